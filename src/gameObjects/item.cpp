@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -630,6 +631,8 @@ U32 Item::packUpdate(NetConnection* connection, U32 mask, BitStream* stream)
 
 bool Item::readUpdateFloat(BitStream* stream, F32& value)
 {
+   // A stream that ends first leaves the value alone: it stays no number and is refused.
+   value = std::numeric_limits<F32>::quiet_NaN();
    stream->readF32(value);
    if (std::isfinite(value))
       return true;

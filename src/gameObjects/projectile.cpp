@@ -13,6 +13,8 @@
 #include "gameObjects/gameConnection.h"
 #include "gameObjects/shapeBase.h"
 #include "gameObjects/waterZoneQuery.h"
+#include "lighting/lightInfo.h"
+#include "lighting/lightManager.h"
 #include "math/mathUtils.h"
 #include "scene/objectTypes.h"
 #include "scene/sceneContainer.h"
@@ -25,6 +27,7 @@
 #include "ts/tsThread.h"
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -143,7 +146,7 @@ void ProjectileData::packData(BitStream* stream)
    writeDataBlockId(stream, idOf(splash, splashId));
    writeDataBlockId(stream, decalId);
    sfxWriteTrack(stream, reinterpret_cast<SimObject*>(sound));
-   writeDataBlockId(stream, lightDescId);
+   writeDataBlockId(stream, idOf(lightDesc, lightDescId));
    stream->writeF32(impactForce);
    stream->writeU32(lifetime);
    stream->writeU32(armingDelay);
@@ -231,9 +234,13 @@ void ProjectileData::resolveClientReferences()
    resolveById(splash, splashId, "splash");
    if (decalId != 0)
       Con::errorPrintf("ProjectileData::preload: Invalid packet, bad datablockId(decal): %d", decalId);
-   if (lightDescId != 0)
-      Con::errorPrintf("ProjectileData::preload: Invalid packet, bad datablockid(lightDesc): %d",
-                       lightDescId);
+   if (!lightDesc && lightDescId != 0)
+   {
+      lightDesc = dynamic_cast<LightDescription*>(Sim::objectById(SimObjectId(lightDescId)));
+      if (!lightDesc)
+         Con::errorPrintf("ProjectileData::preload: Invalid packet, bad datablockid(lightDesc): %d",
+                          lightDescId);
+   }
    if (sound)
    {
       String error;
@@ -246,7 +253,8 @@ void ProjectileData::watchReferences()
 {
    // A datablock deleted by script, or replaced from the server, must not stay behind here.
    dropAllWatches();
-   SimObject* const references[] = {particleEmitter, particleWaterEmitter, explosion, waterExplosion, splash};
+   SimObject* const references[] = {particleEmitter, particleWaterEmitter, explosion, waterExplosion, splash,
+                                    lightDesc};
    const U32 count = sizeof(references) / sizeof(references[0]);
    for (U32 i = 0; i < count; i++)
    {
@@ -270,6 +278,8 @@ void ProjectileData::onWatchedObjectDeleted(SimObject* object)
       waterExplosion = nullptr;
    if (object == splash)
       splash = nullptr;
+   if (object == lightDesc)
+      lightDesc = nullptr;
    Parent::onWatchedObjectDeleted(object);
 }
 
@@ -280,11 +290,21 @@ Projectile::Projectile()
    mTypeMask |= ProjectileObjectType | DynamicShapeObjectType | LightObjectType;
    mDefaultTypeMask = mTypeMask;
    addNetFlags(Ghostable);
+   lightState.light = LightManager::createLightInfo();
+   lightState.light->mType = LightInfo::Point;
 }
 
 Projectile::~Projectile()
 {
    delete shapeInst;
+   delete lightState.light;
+}
+
+void Projectile::submitLights(LightManager* manager, bool staticLighting)
+{
+   if (staticLighting || !manager || exploded || !projectileData || !projectileData->lightDesc)
+      return;
+   projectileData->lightDesc->submitLight(&lightState, getRenderTransform(), manager, this);
 }
 
 bool Projectile::onAdd()
@@ -719,6 +739,8 @@ U32 Projectile::packUpdate(NetConnection* connection, U32 mask, BitStream* strea
 
 bool Projectile::readUpdateFloat(BitStream* stream, F32& value)
 {
+   // A stream that ends first leaves the value alone: it stays no number and is refused.
+   value = std::numeric_limits<F32>::quiet_NaN();
    stream->readF32(value);
    if (std::isfinite(value))
       return true;

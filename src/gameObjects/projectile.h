@@ -20,6 +20,8 @@
 
 #include "core/resource.h"
 #include "gameObjects/gameBase.h"
+#include "gameObjects/world/lightDescription.h"
+#include "lighting/sceneLight.h"
 #include "ts/tsShape.h"
 
 class ExplosionData;
@@ -65,6 +67,7 @@ public:
    ExplosionData* explosion = nullptr;
    ExplosionData* waterExplosion = nullptr;
    SplashData* splash = nullptr;
+   LightDescription* lightDesc = nullptr;
    bool isBallistic = false;
    /// For scripts only.
    F32 velInheritFactor = 1.0f;
@@ -83,8 +86,8 @@ public:
    S32 maintainSequenceIndex = -1;
    /// Travels as one bit; nothing sets or reads it.
    bool reservedFlag = false;
-   /// Ids received from a server, resolved at a client's preload. No decal or light-description
-   /// datablock class exists yet, so those two stay ids.
+   /// Ids received from a server, resolved at a client's preload. No decal datablock class exists
+   /// yet, so that one stays an id.
    S32 particleEmitterId = 0;
    S32 particleWaterEmitterId = 0;
    S32 explosionId = 0;
@@ -98,7 +101,7 @@ private:
    void watchReferences();
 };
 
-class Projectile : public GameBase
+class Projectile : public GameBase, public ISceneLight
 {
    typedef GameBase Parent;
 
@@ -133,6 +136,9 @@ public:
    void tickStep(const Move* move) override;
    void interpolateStep(F32 delta) override;
    void advanceFrame(F32 seconds) override;
+   /// The datablock's light description lights the projectile until it explodes.
+   void submitLights(LightManager* manager, bool staticLighting) override;
+   LightInfo* getLightInfo() override { return lightState.light; }
 
    /// One flight step of 'seconds'; ticksAlive stays as it is.
    void presimulate(F32 seconds);
@@ -171,6 +177,8 @@ public:
    Point3F blastPosition = Point3F(0.0f, 0.0f, 0.0f);
    Point3F blastNormal = Point3F(0.0f, 0.0f, 1.0f);
    U32 blastHitTypes = 0;
+   /// The projectile's light, owned, and what its description keeps for it.
+   LightDescriptionState lightState;
 
 private:
    void emitTrail(const Point3F& from, const Point3F& to, const Point3F& velocity, U32 milliseconds);

@@ -14,6 +14,7 @@
 #include "core/util/consoleSeam.h"
 #include "gameObjects/effects/effectData.h"
 #include "gameObjects/projectile.h"
+#include "gameObjects/world/lightDescription.h"
 #include "math/mathTypes.h"
 #include "sfx/sfxTypes.h"
 
@@ -134,6 +135,8 @@ void ProjectileData::initPersistFields()
    registerField("splash", TypeSplashData, Offset(splash, ProjectileData),
                  "@brief Splash datablock used to create splash effects as the projectile enters or "
                  "leaves water\n");
+   registerField("lightDesc", TypeLightDescription, Offset(lightDesc, ProjectileData),
+                 "@brief LightDescription datablock of the light the projectile carries.\n");
    registerField("isBallistic", TypeBool, Offset(isBallistic, ProjectileData),
                  "@brief Detetmines if the projectile should be affected by gravity and whether or not "
                  "it bounces before exploding.\n");

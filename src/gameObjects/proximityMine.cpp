@@ -17,6 +17,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -379,6 +380,8 @@ U32 ProximityMine::packUpdate(NetConnection* connection, U32 mask, BitStream* st
 
 bool ProximityMine::readMineFloat(BitStream* stream, F32& value)
 {
+   // A stream that ends first leaves the value alone: it stays no number and is refused.
+   value = std::numeric_limits<F32>::quiet_NaN();
    stream->readF32(value);
    if (std::isfinite(value))
       return true;

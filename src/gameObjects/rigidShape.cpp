@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <limits>
 
 namespace
 {
@@ -497,7 +499,9 @@ bool RigidShape::readBodyState(BitStream* stream)
 {
    Point3F position;
    stream->getPackedPoint(&position, 0.001f);
+   // A stream that ends first leaves values unread: they stay no number and are refused.
    F32 values[10];
+   std::fill(std::begin(values), std::end(values), std::numeric_limits<F32>::quiet_NaN());
    for (F32& value : values)
       stream->readF32(value);
    const bool resting = stream->getFlag();
@@ -615,6 +619,7 @@ void RigidShape::readControlState(GameConnection* connection, BitStream* stream)
 {
    Parent::readControlState(connection, stream);
    F32 values[13];
+   std::fill(std::begin(values), std::end(values), std::numeric_limits<F32>::quiet_NaN());
    for (F32& value : values)
       stream->readF32(value);
    const bool resting = stream->getFlag();

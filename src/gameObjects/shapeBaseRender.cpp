@@ -244,18 +244,33 @@ void ShapeBase::submitShapeRender(SceneRenderState* state, bool drawShape, bool 
 
    if (!shapeInst)
       return;
-   if (closeView)
-      shapeInst->setCurrentDetail(0);
-   else
+   const F32 dist = std::max(0.01f, distanceToBox(getWorldBox(), state->getCameraPosition()));
+   const F32 invScale = 1.0f / std::max({mObjScale.x, mObjScale.y, mObjScale.z});
+   // The close view draws the highest detail; the others choose by distance.
+   const auto pickDetail = [&](TSShapeInstance* instance)
    {
-      const F32 dist = std::max(0.01f, distanceToBox(getWorldBox(), state->getCameraPosition()));
-      const F32 invScale = 1.0f / std::max({mObjScale.x, mObjScale.y, mObjScale.z});
-      shapeInst->pickDetailForDistance(state, dist * invScale);
-   }
+      if (closeView)
+         instance->setCurrentDetail(0);
+      else
+         instance->pickDetailForDistance(state, dist * invScale);
+   };
+   pickDetail(shapeInst);
    if (shapeInst->getCurrentDetail() < 0)
       return;
 
-   // No image can be mounted yet, so 'drawImages' finds every slot empty.
+   if (drawImages)
+      for (S32 slot = 0; slot < MaxImageSlots; slot++)
+      {
+         TSShapeInstance* image =
+             images[slot].image ? images[slot].shapeInstances[imageShapeIndexFor(slot)] : nullptr;
+         if (!image)
+            continue;
+         pickDetail(image);
+         // A fully cloaked or faded shape draws no images.
+         if (std::fabs(drawOpacity()) < 0.000001f)
+            continue;
+         drawShapeOrImage(state, slot);
+      }
 
    if (drawShape)
       drawShapeOrImage(state, -1);
@@ -264,7 +279,8 @@ void ShapeBase::submitShapeRender(SceneRenderState* state, bool drawShape, bool 
 
 void ShapeBase::drawShapeOrImage(SceneRenderState* state, S32 slot)
 {
-   if (slot != -1 || !shapeInst)
+   if (slot == -1 ? !shapeInst
+                  : !images[slot].image || !images[slot].shapeInstances[imageShapeIndexFor(slot)])
       return;
    LightQuery lights(4);
    lights.init(getWorldSphere().center, getWorldSphere().radius);
@@ -274,6 +290,12 @@ void ShapeBase::drawShapeOrImage(SceneRenderState* state, S32 slot)
    options.fade = drawOpacity();
    options.lightQuery = &lights;
    options.objectKey = U64(getId()) << 32;
+   if (slot != -1)
+   {
+      options.objectKey |= U64(slot + 1);
+      drawMountedImage(slot, options, state);
+      return;
+   }
 
    if (state->isDiffusePass() && envReflector && envReflector->isEnabled() && envReflector->getCubemap() &&
        envReflector->occlusionQuery)
@@ -297,6 +319,20 @@ void ShapeBase::drawShapeOrImage(SceneRenderState* state, S32 slot)
    device->setWorldMatrix(world);
    shapeInst->refreshDetail(shapeInst->getCurrentDetail());
    shapeInst->draw(options);
+   device->popWorldMatrix();
+}
+
+void ShapeBase::drawMountedImage(S32 slot, TSRenderOptions& options, SceneRenderState* state)
+{
+   TSShapeInstance* instance = images[slot].shapeInstances[imageShapeIndexFor(slot)];
+   MatrixF world;
+   // Shadows are cast by the image at its mount point, never from the eye.
+   renderImageTransform(slot, state->isShadowPass(), &world);
+   GFXDevice* device = GFXDevice::get();
+   device->pushWorldMatrix();
+   device->setWorldMatrix(world);
+   instance->refreshDetail(instance->getCurrentDetail());
+   instance->draw(options);
    device->popWorldMatrix();
 }
 

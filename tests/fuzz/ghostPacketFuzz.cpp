@@ -31,7 +31,9 @@
 //       tests/fixtures/gameObjects/image.cs are declared too, so that the image block of an update
 //       mounts, replays fire entries and steps the images' state machines.
 //       With bit 4 of the selector set, 1 picks a RigidShape (RigidBox) and 2 a ProximityMine
-//       (QuickMine) in the same way, from the fixtures rigidShape.cs and proximityMine.cs.
+//       (QuickMine) in the same way, from the fixtures rigidShape.cs and proximityMine.cs, and 3 a
+//       Projectile (Shell of projectile.cs, ballistic), whose ghost then flies two ticks and a
+//       frame.
 //
 // A part that is refused records a packet error beginning "Invalid packet". The shape records are
 // the server objects' own updates, written by the target (shapeFuzzSupport.h says how).
@@ -41,6 +43,7 @@
 #include "gameObjects/gameConnection.h"
 #include "gameObjects/item.h"
 #include "gameObjects/moveList.h"
+#include "gameObjects/projectile.h"
 #include "gameObjects/proximityMine.h"
 #include "gameObjects/rigidShape.h"
 #include "gameObjects/shapeImageData.h"
@@ -205,14 +208,14 @@ void runCameraInput(const uint8_t* data, size_t size)
 void declareImageFixtures()
 {
    VL2Test::ConsoleCapture capture;
-   for (const char* file : {"image.cs", "rigidShape.cs", "proximityMine.cs"})
+   for (const char* file : {"image.cs", "rigidShape.cs", "proximityMine.cs", "projectile.cs"})
    {
       const std::string path = std::string(VL2_FIXTURES_DIR) + "/gameObjects/" + file;
       std::ifstream in(path, std::ios::binary);
       const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
       Con::evaluateScript(text.c_str(), false, path.c_str());
    }
-   for (const char* name : {"RelayGun", "TraceGun", "RigidBox", "QuickMine"})
+   for (const char* name : {"RelayGun", "TraceGun", "RigidBox", "QuickMine", "Shell"})
       if (!Sim::lookupObject(name))
       {
          std::fprintf(stderr, "fixture datablock %s is missing\n", name);
@@ -277,7 +280,7 @@ void makeServerShapes()
 }
 
 /// Writes the server shape's bases (their first update, or nothing set) and then 'count' bytes.
-void writeShapeUpdate(BitStream& stream, NetConnection* connection, ShapeBase* server, bool first,
+void writeShapeUpdate(BitStream& stream, NetConnection* connection, GameBase* server, bool first,
                       const uint8_t* bytes, size_t count)
 {
    server->GameBase::packUpdate(connection, first ? kFirstBaseMask : 0, &stream);
@@ -307,12 +310,14 @@ void checkAcceptedShape(ShapeBase* ghost)
          std::abort();
 }
 
-void runShapeInput(U32 kind, const uint8_t* data, size_t size)
+/// Has the ghost read the server object's bases and the input's bytes after them: as a first
+/// update before it registers (input byte 0, bit 0 set), or else as a later update once added with
+/// the server's datablock. True when the ghost took the update and is added; a refused update must
+/// say it is an invalid packet.
+bool readGhostUpdate(GameConnection* connection, GameBase* server, GameBase* ghost, const uint8_t* data,
+                     size_t size)
 {
-   ShapeBase* server = serverShape(kind);
    const bool first = size > 0 && (data[0] & 1);
-   GameConnection* connection = makeReceivingConnection();
-   ShapeBase* ghost = makeShapeOfKind(kind);
    ghost->becomeGhost(0);
    NetConnection::recordPacketError("%s", "");
 
@@ -330,18 +335,25 @@ void runShapeInput(U32 kind, const uint8_t* data, size_t size)
    }
    else
    {
-      ghost->assignDataBlock(server->shapeData);
+      ghost->assignDataBlock(server->getDataBlock());
       if (!ghost->registerWithSim())
          std::abort();
       ghost->unpackUpdate(connection, &stream);
    }
-   if (NetConnection::hasPacketError())
-   {
-      if (strncasecmp(NetConnection::lastPacketError(), "Invalid packet", 14) != 0)
-         std::abort();
-      NetConnection::recordPacketError("%s", "");
-   }
-   else if (added)
+   if (!NetConnection::hasPacketError())
+      return added;
+   if (strncasecmp(NetConnection::lastPacketError(), "Invalid packet", 14) != 0)
+      std::abort();
+   NetConnection::recordPacketError("%s", "");
+   return false;
+}
+
+void runShapeInput(U32 kind, const uint8_t* data, size_t size)
+{
+   ShapeBase* server = serverShape(kind);
+   GameConnection* connection = makeReceivingConnection();
+   ShapeBase* ghost = makeShapeOfKind(kind);
+   if (readGhostUpdate(connection, server, ghost, data, size))
    {
       checkAcceptedShape(ghost);
       Move move;
@@ -356,11 +368,59 @@ void runShapeInput(U32 kind, const uint8_t* data, size_t size)
    connection->deleteObject();
 }
 
-/// Each seed: the record's selector bytes, then the server shape's update after its bases.
-void writeShapeSeed(const char* name, U32 kind, U32 mask)
+/// The server projectile whose bases write the part before the projectile's own.
+Projectile* gServerProjectile = nullptr;
+
+Projectile* makeServerProjectile()
+{
+   Projectile* projectile = new Projectile();
+   projectile->assignDataBlock(Sim::lookupObjectOf<ProjectileData>("Shell"));
+   projectile->setInitialPosition(Point3F(1.0f, 2.0f, 30.0f));
+   projectile->setInitialVelocity(Point3F(20.0f, 0.0f, 5.0f));
+   if (!projectile->registerWithSim())
+      std::abort();
+   return projectile;
+}
+
+/// Made again, with the fixtures, when an earlier input's datablock event took its datablock.
+Projectile* serverProjectile()
+{
+   if (!gServerProjectile->getDataBlock())
+   {
+      gServerProjectile->deleteObject();
+      declareShapeFixtures();
+      declareImageFixtures();
+      gServerProjectile = makeServerProjectile();
+   }
+   return gServerProjectile;
+}
+
+/// A projectile's update read as a shape's is: an accepted one leaves a finite flight.
+void runProjectileInput(const uint8_t* data, size_t size)
+{
+   Projectile* server = serverProjectile();
+   GameConnection* connection = makeReceivingConnection();
+   Projectile* ghost = new Projectile();
+   if (readGhostUpdate(connection, server, ghost, data, size))
+   {
+      const Point3F& position = ghost->flightPosition;
+      const Point3F& velocity = ghost->flightVelocity;
+      if (!std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(position.z) ||
+          !std::isfinite(velocity.x) || !std::isfinite(velocity.y) || !std::isfinite(velocity.z))
+         std::abort();
+      ghost->tickStep(nullptr);
+      ghost->tickStep(nullptr);
+      ghost->interpolateStep(0.5f);
+      ghost->advanceFrame(0.032f);
+   }
+   ghost->deleteObject();
+   connection->deleteObject();
+}
+
+/// Each seed: the record's selector bytes, then the server object's update after its bases.
+void writeUpdateSeed(const char* name, char selector, GameBase* server, U32 mask)
 {
    GameConnection* connection = makeReceivingConnection();
-   ShapeBase* server = gServerShapes[kind];
    const bool first = (mask & SceneObject::InitialUpdateMask) != 0;
    static U8 bases[2048];
    BitStream baseStream(bases, sizeof(bases));
@@ -372,7 +432,7 @@ void writeShapeSeed(const char* name, U32 kind, U32 mask)
    const S32 start = baseStream.getBitPosition();
    const S32 bits = wholeStream.getBitPosition() - start;
    std::string bytes;
-   bytes += char(kind < 3 ? 2 | ((kind + 1) << 2) : 2 | 0x10 | ((kind - 2) << 2));
+   bytes += selector;
    bytes += char(first ? 1 : 0);
    BitStream reader(whole, (wholeStream.getBitPosition() + 7) / 8);
    reader.setBitPosition(start);
@@ -380,6 +440,12 @@ void writeShapeSeed(const char* name, U32 kind, U32 mask)
       bytes += char(reader.readIntBits(std::min(8, bits - done)));
    writeFuzzSeed(name, bytes);
    connection->deleteObject();
+}
+
+void writeShapeSeed(const char* name, U32 kind, U32 mask)
+{
+   const char selector = char(kind < 3 ? 2 | ((kind + 1) << 2) : 2 | 0x10 | ((kind - 2) << 2));
+   writeUpdateSeed(name, selector, gServerShapes[kind], mask);
 }
 
 /// The server shapes in the states the seeds show: damage, threads, a sound, cloak and fade, name,
@@ -455,6 +521,20 @@ void writeShapeSeeds()
    writeShapeSeed("mine-first", 4, SceneObject::InitialUpdateMask | all | mineMasks);
    mine->setTransform(placed);
    writeShapeSeed("mine-placed", 4, mineMasks | Item::PositionMask);
+
+   // A projectile's first update, a flight correction and one with its blast.
+   const char projectileSelector = 2 | 0x10 | (3 << 2);
+   Projectile* shell = gServerProjectile;
+   writeUpdateSeed("projectile-first", projectileSelector, shell,
+                   U32(SceneObject::InitialUpdateMask) | Projectile::FlightMask);
+   writeUpdateSeed("projectile-flight", projectileSelector, shell, Projectile::FlightMask);
+   shell->exploded = true;
+   shell->blastPosition.set(4.0f, 2.0f, 0.0f);
+   shell->blastNormal.set(0.0f, 0.0f, 1.0f);
+   shell->blastHitTypes = 0x4;
+   writeUpdateSeed("projectile-blast", projectileSelector, shell,
+                   Projectile::BlastMask | Projectile::FlightMask);
+   shell->exploded = false;
 }
 
 } // namespace
@@ -464,6 +544,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
    startShapeEngineForFuzzing();
    declareImageFixtures();
    makeServerShapes();
+   gServerProjectile = makeServerProjectile();
    if (fuzzSeedFolder())
    {
       writeShapeSeeds();
@@ -487,6 +568,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
       const U32 kind = (data[0] >> 2) & 3;
       if ((data[0] & 0x10) && (kind == 1 || kind == 2))
          runShapeInput(kind + 2, data + 1, size - 1);
+      else if ((data[0] & 0x10) && kind == 3)
+         runProjectileInput(data + 1, size - 1);
       else if (kind == 0)
          runCameraInput(data + 1, size - 1);
       else

@@ -1,6 +1,7 @@
 // Items over a local connection: a thrown item ends where the server's does, tick for tick, and
 // corrections reach the client placed at once or walked over a few ticks.
 
+#include "core/stream/bitStream.h"
 #include "gameObjects/gameConnection.h"
 #include "gameObjects/item.h"
 #include "gameObjects/shapeBaseTestSupport.h"
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -135,5 +137,23 @@ TEST_F(ItemNetTest, AVelocityThatIsNoNumberIsAnInvalidPacket)
    {
       EXPECT_TRUE(std::isfinite(left->itemVelocity.x));
    }
+}
+
+TEST_F(ItemNetTest, AnUpdateCutShortInItsPositionIsAnInvalidPacket)
+{
+   const Point3F before = ghost->transformRef().getPosition();
+   item->setTransform(MatrixF(EulerAnglesF(0, 0, 0), Point3F(5, 6, 7)));
+   std::vector<U8> buffer(1024);
+   BitStream stream(buffer.data(), S32(buffer.size()));
+   item->packUpdate(server, Item::PositionMask | Item::NoWarpMask, &stream);
+   ASSERT_FALSE(item->isResting);
+   // The update ends with the position, the resting flag, the velocity of the falling item and the
+   // warp flag: cut half-way into the position's last float.
+   BitStream shortened(buffer.data(), (stream.getBitPosition() - 1 - 3 * 32 - 1 - 16) / 8);
+   NetConnection::recordPacketError("%s", "");
+   ghost->unpackUpdate(client, &shortened);
+   EXPECT_EQ(std::string(NetConnection::lastPacketError()).rfind("Invalid packet Item::unpackUpdate", 0), 0u);
+   EXPECT_EQ(ghost->transformRef().getPosition(), before);
+   NetConnection::recordPacketError("%s", "");
 }
 } // namespace

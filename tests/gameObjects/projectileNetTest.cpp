@@ -179,6 +179,26 @@ TEST_F(ProjectileNetTest, AFlightValueThatIsNoNumberIsAnInvalidPacket)
       EXPECT_TRUE(std::isfinite(left->flightVelocity.y));
    }
 }
+TEST_F(ProjectileNetTest, AnUpdateCutShortInItsFlightIsAnInvalidPacket)
+{
+   Projectile* shot = launch("Bullet", Point3F(0, 0, 50), Point3F(1, 0, 0));
+   Projectile* ghost = ghostOf(shot);
+   ASSERT_NE(ghost, nullptr);
+   const Point3F before = ghost->flightPosition;
+   std::vector<U8> buffer(1024);
+   BitStream stream(buffer.data(), S32(buffer.size()));
+   shot->packUpdate(server, Projectile::FlightMask, &stream);
+   // The stream ends two floats into the flight.
+   const S32 cut = (stream.getBitPosition() - 6 * 32 + 2 * 32 + 7) / 8;
+   BitStream shortened(buffer.data(), cut);
+   NetConnection::recordPacketError("%s", "");
+   ghost->unpackUpdate(client, &shortened);
+   EXPECT_EQ(
+       std::string(NetConnection::lastPacketError()).rfind("Invalid packet Projectile::unpackUpdate", 0), 0u);
+   EXPECT_EQ(ghost->flightPosition, before);
+   NetConnection::recordPacketError("%s", "");
+}
+
 TEST_F(ProjectileNetTest, MaintainFollowsActivateOnly)
 {
    writeRenamedBox("shapes/glow.dts", "activate", "maintain");

@@ -11,6 +11,7 @@
 #include "gameObjects/effects/effectObjects.h"
 #include "gameObjects/shapeBaseTestSupport.h"
 #include "gameObjects/staticShape.h"
+#include "lighting/recordingLightManager.h"
 #include "scene/sceneContainer.h"
 #include "sim/netConnection.h"
 
@@ -421,6 +422,42 @@ TEST_F(ProjectileTest, AClientPreloadResolvesIdsAndReportsBadOnes)
    EXPECT_FALSE(missing.preload(true, error));
    EXPECT_STREQ(error.chars(), "ProjectileData::load: Couldn't load shape \"shapes/none.dts\"");
 }
+TEST_F(ProjectileTest, AProjectileCarriesItsDescriptionsLightUntilItExplodes)
+{
+   RecordingLightManager manager;
+   Projectile* tracer = launch("Tracer", Point3F(1, 2, 3), Point3F(10, 0, 0));
+   tracer->submitLights(&manager, true);
+   EXPECT_EQ(manager.registeredLights().size(), 0u);
+   tracer->submitLights(&manager, false);
+   ASSERT_EQ(manager.registeredLights().size(), 1u);
+   const LightInfo* light = manager.registeredLights()[0];
+   EXPECT_EQ(light, tracer->getLightInfo());
+   EXPECT_EQ(light->mType, LightInfo::Point);
+   EXPECT_EQ(light->mColor, ColorF(1.0f, 0.5f, 0.0f, 1.0f));
+   EXPECT_EQ(light->mRange, Point3F(3.0f, 3.0f, 3.0f));
+   EXPECT_EQ(light->getPosition(), tracer->getRenderTransform().getPosition());
+   // Without a description, or once exploded, no light.
+   manager.unregisterAllLights();
+   launch("Bullet", Point3F(0, 0, 0), Point3F(1, 0, 0))->submitLights(&manager, false);
+   tracer->exploded = true;
+   tracer->submitLights(&manager, false);
+   EXPECT_EQ(manager.registeredLights().size(), 0u);
+
+   // The description travels as its id and a client resolves it; a description deleted goes.
+   std::vector<U8> buffer(4096);
+   BitStream out(buffer.data(), S32(buffer.size()));
+   data("Tracer")->packData(&out);
+   BitStream in(buffer.data(), S32(buffer.size()));
+   ProjectileData copy;
+   copy.unpackData(&in);
+   String error;
+   ASSERT_TRUE(copy.preload(false, error));
+   EXPECT_EQ(copy.lightDesc, data("Tracer")->lightDesc);
+   data("Tracer")->lightDesc->deleteObject();
+   EXPECT_EQ(copy.lightDesc, nullptr);
+   EXPECT_EQ(data("Tracer")->lightDesc, nullptr);
+}
+
 TEST_F(ProjectileTest, ThePresimulateExportWaitsForTheEngine)
 {
    typedef EngineMethodRecordOf<Projectile, void(F32)>::type Record;

@@ -232,6 +232,19 @@ protected:
       ASSERT_NE(ghost, nullptr);
    }
 
+   /// The mine's update with its rotation into 'buffer'; the bit at which the rotation's four
+   /// floats start.
+   S32 packRotation(std::vector<U8>& buffer)
+   {
+      std::vector<U8> parentBuffer(1024);
+      BitStream parent(parentBuffer.data(), S32(parentBuffer.size()));
+      mine->Item::packUpdate(server, 0, &parent);
+      buffer.assign(1024, 0);
+      BitStream stream(buffer.data(), S32(buffer.size()));
+      mine->packUpdate(server, ProximityMine::MineRotationMask, &stream);
+      return parent.getBitPosition() + 1;
+   }
+
    ProximityMine* mine = nullptr;
    ProximityMine* ghost = nullptr;
 };
@@ -265,6 +278,20 @@ TEST_F(ProximityMineNetTest, AClientThatExplodedByItsOwnCountIgnoresTheServersBl
    // The server still reports its own explosion, along the tilted mine's up axis.
    EXPECT_EQ(log(), "onExplode 1 2.02397 3.04388;");
 }
+TEST_F(ProximityMineNetTest, AnUpdateCutShortInItsRotationIsAnInvalidPacket)
+{
+   const MatrixF before = ghost->transformRef();
+   std::vector<U8> buffer;
+   const S32 rotation = packRotation(buffer);
+   // The rotation's flag and one float, then the end.
+   BitStream shortened(buffer.data(), (rotation + 32 + 7) / 8);
+   NetConnection::recordPacketError("%s", "");
+   ghost->unpackUpdate(client, &shortened);
+   EXPECT_EQ(std::string(NetConnection::lastPacketError()).rfind("Invalid packet", 0), 0u);
+   EXPECT_EQ(ghost->transformRef(), before);
+   NetConnection::recordPacketError("%s", "");
+}
+
 TEST_F(ProximityMineNetTest, ARotationIsScaledToUnitLengthAndOneWithoutALengthIsRefused)
 {
    const MatrixF before = ghost->transformRef();
@@ -277,18 +304,13 @@ TEST_F(ProximityMineNetTest, ARotationIsScaledToUnitLengthAndOneWithoutALengthIs
    {
       const F32* q = row.q;
       SCOPED_TRACE(q[0]);
-      std::vector<U8> parentBuffer(1024);
-      BitStream parent(parentBuffer.data(), S32(parentBuffer.size()));
-      mine->Item::packUpdate(server, 0, &parent);
-      std::vector<U8> buffer(1024);
+      std::vector<U8> buffer;
+      const S32 rotation = packRotation(buffer);
       BitStream stream(buffer.data(), S32(buffer.size()));
-      mine->packUpdate(server, ProximityMine::MineRotationMask, &stream);
-      const S32 end = stream.getBitPosition();
       // The rotation's flag, then its four floats.
-      stream.setBitPosition(parent.getBitPosition() + 1);
+      stream.setBitPosition(rotation);
       for (S32 i = 0; i < 4; i++)
          stream.writeF32(q[i]);
-      stream.setBitPosition(end);
       stream.setBitPosition(0);
       NetConnection::recordPacketError("%s", "");
       ghost->unpackUpdate(client, &stream);

@@ -2,6 +2,7 @@
 // ghost agrees; corrections are absorbed in the partial tick or walked over warp ticks; a client
 // without updates simulates 30 ticks and then holds; hostile body states are refused or mended.
 
+#include "core/stream/bitStream.h"
 #include "gameObjects/gameConnection.h"
 #include "gameObjects/rigidShape.h"
 #include "gameObjects/shapeBaseTestSupport.h"
@@ -12,6 +13,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -163,5 +165,23 @@ TEST_F(RigidShapeNetTest, HostileBodyStatesAreMendedOrRefused)
       EXPECT_TRUE(std::isfinite(left->body.angularMomentum.y));
    }
    box->body.angularMomentum.y = 0.0f;
+}
+
+TEST_F(RigidShapeNetTest, AnUpdateCutShortInItsBodyStateIsAnInvalidPacket)
+{
+   passes(2);
+   const Point3F before = ghost->body.linearMomentum;
+   std::vector<U8> buffer(1024);
+   BitStream stream(buffer.data(), S32(buffer.size()));
+   box->packUpdate(server, RigidShape::PositionMask, &stream);
+   // The body state ends with three momenta, the resting flag and the suspension flags: the stream
+   // ends five floats before that end.
+   BitStream shortened(buffer.data(), (stream.getBitPosition() - 5 * 32) / 8);
+   NetConnection::recordPacketError("%s", "");
+   ghost->unpackUpdate(client, &shortened);
+   EXPECT_EQ(
+       std::string(NetConnection::lastPacketError()).rfind("Invalid packet RigidShape::unpackUpdate", 0), 0u);
+   EXPECT_EQ(ghost->body.linearMomentum, before);
+   NetConnection::recordPacketError("%s", "");
 }
 } // namespace

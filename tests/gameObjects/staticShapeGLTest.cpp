@@ -1,10 +1,11 @@
 // A StaticShape drawn on the OpenGL device (SDL's offscreen driver on Mesa): the box covers the
 // rectangle its projection gives within a pixel at the edges, hiding one mesh leaves only the
 // other's pixels, a shape faded or cloaked to nothing draws no pixel, and a shape with a cube
-// reflector shows in its faces what surrounds it.
+// reflector shows in its faces what surrounds it; a mounted image is drawn at its mount.
 
 #include "console/simTestSupport.h"
 #include "core/strings/internTable.h"
+#include "gameObjects/shapeImageData.h"
 #include "gameObjects/staticShape.h"
 #include "gfx/bitmap/gBitmap.h"
 #include "gfx/gfxVertexTypes.h"
@@ -75,8 +76,9 @@ protected:
       // The camera at the origin looking along +y, 90 degrees wide.
       mDevice->setWorldMatrix(MatrixF());
       mDevice->applyFrustumPlanes(-1.0f, 1.0f, -1.0f, 1.0f, 1.0f, 100.0f, true);
-      ASSERT_NE(MaterialGLTest::registerFlatColourMaterial("ShapeRed", "boxMat", ColorF(1.0f, 0.0f, 0.0f, 1.0f)),
-                nullptr);
+      ASSERT_NE(
+          MaterialGLTest::registerFlatColourMaterial("ShapeRed", "boxMat", ColorF(1.0f, 0.0f, 0.0f, 1.0f)),
+          nullptr);
       std::ofstream(folder.file("box.dts"), std::ios::binary)
           << TSShapeTest::writeShape(*TSShapeTest::makeShapeBox());
 
@@ -363,3 +365,53 @@ TEST_F(StaticShapeGLTest, ACubeReflectingShapeShowsWhatLiesBehindTheViewerInItsF
    }
 }
 } // namespace
+
+TEST_F(StaticShapeGLTest, AMountedImageIsDrawnAtItsMountUnlessTheShapeIsCloaked)
+{
+   ShapeBaseImageData* image = new ShapeBaseImageData();
+   image->shapeFile[0] = gInternTable->intern(folder.file("box.dts").c_str());
+   image->stateName[0] = gInternTable->intern("Idle");
+   // Half a box, two to the right of its mount point.
+   image->mountOffset.setPosition(Point3F(2.0f, 0.0f, 0.0f));
+   ASSERT_TRUE(image->registerWithSim());
+   Sim::rootGroup()->addObject(image);
+   String error;
+   ASSERT_TRUE(image->preload(true, error)) << error.chars();
+
+   StaticShape* object = place(Point3F(-1.0f, 6.0f, -0.8f), 1.0f);
+   ASSERT_TRUE(object->requestImageMount(image, 0, true, 0));
+   TSShapeInstance* drawn = object->images[0].shapeInstances[0];
+   ASSERT_NE(drawn, nullptr);
+   drawn->replaceMaterialList(std::make_shared<TSMaterialList>(*drawn->getShape()->materialList));
+
+   // The pixel of the image's centre, away from the shape's own face.
+   MatrixF at;
+   object->renderImageTransform(0, false, &at);
+   const Point3F centre = at.getPosition();
+   ASSERT_GT(centre.y, 1.0f);
+   const U32 px = U32(32.0f + 32.0f * centre.x / (centre.y - 0.5f));
+   const U32 py = U32(32.0f - 32.0f * centre.z / (centre.y - 0.5f));
+   ASSERT_LT(px, 64u);
+   ASSERT_LT(py, 64u);
+   const Rect own = frontFace(Point3F(-1.0f, 6.0f, -0.8f), 1.0f);
+   ASSERT_GT(F32(px), own.right + 1.0f);
+
+   GBitmap* frame = render(object);
+   ASSERT_NE(frame, nullptr);
+   EXPECT_TRUE(isRed(frame->getAddress(px, py))) << "frame in " << outputFolder();
+   if (!isRed(frame->getAddress(px, py)))
+      writePng(frame, outputFolder() + "/image.png");
+   delete frame;
+
+   // A fully cloaked shape draws its shape at opacity 0 and skips its images; an empty slot draws
+   // nothing there either.
+   object->cloakAmount = 1.0f;
+   frame = render(object);
+   EXPECT_TRUE(isBackground(frame->getAddress(px, py)));
+   delete frame;
+   object->cloakAmount = 0.0f;
+   ASSERT_TRUE(object->releaseImageSlot(0));
+   frame = render(object);
+   EXPECT_TRUE(isBackground(frame->getAddress(px, py)));
+   delete frame;
+}
