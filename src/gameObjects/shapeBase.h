@@ -217,8 +217,8 @@ public:
    virtual void eyeTransform(MatrixF* out) { eyeNodeTransform(out); }
    /// The same from the render transform.
    virtual void renderEyeTransform(MatrixF* out) { renderEyeNodeTransform(out); }
-   void eyeNodeTransform(MatrixF* out);
-   void renderEyeNodeTransform(MatrixF* out);
+   virtual void eyeNodeTransform(MatrixF* out);
+   virtual void renderEyeNodeTransform(MatrixF* out);
    /// The third-person camera's distances, offset and rotation.
    virtual void cameraParameters(F32* minDist, F32* maxDist, Point3F* offset, MatrixF* rotation);
    void eyeCameraTransform(F32* position, MatrixF* out) override;
@@ -236,6 +236,8 @@ public:
    void submitShapeRender(SceneRenderState* state, bool drawShape, bool drawImages);
    /// Slot -1 is the shape itself.
    void drawShapeOrImage(SceneRenderState* state, S32 slot);
+   /// Draws the image of 'slot' at its render transform with the shape's render options.
+   virtual void drawMountedImage(S32 slot, const TSRenderOptions& options, SceneRenderState* state);
    virtual void afterRenderSubmit() {}
    /// Clients: the cube reflection of the datablock's "cubeReflectorDesc", remade on a switch.
    void refreshReflector();
@@ -270,9 +272,19 @@ public:
    void imageTransform(S32 slot, MatrixF* out);
    /// Node -1 is the image's own transform.
    void imageNodeTransform(S32 slot, S32 node, MatrixF* out);
-   void muzzleTransform(S32 slot, MatrixF* out);
+   virtual void muzzleTransform(S32 slot, MatrixF* out);
+   /// The retraction point's node, or the muzzle's when the image has no retraction point.
+   void retractionTransform(S32 slot, MatrixF* out);
    /// From the render transform, without bringing the image's instance up to date.
    void renderImageNodeTransform(S32 slot, S32 node, MatrixF* out);
+   /// 'plain' places an image with an eye offset by its mount point (shadows do).
+   void renderImageTransform(S32 slot, bool plain, MatrixF* out);
+   virtual void renderMuzzleTransform(S32 slot, MatrixF* out);
+   void renderRetractionTransform(S32 slot, MatrixF* out);
+   /// The unit vector from the muzzle to what the controlling camera looks at, pushed out to
+   /// "SB::FullCorrectionDistance" when closer; false (and 'out' untouched) when the muzzle is
+   /// within 0.2 of that point.
+   bool aimAtEyeTarget(const MatrixF& muzzle, VectorF* out);
    Point3F muzzlePoint(S32 slot);
    /// The muzzle's forward axis.
    virtual VectorF muzzleDirection(S32 slot);

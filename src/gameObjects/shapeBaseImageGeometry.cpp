@@ -5,9 +5,12 @@
 
 #include "console/console.h"
 #include "gameObjects/effects/effectObjects.h"
+#include "gameObjects/gameConnection.h"
 #include "gameObjects/shapeBase.h"
 #include "math/mRandom.h"
 #include "math/mathUtils.h"
+#include "scene/objectTypes.h"
+#include "scene/sceneContainer.h"
 #include "ts/tsShapeInstance.h"
 
 #include <cmath>
@@ -131,10 +134,96 @@ void ShapeBase::nodeTransformOf(S32 slot, S32 node, bool render, MatrixF* out)
    out->mul(base, nodeOf(instance, node));
 }
 
+void ShapeBase::renderImageTransform(S32 slot, bool plain, MatrixF* out)
+{
+   const ImageSlot& is = images[slot];
+   if (!is.image)
+   {
+      *out = getRenderTransform();
+      return;
+   }
+   const U32 k = imageShapeIndexFor(slot);
+   if (imageOnEyeNode(slot, k))
+   {
+      MatrixF eye;
+      renderEyeNodeTransform(&eye);
+      out->mul(eye, nodeOf(is.shapeInstances[k], is.image->eyeMountNodeIndex[k]));
+      return;
+   }
+   if (plain)
+   {
+      MatrixF mount;
+      renderMountPointTransform(is.image->mountPoint, MatrixF(), &mount);
+      out->mul(mount, is.image->imageMountTransform[k]);
+      return;
+   }
+   imageBaseTransform(slot, k, true, out);
+}
+
 void ShapeBase::muzzleTransform(S32 slot, MatrixF* out)
 {
    const ImageSlot& is = images[slot];
    imageNodeTransform(slot, is.image ? is.image->muzzlePointIndex[imageShapeIndexFor(slot)] : -1, out);
+}
+
+void ShapeBase::renderMuzzleTransform(S32 slot, MatrixF* out)
+{
+   const ImageSlot& is = images[slot];
+   renderImageNodeTransform(slot, is.image ? is.image->muzzlePointIndex[imageShapeIndexFor(slot)] : -1, out);
+}
+
+namespace
+{
+/// The retraction node of the slot's image, or its muzzle node when it has none.
+S32 retractionNode(const ShapeBaseImageData* image, U32 shapeIndex)
+{
+   if (!image)
+      return -1;
+   const S32 node = image->retractionPointIndex[shapeIndex];
+   return node != -1 ? node : image->muzzlePointIndex[shapeIndex];
+}
+} // namespace
+
+void ShapeBase::retractionTransform(S32 slot, MatrixF* out)
+{
+   imageNodeTransform(slot, retractionNode(images[slot].image, imageShapeIndexFor(slot)), out);
+}
+
+void ShapeBase::renderRetractionTransform(S32 slot, MatrixF* out)
+{
+   renderImageNodeTransform(slot, retractionNode(images[slot].image, imageShapeIndexFor(slot)), out);
+}
+
+bool ShapeBase::aimAtEyeTarget(const MatrixF& muzzle, VectorF* out)
+{
+   GameConnection* connection = controllingConnection();
+   F32 cameraPosition = connection && !connection->isFirstPerson() ? 1.0f : 0.0f;
+   MatrixF camera;
+   eyeCameraTransform(&cameraPosition, &camera);
+   const Point3F start = camera.getPosition();
+   const Point3F end = start + camera.getColumn(1) * 500.0f;
+
+   suspendCollision();
+   RayHitInfo hit;
+   SceneContainer& container = getContainer() ? *getContainer() : SceneContainer::global();
+   const bool blocked =
+       container.traceRay(start, end, StaticShapeObjectType | PlayerObjectType | VehicleObjectType, &hit);
+   resumeCollision();
+
+   // What lies behind the object is no target: the view ray may start behind it in third person.
+   Point3F target = end;
+   if (blocked && mDot(hit.point - transformRef().getPosition(), transformRef().getColumn(1)) > 0.0f)
+      target = hit.point;
+   const F32 full = sFullCorrectionDistance;
+   const F32 distanceSquared = (target - start).lenSquared();
+   if (distanceSquared < full * full && distanceSquared > 0.04f)
+      target = start + (target - start) * (full / std::sqrt(distanceSquared));
+   VectorF aim = target - muzzle.getPosition();
+   if (aim.lenSquared() <= 0.04f)
+      return false;
+   aim.normalize();
+   *out = aim;
+   return true;
 }
 
 Point3F ShapeBase::muzzlePoint(S32 slot)

@@ -244,18 +244,34 @@ void ShapeBase::submitShapeRender(SceneRenderState* state, bool drawShape, bool 
 
    if (!shapeInst)
       return;
-   if (closeView)
-      shapeInst->setCurrentDetail(0);
-   else
+   // The nearest detail from close by, else the one for the distance at unit scale; the body and
+   // its images choose alike.
+   const F32 dist = std::max(0.01f, distanceToBox(getWorldBox(), state->getCameraPosition()));
+   const F32 invScale = 1.0f / std::max({mObjScale.x, mObjScale.y, mObjScale.z});
+   const auto chooseDetail = [&](TSShapeInstance* instance)
    {
-      const F32 dist = std::max(0.01f, distanceToBox(getWorldBox(), state->getCameraPosition()));
-      const F32 invScale = 1.0f / std::max({mObjScale.x, mObjScale.y, mObjScale.z});
-      shapeInst->pickDetailForDistance(state, dist * invScale);
-   }
+      if (closeView)
+         instance->setCurrentDetail(0);
+      else
+         instance->pickDetailForDistance(state, dist * invScale);
+   };
+   chooseDetail(shapeInst);
    if (shapeInst->getCurrentDetail() < 0)
       return;
 
-   // No image can be mounted yet, so 'drawImages' finds every slot empty.
+   if (drawImages)
+      for (S32 slot = 0; slot < MaxImageSlots; slot++)
+      {
+         ImageSlot& is = images[slot];
+         TSShapeInstance* instance = is.image ? is.shapeInstances[imageShapeIndexFor(slot)] : nullptr;
+         if (!instance)
+            continue;
+         chooseDetail(instance);
+         const F32 opacity = drawOpacity();
+         if (opacity > -0.000001f && opacity < 0.000001f)
+            continue;
+         drawShapeOrImage(state, slot);
+      }
 
    if (drawShape)
       drawShapeOrImage(state, -1);
@@ -264,7 +280,7 @@ void ShapeBase::submitShapeRender(SceneRenderState* state, bool drawShape, bool 
 
 void ShapeBase::drawShapeOrImage(SceneRenderState* state, S32 slot)
 {
-   if (slot != -1 || !shapeInst)
+   if (slot == -1 ? !shapeInst : slot < 0 || slot >= MaxImageSlots || !images[slot].image)
       return;
    LightQuery lights(4);
    lights.init(getWorldSphere().center, getWorldSphere().radius);
@@ -274,6 +290,13 @@ void ShapeBase::drawShapeOrImage(SceneRenderState* state, S32 slot)
    options.fade = drawOpacity();
    options.lightQuery = &lights;
    options.objectKey = U64(getId()) << 32;
+
+   if (slot != -1)
+   {
+      if (images[slot].shapeInstances[imageShapeIndexFor(slot)])
+         drawMountedImage(slot, options, state);
+      return;
+   }
 
    if (state->isDiffusePass() && envReflector && envReflector->isEnabled() && envReflector->getCubemap() &&
        envReflector->occlusionQuery)
@@ -297,6 +320,19 @@ void ShapeBase::drawShapeOrImage(SceneRenderState* state, S32 slot)
    device->setWorldMatrix(world);
    shapeInst->refreshDetail(shapeInst->getCurrentDetail());
    shapeInst->draw(options);
+   device->popWorldMatrix();
+}
+
+void ShapeBase::drawMountedImage(S32 slot, const TSRenderOptions& options, SceneRenderState* state)
+{
+   TSShapeInstance* instance = images[slot].shapeInstances[imageShapeIndexFor(slot)];
+   MatrixF world;
+   renderImageTransform(slot, state->isShadowPass(), &world);
+   GFXDevice* device = GFXDevice::get();
+   device->pushWorldMatrix();
+   device->setWorldMatrix(world);
+   instance->refreshDetail(instance->getCurrentDetail());
+   instance->draw(options);
    device->popWorldMatrix();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
 // The biped shape of the player tests and fuzz targets, built in memory: a 1 x 1 x 2.3 body on
-// "root" with an "eye", two spine nodes and "mount0", and the sequences asked for, one second each.
+// "root" with an "eye", two spine nodes and "mount0", and the sequences asked for, one second each;
+// and a gun for the players to hold.
 
 #include "ts/tsMaterialList.h"
 #include "ts/tsShape.h"
@@ -68,6 +69,43 @@ inline std::unique_ptr<TSShape> makeBiped(const std::vector<Sequence>& sequences
    for (const Sequence& entry : sequences)
       if (entry.ground.len() > 0.0f)
          s.setSequenceGroundSpeed(entry.name, entry.ground, Point3F(0, 0, 0));
+   return shape;
+}
+
+/// A gun along +y: a box with "muzzlePoint" 1.2 out and "retractionPoint" 1.0 out, and
+/// "eyeMount" and "eye" nodes for the eye-mounted case.
+inline std::unique_ptr<TSShape> makeGun(bool retraction)
+{
+   using namespace TSShapeTest;
+   auto shape = std::make_unique<TSShape>();
+   TSShape& s = *shape;
+   std::vector<std::pair<const char*, Point3F>> nodes = {{"root", Point3F(0, 0, 0)},
+                                                         {"muzzlePoint", Point3F(0, 1.2f, 0)},
+                                                         {"eyeMount", Point3F(0, -0.2f, 0.1f)},
+                                                         {"eye", Point3F(0, -0.2f, 0.25f)}};
+   if (retraction)
+      nodes.push_back({"retractionPoint", Point3F(0, 1.0f, 0)});
+   s.nodes.setSize(U32(nodes.size()));
+   for (U32 i = 0; i < nodes.size(); i++)
+   {
+      s.nodes[i].nameIndex = addShapeName(s, nodes[i].first);
+      s.nodes[i].parentIndex = i == 0 ? -1 : 0;
+      s.rootPoseRotations.push_back(PackedQuat());
+      s.rootPoseTranslations.push_back(nodes[i].second);
+   }
+   const Box3F body(Point3F(-0.05f, 0.0f, -0.05f), Point3F(0.05f, 1.2f, 0.05f));
+   addObject(s, "Barrel", 0, makeListMesh(boxCorners(body.minExtents, body.maxExtents), boxTriangles()));
+   s.subShapeNodeStart.push_back(0);
+   s.subShapeNodeCount.push_back(S32(nodes.size()));
+   s.subShapeObjectStart.push_back(0);
+   s.subShapeObjectCount.push_back(1);
+   addDetail(s, "detail2", 2.0f);
+   setSingleMaterial(s, "gunMat");
+   s.bounds = body;
+   s.center = body.getCenter();
+   s.radius = 1.2f;
+   s.rebuildDetailLookup();
+   s.rebuildDerivedData();
    return shape;
 }
 
