@@ -541,6 +541,8 @@ public:
    void emitWaterParticles(F32 dt);
    void refreshWaterSounds(F32 dt);
    void stepFootfallEffects();
+   /// A puff of the surface's colours at the foot, from the datablock's foot-puff emitter.
+   void spawnFootPuff(const Point3F& foot, const Material& material);
    /// Plays a track once at the player's transform; nothing without a track or sound system.
    void playSoundOnce(SFXTrack* track);
 

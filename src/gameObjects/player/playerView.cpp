@@ -379,26 +379,32 @@ void Player::stepFootfallEffects()
       return;
    Material* material = materialOf(hit);
    // Footprint decals wait for a decal datablock of their own.
-   if (hit.t <= 0.5f && submersion == 0.0f && material && material->mShowDust && playerData->footPuffEmitter)
-   {
-      ParticleEmitter* emitter = new ParticleEmitter();
-      emitter->onNewDataBlock(playerData->footPuffEmitter, false);
-      if (!emitter->registerWithSim())
-      {
-         Con::warnPrintf("Could not register emitter for particle of class: %s",
-                         playerData->footPuffEmitter->getName() ? playerData->footPuffEmitter->getName()
-                                                                : "");
-         delete emitter;
-      }
-      else
-      {
-         const U32 period = U32(std::max(playerData->footPuffEmitter->ejectionPeriodMS, 1));
-         emitter->emitParticles(hit.point, hit.point, Point3F(0.0f, 0.0f, 1.0f), Point3F(0.0f, 0.0f, 0.0f),
-                                period * U32(std::max(playerData->footPuffNumParts, 0)));
-         emitter->deleteWhenEmpty();
-      }
-   }
+   if (hit.t <= 0.5f && submersion == 0.0f && material && material->mShowDust)
+      spawnFootPuff(foot, *material);
    emitFootfallSound(left, material, hit.object);
+}
+
+void Player::spawnFootPuff(const Point3F& foot, const Material& material)
+{
+   ParticleEmitterData* data = playerData ? playerData->footPuffEmitter : nullptr;
+   if (!data)
+      return;
+   ParticleEmitter* emitter = new ParticleEmitter();
+   emitter->onNewDataBlock(data, false);
+   // The surface's two colours, fading out to white.
+   const ColorF colors[4] = {material.mEffectColor[0], material.mEffectColor[1],
+                             ColorF(1.0f, 1.0f, 1.0f, 0.0f), ColorF(1.0f, 1.0f, 1.0f, 0.0f)};
+   emitter->setColors(colors);
+   if (!emitter->registerWithSim())
+   {
+      Con::warnPrintf("Could not register emitter for particle of class: %s",
+                      data->getName() ? data->getName() : "");
+      delete emitter;
+      return;
+   }
+   emitter->emitParticles(foot, Point3F(0.0f, 0.0f, 1.0f), playerData->footPuffRadius,
+                          Point3F(0.0f, 0.0f, 0.0f), playerData->footPuffNumParts);
+   emitter->deleteWhenEmpty();
 }
 
 // --- water -------------------------------------------------------------------------------------

@@ -7,15 +7,18 @@
 #include "console/simSet.h"
 #include "environment/waterBlock.h"
 #include "gameObjects/effects/effectObjects.h"
+#include "gameObjects/effects/particleEmitter.h"
 #include "gameObjects/player/playerTestSupport.h"
 #include "gameObjects/staticShape.h"
 #include "gui/guiSoundTestSupport.h"
+#include "materials/material.h"
 #include "sfx/sfxTestMedia.h"
 #include "ts/tsShapeInstance.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -336,5 +339,46 @@ TEST_F(PlayerEffectsTest, LeavingTheWaterFastSoundsTheExit)
       const bool exit = std::find(heard.begin(), heard.end(), "ExitSplash") != heard.end();
       EXPECT_EQ(exit, row.heard) << row.speed;
    }
+}
+
+TEST_F(PlayerEffectsTest, ADustyStepPuffsTheSurfacesColoursAroundTheFoot)
+{
+   eval("datablock ParticleData(Dust) {};"
+        "datablock ParticleEmitterData(DustEmitter) { particles = \"Dust\"; useEmitterColors = true; };"
+        "datablock PlayerData(DustyData : NoisyData) { footPuffEmitter = DustEmitter; footPuffNumParts = 7;"
+        " footPuffRadius = 0.5; };");
+   Player* player = makeClientPlayer(Point3F(0, 0, 0), "DustyData");
+   Material sand;
+   sand.mShowDust = true;
+   sand.mEffectColor[0] = ColorF(0.8f, 0.7f, 0.5f, 1.0f);
+   sand.mEffectColor[1] = ColorF(0.6f, 0.5f, 0.3f, 0.5f);
+   SimGroup* cleanup = Sim::lookupObjectOf<SimGroup>("ClientMissionCleanup");
+   ASSERT_NE(cleanup, nullptr);
+   const U32 before = EffectCounts::get().particles;
+   const Point3F foot(1, 2, 0);
+   player->spawnFootPuff(foot, sand);
+   EXPECT_EQ(EffectCounts::get().particles - before, 7u);
+   ASSERT_GT(cleanup->size(), 0u);
+   ParticleEmitter* puff = dynamic_cast<ParticleEmitter*>(cleanup->at(cleanup->size() - 1));
+   ASSERT_NE(puff, nullptr);
+   EXPECT_EQ(puff->emitterData(), Sim::lookupObjectOf<ParticleEmitterData>("DustEmitter"));
+   EXPECT_TRUE(puff->willDeleteWhenEmpty());
+   const ColorF expected[4] = {sand.mEffectColor[0], sand.mEffectColor[1], ColorF(1, 1, 1, 0),
+                               ColorF(1, 1, 1, 0)};
+   for (S32 i = 0; i < 4; i++)
+      EXPECT_EQ(puff->emitterColors()[i], expected[i]) << i;
+   // Every particle starts within the radius of the foot, on the upper side.
+   S32 count = 0;
+   for (Particle* particle = puff->newestParticle(); particle; particle = particle->next, count++)
+   {
+      EXPECT_LE((particle->position - foot).len(), 0.5f * std::sqrt(3.0f) + 1e-4f);
+      EXPECT_GE(particle->position.z, foot.z - 1e-4f);
+   }
+   EXPECT_EQ(count, 7);
+   // Without an emitter there is no puff.
+   const U32 after = EffectCounts::get().particles;
+   Player* plain = makeClientPlayer(Point3F(5, 0, 0));
+   plain->spawnFootPuff(foot, sand);
+   EXPECT_EQ(EffectCounts::get().particles, after);
 }
 } // namespace

@@ -289,6 +289,19 @@ TEST_F(PlayerViewTest, ImagesHangFromTheMountOrFromTheEyeInFirstPerson)
       EXPECT_TRUE(near(imagesAt(), row.expected))
           << row.image << " " << row.firstPerson << " " << row.type << ": " << text(imagesAt());
    }
+   // The eye-mounted gun moves the client's eye from its "eyeMount" to its "eye" node (0.15 up); the
+   // server does not, as the image does not animate there.
+   ASSERT_TRUE(ghost->isFirstPersonView());
+   MatrixF eye;
+   ghost->renderEyeTransform(&eye);
+   EXPECT_NEAR((eye.getPosition() - Point3F(0, 5.2f, 2.15f)).len(), 0.0f, 1e-4f);
+   ghost->eyeTransform(&eye);
+   EXPECT_NEAR((eye.getPosition() - Point3F(0, 5.2f, 2.15f)).len(), 0.0f, 1e-4f);
+   player->eyeTransform(&eye);
+   EXPECT_NEAR((eye.getPosition() - player->transformRef().mulP(Point3F(0, 0.2f, 2.0f))).len(), 0.0f, 1e-4f);
+   viewFrom(false);
+   ghost->renderEyeTransform(&eye);
+   EXPECT_NEAR((eye.getPosition() - Point3F(0, 5.2f, 2.0f)).len(), 0.0f, 1e-4f);
 }
 
 TEST_F(PlayerViewTest, TheFirstPersonViewShowsTheImagesAndTheArmsUnlessTheyAreHidden)
