@@ -10,6 +10,7 @@
 #include "gameObjects/effects/effectObjects.h"
 #include "gameObjects/moveList.h"
 #include "gameObjects/waterZoneQuery.h"
+#include "lighting/lightInfo.h"
 #include "scene/sceneContainer.h"
 #include "sfx/sfxDescription.h"
 #include "sfx/sfxSource.h"
@@ -59,11 +60,17 @@ ShapeBase::~ShapeBase()
    releaseReflector();
    releaseImageShake();
    for (ImageSlot& slot : images)
+   {
       for (TSShapeInstance*& instance : slot.shapeInstances)
       {
          delete instance;
          instance = nullptr;
       }
+      slot.stopAllSounds();
+      slot.releaseEmitters();
+      delete slot.lightRecord;
+      slot.lightRecord = nullptr;
+   }
    delete shapeInst;
    shapeInst = nullptr;
 }
@@ -378,6 +385,7 @@ void ShapeBase::advanceFrame(F32 seconds)
          stepImageState(slot, seconds);
          if (isDeleted())
             return;
+         advanceImageSlot(slot, seconds);
       }
    cloakStep(seconds);
    if (invincibleActive)

@@ -34,13 +34,16 @@
 
 #include "collision/convex.h"
 #include "core/util/bitArray.h"
+#include "gameObjects/effects/particleEmitter.h"
 #include "gameObjects/gameBase.h"
 #include "gameObjects/shapeBaseData.h"
 #include "gameObjects/shapeImageData.h"
+#include "lighting/sceneLight.h"
 #include "sim/netStringTable.h"
 
 class CameraFX;
 class CubeReflector;
+class LightInfo;
 class Material;
 class MRandomLCG;
 class SceneRenderState;
@@ -52,7 +55,7 @@ class WaterQueryBody;
 struct Move;
 struct TSRenderOptions;
 
-class ShapeBase : public GameBase
+class ShapeBase : public GameBase, public ISceneLight
 {
    typedef GameBase Parent;
 
@@ -128,10 +131,29 @@ public:
       SFXSource* source = nullptr;
    };
 
-   /// One of the four mounted-image slots; its code lives in shapeBaseImage.cpp.
+   /// A particle emitter a state started, following a node of the image while it emits.
+   struct ImageEmitterEntry
+   {
+      S32 emitNode = -1;
+      F32 emitTimeLeft = 0.0f;
+      SimObjectPtr<ParticleEmitter> emitterObject;
+   };
+   static const S32 MaxStateEmitters = 3;
+
+   /// One of the four mounted-image slots; its code lives in shapeBaseImage.cpp, its animation,
+   /// emitters and sounds in shapeBaseImageEffects.cpp.
    struct ImageSlot
    {
       ImageSlot();
+
+      /// Starts a state's sound (clients): the oldest goes first when more than
+      /// "maxConcurrentSounds" already play.
+      void addStateSound(SFXSource* source);
+      /// Drops the sounds that have stopped and moves the others to 'transform'.
+      void refreshSounds(const MatrixF& transform);
+      void stopAllSounds();
+      /// Lets the emitters die out and forgets them.
+      void releaseEmitters();
 
       ShapeBaseImageData* image = nullptr;
       const ShapeBaseImageData::StateData* currentState = nullptr;
@@ -165,6 +187,11 @@ public:
       bool forceAnimateAllShapes = false;
       U32 activeShapeIndex = 0;
       U32 lightStartTime = 0;
+      /// The slot's light (clients), made at its first submission.
+      LightInfo* lightRecord = nullptr;
+      /// Sounds the states started, oldest first (clients).
+      Vector<SimObjectPtr<SFXSource>> activeSounds;
+      ImageEmitterEntry stateEmitters[MaxStateEmitters];
       /// A state cycle was reported for this mount.
       bool cycleReported = false;
    };
@@ -217,8 +244,8 @@ public:
    virtual void eyeTransform(MatrixF* out) { eyeNodeTransform(out); }
    /// The same from the render transform.
    virtual void renderEyeTransform(MatrixF* out) { renderEyeNodeTransform(out); }
-   virtual void eyeNodeTransform(MatrixF* out);
-   virtual void renderEyeNodeTransform(MatrixF* out);
+   void eyeNodeTransform(MatrixF* out);
+   void renderEyeNodeTransform(MatrixF* out);
    /// The third-person camera's distances, offset and rotation.
    virtual void cameraParameters(F32* minDist, F32* maxDist, Point3F* offset, MatrixF* rotation);
    void eyeCameraTransform(F32* position, MatrixF* out) override;
@@ -236,8 +263,6 @@ public:
    void submitShapeRender(SceneRenderState* state, bool drawShape, bool drawImages);
    /// Slot -1 is the shape itself.
    void drawShapeOrImage(SceneRenderState* state, S32 slot);
-   /// Draws the image of 'slot' at its render transform with the shape's render options.
-   virtual void drawMountedImage(S32 slot, const TSRenderOptions& options, SceneRenderState* state);
    virtual void afterRenderSubmit() {}
    /// Clients: the cube reflection of the datablock's "cubeReflectorDesc", remade on a switch.
    void refreshReflector();
@@ -267,27 +292,49 @@ public:
    S32 imageNodeIndex(S32 slot, const char* name);
    void refreshAnimateAllShapes(S32 slot);
 
+   // --- image animation, emitters and sounds (shapeBaseImageEffects.cpp) ----------------------------
+   /// Starts the current state's sequence on every animated shape of the slot; no previous state
+   /// means a new script prefix, which blends to the sequence it selects.
+   void playImageStateSequence(S32 slot, U32 shapeIndex, const ShapeBaseImageData::StateData* previous);
+   /// Clients, each frame after the state step: threads, arm threads, sounds and emitters.
+   void advanceImageSlot(S32 slot, F32 dt);
+   /// Clients: starts the state's emitter, or extends the one of the same state still running.
+   void spawnStateEmitter(S32 slot, const ShapeBaseImageData::StateData& state);
+   /// The sequence the mounting shape's and the script's prefixes select for 'sequence' of image
+   /// shape 'shapeIndex'; 'sequence' itself when neither names one the shape has.
+   S32 prefixedImageSequence(S32 slot, U32 shapeIndex, S32 sequence);
+   /// Whether the slot's shape 'shapeIndex' animates now ('activeIndex' is the slot's shape index).
+   bool isImageShapeAnimated(S32 slot, U32 shapeIndex, U32 activeIndex) const;
+
    // --- image geometry (shapeBaseImageGeometry.cpp): world matrices; an empty slot gives the
-   // object's transform ----------------------------------------------------------------------------
-   void imageTransform(S32 slot, MatrixF* out);
-   /// Node -1 is the image's own transform.
-   void imageNodeTransform(S32 slot, S32 node, MatrixF* out);
+   // object's transform (the render variants its render transform). The render variants never
+   // bring an image's instance up to date.
+   virtual void retractionTransform(S32 slot, MatrixF* out);
    virtual void muzzleTransform(S32 slot, MatrixF* out);
-   /// The retraction point's node, or the muzzle's when the image has no retraction point.
-   void retractionTransform(S32 slot, MatrixF* out);
-   /// From the render transform, without bringing the image's instance up to date.
-   void renderImageNodeTransform(S32 slot, S32 node, MatrixF* out);
-   /// 'plain' places an image with an eye offset by its mount point (shadows do).
-   void renderImageTransform(S32 slot, bool plain, MatrixF* out);
+   virtual void imageNodeTransformByName(S32 slot, const char* name, MatrixF* out);
+   /// Node -1 is the image's own transform.
+   virtual void imageNodeTransform(S32 slot, S32 node, MatrixF* out);
+   virtual void imageTransform(S32 slot, MatrixF* out);
+   virtual void renderRetractionTransform(S32 slot, MatrixF* out);
    virtual void renderMuzzleTransform(S32 slot, MatrixF* out);
-   void renderRetractionTransform(S32 slot, MatrixF* out);
-   /// The unit vector from the muzzle to what the controlling camera looks at, pushed out to
-   /// "SB::FullCorrectionDistance" when closer; false (and 'out' untouched) when the muzzle is
-   /// within 0.2 of that point.
-   bool aimAtEyeTarget(const MatrixF& muzzle, VectorF* out);
+   virtual void renderImageNodeTransformByName(S32 slot, const char* name, MatrixF* out);
+   virtual void renderImageNodeTransform(S32 slot, S32 node, MatrixF* out);
+   /// 'plain' places the image by its mount point even where an eye offset would apply.
+   virtual void renderImageTransform(S32 slot, bool plain, MatrixF* out);
+   virtual VectorF renderMuzzleDirection(S32 slot);
+   virtual Point3F renderMuzzlePoint(S32 slot);
    Point3F muzzlePoint(S32 slot);
-   /// The muzzle's forward axis.
+   /// The muzzle's forward axis, corrected towards what the controlling client looks at when the
+   /// image asks for it.
    virtual VectorF muzzleDirection(S32 slot);
+   /// The direction from the muzzle to the point the eye camera looks at (pushed out to
+   /// "SB::FullCorrectionDistance"); false when the muzzle is within 0.2 of it.
+   bool aimAtEyeTarget(const MatrixF& muzzle, VectorF* out);
+   /// Registers the lights of the mounted images with the manager.
+   void registerImageLights(LightManager* manager, bool staticLighting);
+   void submitLights(LightManager* manager, bool staticLighting) override;
+   /// Draws a slot's image shape at its render transform.
+   virtual void drawMountedImage(S32 slot, TSRenderOptions& options, SceneRenderState* state);
 
    ShapeBaseImageData* mountedImage(S32 slot) const { return images[slot].image; }
    /// Null when nothing is pending.
@@ -519,7 +566,12 @@ private:
    /// Reads one float; false (with the packet error) when it is no finite number.
    static bool readFinite(BitStream* stream, F32& value);
    bool imageOnEyeNode(S32 slot, U32 shapeIndex);
-   void imageBaseTransform(S32 slot, U32 shapeIndex, bool render, MatrixF* out);
+   void imageBaseTransform(S32 slot, U32 shapeIndex, bool render, bool plain, MatrixF* out);
+   typedef S32 (ShapeBaseImageData::*ImageNodeIndices)[ShapeBaseImageData::MaxShapes];
+   /// The node of 'indices' (one per image shape) for the slot's shape; -1 for an empty slot.
+   S32 imageNodeOf(S32 slot, ImageNodeIndices indices);
+   /// The controlling client's choice of "correctMuzzleVector" or "correctMuzzleVectorTP".
+   bool wantsAimCorrection(S32 slot);
    void nodeTransformOf(S32 slot, S32 node, bool render, MatrixF* out);
    void releaseCollisionStamps();
 };

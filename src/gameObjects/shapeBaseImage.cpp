@@ -2,6 +2,8 @@
 // clearing, the slot inputs and queries, and the image state machine: entering a state with its
 // immediate and timeout transitions, and stepping it in time with energy, timeouts and spin.
 //
+// The states' effects on clients (sounds, sequences, emitters) are in shapeBaseImageEffects.cpp.
+//
 // Scripts raised here (state scripts, onMount, onUnmount) may delete the shape or empty the slot:
 // each step holds the shape and stops when that happened. A cycle of states that never waits is
 // cut after MaxStateEntries entries (MaxStatePasses passes of a time step) with one error line per
@@ -13,7 +15,11 @@
 #include "gameObjects/effects/cameraFX.h"
 #include "gameObjects/gameConnection.h"
 #include "gameObjects/shapeBase.h"
+#include "lighting/lightInfo.h"
 #include "math/mRandom.h"
+#include "sfx/sfxDescription.h"
+#include "sfx/sfxSystem.h"
+#include "sfx/sfxTrack.h"
 #include "ts/tsShapeInstance.h"
 #include "ts/tsThread.h"
 
@@ -256,6 +262,10 @@ bool ShapeBase::releaseImageSlot(S32 slot)
 void ShapeBase::clearImageSlot(S32 slot)
 {
    ImageSlot& is = images[slot];
+   is.stopAllSounds();
+   is.releaseEmitters();
+   delete is.lightRecord;
+   is.lightRecord = nullptr;
    for (S32 i = 0; i < ShapeBaseImageData::MaxShapes; i++)
    {
       delete is.shapeInstances[i];
@@ -603,6 +613,20 @@ void ShapeBase::enterImageState(S32 slot, S32 stateIndex, bool forced)
          playImageStateAnimation(slot, state.shapeSequence, state.direction, state.scaleShapeSequence,
                                  state.timeoutValue);
 
+      // A looping sound of the state left would play on: it stops with every sound of the slot.
+      if (previous && previous->sound && previous->sound->getDescription() &&
+          previous->sound->getDescription()->mIsLooping)
+         is.stopAllSounds();
+      if (isClientObject() && state.sound)
+         if (SFXSystem* system = SFXSystem::getSingleton())
+         {
+            const VectorF velocity = getVelocity();
+            is.addStateSound(system->createSource(state.sound, &getRenderTransform(), &velocity));
+         }
+      playImageStateSequence(slot, is.activeShapeIndex, previous);
+      if (isDeleted() || is.image != image)
+         return;
+
       const bool fromOpposite =
           previous && ((state.spin == StateData::SpinUp && previous->spin == StateData::SpinDown) ||
                        (state.spin == StateData::SpinDown && previous->spin == StateData::SpinUp));
@@ -621,6 +645,8 @@ void ShapeBase::enterImageState(S32 slot, S32 stateIndex, bool forced)
             is.stateTimeLeft = (1.0f - previousTimeLeft / state.timeoutValue) * is.stateTimeLeft;
       }
 
+      if (isClientObject() && state.emitter)
+         spawnStateEmitter(slot, state);
       if (isServerObject() && !isEmpty(state.script))
       {
          callStateScript(slot, state.script);

@@ -1,15 +1,18 @@
 // Where a mounted image is in the world: its own transform, its nodes', the muzzle and the muzzle
-// vector. An image follows the eye in first person when it mounts on the eye node or has an eye
+// vector with the aim correction towards what the viewer looks at, the thrown shells and the
+// images' lights. An image follows the eye in first person when it mounts on the eye node or has an eye
 // offset, else the shape's mount point and the image's mount transform. An empty slot gives the
 // object's own transform.
 
 #include "console/console.h"
+#include "console/simEvents.h"
 #include "gameObjects/effects/effectObjects.h"
 #include "gameObjects/gameConnection.h"
 #include "gameObjects/shapeBase.h"
+#include "lighting/lightInfo.h"
+#include "lighting/lightManager.h"
 #include "math/mRandom.h"
 #include "math/mathUtils.h"
-#include "scene/objectTypes.h"
 #include "scene/sceneContainer.h"
 #include "ts/tsShapeInstance.h"
 
@@ -17,6 +20,12 @@
 
 namespace
 {
+/// How far the eye camera looks for what the muzzle should aim at, and what it hits there.
+const F32 kAimDistance = 500.0f;
+const U32 kAimMask = StaticShapeObjectType | PlayerObjectType | VehicleObjectType;
+/// Aim points within 0.2 of the eye or the muzzle correct nothing.
+const F32 kMinAimSquared = 0.04f;
+
 const MatrixF& nodeOf(TSShapeInstance* instance, S32 node)
 {
    static const MatrixF identity;
@@ -32,10 +41,10 @@ bool ShapeBase::imageOnEyeNode(S32 slot, U32 shapeIndex)
    return image->useEyeNode && image->eyeMountNodeIndex[shapeIndex] != -1 && isFirstPersonView();
 }
 
-void ShapeBase::imageBaseTransform(S32 slot, U32 shapeIndex, bool render, MatrixF* out)
+void ShapeBase::imageBaseTransform(S32 slot, U32 shapeIndex, bool render, bool plain, MatrixF* out)
 {
    const ShapeBaseImageData* image = images[slot].image;
-   if (image->eyeOffsetSet && isFirstPersonView())
+   if (!plain && image->eyeOffsetSet && isFirstPersonView())
    {
       MatrixF eye;
       if (render)
@@ -72,7 +81,27 @@ void ShapeBase::imageTransform(S32 slot, MatrixF* out)
       out->mul(eye, nodeOf(instance, is.image->eyeMountNodeIndex[k]));
       return;
    }
-   imageBaseTransform(slot, k, false, out);
+   imageBaseTransform(slot, k, false, false, out);
+}
+
+void ShapeBase::renderImageTransform(S32 slot, bool plain, MatrixF* out)
+{
+   const ImageSlot& is = images[slot];
+   if (!is.image)
+   {
+      *out = getRenderTransform();
+      return;
+   }
+   const U32 k = imageShapeIndexFor(slot);
+   if (imageOnEyeNode(slot, k))
+   {
+      // The eye node's pose as it was last brought up to date.
+      MatrixF eye;
+      renderEyeNodeTransform(&eye);
+      out->mul(eye, nodeOf(is.shapeInstances[k], is.image->eyeMountNodeIndex[k]));
+      return;
+   }
+   imageBaseTransform(slot, k, true, plain, out);
 }
 
 void ShapeBase::imageNodeTransform(S32 slot, S32 node, MatrixF* out)
@@ -87,27 +116,22 @@ void ShapeBase::imageNodeTransform(S32 slot, S32 node, MatrixF* out)
 
 void ShapeBase::renderImageNodeTransform(S32 slot, S32 node, MatrixF* out)
 {
-   const ImageSlot& is = images[slot];
-   if (!is.image)
+   if (!images[slot].image || node == -1)
    {
-      *out = getRenderTransform();
-      return;
-   }
-   const U32 k = imageShapeIndexFor(slot);
-   if (node == -1)
-   {
-      // The eye node's pose as it was last brought up to date.
-      if (imageOnEyeNode(slot, k))
-      {
-         MatrixF eye;
-         renderEyeNodeTransform(&eye);
-         out->mul(eye, nodeOf(is.shapeInstances[k], is.image->eyeMountNodeIndex[k]));
-      }
-      else
-         imageBaseTransform(slot, k, true, out);
+      renderImageTransform(slot, false, out);
       return;
    }
    nodeTransformOf(slot, node, true, out);
+}
+
+void ShapeBase::imageNodeTransformByName(S32 slot, const char* name, MatrixF* out)
+{
+   imageNodeTransform(slot, imageNodeIndex(slot, name), out);
+}
+
+void ShapeBase::renderImageNodeTransformByName(S32 slot, const char* name, MatrixF* out)
+{
+   renderImageNodeTransform(slot, imageNodeIndex(slot, name), out);
 }
 
 void ShapeBase::nodeTransformOf(S32 slot, S32 node, bool render, MatrixF* out)
@@ -130,100 +154,42 @@ void ShapeBase::nodeTransformOf(S32 slot, S32 node, bool render, MatrixF* out)
       base.mul(eye, mountNode);
    }
    else
-      imageBaseTransform(slot, k, render, &base);
+      imageBaseTransform(slot, k, render, false, &base);
    out->mul(base, nodeOf(instance, node));
 }
 
-void ShapeBase::renderImageTransform(S32 slot, bool plain, MatrixF* out)
+S32 ShapeBase::imageNodeOf(S32 slot, ImageNodeIndices indices)
 {
-   const ImageSlot& is = images[slot];
-   if (!is.image)
-   {
-      *out = getRenderTransform();
-      return;
-   }
-   const U32 k = imageShapeIndexFor(slot);
-   if (imageOnEyeNode(slot, k))
-   {
-      MatrixF eye;
-      renderEyeNodeTransform(&eye);
-      out->mul(eye, nodeOf(is.shapeInstances[k], is.image->eyeMountNodeIndex[k]));
-      return;
-   }
-   if (plain)
-   {
-      MatrixF mount;
-      renderMountPointTransform(is.image->mountPoint, MatrixF(), &mount);
-      out->mul(mount, is.image->imageMountTransform[k]);
-      return;
-   }
-   imageBaseTransform(slot, k, true, out);
+   const ShapeBaseImageData* image = images[slot].image;
+   return image ? (image->*indices)[imageShapeIndexFor(slot)] : -1;
 }
 
 void ShapeBase::muzzleTransform(S32 slot, MatrixF* out)
 {
-   const ImageSlot& is = images[slot];
-   imageNodeTransform(slot, is.image ? is.image->muzzlePointIndex[imageShapeIndexFor(slot)] : -1, out);
+   imageNodeTransform(slot, imageNodeOf(slot, &ShapeBaseImageData::muzzlePointIndex), out);
 }
 
 void ShapeBase::renderMuzzleTransform(S32 slot, MatrixF* out)
 {
-   const ImageSlot& is = images[slot];
-   renderImageNodeTransform(slot, is.image ? is.image->muzzlePointIndex[imageShapeIndexFor(slot)] : -1, out);
+   renderImageNodeTransform(slot, imageNodeOf(slot, &ShapeBaseImageData::muzzlePointIndex), out);
 }
-
-namespace
-{
-/// The retraction node of the slot's image, or its muzzle node when it has none.
-S32 retractionNode(const ShapeBaseImageData* image, U32 shapeIndex)
-{
-   if (!image)
-      return -1;
-   const S32 node = image->retractionPointIndex[shapeIndex];
-   return node != -1 ? node : image->muzzlePointIndex[shapeIndex];
-}
-} // namespace
 
 void ShapeBase::retractionTransform(S32 slot, MatrixF* out)
 {
-   imageNodeTransform(slot, retractionNode(images[slot].image, imageShapeIndexFor(slot)), out);
+   const S32 node = imageNodeOf(slot, &ShapeBaseImageData::retractionPointIndex);
+   if (node == -1)
+      muzzleTransform(slot, out);
+   else
+      imageNodeTransform(slot, node, out);
 }
 
 void ShapeBase::renderRetractionTransform(S32 slot, MatrixF* out)
 {
-   renderImageNodeTransform(slot, retractionNode(images[slot].image, imageShapeIndexFor(slot)), out);
-}
-
-bool ShapeBase::aimAtEyeTarget(const MatrixF& muzzle, VectorF* out)
-{
-   GameConnection* connection = controllingConnection();
-   F32 cameraPosition = connection && !connection->isFirstPerson() ? 1.0f : 0.0f;
-   MatrixF camera;
-   eyeCameraTransform(&cameraPosition, &camera);
-   const Point3F start = camera.getPosition();
-   const Point3F end = start + camera.getColumn(1) * 500.0f;
-
-   suspendCollision();
-   RayHitInfo hit;
-   SceneContainer& container = getContainer() ? *getContainer() : SceneContainer::global();
-   const bool blocked =
-       container.traceRay(start, end, StaticShapeObjectType | PlayerObjectType | VehicleObjectType, &hit);
-   resumeCollision();
-
-   // What lies behind the object is no target: the view ray may start behind it in third person.
-   Point3F target = end;
-   if (blocked && mDot(hit.point - transformRef().getPosition(), transformRef().getColumn(1)) > 0.0f)
-      target = hit.point;
-   const F32 full = sFullCorrectionDistance;
-   const F32 distanceSquared = (target - start).lenSquared();
-   if (distanceSquared < full * full && distanceSquared > 0.04f)
-      target = start + (target - start) * (full / std::sqrt(distanceSquared));
-   VectorF aim = target - muzzle.getPosition();
-   if (aim.lenSquared() <= 0.04f)
-      return false;
-   aim.normalize();
-   *out = aim;
-   return true;
+   const S32 node = imageNodeOf(slot, &ShapeBaseImageData::retractionPointIndex);
+   if (node == -1)
+      renderMuzzleTransform(slot, out);
+   else
+      renderImageNodeTransform(slot, node, out);
 }
 
 Point3F ShapeBase::muzzlePoint(S32 slot)
@@ -233,11 +199,75 @@ Point3F ShapeBase::muzzlePoint(S32 slot)
    return muzzle.getPosition();
 }
 
+Point3F ShapeBase::renderMuzzlePoint(S32 slot)
+{
+   MatrixF muzzle;
+   renderMuzzleTransform(slot, &muzzle);
+   return muzzle.getPosition();
+}
+
+bool ShapeBase::wantsAimCorrection(S32 slot)
+{
+   const ShapeBaseImageData* image = images[slot].image;
+   GameConnection* connection = controllingConnection();
+   // AI connections aim where their muzzles point.
+   if (!image || !connection || connection->isAIControlled())
+      return false;
+   return connection->isFirstPerson() ? image->correctMuzzleVector : image->correctMuzzleVectorTP;
+}
+
 VectorF ShapeBase::muzzleDirection(S32 slot)
 {
    MatrixF muzzle;
    muzzleTransform(slot, &muzzle);
+   VectorF corrected;
+   if (wantsAimCorrection(slot) && aimAtEyeTarget(muzzle, &corrected))
+      return corrected;
    return muzzle.getColumn(1);
+}
+
+VectorF ShapeBase::renderMuzzleDirection(S32 slot)
+{
+   MatrixF muzzle;
+   renderMuzzleTransform(slot, &muzzle);
+   VectorF corrected;
+   if (wantsAimCorrection(slot) && aimAtEyeTarget(muzzle, &corrected))
+      return corrected;
+   return muzzle.getColumn(1);
+}
+
+bool ShapeBase::aimAtEyeTarget(const MatrixF& muzzle, VectorF* out)
+{
+   GameConnection* connection = controllingConnection();
+   F32 position = connection && !connection->isFirstPerson() ? 1.0f : 0.0f;
+   MatrixF camera;
+   eyeCameraTransform(&position, &camera);
+   const Point3F start = camera.getPosition();
+   const Point3F end = start + camera.getColumn(1) * kAimDistance;
+
+   Point3F target = end;
+   RayHitInfo hit;
+   SceneContainer& container = getContainer() ? *getContainer() : SceneContainer::global();
+   suspendCollision();
+   const bool found = container.traceRay(start, end, kAimMask, &hit);
+   resumeCollision();
+   if (found && mDot(hit.point - transformRef().getPosition(), transformRef().getColumn(1)) > 0.0f)
+      target = hit.point;
+
+   const F32 full = sFullCorrectionDistance;
+   const F32 distanceSquared = (target - start).lenSquared();
+   if (distanceSquared < full * full && distanceSquared > kMinAimSquared)
+   {
+      VectorF along = target - start;
+      along.normalize();
+      target = start + along * full;
+   }
+   VectorF aim = target - muzzle.getPosition();
+   if (!(aim.lenSquared() > kMinAimSquared))
+      return false;
+   aim.normalize();
+   *out = aim;
+   return true;
 }
 
 void ShapeBase::spawnImageShell(S32 slot)
@@ -247,7 +277,7 @@ void ShapeBase::spawnImageShell(S32 slot)
       return;
    const ShapeBaseImageData* image = is.image;
    MatrixF eject;
-   renderImageNodeTransform(slot, image->ejectPointIndex[imageShapeIndexFor(slot)], &eject);
+   renderImageNodeTransform(slot, imageNodeOf(slot, &ShapeBaseImageData::ejectPointIndex), &eject);
 
    VectorF direction = image->shellExitDir;
    // A zero exit direction throws the shell forward rather than along a vector that is no number.
@@ -271,4 +301,56 @@ void ShapeBase::spawnImageShell(S32 slot)
    shell->init(eject.getPosition(), velocity);
    if (!shell->registerWithSim())
       delete shell;
+}
+
+// --- lights --------------------------------------------------------------------------------------
+
+void ShapeBase::submitLights(LightManager* manager, bool staticLighting)
+{
+   registerImageLights(manager, staticLighting);
+}
+
+void ShapeBase::registerImageLights(LightManager* manager, bool staticLighting)
+{
+   if (staticLighting || !manager)
+      return;
+   const U32 now = Sim::currentTime();
+   for (S32 slot = 0; slot < MaxImageSlots; slot++)
+   {
+      ImageSlot& is = images[slot];
+      const ShapeBaseImageData* image = is.image;
+      if (!image || image->lightType == ShapeBaseImageData::NoLight)
+         continue;
+      const F32 duration = F32(image->lightDuration);
+      F32 brightness = 1.0f;
+      if (image->lightType == ShapeBaseImageData::PulsingLight && duration > 0.0f)
+      {
+         // The start time is added to the angle as it is, in milliseconds.
+         const F32 angle = F32(now) * F32(M_PI) / duration + F32(is.lightStartTime);
+         brightness = (std::sin(angle) * 0.5f + 0.5f) * 0.85f + 0.15f;
+      }
+      else if (image->lightType == ShapeBaseImageData::WeaponFireLight)
+      {
+         const U32 elapsed = now - is.lightStartTime;
+         if (!(duration > 0.0f) || F32(elapsed) > duration)
+            continue;
+         brightness = (1.0f - F32(elapsed) / duration) * image->lightBrightness;
+      }
+      if (!is.lightRecord)
+         is.lightRecord = LightManager::createLightInfo();
+      LightInfo* light = is.lightRecord;
+      light->mColor = image->lightColor;
+      light->mBrightness = brightness;
+      light->mRange.set(image->lightRadius, image->lightRadius, image->lightRadius);
+      if (image->lightType == ShapeBaseImageData::SpotLight)
+      {
+         light->mType = LightInfo::Spot;
+         light->mInnerConeAngle = 15.0f;
+         light->mOuterConeAngle = 40.0f;
+      }
+      else
+         light->mType = LightInfo::Point;
+      renderImageTransform(slot, false, &light->mTransform);
+      manager->registerGlobalLight(light, this);
+   }
 }

@@ -244,31 +244,30 @@ void ShapeBase::submitShapeRender(SceneRenderState* state, bool drawShape, bool 
 
    if (!shapeInst)
       return;
-   // The nearest detail from close by, else the one for the distance at unit scale; the body and
-   // its images choose alike.
    const F32 dist = std::max(0.01f, distanceToBox(getWorldBox(), state->getCameraPosition()));
    const F32 invScale = 1.0f / std::max({mObjScale.x, mObjScale.y, mObjScale.z});
-   const auto chooseDetail = [&](TSShapeInstance* instance)
+   // The close view draws the highest detail; the others choose by distance.
+   const auto pickDetail = [&](TSShapeInstance* instance)
    {
       if (closeView)
          instance->setCurrentDetail(0);
       else
          instance->pickDetailForDistance(state, dist * invScale);
    };
-   chooseDetail(shapeInst);
+   pickDetail(shapeInst);
    if (shapeInst->getCurrentDetail() < 0)
       return;
 
    if (drawImages)
       for (S32 slot = 0; slot < MaxImageSlots; slot++)
       {
-         ImageSlot& is = images[slot];
-         TSShapeInstance* instance = is.image ? is.shapeInstances[imageShapeIndexFor(slot)] : nullptr;
-         if (!instance)
+         TSShapeInstance* image =
+             images[slot].image ? images[slot].shapeInstances[imageShapeIndexFor(slot)] : nullptr;
+         if (!image)
             continue;
-         chooseDetail(instance);
-         const F32 opacity = drawOpacity();
-         if (opacity > -0.000001f && opacity < 0.000001f)
+         pickDetail(image);
+         // A fully cloaked or faded shape draws no images.
+         if (std::fabs(drawOpacity()) < 0.000001f)
             continue;
          drawShapeOrImage(state, slot);
       }
@@ -280,7 +279,8 @@ void ShapeBase::submitShapeRender(SceneRenderState* state, bool drawShape, bool 
 
 void ShapeBase::drawShapeOrImage(SceneRenderState* state, S32 slot)
 {
-   if (slot == -1 ? !shapeInst : slot < 0 || slot >= MaxImageSlots || !images[slot].image)
+   if (slot == -1 ? !shapeInst
+                  : !images[slot].image || !images[slot].shapeInstances[imageShapeIndexFor(slot)])
       return;
    LightQuery lights(4);
    lights.init(getWorldSphere().center, getWorldSphere().radius);
@@ -290,11 +290,10 @@ void ShapeBase::drawShapeOrImage(SceneRenderState* state, S32 slot)
    options.fade = drawOpacity();
    options.lightQuery = &lights;
    options.objectKey = U64(getId()) << 32;
-
    if (slot != -1)
    {
-      if (images[slot].shapeInstances[imageShapeIndexFor(slot)])
-         drawMountedImage(slot, options, state);
+      options.objectKey |= U64(slot + 1);
+      drawMountedImage(slot, options, state);
       return;
    }
 
@@ -323,10 +322,11 @@ void ShapeBase::drawShapeOrImage(SceneRenderState* state, S32 slot)
    device->popWorldMatrix();
 }
 
-void ShapeBase::drawMountedImage(S32 slot, const TSRenderOptions& options, SceneRenderState* state)
+void ShapeBase::drawMountedImage(S32 slot, TSRenderOptions& options, SceneRenderState* state)
 {
    TSShapeInstance* instance = images[slot].shapeInstances[imageShapeIndexFor(slot)];
    MatrixF world;
+   // Shadows are cast by the image at its mount point, never from the eye.
    renderImageTransform(slot, state->isShadowPass(), &world);
    GFXDevice* device = GFXDevice::get();
    device->pushWorldMatrix();

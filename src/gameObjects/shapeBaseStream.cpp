@@ -298,6 +298,7 @@ bool ShapeBase::unpackImageSlot(NetConnection* connection, S32 slot, BitStream* 
    else if (prefix.handle() != is.scriptAnimPrefix.handle())
    {
       is.scriptAnimPrefix = prefix;
+      playImageStateSequence(slot, imageShapeIndexFor(slot), nullptr);
       refreshImagePrefixedThreads(slot, false);
    }
    const bool firing = stream->getFlag();
