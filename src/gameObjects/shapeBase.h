@@ -244,8 +244,8 @@ public:
    virtual void eyeTransform(MatrixF* out) { eyeNodeTransform(out); }
    /// The same from the render transform.
    virtual void renderEyeTransform(MatrixF* out) { renderEyeNodeTransform(out); }
-   void eyeNodeTransform(MatrixF* out);
-   void renderEyeNodeTransform(MatrixF* out);
+   virtual void eyeNodeTransform(MatrixF* out);
+   virtual void renderEyeNodeTransform(MatrixF* out);
    /// The third-person camera's distances, offset and rotation.
    virtual void cameraParameters(F32* minDist, F32* maxDist, Point3F* offset, MatrixF* rotation);
    void eyeCameraTransform(F32* position, MatrixF* out) override;

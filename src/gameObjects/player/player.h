@@ -525,10 +525,10 @@ public:
    void muzzleTransform(S32 slot, MatrixF* out) override;
    void renderMuzzleTransform(S32 slot, MatrixF* out) override;
    void playerMuzzleTransform(S32 slot, bool render, MatrixF* out);
-   /// Corrected toward the camera's target for a connection's player that is not AI-controlled.
+   /// Corrected as the shape corrects it, from the eye without the free-look yaw.
    VectorF muzzleDirection(S32 slot) override;
    void submitRenderInstances(SceneRenderState* state) override;
-   void drawMountedImage(S32 slot, const TSRenderOptions& options, SceneRenderState* state) override;
+   void drawMountedImage(S32 slot, TSRenderOptions& options, SceneRenderState* state) override;
    /// Draws the box convex's working list, when "$player::renderCollision" is set.
    virtual void drawCollisionBox(ObjectRenderInst* inst, SceneRenderState* state,
                                  MatInstance* overrideMaterial);

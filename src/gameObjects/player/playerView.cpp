@@ -134,6 +134,7 @@ void Player::renderMuzzleTransform(S32 slot, MatrixF* out)
 
 void Player::playerMuzzleTransform(S32 slot, bool render, MatrixF* out)
 {
+   const bool freelook = eyeUsesFreelook;
    eyeUsesFreelook = false;
    MatrixF retraction, mount;
    if (render)
@@ -160,26 +161,17 @@ void Player::playerMuzzleTransform(S32 slot, bool render, MatrixF* out)
    else
       Parent::muzzleTransform(slot, out);
    resumeCollision();
-   eyeUsesFreelook = true;
+   eyeUsesFreelook = freelook;
 }
 
 VectorF Player::muzzleDirection(S32 slot)
 {
-   MatrixF muzzle;
-   muzzleTransform(slot, &muzzle);
-   const ShapeBaseImageData* image = slot >= 0 && slot < MaxImageSlots ? mountedImage(slot) : nullptr;
-   GameConnection* connection = controllingConnection();
-   if (image && connection && !connection->isAIControlled() &&
-       (connection->isFirstPerson() ? image->correctMuzzleVector : image->correctMuzzleVectorTP))
-   {
-      eyeUsesFreelook = false;
-      VectorF aim;
-      const bool corrected = aimAtEyeTarget(muzzle, &aim);
-      eyeUsesFreelook = true;
-      if (corrected)
-         return aim;
-   }
-   return muzzle.getColumn(1);
+   // The aim is corrected from the eye as it looks without the free-look yaw.
+   const bool freelook = eyeUsesFreelook;
+   eyeUsesFreelook = false;
+   const VectorF aim = Parent::muzzleDirection(slot);
+   eyeUsesFreelook = freelook;
+   return aim;
 }
 
 // --- drawing -----------------------------------------------------------------------------------
@@ -206,7 +198,7 @@ void Player::submitRenderInstances(SceneRenderState* state)
    submitShapeRender(state, drawBody, drawImages);
 }
 
-void Player::drawMountedImage(S32 slot, const TSRenderOptions& options, SceneRenderState* state)
+void Player::drawMountedImage(S32 slot, TSRenderOptions& options, SceneRenderState* state)
 {
    const ShapeBaseImageData* image = mountedImage(slot);
    const bool shadow = state->isShadowPass();
