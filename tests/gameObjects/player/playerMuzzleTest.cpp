@@ -41,6 +41,15 @@ protected:
       EXPECT_NE(player->images[0].shapeInstances[0], nullptr);
       return player;
    }
+   /// An armed player at (x, 0, 0) facing a wall whose near face is at y = 'wallY' (none at 0).
+   Player* armedPlayerBeforeWall(const char* image, F32 x, F32 wallY)
+   {
+      Player* player = armedPlayer(image);
+      player->setTransform(MatrixF(EulerAnglesF(0, 0, 0), Point3F(x, 0, 0)));
+      if (wallY > 0.0f)
+         makeBlock(Point3F(x, wallY + 0.05f, 0), Point3F(4, 0.1f, 4));
+      return player;
+   }
    static Point3F muzzleAt(Player* player)
    {
       MatrixF muzzle;
@@ -72,10 +81,7 @@ TEST_F(PlayerMuzzleTest, AWallBetweenTheMountAndTheRetractionPointHoldsTheMuzzle
    for (const auto& row : rows)
    {
       x += 20.0f;
-      Player* player = armedPlayer(row.image);
-      player->setTransform(MatrixF(EulerAnglesF(0, 0, 0), Point3F(x, 0, 0)));
-      if (row.wallY > 0.0f)
-         makeBlock(Point3F(x, row.wallY + 0.05f, 0), Point3F(4, 0.1f, 4));
+      Player* player = armedPlayerBeforeWall(row.image, x, row.wallY);
       if (row.disabled)
          player->setDamageState(ShapeBase::Disabled);
       const Point3F expected = row.expected + Point3F(x, 0, 0);
@@ -138,10 +144,7 @@ TEST_F(PlayerMuzzleTest, TheMuzzleVectorAimsAtWhatTheCameraSeesForAPersonsConnec
    for (const auto& row : rows)
    {
       x += 20.0f;
-      Player* player = armedPlayer(row.image);
-      player->setTransform(MatrixF(EulerAnglesF(0, 0, 0), Point3F(x, 0, 0)));
-      if (row.wallY > 0.0f)
-         makeBlock(Point3F(x, row.wallY + 0.05f, 0), Point3F(4, 0.1f, 4));
+      Player* player = armedPlayerBeforeWall(row.image, x, row.wallY);
       server->setControlObject(player);
       server->setAIControlled(row.ai);
       if (row.freeLook)
