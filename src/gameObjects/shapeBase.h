@@ -436,6 +436,8 @@ public:
    // --- appearance applied (shapeBaseAppearance.cpp) -------------------------------------------------
    /// Clients: renames the instance's material targets piece by piece from the skin text.
    virtual void applySkin();
+   /// One piece of a skin: the instances' material names starting with 'from' start with 'to'.
+   virtual void swapSkinPiece(const String& to, const String& from);
    /// Puts a new instance of 'newMaterial' on the material target 'mapTo' of the shape's list (and of
    /// the local ghost's); false with a console error when either is missing.
    bool changeMaterial(const char* mapTo, Material* oldMaterial, Material* newMaterial);

@@ -501,6 +501,8 @@ public:
    void finishActionThread();
    const char* imageAnimPrefixFor(S32 slot, S32 shapeIndex) override;
    void refreshImagePrefixedThreads(S32 slot, bool emptied) override;
+   /// The first-person arms wear the skin with the body.
+   void swapSkinPiece(const String& to, const String& from) override;
    void playImageRecoil(S32 slot, ShapeBaseImageData::StateData::RecoilState recoil) override;
    void playImageStateAnimation(S32 slot, const char* sequence, bool forward, bool scale,
                                 F32 seconds) override;
