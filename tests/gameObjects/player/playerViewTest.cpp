@@ -6,6 +6,7 @@
 #include "gameObjects/player/playerTestSupport.h"
 #include "gfx/recordingDevice.h"
 #include "materials/material.h"
+#include "renderBins/renderInst.h"
 #include "renderBins/renderPassManager.h"
 #include "scene/objectTypes.h"
 #include "scene/sceneContainer.h"
@@ -28,13 +29,13 @@ using PlayerTestSupport::PlayerFixture;
 using TSShapeTest::KeepingBin;
 using TSShapeTest::ReadyList;
 
-/// Counts the editor instances handed to it.
+/// Keeps the editor instances handed to it.
 class RecordingEditorBin : public RenderBinManager
 {
 public:
    RecordingEditorBin() : RenderBinManager("Editor") {}
-   void submitInstance(RenderInst*) override { kept++; }
-   size_t kept = 0;
+   void submitInstance(RenderInst* inst) override { kept.push_back(static_cast<ObjectRenderInst*>(inst)); }
+   std::vector<ObjectRenderInst*> kept;
 };
 
 class PlayerViewTest : public PlayerFixture
@@ -357,9 +358,18 @@ TEST_F(PlayerViewTest, TheCollisionBoxIsDrawnOnlyWhenAsked)
    RecordingEditorBin* editor = new RecordingEditorBin();
    pass->addManager(editor);
    submitted(ghost);
-   EXPECT_EQ(editor->kept, 0u);
+   EXPECT_TRUE(editor->kept.empty());
    Player::sRenderCollision = true;
    submitted(ghost);
-   EXPECT_EQ(editor->kept, 1u);
+   ASSERT_EQ(editor->kept.size(), 1u);
+   // Its callback draws the box convex's working list inside a magenta debug event.
+   device.takeCalls();
+   ObjectRenderInst* inst = editor->kept[0];
+   SceneRenderState state(nullptr, SPT_Diffuse, *view, pass, false);
+   inst->renderDelegate(inst, &state, nullptr);
+   const std::vector<std::string> calls = device.takeCalls();
+   ASSERT_FALSE(calls.empty());
+   EXPECT_EQ(calls.front(), "beginDebugEvent 255 0 255 255 Player_renderConvex");
+   EXPECT_EQ(calls.back(), "endDebugEvent");
 }
 } // namespace
