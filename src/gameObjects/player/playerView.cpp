@@ -1,6 +1,8 @@
-// Player view and effects: the eye turned by the head angles, the camera distances, what is drawn
-// in first and third person, the weapon push-back against walls, footsteps with their sounds and
-// puffs, landing sounds, water-entry splashes, bubbles and froth, and the underwater sounds.
+// Player view and effects: the eye turned by the head angles (and moved by an image on the eye),
+// the camera distances, the muzzle held at walls and its aim, what is drawn in first and third
+// person with the images and arms, the weapon push-back against walls, footsteps with their
+// sounds and puffs, landing sounds, water-entry splashes, bubbles and froth, and the underwater
+// sounds.
 
 #include "console/console.h"
 #include "console/sim.h"
