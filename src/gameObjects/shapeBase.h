@@ -246,8 +246,8 @@ public:
    virtual void eyeTransform(MatrixF* out) { eyeNodeTransform(out); }
    /// The same from the render transform.
    virtual void renderEyeTransform(MatrixF* out) { renderEyeNodeTransform(out); }
-   void eyeNodeTransform(MatrixF* out);
-   void renderEyeNodeTransform(MatrixF* out);
+   virtual void eyeNodeTransform(MatrixF* out);
+   virtual void renderEyeNodeTransform(MatrixF* out);
    /// The third-person camera's distances, offset and rotation.
    virtual void cameraParameters(F32* minDist, F32* maxDist, Point3F* offset, MatrixF* rotation);
    void eyeCameraTransform(F32* position, MatrixF* out) override;
@@ -438,6 +438,8 @@ public:
    // --- appearance applied (shapeBaseAppearance.cpp) -------------------------------------------------
    /// Clients: renames the instance's material targets piece by piece from the skin text.
    virtual void applySkin();
+   /// One piece of a skin: the instances' material names starting with 'from' start with 'to'.
+   virtual void swapSkinPiece(const String& to, const String& from);
    /// Puts a new instance of 'newMaterial' on the material target 'mapTo' of the shape's list (and of
    /// the local ghost's); false with a console error when either is missing.
    bool changeMaterial(const char* mapTo, Material* oldMaterial, Material* newMaterial);

@@ -60,10 +60,15 @@ void ShapeBase::applySkin()
          from = piece.subString(0, U32(equals));
          to = piece.subString(U32(equals) + 1);
       }
-      shapeInst->swapSkin(to, from);
+      swapSkinPiece(to, from);
       appliedSkinBase = to;
       start = U32(stop) + 1;
    }
+}
+
+void ShapeBase::swapSkinPiece(const String& to, const String& from)
+{
+   shapeInst->swapSkin(to, from);
 }
 
 bool ShapeBase::changeMaterial(const char* mapTo, Material* oldMaterial, Material* newMaterial)

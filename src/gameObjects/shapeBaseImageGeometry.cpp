@@ -176,9 +176,10 @@ void ShapeBase::renderMuzzleTransform(S32 slot, MatrixF* out)
 
 void ShapeBase::retractionTransform(S32 slot, MatrixF* out)
 {
+   // The shape's own muzzle: an override of the muzzle may start from the retraction point.
    const S32 node = imageNodeOf(slot, &ShapeBaseImageData::retractionPointIndex);
    if (node == -1)
-      muzzleTransform(slot, out);
+      ShapeBase::muzzleTransform(slot, out);
    else
       imageNodeTransform(slot, node, out);
 }
@@ -187,7 +188,7 @@ void ShapeBase::renderRetractionTransform(S32 slot, MatrixF* out)
 {
    const S32 node = imageNodeOf(slot, &ShapeBaseImageData::retractionPointIndex);
    if (node == -1)
-      renderMuzzleTransform(slot, out);
+      ShapeBase::renderMuzzleTransform(slot, out);
    else
       renderImageNodeTransform(slot, node, out);
 }

@@ -31,6 +31,7 @@ TEST(ScriptShapeFilesTest, MatchTheBuilder)
        {"box.dts", [] { return TSShapeTest::makeShapeBox(); }},
        {"itemBox.dts", [] { return TSShapeTest::makeItemBox(); }},
        {"biped.dts", [] { return PlayerTestSupport::makeBiped(PlayerTestSupport::defaultSequences()); }},
+       {"gun.dts", [] { return PlayerTestSupport::makeGun(true); }},
    };
    const bool write = std::getenv("VL2_WRITE_SCRIPT_SHAPES") != nullptr;
    for (const auto& shape : shapes)

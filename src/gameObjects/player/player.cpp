@@ -262,8 +262,10 @@ bool Player::onNewDataBlock(GameBaseData* data, bool reload)
             armShapeInst[slot]->setThreadSpeed(armAmbientThread[slot], 1.0f);
             armShapeInst[slot]->startSequence(armAmbientThread[slot], ambient, 0.0f);
          }
+         // An arm shape without sequences gets no threads: there is nothing for them to play.
          armStateThread[slot] = armShapeInst[slot]->newThread();
-         armShapeInst[slot]->setThreadSpeed(armStateThread[slot], 0.0f);
+         if (armStateThread[slot])
+            armShapeInst[slot]->setThreadSpeed(armStateThread[slot], 0.0f);
       }
       releaseWaterSources();
       if (SFXSystem* system = SFXSystem::getSingleton())

@@ -36,6 +36,8 @@
 #include "gameObjects/shapeBase.h"
 #include "ts/tsShape.h"
 
+class MatInstance;
+struct ObjectRenderInst;
 class ParticleEmitter;
 class ParticleEmitterData;
 class SplashData;
@@ -499,6 +501,8 @@ public:
    void finishActionThread();
    const char* imageAnimPrefixFor(S32 slot, S32 shapeIndex) override;
    void refreshImagePrefixedThreads(S32 slot, bool emptied) override;
+   /// The first-person arms wear the skin with the body.
+   void swapSkinPiece(const String& to, const String& from) override;
    void playImageRecoil(S32 slot, ShapeBaseImageData::StateData::RecoilState recoil) override;
    void playImageStateAnimation(S32 slot, const char* sequence, bool forward, bool scale,
                                 F32 seconds) override;
@@ -509,11 +513,27 @@ public:
    void syncStateAnimation() override;
 
    // --- view and effects (playerView.cpp) ---------------------------------------------------------
+   void eyeNodeTransform(MatrixF* out) override;
+   void renderEyeNodeTransform(MatrixF* out) override;
    void eyeTransform(MatrixF* out) override;
    void renderEyeTransform(MatrixF* out) override;
    void playerEyeNodeTransform(MatrixF* out, bool render);
+   /// The eye moved from an image's eye-mount node to its eye node, for the first image in slot
+   /// order that mounts on the eye in first person.
+   void offsetEyeByImage(MatrixF* eye, bool render);
    void cameraParameters(F32* minDist, F32* maxDist, Point3F* offset, MatrixF* rotation) override;
+   /// The muzzle, pulled back to where a wall stands between the image's mount and its
+   /// retraction point; computed without the free-look yaw.
+   void muzzleTransform(S32 slot, MatrixF* out) override;
+   void renderMuzzleTransform(S32 slot, MatrixF* out) override;
+   void playerMuzzleTransform(S32 slot, bool render, MatrixF* out);
+   /// Corrected as the shape corrects it, from the eye without the free-look yaw.
+   VectorF muzzleDirection(S32 slot) override;
    void submitRenderInstances(SceneRenderState* state) override;
+   void drawMountedImage(S32 slot, TSRenderOptions& options, SceneRenderState* state) override;
+   /// Draws the box convex's working list, when "$player::renderCollision" is set.
+   virtual void drawCollisionBox(ObjectRenderInst* inst, SceneRenderState* state,
+                                 MatInstance* overrideMaterial);
    void afterRenderSubmit() override;
    void refreshWeaponBackFraction();
    void emitFootfallSound(bool leftFoot, Material* material, SceneObject* object);
@@ -523,6 +543,8 @@ public:
    void emitWaterParticles(F32 dt);
    void refreshWaterSounds(F32 dt);
    void stepFootfallEffects();
+   /// A puff of the surface's colours at the foot, from the datablock's foot-puff emitter.
+   void spawnFootPuff(const Point3F& foot, const Material& material);
    /// Plays a track once at the player's transform; nothing without a track or sound system.
    void playSoundOnce(SFXTrack* track);
 

@@ -1,6 +1,6 @@
 // Player animation: the action thread (chosen from the action table every tick or set by script),
 // the arm thread positioned by head pitch, the head threads, recoil and image-state threads, image
-// prefixed sequences, and the threads of the first-person arm shapes.
+// prefixed sequences, and the threads and skins of the first-person arm shapes.
 
 #include "console/console.h"
 #include "gameObjects/player/player.h"
@@ -440,6 +440,14 @@ void Player::playImageStateAnimation(S32 slot, const char* sequenceName, bool fo
    if (scale && seconds != 0.0f)
       timeScale = shapeInst->threadDuration(imageAnimThread) / seconds;
    shapeInst->setThreadSpeed(imageAnimThread, forward ? timeScale : -timeScale);
+}
+
+void Player::swapSkinPiece(const String& to, const String& from)
+{
+   Parent::swapSkinPiece(to, from);
+   for (TSShapeInstance* arms : armShapeInst)
+      if (arms)
+         arms->swapSkin(to, from);
 }
 
 void Player::playArmImageStateAnimation(S32 slot, U32, const ShapeBaseImageData::StateData* previous,

@@ -1,6 +1,8 @@
-// Player view and effects: the eye turned by the head angles, the camera distances, what is drawn
-// in first and third person, the weapon push-back against walls, footsteps with their sounds and
-// puffs, landing sounds, water-entry splashes, bubbles and froth, and the underwater sounds.
+// Player view and effects: the eye turned by the head angles (and moved by an image on the eye),
+// the camera distances, the muzzle held at walls and its aim, what is drawn in first and third
+// person with the images and arms, the weapon push-back against walls, footsteps with their
+// sounds and puffs, landing sounds, water-entry splashes, bubbles and froth, and the underwater
+// sounds.
 
 #include "console/console.h"
 #include "console/sim.h"
@@ -8,8 +10,11 @@
 #include "gameObjects/effects/effectObjects.h"
 #include "gameObjects/gameConnection.h"
 #include "gameObjects/player/player.h"
+#include "gfx/gfxDevice.h"
 #include "materials/matInstance.h"
 #include "materials/material.h"
+#include "renderBins/renderInst.h"
+#include "renderBins/renderPassManager.h"
 #include "scene/objectTypes.h"
 #include "scene/sceneContainer.h"
 #include "scene/sceneRenderState.h"
@@ -56,14 +61,50 @@ void Player::playerEyeNodeTransform(MatrixF* out, bool render)
    out->mul(render ? getRenderTransform() : transformRef(), turn);
 }
 
+void Player::eyeNodeTransform(MatrixF* out)
+{
+   playerEyeNodeTransform(out, false);
+}
+
+void Player::renderEyeNodeTransform(MatrixF* out)
+{
+   playerEyeNodeTransform(out, true);
+}
+
+void Player::offsetEyeByImage(MatrixF* eye, bool render)
+{
+   if (!isFirstPersonView())
+      return;
+   for (S32 slot = 0; slot < MaxImageSlots; slot++)
+   {
+      const ShapeBaseImageData* image = mountedImage(slot);
+      if (!image || !image->useEyeNode || (!render && !image->animateOnServer && !isClientObject()))
+         continue;
+      const U32 k = imageShapeIndexFor(slot);
+      TSShapeInstance* instance = images[slot].shapeInstances[k];
+      const S32 mountNode = image->eyeMountNodeIndex[k];
+      const S32 eyeNode = image->imageEyeNodeIndex[k];
+      if (!instance || mountNode < 0 || eyeNode < 0 || mountNode >= S32(instance->nodeTransforms().size()) ||
+          eyeNode >= S32(instance->nodeTransforms().size()))
+         continue;
+      MatrixF shift;
+      shift.setPosition(instance->nodeTransforms()[eyeNode].getPosition() -
+                        instance->nodeTransforms()[mountNode].getPosition());
+      eye->mul(shift);
+      return;
+   }
+}
+
 void Player::eyeTransform(MatrixF* out)
 {
    playerEyeNodeTransform(out, false);
+   offsetEyeByImage(out, false);
 }
 
 void Player::renderEyeTransform(MatrixF* out)
 {
    playerEyeNodeTransform(out, true);
+   offsetEyeByImage(out, true);
 }
 
 void Player::cameraParameters(F32* minDist, F32* maxDist, Point3F* offset, MatrixF* rotation)
@@ -81,10 +122,73 @@ void Player::cameraParameters(F32* minDist, F32* maxDist, Point3F* offset, Matri
    rotation->setIdentity();
 }
 
+// --- muzzle --------------------------------------------------------------------------------------
+
+void Player::muzzleTransform(S32 slot, MatrixF* out)
+{
+   playerMuzzleTransform(slot, false, out);
+}
+
+void Player::renderMuzzleTransform(S32 slot, MatrixF* out)
+{
+   playerMuzzleTransform(slot, true, out);
+}
+
+void Player::playerMuzzleTransform(S32 slot, bool render, MatrixF* out)
+{
+   const bool freelook = eyeUsesFreelook;
+   eyeUsesFreelook = false;
+   MatrixF retraction, mount;
+   if (render)
+   {
+      renderRetractionTransform(slot, &retraction);
+      renderImageTransform(slot, false, &mount);
+   }
+   else
+   {
+      retractionTransform(slot, &retraction);
+      imageTransform(slot, &mount);
+   }
+   suspendCollision();
+   RayHitInfo hit;
+   const Point3F from = mount.getPosition();
+   const Point3F to = retraction.getPosition();
+   if (damageState == Enabled && containerOf(this).traceRay(from, to, CollisionMoveMask, &hit))
+   {
+      *out = retraction;
+      out->setPosition(from + (to - from) * hit.t);
+   }
+   else if (render)
+      Parent::renderMuzzleTransform(slot, out);
+   else
+      Parent::muzzleTransform(slot, out);
+   resumeCollision();
+   eyeUsesFreelook = freelook;
+}
+
+VectorF Player::muzzleDirection(S32 slot)
+{
+   // The aim is corrected from the eye as it looks without the free-look yaw.
+   const bool freelook = eyeUsesFreelook;
+   eyeUsesFreelook = false;
+   const VectorF aim = Parent::muzzleDirection(slot);
+   eyeUsesFreelook = freelook;
+   return aim;
+}
+
 // --- drawing -----------------------------------------------------------------------------------
 
 void Player::submitRenderInstances(SceneRenderState* state)
 {
+   if (sRenderCollision && state->getRenderPass())
+   {
+      RenderPassManager* pass = state->getRenderPass();
+      ObjectRenderInst* inst = pass->allocInst<ObjectRenderInst>();
+      inst->clear();
+      inst->type = RenderInstType::Editor().key();
+      inst->renderDelegate = ObjectRenderInst::RenderDelegate(this, &Player::drawCollisionBox);
+      pass->addInstance(inst);
+   }
    bool drawBody = true, drawImages = true;
    GameConnection* connection = GameConnection::getConnectionToServer();
    if (connection && connection->getControlObject() == this && connection->isFirstPerson())
@@ -94,6 +198,65 @@ void Player::submitRenderInstances(SceneRenderState* state)
       drawImages = sRenderMyItems;
    }
    submitShapeRender(state, drawBody, drawImages);
+}
+
+void Player::drawMountedImage(S32 slot, TSRenderOptions& options, SceneRenderState* state)
+{
+   const ShapeBaseImageData* image = mountedImage(slot);
+   const bool shadow = state->isShadowPass();
+   const U32 k = shadow ? 0 : imageShapeIndexFor(slot);
+   TSShapeInstance* instance = images[slot].shapeInstances[k];
+   if (!image || !instance)
+      return;
+   const bool onEyeNode = image->useEyeNode && image->eyeMountNodeIndex[k] != -1;
+   MatrixF world;
+   if (!shadow && isFirstPersonView() && (image->eyeOffsetSet || onEyeNode))
+   {
+      MatrixF eye;
+      renderEyeNodeTransform(&eye);
+      MatrixF offset = image->eyeOffset;
+      if (onEyeNode)
+      {
+         const S32 node = image->eyeMountNodeIndex[k];
+         offset =
+             node < S32(instance->nodeTransforms().size()) ? instance->nodeTransforms()[node] : MatrixF();
+         offset.inverse();
+      }
+      world.mul(eye, offset);
+      if (slot == 0)
+      {
+         // Pulled back along the weapon, by as much of it as stands inside a wall.
+         MatrixF mount, retraction;
+         renderImageTransform(0, false, &mount);
+         renderRetractionTransform(0, &retraction);
+         world.setPosition(world.getPosition() +
+                           (mount.getPosition() - retraction.getPosition()) * imagePushback);
+      }
+   }
+   else
+   {
+      MatrixF mount;
+      renderMountPointTransform(image->mountPoint, MatrixF(), &mount);
+      world.mul(mount, image->imageMountTransform[k]);
+   }
+   GFXDevice* device = GFXDevice::get();
+   device->pushWorldMatrix();
+   device->setWorldMatrix(world);
+   instance->refreshDetail(instance->getCurrentDetail());
+   instance->draw(options);
+   if (!shadow && k == 1 && slot < PlayerData::ArmSlots)
+      if (TSShapeInstance* arms = armShapeInst[slot])
+      {
+         arms->refreshDetail(arms->getCurrentDetail());
+         arms->draw(options);
+      }
+   device->popWorldMatrix();
+}
+
+void Player::drawCollisionBox(ObjectRenderInst*, SceneRenderState*, MatInstance*)
+{
+   GFXDebugEventScope event(ColorF(1.0f, 0.0f, 1.0f, 1.0f), "Player_renderConvex");
+   boxConvex.drawWorkingList();
 }
 
 void Player::afterRenderSubmit()
@@ -108,14 +271,9 @@ void Player::refreshWeaponBackFraction()
       imagePushback = 0.0f;
       return;
    }
-   const MatrixF mount = getSlotTransform(0);
-   MatrixF retraction = mount;
-   const ShapeBaseImageData* image = mountedImage(0);
-   const S32 node = imageNodeIndex(0, "retractionPoint");
-   TSShapeInstance* instance = images[0].shapeInstances[imageShapeIndexFor(0)];
-   if (instance && node >= 0 && node < S32(instance->nodeTransforms().size()))
-      retraction.mul(mount, instance->nodeTransforms()[node]);
-   (void)image;
+   MatrixF mount, retraction;
+   imageTransform(0, &mount);
+   retractionTransform(0, &retraction);
    suspendCollision();
    RayHitInfo hit;
    const bool blocked =
@@ -215,26 +373,32 @@ void Player::stepFootfallEffects()
       return;
    Material* material = materialOf(hit);
    // Footprint decals wait for a decal datablock of their own.
-   if (hit.t <= 0.5f && submersion == 0.0f && material && material->mShowDust && playerData->footPuffEmitter)
-   {
-      ParticleEmitter* emitter = new ParticleEmitter();
-      emitter->onNewDataBlock(playerData->footPuffEmitter, false);
-      if (!emitter->registerWithSim())
-      {
-         Con::warnPrintf("Could not register emitter for particle of class: %s",
-                         playerData->footPuffEmitter->getName() ? playerData->footPuffEmitter->getName()
-                                                                : "");
-         delete emitter;
-      }
-      else
-      {
-         const U32 period = U32(std::max(playerData->footPuffEmitter->ejectionPeriodMS, 1));
-         emitter->emitParticles(hit.point, hit.point, Point3F(0.0f, 0.0f, 1.0f), Point3F(0.0f, 0.0f, 0.0f),
-                                period * U32(std::max(playerData->footPuffNumParts, 0)));
-         emitter->deleteWhenEmpty();
-      }
-   }
+   if (hit.t <= 0.5f && submersion == 0.0f && material && material->mShowDust)
+      spawnFootPuff(foot, *material);
    emitFootfallSound(left, material, hit.object);
+}
+
+void Player::spawnFootPuff(const Point3F& foot, const Material& material)
+{
+   ParticleEmitterData* data = playerData ? playerData->footPuffEmitter : nullptr;
+   if (!data)
+      return;
+   ParticleEmitter* emitter = new ParticleEmitter();
+   emitter->onNewDataBlock(data, false);
+   // The surface's two colours, fading out to white.
+   const ColorF colors[4] = {material.mEffectColor[0], material.mEffectColor[1],
+                             ColorF(1.0f, 1.0f, 1.0f, 0.0f), ColorF(1.0f, 1.0f, 1.0f, 0.0f)};
+   emitter->setColors(colors);
+   if (!emitter->registerWithSim())
+   {
+      Con::warnPrintf("Could not register emitter for particle of class: %s",
+                      data->getName() ? data->getName() : "");
+      delete emitter;
+      return;
+   }
+   emitter->emitParticles(foot, Point3F(0.0f, 0.0f, 1.0f), playerData->footPuffRadius,
+                          Point3F(0.0f, 0.0f, 0.0f), playerData->footPuffNumParts);
+   emitter->deleteWhenEmpty();
 }
 
 // --- water -------------------------------------------------------------------------------------

@@ -1,11 +1,16 @@
 // Player animation: the directional choice of the action, script actions ending with
-// "animationDone", image prefixes, the look threads, out-of-range actions and recoils.
+// "animationDone", image prefixes, the look threads, out-of-range actions and recoils, and skins
+// reaching the first-person arms.
 
 #include "gameObjects/player/playerTestSupport.h"
+#include "materials/materialManager.h"
+#include "ts/tsMaterialList.h"
 #include "ts/tsShapeInstance.h"
 #include "ts/tsThread.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace
 {
@@ -189,5 +194,46 @@ TEST_F(PlayerAnimationTest, RecoilKindsOutsideTheThreeAreIgnored)
    player->playImageRecoil(0, ShapeBaseImageData::StateData::RecoilState(1));
    EXPECT_EQ(player->shapeInst->threadSequence(thread), light);
    EXPECT_EQ(player->shapeInst->threadSpeed(thread), 1.0f);
+}
+
+TEST_F(PlayerAnimationTest, ASkinReachesTheArmsWithTheBody)
+{
+   writeShapeFile("shapes/skinnedArms.dts", *PlayerTestSupport::makeGun(false));
+   eval(
+       "datablock PlayerData(SkinnedArmsData : BipedData) { shapeNameFP[2] = \"shapes/skinnedArms.dts\"; };");
+   const bool ownManager = MaterialManager::get() == nullptr;
+   if (ownManager)
+      MaterialManager::createGlobal();
+   MaterialManager::get()->bindTextureToMaterial("blueMat", "blueSkin");
+   MaterialManager::get()->bindTextureToMaterial("redMat", "redSkin");
+   Player* player = new Player();
+   player->becomeGhost(0);
+   player->assignDataBlock(playerData("SkinnedArmsData"));
+   ASSERT_TRUE(player->registerWithSim());
+   Sim::rootGroup()->addObject(player);
+   ASSERT_NE(player->armShapeInst[2], nullptr);
+   const auto armsMaterial = [&]
+   { return std::string(player->armShapeInst[2]->getMaterialList()->getMaterialName(0).chars()); };
+   const auto bodyMaterial = [&]
+   { return std::string(player->shapeInst->getMaterialList()->getMaterialName(0).chars()); };
+   ASSERT_EQ(armsMaterial(), "gunMat");
+   const struct
+   {
+      const char* skin;
+      const char* arms;
+      const char* body;
+   } rows[] = {{"gun=blue", "blueMat", "bipedMat"},
+               {"red", "redMat", "bipedMat"},
+               {"biped=blue", "redMat", "blueMat"}};
+   for (const auto& row : rows)
+   {
+      player->skinNameTag.intern(row.skin);
+      player->applySkin();
+      EXPECT_EQ(armsMaterial(), row.arms) << row.skin;
+      EXPECT_EQ(bodyMaterial(), row.body) << row.skin;
+   }
+   player->deleteObject();
+   if (ownManager)
+      MaterialManager::destroyGlobal();
 }
 } // namespace

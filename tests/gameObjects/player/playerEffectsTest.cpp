@@ -5,16 +5,20 @@
 // callbacks end its tick.
 
 #include "console/simSet.h"
+#include "environment/waterBlock.h"
 #include "gameObjects/effects/effectObjects.h"
+#include "gameObjects/effects/particleEmitter.h"
 #include "gameObjects/player/playerTestSupport.h"
 #include "gameObjects/staticShape.h"
 #include "gui/guiSoundTestSupport.h"
+#include "materials/material.h"
 #include "sfx/sfxTestMedia.h"
 #include "ts/tsShapeInstance.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -35,7 +39,7 @@ protected:
                            "datablock ParticleEmitterData(BubbleEmitter) { particles = \"Bubble\"; };";
       for (const char* name : {"SoftStep", "HardStep", "MetalStep", "SnowStep", "ShallowStep", "WadingStep",
                                "UnderStep", "BubbleStep", "HardImpact", "MetalImpact", "SnowImpact",
-                               "EasySplash", "MediumSplash", "HardSplash"})
+                               "EasySplash", "MediumSplash", "HardSplash", "ExitSplash"})
          script += std::string("datablock SFXProfile(") + name +
                    ") { description = OneShotSoundDesc; filename = \"" + file + "\"; preload = true; };";
       script +=
@@ -46,17 +50,23 @@ protected:
           " FootUnderwaterSound = UnderStep; FootBubblesSound = BubbleStep; impactHardSound = HardImpact;"
           " impactMetalSound = MetalImpact; impactSnowSound = SnowImpact; impactWaterEasy = EasySplash;"
           " impactWaterMedium = MediumSplash; impactWaterHard = HardSplash; splash = PlayerSplash;"
-          " splashEmitter[2] = BubbleEmitter; };";
+          " exitingWater = ExitSplash; splashEmitter[0] = BubbleEmitter; splashEmitter[2] = BubbleEmitter; };"
+          "datablock SFXDescription(LoopSoundDesc) { isLooping = true; };"
+          "datablock SFXProfile(BubblesLoop) { description = LoopSoundDesc; filename = \"" +
+          file +
+          "\"; preload = true; };"
+          "datablock PlayerData(DiverData : NoisyData) { movingBubblesSound = BubblesLoop;"
+          " waterBreathSound = BubblesLoop; };";
       eval(script.c_str());
       EffectCounts::reset();
    }
 
    /// A client player of the noisy datablock standing at 'position'.
-   Player* makeClientPlayer(const Point3F& position)
+   Player* makeClientPlayer(const Point3F& position, const char* data = "NoisyData")
    {
       Player* player = new Player();
       player->becomeGhost(0);
-      player->assignDataBlock(playerData("NoisyData"));
+      player->assignDataBlock(playerData(data));
       player->setTransform(MatrixF(EulerAnglesF(0, 0, 0), position));
       EXPECT_TRUE(player->registerWithSim());
       Sim::rootGroup()->addObject(player);
@@ -236,5 +246,139 @@ TEST_F(PlayerEffectsTest, ADeletingScriptInAnyCallbackEndsTheTick)
       EXPECT_TRUE(watched.isNull()) << row.callback;
       eval("$deleteIn = \"\";");
    }
+}
+
+TEST_F(PlayerEffectsTest, UnderwaterSoundsPlayOnlyFullyUnderAndBubblesOnlyMoving)
+{
+   Player* player = makeClientPlayer(Point3F(0, 0, 0), "DiverData");
+   ASSERT_NE(player->bubblesSource, nullptr);
+   ASSERT_NE(player->breathSource, nullptr);
+   const struct
+   {
+      F32 coverage;
+      F32 speed;
+      bool enabled;
+      bool bubbles;
+      bool breath;
+   } rows[] = {{1.0f, 2.0f, true, true, true},    {1.0f, 0.5f, true, false, true},
+               {1.0f, 1.0f, true, false, true},   {0.99f, 2.0f, true, false, false},
+               {1.0f, 2.0f, false, false, false}, {1.0f, 2.0f, true, true, true}};
+   for (const auto& row : rows)
+   {
+      player->submersion = row.coverage;
+      player->linearVelocity.set(0, row.speed, 0);
+      player->setDamageState(row.enabled ? ShapeBase::Enabled : ShapeBase::Disabled);
+      player->refreshWaterSounds(0.032f);
+      EXPECT_EQ(player->bubblesSource->isPlaying(), row.bubbles)
+          << row.coverage << " " << row.speed << " " << row.enabled;
+      EXPECT_EQ(player->breathSource->isPlaying(), row.breath)
+          << row.coverage << " " << row.speed << " " << row.enabled;
+   }
+}
+
+TEST_F(PlayerEffectsTest, SurfaceFrothFollowsTheSpeedAcrossTheWater)
+{
+   // A water block whose surface (z = 2) lies within the standing player's box.
+   eval("new WaterBlock(FrothPool) { position = \"0 0 2\"; scale = \"20 20 6\"; };");
+   WaterBlock* water = Sim::lookupObjectOf<WaterBlock>("FrothPool");
+   ASSERT_NE(water, nullptr);
+   inContainer(water);
+   Player* player = makeClientPlayer(Point3F(0, 0, 0));
+   player->updateContainer();
+   ASSERT_NE(player->currentWaterObject(), nullptr);
+   ASSERT_NE(static_cast<ParticleEmitter*>(player->splashEmitters[0]), nullptr);
+   player->bubbleTimer = 10.0f;
+   // "splashFreqMod" 300 over 0.032 s: 9.6 particles a unit of speed; still and swimming, two units'.
+   const struct
+   {
+      F32 speed;
+      bool swimming;
+      U32 count;
+   } rows[] = {{0.0f, false, 0}, {0.2f, false, 0}, {1.0f, false, 9}, {2.0f, false, 19}, {0.0f, true, 19}};
+   for (const auto& row : rows)
+   {
+      player->linearVelocity.set(row.speed, 0, 0);
+      player->isSwimming = row.swimming;
+      const U32 before = EffectCounts::get().particles;
+      player->emitWaterParticles(0.032f);
+      const U32 emitted = EffectCounts::get().particles - before;
+      EXPECT_EQ(emitted, row.count) << row.speed << " " << row.swimming;
+      EXPECT_EQ(player->splashCheckPos.z, 2.0f);
+   }
+   // With the surface above its head nothing froths, and the surface point waits at the player.
+   player->setTransform(MatrixF(EulerAnglesF(0, 0, 0), Point3F(0, 0, -0.5f)));
+   player->updateContainer();
+   ASSERT_NE(player->currentWaterObject(), nullptr);
+   player->lastRenderPos.set(0, 0, -0.5f);
+   player->linearVelocity.set(2, 0, 0);
+   const U32 before = EffectCounts::get().particles;
+   player->emitWaterParticles(0.032f);
+   EXPECT_EQ(EffectCounts::get().particles, before);
+   EXPECT_EQ(player->splashCheckPos.z, -0.5f);
+}
+
+TEST_F(PlayerEffectsTest, LeavingTheWaterFastSoundsTheExit)
+{
+   Player* player = makeClientPlayer(Point3F(0, 0, 0));
+   played();
+   const struct
+   {
+      F32 speed;
+      bool heard;
+   } rows[] = {{1.0f, false}, {2.5f, true}, {5.0f, true}};
+   for (const auto& row : rows)
+   {
+      player->inLiquid = true;
+      player->submersion = 0.0f;
+      // Across: what gravity adds in the tick leaves each speed on its side of
+      // "exitSplashSoundVelocity" (2).
+      player->linearVelocity.set(row.speed, 0, 0);
+      player->integrateMove(&Move::NullMove);
+      EXPECT_FALSE(player->inLiquid);
+      std::vector<std::string> heard = played();
+      const bool exit = std::find(heard.begin(), heard.end(), "ExitSplash") != heard.end();
+      EXPECT_EQ(exit, row.heard) << row.speed;
+   }
+}
+
+TEST_F(PlayerEffectsTest, ADustyStepPuffsTheSurfacesColoursAroundTheFoot)
+{
+   eval("datablock ParticleData(Dust) {};"
+        "datablock ParticleEmitterData(DustEmitter) { particles = \"Dust\"; useEmitterColors = true; };"
+        "datablock PlayerData(DustyData : NoisyData) { footPuffEmitter = DustEmitter; footPuffNumParts = 7;"
+        " footPuffRadius = 0.5; };");
+   Player* player = makeClientPlayer(Point3F(0, 0, 0), "DustyData");
+   Material sand;
+   sand.mShowDust = true;
+   sand.mEffectColor[0] = ColorF(0.8f, 0.7f, 0.5f, 1.0f);
+   sand.mEffectColor[1] = ColorF(0.6f, 0.5f, 0.3f, 0.5f);
+   SimGroup* cleanup = Sim::lookupObjectOf<SimGroup>("ClientMissionCleanup");
+   ASSERT_NE(cleanup, nullptr);
+   const U32 before = EffectCounts::get().particles;
+   const Point3F foot(1, 2, 0);
+   player->spawnFootPuff(foot, sand);
+   EXPECT_EQ(EffectCounts::get().particles - before, 7u);
+   ASSERT_GT(cleanup->size(), 0u);
+   ParticleEmitter* puff = dynamic_cast<ParticleEmitter*>(cleanup->at(cleanup->size() - 1));
+   ASSERT_NE(puff, nullptr);
+   EXPECT_EQ(puff->emitterData(), Sim::lookupObjectOf<ParticleEmitterData>("DustEmitter"));
+   EXPECT_TRUE(puff->willDeleteWhenEmpty());
+   const ColorF expected[4] = {sand.mEffectColor[0], sand.mEffectColor[1], ColorF(1, 1, 1, 0),
+                               ColorF(1, 1, 1, 0)};
+   for (S32 i = 0; i < 4; i++)
+      EXPECT_EQ(puff->emitterColors()[i], expected[i]) << i;
+   // Every particle starts within the radius of the foot, on the upper side.
+   S32 count = 0;
+   for (Particle* particle = puff->newestParticle(); particle; particle = particle->next, count++)
+   {
+      EXPECT_LE((particle->position - foot).len(), 0.5f * std::sqrt(3.0f) + 1e-4f);
+      EXPECT_GE(particle->position.z, foot.z - 1e-4f);
+   }
+   EXPECT_EQ(count, 7);
+   // Without an emitter there is no puff.
+   const U32 after = EffectCounts::get().particles;
+   Player* plain = makeClientPlayer(Point3F(5, 0, 0));
+   plain->spawnFootPuff(foot, sand);
+   EXPECT_EQ(EffectCounts::get().particles, after);
 }
 } // namespace

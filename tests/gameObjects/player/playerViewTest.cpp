@@ -6,6 +6,7 @@
 #include "gameObjects/player/playerTestSupport.h"
 #include "gfx/recordingDevice.h"
 #include "materials/material.h"
+#include "renderBins/renderInst.h"
 #include "renderBins/renderPassManager.h"
 #include "scene/objectTypes.h"
 #include "scene/sceneContainer.h"
@@ -19,12 +20,23 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace
 {
 using PlayerTestSupport::PlayerFixture;
 using TSShapeTest::KeepingBin;
 using TSShapeTest::ReadyList;
+
+/// Keeps the editor instances handed to it.
+class RecordingEditorBin : public RenderBinManager
+{
+public:
+   RecordingEditorBin() : RenderBinManager("Editor") {}
+   void submitInstance(RenderInst* inst) override { kept.push_back(static_cast<ObjectRenderInst*>(inst)); }
+   std::vector<ObjectRenderInst*> kept;
+};
 
 class PlayerViewTest : public PlayerFixture
 {
@@ -35,14 +47,19 @@ protected:
          pass->deleteObject();
       PlayerFixture::TearDown();
    }
-   /// A controlling client's ghost of a server player, ready to be drawn.
-   Player* controlledGhost()
+   /// A controlling client's ghost of a server player, ready to be drawn, holding 'image' (when
+   /// named) in slot 0.
+   Player* controlledGhost(const char* image = nullptr, const char* data = "BipedData")
    {
       connectLocalClient();
       Player* player = new Player();
-      player->assignDataBlock(playerData("BipedData"));
+      player->assignDataBlock(playerData(data));
       EXPECT_TRUE(player->registerWithSim());
       Sim::rootGroup()->addObject(player);
+      if (image)
+      {
+         EXPECT_TRUE(player->requestImageMount(Sim::lookupObjectOf<ShapeBaseImageData>(image), 0, true, 0));
+      }
       server->setControlObject(player);
       server->startGhosting();
       passes(8);
@@ -50,8 +67,11 @@ protected:
       EXPECT_NE(ghost, nullptr);
       if (!ghost)
          return nullptr;
-      ghost->shapeInst->replaceMaterialList(
-          std::make_shared<ReadyList>(*ghost->shapeInst->getShape()->materialList, material));
+      ready(ghost->shapeInst);
+      for (TSShapeInstance* instance : ghost->images[0].shapeInstances)
+         ready(instance);
+      for (TSShapeInstance* instance : ghost->armShapeInst)
+         ready(instance);
       pass = new RenderPassManager();
       EXPECT_TRUE(pass->registerWithSim());
       bin = new KeepingBin();
@@ -60,6 +80,55 @@ protected:
       ViewFrustum frustum(false, -1.0f, 1.0f, 1.0f, -1.0f, 1.0f, 1000.0f, MatrixF());
       view = std::make_unique<SceneViewState>(frustum, RectI(0, 0, 200, 200), MatrixF(), MatrixF());
       return ghost;
+   }
+   /// The client's camera moved all the way into first or third person.
+   void viewFrom(bool firstPerson)
+   {
+      client->setFirstPerson(firstPerson);
+      MatrixF camera;
+      client->computeCameraTransform(10.0f, &camera);
+   }
+   void ready(TSShapeInstance* instance)
+   {
+      if (instance)
+         instance->replaceMaterialList(
+             std::make_shared<ReadyList>(*instance->getShape()->materialList, material));
+   }
+   /// The gun shapes and images: third person only, with an eye offset and a first-person shape,
+   /// and mounted on the eye node. The arm shape has no sequences, so its instance gets no threads.
+   void defineGuns()
+   {
+      writeShapeFile("shapes/gun.dts", *PlayerTestSupport::makeGun(true));
+      writeShapeFile("shapes/arms.dts", *PlayerTestSupport::makeGun(false));
+      eval("datablock ShapeBaseImageData(HipGun) { shapeFile = \"shapes/gun.dts\"; };"
+           "datablock ShapeBaseImageData(SightGun : HipGun) { shapeFileFP = \"shapes/gun.dts\";"
+           " eyeOffset = \"0.3 0.5 -0.4\"; };"
+           "datablock ShapeBaseImageData(EyeGun : HipGun) { shapeFileFP = \"shapes/gun.dts\";"
+           " useEyeNode = true; };"
+           "datablock PlayerData(ArmedData : BipedData) { shapeNameFP[0] = \"shapes/arms.dts\"; };");
+   }
+   /// Where the kept instances were drawn, apart from the body (which stands at (0, 5, 0)).
+   std::vector<Point3F> imagesAt() const
+   {
+      std::vector<Point3F> where;
+      for (const MeshRenderInst* kept : bin->kept)
+         if (kept->objectToWorld && (kept->objectToWorld->getPosition() - Point3F(0, 5, 0)).len() > 1e-3f)
+            where.push_back(kept->objectToWorld->getPosition());
+      return where;
+   }
+   static bool near(const std::vector<Point3F>& where, const Point3F& expected, size_t count = 1)
+   {
+      size_t found = 0;
+      for (const Point3F& p : where)
+         found += (p - expected).len() < 1e-3f ? 1 : 0;
+      return found == count && where.size() == count;
+   }
+   static std::string text(const std::vector<Point3F>& where)
+   {
+      std::string out;
+      for (const Point3F& p : where)
+         out += "(" + std::to_string(p.x) + " " + std::to_string(p.y) + " " + std::to_string(p.z) + ") ";
+      return out;
    }
    size_t submitted(Player* ghost, ScenePassType type = SPT_Diffuse)
    {
@@ -181,5 +250,126 @@ TEST_F(PlayerViewTest, TheControlledPlayerIsDrawnInEveryPassWhateverTheMask)
    manager.renderSceneNoLights(&state, 0);
    EXPECT_EQ(bin->kept.size(), 0u);
    manager.extractObject(other);
+}
+
+// The ghost stands at (0, 5, 0); its "mount0" is at (0.4, 0.3, 1.2) and its eye at (0, 0.2, 2).
+TEST_F(PlayerViewTest, ImagesHangFromTheMountOrFromTheEyeInFirstPerson)
+{
+   defineGuns();
+   const struct
+   {
+      const char* image;
+      bool firstPerson;
+      ScenePassType type;
+      Point3F expected;
+   } rows[] = {
+       {"HipGun", true, SPT_Diffuse, Point3F(0.4f, 5.3f, 1.2f)},
+       {"HipGun", false, SPT_Diffuse, Point3F(0.4f, 5.3f, 1.2f)},
+       // The eye, then the eye offset.
+       {"SightGun", true, SPT_Diffuse, Point3F(0.3f, 5.7f, 1.6f)},
+       {"SightGun", false, SPT_Diffuse, Point3F(0.4f, 5.3f, 1.2f)},
+       // Shadows come from the third-person shape at the mount.
+       {"SightGun", true, SPT_Shadow, Point3F(0.4f, 5.3f, 1.2f)},
+       // The eye, less the image's "eyeMount" node (0, -0.2, 0.1).
+       {"EyeGun", true, SPT_Diffuse, Point3F(0.0f, 5.4f, 1.9f)},
+   };
+   Player* ghost = controlledGhost();
+   ASSERT_NE(ghost, nullptr);
+   Player* player = dynamic_cast<Player*>(server->getControlObject());
+   ASSERT_NE(player, nullptr);
+   for (const auto& row : rows)
+   {
+      ASSERT_TRUE(player->requestImageMount(Sim::lookupObjectOf<ShapeBaseImageData>(row.image), 0, true, 0));
+      passes(4);
+      ASSERT_EQ(ghost->mountedImage(0), Sim::lookupObjectOf<ShapeBaseImageData>(row.image));
+      for (TSShapeInstance* instance : ghost->images[0].shapeInstances)
+         ready(instance);
+      viewFrom(row.firstPerson);
+      ASSERT_EQ(ghost->isFirstPersonView(), row.firstPerson) << row.image;
+      submitted(ghost, row.type);
+      EXPECT_TRUE(near(imagesAt(), row.expected))
+          << row.image << " " << row.firstPerson << " " << row.type << ": " << text(imagesAt());
+   }
+   // The eye-mounted gun moves the client's eye from its "eyeMount" to its "eye" node (0.15 up); the
+   // server does not, as the image does not animate there.
+   ASSERT_TRUE(ghost->isFirstPersonView());
+   MatrixF eye;
+   ghost->renderEyeTransform(&eye);
+   EXPECT_NEAR((eye.getPosition() - Point3F(0, 5.2f, 2.15f)).len(), 0.0f, 1e-4f);
+   ghost->eyeTransform(&eye);
+   EXPECT_NEAR((eye.getPosition() - Point3F(0, 5.2f, 2.15f)).len(), 0.0f, 1e-4f);
+   player->eyeTransform(&eye);
+   EXPECT_NEAR((eye.getPosition() - player->transformRef().mulP(Point3F(0, 0.2f, 2.0f))).len(), 0.0f, 1e-4f);
+   viewFrom(false);
+   ghost->renderEyeTransform(&eye);
+   EXPECT_NEAR((eye.getPosition() - Point3F(0, 5.2f, 2.0f)).len(), 0.0f, 1e-4f);
+}
+
+TEST_F(PlayerViewTest, TheFirstPersonViewShowsTheImagesAndTheArmsUnlessTheyAreHidden)
+{
+   defineGuns();
+   Player* ghost = controlledGhost("SightGun", "ArmedData");
+   ASSERT_NE(ghost, nullptr);
+   ASSERT_NE(ghost->armShapeInst[0], nullptr);
+   const Point3F sight(0.3f, 5.7f, 1.6f);
+   // The arms are drawn with the first-person image, where it is.
+   submitted(ghost);
+   EXPECT_TRUE(near(imagesAt(), sight, 2)) << text(imagesAt());
+   // Without the body, only the image and the arms.
+   Player::sRenderMyPlayer = false;
+   submitted(ghost);
+   EXPECT_TRUE(near(imagesAt(), sight, 2)) << text(imagesAt());
+   EXPECT_EQ(bin->kept.size(), 2u);
+   Player::sRenderMyPlayer = true;
+   Player::sRenderMyItems = false;
+   submitted(ghost);
+   EXPECT_TRUE(imagesAt().empty()) << text(imagesAt());
+   Player::sRenderMyItems = true;
+   // In third person the image hangs from the mount without arms.
+   viewFrom(false);
+   submitted(ghost);
+   EXPECT_TRUE(near(imagesAt(), Point3F(0.4f, 5.3f, 1.2f))) << text(imagesAt());
+}
+
+TEST_F(PlayerViewTest, AWallInFrontPullsTheFirstPersonWeaponBack)
+{
+   defineGuns();
+   Player* ghost = controlledGhost("SightGun");
+   ASSERT_NE(ghost, nullptr);
+   // The sighted gun's mount is at y = 5.7 and its retraction point at 6.7.
+   submitted(ghost);
+   EXPECT_EQ(ghost->imagePushback, 0.0f);
+   makeBlock(Point3F(0, 6.25f, 0), Point3F(4, 0.1f, 4));
+   // The fraction follows each submission and pulls the next one back: 0.6 of the gun is in the wall.
+   submitted(ghost);
+   EXPECT_NEAR(ghost->imagePushback, 0.6f, 1e-4f);
+   submitted(ghost);
+   EXPECT_TRUE(near(imagesAt(), Point3F(0.3f, 5.1f, 1.6f))) << text(imagesAt());
+   // The muzzle stands at the wall.
+   MatrixF muzzle;
+   ghost->muzzleTransform(0, &muzzle);
+   EXPECT_NEAR((muzzle.getPosition() - Point3F(0.3f, 6.2f, 1.6f)).len(), 0.0f, 1e-3f);
+}
+
+TEST_F(PlayerViewTest, TheCollisionBoxIsDrawnOnlyWhenAsked)
+{
+   Player* ghost = controlledGhost();
+   ASSERT_NE(ghost, nullptr);
+   RecordingEditorBin* editor = new RecordingEditorBin();
+   pass->addManager(editor);
+   submitted(ghost);
+   EXPECT_TRUE(editor->kept.empty());
+   Player::sRenderCollision = true;
+   submitted(ghost);
+   ASSERT_EQ(editor->kept.size(), 1u);
+   // Its callback draws the box convex's working list inside a magenta debug event.
+   device.takeCalls();
+   ObjectRenderInst* inst = editor->kept[0];
+   SceneRenderState state(nullptr, SPT_Diffuse, *view, pass, false);
+   inst->renderDelegate(inst, &state, nullptr);
+   const std::vector<std::string> calls = device.takeCalls();
+   ASSERT_FALSE(calls.empty());
+   EXPECT_EQ(calls.front(), "beginDebugEvent 255 0 255 255 Player_renderConvex");
+   EXPECT_EQ(calls.back(), "endDebugEvent");
 }
 } // namespace

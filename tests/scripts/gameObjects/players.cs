@@ -1,8 +1,8 @@
 // Players from script in the host, on the datablocks of tests/fixtures/gameObjects/player.cs: the
 // datablock's defaults and preload corrections, the "$player::" variables, the pose enumeration,
 // every method of Player with its argument counts, the state, pose, damage-location and death
-// animation queries, and control objects with a refused loop. Every answer is printed as
-// "<call> = <result>"; players.out holds the lines in order.
+// animation queries, control objects with a refused loop, and a held gun's muzzle against a wall.
+// Every answer is printed as "<call> = <result>"; players.out holds the lines in order.
 
 exec(getWorkingDirectory() @ "/../../fixtures/gameObjects/scriptChecks.cs");
 exec(getWorkingDirectory() @ "/../../fixtures/gameObjects/shapeBase.cs");
@@ -68,6 +68,20 @@ show("Walker.setControlObject(Cart)");
 run("Walker.clearControlObject()");
 show("Walker.getControlObject()");
 echo("log: " @ $log);
+
+echo("-- weapons");
+// The gun's mount is at the biped's "mount0" (0.4, 0.3, 1.2), its retraction point 1 unit ahead and
+// its muzzle 1.2 ahead; a wall across y = 1.1 holds the muzzle there.
+datablock ShapeBaseImageData(ScriptRifle) { shapeFile = "shapes/gun.dts"; };
+new Player(Gunner) { dataBlock = PlainBiped; position = "20 0 10"; };
+show("Gunner.mountImage(ScriptRifle, 0)");
+show("rounded(Gunner.getMuzzlePoint(0)) SPC \"/\" SPC rounded(Gunner.getMuzzleVector(0))");
+new TSStatic(GunWall) { shapeName = "shapes/itemBox.dts"; collisionType = "Bounds"; position = "20 1.15 9"; scale = "10 0.25 20"; };
+show("rounded(Gunner.getMuzzlePoint(0)) SPC \"/\" SPC rounded(Gunner.getMuzzleVector(0))");
+run("Gunner.setDamageState(\"Disabled\")");
+show("rounded(Gunner.getMuzzlePoint(0))");
+GunWall.delete();
+Gunner.delete();
 Walker.delete();
 Rider.delete();
 Cart.delete();
