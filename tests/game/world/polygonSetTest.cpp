@@ -122,7 +122,9 @@ TEST(PolygonSetTests, ContourListsCopyThinOrLeaveOutByVertexCount)
          EXPECT_EQ(listed[0].points[1], ring[c.vertices < 512 ? 1 : 2]) << c.vertices;
       }
       if (c.listedSmall >= 0)
+      {
          EXPECT_EQ(small[0].points.size(), U32(c.listedSmall)) << c.vertices;
+      }
    }
 
    // Each contour once, holes marked.
