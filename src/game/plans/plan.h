@@ -53,6 +53,11 @@ F32 bisectingHeading(F32 a, F32 b, bool outside);
 static constexpr F32 kOrderIconSize = 18.0f;
 static constexpr F32 kTargetIconSize = 18.0f;
 
+/// The plan pieces shown by the last frame go back to their pools (planDisplay.cpp).
+void releaseDrawnPlanPieces();
+/// How many plan pieces the current frame shows.
+U32 drawnPlanPieceCount();
+
 /// The pick rectangle of an icon of that side at the position: corners truncated toward zero to
 /// whole units.
 RectF iconPickRect(const Point2F& position, F32 side);
@@ -330,6 +335,17 @@ public:
    /// waypoints' 12 by 12 pick rectangles, the editor's selected and mouse-over points. 'hide'
    /// prepares nothing past the focus edge rules.
    void prepareDisplay(const PlanExecInfo* info, bool hide);
+
+   /// Draws the plan from the match's plan-element pools (planDisplay.cpp): movement lines,
+   /// waypoint icons and order icons, laid out for picking on the way. 'passKind' 0 draws the
+   /// whole plan, 1 and 2 the two passes of a plan with a pivot edge (1 dims what lies outside the
+   /// pivot range, 2 draws the range).
+   void render(bool drawExtras, const PlanExecInfo* info, F32 frameTime, bool keepStart, GamePlayer* unit,
+               S32 passKind);
+   /// The display style (pool kind code) of the plan drawn for the unit: its team t (3 counts as 2),
+   /// t + 10 or t + 20 for plans other than the editor's current plan of the selected unit, t (or
+   /// t + 20 in pass 1) for that one.
+   static S32 displayStyle(const GamePlayer* unit, const Plan* plan, S32 passKind);
 
    // --- picking (planPicking.cpp) -------------------------------------------------------------------
    /// The element of the plan under the map point, from the rectangles and lines of the last

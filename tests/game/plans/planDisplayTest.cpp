@@ -1,0 +1,196 @@
+// Plans drawn from the plan-element pools without a device: which pieces a frame shows (lines,
+// waypoint icons but the first, order icons), where the line of a unit's current edge starts, styles
+// that select no pool, the dimmed pivot pass, pieces given back at the next frame, and the unit
+// rules of the match's plan drawing.
+
+#include "game/display/displayTestSupport.h"
+#include "game/display/planElementRegistry.h"
+#include "game/encounter/gameCoordinates.h"
+#include "game/match/turnState.h"
+#include "game/plans/order.h"
+#include "game/plans/plan.h"
+#include "game/plans/planEditor.h"
+#include "game/world/gamePlayer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+class EmptyOrder : public Order
+{
+};
+
+class PlanDisplayTest : public DisplayTest::DisplayFixture
+{
+protected:
+   void SetUp() override
+   {
+      DisplayFixture::SetUp();
+      PlanEditor::get().reset();
+      manager->loadingPhaseFinished = true;
+      // One prefab of one object for every piece type the plans use here.
+      for (const auto& row :
+           {std::pair<U32, const char*>{2, "WaypointPiece"}, {3, "LinePiece"}, {50, "IconPiece"}})
+      {
+         Prefab* prefab = makePrefab(row.second);
+         addChild<SceneObject>(prefab);
+         manager->planElements()->typeAt(row.first)->setNames(gInternTable->intern(row.second),
+                                                              gInternTable->intern(row.second),
+                                                              gInternTable->intern(row.second));
+      }
+      state = new TurnState();
+      manager->setTurnState(state);
+      unit = addUnit(1, 1, Point2F(100, 100));
+      plan = new Plan();
+      const Point2F points[] = {Point2F(100, 100), Point2F(300, 100), Point2F(300, 300)};
+      for (U32 i = 0; i < 3; i++)
+      {
+         if (i > 0)
+         {
+            PlanPosEdge* move = new PlanPosEdge();
+            move->start.position = points[i - 1];
+            move->end.position = points[i];
+            plan->edges.push_back(move);
+         }
+         PlanTimeEdge* wait = new PlanTimeEdge();
+         wait->start.position = points[i];
+         plan->edges.push_back(wait);
+      }
+      icon = new EmptyOrder();
+      icon->iconIndex = 50;
+      OrderStack* stack = new OrderStack();
+      stack->time = 0.0f;
+      stack->percent = -1.0f;
+      stack->orders.push_back(icon);
+      plan->edges[2]->stacks.push_back(stack);
+      unit->addPlan(plan);
+      select(unit, plan);
+   }
+   void TearDown() override
+   {
+      releaseDrawnPlanPieces();
+      PlanEditor::get().reset();
+      manager->setTurnState(nullptr);
+      DisplayFixture::TearDown();
+   }
+   GamePlayer* addUnit(S32 id, S32 team, const Point2F& at)
+   {
+      GamePlayer* made = new GamePlayer();
+      made->id = id;
+      made->team = team;
+      made->setPosition(at);
+      state->addUnit(made);
+      return made;
+   }
+   static void select(GamePlayer* who, Plan* which)
+   {
+      PlanSelection& selected = PlanEditor::get().selected;
+      selected.unitId = who->id;
+      selected.setPlan(which);
+      selected.edge = which->edges[0];
+   }
+   /// The shown instances of a piece type's pool of the kind.
+   U32 shown(U32 type, U32 kind)
+   {
+      return manager->planElements()->typeAt(type)->poolOfKind(kind)->inUse.size();
+   }
+   Point3F placeOf(U32 type, U32 kind, U32 index = 0)
+   {
+      PFXInstance* instance = manager->planElements()->typeAt(type)->poolOfKind(kind)->inUse[index];
+      return instance->objects[0]->transformRef().getPosition();
+   }
+
+   StrongRefPtr<TurnState> state;
+   GamePlayer* unit = nullptr;
+   Plan* plan = nullptr;
+   Order* icon = nullptr;
+};
+
+TEST_F(PlanDisplayTest, AFrameShowsLinesWaypointsButTheFirstAndOrderIcons)
+{
+   manager->drawPlans();
+   // The editor's current plan of the selected unit on team 1 is drawn in style 1.
+   EXPECT_EQ(shown(3, 1), 2u);
+   EXPECT_EQ(shown(2, 1), 2u) << "the first waypoint has no icon";
+   EXPECT_EQ(shown(50, 1), 1u);
+   EXPECT_EQ(drawnPlanPieceCount(), 5u);
+   // The first line, inset at both ends, sits at its midpoint 0.1 above the ground.
+   const Point3F mid =
+       (gameToWorldCoord(Point3F(100, 100, 0), true) + gameToWorldCoord(Point3F(300, 100, 0), true)) * 0.5f;
+   const Point3F line = placeOf(3, 1);
+   EXPECT_NEAR(line.x, mid.x, 1e-4f);
+   EXPECT_NEAR(line.y, mid.y, 1e-4f);
+   EXPECT_NEAR(line.z, 0.1f, 1e-5f);
+   // The order icon sits in the stack's row and picking finds it there.
+   PlanSelection picked;
+   ASSERT_TRUE(plan->trySelecPlanElement(icon->iconPos, picked));
+   EXPECT_EQ(picked.order, icon);
+
+   // The next frame gives the pieces back before drawing again: nothing piles up.
+   manager->drawPlans();
+   EXPECT_EQ(shown(3, 1), 2u);
+   EXPECT_EQ(drawnPlanPieceCount(), 5u);
+}
+
+TEST_F(PlanDisplayTest, TravelledEdgesAreSkippedAndTheLineStartsAtTheUnit)
+{
+   unit->plans.execInfos[0].currentEdgeID = 1;
+   unit->setPosition(Point2F(250, 100));
+   manager->drawPlans();
+   EXPECT_EQ(shown(3, 1), 2u);
+   EXPECT_EQ(shown(2, 1), 2u) << "both waypoints after the current edge";
+   const Point2F at = unit->getPosition();
+   const Point3F mid =
+       (gameToWorldCoord(Point3F(at.x, at.y, 0), true) + gameToWorldCoord(Point3F(300, 100, 0), true)) * 0.5f;
+   EXPECT_NEAR(placeOf(3, 1).x, mid.x, 1e-4f);
+}
+
+TEST_F(PlanDisplayTest, StylesThePoolsDoNotHoldDrawNothing)
+{
+   unit->team = 0;
+   manager->drawPlans();
+   EXPECT_EQ(drawnPlanPieceCount(), 0u);
+   EXPECT_EQ(Plan::displayStyle(unit, plan, 0), 0);
+   EXPECT_EQ(Plan::displayStyle(unit, plan, 1), 20);
+}
+
+TEST_F(PlanDisplayTest, ThePivotPassDimsWhatLiesOutsideTheRange)
+{
+   plan->pivotEdge = plan->edges[2]->asPlanTimeEdge();
+   manager->drawPlans();
+   // Pass 1 (style 21) draws edges 0 and 1 lowered; pass 2 (style 1) the range from the pivot on.
+   EXPECT_EQ(shown(3, 21), 1u);
+   EXPECT_NEAR(placeOf(3, 21).z, 0.0f, 1e-5f);
+   EXPECT_EQ(shown(3, 1), 1u);
+   EXPECT_EQ(shown(2, 1), 2u);
+   EXPECT_EQ(shown(2, 21), 0u) << "the first drawn waypoint has no icon";
+}
+
+TEST_F(PlanDisplayTest, WhichUnitsPlansAreDrawn)
+{
+   GamePlayer* mate = addUnit(2, 1, Point2F(500, 500));
+   GamePlayer* enemy = addUnit(3, 2, Point2F(700, 700));
+   for (GamePlayer* other : {mate, enemy})
+   {
+      Plan* own = new Plan();
+      PlanTimeEdge* first = new PlanTimeEdge();
+      PlanPosEdge* move = new PlanPosEdge();
+      move->start.position = other->getPosition();
+      move->end.position = other->getPosition() + Point2F(100, 0);
+      own->edges.push_back(first);
+      own->edges.push_back(move);
+      other->addPlan(own);
+      other->showPlanDuringPlanning = true;
+   }
+   manager->drawPlans();
+   EXPECT_EQ(shown(3, 21), 1u) << "the team mate's shown plan, in its on-selected style";
+   EXPECT_EQ(shown(3, 12), 0u) << "never the other team's";
+   EXPECT_EQ(shown(3, 22), 0u);
+
+   PlanEditor::get().reset();
+   manager->drawPlans();
+   EXPECT_EQ(drawnPlanPieceCount(), 0u) << "no plan without a selected unit";
+}
+} // namespace
