@@ -11,9 +11,11 @@
 #include "game/display/displayGLSupport.h"
 #include "game/display/ostrimOrderDisplay.h"
 #include "game/display/ostrimVolumeDisplay.h"
+#include "game/display/pfxEffectPool.h"
 #include "game/encounter/gameCoordinates.h"
 #include "game/gameVariables.h"
 #include "game/world/polygonSet.h"
+#include "gameObjects/world/prefab.h"
 #include "gfx/sim/debugDrawer.h"
 #include "renderBins/renderBinManager.h"
 #include "renderBins/renderInst.h"
@@ -278,5 +280,29 @@ TEST_F(OrderDisplayGLTest, OnlyReflectionsAndEmptyCellsDrawNothing)
    EXPECT_TRUE(capture.contains("RenderMeshExample::updateMaterial - no Material called 'NoSuchIcon'"));
    EXPECT_EQ(record(missing, SPT_Diffuse)->labels.size(), 0u);
    missing->deleteObject();
+}
+TEST_F(OrderDisplayGLTest, PooledInstancesChooseTheCellOfTheirOrderDisplays)
+{
+   SimTest::make<SimGroup>("EncounterGroup");
+   Prefab* prefab = SimTest::make<Prefab>("IconPrefab");
+   prefab->addChild(addIcon("flat"));
+   PFXEffectPool pool;
+   pool.setSource(gInternTable->intern("IconPrefab"), 31);
+   PFXInstance* instance = pool.acquire(-1);
+   ASSERT_NE(instance, nullptr);
+   instance->setOrderDisplayTexture("move");
+   const Point2F aspect = instance->orderDisplayAspect();
+   EXPECT_FLOAT_EQ(aspect.x, 0.25f);
+   EXPECT_FLOAT_EQ(aspect.y, 0.125f);
+   instance->setOrderDisplayUV(Point2F(0.5f, 0.0f), Point2F(0.5f, 1.0f));
+   OstrimOrderDisplay* copy = nullptr;
+   for (const SimObjectPtr<SceneObject>& object : instance->objects)
+      if (!copy)
+         copy = dynamic_cast<OstrimOrderDisplay*>(object.get());
+   ASSERT_NE(copy, nullptr);
+   Point2F uv[4];
+   copy->cornerTexCoords(uv);
+   EXPECT_FLOAT_EQ(uv[0].x, 0.625f);
+   pool.clear();
 }
 } // namespace
