@@ -1,17 +1,19 @@
-// Plans on screen. Nothing is drawn directly: every movement line, waypoint icon and order icon is
-// an instance taken from the match's plan-element pools for the plan's display style and placed by
-// a transform, each frame. The pieces a frame shows are kept by handle and go back to their pools
-// before the next frame draws, so a pool cleared in between leaves nothing dangling. Drawing also
-// lays out the rectangles picking reads. Main thread only.
+// Plans on screen. Nothing is drawn directly: every movement line, waypoint icon, order icon with
+// its connector, target line and target icon is an instance taken from the match's plan-element
+// pools for the plan's display style and placed by a transform, each frame. The pieces a frame shows are kept
+// by handle and go back to their pools before the next frame draws, so a pool cleared in between leaves
+// nothing dangling. Drawing also lays out the rectangles picking reads. Main thread only.
 
 #include "game/display/pfxEffectPool.h"
 #include "game/display/planElementRegistry.h"
 #include "game/encounter/gameCoordinates.h"
 #include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
+#include "game/match/turnState.h"
 #include "game/plans/order.h"
 #include "game/plans/plan.h"
 #include "game/plans/planEditor.h"
+#include "game/world/angleGeometry.h"
 #include "game/world/effectHandle.h"
 #include "game/world/gamePlayer.h"
 
@@ -24,6 +26,8 @@ namespace
 const U32 kWaypointType = 2;
 const U32 kMoveLineType = 3;
 const U32 kInvalidWaypointType = 113;
+const U32 kConnectorType = 9;
+const U32 kDuckType = 33;
 /// Both ends of a movement line stay clear of the waypoint icons by this much (world units).
 const F32 kLineInset = 0.3975f;
 
@@ -59,18 +63,93 @@ void placeAt(PFXInstance* instance, const Point3F& position)
    instance->setTransform(placed);
 }
 
-/// The icon rows of the edge's stacks, each icon a piece of the order's icon type.
+/// A textured line between two game points: the piece of the element type at the midpoint raised
+/// by 0.01, its length along its y axis, as wide as its order display's cell reports.
+void drawLine(U32 type, S32 style, const Point2F& from, const Point2F& to, bool dimmed)
+{
+   PFXInstance* line = acquirePiece(type, style);
+   if (!line)
+      return;
+   const F32 base = dimmed ? -0.1f : 0.0f;
+   const Point3F a = worldPoint(from, 0.0f), b = worldPoint(to, 0.0f);
+   const F32 dx = b.x - a.x, dy = b.y - a.y;
+   const F32 length = std::sqrt(dx * dx + dy * dy);
+   MatrixF placed(EulerAnglesF(0.0f, 0.0f, std::atan2(dx, dy)));
+   placed.scale(Point3F(line->orderDisplayAspect().x * 102.4f, length, 1.0f));
+   placed.setPosition(Point3F((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f, base + 0.01f));
+   line->setTransform(placed);
+}
+
+/// A piece placed at a game point at game height 0.1 (lowered when dimmed), turned about the
+/// vertical and scaled uniformly.
+void placeIcon(PFXInstance* piece, const Point2F& at, F32 angle, F32 scale, bool dimmed)
+{
+   MatrixF placed(EulerAnglesF(0.0f, 0.0f, angle));
+   placed.scale(Point3F(scale, scale, scale));
+   placed.setPosition(worldPoint(at, dimmed ? -0.9f : 0.1f));
+   piece->setTransform(placed);
+}
+
+/// Where the order's target line ends; false when it has none (a target unit that is gone or dead).
+bool targetLineEnd(const Order& order, const Point2F& stackPoint, Point2F& end)
+{
+   if (order.targetIsUnit)
+   {
+      const DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+      const TurnState* state = manager ? manager->getTurnState() : nullptr;
+      const GamePlayer* target = state ? state->findUnit(order.targetUnitId) : nullptr;
+      if (!target || !target->alive)
+         return false;
+      end = target->getPosition();
+      return true;
+   }
+   end = order.targetRelative ? order.targetPoint + stackPoint : order.targetPoint;
+   return true;
+}
+
+/// The pieces of each shown order of the stack: the connector from the previous point, the icon,
+/// the line to its target and the target icon. Laying the row out also places the rectangles
+/// picking reads.
 void drawStackIcons(OrderStack& stack, const PlanExecInfo* info, const PlanEdge* edge,
                     const Point2F& stackPoint, const Point2F& iconOrigin, const Point2F& direction, S32 style,
                     bool dimmed)
 {
+   const PlanEditor& editor = PlanEditor::get();
+   Point2F previous = stackPoint;
    for (const OrderStack::IconLayout& icon :
         stack.layoutIcons(info, edge, stackPoint, iconOrigin, direction, nullptr))
    {
-      if (icon.order->iconIndex == Order::kNoIcon || icon.order->iconIndex < 0)
+      const Order& order = *icon.order;
+      const bool dragged = editor.dragInProgress && editor.selected.order == icon.order;
+      if (!dragged)
+         if (PFXInstance* connector = acquirePiece(kConnectorType, style))
+            connector->setTransform(
+                linePieceTransform(worldPoint(previous, 0.0f), worldPoint(order.iconPos, 0.0f), dimmed));
+      previous = order.iconPos;
+
+      if (order.iconIndex != Order::kNoIcon && order.iconIndex >= 0)
+      {
+         // Icon 0 is the duck's custom-colour piece.
+         PFXInstance* piece =
+             order.iconIndex == 0 ? acquirePiece(kDuckType, 31) : acquirePiece(U32(order.iconIndex), style);
+         if (piece)
+            placeIcon(piece, order.iconPos, 0.0f, 0.1f * kOrderIconSize, dimmed);
+      }
+      if (order.hideTarget || order.type == OT_TurnBoundaryOrder)
          continue;
-      if (PFXInstance* piece = acquirePiece(U32(icon.order->iconIndex), style))
-         placeAt(piece, worldPoint(icon.position, dimmed ? -0.9f : 0.1f));
+      Point2F end;
+      const bool hasEnd = targetLineEnd(order, stackPoint, end);
+      if (hasEnd && order.lineStyle != Order::kNoIcon && order.lineStyle >= 0)
+         drawLine(U32(order.lineStyle), style, order.iconPos, end, dimmed);
+      if (order.targetIconIndex != Order::kNoIcon && order.targetIconIndex >= 0)
+         if (PFXInstance* target = acquirePiece(U32(order.targetIconIndex), style))
+         {
+            const Point2F centre = order.targetRelative ? order.targetPoint + stackPoint : order.targetPoint;
+            const Point2F along = (hasEnd ? end : centre) - order.iconPos;
+            const F32 angle =
+                order.rotateTargetIcon ? -GameMath::headingOf(along) * 3.1415927f / 180.0f : 0.0f;
+            placeIcon(target, centre, angle, 0.1f * kTargetIconSize, dimmed);
+         }
    }
 }
 

@@ -31,8 +31,12 @@ protected:
       PlanEditor::get().reset();
       manager->loadingPhaseFinished = true;
       // One prefab of one object for every piece type the plans use here.
-      for (const auto& row :
-           {std::pair<U32, const char*>{2, "WaypointPiece"}, {3, "LinePiece"}, {50, "IconPiece"}})
+      for (const auto& row : {std::pair<U32, const char*>{2, "WaypointPiece"},
+                              {3, "LinePiece"},
+                              {50, "IconPiece"},
+                              {9, "ConnectorPiece"},
+                              {60, "TargetLinePiece"},
+                              {61, "TargetIconPiece"}})
       {
          Prefab* prefab = makePrefab(row.second);
          addChild<SceneObject>(prefab);
@@ -115,7 +119,8 @@ TEST_F(PlanDisplayTest, AFrameShowsLinesWaypointsButTheFirstAndOrderIcons)
    EXPECT_EQ(shown(3, 1), 2u);
    EXPECT_EQ(shown(2, 1), 2u) << "the first waypoint has no icon";
    EXPECT_EQ(shown(50, 1), 1u);
-   EXPECT_EQ(drawnPlanPieceCount(), 5u);
+   EXPECT_EQ(shown(9, 1), 1u) << "the connector from the stack to the icon";
+   EXPECT_EQ(drawnPlanPieceCount(), 6u);
    // The first line, inset at both ends, sits at its midpoint 0.1 above the ground.
    const Point3F mid =
        (gameToWorldCoord(Point3F(100, 100, 0), true) + gameToWorldCoord(Point3F(300, 100, 0), true)) * 0.5f;
@@ -131,7 +136,7 @@ TEST_F(PlanDisplayTest, AFrameShowsLinesWaypointsButTheFirstAndOrderIcons)
    // The next frame gives the pieces back before drawing again: nothing piles up.
    manager->drawPlans();
    EXPECT_EQ(shown(3, 1), 2u);
-   EXPECT_EQ(drawnPlanPieceCount(), 5u);
+   EXPECT_EQ(drawnPlanPieceCount(), 6u);
 }
 
 TEST_F(PlanDisplayTest, TravelledEdgesAreSkippedAndTheLineStartsAtTheUnit)
@@ -192,5 +197,42 @@ TEST_F(PlanDisplayTest, WhichUnitsPlansAreDrawn)
    PlanEditor::get().reset();
    manager->drawPlans();
    EXPECT_EQ(drawnPlanPieceCount(), 0u) << "no plan without a selected unit";
+}
+TEST_F(PlanDisplayTest, OrdersDrawConnectorsTargetLinesAndTargetIcons)
+{
+   // A second order aims at a point, a third at a unit that has died.
+   GamePlayer* victim = addUnit(7, 2, Point2F(900, 900));
+   victim->alive = false;
+   OrderStack* stack = plan->edges[2]->stacks[0];
+   Order* aimed = new EmptyOrder();
+   aimed->iconIndex = 50;
+   aimed->lineStyle = 60;
+   aimed->targetIconIndex = 61;
+   aimed->targetPoint = Point2F(500, 100);
+   Order* atDead = new EmptyOrder();
+   atDead->iconIndex = 50;
+   atDead->lineStyle = 60;
+   atDead->targetIsUnit = true;
+   atDead->targetUnitId = 7;
+   stack->orders.push_back(aimed);
+   stack->orders.push_back(atDead);
+   manager->drawPlans();
+   EXPECT_EQ(shown(50, 1), 3u);
+   EXPECT_EQ(shown(9, 1), 3u) << "one connector an icon";
+   EXPECT_EQ(shown(60, 1), 1u) << "no line to a dead target";
+   EXPECT_EQ(shown(61, 1), 1u);
+   const Point3F target = placeOf(61, 1);
+   const Point3F expected = gameToWorldCoord(Point3F(500, 100, 0.1f), true);
+   EXPECT_NEAR(target.x, expected.x, 1e-4f);
+   EXPECT_NEAR(target.y, expected.y, 1e-4f);
+   // The line runs from the icon to the target: its midpoint lies halfway.
+   const Point3F from = gameToWorldCoord(Point3F(aimed->iconPos.x, aimed->iconPos.y, 0), true);
+   const Point3F line = placeOf(60, 1);
+   EXPECT_NEAR(line.x, (from.x + expected.x) * 0.5f, 1e-4f);
+   EXPECT_NEAR(line.y, (from.y + expected.y) * 0.5f, 1e-4f);
+
+   victim->alive = true;
+   manager->drawPlans();
+   EXPECT_EQ(shown(60, 1), 2u);
 }
 } // namespace
