@@ -1,11 +1,12 @@
 // Plans on screen. Nothing is drawn directly: every movement line, waypoint icon, order icon with
-// its connector, target line and target icon is an instance taken from the match's plan-element
+// its connector, number, target line and target icon is an instance taken from the match's plan-element
 // pools for the plan's display style and placed by a transform, each frame. The pieces a frame shows are kept
 // by handle and go back to their pools before the next frame draws, so a pool cleared in between leaves
 // nothing dangling. Drawing also lays out the rectangles picking reads. Main thread only.
 
 #include "game/display/pfxEffectPool.h"
 #include "game/display/planElementRegistry.h"
+#include "game/display/prefabFonts.h"
 #include "game/encounter/gameCoordinates.h"
 #include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace
 {
@@ -28,6 +30,8 @@ const U32 kMoveLineType = 3;
 const U32 kInvalidWaypointType = 113;
 const U32 kConnectorType = 9;
 const U32 kDuckType = 33;
+/// The side of an order number's square, in game units.
+const F32 kNumberSize = 12.0f;
 /// Both ends of a movement line stay clear of the waypoint icons by this much (world units).
 const F32 kLineInset = 0.3975f;
 
@@ -107,6 +111,28 @@ bool targetLineEnd(const Order& order, const Point2F& stackPoint, Point2F& end)
    return true;
 }
 
+/// The order's number in plan font 1, in a square of side 12 centred 14 units to the positive-x
+/// side of the icon, from the square's left edge.
+void drawOrderNumber(S32 number, const Point2F& iconPos, const Point2F& direction, bool dimmed)
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   PlanElementRegistry* registry = manager ? manager->planElements() : nullptr;
+   if (!registry)
+      return;
+   Point2F side(direction.y, -direction.x);
+   if (side.x < 0.0f)
+      side = -side;
+   const Point2F centre = iconPos + side * 14.0f;
+   char text[16];
+   std::snprintf(text, sizeof(text), "%i", number);
+   Vector<PFXInstance*> glyphs;
+   drawFontText(*registry, text,
+                worldPoint(Point2F(centre.x - kNumberSize * 0.5f, centre.y), dimmed ? -0.9f : 0.1f), 1,
+                nullptr, 0.1f * kNumberSize, -1.0f, &glyphs);
+   for (PFXInstance* glyph : glyphs)
+      drawnPieces().push_back(glyph->handle());
+}
+
 /// The pieces of each shown order of the stack: the connector from the previous point, the icon,
 /// the line to its target and the target icon. Laying the row out also places the rectangles
 /// picking reads.
@@ -135,6 +161,8 @@ void drawStackIcons(OrderStack& stack, const PlanExecInfo* info, const PlanEdge*
          if (piece)
             placeIcon(piece, order.iconPos, 0.0f, 0.1f * kOrderIconSize, dimmed);
       }
+      if (icon.number >= 0)
+         drawOrderNumber(icon.number + 1, order.iconPos, direction, dimmed);
       if (order.hideTarget || order.type == OT_TurnBoundaryOrder)
          continue;
       Point2F end;

@@ -5,6 +5,7 @@
 
 #include "game/display/displayTestSupport.h"
 #include "game/display/planElementRegistry.h"
+#include "game/display/prefabFonts.h"
 #include "game/encounter/gameCoordinates.h"
 #include "game/match/turnState.h"
 #include "game/plans/order.h"
@@ -86,6 +87,14 @@ protected:
       made->team = team;
       made->setPosition(at);
       state->addUnit(made);
+      return made;
+   }
+   static DynamicPrefabRecord glyphRecord(const char* typeName, const char* prefab)
+   {
+      DynamicPrefabRecord made;
+      made.names[0] = gInternTable->intern(typeName);
+      for (U32 i = 1; i < 4; i++)
+         made.names[i] = gInternTable->intern(prefab);
       return made;
    }
    static void select(GamePlayer* who, Plan* which)
@@ -234,5 +243,18 @@ TEST_F(PlanDisplayTest, OrdersDrawConnectorsTargetLinesAndTargetIcons)
    victim->alive = true;
    manager->drawPlans();
    EXPECT_EQ(shown(60, 1), 2u);
+
+   // With plan font 1 declared, each of the three icons shows its number, 1 to 3.
+   for (const char* name : {"GlyphOne", "GlyphTwo", "GlyphThree"})
+      addChild<SceneObject>(makePrefab(name));
+   manager->registerDynamicPrefab(glyphRecord("PET_GlyphOne", "GlyphOne"));
+   manager->registerDynamicPrefab(glyphRecord("PET_GlyphTwo", "GlyphTwo"));
+   manager->registerDynamicPrefab(glyphRecord("PET_GlyphThree", "GlyphThree"));
+   manager->planElements()->initTypes();
+   eval("declarePrefabFont(1, \"49;PET_GlyphOne;50;PET_GlyphTwo;51;PET_GlyphThree\", 12);");
+   manager->drawPlans();
+   for (U32 glyph = 192; glyph < 195; glyph++)
+      EXPECT_EQ(shown(glyph, 31), 1u) << glyph;
+   clearPrefabFonts();
 }
 } // namespace
