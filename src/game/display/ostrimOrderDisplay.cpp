@@ -50,6 +50,8 @@ bool OstrimOrderDisplay::onAdd()
 
 void OstrimOrderDisplay::onRemove()
 {
+   // The team material manager would otherwise keep entries for an object that is gone.
+   onClearTeamColors();
    detachFromScene();
    Parent::onRemove();
 }
@@ -85,20 +87,17 @@ void OstrimOrderDisplay::collectMaterialInstances(Vector<MatInstance*>& out)
 
 void OstrimOrderDisplay::onApplyTeamColors()
 {
-   if (readTeamPlanElement(this).kind == -1)
-      return;
-   refreshPrefabInstancesContaining(this);
+   Vector<MatInstance*> instances;
+   if (mMaterial)
+      instances.push_back(mMaterial);
+   applyDisplayTeamColors(this, instances);
 }
 
 void OstrimOrderDisplay::onClearTeamColors()
 {
    if (mMaterial)
       mMaterial->clearUserObject();
-   if (readTeamPlanElement(this).kind == -1)
-      return;
-   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
-   if (TeamMaterialManager* materials = manager ? manager->teamMaterials() : nullptr)
-      materials->releaseObjectLists(getId());
+   clearDisplayTeamColors(this);
 }
 
 void OstrimOrderDisplay::cellRect(F32& u, F32& v, F32& du, F32& dv) const

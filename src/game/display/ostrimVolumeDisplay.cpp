@@ -350,18 +350,17 @@ void OstrimVolumeDisplay::collectMaterialInstances(Vector<MatInstance*>& out)
 
 void OstrimVolumeDisplay::onApplyTeamColors()
 {
-   if (readTeamPlanElement(this).kind == -1)
-      return;
-   refreshPrefabInstancesContaining(this);
+   Vector<MatInstance*> instances;
+   for (MaterialSlot slot :
+        {SurfaceSlot, ExtendedSurfaceSlot, OutlineSlot, WallSlot, FloorSlot, FloorOutlineSlot})
+      if (mInstances[slot])
+         instances.push_back(mInstances[slot]);
+   applyDisplayTeamColors(this, instances);
 }
 
 void OstrimVolumeDisplay::onClearTeamColors()
 {
-   if (readTeamPlanElement(this).kind == -1)
-      return;
-   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
-   if (TeamMaterialManager* materials = manager ? manager->teamMaterials() : nullptr)
-      materials->releaseObjectLists(getId());
+   clearDisplayTeamColors(this);
 }
 
 void OstrimVolumeDisplay::buildVolume(const PolygonSet& set, F32 fromZ, F32 toZ)

@@ -12,8 +12,10 @@
 #include "game/display/ostrimOrderDisplay.h"
 #include "game/display/ostrimVolumeDisplay.h"
 #include "game/display/pfxEffectPool.h"
+#include "game/display/teamMaterialManager.h"
 #include "game/encounter/gameCoordinates.h"
 #include "game/gameVariables.h"
+#include "game/match/teamDefinitions.h"
 #include "game/world/polygonSet.h"
 #include "gameObjects/world/prefab.h"
 #include "gfx/sim/debugDrawer.h"
@@ -304,5 +306,49 @@ TEST_F(OrderDisplayGLTest, PooledInstancesChooseTheCellOfTheirOrderDisplays)
    copy->cornerTexCoords(uv);
    EXPECT_FLOAT_EQ(uv[0].x, 0.625f);
    pool.clear();
+}
+TEST_F(OrderDisplayGLTest, ATeamPlanElementIconTakesItsTeamColour)
+{
+   SimTest::make<SimGroup>("EncounterGroup");
+   SimTest::make<SimGroup>("MaterialCleanup");
+   Material* white = flatMaterial("IconTeamWhite", ColorF(1, 1, 1, 1));
+   white->mTeamTintable[0] = true;
+   TeamDef* team = SimTest::make<TeamDef>();
+   team->ColorC = ColorF(1, 0, 0, 1);
+   manager->setTeamDef(1, team);
+   manager->activeTeam = 1;
+   Prefab* prefab = SimTest::make<Prefab>("TeamIconPrefab");
+   OstrimOrderDisplay* part = addIcon("move");
+   part->textureMat = "IconTeamWhite";
+   part->updateMaterial();
+   prefab->addChild(part);
+   struct Case
+   {
+      U32 kind;
+      bool tinted;
+   };
+   for (const Case& c : {Case{11, true}, Case{30, false}})
+   {
+      SCOPED_TRACE(c.kind);
+      PFXEffectPool pool;
+      pool.setSource(gInternTable->intern("TeamIconPrefab"), c.kind);
+      PFXInstance* instance = pool.acquire(-1);
+      ASSERT_NE(instance, nullptr);
+      MatrixF placed;
+      placed.scale(Point3F(4, 4, 1));
+      instance->setTransform(placed);
+      OstrimOrderDisplay* copy = dynamic_cast<OstrimOrderDisplay*>(instance->objects[0].get());
+      ASSERT_NE(copy, nullptr);
+      EXPECT_EQ(copy->materialInstance()->userObject() != nullptr, c.tinted);
+      GBitmap* frame = render(copy);
+      EXPECT_GT(channelAt(frame, Point2F(0, 0), 0), 250);
+      if (c.tinted)
+         EXPECT_LT(channelAt(frame, Point2F(0, 0), 1), 5) << "red, the team's colour";
+      else
+         EXPECT_GT(channelAt(frame, Point2F(0, 0), 1), 250) << "white, untinted";
+      delete frame;
+      pool.clear();
+   }
+   EXPECT_EQ(manager->teamMaterials()->entryCount(), 0u) << "clearing the pool released the entries";
 }
 } // namespace
