@@ -281,6 +281,18 @@ void Plan::render(bool, const PlanExecInfo* info, F32, bool keepStart, GamePlaye
             else
                line->setShown(false);
          }
+         // A short handle line across the selected and the hovered point of the line.
+         const PlanEditor& editor = PlanEditor::get();
+         const PlanSelection* marks[2] = {&editor.selected, &editor.mouseOverSelected};
+         for (const PlanSelection* mark : marks)
+            if (mark->edge == edge && !mark->stack)
+               if (PFXInstance* handle = acquirePiece(kConnectorType, style))
+               {
+                  const Point2F at = move->start.position + move->direction * mark->percent;
+                  handle->setTransform(linePieceTransform(worldPoint(at + move->sideVector * 8.0f, 0.0f),
+                                                          worldPoint(at - move->sideVector * 8.0f, 0.0f),
+                                                          dimmed));
+               }
          if (ordersHiddenOn(edge))
             continue;
          for (OrderStack* stack : edge->stacks)

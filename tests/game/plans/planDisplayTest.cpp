@@ -257,4 +257,26 @@ TEST_F(PlanDisplayTest, OrdersDrawConnectorsTargetLinesAndTargetIcons)
       EXPECT_EQ(shown(glyph, 31), 1u) << glyph;
    clearPrefabFonts();
 }
+TEST_F(PlanDisplayTest, TheSelectedPointOfALineGetsAHandleAcrossIt)
+{
+   PlanSelection& selected = PlanEditor::get().selected;
+   selected.edge = plan->edges[1];
+   selected.percent = 0.5f;
+   manager->drawPlans();
+   // The connector of the order icon, then the handle at the middle of the first leg.
+   ASSERT_EQ(shown(9, 1), 2u);
+   const Point3F middle = gameToWorldCoord(Point3F(200, 100, 0), true);
+   bool found = false;
+   for (U32 i = 0; i < 2; i++)
+   {
+      const Point3F at = placeOf(9, 1, i);
+      found = found || (std::fabs(at.x - middle.x) < 1e-4f && std::fabs(at.y - middle.y) < 1e-4f);
+   }
+   EXPECT_TRUE(found);
+   selected.stack = plan->edges[1]->stacks.empty() ? nullptr : plan->edges[1]->stacks[0];
+   PlanEditor::get().mouseOverSelected.edge = plan->edges[3];
+   PlanEditor::get().mouseOverSelected.percent = 0.25f;
+   manager->drawPlans();
+   EXPECT_EQ(shown(9, 1), 3u) << "the hovered point of the second leg too";
+}
 } // namespace
