@@ -111,68 +111,67 @@ void buildFlatLayer(const PolygonFill& fill, F32 height, const VolumeLayerParams
    }
 }
 
-void buildWallLayer(const PolygonFill& fill, const VolumeLayerParams& params, VolumeLayerGeometry& out)
+/// Calls visit(part, record index, whether a segment runs on to the next record) for every record
+/// of every filled contour.
+template<class Visit> void walkContours(const PolygonFill& fill, Visit&& visit)
 {
    const PolygonFill::OutlineRecord* records = fill.getVertices();
    for (U32 p = 0; p < fill.getPartCount(); p++)
    {
       PolygonFill::Part part;
       fill.getPart(part, p);
-      if (part.outlineCount < 2)
-         continue;
-      F32 distance = 0.0f;
       for (const auto& range : partContours(records, part))
-      {
          for (U32 k = range.first; k < range.second; k++)
-         {
-            const PolygonFill::OutlineRecord& record = records[k];
-            if (k > part.firstOutline)
-               distance += Point2F(record.x - records[k - 1].x, record.y - records[k - 1].y).len();
-            const Point3F normal(record.normalX, record.normalY, record.normalZ);
-            const U32 bottom = U32(out.vertices.size());
-            out.vertices.push_back(makeVertex(worldAt(record, params.startZ), normal, Point2F(distance, 1.0f),
-                                              ColorI(255, 255, 255, 255)));
-            out.vertices.push_back(makeVertex(worldAt(record, params.endZ), normal, Point2F(distance, 0.0f),
-                                              ColorI(255, 255, 255, 255)));
-            if (k + 1 < range.second)
-            {
-               const U32 quad[6] = {bottom, bottom + 1, bottom + 2, bottom + 2, bottom + 1, bottom + 3};
-               out.indices.insert(out.indices.end(), quad, quad + 6);
-            }
-         }
-      }
+            visit(part, k, k + 1 < range.second);
    }
+}
+
+void buildWallLayer(const PolygonFill& fill, const VolumeLayerParams& params, VolumeLayerGeometry& out)
+{
+   const PolygonFill::OutlineRecord* records = fill.getVertices();
+   F32 distance = 0.0f;
+   walkContours(
+       fill,
+       [&](const PolygonFill::Part& part, U32 k, bool segment)
+       {
+          const PolygonFill::OutlineRecord& record = records[k];
+          distance = k == part.firstOutline
+                         ? 0.0f
+                         : distance + Point2F(record.x - records[k - 1].x, record.y - records[k - 1].y).len();
+          const Point3F normal(record.normalX, record.normalY, record.normalZ);
+          const U32 bottom = U32(out.vertices.size());
+          out.vertices.push_back(makeVertex(worldAt(record, params.startZ), normal, Point2F(distance, 1.0f),
+                                            ColorI(255, 255, 255, 255)));
+          out.vertices.push_back(makeVertex(worldAt(record, params.endZ), normal, Point2F(distance, 0.0f),
+                                            ColorI(255, 255, 255, 255)));
+          if (segment)
+          {
+             const U32 quad[6] = {bottom, bottom + 1, bottom + 2, bottom + 2, bottom + 1, bottom + 3};
+             out.indices.insert(out.indices.end(), quad, quad + 6);
+          }
+       });
 }
 
 void buildOutlineLayer(const PolygonFill& fill, F32 height, VolumeLayerGeometry& out)
 {
    const PolygonFill::OutlineRecord* records = fill.getVertices();
-   for (U32 p = 0; p < fill.getPartCount(); p++)
-   {
-      PolygonFill::Part part;
-      fill.getPart(part, p);
-      if (part.outlineCount < 2)
-         continue;
-      for (const auto& range : partContours(records, part))
-      {
-         for (U32 k = range.first; k < range.second; k++)
-         {
-            const PolygonFill::OutlineRecord& record = records[k];
-            const Point3F position = worldAt(record, height);
-            const F32 v = F32((k - part.firstOutline) % 2) * 0.1f;
-            const Point3F along(record.normalX, -record.normalY, record.normalZ);
-            const U32 a = U32(out.vertices.size());
-            out.vertices.push_back(makeVertex(position, along, Point2F(1.0f, v), ColorI(0, 0, 0, 0)));
-            out.vertices.push_back(makeVertex(position, -along, Point2F(0.0f, v), ColorI(0, 0, 0, 0)));
-            if (k + 1 < range.second)
-            {
-               // A k = a, B k = a + 1, A k+1 = a + 2, B k+1 = a + 3.
-               const U32 pair[6] = {a + 2, a + 1, a, a + 3, a + 1, a + 2};
-               out.indices.insert(out.indices.end(), pair, pair + 6);
-            }
-         }
-      }
-   }
+   walkContours(fill,
+                [&](const PolygonFill::Part& part, U32 k, bool segment)
+                {
+                   const PolygonFill::OutlineRecord& record = records[k];
+                   const Point3F position = worldAt(record, height);
+                   const F32 v = F32((k - part.firstOutline) % 2) * 0.1f;
+                   const Point3F along(record.normalX, -record.normalY, record.normalZ);
+                   const U32 a = U32(out.vertices.size());
+                   out.vertices.push_back(makeVertex(position, along, Point2F(1.0f, v), ColorI(0, 0, 0, 0)));
+                   out.vertices.push_back(makeVertex(position, -along, Point2F(0.0f, v), ColorI(0, 0, 0, 0)));
+                   if (segment)
+                   {
+                      // A k = a, B k = a + 1, A k+1 = a + 2, B k+1 = a + 3.
+                      const U32 pair[6] = {a + 2, a + 1, a, a + 3, a + 1, a + 2};
+                      out.indices.insert(out.indices.end(), pair, pair + 6);
+                   }
+                });
 }
 
 const char* const kLayerLabels[6] = {"VOLUME SURFACE",       "VOLUME OUTLINE",      "VOLUME WALL", "",
