@@ -8,6 +8,7 @@
 #include "platform/types.h"
 
 class BitStream;
+class NetConnection;
 class MatrixF;
 class SceneObject;
 struct Point3F;
@@ -25,3 +26,31 @@ bool unpackDisplayTransform(SceneObject& object, BitStream* stream, const char* 
 bool packDisplayName(U32 mask, const char* name, BitStream* stream);
 /// Reads what packDisplayName wrote into a 256-byte buffer; true when a whole name was read.
 bool unpackDisplayName(BitStream* stream, char (&name)[256]);
+
+/// The update face the display objects share: edits mark bit 0x20, moves bit 0x10, and the update
+/// carries the transform and scale after the base's data.
+template<class Base> class ReplicatedDisplayObject : public Base
+{
+public:
+   void inspectPostApply() override
+   {
+      Base::inspectPostApply();
+      this->markDirtyBits(32);
+   }
+   void setTransform(const MatrixF& matrix) override
+   {
+      Base::setTransform(matrix);
+      this->markDirtyBits(16);
+   }
+   U32 packUpdate(NetConnection* connection, U32 mask, BitStream* stream) override
+   {
+      const U32 retMask = Base::packUpdate(connection, mask, stream);
+      packDisplayTransform(*this, mask, stream);
+      return retMask;
+   }
+   void unpackUpdate(NetConnection* connection, BitStream* stream) override
+   {
+      Base::unpackUpdate(connection, stream);
+      unpackDisplayTransform(*this, stream, this->getClassName());
+   }
+};

@@ -5,6 +5,7 @@
 #include "core/stream/fileStream.h"
 #include "core/strings/internTable.h"
 #include "core/util/path.h"
+#include "game/display/atlasCells.h"
 #include "game/display/displayReplication.h"
 #include "game/encounter/gameCoordinates.h"
 #include "gfx/gfxDevice.h"
@@ -92,17 +93,7 @@ void OstrimBackgroundFx::unpackUpdate(NetConnection* connection, BitStream* stre
 
 void OstrimBackgroundFx::loadAtlas()
 {
-   mAtlas.reset();
-   const Korvex::Path path(mTextureAtlasPath);
-   // Only an index whose extension is exactly "tai".
-   if (path.extensionPart() != String("tai"))
-      return;
-   FileStream stream;
-   if (!stream.openPath(mTextureAtlasPath.chars(), Korvex::FS::File::Read))
-      return;
-   auto atlas = std::make_unique<TextureAtlas>();
-   TextureAtlas::read(*atlas, stream);
-   mAtlas = std::move(atlas);
+   mAtlas = loadTaiAtlas(mTextureAtlasPath);
 }
 
 void OstrimBackgroundFx::reloadTextureAtlas(const Korvex::Path&)
@@ -212,16 +203,7 @@ void OstrimBackgroundFx::splatCorners(const SplatElement& splat, Point3F corners
 
 void OstrimBackgroundFx::atlasRect(U32 entry, F32& u, F32& v, F32& du, F32& dv) const
 {
-   u = v = 0.0f;
-   du = dv = 1.0f;
-   if (mAtlas && entry < mAtlas->entries.size() && mAtlas->width > 0.0f && mAtlas->height > 0.0f)
-   {
-      const TextureAtlasEntry& cell = mAtlas->entries[entry];
-      u = F32(cell.x) / mAtlas->width;
-      v = F32(cell.y) / mAtlas->height;
-      du = F32(cell.width) / mAtlas->width;
-      dv = F32(cell.height) / mAtlas->height;
-   }
+   atlasCellRect(mAtlas.get(), entry == 0xFFFF ? -1 : S32(entry), u, v, du, dv);
 }
 
 void OstrimBackgroundFx::rebuildGeometry()

@@ -7,6 +7,7 @@
 #include "core/volume.h"
 #include "forkParticle.h"
 #include "game/display/materialModifiers.h"
+#include "game/display/ostrimOrderDisplay.h"
 #include "game/display/ostrimSceneObject.h"
 #include "game/display/teamPlanElement.h"
 #include "gameObjects/tsStatic.h"
@@ -158,6 +159,32 @@ void PFXInstance::setTransform(const MatrixF& transform)
    for (U32 i = 0; i < objects.size(); i++)
       if (SceneObject* object = objects[i].get())
          object->setTransform(pool && i < pool->offsets.size() ? transform * pool->offsets[i] : transform);
+}
+
+void PFXInstance::setOrderDisplayTexture(const char* name)
+{
+   for (const SimObjectPtr<SceneObject>& object : objects)
+      if (OstrimOrderDisplay* display = dynamic_cast<OstrimOrderDisplay*>(object.get()))
+         display->setTextureName(name);
+}
+
+void PFXInstance::setOrderDisplayUV(const Point2F& offset, const Point2F& scale)
+{
+   for (const SimObjectPtr<SceneObject>& object : objects)
+      if (OstrimOrderDisplay* display = dynamic_cast<OstrimOrderDisplay*>(object.get()))
+         display->setUV(offset, scale);
+}
+
+Point2F PFXInstance::orderDisplayAspect() const
+{
+   for (const SimObjectPtr<SceneObject>& object : objects)
+      if (const OstrimOrderDisplay* display = dynamic_cast<const OstrimOrderDisplay*>(object.get()))
+      {
+         F32 u, v, w, h;
+         display->cellRect(u, v, w, h);
+         return Point2F(w, h);
+      }
+   return Point2F(1.0f, 1.0f);
 }
 
 void PFXInstance::setPosition(const Point3F& position)

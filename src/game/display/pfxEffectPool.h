@@ -67,6 +67,12 @@ public:
    /// Every handle on the instance reads empty from now on.
    void detachAllHandles();
    bool holds(const SceneObject* object) const;
+   /// The atlas cell shown by every order display object of the instance.
+   void setOrderDisplayTexture(const char* name);
+   /// The sub-rectangle of the cell shown by every order display object.
+   void setOrderDisplayUV(const Point2F& offset, const Point2F& scale);
+   /// The first order display object's cell size as a fraction of its atlas; (1, 1) without one.
+   Point2F orderDisplayAspect() const;
    /// Whether any object reports that what it plays has not finished.
    bool anyUnfinished() const;
 

@@ -182,13 +182,18 @@ void TeamMaterialManager::acquireMaterialList(TSShapeInstance* instance, S32 tea
    if (!target)
       return;
    for (U32 i = 0; i < target->size(); i++)
-      createOverrideUniform(target, i, teamCode, objectId);
+      createOverrideUniform(target, target->getMaterialInst(i), teamCode, objectId);
 }
 
-void TeamMaterialManager::createOverrideUniform(TSMaterialList* list, U32 index, S32 teamCode, U32 objectId)
+void TeamMaterialManager::acquireMaterialInstance(MatInstance* instance, S32 teamCode, U32 objectId)
+{
+   createOverrideUniform(nullptr, instance, teamCode, objectId);
+}
+
+void TeamMaterialManager::createOverrideUniform(TSMaterialList* list, MatInstance* instance, S32 teamCode,
+                                                U32 objectId)
 {
    cleanupGroup();
-   MatInstance* instance = list->getMaterialInst(index);
    Material* material = instance ? instance->getMaterial() : nullptr;
    if (!material)
       return;

@@ -13,6 +13,7 @@
 #include <memory>
 
 class DedavudeZozoroz;
+class MatInstance;
 class MaterialOverrideUniform;
 class SimGroup;
 class TSMaterialList;
@@ -56,6 +57,9 @@ public:
    /// Gives the instance a team-coloured clone of its list (reused, shared or made) and every
    /// material instance of it an override uniform.
    void acquireMaterialList(TSShapeInstance* instance, S32 teamCode, U32 objectId);
+   /// Gives one material instance of an object without a shape (a zone volume, an order icon) a
+   /// team override uniform; releaseObjectLists lets go of it.
+   void acquireMaterialInstance(MatInstance* instance, S32 teamCode, U32 objectId);
    /// Puts the instance's base list back and drops every record of its clone, whoever owns them.
    void releaseMaterialList(TSShapeInstance* instance);
    /// Drops the object's records and entries; instances keep the lists they hold.
@@ -81,7 +85,7 @@ public:
    static U32 defaultEntryHash(const MaterialOverrideEntry& entry);
 
 private:
-   void createOverrideUniform(TSMaterialList* list, U32 index, S32 teamCode, U32 objectId);
+   void createOverrideUniform(TSMaterialList* list, MatInstance* instance, S32 teamCode, U32 objectId);
    void removeEntriesForList(const TSMaterialList* list);
    /// Records and entries release what they hold.
    static void releaseEntry(MaterialOverrideEntry& entry);

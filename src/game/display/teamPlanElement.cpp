@@ -2,6 +2,9 @@
 
 #include "console/simObject.h"
 #include "core/strings/internTable.h"
+#include "game/display/teamMaterialManager.h"
+#include "game/match/dedavudeZozoroz.h"
+#include "scene/sceneObject.h"
 
 #include <cstdio>
 
@@ -36,4 +39,27 @@ bool writeTeamPlanElement(SimObject* object, S32 kind, U32 typeIndex)
    std::snprintf(text, sizeof(text), "%i %i", kind, S32(typeIndex));
    object->storeFieldValue(fieldName(), nullptr, text);
    return true;
+}
+
+void applyDisplayTeamColors(SceneObject* object, const Vector<MatInstance*>& instances)
+{
+   const TeamPlanElement element = readTeamPlanElement(object);
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   TeamMaterialManager* materials = manager ? manager->teamMaterials() : nullptr;
+   if (element.kind == -1 || !materials)
+      return;
+   for (MatInstance* instance : instances)
+      materials->acquireMaterialInstance(instance, element.kind, object->getId());
+   Vector<MaterialOverrideEntry> entries;
+   materials->visitEntriesForObject(object->getId(), entries);
+   applyTeamTintConstants(entries, manager);
+   refreshPrefabInstancesContaining(object);
+}
+
+void clearDisplayTeamColors(SceneObject* object)
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   TeamMaterialManager* materials = manager ? manager->teamMaterials() : nullptr;
+   if (readTeamPlanElement(object).kind != -1 && materials)
+      materials->releaseObjectLists(object->getId());
 }

@@ -3,6 +3,7 @@
 // "teamPlanElement": the dynamic field, "<kind> <type index>", that a pooled prefab instance writes
 // on each of its objects; the objects' team-colour hooks read it back.
 
+#include "core/util/vector.h"
 #include "platform/types.h"
 
 class SimObject;
@@ -20,6 +21,14 @@ TeamPlanElement readTeamPlanElement(SimObject* object);
 bool writeTeamPlanElement(SimObject* object, S32 kind, U32 typeIndex);
 
 class SceneObject;
+
+class MatInstance;
+
+/// For an object marked as a team plan element: its material instances take the team colours of
+/// its kind under its id, and the prefab instances holding it collect their material slots again.
+void applyDisplayTeamColors(SceneObject* object, const Vector<MatInstance*>& instances);
+/// For an object marked as a team plan element: the team material manager lets go of its id.
+void clearDisplayTeamColors(SceneObject* object);
 
 /// Every pooled prefab instance holding the object collects its material slots again (its team
 /// colours replaced its material instances).

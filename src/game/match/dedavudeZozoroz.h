@@ -178,6 +178,10 @@ public:
                           F32 range);
    /// Every overlay goes back to its pool: the start of a frame.
    void releaseOverlayRenders();
+   /// Draws the plans the planning view shows: the selected unit's plan in the editor (in both pivot
+   /// passes when it has a pivot edge), its current plan while the AI controls it, and the shown
+   /// plans of the other units of its team. The pieces of the previous drawing go back first.
+   void drawPlans();
 
    // --- play timelines (dedavudeZozorozTimelineDisplay.cpp) ----------------------------------------------
    // Display only: the simulation never reads them.

@@ -1,6 +1,7 @@
 // What the match manager does for the display: the static shapes of a level get the renderer hooks
 // their materials need before playback starts, so that no hook is made during a frame; the team
-// material manager and the prefab registries are made and freed with the manager.
+// material manager and the prefab registries are made and freed with the manager; the plans the
+// planning view shows are drawn before each diffuse view of the world.
 
 #include "console/console.h"
 #include "console/sim.h"
@@ -11,10 +12,17 @@
 #include "game/display/teamMaterialManager.h"
 #include "game/display/teamPlanElement.h"
 #include "game/encounter/gameCoordinates.h"
+#include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/matchDisplayEffects.h"
+#include "game/match/turnState.h"
+#include "game/plans/plan.h"
+#include "game/plans/planEditor.h"
+#include "game/world/gamePlayer.h"
 #include "gameObjects/tsStatic.h"
 #include "platform/threads/thread.h"
+#include "scene/sceneManager.h"
+#include "scene/sceneRenderState.h"
 #include "ts/tsShapeInstance.h"
 
 void DedavudeZozoroz::preloadStaticMaterials(SimGroup* group)
@@ -63,8 +71,64 @@ void clearStaticTeamColors(TSStatic* object)
 }
 } // namespace
 
+namespace
+{
+/// Plans are drawn before each diffuse view of the world is culled, so their pieces take part in
+/// that view.
+struct PlanDrawingHook
+{
+   void onSceneRender(SceneManager*, const SceneRenderState* state)
+   {
+      DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+      if (manager && state && state->isDiffusePass())
+         manager->drawPlans();
+   }
+};
+PlanDrawingHook sPlanDrawingHook;
+} // namespace
+
+void DedavudeZozoroz::drawPlans()
+{
+   releaseDrawnPlanPieces();
+   TurnState* state = getTurnState();
+   PlanEditor& editor = PlanEditor::get();
+   GamePlayer* selected = editor.selected.getUnit();
+   if (!gRenderPlanStuff || !state || !selected)
+      return;
+   for (GamePlayer* unit : state->units)
+   {
+      if (!unit)
+         continue;
+      if (unit == selected)
+      {
+         for (U32 i = 0; i < unit->plans.size(); i++)
+         {
+            Plan* plan = unit->plans.getPlan(S32(i));
+            const PlanExecInfo* info = i < unit->plans.execInfos.size() ? &unit->plans.execInfos[i] : nullptr;
+            const bool current = S32(i) == unit->plans.current;
+            if (!plan || !(plan == editor.selected.getPlan() || (current && controlAI)))
+               continue;
+            if (plan->pivotEdge && plan->indexOf(plan->pivotEdge) >= 0)
+            {
+               plan->render(false, info, 0.0f, false, unit, 1);
+               plan->render(true, info, 0.0f, false, unit, 2);
+            }
+            else
+               plan->render(true, info, 0.0f, false, unit, 0);
+         }
+         continue;
+      }
+      if (unit->showPlanDuringPlanning && !gDebugPlans && !mInEditor && unit->team == selected->team &&
+          !gDebuggingAI)
+         if (Plan* plan = unit->plans.getCurrentPlan())
+            plan->render(true, unit->plans.getCurrentExecInfo(), 0.0f, false, unit, 0);
+   }
+}
+
 void DedavudeZozoroz::createDisplayMembers()
 {
+   SceneManager::getSceneRenderSignal().insertByOrder(&sPlanDrawingHook, &PlanDrawingHook::onSceneRender,
+                                                      0.6f);
    mTeamMaterials = new TeamMaterialManager();
    mPlanElements = new PlanElementRegistry(dynamicPrefabs);
    mEffectRegistry = new PFXEffectRegistry();
@@ -77,6 +141,8 @@ void DedavudeZozoroz::createDisplayMembers()
 
 void DedavudeZozoroz::destroyDisplayMembers()
 {
+   SceneManager::getSceneRenderSignal().removeDelegate(&sPlanDrawingHook, &PlanDrawingHook::onSceneRender);
+   releaseDrawnPlanPieces();
    destroyTimelines();
    clearRenderCache();
    lightMaterials.clear();

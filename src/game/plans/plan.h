@@ -23,7 +23,9 @@
 #include "core/util/vector.h"
 #include "game/plans/planElement.h"
 #include "game/plans/planSelection.h"
+#include "math/mMatrix.h"
 #include "math/mPoint2.h"
+#include "math/mPoint3.h"
 
 class GamePlayer;
 class GameTrigger;
@@ -34,6 +36,31 @@ class PlanExecInfo;
 class PlanPosEdge;
 class PlanTimeEdge;
 class Stream;
+
+/// Plan elements a pick must pass over (the elements being dragged).
+typedef Vector<const PlanElementBase*> PlanPickExclusions;
+
+/// Where a line piece between two world points goes: at the midpoint at height 0.1 (0 when dimmed),
+/// turned about +z by atan2(dx, dy) + pi/2 and scaled (length / 3, 1, 1): the line models are 3
+/// world units long.
+MatrixF linePieceTransform(const Point3F& from, const Point3F& to, bool dimmed);
+
+/// The heading (degrees) that bisects two headings: on the side of the smaller angle, or with
+/// 'outside' on the other side.
+F32 bisectingHeading(F32 a, F32 b, bool outside);
+
+/// The order-icon and target-icon sides, in game units.
+static constexpr F32 kOrderIconSize = 18.0f;
+static constexpr F32 kTargetIconSize = 18.0f;
+
+/// The plan pieces shown by the last frame go back to their pools (planDisplay.cpp).
+void releaseDrawnPlanPieces();
+/// How many plan pieces the current frame shows.
+U32 drawnPlanPieceCount();
+
+/// The pick rectangle of an icon of that side at the position: corners truncated toward zero to
+/// whole units.
+RectF iconPickRect(const Point2F& position, F32 side);
 
 class Waypoint : public PlanElementBase
 {
@@ -59,6 +86,23 @@ public:
 
    /// The order's index in the stack, -1 when absent.
    S32 indexOf(const Order* order) const;
+
+   /// One shown order's icon as laid out: its position and the number drawn beside it (0 to 7 when
+   /// the stack shows two to eight orders; -1 for none and for the order being dragged).
+   struct IconLayout
+   {
+      Order* order = nullptr;
+      Point2F position;
+      S32 number = -1;
+   };
+   /// Lays out the icons of the orders still to show (planDisplayGeometry.cpp): from the icon
+   /// origin along the unit direction, each order's pick and target rectangles placed, the editor's
+   /// last icon point updated. 'lastIconOut' (may be null) receives (x, y + 0.6 S) of the last icon.
+   Vector<IconLayout> layoutIcons(const PlanExecInfo* info, const PlanEdge* edge, const Point2F& stackPoint,
+                                  const Point2F& iconOrigin, const Point2F& direction, Point2F* lastIconOut);
+   /// The first shown order's index: orders up to the last turn boundary are hidden outside the
+   /// editor, and those execution has passed.
+   S32 firstShownOrder(const PlanExecInfo* info, const PlanEdge* edge) const;
 
    Vector<Order*> orders;
    /// Fraction of a position edge at which the stack runs; -1 on a time edge.
@@ -105,6 +149,12 @@ public:
    virtual void startEdge(PlanExecInfo& info, GamePlayer* unit) = 0;
    /// One tick of execution on this edge; true when the edge is finished.
    virtual bool tick(PlanExecInfo& info, GamePlayer* unit) = 0;
+
+   /// Picks the order icon or target icon under the map point from the rectangles the last drawing
+   /// laid out (planPicking.cpp); the position and time edges add their lines and waypoints. Picks
+   /// nothing before the constraint's place. True with the result in 'out'.
+   virtual bool pick(const Point2F& point, PlanSelection& out, const PlanPickExclusions* exclusions,
+                     const PlanSelection* constraint, bool noTargetIcons);
 
    /// Whether any stack of the edge holds the order.
    bool hasOrder(const Order* order) const;
@@ -156,6 +206,8 @@ public:
    PlanEdge* clone(bool skipIndirectFire) const override;
    void startEdge(PlanExecInfo& info, GamePlayer* unit) override;
    bool tick(PlanExecInfo& info, GamePlayer* unit) override;
+   bool pick(const Point2F& point, PlanSelection& out, const PlanPickExclusions* exclusions,
+             const PlanSelection* constraint, bool noTargetIcons) override;
    F32 length() const { return (end.position - start.position).len(); }
    Point2F pointAt(F32 fraction) const { return start.position + (end.position - start.position) * fraction; }
 
@@ -182,6 +234,14 @@ public:
    PlanEdge* clone(bool skipIndirectFire) const override;
    void startEdge(PlanExecInfo& info, GamePlayer* unit) override;
    bool tick(PlanExecInfo& info, GamePlayer* unit) override;
+   /// Display vectors, the icon rectangle and the editor's selected and hovered waypoint for
+   /// drawing the edge at the index of the plan (planDisplayGeometry.cpp).
+   void layout(Plan& plan, S32 index);
+   /// The duration handle for the time (game units): 0.03 a millisecond along x from the base.
+   Point2F durationHandle(F32 time) const;
+   /// Orders first, then the waypoint icon (its pick rectangle) or near it.
+   bool pick(const Point2F& point, PlanSelection& out, const PlanPickExclusions* exclusions,
+             const PlanSelection* constraint, bool noTargetIcons) override;
    /// Removes, from the last stack back, the orders of stacks later than the duration (down to
    /// the kept order or a turn-boundary order), then makes the duration that stack's time. With
    /// 'includeAtDuration' a stack at exactly the duration is trimmed too.
@@ -273,6 +333,35 @@ public:
    S32 indexOf(const PlanEdge* edge) const;
    /// Prints the plan to the console (every edge for -1, else only the edge of that index).
    void printOut(S32 edgeFilter) const;
+
+   // --- display geometry (planDisplayGeometry.cpp) ------------------------------------------------------
+   /// Prepares the edges' display geometry before drawing: directions and display vectors, the
+   /// waypoints' 12 by 12 pick rectangles, the editor's selected and mouse-over points. 'hide'
+   /// prepares nothing past the focus edge rules.
+   void prepareDisplay(const PlanExecInfo* info, bool hide);
+
+   /// Draws the plan from the match's plan-element pools (planDisplay.cpp): movement lines,
+   /// waypoint icons and order icons, laid out for picking on the way. 'passKind' 0 draws the
+   /// whole plan, 1 and 2 the two passes of a plan with a pivot edge (1 dims what lies outside the
+   /// pivot range, 2 draws the range).
+   void render(bool drawExtras, const PlanExecInfo* info, F32 frameTime, bool keepStart, GamePlayer* unit,
+               S32 passKind);
+   /// The display style (pool kind code) of the plan drawn for the unit: its team t (3 counts as 2),
+   /// t + 10 or t + 20 for plans other than the editor's current plan of the selected unit, t (or
+   /// t + 20 in pass 1) for that one.
+   static S32 displayStyle(const GamePlayer* unit, const Plan* plan, S32 passKind);
+
+   // --- picking (planPicking.cpp) -------------------------------------------------------------------
+   /// The element of the plan under the map point, from the rectangles and lines of the last
+   /// drawing: an order or target icon, a waypoint, a movement line or the time handle (the plan's
+   /// own pick rectangle). True with the result, plan and unit in 'out'. 'reserved' is unused.
+   bool trySelecPlanElement(const Point2F& point, PlanSelection& out,
+                            const PlanPickExclusions* exclusions = nullptr, const void* reserved = nullptr,
+                            bool noTargetIcons = false);
+   /// While the time handle of this, the editor's current plan, is dragged at the turn start: the
+   /// handle becomes the 40 by 20 rectangle centred 19 units along the selected edge's heading from
+   /// the selected waypoint (drawing calls it after each drawing of the plan).
+   void layoutTimeHandle();
 
    // --- layers (planLayers.cpp) --------------------------------------------------------------------
    /// Whether a later part of the route interferes with an earlier one: two movement edges crossing,

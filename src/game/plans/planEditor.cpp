@@ -15,7 +15,14 @@
 #include <vector>
 
 void (*gPlanSelectionEffectHook)(const GamePlayer* unit, S32 effectIndex) = nullptr;
-PlanElementPick gPlanElementPickHook = nullptr;
+PlanElementPick gPlanElementPickHook = planElementPickFromDrawing;
+
+bool planElementPickFromDrawing(Plan* plan, const Point2F& point, PlanSelection& out,
+                                const Vector<const PlanElementBase*>* excluded, const PlanExecInfo*,
+                                bool noTargetIcons)
+{
+   return plan->trySelecPlanElement(point, out, excluded, nullptr, noTargetIcons);
+}
 
 const char* callPlanScript(std::initializer_list<const char*> argv)
 {

@@ -241,12 +241,16 @@ MRandomLCG& planningRandom();
 /// The plan's hit test of the elements its last drawing laid out: true, with the selection filled
 /// (edge, stack, order, time or fraction, the handle flags, pick class and distance, plan and unit),
 /// when an element lies under the point. The excluded elements (may be null) are never picked; the
-/// execution record (may be null) is the unit's for this plan. Plan drawing installs it; without it
-/// nothing is picked.
+/// execution record (may be null) is the unit's for this plan. It is planElementPickFromDrawing
+/// unless a test puts a stand-in in its place; without it nothing is picked.
 using PlanElementPick = bool (*)(Plan* plan, const Point2F& point, PlanSelection& out,
                                  const Vector<const PlanElementBase*>* excluded, const PlanExecInfo* execInfo,
                                  bool noTargetIcons);
 extern PlanElementPick gPlanElementPickHook;
+/// The plan's own hit test of its last drawing (Plan::trySelecPlanElement).
+bool planElementPickFromDrawing(Plan* plan, const Point2F& point, PlanSelection& out,
+                                const Vector<const PlanElementBase*>* excluded, const PlanExecInfo* execInfo,
+                                bool noTargetIcons);
 
 /// The display side's hooks of the plan editor; null without a display (headless runs).
 /// Starts the selected-waypoint effect for the unit's plan style and makes it the match's selection

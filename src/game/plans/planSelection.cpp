@@ -39,6 +39,7 @@ void PlanSelection::copyFrom(const PlanSelection& other)
    percent = other.percent;
    aimHandle = other.aimHandle;
    timeHandle = other.timeHandle;
+   onLine = other.onLine;
    pickDistance = other.pickDistance;
    pickClass = other.pickClass;
    insertBefore = other.insertBefore;
@@ -58,6 +59,7 @@ void PlanSelection::reset()
    percent = 0.0f;
    aimHandle = false;
    timeHandle = false;
+   onLine = false;
    insertBefore = false;
 }
 

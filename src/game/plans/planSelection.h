@@ -76,6 +76,8 @@ public:
    F32 percent = 0.0f;
    bool aimHandle = false;
    bool timeHandle = false;
+   /// Picked on a movement line rather than at an order or waypoint.
+   bool onLine = false;
    /// The pick that made the selection: lower classes win, within a class the smaller distance.
    F32 pickDistance = 0.0f;
    S32 pickClass = 0;

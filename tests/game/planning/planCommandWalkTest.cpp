@@ -70,7 +70,7 @@ protected:
    }
    void TearDown() override
    {
-      gPlanElementPickHook = nullptr;
+      gPlanElementPickHook = planElementPickFromDrawing;
       manager->mInEditor = false;
       manager->indivMode = false;
       manager->indivId = 0;

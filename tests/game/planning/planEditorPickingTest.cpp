@@ -71,7 +71,7 @@ protected:
    void TearDown() override
    {
       gHits.clear();
-      gPlanElementPickHook = nullptr;
+      gPlanElementPickHook = planElementPickFromDrawing;
       gcmIsTutorial = false;
       manager->onlySelectAimToken = false;
       manager->turnStartTime = 0.0f;
@@ -136,6 +136,19 @@ TEST_F(PlanEditorPicking, APickSelectsTheElementAndPreparesItsDrag)
    EXPECT_FALSE(editor.selectedThisDrag);
    gPlanElementPickHook = nullptr;
    EXPECT_FALSE(editor.trySelectInPlan(plan, Point2F(100, 100))) << "no hit test, no pick";
+}
+
+TEST_F(PlanEditorPicking, TheEditorPicksThroughThePlansOwnHitTest)
+{
+   // The rectangles the fixture gives the order stand for its last drawing.
+   gPlanElementPickHook = planElementPickFromDrawing;
+   PlanEditor& editor = PlanEditor::get();
+   editor.reset();
+   ASSERT_TRUE(editor.trySelectInPlan(plan, Point2F(200, 95)));
+   EXPECT_EQ(editor.selected.edge, plan->edges[2]);
+   EXPECT_EQ(editor.selected.order, order);
+   editor.reset();
+   EXPECT_FALSE(editor.trySelectInPlan(plan, Point2F(500, 500)));
 }
 
 TEST_F(PlanEditorPicking, RefusedPicksLeaveTheSelection)

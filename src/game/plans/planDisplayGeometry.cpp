@@ -1,0 +1,263 @@
+// The geometry plans are drawn and picked with: the display directions of every edge, the waypoint
+// and order-icon rectangles, the stacks' icon rows with their numbers, the duration handle and the
+// placement of line pieces. Drawing places its pieces by these values and picking reads the
+// rectangles back, so both agree on where an element is. Main thread only (the plan editor's
+// selections are read).
+
+#include "game/gameVariables.h"
+#include "game/match/dedavudeZozoroz.h"
+#include "game/plans/order.h"
+#include "game/plans/plan.h"
+#include "game/plans/planEditor.h"
+#include "game/world/angleGeometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+const Point2F kDefaultSide(0.0f, 1.0f);
+const Point2F kDefaultHeading(-0.77f, -0.77f);
+
+Point2F normalisedOr(const Point2F& v, const Point2F& fallback, F32 minLength)
+{
+   const F32 length = v.len();
+   return length > minLength ? v * (1.0f / length) : fallback;
+}
+
+Point2F edgeDirection(const PlanEdge* edge)
+{
+   const PlanPosEdge* move = edge ? edge->asPlanPosEdge() : nullptr;
+   return move ? move->end.position - move->start.position : Point2F(0.0f, 0.0f);
+}
+
+bool atTurnStart()
+{
+   const DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   return manager && manager->playbackTime == manager->turnStartTime;
+}
+
+bool turnBoundaryTestMode()
+{
+   const DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   return manager && manager->showTurnBoundaryLabels;
+}
+
+/// Side vector of a zero-duration waypoint of a plan of several edges: at the first edge the
+/// reverse of the leg that leaves it, at the last the leg that arrives, in between a bisector of
+/// the corner (outside or on the side of the smaller angle). 'minLength' and 'fallback' are the
+/// caller's rule for legs too short to give a direction.
+Point2F cornerSide(const Plan& plan, S32 index, bool outside, F32 minLength, const Point2F& fallback)
+{
+   const S32 last = S32(plan.edges.size()) - 1;
+   if (index == 0)
+      return normalisedOr(-edgeDirection(plan.edges[1]), fallback, minLength);
+   if (index == last)
+      return normalisedOr(edgeDirection(plan.edges[U32(index - 1)]), fallback, minLength);
+   const F32 h1 = GameMath::headingOf(-edgeDirection(plan.edges[U32(index - 1)]));
+   const F32 h2 = GameMath::headingOf(edgeDirection(plan.edges[U32(index + 1)]));
+   return normalisedOr(GameMath::headingToDirection(bisectingHeading(h1, h2, outside)), fallback, minLength);
+}
+} // namespace
+
+F32 bisectingHeading(F32 a, F32 b, bool outside)
+{
+   const F32 lo = std::min(a, b);
+   const F32 span = std::max(a, b) - lo;
+   // The two headings split the circle into 'span' and 360 - 'span'; the smaller side holds
+   // lo + span / 2 while span is at most 180.
+   const bool smallerIsInside = span <= 180.0f;
+   return smallerIsInside != outside ? lo + span * 0.5f : lo + 180.0f + span * 0.5f;
+}
+
+MatrixF linePieceTransform(const Point3F& from, const Point3F& to, bool dimmed)
+{
+   const F32 dx = to.x - from.x, dy = to.y - from.y;
+   const F32 angle = std::atan2(dx, dy) + 1.5707964f;
+   const F32 length = std::sqrt(dx * dx + dy * dy);
+   MatrixF placed(EulerAnglesF(0.0f, 0.0f, angle));
+   placed.scale(Point3F(length / 3.0f, 1.0f, 1.0f));
+   placed.setPosition(Point3F((from.x + to.x) * 0.5f, (from.y + to.y) * 0.5f, dimmed ? 0.0f : 0.1f));
+   return placed;
+}
+
+// --- preparation before drawing -------------------------------------------------------------------
+
+void Plan::prepareDisplay(const PlanExecInfo* info, bool hide)
+{
+   const PlanEditor& editor = PlanEditor::get();
+   const DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   const bool editorsPlan = editor.selected.getPlan() == this;
+   const S32 count = S32(edges.size());
+
+   auto prepare = [&](S32 index)
+   {
+      if (index < 0 || index >= count)
+         return;
+      PlanEdge* edge = edges[U32(index)];
+      if (PlanPosEdge* move = edge->asPlanPosEdge())
+      {
+         move->direction = move->end.position - move->start.position;
+         if (move->direction.lenSquared() == 0.0f)
+            move->direction = Point2F(1.0f, 0.0f);
+         move->sideVector = normalisedOr(Point2F(move->direction.y, -move->direction.x), Point2F(0, 1), 0.0f);
+         move->headingVector = -move->sideVector;
+         if (atTurnStart() && editor.selected.edge == edge)
+            selectedPoint = move->start.position + move->direction * editor.selected.percent;
+         if (atTurnStart() && editor.mouseOverSelected.edge == edge)
+            mouseOverPoint = move->start.position + move->direction * editor.mouseOverSelected.percent;
+         return;
+      }
+      PlanTimeEdge* wait = edge->asPlanTimeEdge();
+      wait->elapsedDisplayTime = info && info->currentEdgeID == index ? info->timeIntoTimeEdge : 0.0f;
+      wait->sideVector = kDefaultSide;
+      wait->headingVector = kDefaultHeading;
+      if (wait->duration == 0.0f && count > 1)
+         wait->sideVector = cornerSide(*this, index, false, 0.01f, Point2F(1.0f, 0.0f));
+      if (turnBoundaryTestMode())
+         wait->sideVector = wait->headingVector = Point2F(0.0f, 1.0f);
+      wait->pickRect = RectF(wait->start.position.x - 6.0f, wait->start.position.y - 6.0f, 12.0f, 12.0f);
+      wait->displayPlan = this;
+   };
+
+   const S32 first = info ? std::max<S32>(0, info->currentEdgeID) : 0;
+   if (manager && manager->indivMode && editorsPlan)
+   {
+      const S32 id = manager->indivId;
+      prepare(id);
+      if (id >= 0 && id < count && !edges[U32(id)]->isTimeEdge())
+      {
+         prepare(id - 1);
+         prepare(id + 1);
+      }
+   }
+   else if (!hide)
+   {
+      S32 from = first, to = count - 1;
+      const S32 highlighted = indexOf(highlightedEdge);
+      if (highlighted >= 0)
+      {
+         from = std::max(from, highlighted);
+         for (S32 i = highlighted; i < count; i++)
+            if (edges[U32(i)]->isTimeEdge() && i > highlighted &&
+                edges[U32(i)]->asPlanTimeEdge()->highlightEnd)
+            {
+               to = i;
+               break;
+            }
+      }
+      const S32 selectedIndex = indexOf(editor.selected.edge);
+      if (editor.onlySelected && editorsPlan && selectedIndex >= 0)
+      {
+         const bool move = !editor.selected.edge->isTimeEdge();
+         from = std::max(from, selectedIndex - (move ? 1 : 0));
+         to = std::min(to, selectedIndex + (move ? 1 : 0));
+      }
+      for (S32 i = from; i <= to; i++)
+         prepare(i);
+   }
+
+   if (!editor.hideAimToken && atTurnStart() && editorsPlan)
+      selectedPointSet = selectedPoint.x != -1.0f || selectedPoint.y != -1.0f;
+}
+
+// --- time edges -----------------------------------------------------------------------------------
+
+void PlanTimeEdge::layout(Plan& plan, S32 index)
+{
+   sideVector = kDefaultSide;
+   headingVector = kDefaultHeading;
+   if (duration == 0.0f && plan.edges.size() > 1)
+   {
+      const S32 last = S32(plan.edges.size()) - 1;
+      // Legs of squared length 0.1 or less leave the default, at either end.
+      if (index == 0 || index == last)
+      {
+         const Point2F leg =
+             index == 0 ? -edgeDirection(plan.edges[1]) : edgeDirection(plan.edges[U32(index - 1)]);
+         if (leg.lenSquared() > (index == 0 ? 0.1f : 0.0f))
+            sideVector = leg * (1.0f / leg.len());
+      }
+      else
+         sideVector = cornerSide(plan, index, true, 0.0f, kDefaultSide);
+   }
+   if (turnBoundaryTestMode())
+      sideVector = headingVector = Point2F(0.0f, 1.0f);
+
+   const F32 side = 2.0f * std::fabs(headingVector.y) * 19.0f;
+   pickRect = RectF(start.position.x - side * 0.5f, start.position.y - side * 0.5f, side, side);
+
+   const PlanEditor& editor = PlanEditor::get();
+   const bool selected =
+       editor.selected.edge == this && !editor.selected.order && editor.selected.time <= 0.0f;
+   const bool hovered = editor.mouseOverSelected.edge == this && !editor.mouseOverSelected.order;
+   if (selected && duration == 0.0f)
+      plan.selectedPoint = start.position;
+   if (hovered && duration == 0.0f)
+      plan.mouseOverPoint = start.position;
+}
+
+Point2F PlanTimeEdge::durationHandle(F32 time) const
+{
+   const F32 h = 19.0f * std::fabs(headingVector.y);
+   return Point2F(start.position.x + 0.03f * time + h, start.position.y + h);
+}
+
+// --- order stacks ---------------------------------------------------------------------------------
+
+S32 OrderStack::firstShownOrder(const PlanExecInfo* info, const PlanEdge* edge) const
+{
+   const DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   S32 first = 0;
+   if (!(manager && (manager->mInEditor || manager->showTurnBoundaryLabels)) && !gDebugPlans)
+      for (S32 i = S32(orders.size()) - 1; i >= 0; i--)
+         if (orders[U32(i)]->type == OT_TurnBoundaryOrder)
+         {
+            first = i + 1;
+            break;
+         }
+   if (info && info->plan && edge && info->plan->indexOf(edge) == info->currentEdgeID &&
+       edge->indexOf(this) == info->lastOrderStackExecuted)
+      first = std::max(first, info->lastOrderExecuted + 1);
+   return first;
+}
+
+Vector<OrderStack::IconLayout> OrderStack::layoutIcons(const PlanExecInfo* info, const PlanEdge* edge,
+                                                       const Point2F& stackPoint, const Point2F& iconOrigin,
+                                                       const Point2F& direction, Point2F* lastIconOut)
+{
+   const PlanEditor& editor = PlanEditor::get();
+   Vector<IconLayout> icons;
+   const S32 first = firstShownOrder(info, edge);
+   const S32 shown = std::max<S32>(0, S32(orders.size()) - first);
+   const bool numbered = shown >= 2 && shown <= 8;
+   F32 handles = 0.0f;
+   for (S32 k = 0; k < shown; k++)
+   {
+      Order* order = orders[U32(first + k)];
+      IconLayout icon;
+      icon.order = order;
+      icon.position =
+          iconOrigin + direction * ((F32(k) + 0.6f) * kOrderIconSize + (kOrderIconSize / 18.0f) * handles);
+      const bool dragged = editor.dragInProgress && editor.selected.order == order;
+      icon.number = numbered && !dragged ? k : -1;
+      handles += order->handleLength;
+
+      order->iconLaidOut = true;
+      order->iconPos = icon.position;
+      if (order->iconIndex != Order::kNoIcon)
+         order->pickRect = iconPickRect(icon.position, kOrderIconSize);
+      // A target icon is pickable only where this layout placed it.
+      order->targetRectValid = order->targetIconIndex != Order::kNoIcon && order->targetDraggable;
+      if (order->targetRectValid)
+      {
+         const Point2F centre = order->targetRelative ? order->targetPoint + stackPoint : order->targetPoint;
+         order->targetRect = RectF(centre.x - kTargetIconSize * 0.5f, centre.y - kTargetIconSize * 0.5f,
+                                   kTargetIconSize, kTargetIconSize);
+      }
+      icons.push_back(icon);
+   }
+   if (lastIconOut && !icons.empty())
+      *lastIconOut = Point2F(icons.last().position.x, icons.last().position.y + 0.6f * kOrderIconSize);
+   return icons;
+}

@@ -1,0 +1,108 @@
+// A unit's plan on the OpenGL device (SDL's offscreen driver on Mesa): a view of the world rendered
+// by the scene manager draws the selected unit's plan on its way, and the movement line's piece (a
+// flat green square stretched along the line) lands where the game-to-world conversion puts the
+// line, seen from above.
+
+#include "console/simTestSupport.h"
+#include "game/display/displayGLSupport.h"
+#include "game/display/ostrimOrderDisplay.h"
+#include "game/display/planElementRegistry.h"
+#include "game/encounter/gameCoordinates.h"
+#include "game/match/turnState.h"
+#include "game/plans/plan.h"
+#include "game/plans/planEditor.h"
+#include "game/world/gamePlayer.h"
+#include "gameObjects/world/prefab.h"
+#include "scene/sceneManager.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class PlanDisplayGLTest : public DisplayTest::DisplayGLFixture
+{
+protected:
+   void SetUp() override
+   {
+      DisplayGLFixture::SetUp();
+      if (IsSkipped() || HasFatalFailure())
+         return;
+      if (!SceneManager::global())
+      {
+         SceneManager::createGlobal();
+         mOwnScene = true;
+      }
+      lookDownFromAbove();
+      flatMaterial("PlanLineGreen", ColorF(0, 1, 0, 1));
+      SimTest::make<SimGroup>("EncounterGroup");
+      Prefab* prefab = SimTest::make<Prefab>("PlanLinePiece");
+      OstrimOrderDisplay* square = new OstrimOrderDisplay();
+      square->textureMat = "PlanLineGreen";
+      ASSERT_TRUE(square->registerWithSim());
+      prefab->addChild(square);
+      const StringTableEntry name = gInternTable->intern("PlanLinePiece");
+      manager->planElements()->typeAt(3)->setNames(name, name, name);
+      manager->loadingPhaseFinished = true;
+      PlanEditor::get().reset();
+   }
+   void TearDown() override
+   {
+      releaseDrawnPlanPieces();
+      PlanEditor::get().reset();
+      if (manager)
+         manager->setTurnState(nullptr);
+      DisplayGLFixture::TearDown();
+      if (mOwnScene)
+         SceneManager::destroyGlobal();
+   }
+   bool mOwnScene = false;
+};
+
+TEST_F(PlanDisplayGLTest, TheMovementLineLandsWhereTheGameToWorldConversionPutsIt)
+{
+   StrongRefPtr<TurnState> state(new TurnState());
+   manager->setTurnState(state);
+   // A leg 80 game units long through the point the world origin shows: 8 world units along x.
+   const Point2F centre = worldToGameCoord2D(Point2F(0, 0), true);
+   GamePlayer* unit = new GamePlayer();
+   unit->id = 1;
+   unit->team = 1;
+   unit->setPosition(centre - Point2F(40, 0));
+   state->addUnit(unit);
+   Plan* plan = new Plan();
+   PlanTimeEdge* first = new PlanTimeEdge();
+   first->start.position = unit->getPosition();
+   PlanPosEdge* move = new PlanPosEdge();
+   move->start.position = unit->getPosition();
+   move->end.position = unit->getPosition() + Point2F(80, 0);
+   PlanTimeEdge* last = new PlanTimeEdge();
+   last->start.position = move->end.position;
+   plan->edges.push_back(first);
+   plan->edges.push_back(move);
+   plan->edges.push_back(last);
+   unit->addPlan(plan);
+   PlanSelection& selected = PlanEditor::get().selected;
+   selected.unitId = 1;
+   selected.setPlan(plan);
+   selected.edge = first;
+
+   GBitmap* frame = renderFrame(
+       [&](SceneRenderState* render)
+       {
+          SceneRenderState world(SceneManager::global(), SPT_Diffuse, SceneViewState::fromDevice(), pass,
+                                 false);
+          world.getCullingState().setDisableZoneCulling(true);
+          SceneManager::global()->renderScene(&world, 0xFFFFFFFF);
+          (void)render;
+       });
+   EXPECT_EQ(drawnPlanPieceCount(), 1u) << "the scene's view drew the plan";
+   // The line's piece, 8 - 2 x 0.3975 long and 1 wide, is centred on the leg's midpoint.
+   const Point3F mid = gameToWorldCoord(Point3F(centre.x, centre.y, 0), true);
+   EXPECT_GT(channelAt(frame, Point2F(mid.x, mid.y), 1), 250);
+   EXPECT_GT(channelAt(frame, Point2F(mid.x + 1.0f, mid.y + 0.3f), 1), 250);
+   EXPECT_GT(channelAt(frame, Point2F(mid.x - 1.0f, mid.y - 0.3f), 1), 250);
+   EXPECT_LT(channelAt(frame, Point2F(mid.x + 2.0f, mid.y), 1), 5) << "the piece is 2.4 long (7.2 / 3)";
+   EXPECT_LT(channelAt(frame, Point2F(mid.x, mid.y + 1.0f), 1), 5) << "and 1 wide";
+   delete frame;
+}
+} // namespace

@@ -1,0 +1,196 @@
+// The geometry plans are drawn and picked with: line pieces over their two ends, the waypoints'
+// display vectors at route ends and corners (both bisector rules), the preparation before drawing,
+// the stacks' icon rows and numbers, and the duration handle.
+
+#include "game/plans/orders/flowOrders.h"
+#include "game/plans/planTestSupport.h"
+
+#include <cmath>
+#include <vector>
+
+using namespace PlanTest;
+
+namespace
+{
+class PlanDisplayGeometryTest : public PlanFixture
+{
+protected:
+   /// A route through the points with waypoints of the duration.
+   Plan* route(std::initializer_list<Point2F> points, F32 duration = 0.0f)
+   {
+      if (!unit)
+         unit = addUnit(1, 1, Point2F(500, 500));
+      Plan* plan = givePlan(unit, {});
+      const Point2F* previous = nullptr;
+      for (const Point2F& point : points)
+      {
+         if (previous)
+            plan->edges.push_back(posEdge(*previous, point));
+         plan->edges.push_back(timeEdge(point, duration));
+         previous = &point;
+      }
+      return plan;
+   }
+   static void expectNear(const Point2F& a, const Point2F& b)
+   {
+      EXPECT_NEAR(a.x, b.x, 1e-4f);
+      EXPECT_NEAR(a.y, b.y, 1e-4f);
+   }
+   GamePlayer* unit = nullptr;
+   std::vector<std::string> log;
+};
+
+TEST_F(PlanDisplayGeometryTest, LinePiecesSpanTheirTwoEnds)
+{
+   const std::pair<Point3F, Point3F> lines[] = {
+       {Point3F(0, 0, 0), Point3F(0, 3, 0)},
+       {Point3F(1, 1, 0), Point3F(7, 1, 0)},
+       {Point3F(-2, 5, 0), Point3F(4, -3, 0)},
+   };
+   for (const auto& line : lines)
+      for (bool dimmed : {false, true})
+      {
+         const MatrixF placed = linePieceTransform(line.first, line.second, dimmed);
+         // The model is 3 units long along its x axis, centred on its origin.
+         const Point3F a = placed.mulP(Point3F(-1.5f, 0, 0)), b = placed.mulP(Point3F(1.5f, 0, 0));
+         const F32 z = dimmed ? 0.0f : 0.1f;
+         // Either end of the model may meet either end of the line.
+         const Point3F from(line.first.x, line.first.y, z), to(line.second.x, line.second.y, z);
+         const bool straight = (a - from).len() < 1e-4f && (b - to).len() < 1e-4f;
+         const bool turned = (a - to).len() < 1e-4f && (b - from).len() < 1e-4f;
+         EXPECT_TRUE(straight || turned) << a.x << " " << a.y << " " << b.x << " " << b.y;
+         EXPECT_NEAR(a.z, z, 1e-6f);
+         const Point3F across = placed.mulV(Point3F(0, 1, 0));
+         EXPECT_NEAR(across.len(), 1.0f, 1e-5f) << "the width stays";
+      }
+}
+
+TEST_F(PlanDisplayGeometryTest, WaypointVectorsAtEndsAndCorners)
+{
+   // A right-angle corner at (100, 0): in along +x, out along +y.
+   Plan* plan = route({Point2F(0, 0), Point2F(100, 0), Point2F(100, 100)});
+   struct Case
+   {
+      S32 index;
+      Point2F drawn;
+      Point2F prepared;
+   };
+   const F32 r = std::sqrt(0.5f);
+   const Case cases[] = {
+       {0, Point2F(-1, 0), Point2F(-1, 0)},
+       {2, Point2F(r, -r), Point2F(-r, r)},
+       {4, Point2F(0, 1), Point2F(0, 1)},
+   };
+   plan->prepareDisplay(nullptr, false);
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.index);
+      PlanTimeEdge* edge = plan->edges[U32(c.index)]->asPlanTimeEdge();
+      expectNear(edge->sideVector, c.prepared);
+      EXPECT_EQ(edge->pickRect.extent, Point2F(12, 12));
+      edge->layout(*plan, c.index);
+      expectNear(edge->sideVector, c.drawn);
+      expectNear(edge->headingVector, Point2F(-0.77f, -0.77f));
+      EXPECT_NEAR(edge->pickRect.extent.x, 29.26f, 1e-4f);
+      EXPECT_NEAR(edge->pickRect.point.x + edge->pickRect.extent.x * 0.5f, edge->start.position.x, 1e-4f);
+   }
+   expectNear(plan->edges[1]->sideVector, Point2F(0, -1));
+   expectNear(plan->edges[1]->headingVector, Point2F(0, 1));
+
+   // Waiting waypoints, a single waypoint and the turn-boundary test mode keep or force the defaults.
+   Plan* waits = route({Point2F(0, 0), Point2F(100, 0)}, 500.0f);
+   waits->edges[0]->asPlanTimeEdge()->layout(*waits, 0);
+   expectNear(waits->edges[0]->sideVector, Point2F(0, 1));
+   Plan* single = route({Point2F(10, 10)});
+   single->edges[0]->asPlanTimeEdge()->layout(*single, 0);
+   expectNear(single->edges[0]->sideVector, Point2F(0, 1));
+   manager->showTurnBoundaryLabels = true;
+   plan->edges[2]->asPlanTimeEdge()->layout(*plan, 2);
+   expectNear(plan->edges[2]->sideVector, Point2F(0, 1));
+   expectNear(plan->edges[2]->headingVector, Point2F(0, 1));
+   manager->showTurnBoundaryLabels = false;
+
+   // A leg of no length points along +x; the handle runs 0.03 a millisecond from its base.
+   Plan* still = route({Point2F(50, 50), Point2F(50, 50)});
+   still->prepareDisplay(nullptr, false);
+   expectNear(still->edges[1]->asPlanPosEdge()->direction, Point2F(1, 0));
+   const PlanTimeEdge* wait = plan->edges[2]->asPlanTimeEdge();
+   expectNear(wait->durationHandle(1000.0f) - wait->durationHandle(0.0f), Point2F(30, 0));
+}
+
+TEST_F(PlanDisplayGeometryTest, IconRowsAndTheirNumbers)
+{
+   PlanPosEdge* edge = posEdge(Point2F(0, 0), Point2F(100, 0));
+   struct Case
+   {
+      U32 orders;
+      bool boundaryFirst;
+      bool inEditor;
+      bool dragSecond;
+      std::vector<S32> numbers;
+   };
+   const Case cases[] = {
+       {1, false, false, false, {-1}},
+       {2, false, false, false, {0, 1}},
+       {8, false, false, false, {0, 1, 2, 3, 4, 5, 6, 7}},
+       {9, false, false, false, {-1, -1, -1, -1, -1, -1, -1, -1, -1}},
+       {3, false, false, true, {0, -1, 2}},
+       {3, true, false, false, {0, 1}},
+       {3, true, true, false, {0, 1, 2}},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.orders);
+      OrderStack stack;
+      for (U32 i = 0; i < c.orders; i++)
+      {
+         Order* order = (i == 0 && c.boundaryFirst) ? static_cast<Order*>(new TurnBoundaryOrder())
+                                                    : new RecordingOrder(&log, "o");
+         order->iconIndex = 5;
+         stack.orders.push_back(order);
+      }
+      manager->mInEditor = c.inEditor;
+      PlanEditor::get().dragInProgress = c.dragSecond;
+      PlanEditor::get().selected.order = c.dragSecond ? stack.orders[1] : nullptr;
+      Point2F last;
+      const Vector<OrderStack::IconLayout> icons =
+          stack.layoutIcons(nullptr, edge, Point2F(50, 0), Point2F(50.5f, 20.25f), Point2F(0, 1), &last);
+      ASSERT_EQ(icons.size(), c.numbers.size());
+      for (U32 k = 0; k < icons.size(); k++)
+      {
+         EXPECT_EQ(icons[k].number, c.numbers[k]) << k;
+         expectNear(icons[k].position, Point2F(50.5f, 20.25f + (F32(k) + 0.6f) * 18.0f));
+         EXPECT_EQ(icons[k].order->iconPos, icons[k].position);
+      }
+      expectNear(last, icons.last().position + Point2F(0, 10.8f));
+      // (50.5, 31.05) gives the whole-unit square from (41, 22), 18 wide.
+      EXPECT_EQ(icons[0].order->pickRect, RectF(41, 22, 18, 18));
+      PlanEditor::get().reset();
+      manager->mInEditor = false;
+   }
+   delete edge;
+}
+
+TEST_F(PlanDisplayGeometryTest, HandleLengthsSpreadIconsAndTargetsArePlaced)
+{
+   OrderStack stack;
+   RecordingOrder* first = new RecordingOrder(&log, "first");
+   RecordingOrder* second = new RecordingOrder(&log, "second");
+   first->handleLength = 36.0f;
+   second->targetIconIndex = 3;
+   second->targetDraggable = true;
+   second->targetRelative = true;
+   second->targetPoint = Point2F(10, 10);
+   first->targetRectValid = true;
+   stack.orders.push_back(first);
+   stack.orders.push_back(second);
+   const Vector<OrderStack::IconLayout> icons =
+       stack.layoutIcons(nullptr, nullptr, Point2F(100, 100), Point2F(0, 0), Point2F(1, 0), nullptr);
+   ASSERT_EQ(icons.size(), 2u);
+   EXPECT_FLOAT_EQ(icons[1].position.x, 1.6f * 18.0f + 36.0f);
+   EXPECT_FALSE(first->targetRectValid) << "a stale target rectangle is dropped";
+   EXPECT_TRUE(second->targetRectValid);
+   EXPECT_EQ(second->targetRect, RectF(101, 101, 18, 18));
+   EXPECT_EQ(first->pickRect, RectF(0, 0, 0, 0)) << "an order without an icon keeps no rectangle";
+}
+} // namespace

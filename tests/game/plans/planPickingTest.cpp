@@ -1,0 +1,192 @@
+// Picking plan elements under a map point, as one table over one route: orders before waypoints
+// before lines, the nearer of two lines, line ends while dragging, the veto of a nearby unit,
+// truncated icon rectangles, target icons, the toolbox switches, exclusions, turn-boundary orders
+// outside the editor and the time handle.
+
+#include "game/plans/orders/flowOrders.h"
+#include "game/plans/planTestSupport.h"
+
+#include <functional>
+#include <vector>
+
+using namespace PlanTest;
+
+namespace
+{
+class PlanPickingTest : public PlanFixture
+{
+protected:
+   void SetUp() override
+   {
+      PlanFixture::SetUp();
+      unit = addUnit(1, 1, Point2F(-200, -200));
+      // 0 (0, 0) -1- 2 (400, 0) -3- 4 (400, 30) -5- 6 (0, 30): two long legs 30 apar
+      const Point2F points[] = {Point2F(0, 0), Point2F(400, 0), Point2F(400, 30), Point2F(0, 30)};
+      plan = givePlan(unit, {});
+      for (U32 i = 0; i < 4; i++)
+      {
+         if (i > 0)
+            plan->edges.push_back(posEdge(points[i - 1], points[i]));
+         PlanTimeEdge* edge = timeEdge(points[i], 0.0f);
+         edge->pickRect = iconPickRect(points[i], 29.26f);
+         plan->edges.push_back(edge);
+      }
+      onLeg = new RecordingOrder(&log, "onLeg");
+      onLeg->pickRect = iconPickRect(Point2F(10.5f, 20.25f), 18.0f);
+      onLeg->targetRectValid = true;
+      onLeg->targetRect = RectF(190, 90, 20, 20);
+      addStack(plan->edges[1], 0.25f, {onLeg});
+      atWaypoint = new RecordingOrder(&log, "atWaypoint");
+      atWaypoint->pickRect = iconPickRect(Point2F(400, 0), 18.0f);
+      // Pickable here, so that only the editor rule keeps it from being picked.
+      boundary = new TurnBoundaryOrder();
+      boundary->pickable = true;
+      boundary->pickRect = iconPickRect(Point2F(200, 60), 18.0f);
+      addStack(plan->edges[2], 0.0f, {boundary, atWaypoint});
+   }
+   void TearDown() override
+   {
+      manager->mInEditor = false;
+      PlanFixture::TearDown();
+   }
+
+   GamePlayer* unit = nullptr;
+   Plan* plan = nullptr;
+   Order* onLeg = nullptr;
+   Order* atWaypoint = nullptr;
+   Order* boundary = nullptr;
+   std::vector<std::string> log;
+};
+
+TEST_F(PlanPickingTest, WhatLiesUnderThePoint)
+{
+   struct Case
+   {
+      const char* name;
+      Point2F point;
+      std::function<void(PlanPickExclusions&, bool&)> setUp;
+      bool picked;
+      S32 pickClass;
+      S32 edge;
+      const char* order;
+      bool target;
+      F32 score;
+   };
+   auto none = [](PlanPickExclusions&, bool&) {};
+   // Without the first waypoint (as when it is dragged) nothing else lies near the line's star
+   auto withoutStart = [this](PlanPickExclusions& out, bool&) { out.push_back(plan->edges[0]); };
+   auto draggingWithoutStart = [this](PlanPickExclusions& out, bool&)
+   {
+      out.push_back(plan->edges[0]);
+      PlanEditor::get().dragInProgress = true;
+   };
+   const Case cases[] = {
+       {"order over waypoint", Point2F(400, 0), none, true, 5, 2, "atWaypoint", false, 0},
+       {"inside a waypoint icon", Point2F(390, 20), none, true, 10, 4, nullptr, false, 180.5f},
+       {"near a waypoint", Point2F(405, -18), none, true, 12, 2, nullptr, false, 372.5f},
+       {"nearer of two lines (first)", Point2F(200, 12), none, true, 15, 1, nullptr, false, 144},
+       {"nearer of two lines (second)", Point2F(200, 18), none, true, 15, 5, nullptr, false, 144},
+       {"nothing within 20", Point2F(200, -25), none, false, 0, 0, nullptr, false, 0},
+       {"beyond an end", Point2F(-15, -5), withoutStart, false, 0, 0, nullptr, false, 0},
+       {"beyond an end while dragging", Point2F(-15, -5), draggingWithoutStart, true, 15, 1, nullptr, false,
+        375},
+       {"truncated icon corner inside", Point2F(1.25f, 11), none, true, 5, 1, "onLeg", false, 0},
+       {"truncated icon corner outside", Point2F(19, 11), none, true, 15, 1, nullptr, false, 121},
+       {"target icon", Point2F(205, 95), none, true, 5, 1, "onLeg", true, 0},
+       {"target icons off", Point2F(205, 95), [](PlanPickExclusions&, bool& noTargets) { noTargets = true; },
+        false, 0, 0, nullptr, false, 0},
+       {"orders off, lines on", Point2F(5, 12),
+        [](PlanPickExclusions&, bool&) { PlanEditor::get().hideOrders = true; }, true, 10, 0, nullptr, false,
+        152.5f},
+       {"waylines off", Point2F(200, 12),
+        [](PlanPickExclusions&, bool&) { PlanEditor::get().hideWaylines = true; }, false, 0, 0, nullptr,
+        false, 0},
+       {"an excluded waypoint and its orders", Point2F(400, 0),
+        [this](PlanPickExclusions& out, bool&) { out.push_back(plan->edges[2]); }, true, 15, 1, nullptr,
+        false, 0},
+       {"an excluded order", Point2F(400, 0),
+        [this](PlanPickExclusions& out, bool&) { out.push_back(atWaypoint); }, true, 10, 2, nullptr, false,
+        0.5f},
+       {"a unit within 19 of a line pick", Point2F(200, 12),
+        [this](PlanPickExclusions&, bool&)
+        {
+           manager->mInEditor = true;
+           addUnit(2, 1, Point2F(200, 4));
+        },
+        false, 0, 0, nullptr, false, 0},
+       {"a unit farther than 19", Point2F(200, 12),
+        [this](PlanPickExclusions&, bool&)
+        {
+           manager->mInEditor = true;
+           addUnit(2, 1, Point2F(200, -30));
+        },
+        true, 15, 1, nullptr, false, 144},
+       {"turn boundary hidden outside the editor", Point2F(200, 60), none, false, 0, 0, nullptr, false, 0},
+       {"turn boundary in the editor", Point2F(200, 60),
+        [this](PlanPickExclusions&, bool&) { manager->mInEditor = true; }, true, 5, 2, "boundary", false, 0},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.name);
+      TearDown();
+      SetUp();
+      PlanPickExclusions exclusions;
+      bool noTargets = false;
+      c.setUp(exclusions, noTargets);
+      PlanSelection out;
+      const bool picked = plan->trySelecPlanElement(c.point, out, &exclusions, nullptr, noTargets);
+      ASSERT_EQ(picked, c.picked);
+      if (!picked)
+         continue;
+      EXPECT_EQ(out.getPlan(), plan);
+      EXPECT_EQ(out.unitId, 1);
+      EXPECT_EQ(out.pickClass, c.pickClass);
+      EXPECT_EQ(plan->indexOf(out.edge), c.edge);
+      const Order* expected = !c.order                             ? nullptr
+                              : std::string(c.order) == "onLeg"    ? onLeg
+                              : std::string(c.order) == "boundary" ? boundary
+                                                                   : atWaypoint;
+      EXPECT_EQ(out.order, expected);
+      EXPECT_EQ(out.stack != nullptr, expected != nullptr);
+      EXPECT_EQ(out.secondary, c.target);
+      EXPECT_EQ(out.onLine, c.pickClass == 15);
+      if (c.pickClass != 5)
+      {
+         EXPECT_NEAR(out.pickDistance, c.score, 1e-3f);
+      }
+   }
+}
+
+TEST_F(PlanPickingTest, PlacesAlongEdgesAndTheTimeHandle)
+{
+   PlanSelection out;
+   ASSERT_TRUE(plan->trySelecPlanElement(Point2F(100, 5), out));
+   EXPECT_FLOAT_EQ(out.percent, 0.25f) << "the point's fraction along the line";
+   ASSERT_TRUE(plan->trySelecPlanElement(Point2F(10, 15), out));
+   EXPECT_EQ(out.order, onLeg);
+   EXPECT_FLOAT_EQ(out.percent, 0.25f) << "the stack's fraction";
+
+   // The handle of the editor's current plan, laid out while it is dragged at the turn star
+   PlanEditor& editor = PlanEditor::get();
+   editor.selected.setPlan(plan);
+   editor.selected.edge = plan->edges[2];
+   editor.selected.time = 0.0f;
+   plan->edges[2]->headingVector = Point2F(0, -1);
+   plan->selectedPoint = Point2F(400, 0);
+   plan->selectedPointSet = true;
+   plan->layoutTimeHandle();
+   EXPECT_FALSE(plan->trySelecPlanElement(Point2F(390, -20), out)) << "not laid out without a drag";
+   editor.dragInProgress = editor.selectedTimeHandle = true;
+   plan->layoutTimeHandle();
+   EXPECT_EQ(plan->displayRect[0], 380);
+   EXPECT_EQ(plan->displayRect[3], -9);
+   ASSERT_TRUE(plan->trySelecPlanElement(Point2F(390, -20), out));
+   EXPECT_TRUE(out.timeHandle);
+   EXPECT_EQ(out.edge, plan->edges[2]);
+   EXPECT_EQ(out.order, nullptr);
+
+   // A plan without edges picks nothing.
+   Plan empty;
+   EXPECT_FALSE(empty.trySelecPlanElement(Point2F(0, 0), out));
+}
+} // namespace
