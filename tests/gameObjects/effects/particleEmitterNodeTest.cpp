@@ -140,6 +140,23 @@ TEST_F(ParticleEmitterNodeTest, APlacementChangedOnTheServerReachesTheClient)
    }
 }
 
+TEST_F(ParticleEmitterNodeTest, AMountedNodeFollowsItsMountToTheClientAndSendsNothingWhileItStands)
+{
+   ParticleEmitterNode* node = place();
+   ParticleEmitterNode* ghost = ghostOf(node);
+   ASSERT_NE(ghost, nullptr);
+   ASSERT_TRUE(control->attachMountedObject(node, 0, MatrixF::Identity));
+   control->setTransform(MatrixF(EulerAnglesF(0, 0, 0), Point3F(3, -1, 2)));
+   ServerProcessList::get()->advanceMs(32);
+   EXPECT_NEAR((node->transformRef().getPosition() - Point3F(3, -1, 2)).len(), 0.0f, 1e-4f);
+   passes(2);
+   EXPECT_NEAR((ghost->transformRef().getPosition() - Point3F(3, -1, 2)).len(), 0.0f, 1e-4f);
+   EXPECT_EQ(node->dirtyMask() & ParticleEmitterNode::PlacementUpdateBit, 0u);
+   for (U32 i = 0; i < 4; i++)
+      ServerProcessList::get()->advanceMs(32);
+   EXPECT_EQ(node->dirtyMask() & ParticleEmitterNode::PlacementUpdateBit, 0u);
+}
+
 TEST_F(ParticleEmitterNodeTest, SetActiveStopsEmissionAfterTheNextUpdate)
 {
    ParticleEmitterNode* node = place();
