@@ -132,7 +132,15 @@ TEST_F(SplashTest, ASplashEndsOnceItsEmittersHaveStoppedAndEmptied)
 
 TEST_F(SplashTest, TheDatablockTravelsAndResolvesItsIdsOnTheClient)
 {
-   eval("TwoSlots.colors[1] = \"0.5 0.25 1 1\"; TwoSlots.texture[1] = \"ring.png\";");
+   // Every field travels, those only stored and sent (the ring's among them) each in its place.
+   eval("TwoSlots.colors[1] = \"0.5 0.25 1 1\"; TwoSlots.texture[1] = \"ring.png\"; "
+        "TwoSlots.scale = \"2 3 4\"; TwoSlots.delayMS = 11; TwoSlots.delayVariance = 12; "
+        "TwoSlots.lifetimeMS = 13; TwoSlots.lifetimeVariance = 14; TwoSlots.width = 1.5; "
+        "TwoSlots.numSegments = 15; TwoSlots.velocity = 2.5; TwoSlots.height = 3.5; "
+        "TwoSlots.acceleration = -4.5; TwoSlots.texWrap = 5.5; TwoSlots.texFactor = 6.5; "
+        "TwoSlots.ejectionFreq = 7.5; TwoSlots.ejectionAngle = 8.5; TwoSlots.ringLifetime = 9.5; "
+        "TwoSlots.startRadius = 10.5; TwoSlots.times[0] = 0.125; TwoSlots.times[1] = 0.25; "
+        "TwoSlots.times[2] = 0.5; TwoSlots.times[3] = 0.75;");
    SplashData* data = Sim::lookupObjectOf<SplashData>("TwoSlots");
    static U8 buffer[2048];
    BitStream out(buffer, sizeof(buffer));
@@ -151,47 +159,33 @@ TEST_F(SplashTest, TheDatablockTravelsAndResolvesItsIdsOnTheClient)
    EXPECT_TRUE(copy.preload(false, error));
    EXPECT_EQ(copy.emitterList[2], Sim::lookupObject("Spray"));
 
-   // The fields only stored and sent (the ring's among them) arrive each in its own place.
-   eval("TwoSlots.scale = \"2 3 4\"; TwoSlots.delayMS = 11; TwoSlots.delayVariance = 12; "
-        "TwoSlots.lifetimeMS = 13; TwoSlots.lifetimeVariance = 14; TwoSlots.width = 1.5; "
-        "TwoSlots.numSegments = 15; TwoSlots.velocity = 2.5; TwoSlots.height = 3.5; "
-        "TwoSlots.acceleration = -4.5; TwoSlots.texWrap = 5.5; TwoSlots.texFactor = 6.5; "
-        "TwoSlots.ejectionFreq = 7.5; TwoSlots.ejectionAngle = 8.5; TwoSlots.ringLifetime = 9.5; "
-        "TwoSlots.startRadius = 10.5; TwoSlots.times[0] = 0.125; TwoSlots.times[1] = 0.25; "
-        "TwoSlots.times[2] = 0.5; TwoSlots.times[3] = 0.75;");
-   BitStream again(buffer, sizeof(buffer));
-   data->packData(&again);
-   BitStream back(buffer, sizeof(buffer));
-   SplashData sent;
-   sent.unpackData(&back);
-   EXPECT_FALSE(back.hasError());
    const struct
    {
       const char* name;
       F32 value;
       F32 arrived;
-   } fields[] = {{"scale.x", 2, sent.scale.x},
-                 {"scale.y", 3, sent.scale.y},
-                 {"scale.z", 4, sent.scale.z},
-                 {"delayMS", 11, F32(sent.delayMS)},
-                 {"delayVariance", 12, F32(sent.delayVariance)},
-                 {"lifetimeMS", 13, F32(sent.lifetimeMS)},
-                 {"lifetimeVariance", 14, F32(sent.lifetimeVariance)},
-                 {"width", 1.5f, sent.width},
-                 {"numSegments", 15, F32(sent.numSegments)},
-                 {"velocity", 2.5f, sent.velocity},
-                 {"height", 3.5f, sent.height},
-                 {"acceleration", -4.5f, sent.acceleration},
-                 {"texWrap", 5.5f, sent.texWrap},
-                 {"texFactor", 6.5f, sent.texFactor},
-                 {"ejectionFreq", 7.5f, sent.ejectionFreq},
-                 {"ejectionAngle", 8.5f, sent.ejectionAngle},
-                 {"ringLifetime", 9.5f, sent.ringLifetime},
-                 {"startRadius", 10.5f, sent.startRadius},
-                 {"times[0]", 0.125f, sent.times[0]},
-                 {"times[1]", 0.25f, sent.times[1]},
-                 {"times[2]", 0.5f, sent.times[2]},
-                 {"times[3]", 0.75f, sent.times[3]}};
+   } fields[] = {{"scale.x", 2, copy.scale.x},
+                 {"scale.y", 3, copy.scale.y},
+                 {"scale.z", 4, copy.scale.z},
+                 {"delayMS", 11, F32(copy.delayMS)},
+                 {"delayVariance", 12, F32(copy.delayVariance)},
+                 {"lifetimeMS", 13, F32(copy.lifetimeMS)},
+                 {"lifetimeVariance", 14, F32(copy.lifetimeVariance)},
+                 {"width", 1.5f, copy.width},
+                 {"numSegments", 15, F32(copy.numSegments)},
+                 {"velocity", 2.5f, copy.velocity},
+                 {"height", 3.5f, copy.height},
+                 {"acceleration", -4.5f, copy.acceleration},
+                 {"texWrap", 5.5f, copy.texWrap},
+                 {"texFactor", 6.5f, copy.texFactor},
+                 {"ejectionFreq", 7.5f, copy.ejectionFreq},
+                 {"ejectionAngle", 8.5f, copy.ejectionAngle},
+                 {"ringLifetime", 9.5f, copy.ringLifetime},
+                 {"startRadius", 10.5f, copy.startRadius},
+                 {"times[0]", 0.125f, copy.times[0]},
+                 {"times[1]", 0.25f, copy.times[1]},
+                 {"times[2]", 0.5f, copy.times[2]},
+                 {"times[3]", 0.75f, copy.times[3]}};
    for (const auto& field : fields)
       EXPECT_EQ(field.arrived, field.value) << field.name;
 
