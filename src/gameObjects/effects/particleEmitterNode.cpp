@@ -198,13 +198,23 @@ void ParticleEmitterNode::unpackUpdate(NetConnection* connection, BitStream* str
    }
 }
 
+void ParticleEmitterNode::setTransform(const MatrixF& matrix)
+{
+   Parent::setTransform(matrix);
+   // Scale changes come through here too (with the same matrix).
+   if (isServerObject())
+      markDirtyBits(PlacementUpdateBit);
+}
+
 void ParticleEmitterNode::tickStep(const Move*)
 {
    if (SceneObject* parent = mountParent())
    {
       MatrixF placement;
       parent->mountPointTransform(mountNodeIndex(), getMountTransform(), &placement);
-      setTransform(placement);
+      // A mount that stands still sends nothing.
+      if (placement != transformRef())
+         setTransform(placement);
    }
 }
 

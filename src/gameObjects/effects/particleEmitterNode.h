@@ -4,7 +4,8 @@
 // (on or off, the emitter datablock, the velocity handed to the emitter) and replicates them; each
 // client's ghost owns a client-side ParticleEmitter and every frame makes it emit from the node's
 // position along the node's Z axis. Switching the emitter datablock replaces the emitter; the old
-// one finishes its particles. ParticleEmitterNodeData scales the emission time.
+// one finishes its particles. ParticleEmitterNodeData scales the emission time. A node moved or
+// scaled on the server after its first update is moved on every client with the next update.
 //
 // Update, after GameBase's (bits in order):
 //    1  placement (mask bit 0x1); when set: 16 x F32 transform row by row, 3 x F32 scale
@@ -58,6 +59,8 @@ public:
    void unpackUpdate(NetConnection* connection, BitStream* stream) override;
    bool onNewDataBlock(GameBaseData* data, bool reload) override;
    void onDataBlockGone() override;
+   /// On the server a new placement is sent to every client with the next update.
+   void setTransform(const MatrixF& matrix) override;
    void tickStep(const Move* move) override;
    void advanceFrame(F32 seconds) override;
 

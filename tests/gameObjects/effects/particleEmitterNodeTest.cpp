@@ -94,6 +94,69 @@ TEST_F(ParticleEmitterNodeTest, ANodeTurnedToXEjectsAlongX)
    EXPECT_NEAR(particle->velocity.len(), 3.0f, 1e-3f);
 }
 
+TEST_F(ParticleEmitterNodeTest, APlacementChangedOnTheServerReachesTheClient)
+{
+   ParticleEmitterNode* node = place();
+   ParticleEmitterNode* ghost = ghostOf(node);
+   ASSERT_NE(ghost, nullptr);
+   // Each edit after the first update, as a script or the editor makes it; 'axis' is the node's
+   // Z axis afterwards up to its sign (the server's own transform gives the sign).
+   const struct
+   {
+      const char* edit;
+      Point3F position;
+      Point3F axis;
+      Point3F scale;
+   } edits[] = {
+       {"$node.setTransform(\"5 6 7 0 1 0 1.5707964\");", Point3F(5, 6, 7), Point3F(1, 0, 0),
+        Point3F(1, 1, 1)},
+       {"$node.position = \"-2 4 1\";", Point3F(-2, 4, 1), Point3F(1, 0, 0), Point3F(1, 1, 1)},
+       {"$node.rotation = \"1 0 0 90\";", Point3F(-2, 4, 1), Point3F(0, 1, 0), Point3F(1, 1, 1)},
+       {"$node.setScale(\"2 3 4\");", Point3F(-2, 4, 1), Point3F(0, 1, 0), Point3F(2, 3, 4)},
+   };
+   for (const auto& edit : edits)
+   {
+      SCOPED_TRACE(edit.edit);
+      eval(edit.edit);
+      const Point3F expectedAxis = node->transformRef().getColumn(2);
+      for (U32 i = 0; i < 3; i++)
+         ASSERT_NEAR(std::fabs(expectedAxis[i]), edit.axis[i], 1e-4f) << i;
+      passes(2);
+      const Point3F at = ghost->transformRef().getPosition();
+      const Point3F axis = ghost->transformRef().getColumn(2);
+      for (U32 i = 0; i < 3; i++)
+      {
+         EXPECT_NEAR(at[i], edit.position[i], 1e-4f) << i;
+         EXPECT_NEAR(axis[i], expectedAxis[i], 1e-4f) << i;
+         EXPECT_NEAR(ghost->getScale()[i], edit.scale[i], 1e-4f) << i;
+      }
+      // The ghost's emitter ejects from where the node now is, along its new axis.
+      ghost->advanceFrame(0.016f);
+      Particle* particle = ghost->emitter()->newestParticle();
+      ASSERT_NE(particle, nullptr);
+      EXPECT_LT((particle->position - edit.position).len(), 0.2f);
+      for (U32 i = 0; i < 3; i++)
+         EXPECT_NEAR(particle->orientDir[i], expectedAxis[i], 1e-4f) << i;
+   }
+}
+
+TEST_F(ParticleEmitterNodeTest, AMountedNodeFollowsItsMountToTheClientAndSendsNothingWhileItStands)
+{
+   ParticleEmitterNode* node = place();
+   ParticleEmitterNode* ghost = ghostOf(node);
+   ASSERT_NE(ghost, nullptr);
+   ASSERT_TRUE(control->attachMountedObject(node, 0, MatrixF::Identity));
+   control->setTransform(MatrixF(EulerAnglesF(0, 0, 0), Point3F(3, -1, 2)));
+   ServerProcessList::get()->advanceMs(32);
+   EXPECT_NEAR((node->transformRef().getPosition() - Point3F(3, -1, 2)).len(), 0.0f, 1e-4f);
+   passes(2);
+   EXPECT_NEAR((ghost->transformRef().getPosition() - Point3F(3, -1, 2)).len(), 0.0f, 1e-4f);
+   EXPECT_EQ(node->dirtyMask() & ParticleEmitterNode::PlacementUpdateBit, 0u);
+   for (U32 i = 0; i < 4; i++)
+      ServerProcessList::get()->advanceMs(32);
+   EXPECT_EQ(node->dirtyMask() & ParticleEmitterNode::PlacementUpdateBit, 0u);
+}
+
 TEST_F(ParticleEmitterNodeTest, SetActiveStopsEmissionAfterTheNextUpdate)
 {
    ParticleEmitterNode* node = place();

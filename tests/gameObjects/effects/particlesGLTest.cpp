@@ -64,7 +64,7 @@ protected:
       ASSERT_TRUE(translucent->registerWithSim());
       translucent->addRenderInstType("Particle");
       pass->addManager(translucent);
-      auto* particles = new RenderParticleMgr;
+      particles = new RenderParticleMgr;
       ASSERT_TRUE(particles->registerWithSim());
       particles->addRenderInstType("Particle");
       pass->addManager(particles);
@@ -200,9 +200,9 @@ protected:
       GLTest::Rgb colour;
    };
    /// Compares the frame with regions listed innermost first: a pixel takes the colour of the
-   /// first region it lies a pixel or more inside, the background outside them all; pixels within
-   /// a pixel of a region's edge are not compared.
-   void expectRegions(const std::vector<Region>& regions, bool centred = true)
+   /// first region it lies 'margin' pixels or more inside, the background outside them all; pixels
+   /// within 'margin' pixels of a region's edge are not compared.
+   void expectRegions(const std::vector<Region>& regions, bool centred = true, F32 margin = 1.0f)
    {
       // Each region covers pixels of the window, so that a missing draw cannot pass.
       for (const Region& region : regions)
@@ -228,9 +228,10 @@ protected:
              {
                 const F32 left = region.rect.point.x, top = region.rect.point.y;
                 const F32 right = left + region.rect.extent.x, bottom = top + region.rect.extent.y;
-                if (cx > left + 1 && cx < right - 1 && cy > top + 1 && cy < bottom - 1)
+                if (cx > left + margin && cx < right - margin && cy > top + margin && cy < bottom - margin)
                    return region.colour;
-                if (cx >= left - 1 && cx <= right + 1 && cy >= top - 1 && cy <= bottom + 1)
+                if (cx >= left - margin && cx <= right + margin && cy >= top - margin &&
+                    cy <= bottom + margin)
                 {
                    const U8* pixel = frame->getAddress(x, y);
                    return GLTest::Rgb{pixel[0], pixel[1], pixel[2]};
@@ -243,6 +244,7 @@ protected:
 
    Korvex::FS::FileSystemRef mRoot;
    RenderPassManager* pass = nullptr;
+   RenderParticleMgr* particles = nullptr;
    std::unique_ptr<SceneTest::PrivateScene> scene;
    std::unique_ptr<LightManager> lighting;
    bool mSimStarted = false;
@@ -316,6 +318,44 @@ TEST_P(ParticlesGLTest, EachBuilderDrawsItsQuadInEachBlendStyle)
          expectRegions({{coverage(Point3F(0, 5, 0), 1.0f), blended(style.style, colour, Background)}});
          emitter->deleteObject();
       }
+}
+
+TEST_P(ParticlesGLTest, AReducedResolutionParticleDrawsThroughTheQuarterSizeTarget)
+{
+   // Advanced lighting's pre-pass gathers depth: a system that allows reduced resolution is drawn
+   // into the 32 x 32 target and composited over the window. Basic lighting has no pre-pass: the
+   // same system draws in place.
+   EXPECT_EQ(particles->offscreenEnabled(), advanced());
+   const struct
+   {
+      const char* name;
+      U8 style;
+   } styles[] = {{"NORMAL", ParticleRenderInst::BlendNormal},
+                 {"ADDITIVE", ParticleRenderInst::BlendAdditive}};
+   const ColorI colour(204, 102, 51, 128);
+   for (const auto& style : styles)
+   {
+      SCOPED_TRACE(style.name);
+      ParticleEmitter* emitter =
+          makeEmitter("colors[0] = \"0.8 0.4 0.2 0.5\"; colors[1] = \"0.8 0.4 0.2 0.5\"; "
+                      "colors[2] = \"0.8 0.4 0.2 0.5\"; colors[3] = \"0.8 0.4 0.2 0.5\";",
+                      std::string("highResOnly = false; blendStyle = ") + style.name + ";");
+      emitAt(emitter, Point3F(0, 5, 0));
+      render(emitter);
+      if (advanced())
+      {
+         EXPECT_EQ(particles->targetSize(), Point2I(32, 32));
+         ASSERT_NE(particles->targetTextureAt(0), nullptr);
+         EXPECT_EQ(particles->targetTextureAt(0)->getWidth(), 32u);
+      }
+      else
+         EXPECT_EQ(particles->targetTextureAt(0), nullptr);
+      // Magnified from a quarter-size target, the quad's edges are filtered over about two of its
+      // texels (eight pixels); inside and outside of that it matches the full-resolution quad.
+      expectRegions({{coverage(Point3F(0, 5, 0), 1.0f), blended(style.style, colour, Background)}}, true,
+                    advanced() ? 8.0f : 1.0f);
+      emitter->deleteObject();
+   }
 }
 
 TEST_P(ParticlesGLTest, AnAnimatedParticleShowsTheTileOfItsAge)

@@ -132,7 +132,15 @@ TEST_F(SplashTest, ASplashEndsOnceItsEmittersHaveStoppedAndEmptied)
 
 TEST_F(SplashTest, TheDatablockTravelsAndResolvesItsIdsOnTheClient)
 {
-   eval("TwoSlots.colors[1] = \"0.5 0.25 1 1\"; TwoSlots.texture[1] = \"ring.png\";");
+   // Every field travels, those only stored and sent (the ring's among them) each in its place.
+   eval("TwoSlots.colors[1] = \"0.5 0.25 1 1\"; TwoSlots.texture[1] = \"ring.png\"; "
+        "TwoSlots.scale = \"2 3 4\"; TwoSlots.delayMS = 11; TwoSlots.delayVariance = 12; "
+        "TwoSlots.lifetimeMS = 13; TwoSlots.lifetimeVariance = 14; TwoSlots.width = 1.5; "
+        "TwoSlots.numSegments = 15; TwoSlots.velocity = 2.5; TwoSlots.height = 3.5; "
+        "TwoSlots.acceleration = -4.5; TwoSlots.texWrap = 5.5; TwoSlots.texFactor = 6.5; "
+        "TwoSlots.ejectionFreq = 7.5; TwoSlots.ejectionAngle = 8.5; TwoSlots.ringLifetime = 9.5; "
+        "TwoSlots.startRadius = 10.5; TwoSlots.times[0] = 0.125; TwoSlots.times[1] = 0.25; "
+        "TwoSlots.times[2] = 0.5; TwoSlots.times[3] = 0.75;");
    SplashData* data = Sim::lookupObjectOf<SplashData>("TwoSlots");
    static U8 buffer[2048];
    BitStream out(buffer, sizeof(buffer));
@@ -150,6 +158,36 @@ TEST_F(SplashTest, TheDatablockTravelsAndResolvesItsIdsOnTheClient)
    String error;
    EXPECT_TRUE(copy.preload(false, error));
    EXPECT_EQ(copy.emitterList[2], Sim::lookupObject("Spray"));
+
+   const struct
+   {
+      const char* name;
+      F32 value;
+      F32 arrived;
+   } fields[] = {{"scale.x", 2, copy.scale.x},
+                 {"scale.y", 3, copy.scale.y},
+                 {"scale.z", 4, copy.scale.z},
+                 {"delayMS", 11, F32(copy.delayMS)},
+                 {"delayVariance", 12, F32(copy.delayVariance)},
+                 {"lifetimeMS", 13, F32(copy.lifetimeMS)},
+                 {"lifetimeVariance", 14, F32(copy.lifetimeVariance)},
+                 {"width", 1.5f, copy.width},
+                 {"numSegments", 15, F32(copy.numSegments)},
+                 {"velocity", 2.5f, copy.velocity},
+                 {"height", 3.5f, copy.height},
+                 {"acceleration", -4.5f, copy.acceleration},
+                 {"texWrap", 5.5f, copy.texWrap},
+                 {"texFactor", 6.5f, copy.texFactor},
+                 {"ejectionFreq", 7.5f, copy.ejectionFreq},
+                 {"ejectionAngle", 8.5f, copy.ejectionAngle},
+                 {"ringLifetime", 9.5f, copy.ringLifetime},
+                 {"startRadius", 10.5f, copy.startRadius},
+                 {"times[0]", 0.125f, copy.times[0]},
+                 {"times[1]", 0.25f, copy.times[1]},
+                 {"times[2]", 0.5f, copy.times[2]},
+                 {"times[3]", 0.75f, copy.times[3]}};
+   for (const auto& field : fields)
+      EXPECT_EQ(field.arrived, field.value) << field.name;
 
    // Ids that name nothing leave the slots empty, with the errors as they read.
    SplashData broken;
