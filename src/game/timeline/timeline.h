@@ -173,6 +173,12 @@ public:
    /// Moves the non-sim-exact time past the animations from it on that keep their own root motion.
    void sortNonSimExactLocoPos();
 
+   // --- the animation-program build (programAssembly.cpp) -----------------------------------------------
+
+   /// Expands the events into interstates, chooses and times their animations and fills the
+   /// animation, move and rotate programs and the ball contacts. Refuses script changes meanwhile.
+   void buildAnimationProgram(const Vector<Timeline*>& timelines, const Timeline* ball);
+
    /// The kind-1 program: off the field before the throw, from the thrower to the end, off after.
    void buildBallFlightProgram();
    /// Empties the move and rotate programs and the ball keyframes not flagged kept.
