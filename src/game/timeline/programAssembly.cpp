@@ -141,10 +141,10 @@ BallKeyframe contactKeyframe(const Timeline& timeline, const Interstate& state,
    return key;
 }
 
-void addBallContacts(Timeline& timeline, const InterstateList& states)
+void addBallContacts(Timeline& timeline, const InterstateList& states, S32 end)
 {
    const AnimDatabase* database = animDatabaseOf(timeline.animData);
-   for (S32 i = 0; i < S32(states.size()); i++)
+   for (S32 i = 0; i < end; i++)
    {
       const Interstate& state = states[U32(i)];
       if (!state.ballContact)
@@ -166,6 +166,20 @@ void addBallContacts(Timeline& timeline, const InterstateList& states)
 }
 } // namespace
 
+namespace
+{
+void buildWith(Timeline& timeline, const Vector<Timeline*>& timelines, const Timeline* ball,
+               MRandomLCG& random)
+{
+   timeline.building = true;
+   InterstateBuild build;
+   generateInterstates(timeline, timelines, ball, build);
+   assembleAnimationProgram(timeline, build, ball, random);
+   timeline.buildClock = 0.0f;
+   timeline.building = false;
+}
+} // namespace
+
 void assembleAnimationProgram(Timeline& timeline, InterstateBuild& build, const Timeline* ball,
                               MRandomLCG& random)
 {
@@ -177,8 +191,13 @@ void assembleAnimationProgram(Timeline& timeline, InterstateBuild& build, const 
 
    layOutStretches(timeline, states, random);
    advanceInterstateIds(size);
-
+   // States after the last anchor belong to no stretch and were never timed: they are left out.
+   S32 laidOut = 0;
    for (S32 i = 0; i < size; i++)
+      if (states[U32(i)].isAnchor())
+         laidOut = i;
+
+   for (S32 i = 0; i < laidOut; i++)
    {
       Interstate& state = states[U32(i)];
       if (state.isAnchor())
@@ -194,7 +213,7 @@ void assembleAnimationProgram(Timeline& timeline, InterstateBuild& build, const 
    mergeMoveKeys(timeline.moveProgram, build.extraMoveKeys);
    mergeRotKeys(timeline.rotProgram, build.extraRotKeys);
 
-   for (S32 i = 0; i < size; i++)
+   for (S32 i = 0; i < laidOut; i++)
    {
       Interstate& state = states[U32(i)];
       if (state.isAnchor() || state.disabled)
@@ -216,7 +235,7 @@ void assembleAnimationProgram(Timeline& timeline, InterstateBuild& build, const 
    callTimelineScript(2, argv);
    timeline.building = wasBuilding;
 
-   addBallContacts(timeline, states);
+   addBallContacts(timeline, states, laidOut);
    states.clear();
    build.extraMoveKeys.clear();
    build.extraRotKeys.clear();
@@ -224,10 +243,38 @@ void assembleAnimationProgram(Timeline& timeline, InterstateBuild& build, const 
 
 void Timeline::buildAnimationProgram(const Vector<Timeline*>& timelines, const Timeline* ball)
 {
-   building = true;
-   InterstateBuild build;
-   generateInterstates(*this, timelines, ball, build);
-   assembleAnimationProgram(*this, build, ball, DedavudeZozoroz::displayGenerator());
-   buildClock = 0.0f;
-   building = false;
+   buildWith(*this, timelines, ball, DedavudeZozoroz::displayGenerator());
+}
+
+void buildPlayTimelines(const Vector<Timeline*>& units, Timeline& ball, MRandomLCG& display, S32 seed)
+{
+   display.reseed(seed);
+   for (Timeline* unit : units)
+   {
+      for (S32 i = S32(unit->events.size()) - 1; i >= 0; i--)
+      {
+         if (unit->events[U32(i)].type != TET_WaitingForBall)
+            continue;
+         unit->waitingForBall = 1;
+         unit->waitingForBallTime = unit->events[U32(i)].time;
+         unit->events.erase(U32(i));
+      }
+      for (TimelineEvent& event : unit->events)
+         if (!event.timeScaled)
+         {
+            event.time = toSimTime(event.time);
+            event.timeScaled = 1;
+         }
+      if (unit->waitingForBall)
+         unit->waitingForBallTime = toSimTime(unit->waitingForBallTime);
+      unit->prepareAnimationNodes();
+   }
+   for (Timeline* unit : units)
+      buildWith(*unit, units, &ball, display);
+   for (Timeline* unit : units)
+      for (const BallKeyframe& key : unit->ballKeys)
+         ball.insertBallKeyframe(key);
+   ball.buildBallFlight();
+   for (Timeline* unit : units)
+      unit->buildHeadLook(units, &ball);
 }

@@ -120,9 +120,14 @@ bool sortedAndFinite(const Timeline& timeline)
       if (i > 0 && key.time < timeline.rotProgram[i - 1].time)
          return false;
    }
-   for (const AnimProgramEvent& event : timeline.animProgram)
+   for (U32 i = 0; i < timeline.animProgram.size(); i++)
+   {
+      const AnimProgramEvent& event = timeline.animProgram[i];
       if (!std::isfinite(event.time) || !std::isfinite(event.speed) || !std::isfinite(event.transitionTime))
          return false;
+      if (i > 0 && event.time < timeline.animProgram[i - 1].time)
+         return false;
+   }
    for (U32 i = 1; i < timeline.ballKeys.size(); i++)
       if (timeline.ballKeys[i].time < timeline.ballKeys[i - 1].time)
          return false;
@@ -311,6 +316,7 @@ TEST_F(AnimProgramTest, AssemblyNumbersStatesAndAppliesBespokeTransitions)
    anchor(build.states, 300.0f, {0, 0});
    state(build.states, ISS_Skid_Turn_Out, 90.0f);
    anchor(build.states, 600.0f, {0, 0});
+   state(build.states, ISS_Skid_Turn_In, 0.0f); // after the last anchor: never timed, left out
    MoveKeyframe extra;
    extra.time = 450.0f;
    extra.x = 7.0f;
@@ -322,7 +328,7 @@ TEST_F(AnimProgramTest, AssemblyNumbersStatesAndAppliesBespokeTransitions)
    EXPECT_EQ(timeline.animProgram[1].interstateId, 101);
    EXPECT_EQ(timeline.animProgram[0].transitionTime, 0.0f);
    EXPECT_EQ(timeline.animProgram[1].transitionTime, 80.0f) << "the first entry, across an anchor";
-   EXPECT_EQ(peekInterstateId(), 105) << "the counter advances by the whole list";
+   EXPECT_EQ(peekInterstateId(), 106) << "the counter advances by the whole list";
    EXPECT_EQ(std::string(timeline.animProgram[1].firstSource().name), "still300");
    EXPECT_TRUE(build.states.empty());
    EXPECT_TRUE(sortedAndFinite(timeline));
@@ -405,6 +411,7 @@ TEST_F(AnimProgramTest, ATurnBuildsTheSameProgramsFromTheSameSeed)
    prepare();
    timeline.appendEvent(TimelineTest::eventOf(TET_Start, 0, {0, 0}));
    timeline.appendEvent(TimelineTest::eventOf(TET_Stop, 1000, {0, 100}));
+   timeline.appendEvent(TimelineTest::eventOf(TET_EndTurn, 1500, {0, 100}));
    Vector<Timeline*> all;
    all.push_back(&timeline);
    const MRandomLCG before = manager->random();
