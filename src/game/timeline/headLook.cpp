@@ -1,5 +1,6 @@
 // The finishing passes of a play's build: the units' head-look tracks and the ball's flights.
 
+#include "game/encounter/gameCoordinates.h"
 #include "game/timeline/timeline.h"
 #include "game/world/angleGeometry.h"
 
@@ -79,10 +80,10 @@ BallWhereabouts ballPositionAt(F32 t, const Vector<Timeline*>& timelines, const 
    where.holder = sample.holder;
    if (sample.holder == -1)
    {
-      // Ball keys are in world units: game units x 0.1 with y turned over.
-      const Point3F p = ball->sampleBallPosition(t);
-      where.position = Point2F(p.x * 10.0f, -p.y * 10.0f);
-      where.height = p.z * 10.0f;
+      // Ball keys are in world coordinates.
+      const Point3F p = worldToGameCoord3D(ball->sampleBallPosition(t), false);
+      where.position = Point2F(p.x, p.y);
+      where.height = p.z;
       return where;
    }
    where.position = Point2F(-1.0f, -1.0f);
