@@ -438,3 +438,34 @@ TEST_F(AnimProgramTest, ATurnBuildsTheSameProgramsFromTheSameSeed)
    MRandomLCG expected = before;
    EXPECT_EQ(after.next31(), expected.next31()) << "the match generator is not drawn from";
 }
+
+TEST_F(AnimProgramTest, ScriptsAskedDuringTheBuildCannotChangeTheTimeline)
+{
+   for (S32 type = 1; type < AnimDatabase::kSlots; type++)
+   {
+      variant(type, 0, line("step100"));
+      variant(type, 1, line("step200"));
+   }
+   GamePlayer unit;
+   unit.id = 4;
+   Timeline& built = *manager->addUnitTimeline(unit);
+   built.shape = shape.get();
+   built.animData = data.get();
+   built.prepareAnimationNodes();
+   built.appendEvent(TimelineTest::eventOf(TET_Stop, 1000, {0, 0}));
+   built.appendEvent(TimelineTest::eventOf(TET_EndTurn, 2000, {0, 0}));
+   Con::evaluateScript("$tlAsked = 0;"
+                       "function okToUseAnim(%n) { $tlAsked++; pmSetEventTime(0, 0, 999); "
+                       "pmClearEventsInclusive(0, 0, -1); return true; }");
+   VL2Test::ConsoleCapture console;
+   Vector<Timeline*> all;
+   all.push_back(&built);
+   built.buildAnimationProgram(all, nullptr);
+   EXPECT_GT(Con::readIntVariable("$tlAsked", 0), 0);
+   EXPECT_TRUE(console.contains("the timeline is being built"));
+   ASSERT_EQ(built.events.size(), 2u);
+   EXPECT_EQ(built.events[0].time, 1000.0f);
+   EXPECT_FALSE(built.building);
+   Con::evaluateScript("pmSetEventTime(0, 0, 999);");
+   EXPECT_EQ(built.events[0].time, 999.0f) << "after the build the timeline takes changes again";
+}
