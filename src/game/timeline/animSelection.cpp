@@ -148,29 +148,30 @@ void lengthenFastAmbient(Stretch& stretch, S32 q, F32 need)
    if (total <= 0.0f)
       return;
    const F32 given = std::min(need, total * 0.5f);
-   auto newLength = [&](F32 length) { return length - length / total * given; };
+   // The state's new length, its playback sped up to match; 0 when it has no length to give.
+   auto shorten = [&](Interstate& state)
+   {
+      const F32 length = lengthOf(state);
+      const F32 shorter = length - length / total * given;
+      if (length <= 0.0f || shorter <= 0.0f)
+         return 0.0f;
+      scaleSpeed(state, length / shorter);
+      return shorter;
+   };
    for (S32 i = stretch.from + 1; i < q; i++)
-   {
-      Interstate& state = stretch.at(i);
-      const F32 length = lengthOf(state);
-      const F32 shorter = newLength(length);
-      if (length <= 0.0f || shorter <= 0.0f)
-         continue;
-      scaleSpeed(state, length / shorter);
-      state.endTime = state.startTime + shorter;
-      setStart(stretch.at(i + 1), state.endTime);
-   }
+      if (const F32 shorter = shorten(stretch.at(i)))
+      {
+         Interstate& state = stretch.at(i);
+         state.endTime = state.startTime + shorter;
+         setStart(stretch.at(i + 1), state.endTime);
+      }
    for (S32 i = stretch.to - 1; i > q; i--)
-   {
-      Interstate& state = stretch.at(i);
-      const F32 length = lengthOf(state);
-      const F32 shorter = newLength(length);
-      if (length <= 0.0f || shorter <= 0.0f)
-         continue;
-      scaleSpeed(state, length / shorter);
-      setStart(state, state.endTime - shorter);
-      stretch.at(i - 1).endTime = state.startTime;
-   }
+      if (const F32 shorter = shorten(stretch.at(i)))
+      {
+         Interstate& state = stretch.at(i);
+         setStart(state, state.endTime - shorter);
+         stretch.at(i - 1).endTime = state.startTime;
+      }
 }
 
 /// Moves the states strictly between two indices by dt.

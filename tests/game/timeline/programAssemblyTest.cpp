@@ -96,6 +96,19 @@ protected:
       return states.append(Interstate::ofKind(kind, angle, angle));
    }
 
+   /// An Into_Run of 300 ms that does not move and a run, from the origin to (x, 0) at time t.
+   bool layOutRun(InterstateList& states, F32 t, F32 x)
+   {
+      variant(ISS_Into_Run, 0, line("still300"));
+      variant(ISS_Run, 0, line("run_slow run_fast"));
+      prepare();
+      anchor(states, 0.0f, {0, 0});
+      state(states, ISS_Into_Run);
+      state(states, ISS_Run);
+      anchor(states, t, {x, 0});
+      return requestAnimPersist(timeline, states, 0, 3, false, random);
+   }
+
    std::unique_ptr<TSShape> shape;
    std::unique_ptr<PlayerAnimData> data;
    Timeline timeline;
@@ -176,15 +189,8 @@ TEST_F(AnimProgramTest, StretchesOfOneStateFillTheirAnchors)
 TEST_F(AnimProgramTest, AFastRunTakesTimeFromTheOtherStates)
 {
    // Into_Run lasts 300 ms without moving; the run must cover 50 units in the 100 ms left, 0.5 a ms.
-   variant(ISS_Into_Run, 0, line("still300"));
-   variant(ISS_Run, 0, line("run_slow run_fast"));
-   prepare();
    InterstateList states;
-   anchor(states, 0.0f, {0, 0});
-   state(states, ISS_Into_Run);
-   state(states, ISS_Run);
-   anchor(states, 400.0f, {50, 0});
-   ASSERT_TRUE(requestAnimPersist(timeline, states, 0, 3, false, random));
+   ASSERT_TRUE(layOutRun(states, 400.0f, 50.0f));
    const Interstate& into = states[1];
    const Interstate& run = states[2];
    // need = 50 / 0.18 - 100 = 177.8; Into_Run gives up min(need, 300 x 0.5) = 150 ms.
@@ -203,15 +209,8 @@ TEST_F(AnimProgramTest, AFastRunTakesTimeFromTheOtherStates)
 TEST_F(AnimProgramTest, ARunAtAShowableSpeedFitsItsMix)
 {
    // 0.15 a ms lies half-way between the slow and the fast run.
-   variant(ISS_Into_Run, 0, line("still300"));
-   variant(ISS_Run, 0, line("run_slow run_fast"));
-   prepare();
    InterstateList states;
-   anchor(states, 0.0f, {0, 0});
-   state(states, ISS_Into_Run);
-   state(states, ISS_Run);
-   anchor(states, 1300.0f, {150, 0});
-   ASSERT_TRUE(requestAnimPersist(timeline, states, 0, 3, false, random));
+   ASSERT_TRUE(layOutRun(states, 1300.0f, 150.0f));
    EXPECT_NEAR(states[2].speedMix, 0.5f, 0.006f);
    EXPECT_NEAR(states[1].speedMix, 0.5f, 0.006f);
    EXPECT_FLOAT_EQ(states[1].endTime, 300.0f) << "no repair at a showable speed";
