@@ -16,6 +16,8 @@ const F32 kUnitClearance2 = 225.0f;
 const F32 kLowCamera = 3.0f;
 const F32 kLowWallCamera = 2.0f;
 const F32 kLift = 5.0f;
+/// The longest window tested: 100,000 steps (5,000 s).
+const S32 kMaxSteps = 100000;
 
 /// The ball's position at t: its second keyframe's while that lies ahead.
 Point3F ballAt(const Timeline& ball, F32 t, S32& holder)
@@ -63,8 +65,9 @@ bool cameraCollides(F32 t0, F32 t1)
    if (!line)
       return false;
    TurnState* state = manager->getTurnState();
-   for (F32 t = t0; t <= t1; t += kStep)
+   for (S32 i = 0; i < kMaxSteps && t0 + kStep * F32(i) <= t1; i++)
    {
+      const F32 t = t0 + kStep * F32(i);
       const Point3F camera =
           CameraLine::sampleFrames(line->posProgram, CameraLine::sampleTimeProgram(line->camTimeProgram, t));
       const Point2F ground = worldToGameCoord(camera, false);

@@ -20,7 +20,9 @@ const S32 kSwingFrames = 5000;
 const S32 kDirections = 1000;
 const F32 kViewReach = 500.0f;
 /// The most steps a speed curve is walked in.
-const F32 kMaxCurveSteps = 10000000.0f;
+const F32 kMaxCurveSteps = 1000000.0f;
+/// The most frames a straight blend writes (100 s of camera time); each goes in by a sorted insert.
+const F32 kMaxBlendFrames = 20000.0f;
 
 CameraLine* cameraLine()
 {
@@ -241,10 +243,15 @@ void camOrganiseTransitionalCamFrames(F32 start, F32 end, bool usePoint, F32 x, 
       t1 = nearestOn(p1, t1, worldPoint(x, y));
    const Point3F d0 = normalised(t0 - p0);
    const Point3F d1 = normalised(t1 - p1);
-   if (!(end >= start) || !std::isfinite(end - start))
-      return;
-   for (F32 a = start; a < end + 5.0f; a += 5.0f)
+   if (!(end >= start) || !((end - start) / 5.0f < kMaxBlendFrames))
    {
+      Con::errorPrintf("camOrganiseTransitionalCamFrames - no blend from %g to %g", double(start),
+                       double(end));
+      return;
+   }
+   for (S32 i = 0;; i++)
+   {
+      const F32 a = start + 5.0f * F32(i);
       const F32 time = std::min(a, end);
       const F32 c = GameMath::rampFraction(time, start, end);
       const Point3F position = p0 + (p1 - p0) * c;

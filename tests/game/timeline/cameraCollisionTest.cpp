@@ -71,6 +71,7 @@ TEST_F(CameraCollision, UnitsCloserThanFifteenUnitsCollide)
    placeCamera({100.0f, 100.0f}, 5.0f);
    unitAt(1, {100.0f, 115.0f});
    EXPECT_FALSE(cameraCollides(0.0f, 1000.0f)) << "exactly 15 away";
+   EXPECT_FALSE(cameraCollides(-1e38f, 1e38f)) << "a window beyond float steps still ends";
    EXPECT_TRUE(Con::evaluateScript("return checkIfThereIsCamCollision(0, 1000);") == std::string("0"));
    unitAt(2, {100.0f, 114.9f});
    EXPECT_TRUE(cameraCollides(0.0f, 1000.0f));

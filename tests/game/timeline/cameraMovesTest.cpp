@@ -105,6 +105,13 @@ TEST_F(CameraMoves, AStraightBlendWritesEveryFiveMsUpToTheEnd)
    EXPECT_FLOAT_EQ(middle.x, 5.0f);
    const Point3F view = CameraLine::sampleFrames(line().targetProgram, 5.0f);
    EXPECT_FLOAT_EQ(view.y, 1.0f) << "without the point the view keeps its direction";
+
+   VL2Test::ConsoleCapture console;
+   const U32 frames = line().posProgram.size();
+   camOrganiseTransitionalCamFrames(0.0f, 1e9f, false, 0.0f, 0.0f);
+   camOrganiseTransitionalCamFrames(10.0f, 5.0f, false, 0.0f, 0.0f);
+   EXPECT_EQ(line().posProgram.size(), frames) << "a span too long or backwards writes nothing";
+   EXPECT_TRUE(console.contains("camOrganiseTransitionalCamFrames - no blend"));
 }
 
 TEST_F(CameraMoves, TheHeadingChangeIsTheSmallerAngle)
