@@ -1,0 +1,121 @@
+#include "game/timeline/cameraFraming.h"
+
+#include "console/scriptEval.h"
+#include "game/encounter/gameCoordinates.h"
+#include "game/gameTestSupport.h"
+#include "game/timeline/cameraLine.h"
+#include "game/timeline/timeline.h"
+#include "support/testSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+Vector<Point3F> pointsOf(std::initializer_list<Point3F> list)
+{
+   Vector<Point3F> points;
+   for (const Point3F& p : list)
+      points.push_back(p);
+   return points;
+}
+} // namespace
+
+TEST(CameraFraming, TheFieldOfViewCoversThePointsInFront)
+{
+   struct Case
+   {
+      const char* what;
+      std::initializer_list<Point3F> points;
+      F32 aspect;
+      F32 fov;
+   };
+   const Case cases[] = {
+       {"45 degrees to the side", {{1, 1, 0}}, 1.0f, 90.0f},
+       {"a wide view halves the side ratio", {{1, 1, 0}}, 2.0f, 53.130102f},
+       {"up counts as it is", {{0, 1, 2}}, 2.0f, 126.869898f},
+       {"behind the camera", {{5, -1, 0}}, 1.0f, 0.0f},
+       {"the widest point wins", {{0.5f, 1, 0}, {-1, 1, 0}, {0, 4, 1}}, 1.0f, 90.0f},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.what);
+      const Vector<Point3F> points = pointsOf(c.points);
+      EXPECT_NEAR(fovToCover(Point3F(0, 0, 0), Point3F(1, 0, 0), Point3F(0, 0, 1), Point3F(0, 1, 0), c.aspect,
+                             points),
+                  c.fov, 1e-3f);
+      EXPECT_NEAR(fovFromEyeToPoint(Point3F(0, 0, 0), Point3F(0, 10, 0), c.aspect, points), c.fov, 1e-3f);
+   }
+}
+
+TEST(CameraFraming, TheAngularCentreLiesBetweenTheOutermostPoints)
+{
+   const Point3F eye(0, 0, 0);
+   const Point3F centred = angularCentre(eye, pointsOf({{-1, 10, 0}, {1, 10, 0}, {0, 10, 0}}));
+   EXPECT_FLOAT_EQ(centred.x, 0.0f);
+   EXPECT_FLOAT_EQ(centred.y, 10.0f);
+   const Point3F pair = angularCentre(eye, pointsOf({{2, 10, 3}, {4, 10, 3}}));
+   EXPECT_FLOAT_EQ(pair.x, 3.0f);
+   EXPECT_EQ(pair.z, 0.0f);
+   const Point3F alone = angularCentre(eye, pointsOf({{0, 10, 0}}));
+   EXPECT_EQ(alone.y, 0.0f) << "a point straight at the box centre is never kept";
+}
+
+TEST(CameraFraming, TheAspectIsOneWhileThePlanViewIsEmpty)
+{
+   EXPECT_EQ(planViewAspect(), 1.0f);
+   setPlanViewExtent(Point2F(200, 100));
+   EXPECT_EQ(planViewAspect(), 2.0f);
+   setPlanViewExtent(Point2F(200, 0));
+   EXPECT_EQ(planViewAspect(), 1.0f);
+   setPlanViewExtent(Point2F(0, 0));
+}
+
+namespace
+{
+class CameraFramingConsole : public GameTest::ManagerFixture
+{
+protected:
+   void SetUp() override
+   {
+      GameTest::ManagerFixture::SetUp();
+      manager->renewCameraTimeline();
+      manager->clearTimelines();
+      CameraFrame frame;
+      frame.position = gameToWorldCoord(Point3F(0, 0, 10), false);
+      manager->cameraTimeline()->posProgram.push_back(frame);
+      frame.position = gameToWorldCoord(Point3F(0, 100, 10), false);
+      manager->cameraTimeline()->targetProgram.push_back(frame);
+   }
+   std::string eval(const char* text) { return Con::evaluateScript(text); }
+};
+} // namespace
+
+TEST_F(CameraFramingConsole, KeysFromGamePoints)
+{
+   const F32 fov = std::stof(eval("return camAddFovFrameFromPos(0, 170, \"100 100\", \"-50 100\");"));
+   EXPECT_NEAR(fov, 90.0f * 1.25f, 1e-3f) << "45 degrees off the view, widened by a quarter";
+   EXPECT_EQ(eval("return camAddFovFrameFromPos(10, 60, \"100 100\");"), "60") << "limited to the largest";
+   EXPECT_EQ(manager->cameraTimeline()->fovCurve().keys.size(), 2u);
+   eval("camAddTargetFrameFromPos(20, \"10 20\", \"30 40\");");
+   const Point3F target = CameraLine::sampleFrames(manager->cameraTimeline()->targetProgram, 20.0f);
+   const Point2F game = worldToGameCoord(target, false);
+   EXPECT_NEAR(game.x, 20.0f, 1e-3f);
+   EXPECT_NEAR(game.y, 30.0f, 1e-3f);
+
+   VL2Test::ConsoleCapture console;
+   EXPECT_EQ(eval("return camGetFOVAndCenterCoverTwoPlayers(0, 0, -1, 99);"), "");
+   EXPECT_TRUE(console.contains("NO VALID PLAYER POSITIONS!?>"));
+   GamePlayer unit;
+   unit.id = 3;
+   Timeline& timeline = *manager->addUnitTimeline(unit);
+   MoveKeyframe key;
+   key.x = 0.0f;
+   key.y = 100.0f;
+   timeline.moveProgram.push_back(key);
+   const std::string text = eval("return camGetFOVAndCenterCoverTwoPlayers(0, 0, 3, -1);");
+   // One point straight ahead has no angular spread: the centre stays at the world origin.
+   const Point2F origin = worldToGameCoord(Point3F(0, 0, 0), false);
+   EXPECT_EQ(text.substr(text.find('\t')), "\t0 " + std::to_string(S32(origin.y)));
+}
