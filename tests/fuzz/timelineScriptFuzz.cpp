@@ -91,6 +91,8 @@ const Call kCalls[] = {
     {"camAddFovFrameFromPos", 3, 19},
     {"camAddTargetFrameFromPos", 2, 19},
     {"camGetFOVAndCenterCoverTwoPlayers", 4, 4},
+    {"camGetFOVAndCenterCoverAllPlayers", 4, 19},
+    {"camLookAtAllPlayers", 4, 4},
     {"$event.setBasicParameters", 3, 3},
     {"$event.addISState", 6, 7},
     {"$event.addAnchorISState", 2, 2},

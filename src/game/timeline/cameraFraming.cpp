@@ -3,11 +3,13 @@
 #include "console/console.h"
 #include "game/encounter/gameCoordinates.h"
 #include "game/match/dedavudeZozoroz.h"
+#include "game/match/turnState.h"
 #include "game/timeline/cameraCollision.h"
 #include "game/timeline/cameraLine.h"
 #include "game/timeline/timeline.h"
 #include "game/timeline/timelineScriptSupport.h"
 #include "game/world/angleGeometry.h"
+#include "game/world/gamePlayer.h"
 #include "math/mHeading.h"
 #include "math/mMatrix.h"
 
@@ -44,6 +46,28 @@ F32 fovAtCameraTime(const CameraLine& line, F32 t, const Point3F& at, const Vect
    return fovToCover(eye, basis.getColumn(0), basis.getColumn(2), basis.getColumn(1), planViewAspect(),
                      points);
 }
+
+/// "fov\tx y": the view that covers the points looking at the centre, and the centre in game
+/// coordinates.
+const char* coverText(const CameraLine& line, F32 t, const Point3F& centre, const Vector<Point3F>& points)
+{
+   const F32 fov = fovAtCameraTime(line, t, centre, points);
+   const Point2F game = worldToGameCoord(centre, false);
+   char text[96];
+   std::snprintf(text, sizeof(text), "%f\t%g %g", double(fov), double(game.x), double(game.y));
+   return Con::cstringToReturnBuffer(text);
+}
+
+Point3F worldFocusAt(F32 simTime)
+{
+   return gameToWorldCoord(cameraFocusPointAt(simTime), false);
+}
+
+const U32 kMaxCoverPoints = 256;
+/// A view keyed at a step holds this long before it moves to the next over kFovRamp.
+const F32 kFovHold = 800.0f;
+const F32 kFovRamp = 300.0f;
+const S32 kMaxLookSteps = 100000;
 
 /// A game point given as "x y", at the focus height, in world coordinates.
 Point3F worldOfText(const char* text)
@@ -148,12 +172,69 @@ ConsoleFunction(camGetFOVAndCenterCoverTwoPlayers, const char*, 5, 5, "")
       Con::errorPrintf("NO VALID PLAYER POSITIONS!?>");
       return "";
    }
-   const Point3F centre = angularCentre(CameraLine::sampleFrames(line->posProgram, t), points);
-   const F32 fov = fovAtCameraTime(*line, t, centre, points);
-   const Point2F game = worldToGameCoord(centre, false);
-   char text[96];
-   std::snprintf(text, sizeof(text), "%f\t%g %g", double(fov), double(game.x), double(game.y));
-   return Con::cstringToReturnBuffer(text);
+   return coverText(*line, t, angularCentre(CameraLine::sampleFrames(line->posProgram, t), points), points);
+}
+
+ConsoleFunction(camGetFOVAndCenterCoverAllPlayers, const char*, 5, 20, "")
+{
+   CameraLine* line = cameraTimeline();
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   TurnState* state = manager ? manager->getTurnState() : nullptr;
+   if (!line || !state)
+      return "";
+   const F32 t = TimelineScript::number(argv[1]);
+   Vector<Point3F> points;
+   for (S32 i = 4; i < argc; i++)
+      for (const GamePlayer* unit : state->units)
+         if (points.size() < kMaxCoverPoints)
+            points.push_back(gameToWorldCoord(
+                unitMovePositionAt(toSimTime(TimelineScript::number(argv[i])), unit->id, false), false));
+   Point3F centre = angularCentre(CameraLine::sampleFrames(line->posProgram, t), points);
+   if (TimelineScript::flag(argv[2]))
+   {
+      const Point3F ball = worldFocusAt(toSimTime(TimelineScript::number(argv[argc - 1])));
+      centre += (ball - centre) * TimelineScript::number(argv[3]);
+   }
+   return coverText(*line, t, centre, points);
+}
+
+ConsoleFunction(camLookAtAllPlayers, void, 5, 5, "")
+{
+   CameraLine* line = cameraTimeline();
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   if (!line)
+      return;
+   const F32 from = TimelineScript::number(argv[1]), to = TimelineScript::number(argv[2]);
+   const F32 simFrom = TimelineScript::number(argv[3]), simTo = TimelineScript::number(argv[4]);
+   Vector<CameraFrame> targets;
+   FloatCurve fovs;
+   F32 lastStep = 0.0f;
+   for (S32 i = 0; i < kMaxLookSteps && from + 5.0f * F32(i) <= to; i++)
+   {
+      const F32 l = from + 5.0f * F32(i);
+      const F32 m = GameMath::rampFraction(l, from, to) * (simTo - simFrom) + simFrom;
+      Vector<Point3F> points;
+      for (const Timeline* timeline : manager->timelines())
+      {
+         const Point2F at = timeline->sampleMoveProgram(m, true);
+         points.push_back(gameToWorldCoord(Point3F(at.x, at.y, 10.0f), false));
+      }
+      CameraFrame frame;
+      frame.time = l;
+      frame.position = worldFocusAt(m);
+      targets.push_back(frame);
+      if (i > 0 && l - lastStep < kFovHold)
+         continue;
+      const F32 fov = fovAtCameraTime(*line, l, frame.position, points);
+      if (!fovs.keys.empty())
+         fovs.addKey(l, fovs.keys.last().value);
+      fovs.addKey(l + kFovRamp, fov * kFovMargin);
+      lastStep = l;
+   }
+   CameraLine::clearFrameRange(line->targetProgram, from, to, false);
+   CameraLine::mergeFrames(line->targetProgram, targets);
+   line->fovCurve().clearRange(from, to, false);
+   line->fovCurve().merge(fovs);
 }
 
 ConsoleFunction(camAddFovFrameFromPos, F32, 4, 20, "")

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -118,4 +119,33 @@ TEST_F(CameraFramingConsole, KeysFromGamePoints)
    // One point straight ahead has no angular spread: the centre stays at the world origin.
    const Point2F origin = worldToGameCoord(Point3F(0, 0, 0), false);
    EXPECT_EQ(text.substr(text.find('\t')), "\t0 " + std::to_string(S32(origin.y)));
+}
+
+TEST_F(CameraFramingConsole, LookingAtAllUnitsHoldsEachViewAndRampsToTheNext)
+{
+   for (const S32 id : {1, 2})
+   {
+      GamePlayer unit;
+      unit.id = id;
+      Timeline& timeline = *manager->addUnitTimeline(unit);
+      MoveKeyframe key;
+      key.x = id == 1 ? -50.0f : 50.0f;
+      key.y = 100.0f;
+      timeline.moveProgram.push_back(key);
+   }
+   BallKeyframe ball;
+   ball.position = gameToWorldCoord(Point3F(0, 100, 0), false);
+   manager->ballTimeline()->insertBallKeyframe(ball);
+   manager->cameraTimeline()->fovCurve().addKey(1000.0f, 5.0f);
+   eval("camLookAtAllPlayers(0, 2000, 0, 1000);");
+   const Vector<FloatCurveKey>& keys = manager->cameraTimeline()->fovCurve().keys;
+   std::vector<F32> times;
+   for (const FloatCurveKey& key : keys)
+      times.push_back(key.time);
+   EXPECT_EQ(times, (std::vector<F32>{300, 800, 1100, 1600, 1900})) << "the old key in the range is gone";
+   EXPECT_GT(keys[0].value, 45.0f * 1.25f) << "both units and the ball in view, widened";
+   EXPECT_EQ(keys[1].value, keys[0].value);
+   EXPECT_EQ(manager->cameraTimeline()->targetProgram.size(), 401u) << "a target every 5 ms";
+   const Point2F aimed = worldToGameCoord(manager->cameraTimeline()->targetProgram[7].position, false);
+   EXPECT_NEAR(aimed.y, 100.0f, 1e-3f);
 }
