@@ -28,15 +28,6 @@ Point3F cross(const Point3F& a, const Point3F& b)
    return Point3F(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
 }
 
-CameraLine* cameraTimeline()
-{
-   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
-   CameraLine* line = manager ? manager->cameraTimeline() : nullptr;
-   if (!line)
-      Con::errorPrintf("no camera timeline!");
-   return line;
-}
-
 /// The field of view at a camera time of the line, looking at a point with the line's roll.
 F32 fovAtCameraTime(const CameraLine& line, F32 t, const Point3F& at, const Vector<Point3F>& points)
 {
@@ -153,7 +144,7 @@ Point3F angularCentre(const Point3F& viewpoint, const Vector<Point3F>& points)
 
 ConsoleFunction(camGetFOVAndCenterCoverTwoPlayers, const char*, 5, 5, "")
 {
-   CameraLine* line = cameraTimeline();
+   CameraLine* line = TimelineScript::cameraTimeline();
    if (!line)
       return "";
    const F32 t = TimelineScript::number(argv[1]);
@@ -177,7 +168,7 @@ ConsoleFunction(camGetFOVAndCenterCoverTwoPlayers, const char*, 5, 5, "")
 
 ConsoleFunction(camGetFOVAndCenterCoverAllPlayers, const char*, 5, 20, "")
 {
-   CameraLine* line = cameraTimeline();
+   CameraLine* line = TimelineScript::cameraTimeline();
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
    TurnState* state = manager ? manager->getTurnState() : nullptr;
    if (!line || !state)
@@ -200,7 +191,7 @@ ConsoleFunction(camGetFOVAndCenterCoverAllPlayers, const char*, 5, 20, "")
 
 ConsoleFunction(camLookAtAllPlayers, void, 5, 5, "")
 {
-   CameraLine* line = cameraTimeline();
+   CameraLine* line = TimelineScript::cameraTimeline();
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
    if (!line)
       return;
@@ -239,7 +230,7 @@ ConsoleFunction(camLookAtAllPlayers, void, 5, 5, "")
 
 ConsoleFunction(camAddFovFrameFromPos, F32, 4, 20, "")
 {
-   CameraLine* line = cameraTimeline();
+   CameraLine* line = TimelineScript::cameraTimeline();
    if (!line)
       return -1.0f;
    const F32 t = TimelineScript::number(argv[1]);
@@ -256,7 +247,7 @@ ConsoleFunction(camAddFovFrameFromPos, F32, 4, 20, "")
 
 ConsoleFunction(camAddTargetFrameFromPos, void, 3, 20, "")
 {
-   CameraLine* line = cameraTimeline();
+   CameraLine* line = TimelineScript::cameraTimeline();
    if (!line)
       return;
    Point3F sum(0.0f, 0.0f, 0.0f);

@@ -24,15 +24,6 @@ const F32 kMaxCurveSteps = 1000000.0f;
 /// The most frames a straight blend writes (100 s of camera time); each goes in by a sorted insert.
 const F32 kMaxBlendFrames = 20000.0f;
 
-CameraLine* cameraLine()
-{
-   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
-   CameraLine* line = manager ? manager->cameraTimeline() : nullptr;
-   if (!line)
-      Con::errorPrintf("no camera timeline!");
-   return line;
-}
-
 Point3F normalised(const Point3F& v)
 {
    const F32 length = v.len();
@@ -134,7 +125,7 @@ F32 applySpeedCurve(Vector<TimeProgramEntry>& program, FloatCurve& curve, F32 st
 
 bool camTransRotateBroFrames(F32 start, F32 end, F32 ax, F32 ay, F32 bx, F32 by)
 {
-   CameraLine* line = cameraLine();
+   CameraLine* line = TimelineScript::cameraTimeline();
    if (!line)
       return false;
    if (!(end > start))
@@ -232,7 +223,7 @@ bool camTransRotateBroFrames(F32 start, F32 end, F32 ax, F32 ay, F32 bx, F32 by)
 
 void camOrganiseTransitionalCamFrames(F32 start, F32 end, bool usePoint, F32 x, F32 y)
 {
-   CameraLine* line = cameraLine();
+   CameraLine* line = TimelineScript::cameraTimeline();
    if (!line)
       return;
    const Point3F p0 = CameraLine::sampleFrames(line->posProgram, start);
@@ -265,7 +256,7 @@ void camOrganiseTransitionalCamFrames(F32 start, F32 end, bool usePoint, F32 x, 
 
 F32 findDegreeChangeForLerp(F32 t0, F32 t1)
 {
-   CameraLine* line = cameraLine();
+   CameraLine* line = TimelineScript::cameraTimeline();
    if (!line)
       return 0.0f;
    auto heading = [&](F32 t)

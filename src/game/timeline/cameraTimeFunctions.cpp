@@ -25,15 +25,6 @@ namespace
 const F32 kTimeStep = 5.0f;
 const size_t kBallEventText = 1024;
 
-CameraLine* cameraTimeline()
-{
-   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
-   CameraLine* line = manager ? manager->cameraTimeline() : nullptr;
-   if (!line)
-      Con::errorPrintf("no camera timeline!");
-   return line;
-}
-
 TimeProgramEntry entryOf(F32 time, F32 value)
 {
    TimeProgramEntry entry;
@@ -130,7 +121,7 @@ bool ignoredBallEvent(S32 type)
 
 ConsoleFunction(camEndTimeProgram, F32, 2, 2, "")
 {
-   CameraLine* line = cameraTimeline();
+   CameraLine* line = TimelineScript::cameraTimeline();
    if (!line)
       return -1.0f;
    FloatCurve copy = line->speedCurve;
@@ -139,7 +130,7 @@ ConsoleFunction(camEndTimeProgram, F32, 2, 2, "")
 
 ConsoleFunction(camMoveAllTimeProgramFramesAfter, void, 4, 4, "")
 {
-   CameraLine* line = cameraTimeline();
+   CameraLine* line = TimelineScript::cameraTimeline();
    if (!line)
       return;
    const F32 t = number(argv[1]);
@@ -158,7 +149,7 @@ ConsoleFunction(camMoveAllTimeProgramFramesAfter, void, 4, 4, "")
 
 ConsoleFunction(camCopyTimeProgToCamTimeProg, void, 7, 7, "")
 {
-   CameraLine* line = cameraTimeline();
+   CameraLine* line = TimelineScript::cameraTimeline();
    if (!line)
       return;
    const F32 from = number(argv[1]), to = number(argv[2]);
@@ -244,7 +235,7 @@ ConsoleFunction(cORGetAnimEndTime, F32, 3, 3, "")
 
 ConsoleFunction(getBallEventsForSimTime, const char*, 3, 3, "")
 {
-   CameraLine* line = cameraTimeline();
+   CameraLine* line = TimelineScript::cameraTimeline();
    if (!line)
       return "";
    const F32 a = toSimTime(number(argv[1]));

@@ -64,6 +64,15 @@ TimelineEvent* eventAt(Timeline& timeline, const char* index, const char* operat
    return &timeline.events[U32(i)];
 }
 
+CameraLine* cameraTimeline()
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   CameraLine* line = manager ? manager->cameraTimeline() : nullptr;
+   if (!line)
+      Con::errorPrintf("no camera timeline!");
+   return line;
+}
+
 bool writable(const Timeline& timeline, const char* operation)
 {
    if (timeline.building)
