@@ -93,6 +93,8 @@ const Call kCalls[] = {
     {"camGetFOVAndCenterCoverTwoPlayers", 4, 4},
     {"camGetFOVAndCenterCoverAllPlayers", 4, 19},
     {"camLookAtAllPlayers", 4, 4},
+    {"processCamFOVProgressByBallProgress", 6, 6},
+    {"camTargetProgressByBallProgress", 6, 6},
     {"$event.setBasicParameters", 3, 3},
     {"$event.addISState", 6, 7},
     {"$event.addAnchorISState", 2, 2},

@@ -258,3 +258,77 @@ ConsoleFunction(camAddTargetFrameFromPos, void, 3, 20, "")
    frame.position = sum * (1.0f / F32(argc - 2));
    CameraLine::insertFrame(line->targetProgram, frame);
 }
+
+namespace
+{
+/// The ball's way over an outcome span: where it starts (game coordinates, z 0) and how far it goes.
+struct BallProgress
+{
+   Point3F start;
+   F32 length = 0.0f;
+   F32 best = 0.0f;
+
+   BallProgress(F32 outcomeFrom, F32 outcomeTo)
+   {
+      start = flat(cameraFocusPointAt(toSimTime(outcomeFrom)));
+      length = (flat(cameraFocusPointAt(toSimTime(outcomeTo))) - start).len();
+   }
+   static Point3F flat(Point3F p)
+   {
+      p.z = 0.0f;
+      return p;
+   }
+   /// The furthest part of the way the ball has come by now; it never goes back.
+   F32 advance(const Point3F& ball)
+   {
+      best = std::max(best, GameMath::rampFraction((flat(ball) - start).len(), 0.0f, length));
+      return best;
+   }
+};
+} // namespace
+
+ConsoleFunction(processCamFOVProgressByBallProgress, void, 7, 7, "")
+{
+   CameraLine* line = TimelineScript::cameraTimeline();
+   if (!line)
+      return;
+   using TimelineScript::number;
+   BallProgress progress(number(argv[3]), number(argv[4]));
+   const F32 fa = line->fovCurve().sample(number(argv[1]));
+   const F32 fb = line->fovCurve().sample(number(argv[2]));
+   const F32 from = number(argv[5]), to = number(argv[6]);
+   for (S32 i = 1; i < kMaxLookSteps && from + 5.0f * F32(i) < to; i++)
+   {
+      const F32 g = from + 5.0f * F32(i);
+      const F32 p = progress.advance(
+          cameraFocusPointAt(toSimTime(CameraLine::sampleTimeProgram(line->simTimeProgram, g))));
+      line->fovCurve().addKey(CameraLine::sampleTimeProgram(line->camTimeProgram, g), fa + (fb - fa) * p);
+   }
+}
+
+ConsoleFunction(camTargetProgressByBallProgress, void, 7, 7, "")
+{
+   CameraLine* line = TimelineScript::cameraTimeline();
+   if (!line)
+      return;
+   using TimelineScript::number;
+   BallProgress progress(number(argv[3]), number(argv[4]));
+   const Point3F ta = CameraLine::sampleFrames(line->targetProgram, number(argv[1]));
+   const Point3F tb = CameraLine::sampleFrames(line->targetProgram, number(argv[2]));
+   const F32 from = number(argv[5]), to = number(argv[6]);
+   for (S32 i = 1; i < kMaxLookSteps && from + 5.0f * F32(i) < to; i++)
+   {
+      const F32 v = from + 5.0f * F32(i);
+      S32 holder = -1;
+      const Point3F ball =
+          cameraFocusPointAt(toSimTime(CameraLine::sampleTimeProgram(line->simTimeProgram, v)), &holder);
+      // A free ball is passed over, but for the first sample and the last.
+      if (holder == -1 && i != 1 && v + 5.0f < to)
+         continue;
+      const F32 p = progress.advance(ball);
+      CameraFrame frame;
+      frame.time = CameraLine::sampleTimeProgram(line->camTimeProgram, v);
+      frame.position = ta + (tb - ta) * p;
+      CameraLine::insertFrame(line->targetProgram, frame);
+   }
+}

@@ -149,3 +149,46 @@ TEST_F(CameraFramingConsole, LookingAtAllUnitsHoldsEachViewAndRampsToTheNext)
    const Point2F aimed = worldToGameCoord(manager->cameraTimeline()->targetProgram[7].position, false);
    EXPECT_NEAR(aimed.y, 100.0f, 1e-3f);
 }
+
+TEST_F(CameraFramingConsole, TheViewFollowsTheBallsProgressAndNeverGoesBack)
+{
+   CameraLine& line = *manager->cameraTimeline();
+   for (Vector<TimeProgramEntry>* program : {&line.simTimeProgram, &line.camTimeProgram})
+      for (const F32 t : {0.0f, 10000.0f})
+      {
+         TimeProgramEntry entry;
+         entry.time = entry.value = t;
+         program->push_back(entry);
+      }
+   // The ball goes 100 units out by outcome time 500, then half-way back.
+   const std::pair<F32, F32> keys[] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {740.0f, 100.0f}, {1480.0f, 50.0f}};
+   for (const auto& k : keys)
+   {
+      BallKeyframe ball;
+      ball.time = k.first;
+      ball.position = gameToWorldCoord(Point3F(k.second, 0, 0), false);
+      manager->ballTimeline()->insertBallKeyframe(ball);
+   }
+   line.fovCurve().addKey(0.0f, 20.0f);
+   line.fovCurve().addKey(1000.0f, 60.0f);
+   eval("processCamFOVProgressByBallProgress(0, 1000, 0, 500, 0, 1000);");
+   const Vector<FloatCurveKey>& fovs = line.fovCurve().keys;
+   ASSERT_GT(fovs.size(), 100u);
+   for (U32 i = 1; i < fovs.size(); i++)
+      ASSERT_GE(fovs[i].value, fovs[i - 1].value) << "at " << fovs[i].time;
+   EXPECT_FLOAT_EQ(line.fovCurve().sample(995.0f), 60.0f) << "held at its widest after the ball turns back";
+   EXPECT_NEAR(line.fovCurve().sample(250.0f), 40.0f, 1.0f) << "half-way out, half-way open";
+
+   line.targetProgram.clear();
+   CameraFrame frame;
+   frame.position = Point3F(0, 0, 0);
+   line.targetProgram.push_back(frame);
+   frame.time = 1000.0f;
+   frame.position = Point3F(10, 0, 0);
+   line.targetProgram.push_back(frame);
+   eval("camTargetProgressByBallProgress(0, 1000, 0, 500, 0, 1000);");
+   EXPECT_EQ(line.targetProgram.size(), 4u) << "a free ball is sampled first and last only";
+   EXPECT_NEAR(line.targetProgram[2].position.x, 5.05f, 0.01f)
+       << "skipped samples do not count: the ball is back "
+          "at 50.5 of its 100";
+}
