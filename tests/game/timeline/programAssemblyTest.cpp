@@ -206,6 +206,19 @@ TEST_F(AnimProgramTest, AFastRunTakesTimeFromTheOtherStates)
    EXPECT_EQ(run.animEvent.looping, 1) << "the run loops";
 }
 
+TEST_F(AnimProgramTest, ACrawlingRunGivesItsTimeToTheOtherStates)
+{
+   // 5 units in the 700 ms after Into_Run: slower than 10 units in 8 x 700 ms. Into_Run takes
+   // min(half its 300 ms, 700 - 8 x 5) = 150 ms more and plays slower to fill them.
+   InterstateList states;
+   ASSERT_TRUE(layOutRun(states, 1000.0f, 5.0f));
+   EXPECT_FLOAT_EQ(states[1].endTime, 450.0f);
+   EXPECT_FLOAT_EQ(states[1].speed, 300.0f / 450.0f);
+   EXPECT_FLOAT_EQ(states[1].animEvent.speed, 300.0f / 450.0f);
+   EXPECT_FLOAT_EQ(states[2].startTime, 450.0f);
+   EXPECT_EQ(states[2].speedMix, 0.0f) << "the slowest run";
+}
+
 TEST_F(AnimProgramTest, ARunAtAShowableSpeedFitsItsMix)
 {
    // 0.15 a ms lies half-way between the slow and the fast run.
