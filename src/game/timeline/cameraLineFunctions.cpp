@@ -14,16 +14,6 @@ using TimelineScript::number;
 
 namespace
 {
-/// The camera timeline, or null with "no camera timeline!".
-CameraLine* cameraTimeline()
-{
-   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
-   CameraLine* line = manager ? manager->cameraTimeline() : nullptr;
-   if (!line)
-      Con::errorPrintf("no camera timeline!");
-   return line;
-}
-
 /// The range clear of a frame list, with the hold frame (to - 0.01, the position at from).
 void clearFrames(Vector<CameraFrame>& frames, const char* const* argv)
 {
@@ -102,13 +92,13 @@ const char* gamePointText(const Point3F& world)
 
 ConsoleFunction(camReset, void, 1, 1, "")
 {
-   if (CameraLine* line = cameraTimeline())
+   if (CameraLine* line = TimelineScript::cameraTimeline())
       line->reset();
 }
 
 ConsoleFunction(camAddTargetFrame, void, 3, 3, "")
 {
-   CameraLine* line = cameraTimeline();
+   CameraLine* line = TimelineScript::cameraTimeline();
    if (!line)
       return;
    F32 x = 0.0f, y = 0.0f;
@@ -122,25 +112,25 @@ ConsoleFunction(camAddTargetFrame, void, 3, 3, "")
 
 ConsoleFunction(camClearCamPosFrames, void, 5, 5, "")
 {
-   if (CameraLine* line = cameraTimeline())
+   if (CameraLine* line = TimelineScript::cameraTimeline())
       clearFrames(line->posProgram, argv);
 }
 
 ConsoleFunction(camClearCamTargetFrames, void, 5, 5, "")
 {
-   if (CameraLine* line = cameraTimeline())
+   if (CameraLine* line = TimelineScript::cameraTimeline())
       clearFrames(line->targetProgram, argv);
 }
 
 ConsoleFunction(camClearTargetProgram, void, 3, 3, "")
 {
-   if (CameraLine* line = cameraTimeline())
+   if (CameraLine* line = TimelineScript::cameraTimeline())
       removeKeysBetween(line->targetProgram, number(argv[1]), number(argv[2]));
 }
 
 ConsoleFunction(camRemoveAllFramesBetween, void, 3, 3, "")
 {
-   CameraLine* line = cameraTimeline();
+   CameraLine* line = TimelineScript::cameraTimeline();
    if (!line)
       return;
    const F32 from = number(argv[1]);
@@ -156,13 +146,13 @@ ConsoleFunction(camRemoveAllFramesBetween, void, 3, 3, "")
 
 ConsoleFunction(camAddFovFrame, void, 3, 3, "")
 {
-   if (CameraLine* line = cameraTimeline())
+   if (CameraLine* line = TimelineScript::cameraTimeline())
       line->fovCurve().addKey(number(argv[1]), number(argv[2]));
 }
 
 ConsoleFunction(addFOVConstant, void, 4, 4, "")
 {
-   CameraLine* line = cameraTimeline();
+   CameraLine* line = TimelineScript::cameraTimeline();
    if (!line)
       return;
    const F32 from = number(argv[1]);
@@ -176,19 +166,19 @@ ConsoleFunction(addFOVConstant, void, 4, 4, "")
 
 ConsoleFunction(camClearFOVProgram, void, 3, 3, "")
 {
-   if (CameraLine* line = cameraTimeline())
+   if (CameraLine* line = TimelineScript::cameraTimeline())
       line->fovCurve().clearRange(number(argv[1]), number(argv[2]), true);
 }
 
 ConsoleFunction(camGetFOVForTime, F32, 2, 2, "")
 {
-   CameraLine* line = cameraTimeline();
+   CameraLine* line = TimelineScript::cameraTimeline();
    return line ? line->fovCurve().sample(number(argv[1])) : -1.0f;
 }
 
 ConsoleFunction(camAddScriptCall, void, 8, 8, "")
 {
-   CameraLine* line = cameraTimeline();
+   CameraLine* line = TimelineScript::cameraTimeline();
    if (!line)
       return;
    CameraScriptCall call;
@@ -201,14 +191,14 @@ ConsoleFunction(camAddScriptCall, void, 8, 8, "")
 
 ConsoleFunction(printCamScriptCalls, void, 1, 1, "")
 {
-   if (CameraLine* line = cameraTimeline())
+   if (CameraLine* line = TimelineScript::cameraTimeline())
       for (const CameraScriptCall& call : line->scriptCalls)
          Con::normalPrintf("   script call: %s %f", call.function, double(call.time));
 }
 
 ConsoleFunction(camPrintFOVProgram, void, 1, 1, "")
 {
-   CameraLine* line = cameraTimeline();
+   CameraLine* line = TimelineScript::cameraTimeline();
    if (!line)
       return;
    Con::errorPrintf("----------------- CAM FOV PROGRAM -- ");
@@ -220,7 +210,7 @@ ConsoleFunction(camPrintFOVProgram, void, 1, 1, "")
 
 ConsoleFunction(camPrintPosAndTargetProgram, void, 1, 1, "")
 {
-   if (CameraLine* line = cameraTimeline())
+   if (CameraLine* line = TimelineScript::cameraTimeline())
    {
       printFrames("----------------- CAM POS PROGRAM -- ", line->posProgram);
       printFrames("----------------- CAM TARGET PROGRAM -- ", line->targetProgram);
@@ -229,13 +219,13 @@ ConsoleFunction(camPrintPosAndTargetProgram, void, 1, 1, "")
 
 ConsoleFunction(camGetOstrimCamPos, const char*, 2, 2, "")
 {
-   CameraLine* line = cameraTimeline();
+   CameraLine* line = TimelineScript::cameraTimeline();
    return line ? gamePointText(CameraLine::sampleFrames(line->posProgram, number(argv[1]))) : "";
 }
 
 ConsoleFunction(camGetOstrimCamTarget, const char*, 2, 2, "")
 {
-   CameraLine* line = cameraTimeline();
+   CameraLine* line = TimelineScript::cameraTimeline();
    return line ? gamePointText(CameraLine::sampleFrames(line->targetProgram, number(argv[1]))) : "";
 }
 
@@ -244,37 +234,37 @@ ConsoleFunction(camGetOstrimCamTarget, const char*, 2, 2, "")
 
 ConsoleFunction(camAddTimeFrame, void, 3, 3, "")
 {
-   if (CameraLine* line = cameraTimeline())
+   if (CameraLine* line = TimelineScript::cameraTimeline())
       appendTimeEntry(line->simTimeProgram, argv);
 }
 
 ConsoleFunction(camAddCamTimeFrame, void, 3, 3, "")
 {
-   if (CameraLine* line = cameraTimeline())
+   if (CameraLine* line = TimelineScript::cameraTimeline())
       appendTimeEntry(line->camTimeProgram, argv);
 }
 
 ConsoleFunction(camClearTimeProgramFrames, void, 5, 5, "")
 {
-   if (CameraLine* line = cameraTimeline())
+   if (CameraLine* line = TimelineScript::cameraTimeline())
       clearTimes(line->simTimeProgram, argv);
 }
 
 ConsoleFunction(camClearCamTimeProgramFrames, void, 5, 5, "")
 {
-   if (CameraLine* line = cameraTimeline())
+   if (CameraLine* line = TimelineScript::cameraTimeline())
       clearTimes(line->camTimeProgram, argv);
 }
 
 ConsoleFunction(camStartTimeProgram, void, 1, 1, "")
 {
-   if (CameraLine* line = cameraTimeline())
+   if (CameraLine* line = TimelineScript::cameraTimeline())
       line->speedCurve = FloatCurve();
 }
 
 ConsoleFunction(camAddTimeProgramEntry, void, 3, 3, "")
 {
-   CameraLine* line = cameraTimeline();
+   CameraLine* line = TimelineScript::cameraTimeline();
    if (!line)
       return;
    FloatCurveKey key;
@@ -285,13 +275,13 @@ ConsoleFunction(camAddTimeProgramEntry, void, 3, 3, "")
 
 ConsoleFunction(camTimeProgramGetSpeed, F32, 2, 2, "")
 {
-   CameraLine* line = cameraTimeline();
+   CameraLine* line = TimelineScript::cameraTimeline();
    return line ? line->speedCurve.sample(number(argv[1])) : -1.0f;
 }
 
 ConsoleFunction(camPrintTimeProgram, void, 1, 1, "")
 {
-   if (CameraLine* line = cameraTimeline())
+   if (CameraLine* line = TimelineScript::cameraTimeline())
    {
       printTimes("----------------- CAM SIMTIME PROGRAM -- ", line->simTimeProgram);
       printTimes("----------------- CAM CAMIME PROGRAM -- ", line->camTimeProgram);
@@ -300,13 +290,13 @@ ConsoleFunction(camPrintTimeProgram, void, 1, 1, "")
 
 ConsoleFunction(setShotSection, void, 2, 2, "")
 {
-   if (CameraLine* line = cameraTimeline())
+   if (CameraLine* line = TimelineScript::cameraTimeline())
       line->shotSectionId = S32(number(argv[1]));
 }
 
 ConsoleFunction(clearTimeFramesWithCurrentSectionId, void, 1, 1, "")
 {
-   CameraLine* line = cameraTimeline();
+   CameraLine* line = TimelineScript::cameraTimeline();
    if (!line)
       return;
    for (Vector<TimeProgramEntry>* program : {&line->simTimeProgram, &line->camTimeProgram})
@@ -317,6 +307,6 @@ ConsoleFunction(clearTimeFramesWithCurrentSectionId, void, 1, 1, "")
 
 ConsoleFunction(printCamSignalEvents, void, 1, 1, "")
 {
-   if (CameraLine* line = cameraTimeline())
+   if (CameraLine* line = TimelineScript::cameraTimeline())
       line->printSignalEvents();
 }

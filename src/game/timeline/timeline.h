@@ -173,6 +173,22 @@ public:
    /// Moves the non-sim-exact time past the animations from it on that keep their own root motion.
    void sortNonSimExactLocoPos();
 
+   // --- the animation-program build (programAssembly.cpp) -----------------------------------------------
+
+   /// Expands the events into interstates, chooses and times their animations and fills the
+   /// animation, move and rotate programs and the ball contacts. Refuses script changes meanwhile.
+   void buildAnimationProgram(const Vector<Timeline*>& timelines, const Timeline* ball);
+
+   // --- finishing passes (headLook.cpp) -----------------------------------------------------------------
+
+   /// Rebuilds the head-look keys: during head-look events the unit looks at the loose ball, or at
+   /// the nearest opponent ahead while someone holds it; every 20 ms, turning at most 90 degrees in
+   /// 350 ms.
+   void buildHeadLook(const Vector<Timeline*>& timelines, const Timeline* ball);
+   /// On the ball's timeline: a keyframe every ms of each flight from a throw start to the keyframe
+   /// after it, along an arc with drag and spin.
+   void buildBallFlight();
+
    /// The kind-1 program: off the field before the throw, from the thrower to the end, off after.
    void buildBallFlightProgram();
    /// Empties the move and rotate programs and the ball keyframes not flagged kept.
@@ -181,6 +197,16 @@ public:
    /// The starting position of a timeline without events.
    Point2F unitPosition = Point2F(0.0f, 0.0f);
 };
+
+/// Where the ball is at t (game units, and its height) and who holds it (-1 for nobody): a holder's
+/// own position, (-1, -1) when the holder has no timeline in the list.
+struct BallWhereabouts
+{
+   Point2F position;
+   F32 height = 0.0f;
+   S32 holder = -1;
+};
+BallWhereabouts ballPositionAt(F32 t, const Vector<Timeline*>& timelines, const Timeline* ball);
 
 /// When an animation's root starts to rise: the first keyframe after 0 whose loco-node z (game units)
 /// differs from keyframe 0's by more than 0.1, as a time in ms; -1 when none does or the node is not

@@ -64,6 +64,15 @@ TimelineEvent* eventAt(Timeline& timeline, const char* index, const char* operat
    return &timeline.events[U32(i)];
 }
 
+CameraLine* cameraTimeline()
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   CameraLine* line = manager ? manager->cameraTimeline() : nullptr;
+   if (!line)
+      Con::errorPrintf("no camera timeline!");
+   return line;
+}
+
 bool writable(const Timeline& timeline, const char* operation)
 {
    if (timeline.building)
@@ -510,4 +519,35 @@ ConsoleFunction(pmPrintPlayerSignals, void, 2, 2, "")
       Con::normalPrintf("Signal: %s,   %f ms,   %f %f", getTimelineEventTypeName(event.type),
                         double(event.time), double(event.position.x), double(event.position.y));
    Con::normalPrintf("%s", kDashes);
+}
+
+ConsoleFunction(printOutBalltimeline, void, 1, 1, "")
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   const Timeline* ball = manager ? manager->ballTimeline() : nullptr;
+   if (!ball)
+      return;
+   for (U32 i = 0; i < ball->ballKeys.size(); i++)
+   {
+      const BallKeyframe& key = ball->ballKeys[i];
+      Con::normalPrintf("keyframe %i: time: %f, pos: %f %f, %s", S32(i), double(key.time),
+                        double(key.position.x), double(key.position.y), getInterstateName(key.interstate));
+   }
+}
+
+ConsoleFunction(printOutInitialMoveProg, void, 2, 2, "")
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   const S32 id = S32(std::strtol(argv[1], nullptr, 10));
+   if (!manager || !manager->findUnit(id))
+      return;
+   const Timeline* timeline = manager->getTimelineById(id);
+   if (!timeline)
+      return;
+   for (U32 i = 0; i < timeline->moveProgram.size(); i++)
+   {
+      const MoveKeyframe& key = timeline->moveProgram[i];
+      Con::normalPrintf("keyframe %i: time: %f, pos: %f %f, %s", S32(i), double(key.time), double(key.x),
+                        double(key.y), getInterstateName(key.interstate));
+   }
 }

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace
 {
@@ -538,6 +539,12 @@ F32 AnimProgramEvent::animDuration(const Timeline& timeline) const
    SequenceInfo info;
    timeline.sequenceInfo(firstSource().name, info);
    return speed != 0.0f ? info.duration / speed : 0.0f;
+}
+
+bool AnimProgramEvent::startsOnRightFoot() const
+{
+   const StringTableEntry name = firstSource().name;
+   return name && std::strstr(name, "_rfoot") != nullptr;
 }
 
 void AnimProgramEvent::useBallCarrierNames(const Timeline& timeline)

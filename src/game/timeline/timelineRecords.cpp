@@ -9,6 +9,7 @@
 namespace
 {
 S32 sNextEventId = 0;
+S32 sNextInterstateId = 0;
 
 /// Which kinds take an end angle of their own and which flags they carry; the kinds not listed take
 /// their angles as given (only scripts build them).
@@ -368,4 +369,20 @@ void mergeRotKeys(Vector<RotKeyframe>& target, Vector<RotKeyframe>& source)
 void insertRotKeySorted(Vector<RotKeyframe>& keys, const RotKeyframe& key)
 {
    KeyedList::insertSorted(keys, key);
+}
+
+S32 peekInterstateId()
+{
+   return sNextInterstateId;
+}
+
+void advanceInterstateIds(S32 count)
+{
+   // Stays at the largest id rather than overflow.
+   sNextInterstateId = count > 0 && sNextInterstateId > S32_MAX - count ? S32_MAX : sNextInterstateId + count;
+}
+
+void resetInterstateIds(S32 next)
+{
+   sNextInterstateId = next;
 }

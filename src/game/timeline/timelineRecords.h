@@ -172,6 +172,8 @@ struct AnimProgramEvent
    F32 animDuration(const Timeline& timeline) const;
    /// Each named source takes its "_bc" twin where the shape has one.
    void useBallCarrierNames(const Timeline& timeline);
+   /// The first source's animation starts on the right foot (its name holds "_rfoot").
+   bool startsOnRightFoot() const;
    /// One mix entry of A and B; both animations are timed to last the blended length.
    void setTwoWayMix(const Timeline& timeline, StringTableEntry a, StringTableEntry b, F32 amount, bool loop,
                      bool keepLocomotion);
@@ -331,3 +333,9 @@ void insertRotKeySorted(Vector<RotKeyframe>& keys, const RotKeyframe& key);
 /// when it sets up a play.
 S32 takeTimelineEventId();
 void resetTimelineEventIds(S32 next = 0);
+
+/// The interstate id counter: ids are unique across the units of a play and keep growing across
+/// builds. The first id of a build; a build advances the counter by its list's length.
+S32 peekInterstateId();
+void advanceInterstateIds(S32 count);
+void resetInterstateIds(S32 next = 0);

@@ -7,6 +7,7 @@
 #include "math/mPoint2.h"
 #include "platform/types.h"
 
+class CameraLine;
 class Timeline;
 struct TimelineEvent;
 
@@ -23,6 +24,8 @@ Timeline* timelineAt(const char* index, const char* operation);
 TimelineEvent* eventAt(Timeline& timeline, const char* index, const char* operation);
 /// False, with an error line, while the timeline is being built.
 bool writable(const Timeline& timeline, const char* operation);
+/// The match manager's camera timeline; null, with "no camera timeline!", without one.
+CameraLine* cameraTimeline();
 /// Inserts a copy at the position; at or past the end, or negative, it is appended.
 void insertEvent(Timeline& timeline, const TimelineEvent& event, S32 position);
 } // namespace TimelineScript

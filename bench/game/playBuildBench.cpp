@@ -1,0 +1,168 @@
+// Building a play's timelines: 10 units over a 5 s play, each starting, stopping, turning and
+// throwing, built whole (interstates, animation choice and timing, assembly, ball flight and
+// head-look) by buildPlayTimelines. Once without script answers and once with script functions
+// answering every question the build asks. Reported per unit and in total, as a ratio to the
+// play's length (goal below 0.05). Then a 3 s ball flight's insertion alone. Medians of 15 builds.
+
+#include "console/consoleTestSupport.h"
+#include "console/scriptEval.h"
+#include "console/sim.h"
+#include "game/match/dedavudeZozoroz.h"
+#include "game/timeline/programAssembly.h"
+#include "game/timeline/timeline.h"
+#include "game/timeline/unitShapeFixture.h"
+#include "game/world/gamePlayer.h"
+#include "game/world/gamePlayerData.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+const S32 kUnits = 10;
+const F32 kPlayMs = 5000.0f;
+const int kRuns = 15;
+
+double median(std::vector<double> values)
+{
+   std::sort(values.begin(), values.end());
+   return values[values.size() / 2];
+}
+
+void addMover(TSShape& shape, const char* name, F32 seconds, S32 keys, F32 step)
+{
+   std::vector<Point3F> loco;
+   for (S32 k = 0; k < keys; k++)
+      loco.push_back(Point3F(step * F32(k), 0.0f, 0.0f));
+   TimelineTest::addSequence(shape, name, seconds, keys, {1}, {loco});
+}
+
+/// Every type has three variants of different lengths; runs mix a slow and a fast run.
+void fillAnimData(PlayerAnimData& data)
+{
+   for (S32 type = 1; type < 96; type++)
+   {
+      data.animList[type][0] = gInternTable->intern("0 3 0 -1 0 0 0 short");
+      data.animList[type][1] = gInternTable->intern("0 3 0 -1 0 0 0 middle");
+      data.animList[type][2] = gInternTable->intern("0 3 0 -1 0 0 0 long");
+   }
+   data.animList[ISS_Run][0] = gInternTable->intern("0 3 0 -1 0 0 0 run_slow run_fast");
+   data.animList[ISS_Run][1] = nullptr;
+   data.animList[ISS_Run][2] = nullptr;
+}
+
+TimelineEvent eventOf(S32 type, F32 time, const Point2F& at, const Point2F& target = Point2F(0, 0))
+{
+   TimelineEvent event;
+   event.type = type;
+   event.time = time;
+   event.position = at;
+   event.target = target;
+   return event;
+}
+
+struct Play
+{
+   DedavudeZozoroz* manager = nullptr;
+   std::unique_ptr<TSShape> shape;
+   PlayerAnimData data;
+};
+
+/// Fresh timelines for the play's units: a run out, a stop, a turn and a run back, a throw.
+void freshTimelines(Play& play)
+{
+   play.manager->clearTimelines();
+   for (S32 u = 0; u < kUnits; u++)
+   {
+      GamePlayer unit;
+      unit.id = u + 1;
+      unit.team = 1 + u % 2;
+      Timeline* timeline = play.manager->addUnitTimeline(unit);
+      timeline->shape = play.shape.get();
+      timeline->animData = &play.data;
+      timeline->endTime = toSimTime(kPlayMs);
+      const Point2F home(100.0f * F32(u), 100.0f);
+      const Point2F out = home + Point2F(40.0f, 300.0f);
+      timeline->appendEvent(eventOf(TET_Start, 0, home));
+      timeline->appendEvent(eventOf(TET_Stop, 1500, out));
+      timeline->appendEvent(eventOf(TET_Start, 2000, out));
+      timeline->appendEvent(eventOf(TET_Stop, 3500, home + Point2F(-30.0f, 0.0f)));
+      timeline->appendEvent(eventOf(TET_ThrowStationary, 4200, home + Point2F(-30.0f, 0.0f), home));
+      timeline->appendEvent(eventOf(TET_EndTurn, 5000, home + Point2F(-30.0f, 0.0f)));
+   }
+}
+
+double buildOnce(Play& play)
+{
+   freshTimelines(play);
+   const Clock::time_point start = Clock::now();
+   buildPlayTimelines(play.manager->timelines(), *play.manager->ballTimeline(), play.manager->displayRandom(),
+                      9);
+   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+void report(const char* what, Play& play)
+{
+   std::vector<double> times;
+   for (int i = 0; i < kRuns; i++)
+      times.push_back(buildOnce(play));
+   const double total = median(times);
+   size_t events = 0;
+   for (const Timeline* timeline : play.manager->timelines())
+      events += timeline->animProgram.size();
+   std::printf("%-26s total %8.3f ms  per unit %7.3f ms  ratio to the play %.5f (goal < 0.05); %zu animation "
+               "events, %u ball keys\n",
+               what, total, total / kUnits, total / double(kPlayMs), events,
+               play.manager->ballTimeline()->ballKeys.size());
+}
+} // namespace
+
+int main()
+{
+   ConsoleTest::startConsole();
+   Sim::startUp();
+   Play play;
+   play.manager = new DedavudeZozoroz();
+   if (!play.manager->registerWithSim())
+      return 1;
+   play.shape = TimelineTest::makeUnitShape();
+   addMover(*play.shape, "short", 0.2f, 3, 0.0f);
+   addMover(*play.shape, "middle", 0.4f, 5, 0.0f);
+   addMover(*play.shape, "long", 0.8f, 9, 0.0f);
+   addMover(*play.shape, "run_slow", 1.0f, 11, 1.0f);
+   addMover(*play.shape, "run_fast", 1.0f, 11, 2.0f);
+   fillAnimData(play.data);
+
+   report("without script answers", play);
+   Con::evaluateScript("function okToUseAnim(%n) { return %n !$= \"long\"; }"
+                       "function isTherePreSetAnimFor(%n) { return -1; }"
+                       "function requestAnimPersist(%n, %team, %id, %t) { return -1; }"
+                       "function doPostProcessAnims(%id) { copeWithTransitionOverflow(%id); }");
+   report("with script answers", play);
+
+   std::vector<double> flights;
+   for (int i = 0; i < kRuns; i++)
+   {
+      Timeline ball;
+      BallKeyframe thrown, caught;
+      thrown.throwStart = 1;
+      caught.time = toSimTime(3000.0f);
+      caught.position = Point3F(30.0f, 0.0f, 0.0f);
+      ball.insertBallKeyframe(thrown);
+      ball.insertBallKeyframe(caught);
+      const Clock::time_point start = Clock::now();
+      ball.buildBallFlight();
+      flights.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+   }
+   std::printf("%-26s %8.3f ms for %.0f keyframes\n", "3 s ball flight", median(flights),
+               double(toSimTime(3000.0f)));
+   play.manager->deleteObject();
+   Sim::shutDown();
+   return 0;
+}

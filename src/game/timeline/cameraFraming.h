@@ -1,0 +1,24 @@
+#pragma once
+
+// Framing for the replay camera: the field of view that shows a set of points from an eye, the
+// centre of a group as the camera sees it, and the console functions that key the camera line's
+// field of view and target from them.
+
+#include "core/util/vector.h"
+#include "math/mPoint2.h"
+#include "math/mPoint3.h"
+#include "platform/types.h"
+
+/// The plan view's size, whose width over height is the camera's aspect; an empty extent gives
+/// aspect 1 (set by the plan view, and by tests).
+void setPlanViewExtent(const Point2F& extent);
+F32 planViewAspect();
+
+/// The field of view (degrees) that shows every point in front of the eye.
+F32 fovToCover(const Point3F& eye, const Point3F& right, const Point3F& up, const Point3F& forward,
+               F32 aspect, const Vector<Point3F>& points);
+/// The same from an eye looking at a point without roll.
+F32 fovFromEyeToPoint(const Point3F& eye, const Point3F& at, F32 aspect, const Vector<Point3F>& points);
+/// The centre of the points as seen from a viewpoint (x and y; z 0): the midpoint of the points
+/// furthest round on either side of the heading to their box centre.
+Point3F angularCentre(const Point3F& viewpoint, const Vector<Point3F>& points);

@@ -1,0 +1,103 @@
+// A fixture turn built whole, its programs printed by the console printers and compared with a
+// golden. VL2_TIMELINE_GOLDEN_OUT names a folder that receives the printout instead (to renew it).
+
+#include "console/scriptEval.h"
+#include "game/gameTestSupport.h"
+#include "game/timeline/programAssembly.h"
+#include "game/timeline/timeline.h"
+#include "game/timeline/timelineEventFixture.h"
+#include "game/timeline/unitShapeFixture.h"
+#include "support/testSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+namespace
+{
+using TimelineTest::eventOf;
+
+std::string golden(const char* name)
+{
+   return std::string(VL2_FIXTURES_DIR) + "/game/timeline/" + name;
+}
+
+class TimelinePrinters : public GameTest::TurnFixture
+{
+protected:
+   void SetUp() override
+   {
+      GameTest::TurnFixture::SetUp();
+      shape = TimelineTest::makeUnitShape();
+      std::vector<Point3F> still(4, Point3F(0, 0, 0)), slow, fast;
+      for (S32 k = 0; k < 11; k++)
+      {
+         slow.push_back(Point3F(F32(k), 0, 0));
+         fast.push_back(Point3F(2.0f * F32(k), 0, 0));
+      }
+      TimelineTest::addSequence(*shape, "still300", 0.3f, 4, {1}, {still});
+      TimelineTest::addSequence(*shape, "run_slow", 1.0f, 11, {1}, {slow});
+      TimelineTest::addSequence(*shape, "run_fast", 1.0f, 11, {1}, {fast});
+      for (S32 type = 1; type < 96; type++)
+         data.animList[type][0] = gInternTable->intern("0 3 0 -1 0 0 0 still300");
+      data.animList[ISS_Run][0] = gInternTable->intern("0 3 0 -1 0 0 0 run_slow run_fast");
+      resetInterstateIds();
+   }
+
+   std::unique_ptr<TSShape> shape;
+   PlayerAnimData data;
+};
+} // namespace
+
+TEST_F(TimelinePrinters, AFixtureTurnPrintsItsGoldenPrograms)
+{
+   GamePlayer* player = new GamePlayer();
+   player->id = 4;
+   player->team = 1;
+   state->addUnit(player);
+   Timeline* unit = manager->addUnitTimeline(*player);
+   unit->shape = shape.get();
+   unit->animData = &data;
+   unit->endTime = toSimTime(1200.0f);
+   unit->appendEvent(eventOf(TET_Start, 0, {0, 0}));
+   unit->appendEvent(eventOf(TET_Stop, 600, {0, 100}));
+   TimelineEvent toss = eventOf(TET_ThrowStationary, 900, {0, 100});
+   toss.target = Point2F(50, 100);
+   unit->appendEvent(toss);
+   unit->appendEvent(eventOf(TET_EndTurn, 1200, {0, 100}));
+   Timeline& ball = *manager->ballTimeline();
+   buildPlayTimelines(manager->timelines(), ball, manager->displayRandom(), 3);
+   // The throw's flight to a catch 8 ms later.
+   F32 thrown = -1.0f;
+   for (const BallKeyframe& key : ball.ballKeys)
+      if (key.throwStart)
+         thrown = key.time;
+   ASSERT_GE(thrown, 0.0f);
+   BallKeyframe caught;
+   caught.time = thrown + 8.0f;
+   caught.position = Point3F(5.0f, -10.0f, 0.2f);
+   ball.insertBallKeyframe(caught);
+   ball.buildBallFlight();
+
+   VL2Test::ConsoleCapture console;
+   Con::evaluateScript("pmPrintPlayerAnimProgram(4); pmPrintPlayerMoveProgram(4); pmPrintPlayerRotProgram(4);"
+                       "pmPrintPlayerSignals(4); printOutInitialMoveProg(4); printOutBalltimeline();"
+                       "printOutInitialMoveProg(5); pmPrintPlayerAnimProgram(5);");
+   std::string printed;
+   for (const std::string& line : console.lines())
+      printed += line + "\n";
+   if (const char* out = std::getenv("VL2_TIMELINE_GOLDEN_OUT"))
+   {
+      std::ofstream(std::string(out) + "/turnPrograms.log", std::ios::binary) << printed;
+      return;
+   }
+   std::ifstream file(golden("turnPrograms.log"), std::ios::binary);
+   ASSERT_TRUE(file.good()) << "missing golden";
+   std::stringstream expected;
+   expected << file.rdbuf();
+   EXPECT_EQ(printed, expected.str());
+}
