@@ -286,7 +286,7 @@ void GuiMaterialPreview::renderWorld(const RectI&)
       scene->fogData().color = ColorF(0.5f, 0.5f, 0.5f, 1.0f);
    }
    {
-      ShapePreview::Draw draw(mLight, true);
+      ShapePreview::Draw draw(mLight, true, getStateBlock());
       if (draw.ready())
       {
          mModel->draw(draw.options());

@@ -439,7 +439,7 @@ void GuiObjectView::renderWorld(const RectI&)
    const U32 now = Platform::virtualMillis();
    const S32 dt = S32(now - mLastAnimTime);
    mLastAnimTime = now;
-   ShapePreview::Draw draw(mLight, false);
+   ShapePreview::Draw draw(mLight, false, getStateBlock());
    if (!draw.ready())
       return;
    if (mThread)

@@ -62,18 +62,26 @@ void applyDirection(LightInfo* light, const Point3F& direction)
    light->setDirection(unit);
 }
 
-Draw::Draw(LightInfo* light, bool postEffects) : mQuery(4)
+Draw::Draw(LightInfo* light, bool postEffects, GFXStateBlock* guiState) : mQuery(4)
 {
    mScene = SceneManager::global();
    GFXDevice* device = GFXDevice::get();
    if (!mScene || !device || !Sim::lookupObjectOf<RenderPassManager>("DiffuseRenderPassManager"))
       return;
+   mGuiState = guiState;
+   if (mGuiState)
+      device->applyStateBlock(mGuiState);
    mPass = mScene->fetchDefaultRenderPass();
    mLights = mScene->getLightManager();
    if (mLights)
    {
       mLights->unregisterAllLights();
       mLights->setSpecialLight(0, light);
+      // The pass works in the camera's space, where the camera is the origin: the light goes far
+      // back along its direction from there, not from the last scene view's position, which the
+      // light manager placed it by and which means nothing here.
+      if (light)
+         light->setPosition(light->getDirection() * -10000.0f);
    }
    ViewFrustum frustum = device->frustumCopy();
    frustum.setTransformMatrix(MatrixF());
@@ -92,6 +100,10 @@ Draw::~Draw()
 {
    if (mLights)
       mLights->unregisterAllLights();
+   // The controls drawn after the preview find the GUI's state, not the last material's.
+   if (mGuiState)
+      if (GFXDevice* device = GFXDevice::get())
+         device->applyStateBlock(mGuiState);
 }
 
 void Draw::run()

@@ -4,6 +4,7 @@
 // load of a shape model by name, and one draw of models with the preview's own light through the
 // client scene's default render pass.
 
+#include "gfx/gfxStateBlock.h"
 #include "lighting/lightManager.h"
 #include "math/mFrustum.h"
 #include "math/mMatrix.h"
@@ -36,10 +37,14 @@ void applyDirection(LightInfo* light, const Point3F& direction);
 
 /// One preview draw: the render state of the device's current view over the client scene's
 /// default render pass, with the light as the only light while it lasts. Draw models, then run.
+/// The light's direction is taken in camera space (x right, y forward, z up): the models are placed
+/// by the view's world matrix, so the light keeps its side of the model as the camera orbits. The
+/// control's GUI state is in effect while the models are set up and again once the draw is over,
+/// whatever states the pass's materials left behind.
 class Draw
 {
 public:
-   Draw(LightInfo* light, bool postEffects);
+   Draw(LightInfo* light, bool postEffects, GFXStateBlock* guiState);
    ~Draw();
    Draw(const Draw&) = delete;
    Draw& operator=(const Draw&) = delete;
@@ -51,6 +56,7 @@ public:
    void run();
 
 private:
+   GFXStateBlockRef mGuiState;
    SceneManager* mScene = nullptr;
    LightManager* mLights = nullptr;
    RenderPassManager* mPass = nullptr;

@@ -8,6 +8,7 @@
 #include "gui/game/guiObjectView.h"
 
 #include "core/strings/internTable.h"
+#include "gfx/gfxDevice.h"
 #include "gui/game/clientSceneTestSupport.h"
 #include "gui/guiInputTestSupport.h"
 #include "gui/guiPixelFixture.h"
@@ -193,6 +194,141 @@ TEST_F(LitObjectViewGLTest, TheModelIsLitByTheViewsOwnLight)
    EXPECT_LT(away.r, 40);
    // The view's light is the scene's only light while it draws, and none after.
    EXPECT_TRUE(LightManager::getActiveLM()->registeredLights().empty());
+}
+
+TEST_F(LitObjectViewGLTest, TheLightKeepsItsPlaceBesideTheCameraAsItOrbits)
+{
+   show("new GuiObjectView(View) { position = \"0 0\"; extent = \"640 480\"; shapeFile = \"shapes/box.dts\";"
+        "   lightAmbient = \"0 0 0 1\"; lightColor = \"1 0 0 1\"; };");
+   GuiObjectView* view = named<GuiObjectView>("View");
+   ASSERT_NE(view, nullptr);
+   // The box's faces all face up (+z). Level, the camera's down is the world's; looking straight
+   // down, the camera's forward is. A light in camera space follows the camera: shining forward it
+   // lights the faces below a camera looking down, and leaves them dark before a level one. Where
+   // a game view last stood (the light manager's cull position) changes nothing.
+   const struct
+   {
+      S32 dragDown;
+      Point3F cull;
+      Point3F direction;
+      bool lit;
+   } rows[] = {
+       {0, Point3F(0.0f, 0.0f, 0.0f), Point3F(0.0f, 0.0f, -1.0f), true},
+       {0, Point3F(0.0f, 0.0f, 0.0f), Point3F(0.0f, 1.0f, 0.0f), false},
+       {0, Point3F(0.0f, 0.0f, 30000.0f), Point3F(0.0f, 0.0f, 1.0f), false},
+       {0, Point3F(0.0f, 0.0f, -30000.0f), Point3F(0.0f, 0.0f, -1.0f), true},
+       {157, Point3F(0.0f, 0.0f, 0.0f), Point3F(0.0f, 1.0f, 0.0f), true},
+       {0, Point3F(0.0f, 0.0f, 0.0f), Point3F(0.0f, 0.0f, -1.0f), false},
+       {0, Point3F(0.0f, 30000.0f, 0.0f), Point3F(0.0f, 1.0f, 0.0f), true},
+   };
+   for (const auto& row : rows)
+   {
+      if (row.dragDown)
+         drag(SDL_BUTTON_LEFT, Point2I(320, 100), Point2I(320, 100 + row.dragDown));
+      LightManager::getActiveLM()->setCullPosition(row.cull);
+      view->setLightDirection(row.direction);
+      const GLTest::Rgb seen = centre();
+      const MatrixF& camera = view->lastViewQuery().cameraMatrix;
+      const std::string what = "light " + std::to_string(row.direction.y) + " " +
+                               std::to_string(row.direction.z) + ", cull z " + std::to_string(row.cull.z) +
+                               ", camera forward z " + std::to_string(camera.getColumn(1).z);
+      if (row.lit)
+         EXPECT_GT(seen.r, 200) << what;
+      else
+         EXPECT_LT(seen.r, 40) << what;
+   }
+   // The last rows looked down on the box.
+   EXPECT_LT(view->lastViewQuery().cameraMatrix.getColumn(1).z, -0.99f);
+}
+
+using LitMaterialPreviewGLTest = LitObjectViewGLTest;
+
+TEST_F(LitMaterialPreviewGLTest, TheModelIsLitByThePreviewsLightWhereTheMouseSwingsIt)
+{
+   show("new GuiMaterialPreview(Preview) { position = \"0 0\"; extent = \"640 480\"; };");
+   GuiMaterialPreview* preview = named<GuiMaterialPreview>("Preview");
+   ASSERT_NE(preview, nullptr);
+   eval("Preview.setModel(\"shapes/box.dts\"); Preview.setLightColor(\"1 0 0 1\");"
+        "Preview.setAmbientLightColor(\"0 0 0 1\");");
+   // The camera looks down at the box from above, the light comes from behind it and above: the
+   // faces (which all face up) are lit.
+   EXPECT_GT(centre().r, 200);
+   const VectorF start = preview->light()->getDirection();
+   // A drag down swings the light's direction up: shining up from below, it leaves them dark.
+   drag(SDL_BUTTON_LEFT, Point2I(300, 200), Point2I(300, 250));
+   EXPECT_GT(preview->light()->getDirection().z, 0.8f);
+   const GLTest::Rgb dark = centre();
+   EXPECT_LT(dark.r, 40);
+   EXPECT_NEAR(dark.g, 26, 3);
+   // Reset puts the light back where it started.
+   eval("Preview.reset(); Preview.setLightColor(\"1 0 0 1\"); Preview.setAmbientLightColor(\"0 0 0 1\");");
+   expectNear(preview->light()->getDirection(), start, "after reset");
+   EXPECT_GT(centre().r, 200);
+}
+
+/// An object view that starts its model from a state of its own, as whatever drew before it in the
+/// frame may leave one, and notes the state block in effect when its overlay draws, after the model.
+class OverlayStateView : public GuiObjectView
+{
+public:
+   void renderWorld(const RectI& updateRect) override
+   {
+      GFXDevice* device = GFXDevice::get();
+      GFXRenderStateDesc desc;
+      desc.setBlending(true, GFXBlendOne, GFXBlendOne, GFXBlendOpAdd);
+      device->applyStateBlock(device->stateBlockFor(desc));
+      GuiObjectView::renderWorld(updateRect);
+   }
+   void renderOverlay(const Point2I&, const RectI&) override
+   {
+      GFXDevice* device = GFXDevice::get();
+      device->applyPendingStates(false);
+      overlayState = device->appliedStateBlock();
+   }
+   GFXStateBlock* overlayState = nullptr;
+};
+
+/// A bin that notes the state block in effect when the pass reaches it, then leaves one of its own.
+class StateProbeBin : public RenderBinManager
+{
+public:
+   void renderElements(SceneRenderState*) override
+   {
+      GFXDevice* device = GFXDevice::get();
+      device->applyPendingStates(false);
+      seen = device->appliedStateBlock();
+      GFXRenderStateDesc desc;
+      desc.setDepthTest(true, true);
+      desc.setCulling(GFXCullCW);
+      device->applyStateBlock(device->stateBlockFor(desc));
+   }
+   GFXStateBlock* seen = nullptr;
+};
+
+TEST_F(LitObjectViewGLTest, TheModelDrawsInTheGuiStateAndLeavesItInEffect)
+{
+   // One probe before the mesh bin, one after it.
+   auto* probe = new StateProbeBin();
+   probe->setRenderOrder(0.0f);
+   ASSERT_TRUE(probe->registerWithSim());
+   mScene.pass->addManager(probe);
+   auto* last = new StateProbeBin();
+   last->setRenderOrder(10.0f);
+   ASSERT_TRUE(last->registerWithSim());
+   mScene.pass->addManager(last);
+   show("");
+   auto* view = new OverlayStateView();
+   ASSERT_TRUE(view->registerWithSim());
+   named<GuiControl>("Screen")->addObject(view);
+   view->resize(Point2I(0, 0), Point2I(640, 480));
+   view->setObjectModel("shapes/box.dts");
+   ASSERT_NE(view->model(), nullptr);
+   ASSERT_NE(view->getStateBlock(), nullptr);
+   std::unique_ptr<GBitmap> image(frame());
+   EXPECT_EQ(probe->seen, view->getStateBlock());
+   EXPECT_EQ(view->overlayState, view->getStateBlock());
+   // The model still shows.
+   EXPECT_GT(centre().r, 100);
 }
 
 TEST_F(ShapePreviewGLTest, TheObjectViewLoadsItsModelWithSequenceAndMountOrReportsWhy)
@@ -420,23 +556,11 @@ TEST_F(ShapePreviewGLTest, TheMaterialPreviewTurnsPansZoomsAndSwingsItsLight)
    EXPECT_NEAR(preview->cameraRotation().z, rotation.z + 0.5f, 1e-5f);
    EXPECT_NEAR(preview->cameraRotation().x, rotation.x - 0.2f, 1e-5f);
 
-   // The left button swings the light: x against the drag, z with it; shift four times slower.
+   // The left button swings the light: x against the drag.
    const VectorF before = preview->light()->getDirection();
    drag(SDL_BUTTON_LEFT, Point2I(100, 100), Point2I(110, 100));
    VectorF expected = before;
    expected.x -= 0.4f;
-   expected.normalize();
-   EXPECT_NEAR(preview->light()->getDirection().x, expected.x, 1e-4f);
-   eval("Preview.reset();");
-   GuiInputEvent shifted;
-   shifted.modifier = SI_LSHIFT;
-   shifted.mousePoint.set(100, 100);
-   preview->onMouseDown(shifted);
-   shifted.mousePoint.set(110, 100);
-   preview->onMouseDragged(shifted);
-   preview->onMouseUp(shifted);
-   expected = before;
-   expected.x -= 0.1f;
    expected.normalize();
    EXPECT_NEAR(preview->light()->getDirection().x, expected.x, 1e-4f);
 
@@ -461,6 +585,88 @@ TEST_F(ShapePreviewGLTest, TheMaterialPreviewTurnsPansZoomsAndSwingsItsLight)
    std::unique_ptr<GBitmap> third(frame());
    pan.button(SDL_BUTTON_MIDDLE, false);
    EXPECT_EQ(preview->orbitTarget(), still);
+}
+
+TEST_F(ShapePreviewGLTest, MaterialPreviewDragsWithShiftAreSlowerAndWithControlGoForward)
+{
+   show("new GuiMaterialPreview(Preview) { position = \"0 0\"; extent = \"640 480\"; };");
+   GuiMaterialPreview* preview = named<GuiMaterialPreview>("Preview");
+   ASSERT_NE(preview, nullptr);
+   eval("Preview.setModel(\"shapes/box.dts\");");
+   ASSERT_NE(preview->model(), nullptr);
+   // Held keys reach the drags as the window reports them. The light's direction moves by 0.04 a
+   // pixel (0.01 with shift): x against the drag, down the screen along z, or along y with control.
+   // The pan moves the target by 0.04 (0.01) a pixel times the orbit distance over 20: left with
+   // the drag, up the screen along the camera's up axis, or with control along its level forward.
+   const struct
+   {
+      const char* what;
+      Uint8 button;
+      Point2I move;
+      bool shift;
+      bool control;
+      F32 right;
+      F32 up;
+      F32 forward;
+   } rows[] = {
+       {"light plain", SDL_BUTTON_LEFT, Point2I(10, 0), false, false, -0.4f, 0.0f, 0.0f},
+       {"light shift", SDL_BUTTON_LEFT, Point2I(10, 0), true, false, -0.1f, 0.0f, 0.0f},
+       {"light down", SDL_BUTTON_LEFT, Point2I(0, 10), false, false, 0.0f, 0.4f, 0.0f},
+       {"light down, control", SDL_BUTTON_LEFT, Point2I(0, 10), false, true, 0.0f, 0.0f, 0.4f},
+       {"light down, both", SDL_BUTTON_LEFT, Point2I(0, 10), true, true, 0.0f, 0.0f, 0.1f},
+       {"pan plain", SDL_BUTTON_MIDDLE, Point2I(10, 0), false, false, -0.1f, 0.0f, 0.0f},
+       {"pan shift", SDL_BUTTON_MIDDLE, Point2I(10, 0), true, false, -0.025f, 0.0f, 0.0f},
+       {"pan down", SDL_BUTTON_MIDDLE, Point2I(0, 10), false, false, 0.0f, 0.1f, 0.0f},
+       {"pan down, shift", SDL_BUTTON_MIDDLE, Point2I(0, 10), true, false, 0.0f, 0.025f, 0.0f},
+       {"pan down, control", SDL_BUTTON_MIDDLE, Point2I(0, 10), false, true, 0.0f, 0.0f, 0.1f},
+   };
+   GuiTest::CanvasInput in = input();
+   for (const auto& row : rows)
+   {
+      eval("Preview.reset();");
+      std::unique_ptr<GBitmap> settled(frame());
+      const VectorF light = preview->light()->getDirection();
+      const Point3F target = preview->orbitTarget();
+      const MatrixF camera = preview->lastViewQuery().cameraMatrix;
+      const Point2I from(200, 200);
+      in.moveTo(from.x, from.y);
+      Uint16 mods = 0;
+      if (row.shift)
+      {
+         mods |= KMOD_LSHIFT;
+         in.key(SDL_SCANCODE_LSHIFT, true, mods);
+      }
+      if (row.control)
+      {
+         mods |= KMOD_LCTRL;
+         in.key(SDL_SCANCODE_LCTRL, true, mods);
+      }
+      in.button(row.button, true);
+      in.moveTo(from.x + row.move.x, from.y + row.move.y);
+      // The pan reaches the target at the next frame, while the button is held.
+      std::unique_ptr<GBitmap> moved(frame());
+      in.button(row.button, false);
+      if (row.control)
+         in.key(SDL_SCANCODE_LCTRL, false, mods & ~KMOD_LCTRL);
+      if (row.shift)
+         in.key(SDL_SCANCODE_LSHIFT, false, 0);
+      if (row.button == SDL_BUTTON_LEFT)
+      {
+         VectorF expected = light + Point3F(row.right, row.forward, row.up);
+         expected.normalize();
+         expectNear(preview->light()->getDirection(), expected, row.what);
+         EXPECT_EQ(preview->orbitTarget(), target) << row.what;
+      }
+      else
+      {
+         Point3F level = camera.getColumn(1);
+         level.z = 0.0f;
+         const Point3F expected =
+             target + camera.getColumn(0) * row.right + camera.getColumn(2) * row.up + level * row.forward;
+         expectNear(preview->orbitTarget(), expected, row.what);
+         expectNear(preview->light()->getDirection(), light, row.what);
+      }
+   }
 }
 
 TEST_F(ShapePreviewGLTest, MaterialPreviewLightColoursResetAndWakes)
