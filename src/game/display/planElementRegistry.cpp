@@ -4,6 +4,7 @@
 #include "console/consoleCalls.h"
 #include "console/sim.h"
 #include "core/strings/internTable.h"
+#include "game/city/cityLayoutDef.h"
 #include "game/display/ringRenders.h"
 #include "game/display/teamPlanElement.h"
 #include "game/match/dedavudeZozoroz.h"
@@ -282,6 +283,18 @@ PFXEffectPool* PrefabType::poolOfKind(U32 kind)
 {
    const S32 position = pfxPoolOfKind(kind);
    return position < 0 ? nullptr : &pools[position];
+}
+
+PFXInstance* acquirePooledEffectByKind(PrefabType& row, S32 kind, S32 particleSystem)
+{
+   PFXEffectPool* pool = kind < 0 ? nullptr : row.poolOfKind(U32(kind));
+   if (!pool)
+      return nullptr;
+   const bool placing = PFXEffectPool::smSpawnerPlacing;
+   PFXEffectPool::smSpawnerPlacing = placing || gCityEffectPlacementActive;
+   PFXInstance* instance = pool->acquire(particleSystem);
+   PFXEffectPool::smSpawnerPlacing = placing;
+   return instance;
 }
 
 PlanElementRegistry::PlanElementRegistry(Vector<DynamicPrefabRecord>& dynamicDefs) : mDefs(dynamicDefs)

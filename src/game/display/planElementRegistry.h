@@ -25,6 +25,11 @@ struct PrefabType
    PFXEffectPool* poolOfKind(U32 kind);
 };
 
+/// An instance from the row's pool of the kind code (11, 12, 21, 22, 1, 2, 30, 31) on the particle
+/// system; null for any other code or when none can be had. While a city definition places its
+/// effects, the instance's objects keep their own scale.
+PFXInstance* acquirePooledEffectByKind(PrefabType& row, S32 kind, S32 particleSystem);
+
 class PlanElementRegistry
 {
 public:

@@ -106,7 +106,7 @@ RectF drawFontText(PlanElementRegistry& registry, const char* text, const Point3
       if (glyph == font->glyphs.end())
          continue;
       PrefabType* type = registry.typeAt(U32(glyph->second));
-      PFXInstance* instance = type ? type->poolOfKind(31)->acquire(0) : nullptr;
+      PFXInstance* instance = type ? acquirePooledEffectByKind(*type, 31, 0) : nullptr;
       if (!instance)
          continue;
       MatrixF placed;

@@ -178,6 +178,10 @@ public:
                           F32 range);
    /// Every overlay goes back to its pool: the start of a frame.
    void releaseOverlayRenders();
+   /// The start of every rendered frame (the process-wide manager's): every plan-element pool is
+   /// recycled, then every city definition in "CityDefGroup" places its effects anew, so what one
+   /// frame takes is given back before the next and the pools stay as large as one frame needs.
+   void onStartRender();
 
    // --- play timelines (dedavudeZozorozTimelineDisplay.cpp) ----------------------------------------------
    // Display only: the simulation never reads them.

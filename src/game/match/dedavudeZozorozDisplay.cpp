@@ -1,10 +1,13 @@
 // What the match manager does for the display: the static shapes of a level get the renderer hooks
 // their materials need before playback starts, so that no hook is made during a frame; the team
-// material manager and the prefab registries are made and freed with the manager.
+// material manager and the prefab registries are made and freed with the manager; at the start of
+// every rendered frame the plan-element pools are recycled and the city definitions place their
+// effects from them.
 
 #include "console/console.h"
 #include "console/sim.h"
 #include "console/simSet.h"
+#include "game/city/cityLayoutDef.h"
 #include "game/display/overlayRenders.h"
 #include "game/display/pfxEffectRegistry.h"
 #include "game/display/planElementRegistry.h"
@@ -14,6 +17,7 @@
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/matchDisplayEffects.h"
 #include "gameObjects/tsStatic.h"
+#include "gfx/gfxDevice.h"
 #include "platform/threads/thread.h"
 #include "ts/tsShapeInstance.h"
 
@@ -61,7 +65,59 @@ void clearStaticTeamColors(TSStatic* object)
    if (TeamMaterialManager* materials = managerTeamMaterials())
       materials->releaseMaterialList(object->shapeInstance());
 }
+
+bool onMatchDeviceEvent(GFXDeviceEventType type)
+{
+   if (type == GFXDeviceEventStartOfFrame)
+      if (DedavudeZozoroz* manager = DedavudeZozoroz::instance())
+         manager->onStartRender();
+   return true;
+}
+
+// City placements name plan-element types: the fixed rows, then the dynamic ones as further effects.
+PlanElementRegistry* managerPlanElements()
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   return manager ? manager->planElements() : nullptr;
+}
+
+U32 cityEffectCount()
+{
+   return managerPlanElements() ? PlanElementRegistry::StaticTypeCount : 0;
+}
+
+U32 cityFurtherEffectCount()
+{
+   PlanElementRegistry* registry = managerPlanElements();
+   return registry ? registry->typeCount() - PlanElementRegistry::StaticTypeCount : 0;
+}
+
+bool placeCityEffect(U32 effect, bool further, S32 kind, const Point3F& position)
+{
+   PlanElementRegistry* registry = managerPlanElements();
+   PrefabType* row = registry
+                         ? registry->typeAt(further ? PlanElementRegistry::StaticTypeCount + effect : effect)
+                         : nullptr;
+   PFXInstance* instance = row ? acquirePooledEffectByKind(*row, kind, 0) : nullptr;
+   if (!instance)
+      return false;
+   MatrixF placed;
+   placed.setPosition(position);
+   instance->setTransform(placed);
+   return true;
+}
 } // namespace
+
+void DedavudeZozoroz::onStartRender()
+{
+   if (!mPlanElements || !isMainThread())
+      return;
+   mPlanElements->recycleAll();
+   if (SimGroup* group = Sim::getCityDefGroup())
+      for (U32 i = 0; i < group->size(); i++)
+         if (CityLayoutDef* definition = dynamic_cast<CityLayoutDef*>(group->at(i)))
+            definition->spawnPlacedEffects();
+}
 
 void DedavudeZozoroz::createDisplayMembers()
 {
@@ -71,12 +127,25 @@ void DedavudeZozoroz::createDisplayMembers()
    mOverlayRenders = new OverlayRenderPools();
    TSStatic::smApplyTeamColorsHook = &applyStaticTeamColors;
    TSStatic::smClearTeamColorsHook = &clearStaticTeamColors;
+   if (smInstance == this)
+   {
+      GFXDevice::eventSignal().removeDelegate(&onMatchDeviceEvent);
+      GFXDevice::eventSignal().insertByOrder(&onMatchDeviceEvent, 0.5f);
+      gCityEffectPlacer.effectCount = &cityEffectCount;
+      gCityEffectPlacer.furtherEffectCount = &cityFurtherEffectCount;
+      gCityEffectPlacer.place = &placeCityEffect;
+   }
    renewCameraTimeline();
    clearTimelines();
 }
 
 void DedavudeZozoroz::destroyDisplayMembers()
 {
+   if (smInstance == this)
+   {
+      GFXDevice::eventSignal().removeDelegate(&onMatchDeviceEvent);
+      gCityEffectPlacer = CityEffectPlacer();
+   }
    destroyTimelines();
    clearRenderCache();
    lightMaterials.clear();
