@@ -96,3 +96,25 @@ TEST_F(MatchFrameStartTest, DynamicRowsArePlacedAsFurtherEffects)
    EXPECT_EQ(pool->all.size(), 1u);
    EXPECT_EQ(pool->inUse[0]->objects[0]->transformRef().getPosition(), Point3F(7, 8, 9));
 }
+
+TEST_F(MatchFrameStartTest, CityPlacedEmittersKeepTheirOwnScaleAndOthersTakeTheEncounters)
+{
+   Prefab* mine = makePrefab("UnitIconMine");
+   addChild<ForkParticleEmitterNode>(mine);
+   registry().initTypes();
+   PrefabType* row = registry().typeAt(105);
+   CityLayoutDef* def = layout("MinedBlocks");
+   ASSERT_TRUE(row && def);
+   def->effectPlacements().push_back({105, 30, Point3F(0, 0, 0)});
+   startFrame();
+   ASSERT_EQ(row->poolOfKind(30)->inUse.size(), 1u);
+   ASSERT_EQ(row->poolOfKind(30)->inUse[0]->emitters.size(), 1u);
+   EXPECT_FALSE(row->poolOfKind(30)->inUse[0]->emitters[0]->usesRenderScale());
+
+   PFXInstance* drawn = acquirePooledEffectByKind(*row, 30, 0);
+   ASSERT_NE(drawn, nullptr);
+   EXPECT_TRUE(drawn->emitters[0]->usesRenderScale());
+   // Only the eight kind codes select a pool.
+   for (S32 kind : {0, 3, 13, 29, 32, -1})
+      EXPECT_EQ(acquirePooledEffectByKind(*row, kind, 0), nullptr) << kind;
+}
