@@ -182,6 +182,10 @@ public:
    /// passes when it has a pivot edge), its current plan while the AI controls it, and the shown
    /// plans of the other units of its team. The pieces of the previous drawing go back first.
    void drawPlans();
+   /// The start of every rendered frame (the process-wide manager's): every plan-element pool is
+   /// recycled, then every city definition in "CityDefGroup" places its effects anew, so what one
+   /// frame takes is given back before the next and the pools stay as large as one frame needs.
+   void onStartRender();
 
    // --- play timelines (dedavudeZozorozTimelineDisplay.cpp) ----------------------------------------------
    // Display only: the simulation never reads them.

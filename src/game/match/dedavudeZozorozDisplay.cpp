@@ -1,11 +1,14 @@
 // What the match manager does for the display: the static shapes of a level get the renderer hooks
 // their materials need before playback starts, so that no hook is made during a frame; the team
-// material manager and the prefab registries are made and freed with the manager; the plans the
-// planning view shows are drawn before each diffuse view of the world.
+// material manager and the prefab registries are made and freed with the manager; at the start of
+// every rendered frame the plan-element pools are recycled and the city definitions place their
+// effects from them; the plans the planning view shows are drawn before each diffuse view of the
+// world.
 
 #include "console/console.h"
 #include "console/sim.h"
 #include "console/simSet.h"
+#include "game/city/cityLayoutDef.h"
 #include "game/display/overlayRenders.h"
 #include "game/display/pfxEffectRegistry.h"
 #include "game/display/planElementRegistry.h"
@@ -20,6 +23,7 @@
 #include "game/plans/planEditor.h"
 #include "game/world/gamePlayer.h"
 #include "gameObjects/tsStatic.h"
+#include "gfx/gfxDevice.h"
 #include "platform/threads/thread.h"
 #include "scene/sceneManager.h"
 #include "scene/sceneRenderState.h"
@@ -69,10 +73,15 @@ void clearStaticTeamColors(TSStatic* object)
    if (TeamMaterialManager* materials = managerTeamMaterials())
       materials->releaseMaterialList(object->shapeInstance());
 }
-} // namespace
 
-namespace
+bool onMatchDeviceEvent(GFXDeviceEventType type)
 {
+   if (type == GFXDeviceEventStartOfFrame)
+      if (DedavudeZozoroz* manager = DedavudeZozoroz::instance())
+         manager->onStartRender();
+   return true;
+}
+
 /// Plans are drawn before each diffuse view of the world is culled, so their pieces take part in
 /// that view.
 struct PlanDrawingHook
@@ -125,6 +134,17 @@ void DedavudeZozoroz::drawPlans()
    }
 }
 
+void DedavudeZozoroz::onStartRender()
+{
+   if (!mPlanElements || !isMainThread())
+      return;
+   mPlanElements->recycleAll();
+   if (SimGroup* group = Sim::getCityDefGroup())
+      for (U32 i = 0; i < group->size(); i++)
+         if (CityLayoutDef* definition = dynamic_cast<CityLayoutDef*>(group->at(i)))
+            definition->spawnPlacedEffects();
+}
+
 void DedavudeZozoroz::createDisplayMembers()
 {
    SceneManager::getSceneRenderSignal().insertByOrder(&sPlanDrawingHook, &PlanDrawingHook::onSceneRender,
@@ -135,6 +155,11 @@ void DedavudeZozoroz::createDisplayMembers()
    mOverlayRenders = new OverlayRenderPools();
    TSStatic::smApplyTeamColorsHook = &applyStaticTeamColors;
    TSStatic::smClearTeamColorsHook = &clearStaticTeamColors;
+   if (smInstance == this)
+   {
+      GFXDevice::eventSignal().removeDelegate(&onMatchDeviceEvent);
+      GFXDevice::eventSignal().insertByOrder(&onMatchDeviceEvent, 0.5f);
+   }
    renewCameraTimeline();
    clearTimelines();
 }
@@ -143,6 +168,8 @@ void DedavudeZozoroz::destroyDisplayMembers()
 {
    SceneManager::getSceneRenderSignal().removeDelegate(&sPlanDrawingHook, &PlanDrawingHook::onSceneRender);
    releaseDrawnPlanPieces();
+   if (smInstance == this)
+      GFXDevice::eventSignal().removeDelegate(&onMatchDeviceEvent);
    destroyTimelines();
    clearRenderCache();
    lightMaterials.clear();
