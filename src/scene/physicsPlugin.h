@@ -4,8 +4,9 @@
 // loaded) makes collision objects that collect primitives, each placed by a local transform, the
 // bodies that simulate them and the two named worlds ("server" for server-side objects, "client"
 // for client-side ones). The reset signal tells physics objects to store or restore their state.
-// No plug-in ships: every caller takes its path for a missing plug-in. Tests install their own.
-// Main thread only.
+// No plug-in ships and no factory is registered: every caller takes its path for a missing plug-in
+// and "physicsInit" fails. Tests install their own. Scripts drive the plug-in through the global
+// functions "physicsInit" .. "physicsDebugDraw". Main thread only.
 
 #include "core/util/refBase.h"
 #include "core/util/signal.h"
@@ -15,9 +16,12 @@
 #include "math/mMatrix.h"
 #include "math/mQuat.h"
 
+#include <functional>
 #include <memory>
 
 class SceneObject;
+class SceneManager;
+class SceneRenderState;
 
 class PhysicsCollision
 {
@@ -97,6 +101,8 @@ public:
    static constexpr S32 BODY_TYPE_DYNAMIC = 2;
 
    virtual ~PhysicsWorld() = default;
+   /// Draws the world's bodies for debugging; called after each diffuse scene pass while on.
+   virtual void renderDebug(const SceneRenderState*) {}
    virtual bool isEnabled() const = 0;
    /// The first body the segment meets, or null.
    virtual PhysicsBody* castRay(const Point3F& start, const Point3F& end, S32 bodyType) = 0;
@@ -109,6 +115,24 @@ class PhysicsPlugin
 {
 public:
    virtual ~PhysicsPlugin() = default;
+   /// Ends the plug-in and its worlds; it is then no longer the current one. Whoever made the
+   /// plug-in frees it.
+   virtual void destroyPlugin()
+   {
+      if (smCurrent == this)
+         smCurrent = nullptr;
+   }
+   /// Goes back to the state of the last PhysicsResetStore, then raises PhysicsResetRestore.
+   virtual void reset() { resetSignal().raise(PhysicsResetRestore); }
+   virtual bool isSimulationEnabled() const { return false; }
+   /// Starts or stops the stepping of the named world.
+   virtual void enableSimulation(const String& /*worldName*/, bool /*on*/) {}
+   virtual void setTimeScale(F32) {}
+   virtual F32 getTimeScale() const { return 1.0f; }
+   /// Whether the named world exists afterwards.
+   virtual bool createWorld(const String& worldName) { return getWorld(worldName) != nullptr; }
+   virtual void destroyWorld(const String&) {}
+   virtual void enableDebugDraw(bool) {}
    /// A new, empty collision object (owned by the caller).
    virtual PhysicsCollision* createCollision() = 0;
    /// A new body (owned by the caller) to be set up with PhysicsBody::init; null when the plug-in
@@ -124,6 +148,22 @@ public:
    /// The world a client-side object uses, and the one every other object uses.
    static const char* clientWorldName() { return "client"; }
    static const char* serverWorldName() { return "server"; }
+
+   /// Makes a new plug-in of a back-end.
+   typedef std::function<PhysicsPlugin*()> Factory;
+   /// Registers a back-end under a name (compared without regard to case); the engine registers none.
+   static void registerFactory(const String& name, const Factory& factory);
+   static void unregisterFactory(const String& name);
+   /// Activates the back-end of that name, else the first registered one, after ending the current
+   /// plug-in; false when no back-end is registered.
+   static bool activate(const String& name);
+   /// Ends the current plug-in; the one activate made is freed.
+   static void destroyCurrent();
+   /// Adds (on) or removes (off) one debug-draw delegate on the scene's post-render signal and tells
+   /// the plug-in. The calls are not counted against each other.
+   static void setDebugDrawHooked(bool on);
+   /// What the debug-draw delegate does after each scene render.
+   static void renderDebug(SceneManager* manager, const SceneRenderState* state);
 
    typedef SignalBaseT<void(PhysicsResetEvent)> ResetSignal;
    /// Raised with PhysicsResetStore and PhysicsResetRestore; physics objects listen at order 0.5.

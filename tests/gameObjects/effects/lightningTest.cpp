@@ -1,11 +1,13 @@
 // Lightning: bolt chains and branches, the bolts' timers and strips; the datablock's thunder count
 // and network form; the storm's automatic strikes, its targets (the highest reachable vehicle, no
 // roofed one, no uncontrolled player, the chance), its strike events over the local connection,
-// the client's strike records, thunder delayed by distance and the colours' update.
+// the client's strike records, thunder delayed by distance and the colours' update; real players
+// struck, by script, over the local connection.
 
 #include "gameObjects/effects/lightning.h"
 
 #include "console/scriptObjectTestSupport.h"
+#include "gameObjects/player/playerTestSupport.h"
 #include "gameObjects/shapeBaseTestSupport.h"
 #include "math/mRandom.h"
 #include "scene/sceneTestSupport.h"
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 namespace
@@ -439,5 +442,105 @@ TEST_F(LightningTest, ExportsCalledBeforeTheEngineStartsOnlySaySo)
    for (const char* name : {"fnLightning_staticGetType", "fnLightningData_staticGetType",
                             "fnLightningStrikeEvent_staticGetType"})
       EXPECT_NE(ConsoleTest::findExport(name), nullptr) << name;
+}
+/// Players of the biped shape under a storm, the first controlled by the local client's connection.
+class LightningPlayerTest : public PlayerTestSupport::PlayerFixture
+{
+protected:
+   void SetUp() override
+   {
+      PlayerFixture::SetUp();
+      eval("datablock LightningData(Storm) {};"
+           "function Lightning::applyDamage(%this, %p, %n, %o) { $hits++; $hitObject = %o; $hitAt = %p; "
+           "$hitNormal = %n; if (isObject(%o)) %o.applyDamage(0.25); }");
+      takeLines();
+   }
+};
+
+TEST_F(LightningPlayerTest, AControlledPlayerIsStruckAndTheClientSeesTheBoltOnIt)
+{
+   connectLocalClient();
+   Player* controlled = makePlayer("BipedData", Point3F(1, 0, 0));
+   Player* other = makePlayer("BipedData", Point3F(-1, 0, 3));
+   server->setControlObject(controlled);
+   ASSERT_EQ(controlled->controllingConnection(), server);
+   ASSERT_EQ(other->controllingConnection(), nullptr);
+
+   Lightning* storm = new Lightning();
+   storm->assignDataBlock(Sim::lookupObjectOf<LightningData>("Storm"));
+   storm->setTransform(MatrixF(EulerAnglesF(0, 0, 0), Point3F(0, 0, 50)));
+   storm->setScale(Point3F(4, 4, 100));
+   storm->strikeRadius = 1000;
+   storm->chanceToHitTarget = 1;
+   ASSERT_TRUE(storm->registerWithSim());
+   Sim::rootGroup()->addObject(storm);
+   inContainer(storm);
+   server->startGhosting();
+   passes(8);
+   Lightning* ghost = dynamic_cast<Lightning*>(storm->clientObject());
+   ASSERT_NE(ghost, nullptr);
+   Player* controlledGhost = dynamic_cast<Player*>(controlled->clientObject());
+   ASSERT_NE(controlledGhost, nullptr);
+
+   const auto damageOf = [this](Player* player)
+   {
+      eval((std::string("$damage = ") + player->getIdString() + ".getDamageLevel();").c_str());
+      return Con::readFloatVariable("$damage", -1.0f);
+   };
+   struct Row
+   {
+      const char* what;
+      bool roofed; // a block over the uncontrolled player, which stands higher
+      bool hitsControlled;
+   };
+   const Row rows[] = {
+       {"the highest player is uncontrolled: nobody", false, false},
+       {"the higher one under a roof: the controlled one", true, true},
+   };
+   for (const Row& row : rows)
+   {
+      if (row.roofed)
+         makeBlock(Point3F(-1, 0, 20), Point3F(2, 2, 1));
+      eval("$hits = 0; $hitObject = \"\";");
+      const F32 damage = damageOf(controlled);
+      const U32 before = ghost->strikes().size();
+      eval((std::string(storm->getIdString()) + ".strikeRandomPoint();").c_str());
+      EXPECT_EQ(Con::readIntVariable("$hits", -1), row.hitsControlled ? 1 : 0) << row.what;
+      if (row.hitsControlled)
+      {
+         // At the player's world centre, facing up.
+         EXPECT_EQ(std::string(Con::readVariable("$hitObject")), controlled->getIdString());
+         Point3F at, normal;
+         ASSERT_EQ(
+             std::sscanf(std::string(Con::readVariable("$hitAt")).c_str(), "%f %f %f", &at.x, &at.y, &at.z),
+             3);
+         ASSERT_EQ(std::sscanf(std::string(Con::readVariable("$hitNormal")).c_str(), "%f %f %f", &normal.x,
+                               &normal.y, &normal.z),
+                   3);
+         EXPECT_NEAR((at - controlled->getWorldBox().getCenter()).len(), 0.0f, 1e-3f);
+         EXPECT_EQ(normal, Point3F(0, 0, 1));
+      }
+      EXPECT_EQ(damageOf(controlled), damage + (row.hitsControlled ? 0.25f : 0.0f)) << row.what;
+      EXPECT_EQ(damageOf(other), 0.0f) << row.what;
+
+      // The event carries the target: the client's bolts end on the player's ghost.
+      passes(4);
+      ASSERT_EQ(ghost->strikes().size(), before + 1) << row.what;
+      if (row.hitsControlled)
+      {
+         const Point3F centre = controlledGhost->getWorldBox().getCenter();
+         EXPECT_NEAR(ghost->strikes()[0]->x, centre.x, 1e-3f) << row.what;
+         EXPECT_NEAR(ghost->strikes()[0]->y, centre.y, 1e-3f) << row.what;
+         for (const LightningBoltPath& bolt : ghost->strikes()[0]->bolts)
+            EXPECT_NEAR((bolt.end - centre).len(), 0.0f, 1e-3f) << row.what;
+      }
+   }
+
+   // A player no connection controls any more is never struck.
+   server->setControlObject(nullptr);
+   ASSERT_EQ(controlled->controllingConnection(), nullptr);
+   eval("$hits = 0;");
+   storm->strikeRandomPoint();
+   EXPECT_EQ(Con::readIntVariable("$hits", -1), 0);
 }
 } // namespace

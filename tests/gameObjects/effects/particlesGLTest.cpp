@@ -1,9 +1,10 @@
 // Particle emitters drawn on the OpenGL device (SDL's offscreen driver on Mesa) through the
 // particle bin, under basic lighting without any pre-pass and under advanced lighting: one particle
 // of each quad builder in each blend style, an animated tile, and a sorted pair, each compared with
-// the pixels its vertices cover.
+// the pixels its vertices cover; rain, splashes and lightning bolts through the object bin.
 
 #include "console/simTestSupport.h"
+#include "gameObjects/effects/lightning.h"
 #include "gameObjects/effects/particleEmitter.h"
 #include "gameObjects/effects/precipitation.h"
 #include "gameObjects/gameConnection.h"
@@ -498,6 +499,114 @@ TEST_P(ParticlesGLTest, RainDropsAndASplashDrawWithTheBuiltInShader)
       connection->deleteObject();
    network.reset();
    NetStringTable::destroyGlobal();
+}
+
+TEST_P(ParticlesGLTest, ALightningBoltAddsItsColourThenFadesAndKeepsItsShape)
+{
+   // Lightning draws through an object bin taking "Foliage".
+   auto* objects = new RenderObjectMgr();
+   ASSERT_TRUE(objects->registerWithSim());
+   objects->addRenderInstType("Foliage");
+   pass->addManager(objects);
+
+   Con::evaluateScript("datablock LightningData(GLStorm) {};");
+   Lightning* storm = new Lightning();
+   storm->becomeGhost(0);
+   storm->assignDataBlock(Sim::lookupObjectOf<LightningData>("GLStorm"));
+   storm->setTransform(MatrixF(EulerAnglesF(0, 0, 0), Point3F(0, 20, 5)));
+   storm->setScale(Point3F(2, 2, 10));
+   storm->boltStartRadius = 0.0f;
+   storm->color = ColorF(0.2f, 0.0f, 0.0f, 1.0f);
+   storm->fadeColor = ColorF(0.0f, 0.0f, 1.0f, 1.0f);
+   ASSERT_TRUE(storm->registerWithSim());
+   Sim::rootGroup()->addObject(storm);
+   // Three bolts from (0, 20, 10) down to the ground in the middle of the area.
+   storm->performStrike(0.5f, 0.5f, nullptr);
+   ASSERT_EQ(storm->strikes().size(), 1u);
+
+   auto draw = [&]() -> std::unique_ptr<GBitmap>
+   {
+      clearWindow();
+      SceneRenderState state(&scene->manager, SPT_Diffuse, SceneViewState::fromDevice(), pass, false);
+      storm->submitRenderInstances(&state);
+      pass->runPass(&state);
+      mDevice->bindRenderTarget(windowTarget());
+      return std::unique_ptr<GBitmap>(readFrame());
+   };
+   // Blending adds source times alpha: every pixel is the background plus a whole number of layers
+   // of 'step' (overlapping strips and branches add again, up to white). Answers the pixels covered.
+   auto expectLayers = [&](const std::unique_ptr<GBitmap>& frame, const GLTest::Rgb& step) -> U32
+   {
+      if (!frame)
+      {
+         ADD_FAILURE() << "no frame";
+         return 0u;
+      }
+      U32 covered = 0;
+      U32 bad = 0;
+      const int background[3] = {Background.r, Background.g, Background.b};
+      const int steps[3] = {step.r, step.g, step.b};
+      for (U32 y = 0; y < frame->getHeight(); y++)
+         for (U32 x = 0; x < frame->getWidth(); x++)
+         {
+            const U8* pixel = frame->getAddress(x, y);
+            bool added = false;
+            for (U32 c = 0; c < 3; c++)
+            {
+               const int delta = int(pixel[c]) - background[c];
+               if (steps[c] == 0)
+               {
+                  bad += std::abs(delta) > 3 ? 1 : 0;
+                  continue;
+               }
+               const int layers = int(std::lround(F32(delta) / F32(steps[c])));
+               if (pixel[c] < 252 && (layers < 0 || std::abs(delta - layers * steps[c]) > 3))
+                  bad++;
+               added |= delta > 3;
+            }
+            covered += added ? 1 : 0;
+         }
+      EXPECT_EQ(bad, 0u);
+      return covered;
+   };
+   auto same = [](const std::unique_ptr<GBitmap>& a, const std::unique_ptr<GBitmap>& b)
+   {
+      if (!a || !b)
+         return false;
+      for (U32 y = 0; y < a->getHeight(); y++)
+         for (U32 x = 0; x < a->getWidth(); x++)
+            for (U32 c = 0; c < 3; c++)
+               if (a->getAddress(x, y)[c] != b->getAddress(x, y)[c])
+                  return false;
+      return true;
+   };
+
+   // Before the show delays pass nothing is drawn.
+   EXPECT_EQ(expectLayers(draw(), GLTest::Rgb{0, 0, 0}), 0u);
+
+   // Past every delay (below 0.25 s) all three show at full colour: red layers, nothing else.
+   storm->advanceFrame(0.25f);
+   const std::unique_ptr<GBitmap> full = draw();
+   const U32 fullCovered = expectLayers(full, GLTest::Rgb{51, 0, 0});
+   EXPECT_GT(fullCovered, 40u);
+   // The bolt's segment below the top lies in the picture's upper half, at its centre column.
+   const U8* below = full->getAddress(U32(windowWidth() / 2), U32(windowHeight() / 2) - 1);
+   EXPECT_GE(int(below[0]), Background.r + 40);
+
+   // 0.4 s after showing: fading in the fade colour at alpha 1 - 0.6, blue layers of 102.
+   storm->advanceFrame(0.1f);
+   storm->advanceFrame(0.3f);
+   const std::unique_ptr<GBitmap> fading = draw();
+   EXPECT_GT(expectLayers(fading, GLTest::Rgb{0, 0, 102}), 40u);
+   // A fading bolt no longer changes its shape from frame to frame.
+   EXPECT_TRUE(same(fading, draw()));
+
+   // 1 s after showing the fade has reached alpha 0: nothing more is added.
+   storm->advanceFrame(0.4f);
+   ASSERT_EQ(storm->strikes().size(), 1u);
+   EXPECT_EQ(expectLayers(draw(), GLTest::Rgb{0, 0, 0}), 0u);
+
+   storm->deleteObject();
 }
 
 INSTANTIATE_TEST_SUITE_P(Lighting, ParticlesGLTest, ::testing::Values(false, true),
