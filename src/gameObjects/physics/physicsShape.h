@@ -60,7 +60,7 @@ public:
    void advanceFrame(F32 seconds) override;
 
    /// The datablock's mass, 0 without one.
-   F32 massOf() const;
+   F32 massOf() const override;
    void destroy();
    void restore();
    bool isDestroyed() const { return mDestroyed; }

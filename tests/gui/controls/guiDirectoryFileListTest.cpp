@@ -144,7 +144,7 @@ TEST_F(GuiDirectoryFileListTest, ManyLongSelectedNamesComeBackWhole)
    std::string expected;
    for (int i = 0; i < 300; i++)
    {
-      char prefix[8];
+      char prefix[16];
       std::snprintf(prefix, sizeof(prefix), "%03d", i);
       const std::string name = prefix + std::string(197, 'n');
       many.write(name, "");
