@@ -565,4 +565,33 @@ TEST_F(PlanDisplayTest, WaypointWallsStandAtEveryWaypointButTheLast)
    EXPECT_EQ(manager->planElements()->waypointWallCount(), 1u);
    gEnableWaypointWalls = false;
 }
+TEST_F(PlanDisplayTest, AnOrdersLabelSpansPartOfItsIconAboveIt)
+{
+   addChild<SceneObject>(makePrefab("GlyphOne"));
+   manager->registerDynamicPrefab(glyphRecord("PET_GlyphOne", "GlyphOne"));
+   manager->planElements()->initTypes();
+   eval("declarePrefabFont(1, \"49;PET_GlyphOne\", 12);");
+   icon->text = "11";
+   manager->drawPlans();
+   EXPECT_EQ(shown(192, 31), 0u) << "no label unless asked";
+   icon->showText = true;
+   manager->drawPlans();
+   ASSERT_EQ(shown(192, 31), 2u);
+   const Point3F first = placeOf(192, 31, 0), second = placeOf(192, 31, 1);
+   const Point3F above = gameToWorldCoord(Point3F(icon->iconPos.x, icon->iconPos.y, 11.0f), true);
+   EXPECT_NEAR(first.z, above.z, 1e-4f) << "at game height 11";
+   // The text is scaled to 0.6 of an icon (world units): both glyphs lie within that span around
+   // the icon.
+   const F32 span = 0.1f * 0.6f * kOrderIconSize;
+   for (const Point3F& glyph : {first, second})
+   {
+      EXPECT_GE(glyph.x, above.x - span * 0.5f - 1e-4f);
+      EXPECT_LE(glyph.x, above.x + span * 0.5f + 1e-4f);
+   }
+   EXPECT_LT(first.x, second.x);
+   icon->text = "";
+   manager->drawPlans();
+   EXPECT_EQ(shown(192, 31), 0u) << "an empty text draws nothing";
+   clearPrefabFonts();
+}
 } // namespace
