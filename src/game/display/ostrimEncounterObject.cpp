@@ -6,6 +6,7 @@
 #include "game/display/ostrimBackgroundShadowFx.h"
 #include "game/display/ostrimGreeble.h"
 #include "game/display/overlayRenders.h"
+#include "game/display/planElementRegistry.h"
 #include "game/encounter/gameCoordinates.h"
 #include "game/encounter/gameTrigger.h"
 #include "game/gameVariables.h"
@@ -506,6 +507,8 @@ void OstrimEncounterObject::submitRenderInstances(SceneRenderState* state)
       manager->overlayRenders()->render(state);
    if (state->isReflectPass())
       return;
+   if (!minimap && manager && manager->planElements())
+      manager->planElements()->submitWaypointWalls(state);
    MatrixF placement;
    placement.scale(coordScale);
    placement.setPosition(coordOffset);

@@ -9,6 +9,8 @@
 #include "game/match/dedavudeZozoroz.h"
 #include "gameObjects/world/prefab.h"
 
+#include <cmath>
+
 namespace
 {
 struct StaticRow
@@ -421,6 +423,7 @@ void PlanElementRegistry::recycleAll()
    syncDynamicRows();
    forEachPool([](PFXEffectPool& pool, void*) { pool.recycle(); }, nullptr);
    mFreeWaypointRings = mWaypointRings;
+   mWaypointWalls.clear();
 }
 
 void PlanElementRegistry::clearAll()
@@ -430,6 +433,7 @@ void PlanElementRegistry::clearAll()
       delete ring;
    mWaypointRings.clear();
    mFreeWaypointRings.clear();
+   mWaypointWalls.clear();
 }
 
 WaypointRingRender* PlanElementRegistry::acquireWaypointRing()
@@ -444,6 +448,25 @@ WaypointRingRender* PlanElementRegistry::acquireWaypointRing()
    ring->setMaterials("WaypointWallMaterial", "WaypointPulseMaterial");
    mWaypointRings.push_back(ring);
    return ring;
+}
+
+void PlanElementRegistry::addWaypointWall(const Point3F& position, F32 phase, const ColorF& colour)
+{
+   WaypointRingRender* ring = acquireWaypointRing();
+   // The pulse turns by phase × its speed: one turn is 2π / speed seconds.
+   const F32 speed = ring->pulseSpeed();
+   const F32 period = speed != 0.0f ? 6.2831853f / std::fabs(speed) : 0.0f;
+   const F32 wrapped = period > 0.0f && std::isfinite(phase) ? std::fmod(phase, period) : 0.0f;
+   mWaypointWalls.push_back({ring, position, wrapped, colour});
+}
+
+void PlanElementRegistry::submitWaypointWalls(SceneRenderState* state)
+{
+   for (const WaypointWall& wall : mWaypointWalls)
+   {
+      const F32 colour[4] = {wall.colour.red, wall.colour.green, wall.colour.blue, wall.colour.alpha};
+      wall.ring->render(state, wall.position, wall.phase, colour);
+   }
 }
 
 void PlanElementRegistry::refreshInstancesContaining(SceneObject* object)

@@ -14,6 +14,7 @@
 #include <string>
 
 class SceneObject;
+class SceneRenderState;
 class WaypointRingRender;
 struct DynamicPrefabRecord;
 
@@ -64,6 +65,12 @@ public:
    /// A free waypoint ring, or a new one with "WaypointWallMaterial" and "WaypointPulseMaterial".
    WaypointRingRender* acquireWaypointRing();
    U32 waypointRingCount() const { return mWaypointRings.size(); }
+   /// A waypoint wall this frame: a ring at the world position, its pulse at the phase (seconds)
+   /// wrapped into one turn of the ring, in the colour. Recycling forgets them.
+   void addWaypointWall(const Point3F& position, F32 phase, const ColorF& colour);
+   /// Submits the frame's waypoint walls into the view.
+   void submitWaypointWalls(SceneRenderState* state);
+   U32 waypointWallCount() const { return mWaypointWalls.size(); }
 
    bool selfCheckPassed() const { return mSelfCheckPassed; }
 
@@ -79,5 +86,13 @@ private:
    std::map<std::string, U32> mTypeIndexByName;
    Vector<WaypointRingRender*> mWaypointRings;
    Vector<WaypointRingRender*> mFreeWaypointRings;
+   struct WaypointWall
+   {
+      WaypointRingRender* ring;
+      Point3F position;
+      F32 phase;
+      ColorF colour;
+   };
+   Vector<WaypointWall> mWaypointWalls;
    bool mSelfCheckPassed = false;
 };

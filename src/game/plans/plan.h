@@ -444,6 +444,8 @@ public:
    // Display state, read and written only by plan drawing.
    Point2F selectedPoint = Point2F(-1.0f, -1.0f);
    Point2F mouseOverPoint = Point2F(-1.0f, -1.0f);
+   /// Seconds of drawing the waypoint walls have pulsed for.
+   F32 pulsePhase = 0.0f;
    bool selectedPointSet = false;
    Point2F aimPoint;
    S32 displayRect[4] = {0, 0, 1, 1};

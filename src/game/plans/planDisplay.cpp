@@ -1,6 +1,8 @@
 // Plans on screen. Nothing is drawn directly: every movement line, waypoint icon, order icon with
-// its connector, number, target line and target icon is an instance taken from the match's plan-element
-// pools for the plan's display style and placed by a transform, each frame. The pieces a frame shows are kept
+// its connector, number, label, selection ring, target line and target icon, and the preview line to
+// the mouse, is an instance taken from the match's plan-element pools and placed by a transform, each
+// frame. A draw context picks the pool and the tint (line or team colour, darkened in the dimmed
+// pass) of each kind of piece. The pieces a frame shows are kept
 // by handle and go back to their pools before the next frame draws, so a pool cleared in between leaves
 // nothing dangling. Drawing also lays out the rectangles picking reads. Main thread only.
 
@@ -8,15 +10,20 @@
 #include "game/display/planElementRegistry.h"
 #include "game/display/prefabFonts.h"
 #include "game/encounter/gameCoordinates.h"
+#include "game/encounter/gameTrigger.h"
 #include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
+#include "game/match/teamDefinitions.h"
 #include "game/match/turnState.h"
+#include "game/match/valueTicker.h"
 #include "game/plans/order.h"
 #include "game/plans/plan.h"
+#include "game/plans/planDrawContext.h"
 #include "game/plans/planEditor.h"
 #include "game/world/angleGeometry.h"
 #include "game/world/effectHandle.h"
 #include "game/world/gamePlayer.h"
+#include "game/world/gamePlayerData.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,8 +37,13 @@ const U32 kMoveLineType = 3;
 const U32 kInvalidWaypointType = 113;
 const U32 kConnectorType = 9;
 const U32 kDuckType = 33;
-/// The side of an order number's square, in game units.
-const F32 kNumberSize = 12.0f;
+const U32 kSelectedWaypointType = 114;
+const U32 kMouseOverOrderType = 77;
+const U32 kDottedLineType = 117;
+const U32 kIgnoreLineType = 119;
+/// The side of an order number's square and the size of an order's label, in game units.
+const F32 kLabelSize = 12.0f;
+const F32 kNumberSize = kLabelSize;
 /// Both ends of a movement line stay clear of the waypoint icons by this much (world units).
 const F32 kLineInset = 0.3975f;
 
@@ -55,6 +67,14 @@ PFXInstance* acquirePiece(U32 type, S32 style)
    return instance;
 }
 
+/// A piece of the element type in the context's pool style, given the context's tint.
+PFXInstance* acquireTinted(U32 type, PlanDrawContext& context)
+{
+   PFXInstance* instance = acquirePiece(type, context.poolStyle);
+   context.applyTint(instance);
+   return instance;
+}
+
 Point3F worldPoint(const Point2F& game, F32 gameHeight)
 {
    return gameToWorldCoord(Point3F(game.x, game.y, gameHeight), true);
@@ -67,14 +87,15 @@ void placeAt(PFXInstance* instance, const Point3F& position)
    instance->setTransform(placed);
 }
 
-/// A textured line between two game points: the piece of the element type at the midpoint raised
-/// by 0.01, its length along its y axis, as wide as its order display's cell reports.
-void drawLine(U32 type, S32 style, const Point2F& from, const Point2F& to, bool dimmed)
+/// A textured line between two game points: the piece of the element type in the context's pool
+/// style and tint at the midpoint raised by 0.01, its length along its y axis, as wide as its order
+/// display's cell reports.
+void drawLine(U32 type, PlanDrawContext& context, const Point2F& from, const Point2F& to)
 {
-   PFXInstance* line = acquirePiece(type, style);
+   PFXInstance* line = acquireTinted(type, context);
    if (!line)
       return;
-   const F32 base = dimmed ? -0.1f : 0.0f;
+   const F32 base = context.mode == 2 ? -0.1f : 0.0f;
    const Point3F a = worldPoint(from, 0.0f), b = worldPoint(to, 0.0f);
    const F32 dx = b.x - a.x, dy = b.y - a.y;
    const F32 length = std::sqrt(dx * dx + dy * dy);
@@ -113,7 +134,8 @@ bool targetLineEnd(const Order& order, const Point2F& stackPoint, Point2F& end)
 
 /// The order's number in plan font 1, in a square of side 12 centred 14 units to the positive-x
 /// side of the icon, from the square's left edge.
-void drawOrderNumber(S32 number, const Point2F& iconPos, const Point2F& direction, bool dimmed)
+void drawOrderNumber(S32 number, const Point2F& iconPos, const Point2F& direction, const ColorF& colour,
+                     bool dimmed)
 {
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
    PlanElementRegistry* registry = manager ? manager->planElements() : nullptr;
@@ -128,27 +150,66 @@ void drawOrderNumber(S32 number, const Point2F& iconPos, const Point2F& directio
    Vector<PFXInstance*> glyphs;
    drawFontText(*registry, text,
                 worldPoint(Point2F(centre.x - kNumberSize * 0.5f, centre.y), dimmed ? -0.9f : 0.1f), 1,
-                nullptr, 0.1f * kNumberSize, -1.0f, &glyphs);
+                &colour, 0.1f * kNumberSize, -1.0f, &glyphs);
    for (PFXInstance* glyph : glyphs)
       drawnPieces().push_back(glyph->handle());
 }
 
-/// The pieces of each shown order of the stack: the connector from the previous point, the icon,
-/// the line to its target and the target icon. Laying the row out also places the rectangles
-/// picking reads.
+/// The order's short text in plan font 1, made to span 0.6 of an icon and centred on the icon at
+/// game height 11; nothing for a text that measures nothing.
+void drawOrderText(const Order& order)
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   PlanElementRegistry* registry = manager ? manager->planElements() : nullptr;
+   if (!registry || order.text.hasNoChars())
+      return;
+   const Point3F at = worldPoint(order.iconPos, 11.0f);
+   const RectF measured = measureFontText(order.text.chars(), at, 1, kLabelSize, kLabelSize * 0.5f);
+   const F32 width = measured.extent.x;
+   if (!(width > 0.1f))
+      return;
+   const F32 factor = 0.1f * 0.6f * kOrderIconSize / width;
+   const F32 drawnWidth = width * factor;
+   Vector<PFXInstance*> glyphs;
+   drawFontText(*registry, order.text.chars(), Point3F(at.x - drawnWidth * 0.5f, at.y, at.z), 1,
+                &order.textColour, factor * kLabelSize, factor * kLabelSize * 0.5f, &glyphs);
+   for (PFXInstance* glyph : glyphs)
+      drawnPieces().push_back(glyph->handle());
+}
+
+/// The ring over an icon or a target icon, in the context's pool and tint.
+void drawSelectionRing(PlanDrawContext& context, const Point2F& at, F32 size, bool dimmed)
+{
+   if (PFXInstance* ring = acquireTinted(kMouseOverOrderType, context))
+      placeIcon(ring, at, 0.0f, 0.1f * size, dimmed);
+}
+
+F32 tickerValue(const ValueTicker<float>* ticker, F32 fallback)
+{
+   return ticker ? ticker->value() : fallback;
+}
+
+/// The pieces of each shown order of the stack: the connector from the previous point, the icon
+/// with its selection ring, number and label, the line to its target and the target icon with its
+/// ring. Laying the row out also places the rectangles picking reads.
 void drawStackIcons(OrderStack& stack, const PlanExecInfo* info, const PlanEdge* edge,
-                    const Point2F& stackPoint, const Point2F& iconOrigin, const Point2F& direction, S32 style,
-                    bool dimmed)
+                    const Point2F& stackPoint, const Point2F& iconOrigin, const Point2F& direction,
+                    PlanDrawContext& context)
 {
    const PlanEditor& editor = PlanEditor::get();
+   const bool dimmed = context.mode == 2;
    Point2F previous = stackPoint;
    for (const OrderStack::IconLayout& icon :
         stack.layoutIcons(info, edge, stackPoint, iconOrigin, direction, nullptr))
    {
       const Order& order = *icon.order;
-      const bool dragged = editor.dragInProgress && editor.selected.order == icon.order;
-      if (!dragged)
-         if (PFXInstance* connector = acquirePiece(kConnectorType, style))
+      const bool selectedOrder = editor.selected.order == icon.order;
+      const bool hovered = editor.mouseOverSelected.order == icon.order;
+      const bool dragged = editor.dragInProgress && selectedOrder;
+      const bool dropTarget = editor.dragInProgress && hovered;
+      context.setElementKind(0);
+      if (!dragged && !dropTarget)
+         if (PFXInstance* connector = acquireTinted(kConnectorType, context))
             connector->setTransform(
                 linePieceTransform(worldPoint(previous, 0.0f), worldPoint(order.iconPos, 0.0f), dimmed));
       previous = order.iconPos;
@@ -156,28 +217,43 @@ void drawStackIcons(OrderStack& stack, const PlanExecInfo* info, const PlanEdge*
       if (order.iconIndex != Order::kNoIcon && order.iconIndex >= 0)
       {
          // Icon 0 is the duck's custom-colour piece.
-         PFXInstance* piece =
-             order.iconIndex == 0 ? acquirePiece(kDuckType, 31) : acquirePiece(U32(order.iconIndex), style);
+         PFXInstance* piece = order.iconIndex == 0
+                                  ? acquirePiece(kDuckType, PlanDrawContext::kCustomColorStyle)
+                                  : acquirePiece(U32(order.iconIndex), context.poolStyle);
+         context.applyTint(piece);
          if (piece)
             placeIcon(piece, order.iconPos, 0.0f, 0.1f * kOrderIconSize, dimmed);
+         if (!dropTarget && order.showSelectionRing && (hovered || (selectedOrder && !editor.dragInProgress)))
+            drawSelectionRing(context, order.iconPos, kOrderIconSize, dimmed);
       }
       if (icon.number >= 0)
-         drawOrderNumber(icon.number + 1, order.iconPos, direction, dimmed);
+         drawOrderNumber(icon.number + 1, order.iconPos, direction, context.colour, dimmed);
+      if (order.showText)
+         drawOrderText(order);
       if (order.hideTarget || order.type == OT_TurnBoundaryOrder)
          continue;
       Point2F end;
       const bool hasEnd = targetLineEnd(order, stackPoint, end);
       if (hasEnd && order.lineStyle != Order::kNoIcon && order.lineStyle >= 0)
-         drawLine(U32(order.lineStyle), style, order.iconPos, end, dimmed);
+      {
+         // The selected order's line cycles; every other line stands still.
+         context.pulse = selectedOrder ? tickerValue(order.lineCycleTicker, 0.0f) : 0.0f;
+         context.setElementKind(2);
+         drawLine(U32(order.lineStyle), context, order.iconPos, end);
+         context.pulse = 0.0f;
+      }
+      context.setElementKind(0);
+      const Point2F centre = order.targetRelative ? order.targetPoint + stackPoint : order.targetPoint;
       if (order.targetIconIndex != Order::kNoIcon && order.targetIconIndex >= 0)
-         if (PFXInstance* target = acquirePiece(U32(order.targetIconIndex), style))
+         if (PFXInstance* target = acquireTinted(U32(order.targetIconIndex), context))
          {
-            const Point2F centre = order.targetRelative ? order.targetPoint + stackPoint : order.targetPoint;
             const Point2F along = (hasEnd ? end : centre) - order.iconPos;
             const F32 angle =
                 order.rotateTargetIcon ? -GameMath::headingOf(along) * 3.1415927f / 180.0f : 0.0f;
             placeIcon(target, centre, angle, 0.1f * kTargetIconSize, dimmed);
          }
+      if (order.showSelectionRing && hovered && editor.mouseOverSelected.secondary)
+         drawSelectionRing(context, centre, kOrderIconSize + 7.0f, dimmed);
    }
 }
 
@@ -186,7 +262,132 @@ bool ordersHiddenOn(const PlanEdge* edge)
    const PlanEditor& editor = PlanEditor::get();
    return editor.hideOrders || (gOnlyordersOnSelWPMode && editor.selected.edge != edge);
 }
+
+bool insideRect(const RectF& rect, const Point2F& point)
+{
+   return point.x >= rect.point.x && point.y >= rect.point.y && point.x < rect.point.x + rect.extent.x &&
+          point.y < rect.point.y + rect.extent.y;
+}
+
+/// The preview line from the selected point of the edge to the mouse on the ground: dotted within
+/// the selected unit's reach, the out-of-reach line beyond it, stopping at the first wall. Only
+/// while planning at the turn start, and with both ends inside the game zone.
+void drawCursorLine(const PlanEdge* edge, PlanDrawContext& context)
+{
+   const PlanEditor& editor = PlanEditor::get();
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   if (!manager || editor.selected.edge != edge || !editor.mouseGroundPointSet)
+      return;
+   if (manager->playbackTime != manager->turnStartTime && !gDebuggingAI && !manager->controlAI)
+      return;
+   const GameTrigger* zone = manager->gameZoneTrigger();
+   if (!zone)
+      return;
+   Point2F from = edge->start.position;
+   if (const PlanPosEdge* move = edge->asPlanPosEdge())
+      from = move->start.position + (move->end.position - move->start.position) * editor.selected.percent;
+   const Point2F to = editor.mouseGroundPoint;
+   if (!insideRect(zone->rect, from) || !insideRect(zone->rect, to))
+      return;
+   const GamePlayer* unit = editor.selected.getUnit();
+   const F32 reach = unit && unit->dataBlock ? unit->dataBlock->maxRange : 0.0f;
+   const U32 type = (to - from).lenSquared() < reach * reach ? kDottedLineType : kIgnoreLineType;
+   drawTestedLine(context, type, from, to, true, false);
+}
 } // namespace
+
+// --- the draw context -----------------------------------------------------------------------------
+
+PlanTeamColours PlanTeamColours::of(const GamePlayer* unit, S32 displayStyle)
+{
+   PlanTeamColours made;
+   const DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   if (!manager || !unit)
+      return made;
+   made.team = manager->getTeamColour(unit->team == 3 ? 2 : unit->team);
+   if (const TeamDef* definition = manager->getTeamDefForPlanKind(displayStyle))
+   {
+      made.line = definition->PlanElement;
+      made.ally = definition->PlanElementTeamSelected;
+   }
+   return made;
+}
+
+void PlanDrawContext::setElementKind(S32 kind)
+{
+   colour = ColorF(1.0f, 1.0f, 1.0f, 1.0f);
+   tint = nullptr;
+   poolStyle = displayStyle;
+   customColour = false;
+   lineTint.scroll = pulse / 1024.0f;
+   const ColorF ally = mode == 2 ? colours.line : colours.ally;
+   const bool onSelected = displayStyle == kOnSelectedTeam1 || displayStyle == kOnSelectedTeam2;
+   switch (kind)
+   {
+   case 1:
+      poolStyle = kNeutralStyle;
+      customColour = true;
+      break;
+   case 2:
+   case 3:
+   case 7:
+      poolStyle = kCustomColorStyle;
+      tint = &lineTint;
+      colour = onSelected ? ally : (kind == 2 ? colours.team : colours.line);
+      customColour = true;
+      lineTint.colour = colour;
+      break;
+   case 0:
+   case 4:
+   case 5:
+   case 6:
+      poolStyle = kCustomColorStyle;
+      tint = &colourTint;
+      colour = onSelected ? ally : colours.line;
+      colourTint.colour = colour;
+      break;
+   default:
+      break;
+   }
+   if (mode == 2 && tint)
+   {
+      const ColorF& dark = gPlanDarkOverlapColor;
+      colour = ColorF(colour.red * dark.red, colour.green * dark.green, colour.blue * dark.blue,
+                      colour.alpha * dark.alpha);
+      lineTint.colour = colourTint.colour = colour;
+   }
+}
+
+void PlanDrawContext::applyTint(PFXInstance* instance)
+{
+   if (instance && tint)
+      instance->applyModifier(*tint);
+}
+
+Point2F drawTestedLine(PlanDrawContext& context, U32 type, const Point2F& from, const Point2F& to,
+                       bool showBlockedRest, bool extend)
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   TurnState* state = manager ? manager->getTurnState() : nullptr;
+   if (!state)
+      return Point2F(-1.0f, -1.0f);
+   Point2F end = to;
+   if (extend)
+   {
+      const Point2F along = to - from;
+      const F32 length = along.len();
+      if (length > 0.0f)
+         end = from + along * (1000.0f / length);
+   }
+   Point2F stop = end;
+   const bool blocked = state->castSegment(from, end, nullptr, 1, true, false) && !state->hits.empty();
+   if (blocked)
+      stop = state->hits[0].point;
+   drawLine(type, context, from, stop);
+   if (blocked && showBlockedRest)
+      drawLine(kIgnoreLineType, context, stop, end);
+   return stop;
+}
 
 void releaseDrawnPlanPieces()
 {
@@ -213,7 +414,8 @@ S32 Plan::displayStyle(const GamePlayer* unit, const Plan* plan, S32 passKind)
    return passKind == 1 ? team + 20 : team;
 }
 
-void Plan::render(bool, const PlanExecInfo* info, F32, bool keepStart, GamePlayer* unit, S32 passKind)
+void Plan::render(bool drawExtras, const PlanExecInfo* info, F32 frameTime, bool keepStart, GamePlayer* unit,
+                  S32 passKind)
 {
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
    if (!manager || edges.empty())
@@ -234,19 +436,24 @@ void Plan::render(bool, const PlanExecInfo* info, F32, bool keepStart, GamePlaye
             break;
          }
    }
-   const S32 style = displayStyle(unit, this, passKind);
+   PlanDrawContext context;
+   context.displayStyle = displayStyle(unit, this, passKind);
+   context.colours = PlanTeamColours::of(unit, context.displayStyle);
+   pulsePhase += frameTime;
+   const PlanEditor& editor = PlanEditor::get();
    const S32 firstDrawn = info ? std::max<S32>(0, info->currentEdgeID) : 0;
 
    for (S32 i = firstDrawn; i < S32(edges.size()); i++)
    {
-      bool dimmed = false;
+      context.mode = 0;
       if (rangeStart >= 0)
       {
          const bool inside = i >= rangeStart && i <= rangeEnd;
          if ((passKind == 1 && inside) || (passKind == 2 && !inside))
             continue;
-         dimmed = passKind == 1;
+         context.mode = passKind == 1 ? 2 : 1;
       }
+      const bool dimmed = context.mode == 2;
       PlanEdge* edge = edges[U32(i)];
       if (PlanPosEdge* move = edge->asPlanPosEdge())
       {
@@ -257,6 +464,7 @@ void Plan::render(bool, const PlanExecInfo* info, F32, bool keepStart, GamePlaye
          const F32 sideLength = move->sideVector.len();
          move->sideVector = sideLength > 0.0f ? move->sideVector * (1.0f / sideLength) : Point2F(0, 1);
          move->headingVector = -move->sideVector;
+         context.setElementKind(0);
 
          // The line runs from where the unit stands on its current edge to the next waypoint.
          Point3F from = worldPoint(move->start.position, 0.0f);
@@ -270,7 +478,7 @@ void Plan::render(bool, const PlanExecInfo* info, F32, bool keepStart, GamePlaye
          }
          Point3F along = to - from;
          const F32 length = along.len();
-         if (PFXInstance* line = acquirePiece(kMoveLineType, style))
+         if (PFXInstance* line = acquireTinted(kMoveLineType, context))
          {
             if (length > 0.0001f)
             {
@@ -282,58 +490,76 @@ void Plan::render(bool, const PlanExecInfo* info, F32, bool keepStart, GamePlaye
                line->setShown(false);
          }
          // A short handle line across the selected and the hovered point of the line.
-         const PlanEditor& editor = PlanEditor::get();
          const PlanSelection* marks[2] = {&editor.selected, &editor.mouseOverSelected};
          for (const PlanSelection* mark : marks)
             if (mark->edge == edge && !mark->stack)
-               if (PFXInstance* handle = acquirePiece(kConnectorType, style))
+               if (PFXInstance* handle = acquireTinted(kConnectorType, context))
                {
                   const Point2F at = move->start.position + move->direction * mark->percent;
                   handle->setTransform(linePieceTransform(worldPoint(at + move->sideVector * 8.0f, 0.0f),
                                                           worldPoint(at - move->sideVector * 8.0f, 0.0f),
                                                           dimmed));
                }
-         if (ordersHiddenOn(edge))
-            continue;
-         for (OrderStack* stack : edge->stacks)
-         {
-            if (info && info->currentEdgeID > 0 && info->currentEdgeID == i &&
-                stack->percent < info->percentIntoPosEdge)
-               continue;
-            const Point2F point = move->start.position + move->direction * stack->percent;
-            drawStackIcons(*stack, info, edge, point, point + move->sideVector * 20.0f, move->sideVector,
-                           style, dimmed);
-         }
+         if (!ordersHiddenOn(edge))
+            for (OrderStack* stack : edge->stacks)
+            {
+               if (info && info->currentEdgeID > 0 && info->currentEdgeID == i &&
+                   stack->percent < info->percentIntoPosEdge)
+                  continue;
+               const Point2F point = move->start.position + move->direction * stack->percent;
+               drawStackIcons(*stack, info, edge, point, point + move->sideVector * 20.0f, move->sideVector,
+                              context);
+            }
+         context.setElementKind(3);
+         drawCursorLine(edge, context);
          continue;
       }
 
       PlanTimeEdge* wait = edge->asPlanTimeEdge();
       wait->layout(*this, i);
+      context.setElementKind(5);
       Point2F waypoint = wait->start.position;
       if (i == firstDrawn && !keepStart && unit)
          waypoint = unit->getPosition();
       if (i != firstDrawn)
       {
-         const U32 type = wait->invalidSpot ? kInvalidWaypointType : kWaypointType;
-         if (PFXInstance* icon = acquirePiece(type, style))
+         PFXInstance* icon = wait->invalidSpot ? acquirePiece(kInvalidWaypointType, context.displayStyle)
+                                               : acquireTinted(kWaypointType, context);
+         if (icon)
             placeAt(icon, worldPoint(waypoint, dimmed ? -0.9f : 0.1f));
       }
-      if (ordersHiddenOn(edge))
-         continue;
-      const F32 stackOffset = std::fabs(wait->headingVector.y * 19.0f);
-      for (OrderStack* stack : edge->stacks)
+      if (drawExtras && gEnableWaypointWalls && manager->planElements() && i != S32(edges.size()) - 1 &&
+          !wait->invalidSpot)
+         manager->planElements()->addWaypointWall(worldPoint(waypoint, 0.0f), pulsePhase,
+                                                  context.colours.team);
+      // The selected waypoint pulses with the editor's selection ticker.
+      const ValueTicker<float>* pulse = editor.tickers[0];
+      if (editor.selected.edge == edge && !editor.selected.order && editor.selected.time == 0.0f &&
+          !wait->invalidSpot && !gWaitingToDeployUnit && pulse)
+         if (PFXInstance* selectedIcon = acquirePiece(kSelectedWaypointType, PlanDrawContext::kNeutralStyle))
+         {
+            const Point2F whole(F32(S32(waypoint.x)), F32(S32(waypoint.y)));
+            placeIcon(selectedIcon, whole, 0.0f, pulse->value() * 0.1f, dimmed);
+         }
+      if (!ordersHiddenOn(edge))
       {
-         if (PlanEditor::get().hideHandles && stack->time > 0.0f)
-            break;
-         if (stack->time < 0.0f)
-            continue;
-         Point2F point = waypoint + wait->sideVector * 0.26f;
-         if (wait->duration != 0.0f)
-            point = waypoint + wait->sideVector * stackOffset +
-                    Point2F(wait->sideVector.y, -wait->sideVector.x) * (stack->time * 0.03f);
-         drawStackIcons(*stack, info, edge, wait->duration != 0.0f ? point : waypoint,
-                        point + wait->sideVector * 20.0f, wait->sideVector, style, dimmed);
+         const F32 stackOffset = std::fabs(wait->headingVector.y * 19.0f);
+         for (OrderStack* stack : edge->stacks)
+         {
+            if (editor.hideHandles && stack->time > 0.0f)
+               break;
+            if (stack->time < 0.0f)
+               continue;
+            Point2F point = waypoint + wait->sideVector * 0.26f;
+            if (wait->duration != 0.0f)
+               point = waypoint + wait->sideVector * stackOffset +
+                       Point2F(wait->sideVector.y, -wait->sideVector.x) * (stack->time * 0.03f);
+            drawStackIcons(*stack, info, edge, wait->duration != 0.0f ? point : waypoint,
+                           point + wait->sideVector * 20.0f, wait->sideVector, context);
+         }
       }
+      context.setElementKind(3);
+      drawCursorLine(edge, context);
    }
    layoutTimeHandle();
 }

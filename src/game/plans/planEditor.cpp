@@ -149,6 +149,7 @@ void PlanEditor::reset()
    unitMoveMode = false;
    confineToAfterBoundary = false;
    selectedTimeHandle = false;
+   mouseGroundPointSet = false;
    hideUnits = hideHandles = hideOrders = onlySelected = hideWaylines = hideAimToken = false;
    testingPhaseEndedFeedback = false;
 }

@@ -174,6 +174,10 @@ public:
    bool dragInProgress = false;
    Point2F dragStartPoint;
    Point2F pickPoint;
+   /// Where the mouse points on the ground (game units), set by the plan view; the preview line
+   /// to it is drawn only while it is set.
+   Point2F mouseGroundPoint;
+   bool mouseGroundPointSet = false;
    bool disableDragging = false;
    bool unitStartDragPending = false;
    bool unitMoveMode = false;

@@ -3,19 +3,26 @@
 // that select no pool, the dimmed pivot pass, pieces given back at the next frame, and the unit
 // rules of the match's plan drawing.
 
+#include "game/castFixture.h"
 #include "game/display/displayTestSupport.h"
 #include "game/display/planElementRegistry.h"
 #include "game/display/prefabFonts.h"
 #include "game/encounter/gameCoordinates.h"
+#include "game/encounter/gameTrigger.h"
+#include "game/gameVariables.h"
 #include "game/match/turnState.h"
+#include "game/match/valueTicker.h"
 #include "game/plans/order.h"
 #include "game/plans/plan.h"
+#include "game/plans/planDrawContext.h"
 #include "game/plans/planEditor.h"
 #include "game/world/gamePlayer.h"
+#include "game/world/gamePlayerData.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 namespace
 {
@@ -37,7 +44,12 @@ protected:
                               {50, "IconPiece"},
                               {9, "ConnectorPiece"},
                               {60, "TargetLinePiece"},
-                              {61, "TargetIconPiece"}})
+                              {61, "TargetIconPiece"},
+                              {77, "RingPiece"},
+                              {113, "InvalidWaypointPiece"},
+                              {114, "SelectedWaypointPiece"},
+                              {117, "DottedLinePiece"},
+                              {119, "IgnoreLinePiece"}})
       {
          Prefab* prefab = makePrefab(row.second);
          addChild<SceneObject>(prefab);
@@ -124,16 +136,16 @@ protected:
 TEST_F(PlanDisplayTest, AFrameShowsLinesWaypointsButTheFirstAndOrderIcons)
 {
    manager->drawPlans();
-   // The editor's current plan of the selected unit on team 1 is drawn in style 1.
-   EXPECT_EQ(shown(3, 1), 2u);
-   EXPECT_EQ(shown(2, 1), 2u) << "the first waypoint has no icon";
-   EXPECT_EQ(shown(50, 1), 1u);
-   EXPECT_EQ(shown(9, 1), 1u) << "the connector from the stack to the icon";
+   // Tinted pieces come from the custom-colour pool whatever the plan's style.
+   EXPECT_EQ(shown(3, 31), 2u);
+   EXPECT_EQ(shown(2, 31), 2u) << "the first waypoint has no icon";
+   EXPECT_EQ(shown(50, 31), 1u);
+   EXPECT_EQ(shown(9, 31), 1u) << "the connector from the stack to the icon";
    EXPECT_EQ(drawnPlanPieceCount(), 6u);
    // The first line, inset at both ends, sits at its midpoint 0.1 above the ground.
    const Point3F mid =
        (gameToWorldCoord(Point3F(100, 100, 0), true) + gameToWorldCoord(Point3F(300, 100, 0), true)) * 0.5f;
-   const Point3F line = placeOf(3, 1);
+   const Point3F line = placeOf(3, 31);
    EXPECT_NEAR(line.x, mid.x, 1e-4f);
    EXPECT_NEAR(line.y, mid.y, 1e-4f);
    EXPECT_NEAR(line.z, 0.1f, 1e-5f);
@@ -144,7 +156,7 @@ TEST_F(PlanDisplayTest, AFrameShowsLinesWaypointsButTheFirstAndOrderIcons)
 
    // The next frame gives the pieces back before drawing again: nothing piles up.
    manager->drawPlans();
-   EXPECT_EQ(shown(3, 1), 2u);
+   EXPECT_EQ(shown(3, 31), 2u);
    EXPECT_EQ(drawnPlanPieceCount(), 6u);
 }
 
@@ -153,19 +165,29 @@ TEST_F(PlanDisplayTest, TravelledEdgesAreSkippedAndTheLineStartsAtTheUnit)
    unit->plans.execInfos[0].currentEdgeID = 1;
    unit->setPosition(Point2F(250, 100));
    manager->drawPlans();
-   EXPECT_EQ(shown(3, 1), 2u);
-   EXPECT_EQ(shown(2, 1), 2u) << "both waypoints after the current edge";
+   EXPECT_EQ(shown(3, 31), 2u);
+   EXPECT_EQ(shown(2, 31), 2u) << "both waypoints after the current edge";
    const Point2F at = unit->getPosition();
    const Point3F mid =
        (gameToWorldCoord(Point3F(at.x, at.y, 0), true) + gameToWorldCoord(Point3F(300, 100, 0), true)) * 0.5f;
-   EXPECT_NEAR(placeOf(3, 1).x, mid.x, 1e-4f);
+   EXPECT_NEAR(placeOf(3, 31).x, mid.x, 1e-4f);
 }
 
 TEST_F(PlanDisplayTest, StylesThePoolsDoNotHoldDrawNothing)
 {
+   // An invalid waypoint is drawn in the plan's own style: team 0's style 0 selects no pool.
+   plan->edges[4]->asPlanTimeEdge()->invalidSpot = true;
+   manager->drawPlans();
+   EXPECT_EQ(shown(113, 1), 1u);
    unit->team = 0;
    manager->drawPlans();
-   EXPECT_EQ(drawnPlanPieceCount(), 0u);
+   for (U32 kind = 0; kind < 32; kind++)
+      EXPECT_EQ(manager->planElements()->typeAt(113)->poolOfKind(kind)
+                    ? manager->planElements()->typeAt(113)->poolOfKind(kind)->inUse.size()
+                    : 0u,
+                0u)
+          << kind;
+   EXPECT_EQ(shown(3, 31), 2u) << "tinted pieces still draw";
    EXPECT_EQ(Plan::displayStyle(unit, plan, 0), 0);
    EXPECT_EQ(Plan::displayStyle(unit, plan, 1), 20);
 }
@@ -173,13 +195,16 @@ TEST_F(PlanDisplayTest, StylesThePoolsDoNotHoldDrawNothing)
 TEST_F(PlanDisplayTest, ThePivotPassDimsWhatLiesOutsideTheRange)
 {
    plan->pivotEdge = plan->edges[2]->asPlanTimeEdge();
+   plan->edges[4]->asPlanTimeEdge()->invalidSpot = true;
    manager->drawPlans();
    // Pass 1 (style 21) draws edges 0 and 1 lowered; pass 2 (style 1) the range from the pivot on.
-   EXPECT_EQ(shown(3, 21), 1u);
-   EXPECT_NEAR(placeOf(3, 21).z, 0.0f, 1e-5f);
-   EXPECT_EQ(shown(3, 1), 1u);
-   EXPECT_EQ(shown(2, 1), 2u);
-   EXPECT_EQ(shown(2, 21), 0u) << "the first drawn waypoint has no icon";
+   ASSERT_EQ(shown(3, 31), 2u);
+   const F32 heights[2] = {placeOf(3, 31, 0).z, placeOf(3, 31, 1).z};
+   EXPECT_NEAR(std::min(heights[0], heights[1]), 0.0f, 1e-5f);
+   EXPECT_NEAR(std::max(heights[0], heights[1]), 0.1f, 1e-5f);
+   EXPECT_EQ(shown(2, 31), 1u) << "the first drawn waypoint has no icon";
+   EXPECT_EQ(shown(113, 1), 1u) << "the range's invalid waypoint, in the second pass's style";
+   EXPECT_EQ(shown(113, 21), 0u);
 }
 
 TEST_F(PlanDisplayTest, WhichUnitsPlansAreDrawn)
@@ -193,15 +218,21 @@ TEST_F(PlanDisplayTest, WhichUnitsPlansAreDrawn)
       PlanPosEdge* move = new PlanPosEdge();
       move->start.position = other->getPosition();
       move->end.position = other->getPosition() + Point2F(100, 0);
+      PlanTimeEdge* last = new PlanTimeEdge();
+      last->start.position = move->end.position;
+      // Drawn in the plan's own style, which tells the plans apart.
+      last->invalidSpot = true;
       own->edges.push_back(first);
       own->edges.push_back(move);
+      own->edges.push_back(last);
       other->addPlan(own);
       other->showPlanDuringPlanning = true;
    }
    manager->drawPlans();
-   EXPECT_EQ(shown(3, 21), 1u) << "the team mate's shown plan, in its on-selected style";
-   EXPECT_EQ(shown(3, 12), 0u) << "never the other team's";
-   EXPECT_EQ(shown(3, 22), 0u);
+   EXPECT_EQ(shown(113, 21), 1u) << "the team mate's shown plan, in its on-selected style";
+   EXPECT_EQ(shown(113, 12), 0u) << "never the other team's";
+   EXPECT_EQ(shown(113, 22), 0u);
+   EXPECT_EQ(shown(3, 31), 3u) << "the selected plan's two lines and the mate's one";
 
    PlanEditor::get().reset();
    manager->drawPlans();
@@ -226,23 +257,23 @@ TEST_F(PlanDisplayTest, OrdersDrawConnectorsTargetLinesAndTargetIcons)
    stack->orders.push_back(aimed);
    stack->orders.push_back(atDead);
    manager->drawPlans();
-   EXPECT_EQ(shown(50, 1), 3u);
-   EXPECT_EQ(shown(9, 1), 3u) << "one connector an icon";
-   EXPECT_EQ(shown(60, 1), 1u) << "no line to a dead target";
-   EXPECT_EQ(shown(61, 1), 1u);
-   const Point3F target = placeOf(61, 1);
+   EXPECT_EQ(shown(50, 31), 3u);
+   EXPECT_EQ(shown(9, 31), 3u) << "one connector an icon";
+   EXPECT_EQ(shown(60, 31), 1u) << "no line to a dead target";
+   EXPECT_EQ(shown(61, 31), 1u);
+   const Point3F target = placeOf(61, 31);
    const Point3F expected = gameToWorldCoord(Point3F(500, 100, 0.1f), true);
    EXPECT_NEAR(target.x, expected.x, 1e-4f);
    EXPECT_NEAR(target.y, expected.y, 1e-4f);
    // The line runs from the icon to the target: its midpoint lies halfway.
    const Point3F from = gameToWorldCoord(Point3F(aimed->iconPos.x, aimed->iconPos.y, 0), true);
-   const Point3F line = placeOf(60, 1);
+   const Point3F line = placeOf(60, 31);
    EXPECT_NEAR(line.x, (from.x + expected.x) * 0.5f, 1e-4f);
    EXPECT_NEAR(line.y, (from.y + expected.y) * 0.5f, 1e-4f);
 
    victim->alive = true;
    manager->drawPlans();
-   EXPECT_EQ(shown(60, 1), 2u);
+   EXPECT_EQ(shown(60, 31), 2u);
 
    // With plan font 1 declared, each of the three icons shows its number, 1 to 3.
    for (const char* name : {"GlyphOne", "GlyphTwo", "GlyphThree"})
@@ -264,12 +295,12 @@ TEST_F(PlanDisplayTest, TheSelectedPointOfALineGetsAHandleAcrossIt)
    selected.percent = 0.5f;
    manager->drawPlans();
    // The connector of the order icon, then the handle at the middle of the first leg.
-   ASSERT_EQ(shown(9, 1), 2u);
+   ASSERT_EQ(shown(9, 31), 2u);
    const Point3F middle = gameToWorldCoord(Point3F(200, 100, 0), true);
    bool found = false;
    for (U32 i = 0; i < 2; i++)
    {
-      const Point3F at = placeOf(9, 1, i);
+      const Point3F at = placeOf(9, 31, i);
       found = found || (std::fabs(at.x - middle.x) < 1e-4f && std::fabs(at.y - middle.y) < 1e-4f);
    }
    EXPECT_TRUE(found);
@@ -277,6 +308,290 @@ TEST_F(PlanDisplayTest, TheSelectedPointOfALineGetsAHandleAcrossIt)
    PlanEditor::get().mouseOverSelected.edge = plan->edges[3];
    PlanEditor::get().mouseOverSelected.percent = 0.25f;
    manager->drawPlans();
-   EXPECT_EQ(shown(9, 1), 3u) << "the hovered point of the second leg too";
+   EXPECT_EQ(shown(9, 31), 3u) << "the hovered point of the second leg too";
+}
+TEST_F(PlanDisplayTest, TheDrawContextPicksPoolAndTintByKind)
+{
+   const ColorF white(1, 1, 1, 1), line(0.2f, 0.4f, 0.6f, 1.0f), team(0.8f, 0.1f, 0.1f, 1.0f),
+       ally(0.3f, 0.9f, 0.3f, 1.0f);
+   enum Tint
+   {
+      None,
+      Colour,
+      Line
+   };
+   const struct
+   {
+      S32 kind, style;
+      U8 mode;
+      S32 pool;
+      ColorF colour;
+      Tint tint;
+      bool custom;
+   } rows[] = {
+       {0, 1, 0, 31, line, Colour, false},
+       {5, 11, 0, 31, line, Colour, false},
+       {0, 21, 0, 31, ally, Colour, false},
+       {6, 22, 0, 31, ally, Colour, false},
+       {1, 1, 0, 30, white, None, true},
+       {2, 1, 0, 31, team, Line, true},
+       {2, 21, 0, 31, ally, Line, true},
+       {3, 1, 0, 31, line, Line, true},
+       {7, 12, 0, 31, line, Line, true},
+       {8, 12, 0, 12, white, None, false},
+       // Dimmed: the ally colour gives way to the line colour and tints are darkened.
+       {0, 1, 2, 31, ColorF(0.02f, 0.04f, 0.06f, 1.0f), Colour, false},
+       {2, 21, 2, 31, ColorF(0.02f, 0.04f, 0.06f, 1.0f), Line, true},
+       {1, 1, 2, 30, white, None, true},
+   };
+   for (const auto& row : rows)
+   {
+      PlanDrawContext context;
+      context.colours.line = line;
+      context.colours.team = team;
+      context.colours.ally = ally;
+      context.displayStyle = row.style;
+      context.mode = row.mode;
+      context.pulse = 512.0f;
+      context.setElementKind(row.kind);
+      SCOPED_TRACE(testing::Message()
+                   << "kind " << row.kind << " style " << row.style << " mode " << int(row.mode));
+      EXPECT_EQ(context.poolStyle, row.pool);
+      EXPECT_EQ(context.customColour, row.custom);
+      const ColorF& expected = row.colour;
+      EXPECT_NEAR(context.colour.red, expected.red, 1e-5f);
+      EXPECT_NEAR(context.colour.green, expected.green, 1e-5f);
+      EXPECT_NEAR(context.colour.blue, expected.blue, 1e-5f);
+      EXPECT_NEAR(context.colour.alpha, expected.alpha, 1e-5f);
+      const BaseMaterialModifier* tints[] = {nullptr, &context.colourTint, &context.lineTint};
+      EXPECT_EQ(context.tint, tints[row.tint]);
+      if (row.tint == Colour)
+      {
+         EXPECT_NEAR(context.colourTint.colour.green, expected.green, 1e-5f);
+      }
+      if (row.tint == Line)
+      {
+         EXPECT_NEAR(context.lineTint.colour.green, expected.green, 1e-5f);
+      }
+      EXPECT_FLOAT_EQ(context.lineTint.scroll, 0.5f) << "the pulse over 1024";
+   }
+}
+
+TEST_F(PlanDisplayTest, TheSelectedWaypointPulsesWithTheSelectionTicker)
+{
+   StrongRefPtr<TickerValueData<float>> table(new TickerValueData<float>());
+   table->values = {2.0f, 2.0f, 2.0f};
+   manager->registerTickerData("WaypointSelectionTicker", table.get());
+   PlanEditor& editor = PlanEditor::get();
+   editor.tickers[0] = manager->addValueTicker("WaypointSelectionTicker");
+   ASSERT_NE(editor.tickers[0], nullptr);
+   plan->edges[2]->start.position = Point2F(300.7f, 100.6f);
+   editor.selected.edge = plan->edges[2];
+   editor.selected.time = 0.0f;
+   manager->drawPlans();
+   ASSERT_EQ(shown(114, 30), 1u) << "in the neutral pool";
+   PFXInstance* pulse = manager->planElements()->typeAt(114)->poolOfKind(30)->inUse[0];
+   const MatrixF& placed = pulse->objects[0]->transformRef();
+   const Point3F expected = gameToWorldCoord(Point3F(300, 100, 0.1f), true);
+   EXPECT_NEAR(placed.getPosition().x, expected.x, 1e-4f) << "at whole game units";
+   EXPECT_NEAR(placed.getPosition().y, expected.y, 1e-4f);
+   EXPECT_NEAR(placed.getColumn(0).len(), 0.2f, 1e-4f) << "the ticker's value times 0.1";
+
+   // Not for an invalid waypoint, a selected order, a unit waiting to deploy or without a ticker.
+   plan->edges[2]->asPlanTimeEdge()->invalidSpot = true;
+   manager->drawPlans();
+   EXPECT_EQ(shown(114, 30), 0u);
+   plan->edges[2]->asPlanTimeEdge()->invalidSpot = false;
+   editor.selected.order = icon;
+   manager->drawPlans();
+   EXPECT_EQ(shown(114, 30), 0u);
+   editor.selected.order = nullptr;
+   gWaitingToDeployUnit = true;
+   manager->drawPlans();
+   gWaitingToDeployUnit = false;
+   EXPECT_EQ(shown(114, 30), 0u);
+   manager->removeValueTicker(editor.tickers[0]);
+   editor.tickers[0] = nullptr;
+   manager->drawPlans();
+   EXPECT_EQ(shown(114, 30), 0u);
+}
+
+TEST_F(PlanDisplayTest, TestedLinesStopAtTheFirstWall)
+{
+   state->terrain->walls.push_back(GameTest::castFixtureWall(200, 0, 10, 400, false));
+   const struct
+   {
+      Point2F from, to;
+      bool showRest, extend;
+      F32 stopX;
+      U32 dotted, ignored;
+   } rows[] = {
+       {Point2F(100, 50), Point2F(150, 50), true, false, 150, 1, 0},
+       {Point2F(100, 50), Point2F(300, 50), true, false, 200, 1, 1},
+       {Point2F(100, 50), Point2F(300, 50), false, false, 200, 1, 0},
+       {Point2F(100, 50), Point2F(150, 50), true, true, 200, 1, 1},
+   };
+   for (const auto& row : rows)
+   {
+      PlanDrawContext context;
+      context.displayStyle = 1;
+      context.setElementKind(3);
+      const Point2F stop = drawTestedLine(context, 117, row.from, row.to, row.showRest, row.extend);
+      SCOPED_TRACE(testing::Message()
+                   << "to " << row.to.x << " rest " << row.showRest << " extend " << row.extend);
+      EXPECT_NEAR(stop.x, row.stopX, 1e-3f);
+      EXPECT_NEAR(stop.y, 50.0f, 1e-3f);
+      EXPECT_EQ(shown(117, 31), row.dotted);
+      EXPECT_EQ(shown(119, 31), row.ignored);
+      releaseDrawnPlanPieces();
+   }
+   manager->setTurnState(nullptr);
+   PlanDrawContext context;
+   context.displayStyle = 1;
+   context.setElementKind(3);
+   const Point2F none = drawTestedLine(context, 117, Point2F(0, 0), Point2F(10, 0), true, false);
+   EXPECT_EQ(none.x, -1.0f);
+   EXPECT_EQ(none.y, -1.0f);
+   EXPECT_EQ(drawnPlanPieceCount(), 0u);
+}
+
+TEST_F(PlanDisplayTest, TheCursorLineRunsFromTheSelectedPointToTheMouse)
+{
+   std::unique_ptr<GamePlayerData> data(new GamePlayerData());
+   data->maxRange = 100.0f;
+   unit->dataBlock = data.get();
+   GameTrigger* previousZone = manager->gameZoneTrigger();
+   GameTrigger zone("GameZone", RectF(0, 0, 1000, 1000));
+   PlanEditor& editor = PlanEditor::get();
+   editor.selected.edge = plan->edges[1];
+   editor.selected.percent = 0.5f;
+   editor.mouseGroundPointSet = true;
+   const struct
+   {
+      bool withZone;
+      Point2F mouse;
+      U32 dotted, ignored;
+   } rows[] = {
+       {false, Point2F(200, 150), 0, 0}, // no game zone
+       {true, Point2F(200, 150), 1, 0},  // within reach
+       {true, Point2F(200, 300), 0, 1},  // beyond it
+       {true, Point2F(200, 2000), 0, 0}, // the mouse outside the zone
+   };
+   for (const auto& row : rows)
+   {
+      manager->setGameZoneTrigger(row.withZone ? &zone : nullptr);
+      editor.mouseGroundPoint = row.mouse;
+      manager->drawPlans();
+      SCOPED_TRACE(testing::Message() << "mouse " << row.mouse.y << " zone " << row.withZone);
+      EXPECT_EQ(shown(117, 31), row.dotted);
+      EXPECT_EQ(shown(119, 31), row.ignored);
+   }
+   // The dotted line starts at the selected point (200, 100), halfway along the first leg.
+   editor.mouseGroundPoint = Point2F(200, 150);
+   manager->drawPlans();
+   const Point3F mid = gameToWorldCoord(Point3F(200, 125, 0), true);
+   EXPECT_NEAR(placeOf(117, 31).x, mid.x, 1e-4f);
+   EXPECT_NEAR(placeOf(117, 31).y, mid.y, 1e-4f);
+   // Nothing once playback has left the turn start.
+   manager->playbackTime = manager->turnStartTime + 100.0f;
+   manager->drawPlans();
+   EXPECT_EQ(shown(117, 31), 0u);
+   manager->playbackTime = manager->turnStartTime;
+   manager->setGameZoneTrigger(previousZone);
+   unit->dataBlock = nullptr;
+}
+
+TEST_F(PlanDisplayTest, SelectionRingsMarkTheSelectedOrderAndTheHoveredTarget)
+{
+   OrderStack* stack = plan->edges[2]->stacks[0];
+   Order* aimed = new EmptyOrder();
+   aimed->iconIndex = 50;
+   aimed->targetIconIndex = 61;
+   aimed->targetPoint = Point2F(500, 100);
+   stack->orders.push_back(aimed);
+   PlanEditor& editor = PlanEditor::get();
+   manager->drawPlans();
+   EXPECT_EQ(shown(77, 31), 0u) << "nothing selected or hovered";
+
+   editor.selected.order = icon;
+   manager->drawPlans();
+   ASSERT_EQ(shown(77, 31), 1u);
+   const Point3F at = gameToWorldCoord(Point3F(icon->iconPos.x, icon->iconPos.y, 0.1f), true);
+   EXPECT_NEAR(placeOf(77, 31).x, at.x, 1e-4f);
+   icon->showSelectionRing = false;
+   manager->drawPlans();
+   EXPECT_EQ(shown(77, 31), 0u) << "an order without its ring";
+   icon->showSelectionRing = true;
+   editor.dragInProgress = true;
+   editor.mouseOverSelected.order = icon;
+   manager->drawPlans();
+   EXPECT_EQ(shown(77, 31), 0u) << "the drop target shows none";
+   editor.dragInProgress = false;
+   editor.selected.order = nullptr;
+
+   // The mouse over the target icon rings the target, a little larger than an icon.
+   editor.mouseOverSelected.order = aimed;
+   editor.mouseOverSelected.secondary = true;
+   manager->drawPlans();
+   ASSERT_EQ(shown(77, 31), 2u) << "the hovered icon and its target";
+   const Point3F target = gameToWorldCoord(Point3F(500, 100, 0.1f), true);
+   bool ringed = false;
+   for (U32 i = 0; i < 2; i++)
+   {
+      const MatrixF& placed =
+          manager->planElements()->typeAt(77)->poolOfKind(31)->inUse[i]->objects[0]->transformRef();
+      if (std::fabs(placed.getPosition().x - target.x) < 1e-4f)
+      {
+         ringed = true;
+         EXPECT_NEAR(placed.getColumn(0).len(), 0.1f * 25.0f, 1e-4f);
+      }
+   }
+   EXPECT_TRUE(ringed);
+}
+
+TEST_F(PlanDisplayTest, WaypointWallsStandAtEveryWaypointButTheLast)
+{
+   gEnableWaypointWalls = true;
+   manager->drawPlans();
+   EXPECT_EQ(manager->planElements()->waypointWallCount(), 2u);
+   gEnableWaypointWalls = false;
+   manager->onStartRender();
+   manager->drawPlans();
+   EXPECT_EQ(manager->planElements()->waypointWallCount(), 0u) << "the frame start forgets them";
+   // The first pass of a pivot plan draws no extras: only the range's waypoints get walls.
+   gEnableWaypointWalls = true;
+   plan->pivotEdge = plan->edges[2]->asPlanTimeEdge();
+   manager->drawPlans();
+   EXPECT_EQ(manager->planElements()->waypointWallCount(), 1u);
+   gEnableWaypointWalls = false;
+}
+TEST_F(PlanDisplayTest, AnOrdersLabelSpansPartOfItsIconAboveIt)
+{
+   addChild<SceneObject>(makePrefab("GlyphOne"));
+   manager->registerDynamicPrefab(glyphRecord("PET_GlyphOne", "GlyphOne"));
+   manager->planElements()->initTypes();
+   eval("declarePrefabFont(1, \"49;PET_GlyphOne\", 12);");
+   icon->text = "11";
+   manager->drawPlans();
+   EXPECT_EQ(shown(192, 31), 0u) << "no label unless asked";
+   icon->showText = true;
+   manager->drawPlans();
+   ASSERT_EQ(shown(192, 31), 2u);
+   const Point3F first = placeOf(192, 31, 0), second = placeOf(192, 31, 1);
+   const Point3F above = gameToWorldCoord(Point3F(icon->iconPos.x, icon->iconPos.y, 11.0f), true);
+   EXPECT_NEAR(first.z, above.z, 1e-4f) << "at game height 11";
+   // The text is scaled to 0.6 of an icon (world units): both glyphs lie within that span around
+   // the icon.
+   const F32 span = 0.1f * 0.6f * kOrderIconSize;
+   for (const Point3F& glyph : {first, second})
+   {
+      EXPECT_GE(glyph.x, above.x - span * 0.5f - 1e-4f);
+      EXPECT_LE(glyph.x, above.x + span * 0.5f + 1e-4f);
+   }
+   EXPECT_LT(first.x, second.x);
+   icon->text = "";
+   manager->drawPlans();
+   EXPECT_EQ(shown(192, 31), 0u) << "an empty text draws nothing";
+   clearPrefabFonts();
 }
 } // namespace
