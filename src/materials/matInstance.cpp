@@ -319,6 +319,13 @@ void MatInstance::applySceneConstants(SceneRenderState* state, const SceneData& 
    const bool ownVisibility =
        overrides && (mOverrideBinding.flags & MaterialOverrideBinding::ControlsVisibility);
    mProcessedMaterial->setWritesVisibility(!ownVisibility);
+   if (overrides)
+   {
+      const MaterialOverrideUniform::ScrollOverride& scroll = overrides->scrollOverride();
+      mProcessedMaterial->setScrollOverride(scroll.enabled, scroll.factors, scroll.rotation);
+   }
+   else
+      mProcessedMaterial->setScrollOverride(false, Point2F(0.0f, 0.0f), 0.0f);
    // An override object deleted since the last draw leaves no values behind.
    if (!overrides)
       restoreOverriddenConstants();

@@ -1188,17 +1188,19 @@ void ProcessedMaterial::applyTextureTransforms(U32 passIndex)
    const Material::StageAnimation& anim = mat.stageAnimation(stage);
    const F32 wave = waveValue(stage);
    const bool waving = (flags & Material::Wave) != 0;
+   const Point2F& dir = mat.mScrollDir[stage];
+   // An instance's override replaces the clock's offset and rotation for its own draws only: the
+   // material's animation state, which every instance shares, goes on untouched.
+   const Point2F offset =
+       mScrollOverridden ? Point2F(mScrollFactors.x * dir.x, mScrollFactors.y * dir.y) : anim.scrollOffset;
+   const F32 rotation = mScrollOverridden ? mScrollRotation : anim.rotPos;
 
    MatrixF m;
    if (flags & Material::Scroll)
-   {
-      const Point2F& dir = mat.mScrollDir[stage];
-      m.setPosition(waving ? Point3F(wave * dir.x, wave * dir.y, 1.0f)
-                           : Point3F(anim.scrollOffset.x, anim.scrollOffset.y, 1.0f));
-   }
+      m.setPosition(waving ? Point3F(wave * dir.x, wave * dir.y, 1.0f) : Point3F(offset.x, offset.y, 1.0f));
    if (flags & Material::Rotate)
    {
-      const F32 angle = waving ? wave * 2.0f * 3.14159265f : anim.rotPos;
+      const F32 angle = waving ? wave * 2.0f * 3.14159265f : rotation;
       m = MatrixF();
       m(0, 0) = cosf(angle);
       m(0, 1) = -sinf(angle);

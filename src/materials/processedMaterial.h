@@ -15,6 +15,7 @@
 #include "materials/materialParameters.h"
 #include "materials/materialPassData.h"
 #include "math/mMatrix.h"
+#include "math/mPoint2.h"
 #include "shaderGeneration/featureSet.h"
 
 class GFXPrimitiveBuffer;
@@ -177,6 +178,14 @@ public:
    MaterialParameterHandle lookupParameter(StringTableEntry name) { return mParameters.lookupHandle(name); }
    /// While false the scene's visibility is left to the instance's own value.
    void setWritesVisibility(bool value) { mWritesVisibility = value; }
+   /// While on, the texture transforms take each stage's scroll offset as the factors times its
+   /// scroll direction and its rotation position as the one given, instead of the material's clock.
+   void setScrollOverride(bool on, const Point2F& factors, F32 rotation)
+   {
+      mScrollOverridden = on;
+      mScrollFactors = factors;
+      mScrollRotation = rotation;
+   }
    /// Writes the material's own stage values into every pass again (after override values that
    /// replaced some of them went away).
    void restoreMaterialConstants();
@@ -222,6 +231,9 @@ protected:
    bool mUsesBackBuffer = false;
    bool mPreserveAtlas = false;
    bool mWritesVisibility = true;
+   bool mScrollOverridden = false;
+   Point2F mScrollFactors = Point2F(0.0f, 0.0f);
+   F32 mScrollRotation = 0.0f;
    MaterialParameterTable mParameters;
 
    /// The instance records of an instanced material and the formats they are drawn with.

@@ -26,6 +26,21 @@ public:
    void loadStageTextures() override { mStageTexturesLoaded = true; }
 };
 
+/// An instance whose compiled form is a TexturedMaterial, so that its override object takes part.
+class TexturedInstance : public MatInstance
+{
+public:
+   TexturedInstance(Material& material, GFXTextureObject* texture) : MatInstance(material), mTexture(texture)
+   {
+   }
+
+protected:
+   ProcessedMaterial* newProcessedMaterial() override { return new TexturedMaterial(*mMaterial, mTexture); }
+
+private:
+   GFXTextureObject* mTexture;
+};
+
 class MaterialGL : public MaterialGLTest::ShaderGenFixture
 {
 protected:
@@ -38,8 +53,9 @@ protected:
 
    /// Draws a 2x2 checker (rows from the bottom up: red green, then blue white) through the material
    /// as its diffuse map, and checks that the left half shows it filtered between texel centres and
-   /// moved right by 'scrollU' of the texture (wrapping), the right half black.
-   void expectCheckerDrawn(Material& material, F32 scrollU)
+   /// moved right by 'scrollU' of the texture (wrapping), the right half black. With an override
+   /// object, the checker is drawn through an instance holding it.
+   void expectCheckerDrawn(Material& material, F32 scrollU, MaterialOverrideUniform* overrides = nullptr)
    {
       GBitmap* checker = new GBitmap(2, 2, false, GFXFormatR8G8B8);
       const U8 texels[2][2][3] = {{{255, 0, 0}, {0, 255, 0}}, {{0, 0, 255}, {255, 255, 255}}};
@@ -49,17 +65,30 @@ protected:
       GFXTexHandle texture = GFXTexHandle::fromBitmap(checker, &GFXDefaultStaticDiffuseProfile, true);
       ASSERT_TRUE(bool(texture));
 
-      TexturedMaterial processed(material, texture);
       ShaderFeatureSet requested;
       requested.insert(MFT_VertTransform);
       requested.insert(MFT_DiffuseMap);
       requested.insert(MFT_TexAnim);
-      ASSERT_TRUE(processed.build(requested, GFXVertexPNT::format()));
+      std::unique_ptr<TexturedMaterial> own;
+      std::unique_ptr<TexturedInstance> instance;
+      if (overrides)
+      {
+         instance.reset(new TexturedInstance(material, texture));
+         ASSERT_TRUE(instance->initFeatures(requested, GFXVertexPNT::format()));
+         instance->setUserObject(overrides);
+      }
+      else
+      {
+         own.reset(new TexturedMaterial(material, texture));
+         ASSERT_TRUE(own->build(requested, GFXVertexPNT::format()));
+      }
+      ProcessedMaterial& processed = instance ? *instance->processedMaterial() : *own;
       ASSERT_EQ(processed.getNumPasses(), 1u);
       EXPECT_EQ(processed.getPass(0)->textures[0].get(), texture.get());
 
       mDevice->clearTargets(GFXClearTarget | GFXClearZBuffer, ColorI(0, 0, 0, 255), 1.0f, 0);
-      drawLeftHalf(processed);
+      MaterialGLTest::drawLeftHalf(mDevice, processed, MaterialGLTest::plainSceneData(), -1.0f,
+                                   instance.get());
       std::unique_ptr<GBitmap> frame(readFrame());
       ASSERT_NE(frame, nullptr);
       const U32 w = U32(windowWidth()), h = U32(windowHeight());
@@ -239,6 +268,41 @@ TEST_F(MaterialGL, ScrollingMovesTheTextureWithTheDrivenClock)
    Sim::advanceTime(1000);
    MaterialManager::get()->updateTime();
    expectCheckerDrawn(material, 0.5f);
+}
+
+TEST_F(MaterialGL, AnInstancesScrollOverrideReplacesTheClockForItsOwnDraws)
+{
+   // The clock has scrolled the material by half a texture; an instance whose override object is on
+   // draws at the factors times the scroll direction instead, whatever the clock says.
+   const struct
+   {
+      const char* what;
+      bool enabled;
+      Point2F factors;
+      F32 scrollU;
+   } cases[] = {
+       {"override on", true, Point2F(0.25f, 0.25f), 0.25f},
+       {"override on at zero", true, Point2F(0.0f, 0.0f), 0.0f},
+       {"only the first factor across a direction along u", true, Point2F(0.75f, 0.5f), 0.75f},
+       {"override off", false, Point2F(0.25f, 0.25f), 0.5f},
+   };
+   Material material;
+   material.mDoubleSided = true;
+   material.mAnimFlags[0] = Material::Scroll;
+   material.mScrollDir[0] = Point2F(1.0f, 0.0f);
+   material.mScrollSpeed[0] = 0.5f;
+   Sim::advanceTime(1000);
+   MaterialManager::get()->updateTime();
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.what);
+      MaterialOverrideUniform overrides;
+      overrides.scrollOverride().enabled = c.enabled;
+      overrides.scrollOverride().factors = c.factors;
+      expectCheckerDrawn(material, c.scrollU, &overrides);
+      // The material itself is not moved: drawn without the override it is where the clock put it.
+      expectCheckerDrawn(material, 0.5f);
+   }
 }
 
 TEST_F(MaterialGL, MissingDiffuseMapShowsTheMissingTextureImage)

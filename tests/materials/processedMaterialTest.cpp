@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
@@ -790,8 +791,15 @@ TEST_F(ProcessedMaterialTest, TextureAnimationMatricesFollowTheStageAnimation)
       F32 x, y, z; // "$texMat" translation
       F32 nextX;   // "$nextFrameTexMat" x translation
       F32 interpolant;
+      // An instance's scroll override: while on, the offset is the factors times the scroll
+      // direction and the rotation its own, instead of the clock's.
+      bool overridden = false;
+      Point2F factors = Point2F(0.0f, 0.0f);
+      F32 rotation = 0.0f;
+      F32 cosAngle = 1.0f; // "$texMat" (0, 0), checked for rotating stages
    };
-   // Flags: 1 scroll, 4 wave, 16 sequence.
+   const F32 halfPi = 1.5707964f;
+   // Flags: 1 scroll, 2 rotate, 4 wave, 16 sequence.
    const Case cases[] = {
        {"scroll", "animFlags[0] = 1; scrollDir[0] = \"1 0.5\"; scrollSpeed[0] = 0.5;", 500, 0.25f, 0.125f,
         1.0f, 0.25f, 0.0f},
@@ -812,6 +820,12 @@ TEST_F(ProcessedMaterialTest, TextureAnimationMatricesFollowTheStageAnimation)
         "animFlags[0] = 1; scrollDir[0] = \"1 0\"; scrollSpeed[0] = 1; "
         "codeControlledAnim = true;",
         500, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f},
+       {"rotate", "animFlags[0] = 2; rotSpeed[0] = 1;", 500, 0.5f, 0.5f, 0.0f, 0.5f, 0.0f, false,
+        Point2F(0.0f, 0.0f), 0.0f, std::cos(0.5f)},
+       {"scrollOverridden", "animFlags[0] = 1; scrollDir[0] = \"1 0.5\"; scrollSpeed[0] = 0.5;", 500, 0.5f,
+        1.0f, 1.0f, 0.5f, 0.0f, true, Point2F(0.5f, 2.0f)},
+       {"rotateOverridden", "animFlags[0] = 2; rotSpeed[0] = 1;", 500, 0.5f, 0.5f, 0.0f, 0.5f, 0.0f, true,
+        Point2F(0.0f, 0.0f), halfPi, 0.0f},
    };
    for (const Case& test : cases)
    {
@@ -823,6 +837,7 @@ TEST_F(ProcessedMaterialTest, TextureAnimationMatricesFollowTheStageAnimation)
       RecordedConstants& constants = *processed.shader->buffer;
       Sim::advanceTime(test.advanceMs);
       manager().updateTime();
+      processed.setScrollOverride(test.overridden, test.factors, test.rotation);
       SceneData data;
       data.init(nullptr);
       processed.applySceneConstants(nullptr, data, 0);
@@ -831,6 +846,18 @@ TEST_F(ProcessedMaterialTest, TextureAnimationMatricesFollowTheStageAnimation)
       EXPECT_NEAR(texMat[3], test.x, 1e-5f);
       EXPECT_NEAR(texMat[7], test.y, 1e-5f);
       EXPECT_NEAR(texMat[11], test.z, 1e-5f);
+      if (m->mAnimFlags[0] & Material::Rotate)
+      {
+         EXPECT_NEAR(texMat[0], test.cosAngle, 1e-5f);
+      }
+      // The override changes what this draw sends, not the material's clock, which all its
+      // instances share.
+      if (test.overridden)
+      {
+         const U32 flags = m->mAnimFlags[0];
+         EXPECT_NEAR(m->stageAnimation(0).scrollOffset.x, (flags & Material::Scroll) ? 0.25f : 0.0f, 1e-5f);
+         EXPECT_NEAR(m->stageAnimation(0).rotPos, (flags & Material::Rotate) ? 0.5f : 0.0f, 1e-5f);
+      }
       ASSERT_EQ(constants.values["$nextFrameTexMat"].size(), 16u);
       EXPECT_NEAR(constants.values["$nextFrameTexMat"][3], test.nextX, 1e-5f);
       EXPECT_NEAR(constants.values["$frameInterpolant"][0], test.interpolant, 1e-5f);
