@@ -224,11 +224,15 @@ F32 CameraLine::applyValuesAt(F32 t)
    const char* moBlur[2] = {"doSetMoBlurParams", blur};
    callIfDefined(2, moBlur);
 
+   // Without FOV keys the camera keeps its view; keyed values are held to what setFov accepts.
    const F32 fov = fovCurve().sample(t);
-   setCameraFovNow(fov);
+   if (fovCurve().keys.empty())
+      return fov;
+   const F32 degrees = std::clamp(fov, GameFunctions::MinFov, GameFunctions::MaxFov);
+   setCameraFovNow(degrees);
    if (SceneManager::isEditorEnabled())
-      Con::writeFloatVariable("$pref::WorldEditor::cameraFOV", fov);
-   return fov;
+      Con::writeFloatVariable("$pref::WorldEditor::cameraFOV", degrees);
+   return degrees;
 }
 
 // --- console functions -----------------------------------------------------------------------------

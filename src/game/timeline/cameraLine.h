@@ -133,7 +133,8 @@ public:
    /// Failures leave the reset line with its first time entry and print an error line.
    void importCameraShape(const char* path);
    /// Hands the depth-of-field and motion-blur values at t to "doSetDOFFocusParams" and
-   /// "doSetMoBlurParams" and makes the FOV curve's value the camera's field of view, returned.
+   /// "doSetMoBlurParams" and makes the FOV curve's value (held to 1..179) the camera's field of view,
+   /// returned; without FOV keys the camera keeps its view and -1 is returned.
    F32 applyValuesAt(F32 t);
 
    // --- signals ------------------------------------------------------------------------------------------

@@ -49,7 +49,20 @@ bool hasTargets(const CameraLine& source, const char* operation, const char* fil
    Con::errorPrintf("%s - no camera targets in \"%s\"", operation, file ? file : "");
    return false;
 }
+/// The longest pass: 500 s of playback.
+constexpr S32 kMaxSteps = 100000;
 } // namespace
+
+S32 passStepCount(F32 from, F32 to, bool inclusive)
+{
+   const F32 span = (to - from) / kStep;
+   if (!(span >= 0.0f))
+      return 0;
+   if (span >= F32(kMaxSteps))
+      return kMaxSteps;
+   const S32 whole = S32(std::floor(span));
+   return inclusive || F32(whole) < span ? whole + 1 : whole;
+}
 
 bool addCameraNoise(CameraLine& line, const CameraLine& source, F32 from, F32 to)
 {
@@ -58,8 +71,9 @@ bool addCameraNoise(CameraLine& line, const CameraLine& source, F32 from, F32 to
    const F32 c = CameraLine::sampleTimeProgram(line.camTimeProgram, from);
    const F32 d = CameraLine::sampleTimeProgram(line.camTimeProgram, to);
    Vector<CameraFrame> targets;
-   for (F32 v = from; v <= to; v += kStep)
+   for (S32 i = 0, n = passStepCount(from, to, true); i < n; i++)
    {
+      const F32 v = from + kStep * F32(i);
       const F32 k = CameraLine::sampleTimeProgram(line.camTimeProgram, v);
       targets.push_back(movedTarget(line, source, k, k - c, 1.0f));
    }
@@ -78,8 +92,9 @@ bool addCameraShake(CameraLine& line, const CameraLine& source, F32 from, F32 to
    const F32 length = source.targetProgram.last().time;
    Vector<CameraFrame> targets;
    F32 lastUsed = d;
-   for (F32 v = from; v <= to; v += kStep)
+   for (S32 i = 0, n = passStepCount(from, to, true); i < n; i++)
    {
+      const F32 v = from + kStep * F32(i);
       const F32 k = CameraLine::sampleTimeProgram(line.camTimeProgram, v);
       const F32 u = elapsedInPlayback ? v - from : k - d;
       if ((longest >= 0.0f && u > longest) || u > length)

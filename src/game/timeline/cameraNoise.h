@@ -7,6 +7,10 @@
 
 class CameraLine;
 
+/// The number of 5 ms playback steps from 'from' up to 'to' (inclusive when asked), at most 100000
+/// (500 s), so that a huge or non-number window cannot stall a pass.
+S32 passStepCount(F32 from, F32 to, bool inclusive);
+
 /// Every 5 ms of playback from..to: the target moved by the source's target wobble, turned into the
 /// view and scaled by the view distance; the targets of that camera-time window are replaced. False,
 /// with an error line, for a source without targets.

@@ -320,8 +320,9 @@ ConsoleMethod(ScriptCamLine, getCenteringAroundPlayer, void, 7, 7, "(unit, from,
    CameraLine& shot = object->line;
    const FrozenUnit frozen(unit, frozenTime(*timeline, to));
    Vector<CameraFrame> positions, targets;
-   for (F32 v = from; v < to; v += kPassStep)
+   for (S32 i = 0, n = passStepCount(from, to, false); i < n; i++)
    {
+      const F32 v = from + kPassStep * F32(i);
       const PassTimes at = passTimes(*timeline, v, offset);
       const Point3F u = passUnit(freeze ? &frozen : nullptr, unit, at.sim);
       positions.push_back(frameAt(at.camera, CameraLine::sampleFrames(shot.posProgram, at.camera) + u));
@@ -347,8 +348,9 @@ ConsoleMethod(ScriptCamLine, getTargettingBall, void, 9, 9,
        gameToWorldCoord(cameraFocusPointAt(passTimes(*timeline, from, 0.0f).sim, &startHolder), false);
    Point3F lastBall = start;
    Vector<CameraFrame> targets;
-   for (F32 v = from; v < to; v += kPassStep)
+   for (S32 i = 0, n = passStepCount(from, to, false); i < n; i++)
    {
+      const F32 v = from + kPassStep * F32(i);
       const PassTimes at = passTimes(*timeline, v, offset);
       S32 holder = -1;
       Point3F ball = gameToWorldCoord(cameraFocusPointAt(at.sim, &holder), false);
@@ -379,8 +381,9 @@ ConsoleMethod(ScriptCamLine, getTargettingPlayer, void, 11, 11,
    const Point3F start = worldUnitAt(passTimes(*timeline, from, 0.0f).sim, unit, true);
    const FrozenUnit frozen(unit, frozenTime(*timeline, to));
    Vector<CameraFrame> targets;
-   for (F32 v = from; v < to; v += kPassStep)
+   for (S32 i = 0, n = passStepCount(from, to, false); i < n; i++)
    {
+      const F32 v = from + kPassStep * F32(i);
       const PassTimes at = passTimes(*timeline, v, offset);
       const Point3F u = passUnit(freeze ? &frozen : nullptr, unit, at.sim);
       const Point3F nearest = nearestOnView(shot, at.camera, u);

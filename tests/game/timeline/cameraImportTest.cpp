@@ -309,3 +309,16 @@ TEST_F(CameraImport, AppliedValuesReachTheScriptsAndTheFieldOfView)
    EXPECT_NEAR(GameFunctions::targetCameraFov(), 45.0f, 1e-3f);
    EXPECT_NEAR(timeline().applyValuesAt(1000.0f), 60.0f, 1e-3f);
 }
+
+TEST_F(CameraImport, TheFieldOfViewIsOnlySetFromKeysWithinItsRange)
+{
+   setCameraFovNow(70.0f);
+   CameraLine line;
+   line.reset();
+   EXPECT_EQ(line.applyValuesAt(0.0f), -1.0f);
+   EXPECT_EQ(GameFunctions::cameraFov(), 70.0f);
+   line.fovCurve().addKey(0.0f, 500.0f);
+   EXPECT_EQ(line.applyValuesAt(0.0f), GameFunctions::MaxFov);
+   EXPECT_EQ(GameFunctions::cameraFov(), GameFunctions::MaxFov);
+   EXPECT_EQ(GameFunctions::targetCameraFov(), GameFunctions::MaxFov);
+}

@@ -250,3 +250,24 @@ TEST_F(CameraShot, NoiseTwiceAddsTwiceAndEmptySourcesAreRefused)
    for (U32 i = 0; i < before.size(); i++)
       EXPECT_EQ(timeline().targetProgram[i].position, before[i].position);
 }
+
+TEST_F(CameraShot, PassWindowsAreCountedInWholeStepsAndCapped)
+{
+   struct Case
+   {
+      F32 from, to;
+      bool inclusive;
+      S32 steps;
+   };
+   const Case cases[] = {
+       {0, 1000, true, 201}, {0, 1000, false, 200}, {0, 1002, false, 201},    {10, 5, true, 0},
+       {0, 0, true, 1},      {0, 0, false, 0},      {0, 1e12f, true, 100000}, {0, std::nanf(""), true, 0},
+   };
+   for (const Case& c : cases)
+      EXPECT_EQ(passStepCount(c.from, c.to, c.inclusive), c.steps)
+          << c.from << " " << c.to << " " << c.inclusive;
+   // A huge window ends, with at most the capped number of frames.
+   fillView(timeline(), 40);
+   ASSERT_TRUE(addCameraNoise(timeline(), risingSource(), 0, 1e12f));
+   EXPECT_LE(timeline().targetProgram.size(), 100002u);
+}
