@@ -3,10 +3,13 @@
 
 #include "console/console.h"
 #include "console/scriptEval.h"
+#include "game/encounter/gameCoordinates.h"
 #include "game/gameTestSupport.h"
 #include "game/timeline/cameraLine.h"
 #include "game/timeline/cameraNoise.h"
 #include "game/timeline/scriptCamLine.h"
+#include "game/timeline/timeline.h"
+#include "game/world/gamePlayer.h"
 #include "support/testSupport.h"
 
 #include <gtest/gtest.h>
@@ -270,4 +273,80 @@ TEST_F(CameraShot, PassWindowsAreCountedInWholeStepsAndCapped)
    fillView(timeline(), 40);
    ASSERT_TRUE(addCameraNoise(timeline(), risingSource(), 0, 1e12f));
    EXPECT_LE(timeline().targetProgram.size(), 100002u);
+}
+
+namespace
+{
+class CameraAim : public GameTest::TurnFixture
+{
+protected:
+   void SetUp() override
+   {
+      GameTest::TurnFixture::SetUp();
+      manager->renewCameraTimeline();
+      manager->clearTimelines();
+      shot = new ScriptCamLine();
+      ASSERT_TRUE(shot->registerWithSimNamed("AimShot"));
+      CameraLine& line = *manager->cameraTimeline();
+      line.camTimeProgram.push_back(shotEntry(0, 0));
+      line.camTimeProgram.push_back(shotEntry(100000, 100000));
+      line.simTimeProgram = line.camTimeProgram;
+   }
+   void TearDown() override
+   {
+      shot->deleteObject();
+      GameTest::TurnFixture::TearDown();
+   }
+
+   void ballAt(F32 time, const Point2F& game, S32 holder)
+   {
+      BallKeyframe key;
+      key.time = time;
+      key.position = gameToWorldCoordFrom2D(game, false);
+      key.holder = holder;
+      key.held = holder >= 0 ? 1 : 0;
+      manager->ballTimeline()->insertBallKeyframe(key);
+   }
+
+   ScriptCamLine* shot = nullptr;
+};
+} // namespace
+
+TEST_F(CameraAim, AimingAtTheBallHoldsItsLastFreePlaceOnceCaught)
+{
+   GamePlayer unit;
+   unit.id = 5;
+   Timeline& catcher = *manager->addUnitTimeline(unit);
+   MoveKeyframe stand;
+   stand.x = 300.0f;
+   stand.y = 300.0f;
+   catcher.moveProgram.push_back(stand);
+   // The catcher runs on with the ball.
+   stand.time = 4000.0f;
+   stand.x = 500.0f;
+   catcher.moveProgram.push_back(stand);
+   ballAt(0.0f, {0.0f, 0.0f}, -1);
+   ballAt(1000.0f, {100.0f, 0.0f}, -1);
+   ballAt(2000.0f, {300.0f, 300.0f}, 5);
+   ballAt(4000.0f, {300.0f, 300.0f}, 5);
+   shot->line.posProgram.push_back(shotFrame(0, Point3F(0, 0, 50)));
+   shot->line.targetProgram.push_back(shotFrame(0, Point3F(0, 1, 50)));
+   Con::evaluateScript("AimShot.getTargettingBall(0, 2500, 0, 0, 0, \"\", \"\");");
+   const Vector<CameraFrame>& targets = shot->line.targetProgram;
+   ASSERT_EQ(targets.size(), 500u);
+   // Playback 2500 is simulation time 3700: caught from 2000 on, the target stops where the ball
+   // was last free, having moved while it flew.
+   const Point3F last = targets.last().position;
+   S32 moving = 0;
+   for (const CameraFrame& frame : targets)
+   {
+      EXPECT_FALSE(std::isnan(frame.position.x));
+      if (toSimTime(frame.time) >= 2000.0f)
+      {
+         EXPECT_EQ(frame.position, last) << frame.time;
+      }
+      else if (frame.position != targets.first().position)
+         moving++;
+   }
+   EXPECT_GT(moving, 0);
 }
