@@ -126,6 +126,17 @@ public:
    /// curve and the section stay.
    void reset();
 
+   // --- camera shapes --------------------------------------------------------------------------------------
+
+   /// Resets the line, then keys it from the first sequence of the camera shape at 'path': the
+   /// "Camera" node's position, look-at point and roll, and the channel nodes' curves and switches.
+   /// Failures leave the reset line with its first time entry and print an error line.
+   void importCameraShape(const char* path);
+   /// Hands the depth-of-field and motion-blur values at t to "doSetDOFFocusParams" and
+   /// "doSetMoBlurParams" and makes the FOV curve's value (held to 1..179) the camera's field of view,
+   /// returned; without FOV keys the camera keeps its view and -1 is returned.
+   F32 applyValuesAt(F32 t);
+
    // --- signals ------------------------------------------------------------------------------------------
 
    /// The signals from 'from' up to 'to' (no bound for -1 or lower), ending after the play's end.
