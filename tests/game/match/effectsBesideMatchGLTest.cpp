@@ -33,11 +33,7 @@
 
 namespace
 {
-struct MatchRecord
-{
-   std::string log;
-   std::vector<S32> plannerSeeds;
-};
+using GameTest::MatchRecord;
 
 class EffectsBesideMatchGLTest : public MaterialGLTest::ShaderGenFixture
 {
@@ -97,19 +93,7 @@ protected:
    /// each stretch of ticks.
    MatchRecord play(const std::function<void()>& beside)
    {
-      GameTest::AIMatchOptions options;
-      options.levelPath = std::string(VL2_FIXTURES_DIR) + "/game/aiMatchSmall.txt";
-      options.folder = "game:";
-      options.nativeFolder = mGame->folder().path();
-      options.seed = 5;
-      options.turns = 2;
-      options.beside = beside;
-      GameTest::AIMatch match(options);
-      bool played = match.start();
-      for (S32 turn = 0; played && turn < options.turns; turn++)
-         played = match.playTurn();
-      EXPECT_TRUE(played) << match.error();
-      return {match.log(), match.plannerSeeds()};
+      return GameTest::playSmallMatchBeside(mGame->folder().path(), beside);
    }
 
    /// One frame on black of the objects' instances; counts the frames something showed in.
