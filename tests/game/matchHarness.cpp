@@ -818,4 +818,20 @@ bool AIMatch::run()
          return false;
    return true;
 }
+MatchRecord playSmallMatchBeside(const std::string& nativeFolder, const std::function<void()>& beside)
+{
+   AIMatchOptions options;
+   options.levelPath = std::string(VL2_FIXTURES_DIR) + "/game/aiMatchSmall.txt";
+   options.folder = "game:";
+   options.nativeFolder = nativeFolder;
+   options.seed = 5;
+   options.turns = 2;
+   options.beside = beside;
+   AIMatch match(options);
+   bool played = match.start();
+   for (S32 turn = 0; played && turn < options.turns; turn++)
+      played = match.playTurn();
+   EXPECT_TRUE(played) << match.error();
+   return {match.log(), match.plannerSeeds()};
+}
 } // namespace GameTest

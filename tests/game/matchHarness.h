@@ -243,4 +243,14 @@ private:
 U64 fileHash(const std::string& path);
 /// The file's bytes; "" when it cannot be read.
 std::string fileBytes(const std::string& path);
+/// What a match that must not change gives: its log and its planner seeds.
+struct MatchRecord
+{
+   std::string log;
+   std::vector<S32> plannerSeeds;
+};
+/// Plays two turns of the small planner match (tests/fixtures/game/aiMatchSmall.txt, seed 5) with
+/// its files in the folder mounted as "game:" at 'nativeFolder', 'beside' running beside it; a
+/// match that cannot be played is a test failure.
+MatchRecord playSmallMatchBeside(const std::string& nativeFolder, const std::function<void()>& beside);
 } // namespace GameTest

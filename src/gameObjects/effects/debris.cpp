@@ -229,7 +229,7 @@ void Debris::computeNewState(const Point3F& position, Point3F& velocity, F32 sec
    proposed = position + velocity * seconds;
 }
 
-bool Debris::bounce(const Point3F& from, const Point3F& to, F32 seconds)
+bool Debris::bounce(const Point3F& from, const Point3F& to, F32 seconds, MatrixF& pose)
 {
    const Point3F d = to - from;
    const F32 length = guardedLength(d);
@@ -247,7 +247,7 @@ bool Debris::bounce(const Point3F& from, const Point3F& to, F32 seconds)
    mVelocity *= mElasticity;
    // The centre stops one radius short of the hit point, then leaves along the new velocity.
    const F32 reach = std::max(0.0f, hit.t * (end - from).len() - mRadius);
-   placeAt(from + u * reach + mVelocity * seconds);
+   pose.setPosition(from + u * reach + mVelocity * seconds);
    mSpin *= mElasticity;
    return true;
 }
@@ -282,12 +282,15 @@ void Debris::advanceFrame(F32 seconds)
       const Point3F turn = mSpin * (seconds * 3.1415927f / 180.0f);
       MatrixF spun = transformRef();
       spun.mul(MatrixF(EulerAnglesF(turn.x, turn.y, turn.z)));
-      spun.setPosition(mLastPosition);
-      setTransform(spun);
 
+      // The spun pose is placed once, where the frame's move or bounce leaves it.
       Point3F proposed;
       computeNewState(mLastPosition, mVelocity, seconds, proposed);
-      if (bounce(mLastPosition, proposed, seconds))
+      const bool bounced = bounce(mLastPosition, proposed, seconds, spun);
+      if (!bounced)
+         spun.setPosition(proposed);
+      setTransform(spun);
+      if (bounced)
       {
          mBouncesLeft--;
          if (mBouncesLeft < 1)
@@ -310,8 +313,6 @@ void Debris::advanceFrame(F32 seconds)
                mStatic = true;
          }
       }
-      else
-         placeAt(proposed);
    }
 
    Point3F axis = -mVelocity;

@@ -165,8 +165,8 @@ public:
    /// Gravity and the speed cap over 'seconds': the new velocity and the proposed position.
    void computeNewState(const Point3F& position, Point3F& velocity, F32 seconds, Point3F& proposed) const;
    /// The ray from 'from' to one radius beyond 'to'; on a hit the velocity is reflected, the piece
-   /// moves to the hit and on, and true is answered.
-   bool bounce(const Point3F& from, const Point3F& to, F32 seconds);
+   /// moves to the hit and on (the position of 'pose'), and true is answered.
+   bool bounce(const Point3F& from, const Point3F& to, F32 seconds, MatrixF& pose);
 
    // --- what tests read --------------------------------------------------------------------------
    DebrisData* debrisData() const { return mDebrisData; }

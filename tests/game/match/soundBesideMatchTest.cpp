@@ -26,11 +26,7 @@
 
 namespace
 {
-struct MatchRecord
-{
-   std::string log;
-   std::vector<S32> plannerSeeds;
-};
+using GameTest::MatchRecord;
 
 /// The sound system on the null device with a random play list looping and, every eighth step, a
 /// scattered 3D one-shot; each step moves the sound clocks on by one tick and updates the system.
@@ -121,19 +117,7 @@ protected:
    /// each stretch of ticks.
    MatchRecord play(const std::function<void()>& beside)
    {
-      GameTest::AIMatchOptions options;
-      options.levelPath = std::string(VL2_FIXTURES_DIR) + "/game/aiMatchSmall.txt";
-      options.folder = "game:";
-      options.nativeFolder = volume.folder().path();
-      options.seed = 5;
-      options.turns = 2;
-      options.beside = beside;
-      GameTest::AIMatch match(options);
-      bool played = match.start();
-      for (S32 turn = 0; played && turn < options.turns; turn++)
-         played = match.playTurn();
-      EXPECT_TRUE(played) << match.error();
-      return {match.log(), match.plannerSeeds()};
+      return GameTest::playSmallMatchBeside(volume.folder().path(), beside);
    }
 
    GameVolume volume{false};
