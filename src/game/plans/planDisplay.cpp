@@ -7,6 +7,7 @@
 // nothing dangling. Drawing also lays out the rectangles picking reads. Main thread only.
 
 #include "game/display/pfxEffectPool.h"
+#include "game/display/planDrawContext.h"
 #include "game/display/planElementRegistry.h"
 #include "game/display/prefabFonts.h"
 #include "game/encounter/gameCoordinates.h"
@@ -18,7 +19,6 @@
 #include "game/match/valueTicker.h"
 #include "game/plans/order.h"
 #include "game/plans/plan.h"
-#include "game/plans/planDrawContext.h"
 #include "game/plans/planEditor.h"
 #include "game/world/angleGeometry.h"
 #include "game/world/effectHandle.h"

@@ -5,6 +5,7 @@
 
 #include "game/castFixture.h"
 #include "game/display/displayTestSupport.h"
+#include "game/display/planDrawContext.h"
 #include "game/display/planElementRegistry.h"
 #include "game/display/prefabFonts.h"
 #include "game/encounter/gameCoordinates.h"
@@ -14,7 +15,6 @@
 #include "game/match/valueTicker.h"
 #include "game/plans/order.h"
 #include "game/plans/plan.h"
-#include "game/plans/planDrawContext.h"
 #include "game/plans/planEditor.h"
 #include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
