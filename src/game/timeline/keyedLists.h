@@ -30,20 +30,33 @@ template<class Key> S32 search(const Vector<Key>& keys, F32 t)
 }
 
 /// Keys of the same time are overwritten and the walk goes on; the key goes in before the first later
-/// key, or at the end. An insert at a time already present so leaves two equal keys.
+/// key, or at the end. An insert at a time already present so leaves two equal keys. The keys are in
+/// time order, so the equal run and the place are found by halving (a camera pass adds a key every
+/// 5 ms over spans a script chooses: a walk from the front made such a pass quadratic).
 template<class Key> void insertSorted(Vector<Key>& keys, const Key& key)
 {
-   for (U32 i = 0; i < keys.size(); i++)
+   // A time that is no number equals and follows nothing: it goes at the end.
+   if (!(key.time == key.time))
    {
-      if (keys[i].time == key.time)
-         keys[i] = key;
-      else if (keys[i].time > key.time)
-      {
-         keys.insert(i, key);
-         return;
-      }
+      keys.push_back(key);
+      return;
    }
-   keys.push_back(key);
+   U32 lo = 0, hi = keys.size();
+   while (lo < hi)
+   {
+      const U32 mid = lo + (hi - lo) / 2;
+      if (keys[mid].time < key.time)
+         lo = mid + 1;
+      else
+         hi = mid;
+   }
+   U32 at = lo;
+   while (at < keys.size() && keys[at].time == key.time)
+      keys[at++] = key;
+   if (at == keys.size())
+      keys.push_back(key);
+   else
+      keys.insert(at, key);
 }
 
 /// The index of the first key whose time is not smaller than t, searching from 'start'.

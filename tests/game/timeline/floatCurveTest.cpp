@@ -41,6 +41,9 @@ TEST(FloatCurve, AddKeyKeepsTimeOrderAndDoublesAnEqualTime)
         {{100, 1}, {300, 3}, {100, 5}},
         {{100, 5}, {100, 5}, {300, 3}}},
        {"an equal last time is overwritten and appended", {{100, 1}, {100, 2}}, {{100, 2}, {100, 2}}},
+       {"a run of equal times is overwritten and the key goes in after it",
+        {{100, 1}, {100, 1}, {200, 2}, {50, 0}, {100, 7}},
+        {{50, 0}, {100, 7}, {100, 7}, {100, 7}, {200, 2}}},
    };
    for (const Case& c : cases)
       EXPECT_EQ(keysOf(curveOf(c.inserted)), c.expected) << c.what;
