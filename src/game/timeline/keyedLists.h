@@ -29,10 +29,11 @@ template<class Key> S32 search(const Vector<Key>& keys, F32 t)
    return lo;
 }
 
-/// Keys of the same time are overwritten and the walk goes on; the key goes in before the first later
-/// key, or at the end. An insert at a time already present so leaves two equal keys. The keys are in
-/// time order, so the equal run and the place are found by halving (a camera pass adds a key every
-/// 5 ms over spans a script chooses: a walk from the front made such a pass quadratic).
+/// Keys of the same time are overwritten and the key goes in after them, before the first later key
+/// or at the end, so that an insert at a time already present leaves two equal keys. A time held twice
+/// already is only overwritten: a camera pass adds a key every 5 ms, and over a stretch where its
+/// time program stands still every key falls on one time, which would pile up without end. The keys
+/// are in time order, so their place is found by halving.
 template<class Key> void insertSorted(Vector<Key>& keys, const Key& key)
 {
    // A time that is no number equals and follows nothing: it goes at the end.
@@ -53,6 +54,8 @@ template<class Key> void insertSorted(Vector<Key>& keys, const Key& key)
    U32 at = lo;
    while (at < keys.size() && keys[at].time == key.time)
       keys[at++] = key;
+   if (at - lo >= 2)
+      return;
    if (at == keys.size())
       keys.push_back(key);
    else

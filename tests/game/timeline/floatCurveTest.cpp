@@ -41,9 +41,12 @@ TEST(FloatCurve, AddKeyKeepsTimeOrderAndDoublesAnEqualTime)
         {{100, 1}, {300, 3}, {100, 5}},
         {{100, 5}, {100, 5}, {300, 3}}},
        {"an equal last time is overwritten and appended", {{100, 1}, {100, 2}}, {{100, 2}, {100, 2}}},
-       {"a run of equal times is overwritten and the key goes in after it",
+       {"a time held twice is only overwritten",
         {{100, 1}, {100, 1}, {200, 2}, {50, 0}, {100, 7}},
-        {{50, 0}, {100, 7}, {100, 7}, {100, 7}, {200, 2}}},
+        {{50, 0}, {100, 7}, {100, 7}, {200, 2}}},
+       {"a time held twice at the end is only overwritten",
+        {{100, 1}, {100, 2}, {100, 3}, {100, 4}},
+        {{100, 4}, {100, 4}}},
    };
    for (const Case& c : cases)
       EXPECT_EQ(keysOf(curveOf(c.inserted)), c.expected) << c.what;
