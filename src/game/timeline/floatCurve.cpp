@@ -43,16 +43,26 @@ F32 FloatCurve::sample(F32 time)
 
 void FloatCurve::merge(FloatCurve& source)
 {
-   U32 at = 0;
+   // Each source key goes in before the first key still to come that is not earlier; of a run of
+   // equal times the last stays, so an existing key wins over a source key of its time. One pass
+   // each (inserting and erasing in place made long camera passes quadratic).
+   Vector<FloatCurveKey> merged;
+   merged.reserve(keys.size() + source.keys.size());
+   U32 next = 0;
    for (const FloatCurveKey& key : source.keys)
    {
-      at = KeyedList::lowerBoundFrom(keys, key.time, at);
-      keys.insert(at, key);
-      at++;
+      while (next < keys.size() && keys[next].time < key.time)
+         merged.push_back(keys[next++]);
+      merged.push_back(key);
    }
-   for (S32 i = S32(keys.size()) - 1; i > 0; i--)
-      if (keys[i].time == keys[i - 1].time)
-         keys.erase(i - 1);
+   while (next < keys.size())
+      merged.push_back(keys[next++]);
+   keys.clear();
+   for (const FloatCurveKey& key : merged)
+      if (!keys.empty() && keys.last().time == key.time)
+         keys.last() = key;
+      else
+         keys.push_back(key);
    source.keys.freeStorage();
    source.invalidateCache();
    invalidateCache();
