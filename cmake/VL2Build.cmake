@@ -134,12 +134,16 @@ endfunction()
 # where the layering check (scripts/checkLayers.py) reads it. Files still include the standard
 # headers they use. -DVL2_PRECOMPILED_HEADERS=OFF compiles without them.
 #
+# clang (the fuzz targets' tree) compiles without them: its precompiled file names the files it was
+# made from by their full paths and is refused where they are missing, so one taken from the cache
+# after the clone that made it was removed fails every file that includes it.
+#
 #    vl2_precompiled_headers(<target> <header>...)
 #
 # Each header is given as it is included, e.g. <vector>; C++ sources only.
 option(VL2_PRECOMPILED_HEADERS "Precompile the standard headers of the engine and the unit tests" ON)
 function(vl2_precompiled_headers target)
-   if(NOT VL2_PRECOMPILED_HEADERS)
+   if(NOT VL2_PRECOMPILED_HEADERS OR CMAKE_CXX_COMPILER_ID MATCHES "Clang")
       return()
    endif()
    set(headers)
@@ -148,8 +152,3 @@ function(vl2_precompiled_headers target)
    endforeach()
    target_precompile_headers(${target} PRIVATE ${headers})
 endfunction()
-# clang records the times of the files a precompiled header was made from and refuses it when they
-# differ; a header taken from the cache in another clone was made from files of other times.
-if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-   list(APPEND CMAKE_CXX_COMPILE_OPTIONS_CREATE_PCH -Xclang -fno-pch-timestamp)
-endif()

@@ -4,18 +4,13 @@
 # - A precompiled header that is made again is removed first: the command that makes it also
 #   includes it by name, so ccache would hash the old file into the key, miss, and store a new
 #   precompiled file whose bytes (g++ never writes the same twice) make every file that uses it miss.
-# - clang is handed the precompiled header's paths through -Xclang, which ccache takes as they are:
-#   paths inside the build folder (the working folder) are made relative to it.
 command=()
 previous=
 for argument in "$@"; do
    if [ "$previous" = "-o" ]; then
       case $argument in
-      *.gch | *.pch) rm -f "$argument" ;;
+      *.gch) rm -f "$argument" ;;
       esac
-   fi
-   if [ "$previous" = "-Xclang" ] && [ "${argument#"$PWD"/}" != "$argument" ]; then
-      argument=${argument#"$PWD"/}
    fi
    command+=("$argument")
    previous=$argument
