@@ -33,9 +33,7 @@ template<class Key> S32 lastAtOrBefore(const Vector<Key>& keys, F32 t)
 /// Equal-time neighbours collapse to the later one.
 template<class Key> void collapseEqualTimes(Vector<Key>& keys)
 {
-   for (S32 i = S32(keys.size()) - 1; i > 0; i--)
-      if (keys[U32(i)].time == keys[U32(i - 1)].time)
-         keys.erase(U32(i - 1));
+   KeyedList::keepLastOfEqualTimes(keys);
 }
 
 /// The range clear of frames and time programs: from..to inclusive goes, the ends stay with the keep
@@ -43,31 +41,41 @@ template<class Key> void collapseEqualTimes(Vector<Key>& keys)
 template<class Key, class MakeEnd>
 void clearKeyRange(Vector<Key>& keys, F32 from, F32 to, bool keepEnds, MakeEnd makeEnd)
 {
-   S32 after = -1;
+   // The last key before the range bounds the walk; of the keys after it, those inside the range go
+   // (the ends stay with the keep flag), in one pass.
    S32 before = -1;
-   bool keptFrom = false;
-   bool keptTo = false;
    for (S32 i = S32(keys.size()) - 1; i >= 0; i--)
    {
       const F32 time = keys[U32(i)].time;
-      if (time > to)
-         after = i;
-      else if (time < from)
+      if (!(time > to) && time < from)
       {
          before = i;
          break;
+      }
+   }
+   S32 after = -1;
+   bool keptFrom = false;
+   bool keptTo = false;
+   U32 kept = U32(before + 1);
+   for (U32 i = kept; i < keys.size(); i++)
+   {
+      const F32 time = keys[i].time;
+      if (time > to)
+      {
+         if (after < 0)
+            after = S32(kept);
       }
       else if (keepEnds && time == to)
          keptTo = true;
       else if (keepEnds && time == from)
          keptFrom = true;
       else
-      {
-         keys.erase(U32(i));
-         if (after >= 0)
-            after--;
-      }
+         continue;
+      if (kept != i)
+         keys[kept] = keys[i];
+      kept++;
    }
+   keys.setSize(kept);
    if (!keepEnds)
       return;
    Key beforeKey, afterKey;
@@ -90,17 +98,16 @@ void copyKeys(Vector<Key>& destination, const Vector<Key>& source, F32 from, F32
 {
    const Key atFrom = sample(from, at);
    const Key atTo = sample(to, to - from + at);
-   U32 index = 0;
+   Vector<Key> window;
    for (const Key& key : source)
    {
       if (key.time < from || key.time > to)
          continue;
       Key moved = key;
       moved.time = key.time - from + at;
-      index = KeyedList::lowerBoundFrom(destination, moved.time, index);
-      destination.insert(index, moved);
-      index++;
+      window.push_back(moved);
    }
+   KeyedList::mergeBefore(destination, window);
    KeyedList::insertSorted(destination, atFrom);
    KeyedList::insertSorted(destination, atTo);
    collapseEqualTimes(destination);
@@ -236,15 +243,10 @@ void CameraLine::insertScriptCall(const CameraScriptCall& call)
 
 void CameraLine::mergeFrames(Vector<CameraFrame>& frames, const Vector<CameraFrame>& incoming)
 {
-   U32 index = 0;
-   for (const CameraFrame& frame : incoming)
-   {
-      index = KeyedList::lowerBoundFrom(frames, frame.time, index);
-      CameraFrame slot = frame;
+   Vector<CameraFrame> slots = incoming;
+   for (CameraFrame& slot : slots)
       slot.reservedA = slot.reservedC = 0;
-      frames.insert(index, slot);
-      index++;
-   }
+   KeyedList::mergeBefore(frames, slots);
    collapseEqualTimes(frames);
 }
 

@@ -5,6 +5,7 @@
 #include "game/encounter/gameCoordinates.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/timeline/cameraLine.h"
+#include "game/timeline/keyedLists.h"
 #include "game/timeline/timelineScriptSupport.h"
 
 #include <cstdio>
@@ -48,9 +49,7 @@ void clearTimes(Vector<TimeProgramEntry>& program, const char* const* argv)
 
 template<class Key> void removeKeysBetween(Vector<Key>& keys, F32 from, F32 to)
 {
-   for (S32 i = S32(keys.size()) - 1; i >= 0; i--)
-      if (keys[U32(i)].time >= from && keys[U32(i)].time <= to)
-         keys.erase(U32(i));
+   KeyedList::eraseIf(keys, [&](const Key& key) { return key.time >= from && key.time <= to; });
 }
 
 void appendTimeEntry(Vector<TimeProgramEntry>& program, const char* const* argv)

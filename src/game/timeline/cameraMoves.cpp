@@ -1,4 +1,5 @@
 #include "game/timeline/cameraMoves.h"
+#include "game/timeline/keyedLists.h"
 
 #include "console/console.h"
 #include "game/encounter/gameCoordinates.h"
@@ -84,12 +85,10 @@ F32 easedProgram(Vector<TimeProgramEntry>& program, std::initializer_list<std::p
 F32 applySpeedCurve(Vector<TimeProgramEntry>& program, FloatCurve& curve, F32 start, F32 offset, F32 step)
 {
    Vector<TimeProgramEntry> aside;
-   for (S32 i = S32(program.size()) - 1; i >= 0; i--)
-      if (program[U32(i)].time > start)
-      {
-         aside.insert(0, program[U32(i)]);
-         program.erase(U32(i));
-      }
+   for (const TimeProgramEntry& entry : program)
+      if (entry.time > start)
+         aside.push_back(entry);
+   KeyedList::eraseIf(program, [&](const TimeProgramEntry& entry) { return entry.time > start; });
    F32 last = start;
    if (!curve.keys.empty() && step > 0.0f && std::isfinite(step))
    {

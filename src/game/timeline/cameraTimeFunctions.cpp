@@ -7,6 +7,7 @@
 #include "game/timeline/cameraCollision.h"
 #include "game/timeline/cameraLine.h"
 #include "game/timeline/cameraMoves.h"
+#include "game/timeline/keyedLists.h"
 #include "game/timeline/timeline.h"
 #include "game/timeline/timelineScriptSupport.h"
 #include "game/world/angleGeometry.h"
@@ -241,9 +242,7 @@ ConsoleFunction(getBallEventsForSimTime, const char*, 3, 3, "")
    const F32 a = toSimTime(number(argv[1]));
    const F32 b = toSimTime(number(argv[2]));
    Vector<CameraSignalEvent> events = line->signalWindow(a, b);
-   for (S32 i = S32(events.size()) - 1; i >= 0; i--)
-      if (ignoredBallEvent(events[U32(i)].type))
-         events.erase(U32(i));
+   KeyedList::eraseIf(events, [](const CameraSignalEvent& event) { return ignoredBallEvent(event.type); });
    if (!events.empty() && events.last().type == CST_Throw && events.last().time < b - 100.0f)
    {
       CameraSignalEvent turnBreak = events.last();

@@ -46,23 +46,8 @@ void FloatCurve::merge(FloatCurve& source)
    // Each source key goes in before the first key still to come that is not earlier; of a run of
    // equal times the last stays, so an existing key wins over a source key of its time. One pass
    // each (inserting and erasing in place made long camera passes quadratic).
-   Vector<FloatCurveKey> merged;
-   merged.reserve(keys.size() + source.keys.size());
-   U32 next = 0;
-   for (const FloatCurveKey& key : source.keys)
-   {
-      while (next < keys.size() && keys[next].time < key.time)
-         merged.push_back(keys[next++]);
-      merged.push_back(key);
-   }
-   while (next < keys.size())
-      merged.push_back(keys[next++]);
-   keys.clear();
-   for (const FloatCurveKey& key : merged)
-      if (!keys.empty() && keys.last().time == key.time)
-         keys.last() = key;
-      else
-         keys.push_back(key);
+   KeyedList::mergeBefore(keys, source.keys);
+   KeyedList::keepLastOfEqualTimes(keys);
    source.keys.freeStorage();
    source.invalidateCache();
    invalidateCache();
@@ -72,9 +57,7 @@ void FloatCurve::clearRange(F32 from, F32 to, bool keepEnds)
 {
    const F32 atFrom = sample(from);
    const F32 atTo = sample(to);
-   for (S32 i = S32(keys.size()) - 1; i >= 0; i--)
-      if (keys[i].time > from && keys[i].time <= to)
-         keys.erase(i);
+   KeyedList::eraseIf(keys, [&](const FloatCurveKey& key) { return key.time > from && key.time <= to; });
    if (keepEnds)
    {
       addKey(from, atFrom);

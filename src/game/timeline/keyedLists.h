@@ -6,6 +6,8 @@
 #include "core/util/vector.h"
 #include "platform/types.h"
 
+#include <utility>
+
 namespace KeyedList
 {
 /// The key i with key[i].time <= t < key[i + 1].time, for t strictly inside the keyed range (the
@@ -60,6 +62,56 @@ template<class Key> void insertSorted(Vector<Key>& keys, const Key& key)
       keys.push_back(key);
    else
       keys.insert(at, key);
+}
+
+/// Merges 'incoming' into 'keys' in one pass: each incoming key goes before the first key still to
+/// come that is not earlier, so of equal times the incoming key goes first, and an incoming key
+/// earlier than the one before it goes right after that one. Inserting key by key shifted the whole
+/// tail each time, which made long camera passes quadratic.
+template<class Key> void mergeBefore(Vector<Key>& keys, const Vector<Key>& incoming)
+{
+   Vector<Key> merged;
+   merged.reserve(keys.size() + incoming.size());
+   U32 next = 0;
+   for (const Key& key : incoming)
+   {
+      while (next < keys.size() && keys[next].time < key.time)
+         merged.push_back(keys[next++]);
+      merged.push_back(key);
+   }
+   while (next < keys.size())
+      merged.push_back(keys[next++]);
+   keys = std::move(merged);
+}
+
+/// Of every run of keys with one time the last stays (a time that is no number equals nothing).
+template<class Key> void keepLastOfEqualTimes(Vector<Key>& keys)
+{
+   U32 kept = 0;
+   for (U32 i = 0; i < keys.size(); i++)
+   {
+      if (i + 1 < keys.size() && keys[i + 1].time == keys[i].time)
+         continue;
+      if (kept != i)
+         keys[kept] = keys[i];
+      kept++;
+   }
+   keys.setSize(kept);
+}
+
+/// Removes every key the predicate holds for, keeping the others' order, in one pass.
+template<class Key, class Predicate> void eraseIf(Vector<Key>& keys, Predicate remove)
+{
+   U32 kept = 0;
+   for (U32 i = 0; i < keys.size(); i++)
+   {
+      if (remove(keys[i]))
+         continue;
+      if (kept != i)
+         keys[kept] = keys[i];
+      kept++;
+   }
+   keys.setSize(kept);
 }
 
 /// The index of the first key whose time is not smaller than t, searching from 'start'.

@@ -327,7 +327,5 @@ void Timeline::resetPrograms()
 {
    moveProgram.clear();
    rotProgram.clear();
-   for (S32 i = S32(ballKeys.size()) - 1; i >= 0; i--)
-      if (!ballKeys[i].kept)
-         ballKeys.erase(U32(i));
+   KeyedList::eraseIf(ballKeys, [](const BallKeyframe& key) { return !key.kept; });
 }

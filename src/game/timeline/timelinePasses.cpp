@@ -7,6 +7,7 @@
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/turnState.h"
 #include "game/timeline/animDatabase.h"
+#include "game/timeline/keyedLists.h"
 #include "game/timeline/timeline.h"
 #include "game/timeline/timelineScriptSupport.h"
 #include "game/world/gamePlayer.h"
@@ -23,9 +24,8 @@ constexpr F32 kIdleOffsetRange = 2500.0f;
 /// Removes, from the end, the loco keyframes of one interstate.
 template<class Key> void removeLocoKeys(Vector<Key>& keys, S32 interstateId)
 {
-   for (S32 k = S32(keys.size()) - 1; k >= 0; k--)
-      if (keys[U32(k)].interstateId == interstateId && keys[U32(k)].locoKeyframe)
-         keys.erase(U32(k));
+   KeyedList::eraseIf(keys,
+                      [&](const Key& key) { return key.interstateId == interstateId && key.locoKeyframe; });
 }
 } // namespace
 

@@ -105,24 +105,21 @@ const KindTraits* traitsOf(S32 kind)
 /// the end: the later survives when the earlier's interstate id is smaller or the later's is -2.
 template<class Key> void mergeKeys(Vector<Key>& target, Vector<Key>& source)
 {
-   U32 at = 0;
-   for (const Key& key : source)
+   KeyedList::mergeBefore(target, source);
+   // From the end, each key meets the survivor of the keys after it of its time, in one pass.
+   Vector<Key> kept;
+   kept.reserve(target.size());
+   for (S32 i = S32(target.size()) - 1; i >= 0; i--)
    {
-      at = KeyedList::lowerBoundFrom(target, key.time, at);
-      target.insert(at, key);
-      at++;
+      const Key& earlier = target[U32(i)];
+      if (kept.empty() || kept.last().time != earlier.time)
+         kept.push_back(earlier);
+      else if (!(earlier.interstateId < kept.last().interstateId || kept.last().interstateId == -2))
+         kept.last() = earlier;
    }
-   for (S32 i = S32(target.size()) - 1; i > 0; i--)
-   {
-      const Key& earlier = target[i - 1];
-      const Key& later = target[i];
-      if (earlier.time != later.time)
-         continue;
-      if (earlier.interstateId < later.interstateId || later.interstateId == -2)
-         target.erase(U32(i - 1));
-      else
-         target.erase(U32(i));
-   }
+   target.setSize(0);
+   for (S32 i = S32(kept.size()) - 1; i >= 0; i--)
+      target.push_back(kept[U32(i)]);
    source.freeStorage();
 }
 } // namespace
