@@ -165,6 +165,8 @@ public:
    U32 getTriangleCount() const { return mPrimCount; }
    U32 getVertexCount() const { return mVertCount; }
    bool hasRenderBuffers() const { return mVertexBuffer.get() != nullptr; }
+   GFXVertexBuffer* getVertexBuffer() const { return mVertexBuffer.get(); }
+   GFXPrimitiveBuffer* getPrimitiveBuffer() const { return mPrimitiveBuffer.get(); }
    PhysicsBody* getPhysicsBody() const { return mPhysicsRep.get(); }
    Convex& convexRing() { return mConvexList; }
 

@@ -32,7 +32,7 @@ void GroundPlane::initPersistFields()
 }
 
 // clang-format off
-DefineSimConsoleMethod(GroundPlane, postApply, void, (), , 2, 2,
+DefineSimMethod(GroundPlane, postApply, void, (), , 2, 2,
                        "Intended as a helper to developers and editor scripts.\n"
                        "Force trigger an inspectPostApply. This will transmit the material and other fields to client objects.")
 {

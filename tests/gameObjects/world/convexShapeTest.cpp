@@ -15,6 +15,7 @@
 #include "core/stream/bitStream.h"
 #include "core/stream/memStream.h"
 #include "gameObjects/physics/testPhysicsPlugin.h"
+#include "gfx/recordingDevice.h"
 #include "scene/sceneContainer.h"
 #include "scene/sceneManager.h"
 #include "sim/netConnection.h"
@@ -129,6 +130,78 @@ TEST_F(ConvexShapeTest, WithoutSurfacesItIsTheUnitCube)
       EXPECT_LT(mDot(mCross(b - a, c - a), face.normal), 0.0f) << "face " << f;
    }
    EXPECT_STREQ(Con::evaluateScript("return Cube.surface;"), "");
+}
+
+TEST_F(ConvexShapeTest, EachFaceCarriesItsTableColourIntoTheVertexBuffer)
+{
+   GFXTest::RecordingDevice device;
+   ConvexShape* cube = scripted("Cube");
+   ASSERT_NE(cube, nullptr);
+   ASSERT_TRUE(cube->hasRenderBuffers());
+   const auto* buffer = static_cast<GFXTest::RecordingVertexBuffer*>(cube->getVertexBuffer());
+   ASSERT_EQ(buffer->bytes().size(), 36 * sizeof(ConvexVert));
+   const ConvexVert* vertices = reinterpret_cast<const ConvexVert*>(buffer->bytes().data());
+   for (U32 v = 0; v < 36; v++)
+   {
+      const U8* expected = ConvexShape::FaceColors[v / 6];
+      const U8* actual = reinterpret_cast<const U8*>(&vertices[v].color.packed);
+      for (U32 k = 0; k < 4; k++)
+         EXPECT_EQ(actual[k], expected[k]) << "vertex " << v;
+      EXPECT_EQ(vertices[v].normal, cube->getGeometry().faces[v / 6].normal);
+   }
+   const auto* indices = static_cast<GFXTest::RecordingPrimitiveBuffer*>(cube->getPrimitiveBuffer());
+   ASSERT_EQ(indices->indices().size(), 36u);
+   for (U32 i = 0; i < 36; i++)
+      EXPECT_EQ(indices->indices()[i], U16(i));
+}
+
+TEST_F(ConvexShapeTest, ATrapezoidsCentreIsTheMirrorOfItsCentroidThroughThePointAverage)
+{
+   // The cube with its +x side slanted: x = 0 at the top, 0.5 at the bottom. The +y face is a
+   // trapezoid.
+   ConvexShape* cube = scripted("Cube");
+   ASSERT_NE(cube, nullptr);
+   ConvexShape* shape = new ConvexShape;
+   for (U32 i = 0; i < 5; i++)
+      shape->surfaces().push_back(cube->surfaces()[i]);
+   const F32 root5 = std::sqrt(5.0f);
+   MatrixF slanted;
+   slanted.setColumn(0, Point3F(1, 0, -2) / root5);
+   slanted.setColumn(1, Point3F(0, 1, 0));
+   slanted.setColumn(2, Point3F(2, 0, 1) / root5);
+   slanted.setPosition(Point3F(0.25f, 0, 0));
+   shape->surfaces().push_back(slanted);
+   ASSERT_TRUE(shape->registerWithSim());
+   SimTest::inRoot(shape);
+
+   const ConvexShapeGeometry& geometry = shape->getGeometry();
+   const ConvexShapeFace* face = nullptr;
+   for (const ConvexShapeFace& f : geometry.faces)
+      if (f.id == 2)
+         face = &f;
+   ASSERT_NE(face, nullptr);
+   ASSERT_EQ(face->points.size(), 4u);
+   // The point average a and the area centroid g in the face's plane (x, z).
+   Point3F a(0, 0, 0);
+   for (U32 index : face->points)
+      a += geometry.points[index];
+   a /= 4.0f;
+   F32 area = 0, gx = 0, gz = 0;
+   for (U32 k = 0; k < 4; k++)
+   {
+      const Point3F& p = geometry.points[face->points[face->winding[k]]];
+      const Point3F& q = geometry.points[face->points[face->winding[(k + 1) % 4]]];
+      const F32 cross = p.x * q.z - q.x * p.z;
+      area += cross;
+      gx += (p.x + q.x) * cross;
+      gz += (p.z + q.z) * cross;
+   }
+   const Point3F g(gx / (3 * area), 0.5f, gz / (3 * area));
+   EXPECT_NEAR(std::fabs(area) * 0.5f, 0.75f, 1e-5f);
+   EXPECT_NEAR(face->area, 0.75f, 1e-5f);
+   expectBrushPoint(face->centre, a * 2.0f - g);
+   EXPECT_GT((face->centre - g).len(), 0.01f) << "not the centroid";
+   expectBrushPoint(shape->surfaces()[2].getPosition(), face->centre);
 }
 
 TEST_F(ConvexShapeTest, SurfaceLinesSaveAndLoadByteForByte)
