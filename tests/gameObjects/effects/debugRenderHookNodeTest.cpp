@@ -1,10 +1,12 @@
 // The debug render hook node: one object instance in every pass; the hooks of a pass type run once,
 // in order, when a pass of that type draws the node, and are then forgotten; other pass types
-// wait; pass types beyond 2 are dropped; a hook added while hooks run waits for the next pass.
+// wait; pass types beyond 2 are dropped; a hook added while hooks run waits for the next pass. The
+// match's debug drawing reaches the level's node by its name, or is dropped without one.
 
 #include "gameObjects/effects/debugRenderHookNode.h"
 
 #include "console/simTestSupport.h"
+#include "game/match/matchDebugRenderHook.h"
 #include "gfx/recordingDevice.h"
 #include "renderBins/renderBinManager.h"
 #include "renderBins/renderPassManager.h"
@@ -111,4 +113,17 @@ TEST_F(DebugRenderHookNodeTest, AHookAddedWhileHooksRunWaitsForTheNextPass)
    frame(SPT_Diffuse);
    EXPECT_EQ(log.size(), 2u);
    EXPECT_EQ(node->hookCount(0), 0u);
+}
+
+TEST_F(DebugRenderHookNodeTest, TheMatchsHooksReachTheNamedNodesNormalPass)
+{
+   Recorder match{&log, "match"};
+   addDebugRenderHook(hook(match));
+   EXPECT_EQ(node->hookCount(0), 0u) << "no node of that name: dropped";
+   node->assignName("DebugRenderHookNodeInstance");
+   addDebugRenderHook(hook(match));
+   EXPECT_EQ(node->hookCount(0), 1u);
+   EXPECT_EQ(node->hookCount(1) + node->hookCount(2), 0u);
+   frame(SPT_Diffuse);
+   EXPECT_EQ(log, (std::vector<std::string>{"match:0"}));
 }
