@@ -151,6 +151,8 @@ void GroundPlane::gridExtent(const Box3F& viewBounds, F32 s, Point2F* min, Point
 
 void GroundPlane::createGeometry(const Box3F& viewBounds)
 {
+   // A script may have set the field since it was last checked.
+   clampSquareSize();
    Point2F min, max;
    gridExtent(viewBounds, mSquareSize, &min, &max);
    if (!std::isfinite(min.x) || !std::isfinite(min.y) || !std::isfinite(max.x) || !std::isfinite(max.y))

@@ -133,6 +133,15 @@ TEST_F(GroundPlaneTest, AWideViewTakesLargerSquaresAndKeepsEveryIndexInSixteenBi
       for (U32 i = 0; i < ground->getPrimitive().numPrimitives * 3; i++)
          ASSERT_LT(U32(indices->indices()[i]), ground->getPrimitive().numVertices) << c.halfWidth;
    }
+   // A size set by script to no number since is reset before the grid is built.
+   ConsoleTest::LevelCapture capture;
+   ground->mSquareSize = std::nanf("");
+   ground->createGeometry(groundView(-100, -100, 100, 100));
+   EXPECT_EQ(ground->mSquareSize, 16.0f);
+   EXPECT_TRUE(
+       capture.has(ConsoleLogLevelError, "GroundPlane - squareSize below threshold; re-setting to 16.00"));
+   EXPECT_EQ(ground->getPrimitive().numPrimitives, 15u * 15u * 2u);
+
    // Both sides at the limit: 256 x 256 vertices, the most 16-bit indices reach.
    ground->mSquareSize = 16;
    ground->createGeometry(groundView(-8000, -8000, 8000, 8000));
