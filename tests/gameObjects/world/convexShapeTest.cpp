@@ -16,6 +16,7 @@
 #include "core/stream/memStream.h"
 #include "gameObjects/physics/testPhysicsPlugin.h"
 #include "gfx/recordingDevice.h"
+#include "math/mRandom.h"
 #include "scene/sceneContainer.h"
 #include "scene/sceneManager.h"
 #include "sim/netConnection.h"
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -537,6 +539,41 @@ TEST_F(ConvexShapeTest, TheUpdateCarriesTransformMaterialAndSurfaces)
       EXPECT_TRUE(NetConnection::hasPacketError()) << c.what;
       EXPECT_EQ(to->surfaces().size(), 6u) << c.what;
       EXPECT_EQ(to->mMaterialName, String("Other")) << c.what;
+   }
+   NetConnection::recordPacketError("%s", "");
+}
+
+TEST_F(ConvexShapeTest, RandomSurfacesInUpdatesNeverGiveCornersThatAreNoNumber)
+{
+   ConvexShape* shape = scripted("Target");
+   ASSERT_NE(shape, nullptr);
+   MRandomLCG random(20261228);
+   for (U32 round = 0; round < 400; round++)
+   {
+      std::vector<U8> bytes(4096, 0);
+      BitStream write(bytes.data(), S32(bytes.size()));
+      // No dynamic fields, no flags, no mount, no transform; then material and surfaces.
+      for (U32 i = 0; i < 4; i++)
+         write.putFlag(false);
+      write.putFlag(true);
+      write.writeStringObject("Mat");
+      const U32 count = random.next31() % 11;
+      write.writeU32(count);
+      for (U32 i = 0; i < count * 16; i++)
+      {
+         // Small values, or any bit pattern (huge, tiny, or no number at all).
+         U32 bits = random.next31() ^ ((random.next31() & 1u) << 31);
+         F32 value;
+         std::memcpy(&value, &bits, sizeof(value));
+         write.writeF32(round % 2 ? value : random.randomUnit() * 4.0f - 2.0f);
+      }
+      BitStream read(bytes.data(), (write.getBitPosition() + 7) / 8);
+      shape->unpackUpdate(nullptr, &read);
+      ASSERT_LE(shape->surfaces().size(), ConvexShape::MaxSurfaces) << round;
+      for (const Point3F& point : shape->getGeometry().points)
+         ASSERT_TRUE(std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.z)) << round;
+      RayHitInfo hit;
+      shape->intersectRay(Point3F(0, 0, 50), Point3F(0, 0, -50), &hit);
    }
    NetConnection::recordPacketError("%s", "");
 }

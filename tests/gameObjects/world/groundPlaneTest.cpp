@@ -14,6 +14,7 @@
 #include "gfx/recordingDevice.h"
 #include "scene/sceneContainer.h"
 #include "scene/sceneManager.h"
+#include "sim/netConnection.h"
 
 #include <gtest/gtest.h>
 
@@ -274,4 +275,23 @@ TEST_F(GroundPlaneTest, TheTestPluginGivesAPlaneBodyAndTheUpdateCarriesTheFields
    EXPECT_EQ(to.mScaleU, 2.0f);
    EXPECT_EQ(to.mScaleV, 3.0f);
    EXPECT_EQ(to.mMaterialName, String("Dirt"));
+}
+
+TEST_F(GroundPlaneTest, ACutShortUpdateIsAPacketErrorAndChangesNothing)
+{
+   GroundPlane* ground = scripted("squareSize = 32;");
+   ASSERT_NE(ground, nullptr);
+   std::vector<U8> bytes(64, 0);
+   BitStream write(bytes.data(), S32(bytes.size()));
+   // The bases' part: no dynamic fields, no flags, no mount; then one float of three.
+   write.putFlag(false);
+   write.putFlag(false);
+   write.putFlag(false);
+   write.writeF32(64.0f);
+   BitStream read(bytes.data(), (write.getBitPosition() + 7) / 8);
+   NetConnection::recordPacketError("%s", "");
+   ground->unpackUpdate(nullptr, &read);
+   EXPECT_TRUE(NetConnection::hasPacketError());
+   EXPECT_EQ(ground->mSquareSize, 32.0f);
+   NetConnection::recordPacketError("%s", "");
 }
