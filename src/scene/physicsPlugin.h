@@ -14,6 +14,7 @@
 #include "core/util/vector.h"
 #include "math/mBox.h"
 #include "math/mMatrix.h"
+#include "math/mPlane.h"
 #include "math/mQuat.h"
 
 #include <functional>
@@ -34,6 +35,8 @@ public:
    virtual void addTriangleMesh(const Vector<Point3F>& vertices, const Vector<U32>& indices,
                                 U32 triangleCount, const MatrixF& localTransform) = 0;
    virtual void addConvex(const Vector<Point3F>& points, const MatrixF& localTransform) = 0;
+   /// An endless plane (the ground); a back-end without planes adds nothing.
+   virtual void addPlane(const PlaneF& plane) {}
 };
 
 /// What the reset signal asks: take a snapshot of the current state, or go back to it.

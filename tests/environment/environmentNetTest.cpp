@@ -38,18 +38,6 @@ protected:
       SceneManager::destroyGlobal();
    }
 
-   static void exchange(NetConnection* server, NetConnection* client)
-   {
-      NetObject::collapseDirtyList();
-      NetTest::PacketBuffer packet;
-      PacketNotifyRecord note;
-      server->writeGhostSection(&packet.stream, &note);
-      const S32 end = packet.stream.getBitPosition();
-      packet.stream.attachBuffer(packet.bytes, (end + 7) / 8);
-      client->readGhostSection(&packet.stream);
-      server->ghostsDelivered(&note);
-   }
-
 public:
    void heard(TimeOfDay* day, F32) { announced.push_back(day); }
    std::vector<TimeOfDay*> announced;

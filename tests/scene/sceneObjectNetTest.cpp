@@ -24,20 +24,6 @@ protected:
       return object;
    }
 
-   /// One ghost packet from server to client, delivered.
-   static void exchange(NetConnection* server, NetConnection* client)
-   {
-      // Changes since the last packet reach the ghost records first, as before every tick's sends.
-      NetObject::collapseDirtyList();
-      PacketBuffer packet;
-      PacketNotifyRecord note;
-      server->writeGhostSection(&packet.stream, &note);
-      const S32 end = packet.stream.getBitPosition();
-      packet.stream.attachBuffer(packet.bytes, (end + 7) / 8);
-      client->readGhostSection(&packet.stream);
-      server->ghostsDelivered(&note);
-   }
-
    /// An update of a scene object written by hand: no fields, no flags, then the mount section.
    static void writeMountUpdate(BitStream& stream, S32 ghostIndex, S32 node)
    {

@@ -4,6 +4,7 @@
 // the sim's shutdown deletes them) and unconnected connection ends set up for ghosting.
 
 #include "sim/netConnection.h"
+#include "sim/netGhost.h"
 #include "sim/netTestSupport.h"
 
 namespace NetTest
@@ -30,6 +31,20 @@ protected:
       connection->applyConnectionMessage(1, connection->ghostingSequence(), 0);
       EXPECT_TRUE(connection->isGhosting());
       return connection;
+   }
+
+   /// One ghost packet from server to client, delivered. Changes since the last packet reach the
+   /// ghost records first, as before every tick's sends.
+   static void exchange(NetConnection* server, NetConnection* client)
+   {
+      NetObject::collapseDirtyList();
+      PacketBuffer packet;
+      PacketNotifyRecord note;
+      server->writeGhostSection(&packet.stream, &note);
+      const S32 end = packet.stream.getBitPosition();
+      packet.stream.attachBuffer(packet.bytes, (end + 7) / 8);
+      client->readGhostSection(&packet.stream);
+      server->ghostsDelivered(&note);
    }
 
    /// A client end that takes ghosts.

@@ -84,18 +84,6 @@ protected:
       NetTest::GhostFixture::TearDown();
    }
 
-   static void exchange(NetConnection* server, NetConnection* client)
-   {
-      NetObject::collapseDirtyList();
-      PacketBuffer packet;
-      PacketNotifyRecord note;
-      server->writeGhostSection(&packet.stream, &note);
-      const S32 end = packet.stream.getBitPosition();
-      packet.stream.attachBuffer(packet.bytes, (end + 7) / 8);
-      client->readGhostSection(&packet.stream);
-      server->ghostsDelivered(&note);
-   }
-
    template<class T> T* serverBlock(const std::string& name, const CurrentFile& file)
    {
       mFolder.write(name + ".ter", file.bytes());

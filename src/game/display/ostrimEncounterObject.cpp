@@ -12,9 +12,11 @@
 #include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/encounterRenderCache.h"
+#include "game/match/matchDebugRenderHook.h"
 #include "game/match/turnState.h"
 #include "game/match/wallRenderTables.h"
 #include "game/world/gameTerrain.h"
+#include "gameObjects/effects/debugRenderHookNode.h"
 #include "gfx/gfxVertexTypes.h"
 #include "lighting/lightManager.h"
 #include "materials/matInstance.h"
@@ -205,9 +207,20 @@ bool encounterViewOrigin(Point2F& viewPosition, Point2F& renderOffset)
    return true;
 }
 
+/// The level's debug render hook node takes the hook for its normal scene pass.
+void addHookToDebugRenderNode(const MatchDebugRenderHook& hook)
+{
+   if (DebugRenderHookNode* node = Sim::lookupObjectOf<DebugRenderHookNode>("DebugRenderHookNodeInstance"))
+      node->addHook(hook, SPT_Diffuse);
+}
+
 struct InstallEncounterViewOrigin
 {
-   InstallEncounterViewOrigin() { gEncounterViewOriginHook = encounterViewOrigin; }
+   InstallEncounterViewOrigin()
+   {
+      gEncounterViewOriginHook = encounterViewOrigin;
+      gAddDebugRenderHookHook = addHookToDebugRenderNode;
+   }
 } gInstallEncounterViewOrigin;
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "console/stringStack.h"
 #include "game/encounter/encounter.h"
 #include "game/match/dedavudeZozoroz.h"
+#include "game/match/matchDebugRenderHook.h"
 #include "game/match/teamDefinitions.h"
 #include "game/match/turnState.h"
 #include "game/match/valueTicker.h"
@@ -434,6 +435,14 @@ ConsoleMethod(DedavudeZozoroz, randomizeWalls, void, 2, 2, "")
 // -------------------------------------------------------------------------------------
 
 bool (*gEncounterViewOriginHook)(Point2F& viewPosition, Point2F& renderOffset) = nullptr;
+
+void (*gAddDebugRenderHookHook)(const MatchDebugRenderHook& hook) = nullptr;
+
+void addDebugRenderHook(const MatchDebugRenderHook& hook)
+{
+   if (gAddDebugRenderHookHook)
+      gAddDebugRenderHookHook(hook);
+}
 
 ConsoleMethod(DedavudeZozoroz, encounterPositionToWorldPosition, const char*, 4, 4, "")
 {

@@ -51,7 +51,15 @@ struct Collision : PhysicsCollision
    void addConvex(const Vector<Point3F>& points, const MatrixF& local) override
    {
       addTriangleMesh(points, Vector<U32>(), 0, local);
+      convexPoints += points.size();
    }
+   void addPlane(const PlaneF&) override
+   {
+      planes++;
+      primitives++;
+   }
+   U32 convexPoints = 0;
+   U32 planes = 0;
 };
 
 class World;

@@ -4,6 +4,7 @@
 #include "gameObjects/world/lightDescription.h"
 
 #include "console/consoleTestSupport.h"
+#include "console/scriptEval.h"
 #include "console/simEvents.h"
 #include "console/simTestSupport.h"
 #include "core/stream/bitStream.h"

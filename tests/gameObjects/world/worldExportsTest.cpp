@@ -1,6 +1,9 @@
 // The engine exports of the level and light classes: their prototypes, the create exports, and the
 // method exports that refuse to run before the engine has started.
 
+#include "gameObjects/effects/debugRenderHookNode.h"
+#include "gameObjects/world/convexShape.h"
+#include "gameObjects/world/groundPlane.h"
 #include "gameObjects/world/levelInfo.h"
 #include "gameObjects/world/lightDescription.h"
 #include "gameObjects/world/pointLight.h"
@@ -35,8 +38,9 @@ protected:
 
 TEST_F(WorldExportsTest, CreateAndTypeExports)
 {
-   for (const char* className : {"LevelInfo", "LightBase", "PointLight", "SpotLight", "LightAnimData",
-                                 "LightFlareData", "LightDescription"})
+   for (const char* className :
+        {"LevelInfo", "LightBase", "PointLight", "SpotLight", "LightAnimData", "LightFlareData",
+         "LightDescription", "ConvexShape", "GroundPlane", "DebugRenderHookNode"})
    {
       const std::string create = std::string("fn") + className + "_create";
       const std::string type = std::string("fn") + className + "_staticGetType";
@@ -51,10 +55,16 @@ TEST_F(WorldExportsTest, CreateAndTypeExports)
    EXPECT_TRUE(light->isProperlyAdded());
    EXPECT_EQ(light->refCount(), 1u);
    light->deleteObject();
-   for (const char* type : {"TypeLevelInfo", "TypeLevelInfoRef", "TypeLightBase", "TypeLightBaseRef",
-                            "TypePointLight", "TypePointLightRef", "TypeSpotLight", "TypeSpotLightRef",
-                            "TypeLightAnimData", "TypeLightAnimDataRef", "TypeLightFlareData",
-                            "TypeLightFlareDataRef", "TypeLightDescription", "TypeLightDescriptionRef"})
+   for (const char* type : {"TypeLevelInfo",           "TypeLevelInfoRef",
+                            "TypeLightBase",           "TypeLightBaseRef",
+                            "TypePointLight",          "TypePointLightRef",
+                            "TypeSpotLight",           "TypeSpotLightRef",
+                            "TypeLightAnimData",       "TypeLightAnimDataRef",
+                            "TypeLightFlareData",      "TypeLightFlareDataRef",
+                            "TypeLightDescription",    "TypeLightDescriptionRef",
+                            "TypeConvexShape",         "TypeConvexShapeRef",
+                            "TypeGroundPlane",         "TypeGroundPlaneRef",
+                            "TypeDebugRenderHookNode", "TypeDebugRenderHookNodeRef"})
       EXPECT_NE(ConsoleBaseType::lookupByName(type), nullptr) << type;
 }
 
@@ -65,7 +75,14 @@ TEST_F(WorldExportsTest, MethodExportsWaitForTheEngine)
    LightDescription* description = SimTest::make<LightDescription>();
    description->mAnimationData = SimTest::make<LightAnimData>();
 
+   GroundPlane* ground = SimTest::make<GroundPlane>();
+   ground->mSquareSize = 4;
+
    mCapture.clear();
+   callMethodExport<GroundPlane>("fnGroundPlane_postApply", ground);
+   EXPECT_TRUE(mCapture.has(ConsoleLogLevelError,
+                            "EngineAPI: Engine not initialized when calling GroundPlane::postApply"));
+   EXPECT_EQ(ground->mSquareSize, 4.0f);
    callMethodExport<LightBase>("fnLightBase_setLightEnabled", light, false);
    callMethodExport<LightFlareData>("fnLightFlareData_apply", flare);
    callMethodExport<LightDescription>("fnLightDescription_apply", description);
@@ -77,6 +94,8 @@ TEST_F(WorldExportsTest, MethodExportsWaitForTheEngine)
    EXPECT_NE(description->mAnimationData, nullptr);
 
    ConsoleTest::EngineInitializedScope started;
+   callMethodExport<GroundPlane>("fnGroundPlane_postApply", ground);
+   EXPECT_EQ(ground->mSquareSize, 16.0f);
    callMethodExport<LightBase>("fnLightBase_setLightEnabled", light, false);
    EXPECT_FALSE(light->isLightEnabled());
    callMethodExport<LightDescription>("fnLightDescription_apply", description);

@@ -1,0 +1,44 @@
+// The script face of ConvexShape: its class, types and fields. "surface" has no storage of its
+// own: each assignment appends one surface, and reading it gives the empty text.
+
+#include "console/consoleTypes.h"
+#include "console/engineTypeInfo.h"
+#include "console/simEngineExports.h"
+#include "console/simObjectTypes.h"
+#include "gameObjects/world/convexShape.h"
+
+IMPLEMENT_CO_NETOBJECT_V1(ConvexShape);
+SIM_REF_TYPE(ConvexShape);
+DefineSimCreateExport(ConvexShape);
+ConsoleDocClass(ConvexShape,
+                "@brief A convex solid bounded by a list of surfaces, for blocking out levels.\n");
+S32 TypeConvexShape = -1;
+static SimObjectRefType<ConvexShape> sTypeConvexShape(&TypeConvexShape, "TypeConvexShape");
+
+namespace
+{
+bool setSurfaceField(void* object, void*, const char*, const char* value)
+{
+   static_cast<ConvexShape*>(static_cast<ConsoleObject*>(object))->addSurfaceFromText(value);
+   return false;
+}
+
+const char* emptySurfaceField(void*, void*, const char*)
+{
+   return "";
+}
+} // namespace
+
+void ConvexShape::initPersistFields()
+{
+   beginFieldGroup("Rendering");
+   registerField("material", TypeMaterialName, Offset(mMaterialName, ConvexShape),
+                 "Material used to render the ConvexShape surface.");
+   endFieldGroup("Rendering");
+   beginFieldGroup("Internal");
+   registerFieldWithAccessors("surface", TypeRealString, Offset(mSurfaceField, ConvexShape), &setSurfaceField,
+                              &emptySurfaceField, "Do not modify, for internal use.",
+                              EnginePropertyHideInInspectors);
+   endFieldGroup("Internal");
+   Parent::initPersistFields();
+}
