@@ -221,8 +221,9 @@ DecalInstance* DecalManager::addDecalInstanceRotated(const Point3F& position, co
 {
    MatrixF basis;
    MathUtils::orthonormalBasisFromVector(normal, &basis);
+   // The turn about the normal, which is the basis's own z axis.
    MatrixF turn;
-   AngAxisF(normal, rotation).toMatrix(&turn);
+   AngAxisF(Point3F(0.0f, 0.0f, 1.0f), rotation).toMatrix(&turn);
    basis.mul(turn);
    return addDecalInstance(position, normal, basis.getColumn(1), data, scale, frameHint, flags);
 }
