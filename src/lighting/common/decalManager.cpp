@@ -229,12 +229,11 @@ DecalInstance* DecalManager::addDecalInstanceRotated(const Point3F& position, co
 }
 
 DecalInstance* DecalManager::addDecalAt(const Point3F& position, const Point3F& normal, F32 rotation,
-                                        DecalData* data, F32 size, U32, U32 flags)
+                                        DecalData* data, F32 scale, U32, U32 flags)
 {
    addDecalAtCalls++;
    if (!instance || !data)
       return nullptr;
-   const F32 scale = data->size > 0.0f ? size / data->size : 1.0f;
    return instance->addDecalInstanceRotated(position, normal, rotation, data, scale, -1, U8(flags));
 }
 

@@ -77,10 +77,11 @@ public:
    void beforeSceneRemove() override;
    void submitRenderInstances(SceneRenderState* state) override;
 
-   /// Places a decal through the installed manager with the data's size scaled to 'size'; null
-   /// without a manager or data. Every call is counted.
+   /// Places a decal through the installed manager, turned by 'rotation' about the normal and the
+   /// data's size scaled by 'scale'; null without a manager or data. The life comes from the data.
+   /// Every call is counted.
    static DecalInstance* addDecalAt(const Point3F& position, const Point3F& normal, F32 rotation,
-                                    DecalData* data, F32 size, U32 lifetimeMS, U32 flags);
+                                    DecalData* data, F32 scale, U32 lifetimeMS, U32 flags);
    static U32 addDecalAtCalls;
 
    /// The near-plane bias of decal and decal-road drawing; the level's information sets it.
