@@ -546,6 +546,19 @@ void DecalManager::onZoningChanged(SceneZoneSpaceManager* zoneManager)
 
 // --- drawing ----------------------------------------------------------------------------------------
 
+void DecalManager::initDecalRenderInst(MeshRenderInst* base, SceneRenderState* state, RenderPassManager* pass)
+{
+   base->clear();
+   base->type = RenderInstType::Decal().key();
+   static const MatrixF identity;
+   base->objectToWorld = &identity;
+   base->worldToCamera = &pass->sceneMatrixRef(false);
+   MatrixF projection;
+   MathUtils::depthBiasedProjection(smDecalBias, state->getFrustum(), &projection, true);
+   base->projection = pass->allocUniqueXform(projection);
+   base->distanceSquared = FLT_MAX;
+}
+
 void DecalManager::prepareFrameDecals(SceneRenderState* state)
 {
    const U32 now = Sim::currentTime();
@@ -705,15 +718,7 @@ void DecalManager::submitBatches(SceneRenderState* state)
    if (!pass || !device)
       return;
    MeshRenderInst base;
-   base.clear();
-   base.type = RenderInstType::Decal().key();
-   static const MatrixF identity;
-   base.objectToWorld = &identity;
-   base.worldToCamera = &pass->sceneMatrixRef(false);
-   MatrixF projection;
-   MathUtils::depthBiasedProjection(smDecalBias, state->getFrustum(), &projection, true);
-   base.projection = pass->allocUniqueXform(projection);
-   base.distanceSquared = FLT_MAX;
+   initDecalRenderInst(&base, state, pass);
    bool lightsGathered = false;
 
    for (const Batch& batch : mBatches)

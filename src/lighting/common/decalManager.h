@@ -16,7 +16,9 @@
 #include "math/mPoint2.h"
 #include "scene/sceneObject.h"
 
+class RenderPassManager;
 class SceneZoneSpaceManager;
+struct MeshRenderInst;
 enum GFXDeviceEventType : U32;
 
 class DecalManager : public SceneObject
@@ -76,6 +78,10 @@ public:
    bool afterSceneAdd() override;
    void beforeSceneRemove() override;
    void submitRenderInstances(SceneRenderState* state) override;
+
+   /// A "Decal" mesh instance of the pass: world at the identity, the pass's view and the frustum's
+   /// projection pulled towards the camera by the decal bias, drawn last among equals.
+   static void initDecalRenderInst(MeshRenderInst* base, SceneRenderState* state, RenderPassManager* pass);
 
    /// Places a decal through the installed manager, turned by 'rotation' about the normal and the
    /// data's size scaled by 'scale'; null without a manager or data. The life comes from the data.
