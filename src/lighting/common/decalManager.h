@@ -7,6 +7,7 @@
 // mesh render instances. The engine module "DecalManager" makes it and installs it as instance.
 
 #include "collision/clippedPolyList.h"
+#include "console/consoleTypes.h"
 #include "core/resource.h"
 #include "core/util/signal.h"
 #include "gfx/gfxPrimitiveBuffer.h"
@@ -26,6 +27,8 @@ class DecalManager : public SceneObject
    typedef SceneObject Parent;
 
 public:
+   DECLARE_CONOBJECT(DecalManager);
+
    /// Every buffer holds this many vertices and indices; a batch stays below both.
    static const U32 MaxBatchVertices = 6000;
    static const U32 MaxBatchIndices = 10000;
@@ -142,3 +145,5 @@ private:
    Vector<U16> mStagingIndices;
    bool mDirty = false;
 };
+
+DefineConsoleType(TypeDecalManager, DecalManager*);

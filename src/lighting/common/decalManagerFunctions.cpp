@@ -3,9 +3,18 @@
 
 #include "console/console.h"
 #include "console/engineAPI.h"
+#include "console/objectPointerType.h"
+#include "console/simEngineExports.h"
+#include "console/simObjectTypes.h"
 #include "lighting/common/decalManager.h"
 #include "math/mathTypes.h"
 #include "platform/platformFilePaths.h"
+
+IMPLEMENT_CONOBJECT(DecalManager);
+OBJECT_POINTER_CONSOLE_TYPE(DecalManager)
+SIM_REF_TYPE(DecalManager);
+DefineSimCreateExport(DecalManager);
+ConsoleDocClass(DecalManager, "The scene object that owns, clips and draws every decal of the level.\n");
 
 // clang-format off
 DefineEngineFunction(decalManagerAddDecal, S32,

@@ -5,6 +5,7 @@
 
 #include "lighting/common/decalManager.h"
 
+#include "console/consoleTestSupport.h"
 #include "environment/environmentGLSupport.h"
 #include "lighting/common/decalTestSupport.h"
 
@@ -296,3 +297,25 @@ TEST_P(DecalManagerGL, AnUnsavedDecalDrawsBeforeASavedOneOfTheSamePriority)
 
 INSTANTIATE_TEST_SUITE_P(LightManagers, DecalManagerGL, ::testing::Values("Basic Lighting"),
                          [](const ::testing::TestParamInfo<const char*>&) { return std::string("Basic"); });
+
+TEST_P(DecalManagerGL, ADecalTooLargeForOneBufferGetsNoGeometry)
+{
+   DecalData* data = datablock("Huge", "size = 100;");
+   SceneManager::global()->extractObject(floor);
+   delete floor;
+   // 39 x 39 quads: 6084 vertices, past the 6000 of a buffer.
+   floor = new TiledFloor(39, 0.0f);
+   SceneManager::global()->insertObject(floor);
+   DecalInstance* decal = lay(data, Point3F(2, 2, 0), DECAL_PERMANENT | DECAL_SAVED);
+   ASSERT_NE(decal, nullptr);
+   ConsoleTest::LevelCapture capture;
+   EXPECT_FALSE(manager->clipDecal(decal));
+   EXPECT_FALSE(decal->hasGeometry());
+   EXPECT_TRUE(
+       capture.has(ConsoleLogLevelWarning,
+                   "DecalManager::clipDecal - decal geometry of 6084 vertices and 9126 indices does not "
+                   "fit a buffer"));
+   // Drawn, it is skipped and, being saved, kept.
+   delete frame();
+   EXPECT_EQ(manager->data()->spheres().size(), 1u);
+}
