@@ -6,6 +6,7 @@
 
 #include "console/consoleTestSupport.h"
 #include "console/scriptEval.h"
+#include "console/scriptObjectTestSupport.h"
 #include "console/simTestSupport.h"
 #include "lighting/common/decalTestSupport.h"
 #include "platformPOSIX/posixVolume.h"
@@ -327,4 +328,33 @@ TEST_F(DecalManagerTest, AWallAtRightAnglesIsCoveredOnlyPastEightyNineDegrees)
           manager->addDecalInstance(Point3F(0, 0, 0), Point3F(0, 0, 1), Point3F(1, 0, 0), data, 1.0f);
       EXPECT_EQ(manager->clipDecal(decal), angle > 90.0f);
    }
+}
+
+TEST_F(DecalManagerTest, TheExportsWaitForTheEngine)
+{
+   typedef EngineFunctionRecordOf<void()>::type NoArguments;
+   const EngineFunctionInfo* dirtyInfo = ConsoleTest::findExport("fndecalManagerDirty");
+   const EngineFunctionInfo* clearInfo = ConsoleTest::findExport("fndecalManagerClear");
+   ASSERT_TRUE(dirtyInfo && clearInfo);
+   auto isDirty = reinterpret_cast<bool (*)(NoArguments)>(dirtyInfo->address());
+   auto clear = reinterpret_cast<void (*)(NoArguments)>(clearInfo->address());
+   addSaved(Sim::lookupObjectOf<DecalData>("A"), Point3F(0, 0, 0));
+   ConsoleTest::LevelCapture capture;
+   EXPECT_FALSE(isDirty(NoArguments{}));
+   clear(NoArguments{});
+   EXPECT_TRUE(
+       capture.has(ConsoleLogLevelError, "EngineAPI: Engine not initialized when calling decalManagerDirty"));
+   EXPECT_TRUE(
+       capture.has(ConsoleLogLevelError, "EngineAPI: Engine not initialized when calling decalManagerClear"));
+   EXPECT_TRUE(manager->data());
+   {
+      ConsoleTest::EngineInitializedScope started;
+      EXPECT_TRUE(isDirty(NoArguments{}));
+      clear(NoArguments{});
+   }
+   EXPECT_FALSE(manager->data());
+   for (const char* name :
+        {"fnDecalData_create", "fnDecalData_postApply", "fnDecalData_staticGetType", "fnDecalManager_create",
+         "fndecalManagerAddDecal", "fndecalManagerLoad", "fndecalManagerRemoveDecal", "fndecalManagerSave"})
+      EXPECT_NE(ConsoleTest::findExport(name), nullptr) << name;
 }
