@@ -310,6 +310,15 @@ TEST_F(DecalManagerTest, APickFindsTheNearestSavedDecalUnderTheRay)
    EXPECT_EQ(manager->rayCastDecal(Point3F(4, 0, 10), Point3F(4, 0, -10), true), nullptr);
    EXPECT_NE(manager->rayCastDecal(Point3F(4, 0, 10), Point3F(4, 0, -10), false), nullptr);
    EXPECT_EQ(manager->rayCastDecal(Point3F(2, 2, 10), Point3F(2, 2, -10), false), nullptr);
+
+   // The pick square stays aligned with world x and y whatever the decal's tangent: a corner of
+   // the square that a decal turned by 45 degrees does not cover still picks it.
+   manager->removeDecalInstance(saved);
+   const F32 half = 0.70710678f;
+   DecalInstance* turned =
+       manager->addDecalInstance(Point3F(0, 0, 0), Point3F(0, 0, 1), Point3F(half, half, 0), a, 1.0f, -1,
+                                 DECAL_PERMANENT | DECAL_SAVED);
+   EXPECT_EQ(manager->rayCastDecal(Point3F(0.95f, 0.95f, 10), Point3F(0.95f, 0.95f, -10), true), turned);
 }
 
 TEST_F(DecalManagerTest, AWallAtRightAnglesIsCoveredOnlyPastEightyNineDegrees)
