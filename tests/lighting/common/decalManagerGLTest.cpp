@@ -88,6 +88,7 @@ protected:
             delete object;
          }
       DecalManager::smPoolBuffers = true;
+      DecalManager::smDecalsOn = true;
       OutdoorGL::TearDown();
    }
 
@@ -157,6 +158,13 @@ TEST_P(DecalManagerGL, TheFrameRunsAgainstTheTangentAndAlongNormalCrossTangent)
    if (HasFailure())
       keep(shot, "decalFrame");
    delete shot;
+
+   // "$pref::Decals::enabled" off draws none.
+   Con::evaluateScript("$pref::Decals::enabled = false;");
+   shot = frame();
+   EXPECT_TRUE(near(at(shot, 2.5f, -2.5f), kClear)) << text(at(shot, 2.5f, -2.5f));
+   delete shot;
+   Con::evaluateScript("$pref::Decals::enabled = true;");
 }
 
 TEST_P(DecalManagerGL, ADecalFadesOutAtTheEndOfItsLifeOnTheSimClock)
