@@ -80,6 +80,8 @@ ALLOWED = [
      "the device layer writes generated shaders out before compiling them (ShaderGen::writePendingFile)"),
     (["materials/", "lighting/"], ["scene/", "renderBins/"],
      "processed materials fill the render bins and the light managers query the scene's lights"),
+    (["lighting/common/decalManager.h", "lighting/common/decalManager.cpp"], ["collision/clippedPolyList.h"],
+     "the decal manager clips the static scene's polygons into decal geometry"),
     (["game/"], ["gfx/bitmap/gBitmap.h"],
      "the game reads images as GBitmap: encounter import and the texture atlas of profile bitmaps"),
     (["game/encounter/"], ["materials/", "scene/"],

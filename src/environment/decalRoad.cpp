@@ -669,18 +669,10 @@ void DecalRoad::submitRenderInstances(SceneRenderState* state)
       return;
 
    MeshRenderInst base;
-   base.clear();
-   base.type = RenderInstType::Decal().key();
-   static const MatrixF identity;
-   base.objectToWorld = &identity;
-   base.worldToCamera = &pass->sceneMatrixRef(false);
-   MatrixF projection;
-   MathUtils::depthBiasedProjection(DecalManager::smDecalBias, state->getFrustum(), &projection, true);
-   base.projection = pass->allocUniqueXform(projection);
+   DecalManager::initDecalRenderInst(&base, state, pass);
    base.vertexBuffer = mVertexBuffer;
    base.primitiveBuffer = mPrimitiveBuffer;
    base.materialInstance = material;
-   base.distanceSquared = FLT_MAX;
    if (material->isForwardLit())
    {
       LightQuery query(4);

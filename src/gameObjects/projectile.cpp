@@ -13,6 +13,7 @@
 #include "gameObjects/gameConnection.h"
 #include "gameObjects/shapeBase.h"
 #include "gameObjects/waterZoneQuery.h"
+#include "lighting/common/decalManager.h"
 #include "lighting/lightInfo.h"
 #include "lighting/lightManager.h"
 #include "math/mathUtils.h"
@@ -144,7 +145,7 @@ void ProjectileData::packData(BitStream* stream)
    writeDataBlockId(stream, idOf(explosion, explosionId));
    writeDataBlockId(stream, idOf(waterExplosion, waterExplosionId));
    writeDataBlockId(stream, idOf(splash, splashId));
-   writeDataBlockId(stream, decalId);
+   writeDataBlockId(stream, idOf(decal, decalId));
    sfxWriteTrack(stream, reinterpret_cast<SimObject*>(sound));
    writeDataBlockId(stream, idOf(lightDesc, lightDescId));
    stream->writeF32(impactForce);
@@ -232,8 +233,7 @@ void ProjectileData::resolveClientReferences()
    resolveById(explosion, explosionId, "explosion");
    resolveById(waterExplosion, waterExplosionId, "waterExplosion");
    resolveById(splash, splashId, "splash");
-   if (decalId != 0)
-      Con::errorPrintf("ProjectileData::preload: Invalid packet, bad datablockId(decal): %d", decalId);
+   resolveById(decal, decalId, "decal");
    if (!lightDesc && lightDescId != 0)
    {
       lightDesc = dynamic_cast<LightDescription*>(Sim::objectById(SimObjectId(lightDescId)));
@@ -253,8 +253,8 @@ void ProjectileData::watchReferences()
 {
    // A datablock deleted by script, or replaced from the server, must not stay behind here.
    dropAllWatches();
-   SimObject* const references[] = {particleEmitter, particleWaterEmitter, explosion, waterExplosion, splash,
-                                    lightDesc};
+   SimObject* const references[] = {
+       particleEmitter, particleWaterEmitter, explosion, waterExplosion, splash, decal, lightDesc};
    const U32 count = sizeof(references) / sizeof(references[0]);
    for (U32 i = 0; i < count; i++)
    {
@@ -278,6 +278,8 @@ void ProjectileData::onWatchedObjectDeleted(SimObject* object)
       waterExplosion = nullptr;
    if (object == splash)
       splash = nullptr;
+   if (object == decal)
+      decal = nullptr;
    if (object == lightDesc)
       lightDesc = nullptr;
    Parent::onWatchedObjectDeleted(object);
@@ -538,6 +540,9 @@ void Projectile::explode(const Point3F& position, const Point3F& normal, U32 hit
       return;
    }
    makeExplosion(position, explodePosition, normal, hitTypes);
+   // The impact mark lies at the hit itself, not at the lifted explosion point.
+   if (projectileData && projectileData->decal)
+      DecalManager::addDecalAt(position, normal, 0.0f, projectileData->decal, 1.0f, 0, 0);
    refreshFlightSound();
 }
 

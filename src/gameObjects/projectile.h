@@ -31,6 +31,7 @@ class SFXSource;
 class SFXTrack;
 class ShapeBase;
 class SplashData;
+class DecalData;
 class TSShapeInstance;
 class TSThread;
 
@@ -67,6 +68,7 @@ public:
    ExplosionData* explosion = nullptr;
    ExplosionData* waterExplosion = nullptr;
    SplashData* splash = nullptr;
+   DecalData* decal = nullptr;
    LightDescription* lightDesc = nullptr;
    bool isBallistic = false;
    /// For scripts only.
@@ -86,8 +88,7 @@ public:
    S32 maintainSequenceIndex = -1;
    /// Travels as one bit; nothing sets or reads it.
    bool reservedFlag = false;
-   /// Ids received from a server, resolved at a client's preload. No decal datablock class exists
-   /// yet, so that one stays an id.
+   /// Ids received from a server, resolved at a client's preload.
    S32 particleEmitterId = 0;
    S32 particleWaterEmitterId = 0;
    S32 explosionId = 0;

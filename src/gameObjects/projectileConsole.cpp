@@ -15,6 +15,7 @@
 #include "gameObjects/effects/effectData.h"
 #include "gameObjects/projectile.h"
 #include "gameObjects/world/lightDescription.h"
+#include "lighting/common/decalData.h"
 #include "math/mathTypes.h"
 #include "sfx/sfxTypes.h"
 
@@ -135,6 +136,8 @@ void ProjectileData::initPersistFields()
    registerField("splash", TypeSplashData, Offset(splash, ProjectileData),
                  "@brief Splash datablock used to create splash effects as the projectile enters or "
                  "leaves water\n");
+   registerField("decal", TypeDecalData, Offset(decal, ProjectileData),
+                 "@brief Decal datablock used for decals placed at projectile explosion points.\n");
    registerField("lightDesc", TypeLightDescription, Offset(lightDesc, ProjectileData),
                  "@brief LightDescription datablock of the light the projectile carries.\n");
    registerField("isBallistic", TypeBool, Offset(isBallistic, ProjectileData),

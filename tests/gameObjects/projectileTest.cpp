@@ -11,9 +11,12 @@
 #include "gameObjects/effects/effectObjects.h"
 #include "gameObjects/shapeBaseTestSupport.h"
 #include "gameObjects/staticShape.h"
+#include "lighting/common/decalManager.h"
 #include "lighting/recordingLightManager.h"
+#include "platformPOSIX/posixVolume.h"
 #include "scene/sceneContainer.h"
 #include "sim/netConnection.h"
+#include "support/testSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -514,3 +517,51 @@ TEST_F(ProjectileTest, AnInstalledHostTakesOnCollisionFromTheScript)
    EXPECT_NE(log().find("onExplode"), std::string::npos);
 }
 } // namespace
+
+TEST_F(ProjectileTest, AClientExplosionLeavesTheDatablocksDecalAtTheHit)
+{
+   VL2Test::TempFolder folder;
+   Korvex::FS::FileSystemRef root = Korvex::Win32::createNativeFileSystem("/");
+   Korvex::FS::mount("/", root.get());
+   eval(("$Client::MissionFile = \"" + folder.file("level.mis") + "\";").c_str());
+   DecalManager manager;
+   DecalManager::instance = &manager;
+   eval("datablock DecalData(ScorchMark) { size = 3; }; Bullet.decal = ScorchMark;");
+   DecalData* scorch = Sim::lookupObjectOf<DecalData>("ScorchMark");
+   ASSERT_NE(scorch, nullptr);
+
+   // The reference travels as its id and a client resolves it.
+   std::vector<U8> buffer(4096);
+   BitStream out(buffer.data(), S32(buffer.size()));
+   data("Bullet")->packData(&out);
+   BitStream in(buffer.data(), S32(buffer.size()));
+   ProjectileData copy;
+   copy.unpackData(&in);
+   String error;
+   ASSERT_TRUE(copy.preload(false, error));
+   EXPECT_EQ(copy.decal, scorch);
+
+   // A client's projectile, unregistered: only its datablock matters here.
+   Projectile* bullet = new Projectile();
+   bullet->becomeGhost(1);
+   bullet->projectileData = data("Bullet");
+   bullet->explode(Point3F(1, 2, 3), Point3F(0, 0, 1), 0);
+   ASSERT_TRUE(manager.data());
+   ASSERT_EQ(manager.data()->spheres().size(), 1u);
+   const DecalInstance* mark = manager.data()->spheres()[0]->items[0];
+   EXPECT_EQ(mark->dataBlock, scorch);
+   EXPECT_EQ(mark->position, Point3F(1, 2, 3));
+   EXPECT_EQ(mark->normal, Point3F(0, 0, 1));
+   EXPECT_EQ(mark->size, 3.0f);
+   // An impact mark is neither saved nor permanent: it ages out.
+   EXPECT_EQ(mark->flags, DECAL_NEEDS_CLIP);
+   EXPECT_FALSE(manager.isDirty());
+
+   // A client's datablock forgets a decal datablock that goes.
+   scorch->deleteObject();
+   EXPECT_EQ(copy.decal, nullptr);
+   delete bullet;
+   DecalManager::instance = nullptr;
+   manager.clearData();
+   Korvex::FS::mountSystem().unmount(root.get());
+}

@@ -36,6 +36,7 @@
 #include "gameObjects/shapeBase.h"
 #include "ts/tsShape.h"
 
+class DecalData;
 class MatInstance;
 struct ObjectRenderInst;
 class ParticleEmitter;
@@ -248,8 +249,8 @@ public:
    S32 footPuffNumParts = 15;
    F32 footPuffRadius = 0.25f;
    ParticleEmitterData* dustEmitter = nullptr;
-   /// The footprint decal datablock (any game datablock until decals have their own class).
-   GameBaseData* decalData = nullptr;
+   /// The footprint decal datablock.
+   DecalData* decalData = nullptr;
    F32 decalOffset = 0.0f;
    SFXTrack* sound[MaxSounds] = {};
    SplashData* splash = nullptr;

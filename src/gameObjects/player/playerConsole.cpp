@@ -12,6 +12,7 @@
 #include "console/simObjectTypes.h"
 #include "gameObjects/effects/effectData.h"
 #include "gameObjects/player/player.h"
+#include "lighting/common/decalData.h"
 #include "math/mathTypes.h"
 #include "sfx/sfxTypes.h"
 
@@ -356,7 +357,7 @@ void PlayerData::initPersistFields()
                  "Particle creation radius for footpuff particles.");
    registerField("dustEmitter", TypeParticleEmitterData, Offset(dustEmitter, PlayerData),
                  "Emitter used to generate dust particles.");
-   registerField("decalData", TypeGameBaseData, Offset(decalData, PlayerData),
+   registerField("decalData", TypeDecalData, Offset(decalData, PlayerData),
                  "Decal to place on the ground for player footsteps.");
    registerField("decalOffset", TypeF32, Offset(decalOffset, PlayerData),
                  "Distance from the center of the model to the right foot.");

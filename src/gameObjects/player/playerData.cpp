@@ -7,6 +7,7 @@
 #include "core/volume.h"
 #include "gameObjects/effects/effectData.h"
 #include "gameObjects/player/player.h"
+#include "lighting/common/decalData.h"
 #include "sfx/sfxTrack.h"
 #include "sfx/sfxTypes.h"
 #include "sim/netConnection.h"

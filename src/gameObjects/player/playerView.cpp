@@ -11,6 +11,7 @@
 #include "gameObjects/gameConnection.h"
 #include "gameObjects/player/player.h"
 #include "gfx/gfxDevice.h"
+#include "lighting/common/decalManager.h"
 #include "materials/matInstance.h"
 #include "materials/material.h"
 #include "renderBins/renderInst.h"
@@ -372,7 +373,12 @@ void Player::stepFootfallEffects()
                                    kSurfaceMask, &hit))
       return;
    Material* material = materialOf(hit);
-   // Footprint decals wait for a decal datablock of their own.
+   if (material && material->mShowFootprints && playerData->decalData && DecalManager::instance)
+   {
+      const MatrixF& transform = transformRef();
+      DecalManager::instance->addDecalInstance(hit.point, transform.getColumn(2), transform.getColumn(0),
+                                               playerData->decalData, getScale().y);
+   }
    if (hit.t <= 0.5f && submersion == 0.0f && material && material->mShowDust)
       spawnFootPuff(foot, *material);
    emitFootfallSound(left, material, hit.object);

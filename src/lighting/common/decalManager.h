@@ -1,95 +1,149 @@
 #pragma once
 
-// The decal services the lighting code uses: a decal description (DecalData), one placed decal
-// (DecalInstance) and the manager that owns the placed decals, clips them against the world and
-// draws them. The manager itself belongs to the effects layer, which installs it as
-// DecalManager::instance; while none is installed the instance is null and nothing can be placed.
+// DecalManager: the one scene object that owns every decal of the running level. It holds the
+// decal store (a Resource<DecalDataFile>), gives script decals ids, adds and removes decals for
+// scripts, projectiles, footprints and the basic lighting's projected shadows, loads and saves the
+// level's decal file, clips decals onto the static geometry and draws them in batches as "Decal"
+// mesh render instances. The engine module "DecalManager" makes it and installs it as instance.
 
+#include "collision/clippedPolyList.h"
+#include "console/consoleTypes.h"
+#include "core/resource.h"
 #include "core/util/signal.h"
-#include "gfx/gfxTextureHandle.h"
+#include "gfx/gfxPrimitiveBuffer.h"
+#include "gfx/gfxVertexBuffer.h"
+#include "lighting/common/decalData.h"
+#include "lighting/common/decalDataFile.h"
 #include "math/mPoint2.h"
-#include "math/mPoint3.h"
+#include "scene/sceneObject.h"
 
-class AbstractPolyList;
-class GFXVertFormat;
-class Material;
-class MatInstance;
+class RenderPassManager;
+class SceneZoneSpaceManager;
+struct MeshRenderInst;
+enum GFXDeviceEventType : U32;
 
-/// What a decal looks like and how it fades with its size on screen.
-struct DecalData
+class DecalManager : public SceneObject
 {
-   Material* material = nullptr;
-   MatInstance* matInstance = nullptr;
-   /// Pixel size at which fading starts; negative for no fading.
-   F32 fadeStartPixelSize = -1.0f;
-   /// Pixel size at which the decal is gone.
-   F32 fadeEndPixelSize = 200.0f;
-   /// Clipped geometry keeps the decal's normal instead of generating its own.
-   bool skipVertexNormals = false;
-};
+   typedef SceneObject Parent;
 
-/// One decal placed in the world.
-struct DecalInstance
-{
-   DecalData* data = nullptr;
-   Point3F position = Point3F(0.0f, 0.0f, 0.0f);
-   Point3F normal = Point3F(0.0f, 0.0f, 1.0f);
-   Point3F tangent = Point3F(1.0f, 0.0f, 0.0f);
-   F32 rotation = 0.0f;
-   F32 size = 1.0f;
-   /// Fade factor 0-1.
-   F32 visibility = 1.0f;
-   U32 flags = 0;
-   /// Drawn instead of the material's own texture when set.
-   GFXTexHandle customTexture;
-
-   /// size / (distance - size / 2) * scale * height / 300; the largest float when the data does
-   /// not fade (negative fade start) or the camera is within half the size.
-   F32 pixelSize(U32 viewportHeight, const Point3F& cameraPosition, F32 worldToScreenScaleY) const;
-};
-
-/// The vertex layout of clipped decal geometry.
-struct DecalVertex
-{
-   Point3F point;
-   Point3F normal;
-   Point3F tangent;
-   Point2F texCoord;
-   static const GFXVertFormat* format();
-};
-
-class DecalManager
-{
 public:
-   virtual ~DecalManager() = default;
+   DECLARE_CONOBJECT(DecalManager);
 
-   /// A new decal or null.
+   /// Every buffer holds this many vertices and indices; a batch stays below both.
+   static const U32 MaxBatchVertices = 6000;
+   static const U32 MaxBatchIndices = 10000;
+
+   DecalManager();
+   ~DecalManager() override;
+
+   static void registerConsoleVariables();
+
+   /// A new decal of 'data' (scaled by 'scale'), or null when no store could be had.
    virtual DecalInstance* addDecalInstance(const Point3F& position, const Point3F& normal,
-                                           const Point3F& tangent, DecalData* data, F32 size, F32 rotation,
-                                           U32 flags) = 0;
-   /// Removes and frees the decal.
-   virtual void removeDecalInstance(DecalInstance* decal) = 0;
-   /// Clips world geometry into the decal (into 'list' when given), with an optional pair of
-   /// (depth, half-extent); true when geometry came out.
-   virtual bool clipDecal(DecalInstance* decal, AbstractPolyList* list, const Point2F* depthAndExtent) = 0;
-   virtual void notifyDecalModified(DecalInstance* decal) = 0;
+                                           const Point3F& tangent, DecalData* data, F32 scale,
+                                           S32 frameHint = -1, U8 flags = 0);
+   /// As addDecalInstance, the tangent turned by 'rotation' radians about the normal.
+   DecalInstance* addDecalInstanceRotated(const Point3F& position, const Point3F& normal, F32 rotation,
+                                          DecalData* data, F32 scale, S32 frameHint = -1, U8 flags = 0);
+   /// Frees the decal's geometry and record.
+   virtual void removeDecalInstance(DecalInstance* decal);
+   /// After a caller moved or resized a decal.
+   virtual void decalChanged(DecalInstance* decal);
+   /// Builds the decal's geometry from the static scene around it; true when geometry was made.
+   /// 'hull' receives its outline seen along the normal; 'clipExtents' are how far the clip box
+   /// reaches behind and in front of the decal (half the size each without them).
+   virtual bool clipDecal(DecalInstance* decal, Vector<Point3F>* hull = nullptr,
+                          const Point2F* clipExtents = nullptr);
+   /// The decal a ray from start to end hits, nearest first, or null.
+   DecalInstance* rayCastDecal(const Point3F& start, const Point3F& end, bool savedOnly);
 
-   /// Places a decal through the installed manager, its tangent chosen across the normal; null
-   /// without a manager or when the data has no material. 'lifetimeMS' is kept for the manager
-   /// that expires decals; every call is counted.
-   static DecalInstance* addDecalAt(const Point3F& position, const Point3F& normal, F32 rotation,
-                                    DecalData* data, F32 size, U32 lifetimeMS, U32 flags);
-   /// Calls of addDecalAt since start-up.
-   static U32 addDecalAtCalls;
-   /// The near-plane bias of decal and decal-road drawing; the level's information sets it.
-   static F32 smDecalBias;
+   /// Drops every decal and buffer (raising the clear signal first); dirty stays.
+   void clearData();
+   /// Loads a decal file as the store; true when a store is held afterwards.
+   bool loadDecals(const String& fileName);
+   /// Loads the mission's decal file, creating it empty first when missing.
+   bool loadMissionDecals();
+   /// Writes the saved decals to the file; true when written.
+   bool saveDecals(const String& fileName);
+   /// "%s.mis.decals" of "$Client::MissionFile" cut before its first ".mis".
+   static String missionDecalFileName();
+
+   const Resource<DecalDataFile>& data() const { return mData; }
+   Vector<DecalInstance*>& instanceList() { return mDecalInstanceVec; }
+   bool isDirty() const { return mDirty; }
+   /// Buffers in use this frame and kept for reuse.
+   U32 buffersInUse() const { return mVBs.size() + mPBs.size(); }
+   U32 buffersPooled() const { return mVBPool.size() + mPBPool.size(); }
 
    /// Raised at the start of clearing every decal, before the instances are freed.
    SignalBaseT<void()>& clearSignal() { return mClearSignal; }
+
+   bool afterSceneAdd() override;
+   void beforeSceneRemove() override;
+   void submitRenderInstances(SceneRenderState* state) override;
+
+   /// A "Decal" mesh instance of the pass: world at the identity, the pass's view and the frustum's
+   /// projection pulled towards the camera by the decal bias, drawn last among equals.
+   static void initDecalRenderInst(MeshRenderInst* base, SceneRenderState* state, RenderPassManager* pass);
+
+   /// Places a decal through the installed manager, turned by 'rotation' about the normal and the
+   /// data's size scaled by 'scale'; null without a manager or data. The life comes from the data.
+   /// Every call is counted.
+   static DecalInstance* addDecalAt(const Point3F& position, const Point3F& normal, F32 rotation,
+                                    DecalData* data, F32 scale, U32 lifetimeMS, U32 flags);
+   static U32 addDecalAtCalls;
+
+   /// The near-plane bias of decal and decal-road drawing; the level's information sets it.
+   static F32 smDecalBias;
+   static bool smDecalsOn;
+   static F32 smDecalLifeTimeScale;
+   static bool smPoolBuffers;
+   static bool smDebugRender;
 
    /// The installed manager, or null.
    static DecalManager* instance;
 
 private:
+   struct Batch
+   {
+      U32 startDecal = 0;
+      U32 decalCount = 0;
+      U32 iCount = 0;
+      U32 vCount = 0;
+      U8 priority = 0;
+      Material* material = nullptr;
+      MatInstance* matInst = nullptr;
+      bool dynamic = false;
+   };
+
+   /// Frees the decal's geometry block and clears its counts; a decal without any is left alone.
+   void freeGeometry(DecalInstance* decal);
+   /// A block for the counts' geometry from its size class.
+   bool allocGeometry(DecalInstance* decal, U32 vertCount, U32 indexCount);
+   void freeBuffers();
+   bool onDeviceEvent(GFXDeviceEventType event);
+   void onZoningChanged(SceneZoneSpaceManager* zoneManager);
+   /// Ages, fades and clips the frame's decals, dropping what is not drawn.
+   void prepareFrameDecals(SceneRenderState* state);
+   void submitBatches(SceneRenderState* state);
+
+   class GeometryPool;
+
+   Vector<DecalInstance*> mDecalInstanceVec;
+   ClippedPolyList mClipper;
+   Vector<DecalInstance*> mDecalQueryList;
+   String mDataFileName;
+   Resource<DecalDataFile> mData;
    SignalBaseT<void()> mClearSignal;
+   Vector<GFXVertBufferRef> mVBs;
+   Vector<GFXPrimBufferRef> mPBs;
+   Vector<GFXVertBufferRef> mVBPool;
+   Vector<GFXPrimBufferRef> mPBPool;
+   GeometryPool* mPools[3];
+   Vector<Batch> mBatches;
+   Vector<DecalVertex> mStagingVerts;
+   Vector<U16> mStagingIndices;
+   bool mDirty = false;
 };
+
+DefineConsoleType(TypeDecalManager, DecalManager*);

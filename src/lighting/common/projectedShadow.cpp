@@ -34,7 +34,7 @@ ProjectedShadow::ShapeSettingsQuery gShapeSettingsQuery = nullptr;
 ProjectedShadow::TextureFilter gTextureFilter = nullptr;
 
 /// Decals of projected shadows do not fade by age.
-const U32 ShadowDecalFlags = 13;
+const U8 ShadowDecalFlags = DECAL_PERMANENT | DECAL_NEEDS_CLIP | DECAL_OWNER_MANAGED;
 /// Far plane of the texture render in radii, twice this.
 const F32 DepthFactor = 10.0f;
 /// Components closer than this count as unchanged.
@@ -111,17 +111,17 @@ ProjectedShadow::ProjectedShadow(SceneObject* parent) : mParent(parent)
    mLastPosition = parent->getDrawPosition();
    mLastScale = parent->getScale();
    mDecalData = new DecalData;
-   mDecalData->skipVertexNormals = true;
+   mDecalData->skipNormalGeneration = true;
 
    MatInstance* instance = nullptr;
    if (CustomMaterial* material = Sim::lookupObjectOf<CustomMaterial>("BL_ProjectedShadowMaterial"))
    {
-      mDecalData->material = material;
+      mDecalData->materialRef = material;
       instance = material->newMatInstance();
    }
    else if (MaterialManager* materials = MaterialManager::get())
       instance = materials->instanceFromName("WarningMaterial");
-   mDecalData->matInstance = instance;
+   mDecalData->materialInstance = instance;
    if (instance && MaterialManager::get())
       instance->initFeatures(MaterialManager::get()->defaultFeatures(), DecalVertex::format());
 }
@@ -130,7 +130,6 @@ ProjectedShadow::~ProjectedShadow()
 {
    if (mDecal && DecalManager::instance)
       DecalManager::instance->removeDecalInstance(mDecal);
-   delete mDecalData->matInstance;
    delete mDecalData;
    mTexture.free();
    mRenderTarget = nullptr;
@@ -204,7 +203,7 @@ void ProjectedShadow::refresh(const SceneRenderState* state)
 
 void ProjectedShadow::setDecalParameters()
 {
-   MatInstance* instance = mDecalData->matInstance;
+   MatInstance* instance = mDecalData->materialInstance;
    if (!instance)
       return;
    if (!mCasterPositionHandle || !mCasterPositionHandle->isValid())
@@ -296,7 +295,7 @@ bool ProjectedShadow::placeDecal(const SceneRenderState* state)
       return false;
    if (!mDecal)
    {
-      mDecal = decals->addDecalInstance(center, direction, tangent, mDecalData, 1.0f, 0.0f, ShadowDecalFlags);
+      mDecal = decals->addDecalInstance(center, direction, tangent, mDecalData, 1.0f, 0, ShadowDecalFlags);
       if (!mDecal)
          return false;
    }
@@ -304,9 +303,8 @@ bool ProjectedShadow::placeDecal(const SceneRenderState* state)
    mDecal->size = 2.0f * mRadius;
    mDecal->normal = -direction;
    mDecal->tangent = -tangent;
-   mDecal->rotation = 0.0f;
    mDecal->position = center;
-   mDecal->data = mDecalData;
+   mDecal->dataBlock = mDecalData;
 
    const PlaneF* planes = state->getFrustum().getPlanes();
    const F32 outside = -(mDecal->size * mDecal->size);
@@ -328,7 +326,7 @@ bool ProjectedShadow::placeDecal(const SceneRenderState* state)
       const Point2F depthAndExtent(mShadowLength, 0.25f * (extents.x + extents.y));
       placed = decals->clipDecal(mDecal, nullptr, &depthAndExtent);
    }
-   decals->notifyDecalModified(mDecal);
+   decals->decalChanged(mDecal);
    return placed;
 }
 

@@ -14,7 +14,7 @@
 class MatInstance;
 class RenderPassManager;
 class SceneObject;
-struct DecalData;
+class DecalData;
 struct MaterialParameterHandle;
 struct DecalInstance;
 

@@ -11,8 +11,12 @@
 #include "gameObjects/player/playerTestSupport.h"
 #include "gameObjects/staticShape.h"
 #include "gui/guiSoundTestSupport.h"
+#include "lighting/common/decalManager.h"
+#include "materials/matInstance.h"
 #include "materials/material.h"
+#include "platformPOSIX/posixVolume.h"
 #include "sfx/sfxTestMedia.h"
+#include "support/testSupport.h"
 #include "ts/tsShapeInstance.h"
 
 #include <gtest/gtest.h>
@@ -382,3 +386,79 @@ TEST_F(PlayerEffectsTest, ADustyStepPuffsTheSurfacesColoursAroundTheFoot)
    EXPECT_EQ(EffectCounts::get().particles, after);
 }
 } // namespace
+
+namespace
+{
+/// Ground whose surface carries a material: rays meet its box and report the material's instance.
+class MarkedGround : public SceneObject
+{
+public:
+   explicit MarkedGround(MatInstance* material) : mMaterial(material)
+   {
+      mTypeMask = StaticShapeObjectType;
+      setObjBox(Box3F(Point3F(-50, -50, -1), Point3F(50, 50, 0)));
+      setTransform(MatrixF());
+   }
+   bool intersectRay(const Point3F& start, const Point3F& end, RayHitInfo* info) override
+   {
+      if (!collideBox(start, end, info))
+         return false;
+      info->material = mMaterial;
+      return true;
+   }
+
+private:
+   MatInstance* mMaterial;
+};
+} // namespace
+
+TEST_F(PlayerEffectsTest, FootprintsAreLaidWhereTheSurfaceShowsThem)
+{
+   VL2Test::TempFolder folder;
+   Korvex::FS::FileSystemRef root = Korvex::Win32::createNativeFileSystem("/");
+   Korvex::FS::mount("/", root.get());
+   eval(("$Client::MissionFile = \"" + folder.file("walk.mis") + "\";").c_str());
+   DecalManager manager;
+   DecalManager::instance = &manager;
+   eval("datablock DecalData(Footprint) { size = 0.5; };"
+        "datablock PlayerData(PrintingData : NoisyData) { decalData = Footprint; };");
+   Material mud;
+   MatInstance mudSurface(mud);
+   MarkedGround* ground = new MarkedGround(&mudSurface);
+   ASSERT_TRUE(ground->registerWithSim());
+   Sim::rootGroup()->addObject(ground);
+   inContainer(ground);
+
+   Player* walker = makeClientPlayer(Point3F(0, 0, 0.2f), "PrintingData");
+   MatrixF turned(EulerAnglesF(0, 0, 1.5707964f), Point3F(0, 0, 0.2f));
+   walker->setTransform(turned);
+   walker->applyRenderTransform(turned);
+   footfall(walker, true);
+   ASSERT_TRUE(manager.data());
+   ASSERT_EQ(manager.data()->spheres().size(), 1u);
+   const DecalInstance* print = manager.data()->spheres()[0]->items[0];
+   EXPECT_EQ(print->dataBlock, Sim::lookupObjectOf<DecalData>("Footprint"));
+   // The left foot: decalOffset 0.25 to the player's left, on the ground's top.
+   const Point3F foot = turned.mulP(Point3F(-0.25f, 0, 0));
+   EXPECT_NEAR(print->position.x, foot.x, 1e-4f);
+   EXPECT_NEAR(print->position.y, foot.y, 1e-4f);
+   EXPECT_NEAR(print->position.z, 0.0f, 1e-4f);
+   const Point3F up = turned.getColumn(2), across = turned.getColumn(0);
+   EXPECT_NEAR((print->normal - up).len(), 0.0f, 1e-5f);
+   EXPECT_NEAR((print->tangent - across).len(), 0.0f, 1e-5f);
+   EXPECT_EQ(print->size, 0.5f);
+
+   // Ground that shows no footprints, and a player without a decal, lay none.
+   mud.mShowFootprints = false;
+   footfall(walker, false);
+   mud.mShowFootprints = true;
+   footfall(makeClientPlayer(Point3F(5, 5, 0.2f)), true);
+   U32 count = 0;
+   for (const DecalSphere* sphere : manager.data()->spheres())
+      count += sphere->items.size();
+   EXPECT_EQ(count, 1u);
+
+   DecalManager::instance = nullptr;
+   manager.clearData();
+   Korvex::FS::mountSystem().unmount(root.get());
+}

@@ -1,7 +1,7 @@
 #pragma once
 
 // A decal manager for the shadow tests: it keeps the decals it is asked for and counts clips,
-// removals and notifications.
+// removals and notifications, without clipping or drawing them.
 
 #include "lighting/common/decalManager.h"
 
@@ -19,7 +19,7 @@ public:
          delete decal;
    }
    DecalInstance* addDecalInstance(const Point3F& position, const Point3F& normal, const Point3F& tangent,
-                                   DecalData* data, F32 size, F32 rotation, U32 flags) override
+                                   DecalData* data, F32 scale, S32, U8 flags) override
    {
       if (refuse)
          return nullptr;
@@ -27,9 +27,8 @@ public:
       decal->position = position;
       decal->normal = normal;
       decal->tangent = tangent;
-      decal->data = data;
-      decal->size = size;
-      decal->rotation = rotation;
+      decal->dataBlock = data;
+      decal->size = scale;
       decal->flags = flags;
       decals.push_back(decal);
       return decal;
@@ -47,14 +46,14 @@ public:
          }
       }
    }
-   bool clipDecal(DecalInstance*, AbstractPolyList*, const Point2F* depthAndExtent) override
+   bool clipDecal(DecalInstance*, Vector<Point3F>*, const Point2F* depthAndExtent) override
    {
       clips++;
       if (depthAndExtent)
          lastClip = *depthAndExtent;
       return true;
    }
-   void notifyDecalModified(DecalInstance*) override { modified++; }
+   void decalChanged(DecalInstance*) override { modified++; }
 
    std::vector<DecalInstance*> decals;
    bool refuse = false;

@@ -252,7 +252,7 @@ TEST_F(ProjectedShadowGL, TheDecalShaderGetsTheCastersPositionAndAQuarterOfTheSh
    pass->assignName("BL_ProjectedShadowRPM");
    drawFrom(20.0f);
 
-   MatInstance* instance = shadow->decalData()->matInstance;
+   MatInstance* instance = shadow->decalData()->materialInstance;
    ASSERT_TRUE(instance && instance->processedMaterial());
    ProcessedMaterial* processed = instance->processedMaterial();
    ASSERT_TRUE(processed->getPass(0) && processed->getPass(0)->shader);

@@ -4,15 +4,18 @@
 #include "lighting/common/basicSceneObjectLightingPlugin.h"
 #include "lighting/common/decalManager.h"
 #include "lighting/common/decalManagerDouble.h"
+#include "lighting/common/decalTestSupport.h"
 #include "lighting/lightManager.h"
 #include "lighting/shadowMap/shadowMapManager.h"
 #include "materials/materialManager.h"
 #include "math/mFrustum.h"
 #include "platform/platformTimer.h"
 #include "platform/timeSource.h"
+#include "platformPOSIX/posixVolume.h"
 #include "renderBins/renderPassManager.h"
 #include "scene/sceneRenderState.h"
 #include "scene/sceneTestSupport.h"
+#include "support/testSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -448,4 +451,46 @@ TEST_F(ShadowBudgetTest, EqualScoresKeepTheirOrderAndNaNGoesLast)
    EXPECT_EQ(runFrame(), expected);
    // The order holds from frame to frame.
    EXPECT_EQ(runFrame(), expected);
+}
+
+TEST_F(ProjectedShadowTest, TheRealManagerClipsTheShadowOntoTheFloorAndItsClearDropsIt)
+{
+   VL2Test::TempFolder folder;
+   Korvex::FS::FileSystemRef root = Korvex::Win32::createNativeFileSystem("/");
+   Korvex::FS::mount("/", root.get());
+   eval(("$Client::MissionFile = \"" + folder.file("level.mis") + "\";").c_str());
+   DecalManager manager;
+   scene.manager.insertObject(&manager);
+   DecalManager::instance = &manager;
+   SceneObject* floor = DecalTest::addSolid(scene.manager, Point3F(-10, -10, -1), Point3F(10, 10, 0));
+   SceneObject* player = addObject(PlayerType, true);
+   activateBasic();
+   std::unique_ptr<LightInfo> sun(shadowingSun(Point3F(0.0f, 0.0f, -1.0f)));
+   lighting.setSpecialLight(0, sun.get());
+   std::unique_ptr<SceneRenderState> state = makeState();
+
+   BasicSceneObjectLightingPlugin* plugin = pluginOf(player);
+   plugin->refreshShadow(state.get());
+   ASSERT_TRUE(plugin->getShadow() && plugin->getShadow()->isValid());
+   DecalInstance* decal = plugin->getShadow()->decal();
+   ASSERT_NE(decal, nullptr);
+   ASSERT_EQ(manager.data()->spheres().size(), 1u);
+   EXPECT_EQ(manager.data()->spheres()[0]->items[0], decal);
+   // Clipped 10 units behind the decal at the box centre: the floor's top, under the shadow.
+   ASSERT_TRUE(decal->hasGeometry());
+   for (U32 i = 0; i < decal->vertCount; i++)
+      EXPECT_NEAR(decal->verts[i].point.z, 0.0f, 1e-4f);
+   EXPECT_FALSE(manager.isDirty());
+
+   manager.clearData();
+   EXPECT_EQ(plugin->getShadow(), nullptr);
+   EXPECT_FALSE(manager.data());
+
+   lighting.unregisterAllLights();
+   lighting.deactivate();
+   DecalManager::instance = &decals;
+   scene.manager.extractObject(floor);
+   delete floor;
+   scene.manager.extractObject(&manager);
+   Korvex::FS::mountSystem().unmount(root.get());
 }

@@ -1,0 +1,329 @@
+// Decals drawn by the real manager on the OpenGL device (Mesa, offscreen, 128 x 128), seen straight
+// down from 10 above a floor: where the texture's frame lands, the fade at the end of a decal's
+// life on the sim clock, the fade by on-screen size, the batches the buffer limits allow and the
+// buffers kept or freed at the end of a frame.
+
+#include "lighting/common/decalManager.h"
+
+#include "console/consoleTestSupport.h"
+#include "environment/environmentGLSupport.h"
+#include "lighting/common/decalTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace DecalManagerGLTest
+{
+using EnvironmentTest::kClear;
+
+/// A floor of n x n separate quads of 4 vertices each, from (0, 0) to (n, n) at z = 0.
+class TiledFloor : public SceneTest::BoxObject
+{
+public:
+   TiledFloor(S32 tiles, F32 x0) : BoxObject(StaticShapeObjectType), mTiles(tiles), mX0(x0)
+   {
+      setObjBox(Box3F(Point3F(x0, 0, -1), Point3F(x0 + F32(tiles) * 0.1f, F32(tiles) * 0.1f, 0)));
+      setTransform(MatrixF());
+   }
+   bool fillPolyList(U32, AbstractPolyList* list, const Box3F&, const SphereF&) override
+   {
+      list->setObjectTransform(transformRef(), getScale());
+      list->setCurrentObject(this);
+      for (S32 j = 0; j < mTiles; j++)
+         for (S32 i = 0; i < mTiles; i++)
+         {
+            const F32 x = mX0 + F32(i) * 0.1f, y = F32(j) * 0.1f;
+            const U32 first = list->appendVertex(Point3F(x, y, 0));
+            list->appendVertex(Point3F(x + 0.1f, y, 0));
+            list->appendVertex(Point3F(x + 0.1f, y + 0.1f, 0));
+            list->appendVertex(Point3F(x, y + 0.1f, 0));
+            list->startPoly(nullptr, 0);
+            for (U32 k = 0; k < 4; k++)
+               list->appendPolyIndex(first + k);
+            list->setPolyPlane(PlaneF(0, 0, 1, 0));
+            list->finishPoly();
+         }
+      return true;
+   }
+
+private:
+   S32 mTiles;
+   F32 mX0;
+};
+
+class DecalManagerGL : public EnvironmentTest::OutdoorGL
+{
+protected:
+   void SetUp() override
+   {
+      OutdoorGL::SetUp();
+      if (HasFatalFailure() || IsSkipped())
+         return;
+      Con::evaluateScript("DiffuseRenderPassManager.addManager(new RenderMeshMgr() { binType = \"Decal\";"
+                          " renderOrder = 0.7; processAddOrder = 0.7; });");
+      DecalManager::registerConsoleVariables();
+      manager = new DecalManager;
+      SceneManager::global()->insertObject(manager);
+      DecalManager::instance = manager;
+      Con::evaluateScriptFormatted("$Client::MissionFile = \"%s\";", mFolder.file("level.mis").c_str());
+      floor = DecalTest::addSolid(*SceneManager::global(), Point3F(-50, -50, -1), Point3F(50, 50, 0));
+      look(0.0f, -90.0f, Point3F(0, 0, 10));
+      pass->storeSceneMatrix(false, device()->worldMatrix());
+      pass->storeSceneMatrix(true, device()->projectionMatrix());
+   }
+   void TearDown() override
+   {
+      if (manager)
+      {
+         DecalManager::instance = nullptr;
+         SceneManager::global()->extractObject(manager);
+         delete manager;
+      }
+      for (SceneObject* object : {static_cast<SceneObject*>(floor), extra})
+         if (object)
+         {
+            SceneManager::global()->extractObject(object);
+            delete object;
+         }
+      DecalManager::smPoolBuffers = true;
+      DecalManager::smDecalsOn = true;
+      OutdoorGL::TearDown();
+   }
+
+   DecalData* datablock(const char* name, const char* fields)
+   {
+      Con::evaluateScriptFormatted("datablock DecalData(%s) { %s };", name, fields);
+      return Sim::lookupObjectOf<DecalData>(name);
+   }
+   DecalInstance* lay(DecalData* data, const Point3F& at = Point3F(0, 0, 0), U8 flags = 0)
+   {
+      return manager->addDecalInstance(at, Point3F(0, 0, 1), Point3F(1, 0, 0), data, 1.0f, -1, flags);
+   }
+   GBitmap* frame() { return render({manager}); }
+   /// The screen pixel of a floor point (z = 0).
+   static ColorI at(GBitmap* frame, F32 x, F32 y)
+   {
+      return pixel(frame, U32(64.0f + 6.4f * x), U32(64.0f - 6.4f * y));
+   }
+   /// The decal's on-screen size in the render state the fixture draws with.
+   F32 measuredPixels(DecalInstance* decal)
+   {
+      SceneRenderState state(SceneManager::global(), SPT_Diffuse, SceneViewState::fromDevice(), pass, false);
+      return decal->pixelSize(U32(state.getViewport().extent.y), state.getCameraPosition(),
+                              state.getWorldToScreenScale().y);
+   }
+
+   DecalManager* manager = nullptr;
+   SceneObject* floor = nullptr;
+   SceneObject* extra = nullptr;
+};
+} // namespace DecalManagerGLTest
+
+using namespace DecalManagerGLTest;
+
+TEST_P(DecalManagerGL, TheFrameRunsAgainstTheTangentAndAlongNormalCrossTangent)
+{
+   // Quadrants by texture u and v: red (low u, low v), green (high u, low v), blue (low u, high v),
+   // white (both high).
+   GBitmap bitmap(8, 8, false, GFXFormatR8G8B8A8);
+   for (U32 y = 0; y < 8; y++)
+      for (U32 x = 0; x < 8; x++)
+      {
+         U8* p = bitmap.getAddress(x, y);
+         const bool highU = x >= 4, highV = y >= 4;
+         p[0] = !highV || highU ? 255 : 0;
+         p[1] = highU ? 255 : 0;
+         p[2] = highV ? 255 : 0;
+         p[3] = 255;
+      }
+   const std::string path = mFolder.file("quadrants.png");
+   writePng(&bitmap, path);
+   Con::evaluateScriptFormatted("new Material(Quadrants) { diffuseMap[0] = \"%s\"; emissive[0] = true; };",
+                                path.c_str());
+   DecalData* data = datablock("Marks", "size = 10; material = Quadrants;");
+   ASSERT_NE(data, nullptr);
+   ASSERT_NE(lay(data), nullptr);
+
+   GBitmap* shot = frame();
+   ASSERT_NE(shot, nullptr);
+   // World +x is u = 0 (x = +h), -x is u = 1; v grows with world y.
+   EXPECT_TRUE(near(at(shot, 2.5f, -2.5f), ColorI(255, 0, 0), 3)) << text(at(shot, 2.5f, -2.5f));
+   EXPECT_TRUE(near(at(shot, -2.5f, -2.5f), ColorI(255, 255, 0), 3)) << text(at(shot, -2.5f, -2.5f));
+   EXPECT_TRUE(near(at(shot, 2.5f, 2.5f), ColorI(0, 0, 255), 3)) << text(at(shot, 2.5f, 2.5f));
+   EXPECT_TRUE(near(at(shot, -2.5f, 2.5f), ColorI(255, 255, 255), 3)) << text(at(shot, -2.5f, 2.5f));
+   EXPECT_TRUE(near(at(shot, 7.0f, 0.0f), kClear)) << text(at(shot, 7.0f, 0.0f));
+   EXPECT_TRUE(GLTest::glErrors().empty());
+   if (HasFailure())
+      keep(shot, "decalFrame");
+   delete shot;
+
+   // "$pref::Decals::enabled" off draws none.
+   Con::evaluateScript("$pref::Decals::enabled = false;");
+   shot = frame();
+   EXPECT_TRUE(near(at(shot, 2.5f, -2.5f), kClear)) << text(at(shot, 2.5f, -2.5f));
+   delete shot;
+   Con::evaluateScript("$pref::Decals::enabled = true;");
+}
+
+TEST_P(DecalManagerGL, ADecalFadesOutAtTheEndOfItsLifeOnTheSimClock)
+{
+   Con::evaluateScript("new Material(Fading) { diffuseColor[0] = \"1 1 1 1\"; emissive[0] = true;"
+                       " vertColor[0] = true; translucent = true; };");
+   DecalData* data = datablock("Short", "size = 10; material = Fading; lifeSpan = 1000; fadeTime = 500;");
+   ASSERT_NE(data, nullptr);
+   DecalInstance* decal = lay(data);
+   ASSERT_NE(decal, nullptr);
+   const S32 id = S32(manager->instanceList().size());
+   decal->id = id;
+   manager->instanceList().push_back(decal);
+
+   struct Step
+   {
+      U32 time;
+      int value;
+   } steps[] = {{0, 255}, {1000, 255}, {1250, 127}, {1400, 51}};
+   for (const Step& step : steps)
+   {
+      SCOPED_TRACE(step.time);
+      Sim::advanceTime(step.time - Sim::currentTime());
+      GBitmap* shot = frame();
+      ASSERT_NE(shot, nullptr);
+      EXPECT_NEAR(at(shot, 1.0f, 1.0f).red, step.value, 3);
+      delete shot;
+   }
+   Sim::advanceTime(1500 - Sim::currentTime());
+   GBitmap* shot = frame();
+   EXPECT_TRUE(near(at(shot, 1.0f, 1.0f), kClear));
+   EXPECT_EQ(manager->instanceList()[id], nullptr);
+   delete shot;
+
+   // A permanent decal never fades.
+   DecalInstance* lasting = lay(data, Point3F(0, 0, 0), DECAL_PERMANENT);
+   ASSERT_NE(lasting, nullptr);
+   Sim::advanceTime(5000);
+   shot = frame();
+   EXPECT_NEAR(at(shot, 1.0f, 1.0f).red, 255, 3);
+   EXPECT_EQ(lasting->visibility, 1.0f);
+   delete shot;
+}
+
+TEST_P(DecalManagerGL, SmallDecalsOnScreenFadeAndVanish)
+{
+   Con::evaluateScript("new Material(Sized) { diffuseColor[0] = \"1 1 1 1\"; emissive[0] = true;"
+                       " vertColor[0] = true; translucent = true; };");
+   DecalData* data = datablock("BySize", "size = 10; material = Sized; fadeStartPixelSize = 1;");
+   DecalInstance* decal = lay(data, Point3F(0, 0, 0), DECAL_PERMANENT);
+   ASSERT_NE(decal, nullptr);
+   const F32 pixels = measuredPixels(decal);
+   ASSERT_GT(pixels, 50.0f);
+   // Halfway between the start and the end size: alpha 0.5.
+   data->fadeStartPixelSize = pixels + 40.0f;
+   data->fadeEndPixelSize = pixels - 40.0f;
+   GBitmap* shot = frame();
+   EXPECT_NEAR(at(shot, 1.0f, 1.0f).red, 127, 3);
+   delete shot;
+   data->fadeEndPixelSize = pixels + 1.0f;
+   shot = frame();
+   EXPECT_TRUE(near(at(shot, 1.0f, 1.0f), kClear));
+   delete shot;
+   // Not drawn is not removed.
+   EXPECT_TRUE(decal->hasGeometry());
+}
+
+TEST_P(DecalManagerGL, BatchesStayBelowTheBufferLimitsAndBuffersArePooledOrFreed)
+{
+   Con::evaluateScript("new Material(Plain) { diffuseColor[0] = \"1 1 1 1\"; emissive[0] = true; };");
+   DecalData* data = datablock("Tiles", "size = 100; material = Plain;");
+   SceneManager::global()->extractObject(floor);
+   delete floor;
+   floor = nullptr;
+   struct Row
+   {
+      S32 tiles;
+      U32 vertices;
+      U32 batches;
+      U32 pooled;
+   } rows[] = {
+       {28, 3136, 2, 4}, // 2 x 3136 vertices reach the 6000 of a buffer
+       {22, 1936, 1, 4}, // 2 x 1936 vertices and 2 x 2904 indices stay below both limits
+   };
+   for (const Row& row : rows)
+   {
+      SCOPED_TRACE(row.tiles);
+      floor = new TiledFloor(row.tiles, -20.0f);
+      extra = new TiledFloor(row.tiles, 20.0f);
+      SceneManager::global()->insertObject(floor);
+      SceneManager::global()->insertObject(extra);
+      DecalInstance* first = manager->addDecalInstance(Point3F(-20, 0, 0), Point3F(0, 0, 1), Point3F(1, 0, 0),
+                                                       data, 0.5f, -1, DECAL_PERMANENT);
+      DecalInstance* second = manager->addDecalInstance(Point3F(20, 0, 0), Point3F(0, 0, 1), Point3F(1, 0, 0),
+                                                        data, 0.5f, -1, DECAL_PERMANENT);
+      GBitmap* shot = frame();
+      delete shot;
+      ASSERT_TRUE(first->hasGeometry() && second->hasGeometry());
+      EXPECT_EQ(first->vertCount, row.vertices);
+      EXPECT_EQ(manager->buffersInUse(), 2 * row.batches);
+      device()->finishRender();
+      EXPECT_EQ(manager->buffersInUse(), 0u);
+      // The second frame takes its buffers from what the first one left.
+      EXPECT_EQ(manager->buffersPooled(), row.pooled);
+      manager->removeDecalInstance(first);
+      manager->removeDecalInstance(second);
+      for (SceneObject*& object : {std::ref(floor), std::ref(extra)})
+      {
+         SceneManager::global()->extractObject(object);
+         delete object;
+         object = nullptr;
+      }
+   }
+
+   // Unpooled, nothing survives the end of a frame.
+   DecalManager::smPoolBuffers = false;
+   floor = DecalTest::addSolid(*SceneManager::global(), Point3F(-50, -50, -1), Point3F(50, 50, 0));
+   lay(data, Point3F(0, 0, 0), DECAL_PERMANENT);
+   delete frame();
+   EXPECT_GT(manager->buffersInUse(), 0u);
+   device()->finishRender();
+   EXPECT_EQ(manager->buffersInUse() + manager->buffersPooled(), 0u);
+}
+
+TEST_P(DecalManagerGL, AnUnsavedDecalDrawsBeforeASavedOneOfTheSamePriority)
+{
+   Con::evaluateScript("new Material(Red) { diffuseColor[0] = \"1 0 0 1\"; emissive[0] = true; };"
+                       "new Material(Blue) { diffuseColor[0] = \"0 0 1 1\"; emissive[0] = true; };");
+   DecalData* red = datablock("RedMark", "size = 10; material = Red;");
+   DecalData* blue = datablock("BlueMark", "size = 10; material = Blue;");
+   // Saved first, unsaved second: the unsaved one is drawn first, the saved one lands on top.
+   lay(blue, Point3F(0, 0, 0), DECAL_PERMANENT | DECAL_SAVED);
+   lay(red, Point3F(0, 0, 0), DECAL_PERMANENT);
+   GBitmap* shot = frame();
+   EXPECT_TRUE(near(at(shot, 1.0f, 1.0f), ColorI(0, 0, 255), 3)) << text(at(shot, 1.0f, 1.0f));
+   delete shot;
+}
+
+INSTANTIATE_TEST_SUITE_P(LightManagers, DecalManagerGL, ::testing::Values("Basic Lighting"),
+                         [](const ::testing::TestParamInfo<const char*>&) { return std::string("Basic"); });
+
+TEST_P(DecalManagerGL, ADecalTooLargeForOneBufferGetsNoGeometry)
+{
+   DecalData* data = datablock("Huge", "size = 100;");
+   SceneManager::global()->extractObject(floor);
+   delete floor;
+   // 39 x 39 quads: 6084 vertices, past the 6000 of a buffer.
+   floor = new TiledFloor(39, 0.0f);
+   SceneManager::global()->insertObject(floor);
+   DecalInstance* decal = lay(data, Point3F(2, 2, 0), DECAL_PERMANENT | DECAL_SAVED);
+   ASSERT_NE(decal, nullptr);
+   ConsoleTest::LevelCapture capture;
+   EXPECT_FALSE(manager->clipDecal(decal));
+   EXPECT_FALSE(decal->hasGeometry());
+   EXPECT_TRUE(
+       capture.has(ConsoleLogLevelWarning,
+                   "DecalManager::clipDecal - decal geometry of 6084 vertices and 9126 indices does not "
+                   "fit a buffer"));
+   // Drawn, it is skipped and, being saved, kept.
+   delete frame();
+   EXPECT_EQ(manager->data()->spheres().size(), 1u);
+}
