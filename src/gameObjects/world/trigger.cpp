@@ -148,8 +148,12 @@ void Trigger::onWatchedObjectDeleted(SimObject* object)
       if (found != mObjects.end())
       {
          mObjects.erase(U32(found - mObjects.begin()));
+         SimObjectPtr<Trigger> self(this);
          if (mTriggerData)
             mTriggerData->invokeScriptOnLeaveTrigger(this, gone);
+         // The callback may have deleted this trigger.
+         if (self.isNull() || isDeleted())
+            return;
       }
    }
    Parent::onWatchedObjectDeleted(object);
