@@ -371,11 +371,13 @@ TEST_F(LightObjectsTest, DeletedDatablocksLeaveNoReferenceBehind)
    // Set by script, by playAnimation and by an update; deleted by script (a server replacing a
    // datablock deletes it the same way). The light then submits as if it had none.
    KeepingLightManager manager;
-   Con::evaluateScript("new LightAnimData(GoneAnim) {}; new LightFlareData(GoneFlare) {};"
-                       "new PointLight(Watcher) { animationType = GoneAnim; flareType = GoneFlare; animate = true; };");
+   Con::evaluateScript(
+       "new LightAnimData(GoneAnim) {}; new LightFlareData(GoneFlare) {};"
+       "new PointLight(Watcher) { animationType = GoneAnim; flareType = GoneFlare; animate = true; };");
    PointLight* point = Sim::lookupObjectOf<PointLight>("Watcher");
    ASSERT_NE(point, nullptr);
-   EXPECT_STREQ(Con::evaluateScript("return Watcher.animationType SPC Watcher.flareType;"), "GoneAnim GoneFlare");
+   EXPECT_STREQ(Con::evaluateScript("return Watcher.animationType SPC Watcher.flareType;"),
+                "GoneAnim GoneFlare");
    Con::evaluateScript("GoneAnim.delete(); GoneFlare.delete();");
    EXPECT_STREQ(Con::evaluateScript("return Watcher.animationType @ \"|\" @ Watcher.flareType;"), "|");
    point->submitLights(&manager, false);

@@ -1,9 +1,9 @@
 // The mission area: its default and set rectangles, the one-on-the-server rule, the server-object
 // lookup, client objects refusing edits and the update's form.
 
+#include "gameObjects/world/missionArea.h"
 #include "console/sim.h"
 #include "core/stream/bitStream.h"
-#include "gameObjects/world/missionArea.h"
 #include "sim/netConnection.h"
 #include "sim/netTestSupport.h"
 
@@ -103,7 +103,9 @@ TEST_F(MissionAreaTest, ACeilingThatIsNoNumberIsAnInvalidPacket)
    BitStream in(buffer.data(), (out.getBitPosition() + 7) / 8);
    clearPacketError();
    copy.unpackUpdate(nullptr, &in);
-   EXPECT_EQ(std::string(NetConnection::lastPacketError()).rfind("Invalid packet MissionArea::unpackUpdate", 0), 0u);
+   EXPECT_EQ(
+       std::string(NetConnection::lastPacketError()).rfind("Invalid packet MissionArea::unpackUpdate", 0),
+       0u);
    EXPECT_EQ(copy.getFlightCeiling(), 2000.0f);
    clearPacketError();
    area->deleteObject();

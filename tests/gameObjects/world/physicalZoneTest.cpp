@@ -1,10 +1,10 @@
 // Physical zones: settings clamped on add with their lines, the cube of a zone without volume, the
 // container's force query over overlapping zones, and the zone's local life.
 
+#include "gameObjects/world/physicalZone.h"
 #include "console/sim.h"
 #include "core/stream/bitStream.h"
 #include "gameObjects/waterZoneQuery.h"
-#include "gameObjects/world/physicalZone.h"
 #include "scene/sceneContainer.h"
 #include "sim/netConnection.h"
 #include "sim/netTestSupport.h"
@@ -60,9 +60,13 @@ TEST_F(PhysicalZoneTest, SettingsOutOfRangeAreClampedWithTheirLines)
        {"velocityMod = -55;", "velocityMod", "-40", {"PhysicalZone: velocity mod out of range.  [-40, 40]"}},
        {"velocityMod = 40;", "velocityMod", "40", {}},
        {"gravityMod = 41;", "gravityMod", "40", {"PhysicalZone: GravityMod out of range.  [-40, 40]"}},
-       {"appliedForce = \"0 0 50000\";", "appliedForce", "0 0 40000",
+       {"appliedForce = \"0 0 50000\";",
+        "appliedForce",
+        "0 0 40000",
         {"PhysicalZone: applied force: z out of range.  [-40000, 40000]"}},
-       {"appliedForce = \"-40001 0 40001\";", "appliedForce", "-40000 0 40000",
+       {"appliedForce = \"-40001 0 40001\";",
+        "appliedForce",
+        "-40000 0 40000",
         {"PhysicalZone: applied force: x out of range.  [-40000, 40000]",
          "PhysicalZone: applied force: z out of range.  [-40000, 40000]"}},
    };
@@ -139,7 +143,8 @@ TEST_F(PhysicalZoneTest, OverlappingZonesMultiplyGravityAndAddForces)
    {
       WaterZoneQuery query;
       query.box = c.box;
-      SceneContainer::global().visitObjectsInBox(c.box, WaterZoneQueryMask, waterAndZoneQueryCallback, &query);
+      SceneContainer::global().visitObjectsInBox(c.box, WaterZoneQueryMask, waterAndZoneQueryCallback,
+                                                 &query);
       EXPECT_FLOAT_EQ(query.gravityScale, c.gravity) << c.box.minExtents.x;
       EXPECT_EQ(query.appliedForce, c.force) << c.box.minExtents.x;
    }
@@ -182,8 +187,9 @@ TEST_F(PhysicalZoneTest, TheUpdateCarriesTheZoneAndRefusesBadNumbers)
    PhysicalZone other;
    BitStream badIn(buffer.data(), (bad.getBitPosition() + 7) / 8);
    other.unpackUpdate(nullptr, &badIn);
-   EXPECT_EQ(std::string(NetConnection::lastPacketError()).rfind("Invalid packet PhysicalZone::unpackUpdate", 0),
-             0u);
+   EXPECT_EQ(
+       std::string(NetConnection::lastPacketError()).rfind("Invalid packet PhysicalZone::unpackUpdate", 0),
+       0u);
    EXPECT_EQ(other.mGravityMod, 1.0f);
    EXPECT_TRUE(other.mPolyhedron.pointList.empty());
    clearPacketError();
