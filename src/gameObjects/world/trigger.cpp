@@ -101,9 +101,9 @@ bool Trigger::onAdd()
 {
    if (!Parent::onAdd())
       return false;
-   SimObjectPtr<Trigger> self(this);
+   SimObjectHold hold(this);
    invokeScriptOnAdd(getId());
-   if (self.isNull() || isDeleted())
+   if (isDeleted())
       return true;
    if (!TriggerPolyhedron::isSound(mPolyhedron))
    {
@@ -148,11 +148,11 @@ void Trigger::onWatchedObjectDeleted(SimObject* object)
       if (found != mObjects.end())
       {
          mObjects.erase(U32(found - mObjects.begin()));
-         SimObjectPtr<Trigger> self(this);
+         SimObjectHold hold(this);
          if (mTriggerData)
             mTriggerData->invokeScriptOnLeaveTrigger(this, gone);
          // The callback may have deleted this trigger.
-         if (self.isNull() || isDeleted())
+         if (isDeleted())
             return;
       }
    }
@@ -263,10 +263,10 @@ void Trigger::considerObject(GameBase* object)
       return;
    mObjects.push_back(object);
    addDeletionWatch(this, object);
-   SimObjectPtr<Trigger> self(this);
+   SimObjectHold hold(this);
    SimObjectPtr<GameBase> entered(object);
    runObjectCommand(mEnterCommand, object);
-   if (self.isNull() || isDeleted() || entered.isNull())
+   if (isDeleted() || entered.isNull())
       return;
    if (mTriggerData)
       mTriggerData->invokeScriptOnEnterTrigger(this, object);
@@ -285,8 +285,8 @@ void Trigger::tickStep(const Move* move)
    mTickCounter = 0;
 
    // Callbacks and commands may delete this trigger or any occupant: the list is walked by index
-   // with its size read again, and a deleted trigger ends the walk.
-   SimObjectPtr<Trigger> self(this);
+   // with its size read again, and a deleted trigger (kept in memory by the hold) ends the walk.
+   SimObjectHold hold(this);
    for (S32 i = S32(mObjects.size()) - 1; i >= 0; i--)
    {
       if (i >= S32(mObjects.size()))
@@ -298,17 +298,17 @@ void Trigger::tickStep(const Move* move)
       removeDeletionWatch(this, object);
       SimObjectPtr<GameBase> left(object);
       runObjectCommand(mLeaveCommand, object);
-      if (self.isNull() || isDeleted())
+      if (isDeleted())
          return;
       if (mTriggerData && !left.isNull())
          mTriggerData->invokeScriptOnLeaveTrigger(this, object);
-      if (self.isNull() || isDeleted())
+      if (isDeleted())
          return;
    }
    if (!mTickCommand.hasNoChars() && mayRunCommands())
    {
       Con::evaluateScript(mTickCommand.chars());
-      if (self.isNull() || isDeleted())
+      if (isDeleted())
          return;
    }
    if (!mObjects.empty() && mTriggerData)
