@@ -12,11 +12,8 @@
 #include "core/stream/bitStream.h"
 #include "gameObjects/world/triggerPolyhedron.h"
 #include "math/mathTypes.h"
-#include "renderBins/renderInst.h"
-#include "renderBins/renderPassManager.h"
 #include "scene/objectTypes.h"
 #include "scene/sceneManager.h"
-#include "scene/sceneRenderState.h"
 #include "sim/netConnection.h"
 
 #include <cmath>
@@ -164,24 +161,16 @@ void PhysicalZone::submitRenderInstances(SceneRenderState* state)
 {
    if (!smRenderZones && !(SceneManager::isEditorEnabled() && isSelected()))
       return;
-   RenderPassManager* pass = state->getRenderPass();
-   if (!pass)
-      return;
-   ObjectRenderInst* inst = pass->allocInst<ObjectRenderInst>();
-   inst->type = RenderInstType::Editor().key();
-   inst->renderDelegate = ObjectRenderInst::RenderDelegate(this, &PhysicalZone::renderZone);
-   pass->addInstance(inst);
+   TriggerPolyhedron::submitVolume(state, ObjectRenderInst::RenderDelegate(this, &PhysicalZone::renderZone));
 }
 
 void PhysicalZone::renderZone(ObjectRenderInst*, SceneRenderState*, MatInstance* overrideMaterial)
 {
    if (overrideMaterial)
       return;
-   MatrixF transform = getRenderTransform();
-   transform.scale(getScale());
    // A zone without polyhedron draws its cube.
    const Polyhedron shown = mPolyhedron.pointList.empty() ? Polyhedron::buildFromBox(mObjBox) : mPolyhedron;
-   TriggerPolyhedron::drawVolume(shown, transform, ColorI(0, 255, 0, 45));
+   TriggerPolyhedron::drawVolume(this, shown, ColorI(0, 255, 0, 45));
 }
 
 // --- the update --------------------------------------------------------------------------------------

@@ -7,13 +7,10 @@
 #include "console/scriptEval.h"
 #include "core/stream/bitStream.h"
 #include "gameObjects/world/triggerPolyhedron.h"
-#include "renderBins/renderInst.h"
-#include "renderBins/renderPassManager.h"
 #include "scene/objectTypes.h"
 #include "scene/physicsPlugin.h"
 #include "scene/sceneContainer.h"
 #include "scene/sceneManager.h"
-#include "scene/sceneRenderState.h"
 #include "sim/netConnection.h"
 
 #include <algorithm>
@@ -363,22 +360,13 @@ void Trigger::submitRenderInstances(SceneRenderState* state)
 {
    if (!smRenderTriggers && !(SceneManager::isEditorEnabled() && isSelected()))
       return;
-   RenderPassManager* pass = state->getRenderPass();
-   if (!pass)
-      return;
-   ObjectRenderInst* inst = pass->allocInst<ObjectRenderInst>();
-   inst->type = RenderInstType::Editor().key();
-   inst->renderDelegate = ObjectRenderInst::RenderDelegate(this, &Trigger::renderVolume);
-   pass->addInstance(inst);
+   TriggerPolyhedron::submitVolume(state, ObjectRenderInst::RenderDelegate(this, &Trigger::renderVolume));
 }
 
 void Trigger::renderVolume(ObjectRenderInst*, SceneRenderState*, MatInstance* overrideMaterial)
 {
-   if (overrideMaterial)
-      return;
-   MatrixF transform = getRenderTransform();
-   transform.scale(getScale());
-   TriggerPolyhedron::drawVolume(mPolyhedron, transform, ColorI(255, 192, 0, 45));
+   if (!overrideMaterial)
+      TriggerPolyhedron::drawVolume(this, mPolyhedron, ColorI(255, 192, 0, 45));
 }
 
 // --- the update --------------------------------------------------------------------------------------

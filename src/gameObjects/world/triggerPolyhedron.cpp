@@ -6,7 +6,9 @@
 #include "core/stream/bitStream.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxDrawUtil.h"
+#include "renderBins/renderPassManager.h"
 #include "scene/sceneObject.h"
+#include "scene/sceneRenderState.h"
 
 #include <cmath>
 #include <cstdio>
@@ -233,12 +235,25 @@ void collectBoxConvex(SceneObject* owner, Convex* ring, const Box3F& box, Convex
    convex->linkToWorkingList(piece);
 }
 
-void drawVolume(const Polyhedron& polyhedron, const MatrixF& transform, const ColorI& fill)
+void submitVolume(SceneRenderState* state, const ObjectRenderInst::RenderDelegate& delegate)
+{
+   RenderPassManager* pass = state->getRenderPass();
+   if (!pass)
+      return;
+   ObjectRenderInst* inst = pass->allocInst<ObjectRenderInst>();
+   inst->type = RenderInstType::Editor().key();
+   inst->renderDelegate = delegate;
+   pass->addInstance(inst);
+}
+
+void drawVolume(const SceneObject* owner, const Polyhedron& polyhedron, const ColorI& fill)
 {
    GFXDevice* device = GFXDevice::get();
    GFXDrawUtil* draw = device ? device->drawUtilOnDemand() : nullptr;
    if (!draw || polyhedron.pointList.empty())
       return;
+   MatrixF transform = owner->getRenderTransform();
+   transform.scale(owner->getScale());
    GFXRenderStateDesc desc;
    desc.zEnable = true;
    desc.zWriteEnable = false;

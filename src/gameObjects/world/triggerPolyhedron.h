@@ -11,11 +11,13 @@
 
 #include "console/dynamicTypes.h"
 #include "math/mPolyhedron.h"
+#include "renderBins/renderInst.h"
 
 class BitStream;
 struct ColorI;
 class Convex;
 class SceneObject;
+class SceneRenderState;
 
 namespace TriggerPolyhedron
 {
@@ -45,9 +47,11 @@ Box3F objectBox(const Polyhedron& polyhedron);
 /// (scale divided out) or the working list of 'convex' already holds one, a box convex of the
 /// object box joins the owner's ring and that working list. Unreferenced ones are dropped first.
 void collectBoxConvex(SceneObject* owner, Convex* ring, const Box3F& box, Convex* convex);
-/// Draws the volume filled in 'fill' and then as black lines, blended, depth-tested without
-/// writing, both sides.
-void drawVolume(const Polyhedron& polyhedron, const MatrixF& transform, const ColorI& fill);
+/// Adds one editor render instance drawn by 'delegate' to the state's render pass.
+void submitVolume(SceneRenderState* state, const ObjectRenderInst::RenderDelegate& delegate);
+/// Draws the volume at the owner's render transform and scale, filled in 'fill' and then as black
+/// lines, blended, depth-tested without writing, both sides.
+void drawVolume(const SceneObject* owner, const Polyhedron& polyhedron, const ColorI& fill);
 } // namespace TriggerPolyhedron
 
 DefineConsoleType(TypeTriggerPolyhedron, Polyhedron)
