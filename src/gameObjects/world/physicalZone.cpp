@@ -10,6 +10,7 @@
 #include "console/simEngineExports.h"
 #include "console/simObjectTypes.h"
 #include "core/stream/bitStream.h"
+#include "gameObjects/gameBase.h"
 #include "gameObjects/world/triggerPolyhedron.h"
 #include "math/mathTypes.h"
 #include "scene/objectTypes.h"
@@ -180,13 +181,7 @@ U32 PhysicalZone::packUpdate(NetConnection* connection, U32 mask, BitStream* str
    const U32 retMask = Parent::packUpdate(connection, mask, stream);
    if (stream->putFlag(mask & InitialUpdateMask))
    {
-      const MatrixF& transform = transformRef();
-      for (U32 i = 0; i < 16; i++)
-         stream->writeF32(transform[i]);
-      const Point3F& scale = getScale();
-      stream->writeF32(scale.x);
-      stream->writeF32(scale.y);
-      stream->writeF32(scale.z);
+      GameBase::writePlacement(stream, transformRef(), getScale());
       TriggerPolyhedron::write(stream, mPolyhedron);
       stream->writeF32(mVelocityMod);
       stream->writeF32(mGravityMod);
@@ -204,23 +199,16 @@ void PhysicalZone::unpackUpdate(NetConnection* connection, BitStream* stream)
    if (stream->getFlag())
    {
       MatrixF transform;
-      for (U32 i = 0; i < 16; i++)
-         stream->readF32(transform[i]);
       Point3F scale;
-      stream->readF32(scale.x);
-      stream->readF32(scale.y);
-      stream->readF32(scale.z);
+      const bool placed = GameBase::readPlacement(stream, &transform, &scale);
       Polyhedron polyhedron;
       const bool readVolume = TriggerPolyhedron::read(stream, &polyhedron);
       F32 values[5];
       for (F32& value : values)
          stream->readF32(value);
-      bool finite = readVolume && !stream->hasError();
-      for (U32 i = 0; i < 16; i++)
-         finite = finite && std::isfinite(transform[i]);
+      bool finite = placed && readVolume && !stream->hasError();
       for (F32 value : values)
          finite = finite && std::isfinite(value);
-      finite = finite && std::isfinite(scale.x) && std::isfinite(scale.y) && std::isfinite(scale.z);
       if (!finite)
       {
          NetConnection::recordPacketError("Invalid packet PhysicalZone::unpackUpdate() - bad zone");

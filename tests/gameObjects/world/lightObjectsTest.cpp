@@ -9,6 +9,7 @@
 #include "console/simTestSupport.h"
 #include "core/stream/bitStream.h"
 #include "core/strings/internTable.h"
+#include "gameObjects/world/editorKeeper.h"
 #include "gameObjects/world/lightDescription.h"
 #include "gfx/recordingDevice.h"
 #include "lighting/lightInfo.h"
@@ -318,17 +319,7 @@ TEST_F(LightObjectsTest, InvalidDatablockIdsRecordPacketErrors)
    NetConnection::recordPacketError("%s", "");
 }
 
-namespace
-{
-/// Keeps the editor instances it is handed.
-class EditorKeeper : public RenderBinManager
-{
-public:
-   EditorKeeper() : RenderBinManager("Editor") {}
-   void submitInstance(RenderInst* inst) override { kept.push_back(inst); }
-   std::vector<RenderInst*> kept;
-};
-} // namespace
+using WorldTest::EditorKeeper;
 
 TEST_F(LightObjectsTest, TheVisualisationIsOnlyForTheDiffusePass)
 {

@@ -540,9 +540,9 @@ namespace
 TEST_F(TriggerTest, AnAddCallbackThatDeletesTheTriggerLeavesNoTrigger)
 {
    eval("$deleteOnAdd = true; function Trigger::onAdd(%this) { if ($deleteOnAdd) %this.delete(); }");
-   const std::string id = eval(("return new Trigger() { dataBlock = PlainTrigger; polyhedron = \"" +
-                                std::string(kUnitBox) + "\"; };")
-                                   .c_str());
+   const std::string id = eval(
+       ("return new Trigger() { dataBlock = PlainTrigger; polyhedron = \"" + std::string(kUnitBox) + "\"; };")
+           .c_str());
    eval("$deleteOnAdd = false;");
    EXPECT_EQ(Sim::lookupObject(id.c_str()), nullptr);
    EXPECT_NE(makeTrigger(), nullptr);

@@ -3,6 +3,7 @@
 // the volume blended and then outlines it, on a recording device.
 
 #include "console/simTestSupport.h"
+#include "gameObjects/world/editorKeeper.h"
 #include "gameObjects/world/physicalZone.h"
 #include "gameObjects/world/trigger.h"
 #include "gameObjects/world/triggerPolyhedron.h"
@@ -20,14 +21,7 @@
 
 namespace
 {
-/// Keeps the editor instances it is handed.
-class EditorKeeper : public RenderBinManager
-{
-public:
-   EditorKeeper() : RenderBinManager("Editor") {}
-   void submitInstance(RenderInst* inst) override { kept.push_back(inst); }
-   std::vector<RenderInst*> kept;
-};
+using WorldTest::EditorKeeper;
 
 class VolumeDrawingTest : public SimTest::SimFixture
 {
