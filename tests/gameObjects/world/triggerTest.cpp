@@ -8,6 +8,8 @@
 #include "console/dynamicTypes.h"
 #include "console/sim.h"
 #include "core/stream/bitStream.h"
+#include "gameObjects/physics/testPhysicsPlugin.h"
+#include "gameObjects/world/physicalZone.h"
 #include "gameObjects/world/triggerPolyhedron.h"
 #include "scene/sceneContainer.h"
 #include "sim/netConnection.h"
@@ -546,5 +548,58 @@ TEST_F(TriggerTest, AnAddCallbackThatDeletesTheTriggerLeavesNoTrigger)
    eval("$deleteOnAdd = false;");
    EXPECT_EQ(Sim::lookupObject(id.c_str()), nullptr);
    EXPECT_NE(makeTrigger(), nullptr);
+}
+} // namespace
+
+namespace
+{
+TEST_F(TriggerTest, APhysicsPluginGetsAKinematicTriggerBodyOfTheVolume)
+{
+   PhysicsTest::PluginScope scope;
+   Trigger* trigger = makeTrigger("PlainTrigger", "position = \"5 0 0\";");
+   ASSERT_NE(trigger, nullptr);
+   std::vector<PhysicsTest::Body*>& bodies = scope.plugin.world("server").bodies;
+   ASSERT_EQ(bodies.size(), 1u);
+   PhysicsTest::Body* body = bodies[0];
+   EXPECT_EQ(body->flags, U32(PhysicsBody::BODY_TRIGGER | PhysicsBody::BODY_KINEMATIC));
+   EXPECT_EQ(body->mass, 0.0f);
+   EXPECT_EQ(body->owner, trigger);
+   // Half extents of the unit box, raised by half its height.
+   const Box3F bounds = static_cast<PhysicsTest::Collision*>(body->collision.get())->bounds;
+   EXPECT_EQ(bounds.minExtents, Point3F(-0.5f, -0.5f, 0.0f));
+   EXPECT_EQ(bounds.maxExtents, Point3F(0.5f, 0.5f, 1.0f));
+   EXPECT_EQ(body->transform.getPosition(), Point3F(5, 0, 0));
+   trigger->setTransform(MatrixF(EulerAnglesF(0, 0, 0), Point3F(1, 2, 3)));
+   EXPECT_EQ(body->transform.getPosition(), Point3F(1, 2, 3));
+   // Applied again, the volume makes a new body in place of the old one.
+   trigger->inspectPostApply();
+   EXPECT_EQ(bodies.size(), 1u);
+   trigger->deleteObject();
+   EXPECT_TRUE(bodies.empty());
+}
+
+TEST_F(TriggerTest, VolumesThatAreNoNumbersFallBackToTheBoxWithOneLine)
+{
+   mCapture.clear();
+   Trigger* trigger = makeTrigger("PlainTrigger", "polyhedron = \"nan 0 0 1 0 0 0 -1 0 0 0 1\";");
+   ASSERT_NE(trigger, nullptr);
+   EXPECT_TRUE(mCapture.has(ConsoleLogLevelError, "Trigger::onAdd - trigger " +
+                                                      std::string(trigger->getIdString()) +
+                                                      " has an unsound polyhedron; it uses its box"));
+   EXPECT_TRUE(TriggerPolyhedron::isSound(trigger->polyhedron()));
+   EXPECT_EQ(trigger->getObjBox().minExtents, Point3F(-0.5f, -0.5f, -0.5f));
+   EXPECT_EQ(trigger->getObjBox().maxExtents, Point3F(0.5f, 0.5f, 0.5f));
+   BoxMover* mover = makeMover(Point3F(0, 0, 0));
+   trigger->considerObject(mover);
+   EXPECT_EQ(trigger->getNumObjects(), 1);
+
+   mCapture.clear();
+   const std::string id = eval("return new PhysicalZone() { polyhedron = \"0 0 0 inf 0 0 0 -1 0 0 0 1\"; };");
+   PhysicalZone* zone = dynamic_cast<PhysicalZone*>(Sim::lookupObject(id.c_str()));
+   ASSERT_NE(zone, nullptr);
+   EXPECT_TRUE(mCapture.has(ConsoleLogLevelError, "PhysicalZone::onAdd - zone " + id +
+                                                      " has an unsound polyhedron; it uses its box"));
+   EXPECT_EQ(zone->getObjBox().maxExtents, Point3F(0.5f, 0.5f, 0.5f));
+   zone->deleteObject();
 }
 } // namespace
