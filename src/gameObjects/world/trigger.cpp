@@ -209,11 +209,10 @@ void Trigger::setTransform(const MatrixF& matrix)
    Parent::setTransform(matrix);
    if (mPhysicsBody)
       mPhysicsBody->setTransform(matrix);
+   // Clients test their occupants too (client-side datablocks): their volume follows every move.
+   updateClipBase();
    if (isServerObject())
-   {
-      updateClipBase();
       markDirtyBits(U32(TransformMask) | U32(ScaleMask));
-   }
 }
 
 // --- occupants ---------------------------------------------------------------------------------------

@@ -114,6 +114,21 @@ TEST_F(WorldLoopbackTest, AClientTriggerOfThisProcessesServerRunsItsCommands)
    mover->deleteObject();
 }
 
+TEST_F(WorldLoopbackTest, AMovedClientTriggerTestsAtItsNewPlace)
+{
+   Mover* mover = new Mover();
+   ASSERT_TRUE(mover->registerWithSim());
+   MatrixF placed;
+   placed.setPosition(Point3F(21, 1, 4));
+   mover->setTransform(placed);
+   eval("NetT.position = \"20 2 3\";");
+   passes(4);
+   ASSERT_EQ(triggerGhost->transformRef().getPosition(), Point3F(20, 2, 3));
+   triggerGhost->considerObject(mover);
+   EXPECT_EQ(triggerGhost->getNumObjects(), 1);
+   mover->deleteObject();
+}
+
 TEST_F(WorldLoopbackTest, CommandsReachClientsCutTo1023Characters)
 {
    const std::string longCommand(2000, 'z');
