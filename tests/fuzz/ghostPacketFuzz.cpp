@@ -437,10 +437,13 @@ Trigger* makeServerTrigger(U32 side)
    TriggerData* data = Sim::lookupObjectOf<TriggerData>(names[side]);
    if (!data)
    {
-      data = new TriggerData();
-      data->tickPeriodMS = 0;
-      data->isClientSide = side == 1;
-      if (!data->registerWithSimNamed(names[side]))
+      // Declared as scripts do, so that it takes a datablock id the update can carry.
+      const std::string declaration = std::string("datablock TriggerData(") + names[side] +
+                                      ") { tickPeriodMS = 0; clientSide = " + (side == 1 ? "1" : "0") +
+                                      "; };";
+      Con::evaluateScript(declaration.c_str());
+      data = Sim::lookupObjectOf<TriggerData>(names[side]);
+      if (!data)
          std::abort();
    }
    Trigger* trigger = new Trigger();
