@@ -7,6 +7,7 @@
 #include "gameObjects/effects/effectObjects.h"
 #include "gameObjects/item.h"
 #include "gameObjects/rigidShape.h"
+#include "gameObjects/world/trigger.h"
 #include "scene/sceneContainer.h"
 #include "sfx/sfxSystem.h"
 #include "ts/tsShapeInstance.h"
@@ -81,6 +82,8 @@ void RigidShape::integrateStep(F32 dt)
       return;
    }
    notifyOverlaps();
+   if (isDeleted())
+      return;
    dispatchQueuedCollisions();
    if (isDeleted())
       return;
@@ -228,15 +231,28 @@ void RigidShape::notifyOverlaps()
 {
    const Box3F box = shapeConvex->computeBounds(transformRef(), getScale());
    SceneContainer* container = getContainer() ? getContainer() : &SceneContainer::global();
-   // Listed first and told after the walk: what they call may search the container again.
-   Vector<SceneObject*> found;
-   container->findObjectList(box, OverlapMask, &found);
+   // Listed first and told after the walk: what they call may search the container again, and
+   // trigger callbacks may delete what was found or this shape.
+   Vector<SceneObject*> listed;
+   container->findObjectList(box, OverlapMask, &listed);
+   Vector<SimObjectPtr<SceneObject>> found;
+   for (SceneObject* object : listed)
+      found.push_back(object);
    for (SceneObject* object : found)
    {
-      if (object == this)
+      if (!object || object == this)
          continue;
       const U32 type = object->getTypeMask();
-      if (type & CorpseObjectType)
+      if (type & TriggerObjectType)
+      {
+         if (Trigger* trigger = dynamic_cast<Trigger*>(object))
+         {
+            trigger->considerObject(this);
+            if (isDeleted())
+               return;
+         }
+      }
+      else if (type & CorpseObjectType)
          recordCollision(object, getVelocity() - object->getVelocity());
       else if (Item* item = dynamic_cast<Item*>(object))
          if (item->collisionTimeoutObject != this)

@@ -34,6 +34,11 @@
 //       (QuickMine) in the same way, from the fixtures rigidShape.cs and proximityMine.cs, and 3 a
 //       Projectile (Shell of projectile.cs, ballistic), whose ghost then flies two ticks and a
 //       frame.
+//    With bit 5 of the selector set, bits 2 and 3 pick a world object instead: 0 a Trigger of a
+//    server-side and 1 of a client-side datablock (the rest as for the shapes, after GameBase's
+//    part; an accepted ghost is offered the server shape twice and ticks six times), 2 a
+//    PhysicalZone (after SceneObject's part, first update as for the shapes), 3 a MissionArea (no
+//    base part). An accepted volume must be sound.
 //
 // A part that is refused records a packet error beginning "Invalid packet". The shape records are
 // the server objects' own updates, written by the target (shapeFuzzSupport.h says how).
@@ -48,6 +53,12 @@
 #include "gameObjects/rigidShape.h"
 #include "gameObjects/shapeImageData.h"
 #include "gameObjects/staticShape.h"
+#include "gameObjects/waterZoneQuery.h"
+#include "gameObjects/world/missionArea.h"
+#include "gameObjects/world/physicalZone.h"
+#include "gameObjects/world/trigger.h"
+#include "gameObjects/world/triggerPolyhedron.h"
+#include "scene/sceneContainer.h"
 #include "sfx/sfxTrack.h"
 #include "shapeFuzzSupport.h"
 #include "sim/netConnection.h"
@@ -417,17 +428,154 @@ void runProjectileInput(const uint8_t* data, size_t size)
    connection->deleteObject();
 }
 
-/// Each seed: the record's selector bytes, then the server object's update after its bases.
-void writeUpdateSeed(const char* name, char selector, GameBase* server, U32 mask)
+/// The server triggers of a server-side and a client-side datablock.
+Trigger* gServerTriggers[2] = {};
+
+Trigger* makeServerTrigger(U32 side)
+{
+   const char* names[2] = {"FuzzServerTrigger", "FuzzClientTrigger"};
+   TriggerData* data = Sim::lookupObjectOf<TriggerData>(names[side]);
+   if (!data)
+   {
+      // Declared as scripts do, so that it takes a datablock id the update can carry.
+      const std::string declaration = std::string("datablock TriggerData(") + names[side] +
+                                      ") { tickPeriodMS = 0; clientSide = " + (side == 1 ? "1" : "0") +
+                                      "; };";
+      Con::evaluateScript(declaration.c_str());
+      data = Sim::lookupObjectOf<TriggerData>(names[side]);
+      if (!data)
+         std::abort();
+   }
+   Trigger* trigger = new Trigger();
+   TriggerPolyhedron::parse("0 0 0 4 0 0 0 -4 0 0 0 4", &trigger->mPolyhedron);
+   trigger->assignDataBlock(data);
+   if (!trigger->registerWithSim())
+      std::abort();
+   return trigger;
+}
+
+/// Made again when an earlier input's datablock event took its datablock.
+Trigger* serverTrigger(U32 side)
+{
+   if (!gServerTriggers[side]->getDataBlock())
+   {
+      gServerTriggers[side]->deleteObject();
+      gServerTriggers[side] = makeServerTrigger(side);
+   }
+   return gServerTriggers[side];
+}
+
+void checkSoundVolume(const Polyhedron& volume)
+{
+   if (!TriggerPolyhedron::isSound(volume) || volume.pointList.size() > TriggerPolyhedron::MaxListEntries ||
+       volume.planeList.size() > TriggerPolyhedron::MaxListEntries ||
+       volume.edgeList.size() > TriggerPolyhedron::MaxListEntries)
+      std::abort();
+}
+
+void runTriggerInput(U32 side, const uint8_t* data, size_t size)
+{
+   Trigger* server = serverTrigger(side);
+   GameConnection* connection = makeReceivingConnection();
+   Trigger* ghost = new Trigger();
+   if (readGhostUpdate(connection, server, ghost, data, size))
+   {
+      checkSoundVolume(ghost->polyhedron());
+      if (ghost->mEnterCommand.byteLength() > Trigger::MaxCommandLength)
+         std::abort();
+      SimObjectPtr<Trigger> alive(ghost);
+      ghost->considerObject(gServerShapes[0]);
+      ghost->considerObject(gServerShapes[0]);
+      for (U32 tick = 0; tick < 6 && !alive.isNull(); tick++)
+         ghost->tickStep(nullptr);
+      RayHitInfo hit;
+      if (!alive.isNull())
+         ghost->intersectRay(Point3F(-100, 0, 0), Point3F(100, 0, 0), &hit);
+   }
+   ghost->deleteObject();
+   connection->deleteObject();
+}
+
+/// A refused update must say it is an invalid packet; the error is then cleared.
+bool acceptedOrSaidSo()
+{
+   if (!NetConnection::hasPacketError())
+      return true;
+   if (strncasecmp(NetConnection::lastPacketError(), "Invalid packet", 14) != 0)
+      std::abort();
+   NetConnection::recordPacketError("%s", "");
+   return false;
+}
+
+PhysicalZone* gServerZone = nullptr;
+
+/// A zone's update after what the server zone's SceneObject part writes (first or nothing set).
+void runZoneInput(const uint8_t* data, size_t size)
+{
+   const bool first = size > 0 && (data[0] & 1);
+   GameConnection* connection = makeReceivingConnection();
+   static U8 buffer[2048];
+   BitStream stream(buffer, sizeof(buffer));
+   gServerZone->SceneObject::packUpdate(connection, first ? U32(SceneObject::InitialUpdateMask) : 0u,
+                                        &stream);
+   stream.putBits(S32(size > 0 ? size - 1 : 0) * 8, data + 1);
+   const S32 end = stream.getBitPosition();
+   stream.attachBuffer(buffer, (end + 7) / 8);
+   NetConnection::recordPacketError("%s", "");
+   PhysicalZone* ghost = new PhysicalZone();
+   ghost->unpackUpdate(connection, &stream);
+   if (acceptedOrSaidSo() && ghost->registerWithSim())
+   {
+      checkSoundVolume(ghost->mPolyhedron);
+      if (!std::isfinite(ghost->mGravityMod) || !std::isfinite(ghost->mVelocityMod))
+         std::abort();
+      WaterZoneQuery query;
+      query.box = ghost->getWorldBox();
+      waterAndZoneQueryCallback(ghost, &query);
+      Convex collider;
+      ghost->collectConvexes(ghost->getWorldBox(), &collider);
+      collider.emptyWorkingList();
+   }
+   ghost->deleteObject();
+   connection->deleteObject();
+}
+
+void runAreaInput(const uint8_t* data, size_t size)
 {
    GameConnection* connection = makeReceivingConnection();
-   const bool first = (mask & SceneObject::InitialUpdateMask) != 0;
+   static U8 buffer[2048];
+   BitStream stream(buffer, sizeof(buffer));
+   stream.putBits(S32(size) * 8, data);
+   const S32 end = stream.getBitPosition();
+   stream.attachBuffer(buffer, (end + 7) / 8);
+   NetConnection::recordPacketError("%s", "");
+   MissionArea* ghost = new MissionArea();
+   ghost->becomeGhost(0);
+   ghost->unpackUpdate(connection, &stream);
+   if (acceptedOrSaidSo())
+   {
+      if (!std::isfinite(ghost->getFlightCeiling()) || !std::isfinite(ghost->getFlightCeilingRange()))
+         std::abort();
+      ghost->registerWithSim();
+   }
+   ghost->deleteObject();
+   connection->deleteObject();
+}
+
+/// Each seed: the record's selector bytes, then the server object's update after its bases.
+/// A seed: the selector, the first-update byte, then what 'server' writes for 'mask' after what
+/// 'writeBases' writes.
+template<class WriteBases>
+void writeSeedAfterBases(const char* name, char selector, bool first, NetObject* server, U32 mask,
+                         WriteBases writeBases)
+{
+   GameConnection* connection = makeReceivingConnection();
    static U8 bases[2048];
    BitStream baseStream(bases, sizeof(bases));
-   server->GameBase::packUpdate(connection, first ? kFirstBaseMask : 0, &baseStream);
+   writeBases(connection, &baseStream);
    static U8 whole[2048];
    BitStream wholeStream(whole, sizeof(whole));
-   server->packUpdate(connection, mask | (first ? kFirstBaseMask : 0), &wholeStream);
+   server->packUpdate(connection, mask, &wholeStream);
 
    const S32 start = baseStream.getBitPosition();
    const S32 bits = wholeStream.getBitPosition() - start;
@@ -440,6 +588,14 @@ void writeUpdateSeed(const char* name, char selector, GameBase* server, U32 mask
       bytes += char(reader.readIntBits(std::min(8, bits - done)));
    writeFuzzSeed(name, bytes);
    connection->deleteObject();
+}
+
+void writeUpdateSeed(const char* name, char selector, GameBase* server, U32 mask)
+{
+   const bool first = (mask & SceneObject::InitialUpdateMask) != 0;
+   writeSeedAfterBases(name, selector, first, server, mask | (first ? kFirstBaseMask : 0),
+                       [&](NetConnection* connection, BitStream* stream)
+                       { server->GameBase::packUpdate(connection, first ? kFirstBaseMask : 0, stream); });
 }
 
 void writeShapeSeed(const char* name, U32 kind, U32 mask)
@@ -537,6 +693,45 @@ void writeShapeSeeds()
    shell->exploded = false;
 }
 
+/// A trigger's first update with its volume and commands, a moved one, one with a long command;
+/// a zone's first update; a mission area's update.
+void writeWorldSeeds()
+{
+   const U32 triggerBits = Trigger::TransformMask | Trigger::PolyhedronMask | Trigger::EnterCmdMask |
+                           Trigger::LeaveCmdMask | Trigger::TickCmdMask;
+   Trigger* trigger = gServerTriggers[1];
+   trigger->mEnterCommand = "echo(%obj);";
+   trigger->mTickCommand = "echo(tick);";
+   writeUpdateSeed("trigger-first", char(2 | 0x20 | (1 << 2)), trigger,
+                   U32(SceneObject::InitialUpdateMask) | triggerBits);
+   MatrixF placed(EulerAnglesF(0.0f, 0.0f, 0.7f));
+   placed.setPosition(Point3F(3.0f, -2.0f, 1.0f));
+   trigger->setTransform(placed);
+   writeUpdateSeed("trigger-moved", char(2 | 0x20 | (1 << 2)), trigger, Trigger::TransformMask);
+   gServerTriggers[0]->mLeaveCommand = String(std::string(1100, 'x').c_str());
+   writeUpdateSeed("trigger-long-command", char(2 | 0x20), gServerTriggers[0], Trigger::LeaveCmdMask);
+
+   PhysicalZone* zone = gServerZone;
+   zone->mGravityMod = 0.5f;
+   zone->mAppliedForce.set(0.0f, 0.0f, 20000.0f);
+   TriggerPolyhedron::parse("0 0 0 2 0 0 0 -2 0 0 0 2", &zone->mPolyhedron);
+   writeSeedAfterBases("zone-first", char(2 | 0x20 | (2 << 2)), true, zone, SceneObject::InitialUpdateMask,
+                       [&](NetConnection* connection, BitStream* stream) {
+                          zone->SceneObject::packUpdate(connection, SceneObject::InitialUpdateMask, stream);
+                       });
+
+   MissionArea* area = new MissionArea();
+   area->mArea = RectI(-152, -352, 1008, 864);
+   std::string bytes;
+   bytes += char(2 | 0x20 | (3 << 2));
+   static U8 buffer[256];
+   BitStream stream(buffer, sizeof(buffer));
+   area->packUpdate(nullptr, MissionArea::UpdateMask, &stream);
+   bytes.append(reinterpret_cast<const char*>(buffer), size_t((stream.getBitPosition() + 7) / 8));
+   writeFuzzSeed("area-update", bytes);
+   delete area;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -545,9 +740,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
    declareImageFixtures();
    makeServerShapes();
    gServerProjectile = makeServerProjectile();
+   gServerTriggers[0] = makeServerTrigger(0);
+   gServerTriggers[1] = makeServerTrigger(1);
+   gServerZone = new PhysicalZone();
+   if (!gServerZone->registerWithSim())
+      std::abort();
    if (fuzzSeedFolder())
    {
       writeShapeSeeds();
+      writeWorldSeeds();
       std::exit(0);
    }
    gCameraData = new CameraData();
@@ -563,6 +764,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
    if (size < 1 || size > 1500)
       return 0;
+   if ((data[0] & 3) == 2 && (data[0] & 0x20))
+   {
+      const U32 kind = (data[0] >> 2) & 3;
+      if (kind < 2)
+         runTriggerInput(kind, data + 1, size - 1);
+      else if (kind == 2)
+         runZoneInput(data + 1, size - 1);
+      else
+         runAreaInput(data + 1, size - 1);
+      return 0;
+   }
    if ((data[0] & 3) == 2)
    {
       const U32 kind = (data[0] >> 2) & 3;

@@ -9,6 +9,7 @@
 #include "core/stream/bitStream.h"
 #include "gameObjects/shapeBaseTestSupport.h"
 #include "gameObjects/staticShape.h"
+#include "gameObjects/world/trigger.h"
 #include "scene/sceneContainer.h"
 #include "sim/netConnection.h"
 
@@ -405,5 +406,35 @@ TEST_F(RigidShapeTest, TheControlStateCarriesTheBodyAndRefusesWhatIsNoNumber)
       EXPECT_TRUE(copy->simSuspended);
    }
    box->body.orientation = RotationQuatF();
+}
+} // namespace
+
+namespace
+{
+TEST_F(RigidShapeTest, AFallingBoxEntersTheTriggerItFallsIntoAndMayBeDeletedThere)
+{
+   makeFloor();
+   eval("datablock TriggerData(FloorTrigger) { tickPeriodMS = 0; };"
+        "function TriggerData::onEnterTrigger(%this, %trigger, %obj) { $log = $log @ \"enter;\"; }");
+   // x, y -2..2, z 0..1 over the floor.
+   Trigger* trigger = dynamic_cast<Trigger*>(Sim::lookupObject(
+       eval("return new Trigger() { dataBlock = FloorTrigger; polyhedron = \"-2 2 0 4 0 0 0 -4 0 0 0 1\"; };")
+           .c_str()));
+   ASSERT_NE(trigger, nullptr);
+   inContainer(trigger);
+   RigidShape* box = makeRigid("RigidBox", Point3F(0, 0, 3));
+   clearLog();
+   for (S32 tick = 0; tick < 100 && trigger->getNumObjects() == 0; tick++)
+      box->tickStep(nullptr);
+   EXPECT_EQ(trigger->getNumObjects(), 1);
+   EXPECT_EQ(log(), "enter;");
+
+   // An enter command that deletes the box ends its step.
+   trigger->mEnterCommand = "%obj.delete();";
+   RigidShape* doomed = makeRigid("RigidBox", Point3F(1, 1, 3));
+   SimObjectPtr<RigidShape> alive(doomed);
+   for (S32 tick = 0; tick < 100 && !alive.isNull(); tick++)
+      doomed->tickStep(nullptr);
+   EXPECT_TRUE(alive.isNull());
 }
 } // namespace

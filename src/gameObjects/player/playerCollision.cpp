@@ -10,6 +10,9 @@
 #include "gameObjects/gameConnection.h"
 #include "gameObjects/player/player.h"
 #include "gameObjects/tsStatic.h"
+#include "gameObjects/world/missionArea.h"
+#include "gameObjects/world/physicalZone.h"
+#include "gameObjects/world/trigger.h"
 #include "math/mPolyhedron.h"
 #include "scene/objectTypes.h"
 #include "scene/sceneContainer.h"
@@ -201,7 +204,11 @@ Point3F Player::sweepMove(F32 dt, CollisionHit* outCollision)
          else
             convex->collectPolyList(&lists.extruded);
       }
-      // Physical zones scale the velocity once they exist as world objects; none does yet.
+      // Every active zone the sweep meets scales the velocity.
+      for (U32 i = 0; i < lists.zoneHits.count; i++)
+         if (const PhysicalZone* zone = dynamic_cast<const PhysicalZone*>(lists.zoneHits.hits[i].object))
+            if (zone->isActive())
+               linearVelocity *= zone->getVelocityMod();
 
       if (!(lists.hits.count > 0 && lists.hits.t < 1.0f))
       {
@@ -419,12 +426,28 @@ void Player::scanContacts(bool* run, bool* jump, Point3F* normal)
    Vector<SceneObject*> overlaps;
    scanContactsNearFeet(&contact, &found, &overlaps);
    const U32 mask = isServerObject() ? ServerContactMask : ClientContactMask;
+   // Trigger callbacks may delete triggers, items or this player: the objects found are held weakly.
+   Vector<SimObjectPtr<SceneObject>> touched;
    for (SceneObject* other : overlaps)
+      touched.push_back(other);
+   for (SceneObject* other : touched)
    {
+      if (!other)
+         continue;
       const U32 type = other->getTypeMask();
       if (!(type & mask))
          continue;
-      // Triggers learn of entries once trigger objects exist; corpses and items are queued.
+      // Triggers hear that the player may have entered them; corpses and items are queued.
+      if (type & TriggerObjectType)
+      {
+         if (Trigger* trigger = dynamic_cast<Trigger*>(other))
+         {
+            trigger->considerObject(this);
+            if (isDeleted())
+               return;
+         }
+         continue;
+      }
       if (((type & CorpseObjectType) || (type & ItemObjectType)) &&
           other->getWorldBox().isOverlapped(getWorldBox()) && isServerObject())
       {
@@ -462,7 +485,23 @@ void Player::refreshNearbyConvexes()
 
 void Player::checkMissionAreaBounds()
 {
-   // The mission area is a world object; without one nothing happens.
+   const MissionArea* missionArea = MissionArea::findServerObject();
+   if (!missionArea || !playerData)
+      return;
+   const RectI& area = missionArea->getArea();
+   const Point3F position = transformRef().getPosition();
+   const F64 left = area.point.x;
+   const F64 bottom = area.point.y;
+   const bool inside = !(position.x < left || position.x > left + area.extent.x || position.y < bottom ||
+                         position.y > bottom + area.extent.y);
+   if (inside == withinMissionArea)
+      return;
+   withinMissionArea = inside;
+   // The caller holds the player and stops its step when the callback deleted it.
+   if (inside)
+      playerData->invokeScriptOnEnterMissionArea(this);
+   else
+      playerData->invokeScriptOnLeaveMissionArea(this);
 }
 
 bool Player::displaceObject(const Point3F& displacement)

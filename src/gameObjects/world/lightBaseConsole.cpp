@@ -48,7 +48,8 @@ void LightBase::initPersistFields()
    beginFieldGroup("Light Animation");
    registerField("animate", TypeBool, Offset(mAnimState.active, LightBase), "Animation on or off.");
    registerFieldWithAccessors("animationType", TypeLightAnimData, Offset(mAnimationData, LightBase),
-                              &setDataField<LightAnimData>, &defaultFieldGetFn, "Animation datablock (LightAnimData).");
+                              &setDataField<LightAnimData>, &defaultFieldGetFn,
+                              "Animation datablock (LightAnimData).");
    registerFieldWithValidator("animationPeriod", TypeF32, Offset(mAnimState.animationPeriod, LightBase),
                               &gAnimationPeriodValidator,
                               "Seconds of one playback of the animation (above 0).");
@@ -58,7 +59,8 @@ void LightBase::initPersistFields()
 
    beginFieldGroup("Misc");
    registerFieldWithAccessors("flareType", TypeLightFlareData, Offset(mFlareData, LightBase),
-                              &setDataField<LightFlareData>, &defaultFieldGetFn, "Flare datablock (LightFlareData).");
+                              &setDataField<LightFlareData>, &defaultFieldGetFn,
+                              "Flare datablock (LightFlareData).");
    registerField("flareScale", TypeF32, Offset(mFlareScale, LightBase), "Scale of all flare elements.");
    endFieldGroup("Misc");
 

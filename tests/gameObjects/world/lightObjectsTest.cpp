@@ -9,6 +9,7 @@
 #include "console/simTestSupport.h"
 #include "core/stream/bitStream.h"
 #include "core/strings/internTable.h"
+#include "gameObjects/world/editorKeeper.h"
 #include "gameObjects/world/lightDescription.h"
 #include "gfx/recordingDevice.h"
 #include "lighting/lightInfo.h"
@@ -318,17 +319,7 @@ TEST_F(LightObjectsTest, InvalidDatablockIdsRecordPacketErrors)
    NetConnection::recordPacketError("%s", "");
 }
 
-namespace
-{
-/// Keeps the editor instances it is handed.
-class EditorKeeper : public RenderBinManager
-{
-public:
-   EditorKeeper() : RenderBinManager("Editor") {}
-   void submitInstance(RenderInst* inst) override { kept.push_back(inst); }
-   std::vector<RenderInst*> kept;
-};
-} // namespace
+using WorldTest::EditorKeeper;
 
 TEST_F(LightObjectsTest, TheVisualisationIsOnlyForTheDiffusePass)
 {
@@ -371,11 +362,13 @@ TEST_F(LightObjectsTest, DeletedDatablocksLeaveNoReferenceBehind)
    // Set by script, by playAnimation and by an update; deleted by script (a server replacing a
    // datablock deletes it the same way). The light then submits as if it had none.
    KeepingLightManager manager;
-   Con::evaluateScript("new LightAnimData(GoneAnim) {}; new LightFlareData(GoneFlare) {};"
-                       "new PointLight(Watcher) { animationType = GoneAnim; flareType = GoneFlare; animate = true; };");
+   Con::evaluateScript(
+       "new LightAnimData(GoneAnim) {}; new LightFlareData(GoneFlare) {};"
+       "new PointLight(Watcher) { animationType = GoneAnim; flareType = GoneFlare; animate = true; };");
    PointLight* point = Sim::lookupObjectOf<PointLight>("Watcher");
    ASSERT_NE(point, nullptr);
-   EXPECT_STREQ(Con::evaluateScript("return Watcher.animationType SPC Watcher.flareType;"), "GoneAnim GoneFlare");
+   EXPECT_STREQ(Con::evaluateScript("return Watcher.animationType SPC Watcher.flareType;"),
+                "GoneAnim GoneFlare");
    Con::evaluateScript("GoneAnim.delete(); GoneFlare.delete();");
    EXPECT_STREQ(Con::evaluateScript("return Watcher.animationType @ \"|\" @ Watcher.flareType;"), "|");
    point->submitLights(&manager, false);
