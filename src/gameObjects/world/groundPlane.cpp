@@ -23,21 +23,6 @@
 
 static_assert(sizeof(GroundPlaneVert) == 56, "ground plane vertices are laid out in 56 bytes");
 
-const GFXVertFormat* GroundPlaneVert::format()
-{
-   static const GFXVertFormat format = []
-   {
-      GFXVertFormat built;
-      built.appendElement(GFXSemantic::POSITION, GFXDeclTypeFloat3);
-      built.appendElement(GFXSemantic::NORMAL, GFXDeclTypeFloat3);
-      built.appendElement(GFXSemantic::TANGENT, GFXDeclTypeFloat3);
-      built.appendElement(GFXSemantic::BINORMAL, GFXDeclTypeFloat3);
-      built.appendElement(GFXSemantic::TEXCOORD, GFXDeclTypeFloat2, 0);
-      return built;
-   }();
-   return &format;
-}
-
 GroundPlane::GroundPlane()
 {
    // Every process builds its own copy from the level file.

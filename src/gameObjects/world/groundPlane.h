@@ -11,6 +11,7 @@
 #include "gfx/gfxPrimitiveBuffer.h"
 #include "gfx/gfxStructs.h"
 #include "gfx/gfxVertexBuffer.h"
+#include "gfx/gfxVertexTypes.h"
 #include "math/mPoint2.h"
 #include "scene/sceneObject.h"
 
@@ -20,17 +21,8 @@ class GFXVertFormat;
 class MatInstance;
 class PhysicsBody;
 
-/// The grid vertex: 56 bytes.
-struct GroundPlaneVert
-{
-   Point3F point;
-   Point3F normal;
-   Point3F tangent;
-   Point3F binormal;
-   Point2F texCoord;
-
-   static const GFXVertFormat* format();
-};
+/// The grid vertex: position, normal, tangent, binormal and texture coordinates, 56 bytes.
+typedef GFXVertexPNTBT GroundPlaneVert;
 
 class GroundPlane : public SceneObject
 {

@@ -61,7 +61,7 @@ public:
       TickCmdMask = 0x400,
    };
    /// The longest command text an update carries.
-   static const U32 MaxCommandLength = 1023;
+   static constexpr U32 MaxCommandLength = 1023;
    /// "$Trigger::renderTriggers".
    static bool smRenderTriggers;
 
