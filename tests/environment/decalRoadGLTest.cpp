@@ -51,12 +51,12 @@ TEST_P(DecalRoadGL, TheStripFollowsTheSlopeOnScreen)
    look(0.0f, -90.0f, Point3F(30, 30, 60));
    pass->storeSceneMatrix(false, device()->worldMatrix());
    pass->storeSceneMatrix(true, device()->projectionMatrix());
-   GBitmap* frame = render({road});
+   std::unique_ptr<GBitmap> frame = render({road});
    ASSERT_NE(frame, nullptr);
    const auto column = [](F32 x) { return 64.0f + 64.0f * (x - 30.0f) / (60.0f - (10.0f + 0.5f * x)); };
    S32 first = -1, last = -1;
    for (U32 x = 0; x < 128; x++)
-      if (!near(pixel(frame, x, 64), kClear))
+      if (!near(pixel(frame.get(), x, 64), kClear))
       {
          if (first < 0)
             first = S32(x);
@@ -72,16 +72,15 @@ TEST_P(DecalRoadGL, TheStripFollowsTheSlopeOnScreen)
    {
       U32 count = 0;
       for (U32 y = 0; y < 128; y++)
-         count += !near(pixel(frame, x, y), kClear);
+         count += !near(pixel(frame.get(), x, y), kClear);
       return count;
    };
    EXPECT_NEAR(F32(rows(50)), 6.4f, 1.5f);
    EXPECT_NEAR(F32(rows(83)), 8.6f, 1.5f);
-   const ColorI middle = pixel(frame, 64, 64);
+   const ColorI middle = pixel(frame.get(), 64, 64);
    EXPECT_GT(middle.red, 200) << text(middle);
    if (HasFailure())
-      keep(frame, "decalRoad");
-   delete frame;
+      keep(frame.get(), "decalRoad");
 }
 
 INSTANTIATE_TEST_SUITE_P(LightManagers, DecalRoadGL, ::testing::Values("Basic Lighting", "Advanced Lighting"),

@@ -107,8 +107,8 @@ protected:
    }
 
    /// Clears, lets the objects submit, adds the cube (when wanted) to the object bin and renders.
-   GBitmap* render(std::initializer_list<SceneObject*> objects, bool withCube = false,
-                   const ColorF& ambient = ColorF(0, 0, 0, 1))
+   std::unique_ptr<GBitmap> render(std::initializer_list<SceneObject*> objects, bool withCube = false,
+                                   const ColorF& ambient = ColorF(0, 0, 0, 1))
    {
       device()->bindRenderTarget(windowTarget());
       device()->clearTargets(GFXClearTarget | GFXClearZBuffer | GFXClearStencil, kClear, 1.0f, 0);

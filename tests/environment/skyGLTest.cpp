@@ -35,7 +35,7 @@ TEST_P(SkyGL, TheDomeIsBehindGeometryAndBluerAtTheZenithAtNoon)
    ASSERT_NE(sky, nullptr);
    // Looking up at 45 degrees: the bottom row is the horizon, the top row the zenith.
    look(0.0f, 45.0f);
-   GBitmap* frame = render({sky}, true);
+   std::unique_ptr<GBitmap> frame = render({sky}, true);
    ASSERT_NE(frame, nullptr);
    EXPECT_TRUE(sky->isShaderReady());
    U32 uncovered = 0, overdrawn = 0;
@@ -43,7 +43,7 @@ TEST_P(SkyGL, TheDomeIsBehindGeometryAndBluerAtTheZenithAtNoon)
       for (U32 x = 0; x < 128; x++)
       {
          const bool onCube = x >= 54 && x < 74 && y >= 54 && y < 74;
-         const ColorI c = pixel(frame, x, y);
+         const ColorI c = pixel(frame.get(), x, y);
          if (onCube && !near(c, kCube))
             overdrawn++;
          if (!onCube && (x < 50 || x > 78 || y < 50 || y > 78) && near(c, kClear))
@@ -53,13 +53,12 @@ TEST_P(SkyGL, TheDomeIsBehindGeometryAndBluerAtTheZenithAtNoon)
    EXPECT_EQ(uncovered, 0u);
    // The top corners look 55 degrees up (away from the sun's glare straight overhead), the bottom
    // ones along the horizon.
-   const ColorI zenith = pixel(frame, 1, 1), horizon = pixel(frame, 1, 126);
+   const ColorI zenith = pixel(frame.get(), 1, 1), horizon = pixel(frame.get(), 1, 126);
    auto blueness = [](const ColorI& c) { return F32(c.blue) / F32(c.red + c.green + c.blue + 1); };
    EXPECT_GT(blueness(zenith), blueness(horizon)) << text(zenith) << " / " << text(horizon);
    EXPECT_GT(zenith.blue, zenith.red) << text(zenith);
    if (HasFailure())
-      keep(frame, "dome");
-   delete frame;
+      keep(frame.get(), "dome");
 }
 
 TEST_P(SkyGL, AtMidnightTheSkyIsTheNightColourAndTheMoonIsWhereItProjects)
@@ -73,23 +72,22 @@ TEST_P(SkyGL, AtMidnightTheSkyIsTheNightColourAndTheMoonIsWhereItProjects)
    ASSERT_NE(sky->getMoonMaterialInstance(), nullptr);
    // Looking east: the moon 20 degrees up, at pixel row 64 - 64 tan 20.
    look(90.0f, 0.0f);
-   GBitmap* frame = render({sky});
+   std::unique_ptr<GBitmap> frame = render({sky});
    ASSERT_NE(frame, nullptr);
    const F32 moonRow = 64.0f - 64.0f * std::tan(20.0f * 3.1415927f / 180.0f);
    const ColorI night(5, 3, 28);
-   const ColorI moonCentre = pixel(frame, 64, U32(moonRow));
+   const ColorI moonCentre = pixel(frame.get(), 64, U32(moonRow));
    EXPECT_TRUE(near(moonCentre, ColorI(0, 255, 0))) << text(moonCentre);
    // The moon is 0.2 of the view high: 12.8 pixels from its centre to its edge.
    for (const Point2I at :
         {Point2I(64, 60), Point2I(10, 10), Point2I(120, 64), Point2I(64 - 20, S32(moonRow))})
    {
-      const ColorI c = pixel(frame, at.x, at.y);
+      const ColorI c = pixel(frame.get(), at.x, at.y);
       EXPECT_TRUE(near(c, night)) << at.x << "," << at.y << " is " << text(c);
    }
-   EXPECT_TRUE(near(pixel(frame, 64 - 10, U32(moonRow)), ColorI(0, 255, 0)));
+   EXPECT_TRUE(near(pixel(frame.get(), 64 - 10, U32(moonRow)), ColorI(0, 255, 0)));
    if (HasFailure())
-      keep(frame, "moon");
-   delete frame;
+      keep(frame.get(), "moon");
 }
 
 TEST_P(SkyGL, TheSunsCoronaIsWhereTheSunProjects)
@@ -100,7 +98,7 @@ TEST_P(SkyGL, TheSunsCoronaIsWhereTheSunProjects)
        "TheSun");
    ASSERT_NE(sun, nullptr);
    look(0.0f, 0.0f);
-   GBitmap* frame = render({sun});
+   std::unique_ptr<GBitmap> frame = render({sun});
    ASSERT_NE(frame, nullptr);
    const F32 row = 64.0f - 64.0f * std::tan(25.0f * 3.1415927f / 180.0f);
    // 0.25 of the view high: 16 pixels from the centre to the edge.
@@ -114,13 +112,12 @@ TEST_P(SkyGL, TheSunsCoronaIsWhereTheSunProjects)
                  {64, S32(row) + 20, false}, {64, 100, false}};
    for (const auto& probe : probes)
    {
-      const ColorI c = pixel(frame, probe.x, probe.y);
+      const ColorI c = pixel(frame.get(), probe.x, probe.y);
       EXPECT_TRUE(near(c, probe.corona ? ColorI(255, 255, 0) : kClear))
           << probe.x << "," << probe.y << " is " << text(c);
    }
    if (HasFailure())
-      keep(frame, "corona");
-   delete frame;
+      keep(frame.get(), "corona");
 }
 
 TEST_P(SkyGL, ASixColourSkyBoxShowsEachFaceInItsDirectionAndTheFogBandAtTheHorizon)
@@ -150,37 +147,35 @@ TEST_P(SkyGL, ASixColourSkyBoxShowsEachFaceInItsDirectionAndTheFogBandAtTheHoriz
    for (const auto& view : views)
    {
       look(view.yaw, view.pitch);
-      GBitmap* frame = render({box});
+      std::unique_ptr<GBitmap> frame = render({box});
       ASSERT_NE(frame, nullptr);
       // Above the fog band (looking level, the band reaches up to 0.5 of the cube's half height).
       const U32 row = view.pitch > 45.0f ? 64 : 10;
-      const ColorI c = pixel(frame, 64, row);
+      const ColorI c = pixel(frame.get(), 64, row);
       EXPECT_TRUE(near(c, faces[view.face])) << view.yaw << " " << view.pitch << ": " << text(c);
       if (HasFailure())
-         keep(frame, ("box" + std::to_string(S32(view.yaw))).c_str());
-      delete frame;
+         keep(frame.get(), ("box" + std::to_string(S32(view.yaw))).c_str());
    }
 
    // Looking level with a fog colour: below the horizon solid fog, at the horizon solid, at the
    // band's top the face itself, between a blend.
    SceneManager::global()->fogData().color = ColorF(0.5f, 0.5f, 0.5f, 1.0f);
    look(0.0f, 0.0f);
-   GBitmap* frame = render({box});
+   std::unique_ptr<GBitmap> frame = render({box});
    ASSERT_NE(frame, nullptr);
    const ColorI fog(127, 127, 127);
-   EXPECT_TRUE(near(pixel(frame, 64, 100), fog)) << text(pixel(frame, 64, 100));
-   EXPECT_TRUE(near(pixel(frame, 64, 65), fog, 4)) << text(pixel(frame, 64, 65));
+   EXPECT_TRUE(near(pixel(frame.get(), 64, 100), fog)) << text(pixel(frame.get(), 64, 100));
+   EXPECT_TRUE(near(pixel(frame.get(), 64, 65), fog, 4)) << text(pixel(frame.get(), 64, 65));
    // Row 64 - 64 * 0.5 = 32 is the band's top.
-   EXPECT_TRUE(near(pixel(frame, 64, 20), faces[2])) << text(pixel(frame, 64, 20));
-   const ColorI between = pixel(frame, 64, 48);
+   EXPECT_TRUE(near(pixel(frame.get(), 64, 20), faces[2])) << text(pixel(frame.get(), 64, 20));
+   const ColorI between = pixel(frame.get(), 64, 48);
    EXPECT_TRUE(between.red > 60 && between.red < 200 && between.blue > 127) << text(between);
    EXPECT_EQ(box->getLastFogColor(), ColorF(0.5f, 0.5f, 0.5f, 1.0f));
    const U32 builds = box->getGeometryBuilds();
-   delete render({box});
+   render({box});
    EXPECT_EQ(box->getGeometryBuilds(), builds);
    if (HasFailure())
-      keep(frame, "fogBand");
-   delete frame;
+      keep(frame.get(), "fogBand");
 }
 
 TEST_P(SkyGL, CloudsDrawOverTheSkyButNotOverGeometry)
@@ -192,21 +187,19 @@ TEST_P(SkyGL, CloudsDrawOverTheSkyButNotOverGeometry)
        "TheClouds");
    ASSERT_NE(clouds, nullptr);
    look(0.0f, 60.0f);
-   GBitmap* frame = render({clouds}, true);
+   std::unique_ptr<GBitmap> frame = render({clouds}, true);
    ASSERT_NE(frame, nullptr);
    // Half-transparent white over the black clear colour: 128 grey where the dome is.
-   const ColorI top = pixel(frame, 64, 4);
+   const ColorI top = pixel(frame.get(), 64, 4);
    EXPECT_TRUE(near(top, ColorI(128, 128, 128), 3)) << text(top);
-   EXPECT_TRUE(near(pixel(frame, 64, 64), kCube)) << text(pixel(frame, 64, 64));
+   EXPECT_TRUE(near(pixel(frame.get(), 64, 64), kCube)) << text(pixel(frame.get(), 64, 64));
    if (HasFailure())
-      keep(frame, "clouds");
-   delete frame;
+      keep(frame.get(), "clouds");
 
    // A layer turned off no longer draws; with all three off nothing does.
    Con::evaluateScript("TheClouds.layerEnabled[0] = false;");
    frame = render({clouds});
-   EXPECT_TRUE(near(pixel(frame, 64, 4), kClear)) << text(pixel(frame, 64, 4));
-   delete frame;
+   EXPECT_TRUE(near(pixel(frame.get(), 64, 4), kClear)) << text(pixel(frame.get(), 64, 4));
 }
 
 INSTANTIATE_TEST_SUITE_P(LightManagers, SkyGL, ::testing::Values("Basic Lighting", "Advanced Lighting"),
@@ -228,23 +221,21 @@ TEST_P(SkyGL, ACloudLayerIsLitBySunAndAmbientAndScrollsBySimTime)
    ASSERT_NE(sun, nullptr);
    const U32 now = Sim::currentTime();
    look(0.0f, 89.0f);
-   GBitmap* frame = render({sun, clouds}, false, ColorF(0.2f, 0.2f, 0.2f, 1.0f));
+   std::unique_ptr<GBitmap> frame = render({sun, clouds}, false, ColorF(0.2f, 0.2f, 0.2f, 1.0f));
    ASSERT_NE(frame, nullptr);
    // The first step spans the whole sim time so far.
    EXPECT_NEAR(clouds->getTexOffset(0).x, 0.5f * 2.0f * F32(now) / 1000.0f, 1e-4f);
    EXPECT_NEAR(clouds->getTexOffset(1).y, 0.005f * 2.0f * F32(now) / 1000.0f, 1e-4f);
-   const ColorI top = pixel(frame, 64, 64);
+   const ColorI top = pixel(frame.get(), 64, 64);
    // Overhead the sun falls straight on the dome: (ambient 0.2 + sun 0.5) times the base colour.
    EXPECT_TRUE(near(top, ColorI(179, 89, 45), 4)) << text(top);
    if (HasFailure())
-      keep(frame, "cloudLayer");
-   delete frame;
+      keep(frame.get(), "cloudLayer");
 
    // Without coverage nothing draws and nothing scrolls.
    const Point2F offset = clouds->getTexOffset(0);
    Con::evaluateScript("TheLayer.coverage = 0;");
    frame = render({clouds});
-   EXPECT_TRUE(near(pixel(frame, 64, 64), kClear));
+   EXPECT_TRUE(near(pixel(frame.get(), 64, 64), kClear));
    EXPECT_EQ(clouds->getTexOffset(0).x, offset.x);
-   delete frame;
 }

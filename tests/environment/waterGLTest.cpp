@@ -49,7 +49,7 @@ TEST_P(WaterGL, ABlockCoversExactlyItsProjectedRectangle)
    ASSERT_NE(water, nullptr);
    // Straight down from 10 above, 90 degrees wide: 6.4 pixels a unit, x to the right, y up.
    look(0.0f, -90.0f, Point3F(0, 0, 10));
-   GBitmap* frame = render({water});
+   std::unique_ptr<GBitmap> frame = render({water});
    ASSERT_NE(frame, nullptr);
    const U32 kind = basic() ? WaterObject::BasicWaterMat : WaterObject::WaterMat;
    ASSERT_NE(water->getMaterialInstance(kind), nullptr);
@@ -61,7 +61,7 @@ TEST_P(WaterGL, ABlockCoversExactlyItsProjectedRectangle)
    for (U32 y = 0; y < 128; y++)
       for (U32 x = 0; x < 128; x++)
       {
-         const bool clear = near(pixel(frame, x, y), kClear);
+         const bool clear = near(pixel(frame.get(), x, y), kClear);
          if (x >= 33 && x < 95 && y >= 46 && y < 82 && clear)
             uncovered++;
          if ((x < 31 || x > 96 || y < 44 || y > 84) && !clear)
@@ -70,12 +70,11 @@ TEST_P(WaterGL, ABlockCoversExactlyItsProjectedRectangle)
    EXPECT_EQ(uncovered, 0u);
    EXPECT_EQ(spilled, 0u);
    // The water's colour is its base colour's blue.
-   const ColorI middle = pixel(frame, 64, 64);
+   const ColorI middle = pixel(frame.get(), 64, 64);
    EXPECT_GT(middle.blue, 60) << text(middle);
    EXPECT_LT(middle.red + middle.green, middle.blue) << text(middle);
    if (HasFailure())
-      keep(frame, "block");
-   delete frame;
+      keep(frame.get(), "block");
 }
 
 TEST_P(WaterGL, UnderTheSurfaceTheUnderWaterMaterialDrawsAndBasicLightingTintsTheView)
@@ -86,14 +85,14 @@ TEST_P(WaterGL, UnderTheSurfaceTheUnderWaterMaterialDrawsAndBasicLightingTintsTh
    ASSERT_NE(water, nullptr);
    // One below the surface, looking level: the surface fills the upper half, nothing the lower.
    look(0.0f, 0.0f, Point3F(0, 0, -1));
-   GBitmap* frame = render({water});
+   std::unique_ptr<GBitmap> frame = render({water});
    ASSERT_NE(frame, nullptr);
    EXPECT_TRUE(water->isCameraUnderwater());
    const U32 kind = basic() ? WaterObject::UnderBasicWaterMat : WaterObject::UnderWaterMat;
    ASSERT_NE(water->getMaterialInstance(kind), nullptr);
    EXPECT_EQ(water->getMaterialInstance(WaterObject::WaterMat), nullptr);
    EXPECT_EQ(water->getMaterialInstance(WaterObject::BasicWaterMat), nullptr);
-   const ColorI below = pixel(frame, 64, 120);
+   const ColorI below = pixel(frame.get(), 64, 120);
    if (basic())
    {
       EXPECT_EQ(water->getFilterDraws(), 1u);
@@ -104,7 +103,7 @@ TEST_P(WaterGL, UnderTheSurfaceTheUnderWaterMaterialDrawsAndBasicLightingTintsTh
       EXPECT_TRUE(near(below, expected)) << text(below) << " for " << text(expected);
       // Above: the surface seen from below (the base colour at 1 - clarity), then the filter.
       const F32 surfaceBlue = 255.0f * 0.5f;
-      const ColorI above = pixel(frame, 64, 10);
+      const ColorI above = pixel(frame.get(), 64, 10);
       const ColorI seen(U8(200 * a + 0.5f), U8(40 * a + 0.5f), U8(surfaceBlue * (1 - a) + 0.5f));
       EXPECT_TRUE(near(above, seen, 3)) << text(above) << " for " << text(seen);
    }
@@ -113,12 +112,11 @@ TEST_P(WaterGL, UnderTheSurfaceTheUnderWaterMaterialDrawsAndBasicLightingTintsTh
       EXPECT_EQ(water->getFilterDraws(), 0u);
       EXPECT_TRUE(near(below, kClear)) << text(below);
       // The surface from below is drawn opaque in the water's colour.
-      const ColorI above = pixel(frame, 64, 10);
+      const ColorI above = pixel(frame.get(), 64, 10);
       EXPECT_GT(above.blue, 60) << text(above);
    }
    if (HasFailure())
-      keep(frame, "underwater");
-   delete frame;
+      keep(frame.get(), "underwater");
 
    // Back above the surface the above-water material draws and the view is not tinted.
    look(0.0f, -30.0f, Point3F(0, 0, 3));
@@ -126,8 +124,7 @@ TEST_P(WaterGL, UnderTheSurfaceTheUnderWaterMaterialDrawsAndBasicLightingTintsTh
    ASSERT_NE(frame, nullptr);
    EXPECT_FALSE(water->isCameraUnderwater());
    EXPECT_EQ(water->getFilterDraws(), basic() ? 1u : 0u);
-   EXPECT_TRUE(near(pixel(frame, 64, 2), kClear)) << text(pixel(frame, 64, 2));
-   delete frame;
+   EXPECT_TRUE(near(pixel(frame.get(), 64, 2), kClear)) << text(pixel(frame.get(), 64, 2));
 }
 
 TEST_P(WaterGL, AnOceanFillsBelowTheHorizonAndRebuildsOnlyForANewFrustum)
@@ -136,7 +133,7 @@ TEST_P(WaterGL, AnOceanFillsBelowTheHorizonAndRebuildsOnlyForANewFrustum)
        "new WaterPlane(Ocean) { position = \"0 0 0\"; emissive = true; fullReflect = false; };", "Ocean");
    ASSERT_NE(ocean, nullptr);
    look(0.0f, 0.0f, Point3F(0, 0, 10));
-   GBitmap* frame = render({ocean});
+   std::unique_ptr<GBitmap> frame = render({ocean});
    ASSERT_NE(frame, nullptr);
    EXPECT_EQ(ocean->getVertexCount(), 10910u);
    EXPECT_EQ(ocean->getTriangleCount(), 21412u);
@@ -144,29 +141,28 @@ TEST_P(WaterGL, AnOceanFillsBelowTheHorizonAndRebuildsOnlyForANewFrustum)
    // Below the horizon the sea, above it (past the raised horizon strip) nothing.
    for (U32 x : {2u, 64u, 125u})
    {
-      EXPECT_FALSE(near(pixel(frame, x, 125), kClear)) << x << ": " << text(pixel(frame, x, 125));
-      EXPECT_FALSE(near(pixel(frame, x, 70), kClear)) << x << ": " << text(pixel(frame, x, 70));
-      EXPECT_TRUE(near(pixel(frame, x, 20), kClear)) << x << ": " << text(pixel(frame, x, 20));
+      EXPECT_FALSE(near(pixel(frame.get(), x, 125), kClear)) << x << ": " << text(pixel(frame.get(), x, 125));
+      EXPECT_FALSE(near(pixel(frame.get(), x, 70), kClear)) << x << ": " << text(pixel(frame.get(), x, 70));
+      EXPECT_TRUE(near(pixel(frame.get(), x, 20), kClear)) << x << ": " << text(pixel(frame.get(), x, 20));
    }
    if (HasFailure())
-      keep(frame, "ocean");
-   delete frame;
+      keep(frame.get(), "ocean");
 
    // Turning and moving the camera keeps the mesh; a wider view or a nearer far plane rebuilds it.
    look(120.0f, -10.0f, Point3F(300, -40, 10));
-   delete render({ocean});
+   render({ocean});
    EXPECT_EQ(ocean->getMeshBuilds(), 1u);
    look(120.0f, -10.0f, Point3F(300, -40, 10), 0.2f);
-   delete render({ocean});
+   render({ocean});
    EXPECT_EQ(ocean->getMeshBuilds(), 2u);
    look(120.0f, -10.0f, Point3F(300, -40, 10), 0.2f, 500.0f);
-   delete render({ocean});
+   render({ocean});
    EXPECT_EQ(ocean->getMeshBuilds(), 3u);
-   delete render({ocean});
+   render({ocean});
    EXPECT_EQ(ocean->getMeshBuilds(), 3u);
    // A grid field asks for a new mesh of its own size.
    Con::evaluateScript("Ocean.gridSize = 10;");
-   delete render({ocean});
+   render({ocean});
    EXPECT_EQ(ocean->getMeshBuilds(), 4u);
    EXPECT_EQ(ocean->getVertexCount(), 11u * 11u + 40u + 11u);
    EXPECT_EQ(ocean->getTriangleCount(), 2u * 10u * 15u);
@@ -198,16 +194,15 @@ TEST_P(WaterGL, TheReflectionFollowsFullReflectAndTheGlobalSwitch)
       Con::evaluateScript(step.setting);
       EXPECT_EQ(water->isReflectorAttached(), step.planar) << step.setting;
       look(0.0f, -90.0f, Point3F(0, 0, 10));
-      GBitmap* frame = render({water});
+      std::unique_ptr<GBitmap> frame = render({water});
       ASSERT_NE(frame, nullptr);
-      const ColorI c = pixel(frame, 64, 64);
+      const ColorI c = pixel(frame.get(), 64, 64);
       if (step.planar)
          EXPECT_TRUE(near(c, ColorI(0, 0, 0))) << step.setting << ": " << text(c);
       else
          EXPECT_TRUE(near(c, mirrored, 3)) << step.setting << ": " << text(c);
       if (HasFailure())
-         keep(frame, "reflection");
-      delete frame;
+         keep(frame.get(), "reflection");
    }
 }
 
@@ -222,7 +217,7 @@ TEST_P(WaterGL, ARiverDrawsNearAndFarSegmentsBetweenItsBanks)
    // Straight down from 10 above: the banks at x -3 and 3 are columns 44.8 and 83.2.
    look(0.0f, -90.0f, Point3F(0, 0, 10));
    const U32 callsBefore = water->getDrawCalls();
-   GBitmap* frame = render({water});
+   std::unique_ptr<GBitmap> frame = render({water});
    ASSERT_NE(frame, nullptr);
    EXPECT_EQ(water->getNearBatches().size(), 1u);
    EXPECT_EQ(water->getFarBatches().size(), 2u);
@@ -232,7 +227,7 @@ TEST_P(WaterGL, ARiverDrawsNearAndFarSegmentsBetweenItsBanks)
    for (U32 y = 0; y < 128; y++)
       for (U32 x = 0; x < 128; x++)
       {
-         const bool clear = near(pixel(frame, x, y), kClear);
+         const bool clear = near(pixel(frame.get(), x, y), kClear);
          if (x >= 46 && x < 82 && clear)
             uncovered++;
          if ((x < 43 || x > 85) && !clear)
@@ -240,19 +235,17 @@ TEST_P(WaterGL, ARiverDrawsNearAndFarSegmentsBetweenItsBanks)
       }
    EXPECT_EQ(uncovered, 0u);
    EXPECT_EQ(spilled, 0u);
-   const ColorI middle = pixel(frame, 64, 64);
+   const ColorI middle = pixel(frame.get(), 64, 64);
    EXPECT_GT(middle.blue, 60) << text(middle);
    if (HasFailure())
-      keep(frame, "river");
-   delete frame;
+      keep(frame.get(), "river");
 
    // Hidden by the editor's switch: nothing is drawn.
    Con::evaluateScript("$River::showRiver = false;");
    frame = render({water});
    Con::evaluateScript("$River::showRiver = true;");
    ASSERT_NE(frame, nullptr);
-   EXPECT_TRUE(near(pixel(frame, 64, 64), kClear)) << text(pixel(frame, 64, 64));
-   delete frame;
+   EXPECT_TRUE(near(pixel(frame.get(), 64, 64), kClear)) << text(pixel(frame.get(), 64, 64));
 
    // The plane reflected and fogged from: level through the nearest point of the centre line
    // under the camera; a river without segments reports a level plane through its first node.
@@ -262,7 +255,6 @@ TEST_P(WaterGL, ARiverDrawsNearAndFarSegmentsBetweenItsBanks)
        "new River(Pool) { fullReflect = false; Node = \"5 6 7 4 2 0 0 1\"; };", "Pool");
    ASSERT_NE(pool, nullptr);
    frame = render({pool});
-   delete frame;
    EXPECT_EQ(pool->getSegmentCount(), 0u);
    EXPECT_NEAR(pool->getWaterPlaneValue().z, 1.0f, 1e-6f);
    EXPECT_NEAR(pool->getWaterPlaneValue().d, -7.0f, 1e-5f);

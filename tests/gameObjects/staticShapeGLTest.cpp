@@ -112,7 +112,7 @@ protected:
       return object;
    }
 
-   GBitmap* render(StaticShape* object)
+   std::unique_ptr<GBitmap> render(StaticShape* object)
    {
       mDevice->bindRenderTarget(windowTarget());
       mDevice->clearTargets(GFXClearTarget | GFXClearZBuffer | GFXClearStencil, Background, 1.0f, 0);
@@ -179,10 +179,10 @@ TEST_F(StaticShapeGLTest, AStaticShapeCoversTheRectangleOfItsProjection)
       SCOPED_TRACE(testing::Message() << "at y " << c.position.y << " scale " << c.scale);
       StaticShape* object = place(c.position, c.scale);
       const Rect r = frontFace(c.position, c.scale);
-      GBitmap* frame = render(object);
+      std::unique_ptr<GBitmap> frame = render(object);
       ASSERT_NE(frame, nullptr);
       const U32 bad =
-          countBad(frame,
+          countBad(frame.get(),
                    [&](U32 x, U32 y, const U8* pixel)
                    {
                       const F32 cx = F32(x) + 0.5f, cy = F32(y) + 0.5f;
@@ -194,7 +194,6 @@ TEST_F(StaticShapeGLTest, AStaticShapeCoversTheRectangleOfItsProjection)
                    });
       EXPECT_EQ(bad, 0u) << "rectangle x " << r.left << ".." << r.right << ", y " << r.top << ".." << r.bottom
                          << "; frame in " << outputFolder();
-      delete frame;
       object->deleteObject();
    }
 }
@@ -212,41 +211,39 @@ TEST_F(StaticShapeGLTest, HidingOneMeshLeavesOnlyTheOthersPixels)
       const F32 cx = F32(x) + 0.5f, cy = F32(y) + 0.5f;
       return cx > box.left + 1 && cx < box.right - 1 && cy > 32.0f && cy < box.bottom - 1;
    };
-   GBitmap* both = render(object);
+   std::unique_ptr<GBitmap> both = render(object);
    ASSERT_NE(both, nullptr);
    U32 redBefore = 0;
    for (U32 y = 0; y < 64; y++)
       for (U32 x = 0; x < 64; x++)
          redBefore += isRed(both->getAddress(x, y)) ? 1 : 0;
-   EXPECT_EQ(countBad(both, [&](U32 x, U32 y, const U8* pixel) { return !inBoxOnly(x, y) || isRed(pixel); }),
-             0u);
-   delete both;
+   EXPECT_EQ(
+       countBad(both.get(), [&](U32 x, U32 y, const U8* pixel) { return !inBoxOnly(x, y) || isRed(pixel); }),
+       0u);
 
    object->setMeshHidden("Box", true);
-   GBitmap* lidOnly = render(object);
+   std::unique_ptr<GBitmap> lidOnly = render(object);
    ASSERT_NE(lidOnly, nullptr);
    U32 redAfter = 0;
    for (U32 y = 0; y < 64; y++)
       for (U32 x = 0; x < 64; x++)
          redAfter += isRed(lidOnly->getAddress(x, y)) ? 1 : 0;
-   EXPECT_EQ(countBad(lidOnly,
+   EXPECT_EQ(countBad(lidOnly.get(),
                       [&](U32 x, U32 y, const U8* pixel) { return !inBoxOnly(x, y) || isBackground(pixel); }),
              0u)
        << "frame in " << outputFolder();
    // The lid is still drawn: a small part of what both made.
    EXPECT_GT(redAfter, 0u);
    EXPECT_LT(redAfter * 4, redBefore);
-   delete lidOnly;
    object->deleteObject();
 }
 
 TEST_F(StaticShapeGLTest, AShapeFadedOrCloakedToNothingDrawsNoPixel)
 {
    StaticShape* object = place(Point3F(0, 3, -0.6f), 1.0f);
-   GBitmap* visible = render(object);
+   std::unique_ptr<GBitmap> visible = render(object);
    ASSERT_NE(visible, nullptr);
    EXPECT_TRUE(isRed(visible->getAddress(32, 40))) << "fully visible first";
-   delete visible;
    struct Case
    {
       const char* what;
@@ -259,10 +256,9 @@ TEST_F(StaticShapeGLTest, AShapeFadedOrCloakedToNothingDrawsNoPixel)
       SCOPED_TRACE(c.what);
       object->cloakAmount = c.cloak;
       object->fadeAlpha = c.fade;
-      GBitmap* frame = render(object);
+      std::unique_ptr<GBitmap> frame = render(object);
       ASSERT_NE(frame, nullptr);
-      EXPECT_EQ(countBad(frame, [](U32, U32, const U8* pixel) { return isBackground(pixel); }), 0u);
-      delete frame;
+      EXPECT_EQ(countBad(frame.get(), [](U32, U32, const U8* pixel) { return isBackground(pixel); }), 0u);
    }
    // A fade of no length ends at its first frame.
    object->cloakAmount = 0.0f;
@@ -270,10 +266,9 @@ TEST_F(StaticShapeGLTest, AShapeFadedOrCloakedToNothingDrawsNoPixel)
    object->startFade(0.0f, 0.0f, true);
    object->advanceFrame(0.016f);
    EXPECT_EQ(object->fadeAlpha, 0.0f);
-   GBitmap* frame = render(object);
+   std::unique_ptr<GBitmap> frame = render(object);
    ASSERT_NE(frame, nullptr);
-   EXPECT_EQ(countBad(frame, [](U32, U32, const U8* pixel) { return isBackground(pixel); }), 0u);
-   delete frame;
+   EXPECT_EQ(countBad(frame.get(), [](U32, U32, const U8* pixel) { return isBackground(pixel); }), 0u);
    object->deleteObject();
 }
 
@@ -336,7 +331,7 @@ TEST_F(StaticShapeGLTest, ACubeReflectingShapeShowsWhatLiesBehindTheViewerInItsF
 
       auto* occluders = new OccluderNotes();
       pass->addManager(occluders);
-      GBitmap* frame = render(object);
+      std::unique_ptr<GBitmap> frame = render(object);
       ASSERT_NE(frame, nullptr);
       // The reflector's visibility is asked over the object's box.
       ASSERT_EQ(occluders->kept.size(), 1u);
@@ -348,7 +343,7 @@ TEST_F(StaticShapeGLTest, ACubeReflectingShapeShowsWhatLiesBehindTheViewerInItsF
       const Rect r = frontFace(Point3F(0, 3, 0), 1.0f);
       const ColorI expected(U8(c.wall.red * 255), U8(c.wall.green * 255), U8(c.wall.blue * 255));
       const U32 bad =
-          countBad(frame,
+          countBad(frame.get(),
                    [&](U32 x, U32 y, const U8* pixel)
                    {
                       const F32 cx = F32(x) + 0.5f, cy = F32(y) + 0.5f;
@@ -359,7 +354,6 @@ TEST_F(StaticShapeGLTest, ACubeReflectingShapeShowsWhatLiesBehindTheViewerInItsF
                              std::abs(pixel[2] - expected.blue) <= 2;
                    });
       EXPECT_EQ(bad, 0u) << "frame in " << outputFolder();
-      delete frame;
       scene.manager.extractObject(object);
       object->deleteObject();
    }
@@ -396,22 +390,19 @@ TEST_F(StaticShapeGLTest, AMountedImageIsDrawnAtItsMountUnlessTheShapeIsCloaked)
    const Rect own = frontFace(Point3F(-1.0f, 6.0f, -0.8f), 1.0f);
    ASSERT_GT(F32(px), own.right + 1.0f);
 
-   GBitmap* frame = render(object);
+   std::unique_ptr<GBitmap> frame = render(object);
    ASSERT_NE(frame, nullptr);
    EXPECT_TRUE(isRed(frame->getAddress(px, py))) << "frame in " << outputFolder();
    if (!isRed(frame->getAddress(px, py)))
-      writePng(frame, outputFolder() + "/image.png");
-   delete frame;
+      writePng(frame.get(), outputFolder() + "/image.png");
 
    // A fully cloaked shape draws its shape at opacity 0 and skips its images; an empty slot draws
    // nothing there either.
    object->cloakAmount = 1.0f;
    frame = render(object);
    EXPECT_TRUE(isBackground(frame->getAddress(px, py)));
-   delete frame;
    object->cloakAmount = 0.0f;
    ASSERT_TRUE(object->releaseImageSlot(0));
    frame = render(object);
    EXPECT_TRUE(isBackground(frame->getAddress(px, py)));
-   delete frame;
 }

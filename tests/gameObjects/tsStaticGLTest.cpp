@@ -49,8 +49,9 @@ protected:
       // The camera at the origin looking along +y, 90 degrees wide.
       mDevice->setWorldMatrix(MatrixF());
       mDevice->applyFrustumPlanes(-1.0f, 1.0f, -1.0f, 1.0f, 1.0f, 100.0f, true);
-      ASSERT_NE(MaterialGLTest::registerFlatColourMaterial("StaticRed", "cubeMat", ColorF(1.0f, 0.0f, 0.0f, 1.0f)),
-                nullptr);
+      ASSERT_NE(
+          MaterialGLTest::registerFlatColourMaterial("StaticRed", "cubeMat", ColorF(1.0f, 0.0f, 0.0f, 1.0f)),
+          nullptr);
       std::ofstream(folder.file("cube.dts"), std::ios::binary)
           << TSShapeTest::writeShape(*TSShapeTest::makeCubeShape());
    }
@@ -74,7 +75,7 @@ protected:
       return object;
    }
 
-   GBitmap* render(TSStatic* object)
+   std::unique_ptr<GBitmap> render(TSStatic* object)
    {
       mDevice->bindRenderTarget(windowTarget());
       mDevice->clearTargets(GFXClearTarget | GFXClearZBuffer | GFXClearStencil, ColorI(0, 0, 64, 255), 1.0f,
@@ -117,7 +118,7 @@ TEST_F(TSStaticGLTest, ABoxCoversTheRectangleOfItsProjection)
       const F32 right = 32.0f + 32.0f * (c.position.x + 0.5f * c.scale) / depth;
       const F32 top = 32.0f - 32.0f * (c.position.z + 0.5f * c.scale) / depth;
       const F32 bottom = 32.0f - 32.0f * (c.position.z - 0.5f * c.scale) / depth;
-      GBitmap* frame = render(object);
+      std::unique_ptr<GBitmap> frame = render(object);
       ASSERT_NE(frame, nullptr);
       U32 bad = 0;
       for (U32 y = 0; y < 64; y++)
@@ -134,11 +135,10 @@ TEST_F(TSStaticGLTest, ABoxCoversTheRectangleOfItsProjection)
          }
       if (bad)
       {
-         writePng(frame, outputFolder() + "/actual.png");
+         writePng(frame.get(), outputFolder() + "/actual.png");
          ADD_FAILURE() << bad << " pixels differ from the rectangle x " << left << ".." << right << ", y "
                        << top << ".." << bottom << "; frame in " << outputFolder();
       }
-      delete frame;
       object->deleteObject();
    }
 }

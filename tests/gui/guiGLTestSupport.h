@@ -9,6 +9,8 @@
 #include "gfx/screenshot.h"
 #include "gui/guiTestSupport.h"
 
+#include <memory>
+
 namespace GuiTest
 {
 class GuiGLFixture : public GuiFixture
@@ -45,12 +47,12 @@ protected:
       Con::writeVariable("$pref::Video::mode", "");
    }
    /// Draws a frame and reads the window target back, top row first.
-   GBitmap* frame()
+   std::unique_ptr<GBitmap> frame()
    {
       canvas->renderFrame(false, true);
       mDevice->bindRenderTarget(canvas->platformWindow()->gfxTarget());
       mDevice->flushRenderTarget();
-      return gScreenShot->captureBackBuffer();
+      return std::unique_ptr<GBitmap>(gScreenShot->captureBackBuffer());
    }
    static GLTest::Rgb at(GBitmap* bitmap, S32 x, S32 y)
    {

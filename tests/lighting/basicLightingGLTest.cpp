@@ -35,10 +35,9 @@ protected:
    {
       mDevice->clearTargets(GFXClearTarget | GFXClearZBuffer, ColorI(0, 0, 0, 255), 1.0f, 0);
       drawLeftHalf(processed, data, normalZ);
-      GBitmap* frame = readFrame();
+      std::unique_ptr<GBitmap> frame = readFrame();
       const U8* at = frame->getAddress(U32(windowWidth() / 4), U32(windowHeight() / 2));
       const GLTest::Rgb colour{at[0], at[1], at[2]};
-      delete frame;
       return colour;
    }
 

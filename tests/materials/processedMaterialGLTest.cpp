@@ -175,7 +175,7 @@ TEST_F(MaterialGL, OverrideUniformReplacesTheMaterialsColour)
    instance.clearUserObject();
    mDevice->clearTargets(GFXClearTarget | GFXClearZBuffer, ColorI(0, 0, 0, 255), 1.0f, 0);
    MaterialGLTest::drawLeftHalf(mDevice, processed, MaterialGLTest::plainSceneData(), -1.0f, &instance);
-   frame.reset(readFrame());
+   frame = readFrame();
    EXPECT_NEAR(pixel(frame.get(), 4, U32(windowHeight() / 2)).g, 153, 1);
 }
 
@@ -322,11 +322,12 @@ TEST_F(MaterialGL, MissingDiffuseMapShowsTheMissingTextureImage)
 
    mDevice->clearTargets(GFXClearTarget | GFXClearZBuffer, ColorI(0, 0, 255, 255), 1.0f, 0);
    drawLeftHalf(processed);
-   GBitmap* frame = readFrame();
+   std::unique_ptr<GBitmap> frame = readFrame();
    ASSERT_NE(frame, nullptr);
    const U32 w = U32(windowWidth()), h = U32(windowHeight());
    // Cell centres: u and v at 1/8 and 3/8 of the quad; the quad's v runs up the window.
-   auto at = [&](F32 u, F32 v) { return pixel(frame, U32(u * F32(w / 2)), U32((1.0f - v) * F32(h) - 0.5f)); };
+   auto at = [&](F32 u, F32 v)
+   { return pixel(frame.get(), U32(u * F32(w / 2)), U32((1.0f - v) * F32(h) - 0.5f)); };
    const GLTest::Rgb magenta = at(0.125f, 0.125f);
    const GLTest::Rgb black = at(0.375f, 0.125f);
    const GLTest::Rgb magentaAgain = at(0.375f, 0.375f);
@@ -336,5 +337,4 @@ TEST_F(MaterialGL, MissingDiffuseMapShowsTheMissingTextureImage)
    EXPECT_EQ(black.r + black.g + black.b, 0);
    EXPECT_EQ(magentaAgain.r, 255);
    EXPECT_EQ(magentaAgain.b, 255);
-   delete frame;
 }

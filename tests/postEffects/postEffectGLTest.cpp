@@ -340,7 +340,7 @@ TEST_F(PostEffectGL, LinearBackBufferTargetIsCopiedIntoTheTargetItRanOver)
    EXPECT_TRUE(effect->hasOwnTarget());
    effect->setShaderConst("$colour", String("0.25 0.5 0.75 1"));
    const GLTest::Rgb expected{64, 128, 191};
-   auto expectEverywhere = [&](GBitmap* image)
+   auto expectEverywhere = [&](const std::unique_ptr<GBitmap>& image)
    {
       expectFrame(
           image, [&](U32, U32) { return expected; }, 1);
@@ -369,7 +369,7 @@ TEST_F(PostEffectGL, LinearBackBufferTargetIsCopiedIntoTheTargetItRanOver)
    EXPECT_EQ(mDevice->activeRenderTarget(), target.get());
    auto image = std::make_unique<GBitmap>(16, 16, false, GFXFormatR8G8B8A8);
    ASSERT_TRUE(other->readIntoBitmap(image.get()));
-   expectEverywhere(image.release());
+   expectEverywhere(image);
 }
 
 TEST_F(PostEffectGL, TargetSidesStayWithinTheLargestTexture)

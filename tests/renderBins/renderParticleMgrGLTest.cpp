@@ -254,7 +254,7 @@ TEST_F(ParticleBinGLTest, OffscreenSystemsShareAQuarterSizeTargetAndOneComposite
    EXPECT_EQ(second->systemState, U32(ParticleRenderInst::Done));
    // The composite brings both systems back over the scene, magnified from the quarter-size target:
    // filtered where they meet, each whole away from the seam.
-   GBitmap* frame = readFrame();
+   std::unique_ptr<GBitmap> frame = readFrame();
    ASSERT_NE(frame, nullptr);
    for (U32 y = 0; y < frame->getHeight(); y += 7)
       for (U32 x = 0; x < frame->getWidth(); x++)
@@ -271,7 +271,6 @@ TEST_F(ParticleBinGLTest, OffscreenSystemsShareAQuarterSizeTargetAndOneComposite
          EXPECT_NEAR(pixel[0] + pixel[2], 255, 2) << x << "," << y;
          EXPECT_EQ(pixel[1], 0) << x << "," << y;
       }
-   delete frame;
 
    pass->removeAllObjects();
    EXPECT_FALSE(particles->offscreenSystems()[0].composited);

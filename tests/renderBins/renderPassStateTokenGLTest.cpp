@@ -111,7 +111,7 @@ protected:
       GLFixture::TearDown();
    }
 
-   GBitmap* frame()
+   std::unique_ptr<GBitmap> frame()
    {
       mDevice->bindRenderTarget(windowTarget());
       mDevice->applyViewport(RectI(0, 0, windowWidth(), windowHeight()));
@@ -156,7 +156,7 @@ TEST_F(FormatTokenGL, HalfFloatDetourGivesThePlainImage)
    // The token clears its target to the level's colour, here the one the window is cleared to.
    RenderFormatToken::smCanvasClearColor = ColorI(20, 40, 60, 255);
    token->setEnabled(true);
-   GBitmap* detoured = frame();
+   std::unique_ptr<GBitmap> detoured = frame();
    EXPECT_EQ(token->state(), RenderFormatToken::Waiting);
    ASSERT_NE(token->colorTexture(), nullptr);
    EXPECT_EQ(token->colorTexture()->getFormat(), GFXFormatR16G16B16A16F);

@@ -199,7 +199,7 @@ TEST_F(TerrRenderGLTest, SeenFromAboveTheCellsCoverTheTerrainAndAHoleLeavesItsSq
    state.getCullingState().setDisableZoneCulling(true);
    block->submitRenderInstances(&state);
    pass->runPass(&state);
-   GBitmap* frame = readFrame();
+   std::unique_ptr<GBitmap> frame = readFrame();
    ASSERT_NE(frame, nullptr);
 
    auto pixelOf = [](F32 world) { return 64.0f + 0.64f * (world - 64.0f); };
@@ -224,7 +224,6 @@ TEST_F(TerrRenderGLTest, SeenFromAboveTheCellsCoverTheTerrainAndAHoleLeavesItsSq
             bad++;
       }
    if (bad)
-      writePng(frame, outputFolder() + "/actual.png");
+      writePng(frame.get(), outputFolder() + "/actual.png");
    EXPECT_EQ(0u, bad) << "frame in " << outputFolder();
-   delete frame;
 }

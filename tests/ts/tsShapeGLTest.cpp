@@ -112,7 +112,7 @@ protected:
 
    /// Draws the instances at their transforms (the camera's world matrix is the identity) and reads
    /// the frame back.
-   GBitmap* render(const std::vector<std::pair<TSShapeInstance*, MatrixF>>& draws)
+   std::unique_ptr<GBitmap> render(const std::vector<std::pair<TSShapeInstance*, MatrixF>>& draws)
    {
       mDevice->bindRenderTarget(windowTarget());
       mDevice->clearTargets(GFXClearTarget | GFXClearZBuffer | GFXClearStencil, ColorI(0, 0, 64, 255), 1.0f,
@@ -186,16 +186,14 @@ TEST_F(TSShapeGLTest, DetailsSwitchAtTheDistanceTheirSizesGive)
    // The lookup is indexed by whole pixels: level 0 from P = 21 on.
    const F32 switchDistance = 1.0f * 32.0f / 21.0f;
    EXPECT_EQ(instance->pickDetailForDistance(&state, switchDistance * 0.98f), 0);
-   GBitmap* near = render({{instance, at(Point3F(0, 3, 0))}});
+   std::unique_ptr<GBitmap> near = render({{instance, at(Point3F(0, 3, 0))}});
    const U8* centre = near->getAddress(32, 32);
    EXPECT_GT(centre[0], 250);
-   delete near;
    EXPECT_EQ(instance->pickDetailForDistance(&state, switchDistance * 1.02f), 1);
-   GBitmap* farFrame = render({{instance, at(Point3F(0, 3, 0))}});
+   std::unique_ptr<GBitmap> farFrame = render({{instance, at(Point3F(0, 3, 0))}});
    centre = farFrame->getAddress(32, 32);
    EXPECT_GT(centre[1], 250);
    EXPECT_LT(centre[0], 5);
-   delete farFrame;
 }
 
 TEST_F(TSShapeGLTest, AHundredInstancesShareTheShapesBuffers)
@@ -216,9 +214,8 @@ TEST_F(TSShapeGLTest, AHundredInstancesShareTheShapesBuffers)
       EXPECT_EQ(mInstances[i]->getMaterialList(), cube->materialList.get());
       draws.push_back({mInstances[i].get(), at(Point3F(F32(i % 10) - 4.5f, 20.0f, F32(i / 10) - 4.5f))});
    }
-   GBitmap* frame = render(draws);
+   std::unique_ptr<GBitmap> frame = render(draws);
    EXPECT_GT(frame->getAddress(32, 32)[2], 250);
-   delete frame;
    EXPECT_EQ(cube->sharedVertexBuffer->vertexCount(), 8u);
 }
 
@@ -256,11 +253,10 @@ TEST_F(TSShapeGLTest, ASkinOfTwelveInfluencesDrawsWithoutAnError)
    EXPECT_EQ(shape->basicVertexFormat.boneGroupCount, 2);
    TSShapeInstance* instance = instanceOf(std::move(shape));
    instance->setCurrentDetail(0);
-   GBitmap* frame = render({{instance, at(Point3F(0, 3, 0))}});
+   std::unique_ptr<GBitmap> frame = render({{instance, at(Point3F(0, 3, 0))}});
    // Eight weights of 1/8 each, all lifting: the cube spans z 0 to 1 at depth 2.5, rows 19 to 32.
    EXPECT_GT(frame->getAddress(32, 26)[0], 250);
    EXPECT_LT(frame->getAddress(32, 36)[0], 5);
-   delete frame;
 }
 
 PackedQuat aboutY(F32 angle)
@@ -362,7 +358,7 @@ TEST_F(TSShapeGLTest, ABentBarSkinsOnTheGPUAsItDoesOnTheCPU)
    instance->setCurrentDetail(0);
    instance->animateSubtrees(true);
    const Point3F place(0, 3.5f, -1);
-   GBitmap* frame = render({{instance, at(place)}});
+   std::unique_ptr<GBitmap> frame = render({{instance, at(place)}});
 
    // The same skinning done here: each vertex the weighted sum of its bones' matrices (node
    // transform times bind transform) applied to it, then projected (camera at the origin along +y,
@@ -416,8 +412,7 @@ TEST_F(TSShapeGLTest, ABentBarSkinsOnTheGPUAsItDoesOnTheCPU)
    EXPECT_GT(coveredPixels, 60u);
    EXPECT_EQ(misplaced, 0u);
    if (misplaced)
-      writePng(frame, outputFolder() + "/actual.png");
-   delete frame;
+      writePng(frame.get(), outputFolder() + "/actual.png");
 }
 
 TEST_F(TSShapeGLTest, ABillboardFacesTheCameraFromEverySide)
@@ -438,12 +433,11 @@ TEST_F(TSShapeGLTest, ABillboardFacesTheCameraFromEverySide)
    {
       MatrixF transform(EulerAnglesF(0, 0, F32(side) * F32(M_PI) / 2));
       transform.setPosition(Point3F(0, 3, 0));
-      GBitmap* frame = render({{instance, transform}});
+      std::unique_ptr<GBitmap> frame = render({{instance, transform}});
       // Whole from every side: 32 ± 0.5 / 3 × 32 = 26.7 .. 37.3.
       for (U32 x : {28u, 32u, 36u})
          EXPECT_GT(frame->getAddress(x, 32)[1], 250) << "side " << side << ", x " << x;
       EXPECT_LT(frame->getAddress(24, 32)[1], 5) << "side " << side;
-      delete frame;
    }
 }
 
@@ -466,7 +460,8 @@ TEST_F(TSShapeGLTest, AnOverrideTintsOnlyTheInstanceItIsAppliedTo)
    EXPECT_EQ(cube->materialList->getMaterialInst(0)->userObject(), nullptr);
    tinted->setCurrentDetail(0);
    plain->setCurrentDetail(0);
-   GBitmap* frame = render({{tinted, at(Point3F(-1.5f, 5, 0))}, {plain, at(Point3F(1.5f, 5, 0))}});
+   std::unique_ptr<GBitmap> frame =
+       render({{tinted, at(Point3F(-1.5f, 5, 0))}, {plain, at(Point3F(1.5f, 5, 0))}});
    // Left: 32 - 1.5 / 4.5 × 32 ≈ 21; right ≈ 43.
    const U8* left = frame->getAddress(21, 32);
    const U8* right = frame->getAddress(43, 32);
@@ -474,7 +469,6 @@ TEST_F(TSShapeGLTest, AnOverrideTintsOnlyTheInstanceItIsAppliedTo)
    EXPECT_LT(left[1], 5);
    EXPECT_GT(right[0], 250);
    EXPECT_GT(right[1], 250);
-   delete frame;
    slot = nullptr;
    overrides->deleteObject();
 }
@@ -503,12 +497,11 @@ TEST_F(TSShapeGLTest, AMaterialNamingATargetShowsWhatTheTargetHoldsWhenDrawn)
    instance->setCurrentDetail(0);
    // The target's texture changes after the material was made: the draw shows the new one.
    target.putTexture(0, solid(255, 0, 255));
-   GBitmap* frame = render({{instance, at(Point3F(0, 3, 0))}});
+   std::unique_ptr<GBitmap> frame = render({{instance, at(Point3F(0, 3, 0))}});
    const U8* centre = frame->getAddress(32, 32);
    EXPECT_GT(centre[0], 250);
    EXPECT_LT(centre[1], 5);
    EXPECT_GT(centre[2], 250);
-   delete frame;
    target.unregister();
 }
 
@@ -790,7 +783,7 @@ TEST_F(TSShapeGLTest, AnImposterLevelFadesInAsTheMeshLevelBeforeItFadesOut)
    {
       SCOPED_TRACE(row.what);
       instance->setCurrentDetail(1, row.intra);
-      GBitmap* frame = render({{instance, at(Point3F(0, 3, 0))}});
+      std::unique_ptr<GBitmap> frame = render({{instance, at(Point3F(0, 3, 0))}});
       const U8* centre = frame->getAddress(32, 32);
       const U8* ring = frame->getAddress(36, 32);
       EXPECT_EQ(centre[0] > 200 && centre[1] < 50, row.redCentre)
@@ -799,7 +792,6 @@ TEST_F(TSShapeGLTest, AnImposterLevelFadesInAsTheMeshLevelBeforeItFadesOut)
           << int(ring[0]) << " " << int(ring[1]) << " " << int(ring[2]);
       if (row.redCentre == false && !(centre[1] > 150))
          ADD_FAILURE() << "the centre shows neither level";
-      delete frame;
    }
 
    // The cards leave shadow passes while $pref::imposter::canShadow is off; other passes keep them.
@@ -851,13 +843,12 @@ TEST_F(TSShapeGLTest, ASkinSwapRenamesTheBaseMaterialsOfOneInstance)
    EXPECT_EQ(std::string(swapped->getMaterialList()->getMaterialName(0).chars()), "red.hull");
    EXPECT_EQ(std::string(shape->materialList->getMaterialName(0).chars()), "base.hull");
    // Left of the camera the untouched instance, right of it the swapped one.
-   GBitmap* frame = render({{plain, at(Point3F(-1, 3, 0))}, {swapped, at(Point3F(1, 3, 0))}});
+   std::unique_ptr<GBitmap> frame = render({{plain, at(Point3F(-1, 3, 0))}, {swapped, at(Point3F(1, 3, 0))}});
    const U8* left = frame->getAddress(19, 32);
    const U8* right = frame->getAddress(45, 32);
    EXPECT_GT(left[1], 250);
    EXPECT_LT(left[0], 5);
    EXPECT_GT(right[0], 250);
    EXPECT_LT(right[1], 5);
-   delete frame;
 }
 } // namespace

@@ -93,7 +93,7 @@ protected:
       std::vector<SceneObject*> objects;
       collect(Sim::rootGroup(), objects);
       state.renderObjects(objects.data(), U32(objects.size()));
-      return std::unique_ptr<GBitmap>(readFrame());
+      return readFrame();
    }
    static void collect(SimSet* set, std::vector<SceneObject*>& out)
    {

@@ -64,7 +64,7 @@ protected:
       return material;
    }
    /// One frame on black: 'submit' adds its instances to a diffuse state, then the pass runs.
-   template<class Submit> GBitmap* renderFrame(Submit submit)
+   template<class Submit> std::unique_ptr<GBitmap> renderFrame(Submit submit)
    {
       mDevice->bindRenderTarget(windowTarget());
       mDevice->clearTargets(GFXClearTarget | GFXClearZBuffer | GFXClearStencil, ColorI(0, 0, 0, 255), 1.0f,

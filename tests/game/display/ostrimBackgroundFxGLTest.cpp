@@ -39,7 +39,7 @@ protected:
       splats = SimTest::make<OstrimBackgroundFx>();
    }
 
-   GBitmap* render()
+   std::unique_ptr<GBitmap> render()
    {
       return renderFrame([this](SceneRenderState* state) { splats->submitRenderInstances(state); });
    }
@@ -63,27 +63,25 @@ TEST_F(OstrimBackgroundFxGLTest, SplatsShowWhereTheirGamePositionsPutThemInARunP
    ASSERT_TRUE(splats->addSplat(gameOf(-5, 0), "SplatRed", "", white, 20, 20, 0));
    ASSERT_TRUE(splats->addSplat(gameOf(5, 0), "SplatGreen", "", white, 20, 20, 0));
    ASSERT_TRUE(splats->addSplat(gameOf(0, 5), "SplatRed", "", white, 20, 20, 0));
-   GBitmap* frame = render();
+   std::unique_ptr<GBitmap> frame = render();
    ASSERT_EQ(splats->batches().size(), 1u);
    EXPECT_EQ(splats->batches()[0].runs.size(), 2u);
-   const Rgb left = at(frame, pixelOf(Point2F(-5, 0)));
-   const Rgb right = at(frame, pixelOf(Point2F(5, 0)));
-   const Rgb top = at(frame, pixelOf(Point2F(0, 5)));
-   const Rgb middle = at(frame, pixelOf(Point2F(0, 0)));
+   const Rgb left = at(frame.get(), pixelOf(Point2F(-5, 0)));
+   const Rgb right = at(frame.get(), pixelOf(Point2F(5, 0)));
+   const Rgb top = at(frame.get(), pixelOf(Point2F(0, 5)));
+   const Rgb middle = at(frame.get(), pixelOf(Point2F(0, 0)));
    EXPECT_GT(left.r, 250);
    EXPECT_LT(left.g, 5);
    EXPECT_GT(right.g, 250);
    EXPECT_LT(right.r, 5);
    EXPECT_GT(top.r, 250);
    EXPECT_LT(middle.r + middle.g, 5);
-   delete frame;
 
    // Cleared, nothing is drawn; the materials stay.
    splats->clearElements();
    frame = render();
-   EXPECT_LT(at(frame, pixelOf(Point2F(-5, 0))).r, 5);
+   EXPECT_LT(at(frame.get(), pixelOf(Point2F(-5, 0))).r, 5);
    EXPECT_EQ(splats->materialCount(), 2u);
-   delete frame;
 }
 
 TEST_F(OstrimBackgroundFxGLTest, TwelveThousandSplatsTakeTwoBuffersAndAllDraw)
@@ -93,11 +91,10 @@ TEST_F(OstrimBackgroundFxGLTest, TwelveThousandSplatsTakeTwoBuffersAndAllDraw)
    for (U32 i = 0; i < 12000; i++)
       splats->addSplat(gameOf(i < OstrimBackgroundFx::SplatsPerBuffer ? -5.0f : 5.0f, 0), "SplatRed", "",
                        white, 10, 10, 0);
-   GBitmap* frame = render();
+   std::unique_ptr<GBitmap> frame = render();
    ASSERT_EQ(splats->batches().size(), 2u);
-   EXPECT_GT(at(frame, pixelOf(Point2F(-5, 0))).r, 250);
-   EXPECT_GT(at(frame, pixelOf(Point2F(5, 0))).r, 250);
-   delete frame;
+   EXPECT_GT(at(frame.get(), pixelOf(Point2F(-5, 0))).r, 250);
+   EXPECT_GT(at(frame.get(), pixelOf(Point2F(5, 0))).r, 250);
 }
 
 TEST_F(OstrimBackgroundFxGLTest, SplatsBeyondTheStoredRangesAreRefused)
@@ -132,7 +129,7 @@ TEST_F(OstrimBackgroundFxGLTest, SplatsBeyondTheStoredRangesAreRefused)
    EXPECT_EQ(splats->splats().size(), 256u);
    // At the next draw every material without a definition says so.
    capture.clear();
-   delete render();
+   render();
    EXPECT_TRUE(capture.contains("OstrimBackgroundFx::updateMaterials - no Material called 'Mat0'"));
 }
 
@@ -177,15 +174,14 @@ TEST_F(OstrimBackgroundFxGLTest, TheDistortionSquareDrawsOnlyInTheMainPass)
       SceneRenderState state(nullptr, type, SceneViewState::fromDevice(), pass, false);
       effect->submitRenderInstances(&state);
       pass->runPass(&state);
-      GBitmap* frame = readFrame();
-      const Rgb centre = at(frame, Point2I(32, 32));
+      std::unique_ptr<GBitmap> frame = readFrame();
+      const Rgb centre = at(frame.get(), Point2I(32, 32));
       if (type == SPT_Diffuse)
          EXPECT_GT(centre.g, 250);
       else
          EXPECT_LT(centre.g, 5) << "pass " << S32(type);
       // Outside the square nothing is drawn.
-      EXPECT_LT(at(frame, Point2I(2, 2)).g, 5);
-      delete frame;
+      EXPECT_LT(at(frame.get(), Point2I(2, 2)).g, 5);
    }
    // A missing material says so in the line kept from the example it was made from.
    VL2Test::ConsoleCapture capture;

@@ -61,7 +61,7 @@ protected:
       shadows->addWallShadow(outline, edges, U8(material), 0xFFFF, ColorI(255, 255, 255, 255));
    }
 
-   GBitmap* render()
+   std::unique_ptr<GBitmap> render()
    {
       return renderFrame([this](SceneRenderState* state) { shadows->submitRenderInstances(state); });
    }
@@ -79,18 +79,16 @@ TEST_F(ShadowBandsGLTest, TheBandLiesInsideTheOutlineAndHidesWhileShadowsAreOff)
       square.push_back(worldToGameCoord2D(corner, false));
    addOutline(square);
    ASSERT_EQ(shadows->quads().size(), 4u);
-   GBitmap* frame = render();
-   EXPECT_GT(redAt(frame, Point2F(-7, 0)), 250) << "in the band along the left edge";
-   EXPECT_GT(redAt(frame, Point2F(0, 6.5f)), 250) << "in the band along the top edge";
-   EXPECT_LT(redAt(frame, Point2F(0, 0)), 5) << "the middle stays bare";
-   EXPECT_LT(redAt(frame, Point2F(-9, 0)), 5) << "outside the outline";
-   delete frame;
+   std::unique_ptr<GBitmap> frame = render();
+   EXPECT_GT(redAt(frame.get(), Point2F(-7, 0)), 250) << "in the band along the left edge";
+   EXPECT_GT(redAt(frame.get(), Point2F(0, 6.5f)), 250) << "in the band along the top edge";
+   EXPECT_LT(redAt(frame.get(), Point2F(0, 0)), 5) << "the middle stays bare";
+   EXPECT_LT(redAt(frame.get(), Point2F(-9, 0)), 5) << "outside the outline";
 
    gDisableShadows = true;
    frame = render();
-   EXPECT_LT(redAt(frame, Point2F(-7, 0)), 5);
+   EXPECT_LT(redAt(frame.get(), Point2F(-7, 0)), 5);
    EXPECT_EQ(shadows->quads().size(), 4u) << "the quads are kept";
-   delete frame;
 }
 
 TEST_F(ShadowBandsGLTest, TwelveThousandQuadsTakeTwoBuffersAndAllDraw)
@@ -106,12 +104,11 @@ TEST_F(ShadowBandsGLTest, TwelveThousandQuadsTakeTwoBuffersAndAllDraw)
    }
    addOutline(ring);
    ASSERT_EQ(shadows->quads().size(), 12000u);
-   GBitmap* frame = render();
+   std::unique_ptr<GBitmap> frame = render();
    ASSERT_EQ(shadows->batches().size(), 2u);
    // The first buffer's quads run from game angle 0 past world angle 180; the second's are the
    // last 32 degrees of the game plane, the first 32 above world +x.
-   EXPECT_GT(redAt(frame, Point2F(-9, 0)), 250);
-   EXPECT_GT(redAt(frame, Point2F(9 * std::cos(0.28f), 9 * std::sin(0.28f))), 250);
-   EXPECT_LT(redAt(frame, Point2F(0, 0)), 5);
-   delete frame;
+   EXPECT_GT(redAt(frame.get(), Point2F(-9, 0)), 250);
+   EXPECT_GT(redAt(frame.get(), Point2F(9 * std::cos(0.28f), 9 * std::sin(0.28f))), 250);
+   EXPECT_LT(redAt(frame.get(), Point2F(0, 0)), 5);
 }

@@ -91,7 +91,7 @@ protected:
       state->terrain->walls.push_back(wall);
       state->terrain->takeNewRevision();
    }
-   GBitmap* render(ScenePassType type = SPT_Diffuse, U32 objectMask = 0)
+   std::unique_ptr<GBitmap> render(ScenePassType type = SPT_Diffuse, U32 objectMask = 0)
    {
       mDevice->bindRenderTarget(windowTarget());
       mDevice->clearTargets(GFXClearTarget | GFXClearZBuffer | GFXClearStencil, ColorI(0, 0, 0, 255), 1.0f,
@@ -125,24 +125,22 @@ TEST_F(EncounterObjectGLTest, WallTopsShowInTheirStylesMaterials)
    addWall(-50, -20, 40, 40);
    addWall(10, -20, 40, 40);
    addWall(-50, 50, 100, 20, 1);
-   GBitmap* frame = render();
-   EXPECT_EQ(colourAt(frame, -30, 0), ColorI(0, 255, 0, 255)) << "style 0's top";
-   EXPECT_EQ(colourAt(frame, 30, 0), ColorI(0, 255, 0, 255));
-   EXPECT_EQ(colourAt(frame, 0, 60), ColorI(255, 255, 0, 255)) << "style 1's top";
-   EXPECT_EQ(colourAt(frame, 0, 0), ColorI(0, 0, 0, 255)) << "between the walls";
-   EXPECT_EQ(colourAt(frame, 80, 0), ColorI(0, 0, 0, 255));
+   std::unique_ptr<GBitmap> frame = render();
+   EXPECT_EQ(colourAt(frame.get(), -30, 0), ColorI(0, 255, 0, 255)) << "style 0's top";
+   EXPECT_EQ(colourAt(frame.get(), 30, 0), ColorI(0, 255, 0, 255));
+   EXPECT_EQ(colourAt(frame.get(), 0, 60), ColorI(255, 255, 0, 255)) << "style 1's top";
+   EXPECT_EQ(colourAt(frame.get(), 0, 0), ColorI(0, 0, 0, 255)) << "between the walls";
+   EXPECT_EQ(colourAt(frame.get(), 80, 0), ColorI(0, 0, 0, 255));
    // Each style's tops, outlines and sides: the two style 0 walls share one instance per kind.
    EXPECT_EQ(display->lastWallInstanceCount(), 6u);
    EXPECT_EQ(lastDrawCalls, 6);
    EXPECT_EQ(lastPolys, 3 * 2 + 3 * 8 + 3 * 8);
-   delete frame;
 
    gCamConControllingCamera = true;
    frame = render();
-   EXPECT_EQ(colourAt(frame, 0, 60), ColorI(0, 0, 0, 255)) << "curtain walls hide under the map camera";
-   EXPECT_EQ(colourAt(frame, -30, 0), ColorI(0, 255, 0, 255));
+   EXPECT_EQ(colourAt(frame.get(), 0, 60), ColorI(0, 0, 0, 255)) << "curtain walls hide under the map camera";
+   EXPECT_EQ(colourAt(frame.get(), -30, 0), ColorI(0, 255, 0, 255));
    EXPECT_EQ(display->lastWallInstanceCount(), 3u);
-   delete frame;
 }
 
 TEST_F(EncounterObjectGLTest, PassesDrawAllWallsOnlyOrNothing)
@@ -161,9 +159,8 @@ TEST_F(EncounterObjectGLTest, PassesDrawAllWallsOnlyOrNothing)
    };
    for (const auto& c : cases)
    {
-      GBitmap* frame = render(c.type, c.mask);
+      std::unique_ptr<GBitmap> frame = render(c.type, c.mask);
       EXPECT_EQ(display->lastWallInstanceCount(), c.instances) << c.what;
-      delete frame;
    }
 }
 
@@ -171,30 +168,28 @@ TEST_F(EncounterObjectGLTest, ExtrusionsDrawRaisedCopiesOnly)
 {
    setStyle(0, "EncTop", 2, "1 2");
    addWall(-50, -20, 100, 40);
-   GBitmap* frame = render();
+   std::unique_ptr<GBitmap> frame = render();
    EXPECT_EQ(display->lastWallInstanceCount(), 6u) << "two copies of each kind, none at the base";
-   EXPECT_EQ(colourAt(frame, 0, 0), ColorI(0, 255, 0, 255));
-   delete frame;
+   EXPECT_EQ(colourAt(frame.get(), 0, 0), ColorI(0, 255, 0, 255));
 }
 
 TEST_F(EncounterObjectGLTest, ANewRevisionOrADeviceResetRefreshes)
 {
    addWall(-50, -20, 100, 40);
-   delete render();
+   render();
    EXPECT_EQ(display->lastRevision(), state->terrain->revision);
    EXPECT_EQ(manager->renderCache.size(), 1u);
-   delete render();
+   render();
    EXPECT_EQ(manager->renderCache.size(), 1u) << "the same moment finds its entry";
 
    addWall(60, -20, 20, 40);
-   GBitmap* frame = render();
+   std::unique_ptr<GBitmap> frame = render();
    EXPECT_EQ(manager->renderCache.size(), 2u) << "a new wall revision in the same second builds again";
-   EXPECT_EQ(colourAt(frame, 70, 0), ColorI(0, 255, 0, 255));
-   delete frame;
+   EXPECT_EQ(colourAt(frame.get(), 70, 0), ColorI(0, 255, 0, 255));
 
    GFXDevice::eventSignal().raiseUntilFalse(GFXDeviceEventResurrect);
    EXPECT_EQ(display->lastRevision(), 0u);
-   delete render();
+   render();
    EXPECT_EQ(display->lastRevision(), state->terrain->revision);
 }
 
@@ -202,7 +197,7 @@ TEST_F(EncounterObjectGLTest, TheWallDumpIsReadByAssimpAndStopsWithItsCacheEntry
 {
    GameVolume volume(false, "encdump");
    addWall(-50, -20, 100, 40);
-   delete render();
+   render();
    const std::string path = volume.native("walls.obj");
    ASSERT_TRUE(display->dumpWallGeometry("encdump:/walls.obj"));
    std::ifstream file(path);

@@ -47,7 +47,7 @@ protected:
       EXPECT_TRUE(display->registerWithSim());
       return display;
    }
-   GBitmap* render(std::initializer_list<OstrimGreebleDisplay*> displays)
+   std::unique_ptr<GBitmap> render(std::initializer_list<OstrimGreebleDisplay*> displays)
    {
       return renderFrame(
           [&](SceneRenderState* state)
@@ -66,12 +66,11 @@ TEST_F(GreebleGLTest, TheBoxTakesItsSizeFromTheMaterialAndTheScale)
 {
    // gameSize 20 10 5 at scale (1, 3, 1): 2 by 3 world units about the origin.
    OstrimGreebleDisplay* display = addDisplay("GreebleGreen", Point3F(1, 3, 1));
-   GBitmap* frame = render({display});
-   EXPECT_GT(greenAt(frame, Point2F(0.8f, 1.3f)), 250);
-   EXPECT_GT(greenAt(frame, Point2F(-0.8f, -1.3f)), 250);
-   EXPECT_LT(greenAt(frame, Point2F(1.3f, 0.0f)), 5);
-   EXPECT_LT(greenAt(frame, Point2F(0.0f, 1.8f)), 5);
-   delete frame;
+   std::unique_ptr<GBitmap> frame = render({display});
+   EXPECT_GT(greenAt(frame.get(), Point2F(0.8f, 1.3f)), 250);
+   EXPECT_GT(greenAt(frame.get(), Point2F(-0.8f, -1.3f)), 250);
+   EXPECT_LT(greenAt(frame.get(), Point2F(1.3f, 0.0f)), 5);
+   EXPECT_LT(greenAt(frame.get(), Point2F(0.0f, 1.8f)), 5);
    display->deleteObject();
 }
 
@@ -81,12 +80,12 @@ TEST_F(GreebleGLTest, DisplaysShareCachedMaterialsUntilReset)
    OstrimGreebleDisplay* b = addDisplay("GreebleGreen", Point3F(1, 1, 1));
    OstrimGreebleDisplay* missing = addDisplay("NoSuchGreeble", Point3F(1, 1, 1));
    EXPECT_STREQ(OstrimGreebleDisplay().greebleMaterial(), "DefaultGreebleMaterial");
-   delete render({a, b, missing});
+   render({a, b, missing});
    EXPECT_EQ(greebles->cachedMaterialCount(), 1u) << "one entry for both; the missing name is not kept";
    EXPECT_EQ(greebles->lookupMaterial(gInternTable->intern("GreebleGreen")).gameSize, Point3F(20, 10, 5));
    Con::evaluateScript((std::string(greebles->getIdString()) + ".reset();").c_str());
    EXPECT_EQ(greebles->cachedMaterialCount(), 0u);
-   delete render({a});
+   render({a});
    EXPECT_EQ(greebles->cachedMaterialCount(), 1u);
    for (OstrimGreebleDisplay* display : {a, b, missing})
       display->deleteObject();
@@ -104,10 +103,9 @@ TEST_F(GreebleGLTest, TheLastManagerAddedDrawsAndDebugLinesQueue)
    OstrimGreebleDisplay* display = addDisplay("GreebleGreen", Point3F(1, 1, 1));
    const DebugDrawer::DebugPrimitive* before = DebugDrawer::instance()->newest();
    gDebugGreebles = true;
-   GBitmap* frame = render({display});
+   std::unique_ptr<GBitmap> frame = render({display});
    EXPECT_NE(DebugDrawer::instance()->newest(), before) << "the debug lines and box are queued";
-   EXPECT_GT(greenAt(frame, Point2F(0.5f, 0.0f)), 250) << "besides the box itself";
-   delete frame;
+   EXPECT_GT(greenAt(frame.get(), Point2F(0.5f, 0.0f)), 250) << "besides the box itself";
    display->deleteObject();
    second->deleteObject();
    EXPECT_EQ(OstrimGreebleManager::current(), nullptr);

@@ -89,7 +89,7 @@ protected:
       volume->buildVolume(regionAroundOrigin(), 0.0f, 16.0f);
       return volume;
    }
-   GBitmap* render(SceneObject* object)
+   std::unique_ptr<GBitmap> render(SceneObject* object)
    {
       return renderFrame([&](SceneRenderState* state) { object->submitRenderInstances(state); });
    }
@@ -120,18 +120,16 @@ TEST_F(VolumeGLTest, TheSurfaceOrTheFloorCoversTheRegion)
       SCOPED_TRACE(c.floor ? "floor" : "surface");
       OstrimVolumeDisplay* volume = addVolume(c.floor);
       ASSERT_TRUE(volume->isBuilt());
-      GBitmap* frame = render(volume);
-      EXPECT_GT(channelAt(frame, Point2F(0, 0), c.channel), 250);
-      EXPECT_GT(channelAt(frame, Point2F(2.5f, -2.5f), c.channel), 250);
-      EXPECT_LT(channelAt(frame, Point2F(4.5f, 0), c.channel), 5);
-      EXPECT_LT(channelAt(frame, Point2F(0, -4.5f), c.channel), 5);
-      delete frame;
+      std::unique_ptr<GBitmap> frame = render(volume);
+      EXPECT_GT(channelAt(frame.get(), Point2F(0, 0), c.channel), 250);
+      EXPECT_GT(channelAt(frame.get(), Point2F(2.5f, -2.5f), c.channel), 250);
+      EXPECT_LT(channelAt(frame.get(), Point2F(4.5f, 0), c.channel), 5);
+      EXPECT_LT(channelAt(frame.get(), Point2F(0, -4.5f), c.channel), 5);
 
       // A layer switched off after building is not submitted.
       volume->renderSurface = volume->renderFloor = false;
       frame = render(volume);
-      EXPECT_LT(channelAt(frame, Point2F(0, 0), c.channel), 5);
-      delete frame;
+      EXPECT_LT(channelAt(frame.get(), Point2F(0, 0), c.channel), 5);
       volume->deleteObject();
    }
 }
@@ -176,10 +174,9 @@ TEST_F(VolumeGLTest, TheDebugOutlineOutlivesTheSetAndMissingMaterialsAreNamed)
    }
    gDebugWeaponFX = true;
    const DebugDrawer::DebugPrimitive* before = DebugDrawer::instance()->newest();
-   GBitmap* frame = render(volume);
+   std::unique_ptr<GBitmap> frame = render(volume);
    EXPECT_NE(DebugDrawer::instance()->newest(), before);
-   EXPECT_GT(channelAt(frame, Point2F(0, 0), 1), 250);
-   delete frame;
+   EXPECT_GT(channelAt(frame.get(), Point2F(0, 0), 1), 250);
    volume->deleteObject();
 }
 
@@ -253,11 +250,10 @@ TEST_F(OrderDisplayGLTest, ACellOfTheAtlasWithOffsetAndScale)
    EXPECT_EQ(uv[0], Point2F(0, 0));
    EXPECT_EQ(uv[3], Point2F(1, 1));
 
-   GBitmap* frame = render(icon);
-   EXPECT_GT(channelAt(frame, Point2F(0, 0), 2), 250);
-   EXPECT_GT(channelAt(frame, Point2F(1.7f, -1.7f), 2), 250);
-   EXPECT_LT(channelAt(frame, Point2F(2.5f, 0), 2), 5);
-   delete frame;
+   std::unique_ptr<GBitmap> frame = render(icon);
+   EXPECT_GT(channelAt(frame.get(), Point2F(0, 0), 2), 250);
+   EXPECT_GT(channelAt(frame.get(), Point2F(1.7f, -1.7f), 2), 250);
+   EXPECT_LT(channelAt(frame.get(), Point2F(2.5f, 0), 2), 5);
    icon->deleteObject();
 }
 
@@ -340,13 +336,12 @@ TEST_F(OrderDisplayGLTest, ATeamPlanElementIconTakesItsTeamColour)
       OstrimOrderDisplay* copy = dynamic_cast<OstrimOrderDisplay*>(instance->objects[0].get());
       ASSERT_NE(copy, nullptr);
       EXPECT_EQ(copy->materialInstance()->userObject() != nullptr, c.tinted);
-      GBitmap* frame = render(copy);
-      EXPECT_GT(channelAt(frame, Point2F(0, 0), 0), 250);
+      std::unique_ptr<GBitmap> frame = render(copy);
+      EXPECT_GT(channelAt(frame.get(), Point2F(0, 0), 0), 250);
       if (c.tinted)
-         EXPECT_LT(channelAt(frame, Point2F(0, 0), 1), 5) << "red, the team's colour";
+         EXPECT_LT(channelAt(frame.get(), Point2F(0, 0), 1), 5) << "red, the team's colour";
       else
-         EXPECT_GT(channelAt(frame, Point2F(0, 0), 1), 250) << "white, untinted";
-      delete frame;
+         EXPECT_GT(channelAt(frame.get(), Point2F(0, 0), 1), 250) << "white, untinted";
       pool.clear();
    }
    EXPECT_EQ(manager->teamMaterials()->entryCount(), 0u) << "clearing the pool released the entries";

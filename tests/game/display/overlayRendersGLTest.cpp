@@ -32,7 +32,7 @@ protected:
          flatMaterial(name, ColorF(0, 1, 0, 1));
    }
 
-   GBitmap* render(OverlayRenderPools& pools)
+   std::unique_ptr<GBitmap> render(OverlayRenderPools& pools)
    {
       return renderFrame([&](SceneRenderState* state) { pools.render(state); });
    }
@@ -192,12 +192,11 @@ TEST_F(OverlayRendersGLTest, AConeDrawsWhereItsApexAndHeadingPutItAndNothingWith
    params.lineWidth = 2.0f;
    cone->update(params);
    // Heading 0, turned by pi: the edges run up the screen to the left and the right.
-   GBitmap* frame = render(pools);
-   EXPECT_GT(greenAt(frame, Point2F(3, 3)), 250);
-   EXPECT_GT(greenAt(frame, Point2F(-3, 3)), 250);
-   EXPECT_LT(greenAt(frame, Point2F(0, 4)), 5) << "no filled area between the edges";
-   EXPECT_LT(greenAt(frame, Point2F(3, -3)), 5);
-   delete frame;
+   std::unique_ptr<GBitmap> frame = render(pools);
+   EXPECT_GT(greenAt(frame.get(), Point2F(3, 3)), 250);
+   EXPECT_GT(greenAt(frame.get(), Point2F(-3, 3)), 250);
+   EXPECT_LT(greenAt(frame.get(), Point2F(0, 4)), 5) << "no filled area between the edges";
+   EXPECT_LT(greenAt(frame.get(), Point2F(3, -3)), 5);
 
    ViewconeRender* missing = new ViewconeRender();
    pools.viewcones.addActive(missing);
@@ -206,6 +205,5 @@ TEST_F(OverlayRendersGLTest, AConeDrawsWhereItsApexAndHeadingPutItAndNothingWith
    EXPECT_EQ(missing->materialInstance(), nullptr);
    cone->reset();
    frame = render(pools);
-   EXPECT_LT(greenAt(frame, Point2F(3, 3)), 5) << "inactive and without material: nothing drawn";
-   delete frame;
+   EXPECT_LT(greenAt(frame.get(), Point2F(3, 3)), 5) << "inactive and without material: nothing drawn";
 }

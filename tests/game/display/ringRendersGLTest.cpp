@@ -124,22 +124,24 @@ TEST_F(RingRendersGLTest, TheBandGoesAllRoundAndThePulseTurnsWithTimeAndSpeed)
    for (const auto& c : cases)
    {
       const std::string when = "time " + std::to_string(c.time);
-      GBitmap* frame = renderFrame([&](SceneRenderState* state)
-                                   { ring->render(state, Point3F(0, 0, 0), c.time, colour); });
+      std::unique_ptr<GBitmap> frame = renderFrame(
+          [&](SceneRenderState* state) { ring->render(state, Point3F(0, 0, 0), c.time, colour); });
       ASSERT_NE(frame, nullptr);
       for (U32 d = 0; d < 4; d++)
       {
          const std::string where = when + ", " + kDirectionNames[d];
-         expectColour(colourOnBand(frame, Point3F(0, 0, 0), band, kDirections[d]), bandRgb, "band " + where);
-         expectColour(colourOnBand(frame, Point3F(0, 0, 0), pulse, kDirections[d]),
+         expectColour(colourOnBand(frame.get(), Point3F(0, 0, 0), band, kDirections[d]), bandRgb,
+                      "band " + where);
+         expectColour(colourOnBand(frame.get(), Point3F(0, 0, 0), pulse, kDirections[d]),
                       d == c.pulseAt ? pulseRgb : black, "pulse " + where);
       }
       // Inside the pulse's radius and beyond the band's top: nothing.
-      expectColour(GLTest::Rgb{channelAt(frame, Point2F(0, 0), 0), channelAt(frame, Point2F(0, 0), 1),
-                               channelAt(frame, Point2F(0, 0), 2)},
+      expectColour(GLTest::Rgb{channelAt(frame.get(), Point2F(0, 0), 0),
+                               channelAt(frame.get(), Point2F(0, 0), 1),
+                               channelAt(frame.get(), Point2F(0, 0), 2)},
                    black, "centre, " + when);
-      EXPECT_EQ(channelAt(frame, Point2F(9, 9), 0) + channelAt(frame, Point2F(9, 9), 1), 0) << when;
-      delete frame;
+      EXPECT_EQ(channelAt(frame.get(), Point2F(9, 9), 0) + channelAt(frame.get(), Point2F(9, 9), 1), 0)
+          << when;
    }
 }
 
@@ -157,7 +159,7 @@ TEST_F(RingRendersGLTest, PooledRingsDrawInTheirOwnColoursOnceTheirMaterialsExis
    const F32 red[4] = {1.0f, 0.0f, 0.0f, 1.0f};
    const F32 green[4] = {0.0f, 1.0f, 0.0f, 1.0f};
    const Point3F leftAt(-4, 0, 0), rightAt(4, 0, 0);
-   GBitmap* frame = renderFrame(
+   std::unique_ptr<GBitmap> frame = renderFrame(
        [&](SceneRenderState* state)
        {
           left->render(state, leftAt, 0.0f, red);
@@ -166,9 +168,9 @@ TEST_F(RingRendersGLTest, PooledRingsDrawInTheirOwnColoursOnceTheirMaterialsExis
    ASSERT_NE(frame, nullptr);
    EXPECT_EQ(left->band().vertexCount, 130u);
    // Each band on its side away from the middle, where the view spreads it widest.
-   expectColour(colourOnBand(frame, leftAt, band, Point2F(-1, 0)), GLTest::Rgb{255, 0, 0}, "left ring");
-   expectColour(colourOnBand(frame, rightAt, band, Point2F(1, 0)), GLTest::Rgb{0, 255, 0}, "right ring");
-   delete frame;
+   expectColour(colourOnBand(frame.get(), leftAt, band, Point2F(-1, 0)), GLTest::Rgb{255, 0, 0}, "left ring");
+   expectColour(colourOnBand(frame.get(), rightAt, band, Point2F(1, 0)), GLTest::Rgb{0, 255, 0},
+                "right ring");
 }
 
 TEST_F(RingRendersGLTest, OpaqueRingMaterialsAreTakenByNoBin)
@@ -178,7 +180,7 @@ TEST_F(RingRendersGLTest, OpaqueRingMaterialsAreTakenByNoBin)
    WaypointRingRender* ring = manager->planElements()->acquireWaypointRing();
    EXPECT_EQ(ring->band().vertexCount, 130u);
    const F32 white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-   GBitmap* frame =
+   std::unique_ptr<GBitmap> frame =
        renderFrame([&](SceneRenderState* state) { ring->render(state, Point3F(0, 0, 0), 0.0f, white); });
    ASSERT_NE(frame, nullptr);
    U32 lit = 0;
@@ -186,5 +188,4 @@ TEST_F(RingRendersGLTest, OpaqueRingMaterialsAreTakenByNoBin)
       for (U32 x = 0; x < frame->getWidth(); x++)
          lit += frame->getAddress(x, y)[0] > 0 ? 1 : 0;
    EXPECT_EQ(lit, 0u);
-   delete frame;
 }

@@ -96,7 +96,7 @@ protected:
    }
 
    /// Draws the objects through their own render path and reads the frame back.
-   GBitmap* render(std::initializer_list<OstrimSceneObject*> objects)
+   std::unique_ptr<GBitmap> render(std::initializer_list<OstrimSceneObject*> objects)
    {
       mDevice->bindRenderTarget(windowTarget());
       mDevice->clearTargets(GFXClearTarget | GFXClearZBuffer | GFXClearStencil, ColorI(0, 0, 0, 255), 1.0f,
@@ -223,33 +223,30 @@ TEST_F(TeamMaterialManagerGLTest, APropKeepsItsColourAfterTheSharerIsReleasedAnd
    materials().collectGarbage();
    first->setShapeFile("");
    // The second prop (right, about x = 43) still draws in team 1's red.
-   GBitmap* frame = render({second});
-   const Rgb right = at(frame, 43, 32);
+   std::unique_ptr<GBitmap> frame = render({second});
+   const Rgb right = at(frame.get(), 43, 32);
    EXPECT_GT(right.r, 250);
    EXPECT_LT(right.g, 5);
    EXPECT_LT(right.b, 5);
-   delete frame;
 }
 
 TEST_F(TeamMaterialManagerGLTest, TeamCodesDrawTheirTeamsColourAndNeutralOnesNone)
 {
    OstrimSceneObject* planKind11 = prop(Point3F(-1.5f, 5, 0), 11);
    OstrimSceneObject* neutral = prop(Point3F(1.5f, 5, 0), 30);
-   GBitmap* frame = render({planKind11, neutral});
-   const Rgb left = at(frame, 21, 32);
+   std::unique_ptr<GBitmap> frame = render({planKind11, neutral});
+   const Rgb left = at(frame.get(), 21, 32);
    EXPECT_GT(left.r, 250);
    EXPECT_LT(left.g, 5);
    // Code 30 gets a clone and a uniform but no tint constants.
    EXPECT_EQ(uniformOf(neutral)->float4s().size(), 0u);
-   delete frame;
 
    // The other side's code takes the other definition; switching sides swaps them.
    OstrimSceneObject* other = prop(Point3F(1.5f, 5, 0), 12);
    frame = render({other});
-   Rgb blue = at(frame, 43, 32);
+   Rgb blue = at(frame.get(), 43, 32);
    EXPECT_GT(blue.b, 250);
    EXPECT_LT(blue.r, 5);
-   delete frame;
 }
 
 TEST_F(TeamMaterialManagerGLTest, EntriesWithEqualHashesAreToldApartByTheirFields)
@@ -297,8 +294,8 @@ TEST_F(TeamMaterialManagerGLTest, APooledPrefabTakesItsTeamColourAtKind11AndNone
       ASSERT_NE(copy, nullptr);
       MaterialOverrideUniform* uniform = uniformOf(copy);
       EXPECT_EQ(uniform != nullptr, cases[i].tinted) << cases[i].kind;
-      GBitmap* frame = render({copy});
-      const Rgb pixel = at(frame, cases[i].x < 0 ? 21 : 43, 32);
+      std::unique_ptr<GBitmap> frame = render({copy});
+      const Rgb pixel = at(frame.get(), cases[i].x < 0 ? 21 : 43, 32);
       // Team 1's red at kind 11; at kind 30 the material draws without a team tint.
       if (cases[i].tinted)
       {
@@ -307,6 +304,5 @@ TEST_F(TeamMaterialManagerGLTest, APooledPrefabTakesItsTeamColourAtKind11AndNone
       }
       else
          EXPECT_FALSE(pixel.r > 250 && pixel.g < 5 && pixel.b < 5) << "untinted";
-      delete frame;
    }
 }

@@ -86,7 +86,7 @@ TEST_F(PlanDisplayGLTest, TheMovementLineLandsWhereTheGameToWorldConversionPutsI
    selected.setPlan(plan);
    selected.edge = first;
 
-   GBitmap* frame = renderFrame(
+   std::unique_ptr<GBitmap> frame = renderFrame(
        [&](SceneRenderState* render)
        {
           SceneRenderState world(SceneManager::global(), SPT_Diffuse, SceneViewState::fromDevice(), pass,
@@ -98,11 +98,10 @@ TEST_F(PlanDisplayGLTest, TheMovementLineLandsWhereTheGameToWorldConversionPutsI
    EXPECT_EQ(drawnPlanPieceCount(), 1u) << "the scene's view drew the plan";
    // The line's piece, 8 - 2 x 0.3975 long and 1 wide, is centred on the leg's midpoint.
    const Point3F mid = gameToWorldCoord(Point3F(centre.x, centre.y, 0), true);
-   EXPECT_GT(channelAt(frame, Point2F(mid.x, mid.y), 1), 250);
-   EXPECT_GT(channelAt(frame, Point2F(mid.x + 1.0f, mid.y + 0.3f), 1), 250);
-   EXPECT_GT(channelAt(frame, Point2F(mid.x - 1.0f, mid.y - 0.3f), 1), 250);
-   EXPECT_LT(channelAt(frame, Point2F(mid.x + 2.0f, mid.y), 1), 5) << "the piece is 2.4 long (7.2 / 3)";
-   EXPECT_LT(channelAt(frame, Point2F(mid.x, mid.y + 1.0f), 1), 5) << "and 1 wide";
-   delete frame;
+   EXPECT_GT(channelAt(frame.get(), Point2F(mid.x, mid.y), 1), 250);
+   EXPECT_GT(channelAt(frame.get(), Point2F(mid.x + 1.0f, mid.y + 0.3f), 1), 250);
+   EXPECT_GT(channelAt(frame.get(), Point2F(mid.x - 1.0f, mid.y - 0.3f), 1), 250);
+   EXPECT_LT(channelAt(frame.get(), Point2F(mid.x + 2.0f, mid.y), 1), 5) << "the piece is 2.4 long (7.2 / 3)";
+   EXPECT_LT(channelAt(frame.get(), Point2F(mid.x, mid.y + 1.0f), 1), 5) << "and 1 wide";
 }
 } // namespace

@@ -213,7 +213,7 @@ protected:
          EXPECT_GT(region.rect.point.x, 0.0f);
          EXPECT_LT(region.rect.point.x + region.rect.extent.x, F32(windowWidth()));
       }
-      GBitmap* frame = readFrame();
+      std::unique_ptr<GBitmap> frame = readFrame();
       ASSERT_NE(frame, nullptr);
       const U8* centre = frame->getAddress(U32(windowWidth() / 2), U32(windowHeight() / 2));
       if (centred)
@@ -376,7 +376,7 @@ TEST_P(ParticlesGLTest, AnAnimatedParticleShowsTheTileOfItsAge)
       emitter->newestParticle()->currentAge = age;
       render(emitter);
       const GLTest::Rgb tile = age == 0 ? GLTest::Rgb{255, 100, 100} : GLTest::Rgb{100, 255, 100};
-      GBitmap* frame = readFrame();
+      std::unique_ptr<GBitmap> frame = readFrame();
       ASSERT_NE(frame, nullptr);
       expectFrame(
           frame,
@@ -531,7 +531,7 @@ TEST_P(ParticlesGLTest, ALightningBoltAddsItsColourThenFadesAndKeepsItsShape)
       storm->submitRenderInstances(&state);
       pass->runPass(&state);
       mDevice->bindRenderTarget(windowTarget());
-      return std::unique_ptr<GBitmap>(readFrame());
+      return readFrame();
    };
    // Blending adds source times alpha: every pixel is the background plus a whole number of layers
    // of 'step' (overlapping strips and branches add again, up to white). Answers the pixels covered.

@@ -77,7 +77,7 @@ protected:
    }
 
    /// Renders the wall once with the lights 'gather' registers and reads the window back.
-   GBitmap* render(LightManager& manager, const std::function<void(LightManager&)>& gather)
+   std::unique_ptr<GBitmap> render(LightManager& manager, const std::function<void(LightManager&)>& gather)
    {
       manager.activate(&scene->manager);
       mWallMaterial = std::make_unique<MatInstance>(*mWall);
@@ -99,7 +99,7 @@ protected:
       pass->addInstance(inst);
       pass->runPass(&state);
       manager.unregisterAllLights();
-      GBitmap* frame = readFrame();
+      std::unique_ptr<GBitmap> frame = readFrame();
       mWallMaterial.reset();
       manager.deactivate();
       return frame;

@@ -174,7 +174,7 @@ TEST_F(GLDevice, ScreenshotOfAThreeByTwoTargetIsTopRowFirst)
    device()->clearTargets(GFXClearTarget, ColorI(0, 0, 0, 255), 1.0f, 0);
    pixelProjection();
    fillRect(0, 0, 64, 1, ColorI(255, 255, 0, 255));
-   GBitmap* frame = readFrame();
+   std::unique_ptr<GBitmap> frame = readFrame();
    ASSERT_NE(frame, nullptr);
    EXPECT_EQ(frame->getWidth(), 64u);
    EXPECT_EQ(frame->getHeight(), 48u);

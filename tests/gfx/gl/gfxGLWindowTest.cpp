@@ -46,7 +46,7 @@ TEST_F(GLOnX, AResizedWindowIsStretchedOnceThenRebuilt)
    EXPECT_EQ(target->depthStencil()->getWidth(), 96u);
    // The new frame starts red.
    device()->bindRenderTarget(target);
-   GBitmap* frame = readFrame();
+   std::unique_ptr<GBitmap> frame = readFrame();
    ASSERT_NE(frame, nullptr);
    EXPECT_EQ(frame->getWidth(), 96u);
    expectFrame(frame, [](U32, U32) { return Rgb{255, 0, 0}; });

@@ -28,6 +28,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -168,17 +169,17 @@ protected:
    GFXWindowTarget* windowTarget() { return mWindow->gfxTarget(); }
 
    /// Applies the pending state and reads the window target's frame, top row first.
-   GBitmap* readFrame()
+   std::unique_ptr<GBitmap> readFrame()
    {
       mDevice->bindRenderTarget(mWindow->gfxTarget());
       mDevice->flushRenderTarget();
-      return gScreenShot->captureBackBuffer();
+      return std::unique_ptr<GBitmap>(gScreenShot->captureBackBuffer());
    }
 
    /// Compares every pixel with the expectation (within 'tolerance' per channel); on a difference
    /// writes actual.png and expected.png under the test's output folder and fails.
-   static void expectFrame(GBitmap* actual, const std::function<Rgb(U32 x, U32 y)>& expected,
-                           int tolerance = 2)
+   static void expectFrame(const std::unique_ptr<GBitmap>& actual,
+                           const std::function<Rgb(U32 x, U32 y)>& expected, int tolerance = 2)
    {
       ASSERT_NE(actual, nullptr);
       GBitmap wanted(actual->getWidth(), actual->getHeight(), false, GFXFormatR8G8B8);
@@ -208,11 +209,10 @@ protected:
       if (bad)
       {
          const std::string folder = outputFolder();
-         writePng(actual, folder + "/actual.png");
+         writePng(actual.get(), folder + "/actual.png");
          writePng(&wanted, folder + "/expected.png");
          ADD_FAILURE() << bad << " pixels differ; first " << first << "; images in " << folder;
       }
-      delete actual;
    }
 
    static std::string outputFolder()

@@ -133,7 +133,7 @@ TEST_F(GuiWindowGLTest, TheNinePartLookDrawsTitleBarAndBodyTintedByTheSpecialCol
 
    // The tint multiplies the body by its red, green and blue; its fourth value does nothing.
    eval("Win.defineSpecialColour(\"1 0.5 0 0\");");
-   image.reset(frame());
+   image = frame();
    EXPECT_EQ(frameText(at(image.get(), 150, 180)), "0 100 0");
    EXPECT_EQ(frameText(at(image.get(), 150, 103)), "200 200 0") << "the title bar is not tinted";
 }

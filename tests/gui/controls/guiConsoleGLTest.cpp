@@ -63,7 +63,7 @@ TEST_F(GuiConsoleGLTest, EachLineIsDrawnInItsLevelsColour)
    std::unique_ptr<GBitmap> image(frame());
    // A line added after waking gives the rows their width and height.
    Con::normalPrintf("WWWW sizing line");
-   image.reset(frame());
+   image = frame();
    GuiConsole* log = named<GuiConsole>("Log");
    const S32 rowHeight = log->cellSize().y;
    ASSERT_GT(rowHeight, 1);

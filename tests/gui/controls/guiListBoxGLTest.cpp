@@ -59,7 +59,7 @@ TEST_F(GuiListBoxGLTest, BulletsTextColoursAndTheSelectionFill)
 
    // Without bullets the coloured rows draw text only: no black outline is left.
    eval("List.colorBullet = false;");
-   image.reset(frame());
+   image = frame();
    for (S32 y = 0; y < h; y++)
       for (S32 x = 0; x < 12; x++)
          EXPECT_FALSE(near(at(image.get(), x, y), 0, 0, 0)) << x << "," << y;

@@ -59,21 +59,22 @@ protected:
       ml = named<GuiMLTextCtrl>("ML");
    }
    /// A frame with the text laid out.
-   GBitmap* show(const std::string& text)
+   std::unique_ptr<GBitmap> show(const std::string& text)
    {
       ml->replaceText(text.c_str(), U32(text.size()));
-      delete frame();
+      frame();
       return frame();
    }
    GuiMLTextCtrl::TextRun* firstRun() { return ml->firstLine() ? ml->firstLine()->runs : nullptr; }
 
    /// Compares the frame with what 'expected' answers for each pixel (nothing to check where it
-   /// answers false); writes both pictures on a difference. Takes the frame.
-   void expectFrame(GBitmap* actual, const std::function<bool(S32 x, S32 y, Rgb& wanted)>& expected,
-                    const std::string& what, int tolerance = 2)
+   /// answers false); writes both pictures on a difference.
+   void expectFrame(const std::unique_ptr<GBitmap>& frame,
+                    const std::function<bool(S32 x, S32 y, Rgb& wanted)>& expected, const std::string& what,
+                    int tolerance = 2)
    {
-      ASSERT_NE(actual, nullptr);
-      std::unique_ptr<GBitmap> owned(actual);
+      ASSERT_NE(frame, nullptr);
+      GBitmap* actual = frame.get();
       GBitmap wanted(actual->getWidth(), actual->getHeight(), false, GFXFormatR8G8B8);
       U32 bad = 0;
       std::string first;
@@ -127,7 +128,7 @@ TEST_F(GuiMLTextGLTest, AShadowIsTheTextAgainAtItsOffset)
    std::unique_ptr<GBitmap> plain(show("<color:ff00ff>WM"));
    ASSERT_NE(plain, nullptr);
    ASSERT_GT(count(plain.get(), RectI(100, 100, 60, 20), kMagenta), 10u);
-   GBitmap* shadow = show("<shadow:3:4><shadowcolor:ff00ff><color:ffffff00>WM");
+   std::unique_ptr<GBitmap> shadow = show("<shadow:3:4><shadowcolor:ff00ff><color:ffffff00>WM");
    const S32 bottom = 100 + ml->getExtent().y - 1;
    expectFrame(
        shadow,
@@ -143,7 +144,7 @@ TEST_F(GuiMLTextGLTest, AShadowIsTheTextAgainAtItsOffset)
 
 TEST_F(GuiMLTextGLTest, LinksDrawInTheirColourWithAnUnderlineBelowTheBaseline)
 {
-   GBitmap* image = show("<a:x>link</a>");
+   std::unique_ptr<GBitmap> image = show("<a:x>link</a>");
    GuiMLTextCtrl::TextRun* run = firstRun();
    ASSERT_NE(run, nullptr);
    GFont* font = run->style->font->font.getPointer();
@@ -153,10 +154,9 @@ TEST_F(GuiMLTextGLTest, LinksDrawInTheirColourWithAnUnderlineBelowTheBaseline)
    // The underline's row, in the link colour from the run's left edge over its width; the text
    // above it in the link colour.
    const S32 row = underline;
-   std::unique_ptr<GBitmap> kept(image);
-   EXPECT_GT(count(image, RectI(left, 100 + run->y, width, S32(run->baseline)), kRed), 10u);
+   EXPECT_GT(count(image.get(), RectI(left, 100 + run->y, width, S32(run->baseline)), kRed), 10u);
    expectFrame(
-       kept.release(),
+       image,
        [&](S32 x, S32 y, Rgb& want)
        {
           if (y == row && x > left && x < left + width - 1)
@@ -176,15 +176,14 @@ TEST_F(GuiMLTextGLTest, LinksDrawInTheirColourWithAnUnderlineBelowTheBaseline)
 
    // A game link has none; a hovered link takes the profile's colour for inactive text.
    image = show("<a:gamelink:7>link</a>");
-   EXPECT_EQ(count(image, RectI(left, row, width, 1), kRed, 2), 0u);
-   delete image;
+   EXPECT_EQ(count(image.get(), RectI(left, row, width, 1), kRed, 2), 0u);
 }
 
 TEST_F(GuiMLTextGLTest, ASelectionSplitsARunIntoThreeParts)
 {
    std::unique_ptr<GBitmap> before(show("abcdefgh"));
    ml->setSelection(2, 4);
-   GBitmap* image = frame();
+   std::unique_ptr<GBitmap> image = frame();
    GuiMLTextCtrl::TextRun* run = firstRun();
    ASSERT_NE(run, nullptr);
    GFont* font = run->style->font->font.getPointer();
@@ -193,13 +192,12 @@ TEST_F(GuiMLTextGLTest, ASelectionSplitsARunIntoThreeParts)
    const S32 end = start + S32(font->textWidth("cde")) + 1;
    const S32 top = 100 + line->y;
    const S32 bottom = top + S32(line->height) + 1;
-   std::unique_ptr<GBitmap> kept(image);
    // Dark text inside the box, white text in the parts before and after it.
-   EXPECT_GT(count(image, RectI(start, top, end - start, bottom - top), Rgb{0, 0, 0}), 5u);
-   EXPECT_GT(count(image, RectI(100, top, start - 100, bottom - top), kWhite), 5u);
-   EXPECT_GT(count(image, RectI(end, top, 60, bottom - top), kWhite), 5u);
+   EXPECT_GT(count(image.get(), RectI(start, top, end - start, bottom - top), Rgb{0, 0, 0}), 5u);
+   EXPECT_GT(count(image.get(), RectI(100, top, start - 100, bottom - top), kWhite), 5u);
+   EXPECT_GT(count(image.get(), RectI(end, top, 60, bottom - top), kWhite), 5u);
    expectFrame(
-       kept.release(),
+       image,
        [&](S32 x, S32 y, Rgb& want)
        {
           // The box's top row (the fill stops a column short of its last corner), and the backdrop
@@ -227,7 +225,7 @@ TEST_F(GuiMLTextGLTest, ASelectionSplitsARunIntoThreeParts)
 
 TEST_F(GuiMLTextGLTest, ADivisionFillsItsLinesAcrossTheControl)
 {
-   GBitmap* image = show("<div:1>row one<br>row two\nplain");
+   std::unique_ptr<GBitmap> image = show("<div:1>row one<br>row two\nplain");
    std::vector<S32> tops;
    std::vector<S32> heights;
    for (GuiMLTextCtrl::LayoutLine* line = ml->firstLine(); line; line = line->next)
@@ -296,7 +294,7 @@ TEST_F(GuiMLTextGLTest, TheEditCursorStandsAtItsIndexAndDoesNotBlink)
    edit->replaceText("abcd", 4);
    edit->setFirstResponder();
    edit->setCursorIndex(2);
-   delete frame();
+   frame();
    GFont* font = edit->firstLine()->runs->style->font->font.getPointer();
    const S32 x = 100 + S32(font->textWidth("ab"));
    const S32 middle = 200 + S32(edit->firstLine()->height) / 2;
@@ -323,7 +321,7 @@ TEST_F(GuiMLTextGLTest, EscapedTextDrawsAsThePlainText)
    // Text whose '<' start no tags shows as it is; escaped, it must draw the same pixels.
    const char* text = "a <b> c <<x y< z";
    std::unique_ptr<GBitmap> plain(show(text));
-   GBitmap* escaped = show(escapeMLText(text).chars());
+   std::unique_ptr<GBitmap> escaped = show(escapeMLText(text).chars());
    expectFrame(
        escaped,
        [&](S32 x, S32 y, Rgb& want)

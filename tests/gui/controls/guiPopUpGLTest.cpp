@@ -53,7 +53,7 @@ TEST_F(GuiPopUpGLTest, ColourBoxesOnTheControlAndInTheList)
    EXPECT_GT(count(image.get(), RectI(20 + 120 - 12, 40 + 8, 9, 9), 0, 0, 255), 10);
 
    eval("Menu.forceOnAction();");
-   image.reset(frame());
+   image = frame();
    // The list below the control: the second row holds the red box at (textOffset.x, row y + 2).
    GuiPopUpMenuBase* menu = named<GuiPopUpMenuBase>("Menu");
    ASSERT_TRUE(menu->isOpen());

@@ -72,7 +72,7 @@ TEST_F(GuiTextListGLTest, FieldsStartAtTheirColumnsAndNegativeColumnsAreHidden)
 
    // The selected row gets its box: the border colour at the edge, the fill inside.
    eval("List.setSelectedRow(1);");
-   image.reset(frame());
+   image = frame();
    const Rgb edge = at(image.get(), 0, rowHeight);
    const Rgb inside = at(image.get(), 2, rowHeight + 2);
    EXPECT_TRUE(edge.r == 255 && edge.g == 0 && edge.b == 0) << int(edge.r) << " " << int(edge.g);

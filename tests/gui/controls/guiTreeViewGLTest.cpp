@@ -145,22 +145,22 @@ TEST_F(GuiTreeViewGLTest, BadgesIconsAndLabelColours)
    // Collapsed, the group shows the closed icon; tagged, the closed tagged icon.
    tree->setItemExpanded(group, false);
    tree->buildVisibleTree(true);
-   image.reset(frame());
+   image = frame();
    EXPECT_TRUE(GuiTest::near(at(image.get(), 12, 10), {0, 250, 0})) << "slot 2, the closed group";
    tree->getItem(group)->state |= GuiTreeViewCtrl::Tagged;
-   image.reset(frame());
+   image = frame();
    EXPECT_TRUE(GuiTest::near(at(image.get(), 12, 10), {250, 250, 0})) << "slot 4, the closed tagged group";
 
    // Label colours: plain, selected, hovered over a selection.
    const S32 labelX = 8 + 16 + 2;
-   image.reset(frame());
+   image = frame();
    EXPECT_GT(count(image.get(), labelX, 300, 0, ColorI(255, 255, 255)), 20) << "plain label in fontColor";
    tree->addSelection(group, false, true);
-   image.reset(frame());
+   image = frame();
    EXPECT_GT(count(image.get(), labelX, 300, 0, ColorI(255, 255, 0)), 20) << "selected label in fontColorSEL";
    EXPECT_GT(count(image.get(), labelX, 300, 0, ColorI(0, 0, 160)), 40) << "the selection's fill";
    tree->getItem(group)->state |= GuiTreeViewCtrl::TextHover;
-   image.reset(frame());
+   image = frame();
    EXPECT_GT(count(image.get(), labelX, 300, 0, ColorI(0, 255, 0)), 20) << "hovered: fontColorHL";
    EXPECT_EQ(count(image.get(), labelX, 300, 0, ColorI(255, 255, 0)), 0);
    EXPECT_GT(count(image.get(), labelX, 300, 0, ColorI(0, 0, 160)), 40) << "over the selection's fill";
@@ -197,7 +197,7 @@ TEST_F(GuiTreeViewGLTest, DropMarkerFollowsADrag)
    // Below the middle of row 2 the line moves to the row's bottom.
    input.moveTo(40, 3 * kRow - 2);
    ASSERT_EQ(tree->dragMidPoint(), 2);
-   image.reset(frame());
+   image = frame();
    EXPECT_TRUE(GuiTest::near(at(image.get(), 200, 3 * kRow), grey));
    EXPECT_FALSE(GuiTest::near(at(image.get(), 200, 2 * kRow), grey));
    input.button(SDL_BUTTON_LEFT, false);

@@ -72,7 +72,7 @@ TEST_F(GuiCanvasGLTest, AnEmptyCanvasIsClearedToTransparentBlack)
    EXPECT_EQ(corner[3], 0);
    EXPECT_EQ(middle[3], 0);
    FrameCompare::expectFrame(
-       image.release(),
+       image,
        [](U32, U32) {
           return Rgb{0, 0, 0};
        },
@@ -351,7 +351,7 @@ TEST_F(GuiCanvasGLTest, TooltipsStayInsideTheCanvasAndTheCursorDrawsAtItsHotSpot
    canvas->refreshMouseControl();
    ASSERT_EQ(canvas->getMouseControl(), named("Corner"));
    // The first frame starts the hover, the next shows the tooltip.
-   delete frame();
+   frame();
    std::unique_ptr<GBitmap> image(frame());
    ASSERT_NE(image, nullptr);
    GFont* font = named<GuiControlProfile>("GuiTooltipProfile")->font();

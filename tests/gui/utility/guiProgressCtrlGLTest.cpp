@@ -46,10 +46,10 @@ TEST_F(GuiProgressGLTest, ValuesAreClampedAndFollowABoundVariable)
       EXPECT_EQ(eval("return Bar.getValue();"), c.reads) << c.value;
    }
    Con::writeVariable("$loaded", "0.75");
-   delete frame();
+   frame();
    EXPECT_EQ(eval("return Bitmap.getValue();"), "0.75");
    Con::writeVariable("$loaded", "7");
-   delete frame();
+   frame();
    EXPECT_EQ(eval("return Bitmap.getValue();"), "1");
 }
 

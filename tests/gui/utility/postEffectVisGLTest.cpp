@@ -143,13 +143,15 @@ TEST_F(PostEffectVisGLTest, OpeningMakesAWindowForTheTargetAndEachNamedInput)
 
 TEST_F(PostEffectVisGLTest, TitlesFollowTheDrawAndTheFrameStart)
 {
-   PostEffect* ownTarget = define("PfxOwn", "shader = colourShader; target = \"$outTex\"; targetSize = \"8 4\";");
+   PostEffect* ownTarget =
+       define("PfxOwn", "shader = colourShader; target = \"$outTex\"; targetSize = \"8 4\";");
    PostEffect* intoWindow = define("PfxInto", "shader = colourShader;");
-   PostEffect* onDemand = define("PfxLater", "shader = colourShader; target = \"$outTex\"; targetSize = \"2 2\";"
-                                             "renderTime = \"PFXTexGenOnDemand\";");
+   PostEffect* onDemand =
+       define("PfxLater", "shader = colourShader; target = \"$outTex\"; targetSize = \"2 2\";"
+                          "renderTime = \"PFXTexGenOnDemand\";");
    ASSERT_TRUE(ownTarget && intoWindow && onDemand);
    eval("PfxVis::open(PfxOwn); PfxVis::open(PfxInto); PfxVis::open(PfxLater);");
-   delete frame();
+   frame();
    for (PostEffect* effect : {ownTarget, intoWindow, onDemand})
    {
       GFXTexHandle chain;
@@ -167,11 +169,11 @@ TEST_F(PostEffectVisGLTest, TitlesFollowTheDrawAndTheFrameStart)
    // Hidden, nothing is updated; shown again, a new frame resets all but the on-demand effect.
    eval("PfxVis::hide();");
    EXPECT_FALSE(named("PfxVisContent")->isAwake());
-   delete frame();
+   frame();
    EXPECT_TRUE(shown(ownTarget, 0).picture);
    eval("PfxVis::show();");
    EXPECT_TRUE(named("PfxVisContent")->isAwake());
-   delete frame();
+   frame();
    EXPECT_EQ(shown(ownTarget, 0).title, "PfxOwn[" + id(ownTarget) + "] target [NOT ENABLED]");
    EXPECT_FALSE(shown(ownTarget, 0).picture);
    EXPECT_FALSE(shown(intoWindow, 0).picture);
@@ -180,7 +182,7 @@ TEST_F(PostEffectVisGLTest, TitlesFollowTheDrawAndTheFrameStart)
 
    // An effect deleted under its windows leaves them as they were; frames and draws go on.
    ownTarget->deleteObject();
-   delete frame();
+   frame();
    GFXTexHandle chain;
    intoWindow->runEffect(nullptr, chain);
    eval("PfxVis::clear();");
@@ -207,7 +209,8 @@ TEST_F(PostEffectVisGLTest, AClosedWindowHidesAtOnceAndGoesAMomentLater)
 TEST_F(PostEffectVisGLTest, TexturesShowByTargetNameOrFile)
 {
    writeImage("art/four.png", {"-size", "4x2", "xc:red"});
-   PostEffect* named = define("PfxNamedOut", "shader = colourShader; target = \"#visOut\"; targetSize = \"6 3\";");
+   PostEffect* named =
+       define("PfxNamedOut", "shader = colourShader; target = \"#visOut\"; targetSize = \"6 3\";");
    ASSERT_NE(named, nullptr);
    GFXTexHandle chain;
    named->runEffect(nullptr, chain);
@@ -232,8 +235,8 @@ TEST_F(PostEffectVisGLTest, TexturesShowByTargetNameOrFile)
 TEST_F(PostEffectVisNoCanvasTest, EveryCallSaysTheCanvasIsMissingAndMakesNothing)
 {
    eval("new PostEffect(PfxLone) {};");
-   for (const char* call : {"PfxVis::open(PfxLone);", "PfxVis::show();", "PfxVis::hide();",
-                            "visualiseTexture(\"art/none\");"})
+   for (const char* call :
+        {"PfxVis::open(PfxLone);", "PfxVis::show();", "PfxVis::hide();", "visualiseTexture(\"art/none\");"})
    {
       takeLines();
       eval(call);

@@ -95,7 +95,7 @@ protected:
    }
 
    /// Renders the wall once through the pass and reads the window back.
-   GBitmap* render(LightManager& manager)
+   std::unique_ptr<GBitmap> render(LightManager& manager)
    {
       mDevice->bindRenderTarget(windowTarget());
       mDevice->clearTargets(GFXClearTarget | GFXClearZBuffer | GFXClearStencil, ColorI(0, 0, 0, 255), 1.0f,
@@ -117,12 +117,12 @@ protected:
       return readFrame();
    }
 
-   GBitmap* renderWith(LightManager& manager, const Lights& settings)
+   std::unique_ptr<GBitmap> renderWith(LightManager& manager, const Lights& settings)
    {
       manager.activate(&scene->manager);
       makeLights(settings);
       buildWallMaterial();
-      GBitmap* frame = render(manager);
+      std::unique_ptr<GBitmap> frame = render(manager);
       mWallMaterial.reset();
       manager.deactivate();
       return frame;
@@ -149,7 +149,7 @@ TEST_F(DeferredLightingGL, ForwardAndDeferredLightingAgree)
    EXPECT_GT(pointArea[0], pointArea[2] + 20) << "the point light is red";
    EXPECT_GT(spotArea[2], spotArea[0] + 20) << "the spot light is blue";
    expectFrame(
-       deferred.release(),
+       deferred,
        [&forward](U32 x, U32 y)
        {
           const U8* at = forward->getAddress(x, y);

@@ -169,7 +169,7 @@ protected:
       SceneRenderState state(&scene->manager, SPT_Diffuse, SceneViewState::fromDevice(), pass, false);
       scene->manager.renderScene(&state, 0xFFFFFFFF);
       mAdvanced.unregisterAllLights();
-      return std::unique_ptr<GBitmap>(readFrame());
+      return readFrame();
    }
 
    /// The window pixel (top row first) a world point lands on.
