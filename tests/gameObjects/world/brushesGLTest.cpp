@@ -67,7 +67,7 @@ protected:
       mDevice->applyFrustumPlanes(-1.0f, 1.0f, -1.0f, 1.0f, 1.0f, 100.0f, true);
    }
 
-   GBitmap* render(SceneObject* object)
+   std::unique_ptr<GBitmap> render(SceneObject* object)
    {
       mDevice->bindRenderTarget(windowTarget());
       mDevice->clearTargets(GFXClearTarget | GFXClearZBuffer | GFXClearStencil, kBrushClear, 1.0f, 0);
@@ -139,12 +139,11 @@ TEST_F(BrushesGLTest, ACubeBrushCoversTheRectangleOfItsProjection)
       const F32 right = half + half * (c.position.x + 0.5f * c.scale) / depth;
       const F32 top = half - half * (c.position.z + 0.5f * c.scale) / depth;
       const F32 bottom = half - half * (c.position.z - 0.5f * c.scale) / depth;
-      GBitmap* frame = render(brush);
+      std::unique_ptr<GBitmap> frame = render(brush);
       ASSERT_NE(frame, nullptr);
-      EXPECT_EQ(countOffRectangle(frame, left, right, top, bottom), 0u)
+      EXPECT_EQ(countOffRectangle(frame.get(), left, right, top, bottom), 0u)
           << "rectangle x " << left << ".." << right << ", y " << top << ".." << bottom << "; frame in "
           << outputFolder();
-      delete frame;
       brush->deleteObject();
    }
 }
@@ -160,7 +159,7 @@ TEST_F(BrushesGLTest, TheGroundFillsTheViewBelowTheHorizonWhereverTheCameraStand
    {
       SCOPED_TRACE(testing::Message() << "camera at " << place.x << " " << place.y);
       look(place);
-      GBitmap* frame = render(ground);
+      std::unique_ptr<GBitmap> frame = render(ground);
       ASSERT_NE(frame, nullptr);
       // The grid lies under the camera.
       EXPECT_LE(ground->getGridMin().x, place.x - 100);
@@ -170,8 +169,7 @@ TEST_F(BrushesGLTest, TheGroundFillsTheViewBelowTheHorizonWhereverTheCameraStand
       // 5 below the eye, the ground seen from depth 1 to 100 reaches from the bottom row up to
       // 64 + 64 * 5 / 100, just below the horizon; the sky above stays clear.
       const F32 horizon = F32(kBrushView) / 2 + F32(kBrushView) / 2 * 5.0f / 100.0f;
-      EXPECT_EQ(countOffRectangle(frame, -10, F32(kBrushView) + 10, horizon, F32(kBrushView) + 10), 0u)
+      EXPECT_EQ(countOffRectangle(frame.get(), -10, F32(kBrushView) + 10, horizon, F32(kBrushView) + 10), 0u)
           << "frame in " << outputFolder();
-      delete frame;
    }
 }

@@ -96,7 +96,7 @@ protected:
    S32 windowWidth() const override { return 128; }
    S32 windowHeight() const override { return 128; }
 
-   GBitmap* frameAt(U32 ms)
+   std::unique_ptr<GBitmap> frameAt(U32 ms)
    {
       if (ms > Sim::currentTime())
          Sim::advanceTime(ms - Sim::currentTime());

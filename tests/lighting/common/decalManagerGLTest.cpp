@@ -101,7 +101,7 @@ protected:
    {
       return manager->addDecalInstance(at, Point3F(0, 0, 1), Point3F(1, 0, 0), data, 1.0f, -1, flags);
    }
-   GBitmap* frame() { return render({manager}); }
+   std::unique_ptr<GBitmap> frame() { return render({manager}); }
    /// The screen pixel of a floor point (z = 0).
    static ColorI at(GBitmap* frame, F32 x, F32 y)
    {
@@ -146,24 +146,24 @@ TEST_P(DecalManagerGL, TheFrameRunsAgainstTheTangentAndAlongNormalCrossTangent)
    ASSERT_NE(data, nullptr);
    ASSERT_NE(lay(data), nullptr);
 
-   GBitmap* shot = frame();
-   ASSERT_NE(shot, nullptr);
+   std::unique_ptr<GBitmap> shot = frame();
+   ASSERT_NE(shot.get(), nullptr);
    // World +x is u = 0 (x = +h), -x is u = 1; v grows with world y.
-   EXPECT_TRUE(near(at(shot, 2.5f, -2.5f), ColorI(255, 0, 0), 3)) << text(at(shot, 2.5f, -2.5f));
-   EXPECT_TRUE(near(at(shot, -2.5f, -2.5f), ColorI(255, 255, 0), 3)) << text(at(shot, -2.5f, -2.5f));
-   EXPECT_TRUE(near(at(shot, 2.5f, 2.5f), ColorI(0, 0, 255), 3)) << text(at(shot, 2.5f, 2.5f));
-   EXPECT_TRUE(near(at(shot, -2.5f, 2.5f), ColorI(255, 255, 255), 3)) << text(at(shot, -2.5f, 2.5f));
-   EXPECT_TRUE(near(at(shot, 7.0f, 0.0f), kClear)) << text(at(shot, 7.0f, 0.0f));
+   EXPECT_TRUE(near(at(shot.get(), 2.5f, -2.5f), ColorI(255, 0, 0), 3)) << text(at(shot.get(), 2.5f, -2.5f));
+   EXPECT_TRUE(near(at(shot.get(), -2.5f, -2.5f), ColorI(255, 255, 0), 3))
+       << text(at(shot.get(), -2.5f, -2.5f));
+   EXPECT_TRUE(near(at(shot.get(), 2.5f, 2.5f), ColorI(0, 0, 255), 3)) << text(at(shot.get(), 2.5f, 2.5f));
+   EXPECT_TRUE(near(at(shot.get(), -2.5f, 2.5f), ColorI(255, 255, 255), 3))
+       << text(at(shot.get(), -2.5f, 2.5f));
+   EXPECT_TRUE(near(at(shot.get(), 7.0f, 0.0f), kClear)) << text(at(shot.get(), 7.0f, 0.0f));
    EXPECT_TRUE(GLTest::glErrors().empty());
    if (HasFailure())
-      keep(shot, "decalFrame");
-   delete shot;
+      keep(shot.get(), "decalFrame");
 
    // "$pref::Decals::enabled" off draws none.
    Con::evaluateScript("$pref::Decals::enabled = false;");
    shot = frame();
-   EXPECT_TRUE(near(at(shot, 2.5f, -2.5f), kClear)) << text(at(shot, 2.5f, -2.5f));
-   delete shot;
+   EXPECT_TRUE(near(at(shot.get(), 2.5f, -2.5f), kClear)) << text(at(shot.get(), 2.5f, -2.5f));
    Con::evaluateScript("$pref::Decals::enabled = true;");
 }
 
@@ -188,25 +188,22 @@ TEST_P(DecalManagerGL, ADecalFadesOutAtTheEndOfItsLifeOnTheSimClock)
    {
       SCOPED_TRACE(step.time);
       Sim::advanceTime(step.time - Sim::currentTime());
-      GBitmap* shot = frame();
-      ASSERT_NE(shot, nullptr);
-      EXPECT_NEAR(at(shot, 1.0f, 1.0f).red, step.value, 3);
-      delete shot;
+      std::unique_ptr<GBitmap> shot = frame();
+      ASSERT_NE(shot.get(), nullptr);
+      EXPECT_NEAR(at(shot.get(), 1.0f, 1.0f).red, step.value, 3);
    }
    Sim::advanceTime(1500 - Sim::currentTime());
-   GBitmap* shot = frame();
-   EXPECT_TRUE(near(at(shot, 1.0f, 1.0f), kClear));
+   std::unique_ptr<GBitmap> shot = frame();
+   EXPECT_TRUE(near(at(shot.get(), 1.0f, 1.0f), kClear));
    EXPECT_EQ(manager->instanceList()[id], nullptr);
-   delete shot;
 
    // A permanent decal never fades.
    DecalInstance* lasting = lay(data, Point3F(0, 0, 0), DECAL_PERMANENT);
    ASSERT_NE(lasting, nullptr);
    Sim::advanceTime(5000);
    shot = frame();
-   EXPECT_NEAR(at(shot, 1.0f, 1.0f).red, 255, 3);
+   EXPECT_NEAR(at(shot.get(), 1.0f, 1.0f).red, 255, 3);
    EXPECT_EQ(lasting->visibility, 1.0f);
-   delete shot;
 }
 
 TEST_P(DecalManagerGL, SmallDecalsOnScreenFadeAndVanish)
@@ -221,13 +218,11 @@ TEST_P(DecalManagerGL, SmallDecalsOnScreenFadeAndVanish)
    // Halfway between the start and the end size: alpha 0.5.
    data->fadeStartPixelSize = pixels + 40.0f;
    data->fadeEndPixelSize = pixels - 40.0f;
-   GBitmap* shot = frame();
-   EXPECT_NEAR(at(shot, 1.0f, 1.0f).red, 127, 3);
-   delete shot;
+   std::unique_ptr<GBitmap> shot = frame();
+   EXPECT_NEAR(at(shot.get(), 1.0f, 1.0f).red, 127, 3);
    data->fadeEndPixelSize = pixels + 1.0f;
    shot = frame();
-   EXPECT_TRUE(near(at(shot, 1.0f, 1.0f), kClear));
-   delete shot;
+   EXPECT_TRUE(near(at(shot.get(), 1.0f, 1.0f), kClear));
    // Not drawn is not removed.
    EXPECT_TRUE(decal->hasGeometry());
 }
@@ -260,8 +255,7 @@ TEST_P(DecalManagerGL, BatchesStayBelowTheBufferLimitsAndBuffersArePooledOrFreed
                                                        data, 0.5f, -1, DECAL_PERMANENT);
       DecalInstance* second = manager->addDecalInstance(Point3F(20, 0, 0), Point3F(0, 0, 1), Point3F(1, 0, 0),
                                                         data, 0.5f, -1, DECAL_PERMANENT);
-      GBitmap* shot = frame();
-      delete shot;
+      std::unique_ptr<GBitmap> shot = frame();
       ASSERT_TRUE(first->hasGeometry() && second->hasGeometry());
       EXPECT_EQ(first->vertCount, row.vertices);
       EXPECT_EQ(manager->buffersInUse(), 2 * row.batches);
@@ -283,7 +277,7 @@ TEST_P(DecalManagerGL, BatchesStayBelowTheBufferLimitsAndBuffersArePooledOrFreed
    DecalManager::smPoolBuffers = false;
    floor = DecalTest::addSolid(*SceneManager::global(), Point3F(-50, -50, -1), Point3F(50, 50, 0));
    lay(data, Point3F(0, 0, 0), DECAL_PERMANENT);
-   delete frame();
+   frame();
    EXPECT_GT(manager->buffersInUse(), 0u);
    device()->finishRender();
    EXPECT_EQ(manager->buffersInUse() + manager->buffersPooled(), 0u);
@@ -298,9 +292,8 @@ TEST_P(DecalManagerGL, AnUnsavedDecalDrawsBeforeASavedOneOfTheSamePriority)
    // Saved first, unsaved second: the unsaved one is drawn first, the saved one lands on top.
    lay(blue, Point3F(0, 0, 0), DECAL_PERMANENT | DECAL_SAVED);
    lay(red, Point3F(0, 0, 0), DECAL_PERMANENT);
-   GBitmap* shot = frame();
-   EXPECT_TRUE(near(at(shot, 1.0f, 1.0f), ColorI(0, 0, 255), 3)) << text(at(shot, 1.0f, 1.0f));
-   delete shot;
+   std::unique_ptr<GBitmap> shot = frame();
+   EXPECT_TRUE(near(at(shot.get(), 1.0f, 1.0f), ColorI(0, 0, 255), 3)) << text(at(shot.get(), 1.0f, 1.0f));
 }
 
 INSTANTIATE_TEST_SUITE_P(LightManagers, DecalManagerGL, ::testing::Values("Basic Lighting"),
@@ -324,6 +317,6 @@ TEST_P(DecalManagerGL, ADecalTooLargeForOneBufferGetsNoGeometry)
                    "DecalManager::clipDecal - decal geometry of 6084 vertices and 9126 indices does not "
                    "fit a buffer"));
    // Drawn, it is skipped and, being saved, kept.
-   delete frame();
+   frame();
    EXPECT_EQ(manager->data()->spheres().size(), 1u);
 }
