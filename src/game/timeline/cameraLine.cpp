@@ -30,12 +30,6 @@ template<class Key> S32 lastAtOrBefore(const Vector<Key>& keys, F32 t)
    return 0;
 }
 
-/// Equal-time neighbours collapse to the later one.
-template<class Key> void collapseEqualTimes(Vector<Key>& keys)
-{
-   KeyedList::keepLastOfEqualTimes(keys);
-}
-
 /// The range clear of frames and time programs: from..to inclusive goes, the ends stay with the keep
 /// flag, and the values just outside the range are put at the ends that did not stay.
 template<class Key, class MakeEnd>
@@ -110,7 +104,7 @@ void copyKeys(Vector<Key>& destination, const Vector<Key>& source, F32 from, F32
    KeyedList::mergeBefore(destination, window);
    KeyedList::insertSorted(destination, atFrom);
    KeyedList::insertSorted(destination, atTo);
-   collapseEqualTimes(destination);
+   KeyedList::keepLastOfEqualTimes(destination);
 }
 
 template<class Key> void scaleKeyTimes(Vector<Key>& keys, F32 k)
@@ -247,7 +241,7 @@ void CameraLine::mergeFrames(Vector<CameraFrame>& frames, const Vector<CameraFra
    for (CameraFrame& slot : slots)
       slot.reservedA = slot.reservedC = 0;
    KeyedList::mergeBefore(frames, slots);
-   collapseEqualTimes(frames);
+   KeyedList::keepLastOfEqualTimes(frames);
 }
 
 void CameraLine::clearFrameRange(Vector<CameraFrame>& frames, F32 from, F32 to, bool keepEnds)

@@ -113,13 +113,4 @@ template<class Key, class Predicate> void eraseIf(Vector<Key>& keys, Predicate r
    }
    keys.setSize(kept);
 }
-
-/// The index of the first key whose time is not smaller than t, searching from 'start'.
-template<class Key> U32 lowerBoundFrom(const Vector<Key>& keys, F32 t, U32 start)
-{
-   U32 i = start;
-   while (i < keys.size() && keys[i].time < t)
-      i++;
-   return i;
-}
 } // namespace KeyedList

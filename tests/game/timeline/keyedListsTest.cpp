@@ -37,7 +37,8 @@ Vector<MergeKey> insertedOneByOne(Vector<MergeKey> keys, const Vector<MergeKey>&
    U32 index = 0;
    for (const MergeKey& key : incoming)
    {
-      index = KeyedList::lowerBoundFrom(keys, key.time, index);
+      while (index < keys.size() && keys[index].time < key.time)
+         index++;
       keys.insert(index, key);
       index++;
    }
