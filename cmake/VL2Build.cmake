@@ -29,6 +29,20 @@ if(VL2_SANITIZE)
       -fno-sanitize-recover=undefined -g1 -O1)
    target_link_options(vl2_options INTERFACE -fsanitize=address,undefined)
 endif()
+# vl2_sanitized_program(<target> [GRAPHICS]): every program of the address-sanitizer trees builds in
+# the sanitizer's own options (tests/support/sanitizerDefaults.cpp says why); GRAPHICS also keeps
+# the graphics drivers loaded for the leak checker (graphicsDriversKept.cpp), for programs that open
+# a GL context. Nothing in the other trees.
+function(vl2_sanitized_program target)
+   if(NOT VL2_SANITIZE AND NOT VL2_FUZZ_BUILD)
+      return()
+   endif()
+   target_sources(${target} PRIVATE ${VL2_SOURCE_ROOT}/tests/support/sanitizerDefaults.cpp)
+   if("GRAPHICS" IN_LIST ARGN)
+      target_sources(${target} PRIVATE ${VL2_SOURCE_ROOT}/tests/support/graphicsDriversKept.cpp)
+   endif()
+endfunction()
+get_filename_component(VL2_SOURCE_ROOT ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
 if(VL2_TSAN)
    if(VL2_SANITIZE)
       message(FATAL_ERROR "VL2_TSAN and VL2_SANITIZE cannot be combined")
