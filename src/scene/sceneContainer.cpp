@@ -37,7 +37,10 @@ bool boxesTouch(const Box3F& a, const Box3F& b)
 /// The wrapped position of a coordinate inside its tile, in [0, 1024).
 F32 wrapInTile(F32 coordinate)
 {
-   F32 w = std::fmod(coordinate, F32(SceneContainer::TileSize));
+   // Exactly fmod(coordinate, 1024): the division by a power of two, the truncation and the
+   // product are exact, and the difference is representable, so the subtraction rounds to it.
+   const F32 tile = F32(SceneContainer::TileSize);
+   F32 w = coordinate - tile * std::trunc(coordinate * (1.0f / tile));
    if (w < 0.0f)
    {
       w += F32(SceneContainer::TileSize);
@@ -164,23 +167,33 @@ void SceneContainer::linkIntoBin(SceneBinRef* head, SceneObject* object, SceneBi
 
 // --- the grid ----------------------------------------------------------------------------------------
 
+namespace
+{
+S32 binOfWrapped(F32 wrapped)
+{
+   return S32(std::floor(wrapped / F32(SceneContainer::BinSize)));
+}
+} // namespace
+
 S32 SceneContainer::binIndexOf(F32 coordinate)
 {
    if (!std::isfinite(coordinate))
       return 0;
-   return S32(std::floor(wrapInTile(coordinate) / F32(BinSize)));
+   return binOfWrapped(wrapInTile(coordinate));
 }
 
 void SceneContainer::getBinRange(F32 min, F32 max, S32* first, S32* last)
 {
-   *first = binIndexOf(min);
+   const F32 wrappedMin = wrapInTile(min);
+   *first = std::isfinite(min) ? binOfWrapped(wrappedMin) : 0;
    if (max - min >= F32(TileSize - BinSize))
    {
       *last = *first + S32(BinCount) - 1;
       return;
    }
-   *last = binIndexOf(max);
-   if (min != max && wrapInTile(min) > wrapInTile(max))
+   const F32 wrappedMax = wrapInTile(max);
+   *last = std::isfinite(max) ? binOfWrapped(wrappedMax) : 0;
+   if (min != max && wrappedMin > wrappedMax)
       *last += S32(BinCount);
 }
 

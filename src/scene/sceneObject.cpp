@@ -213,7 +213,11 @@ void SceneObject::setTransform(const MatrixF& matrix)
    updateWorldBounds();
    if (mSceneManager)
       mSceneManager->rebinObject(this);
-   applyRenderTransform(matrix);
+   // The render transform follows: classes may place their rendering elsewhere, and the base form
+   // takes the inverse and bounds just computed rather than computing them again.
+   mRenderFollowsTransform = true;
+   applyRenderTransform(mObjToWorld);
+   mRenderFollowsTransform = false;
 }
 
 void SceneObject::setScale(const Point3F& scale)
@@ -236,6 +240,14 @@ void SceneObject::placeAt(const Point3F& position)
 
 void SceneObject::applyRenderTransform(const MatrixF& matrix)
 {
+   if (mRenderFollowsTransform && &matrix == &mObjToWorld)
+   {
+      mRenderWorldToObj = mWorldToObj;
+      mRenderObjToWorld = mObjToWorld;
+      mRenderWorldBox = mWorldBox;
+      mRenderWorldSphere = mWorldSphere;
+      return;
+   }
    mRenderWorldToObj = inverseOf(matrix);
    mRenderObjToWorld = matrix;
    mRenderWorldBox = scaledBox(mObjBox, mObjScale);

@@ -394,6 +394,8 @@ protected:
    MatrixF mRenderWorldToObj;
    Box3F mRenderWorldBox;
    SphereF mRenderWorldSphere;
+   /// Set while setTransform hands its own matrix to applyRenderTransform.
+   bool mRenderFollowsTransform = false;
 
    SimObjectPtr<SceneObject> mAfterObject;
 

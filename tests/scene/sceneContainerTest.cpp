@@ -13,6 +13,8 @@
 #include <cmath>
 #include <limits>
 #include <set>
+#include <utility>
+#include <vector>
 
 using SceneTest::BoxObject;
 using SceneTest::PrivateScene;
@@ -56,6 +58,56 @@ TEST(SceneContainerBins, BinIndexAndRange)
    }
    EXPECT_EQ(SceneContainer::binIndexOf(std::numeric_limits<F32>::quiet_NaN()), 0);
    EXPECT_EQ(SceneContainer::binIndexOf(std::numeric_limits<F32>::infinity()), 0);
+}
+
+// The bin range wraps coordinates into their tile without calling fmod: it must agree with the
+// fmod form everywhere, far from the origin, below it and at the tile and bin edges.
+TEST(SceneContainerBins, RangesAgreeWithTheFmodWrapEverywhere)
+{
+   const auto wrapped = [](F32 c)
+   {
+      F32 w = std::fmod(c, 1024.0f);
+      if (w < 0.0f)
+      {
+         w += 1024.0f;
+         if (w == 1024.0f)
+            w = 1023.99f;
+      }
+      return w;
+   };
+   const auto reference = [&](F32 min, F32 max, S32* first, S32* last)
+   {
+      *first = std::isfinite(min) ? S32(std::floor(wrapped(min) / 64.0f)) : 0;
+      if (max - min >= 960.0f)
+      {
+         *last = *first + 15;
+         return;
+      }
+      *last = std::isfinite(max) ? S32(std::floor(wrapped(max) / 64.0f)) : 0;
+      if (min != max && wrapped(min) > wrapped(max))
+         *last += 16;
+   };
+   std::vector<F32> values = {0.0f,    -0.0f,    1e-40f,      -1e-40f,     63.999996f, 64.0f,   1023.9999f,
+                              1024.0f, -1024.0f, -1023.9999f, 16777217.0f, -3e9f,      1.7e10f, -65.0f};
+   U32 state = 12345u;
+   for (int i = 0; i < 4000; i++)
+   {
+      state = state * 1664525u + 1013904223u;
+      const F32 scale = (i % 4 == 0) ? 1e7f : (i % 4 == 1 ? 5000.0f : 70.0f);
+      values.push_back((F32(state >> 8) / F32(1u << 24) * 2.0f - 1.0f) * scale);
+   }
+   for (size_t i = 0; i + 1 < values.size(); i++)
+   {
+      const F32 a = std::min(values[i], values[i + 1]), b = std::max(values[i], values[i + 1]);
+      for (const auto& [min, max] : {std::pair{a, b}, std::pair{a, a + 3.0f}, std::pair{b, b}})
+      {
+         S32 first, last, expectFirst, expectLast;
+         SceneContainer::getBinRange(min, max, &first, &last);
+         reference(min, max, &expectFirst, &expectLast);
+         ASSERT_EQ(first, expectFirst) << min << ".." << max;
+         ASSERT_EQ(last, expectLast) << min << ".." << max;
+      }
+   }
 }
 
 TEST(SceneContainerBins, WideObjectsAndTheOverflowBin)
@@ -115,8 +167,8 @@ TEST(SceneContainerWalks, VisitsEveryObjectOnceWhileObjectsLeaveAndCome)
    {
       Action action;
       U32 at;
-   } cases[] = {{TakeItself, 3}, {TakeItself, 7}, {TakeItself, 0}, {TakeTheOldest, 5},
-                {TakeTheNewestTwo, 2}, {AddOne, 4}};
+   } cases[] = {{TakeItself, 3},    {TakeItself, 7},       {TakeItself, 0},
+                {TakeTheOldest, 5}, {TakeTheNewestTwo, 2}, {AddOne, 4}};
    for (const Case& c : cases)
    {
       PrivateScene scene;
@@ -169,8 +221,9 @@ TEST(SceneContainerWalks, VisitsEveryObjectOnceWhileObjectsLeaveAndCome)
          std::sort(walk.visited.begin(), walk.visited.end());
       }
       EXPECT_EQ(walk.visited, expected) << "action " << c.action << " at " << c.at;
-      EXPECT_EQ(scene.container->objects().size(),
-                c.action == AddOne ? 9u : c.action == TakeTheNewestTwo ? 6u : 7u);
+      EXPECT_EQ(scene.container->objects().size(), c.action == AddOne             ? 9u
+                                                   : c.action == TakeTheNewestTwo ? 6u
+                                                                                  : 7u);
    }
 }
 
