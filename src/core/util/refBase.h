@@ -2,7 +2,9 @@
 
 // Counted references. StrongRefBase objects delete themselves (destroySelf) when their last strong
 // reference goes; any WeakRefBase object can hand out weak references that read null once the object
-// is destroyed. Counts are plain integers: an object is counted from one thread at a time.
+// is destroyed. Counts are plain integers: an object is counted from one thread at a time, unless
+// its class calls countAcrossThreads() (then its strong count changes atomically; weak references
+// stay single-threaded).
 
 #include "platform/types.h"
 
@@ -51,16 +53,30 @@ public:
    StrongRefBase& operator=(const StrongRefBase&) { return *this; }
    virtual ~StrongRefBase() = default;
 
-   U32 refCount() const { return mRefCount; }
-   void incRefCount() { mRefCount++; }
+   U32 refCount() const;
+   void incRefCount()
+   {
+      if (mCountedAcrossThreads)
+         incSharedCount();
+      else
+         mRefCount++;
+   }
    /// Drops one reference; the last one calls destroySelf.
    void decRefCount();
 
 protected:
    /// Deletes the object. Objects whose memory is managed elsewhere override it.
    virtual void destroySelf() { delete this; }
+   /// For objects that copies on several threads hold at once (from the constructor, before any
+   /// reference exists).
+   void countAcrossThreads() { mCountedAcrossThreads = true; }
 
    U32 mRefCount = 0;
+
+private:
+   void incSharedCount();
+
+   bool mCountedAcrossThreads = false;
 };
 
 /// A weak reference to a WeakRefBase-derived T; reads null once the object is gone.

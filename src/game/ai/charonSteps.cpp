@@ -17,6 +17,7 @@
 #include "game/plans/order.h"
 #include "game/plans/orders/aimOrders.h"
 #include "game/plans/plan.h"
+#include "game/plans/planEditor.h"
 #include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
 #include "platform/platform.h"
@@ -412,6 +413,11 @@ void Charon::stepInit()
 
    team1Reach = teamReachRect(team1Units);
    team2Reach = teamReachRect(team2Units);
+   // The base plans are built here on the main thread, before the worker starts: adding their
+   // waypoints selects them in the player's plan editor, whose selections must never point into
+   // plans the worker copies and reads. The selection is put back as it was once they are built.
+   PlanEditor* editor = PlanEditor::mainThreadEditor();
+   const PlanSelection keptSelection = editor ? editor->selected : PlanSelection();
    delete aiBasePlans;
    aiBasePlans = new PlanCandidateSet();
    aiUnits = activeTeam == 1 ? team2Units : team1Units;
@@ -496,6 +502,8 @@ void Charon::stepInit()
          plan = standAndAimPlan(*unit, playerEnemies);
       playerBasePlans->findOrAddUnit(unit->id)->addPlan(plan);
    }
+   if (editor)
+      editor->selected = keptSelection;
 
    testObjective = ObjectiveInfo();
    testObjective.aiType = findUnitAIType("DefaultUnitAI");

@@ -116,6 +116,9 @@ PlanEdge* PlanTimeEdge::clone(bool skipIndirectFire) const
 
 Plan::Plan() : name(gInternTable->emptyEntry())
 {
+   // Turn-state copies share their plans, and the planner's worker copies its states while the
+   // match copies its own on the main thread.
+   countAcrossThreads();
    turnBoundary.setPlan(this, true);
 }
 

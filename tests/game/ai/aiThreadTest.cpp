@@ -9,6 +9,7 @@
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/turnState.h"
 #include "game/plans/plan.h"
+#include "game/plans/planEditor.h"
 #include "game/world/gamePlayer.h"
 #include "platform/platform.h"
 #include "platform/threads/thread.h"
@@ -81,6 +82,24 @@ TEST_F(AIThreadFixture, TheWorkerRunsTheThreadableStagesAndReportsTheirEnd)
    // A second pass on the worker: the body of the first is joined before the next start.
    startThreaded();
    EXPECT_TRUE(pumpUntil([] { return Con::readIntVariable("$finishedCalls", 0) == 2; }));
+}
+
+// The steps before the worker build the planner's base plans on the main thread: the player's
+// selection stays where it was, so the editor never holds a plan the worker copies.
+TEST_F(AIThreadFixture, ThePlayersSelectionStaysOffThePlannersPlans)
+{
+   // The player works on a plan of their own: adding its waypoint selects it.
+   StrongRefPtr<Plan> own(new Plan());
+   own->addWaypoint(Point2F(1.0f, 1.0f), 0.0f);
+   PlanEditor& editor = PlanEditor::get();
+   Plan* selected = editor.selected.getPlan();
+   ASSERT_EQ(selected, own.get());
+   startThreaded();
+   EXPECT_EQ(editor.selected.getPlan(), selected);
+   EXPECT_FALSE(editor.selected.getPlan()->madeByAI);
+   ASSERT_TRUE(pumpUntil([] { return Con::readIntVariable("$finishedCalls", 0) == 1; }));
+   EXPECT_EQ(editor.selected.getPlan(), selected);
+   editor.reset();
 }
 
 TEST_F(AIThreadFixture, AStopBetweenStepsEndsTheBodyOnceAndASecondStopFindsNothing)
