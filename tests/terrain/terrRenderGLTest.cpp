@@ -10,8 +10,10 @@
 #include "core/resourceManager.h"
 #include "gfx/bitmap/gBitmap.h"
 #include "gfx/gfxTextureObject.h"
+#include "lighting/lightManager.h"
 #include "materials/materialGLSupport.h"
 #include "renderBins/renderPassManager.h"
+#include "renderBins/renderPrePassMgr.h"
 #include "renderBins/renderTerrainMgr.h"
 #include "scene/sceneRenderState.h"
 #include "support/machineRootMount.h"
@@ -50,10 +52,19 @@ protected:
                           " pixVersion = 2.0; };");
       writeImage("red.png", 255, 0, 0);
       writeImage("green.png", 0, 255, 0);
+      writeImage("grey.png", 128, 128, 128);
+      // The same two layers again with mid-grey detail maps reaching 1000 units: those draw every
+      // cell near, with the layer materials, where the first two draw the far base texture.
+      const std::string detail =
+          " detailMap = \"" + folder.file("grey.png") + "\"; detailDistance = 1000; detailSize = 8;";
       Con::evaluateScript(("new TerrainMaterial() { internalName = \"redLayer\"; diffuseMap = \"" +
                            folder.file("red.png") + "\"; diffuseSize = 128; };" +
                            "new TerrainMaterial() { internalName = \"greenLayer\"; diffuseMap = \"" +
-                           folder.file("green.png") + "\"; diffuseSize = 128; };")
+                           folder.file("green.png") + "\"; diffuseSize = 128; };" +
+                           "new TerrainMaterial() { internalName = \"redNearLayer\"; diffuseMap = \"" +
+                           folder.file("red.png") + "\"; diffuseSize = 128;" + detail + " };" +
+                           "new TerrainMaterial() { internalName = \"greenNearLayer\"; diffuseMap = \"" +
+                           folder.file("green.png") + "\"; diffuseSize = 128;" + detail + " };")
                               .c_str());
    }
    void TearDown() override
@@ -80,10 +91,11 @@ protected:
 
    /// A flat 128-point terrain: layer 0 (red) where x < 64, layer 1 (green) elsewhere, holes
    /// where 'hole' says; loaded by a block ready to draw.
-   TerrainBlock* makeBlock(const std::function<bool(U32 x, U32 y)>& hole = nullptr)
+   TerrainBlock* makeBlock(const std::function<bool(U32 x, U32 y)>& hole = nullptr,
+                           const std::vector<std::string>& names = {"redLayer", "greenLayer"})
    {
       TerrainTest::CurrentFile file(128);
-      file.names = {"redLayer", "greenLayer"};
+      file.names = names;
       for (U32 y = 0; y < 128; y++)
          for (U32 x = 0; x < 128; x++)
             file.layers[x + y * 128] = hole && hole(x, y) ? 255 : (x < 64 ? 0 : 1);
@@ -98,6 +110,27 @@ protected:
       mBlock->setUpRendering();
       return mBlock.get();
    }
+
+   /// The block drawn by the diffuse pass from 100 units above the terrain's centre, looking
+   /// down over 90 degrees: world x maps to pixel 64 + 0.64 (x - 64), the same for y up or down.
+   std::unique_ptr<GBitmap> drawFromAbove(const ColorF& ambient = ColorF(0.0f, 0.0f, 0.0f, 1.0f),
+                                          F32 farPlane = 1000.0f)
+   {
+      const MatrixF camera(EulerAnglesF(1.5707964f, 0.0f, 0.0f), Point3F(64.0f, 64.0f, 100.0f));
+      MatrixF view = camera;
+      view.inverse();
+      device()->bindRenderTarget(windowTarget());
+      device()->clearTargets(GFXClearTarget | GFXClearZBuffer | GFXClearStencil, Clear, 1.0f, 0);
+      device()->setWorldMatrix(view);
+      device()->applyFrustumPlanes(-1.0f, 1.0f, -1.0f, 1.0f, 1.0f, farPlane, true);
+      SceneRenderState state(nullptr, SPT_Diffuse, SceneViewState::fromDevice(), pass, false);
+      state.getCullingState().setDisableZoneCulling(true);
+      state.setAmbientLightColor(ambient);
+      mBlock->submitRenderInstances(&state);
+      pass->runPass(&state);
+      return readFrame();
+   }
+   static F32 pixelOf(F32 world) { return 64.0f + 0.64f * (world - 64.0f); }
 
    std::string cacheFile() const { return std::string(mBlock->baseTexCachePath().chars()); }
 
@@ -184,25 +217,10 @@ TEST_F(TerrRenderGLTest, TheCacheIsWrittenAndRebuiltWhenDamagedMissingOrOlder)
 TEST_F(TerrRenderGLTest, SeenFromAboveTheCellsCoverTheTerrainAndAHoleLeavesItsSquare)
 {
    // Quads 54..73 each way are holes: the world square 54..74, centred on the view.
-   TerrainBlock* block = makeBlock([](U32 x, U32 y) { return x >= 54 && x <= 73 && y >= 54 && y <= 73; });
-
-   // The camera 100 units above the terrain's centre looking down, 90 degrees wide: world x maps
-   // to pixel 64 + 0.64 (x - 64), the same for y up or down.
-   const MatrixF camera(EulerAnglesF(1.5707964f, 0.0f, 0.0f), Point3F(64.0f, 64.0f, 100.0f));
-   MatrixF view = camera;
-   view.inverse();
-   device()->bindRenderTarget(windowTarget());
-   device()->clearTargets(GFXClearTarget | GFXClearZBuffer | GFXClearStencil, Clear, 1.0f, 0);
-   device()->setWorldMatrix(view);
-   device()->applyFrustumPlanes(-1.0f, 1.0f, -1.0f, 1.0f, 1.0f, 1000.0f, true);
-   SceneRenderState state(nullptr, SPT_Diffuse, SceneViewState::fromDevice(), pass, false);
-   state.getCullingState().setDisableZoneCulling(true);
-   block->submitRenderInstances(&state);
-   pass->runPass(&state);
-   std::unique_ptr<GBitmap> frame = readFrame();
+   makeBlock([](U32 x, U32 y) { return x >= 54 && x <= 73 && y >= 54 && y <= 73; });
+   std::unique_ptr<GBitmap> frame = drawFromAbove();
    ASSERT_NE(frame, nullptr);
 
-   auto pixelOf = [](F32 world) { return 64.0f + 0.64f * (world - 64.0f); };
    const F32 outerLow = pixelOf(0.0f), outerHigh = pixelOf(127.0f);
    const F32 holeLow = pixelOf(54.0f), holeHigh = pixelOf(74.0f);
    auto inside = [](F32 c, F32 low, F32 high) { return c > low + 1.0f && c < high - 1.0f; };
@@ -226,4 +244,108 @@ TEST_F(TerrRenderGLTest, SeenFromAboveTheCellsCoverTheTerrainAndAHoleLeavesItsSq
    if (bad)
       writePng(frame.get(), outputFolder() + "/actual.png");
    EXPECT_EQ(0u, bad) << "frame in " << outputFolder();
+}
+
+TEST_F(TerrRenderGLTest, UnderALightManagerEachLayerShowsWhereTheLayerMapSaysNearAndFar)
+{
+   BasicLightManager lights;
+   lights.activate(nullptr);
+   const ColorF fullAmbient(1.0f, 1.0f, 1.0f, 1.0f);
+   // Quads 20..29 each way are holes: the clear colour shows through them.
+   auto hole = [](U32 x, U32 y) { return x >= 20 && x <= 29 && y >= 20 && y <= 29; };
+
+   // Far: no detail maps, so every cell draws the base texture.
+   TerrainBlock* far = makeBlock(hole);
+   ASSERT_EQ(0.0f, far->largestDetailDistance());
+   std::unique_ptr<GBitmap> farFrame = drawFromAbove(fullAmbient);
+   ASSERT_NE(farFrame, nullptr);
+   // Near: the same layers with mid-grey detail maps, every cell with its layer material.
+   TerrainBlock* near = makeBlock(hole, {"redNearLayer", "greenNearLayer"});
+   ASSERT_EQ(1000.0f, near->largestDetailDistance());
+   std::unique_ptr<GBitmap> nearFrame = drawFromAbove(fullAmbient);
+   ASSERT_NE(nearFrame, nullptr);
+   lights.deactivate();
+
+   const F32 holeLow = pixelOf(20.0f), holeHigh = pixelOf(30.0f);
+   const F32 boundary = pixelOf(64.0f);
+   U32 bad = 0, differ = 0;
+   for (U32 y = 0; y < 128; y++)
+      for (U32 x = 0; x < 128; x++)
+      {
+         // The frame's first row is the top of the view, the terrain's far (+y) edge.
+         const F32 cx = x + 0.5f, cy = 128.0f - (y + 0.5f);
+         // Inside the terrain, off the layer boundary and the hole's edges.
+         if (cx < pixelOf(0.0f) + 2.0f || cx > pixelOf(127.0f) - 2.0f || cy < pixelOf(0.0f) + 2.0f ||
+             cy > pixelOf(127.0f) - 2.0f || std::fabs(cx - boundary) < 3.0f)
+            continue;
+         const bool nearHole =
+             cx > holeLow - 2.0f && cx < holeHigh + 2.0f && cy > holeLow - 2.0f && cy < holeHigh + 2.0f;
+         const bool inHole =
+             cx > holeLow + 1.0f && cx < holeHigh - 1.0f && cy > holeLow + 1.0f && cy < holeHigh - 1.0f;
+         if (nearHole && !inHole)
+            continue;
+         for (const GBitmap* frame : {farFrame.get(), nearFrame.get()})
+         {
+            const U8* pixel = frame->getAddress(x, y);
+            bool good;
+            if (inHole)
+               good = pixel[0] < 3 && pixel[1] < 3 && std::abs(pixel[2] - Clear.blue) <= 2;
+            else if (cx < boundary)
+               good = pixel[0] > 200 && pixel[1] < 30 && pixel[2] < 30;
+            else
+               good = pixel[1] > 200 && pixel[0] < 30 && pixel[2] < 30;
+            if (!good && !bad++)
+               ADD_FAILURE() << (frame == farFrame.get() ? "far" : "near") << " pixel " << x << "," << y
+                             << " is " << int(pixel[0]) << " " << int(pixel[1]) << " " << int(pixel[2]);
+         }
+         const U8* a = farFrame->getAddress(x, y);
+         const U8* b = nearFrame->getAddress(x, y);
+         for (U32 c = 0; c < 3; c++)
+            if (std::abs(int(a[c]) - int(b[c])) > 6 && !differ++)
+               ADD_FAILURE() << "pixel " << x << "," << y << " channel " << c << ": far " << int(a[c])
+                             << ", near " << int(b[c]);
+      }
+   if (bad || differ)
+   {
+      writePng(farFrame.get(), outputFolder() + "/far.png");
+      writePng(nearFrame.get(), outputFolder() + "/near.png");
+   }
+   EXPECT_EQ(0u, bad) << "frames in " << outputFolder();
+   EXPECT_EQ(0u, differ) << "frames in " << outputFolder();
+}
+
+TEST_F(TerrRenderGLTest, ThePrePassHoldsTheTerrainsLinearDepth)
+{
+   // A float g-buffer (the default 16-bit integer format has no OpenGL texture format).
+   RenderPrePassMgr* prePass = new RenderPrePassMgr(true, GFXFormatR16G16B16A16F);
+   ASSERT_TRUE(prePass->registerWithSim());
+   pass->addManager(prePass);
+   // The flat terrain lies 100 units below the camera and the far plane is at 200: depth 0.5.
+   makeBlock([](U32 x, U32 y) { return x >= 54 && x <= 73 && y >= 54 && y <= 73; });
+   drawFromAbove(ColorF(1.0f, 1.0f, 1.0f, 1.0f), 200.0f);
+
+   GFXTextureTargetRef target = prePass->targetAt(0);
+   ASSERT_TRUE(target);
+   device()->bindRenderTarget(target);
+   device()->flushRenderTarget();
+   struct Probe
+   {
+      F32 worldX, worldY, depth;
+   };
+   // Terrain on both layers, the hole's centre, and the clear beyond the terrain's corner.
+   const Probe probes[] = {{20.0f, 20.0f, 0.5f},
+                           {100.0f, 30.0f, 0.5f},
+                           {30.0f, 110.0f, 0.5f},
+                           {64.0f, 64.0f, 1.0f},
+                           {-20.0f, -20.0f, 1.0f}};
+   for (const Probe& p : probes)
+   {
+      F32 rgba[4] = {};
+      gGL.glReadPixels(S32(pixelOf(p.worldX)), S32(pixelOf(p.worldY)), 1, 1, GL_RGBA, GL_FLOAT, rgba);
+      for (F32 channel : rgba)
+         EXPECT_NEAR(p.depth, channel, 1e-3) << "at " << p.worldX << "," << p.worldY;
+   }
+   device()->bindRenderTarget(windowTarget());
+   pass->removeManager(prePass);
+   prePass->deleteObject();
 }
