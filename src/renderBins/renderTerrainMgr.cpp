@@ -111,6 +111,8 @@ void RenderTerrainMgr::renderOverridePasses(SceneRenderState* state, SceneData& 
    if (!material || !gOverrideOps.preparePass)
       return;
    GFXDevice* device = GFXDevice::get();
+   // The override material draws with the pass's stored view and projection.
+   resetMatrixSet();
    for (U32 pass = 0; gOverrideOps.preparePass(material, state, sceneData, pass); pass++)
    {
       for (TerrainRenderInst* inst : mInstances)

@@ -114,7 +114,7 @@ protected:
    /// The block drawn by the diffuse pass from 100 units above the terrain's centre, looking
    /// down over 90 degrees: world x maps to pixel 64 + 0.64 (x - 64), the same for y up or down.
    std::unique_ptr<GBitmap> drawFromAbove(const ColorF& ambient = ColorF(0.0f, 0.0f, 0.0f, 1.0f),
-                                          F32 farPlane = 1000.0f)
+                                          F32 farPlane = 1000.0f, ScenePassType type = SPT_Diffuse)
    {
       const MatrixF camera(EulerAnglesF(1.5707964f, 0.0f, 0.0f), Point3F(64.0f, 64.0f, 100.0f));
       MatrixF view = camera;
@@ -123,7 +123,7 @@ protected:
       device()->clearTargets(GFXClearTarget | GFXClearZBuffer | GFXClearStencil, Clear, 1.0f, 0);
       device()->setWorldMatrix(view);
       device()->applyFrustumPlanes(-1.0f, 1.0f, -1.0f, 1.0f, 1.0f, farPlane, true);
-      SceneRenderState state(nullptr, SPT_Diffuse, SceneViewState::fromDevice(), pass, false);
+      SceneRenderState state(nullptr, type, SceneViewState::fromDevice(), pass, false);
       state.getCullingState().setDisableZoneCulling(true);
       state.setAmbientLightColor(ambient);
       mBlock->submitRenderInstances(&state);
@@ -131,6 +131,33 @@ protected:
       return readFrame();
    }
    static F32 pixelOf(F32 world) { return 64.0f + 0.64f * (world - 64.0f); }
+
+   /// Pixels of a frame drawn by drawFromAbove, of a block with holes in quads 54..73 each way,
+   /// that show the clear colour where the terrain is or the terrain where it is not.
+   static U32 coverageFaults(const GBitmap& frame)
+   {
+      const F32 outerLow = pixelOf(0.0f), outerHigh = pixelOf(127.0f);
+      const F32 holeLow = pixelOf(54.0f), holeHigh = pixelOf(74.0f);
+      auto inside = [](F32 c, F32 low, F32 high) { return c > low + 1.0f && c < high - 1.0f; };
+      auto outside = [](F32 c, F32 low, F32 high) { return c < low - 1.0f || c > high + 1.0f; };
+      U32 bad = 0;
+      for (U32 y = 0; y < 128; y++)
+         for (U32 x = 0; x < 128; x++)
+         {
+            const F32 cx = x + 0.5f, cy = y + 0.5f;
+            const U8* pixel = frame.getAddress(x, y);
+            const bool clear = pixel[0] < 3 && pixel[1] < 3 && std::abs(pixel[2] - Clear.blue) <= 2;
+            const bool onTerrain = inside(cx, outerLow, outerHigh) && inside(cy, outerLow, outerHigh);
+            const bool offTerrain = outside(cx, outerLow, outerHigh) || outside(cy, outerLow, outerHigh);
+            const bool inHole = inside(cx, holeLow, holeHigh) && inside(cy, holeLow, holeHigh);
+            const bool offHole = outside(cx, holeLow, holeHigh) || outside(cy, holeLow, holeHigh);
+            if ((offTerrain || inHole) && !clear)
+               bad++;
+            else if (onTerrain && offHole && clear)
+               bad++;
+         }
+      return bad;
+   }
 
    std::string cacheFile() const { return std::string(mBlock->baseTexCachePath().chars()); }
 
@@ -221,26 +248,7 @@ TEST_F(TerrRenderGLTest, SeenFromAboveTheCellsCoverTheTerrainAndAHoleLeavesItsSq
    std::unique_ptr<GBitmap> frame = drawFromAbove();
    ASSERT_NE(frame, nullptr);
 
-   const F32 outerLow = pixelOf(0.0f), outerHigh = pixelOf(127.0f);
-   const F32 holeLow = pixelOf(54.0f), holeHigh = pixelOf(74.0f);
-   auto inside = [](F32 c, F32 low, F32 high) { return c > low + 1.0f && c < high - 1.0f; };
-   auto outside = [](F32 c, F32 low, F32 high) { return c < low - 1.0f || c > high + 1.0f; };
-   U32 bad = 0;
-   for (U32 y = 0; y < 128; y++)
-      for (U32 x = 0; x < 128; x++)
-      {
-         const F32 cx = x + 0.5f, cy = y + 0.5f;
-         const U8* pixel = frame->getAddress(x, y);
-         const bool clear = pixel[0] < 3 && pixel[1] < 3 && std::abs(pixel[2] - Clear.blue) <= 2;
-         const bool onTerrain = inside(cx, outerLow, outerHigh) && inside(cy, outerLow, outerHigh);
-         const bool offTerrain = outside(cx, outerLow, outerHigh) || outside(cy, outerLow, outerHigh);
-         const bool inHole = inside(cx, holeLow, holeHigh) && inside(cy, holeLow, holeHigh);
-         const bool offHole = outside(cx, holeLow, holeHigh) || outside(cy, holeLow, holeHigh);
-         if ((offTerrain || inHole) && !clear)
-            bad++;
-         else if (onTerrain && offHole && clear)
-            bad++;
-      }
+   const U32 bad = coverageFaults(*frame);
    if (bad)
       writePng(frame.get(), outputFolder() + "/actual.png");
    EXPECT_EQ(0u, bad) << "frame in " << outputFolder();
@@ -348,4 +356,26 @@ TEST_F(TerrRenderGLTest, ThePrePassHoldsTheTerrainsLinearDepth)
    device()->bindRenderTarget(windowTarget());
    pass->removeManager(prePass);
    prePass->deleteObject();
+}
+
+TEST_F(TerrRenderGLTest, AShadowPassDrawsEveryCellThroughTheOverrideMaterial)
+{
+   Con::evaluateScript("new Material(AL_DefaultShadowMaterial) {"
+                       " diffuseColor[0] = \"1 1 1 1\"; emissive[0] = true; };");
+   // The default features, as a device start-up after the manager's gives them.
+   MaterialManager::get()->updateFeatureSets();
+   makeBlock([](U32 x, U32 y) { return x >= 54 && x <= 73 && y >= 54 && y <= 73; });
+   GFXDevice::eventSignal().raise(GFXDeviceEventStartOfFrame);
+   std::unique_ptr<GBitmap> frame = drawFromAbove(ColorF(0.0f, 0.0f, 0.0f, 1.0f), 1000.0f, SPT_Shadow);
+   ASSERT_NE(frame, nullptr);
+   EXPECT_EQ(4, RenderTerrainMgr::smOverrideCells);
+   EXPECT_EQ(0, RenderTerrainMgr::smDrawCalls);
+   const U32 bad = coverageFaults(*frame);
+   // The override material is emissive white.
+   const U8* centreOfLayer = frame->getAddress(U32(pixelOf(20.0f)), U32(pixelOf(20.0f)));
+   EXPECT_GT(centreOfLayer[0], 250);
+   EXPECT_GT(centreOfLayer[1], 250);
+   if (bad)
+      writePng(frame.get(), outputFolder() + "/actual.png");
+   EXPECT_EQ(0u, bad) << "frame in " << outputFolder();
 }
