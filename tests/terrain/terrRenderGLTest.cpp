@@ -113,12 +113,21 @@ protected:
 
    /// The block drawn by the diffuse pass from 100 units above the terrain's centre, looking
    /// down over 90 degrees: world x maps to pixel 64 + 0.64 (x - 64), the same for y up or down.
+   /// A reflection pass draws the view mirrored left to right.
    std::unique_ptr<GBitmap> drawFromAbove(const ColorF& ambient = ColorF(0.0f, 0.0f, 0.0f, 1.0f),
                                           F32 farPlane = 1000.0f, ScenePassType type = SPT_Diffuse)
    {
       const MatrixF camera(EulerAnglesF(1.5707964f, 0.0f, 0.0f), Point3F(64.0f, 64.0f, 100.0f));
       MatrixF view = camera;
       view.inverse();
+      if (type == SPT_Reflect)
+      {
+         // A reflection sees the world mirrored, here across x = 64, which turns the winding.
+         MatrixF mirror;
+         mirror.scale(Point3F(-1.0f, 1.0f, 1.0f));
+         mirror.setPosition(Point3F(128.0f, 0.0f, 0.0f));
+         view.mul(mirror);
+      }
       device()->bindRenderTarget(windowTarget());
       device()->clearTargets(GFXClearTarget | GFXClearZBuffer | GFXClearStencil, Clear, 1.0f, 0);
       device()->setWorldMatrix(view);
@@ -254,7 +263,7 @@ TEST_F(TerrRenderGLTest, SeenFromAboveTheCellsCoverTheTerrainAndAHoleLeavesItsSq
    EXPECT_EQ(0u, bad) << "frame in " << outputFolder();
 }
 
-TEST_F(TerrRenderGLTest, UnderALightManagerEachLayerShowsWhereTheLayerMapSaysNearAndFar)
+TEST_F(TerrRenderGLTest, UnderALightManagerEachLayerShowsWhereTheLayerMapSaysNearFarAndReflected)
 {
    BasicLightManager lights;
    lights.activate(nullptr);
@@ -272,6 +281,15 @@ TEST_F(TerrRenderGLTest, UnderALightManagerEachLayerShowsWhereTheLayerMapSaysNea
    ASSERT_EQ(1000.0f, near->largestDetailDistance());
    std::unique_ptr<GBitmap> nearFrame = drawFromAbove(fullAmbient);
    ASSERT_NE(nearFrame, nullptr);
+   // A reflection draws every cell with the base material's reflection variant; turned back
+   // left to right, it shows what the far cells show.
+   std::unique_ptr<GBitmap> mirrored = drawFromAbove(fullAmbient, 1000.0f, SPT_Reflect);
+   ASSERT_NE(mirrored, nullptr);
+   std::unique_ptr<GBitmap> reflectFrame(new GBitmap(128, 128, false, mirrored->getFormat()));
+   for (U32 y = 0; y < 128; y++)
+      for (U32 x = 0; x < 128; x++)
+         std::memcpy(reflectFrame->getAddress(x, y), mirrored->getAddress(127 - x, y),
+                     mirrored->getBytesPerPixel());
    lights.deactivate();
 
    const F32 holeLow = pixelOf(20.0f), holeHigh = pixelOf(30.0f);
@@ -292,7 +310,7 @@ TEST_F(TerrRenderGLTest, UnderALightManagerEachLayerShowsWhereTheLayerMapSaysNea
              cx > holeLow + 1.0f && cx < holeHigh - 1.0f && cy > holeLow + 1.0f && cy < holeHigh - 1.0f;
          if (nearHole && !inHole)
             continue;
-         for (const GBitmap* frame : {farFrame.get(), nearFrame.get()})
+         for (const GBitmap* frame : {farFrame.get(), nearFrame.get(), reflectFrame.get()})
          {
             const U8* pixel = frame->getAddress(x, y);
             bool good;
@@ -303,20 +321,27 @@ TEST_F(TerrRenderGLTest, UnderALightManagerEachLayerShowsWhereTheLayerMapSaysNea
             else
                good = pixel[1] > 200 && pixel[0] < 30 && pixel[2] < 30;
             if (!good && !bad++)
-               ADD_FAILURE() << (frame == farFrame.get() ? "far" : "near") << " pixel " << x << "," << y
-                             << " is " << int(pixel[0]) << " " << int(pixel[1]) << " " << int(pixel[2]);
+               ADD_FAILURE() << (frame == farFrame.get()    ? "far"
+                                 : frame == nearFrame.get() ? "near"
+                                                            : "reflection")
+                             << " pixel " << x << "," << y << " is " << int(pixel[0]) << " " << int(pixel[1])
+                             << " " << int(pixel[2]);
          }
          const U8* a = farFrame->getAddress(x, y);
-         const U8* b = nearFrame->getAddress(x, y);
-         for (U32 c = 0; c < 3; c++)
-            if (std::abs(int(a[c]) - int(b[c])) > 6 && !differ++)
-               ADD_FAILURE() << "pixel " << x << "," << y << " channel " << c << ": far " << int(a[c])
-                             << ", near " << int(b[c]);
+         for (const GBitmap* other : {nearFrame.get(), reflectFrame.get()})
+         {
+            const U8* b = other->getAddress(x, y);
+            for (U32 c = 0; c < 3; c++)
+               if (std::abs(int(a[c]) - int(b[c])) > 6 && !differ++)
+                  ADD_FAILURE() << "pixel " << x << "," << y << " channel " << c << ": far " << int(a[c])
+                                << ", " << (other == nearFrame.get() ? "near " : "reflection ") << int(b[c]);
+         }
       }
    if (bad || differ)
    {
       writePng(farFrame.get(), outputFolder() + "/far.png");
       writePng(nearFrame.get(), outputFolder() + "/near.png");
+      writePng(reflectFrame.get(), outputFolder() + "/reflection.png");
    }
    EXPECT_EQ(0u, bad) << "frames in " << outputFolder();
    EXPECT_EQ(0u, differ) << "frames in " << outputFolder();
@@ -375,6 +400,52 @@ TEST_F(TerrRenderGLTest, AShadowPassDrawsEveryCellThroughTheOverrideMaterial)
    const U8* centreOfLayer = frame->getAddress(U32(pixelOf(20.0f)), U32(pixelOf(20.0f)));
    EXPECT_GT(centreOfLayer[0], 250);
    EXPECT_GT(centreOfLayer[1], 250);
+   if (bad)
+      writePng(frame.get(), outputFolder() + "/actual.png");
+   EXPECT_EQ(0u, bad) << "frame in " << outputFolder();
+}
+
+TEST_F(TerrRenderGLTest, UnderBasicLightingTheLightMapShadesTheSun)
+{
+   BasicLightManager lights;
+   lights.activate(nullptr);
+   LightInfo sun;
+   sun.mType = LightInfo::Vector;
+   sun.mColor = ColorF(1.0f, 1.0f, 1.0f, 1.0f);
+   sun.setDirection(VectorF(0.0f, 0.0f, -1.0f));
+   lights.registerGlobalLight(&sun, nullptr);
+   lights.setSpecialLight(0, &sun);
+
+   TerrainBlock* block = makeBlock();
+   // Light-map row y covers the terrain's y; the rows of the half y >= 64 are in shadow.
+   GBitmap* map = new GBitmap(128, 128, false, GFXFormatR8G8B8);
+   for (U32 y = 0; y < 128; y++)
+      std::memset(map->getAddress(0, y), y < 64 ? 255 : 0, 128 * 3);
+   block->replaceLightMap(map);
+   std::unique_ptr<GBitmap> frame = drawFromAbove();
+   ASSERT_NE(frame, nullptr);
+   lights.setSpecialLight(0, nullptr);
+   lights.unregisterAllLights();
+   lights.deactivate();
+
+   U32 bad = 0;
+   for (U32 y = 0; y < 128; y++)
+      for (U32 x = 0; x < 128; x++)
+      {
+         const F32 cx = x + 0.5f, cy = 128.0f - (y + 0.5f);
+         if (cx < pixelOf(0.0f) + 2.0f || cx > pixelOf(127.0f) - 2.0f || cy < pixelOf(0.0f) + 2.0f ||
+             cy > pixelOf(127.0f) - 2.0f || std::fabs(cx - pixelOf(64.0f)) < 3.0f ||
+             std::fabs(cy - pixelOf(64.0f)) < 3.0f)
+            continue;
+         const U8* pixel = frame->getAddress(x, y);
+         const bool lit = cy < pixelOf(64.0f);
+         const U8 layer = cx < pixelOf(64.0f) ? pixel[0] : pixel[1];
+         const U8 other = cx < pixelOf(64.0f) ? pixel[1] : pixel[0];
+         const bool good = (lit ? layer > 200 : layer < 30) && other < 30 && pixel[2] < 30;
+         if (!good && !bad++)
+            ADD_FAILURE() << "pixel " << x << "," << y << (lit ? " (lit)" : " (shadowed)") << " is "
+                          << int(pixel[0]) << " " << int(pixel[1]) << " " << int(pixel[2]);
+      }
    if (bad)
       writePng(frame.get(), outputFolder() + "/actual.png");
    EXPECT_EQ(0u, bad) << "frame in " << outputFolder();
