@@ -9,6 +9,7 @@
 #include "console/simTestSupport.h"
 #include "core/resourceManager.h"
 #include "gfx/bitmap/gBitmap.h"
+#include "gfx/gfxTextureManager.h"
 #include "gfx/gfxTextureObject.h"
 #include "lighting/lightManager.h"
 #include "materials/materialGLSupport.h"
@@ -449,4 +450,43 @@ TEST_F(TerrRenderGLTest, UnderBasicLightingTheLightMapShadesTheSun)
    if (bad)
       writePng(frame.get(), outputFolder() + "/actual.png");
    EXPECT_EQ(0u, bad) << "frame in " << outputFolder();
+}
+
+TEST_F(TerrRenderGLTest, AfterATextureResetTheTerrainDrawsItsLayersAgain)
+{
+   BasicLightManager lights;
+   lights.activate(nullptr);
+   const ColorF fullAmbient(1.0f, 1.0f, 1.0f, 1.0f);
+   TerrainBlock* block = makeBlock();
+   // The red layer's middle and the green layer's, in the frame's rows from the top.
+   auto layersShow = [&](const char* when)
+   {
+      std::unique_ptr<GBitmap> frame = drawFromAbove(fullAmbient);
+      ASSERT_NE(frame, nullptr);
+      const U8* red = frame->getAddress(U32(pixelOf(32.0f)), U32(pixelOf(64.0f)));
+      const U8* green = frame->getAddress(U32(pixelOf(96.0f)), U32(pixelOf(64.0f)));
+      EXPECT_GT(red[0], 200) << when;
+      EXPECT_LT(red[1], 30) << when;
+      EXPECT_GT(green[1], 200) << when;
+      EXPECT_LT(green[0], 30) << when;
+   };
+   layersShow("before");
+
+   // The base texture from the cache file, then one painted in memory (a render target).
+   for (bool painted : {false, true})
+   {
+      if (painted)
+         block->regenerateBaseTexture(false);
+      ASSERT_NE(block->getBaseTexture(), nullptr);
+      // The device's reset: every texture and target let go of, then made again.
+      mDevice->releaseAllForReset();
+      EXPECT_EQ(nullptr, block->getLayerTexture()) << painted;
+      if (painted)
+         EXPECT_EQ(nullptr, block->getBaseTexture());
+      mDevice->resurrectAll();
+      layersShow(painted ? "after resetting a painted base" : "after resetting the cached base");
+      EXPECT_NE(nullptr, block->getLayerTexture());
+      EXPECT_NE(nullptr, block->getBaseTexture());
+   }
+   lights.deactivate();
 }
