@@ -490,3 +490,77 @@ TEST_F(TerrRenderGLTest, AfterATextureResetTheTerrainDrawsItsLayersAgain)
    }
    lights.deactivate();
 }
+
+TEST_F(TerrRenderGLTest, DebugRenderOutlinesTheDrawnCells)
+{
+   pass->addManager(new RenderObjectMgr(RenderInstType::Editor().name().chars(), 2.0f, 2.0f));
+   TerrainBlock* block = makeBlock();
+   // A 10-unit bump in each leaf lifts the tops of their bounds above the ground.
+   for (const Point2I& bump : {Point2I(32, 32), Point2I(96, 32), Point2I(32, 96), Point2I(96, 96)})
+      block->setGridHeight(bump, 10.0f);
+   block->rebuildCells();
+
+   // The leaves' outlines are drawn in the colour of their level (1 of 3): (170, 85, 0).
+   auto outlinePixels = [](const GBitmap& frame)
+   {
+      U32 count = 0;
+      for (U32 y = 0; y < 128; y++)
+         for (U32 x = 0; x < 128; x++)
+         {
+            const U8* pixel = frame.getAddress(x, y);
+            count += std::abs(pixel[0] - 170) <= 3 && std::abs(pixel[1] - 85) <= 3 && pixel[2] <= 3 ? 1 : 0;
+         }
+      return count;
+   };
+   std::unique_ptr<GBitmap> plain = drawFromAbove();
+   ASSERT_NE(plain, nullptr);
+   EXPECT_EQ(0u, outlinePixels(*plain));
+
+   Con::writeVariable("$TerrainBlock::debugRender", "1");
+   std::unique_ptr<GBitmap> outlined = drawFromAbove();
+   Con::writeVariable("$TerrainBlock::debugRender", "0");
+   ASSERT_NE(outlined, nullptr);
+   // Four leaves' top rectangles, each well over a hundred pixels of line.
+   EXPECT_GT(outlinePixels(*outlined), 400u);
+   // The list of cells to outline is used up by the drawing.
+   EXPECT_TRUE(block->debugCells().empty());
+}
+
+TEST_F(TerrRenderGLTest, EachCellIsLitByTheLightsNearIt)
+{
+   BasicLightManager lights;
+   lights.activate(nullptr);
+   // Four small lights over the first leaf, more than a cell can take with the fifth, which
+   // stands over the last leaf: only a query per cell gives every light to the cells near it.
+   const Point2F places[5] = {{16, 16}, {48, 16}, {16, 48}, {48, 48}, {96, 96}};
+   LightInfo point[5];
+   for (U32 i = 0; i < 5; i++)
+   {
+      point[i].mType = LightInfo::Point;
+      point[i].mColor = ColorF(1.0f, 1.0f, 1.0f, 1.0f);
+      point[i].mRange.set(10.0f, 10.0f, 10.0f);
+      point[i].setPosition(Point3F(places[i].x, places[i].y, 2.0f));
+      lights.registerGlobalLight(&point[i], nullptr);
+   }
+   // The light map masks the lights: all lit, as a client block starts.
+   makeBlock()->resetLightMap();
+   const ColorF dim(0.2f, 0.2f, 0.2f, 1.0f);
+   std::unique_ptr<GBitmap> frame = drawFromAbove(dim);
+   ASSERT_NE(frame, nullptr);
+   lights.unregisterAllLights();
+   lights.deactivate();
+
+   auto layerChannel = [&](const Point2F& world)
+   {
+      const U8* pixel = frame->getAddress(U32(pixelOf(world.x)), U32(128.0f - pixelOf(world.y)));
+      return world.x < 64.0f ? pixel[0] : pixel[1];
+   };
+   // Far from every light the ground shows the ambient fifth of its colour.
+   const U8 unlit = layerChannel(Point2F(100.0f, 40.0f));
+   EXPECT_NEAR(51, unlit, 3);
+   for (U32 i = 0; i < 5; i++)
+      EXPECT_GT(layerChannel(places[i]), unlit + 120) << "light " << i;
+   EXPECT_NEAR(51, layerChannel(Point2F(32.0f, 100.0f)), 3);
+   if (HasFailure())
+      writePng(frame.get(), outputFolder() + "/actual.png");
+}
