@@ -3,6 +3,7 @@
 
 #include "terrain/terrainBlock.h"
 
+#include "console/scriptEval.h"
 #include "core/stream/bitStream.h"
 #include "gfx/recordingDevice.h"
 #include "platform/platformFilePaths.h"
@@ -215,6 +216,42 @@ TEST_F(TerrainBlockNetTest, ASquareSizeChangeRebuildsTheClientCells)
       EXPECT_EQ(spread(before[i].firstVertex), after[i].firstVertex) << "leaf " << i;
    }
    EXPECT_EQ(320.0f, ghost->getObjBox().maxExtents.x);
+}
+
+TEST_F(TerrainBlockNetTest, ALayerEditInTheSharedFileReachesTheGhostWithKindFour)
+{
+   NetConnection* server = ghostingServerEnd();
+   NetConnection* client = ghostingClientEnd();
+   Con::evaluateScript("new TerrainMaterial() { internalName = \"rockLayer\"; };"
+                       "new TerrainMaterial() { internalName = \"grassLayer\"; };");
+   CurrentFile file(16);
+   file.names = {"rockLayer", "grassLayer"};
+   TerrainBlock* block = serverBlock<TerrainBlock>("Layers", file);
+   server->markInScope(block);
+   exchange(server, client);
+   TerrainBlock* ghost = ghostOf(server, client, block);
+   ASSERT_NE(nullptr, ghost);
+   Point3F normal;
+   F32 height = 0.0f;
+   StringTableEntry material = nullptr;
+   ASSERT_TRUE(ghost->normalHeightMaterialAt(Point2F(3.2f, 2.9f), &normal, &height, material));
+   EXPECT_STREQ("rockLayer", material);
+
+   static std::vector<std::pair<U32, TerrainBlock*>> raised;
+   raised.clear();
+   auto listen = [](U32 kind, TerrainBlock* which, const Point2I&, const Point2I&) {
+      raised.push_back({kind, which});
+   };
+   TerrainBlock::updateSignal().insertByOrder(+listen);
+   // The server's edit goes into the file both share; the client's block refreshes its layers.
+   block->file()->setLayerIndex(3, 3, 1);
+   ghost->refreshGridLayers(Point2I(3, 3), Point2I(4, 4));
+   TerrainBlock::updateSignal().removeDelegate(+listen);
+   ASSERT_EQ(1u, raised.size());
+   EXPECT_EQ(std::make_pair(4u, ghost), raised[0]);
+   EXPECT_TRUE(ghost->layerTextureDirty());
+   ASSERT_TRUE(ghost->normalHeightMaterialAt(Point2F(3.2f, 2.9f), &normal, &height, material));
+   EXPECT_STREQ("grassLayer", material);
 }
 
 TEST_F(TerrainBlockNetTest, ClientsRefuseOtherAndMissingFiles)
