@@ -481,8 +481,11 @@ TEST_F(TerrRenderGLTest, AfterATextureResetTheTerrainDrawsItsLayersAgain)
       // The device's reset: every texture and target let go of, then made again.
       mDevice->releaseAllForReset();
       EXPECT_EQ(nullptr, block->getLayerTexture()) << painted;
+      // A painted base is a render target, which the reset loses; a cached one is kept.
       if (painted)
+      {
          EXPECT_EQ(nullptr, block->getBaseTexture());
+      }
       mDevice->resurrectAll();
       layersShow(painted ? "after resetting a painted base" : "after resetting the cached base");
       EXPECT_NE(nullptr, block->getLayerTexture());
