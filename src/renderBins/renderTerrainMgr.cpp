@@ -64,6 +64,11 @@ void RenderTerrainMgr::setOverrideMaterialOps(const OverrideMaterialOps& ops)
    gOverrideOps = ops;
 }
 
+const RenderTerrainMgr::OverrideMaterialOps& RenderTerrainMgr::overrideMaterialOps()
+{
+   return gOverrideOps;
+}
+
 RenderTerrainMgr::RenderTerrainMgr(F32 renderOrder, F32 processAddOrder)
     : Parent(RenderInstType::Terrain().name().chars(), renderOrder, processAddOrder)
 {
