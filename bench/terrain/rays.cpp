@@ -8,10 +8,10 @@
 
 #include "../console/benchSupport.h"
 #include "core/resourceManager.h"
+#include "noiseTerrain.h"
 #include "platformPOSIX/posixVolume.h"
 #include "scene/sceneContainer.h"
 #include "terrain/terrainBlock.h"
-#include "util/gradientNoise2D.h"
 
 #include <cmath>
 #include <cstdio>
@@ -86,20 +86,7 @@ int main(int argc, char** argv)
    const U32 n = 1024;
    const F32 squareSize = 1.0f;
    const std::string path = "/tmp/vl2TerrainRays.ter";
-   {
-      TerrainFile file;
-      file.resizeAndClear(n);
-      GradientNoise2D noise;
-      noise.reseed(134208587);
-      Vector<F32> grid;
-      grid.setSize(n * n);
-      noise.fillFractal(grid, n, 4, 1.0f, 3.0f);
-      F32 low = 0.0f, high = 0.0f;
-      GradientNoise2D::findRange(&grid, low, high, n);
-      for (U32 i = 0; i < n * n; i++)
-         file.heightMap()[i] = TerrainFile::fixedHeight((grid[i] - low) * 300.0f / (high - low) + 30.0f);
-      file.save(path.c_str());
-   }
+   TerrainBench::writeNoiseTerrain(path, n);
 
    const ConsoleBench::Clock::time_point loadStart = ConsoleBench::Clock::now();
    Resource<TerrainFile> resource = ResourceManager::instance().loadResource(Korvex::Path(path.c_str()));

@@ -64,6 +64,11 @@ void RenderTerrainMgr::setOverrideMaterialOps(const OverrideMaterialOps& ops)
    gOverrideOps = ops;
 }
 
+const RenderTerrainMgr::OverrideMaterialOps& RenderTerrainMgr::overrideMaterialOps()
+{
+   return gOverrideOps;
+}
+
 RenderTerrainMgr::RenderTerrainMgr(F32 renderOrder, F32 processAddOrder)
     : Parent(RenderInstType::Terrain().name().chars(), renderOrder, processAddOrder)
 {
@@ -111,6 +116,8 @@ void RenderTerrainMgr::renderOverridePasses(SceneRenderState* state, SceneData& 
    if (!material || !gOverrideOps.preparePass)
       return;
    GFXDevice* device = GFXDevice::get();
+   // The override material draws with the pass's stored view and projection.
+   resetMatrixSet();
    for (U32 pass = 0; gOverrideOps.preparePass(material, state, sceneData, pass); pass++)
    {
       for (TerrainRenderInst* inst : mInstances)

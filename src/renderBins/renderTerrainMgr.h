@@ -56,6 +56,7 @@ public:
                         const MatrixF& objectToWorld) = nullptr;
    };
    static void setOverrideMaterialOps(const OverrideMaterialOps& ops);
+   static const OverrideMaterialOps& overrideMaterialOps();
 
    RenderTerrainMgr(F32 renderOrder = 1.0f, F32 processAddOrder = 1.0f);
 

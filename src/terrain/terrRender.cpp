@@ -22,6 +22,7 @@
 #include "materials/matInstance.h"
 #include "materials/materialManager.h"
 #include "materials/shaderData.h"
+#include "math/mLazyMatrixSet.h"
 #include "renderBins/renderPassManager.h"
 #include "renderBins/renderTerrainMgr.h"
 #include "scene/sceneManager.h"
@@ -121,6 +122,38 @@ GFXTexHandle readBaseTexCache(const String& path)
    }
    return GFXTexHandle(textures->createTexture(dds, &GFXDefaultStaticDiffuseProfile, true));
 }
+
+/// The terrain bin draws shadow passes through the block's override material instance.
+bool prepareOverridePass(MatInstance* material, const SceneRenderState* state, const SceneData& data,
+                         U32 pass)
+{
+   return material->preparePass(const_cast<SceneRenderState*>(state), data, pass);
+}
+
+void applyOverrideDraw(MatInstance* material, const SceneRenderState* state, const SceneData& data,
+                       const MatrixF& objectToWorld)
+{
+   SceneRenderState* current = const_cast<SceneRenderState*>(state);
+   RenderPassManager* pass = current ? current->getRenderPass() : nullptr;
+   if (!pass)
+      return;
+   LazyMatrixSet& matrices = pass->matrixSet();
+   matrices.setSource(LazyMatrixSet::M0, objectToWorld);
+   material->applyTransforms(matrices, current);
+   material->applySceneConstants(current, data);
+}
+
+struct OverrideOpsInstaller
+{
+   OverrideOpsInstaller()
+   {
+      RenderTerrainMgr::OverrideMaterialOps ops;
+      ops.preparePass = &prepareOverridePass;
+      ops.applyDraw = &applyOverrideDraw;
+      RenderTerrainMgr::setOverrideMaterialOps(ops);
+   }
+};
+OverrideOpsInstaller gOverrideOpsInstaller;
 
 void setConst(GFXShaderConstBuffer* buffer, GFXShaderConstHandle* handle, F32 value)
 {

@@ -178,6 +178,8 @@ public:
    bool exportLayerMaps(const char* prefix, const char* format);
    /// A new block at the origin on a new file of the mission's name; null with one error line.
    static TerrainBlock* createNew(const char* name, S32 resolution, const char* material, bool noise);
+   /// Heights of seeded fractal noise from 30 to 330 units, as createNew makes them.
+   static void fillWithNoise(TerrainFile* data);
 
    /// Field setters, which store the value themselves.
    void setSquareSize(F32 size);

@@ -181,6 +181,22 @@ bool TerrainBlock::exportLayerMaps(const char* prefix, const char* format)
    return true;
 }
 
+void TerrainBlock::fillWithNoise(TerrainFile* data)
+{
+   const U32 n = data->getSize();
+   GradientNoise2D generator;
+   generator.reseed(134208587);
+   Vector<F32> grid;
+   grid.setSize(n * n);
+   generator.fillFractal(grid, n, 4, 1.0f, 3.0f);
+   F32 lowest = 0.0f, highest = 0.0f;
+   GradientNoise2D::findRange(&grid, lowest, highest, n);
+   // Equal extremes (a grid of one value) give the lowest height everywhere.
+   const F32 scale = highest > lowest ? 300.0f / (highest - lowest) : 0.0f;
+   for (U32 i = 0; i < n * n; i++)
+      data->heightMap()[i] = TerrainFile::fixedHeight((grid[i] - lowest) * scale + 30.0f);
+}
+
 TerrainBlock* TerrainBlock::createNew(const char* name, S32 resolution, const char* material, bool noise)
 {
    if (resolution > S32(TerrainFile::MaxSize))
@@ -202,19 +218,8 @@ TerrainBlock* TerrainBlock::createNew(const char* name, S32 resolution, const ch
 
    if (noise)
    {
-      TerrainFile* data = block->file();
-      const U32 n = data->getSize();
-      GradientNoise2D generator;
-      generator.reseed(134208587);
-      Vector<F32> grid;
-      grid.setSize(n * n);
-      generator.fillFractal(grid, n, 4, 1.0f, 3.0f);
-      F32 lowest = 0.0f, highest = 0.0f;
-      GradientNoise2D::findRange(&grid, lowest, highest, n);
-      // Equal extremes (a grid of one value) give the lowest height everywhere.
-      const F32 scale = highest > lowest ? 300.0f / (highest - lowest) : 0.0f;
-      for (U32 i = 0; i < n * n; i++)
-         data->heightMap()[i] = TerrainFile::fixedHeight((grid[i] - lowest) * scale + 30.0f);
+      const U32 n = block->file()->getSize();
+      fillWithNoise(block->file());
       block->refreshGrid(Point2I(0, 0), Point2I(S32(n), S32(n)), false);
       block->refreshGridLayers(Point2I(0, 0), Point2I(S32(n), S32(n)));
    }

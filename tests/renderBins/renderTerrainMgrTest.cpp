@@ -60,6 +60,7 @@ protected:
       ASSERT_TRUE(bin->registerWithSim());
       pass->addManager(bin);
       device.applyFrustumPlanes(-1.0f, 1.0f, -1.0f, 1.0f, 1.0f, 250.0f, false);
+      mSavedOps = RenderTerrainMgr::overrideMaterialOps();
       RenderTerrainMgr::OverrideMaterialOps ops;
       ops.preparePass = [](MatInstance*, const SceneRenderState*, const SceneData&, U32 index)
       { return index < gOverridePasses; };
@@ -71,7 +72,8 @@ protected:
    }
    void TearDown() override
    {
-      RenderTerrainMgr::setOverrideMaterialOps({});
+      // The terrain's own calls, installed at start-up, for the tests that follow in this process.
+      RenderTerrainMgr::setOverrideMaterialOps(mSavedOps);
       SimFixture::TearDown();
    }
 
@@ -106,6 +108,7 @@ protected:
    SceneTest::PrivateScene scene;
    RenderPassManager* pass = nullptr;
    RenderTerrainMgr* bin = nullptr;
+   RenderTerrainMgr::OverrideMaterialOps mSavedOps;
 };
 
 TEST_F(RenderTerrainMgrTest, CellsDrawOncePerPassOfTheirMaterialWithTheFramesCounters)

@@ -8,6 +8,8 @@
 #include "renderBins/renderPassManager.h"
 #include "scene/sceneRenderState.h"
 #include "scene/sceneTestSupport.h"
+#include "scene/zones/sceneSimpleZone.h"
+#include "scene/zones/sceneZoneSpaceManager.h"
 #include "terrain/terrVertex.h"
 #include "terrain/terrainTestSupport.h"
 
@@ -325,4 +327,63 @@ TEST_F(TerrCellTest, TheWalkDrawsWhatABruteForceOfEveryCellDraws)
    EXPECT_EQ(64u, cells.size());
    for (TerrCell* cell : cells)
       EXPECT_EQ(64u, cell->getSize());
+}
+
+TEST_F(TerrCellTest, ZoneBitsMarkTheZonesEachCellOverlaps)
+{
+   // Zone 1 holds the leaf at the origin whole and reaches 3 units into the other three; zone 2
+   // lies away from the terrain.
+   SceneTest::PrivateScene scene;
+   std::vector<std::unique_ptr<SceneSimpleZone>> zones;
+   for (const auto& [centre, size] : {std::make_pair(Point3F(32.0f, 32.0f, 0.0f), 70.0f),
+                                      std::make_pair(Point3F(400.0f, 400.0f, 0.0f), 10.0f)})
+   {
+      zones.push_back(std::make_unique<SceneSimpleZone>());
+      zones.back()->setZoneGroup(0);
+      zones.back()->setScale(Point3F(size, size, size));
+      MatrixF place;
+      place.setPosition(centre);
+      zones.back()->setTransform(place);
+      scene.manager.insertObject(zones.back().get());
+   }
+   SceneZoneSpaceManager* manager = scene.manager.getZoneManager();
+   manager->updateZoningState();
+   ASSERT_EQ(3u, manager->getNumZones());
+
+   TerrCell* root = build(TerrainTest::CurrentFile(128));
+   root->refreshZones(manager);
+   struct Row
+   {
+      TerrCell* cell;
+      bool interiorOnly, inFirst;
+   };
+   const Row rows[] = {{leafAt(root, 0, 0), true, true},
+                       {leafAt(root, 64, 0), false, true},
+                       {leafAt(root, 0, 64), false, true},
+                       {leafAt(root, 64, 64), false, true},
+                       {root, false, true}};
+   for (const Row& row : rows)
+   {
+      ASSERT_NE(nullptr, row.cell);
+      const Point2I origin = row.cell->getOrigin();
+      SCOPED_TRACE(::testing::Message()
+                   << "cell " << origin.x << "," << origin.y << " of " << row.cell->getSize());
+      ASSERT_EQ(3u, row.cell->zoneOverlap().size());
+      EXPECT_FALSE(row.cell->zoneOverlap()[0]);
+      EXPECT_EQ(row.inFirst, row.cell->zoneOverlap()[1]);
+      EXPECT_FALSE(row.cell->zoneOverlap()[2]);
+      EXPECT_EQ(row.interiorOnly, row.cell->isInteriorOnly());
+   }
+
+   // Without the zones every cell is outdoors and in none of the freed ones.
+   for (std::unique_ptr<SceneSimpleZone>& zone : zones)
+      scene.manager.extractObject(zone.get());
+   manager->updateZoningState();
+   root->refreshZones(manager);
+   for (const Row& row : rows)
+   {
+      EXPECT_FALSE(row.cell->isInteriorOnly());
+      for (bool inZone : row.cell->zoneOverlap())
+         EXPECT_FALSE(inZone);
+   }
 }

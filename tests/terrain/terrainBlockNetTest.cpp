@@ -3,10 +3,14 @@
 
 #include "terrain/terrainBlock.h"
 
+#include "console/scriptEval.h"
 #include "core/stream/bitStream.h"
+#include "gfx/recordingDevice.h"
 #include "platform/platformFilePaths.h"
 #include "sim/ghostTestSupport.h"
 #include "sim/netGhost.h"
+#include "terrain/terrCell.h"
+#include "terrain/terrVertex.h"
 #include "terrain/terrainTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -157,6 +161,97 @@ TEST_F(TerrainBlockNetTest, GhostsShareTheFileAndFollowSizeChanges)
    EXPECT_EQ(32.0f, ghost->getObjBox().maxExtents.x);
    EXPECT_EQ(512u, ghost->getLightMapSize());
    EXPECT_EQ(512u, ghost->getLightMap()->getWidth());
+}
+
+TEST_F(TerrainBlockNetTest, ASquareSizeChangeRebuildsTheClientCells)
+{
+   // A device on the client side, so that the ghost builds its cells.
+   GFXTest::RecordingDevice device;
+   NetConnection* server = ghostingServerEnd();
+   NetConnection* client = ghostingClientEnd();
+   CurrentFile file(128);
+   for (U32 i = 0; i < file.heights.size(); i++)
+      file.heights[i] = U16(32 * (i % 7));
+   TerrainBlock* block = serverBlock<TerrainBlock>("Cells", file);
+   server->markInScope(block);
+   exchange(server, client);
+   ASSERT_FALSE(NetConnection::hasPacketError()) << NetConnection::lastPacketError();
+   TerrainBlock* ghost = ghostOf(server, client, block);
+   ASSERT_NE(nullptr, ghost);
+   EXPECT_EQ(nullptr, block->rootCell());
+   ASSERT_NE(nullptr, ghost->rootCell());
+
+   // The four leaves of a 128-sample tree: their bounds and first vertices, in the order kept.
+   struct Leaf
+   {
+      Box3F bounds;
+      Point3F firstVertex;
+   };
+   auto leaves = [&]()
+   {
+      std::vector<Leaf> found;
+      TerrCell* root = ghost->rootCell();
+      for (U32 i = 0; i < 4 && root && root->child(i); i++)
+      {
+         const TerrCell* leaf = root->child(i);
+         const auto* buffer = static_cast<const GFXTest::RecordingVertexBuffer*>(leaf->vertexBuffer());
+         const TerrVertex* vertex = reinterpret_cast<const TerrVertex*>(buffer->bytes().data());
+         found.push_back({leaf->getBounds(), Point3F(vertex->point[0], vertex->point[1], vertex->point[2])});
+      }
+      return found;
+   };
+   const std::vector<Leaf> before = leaves();
+   ASSERT_EQ(4u, before.size());
+
+   block->setSquareSize(2.5f);
+   exchange(server, client);
+   ASSERT_EQ(2.5f, ghost->getSquareSize());
+   const std::vector<Leaf> after = leaves();
+   ASSERT_EQ(4u, after.size());
+   for (U32 i = 0; i < 4; i++)
+   {
+      auto spread = [](const Point3F& p) { return Point3F(p.x * 2.5f, p.y * 2.5f, p.z); };
+      EXPECT_EQ(spread(before[i].bounds.minExtents), after[i].bounds.minExtents) << "leaf " << i;
+      EXPECT_EQ(spread(before[i].bounds.maxExtents), after[i].bounds.maxExtents) << "leaf " << i;
+      EXPECT_EQ(spread(before[i].firstVertex), after[i].firstVertex) << "leaf " << i;
+   }
+   EXPECT_EQ(320.0f, ghost->getObjBox().maxExtents.x);
+}
+
+TEST_F(TerrainBlockNetTest, ALayerEditInTheSharedFileReachesTheGhostWithKindFour)
+{
+   NetConnection* server = ghostingServerEnd();
+   NetConnection* client = ghostingClientEnd();
+   Con::evaluateScript("new TerrainMaterial() { internalName = \"rockLayer\"; };"
+                       "new TerrainMaterial() { internalName = \"grassLayer\"; };");
+   CurrentFile file(16);
+   file.names = {"rockLayer", "grassLayer"};
+   TerrainBlock* block = serverBlock<TerrainBlock>("Layers", file);
+   server->markInScope(block);
+   exchange(server, client);
+   TerrainBlock* ghost = ghostOf(server, client, block);
+   ASSERT_NE(nullptr, ghost);
+   Point3F normal;
+   F32 height = 0.0f;
+   StringTableEntry material = nullptr;
+   ASSERT_TRUE(ghost->normalHeightMaterialAt(Point2F(3.2f, 2.9f), &normal, &height, material));
+   EXPECT_STREQ("rockLayer", material);
+
+   static std::vector<std::pair<U32, TerrainBlock*>> raised;
+   raised.clear();
+   auto listen = [](U32 kind, TerrainBlock* which, const Point2I&, const Point2I&) {
+      raised.push_back({kind, which});
+   };
+   TerrainBlock::updateSignal().insertByOrder(+listen);
+   // The server's edit goes into the file both share; the client's block refreshes its layers.
+   block->file()->setLayerIndex(3, 3, 1);
+   ghost->refreshGridLayers(Point2I(3, 3), Point2I(4, 4));
+   TerrainBlock::updateSignal().removeDelegate(+listen);
+   ASSERT_EQ(1u, raised.size());
+   EXPECT_EQ(std::make_pair(4u, ghost), raised[0]);
+   EXPECT_TRUE(ghost->layerTextureDirty());
+   ASSERT_TRUE(ghost->normalHeightMaterialAt(Point2F(3.2f, 2.9f), &normal, &height, material));
+   EXPECT_STREQ("grassLayer", material);
 }
 
 TEST_F(TerrainBlockNetTest, ClientsRefuseOtherAndMissingFiles)
