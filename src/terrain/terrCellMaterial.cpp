@@ -321,7 +321,7 @@ namespace
 bool drawsDetail(const TerrainMaterial* material)
 {
    return material && material->getDetailSize() > 0.0f && material->getDetailDistance() > 0.0f &&
-          !material->getDetailMap().byteLength() == 0;
+          material->getDetailMap().byteLength() != 0;
 }
 
 /// The textures and texture registers the features ask for.
@@ -408,7 +408,7 @@ bool TerrainCellMaterial::createPass(Vector<LayerSlot*>& remaining, CellPass& pa
          features.insert(MFT_TerrainDetailMap, k);
          pass.slots.push_back(slot);
          normalTextures.push_back(GFXTexHandle());
-         if (!normalMapsOff && !material->getNormalMap().byteLength() == 0)
+         if (!normalMapsOff && material->getNormalMap().byteLength() != 0)
          {
             features.insert(MFT_TerrainNormalMap, k);
             GFXTexHandle& normal = normalTextures.last();
