@@ -15,6 +15,7 @@
 #include "gfx/bitmap/gBitmap.h"
 #include "gfx/bitmap/imageTestSupport.h"
 #include "gfx/gfxTextureProfile.h"
+#include "lighting/lightManager.h"
 #include "materials/matTextureTarget.h"
 #include "materials/material.h"
 #include "materials/materialGLSupport.h"
@@ -23,6 +24,7 @@
 #include "renderBins/renderImposterMgr.h"
 #include "renderBins/renderMeshMgr.h"
 #include "renderBins/renderPassManager.h"
+#include "scene/sceneManager.h"
 #include "scene/sceneRenderState.h"
 #include "scene/sceneViewState.h"
 #include "support/machineRootMount.h"
@@ -60,6 +62,11 @@ protected:
          return;
       Sim::startUp();
       mSimStarted = true;
+      // Shapes draw as the game draws them by default: with the forward lights active.
+      mOwnsScene = SceneManager::global() == nullptr;
+      SceneManager::createGlobal();
+      mLights = std::make_unique<BasicLightManager>();
+      ASSERT_TRUE(SceneManager::global()->setLightManager("Basic Lighting"));
       MaterialManager::get()->updateFeatureSets();
       pass = SimTest::make<RenderPassManager>("DiffuseRenderPassManager");
       auto* bin = new RenderMeshMgr();
@@ -76,6 +83,11 @@ protected:
          pass->deleteObject();
       for (Material* made : mMaterials)
          made->deleteObject();
+      if (mLights)
+         mLights->deactivate();
+      if (mOwnsScene)
+         SceneManager::destroyGlobal();
+      mLights.reset();
       if (mSimStarted)
          Sim::shutDown();
       ShaderGenFixture::TearDown();
@@ -141,6 +153,8 @@ protected:
 
    RenderPassManager* pass = nullptr;
    bool mSimStarted = false;
+   bool mOwnsScene = false;
+   std::unique_ptr<BasicLightManager> mLights;
    std::vector<Material*> mMaterials;
    std::vector<std::unique_ptr<TSShape>> mShapes;
    std::vector<std::unique_ptr<TSShapeInstance>> mInstances;
