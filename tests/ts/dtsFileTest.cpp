@@ -3,6 +3,7 @@
 // same files as the engine.
 
 #include "core/stream/memStream.h"
+#include "gfx/gfxDevice.h"
 #include "support/testSupport.h"
 #include "ts/tsDtsStreams.h"
 #include "ts/tsMesh.h"
@@ -83,6 +84,7 @@ TEST(DtsFileTest, RoundTripsAsVersion24WithoutTheNewerFields)
    auto shape = makeFixtureShape();
    const std::string bytes = writeShape(*shape, true);
    ASSERT_FALSE(bytes.empty());
+   EXPECT_EQ(writeShape(*shape, true), bytes);
    EXPECT_EQ(wordAt(bytes, 0) & 0xFF, 24u);
    auto back = readShape(bytes);
    ASSERT_NE(back, nullptr);
@@ -99,6 +101,7 @@ TEST(DtsFileTest, RoundTripsAsVersion24WithoutTheNewerFields)
    auto second = readShape(again);
    ASSERT_NE(second, nullptr);
    EXPECT_EQ(dumpShape(*second), dumpShape(*back));
+   EXPECT_EQ(writeShape(*second, true), again);
 }
 
 TEST(DtsFileTest, VersionWordsAreReadOrRefusedWithTheirLine)
@@ -338,6 +341,8 @@ protected:
 TEST_F(DtsfixTest, EveryVersionItWritesReadsToItsDump)
 {
    const std::string description = std::string(VL2_FIXTURES_DIR) + "/ts/dtsfixShape.json";
+   // Read with no device: the packed vertices are made, the GPU buffers wait for a first draw.
+   ASSERT_EQ(GFXDevice::get(), nullptr);
    for (int version : {19, 20, 21, 22, 23, 24, 25, 26, 28})
    {
       std::string name = "v";
@@ -350,6 +355,8 @@ TEST_F(DtsfixTest, EveryVersionItWritesReadsToItsDump)
       auto shape = readShape(readFile(path));
       ASSERT_NE(shape, nullptr) << version;
       EXPECT_EQ(dumpShape(*shape), expected) << "version " << version;
+      EXPECT_TRUE(shape->vertexArray.ready) << version;
+      EXPECT_TRUE(shape->sharedVertexBuffer.isNull()) << version;
    }
 }
 
