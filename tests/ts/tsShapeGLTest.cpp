@@ -717,6 +717,8 @@ TEST_F(TSShapeGLTest, ImposterImagesAreMadeBesideTheShapeAndRemadeWhenStale)
    setModifyTime(colorPath, 5000);
    detail.update(false);
    EXPECT_EQ(modifyTime(colorPath), 5000);
+   Con::evaluateScript("tsUpdateImposterImages();");
+   EXPECT_EQ(modifyTime(colorPath), 5000);
    setModifyTime(shapePath, 6000);
    detail.update(false);
    EXPECT_GT(modifyTime(colorPath), 6000);
