@@ -79,6 +79,16 @@ TEST(DtsFileTest, RoundTripsAsVersion28FieldByField)
    EXPECT_EQ(writeShape(*second), again);
 }
 
+/// A mesh's vertices and influences as editable vectors, also when they live only in its packed data.
+std::unique_ptr<TSSkinMesh> unpacked(const TSMesh& mesh)
+{
+   auto copy = std::make_unique<TSSkinMesh>();
+   copy->typeWord = mesh.typeWord;
+   copy->vertexCount = mesh.vertexCount;
+   copy->importVertexData(mesh);
+   return copy;
+}
+
 TEST(DtsFileTest, RoundTripsAsVersion24WithoutTheNewerFields)
 {
    auto shape = makeFixtureShape();
@@ -97,6 +107,46 @@ TEST(DtsFileTest, RoundTripsAsVersion24WithoutTheNewerFields)
    EXPECT_TRUE(box->uvs2.empty());
    EXPECT_FALSE(box->hasFlag(TSMesh::FlagColors));
    EXPECT_EQ(box->positions.size(), 8u);
+   // Mesh by mesh, everything else reads as the version 28 file does.
+   auto newer = readShape(writeShape(*shape));
+   ASSERT_NE(newer, nullptr);
+   ASSERT_EQ(back->meshes.size(), newer->meshes.size());
+   for (U32 m = 0; m < back->meshes.size(); m++)
+   {
+      SCOPED_TRACE(testing::Message() << "mesh " << m);
+      const TSMesh* a = back->meshes[m];
+      const TSMesh* b = newer->meshes[m];
+      ASSERT_EQ(a == nullptr, b == nullptr);
+      if (!a)
+         continue;
+      EXPECT_EQ(a->kind(), b->kind());
+      EXPECT_EQ(std::vector<U32>(a->indexList.begin(), a->indexList.end()),
+                std::vector<U32>(b->indexList.begin(), b->indexList.end()));
+      ASSERT_EQ(a->drawPrims.size(), b->drawPrims.size());
+      for (U32 p = 0; p < a->drawPrims.size(); p++)
+      {
+         EXPECT_EQ(a->drawPrims[p].firstIndex, b->drawPrims[p].firstIndex);
+         EXPECT_EQ(a->drawPrims[p].indexCount, b->drawPrims[p].indexCount);
+         EXPECT_EQ(a->drawPrims[p].materialWord, b->drawPrims[p].materialWord);
+      }
+      auto va = unpacked(*a);
+      auto vb = unpacked(*b);
+      ASSERT_EQ(va->positions.size(), vb->positions.size());
+      for (U32 v = 0; v < va->positions.size(); v++)
+      {
+         EXPECT_EQ(va->positions[v], vb->positions[v]) << v;
+         EXPECT_EQ(va->normals[v], vb->normals[v]) << v;
+         EXPECT_EQ(va->uvs[v], vb->uvs[v]) << v;
+      }
+      EXPECT_EQ(std::vector<S32>(va->influenceVertices.begin(), va->influenceVertices.end()),
+                std::vector<S32>(vb->influenceVertices.begin(), vb->influenceVertices.end()));
+      EXPECT_EQ(std::vector<S32>(va->influenceBones.begin(), va->influenceBones.end()),
+                std::vector<S32>(vb->influenceBones.begin(), vb->influenceBones.end()));
+      EXPECT_EQ(std::vector<F32>(va->influenceWeights.begin(), va->influenceWeights.end()),
+                std::vector<F32>(vb->influenceWeights.begin(), vb->influenceWeights.end()));
+   }
+   EXPECT_EQ(newer->meshes[8]->kind(), U32(TSMesh::SkinKind));
+   EXPECT_EQ(unpacked(*back->meshes[8])->influenceVertices.size(), 4u * 5u);
    const std::string again = writeShape(*back, true);
    auto second = readShape(again);
    ASSERT_NE(second, nullptr);
