@@ -241,6 +241,8 @@ TEST(DtsFileTest, DamagedFilesAreRefusedWithOneLine)
       VL2Test::ConsoleCapture console;
       EXPECT_EQ(readShape(bytes), nullptr) << row.what;
       EXPECT_TRUE(console.contains("Error: bad shape file.")) << row.what;
+      // One line says so: the refusal does not also list what it found.
+      EXPECT_EQ(console.lines().size(), 1u) << row.what;
    }
 }
 
