@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -243,6 +244,60 @@ TEST(DtsFileTest, DamagedFilesAreRefusedWithOneLine)
       EXPECT_TRUE(console.contains("Error: bad shape file.")) << row.what;
       // One line says so: the refusal does not also list what it found.
       EXPECT_EQ(console.lines().size(), 1u) << row.what;
+   }
+}
+
+TEST(DtsFileTest, SkippedLoadDetailsLeaveTheirMeshesUnread)
+{
+   // The fixture's objects: Box (slots 0-2), Panel (3), Col (4-7, its mesh at 7), the skin (8).
+   // Skipping K levels drops, from every object of level K's subshape, the slots below level K's
+   // object detail; K stops at the smallest visible level (2).
+   struct Row
+   {
+      S32 skip;
+      std::vector<U32> dropped;
+   };
+   const std::string bytes = writeShape(*makeFixtureShape());
+   const S32 saved = TSPreferences::skipLoadDLs;
+   for (const Row& row : {Row{0, {}}, Row{1, {0, 3, 8}}, Row{2, {0, 1, 3, 8}}, Row{9, {0, 1, 3, 8}}})
+   {
+      TSPreferences::skipLoadDLs = row.skip;
+      auto shape = readShape(bytes);
+      TSPreferences::skipLoadDLs = saved;
+      ASSERT_NE(shape, nullptr) << row.skip;
+      std::vector<U32> dropped;
+      for (U32 m : {0u, 1u, 2u, 3u, 7u, 8u})
+         if (!shape->meshes[m])
+            dropped.push_back(m);
+      EXPECT_EQ(dropped, row.dropped) << row.skip;
+      // The skipped levels draw with the first kept level's meshes.
+      for (S32 level = 0; level < std::min(row.skip, 2); level++)
+         EXPECT_EQ(shape->detailLevels[level].objectDetail, std::min(row.skip, 2)) << row.skip;
+   }
+
+   // When the level to skip to is an imposter level, nothing is skipped: it has no subshape whose
+   // objects could lend their meshes.
+   auto cube = makeCubeShape();
+   TSShape::Detail cards = cube->detailLevels[0];
+   cards.size = 1.0f;
+   cards.subShape = -1;
+   cards.objectDetail = -1;
+   cards.equatorSteps = 4;
+   cards.imposterDimension = 64;
+   cards.imposterDetail = 0;
+   cube->detailLevels.push_back(cards);
+   cube->rebuildDetailLookup();
+   ASSERT_EQ(cube->smallestDetail, 1);
+   const std::string cubeBytes = writeShape(*cube);
+   for (S32 skip : {1, 2})
+   {
+      TSPreferences::skipLoadDLs = skip;
+      auto shape = readShape(cubeBytes);
+      TSPreferences::skipLoadDLs = saved;
+      ASSERT_NE(shape, nullptr) << skip;
+      ASSERT_NE(shape->meshes[0], nullptr) << skip;
+      EXPECT_EQ(shape->detailLevels[0].objectDetail, 0) << skip;
+      EXPECT_EQ(shape->detailLevels[0].subShape, 0) << skip;
    }
 }
 
