@@ -828,6 +828,15 @@ TEST_F(TSShapeGLTest, AnImposterLevelFadesInAsTheMeshLevelBeforeItFadesOut)
          instance->draw(options);
          EXPECT_EQ(imposters->elements().size(), allowed || type != SPT_Shadow ? 1u : 0u)
              << allowed << " " << int(type);
+         if (!imposters->elements().empty())
+         {
+            // Imposters of one material sort together: key 1, then the hash of its pass state.
+            const auto* card = static_cast<const ImposterRenderInst*>(imposters->elements()[0].inst);
+            EXPECT_EQ(card->sortKey, 1u);
+            EXPECT_EQ(card->sortKey2, card->materialInstance->passStateKey(0).text.caseHash());
+            EXPECT_EQ(card->alpha, 1.0f);
+            EXPECT_EQ(card->center, Point3F(0, 0, 0));
+         }
          pass->removeAllObjects();
       }
    TSPreferences::imposterCanShadow = canShadow;
