@@ -278,14 +278,7 @@ TEST(DtsFileTest, SkippedLoadDetailsLeaveTheirMeshesUnread)
    // When the level to skip to is an imposter level, nothing is skipped: it has no subshape whose
    // objects could lend their meshes.
    auto cube = makeCubeShape();
-   TSShape::Detail cards = cube->detailLevels[0];
-   cards.size = 1.0f;
-   cards.subShape = -1;
-   cards.objectDetail = -1;
-   cards.equatorSteps = 4;
-   cards.imposterDimension = 64;
-   cards.imposterDetail = 0;
-   cube->detailLevels.push_back(cards);
+   cube->detailLevels.push_back(imposterLevel(1.0f, 0));
    cube->rebuildDetailLookup();
    ASSERT_EQ(cube->smallestDetail, 1);
    const std::string cubeBytes = writeShape(*cube);
@@ -336,16 +329,8 @@ TEST(DtsFileTest, OldFormatPacksImposterSettingsIntoTheObjectDetail)
 {
    // An imposter level as a newer file gives it: settings in their own words, objectDetail -1.
    auto shape = makeFixtureShape();
-   TSShape::Detail imposter;
-   imposter.nameIndex = 0;
-   imposter.subShape = -1;
-   imposter.objectDetail = -1;
-   imposter.size = 1.0f;
-   imposter.equatorSteps = 8;
-   imposter.polarSteps = 2;
+   TSShape::Detail imposter = imposterLevel(1.0f, 1, 64, 8, 2);
    imposter.polarAngle = F32(10) * 0.024543693f;
-   imposter.imposterDetail = 1;
-   imposter.imposterDimension = 64;
    imposter.includePoles = 1;
    shape->detailLevels.insert(3, imposter);
    shape->rebuildDerivedData();

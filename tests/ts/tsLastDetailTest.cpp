@@ -116,13 +116,7 @@ TEST(TSLastDetailTest, ImposterSettingsOutOfRangeMakeNoLevel)
    {
       SCOPED_TRACE(row.what);
       auto shape = makeCubeShape(false);
-      TSShape::Detail imposter = shape->detailLevels[0];
-      imposter.subShape = -1;
-      imposter.size = 1.0f;
-      imposter.equatorSteps = row.equator;
-      imposter.polarSteps = row.polar;
-      imposter.imposterDimension = row.dim;
-      imposter.imposterDetail = row.source;
+      TSShape::Detail imposter = imposterLevel(1.0f, row.source, row.dim, row.equator, row.polar);
       imposter.polarAngle = row.angle;
       shape->detailLevels.push_back(imposter);
       VL2Test::ConsoleCapture console;

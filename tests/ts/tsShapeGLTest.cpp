@@ -756,16 +756,8 @@ TEST_F(TSShapeGLTest, AnImposterLevelFadesInAsTheMeshLevelBeforeItFadesOut)
    TSShape::Detail smallLevel = made->detailLevels[0];
    smallLevel.size = 20.0f;
    smallLevel.objectDetail = 1;
-   TSShape::Detail cards = smallLevel;
-   cards.size = 10.0f;
-   cards.subShape = -1;
-   cards.objectDetail = -1;
-   cards.equatorSteps = 4;
-   cards.polarSteps = 0;
-   cards.imposterDimension = 64;
-   cards.imposterDetail = 0;
    made->detailLevels.push_back(smallLevel);
-   made->detailLevels.push_back(cards);
+   made->detailLevels.push_back(imposterLevel(10.0f, 0));
    made->rebuildDetailLookup();
    made->rebuildDerivedData();
 
