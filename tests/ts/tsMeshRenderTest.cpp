@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace
@@ -113,6 +114,28 @@ TEST_F(TSMeshRenderTest, UnusablePrimitivesAndFadedMeshesSubmitNothing)
    box->submitRender(instance->getMaterialList(), options, false, nullptr, shape->sharedVertexBuffer, "Box");
    ASSERT_EQ(bin->kept.size(), 1u);
    EXPECT_FLOAT_EQ(bin->kept[0]->visibility, 0.0005f);
+
+   // An object faded to 0.01 or less draws nothing; just above it draws at that visibility.
+   box->drawFade = 1.0f;
+   options.fade = 1.0f;
+   for (const F32 visible : {0.0f, 0.01f, 0.02f})
+   {
+      bin->kept.clear();
+      instance->meshObject(0).visible = visible;
+      instance->setCurrentDetail(2);
+      instance->draw(options);
+      U32 boxes = 0;
+      for (const MeshRenderInst* inst : bin->kept)
+         boxes += std::string(inst->debugName) == "Box";
+      EXPECT_EQ(boxes, visible > 0.01f ? box->drawPrims.size() : 0u) << visible;
+      for (const MeshRenderInst* inst : bin->kept)
+      {
+         if (std::string(inst->debugName) == "Box")
+         {
+            EXPECT_FLOAT_EQ(inst->visibility, visible);
+         }
+      }
+   }
 }
 
 TEST_F(TSMeshRenderTest, SkinsCarryOneMatrixPerBone)
