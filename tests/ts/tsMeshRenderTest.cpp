@@ -191,7 +191,8 @@ TEST_F(TSMeshRenderTest, ALevelBeforeAnImposterCrossFades)
 {
    auto shape = makeFixtureShape();
    auto instance = instanceOf(*shape);
-   // Details 0 and 1 with the windows a level before an imposter level gets.
+   // Details 0 and 1 with the windows a level before an imposter level gets. At exactly the sum of
+   // the two windows the next level's fade is 0: only the current level shows.
    shape->detailBlendIn[0] = shape->detailBlendOut[0] = 0.15f;
    struct Row
    {
@@ -199,8 +200,8 @@ TEST_F(TSMeshRenderTest, ALevelBeforeAnImposterCrossFades)
       F32 next;
       F32 current;
    };
-   for (const Row& row :
-        {Row{0.2f, (0.3f - 0.2f) / 0.15f, 1.0f}, Row{0.1f, 1.0f, 0.1f / 0.15f}, Row{0.31f, -1.0f, 1.0f}})
+   for (const Row& row : {Row{0.2f, (0.3f - 0.2f) / 0.15f, 1.0f}, Row{0.1f, 1.0f, 0.1f / 0.15f},
+                          Row{0.31f, -1.0f, 1.0f}, Row{0.15f + 0.15f, -1.0f, 1.0f}})
    {
       bin->kept.clear();
       instance->setCurrentDetail(0, row.intra);
