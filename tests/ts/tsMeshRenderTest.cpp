@@ -176,9 +176,23 @@ TEST_F(TSMeshRenderTest, BillboardsTurnTowardTheCamera)
    // The camera at the origin lies along -y: the billboard's forward axis points at it, scaled by 2.
    EXPECT_NEAR(facing.getColumn(1).y, -2.0f, 1e-5f);
 
-   // Turning about z only, with the camera straight above: the direction becomes (0, 0, 1).
+   // Turning about z only: with the camera above and in front the board stays upright, facing it
+   // across the ground.
    bin->kept.clear();
    box->setFlag(TSMesh::FlagBillboardZAxis, true);
+   world.setPosition(Point3F(0, 10, -5));
+   device.setWorldMatrix(world);
+   box->submitRender(instance->getMaterialList(), options, false, nullptr, shape->sharedVertexBuffer, "Box");
+   ASSERT_FALSE(bin->kept.empty());
+   const MatrixF& upright = *bin->kept[0]->objectToWorld;
+   for (U32 axis = 0; axis < 3; axis++)
+   {
+      EXPECT_NEAR(upright.getColumn(1)[axis], Point3F(0, -2, 0)[axis], 1e-5f) << axis;
+      EXPECT_NEAR(upright.getColumn(2)[axis], Point3F(0, 0, 2)[axis], 1e-5f) << axis;
+   }
+
+   // With the camera straight above the direction becomes (0, 0, 1).
+   bin->kept.clear();
    world.setPosition(Point3F(0, 0, -10));
    device.setWorldMatrix(world);
    box->submitRender(instance->getMaterialList(), options, false, nullptr, shape->sharedVertexBuffer, "Box");
