@@ -52,6 +52,27 @@ TEST(TSLastDetailTest, PicturesFitTheirAtlas)
    }
 }
 
+TEST(TSLastDetailTest, SettingsBelowTheirLeastAreRaised)
+{
+   struct Row
+   {
+      S32 equator, polar;
+      bool poles;
+      S32 dim;
+      U32 count;
+      S32 keptDim;
+   };
+   // No equator steps mean one picture a ring; pictures are at least 32 pixels; no polar steps with
+   // the poles make one ring and the two poles.
+   for (const Row& row : {Row{0, 0, false, 16, 1, 32}, Row{-4, -2, false, 32, 1, 32},
+                          Row{0, 0, true, 64, 3, 64}, Row{6, 0, true, 31, 8, 32}})
+   {
+      TSLastDetail detail(nullptr, "x", row.equator, row.polar, 0.0f, row.poles, 0, row.dim);
+      EXPECT_EQ(detail.pictureCount(), row.count) << row.equator << "/" << row.polar << "/" << row.dim;
+      EXPECT_EQ(detail.dimension(), row.keptDim) << row.dim;
+   }
+}
+
 TEST(TSLastDetailTest, PicturesGoRingByRingThenThePoles)
 {
    // Three rings (tipped by +45, 0 and -45 degrees) of four pictures, then the two poles.

@@ -832,6 +832,17 @@ TEST_F(TSShapeGLTest, AnImposterLevelFadesInAsTheMeshLevelBeforeItFadesOut)
          pass->removeAllObjects();
       }
    TSPreferences::imposterCanShadow = canShadow;
+
+   // Cards below an alpha of 0.01 are not handed over at all.
+   SceneRenderState state(nullptr, SPT_Diffuse, SceneViewState::fromDevice(), pass, false);
+   TSRenderOptions options;
+   options.sceneState = &state;
+   for (const F32 alpha : {0.009f, 0.011f})
+   {
+      shape->imposterDetails[2]->render(options, alpha);
+      EXPECT_EQ(imposters->elements().size(), alpha > 0.01f ? 1u : 0u) << alpha;
+      pass->removeAllObjects();
+   }
 }
 
 TEST_F(TSShapeGLTest, ASkinSwapRenamesTheBaseMaterialsOfOneInstance)
