@@ -149,6 +149,36 @@ TEST(TSSharedBuffersTest, LayoutsGrowByWhatTheMeshesCarry)
    }
 }
 
+TEST(TSSharedBuffersTest, AShapeOfOnlySortedMeshesPacksAndDrawsThem)
+{
+   RecordingDevice device;
+   auto shape = makeCubeShape();
+   shape->releaseSharedVertexData();
+   const TSMesh& plain = *shape->meshes[0];
+   auto* sorted = new TSSortedMesh();
+   sorted->positions = plain.positions;
+   sorted->normals = plain.normals;
+   sorted->uvs = plain.uvs;
+   sorted->indexList = plain.indexList;
+   sorted->drawPrims = plain.drawPrims;
+   sorted->vertsPerFrame = plain.vertsPerFrame;
+   sorted->bounds = plain.bounds;
+   delete shape->meshes[0];
+   shape->meshes[0] = sorted;
+   shape->rebuildDerivedData();
+   // Packed as a standard mesh would be: eight vertices of the plain layout.
+   EXPECT_TRUE(shape->vertexArray.ready);
+   EXPECT_EQ(shape->vertexArray.size(), 8u * 48u);
+   ASSERT_FALSE(shape->sharedVertexBuffer.isNull());
+   ASSERT_FALSE(shape->sharedPrimitiveBuffer.isNull());
+   EXPECT_EQ(sorted->sharedPrimitiveBuffer.get(), shape->sharedPrimitiveBuffer.get());
+
+   device.takeCalls();
+   sorted->drawDirect(shape->sharedVertexBuffer);
+   ASSERT_EQ(device.draws.size(), sorted->drawPrims.size());
+   EXPECT_EQ(device.draws[0].primitiveCount, sorted->indexList.size() / 3);
+}
+
 TEST(TSSharedBuffersTest, MeshesPastTheSixteenBitWindowDrawTheRightVertices)
 {
    RecordingDevice device;
