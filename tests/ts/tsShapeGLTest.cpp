@@ -585,6 +585,8 @@ TEST_F(TSShapeGLTest, ImposterPicturesShowTheFaceTurnedToTheCamera)
 
    // Pictures in capture order: 4 around the equator, then the two poles.
    TSLastDetail detail(shape, "unused", 4, 0, 0.0f, true, 0, 32);
+   const RectI viewport = mDevice->viewport();
+   const MatrixF projection = mDevice->projectionMatrix();
    ImposterCapture capture;
    ASSERT_TRUE(capture.begin(instance, 0, 32, 0.9f, Point3F()));
    struct Row
@@ -611,6 +613,18 @@ TEST_F(TSShapeGLTest, ImposterPicturesShowTheFaceTurnedToTheCamera)
       delete normal;
    }
    capture.end();
+
+   // The device's view is as it was: the next frame draws the cube's -y face where the projection
+   // puts it, as if nothing had been captured.
+   EXPECT_EQ(mDevice->viewport(), viewport);
+   EXPECT_EQ(mDevice->projectionMatrix(), projection);
+   instance->setCurrentDetail(0);
+   expectFrame(render({{instance, at(Point3F(0, 3, 0))}}),
+               [](U32 x, U32 y) -> Rgb
+               {
+                  const bool inside = x >= 26 && x <= 37 && y >= 26 && y <= 37;
+                  return inside ? Rgb{255, 0, 255} : Rgb{0, 0, 64};
+               });
 }
 
 time_t modifyTime(const std::string& path)
