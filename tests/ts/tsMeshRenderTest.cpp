@@ -157,6 +157,19 @@ TEST_F(TSMeshRenderTest, SkinsCarryOneMatrixPerBone)
    // Each object's instances carry its index in the low half of the key.
    for (const MeshRenderInst* inst : bin->kept)
       EXPECT_LT((inst->sortKey2 & 0xFFFFFFFFu) >> 16, 4u);
+
+   // A skin without vertices submits nothing.
+   auto* empty = static_cast<TSSkinMesh*>(shape->meshes[8]);
+   const U32 vertices = empty->vertexCount;
+   empty->vertexCount = 0;
+   bin->kept.clear();
+   empty->submitRender(instance->getMaterialList(), options, false, nullptr, shape->sharedVertexBuffer,
+                       "Skin");
+   EXPECT_TRUE(bin->kept.empty());
+   empty->vertexCount = vertices;
+   empty->submitRender(instance->getMaterialList(), options, false, nullptr, shape->sharedVertexBuffer,
+                       "Skin");
+   EXPECT_FALSE(bin->kept.empty());
 }
 
 TEST_F(TSMeshRenderTest, BillboardsTurnTowardTheCamera)
