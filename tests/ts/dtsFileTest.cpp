@@ -3,6 +3,7 @@
 // same files as the engine.
 
 #include "core/stream/memStream.h"
+#include "gfx/gfxDevice.h"
 #include "support/testSupport.h"
 #include "ts/tsDtsStreams.h"
 #include "ts/tsMesh.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -78,11 +80,22 @@ TEST(DtsFileTest, RoundTripsAsVersion28FieldByField)
    EXPECT_EQ(writeShape(*second), again);
 }
 
+/// A mesh's vertices and influences as editable vectors, also when they live only in its packed data.
+std::unique_ptr<TSSkinMesh> unpacked(const TSMesh& mesh)
+{
+   auto copy = std::make_unique<TSSkinMesh>();
+   copy->typeWord = mesh.typeWord;
+   copy->vertexCount = mesh.vertexCount;
+   copy->importVertexData(mesh);
+   return copy;
+}
+
 TEST(DtsFileTest, RoundTripsAsVersion24WithoutTheNewerFields)
 {
    auto shape = makeFixtureShape();
    const std::string bytes = writeShape(*shape, true);
    ASSERT_FALSE(bytes.empty());
+   EXPECT_EQ(writeShape(*shape, true), bytes);
    EXPECT_EQ(wordAt(bytes, 0) & 0xFF, 24u);
    auto back = readShape(bytes);
    ASSERT_NE(back, nullptr);
@@ -95,10 +108,51 @@ TEST(DtsFileTest, RoundTripsAsVersion24WithoutTheNewerFields)
    EXPECT_TRUE(box->uvs2.empty());
    EXPECT_FALSE(box->hasFlag(TSMesh::FlagColors));
    EXPECT_EQ(box->positions.size(), 8u);
+   // Mesh by mesh, everything else reads as the version 28 file does.
+   auto newer = readShape(writeShape(*shape));
+   ASSERT_NE(newer, nullptr);
+   ASSERT_EQ(back->meshes.size(), newer->meshes.size());
+   for (U32 m = 0; m < back->meshes.size(); m++)
+   {
+      SCOPED_TRACE(testing::Message() << "mesh " << m);
+      const TSMesh* a = back->meshes[m];
+      const TSMesh* b = newer->meshes[m];
+      ASSERT_EQ(a == nullptr, b == nullptr);
+      if (!a)
+         continue;
+      EXPECT_EQ(a->kind(), b->kind());
+      EXPECT_EQ(std::vector<U32>(a->indexList.begin(), a->indexList.end()),
+                std::vector<U32>(b->indexList.begin(), b->indexList.end()));
+      ASSERT_EQ(a->drawPrims.size(), b->drawPrims.size());
+      for (U32 p = 0; p < a->drawPrims.size(); p++)
+      {
+         EXPECT_EQ(a->drawPrims[p].firstIndex, b->drawPrims[p].firstIndex);
+         EXPECT_EQ(a->drawPrims[p].indexCount, b->drawPrims[p].indexCount);
+         EXPECT_EQ(a->drawPrims[p].materialWord, b->drawPrims[p].materialWord);
+      }
+      auto va = unpacked(*a);
+      auto vb = unpacked(*b);
+      ASSERT_EQ(va->positions.size(), vb->positions.size());
+      for (U32 v = 0; v < va->positions.size(); v++)
+      {
+         EXPECT_EQ(va->positions[v], vb->positions[v]) << v;
+         EXPECT_EQ(va->normals[v], vb->normals[v]) << v;
+         EXPECT_EQ(va->uvs[v], vb->uvs[v]) << v;
+      }
+      EXPECT_EQ(std::vector<S32>(va->influenceVertices.begin(), va->influenceVertices.end()),
+                std::vector<S32>(vb->influenceVertices.begin(), vb->influenceVertices.end()));
+      EXPECT_EQ(std::vector<S32>(va->influenceBones.begin(), va->influenceBones.end()),
+                std::vector<S32>(vb->influenceBones.begin(), vb->influenceBones.end()));
+      EXPECT_EQ(std::vector<F32>(va->influenceWeights.begin(), va->influenceWeights.end()),
+                std::vector<F32>(vb->influenceWeights.begin(), vb->influenceWeights.end()));
+   }
+   EXPECT_EQ(newer->meshes[8]->kind(), U32(TSMesh::SkinKind));
+   EXPECT_EQ(unpacked(*back->meshes[8])->influenceVertices.size(), 4u * 5u);
    const std::string again = writeShape(*back, true);
    auto second = readShape(again);
    ASSERT_NE(second, nullptr);
    EXPECT_EQ(dumpShape(*second), dumpShape(*back));
+   EXPECT_EQ(writeShape(*second, true), again);
 }
 
 TEST(DtsFileTest, VersionWordsAreReadOrRefusedWithTheirLine)
@@ -188,6 +242,55 @@ TEST(DtsFileTest, DamagedFilesAreRefusedWithOneLine)
       VL2Test::ConsoleCapture console;
       EXPECT_EQ(readShape(bytes), nullptr) << row.what;
       EXPECT_TRUE(console.contains("Error: bad shape file.")) << row.what;
+      // One line says so: the refusal does not also list what it found.
+      EXPECT_EQ(console.lines().size(), 1u) << row.what;
+   }
+}
+
+TEST(DtsFileTest, SkippedLoadDetailsLeaveTheirMeshesUnread)
+{
+   // The fixture's objects: Box (slots 0-2), Panel (3), Col (4-7, its mesh at 7), the skin (8).
+   // Skipping K levels drops, from every object of level K's subshape, the slots below level K's
+   // object detail; K stops at the smallest visible level (2).
+   struct Row
+   {
+      S32 skip;
+      std::vector<U32> dropped;
+   };
+   const std::string bytes = writeShape(*makeFixtureShape());
+   const S32 saved = TSPreferences::skipLoadDLs;
+   for (const Row& row : {Row{0, {}}, Row{1, {0, 3, 8}}, Row{2, {0, 1, 3, 8}}, Row{9, {0, 1, 3, 8}}})
+   {
+      TSPreferences::skipLoadDLs = row.skip;
+      auto shape = readShape(bytes);
+      TSPreferences::skipLoadDLs = saved;
+      ASSERT_NE(shape, nullptr) << row.skip;
+      std::vector<U32> dropped;
+      for (U32 m : {0u, 1u, 2u, 3u, 7u, 8u})
+         if (!shape->meshes[m])
+            dropped.push_back(m);
+      EXPECT_EQ(dropped, row.dropped) << row.skip;
+      // The skipped levels draw with the first kept level's meshes.
+      for (S32 level = 0; level < std::min(row.skip, 2); level++)
+         EXPECT_EQ(shape->detailLevels[level].objectDetail, std::min(row.skip, 2)) << row.skip;
+   }
+
+   // When the level to skip to is an imposter level, nothing is skipped: it has no subshape whose
+   // objects could lend their meshes.
+   auto cube = makeCubeShape();
+   cube->detailLevels.push_back(imposterLevel(1.0f, 0));
+   cube->rebuildDetailLookup();
+   ASSERT_EQ(cube->smallestDetail, 1);
+   const std::string cubeBytes = writeShape(*cube);
+   for (S32 skip : {1, 2})
+   {
+      TSPreferences::skipLoadDLs = skip;
+      auto shape = readShape(cubeBytes);
+      TSPreferences::skipLoadDLs = saved;
+      ASSERT_NE(shape, nullptr) << skip;
+      ASSERT_NE(shape->meshes[0], nullptr) << skip;
+      EXPECT_EQ(shape->detailLevels[0].objectDetail, 0) << skip;
+      EXPECT_EQ(shape->detailLevels[0].subShape, 0) << skip;
    }
 }
 
@@ -226,16 +329,8 @@ TEST(DtsFileTest, OldFormatPacksImposterSettingsIntoTheObjectDetail)
 {
    // An imposter level as a newer file gives it: settings in their own words, objectDetail -1.
    auto shape = makeFixtureShape();
-   TSShape::Detail imposter;
-   imposter.nameIndex = 0;
-   imposter.subShape = -1;
-   imposter.objectDetail = -1;
-   imposter.size = 1.0f;
-   imposter.equatorSteps = 8;
-   imposter.polarSteps = 2;
+   TSShape::Detail imposter = imposterLevel(1.0f, 1, 64, 8, 2);
    imposter.polarAngle = F32(10) * 0.024543693f;
-   imposter.imposterDetail = 1;
-   imposter.imposterDimension = 64;
    imposter.includePoles = 1;
    shape->detailLevels.insert(3, imposter);
    shape->rebuildDerivedData();
@@ -338,6 +433,8 @@ protected:
 TEST_F(DtsfixTest, EveryVersionItWritesReadsToItsDump)
 {
    const std::string description = std::string(VL2_FIXTURES_DIR) + "/ts/dtsfixShape.json";
+   // Read with no device: the packed vertices are made, the GPU buffers wait for a first draw.
+   ASSERT_EQ(GFXDevice::get(), nullptr);
    for (int version : {19, 20, 21, 22, 23, 24, 25, 26, 28})
    {
       std::string name = "v";
@@ -350,6 +447,8 @@ TEST_F(DtsfixTest, EveryVersionItWritesReadsToItsDump)
       auto shape = readShape(readFile(path));
       ASSERT_NE(shape, nullptr) << version;
       EXPECT_EQ(dumpShape(*shape), expected) << "version " << version;
+      EXPECT_TRUE(shape->vertexArray.ready) << version;
+      EXPECT_TRUE(shape->sharedVertexBuffer.isNull()) << version;
    }
 }
 

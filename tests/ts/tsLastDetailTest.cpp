@@ -52,6 +52,27 @@ TEST(TSLastDetailTest, PicturesFitTheirAtlas)
    }
 }
 
+TEST(TSLastDetailTest, SettingsBelowTheirLeastAreRaised)
+{
+   struct Row
+   {
+      S32 equator, polar;
+      bool poles;
+      S32 dim;
+      U32 count;
+      S32 keptDim;
+   };
+   // No equator steps mean one picture a ring; pictures are at least 32 pixels; no polar steps with
+   // the poles make one ring and the two poles.
+   for (const Row& row : {Row{0, 0, false, 16, 1, 32}, Row{-4, -2, false, 32, 1, 32},
+                          Row{0, 0, true, 64, 3, 64}, Row{6, 0, true, 31, 8, 32}})
+   {
+      TSLastDetail detail(nullptr, "x", row.equator, row.polar, 0.0f, row.poles, 0, row.dim);
+      EXPECT_EQ(detail.pictureCount(), row.count) << row.equator << "/" << row.polar << "/" << row.dim;
+      EXPECT_EQ(detail.dimension(), row.keptDim) << row.dim;
+   }
+}
+
 TEST(TSLastDetailTest, PicturesGoRingByRingThenThePoles)
 {
    // Three rings (tipped by +45, 0 and -45 degrees) of four pictures, then the two poles.
@@ -116,13 +137,7 @@ TEST(TSLastDetailTest, ImposterSettingsOutOfRangeMakeNoLevel)
    {
       SCOPED_TRACE(row.what);
       auto shape = makeCubeShape(false);
-      TSShape::Detail imposter = shape->detailLevels[0];
-      imposter.subShape = -1;
-      imposter.size = 1.0f;
-      imposter.equatorSteps = row.equator;
-      imposter.polarSteps = row.polar;
-      imposter.imposterDimension = row.dim;
-      imposter.imposterDetail = row.source;
+      TSShape::Detail imposter = imposterLevel(1.0f, row.source, row.dim, row.equator, row.polar);
       imposter.polarAngle = row.angle;
       shape->detailLevels.push_back(imposter);
       VL2Test::ConsoleCapture console;

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace
@@ -113,6 +114,28 @@ TEST_F(TSMeshRenderTest, UnusablePrimitivesAndFadedMeshesSubmitNothing)
    box->submitRender(instance->getMaterialList(), options, false, nullptr, shape->sharedVertexBuffer, "Box");
    ASSERT_EQ(bin->kept.size(), 1u);
    EXPECT_FLOAT_EQ(bin->kept[0]->visibility, 0.0005f);
+
+   // An object faded to 0.01 or less draws nothing; just above it draws at that visibility.
+   box->drawFade = 1.0f;
+   options.fade = 1.0f;
+   for (const F32 visible : {0.0f, 0.01f, 0.02f})
+   {
+      bin->kept.clear();
+      instance->meshObject(0).visible = visible;
+      instance->setCurrentDetail(2);
+      instance->draw(options);
+      U32 boxes = 0;
+      for (const MeshRenderInst* inst : bin->kept)
+         boxes += std::string(inst->debugName) == "Box";
+      EXPECT_EQ(boxes, visible > 0.01f ? box->drawPrims.size() : 0u) << visible;
+      for (const MeshRenderInst* inst : bin->kept)
+      {
+         if (std::string(inst->debugName) == "Box")
+         {
+            EXPECT_FLOAT_EQ(inst->visibility, visible);
+         }
+      }
+   }
 }
 
 TEST_F(TSMeshRenderTest, SkinsCarryOneMatrixPerBone)
@@ -134,6 +157,19 @@ TEST_F(TSMeshRenderTest, SkinsCarryOneMatrixPerBone)
    // Each object's instances carry its index in the low half of the key.
    for (const MeshRenderInst* inst : bin->kept)
       EXPECT_LT((inst->sortKey2 & 0xFFFFFFFFu) >> 16, 4u);
+
+   // A skin without vertices submits nothing.
+   auto* empty = static_cast<TSSkinMesh*>(shape->meshes[8]);
+   const U32 vertices = empty->vertexCount;
+   empty->vertexCount = 0;
+   bin->kept.clear();
+   empty->submitRender(instance->getMaterialList(), options, false, nullptr, shape->sharedVertexBuffer,
+                       "Skin");
+   EXPECT_TRUE(bin->kept.empty());
+   empty->vertexCount = vertices;
+   empty->submitRender(instance->getMaterialList(), options, false, nullptr, shape->sharedVertexBuffer,
+                       "Skin");
+   EXPECT_FALSE(bin->kept.empty());
 }
 
 TEST_F(TSMeshRenderTest, BillboardsTurnTowardTheCamera)
@@ -153,9 +189,23 @@ TEST_F(TSMeshRenderTest, BillboardsTurnTowardTheCamera)
    // The camera at the origin lies along -y: the billboard's forward axis points at it, scaled by 2.
    EXPECT_NEAR(facing.getColumn(1).y, -2.0f, 1e-5f);
 
-   // Turning about z only, with the camera straight above: the direction becomes (0, 0, 1).
+   // Turning about z only: with the camera above and in front the board stays upright, facing it
+   // across the ground.
    bin->kept.clear();
    box->setFlag(TSMesh::FlagBillboardZAxis, true);
+   world.setPosition(Point3F(0, 10, -5));
+   device.setWorldMatrix(world);
+   box->submitRender(instance->getMaterialList(), options, false, nullptr, shape->sharedVertexBuffer, "Box");
+   ASSERT_FALSE(bin->kept.empty());
+   const MatrixF& upright = *bin->kept[0]->objectToWorld;
+   for (U32 axis = 0; axis < 3; axis++)
+   {
+      EXPECT_NEAR(upright.getColumn(1)[axis], Point3F(0, -2, 0)[axis], 1e-5f) << axis;
+      EXPECT_NEAR(upright.getColumn(2)[axis], Point3F(0, 0, 2)[axis], 1e-5f) << axis;
+   }
+
+   // With the camera straight above the direction becomes (0, 0, 1).
+   bin->kept.clear();
    world.setPosition(Point3F(0, 0, -10));
    device.setWorldMatrix(world);
    box->submitRender(instance->getMaterialList(), options, false, nullptr, shape->sharedVertexBuffer, "Box");
@@ -168,7 +218,8 @@ TEST_F(TSMeshRenderTest, ALevelBeforeAnImposterCrossFades)
 {
    auto shape = makeFixtureShape();
    auto instance = instanceOf(*shape);
-   // Details 0 and 1 with the windows a level before an imposter level gets.
+   // Details 0 and 1 with the windows a level before an imposter level gets. At exactly the sum of
+   // the two windows the next level's fade is 0: only the current level shows.
    shape->detailBlendIn[0] = shape->detailBlendOut[0] = 0.15f;
    struct Row
    {
@@ -176,8 +227,8 @@ TEST_F(TSMeshRenderTest, ALevelBeforeAnImposterCrossFades)
       F32 next;
       F32 current;
    };
-   for (const Row& row :
-        {Row{0.2f, (0.3f - 0.2f) / 0.15f, 1.0f}, Row{0.1f, 1.0f, 0.1f / 0.15f}, Row{0.31f, -1.0f, 1.0f}})
+   for (const Row& row : {Row{0.2f, (0.3f - 0.2f) / 0.15f, 1.0f}, Row{0.1f, 1.0f, 0.1f / 0.15f},
+                          Row{0.31f, -1.0f, 1.0f}, Row{0.15f + 0.15f, -1.0f, 1.0f}})
    {
       bin->kept.clear();
       instance->setCurrentDetail(0, row.intra);

@@ -116,6 +116,25 @@ TEST(TSShapeCollisionTest, RaysOfDetailsWithoutMeshesMiss)
    RayHitInfo hit;
    ASSERT_TRUE(instance.castRay(Point3F(0, 0, 5), Point3F(0, 0, -5), &hit, 1));
    EXPECT_NEAR(hit.t, 0.4f, 1e-5f);
+
+   // Nor is an object faded to a visibility of 0.01 or less, by any of the three queries.
+   instance.setMeshForceHidden(1, false);
+   struct Row
+   {
+      F32 visible;
+      bool roofHit;
+   };
+   for (const Row& row : {Row{1.0f, true}, Row{0.02f, true}, Row{0.01f, false}, Row{0.0f, false}})
+   {
+      instance.meshObject(1).visible = row.visible;
+      RayHitInfo hull, rendered, tree;
+      const Point3F start(0, 0, 5), end(0, 0, -5);
+      ASSERT_TRUE(instance.castRay(start, end, &hull, 1)) << row.visible;
+      ASSERT_TRUE(instance.castRayRendered(start, end, &rendered, 1)) << row.visible;
+      ASSERT_TRUE(instance.castRayOpcode(1, start, end, &tree)) << row.visible;
+      for (const RayHitInfo* h : {&hull, &rendered, &tree})
+         EXPECT_EQ(h->t < 0.4f - 1e-5f, row.roofHit) << row.visible << " t " << h->t;
+   }
 }
 
 TEST(TSShapeCollisionTest, BoundsOfDetailsAndNodes)

@@ -405,6 +405,20 @@ void addDetail(TSShape& shape, const char* name, F32 size, S32 objectDetail, S32
    shape.detailLevels.push_back(level);
 }
 
+TSShape::Detail imposterLevel(F32 size, S32 sourceDetail, S32 dimension, S32 equatorSteps, S32 polarSteps)
+{
+   TSShape::Detail level;
+   level.nameIndex = 0;
+   level.subShape = -1;
+   level.objectDetail = -1;
+   level.size = size;
+   level.imposterDetail = sourceDetail;
+   level.imposterDimension = dimension;
+   level.equatorSteps = equatorSteps;
+   level.polarSteps = polarSteps;
+   return level;
+}
+
 void addObject(TSShape& shape, const char* name, S32 node, TSMesh* mesh)
 {
    TSShape::Object object;

@@ -40,6 +40,10 @@ std::vector<U32> boxTriangles();
 S32 addShapeName(TSShape& shape, const char* text);
 /// Appends a detail level of that name and size showing the object detail of a subshape.
 void addDetail(TSShape& shape, const char* name, F32 size, S32 objectDetail = 0, S32 subShape = 0);
+/// An imposter level of that size picturing 'sourceDetail': cards of 'dimension' pixels, the given
+/// steps around the equator and between the poles (the name index 0).
+TSShape::Detail imposterLevel(F32 size, S32 sourceDetail, S32 dimension = 64, S32 equatorSteps = 4,
+                              S32 polarSteps = 0);
 /// Appends an object of one mesh on a node.
 void addObject(TSShape& shape, const char* name, S32 node, TSMesh* mesh);
 /// Appends a sequence of the name (an index of the name table) one second long, of two keyframes

@@ -15,6 +15,7 @@
 #include "gfx/bitmap/gBitmap.h"
 #include "gfx/bitmap/imageTestSupport.h"
 #include "gfx/gfxTextureProfile.h"
+#include "lighting/lightManager.h"
 #include "materials/matTextureTarget.h"
 #include "materials/material.h"
 #include "materials/materialGLSupport.h"
@@ -23,6 +24,7 @@
 #include "renderBins/renderImposterMgr.h"
 #include "renderBins/renderMeshMgr.h"
 #include "renderBins/renderPassManager.h"
+#include "scene/sceneManager.h"
 #include "scene/sceneRenderState.h"
 #include "scene/sceneViewState.h"
 #include "support/machineRootMount.h"
@@ -60,6 +62,11 @@ protected:
          return;
       Sim::startUp();
       mSimStarted = true;
+      // Shapes draw as the game draws them by default: with the forward lights active.
+      mOwnsScene = SceneManager::global() == nullptr;
+      SceneManager::createGlobal();
+      mLights = std::make_unique<BasicLightManager>();
+      ASSERT_TRUE(SceneManager::global()->setLightManager("Basic Lighting"));
       MaterialManager::get()->updateFeatureSets();
       pass = SimTest::make<RenderPassManager>("DiffuseRenderPassManager");
       auto* bin = new RenderMeshMgr();
@@ -76,6 +83,11 @@ protected:
          pass->deleteObject();
       for (Material* made : mMaterials)
          made->deleteObject();
+      if (mLights)
+         mLights->deactivate();
+      if (mOwnsScene)
+         SceneManager::destroyGlobal();
+      mLights.reset();
       if (mSimStarted)
          Sim::shutDown();
       ShaderGenFixture::TearDown();
@@ -141,6 +153,8 @@ protected:
 
    RenderPassManager* pass = nullptr;
    bool mSimStarted = false;
+   bool mOwnsScene = false;
+   std::unique_ptr<BasicLightManager> mLights;
    std::vector<Material*> mMaterials;
    std::vector<std::unique_ptr<TSShape>> mShapes;
    std::vector<std::unique_ptr<TSShapeInstance>> mInstances;
@@ -571,6 +585,8 @@ TEST_F(TSShapeGLTest, ImposterPicturesShowTheFaceTurnedToTheCamera)
 
    // Pictures in capture order: 4 around the equator, then the two poles.
    TSLastDetail detail(shape, "unused", 4, 0, 0.0f, true, 0, 32);
+   const RectI viewport = mDevice->viewport();
+   const MatrixF projection = mDevice->projectionMatrix();
    ImposterCapture capture;
    ASSERT_TRUE(capture.begin(instance, 0, 32, 0.9f, Point3F()));
    struct Row
@@ -597,6 +613,18 @@ TEST_F(TSShapeGLTest, ImposterPicturesShowTheFaceTurnedToTheCamera)
       delete normal;
    }
    capture.end();
+
+   // The device's view is as it was: the next frame draws the cube's -y face where the projection
+   // puts it, as if nothing had been captured.
+   EXPECT_EQ(mDevice->viewport(), viewport);
+   EXPECT_EQ(mDevice->projectionMatrix(), projection);
+   instance->setCurrentDetail(0);
+   expectFrame(render({{instance, at(Point3F(0, 3, 0))}}),
+               [](U32 x, U32 y) -> Rgb
+               {
+                  const bool inside = x >= 26 && x <= 37 && y >= 26 && y <= 37;
+                  return inside ? Rgb{255, 0, 255} : Rgb{0, 0, 64};
+               });
 }
 
 time_t modifyTime(const std::string& path)
@@ -703,6 +731,8 @@ TEST_F(TSShapeGLTest, ImposterImagesAreMadeBesideTheShapeAndRemadeWhenStale)
    setModifyTime(colorPath, 5000);
    detail.update(false);
    EXPECT_EQ(modifyTime(colorPath), 5000);
+   Con::evaluateScript("tsUpdateImposterImages();");
+   EXPECT_EQ(modifyTime(colorPath), 5000);
    setModifyTime(shapePath, 6000);
    detail.update(false);
    EXPECT_GT(modifyTime(colorPath), 6000);
@@ -740,16 +770,8 @@ TEST_F(TSShapeGLTest, AnImposterLevelFadesInAsTheMeshLevelBeforeItFadesOut)
    TSShape::Detail smallLevel = made->detailLevels[0];
    smallLevel.size = 20.0f;
    smallLevel.objectDetail = 1;
-   TSShape::Detail cards = smallLevel;
-   cards.size = 10.0f;
-   cards.subShape = -1;
-   cards.objectDetail = -1;
-   cards.equatorSteps = 4;
-   cards.polarSteps = 0;
-   cards.imposterDimension = 64;
-   cards.imposterDetail = 0;
    made->detailLevels.push_back(smallLevel);
-   made->detailLevels.push_back(cards);
+   made->detailLevels.push_back(imposterLevel(10.0f, 0));
    made->rebuildDetailLookup();
    made->rebuildDerivedData();
 
@@ -812,9 +834,29 @@ TEST_F(TSShapeGLTest, AnImposterLevelFadesInAsTheMeshLevelBeforeItFadesOut)
          instance->draw(options);
          EXPECT_EQ(imposters->elements().size(), allowed || type != SPT_Shadow ? 1u : 0u)
              << allowed << " " << int(type);
+         if (!imposters->elements().empty())
+         {
+            // Imposters of one material sort together: key 1, then the hash of its pass state.
+            const auto* card = static_cast<const ImposterRenderInst*>(imposters->elements()[0].inst);
+            EXPECT_EQ(card->sortKey, 1u);
+            EXPECT_EQ(card->sortKey2, card->materialInstance->passStateKey(0).text.caseHash());
+            EXPECT_EQ(card->alpha, 1.0f);
+            EXPECT_EQ(card->center, Point3F(0, 0, 0));
+         }
          pass->removeAllObjects();
       }
    TSPreferences::imposterCanShadow = canShadow;
+
+   // Cards below an alpha of 0.01 are not handed over at all.
+   SceneRenderState state(nullptr, SPT_Diffuse, SceneViewState::fromDevice(), pass, false);
+   TSRenderOptions options;
+   options.sceneState = &state;
+   for (const F32 alpha : {0.009f, 0.011f})
+   {
+      shape->imposterDetails[2]->render(options, alpha);
+      EXPECT_EQ(imposters->elements().size(), alpha > 0.01f ? 1u : 0u) << alpha;
+      pass->removeAllObjects();
+   }
 }
 
 TEST_F(TSShapeGLTest, ASkinSwapRenamesTheBaseMaterialsOfOneInstance)

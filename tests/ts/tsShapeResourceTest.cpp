@@ -88,6 +88,26 @@ TEST_F(TSShapeResourceTest, LoadsDtsByPathAfterItsScript)
    EXPECT_TRUE(console.lines().empty());
 }
 
+TEST_F(TSShapeResourceTest, ADamagedFileGivesNoResourceAndOneLine)
+{
+   // The cube's file cut short: its counts ask for more than is left.
+   std::string bytes = writeShape(*makeCubeShape());
+   std::ofstream(folder.file("broken.dts"), std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+   const Korvex::Path path(folder.file("broken.dts").c_str());
+   {
+      VL2Test::ConsoleCapture console;
+      Resource<TSShape> shape = ResourceManager::instance().loadResource(path);
+      EXPECT_EQ(shape.getPointer(), nullptr);
+      ASSERT_EQ(console.lines().size(), 1u);
+      EXPECT_TRUE(console.contains("Error: bad shape file."));
+   }
+   // Nothing of the refusal is kept: the mended file loads.
+   std::ofstream(folder.file("broken.dts"), std::ios::binary) << bytes;
+   Resource<TSShape> mended = ResourceManager::instance().loadResource(path);
+   ASSERT_NE(mended.getPointer(), nullptr);
+   EXPECT_EQ(mended->objects.size(), 1u);
+}
+
 TEST_F(TSShapeResourceTest, TheMatchManagerCachesAShapeOncePerPath)
 {
    writeShapeFile("crate.dts");

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <sstream>
 
 namespace
@@ -148,6 +149,36 @@ TEST(TSSharedBuffersTest, LayoutsGrowByWhatTheMeshesCarry)
    }
 }
 
+TEST(TSSharedBuffersTest, AShapeOfOnlySortedMeshesPacksAndDrawsThem)
+{
+   RecordingDevice device;
+   auto shape = makeCubeShape();
+   shape->releaseSharedVertexData();
+   const TSMesh& plain = *shape->meshes[0];
+   auto* sorted = new TSSortedMesh();
+   sorted->positions = plain.positions;
+   sorted->normals = plain.normals;
+   sorted->uvs = plain.uvs;
+   sorted->indexList = plain.indexList;
+   sorted->drawPrims = plain.drawPrims;
+   sorted->vertsPerFrame = plain.vertsPerFrame;
+   sorted->bounds = plain.bounds;
+   delete shape->meshes[0];
+   shape->meshes[0] = sorted;
+   shape->rebuildDerivedData();
+   // Packed as a standard mesh would be: eight vertices of the plain layout.
+   EXPECT_TRUE(shape->vertexArray.ready);
+   EXPECT_EQ(shape->vertexArray.size(), 8u * 48u);
+   ASSERT_FALSE(shape->sharedVertexBuffer.isNull());
+   ASSERT_FALSE(shape->sharedPrimitiveBuffer.isNull());
+   EXPECT_EQ(sorted->sharedPrimitiveBuffer.get(), shape->sharedPrimitiveBuffer.get());
+
+   device.takeCalls();
+   sorted->drawDirect(shape->sharedVertexBuffer);
+   ASSERT_EQ(device.draws.size(), sorted->drawPrims.size());
+   EXPECT_EQ(device.draws[0].primitiveCount, sorted->indexList.size() / 3);
+}
+
 TEST(TSSharedBuffersTest, MeshesPastTheSixteenBitWindowDrawTheRightVertices)
 {
    RecordingDevice device;
@@ -230,6 +261,55 @@ TEST(TSSharedBuffersTest, ShapesLoadWithNoDeviceAndGetBuffersAtTheFirstDraw)
       // The buffers go before their device.
       shape.reset();
    }
+}
+
+TEST(TSSharedBuffersTest, EveryFixtureShapeLoadsWithNoDevice)
+{
+   ASSERT_EQ(GFXDevice::get(), nullptr);
+   ShapeBoxOptions threeDetails;
+   threeDetails.detailsBefore = 3;
+   const std::pair<const char*, std::function<std::unique_ptr<TSShape>()>> makers[] = {
+       {"fixture", [] { return makeFixtureShape(); }},
+       {"cube", [] { return makeCubeShape(); }},
+       {"cube without material", [] { return makeCubeShape(false); }},
+       {"building", [] { return makeBuilding(); }},
+       {"shape box", [] { return makeShapeBox(); }},
+       {"shape box of three details", [&] { return makeShapeBox(threeDetails); }},
+       {"hull wedge", [] { return makeHullWedge(); }},
+       {"item box", [] { return makeItemBox(); }},
+       {"sight pair", [] { return makeSightPair(); }},
+   };
+   for (const auto& [what, make] : makers)
+      for (bool old : {false, true})
+      {
+         SCOPED_TRACE(testing::Message() << what << (old ? ", version 24" : ", version 28"));
+         auto made = make();
+         const std::string bytes = writeShape(*made, old);
+         ASSERT_FALSE(bytes.empty());
+         auto shape = readShape(bytes);
+         ASSERT_NE(shape, nullptr);
+         EXPECT_TRUE(shape->validate());
+         EXPECT_TRUE(shape->vertexArray.ready);
+         // Version 24 holds no colours and no second UV set: its vertices may be smaller.
+         if (old)
+         {
+            EXPECT_LE(shape->vertexArray.size(), made->vertexArray.size());
+         }
+         else
+         {
+            EXPECT_EQ(shape->vertexArray.size(), made->vertexArray.size());
+         }
+         EXPECT_GT(shape->vertexArray.size(), 0u);
+         EXPECT_TRUE(shape->sharedVertexBuffer.isNull());
+         EXPECT_TRUE(shape->sharedPrimitiveBuffer.isNull());
+         for (const TSMesh* mesh : shape->meshes)
+         {
+            if (mesh && !mesh->drawPrims.empty())
+            {
+               EXPECT_GT(mesh->vertexCount, 0u);
+            }
+         }
+      }
 }
 
 TEST(TSSharedBuffersTest, ReadingOnlyForDataBuildsNoBuffers)

@@ -3,6 +3,7 @@
 
 #include "ts/tsSkinMesh.h"
 #include "support/testSupport.h"
+#include "ts/tsShapeFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -181,5 +182,58 @@ TEST(TSSkinMeshTest, BonesPastTheNodeTransformsKeepTheirMatrix)
    skin.computeSkinMatrices(nodes, out);
    EXPECT_EQ(out[0].getPosition(), Point3F(1, 0, -1));
    EXPECT_EQ(out[1].getPosition(), Point3F(7, 7, 7));
+}
+TEST(TSSkinMeshTest, ASkinOfMoreBonesThanTheShaderHoldsWarnsOnceAtLoad)
+{
+   // The cube's mesh as a skin of n bones, every vertex bound to bone 0; two such skins past the
+   // limit give a line each.
+   auto skinOf = [](const TSMesh& plain, U32 bones)
+   {
+      auto* skin = new TSSkinMesh();
+      skin->positions = plain.positions;
+      skin->normals = plain.normals;
+      skin->uvs = plain.uvs;
+      skin->indexList = plain.indexList;
+      skin->drawPrims = plain.drawPrims;
+      skin->vertsPerFrame = plain.vertsPerFrame;
+      skin->bounds = plain.bounds;
+      for (U32 b = 0; b < bones; b++)
+      {
+         skin->boneNodes.push_back(0);
+         skin->bindTransforms.push_back(MatrixF());
+      }
+      for (S32 v = 0; v < S32(plain.positions.size()); v++)
+         setInfluences(*skin, {Influence{v, 0, 1.0f}});
+      return skin;
+   };
+   struct Row
+   {
+      U32 bones;
+      U32 skins;
+      U32 warnings;
+   };
+   for (const Row& row : {Row{70, 1, 0}, Row{71, 1, 1}, Row{255, 2, 2}})
+   {
+      auto shape = TSShapeTest::makeCubeShape();
+      shape->releaseSharedVertexData();
+      const TSMesh& plain = *shape->meshes[0];
+      for (U32 k = 0; k < row.skins; k++)
+      {
+         TSShapeTest::addObject(*shape, ("Skin" + std::to_string(k)).c_str(), 0, skinOf(plain, row.bones));
+         shape->subShapeObjectCount[0]++;
+      }
+      shape->rebuildDerivedData();
+      const std::string bytes = TSShapeTest::writeShape(*shape);
+      ASSERT_FALSE(bytes.empty()) << row.bones;
+      VL2Test::ConsoleCapture console;
+      auto read = TSShapeTest::readShape(bytes);
+      ASSERT_NE(read, nullptr) << row.bones;
+      U32 warnings = 0;
+      for (const std::string& line : console.lines())
+         warnings += line.find("TSShape::readDts - a skinned mesh has " + std::to_string(row.bones) +
+                               " bones; the skinning shader holds 70") != std::string::npos;
+      EXPECT_EQ(warnings, row.warnings) << row.bones;
+      EXPECT_EQ(console.lines().size(), row.warnings) << row.bones;
+   }
 }
 } // namespace
