@@ -419,9 +419,9 @@ __attribute__((noinline)) void storeSelectedField(Invocation& state, Dictionary:
                                            gStringStack.topText());
 }
 
-/// `%r = f();` when the call's result is the whole number 'value', whose text the string-stack top
-/// holds already: selects the variable as SELECT_VAR_CREATE at 'ip' does and stores the number, as
-/// the store of that text would leave it. Returns the variable.
+/// `%r = f();` when the call's result is the whole number 'value' (whose text the string-stack top
+/// holds unless the statement drops it): selects the variable as SELECT_VAR_CREATE at 'ip' does and stores
+/// the number, as the store of that text would leave it. Returns the variable.
 __attribute__((noinline)) Dictionary::Entry* storeWholeResult(Invocation& state, const U32* code, U32 ip,
                                                               S32 value)
 {
@@ -438,7 +438,11 @@ __attribute__((noinline)) Dictionary::Entry* storeWholeResult(Invocation& state,
    }
    gEvalState.currentVariable = variable;
    if (!storeWholeQuickly(variable, value))
+   {
+      // The call may have left the text out, as the statement drops it.
+      gStringStack.setInt(value);
       variable->setStringValue(gStringStack.topText());
+   }
    return variable;
 }
 
@@ -561,11 +565,9 @@ __attribute__((noinline)) Dictionary::Entry* selectComputedElement(const U32* co
       return nullptr;
    Dictionary::Entry* element =
        create ? frame->addElement(base, U32(value)) : frame->elementEntry(base, U32(value));
+   // The base matched the text below the top in full, so that text holds no terminator.
    if (element)
-   {
-      gStringStack.setInt(value);
-      gStringStack.rewind();
-   }
+      gStringStack.setIntAndRewind(value);
    return element;
 }
 
@@ -989,8 +991,10 @@ U32 performCall(CodeBlock* block, const U32* code, U32 ip, NamespaceEntry* entry
          gStringStack.setText(returned);
       else if (stored)
       {
-         // The text stays on the top as the store leaves it; the store itself takes the number.
-         gStringStack.setInt(gNumberResultValue);
+         // The text stays on the top as the store leaves it, unless the statement drops it there;
+         // the store itself takes the number.
+         if (ip + 4 >= block->codeSize || code[ip + 4] != OP_STRING_TO_NONE)
+            gStringStack.setInt(gNumberResultValue);
          *numberHeld = true;
       }
       else if (!converted)

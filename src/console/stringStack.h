@@ -52,6 +52,16 @@ public:
       grow(mStart + NumberSlot, NumberSlack);
       mLength = ScriptNumbers::formatInt(mBuffer + mStart, value);
    }
+   /// setInt(value), then rewind, when the text below the top holds no terminator (an indexed
+   /// name's base): the joined text's length is known, so it is not measured again.
+   void setIntAndRewind(S32 value)
+   {
+      setInt(value);
+      const U32 start = mStartOffsets.last();
+      mStartOffsets.pop_back();
+      mLength += mStart - start;
+      mStart = start;
+   }
    /// Replaces the top text with 'length' bytes of 'text' followed by the decimal text of 'value'.
    void setJoined(const char* text, U32 length, S32 value)
    {
