@@ -285,6 +285,30 @@ void Dictionary::Entry::setStringValue(const char* text)
    raiseNotify();
 }
 
+void Dictionary::Entry::setFreshText(const char* text)
+{
+   if (text && startsWithNoNumber(text))
+   {
+      U32 length = 0;
+      while (length < InlineTextSize && text[length])
+      {
+         inlineText[length] = text[length];
+         length++;
+      }
+      if (length < InlineTextSize)
+      {
+         inlineText[length] = 0;
+         fval = 0.0f;
+         ival = 0;
+         type = TypeInternalString;
+         textBuffer = inlineText;
+         bufferLen = InlineTextSize;
+         return;
+      }
+   }
+   setStringValue(text);
+}
+
 void Dictionary::Entry::storeNumber(S32 internalType, U32 intValue, F32 floatValue, const char* text)
 {
    if (refuseConstant())

@@ -30,6 +30,8 @@ public:
       ReturnBufferInitialSize = 4096,
       /// Number texts get this much room and a little more slack than other texts.
       NumberSlot = 32,
+      /// Texts up to this length are copied byte by byte by setText.
+      ShortTextSize = 16,
       NumberSlack = 2080,
    };
 
