@@ -419,9 +419,9 @@ __attribute__((noinline)) void storeSelectedField(Invocation& state, Dictionary:
                                            gStringStack.topText());
 }
 
-/// `%r = f();` when the call's result is the whole number 'value', whose text the string-stack top
-/// holds already: selects the variable as SELECT_VAR_CREATE at 'ip' does and stores the number, as
-/// the store of that text would leave it. Returns the variable.
+/// `%r = f();` when the call's result is the whole number 'value' (whose text the string-stack top
+/// holds unless the statement drops it): selects the variable as SELECT_VAR_CREATE at 'ip' does and stores
+/// the number, as the store of that text would leave it. Returns the variable.
 __attribute__((noinline)) Dictionary::Entry* storeWholeResult(Invocation& state, const U32* code, U32 ip,
                                                               S32 value)
 {
@@ -438,7 +438,11 @@ __attribute__((noinline)) Dictionary::Entry* storeWholeResult(Invocation& state,
    }
    gEvalState.currentVariable = variable;
    if (!storeWholeQuickly(variable, value))
+   {
+      // The call may have left the text out, as the statement drops it.
+      gStringStack.setInt(value);
       variable->setStringValue(gStringStack.topText());
+   }
    return variable;
 }
 
@@ -561,11 +565,9 @@ __attribute__((noinline)) Dictionary::Entry* selectComputedElement(const U32* co
       return nullptr;
    Dictionary::Entry* element =
        create ? frame->addElement(base, U32(value)) : frame->elementEntry(base, U32(value));
+   // The base matched the text below the top in full, so that text holds no terminator.
    if (element)
-   {
-      gStringStack.setInt(value);
-      gStringStack.rewind();
-   }
+      gStringStack.setIntAndRewind(value);
    return element;
 }
 
@@ -899,10 +901,13 @@ __attribute__((noinline)) bool runNumericCall(NamespaceEntry* entry, U32 argc, c
 /// consumed). 'entry' is the function CALL_RESOLVE found; 'thisNamespace' and 'functionName' are
 /// the calling function's. With 'passNumber' (the calling function may hand back a number and
 /// returns this result as it is) a script function's number result is not made text: 'numberHeld'
-/// then answers true and the result is in gNumberResultValue. The stack tops are in their globals.
-/// Returns the ip to go on at, or CallDamaged.
+/// then answers true and the result is in gNumberResultValue. In a function's body ('inFunction')
+/// `%r = f();` makes no text of a whole-number result: nothing reads the top after a statement
+/// there (top-level code returns its last text, so it is always made there). The stack
+/// tops are in their globals. Returns the ip to go on at, or CallDamaged.
 U32 performCall(CodeBlock* block, const U32* code, U32 ip, NamespaceEntry* entry, Namespace* thisNamespace,
-                StringTableEntry functionName, bool noCalls, bool passNumber, bool* numberHeld)
+                StringTableEntry functionName, bool noCalls, bool passNumber, bool inFunction,
+                bool* numberHeld)
 {
    const U32 callIp = ip - 1;
    StringTableEntry calledName = identifierAt(code, ip);
@@ -970,6 +975,9 @@ U32 performCall(CodeBlock* block, const U32* code, U32 ip, NamespaceEntry* entry
       const bool converted = nextOpcode == OP_STRING_TO_INT || nextOpcode == OP_STRING_TO_FLOAT;
       // `%r = f();`: a whole-number result goes into the variable as a number.
       const bool stored = nextOpcode == OP_SELECT_VAR_CREATE && code[ip + 3] == OP_STORE_VAR_STRING;
+      // `%r = f();` in a function keeps no text of a whole-number result.
+      const bool storedAndDropped =
+          inFunction && stored && ip + 4 < block->codeSize && code[ip + 4] == OP_STRING_TO_NONE;
       bool room = true;
       gNumberResultHeld = false;
       if (entry->mFunctionOffset && entry->mCode)
@@ -989,8 +997,10 @@ U32 performCall(CodeBlock* block, const U32* code, U32 ip, NamespaceEntry* entry
          gStringStack.setText(returned);
       else if (stored)
       {
-         // The text stays on the top as the store leaves it; the store itself takes the number.
-         gStringStack.setInt(gNumberResultValue);
+         // The text stays on the top as the store leaves it, unless the statement drops it there;
+         // the store itself takes the number.
+         if (!storedAndDropped)
+            gStringStack.setInt(gNumberResultValue);
          *numberHeld = true;
       }
       else if (!converted)
@@ -2285,7 +2295,7 @@ callWithEntry:
    {
       bool numberHeld = false;
       ip = performCall(this, code, ip, callEntry, thisNamespace, functionName, noCalls, state.numberWanted,
-                       &numberHeld);
+                       argv != nullptr, &numberHeld);
       SYNC_IN;
       if (ip == CallDamaged)
          goto damaged;

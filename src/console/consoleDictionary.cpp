@@ -285,6 +285,30 @@ void Dictionary::Entry::setStringValue(const char* text)
    raiseNotify();
 }
 
+void Dictionary::Entry::setFreshText(const char* text)
+{
+   if (text && startsWithNoNumber(text))
+   {
+      U32 length = 0;
+      while (length < InlineTextSize && text[length])
+      {
+         inlineText[length] = text[length];
+         length++;
+      }
+      if (length < InlineTextSize)
+      {
+         inlineText[length] = 0;
+         fval = 0.0f;
+         ival = 0;
+         type = TypeInternalString;
+         textBuffer = inlineText;
+         bufferLen = InlineTextSize;
+         return;
+      }
+   }
+   setStringValue(text);
+}
+
 void Dictionary::Entry::storeNumber(S32 internalType, U32 intValue, F32 floatValue, const char* text)
 {
    if (refuseConstant())
@@ -490,14 +514,26 @@ bool Dictionary::elementOf(const char* name, U32* base, U32* index) const
    return true;
 }
 
+namespace
+{
+inline bool sameBytes(const char* a, const char* b, U32 length)
+{
+   for (U32 i = 0; i < length; i++)
+      if (a[i] != b[i])
+         return false;
+   return true;
+}
+} // namespace
+
 bool Dictionary::indexedBaseOf(const char* text, U32 length, U32* base) const
 {
    for (U32 i = 0; i < hashTable->indexedCount; i++)
    {
       const IndexedLocals& locals = hashTable->indexed[i];
-      // A name is nearly always spelt as its base is.
+      // A name is nearly always spelt as its base is; bases are short, so the bytes are compared
+      // here rather than through the library's call.
       if (locals.baseLength == length &&
-          (std::memcmp(locals.base, text, length) == 0 || compareTextNoCaseN(locals.base, text, length) == 0))
+          (sameBytes(locals.base, text, length) || compareTextNoCaseN(locals.base, text, length) == 0))
       {
          *base = i;
          return true;

@@ -85,6 +85,9 @@ public:
       const char* textValue() const;
 
       void setStringValue(const char* text);
+      /// setStringValue for an entry just made (a plain variable holding nothing, neither constant
+      /// nor watched): a short text that reads as no number is copied into the entry in one pass.
+      void setFreshText(const char* text);
       void storeInt(S32 value);
       void storeFloat(F32 value);
 

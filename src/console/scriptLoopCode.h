@@ -109,7 +109,7 @@ inline void bindFreshArgument(Dictionary::Entry* entry, const char* text)
    if (writesAsInteger(text) && ScriptNumbers::parseShortInteger(text, &value))
       storeWholePlain(entry, value);
    else
-      entry->setStringValue(text);
+      entry->setFreshText(text);
 }
 } // namespace ScriptVariables
 

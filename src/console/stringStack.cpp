@@ -87,6 +87,21 @@ void StringStack::setText(const char* text)
       mLength = 0;
       return;
    }
+   // Most texts are short constants and variables' texts from outside the stack: they are copied
+   // in one pass. A text inside the stack may overlap the top, so it is moved whole.
+   const uintptr_t at = reinterpret_cast<uintptr_t>(text);
+   const uintptr_t buffer = reinterpret_cast<uintptr_t>(mBuffer);
+   if (at < buffer || at >= buffer + mBufferSize)
+   {
+      grow(mStart + ShortTextSize + 2);
+      char* to = mBuffer + mStart;
+      for (U32 i = 0; i < ShortTextSize; i++)
+         if (!(to[i] = text[i]))
+         {
+            mLength = i;
+            return;
+         }
+   }
    mLength = U32(std::strlen(text));
    grow(mStart + mLength + 2);
    std::memmove(mBuffer + mStart, text, mLength + 1);

@@ -30,6 +30,8 @@ public:
       ReturnBufferInitialSize = 4096,
       /// Number texts get this much room and a little more slack than other texts.
       NumberSlot = 32,
+      /// Texts up to this length are copied byte by byte by setText.
+      ShortTextSize = 16,
       NumberSlack = 2080,
    };
 
@@ -51,6 +53,16 @@ public:
    {
       grow(mStart + NumberSlot, NumberSlack);
       mLength = ScriptNumbers::formatInt(mBuffer + mStart, value);
+   }
+   /// setInt(value), then rewind, when the text below the top holds no terminator (an indexed
+   /// name's base): the joined text's length is known, so it is not measured again.
+   void setIntAndRewind(S32 value)
+   {
+      setInt(value);
+      const U32 start = mStartOffsets.last();
+      mStartOffsets.pop_back();
+      mLength += mStart - start;
+      mStart = start;
    }
    /// Replaces the top text with 'length' bytes of 'text' followed by the decimal text of 'value'.
    void setJoined(const char* text, U32 length, S32 value)

@@ -128,6 +128,11 @@ TEST_F(ScriptFixture, IndexedLocalsBelongToTheirOwnInvocation)
        {"function jnSum() { for (%i = 0; %i < 30; %i++) %v[%i % 6] += %i; return %v0 SPC %v5; }"
         "return jnSum();",
         "60 85"},
+       // Computed indices written and read back under another spelling of the base, then joined on.
+       {"function jnSpelt() { for (%i = 0; %i < 6; %i++) %v[%i % 3] += %i; %s = \"\";"
+        " for (%i = 0; %i < 3; %i++) %s = %s @ %V[%i % 3] @ \",\"; return %s @ %v[(%i + 1) % 3] @ %v1; }"
+        "return jnSpelt();",
+        "3,5,7,55"},
        // Globals may be deleted while the invocation runs: they are looked up each time.
        {"function jnGlobal() { %k = 1; $jnG[%k] = 5; $jnT[\"a\" @ %k] = 6; deleteVariables(\"$jnG*\");"
         " deleteVariables(\"$jnT*\"); return $jnG[%k] @ \"|\" @ $jnT[\"a\" @ %k]; }"

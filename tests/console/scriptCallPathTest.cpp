@@ -417,17 +417,18 @@ TEST_F(ScriptFixture, CallResultsStoredIntoVariablesReadBackAsTheirTexts)
         "function keepLocal(%v) { %w = %v * 1; return %w; }"
         "function keepHanded(%v) { return keepFloat(%v); }"
         "function StoreBase::get(%this, %v) { %this.held = %v; return %this.held; }"
-        "function StoreBase::getSum(%this, %v) { %this.sum = 0; %this.sum = %this.sum + %v; return %this.sum; }"
+        "function StoreBase::getSum(%this, %v) { %this.sum = 0; %this.sum = %this.sum + %v; return "
+        "%this.sum; }"
         "function StoreSub::get(%this, %v) { return Parent::get(%this, %v); }"
         "function StoreDoomed::last(%this) { %v = %this.held; %this.delete(); return %v + 1; }"
         "new ScriptObject(StoreProbe) { class = \"StoreSub\"; };"
         "linkNamespaces(\"StoreBase\", \"ScriptObject\"); linkNamespaces(\"StoreSub\", \"StoreBase\");");
-   const char* const functions[] = {"keepValue",  "keepInt",        "keepFloat",          "keepLocal",
+   const char* const functions[] = {"keepValue",  "keepInt",        "keepFloat",        "keepLocal",
                                     "keepHanded", "StoreProbe.get", "StoreProbe.getSum"};
    const char* const arguments[] = {
-       "5",        "-5",      "0",          "0 * -1",     "\"-0\"",       "\"007\"",      "\"-05\"",
-       "1e20",     "1.5",     "1 / 3",      "-2.5 * 2",   "2147483647",   "-2147483648",  "999999999",
-       "16777217", "\"\"",    "\"words\"",  "\"12abc\"",  "\"0x1F\"",     "\"5 6\"",      "-1"};
+       "5",        "-5",   "0",         "0 * -1",    "\"-0\"",     "\"007\"",     "\"-05\"",
+       "1e20",     "1.5",  "1 / 3",     "-2.5 * 2",  "2147483647", "-2147483648", "999999999",
+       "16777217", "\"\"", "\"words\"", "\"12abc\"", "\"0x1F\"",   "\"5 6\"",     "-1"};
    for (const char* function : functions)
       for (const char* argument : arguments)
       {
@@ -438,9 +439,11 @@ TEST_F(ScriptFixture, CallResultsStoredIntoVariablesReadBackAsTheirTexts)
          const std::string throughText = "%r = " + call + " @ \"\";" + readBack;
          EXPECT_EQ(eval(stored.c_str()), eval(throughText.c_str())) << call;
          // A global, and a local that held a long text before.
-         const std::string global = "$CallPathStored = " + call + "; return $CallPathStored @ \"|\" @ "
+         const std::string global = "$CallPathStored = " + call +
+                                    "; return $CallPathStored @ \"|\" @ "
                                     "($CallPathStored * 1);";
-         const std::string globalText = "$CallPathStored = " + call + " @ \"\"; return $CallPathStored @ \"|\" @ "
+         const std::string globalText = "$CallPathStored = " + call +
+                                        " @ \"\"; return $CallPathStored @ \"|\" @ "
                                         "($CallPathStored * 1);";
          EXPECT_EQ(eval(global.c_str()), eval(globalText.c_str())) << call;
          const std::string overLong = "%r = \"a text longer than the room of a variable\"; " + stored;
@@ -460,4 +463,33 @@ TEST_F(ScriptFixture, CallResultsStoredIntoVariablesReadBackAsTheirTexts)
         "50"},
    });
    eval("StoreProbe.delete();");
+}
+
+TEST_F(ScriptFixture, CallResultsTheStatementDropsKeepEveryValueSeen)
+{
+   // Inside a function a whole-number result stored by a statement needs no text; top-level code
+   // returns the text its last statement left, so there the text is made as always.
+   eval("function dropInt(%v) { return %v | 0; }"
+        "function dropText(%v) { return %v; }"
+        "function DropBase::add(%this, %v) { %this.sum = %this.sum + %v; return %this.sum; }"
+        "function dropInside() { dropInt(6); %r = dropInt(7); $DropStored = dropInt(8);"
+        " return %r @ \"|\" @ $DropStored; }"
+        "function dropWithObject(%o) { %o.add(2); %s = %o.add(3); return %s @ \"|\" @ %o.sum; }"
+        "function dropThenText() { dropText(\"words\"); %r = dropText(\"w\"); return %r; }"
+        "function dropAtEnd() { dropInt(5); }"
+        "function dropAtEndStored() { %r = dropInt(5); }"
+        "linkNamespaces(\"DropBase\", \"ScriptObject\");");
+   expectResults({
+       {"return dropInside();", "7|8"},
+       {"%o = new ScriptObject() { class = \"DropBase\"; sum = 0; }; %r = dropWithObject(%o); %o.delete();"
+        " return %r;",
+        "5|5"},
+       {"return dropThenText();", "w"},
+       {"return \"[\" @ dropAtEnd() @ \"|\" @ dropAtEndStored() @ \"]\";", "[|]"},
+       // Top-level code: the last statement's text is the result.
+       {"dropInt(6);", "6"},
+       {"%r = dropInt(7);", "7"},
+       {"if (1) dropInt(8); else dropInt(9);", "8"},
+       {"for (%i = 0; %i < 3; %i++) %r = dropInt(%i + 10);", "12"},
+   });
 }

@@ -25,6 +25,47 @@ TEST(StringStack, JoiningWithAndWithoutSeparator)
    EXPECT_EQ(2u, stack.topLength());
 }
 
+TEST(StringStack, TextsOfEveryLengthAndFromTheStackItselfAreCopiedWhole)
+{
+   StringStack stack;
+   for (const size_t length : {size_t(0), size_t(1), size_t(15), size_t(16), size_t(17), size_t(300)})
+   {
+      const std::string text(length, 'q');
+      stack.setText(text.c_str());
+      EXPECT_EQ(text, stack.topText()) << length;
+      EXPECT_EQ(length, stack.topLength());
+   }
+
+   // The text below the top ends where the top starts: setting the top to it must not read its
+   // own copy.
+   for (const char* text : {"abcdefgh", "abcdefghijklmnopqrstuvwxyz"})
+   {
+      stack.setText(text);
+      stack.advance();
+      U32 length = 0;
+      const char* below = stack.textBelowTop(&length);
+      stack.setText(below);
+      EXPECT_STREQ(text, stack.topText());
+      stack.rewind();
+      EXPECT_EQ(std::string(text) + text, stack.topText());
+   }
+}
+
+TEST(StringStack, JoinedIndexLengthIsKept)
+{
+   StringStack stack;
+   stack.setText("%ops");
+   stack.advance();
+   stack.setIntAndRewind(-25);
+   EXPECT_STREQ("%ops-25", stack.topText());
+   EXPECT_EQ(7u, stack.topLength());
+   // What follows the joined name joins after all of it.
+   stack.advance();
+   stack.setText("x");
+   stack.rewind();
+   EXPECT_STREQ("%ops-25x", stack.topText());
+}
+
 TEST(StringStack, CompareIgnoresCaseAndEmptiesTheTop)
 {
    StringStack stack;
