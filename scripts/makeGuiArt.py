@@ -150,18 +150,26 @@ def check_mark(cell, color):
         cell.put(i, j + 1, color)
 
 
-def check_boxes():
-    """Six 16 x 16 boxes: off, on, off pressed, on pressed, off inactive, on inactive."""
+def six_boxes(draw):
+    """Six 16 x 16 boxes, each drawn by draw(cell, face, edge, mark, on): off, on, off pressed, on
+    pressed, off inactive, on inactive (the check box's and radio button's order)."""
     cells = []
     for face, edge, mark in ((FACE, EDGE, MARK), (FACE_DOWN, EDGE, MARK), (FACE_OFF, EDGE_OFF, MARK_OFF)):
         for on in (False, True):
             cell = Picture(16, 16)
-            cell.rect(1, 1, 14, 14, shade(face, 0.6))
-            cell.outline(1, 1, 14, 14, edge)
-            if on:
-                check_mark(cell, mark)
+            draw(cell, face, edge, mark, on)
             cells.append(cell)
     return cell_sheet([cells])
+
+
+def check_boxes():
+    def draw(cell, face, edge, mark, on):
+        cell.rect(1, 1, 14, 14, shade(face, 0.6))
+        cell.outline(1, 1, 14, 14, edge)
+        if on:
+            check_mark(cell, mark)
+
+    return six_boxes(draw)
 
 
 def disc(cell, cx, cy, radius, color):
@@ -172,17 +180,13 @@ def disc(cell, cx, cy, radius, color):
 
 
 def radio_buttons():
-    """Six 16 x 16 round boxes in the order of the check boxes."""
-    cells = []
-    for face, edge, mark in ((FACE, EDGE, MARK), (FACE_DOWN, EDGE, MARK), (FACE_OFF, EDGE_OFF, MARK_OFF)):
-        for on in (False, True):
-            cell = Picture(16, 16)
-            disc(cell, 8, 8, 7, edge)
-            disc(cell, 8, 8, 6, shade(face, 0.6))
-            if on:
-                disc(cell, 8, 8, 3, mark)
-            cells.append(cell)
-    return cell_sheet([cells])
+    def draw(cell, face, edge, mark, on):
+        disc(cell, 8, 8, 7, edge)
+        disc(cell, 8, 8, 6, shade(face, 0.6))
+        if on:
+            disc(cell, 8, 8, 3, mark)
+
+    return six_boxes(draw)
 
 
 def arrow(cell, direction, color):

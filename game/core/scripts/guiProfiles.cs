@@ -118,41 +118,37 @@ new GuiGameListOptionsProfile(DefaultOptionsMenuProfile : DefaultListMenuProfile
 // class ("Ctrl" replaced by "Profile"), so these dress every button, box, scroll view, window, tab
 // book and label that a dialog does not give a profile of its own. The pictures are bitmap arrays
 // under core/art/gui/images: the button's 36 frame pieces (normal, pressed, hover, inactive), the
-// six check-box and radio images, the scroll bar's 39 parts and the window's 23 frame pieces.
-new GuiControlProfile(GuiButtonProfile)
+// six check-box and radio images, the scroll bar's 39 parts and the window's 23 frame pieces. The
+// text of labels is the text of the others.
+new GuiControlProfile(GuiTextProfile)
 {
-   tab = true;
-   canKeyFocus = false;
-   opaque = true;
-   bitmap = "core/art/gui/images/buttonFrame";
-   hasBitmapArray = true;
    fontType = "Arial";
    fontSize = 14;
    fontColor = "30 34 42 255";
    fontColorHL = "20 50 120 255";
    fontColorNA = "140 140 140 255";
    fontColorSEL = "255 255 255 255";
-   justify = "Center";
+   justify = "Left";
    category = "Core";
+};
+
+new GuiControlProfile(GuiButtonProfile : GuiTextProfile)
+{
+   tab = true;
+   bitmap = "core/art/gui/images/buttonFrame";
+   hasBitmapArray = true;
+   justify = "Center";
 };
 
 new GuiControlProfile(GuiToggleButtonProfile : GuiButtonProfile)
 {
 };
 
-new GuiControlProfile(GuiCheckBoxProfile)
+new GuiControlProfile(GuiCheckBoxProfile : GuiTextProfile)
 {
    tab = true;
-   canKeyFocus = false;
    bitmap = "core/art/gui/images/checkBox";
    hasBitmapArray = true;
-   fontType = "Arial";
-   fontSize = 14;
-   fontColor = "30 34 42 255";
-   fontColorHL = "20 50 120 255";
-   fontColorNA = "140 140 140 255";
-   justify = "Left";
-   category = "Core";
 };
 
 new GuiControlProfile(GuiRadioProfile : GuiCheckBoxProfile)
@@ -193,20 +189,16 @@ new GuiControlProfile(GuiScrollProfile)
 };
 
 // Title buttons 16 pixels square (a title bar of 20), the title at the left in white.
-new GuiControlProfile(GuiWindowProfile)
+new GuiControlProfile(GuiWindowProfile : GuiTextProfile)
 {
    opaque = true;
    fillColor = "242 241 240 255";
    bitmap = "core/art/gui/images/window";
    hasBitmapArray = true;
-   fontType = "Arial";
-   fontSize = 14;
    fontColor = "255 255 255 255";
    fontColorHL = "255 255 255 255";
    fontColorNA = "220 220 220 255";
-   justify = "Left";
    textOffset = "6 2";
-   category = "Core";
 };
 
 new GuiControlProfile(GuiWindowCollapseProfile : GuiWindowProfile)
@@ -215,38 +207,17 @@ new GuiControlProfile(GuiWindowCollapseProfile : GuiWindowProfile)
 
 // Tab headers as fills: the shown page's in the book's colour, the hovered one lighter, the rest
 // greyed.
-new GuiControlProfile(GuiTabBookProfile)
+new GuiControlProfile(GuiTabBookProfile : GuiTextProfile)
 {
    opaque = true;
    fillColor = "242 241 240 255";
    fillColorHL = "250 250 252 255";
    fillColorNA = "206 208 214 255";
-   fontType = "Arial";
-   fontSize = 14;
-   fontColor = "30 34 42 255";
-   fontColorHL = "20 50 120 255";
-   fontColorNA = "110 110 110 255";
    justify = "Center";
-   category = "Core";
 };
 
-new GuiControlProfile(GuiTabPageProfile)
+new GuiControlProfile(GuiTabPageProfile : GuiTextProfile)
 {
    opaque = true;
    fillColor = "242 241 240 255";
-   fontType = "Arial";
-   fontSize = 14;
-   fontColor = "30 34 42 255";
-   category = "Core";
-};
-
-new GuiControlProfile(GuiTextProfile)
-{
-   fontType = "Arial";
-   fontSize = 14;
-   fontColor = "30 34 42 255";
-   fontColorHL = "20 50 120 255";
-   fontColorNA = "140 140 140 255";
-   justify = "Left";
-   category = "Core";
 };
