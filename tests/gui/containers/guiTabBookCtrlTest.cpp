@@ -255,6 +255,11 @@ TEST_F(GuiTabBookTest, OtherControlsGoToTheActivePageOrTheBooksParent)
    EXPECT_EQ(named("Stray")->getGroup(), tabs->activePage());
    eval("Book.getObject(0).delete(); Book.getObject(0).delete(); Book.add(new GuiControl(Lost));");
    EXPECT_EQ(named("Lost")->getGroup(), named("Screen"));
+   // A book with neither an active page nor a parent leaves the control in no group at all.
+   eval("new GuiTabBookCtrl(Orphan); Orphan.getGroup().remove(Orphan); Orphan.add(new GuiControl(Adrift));");
+   ASSERT_EQ(named("Orphan")->getGroup(), nullptr);
+   EXPECT_EQ(named("Adrift")->getGroup(), nullptr);
+   eval("Adrift.delete(); Orphan.delete();");
 }
 
 TEST_F(GuiTabBookTest, APageStartsAsTabPageAndKeepsTabbingInside)

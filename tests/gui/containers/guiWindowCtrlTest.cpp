@@ -150,6 +150,27 @@ TEST_F(GuiWindowTest, EdgesResizeAndTheTopKeepsTheBottomBelowTheMinimum)
    }
 }
 
+TEST_F(GuiWindowTest, TheEdgeBandsAreFivePixelsOnTheLeftAndTopAndFourOnTheRightAndBottom)
+{
+   eval(("new GuiControl(Screen) { profile = QuietProfile; " + window("Win", "400 100 200 150") +
+         " }; Canvas.setContent(Screen);")
+            .c_str());
+   GuiWindowCtrl* win = named<GuiWindowCtrl>("Win");
+   const U32 none = 0, left = GuiWindowCtrl::ResizeLeft, right = GuiWindowCtrl::ResizeRight,
+             top = GuiWindowCtrl::ResizeTop, bottom = GuiWindowCtrl::ResizeBottom;
+   struct Case
+   {
+      Point2I local;
+      U32 edges;
+   } cases[] = {
+       {{4, 75}, left},           {{5, 75}, none},         {{196, 75}, right},   {{195, 75}, none},
+       {{100, 4}, top},           {{100, 5}, none},        {{100, 146}, bottom}, {{100, 145}, none},
+       {{0, 149}, left | bottom}, {{199, 0}, right | top},
+   };
+   for (const Case& c : cases)
+      EXPECT_EQ(win->hitResizeEdges(Point2I(400, 100) + c.local), c.edges) << c.local.x << "," << c.local.y;
+}
+
 TEST_F(GuiWindowTest, TitleButtonsActOnReleaseOverThemselves)
 {
    // Left-justified title: close at x 180, maximize at 158, minimize at 136 of a 200-wide window.
