@@ -305,3 +305,17 @@ TEST_F(GuiTabBookTest, APageStartsAsTabPageAndKeepsTabbingInside)
    EXPECT_EQ(page->nextTabStop(named("Before"), true), nullptr) << "from outside the page";
    EXPECT_EQ(page->prevTabStop(named("After"), true), nullptr);
 }
+
+TEST_F(GuiTabBookTest, InTheEditorAPressOnAHeaderSelectsItsPage)
+{
+   GuiTabBookCtrl* tabs = book("minTabWidth = 120; tabMargin = 0;");
+   ASSERT_EQ(tabs->getSelectedPage(), 2);
+   GuiInputEvent event;
+   event.mousePoint.set(100, 150);
+   EXPECT_FALSE(tabs->editorMouseDown(event)) << "the page, not a header";
+   EXPECT_EQ(tabs->getSelectedPage(), 2);
+   event.mousePoint.set(10, 10);
+   EXPECT_TRUE(tabs->editorMouseDown(event));
+   EXPECT_EQ(tabs->getSelectedPage(), 0);
+   EXPECT_EQ(log(), "A:0 ");
+}
