@@ -16,7 +16,13 @@ namespace
 class GuiDialogXvfbTest : public GuiTest::GuiFixture
 {
 protected:
-   void beforeDevice() override { mHaveX = WindowTest::useXvfb(); }
+   void beforeDevice() override
+   {
+      mHaveX = WindowTest::useXvfb();
+      // SDL drops a press that comes within 10 ms of the window's focus unless clicks pass through,
+      // and the tests press at once after focusing.
+      SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+   }
    void afterProfiles() override
    {
       if (!mHaveX)
@@ -37,6 +43,7 @@ protected:
    void TearDown() override
    {
       GuiTest::GuiFixture::TearDown();
+      SDL_ResetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH);
       WindowTest::useDummyVideo();
    }
 
@@ -81,12 +88,10 @@ TEST_F(GuiDialogXvfbTest, AWindowDraggedByItsTitleFollowsThePointer)
    ASSERT_TRUE(WindowTest::pumpUntil([&] { return canvas->platformWindow()->isVisible(); }));
    GuiTest::xdotool({"windowfocus", "--sync", window});
    ASSERT_TRUE(WindowTest::pumpUntil([&] { return canvas->platformWindow()->inputGenerator()->isActive(); }));
-
    // Pressed on the title, moved 100 pixels right in two steps, released.
-   GuiTest::xdotool({"mousemove", "--window", window, "480", "30"});
-   ASSERT_TRUE(WindowTest::pumpUntil([&] { return canvas->getCursorPos() == Point2I(480, 30); }));
-   GuiTest::xdotool({"mousedown", "1"});
-   ASSERT_TRUE(WindowTest::pumpUntil([&] { return win->isMouseLocked(); }));
+   GuiTest::xdotool({"mousemove", "--window", window, "480", "30", "mousedown", "1"});
+   ASSERT_TRUE(WindowTest::pumpUntil([&] { return win->isMouseLocked(); }))
+       << canvas->getCursorPos().x << "," << canvas->getCursorPos().y;
    for (S32 x : {530, 580})
    {
       GuiTest::xdotool({"mousemove", "--window", window, std::to_string(x), "30"});
