@@ -19,6 +19,9 @@ exec("core/scripts/lighting.cs");
 exec("core/scripts/postFx.cs");
 exec("core/scripts/environment.cs");
 exec("core/scripts/renderPass.cs");
+// The GUI's data: how the standard controls animate (before any control is made: controls take
+// their transitions when they are made) and the profiles that dress them.
+exec("core/scripts/guiTransitions.cs");
 exec("core/scripts/guiProfiles.cs");
 initRenderPass();
 initProjectedShadowPass();

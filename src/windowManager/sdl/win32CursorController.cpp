@@ -112,11 +112,14 @@ Point2I Win32CursorController::cursorPosition()
       return Point2I(x, y);
    // Drivers without a desktop (dummy, offscreen) know the cursor only within its window: its
    // place there is turned into screen coordinates through the window, as setCursorPosition does
-   // the other way.
+   // the other way. So does a window the pointer is over: its motion events are the freshest word,
+   // and an X server may leave the desktop-wide state behind (Xvfb for pointers moved by XTEST).
    const char* driver = sdl().SDL_GetCurrentVideoDriver();
    const bool windowOnly =
        driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
-   if (windowOnly && mOwner)
+   SDL_Window* window = mOwner ? static_cast<SDL_Window*>(mOwner->nativeHandle()) : nullptr;
+   const bool pointerOver = window && (sdl().SDL_GetWindowFlags(window) & SDL_WINDOW_MOUSE_FOCUS) != 0;
+   if ((windowOnly && mOwner) || pointerOver)
    {
       sdl().SDL_GetMouseState(&x, &y);
       return mOwner->clientToScreen(Point2I(x, y));

@@ -71,6 +71,10 @@ TEST_F(GuiBitmapButtonTest, StatesAndModifierSetsPickTheirFilesAndFallBack)
    image("art/b/ok_h", 11);
    image("art/b/ok_ctrl", 14);
    image("art/b/ok_shift", 15);
+   image("art/c/ok", 16);
+   image("art/c/ok_ctrl", 17);
+   image("art/c/ok_alt", 18);
+   image("art/c/ok_shift", 19);
    struct Case
    {
       const char* what;
@@ -94,6 +98,15 @@ TEST_F(GuiBitmapButtonTest, StatesAndModifierSetsPickTheirFilesAndFallBack)
         KMOD_RSHIFT,
         {15, 15, 15, 15}},
        {"modifiers unused", "bitmap = \"art/b/ok\";", KMOD_LCTRL, {13, 11, 11, 13}},
+       // Control wins over alt, alt over shift.
+       {"control and alt",
+        "bitmap = \"art/c/ok\"; useModifiers = true; useStates = false;",
+        KMOD_LCTRL | KMOD_LALT,
+        {17, 17, 17, 17}},
+       {"alt and shift",
+        "bitmap = \"art/c/ok\"; useModifiers = true; useStates = false;",
+        KMOD_LALT | KMOD_LSHIFT,
+        {18, 18, 18, 18}},
    };
    for (const Case& c : cases)
    {
@@ -150,6 +163,21 @@ TEST_F(GuiBitmapButtonTest, ModifierCallbacksFollowTheActionEvenUnderTheLock)
    click(SDL_BUTTON_LEFT);
    EXPECT_EQ(Con::readVariable("$log"), std::string("click "));
    EXPECT_EQ(named("Screen"), nullptr);
+
+   // So may the modifier callbacks, by mouse and by accelerator: the release ends with them.
+   eval("function Ok::onDefaultClick(%this) { Screen.delete(); }"
+        "function Ok::onCtrlClick(%this) { Screen.delete(); }");
+   button("bitmap = \"art/ok\"; useModifiers = true;");
+   click(SDL_BUTTON_LEFT);
+   EXPECT_EQ(named("Screen"), nullptr);
+   button("bitmap = \"art/ok\"; useModifiers = true; accelerator = \"b\";");
+   tap(SDL_SCANCODE_B);
+   EXPECT_EQ(named("Screen"), nullptr);
+   button("bitmap = \"art/ok\"; useModifiers = true;");
+   key(SDL_SCANCODE_LCTRL, true, KMOD_LCTRL);
+   click(SDL_BUTTON_LEFT);
+   EXPECT_EQ(named("Screen"), nullptr);
+   key(SDL_SCANCODE_LCTRL, false, 0);
 }
 
 TEST_F(GuiBitmapButtonTest, MissingFilesFallBackOnceAndPickedFilesGiveTheirBase)

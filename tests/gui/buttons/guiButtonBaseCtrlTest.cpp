@@ -182,19 +182,26 @@ TEST_F(GuiButtonTest, TheTutorialLockStopsTheActionButNotThePressOrItsCallbacks)
 
 TEST_F(GuiButtonTest, RadioGroupsSpanOneParentAndOneGroupNumber)
 {
-   eval("new GuiControl(Screen) { profile = PassiveProfile;"
+   // Two 16 x 16 boxes: the radios wake with their look and take clicks through the canvas.
+   writeImage("art/radio.png", {"-size", "34x17", "xc:red", "-fill", "blue", "-draw", "rectangle 0,1 15,16",
+                                "-draw", "rectangle 17,1 32,16"});
+   eval("new GuiControlProfile(RadioLook) { modal = true; bitmap = \"art/radio\"; hasBitmapArray = true; };"
+        "new GuiControl(Screen) { profile = PassiveProfile;"
         "   new GuiControl(Left) { profile = PassiveProfile; extent = \"300 300\";"
-        "      new GuiRadioCtrl(A) { groupNum = 1; position = \"0 0\"; extent = \"100 20\"; variable = "
-        "\"$aOn\"; };"
-        "      new GuiRadioCtrl(B) { groupNum = 1; position = \"0 30\"; extent = \"100 20\"; variable = "
-        "\"$bOn\"; };"
-        "      new GuiRadioCtrl(C) { groupNum = 1; position = \"0 60\"; extent = \"100 20\"; };"
-        "      new GuiRadioCtrl(D) { groupNum = 2; position = \"0 90\"; extent = \"100 20\"; };"
+        "      new GuiRadioCtrl(A) { profile = RadioLook; groupNum = 1; position = \"0 0\"; extent = \"100 "
+        "20\"; variable = \"$aOn\"; };"
+        "      new GuiRadioCtrl(B) { profile = RadioLook; groupNum = 1; position = \"0 30\"; extent = \"100 "
+        "20\"; variable = \"$bOn\"; };"
+        "      new GuiRadioCtrl(C) { profile = RadioLook; groupNum = 1; position = \"0 60\"; extent = \"100 "
+        "20\"; };"
+        "      new GuiRadioCtrl(D) { profile = RadioLook; groupNum = 2; position = \"0 90\"; extent = \"100 "
+        "20\"; };"
         "   };"
         "   new GuiControl(Right) { profile = PassiveProfile; position = \"300 0\"; extent = \"300 300\";"
-        "      new GuiRadioCtrl(E) { groupNum = 1; extent = \"100 20\"; }; };"
-        "};");
-   // The check-box look needs a bitmap array; the logic does not, so the radios stay asleep here.
+        "      new GuiRadioCtrl(E) { profile = RadioLook; groupNum = 1; extent = \"100 20\"; }; };"
+        "};"
+        "Canvas.setContent(Screen);");
+   ASSERT_TRUE(named("A")->isAwake());
    auto on = [&]()
    {
       std::string states;
@@ -202,12 +209,13 @@ TEST_F(GuiButtonTest, RadioGroupsSpanOneParentAndOneGroupNumber)
          states += named<GuiButtonBaseCtrl>(name)->isStateOn() ? "1" : "0";
       return states;
    };
-   eval("D.performClick(); E.performClick(); A.performClick();");
+   // Clicks on D, E (under the other parent) and A; then B; then A again.
+   run("move 10 100 down up move 310 10 down up move 10 10 down up");
    EXPECT_EQ(on(), "10011");
-   eval("B.performClick();");
+   run("move 10 40 down up");
    EXPECT_EQ(on(), "01011");
    EXPECT_EQ(Con::readVariable("$bOn"), std::string("1"));
-   eval("A.performClick();");
+   run("move 10 10 down up");
    EXPECT_EQ(Con::readVariable("$bOn"), std::string("0"));
    // setStateOn(false) leaves the whole group off and writes no variable of its own (the group
    // notice still writes the others'); a push button only redraws.

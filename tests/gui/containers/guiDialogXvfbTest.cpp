@@ -1,10 +1,13 @@
 // A dialog on a real X window under the test program's Xvfb, driven with xdotool: a button's click
-// runs its command and one wheel step over a scroll view scrolls it by one step.
+// runs its command, one wheel step over a scroll view scrolls it by one step and a window dragged by
+// its title follows the pointer.
 
 #include "gui/containers/guiScrollCtrl.h"
+#include "gui/containers/guiWindowCtrl.h"
 
 #include "windowManager/windowInputGenerator.h"
 
+#include "gui/guiBarAtlas.h"
 #include "gui/guiTestSupport.h"
 #include "gui/guiXvfbTestSupport.h"
 
@@ -13,7 +16,13 @@ namespace
 class GuiDialogXvfbTest : public GuiTest::GuiFixture
 {
 protected:
-   void beforeDevice() override { mHaveX = WindowTest::useXvfb(); }
+   void beforeDevice() override
+   {
+      mHaveX = WindowTest::useXvfb();
+      // SDL drops a press that comes within 10 ms of the window's focus unless clicks pass through,
+      // and the tests press at once after focusing.
+      SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+   }
    void afterProfiles() override
    {
       if (!mHaveX)
@@ -34,6 +43,7 @@ protected:
    void TearDown() override
    {
       GuiTest::GuiFixture::TearDown();
+      SDL_ResetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH);
       WindowTest::useDummyVideo();
    }
 
@@ -60,4 +70,34 @@ TEST_F(GuiDialogXvfbTest, AClickRunsTheButtonsCommandAndAWheelStepScrolls)
    GuiTest::xdotool({"mousemove", "--window", window, "250", "100", "click", "5"});
    EXPECT_TRUE(WindowTest::pumpUntil([&] { return list->scrollPosition().y != 0; }));
    EXPECT_EQ(list->scrollPosition().y, 120);
+}
+
+TEST_F(GuiDialogXvfbTest, AWindowDraggedByItsTitleFollowsThePointer)
+{
+   if (!mHaveX)
+      GTEST_SKIP() << "Xvfb cannot run here";
+   ASSERT_NE(canvas, nullptr);
+   // 23 frame cells of 20 x 20: a title bar 24 high.
+   writeImage("art/window.png", GuiTest::cellPicture(23, 6, 20, 20));
+   eval("new GuiControlProfile(WindowLook) { modal = true; bitmap = \"art/window\"; hasBitmapArray = true; };"
+        "Page.add(new GuiWindowCtrl(Win) { profile = WindowLook; position = \"450 20\";"
+        "   extent = \"150 120\"; });");
+   GuiWindowCtrl* win = named<GuiWindowCtrl>("Win");
+   ASSERT_TRUE(win && win->isAwake());
+   const std::string window = std::to_string(GuiTest::xWindowOf(canvas));
+   ASSERT_TRUE(WindowTest::pumpUntil([&] { return canvas->platformWindow()->isVisible(); }));
+   GuiTest::xdotool({"windowfocus", "--sync", window});
+   ASSERT_TRUE(WindowTest::pumpUntil([&] { return canvas->platformWindow()->inputGenerator()->isActive(); }));
+   // Pressed on the title, moved 100 pixels right in two steps, released.
+   GuiTest::xdotool({"mousemove", "--window", window, "480", "30", "mousedown", "1"});
+   ASSERT_TRUE(WindowTest::pumpUntil([&] { return win->isMouseLocked(); }))
+       << canvas->getCursorPos().x << "," << canvas->getCursorPos().y;
+   for (S32 x : {530, 580})
+   {
+      GuiTest::xdotool({"mousemove", "--window", window, std::to_string(x), "30"});
+      EXPECT_TRUE(WindowTest::pumpUntil([&] { return win->getPosition().x == x - 30; })) << x;
+   }
+   GuiTest::xdotool({"mouseup", "1"});
+   EXPECT_TRUE(WindowTest::pumpUntil([&] { return !win->isMouseLocked(); }));
+   EXPECT_EQ(win->getPosition(), Point2I(550, 20));
 }

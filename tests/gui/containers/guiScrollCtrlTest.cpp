@@ -259,3 +259,29 @@ TEST_F(GuiScrollTest, ObjectsAndGridCellsAreScrolledIntoView)
    grid->setSelectedCell(Point2I(0, 2));
    EXPECT_EQ(scroll->scrollPosition().y, 60);
 }
+
+TEST_F(GuiScrollTest, InTheEditorAnAltPressOnABarScrollsWithoutTakingTheMouse)
+{
+   GuiScrollCtrl* scroll = view("200 302", "hScrollBar = alwaysOff;", "100 5000");
+   struct Case
+   {
+      const char* what;
+      Point2I point;
+      U8 modifier;
+      bool handled;
+      S32 y;
+   } cases[] = {
+       {"no alt: the editor acts", {190, 290}, 0, false, 0},
+       {"alt on the down arrow", {190, 290}, SI_LALT, true, 30},
+       {"alt on the content: no part", {50, 50}, SI_RALT, false, 30},
+   };
+   for (const Case& c : cases)
+   {
+      GuiInputEvent event;
+      event.mousePoint = c.point;
+      event.modifier = c.modifier;
+      EXPECT_EQ(scroll->editorMouseDown(event), c.handled) << c.what;
+      EXPECT_EQ(scroll->scrollPosition().y, c.y) << c.what;
+      EXPECT_FALSE(scroll->isMouseLocked()) << c.what;
+   }
+}

@@ -255,6 +255,11 @@ TEST_F(GuiTabBookTest, OtherControlsGoToTheActivePageOrTheBooksParent)
    EXPECT_EQ(named("Stray")->getGroup(), tabs->activePage());
    eval("Book.getObject(0).delete(); Book.getObject(0).delete(); Book.add(new GuiControl(Lost));");
    EXPECT_EQ(named("Lost")->getGroup(), named("Screen"));
+   // A book with neither an active page nor a parent leaves the control in no group at all.
+   eval("new GuiTabBookCtrl(Orphan); Orphan.getGroup().remove(Orphan); Orphan.add(new GuiControl(Adrift));");
+   ASSERT_EQ(named("Orphan")->getGroup(), nullptr);
+   EXPECT_EQ(named("Adrift")->getGroup(), nullptr);
+   eval("Adrift.delete(); Orphan.delete();");
 }
 
 TEST_F(GuiTabBookTest, APageStartsAsTabPageAndKeepsTabbingInside)
@@ -299,4 +304,18 @@ TEST_F(GuiTabBookTest, APageStartsAsTabPageAndKeepsTabbingInside)
    }
    EXPECT_EQ(page->nextTabStop(named("Before"), true), nullptr) << "from outside the page";
    EXPECT_EQ(page->prevTabStop(named("After"), true), nullptr);
+}
+
+TEST_F(GuiTabBookTest, InTheEditorAPressOnAHeaderSelectsItsPage)
+{
+   GuiTabBookCtrl* tabs = book("minTabWidth = 120; tabMargin = 0;");
+   ASSERT_EQ(tabs->getSelectedPage(), 2);
+   GuiInputEvent event;
+   event.mousePoint.set(100, 150);
+   EXPECT_FALSE(tabs->editorMouseDown(event)) << "the page, not a header";
+   EXPECT_EQ(tabs->getSelectedPage(), 2);
+   event.mousePoint.set(10, 10);
+   EXPECT_TRUE(tabs->editorMouseDown(event));
+   EXPECT_EQ(tabs->getSelectedPage(), 0);
+   EXPECT_EQ(log(), "A:0 ");
 }

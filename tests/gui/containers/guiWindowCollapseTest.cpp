@@ -113,7 +113,8 @@ TEST_F(GuiWindowCollapseTest, CollapsingClosesUpTheWindowsBelowAndExpandingReope
    column({100, 80, 60});
    eval("W2.attachTo(W1); GuiWindowCtrl::attach(W3, W2); $log = \"\";");
    ASSERT_EQ(groups(3), "W1 W2 W3");
-   eval("W2.toggleCollapseGroup();");
+   // Expanding turns vertical resizing on, whatever it was before the collapse.
+   eval("W2.resizeHeight = false; W2.toggleCollapseGroup();");
 
    EXPECT_EQ(win(2)->getExtent(), Point2I(200, 24));
    EXPECT_EQ(win(3)->getPosition(), Point2I(100, 280 - 56));

@@ -91,6 +91,39 @@ TEST_F(GuiWindowTest, TitleDragsStayBelowTheTopAndSnapToSiblings)
    }
 }
 
+// Through input a window on the canvas itself fills it (the canvas fits its children at every
+// frame), so its clamp is driven here by the window's own handlers between frames.
+TEST_F(GuiWindowTest, AWindowOnTheCanvasItselfIsDraggedNoFurtherThanItsEdges)
+{
+   eval(("new GuiControl(Screen) { profile = QuietProfile; }; Canvas.setContent(Screen);" +
+         window("Top", "400 100 200 150") + " Canvas.add(Top);")
+            .c_str());
+   GuiWindowCtrl* top = named<GuiWindowCtrl>("Top");
+   ASSERT_EQ(top->getParent(), canvas);
+   struct Case
+   {
+      const char* what;
+      Point2I to;
+      Point2I position;
+   } cases[] = {
+       {"a plain move", {350, 160}, {300, 150}},
+       {"past the right and bottom edges", {990, 790}, {600, 450}},
+       {"past the left and top edges", {10, 5}, {0, 0}},
+   };
+   for (const Case& c : cases)
+   {
+      top->setPosition(Point2I(400, 100));
+      GuiInputEvent event;
+      event.mousePoint.set(450, 110);
+      event.mouseClickCount = 1;
+      top->onMouseDown(event);
+      event.mousePoint = c.to;
+      top->onMouseDragged(event);
+      EXPECT_EQ(top->getPosition(), c.position) << c.what;
+      top->onMouseUp(event);
+   }
+}
+
 TEST_F(GuiWindowTest, EdgesResizeAndTheTopKeepsTheBottomBelowTheMinimum)
 {
    struct Case
@@ -115,6 +148,27 @@ TEST_F(GuiWindowTest, EdgesResizeAndTheTopKeepsTheBottomBelowTheMinimum)
       EXPECT_EQ(named("Win")->getBounds(), c.bounds) << c.what;
       eval("Screen.delete();");
    }
+}
+
+TEST_F(GuiWindowTest, TheEdgeBandsAreFivePixelsOnTheLeftAndTopAndFourOnTheRightAndBottom)
+{
+   eval(("new GuiControl(Screen) { profile = QuietProfile; " + window("Win", "400 100 200 150") +
+         " }; Canvas.setContent(Screen);")
+            .c_str());
+   GuiWindowCtrl* win = named<GuiWindowCtrl>("Win");
+   const U32 none = 0, left = GuiWindowCtrl::ResizeLeft, right = GuiWindowCtrl::ResizeRight,
+             top = GuiWindowCtrl::ResizeTop, bottom = GuiWindowCtrl::ResizeBottom;
+   struct Case
+   {
+      Point2I local;
+      U32 edges;
+   } cases[] = {
+       {{4, 75}, left},           {{5, 75}, none},         {{196, 75}, right},   {{195, 75}, none},
+       {{100, 4}, top},           {{100, 5}, none},        {{100, 146}, bottom}, {{100, 145}, none},
+       {{0, 149}, left | bottom}, {{199, 0}, right | top},
+   };
+   for (const Case& c : cases)
+      EXPECT_EQ(win->hitResizeEdges(Point2I(400, 100) + c.local), c.edges) << c.local.x << "," << c.local.y;
 }
 
 TEST_F(GuiWindowTest, TitleButtonsActOnReleaseOverThemselves)

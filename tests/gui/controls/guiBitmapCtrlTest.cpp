@@ -358,8 +358,10 @@ TEST_F(GuiBitmapCtrlTest, ZoomWindowsFromCurvesThatAreNotFiniteDrawNothing)
    eval("new Transition(ZoomNan) { dataString[0] = \"nan nan\"; dataString[7] = \"0.5\"; };"
         "new Transition(ZoomInf) { dataString[0] = \"inf\"; dataString[12] = \"1\"; };"
         "new Transition(ZoomHalf) { dataString[0] = \"0.5\"; dataString[7] = \"0.25\"; dataString[8] = "
-        "\"0\"; };");
-   for (const char* transition : {"ZoomNan", "ZoomInf", "ZoomHalf"})
+        "\"0\"; };"
+        // A finite key whose window overflows to infinity once scaled by the picture's size.
+        "new Transition(ZoomHuge) { dataString[0] = \"3e38\"; dataString[12] = \"1\"; };");
+   for (const char* transition : {"ZoomNan", "ZoomInf", "ZoomHalf", "ZoomHuge"})
    {
       GuiBitmapCtrl* control = picture(
           std::string("bitmap = \"art/square\"; extent = \"64 32\"; normalTransition = ") + transition + ";");

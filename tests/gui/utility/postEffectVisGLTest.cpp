@@ -1,7 +1,8 @@
 // The post-effect visualiser on OpenGL: windows for an effect's target and named inputs, their
 // titles before and after the effect draws, the frame start resetting them, hiding, closing a
-// window, an effect deleted under its windows, and textures shown by name. One case without a
-// canvas runs on the null device.
+// window, an effect deleted under its windows, and textures shown by name; an effect of the game's
+// core pack in the game's own window look, closed by its close button. One case without a canvas
+// runs on the null device.
 
 #include "gui/utility/postEffectVis.h"
 
@@ -9,10 +10,13 @@
 #include "gui/containers/guiWindowCtrl.h"
 #include "gui/controls/guiBitmapCtrl.h"
 #include "gui/guiGLTestSupport.h"
+#include "gui/guiInputTestSupport.h"
 #include "materials/matTextureTarget.h"
 #include "postEffects/postEffect.h"
 #include "postEffects/postEffectManager.h"
+#include "scene/reflectionManager.h"
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -230,6 +234,54 @@ TEST_F(PostEffectVisGLTest, TexturesShowByTargetNameOrFile)
       ASSERT_NE(image, nullptr);
       EXPECT_EQ(image->texture() ? image->texture()->getWidth() : 0u, widths[i]) << i;
    }
+}
+
+TEST_F(PostEffectVisGLTest, ACorePackEffectOpensInTheGamesWindowsAndTheirCloseButtonsRemoveThem)
+{
+   // The game's GUI data and post effects, as the shipped start-up makes them.
+   std::filesystem::copy(std::string(VL2_SOURCE_DIR) + "/game/core", gameFile("core"),
+                         std::filesystem::copy_options::recursive);
+   for (const char* script : {"guiTransitions", "guiProfiles", "shaders", "postFx"})
+      eval((std::string("exec(\"core/scripts/") + script + ".cs\");").c_str());
+   PostEffect* glow = named<PostEffect>("GlowPostFx");
+   ASSERT_NE(glow, nullptr);
+   eval("PfxVis::open(GlowPostFx);");
+   SimObjectPtr<GuiWindowCtrl> target = PostEffectVis::get().window(glow, 0);
+   ASSERT_TRUE(target);
+   EXPECT_TRUE(target->isAwake()) << "the game's window profile";
+   ASSERT_NE(PostEffectVis::get().window(glow, 1), nullptr);
+   // Not enabled, the effect draws nothing in a frame.
+   frame();
+   const std::string id = std::to_string(glow->getId());
+   EXPECT_EQ(target->getText().chars(), "GlowPostFx[" + id + "] target [NOT ENABLED]");
+   EXPECT_EQ(PostEffectVis::get().window(glow, 1)->getText().chars(),
+             "GlowPostFx[" + id + "] input0 - #glowbuffer [NOT ENABLED]");
+
+   // The target window's close button, 16 pixels square at 6 from its right edge and 2 from its top.
+   GuiTest::CanvasInput input;
+   input.canvas = canvas;
+   input.focus();
+   const Point2I close = target->getPosition() + Point2I(347 - 6 - 8, 2 + 8);
+   input.moveTo(close.x, close.y);
+   input.click(SDL_BUTTON_LEFT);
+   EXPECT_FALSE(target->isVisible());
+   EXPECT_EQ(PostEffectVis::get().window(glow, 0), nullptr);
+   Sim::advanceTime(2);
+   EXPECT_FALSE(target);
+   EXPECT_NE(PostEffectVis::get().window(glow, 1), nullptr);
+
+   // The reflections' named target, once it has a texture.
+   ReflectionManager::get().allocRenderTarget(32);
+   eval("visualiseTexture(\"reflectTexture\");");
+   GuiControl* holder = named("TextureVis");
+   ASSERT_NE(holder, nullptr);
+   ASSERT_EQ(holder->size(), 1u);
+   GuiWindowCtrl* shown = dynamic_cast<GuiWindowCtrl*>(holder->at(0));
+   ASSERT_TRUE(shown && shown->size() > 1);
+   GuiBitmapCtrl* image = dynamic_cast<GuiBitmapCtrl*>(shown->at(1));
+   ASSERT_NE(image, nullptr);
+   ASSERT_NE(image->texture(), nullptr);
+   EXPECT_EQ(image->texture()->getWidth(), 32u);
 }
 
 TEST_F(PostEffectVisNoCanvasTest, EveryCallSaysTheCanvasIsMissingAndMakesNothing)
