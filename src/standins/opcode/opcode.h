@@ -91,7 +91,8 @@ public:
    const std::vector<uint32_t>& order() const { return mOrder; }
 
 private:
-   uint32_t buildNode(uint32_t begin, uint32_t end, const std::vector<Point>& centres, uint32_t leafSize);
+   uint32_t buildNode(uint32_t begin, uint32_t end, const std::vector<Point>& centres, uint32_t leafSize,
+                      uint32_t depth);
 
    MeshInterface mMesh;
    std::vector<Node> mNodes;
