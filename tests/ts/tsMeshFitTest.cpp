@@ -558,6 +558,26 @@ TEST_F(MeshFitTest, NotLoadedAndBeforeStartUp)
    EXPECT_FALSE(printed("TSShapeConstructor::addCollisionDetail - shape not loaded"));
    for (const char* name : {"fnTSShapeConstructor_addCollisionDetail", "fnTSShapeConstructor_addPrimitive"})
       EXPECT_NE(ConsoleTest::findExport(name), nullptr) << name;
+   typedef bool (*FitExport)(EngineArgRecord<TSShapeConstructor*, S32, const UTF16*, const UTF16*, S32, F32,
+                                             F32, S32, F32, F32, F32>);
+   auto fit = FitExport(ConsoleTest::findExport("fnTSShapeConstructor_addCollisionDetail")->address());
+   TSShapeConstructor* unbound = Sim::lookupObjectOf<TSShapeConstructor>("Unbound");
+   const String box("box"), bounds("bounds");
+   {
+      ConsoleTest::EngineInitializedScope initialized;
+      mCapture.clear();
+      EXPECT_FALSE(
+          fit({unbound, -1, box.wideChars(), bounds.wideChars(), 4, 30.0f, 30.0f, 32, 0.0f, 0.0f, 0.0f}));
+      EXPECT_TRUE(printed("TSShapeConstructor::addCollisionDetail - shape not loaded"));
+   }
+   const bool was = EngineAPI::isInitialized();
+   EngineAPI::setInitialized(false);
+   mCapture.clear();
+   EXPECT_FALSE(
+       fit({unbound, -1, box.wideChars(), bounds.wideChars(), 4, 30.0f, 30.0f, 32, 0.0f, 0.0f, 0.0f}));
+   EngineAPI::setInitialized(was);
+   EXPECT_TRUE(
+       printed("EngineAPI: Engine not initialized when calling TSShapeConstructor::addCollisionDetail"));
    Sim::lookupObject("Unbound")->deleteObject();
 }
 
