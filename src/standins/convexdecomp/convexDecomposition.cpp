@@ -89,6 +89,32 @@ struct Polytope
    }
 };
 
+typedef std::pair<double, double> Flat;
+
+/// The 2-D convex hull of the points, counter-clockwise, without points on its edges (turns of at
+/// most 'eps' are straight).
+std::vector<Flat> flatHull(std::vector<Flat> points, double eps)
+{
+   std::sort(points.begin(), points.end());
+   points.erase(std::unique(points.begin(), points.end()), points.end());
+   auto turn = [](const Flat& o, const Flat& a, const Flat& b)
+   { return (a.first - o.first) * (b.second - o.second) - (a.second - o.second) * (b.first - o.first); };
+   std::vector<Flat> ring;
+   for (int pass = 0; pass < 2; pass++)
+   {
+      const size_t base = ring.size();
+      for (size_t k = 0; k < points.size(); k++)
+      {
+         const Flat& p = pass == 0 ? points[k] : points[points.size() - 1 - k];
+         while (ring.size() >= base + 2 && turn(ring[ring.size() - 2], ring.back(), p) <= eps)
+            ring.pop_back();
+         ring.push_back(p);
+      }
+      ring.pop_back();
+   }
+   return ring;
+}
+
 /// Quickhull with conflict lists. Stops adding vertices at 'maxVertices' and then grows the hull
 /// about its centre until every point is inside.
 class QuickHull
@@ -231,34 +257,15 @@ private:
       const Vec u = normalized(p[b] - p[a]);
       const Vec n = normalized(cross(p[b] - p[a], p[c] - p[a]));
       const Vec v = cross(n, u);
-      std::vector<uint32_t> order(p.size());
-      for (uint32_t i = 0; i < p.size(); i++)
-         order[i] = i;
-      auto uv = [&](uint32_t i) { return std::make_pair(dot(p[i] - p[a], u), dot(p[i] - p[a], v)); };
-      std::sort(order.begin(), order.end(), [&](uint32_t l, uint32_t r) { return uv(l) < uv(r); });
-      auto turn = [&](uint32_t o, uint32_t l, uint32_t r)
-      {
-         const auto O = uv(o), L = uv(l), R = uv(r);
-         return (L.first - O.first) * (R.second - O.second) - (L.second - O.second) * (R.first - O.first);
-      };
-      std::vector<uint32_t> ring;
-      for (int pass = 0; pass < 2; pass++)
-      {
-         const size_t base = ring.size();
-         for (size_t k = 0; k < order.size(); k++)
-         {
-            const uint32_t i = pass == 0 ? order[k] : order[order.size() - 1 - k];
-            while (ring.size() >= base + 2 && turn(ring[ring.size() - 2], ring.back(), i) <= mEps * mEps)
-               ring.pop_back();
-            ring.push_back(i);
-         }
-         ring.pop_back();
-      }
+      std::vector<Flat> shadow;
+      for (const Vec& q : p)
+         shadow.push_back({dot(q - p[a], u), dot(q - p[a], v)});
+      const std::vector<Flat> ring = flatHull(shadow, mEps * mEps);
       if (ring.size() < 3)
          return false;
       out.solid = false;
-      for (uint32_t i : ring)
-         out.vertices.push_back(p[i]);
+      for (const Flat& f : ring)
+         out.vertices.push_back(p[a] + u * f.first + v * f.second);
       for (uint32_t k = 1; k + 1 < ring.size(); k++)
          out.triangles.insert(out.triangles.end(), {0u, k, k + 1, 0u, k + 1, k});
       return true;
@@ -527,28 +534,11 @@ Frame flushFrame(const std::vector<Vec>& points, const Vec& normal)
    Vec u = std::fabs(normal.x) < 0.9 ? Vec{1, 0, 0} : Vec{0, 1, 0};
    u = normalized(cross(normal, u));
    const Vec v = cross(normal, u);
-   std::vector<std::pair<double, double>> shadow;
+   std::vector<Flat> shadow;
    shadow.reserve(points.size());
    for (const Vec& p : points)
       shadow.push_back({dot(p, u), dot(p, v)});
-   std::sort(shadow.begin(), shadow.end());
-   shadow.erase(std::unique(shadow.begin(), shadow.end()), shadow.end());
-   std::vector<std::pair<double, double>> ring;
-   auto turn = [](const std::pair<double, double>& o, const std::pair<double, double>& a,
-                  const std::pair<double, double>& b)
-   { return (a.first - o.first) * (b.second - o.second) - (a.second - o.second) * (b.first - o.first); };
-   for (int pass = 0; pass < 2; pass++)
-   {
-      const size_t base = ring.size();
-      for (size_t k = 0; k < shadow.size(); k++)
-      {
-         const auto& s = pass == 0 ? shadow[k] : shadow[shadow.size() - 1 - k];
-         while (ring.size() >= base + 2 && turn(ring[ring.size() - 2], ring.back(), s) <= 0.0)
-            ring.pop_back();
-         ring.push_back(s);
-      }
-      ring.pop_back();
-   }
+   const std::vector<Flat> ring = flatHull(std::move(shadow), 0.0);
    double bestArea = std::numeric_limits<double>::max();
    double bestC = 1.0, bestS = 0.0;
    for (size_t e = 0; e < ring.size(); e++)
