@@ -59,17 +59,16 @@ struct RayAxes
    }
 };
 
-/// The entry distance of a ray into a node box, or false when it passes by. The box is widened a
-/// little so that a triangle hit on the box's surface is never lost to rounding.
+/// The entry distance of a ray into a node box, or false when it passes by. Node boxes are built
+/// widened a little so that a triangle hit on the box's surface is never lost to rounding.
 bool rayEntersBox(const Model::Node& node, const RayAxes& ray, float limit, float& entry)
 {
    float near = 0.0f;
    float far = limit;
    for (int i = 0; i < 3; i++)
    {
-      const float pad = 1e-5f * (std::fabs(node.min[i]) + std::fabs(node.max[i])) + 1e-30f;
-      const float lo = node.min[i] - pad;
-      const float hi = node.max[i] + pad;
+      const float lo = node.min[i];
+      const float hi = node.max[i];
       if (ray.parallel[i])
       {
          if (ray.origin[i] < lo || ray.origin[i] > hi)
@@ -126,6 +125,7 @@ void Model::clear()
    mMesh = MeshInterface();
    mNodes.clear();
    mOrder.clear();
+   mCorners.clear();
 }
 
 bool Model::build(const MeshInterface& mesh, const BuildSettings& settings)
@@ -146,6 +146,9 @@ bool Model::build(const MeshInterface& mesh, const BuildSettings& settings)
    }
    mNodes.reserve(size_t(count) * 2);
    buildNode(0, count, centres, std::max<uint32_t>(settings.leafTriangles, 1), 0);
+   mCorners.resize(size_t(count) * 3);
+   for (uint32_t k = 0; k < count; k++)
+      mesh.corners(mOrder[k], mCorners[k * 3], mCorners[k * 3 + 1], mCorners[k * 3 + 2]);
    return true;
 }
 
@@ -176,6 +179,12 @@ uint32_t Model::buildNode(uint32_t begin, uint32_t end, const std::vector<Point>
          centreMin[i] = std::min(centreMin[i], axis(centres[mOrder[k]], i));
          centreMax[i] = std::max(centreMax[i], axis(centres[mOrder[k]], i));
       }
+   }
+   for (int i = 0; i < 3; i++)
+   {
+      const float pad = 1e-5f * (std::fabs(node.min[i]) + std::fabs(node.max[i])) + 1e-30f;
+      node.min[i] -= pad;
+      node.max[i] += pad;
    }
    if (end - begin <= leafSize)
    {
@@ -330,7 +339,7 @@ bool RayCollider::collide(const Ray& ray, const Model& model, CollisionFaces& fa
       return false;
    const std::vector<Model::Node>& nodes = model.nodes();
    const std::vector<uint32_t>& order = model.order();
-   const MeshInterface& mesh = model.mesh();
+   const std::vector<Point>& corners = model.leafCorners();
    const RayAxes axes(ray);
 
    CollisionFace best;
@@ -359,8 +368,9 @@ bool RayCollider::collide(const Ray& ray, const Model& model, CollisionFaces& fa
       {
          for (uint32_t k = node.first; k < node.first + node.count; k++)
          {
-            Point a, b, c;
-            mesh.corners(order[k], a, b, c);
+            const Point& a = corners[size_t(k) * 3];
+            const Point& b = corners[size_t(k) * 3 + 1];
+            const Point& c = corners[size_t(k) * 3 + 2];
             CollisionFace face;
             face.faceId = order[k];
             if (!intersectTriangle(ray, a, b, c, mCulling, mMaxDist, face.distance, face.u, face.v))
