@@ -175,11 +175,12 @@ void TSMesh::importVertexData(const TSMesh& source)
    normals.setSize(source.vertexCount);
    if (withColors || withUV2)
    {
-      vertexColors.setSize(vertexCount);
-      uvs2.setSize(vertexCount);
+      vertexColors.setSize(source.vertexCount);
+      uvs2.setSize(source.vertexCount);
    }
+   // The source's own count: a new copy has none of its own yet.
    const TSMeshVertexArray& view = source.vertexView;
-   const U32 readable = view.data ? std::min(std::min(vertexCount, source.vertexCount), view.count) : 0;
+   const U32 readable = view.data ? std::min(source.vertexCount, view.count) : 0;
    for (U32 i = 0; i < readable; i++)
    {
       const U8* v = view.vertex(i);

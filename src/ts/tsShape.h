@@ -392,6 +392,9 @@ public:
    S32 addObject(const char* name, S32 subShape);
    void insertMeshIntoObject(S32 object, S32 slot, TSMesh* mesh);
    bool addMeshToObject(TSMesh* mesh, const char* meshName, bool rebuild);
+   /// As addMeshToObject for the object name and detail size given apart. Unless 'sized', the mesh
+   /// takes slot 0 and no level is made (the rule of names without a number, and of -1).
+   bool addMeshAtSize(TSMesh* mesh, const char* objectName, S32 size, bool sized, bool rebuild);
    void removeMeshFromObject(S32 object, S32 slot);
    /// A copy owned by the caller until placed; an empty standard mesh for null.
    TSMesh* copyMesh(const TSMesh* mesh) const;

@@ -186,6 +186,21 @@ void TSShapeConstructor::consoleInit()
                           "The unit sphere shape fitted spheres are copied from.");
 }
 
+const String& TSShapeConstructor::cubeShapePath()
+{
+   return gCubeShapePath;
+}
+
+const String& TSShapeConstructor::sphereShapePath()
+{
+   return gSphereShapePath;
+}
+
+const String& TSShapeConstructor::capsuleShapePath()
+{
+   return gCapsuleShapePath;
+}
+
 TSShapeConstructor* TSShapeConstructor::findForShapePath(const String& path)
 {
    SimGroup* group = Sim::lookupObjectOf<SimGroup>(GroupName);

@@ -11,6 +11,7 @@
 
 class Stream;
 class TSShape;
+struct TransformF;
 
 namespace ColladaUtils
 {
@@ -150,6 +151,16 @@ public:
    static String spliceOnLoad(const Vector<String>& lines, const String& header, const String& body,
                               bool& closed);
    void notifyShapeChanged();
+
+   /// The edits other methods make through the constructor itself, recorded when they succeed.
+   bool addNode(const char* name, const char* parentName, const TransformF& txfm, bool isWorld);
+   bool setNodeTransform(const char* name, const TransformF& txfm, bool isWorld);
+   bool setObjectNode(const char* objName, const char* nodeName);
+
+   /// The unit shapes fitted boxes, spheres and capsules are copied from (preferences).
+   static const String& cubeShapePath();
+   static const String& sphereShapePath();
+   static const String& capsuleShapePath();
 
    TSShape* getShape() const { return shape; }
    const ChangeSet& getChangeSet() const { return changeSet; }

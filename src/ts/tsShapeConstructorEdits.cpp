@@ -15,6 +15,7 @@
 #include "math/mathTypes.h"
 #include "ts/tsMaterialList.h"
 #include "ts/tsMesh.h"
+#include "ts/tsMeshFit.h"
 #include "ts/tsShape.h"
 #include "ts/tsShapeEditHelpers.h"
 #include "ts/tsShapeInstance.h"
@@ -87,19 +88,51 @@ void localTransform(const TSShape& shape, const TransformF& txfm, bool isWorld, 
    if (!object->checkShape(#method))                                                                         \
    return failure
 
+bool TSShapeConstructor::addNode(const char* name, const char* parentName, const TransformF& txfm,
+                                 bool isWorld)
+{
+   TSShape& target = *shape;
+   Point3F position;
+   RotationQuatF rotation;
+   localTransform(target, txfm, isWorld, target.findNode(parentName), position, rotation);
+   if (!target.addNode(name, parentName, position, rotation))
+      return false;
+   recordChange(makeCommand("addNode", name, parentName, txfm, isWorld));
+   return true;
+}
+
+bool TSShapeConstructor::setNodeTransform(const char* name, const TransformF& txfm, bool isWorld)
+{
+   TSShape& target = *shape;
+   const S32 node = target.findNode(name);
+   if (node < 0)
+   {
+      Con::errorPrintf("TSShapeConstructor::setNodeTransform: Could not find node '%s'", name);
+      return false;
+   }
+   Point3F position;
+   RotationQuatF rotation;
+   localTransform(target, txfm, isWorld, target.nodes[node].parentIndex, position, rotation);
+   if (!target.setNodeTransform(name, position, rotation))
+      return false;
+   recordChange(makeCommand("setNodeTransform", name, txfm, isWorld));
+   return true;
+}
+
+bool TSShapeConstructor::setObjectNode(const char* objName, const char* nodeName)
+{
+   if (!shape->setObjectNode(objName, nodeName))
+      return false;
+   recordChange(makeCommand("setObjectNode", objName, nodeName));
+   return true;
+}
+
 DefineEngineMethod(TSShapeConstructor, addNode, bool,
                    (const char* name, const char* parentName, TransformF txfm, bool isWorld),
                    (TransformF::Identity, false), "Adds a node to the shape.")
 {
    KORVEX_SHAPE_GUARD(addNode, false);
-   TSShape& shape = *object->shape;
-   Point3F position;
-   RotationQuatF rotation;
-   localTransform(shape, txfm, isWorld, shape.findNode(parentName), position, rotation);
-   if (!shape.addNode(name, parentName, position, rotation))
-      return false;
-   object->recordChange(makeCommand("addNode", name, parentName, txfm, isWorld));
-   return true;
+   return object->addNode(name, parentName, txfm, isWorld);
 }
 
 DefineEngineMethod(TSShapeConstructor, removeNode, bool, (const char* name), , "Removes a node.")
@@ -136,20 +169,7 @@ DefineEngineMethod(TSShapeConstructor, setNodeTransform, bool,
                    "Sets a node's root-pose transform.")
 {
    KORVEX_SHAPE_GUARD(setNodeTransform, false);
-   TSShape& shape = *object->shape;
-   const S32 node = shape.findNode(name);
-   if (node < 0)
-   {
-      Con::errorPrintf("TSShapeConstructor::setNodeTransform: Could not find node '%s'", name);
-      return false;
-   }
-   Point3F position;
-   RotationQuatF rotation;
-   localTransform(shape, txfm, isWorld, shape.nodes[node].parentIndex, position, rotation);
-   if (!shape.setNodeTransform(name, position, rotation))
-      return false;
-   object->recordChange(makeCommand("setNodeTransform", name, txfm, isWorld));
-   return true;
+   return object->setNodeTransform(name, txfm, isWorld);
 }
 
 DefineEngineMethod(TSShapeConstructor, setNodeParent, bool, (const char* name, const char* parentName), ,
@@ -306,10 +326,7 @@ DefineEngineMethod(TSShapeConstructor, setObjectNode, bool, (const char* objName
                    "Attaches an object to a node.")
 {
    KORVEX_SHAPE_GUARD(setObjectNode, false);
-   if (!object->shape->setObjectNode(objName, nodeName))
-      return false;
-   object->recordChange(makeCommand("setObjectNode", objName, nodeName));
-   return true;
+   return object->setObjectNode(objName, nodeName);
 }
 
 DefineEngineMethod(TSShapeConstructor, setBounds, bool, (Box3F bbox), , "Sets the shape's bounds.")
@@ -554,4 +571,174 @@ DefineEngineMethod(TSShapeConstructor, notifyShapeChanged, void, (), ,
 {
    KORVEX_SHAPE_GUARD(notifyShapeChanged, );
    object->notifyShapeChanged();
+}
+
+// --- collision meshes ---------------------------------------------------------------------------------
+
+namespace
+{
+/// The object name of fitted result i: the base word and letters for i (B..Z, then AB, BB, ...).
+String fittedObjectName(const char* base, U32 i)
+{
+   String name(base);
+   for (U32 h = i; h != 0; h /= 26)
+      name += String::formatted("%c", char('A' + h % 26));
+   return name;
+}
+
+bool isIdentity(const MatrixF& m)
+{
+   return m == MatrixF();
+}
+} // namespace
+
+DefineEngineMethod(
+    TSShapeConstructor, addCollisionDetail, bool,
+    (S32 size, const char* type, const char* target, S32 depth, F32 merge, F32 concavity, S32 maxVerts,
+     F32 boxMaxError, F32 sphereMaxError, F32 capsuleMaxError),
+    (4, 30, 30, 32, 0, 0, 0),
+    "virtual bool addCollisionDetail( S32 size, const char* type, const char* target, S32 depth, "
+    "F32 merge, F32 concavity, S32 maxVerts, F32 boxMaxError, F32 sphereMaxError, F32 "
+    "capsuleMaxError )")
+{
+   KORVEX_SHAPE_GUARD(addCollisionDetail, false);
+   const ChangeSet::Command command =
+       makeCommand("addCollisionDetail", size, type, target, depth, merge, concavity, maxVerts, boxMaxError,
+                   sphereMaxError, capsuleMaxError);
+   TSShape& shape = *object->shape;
+   MeshFit fit(&shape);
+   fit.initForTarget(target);
+   if (!fit.ready)
+   {
+      Con::errorPrintf(
+          "TSShapeConstructor::addCollisionDetail: Failed to initialise mesh fitter using target: %s",
+          target);
+      return false;
+   }
+
+   Vector<Point3F> directions;
+   const String kind = type;
+   if (kind.equalsWithMode("box", String::IgnoreCase))
+      fit.fitOBB();
+   else if (kind.equalsWithMode("sphere", String::IgnoreCase))
+      fit.fitSphere();
+   else if (kind.equalsWithMode("capsule", String::IgnoreCase))
+      fit.fitCapsule();
+   else if (MeshFit::kdopDirections(type, directions))
+      fit.fitKDOP(directions);
+   else if (kind.equalsWithMode("convex hulls", String::IgnoreCase))
+      fit.fitConvexHulls(U32(std::max(depth, 0)), merge, concavity, U32(std::max(maxVerts, 0)), boxMaxError,
+                         sphereMaxError, capsuleMaxError);
+   else
+   {
+      Con::errorPrintf("TSShape::addCollisionDetail: Invalid type: '%s'", type);
+      return false;
+   }
+
+   const String colNode = String::formatted("Col%d", size);
+   const S32 node = shape.lookupNode(shape.lookupName(TSShape::internName(colNode.chars())));
+   if (node < 0)
+      object->addNode(colNode.chars(), "", TransformF::Identity, false);
+   else
+   {
+      MatrixF pose;
+      shape.rootPoseNodeTransform(node, pose);
+      if (!isIdentity(pose))
+         object->setNodeTransform(colNode.chars(), TransformF::Identity, false);
+   }
+
+   static const char* const baseWords[] = {"ColBox", "ColSphere", "ColCapsule", "ColConvex"};
+   for (U32 i = 0; i < fit.results.size(); i++)
+   {
+      const MeshFit::Result& result = fit.results[i];
+      const String objectName = fittedObjectName(baseWords[std::clamp(result.type, 0, 3)], i);
+      const String meshName = String::formatted("%s%d", objectName.chars(), size);
+      // Sized even for -1, where the name rule would put the mesh into the first visible level and
+      // no collision query would find it: fitted meshes always land in their collision level.
+      shape.addMeshAtSize(result.mesh, objectName.chars(), size, true, true);
+      String nodeName = colNode;
+      if (!isIdentity(result.transform))
+      {
+         AngAxisF rotation;
+         rotation.setFromMatrix(result.transform);
+         object->addNode(meshName.chars(), colNode.chars(),
+                         TransformF(result.transform.getPosition(), rotation), false);
+         nodeName = meshName;
+      }
+      TSShape::internName(objectName.chars());
+      TSShape::internName(nodeName.chars());
+      shape.setObjectNode(objectName.chars(), nodeName.chars());
+   }
+   shape.rebuildDerivedData();
+   object->recordChange(command);
+   return true;
+}
+
+DefineEngineMethod(TSShapeConstructor, addPrimitive, bool,
+                   (const char* meshName, const char* type, const char* params, TransformF txfm,
+                    const char* nodeName),
+                   ,
+                   "virtual bool addPrimitive( const char* meshName, const char* type, const char* params, "
+                   "TransformF txfm, const char* nodeName )")
+{
+   KORVEX_SHAPE_GUARD(addPrimitive, false);
+   const ChangeSet::Command command = makeCommand("addPrimitive", meshName, type, params, txfm, nodeName);
+   TSShape& shape = *object->shape;
+   MeshFit fit(&shape);
+   const String kind = type;
+   F32 v[3] = {0, 0, 0};
+   S32 expected = 0;
+   bool positive = false;
+   if (kind.equalsWithMode("box", String::IgnoreCase))
+      expected = 3;
+   else if (kind.equalsWithMode("sphere", String::IgnoreCase))
+      expected = 1, positive = true;
+   else if (kind.equalsWithMode("capsule", String::IgnoreCase))
+      expected = 2, positive = true;
+   const S32 read = expected == 3   ? std::sscanf(params, "%g %g %g", &v[0], &v[1], &v[2])
+                    : expected == 2 ? std::sscanf(params, "%g %g", &v[0], &v[1])
+                    : expected == 1 ? std::sscanf(params, "%g", &v[0])
+                                    : 0;
+   // Sizes that are not finite, or a radius of 0 or less, would put NaN vertices into the shape.
+   bool valid = expected > 0 && read == expected;
+   for (S32 k = 0; valid && k < expected; k++)
+      valid = std::isfinite(v[k]);
+   if (valid && positive)
+      valid = v[0] > 0.0f;
+   if (!valid)
+   {
+      Con::errorPrintf("TSShapeConstructor::addPrimitive: Invalid params: '%s' for type '%s'", params, type);
+      return false;
+   }
+   if (expected == 3)
+      fit.addBox(Point3F(v[0], v[1], v[2]), MatrixF());
+   else if (expected == 1)
+      fit.addSphere(v[0], Point3F(0, 0, 0));
+   else
+      fit.addCapsule(v[0], v[1], MatrixF());
+   if (fit.results.empty())
+      return false;
+
+   TSMesh* mesh = fit.results[0].mesh;
+   const MatrixF placed = txfm.getMatrix();
+   if (!mesh->vertexView.bound || !mesh->positions.empty())
+   {
+      for (Point3F& p : mesh->positions)
+         p = placed.mulP(p);
+   }
+   else if (mesh->vertexView.data)
+      for (U32 i = 0; i < std::min(mesh->vertexCount, mesh->vertexView.count); i++)
+      {
+         Point3F p;
+         std::memcpy(&p, mesh->vertexView.vertex(i), sizeof(p));
+         p = placed.mulP(p);
+         std::memcpy(mesh->vertexView.vertex(i), &p, sizeof(p));
+      }
+   shape.addMeshToObject(mesh, meshName, true);
+   S32 detail = -1;
+   const String base = String::splitTrailingNumber(meshName, detail);
+   object->setObjectNode(base.chars(), nodeName);
+   shape.rebuildDerivedData();
+   object->recordChange(command);
+   return true;
 }

@@ -412,11 +412,17 @@ void TSShape::insertMeshIntoObject(S32 o, S32 k, TSMesh* mesh)
 
 bool TSShape::addMeshToObject(TSMesh* mesh, const char* meshName, bool rebuild)
 {
+   S32 d = -1;
+   const String base = String::splitTrailingNumber(meshName, d);
+   return addMeshAtSize(mesh, base.chars(), d, d != -1, rebuild);
+}
+
+bool TSShape::addMeshAtSize(TSMesh* mesh, const char* objectName, S32 d, bool sized, bool rebuild)
+{
    mesh->prepareForEditing();
    mesh->releaseCollisionData();
 
-   S32 d = -1;
-   const String base = String::splitTrailingNumber(meshName, d);
+   const String base = objectName;
    if (!detailSizeFits("addMeshToObject", d))
    {
       delete mesh;
@@ -435,9 +441,9 @@ bool TSShape::addMeshToObject(TSMesh* mesh, const char* meshName, bool rebuild)
    collectSubShapeDetails(s, details);
 
    S32 k = 0;
-   bool exists = d == -1;
+   bool exists = !sized;
    bool made = false;
-   if (d != -1)
+   if (sized)
    {
       k = S32(details.size());
       for (U32 i = 0; i < details.size(); i++)

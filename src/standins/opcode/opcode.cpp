@@ -7,6 +7,10 @@ namespace Opcode
 {
 namespace
 {
+/// Levels split by the surface-area heuristic; below them medians halve what is left, so a tree is
+/// at most 64 + 32 levels deep and the queries' 128-entry stacks cannot overflow.
+const uint32_t kSahDepth = 64;
+
 inline float axis(const Point& p, int i)
 {
    return i == 0 ? p.x : (i == 1 ? p.y : p.z);
@@ -55,17 +59,16 @@ struct RayAxes
    }
 };
 
-/// The entry distance of a ray into a node box, or false when it passes by. The box is widened a
-/// little so that a triangle hit on the box's surface is never lost to rounding.
+/// The entry distance of a ray into a node box, or false when it passes by. Node boxes are built
+/// widened a little so that a triangle hit on the box's surface is never lost to rounding.
 bool rayEntersBox(const Model::Node& node, const RayAxes& ray, float limit, float& entry)
 {
    float near = 0.0f;
    float far = limit;
    for (int i = 0; i < 3; i++)
    {
-      const float pad = 1e-5f * (std::fabs(node.min[i]) + std::fabs(node.max[i])) + 1e-30f;
-      const float lo = node.min[i] - pad;
-      const float hi = node.max[i] + pad;
+      const float lo = node.min[i];
+      const float hi = node.max[i];
       if (ray.parallel[i])
       {
          if (ray.origin[i] < lo || ray.origin[i] > hi)
@@ -122,6 +125,7 @@ void Model::clear()
    mMesh = MeshInterface();
    mNodes.clear();
    mOrder.clear();
+   mCorners.clear();
 }
 
 bool Model::build(const MeshInterface& mesh, const BuildSettings& settings)
@@ -141,11 +145,15 @@ bool Model::build(const MeshInterface& mesh, const BuildSettings& settings)
       mOrder[i] = i;
    }
    mNodes.reserve(size_t(count) * 2);
-   buildNode(0, count, centres, std::max<uint32_t>(settings.leafTriangles, 1));
+   buildNode(0, count, centres, std::max<uint32_t>(settings.leafTriangles, 1), 0);
+   mCorners.resize(size_t(count) * 3);
+   for (uint32_t k = 0; k < count; k++)
+      mesh.corners(mOrder[k], mCorners[k * 3], mCorners[k * 3 + 1], mCorners[k * 3 + 2]);
    return true;
 }
 
-uint32_t Model::buildNode(uint32_t begin, uint32_t end, const std::vector<Point>& centres, uint32_t leafSize)
+uint32_t Model::buildNode(uint32_t begin, uint32_t end, const std::vector<Point>& centres, uint32_t leafSize,
+                          uint32_t depth)
 {
    const uint32_t index = uint32_t(mNodes.size());
    mNodes.push_back(Node());
@@ -172,6 +180,12 @@ uint32_t Model::buildNode(uint32_t begin, uint32_t end, const std::vector<Point>
          centreMax[i] = std::max(centreMax[i], axis(centres[mOrder[k]], i));
       }
    }
+   for (int i = 0; i < 3; i++)
+   {
+      const float pad = 1e-5f * (std::fabs(node.min[i]) + std::fabs(node.max[i])) + 1e-30f;
+      node.min[i] -= pad;
+      node.max[i] += pad;
+   }
    if (end - begin <= leafSize)
    {
       node.first = begin;
@@ -180,22 +194,109 @@ uint32_t Model::buildNode(uint32_t begin, uint32_t end, const std::vector<Point>
       return index;
    }
 
-   // Split at the median along the widest spread of the triangle centres; ties keep index order,
-   // so the same mesh always gives the same tree.
+   // Split along the widest spread of the triangle centres where the surface-area heuristic finds
+   // the cheapest cut between bins; ties keep index order, so the same mesh always gives the same
+   // tree. Below a depth that keeps the queries' stacks small, or when no bin cut divides the
+   // triangles, the split is at the median instead.
    int split = 0;
    for (int i = 1; i < 3; i++)
       if (centreMax[i] - centreMin[i] > centreMax[split] - centreMin[split])
          split = i;
-   const uint32_t middle = begin + (end - begin) / 2;
-   std::nth_element(mOrder.begin() + begin, mOrder.begin() + middle, mOrder.begin() + end,
-                    [&](uint32_t l, uint32_t r)
-                    {
-                       const float a = axis(centres[l], split);
-                       const float b = axis(centres[r], split);
-                       return a < b || (a == b && l < r);
-                    });
-   buildNode(begin, middle, centres, leafSize);
-   node.first = buildNode(middle, end, centres, leafSize);
+   uint32_t middle = begin + (end - begin) / 2;
+   const float lo = centreMin[split], spread = centreMax[split] - centreMin[split];
+   if (depth < kSahDepth && spread > 0.0f && end - begin > 4)
+   {
+      const int bins = 16;
+      uint32_t binCount[bins] = {};
+      float binMin[bins][3], binMax[bins][3];
+      for (int b = 0; b < bins; b++)
+         for (int i = 0; i < 3; i++)
+         {
+            binMin[b][i] = 3.402823466e+38f;
+            binMax[b][i] = -3.402823466e+38f;
+         }
+      auto binOf = [&](uint32_t t)
+      { return std::min(bins - 1, int((axis(centres[t], split) - lo) / spread * float(bins))); };
+      for (uint32_t k = begin; k < end; k++)
+      {
+         const int b = binOf(mOrder[k]);
+         binCount[b]++;
+         Point corner[3];
+         mMesh.corners(mOrder[k], corner[0], corner[1], corner[2]);
+         for (const Point& p : corner)
+            for (int i = 0; i < 3; i++)
+            {
+               binMin[b][i] = std::min(binMin[b][i], axis(p, i));
+               binMax[b][i] = std::max(binMax[b][i], axis(p, i));
+            }
+      }
+      auto area = [](const float* mn, const float* mx)
+      {
+         const float d[3] = {std::max(mx[0] - mn[0], 0.0f), std::max(mx[1] - mn[1], 0.0f),
+                             std::max(mx[2] - mn[2], 0.0f)};
+         return d[0] * d[1] + d[1] * d[2] + d[2] * d[0];
+      };
+      float rightArea[bins];
+      uint32_t rightCount[bins];
+      float mn[3] = {3.402823466e+38f, 3.402823466e+38f, 3.402823466e+38f};
+      float mx[3] = {-3.402823466e+38f, -3.402823466e+38f, -3.402823466e+38f};
+      uint32_t n = 0;
+      for (int b = bins - 1; b > 0; b--)
+      {
+         for (int i = 0; i < 3; i++)
+         {
+            mn[i] = std::min(mn[i], binMin[b][i]);
+            mx[i] = std::max(mx[i], binMax[b][i]);
+         }
+         n += binCount[b];
+         rightArea[b] = area(mn, mx);
+         rightCount[b] = n;
+      }
+      for (int i = 0; i < 3; i++)
+      {
+         mn[i] = 3.402823466e+38f;
+         mx[i] = -3.402823466e+38f;
+      }
+      n = 0;
+      float bestCost = 3.402823466e+38f;
+      int bestCut = -1;
+      for (int b = 0; b + 1 < bins; b++)
+      {
+         for (int i = 0; i < 3; i++)
+         {
+            mn[i] = std::min(mn[i], binMin[b][i]);
+            mx[i] = std::max(mx[i], binMax[b][i]);
+         }
+         n += binCount[b];
+         if (n == 0 || rightCount[b + 1] == 0)
+            continue;
+         const float cost = area(mn, mx) * float(n) + rightArea[b + 1] * float(rightCount[b + 1]);
+         if (cost < bestCost)
+         {
+            bestCost = cost;
+            bestCut = b;
+         }
+      }
+      if (bestCut >= 0)
+      {
+         const auto cut = std::stable_partition(mOrder.begin() + begin, mOrder.begin() + end,
+                                                [&](uint32_t t) { return binOf(t) <= bestCut; });
+         middle = uint32_t(cut - mOrder.begin());
+      }
+   }
+   if (middle == begin || middle == end || depth >= kSahDepth || !(spread > 0.0f) || end - begin <= 4)
+   {
+      middle = begin + (end - begin) / 2;
+      std::nth_element(mOrder.begin() + begin, mOrder.begin() + middle, mOrder.begin() + end,
+                       [&](uint32_t l, uint32_t r)
+                       {
+                          const float a = axis(centres[l], split);
+                          const float b = axis(centres[r], split);
+                          return a < b || (a == b && l < r);
+                       });
+   }
+   buildNode(begin, middle, centres, leafSize, depth + 1);
+   node.first = buildNode(middle, end, centres, leafSize, depth + 1);
    node.count = 0;
    mNodes[index] = node;
    return index;
@@ -238,7 +339,7 @@ bool RayCollider::collide(const Ray& ray, const Model& model, CollisionFaces& fa
       return false;
    const std::vector<Model::Node>& nodes = model.nodes();
    const std::vector<uint32_t>& order = model.order();
-   const MeshInterface& mesh = model.mesh();
+   const std::vector<Point>& corners = model.leafCorners();
    const RayAxes axes(ray);
 
    CollisionFace best;
@@ -267,8 +368,9 @@ bool RayCollider::collide(const Ray& ray, const Model& model, CollisionFaces& fa
       {
          for (uint32_t k = node.first; k < node.first + node.count; k++)
          {
-            Point a, b, c;
-            mesh.corners(order[k], a, b, c);
+            const Point& a = corners[size_t(k) * 3];
+            const Point& b = corners[size_t(k) * 3 + 1];
+            const Point& c = corners[size_t(k) * 3 + 2];
             CollisionFace face;
             face.faceId = order[k];
             if (!intersectTriangle(ray, a, b, c, mCulling, mMaxDist, face.distance, face.u, face.v))

@@ -89,13 +89,18 @@ public:
    const std::vector<Node>& nodes() const { return mNodes; }
    /// Triangle indices in leaf order.
    const std::vector<uint32_t>& order() const { return mOrder; }
+   /// The corners of the triangles in leaf order, three a triangle: the queries read them in the
+   /// order they walk the leaves.
+   const std::vector<Point>& leafCorners() const { return mCorners; }
 
 private:
-   uint32_t buildNode(uint32_t begin, uint32_t end, const std::vector<Point>& centres, uint32_t leafSize);
+   uint32_t buildNode(uint32_t begin, uint32_t end, const std::vector<Point>& centres, uint32_t leafSize,
+                      uint32_t depth);
 
    MeshInterface mMesh;
    std::vector<Node> mNodes;
    std::vector<uint32_t> mOrder;
+   std::vector<Point> mCorners;
 };
 
 /// One reported triangle: its index, the distance along the ray and the barycentric pair (u, v)
