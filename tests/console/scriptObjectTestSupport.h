@@ -3,8 +3,11 @@
 // Helpers of the script-object tests: a fixture holding one named object of the class under test,
 // and the engine-API export records looked up by binding name ("fnArrayObject_count").
 
+#include "console/engineAPI.h"
 #include "console/engineExports.h"
 #include "console/scriptTestSupport.h"
+
+#include <gtest/gtest.h>
 
 #include <cstring>
 #include <initializer_list>
@@ -42,6 +45,20 @@ inline const char* exportPrototype(const char* bindingName)
 {
    const EngineFunctionInfo* info = findExport(bindingName);
    return info ? info->prototypeString() : "<missing>";
+}
+
+/// Calls the method export 'name' of signature Sig on the object with the values as the export
+/// receives them (texts as UTF-16); a missing export fails the test and answers the empty value.
+template<class R, class Sig, class C, class... V>
+EngineReturnValueType<R> callMethodExport(const char* name, C* object, V... values)
+{
+   typedef typename EngineMethodRecordOf<C, Sig>::type Record;
+   const EngineFunctionInfo* info = findExport(name);
+   EXPECT_NE(info, nullptr) << name;
+   if (!info)
+      return EngineReturnValueType<R>{};
+   auto function = reinterpret_cast<EngineReturnValueType<R> (*)(Record)>(info->address());
+   return function(Record{object, values...});
 }
 
 /// Sets the engine-initialised flag while it lives.
