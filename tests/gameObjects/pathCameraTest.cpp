@@ -253,14 +253,7 @@ TEST_F(PathCameraTest, TheExportsWaitForTheEngine)
        {"setState",
         [](PathCamera* c) { callMethodExport<void, TextSignature>("fnPathCamera_setState", c, u"stop"); }},
    };
-   for (const auto& e : exports)
-   {
-      mCapture.clear();
-      e.call(camera);
-      const std::string line =
-          std::string("EngineAPI: Engine not initialized when calling PathCamera::") + e.name;
-      EXPECT_TRUE(mCapture.has(ConsoleLogLevelError, line.c_str())) << e.name;
-   }
+   ConsoleTest::expectEachWaitsForTheEngine(mCapture, "PathCamera", camera, exports);
    // Nothing ran: the two knots, the position and the state are as they were.
    EXPECT_EQ(camera->knotCount, 2);
    EXPECT_EQ(camera->position, 0.5f);

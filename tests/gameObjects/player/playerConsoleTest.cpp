@@ -78,14 +78,7 @@ TEST_F(PlayerConsoleTest, EveryExportWaitsForTheEngine)
        {"setControlObject",
         [none](Player* o) { EXPECT_FALSE(callExport<bool>("fnPlayer_setControlObject", o, none)); }},
    };
-   for (const auto& e : exports)
-   {
-      mCapture.clear();
-      e.call(player);
-      const std::string line =
-          std::string("EngineAPI: Engine not initialized when calling Player::") + e.name;
-      EXPECT_TRUE(mCapture.has(ConsoleLogLevelError, line.c_str())) << e.name;
-   }
+   ConsoleTest::expectEachWaitsForTheEngine(mCapture, "Player", player, exports);
    // Nothing ran.
    EXPECT_TRUE(player->jumpingAllowed);
    EXPECT_TRUE(player->crouchingAllowed);
