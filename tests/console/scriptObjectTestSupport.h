@@ -3,8 +3,12 @@
 // Helpers of the script-object tests: a fixture holding one named object of the class under test,
 // and the engine-API export records looked up by binding name ("fnArrayObject_count").
 
+#include "console/consoleTestSupport.h"
+#include "console/engineAPI.h"
 #include "console/engineExports.h"
 #include "console/scriptTestSupport.h"
+
+#include <gtest/gtest.h>
 
 #include <cstring>
 #include <initializer_list>
@@ -42,6 +46,36 @@ inline const char* exportPrototype(const char* bindingName)
 {
    const EngineFunctionInfo* info = findExport(bindingName);
    return info ? info->prototypeString() : "<missing>";
+}
+
+/// Calls the method export 'name' of signature Sig on the object with the values as the export
+/// receives them (texts as UTF-16); a missing export fails the test and answers the empty value.
+template<class R, class Sig, class C, class... V>
+EngineReturnValueType<R> callMethodExport(const char* name, C* object, V... values)
+{
+   typedef typename EngineMethodRecordOf<C, Sig>::type Record;
+   const EngineFunctionInfo* info = findExport(name);
+   EXPECT_NE(info, nullptr) << name;
+   if (!info)
+      return EngineReturnValueType<R>{};
+   auto function = reinterpret_cast<EngineReturnValueType<R> (*)(Record)>(info->address());
+   return function(Record{object, values...});
+}
+
+/// Makes each call of 'exports' (a method name and a call of its export) on the object before
+/// start-up and expects its refusal, "EngineAPI: Engine not initialized when calling C::name".
+template<class C, class Exports>
+void expectEachWaitsForTheEngine(LevelCapture& capture, const char* className, C* object,
+                                 const Exports& exports)
+{
+   for (const auto& e : exports)
+   {
+      capture.clear();
+      e.call(object);
+      const std::string line =
+          std::string("EngineAPI: Engine not initialized when calling ") + className + "::" + e.name;
+      EXPECT_TRUE(capture.has(ConsoleLogLevelError, line)) << e.name;
+   }
 }
 
 /// Sets the engine-initialised flag while it lives.

@@ -20,13 +20,7 @@ using namespace CameraTestSupport;
 /// number).
 template<class R, class... A> EngineReturnValueType<R> callExport(const char* name, Camera* camera, A... args)
 {
-   typedef typename EngineMethodRecordOf<Camera, void(A...)>::type Record;
-   const EngineFunctionInfo* info = ConsoleTest::findExport(name);
-   EXPECT_NE(info, nullptr) << name;
-   if (!info)
-      return EngineReturnValueType<R>{};
-   auto function = reinterpret_cast<EngineReturnValueType<R> (*)(Record)>(info->address());
-   return function(Record{camera, args...});
+   return ConsoleTest::callMethodExport<R, void(A...)>(name, camera, args...);
 }
 
 class CameraConsoleTest : public CameraFixture
@@ -85,14 +79,7 @@ TEST_F(CameraConsoleTest, EveryExportWaitsForTheEngine)
        {"setVelocity", [p](Camera* c) { callExport<void>("fnCamera_setVelocity", c, p); }},
    };
    Camera* camera = makeCamera();
-   for (const auto& e : exports)
-   {
-      mCapture.clear();
-      e.call(camera);
-      const std::string line =
-          std::string("EngineAPI: Engine not initialized when calling Camera::") + e.name;
-      EXPECT_TRUE(mCapture.has(ConsoleLogLevelError, line.c_str())) << e.name;
-   }
+   ConsoleTest::expectEachWaitsForTheEngine(mCapture, "Camera", camera, exports);
    // Nothing ran.
    EXPECT_EQ(camera->getMode(), Camera::FlyMode);
    EXPECT_EQ(camera->getPosition(), Point3F(0, 0, 100));

@@ -7,11 +7,15 @@
 #include "console/scriptObjectTestSupport.h"
 #include "gameObjects/gameConnection.h"
 #include "gameObjects/shapeBaseTestSupport.h"
+#include "math/mAngAxis.h"
+#include "math/mTransform.h"
+#include "math/mathTypes.h"
 #include "sim/netConnection.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 namespace
@@ -218,19 +222,60 @@ TEST_F(PathCameraTest, KnotsNearTheFloatRangeLeaveTheCameraWhereItIs)
 
 TEST_F(PathCameraTest, TheExportsWaitForTheEngine)
 {
+   typedef void KnotSignature(TransformF, F32, const char*, const char*);
+   typedef void NumberSignature(F32);
+   typedef void TextSignature(const char*);
+   using ConsoleTest::callMethodExport;
    PathCamera* camera = makeCamera();
    call(camera, "pushBack(\"1 0 0 0 0 1 0\")");
-   typedef void (*PopExport)(EngineArgRecord<PathCamera*>);
-   auto pop = PopExport(ConsoleTest::findExport("fnPathCamera_popFront")->address());
-   mCapture.clear();
-   pop({camera});
+   call(camera, "setPosition(0.5)");
+   const TransformF at(Point3F(0, 0, 5), AngAxisF(Point3F(0, 0, 1), 0));
+   const struct
+   {
+      const char* name;
+      std::function<void(PathCamera*)> call;
+   } exports[] = {
+       {"popFront", [](PathCamera* c) { callMethodExport<void, void()>("fnPathCamera_popFront", c); }},
+       {"pushBack",
+        [at](PathCamera* c) {
+           callMethodExport<void, KnotSignature>("fnPathCamera_pushBack", c, at, 1.0f, u"Normal", u"Linear");
+        }},
+       {"pushFront",
+        [at](PathCamera* c) {
+           callMethodExport<void, KnotSignature>("fnPathCamera_pushFront", c, at, 1.0f, u"Kink", u"Spline");
+        }},
+       {"reset",
+        [](PathCamera* c) { callMethodExport<void, NumberSignature>("fnPathCamera_reset", c, 2.0f); }},
+       {"setPosition",
+        [](PathCamera* c) { callMethodExport<void, NumberSignature>("fnPathCamera_setPosition", c, 1.0f); }},
+       {"setTarget",
+        [](PathCamera* c) { callMethodExport<void, NumberSignature>("fnPathCamera_setTarget", c, 1.0f); }},
+       {"setState",
+        [](PathCamera* c) { callMethodExport<void, TextSignature>("fnPathCamera_setState", c, u"stop"); }},
+   };
+   ConsoleTest::expectEachWaitsForTheEngine(mCapture, "PathCamera", camera, exports);
+   // Nothing ran: the two knots, the position and the state are as they were.
    EXPECT_EQ(camera->knotCount, 2);
-   EXPECT_TRUE(mCapture.has(ConsoleLogLevelError,
-                            "EngineAPI: Engine not initialized when calling PathCamera::popFront"));
-   for (const char* name :
-        {"fnPathCamera_pushBack", "fnPathCamera_pushFront", "fnPathCamera_reset", "fnPathCamera_setPosition",
-         "fnPathCamera_setState", "fnPathCamera_setTarget", "fnPathCamera_create", "fnPathCameraData_create"})
+   EXPECT_EQ(camera->position, 0.5f);
+   EXPECT_EQ(camera->state, PathCamera::Forward);
+   EXPECT_FALSE(camera->targetSet);
+
+   {
+      ConsoleTest::EngineInitializedScope started;
+      for (const auto& e : exports)
+         e.call(camera);
+      // Popped to one knot, a knot added at each end, all replaced by one at the camera, a target
+      // set ahead and then the camera stopped.
+      EXPECT_EQ(camera->knotCount, 1);
+      EXPECT_TRUE(camera->targetSet);
+      EXPECT_EQ(camera->target, 1.0f);
+      EXPECT_EQ(camera->state, PathCamera::Stop);
+   }
+   for (const char* name : {"fnPathCamera_create", "fnPathCameraData_create", "fnPathCamera_staticGetType",
+                            "fnPathCameraData_staticGetType"})
       EXPECT_NE(ConsoleTest::findExport(name), nullptr) << name;
+   EXPECT_STREQ(ConsoleTest::exportPrototype("fnPathCamera_pushBack"),
+                "virtual void pushBack(TransformF transform, F32 speed, const char* type, const char* path)");
 }
 
 class PathCameraNetTest : public PathCameraTest

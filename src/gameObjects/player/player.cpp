@@ -54,12 +54,6 @@ S32 Player::sImageTrigger1 = 1;
 S32 Player::sJumpJetTrigger = 1;
 S32 Player::sVehicleDismountTrigger = 2;
 
-const char* Player::poseText(S32 pose)
-{
-   static const char* const names[NumPoses] = {"Stand", "Sprint", "Crouch", "Prone", "Swim"};
-   return pose >= 0 && pose < NumPoses ? names[pose] : "";
-}
-
 // --- construction ----------------------------------------------------------------------------------
 
 Player::Player()

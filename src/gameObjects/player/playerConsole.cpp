@@ -59,6 +59,12 @@ const char* idText(SimObject* object)
 }
 } // namespace
 
+const char* Player::poseText(S32 pose)
+{
+   const EngineEnumTable::Value* entry = kPoseTable.findByValue(pose);
+   return entry ? entry->name : "";
+}
+
 S32 TypePlayerPose = -1;
 static EnumConsoleType<S32> sPlayerPose(&TypePlayerPose, "TypePlayerPose", engineTypePlayerPose());
 

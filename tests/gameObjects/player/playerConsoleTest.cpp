@@ -2,7 +2,9 @@
 // line, and runs once it has; the callback slots take over from the script methods; the console
 // types; damage locations and states as the script queries answer them.
 
+#include "console/console.h"
 #include "console/consoleTestSupport.h"
+#include "console/dynamicTypes.h"
 #include "console/engineAPI.h"
 #include "console/scriptObjectTestSupport.h"
 #include "gameObjects/player/playerTestSupport.h"
@@ -22,26 +24,14 @@ using PlayerTestSupport::PlayerFixture;
 
 template<class R, class... A> EngineReturnValueType<R> callExport(const char* name, Player* player, A... args)
 {
-   typedef typename EngineMethodRecordOf<Player, void(A...)>::type Record;
-   const EngineFunctionInfo* info = ConsoleTest::findExport(name);
-   EXPECT_NE(info, nullptr) << name;
-   if (!info)
-      return EngineReturnValueType<R>{};
-   auto function = reinterpret_cast<EngineReturnValueType<R> (*)(Record)>(info->address());
-   return function(Record{player, args...});
+   return ConsoleTest::callMethodExport<R, void(A...)>(name, player, args...);
 }
 
 /// As callExport for a method of signature 'Sig', whose text arguments travel as UTF-16.
 template<class R, class Sig, class... V>
 EngineReturnValueType<R> callExportAs(const char* name, Player* player, V... values)
 {
-   typedef typename EngineMethodRecordOf<Player, Sig>::type Record;
-   const EngineFunctionInfo* info = ConsoleTest::findExport(name);
-   EXPECT_NE(info, nullptr) << name;
-   if (!info)
-      return EngineReturnValueType<R>{};
-   auto function = reinterpret_cast<EngineReturnValueType<R> (*)(Record)>(info->address());
-   return function(Record{player, values...});
+   return ConsoleTest::callMethodExport<R, Sig>(name, player, values...);
 }
 
 typedef void ActionSignature(const char*, bool, bool);
@@ -88,14 +78,7 @@ TEST_F(PlayerConsoleTest, EveryExportWaitsForTheEngine)
        {"setControlObject",
         [none](Player* o) { EXPECT_FALSE(callExport<bool>("fnPlayer_setControlObject", o, none)); }},
    };
-   for (const auto& e : exports)
-   {
-      mCapture.clear();
-      e.call(player);
-      const std::string line =
-          std::string("EngineAPI: Engine not initialized when calling Player::") + e.name;
-      EXPECT_TRUE(mCapture.has(ConsoleLogLevelError, line.c_str())) << e.name;
-   }
+   ConsoleTest::expectEachWaitsForTheEngine(mCapture, "Player", player, exports);
    // Nothing ran.
    EXPECT_TRUE(player->jumpingAllowed);
    EXPECT_TRUE(player->crouchingAllowed);
@@ -209,5 +192,46 @@ TEST_F(PlayerConsoleTest, StatesPosesAndDamageLocations)
    EXPECT_EQ(hurt->damageState, ShapeBase::Enabled);
    EXPECT_TRUE(hurt->getTypeMask() & PlayerObjectType);
    EXPECT_STREQ(Player::poseText(7), "");
+}
+
+TEST_F(PlayerConsoleTest, ThePoseTypeNamesTheFivePosesByTheirValues)
+{
+   ConsoleBaseType* type = ConsoleBaseType::lookupByName("TypePlayerPose");
+   ASSERT_NE(type, nullptr);
+   EXPECT_EQ(type->typeId(), TypePlayerPose);
+   const EngineEnumTable* table = type->enumTable();
+   ASSERT_NE(table, nullptr);
+   EXPECT_EQ(table->count, 5u);
+   const struct
+   {
+      S32 value;
+      const char* name;
+      const char* lowerCase;
+   } rows[] = {{0, "Stand", "stand"},
+               {1, "Sprint", "sprint"},
+               {2, "Crouch", "CROUCH"},
+               {3, "Prone", "prone"},
+               {4, "Swim", "sWIM"}};
+   for (const auto& row : rows)
+   {
+      const EngineEnumTable::Value* entry = table->findByValue(row.value);
+      ASSERT_NE(entry, nullptr) << row.value;
+      EXPECT_STREQ(entry->name, row.name);
+      EXPECT_STREQ(Player::poseText(row.value), row.name);
+      // Texts are read without regard to letter case and written back as the table names them.
+      EXPECT_STREQ(Con::formatThroughType(TypePlayerPose, row.lowerCase, nullptr, 0), row.name);
+   }
+   // A text naming no pose reads as the standing pose; a value outside the table has no name.
+   EXPECT_STREQ(Con::formatThroughType(TypePlayerPose, "Crawl", nullptr, 0), "Stand");
+   EXPECT_STREQ(Player::poseText(-1), "");
+   EXPECT_STREQ(Player::poseText(5), "");
+
+   // The pose a player reports follows its pose.
+   Player* player = makePlayer();
+   for (const auto& row : rows)
+   {
+      player->changePose(PlayerPose(row.value));
+      EXPECT_STREQ(player->poseName(), row.name);
+   }
 }
 } // namespace

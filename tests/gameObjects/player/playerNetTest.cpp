@@ -1,7 +1,8 @@
 // Players over a local connection: the controlling client predicts its player bit for bit with the
 // server over 300 ticks of varied input; a watched player is walked to the server's corrections
 // over at most three warp ticks; what the update carries of actions; control states with control
-// objects, and the ones no correct server sends.
+// objects, and the ones no correct server sends; the controlling client gets no move block and
+// its energy only once.
 
 #include "console/simEvents.h"
 #include "core/stream/bitStream.h"
@@ -99,6 +100,53 @@ TEST_F(PlayerNetTest, TheControllingClientPredictsItsPlayerBitForBit)
    }
    EXPECT_EQ(bitsOf(ghost->bodyRotation.z), bitsOf(player->bodyRotation.z));
    EXPECT_EQ(mismatches, 0);
+   EXPECT_FALSE(NetConnection::hasPacketError());
+}
+
+TEST_F(PlayerNetTest, TheControllingClientGetsEnergyOnlyOnceAndNoMoveBlock)
+{
+   // The same server push, the full energy and a jump of five units, reaches the watched player's
+   // ghost and not the controlled one's, which predicts itself from its moves.
+   Player* controlled = makeServerPlayer(Point3F(0, 0, 0));
+   Player* watched = makeServerPlayer(Point3F(20, 0, 0));
+   watched->enterGhostAlwaysSet();
+   for (Player* player : {controlled, watched})
+      player->assignEnergyLevel(30.0f);
+   server->setControlObject(controlled);
+   server->startGhosting();
+   passes(8);
+   Player* controlledGhost = dynamic_cast<Player*>(controlled->clientObject());
+   Player* watchedGhost = dynamic_cast<Player*>(watched->clientObject());
+   ASSERT_NE(controlledGhost, nullptr);
+   ASSERT_NE(watchedGhost, nullptr);
+   ASSERT_EQ(client->getControlObject(), controlledGhost);
+   // The initial update carries the energy to both, as a share in five bits.
+   const F32 step = 60.0f / 31.0f;
+   EXPECT_NEAR(controlledGhost->getEnergyLevel(), 30.0f, step);
+   EXPECT_NEAR(watchedGhost->getEnergyLevel(), 30.0f, step);
+
+   const struct
+   {
+      Player* player;
+      Player* ghost;
+      F32 energy;
+      F32 y;
+   } rows[] = {{controlled, controlledGhost, 30.0f, 0.0f}, {watched, watchedGhost, 60.0f, 5.0f}};
+   for (const auto& row : rows)
+   {
+      row.player->assignEnergyLevel(60.0f);
+      row.player->setTransform(
+          MatrixF(EulerAnglesF(0, 0, 0), row.player->transformRef().getPosition() + Point3F(0, 5, 0)));
+      row.player->markDirtyBits(Player::MoveMask);
+   }
+   passes(3);
+   for (const auto& row : rows)
+   {
+      while (row.ghost->interp.warpTicksLeft > 0)
+         row.ghost->tickStep(nullptr);
+      EXPECT_NEAR(row.ghost->getEnergyLevel(), row.energy, step) << row.energy;
+      EXPECT_NEAR(row.ghost->transformRef().getPosition().y, row.y, 0.01f) << row.energy;
+   }
    EXPECT_FALSE(NetConnection::hasPacketError());
 }
 

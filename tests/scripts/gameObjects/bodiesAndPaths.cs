@@ -53,5 +53,14 @@ run("Flyer.setTarget()");
 run("Flyer.popFront()");
 run("Flyer.reset()");
 run("Flyer.pushBack()");
+run("Flyer.pushBack(\"0 0 700 0 0 1 0\", 1, \"Normal\", \"Linear\", 1)");
+run("Flyer.pushFront()");
+run("Flyer.pushFront(\"0 0 700 0 0 1 0\", 1, \"Normal\", \"Linear\", 1)");
+// popFront's count of none is not enforced.
+run("Flyer.popFront(1, 2)");
+run("Flyer.reset(1, 2)");
+run("Flyer.setPosition(1, 2)");
+run("Flyer.setState(\"forward\", 2)");
+run("Flyer.setTarget(1, 2)");
 Flyer.delete();
 quit();

@@ -55,6 +55,24 @@ run("Walker.getDamageLocation()");
 show("Walker.checkDismountPoint(\"0 0 10\", \"0 5 10\")");
 run("Walker.checkDismountPoint(\"0 0 10\")");
 
+echo("-- argument counts");
+// Methods of one argument take exactly one; the queries without arguments take any number.
+run("Walker.allowCrouching()");
+run("Walker.allowJetJumping(true, 1)");
+run("Walker.allowProne()");
+run("Walker.allowSprinting(true, 1)");
+run("Walker.allowSwimming()");
+run("Walker.checkDismountPoint(\"0 0 10\", \"0 5 10\", 1)");
+run("Walker.getDamageLocation(\"0 0 11\", 1)");
+run("Walker.setActionThread(\"wave\", true, false, 1)");
+run("Walker.setArmThread()");
+run("Walker.setArmThread(\"wave\", 1)");
+run("Walker.setControlObject()");
+run("Walker.setControlObject(Walker, 1)");
+show("Walker.getPose(1, 2) SPC Walker.getState(1) SPC Walker.getNumDeathAnimations(1) SPC Walker.getControlObject(1)");
+run("Walker.allowAllPoses(1, 2)");
+run("Walker.clearControlObject(1)");
+
 echo("-- control objects");
 new Player(Rider) { dataBlock = PlainBiped; position = "5 0 10"; };
 new StaticShape(Cart) { dataBlock = CrateData; position = "10 0 10"; };
