@@ -227,17 +227,9 @@ TEST_F(TSStaticGLTest, AReflectiveShapeShowsTheMirroredRedPatchInReflectTexture)
    ASSERT_EQ(reflector->object, mirror);
 
    // A red patch one unit above the mirror.
-   Material red;
-   red.mDoubleSided = true;
-   red.mEmissive[0] = true;
-   red.mDiffuse[0] = ColorF(1.0f, 0.0f, 0.0f, 1.0f);
-   red.mReflectionIntensity = 1.0f;
-   MatInstance redInstance(red);
-   ShaderFeatureSet features;
-   features.addDefaults();
-   features.erase(MFT_UseInstancing);
-   ASSERT_TRUE(redInstance.initFeatures(features, GFXVertexPNT::format()));
-   auto* patch = new SceneTest::ReflectedQuad(mDevice, &redInstance, -1.0f, 1.0f, -1.0f, 3.0f, 1.0f);
+   SceneTest::FlatReflectedMaterial red(ColorF(1.0f, 0.0f, 0.0f, 1.0f));
+   ASSERT_TRUE(red.valid());
+   auto* patch = new SceneTest::ReflectedQuad(mDevice, red.instance(), -1.0f, 1.0f, -1.0f, 3.0f, 1.0f);
    scene.manager.insertObject(patch);
    scene.objects.push_back(patch);
 

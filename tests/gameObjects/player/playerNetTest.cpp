@@ -55,6 +55,17 @@ protected:
       return player;
    }
 
+   /// Makes the server player the client's control object and starts ghosting: its ghost on the
+   /// client, or null.
+   Player* controlledGhostOf(Player* player)
+   {
+      server->setControlObject(player);
+      server->startGhosting();
+      passes(8);
+      Player* ghost = dynamic_cast<Player*>(client->getControlObject());
+      return ghost != player ? ghost : nullptr;
+   }
+
    /// One pass of the main loop: both lists tick, then the network runs.
    void pass()
    {
@@ -67,12 +78,8 @@ protected:
 TEST_F(PlayerNetTest, APlayerAndItsLocalGhostAreNoObstacleToEachOther)
 {
    Player* player = makeServerPlayer(Point3F(0, 0, 0));
-   server->setControlObject(player);
-   server->startGhosting();
-   passes(8);
-   Player* ghost = dynamic_cast<Player*>(client->getControlObject());
+   Player* ghost = controlledGhostOf(player);
    ASSERT_NE(ghost, nullptr);
-   ASSERT_NE(ghost, player);
    Player* other = makeServerPlayer(Point3F(0.5f, 0, 0));
 
    // Each player is asked for its box convex for the working list of another object, over a box
@@ -104,12 +111,8 @@ TEST_F(PlayerNetTest, APlayerAndItsLocalGhostAreNoObstacleToEachOther)
 TEST_F(PlayerNetTest, TheControllingClientPredictsItsPlayerBitForBit)
 {
    Player* player = makeServerPlayer(Point3F(0, 0, 0));
-   server->setControlObject(player);
-   server->startGhosting();
-   passes(8);
-   Player* ghost = dynamic_cast<Player*>(client->getControlObject());
+   Player* ghost = controlledGhostOf(player);
    ASSERT_NE(ghost, nullptr);
-   ASSERT_NE(ghost, player);
 
    S32 mismatches = 0;
    for (S32 tick = 0; tick < 300; tick++)
