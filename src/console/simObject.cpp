@@ -200,7 +200,7 @@ void SimObject::deleteObject()
       // here: the memory goes once nothing holds the object.
       mFreeWhenReleased = true;
       if (mHolds == 0)
-         destroyAndFree();
+         freeUnlessKept();
       return;
    }
    acquireHold();
@@ -211,6 +211,25 @@ void SimObject::deleteObject()
    clearWeakReferences();
    mFreeWhenReleased = true;
    releaseHold();
+}
+
+void SimObject::freeUnlessKept()
+{
+   if (!SimObjectStepGuard::keepsUntilDone(this))
+      destroyAndFree();
+}
+
+SimObjectStepGuard* SimObjectStepGuard::smInnermost = nullptr;
+
+bool SimObjectStepGuard::keepsUntilDone(SimObject* object)
+{
+   for (SimObjectStepGuard* guard = smInnermost; guard; guard = guard->mOuter)
+      if (guard->mObject == object)
+      {
+         guard->mFreeWhenDone = true;
+         return true;
+      }
+   return false;
 }
 
 void SimObject::deleteFromScript(const char* objectArgument)

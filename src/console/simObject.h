@@ -90,8 +90,11 @@ public:
    void releaseHold()
    {
       if (--mHolds == 0 && mFreeWhenReleased)
-         destroyAndFree();
+         freeUnlessKept();
    }
+   /// A deleted object nothing holds: freed now, or when the step that keeps it ends
+   /// (SimObjectStepGuard).
+   void freeUnlessKept();
    /// The script method delete: asks "debugTavrekObjectBeingDeleted" first for objects that log
    /// changes; 'objectArgument' is the object text the method received.
    void deleteFromScript(const char* objectArgument);
@@ -277,6 +280,36 @@ private:
    /// The byte the flag fields' console type (TypeBool) formats before their get accessors give the
    /// flag's real state; their values live in mFlags.
    bool mFlagFieldByte = false;
+};
+
+/// What a process list keeps while it steps an object: like a SimObjectHold, an object deleted in
+/// its step is unregistered at once and freed when the step ends, but the guard writes nothing to
+/// the object, so a step touches no more of it than its own work does. The guards of the steps in
+/// progress form a stack that the freeing of a deleted object looks through. Main thread only.
+class SimObjectStepGuard
+{
+public:
+   explicit SimObjectStepGuard(SimObject* object) : mObject(object), mOuter(smInnermost)
+   {
+      smInnermost = this;
+   }
+   ~SimObjectStepGuard()
+   {
+      smInnermost = mOuter;
+      if (mFreeWhenDone)
+         mObject->freeUnlessKept();
+   }
+   SimObjectStepGuard(const SimObjectStepGuard&) = delete;
+   SimObjectStepGuard& operator=(const SimObjectStepGuard&) = delete;
+
+   /// Whether a step in progress keeps 'object'; that step's guard then frees it when it ends.
+   static bool keepsUntilDone(SimObject* object);
+
+private:
+   SimObject* mObject;
+   SimObjectStepGuard* mOuter;
+   bool mFreeWhenDone = false;
+   static SimObjectStepGuard* smInnermost;
 };
 
 /// Keeps an object's memory while code that has it in hand calls out to script, which may delete

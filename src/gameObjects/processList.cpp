@@ -257,7 +257,7 @@ namespace
 /// then the moves stepped leave the queue.
 [[gnu::noinline]] void tickControlledObject(ProcessObject* object, GameConnection* connection)
 {
-   SimObjectHold hold(object->simObject());
+   SimObjectStepGuard guard(object->simObject());
    SimObjectHold connectionHold(connection);
    MoveList* moveList = connection->moveList();
    Move* moves = nullptr;
@@ -298,7 +298,7 @@ void StdServerProcessList::tickOneObject(ProcessObject* object)
          return;
       }
    // Held through its step: an object deleted there is freed afterwards.
-   SimObjectHold hold(object->simObject());
+   SimObjectStepGuard guard(object->simObject());
    if (object->isTicking())
       object->tickStep(nullptr);
 }
@@ -328,7 +328,7 @@ bool StdClientProcessList::advanceMs(U32 ms)
    for (ProcessObject* object = mHead.nextInList(); object && object != &mHead; object = walkNext)
    {
       walkNext = object->nextInList();
-      SimObjectHold hold(object->simObject());
+      SimObjectStepGuard guard(object->simObject());
       if (object->isTicking())
          object->interpolateStep(mInterpolationDelta);
    }
@@ -338,7 +338,7 @@ bool StdClientProcessList::advanceMs(U32 ms)
    for (ProcessObject* object = mHead.nextInList(); object && object != &mHead; object = walkNext)
    {
       walkNext = object->nextInList();
-      SimObjectHold hold(object->simObject());
+      SimObjectStepGuard guard(object->simObject());
       object->advanceFrame(seconds);
    }
    walkNext = nullptr;
@@ -368,7 +368,7 @@ void StdClientProcessList::performTick()
 
 void StdClientProcessList::tickOneObject(ProcessObject* object)
 {
-   SimObjectHold hold(object->simObject());
+   SimObjectStepGuard guard(object->simObject());
    GameConnection* connection = controllingConnectionOf(object);
    if (!connection)
    {

@@ -11,7 +11,7 @@
 // The main loop advances the server list first and the client list later in the same pass, both
 // with the same milliseconds. After every advance the processor is left in flush-to-zero mode
 // while the ticks themselves run with denormals kept; the game's simulation sets its own mode on
-// entry. Each list holds its objects through SimObjectHold while they step: an object deleted in
+// entry. Each list keeps its objects through a SimObjectStepGuard while they step: an object deleted in
 // its own step is unregistered at once and freed after the step, and the rest of its step is
 // skipped. Main thread only.
 

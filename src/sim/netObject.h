@@ -98,6 +98,11 @@ public:
    NetObject* serverObject() const { return mServerObject; }
    /// On a server object: its ghost on the local client.
    NetObject* clientObject() const { return mClientObject; }
+   /// Whether 'other' is this object's copy on the other end of a local connection.
+   bool isLocalCounterpart(const NetObject* other) const
+   {
+      return other && (other == mServerObject || other == mClientObject);
+   }
    /// Links a local ghost and the server object it copies, both ways.
    static void linkLocalGhost(NetObject* ghost, NetObject* serverObject);
 

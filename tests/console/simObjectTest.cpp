@@ -3,6 +3,7 @@
 #include "console/scriptTestSupport.h"
 #include "console/simDataBlock.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -423,6 +424,60 @@ TEST_F(SimObjectTest, AHeldObjectIsUnregisteredAtOnceAndFreedWithTheLastHold)
    EXPECT_EQ(gDestroyed, 1);
    set->deleteObject();
    group->deleteObject();
+}
+
+TEST_F(SimObjectTest, AnObjectDeletedInItsStepIsFreedWhenTheStepEnds)
+{
+   struct Case
+   {
+      const char* name;
+      bool nested;       // a step of the same object inside its own step
+      bool heldBeyond;   // a SimObjectHold taken before the step and released after it
+      bool otherDeleted; // the object deleted is not the one stepping
+   };
+   const Case cases[] = {
+       {"deleted in its own step", false, false, false},
+       {"deleted in an inner step of itself", true, false, false},
+       {"held beyond its step", false, true, false},
+       {"another object deleted during a step", false, false, true},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.name);
+      gRemoves = gDestroyed = 0;
+      SimTestDeleter* object = make<SimTestDeleter>();
+      SimTestDeleter* other = make<SimTestDeleter>();
+      SimObjectPtr<SimObject> weak(object);
+      SimTestDeleter* deleted = c.otherDeleted ? other : object;
+      std::unique_ptr<SimObjectHold> beyond;
+      if (c.heldBeyond)
+         beyond = std::make_unique<SimObjectHold>(object);
+      {
+         SimObjectStepGuard step(object);
+         {
+            std::unique_ptr<SimObjectStepGuard> inner;
+            if (c.nested)
+               inner = std::make_unique<SimObjectStepGuard>(object);
+            deleted->deleteObject();
+            EXPECT_EQ(gRemoves, 1) << "unregistered at once";
+         }
+         if (c.otherDeleted)
+            EXPECT_EQ(gDestroyed, 1) << "an object no step keeps is freed at once";
+         else
+         {
+            EXPECT_EQ(weak.get(), nullptr);
+            EXPECT_EQ(gDestroyed, 0);
+            EXPECT_EQ(object->value, 7) << "its memory stays until its step ends";
+         }
+      }
+      EXPECT_EQ(gDestroyed, c.heldBeyond ? 0 : 1);
+      beyond.reset();
+      EXPECT_EQ(gDestroyed, 1);
+      if (c.otherDeleted)
+         object->deleteObject();
+      else
+         other->deleteObject();
+   }
 }
 
 TEST_F(SimObjectTest, ObjectsDeletingEachOtherFromOnRemoveAreRemovedOnceEach)

@@ -1,15 +1,26 @@
-// The game connection's sound events: what play2D and play3D send, and the wire form of a placed
-// sound with and without a cone.
+// The game connection's sound events: what play2D and play3D send, the wire form of a placed
+// sound with and without a cone, and the one-shot sources they start on the client's sound system.
 
+#include "console/simSet.h"
 #include "core/stream/bitStream.h"
 #include "gameObjects/gameBase.h"
 #include "gameObjects/gameConnection.h"
 #include "gameObjects/gameConnectionEvents.h"
 #include "math/mQuat.h"
+#include "sfx/media/sfxWavStream.h"
+#include "sfx/null/sfxNullProvider.h"
+#include "sfx/sfxDescription.h"
+#include "sfx/sfxFileStream.h"
 #include "sfx/sfxProfile.h"
+#include "sfx/sfxSource.h"
+#include "sfx/sfxSystem.h"
+#include "sfx/sfxTestMedia.h"
 #include "sim/netTestSupport.h"
+#include "support/testSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace
 {
@@ -87,4 +98,73 @@ TEST_F(GameConnectionSoundTest, PlayReturnsFalseOnlyWithoutAProfile)
    EXPECT_EQ(SimTest::callMethod(server, {"play3D", "PlainProfile", "20 0 0 0 0 1 0"}), "1");
    passes(4);
    EXPECT_TRUE(client->isEstablished());
+}
+
+namespace
+{
+/// The one-shot sources the sound system plays, in the order they were made.
+std::vector<SFXSource*> soundSources()
+{
+   std::vector<SFXSource*> sources;
+   SimSet* set = Sim::getSFXSourceSet();
+   for (U32 i = 0; set && i < set->size(); i++)
+      if (SFXSource* source = dynamic_cast<SFXSource*>(set->at(i)))
+         sources.push_back(source);
+   return sources;
+}
+} // namespace
+
+TEST_F(GameConnectionSoundTest, TheSoundsReachTheClientsSoundSystemAtTheirPlaceAndVolume)
+{
+   // A real sound file on the null device.
+   VL2Test::TempFolder folder;
+   SFXTestMedia::writeFile(folder.file("beep.wav"), SFXTestMedia::wavFile(1, 1000, 8, 2000));
+   SFXFileStream::registerExtension(".wav", &SFXWavStream::create);
+   SFXNullProvider provider;
+   provider.init();
+   SFXSystem::init();
+   ASSERT_TRUE(SFXSystem::getSingleton()->createDevice("Null", "SFX Null Device", false, 8, true));
+   eval(("datablock SFXDescription(HalfDescription) { volume = 0.5; is3D = true; maxDistance = 100; };"
+         "datablock SFXProfile(BeepProfile) { description = HalfDescription; filename = \"" +
+         folder.file("beep.wav") + "\"; };")
+            .c_str());
+   SFXProfile* beep = dynamic_cast<SFXProfile*>(Sim::lookupObject("BeepProfile"));
+   ASSERT_NE(beep, nullptr);
+
+   GameConnection* client = new GameConnection();
+   ASSERT_TRUE(NetTest::connectedLocally(client));
+   GameConnection* server = GameConnection::getLocalClientConnection();
+   GameBase* control = new GameBase();
+   ASSERT_TRUE(control->registerWithSim());
+   Sim::rootGroup()->addObject(control);
+   server->setControlObject(control);
+   passes(4);
+   const size_t before = soundSources().size();
+
+   // 2D: a source of the profile at the description's volume.
+   EXPECT_EQ(SimTest::callMethod(server, {"play2D", "BeepProfile"}), "1");
+   passes(4);
+   std::vector<SFXSource*> sources = soundSources();
+   ASSERT_EQ(sources.size(), before + 1);
+   EXPECT_EQ(sources.back()->getTrack(), beep);
+   EXPECT_EQ(sources.back()->getVolume(), 0.5f);
+
+   // 3D within reach: at the place sent; beyond maxDistance: nothing arrives, and the answer is
+   // still true.
+   EXPECT_EQ(SimTest::callMethod(server, {"play3D", "BeepProfile", "20 0 0 1 0 0 0"}), "1");
+   passes(4);
+   sources = soundSources();
+   ASSERT_EQ(sources.size(), before + 2);
+   EXPECT_EQ(sources.back()->getTrack(), beep);
+   const Point3F at = sources.back()->getTransform().getPosition();
+   EXPECT_NEAR(at.x, 20.0f, 0.01f);
+   EXPECT_NEAR(at.y, 0.0f, 0.01f);
+   EXPECT_EQ(SimTest::callMethod(server, {"play3D", "BeepProfile", "200 0 0 1 0 0 0"}), "1");
+   passes(4);
+   EXPECT_EQ(soundSources().size(), before + 2);
+
+   client->deleteObject();
+   passes(2);
+   SFXSystem::shutdown();
+   SFXFileStream::unregisterExtension(".wav");
 }

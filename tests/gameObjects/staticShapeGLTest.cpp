@@ -294,19 +294,11 @@ TEST_F(StaticShapeGLTest, ACubeReflectingShapeShowsWhatLiesBehindTheViewerInItsF
    {
       SCOPED_TRACE(c.what);
       SceneTest::PrivateScene scene;
-      Material wallMaterial;
-      wallMaterial.mDoubleSided = true;
-      wallMaterial.mEmissive[0] = true;
-      wallMaterial.mDiffuse[0] = c.wall;
-      wallMaterial.mReflectionIntensity = 1.0f;
-      MatInstance wallInstance(wallMaterial);
-      ShaderFeatureSet features;
-      features.addDefaults();
-      features.erase(MFT_UseInstancing);
-      ASSERT_TRUE(wallInstance.initFeatures(features, GFXVertexPNT::format()));
+      SceneTest::FlatReflectedMaterial wallMaterial(c.wall);
+      ASSERT_TRUE(wallMaterial.valid());
       // The wall behind the viewer, which the box's front face mirrors back.
       auto* wall = new SceneTest::ReflectedQuad(
-          mDevice, &wallInstance,
+          mDevice, wallMaterial.instance(),
           {Point3F(-20, -2, -20), Point3F(20, -2, -20), Point3F(-20, -2, 20), Point3F(20, -2, 20)});
       scene.manager.insertObject(wall);
       scene.objects.push_back(wall);

@@ -1,7 +1,8 @@
 // A box TSStatic drawn on the OpenGL device (SDL's offscreen driver on Mesa) covers the rectangle
 // its projection gives, at its place and scale, within a pixel at the edges; the match's preload
 // gives the materials of the level's static shapes the renderer hooks they need; a reflective
-// material gives its object a plane reflector while it is in a scene.
+// material gives its object a plane reflector while it is in a scene, and that reflector shows
+// what stands above the mirror, mirrored, in "reflectTexture".
 
 #include "console/scriptEval.h"
 #include "console/simTestSupport.h"
@@ -15,7 +16,9 @@
 #include "renderBins/renderGlowMgr.h"
 #include "renderBins/renderMeshMgr.h"
 #include "renderBins/renderPassManager.h"
+#include "scene/reflectedQuad.h"
 #include "scene/reflectionManager.h"
+#include "scene/reflector.h"
 #include "scene/sceneRenderState.h"
 #include "scene/sceneTestSupport.h"
 #include "scene/sceneViewState.h"
@@ -200,5 +203,103 @@ TEST_F(TSStaticGLTest, AReflectiveMaterialGivesTheObjectOnePlaneReflectorWhileIn
    EXPECT_EQ(ReflectionManager::get().getReflectorCount(), 0u);
    object->deleteObject();
    second->deleteObject();
+}
+} // namespace
+
+namespace
+{
+TEST_F(TSStaticGLTest, AReflectiveShapeShowsTheMirroredRedPatchInReflectTexture)
+{
+   // The mirror: the cube in a blue reflective material, flattened to a slab 20 units wide whose
+   // top lies just below the plane z = 0 that its reflector mirrors in.
+   Material* surface = dynamic_cast<Material*>(Sim::lookupObject("StaticRed"));
+   ASSERT_NE(surface, nullptr);
+   surface->mDiffuse[0] = ColorF(0.0f, 0.0f, 1.0f, 1.0f);
+   surface->mPlanarReflection = true;
+   TSStatic* mirror = place(Point3F(0, 0, -0.02f), 1.0f);
+   mirror->setScale(Point3F(20.0f, 20.0f, 0.02f));
+   SceneTest::PrivateScene scene;
+   scene.manager.insertObject(mirror);
+   ASSERT_TRUE(mirror->hasPlaneReflector());
+   ASSERT_EQ(ReflectionManager::get().getReflectorCount(), 1u);
+   auto* reflector = dynamic_cast<PlaneReflector*>(ReflectionManager::get().reflectors()[0]);
+   ASSERT_NE(reflector, nullptr);
+   ASSERT_EQ(reflector->object, mirror);
+
+   // A red patch one unit above the mirror.
+   SceneTest::FlatReflectedMaterial red(ColorF(1.0f, 0.0f, 0.0f, 1.0f));
+   ASSERT_TRUE(red.valid());
+   auto* patch = new SceneTest::ReflectedQuad(mDevice, red.instance(), -1.0f, 1.0f, -1.0f, 3.0f, 1.0f);
+   scene.manager.insertObject(patch);
+   scene.objects.push_back(patch);
+
+   // The view: 4 units behind and above the origin, looking down at 37 degrees, 90 degrees wide.
+   MatrixF camera;
+   const Point3F forward(0.0f, 0.8f, -0.6f);
+   const Point3F right(1.0f, 0.0f, 0.0f);
+   camera.setColumn(0, right);
+   camera.setColumn(1, forward);
+   camera.setColumn(2, mCross(right, forward));
+   camera.setPosition(Point3F(0.0f, -4.0f, 4.0f));
+   const ViewFrustum frustum(false, -0.1f, 0.1f, 0.1f, -0.1f, 0.1f, 100.0f, camera);
+   ReflectParams params;
+   params.cameraMatrix = &camera;
+   params.culler = &frustum;
+   params.viewportExtent = Point2I(64, 64);
+   mDevice->bindRenderTarget(windowTarget());
+   reflector->updateReflection(params);
+   mDevice->bindRenderTarget(windowTarget());
+   ASSERT_EQ(reflector->texSize, 64u);
+
+   GFXTextureObject* texture = NamedTexTarget::findByName("reflectTexture")->getTexture(0);
+   ASSERT_EQ(texture, static_cast<GFXTextureObject*>(reflector->reflectTex));
+   GBitmap image(64, 64, false, GFXFormatR8G8B8A8);
+   ASSERT_TRUE(texture->readIntoBitmap(&image));
+   // Where a point's mirror image lands in the texture (rows bottom up).
+   MatrixF toCamera = camera;
+   toCamera.inverse();
+   auto texelOfMirrorImage = [&](const Point3F& point)
+   {
+      const Point3F local = toCamera.mulP(Point3F(point.x, point.y, -point.z));
+      return Point2I(S32((local.x / local.y + 1.0f) * 32.0f), S32((local.z / local.y + 1.0f) * 32.0f));
+   };
+   U32 bad = 0;
+   auto expect = [&](const Point3F& point, bool wantRed)
+   {
+      const Point2I texel = texelOfMirrorImage(point);
+      const U8* seen = image.getAddress(texel.x, texel.y);
+      const bool isRed = seen[0] > 250 && seen[1] < 5 && seen[2] < 5;
+      if (isRed != wantRed)
+      {
+         bad++;
+         ADD_FAILURE() << "texel " << texel.x << ", " << texel.y << " of the image of " << point.x << " "
+                       << point.y << " " << point.z << ": " << int(seen[0]) << " " << int(seen[1]) << " "
+                       << int(seen[2]);
+      }
+   };
+   // Inside the patch's image red; beyond its edges the background; the mirror's own blue nowhere.
+   for (const Point3F& inside : {Point3F(0, 1, 1), Point3F(-0.7f, -0.5f, 1), Point3F(0.7f, 2.5f, 1)})
+      expect(inside, true);
+   for (const Point3F& outside :
+        {Point3F(0, 5, 1), Point3F(-1.6f, 1, 1), Point3F(1.6f, 1, 1), Point3F(0, -2, 1)})
+      expect(outside, false);
+   U32 redTexels = 0;
+   U32 blueTexels = 0;
+   for (U32 y = 0; y < 64; y++)
+      for (U32 x = 0; x < 64; x++)
+      {
+         const U8* texel = image.getAddress(S32(x), S32(y));
+         redTexels += texel[0] > 250 && texel[1] < 5 && texel[2] < 5 ? 1 : 0;
+         blueTexels += texel[2] > 200 ? 1 : 0;
+      }
+   EXPECT_GT(redTexels, 40u);
+   EXPECT_EQ(blueTexels, 0u);
+   if (bad || redTexels <= 40 || blueTexels)
+   {
+      writePng(&image, outputFolder() + "/reflection.png");
+      ADD_FAILURE() << "reflection written to " << outputFolder();
+   }
+   scene.manager.extractObject(mirror);
+   mirror->deleteObject();
 }
 } // namespace

@@ -8,15 +8,46 @@
 #include "gfx/gfxVertexBuffer.h"
 #include "gfx/gfxVertexTypes.h"
 #include "materials/matInstance.h"
+#include "materials/material.h"
 #include "renderBins/renderInst.h"
 #include "renderBins/renderPassManager.h"
 #include "scene/sceneRenderState.h"
 #include "scene/sceneTestSupport.h"
+#include "shaderGeneration/featureType.h"
 
 #include <array>
 
 namespace SceneTest
 {
+/// A one-colour emissive material and its instance with the default features, drawn at full
+/// strength in reflections so that its colour comes back exact; valid() once its shaders built.
+class FlatReflectedMaterial
+{
+public:
+   explicit FlatReflectedMaterial(const ColorF& colour) : mInstance(prepared(mMaterial, colour))
+   {
+      ShaderFeatureSet features;
+      features.addDefaults();
+      features.erase(MFT_UseInstancing);
+      mValid = mInstance.initFeatures(features, GFXVertexPNT::format());
+   }
+   bool valid() const { return mValid; }
+   MatInstance* instance() { return &mInstance; }
+
+private:
+   static Material& prepared(Material& material, const ColorF& colour)
+   {
+      material.mDoubleSided = true;
+      material.mEmissive[0] = true;
+      material.mDiffuse[0] = colour;
+      material.mReflectionIntensity = 1.0f;
+      return material;
+   }
+   Material mMaterial;
+   MatInstance mInstance;
+   bool mValid = false;
+};
+
 /// A quad with corners in triangle-strip order, drawn through the render state's choice of its
 /// material (nothing when that is none).
 class ReflectedQuad : public SceneTest::BoxObject

@@ -533,7 +533,9 @@ void Player::afterScaleChange()
 
 void Player::collectConvexes(const Box3F& box, Convex* convex)
 {
-   if (!shapeInst)
+   // A local client's ghost and the server's player share the one scene: neither stands in the
+   // other's way, or the client's prediction would be pushed by the server's copy of itself.
+   if (!shapeInst || isLocalCounterpart(convex->mObject))
       return;
    convexRing.deleteUnreferenced();
    Box3F local = box;

@@ -4,6 +4,7 @@
 // objects, and the ones no correct server sends; the controlling client gets no move block and
 // its energy only once.
 
+#include "collision/boxConvex.h"
 #include "console/simEvents.h"
 #include "core/stream/bitStream.h"
 #include "gameObjects/gameConnection.h"
@@ -55,6 +56,17 @@ protected:
       return player;
    }
 
+   /// Makes the server player the client's control object and starts ghosting: its ghost on the
+   /// client, or null.
+   Player* controlledGhostOf(Player* player)
+   {
+      server->setControlObject(player);
+      server->startGhosting();
+      passes(8);
+      Player* ghost = dynamic_cast<Player*>(client->getControlObject());
+      return ghost != player ? ghost : nullptr;
+   }
+
    /// One pass of the main loop: both lists tick, then the network runs.
    void pass()
    {
@@ -64,15 +76,44 @@ protected:
    }
 };
 
+TEST_F(PlayerNetTest, APlayerAndItsLocalGhostAreNoObstacleToEachOther)
+{
+   Player* player = makeServerPlayer(Point3F(0, 0, 0));
+   Player* ghost = controlledGhostOf(player);
+   ASSERT_NE(ghost, nullptr);
+   Player* other = makeServerPlayer(Point3F(0.5f, 0, 0));
+
+   // Each player is asked for its box convex for the working list of another object, over a box
+   // that holds them all: the server's player and its ghost leave each other out, and only them.
+   const Box3F around(Point3F(-5, -5, -5), Point3F(5, 5, 5));
+   struct Case
+   {
+      const char* name;
+      Player* asking;
+      Player* asked;
+      bool found;
+   };
+   const Case cases[] = {
+       {"the ghost asks its server player", ghost, player, false},
+       {"the server player asks its ghost", player, ghost, false},
+       {"the ghost asks another server player", ghost, other, true},
+       {"another server player asks the server player", other, player, true},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.name);
+      OrthoBoxConvex working;
+      working.mObject = c.asking;
+      c.asked->collectConvexes(around, &working);
+      EXPECT_EQ(working.findInWorkingList(BoxConvexKind, c.asked) != nullptr, c.found);
+   }
+}
+
 TEST_F(PlayerNetTest, TheControllingClientPredictsItsPlayerBitForBit)
 {
    Player* player = makeServerPlayer(Point3F(0, 0, 0));
-   server->setControlObject(player);
-   server->startGhosting();
-   passes(8);
-   Player* ghost = dynamic_cast<Player*>(client->getControlObject());
+   Player* ghost = controlledGhostOf(player);
    ASSERT_NE(ghost, nullptr);
-   ASSERT_NE(ghost, player);
 
    S32 mismatches = 0;
    for (S32 tick = 0; tick < 300; tick++)
