@@ -215,7 +215,8 @@ void SimObject::deleteObject()
 
 void SimObject::freeUnlessKept()
 {
-   if (!SimObjectStepGuard::keepsUntilDone(this))
+   // A hold taken after the deletion (inside the step, say) frees the object when it ends.
+   if (mHolds == 0 && !SimObjectStepGuard::keepsUntilDone(this))
       destroyAndFree();
 }
 

@@ -434,12 +434,14 @@ TEST_F(SimObjectTest, AnObjectDeletedInItsStepIsFreedWhenTheStepEnds)
       bool nested;       // a step of the same object inside its own step
       bool heldBeyond;   // a SimObjectHold taken before the step and released after it
       bool otherDeleted; // the object deleted is not the one stepping
+      bool heldAfter;    // a SimObjectHold taken in the step after the deletion, released after it
    };
    const Case cases[] = {
-       {"deleted in its own step", false, false, false},
-       {"deleted in an inner step of itself", true, false, false},
-       {"held beyond its step", false, true, false},
-       {"another object deleted during a step", false, false, true},
+       {"deleted in its own step", false, false, false, false},
+       {"deleted in an inner step of itself", true, false, false, false},
+       {"held beyond its step", false, true, false, false},
+       {"another object deleted during a step", false, false, true, false},
+       {"held from its step after the deletion", false, false, false, true},
    };
    for (const Case& c : cases)
    {
@@ -460,6 +462,8 @@ TEST_F(SimObjectTest, AnObjectDeletedInItsStepIsFreedWhenTheStepEnds)
                inner = std::make_unique<SimObjectStepGuard>(object);
             deleted->deleteObject();
             EXPECT_EQ(gRemoves, 1) << "unregistered at once";
+            if (c.heldAfter)
+               beyond = std::make_unique<SimObjectHold>(object);
          }
          if (c.otherDeleted)
             EXPECT_EQ(gDestroyed, 1) << "an object no step keeps is freed at once";
@@ -470,7 +474,7 @@ TEST_F(SimObjectTest, AnObjectDeletedInItsStepIsFreedWhenTheStepEnds)
             EXPECT_EQ(object->value, 7) << "its memory stays until its step ends";
          }
       }
-      EXPECT_EQ(gDestroyed, c.heldBeyond ? 0 : 1);
+      EXPECT_EQ(gDestroyed, c.heldBeyond || c.heldAfter ? 0 : 1);
       beyond.reset();
       EXPECT_EQ(gDestroyed, 1);
       if (c.otherDeleted)
