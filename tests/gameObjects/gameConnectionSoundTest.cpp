@@ -210,10 +210,10 @@ TEST_F(GameConnectionSoundTest, TheFMODMixHoldsTheSoundsAtTheirDescriptionsVolum
       provider.init();
       SFXSystem::init();
       ASSERT_TRUE(SFXSystem::getSingleton()->createDevice("FMOD", "", false, 32, true));
-      // Heard whole within 50 units of the listener at the origin.
+      // The listener stands at the origin.
       eval(("datablock SFXDescription(QuarterDescription) { volume = 0.25; };"
             "datablock SFXDescription(HalfPlacedDescription) { volume = 0.5; is3D = true; "
-            "referenceDistance = 50; maxDistance = 100; };"
+            "referenceDistance = 10; maxDistance = 100; };"
             "datablock SFXProfile(QuarterProfile) { description = QuarterDescription; filename = \"" +
             folder.file("level.wav") +
             "\"; };"
@@ -244,13 +244,27 @@ TEST_F(GameConnectionSoundTest, TheFMODMixHoldsTheSoundsAtTheirDescriptionsVolum
       SFXSystem::update();
       EXPECT_EQ(meanLevels(fmod.mix(480), 0), std::make_pair(0.0, 0.0));
 
-      // 3D straight ahead within the reference distance: the description's volume, no falloff.
-      EXPECT_EQ(SimTest::callMethod(server, {"play3D", "HalfPlacedProfile", "0 20 0 1 0 0 0"}), "1");
-      passes(4);
-      SFXSystem::update();
-      level = meanLevels(fmod.mix(4800), 0);
-      EXPECT_NEAR(level.first, 0.5 * 0.5, 0.005);
-      EXPECT_NEAR(level.second, 0.5 * 0.5, 0.005);
+      // 3D straight ahead at the reference distance: the description's volume; twice as far, the
+      // sound system's linear falloff between the reference and the maximum distance takes its part.
+      const struct
+      {
+         const char* transform;
+         F64 gain;
+      } placed[] = {{"0 10 0 1 0 0 0", 0.5},
+                    {"0 20 0 1 0 0 0", 0.5 * (1.0 - (20.0 - 10.0) / (100.0 - 10.0))}};
+      for (const auto& row : placed)
+      {
+         EXPECT_EQ(SimTest::callMethod(server, {"play3D", "HalfPlacedProfile", row.transform}), "1");
+         passes(4);
+         SFXSystem::update();
+         level = meanLevels(fmod.mix(4800), 0);
+         EXPECT_NEAR(level.first, 0.5 * row.gain, 0.005) << row.transform;
+         EXPECT_NEAR(level.second, 0.5 * row.gain, 0.005) << row.transform;
+         sources = soundSources();
+         ASSERT_FALSE(sources.empty());
+         sources.back()->stop(-1.0f);
+         SFXSystem::update();
+      }
 
       client->deleteObject();
       passes(2);
