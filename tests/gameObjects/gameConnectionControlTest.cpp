@@ -1,10 +1,12 @@
 // GameConnection's control and camera objects over a local connection: what the client learns of
-// them, the field of view, the flashes, the view object and the chase camera.
+// them, the field of view, the flashes, the view object and the chase camera; what the scene and
+// the lighting learn of the connection to the server.
 
 #include "core/stream/bitStream.h"
 #include "gameObjects/gameBase.h"
 #include "gameObjects/gameConnection.h"
 #include "lighting/common/sceneLighting.h"
+#include "scene/sceneManager.h"
 #include "sim/netTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -316,4 +318,26 @@ TEST_F(GameConnectionControlTest, TheLightingFindsTheConnectionToTheServerAndIts
    EXPECT_EQ(crc, 0x5EEDu);
    client->deleteObject();
    EXPECT_FALSE(SceneLighting::connectionHook(&group, &crc));
+}
+
+TEST_F(GameConnectionControlTest, TheSceneDrawsAndLightsTheControlObjectOfTheConnectionToTheServer)
+{
+   // The render list and the light list both add the object this query answers.
+   ControlTestObject* a = makeObject();
+   ControlTestObject* b = makeObject();
+   server->startGhosting();
+   passes(12);
+   EXPECT_EQ(SceneManager::controlObject(), nullptr);
+   server->setControlObject(a);
+   passes(12);
+   ASSERT_NE(ghostOf(a), nullptr);
+   EXPECT_EQ(SceneManager::controlObject(), ghostOf(a));
+   server->setControlObject(b);
+   passes(12);
+   ASSERT_NE(ghostOf(b), nullptr);
+   EXPECT_EQ(SceneManager::controlObject(), ghostOf(b));
+   // The server's own connection is never asked.
+   EXPECT_NE(SceneManager::controlObject(), b);
+   client->deleteObject();
+   EXPECT_EQ(SceneManager::controlObject(), nullptr);
 }

@@ -1,5 +1,6 @@
 // The game connection's sound events: what play2D and play3D send, the wire form of a placed
-// sound with and without a cone, and the one-shot sources they start on the client's sound system.
+// sound with and without a cone, and the one-shot sources they start on the client's sound system,
+// on the null device and in the FMOD device's mix.
 
 #include "console/simSet.h"
 #include "core/stream/bitStream.h"
@@ -7,6 +8,7 @@
 #include "gameObjects/gameConnection.h"
 #include "gameObjects/gameConnectionEvents.h"
 #include "math/mQuat.h"
+#include "sfx/fmod/sfxFMODTestSupport.h"
 #include "sfx/media/sfxWavStream.h"
 #include "sfx/null/sfxNullProvider.h"
 #include "sfx/sfxDescription.h"
@@ -20,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -167,4 +171,106 @@ TEST_F(GameConnectionSoundTest, TheSoundsReachTheClientsSoundSystemAtTheirPlaceA
    passes(2);
    SFXSystem::shutdown();
    SFXFileStream::unregisterExtension(".wav");
+}
+
+namespace
+{
+/// The mean of the left and right samples of 'mix' from frame 'from' on.
+std::pair<F64, F64> meanLevels(const std::vector<float>& mix, size_t from)
+{
+   F64 left = 0, right = 0;
+   const size_t frames = mix.size() / 2;
+   for (size_t i = from; i < frames; i++)
+   {
+      left += mix[i * 2];
+      right += mix[i * 2 + 1];
+   }
+   return {left / F64(frames - from), right / F64(frames - from)};
+}
+} // namespace
+
+TEST_F(GameConnectionSoundTest, TheFMODMixHoldsTheSoundsAtTheirDescriptionsVolume)
+{
+   // A steady half-scale tone on the FMOD device over its stand-in, rendered by hand.
+   FmodStandinTest::Library fmod;
+   ASSERT_TRUE(fmod.ok());
+   Con::writeVariable("$_forceAllMainThread", "1");
+   VL2Test::TempFolder folder;
+   using namespace SFXTestMedia;
+   std::string pcm;
+   for (U32 i = 0; i < STANDIN_FMOD_MIX_RATE; i++)
+      pcm += std::string("\x00\x40", 2); // 16384
+   folder.write("level.wav", riffFile({formatChunk(1, 1, STANDIN_FMOD_MIX_RATE, 16), dataChunk(pcm)}));
+   SFXFileStream::registerExtension(".wav", &SFXWavStream::create);
+   FmodEngineTest::LibraryFolder libraries({{"libfmodex64.so", FmodEngineTest::exLibrary()},
+                                            {"libfmod_event64.so", FmodEngineTest::eventLibrary()}});
+   SFXFMODProvider::setLibraryFolder(libraries.path().c_str());
+   {
+      SFXFMODProvider provider;
+      provider.init();
+      SFXSystem::init();
+      ASSERT_TRUE(SFXSystem::getSingleton()->createDevice("FMOD", "", false, 32, true));
+      // The listener stands at the origin.
+      eval(("datablock SFXDescription(QuarterDescription) { volume = 0.25; };"
+            "datablock SFXDescription(HalfPlacedDescription) { volume = 0.5; is3D = true; "
+            "referenceDistance = 10; maxDistance = 100; };"
+            "datablock SFXProfile(QuarterProfile) { description = QuarterDescription; filename = \"" +
+            folder.file("level.wav") +
+            "\"; };"
+            "datablock SFXProfile(HalfPlacedProfile) { description = HalfPlacedDescription; filename = \"" +
+            folder.file("level.wav") + "\"; };")
+               .c_str());
+
+      GameConnection* client = new GameConnection();
+      ASSERT_TRUE(NetTest::connectedLocally(client));
+      GameConnection* server = GameConnection::getLocalClientConnection();
+      GameBase* control = new GameBase();
+      ASSERT_TRUE(control->registerWithSim());
+      Sim::rootGroup()->addObject(control);
+      server->setControlObject(control);
+      passes(4);
+      EXPECT_EQ(meanLevels(fmod.mix(480), 0), std::make_pair(0.0, 0.0));
+
+      // 2D: both sides at the tone's level times the description's volume.
+      EXPECT_EQ(SimTest::callMethod(server, {"play2D", "QuarterProfile"}), "1");
+      passes(4);
+      SFXSystem::update();
+      std::pair<F64, F64> level = meanLevels(fmod.mix(4800), 0);
+      EXPECT_NEAR(level.first, 0.5 * 0.25, 0.005);
+      EXPECT_NEAR(level.second, 0.5 * 0.25, 0.005);
+      std::vector<SFXSource*> sources = soundSources();
+      ASSERT_FALSE(sources.empty());
+      sources.back()->stop(-1.0f);
+      SFXSystem::update();
+      EXPECT_EQ(meanLevels(fmod.mix(480), 0), std::make_pair(0.0, 0.0));
+
+      // 3D straight ahead at the reference distance: the description's volume; twice as far, the
+      // sound system's linear falloff between the reference and the maximum distance takes its part.
+      const struct
+      {
+         const char* transform;
+         F64 gain;
+      } placed[] = {{"0 10 0 1 0 0 0", 0.5},
+                    {"0 20 0 1 0 0 0", 0.5 * (1.0 - (20.0 - 10.0) / (100.0 - 10.0))}};
+      for (const auto& row : placed)
+      {
+         EXPECT_EQ(SimTest::callMethod(server, {"play3D", "HalfPlacedProfile", row.transform}), "1");
+         passes(4);
+         SFXSystem::update();
+         level = meanLevels(fmod.mix(4800), 0);
+         EXPECT_NEAR(level.first, 0.5 * row.gain, 0.005) << row.transform;
+         EXPECT_NEAR(level.second, 0.5 * row.gain, 0.005) << row.transform;
+         sources = soundSources();
+         ASSERT_FALSE(sources.empty());
+         sources.back()->stop(-1.0f);
+         SFXSystem::update();
+      }
+
+      client->deleteObject();
+      passes(2);
+      SFXSystem::shutdown();
+   }
+   SFXFMODProvider::setLibraryFolder("");
+   SFXFileStream::unregisterExtension(".wav");
+   Con::writeVariable("$_forceAllMainThread", "");
 }
