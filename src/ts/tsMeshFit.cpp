@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "core/resourceManager.h"
+#include "core/strings/stringFunctions.h"
 #include "ts/tsMesh.h"
 #include "ts/tsShape.h"
 #include "ts/tsShapeConstructor.h"
@@ -56,7 +57,7 @@ MatrixF fromKit(const F32* m)
 
 bool noCase(const char* text, const char* word)
 {
-   return String(text).equalsWithMode(word, String::IgnoreCase);
+   return text && compareTextNoCase(text, word) == 0;
 }
 
 bool finite(F32 v)
