@@ -1,0 +1,61 @@
+// Skinned borders and plain backgrounds on OpenGL (SDL's offscreen driver), read back from the
+// window: the eight pieces of the profile's bitmap drawn around the rectangle and over a child that
+// fills it, the inside filled only for an opaque profile, and a background that draws its children
+// but neither its profile's fill nor its border.
+
+#include "gui/controls/guiBitmapBorderCtrl.h"
+
+#include "gui/guiBarAtlas.h"
+#include "gui/guiPixelFixture.h"
+
+namespace
+{
+GLTest::Rgb pieceRgb(S32 n)
+{
+   const ColorI c = GuiTest::cellColor(n);
+   return GLTest::Rgb{c.red, c.green, c.blue};
+}
+
+class GuiBitmapBorderGLTest : public GuiTest::GuiPixelFixture
+{
+protected:
+   void makeProfiles() override
+   {
+      writeImage("art/skin.png", GuiTest::cellPicture(8, 8, 6, 6));
+      eval("new GuiControlProfile(SkinProfile) { bitmap = \"art/skin\"; };"
+           "new GuiControlProfile(OpaqueSkin) { bitmap = \"art/skin\"; opaque = true; fillColor = \"0 0 255 "
+           "255\"; };"
+           "new GuiControlProfile(GreenFill) { opaque = true; fillColor = \"0 255 0 255\"; border = 0; };"
+           "new GuiControlProfile(Boxed) { opaque = true; fillColor = \"255 255 0 255\"; border = 1; "
+           "   borderColor = \"255 0 255 255\"; };");
+   }
+};
+} // namespace
+
+TEST_F(GuiBitmapBorderGLTest, TheEightPiecesFrameTheRectangleOverItsChildren)
+{
+   show("new GuiBitmapBorderCtrl(Frame) { profile = SkinProfile; position = \"100 100\"; extent = \"100 60\";"
+        "   new GuiControl() { profile = GreenFill; extent = \"100 60\"; }; };"
+        "new GuiBitmapBorderCtrl(Filled) { profile = OpaqueSkin; position = \"300 100\"; extent = \"100 "
+        "60\"; };"
+        "new GuiBackgroundCtrl(Back) { profile = Boxed; position = \"100 300\"; extent = \"100 60\";"
+        "   new GuiControl() { profile = GreenFill; position = \"40 20\"; extent = \"20 20\"; }; };");
+   const GLTest::Rgb green{0, 255, 0}, black{0, 0, 0}, blue{0, 0, 255};
+   expect(
+       {
+           {102, 102, pieceRgb(0), "top left"},
+           {197, 102, pieceRgb(1), "top right"},
+           {150, 102, pieceRgb(2), "top edge over the child"},
+           {102, 130, pieceRgb(3), "left edge"},
+           {197, 130, pieceRgb(4), "right edge"},
+           {102, 157, pieceRgb(5), "bottom left"},
+           {150, 157, pieceRgb(6), "bottom edge"},
+           {197, 157, pieceRgb(7), "bottom right"},
+           {150, 130, green, "the child inside"},
+           {350, 130, blue, "opaque profile fills the inside"},
+           {150, 302, black, "background: no border"},
+           {110, 310, black, "background: no fill"},
+           {150, 330, green, "background: its child"},
+       },
+       "border");
+}

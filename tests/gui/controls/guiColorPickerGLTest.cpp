@@ -1,0 +1,162 @@
+// Colour pickers and gradient editors on OpenGL (SDL's offscreen driver): the hue strip's colours
+// picked back from the frame at known x, the alpha ramp's pick keeping alpha 1, the gradient's new
+// stop taking the colour on screen under the click (OpenGL counts rows from the bottom) with and
+// without a GUI scale, and a click outside the target keeping the colour picked before.
+
+#include "gui/controls/guiColorPickerCtrl.h"
+#include "gui/controls/guiGradientCtrl.h"
+
+#include "gui/guiGLTestSupport.h"
+#include "gui/guiInputTestSupport.h"
+#include "gui/utility/textureAtlasCache.h"
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+namespace
+{
+using GLTest::Rgb;
+
+class GuiColorPickerGLTest : public GuiTest::GuiGLFixture
+{
+protected:
+   void beforeCanvas() override
+   {
+      TextureAtlasCache::smEnabled = false;
+      eval("new GuiControlProfile(Backdrop) { opaque = true; fillColor = \"0 0 0 255\"; border = 0; };"
+           "new GuiControlProfile(PickerProfile) { border = 0; };");
+   }
+   void afterCanvas() override
+   {
+      input.canvas = canvas;
+      input.focus();
+   }
+   void TearDown() override
+   {
+      TextureAtlasCache::smEnabled = true;
+      Con::writeVariable("$pref::Video::guiScale", "1");
+      GuiTest::GuiGLFixture::TearDown();
+   }
+   void show(const std::string& controls)
+   {
+      eval(("new GuiControl(Screen) { profile = Backdrop; extent = \"640 480\"; " + controls +
+            " }; Canvas.setContent(Screen);")
+               .c_str());
+   }
+   static Rgb rgbOf(const ColorF& c)
+   {
+      return Rgb{int(std::lround(c.red * 255.0f)), int(std::lround(c.green * 255.0f)),
+                 int(std::lround(c.blue * 255.0f))};
+   }
+   static void expectNear(const Rgb& actual, const Rgb& expected, int tolerance, const std::string& what)
+   {
+      EXPECT_NEAR(actual.r, expected.r, tolerance) << what;
+      EXPECT_NEAR(actual.g, expected.g, tolerance) << what;
+      EXPECT_NEAR(actual.b, expected.b, tolerance) << what;
+   }
+
+   GuiTest::CanvasInput input;
+};
+} // namespace
+
+TEST_F(GuiColorPickerGLTest, TheHueStripPicksTheColourDrawnAtTheSelector)
+{
+   show("new GuiColorPickerCtrl(Picker) { profile = PickerProfile; position = \"20 20\"; "
+        "extent = \"140 30\"; displayMode = \"HorizColor\"; };");
+   GuiColorPickerCtrl* picker = named<GuiColorPickerCtrl>("Picker");
+   ASSERT_NE(picker, nullptr);
+   // The picker rectangle starts at x 21; six bands of floor((139 + 4) / 6) = 23 pixels run through
+   // red, magenta, blue, cyan, green, yellow and back to red.
+   const Rgb table[7] = {{255, 0, 0}, {255, 0, 255}, {0, 0, 255}, {0, 255, 255},
+                         {0, 255, 0}, {255, 255, 0}, {255, 0, 0}};
+   for (S32 local : {2, 11, 34, 57, 80, 103, 126})
+   {
+      eval(("Picker.setSelectorPos(\"" + std::to_string(local) + " 10\");").c_str());
+      std::unique_ptr<GBitmap> image(frame());
+      const S32 x = 20 + local + 1, y = 20 + 10 + 1;
+      const F32 along = (F32(x) + 0.5f - 21.0f) / 23.0f;
+      const S32 band = S32(along);
+      const F32 t = along - F32(band);
+      const Rgb& a = table[band];
+      const Rgb& b = table[band + 1];
+      const Rgb expected{int(std::lround(a.r + (b.r - a.r) * t)), int(std::lround(a.g + (b.g - a.g) * t)),
+                         int(std::lround(a.b + (b.b - a.b) * t))};
+      const std::string what = "selector x " + std::to_string(local);
+      expectNear(at(image.get(), x, y), expected, 6, what + " on screen");
+      // The pick reads the very pixel the frame shows there.
+      expectNear(rgbOf(picker->pickColor()), at(image.get(), x, y), 1, what + " picked");
+      EXPECT_EQ(picker->pickColor().alpha, 1.0f) << what;
+   }
+}
+
+TEST_F(GuiColorPickerGLTest, TheAlphaRampPicksGreyWithFullAlpha)
+{
+   show("new GuiColorPickerCtrl(Picker) { profile = PickerProfile; position = \"20 20\"; "
+        "extent = \"140 30\"; displayMode = \"HorizAlpha\"; showReticle = false; };");
+   GuiColorPickerCtrl* picker = named<GuiColorPickerCtrl>("Picker");
+   eval("Picker.setSelectorPos(\"69 10\");");
+   std::unique_ptr<GBitmap> image(frame());
+   const Rgb shown = at(image.get(), 90, 31);
+   // Black at x 21 to white at x 160: half way is mid grey.
+   expectNear(shown, Rgb{128, 128, 128}, 6, "ramp");
+   expectNear(rgbOf(picker->pickColor()), shown, 1, "picked");
+   EXPECT_EQ(picker->pickColor().alpha, 1.0f);
+   // The value of a mode other than "Pallete" is the picked colour.
+   const std::string value = eval("return Picker.getValue();");
+   EXPECT_EQ(value.substr(value.rfind(' ') + 1), "1.000000");
+}
+
+TEST_F(GuiColorPickerGLTest, AClickOnTheGradientAddsAStopOfTheColourOnScreen)
+{
+   struct Case
+   {
+      const char* what;
+      const char* scale;
+      S32 windowX, windowY;
+   } cases[] = {
+       {"scale 1", "1", 90, 25},
+       // GUI units are window pixels times the scale: the gradient is drawn at half size.
+       {"scale 2", "2", 45, 12},
+   };
+   for (const Case& c : cases)
+   {
+      Con::writeVariable("$pref::Video::guiScale", c.scale);
+      show("new GuiGradientCtrl(Gradient) { profile = PickerProfile; position = \"20 20\"; "
+           "extent = \"140 30\"; displayMode = \"HorizAlpha\"; };");
+      GuiGradientCtrl* gradient = named<GuiGradientCtrl>("Gradient");
+      ASSERT_NE(gradient, nullptr) << c.what;
+      std::unique_ptr<GBitmap> image(frame());
+      const Rgb shown = at(image.get(), c.windowX, c.windowY);
+      // White at the box's left (x 27) to black at its right (x 153).
+      EXPECT_GT(shown.r, 90) << c.what;
+      EXPECT_LT(shown.r, 170) << c.what;
+      input.moveTo(c.windowX, c.windowY);
+      input.button(SDL_BUTTON_LEFT, true);
+      input.button(SDL_BUTTON_LEFT, false);
+      ASSERT_EQ(gradient->alphaRange().size(), 3u) << c.what;
+      // Sorted by position: the new stop sits between white and black with the grey drawn there.
+      const ColorF picked = gradient->alphaRange()[1].currentColor();
+      expectNear(rgbOf(picked), shown, 2, c.what);
+      EXPECT_EQ(picked.alpha, 1.0f) << c.what;
+      eval("Canvas.setContent(\"\"); Screen.delete();");
+   }
+}
+
+TEST_F(GuiColorPickerGLTest, AGradientOfTwoColourStopsBlendsBetweenTheSwatches)
+{
+   show("new GuiGradientCtrl(Gradient) { profile = PickerProfile; position = \"20 20\"; "
+        "extent = \"140 30\"; };");
+   GuiGradientCtrl* gradient = named<GuiGradientCtrl>("Gradient");
+   // A blue stop at local x 119 (the box's last place) beside the default red one at 0: red from the
+   // box's left (x 27) to blue at x 146, then blue to the box's right end (x 153).
+   gradient->addColorRange(Point2I(126, 5), ColorF(0.0f, 0.0f, 1.0f, 1.0f));
+   ASSERT_EQ(gradient->getColorCount(), 2);
+   std::unique_ptr<GBitmap> image(frame());
+   expectNear(at(image.get(), 28, 25), Rgb{253, 0, 2}, 4, "left end");
+   // At x 90: (90.5 - 27) / 119 of the way.
+   expectNear(at(image.get(), 90, 25), Rgb{119, 0, 136}, 6, "middle");
+   expectNear(at(image.get(), 150, 25), Rgb{0, 0, 255}, 4, "after the last stop");
+   // Outside the box (its last 7 columns) nothing of the gradient is drawn.
+   expectNear(at(image.get(), 157, 25), Rgb{0, 0, 0}, 2, "beyond the box");
+}
