@@ -2,9 +2,10 @@
 // any dialog: a text button its "testButtonTrans" (in) and "testNormalButtonTrans" (while shown),
 // a check box or radio button "testCheckboxTrans" (in), a window "testWindowTrans" (in),
 // "testWindowTransOut" (out) and "testWindowQuickTrans" (while shown), a text label "testTextTrans"
-// (in). A channel's keys are dataStep x 32 ms apart and timed from the control's wake (or from the
+// (in), a slider "testSliderTrans" (in). A channel's keys are dataStep x 32 ms apart and timed from the control's wake (or from the
 // start of its out transition): 0 and 1 scale its rectangle, 2 shows its children above 0.5, 3 is
-// its opacity, 6 the characters of text shown, 9 shows a check box's box above 0.
+// its opacity, 6 the characters of text shown, 9 shows a check box's box above 0 (and is a slider
+// thumb's opacity).
 
 // Buttons: a quick fade in whenever they wake, which also turns on the hover cross-fade of skinned
 // buttons; brought in by a dialog they fade in a little slower.
@@ -68,4 +69,13 @@ new Transition(testTextTrans)
    dataStep[3] = 4;
    dataString[6] = "0 64";
    dataStep[6] = 10;
+};
+
+// Sliders fade in; the thumb follows a little later (channel 9, the thumb's own opacity).
+new Transition(testSliderTrans)
+{
+   dataString[3] = "0 1";
+   dataStep[3] = 4;
+   dataString[9] = "0 0 1";
+   dataStep[9] = 4;
 };
