@@ -1,0 +1,91 @@
+// Sliders and slide shows on OpenGL (SDL's offscreen driver), read back from the window: the
+// drawn slider's track, raised thumb and value text under it; a slide show's picture fading by its
+// own transition, looping or holding its last key.
+
+#include "gui/controls/guiBGCtrl.h"
+#include "gui/controls/guiSliderCtrl.h"
+
+#include "console/simEvents.h"
+#include "gui/guiPixelFixture.h"
+
+#include <memory>
+
+namespace
+{
+using GLTest::Rgb;
+
+class GuiSliderGLTest : public GuiTest::GuiPixelFixture
+{
+protected:
+   void makeProfiles() override
+   {
+      writeImage("art/red.png", {"-size", "64x32", "xc:red"});
+      eval("new GuiControlProfile(WhiteBackdrop) { opaque = true; fillColor = \"255 255 255 255\"; border = "
+           "0; };"
+           "new GuiControlProfile(SliderProfile) { fillColor = \"200 200 200 255\"; fontType = \"Arial\"; "
+           "   fontSize = 16; fontColor = \"0 0 0 255\"; bevelColorHL = \"255 255 255 255\"; "
+           "   bevelColorLL = \"0 0 0 255\"; };"
+           "new Transition(Blink) { dataString[0] = \"0.5\"; dataString[3] = \"0 1 0\"; };");
+   }
+};
+} // namespace
+
+TEST_F(GuiSliderGLTest, TheDrawnSliderShowsItsTrackThumbAndValue)
+{
+   eval("new GuiControl(Screen) { profile = WhiteBackdrop; extent = \"640 480\"; "
+        "   new GuiSliderCtrl(Slider) { profile = SliderProfile; position = \"20 20\"; extent = \"200 40\"; "
+        "      ticks = 0; }; };"
+        "Canvas.setContent(Screen);");
+   GuiSliderCtrl* slider = named<GuiSliderCtrl>("Slider");
+   ASSERT_TRUE(slider->displaysValue());
+   // Value 0.5 on a track of 200 - (10 + 8) / 2 = 191: the thumb at 95 - 4 from the track's start
+   // (x 25), 8 wide and 20 high at the top.
+   EXPECT_EQ(slider->thumb().point, Point2I(91, 0));
+   std::unique_ptr<GBitmap> image(frame());
+   GuiTest::expectPixels(image.get(),
+                         {
+                             {60, 30, Rgb{0, 0, 0}, "the track at the thumb's middle row"},
+                             {119, 30, Rgb{200, 200, 200}, "the thumb's face"},
+                             {60, 26, Rgb{255, 255, 255}, "above the track"},
+                         },
+                         3, "slider");
+   // The value text ("0.500") lies under the thumb, from y 38: some of its pixels are dark.
+   U32 dark = 0;
+   for (S32 y = 38; y < 60; y++)
+      for (S32 x = 90; x < 150; x++)
+         dark += at(image.get(), x, y).r < 100 ? 1 : 0;
+   EXPECT_GT(dark, 10u);
+}
+
+TEST_F(GuiSliderGLTest, ASlideShowPictureFadesByItsTransitionAndLoops)
+{
+   show("new GuiBGCtrl(Show) { extent = \"200 100\"; };");
+   eval("Show.addElement(\"art/red\", \"Blink\");");
+   GuiBGCtrl* slides = named<GuiBGCtrl>("Show");
+   ASSERT_EQ(slides->imageElements().size(), 1u);
+   // Half the width (100) at the picture's proportions: 100 x 50 from the top left. Keys every 32 ms:
+   // clear, opaque, clear; looping brings the opaque key back at 96 ms.
+   slides->setWakeTime(S32(Sim::currentTime()));
+   struct Step
+   {
+      U32 advance;
+      const char* script;
+      Rgb centre;
+      const char* what;
+   } steps[] = {
+       {0, "", Rgb{0, 0, 0}, "the first key: clear"},
+       {32, "", Rgb{255, 0, 0}, "the second key: opaque"},
+       {32, "", Rgb{0, 0, 0}, "the last key: clear"},
+       {32, "", Rgb{255, 0, 0}, "looping: opaque again"},
+       {0, "Show.setLooping(0);", Rgb{0, 0, 0}, "not looping: held at the last key"},
+   };
+   for (const Step& step : steps)
+   {
+      Sim::advanceTime(step.advance);
+      eval(step.script);
+      expect({{50, 25, step.centre, step.what},
+              {150, 25, Rgb{0, 0, 0}, "right of the picture"},
+              {50, 75, Rgb{0, 0, 0}, "below the picture"}},
+             step.what);
+   }
+}
