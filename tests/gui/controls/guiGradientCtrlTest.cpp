@@ -210,3 +210,38 @@ TEST_F(GuiPickerTest, ADoubleClickOnASwatchCallsTheColourDialogWithItsSetter)
    eval("eval($dialogCallback @ \"(\\\"0 0 1 1\\\");\");");
    EXPECT_EQ(eval("return Gradient.getColor(0);"), "0.000000 0.000000 1.000000 1.000000");
 }
+
+TEST_F(GuiPickerTest, ADialogThatDeletesTheGradientOnADoubleClickEndsTheClickSafely)
+{
+   struct Case
+   {
+      const char* what;
+      const char* dialog;
+   } cases[] = {
+       {"the gradient", "function getColorF(%color, %callback) { Gradient.delete(); }"},
+       {"the swatch",
+        "function getColorF(%color, %callback) { eval(getWord(strreplace(%callback, \".\", \" \"), "
+        "0) @ \".delete();\"); }"},
+       {"the screen", "function getColorF(%color, %callback) { Canvas.setContent(\"\"); Screen.delete(); }"},
+   };
+   for (const Case& c : cases)
+   {
+      eval(c.dialog);
+      show("new GuiGradientCtrl(Gradient) { profile = PickerProfile; position = \"20 20\"; };");
+      GuiControl* swatch = named<GuiGradientCtrl>("Gradient")->colorRange()[0].swatch;
+      const Point2I at = centreOf(swatch);
+      moveTo(at.x, at.y);
+      button(SDL_BUTTON_LEFT, true, 1);
+      button(SDL_BUTTON_LEFT, false, 1);
+      button(SDL_BUTTON_LEFT, true, 2);
+      button(SDL_BUTTON_LEFT, false, 2);
+      pump();
+      if (GuiGradientCtrl* gradient = named<GuiGradientCtrl>("Gradient"))
+      {
+         // The swatch went: the stop keeps its stored colour and is drawn without it.
+         EXPECT_EQ(eval("return Gradient.getColor(0);"), "1.000000 0.000000 0.000000 1.000000") << c.what;
+         pump();
+      }
+      dropScreen();
+   }
+}
