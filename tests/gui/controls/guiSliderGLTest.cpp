@@ -6,6 +6,7 @@
 #include "gui/controls/guiSliderCtrl.h"
 
 #include "console/simEvents.h"
+#include "gui/guiBarAtlas.h"
 #include "gui/guiPixelFixture.h"
 
 #include <memory>
@@ -14,17 +15,26 @@ namespace
 {
 using GLTest::Rgb;
 
+Rgb cellRgb(S32 n)
+{
+   const ColorI c = GuiTest::cellColor(n);
+   return Rgb{c.red, c.green, c.blue};
+}
+
 class GuiSliderGLTest : public GuiTest::GuiPixelFixture
 {
 protected:
    void makeProfiles() override
    {
       writeImage("art/red.png", {"-size", "64x32", "xc:red"});
+      // Left cap, track, right cap, thumb and hovered thumb, each 8 x 20.
+      writeImage("art/sliderCells.png", GuiTest::cellPicture(5, 5, 8, 20));
       eval("new GuiControlProfile(WhiteBackdrop) { opaque = true; fillColor = \"255 255 255 255\"; border = "
            "0; };"
            "new GuiControlProfile(SliderProfile) { fillColor = \"200 200 200 255\"; fontType = \"Arial\"; "
            "   fontSize = 16; fontColor = \"0 0 0 255\"; bevelColorHL = \"255 255 255 255\"; "
            "   bevelColorLL = \"0 0 0 255\"; };"
+           "new GuiControlProfile(SkinnedSlider) { bitmap = \"art/sliderCells\"; };"
            "new Transition(Blink) { dataString[0] = \"0.5\"; dataString[3] = \"0 1 0\"; };");
    }
 };
@@ -88,4 +98,19 @@ TEST_F(GuiSliderGLTest, ASlideShowPictureFadesByItsTransitionAndLoops)
               {50, 75, Rgb{0, 0, 0}, "below the picture"}},
              step.what);
    }
+}
+
+TEST_F(GuiSliderGLTest, ASkinnedSliderDrawsItsCapsTrackAndThumbFromTheProfileCells)
+{
+   show("new GuiSliderCtrl(Slider) { profile = SkinnedSlider; position = \"20 100\"; extent = \"200 20\"; "
+        "   ticks = 0; };");
+   GuiSliderCtrl* slider = named<GuiSliderCtrl>("Slider");
+   ASSERT_TRUE(slider->hasTexture());
+   // The thumb's size comes from its cell; at 0.5 it is drawn from x 20 + 5 + 95 - 4.
+   EXPECT_EQ(slider->thumb().extent, Point2I(8, 20));
+   expect({{22, 110, cellRgb(0), "left cap"},
+           {60, 110, cellRgb(1), "track"},
+           {215, 110, cellRgb(2), "right cap"},
+           {119, 110, cellRgb(3), "thumb"}},
+          "skinned slider");
 }
