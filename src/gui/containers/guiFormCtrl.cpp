@@ -261,7 +261,7 @@ void GuiFormCtrl::onRender(const Point2I& offset, const RectI& updateRect)
       drawBar(mProfile, offset.x, x2 + middleWidth, barTop);
       if (mProfile->texture())
          draw->drawTexturePartAt(mProfile->texture(), Point2I(x2 + middleWidth, barTop), end);
-      draw->setModulationColor(mMouseOver ? mProfile->mFontColors[1] : mProfile->fontColor());
+      draw->setModulationColor(mTitle.mouseOver ? mProfile->mFontColors[1] : mProfile->fontColor());
       drawAlignedText(Point2I(offset.x + mThumbSize.x, offset.y),
                       Point2I(w - end.extent.x - mThumbSize.x, mThumbSize.y),
                       (mUseSmallCaption ? mSmallCaption : mCaption).chars(), false);
@@ -276,7 +276,7 @@ void GuiFormCtrl::onMouseDown(const GuiInputEvent& event)
    {
       lockMouse();
       mGrabMoves = mMovable;
-      mDepressed = true;
+      mTitle.depressed = true;
       requestRedraw();
    }
    if (mGrabMoves)
@@ -299,25 +299,19 @@ void GuiFormCtrl::onMouseUp(const GuiInputEvent&)
 
 void GuiFormCtrl::onMouseMove(const GuiInputEvent& event)
 {
-   mMouseOver = toLocalPoint(event.mousePoint).y < mThumbSize.y;
-   if (isMouseLocked())
-      mDepressed = mMouseOver;
+   mTitle.move(toLocalPoint(event.mousePoint).y < mThumbSize.y, isMouseLocked());
 }
 
 void GuiFormCtrl::onMouseEnter(const GuiInputEvent&)
 {
    requestRedraw();
-   mMouseOver = true;
-   if (isMouseLocked())
-      mDepressed = true;
+   mTitle.cross(true, isMouseLocked());
 }
 
 void GuiFormCtrl::onMouseLeave(const GuiInputEvent&)
 {
    requestRedraw();
-   mMouseOver = false;
-   if (isMouseLocked())
-      mDepressed = false;
+   mTitle.cross(false, isMouseLocked());
 }
 
 // --- the pane --------------------------------------------------------------------------------------------
@@ -417,7 +411,7 @@ void GuiPaneControl::onMouseDown(const GuiInputEvent& event)
    if (!mCollapsable || toLocalPoint(event.mousePoint).y >= mThumbSize.y)
       return;
    lockMouse();
-   mDepressed = true;
+   mTitle.depressed = true;
    requestRedraw();
 }
 
@@ -427,31 +421,25 @@ void GuiPaneControl::onMouseUp(const GuiInputEvent& event)
       return;
    unlockMouse();
    requestRedraw();
-   if (toLocalPoint(event.mousePoint).y < mThumbSize.y && mDepressed)
+   if (toLocalPoint(event.mousePoint).y < mThumbSize.y && mTitle.depressed)
       setCollapsed(!mCollapsed);
 }
 
 void GuiPaneControl::onMouseMove(const GuiInputEvent& event)
 {
-   mMouseOver = toLocalPoint(event.mousePoint).y < mThumbSize.y;
-   if (isMouseLocked())
-      mDepressed = mMouseOver;
+   mTitle.move(toLocalPoint(event.mousePoint).y < mThumbSize.y, isMouseLocked());
 }
 
 void GuiPaneControl::onMouseEnter(const GuiInputEvent&)
 {
    requestRedraw();
-   mMouseOver = true;
-   if (isMouseLocked())
-      mDepressed = true;
+   mTitle.cross(true, isMouseLocked());
 }
 
 void GuiPaneControl::onMouseLeave(const GuiInputEvent&)
 {
    requestRedraw();
-   mMouseOver = false;
-   if (isMouseLocked())
-      mDepressed = false;
+   mTitle.cross(false, isMouseLocked());
 }
 
 void GuiPaneControl::onRender(const Point2I& offset, const RectI& updateRect)
@@ -470,7 +458,7 @@ void GuiPaneControl::onRender(const Point2I& offset, const RectI& updateRect)
    const Point2I textAt(offset.x + mThumbSize.x, offset.y);
    auto drawCaption = [&]() -> S32
    {
-      draw->setModulationColor(mMouseOver ? mProfile->mFontColors[1] : mProfile->fontColor());
+      draw->setModulationColor(mTitle.mouseOver ? mProfile->mFontColors[1] : mProfile->fontColor());
       if (!font)
          return textAt.x;
       return S32(draw->drawTextString(font, textAt, mCaption.chars(), mProfile->mFontColors));

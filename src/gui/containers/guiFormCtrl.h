@@ -9,6 +9,28 @@
 
 class GuiMenuBar;
 
+/// Whether the pointer is over a title bar (which picks the caption colour) and whether the bar is
+/// held down; the handlers of the form and the pane keep it alike.
+struct GuiTitleBarState
+{
+   bool mouseOver = false;
+   bool depressed = false;
+
+   void move(bool inTitleBar, bool locked)
+   {
+      mouseOver = inTitleBar;
+      if (locked)
+         depressed = mouseOver;
+   }
+   /// Entering (true) or leaving the control.
+   void cross(bool entering, bool locked)
+   {
+      mouseOver = entering;
+      if (locked)
+         depressed = entering;
+   }
+};
+
 class GuiFormCtrl : public GuiPanel
 {
    typedef GuiPanel Parent;
@@ -42,8 +64,8 @@ public:
    bool usesSmallCaption() const { return mUseSmallCaption; }
    const String& smallCaption() const { return mSmallCaption; }
    const Point2I& thumbSize() const { return mThumbSize; }
-   bool isDepressed() const { return mDepressed; }
-   bool isMouseOver() const { return mMouseOver; }
+   bool isDepressed() const { return mTitle.depressed; }
+   bool isMouseOver() const { return mTitle.mouseOver; }
 
 protected:
    static bool setHasMenuField(void* object, void* address, const char* index, const char* value);
@@ -58,8 +80,7 @@ protected:
    Point2I mThumbSize = Point2I(20, 20);
    bool mHasMenu = false;
    GuiMenuBar* mMenuBar = nullptr;
-   bool mMouseOver = false;
-   bool mDepressed = false;
+   GuiTitleBarState mTitle;
 };
 
 class GuiPaneControl : public GuiControl
@@ -98,6 +119,5 @@ protected:
    String mCaption = "A Pane";
    StringTableEntry mCaptionID = nullptr;
    Point2I mThumbSize = Point2I(20, 20);
-   bool mMouseOver = false;
-   bool mDepressed = false;
+   GuiTitleBarState mTitle;
 };

@@ -56,11 +56,6 @@ void raise(GuiRolloutCtrl* rollout, GuiRolloutCallbackHost host, const char* nam
       Con::executeMethod0(rollout, name);
 }
 
-bool inside(const RectI& rect, const Point2I& point)
-{
-   return point.x >= rect.point.x && point.y >= rect.point.y && point.x < rect.point.x + rect.extent.x &&
-          point.y < rect.point.y + rect.extent.y;
-}
 } // namespace
 
 GuiRolloutCtrl::GuiRolloutCtrl()
@@ -286,7 +281,7 @@ void GuiRolloutCtrl::processTick()
 
 bool GuiRolloutCtrl::handleHeaderClick(const GuiInputEvent& event, bool requireLock)
 {
-   if (!mClickCollapse || !inside(mHeaderRect, toLocalPoint(event.mousePoint)) || mAnimating ||
+   if (!mClickCollapse || !mHeaderRect.pointInRect(toLocalPoint(event.mousePoint)) || mAnimating ||
        (requireLock && !isMouseLocked()))
       return false;
    const bool ctrl = (event.modifier & SI_CTRL) != 0;
@@ -329,7 +324,7 @@ void GuiRolloutCtrl::onMouseUp(const GuiInputEvent& event)
 
 void GuiRolloutCtrl::onRightMouseUp(const GuiInputEvent& event)
 {
-   if (inside(mHeaderRect, toLocalPoint(event.mousePoint)))
+   if (mHeaderRect.pointInRect(toLocalPoint(event.mousePoint)))
       onHeaderRightClick();
 }
 

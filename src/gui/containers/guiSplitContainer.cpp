@@ -69,12 +69,6 @@ const EngineTypeInfo* engineTypeGuiSplitFixedPanel()
    return &type;
 }
 
-bool inside(const RectI& rect, const Point2I& point)
-{
-   return point.x >= rect.point.x && point.y >= rect.point.y && point.x < rect.point.x + rect.extent.x &&
-          point.y < rect.point.y + rect.extent.y;
-}
-
 /// At most 'high', then at least 'low': the lower bound wins when they cross.
 S32 limit(S32 value, S32 low, S32 high)
 {
@@ -326,7 +320,7 @@ void GuiSplitContainer::restoreCursor(GuiCursor*&, bool&, const GuiInputEvent& l
    if (!root)
       return;
    const S32 shape = mOrientation == splitHorizontal ? 4 : mOrientation == splitVertical ? 3 : 0;
-   if (inside(mSplitRect, toLocalPoint(lastEvent.mousePoint)) || mDragging)
+   if (mSplitRect.pointInRect(toLocalPoint(lastEvent.mousePoint)) || mDragging)
       GuiCursorShape::show(root, shape);
    else
       GuiCursorShape::show(root, -1);
