@@ -6,6 +6,7 @@
 #include "console/consoleCalls.h"
 #include "core/resource.h"
 #include "core/stream/fileStream.h"
+#include "core/stream/replacementFileStream.h"
 #include "core/volume.h"
 #include "ts/tsShape.h"
 
@@ -73,11 +74,15 @@ TSShape* loadColladaShape(const Korvex::Path& path)
    TSShape* shape = gColladaImporter(path);
    if (!shape)
       return nullptr;
-   FileStream out;
-   if (out.openPath(cache.fullPathString().chars(), Korvex::FS::File::Write))
+   // Written beside the cache and put in place whole: a cut-short cache is never newer than its document.
+   ReplacementFileStream out;
+   if (out.openReplacing(cache.fullPathString().chars()))
    {
       Con::normalPrintf("Writing cached COLLADA shape to %s", cache.fullPathString().chars());
-      shape->writeDts(out);
+      if (shape->writeDts(out))
+         out.commit();
+      else
+         out.discard();
    }
    return shape;
 }
