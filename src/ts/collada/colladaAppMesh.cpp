@@ -501,6 +501,11 @@ F32 columnDeterminant(const MatrixF& m)
 bool gTooManyWeightsWarned = false;
 } // namespace
 
+void ColladaAppMesh::resetLoadWarnings()
+{
+   gTooManyWeightsWarned = false;
+}
+
 void ColladaAppMesh::loadSkinData()
 {
    if (!isSkin() || !skinWeights.empty())

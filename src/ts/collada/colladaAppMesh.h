@@ -55,6 +55,8 @@ public:
    U32 findMaterialIndex(const char* symbol);
 
    const std::vector<ColladaVertexTuple>& tuples() const { return mVertexTuples; }
+   /// The once-a-load warnings may be given again (a new load starts).
+   static void resetLoadWarnings();
 
 private:
    daeElement* controller();

@@ -7,6 +7,7 @@
 #include "core/module.h"
 #include "core/util/zip/zipVolume.h"
 #include "core/volume.h"
+#include "ts/collada/colladaAppMesh.h"
 #include "ts/collada/colladaAppNode.h"
 #include "ts/collada/colladaUtils.h"
 #include "ts/tsShape.h"
@@ -226,6 +227,7 @@ ColladaShapeLoader::~ColladaShapeLoader() = default;
 void ColladaShapeLoader::scanScene()
 {
    ColladaAppNode::resetNodeCount();
+   ColladaAppMesh::resetLoadWarnings();
    std::vector<daeElement*> topLevel;
    std::vector<daeElement*> scenes;
    for (daeElement* library : childrenNamed(mRoot, "library_visual_scenes"))

@@ -458,3 +458,145 @@ TEST_F(ColladaImportTest, ThroughTheResourceLoaderAndItsCache)
    ASSERT_NE(cached, nullptr);
    EXPECT_EQ(triangleCount(*cached), 12u);
 }
+
+namespace
+{
+/// A one-triangle skin: joints j0 ... j(n-1) (nodes, or names that resolve to nothing), each vertex
+/// with the given (joint, weight index) pairs, the weights array as given.
+std::string skinDocument(U32 jointCount, const std::string& weights, const std::string& vcount,
+                         const std::string& v, const std::string& extraJointName = "")
+{
+   std::string names, nodes, binds;
+   for (U32 j = 0; j < jointCount; j++)
+   {
+      names += "j" + std::to_string(j) + " ";
+      nodes += "<node id=\"j" + std::to_string(j) + "\" name=\"j" + std::to_string(j) + "\" sid=\"j" +
+               std::to_string(j) + "\" type=\"JOINT\"/>";
+      binds += "1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1 ";
+   }
+   names += extraJointName;
+   const U32 nameCount = jointCount + (extraJointName.empty() ? 0 : 1);
+   if (!extraJointName.empty())
+      binds += "1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1 ";
+   std::istringstream in(weights);
+   U32 weightCount = 0;
+   for (double value; in >> value;)
+      weightCount++;
+   return "<?xml version=\"1.0\"?>\n<COLLADA xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" "
+          "version=\"1.4.1\"><asset/>"
+          "<library_geometries><geometry id=\"g\" name=\"g\"><mesh>" +
+          kQuadPositions + kVertices +
+          "<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/><p>0 1 "
+          "2</p></triangles>"
+          "</mesh></geometry></library_geometries>"
+          "<library_controllers><controller id=\"c\"><skin source=\"#g\">"
+          "<source id=\"jn\"><Name_array id=\"jn-a\" count=\"" +
+          std::to_string(nameCount) + "\">" + names +
+          "</Name_array><technique_common><accessor source=\"#jn-a\" count=\"" + std::to_string(nameCount) +
+          "\" stride=\"1\"><param name=\"JOINT\" type=\"name\"/></accessor></technique_common></source>"
+          "<source id=\"jb\"><float_array id=\"jb-a\" count=\"" +
+          std::to_string(16 * nameCount) + "\">" + binds +
+          "</float_array><technique_common><accessor source=\"#jb-a\" count=\"" + std::to_string(nameCount) +
+          "\" stride=\"16\"><param name=\"TRANSFORM\" "
+          "type=\"float4x4\"/></accessor></technique_common></source>"
+          "<source id=\"w\"><float_array id=\"w-a\" count=\"" +
+          std::to_string(weightCount) + "\">" + weights +
+          "</float_array><technique_common><accessor source=\"#w-a\" count=\"" + std::to_string(weightCount) +
+          "\" stride=\"1\"><param name=\"WEIGHT\" type=\"float\"/></accessor></technique_common></source>"
+          "<joints><input semantic=\"JOINT\" source=\"#jn\"/><input semantic=\"INV_BIND_MATRIX\" "
+          "source=\"#jb\"/></joints>"
+          "<vertex_weights count=\"4\"><input semantic=\"JOINT\" source=\"#jn\" offset=\"0\"/>"
+          "<input semantic=\"WEIGHT\" source=\"#w\" offset=\"1\"/><vcount>" +
+          vcount + "</vcount><v>" + v +
+          "</v></vertex_weights></skin></controller></library_controllers>"
+          "<library_visual_scenes><visual_scene id=\"s\">" +
+          nodes +
+          "<node id=\"m\" name=\"skinned\"><instance_controller url=\"#c\"/></node>"
+          "</visual_scene></library_visual_scenes></COLLADA>";
+}
+
+TSSkinMesh* skinOf(const TSShape& shape)
+{
+   for (TSMesh* mesh : shape.meshes)
+      if (mesh && mesh->kind() == TSMesh::SkinKind)
+         return static_cast<TSSkinMesh*>(mesh);
+   return nullptr;
+}
+
+/// The weights of one output vertex, in influence order.
+std::vector<F32> weightsOf(const TSSkinMesh& skin, S32 vertex)
+{
+   std::vector<F32> out;
+   for (U32 i = 0; i < skin.influenceVertices.size(); i++)
+      if (skin.influenceVertices[i] == vertex)
+         out.push_back(skin.influenceWeights[i]);
+   return out;
+}
+} // namespace
+
+TEST_F(ColladaImportTest, SkinInfluences)
+{
+   // Vertex 0: 0.5, 0.25, 0.25 kept; vertex 1: 2 and 2 become halves; vertex 2: a weight index of -1,
+   // a zero, a negative and a joint beyond the list are dropped, leaving one influence.
+   std::unique_ptr<TSShape> shape =
+       import("skin.dae",
+              skinDocument(3, "0.5 0.25 2 0 -1", "3 2 5 0", "0 0 1 1 2 1  0 2 1 2  0 -1 1 3 2 4 7 0 1 2"));
+   ASSERT_NE(shape, nullptr);
+   TSSkinMesh* skin = skinOf(*shape);
+   ASSERT_NE(skin, nullptr);
+   // Output vertices follow COLLADA's reversed corner order: position 2 first.
+   std::map<S32, S32> outputOf;
+   for (U32 t = 0; t < 3; t++)
+      outputOf[2 - S32(t)] = S32(skin->indexList[t]);
+   EXPECT_EQ(weightsOf(*skin, outputOf[0]), (std::vector<F32>{0.5f, 0.25f, 0.25f}));
+   EXPECT_EQ(weightsOf(*skin, outputOf[1]), (std::vector<F32>{0.5f, 0.5f}));
+   EXPECT_EQ(weightsOf(*skin, outputOf[2]), (std::vector<F32>{1.0f}));
+   for (S32 bone : skin->influenceBones)
+      EXPECT_LT(bone, 3);
+}
+
+TEST_F(ColladaImportTest, SkinKeepsTheSixteenLargestInfluences)
+{
+   std::string weights, v;
+   for (U32 k = 0; k < 20; k++)
+   {
+      weights += std::to_string(k + 1) + " ";
+      v += std::to_string(k) + " " + std::to_string(k) + " ";
+   }
+   for (U32 vertex = 0; vertex < 2; vertex++)
+      v += "0 0 ";
+   VL2Test::ConsoleCapture capture;
+   std::unique_ptr<TSShape> shape = import("many.dae", skinDocument(20, weights, "20 1 1 0", v));
+   ASSERT_NE(shape, nullptr);
+   TSSkinMesh* skin = skinOf(*shape);
+   ASSERT_NE(skin, nullptr);
+   const S32 vertex = S32(skin->indexList[2]);
+   std::vector<F32> kept = weightsOf(*skin, vertex);
+   ASSERT_EQ(kept.size(), 16u);
+   F32 total = 0.0f;
+   for (U32 i = 0; i < skin->influenceVertices.size(); i++)
+      if (skin->influenceVertices[i] == vertex)
+      {
+         EXPECT_GE(skin->influenceBones[i], 4) << "one of the four smallest was kept";
+         total += skin->influenceWeights[i];
+      }
+   EXPECT_NEAR(total, 1.0f, 1e-5f);
+   U32 warnings = 0;
+   for (const std::string& line : capture.lines())
+      warnings += line.find("Limiting to the largest 16 influences.") != std::string::npos;
+   EXPECT_EQ(warnings, 1u);
+}
+
+TEST_F(ColladaImportTest, UnresolvedBoneBindsTheOwningNode)
+{
+   VL2Test::ConsoleCapture capture;
+   std::unique_ptr<TSShape> shape =
+       import("unresolved.dae", skinDocument(1, "1", "1 1 1 0", "0 0 1 0 1 0", "ghost"));
+   ASSERT_NE(shape, nullptr);
+   EXPECT_TRUE(capture.contains(
+       "Failed to find bone 'ghost', defaulting to instance_controller parent node 'skinned'"));
+   TSSkinMesh* skin = skinOf(*shape);
+   ASSERT_NE(skin, nullptr);
+   ASSERT_EQ(skin->boneNodes.size(), 2u);
+   EXPECT_EQ(skin->boneNodes[1], shape->findNode("skinned"));
+}
