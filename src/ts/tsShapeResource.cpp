@@ -13,6 +13,7 @@
 namespace
 {
 TSShape* (*gColladaImporter)(const Korvex::Path& path) = nullptr;
+bool gCachedImport = false;
 
 bool hasExtension(const Korvex::Path& path, const char* extension)
 {
@@ -47,6 +48,11 @@ bool cachedShapeIsUsable(const Korvex::Path& path, const Korvex::Path& cache)
 }
 } // namespace
 
+bool colladaImportIsCached()
+{
+   return gCachedImport;
+}
+
 void setColladaImporter(TSShape* (*importer)(const Korvex::Path& path))
 {
    gColladaImporter = importer;
@@ -71,7 +77,9 @@ TSShape* loadColladaShape(const Korvex::Path& path)
    }
    if (!Korvex::FS::fileExists(path) || !gColladaImporter)
       return nullptr;
+   gCachedImport = true;
    TSShape* shape = gColladaImporter(path);
+   gCachedImport = false;
    if (!shape)
       return nullptr;
    // Written beside the cache and put in place whole: a cut-short cache is never newer than its document.

@@ -266,6 +266,10 @@ void ColladaAppMesh::collectPrimitives(daeElement* geometry)
       record.materialWord = findMaterialIndex(reader.materialSymbol()) | IndexedFlag;
       record.indexCount = U32(3 * triangles);
       primitives.push_back(record);
+      if (mDoubleSided && !(record.materialWord & NoMaterial))
+         if (ColladaAppMaterial* material = dynamic_cast<ColladaAppMaterial*>(
+                 TSShapeLoader::sharedMaterials[record.materialWord & TSPrimitive::MaterialMask]))
+            material->doubleSided = true;
       U32 write = indices.size();
       indices.setSize(U32(indices.size() + 3 * triangles));
 

@@ -4,9 +4,14 @@
 #include "ts/collada/colladaShapeLoader.h"
 
 #include "console/console.h"
+#include "console/persistenceManager.h"
+#include "console/sim.h"
 #include "core/module.h"
 #include "core/util/zip/zipVolume.h"
 #include "core/volume.h"
+#include "materials/material.h"
+#include "materials/materialManager.h"
+#include "ts/collada/colladaAppMaterial.h"
 #include "ts/collada/colladaAppMesh.h"
 #include "ts/collada/colladaAppNode.h"
 #include "ts/collada/colladaUtils.h"
@@ -166,6 +171,39 @@ bool mountKmzArchive(const Korvex::Path& path, String& mountPoint, Korvex::Path&
    return true;
 }
 
+void writeMaterialScript(const Korvex::Path& shapePath)
+{
+   Korvex::Path script = shapePath;
+   script.setFileNamePart(String("materials"));
+   script.setExtensionPart(String("cs"));
+   MaterialManager* manager = MaterialManager::get();
+   if (!manager)
+      return;
+   PersistenceManager* persistence = new PersistenceManager();
+   persistence->registerWithSim();
+   bool dirty = false;
+   for (AppMaterial* entry : TSShapeLoader::sharedMaterials)
+   {
+      ColladaAppMaterial* material = dynamic_cast<ColladaAppMaterial*>(entry);
+      if (!material)
+         continue;
+      const String mapped = manager->mapEntryFor(material->materialName());
+      Material* existing = mapped.byteLength() != 0 ? Sim::lookupObjectOf<Material>(mapped.chars()) : nullptr;
+      if (existing)
+      {
+         if (ColladaUtils::importOptions().forceUpdateMaterials)
+            dirty = persistence->setDirty(existing) || dirty;
+         continue;
+      }
+      if (Material* created = material->createMaterial(script))
+         dirty = persistence->setDirty(created, script.fullPathString().chars()) || dirty;
+   }
+   // The persistence writer escapes every value: the script defines the materials and runs nothing else.
+   if (dirty)
+      persistence->saveDirty();
+   persistence->deleteObject();
+}
+
 TSShape* importColladaDocument(const Korvex::Path& path)
 {
    if (!Korvex::FS::fileExists(path))
@@ -184,6 +222,8 @@ TSShape* importColladaDocument(const Korvex::Path& path)
       {
          ColladaShapeLoader loader(root);
          shape = loader.buildShape(document);
+         if (shape && colladaImportIsCached())
+            writeMaterialScript(path);
       }
    TSShapeLoader::reportLoadProgress(11, "Import complete");
    if (mounted)

@@ -36,5 +36,8 @@ daeElement* openColladaDocumentFromMemory(const char* name, const char* bytes, U
 /// Mounts a ".kmz" archive and finds the document in it; false for other paths (the document is
 /// the path itself then) or an archive without a document.
 bool mountKmzArchive(const Korvex::Path& path, String& mountPoint, Korvex::Path& document);
+/// Writes "materials.cs" beside the shape: a Material for each imported material that no Material
+/// maps yet (and, with forceUpdateMaterials, the existing ones again).
+void writeMaterialScript(const Korvex::Path& shapePath);
 /// Empties the database (and forgets the last document read).
 void clearColladaDatabase();

@@ -118,10 +118,14 @@ MatrixF ColladaUtils::matrixFromArray(const double* values, size_t count)
 
 String ColladaUtils::cleanMaterialName(const String& name)
 {
+   // Beyond the eight characters " -,.+=*/", every character outside letters, digits and '_' is
+   // replaced too: the name becomes a script object name in "materials.cs".
    std::string copy(name.chars());
    for (char& c : copy)
       if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_')
          c = '_';
+   if (!copy.empty() && copy[0] >= '0' && copy[0] <= '9')
+      copy.insert(copy.begin(), '_');
    return String(copy.c_str());
 }
 
