@@ -19,26 +19,9 @@
 
 namespace
 {
-bool named(daeElement* element, const char* name)
-{
-   return element && std::strcmp(element->getElementName(), name) == 0;
-}
 
-std::vector<double> numbersOf(daeElement* element)
-{
-   std::vector<double> values;
-   if (!element)
-      return values;
-   const std::string text = element->getCharData();
-   const char* cursor = text.c_str();
-   char* end = nullptr;
-   for (double value = std::strtod(cursor, &end); end != cursor; value = std::strtod(cursor, &end))
-   {
-      values.push_back(value);
-      cursor = end;
-   }
-   return values;
-}
+using ColladaUtils::named;
+using ColladaUtils::numbersOf;
 
 /// The <color> of a colour-or-texture element, or 'fallback'.
 ColorF colorOf(daeElement* element, const ColorF& fallback)

@@ -30,10 +30,7 @@ constexpr U32 NoMaterial = TSPrimitive::NoMaterial;
 constexpr U32 IndexedFlag = TSPrimitive::Fitted;
 constexpr U32 MaxInfluences = 16;
 
-bool named(daeElement* element, const char* name)
-{
-   return element && std::strcmp(element->getElementName(), name) == 0;
-}
+using ColladaUtils::named;
 
 bool isSupportedShapeChild(daeElement* child)
 {
@@ -476,24 +473,6 @@ bool ColladaAppMesh::isSkin()
 
 namespace
 {
-std::vector<S64> readNumbers(daeElement* element)
-{
-   std::vector<S64> values;
-   if (!element)
-      return values;
-   const std::string text = element->getCharData();
-   const char* cursor = text.c_str();
-   char* end = nullptr;
-   for (;;)
-   {
-      const long long value = std::strtoll(cursor, &end, 10);
-      if (end == cursor)
-         break;
-      values.push_back(value);
-      cursor = end;
-   }
-   return values;
-}
 
 F32 columnDeterminant(const MatrixF& m)
 {
@@ -516,8 +495,8 @@ void ColladaAppMesh::loadSkinData()
       return;
    daeElement* skin = controller()->getChild("skin");
    daeElement* weightsElement = skin->getChild("vertex_weights");
-   const std::vector<S64> vcount = readNumbers(weightsElement->getChild("vcount"));
-   const std::vector<S64> v = readNumbers(weightsElement->getChild("v"));
+   const std::vector<S64> vcount = ColladaUtils::integersOf(weightsElement->getChild("vcount"));
+   const std::vector<S64> v = ColladaUtils::integersOf(weightsElement->getChild("v"));
 
    ColladaMeshStreams jointStreams, weightStreams;
    if (daeElement* joints = skin->getChild("joints"))
@@ -534,15 +513,7 @@ void ColladaAppMesh::loadSkinData()
    MatrixF bindShape;
    if (daeElement* shapeMatrix = skin->getChild("bind_shape_matrix"))
    {
-      std::vector<double> values;
-      const std::string text = shapeMatrix->getCharData();
-      const char* cursor = text.c_str();
-      char* end = nullptr;
-      for (double value = std::strtod(cursor, &end); end != cursor; value = std::strtod(cursor, &end))
-      {
-         values.push_back(value);
-         cursor = end;
-      }
+      const std::vector<double> values = ColladaUtils::numbersOf(shapeMatrix);
       if (values.size() >= 16)
          bindShape = ColladaUtils::matrixFromArray(values.data(), 16);
    }

@@ -29,10 +29,7 @@ namespace
 U32 gNodeCount = 0;
 bool gNodeLimitWarned = false;
 
-bool named(daeElement* element, const char* name)
-{
-   return element && std::strcmp(element->getElementName(), name) == 0;
-}
+using ColladaUtils::named;
 
 /// The values of a transform element, or false when it is not one.
 bool transformValues(daeElement* element, const domListOfFloats*& values, U32& needed)

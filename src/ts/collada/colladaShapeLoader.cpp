@@ -41,6 +41,9 @@ public:
    void handleWarning(daeString message) override { Con::errorPrintf("Warning: %s", message); }
 };
 
+using ColladaUtils::childrenNamed;
+using ColladaUtils::named;
+
 ColladaErrorReporter gErrorReporter;
 std::unique_ptr<DAE> gDatabase;
 String gLastPath;
@@ -54,23 +57,6 @@ DAE& database()
    if (!gDatabase)
       gDatabase.reset(new DAE(nullptr, nullptr, "1.4.1"));
    return *gDatabase;
-}
-
-bool named(daeElement* element, const char* name)
-{
-   return element && std::strcmp(element->getElementName(), name) == 0;
-}
-
-std::vector<daeElement*> childrenNamed(daeElement* element, const char* name)
-{
-   std::vector<daeElement*> out;
-   if (!element)
-      return out;
-   daeTArray<daeElementRef> children = element->getChildren();
-   for (size_t i = 0; i < children.getCount(); i++)
-      if (named(children[i], name))
-         out.push_back(children[i]);
-   return out;
 }
 
 bool modifiedTime(const Korvex::Path& path, CalendarTime& time)

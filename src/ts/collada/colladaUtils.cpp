@@ -32,9 +32,11 @@ namespace
 std::set<const void*> gWarnedSources;
 std::set<std::string> gWarnedReferences;
 
+using ColladaUtils::childrenNamed;
+
 bool hasName(daeElement* element, const char* name)
 {
-   return element && std::strcmp(element->getElementName(), name) == 0;
+   return ColladaUtils::named(element, name);
 }
 
 /// The numbers of an element's text (for elements the DOM keeps as free text).
@@ -52,34 +54,64 @@ std::vector<U64> parseIndices(daeElement* element)
          values.push_back(list[i]);
       return values;
    }
-   const std::string text = element->getCharData();
-   const char* cursor = text.c_str();
-   char* end = nullptr;
-   for (;;)
-   {
-      const unsigned long long value = std::strtoull(cursor, &end, 10);
-      if (end == cursor)
-         break;
-      values.push_back(value);
-      cursor = end;
-   }
+   for (S64 value : ColladaUtils::integersOf(element))
+      values.push_back(U64(value));
    return values;
 }
 
-std::vector<daeElement*> childrenNamed(daeElement* element, const char* name)
+} // namespace
+
+// --- options, matrices, names -----------------------------------------------------------------------
+
+bool ColladaUtils::named(daeElement* element, const char* name)
+{
+   return element && std::strcmp(element->getElementName(), name) == 0;
+}
+
+std::vector<daeElement*> ColladaUtils::childrenNamed(daeElement* element, const char* name)
 {
    std::vector<daeElement*> out;
    if (!element)
       return out;
    daeTArray<daeElementRef> children = element->getChildren();
    for (size_t i = 0; i < children.getCount(); i++)
-      if (hasName(children[i], name))
+      if (named(children[i], name))
          out.push_back(children[i]);
    return out;
 }
-} // namespace
 
-// --- options, matrices, names -----------------------------------------------------------------------
+std::vector<double> ColladaUtils::numbersOf(daeElement* element)
+{
+   std::vector<double> values;
+   if (!element)
+      return values;
+   const std::string text = element->getCharData();
+   const char* cursor = text.c_str();
+   char* end = nullptr;
+   for (double value = std::strtod(cursor, &end); end != cursor; value = std::strtod(cursor, &end))
+   {
+      values.push_back(value);
+      cursor = end;
+   }
+   return values;
+}
+
+std::vector<S64> ColladaUtils::integersOf(daeElement* element)
+{
+   std::vector<S64> values;
+   if (!element)
+      return values;
+   const std::string text = element->getCharData();
+   const char* cursor = text.c_str();
+   char* end = nullptr;
+   for (long long value = std::strtoll(cursor, &end, 10); end != cursor;
+        value = std::strtoll(cursor, &end, 10))
+   {
+      values.push_back(value);
+      cursor = end;
+   }
+   return values;
+}
 
 ColladaUtils::ImportOptions& ColladaUtils::importOptions()
 {

@@ -43,6 +43,13 @@ daeElement* resolveUrl(daeElement* from, const char* url);
 void resetDocumentWarnings();
 /// Tab-separated patterns with "*" and "?", case ignored.
 bool matchesPatternList(const String& patterns, const char* name);
+/// Whether the element exists and has that element name.
+bool named(daeElement* element, const char* name);
+/// The element's children of that element name, in document order.
+std::vector<daeElement*> childrenNamed(daeElement* element, const char* name);
+/// The numbers of the element's text, up to the first that is not one.
+std::vector<double> numbersOf(daeElement* element);
+std::vector<S64> integersOf(daeElement* element);
 } // namespace ColladaUtils
 
 /// Reads values of one <source> through its accessor.

@@ -700,8 +700,243 @@ void TSShapeLoader::computeBounds(Box3F& box)
             add(mesh);
 }
 
+/// Clips longer than this many keyframes times nodes are not sampled: a document's times are outside
+/// input and could ask for unbounded tables.
+constexpr U64 MaxSequenceSamples = 4194304;
+
 void TSShapeLoader::buildSequences()
 {
    for (U32 i = 0; i < sequences.size(); i++)
+   {
       reportLoadProgress(9, "Generating sequences...", sequences.size(), i);
+      generateSequence(sequences[i]);
+   }
+}
+
+namespace
+{
+F32 keyframeTime(F32 start, F32 duration, S32 keyframes, S32 k)
+{
+   return start + F32(k) * duration / F32(std::max(keyframes - 1, 1));
+}
+
+bool quatMoves(const RotationQuatF& q)
+{
+   return std::fabs(q.x) >= 0.0001f || std::fabs(q.y) >= 0.0001f || std::fabs(q.z) >= 0.0001f;
+}
+
+bool pointDiffers(const Point3F& a, const Point3F& b)
+{
+   return std::fabs(a.x - b.x) >= 0.0001f || std::fabs(a.y - b.y) >= 0.0001f ||
+          std::fabs(a.z - b.z) >= 0.0001f;
+}
+} // namespace
+
+void TSShapeLoader::generateSequence(AppSequence* appSequence)
+{
+   const F32 start = appSequence->startTime();
+   const F32 duration = appSequence->endTime() - start;
+   const F64 frames = F64(appSequence->frameRate) * F64(duration) + 0.5;
+   const char* name = appSequence->sequenceName();
+   if (!std::isfinite(duration) || !std::isfinite(start) || duration < 0.0f || frames < 0.0 ||
+       (frames + 1.0) * F64(std::max<U32>(nodes.size(), 1)) > F64(MaxSequenceSamples))
+   {
+      Con::warnPrintf("Sequence \"%s\" is skipped: its times are not usable or it has too many keyframes",
+                      name);
+      return;
+   }
+   appSequence->activate(true);
+   const S32 keyframes = S32(frames) + 1;
+
+   TSShape::Sequence sequence;
+   sequence.nameIndex = shape->internNameIndex(TSShape::internName(name));
+   sequence.startTime = start;
+   sequence.priority = S32(appSequence->priority());
+   sequence.flags = appSequence->sequenceFlags();
+   sequence.duration = duration;
+   sequence.numKeyframes = keyframes;
+   sequence.sourceStart = 0;
+   sequence.sourceEnd = keyframes - 1;
+   sequence.sourceTotal = keyframes;
+
+   if (keyframes >= 2)
+   {
+      sampleNodeTransforms(appSequence, keyframes);
+      bool uniform = false, aligned = false, arbitrary = false;
+      for (U32 n = 0; n < nodes.size(); n++)
+      {
+         RotationQuatF inverseRest = shape->rootPoseRotations[n].toFloatQuat();
+         inverseRest.invert();
+         for (S32 k = 0; k < keyframes; k++)
+         {
+            RotationQuatF change;
+            change.setProduct(inverseRest, mRotations[n][k]);
+            if (quatMoves(change))
+            {
+               sequence.rotationMatters.set(n);
+               break;
+            }
+         }
+         for (S32 k = 0; k < keyframes; k++)
+            if (pointDiffers(mTranslations[n][k], shape->rootPoseTranslations[n]))
+            {
+               sequence.translationMatters.set(n);
+               break;
+            }
+         for (S32 k = 0; k < keyframes; k++)
+         {
+            const Point3F& scale = mScales[n][k];
+            if (!pointDiffers(scale, Point3F(1, 1, 1)))
+               continue;
+            sequence.scaleMatters.set(n);
+            if (quatMoves(mScaleRotations[n][k]))
+               arbitrary = true;
+            else if (scale.x == scale.y && scale.y == scale.z)
+               uniform = true;
+            else
+               aligned = true;
+            break;
+         }
+      }
+      sequence.flags &= ~U32(TSShape::AnyScale);
+      sequence.flags |= arbitrary ? TSShape::ArbitraryScale
+                        : aligned ? TSShape::AlignedScale
+                        : uniform ? TSShape::UniformScale
+                                  : 0u;
+   }
+
+   for (U32 o = 0; o < shape->objects.size(); o++)
+   {
+      const TSShape::Object& object = shape->objects[o];
+      AppMesh* first = object.meshCount > 0 ? objectMeshes[object.firstMesh] : nullptr;
+      if (first && first->animatesVisibility(appSequence))
+         sequence.visMatters.set(o);
+   }
+   storeNodeKeys(sequence, keyframes);
+   sequence.baseObjectState = shape->objectStates.size();
+   for (U32 o = 0; o < shape->objects.size(); o++)
+      if (sequence.visMatters.test(o))
+         for (S32 k = 0; k < keyframes; k++)
+            appendObjectState(S32(o), keyframeTime(start, duration, keyframes, k), false, false);
+   storeGroundFrames(sequence, appSequence, duration);
+   storeTriggers(sequence, appSequence);
+   sequence.computeDirtyFlags();
+   shape->flags = (shape->flags & ~7u) | std::max(shape->flags & 7u, sequence.flags & 7u);
+   shape->sequences().push_back(sequence);
+   appSequence->activate(false);
+}
+
+void TSShapeLoader::sampleNodeTransforms(AppSequence* appSequence, S32 keyframes)
+{
+   const bool blend = (appSequence->sequenceFlags() & TSShape::Blend) != 0;
+   const F32 reference = appSequence->blendReferenceTime();
+   const F32 start = appSequence->startTime();
+   const F32 duration = appSequence->endTime() - start;
+   for (Vector<Vector<RotationQuatF>>* list : {&mRotations, &mScaleRotations})
+      list->setSize(nodes.size());
+   for (Vector<Vector<Point3F>>* list : {&mTranslations, &mScales})
+      list->setSize(nodes.size());
+   for (U32 n = 0; n < nodes.size(); n++)
+   {
+      mRotations[n].setSize(keyframes);
+      mTranslations[n].setSize(keyframes);
+      mScaleRotations[n].setSize(keyframes);
+      mScales[n].setSize(keyframes);
+   }
+   for (S32 k = 0; k < keyframes; k++)
+      for (U32 n = 0; n < nodes.size(); n++)
+      {
+         MatrixF m = localNodeTransformAt(nodes[n], keyframeTime(start, duration, keyframes, k));
+         if (blend)
+            m = inverted(localNodeTransformAt(nodes[n], reference)) * m;
+         mRotations[n][k].setFromMatrix(m);
+         mTranslations[n][k] = m.getPosition();
+         mScaleRotations[n][k] = RotationQuatF();
+         mScales[n][k] = Point3F(m.getColumn(0).len(), m.getColumn(1).len(), m.getColumn(2).len());
+      }
+}
+
+void TSShapeLoader::storeNodeKeys(TSShape::Sequence& sequence, S32 keyframes)
+{
+   sequence.baseRotation = shape->keyRotations().size();
+   sequence.baseTranslation = shape->keyTranslations().size();
+   const U32 scaleKind = sequence.flags & TSShape::AnyScale;
+   sequence.baseScale = (scaleKind & TSShape::ArbitraryScale) ? shape->keyArbitraryScaleRotations().size()
+                        : (scaleKind & TSShape::AlignedScale) ? shape->keyAlignedScales().size()
+                                                              : shape->keyUniformScales().size();
+   for (U32 n = 0; n < nodes.size(); n++)
+      for (S32 k = 0; k < keyframes; k++)
+      {
+         if (sequence.rotationMatters.test(n))
+         {
+            PackedQuat packed;
+            packed.fromFloatQuat(mRotations[n][k]);
+            shape->keyRotations().push_back(packed);
+         }
+         if (sequence.translationMatters.test(n))
+            shape->keyTranslations().push_back(mTranslations[n][k]);
+         if (!sequence.scaleMatters.test(n))
+            continue;
+         const Point3F& scale = mScales[n][k];
+         if (scaleKind & TSShape::ArbitraryScale)
+         {
+            PackedQuat packed;
+            packed.fromFloatQuat(mScaleRotations[n][k]);
+            shape->keyArbitraryScaleRotations().push_back(packed);
+            shape->keyArbitraryScaleFactors().push_back(scale);
+         }
+         else if (scaleKind & TSShape::AlignedScale)
+            shape->keyAlignedScales().push_back(scale);
+         else if (scaleKind & TSShape::UniformScale)
+            shape->keyUniformScales().push_back((scale.x + scale.y + scale.z) / 3.0f);
+      }
+}
+
+void TSShapeLoader::storeGroundFrames(TSShape::Sequence& sequence, AppSequence* appSequence, F32 duration)
+{
+   sequence.firstGroundFrame = shape->groundTranslations().size();
+   sequence.numGroundFrames = 0;
+   if (!boundsNode)
+      return;
+   sequence.flags |= TSShape::MakePath;
+   const S32 frames = S32((F64(duration) + 0.025) * 10.0);
+   const F32 start = appSequence->startTime();
+   const MatrixF startInverse = inverted(removeMatrixScale(boundsNode->nodeTransformAt(start)));
+   for (S32 j = 0; j < frames; j++)
+   {
+      const MatrixF at = removeMatrixScale(
+          boundsNode->nodeTransformAt(start + F32(j) * duration / F32(std::max(frames - 1, 1))));
+      const MatrixF relative = startInverse * at;
+      shape->groundTranslations().push_back(relative.getPosition());
+      RotationQuatF rotation;
+      rotation.setFromMatrix(relative);
+      PackedQuat packed;
+      packed.fromFloatQuat(rotation);
+      shape->groundRotations().push_back(packed);
+   }
+   sequence.numGroundFrames = frames;
+}
+
+void TSShapeLoader::storeTriggers(TSShape::Sequence& sequence, AppSequence* appSequence)
+{
+   sequence.firstTrigger = shape->triggers().size();
+   sequence.numTriggers = std::max(appSequence->triggerCount(), 0);
+   if (sequence.numTriggers == 0)
+      return;
+   sequence.flags |= TSShape::MakePath;
+   U32 onStates = 0;
+   for (S32 i = 0; i < sequence.numTriggers; i++)
+   {
+      TSShape::Trigger trigger;
+      appSequence->triggerAt(i, trigger);
+      shape->triggers().push_back(trigger);
+      if (!(trigger.state & 0x80000000u))
+         onStates |= trigger.state & 0x3FFFFFFFu;
+   }
+   for (S32 i = 0; i < sequence.numTriggers; i++)
+   {
+      TSShape::Trigger& trigger = shape->triggers()[sequence.firstTrigger + i];
+      if (trigger.state & onStates)
+         trigger.state |= 0x40000000u;
+   }
 }

@@ -10,6 +10,8 @@
 #include "core/util/vector.h"
 #include "math/mBox.h"
 #include "math/mMatrix.h"
+#include "math/mQuat.h"
+#include "ts/tsShape.h"
 
 #include <functional>
 #include <utility>
@@ -18,7 +20,6 @@ class AppMaterial;
 class AppMesh;
 class AppNode;
 class AppSequence;
-class TSShape;
 
 struct LoaderSubshape
 {
@@ -95,10 +96,20 @@ private:
    void buildSkins();
    void buildMaterialList();
    void buildSequences();
+   void generateSequence(AppSequence* appSequence);
+   void sampleNodeTransforms(AppSequence* appSequence, S32 keyframes);
+   void storeNodeKeys(TSShape::Sequence& sequence, S32 keyframes);
+   void storeGroundFrames(TSShape::Sequence& sequence, AppSequence* appSequence, F32 duration);
+   void storeTriggers(TSShape::Sequence& sequence, AppSequence* appSequence);
    void padDetailMeshes();
    void finishShape();
 
    static Vector<std::pair<String, String>> shapeFormats;
+   /// The samples of the sequence being built: per node, one entry per keyframe.
+   Vector<Vector<RotationQuatF>> mRotations;
+   Vector<Vector<Point3F>> mTranslations;
+   Vector<Vector<RotationQuatF>> mScaleRotations;
+   Vector<Vector<Point3F>> mScales;
    /// Importer bone nodes no loader node matched; kept for the bounds, freed with the loader.
    Vector<AppNode*> mUnmatchedBones;
 };

@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -353,12 +352,10 @@ TEST_F(ColladaImportTest, InstanceCyclesAreRefused)
    const std::string nodes = "<node id=\"a\" name=\"a\"><instance_geometry url=\"#g\"/>"
                              "<node id=\"b\" name=\"b\"><instance_node url=\"#a\"/></node></node>";
    VL2Test::ConsoleCapture capture;
-   const auto start = std::chrono::steady_clock::now();
    std::unique_ptr<TSShape> shape = import("cycle.dae", document(body, nodes));
    ASSERT_NE(shape, nullptr);
    EXPECT_EQ(shape->nodes.size(), 2u);
    EXPECT_TRUE(capture.contains("Failed to resolve instance_node with url=#a"));
-   (void)start;
 }
 
 TEST_F(ColladaImportTest, ExponentialInstanceTreesStopAtTheNodeLimit)

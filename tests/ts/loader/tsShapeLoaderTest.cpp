@@ -5,11 +5,14 @@
 #include "support/testSupport.h"
 #include "ts/loader/appMesh.h"
 #include "ts/loader/appNode.h"
+#include "ts/loader/appSequence.h"
 #include "ts/tsMesh.h"
 #include "ts/tsShape.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -75,7 +78,13 @@ public:
    }
    void collectMeshes() override { mMeshes = mOwnMeshes; }
    void collectChildren() override { mChildren = mOwnChildren; }
-   MatrixF nodeTransformAt(F32) override { return mParent ? mParent->nodeTransformAt(0) * mLocal : mLocal; }
+   MatrixF nodeTransformAt(F32 time) override
+   {
+      const MatrixF local = animation && time >= 0.0f ? animation(time) : mLocal;
+      return mParent ? mParent->nodeTransformAt(time) * local : local;
+   }
+   /// The local transform at a time of an animated node (the default pose stays mLocal).
+   std::function<MatrixF(F32)> animation;
    bool isSameNode(AppNode* other) override { return other == this; }
    bool animatesTransformIn(AppSequence*) override { return false; }
    bool floatProperty(const char* name, F32& value) override
@@ -121,12 +130,39 @@ class LoaderTestLoader : public TSShapeLoader
 public:
    void scanScene() override
    {
+      for (AppSequence* clip : clips)
+         sequences.push_back(clip);
+      clips.clear();
       for (AppNode* node : topLevel)
          if (!classifySceneNode(node))
             delete node;
       topLevel.clear();
    }
    std::vector<AppNode*> topLevel;
+   std::vector<AppSequence*> clips;
+};
+
+/// A clip over [start, end] at a frame rate, with triggers.
+class LoaderTestSequence : public AppSequence
+{
+public:
+   LoaderTestSequence(const char* name, F32 start, F32 end, S32 rate, U32 flags = 0)
+       : mName(name), mStart(start), mEnd(end), mFlags(flags)
+   {
+      frameRate = rate;
+   }
+   const char* sequenceName() override { return mName; }
+   F32 startTime() override { return mStart; }
+   F32 endTime() override { return mEnd; }
+   U32 sequenceFlags() override { return mFlags; }
+   S32 triggerCount() override { return S32(triggers.size()); }
+   void triggerAt(S32 index, TSShape::Trigger& trigger) override { trigger = triggers[index]; }
+   std::vector<TSShape::Trigger> triggers;
+
+private:
+   const char* mName;
+   F32 mStart, mEnd;
+   U32 mFlags;
 };
 
 std::unique_ptr<TSShape> build(LoaderTestLoader& loader)
@@ -406,4 +442,112 @@ TEST(TSShapeLoaderTest, FormatTexts)
    EXPECT_TRUE(std::string(TSShapeLoader::shapeFormatExtensions().chars()).rfind("*.dts\t*.dsq\t", 0) == 0);
    EXPECT_TRUE(std::string(TSShapeLoader::shapeFormatFilters().chars())
                    .rfind("Korvex DTS|*.dts|Korvex DSQ|*.dsq|", 0) == 0);
+}
+
+namespace
+{
+/// A shape of a still node "root", a node "slider" moving along x by the time, and a node "grower"
+/// scaled by (1 + t, 1 + t, 1 + t · 'stretch').
+std::unique_ptr<TSShape> buildAnimated(std::vector<AppSequence*> clips, F32 stretch = 1.0f,
+                                       bool bounds = false)
+{
+   LoaderTestLoader loader;
+   LoaderTestNode* root = new LoaderTestNode("root");
+   root->withMesh("box2");
+   LoaderTestNode* slider = new LoaderTestNode("slider", root);
+   slider->animation = [](F32 t)
+   {
+      MatrixF m;
+      m.setPosition(Point3F(t, 0, 0));
+      return m;
+   };
+   LoaderTestNode* grower = new LoaderTestNode("grower", root);
+   grower->animation = [stretch](F32 t)
+   {
+      MatrixF m;
+      m.scale(Point3F(1 + t, 1 + t, 1 + t * stretch));
+      return m;
+   };
+   loader.topLevel.push_back(root);
+   if (bounds)
+   {
+      LoaderTestNode* boundsNode = new LoaderTestNode("bounds");
+      boundsNode->animation = [](F32 t)
+      {
+         MatrixF m;
+         m.setPosition(Point3F(0, t, 0));
+         return m;
+      };
+      loader.topLevel.push_back(boundsNode);
+   }
+   loader.clips = clips;
+   return build(loader);
+}
+} // namespace
+
+TEST(TSShapeLoaderTest, SequencesStoreOnlyWhatMoves)
+{
+   std::unique_ptr<TSShape> shape = buildAnimated({new LoaderTestSequence("walk", 0, 1, 30)});
+   ASSERT_NE(shape, nullptr);
+   ASSERT_EQ(shape->sequences().size(), 1u);
+   const TSShape::Sequence& walk = shape->sequences()[0];
+   EXPECT_STREQ(shape->nameAt(walk.nameIndex), "walk");
+   EXPECT_EQ(walk.numKeyframes, 31);
+   EXPECT_EQ(walk.sourceStart, 0);
+   EXPECT_EQ(walk.sourceEnd, 30);
+   EXPECT_EQ(walk.sourceTotal, 31);
+   const S32 slider = shape->findNode("slider"), grower = shape->findNode("grower"),
+             root = shape->findNode("root");
+   EXPECT_TRUE(walk.translationMatters.test(slider));
+   EXPECT_FALSE(walk.translationMatters.test(root));
+   EXPECT_FALSE(walk.rotationMatters.test(slider));
+   EXPECT_TRUE(walk.scaleMatters.test(grower));
+   EXPECT_EQ(walk.flags & TSShape::AnyScale, U32(TSShape::UniformScale));
+   EXPECT_EQ(shape->keyTranslations().size(), 31u);
+   EXPECT_NEAR(shape->keyTranslations()[15].x, 0.5f, 1e-5f);
+   EXPECT_EQ(shape->keyUniformScales().size(), 31u);
+   EXPECT_EQ(walk.numGroundFrames, 0);
+   EXPECT_EQ(walk.flags & TSShape::MakePath, 0u);
+   EXPECT_TRUE(shape->validate());
+
+   // A node scaled unevenly makes the sequence's scale aligned.
+   std::unique_ptr<TSShape> aligned = buildAnimated({new LoaderTestSequence("grow", 0, 1, 10)}, 1.5f);
+   ASSERT_NE(aligned, nullptr);
+   EXPECT_EQ(aligned->sequences()[0].flags & TSShape::AnyScale, U32(TSShape::AlignedScale));
+   EXPECT_EQ(aligned->keyAlignedScales().size(), 11u);
+}
+
+TEST(TSShapeLoaderTest, SequenceEdgeCases)
+{
+   LoaderTestSequence* still = new LoaderTestSequence("still", 0.5f, 0.5f, 30);
+   LoaderTestSequence* ground = new LoaderTestSequence("ground", 0, 2, 15);
+   ground->triggers.push_back({1u, 0.25f});
+   ground->triggers.push_back({0x80000001u, 0.75f});
+   ground->triggers.push_back({2u, 0.5f});
+   VL2Test::ConsoleCapture capture;
+   std::unique_ptr<TSShape> shape = buildAnimated(
+       {still, ground, new LoaderTestSequence("endless", 0, 1e9f, 30),
+        new LoaderTestSequence("backwards", 2, 1, 30), new LoaderTestSequence("nan", 0, std::nanf(""), 30)},
+       1.0f, true);
+   ASSERT_NE(shape, nullptr);
+   // Unusable clips are skipped with a warning naming them.
+   ASSERT_EQ(shape->sequences().size(), 2u);
+   for (const char* name : {"endless", "backwards", "nan"})
+      EXPECT_TRUE(capture.contains(std::string("Sequence \"") + name + "\" is skipped")) << name;
+
+   const TSShape::Sequence& s0 = shape->sequences()[0];
+   EXPECT_EQ(s0.numKeyframes, 1);
+   EXPECT_FALSE(s0.translationMatters.test(shape->findNode("slider")));
+   EXPECT_EQ(s0.numGroundFrames, 0);
+   EXPECT_NE(s0.flags & TSShape::MakePath, 0u);
+
+   const TSShape::Sequence& s1 = shape->sequences()[1];
+   EXPECT_EQ(s1.numGroundFrames, 20);
+   EXPECT_NEAR(shape->groundTranslations()[s1.firstGroundFrame + 19].y, 2.0f, 1e-4f);
+   ASSERT_EQ(s1.numTriggers, 3);
+   // Bit 30 marks the triggers whose states some "on" trigger shares.
+   EXPECT_EQ(shape->triggers()[s1.firstTrigger].state, 0x40000001u);
+   EXPECT_EQ(shape->triggers()[s1.firstTrigger + 1].state, 0xC0000001u);
+   EXPECT_EQ(shape->triggers()[s1.firstTrigger + 2].state, 0x40000002u);
+   EXPECT_TRUE(shape->validate());
 }
