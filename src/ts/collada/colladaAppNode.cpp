@@ -4,6 +4,7 @@
 
 #include "console/console.h"
 #include "math/mAngAxis.h"
+#include "ts/collada/colladaAnimation.h"
 #include "ts/collada/colladaAppMesh.h"
 #include "ts/collada/colladaUtils.h"
 #include "ts/loader/tsShapeLoader.h"
@@ -232,7 +233,8 @@ void ColladaAppNode::collectMeshes()
 
 MatrixF ColladaAppNode::transformAt(F32 time)
 {
-   if (time == mLastTransformTime)
+   // Switching a clip's curves on or off changes what a time means.
+   if (time == mLastTransformTime && mLastTransformEpoch == colladaAnimationEpoch())
       return mLastTransform;
    MatrixF base;
    if (parentNode)
@@ -260,6 +262,12 @@ MatrixF ColladaAppNode::transformAt(F32 time)
       F32 x[16];
       for (U32 k = 0; k < needed; k++)
          x[k] = finiteValue((*values)[k]);
+      if (ColladaCurveList* list = time >= 0.0f ? curvesOf(children[i]) : nullptr)
+         for (const ColladaAnimCurve* curve : list->curves)
+            if (curve->enabled)
+               for (S32 k = 0; k < curve->targetCount; k++)
+                  if (curve->targetOffset + k >= 0 && U32(curve->targetOffset + k) < needed)
+                     x[curve->targetOffset + k] = finiteValue(curve->evaluate(time, k));
       MatrixF element = elementMatrix(children[i], x);
       if (ColladaUtils::importOptions().ignoreNodeScale)
          element = removeMatrixScale(element);
@@ -267,6 +275,7 @@ MatrixF ColladaAppNode::transformAt(F32 time)
    }
    mLastTransform = base;
    mLastTransformTime = time;
+   mLastTransformEpoch = colladaAnimationEpoch();
    return base;
 }
 

@@ -47,6 +47,7 @@ private:
    std::unordered_map<const char*, F32> mUserProperties;
    F32 mVisibility = 1.0f;
    F32 mLastTransformTime = -2.0f;
+   U32 mLastTransformEpoch = 0;
    MatrixF mLastTransform;
    bool mDefaultTransformValid = false;
    MatrixF mDefaultTransform;

@@ -11,6 +11,7 @@
 #include "core/volume.h"
 #include "materials/material.h"
 #include "materials/materialManager.h"
+#include "ts/collada/colladaAnimation.h"
 #include "ts/collada/colladaAppMaterial.h"
 #include "ts/collada/colladaAppMesh.h"
 #include "ts/collada/colladaAppNode.h"
@@ -248,12 +249,32 @@ ColladaShapeLoader::ColladaShapeLoader(daeElement* root) : mRoot(root)
       options.upAxis = upAxis;
 }
 
-ColladaShapeLoader::~ColladaShapeLoader() = default;
+ColladaShapeLoader::~ColladaShapeLoader()
+{
+   releaseAnimationCurves(mCurveLists);
+}
 
 void ColladaShapeLoader::scanScene()
 {
    ColladaAppNode::resetNodeCount();
    ColladaAppMesh::resetLoadWarnings();
+   for (daeElement* library : childrenNamed(mRoot, "library_animation_clips"))
+      for (daeElement* clip : childrenNamed(library, "animation_clip"))
+      {
+         ColladaAppSequence* sequence = new ColladaAppSequence(clip);
+         F32 latestKey = 0.0f, smallestStep = 1000.0f;
+         for (daeElement* instance : childrenNamed(clip, "instance_animation"))
+         {
+            daeElement* animation = ColladaUtils::resolveUrl(instance, instance->getAttribute("url").c_str());
+            if (named(animation, "animation"))
+               collectAnimationCurves(mRoot, animation, latestKey, smallestStep, mCurveLists);
+         }
+         if (sequence->clipEnd == 0.0f)
+            sequence->clipEnd = latestKey;
+         const F32 rate = smallestStep > 0.0f ? 1.0f / smallestStep + 0.5f : 15.0f;
+         sequence->frameRate = std::min(std::max(S32(std::min(rate, 1000.0f)), 15), 60);
+         sequences.push_back(sequence);
+      }
    std::vector<daeElement*> topLevel;
    std::vector<daeElement*> scenes;
    for (daeElement* library : childrenNamed(mRoot, "library_visual_scenes"))

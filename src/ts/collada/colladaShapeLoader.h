@@ -5,8 +5,12 @@
 
 #include "ts/loader/tsShapeLoader.h"
 
+#include <utility>
+#include <vector>
+
 class TSShape;
 class daeElement;
+struct ColladaCurveList;
 
 class ColladaShapeLoader : public TSShapeLoader
 {
@@ -25,6 +29,8 @@ public:
 
 private:
    daeElement* mRoot;
+   /// The curve lists attached to document elements for this import.
+   std::vector<std::pair<daeElement*, ColladaCurveList*>> mCurveLists;
 };
 
 /// Imports a document without the cache or the material script; null when it yields no shape.

@@ -597,3 +597,34 @@ TEST_F(ColladaImportTest, UnresolvedBoneBindsTheOwningNode)
    ASSERT_EQ(skin->boneNodes.size(), 2u);
    EXPECT_EQ(skin->boneNodes[1], shape->findNode("skinned"));
 }
+
+TEST_F(ColladaImportTest, ClipsBecomeSequences)
+{
+   std::unique_ptr<TSShape> shape = importFixture("limb.dae");
+   ASSERT_NE(shape, nullptr);
+   EXPECT_TRUE(shape->validate());
+   ASSERT_EQ(shape->sequences().size(), 2u);
+   const S32 upper = shape->findNode("upper"), lower = shape->findNode("lower");
+   const TSShape::Sequence& bend = shape->sequences()[0];
+   EXPECT_STREQ(shape->nameAt(bend.nameIndex), "bend");
+   EXPECT_EQ(bend.flags & (TSShape::Cyclic | TSShape::Blend), U32(TSShape::Cyclic));
+   // Keys 0.5 s apart give the lowest rate, 15 keyframes a second: 16 keyframes over one second.
+   EXPECT_EQ(bend.numKeyframes, 16);
+   EXPECT_TRUE(bend.rotationMatters.test(lower));
+   EXPECT_FALSE(bend.rotationMatters.test(upper));
+   EXPECT_FALSE(bend.translationMatters.test(upper));
+   // The last keyframe turns the lower joint a quarter about x (COLLADA's sense: y towards z).
+   MatrixF last;
+   shape->nodeKeyTransform(lower, bend, bend.numKeyframes - 1, last);
+   const Point3F y = last.mulV(Point3F(0, 1, 0));
+   EXPECT_NEAR(std::fabs(y.z), 1.0f, 2e-3f);
+
+   // A clip without an end takes its animations' last key.
+   const TSShape::Sequence& lift = shape->sequences()[1];
+   EXPECT_STREQ(shape->nameAt(lift.nameIndex), "lift");
+   EXPECT_FLOAT_EQ(lift.duration, 2.0f);
+   EXPECT_EQ(lift.flags & TSShape::Cyclic, 0u);
+   EXPECT_TRUE(lift.translationMatters.test(upper));
+   EXPECT_FALSE(lift.rotationMatters.test(lower));
+   EXPECT_NEAR(shape->keyTranslations()[lift.baseTranslation + lift.numKeyframes - 1].z, 1.0f, 1e-4f);
+}
