@@ -529,6 +529,8 @@ struct TSPreferences
 TSShape* loadColladaShape(const Korvex::Path& path);
 /// Imports a COLLADA document without the cache; null until the importer exists.
 TSShape* importColladaShapeUncached(const Korvex::Path& path);
+/// True while loadColladaShape runs its importer: the import then also writes "materials.cs".
+bool colladaImportIsCached();
 /// Registers an importer of COLLADA documents (tests and the later importer set it).
 void setColladaImporter(TSShape* (*importer)(const Korvex::Path& path));
 

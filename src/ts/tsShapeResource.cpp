@@ -6,12 +6,14 @@
 #include "console/consoleCalls.h"
 #include "core/resource.h"
 #include "core/stream/fileStream.h"
+#include "core/stream/replacementFileStream.h"
 #include "core/volume.h"
 #include "ts/tsShape.h"
 
 namespace
 {
 TSShape* (*gColladaImporter)(const Korvex::Path& path) = nullptr;
+bool gCachedImport = false;
 
 bool hasExtension(const Korvex::Path& path, const char* extension)
 {
@@ -46,6 +48,11 @@ bool cachedShapeIsUsable(const Korvex::Path& path, const Korvex::Path& cache)
 }
 } // namespace
 
+bool colladaImportIsCached()
+{
+   return gCachedImport;
+}
+
 void setColladaImporter(TSShape* (*importer)(const Korvex::Path& path))
 {
    gColladaImporter = importer;
@@ -70,14 +77,20 @@ TSShape* loadColladaShape(const Korvex::Path& path)
    }
    if (!Korvex::FS::fileExists(path) || !gColladaImporter)
       return nullptr;
+   gCachedImport = true;
    TSShape* shape = gColladaImporter(path);
+   gCachedImport = false;
    if (!shape)
       return nullptr;
-   FileStream out;
-   if (out.openPath(cache.fullPathString().chars(), Korvex::FS::File::Write))
+   // Written beside the cache and put in place whole: a cut-short cache is never newer than its document.
+   ReplacementFileStream out;
+   if (out.openReplacing(cache.fullPathString().chars()))
    {
       Con::normalPrintf("Writing cached COLLADA shape to %s", cache.fullPathString().chars());
-      shape->writeDts(out);
+      if (shape->writeDts(out))
+         out.commit();
+      else
+         out.discard();
    }
    return shape;
 }

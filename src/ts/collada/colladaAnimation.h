@@ -1,0 +1,67 @@
+#pragma once
+
+// Animation of COLLADA documents: the curves of <channel> elements attached to the elements they
+// animate, and the clips that turn them on as sequences.
+
+#include "ts/collada/colladaUtils.h"
+#include "ts/loader/appSequence.h"
+
+class daeElement;
+
+/// One channel's curve: key times, values and interpolation through the sampler's sources.
+class ColladaAnimCurve
+{
+public:
+   /// Sets the part of the target's values the curve writes ("(1)(2)", ".X", or all of them).
+   void parseTarget(const char* target, S32 fullCount, const char* const* members);
+   /// The curve's value of one of its target's values at a time (seconds).
+   double evaluate(F32 time, S32 valueIndex) const;
+
+   ColladaSourceReader input, output, interpolation, inTangent, outTangent;
+   S32 targetOffset = 0;
+   S32 targetCount = 1;
+   bool enabled = false;
+
+private:
+   double keyTime(S64 index) const;
+   double outputValue(const ColladaSourceReader& reader, S64 row, S64 index) const;
+};
+
+/// The curves attached to one element (its user data).
+struct ColladaCurveList
+{
+   std::vector<ColladaAnimCurve*> curves;
+};
+
+/// The curves attached to an element, or null.
+ColladaCurveList* curvesOf(daeElement* element);
+/// Counts the changes of which curves are on: transform caches made before a change are stale.
+U32 colladaAnimationEpoch();
+
+class ColladaAppSequence : public AppSequence
+{
+public:
+   explicit ColladaAppSequence(daeElement* clip);
+
+   void activate(bool active) override;
+   const char* sequenceName() override { return mName.chars(); }
+   F32 startTime() override { return clipStart; }
+   F32 endTime() override { return clipEnd; }
+   U32 sequenceFlags() override;
+
+   daeElement* clip;
+   F32 clipStart = 0.0f;
+   F32 clipEnd = 0.0f;
+
+private:
+   String mName;
+   bool mCyclic = false;
+   bool mBlend = false;
+};
+
+/// Attaches the curves of an animation's channels (and its nested animations') to their targets;
+/// grows 'latestKey' and shrinks 'smallestStep' by their key times. The lists are kept in 'made'.
+void collectAnimationCurves(daeElement* root, daeElement* animation, F32& latestKey, F32& smallestStep,
+                            std::vector<std::pair<daeElement*, ColladaCurveList*>>& made);
+/// Detaches and frees the lists.
+void releaseAnimationCurves(std::vector<std::pair<daeElement*, ColladaCurveList*>>& made);

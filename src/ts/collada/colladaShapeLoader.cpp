@@ -1,0 +1,384 @@
+// COLLADA documents as shapes: one process-wide DOM database holding one document, parsed from memory
+// without network or external entities; the scene scan that hands its nodes to the shape loader.
+
+#include "ts/collada/colladaShapeLoader.h"
+
+#include "console/console.h"
+#include "console/persistenceManager.h"
+#include "console/sim.h"
+#include "core/module.h"
+#include "core/util/zip/zipVolume.h"
+#include "core/volume.h"
+#include "materials/material.h"
+#include "materials/materialManager.h"
+#include "ts/collada/colladaAnimation.h"
+#include "ts/collada/colladaAppMaterial.h"
+#include "ts/collada/colladaAppMesh.h"
+#include "ts/collada/colladaAppNode.h"
+#include "ts/collada/colladaUtils.h"
+#include "ts/tsShape.h"
+#include "ts/tsShapeConstructor.h"
+
+#include <dae.h>
+#include <dae/daeDocument.h>
+#include <dae/daeErrorHandler.h>
+#include <dom/domCOLLADA.h>
+
+#include <cfloat>
+#include <cstring>
+#include <memory>
+#include <strings.h>
+
+bool ColladaShapeLoader::fixedDetailSizeOn = false;
+S32 ColladaShapeLoader::fixedDetailSize = 2;
+
+namespace
+{
+/// Prints the DOM's errors and warnings on the console.
+class ColladaErrorReporter : public daeErrorHandler
+{
+public:
+   void handleError(daeString message) override { Con::errorPrintf("Error: %s", message); }
+   void handleWarning(daeString message) override { Con::errorPrintf("Warning: %s", message); }
+};
+
+using ColladaUtils::childrenNamed;
+using ColladaUtils::named;
+
+ColladaErrorReporter gErrorReporter;
+std::unique_ptr<DAE> gDatabase;
+String gLastPath;
+CalendarTime gLastTime;
+bool gHaveLast = false;
+daeElement* gLastRoot = nullptr;
+
+DAE& database()
+{
+   daeErrorHandler::setErrorHandler(&gErrorReporter);
+   if (!gDatabase)
+      gDatabase.reset(new DAE(nullptr, nullptr, "1.4.1"));
+   return *gDatabase;
+}
+
+bool modifiedTime(const Korvex::Path& path, CalendarTime& time)
+{
+   Korvex::FS::FileNodeRef node = Korvex::FS::findFileNode(path);
+   if (!node)
+      return false;
+   time = node->modifiedTime();
+   return true;
+}
+
+/// Documents larger than this are refused before they are read.
+constexpr U64 MaxDocumentBytes = 512ull * 1024 * 1024;
+} // namespace
+
+void clearColladaDatabase()
+{
+   if (gDatabase)
+      gDatabase->clear();
+   gHaveLast = false;
+   gLastRoot = nullptr;
+   gLastPath = String();
+}
+
+daeElement* openColladaDocumentFromMemory(const char* name, const char* bytes, U32 size)
+{
+   DAE& dae = database();
+   ColladaUtils::resetDocumentWarnings();
+   // The parser wants a terminated text; a document with a 0 byte inside ends there.
+   std::string text(bytes, size);
+   daeElement* root = dae.openFromMemory141(name, text.c_str());
+   if (!root || childrenNamed(root, "library_visual_scenes").empty())
+   {
+      daeErrorHandler::get()->handleError(String::formatted("Could not parse %s", name).chars());
+      dae.clear();
+      return nullptr;
+   }
+   return root;
+}
+
+daeElement* readColladaDocument(const Korvex::Path& path)
+{
+   database();
+   const String full = path.fullPathString();
+   TSShapeLoader::reportLoadProgress(0, path.fileNameString().chars());
+   CalendarTime time;
+   const bool haveTime = modifiedTime(path, time);
+   if (haveTime && gHaveLast && gLastRoot && full.equalsWithMode(gLastPath, 0) && !(gLastTime < time))
+      return gLastRoot;
+
+   clearColladaDatabase();
+   TSShapeLoader::reportLoadProgress(1, "Parsing XML...");
+   void* buffer = nullptr;
+   U32 size = 0;
+   daeElement* root = nullptr;
+   if (Korvex::FS::readWholeFileUpTo(path, MaxDocumentBytes, buffer, size) != Korvex::FS::WholeFileRead::Read)
+      daeErrorHandler::get()->handleError(
+          String::formatted("Could not read %s into memory", full.chars()).chars());
+   else
+      root = openColladaDocumentFromMemory(full.chars(), static_cast<const char*>(buffer), size);
+   delete[] static_cast<U8*>(buffer);
+   if (!root)
+   {
+      TSShapeLoader::reportLoadProgress(11, "Import failed");
+      clearColladaDatabase();
+      return nullptr;
+   }
+   TSShapeLoader::reportLoadProgress(2, "Loading external references...");
+   gLastPath = full;
+   gLastTime = time;
+   gHaveLast = haveTime;
+   gLastRoot = root;
+   return root;
+}
+
+bool mountKmzArchive(const Korvex::Path& path, String& mountPoint, Korvex::Path& document)
+{
+   if (!path.extensionPart().equalsWithMode(String("kmz"), String::IgnoreCase))
+   {
+      document = path;
+      return false;
+   }
+   mountPoint = String("sketchup_");
+   mountPoint += path.fileNameString();
+   Korvex::ZipFileSystem* archive = new Korvex::ZipFileSystem(path.fullPathString());
+   if (!Korvex::FS::mount(mountPoint, archive))
+      return false;
+   Vector<String> found;
+   String root = mountPoint;
+   root += ":/";
+   Korvex::FS::findByPattern(Korvex::Path(root), String("*.dae"), true, found);
+   if (found.empty())
+   {
+      Korvex::FS::unmount(mountPoint);
+      return false;
+   }
+   document = Korvex::Path(found[0]);
+   return true;
+}
+
+void writeMaterialScript(const Korvex::Path& shapePath)
+{
+   Korvex::Path script = shapePath;
+   script.setFileNamePart(String("materials"));
+   script.setExtensionPart(String("cs"));
+   MaterialManager* manager = MaterialManager::get();
+   if (!manager)
+      return;
+   PersistenceManager* persistence = new PersistenceManager();
+   persistence->registerWithSim();
+   bool dirty = false;
+   for (AppMaterial* entry : TSShapeLoader::sharedMaterials)
+   {
+      ColladaAppMaterial* material = dynamic_cast<ColladaAppMaterial*>(entry);
+      if (!material)
+         continue;
+      const String mapped = manager->mapEntryFor(material->materialName());
+      Material* existing = mapped.byteLength() != 0 ? Sim::lookupObjectOf<Material>(mapped.chars()) : nullptr;
+      if (existing)
+      {
+         if (ColladaUtils::importOptions().forceUpdateMaterials)
+            dirty = persistence->setDirty(existing) || dirty;
+         continue;
+      }
+      if (Material* created = material->createMaterial(script))
+         dirty = persistence->setDirty(created, script.fullPathString().chars()) || dirty;
+   }
+   // The persistence writer escapes every value: the script defines the materials and runs nothing else.
+   if (dirty)
+      persistence->saveDirty();
+   persistence->deleteObject();
+}
+
+TSShape* importColladaDocument(const Korvex::Path& path)
+{
+   if (!Korvex::FS::fileExists(path))
+      return nullptr;
+   ColladaUtils::ImportOptions& options = ColladaUtils::importOptions();
+   options.reset();
+   if (TSShapeConstructor* constructor = TSShapeConstructor::findForShapePath(path.fullPathString()))
+      options = constructor->importOptions;
+
+   String mountPoint;
+   Korvex::Path document;
+   const bool mounted = mountKmzArchive(path, mountPoint, document);
+   TSShape* shape = nullptr;
+   if (document.fullPathString().byteLength() != 0)
+      if (daeElement* root = readColladaDocument(document))
+      {
+         ColladaShapeLoader loader(root);
+         shape = loader.buildShape(document);
+         if (shape && colladaImportIsCached())
+            writeMaterialScript(path);
+      }
+   TSShapeLoader::reportLoadProgress(11, "Import complete");
+   if (mounted)
+   {
+      // The archive's document must not outlive its mount in the database's memory.
+      clearColladaDatabase();
+      Korvex::FS::unmount(mountPoint);
+   }
+   return shape;
+}
+
+// --- the loader -------------------------------------------------------------------------------------
+
+ColladaShapeLoader::ColladaShapeLoader(daeElement* root) : mRoot(root)
+{
+   F32 unit = 1.0f;
+   S32 upAxis = 2;
+   if (daeElement* asset = root->getChild("asset"))
+   {
+      if (daeElement* unitElement = asset->getChild("unit"))
+      {
+         const std::string meter = unitElement->getAttribute("meter");
+         if (!meter.empty())
+            unit = std::strtof(meter.c_str(), nullptr);
+      }
+      if (daeElement* axis = asset->getChild("up_axis"))
+      {
+         const std::string text = axis->getCharData();
+         upAxis = text.find("X_UP") != std::string::npos ? 0 : text.find("Y_UP") != std::string::npos ? 1 : 2;
+      }
+   }
+   ColladaUtils::ImportOptions& options = ColladaUtils::importOptions();
+   if (!(options.unit > 0.0f))
+      options.unit = unit;
+   if (options.upAxis == 3)
+      options.upAxis = upAxis;
+}
+
+ColladaShapeLoader::~ColladaShapeLoader()
+{
+   releaseAnimationCurves(mCurveLists);
+}
+
+void ColladaShapeLoader::scanScene()
+{
+   ColladaAppNode::resetNodeCount();
+   ColladaAppMesh::resetLoadWarnings();
+   for (daeElement* library : childrenNamed(mRoot, "library_animation_clips"))
+      for (daeElement* clip : childrenNamed(library, "animation_clip"))
+      {
+         ColladaAppSequence* sequence = new ColladaAppSequence(clip);
+         F32 latestKey = 0.0f, smallestStep = 1000.0f;
+         for (daeElement* instance : childrenNamed(clip, "instance_animation"))
+         {
+            daeElement* animation = ColladaUtils::resolveUrl(instance, instance->getAttribute("url").c_str());
+            if (named(animation, "animation"))
+               collectAnimationCurves(mRoot, animation, latestKey, smallestStep, mCurveLists);
+         }
+         if (sequence->clipEnd == 0.0f)
+            sequence->clipEnd = latestKey;
+         const F32 rate = smallestStep > 0.0f ? 1.0f / smallestStep + 0.5f : 15.0f;
+         sequence->frameRate = std::min(std::max(S32(std::min(rate, 1000.0f)), 15), 60);
+         sequences.push_back(sequence);
+      }
+   std::vector<daeElement*> topLevel;
+   std::vector<daeElement*> scenes;
+   for (daeElement* library : childrenNamed(mRoot, "library_visual_scenes"))
+      for (daeElement* scene : childrenNamed(library, "visual_scene"))
+      {
+         scenes.push_back(scene);
+         for (daeElement* node : childrenNamed(scene, "node"))
+            topLevel.push_back(node);
+      }
+
+   const ColladaUtils::ImportOptions& options = ColladaUtils::importOptions();
+   bool singleSize = true;
+   if (options.lodType == ColladaUtils::ImportOptions::DetectDTS)
+   {
+      for (daeElement* node : topLevel)
+         if (strncasecmp(ColladaUtils::elementName(node).chars(), "base", 4) == 0)
+            for (daeElement* child : childrenNamed(node, "node"))
+               if (strncasecmp(ColladaUtils::elementName(child).chars(), "start", 5) == 0)
+                  singleSize = false;
+   }
+   else if (options.lodType == ColladaUtils::ImportOptions::TrailingNumber)
+      singleSize = false;
+   fixedDetailSizeOn = singleSize;
+   fixedDetailSize = options.singleDetailSize;
+
+   for (daeElement* element : topLevel)
+   {
+      ColladaAppNode* node = new ColladaAppNode(element, nullptr);
+      if (!classifySceneNode(node))
+         delete node;
+   }
+   if (!boundsNode && !scenes.empty())
+   {
+      daeElement* bounds = scenes[0]->add("node");
+      if (bounds)
+      {
+         bounds->setAttribute("name", "bounds");
+         ColladaAppNode* node = new ColladaAppNode(bounds, nullptr);
+         if (!classifySceneNode(node))
+            delete node;
+      }
+   }
+}
+
+bool ColladaShapeLoader::skipsNode(const String& name)
+{
+   const ColladaUtils::ImportOptions& options = ColladaUtils::importOptions();
+   if (ColladaUtils::matchesPatternList(options.alwaysImport, name.chars()))
+      return false;
+   return ColladaUtils::matchesPatternList(options.neverImport, name.chars());
+}
+
+bool ColladaShapeLoader::skipsMesh(const String& name)
+{
+   const ColladaUtils::ImportOptions& options = ColladaUtils::importOptions();
+   if (ColladaUtils::matchesPatternList(options.alwaysImportMesh, name.chars()))
+      return false;
+   return ColladaUtils::matchesPatternList(options.neverImportMesh, name.chars());
+}
+
+void ColladaShapeLoader::computeBounds(Box3F& box)
+{
+   TSShapeLoader::computeBounds(box);
+   const ColladaUtils::ImportOptions& options = ColladaUtils::importOptions();
+   bool valid = true;
+   for (U32 axis = 0; axis < 3; axis++)
+      valid = valid && box.maxExtents[axis] >= box.minExtents[axis];
+   if (!valid || !(options.adjustCenter || options.adjustFloor))
+      return;
+   Point3F offset(0, 0, 0);
+   if (options.adjustCenter)
+      offset = -box.getCenter();
+   if (options.adjustFloor)
+      offset.z = -box.minExtents.z;
+   box.minExtents += offset;
+   box.maxExtents += offset;
+   for (U32 i = 0; i < nodes.size(); i++)
+      if (nodes[i]->isTopLevel())
+         shape->rootPoseTranslations[i] += offset;
+}
+
+namespace
+{
+/// The importer is there from the start, for every shape load, with or without the modules.
+const bool sImporterInstalled = (setColladaImporter(&importColladaDocument), true);
+
+/// The module "ColladaShapeLoader" registers the two formats and installs the importer.
+class ColladaShapeLoaderModule : public Module
+{
+public:
+   ColladaShapeLoaderModule() { addDependency(ModeInitialize, DependencyAfter, "ShapeLoader"); }
+   const char* moduleName() const override { return "ColladaShapeLoader"; }
+   void initialize() override
+   {
+      TSShapeLoader::registerShapeFormat("Collada", "dae");
+      TSShapeLoader::registerShapeFormat("Google Earth", "kmz");
+      setColladaImporter(&importColladaDocument);
+   }
+   void shutdown() override
+   {
+      setColladaImporter(nullptr);
+      clearColladaDatabase();
+      gDatabase.reset();
+   }
+};
+ColladaShapeLoaderModule gColladaShapeLoaderModule;
+} // namespace

@@ -1,0 +1,630 @@
+// COLLADA documents imported as shapes: the hand-written box and skinned limb, and small documents
+// made by the tests for readers, transforms, welding, skins and damaged input.
+
+#include "support/machineRootMount.h"
+#include "support/testSupport.h"
+#include "ts/collada/colladaShapeLoader.h"
+#include "ts/collada/colladaUtils.h"
+#include "ts/tsMaterialList.h"
+#include "ts/tsMesh.h"
+#include "ts/tsShape.h"
+#include "ts/tsSkinMesh.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+
+namespace
+{
+std::string readFixture(const char* name)
+{
+   std::ifstream in(std::string(VL2_FIXTURES_DIR) + "/collada/" + name, std::ios::binary);
+   std::stringstream text;
+   text << in.rdbuf();
+   return text.str();
+}
+
+class ColladaImportTest : public ::testing::Test
+{
+protected:
+   void SetUp() override
+   {
+      clearColladaDatabase();
+      setColladaImporter(&importColladaDocument);
+   }
+   void TearDown() override { clearColladaDatabase(); }
+
+   std::unique_ptr<TSShape> import(const std::string& name, const std::string& text)
+   {
+      folder.write(name, text);
+      return std::unique_ptr<TSShape>(importColladaDocument(Korvex::Path(folder.file(name).c_str())));
+   }
+   std::unique_ptr<TSShape> importFixture(const char* name) { return import(name, readFixture(name)); }
+
+   VL2Test::MachineRootMount root;
+   VL2Test::TempFolder folder;
+};
+
+/// A document around a geometry's <mesh> body and a visual scene's nodes.
+std::string document(const std::string& meshBody, const std::string& nodes, const std::string& asset = "")
+{
+   return "<?xml version=\"1.0\"?>\n<COLLADA xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" "
+          "version=\"1.4.1\">\n<asset>" +
+          asset + "</asset>\n<library_geometries><geometry id=\"g\" name=\"g\"><mesh>\n" + meshBody +
+          "\n</mesh></geometry></library_geometries>\n<library_visual_scenes><visual_scene id=\"s\">" +
+          nodes + "</visual_scene></library_visual_scenes>\n</COLLADA>\n";
+}
+
+std::string floatSource(const std::string& id, const std::string& values, U32 count, U32 stride,
+                        const std::string& params, U32 arrayCount = 0)
+{
+   std::string paramText;
+   for (char c : params)
+      paramText += std::string("<param name=\"") + c + "\" type=\"float\"/>";
+   std::istringstream in(values);
+   U32 n = 0;
+   for (double v; in >> v;)
+      n++;
+   return "<source id=\"" + id + "\"><float_array id=\"" + id + "-a\" count=\"" +
+          std::to_string(arrayCount ? arrayCount : n) + "\">" + values +
+          "</float_array><technique_common><accessor source=\"#" + id + "-a\" count=\"" +
+          std::to_string(count) + "\" stride=\"" + std::to_string(stride) + "\">" + paramText +
+          "</accessor></technique_common></source>";
+}
+
+const std::string kQuadPositions = floatSource("p", "0 0 0 1 0 0 1 1 0 0 1 0", 4, 3, "XYZ");
+const std::string kVertices = "<vertices id=\"v\"><input semantic=\"POSITION\" source=\"#p\"/></vertices>";
+const std::string kNode = "<node id=\"n\" name=\"quad\"><instance_geometry url=\"#g\"/></node>";
+
+U32 triangleCount(const TSShape& shape)
+{
+   U32 total = 0;
+   for (const TSMesh* mesh : shape.meshes)
+      if (mesh)
+         total += mesh->countTriangles();
+   return total;
+}
+
+TSMesh* firstMesh(const TSShape& shape)
+{
+   for (TSMesh* mesh : shape.meshes)
+      if (mesh)
+         return mesh;
+   return nullptr;
+}
+} // namespace
+
+TEST_F(ColladaImportTest, BoxLoadsAsAShape)
+{
+   std::unique_ptr<TSShape> shape = importFixture("box.dae");
+   ASSERT_NE(shape, nullptr);
+   EXPECT_TRUE(shape->validate());
+   ASSERT_EQ(shape->objects.size(), 1u);
+   EXPECT_STREQ(shape->objectName(0), "Crate");
+   EXPECT_GE(shape->findNode("Crate"), 0);
+   EXPECT_EQ(shape->rootPoseTranslations[shape->findNode("Crate")], Point3F(0, 0, 1));
+   TSMesh* mesh = firstMesh(*shape);
+   ASSERT_NE(mesh, nullptr);
+   EXPECT_EQ(mesh->countTriangles(), 12u);
+   // Six faces of four corners each: corners of different faces differ in their normals.
+   EXPECT_EQ(mesh->positions.size(), 24u);
+   EXPECT_EQ(mesh->normals.size(), 24u);
+   ASSERT_NE(shape->materialList, nullptr);
+   ASSERT_EQ(shape->materialList->size(), 1u);
+   EXPECT_STREQ(shape->materialList->getMaterialName(0).chars(), "crate");
+   EXPECT_EQ(mesh->drawPrims[0].material(), 0u);
+   EXPECT_NEAR(shape->bounds.minExtents.z, 0.0f, 1e-5f);
+   EXPECT_NEAR(shape->bounds.maxExtents.z, 2.0f, 1e-5f);
+   // Triangles are wound as shapes wind them: (c - a) x (b - a) points out of the box.
+   for (U32 t = 0; t < 12; t++)
+   {
+      const Point3F a = mesh->positions[mesh->indexList[3 * t]];
+      const Point3F b = mesh->positions[mesh->indexList[3 * t + 1]];
+      const Point3F c = mesh->positions[mesh->indexList[3 * t + 2]];
+      EXPECT_GT(mDot(mCross(c - a, b - a), (a + b + c) / 3.0f), 0.0f) << t;
+   }
+   // The texture coordinate v is flipped.
+   bool sawFlipped = false;
+   for (const Point2F& uv : mesh->uvs)
+      sawFlipped = sawFlipped || (uv.x == 1.0f && uv.y == 1.0f);
+   EXPECT_TRUE(sawFlipped);
+}
+
+TEST_F(ColladaImportTest, SkinnedLimbBindsBothJoints)
+{
+   std::unique_ptr<TSShape> shape = importFixture("limb.dae");
+   ASSERT_NE(shape, nullptr);
+   EXPECT_TRUE(shape->validate());
+   const S32 upper = shape->findNode("upper"), lower = shape->findNode("lower");
+   ASSERT_GE(upper, 0);
+   ASSERT_GE(lower, 0);
+   EXPECT_EQ(shape->nodes[lower].parentIndex, upper);
+   TSSkinMesh* skin = nullptr;
+   for (TSMesh* mesh : shape->meshes)
+      if (mesh && mesh->kind() == TSMesh::SkinKind)
+         skin = static_cast<TSSkinMesh*>(mesh);
+   ASSERT_NE(skin, nullptr);
+   ASSERT_EQ(skin->boneNodes.size(), 2u);
+   EXPECT_EQ(skin->boneNodes[0], upper);
+   EXPECT_EQ(skin->boneNodes[1], lower);
+   // Vertices at z = 1 are shared half and half; weights of each vertex sum to 1.
+   std::map<S32, F32> sums;
+   for (U32 i = 0; i < skin->influenceVertices.size(); i++)
+      sums[skin->influenceVertices[i]] += skin->influenceWeights[i];
+   EXPECT_EQ(sums.size(), 6u);
+   for (const auto& entry : sums)
+      EXPECT_NEAR(entry.second, 1.0f, 1e-6f);
+   // The lower joint's bind transform takes a point at z = 1 to its origin.
+   EXPECT_NEAR(skin->bindTransforms[1].mulP(Point3F(0, 0, 1)).z, 0.0f, 1e-5f);
+}
+
+TEST_F(ColladaImportTest, PrimitiveReaders)
+{
+   struct Row
+   {
+      const char* name;
+      std::string primitive;
+      U32 triangles;
+   };
+   const std::string in = "<input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/>";
+   const Row rows[] = {
+       {"triangles", "<triangles count=\"2\">" + in + "<p>0 1 2 0 2 3</p></triangles>", 2},
+       {"polylist", "<polylist count=\"1\">" + in + "<vcount>4</vcount><p>0 1 2 3</p></polylist>", 2},
+       {"polylist with a bad p",
+        "<polylist count=\"1\">" + in + "<vcount>5</vcount><p>0 1 2 3</p></polylist>", 0},
+       {"polylist with a small polygon",
+        "<polylist count=\"2\">" + in + "<vcount>2 3</vcount><p>0 1 0 1 2</p></polylist>", 1},
+       {"polygons", "<polygons count=\"2\">" + in + "<p>0 1 2 3</p><p>0 1</p></polygons>", 2},
+       {"trifans", "<trifans count=\"1\">" + in + "<p>0 1 2 3</p></trifans>", 2},
+       {"tristrips", "<tristrips count=\"1\">" + in + "<p>0 1 3 2</p></tristrips>", 2},
+       {"no inputs", "<triangles count=\"1\"><p>0 1 2</p></triangles>", 0},
+       {"lines", "<lines count=\"1\">" + in + "<p>0 1</p></lines>", 0},
+       {"a short p", "<triangles count=\"2\">" + in + "<p>0 1 2 0 2</p></triangles>", 1},
+   };
+   for (const Row& row : rows)
+   {
+      VL2Test::ConsoleCapture capture;
+      clearColladaDatabase();
+      std::unique_ptr<TSShape> shape =
+          import("prim.dae", document(kQuadPositions + kVertices + row.primitive, kNode));
+      ASSERT_NE(shape, nullptr) << row.name;
+      EXPECT_EQ(triangleCount(*shape), row.triangles) << row.name;
+      if (std::string(row.name) == "lines")
+      {
+         EXPECT_TRUE(capture.contains("Collada <lines> element in g is not supported."));
+      }
+      if (std::string(row.name) == "polylist with a bad p")
+      {
+         EXPECT_TRUE(capture.contains("<polylist> element found with invalid <p> array"));
+      }
+   }
+}
+
+TEST_F(ColladaImportTest, SourceReadsStayInsideTheirArrays)
+{
+   // The accessor claims more rows than the array holds, and an index points past every row.
+   const std::string positions = floatSource("p", "0 0 0 1 0 0 1 1 0", 1000, 3, "XYZ");
+   const std::string body = positions + kVertices +
+                            "<triangles count=\"2\"><input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/>"
+                            "<p>0 1 2 0 2 999999</p></triangles>";
+   std::unique_ptr<TSShape> shape = import("bad.dae", document(body, kNode));
+   ASSERT_NE(shape, nullptr);
+   TSMesh* mesh = firstMesh(*shape);
+   ASSERT_NE(mesh, nullptr);
+   // Rows that the array does not hold read as the documented default (1, 0, 0).
+   bool sawDefault = false;
+   for (const Point3F& p : mesh->positions)
+      sawDefault = sawDefault || p == Point3F(1, 0, 0);
+   EXPECT_TRUE(sawDefault);
+
+   // Values that are not numbers read as 0, with one warning for the source.
+   VL2Test::ConsoleCapture capture;
+   clearColladaDatabase();
+   const std::string nans = floatSource("p", "nan 0 0 1 0 0 1 1 inf", 3, 3, "XYZ");
+   shape = import("nan.dae", document(nans + kVertices +
+                                          "<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#v\" "
+                                          "offset=\"0\"/><p>0 1 2</p></triangles>",
+                                      kNode));
+   ASSERT_NE(shape, nullptr);
+   mesh = firstMesh(*shape);
+   ASSERT_NE(mesh, nullptr);
+   for (const Point3F& p : mesh->positions)
+      EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+}
+
+TEST_F(ColladaImportTest, WeldingByPositionAndValues)
+{
+   const std::string normals = floatSource("nr", "0 0 1 0 0 -1", 2, 3, "XYZ");
+   const std::string inputs = "<input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/>"
+                              "<input semantic=\"NORMAL\" source=\"#nr\" offset=\"1\"/>";
+   // Same position and normal: one vertex; same position, another normal: a second one.
+   const std::string body = kQuadPositions + normals + kVertices + "<triangles count=\"2\">" + inputs +
+                            "<p>0 0 1 0 2 0 0 0 2 0 3 0</p></triangles><triangles count=\"1\">" + inputs +
+                            "<p>0 1 1 1 2 1</p></triangles>";
+   std::unique_ptr<TSShape> shape = import("weld.dae", document(body, kNode));
+   ASSERT_NE(shape, nullptr);
+   TSMesh* mesh = firstMesh(*shape);
+   ASSERT_NE(mesh, nullptr);
+   EXPECT_EQ(mesh->positions.size(), 7u);
+}
+
+TEST_F(ColladaImportTest, SixteenBitWindows)
+{
+   // 65,543 separate corners: the window boundary falls inside the one <triangles> element.
+   const U32 triangles = 21848;
+   std::string positions;
+   std::string p;
+   positions.reserve(triangles * 3 * 12);
+   for (U32 i = 0; i < triangles * 3; i++)
+   {
+      positions += std::to_string(i) + " 0 " + std::to_string(i % 3) + " ";
+      p += std::to_string(i) + " ";
+   }
+   const std::string body = floatSource("p", positions, triangles * 3, 3, "XYZ") + kVertices +
+                            "<triangles count=\"" + std::to_string(triangles) +
+                            "\"><input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/><p>" + p +
+                            "</p></triangles>";
+   VL2Test::ConsoleCapture capture;
+   std::unique_ptr<TSShape> shape = import("big.dae", document(body, kNode));
+   ASSERT_NE(shape, nullptr);
+   TSMesh* mesh = firstMesh(*shape);
+   ASSERT_NE(mesh, nullptr);
+   EXPECT_TRUE(capture.contains("Splitting primitive in g: too many verts for 16-bit indices."));
+   ASSERT_EQ(mesh->drawPrims.size(), 2u);
+   // The first window ends on a whole triangle; the second starts at vertex 65,536.
+   const TSPrimitive& second = mesh->drawPrims[1];
+   for (U32 i = second.firstIndex; i < second.firstIndex + second.indexCount; i++)
+      EXPECT_GE(mesh->indexList[i], 65536u);
+   const TSPrimitive& first = mesh->drawPrims[0];
+   for (U32 i = first.firstIndex; i < first.firstIndex + first.indexCount; i++)
+      EXPECT_LT(mesh->indexList[i], 65536u);
+   EXPECT_EQ(mesh->countTriangles(), triangles);
+}
+
+TEST_F(ColladaImportTest, TransformsUnitsAndAxes)
+{
+   struct Row
+   {
+      const char* name;
+      std::string asset;
+      std::string transforms;
+      Point3F expected;
+   };
+   const Row rows[] = {
+       {"unit", "<unit meter=\"0.01\"/>", "<translate>1 2 3</translate>", Point3F(0.01f, 0.02f, 0.03f)},
+       {"Y up", "<up_axis>Y_UP</up_axis>", "<translate>1 2 3</translate>", Point3F(-1, 3, 2)},
+       {"X up", "<up_axis>X_UP</up_axis>", "<translate>1 2 3</translate>", Point3F(3, 1, 2)},
+       {"rotate", "", "<rotate>0 0 1 90</rotate><translate>1 0 0</translate>", Point3F(0, 1, 0)},
+       {"matrix", "", "<matrix>1 0 0 5 0 1 0 6 0 0 1 7 0 0 0 1</matrix>", Point3F(5, 6, 7)},
+       {"short transform skipped", "", "<translate>1 2</translate><translate>0 0 4</translate>",
+        Point3F(0, 0, 4)},
+   };
+   for (const Row& row : rows)
+   {
+      clearColladaDatabase();
+      const std::string nodes = "<node id=\"r\" name=\"root\"><node id=\"c\" name=\"child\">" +
+                                row.transforms + "<instance_geometry url=\"#g\"/></node></node>";
+      const std::string body = kQuadPositions + kVertices +
+                               "<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#v\" "
+                               "offset=\"0\"/><p>0 1 2</p></triangles>";
+      std::unique_ptr<TSShape> shape = import("axes.dae", document(body, nodes, row.asset));
+      ASSERT_NE(shape, nullptr) << row.name;
+      MatrixF world;
+      shape->rootPoseNodeTransform(shape->findNode("child"), world);
+      const Point3F at = world.getPosition();
+      EXPECT_NEAR(at.x, row.expected.x, 1e-3f) << row.name;
+      EXPECT_NEAR(at.y, row.expected.y, 1e-3f) << row.name;
+      EXPECT_NEAR(at.z, row.expected.z, 1e-3f) << row.name;
+   }
+}
+
+TEST_F(ColladaImportTest, MirroredNodeKeepsCornerOrder)
+{
+   const std::string body = kQuadPositions + kVertices +
+                            "<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#v\" "
+                            "offset=\"0\"/><p>0 1 2</p></triangles>";
+   std::unique_ptr<TSShape> plain = import("plain.dae", document(body, kNode));
+   clearColladaDatabase();
+   std::unique_ptr<TSShape> mirrored =
+       import("mirror.dae", document(body, "<node id=\"n\" name=\"quad\"><scale>-1 1 1</scale>"
+                                           "<instance_geometry url=\"#g\"/></node>"));
+   ASSERT_NE(plain, nullptr);
+   ASSERT_NE(mirrored, nullptr);
+   TSMesh* a = firstMesh(*plain);
+   TSMesh* b = firstMesh(*mirrored);
+   ASSERT_TRUE(a && b);
+   // Plain: COLLADA's order reversed; mirrored: kept as written.
+   EXPECT_EQ(a->positions[a->indexList[0]], Point3F(1, 1, 0));
+   EXPECT_EQ(b->positions[b->indexList[0]], Point3F(0, 0, 0));
+}
+
+TEST_F(ColladaImportTest, InstanceCyclesAreRefused)
+{
+   const std::string body = kQuadPositions + kVertices +
+                            "<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#v\" "
+                            "offset=\"0\"/><p>0 1 2</p></triangles>";
+   const std::string nodes = "<node id=\"a\" name=\"a\"><instance_geometry url=\"#g\"/>"
+                             "<node id=\"b\" name=\"b\"><instance_node url=\"#a\"/></node></node>";
+   VL2Test::ConsoleCapture capture;
+   std::unique_ptr<TSShape> shape = import("cycle.dae", document(body, nodes));
+   ASSERT_NE(shape, nullptr);
+   EXPECT_EQ(shape->nodes.size(), 2u);
+   EXPECT_TRUE(capture.contains("Failed to resolve instance_node with url=#a"));
+}
+
+TEST_F(ColladaImportTest, ExponentialInstanceTreesStopAtTheNodeLimit)
+{
+   // Each level instances the next twice: 2^30 nodes if nothing bounded the walk.
+   std::string library = "<library_nodes>";
+   for (U32 level = 0; level < 30; level++)
+      library += "<node id=\"l" + std::to_string(level) + "\" name=\"l" + std::to_string(level) + "\">" +
+                 (level + 1 < 30 ? "<instance_node url=\"#l" + std::to_string(level + 1) +
+                                       "\"/><instance_node url=\"#l" + std::to_string(level + 1) + "\"/>"
+                                 : std::string()) +
+                 "</node>";
+   library += "</library_nodes>";
+   std::string text = document(kQuadPositions + kVertices +
+                                   "<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#v\" "
+                                   "offset=\"0\"/><p>0 1 2</p></triangles>",
+                               kNode + "<node id=\"top\" name=\"top\"><instance_node url=\"#l0\"/></node>");
+   text.replace(text.find("<library_visual_scenes>"), 0, library);
+   VL2Test::ConsoleCapture capture;
+   std::unique_ptr<TSShape> shape = import("tree.dae", text);
+   ASSERT_NE(shape, nullptr);
+   EXPECT_LE(shape->nodes.size(), TSShape::MaxNodes);
+}
+
+TEST_F(ColladaImportTest, RefusedDocuments)
+{
+   struct Row
+   {
+      const char* name;
+      std::string text;
+      const char* message;
+   };
+   const Row rows[] = {
+       {"not XML", "this is not a document", "Could not parse"},
+       {"no visual scenes",
+        "<?xml version=\"1.0\"?><COLLADA xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" "
+        "version=\"1.4.1\"><asset/></COLLADA>",
+        "Could not parse"},
+       {"entity bomb",
+        "<?xml version=\"1.0\"?><!DOCTYPE COLLADA [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b "
+        "\"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
+        "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">"
+        "<!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\"><!ENTITY f \"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\">"
+        "<!ENTITY g \"&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;\"><!ENTITY h \"&g;&g;&g;&g;&g;&g;&g;&g;&g;&g;\">"
+        "<!ENTITY i \"&h;&h;&h;&h;&h;&h;&h;&h;&h;&h;\">]>"
+        "<COLLADA xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" version=\"1.4.1\"><asset>"
+        "<contributor><author>&i;</author></contributor></asset></COLLADA>",
+        "Could not parse"},
+   };
+   for (const Row& row : rows)
+   {
+      VL2Test::ConsoleCapture capture;
+      clearColladaDatabase();
+      EXPECT_EQ(import("refused.dae", row.text), nullptr) << row.name;
+      EXPECT_TRUE(capture.contains(row.message)) << row.name;
+   }
+   // An external entity is never read.
+   folder.write("secret.txt", "SECRET-TEXT");
+   const std::string external =
+       "<?xml version=\"1.0\"?><!DOCTYPE COLLADA [<!ENTITY x SYSTEM \"file://" + folder.file("secret.txt") +
+       "\">]><COLLADA xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" version=\"1.4.1\"><asset>"
+       "<contributor><author>&x;</author></contributor></asset>"
+       "<library_visual_scenes><visual_scene id=\"s\"/></library_visual_scenes></COLLADA>";
+   VL2Test::ConsoleCapture capture;
+   clearColladaDatabase();
+   import("external.dae", external);
+   EXPECT_FALSE(capture.contains("SECRET-TEXT"));
+}
+
+TEST_F(ColladaImportTest, ExternalReferencesAreNotFollowed)
+{
+   folder.write("other.dae", readFixture("box.dae"));
+   const std::string body = kQuadPositions + kVertices +
+                            "<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#v\" "
+                            "offset=\"0\"/><p>0 1 2</p></triangles>";
+   VL2Test::ConsoleCapture capture;
+   std::unique_ptr<TSShape> shape = import(
+       "refs.dae",
+       document(body, kNode + "<node id=\"x\" name=\"x\"><instance_geometry url=\"other.dae#box-mesh\"/>"
+                              "<instance_node url=\"/etc/passwd#n\"/></node>"));
+   ASSERT_NE(shape, nullptr);
+   EXPECT_TRUE(capture.contains("Failed to load external reference: /etc/passwd#n"));
+   EXPECT_EQ(triangleCount(*shape), 1u);
+}
+
+TEST_F(ColladaImportTest, ThroughTheResourceLoaderAndItsCache)
+{
+   folder.write("box.dae", readFixture("box.dae"));
+   const std::string path = folder.file("box.dae");
+   std::unique_ptr<TSShape> shape(loadColladaShape(Korvex::Path(path.c_str())));
+   ASSERT_NE(shape, nullptr);
+   std::ifstream cache(folder.file("box.cached.dts"), std::ios::binary);
+   EXPECT_TRUE(cache.good());
+   // A usable cache is read even when the document is gone.
+   std::remove(path.c_str());
+   std::unique_ptr<TSShape> cached(loadColladaShape(Korvex::Path(path.c_str())));
+   ASSERT_NE(cached, nullptr);
+   EXPECT_EQ(triangleCount(*cached), 12u);
+}
+
+namespace
+{
+/// A one-triangle skin: joints j0 ... j(n-1) (nodes, or names that resolve to nothing), each vertex
+/// with the given (joint, weight index) pairs, the weights array as given.
+std::string skinDocument(U32 jointCount, const std::string& weights, const std::string& vcount,
+                         const std::string& v, const std::string& extraJointName = "")
+{
+   std::string names, nodes, binds;
+   for (U32 j = 0; j < jointCount; j++)
+   {
+      names += "j" + std::to_string(j) + " ";
+      nodes += "<node id=\"j" + std::to_string(j) + "\" name=\"j" + std::to_string(j) + "\" sid=\"j" +
+               std::to_string(j) + "\" type=\"JOINT\"/>";
+      binds += "1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1 ";
+   }
+   names += extraJointName;
+   const U32 nameCount = jointCount + (extraJointName.empty() ? 0 : 1);
+   if (!extraJointName.empty())
+      binds += "1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1 ";
+   std::istringstream in(weights);
+   U32 weightCount = 0;
+   for (double value; in >> value;)
+      weightCount++;
+   return "<?xml version=\"1.0\"?>\n<COLLADA xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" "
+          "version=\"1.4.1\"><asset/>"
+          "<library_geometries><geometry id=\"g\" name=\"g\"><mesh>" +
+          kQuadPositions + kVertices +
+          "<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/><p>0 1 "
+          "2</p></triangles>"
+          "</mesh></geometry></library_geometries>"
+          "<library_controllers><controller id=\"c\"><skin source=\"#g\">"
+          "<source id=\"jn\"><Name_array id=\"jn-a\" count=\"" +
+          std::to_string(nameCount) + "\">" + names +
+          "</Name_array><technique_common><accessor source=\"#jn-a\" count=\"" + std::to_string(nameCount) +
+          "\" stride=\"1\"><param name=\"JOINT\" type=\"name\"/></accessor></technique_common></source>"
+          "<source id=\"jb\"><float_array id=\"jb-a\" count=\"" +
+          std::to_string(16 * nameCount) + "\">" + binds +
+          "</float_array><technique_common><accessor source=\"#jb-a\" count=\"" + std::to_string(nameCount) +
+          "\" stride=\"16\"><param name=\"TRANSFORM\" "
+          "type=\"float4x4\"/></accessor></technique_common></source>"
+          "<source id=\"w\"><float_array id=\"w-a\" count=\"" +
+          std::to_string(weightCount) + "\">" + weights +
+          "</float_array><technique_common><accessor source=\"#w-a\" count=\"" + std::to_string(weightCount) +
+          "\" stride=\"1\"><param name=\"WEIGHT\" type=\"float\"/></accessor></technique_common></source>"
+          "<joints><input semantic=\"JOINT\" source=\"#jn\"/><input semantic=\"INV_BIND_MATRIX\" "
+          "source=\"#jb\"/></joints>"
+          "<vertex_weights count=\"4\"><input semantic=\"JOINT\" source=\"#jn\" offset=\"0\"/>"
+          "<input semantic=\"WEIGHT\" source=\"#w\" offset=\"1\"/><vcount>" +
+          vcount + "</vcount><v>" + v +
+          "</v></vertex_weights></skin></controller></library_controllers>"
+          "<library_visual_scenes><visual_scene id=\"s\">" +
+          nodes +
+          "<node id=\"m\" name=\"skinned\"><instance_controller url=\"#c\"/></node>"
+          "</visual_scene></library_visual_scenes></COLLADA>";
+}
+
+TSSkinMesh* skinOf(const TSShape& shape)
+{
+   for (TSMesh* mesh : shape.meshes)
+      if (mesh && mesh->kind() == TSMesh::SkinKind)
+         return static_cast<TSSkinMesh*>(mesh);
+   return nullptr;
+}
+
+/// The weights of one output vertex, in influence order.
+std::vector<F32> weightsOf(const TSSkinMesh& skin, S32 vertex)
+{
+   std::vector<F32> out;
+   for (U32 i = 0; i < skin.influenceVertices.size(); i++)
+      if (skin.influenceVertices[i] == vertex)
+         out.push_back(skin.influenceWeights[i]);
+   return out;
+}
+} // namespace
+
+TEST_F(ColladaImportTest, SkinInfluences)
+{
+   // Vertex 0: 0.5, 0.25, 0.25 kept; vertex 1: 2 and 2 become halves; vertex 2: a weight index of -1,
+   // a zero, a negative and a joint beyond the list are dropped, leaving one influence.
+   std::unique_ptr<TSShape> shape =
+       import("skin.dae",
+              skinDocument(3, "0.5 0.25 2 0 -1", "3 2 5 0", "0 0 1 1 2 1  0 2 1 2  0 -1 1 3 2 4 7 0 1 2"));
+   ASSERT_NE(shape, nullptr);
+   TSSkinMesh* skin = skinOf(*shape);
+   ASSERT_NE(skin, nullptr);
+   // Output vertices follow COLLADA's reversed corner order: position 2 first.
+   std::map<S32, S32> outputOf;
+   for (U32 t = 0; t < 3; t++)
+      outputOf[2 - S32(t)] = S32(skin->indexList[t]);
+   EXPECT_EQ(weightsOf(*skin, outputOf[0]), (std::vector<F32>{0.5f, 0.25f, 0.25f}));
+   EXPECT_EQ(weightsOf(*skin, outputOf[1]), (std::vector<F32>{0.5f, 0.5f}));
+   EXPECT_EQ(weightsOf(*skin, outputOf[2]), (std::vector<F32>{1.0f}));
+   for (S32 bone : skin->influenceBones)
+      EXPECT_LT(bone, 3);
+}
+
+TEST_F(ColladaImportTest, SkinKeepsTheSixteenLargestInfluences)
+{
+   std::string weights, v;
+   for (U32 k = 0; k < 20; k++)
+   {
+      weights += std::to_string(k + 1) + " ";
+      v += std::to_string(k) + " " + std::to_string(k) + " ";
+   }
+   for (U32 vertex = 0; vertex < 2; vertex++)
+      v += "0 0 ";
+   VL2Test::ConsoleCapture capture;
+   std::unique_ptr<TSShape> shape = import("many.dae", skinDocument(20, weights, "20 1 1 0", v));
+   ASSERT_NE(shape, nullptr);
+   TSSkinMesh* skin = skinOf(*shape);
+   ASSERT_NE(skin, nullptr);
+   const S32 vertex = S32(skin->indexList[2]);
+   std::vector<F32> kept = weightsOf(*skin, vertex);
+   ASSERT_EQ(kept.size(), 16u);
+   F32 total = 0.0f;
+   for (U32 i = 0; i < skin->influenceVertices.size(); i++)
+      if (skin->influenceVertices[i] == vertex)
+      {
+         EXPECT_GE(skin->influenceBones[i], 4) << "one of the four smallest was kept";
+         total += skin->influenceWeights[i];
+      }
+   EXPECT_NEAR(total, 1.0f, 1e-5f);
+   U32 warnings = 0;
+   for (const std::string& line : capture.lines())
+      warnings += line.find("Limiting to the largest 16 influences.") != std::string::npos;
+   EXPECT_EQ(warnings, 1u);
+}
+
+TEST_F(ColladaImportTest, UnresolvedBoneBindsTheOwningNode)
+{
+   VL2Test::ConsoleCapture capture;
+   std::unique_ptr<TSShape> shape =
+       import("unresolved.dae", skinDocument(1, "1", "1 1 1 0", "0 0 1 0 1 0", "ghost"));
+   ASSERT_NE(shape, nullptr);
+   EXPECT_TRUE(capture.contains(
+       "Failed to find bone 'ghost', defaulting to instance_controller parent node 'skinned'"));
+   TSSkinMesh* skin = skinOf(*shape);
+   ASSERT_NE(skin, nullptr);
+   ASSERT_EQ(skin->boneNodes.size(), 2u);
+   EXPECT_EQ(skin->boneNodes[1], shape->findNode("skinned"));
+}
+
+TEST_F(ColladaImportTest, ClipsBecomeSequences)
+{
+   std::unique_ptr<TSShape> shape = importFixture("limb.dae");
+   ASSERT_NE(shape, nullptr);
+   EXPECT_TRUE(shape->validate());
+   ASSERT_EQ(shape->sequences().size(), 2u);
+   const S32 upper = shape->findNode("upper"), lower = shape->findNode("lower");
+   const TSShape::Sequence& bend = shape->sequences()[0];
+   EXPECT_STREQ(shape->nameAt(bend.nameIndex), "bend");
+   EXPECT_EQ(bend.flags & (TSShape::Cyclic | TSShape::Blend), U32(TSShape::Cyclic));
+   // Keys 0.5 s apart give the lowest rate, 15 keyframes a second: 16 keyframes over one second.
+   EXPECT_EQ(bend.numKeyframes, 16);
+   EXPECT_TRUE(bend.rotationMatters.test(lower));
+   EXPECT_FALSE(bend.rotationMatters.test(upper));
+   EXPECT_FALSE(bend.translationMatters.test(upper));
+   // The last keyframe turns the lower joint a quarter about x (COLLADA's sense: y towards z).
+   MatrixF last;
+   shape->nodeKeyTransform(lower, bend, bend.numKeyframes - 1, last);
+   const Point3F y = last.mulV(Point3F(0, 1, 0));
+   EXPECT_NEAR(std::fabs(y.z), 1.0f, 2e-3f);
+
+   // A clip without an end takes its animations' last key.
+   const TSShape::Sequence& lift = shape->sequences()[1];
+   EXPECT_STREQ(shape->nameAt(lift.nameIndex), "lift");
+   EXPECT_FLOAT_EQ(lift.duration, 2.0f);
+   EXPECT_EQ(lift.flags & TSShape::Cyclic, 0u);
+   EXPECT_TRUE(lift.translationMatters.test(upper));
+   EXPECT_FALSE(lift.rotationMatters.test(lower));
+   EXPECT_NEAR(shape->keyTranslations()[lift.baseTranslation + lift.numKeyframes - 1].z, 1.0f, 1e-4f);
+}
