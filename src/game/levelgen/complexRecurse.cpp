@@ -14,6 +14,7 @@
 #include "game/levelgen/buildingAssembly.h"
 #include "game/levelgen/levelGenFrame.h"
 #include "game/levelgen/levelGenSettings.h"
+#include "game/levelgen/roomLighting.h"
 #include "game/match/simFloatEnvironment.h"
 #include "math/mathUtils.h"
 
@@ -311,6 +312,9 @@ void complexRecurseCreateGeometry(ScriptEncounter& script, GameTrigger& zone, Le
       for (const OpeningRecord& door : state.doorRecords)
          state.accumulatedDoors.push_back(door);
    }
+
+   // Stage 19: room lights.
+   LevelGen::lightGeneratedRooms(script, settings, zone);
 }
 } // namespace LevelGen
 
