@@ -369,7 +369,7 @@ BuildingPass::BuildingPass(ScriptEncounter& scriptEncounter, GameTrigger& buildi
                            LevelGenSettings& passSettings, Lot* passLot, bool open, bool wallOwn)
     : script(scriptEncounter), state(LevelGen::complexRecurseStateOf(scriptEncounter)),
       encounter(*scriptEncounter.getEncounter()), zone(buildingZone), settings(passSettings), lot(passLot),
-      openToOwnLot(open), wallOwnLot(wallOwn)
+      scriptAlive(&scriptEncounter), settingsAlive(&passSettings), openToOwnLot(open), wallOwnLot(wallOwn)
 {
 }
 
@@ -578,7 +578,7 @@ bool BuildingPass::moveBack()
       moveWall(*wall, origin);
    solidWalls.clear();
 
-   SimObjectPtr<ScriptEncounter> alive = &script;
+   const S32 zoneSerial = zone.serial;
    for (U32 i = 0; i < state.cutIns.size(); i++)
    {
       const CutInRecord& cutIn = state.cutIns[i];
@@ -586,11 +586,8 @@ bool BuildingPass::moveBack()
          continue;
       const char* argv[] = {"declareExternalCutInZone", script.getIdString(), cutIn.zone->name};
       Con::executeFunction(3, argv);
-      if (!alive)
-      {
-         Con::errorPrintf("complexRecurseCreateGeometry: the script encounter was deleted");
+      if (!passStillValid(zoneSerial))
          return false;
-      }
    }
    return true;
 }

@@ -4,6 +4,7 @@
 // zones into rooms and cut-ins, foyer space, the shared wall-edge list, its classification and
 // opening draws, and the grouping of rooms into buildings with their zones.
 
+#include "core/util/refBase.h"
 #include "core/util/vector.h"
 #include "game/levelgen/levelGenFrame.h"
 #include "math/mPoint2.h"
@@ -92,6 +93,11 @@ public:
                   bool accumulate);
    void layOutWindow(const WallEdgeRecord& edge, const WallPieceStyle& style, F32 windowLength);
    void foyerSubGenZones();
+   /// False when a fillSubGenZone callback took away what the pass works on: the pass must end.
+   bool backgroundSubGenZones();
+   bool fillBands(const Vector<ContourPolygon>& contours, const char* subgen, const char* debugText);
+   bool fillCutIns(bool enclosed, const char* subgen);
+   bool passStillValid(S32 zoneSerial);
    void interiorSubGenZones();
    void roomZones();
    void floorTextures();
@@ -102,6 +108,8 @@ public:
    GameTrigger& zone;
    LevelGenSettings& settings;
    Lot* lot;
+   WeakRefPtr<ScriptEncounter> scriptAlive;
+   WeakRefPtr<LevelGenSettings> settingsAlive;
    bool openToOwnLot;
    bool wallOwnLot;
    GameTrigger* overallCombined = nullptr;

@@ -287,6 +287,8 @@ void complexRecurseCreateGeometry(ScriptEncounter& script, GameTrigger& zone, Le
    pass.drawOpenings();
    pass.drawWalls(accumulate);
    pass.foyerSubGenZones();
+   if (!pass.backgroundSubGenZones())
+      return;
    pass.interiorSubGenZones();
    LevelGen::createRoomLocationTypeZones(script, zone, settings);
    pass.roomZones();

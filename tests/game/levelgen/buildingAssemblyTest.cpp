@@ -3,6 +3,8 @@
 // zone to the origin and back.
 
 #include "game/levelgen/buildingAssembly.h"
+#include "console/sim.h"
+#include "core/strings/internTable.h"
 #include "game/encounter/levelPrepFixture.h"
 #include "game/levelgen/complexRecurse.h"
 #include "game/levelgen/levelGenSettings.h"
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 namespace BuildingAssemblyTest
@@ -366,5 +369,58 @@ TEST_F(BuildingMaker, NearOtherWallEdgeSkipsItselfAndOpenEdges)
    EXPECT_FALSE(LevelGen::pointNearOtherWallEdge(*script, Point2F(50, 40), first, 10));
    state->wallEdges[1].opening = OpeningNone;
    EXPECT_FALSE(LevelGen::pointNearOtherWallEdge(*script, Point2F(50, 45), first, 10));
+}
+
+TEST_F(BuildingMaker, FillCallbacksMayDeleteAndPaste)
+{
+   Con::evaluateScript(
+       "$filled = 0; function fillSubGenZone(%enc, %name, %x) { $filled++; "
+       "%enc.removeTriggerByPrefix(\"complexRecurseRoom\"); %enc.addTrigger(0, 0, 10, 10, \"pasted\"); }");
+   settings->allBackgroundSubgen = gInternTable->intern("yard");
+   settings->internalCutInSubGen = gInternTable->intern("inner");
+   zone("lotE", 0, 0, 400, 400);
+   eval("prep.initComplexRecurse(\"lotE\");");
+   eval("prep.subDivideTriggerFromVert(\"lotE\", 0, 100, 100, 1, \"complexRecurseRoom\");");
+   eval("prep.subDivideTriggerFromVert(\"lotE\", 2, 100, 100, 1, \"complexRecurseCutIn\");");
+   eval("prep.complexRecurseCreateGeometry(\"lotE\", \"cfg\", true, \"\", false, false);");
+   EXPECT_GE(std::atoi(eval("$filled;").c_str()), 1);
+   EXPECT_EQ(encounter->findTriggerWithPrefix("complexRecurseRoom"), nullptr);
+   EXPECT_NE(encounter->findTrigger("pasted"), nullptr);
+   EXPECT_EQ(encounter->findTriggerWithPrefix("dontPasteHere*fromBackground"), nullptr);
+   // Records of deleted zones hold no pointer to them; the rest point into the encounter's list.
+   auto listed = [&](const GameTrigger* zone)
+   {
+      return std::find(encounter->triggers.begin(), encounter->triggers.end(), zone) !=
+             encounter->triggers.end();
+   };
+   for (const ComplexRoomRecord& record : state->roomRecords)
+      EXPECT_TRUE(!record.zone || listed(record.zone));
+   EXPECT_TRUE(state->accumulatedRoomZones.empty());
+
+   // A callback that deletes the building's zone ends the pass with one line.
+   Con::evaluateScript("function fillSubGenZone(%enc, %name, %x) { %enc.removeTriggerByName(\"lotF\"); }");
+   zone("lotF", 1000, 0, 400, 400);
+   eval("prep.initComplexRecurse(\"lotF\");");
+   eval("prep.subDivideTriggerFromVert(\"lotF\", 0, 100, 100, 1, \"complexRecurseRoom\");");
+   VL2Test::ConsoleCapture capture;
+   eval("prep.complexRecurseCreateGeometry(\"lotF\", \"cfg\", true, \"\", false, false);");
+   EXPECT_TRUE(
+       capture.contains("complexRecurseCreateGeometry: the building's script encounter, settings or zone"));
+}
+
+TEST_F(BuildingMaker, CallbackDeletingTheScriptEncounterEndsThePass)
+{
+   ScriptEncounter* other = new ScriptEncounter();
+   ASSERT_TRUE(other->registerWithSimNamed("other"));
+   other->newEncounter();
+   other->getEncounter()->pushTrigger(new GameTrigger("lotG", RectF(0, 0, 400, 400)));
+   Con::evaluateScript("function fillSubGenZone(%enc, %name, %x) { %enc.delete(); }");
+   settings->allBackgroundSubgen = gInternTable->intern("yard");
+   eval("other.initComplexRecurse(\"lotG\");");
+   eval("other.subDivideTriggerFromVert(\"lotG\", 0, 100, 100, 1, \"complexRecurseRoom\");");
+   VL2Test::ConsoleCapture capture;
+   eval("other.complexRecurseCreateGeometry(\"lotG\", \"cfg\", true, \"\", false, false);");
+   EXPECT_TRUE(capture.contains("went away during a script callback"));
+   EXPECT_EQ(Sim::lookupObject("other"), nullptr);
 }
 } // namespace BuildingAssemblyTest

@@ -287,7 +287,7 @@ TEST_F(BuildingHashes, SameSeedSameWalls)
    EXPECT_NE(encounter->findTrigger("FUCK YEAH"), nullptr);
    EXPECT_FALSE(lights().empty());
    // Checked in: a change here is a change of the generated level, made on purpose.
-   const U64 expected[3] = {8528591922620706078ull, 17017921419871871829ull, 4157139030192623210ull};
+   const U64 expected[3] = {11580356476974087800ull, 1608327217543695446ull, 7682426802904506075ull};
    for (S32 s = 0; s < 3; s++)
       RecordProperty(("hash" + std::to_string(s + 1)).c_str(), std::to_string(hashes[s]));
    for (S32 s = 0; s < 3; s++)
