@@ -153,6 +153,7 @@ void ComplexRecurseState::clearAll()
    accumulatedWindows.clear();
    accumulatedDoors.clear();
    complexRooms.clear();
+   workingRooms.clear();
 }
 
 void ComplexRecurseState::forgetZone(const GameTrigger* zone)
@@ -168,6 +169,7 @@ void ComplexRecurseState::forgetZone(const GameTrigger* zone)
    clearRecordZones(roomRecords, zone);
    clearRecordZones(accumulatedRoomRecords, zone);
    clearRecordZones(complexRooms, zone);
+   clearRecordZones(workingRooms, zone);
    clearCutInZones(cutIns, zone);
    clearCutInZones(accumulatedCutIns, zone);
    if (confluxNodeTrigger == zone)

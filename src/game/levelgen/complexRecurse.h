@@ -158,6 +158,8 @@ struct ComplexRecurseState
    Vector<OpeningRecord> accumulatedWindows;
    Vector<OpeningRecord> accumulatedDoors;
    Vector<ComplexRoomRecord> complexRooms;
+   /// The rooms a script hands out one by one; a copy of complexRooms.
+   Vector<ComplexRoomRecord> workingRooms;
 
    /// Empties the lists of the current building (not the accumulated ones).
    void clearBuilding();

@@ -281,4 +281,114 @@ TEST_F(WallLayout, OpeningDrawsAndTheRoadDoorCap)
    EXPECT_EQ(doors, 3);
    EXPECT_EQ(state->wallEdges[3].opening, OpeningWall);
 }
+
+/// A lot 400 by 300 beside another lot: rooms, cut-ins and foyer space along its bottom and top.
+class EdgeClasses : public WallLayout
+{
+protected:
+   void SetUp() override
+   {
+      WallLayout::SetUp();
+      building = ccw("building", 0, 0, 400, 300);
+      room("A", 0, 0, 100, 100);
+      room("B", 100, 0, 100, 100);
+      cutIn("C", 200, 0, 100, 100, true);
+      room("D", 300, 0, 100, 100);
+      cutIn("E", 300, 200, 100, 100, false);
+      cutIn("F", 200, 200, 100, 100, false);
+      state->otherLotZones.push_back(ccw("buildingLotZone_L", 400, 0, 200, 300));
+   }
+
+   GameTrigger* ccw(const char* name, F32 x, F32 y, F32 w, F32 h)
+   {
+      Vector<Point2F> points;
+      points.push_back(Point2F(x, y));
+      points.push_back(Point2F(x + w, y));
+      points.push_back(Point2F(x + w, y + h));
+      points.push_back(Point2F(x, y + h));
+      GameTrigger* made = new GameTrigger(name, points);
+      encounter->pushTrigger(made);
+      return made;
+   }
+
+   void room(const char* name, F32 x, F32 y, F32 w, F32 h)
+   {
+      ComplexRoomRecord record;
+      record.zone = ccw(name, x, y, w, h);
+      record.index = S32(state->roomRecords.size());
+      state->roomRecords.push_back(record);
+      state->recurseRoomZones.push_back(record.zone);
+   }
+
+   void cutIn(const char* name, F32 x, F32 y, F32 w, F32 h, bool enclosed)
+   {
+      ComplexRoomRecord record;
+      record.zone = ccw(name, x, y, w, h);
+      record.index = S32(state->roomRecords.size());
+      record.isCutIn = true;
+      state->roomRecords.push_back(record);
+      CutInRecord cut;
+      cut.zone = record.zone;
+      cut.index = S32(state->cutIns.size());
+      cut.enclosed = enclosed;
+      state->cutIns.push_back(cut);
+      state->cutInZones.push_back(record.zone);
+   }
+
+   GameTrigger* building = nullptr;
+};
+
+TEST_F(EdgeClasses, TwelveRulesAndTheOpeningPreDecisions)
+{
+   struct Row
+   {
+      const char* what;
+      Point2F a;
+      Point2F b;
+      S32 type;
+      S32 side;
+   } rows[] = {
+       {"room and room", Point2F(100, 0), Point2F(100, 100), WallEdgeInternal, 0},
+       {"room and foyer", Point2F(0, 100), Point2F(100, 100), WallEdgeFoyer, 2},
+       {"room and another lot", Point2F(400, 0), Point2F(400, 100), WallEdgeBorder, 1},
+       {"room and the outside", Point2F(0, 0), Point2F(0, 100), WallEdgeExternal, 2},
+       {"foyer and another lot", Point2F(400, 100), Point2F(400, 200), WallEdgeFoyerBorder, 1},
+       {"foyer and foyer", Point2F(50, 150), Point2F(150, 150), WallEdgeFoyerFoyer, 0},
+       {"foyer and the outside", Point2F(0, 300), Point2F(100, 300), WallEdgeFoyerExternal, 2},
+       {"enclosed cut-in and room", Point2F(200, 0), Point2F(200, 100), WallEdgeRoomInternalCutIn, 1},
+       {"enclosed cut-in and foyer", Point2F(200, 100), Point2F(300, 100), WallEdgeInternalCutInFoyer, 1},
+       {"cut-in and another lot", Point2F(400, 200), Point2F(400, 300), WallEdgeCutInBorder, 1},
+       {"cut-in and cut-in", Point2F(300, 200), Point2F(300, 300), WallEdgeCutInCutIn, 0},
+       {"cut-in and the outside", Point2F(300, 300), Point2F(400, 300), WallEdgeCutInExternal, 2},
+       {"cut-in and foyer", Point2F(200, 200), Point2F(300, 200), WallEdgeCutInFoyer, 2},
+       {"no rule: both sides outside", Point2F(-50, -50), Point2F(-50, 50), WallEdgeFoyerFoyer, 0},
+   };
+   for (const Row& row : rows)
+      state->wallEdges.push_back(WallEdgeRecord::between(row.a, row.b));
+   state->roomRecords[0].closed = true;
+   state->roomRecords[1].closed = true;
+   settings->minEdgeLengthForDoorOrWindow = 50;
+   state->wallEdges.push_back(WallEdgeRecord::between(Point2F(0, 100), Point2F(40, 100)));
+   BuildingPass pass(*script, *building, *settings, nullptr, false, false);
+   pass.classifyEdges();
+   for (U32 i = 0; i < sizeof(rows) / sizeof(rows[0]); i++)
+   {
+      SCOPED_TRACE(rows[i].what);
+      EXPECT_EQ(state->wallEdges[i].type, rows[i].type);
+      EXPECT_EQ(state->wallEdges[i].side, rows[i].side);
+      EXPECT_EQ(state->wallEdges[i].id, S32(i));
+   }
+   // Two closed rooms: no wall; a closed room beside foyer: the thick wall; a short edge: plain wall.
+   EXPECT_EQ(state->wallEdges[0].opening, OpeningNone);
+   EXPECT_EQ(state->wallEdges[1].opening, OpeningThickWall);
+   EXPECT_EQ(state->wallEdges[2].opening, OpeningUndecided);
+   EXPECT_TRUE(state->wallEdges.last().tooShort);
+   EXPECT_EQ(state->wallEdges.last().opening, OpeningWall);
+   // Both rooms of an internal edge list it; the cut-in types keep their record.
+   EXPECT_EQ(state->roomRecords[0].edgeIds[0], 0);
+   EXPECT_EQ(state->roomRecords[1].edgeIds[0], 0);
+   EXPECT_EQ(state->wallEdges[7].cutIn, &state->cutIns[0]);
+   EXPECT_EQ(state->wallEdges[0].cutIn, nullptr);
+   EXPECT_GE(state->wallEdges[0].rnd, 0.0f);
+}
 } // namespace WallLayoutTest
