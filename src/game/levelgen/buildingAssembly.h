@@ -26,6 +26,11 @@ void initComplexRecurse(ScriptEncounter& script, GameTrigger& zone);
 void complexRecurseCreateGeometry(ScriptEncounter& script, GameTrigger& zone, LevelGenSettings& settings,
                                   bool accumulate, Lot* lot, bool openToOwnLot, bool wallOwnLot);
 
+/// Walls with openings along the zone's walled edges, and the zones of each opening.
+void buildLotBorders(ScriptEncounter& script, GameTrigger& zone, const char* wallType, F32 spacingA,
+                     F32 spacingB, F32 openingLength, const Lot* lot, S32 maxOpenings);
+/// Breach points every 250 units along the zone's edges that face open ground.
+void buildNoBorders(ScriptEncounter& script, GameTrigger& zone);
 /// A "locationType" zone over each room, of the small or large type by its area.
 void createRoomLocationTypeZones(ScriptEncounter& script, const GameTrigger& zone,
                                  const LevelGenSettings& settings);

@@ -81,6 +81,14 @@ struct BuildingRecord
    PolygonBuilder* shrunkBuilder = nullptr;
 };
 
+/// A border edge starting at the key point is built as two pieces around the gap.
+struct SplitUpBorderEntry
+{
+   Point2F key;
+   Point2F gapStart;
+   Point2F gapEnd;
+};
+
 /// What a ScriptEncounter keeps between generator steps.
 struct LevelGenState
 {
@@ -91,6 +99,8 @@ struct LevelGenState
    Vector<BuildingRecord> accumulatedBuildings;
    /// The building maker's lists.
    ComplexRecurseState complexRecurse;
+   /// Split border edges the fitgen import records, read by the lot borders.
+   Vector<SplitUpBorderEntry> splitUpBorderEntries;
 };
 
 /// The generator state of the script encounter, made on first use.
