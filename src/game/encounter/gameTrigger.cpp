@@ -151,8 +151,12 @@ GameTrigger::GameTrigger(const char* triggerName, const GameTrigger& source)
    buildingIds = source.buildingIds;
 }
 
+void (*GameTrigger::forgetHook)(const GameTrigger*) = nullptr;
+
 GameTrigger::~GameTrigger()
 {
+   if (forgetHook)
+      forgetHook(this);
    if (DedavudeZozoroz* manager = DedavudeZozoroz::instance())
    {
       manager->forgetTrigger(this);

@@ -110,6 +110,8 @@ public:
    GameTrigger(const char* name, const GameTrigger& source);
    ~GameTrigger();
    GameTrigger(const GameTrigger&) = delete;
+   /// Called from the destructor so that higher layers holding zone pointers can let go of them.
+   static void (*forgetHook)(const GameTrigger*);
    /// Copies every field; the attached lists move here (one owner each).
    GameTrigger& operator=(GameTrigger& other);
 

@@ -62,6 +62,12 @@ Encounter* ScriptEncounter::getEncounter() const
 
 void ScriptEncounter::setEncounter(Encounter* encounter)
 {
+   // The generator's lists hold zones of the encounter being replaced.
+   if (levelGenState && encounter != mEncounter.get() && levelGenStateDeleter)
+   {
+      levelGenStateDeleter(levelGenState);
+      levelGenState = nullptr;
+   }
    mEncounter = encounter;
    entryPointZones.clear();
    // The pather's state and zone belong to the encounter being replaced.

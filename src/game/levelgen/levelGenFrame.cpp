@@ -36,9 +36,38 @@ template<S32 C> void appendContours(const PolygonSet& set, Vector<FixedContourPo
    }
 }
 
+/// Every live state, so that a deleted zone can be cleared from all of them.
+Vector<LevelGenState*>& liveStates()
+{
+   static Vector<LevelGenState*> states;
+   return states;
+}
+
 void deleteLevelGenState(LevelGenState* state)
 {
+   Vector<LevelGenState*>& states = liveStates();
+   for (U32 i = 0; i < states.size(); i++)
+      if (states[i] == state)
+      {
+         states.erase(i);
+         break;
+      }
    delete state;
+}
+
+void forgetZoneInStates(const GameTrigger* zone)
+{
+   for (LevelGenState* state : liveStates())
+   {
+      state->complexRecurse.forgetZone(zone);
+      for (BuildingRecord& building : state->accumulatedBuildings)
+      {
+         if (building.zone == zone)
+            building.zone = nullptr;
+         if (building.shrunkZone == zone)
+            building.shrunkZone = nullptr;
+      }
+   }
 }
 } // namespace
 
@@ -98,7 +127,9 @@ LevelGenState& levelGenStateOf(ScriptEncounter& script)
    if (!script.levelGenState)
    {
       ScriptEncounter::levelGenStateDeleter = deleteLevelGenState;
+      GameTrigger::forgetHook = forgetZoneInStates;
       script.levelGenState = new LevelGenState();
+      liveStates().push_back(script.levelGenState);
    }
    return *script.levelGenState;
 }

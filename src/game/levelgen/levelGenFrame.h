@@ -6,10 +6,12 @@
 
 #include "core/util/vector.h"
 #include "game/encounter/gameTrigger.h"
+#include "game/levelgen/complexRecurse.h"
 #include "math/mPoint2.h"
 #include "platform/types.h"
 
 class Encounter;
+class PolygonBuilder;
 class PolygonSet;
 class ScriptEncounter;
 
@@ -41,10 +43,23 @@ bool segmentsAligned(const Point2F& a, const Point2F& b, Point2F& c, Point2F& d,
 struct EndpointNode
 {
    static constexpr S32 kMaxSegments = 8;
+   static constexpr S32 kMaxStripEnds = 8;
    S32 id = 0;
    S32 segmentIds[kMaxSegments] = {};
    S32 segmentCount = 0;
    Point2F position;
+   /// Strip ends meeting here, side 0 for normal walls and side 1 for low ones: A->B and D->C run
+   /// along the strip's two long sides towards the node, B and C being its corners at the node.
+   S32 sideCount[2] = {0, 0};
+   S32 sideStripIds[2][kMaxStripEnds] = {};
+   Point2F sideA[2][kMaxStripEnds];
+   Point2F sideB[2][kMaxStripEnds];
+   Point2F sideC[2][kMaxStripEnds];
+   Point2F sideD[2][kMaxStripEnds];
+
+   /// Records a strip end on the side; one beyond the eighth is not recorded (and gets no joint).
+   void addStripEnd(S32 side, S32 stripId, const Point2F& a, const Point2F& b, const Point2F& c,
+                    const Point2F& d);
 };
 
 /// A group of connected rooms the building maker made or imported. The zones belong to the
@@ -59,6 +74,19 @@ struct BuildingRecord
    GameTrigger* shrunkZone = nullptr;
    bool isBaked = false;
    bool discarded = false;
+   /// Every room added, also those beyond the table.
+   S32 totalRooms = 0;
+   /// The outlines gathered while rooms join; made on the first room, freed when the zones are made.
+   PolygonBuilder* outlineBuilder = nullptr;
+   PolygonBuilder* shrunkBuilder = nullptr;
+};
+
+/// A border edge starting at the key point is built as two pieces around the gap.
+struct SplitUpBorderEntry
+{
+   Point2F key;
+   Point2F gapStart;
+   Point2F gapEnd;
 };
 
 /// What a ScriptEncounter keeps between generator steps.
@@ -69,6 +97,10 @@ struct LevelGenState
    Vector<TriggerEdge> longestTriggerEdges;
    /// The buildings of the last accumulating pass of the building maker.
    Vector<BuildingRecord> accumulatedBuildings;
+   /// The building maker's lists.
+   ComplexRecurseState complexRecurse;
+   /// Split border edges the fitgen import records, read by the lot borders.
+   Vector<SplitUpBorderEntry> splitUpBorderEntries;
 };
 
 /// The generator state of the script encounter, made on first use.

@@ -90,6 +90,8 @@ public:
    bool keep = false;
    /// Set by the level generator on walls that fog never hides.
    bool noFog = false;
+   /// The kind of building edge the level generator raised the wall for; -1 for other walls.
+   S32 levelGenEdgeType = -1;
    /// Fog state: a wall that stands only while its fog is locked, a wall at a fog's edge, and what
    /// the fog pass last decided (on a border between fogs, drawn state 0, 2 or 3, edge shown, open).
    bool isFogWall = false;

@@ -1,0 +1,426 @@
+// The building maker from a lot zone to a floor plan: the shared wall-edge list, rooms grouped into
+// buildings with their foyer doors, the classification of edges, and a whole pass that moves the
+// zone to the origin and back.
+
+#include "game/levelgen/buildingAssembly.h"
+#include "console/sim.h"
+#include "core/strings/internTable.h"
+#include "game/encounter/levelPrepFixture.h"
+#include "game/levelgen/complexRecurse.h"
+#include "game/levelgen/levelGenSettings.h"
+#include "game/levelgen/triggerSubdivision.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+namespace BuildingAssemblyTest
+{
+using LevelPrepTest::LevelFixture;
+
+WallEdgeRecord edgeOf(F32 ax, F32 ay, F32 bx, F32 by)
+{
+   WallEdgeRecord edge;
+   edge.a = Point2F(ax, ay);
+   edge.b = Point2F(bx, by);
+   return edge;
+}
+
+/// The list as sorted "[ax,ay-bx,by]" texts, whole units.
+std::string edgesText(const Vector<WallEdgeRecord>& edges)
+{
+   std::vector<std::string> parts;
+   for (const WallEdgeRecord& e : edges)
+   {
+      Point2F a = e.a;
+      Point2F b = e.b;
+      if (b.x < a.x || (b.x == a.x && b.y < a.y))
+         std::swap(a, b);
+      parts.push_back("[" + std::to_string(S32(std::lround(a.x))) + "," +
+                      std::to_string(S32(std::lround(a.y))) + "-" + std::to_string(S32(std::lround(b.x))) +
+                      "," + std::to_string(S32(std::lround(b.y))) + "]");
+   }
+   std::sort(parts.begin(), parts.end());
+   std::string text;
+   for (const std::string& part : parts)
+      text += part;
+   return text;
+}
+
+TEST(WallEdgeList, MergesSharedStretches)
+{
+   struct Row
+   {
+      const char* what;
+      WallEdgeRecord existing;
+      WallEdgeRecord added;
+      const char* expected;
+   } rows[] = {
+       {"shared wall, other way round", edgeOf(0, 0, 100, 0), edgeOf(100, 0, 0, 0), "[0,0-100,0]"},
+       {"inner piece splits the long edge", edgeOf(0, 0, 100, 0), edgeOf(30, 0, 60, 0),
+        "[0,0-30,0][30,0-60,0][60,0-100,0]"},
+       {"touching ends do not overlap", edgeOf(10, 0, 20, 0), edgeOf(0, 0, 10, 0), "[0,0-10,0][10,0-20,0]"},
+       {"nearly aligned overlap is dropped", edgeOf(0, 0, 100, 0), edgeOf(0, 0, 100, 7.7f), "[0,0-100,0]"},
+       {"same start, shorter", edgeOf(0, 0, 100, 0), edgeOf(0, 0, 40, 0), "[0,0-40,0][40,0-100,0]"},
+       {"overlapping the end", edgeOf(0, 0, 60, 0), edgeOf(30, 0, 100, 0),
+        "[0,0-30,0][30,0-60,0][60,0-100,0]"},
+       {"overlapping the start", edgeOf(30, 0, 100, 0), edgeOf(0, 0, 60, 0),
+        "[0,0-30,0][30,0-60,0][60,0-100,0]"},
+       {"covering the whole", edgeOf(30, 0, 60, 0), edgeOf(0, 0, 100, 0),
+        "[0,0-30,0][30,0-60,0][60,0-100,0]"},
+       {"too short", edgeOf(0, 0, 100, 0), edgeOf(5, 5, 5.5f, 5), "[0,0-100,0]"},
+       {"vertical shared", edgeOf(0, 0, 0, 100), edgeOf(0, 100, 0, 0), "[0,0-0,100]"},
+   };
+   for (const Row& row : rows)
+   {
+      SCOPED_TRACE(row.what);
+      Vector<WallEdgeRecord> edges;
+      LevelGen::insertWallEdge(edges, row.existing, 0, 0);
+      LevelGen::insertWallEdge(edges, row.added, 0, S32(edges.size()));
+      EXPECT_EQ(edgesText(edges), row.expected);
+   }
+}
+
+TEST(WallEdgeList, InnerPieceKeepsTheOldRecordInPlace)
+{
+   Vector<WallEdgeRecord> edges;
+   LevelGen::insertWallEdge(edges, edgeOf(0, 0, 100, 0), 0, 0);
+   LevelGen::insertWallEdge(edges, edgeOf(30, 0, 60, 0), 0, 1);
+   ASSERT_EQ(edges.size(), 3u);
+   EXPECT_EQ(edges[0].a, Point2F(30, 0));
+   EXPECT_EQ(edges[0].b, Point2F(60, 0));
+}
+
+TEST(WallEdgeRecords, EndsAreOrderedAndProbesStandOffTenUnits)
+{
+   const WallEdgeRecord vertical = WallEdgeRecord::between(Point2F(5, 80), Point2F(5.5f, 10));
+   EXPECT_EQ(vertical.a, Point2F(5.5f, 10));
+   const WallEdgeRecord flat = WallEdgeRecord::between(Point2F(100, 0), Point2F(0, 0));
+   EXPECT_EQ(flat.a, Point2F(0, 0));
+   EXPECT_EQ(flat.mid, Point2F(50, 0));
+   EXPECT_EQ(flat.probe1, Point2F(50, -10));
+   EXPECT_EQ(flat.probe2, Point2F(50, 10));
+   EXPECT_EQ(flat.length, 100.0f);
+   EXPECT_EQ(LevelGen::settingsGroupOfEdgeType(WallEdgeFoyerFoyer), -1);
+   EXPECT_EQ(LevelGen::settingsGroupOfEdgeType(WallEdgeCutInCutIn), -1);
+   EXPECT_STREQ(
+       LevelGenSettings::kWallKindNames[LevelGen::settingsGroupOfEdgeType(WallEdgeRoomInternalCutIn)],
+       "roomInternalCutIn");
+   EXPECT_STREQ(LevelGenSettings::kWallKindNames[LevelGen::settingsGroupOfEdgeType(WallEdgeCutInBorder)],
+                "cutInBorder");
+}
+
+class BuildingMaker : public LevelFixture
+{
+protected:
+   void SetUp() override
+   {
+      LevelFixture::SetUp();
+      Con::evaluateScript(
+          "$genId = 1; function getAndIncrementNextLevelGenId() { $genId++; return $genId - 1; }"
+          "function getComplexRecurseRoomId() { $roomId++; return $roomId; }"
+          "function getCurrentCalcingCornerId() { return 0; }");
+      settings = new LevelGenSettings();
+      ASSERT_TRUE(settings->registerWithSimNamed("cfg"));
+      state = &LevelGen::complexRecurseStateOf(*script);
+   }
+   void TearDown() override
+   {
+      settings->deleteObject();
+      LevelFixture::TearDown();
+   }
+
+   /// Rooms of 100 in a row joined by internal edges, each with a foyer edge below.
+   void roomsInARow(S32 count)
+   {
+      for (S32 i = 0; i < count; i++)
+      {
+         ComplexRoomRecord record;
+         record.zone = zone(("complexRecurseRoom_" + std::to_string(i)).c_str(), F32(i) * 100, 0, 100, 100);
+         record.index = i;
+         state->roomRecords.push_back(record);
+      }
+      for (S32 i = 0; i < count; i++)
+      {
+         WallEdgeRecord foyer =
+             WallEdgeRecord::between(Point2F(F32(i) * 100, 0), Point2F(F32(i) * 100 + 100, 0));
+         foyer.type = WallEdgeFoyer;
+         foyer.room1 = -1;
+         foyer.room2 = i;
+         foyer.id = S32(state->wallEdges.size());
+         state->wallEdges.push_back(foyer);
+         state->roomRecords[U32(i)].addEdge(foyer.id);
+      }
+      for (S32 i = 0; i + 1 < count; i++)
+      {
+         WallEdgeRecord shared =
+             WallEdgeRecord::between(Point2F(F32(i) * 100 + 100, 0), Point2F(F32(i) * 100 + 100, 100));
+         shared.type = WallEdgeInternal;
+         shared.room1 = i;
+         shared.room2 = i + 1;
+         shared.id = S32(state->wallEdges.size());
+         state->wallEdges.push_back(shared);
+         state->roomRecords[U32(i)].addEdge(shared.id);
+         state->roomRecords[U32(i + 1)].addEdge(shared.id);
+      }
+   }
+
+   S32 foyerDoors() const
+   {
+      S32 count = 0;
+      for (const WallEdgeRecord& edge : state->wallEdges)
+         if (edge.type == WallEdgeFoyer && edge.opening == OpeningDoor && edge.flag)
+            count++;
+      return count;
+   }
+
+   LevelGenSettings* settings = nullptr;
+   ComplexRecurseState* state = nullptr;
+};
+
+TEST_F(BuildingMaker, NineRoomsMakeBuildingsOfSevenAndTwo)
+{
+   roomsInARow(9);
+   BuildingPass pass(*script, *zone("lot", 0, 0, 900, 100), *settings, nullptr, false, false);
+   pass.groupBuildings(true);
+   ASSERT_EQ(pass.buildings.size(), 2u);
+   EXPECT_EQ(pass.buildings[0].roomCount, 7);
+   EXPECT_EQ(pass.buildings[1].roomCount, 2);
+   EXPECT_EQ(pass.buildings[1].roomIds[0], 7);
+   for (S32 i = 0; i < 9; i++)
+      EXPECT_EQ(state->roomRecords[U32(i)].buildingIndex, i < 7 ? 0 : 1) << i;
+   // Each building's rooms were joined by doors and its outline became one zone.
+   ASSERT_NE(pass.buildings[0].zone, nullptr);
+   EXPECT_EQ(std::string(pass.buildings[0].zone->name), "gen_building_0_0");
+   EXPECT_EQ(std::string(pass.buildings[1].shrunkZone->name), "shrunk_gen_building_0_1");
+   const RectF box = boundsOfPoints(pass.buildings[0].zone->getWorldOutline());
+   EXPECT_NEAR(box.extent.x, 700.0f, 0.5f);
+   EXPECT_EQ(levelGenStateOf(*script).accumulatedBuildings.size(), 2u);
+   // 1 + 2 + 3 + 3 + 3 + 3 + 3 allowed foyer doors cap the first building at three; the second gets two.
+   EXPECT_EQ(foyerDoors(), 5);
+}
+
+TEST_F(BuildingMaker, ThreeRoomsGetFoyerDoorsInTheFirstTwo)
+{
+   roomsInARow(3);
+   BuildingPass pass(*script, *zone("lot", 0, 0, 300, 100), *settings, nullptr, false, false);
+   pass.groupBuildings(false);
+   EXPECT_EQ(foyerDoors(), 2);
+   EXPECT_EQ(state->wallEdges[0].opening, OpeningDoor);
+   EXPECT_EQ(state->wallEdges[1].opening, OpeningDoor);
+   EXPECT_EQ(state->wallEdges[2].opening, OpeningUndecided);
+   EXPECT_TRUE(levelGenStateOf(*script).accumulatedBuildings.empty());
+
+   for (ComplexRoomRecord& room : state->roomRecords)
+      room.inBuilding = false;
+   settings->everyRoomMustHaveFoyerDoor = true;
+   BuildingPass again(*script, *zone("lot2", 0, 0, 300, 100), *settings, nullptr, false, false);
+   again.groupBuildings(false);
+   EXPECT_EQ(foyerDoors(), 3);
+}
+
+TEST_F(BuildingMaker, BiggestBuildingStaysAndTheOthersBecomeFoyer)
+{
+   roomsInARow(9);
+   settings->deleteAllButBiggestBuilding = true;
+   BuildingPass pass(*script, *zone("lot", 0, 0, 900, 100), *settings, nullptr, false, false);
+   pass.groupBuildings(false);
+   EXPECT_FALSE(pass.buildings[0].discarded);
+   EXPECT_TRUE(pass.buildings[1].discarded);
+   EXPECT_TRUE(state->roomRecords[7].isFoyer);
+   EXPECT_FALSE(state->roomRecords[6].isFoyer);
+   // Room 8's internal edge to room 7 gets no wall.
+   EXPECT_EQ(state->wallEdges[U32(state->roomRecords[8].edgeIds[1])].opening, OpeningNone);
+}
+
+/// The ids of the accumulated room zones' names.
+TEST_F(BuildingMaker, WholePassMovesTheZoneToTheOriginAndBack)
+{
+   Vector<Point2F> points;
+   points.push_back(Point2F(123.7f, -45.2f));
+   points.push_back(Point2F(523.7f, -45.2f));
+   points.push_back(Point2F(523.7f, 254.8f));
+   points.push_back(Point2F(123.7f, 254.8f));
+   GameTrigger* lot = new GameTrigger("lotA", points);
+   encounter->pushTrigger(lot);
+
+   EXPECT_EQ(eval("prep.initComplexRecurse(\"lotA\");"), "");
+   EXPECT_EQ(lot->offset, Point2F(0, 0));
+   EXPECT_EQ(state->complexRecurseOrigin, Point2F(123.7f, -45.2f));
+   EXPECT_EQ(state->complexRecurseCount, 1);
+
+   Platform::setRandomSeed(5);
+   const std::string made =
+       eval("prep.subDivideTriggerFromVert(\"lotA\", 0, 150, 200, 1, \"complexRecurseRoom\");");
+   ASSERT_FALSE(made.empty());
+   settings->wallKinds[1].doorChance = 1.0f;
+   settings->wallKinds[1].wallWidth = 8.0f;
+   eval("prep.complexRecurseCreateGeometry(\"lotA\", \"cfg\", true, \"\", false, false);");
+
+   EXPECT_NEAR(lot->offset.x, 123.7f, 1e-3f);
+   EXPECT_NEAR(lot->offset.y, -45.2f, 1e-3f);
+   // The corner room, two remainder pieces that are not rooms, and the foyer over all but the room.
+   ASSERT_GE(state->roomRecords.size(), 2u);
+   EXPECT_EQ(state->recurseRoomZones.size(), 1u);
+   const GameTrigger* room = state->recurseRoomZones[0];
+   const RectF roomBox = boundsOfPoints(room->getWorldOutline());
+   EXPECT_NEAR(roomBox.point.x, 123.7f, 1e-3f);
+   EXPECT_NEAR(roomBox.extent.x, 200.0f, 1e-3f);
+   EXPECT_NEAR(roomBox.extent.y, 150.0f, 1e-3f);
+   EXPECT_NE(encounter->findTriggerWithPrefix("complexFoyerRoom*"), nullptr);
+   EXPECT_NE(encounter->findTriggerWithPrefix("gen_building_1_0"), nullptr);
+
+   // The room's two inner edges face the foyer; its two outer edges face the outside.
+   S32 foyerEdges = 0;
+   S32 externalEdges = 0;
+   for (const WallEdgeRecord& edge : state->wallEdges)
+   {
+      if (edge.room1 == 0 || edge.room2 == 0)
+      {
+         foyerEdges += edge.type == WallEdgeFoyer;
+         externalEdges += edge.type == WallEdgeExternal;
+      }
+   }
+   EXPECT_EQ(foyerEdges, 2);
+   EXPECT_EQ(externalEdges, 2);
+   EXPECT_EQ(state->accumulatedRoomZones.size(), 1u);
+   EXPECT_EQ(state->accumulatedSettings, settings);
+   EXPECT_EQ(LevelGen::classifyPointRegion(*script, Point2F(130, -40), lot), 0);
+   EXPECT_EQ(LevelGen::classifyPointRegion(*script, Point2F(500, 200), lot), 1);
+   EXPECT_EQ(LevelGen::classifyPointRegion(*script, Point2F(900, 200), lot), 2);
+}
+
+TEST_F(BuildingMaker, WithoutAccumulationNothingIsAdded)
+{
+   zone("lotB", 0, 0, 300, 300);
+   eval("prep.initComplexRecurse(\"lotB\");");
+   eval("prep.subDivideTriggerFromVert(\"lotB\", 0, 100, 100, 1, \"complexRecurseRoom\");");
+   eval("prep.complexRecurseCreateGeometry(\"lotB\", \"cfg\", false, \"\", false, false);");
+   EXPECT_TRUE(state->accumulatedRoomZones.empty());
+   EXPECT_TRUE(state->accumulatedRoomRecords.empty());
+   EXPECT_FALSE(state->roomRecords.empty());
+}
+
+TEST_F(BuildingMaker, FailureLinesAndDeletedZones)
+{
+   struct Row
+   {
+      const char* call;
+      const char* line;
+   } rows[] = {
+       {"prep.initComplexRecurse(\"none\");", "initComplexRecurse: could not find trigger with name none"},
+       {"prep.complexRecurseCreateGeometry(\"none\", \"cfg\", 0, \"\", 0, 0);",
+        "complexRecurseCreateGeometry: could not find trigger with name none"},
+       {"prep.finishedComplexRecurseTriggerGenStage(\"none\");",
+        "finishedComplexRecurseTriggerGenStage: could not find trigger with name none"},
+   };
+   for (const Row& row : rows)
+   {
+      VL2Test::ConsoleCapture capture;
+      eval(row.call);
+      EXPECT_TRUE(capture.contains(row.line)) << row.call;
+   }
+   zone("lotC", 10, 10, 300, 300);
+   {
+      VL2Test::ConsoleCapture capture;
+      eval("prep.complexRecurseCreateGeometry(\"lotC\", \"nothing\", 0, \"\", 0, 0);");
+      EXPECT_TRUE(capture.contains("complexRecurseCreateGeometry: could not find setOb with name"));
+   }
+   const std::string before = savedBytes();
+   eval("prep.finishedComplexRecurseTriggerGenStage(\"lotC\");");
+   EXPECT_EQ(savedBytes(), before);
+
+   // A deleted zone leaves no pointer behind in the lists.
+   eval("prep.initComplexRecurse(\"lotC\");");
+   eval("prep.subDivideTriggerFromVert(\"lotC\", 0, 100, 100, 1, \"complexRecurseRoom\");");
+   ASSERT_FALSE(state->complexRecurseZones.empty());
+   encounter->deleteTriggersWithPrefix("complexRecurseRoom");
+   encounter->deleteTriggersWithPrefix("subdivide_");
+   EXPECT_TRUE(state->complexRecurseZones.empty());
+   eval("prep.complexRecurseCreateGeometry(\"lotC\", \"cfg\", 0, \"\", 0, 0);");
+
+   // Another encounter empties the generator's lists.
+   eval("prep.subDivideTriggerFromVert(\"lotC\", 0, 100, 100, 1, \"complexRecurseRoom\");");
+   script->newEncounter();
+   encounter = script->getEncounter();
+   EXPECT_TRUE(LevelGen::complexRecurseStateOf(*script).complexRecurseZones.empty());
+}
+
+TEST_F(BuildingMaker, TwoInitsLeaveTheBuildingAtTheOrigin)
+{
+   GameTrigger* lot = zone("lotD", 50, 60, 300, 300);
+   eval("prep.initComplexRecurse(\"lotD\");");
+   eval("prep.initComplexRecurse(\"lotD\");");
+   EXPECT_EQ(state->complexRecurseOrigin, Point2F(0, 0));
+   eval("prep.complexRecurseCreateGeometry(\"lotD\", \"cfg\", 0, \"\", 0, 0);");
+   EXPECT_EQ(lot->offset, Point2F(0, 0));
+}
+
+TEST_F(BuildingMaker, NearOtherWallEdgeSkipsItselfAndOpenEdges)
+{
+   state->wallEdges.push_back(WallEdgeRecord::between(Point2F(0, 0), Point2F(100, 0)));
+   state->wallEdges.push_back(WallEdgeRecord::between(Point2F(0, 50), Point2F(100, 50)));
+   const WallEdgeRecord* first = &state->wallEdges[0];
+   EXPECT_FALSE(LevelGen::pointNearOtherWallEdge(*script, Point2F(50, 5), first, 10));
+   EXPECT_TRUE(LevelGen::pointNearOtherWallEdge(*script, Point2F(50, 45), first, 10));
+   // Exactly at the distance is not nearer.
+   EXPECT_FALSE(LevelGen::pointNearOtherWallEdge(*script, Point2F(50, 40), first, 10));
+   state->wallEdges[1].opening = OpeningNone;
+   EXPECT_FALSE(LevelGen::pointNearOtherWallEdge(*script, Point2F(50, 45), first, 10));
+}
+
+TEST_F(BuildingMaker, FillCallbacksMayDeleteAndPaste)
+{
+   Con::evaluateScript(
+       "$filled = 0; function fillSubGenZone(%enc, %name, %x) { $filled++; "
+       "%enc.removeTriggerByPrefix(\"complexRecurseRoom\"); %enc.addTrigger(0, 0, 10, 10, \"pasted\"); }");
+   settings->allBackgroundSubgen = gInternTable->intern("yard");
+   settings->internalCutInSubGen = gInternTable->intern("inner");
+   zone("lotE", 0, 0, 400, 400);
+   eval("prep.initComplexRecurse(\"lotE\");");
+   eval("prep.subDivideTriggerFromVert(\"lotE\", 0, 100, 100, 1, \"complexRecurseRoom\");");
+   eval("prep.subDivideTriggerFromVert(\"lotE\", 2, 100, 100, 1, \"complexRecurseCutIn\");");
+   eval("prep.complexRecurseCreateGeometry(\"lotE\", \"cfg\", true, \"\", false, false);");
+   EXPECT_GE(std::atoi(eval("$filled;").c_str()), 1);
+   EXPECT_EQ(encounter->findTriggerWithPrefix("complexRecurseRoom"), nullptr);
+   EXPECT_NE(encounter->findTrigger("pasted"), nullptr);
+   EXPECT_EQ(encounter->findTriggerWithPrefix("dontPasteHere*fromBackground"), nullptr);
+   // Records of deleted zones hold no pointer to them; the rest point into the encounter's list.
+   auto listed = [&](const GameTrigger* zone)
+   {
+      return std::find(encounter->triggers.begin(), encounter->triggers.end(), zone) !=
+             encounter->triggers.end();
+   };
+   for (const ComplexRoomRecord& record : state->roomRecords)
+      EXPECT_TRUE(!record.zone || listed(record.zone));
+   EXPECT_TRUE(state->accumulatedRoomZones.empty());
+
+   // A callback that deletes the building's zone ends the pass with one line.
+   Con::evaluateScript("function fillSubGenZone(%enc, %name, %x) { %enc.removeTriggerByName(\"lotF\"); }");
+   zone("lotF", 1000, 0, 400, 400);
+   eval("prep.initComplexRecurse(\"lotF\");");
+   eval("prep.subDivideTriggerFromVert(\"lotF\", 0, 100, 100, 1, \"complexRecurseRoom\");");
+   VL2Test::ConsoleCapture capture;
+   eval("prep.complexRecurseCreateGeometry(\"lotF\", \"cfg\", true, \"\", false, false);");
+   EXPECT_TRUE(
+       capture.contains("complexRecurseCreateGeometry: the building's script encounter, settings or zone"));
+}
+
+TEST_F(BuildingMaker, CallbackDeletingTheScriptEncounterEndsThePass)
+{
+   ScriptEncounter* other = new ScriptEncounter();
+   ASSERT_TRUE(other->registerWithSimNamed("other"));
+   other->newEncounter();
+   other->getEncounter()->pushTrigger(new GameTrigger("lotG", RectF(0, 0, 400, 400)));
+   Con::evaluateScript("function fillSubGenZone(%enc, %name, %x) { %enc.delete(); }");
+   settings->allBackgroundSubgen = gInternTable->intern("yard");
+   eval("other.initComplexRecurse(\"lotG\");");
+   eval("other.subDivideTriggerFromVert(\"lotG\", 0, 100, 100, 1, \"complexRecurseRoom\");");
+   VL2Test::ConsoleCapture capture;
+   eval("other.complexRecurseCreateGeometry(\"lotG\", \"cfg\", true, \"\", false, false);");
+   EXPECT_TRUE(capture.contains("went away during a script callback"));
+   EXPECT_EQ(Sim::lookupObject("other"), nullptr);
+}
+} // namespace BuildingAssemblyTest

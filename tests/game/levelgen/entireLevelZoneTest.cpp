@@ -1,0 +1,118 @@
+// The walkable ground of a level grown from its road and lot zones, its tidied outline, the outline
+// walls and no-go texture around it, and the lot a zone stands in.
+
+#include "game/encounter/levelPrepFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace EntireLevelZoneTest
+{
+using LevelPrepTest::LevelFixture;
+
+class EntireLevelZone : public LevelFixture
+{
+protected:
+   GameTrigger* polygon(const char* name, std::initializer_list<Point2F> points)
+   {
+      Vector<Point2F> list;
+      for (const Point2F& p : points)
+         list.push_back(p);
+      GameTrigger* made = new GameTrigger(name, list);
+      encounter->pushTrigger(made);
+      return made;
+   }
+   GameTrigger* ground() { return encounter->findTrigger("overallCombined"); }
+};
+
+TEST_F(EntireLevelZone, TouchingRoadLotsJoinIntoOneOutline)
+{
+   zone("gameZone", -1000, -1000, 3000, 3000);
+   zone("mml_roadLot_1", 0, 0, 400, 100);
+   zone("mml_roadLot_2", 400, 0, 400, 100);
+   eval("prep.constructEntireLevelZone(\"mml_roadLot_1\", false);");
+   ASSERT_NE(ground(), nullptr);
+   const RectF box = boundsOfPoints(ground()->getWorldOutline());
+   EXPECT_NEAR(box.extent.x, 800.0f, 0.01f);
+   EXPECT_NEAR(box.extent.y, 100.0f, 0.01f);
+   EXPECT_NEAR(ground()->getArea(), 80000.0f, 1.0f);
+   EXPECT_NE(encounter->findTrigger("allTerrainCombined"), nullptr);
+   EXPECT_EQ(encounter->findTrigger("skipOutlineWall"), nullptr);
+
+   encounter->deleteTriggersNamed("overallCombined");
+   eval("prep.constructEntireLevelZone(\"mml_roadLot_1\", true);");
+   EXPECT_NEAR(boundsOfPoints(ground()->getWorldOutline()).extent.x, 400.0f, 0.01f);
+}
+
+TEST_F(EntireLevelZone, ShortEdgesAreTidiedAway)
+{
+   struct Row
+   {
+      F32 step;
+      U32 vertices;
+   } rows[] = {{50, 4}, {80, 5}};
+   for (const Row& row : rows)
+   {
+      SCOPED_TRACE(row.step);
+      encounter->deleteTriggersWithPrefix("overallCombined");
+      encounter->deleteTriggersWithPrefix("mml_roadLot_");
+      polygon("mml_roadLot_t",
+              {Point2F(0, 0), Point2F(row.step, 0), Point2F(400, 0), Point2F(400, 100), Point2F(0, 100)});
+      // Without a game zone the tidied ground stays unclipped.
+      VL2Test::ConsoleCapture capture;
+      eval("prep.constructEntireLevelZone(\"mml_roadLot_t\", true);");
+      EXPECT_TRUE(capture.contains("constructEntireLevelZone: no gameZone"));
+      ASSERT_NE(ground(), nullptr);
+      EXPECT_EQ(ground()->outline.size(), row.vertices);
+   }
+}
+
+TEST_F(EntireLevelZone, AnUnreachedLotSkipsTheOutlineWalls)
+{
+   zone("gameZone", -1000, -1000, 3000, 3000);
+   zone("mml_roadLot_1", 0, 0, 400, 100);
+   zone("buildingLotZone_inactive_1", 1000, 1000, 200, 200);
+   eval("prep.constructEntireLevelZone(\"mml_roadLot_1\", false);");
+   EXPECT_NE(encounter->findTrigger("skipOutlineWall"), nullptr);
+   eval("prep.doOutlineWalls();");
+   EXPECT_TRUE(encounter->terrain->walls.empty());
+
+   encounter->deleteTriggersNamed("skipOutlineWall");
+   eval("prep.doOutlineWalls();");
+   EXPECT_EQ(encounter->terrain->walls.size(), 4u);
+   for (WallBase* wall : encounter->terrain->walls)
+      EXPECT_TRUE(wall->keep);
+
+   eval("prep.doSurroundingNoGoTexture();");
+   Vector<GameTrigger*> nogo;
+   encounter->findTriggersWithPrefix("texture*MissionNoGoAreaFloor01", nogo);
+   EXPECT_EQ(nogo.size(), 2u);
+}
+
+TEST_F(EntireLevelZone, LotOfAZoneAndFailureLines)
+{
+   zone("lotZone*north*7", 0, 0, 500, 500);
+   zone("inside", 100, 100, 10, 10);
+   zone("outside", 900, 900, 10, 10);
+   EXPECT_EQ(eval("prep.findLotThatContainsZone(\"inside\");"), "north");
+   EXPECT_EQ(eval("prep.findLotThatContainsZone(\"outside\");"), "");
+   struct Row
+   {
+      const char* call;
+      const char* line;
+   } rows[] = {
+       {"prep.findLotThatContainsZone(\"none\");", "findLotThatContainsZone: couldn't find zone none"},
+       {"prep.constructEntireLevelZone(\"none\", 0);",
+        "constructEntireLevelZone: couldn't find trigger: none"},
+       {"prep.doOutlineWalls();", "Why dont we have the overallCombined zone"},
+       {"prep.doSurroundingNoGoTexture();", "doSurroundingNoGoTexture: couldn't find overallCombined zone"},
+   };
+   for (const Row& row : rows)
+   {
+      VL2Test::ConsoleCapture capture;
+      eval(row.call);
+      EXPECT_TRUE(capture.contains(row.line)) << row.call;
+   }
+}
+} // namespace EntireLevelZoneTest

@@ -1,0 +1,394 @@
+// Walls from classified edges: the joints where two strips meet, the door layouts along an edge,
+// windows with their low walls, the classification rules and the opening draws.
+
+#include "core/strings/internTable.h"
+#include "game/encounter/levelPrepFixture.h"
+#include "game/levelgen/buildingAssembly.h"
+#include "game/levelgen/complexRecurse.h"
+#include "game/levelgen/levelGenFrame.h"
+#include "game/levelgen/levelGenSettings.h"
+#include "game/levelgen/wallStrips.h"
+#include "game/world/wallBase.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace WallLayoutTest
+{
+using LevelPrepTest::LevelFixture;
+
+std::vector<Point2F> outlineOf(WallBase& wall)
+{
+   Vector<Point2F> points;
+   wall.getOutlinePoints(points);
+   return std::vector<Point2F>(points.begin(), points.end());
+}
+
+bool hasPointNear(const std::vector<Point2F>& points, const Point2F& p)
+{
+   for (const Point2F& q : points)
+      if ((q - p).len() < 0.01f)
+         return true;
+   return false;
+}
+
+class WallLayout : public LevelFixture
+{
+protected:
+   void SetUp() override
+   {
+      LevelFixture::SetUp();
+      Con::evaluateScript(
+          "$genId = 1; function getAndIncrementNextLevelGenId() { $genId++; return $genId - 1; }");
+      settings = new LevelGenSettings();
+      ASSERT_TRUE(settings->registerWithSimNamed("cfg"));
+      state = &LevelGen::complexRecurseStateOf(*script);
+      lot = zone("lot", -500, -500, 2000, 2000);
+   }
+   void TearDown() override
+   {
+      settings->deleteObject();
+      LevelFixture::TearDown();
+   }
+
+   WallEdgeRecord& addEdge(const Point2F& a, const Point2F& b, S32 type, S32 opening, F32 rnd)
+   {
+      WallEdgeRecord edge = WallEdgeRecord::between(a, b);
+      edge.id = S32(state->wallEdges.size());
+      edge.type = type;
+      edge.opening = opening;
+      edge.rnd = rnd;
+      state->wallEdges.push_back(edge);
+      return state->wallEdges.last();
+   }
+
+   /// The x extents of the walls along y = 0, sorted.
+   std::vector<std::pair<S32, S32>> spans(bool doors)
+   {
+      std::vector<std::pair<S32, S32>> out;
+      for (WallBase* wall : encounter->terrain->walls)
+      {
+         if (wall->isDoor != doors)
+            continue;
+         const std::vector<Point2F> points = outlineOf(*wall);
+         F32 lo = 1e9f;
+         F32 hi = -1e9f;
+         for (const Point2F& p : points)
+         {
+            lo = std::min(lo, p.x);
+            hi = std::max(hi, p.x);
+         }
+         out.push_back({S32(std::lround(lo)), S32(std::lround(hi))});
+      }
+      std::sort(out.begin(), out.end());
+      return out;
+   }
+
+   LevelGenSettings* settings = nullptr;
+   ComplexRecurseState* state = nullptr;
+   GameTrigger* lot = nullptr;
+};
+
+TEST_F(WallLayout, StripJointsByAngle)
+{
+   struct Row
+   {
+      const char* what;
+      Point2F otherFrom;
+      S32 joints;
+      S32 points;
+      Point2F corner;
+   } rows[] = {
+       // Strip 0 runs from (-100, 0) east to the node at the origin, 10 thick.
+       {"right angle reaches the outer corner", Point2F(0, 100), 1, 5, Point2F(5, -5)},
+       {"straight run has parallel outer sides", Point2F(100, 0), 0, 0, Point2F()},
+       {"60 degrees bevels the outer corner", Point2F(-50, 86.6025f), 1, 5, Point2F()},
+   };
+   for (const Row& row : rows)
+   {
+      SCOPED_TRACE(row.what);
+      encounter->terrain->walls.clear();
+      levelGenStateOf(*script).endpointNodes.clear();
+      const S32 west = script->registerEndpointNode(Point2F(-100, 0), 0);
+      const S32 node = script->registerEndpointNode(Point2F(0, 0), 0);
+      const S32 far = script->registerEndpointNode(row.otherFrom, 1);
+      LevelGen::addWallBetween(*script, Point2F(-100, 0), Point2F(0, 0), 10, false, 0, west, node, 0, false,
+                               nullptr, nullptr, false, false);
+      LevelGen::addWallBetween(*script, row.otherFrom, Point2F(0, 0), 10, false, 1, far, node, 0, false,
+                               nullptr, nullptr, false, false);
+      ASSERT_EQ(encounter->terrain->walls.size(), U32(2 + row.joints));
+      if (!row.joints)
+         continue;
+      const std::vector<Point2F> joint = outlineOf(*encounter->terrain->walls[2]);
+      EXPECT_EQ(S32(joint.size()), row.points);
+      if (row.corner != Point2F())
+      {
+         EXPECT_TRUE(hasPointNear(joint, row.corner));
+      }
+      // A third strip at the same node gets no joint.
+      LevelGen::addWallBetween(*script, Point2F(0, -100), Point2F(0, 0), 10, false, 2, -1, node, 0, false,
+                               nullptr, nullptr, false, false);
+      EXPECT_EQ(encounter->terrain->walls.size(), U32(4));
+   }
+}
+
+TEST_F(WallLayout, LowAndNormalStripsAreNotJoined)
+{
+   const S32 node = script->registerEndpointNode(Point2F(0, 0), 0);
+   LevelGen::addWallBetween(*script, Point2F(-100, 0), Point2F(0, 0), 10, false, 0, -1, node, 0, false,
+                            nullptr, nullptr, false, false);
+   LevelGen::addWallBetween(*script, Point2F(0, 100), Point2F(0, 0), 10, true, 1, -1, node, 0, false, nullptr,
+                            nullptr, false, false);
+   EXPECT_EQ(encounter->terrain->walls.size(), 2u);
+   const EndpointNode& n = levelGenStateOf(*script).endpointNodes[U32(node)];
+   EXPECT_EQ(n.sideCount[0], 1);
+   EXPECT_EQ(n.sideCount[1], 1);
+   // A ninth strip end on one side is not recorded.
+   EndpointNode full;
+   for (S32 i = 0; i < 9; i++)
+      full.addStripEnd(0, i, Point2F(), Point2F(), Point2F(), Point2F());
+   EXPECT_EQ(full.sideCount[0], 8);
+}
+
+TEST_F(WallLayout, SeveralDoorsAlongALongEdge)
+{
+   settings->wallKinds[0].wallWidth = 8;
+   settings->wallKinds[0].doorLength = 40;
+   settings->wallKinds[0].distBetweenMultDoorsMin = 50;
+   settings->wallKinds[0].distBetweenMultDoorsMax = 100;
+   addEdge(Point2F(0, 0), Point2F(300, 0), WallEdgeInternal, OpeningDoor, 0.5f);
+   BuildingPass pass(*script, *lot, *settings, nullptr, false, false);
+   pass.drawWalls(false);
+   const std::vector<std::pair<S32, S32>> expectedWalls = {{0, 100}, {140, 225}, {265, 300}};
+   EXPECT_EQ(spans(false), expectedWalls);
+   const std::vector<std::pair<S32, S32>> expectedDoors = {{100, 140}, {225, 265}};
+   EXPECT_EQ(spans(true), expectedDoors);
+   ASSERT_EQ(state->doorRecords.size(), 2u);
+   EXPECT_TRUE(state->doorRecords[0].internal);
+   for (WallBase* wall : encounter->terrain->walls)
+      EXPECT_EQ(wall->levelGenEdgeType, WallEdgeInternal);
+   EXPECT_NE(encounter->findTriggerWithPrefix("dontPasteHere*"), nullptr);
+}
+
+TEST_F(WallLayout, SingleDoorIsCentredBesideAnotherWall)
+{
+   settings->wallKinds[1].wallWidth = 8;
+   settings->wallKinds[1].doorLength = 40;
+   settings->doorEdgeSpace = 10;
+   addEdge(Point2F(0, 0), Point2F(200, 0), WallEdgeFoyer, OpeningDoor, 0.9f);
+   {
+      BuildingPass pass(*script, *lot, *settings, nullptr, false, false);
+      pass.drawWalls(false);
+      const std::vector<std::pair<S32, S32>> drawn = {{136, 176}};
+      EXPECT_EQ(spans(true), drawn);
+   }
+   encounter->terrain->walls.clear();
+   state->doorRecords.clear();
+   // A drawn edge 40 above the door's middle moves the door to the middle of the edge.
+   addEdge(Point2F(100, -40), Point2F(200, -40), WallEdgeInternal, OpeningUndecided, 0.0f).drawDisabled =
+       true;
+   addEdge(Point2F(100, 40), Point2F(200, 40), WallEdgeFoyerFoyer, OpeningUndecided, 0.0f);
+   BuildingPass pass(*script, *lot, *settings, nullptr, false, false);
+   pass.drawWalls(false);
+   const std::vector<std::pair<S32, S32>> centred = {{80, 120}};
+   EXPECT_EQ(spans(true), centred);
+
+   encounter->terrain->walls.clear();
+   script->disableGeneratedFogZones = true;
+   BuildingPass again(*script, *lot, *settings, nullptr, false, false);
+   again.drawWalls(false);
+   EXPECT_TRUE(spans(true).empty());
+   EXPECT_EQ(state->doorRecords.size(), 2u);
+}
+
+TEST_F(WallLayout, WindowHasALowWallOfWidthLessThree)
+{
+   settings->wallKinds[3].wallWidth = 8;
+   settings->wallKinds[3].windowLength = 50;
+   settings->wallKinds[3].wallStyleChance = 1;
+   settings->wallKinds[3].wallStyle = gInternTable->intern("brickStyle");
+   settings->doorEdgeSpace = 10;
+   WallEdgeRecord& edge = addEdge(Point2F(0, 0), Point2F(200, 0), WallEdgeExternal, OpeningWindow, 0.5f);
+   edge.side = 1;
+   BuildingPass pass(*script, *lot, *settings, nullptr, false, false);
+   pass.drawWalls(false);
+   // Both pieces became style zones; the window's low wall is still drawn.
+   ASSERT_EQ(encounter->terrain->walls.size(), 1u);
+   WallBase* low = encounter->terrain->walls[0];
+   EXPECT_TRUE(low->lowWall);
+   F32 lo = 1e9f;
+   F32 hi = -1e9f;
+   for (const Point2F& p : outlineOf(*low))
+   {
+      lo = std::min(lo, p.y);
+      hi = std::max(hi, p.y);
+   }
+   EXPECT_NEAR(hi - lo, 5.0f, 1e-4f);
+   ASSERT_EQ(state->windowRecords.size(), 1u);
+   EXPECT_NEAR(state->windowRecords[0].probe.x, 100.0f, 1e-3f);
+   Vector<GameTrigger*> styled;
+   encounter->findTriggersWithPrefix("subGenZone*brickStyle*", styled);
+   EXPECT_EQ(styled.size(), 2u);
+}
+
+TEST_F(WallLayout, WallStyleZoneNamesRoundTheEnds)
+{
+   Platform::setRandomSeed(3);
+   LevelGen::createWallStyleSubGenZone(*script, Point2F(10.4f, 20.5f), Point2F(110.6f, 20.5f), "tiles", 1,
+                                       false);
+   LevelGen::createWallStyleSubGenZone(*script, Point2F(10.4f, 20.5f), Point2F(110.6f, 20.5f), "tiles", 1,
+                                       true);
+   Vector<GameTrigger*> made;
+   encounter->findTriggersWithPrefix("subGenZone*tiles*", made);
+   ASSERT_EQ(made.size(), 2u);
+   const std::string first = made[0]->name;
+   const std::string second = made[1]->name;
+   EXPECT_EQ(first.rfind("subGenZone*tiles*startX=10*startY=21*endX=111*endY=21*buftype=1*randomSeed=", 0),
+             0u);
+   EXPECT_EQ(second.rfind("subGenZone*tiles*startX=111*startY=21*endX=10*endY=21*buftype=2*randomSeed=", 0),
+             0u);
+   // The strip lies 10 deep on the right of start -> end: below the line for the eastward one.
+   const RectF box = boundsOfPoints(made[0]->getWorldOutline());
+   EXPECT_NEAR(box.point.y, 10.5f, 1e-4f);
+   EXPECT_NEAR(box.extent.y, 10.0f, 1e-4f);
+}
+
+TEST_F(WallLayout, OpeningDrawsAndTheRoadDoorCap)
+{
+   settings->wallKinds[3].doorChance = 0.3f;
+   settings->wallKinds[3].windowChance = 0.3f;
+   addEdge(Point2F(0, 0), Point2F(50, 0), WallEdgeExternal, OpeningUndecided, 0);
+   addEdge(Point2F(0, 10), Point2F(50.5f, 10), WallEdgeExternal, OpeningUndecided, 0);
+   BuildingPass pass(*script, *lot, *settings, nullptr, false, false);
+   Platform::setRandomSeed(11);
+   pass.drawOpenings();
+   // 50 exactly draws nothing; 50.5 draws.
+   EXPECT_EQ(state->wallEdges[0].opening, OpeningUndecided);
+   EXPECT_NE(state->wallEdges[1].opening, OpeningUndecided);
+
+   state->wallEdges.clear();
+   settings->wallKinds[3].doorChance = 1;
+   for (S32 i = 0; i < 5; i++)
+      addEdge(Point2F(0, F32(i) * 10), Point2F(100, F32(i) * 10), WallEdgeExternal, OpeningUndecided, 0)
+          .facesRoad = true;
+   BuildingPass capped(*script, *lot, *settings, nullptr, false, false);
+   capped.drawOpenings();
+   S32 doors = 0;
+   for (const WallEdgeRecord& edge : state->wallEdges)
+      doors += edge.opening == OpeningDoor;
+   EXPECT_EQ(doors, 3);
+   EXPECT_EQ(state->wallEdges[3].opening, OpeningWall);
+}
+
+/// A lot 400 by 300 beside another lot: rooms, cut-ins and foyer space along its bottom and top.
+class EdgeClasses : public WallLayout
+{
+protected:
+   void SetUp() override
+   {
+      WallLayout::SetUp();
+      building = ccw("building", 0, 0, 400, 300);
+      room("A", 0, 0, 100, 100);
+      room("B", 100, 0, 100, 100);
+      cutIn("C", 200, 0, 100, 100, true);
+      room("D", 300, 0, 100, 100);
+      cutIn("E", 300, 200, 100, 100, false);
+      cutIn("F", 200, 200, 100, 100, false);
+      state->otherLotZones.push_back(ccw("buildingLotZone_L", 400, 0, 200, 300));
+   }
+
+   GameTrigger* ccw(const char* name, F32 x, F32 y, F32 w, F32 h)
+   {
+      Vector<Point2F> points;
+      points.push_back(Point2F(x, y));
+      points.push_back(Point2F(x + w, y));
+      points.push_back(Point2F(x + w, y + h));
+      points.push_back(Point2F(x, y + h));
+      GameTrigger* made = new GameTrigger(name, points);
+      encounter->pushTrigger(made);
+      return made;
+   }
+
+   void room(const char* name, F32 x, F32 y, F32 w, F32 h)
+   {
+      ComplexRoomRecord record;
+      record.zone = ccw(name, x, y, w, h);
+      record.index = S32(state->roomRecords.size());
+      state->roomRecords.push_back(record);
+      state->recurseRoomZones.push_back(record.zone);
+   }
+
+   void cutIn(const char* name, F32 x, F32 y, F32 w, F32 h, bool enclosed)
+   {
+      ComplexRoomRecord record;
+      record.zone = ccw(name, x, y, w, h);
+      record.index = S32(state->roomRecords.size());
+      record.isCutIn = true;
+      state->roomRecords.push_back(record);
+      CutInRecord cut;
+      cut.zone = record.zone;
+      cut.index = S32(state->cutIns.size());
+      cut.enclosed = enclosed;
+      state->cutIns.push_back(cut);
+      state->cutInZones.push_back(record.zone);
+   }
+
+   GameTrigger* building = nullptr;
+};
+
+TEST_F(EdgeClasses, TwelveRulesAndTheOpeningPreDecisions)
+{
+   struct Row
+   {
+      const char* what;
+      Point2F a;
+      Point2F b;
+      S32 type;
+      S32 side;
+   } rows[] = {
+       {"room and room", Point2F(100, 0), Point2F(100, 100), WallEdgeInternal, 0},
+       {"room and foyer", Point2F(0, 100), Point2F(100, 100), WallEdgeFoyer, 2},
+       {"room and another lot", Point2F(400, 0), Point2F(400, 100), WallEdgeBorder, 1},
+       {"room and the outside", Point2F(0, 0), Point2F(0, 100), WallEdgeExternal, 2},
+       {"foyer and another lot", Point2F(400, 100), Point2F(400, 200), WallEdgeFoyerBorder, 1},
+       {"foyer and foyer", Point2F(50, 150), Point2F(150, 150), WallEdgeFoyerFoyer, 0},
+       {"foyer and the outside", Point2F(0, 300), Point2F(100, 300), WallEdgeFoyerExternal, 2},
+       {"enclosed cut-in and room", Point2F(200, 0), Point2F(200, 100), WallEdgeRoomInternalCutIn, 1},
+       {"enclosed cut-in and foyer", Point2F(200, 100), Point2F(300, 100), WallEdgeInternalCutInFoyer, 1},
+       {"cut-in and another lot", Point2F(400, 200), Point2F(400, 300), WallEdgeCutInBorder, 1},
+       {"cut-in and cut-in", Point2F(300, 200), Point2F(300, 300), WallEdgeCutInCutIn, 0},
+       {"cut-in and the outside", Point2F(300, 300), Point2F(400, 300), WallEdgeCutInExternal, 2},
+       {"cut-in and foyer", Point2F(200, 200), Point2F(300, 200), WallEdgeCutInFoyer, 2},
+       {"no rule: both sides outside", Point2F(-50, -50), Point2F(-50, 50), WallEdgeFoyerFoyer, 0},
+   };
+   for (const Row& row : rows)
+      state->wallEdges.push_back(WallEdgeRecord::between(row.a, row.b));
+   state->roomRecords[0].closed = true;
+   state->roomRecords[1].closed = true;
+   settings->minEdgeLengthForDoorOrWindow = 50;
+   state->wallEdges.push_back(WallEdgeRecord::between(Point2F(0, 100), Point2F(40, 100)));
+   BuildingPass pass(*script, *building, *settings, nullptr, false, false);
+   pass.classifyEdges();
+   for (U32 i = 0; i < sizeof(rows) / sizeof(rows[0]); i++)
+   {
+      SCOPED_TRACE(rows[i].what);
+      EXPECT_EQ(state->wallEdges[i].type, rows[i].type);
+      EXPECT_EQ(state->wallEdges[i].side, rows[i].side);
+      EXPECT_EQ(state->wallEdges[i].id, S32(i));
+   }
+   // Two closed rooms: no wall; a closed room beside foyer: the thick wall; a short edge: plain wall.
+   EXPECT_EQ(state->wallEdges[0].opening, OpeningNone);
+   EXPECT_EQ(state->wallEdges[1].opening, OpeningThickWall);
+   EXPECT_EQ(state->wallEdges[2].opening, OpeningUndecided);
+   EXPECT_TRUE(state->wallEdges.last().tooShort);
+   EXPECT_EQ(state->wallEdges.last().opening, OpeningWall);
+   // Both rooms of an internal edge list it; the cut-in types keep their record.
+   EXPECT_EQ(state->roomRecords[0].edgeIds[0], 0);
+   EXPECT_EQ(state->roomRecords[1].edgeIds[0], 0);
+   EXPECT_EQ(state->wallEdges[7].cutIn, &state->cutIns[0]);
+   EXPECT_EQ(state->wallEdges[0].cutIn, nullptr);
+   EXPECT_GE(state->wallEdges[0].rnd, 0.0f);
+}
+} // namespace WallLayoutTest
