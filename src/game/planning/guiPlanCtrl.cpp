@@ -418,6 +418,13 @@ void GuiPlanCtrl::onMouseMove(const GuiInputEvent& event)
       return;
    }
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   if (manager && manager->triggerEditor)
+   {
+      // The trigger editor's parts are found by the editor once it is built; until then the
+      // ground holds none (part 9).
+      callPlanScript({"onTESChanged", "9", ""});
+      return;
+   }
    if (!manager || gInGambitView)
       return;
    if (manager->isPastTurnStart())
@@ -455,6 +462,9 @@ void GuiPlanCtrl::onMouseMove(const GuiInputEvent& event)
 void GuiPlanCtrl::onMouseDragged(const GuiInputEvent& event)
 {
    const Point2F ground = groundPointOf(event);
+   DedavudeZozoroz* match = DedavudeZozoroz::instance();
+   if (match && match->triggerEditor)
+      leftPressGroundPoint = ground;
    if (sLevelTool)
    {
       Point2F a, b;

@@ -301,6 +301,16 @@ TEST_F(PlanView, ALevelToolTakesTheButtonsWithTheGroundPoint)
    EXPECT_EQ(takeEditorLog(), "") << "no script callback runs while a tool is active";
 }
 
+TEST_F(PlanView, TheTriggerEditorsHoverOverEmptyGround)
+{
+   Con::evaluateScript("function onTESChanged(%part, %name) { $editorLog = $editorLog @ \"onTESChanged(\" @ %part @ "
+                       "\",\" @ %name @ \") \"; }");
+   manager->triggerEditor = true;
+   view->onMouseMove(at(pixelOf(Point2F(150, 100))));
+   manager->triggerEditor = false;
+   EXPECT_EQ(takeEditorLog(), "onTESChanged(9,) ");
+}
+
 TEST_F(PlanView, TheCameraAreaTakesThreeFormsOfArguments)
 {
    Con::evaluateScript("new GuiControlProfile(GuiDefaultProfile) {}; new GuiControlProfile(GuiTooltipProfile) {};"
