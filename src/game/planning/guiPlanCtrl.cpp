@@ -310,6 +310,7 @@ void GuiPlanCtrl::onMouseDown(const GuiInputEvent& event)
    leftPressGroundPoint = ground;
    PlanEditor::get().dragStartPoint = ground;
    mDragSteps = false;
+   mDeployMoved = false;
    if (DedavudeZozoroz::instance())
       sGuiTarget = this;
    if (sLevelTool)
@@ -580,6 +581,16 @@ void GuiPlanCtrl::dragTimeEdge(Plan* plan, PlanTimeEdge* waypoint, const Point2F
       waypoint->invalidSpot = !isUnitSpotFreeInGameZone(target);
    const S32 index = plan->indexOf(waypoint);
    GamePlayer* unit = unitOf(selected);
+   if (editor.unitStartDragPending && unit)
+   {
+      // Placing the unit for deployment: the unit stands where its plan starts.
+      if (!unit->deployTestExempt && manager->playbackTime != 0.0f)
+         manager->setPlaybackTime(0.0f);
+      unit->setPosition(target);
+      PlanEditor::moveUnitStart(*plan, target);
+      mDeployMoved = true;
+      return;
+   }
    if (index - executingEdgeIndex(unit, plan) <= 1 && !planAllowsEditAt(plan, index))
    {
       waypoint->invalidSpot = false;
@@ -622,7 +633,13 @@ GuiPlanCtrl::ReleaseEnd GuiPlanCtrl::releasePlan(const GuiInputEvent& event, con
       return ReleaseHeld;
    if (editor.unitStartDragPending)
    {
-      editor.finishUnitStartDrag();
+      if (mDeployMoved && !planEditRefused("GuiPlanCtrl::onMouseUp"))
+      {
+         // The placement is checked and kept (or undone) once the drag is over.
+         editor.dragInProgress = false;
+         editor.finishUnitStartDrag();
+      }
+      mDeployMoved = false;
       callPlanScript({"onPlayerDeployChanged"});
       return ReleaseDone;
    }

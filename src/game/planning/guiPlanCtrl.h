@@ -120,4 +120,6 @@ private:
    bool mHasFixedCamera = false;
    ViewQuery mFixedCamera;
    bool mDragSteps = false;
+   /// The unit being placed for deployment was moved by this drag.
+   bool mDeployMoved = false;
 };

@@ -537,6 +537,25 @@ TEST_F(PlanView, TheExecutingEdgesWaypointOnlyClearsItsBlockedFlag)
    EXPECT_EQ(plan->findMalformation(), nullptr);
 }
 
+TEST_F(PlanView, PlacingAUnitForDeploymentMovesTheUnitWithItsStart)
+{
+   Con::evaluateScript("function onPlayerDeployChanged() { $editorLog = $editorLog @ \"onPlayerDeployChanged \"; }");
+   Plan* plan = route({Point2F(100, 100), Point2F(200, 100)}, 0);
+   PlanEditor& editor = PlanEditor::get();
+   editor.unitStartDragPending = true;
+   editor.deployStartPosition = Point2F(100, 100);
+   manager->mInEditor = true;
+   takeEditorLog();
+   drag({Point2F(100, 100), Point2F(130, 110), Point2F(150, 120)});
+   manager->mInEditor = false;
+   EXPECT_POINT_NEAR(unit->getPosition(), Point2F(150, 120));
+   EXPECT_POINT_NEAR(plan->edges[0]->start.position, Point2F(150, 120));
+   EXPECT_POINT_NEAR(plan->edges[1]->start.position, Point2F(150, 120));
+   EXPECT_FALSE(editor.unitStartDragPending) << "the placement is finished";
+   EXPECT_EQ(plan->findMalformation(), nullptr);
+   EXPECT_EQ(takeEditorLog(), "leftMouseDown(100,100,1,) onPlayerDeployChanged leftMouseUp(,,,) ");
+}
+
 ConsoleFunction(testDragPlanView, void, 1, 1, "")
 {
    GuiPlanCtrl* view = GuiPlanCtrl::current();
