@@ -292,13 +292,9 @@ void GuiPlanCtrl::renderWorld(const RectI&)
 
 void GuiPlanCtrl::renderOverlay(const Point2I&, const RectI&)
 {
-   GFXDevice* device = GFXDevice::get();
-   if (!device)
-      return;
-   GFXMatrixStateGuard guard;
-   computeViewMatrices();
+   // The view drawn last is the one the game's screen-point functions ask. The plans themselves are
+   // drawn over the level by the encounter view's display objects once they exist.
    sCurrentPlanCtrl = this;
-   // The plans themselves are drawn by the display objects of the encounter view once it exists.
 }
 
 // --- the buttons, the wheel and hovering -----------------------------------------------------------

@@ -15,6 +15,7 @@
 #include "game/planning/planEditGuard.h"
 #include "game/plans/planEditor.h"
 #include "game/world/gamePlayer.h"
+#include "game/world/gamePlayerData.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -76,6 +77,19 @@ ConsoleFunction(trySelectUnit, const char*, 4, 4, "(x, y, allowReselect)")
    if (!planBoolArg(argv[3]) && unit == editor.selected.getUnit())
       return "0";
    editor.selectPlayer(unit);
+   // A unit that may be placed now is picked up: the drag that follows moves its start.
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   const bool hostage = unit->dataBlock && unit->dataBlock->isHostage;
+   const bool mayPlace = hostage ? manager->countTriggersWithPrefix("hostage") > 0
+                                 : manager->teamHasDeployZone(unit->team);
+   if ((unit->deployTestExempt && manager->playbackTime == manager->turnStartTime) ||
+       (manager->playbackTime == 0.0f && manager->turnStartTime == 0.0f && mayPlace))
+   {
+      editor.unitStartDragPending = true;
+      editor.selectedThisDrag = true;
+      editor.deployStartPosition = unit->getPosition();
+      editor.dragOffset = unit->getPosition() - point;
+   }
    return "1";
 }
 

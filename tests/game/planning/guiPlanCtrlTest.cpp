@@ -556,6 +556,31 @@ TEST_F(PlanView, PlacingAUnitForDeploymentMovesTheUnitWithItsStart)
    EXPECT_EQ(takeEditorLog(), "leftMouseDown(100,100,1,) onPlayerDeployChanged leftMouseUp(,,,) ");
 }
 
+TEST_F(PlanView, SelectingAUnitThatMayBePlacedPicksItUp)
+{
+   Con::evaluateScript("function onPlayerDeployChanged() { $editorLog = $editorLog @ \"onPlayerDeployChanged \"; }");
+   Plan* plan = route({Point2F(100, 100), Point2F(200, 100)}, 0);
+   PlanEditor& editor = PlanEditor::get();
+   editor.reset();
+   EXPECT_EQ(std::string(Con::evaluateScript("return trySelectUnit(105, 100, 0);")), "1");
+   EXPECT_FALSE(editor.unitStartDragPending) << "no deploy zone, not exempt: only selected";
+   editor.reset();
+   unit->deployTestExempt = true;
+   EXPECT_EQ(std::string(Con::evaluateScript("return trySelectUnit(105, 100, 0);")), "1");
+   ASSERT_TRUE(editor.unitStartDragPending);
+   EXPECT_EQ(editor.deployStartPosition, Point2F(100, 100));
+   EXPECT_EQ(editor.dragOffset, Point2F(-5, 0));
+   ASSERT_EQ(editor.selected.getPlan(), plan);
+   takeEditorLog();
+   drag({Point2F(105, 100), Point2F(125, 110), Point2F(145, 130)});
+   EXPECT_POINT_NEAR(unit->getPosition(), Point2F(140, 130));
+   EXPECT_POINT_NEAR(plan->edges[0]->start.position, Point2F(140, 130));
+   EXPECT_FALSE(editor.unitStartDragPending);
+   EXPECT_TRUE(plan->startPlaced) << "an exempt unit's placed start stays where it was put";
+   EXPECT_EQ(plan->findMalformation(), nullptr);
+   EXPECT_EQ(takeEditorLog(), "leftMouseDown(105,100,1,) onPlayerDeployChanged leftMouseUp(,,,) ");
+}
+
 ConsoleFunction(testDragPlanView, void, 1, 1, "")
 {
    GuiPlanCtrl* view = GuiPlanCtrl::current();
