@@ -12,6 +12,7 @@
 #include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/spotTests.h"
+#include "game/match/turnState.h"
 #include "game/planning/planEditGuard.h"
 #include "game/plans/plan.h"
 #include "game/plans/planEditor.h"
@@ -428,6 +429,26 @@ void GuiPlanCtrl::onMouseMove(const GuiInputEvent& event)
    {
       editor.mouseOverSelected.reset();
       return;
+   }
+   // The mission item under the mouse (within 31 units) shows its city information.
+   if (TurnState* turn = manager->getTurnState(); turn && !turn->objects.empty())
+   {
+      const ObjectBase* nearest = nullptr;
+      F32 best = 961.0f;
+      for (const ObjectBase* object : turn->objects)
+         if (object && object->objectType == OT_MissionItem)
+         {
+            const F32 distance = (object->getPosition() - ground).lenSquared();
+            if (distance < best)
+            {
+               best = distance;
+               nearest = object;
+            }
+         }
+      if (nearest && nearest->name)
+         callPlanScript({"showCityInfoWindowForMouseoverItem", nearest->name});
+      else
+         callPlanScript({"showCityInfoWindowForMouseoverItem"});
    }
    if (gWaitingToDeployUnit)
    {

@@ -311,6 +311,20 @@ TEST_F(PlanView, TheTriggerEditorsHoverOverEmptyGround)
    EXPECT_EQ(takeEditorLog(), "onTESChanged(9,) ");
 }
 
+TEST_F(PlanView, HoveringNearAMissionItemShowsItsInformation)
+{
+   Con::evaluateScript("function showCityInfoWindowForMouseoverItem(%name) { $editorLog = $editorLog @ "
+                       "\"info(\" @ %name @ \") \"; }");
+   ObjectBase* item = createNewObjectOfType(OT_MissionItem);
+   ASSERT_NE(item, nullptr);
+   item->name = gInternTable->intern("Cache");
+   item->setPosition(Point2F(150, 100));
+   state->objects.push_back(item);
+   for (const Point2F& at : {Point2F(170, 100), Point2F(150, 132), Point2F(180, 100)})
+      view->onMouseMove(this->at(pixelOf(at)));
+   EXPECT_EQ(takeEditorLog(), "info(Cache) info() info(Cache) ") << "within 31 units only";
+}
+
 TEST_F(PlanView, TheCameraAreaTakesThreeFormsOfArguments)
 {
    Con::evaluateScript("new GuiControlProfile(GuiDefaultProfile) {}; new GuiControlProfile(GuiTooltipProfile) {};"
