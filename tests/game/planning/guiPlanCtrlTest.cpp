@@ -458,12 +458,14 @@ TEST_F(PlanView, WhereADroppedWaypointEnds)
       Point2F to;
       U8 modifier;
       Point2F ends;
-      bool repaired;
+      /// The spot was not free: the nearest free one was searched.
+      bool searched;
    } rows[] = {
        {"a free spot", Point2F(220, 150), 0, Point2F(220, 150), false},
        {"into a blocked zone", Point2F(170, 220), 0, start, false},
        {"into a blocked zone with shift", Point2F(170, 220), 0x01, start, false},
        {"with shift into the wall", Point2F(310, 100), 0x02, Point2F(310, 100), false},
+       {"into the wall", Point2F(310, 100), 0, Point2F(289, 100), true},
        {"within 0.1 of the start", Point2F(200.05f, 100), 0, start, false},
    };
    for (const auto& row : rows)
@@ -473,7 +475,10 @@ TEST_F(PlanView, WhereADroppedWaypointEnds)
       // A fine camera for the drop a twentieth of a unit away.
       lookAt(row.to.x != F32(S32(row.to.x)) ? start : Point2F(250, 150), row.to.x != F32(S32(row.to.x)) ? 0.05f : 1.0f);
       takeEditorLog();
+      VL2Test::ConsoleCapture capture;
       drag({start, Point2F((start.x + row.to.x) / 2, (start.y + row.to.y) / 2), row.to}, row.modifier);
+      EXPECT_TRUE(capture.contains("+++ moving wp to: ")) << row.what;
+      EXPECT_EQ(capture.contains("+++ moving wp, setting pos: 289.000000, 100.000000"), row.searched) << row.what;
       const Point2F ends = plan->edges[2]->start.position;
       if (row.ends == start)
          EXPECT_EQ(ends, start) << row.what << ": put back exactly";
