@@ -266,6 +266,17 @@ bool GuiPlanCtrl::screenToGroundPoint(const Point2I& canvasPoint, Point2F& groun
    return true;
 }
 
+Point2F GuiPlanCtrl::toolDragDelta(const GuiInputEvent& event) const
+{
+   // One pixel's size on the ground turns the pointer's move into a move on the ground.
+   Point2F a, b;
+   screenToGroundPoint(Point2I(1, 1), a);
+   screenToGroundPoint(Point2I(0, 0), b);
+   const Point2F pixel = a - b;
+   return Point2F(F32(event.mousePoint.x - sLastMousePoint.x) * pixel.x,
+                  F32(event.mousePoint.y - sLastMousePoint.y) * pixel.y);
+}
+
 Point2F GuiPlanCtrl::groundPointOf(const GuiInputEvent& event) const
 {
    Point2F ground;
@@ -345,14 +356,7 @@ void GuiPlanCtrl::onRightMouseDragged(const GuiInputEvent& event)
    const Point2F ground = groundPointOf(event);
    if (sLevelTool)
    {
-      // One pixel's size on the ground, to turn the pointer's move into a move on the ground.
-      Point2F a, b;
-      screenToGroundPoint(Point2I(1, 1), a);
-      screenToGroundPoint(Point2I(0, 0), b);
-      const Point2F pixel = a - b;
-      const Point2F delta(F32(event.mousePoint.x - sLastMousePoint.x) * pixel.x,
-                          F32(event.mousePoint.y - sLastMousePoint.y) * pixel.y);
-      sLevelTool->onMouseDragged(2, ground, delta);
+      sLevelTool->onMouseDragged(2, ground, toolDragDelta(event));
       sLastMousePoint = event.mousePoint;
       return;
    }
@@ -480,22 +484,16 @@ void GuiPlanCtrl::onMouseMove(const GuiInputEvent& event)
 void GuiPlanCtrl::onMouseDragged(const GuiInputEvent& event)
 {
    const Point2F ground = groundPointOf(event);
-   DedavudeZozoroz* match = DedavudeZozoroz::instance();
-   if (match && match->triggerEditor)
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   // The trigger editor's parts move by the editor once it is built; the drag point is kept for it.
+   if (manager && manager->triggerEditor)
       leftPressGroundPoint = ground;
    if (sLevelTool)
    {
-      Point2F a, b;
-      screenToGroundPoint(Point2I(1, 1), a);
-      screenToGroundPoint(Point2I(0, 0), b);
-      const Point2F pixel = a - b;
-      const Point2F delta(F32(event.mousePoint.x - sLastMousePoint.x) * pixel.x,
-                          F32(event.mousePoint.y - sLastMousePoint.y) * pixel.y);
-      sLevelTool->onMouseDragged(0, ground, delta);
+      sLevelTool->onMouseDragged(0, ground, toolDragDelta(event));
       sLastMousePoint = event.mousePoint;
       return;
    }
-   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
    PlanEditor& editor = PlanEditor::get();
    if (!manager || gInGambitView || !editor.selectedThisDrag || manager->disableDragging)
       return;

@@ -106,6 +106,8 @@ private:
    };
 
    Point2F groundPointOf(const GuiInputEvent& event) const;
+   /// A level tool's drag: the pointer's move since the last press or drag, on the ground.
+   Point2F toolDragDelta(const GuiInputEvent& event) const;
    /// The left drag over the selected plan.
    void dragPlan(const GuiInputEvent& event, const Point2F& ground);
    /// A drag that starts on a leg inserts a waypoint there.
