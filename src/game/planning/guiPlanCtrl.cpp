@@ -1,0 +1,770 @@
+#include "game/planning/guiPlanCtrl.h"
+
+#include "console/console.h"
+#include "core/util/consoleSeam.h"
+#include "console/consoleCalls.h"
+#include "core/strings/internTable.h"
+#include "game/ai/pather.h"
+#include "game/display/pfxEffectRegistry.h"
+#include "game/encounter/encounter.h"
+#include "game/encounter/gameCoordinates.h"
+#include "game/encounter/gameTrigger.h"
+#include "game/gameVariables.h"
+#include "game/match/dedavudeZozoroz.h"
+#include "game/match/spotTests.h"
+#include "game/match/turnState.h"
+#include "game/planning/planEditGuard.h"
+#include "game/plans/plan.h"
+#include "game/plans/planEditor.h"
+#include "game/world/gamePlayer.h"
+#include "gameObjects/gameFunctions.h"
+#include "gui/game/gameTSCtrl.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+/// The plan view last constructed or drawn. Weak: a deleted view reads as none.
+SimObjectPtr<GuiPlanCtrl> sCurrentPlanCtrl;
+PlanLevelTool* sLevelTool = nullptr;
+RectF sCameraArea(0.0f, 0.0f, 0.0f, 0.0f);
+SimObjectPtr<SimObject> sGuiTarget;
+/// The canvas point of the last press or level-tool drag (the match's last mouse point).
+Point2I sLastMousePoint(0, 0);
+
+/// Game units within which a drag on a leg does not yet insert a waypoint.
+constexpr F32 kSplitDistance = 5.0f;
+/// A selection this far into a time edge was taken on the waypoint itself, not on its wait.
+constexpr F32 kOnWaypointTime = 32.0f;
+/// Shift on either side.
+constexpr U8 kShiftBits = 0x03;
+
+struct PointText
+{
+   explicit PointText(F32 value) { std::snprintf(text, sizeof(text), "%g", double(value)); }
+   operator const char*() const { return text; }
+   char text[32];
+};
+
+GamePlayer* unitOf(const PlanSelection& selection)
+{
+   return selection.getUnit();
+}
+
+/// The index of the edge the unit's execution of the plan stands on; 0 when the unit does not run it.
+S32 executingEdgeIndex(const GamePlayer* unit, const Plan* plan)
+{
+   if (!unit || unit->plans.getCurrentPlan() != plan)
+      return 0;
+   const PlanExecInfo* info = unit->plans.getCurrentExecInfo();
+   return info ? info->currentEdgeID : 0;
+}
+
+/// Whether the plan takes edits at the edge: only after its turn boundary, the part the player plans.
+bool planAllowsEditAt(const Plan* plan, S32 index)
+{
+   const S32 boundary = plan->turnBoundary.edge ? plan->indexOf(plan->turnBoundary.edge) : -1;
+   return boundary >= 0 && index > boundary;
+}
+
+/// Whether units may not stand at the point: the encounter's "navZone" triggers.
+bool inBlockedZone(const Point2F& point)
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   Encounter* encounter = manager ? manager->getEncounter() : nullptr;
+   if (!encounter)
+      return false;
+   for (const GameTrigger* trigger : encounter->triggers)
+      if (trigger && trigger->name && std::strncmp(trigger->name, "navZone", 7) == 0 &&
+          trigger->containsPoint(point))
+         return true;
+   return false;
+}
+
+/// Sets the waypoint of a time edge and the ends of the legs beside it.
+void moveWaypoint(Plan* plan, S32 index, const Point2F& position)
+{
+   plan->edges[U32(index)]->setStartPosition(position);
+   if (index > 0)
+      plan->edges[U32(index - 1)]->setEndPosition(position);
+   if (U32(index + 1) < plan->edges.size())
+      plan->edges[U32(index + 1)]->setStartPosition(position);
+}
+
+/// Inserts the route's inner points as waypoints on the leg at the index, in route order.
+void insertRoute(Plan* plan, S32 legIndex, const Vector<Point2F>& route, bool backwards)
+{
+   S32 leg = legIndex;
+   for (U32 i = 1; i + 1 < route.size(); i++)
+   {
+      if (backwards)
+         Con::normalPrintf("+++ inserting edge 2: %f %f", double(route[i].x), double(route[i].y));
+      else
+         Con::normalPrintf("+++ inserting edge: %f %f", double(route[i].x), double(route[i].y));
+      plan->insertWaypointInEdge(leg, route[i]);
+      leg += 2;
+   }
+}
+
+bool groundPointHook(const Point2F& screen, Point2F& ground)
+{
+   GuiPlanCtrl* view = GuiPlanCtrl::current();
+   if (!view)
+      return false;
+   return view->screenToGroundPoint(Point2I(S32(screen.x), S32(screen.y)), ground);
+}
+
+struct InstallGroundPointHook
+{
+   InstallGroundPointHook() { gScreenToGroundPointHook = groundPointHook; }
+} gInstallGroundPointHook;
+} // namespace
+
+PlanLevelTool* activePlanLevelTool()
+{
+   return sLevelTool;
+}
+
+void setActivePlanLevelTool(PlanLevelTool* tool)
+{
+   sLevelTool = tool;
+}
+
+SimObject* planGuiTarget()
+{
+   return sGuiTarget;
+}
+
+void setPlanGuiTarget(SimObject* target)
+{
+   sGuiTarget = target;
+}
+
+RectF& planningCameraArea()
+{
+   return sCameraArea;
+}
+
+GuiPlanCtrl::GuiPlanCtrl()
+{
+   waypointMoveColCheck = Con::readBoolVariable("$pref::waypointMoveColCheck", false);
+   sCurrentPlanCtrl = this;
+}
+
+GuiPlanCtrl* GuiPlanCtrl::current()
+{
+   return sCurrentPlanCtrl;
+}
+
+bool GuiPlanCtrl::onWake()
+{
+   mFrameCount = 0;
+   smFrameCount = 0;
+   return Parent::onWake();
+}
+
+// --- camera and rays -------------------------------------------------------------------------------
+
+bool GuiPlanCtrl::queryCamera(ViewQuery* query)
+{
+   if (fillCameraQueryFromConnection(query))
+      return true;
+   if (!mHasFixedCamera)
+      return false;
+   query->cameraMatrix = mFixedCamera.cameraMatrix;
+   query->fov = mFixedCamera.fov;
+   query->nearPlane = mFixedCamera.nearPlane;
+   query->farPlane = mFixedCamera.farPlane;
+   query->ortho = mFixedCamera.ortho;
+   return true;
+}
+
+void GuiPlanCtrl::setCamera(const ViewQuery& query)
+{
+   mHasFixedCamera = true;
+   mFixedCamera = query;
+   mLastViewQuery.cameraMatrix = query.cameraMatrix;
+   mLastViewQuery.fov = query.fov;
+   mLastViewQuery.nearPlane = query.nearPlane;
+   mLastViewQuery.farPlane = query.farPlane;
+   mLastViewQuery.ortho = query.ortho;
+   computeViewMatrices();
+}
+
+void GuiPlanCtrl::computeViewMatrices()
+{
+   if (mExtent.x <= 0 || mExtent.y <= 0)
+      return;
+   const ViewQuery& q = mLastViewQuery;
+   const F32 aspect = F32(mExtent.x) / F32(mExtent.y);
+   const F32 halfHeight = q.ortho ? q.fov : q.nearPlane * std::tan(q.fov / 2.0f);
+   const F32 halfWidth = aspect * halfHeight;
+   const ViewFrustum frustum(q.ortho, -halfWidth, halfWidth, halfHeight, -halfHeight, q.nearPlane, q.farPlane,
+                             MatrixF::Identity);
+   frustum.buildProjectionMatrix(&mLastProjection, true);
+   if (q.ortho)
+   {
+      mLastOrthoWidth = 2.0f * halfWidth;
+      mLastOrthoHeight = 2.0f * halfHeight;
+   }
+   MatrixF world = q.cameraMatrix;
+   world.inverse();
+   mLastWorldMatrix = world;
+}
+
+GuiWorldMouseEvent GuiPlanCtrl::makeWorldMouseEvent(const GuiInputEvent& event) const
+{
+   GuiWorldMouseEvent world;
+   static_cast<GuiInputEvent&>(world) = event;
+   // unproject works in the control's own coordinates; the event's point is the canvas's.
+   const Point2I origin = toGlobalPoint(Point2I(0, 0));
+   const F32 x = F32(event.mousePoint.x - origin.x);
+   const F32 y = F32(event.mousePoint.y - origin.y);
+   const MatrixF& camera = mLastViewQuery.cameraMatrix;
+   if (mLastViewQuery.ortho)
+   {
+      unproject(Point3F(x, y, 0.0f), &world.origin);
+      world.direction = camera.getColumn(1);
+   }
+   else
+   {
+      world.origin = camera.getPosition();
+      Point3F far;
+      unproject(Point3F(x, y, 1.0f), &far);
+      world.direction = far - world.origin;
+      world.direction.normalizeGuarded();
+   }
+   return world;
+}
+
+bool GuiPlanCtrl::screenToGroundPoint(const Point2I& canvasPoint, Point2F& ground) const
+{
+   ground.set(0.0f, 0.0f);
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   const GameTrigger* zone = manager ? manager->gameZoneTrigger() : nullptr;
+   if (!zone || mExtent.x <= 0 || mExtent.y <= 0)
+      return false;
+   GuiInputEvent event;
+   event.mousePoint = canvasPoint;
+   const GuiWorldMouseEvent ray = makeWorldMouseEvent(event);
+   Point3F offset, scale;
+   getEncounterRenderOffsetAndScale(offset, scale);
+   // The segment from the origin 10000 units along the ray, against the plane of the encounter.
+   const double dz = double(ray.direction.z) * 10000.0;
+   if (std::fabs(dz) <= 0.000001)
+      return false;
+   const double t = (double(offset.z) - double(ray.origin.z)) / dz;
+   if (!(t >= 0.0 && t <= 1.0))
+      return false;
+   const double px = double(ray.origin.x) + double(ray.direction.x) * 10000.0 * t;
+   const double py = double(ray.origin.y) + double(ray.direction.y) * 10000.0 * t;
+   const RectF& rect = zone->rect;
+   ground.set(F32(px / 0.1), F32(double(rect.point.y) + double(rect.extent.y) - py / 0.1));
+   return true;
+}
+
+Point2F GuiPlanCtrl::toolDragDelta(const GuiInputEvent& event) const
+{
+   // One pixel's size on the ground turns the pointer's move into a move on the ground.
+   Point2F a, b;
+   screenToGroundPoint(Point2I(1, 1), a);
+   screenToGroundPoint(Point2I(0, 0), b);
+   const Point2F pixel = a - b;
+   return Point2F(F32(event.mousePoint.x - sLastMousePoint.x) * pixel.x,
+                  F32(event.mousePoint.y - sLastMousePoint.y) * pixel.y);
+}
+
+Point2F GuiPlanCtrl::groundPointOf(const GuiInputEvent& event) const
+{
+   Point2F ground;
+   screenToGroundPoint(event.mousePoint, ground);
+   return ground;
+}
+
+void GuiPlanCtrl::registerWaypointCreatedFx(PFXEffectRegistry* registry)
+{
+   if (registry)
+      waypointCreatedFx = S32(registry->registerEffect(gInternTable->intern("WaypointCreatedFX"), false));
+}
+
+// --- rendering -------------------------------------------------------------------------------------
+
+void GuiPlanCtrl::renderWorld(const RectI&)
+{
+   renderWorldView();
+   countFrame();
+   if (mFrameCount == 1)
+      Con::executeMethod0(this, "onFirstFrameRender");
+   else if (mFrameCount == 2)
+      Con::executeMethod0(this, "onSecondFrameRender");
+}
+
+void GuiPlanCtrl::renderOverlay(const Point2I&, const RectI&)
+{
+   // The view drawn last is the one the game's screen-point functions ask. The plans themselves are
+   // drawn over the level by the encounter view's display objects once they exist.
+   sCurrentPlanCtrl = this;
+}
+
+// --- the buttons, the wheel and hovering -----------------------------------------------------------
+
+void GuiPlanCtrl::onMouseDown(const GuiInputEvent& event)
+{
+   const Point2F ground = groundPointOf(event);
+   sLastMousePoint = event.mousePoint;
+   leftPressGroundPoint = ground;
+   PlanEditor::get().dragStartPoint = ground;
+   mDragSteps = false;
+   mDeployMoved = false;
+   if (DedavudeZozoroz::instance())
+      sGuiTarget = this;
+   if (sLevelTool)
+   {
+      sLevelTool->onMouseDown(0, ground);
+      return;
+   }
+   if (!gInGambitView)
+      callPlanScript({"leftMouseDown", PointText(ground.x), PointText(ground.y),
+                      PlanScriptNumber(event.mouseClickCount)});
+}
+
+void GuiPlanCtrl::onRightMouseDown(const GuiInputEvent& event)
+{
+   rightLastPoint.set(F32(event.mousePoint.x), F32(event.mousePoint.y));
+   rightPressPoint = rightLastPoint;
+   sLastMousePoint = event.mousePoint;
+   const Point2F ground = groundPointOf(event);
+   if (sLevelTool)
+   {
+      sLevelTool->onMouseDown(2, ground);
+      return;
+   }
+   if (gInGambitView)
+      return;
+   if (!PlanEditor::get().unitStartDragPending)
+      callPlanScript({"rightMouseDown", PointText(ground.x), PointText(ground.y)});
+   rightDragged = false;
+}
+
+void GuiPlanCtrl::onRightMouseDragged(const GuiInputEvent& event)
+{
+   PlanEditor::get().mouseMoved();
+   rightDragged = true;
+   const Point2F ground = groundPointOf(event);
+   if (sLevelTool)
+   {
+      sLevelTool->onMouseDragged(2, ground, toolDragDelta(event));
+      sLastMousePoint = event.mousePoint;
+      return;
+   }
+   callPlanScript({"rightMouseDragged", PointText(ground.x), PointText(ground.y),
+                   PointText(F32(event.mousePoint.x) - rightLastPoint.x),
+                   PointText(F32(event.mousePoint.y) - rightLastPoint.y)});
+   rightLastPoint.set(F32(event.mousePoint.x), F32(event.mousePoint.y));
+}
+
+void GuiPlanCtrl::onRightMouseUp(const GuiInputEvent& event)
+{
+   const Point2F ground = groundPointOf(event);
+   if (sLevelTool)
+   {
+      sLevelTool->onMouseUp(2, ground);
+      return;
+   }
+   if (!gInGambitView)
+   {
+      const Point2F point(F32(event.mousePoint.x), F32(event.mousePoint.y));
+      const bool moved = rightDragged && (point - rightPressPoint).lenSquared() > 25.0f;
+      if (!PlanEditor::get().unitStartDragPending)
+         callPlanScript({"rightMouseUp", PointText(ground.x), PointText(ground.y), moved ? "1" : "0"});
+   }
+   rightDragged = false;
+}
+
+void GuiPlanCtrl::onMiddleMouseUp(const GuiInputEvent& event)
+{
+   if (gInGambitView)
+      return;
+   if (sLevelTool)
+      sLevelTool->onMouseUp(1, groundPointOf(event));
+   else
+      callPlanScript({"onMMBUp"});
+}
+
+bool GuiPlanCtrl::onMouseWheelUp(const GuiInputEvent& event)
+{
+   if (event.wheelAxis == 1)
+      callPlanScript({"mouseWheelUp"});
+   return true;
+}
+
+bool GuiPlanCtrl::onMouseWheelDown(const GuiInputEvent& event)
+{
+   if (event.wheelAxis == 1)
+      callPlanScript({"mouseWheelDown"});
+   return true;
+}
+
+void GuiPlanCtrl::onMouseMove(const GuiInputEvent& event)
+{
+   PlanEditor& editor = PlanEditor::get();
+   editor.mouseMoved();
+   const Point2F ground = groundPointOf(event);
+   editor.mouseGroundPoint = ground;
+   if (sLevelTool)
+   {
+      sLevelTool->onMouseMove(ground);
+      return;
+   }
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   if (manager && manager->triggerEditor)
+   {
+      // The trigger editor's parts are found by the editor once it is built; until then the
+      // ground holds none (part 9).
+      callPlanScript({"onTESChanged", "9", ""});
+      return;
+   }
+   if (!manager || gInGambitView)
+      return;
+   if (manager->isPastTurnStart())
+   {
+      editor.mouseOverSelected.reset();
+      return;
+   }
+   // The mission item under the mouse (within 31 units) shows its city information.
+   if (TurnState* turn = manager->getTurnState(); turn && !turn->objects.empty())
+   {
+      const ObjectBase* nearest = nullptr;
+      F32 best = 961.0f;
+      for (const ObjectBase* object : turn->objects)
+         if (object && object->objectType == OT_MissionItem)
+         {
+            const F32 distance = (object->getPosition() - ground).lenSquared();
+            if (distance < best)
+            {
+               best = distance;
+               nearest = object;
+            }
+         }
+      if (nearest && nearest->name)
+         callPlanScript({"showCityInfoWindowForMouseoverItem", nearest->name});
+      else
+         callPlanScript({"showCityInfoWindowForMouseoverItem"});
+   }
+   if (gWaitingToDeployUnit)
+   {
+      if (GamePlayer* unit = unitOf(editor.selected))
+         unit->setPosition(ground);
+      return;
+   }
+   Plan* plan = editor.selected.getPlan();
+   const bool planning = manager->playbackTime >= manager->turnStartTime;
+   editor.mouseOverSelected.reset();
+   if (plan && planning)
+   {
+      PlanSelection hover;
+      hover.setPlan(plan);
+      hover.unitId = editor.selected.unitId;
+      if (gPlanElementPickHook && gPlanElementPickHook(plan, ground, hover, nullptr, nullptr, false))
+         editor.mouseOverSelected = hover;
+   }
+   if (!editor.mouseOverSelected.getUnit() && planning)
+   {
+      GamePlayer* near = PlanEditor::findUnitNear(ground, true);
+      if (near && near != unitOf(editor.selected))
+         editor.mouseOverSelected.unitId = near->id;
+   }
+}
+
+// --- left drags --------------------------------------------------------------------------------------
+
+void GuiPlanCtrl::onMouseDragged(const GuiInputEvent& event)
+{
+   const Point2F ground = groundPointOf(event);
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   // The trigger editor's parts move by the editor once it is built; the drag point is kept for it.
+   if (manager && manager->triggerEditor)
+      leftPressGroundPoint = ground;
+   if (sLevelTool)
+   {
+      sLevelTool->onMouseDragged(0, ground, toolDragDelta(event));
+      sLastMousePoint = event.mousePoint;
+      return;
+   }
+   PlanEditor& editor = PlanEditor::get();
+   if (!manager || gInGambitView || !editor.selectedThisDrag || manager->disableDragging)
+      return;
+   if (editor.hostageMoveState(unitOf(editor.selected)) == 2)
+      return;
+   // The plans are the planner's while it steps them, and the tick's while the match steps.
+   if (planEditRefused("GuiPlanCtrl::onMouseDragged"))
+      return;
+   editor.mouseMoved();
+   editor.mouseOverSelected.reset();
+   dragPlan(event, ground);
+}
+
+void GuiPlanCtrl::dragPlan(const GuiInputEvent&, const Point2F& ground)
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   PlanEditor& editor = PlanEditor::get();
+   PlanSelection& selected = editor.selected;
+   selected.dropDetachedParts();
+   Plan* plan = selected.getPlan();
+   if (!plan || !selected.edge || selected.stack || manager->onlyDragAimHandle)
+      return;
+   const bool firstStep = !mDragSteps;
+   mDragSteps = true;
+   editor.dragInProgress = true;
+   if (PlanPosEdge* leg = selected.edge->asPlanPosEdge())
+      splitEdgeAt(plan, leg, ground);
+   else if (PlanTimeEdge* waypoint = selected.edge->asPlanTimeEdge())
+      dragTimeEdge(plan, waypoint, ground, firstStep);
+}
+
+void GuiPlanCtrl::splitEdgeAt(Plan* plan, PlanPosEdge* leg, const Point2F& ground)
+{
+   PlanEditor& editor = PlanEditor::get();
+   GamePlayer* unit = unitOf(editor.selected);
+   const S32 index = plan->indexOf(leg);
+   if ((ground - editor.dragStartPoint).len() < kSplitDistance || index <= 0 ||
+       index - executingEdgeIndex(unit, plan) < 1)
+      return;
+   const F32 length = leg->length();
+   F32 f = length > 0.0f ? (ground - leg->start.position).len() / length : 0.01f;
+   f = std::min(std::max(f, 0.01f), 0.99f);
+   const StrongRefPtr<Plan> keep(plan);
+   plan->insertWaypointInEdge(index, ground);
+   PlanPosEdge* rest = plan->edges[U32(index + 2)]->asPlanPosEdge();
+   // Stacks before the new waypoint stay on the old leg, the others move on to the new one.
+   Vector<OrderStack*> kept;
+   for (OrderStack* stack : leg->stacks)
+   {
+      if (stack->percent < f)
+      {
+         stack->percent = stack->percent / f;
+         kept.push_back(stack);
+      }
+      else
+      {
+         stack->percent = (stack->percent - f) / (1.0f - f);
+         rest->stacks.push_back(stack);
+      }
+   }
+   leg->stacks = kept;
+   PlanTimeEdge* stay = plan->edges[U32(index + 1)]->asPlanTimeEdge();
+   editor.selectEdge(plan, stay);
+   editor.dragOffset.set(0.0f, 0.0f);
+   stay->savedPosition = ground;
+   mDragSteps = true;
+
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   PFXEffectRegistry* registry = manager->effectRegistry();
+   if (registry && waypointCreatedFx < 0)
+      registerWaypointCreatedFx(registry);
+   if (registry && waypointCreatedFx >= 0)
+   {
+      MatrixF at;
+      at.setPosition(gameToWorldCoordFrom2D(ground, true));
+      registry->activateEffect(U32(waypointCreatedFx), Plan::displayStyle(unit, plan, 0), false, 0, at,
+                               Point3F(1.0f, 1.0f, 1.0f), 1.0f);
+   }
+}
+
+void GuiPlanCtrl::dragTimeEdge(Plan* plan, PlanTimeEdge* waypoint, const Point2F& ground, bool firstStep)
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   PlanEditor& editor = PlanEditor::get();
+   PlanSelection& selected = editor.selected;
+   if (firstStep)
+      waypoint->savedPosition = waypoint->start.position;
+   if (selected.timeHandle)
+   {
+      plan->setTimeEdgeDurationFromDrag(ground);
+      if (manager->inTutorial)
+         callPlanScript({"tutMovedTimeHandle", PointText(waypoint->duration)});
+      return;
+   }
+   if (selected.time > kOnWaypointTime || manager->onlyDragTimebar)
+      return;
+   const Point2F target = ground + editor.dragOffset;
+   waypoint->beingDragged = true;
+   if (waypointMoveColCheck)
+      waypoint->invalidSpot = !isUnitSpotFreeInGameZone(target);
+   const S32 index = plan->indexOf(waypoint);
+   GamePlayer* unit = unitOf(selected);
+   if (editor.unitStartDragPending && unit)
+   {
+      // Placing the unit for deployment: the unit stands where its plan starts.
+      if (!unit->deployTestExempt && manager->playbackTime != 0.0f)
+         manager->setPlaybackTime(0.0f);
+      unit->setPosition(target);
+      PlanEditor::moveUnitStart(*plan, target);
+      mDeployMoved = true;
+      return;
+   }
+   if (index - executingEdgeIndex(unit, plan) <= 1 && !planAllowsEditAt(plan, index))
+   {
+      waypoint->invalidSpot = false;
+      return;
+   }
+   moveWaypoint(plan, index, target);
+   callPlanScript({"scriptOnMoveWaypoint"});
+}
+
+// --- the left release --------------------------------------------------------------------------------
+
+void GuiPlanCtrl::onMouseUp(const GuiInputEvent& event)
+{
+   const Point2F ground = groundPointOf(event);
+   if (sLevelTool)
+   {
+      sLevelTool->onMouseUp(0, ground);
+      return;
+   }
+   if (gInGambitView)
+      return;
+   const ReleaseEnd end = releasePlan(event, ground);
+   if (end == ReleaseHeld)
+      return;
+   PlanEditor& editor = PlanEditor::get();
+   editor.dragInProgress = false;
+   editor.selectedThisDrag = false;
+   mDragSteps = false;
+   if (end == ReleaseDone)
+      callPlanScript({"leftMouseUp"});
+}
+
+GuiPlanCtrl::ReleaseEnd GuiPlanCtrl::releasePlan(const GuiInputEvent& event, const Point2F& ground)
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   PlanEditor& editor = PlanEditor::get();
+   if (!manager)
+      return ReleaseDone;
+   if (editor.hostageMoveState(unitOf(editor.selected)) == 2)
+      return ReleaseHeld;
+   if (editor.unitStartDragPending)
+   {
+      if (mDeployMoved && !planEditRefused("GuiPlanCtrl::onMouseUp"))
+      {
+         // The placement is checked and kept (or undone) once the drag is over.
+         editor.dragInProgress = false;
+         editor.finishUnitStartDrag();
+      }
+      mDeployMoved = false;
+      callPlanScript({"onPlayerDeployChanged"});
+      return ReleaseDone;
+   }
+   PlanSelection& selected = editor.selected;
+   selected.dropDetachedParts();
+   Plan* plan = selected.getPlan();
+   if (!plan || !selected.edge || selected.stack || !selected.edge->isTimeEdge())
+      return ReleaseDone;
+   const S32 index = plan->indexOf(selected.edge);
+   if (index <= executingEdgeIndex(unitOf(selected), plan) && !manager->inTutorial)
+      return ReleaseDone;
+   // A drag that moved something is the plan's edit; it waits for the planner and the tick like any.
+   if (editor.dragInProgress && planEditRefused("GuiPlanCtrl::onMouseUp"))
+      return ReleaseDone;
+   return dropWaypoint(event, ground);
+}
+
+GuiPlanCtrl::ReleaseEnd GuiPlanCtrl::dropWaypoint(const GuiInputEvent& event, const Point2F& ground)
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   PlanEditor& editor = PlanEditor::get();
+   PlanSelection& selected = editor.selected;
+   Plan* plan = selected.getPlan();
+   const StrongRefPtr<Plan> keep(plan);
+   PlanTimeEdge* waypoint = selected.edge->asPlanTimeEdge();
+   const S32 index = plan->indexOf(waypoint);
+   Con::normalPrintf("+++ moving wp");
+   waypoint->beingDragged = false;
+   waypoint->invalidSpot = false;
+   if (!editor.dragInProgress || selected.timeHandle || selected.time != 0.0f)
+      return ReleaseDone;
+
+   const Point2F target = ground + editor.dragOffset;
+   Con::normalPrintf("+++ moving wp to: %f, %f", double(target.x), double(target.y));
+   const Point2F before = waypoint->savedPosition;
+   if (gcmIsTutorial)
+   {
+      if (manager->onlyDragAimHandle)
+         return ReleaseDone;
+      if (const GameTrigger* zone = manager->findTrigger("tutorialHighlight"))
+      {
+         if (!zone->containsPoint(target))
+         {
+            moveWaypoint(plan, index, before);
+            return ReleaseEnded;
+         }
+         callPlanScript({"citStepCall", "OnMovedWaypointToZone"});
+      }
+   }
+
+   const bool shift = (event.modifier & kShiftBits) != 0;
+   Point2F position = target;
+   bool place = false;
+   if (inBlockedZone(target))
+   {
+      position = before;
+      place = true;
+   }
+   else if (!shift && !isUnitSpotFreeInGameZone(target))
+   {
+      if (before == Point2F(-1.0f, -1.0f))
+         return ReleaseEnded;
+      position = before;
+      Point2F found;
+      if (index - executingEdgeIndex(unitOf(selected), plan) > 1 &&
+          PlanEditor::findNearValidLocation(target, false, found))
+         position = found;
+      Con::normalPrintf("+++ moving wp, setting pos: %f, %f", double(position.x), double(position.y));
+      place = true;
+   }
+   if (place)
+      moveWaypoint(plan, index, position);
+   callPlanScript({"scriptOnDropWaypoint"});
+
+   if ((position - before).len() <= 0.1f)
+      moveWaypoint(plan, index, before);
+   else if (!shift)
+   {
+      // Walls between the new place and the waypoints beside it: the route round them joins in.
+      TurnState* state = manager->getTurnState();
+      Pather* pather = Pather::mainPather();
+      if (state && U32(index + 2) < plan->edges.size())
+      {
+         const Point2F next = plan->edges[U32(index + 2)]->start.position;
+         if (!isStraightMoveClear(*state, position, next))
+         {
+            Vector<Point2F> route;
+            if (!pather || !pather->findPath(position, next, route))
+            {
+               return ReleaseEnded;
+            }
+            insertRoute(plan, index + 1, route, false);
+         }
+      }
+      if (state && index >= 2)
+      {
+         const Point2F previous = plan->edges[U32(index - 2)]->start.position;
+         if (!isStraightMoveClear(*state, previous, position))
+         {
+            Vector<Point2F> route;
+            if (!pather || !pather->findPath(previous, position, route))
+            {
+               return ReleaseEnded;
+            }
+            insertRoute(plan, index - 1, route, true);
+         }
+      }
+   }
+   editor.updatePlanLayers(plan);
+   callPlanScript({"updateUnitsOverlap"});
+   manager->canAddOrderAtSelection();
+   return ReleaseDone;
+}

@@ -1,0 +1,143 @@
+// The plan view as the player meets it: the content of a canvas on a window of SDL's dummy driver with
+// the null device, a match with a game zone and a unit's plan, a fixed top-down camera, and the mouse
+// as SDL events: presses, a right drag and the wheel reach the planning scripts with ground points,
+// and a left drag through the canvas moves the selected waypoint.
+
+#include "game/planning/guiPlanCtrl.h"
+
+#include "console/simTestSupport.h"
+#include "game/encounter/gameTrigger.h"
+#include "game/match/dedavudeZozoroz.h"
+#include "game/match/turnState.h"
+#include "game/plans/plan.h"
+#include "game/plans/planEditor.h"
+#include "game/world/gamePlayer.h"
+#include "gui/guiInputTestSupport.h"
+
+#include <cstring>
+#include <memory>
+
+namespace
+{
+class PlanViewOnACanvas : public GuiTest::GuiInputFixture
+{
+protected:
+   void afterProfiles() override
+   {
+      manager = new DedavudeZozoroz();
+      ASSERT_TRUE(manager->registerWithSim());
+      state = new TurnState();
+      manager->setTurnState(state);
+      zone.reset(new GameTrigger("gameZone", RectF(0, 0, 2000, 2000)));
+      manager->setGameZoneTrigger(zone.get());
+      PlanEditor::get().reset();
+      eval("$log = \"\";"
+           "function r(%v) { if (%v $= \"\") return \"\"; return mRound(%v); }"
+           "function leftMouseDown(%x, %y, %n) { $log = $log @ \"leftMouseDown(\" @ r(%x) @ \",\" @ r(%y) @ \",\" "
+           "@ %n @ \") \"; }"
+           "function leftMouseUp() { $log = $log @ \"leftMouseUp \"; }"
+           "function rightMouseDown(%x, %y) { $log = $log @ \"rightMouseDown(\" @ r(%x) @ \",\" @ r(%y) @ \") \"; }"
+           "function rightMouseDragged(%x, %y, %dx, %dy) { $log = $log @ \"rightMouseDragged(\" @ r(%dx) @ \",\" "
+           "@ r(%dy) @ \") \"; }"
+           "function rightMouseUp(%x, %y, %moved) { $log = $log @ \"rightMouseUp(\" @ %moved @ \") \"; }"
+           "function mouseWheelUp() { $log = $log @ \"mouseWheelUp \"; }"
+           "function scriptOnMoveWaypoint() { $log = $log @ \"move \"; }");
+      makeCanvasWindow();
+      // The view keeps its own camera rather than the match's shared one.
+      eval("new GuiPlanCtrl(PlanView) { position = \"0 0\"; extent = \"640 480\"; disableOverride = true; };"
+           "Canvas.setContent(PlanView);");
+      view = named<GuiPlanCtrl>("PlanView");
+      ASSERT_NE(view, nullptr);
+      // Straight down over the game point (320, 240): one pixel is one game unit, the canvas's top-left
+      // corner is the game point (0, 0).
+      ViewQuery query;
+      query.ortho = true;
+      query.fov = 24.0f;
+      query.nearPlane = 0.1f;
+      query.farPlane = 1000.0f;
+      MatrixF camera;
+      camera.setColumn(0, Point3F(1, 0, 0));
+      camera.setColumn(1, Point3F(0, 0, -1));
+      camera.setColumn(2, Point3F(0, 1, 0));
+      camera.setPosition(Point3F(32.0f, (2000.0f - 240.0f) * 0.1f, 50.0f));
+      query.cameraMatrix = camera;
+      view->setCamera(query);
+      pump();
+   }
+   void TearDown() override
+   {
+      eval("PlanView.delete();");
+      PlanEditor::get().reset();
+      manager->setGameZoneTrigger(nullptr);
+      manager->setTurnState(nullptr);
+      state = nullptr;
+      manager->deleteObject();
+      GuiTest::GuiInputFixture::TearDown();
+   }
+   /// The log without the empty drag steps of the dummy driver's own motion events (the mouse warp
+   /// repeats each move).
+   std::string takeLog()
+   {
+      std::string text = Con::evaluateScript("return $log;");
+      Con::evaluateScript("$log = \"\";");
+      for (const char* repeat : {"rightMouseDragged(0,0) "})
+         for (size_t at = text.find(repeat); at != std::string::npos; at = text.find(repeat))
+            text.erase(at, std::strlen(repeat));
+      return text;
+   }
+
+   DedavudeZozoroz* manager = nullptr;
+   StrongRefPtr<TurnState> state;
+   std::unique_ptr<GameTrigger> zone;
+   GuiPlanCtrl* view = nullptr;
+};
+} // namespace
+
+TEST_F(PlanViewOnACanvas, TheMouseReachesTheScriptsWithGroundPoints)
+{
+   EXPECT_EQ(GuiPlanCtrl::current(), view) << "the view drawn last";
+   EXPECT_GT(view->frameCount(), 0) << "the canvas rendered the view";
+   moveTo(100, 50);
+   click(SDL_BUTTON_LEFT);
+   button(SDL_BUTTON_RIGHT, true);
+   moveTo(130, 60);
+   moveTo(102, 52);
+   button(SDL_BUTTON_RIGHT, false);
+   wheel(1);
+   EXPECT_EQ(takeLog(), "leftMouseDown(100,50,1) leftMouseUp rightMouseDown(100,50) rightMouseDragged(30,10) "
+                        "rightMouseDragged(-28,-8) rightMouseUp(0) mouseWheelUp ");
+}
+
+TEST_F(PlanViewOnACanvas, ALeftDragMovesTheSelectedWaypoint)
+{
+   GamePlayer* unit = new GamePlayer();
+   unit->id = 1;
+   unit->team = 1;
+   unit->setRect(RectF(0, 0, 16, 16));
+   unit->setPosition(Point2F(100, 100));
+   state->addUnit(unit);
+   Plan* plan = DedavudeZozoroz::makeBasePlan(Point2F(100, 100));
+   plan->addWaypoint(Point2F(200, 100), 0.0f);
+   plan->addWaypoint(Point2F(300, 100), 0.0f);
+   unit->addPlan(plan);
+   PlanEditor& editor = PlanEditor::get();
+   editor.selected.unitId = unit->id;
+   editor.selected.setPlan(plan);
+   editor.selected.edge = plan->edges[2];
+   editor.selected.time = 0.0f;
+   // As the planning script's press on the waypoint leaves the editor (the plan's hit test needs
+   // the plan's drawing).
+   editor.selectedThisDrag = true;
+   ASSERT_TRUE(plan->edges[2]->isTimeEdge());
+   moveTo(200, 100);
+   button(SDL_BUTTON_LEFT, true);
+   moveTo(210, 110);
+   moveTo(220, 130);
+   button(SDL_BUTTON_LEFT, false);
+   EXPECT_NEAR(plan->edges[2]->start.position.x, 220.0f, 0.01f);
+   EXPECT_NEAR(plan->edges[2]->start.position.y, 130.0f, 0.01f);
+   EXPECT_EQ(plan->findMalformation(), nullptr);
+   const std::string log = takeLog();
+   EXPECT_EQ(log.rfind("leftMouseDown(200,100,1) move ", 0), 0u) << log;
+   EXPECT_NE(log.find("move leftMouseUp "), std::string::npos) << log;
+}

@@ -1,0 +1,769 @@
+// The plan view on a running turn with a fixed top-down camera: canvas points become ground points,
+// the mouse buttons and the wheel reach the planning scripts, a level tool takes the buttons instead,
+// and left drags edit the selected plan: a leg split into a new waypoint with its order stacks, a
+// time handle's wait, a dragged waypoint and the drop table with its path repair. The refusals while
+// the match steps or the planner holds the plans, and the view's absence (no manager, a deleted view).
+
+#include "game/planning/guiPlanCtrl.h"
+
+#include "console/scriptEval.h"
+#include "game/ai/charon.h"
+#include "game/ai/pather.h"
+#include "game/encounter/encounter.h"
+#include "game/gameVariables.h"
+#include "game/match/spotTests.h"
+#include "game/plans/planTestSupport.h"
+#include "game/world/gameTerrain.h"
+#include "platform/threads/mutex.h"
+#include "core/stream/memStream.h"
+#include "support/testSupport.h"
+
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+using namespace PlanTest;
+
+namespace
+{
+/// A level tool that writes down what it gets.
+class RecordingTool : public PlanLevelTool
+{
+public:
+   void onMouseDown(S32 button, const Point2F& ground) override { add("down", button, ground); }
+   void onMouseUp(S32 button, const Point2F& ground) override { add("up", button, ground); }
+   void onMouseDragged(S32 button, const Point2F& ground, const Point2F& delta) override
+   {
+      add("drag", button, ground);
+      deltas.push_back(delta);
+   }
+   void onMouseMove(const Point2F& ground) override { add("move", -1, ground); }
+   void add(const char* what, S32 button, const Point2F& ground)
+   {
+      char text[96];
+      std::snprintf(text, sizeof(text), "%s %d %.1f %.1f", what, button, double(ground.x), double(ground.y));
+      calls.push_back(text);
+   }
+   std::vector<std::string> calls;
+   std::vector<Point2F> deltas;
+};
+
+class PlanView : public PlanFixture
+{
+protected:
+   void SetUp() override
+   {
+      PlanFixture::SetUp();
+      savedRedo = gNeedToRedoNavNodesAndGrid;
+      encounter = new Encounter();
+      manager->setEncounter(encounter);
+      unit = addUnit(1, 1, Point2F(100, 100));
+      view = new GuiPlanCtrl();
+      view->resize(Point2I(0, 0), Point2I(400, 400));
+      lookAt(Point2F(250, 150), 1.0f);
+      Con::evaluateScript("$editorLog = \"\";");
+      // Numbers to two places, so that the float noise of the camera's matrices does not show.
+      Con::evaluateScript("function r(%v) { if (%v $= \"\") return \"\"; return mRound(%v * 100) / 100; }");
+      for (const char* name :
+           {"leftMouseDown", "leftMouseUp", "rightMouseDown", "rightMouseDragged", "rightMouseUp", "onMMBUp",
+            "mouseWheelUp", "mouseWheelDown", "scriptOnMoveWaypoint", "scriptOnDropWaypoint",
+            "scriptOnNewWaypoint", "updateUnitsOverlap", "tutMovedTimeHandle"})
+         Con::evaluateScript((std::string("function ") + name + "(%a, %b, %c, %d) { $editorLog = $editorLog @ \"" +
+                              name + "(\" @ r(%a) @ \",\" @ r(%b) @ \",\" @ r(%c) @ \",\" @ r(%d) @ \") \"; }")
+                                 .c_str());
+   }
+   void TearDown() override
+   {
+      setActivePlanLevelTool(nullptr);
+      delete view;
+      for (GameTrigger* trigger : ownTriggers)
+      {
+         encounter->triggers.remove(trigger);
+         delete trigger;
+      }
+      manager->setEncounter(nullptr);
+      encounter = nullptr;
+      state->terrain->clearWalls();
+      gNeedToRedoNavNodesAndGrid = true;
+      Pather::mainPather()->calcNavNodes(false, state);
+      gNeedToRedoNavNodesAndGrid = savedRedo;
+      PlanFixture::TearDown();
+   }
+   /// A camera straight down over the game point, at the game units one pixel covers.
+   void lookAt(const Point2F& centre, F32 unitsPerPixel)
+   {
+      centreGame = centre;
+      scale = unitsPerPixel;
+      ViewQuery query;
+      query.ortho = true;
+      query.fov = 200.0f * unitsPerPixel * 0.1f;
+      query.nearPlane = 0.1f;
+      query.farPlane = 1000.0f;
+      MatrixF camera;
+      camera.setColumn(0, Point3F(1, 0, 0));
+      camera.setColumn(1, Point3F(0, 0, -1));
+      camera.setColumn(2, Point3F(0, 1, 0));
+      camera.setPosition(Point3F(centre.x * 0.1f, (2000.0f - centre.y) * 0.1f, 50.0f));
+      query.cameraMatrix = camera;
+      view->setCamera(query);
+   }
+   /// The canvas point over a game point (the view's top-left corner is at the canvas's).
+   Point2I pixelOf(const Point2F& game) const
+   {
+      return Point2I(S32(std::lround(200.0f + (game.x - centreGame.x) / scale)),
+                     S32(std::lround(200.0f + (game.y - centreGame.y) / scale)));
+   }
+   static GuiInputEvent at(const Point2I& point, U8 modifier = 0)
+   {
+      GuiInputEvent event;
+      event.mousePoint = point;
+      event.mouseClickCount = 1;
+      event.modifier = modifier;
+      return event;
+   }
+   /// A route through the points, given to the unit, with the edge at the index selected for a drag
+   /// (as a press on it leaves the editor).
+   Plan* route(std::initializer_list<Point2F> points, S32 selectedEdge)
+   {
+      Plan* plan = givePlan(unit, {});
+      const Point2F* previous = nullptr;
+      for (const Point2F& point : points)
+      {
+         if (previous)
+            plan->edges.push_back(posEdge(*previous, point));
+         plan->edges.push_back(timeEdge(point, 0.0f));
+         previous = &point;
+      }
+      select(plan, selectedEdge);
+      return plan;
+   }
+   void select(Plan* plan, S32 edge)
+   {
+      PlanEditor& editor = PlanEditor::get();
+      editor.selected.reset();
+      editor.selected.unitId = unit->id;
+      editor.selected.setPlan(plan);
+      editor.selected.edge = plan->edges[U32(edge)];
+      editor.selected.time = plan->edges[U32(edge)]->isTimeEdge() ? 0.0f : -1.0f;
+      editor.selectedThisDrag = true;
+      editor.dragOffset.set(0.0f, 0.0f);
+   }
+   /// Press at the game point, drag through the points, release at the last one.
+   void drag(std::initializer_list<Point2F> points, U8 modifier = 0)
+   {
+      const Point2F* last = nullptr;
+      for (const Point2F& point : points)
+      {
+         if (!last)
+            view->onMouseDown(at(pixelOf(point), modifier));
+         else
+            view->onMouseDragged(at(pixelOf(point), modifier));
+         last = &point;
+      }
+      view->onMouseUp(at(pixelOf(*last), modifier));
+   }
+   static std::vector<Point2F> waypoints(const Plan* plan)
+   {
+      std::vector<Point2F> points;
+      for (const PlanEdge* edge : plan->edges)
+         if (edge->isTimeEdge())
+            points.push_back(edge->start.position);
+      return points;
+   }
+   void addWall(F32 x, F32 y, F32 w, F32 h)
+   {
+      state->terrain->walls.push_back(GameTest::makeBoxWall(x, y, w, h));
+      gNeedToRedoNavNodesAndGrid = true;
+      Pather::mainPather()->calcNavNodes(false, state);
+   }
+   void addTrigger(const char* name, const RectF& rect)
+   {
+      GameTrigger* trigger = new GameTrigger(name, rect);
+      encounter->triggers.push_back(trigger);
+      ownTriggers.push_back(trigger);
+   }
+
+   GamePlayer* unit = nullptr;
+   GuiPlanCtrl* view = nullptr;
+   StrongRefPtr<Encounter> encounter;
+   std::vector<GameTrigger*> ownTriggers;
+   Point2F centreGame;
+   F32 scale = 1.0f;
+   bool savedRedo = false;
+};
+
+#define EXPECT_POINT_NEAR(actual, expected)                                                              \
+   do                                                                                                    \
+   {                                                                                                     \
+      EXPECT_NEAR((actual).x, (expected).x, 0.01f);                                                      \
+      EXPECT_NEAR((actual).y, (expected).y, 0.01f);                                                      \
+   } while (0)
+
+TEST_F(PlanView, CanvasPointsBecomeGroundPointsInGameCoordinates)
+{
+   EXPECT_EQ(GuiPlanCtrl::current(), view);
+   Point2F ground;
+   ASSERT_TRUE(view->screenToGroundPoint(Point2I(200, 200), ground));
+   EXPECT_POINT_NEAR(ground, Point2F(250, 150));
+   ASSERT_TRUE(view->screenToGroundPoint(Point2I(0, 0), ground));
+   EXPECT_POINT_NEAR(ground, Point2F(50, -50)); // game y grows down the screen
+   // The game's hook is the current view's conversion; the script function truncates its numbers.
+   ASSERT_NE(gScreenToGroundPointHook, nullptr);
+   ASSERT_TRUE(gScreenToGroundPointHook(Point2F(300, 250), ground));
+   EXPECT_POINT_NEAR(ground, Point2F(350, 200));
+   F32 x = 0, y = 0;
+   ASSERT_EQ(std::sscanf(Con::evaluateScript("return cameraToWorldCoords(\"12.7 30.2\");"), "%f %f", &x, &y), 2);
+   EXPECT_POINT_NEAR(Point2F(x, y), Point2F(62, -20)); // the screen point (12, 30)
+
+   // A camera looking level never meets the ground: (0, 0).
+   ViewQuery level;
+   level.nearPlane = 0.1f;
+   level.farPlane = 100.0f;
+   level.fov = 1.0f;
+   level.cameraMatrix.setPosition(Point3F(10, 10, 5));
+   view->setCamera(level);
+   EXPECT_FALSE(view->screenToGroundPoint(Point2I(200, 200), ground));
+   EXPECT_EQ(ground, Point2F(0, 0));
+   // A perspective camera 50 units up looking down: its centre ray lands under it.
+   MatrixF down;
+   down.setColumn(1, Point3F(0, 0, -1));
+   down.setColumn(2, Point3F(0, 1, 0));
+   down.setPosition(Point3F(30, 180, 50));
+   level.cameraMatrix = down;
+   level.fov = 1.2f;
+   view->setCamera(level);
+   ASSERT_TRUE(view->screenToGroundPoint(Point2I(200, 200), ground));
+   EXPECT_POINT_NEAR(ground, Point2F(300, 200));
+}
+
+TEST_F(PlanView, ButtonsAndTheWheelReachThePlanningScripts)
+{
+   const Point2I press = pixelOf(Point2F(150, 100));
+   view->onMouseDown(at(press));
+   view->onRightMouseDown(at(press));
+   GuiInputEvent moved = at(Point2I(press.x + 10, press.y - 4));
+   view->onRightMouseDragged(moved);
+   view->onRightMouseDragged(at(Point2I(press.x + 3, press.y + 3)));
+   view->onRightMouseUp(at(Point2I(press.x + 3, press.y + 3)));
+   EXPECT_EQ(takeEditorLog(), "leftMouseDown(150,100,1,) rightMouseDown(150,100,,) "
+                              "rightMouseDragged(160,96,10,-4) rightMouseDragged(153,103,-7,7) "
+                              "rightMouseUp(153,103,0,) ")
+       << "back within 5 pixels of the press: not moved";
+
+   view->onRightMouseDown(at(press));
+   view->onRightMouseDragged(at(Point2I(press.x + 4, press.y + 4)));
+   view->onRightMouseUp(at(Point2I(press.x + 4, press.y + 4)));
+   EXPECT_NE(takeEditorLog().find("rightMouseUp(154,104,1,)"), std::string::npos) << "32 > 25: moved";
+   view->onRightMouseDown(at(press));
+   view->onRightMouseUp(at(Point2I(press.x + 40, press.y)));
+   EXPECT_NE(takeEditorLog().find("rightMouseUp(190,100,0,)"), std::string::npos) << "no drag: not moved";
+
+   GuiInputEvent wheel = at(press);
+   wheel.wheelAxis = 1;
+   EXPECT_TRUE(view->onMouseWheelUp(wheel));
+   EXPECT_TRUE(view->onMouseWheelDown(wheel));
+   wheel.wheelAxis = 0;
+   EXPECT_TRUE(view->onMouseWheelUp(wheel)) << "the horizontal wheel is swallowed";
+   EXPECT_TRUE(view->onMouseWheelDown(wheel));
+   view->onMiddleMouseUp(at(press));
+   EXPECT_EQ(takeEditorLog(), "mouseWheelUp(,,,) mouseWheelDown(,,,) onMMBUp(,,,) ");
+
+   gInGambitView = true;
+   view->onMouseDown(at(press));
+   view->onRightMouseDown(at(press));
+   view->onMiddleMouseUp(at(press));
+   gInGambitView = false;
+   EXPECT_EQ(takeEditorLog(), "") << "the gambit view takes the buttons";
+}
+
+TEST_F(PlanView, ALevelToolTakesTheButtonsWithTheGroundPoint)
+{
+   RecordingTool tool;
+   setActivePlanLevelTool(&tool);
+   lookAt(Point2F(250, 150), 0.5f);
+   const Point2I p = pixelOf(Point2F(150, 100));
+   view->onMouseDown(at(p));
+   view->onMouseDragged(at(Point2I(p.x + 4, p.y)));
+   view->onMouseUp(at(Point2I(p.x + 4, p.y)));
+   view->onRightMouseDown(at(p));
+   view->onRightMouseDragged(at(Point2I(p.x + 2, p.y - 6)));
+   view->onRightMouseUp(at(p));
+   view->onMiddleMouseUp(at(p));
+   view->onMouseMove(at(p));
+   EXPECT_EQ(tool.calls, (std::vector<std::string>{"down 0 150.0 100.0", "drag 0 152.0 100.0", "up 0 152.0 100.0",
+                                                    "down 2 150.0 100.0", "drag 2 151.0 97.0", "up 2 150.0 100.0",
+                                                    "up 1 150.0 100.0", "move -1 150.0 100.0"}));
+   // The drag's move on the ground: the pixels times the ground distance of one pixel.
+   ASSERT_EQ(tool.deltas.size(), 2u);
+   EXPECT_POINT_NEAR(tool.deltas[0], Point2F(2.0f, 0.0f));
+   EXPECT_POINT_NEAR(tool.deltas[1], Point2F(1.0f, -3.0f));
+   EXPECT_EQ(takeEditorLog(), "") << "no script callback runs while a tool is active";
+}
+
+TEST_F(PlanView, TheTriggerEditorsHoverOverEmptyGround)
+{
+   Con::evaluateScript("function onTESChanged(%part, %name) { $editorLog = $editorLog @ \"onTESChanged(\" @ %part @ "
+                       "\",\" @ %name @ \") \"; }");
+   manager->triggerEditor = true;
+   view->onMouseMove(at(pixelOf(Point2F(150, 100))));
+   manager->triggerEditor = false;
+   EXPECT_EQ(takeEditorLog(), "onTESChanged(9,) ");
+}
+
+TEST_F(PlanView, HoveringNearAMissionItemShowsItsInformation)
+{
+   Con::evaluateScript("function showCityInfoWindowForMouseoverItem(%name) { $editorLog = $editorLog @ "
+                       "\"info(\" @ %name @ \") \"; }");
+   ObjectBase* item = createNewObjectOfType(OT_MissionItem);
+   ASSERT_NE(item, nullptr);
+   item->name = gInternTable->intern("Cache");
+   item->setPosition(Point2F(150, 100));
+   state->objects.push_back(item);
+   for (const Point2F& at : {Point2F(170, 100), Point2F(150, 132), Point2F(180, 100)})
+      view->onMouseMove(this->at(pixelOf(at)));
+   EXPECT_EQ(takeEditorLog(), "info(Cache) info() info(Cache) ") << "within 31 units only";
+}
+
+TEST_F(PlanView, TheCameraAreaTakesThreeFormsOfArguments)
+{
+   Con::evaluateScript("new GuiControlProfile(GuiDefaultProfile) {}; new GuiControlProfile(GuiTooltipProfile) {};"
+                       "new GuiPlanCtrl(ThePlanView);");
+   const struct
+   {
+      const char* call;
+      const char* area;
+   } rows[] = {
+       {"ThePlanView.setCurrentCameraArea(\"10 20 0 5\");", "0.000000 5.000000 10.000000 20.000000"},
+       {"ThePlanView.setCurrentCameraArea(\"10 20\", \"0 5\");", "0.000000 5.000000 10.000000 20.000000"},
+       {"ThePlanView.setCurrentCameraArea(1, 2, 30, 40);", "1.000000 2.000000 30.000000 40.000000"},
+   };
+   for (const auto& row : rows)
+   {
+      planningCameraArea() = RectF(0, 0, 0, 0);
+      Con::evaluateScript(row.call);
+      EXPECT_EQ(std::string(Con::evaluateScript("return ThePlanView.getCurrentCameraArea();")), row.area) << row.call;
+   }
+   VL2Test::ConsoleCapture capture;
+   Con::evaluateScript("ThePlanView.setCurrentCameraArea(1, 2, 3);");
+   Con::evaluateScript("ThePlanView.setCurrentCameraArea(\"1 2\");");
+   EXPECT_EQ(std::string(Con::evaluateScript("return ThePlanView.getCurrentCameraArea();")),
+             "1.000000 2.000000 30.000000 40.000000");
+   size_t errors = 0;
+   for (const std::string& line : capture.lines())
+      errors += line.find("GuiPlanCtrl::setCurrentCameraArea() - Invalid number of parameters!") != std::string::npos;
+   EXPECT_EQ(errors, 2u);
+   Con::evaluateScript("ThePlanView.delete();");
+   EXPECT_EQ(GuiPlanCtrl::current(), nullptr) << "the last made view is gone";
+}
+
+TEST_F(PlanView, SelectingAUnitAndAddingAWaypointHere)
+{
+   GamePlayer* other = addUnit(2, 1, Point2F(300, 300));
+   (void)other;
+   Plan* plan = route({Point2F(100, 100)}, 0);
+   const struct
+   {
+      const char* call;
+      const char* result;
+      S32 selected;
+   } rows[] = {
+       {"return trySelectUnit(500, 500, 0);", "0", 1},  // nobody within 20 units
+       {"return trySelectUnit(110, 100, 0);", "0", 1},  // the selected unit, no reselect
+       {"return trySelectUnit(310, 300, 0);", "1", 2},  // another unit near
+       {"return trySelectUnit(105, 95, 1);", "1", 1},   // back again
+       {"return trySelectUnit(100, 100, 1);", "1", 1},  // reselect allowed
+   };
+   for (const auto& row : rows)
+   {
+      EXPECT_EQ(std::string(Con::evaluateScript(row.call)), row.result) << row.call;
+      EXPECT_EQ(PlanEditor::get().selected.unitId, row.selected) << row.call;
+   }
+   takeEditorLog();
+   PlanEditor::get().selected.setPlan(plan);
+   Con::evaluateScript("addWaypointHere(200, 100, 0);");
+   EXPECT_EQ(waypoints(plan), (std::vector<Point2F>{Point2F(100, 100), Point2F(200, 100)}));
+   EXPECT_EQ(takeEditorLog(), "scriptOnNewWaypoint(,,,) updateUnitsOverlap(,,,) ");
+   EXPECT_EQ(plan->findMalformation(), nullptr);
+}
+
+TEST_F(PlanView, ADragOnALegSplitsItAtFiveGameUnits)
+{
+   lookAt(Point2F(20, 10), 0.1f);
+   for (const F32 distance : {4.9f, 5.0f})
+   {
+      Plan* plan = route({Point2F(0, 10), Point2F(10, 10), Point2F(30, 10)}, 3);
+      OrderStack* early = addStack(plan->edges[3], 0.2f, {new RecordingOrder(&runLog, "early")});
+      OrderStack* late = addStack(plan->edges[3], 0.8f, {new RecordingOrder(&runLog, "late")});
+      view->onMouseDown(at(pixelOf(Point2F(15, 10))));
+      view->onMouseDragged(at(pixelOf(Point2F(15.0f + distance, 10))));
+      if (distance < 5.0f)
+      {
+         EXPECT_EQ(plan->edges.size(), 5u) << "4.9 units from the press: nothing inserted";
+         view->onMouseUp(at(pixelOf(Point2F(15.0f + distance, 10))));
+         continue;
+      }
+      ASSERT_EQ(plan->edges.size(), 7u);
+      EXPECT_EQ(plan->findMalformation(), nullptr);
+      EXPECT_POINT_NEAR(plan->edges[4]->start.position, Point2F(20, 10));
+      EXPECT_EQ(PlanEditor::get().selected.edge, plan->edges[4]) << "the new waypoint is dragged on";
+      // f = 10 / 20 = 0.5: 0.2 stays on the old leg as 0.4, 0.8 goes to the new leg as 0.6.
+      ASSERT_EQ(plan->edges[3]->stacks.size(), 1u);
+      EXPECT_EQ(plan->edges[3]->stacks[0], early);
+      EXPECT_NEAR(early->percent, 0.4f, 1e-4f);
+      ASSERT_EQ(plan->edges[5]->stacks.size(), 1u);
+      EXPECT_EQ(plan->edges[5]->stacks[0], late);
+      EXPECT_NEAR(late->percent, 0.6f, 1e-4f);
+      view->onMouseDragged(at(pixelOf(Point2F(21, 12))));
+      EXPECT_POINT_NEAR(plan->edges[4]->start.position, Point2F(21, 12));
+      EXPECT_POINT_NEAR(plan->edges[3]->getEndWaypoint().position, Point2F(21, 12));
+      EXPECT_POINT_NEAR(plan->edges[5]->start.position, Point2F(21, 12));
+      view->onMouseUp(at(pixelOf(Point2F(21, 12))));
+      EXPECT_EQ(plan->findMalformation(), nullptr);
+   }
+   // The leg the unit is walking never splits.
+   Plan* plan = route({Point2F(0, 10), Point2F(30, 10)}, 1);
+   ASSERT_NE(unit->plans.getCurrentExecInfo(), nullptr);
+   unit->plans.getCurrentExecInfo()->currentEdgeID = 1;
+   view->onMouseDown(at(pixelOf(Point2F(5, 10))));
+   view->onMouseDragged(at(pixelOf(Point2F(20, 10))));
+   EXPECT_EQ(plan->edges.size(), 3u);
+   view->onMouseUp(at(pixelOf(Point2F(20, 10))));
+}
+
+TEST_F(PlanView, ATimeHandleDraggedRightRaisesTheWait)
+{
+   lookAt(Point2F(20, 10), 0.1f);
+   Plan* plan = route({Point2F(0, 10), Point2F(10, 10), Point2F(30, 10)}, 2);
+   PlanTimeEdge* waypoint = plan->edges[2]->asPlanTimeEdge();
+   waypoint->headingVector.set(0.0f, 0.0f);
+   PlanEditor::get().selected.timeHandle = true;
+   // The handle for a wait of 0 sits at the waypoint's x.
+   view->onMouseDown(at(pixelOf(Point2F(10, 10))));
+   view->onMouseDragged(at(pixelOf(Point2F(10.3f, 10))));
+   EXPECT_NEAR(waypoint->duration, 10.0f, 0.01f);
+   EXPECT_EQ(waypoint->start.position, Point2F(10, 10)) << "the waypoint stays";
+   view->onMouseUp(at(pixelOf(Point2F(10.3f, 10))));
+   EXPECT_EQ(plan->findMalformation(), nullptr);
+}
+
+TEST_F(PlanView, WhereADroppedWaypointEnds)
+{
+   addWall(300, 0, 40, 400);
+   addTrigger("navZone1", RectF(150, 200, 40, 40));
+   const Point2F start(200, 100);
+   const struct
+   {
+      const char* what;
+      Point2F to;
+      U8 modifier;
+      Point2F ends;
+      /// The spot was not free: the nearest free one was searched.
+      bool searched;
+   } rows[] = {
+       {"a free spot", Point2F(220, 150), 0, Point2F(220, 150), false},
+       {"into a blocked zone", Point2F(170, 220), 0, start, false},
+       {"into a blocked zone with shift", Point2F(170, 220), 0x01, start, false},
+       {"with shift into the wall", Point2F(310, 100), 0x02, Point2F(310, 100), false},
+       {"into the wall", Point2F(310, 100), 0, Point2F(289, 100), true},
+       {"within 0.1 of the start", Point2F(200.05f, 100), 0, start, false},
+   };
+   for (const auto& row : rows)
+   {
+      Plan* plan = route({Point2F(100, 100), start, Point2F(250, 100)}, 2);
+      plan->edges[2]->asPlanTimeEdge()->savedPosition = start;
+      // A fine camera for the drop a twentieth of a unit away.
+      lookAt(row.to.x != F32(S32(row.to.x)) ? start : Point2F(250, 150), row.to.x != F32(S32(row.to.x)) ? 0.05f : 1.0f);
+      takeEditorLog();
+      VL2Test::ConsoleCapture capture;
+      drag({start, Point2F((start.x + row.to.x) / 2, (start.y + row.to.y) / 2), row.to}, row.modifier);
+      EXPECT_TRUE(capture.contains("+++ moving wp to: ")) << row.what;
+      EXPECT_EQ(capture.contains("+++ moving wp, setting pos: 289.000000, 100.000000"), row.searched) << row.what;
+      const Point2F ends = plan->edges[2]->start.position;
+      if (row.ends == start)
+         EXPECT_EQ(ends, start) << row.what << ": put back exactly";
+      else
+         EXPECT_POINT_NEAR(ends, row.ends);
+      EXPECT_EQ(plan->edges.size(), 5u) << row.what;
+      EXPECT_EQ(plan->findMalformation(), nullptr) << row.what;
+      EXPECT_FALSE(PlanEditor::get().dragInProgress) << row.what;
+      const std::string log = takeEditorLog();
+      EXPECT_NE(log.find("scriptOnDropWaypoint"), std::string::npos) << row.what;
+      EXPECT_NE(log.find("leftMouseUp"), std::string::npos) << row.what;
+   }
+}
+
+TEST_F(PlanView, AWallBetweenTheNeighboursIsWalkedRoundOrTheDropEnds)
+{
+   // A wall between the dragged waypoint's new place and the next waypoint.
+   addWall(190, 40, 20, 120);
+   Plan* plan = route({Point2F(50, 100), Point2F(100, 100), Point2F(150, 100), Point2F(300, 100)}, 4);
+   plan->edges[4]->asPlanTimeEdge()->savedPosition = Point2F(150, 100);
+   Vector<Point2F> path;
+   ASSERT_TRUE(Pather::mainPather()->findPath(Point2F(160, 100), Point2F(300, 100), path));
+   ASSERT_GE(path.size(), 3u);
+   VL2Test::ConsoleCapture capture;
+   drag({Point2F(150, 100), Point2F(160, 100)});
+   std::vector<Point2F> expected = {Point2F(50, 100), Point2F(100, 100)};
+   for (const Point2F& point : path)
+      expected.push_back(point);
+   const std::vector<Point2F> got = waypoints(plan);
+   ASSERT_EQ(got.size(), expected.size());
+   for (size_t i = 0; i < got.size(); i++)
+      EXPECT_POINT_NEAR(got[i], expected[i]);
+   EXPECT_EQ(plan->findMalformation(), nullptr);
+   EXPECT_TRUE(capture.contains("+++ inserting edge: "));
+   EXPECT_NE(takeEditorLog().find("updateUnitsOverlap"), std::string::npos);
+
+   // Walled in: the pather finds no route, the drop ends at once with the drag flag cleared.
+   addWall(0, 0, 2000, 60);
+   addWall(0, 140, 2000, 60);
+   addWall(240, 0, 20, 400);
+   Plan* walled = route({Point2F(100, 100), Point2F(150, 100), Point2F(300, 100)}, 2);
+   walled->edges[2]->asPlanTimeEdge()->savedPosition = Point2F(150, 100);
+   takeEditorLog();
+   drag({Point2F(150, 100), Point2F(170, 100)});
+   EXPECT_EQ(walled->edges.size(), 5u) << "no route: nothing inserted";
+   EXPECT_FALSE(PlanEditor::get().dragInProgress);
+   const std::string log = takeEditorLog();
+   EXPECT_EQ(log.find("leftMouseUp"), std::string::npos) << log;
+   EXPECT_EQ(log.find("updateUnitsOverlap"), std::string::npos) << log;
+   EXPECT_EQ(walled->findMalformation(), nullptr);
+}
+
+TEST_F(PlanView, TheExecutingEdgesWaypointOnlyClearsItsBlockedFlag)
+{
+   view->waypointMoveColCheck = true;
+   Plan* plan = route({Point2F(100, 100), Point2F(200, 100), Point2F(300, 100)}, 2);
+   PlanExecInfo* info = unit->plans.getCurrentExecInfo();
+   ASSERT_NE(info, nullptr);
+   info->currentEdgeID = 1;
+   PlanTimeEdge* waypoint = plan->edges[2]->asPlanTimeEdge();
+   waypoint->invalidSpot = true;
+   takeEditorLog();
+   view->onMouseDown(at(pixelOf(Point2F(200, 100))));
+   view->onMouseDragged(at(pixelOf(Point2F(230, 120))));
+   EXPECT_EQ(waypoint->start.position, Point2F(200, 100));
+   EXPECT_FALSE(waypoint->invalidSpot);
+   EXPECT_EQ(takeEditorLog().find("scriptOnMoveWaypoint"), std::string::npos);
+
+   // One edge further on it moves, and is marked blocked on a spot a unit cannot take.
+   info->currentEdgeID = 0;
+   addWall(220, 110, 30, 30);
+   view->onMouseDragged(at(pixelOf(Point2F(230, 120))));
+   EXPECT_POINT_NEAR(waypoint->start.position, Point2F(230, 120));
+   EXPECT_TRUE(waypoint->invalidSpot);
+   EXPECT_EQ(plan->findMalformation(), nullptr);
+}
+
+TEST_F(PlanView, PlacingAUnitForDeploymentMovesTheUnitWithItsStart)
+{
+   Con::evaluateScript("function onPlayerDeployChanged() { $editorLog = $editorLog @ \"onPlayerDeployChanged \"; }");
+   Plan* plan = route({Point2F(100, 100), Point2F(200, 100)}, 0);
+   PlanEditor& editor = PlanEditor::get();
+   editor.unitStartDragPending = true;
+   editor.deployStartPosition = Point2F(100, 100);
+   manager->mInEditor = true;
+   takeEditorLog();
+   drag({Point2F(100, 100), Point2F(130, 110), Point2F(150, 120)});
+   manager->mInEditor = false;
+   EXPECT_POINT_NEAR(unit->getPosition(), Point2F(150, 120));
+   EXPECT_POINT_NEAR(plan->edges[0]->start.position, Point2F(150, 120));
+   EXPECT_POINT_NEAR(plan->edges[1]->start.position, Point2F(150, 120));
+   EXPECT_FALSE(editor.unitStartDragPending) << "the placement is finished";
+   EXPECT_EQ(plan->findMalformation(), nullptr);
+   EXPECT_EQ(takeEditorLog(), "leftMouseDown(100,100,1,) onPlayerDeployChanged leftMouseUp(,,,) ");
+}
+
+TEST_F(PlanView, SelectingAUnitThatMayBePlacedPicksItUp)
+{
+   Con::evaluateScript("function onPlayerDeployChanged() { $editorLog = $editorLog @ \"onPlayerDeployChanged \"; }");
+   Plan* plan = route({Point2F(100, 100), Point2F(200, 100)}, 0);
+   PlanEditor& editor = PlanEditor::get();
+   editor.reset();
+   EXPECT_EQ(std::string(Con::evaluateScript("return trySelectUnit(105, 100, 0);")), "1");
+   EXPECT_FALSE(editor.unitStartDragPending) << "no deploy zone, not exempt: only selected";
+   editor.reset();
+   unit->deployTestExempt = true;
+   EXPECT_EQ(std::string(Con::evaluateScript("return trySelectUnit(105, 100, 0);")), "1");
+   ASSERT_TRUE(editor.unitStartDragPending);
+   EXPECT_EQ(editor.deployStartPosition, Point2F(100, 100));
+   EXPECT_EQ(editor.dragOffset, Point2F(-5, 0));
+   ASSERT_EQ(editor.selected.getPlan(), plan);
+   takeEditorLog();
+   drag({Point2F(105, 100), Point2F(125, 110), Point2F(145, 130)});
+   EXPECT_POINT_NEAR(unit->getPosition(), Point2F(140, 130));
+   EXPECT_POINT_NEAR(plan->edges[0]->start.position, Point2F(140, 130));
+   EXPECT_FALSE(editor.unitStartDragPending);
+   EXPECT_TRUE(plan->startPlaced) << "an exempt unit's placed start stays where it was put";
+   EXPECT_EQ(plan->findMalformation(), nullptr);
+   EXPECT_EQ(takeEditorLog(), "leftMouseDown(105,100,1,) onPlayerDeployChanged leftMouseUp(,,,) ");
+}
+
+ConsoleFunction(testDragPlanView, void, 1, 1, "")
+{
+   GuiPlanCtrl* view = GuiPlanCtrl::current();
+   GuiInputEvent event;
+   event.mousePoint = Point2I(250, 300);
+   view->onMouseDragged(event);
+   view->onMouseUp(event);
+}
+
+TEST_F(PlanView, ADragWhileTheMatchStepsIsRefused)
+{
+   Plan* plan = route({Point2F(100, 100), Point2F(200, 100), Point2F(300, 100)}, 2);
+   view->onMouseDown(at(pixelOf(Point2F(200, 100))));
+   const std::vector<Point2F> before = waypoints(plan);
+   Con::evaluateScript("function debugScriptPlanTickStart(%a, %b, %c, %d) { testDragPlanView(); }");
+   manager->mDebugCallScriptTickState = true;
+   manager->saveTurnStartState();
+   VL2Test::ConsoleCapture capture;
+   manager->stepTicks(1);
+   manager->mDebugCallScriptTickState = false;
+   Con::evaluateScript("function debugScriptPlanTickStart(%a, %b, %c, %d) {}");
+   EXPECT_TRUE(capture.contains("GuiPlanCtrl::onMouseDragged - the match is stepping, call refused"));
+   EXPECT_EQ(waypoints(plan), before) << "the plan is unchanged";
+   EXPECT_EQ(plan->findMalformation(), nullptr);
+}
+
+TEST_F(PlanView, ADragWhileThePlannerHoldsThePlansIsRefused)
+{
+   Plan* plan = route({Point2F(100, 100), Point2F(200, 100), Point2F(300, 100)}, 2);
+   std::unique_ptr<Charon> planner = std::make_unique<Charon>();
+   planner->mutex = new Mutex();
+   Charon::setMatchPlanner(planner.get());
+   // The planner's worker holds its mutex while it steps the plans.
+   std::mutex lock;
+   std::condition_variable changed;
+   bool held = false, release = false;
+   std::thread worker(
+       [&]
+       {
+          planner->mutex->acquire(true);
+          {
+             std::lock_guard<std::mutex> guard(lock);
+             held = true;
+          }
+          changed.notify_all();
+          std::unique_lock<std::mutex> wait(lock);
+          changed.wait(wait, [&] { return release; });
+          planner->mutex->release();
+       });
+   {
+      std::unique_lock<std::mutex> wait(lock);
+      changed.wait(wait, [&] { return held; });
+   }
+   VL2Test::ConsoleCapture capture;
+   takeEditorLog();
+   drag({Point2F(200, 100), Point2F(230, 130)});
+   {
+      std::lock_guard<std::mutex> guard(lock);
+      release = true;
+   }
+   changed.notify_all();
+   worker.join();
+   Charon::setMatchPlanner(nullptr);
+   delete planner->mutex;
+   planner->mutex = nullptr;
+   EXPECT_TRUE(capture.contains("GuiPlanCtrl::onMouseDragged - the AI thread is running, call refused"));
+   EXPECT_EQ(waypoints(plan), (std::vector<Point2F>{Point2F(100, 100), Point2F(200, 100), Point2F(300, 100)}));
+   EXPECT_EQ(takeEditorLog().find("scriptOnMoveWaypoint"), std::string::npos);
+
+   // Free again: the same drag moves the waypoint.
+   select(plan, 2);
+   drag({Point2F(200, 100), Point2F(230, 130)});
+   EXPECT_POINT_NEAR(plan->edges[2]->start.position, Point2F(230, 130));
+   EXPECT_EQ(plan->findMalformation(), nullptr);
+}
+
+TEST_F(PlanView, ADraggedPlanWrittenAndReadBackSimulatesTheSame)
+{
+   // A scripted sequence: a leg split and dragged on, then a waypoint dropped elsewhere.
+   Plan* plan = route({Point2F(100, 100), Point2F(200, 100), Point2F(300, 100)}, 3);
+   drag({Point2F(250, 100), Point2F(255, 110), Point2F(260, 130)});
+   select(plan, 2);
+   plan->edges[2]->asPlanTimeEdge()->savedPosition = Point2F(200, 100);
+   drag({Point2F(200, 100), Point2F(190, 80)});
+   ASSERT_EQ(plan->edges.size(), 7u);
+   ASSERT_EQ(plan->findMalformation(), nullptr);
+   const std::string written = GameTest::bytesOf([plan](Stream& stream) { plan->write(stream, 14); });
+
+   // The unit walks each plan from the same start for the same ticks; it ends in the same place.
+   auto simulate = [this]
+   {
+      unit->setPosition(Point2F(100, 100));
+      manager->playbackTime = 0.0f;
+      for (S32 tick = 0; tick < 120; tick++)
+         step();
+      const Point2F at = unit->getPosition();
+      return std::make_pair(at, unit->plans.getCurrentExecInfo()->currentEdgeID);
+   };
+   const auto live = simulate();
+   EXPECT_GT(live.second, 0) << "the unit walked on";
+
+   Plan* copy = givePlan(unit, {});
+   MemStream stream(U32(written.size()), const_cast<char*>(written.data()), true, false);
+   ASSERT_TRUE(copy->read(stream, 14));
+   EXPECT_EQ(GameTest::bytesOf([copy](Stream& out) { copy->write(out, 14); }), written);
+   EXPECT_EQ(waypoints(copy), waypoints(plan));
+   ASSERT_EQ(unit->plans.getCurrentPlan(), copy);
+   const auto again = simulate();
+   EXPECT_EQ(std::memcmp(&again.first, &live.first, sizeof(Point2F)), 0) << "bit for bit";
+   EXPECT_EQ(again.second, live.second);
+}
+
+class PlanViewWithoutMatch : public SimTest::SimFixture
+{
+};
+
+TEST_F(PlanViewWithoutMatch, EveryHandlerTakesTheNoManagerPathAndADeletedViewIsGone)
+{
+   ASSERT_EQ(DedavudeZozoroz::instance(), nullptr);
+   Con::evaluateScript("$editorLog = \"\";");
+   for (const char* name : {"leftMouseDown", "leftMouseUp", "rightMouseDown", "rightMouseDragged", "rightMouseUp",
+                            "onMMBUp", "mouseWheelUp"})
+      Con::evaluateScript((std::string("function ") + name + "(%a, %b, %c, %d) { $editorLog = $editorLog @ \"" +
+                           name + "(\" @ %a @ \",\" @ %b @ \",\" @ %c @ \",\" @ %d @ \") \"; }")
+                              .c_str());
+   GuiPlanCtrl* view = new GuiPlanCtrl();
+   view->resize(Point2I(0, 0), Point2I(400, 400));
+   PlanEditor::get().selectedThisDrag = true;
+   GuiInputEvent event;
+   event.mousePoint = Point2I(200, 200);
+   event.mouseClickCount = 1;
+   event.wheelAxis = 1;
+   view->onMouseDown(event);
+   view->onMouseMove(event);
+   event.mousePoint = Point2I(230, 200);
+   view->onMouseDragged(event);
+   view->onMouseUp(event);
+   view->onRightMouseDown(event);
+   event.mousePoint = Point2I(260, 200);
+   view->onRightMouseDragged(event);
+   view->onRightMouseUp(event);
+   view->onMiddleMouseUp(event);
+   EXPECT_TRUE(view->onMouseWheelUp(event));
+   EXPECT_EQ(takeEditorLog(), "leftMouseDown(0,0,1,) leftMouseUp(,,,) rightMouseDown(0,0,,) "
+                              "rightMouseDragged(0,0,30,0) rightMouseUp(0,0,1,) onMMBUp(,,,) mouseWheelUp(,,,) ")
+       << "the scripts get the ground point (0, 0)";
+   PlanEditor::get().reset();
+   EXPECT_EQ(GuiPlanCtrl::current(), view);
+
+   delete view;
+   EXPECT_EQ(GuiPlanCtrl::current(), nullptr);
+   Point2F ground(5, 5);
+   ASSERT_NE(gScreenToGroundPointHook, nullptr);
+   EXPECT_FALSE(gScreenToGroundPointHook(Point2F(10, 10), ground));
+   VL2Test::ConsoleCapture capture;
+   EXPECT_EQ(std::string(Con::evaluateScript("return cameraToWorldCoords(\"10 10\");")), "0.000000 0.000000");
+   EXPECT_TRUE(capture.contains("cameraToWorldCoords: no plan view to place the screen point"));
+}
+
+TEST_F(PlanView, ResetGUIClearsTheTarget)
+{
+   view->onMouseDown(at(Point2I(10, 10)));
+   EXPECT_EQ(planGuiTarget(), view);
+   Con::evaluateScript((std::string("return ") + manager->getIdString() + ".resetGUI();").c_str());
+   EXPECT_EQ(planGuiTarget(), nullptr);
+}
+} // namespace
