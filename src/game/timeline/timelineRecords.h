@@ -209,6 +209,8 @@ struct TimelineEvent
    U8 overrideFacing = 0;
    F32 facingOverride = -1.0f;
    U8 scriptAdded = 0;
+   /// Set by a pass that has placed the event where it must stay; later passes leave it alone.
+   U8 fixed = 0;
    S32 id = 0;
    StringTableEntry name = nullptr;
    U8 timeScaled = 0;

@@ -1,0 +1,121 @@
+#include "console/scriptEval.h"
+#include "game/castFixture.h"
+#include "game/gameTestSupport.h"
+#include "game/timeline/cameraLine.h"
+#include "game/timeline/timeline.h"
+#include "support/testSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+class PlayMoveGeometry : public GameTest::TurnFixture
+{
+protected:
+   void SetUp() override
+   {
+      GameTest::TurnFixture::SetUp();
+      GameTest::buildCastFixture(*state, false, 0);
+      GamePlayer unit;
+      unit.id = 7;
+      manager->addUnitTimeline(unit);
+   }
+   std::string eval(const std::string& text) { return Con::evaluateScript(text.c_str()); }
+};
+} // namespace
+
+TEST_F(PlayMoveGeometry, SegmentsAgainstWalls)
+{
+   struct Case
+   {
+      const char* call;
+      const char* result;
+   };
+   const Case cases[] = {
+       {"pmGetColAlongLine(\"450 50\", \"450 550\", 5)", "0"},
+       {"pmGetColAlongLine(\"50 250\", \"300 250\", 5)", "1"},
+       // The end is always tested.
+       {"pmGetColAlongLine(\"50 250\", \"105 250\", 50)", "1"},
+       // Radii that are no positive number take ten samples; none hangs or divides by zero.
+       {"pmGetColAlongLine(\"450 50\", \"450 550\", 0)", "0"},
+       {"pmGetColAlongLine(\"450 50\", \"450 550\", -3)", "0"},
+       {"pmGetColAlongLine(\"450 50\", \"450 550\", nan)", "0"},
+       {"pmGetColAlongLine(\"50 250\", \"300 250\", 0)", "1"},
+       {"pmGetFurthestAlongLineWithoutCol(\"450 50\", \"450 550\", 5)", "450.000000 550.000000 0"},
+       // The first sample is in the wall: the start itself, flag 1.
+       {"pmGetFurthestAlongLineWithoutCol(\"97 250\", \"300 250\", 5)", "97.000000 250.000000 1"},
+       // p beside the segment: the candidate toward the segment first.
+       {"pmGetReroute(\"450 50\", \"450 550\", \"440 300\", 5, 20)", "1 460.000000 300.000000"},
+       // p on the segment: across it along (dy, -dx).
+       {"pmGetReroute(\"450 50\", \"450 550\", \"450 300\", 5, 20)", "1 470.000000 300.000000"},
+       // Both detours cross walls.
+       {"pmGetReroute(\"50 250\", \"300 250\", \"105 250\", 5, 200)", "0"},
+   };
+   for (const Case& c : cases)
+      EXPECT_EQ(eval(std::string("return ") + c.call + ";"), c.result) << c.call;
+
+   VL2Test::ConsoleCapture capture;
+   EXPECT_EQ(eval("return pmGetColAlongLine(\"450 50\", \"450 550\", 0.0000001);"), "0");
+   EXPECT_TRUE(capture.contains("pmGetColAlongLine - "));
+   EXPECT_TRUE(capture.contains("100000 taken"));
+}
+
+TEST_F(PlayMoveGeometry, AnimationLookupsWithoutATableAnswerTheirFallbacks)
+{
+   VL2Test::ConsoleCapture capture;
+   EXPECT_EQ(eval("return pmGetAngleVariantFor(0, 5, 0, 90);"), "-1");
+   EXPECT_EQ(eval("return pmGetActualAngleForVariant(0, 5, 0, 90);"), "-1");
+   EXPECT_EQ(eval("return pmGetPosAfterLoco(0, 5, \"1 2\", 90, 0);"), "");
+   EXPECT_EQ(eval("return pmGetAngleVariantFor(99, 5, 0, 90);"), "-1");
+   EXPECT_EQ(eval("return pmGetPosAfterLoco(-1, 5, \"1 2\", 90, 0);"), "");
+   EXPECT_TRUE(capture.contains("animation does not exist!"));
+   EXPECT_EQ(eval("return pmGetIsPointZoneHere(\"10 10\");"), "0");
+}
+
+TEST_F(PlayMoveGeometry, ReplaceBallLandWithCatch)
+{
+   Timeline* ball = manager->ballTimeline();
+   ASSERT_NE(ball, nullptr);
+   for (F32 t : {50.0f, 100.0f, 100.2f, 300.0f})
+   {
+      BallKeyframe key;
+      key.time = t;
+      ball->ballKeys.push_back(key);
+   }
+   if (!manager->cameraTimeline())
+      manager->renewCameraTimeline();
+   CameraLine* camera = manager->cameraTimeline();
+   ASSERT_NE(camera, nullptr);
+   auto signal = [&](S32 type, F32 time, U8 interception, U8 converted) {
+      CameraSignalEvent event;
+      event.type = type;
+      event.time = time;
+      event.interception = interception;
+      event.converted = converted;
+      camera->signalEvents.push_back(event);
+   };
+   signal(CST_PlayStart, 0, 0, 0);
+   signal(CST_BallHitGround, 100, 0, 0);
+   signal(CST_BallHitGround, 148, 0, 1);
+   signal(CST_BallPickup, 300, 0, 0);
+   signal(CST_BallPickup, 300.5f, 1, 0);
+   signal(CST_BallPickup, 500, 0, 0);
+   signal(CST_PlayEnd, 300, 0, 0);
+
+   eval("pmReplaceBallLandWithCatch(148, 0, 300);");
+   ASSERT_EQ(ball->ballKeys.size(), 3u);
+   EXPECT_EQ(ball->ballKeys[1].time, 100.2f);
+   ASSERT_EQ(camera->signalEvents.size(), 5u);
+   EXPECT_EQ(camera->signalEvents[0].type, CST_PlayStart);
+   EXPECT_EQ(camera->signalEvents[1].type, CST_Catch);
+   EXPECT_EQ(camera->signalEvents[1].idA, 7);
+   EXPECT_EQ(camera->signalEvents[2].type, CST_Interception);
+   EXPECT_EQ(camera->signalEvents[3].type, CST_BallPickup);
+   EXPECT_EQ(camera->signalEvents[4].type, CST_PlayEnd);
+
+   // A timeline index outside the list changes nothing.
+   eval("pmReplaceBallLandWithCatch(148, 3, 300);");
+   EXPECT_EQ(ball->ballKeys.size(), 3u);
+}
