@@ -199,7 +199,7 @@ public:
    /// ball's.
    const Vector<Timeline*>& timelines() const { return mTimelines; }
    Timeline* ballTimeline() const { return mBallTimeline; }
-   /// The unit's timeline; null for an id without one.
+   /// The unit's timeline (the later of two with its id); null for an id without one.
    Timeline* getTimelineById(S32 unitId) const;
    /// A new unit timeline for the unit (its id, team, data blocks and position), appended.
    Timeline* addUnitTimeline(const GamePlayer& unit);

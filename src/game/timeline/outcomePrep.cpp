@@ -105,6 +105,28 @@ void startTrackAtTackle(Vector<BallKeyframe>& track, const Vector<Timeline*>& un
       track[0].time = 0.0f;
 }
 
+/// Positions taken from the next key (key 1 also takes key 2's rotation), then close neighbours
+/// flagged to swap change places.
+void settleNeighbours(Vector<BallKeyframe>& track)
+{
+   for (U32 i = 0; i < track.size(); i++)
+   {
+      const bool last = i + 1 >= track.size();
+      if (track[i].takePositionFromNext && !last)
+      {
+         track[i].position = track[i + 1].position;
+         if (i == 1)
+            track[1].rotation = track[2].rotation;
+      }
+      if (!last && track[i].swapWithNext && track[i + 1].swapWithPrevious && track[i + 1].time - track[i].time < 120.0f)
+      {
+         const BallKeyframe held = track[i];
+         track[i] = track[i + 1];
+         track[i + 1] = held;
+      }
+   }
+}
+
 void finishOutcomeTimelines(DedavudeZozoroz& manager)
 {
    Vector<Timeline*> units = manager.timelines();
@@ -116,14 +138,7 @@ void finishOutcomeTimelines(DedavudeZozoroz& manager)
    }
    if (ball)
    {
-      ball->resetPrograms();
-      convertBallKeys(ball->ballKeys);
-      for (const Timeline* unit : units)
-      {
-         Vector<BallKeyframe> run = unit->ballKeys;
-         BallKeyTrack::merge(ball->ballKeys, run);
-      }
-      startTrackAtTackle(ball->ballKeys, units);
+      assembleBallTrack(*ball, units);
       ball->prepareForBuild();
       ball->buildBallFlight();
       ball->signalState = 0;
@@ -134,6 +149,20 @@ void finishOutcomeTimelines(DedavudeZozoroz& manager)
       camera->convertSignalTimes();
 }
 } // namespace
+
+void assembleBallTrack(Timeline& ball, const Vector<Timeline*>& units)
+{
+   ball.resetPrograms();
+   convertBallKeys(ball.ballKeys);
+   ball.ballKeyFlag = 1;
+   for (const Timeline* unit : units)
+   {
+      Vector<BallKeyframe> run = unit->ballKeys;
+      BallKeyTrack::merge(ball.ballKeys, run);
+   }
+   startTrackAtTackle(ball.ballKeys, units);
+   settleNeighbours(ball.ballKeys);
+}
 
 // --- timelines over a run -------------------------------------------------------------------------------
 
@@ -289,6 +318,7 @@ bool prepareOutcomeTimelines(DedavudeZozoroz& manager)
       first.holder = -1;
       first.interstateId = -2;
       first.kept = 1;
+      first.takePositionFromNext = 1;
       first.name = gInternTable->intern("start signalling first ball frame NO BALL");
       BallKeyTrack::insertSorted(ball->ballKeys, first);
    }

@@ -4,7 +4,10 @@
 // signalling, so that each unit's timeline collects the events of its run; the event passes and the
 // script stages rework them, and every unit's program and the ball's track are built from them.
 
+#include "core/util/vector.h"
+
 class DedavudeZozoroz;
+class Timeline;
 
 /// Ticks a signalling run may take: an hour of match time.
 constexpr int kMaxSignallingTicks = 112500;
@@ -13,3 +16,8 @@ constexpr int kMaxSignallingTicks = 112500;
 /// its playing flag as it was. False, with an error line and nothing changed, without a turn state
 /// or for a run of more than kMaxSignallingTicks ticks.
 bool prepareOutcomeTimelines(DedavudeZozoroz& manager);
+
+/// The ball's track from its own kept keys (to engine units, y flipped, playback time) and a copy of
+/// every unit's keys; a unit that won the ball by a tackle starts it; keys that take the next key's
+/// position do so, and neighbours flagged to swap that are under 120 ms apart change places.
+void assembleBallTrack(Timeline& ball, const Vector<Timeline*>& units);

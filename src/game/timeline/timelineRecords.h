@@ -65,6 +65,11 @@ struct BallKeyframe
    U8 standingCatch = 0;
    U8 pickup = 0;
    U8 takeRotationAtArrival = 0;
+   /// The key may change places with the one before, or after, it when they are close in time.
+   U8 swapWithPrevious = 0;
+   U8 swapWithNext = 0;
+   /// The key takes its position from the key after it when the track is assembled.
+   U8 takePositionFromNext = 0;
 };
 
 struct TripleKey

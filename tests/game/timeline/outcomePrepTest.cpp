@@ -5,6 +5,7 @@
 #include "console/scriptEval.h"
 #include "console/simTestSupport.h"
 #include "core/gameVolume.h"
+#include "game/gameTestSupport.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/turnState.h"
 #include "game/matchHarness.h"
@@ -19,6 +20,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -36,10 +39,11 @@ protected:
       return match;
    }
 
-   static void giveEveryUnitATimeline(DedavudeZozoroz& manager)
+   /// Every unit but the one left out (a unit without a timeline is skipped by the preparation).
+   static void giveUnitsTimelines(DedavudeZozoroz& manager, S32 leftOut)
    {
       for (GamePlayer* unit : manager.getTurnState()->units)
-         if (unit && !manager.getTimelineById(unit->id))
+         if (unit && unit->id != leftOut && !manager.getTimelineById(unit->id))
             manager.addUnitTimeline(*unit);
    }
 
@@ -63,7 +67,7 @@ TEST_F(OutcomePrepMatch, SignallingRunFillsTimelinesAndLeavesTheMatchAsItWas)
    ASSERT_TRUE(match.start()) << match.error();
    match.playLive();
    DedavudeZozoroz& manager = *match.manager();
-   giveEveryUnitATimeline(manager);
+   giveUnitsTimelines(manager, 6);
    const U64 atZero = [&] {
       manager.setPlaybackTime(0.0f);
       return manager.matchHash();
@@ -91,6 +95,7 @@ TEST_F(OutcomePrepMatch, SignallingRunFillsTimelinesAndLeavesTheMatchAsItWas)
    EXPECT_FALSE(manager.signalling);
    EXPECT_EQ(manager.playbackTime, 0.0f);
    EXPECT_EQ(manager.matchHash(), atZero);
+   EXPECT_EQ(manager.getTimelineById(6), nullptr);
 
    // Walker 1 (timeline 0) sets off on the first tick and stops at its waypoint; the end of the turn
    // is where the run ended. Every time is x 1.48 once; the staged step stays first.
@@ -181,4 +186,135 @@ TEST(OutcomeSignals, EdgeStartsMakeStartsTurnsAndStops)
    timeline.signalMoveEdgeStart(unit, 160);
    timeline.signalTimeEdgeStart(unit, 192);
    EXPECT_EQ(timeline.events.size(), 2u);
+}
+
+namespace
+{
+BallKeyframe trackKey(F32 time, S32 holder)
+{
+   BallKeyframe key;
+   key.time = time;
+   key.holder = holder;
+   return key;
+}
+} // namespace
+
+TEST(OutcomeBallTrack, OwnKeysConvertAndUnitKeysMergeAsTheyStand)
+{
+   Timeline ball;
+   ball.kind = Timeline::BallKind;
+   BallKeyframe kept = trackKey(100, -1);
+   kept.kept = 1;
+   kept.position = Point3F(10, 20, 5);
+   ball.ballKeys.push_back(kept);
+   ball.ballKeys.push_back(trackKey(150, -1));
+   Timeline unit;
+   unit.unitId = 3;
+   unit.ballKeys.push_back(trackKey(100, 3));
+   unit.ballKeys.last().position = Point3F(10, 20, 5);
+   Vector<Timeline*> units;
+   units.push_back(&unit);
+   assembleBallTrack(ball, units);
+   ASSERT_EQ(ball.ballKeys.size(), 2u);
+   EXPECT_EQ(ball.ballKeys[0].time, 100.0f);
+   EXPECT_EQ(ball.ballKeys[0].holder, 3);
+   EXPECT_EQ(ball.ballKeys[0].position, Point3F(10, 20, 5));
+   EXPECT_FLOAT_EQ(ball.ballKeys[1].time, 148.0f);
+   EXPECT_EQ(ball.ballKeys[1].position, Point3F(1, -2, 0.5f));
+   EXPECT_EQ(ball.ballKeyFlag, 1);
+   EXPECT_EQ(unit.ballKeys.size(), 1u);
+}
+
+TEST(OutcomeBallTrack, TackleSwapAndTakePositionRows)
+{
+   struct Case
+   {
+      const char* name;
+      std::vector<std::pair<F32, S32>> keys;
+      S32 tackler;
+      std::vector<std::pair<F32, S32>> track;
+   };
+   const Case cases[] = {
+       {"tackle", {{-20, 3}, {-10, 3}, {0, 7}, {500, 7}}, 7, {{0, 7}}},
+       {"tackle without own later key", {{-20, 3}, {0, 7}}, 7, {}},
+       {"no tackler", {{-20, 3}, {0, 7}}, -1, {{-20, 3}, {0, 7}}},
+   };
+   for (const Case& c : cases)
+   {
+      Timeline ball;
+      Timeline unit;
+      unit.unitId = 3;
+      for (const auto& k : c.keys)
+         unit.ballKeys.push_back(trackKey(k.first, k.second));
+      Timeline other;
+      other.unitId = 7;
+      other.turnAfterAttainBallByTackle = c.tackler == 7 ? 1 : 0;
+      Vector<Timeline*> units;
+      units.push_back(&unit);
+      units.push_back(&other);
+      assembleBallTrack(ball, units);
+      std::vector<std::pair<F32, S32>> track;
+      for (const BallKeyframe& key : ball.ballKeys)
+         track.push_back({key.time, key.holder});
+      EXPECT_EQ(track, c.track) << c.name;
+   }
+
+   for (F32 gap : {119.9f, 120.0f})
+   {
+      Timeline ball;
+      Timeline unit;
+      unit.ballKeys.push_back(trackKey(0, 1));
+      unit.ballKeys.last().swapWithNext = 1;
+      unit.ballKeys.push_back(trackKey(gap, 2));
+      unit.ballKeys.last().swapWithPrevious = 1;
+      Vector<Timeline*> units;
+      units.push_back(&unit);
+      assembleBallTrack(ball, units);
+      ASSERT_EQ(ball.ballKeys.size(), 2u);
+      EXPECT_EQ(ball.ballKeys[0].holder, gap < 120.0f ? 2 : 1) << gap;
+   }
+
+   Timeline ball;
+   Timeline unit;
+   for (S32 i = 0; i < 4; i++)
+   {
+      BallKeyframe key = trackKey(F32(i) * 100.0f, i);
+      key.position = Point3F(F32(i), 0, 0);
+      key.rotation = RotationQuatF(0, 0, F32(i) * 0.1f, 1);
+      key.takePositionFromNext = i != 2 ? 1 : 0;
+      unit.ballKeys.push_back(key);
+   }
+   Vector<Timeline*> units;
+   units.push_back(&unit);
+   assembleBallTrack(ball, units);
+   ASSERT_EQ(ball.ballKeys.size(), 4u);
+   EXPECT_EQ(ball.ballKeys[0].position.x, 1.0f);
+   EXPECT_EQ(ball.ballKeys[0].rotation.z, 0.0f);
+   EXPECT_EQ(ball.ballKeys[1].position.x, 2.0f);
+   EXPECT_FLOAT_EQ(ball.ballKeys[1].rotation.z, 0.2f);
+   EXPECT_EQ(ball.ballKeys[2].position.x, 2.0f);
+   // The last key keeps its own position.
+   EXPECT_EQ(ball.ballKeys[3].position.x, 3.0f);
+}
+
+namespace
+{
+class OutcomeTimelineMap : public GameTest::ManagerFixture
+{
+};
+} // namespace
+
+TEST_F(OutcomeTimelineMap, ALaterTimelineOfOneUnitAnswersAndClearingTwiceIsHarmless)
+{
+   GamePlayer unit;
+   unit.id = 4;
+   Timeline* first = manager->addUnitTimeline(unit);
+   Timeline* second = manager->addUnitTimeline(unit);
+   ASSERT_NE(first, second);
+   EXPECT_EQ(manager->getTimelineById(4), second);
+   EXPECT_EQ(manager->getTimelineById(5), nullptr);
+   Con::evaluateScript("clearTimelines(); clearTimelines();");
+   EXPECT_EQ(manager->getTimelineById(4), nullptr);
+   EXPECT_TRUE(manager->timelines().empty());
+   EXPECT_NE(manager->ballTimeline(), nullptr);
 }
