@@ -1,5 +1,6 @@
 #include "game/timeline/ballTrack.h"
 
+#include "game/timeline/keyedLists.h"
 #include "game/timeline/timelineRecords.h"
 
 #include <utility>
@@ -8,20 +9,8 @@ namespace BallKeyTrack
 {
 void insertSorted(Vector<BallKeyframe>& track, const BallKeyframe& key)
 {
-   U32 lo = 0, hi = track.size();
-   // Keys are in time order: the first key not earlier than the new one is found by halving. A
-   // time that is no number is earlier than nothing and goes at the end.
-   if (key.time == key.time)
-      while (lo < hi)
-      {
-         const U32 mid = lo + (hi - lo) / 2;
-         if (track[mid].time < key.time)
-            lo = mid + 1;
-         else
-            hi = mid;
-      }
-   else
-      lo = track.size();
+   // A time that is no number is earlier than nothing and goes at the end.
+   const U32 lo = key.time == key.time ? KeyedList::firstNotEarlier(track, key.time) : track.size();
    if (lo < track.size() && track[lo].time == key.time)
       track[lo] = key;
    else if (lo == track.size())

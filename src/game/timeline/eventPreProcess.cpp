@@ -31,15 +31,6 @@ bool isChase(S32 type)
    return type == TET_StartChase || type == TET_ContinueChase;
 }
 
-MoveKeyframe plainMoveKey(F32 time, const Point2F& position)
-{
-   MoveKeyframe key;
-   key.time = time;
-   key.x = position.x;
-   key.y = position.y;
-   return key;
-}
-
 /// A straight move through the current turn's walls and scenery; clear without a turn state.
 bool moveClear(const Point2F& from, const Point2F& to)
 {
@@ -73,12 +64,12 @@ void eventsToKeys(Timeline& timeline, Timeline* ball)
       }
       if (event.type == TET_EndTurn)
       {
-         timeline.insertMoveKeyframe(plainMoveKey(event.time, event.position));
+         timeline.insertMoveKeyframe(MoveKeyframe::at(event.time, event.position));
          events.setSize(i + 1);
          break;
       }
       const bool pickupAhead = event.type == TET_BallPickedUp && i + 1 < events.size();
-      timeline.insertMoveKeyframe(plainMoveKey(event.time, pickupAhead ? events[i + 1].position : event.position));
+      timeline.insertMoveKeyframe(MoveKeyframe::at(event.time, pickupAhead ? events[i + 1].position : event.position));
       if (ball && (isCatch(event.type) || isThrow(event.type)))
       {
          // Ball keys are collected in simulation time.
@@ -220,28 +211,34 @@ void reduceChases(Timeline& timeline, const Vector<Timeline*>& timelines)
          keys.setSize(out);
       }
       for (const KeptPoint& point : kept)
-         timeline.insertMoveKeyframe(plainMoveKey(point.time, point.position));
+         timeline.insertMoveKeyframe(MoveKeyframe::at(point.time, point.position));
    }
 }
 } // namespace
 
-TimelineEvent passEvent(S32 type, F32 time, const Point2F& position, const char* origin)
+TimelineEvent newEvent(S32 type, F32 time, const Point2F& position, const char* origin)
 {
    TimelineEvent event;
    event.type = type;
    event.time = time;
    event.position = position;
    event.target = Point2F(-1.0f, -1.0f);
+   event.tacklerId = -1;
+   event.tackledId = -1;
+   if (origin)
+      event.name = gInternTable->intern(origin);
+   return event;
+}
+
+TimelineEvent passEvent(S32 type, F32 time, const Point2F& position, const char* origin)
+{
+   TimelineEvent event = newEvent(type, time, position, origin);
    event.endPosition = Point2F(-1.0f, -1.0f);
    event.toRotation = -1.0f;
    event.endTime = -1.0f;
    event.secondRotation = -1.0f;
    event.forcedAnim = -1;
    event.forcedVariant = -1;
-   event.tacklerId = -1;
-   event.tackledId = -1;
-   if (origin)
-      event.name = gInternTable->intern(origin);
    return event;
 }
 

@@ -32,5 +32,8 @@ bool otherUnitNear(const Timeline* self, const Point2F& point, F32 time, const V
 /// Puts the new events in place of events first to last (the timeline's last event is never
 /// removed).
 void replaceEventRange(Timeline& timeline, S32 first, S32 last, const Vector<TimelineEvent>& events);
-/// A new event of a type at a time and place with every optional field at none and the origin given.
+/// A new event of a type at a time and place, without target or unit ids, with the origin given
+/// (null keeps the default).
+TimelineEvent newEvent(S32 type, F32 time, const Point2F& position, const char* origin);
+/// newEvent with every other optional field at none as well.
 TimelineEvent passEvent(S32 type, F32 time, const Point2F& position, const char* origin);

@@ -35,20 +35,6 @@ void addEventInOrder(Timeline& timeline, const TimelineEvent& event)
    timeline.events.insert(at, event);
 }
 
-TimelineEvent signalEvent(S32 type, F32 time, const Point2F& position, const char* name)
-{
-   TimelineEvent event;
-   event.type = type;
-   event.time = time;
-   event.position = position;
-   event.target = Point2F(-1.0f, -1.0f);
-   event.tacklerId = -1;
-   event.tackledId = -1;
-   if (name)
-      event.name = gInternTable->intern(name);
-   return event;
-}
-
 bool endsInTurnAt(const Timeline& timeline, const Point2F& position)
 {
    return !timeline.events.empty() && timeline.events.last().type == TET_Turn &&
@@ -247,12 +233,12 @@ void Timeline::signalMoveEdgeStart(const GamePlayer& unit, F32 time)
    if (signalState == 0)
    {
       signalState = 1;
-      addEventInOrder(*this, signalEvent(TET_Start, time, at, "signal (2)"));
+      addEventInOrder(*this, newEvent(TET_Start, time, at, "signal (2)"));
       return;
    }
    if (endsInTurnAt(*this, at))
       events.erase(events.size() - 1);
-   addEventInOrder(*this, signalEvent(TET_Turn, time, at, "signal (2)"));
+   addEventInOrder(*this, newEvent(TET_Turn, time, at, "signal (2)"));
 }
 
 void Timeline::signalTimeEdgeStart(const GamePlayer& unit, F32 time)
@@ -264,7 +250,7 @@ void Timeline::signalTimeEdgeStart(const GamePlayer& unit, F32 time)
       events.erase(events.size() - 1);
    else if (signalState == 0)
       return;
-   addEventInOrder(*this, signalEvent(TET_Stop, time, at, "signalStop"));
+   addEventInOrder(*this, newEvent(TET_Stop, time, at, "signalStop"));
    signalState = 0;
 }
 
@@ -333,7 +319,7 @@ bool prepareOutcomeTimelines(DedavudeZozoroz& manager)
       Timeline* timeline = unit ? manager.getTimelineById(unit->id) : nullptr;
       if (timeline)
          addEventInOrder(*timeline,
-                         signalEvent(TET_EndTurn, manager.playbackTime, unit->getPosition(), nullptr));
+                         newEvent(TET_EndTurn, manager.playbackTime, unit->getPosition(), nullptr));
    }
    Vector<Timeline*> units = manager.timelines();
    for (Timeline* timeline : units)

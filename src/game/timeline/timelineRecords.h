@@ -31,6 +31,16 @@ struct MoveKeyframe
    S32 interstate = ISS_Idle;
    S32 interstateId = -2;
    U8 locoKeyframe = 0;
+
+   /// A key at a time and place without an interstate.
+   static MoveKeyframe at(F32 time, const Point2F& position)
+   {
+      MoveKeyframe key;
+      key.time = time;
+      key.x = position.x;
+      key.y = position.y;
+      return key;
+   }
 };
 
 struct RotKeyframe
