@@ -80,14 +80,17 @@ TEST_F(OutcomePrepMatch, SignallingRunFillsTimelinesAndLeavesTheMatchAsItWas)
        "function signalTimelineTick() { $ticks++; }"
        "function endSignallingRun() { $stages = $stages @ \"end \"; }"
        "function scriptPreProcessStage0() { $stages = $stages @ \"s0 \";"
-       "   pmAddEvent(0, 0, 18, 5, \"1 1\", \"1 1\", -1, 10, -1, \"0 0\", -1, -1, -1, -1, staged); }"
-       "function scriptPreProcessStage1() { $stages = $stages @ \"s1:\" @ pmGetSignalType(0, 0) @ \" \"; }"
+       "   pmAddEvent(0, 0, 18, 5, \"1 1\", \"1 1\", -1, 10, -1, \"0 0\", -1, -1, -1, -1, staged);"
+       "   %e = new ScriptTimelineEvent(); %e.setBasicParameters(58, 6000, \"2 2\");"
+       "   %e.addToTimeline(1, 0); %e.delete(); }"
+       "function scriptPreProcessStage1() { $stages = $stages @ \"s1:\" @ pmGetSignalType(0, 0) @ \"/\""
+       "   @ pmGetSignalType(1, 0) @ \" \"; }"
        "function startPPPatternMatch(%a) { $stages = $stages @ \"pm\" @ %a @ \" \"; }"
        "function scriptPreProcessStage3() { $stages = $stages @ \"s3 \"; }"
        "function midwayThroughPrepoutcome() { $stages = $stages @ \"mid\"; }");
    manager.playing = true;
    ASSERT_TRUE(prepareOutcomeTimelines(manager));
-   EXPECT_EQ(std::string(Con::readVariable("$stages")), "start end s0 s1:TET_Step_p pm0 s3 mid");
+   EXPECT_EQ(std::string(Con::readVariable("$stages")), "start end s0 s1:TET_Step_p/TET_ZeroLenRotateStep_p pm0 s3 mid");
    // The run ends at the turn start: 1.48 x 4800 + 5000 = 12104 ms, 378 whole ticks.
    ASSERT_EQ(manager.turnStartTime, 4800.0f);
    EXPECT_EQ(Con::readIntVariable("$ticks", 0), 378);
