@@ -104,6 +104,7 @@ const Call kCalls[] = {
     {"pmGetFurthestAlongLineWithoutCol", 3, 3},
     {"pmGetReroute", 5, 5},
     {"pmGetPosAfterLoco", 5, 5},
+    {"pmGetPairedOffsetInfo", 6, 6},
     {"pmGetAngleVariantFor", 4, 4},
     {"pmGetActualAngleForVariant", 4, 4},
     {"pmGetIsPointZoneHere", 1, 1},

@@ -11,6 +11,7 @@
 #include "game/timeline/cameraLine.h"
 #include "game/timeline/timeline.h"
 #include "game/timeline/timelineScriptSupport.h"
+#include "game/timeline/turnVariants.h"
 #include "game/world/angleGeometry.h"
 #include "game/world/objectBase.h"
 
@@ -159,6 +160,41 @@ ConsoleFunction(pmGetPosAfterLoco, const char*, 6, 6, "")
       return "";
    const F32 heading = number(argv[4]) * (GameMath::kGamePi / 180.0f);
    const Point2F p = from + GameMath::rotatePoint2(record->entries[0].locoVector, heading);
+   return formatted("%g %g", double(p.x), double(p.y));
+}
+
+ConsoleFunction(pmGetPairedOffsetInfo, const char*, 7, 7, "")
+{
+   const Point2F from = point(argv[3]);
+   const F32 heading = number(argv[4]);
+   const AnimVariantRecord* record = variantRecord(argv[1], argv[2], argv[5], "pmGetPairedOffsetInfo");
+   if (!record || record->entries.empty())
+      return "";
+   const S32 sub = integer(argv[6]);
+   Point2F offset = record->entries[0].locoVector;
+   if (sub >= 0)
+   {
+      if (sub >= S32(record->entries.size()))
+      {
+         Con::errorPrintf("pmGetPairedOffsetInfo - animation does not exist!");
+         return "";
+      }
+      offset = record->entries[U32(sub)].locoVector;
+   }
+   else if (record->programKind == 8 || record->programKind == 12)
+   {
+      // The two angle variants that bracket the heading, mixed by the amount between them.
+      const VariantChoice choice = selectVariantByHeadings(heading, heading, *record, 0, true);
+      const S32 a = choice.found ? record->findEntry(choice.animationA) : -1;
+      const S32 b = choice.found ? record->findEntry(choice.animationB) : -1;
+      if (a >= 0 && b >= 0)
+      {
+         const Point2F& va = record->entries[U32(a)].locoVector;
+         const Point2F& vb = record->entries[U32(b)].locoVector;
+         offset = va + (vb - va) * choice.amount;
+      }
+   }
+   const Point2F p = from + GameMath::rotatePoint2(offset, heading * (GameMath::kGamePi / 180.0f));
    return formatted("%g %g", double(p.x), double(p.y));
 }
 

@@ -1,12 +1,17 @@
 #include "console/scriptEval.h"
 #include "game/castFixture.h"
 #include "game/gameTestSupport.h"
+#include "game/timeline/animDatabase.h"
 #include "game/timeline/cameraLine.h"
 #include "game/timeline/timeline.h"
+#include "game/timeline/unitShapeFixture.h"
+#include "game/world/gamePlayerData.h"
 #include "support/testSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <memory>
 #include <string>
 
 namespace
@@ -70,6 +75,8 @@ TEST_F(PlayMoveGeometry, AnimationLookupsWithoutATableAnswerTheirFallbacks)
    EXPECT_EQ(eval("return pmGetPosAfterLoco(0, 5, \"1 2\", 90, 0);"), "");
    EXPECT_EQ(eval("return pmGetAngleVariantFor(99, 5, 0, 90);"), "-1");
    EXPECT_EQ(eval("return pmGetPosAfterLoco(-1, 5, \"1 2\", 90, 0);"), "");
+   EXPECT_EQ(eval("return pmGetPairedOffsetInfo(0, 5, \"1 2\", 90, 0, -1);"), "");
+   EXPECT_EQ(eval("return pmGetPairedOffsetInfo(0, 500, \"1 2\", 90, 99, 40);"), "");
    EXPECT_TRUE(capture.contains("animation does not exist!"));
    EXPECT_EQ(eval("return pmGetIsPointZoneHere(\"10 10\");"), "0");
 }
@@ -118,4 +125,69 @@ TEST_F(PlayMoveGeometry, ReplaceBallLandWithCatch)
    // A timeline index outside the list changes nothing.
    eval("pmReplaceBallLandWithCatch(148, 3, 300);");
    EXPECT_EQ(ball->ballKeys.size(), 3u);
+}
+
+namespace
+{
+class PlayMoveAnimations : public GameTest::ManagerFixture
+{
+protected:
+   void SetUp() override
+   {
+      GameTest::ManagerFixture::SetUp();
+      shape = TimelineTest::makeUnitShape();
+      data = std::make_unique<PlayerAnimData>();
+      GamePlayer unit;
+      unit.id = 3;
+      Timeline* timeline = manager->addUnitTimeline(unit);
+      timeline->shape = shape.get();
+      timeline->animData = data.get();
+      // Kind 8 (an angle mix) over three angle variants.
+      data->animList[ISS_Step][0] = gInternTable->intern("0 8 0 -1 0 0 -90*0*90 walk long rise");
+      timeline->prepareAnimationNodes();
+      record = animDatabaseOf(data.get())->variant(ISS_Step, 0);
+   }
+   void TearDown() override
+   {
+      resetAnimTables();
+      GameTest::ManagerFixture::TearDown();
+   }
+   std::string eval(const std::string& text) { return Con::evaluateScript(text.c_str()); }
+
+   std::unique_ptr<TSShape> shape;
+   std::unique_ptr<PlayerAnimData> data;
+   const AnimVariantRecord* record = nullptr;
+};
+} // namespace
+
+TEST_F(PlayMoveAnimations, AngleVariantsAndLocomotionFromTheTable)
+{
+   ASSERT_NE(record, nullptr);
+   ASSERT_EQ(record->groupAngles.size(), 1u);
+   const std::string type = std::to_string(ISS_Step);
+   struct Case
+   {
+      F32 heading;
+      const char* index;
+      const char* angle;
+   };
+   // The nearest angle wins; of two equally near (0 and 90 from 45) the first does.
+   for (const Case& c : {Case{80, "2", "90"}, Case{45, "1", "0"}, Case{-170, "0", "-90"}, Case{10, "1", "0"}})
+   {
+      const std::string args = "(0, " + type + ", 0, " + std::to_string(c.heading) + ")";
+      EXPECT_EQ(eval("return pmGetAngleVariantFor" + args + ";"), c.index) << c.heading;
+      EXPECT_EQ(eval("return pmGetActualAngleForVariant" + args + ";"), c.angle) << c.heading;
+   }
+   // Heading 0 adds the first animation's locomotion as it stands.
+   const Point2F loco = record->entries[0].locoVector;
+   char expected[64];
+   std::snprintf(expected, sizeof(expected), "%g %g", double(10 + loco.x), double(20 + loco.y));
+   EXPECT_EQ(eval("return pmGetPosAfterLoco(0, " + type + ", \"10 20\", 0, 0);"), expected);
+   const Point2F second = record->entries[1].locoVector;
+   std::snprintf(expected, sizeof(expected), "%g %g", double(10 + second.x), double(20 + second.y));
+   EXPECT_EQ(eval("return pmGetPairedOffsetInfo(0, " + type + ", \"10 20\", 0, 0, 1);"), expected);
+   VL2Test::ConsoleCapture capture;
+   EXPECT_EQ(eval("return pmGetPairedOffsetInfo(0, " + type + ", \"10 20\", 0, 0, 3);"), "");
+   EXPECT_EQ(eval("return pmGetAngleVariantFor(0, " + type + ", 12, 0);"), "-1");
+   EXPECT_TRUE(capture.contains("animation does not exist!"));
 }
