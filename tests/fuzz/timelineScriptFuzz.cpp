@@ -100,6 +100,15 @@ const Call kCalls[] = {
     {"$event.addAnchorISState", 2, 2},
     {"$event.addAnchorISStateToFitTime", 3, 3},
     {"$event.addToTimeline", 2, 2},
+    {"pmGetColAlongLine", 3, 3},
+    {"pmGetFurthestAlongLineWithoutCol", 3, 3},
+    {"pmGetReroute", 5, 5},
+    {"pmGetPosAfterLoco", 5, 5},
+    {"pmGetPairedOffsetInfo", 6, 6},
+    {"pmGetAngleVariantFor", 4, 4},
+    {"pmGetActualAngleForVariant", 4, 4},
+    {"pmGetIsPointZoneHere", 1, 1},
+    {"pmReplaceBallLandWithCatch", 3, 3},
 };
 constexpr size_t kCallCount = sizeof(kCalls) / sizeof(kCalls[0]);
 

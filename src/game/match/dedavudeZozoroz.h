@@ -61,6 +61,9 @@ struct TurnStartSnapshot
 
 /// Where a unit pushes its state to its display model; set by the display side, null without one.
 extern void (*gRefreshUnitDisplayHook)(GamePlayer* unit);
+/// A unit of the running state starts a movement (true) or time edge of its plan while the manager
+/// is signalling; set by the play timeline, empty headless. Only the main thread calls it.
+extern void (*gSignalEdgeStartHook)(GamePlayer* unit, bool movement, F32 time);
 /// Where the fog display flags the walls of the state for redrawing; null without a display.
 extern void (*gRefreshFogDisplayHook)(TurnState* state);
 
@@ -196,7 +199,7 @@ public:
    /// ball's.
    const Vector<Timeline*>& timelines() const { return mTimelines; }
    Timeline* ballTimeline() const { return mBallTimeline; }
-   /// The unit's timeline; null for an id without one.
+   /// The unit's timeline (the later of two with its id); null for an id without one.
    Timeline* getTimelineById(S32 unitId) const;
    /// A new unit timeline for the unit (its id, team, data blocks and position), appended.
    Timeline* addUnitTimeline(const GamePlayer& unit);
@@ -564,6 +567,9 @@ public:
    S32 firstSeed = 0;
    bool singlePlayer = true;
    bool playing = false;
+   /// Set while the outcome preparation re-simulates the turn: starting plan edges signal the
+   /// units' timelines and every tick calls "signalTimelineTick". Display only: not hashed.
+   bool signalling = false;
    bool duringRealTick = false;
    bool missionEventsRunThrough = false;
    bool onLoadRunThrough = false;

@@ -14,9 +14,10 @@ void DedavudeZozoroz::renewCameraTimeline()
 
 Timeline* DedavudeZozoroz::getTimelineById(S32 unitId) const
 {
-   for (Timeline* timeline : mTimelines)
-      if (timeline->unitId == unitId)
-         return timeline;
+   // Of two timelines of one unit the later one answers.
+   for (U32 i = mTimelines.size(); i-- > 0;)
+      if (mTimelines[i]->unitId == unitId)
+         return mTimelines[i];
    return nullptr;
 }
 

@@ -88,6 +88,7 @@ void selectionFollowsExecution()
 } // namespace
 
 void (*gRefreshUnitDisplayHook)(GamePlayer* unit) = nullptr;
+void (*gSignalEdgeStartHook)(GamePlayer* unit, bool movement, F32 time) = nullptr;
 void (*gPlanningCameraPanHook)(F32 milliseconds) = nullptr;
 
 S32 turnSeed(S32 firstSeed, S32 k)
@@ -528,6 +529,8 @@ void DedavudeZozoroz::stepTicks(S32 n, bool updateEachStep)
       if (mDebugCallScriptTickState)
          callScript("debugScriptTickStatePreTicks");
       mTurnState->tick();
+      if (signalling)
+         callScript("signalTimelineTick");
       const S32 after = turnIndexOf(playbackTime);
       if (updateEachStep)
          mTurnState->updateVisibility(activeTeam);

@@ -76,6 +76,16 @@ bool endsBeforeItsBoundary(const PlanEdge& edge, const PlanExecInfo& info)
 }
 } // namespace
 
+/// While an outcome is being prepared the live state's units tell their timelines where edges start.
+static void signalEdgeStart(GamePlayer* unit, bool movement)
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   if (!manager || !manager->signalling || !gSignalEdgeStartHook || unit->inPlannerCopy ||
+       DedavudeZozoroz::isOffMainThread())
+      return;
+   gSignalEdgeStartHook(unit, movement, manager->playbackTime);
+}
+
 // --- the plan tick -----------------------------------------------------------------------------------------
 
 void Plan::tick(PlanExecInfo& info, GamePlayer* unit)
@@ -248,6 +258,7 @@ void PlanPosEdge::startEdge(PlanExecInfo& info, GamePlayer* unit)
       Con::normalPrintf("  %.1f    Hello I am starting a new edge: %i.", playbackTime(),
                         info.plan ? info.plan->indexOf(this) : -1);
    callHook("debugScriptStartPosEdge", unit, &end.position);
+   signalEdgeStart(unit, true);
 }
 
 bool PlanPosEdge::tick(PlanExecInfo& info, GamePlayer* unit)
@@ -279,6 +290,7 @@ void PlanTimeEdge::startEdge(PlanExecInfo& info, GamePlayer* unit)
       Con::normalPrintf("  %.1f    Hello I am starting a new edge: %i.", playbackTime(),
                         info.plan ? info.plan->indexOf(this) : -1);
    callHook("debugScriptStartTimeEdge", unit, &start.position);
+   signalEdgeStart(unit, false);
 }
 
 bool PlanTimeEdge::tick(PlanExecInfo& info, GamePlayer* unit)

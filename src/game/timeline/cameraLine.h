@@ -47,7 +47,8 @@ struct CameraSignalEvent
    F32 x = 0.0f;
    F32 y = 0.0f;
    U8 converted = 0;
-   U8 spare = 0;
+   /// The ball was won by the other side.
+   U8 interception = 0;
 };
 
 struct CameraScriptCall

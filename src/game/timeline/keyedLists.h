@@ -31,6 +31,21 @@ template<class Key> S32 search(const Vector<Key>& keys, F32 t)
    return lo;
 }
 
+/// The index of the first key not earlier than t (the count when every key is earlier), by halving.
+template<class Key> U32 firstNotEarlier(const Vector<Key>& keys, F32 t)
+{
+   U32 lo = 0, hi = keys.size();
+   while (lo < hi)
+   {
+      const U32 mid = lo + (hi - lo) / 2;
+      if (keys[mid].time < t)
+         lo = mid + 1;
+      else
+         hi = mid;
+   }
+   return lo;
+}
+
 /// Keys of the same time are overwritten and the key goes in after them, before the first later key
 /// or at the end, so that an insert at a time already present leaves two equal keys. A time held twice
 /// already is only overwritten: a camera pass adds a key every 5 ms, and over a stretch where its
@@ -44,15 +59,7 @@ template<class Key> void insertSorted(Vector<Key>& keys, const Key& key)
       keys.push_back(key);
       return;
    }
-   U32 lo = 0, hi = keys.size();
-   while (lo < hi)
-   {
-      const U32 mid = lo + (hi - lo) / 2;
-      if (keys[mid].time < key.time)
-         lo = mid + 1;
-      else
-         hi = mid;
-   }
+   const U32 lo = firstNotEarlier(keys, key.time);
    U32 at = lo;
    while (at < keys.size() && keys[at].time == key.time)
       keys[at++] = key;

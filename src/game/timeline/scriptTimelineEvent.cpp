@@ -99,5 +99,8 @@ ConsoleMethod(ScriptTimelineEvent, addToTimeline, void, 4, 4, "")
    Timeline* timeline = TimelineScript::timelineAt(argv[2], "ScriptTimelineEvent::addToTimeline");
    if (!timeline || !TimelineScript::writable(*timeline, "ScriptTimelineEvent::addToTimeline"))
       return;
-   TimelineScript::insertEvent(*timeline, object->event, TimelineScript::integer(argv[3]));
+   // The copy reads as the scripts' own ("_p") to later stages.
+   TimelineEvent copy = object->event;
+   copy.scriptAdded = 1;
+   TimelineScript::insertEvent(*timeline, copy, TimelineScript::integer(argv[3]));
 }

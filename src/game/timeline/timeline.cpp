@@ -26,14 +26,6 @@ bool isPreEvent(S32 type)
           type == TET_CatchAttacker_Pre;
 }
 
-MoveKeyframe ballFlightKey(F32 time, const Point2F& position)
-{
-   MoveKeyframe key;
-   key.time = time;
-   key.x = position.x;
-   key.y = position.y;
-   return key;
-}
 } // namespace
 
 // --- events -----------------------------------------------------------------------------------------------
@@ -315,10 +307,10 @@ void Timeline::buildBallFlightProgram()
    if (!thrown || !ended)
       return;
    const Point2F offField(-10000.0f, -10000.0f);
-   insertMoveKeyframe(ballFlightKey(thrown->time - 1.0f, offField));
-   insertMoveKeyframe(ballFlightKey(thrown->time, thrown->position));
-   insertMoveKeyframe(ballFlightKey(ended->time, ended->position));
-   insertMoveKeyframe(ballFlightKey(ended->time + 1.0f, offField));
+   insertMoveKeyframe(MoveKeyframe::at(thrown->time - 1.0f, offField));
+   insertMoveKeyframe(MoveKeyframe::at(thrown->time, thrown->position));
+   insertMoveKeyframe(MoveKeyframe::at(ended->time, ended->position));
+   insertMoveKeyframe(MoveKeyframe::at(ended->time + 1.0f, offField));
    RotKeyframe facing;
    insertRotKeySorted(rotProgram, facing);
 }

@@ -9,6 +9,7 @@
 #include "game/timeline/timelineRecords.h"
 #include "math/mMatrix.h"
 
+class GamePlayer;
 class GamePlayerData;
 class MRandomLCG;
 class PlayerAnimData;
@@ -68,9 +69,18 @@ public:
    U8 nonSimExactSecond = 0;
    U8 waitingForBall = 0;
    F32 waitingForBallTime = 0.0f;
+   /// The times of the unit's first catch and throw, set by the event pre-processing (-1: none).
+   U8 hasCatch = 0;
+   F32 catchTime = -1.0f;
+   U8 hasThrow = 0;
+   F32 throwTime = -1.0f;
+   /// The move program as the event pre-processing made it from the events.
+   Vector<MoveKeyframe> eventMoveProgram;
    S16 skip = 0;
    /// Set while the builder runs: script changes to this timeline are refused meanwhile.
    bool building = false;
+   /// What plan edges signal during an outcome run: 0 idle, 1 moving, 2 signals refused.
+   S32 signalState = 0;
 
    Timeline() = default;
 
@@ -193,6 +203,19 @@ public:
    void buildBallFlightProgram();
    /// Empties the move and rotate programs and the ball keyframes not flagged kept.
    void resetPrograms();
+
+   // --- the outcome run (outcomePrep.cpp) --------------------------------------------------------------
+
+   /// Empties everything a signalling run fills and seeds the unit's first move and rotate keys
+   /// from where the unit stands in the current turn state.
+   void resetForRun(F32 start, F32 end);
+   /// Event times become playback times (once) and the animation program is emptied; a unit's
+   /// shape nodes and animation data are looked up.
+   void prepareForBuild();
+   /// A plan's movement edge starts: a start, or a turn that replaces a turn at the same spot.
+   void signalMoveEdgeStart(const GamePlayer& unit, F32 time);
+   /// A plan's time edge starts: the unit stops.
+   void signalTimeEdgeStart(const GamePlayer& unit, F32 time);
 
    /// The starting position of a timeline without events.
    Point2F unitPosition = Point2F(0.0f, 0.0f);

@@ -204,6 +204,7 @@ TimelineEvent& TimelineEvent::operator=(const TimelineEvent& other)
    overrideFacing = other.overrideFacing;
    facingOverride = other.facingOverride;
    scriptAdded = other.scriptAdded;
+   fixed = other.fixed;
    id = other.id;
    name = other.name;
    timeScaled = other.timeScaled;

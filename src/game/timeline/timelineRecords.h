@@ -31,6 +31,16 @@ struct MoveKeyframe
    S32 interstate = ISS_Idle;
    S32 interstateId = -2;
    U8 locoKeyframe = 0;
+
+   /// A key at a time and place without an interstate.
+   static MoveKeyframe at(F32 time, const Point2F& position)
+   {
+      MoveKeyframe key;
+      key.time = time;
+      key.x = position.x;
+      key.y = position.y;
+      return key;
+   }
 };
 
 struct RotKeyframe
@@ -65,6 +75,11 @@ struct BallKeyframe
    U8 standingCatch = 0;
    U8 pickup = 0;
    U8 takeRotationAtArrival = 0;
+   /// The key may change places with the one before, or after, it when they are close in time.
+   U8 swapWithPrevious = 0;
+   U8 swapWithNext = 0;
+   /// The key takes its position from the key after it when the track is assembled.
+   U8 takePositionFromNext = 0;
 };
 
 struct TripleKey
@@ -209,6 +224,8 @@ struct TimelineEvent
    U8 overrideFacing = 0;
    F32 facingOverride = -1.0f;
    U8 scriptAdded = 0;
+   /// Set by a pass that has placed the event where it must stay; later passes leave it alone.
+   U8 fixed = 0;
    S32 id = 0;
    StringTableEntry name = nullptr;
    U8 timeScaled = 0;

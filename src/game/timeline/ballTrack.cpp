@@ -1,0 +1,70 @@
+#include "game/timeline/ballTrack.h"
+
+#include "game/timeline/keyedLists.h"
+#include "game/timeline/timelineRecords.h"
+
+#include <utility>
+
+namespace BallKeyTrack
+{
+void insertSorted(Vector<BallKeyframe>& track, const BallKeyframe& key)
+{
+   // A time that is no number is earlier than nothing and goes at the end.
+   const U32 lo = key.time == key.time ? KeyedList::firstNotEarlier(track, key.time) : track.size();
+   if (lo < track.size() && track[lo].time == key.time)
+      track[lo] = key;
+   else if (lo == track.size())
+      track.push_back(key);
+   else
+      track.insert(lo, key);
+}
+
+void merge(Vector<BallKeyframe>& track, Vector<BallKeyframe>& run)
+{
+   // One pass into a new list: inserting key by key shifted the tail each time.
+   Vector<BallKeyframe> merged;
+   merged.reserve(track.size() + run.size());
+   U32 next = 0;
+   for (const BallKeyframe& key : run)
+   {
+      while (next < track.size() && key.time > track[next].time)
+         merged.push_back(track[next++]);
+      merged.push_back(key);
+   }
+   while (next < track.size())
+      merged.push_back(track[next++]);
+   track = std::move(merged);
+   run.clear();
+   run.compact();
+   collapseEqualTimes(track);
+}
+
+void collapseEqualTimes(Vector<BallKeyframe>& track)
+{
+   if (track.size() < 2)
+      return;
+   // Compacts in one pass from the end: 'kept' is the survivor of the run of equal times that the
+   // walk is in, written out when the run ends.
+   Vector<BallKeyframe> reversed;
+   reversed.reserve(track.size());
+   BallKeyframe kept = track.last();
+   for (S32 i = S32(track.size()) - 1; i >= 1; i--)
+   {
+      const BallKeyframe& earlier = track[U32(i - 1)];
+      if (kept.time == earlier.time)
+      {
+         if (!(kept.interstateId > earlier.interstateId || kept.interstateId == -2))
+            kept = earlier;
+      }
+      else
+      {
+         reversed.push_back(kept);
+         kept = earlier;
+      }
+   }
+   reversed.push_back(kept);
+   track.setSize(reversed.size());
+   for (U32 i = 0; i < reversed.size(); i++)
+      track[i] = reversed[reversed.size() - 1 - i];
+}
+} // namespace BallKeyTrack

@@ -1,0 +1,23 @@
+#pragma once
+
+// The outcome preparation: with a turn's plans final the turn is re-simulated with the manager
+// signalling, so that each unit's timeline collects the events of its run; the event passes and the
+// script stages rework them, and every unit's program and the ball's track are built from them.
+
+#include "core/util/vector.h"
+
+class DedavudeZozoroz;
+class Timeline;
+
+/// Ticks a signalling run may take: an hour of match time.
+constexpr int kMaxSignallingTicks = 112500;
+
+/// Prepares the outcome of the current turn; the match is left at time 0 with its earlier state and
+/// its playing flag as it was. False, with an error line and nothing changed, without a turn state
+/// or for a run of more than kMaxSignallingTicks ticks.
+bool prepareOutcomeTimelines(DedavudeZozoroz& manager);
+
+/// The ball's track from its own kept keys (to engine units, y flipped, playback time) and a copy of
+/// every unit's keys; a unit that won the ball by a tackle starts it; keys that take the next key's
+/// position do so, and neighbours flagged to swap that are under 120 ms apart change places.
+void assembleBallTrack(Timeline& ball, const Vector<Timeline*>& units);

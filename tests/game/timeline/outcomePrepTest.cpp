@@ -1,0 +1,323 @@
+// The outcome preparation over a played match: the signalling re-simulation fills the units'
+// timelines and leaves the match as it was.
+
+#include "console/console.h"
+#include "console/scriptEval.h"
+#include "console/simTestSupport.h"
+#include "core/gameVolume.h"
+#include "game/gameTestSupport.h"
+#include "game/match/dedavudeZozoroz.h"
+#include "game/match/turnState.h"
+#include "game/matchHarness.h"
+#include "game/timeline/cameraLine.h"
+#include "game/timeline/outcomePrep.h"
+#include "game/timeline/timeline.h"
+#include "game/world/gamePlayer.h"
+#include "support/testSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+class OutcomePrepMatch : public SimTest::SimFixture
+{
+protected:
+   GameTest::TurnReplayOptions options() const
+   {
+      GameTest::TurnReplayOptions match;
+      match.levelPath = std::string(VL2_FIXTURES_DIR) + "/game/turnReplayLevel.txt";
+      match.folder = "game:";
+      match.seed = 31;
+      match.turns = 2;
+      match.turnLength = 1600;
+      return match;
+   }
+
+   /// Every unit but the one left out (a unit without a timeline is skipped by the preparation).
+   static void giveUnitsTimelines(DedavudeZozoroz& manager, S32 leftOut)
+   {
+      for (GamePlayer* unit : manager.getTurnState()->units)
+         if (unit && unit->id != leftOut && !manager.getTimelineById(unit->id))
+            manager.addUnitTimeline(*unit);
+   }
+
+   static std::string signalsOf(S32 unitId)
+   {
+      VL2Test::ConsoleCapture capture;
+      Con::evaluateScript(("pmPrintPlayerSignals(" + std::to_string(unitId) + ");").c_str());
+      std::string text;
+      for (const std::string& line : capture.lines())
+         text += line + "\n";
+      return text;
+   }
+
+   GameVolume volume{false};
+};
+} // namespace
+
+TEST_F(OutcomePrepMatch, SignallingRunFillsTimelinesAndLeavesTheMatchAsItWas)
+{
+   GameTest::TurnReplay match(options());
+   ASSERT_TRUE(match.start()) << match.error();
+   match.playLive();
+   DedavudeZozoroz& manager = *match.manager();
+   giveUnitsTimelines(manager, 6);
+   const U64 atZero = [&] {
+      manager.setPlaybackTime(0.0f);
+      return manager.matchHash();
+   }();
+
+   // The stages run in order; an event a stage adds reads back as the scripts' own later on.
+   Con::evaluateScript(
+       "$stages = \"\";"
+       "function startSignallingRun() { $stages = $stages @ \"start \"; }"
+       "function signalTimelineTick() { $ticks++; }"
+       "function endSignallingRun() { $stages = $stages @ \"end \"; }"
+       "function scriptPreProcessStage0() { $stages = $stages @ \"s0 \";"
+       "   pmAddEvent(0, 0, 18, 5, \"1 1\", \"1 1\", -1, 10, -1, \"0 0\", -1, -1, -1, -1, staged);"
+       "   %e = new ScriptTimelineEvent(); %e.setBasicParameters(58, 6000, \"2 2\");"
+       "   %e.addToTimeline(1, 0); %e.delete(); }"
+       "function scriptPreProcessStage1() { $stages = $stages @ \"s1:\" @ pmGetSignalType(0, 0) @ \"/\""
+       "   @ pmGetSignalType(1, 0) @ \" \"; }"
+       "function startPPPatternMatch(%a) { $stages = $stages @ \"pm\" @ %a @ \" \"; }"
+       "function scriptPreProcessStage3() { $stages = $stages @ \"s3 \"; }"
+       "function midwayThroughPrepoutcome() { $stages = $stages @ \"mid\"; }");
+   manager.playing = true;
+   ASSERT_TRUE(prepareOutcomeTimelines(manager));
+   EXPECT_EQ(std::string(Con::readVariable("$stages")), "start end s0 s1:TET_Step_p/TET_ZeroLenRotateStep_p pm0 s3 mid");
+   // The run ends at the turn start: 1.48 x 4800 + 5000 = 12104 ms, 378 whole ticks.
+   ASSERT_EQ(manager.turnStartTime, 4800.0f);
+   EXPECT_EQ(Con::readIntVariable("$ticks", 0), 378);
+   EXPECT_TRUE(manager.playing);
+   EXPECT_FALSE(manager.signalling);
+   EXPECT_EQ(manager.playbackTime, 0.0f);
+   EXPECT_EQ(manager.matchHash(), atZero);
+   EXPECT_EQ(manager.getTimelineById(6), nullptr);
+
+   // Walker 1 (timeline 0) sets off on the first tick and stops at its waypoint; the end of the turn
+   // is where the run ended. Every time is x 1.48 once; the staged step stays first.
+   Timeline* walker = manager.getTimelineById(1);
+   ASSERT_EQ(walker, manager.timelines()[0]);
+   ASSERT_EQ(walker->events.size(), 4u);
+   const struct
+   {
+      S32 type;
+      F32 time;
+      Point2F position;
+      const char* origin;
+   } expected[] = {{TET_Step, 5.0f, Point2F(1, 1), "staged"},
+                   {TET_Start, 32.0f * 1.48f, Point2F(100, 100), "signal (2)"},
+                   {TET_Stop, 9472.0f * 1.48f, Point2F(700, 750), "signalStop"},
+                   {TET_EndTurn, 12096.0f * 1.48f, Point2F(700, 750), "not specified"}};
+   for (U32 i = 0; i < 4; i++)
+   {
+      const TimelineEvent& event = walker->events[i];
+      EXPECT_EQ(event.type, expected[i].type) << i;
+      EXPECT_FLOAT_EQ(event.time, expected[i].time) << i;
+      EXPECT_EQ(event.position, expected[i].position) << i;
+      EXPECT_STREQ(event.name, expected[i].origin) << i;
+   }
+   EXPECT_EQ(walker->events.last().timeScaled, 1);
+   // The first move keys: where the unit stood at 0, then one per event (the builder has no
+   // animation data here).
+   EXPECT_EQ(walker->eventMoveProgram.size(), 5u);
+   ASSERT_NE(manager.cameraTimeline(), nullptr);
+   ASSERT_FALSE(manager.cameraTimeline()->signalEvents.empty());
+   EXPECT_EQ(manager.cameraTimeline()->signalEvents[0].type, CST_PlayStart);
+   EXPECT_EQ(manager.cameraTimeline()->signalEvents[0].converted, 1);
+
+   // Every tick replays as it was played; a second preparation gives the same timelines.
+   EXPECT_EQ(match.firstDifference(match.replay()), "");
+   const std::string first = signalsOf(1);
+   ASSERT_TRUE(prepareOutcomeTimelines(manager));
+   EXPECT_EQ(signalsOf(1), first);
+   EXPECT_EQ(match.firstDifference(match.replay()), "");
+}
+
+TEST_F(OutcomePrepMatch, AnHourLongRunIsRefusedAndTheMatchLeftAlone)
+{
+   GameTest::TurnReplay match(options());
+   ASSERT_TRUE(match.start()) << match.error();
+   match.playLive();
+   DedavudeZozoroz& manager = *match.manager();
+   const F32 at = manager.playbackTime;
+   const F32 end = manager.turnEndTime;
+   for (F32 turnEnd : {1.0e12f, std::nanf("")})
+   {
+      manager.turnEndTime = turnEnd;
+      const U64 hash = manager.matchHash();
+      VL2Test::ConsoleCapture capture;
+      EXPECT_FALSE(prepareOutcomeTimelines(manager));
+      EXPECT_TRUE(capture.contains("DedavudeZozoroz::prepareOutcomeTimelines - run of")) << turnEnd;
+      EXPECT_TRUE(capture.contains("ticks refused"));
+      EXPECT_EQ(manager.playbackTime, at);
+      EXPECT_EQ(manager.matchHash(), hash);
+   }
+   manager.turnEndTime = end;
+}
+
+TEST(OutcomeSignals, EdgeStartsMakeStartsTurnsAndStops)
+{
+   Timeline timeline;
+   GamePlayer unit;
+   unit.setPosition(Point2F(10, 20));
+   timeline.signalTimeEdgeStart(unit, 5);
+   EXPECT_TRUE(timeline.events.empty());
+   timeline.signalMoveEdgeStart(unit, 32);
+   timeline.signalMoveEdgeStart(unit, 64);
+   // A second turn at the same spot replaces the first.
+   timeline.signalMoveEdgeStart(unit, 96);
+   ASSERT_EQ(timeline.events.size(), 2u);
+   EXPECT_EQ(timeline.events[0].type, TET_Start);
+   EXPECT_EQ(timeline.events[1].type, TET_Turn);
+   EXPECT_EQ(timeline.events[1].time, 96.0f);
+   EXPECT_STREQ(timeline.events[1].name, "signal (2)");
+   EXPECT_EQ(timeline.events[1].target, Point2F(-1, -1));
+   // The stop takes the turn's place when the unit has not moved since.
+   timeline.signalTimeEdgeStart(unit, 128);
+   ASSERT_EQ(timeline.events.size(), 2u);
+   EXPECT_EQ(timeline.events[1].type, TET_Stop);
+   EXPECT_STREQ(timeline.events[1].name, "signalStop");
+   EXPECT_EQ(timeline.signalState, 0);
+   timeline.signalState = 2;
+   timeline.signalMoveEdgeStart(unit, 160);
+   timeline.signalTimeEdgeStart(unit, 192);
+   EXPECT_EQ(timeline.events.size(), 2u);
+}
+
+namespace
+{
+BallKeyframe trackKey(F32 time, S32 holder)
+{
+   BallKeyframe key;
+   key.time = time;
+   key.holder = holder;
+   return key;
+}
+} // namespace
+
+TEST(OutcomeBallTrack, OwnKeysConvertAndUnitKeysMergeAsTheyStand)
+{
+   Timeline ball;
+   ball.kind = Timeline::BallKind;
+   BallKeyframe kept = trackKey(100, -1);
+   kept.kept = 1;
+   kept.position = Point3F(10, 20, 5);
+   ball.ballKeys.push_back(kept);
+   ball.ballKeys.push_back(trackKey(150, -1));
+   Timeline unit;
+   unit.unitId = 3;
+   unit.ballKeys.push_back(trackKey(100, 3));
+   unit.ballKeys.last().position = Point3F(10, 20, 5);
+   Vector<Timeline*> units;
+   units.push_back(&unit);
+   assembleBallTrack(ball, units);
+   ASSERT_EQ(ball.ballKeys.size(), 2u);
+   EXPECT_EQ(ball.ballKeys[0].time, 100.0f);
+   EXPECT_EQ(ball.ballKeys[0].holder, 3);
+   EXPECT_EQ(ball.ballKeys[0].position, Point3F(10, 20, 5));
+   EXPECT_FLOAT_EQ(ball.ballKeys[1].time, 148.0f);
+   EXPECT_EQ(ball.ballKeys[1].position, Point3F(1, -2, 0.5f));
+   EXPECT_EQ(ball.ballKeyFlag, 1);
+   EXPECT_EQ(unit.ballKeys.size(), 1u);
+}
+
+TEST(OutcomeBallTrack, TackleSwapAndTakePositionRows)
+{
+   struct Case
+   {
+      const char* name;
+      std::vector<std::pair<F32, S32>> keys;
+      S32 tackler;
+      std::vector<std::pair<F32, S32>> track;
+   };
+   const Case cases[] = {
+       {"tackle", {{-20, 3}, {-10, 3}, {0, 7}, {500, 7}}, 7, {{0, 7}}},
+       {"tackle without own later key", {{-20, 3}, {0, 7}}, 7, {}},
+       {"no tackler", {{-20, 3}, {0, 7}}, -1, {{-20, 3}, {0, 7}}},
+   };
+   for (const Case& c : cases)
+   {
+      Timeline ball;
+      Timeline unit;
+      unit.unitId = 3;
+      for (const auto& k : c.keys)
+         unit.ballKeys.push_back(trackKey(k.first, k.second));
+      Timeline other;
+      other.unitId = 7;
+      other.turnAfterAttainBallByTackle = c.tackler == 7 ? 1 : 0;
+      Vector<Timeline*> units;
+      units.push_back(&unit);
+      units.push_back(&other);
+      assembleBallTrack(ball, units);
+      std::vector<std::pair<F32, S32>> track;
+      for (const BallKeyframe& key : ball.ballKeys)
+         track.push_back({key.time, key.holder});
+      EXPECT_EQ(track, c.track) << c.name;
+   }
+
+   for (F32 gap : {119.9f, 120.0f})
+   {
+      Timeline ball;
+      Timeline unit;
+      unit.ballKeys.push_back(trackKey(0, 1));
+      unit.ballKeys.last().swapWithNext = 1;
+      unit.ballKeys.push_back(trackKey(gap, 2));
+      unit.ballKeys.last().swapWithPrevious = 1;
+      Vector<Timeline*> units;
+      units.push_back(&unit);
+      assembleBallTrack(ball, units);
+      ASSERT_EQ(ball.ballKeys.size(), 2u);
+      EXPECT_EQ(ball.ballKeys[0].holder, gap < 120.0f ? 2 : 1) << gap;
+   }
+
+   Timeline ball;
+   Timeline unit;
+   for (S32 i = 0; i < 4; i++)
+   {
+      BallKeyframe key = trackKey(F32(i) * 100.0f, i);
+      key.position = Point3F(F32(i), 0, 0);
+      key.rotation = RotationQuatF(0, 0, F32(i) * 0.1f, 1);
+      key.takePositionFromNext = i != 2 ? 1 : 0;
+      unit.ballKeys.push_back(key);
+   }
+   Vector<Timeline*> units;
+   units.push_back(&unit);
+   assembleBallTrack(ball, units);
+   ASSERT_EQ(ball.ballKeys.size(), 4u);
+   EXPECT_EQ(ball.ballKeys[0].position.x, 1.0f);
+   EXPECT_EQ(ball.ballKeys[0].rotation.z, 0.0f);
+   EXPECT_EQ(ball.ballKeys[1].position.x, 2.0f);
+   EXPECT_FLOAT_EQ(ball.ballKeys[1].rotation.z, 0.2f);
+   EXPECT_EQ(ball.ballKeys[2].position.x, 2.0f);
+   // The last key keeps its own position.
+   EXPECT_EQ(ball.ballKeys[3].position.x, 3.0f);
+}
+
+namespace
+{
+class OutcomeTimelineMap : public GameTest::ManagerFixture
+{
+};
+} // namespace
+
+TEST_F(OutcomeTimelineMap, ALaterTimelineOfOneUnitAnswersAndClearingTwiceIsHarmless)
+{
+   GamePlayer unit;
+   unit.id = 4;
+   Timeline* first = manager->addUnitTimeline(unit);
+   Timeline* second = manager->addUnitTimeline(unit);
+   ASSERT_NE(first, second);
+   EXPECT_EQ(manager->getTimelineById(4), second);
+   EXPECT_EQ(manager->getTimelineById(5), nullptr);
+   Con::evaluateScript("clearTimelines(); clearTimelines();");
+   EXPECT_EQ(manager->getTimelineById(4), nullptr);
+   EXPECT_TRUE(manager->timelines().empty());
+   EXPECT_NE(manager->ballTimeline(), nullptr);
+}
