@@ -115,6 +115,60 @@ void Portal::buildPortalPolygon(Point3F out[4]) const
    out[3] = position + x + z;
 }
 
+void Portal::getPortalPolygon(Vector<Point3F>& out) const
+{
+   out.clear();
+   if (isBox())
+   {
+      Point3F corners[4];
+      buildPortalPolygon(corners);
+      for (const Point3F& corner : corners)
+         out.push_back(corner);
+      return;
+   }
+   // The cut of a convex body is the convex polygon of the points where its edges meet the plane,
+   // ordered around their middle the way the box's corners go.
+   constexpr F32 OnPlane = 0.005f;
+   const Polyhedron& body = getPolyhedron();
+   Vector<Point3F> cut;
+   auto add = [&cut](const Point3F& point)
+   {
+      for (const Point3F& known : cut)
+         if ((known - point).lenSquared() < OnPlane * OnPlane)
+            return;
+      cut.push_back(point);
+   };
+   for (const Polyhedron::Edge& edge : body.edgeList)
+   {
+      const Point3F& a = body.pointList[edge.vertex[0]];
+      const Point3F& b = body.pointList[edge.vertex[1]];
+      const bool aOn = std::fabs(a.y) <= OnPlane, bOn = std::fabs(b.y) <= OnPlane;
+      if (aOn)
+         add(Point3F(a.x, 0.0f, a.z));
+      if (bOn)
+         add(Point3F(b.x, 0.0f, b.z));
+      if (!aOn && !bOn && (a.y < 0.0f) != (b.y < 0.0f))
+      {
+         const F32 t = a.y / (a.y - b.y);
+         add(Point3F(a.x + (b.x - a.x) * t, 0.0f, a.z + (b.z - a.z) * t));
+      }
+   }
+   if (cut.size() < 3 || cut.size() > body.pointList.size())
+      return;
+   Point3F middle(0.0f, 0.0f, 0.0f);
+   for (const Point3F& point : cut)
+      middle += point;
+   middle /= F32(cut.size());
+   std::sort(
+       cut.begin(), cut.end(),
+       [&middle](const Point3F& a, const Point3F& b)
+       { return std::atan2(a.z - middle.z, a.x - middle.x) > std::atan2(b.z - middle.z, b.x - middle.x); });
+   MatrixF toWorld = mObjToWorld;
+   toWorld.scale(getScale());
+   for (const Point3F& point : cut)
+      out.push_back(toWorld.mulP(point));
+}
+
 PlaneF Portal::getPortalPlane() const
 {
    Point3F corners[4];
@@ -238,8 +292,10 @@ void Portal::traverseConnectedZones(SceneTraversalState* state)
    if (std::fabs(mDot(plane.getNormal(), view.viewDirection)) < 1e-6f)
       return;
 
-   Point3F corners[4];
-   buildPortalPolygon(corners);
+   Vector<Point3F> corners;
+   getPortalPolygon(corners);
+   if (corners.empty())
+      return;
    if (state->zoneStack.size() > 2)
    {
       // Through a portal Q into the zone and on to here: some of the opening must lie on the
@@ -271,7 +327,10 @@ void Portal::traverseConnectedZones(SceneTraversalState* state)
    if (std::fabs(distance) > view.frustum.getNearDist() + 0.1f)
    {
       Point3F clipped[MaxClippedPoints + 1];
-      const U32 count = clipToVolume(state->currentCullingVolume(), corners, 4, clipped);
+      const U32 count =
+          corners.size() > MaxClippedPoints
+              ? 0
+              : clipToVolume(state->currentCullingVolume(), corners.address(), corners.size(), clipped);
       SceneCullingVolume volume;
       if (count == 0 ||
           !state->cullingState->createCullingVolume(clipped, count, SceneCullingVolume::Includer, &volume))

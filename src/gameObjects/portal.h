@@ -47,8 +47,12 @@ public:
    /// Continues into the zones on the far side through the opening.
    void traverseConnectedZones(SceneTraversalState* state) override;
 
-   /// The four corners of the opening in world space.
+   /// The four corners of the box's opening in world space.
    void buildPortalPolygon(Point3F out[4]) const;
+   /// The opening in world space: the box's four corners, or where the local plane y = 0 cuts a
+   /// body of its own (empty when it does not, or when the cut has more corners than the body
+   /// has points).
+   void getPortalPolygon(Vector<Point3F>& out) const;
    /// The plane of the opening; positive on the front side.
    PlaneF getPortalPlane() const;
    /// 1 in front of the opening's plane, -1 behind it, 0 on it.

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -249,5 +250,53 @@ TEST_F(PortalFieldsTest, OnlyClosedSidesAreSavedAndBothTravelInUpdates)
    EXPECT_FALSE(in.hasError());
    EXPECT_TRUE(copy.isSidePassable(Portal::FrontSide));
    EXPECT_FALSE(copy.isSidePassable(Portal::BackSide));
+}
+
+/// A triangular prism along local y, cut by y = 0 in a triangle; 'lift' moves it up along y.
+void givePrism(Portal* portal, F32 lift = 0.0f)
+{
+   char text[128];
+   const F32 low = -0.5f + lift, high = 0.5f + lift;
+   std::snprintf(text, sizeof(text), "0 1 0 %g", double(-low));
+   portal->appendPolyhedronText('p', text);
+   std::snprintf(text, sizeof(text), "0 -1 0 %g", double(high));
+   portal->appendPolyhedronText('p', text);
+   for (const char* plane : {"0 0 1 0.5", "-0.894427 0 -0.447214 0.223607", "0.894427 0 -0.447214 0.223607"})
+      portal->appendPolyhedronText('p', plane);
+   for (F32 y : {low, high})
+      for (const char* xz : {"-0.5 %g -0.5", "0.5 %g -0.5", "0 %g 0.5"})
+      {
+         std::snprintf(text, sizeof(text), xz, double(y));
+         portal->appendPolyhedronText('o', text);
+      }
+   for (const char* edge :
+        {"2 4 0 3", "2 3 1 4", "3 4 2 5", "0 2 0 1", "0 3 1 2", "0 4 2 0", "1 2 3 4", "1 3 4 5", "1 4 5 3"})
+      portal->appendPolyhedronText('e', edge);
+}
+
+TEST_F(PortalTest, ABodyOfItsOwnOpensWhereItsMiddlePlaneCutsIt)
+{
+   Portal* portal = new Portal;
+   givePrism(portal);
+   place(portal, Point3F(0.0f, 7.5f, 0.0f), Point3F(2.0f, 6.0f, 2.0f));
+   Vector<Point3F> polygon;
+   portal->getPortalPolygon(polygon);
+   ASSERT_EQ(polygon.size(), 3u);
+   const Point3F expected[] = {{-1.0f, 7.5f, -1.0f}, {1.0f, 7.5f, -1.0f}, {0.0f, 7.5f, 1.0f}};
+   for (const Point3F& corner : expected)
+      EXPECT_TRUE(std::any_of(polygon.begin(), polygon.end(),
+                              [&corner](const Point3F& p) { return (p - corner).len() < 1e-3f; }))
+          << corner.x << " " << corner.z;
+   EXPECT_EQ((std::set<SceneObject*>{through}), render());
+}
+
+TEST_F(PortalTest, ABodyTheMiddlePlaneMissesHasNoOpening)
+{
+   Portal* portal = new Portal;
+   givePrism(portal, 0.6f);
+   place(portal, Point3F(0.0f, 7.5f, 0.0f), Point3F(2.0f, 6.0f, 2.0f));
+   Vector<Point3F> polygon;
+   portal->getPortalPolygon(polygon);
+   EXPECT_TRUE(polygon.empty());
 }
 } // namespace
