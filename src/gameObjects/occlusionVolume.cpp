@@ -2,6 +2,7 @@
 
 #include "console/simEngineExports.h"
 #include "scene/sceneRenderState.h"
+#include "scene/zones/scenePolyhedralObject.h"
 
 IMPLEMENT_CONOBJECT(OcclusionVolume);
 DefineSimCreateExport(OcclusionVolume);
@@ -14,49 +15,15 @@ OcclusionVolume::OcclusionVolume()
    mObjectFlags |= OccluderFlag;
    mObjScale.set(1.0f, 1.0f, 1.0f);
    mObjBox = Box3F(Point3F(-0.5f, -0.5f, -0.5f), Point3F(0.5f, 0.5f, 0.5f));
-   mPolyhedron = boxPolyhedron(mObjBox);
+   mPolyhedron = ScenePolyhedron::fromBox(mObjBox);
    updateWorldBounds();
-}
-
-Polyhedron OcclusionVolume::boxPolyhedron(const Box3F& box)
-{
-   Polyhedron body;
-   // Point i takes the maximum along x for bit 0, y for bit 1 and z for bit 2.
-   for (U32 i = 0; i < 8; i++)
-      body.pointList.push_back(Point3F((i & 1) ? box.maxExtents.x : box.minExtents.x,
-                                       (i & 2) ? box.maxExtents.y : box.minExtents.y,
-                                       (i & 4) ? box.maxExtents.z : box.minExtents.z));
-   for (U32 axis = 0; axis < 3; axis++)
-   {
-      Point3F normal(0.0f, 0.0f, 0.0f);
-      normal[axis] = 1.0f;
-      body.planeList.push_back(PlaneF(normal, -box.minExtents[axis]));
-      body.planeList.push_back(PlaneF(-normal, box.maxExtents[axis]));
-   }
-   // The edges along each axis join the points differing in that axis's bit; their faces are
-   // those of the other two axes on the edge's side.
-   for (U32 axis = 0; axis < 3; axis++)
-   {
-      const U32 bit = 1u << axis;
-      const U32 other1 = (axis + 1) % 3, other2 = (axis + 2) % 3;
-      for (U32 i = 0; i < 8; i++)
-      {
-         if (i & bit)
-            continue;
-         Polyhedron::Edge edge;
-         edge.vertex[0] = i;
-         edge.vertex[1] = i | bit;
-         edge.face[0] = other1 * 2 + ((i >> other1) & 1);
-         edge.face[1] = other2 * 2 + ((i >> other2) & 1);
-         body.edgeList.push_back(edge);
-      }
-   }
-   return body;
 }
 
 void OcclusionVolume::setPolyhedron(const Polyhedron& polyhedron)
 {
-   mPolyhedron = polyhedron.planeList.empty() ? boxPolyhedron(mObjBox) : polyhedron;
+   mIsBox = polyhedron.planeList.empty();
+   mPolyhedron = mIsBox ? ScenePolyhedron::fromBox(mObjBox) : polyhedron;
+   checkPolyhedron();
    mWorldPointsDirty = true;
 }
 
@@ -135,6 +102,18 @@ void OcclusionVolume::buildSilhouette(const SceneRenderState* state, Vector<Poin
          break;
       }
       if (loop.size() >= limit)
+         return;
+   }
+   // An outline that does not come back to its start (an open chain of edges) hides nothing.
+   if (loop.size() < edges.size())
+      return;
+   if (current != loop[0])
+   {
+      bool closes = false;
+      for (U32 e = 0; e < edges.size() && !closes; e++)
+         closes = e != last && ((edges[e]->vertex[0] == current && edges[e]->vertex[1] == loop[0]) ||
+                                (edges[e]->vertex[1] == current && edges[e]->vertex[0] == loop[0]));
+      if (!closes)
          return;
    }
 

@@ -2,14 +2,14 @@
 
 // OcclusionVolume: an invisible solid placed in a level so that what lies wholly behind it is not
 // rendered. It marks itself as an occluder; the zones it lies in ask it, every render, for its
-// silhouette as seen from the camera, and cull through the volume that silhouette spans.
+// silhouette as seen from the camera, and cull through the volume that silhouette spans. Its
+// body is its box unless level files give it planes, points and edges of its own.
 
-#include "math/mPolyhedron.h"
-#include "scene/sceneSpace.h"
+#include "scene/zones/scenePolyhedralSpace.h"
 
-class OcclusionVolume : public SceneSpace
+class OcclusionVolume : public ScenePolyhedralSpace
 {
-   typedef SceneSpace Parent;
+   typedef ScenePolyhedralSpace Parent;
 
 public:
    DECLARE_CONOBJECT(OcclusionVolume);
@@ -23,16 +23,19 @@ public:
 
    /// The body in object space: the object box unless replaced.
    const Polyhedron& polyhedron() const { return mPolyhedron; }
+   /// Replaces the body; an empty one makes the volume its box again.
    void setPolyhedron(const Polyhedron& polyhedron);
-   /// The polyhedron of a box: faces -x, +x, -y, +y, -z, +z with planes facing inwards.
-   static Polyhedron boxPolyhedron(const Box3F& box);
+   /// Whether the next silhouette recomputes the world points.
+   bool worldPointsDirty() const { return mWorldPointsDirty; }
+
+protected:
+   void onPolyhedronChanged() override { mWorldPointsDirty = true; }
 
 private:
    /// The faces the camera sees (1) or not (0), one value per plane.
    void classifyFaces(const SceneRenderState* state, Vector<U8>& faces) const;
    void updateWorldPoints();
 
-   Polyhedron mPolyhedron;
    Vector<Point3F> mWorldPoints;
    bool mWorldPointsDirty = true;
 };

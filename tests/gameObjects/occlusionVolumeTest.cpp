@@ -8,10 +8,12 @@
 #include "renderBins/renderBinManager.h"
 #include "renderBins/renderPassManager.h"
 #include "scene/sceneTestSupport.h"
+#include "scene/zones/scenePolyhedralObject.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <set>
 #include <vector>
 
@@ -138,5 +140,56 @@ TEST_F(OcclusionVolumeTest, HidesWhatIsWhollyBehindIt)
    DrawnBox* peeking = box(Point3F(12.0f, 30.0f, -1.0f), Point3F(18.0f, 32.0f, 1.0f));
    scene.manager.renderView(SPT_Diffuse, 0xFFFFFFFF);
    EXPECT_EQ((std::set<SceneObject*>{beside, peeking}), drawn);
+}
+
+TEST_F(OcclusionVolumeTest, WorldPointsAreReusedUntilTheVolumeMoves)
+{
+   OcclusionVolume* occluder = volume(Point3F(0.0f, 10.0f, 0.0f), Point3F(2.0f, 2.0f, 2.0f));
+   EXPECT_TRUE(occluder->worldPointsDirty());
+   ASSERT_EQ(4u, silhouette(occluder).size());
+   EXPECT_FALSE(occluder->worldPointsDirty());
+   silhouette(occluder);
+   EXPECT_FALSE(occluder->worldPointsDirty()) << "asked twice without a move";
+   MatrixF further;
+   further.setPosition(Point3F(0.0f, 20.0f, 0.0f));
+   occluder->setTransform(further);
+   EXPECT_TRUE(occluder->worldPointsDirty());
+}
+
+TEST_F(OcclusionVolumeTest, ABodyFromTheLevelFileAndAnOpenOne)
+{
+   // A wedge: the unit box's faces but the top one slanted, given as level-file records.
+   OcclusionVolume* wedge = volume(Point3F(0.0f, 10.0f, 0.0f), Point3F(2.0f, 2.0f, 2.0f));
+   const Polyhedron box =
+       ScenePolyhedron::fromBox(Box3F(Point3F(-0.5f, -0.5f, -0.5f), Point3F(0.5f, 0.5f, 0.5f)));
+   char text[128];
+   for (const PlaneF& plane : box.planeList)
+   {
+      std::snprintf(text, sizeof(text), "%g %g %g %g", plane.x, plane.y, plane.z, plane.d);
+      wedge->appendPolyhedronText('p', text);
+   }
+   for (const Point3F& point : box.pointList)
+   {
+      std::snprintf(text, sizeof(text), "%g %g %g", point.x, point.y, point.z);
+      wedge->appendPolyhedronText('o', text);
+   }
+   for (const Polyhedron::Edge& edge : box.edgeList)
+   {
+      std::snprintf(text, sizeof(text), "%u %u %u %u", edge.face[0], edge.face[1], edge.vertex[0],
+                    edge.vertex[1]);
+      wedge->appendPolyhedronText('e', text);
+   }
+   EXPECT_FALSE(wedge->isBox());
+   EXPECT_EQ(4u, silhouette(wedge).size()) << "the front face's four corners";
+
+   // Keeping only three of the front face's edges leaves an open chain: nothing.
+   Polyhedron open = box;
+   Vector<Polyhedron::Edge> kept;
+   for (const Polyhedron::Edge& edge : open.edgeList)
+      if (!(edge.face[0] == 3 && edge.face[1] == 4))
+         kept.push_back(edge);
+   open.edgeList = kept;
+   wedge->setPolyhedron(open);
+   EXPECT_TRUE(silhouette(wedge).empty());
 }
 } // namespace

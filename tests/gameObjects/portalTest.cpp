@@ -2,18 +2,26 @@
 // there only what lies within the opening, and stops at a portal an occlusion volume hides.
 
 #include "gameObjects/portal.h"
+#include "console/scriptEval.h"
 #include "console/simTestSupport.h"
+#include "core/stream/bitStream.h"
 #include "gameObjects/drawnBox.h"
 #include "gameObjects/occlusionVolume.h"
 #include "gfx/recordingDevice.h"
 #include "renderBins/renderBinManager.h"
 #include "renderBins/renderPassManager.h"
+#include "scene/sceneManager.h"
 #include "scene/sceneTestSupport.h"
+#include "scene/zones/sceneRootZone.h"
 #include "scene/zones/sceneSimpleZone.h"
+#include "scene/zones/sceneZoneSpaceManager.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace
@@ -74,6 +82,21 @@ protected:
       return seen;
    }
 
+   /// The camera at 'position' turned by 'yaw' about z (0 looks along +y).
+   void look(const Point3F& position, F32 yaw = 0.0f)
+   {
+      MatrixF camera(EulerAnglesF(0.0f, 0.0f, yaw), position);
+      camera.inverse();
+      device.setWorldMatrix(camera);
+   }
+
+   void updateZoning() { scene.manager.getZoneManager()->updateZoningState(); }
+
+   bool rootConnects(SceneZoneSpace* space)
+   {
+      return scene.manager.getZoneManager()->getRootZone()->getConnections().contains(space);
+   }
+
    GFXTest::RecordingDevice device;
    SceneTest::PrivateScene scene;
    std::vector<SceneObject*> added;
@@ -104,5 +127,176 @@ TEST_F(PortalTest, PortalHiddenByAnOcclusionVolumeIsNotPassed)
    // A wall in the first room between the camera and the opening.
    place(new OcclusionVolume, Point3F(0.0f, 2.0f, 0.0f), Point3F(6.0f, 1.0f, 6.0f));
    EXPECT_TRUE(render().empty());
+}
+
+TEST_F(PortalTest, ZonesAroundThePortalDecideItsClassification)
+{
+   // Away from the fixture's rooms: a portal whose front faces -y.
+   Portal* portal = place(new Portal, Point3F(100.0f, 7.5f, 0.0f), Point3F(2.0f, 6.0f, 2.0f));
+   updateZoning();
+   EXPECT_EQ(portal->getClassification(), Portal::InvalidPortal);
+   EXPECT_FALSE(portal->isExteriorPortal());
+   EXPECT_FALSE(portal->isInteriorPortal());
+   EXPECT_FALSE(rootConnects(portal));
+
+   SceneSimpleZone* front =
+       place(new SceneSimpleZone, Point3F(100.0f, 0.0f, 0.0f), Point3F(10.0f, 10.0f, 10.0f));
+   updateZoning();
+   EXPECT_EQ(portal->getClassification(), Portal::ExteriorPortal);
+   EXPECT_EQ(portal->getInteriorSide(), Portal::FrontSide);
+   EXPECT_TRUE(rootConnects(portal));
+   EXPECT_TRUE(portal->getConnections().contains(front));
+
+   place(new SceneSimpleZone, Point3F(100.0f, 20.0f, 0.0f), Point3F(20.0f, 20.0f, 20.0f));
+   updateZoning();
+   EXPECT_TRUE(portal->isInteriorPortal());
+   EXPECT_FALSE(rootConnects(portal));
+   EXPECT_FALSE(portal->getConnections().contains(scene.manager.getZoneManager()->getRootZone()));
+
+   // Taking the portal out of the scene leaves no link to it anywhere.
+   scene.manager.extractObject(portal);
+   EXPECT_FALSE(front->getConnections().contains(portal));
+   EXPECT_FALSE(rootConnects(portal));
+   added.erase(std::find(added.begin(), added.end(), portal));
+   delete portal;
+
+   // A lone zone behind a portal makes it exterior with its interior at the back.
+   Portal* back = place(new Portal, Point3F(100.0f, 7.5f, 40.0f), Point3F(2.0f, 6.0f, 2.0f));
+   place(new SceneSimpleZone, Point3F(100.0f, 20.0f, 40.0f), Point3F(20.0f, 20.0f, 10.0f));
+   updateZoning();
+   EXPECT_TRUE(back->isExteriorPortal());
+   EXPECT_EQ(back->getInteriorSide(), Portal::BackSide);
+}
+
+TEST_F(PortalTest, AClosedSideStopsTheViewFromIt)
+{
+   Portal* portal = place(new Portal, Point3F(0.0f, 7.5f, 0.0f), Point3F(2.0f, 6.0f, 2.0f));
+   ASSERT_EQ((std::set<SceneObject*>{through}), render());
+   portal->setSidePassable(Portal::FrontSide, false);
+   EXPECT_TRUE(render().empty());
+   portal->setSidePassable(Portal::FrontSide, true);
+   portal->setSidePassable(Portal::BackSide, false);
+   EXPECT_EQ((std::set<SceneObject*>{through}), render()) << "the view comes from the front";
+}
+
+TEST_F(PortalTest, OutdoorsTheViewPassesOnlyFromTheSideAwayFromTheZones)
+{
+   // A room at x = 200 behind an exterior portal whose front (and zones) face -y.
+   place(new Portal, Point3F(200.0f, 7.5f, 0.0f), Point3F(2.0f, 6.0f, 2.0f));
+   place(new SceneSimpleZone, Point3F(200.0f, 0.0f, 0.0f), Point3F(10.0f, 10.0f, 10.0f));
+   SeenBox* inside = box(Point3F(200.0f, 0.0f, 0.0f));
+   SeenBox* outside = box(Point3F(200.0f, 30.0f, 0.0f));
+
+   // Outdoors on the back side looking -y: through the opening into the room.
+   look(Point3F(200.0f, 20.0f, 0.0f), M_PI_F);
+   EXPECT_EQ((std::set<SceneObject*>{inside}), render());
+   // Outdoors on the interior side looking +y at the portal from far off: nothing through it.
+   look(Point3F(200.0f, -40.0f, 0.0f));
+   std::set<SceneObject*> seen = render();
+   EXPECT_EQ(seen.count(inside), 0u);
+   EXPECT_EQ(seen.count(outside), 1u);
+   // Inside the room looking +y: out through the portal into the root zone.
+   look(Point3F(200.0f, -3.0f, 0.0f));
+   seen = render();
+   EXPECT_EQ(seen.count(outside), 1u);
+}
+
+TEST_F(PortalTest, CloseToTheOpeningTheViewIsNotNarrowed)
+{
+   place(new Portal, Point3F(0.0f, 7.5f, 0.0f), Point3F(2.0f, 6.0f, 2.0f));
+   // At 1.05 from the plane (near 1 + 0.1 not exceeded) the box aside is in view too.
+   look(Point3F(0.0f, 6.45f, 0.0f));
+   EXPECT_EQ((std::set<SceneObject*>{through, aside}), render());
+   // Further off only the opening's view remains.
+   look(Point3F(0.0f, 3.0f, 0.0f));
+   EXPECT_EQ((std::set<SceneObject*>{through}), render());
+}
+
+class PortalFieldsTest : public SimTest::SimFixture
+{
+protected:
+   void SetUp() override
+   {
+      SimFixture::SetUp();
+      SceneManager::createGlobal();
+   }
+   void TearDown() override
+   {
+      SimFixture::TearDown();
+      SceneManager::destroyGlobal();
+   }
+};
+
+TEST_F(PortalFieldsTest, OnlyClosedSidesAreSavedAndBothTravelInUpdates)
+{
+   Con::evaluateScript("new Portal(Open) {}; new Portal(Shut) { backSidePassable = false; };");
+   Portal* open = dynamic_cast<Portal*>(Sim::lookupObject("Open"));
+   Portal* shut = dynamic_cast<Portal*>(Sim::lookupObject("Shut"));
+   ASSERT_TRUE(open && shut);
+   EXPECT_TRUE(open->isGhostable());
+   EXPECT_TRUE(open->isScopeAlways());
+   const std::string openText = SimTest::written([open](Stream& stream) { open->write(stream, 0); });
+   const std::string shutText = SimTest::written([shut](Stream& stream) { shut->write(stream, 0); });
+   EXPECT_EQ(openText.find("SidePassable"), std::string::npos) << openText;
+   EXPECT_NE(shutText.find("backSidePassable = \"0\""), std::string::npos) << shutText;
+   EXPECT_EQ(shutText.find("frontSidePassable"), std::string::npos) << shutText;
+
+   U8 buffer[1024];
+   BitStream out(buffer, sizeof(buffer));
+   shut->packUpdate(nullptr, ~0u, &out);
+   Portal copy;
+   BitStream in(buffer, (out.getBitPosition() + 7) / 8);
+   copy.unpackUpdate(nullptr, &in);
+   EXPECT_FALSE(in.hasError());
+   EXPECT_TRUE(copy.isSidePassable(Portal::FrontSide));
+   EXPECT_FALSE(copy.isSidePassable(Portal::BackSide));
+}
+
+/// A triangular prism along local y, cut by y = 0 in a triangle; 'lift' moves it up along y.
+void givePrism(Portal* portal, F32 lift = 0.0f)
+{
+   char text[128];
+   const F32 low = -0.5f + lift, high = 0.5f + lift;
+   std::snprintf(text, sizeof(text), "0 1 0 %g", double(-low));
+   portal->appendPolyhedronText('p', text);
+   std::snprintf(text, sizeof(text), "0 -1 0 %g", double(high));
+   portal->appendPolyhedronText('p', text);
+   for (const char* plane : {"0 0 1 0.5", "-0.894427 0 -0.447214 0.223607", "0.894427 0 -0.447214 0.223607"})
+      portal->appendPolyhedronText('p', plane);
+   for (F32 y : {low, high})
+      for (const char* xz : {"-0.5 %g -0.5", "0.5 %g -0.5", "0 %g 0.5"})
+      {
+         std::snprintf(text, sizeof(text), xz, double(y));
+         portal->appendPolyhedronText('o', text);
+      }
+   for (const char* edge :
+        {"2 4 0 3", "2 3 1 4", "3 4 2 5", "0 2 0 1", "0 3 1 2", "0 4 2 0", "1 2 3 4", "1 3 4 5", "1 4 5 3"})
+      portal->appendPolyhedronText('e', edge);
+}
+
+TEST_F(PortalTest, ABodyOfItsOwnOpensWhereItsMiddlePlaneCutsIt)
+{
+   Portal* portal = new Portal;
+   givePrism(portal);
+   place(portal, Point3F(0.0f, 7.5f, 0.0f), Point3F(2.0f, 6.0f, 2.0f));
+   Vector<Point3F> polygon;
+   portal->getPortalPolygon(polygon);
+   ASSERT_EQ(polygon.size(), 3u);
+   const Point3F expected[] = {{-1.0f, 7.5f, -1.0f}, {1.0f, 7.5f, -1.0f}, {0.0f, 7.5f, 1.0f}};
+   for (const Point3F& corner : expected)
+      EXPECT_TRUE(std::any_of(polygon.begin(), polygon.end(),
+                              [&corner](const Point3F& p) { return (p - corner).len() < 1e-3f; }))
+          << corner.x << " " << corner.z;
+   EXPECT_EQ((std::set<SceneObject*>{through}), render());
+}
+
+TEST_F(PortalTest, ABodyTheMiddlePlaneMissesHasNoOpening)
+{
+   Portal* portal = new Portal;
+   givePrism(portal, 0.6f);
+   place(portal, Point3F(0.0f, 7.5f, 0.0f), Point3F(2.0f, 6.0f, 2.0f));
+   Vector<Point3F> polygon;
+   portal->getPortalPolygon(polygon);
+   EXPECT_TRUE(polygon.empty());
 }
 } // namespace

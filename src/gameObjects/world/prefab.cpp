@@ -20,15 +20,37 @@ Prefab::Prefab()
 
 void Prefab::initPersistFields()
 {
+   beginFieldGroup("Prefab");
+   registerFieldWithAccessors("filename", TypePrefabFilename, Offset(mFileName, Prefab), &setFileField,
+                              defaultFieldGetFn, "The prefab file: a $ThisPrefab group declaration.");
    registerField("isPlanOverlay", TypeBool, Offset(mIsPlanOverlay, Prefab),
                  "Its shapes draw as plan overlays rather than as static shapes.");
+   endFieldGroup("Prefab");
    Parent::initPersistFields();
+}
+
+bool Prefab::setFileField(void* object, void*, const char*, const char* value)
+{
+   static_cast<Prefab*>(static_cast<ConsoleObject*>(object))->setFile(String(value ? value : ""));
+   return false;
 }
 
 bool Prefab::onAdd()
 {
    if (!Parent::onAdd())
       return false;
+   mObjBox = Box3F(Point3F(-0.5f, -0.5f, -0.5f), Point3F(0.5f, 0.5f, 0.5f));
+   updateWorldBounds();
+   if (loadFile())
+   {
+      updateChildren();
+      return true;
+   }
+   return onAdd_makeEmptyGroup();
+}
+
+bool Prefab::onAdd_makeEmptyGroup()
+{
    SimGroup* group = new SimGroup();
    if (!group->registerWithSim())
    {
@@ -41,9 +63,7 @@ bool Prefab::onAdd()
 
 void Prefab::onRemove()
 {
-   if (SimGroup* group = mChildGroup.get())
-      group->deleteObject();
-   mChildGroup = nullptr;
+   unloadFile();
    Parent::onRemove();
 }
 

@@ -3,10 +3,17 @@
 // Prefab: a scene object whose child group holds the objects of a prefab. The effect pools clone its
 // children; "isPlanOverlay" tells what type bits the cloned shapes take, and its dynamic fields carry
 // settings such as "duration". The child group is made when the prefab is added and deleted with it.
+// With a prefab file ("filename") the group is the one the file declares in $ThisPrefab: each
+// child keeps its place from the file relative to the prefab and follows the prefab's moves and
+// scale. The file runs only when it is one such declaration of plain values.
 
 #include "console/simObject.h"
 #include "console/simSet.h"
+#include "core/util/str.h"
 #include "scene/sceneObject.h"
+
+#include <unordered_map>
+#include <vector>
 
 class Prefab : public SceneObject
 {
@@ -31,8 +38,46 @@ public:
    bool isPlanOverlay() const { return mIsPlanOverlay; }
    bool usesRenderScale() const { return mUseRenderScale; }
 
+   void setTransform(const MatrixF& matrix) override;
+   void setScale(const Point3F& scale) override;
+
+   /// Stores the file; an added prefab unloads its children and loads the file again.
+   void setFile(const String& fileName);
+   const String& getFile() const { return mFileName; }
+   /// Hands the children to the mission group as ordinary objects; the group, or null.
+   SimGroup* explode();
+   /// The prefab whose file made the object, or null.
+   static Prefab* getPrefabByChild(SimObject* child);
+   /// Whether the object may be part of a prefab; refusals print a warning when asked.
+   static bool acceptsAsChild(SimObject* object, bool warn);
+   /// Whether the script text is one "$ThisPrefab = new ..." declaration of plain values and
+   /// nested declarations of registered classes; 'line' receives where it is not.
+   static bool isPrefabDeclaration(const char* text, const char* fileName, S32& line);
+   /// The objects such a declaration makes (itself and every nested one); 0 when it is not one.
+   static U32 declarationCount(const char* text, const char* fileName, S32& line);
+   /// The scene objects of the set and its subsets, members before their sets.
+   static void collectSceneChildren(SimSet* set, std::vector<SceneObject*>& out);
+
 private:
+   struct Placement
+   {
+      MatrixF transform;
+      Point3F scale;
+   };
+   bool loadFile();
+   /// The empty child group of a prefab without a file (or whose file did not load).
+   bool onAdd_makeEmptyGroup();
+   static bool setFileField(void* object, void* address, const char* index, const char* value);
+   void unloadFile();
+   void updateChildTransform(SceneObject* child);
+   void updateChildren();
+
    SimObjectPtr<SimGroup> mChildGroup;
+   String mFileName;
+   std::unordered_map<SimObjectId, Placement> mPlacements;
+   std::vector<SimObjectPtr<SceneObject>> mChildren;
+   /// The group came from the file.
+   bool mLoaded = false;
    bool mIsPlanOverlay = false;
    bool mUseRenderScale = false;
 };

@@ -22,11 +22,17 @@ Point2F project(const Point3F& p, U32 axis)
 }
 } // namespace
 
+void ScenePolyhedralZone::onPolyhedronChanged()
+{
+   rebuildWorldData();
+   updateOrientedWorldBox();
+}
+
 void ScenePolyhedralZone::setPolyhedron(const Polyhedron& polyhedron)
 {
-   mPolyhedron = polyhedron;
    mIsBox = polyhedron.planeList.empty();
-   if (!mIsBox)
+   mPolyhedron = mIsBox ? ScenePolyhedron::fromBox(mObjBox) : polyhedron;
+   if (!mIsBox && checkPolyhedron())
    {
       mObjBox = polyhedron.boundingBox();
       updateWorldBounds();

@@ -3,16 +3,18 @@
 // ScenePolyhedralZone: a simple zone shaped by a convex polyhedron (planes facing inwards) instead
 // of its box. It keeps the polyhedron in world space with, for each world axis, the 2-D lines of
 // the edges that outline it seen along that axis, so that boxes between the faces' planes but
-// outside the body are found outside.
+// outside the body are found outside. Level files give the body as "plane", "point" and "edge"
+// lines; without planes the zone takes the body of its object box when added.
 
 #include "math/mPoint2.h"
-#include "math/mPolyhedron.h"
 #include "scene/sceneCullingVolume.h"
+#include "scene/zones/scenePolyhedralObject.h"
 #include "scene/zones/sceneSimpleZone.h"
 
-class ScenePolyhedralZone : public SceneSimpleZone
+class ScenePolyhedralZone
+    : public ScenePolyhedralObject<SceneSimpleZone, SceneSimpleZone::NextFreeSimpleZoneMask>
 {
-   typedef SceneSimpleZone Parent;
+   typedef ScenePolyhedralObject<SceneSimpleZone, SceneSimpleZone::NextFreeSimpleZoneMask> Parent;
 
 public:
    DECLARE_CONOBJECT(ScenePolyhedralZone);
@@ -24,9 +26,10 @@ public:
       F32 offset;
    };
 
+   static constexpr U32 NextFreePolyhedralZoneMask = NextFreePolyhedronMask;
+
    /// Shapes the zone by the polyhedron (object space); an empty one makes it a box again.
    void setPolyhedron(const Polyhedron& polyhedron);
-   bool isBox() const { return mIsBox; }
 
    void setTransform(const MatrixF& matrix) override;
    void updateOrientedWorldBox() override;
@@ -38,11 +41,12 @@ public:
    const Vector<PlaneF>& worldPlanes() const { return mWorldPlanes; }
    const Vector<EdgeLine>& edgeLines(U32 axis) const { return mEdgeLines[axis]; }
 
+protected:
+   void onPolyhedronChanged() override;
+
 private:
    void rebuildWorldData();
 
-   bool mIsBox = true;
-   Polyhedron mPolyhedron;
    Vector<PlaneF> mWorldPlanes;
    Vector<Point3F> mWorldPoints;
    Box3F mPolyhedronWorldBox;

@@ -1,0 +1,384 @@
+// Prefab files: the check that a file is one plain "$ThisPrefab = new ..." declaration, loading
+// its group as the prefab's children with their places, following the prefab's moves, the global
+// child-to-prefab map, exploding and the admission of objects.
+
+#include "gameObjects/world/prefab.h"
+
+#include "console/ast.h"
+#include "console/compiler.h"
+#include "console/console.h"
+#include "console/scriptEval.h"
+#include "console/scriptGrammar.h"
+#include "console/scriptLexer.h"
+#include "console/sim.h"
+#include "core/util/consoleSeam.h"
+#include "core/volume.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cstdio>
+#include <strings.h>
+
+namespace
+{
+/// Child id to prefab id; an id is entered once.
+std::unordered_map<SimObjectId, SimObjectId>& childMap()
+{
+   static std::unordered_map<SimObjectId, SimObjectId> map;
+   return map;
+}
+
+/// The prefab files being loaded right now.
+std::vector<String>& loadingList()
+{
+   static std::vector<String> list;
+   return list;
+}
+
+bool isPlainValue(const ExprNode* node)
+{
+   if (const auto* text = dynamic_cast<const StrConstNode*>(node))
+      return !text->tagged;
+   if (dynamic_cast<const IntNode*>(node) || dynamic_cast<const FloatNode*>(node) ||
+       dynamic_cast<const ConstantNode*>(node))
+      return true;
+   // A negative number.
+   if (const auto* negative = dynamic_cast<const FloatUnaryExprNode*>(node))
+      return negative->op == '-' && (dynamic_cast<const IntNode*>(negative->operand) ||
+                                     dynamic_cast<const FloatNode*>(negative->operand));
+   if (const auto* negative = dynamic_cast<const IntUnaryExprNode*>(node))
+      return negative->op == '-' && dynamic_cast<const IntNode*>(negative->operand);
+   return false;
+}
+
+const char* plainName(const ExprNode* node)
+{
+   if (const auto* text = dynamic_cast<const StrConstNode*>(node))
+      return text->tagged ? nullptr : text->text;
+   if (const auto* constant = dynamic_cast<const ConstantNode*>(node))
+      return constant->text;
+   return nullptr;
+}
+
+/// A new-declaration of a registered class whose name, fields and members are plain values and
+/// nested plain declarations.
+bool isPlainDeclaration(const ObjectDeclNode* node, S32& line)
+{
+   line = node->line;
+   if (node->isDatablock || node->isSingleton || node->arguments)
+      return false;
+   const char* className = plainName(node->className);
+   if (!className || !AbstractClassRep::findByName(className))
+      return false;
+   if (node->objectName && !isPlainValue(node->objectName))
+      return false;
+   for (const StmtNode* field = node->fields; field; field = field->next)
+   {
+      const auto* slot = dynamic_cast<const SlotAssignNode*>(field);
+      line = field->line;
+      if (!slot || slot->object || (slot->index && !isPlainValue(slot->index)))
+         return false;
+      for (const StmtNode* value = slot->value; value; value = value->next)
+         if (!isPlainValue(dynamic_cast<const ExprNode*>(value)))
+            return false;
+   }
+   for (const StmtNode* member = node->subObjects; member; member = member->next)
+   {
+      const auto* nested = dynamic_cast<const ObjectDeclNode*>(member);
+      if (!nested || !isPlainDeclaration(nested, line))
+         return false;
+   }
+   return true;
+}
+
+U32 declaredObjects(const ObjectDeclNode* node)
+{
+   U32 count = 1;
+   for (const StmtNode* member = node->subObjects; member; member = member->next)
+      count += declaredObjects(static_cast<const ObjectDeclNode*>(member));
+   return count;
+}
+
+U32 objectsIn(SimSet* set)
+{
+   U32 count = 1;
+   for (U32 i = 0; i < set->size(); i++)
+   {
+      SimObject* member = set->at(i);
+      if (SimSet* inner = dynamic_cast<SimSet*>(member))
+         count += objectsIn(inner);
+      else
+         count++;
+   }
+   return count;
+}
+
+bool isOfClass(SimObject* object, const char* className)
+{
+   for (AbstractClassRep* rep = object->getOwnClassRep(); rep; rep = rep->getParentClass())
+      if (strcasecmp(rep->getClassName(), className) == 0)
+         return true;
+   return false;
+}
+} // namespace
+
+bool Prefab::isPrefabDeclaration(const char* text, const char* fileName, S32& line)
+{
+   return declarationCount(text, fileName, line) > 0;
+}
+
+U32 Prefab::declarationCount(const char* text, const char* fileName, S32& line)
+{
+   line = 0;
+   Compiler::resetNodeMemory();
+   ScriptGrammar::clearStatementList();
+   ScriptLexer::setScanBuffer(text, fileName);
+   ScriptLexer::restart();
+   ScriptGrammar::parse();
+   U32 count = 0;
+   const StmtNode* list = ScriptLexer::syntaxError ? nullptr : ScriptGrammar::statementList();
+   if (list)
+   {
+      line = list->line;
+      const auto* assign = dynamic_cast<const AssignExprNode*>(list);
+      const auto* declaration = assign ? dynamic_cast<const ObjectDeclNode*>(assign->value) : nullptr;
+      if (!list->next && assign && !assign->index && assign->variable &&
+          strcasecmp(assign->variable, "$ThisPrefab") == 0 && declaration &&
+          isPlainDeclaration(declaration, line))
+         count = declaredObjects(declaration);
+   }
+   ScriptGrammar::clearStatementList();
+   Compiler::resetNodeMemory();
+   return count;
+}
+
+void Prefab::collectSceneChildren(SimSet* set, std::vector<SceneObject*>& out)
+{
+   for (U32 i = 0; i < set->size(); i++)
+   {
+      SimObject* member = set->at(i);
+      if (SimSet* inner = dynamic_cast<SimSet*>(member))
+         collectSceneChildren(inner, out);
+      else if (SceneObject* object = dynamic_cast<SceneObject*>(member))
+         out.push_back(object);
+   }
+   if (SceneObject* object = dynamic_cast<SceneObject*>(set))
+      out.push_back(object);
+}
+
+void Prefab::setFile(const String& fileName)
+{
+   if (!isProperlyAdded())
+   {
+      mFileName = fileName;
+      return;
+   }
+   unloadFile();
+   mFileName = fileName;
+   if (!loadFile())
+      onAdd_makeEmptyGroup();
+   updateChildren();
+}
+
+bool Prefab::loadFile()
+{
+   if (mFileName.byteLength() == 0)
+      return false;
+   const char* name = mFileName.chars();
+   if (!Korvex::FS::fileExists(Korvex::Path(name)))
+   {
+      Con::errorPrintf("Prefab::_loadFile() - file %s was not found.", name);
+      return false;
+   }
+   std::vector<String>& loading = loadingList();
+   if (std::find(loading.begin(), loading.end(), mFileName) != loading.end())
+   {
+      Con::errorPrintf(
+          "Prefab::_loadFile - failed loading prefab file (%s). \nFile was referenced recursively by "
+          "both a Parent and Child prefab.",
+          name);
+      return false;
+   }
+   void* bytes = nullptr;
+   U32 size = 0;
+   if (!Korvex::FS::readWholeFile(Korvex::Path(name), bytes, size, true))
+   {
+      Con::errorPrintf("Prefab::_loadFile() - file %s was not found.", name);
+      return false;
+   }
+   S32 line = 0;
+   const U32 declared = declarationCount(bytes ? static_cast<const char*>(bytes) : "", name, line);
+   delete[] static_cast<char*>(bytes);
+   if (declared == 0)
+   {
+      Con::errorPrintf("Prefab::_loadFile() - file %s is not a prefab declaration (line %d).", name, line);
+      return false;
+   }
+
+   loading.push_back(mFileName);
+   // A file that does not assign the variable must not pick up an earlier load's group.
+   Con::writeVariable("$ThisPrefab", "");
+   char script[4200];
+   std::snprintf(script, sizeof(script), "exec( \"%s\" );", name);
+   Con::evaluateScript(script);
+   loading.erase(std::find(loading.begin(), loading.end(), mFileName));
+
+   SimGroup* group = dynamic_cast<SimGroup*>(Sim::lookupObject(Con::readVariable("$ThisPrefab")));
+   if (!group)
+   {
+      Con::errorPrintf("Prefab::_loadFile() - file %s did not create $ThisPrefab.", name);
+      return false;
+   }
+   if (objectsIn(group) != declared)
+   {
+      // Some declared object failed to register: nothing of the file stays.
+      Con::errorPrintf("Prefab::_loadFile() - file %s is not a prefab declaration (line %d).", name, line);
+      group->deleteObject();
+      return false;
+   }
+   mChildGroup = group;
+   mLoaded = true;
+   std::vector<SceneObject*> children;
+   collectSceneChildren(group, children);
+   if (!children.empty())
+   {
+      Box3F bounds(Point3F(FLT_MAX, FLT_MAX, FLT_MAX), Point3F(-FLT_MAX, -FLT_MAX, -FLT_MAX));
+      for (SceneObject* child : children)
+      {
+         mPlacements[child->getId()] = Placement{child->transformRef(), child->getScale()};
+         mChildren.push_back(child);
+         childMap().emplace(child->getId(), getId());
+         updateChildTransform(child);
+         bounds.extend(child->getWorldBox().minExtents);
+         bounds.extend(child->getWorldBox().maxExtents);
+      }
+      mWorldBox = bounds;
+      deriveObjectBoxFromWorldBox();
+   }
+   return true;
+}
+
+void Prefab::unloadFile()
+{
+   mPlacements.clear();
+   mChildren.clear();
+   if (SimGroup* group = mChildGroup.get())
+   {
+      std::vector<SceneObject*> children;
+      collectSceneChildren(group, children);
+      for (SceneObject* child : children)
+         childMap().erase(child->getId());
+      group->deleteObject();
+   }
+   mChildGroup = nullptr;
+   mLoaded = false;
+   mObjBox = Box3F(Point3F(-0.5f, -0.5f, -0.5f), Point3F(0.5f, 0.5f, 0.5f));
+   updateWorldBounds();
+}
+
+void Prefab::updateChildTransform(SceneObject* child)
+{
+   auto found = mPlacements.find(child->getId());
+   if (found == mPlacements.end())
+      return;
+   const Point3F& scale = getScale();
+   MatrixF local = found->second.transform;
+   Point3F at = local.getPosition();
+   local.setPosition(Point3F(at.x * scale.x, at.y * scale.y, at.z * scale.z));
+   MatrixF world = mObjToWorld;
+   world.mul(local);
+   child->setTransform(world);
+   const Point3F& stored = found->second.scale;
+   child->setScale(Point3F(stored.x * scale.x, stored.y * scale.y, stored.z * scale.z));
+}
+
+void Prefab::updateChildren()
+{
+   if (!mLoaded || !mChildGroup)
+      return;
+   std::vector<SceneObject*> children;
+   collectSceneChildren(mChildGroup.get(), children);
+   for (SceneObject* child : children)
+      updateChildTransform(child);
+}
+
+void Prefab::setTransform(const MatrixF& matrix)
+{
+   Parent::setTransform(matrix);
+   updateChildren();
+}
+
+void Prefab::setScale(const Point3F& scale)
+{
+   Parent::setScale(scale);
+   updateChildren();
+}
+
+SimGroup* Prefab::explode()
+{
+   SimGroup* mission = dynamic_cast<SimGroup*>(Sim::lookupObject("MissionGroup"));
+   if (!mission)
+   {
+      Con::errorPrintf("Prefab::explode, MissionGroup was not found.");
+      return nullptr;
+   }
+   SimGroup* group = mChildGroup.get();
+   if (!group)
+      return nullptr;
+   std::vector<SceneObject*> children;
+   collectSceneChildren(group, children);
+   if (children.empty())
+      return nullptr;
+   for (SceneObject* child : children)
+   {
+      updateChildTransform(child);
+      childMap().erase(child->getId());
+   }
+   mission->addObject(group);
+   mChildGroup = nullptr;
+   mLoaded = false;
+   mPlacements.clear();
+   mChildren.clear();
+   return group;
+}
+
+Prefab* Prefab::getPrefabByChild(SimObject* child)
+{
+   if (!child)
+      return nullptr;
+   auto found = childMap().find(child->getId());
+   if (found == childMap().end())
+      return nullptr;
+   Prefab* prefab = dynamic_cast<Prefab*>(Sim::objectById(found->second));
+   if (!prefab)
+      Con::errorPrintf("Prefab::getPrefabByChild - child object mapped to a prefab that no longer exists.");
+   return prefab;
+}
+
+bool Prefab::acceptsAsChild(SimObject* object, bool warn)
+{
+   auto refuse = [warn](const char* why)
+   {
+      if (warn)
+         Con::warnPrintf("%s", why);
+      return false;
+   };
+   if (!object)
+      return false;
+   if (object->getName() && strcasecmp(object->getName(), "MissionGroup") == 0)
+      return refuse("MissionGroup is not valid within a Prefab.");
+   if (isOfClass(object, "LevelInfo"))
+      return refuse("LevelInfo objects are not valid within a Prefab");
+   if (isOfClass(object, "TimeOfDay"))
+      return refuse("TimeOfDay objects are not valid within a Prefab");
+   SceneObject* scene = dynamic_cast<SceneObject*>(object);
+   if (scene && scene->isGlobalBounds())
+      return refuse("SceneObject's with global bounds are not valid within a Prefab.");
+   if (isOfClass(object, "TerrainBlock"))
+      return refuse("TerrainBlock objects are not valid within a Prefab");
+   if (isOfClass(object, "Player"))
+      return refuse("Player objects are not valid within a Prefab");
+   if (isOfClass(object, "DecalRoad"))
+      return refuse("DecalRoad objects are not valid within a Prefab");
+   return scene != nullptr;
+}

@@ -1,0 +1,27 @@
+// SFXSpace: the class, its types and fields; the shape and the ambience come from its bases.
+
+#include "gameObjects/world/sfxSpace.h"
+
+#include "console/objectPointerType.h"
+#include "console/simEngineExports.h"
+#include "console/simObjectTypes.h"
+
+IMPLEMENT_CO_NETOBJECT_V1(SFXSpace);
+SIM_REF_TYPE(SFXSpace);
+DefineSimCreateExport(SFXSpace);
+ConsoleDocClass(SFXSpace, "@brief A volume in space that defines an ambient sound zone.\n");
+OBJECT_POINTER_CONSOLE_TYPE(SFXSpace)
+
+SFXSpace::SFXSpace()
+{
+   mObjScale.set(10.0f, 10.0f, 10.0f);
+   mObjBox = Box3F(Point3F(-0.5f, -0.5f, -0.5f), Point3F(0.5f, 0.5f, 0.5f));
+   updateWorldBounds();
+}
+
+void SFXSpace::initPersistFields()
+{
+   Parent::initPersistFields();
+   // Spaces draw only as editor volumes.
+   getStaticClassRep()->mRenderEnabled = false;
+}

@@ -1,0 +1,212 @@
+// Prefab files: which files run (one plain "$ThisPrefab = new ..." declaration), children placed
+// from their places in the file and following the prefab, the child-to-prefab map, a file that
+// loads itself through a nested prefab, exploding into the mission group, and the admission table.
+
+#include "gameObjects/world/prefab.h"
+
+#include "console/consoleTestSupport.h"
+#include "console/scriptEval.h"
+#include "console/simTestSupport.h"
+#include "core/gameVolume.h"
+#include "scene/sceneManager.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+class PrefabFileTest : public SimTest::SimFixture
+{
+protected:
+   void SetUp() override
+   {
+      SimFixture::SetUp();
+      SceneManager::createGlobal();
+   }
+   void TearDown() override
+   {
+      SimFixture::TearDown();
+      SceneManager::destroyGlobal();
+   }
+
+   /// A prefab of the file, added.
+   Prefab* prefab(const std::string& file, const char* fields = "")
+   {
+      const std::string id = Con::evaluateScript(
+          ("return new Prefab() { filename = \"" + file + "\"; " + fields + " };").c_str());
+      return dynamic_cast<Prefab*>(Sim::lookupObject(id.c_str()));
+   }
+
+   /// Files in the mounted volume "game", named by their engine paths.
+   struct Files
+   {
+      GameVolume volume{false};
+      void write(const std::string& name, const std::string& text) const
+      {
+         volume.folder().write(name, text);
+      }
+      std::string file(const std::string& name) const { return "game:/" + name; }
+   } folder;
+};
+
+const char* const kTwoBoxes = "$ThisPrefab = new SimGroup() {\n"
+                              "   new SceneObject() { position = \"1 0 0\"; scale = \"1 1 1\"; };\n"
+                              "   new SceneObject() { position = \"0 -2 0.5\"; };\n"
+                              "};\n";
+
+TEST_F(PrefabFileTest, OnlyOnePlainDeclarationRuns)
+{
+   struct Case
+   {
+      const char* text;
+      bool accepted;
+      U32 objects;
+   };
+   const Case cases[] = {
+       {kTwoBoxes, true, 3},
+       {"$ThisPrefab = new SimGroup() { new SimGroup() { new SceneObject() { position = \"-1 -2.5 3\"; }; }; "
+        "};",
+        true, 3},
+       {"$thisprefab = new SimGroup(Named) { canSave = 1; count = -4; };", true, 1},
+       {"$ThisPrefab = new SimGroup();", true, 1},
+       {"", false, 0},
+       {"$ThisPrefab = new SimGroup(); echo(\"more\");", false, 0},
+       {"$ThisPrefab = new SimGroup() { position = getWord(\"1 2\", 0); };", false, 0},
+       {"$ThisPrefab = new SimGroup() { position = $elsewhere; };", false, 0},
+       {"$ThisPrefab = new NoSuchClass();", false, 0},
+       {"$ThisPrefab = new SimGroup() { new NoSuchClass(); };", false, 0},
+       {"datablock SimDataBlock(Data) {};", false, 0},
+       {"$Other = new SimGroup();", false, 0},
+       {"$ThisPrefab = new SimGroup() { field = 'tagged'; };", false, 0},
+       {"$ThisPrefab = new SimGroup(\"a\" @ \"b\");", false, 0},
+       {"$ThisPrefab = new SimGroup() {", false, 0},
+       {"quit();", false, 0},
+   };
+   for (const Case& c : cases)
+   {
+      S32 line = -1;
+      EXPECT_EQ(Prefab::declarationCount(c.text, "test.cs", line), c.objects) << c.text;
+      EXPECT_EQ(Prefab::isPrefabDeclaration(c.text, "test.cs", line), c.accepted) << c.text;
+   }
+
+   // A refused file runs nothing and leaves the prefab with its unit box and an empty group.
+   folder.write("bad.cs", "$ThisPrefab = new SimGroup(); $ran = 1;");
+   Con::evaluateScript("$ran = 0;");
+   ConsoleTest::LevelCapture capture;
+   Prefab* refused = prefab(folder.file("bad.cs"));
+   ASSERT_NE(refused, nullptr);
+   EXPECT_STREQ(Con::evaluateScript("return $ran;"), "0");
+   EXPECT_TRUE(capture.has(ConsoleLogLevelError, "Prefab::_loadFile() - file " + folder.file("bad.cs") +
+                                                     " is not a prefab declaration (line 1)."));
+   EXPECT_EQ(refused->childCount(), 0u);
+   EXPECT_EQ(refused->getObjBox().maxExtents, Point3F(0.5f, 0.5f, 0.5f));
+}
+
+TEST_F(PrefabFileTest, ChildrenTakeTheirPlacesAndFollowThePrefab)
+{
+   folder.write("boxes.cs", kTwoBoxes);
+   Prefab* placed = prefab(folder.file("boxes.cs"), "position = \"10 0 0\"; scale = \"2 2 2\";");
+   ASSERT_NE(placed, nullptr);
+   ASSERT_NE(placed->childGroup(), nullptr);
+   ASSERT_EQ(placed->childCount(), 2u);
+   SceneObject* first = dynamic_cast<SceneObject*>(placed->childAt(0));
+   SceneObject* second = dynamic_cast<SceneObject*>(placed->childAt(1));
+   ASSERT_TRUE(first && second);
+   EXPECT_EQ(first->transformRef().getPosition(), Point3F(12, 0, 0));
+   EXPECT_EQ(first->getScale(), Point3F(2, 2, 2));
+   EXPECT_EQ(second->transformRef().getPosition(), Point3F(10, -4, 1));
+   EXPECT_EQ(Prefab::getPrefabByChild(first), placed);
+
+   // Moved and scaled, the children follow from their places in the file.
+   MatrixF moved;
+   moved.setPosition(Point3F(0, 5, 0));
+   placed->setScale(Point3F(1, 1, 1));
+   placed->setTransform(moved);
+   EXPECT_EQ(first->transformRef().getPosition(), Point3F(1, 5, 0));
+   EXPECT_EQ(second->transformRef().getPosition(), Point3F(0, 3, 0.5f));
+   EXPECT_EQ(first->getScale(), Point3F(1, 1, 1));
+
+   // Two prefabs of one file: each child maps to its own prefab.
+   Prefab* other = prefab(folder.file("boxes.cs"));
+   ASSERT_EQ(other->childCount(), 2u);
+   EXPECT_EQ(Prefab::getPrefabByChild(other->childAt(0)), other);
+   EXPECT_EQ(Prefab::getPrefabByChild(first), placed);
+
+   // An object of no prefab: null, and nothing said.
+   ConsoleTest::LevelCapture capture;
+   EXPECT_EQ(Prefab::getPrefabByChild(placed), nullptr);
+   EXPECT_TRUE(capture.all().empty());
+
+   // Removing the prefab takes its children with it.
+   const SimObjectId firstId = first->getId();
+   placed->deleteObject();
+   EXPECT_EQ(Sim::objectById(firstId), nullptr);
+}
+
+TEST_F(PrefabFileTest, AFileThatLoadsItselfIsRefusedInsideAndTheOuterLoadCompletes)
+{
+   const std::string self = folder.file("self.cs");
+   folder.write("self.cs", "$ThisPrefab = new SimGroup() {\n"
+                           "   new SceneObject() { position = \"1 0 0\"; };\n"
+                           "   new Prefab() { filename = \"" +
+                               self + "\"; };\n};\n");
+   ConsoleTest::LevelCapture capture;
+   Prefab* outer = prefab(self);
+   ASSERT_NE(outer, nullptr);
+   EXPECT_EQ(outer->childCount(), 2u);
+   U32 recursion = 0;
+   for (const auto& line : capture.all())
+      recursion += line.text.find("referenced recursively") != std::string::npos;
+   EXPECT_EQ(recursion, 1u);
+}
+
+TEST_F(PrefabFileTest, ExplodingHandsTheChildrenToTheMissionGroup)
+{
+   folder.write("boxes.cs", kTwoBoxes);
+   Prefab* placed = prefab(folder.file("boxes.cs"), "position = \"3 0 0\";");
+   ASSERT_NE(placed, nullptr);
+   {
+      ConsoleTest::LevelCapture capture;
+      EXPECT_EQ(placed->explode(), nullptr);
+      EXPECT_TRUE(capture.has(ConsoleLogLevelError, "Prefab::explode, MissionGroup was not found."));
+   }
+   Con::evaluateScript("new SimGroup(MissionGroup);");
+   SimObject* child = placed->childAt(0);
+   SimGroup* group = placed->explode();
+   ASSERT_NE(group, nullptr);
+   EXPECT_EQ(group->getGroup(), Sim::lookupObject("MissionGroup"));
+   EXPECT_EQ(Prefab::getPrefabByChild(child), nullptr);
+   EXPECT_EQ(placed->childGroup(), nullptr);
+   placed->deleteObject();
+   EXPECT_NE(Sim::objectById(child->getId()), nullptr) << "exploded children outlive the prefab";
+}
+
+TEST_F(PrefabFileTest, Admission)
+{
+   Con::evaluateScript("new SimGroup(MissionGroup); new SceneObject(Plain); new SimObject(NotScene);");
+   struct Case
+   {
+      const char* name;
+      bool accepted;
+      const char* warning;
+   };
+   const Case cases[] = {
+       {"MissionGroup", false, "MissionGroup is not valid within a Prefab."},
+       {"Plain", true, nullptr},
+       {"NotScene", false, nullptr},
+   };
+   for (const Case& c : cases)
+   {
+      ConsoleTest::LevelCapture capture;
+      EXPECT_EQ(Prefab::acceptsAsChild(Sim::lookupObject(c.name), true), c.accepted) << c.name;
+      if (c.warning)
+         EXPECT_TRUE(capture.has(ConsoleLogLevelWarning, c.warning)) << c.name;
+      else
+         EXPECT_TRUE(capture.all().empty()) << c.name;
+      ConsoleTest::LevelCapture quiet;
+      Prefab::acceptsAsChild(Sim::lookupObject(c.name), false);
+      EXPECT_TRUE(quiet.all().empty()) << c.name;
+   }
+}
+} // namespace
