@@ -267,6 +267,11 @@ bool ColladaSourceReader::bind(domSource* source, const char* const* wanted)
    return true;
 }
 
+bool ColladaSourceReader::bindElement(daeElement* source, const char* const* wanted)
+{
+   return bind(daeSafeCast<domSource>(source), wanted);
+}
+
 const double* ColladaSourceReader::rowAt(S64 index, U32 valuesNeeded) const
 {
    if (!isValidIndex(index) || !mValues)

@@ -58,6 +58,8 @@ class ColladaSourceReader
 public:
    /// Binds the source; 'wanted' names the accessor params to read, in order (null: all of them).
    bool bind(ColladaDOM141::domSource* source, const char* const* wanted);
+   /// As bind, for an element that may be a <source> (anything else leaves the reader unbound).
+   bool bindElement(daeElement* source, const char* const* wanted);
    void clear();
    bool isBound() const { return mSource != nullptr; }
 

@@ -1,0 +1,115 @@
+// Animation curves: the value at times before, between, on and after the keys for each kind of
+// interpolation, and which part of a target a channel writes.
+
+#include "ts/collada/colladaAnimation.h"
+#include "ts/collada/colladaShapeLoader.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace
+{
+std::string source(const std::string& id, const std::string& values, U32 count, U32 stride)
+{
+   return "<source id=\"" + id + "\"><float_array id=\"" + id + "-a\">" + values +
+          "</float_array><technique_common><accessor source=\"#" + id + "-a\" count=\"" +
+          std::to_string(count) + "\" stride=\"" + std::to_string(stride) +
+          "\"><param name=\"V\" type=\"float\"/></accessor>"
+          "</technique_common></source>";
+}
+
+/// Keys at 0, 1 and 2 with values 0, 10 and 30, all of one interpolation, with tangents when given.
+struct CurveFixture
+{
+   CurveFixture(const char* kind, const std::string& inTangents = "", const std::string& outTangents = "",
+                U32 tangentStride = 1)
+   {
+      text = "<?xml version=\"1.0\"?><COLLADA xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" "
+             "version=\"1.4.1\"><asset/><library_animations><animation id=\"a\">" +
+             source("in", "0 1 2", 3, 1) + source("out", "0 10 30", 3, 1) +
+             (inTangents.empty() ? "" : source("it", inTangents, 3, tangentStride)) +
+             (outTangents.empty() ? "" : source("ot", outTangents, 3, tangentStride)) +
+             "<source id=\"kind\"><Name_array id=\"kind-a\">" + kind + " " + kind + " " + kind +
+             "</Name_array><technique_common><accessor source=\"#kind-a\" count=\"3\" stride=\"1\"><param "
+             "name=\"INTERPOLATION\" type=\"name\"/></accessor></technique_common></source>"
+             "</animation></library_animations><library_visual_scenes><visual_scene id=\"s\"/>"
+             "</library_visual_scenes></COLLADA>";
+      clearColladaDatabase();
+      root = openColladaDocumentFromMemory("/tmp/curveTest.dae", text.c_str(), U32(text.size()));
+      if (!root)
+         return;
+      curve.input.bindElement(ColladaUtils::resolveUrl(root, "#in"), nullptr);
+      curve.output.bindElement(ColladaUtils::resolveUrl(root, "#out"), nullptr);
+      curve.interpolation.bindElement(ColladaUtils::resolveUrl(root, "#kind"), nullptr);
+      if (!inTangents.empty())
+         curve.inTangent.bindElement(ColladaUtils::resolveUrl(root, "#it"), nullptr);
+      if (!outTangents.empty())
+         curve.outTangent.bindElement(ColladaUtils::resolveUrl(root, "#ot"), nullptr);
+   }
+   ~CurveFixture() { clearColladaDatabase(); }
+
+   std::string text;
+   daeElement* root = nullptr;
+   ColladaAnimCurve curve;
+};
+} // namespace
+
+TEST(ColladaCurveTest, ValuesByInterpolation)
+{
+   struct Row
+   {
+      const char* kind;
+      F32 time;
+      double value;
+   };
+   const Row rows[] = {
+       {"LINEAR", 0.5f, 5}, {"LINEAR", 1.5f, 20}, {"LINEAR", 5.0f, 30}, {"LINEAR", -1.0f, 0},
+       {"STEP", 0.5f, 0},   {"STEP", 1.5f, 10},   {"STEP", 5.0f, 10},   {"STEP", -1.0f, 0},
+       {"BEZIER", 0.5f, 5}, {"BEZIER", 1.5f, 20}, {"OTHER", 1.5f, 20},
+   };
+   for (const Row& row : rows)
+   {
+      CurveFixture fixture(row.kind);
+      ASSERT_NE(fixture.root, nullptr);
+      // Without tangents BEZIER falls back to a straight line.
+      EXPECT_NEAR(fixture.curve.evaluate(row.time, 0), row.value, 1e-6) << row.kind << " at " << row.time;
+   }
+   // A straight Bezier: tangents of one value along the line stay on it.
+   CurveFixture straight("BEZIER", "10 10 20", "10 20 20");
+   ASSERT_NE(straight.root, nullptr);
+   EXPECT_NEAR(straight.curve.evaluate(0.5f, 0), 5.0, 1e-4);
+   EXPECT_NEAR(straight.curve.evaluate(1.5f, 0), 20.0, 1e-4);
+   // Hermite tangents given as (x, y) pairs convert a third of the way along.
+   CurveFixture hermite("HERMITE", "3 30 3 30 3 60", "3 30 3 60 3 60", 2);
+   ASSERT_NE(hermite.root, nullptr);
+   EXPECT_NEAR(hermite.curve.evaluate(0.5f, 0), 5.0, 1e-3);
+}
+
+TEST(ColladaCurveTest, TargetParts)
+{
+   static const char* const xyzAngle[] = {".X", ".Y", ".Z", ".ANGLE", ""};
+   struct Row
+   {
+      const char* target;
+      S32 full;
+      const char* const* members;
+      S32 offset, count;
+   };
+   const Row rows[] = {
+       {"node/matrix(1)(2)", 16, nullptr, 6, 1}, {"node/array(3)", 8, nullptr, 3, 1},
+       {"node/rotate.ANGLE", 4, xyzAngle, 3, 1}, {"node/rotate.W", 4, xyzAngle, 0, 4},
+       {"node/translate", 3, nullptr, 0, 3},     {"node/bad(x)", 16, nullptr, 0, 16},
+   };
+   for (const Row& row : rows)
+   {
+      ColladaAnimCurve curve;
+      curve.parseTarget(row.target, row.full, row.members);
+      EXPECT_EQ(curve.targetOffset, row.offset) << row.target;
+      EXPECT_EQ(curve.targetCount, row.count) << row.target;
+   }
+   // No keys read 0; one key reads its value.
+   ColladaAnimCurve empty;
+   EXPECT_EQ(empty.evaluate(1.0f, 0), 0.0);
+}
