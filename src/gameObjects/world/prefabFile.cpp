@@ -185,6 +185,13 @@ bool Prefab::loadFile()
    if (mFileName.byteLength() == 0)
       return false;
    const char* name = mFileName.chars();
+   // The name goes into a script line: one that could end the quoted text is never run.
+   for (const char* at = name; *at; at++)
+      if (*at == '"' || *at == '\\' || U8(*at) < 0x20)
+      {
+         Con::errorPrintf("Prefab::_loadFile() - file %s was not found.", name);
+         return false;
+      }
    if (!Korvex::FS::fileExists(Korvex::Path(name)))
    {
       Con::errorPrintf("Prefab::_loadFile() - file %s was not found.", name);

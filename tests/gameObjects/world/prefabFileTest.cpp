@@ -101,6 +101,13 @@ TEST_F(PrefabFileTest, OnlyOnePlainDeclarationRuns)
                                                      " is not a prefab declaration (line 1)."));
    EXPECT_EQ(refused->childCount(), 0u);
    EXPECT_EQ(refused->getObjBox().maxExtents, Point3F(0.5f, 0.5f, 0.5f));
+
+   // A name that would end the quoted text of the exec line is never run.
+   Prefab* sneaky = new Prefab;
+   sneaky->setFile("x\"); $ran = 1; (\"");
+   ASSERT_TRUE(sneaky->registerWithSim());
+   EXPECT_STREQ(Con::evaluateScript("return $ran;"), "0");
+   sneaky->deleteObject();
 }
 
 TEST_F(PrefabFileTest, ChildrenTakeTheirPlacesAndFollowThePrefab)
