@@ -15,6 +15,11 @@
 #include <unordered_map>
 #include <vector>
 
+namespace Korvex
+{
+class Path;
+}
+
 class Prefab : public SceneObject
 {
    typedef SceneObject Parent;
@@ -64,11 +69,15 @@ private:
       MatrixF transform;
       Point3F scale;
    };
-   bool loadFile();
+   /// With 'watch', the file's changes reload the prefab from then on.
+   bool loadFile(bool watch = true);
+   /// The file changed on disk: the children are made again from it.
+   void onFileChanged(const Korvex::Path& path);
    /// The empty child group of a prefab without a file (or whose file did not load).
    bool onAdd_makeEmptyGroup();
    static bool setFileField(void* object, void* address, const char* index, const char* value);
-   void unloadFile();
+   /// With 'unwatch', changes of the file no longer reach the prefab.
+   void unloadFile(bool unwatch = true);
    void updateChildTransform(SceneObject* child);
    void updateChildren();
 
@@ -78,6 +87,8 @@ private:
    std::vector<SimObjectPtr<SceneObject>> mChildren;
    /// The group came from the file.
    bool mLoaded = false;
+   /// The file name whose changes reach the prefab; empty when none.
+   String mWatched;
    bool mIsPlanOverlay = false;
    bool mUseRenderScale = false;
 };

@@ -180,11 +180,18 @@ void Prefab::setFile(const String& fileName)
    updateChildren();
 }
 
-bool Prefab::loadFile()
+bool Prefab::loadFile(bool watch)
 {
    if (mFileName.byteLength() == 0)
       return false;
    const char* name = mFileName.chars();
+   // The name goes into a script line: one that could end the quoted text is never run.
+   for (const char* at = name; *at; at++)
+      if (*at == '"' || *at == '\\' || U8(*at) < 0x20)
+      {
+         Con::errorPrintf("Prefab::_loadFile() - file %s was not found.", name);
+         return false;
+      }
    if (!Korvex::FS::fileExists(Korvex::Path(name)))
    {
       Con::errorPrintf("Prefab::_loadFile() - file %s was not found.", name);
@@ -236,6 +243,9 @@ bool Prefab::loadFile()
       group->deleteObject();
       return false;
    }
+   if (watch && mWatched.byteLength() == 0 &&
+       Korvex::FS::addChangeNotification(Korvex::Path(name), {this, &Prefab::onFileChanged}))
+      mWatched = mFileName;
    mChildGroup = group;
    mLoaded = true;
    std::vector<SceneObject*> children;
@@ -258,8 +268,13 @@ bool Prefab::loadFile()
    return true;
 }
 
-void Prefab::unloadFile()
+void Prefab::unloadFile(bool unwatch)
 {
+   if (unwatch && mWatched.byteLength() > 0)
+   {
+      Korvex::FS::removeChangeNotification(Korvex::Path(mWatched.chars()), {this, &Prefab::onFileChanged});
+      mWatched = String();
+   }
    mPlacements.clear();
    mChildren.clear();
    if (SimGroup* group = mChildGroup.get())
@@ -274,6 +289,14 @@ void Prefab::unloadFile()
    mLoaded = false;
    mObjBox = Box3F(Point3F(-0.5f, -0.5f, -0.5f), Point3F(0.5f, 0.5f, 0.5f));
    updateWorldBounds();
+}
+
+void Prefab::onFileChanged(const Korvex::Path&)
+{
+   unloadFile(false);
+   if (!loadFile(false))
+      onAdd_makeEmptyGroup();
+   updateChildren();
 }
 
 void Prefab::updateChildTransform(SceneObject* child)

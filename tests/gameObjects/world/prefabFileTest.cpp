@@ -8,11 +8,16 @@
 #include "console/scriptEval.h"
 #include "console/simTestSupport.h"
 #include "core/gameVolume.h"
+#include "core/util/journal/process.h"
 #include "scene/sceneManager.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace
 {
@@ -101,6 +106,13 @@ TEST_F(PrefabFileTest, OnlyOnePlainDeclarationRuns)
                                                      " is not a prefab declaration (line 1)."));
    EXPECT_EQ(refused->childCount(), 0u);
    EXPECT_EQ(refused->getObjBox().maxExtents, Point3F(0.5f, 0.5f, 0.5f));
+
+   // A name that would end the quoted text of the exec line is never run.
+   Prefab* sneaky = new Prefab;
+   sneaky->setFile("x\"); $ran = 1; (\"");
+   ASSERT_TRUE(sneaky->registerWithSim());
+   EXPECT_STREQ(Con::evaluateScript("return $ran;"), "0");
+   sneaky->deleteObject();
 }
 
 TEST_F(PrefabFileTest, ChildrenTakeTheirPlacesAndFollowThePrefab)
@@ -208,5 +220,37 @@ TEST_F(PrefabFileTest, Admission)
       Prefab::acceptsAsChild(Sim::lookupObject(c.name), false);
       EXPECT_TRUE(quiet.all().empty()) << c.name;
    }
+}
+
+TEST_F(PrefabFileTest, TwoPrefabsOfOneFileReloadWhenItChanges)
+{
+   folder.write("boxes.cs", kTwoBoxes);
+   Prefab* first = prefab(folder.file("boxes.cs"));
+   Prefab* second = prefab(folder.file("boxes.cs"), "position = \"0 10 0\";");
+   ASSERT_TRUE(first && second);
+   ASSERT_EQ(first->childCount(), 2u);
+   Korvex::FS::startFileChangeNotifications();
+
+   folder.write("boxes.cs", "$ThisPrefab = new SimGroup() { new SceneObject() { position = \"0 0 4\"; }; };");
+   const std::string native = folder.volume.native("boxes.cs");
+   // Later than the file's first time, as a real edit is.
+   const time_t later = time(nullptr) + 1000;
+   timespec times[2] = {{later, 0}, {later, 0}};
+   utimensat(AT_FDCWD, native.c_str(), times, 0);
+   Process::processEvents();
+
+   ASSERT_EQ(first->childCount(), 1u);
+   ASSERT_EQ(second->childCount(), 1u);
+   EXPECT_EQ(dynamic_cast<SceneObject*>(second->childAt(0))->transformRef().getPosition(), Point3F(0, 10, 4));
+   EXPECT_EQ(Prefab::getPrefabByChild(first->childAt(0)), first);
+   EXPECT_EQ(Prefab::getPrefabByChild(second->childAt(0)), second);
+
+   // A removed prefab hears of no later change.
+   first->deleteObject();
+   folder.write("boxes.cs", kTwoBoxes);
+   times[0].tv_sec = times[1].tv_sec = later + 1000;
+   utimensat(AT_FDCWD, native.c_str(), times, 0);
+   Process::processEvents();
+   EXPECT_EQ(second->childCount(), 2u);
 }
 } // namespace
