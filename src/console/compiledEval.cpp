@@ -640,6 +640,13 @@ inline bool caseKey(const char* text, U64* key)
 const U32 CaseChainSlots = 64;
 CaseChain sCaseChains[CaseChainSlots];
 
+/// A text converted in place may be a kept chain's constant: every chain is read again.
+void forgetCaseChains()
+{
+   for (CaseChain& chain : sCaseChains)
+      chain.site = nullptr;
+}
+
 CaseChain& caseChainSlot(const U32* site)
 {
    const uintptr_t key = reinterpret_cast<uintptr_t>(site);
@@ -2262,6 +2269,7 @@ op_LOAD_TAGGED_STRING:
    char* entry = const_cast<char*>(state.strings) + code[ip];
    SYNC_OUT;
    ScriptTags::convertInPlace(entry);
+   forgetCaseChains();
    // Only the plain instruction rewrites itself: an armed breakpoint over it stays armed.
    if (code[ip - 1] == OP_LOAD_TAGGED_STRING)
       code[ip - 1] = OP_LOAD_STRING_CONST;
