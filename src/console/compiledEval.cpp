@@ -306,6 +306,8 @@ struct Invocation
    /// (FrameLayouts::places; null for top-level code and functions without locals).
    Dictionary* frame = nullptr;
    const U16* places = nullptr;
+   /// The frame's places (Dictionary::slotArray), set with 'places'.
+   Dictionary::Entry* slots = nullptr;
    /// A number of this invocation's own, given when it first keeps a local in the table of joined
    /// names (0 until then).
    U64 number = 0;
@@ -320,8 +322,11 @@ struct Invocation
    Dictionary::Entry* knownLocal(const U32* code, U32 ip)
    {
       const S32 slot = slotAt(ip);
-      return slot >= 0 ? frame->slotEntry(U32(slot)) : locals.find(identifierAt(code, ip));
+      return slot >= 0 ? slotEntry(U32(slot)) : locals.find(identifierAt(code, ip));
    }
+
+   /// frame->slotEntry(slot), read through the kept array.
+   Dictionary::Entry* slotEntry(U32 slot) const { return slots[slot].name ? &slots[slot] : nullptr; }
 
    void forgetSelection()
    {
@@ -460,7 +465,14 @@ __attribute__((noinline)) void bindArguments(const U32* code, U32 ip, U32 count,
                                              LocalVariableCache& locals, const FrameLayouts::Layout* layout)
 {
    Dictionary* frame = gEvalState.currentFrame();
-   for (U32 i = 0; i < count; i++)
+   U32 i = 0;
+   // The parameters in place go straight into their fresh places.
+   if (layout && layout->parametersInPlace)
+   {
+      i = std::min(count, layout->parametersInPlace);
+      frame->bindFreshSlots(argv + 1, i);
+   }
+   for (; i < count; i++)
    {
       StringTableEntry variable = identifierAt(code, ip + 9 + 2 * i);
       if (variable && variable[0] == '$')
@@ -600,9 +612,40 @@ struct CaseChain
    bool truncated = false;
    U32 constants[MaxTests];
    U32 branches[MaxTests];
+   /// Each constant as caseKey packs it, or LongCaseKey for a constant too long to pack.
+   U64 keys[MaxTests];
 };
+const U64 LongCaseKey = ~U64(0);
+
+/// Packs a text of at most seven characters, lowered as textsEqualNoCase lowers them, into 'key'
+/// (the bytes after the text are zero, so two texts pack alike exactly when textsEqualNoCase finds
+/// them equal); false for a longer text, which never equals a packed one. Reads up to the terminator.
+inline bool caseKey(const char* text, U64* key)
+{
+   U64 packed = 0;
+   for (U32 i = 0; i < 8; i++)
+   {
+      const char c = text[i];
+      if (!c)
+      {
+         *key = packed;
+         return true;
+      }
+      if (i == 7)
+         return false;
+      packed |= U64(U8(toLowerAscii(c))) << (8 * i);
+   }
+   return false;
+}
 const U32 CaseChainSlots = 64;
 CaseChain sCaseChains[CaseChainSlots];
+
+/// A text converted in place may be a kept chain's constant: every chain is read again.
+void forgetCaseChains()
+{
+   for (CaseChain& chain : sCaseChains)
+      chain.site = nullptr;
+}
 
 CaseChain& caseChainSlot(const U32* site)
 {
@@ -633,6 +676,8 @@ bool recordCaseChain(CaseChain& chain, const U32* code, U32 codeSize, U32 branch
          break;
       }
       chain.constants[chain.count] = code[at + 6];
+      if (!caseKey(state.strings + code[at + 6], &chain.keys[chain.count]))
+         chain.keys[chain.count] = LongCaseKey;
       branch = at + 8;
       chain.branches[chain.count++] = branch;
    }
@@ -657,15 +702,19 @@ __attribute__((noinline)) U32 skipFailingCaseTests(const U32* code, U32 codeSize
    {
       if (chain.count)
          state.forgetSelection();
+      // The variable's text is packed once; each test is then one comparison of keys (a long text
+      // is only compared with the long constants, in full).
+      U64 textKey;
+      const bool shortText = caseKey(text, &textKey);
       for (U32 i = 0; i < chain.count; i++)
-      {
-         CodeBlock::sCaseTestsRunTogether++;
-         if (textsEqualNoCase(text, state.strings + chain.constants[i]))
+         if (shortText ? chain.keys[i] == textKey
+                       : chain.keys[i] == LongCaseKey && textsEqualNoCase(text, state.strings + chain.constants[i]))
          {
+            CodeBlock::sCaseTestsRunTogether += i + 1;
             *holds = true;
             return chain.branches[i];
          }
-      }
+      CodeBlock::sCaseTestsRunTogether += chain.count;
       if (chain.count)
          branch = chain.branches[chain.count - 1];
       if (!chain.truncated)
@@ -1259,6 +1308,7 @@ const char* CodeBlock::interpret(U32 ip, StringTableEntry functionName, Namespac
       else
          gEvalState.pushFrame(functionName, thisNamespace);
       state.frame = gEvalState.currentFrame();
+      state.slots = state.frame->slotArray();
       ownFrame = true;
       bindArguments(code, ip, count, argv, state.locals, layout);
       ip += 9 + 2 * declared;
@@ -1754,7 +1804,7 @@ selectNamedVariable:
    state.forgetSelection();
    if (selectedSlot >= 0)
    {
-      variable = create ? state.frame->addSlot(U32(selectedSlot)) : state.frame->slotEntry(U32(selectedSlot));
+      variable = create ? state.frame->addSlot(U32(selectedSlot)) : state.slotEntry(U32(selectedSlot));
       selectedSlot = -1;
    }
    else if (!(variable = state.locals.find(name)))
@@ -2219,6 +2269,7 @@ op_LOAD_TAGGED_STRING:
    char* entry = const_cast<char*>(state.strings) + code[ip];
    SYNC_OUT;
    ScriptTags::convertInPlace(entry);
+   forgetCaseChains();
    // Only the plain instruction rewrites itself: an armed breakpoint over it stays armed.
    if (code[ip - 1] == OP_LOAD_TAGGED_STRING)
       code[ip - 1] = OP_LOAD_STRING_CONST;

@@ -666,6 +666,17 @@ Dictionary::Entry* Dictionary::fillSlot(U32 index)
    return entry;
 }
 
+void Dictionary::bindFreshSlots(const char* const* texts, U32 count)
+{
+   for (U32 i = 0; i < count; i++)
+   {
+      Entry* entry = &hashTable->slots[i];
+      entry->init(hashTable->slotNames[i]);
+      ScriptVariables::bindFreshArgument(entry, texts[i]);
+   }
+   hashTable->liveSlots += count;
+}
+
 void Dictionary::ensureTable()
 {
    if (hashTable->data)

@@ -185,6 +185,12 @@ public:
       Entry* entry = &hashTable->slots[index];
       return entry->name ? entry : nullptr;
    }
+   /// Binds the texts 'texts' to the first 'count' places of a frame whose places are all empty, as
+   /// an argument binding does (ScriptVariables::bindFreshArgument), in one pass.
+   void bindFreshSlots(const char* const* texts, U32 count);
+   /// The places of the frame's layout: they stay where they are while the frame is in use (until
+   /// its reset). slotEntry(i) is the place i when its name is set.
+   Entry* slotArray() const { return hashTable->slots; }
    /// slotEntry, made as an empty text variable when missing.
    Entry* addSlot(U32 index)
    {

@@ -65,6 +65,7 @@ FrameLayouts* FrameLayouts::build(const U32* code, U32 codeSize)
       size_t count;
       size_t firstBase;
       size_t baseCount;
+      U32 parametersInPlace;
    };
    std::vector<Function> functions;
    std::vector<U16> places(codeSize, 0);
@@ -131,9 +132,13 @@ FrameLayouts* FrameLayouts::build(const U32* code, U32 codeSize)
             at += step;
          }
       }
+      U32 inPlace = 0;
+      while (inPlace < code[offset + 8] && first + inPlace < names.size() &&
+             names[first + inPlace] == identifierAt(code, offset + 9 + 2 * inPlace))
+         inPlace++;
       if ((names.size() > first || bases.size() > firstBase) && functions.size() < 0xFFFE)
          functions.push_back(
-             Function{offset, first, names.size() - first, firstBase, bases.size() - firstBase});
+             Function{offset, first, names.size() - first, firstBase, bases.size() - firstBase, inPlace});
    }
    if (functions.empty())
       return nullptr;
@@ -145,7 +150,7 @@ FrameLayouts* FrameLayouts::build(const U32* code, U32 codeSize)
    {
       layouts->mLayouts.push_back(Layout{layouts->mNames.data() + function.first, U32(function.count),
                                          layouts->mBases.data() + function.firstBase,
-                                         U32(function.baseCount)});
+                                         U32(function.baseCount), function.parametersInPlace});
       layouts->mPlaces[function.offset] = U16(layouts->mLayouts.size());
    }
    return layouts;

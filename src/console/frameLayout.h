@@ -38,6 +38,9 @@ public:
       /// The indexed bases.
       const StringTableEntry* bases = nullptr;
       U32 baseCount = 0;
+      /// The leading parameters whose slots are 0, 1, ... in their order: a call binds them
+      /// straight into the fresh frame's places.
+      U32 parametersInPlace = 0;
    };
 
    /// The layouts of every function 'code' declares; null when it declares none with a local, or

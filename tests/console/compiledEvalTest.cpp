@@ -79,6 +79,9 @@ TEST_F(ScriptFixture, LocalsGiveTheSameResultsWithAndWithoutPlaces)
         "  default: %v = -1; } return %v; }"
         "function fromEval(%x) { eval(\"%z = %x * 10;\"); return %z + %x; }"
         "function recount(%d) { if (%d <= 0) return \"\"; %mark = %d; return recount(%d - 1) @ %mark; }"
+        // Parameters bound into their places up to a global one; missing and extra arguments.
+        "function spread(%a, %b, $spreadGlobal, %c) { %b = %b @ \"!\"; return %a @ \"|\" @ %b @ \"|\" @"
+        "  $spreadGlobal @ \"|\" @ %c @ \"|\" @ (%a + 1); }"
         // Indexes that integer operations give, inside and outside the frame's range of elements.
         "function computed(%k) { for (%i = 0; %i < %k; %i++) %c[(%i * 2 + 1) % 1000] = %i @ \"x\";"
         "  %s = \"\"; for (%i = 0; %i < %k; %i++) %s = %s @ %C[(%i * 2 + 1) | 0] @ %c[(%i * 2) & 1023];"
@@ -91,6 +94,7 @@ TEST_F(ScriptFixture, LocalsGiveTheSameResultsWithAndWithoutPlaces)
        "table(6)",    "pick(\"add\", 3) SPC pick(\"MUL\", 3) SPC pick(\"x\", 3)",
        "fromEval(4)", "recount(5)",
        "computed(6)",
+       "spread(\"x y\", 2, \"007\") SPC spread(1) SPC spread(-0, \"1.50\", 3, 4, 5) SPC spread(\"\", \"-12\")",
    };
    for (const char* call : calls)
    {
@@ -102,6 +106,9 @@ TEST_F(ScriptFixture, LocalsGiveTheSameResultsWithAndWithoutPlaces)
    }
    EXPECT_EQ(eval("return stored(7);"), "21");
    EXPECT_EQ(eval("return recount(5);"), "12345");
+   EXPECT_EQ(eval("return spread(\"x y\", 2, \"007\") SPC spread(1) SPC spread(-0, \"1.50\", 3, 4, 5) SPC "
+                  "spread(\"\", \"-12\");"),
+             "x y|2!|007||1 1|!|007||2 -0|1.50!|3|4|1 |-12!|3||1");
    EXPECT_EQ(eval("return computed(4);"), "0x1x2x3x 1x 2x 7 8 9  2x");
 }
 
@@ -122,7 +129,11 @@ TEST_F(ScriptFixture, CaseTestsRunTogetherGiveThePlainResults)
         "function caseElement(%k) { %t[0] = \"g\"; %t[1] = \"h\"; switch$ (%t[%k]) { case \"f\": return 6;"
         "  case \"g\": return 7; case \"h\": return 8; } return 0; }"
         "function caseUnset() { switch$ (%neverSet) { case \"a\": return 1; case \"b\": return 2; } return "
-        "3; }");
+        "3; }"
+        // Texts about the length of eight bytes, ignoring case, against short and long constants.
+        "function caseWidth(%w) { switch$ (%w) { case \"a\": return 1; case \"abcdefg\": return 7;"
+        "  case \"abcdefgh\": return 8; case \"Twelve-chars\": return 12; case \"abcdefgX\": return 9;"
+        "  case \"\": return 5; default: return 0; } }");
    struct CaseRun
    {
       const char* call;
@@ -143,6 +154,12 @@ TEST_F(ScriptFixture, CaseTestsRunTogetherGiveThePlainResults)
        {"caseGlobal()", "2", false},
        {"caseElement(1) @ caseElement(0)", "87", false},
        {"caseUnset()", "3", false},
+       {"caseWidth(\"ABCDEFG\") @ caseWidth(\"abcdefgh\") @ caseWidth(\"ABCDEFGx\") @ "
+        "caseWidth(\"twelve-CHARS\") @ caseWidth(\"\")",
+        "789125", true},
+       {"caseWidth(\"abcdef\") @ caseWidth(\"abcdefghi\") @ caseWidth(\"twelve-chars!\") @ "
+        "caseWidth(\"abcdefg \") @ caseWidth(\"b\")",
+        "00000", true},
        // More tests than a kept chain holds: the rest are read from the words.
        {"caseLong(\"c0\") @ caseLong(\"c1\") @ caseLong(\"C16\") @ caseLong(\"c17\") @ caseLong(\"c19\") @ "
         "caseLong(\"c2\") @ caseLong(\"zz\")",
