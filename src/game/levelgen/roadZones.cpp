@@ -66,6 +66,53 @@ void growCombination(GameTrigger& combined, Vector<GameTrigger*>& list)
    }
 }
 
+bool inList(const Point2F& p, const Vector<GameTrigger*>& zones)
+{
+   GameTrigger* found = nullptr;
+   return findTriggerContainingPoint(p, zones, &found, nullptr) && found;
+}
+
+/// Moves the corner along the direction in steps of 10 until the test holds, then one step back;
+/// after 100 steps without a hit it goes back to where it started.
+template<class Test> void pushUntil(Point2F& corner, const Point2F& direction, Test hit)
+{
+   const Point2F start = corner;
+   for (S32 step = 0; step < 100; step++)
+   {
+      if (hit(corner))
+      {
+         if (step > 0)
+            corner -= direction * 10.0f;
+         return;
+      }
+      corner += direction * 10.0f;
+   }
+   corner = start;
+}
+
+/// Pulls the corner off road lots along 'along' (up to 500 steps), then out of building lots
+/// towards the road edge point; true when it had to leave a road.
+bool settleCorner(Point2F& corner, const Point2F& edgePoint, const Point2F& along, const Point2F& n,
+                  const Vector<GameTrigger*>& roads, const Vector<GameTrigger*>& lots)
+{
+   bool touched = false;
+   for (S32 step = 0; step < 500 && inList(corner, roads); step++)
+   {
+      corner += along * 10.0f;
+      touched = true;
+   }
+   for (S32 step = 0; step < 100 && inList(corner, lots); step++)
+   {
+      corner -= n * 10.0f;
+      if ((corner - edgePoint).len() < 10.0f)
+      {
+         corner = edgePoint + n * 10.0f;
+         break;
+      }
+   }
+   return touched;
+}
+
 struct ExitSegment
 {
    Point2F p0;
@@ -73,6 +120,104 @@ struct ExitSegment
    Point2F inward;
 };
 } // namespace
+
+namespace LevelGen
+{
+void lookForRoadsideZonesAround(Encounter& encounter, const GameTrigger& road)
+{
+   Vector<GameTrigger*> lots;
+   Vector<GameTrigger*> roads;
+   Vector<GameTrigger*> sides;
+   encounter.findTriggersWithPrefix("buildingLotZone_", lots);
+   encounter.findTriggersWithPrefix("mml_roadLot_", roads);
+   encounter.findTriggersWithPrefix("roadSideZone_", sides);
+   Vector<GameTrigger*> facing = lots;
+   for (GameTrigger* r : roads)
+      facing.push_back(r);
+   Vector<GameTrigger*> anything = facing;
+   for (GameTrigger* side : sides)
+      anything.push_back(side);
+
+   const F32 longest = road.getLongestEdgeLength();
+   for (S32 l = 0; l < S32(road.outline.size()); l++)
+   {
+      const Point2F a = road.getWorldSpaceVert(l);
+      const Point2F b = road.getWorldSpaceVert(road.nextVertIndex(l));
+      const F32 g = (b - a).len();
+      if (g < 60.0f || g < longest / 2.0f)
+         continue;
+      const Point2F s = unit(b - a);
+      const Point2F c = (a + b) * 0.5f;
+      Point2F n(-s.y, s.x);
+      if (road.containsPoint(c + n * 60.0f))
+         n = -n;
+      if (inList(c + n * 60.0f, lots) || inList(c + n * 60.0f, roads))
+         continue;
+      GameTrigger* lot = nullptr;
+      if (!findTriggerContainingPoint(c + n * 200.0f, lots, &lot, nullptr) || !lot)
+         if (!findTriggerContainingPoint(c + n * 500.0f, lots, &lot, nullptr) || !lot)
+            continue;
+      F32 depth = 50.0f;
+      if (!lot->containsPoint(c + n * 60.0f))
+      {
+         Point2F p = c + n * 60.0f;
+         for (S32 step = 0; step < 500 && !lot->containsPoint(p); step++)
+            p += n * 10.0f;
+         depth = (p - c).len() - 10.0f;
+      }
+      Point2F cb = b + n * depth;
+      Point2F ca = a + n * depth;
+
+      if (!settleCorner(cb, b, -s, n, roads, lots))
+      {
+         pushUntil(cb, s,
+                   [&](const Point2F& p)
+                   {
+                      return inList(p, anything) || inList(b + (p - b) * 0.25f, anything) ||
+                             inList(b + (p - b) * 0.5f, anything) || inList(b + (p - b) * 0.75f, anything);
+                   });
+         pushUntil(cb, n,
+                   [&](const Point2F& p)
+                   {
+                      return inList(p, facing) || inList(b + (p - b) * 0.5f, facing) ||
+                             inList(ca + (p - ca) * 0.25f, facing) || inList(ca + (p - ca) * 0.75f, facing);
+                   });
+      }
+      if (!settleCorner(ca, a, s, n, roads, lots))
+      {
+         pushUntil(ca, -s,
+                   [&](const Point2F& p)
+                   {
+                      return inList(p, anything) || inList(a + (p - a) * 0.25f, anything) ||
+                             inList(a + (p - a) * 0.5f, anything) || inList(a + (p - a) * 0.75f, anything);
+                   });
+         pushUntil(ca, n,
+                   [&](const Point2F& p)
+                   {
+                      return inList(p, facing) || inList(a + (p - a) * 0.5f, facing) ||
+                             inList(cb + (p - cb) * 0.25f, facing) || inList(cb + (p - cb) * 0.75f, facing);
+                   });
+      }
+      const String name = String::formatted("roadSideZone_*%i", Encounter::nextLevelGenId());
+      GameTrigger* side = new GameTrigger(name.chars(), quad(ca, cb, b, a));
+      encounter.pushTrigger(side);
+      anything.push_back(side);
+   }
+}
+} // namespace LevelGen
+
+ConsoleMethod(ScriptEncounter, lookForRoadsideZonesAround, void, 3, 3, "")
+{
+   SimFloatEnvironmentScope floats;
+   Encounter* encounter = object->getEncounter();
+   GameTrigger* road = encounter ? encounter->findTrigger(argv[2]) : nullptr;
+   if (!road)
+   {
+      Con::errorPrintf("lookForRoadsideZonesAround: couldn't find trigger: %s", argv[2]);
+      return;
+   }
+   LevelGen::lookForRoadsideZonesAround(*encounter, *road);
+}
 
 ConsoleMethod(ScriptEncounter, getCombinationRoadTriggers, void, 2, 2, "")
 {

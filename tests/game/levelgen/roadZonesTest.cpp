@@ -100,4 +100,23 @@ TEST_F(RoadZones, VehicleSpawnsAtBothEnds)
       EXPECT_NEAR(boxA.extent.y, 1500.0f, 0.01f);
    }
 }
+
+TEST_F(RoadZones, RoadsideZoneFillsTheGroundTowardsTheLot)
+{
+   zone("mml_roadLot_main", 0, 0, 1000, 100);
+   zone("buildingLotZone_north", -50, 400, 1100, 300);
+   eval("prep.lookForRoadsideZonesAround(\"mml_roadLot_main\");");
+   // Only the long edge that faces the lot gets one; the short edges and the open side none.
+   ASSERT_EQ(countPrefix("roadSideZone_"), 1);
+   const RectF box = boundsOfPoints(encounter->findTriggerWithPrefix("roadSideZone_")->getWorldOutline());
+   EXPECT_NEAR(box.point.y, 100.0f, 0.01f);
+   EXPECT_GE(box.point.y + box.extent.y, 380.0f);
+   EXPECT_LE(box.point.y + box.extent.y, 410.0f);
+   EXPECT_NEAR(box.point.x, 0.0f, 0.01f);
+   EXPECT_NEAR(box.extent.x, 1000.0f, 0.01f);
+
+   VL2Test::ConsoleCapture capture;
+   eval("prep.lookForRoadsideZonesAround(\"none\");");
+   EXPECT_TRUE(capture.contains("lookForRoadsideZonesAround: couldn't find trigger: none"));
+}
 } // namespace RoadZonesTest
