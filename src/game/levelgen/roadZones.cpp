@@ -1,0 +1,323 @@
+// Road zones of a city level: road and roadside zones joined into combinations (the richest copied
+// as "mainRoadsZone"), exit zones where roads leave the game zone or meet inactive road lots, and
+// the two vehicle spawn zones at a road's ends.
+
+#include "console/console.h"
+#include "core/util/str.h"
+#include "game/encounter/encounter.h"
+#include "game/encounter/gameTrigger.h"
+#include "game/encounter/scriptEncounter.h"
+#include "game/levelgen/levelGenFrame.h"
+#include "game/match/simFloatEnvironment.h"
+
+#include <cmath>
+
+using LevelGen::floatArg;
+
+namespace
+{
+Point2F unit(Point2F d)
+{
+   d.normalizeGuarded();
+   return d;
+}
+
+Vector<Point2F> quad(const Point2F& a, const Point2F& b, const Point2F& c, const Point2F& d)
+{
+   Vector<Point2F> points;
+   points.push_back(a);
+   points.push_back(b);
+   points.push_back(c);
+   points.push_back(d);
+   return points;
+}
+
+/// Joins into the combination every zone of the list found 60 units off one of its long edges.
+void growCombination(GameTrigger& combined, Vector<GameTrigger*>& list)
+{
+   bool found = true;
+   while (found)
+   {
+      found = false;
+      for (S32 k = 0; k < S32(combined.outline.size()) && !found; k++)
+      {
+         const Point2F a = combined.getWorldSpaceVert(k);
+         const Point2F b = combined.getWorldSpaceVert(combined.nextVertIndex(k));
+         if ((b - a).len() < 60.0f)
+            continue;
+         const Point2F s = unit(b - a);
+         const Point2F c = (a + b) * 0.5f;
+         Point2F p = c + Point2F(-s.y, s.x) * 60.0f;
+         if (combined.containsPoint(p))
+            p = c - Point2F(-s.y, s.x) * 60.0f;
+         GameTrigger* neighbour = nullptr;
+         if (!findTriggerContainingPoint(p, list, &neighbour, nullptr) || !neighbour)
+            continue;
+         for (U32 i = 0; i < list.size(); i++)
+            if (list[i] == neighbour)
+            {
+               list.erase(i);
+               break;
+            }
+         // A join that fails still takes the neighbour out of the list.
+         combined.joinNeighbour(*neighbour);
+         found = true;
+      }
+   }
+}
+
+bool inList(const Point2F& p, const Vector<GameTrigger*>& zones)
+{
+   GameTrigger* found = nullptr;
+   return findTriggerContainingPoint(p, zones, &found, nullptr) && found;
+}
+
+/// Moves the corner along the direction in steps of 10 until the test holds, then one step back;
+/// after 100 steps without a hit it goes back to where it started.
+template<class Test> void pushUntil(Point2F& corner, const Point2F& direction, Test hit)
+{
+   const Point2F start = corner;
+   for (S32 step = 0; step < 100; step++)
+   {
+      if (hit(corner))
+      {
+         if (step > 0)
+            corner -= direction * 10.0f;
+         return;
+      }
+      corner += direction * 10.0f;
+   }
+   corner = start;
+}
+
+/// Pulls the corner off road lots along 'along' (up to 500 steps), then out of building lots
+/// towards the road edge point; true when it had to leave a road.
+bool settleCorner(Point2F& corner, const Point2F& edgePoint, const Point2F& along, const Point2F& n,
+                  const Vector<GameTrigger*>& roads, const Vector<GameTrigger*>& lots)
+{
+   bool touched = false;
+   for (S32 step = 0; step < 500 && inList(corner, roads); step++)
+   {
+      corner += along * 10.0f;
+      touched = true;
+   }
+   for (S32 step = 0; step < 100 && inList(corner, lots); step++)
+   {
+      corner -= n * 10.0f;
+      if ((corner - edgePoint).len() < 10.0f)
+      {
+         corner = edgePoint + n * 10.0f;
+         break;
+      }
+   }
+   return touched;
+}
+
+struct ExitSegment
+{
+   Point2F p0;
+   Point2F p1;
+   Point2F inward;
+};
+} // namespace
+
+namespace LevelGen
+{
+void lookForRoadsideZonesAround(Encounter& encounter, const GameTrigger& road)
+{
+   Vector<GameTrigger*> lots;
+   Vector<GameTrigger*> roads;
+   Vector<GameTrigger*> sides;
+   encounter.findTriggersWithPrefix("buildingLotZone_", lots);
+   encounter.findTriggersWithPrefix("mml_roadLot_", roads);
+   encounter.findTriggersWithPrefix("roadSideZone_", sides);
+   Vector<GameTrigger*> facing = lots;
+   for (GameTrigger* r : roads)
+      facing.push_back(r);
+   Vector<GameTrigger*> anything = facing;
+   for (GameTrigger* side : sides)
+      anything.push_back(side);
+
+   const F32 longest = road.getLongestEdgeLength();
+   for (S32 l = 0; l < S32(road.outline.size()); l++)
+   {
+      const Point2F a = road.getWorldSpaceVert(l);
+      const Point2F b = road.getWorldSpaceVert(road.nextVertIndex(l));
+      const F32 g = (b - a).len();
+      if (g < 60.0f || g < longest / 2.0f)
+         continue;
+      const Point2F s = unit(b - a);
+      const Point2F c = (a + b) * 0.5f;
+      Point2F n(-s.y, s.x);
+      if (road.containsPoint(c + n * 60.0f))
+         n = -n;
+      if (inList(c + n * 60.0f, lots) || inList(c + n * 60.0f, roads))
+         continue;
+      GameTrigger* lot = nullptr;
+      if (!findTriggerContainingPoint(c + n * 200.0f, lots, &lot, nullptr) || !lot)
+         if (!findTriggerContainingPoint(c + n * 500.0f, lots, &lot, nullptr) || !lot)
+            continue;
+      F32 depth = 50.0f;
+      if (!lot->containsPoint(c + n * 60.0f))
+      {
+         Point2F p = c + n * 60.0f;
+         for (S32 step = 0; step < 500 && !lot->containsPoint(p); step++)
+            p += n * 10.0f;
+         depth = (p - c).len() - 10.0f;
+      }
+      Point2F cb = b + n * depth;
+      Point2F ca = a + n * depth;
+
+      if (!settleCorner(cb, b, -s, n, roads, lots))
+      {
+         pushUntil(cb, s,
+                   [&](const Point2F& p)
+                   {
+                      return inList(p, anything) || inList(b + (p - b) * 0.25f, anything) ||
+                             inList(b + (p - b) * 0.5f, anything) || inList(b + (p - b) * 0.75f, anything);
+                   });
+         pushUntil(cb, n,
+                   [&](const Point2F& p)
+                   {
+                      return inList(p, facing) || inList(b + (p - b) * 0.5f, facing) ||
+                             inList(ca + (p - ca) * 0.25f, facing) || inList(ca + (p - ca) * 0.75f, facing);
+                   });
+      }
+      if (!settleCorner(ca, a, s, n, roads, lots))
+      {
+         pushUntil(ca, -s,
+                   [&](const Point2F& p)
+                   {
+                      return inList(p, anything) || inList(a + (p - a) * 0.25f, anything) ||
+                             inList(a + (p - a) * 0.5f, anything) || inList(a + (p - a) * 0.75f, anything);
+                   });
+         pushUntil(ca, n,
+                   [&](const Point2F& p)
+                   {
+                      return inList(p, facing) || inList(a + (p - a) * 0.5f, facing) ||
+                             inList(cb + (p - cb) * 0.25f, facing) || inList(cb + (p - cb) * 0.75f, facing);
+                   });
+      }
+      const String name = String::formatted("roadSideZone_*%i", Encounter::nextLevelGenId());
+      GameTrigger* side = new GameTrigger(name.chars(), quad(ca, cb, b, a));
+      encounter.pushTrigger(side);
+      anything.push_back(side);
+   }
+}
+} // namespace LevelGen
+
+ConsoleMethod(ScriptEncounter, lookForRoadsideZonesAround, void, 3, 3, "")
+{
+   SimFloatEnvironmentScope floats;
+   Encounter* encounter = object->getEncounter();
+   GameTrigger* road = encounter ? encounter->findTrigger(argv[2]) : nullptr;
+   if (!road)
+   {
+      Con::errorPrintf("lookForRoadsideZonesAround: couldn't find trigger: %s", argv[2]);
+      return;
+   }
+   LevelGen::lookForRoadsideZonesAround(*encounter, *road);
+}
+
+ConsoleMethod(ScriptEncounter, getCombinationRoadTriggers, void, 2, 2, "")
+{
+   SimFloatEnvironmentScope floats;
+   Encounter* encounter = object->getEncounter();
+   if (!encounter)
+      return;
+   static const char* const pairs[2][2] = {{"mml_roadLot_", "combined_roadZone_"},
+                                           {"roadSideZone_", "combined_roadSideZone_"}};
+   GameTrigger* best = nullptr;
+   for (const auto& pair : pairs)
+   {
+      Vector<GameTrigger*> list;
+      encounter->findTriggersWithPrefix(pair[0], list);
+      while (!list.empty())
+      {
+         GameTrigger* source = list.last();
+         list.pop_back();
+         const String name = String::formatted("%s*%i", pair[1], Encounter::nextLevelGenId());
+         GameTrigger* combined = new GameTrigger(name.chars(), *source);
+         encounter->pushTrigger(combined);
+         growCombination(*combined, list);
+         if (!best || combined->outline.size() > best->outline.size())
+            best = combined;
+      }
+   }
+   if (best)
+      encounter->pushTrigger(new GameTrigger("mainRoadsZone", *best));
+}
+
+ConsoleMethod(ScriptEncounter, doRoadExitZones, void, 2, 2, "")
+{
+   SimFloatEnvironmentScope floats;
+   Encounter* encounter = object->getEncounter();
+   if (!encounter)
+      return;
+   const GameTrigger* gameZone = encounter->findTrigger("gameZone");
+   if (!gameZone)
+   {
+      Con::errorPrintf("doRoadExitZones: no gameZone");
+      return;
+   }
+   Vector<GameTrigger*> roads;
+   Vector<GameTrigger*> inactive;
+   encounter->findTriggersWithPrefix("mml_roadLot_", roads);
+   encounter->findTriggersWithPrefix("roadLotZone_inactive", inactive);
+   Vector<ExitSegment> exits;
+   for (const GameTrigger* road : roads)
+   {
+      EdgeCrossing first;
+      EdgeCrossing second;
+      if (!road->findCrossingChord(*gameZone, first, second))
+         continue;
+      const Point2F p0 = first.crossing;
+      const Point2F p1 = second.crossing;
+      Point2F n = unit(Point2F(p1.y - p0.y, p0.x - p1.x));
+      if (!gameZone->containsPoint(p0 + n * 100.0f))
+         n = -n;
+      exits.push_back({p0, p1, n});
+   }
+   for (const GameTrigger* road : roads)
+      for (S32 j = 0; j < S32(road->outline.size()); j++)
+      {
+         const Point2F a = road->getWorldSpaceVert(j);
+         const Point2F b = road->getWorldSpaceVert(road->nextVertIndex(j));
+         const Point2F c = (a + b) * 0.5f;
+         const Point2F r = unit(Point2F(b.y - a.y, a.x - b.x));
+         const bool outsideFirst = !road->containsPoint(c + r * 5.0f);
+         const Point2F outside = outsideFirst ? c + r * 5.0f : c - r * 5.0f;
+         const Point2F inward = outsideFirst ? -r : r;
+         GameTrigger* hit = nullptr;
+         if (findTriggerContainingPoint(outside, inactive, &hit, nullptr) && hit)
+            exits.push_back({a, b, inward});
+      }
+   for (const ExitSegment& exit : exits)
+   {
+      const Point2F u = unit(exit.p1 - exit.p0);
+      const String name = String::formatted("exitZone*0*%i", Encounter::nextLevelGenId());
+      encounter->pushTrigger(new GameTrigger(name.chars(), quad(exit.p0 + u * 40.0f, exit.p1 - u * 40.0f,
+                                                                exit.p1 - u * 55.0f + exit.inward * 40.0f,
+                                                                exit.p0 + u * 55.0f + exit.inward * 40.0f)));
+   }
+}
+
+ConsoleMethod(ScriptEncounter, doSpecialRoadSpawnTriggers, void, 6, 6, "")
+{
+   SimFloatEnvironmentScope floats;
+   Encounter* encounter = object->getEncounter();
+   if (!encounter)
+      return;
+   const Point2F p1(floatArg(argv[2]), floatArg(argv[3]));
+   const Point2F p2(floatArg(argv[4]), floatArg(argv[5]));
+   const Point2F d = p2 - p1;
+   const Point2F u = unit(d);
+   const Point2F r(u.y, -u.x);
+   const F32 h = F32(std::min(F64(d.len()) / 2.0, 50.0));
+   encounter->pushTrigger(new GameTrigger("spawn*teamType=vehicleSide_A*spawnType=wallwise",
+                                          quad(p1 + u * h - r * 750.0f, p1 + u * h + r * 750.0f,
+                                               p1 - u * 500.0f + r * 750.0f, p1 - u * 500.0f - r * 750.0f)));
+   encounter->pushTrigger(new GameTrigger("spawn*teamType=vehicleSide_B*spawnType=wallwise",
+                                          quad(p2 - u * h - r * 750.0f, p2 - u * h + r * 750.0f,
+                                               p2 + u * 500.0f + r * 750.0f, p2 + u * 500.0f - r * 750.0f)));
+}

@@ -1,0 +1,122 @@
+// Road combinations and "mainRoadsZone", exit zones where roads leave the game zone, and the
+// vehicle spawn zones at a road's ends.
+
+#include "game/encounter/levelPrepFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace RoadZonesTest
+{
+using LevelPrepTest::LevelFixture;
+
+class RoadZones : public LevelFixture
+{
+protected:
+   void SetUp() override
+   {
+      LevelFixture::SetUp();
+      Con::evaluateScript(
+          "$genId = 1; function getAndIncrementNextLevelGenId() { $genId++; return $genId - 1; }");
+   }
+
+   S32 countPrefix(const char* prefix)
+   {
+      Vector<GameTrigger*> found;
+      encounter->findTriggersWithPrefix(prefix, found);
+      return S32(found.size());
+   }
+};
+
+TEST_F(RoadZones, ChainedRoadsCombineAndTheRichestIsTheMainRoad)
+{
+   zone("mml_roadLot_1", 0, 0, 400, 100);
+   zone("mml_roadLot_2", 400, 0, 400, 100);
+   zone("mml_roadLot_3", 700, 100, 100, 400);
+   zone("mml_roadLot_4", 3000, 0, 400, 100);
+   eval("prep.getCombinationRoadTriggers();");
+   EXPECT_EQ(countPrefix("combined_roadZone_"), 2);
+   GameTrigger* main = encounter->findTrigger("mainRoadsZone");
+   ASSERT_NE(main, nullptr);
+   // The chain of three: an L with more outline vertices than the lone rectangle.
+   EXPECT_GT(main->outline.size(), 4u);
+   const RectF box = boundsOfPoints(main->getWorldOutline());
+   EXPECT_NEAR(box.extent.x, 800.0f, 0.01f);
+   EXPECT_NEAR(box.extent.y, 500.0f, 0.01f);
+}
+
+TEST_F(RoadZones, ExitWhereARoadLeavesTheGameZone)
+{
+   zone("gameZone", 0, -500, 1000, 1000);
+   zone("mml_roadLot_1", 500, 0, 1000, 100);
+   eval("prep.doRoadExitZones();");
+   GameTrigger* exit = encounter->findTriggerWithPrefix("exitZone*0*");
+   ASSERT_NE(exit, nullptr);
+   const RectF box = boundsOfPoints(exit->getWorldOutline());
+   // Across the road at the game zone's edge, 40 deep inside, 80 shorter than the crossing.
+   EXPECT_NEAR(box.extent.y, 20.0f, 0.01f);
+   EXPECT_NEAR(box.point.x, 960.0f, 0.01f);
+   EXPECT_NEAR(box.extent.x, 40.0f, 0.01f);
+
+   encounter->deleteTriggersNamed("gameZone");
+   VL2Test::ConsoleCapture capture;
+   eval("prep.doRoadExitZones();");
+   EXPECT_TRUE(capture.contains("doRoadExitZones: no gameZone"));
+   EXPECT_EQ(countPrefix("exitZone*0*"), 1);
+}
+
+TEST_F(RoadZones, ExitIntoAnInactiveRoadLot)
+{
+   zone("gameZone", -5000, -5000, 10000, 10000);
+   zone("mml_roadLot_1", 0, 0, 400, 100);
+   zone("roadLotZone_inactive_1", 400, 0, 400, 100);
+   eval("prep.doRoadExitZones();");
+   EXPECT_EQ(countPrefix("exitZone*0*"), 1);
+}
+
+TEST_F(RoadZones, VehicleSpawnsAtBothEnds)
+{
+   struct Row
+   {
+      F32 length;
+      F32 h;
+   } rows[] = {{60, 30}, {1000, 50}};
+   for (const Row& row : rows)
+   {
+      SCOPED_TRACE(row.length);
+      encounter->deleteTriggersWithPrefix("spawn*");
+      eval("prep.doSpecialRoadSpawnTriggers(0, 0, " + std::to_string(row.length) + ", 0);");
+      GameTrigger* a = encounter->findTrigger("spawn*teamType=vehicleSide_A*spawnType=wallwise");
+      GameTrigger* b = encounter->findTrigger("spawn*teamType=vehicleSide_B*spawnType=wallwise");
+      ASSERT_NE(a, nullptr);
+      ASSERT_NE(b, nullptr);
+      const RectF boxA = boundsOfPoints(a->getWorldOutline());
+      const RectF boxB = boundsOfPoints(b->getWorldOutline());
+      EXPECT_NEAR(boxA.point.x, -500.0f, 0.01f);
+      EXPECT_NEAR(boxA.point.x + boxA.extent.x, row.h, 0.01f);
+      EXPECT_NEAR(boxB.point.x, row.length - row.h, 0.01f);
+      EXPECT_NEAR(boxA.extent.y, 1500.0f, 0.01f);
+   }
+}
+
+TEST_F(RoadZones, RoadsideZoneFillsTheGroundTowardsTheLot)
+{
+   zone("mml_roadLot_main", 0, 0, 1000, 100);
+   zone("buildingLotZone_north", -50, 400, 1100, 300);
+   eval("prep.lookForRoadsideZonesAround(\"mml_roadLot_main\");");
+   // Only the long edge that faces the lot gets one; the short edges and the open side none.
+   ASSERT_EQ(countPrefix("roadSideZone_"), 1);
+   const RectF box = boundsOfPoints(encounter->findTriggerWithPrefix("roadSideZone_")->getWorldOutline());
+   EXPECT_NEAR(box.point.y, 100.0f, 0.01f);
+   EXPECT_GE(box.point.y + box.extent.y, 380.0f);
+   EXPECT_LE(box.point.y + box.extent.y, 410.0f);
+   EXPECT_NEAR(box.point.x, 0.0f, 0.01f);
+   EXPECT_NEAR(box.extent.x, 1000.0f, 0.01f);
+
+   VL2Test::ConsoleCapture capture;
+   eval("prep.lookForRoadsideZonesAround(\"none\");");
+   EXPECT_TRUE(capture.contains("lookForRoadsideZonesAround: couldn't find trigger: none"));
+}
+} // namespace RoadZonesTest
