@@ -37,7 +37,7 @@ protected:
                .c_str());
       return named<GuiAutoScrollCtrl>("Scroller");
    }
-   /// Runs steps first..last of 125 ms; the child's y after the last.
+   /// Runs steps first..last of 125 ms; the child's y after the last (0 without a child).
    S32 steps(int first, int last)
    {
       for (int i = first; i <= last; i++)
@@ -45,7 +45,8 @@ protected:
          Con::writeIntVariable("$step", i);
          ITickable::advanceTickables(125);
       }
-      return named("Text")->getPosition().y;
+      GuiControl* text = named("Text");
+      return text ? text->getPosition().y : 0;
    }
    std::string log() { return Con::readVariable("$log"); }
 };
