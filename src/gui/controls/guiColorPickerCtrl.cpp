@@ -410,10 +410,13 @@ void GuiColorPickerCtrl::onRender(const Point2I& offset, const RectI& updateRect
 }
 
 // clang-format off
-DefineSimMethod(GuiColorPickerCtrl, getSelectorPos, Point2I, (), , 2, 2,
+DefineSimMethod(GuiColorPickerCtrl, getSelectorPos, const char*, (), , 2, 2,
    "Gets the current position of the selector.")
 {
-   return object->getSelectorPos();
+   static char buffer[32];
+   const Point2I& point = object->getSelectorPos();
+   std::snprintf(buffer, sizeof(buffer), "%d %d", point.x, point.y);
+   return buffer;
 }
 
 DefineSimMethod(GuiColorPickerCtrl, setSelectorPos, void, (Point2I newPos), , 3, 3,
