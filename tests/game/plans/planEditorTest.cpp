@@ -306,6 +306,18 @@ TEST_F(PlanEditorTest, AKilledUnitIsDeselectedUntilASeekBringsItBack)
    EXPECT_EQ(editor.selected.unitId, 1);
    EXPECT_EQ(editor.selected.edge, plan->edges[2]);
 
+   // A copy stepped on its own (the planner's) carries the same ids: its deaths are not the match's.
+   {
+      TurnState copy;
+      manager->getTurnState()->copyTo(copy);
+      GamePlayer* copied = copy.findUnit(1);
+      ASSERT_NE(copied, nullptr);
+      ASSERT_EQ(copied->tickState(), &copy);
+      manager->killUnit(copied, false, -1, nullptr, 1);
+      EXPECT_EQ(editor.selected.unitId, 1);
+      EXPECT_FALSE(editor.pendingReselect);
+   }
+
    // Another unit's death leaves the selection alone.
    manager->setPlaybackTime(320.0f);
    manager->killUnit(manager->findUnit(2), false, -1, nullptr, 1);
