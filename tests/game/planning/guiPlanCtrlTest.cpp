@@ -617,7 +617,6 @@ TEST_F(PlanView, ADragWhileThePlannerHoldsThePlansIsRefused)
 {
    Plan* plan = route({Point2F(100, 100), Point2F(200, 100), Point2F(300, 100)}, 2);
    std::unique_ptr<Charon> planner = std::make_unique<Charon>();
-   planner->mutex = new Mutex();
    Charon::setMatchPlanner(planner.get());
    // The planner's worker holds its mutex while it steps the plans.
    std::mutex lock;
@@ -650,8 +649,6 @@ TEST_F(PlanView, ADragWhileThePlannerHoldsThePlansIsRefused)
    changed.notify_all();
    worker.join();
    Charon::setMatchPlanner(nullptr);
-   delete planner->mutex;
-   planner->mutex = nullptr;
    EXPECT_TRUE(capture.contains("GuiPlanCtrl::onMouseDragged - the AI thread is running, call refused"));
    EXPECT_EQ(waypoints(plan), (std::vector<Point2F>{Point2F(100, 100), Point2F(200, 100), Point2F(300, 100)}));
    EXPECT_EQ(takeEditorLog().find("scriptOnMoveWaypoint"), std::string::npos);
