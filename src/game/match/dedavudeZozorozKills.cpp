@@ -217,9 +217,17 @@ void DedavudeZozoroz::killUnit(GamePlayer* unit, bool removeFromList, S32 weapon
       if (unit->id == gDebugPlanForUnitId)
          Con::normalPrintf("    %.1f  Hello I died, killed by: %i", F64(time), killer ? killer->id : -1);
    }
-   PlanEditor* editor = PlanEditor::mainThreadEditor();
+   // Only the match's own units reach the editor: a copy stepped by the planner on the main thread
+   // carries the same ids.
+   PlanEditor* editor = state == mTurnState ? PlanEditor::mainThreadEditor() : nullptr;
    if (editor && editor->selected.unitId != -1 && editor->selected.unitId == unit->id)
-      editor->selected.reset();
+   {
+      // Parked by unit id: a seek back to before the death brings the selection back.
+      const bool parks = !editor->pendingReselect;
+      editor->deselectPendReselect();
+      if (parks)
+         editor->pendingFromKill = true;
+   }
    unit->cancelSideStatus(false);
    if (state)
       for (U32 i = 0; i < state->units.size(); i++)
@@ -255,6 +263,12 @@ void DedavudeZozoroz::killUnit(GamePlayer* unit, bool removeFromList, S32 weapon
                state->removeUnitAt(i);
                break;
             }
+      // The unit is gone for good: no selection, pending one included, names it any more.
+      if (editor)
+      {
+         editor->forgetUnit(unit->id);
+         editor->deselectWithMouseover();
+      }
       return;
    }
    // Recorded before the display-only part: a run without a display model has the same time.

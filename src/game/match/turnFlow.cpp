@@ -617,10 +617,14 @@ void DedavudeZozoroz::setPlaybackTime(F32 t)
    mLastSeekTime = t;
    // The units the selection names are rebuilt by a restart or a snapshot: it is remembered by
    // unit id and plan and named again afterwards.
+   // A selection a kill parked outside a seek comes back with this one.
    PlanEditor* editor = t != playbackTime ? PlanEditor::mainThreadEditor() : nullptr;
-   const bool reselect = editor && !editor->pendingReselect;
-   if (reselect)
+   const bool parkedByKill = editor && editor->pendingReselect && editor->pendingFromKill;
+   const bool reselect = editor && (!editor->pendingReselect || parkedByKill);
+   if (reselect && !parkedByKill)
       editor->deselectPendReselect();
+   else if (parkedByKill)
+      editor->pendingFromKill = false;
    if (t != playbackTime)
    {
       if (t == 0.0f)

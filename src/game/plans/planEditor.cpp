@@ -140,6 +140,7 @@ void PlanEditor::reset()
    forEachSelection([](PlanSelection& selection) { selection.reset(); });
    pendingReselect = false;
    pendingUnitId = -1;
+   pendingFromKill = false;
    dragOffset.set(0.0f, 0.0f);
    selectedThisDrag = false;
    pickedAtEditLimit = false;
@@ -295,6 +296,7 @@ void PlanEditor::reselect()
    if (!pendingReselect)
       return;
    pendingReselect = false;
+   pendingFromKill = false;
    selected = pendingSelection;
    selected.dropDetachedParts();
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();

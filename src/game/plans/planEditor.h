@@ -163,6 +163,8 @@ public:
    PlanSelection pendingSelection;
    bool pendingReselect = false;
    S32 pendingUnitId = -1;
+   /// The pending selection was parked by a kill outside a seek: the next seek brings it back.
+   bool pendingFromKill = false;
    /// Where the order added last sits; it names no plan when there is none.
    PlanSelection lastAddedOrder;
 

@@ -5,6 +5,7 @@
 // the match steps or the planner holds the plans, and the view's absence (no manager, a deleted view).
 
 #include "game/planning/guiPlanCtrl.h"
+#include "game/planning/planViewCamera.h"
 
 #include "console/scriptEval.h"
 #include "game/ai/charon.h"
@@ -95,25 +96,11 @@ protected:
    {
       centreGame = centre;
       scale = unitsPerPixel;
-      ViewQuery query;
-      query.ortho = true;
-      query.fov = 200.0f * unitsPerPixel * 0.1f;
-      query.nearPlane = 0.1f;
-      query.farPlane = 1000.0f;
-      MatrixF camera;
-      camera.setColumn(0, Point3F(1, 0, 0));
-      camera.setColumn(1, Point3F(0, 0, -1));
-      camera.setColumn(2, Point3F(0, 1, 0));
-      camera.setPosition(Point3F(centre.x * 0.1f, (2000.0f - centre.y) * 0.1f, 50.0f));
-      query.cameraMatrix = camera;
-      view->setCamera(query);
+      view->setCamera(PlanViewTest::topDownCamera(centre, unitsPerPixel, 2000.0f));
    }
    /// The canvas point over a game point (the view's top-left corner is at the canvas's).
-   Point2I pixelOf(const Point2F& game) const
-   {
-      return Point2I(S32(std::lround(200.0f + (game.x - centreGame.x) / scale)),
-                     S32(std::lround(200.0f + (game.y - centreGame.y) / scale)));
-   }
+   Point2I pixelOf(const Point2F& game) const { return PlanViewTest::pixelOf(game, centreGame, scale); }
+
    static GuiInputEvent at(const Point2I& point, U8 modifier = 0)
    {
       GuiInputEvent event;
@@ -630,7 +617,6 @@ TEST_F(PlanView, ADragWhileThePlannerHoldsThePlansIsRefused)
 {
    Plan* plan = route({Point2F(100, 100), Point2F(200, 100), Point2F(300, 100)}, 2);
    std::unique_ptr<Charon> planner = std::make_unique<Charon>();
-   planner->mutex = new Mutex();
    Charon::setMatchPlanner(planner.get());
    // The planner's worker holds its mutex while it steps the plans.
    std::mutex lock;
@@ -663,8 +649,6 @@ TEST_F(PlanView, ADragWhileThePlannerHoldsThePlansIsRefused)
    changed.notify_all();
    worker.join();
    Charon::setMatchPlanner(nullptr);
-   delete planner->mutex;
-   planner->mutex = nullptr;
    EXPECT_TRUE(capture.contains("GuiPlanCtrl::onMouseDragged - the AI thread is running, call refused"));
    EXPECT_EQ(waypoints(plan), (std::vector<Point2F>{Point2F(100, 100), Point2F(200, 100), Point2F(300, 100)}));
    EXPECT_EQ(takeEditorLog().find("scriptOnMoveWaypoint"), std::string::npos);

@@ -283,6 +283,64 @@ TEST_F(PlanEditorTest, ASeekKeepsTheSelectionOfTheRebuiltUnits)
    EXPECT_EQ(editor.selected.edge, plan->edges[2]);
 }
 
+TEST_F(PlanEditorTest, AKilledUnitIsDeselectedUntilASeekBringsItBack)
+{
+   VL2Test::ConsoleCapture capture;
+   GamePlayer* first = addUnit(1, 1, Point2F(0, 0));
+   Plan* plan = giveRoute(first, {Point2F(0, 0), Point2F(100, 0)});
+   GamePlayer* second = addUnit(2, 1, Point2F(50, 50));
+   giveRoute(second, {Point2F(50, 50), Point2F(50, 150)});
+   manager->saveTurnStartState();
+   PlanEditor& editor = PlanEditor::get();
+   editor.selectPlayer(first);
+   editor.selectEdge(plan->edges[2]);
+   manager->setPlaybackTime(320.0f);
+
+   // A death outside a seek parks the selection; the seek back to before it brings it back.
+   manager->killUnit(manager->findUnit(1), false, -1, nullptr, 1);
+   EXPECT_EQ(editor.selected.unitId, -1);
+   EXPECT_EQ(editor.selected.getPlan(), nullptr);
+   EXPECT_TRUE(editor.pendingReselect);
+   manager->setPlaybackTime(0.0f);
+   EXPECT_FALSE(editor.pendingReselect);
+   EXPECT_EQ(editor.selected.unitId, 1);
+   EXPECT_EQ(editor.selected.edge, plan->edges[2]);
+
+   // A copy stepped on its own (the planner's) carries the same ids: its deaths are not the match's.
+   {
+      TurnState copy;
+      manager->getTurnState()->copyTo(copy);
+      GamePlayer* copied = copy.findUnit(1);
+      ASSERT_NE(copied, nullptr);
+      ASSERT_EQ(copied->tickState(), &copy);
+      manager->killUnit(copied, false, -1, nullptr, 1);
+      EXPECT_EQ(editor.selected.unitId, 1);
+      EXPECT_FALSE(editor.pendingReselect);
+   }
+
+   // Another unit's death leaves the selection alone.
+   manager->setPlaybackTime(320.0f);
+   manager->killUnit(manager->findUnit(2), false, -1, nullptr, 1);
+   EXPECT_EQ(editor.selected.unitId, 1);
+   EXPECT_FALSE(editor.pendingReselect);
+
+   // A unit taken out of the match: no selection names it, and no seek looks for it.
+   GamePlayer* removed = manager->findUnit(1);
+   ASSERT_NE(removed, nullptr);
+   editor.mouseOverSelected = editor.selected;
+   manager->killUnit(removed, true, -1, nullptr, 16);
+   EXPECT_EQ(manager->findUnit(1), nullptr);
+   EXPECT_EQ(editor.selected.unitId, -1);
+   EXPECT_EQ(editor.mouseOverSelected.unitId, -1);
+   EXPECT_EQ(editor.pendingSelection.unitId, -1);
+   manager->setPlaybackTime(64.0f);
+   EXPECT_FALSE(editor.pendingReselect);
+   EXPECT_EQ(editor.selected.unitId, -1);
+   EXPECT_FALSE(capture.contains("reselect: player with id not found"));
+   EXPECT_FALSE(capture.contains("deselectPendReselect called before reselect called"));
+   delete removed;
+}
+
 TEST_F(PlanEditorTest, OrdersMoveInsideTheirStack)
 {
    VL2Test::ConsoleCapture capture;
