@@ -153,6 +153,11 @@ TEST_F(OutcomePrepMatch, APreparedTurnPrintsItsGoldenEventsAndBallTrack)
    giveUnitsTimelines(manager, -1);
    manager.setPlaybackTime(0.0f);
    const U64 hash = manager.matchHash();
+   // A stage passes the ball from unit 5 (timeline 4) to unit 6 (timeline 5) before the turn ends.
+   Con::evaluateScript(
+       "function scriptPreProcessStage0() {"
+       "   pmAddEvent(4, 2, 4, 2000, \"230 600\", \"-1 -1\", -1, -1, -1, \"970 600\", -1, -1, -1, -1, pass);"
+       "   pmAddEvent(5, 2, 6, 3000, \"970 600\", \"-1 -1\", -1, -1, -1, \"-1 -1\", -1, -1, -1, -1, catch); }");
    ASSERT_TRUE(prepareOutcomeTimelines(manager));
    EXPECT_EQ(manager.matchHash(), hash);
    std::string printed;
