@@ -67,4 +67,35 @@ void collapseEqualTimes(Vector<BallKeyframe>& track)
    for (U32 i = 0; i < reversed.size(); i++)
       track[i] = reversed[reversed.size() - 1 - i];
 }
+
+namespace
+{
+bool heldBy(const BallKeyframe& key, S32 holder) { return key.held && key.holder >= 0 && key.holder == holder; }
+
+bool marksContact(const BallKeyframe& key)
+{
+   return key.throwStart || key.contact || key.pickup || key.standingCatch || key.secondBallBone || key.kept;
+}
+} // namespace
+
+void reduce(Vector<BallKeyframe>& track)
+{
+   if (track.size() < 3)
+      return;
+   // Decided against the keys as they stand: a dropped key's neighbours are the ones kept.
+   Vector<BallKeyframe> kept;
+   kept.reserve(track.size());
+   kept.push_back(track[0]);
+   for (U32 i = 1; i + 1 < track.size(); i++)
+   {
+      const BallKeyframe& key = track[i];
+      const BallKeyframe& before = kept.last();
+      const bool inside = heldBy(key, key.holder) && heldBy(before, key.holder) &&
+                          heldBy(track[i + 1], key.holder) && !before.throwStart;
+      if (!inside || marksContact(key))
+         kept.push_back(key);
+   }
+   kept.push_back(track.last());
+   track = std::move(kept);
+}
 } // namespace BallKeyTrack

@@ -17,4 +17,8 @@ void merge(Vector<BallKeyframe>& track, Vector<BallKeyframe>& run);
 /// Of two neighbours with one time one stays, in the earlier's place: the later when its interstate
 /// id is greater or it has none (-2), else the earlier. Walks from the end.
 void collapseEqualTimes(Vector<BallKeyframe>& track);
+/// Drops the keys that tell playback nothing: a key inside a hold, held by the same unit as the keys
+/// on both sides of it and marking no contact of its own (no throw start, catch, pick-up, contact,
+/// second bone or kept flag), while the key before it starts no flight. First and last keys stay.
+void reduce(Vector<BallKeyframe>& track);
 } // namespace BallKeyTrack

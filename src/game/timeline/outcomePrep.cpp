@@ -148,7 +148,10 @@ void assembleBallTrack(Timeline& ball, const Vector<Timeline*>& units)
    }
    startTrackAtTackle(ball.ballKeys, units);
    settleNeighbours(ball.ballKeys);
+   ball.reduceBallKeys();
 }
+
+void Timeline::reduceBallKeys() { BallKeyTrack::reduce(ballKeys); }
 
 // --- timelines over a run -------------------------------------------------------------------------------
 
@@ -341,6 +344,28 @@ bool prepareOutcomeTimelines(DedavudeZozoroz& manager)
    manager.setPlaybackTime(0.0f);
    manager.playing = wasPlaying;
    return true;
+}
+
+bool resetTimelinesForTurnZero(DedavudeZozoroz& manager)
+{
+   TurnState* state = manager.getTurnState();
+   if (!state)
+   {
+      Con::errorPrintf("DedavudeZozoroz::resetTimelinesForTurnZero - no turn state");
+      return false;
+   }
+   for (GamePlayer* unit : state->units)
+      if (Timeline* timeline = unit ? manager.getTimelineById(unit->id) : nullptr)
+         timeline->resetForRun(0.0f, 5000.0f);
+   return true;
+}
+
+ConsoleFunction(prepTurnZeroOutcome, void, 1, 1, "")
+{
+   if (DedavudeZozoroz* manager = DedavudeZozoroz::instance())
+      resetTimelinesForTurnZero(*manager);
+   else
+      Con::errorPrintf("prepTurnZeroOutcome - no match manager");
 }
 
 ConsoleFunction(testSignalling, void, 1, 1, "")

@@ -17,7 +17,12 @@ constexpr int kMaxSignallingTicks = 112500;
 /// or for a run of more than kMaxSignallingTicks ticks.
 bool prepareOutcomeTimelines(DedavudeZozoroz& manager);
 
+/// Resets the timeline of every unit of the turn state for a run from 0 to 5000 ms; units without a
+/// timeline are passed over. False, with an error line, without a turn state.
+bool resetTimelinesForTurnZero(DedavudeZozoroz& manager);
+
 /// The ball's track from its own kept keys (to engine units, y flipped, playback time) and a copy of
 /// every unit's keys; a unit that won the ball by a tackle starts it; keys that take the next key's
-/// position do so, and neighbours flagged to swap that are under 120 ms apart change places.
+/// position do so, neighbours flagged to swap that are under 120 ms apart change places, and keys
+/// inside a hold that mark nothing are dropped.
 void assembleBallTrack(Timeline& ball, const Vector<Timeline*>& units);

@@ -203,6 +203,8 @@ public:
    void buildBallFlightProgram();
    /// Empties the move and rotate programs and the ball keyframes not flagged kept.
    void resetPrograms();
+   /// Drops the ball keys inside a hold that mark nothing (BallKeyTrack::reduce).
+   void reduceBallKeys();
 
    // --- the outcome run (outcomePrep.cpp) --------------------------------------------------------------
 

@@ -60,6 +60,14 @@ public:
    bool waitUntilStop() const { return mWaitUntilStop; }
    void setWaitUntilStop(bool wait) { mWaitUntilStop = wait; }
    bool usesRenderScale() const { return mUseRenderScale; }
+   /// The gain the node was given ("emissionGain"), and the one it emits with now.
+   F32 defaultEmissionGain() const { return mEmissionGain; }
+   F32 emissionGain() const { return mGainSet ? mGain : mEmissionGain; }
+   void setEmissionGain(F32 gain)
+   {
+      mGain = gain;
+      mGainSet = true;
+   }
 
    /// The effect of that name, read from its file into the kit's data server when it is not there
    /// yet; null with one error line when the file is missing or refused.
@@ -79,5 +87,7 @@ private:
    bool mGlow = false;
    bool mRenderInReflections = false;
    F32 mEmissionGain = 1.0f;
+   F32 mGain = 1.0f;
+   bool mGainSet = false;
    bool mUseRenderScale = false;
 };

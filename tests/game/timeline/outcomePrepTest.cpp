@@ -19,6 +19,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -138,6 +140,74 @@ TEST_F(OutcomePrepMatch, SignallingRunFillsTimelinesAndLeavesTheMatchAsItWas)
    ASSERT_TRUE(prepareOutcomeTimelines(manager));
    EXPECT_EQ(signalsOf(1), first);
    EXPECT_EQ(match.firstDifference(match.replay()), "");
+}
+
+// The prepared turn's events of every unit and its ball track against a reviewed printout.
+// VL2_TIMELINE_GOLDEN_OUT names a folder that receives the printout instead (to renew it).
+TEST_F(OutcomePrepMatch, APreparedTurnPrintsItsGoldenEventsAndBallTrack)
+{
+   GameTest::TurnReplay match(options());
+   ASSERT_TRUE(match.start()) << match.error();
+   match.playLive();
+   DedavudeZozoroz& manager = *match.manager();
+   giveUnitsTimelines(manager, -1);
+   manager.setPlaybackTime(0.0f);
+   const U64 hash = manager.matchHash();
+   // A stage passes the ball from unit 5 (timeline 4) to unit 6 (timeline 5) before the turn ends.
+   Con::evaluateScript(
+       "function scriptPreProcessStage0() {"
+       "   pmAddEvent(4, 2, 4, 2000, \"230 600\", \"-1 -1\", -1, -1, -1, \"970 600\", -1, -1, -1, -1, pass);"
+       "   pmAddEvent(5, 2, 6, 3000, \"970 600\", \"-1 -1\", -1, -1, -1, \"-1 -1\", -1, -1, -1, -1, catch); }");
+   ASSERT_TRUE(prepareOutcomeTimelines(manager));
+   EXPECT_EQ(manager.matchHash(), hash);
+   std::string printed;
+   for (GamePlayer* unit : manager.getTurnState()->units)
+      printed += "unit " + std::to_string(unit->id) + "\n" + signalsOf(unit->id);
+   {
+      VL2Test::ConsoleCapture capture;
+      Con::evaluateScript("printOutBalltimeline();");
+      printed += "ball\n";
+      for (const std::string& line : capture.lines())
+         printed += line + "\n";
+   }
+   if (const char* out = std::getenv("VL2_TIMELINE_GOLDEN_OUT"))
+   {
+      std::ofstream(std::string(out) + "/preparedTurn.log", std::ios::binary) << printed;
+      return;
+   }
+   std::ifstream file(std::string(VL2_FIXTURES_DIR) + "/game/timeline/preparedTurn.log", std::ios::binary);
+   ASSERT_TRUE(file.good()) << "missing golden";
+   std::stringstream expected;
+   expected << file.rdbuf();
+   EXPECT_EQ(printed, expected.str());
+}
+
+TEST_F(OutcomePrepMatch, TurnZeroResetEmptiesEveryUnitsTimelineAndSeedsItWhereItStands)
+{
+   GameTest::TurnReplay match(options());
+   ASSERT_TRUE(match.start()) << match.error();
+   match.playLive();
+   DedavudeZozoroz& manager = *match.manager();
+   giveUnitsTimelines(manager, 6);
+   ASSERT_TRUE(prepareOutcomeTimelines(manager));
+   const U64 hash = manager.matchHash();
+   Con::evaluateScript("prepTurnZeroOutcome();");
+   EXPECT_EQ(manager.matchHash(), hash);
+   EXPECT_EQ(manager.getTimelineById(6), nullptr);
+   for (GamePlayer* unit : manager.getTurnState()->units)
+   {
+      const Timeline* timeline = manager.getTimelineById(unit->id);
+      if (!timeline)
+         continue;
+      EXPECT_TRUE(timeline->events.empty()) << unit->id;
+      EXPECT_EQ(timeline->startTime, 0.0f);
+      EXPECT_EQ(timeline->endTime, 5000.0f);
+      EXPECT_TRUE(timeline->ballKeys.empty());
+      ASSERT_EQ(timeline->moveProgram.size(), 1u) << unit->id;
+      EXPECT_EQ(timeline->moveProgram[0].x, unit->getPosition().x);
+      EXPECT_EQ(timeline->moveProgram[0].y, unit->getPosition().y);
+      EXPECT_EQ(timeline->rotProgram.size(), 1u);
+   }
 }
 
 TEST_F(OutcomePrepMatch, AnHourLongRunIsRefusedAndTheMatchLeftAlone)
@@ -298,6 +368,61 @@ TEST(OutcomeBallTrack, TackleSwapAndTakePositionRows)
    EXPECT_EQ(ball.ballKeys[2].position.x, 2.0f);
    // The last key keeps its own position.
    EXPECT_EQ(ball.ballKeys[3].position.x, 3.0f);
+}
+
+TEST(OutcomeBallTrack, KeysInsideAHoldThatMarkNothingAreDropped)
+{
+   // Each key: holder (-1 loose), held, and a flag that marks a contact.
+   struct Key
+   {
+      S32 holder;
+      U8 held;
+      U8 marks;
+   };
+   struct Case
+   {
+      const char* name;
+      std::vector<Key> keys;
+      std::vector<U32> left;
+   };
+   const Case cases[] = {
+       {"a hold of four keeps its ends", {{3, 1, 0}, {3, 1, 0}, {3, 1, 0}, {3, 1, 0}}, {0, 3}},
+       {"a contact inside stays", {{3, 1, 0}, {3, 1, 1}, {3, 1, 0}}, {0, 1, 2}},
+       {"another holder next", {{3, 1, 0}, {3, 1, 0}, {4, 1, 0}}, {0, 1, 2}},
+       {"loose keys stay", {{-1, 0, 0}, {-1, 0, 0}, {-1, 0, 0}}, {0, 1, 2}},
+       {"a holder id without the held flag", {{3, 1, 0}, {3, 0, 0}, {3, 1, 0}}, {0, 1, 2}},
+       {"two keys", {{3, 1, 0}, {3, 1, 0}}, {0, 1}},
+   };
+   for (const Case& c : cases)
+   {
+      Vector<BallKeyframe> track;
+      for (U32 i = 0; i < c.keys.size(); i++)
+      {
+         BallKeyframe key = trackKey(F32(i) * 100.0f, c.keys[i].holder);
+         key.held = c.keys[i].held;
+         key.pickup = c.keys[i].marks;
+         key.spare = S32(i);
+         track.push_back(key);
+      }
+      Timeline ball;
+      ball.ballKeys = track;
+      ball.reduceBallKeys();
+      std::vector<U32> left;
+      for (const BallKeyframe& key : ball.ballKeys)
+         left.push_back(U32(key.spare));
+      EXPECT_EQ(left, c.left) << c.name;
+   }
+   // The key after a throw start is where the flight lands: it stays.
+   Timeline ball;
+   for (S32 i = 0; i < 3; i++)
+   {
+      BallKeyframe key = trackKey(F32(i) * 100.0f, 3);
+      key.held = 1;
+      key.throwStart = i == 0 ? 1 : 0;
+      ball.ballKeys.push_back(key);
+   }
+   ball.reduceBallKeys();
+   EXPECT_EQ(ball.ballKeys.size(), 3u);
 }
 
 namespace
