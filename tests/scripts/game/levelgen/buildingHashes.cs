@@ -12,87 +12,14 @@ function check(%condition, %what)
    quitWithErrorMessage("buildingHashes: " @ %what);
 }
 
-function getAndIncrementNextLevelGenId() { $genId++; return $genId - 1; }
-function getComplexRecurseRoomId() { $roomId++; return $roomId; }
-function getCurrentCalcingCornerId() { return 0; }
-function fillSubGenZone(%enc, %name, %pass) { }
-function declareExternalCutInZone(%enc, %name) { }
-
+exec(getWorkingDirectory() @ "/../../../fixtures/game/levelgen/cityBlock.cs");
 new DedavudeZozoroz(TestManager);
 $dir = getTemporaryDirectory() @ "/buildingHashes";
 createPath($dir @ "/");
 
-new RoomLightProfile(BlockLights)
-{
-   minNLights = 1;
-   maxNLights = 3;
-   lightingType = "edge";
-};
-new RoomLightProfile(BlockCornerLights)
-{
-   chance = 0.5;
-   isOutsideCornerLight = true;
-};
-new LevelGenSettings(BlockSettings)
-{
-   internalWallWidth = 6;
-   internalDoorChance = 0.5;
-   internalDoorLength = 40;
-   foyerWallWidth = 6;
-   foyerDoorChance = 0.5;
-   foyerDoorLength = 40;
-   externalWallWidth = 8;
-   externalWindowChance = 0.5;
-   externalWindowLength = 40;
-   externalWallStyleChance = 0.3;
-   externalWallStyle = "brick";
-   doorEdgeSpace = 10;
-   allBackgroundSubgen = "yard";
-};
-BlockSettings.buildingFloorTextures[0] = "wood";
-BlockSettings.buildingFloorTextureChance[0] = 1;
-BlockSettings.roomLightProfiles[0] = "BlockLights";
-BlockSettings.roomLightProfiles[1] = "BlockCornerLights";
-
 function generate(%seed)
 {
-   $genId = 1;
-   $roomId = 0;
-   setRandomSeed(%seed);
-   %e = new ScriptEncounter();
-   %e.newEncounter();
-   %e.addTrigger(-500, -500, 3500, 2000, "gameZone");
-   %e.addTrigger(500, 0, 1200, 100, "mml_roadLot_1");
-   for (%lot = 0; %lot < 2; %lot++)
-   {
-      %x = 700 + %lot * 700;
-      %e.startAddComplexTrigger();
-      %e.complexTriggerAddVert(%x, 400);
-      %e.complexTriggerAddVert(%x + 500, 400);
-      %e.complexTriggerAddVert(%x + 500, 800);
-      %e.complexTriggerAddVert(%x, 800);
-      %e.finishAddComplexTrigger("buildingLotZone_active" @ %lot, "");
-   }
-   %e.lookForRoadsideZonesAround("mml_roadLot_1");
-   %e.postProcessRoadsideZones();
-   check(%e.hasTriggerWithPrefix("roadSideZone_"), "roadside zones");
-   %e.getCombinationRoadTriggers();
-   check(%e.hasTriggerWithPrefix("mainRoadsZone"), "the main road");
-   for (%lot = 0; %lot < 2; %lot++)
-   {
-      %name = "buildingLotZone_active" @ %lot;
-      %e.initComplexRecurse(%name);
-      %lens = %e.findMaxTriggerSubdivideEdgeLens(%name, 0, 1, 100, 250, 6);
-      check(%lens !$= "", "a corner fits in lot " @ %lot);
-      %e.subDivideTriggerFromVert(%name, 0, getWord(%lens, 0), getWord(%lens, 1), 1, "complexRecurseRoom");
-      %e.subDivideTriggerFromVert(%name, 2, 150, 150, 0, "complexRecurseRoom");
-      %e.complexRecurseCreateGeometry(%name, BlockSettings, true, "", false, false);
-      %e.finishedComplexRecurseTriggerGenStage(%name);
-   }
-   check(%e.hasTriggerWithPrefix("gen_building_2_"), "both buildings");
-   %e.constructEntireLevelZone("mml_roadLot_1", false);
-   check(%e.hasTriggerWithPrefix("overallCombined"), "the walkable ground");
-   %e.doBordersForZone("buildingLotZone_active0", "HighWall", 0, 300, 200, 50, "", 2);
+   %e = cityBlock(%seed);
    %file = $dir @ "/block" @ %seed @ ".enc";
    %e.saveEncounter(%file);
    %e.delete();
