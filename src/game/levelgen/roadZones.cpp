@@ -1,6 +1,7 @@
 // Road zones of a city level: roadside zones grown from the roads and snapped together where they
-// overlap, road and roadside zones joined into combinations (the richest copied as "mainRoadsZone"), exit zones where roads leave the game zone or meet inactive road lots, and
-// the two vehicle spawn zones at a road's ends.
+// overlap, road and roadside zones joined into combinations (the richest copied as "mainRoadsZone"),
+// exit zones where roads leave the game zone or meet inactive road lots, and the two vehicle spawn
+// zones at a road's ends.
 
 #include "console/console.h"
 #include "core/util/str.h"

@@ -227,7 +227,8 @@ TEST_F(GameTriggers, OverlapTable)
        {"apart", box(0, 0, 100, 100), box(200, 0, 10, 10), false},
        {"bar beside a bar", box(0, 40, 100, 20), box(40, 70, 20, 100), false},
    };
-   auto turned = [](const Vector<Point2F>& points, U32 start, bool reverse) {
+   auto turned = [](const Vector<Point2F>& points, U32 start, bool reverse)
+   {
       Vector<Point2F> out;
       for (U32 i = 0; i < points.size(); i++)
       {

@@ -140,17 +140,31 @@ TEST_F(RoadZones, OverlappingRoadsideZonesShareTheSnappedVertex)
        // Corner 2 lies in the other zone: its incoming edge crosses the other's bottom edge.
        {"corner by the incoming edge",
         {Point2F(80, 80), Point2F(200, 80), Point2F(200, 200), Point2F(80, 200)},
-        "roadSideZone_*2", 2, 0, Point2F(100, 80)},
+        "roadSideZone_*2",
+        2,
+        0,
+        Point2F(100, 80)},
        // The incoming edge crosses half a unit from the other's corner, so the outgoing edge is used.
        {"corner by the outgoing edge",
         {Point2F(-0.5f, -50), Point2F(50, -50), Point2F(50, 30), Point2F(-0.5f, 30)},
-        "roadSideZone_*2", 0, 2, Point2F(50, 0)},
+        "roadSideZone_*2",
+        0,
+        2,
+        Point2F(50, 0)},
        // Corner 2 is within 4 of the other's vertex: left alone.
-       {"close to a vertex", {Point2F(98, 98), Point2F(200, 98), Point2F(200, 200), Point2F(98, 200)},
-        "roadSideZone_*2", -1, -1, Point2F()},
+       {"close to a vertex",
+        {Point2F(98, 98), Point2F(200, 98), Point2F(200, 200), Point2F(98, 200)},
+        "roadSideZone_*2",
+        -1,
+        -1,
+        Point2F()},
        // Only roadside zones take part.
-       {"another prefix", {Point2F(80, 80), Point2F(200, 80), Point2F(200, 200), Point2F(80, 200)},
-        "roadZone_*2", -1, -1, Point2F()},
+       {"another prefix",
+        {Point2F(80, 80), Point2F(200, 80), Point2F(200, 200), Point2F(80, 200)},
+        "roadZone_*2",
+        -1,
+        -1,
+        Point2F()},
    };
    for (const Row& row : rows)
    {
