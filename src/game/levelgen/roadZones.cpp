@@ -1,6 +1,7 @@
-// Road zones of a city level: road and roadside zones joined into combinations (the richest copied
-// as "mainRoadsZone"), exit zones where roads leave the game zone or meet inactive road lots, and
-// the two vehicle spawn zones at a road's ends.
+// Road zones of a city level: roadside zones grown from the roads and snapped together where they
+// overlap, road and roadside zones joined into combinations (the richest copied as "mainRoadsZone"),
+// exit zones where roads leave the game zone or meet inactive road lots, and the two vehicle spawn
+// zones at a road's ends.
 
 #include "console/console.h"
 #include "core/util/str.h"
@@ -9,6 +10,7 @@
 #include "game/encounter/scriptEncounter.h"
 #include "game/levelgen/levelGenFrame.h"
 #include "game/match/simFloatEnvironment.h"
+#include "game/world/angleGeometry.h"
 
 #include <cmath>
 
@@ -119,6 +121,66 @@ struct ExitSegment
    Point2F p1;
    Point2F inward;
 };
+
+/// The crossing of the segment with the zone's outline nearest its start, with the crossed edge.
+bool nearestCrossing(const GameTrigger& zone, const Point2F& from, const Point2F& to, EdgeCrossing& out)
+{
+   F32 best = 2.0f;
+   for (S32 i = 0; i < S32(zone.outline.size()); i++)
+   {
+      const S32 next = zone.nextVertIndex(i);
+      const Point2F start = zone.getWorldSpaceVert(i);
+      const Point2F end = zone.getWorldSpaceVert(next);
+      F32 t = 0.0f;
+      F32 u = 0.0f;
+      if (!GameMath::segmentsCross2D(from, to, start, end, t, u) || t >= best)
+         continue;
+      best = t;
+      out.edgeIndex = i;
+      out.edgeStart = start;
+      out.nextIndex = next;
+      out.edgeEnd = end;
+      out.crossing = from + (to - from) * t;
+   }
+   return best <= 1.0f;
+}
+
+/// A crossing usable as a shared vertex: at least 1 from both ends of the crossed edge.
+bool clearOfEdgeEnds(const EdgeCrossing& hit)
+{
+   return (hit.crossing - hit.edgeStart).len() >= 1.0f && (hit.crossing - hit.edgeEnd).len() >= 1.0f;
+}
+
+struct SnappedVertex
+{
+   const GameTrigger* zone;
+   S32 index;
+};
+
+bool wasSnapped(const Vector<SnappedVertex>& snapped, const GameTrigger* zone, S32 index)
+{
+   for (const SnappedVertex& record : snapped)
+      if (record.zone == zone && record.index == index)
+         return true;
+   return false;
+}
+
+/// Moves a vertex and rebuilds the zone's volume, so the containment tests that follow (here and
+/// in the later road steps) see the new outline.
+void moveVertex(GameTrigger& zone, S32 index, const Point2F& p, Vector<SnappedVertex>& snapped)
+{
+   zone.setWorldSpaceVert(index, p);
+   zone.rebuildVolume();
+   snapped.push_back({&zone, index});
+}
+
+bool nearAVertexOf(const GameTrigger& zone, const Point2F& p)
+{
+   for (S32 i = 0; i < S32(zone.outline.size()); i++)
+      if ((zone.getWorldSpaceVert(i) - p).len() < 4.0f)
+         return true;
+   return false;
+}
 } // namespace
 
 namespace LevelGen
@@ -204,6 +266,53 @@ void lookForRoadsideZonesAround(Encounter& encounter, const GameTrigger& road)
       anything.push_back(side);
    }
 }
+
+void postProcessRoadsideZones(Encounter& encounter)
+{
+   Vector<GameTrigger*> sides;
+   encounter.findTriggersWithPrefix("roadSideZone_", sides);
+   Vector<SnappedVertex> snapped;
+   for (GameTrigger* zone : sides)
+   {
+      // The first vertex inside another roadside zone, clear of that zone's own vertices and not
+      // snapped yet in this call.
+      GameTrigger* other = nullptr;
+      S32 j = -1;
+      for (S32 i = 0; i < S32(zone->outline.size()) && j < 0; i++)
+      {
+         const Point2F p = zone->getWorldSpaceVert(i);
+         GameTrigger* found = nullptr;
+         if (!findTriggerContainingPoint(p, sides, &found, zone) || !found)
+            continue;
+         if (nearAVertexOf(*found, p) || wasSnapped(snapped, zone, i))
+            continue;
+         other = found;
+         j = i;
+      }
+      if (j < 0)
+         continue;
+      // The incoming edge's crossing first, else the outgoing edge's; the other zone's vertex that
+      // follows is the edge's start when this zone holds it and it is the nearer end, else the end
+      // (for the outgoing edge only when this zone holds it).
+      const Point2F p = zone->getWorldSpaceVert(j);
+      EdgeCrossing hit;
+      bool incoming = true;
+      if (!nearestCrossing(*other, zone->getWorldSpaceVert(zone->prevVertIndex(j)), p, hit) ||
+          !clearOfEdgeEnds(hit))
+      {
+         incoming = false;
+         if (!nearestCrossing(*other, p, zone->getWorldSpaceVert(zone->nextVertIndex(j)), hit) ||
+             !clearOfEdgeEnds(hit))
+            continue;
+      }
+      moveVertex(*zone, j, hit.crossing, snapped);
+      const bool startCloser = (hit.edgeStart - hit.crossing).len() < (hit.edgeEnd - hit.crossing).len();
+      if (zone->containsPoint(hit.edgeStart) && startCloser)
+         moveVertex(*other, hit.edgeIndex, hit.crossing, snapped);
+      else if (incoming || zone->containsPoint(hit.edgeEnd))
+         moveVertex(*other, hit.nextIndex, hit.crossing, snapped);
+   }
+}
 } // namespace LevelGen
 
 ConsoleMethod(ScriptEncounter, lookForRoadsideZonesAround, void, 3, 3, "")
@@ -217,6 +326,13 @@ ConsoleMethod(ScriptEncounter, lookForRoadsideZonesAround, void, 3, 3, "")
       return;
    }
    LevelGen::lookForRoadsideZonesAround(*encounter, *road);
+}
+
+ConsoleMethod(ScriptEncounter, postProcessRoadsideZones, void, 2, 2, "")
+{
+   SimFloatEnvironmentScope floats;
+   if (Encounter* encounter = object->getEncounter())
+      LevelGen::postProcessRoadsideZones(*encounter);
 }
 
 ConsoleMethod(ScriptEncounter, getCombinationRoadTriggers, void, 2, 2, "")

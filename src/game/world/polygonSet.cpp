@@ -432,10 +432,12 @@ bool PolygonSet::overlapsSet(const PolygonSet& other) const
    for (const Vertex& vertex : mVertices)
       if (other.containsPoint(vertexPoint(vertex)))
          return true;
+   // Every edge of the other set is tried: two shapes crossing like a plus sign have no vertex
+   // inside each other, and the crossing edges may be any of the four.
    SegmentHit hit;
    for (const Contour& contour : other.mContours)
    {
-      for (U32 l = 0; l < contour.vertexCount; l += 2)
+      for (U32 l = 0; l < contour.vertexCount; l++)
       {
          U32 next = l + 1 == contour.vertexCount ? 0 : l + 1;
          const Point2F a = vertexPoint(other.mVertices[contour.firstVertex + l]);

@@ -204,6 +204,50 @@ TEST_F(GameTriggers, OutlineGeometry)
        console.contains("getWorldSpaceVert should not be called without having called applyRotation"));
 }
 
+TEST_F(GameTriggers, OverlapTable)
+{
+   // Each shape is tried from every starting vertex and in both turning directions, and each pair
+   // both ways round: the answer must not depend on which edges come first.
+   auto box = [](F32 x, F32 y, F32 w, F32 h) {
+      return Vector<Point2F>{Point2F(x, y), Point2F(x + w, y), Point2F(x + w, y + h), Point2F(x, y + h)};
+   };
+   const struct
+   {
+      const char* name;
+      Vector<Point2F> a, b;
+      bool overlaps;
+   } rows[] = {
+       {"plus sign", box(0, 40, 100, 20), box(40, 0, 20, 100), true},
+       {"long thin cross", box(-500, 0, 1000, 2), box(0, -500, 2, 1000), true},
+       {"bar through a square", box(0, 0, 100, 100), box(-10, 40, 120, 20), true},
+       {"diamond across a bar", box(0, 40, 100, 20),
+        Vector<Point2F>{Point2F(50, -30), Point2F(80, 50), Point2F(50, 130), Point2F(20, 50)}, true},
+       {"one inside the other", box(0, 0, 100, 100), box(10, 10, 20, 20), true},
+       {"corners overlap", box(0, 0, 100, 100), box(90, 90, 50, 50), true},
+       {"apart", box(0, 0, 100, 100), box(200, 0, 10, 10), false},
+       {"bar beside a bar", box(0, 40, 100, 20), box(40, 70, 20, 100), false},
+   };
+   auto turned = [](const Vector<Point2F>& points, U32 start, bool reverse)
+   {
+      Vector<Point2F> out;
+      for (U32 i = 0; i < points.size(); i++)
+      {
+         U32 k = (start + i) % points.size();
+         out.push_back(points[reverse ? points.size() - 1 - k : k]);
+      }
+      return out;
+   };
+   for (const auto& row : rows)
+      for (U32 start = 0; start < 4; start++)
+         for (bool reverse : {false, true})
+         {
+            GameTrigger a("a", row.a);
+            GameTrigger b("b", turned(row.b, start, reverse));
+            EXPECT_EQ(a.overlapsTrigger(b), row.overlaps) << row.name << " start " << start << " " << reverse;
+            EXPECT_EQ(b.overlapsTrigger(a), row.overlaps) << row.name << " start " << start << " " << reverse;
+         }
+}
+
 TEST_F(GameTriggers, JoinNeighbourAndRings)
 {
    GameTrigger left("area",

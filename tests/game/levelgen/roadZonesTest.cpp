@@ -119,4 +119,85 @@ TEST_F(RoadZones, RoadsideZoneFillsTheGroundTowardsTheLot)
    eval("prep.lookForRoadsideZonesAround(\"none\");");
    EXPECT_TRUE(capture.contains("lookForRoadsideZonesAround: couldn't find trigger: none"));
 }
+TEST_F(RoadZones, OverlappingRoadsideZonesShareTheSnappedVertex)
+{
+   auto polygon = [this](const char* name, std::initializer_list<Point2F> points)
+   {
+      GameTrigger* trigger = new GameTrigger(name, Vector<Point2F>(points));
+      encounter->pushTrigger(trigger);
+      return trigger;
+   };
+   const Vector<Point2F> square = {Point2F(0, 0), Point2F(100, 0), Point2F(100, 100), Point2F(0, 100)};
+   struct Row
+   {
+      const char* name;
+      Vector<Point2F> other;
+      const char* otherName;
+      S32 movedVertex; // of the first zone, -1 for none
+      S32 otherVertex; // of the second zone
+      Point2F shared;
+   } rows[] = {
+       // Corner 2 lies in the other zone: its incoming edge crosses the other's bottom edge.
+       {"corner by the incoming edge",
+        {Point2F(80, 80), Point2F(200, 80), Point2F(200, 200), Point2F(80, 200)},
+        "roadSideZone_*2",
+        2,
+        0,
+        Point2F(100, 80)},
+       // The incoming edge crosses half a unit from the other's corner, so the outgoing edge is used.
+       {"corner by the outgoing edge",
+        {Point2F(-0.5f, -50), Point2F(50, -50), Point2F(50, 30), Point2F(-0.5f, 30)},
+        "roadSideZone_*2",
+        0,
+        2,
+        Point2F(50, 0)},
+       // Corner 2 is within 4 of the other's vertex: left alone.
+       {"close to a vertex",
+        {Point2F(98, 98), Point2F(200, 98), Point2F(200, 200), Point2F(98, 200)},
+        "roadSideZone_*2",
+        -1,
+        -1,
+        Point2F()},
+       // Only roadside zones take part.
+       {"another prefix",
+        {Point2F(80, 80), Point2F(200, 80), Point2F(200, 200), Point2F(80, 200)},
+        "roadZone_*2",
+        -1,
+        -1,
+        Point2F()},
+   };
+   for (const Row& row : rows)
+   {
+      SCOPED_TRACE(row.name);
+      encounter->deleteTriggersWithPrefix("road");
+      GameTrigger* first = polygon("roadSideZone_*1", {square[0], square[1], square[2], square[3]});
+      GameTrigger* second = polygon(row.otherName, {row.other[0], row.other[1], row.other[2], row.other[3]});
+      eval("prep.postProcessRoadsideZones();");
+      for (S32 i = 0; i < 4; i++)
+      {
+         const Point2F a = first->getWorldSpaceVert(i);
+         const Point2F b = second->getWorldSpaceVert(i);
+         const Point2F wantA = i == row.movedVertex ? row.shared : square[i];
+         const Point2F wantB = i == row.otherVertex ? row.shared : row.other[i];
+         EXPECT_NEAR((a - wantA).len(), 0.0f, 1e-3f) << "first " << i;
+         EXPECT_NEAR((b - wantB).len(), 0.0f, 1e-3f) << "second " << i;
+      }
+      // A second call finds nothing more to snap here.
+      eval("prep.postProcessRoadsideZones();");
+      if (row.movedVertex >= 0)
+      {
+         EXPECT_NEAR((first->getWorldSpaceVert(row.movedVertex) - row.shared).len(), 0.0f, 1e-3f);
+         EXPECT_NEAR((second->getWorldSpaceVert(row.otherVertex) - row.shared).len(), 0.0f, 1e-3f);
+      }
+   }
+   // The moved zones' volumes follow their outlines: the cut-off corner is no longer inside.
+   encounter->deleteTriggersWithPrefix("road");
+   GameTrigger* first = polygon("roadSideZone_*1", {square[0], square[1], square[2], square[3]});
+   polygon("roadSideZone_*2", {Point2F(80, 80), Point2F(200, 80), Point2F(200, 200), Point2F(80, 200)});
+   ASSERT_TRUE(first->containsPoint(Point2F(95, 95)));
+   eval("prep.postProcessRoadsideZones();");
+   EXPECT_FALSE(first->containsPoint(Point2F(95, 95)));
+   EXPECT_TRUE(first->containsPoint(Point2F(50, 50)));
+}
+
 } // namespace RoadZonesTest
