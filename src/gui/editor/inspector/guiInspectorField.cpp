@@ -261,12 +261,16 @@ void GuiInspectorField::setData(const char* data, bool callbacks)
 {
    if (!mField || !mInspector)
       return;
+   // A callback may rebuild the inspector and delete this row: each step checks that it lives.
+   SimObjectPtr<GuiInspectorField> self = this;
    if (verifyData(data))
    {
       const std::string text = data;
       const U32 count = mInspector->getNumInspectObjects();
       if (callbacks && count > 1)
          callInspector("onBeginCompoundEdit", 0, nullptr);
+      if (!self)
+         return;
       // The objects are looked up at each step: a callback may delete one.
       for (U32 i = 0; i < count && i < mInspector->getNumInspectObjects(); i++)
       {
@@ -306,14 +310,20 @@ void GuiInspectorField::setData(const char* data, bool callbacks)
             const char* args[] = {id.c_str(), mField->name, mFieldArrayIndex ? mFieldArrayIndex : "(null)",
                                   oldValue.c_str(), newValue.c_str()};
             callInspector("onInspectorFieldModified", 5, args);
+            if (!self)
+               return;
             if (!object)
                continue;
          }
          object->storeFieldValue(mField->name, mFieldArrayIndex, newValue.c_str());
          object->inspectPostApply();
+         if (!self)
+            return;
       }
       if (callbacks && count > 1)
          callInspector("onEndCompoundEdit", 0, nullptr);
+      if (!self)
+         return;
    }
    updateValue();
 }

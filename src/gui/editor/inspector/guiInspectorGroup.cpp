@@ -26,7 +26,7 @@ StringTableEntry field(const char* name)
 
 GuiInspectorGroup::GuiInspectorGroup()
 {
-   resize(Point2I(0, 0), Point2I(200, 20));
+   mExtent = Point2I(200, 20);
    mMargin = RectI(0, 0, 5, 0);
    setFlag(notSavable, true);
 }
@@ -34,7 +34,7 @@ GuiInspectorGroup::GuiInspectorGroup()
 GuiInspectorGroup::GuiInspectorGroup(const char* name, GuiInspector* inspector) : mInspector(inspector)
 {
    mCaption = name;
-   resize(Point2I(0, 0), Point2I(200, 20));
+   mExtent = Point2I(200, 20);
    mMargin = RectI(0, 0, 4, 0);
    setFlag(notSavable, true);
 }

@@ -107,7 +107,7 @@ protected:
            "$log = \"\";"
            "function GuiInspector::onInspectorFieldModified(%this, %obj, %field, %index, %old, %new)"
            "{ $log = $log @ \"mod:\" @ (%obj == Thing.getId() ? \"Thing\" : %obj) @ \",\" @ %field @ \",\" "
-           "@ %index @ \",\" @ %old @ \",\" @ %new @ \" \"; }"
+           "@ %index @ \",\" @ %old @ \",\" @ %new @ \" \"; if ($emptyOnEdit) %this.inspect(0); }"
            "function GuiInspector::onBeginCompoundEdit(%this) { $log = $log @ \"begin \"; }"
            "function GuiInspector::onEndCompoundEdit(%this) { $log = $log @ \"end \"; }"
            "function GuiInspector::onFieldSelected(%this, %name, %type, %doc)"
@@ -118,7 +118,8 @@ protected:
    {
       eval("Canvas.setContent(\"\"); if (isObject(Screen)) Screen.delete();"
            "if (isObject(Thing)) Thing.delete(); if (isObject(Thing2)) Thing2.delete();"
-           "if (isObject(Taken)) Taken.delete(); if (isObject(fresh)) fresh.delete(); $log = \"\";");
+           "if (isObject(Taken)) Taken.delete(); if (isObject(fresh)) fresh.delete(); $log = \"\";"
+           "$emptyOnEdit = 0;");
       GuiTest::GuiInputFixture::TearDown();
    }
    /// A screen holding the inspector "Insp" at (0, 0), 400 wide; 'fields' join its body.
@@ -436,4 +437,33 @@ TEST_F(GuiInspectorTest, ClickingACaptionHighlightsOneRowAndDeletionEmptiesTheIn
    ASSERT_EQ(inspector->getNumInspectObjects(), 1u);
    EXPECT_EQ(inspector->getInspectObject(0), named<SimObject>("Thing2"));
    EXPECT_EQ(captions(inspector), "Ungrouped,General,Object,Editing,Persistence,Look");
+}
+
+TEST_F(GuiInspectorTest, ACallbackThatEmptiesTheInspectorEndsTheWriteAndADeletedRowIsNoLongerHighlighted)
+{
+   eval("new InspectTestThing(Thing) { count = 3; }; new InspectTestThing(Thing2) { count = 3; };");
+   GuiInspector* inspector = show();
+   eval("Insp.inspect(Thing); Insp.addInspect(Thing2);");
+   GuiInspectorField* count = row(inspector, "count");
+   ASSERT_NE(count, nullptr);
+   Con::writeVariable("$row", count->getIdString());
+   // The first change notice empties the inspector, which deletes the row in the middle of its write.
+   eval("$emptyOnEdit = 1; $row.apply(8);");
+   EXPECT_EQ(inspector->getNumInspectObjects(), 0u);
+   EXPECT_EQ(log(), "begin mod:Thing,count,(null),3,8 ");
+   EXPECT_STREQ(named<SimObject>("Thing2")->lookupFieldValue(gInternTable->intern("count"), nullptr), "3");
+   eval("$emptyOnEdit = 0;");
+
+   eval("Insp.inspect(Thing);");
+   GuiInspectorField* flag = row(inspector, "flag");
+   ASSERT_NE(flag, nullptr);
+   inspector->setHighlightField(flag);
+   EXPECT_EQ(inspector->getHighlightField(), flag);
+   flag->deleteObject();
+   pump();
+   EXPECT_EQ(inspector->getHighlightField(), nullptr);
+   // The group's row list reads the deleted row as none; lookups and refreshes pass over it.
+   EXPECT_EQ(row(inspector, "flag"), nullptr);
+   eval("Insp.refresh();");
+   EXPECT_NE(row(inspector, "count"), nullptr);
 }
