@@ -467,3 +467,13 @@ TEST_F(GuiInspectorTest, ACallbackThatEmptiesTheInspectorEndsTheWriteAndADeleted
    eval("Insp.refresh();");
    EXPECT_NE(row(inspector, "count"), nullptr);
 }
+
+TEST_F(GuiInspectorTest, FindByObjectReturnsTheInspectorOfAnInspectedObjectOnly)
+{
+   eval("new InspectTestThing(Thing); new InspectTestThing(Thing2);");
+   GuiInspector* inspector = show();
+   eval("Insp.inspect(Thing);");
+   EXPECT_EQ(GuiInspector::findByObject(named<SimObject>("Thing")), inspector);
+   EXPECT_EQ(GuiInspector::findByObject(named<SimObject>("Thing2")), nullptr);
+   EXPECT_EQ(GuiInspector::findByObject(nullptr), nullptr);
+}
