@@ -1,0 +1,479 @@
+// The property inspector on a canvas of SDL's dummy driver with the null device: groups built from
+// the classes' field lists ("General" first, class groups in order, hidden fields left out, element
+// rollouts), the nearest common class of mixed objects, group filters, the read-only rows of one
+// object, the divider dragged with the mouse, and edits made through input (a check box click, a
+// typed expression in the number box, a rename refused and one accepted) read back from the objects
+// with the callbacks in order; deleting an inspected object between events.
+
+#include "gui/editor/inspector/guiInspector.h"
+
+#include "console/consoleObject.h"
+#include "console/consoleTypes.h"
+#include "gui/buttons/guiCheckBoxCtrl.h"
+#include "gui/containers/guiStackControl.h"
+#include "gui/controls/guiTextEditCtrl.h"
+#include "gui/controls/guiTextEditSliderCtrl.h"
+#include "gui/editor/inspector/guiInspectorField.h"
+#include "gui/editor/inspector/guiInspectorGroup.h"
+#include "gui/editor/inspector/guiInspectorTypes.h"
+#include "gui/guiInputTestSupport.h"
+#include "math/mathTypes.h"
+#include "platform/platformClipboard.h"
+
+#include <string>
+#include <vector>
+
+namespace
+{
+// Fields outside any group, one hidden; a group with a point and a three-element field.
+class InspectTestThing : public SimObject
+{
+   typedef SimObject Parent;
+
+public:
+   DECLARE_CONOBJECT(InspectTestThing);
+   static void initPersistFields()
+   {
+      Parent::initPersistFields();
+      registerField("flag", TypeBool, Offset(mFlag, InspectTestThing), "A switch.\nSecond line.");
+      registerField("count", TypeS32, Offset(mCount, InspectTestThing), "A count.");
+      registerField("scale", TypeF32, Offset(mScale, InspectTestThing));
+      registerField("label", TypeString, Offset(mLabel, InspectTestThing));
+      registerField("secret", TypeS32, Offset(mSecret, InspectTestThing), "Hidden.", 1);
+      beginFieldGroup("Look");
+      registerField("tint", TypePoint3F, Offset(mTint, InspectTestThing));
+      registerFieldElements("points", TypeS32, Offset(mPoints, InspectTestThing), 3);
+      endFieldGroup("Look");
+   }
+   bool mFlag = false;
+   S32 mCount = 3;
+   F32 mScale = 1.5f;
+   StringTableEntry mLabel = nullptr;
+   S32 mSecret = 0;
+   Point3F mTint = Point3F(1, 2, 3);
+   S32 mPoints[3] = {0, 0, 0};
+};
+IMPLEMENT_CONOBJECT_FULL(InspectTestThing, 0, AbstractClassRep::NetClassTypeNone, 0, "Game", "");
+
+class InspectTestSub : public InspectTestThing
+{
+   typedef InspectTestThing Parent;
+
+public:
+   DECLARE_CONOBJECT(InspectTestSub);
+   static void initPersistFields()
+   {
+      Parent::initPersistFields();
+      beginFieldGroup("Extra");
+      registerField("weight", TypeS32, Offset(mWeight, InspectTestSub));
+      endFieldGroup("Extra");
+   }
+   S32 mWeight = 7;
+};
+IMPLEMENT_CONOBJECT_FULL(InspectTestSub, 0, AbstractClassRep::NetClassTypeNone, 0, "Game", "");
+
+class InspectTestOther : public InspectTestThing
+{
+   typedef InspectTestThing Parent;
+
+public:
+   DECLARE_CONOBJECT(InspectTestOther);
+   static void initPersistFields()
+   {
+      Parent::initPersistFields();
+      beginFieldGroup("Other");
+      registerField("size", TypeS32, Offset(mSize, InspectTestOther));
+      endFieldGroup("Other");
+   }
+   S32 mSize = 1;
+};
+IMPLEMENT_CONOBJECT_FULL(InspectTestOther, 0, AbstractClassRep::NetClassTypeNone, 0, "Game", "");
+
+class GuiInspectorTest : public GuiTest::GuiInputFixture
+{
+protected:
+   void afterProfiles() override
+   {
+      eval("new GuiControlProfile(QuietProfile) { modal = false; };"
+           "new GuiControlProfile(GuiInspectorFieldProfile) { fontType = \"Arial\"; fontSize = 14; };"
+           "new GuiControlProfile(GuiInspectorMultiFieldProfile : GuiInspectorFieldProfile) {};"
+           "new GuiControlProfile(GuiInspectorMultiFieldDifferentProfile : GuiInspectorFieldProfile) {};"
+           "new GuiControlProfile(GuiInspectorTextEditProfile) { canKeyFocus = true; tab = true; "
+           "   fontType = \"Arial\"; fontSize = 14; };"
+           "new GuiControlProfile(InspectorTypeCheckboxProfile) { fontType = \"Arial\"; fontSize = 14; };"
+           "new GuiControlProfile(GuiInspectorGroupProfile) { fontType = \"Arial\"; fontSize = 14; };"
+           "new GuiControlProfile(GuiInspectorStackProfile) { modal = false; };"
+           "new GuiControlProfile(GuiInspectorRolloutProfile0) { fontType = \"Arial\"; fontSize = 14; };"
+           "$log = \"\";"
+           "function GuiInspector::onInspectorFieldModified(%this, %obj, %field, %index, %old, %new)"
+           "{ $log = $log @ \"mod:\" @ (%obj == Thing.getId() ? \"Thing\" : %obj) @ \",\" @ %field @ \",\" "
+           "@ %index @ \",\" @ %old @ \",\" @ %new @ \" \"; if ($emptyOnEdit) %this.inspect(0); }"
+           "function GuiInspector::onBeginCompoundEdit(%this) { $log = $log @ \"begin \"; }"
+           "function GuiInspector::onEndCompoundEdit(%this) { $log = $log @ \"end \"; }"
+           "function GuiInspector::onFieldSelected(%this, %name, %type, %doc)"
+           "{ $log = $log @ \"sel:\" @ %name @ \",\" @ %type @ \",\" @ %doc @ \" \"; }");
+      makeCanvasWindow();
+   }
+   void TearDown() override
+   {
+      eval("Canvas.setContent(\"\"); if (isObject(Screen)) Screen.delete();"
+           "if (isObject(Thing)) Thing.delete(); if (isObject(Thing2)) Thing2.delete();"
+           "if (isObject(Taken)) Taken.delete(); if (isObject(fresh)) fresh.delete(); $log = \"\";"
+           "$emptyOnEdit = 0;");
+      GuiTest::GuiInputFixture::TearDown();
+   }
+   /// A screen holding the inspector "Insp" at (0, 0), 400 wide; 'fields' join its body.
+   GuiInspector* show(const std::string& fields = "")
+   {
+      eval(("new GuiControl(Screen) { profile = QuietProfile; extent = \"640 480\";"
+            "   new GuiInspector(Insp) { profile = GuiDefaultProfile; extent = \"400 20\"; " +
+            fields + " }; }; Canvas.setContent(Screen);")
+               .c_str());
+      pump();
+      return named<GuiInspector>("Insp");
+   }
+   static std::string captions(GuiInspector* inspector)
+   {
+      std::string text;
+      for (GuiInspectorGroup* group : inspector->getGroups())
+         text += std::string(text.empty() ? "" : ",") + group->getCaption().chars();
+      return text;
+   }
+   static std::string rowNames(GuiInspectorGroup* group)
+   {
+      std::string text;
+      for (GuiInspectorField* row : group->getRows())
+         if (row)
+            text += std::string(text.empty() ? "" : ",") + row->getCaption() + "=" + row->getClassName();
+      return text;
+   }
+   static GuiInspectorField* row(GuiInspector* inspector, const char* name)
+   {
+      for (GuiInspectorGroup* group : inspector->getGroups())
+         if (GuiInspectorField* found = group->findField(name))
+            return found;
+      return nullptr;
+   }
+   /// Clicks the middle of a control.
+   void clickOn(GuiControl* control)
+   {
+      const Point2I at =
+          control->toGlobalPoint(Point2I(control->getExtent().x / 2, control->getExtent().y / 2));
+      moveTo(at.x, at.y);
+      click(SDL_BUTTON_LEFT);
+   }
+   /// Replaces the text of the focused edit with 'text' through the clipboard, then presses Return.
+   void typeOver(GuiControl* edit, const char* text)
+   {
+      clickOn(edit);
+      Platform::setClipboard(text);
+      tap(SDL_SCANCODE_A, SDL_SCANCODE_LCTRL);
+      tap(SDL_SCANCODE_V, SDL_SCANCODE_LCTRL);
+      tap(SDL_SCANCODE_RETURN);
+   }
+   std::string log() { return Con::readVariable("$log"); }
+   void clearLog() { eval("$log = \"\";"); }
+};
+} // namespace
+
+TEST_F(GuiInspectorTest, OneObjectShowsItsGroupsInDeclarationOrderWithTheReadOnlyRows)
+{
+   eval("new InspectTestSub(Thing) { count = 4; };");
+   GuiInspector* inspector = show();
+   eval("Insp.inspect(Thing);");
+   ASSERT_EQ(inspector->getNumInspectObjects(), 1u);
+   // Transform has no fields and is dropped; SimObject's groups come before the class's own.
+   EXPECT_EQ(captions(inspector), "Ungrouped,General,Object,Editing,Persistence,Look,Extra");
+   GuiInspectorGroup* ungrouped = inspector->findExistentGroup("Ungrouped");
+   ASSERT_NE(ungrouped, nullptr);
+   EXPECT_EQ(rowNames(ungrouped),
+             "name=GuiInspectorTypeName,id=GuiInspectorCustomField,Source Class=GuiInspectorCustomField");
+   EXPECT_STREQ(ungrouped->getRows()[1]->getData(0), named<SimObject>("Thing")->getIdString());
+   EXPECT_STREQ(ungrouped->getRows()[2]->getData(0), "InspectTestSub");
+   // The hidden field has no row; each field type picks its editor.
+   EXPECT_EQ(rowNames(inspector->findExistentGroup("General")),
+             "flag=GuiInspectorTypeCheckBox,count=GuiInspectorTypeS32,scale=GuiInspectorField,"
+             "label=GuiInspectorField");
+   EXPECT_EQ(row(inspector, "secret"), nullptr);
+   // Three elements make a rollout of rows captioned [0] to [2] that name points[0] to points[2].
+   GuiInspectorGroup* look = inspector->findExistentGroup("Look");
+   EXPECT_EQ(rowNames(look), "tint=GuiInspectorField,   [0]=GuiInspectorTypeS32,   [1]=GuiInspectorTypeS32,"
+                             "   [2]=GuiInspectorTypeS32");
+   EXPECT_STREQ(look->getRows()[3]->getInspectedFieldName(), "points[2]");
+   EXPECT_EQ(look->findField("points[1]"), look->getRows()[2].get());
+   // Values are shown in the edit controls.
+   GuiInspectorField* count = row(inspector, "count");
+   ASSERT_NE(count, nullptr);
+   EXPECT_EQ(std::string(static_cast<GuiTextEditCtrl*>(count->getEditControl())->getText()), "4");
+   EXPECT_NE(Sim::lookupObject(("IE_GuiTextEditSliderCtrl_" +
+                                std::string(named<SimObject>("Thing")->getIdString()) + "_count_Field")
+                                   .c_str()),
+             nullptr);
+   // Without custom rows the Ungrouped group keeps only the name row.
+   eval("Insp.showCustomFields = false; Insp.inspect(0); Insp.inspect(Thing);");
+   EXPECT_EQ(rowNames(inspector->findExistentGroup("Ungrouped")), "name=GuiInspectorTypeName");
+}
+
+TEST_F(GuiInspectorTest, MixedObjectsShareTheNearestCommonClassAndNoReadOnlyRows)
+{
+   eval("new InspectTestSub(Thing); new InspectTestOther(Thing2);");
+   GuiInspector* inspector = show();
+   eval("Insp.inspect(Thing); Insp.addInspect(Thing2);");
+   ASSERT_EQ(inspector->getNumInspectObjects(), 2u);
+   // "Extra" and "Other" belong to one class each, so they get no rows and are left out.
+   EXPECT_EQ(captions(inspector), "General,Object,Editing,Persistence,Look");
+   EXPECT_EQ(row(inspector, "weight"), nullptr);
+   EXPECT_EQ(row(inspector, "size"), nullptr);
+   EXPECT_EQ(inspector->findExistentGroup("General")->findCommonClass(),
+             InspectTestThing::getStaticClassRep());
+   // A second argument to addInspect suppresses the rebuild; inspect of "" empties silently.
+   eval("Insp.inspect(Thing); Insp.addInspect(Thing2, false);");
+   EXPECT_EQ(inspector->getNumInspectObjects(), 2u);
+   EXPECT_EQ(captions(inspector), "Ungrouped,General,Object,Editing,Persistence,Look,Extra");
+   eval("Insp.inspect(\"\");");
+   EXPECT_EQ(inspector->getNumInspectObjects(), 0u);
+   EXPECT_TRUE(inspector->getGroups().empty());
+   EXPECT_EQ(std::string(eval("return Insp.getInspectObject(-1);")), "");
+}
+
+TEST_F(GuiInspectorTest, GroupFiltersShowAndHideGroupsBySubstring)
+{
+   struct Case
+   {
+      const char* filters;
+      const char* groups;
+   };
+   const Case cases[] = {
+       {"", "Ungrouped,General,Object,Editing,Persistence,Look,Extra"},
+       {"-Look", "Ungrouped,General,Object,Editing,Persistence,Extra"},
+       {"-Look -General -Ungrouped", "Object,Editing,Persistence,Extra"},
+       // Naming a group with '+' hides every group not so named (General included).
+       {"+Look", "Ungrouped,Look"},
+       {"+Look +Extra", "Ungrouped,Look,Extra"},
+       // Plain substring search: +Lookout also shows Look, +Loo hides it.
+       {"+Lookout", "Ungrouped,Look"},
+       {"+Loo", "Ungrouped"},
+   };
+   eval("new InspectTestSub(Thing);");
+   GuiInspector* inspector = show();
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.filters);
+      Con::writeVariable("$filters", c.filters);
+      eval("Insp.groupFilters = $filters; Insp.inspect(0); Insp.inspect(Thing);");
+      EXPECT_EQ(captions(inspector), c.groups);
+   }
+}
+
+TEST_F(GuiInspectorTest, TheDividerSplitsEveryRowAndFollowsADrag)
+{
+   eval("new InspectTestSub(Thing);");
+   GuiInspector* inspector = show("dividerMargin = 5;");
+   eval("Insp.inspect(Thing);");
+   pump();
+   S32 position = 0, margin = 0;
+   inspector->getDivider(position, margin);
+   EXPECT_EQ(position, S32(400 * 0.35f));
+   EXPECT_EQ(margin, 5);
+   GuiInspectorField* count = row(inspector, "count");
+   ASSERT_NE(count, nullptr);
+   const S32 w = count->getExtent().x;
+   const S32 h = count->getExtent().y;
+   EXPECT_EQ(count->getCaptionRect(), RectI(0, 0, w - position - 5, h));
+   EXPECT_EQ(count->getEditRect(), RectI(w - position + 5, 1, position - 5, h - 1));
+   EXPECT_EQ(count->getEditControl()->getBounds(), count->getEditRect());
+
+   // Over the hot zone the inspector takes the mouse; a drag to x = 100 leaves 300 pixels of values.
+   const Point2I origin = inspector->toGlobalPoint(Point2I(0, 0));
+   const S32 x0 = S32(400.0f - 400.0f * 0.35f - 5.0f);
+   moveTo(origin.x + x0 + 2, origin.y + 30);
+   EXPECT_TRUE(inspector->isOverDivider());
+   button(SDL_BUTTON_LEFT, true);
+   EXPECT_TRUE(inspector->isMovingDivider());
+   moveTo(origin.x + 100, origin.y + 30);
+   button(SDL_BUTTON_LEFT, false);
+   EXPECT_FALSE(inspector->isMovingDivider());
+   EXPECT_FLOAT_EQ(inspector->getDividerPos(), 300.0f / 400.0f);
+   inspector->getDivider(position, margin);
+   EXPECT_EQ(position, 300);
+   EXPECT_EQ(count->getEditRect(), RectI(w - 300 + 5, 1, 300 - 5, h - 1));
+   // Away from the zone the rows get the mouse again.
+   moveTo(origin.x + 380, origin.y + 30);
+   EXPECT_FALSE(inspector->isOverDivider());
+}
+
+TEST_F(GuiInspectorTest, EditsThroughInputReachTheObjectWithTheirCallbacks)
+{
+   eval("new InspectTestSub(Thing) { count = 3; }; new SimObject(Taken);");
+   GuiInspector* inspector = show();
+   eval("Insp.inspect(Thing);");
+   pump();
+   SimObject* thing = named<SimObject>("Thing");
+   const std::string id = thing->getIdString();
+
+   // A click on the check box applies "1".
+   GuiInspectorField* flag = row(inspector, "flag");
+   ASSERT_NE(flag, nullptr);
+   clearLog();
+   clickOn(flag->getEditControl());
+   EXPECT_STREQ(thing->lookupFieldValue(gInternTable->intern("flag"), nullptr), "1");
+   EXPECT_EQ(log(), "mod:Thing,flag,(null),0,1 ");
+   EXPECT_TRUE(static_cast<GuiCheckBoxCtrl*>(flag->getEditControl())->isStateOn());
+
+   // A typed expression of the old value, evaluated for the object.
+   GuiInspectorField* count = row(inspector, "count");
+   clearLog();
+   typeOver(count->getEditControl(), "%f * 2");
+   EXPECT_STREQ(thing->lookupFieldValue(gInternTable->intern("count"), nullptr), "6");
+   EXPECT_NE(log().find("mod:Thing,count,(null),3,6 "), std::string::npos) << log();
+   EXPECT_EQ(log().find("begin"), std::string::npos);
+
+   // A name held by another object is refused and the old name shown again; a free one is given.
+   GuiInspectorField* name = row(inspector, "name");
+   ASSERT_NE(name, nullptr);
+   clearLog();
+   typeOver(name->getEditControl(), "Taken");
+   EXPECT_STREQ(thing->getName(), "Thing");
+   EXPECT_EQ(std::string(static_cast<GuiTextEditCtrl*>(name->getEditControl())->getText()), "Thing");
+   EXPECT_EQ(log().find("mod:"), std::string::npos) << log();
+   typeOver(name->getEditControl(), "fresh");
+   EXPECT_STREQ(thing->getName(), "fresh");
+   EXPECT_EQ(named<SimObject>("fresh"), thing);
+}
+
+TEST_F(GuiInspectorTest, ScriptAppliesWriteEveryObjectAndCompoundEditsBracketSeveral)
+{
+   eval("new InspectTestThing(Thing) { count = 3; label = \"a\"; }; new InspectTestThing(Thing2) { count = "
+        "10; };");
+   GuiInspector* inspector = show();
+   eval("Insp.inspect(Thing); Insp.addInspect(Thing2);");
+   GuiInspectorField* count = row(inspector, "count");
+   ASSERT_NE(count, nullptr);
+   // Different values show an empty text.
+   EXPECT_EQ(std::string(static_cast<GuiTextEditCtrl*>(row(inspector, "label")->getEditControl())->getText()),
+             "");
+   clearLog();
+   Con::writeVariable("$row", count->getIdString());
+   eval("$row.apply(\"%f + 1\");");
+   EXPECT_STREQ(named<SimObject>("Thing")->lookupFieldValue(gInternTable->intern("count"), nullptr), "4");
+   EXPECT_STREQ(named<SimObject>("Thing2")->lookupFieldValue(gInternTable->intern("count"), nullptr), "11");
+   const std::string thing2 = named<SimObject>("Thing2")->getIdString();
+   EXPECT_EQ(log(), "begin mod:Thing,count,(null),3,4 mod:" + thing2 + ",count,(null),10,11 end ");
+   // Without callbacks nothing is raised; the value is written and shown.
+   struct Case
+   {
+      const char* call;
+      bool raises;
+   };
+   const Case cases[] = {{"$row.applyWithoutUndo(5);", false}, {"$row.apply(5, false);", false},
+                         {"$row.apply(5, 0);", false},         {"$row.apply(5, true);", true},
+                         {"$row.apply(5, 1);", true},          {"$row.apply(5);", true}};
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.call);
+      clearLog();
+      eval(c.call);
+      EXPECT_EQ(!log().empty(), c.raises);
+      EXPECT_EQ(std::string(static_cast<GuiTextEditCtrl*>(count->getEditControl())->getText()), "5");
+   }
+   // A point field is evaluated unit by unit; a string takes the text literally.
+   eval("Thing.tint = \"1 2 3\"; Thing2.tint = \"1 2 3\";");
+   Con::writeVariable("$tint", row(inspector, "tint")->getIdString());
+   eval("$tint.applyWithoutUndo(\"%f*2 %f+1 0\");");
+   EXPECT_STREQ(named<SimObject>("Thing")->lookupFieldValue(gInternTable->intern("tint"), nullptr), "2 3 0");
+   Con::writeVariable("$label", row(inspector, "label")->getIdString());
+   eval("$label.applyWithoutUndo(\"%f + 1\");");
+   EXPECT_STREQ(named<SimObject>("Thing2")->lookupFieldValue(gInternTable->intern("label"), nullptr),
+                "%f + 1");
+}
+
+TEST_F(GuiInspectorTest, ATypedExpressionIsEscapedAndCannotRunOtherScript)
+{
+   eval("new InspectTestThing(Thing); $hit = 0;");
+   GuiInspector* inspector = show();
+   eval("Insp.inspect(Thing);");
+   GuiInspectorField* scale = row(inspector, "scale");
+   ASSERT_NE(scale, nullptr);
+   named<InspectTestThing>("Thing")->mScale = 2.0f;
+   Con::writeVariable("$row", scale->getIdString());
+   eval("$row.applyWithoutUndo(\"%f * 3\");");
+   EXPECT_STREQ(named<SimObject>("Thing")->lookupFieldValue(gInternTable->intern("scale"), nullptr), "6");
+   // A quote in the typed text cannot close the script's string and run the rest.
+   eval("$row.applyWithoutUndo(\"1\\\"; $hit = 1; \\\"\");");
+   EXPECT_EQ(Con::readVariable("$hit"), std::string("0"));
+}
+
+TEST_F(GuiInspectorTest, ClickingACaptionHighlightsOneRowAndDeletionEmptiesTheInspector)
+{
+   eval("new InspectTestThing(Thing); new InspectTestThing(Thing2);");
+   GuiInspector* inspector = show();
+   eval("Insp.inspect(Thing);");
+   pump();
+   GuiInspectorField* flag = row(inspector, "flag");
+   GuiInspectorField* count = row(inspector, "count");
+   ASSERT_NE(flag, nullptr);
+   clearLog();
+   const Point2I at = flag->toGlobalPoint(Point2I(10, flag->getExtent().y / 2));
+   moveTo(at.x, at.y);
+   click(SDL_BUTTON_LEFT);
+   EXPECT_EQ(inspector->getHighlightField(), flag);
+   EXPECT_TRUE(flag->isHighlighted());
+   EXPECT_EQ(log(), "sel:flag,TypeBool,A switch. ");
+   const Point2I at2 = count->toGlobalPoint(Point2I(10, count->getExtent().y / 2));
+   moveTo(at2.x, at2.y);
+   click(SDL_BUTTON_LEFT);
+   EXPECT_FALSE(flag->isHighlighted());
+   EXPECT_EQ(inspector->getHighlightField(), count);
+
+   // The inspected object deleted between events: the inspector drops it and shows nothing.
+   eval("Thing.delete();");
+   pump();
+   EXPECT_EQ(inspector->getNumInspectObjects(), 0u);
+   EXPECT_TRUE(inspector->getGroups().empty());
+   EXPECT_EQ(inspector->getHighlightField(), nullptr);
+   // With two objects, deleting one rebuilds for the other.
+   eval("new InspectTestSub(Thing); Insp.inspect(Thing); Insp.addInspect(Thing2); Thing.delete();");
+   pump();
+   ASSERT_EQ(inspector->getNumInspectObjects(), 1u);
+   EXPECT_EQ(inspector->getInspectObject(0), named<SimObject>("Thing2"));
+   EXPECT_EQ(captions(inspector), "Ungrouped,General,Object,Editing,Persistence,Look");
+}
+
+TEST_F(GuiInspectorTest, ACallbackThatEmptiesTheInspectorEndsTheWriteAndADeletedRowIsNoLongerHighlighted)
+{
+   eval("new InspectTestThing(Thing) { count = 3; }; new InspectTestThing(Thing2) { count = 3; };");
+   GuiInspector* inspector = show();
+   eval("Insp.inspect(Thing); Insp.addInspect(Thing2);");
+   GuiInspectorField* count = row(inspector, "count");
+   ASSERT_NE(count, nullptr);
+   Con::writeVariable("$row", count->getIdString());
+   // The first change notice empties the inspector, which deletes the row in the middle of its write.
+   eval("$emptyOnEdit = 1; $row.apply(8);");
+   EXPECT_EQ(inspector->getNumInspectObjects(), 0u);
+   EXPECT_EQ(log(), "begin mod:Thing,count,(null),3,8 ");
+   EXPECT_STREQ(named<SimObject>("Thing2")->lookupFieldValue(gInternTable->intern("count"), nullptr), "3");
+   eval("$emptyOnEdit = 0;");
+
+   eval("Insp.inspect(Thing);");
+   GuiInspectorField* flag = row(inspector, "flag");
+   ASSERT_NE(flag, nullptr);
+   inspector->setHighlightField(flag);
+   EXPECT_EQ(inspector->getHighlightField(), flag);
+   flag->deleteObject();
+   pump();
+   EXPECT_EQ(inspector->getHighlightField(), nullptr);
+   // The group's row list reads the deleted row as none; lookups and refreshes pass over it.
+   EXPECT_EQ(row(inspector, "flag"), nullptr);
+   eval("Insp.refresh();");
+   EXPECT_NE(row(inspector, "count"), nullptr);
+}
+
+TEST_F(GuiInspectorTest, FindByObjectReturnsTheInspectorOfAnInspectedObjectOnly)
+{
+   eval("new InspectTestThing(Thing); new InspectTestThing(Thing2);");
+   GuiInspector* inspector = show();
+   eval("Insp.inspect(Thing);");
+   EXPECT_EQ(GuiInspector::findByObject(named<SimObject>("Thing")), inspector);
+   EXPECT_EQ(GuiInspector::findByObject(named<SimObject>("Thing2")), nullptr);
+   EXPECT_EQ(GuiInspector::findByObject(nullptr), nullptr);
+}
