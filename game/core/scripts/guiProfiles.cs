@@ -221,3 +221,11 @@ new GuiControlProfile(GuiTabPageProfile : GuiTextProfile)
    opaque = true;
    fillColor = "242 241 240 255";
 };
+
+// The menu bar a form carries along its top.
+new GuiControlProfile(GuiFormMenuBarProfile : GuiTextProfile)
+{
+   opaque = true;
+   fillColor = "242 241 240 255";
+   category = "Editor";
+};

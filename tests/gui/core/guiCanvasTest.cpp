@@ -116,12 +116,12 @@ std::vector<std::string> childNames(GuiControl* parent)
 
 TEST_F(GuiCanvasTest, DialogsKeepTheirLayersAroundTheContent)
 {
-   eval("new GuiControl(Content); new GuiControl(Other); new GuiControl(Low) { extent = \"101 50\"; };"
+   eval("new GuiControl(Main); new GuiControl(Other); new GuiControl(Low) { extent = \"101 50\"; };"
         "new GuiControl(High); new GuiControl(Middle); new GuiControl(Menu);");
-   eval("Canvas.setContent(Content); Canvas.pushDialog(Low, 0, \"TRUE\"); Canvas.pushDialog(High, 2);"
+   eval("Canvas.setContent(Main); Canvas.pushDialog(Low, 0, \"TRUE\"); Canvas.pushDialog(High, 2);"
         "Canvas.pushDialog(Middle, 1); Canvas.setMenuBar(Menu);");
    // A layer-1 dialog goes below the open layer-2 one; centring uses integer halves.
-   EXPECT_EQ(childNames(canvas), (std::vector<std::string>{"Content", "Low", "Middle", "High", "Menu"}));
+   EXPECT_EQ(childNames(canvas), (std::vector<std::string>{"Main", "Low", "Middle", "High", "Menu"}));
    EXPECT_EQ(named("Low")->getPosition(), Point2I(270, 215));
 
    // New content keeps the later layers and drops layer-0 dialogs; the menu bar stays last.

@@ -1,0 +1,156 @@
+#include "gui/containers/guiDragAndDropControl.h"
+
+#include "console/console.h"
+#include "console/consoleTypes.h"
+#include "console/simEngineExports.h"
+#include "console/simObjectTypes.h"
+#include "gui/core/guiCanvas.h"
+
+IMPLEMENT_CONOBJECT_FULL(GuiDragAndDropControl, 0, AbstractClassRep::NetClassTypeNone, 0, "Gui Other",
+                         "A special control that implements drag&drop behavior.\n"
+                         "The control will notify other controls as it moves across the canvas.\n"
+                         "Content can be attached through dynamic fields or child objects.");
+DefineSimCreateExport(GuiDragAndDropControl);
+SIM_REF_TYPE(GuiDragAndDropControl);
+
+ConsoleDocClass(
+    GuiDragAndDropControl,
+    "@brief A container control that can be used to implement drag&drop behavior.\n\n"
+    "GuiDragAndDropControl is a special control that can be used to allow drag&drop behavior to be "
+    "implemented where GuiControls may be dragged across the canvas and the dropped on other "
+    "GuiControls.\n\nTo start a drag operation, construct a GuiDragAndDropControl and add the "
+    "control that should be drag&dropped as a child to it. Note that this must be a single child "
+    "control. To attach arbitrary other data to the drag&drop operation, assign dynamic fields to "
+    "the GuiDragAndDropControl object.\n\nThen, add the GuiDragAndDropControl to the canvas and call "
+    "startDragging().\n\nAs the mouse moves over controls, onControlDragEnter, onControlDragExit, "
+    "onControlDragged and onControlDropped are called on the control under the pointer, or on its "
+    "nearest parent with a method of that name; each receives the payload and the drop point.\n\n"
+    "@tsexample\n// The following example implements drag&drop behavior for GuiSwatchButtonCtrl.\n"
+    "function ColorSwatch::onMouseDragged( %this )\n{\n   %payload = new GuiSwatchButtonCtrl();\n"
+    "   %payload.assignFieldsFrom( %this );\n   %payload.position = \"0 0\";\n"
+    "   %payload.dragSourceControl = %this;\n\n   %xOffset = getWord( %payload.extent, 0 ) / 2;\n"
+    "   %yOffset = getWord( %payload.extent, 1 ) / 2;\n   %cursorpos = Canvas.getCursorPos();\n"
+    "   %xPos = getWord( %cursorpos, 0 ) - %xOffset;\n   %yPos = getWord( %cursorpos, 1 ) - %yOffset;\n\n"
+    "   %dragCtrl = new GuiDragAndDropControl()\n   {\n      canSaveDynamicFields = \"0\";\n"
+    "      Profile = \"GuiSolidDefaultProfile\";\n      HorizSizing = \"right\";\n"
+    "      VertSizing = \"bottom\";\n      Position = %xPos SPC %yPos;\n"
+    "      extent = %payload.extent;\n      MinExtent = \"4 4\";\n      canSave = \"1\";\n"
+    "      Visible = \"1\";\n      hovertime = \"1000\";\n      deleteOnMouseUp = true;\n   };\n\n"
+    "   %dragCtrl.add( %payload );\n   Canvas.getContent().add( %dragCtrl );\n\n"
+    "   %dragCtrl.startDragging( %xOffset, %yOffset );\n}\n\n"
+    "function ColorSwatch::onControlDropped( %this, %payload, %position )\n{\n"
+    "   %this.color = %payload.color;\n}\n@endtsexample\n\n@ingroup GuiUtil");
+
+GuiDragAndDropControl::GuiDragAndDropControl() = default;
+
+void GuiDragAndDropControl::initPersistFields()
+{
+   registerField("deleteOnMouseUp", TypeBool, Offset(mDeleteOnMouseUp, GuiDragAndDropControl),
+                 "If true, the control deletes itself when the left mouse button is released.\n\nIf at this "
+                 "point, the drag&drop control still contains its payload, it will be deleted along with the "
+                 "control.");
+   Parent::initPersistFields();
+}
+
+GuiControl* GuiDragAndDropControl::payload() const
+{
+   return size() > 0 ? dynamic_cast<GuiControl*>(at(0)) : nullptr;
+}
+
+Point2I GuiDragAndDropControl::dropPoint() const
+{
+   return Point2I(mPosition.x + mExtent.x / 2, mPosition.y + mExtent.y / 2);
+}
+
+void GuiDragAndDropControl::startDragging(const Point2I& offset)
+{
+   GuiCanvas* canvas = getRoot();
+   if (!canvas)
+   {
+      Con::errorPrintf(
+          "GuiDragAndDropControl::startDragging - GuiDragAndDropControl wasn't added to the gui before "
+          "the drag started.");
+      if (mDeleteOnMouseUp)
+         deleteObject();
+      return;
+   }
+   if (GuiControl* locked = canvas->getMouseLockedControl())
+   {
+      GuiInputEvent event;
+      SimObjectHold hold(this);
+      locked->onMouseLeave(event);
+      if (isDeleted())
+         return;
+      canvas->unlockMouse(canvas->getMouseLockedControl());
+   }
+   canvas->lockMouse(this);
+   canvas->setFirstResponderControl(this);
+   mDragOffset = offset;
+   mLastTarget.assign(nullptr);
+}
+
+GuiControl* GuiDragAndDropControl::findDropTarget(const Point2I& point, const char* callbackName)
+{
+   GuiControl* parent = getParent();
+   if (size() == 0 || !parent)
+      return nullptr;
+   // Hidden for the moment so that the search finds what lies beneath.
+   mVisible = false;
+   GuiControl* hit = parent->findHitControl(parent->toLocalPoint(point), -1);
+   mVisible = true;
+   for (GuiControl* control = hit; control; control = control->getParent())
+      if (control->hasMethod(callbackName))
+         return control;
+   return nullptr;
+}
+
+void GuiDragAndDropControl::onMouseDown(const GuiInputEvent& event)
+{
+   startDragging(event.mousePoint - mPosition);
+}
+
+void GuiDragAndDropControl::onMouseDragged(const GuiInputEvent& event)
+{
+   SimObjectHold hold(this);
+   setPosition(event.mousePoint - mDragOffset);
+   if (isDeleted())
+      return;
+   GuiControl* target = findDropTarget(event.mousePoint, "onControlDragEnter");
+   if (target != mLastTarget.get())
+   {
+      // The callbacks may delete the target or this control; a hold keeps the pointers valid.
+      SimObjectHold targetHold(target);
+      if (GuiControl* last = mLastTarget.get())
+         last->raiseOnControlDragExit(payload(), dropPoint());
+      if (isDeleted())
+         return;
+      if (target && !target->isDeleted())
+         target->raiseOnControlDragEnter(payload(), dropPoint());
+      if (isDeleted())
+         return;
+      mLastTarget.assign(target && !target->isDeleted() ? target : nullptr);
+   }
+   if (GuiControl* dragged = findDropTarget(event.mousePoint, "onControlDragged"))
+      dragged->raiseOnControlDragged(payload(), dropPoint());
+}
+
+void GuiDragAndDropControl::onMouseUp(const GuiInputEvent& event)
+{
+   SimObjectHold hold(this);
+   unlockMouse();
+   if (GuiControl* target = findDropTarget(event.mousePoint, "onControlDropped"))
+      target->raiseOnControlDropped(payload(), dropPoint());
+   // A script that deleted the control in its drop handler has done the delete already.
+   if (mDeleteOnMouseUp && !isDeleted())
+      deleteObject();
+}
+
+// clang-format off
+DefineSimMethod(GuiDragAndDropControl, startDragging, void, ( S32 x, S32 y ), ( 0, 0 ), 2, 4,
+   "Start the drag operation.\n\n@param x X coordinate for the mouse pointer offset which the drag control "
+   "should position itself.\n@param y Y coordinate for the mouse pointer offset which the drag control should "
+   "position itself.")
+{
+   object->startDragging(Point2I(x, y));
+}
+// clang-format on

@@ -1,0 +1,73 @@
+#include "gui/containers/guiPanel.h"
+
+#include "console/simEngineExports.h"
+#include "console/simObjectTypes.h"
+#include "gfx/gfxDevice.h"
+#include "gfx/gfxDrawUtil.h"
+#include "gfx/gfxStructs.h"
+#include "gfx/primBuilder.h"
+#include "gui/core/guiControlProfile.h"
+
+IMPLEMENT_CONOBJECT_FULL(GuiPanel, 0, AbstractClassRep::NetClassTypeNone, 0, "Gui Containers", "");
+DefineSimCreateExport(GuiPanel);
+SIM_REF_TYPE(GuiPanel);
+
+ConsoleDocClass(
+    GuiPanel,
+    "@brief The GuiPanel panel is a container that when opaque will draw a left to right gradient "
+    "using its profile fill and fill highlight colors.\n\n"
+    "@tsexample\n// Mandatory GuiDefaultProfile\n// Contains the fill color information required "
+    "by a GuiPanel\n// Some values left out for sake of this example\nnew GuiControlProfile "
+    "(GuiDefaultProfile)\n{\n   // fill color\n   opaque = false;\n   fillColor = \"242 241 240\";\n"
+    "   fillColorHL =\"228 228 235\";\n};\n\nnew GuiPanel(TestPanel)\n{\n   position = \"45 33\";\n"
+    "   extent = \"342 379\";\n   minExtent = \"16 16\";\n   horizSizing = \"right\";\n"
+    "   vertSizing = \"bottom\";\n   profile = \"GuiDefaultProfile\"; // Color fill info is in this "
+    "profile\n   isContainer = \"1\";\n};\n@endtsexample\n\n@ingroup GuiContainers");
+
+GuiPanel::GuiPanel()
+{
+   mMinExtent.set(16, 16);
+   setDockMode(dockNone);
+   mIsContainer = true;
+}
+
+void GuiPanel::onRender(const Point2I& offset, const RectI& updateRect)
+{
+   GFXDevice* device = GFXDevice::get();
+   GFXDrawUtil* draw = device ? device->drawUtilOnDemand() : nullptr;
+   if (mProfile && draw && !mProfile->mOpaque)
+   {
+      RectI rect = clientArea();
+      rect.point = rect.point + offset;
+      if (mProfile->mBorder != 0)
+      {
+         draw->drawFilledRect(rect, mProfile->mBorderColor);
+         const S32 t = mProfile->mBorderThickness;
+         rect = RectI(rect.point.x + t, rect.point.y + t, rect.extent.x - 2 * t, rect.extent.y - 2 * t);
+      }
+      const F32 x = F32(rect.point.x), y = F32(rect.point.y), w = F32(rect.extent.x), h = F32(rect.extent.y);
+      // Drawn at once: what the draw utility has queued goes first, and the fill state is set here.
+      draw->flushQueuedDraws();
+      GFXRenderStateDesc fill;
+      fill.setCulling(GFXCullNone);
+      fill.setDepthTest(false, true);
+      fill.setBlending(true, GFXBlendSrcAlpha, GFXBlendInvSrcAlpha, GFXBlendOpAdd);
+      fill.vertexColorEnable = true;
+      device->applyStateBlock(device->stateBlockFor(fill));
+      ImmediatePrim::start(GFXTriangleStrip, 4);
+      ImmediatePrim::setColorI(mProfile->mFillColorHL);
+      ImmediatePrim::addVertex2f(x, y);
+      ImmediatePrim::addVertex2f(x, y + h);
+      ImmediatePrim::setColorI(mProfile->mFillColor);
+      ImmediatePrim::addVertex2f(x + w, y);
+      ImmediatePrim::addVertex2f(x + w, y + h);
+      ImmediatePrim::finish();
+   }
+   Parent::onRender(offset, updateRect);
+}
+
+void GuiPanel::setVisible(bool value)
+{
+   Parent::setVisible(value);
+   mPendingLayout |= relayoutParent;
+}
