@@ -21,9 +21,10 @@ ConsoleDocClass(GuiSeparatorCtrl,
 
 namespace
 {
+// In alphabetical order of the names.
 const EngineEnumTable::Value kSeparatorValues[] = {
-    {GuiSeparatorVertical, "Vertical", ""},
     {GuiSeparatorHorizontal, "Horizontal", ""},
+    {GuiSeparatorVertical, "Vertical", ""},
 };
 const EngineEnumTable kSeparatorTable = {2, kSeparatorValues};
 

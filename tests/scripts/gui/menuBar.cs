@@ -81,6 +81,21 @@ Bar.clearMenus();
 Bar.clearMenus(0, 0);
 Bar.addMenuItem("File", "Open");
 
+// Every argument of addMenuItem has a default.
+Bar.addMenuItem();
+
+// The separator and the handles: default extent, the orientation by name, the handle fields.
+%separator = new GuiSeparatorCtrl() { type = "Horizontal"; caption = "Group"; };
+check(%separator.getExtent() $= "12 35", "a new separator is 12 x 35");
+check(%separator.type $= "Horizontal", "the orientation reads back by name");
+%separator.type = 0;
+check(%separator.type $= "Vertical", "orientation 0 is vertical");
+%separator.delete();
+%handles = new GuiRectHandles() { handleRect = "0.1 0.2 0.3 0.4"; };
+check(%handles.handleRect $= "0.1 0.2 0.3 0.4" && %handles.handleSize == 10, "the handle fields");
+check(%handles.handleColor $= "100 100 100 255" && !%handles.useCustomColor, "the handle colour defaults");
+%handles.delete();
+
 BarScreen.delete();
 if (!$failed)
    quit();
