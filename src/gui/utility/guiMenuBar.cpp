@@ -81,6 +81,13 @@ GuiMenuBar::~GuiMenuBar()
    }
 }
 
+void GuiMenuBar::onRemove()
+{
+   // Open lists point back at the bar: they go before it does.
+   closeWithoutChoice();
+   Parent::onRemove();
+}
+
 void GuiMenuBar::initPersistFields()
 {
    registerField("padding", TypeS32, Offset(mPadding, GuiMenuBar), "Extra padding to add to the bounds of the control.");

@@ -56,6 +56,7 @@ public:
    GuiMenuBar();
    ~GuiMenuBar() override;
    static void initPersistFields();
+   void onRemove() override;
 
    // --- menus and items (guiMenuBar.cpp) -------------------------------------------------------------
    Menu* findMenu(const char* target);

@@ -305,6 +305,17 @@ TEST_F(GuiMenuBarTest, FreeingMenusWhileAListIsOpenClosesItFirst)
    EXPECT_EQ(bar->findMenu("Edit"), nullptr) << "the menu record goes too";
    clickAt(Point2I(300, 300));
    EXPECT_EQ(log(), "");
+
+   // A bar deleted while its list is open takes the list with it.
+   eval(editMenu);
+   pump();
+   clickAt(titleCentre(bar, "Edit"));
+   ASSERT_TRUE(bar->isOpen());
+   SimObjectPtr<GuiControl> list(bar->textList());
+   eval("Bar.delete();");
+   EXPECT_FALSE(list);
+   clickAt(Point2I(300, 300));
+   EXPECT_EQ(log(), "");
 }
 
 TEST_F(GuiMenuBarTest, RestingOnATitleRaisesOnMouseInMenuOnThe31stTick)
