@@ -312,6 +312,7 @@ TEST_F(GuiMenuBarTest, FreeingMenusWhileAListIsOpenClosesItFirst)
    clickAt(titleCentre(bar, "Edit"));
    ASSERT_TRUE(bar->isOpen());
    SimObjectPtr<GuiControl> list(bar->textList());
+   EXPECT_EQ(log(), "menu 3 Edit; ");
    eval("Bar.delete();");
    EXPECT_FALSE(list);
    clickAt(Point2I(300, 300));
