@@ -1,0 +1,344 @@
+// The menu bar on a canvas of SDL's dummy driver with the null device, driven by pushed SDL events:
+// lookups by text and id, check groups, the layout, clicks that open lists and choose rows (also
+// below an invisible item), Escape and Return, menus without visible items, submenus (left of the
+// anchor at the right edge), lists opening upward at the bottom, accelerators on enabled and
+// disabled items, the hover tick, and callbacks and methods that free menus while a list is open.
+
+#include "gui/utility/guiMenuBar.h"
+
+#include "core/util/tickable.h"
+#include "gui/guiInputTestSupport.h"
+
+#include <string>
+
+namespace
+{
+class GuiMenuBarTest : public GuiTest::GuiInputFixture
+{
+protected:
+   void afterProfiles() override
+   {
+      eval("new GuiControlProfile(BarLook) { fontType = \"Arial\"; fontSize = 14; modal = true; canKeyFocus = true; };"
+           "function Bar::onMenuSelect(%this, %id, %text) { $log = $log @ \"menu \" @ %id @ \" \" @ %text @ \"; \"; "
+           "  eval($onMenu); }"
+           "function Bar::onMenuItemSelect(%this, %id, %text, %itemId, %itemText) {"
+           "  $log = $log @ \"item \" @ %id @ \" \" @ %text @ \" \" @ %itemId @ \" \" @ %itemText @ \"; \"; "
+           "  eval($onItem); }"
+           "function Bar::onSubmenuSelect(%this, %id, %text) { $log = $log @ \"sub \" @ %id @ \" \" @ %text @ \"; \"; }"
+           "function Bar::onMouseInMenu(%this, %in) { $log = $log @ \"in \" @ %in @ \"; \"; }");
+      makeCanvasWindow();
+   }
+   void TearDown() override
+   {
+      eval("$log = \"\"; $onMenu = \"\"; $onItem = \"\";");
+      GuiTest::GuiInputFixture::TearDown();
+   }
+   /// The bar "Bar" at 'y' across the screen, filled by 'script' before the screen goes on the canvas
+   /// (which registers the accelerators), laid out by one frame.
+   GuiMenuBar* show(const std::string& script, S32 y = 0)
+   {
+      eval(("new GuiControl(Screen) { profile = BarLook; extent = \"640 480\"; "
+            "new GuiMenuBar(Bar) { profile = BarLook; position = \"0 " +
+            std::to_string(y) + "\"; extent = \"640 20\"; }; };" + script + "Canvas.setContent(Screen);")
+               .c_str());
+      pump();
+      return named<GuiMenuBar>("Bar");
+   }
+   std::string log()
+   {
+      const std::string text = eval("return $log;");
+      eval("$log = \"\";");
+      return text;
+   }
+   Point2I titleCentre(GuiMenuBar* bar, const char* target)
+   {
+      GuiMenuBar::Menu* menu = bar->findMenu(target);
+      EXPECT_NE(menu, nullptr) << target;
+      if (!menu)
+         return Point2I(0, 0);
+      return bar->toGlobalPoint(menu->bounds.point + Point2I(menu->bounds.extent.x / 2, menu->bounds.extent.y / 2));
+   }
+   static Point2I rowCentre(GuiTextListCtrl* list, S32 row)
+   {
+      return list->toGlobalPoint(Point2I(4, row * list->cellSize().y + list->cellSize().y / 2));
+   }
+   void clickAt(const Point2I& p)
+   {
+      moveTo(p.x, p.y);
+      click(SDL_BUTTON_LEFT);
+   }
+
+   const char* editMenu = "Bar.addMenu(\"File\", 1); Bar.addMenu(\"Edit\", 3);"
+                          "Bar.addMenuItem(\"Edit\", \"Undo\", 20, \"ctrl z\");"
+                          "Bar.addMenuItem(\"Edit\", \"Hidden\", 21);"
+                          "Bar.addMenuItem(\"Edit\", \"-\", 22);"
+                          "Bar.addMenuItem(\"Edit\", \"Redo\", 23, \"ctrl y\");"
+                          "Bar.addMenuItem(\"Edit\", \"Options\", 24);"
+                          "Bar.setMenuItemVisible(\"Edit\", \"Hidden\", false);"
+                          "Bar.setMenuItemSubmenuState(\"Edit\", \"Options\", true);"
+                          "Bar.addSubmenuItem(\"Edit\", \"Options\", \"Grid\", 30, \"\", -1);"
+                          "Bar.addSubmenuItem(\"Edit\", \"Options\", \"Snap\", 31, \"\", -1);"
+                          "Bar.addMenuItem(\"File\", \"Open\", 10, \"ctrl o\");"
+                          "Bar.addMenuItem(\"File\", \"Save\", 11, \"ctrl s\");"
+                          "Bar.setMenuItemEnable(\"File\", \"Save\", false);";
+};
+} // namespace
+
+TEST_F(GuiMenuBarTest, TargetsChecksAndFlags)
+{
+   GuiMenuBar* bar = show("Bar.addMenu(\"Edit\", 3); Bar.addMenu(\"Again\", 3);"
+                          "Bar.addMenuItem(\"Edit\", \"-\", 1); Bar.addMenuItem(\"Edit\", \"A\", 2, \"\", 1);"
+                          "Bar.addMenuItem(\"Edit\", \"B\", 3, \"\", 1); Bar.addMenuItem(\"Edit\", \"C\", 4);"
+                          "Bar.setCheckmarkBitmapIndex(0);");
+   ASSERT_NE(bar, nullptr);
+   GuiMenuBar::Menu* edit = bar->findMenu("Edit");
+   ASSERT_NE(edit, nullptr);
+   for (const char* target : {"edit", "EDIT", "3"})
+      EXPECT_EQ(bar->findMenu(target), edit) << target;
+   EXPECT_EQ(GuiMenuBar::findMenuItem(edit, "-")->enabled, false);
+   eval("Bar.setMenuItemText(\"Edit\", \"-\", \"Dash\");");
+   EXPECT_FALSE(GuiMenuBar::findMenuItem(edit, "Dash")->enabled) << "a rename keeps the item disabled";
+
+   // Checks within group 1 replace each other; group -1 is never unchecked by others.
+   eval("Bar.setMenuItemChecked(\"Edit\", \"C\", true); Bar.setMenuItemChecked(\"Edit\", \"A\", true);"
+        "Bar.setMenuItemChecked(\"Edit\", \"B\", true);");
+   EXPECT_EQ(GuiMenuBar::findMenuItem(edit, "A")->bitmapIndex, -1);
+   EXPECT_EQ(GuiMenuBar::findMenuItem(edit, "B")->bitmapIndex, 0);
+   EXPECT_EQ(GuiMenuBar::findMenuItem(edit, "C")->bitmapIndex, 0);
+   // Unchecking removes any other bitmap too.
+   eval("Bar.setMenuItemBitmap(\"Edit\", \"C\", 4); Bar.setMenuItemChecked(\"Edit\", \"C\", false);");
+   EXPECT_EQ(GuiMenuBar::findMenuItem(edit, "C")->bitmapIndex, -1);
+
+   // clearMenus without its two ignored integers is refused by the console.
+   eval("Bar.clearMenus();");
+   EXPECT_NE(bar->firstMenu(), nullptr);
+   eval("Bar.clearMenus(0, 0);");
+   EXPECT_EQ(bar->firstMenu(), nullptr);
+}
+
+TEST_F(GuiMenuBarTest, TheLayoutFollowsTextsMarginsAndPadding)
+{
+   GuiMenuBar* bar = show("Bar.padding = 5; Bar.addMenu(\"File\", 1); Bar.addMenu(\"Edit\", 2);"
+                          "Bar.addMenu(\"Gone\", 3); Bar.setMenuVisible(\"Gone\", false);");
+   GuiMenuBar::Menu* file = bar->findMenu("File");
+   GuiMenuBar::Menu* edit = bar->findMenu("Edit");
+   const S32 fileText = S32(bar->measureText("File"));
+   ASSERT_GT(fileText, 0);
+   EXPECT_EQ(file->bounds, RectI(5, 0, fileText + 12, 18)) << "text menus are shorter than the bar";
+   EXPECT_EQ(edit->bounds.point.x, 5 + fileText + 12);
+   // New margins wait for a layout something else asks for.
+   eval("Bar.setMenuMargins(10, 2, 0);");
+   pump();
+   EXPECT_EQ(file->bounds.extent.x, fileText + 12);
+   eval("Bar.setMenuText(\"Edit\", \"Edit\");");
+   pump();
+   EXPECT_EQ(file->bounds, RectI(5, 0, fileText + 20, 16));
+}
+
+TEST_F(GuiMenuBarTest, ClicksOpenListsAndChooseTheVisibleRow)
+{
+   GuiMenuBar* bar = show(editMenu);
+   clickAt(titleCentre(bar, "Edit"));
+   EXPECT_EQ(log(), "menu 3 Edit; ");
+   ASSERT_TRUE(bar->isOpen());
+   GuiMenuTextListCtrl* list = bar->textList();
+   ASSERT_NE(list, nullptr);
+   ASSERT_EQ(list->rowCount(), 4) << "the hidden item has no row";
+   EXPECT_EQ(std::string(list->rowText(0)), "\x01\x01\tUndo\tctrl z");
+   EXPECT_EQ(std::string(list->rowText(1)), "\x01\x01\t-\t");
+   EXPECT_EQ(std::string(list->rowText(3)), "\x01\x02\tOptions\t");
+   EXPECT_FALSE(list->isRowActive(1)) << "separators are inactive";
+   // The list opens below the title.
+   EXPECT_EQ(list->getParent()->getPosition().y, 18);
+   // Row 2 is Redo, below the invisible item.
+   clickAt(rowCentre(list, 2));
+   EXPECT_EQ(log(), "item 3 Edit 23 Redo; ");
+   EXPECT_FALSE(bar->isOpen());
+   EXPECT_EQ(bar->mouseDownMenu(), nullptr);
+}
+
+TEST_F(GuiMenuBarTest, EscapeClosesWithoutAChoiceAndReturnReports)
+{
+   GuiMenuBar* bar = show(editMenu);
+   clickAt(titleCentre(bar, "File"));
+   ASSERT_TRUE(bar->isOpen());
+   tap(SDL_SCANCODE_ESCAPE);
+   EXPECT_FALSE(bar->isOpen());
+   EXPECT_EQ(log(), "menu 1 File; ");
+
+   clickAt(titleCentre(bar, "File"));
+   ASSERT_TRUE(bar->isOpen());
+   bar->textList()->setSelectedCell(Point2I(0, 0));
+   log();
+   tap(SDL_SCANCODE_RETURN);
+   EXPECT_FALSE(bar->isOpen());
+   EXPECT_EQ(log(), "item 1 File 10 Open; ");
+
+   // A disabled row reports nothing.
+   clickAt(titleCentre(bar, "File"));
+   log();
+   clickAt(rowCentre(bar->textList(), 1));
+   EXPECT_EQ(log(), "");
+   EXPECT_FALSE(bar->isOpen());
+
+   // A click beside the list closes it without a choice.
+   clickAt(titleCentre(bar, "File"));
+   log();
+   clickAt(Point2I(600, 400));
+   EXPECT_FALSE(bar->isOpen());
+   EXPECT_EQ(log(), "");
+}
+
+TEST_F(GuiMenuBarTest, AMenuWithoutVisibleItemsOpensNoList)
+{
+   GuiMenuBar* bar = show("Bar.addMenu(\"Empty\", 7); Bar.addMenuItem(\"Empty\", \"Ghost\", 1);"
+                          "Bar.setMenuItemVisible(\"Empty\", \"Ghost\", false);");
+   clickAt(titleCentre(bar, "Empty"));
+   EXPECT_EQ(log(), "menu 7 Empty; ");
+   EXPECT_FALSE(bar->isOpen());
+   EXPECT_EQ(bar->mouseDownMenu(), nullptr);
+}
+
+TEST_F(GuiMenuBarTest, SubmenusOpenBesideTheirRowAndReportTheParentMenu)
+{
+   GuiMenuBar* bar = show(editMenu);
+   clickAt(titleCentre(bar, "Edit"));
+   GuiMenuTextListCtrl* list = bar->textList();
+   ASSERT_NE(list, nullptr);
+   log();
+   const Point2I options = rowCentre(list, 3);
+   moveTo(options.x, options.y);
+   EXPECT_EQ(log(), "sub 24 Options; ");
+   GuiMenuTextListCtrl* submenu = bar->submenuTextList();
+   ASSERT_NE(submenu, nullptr);
+   EXPECT_EQ(submenu->rowCount(), 2);
+   const GuiControl* frame = list->getParent();
+   EXPECT_EQ(submenu->getParent()->getPosition().x, frame->getPosition().x + 3 + list->getExtent().x);
+   // Back on another row the submenu closes.
+   const Point2I undo = rowCentre(list, 0);
+   moveTo(undo.x, undo.y);
+   EXPECT_EQ(bar->submenuTextList(), nullptr);
+   moveTo(options.x, options.y);
+   ASSERT_NE(bar->submenuTextList(), nullptr);
+   log();
+   clickAt(rowCentre(bar->submenuTextList(), 1));
+   EXPECT_EQ(log(), "item 3 Edit 31 Snap; ");
+   EXPECT_FALSE(bar->isOpen());
+   EXPECT_EQ(bar->submenuTextList(), nullptr);
+}
+
+TEST_F(GuiMenuBarTest, ListsTurnAtTheCanvasEdges)
+{
+   // A bar at the bottom opens its list upward; a submenu at the right edge opens to the left.
+   GuiMenuBar* bar = show(std::string("Bar.padding = 560;") + editMenu, 460);
+   clickAt(titleCentre(bar, "Edit"));
+   GuiMenuTextListCtrl* list = bar->textList();
+   ASSERT_NE(list, nullptr);
+   const GuiControl* frame = list->getParent();
+   EXPECT_EQ(frame->getPosition().y + frame->getExtent().y, 460) << "the list opens upward";
+   const Point2I options = rowCentre(list, 3);
+   moveTo(options.x, options.y);
+   GuiMenuTextListCtrl* submenu = bar->submenuTextList();
+   ASSERT_NE(submenu, nullptr);
+   EXPECT_LT(submenu->getParent()->getPosition().x, frame->getPosition().x) << "the submenu opens to the left";
+   tap(SDL_SCANCODE_ESCAPE);
+}
+
+TEST_F(GuiMenuBarTest, DraggingAcrossTitlesSwitchesTheOpenMenu)
+{
+   GuiMenuBar* bar = show(editMenu);
+   const Point2I file = titleCentre(bar, "File");
+   const Point2I edit = titleCentre(bar, "Edit");
+   moveTo(file.x, file.y);
+   button(SDL_BUTTON_LEFT, true);
+   ASSERT_EQ(bar->mouseDownMenu(), bar->findMenu("File"));
+   moveTo(edit.x, edit.y);
+   EXPECT_EQ(bar->mouseDownMenu(), bar->findMenu("Edit"));
+   EXPECT_TRUE(bar->isOpen());
+   EXPECT_EQ(log(), "menu 1 File; menu 3 Edit; ");
+   button(SDL_BUTTON_LEFT, false);
+   tap(SDL_SCANCODE_ESCAPE);
+   EXPECT_FALSE(bar->isOpen());
+}
+
+TEST_F(GuiMenuBarTest, AcceleratorsReportEnabledItems)
+{
+   show(editMenu);
+   tap(SDL_SCANCODE_O, SDL_SCANCODE_LCTRL);
+   EXPECT_EQ(log(), "menu 1 File; item 1 File 10 Open; ");
+   tap(SDL_SCANCODE_S, SDL_SCANCODE_LCTRL);
+   EXPECT_EQ(log(), "menu 1 File; ") << "a disabled item raises onMenuSelect only";
+   // A script clearing the menus from onMenuSelect leaves nothing to report.
+   eval("$onMenu = \"Bar.clearMenus(0, 0);\";");
+   tap(SDL_SCANCODE_Z, SDL_SCANCODE_LCTRL);
+   EXPECT_EQ(log(), "menu 3 Edit; ");
+   EXPECT_EQ(named<GuiMenuBar>("Bar")->firstMenu(), nullptr);
+}
+
+TEST_F(GuiMenuBarTest, FreeingMenusWhileAListIsOpenClosesItFirst)
+{
+   GuiMenuBar* bar = show(editMenu);
+   // A choice whose callback clears every menu.
+   eval("$onItem = \"Bar.clearMenus(0, 0);\";");
+   clickAt(titleCentre(bar, "Edit"));
+   clickAt(rowCentre(bar->textList(), 0));
+   EXPECT_EQ(log(), "menu 3 Edit; item 3 Edit 20 Undo; ");
+   EXPECT_EQ(bar->firstMenu(), nullptr);
+   EXPECT_FALSE(bar->isOpen());
+   eval("$onItem = \"\";");
+
+   // Removing an item of the open menu, and removing the open menu, close the list unchosen.
+   eval(editMenu);
+   pump();
+   clickAt(titleCentre(bar, "Edit"));
+   const Point2I options = rowCentre(bar->textList(), 3);
+   moveTo(options.x, options.y);
+   ASSERT_NE(bar->submenuTextList(), nullptr);
+   eval("Bar.removeMenuItem(\"Edit\", \"Options\");");
+   EXPECT_FALSE(bar->isOpen());
+   EXPECT_EQ(bar->submenuTextList(), nullptr);
+   clickAt(titleCentre(bar, "Edit"));
+   ASSERT_TRUE(bar->isOpen());
+   log();
+   eval("Bar.removeMenu(\"Edit\");");
+   EXPECT_FALSE(bar->isOpen());
+   EXPECT_EQ(bar->findMenu("Edit"), nullptr) << "the menu record goes too";
+   clickAt(Point2I(300, 300));
+   EXPECT_EQ(log(), "");
+
+   // A bar deleted while its list is open takes the list with it.
+   eval(editMenu);
+   pump();
+   clickAt(titleCentre(bar, "Edit"));
+   ASSERT_TRUE(bar->isOpen());
+   SimObjectPtr<GuiControl> list(bar->textList());
+   EXPECT_EQ(log(), "menu 3 Edit; ");
+   eval("Bar.delete();");
+   EXPECT_FALSE(list);
+   clickAt(Point2I(300, 300));
+   EXPECT_EQ(log(), "");
+}
+
+TEST_F(GuiMenuBarTest, RestingOnATitleRaisesOnMouseInMenuOnThe31stTick)
+{
+   GuiMenuBar* bar = show(std::string(editMenu) + "Bar.setProcessTicks(true);");
+   const Point2I file = titleCentre(bar, "File");
+   moveTo(file.x, file.y);
+   for (S32 i = 0; i < 30; i++)
+      ITickable::advanceTickables(ITickable::TickMs);
+   EXPECT_EQ(log(), "");
+   ITickable::advanceTickables(ITickable::TickMs);
+   EXPECT_EQ(log(), "in 1; ");
+   for (S32 i = 0; i < 5; i++)
+      ITickable::advanceTickables(ITickable::TickMs);
+   EXPECT_EQ(log(), "");
+   moveTo(300, 300);
+   EXPECT_EQ(log(), "in 0; ");
+   // Fewer than 30 ticks on a title report nothing on leaving.
+   moveTo(file.x, file.y);
+   for (S32 i = 0; i < 10; i++)
+      ITickable::advanceTickables(ITickable::TickMs);
+   moveTo(300, 300);
+   EXPECT_EQ(log(), "");
+   EXPECT_EQ(bar->mouseInMenuTicks(), 0);
+}
