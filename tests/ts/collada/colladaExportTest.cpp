@@ -17,6 +17,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 
 namespace
 {
@@ -243,9 +244,8 @@ TEST(ColladaExportTest, WrittenFileReimportsAndAssimpReadsIt)
    clearColladaDatabase();
 
    std::string output;
-   if (VL2Test::runProgram({"/usr/bin/assimp", "info", path}, &output) != 0 &&
-       output.find("not found") != std::string::npos)
-      GTEST_SKIP() << "assimp is not installed";
+   if (access("/usr/bin/assimp", X_OK) != 0)
+      GTEST_SKIP() << "assimp is not installed (scripts/install-deps installs assimp-utils)";
    EXPECT_EQ(VL2Test::runProgram({"/usr/bin/assimp", "info", path}, &output), 0) << output;
 }
 
