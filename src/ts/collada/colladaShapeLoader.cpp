@@ -88,6 +88,7 @@ daeElement* openColladaDocumentFromMemory(const char* name, const char* bytes, U
    ColladaUtils::resetDocumentWarnings();
    // The parser wants a terminated text; a document with a 0 byte inside ends there.
    std::string text(bytes, size);
+   ColladaUtils::keepWrittenImageUris(text);
    daeElement* root = dae.openFromMemory141(name, text.c_str());
    if (!root || childrenNamed(root, "library_visual_scenes").empty())
    {
@@ -95,6 +96,8 @@ daeElement* openColladaDocumentFromMemory(const char* name, const char* bytes, U
       dae.clear();
       return nullptr;
    }
+   // Repaired once per parse: a reused document keeps its repairs.
+   ColladaUtils::fixDocument(root);
    return root;
 }
 

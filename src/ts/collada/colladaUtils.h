@@ -14,6 +14,7 @@
 #include "math/mPoint3.h"
 #include "ts/tsShapeConstructor.h"
 
+#include <string>
 #include <vector>
 
 class daeElement;
@@ -50,6 +51,23 @@ std::vector<daeElement*> childrenNamed(daeElement* element, const char* name);
 /// The numbers of the element's text, up to the first that is not one.
 std::vector<double> numbersOf(daeElement* element);
 std::vector<S64> integersOf(daeElement* element);
+
+/// The <diffuse> of the common profile's lambert, phong or blinn technique; null otherwise.
+daeElement* findDiffuseInput(daeElement* effect);
+/// The repairs made to a parsed document before it is read, in this order (each warns as it
+/// changes the document).
+void fixDocument(daeElement* root);
+/// Called on the document text before it is parsed: the DOM drops an image URI holding a
+/// backslash, so such texts are kept as written (for fixImageUris) and given '/' instead.
+void keepWrittenImageUris(std::string& text);
+void fixDiffuseImageTextures(daeElement* root);
+void fixImageUris(daeElement* root);
+void fixTransparentMode(daeElement* root);
+void checkBindShapeMatrices(daeElement* root);
+void fixJointSources(daeElement* root);
+void addCyclicClip(daeElement* root);
+/// One <animation> and the animations nested in it.
+void addVisibilityTargets(daeElement* animation);
 } // namespace ColladaUtils
 
 /// Reads values of one <source> through its accessor.

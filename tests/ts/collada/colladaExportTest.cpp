@@ -1,0 +1,265 @@
+// The COLLADA exporter: names, number formats, triangle orders and material entries against the
+// written text, a refused destination, and an exported box read back by the importer and by assimp.
+
+#include "collision/optimizedPolyList.h"
+#include "materials/matInstance.h"
+#include "materials/material.h"
+#include "support/machineRootMount.h"
+#include "support/testSupport.h"
+#include "ts/collada/colladaExport.h"
+#include "ts/collada/colladaShapeLoader.h"
+#include "ts/tsMesh.h"
+#include "ts/tsShape.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+namespace
+{
+/// A polygon list built directly: one vertex record per point, normal and coordinate index.
+struct PolyListBuilder
+{
+   OptimizedPolyList list;
+
+   void point(F32 x, F32 y, F32 z)
+   {
+      list.mPoints.push_back(Point3F(x, y, z));
+      list.mNormals.push_back(Point3F(0, 0, 1));
+      list.mUV0s.push_back(Point2F(0.25f, 0.75f));
+      OptimizedPolyList::VertIndex record;
+      record.point = record.normal = record.uv0 = S32(list.mVertexList.size());
+      list.mVertexList.push_back(record);
+   }
+   void poly(S32 material, U32 kind, std::initializer_list<U32> vertices)
+   {
+      OptimizedPolyList::Poly p;
+      p.material = material;
+      p.kind = kind;
+      p.vertexStart = list.mIndices.size();
+      p.vertexCount = U32(vertices.size());
+      for (U32 v : vertices)
+         list.mIndices.push_back(v);
+      list.mPolys.push_back(p);
+   }
+};
+
+/// The text between the first "<tag" after 'from' and its closing tag.
+std::string section(const std::string& text, const std::string& open, size_t from = 0)
+{
+   const size_t begin = text.find(open, from);
+   if (begin == std::string::npos)
+      return std::string();
+   const std::string name = open.substr(1, open.find_first_of(" >", 1) - 1);
+   const size_t end = text.find("</" + name + ">", begin);
+   return text.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+}
+
+std::string readFile(const std::string& path)
+{
+   std::ifstream in(path, std::ios::binary);
+   std::stringstream text;
+   text << in.rdbuf();
+   return text.str();
+}
+
+/// A unit quad of kind 0 (points A, B, C, D) without material.
+void addQuad(PolyListBuilder& b)
+{
+   b.point(0, 0, 0);
+   b.point(1, 0, 0);
+   b.point(1, 1, 0);
+   b.point(0, 1, 0);
+   b.poly(-1, 0, {0, 1, 2, 3});
+}
+} // namespace
+
+TEST(ColladaExportTest, NamesComeFromTheDestination)
+{
+   PolyListBuilder b;
+   addQuad(b);
+   const std::string text = ColladaUtils::exportColladaText("art/export/crate.dae", b.list, "").chars();
+   EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n", 0), 0u) << text;
+   EXPECT_NE(text.find("<COLLADA xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" version=\"1.4.0\">"),
+             std::string::npos);
+   EXPECT_NE(text.find("<geometry id=\"crate-lib\" name=\"crateMesh\">"), std::string::npos);
+   EXPECT_NE(text.find("<node id=\"crate\" name=\"crate\">"), std::string::npos);
+   for (const char* id : {"crate-Position", "crate-Normal", "crate-UV0"})
+      EXPECT_NE(text.find(std::string("<source id=\"") + id + "\">"), std::string::npos) << id;
+   EXPECT_NE(text.find("<unit meter=\"1.000000\" />"), std::string::npos);
+   EXPECT_NE(text.find("<up_axis>Z_UP</up_axis>"), std::string::npos);
+   EXPECT_NE(text.find("<instance_visual_scene url=\"#RootNode\" />"), std::string::npos);
+   // A given name wins over the file name.
+   const std::string named = ColladaUtils::exportColladaText("art/export/crate.dae", b.list, "Box").chars();
+   EXPECT_NE(named.find("<geometry id=\"Box-lib\" name=\"BoxMesh\">"), std::string::npos);
+}
+
+TEST(ColladaExportTest, ValuesAndLayout)
+{
+   PolyListBuilder b;
+   b.point(1, 2.5f, -3);
+   b.point(0, 0, 0);
+   b.point(0, 1, 0);
+   b.poly(-1, 0, {0, 1, 2});
+   const std::string text = ColladaUtils::exportColladaText("/tmp/v.dae", b.list, "v").chars();
+   // Several text children: each on a line of its own, four spaces a level.
+   const std::string positions = section(text, "<float_array id=\"v-Position-array\"");
+   EXPECT_NE(positions.find("count=\"9\">\n                        1.0000 2.5000 -3.0000\n"), std::string::npos)
+       << positions;
+   EXPECT_NE(section(text, "<float_array id=\"v-UV0-array\"").find("0.2500 0.2500"), std::string::npos);
+   EXPECT_NE(text.find("<accessor source=\"#v-UV0-array\" count=\"3\" stride=\"2\">"), std::string::npos);
+   EXPECT_NE(text.find("<param name=\"S\" type=\"float\" />"), std::string::npos);
+   // One text child: on the element's line.
+   EXPECT_NE(text.find("<p>2 2 2 1 1 1 0 0 0</p>"), std::string::npos) << text;
+}
+
+TEST(ColladaExportTest, TriangleOrderByPolygonKind)
+{
+   struct Row
+   {
+      const char* name;
+      U32 kind;
+      U32 corners;
+      std::vector<std::string> triangles;
+      U32 count;
+   };
+   const Row rows[] = {
+       {"quad", 0, 4, {"2 2 2 1 1 1 0 0 0", "3 3 3 2 2 2 0 0 0"}, 2},
+       {"strip of five", 1, 5, {"3 3 3 1 1 1 0 0 0", "4 4 4 3 3 3 0 0 0", "2 2 2 4 4 4 0 0 0"}, 3},
+       {"fan of five", 2, 5, {"2 2 2 1 1 1 0 0 0", "3 3 3 2 2 2 0 0 0", "4 4 4 3 3 3 0 0 0"}, 3},
+       {"unknown kind", 7, 4, {}, 0},
+       {"two corners", 0, 2, {}, 0},
+   };
+   for (const Row& row : rows)
+   {
+      PolyListBuilder b;
+      for (U32 i = 0; i < 5; i++)
+         b.point(F32(i), 0, 0);
+      std::vector<U32> corners;
+      for (U32 i = 0; i < row.corners; i++)
+         corners.push_back(i);
+      OptimizedPolyList::Poly p;
+      p.kind = row.kind;
+      p.vertexCount = row.corners;
+      b.list.mIndices = Vector<U32>();
+      for (U32 c : corners)
+         b.list.mIndices.push_back(c);
+      b.list.mPolys.push_back(p);
+      const U32 warningsBefore = VL2Test::assertWarningCount();
+      const std::string text = ColladaUtils::exportColladaText("/tmp/t.dae", b.list, "t").chars();
+      if (row.kind > 2)
+      {
+         EXPECT_GT(VL2Test::assertWarningCount(), warningsBefore);
+      }
+      if (row.count == 0)
+      {
+         EXPECT_EQ(text.find("<triangles"), std::string::npos) << row.name;
+         continue;
+      }
+      const std::string triangles = section(text, "<triangles");
+      EXPECT_NE(triangles.find("<triangles material=\"\" count=\"" + std::to_string(row.count) + "\">"),
+                std::string::npos)
+          << row.name << triangles;
+      size_t at = 0;
+      for (const std::string& triangle : row.triangles)
+      {
+         at = triangles.find(triangle, at);
+         ASSERT_NE(at, std::string::npos) << row.name << ": " << triangle << "\n" << triangles;
+      }
+      EXPECT_NE(triangles.find("<input semantic=\"TEXCOORD\" offset=\"2\" set=\"0\" source=\"#t-UV0\" />"),
+                std::string::npos);
+   }
+}
+
+TEST(ColladaExportTest, MaterialEntries)
+{
+   VL2Test::MachineRootMount mount;
+   VL2Test::TempFolder folder;
+   Material wood;
+   wood.assignName("WoodFloor");
+   wood.mDiffuseMapFilename[0] = "wood";
+   MatInstance woodInstance(wood);
+   PolyListBuilder b;
+   addQuad(b);
+   b.list.mMaterials.push_back(&woodInstance);
+   b.list.mMaterials.push_back(nullptr);
+   b.poly(0, 0, {0, 1, 2});
+   const std::string destination = folder.file("art/export/crate.dae");
+
+   std::string text = ColladaUtils::exportColladaText(destination.c_str(), b.list, "").chars();
+   EXPECT_NE(text.find("<image id=\"WoodFloor-Diffuse\" name=\"WoodFloor-Diffuse\">"), std::string::npos);
+   EXPECT_NE(text.find("<init_from>file://wood</init_from>"), std::string::npos) << text;
+   EXPECT_NE(text.find("<material id=\"WoodFloor\" name=\"WoodFloor\">"), std::string::npos);
+   EXPECT_NE(text.find("<instance_effect url=\"#WoodFloor-fx\" />"), std::string::npos);
+   EXPECT_NE(text.find("<effect id=\"WoodFloor-fx\" name=\"WoodFloor-fx\">"), std::string::npos);
+   EXPECT_NE(text.find("<texture texture=\"WoodFloor-Diffuse\" texcoord=\"CHANNEL0\">"), std::string::npos);
+   EXPECT_NE(text.find("<wrapU sid=\"wrapU0\">TRUE</wrapU>"), std::string::npos);
+   EXPECT_NE(text.find("<blend_mode>ADD</blend_mode>"), std::string::npos);
+   EXPECT_NE(text.find("<instance_material symbol=\"WoodFloor\" target=\"#WoodFloor\" />"), std::string::npos);
+   // The entry without a material keeps its numbered name and only its instance material.
+   EXPECT_NE(text.find("<instance_material symbol=\"Material1\" target=\"#Material1\" />"), std::string::npos);
+   EXPECT_EQ(text.find("Material1-"), std::string::npos);
+   EXPECT_EQ(text.find("id=\"Material1\""), std::string::npos);
+   // Triangles without material come first.
+   EXPECT_LT(text.find("<triangles material=\"\" count=\"2\">"),
+             text.find("<triangles material=\"WoodFloor\" count=\"1\">"));
+
+   // A texture one folder above the destination is named relative to it.
+   folder.write("art/wood.png", "not read");
+   text = ColladaUtils::exportColladaText(destination.c_str(), b.list, "").chars();
+   EXPECT_NE(text.find("<init_from>file://../wood.png</init_from>"), std::string::npos) << text;
+}
+
+TEST(ColladaExportTest, WrittenFileReimportsAndAssimpReadsIt)
+{
+   VL2Test::MachineRootMount mount;
+   VL2Test::TempFolder folder;
+   PolyListBuilder b;
+   const F32 corners[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+   for (const auto& c : corners)
+      b.point(c[0], c[1], c[2]);
+   for (const auto& face : std::vector<std::initializer_list<U32>>{
+            {0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}})
+      b.poly(-1, 0, face);
+   const std::string path = folder.file("box.dae");
+   ColladaUtils::exportToCollada(path.c_str(), b.list, "Box");
+   const std::string text = readFile(path);
+   ASSERT_FALSE(text.empty());
+   EXPECT_EQ(text, std::string(ColladaUtils::exportColladaText(path.c_str(), b.list, "Box").chars())
+                       .substr(0, text.find("<created>")) +
+                       text.substr(text.find("<created>")));
+
+   clearColladaDatabase();
+   std::unique_ptr<TSShape> shape(importColladaDocument(Korvex::Path(path.c_str())));
+   ASSERT_NE(shape, nullptr);
+   U32 triangles = 0;
+   for (const TSMesh* mesh : shape->meshes)
+      if (mesh)
+         triangles += mesh->countTriangles();
+   EXPECT_EQ(triangles, 12u);
+   clearColladaDatabase();
+
+   std::string output;
+   if (access("/usr/bin/assimp", X_OK) != 0)
+      GTEST_SKIP() << "assimp is not installed (scripts/install-deps installs assimp-utils)";
+   EXPECT_EQ(VL2Test::runProgram({"/usr/bin/assimp", "info", path}, &output), 0) << output;
+}
+
+TEST(ColladaExportTest, UnwritableDestinationIsReported)
+{
+   VL2Test::MachineRootMount mount;
+   VL2Test::TempFolder folder;
+   folder.write("taken/file", "x");
+   PolyListBuilder b;
+   addQuad(b);
+   VL2Test::ConsoleCapture capture;
+   // A folder cannot be replaced by the document.
+   const std::string target = folder.file("taken");
+   ColladaUtils::exportToCollada(target.c_str(), b.list, "q");
+   EXPECT_TRUE(capture.contains("ColladaUtils::exportToCollada(): Unable to export to " + target));
+   EXPECT_EQ(readFile(folder.file("taken/file")), "x");
+}
