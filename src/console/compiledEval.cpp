@@ -704,7 +704,7 @@ __attribute__((noinline)) U32 skipFailingCaseTests(const U32* code, U32 codeSize
          state.forgetSelection();
       // The variable's text is packed once; each test is then one comparison of keys (a long text
       // is only compared with the long constants, in full).
-      U64 textKey;
+      U64 textKey = 0;
       const bool shortText = caseKey(text, &textKey);
       for (U32 i = 0; i < chain.count; i++)
          if (shortText ? chain.keys[i] == textKey

@@ -211,6 +211,7 @@ void collectAnimationCurves(daeElement* root, daeElement* animation, F32& latest
       }
       ColladaAnimCurve* curve = new ColladaAnimCurve();
       list->curves.push_back(curve);
+      list->channels.push_back(channel);
       channel->setUserData(curve);
 
       for (daeElement* in : childrenNamed(sampler, "input"))
@@ -254,6 +255,7 @@ void collectAnimationCurves(daeElement* root, daeElement* animation, F32& latest
       {
          channel->setUserData(nullptr);
          list->curves.pop_back();
+         list->channels.pop_back();
          delete curve;
          continue;
       }
@@ -273,11 +275,20 @@ void collectAnimationCurves(daeElement* root, daeElement* animation, F32& latest
       collectAnimationCurves(root, nested, latestKey, smallestStep, made);
 }
 
+ColladaCurveList::~ColladaCurveList()
+{
+   for (ColladaAnimCurve* curve : curves)
+      delete curve;
+}
+
 void releaseAnimationCurves(std::vector<std::pair<daeElement*, ColladaCurveList*>>& made)
 {
+   // The document stays parsed for the next load: no element may keep pointing at a freed curve.
    for (auto& entry : made)
    {
       entry.first->setUserData(nullptr);
+      for (daeElement* channel : entry.second->channels)
+         channel->setUserData(nullptr);
       delete entry.second;
    }
    made.clear();

@@ -30,7 +30,10 @@ private:
 /// The curves attached to one element (its user data).
 struct ColladaCurveList
 {
+   ~ColladaCurveList();
    std::vector<ColladaAnimCurve*> curves;
+   /// The <channel> elements whose user data points at one of the curves.
+   std::vector<daeElement*> channels;
 };
 
 /// The curves attached to an element, or null.

@@ -100,7 +100,7 @@ TEST_F(LotBorders, SplitEntriesCutTheEdgeWithinTwoUnits)
    for (const Row& row : rows)
    {
       SCOPED_TRACE(row.offset);
-      encounter->terrain->walls.clear();
+      encounter->terrain->clearWalls();
       encounter->deleteTriggersNamed("delWallsHere");
       SplitUpBorderEntry entry;
       entry.key = Point2F(row.offset, 0);

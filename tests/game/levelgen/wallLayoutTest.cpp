@@ -109,7 +109,7 @@ TEST_F(WallLayout, StripJointsByAngle)
    for (const Row& row : rows)
    {
       SCOPED_TRACE(row.what);
-      encounter->terrain->walls.clear();
+      encounter->terrain->clearWalls();
       levelGenStateOf(*script).endpointNodes.clear();
       const S32 west = script->registerEndpointNode(Point2F(-100, 0), 0);
       const S32 node = script->registerEndpointNode(Point2F(0, 0), 0);
@@ -184,7 +184,7 @@ TEST_F(WallLayout, SingleDoorIsCentredBesideAnotherWall)
       const std::vector<std::pair<S32, S32>> drawn = {{136, 176}};
       EXPECT_EQ(spans(true), drawn);
    }
-   encounter->terrain->walls.clear();
+   encounter->terrain->clearWalls();
    state->doorRecords.clear();
    // A drawn edge 40 above the door's middle moves the door to the middle of the edge.
    addEdge(Point2F(100, -40), Point2F(200, -40), WallEdgeInternal, OpeningUndecided, 0.0f).drawDisabled =
@@ -195,7 +195,7 @@ TEST_F(WallLayout, SingleDoorIsCentredBesideAnotherWall)
    const std::vector<std::pair<S32, S32>> centred = {{80, 120}};
    EXPECT_EQ(spans(true), centred);
 
-   encounter->terrain->walls.clear();
+   encounter->terrain->clearWalls();
    script->disableGeneratedFogZones = true;
    BuildingPass again(*script, *lot, *settings, nullptr, false, false);
    again.drawWalls(false);

@@ -236,7 +236,7 @@ TEST_F(GuiPickerTest, ADialogThatDeletesTheGradientOnADoubleClickEndsTheClickSaf
       button(SDL_BUTTON_LEFT, true, 2);
       button(SDL_BUTTON_LEFT, false, 2);
       pump();
-      if (GuiGradientCtrl* gradient = named<GuiGradientCtrl>("Gradient"))
+      if (named<GuiGradientCtrl>("Gradient") != nullptr)
       {
          // The swatch went: the stop keeps its stored colour and is drawn without it.
          EXPECT_EQ(eval("return Gradient.getColor(0);"), "1.000000 0.000000 0.000000 1.000000") << c.what;

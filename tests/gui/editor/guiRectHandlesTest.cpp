@@ -135,7 +135,9 @@ TEST_F(GuiRectHandlesTest, PressesThatTakeNoHandleChangeNothing)
       EXPECT_EQ(eval("return $changes + 0;"), "0") << c.context;
       const RectF after = h->handleRect();
       if (c.rect[0] != 'n')
+      {
          EXPECT_TRUE(after == before) << c.context;
+      }
       button(SDL_BUTTON_LEFT, false);
       eval("Screen.delete();");
    }

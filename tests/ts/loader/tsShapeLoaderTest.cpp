@@ -76,6 +76,16 @@ public:
       mLocal.setPosition(position);
       return this;
    }
+   ~LoaderTestNode() override
+   {
+      // What the loader never collected (a node it dropped) is still this node's own.
+      if (mChildren.empty())
+         for (AppNode* child : mOwnChildren)
+            delete child;
+      if (mMeshes.empty())
+         for (AppMesh* mesh : mOwnMeshes)
+            delete mesh;
+   }
    void collectMeshes() override { mMeshes = mOwnMeshes; }
    void collectChildren() override { mChildren = mOwnChildren; }
    MatrixF nodeTransformAt(F32 time) override
