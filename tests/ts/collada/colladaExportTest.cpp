@@ -222,9 +222,9 @@ TEST(ColladaExportTest, WrittenFileReimportsAndAssimpReadsIt)
    const F32 corners[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
    for (const auto& c : corners)
       b.point(c[0], c[1], c[2]);
-   for (const auto& face : std::vector<std::initializer_list<U32>>{
-            {0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}})
-      b.poly(-1, 0, face);
+   const U32 faces[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
+   for (const auto& face : faces)
+      b.poly(-1, 0, {face[0], face[1], face[2], face[3]});
    const std::string path = folder.file("box.dae");
    ColladaUtils::exportToCollada(path.c_str(), b.list, "Box");
    const std::string text = readFile(path);
