@@ -204,12 +204,9 @@ ConsoleMethod(ScriptEncounter, constructEntireLevelZone, void, 4, 4, "")
 {
    SimFloatEnvironmentScope floats;
    Encounter* encounter = object->getEncounter();
-   GameTrigger* seedZone = encounter ? encounter->findTrigger(argv[2]) : nullptr;
+   GameTrigger* seedZone = LevelGen::findOrComplain(encounter, "constructEntireLevelZone", argv[2]);
    if (!seedZone)
-   {
-      Con::errorPrintf("constructEntireLevelZone: couldn't find trigger: %s", argv[2]);
       return;
-   }
    LevelGen::buildEntireLevelZone(*object, seedZone->worldCentre(), flagArg(argv[3]));
 }
 

@@ -3,6 +3,7 @@
 #include "console/console.h"
 #include "console/stringStack.h"
 #include "core/util/str.h"
+#include "game/encounter/encounter.h"
 #include "game/encounter/scriptEncounter.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/world/polygonSet.h"
@@ -168,6 +169,14 @@ S32 intArg(const char* text)
 bool flagArg(const char* text)
 {
    return strcasecmp(text, "true") == 0 || intArg(text) != 0;
+}
+
+GameTrigger* findOrComplain(Encounter* encounter, const char* method, const char* name)
+{
+   GameTrigger* zone = encounter ? encounter->findTrigger(name) : nullptr;
+   if (!zone)
+      Con::errorPrintf("%s: couldn't find trigger: %s", method, name);
+   return zone;
 }
 
 Encounter* currentEncounter(const char* function)

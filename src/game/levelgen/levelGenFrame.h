@@ -11,6 +11,7 @@
 #include "platform/types.h"
 
 class Encounter;
+class GameTrigger;
 class PolygonBuilder;
 class PolygonSet;
 class ScriptEncounter;
@@ -113,6 +114,9 @@ F32 floatArg(const char* text);
 S32 intArg(const char* text);
 /// "true" in any letter case, or a number other than 0.
 bool flagArg(const char* text);
+/// The zone of that exact name, or null after "<method>: couldn't find trigger: <name>" (also
+/// when there is no encounter).
+GameTrigger* findOrComplain(Encounter* encounter, const char* method, const char* name);
 /// The match manager's current encounter, or null after "<function>: no current encounter".
 Encounter* currentEncounter(const char* function);
 /// Formats into the console's return buffer, whole however long.

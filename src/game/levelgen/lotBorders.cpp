@@ -244,12 +244,9 @@ ConsoleMethod(ScriptEncounter, doBordersForZone, void, 10, 10, "")
 {
    SimFloatEnvironmentScope floats;
    Encounter* encounter = object->getEncounter();
-   GameTrigger* zone = encounter ? encounter->findTrigger(argv[2]) : nullptr;
+   GameTrigger* zone = LevelGen::findOrComplain(encounter, "doBordersForZone", argv[2]);
    if (!zone)
-   {
-      Con::errorPrintf("doBordersForZone: couldn't find trigger: %s", argv[2]);
       return;
-   }
    const F32 a = floatArg(argv[5]);
    const F32 b = floatArg(argv[6]);
    const F32 g = floatArg(argv[7]);
@@ -268,12 +265,9 @@ ConsoleMethod(ScriptEncounter, doNoBordersForZone, void, 3, 3, "")
 {
    SimFloatEnvironmentScope floats;
    Encounter* encounter = object->getEncounter();
-   GameTrigger* zone = encounter ? encounter->findTrigger(argv[2]) : nullptr;
+   GameTrigger* zone = LevelGen::findOrComplain(encounter, "doNoBordersForZone", argv[2]);
    if (!zone)
-   {
-      Con::errorPrintf("doNoBordersForZone: couldn't find trigger: %s", argv[2]);
       return;
-   }
    LevelGen::buildNoBorders(*object, *zone);
 }
 

@@ -319,12 +319,9 @@ ConsoleMethod(ScriptEncounter, lookForRoadsideZonesAround, void, 3, 3, "")
 {
    SimFloatEnvironmentScope floats;
    Encounter* encounter = object->getEncounter();
-   GameTrigger* road = encounter ? encounter->findTrigger(argv[2]) : nullptr;
+   GameTrigger* road = LevelGen::findOrComplain(encounter, "lookForRoadsideZonesAround", argv[2]);
    if (!road)
-   {
-      Con::errorPrintf("lookForRoadsideZonesAround: couldn't find trigger: %s", argv[2]);
       return;
-   }
    LevelGen::lookForRoadsideZonesAround(*encounter, *road);
 }
 

@@ -17,6 +17,7 @@
 #include "game/world/wallBase.h"
 #include "platform/platform.h"
 
+using LevelGen::findOrComplain;
 using LevelGen::flagArg;
 using LevelGen::floatArg;
 using LevelGen::intArg;
@@ -51,15 +52,6 @@ S32 vertexIndex(const GameTrigger& zone, const char* method, const char* text)
 Point2F unscaledVert(const GameTrigger& zone, S32 i)
 {
    return zone.offset + zone.outline[U32(i)];
-}
-
-/// The zone named exactly; "<method>: couldn't find trigger: %s" when missing.
-GameTrigger* findOrComplain(Encounter& encounter, const char* method, const char* name)
-{
-   GameTrigger* zone = encounter.findTrigger(name);
-   if (!zone)
-      Con::errorPrintf("%s: couldn't find trigger: %s", method, name);
-   return zone;
 }
 
 const char* edgeText(const TriggerEdge& edge)
@@ -182,8 +174,8 @@ ConsoleMethod(ScriptEncounter, doesTriggerContainTrigger, bool, 4, 4, "")
       Con::errorPrintf("No encounter loaded");
       return false;
    }
-   GameTrigger* outer = findOrComplain(*encounter, "doesTriggerContainTrigger", argv[2]);
-   GameTrigger* inner = outer ? findOrComplain(*encounter, "doesTriggerContainTrigger", argv[3]) : nullptr;
+   GameTrigger* outer = findOrComplain(encounter, "doesTriggerContainTrigger", argv[2]);
+   GameTrigger* inner = outer ? findOrComplain(encounter, "doesTriggerContainTrigger", argv[3]) : nullptr;
    return inner && outer->containsTrigger(*inner);
 }
 
@@ -196,8 +188,8 @@ ConsoleMethod(ScriptEncounter, triggersIntersect, bool, 4, 4, "")
       Con::errorPrintf("No encounter loaded");
       return false;
    }
-   GameTrigger* a = findOrComplain(*encounter, "triggersIntersect", argv[2]);
-   GameTrigger* b = a ? findOrComplain(*encounter, "triggersIntersect", argv[3]) : nullptr;
+   GameTrigger* a = findOrComplain(encounter, "triggersIntersect", argv[2]);
+   GameTrigger* b = a ? findOrComplain(encounter, "triggersIntersect", argv[3]) : nullptr;
    return b && a->overlapsTrigger(*b);
 }
 
@@ -212,7 +204,7 @@ ConsoleMethod(ScriptEncounter, moveTriggerAndContentsByAmount, void, 5, 5, "")
       Con::errorPrintf("No encounter loaded");
       return;
    }
-   if (GameTrigger* zone = findOrComplain(*encounter, "moveTriggerAndContentsTo", argv[2]))
+   if (GameTrigger* zone = findOrComplain(encounter, "moveTriggerAndContentsTo", argv[2]))
       object->moveTriggerAndContents(zone, Point2F(floatArg(argv[3]), floatArg(argv[4])));
 }
 
@@ -225,9 +217,9 @@ ConsoleMethod(ScriptEncounter, wriggleTriggerContentsWithinOtherTrigger, void, 4
       Con::errorPrintf("No encounter loaded");
       return;
    }
-   GameTrigger* a = findOrComplain(*encounter, "wriggleTriggerContentsWithinOtherTrigger", argv[2]);
+   GameTrigger* a = findOrComplain(encounter, "wriggleTriggerContentsWithinOtherTrigger", argv[2]);
    GameTrigger* b =
-       a ? findOrComplain(*encounter, "wriggleTriggerContentsWithinOtherTrigger", argv[3]) : nullptr;
+       a ? findOrComplain(encounter, "wriggleTriggerContentsWithinOtherTrigger", argv[3]) : nullptr;
    if (!b)
       return;
    // Both draws come first, y before x.
@@ -244,7 +236,7 @@ ConsoleMethod(ScriptEncounter, rotateTriggerByAngleAroundCenter, void, 4, 4, "")
    Encounter* encounter = object->getEncounter();
    if (!encounter)
       return;
-   if (GameTrigger* zone = findOrComplain(*encounter, "rotateTriggerByAngleAroundCenter", argv[2]))
+   if (GameTrigger* zone = findOrComplain(encounter, "rotateTriggerByAngleAroundCenter", argv[2]))
       zone->rotateAboutBoxCentre(floatArg(argv[3]));
 }
 
@@ -254,7 +246,7 @@ ConsoleMethod(ScriptEncounter, rotateTriggerByAngleAroundPoint, void, 6, 6, "")
    Encounter* encounter = object->getEncounter();
    if (!encounter)
       return;
-   if (GameTrigger* zone = findOrComplain(*encounter, "rotateTriggerByAngleAroundPoint", argv[2]))
+   if (GameTrigger* zone = findOrComplain(encounter, "rotateTriggerByAngleAroundPoint", argv[2]))
       zone->rotateOutlineAbout(Point2F(floatArg(argv[4]), floatArg(argv[5])), floatArg(argv[3]), false, 1.0f);
 }
 

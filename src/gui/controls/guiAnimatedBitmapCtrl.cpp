@@ -76,19 +76,9 @@ Point2I GuiAnimatedBitmapCtrl::sheetGrid() const
 
 void GuiAnimatedBitmapCtrl::onRender(const Point2I& offset, const RectI& updateRect)
 {
-   GuiControl* parent = getParent();
-   const F32 parentAlpha = parent ? parent->getAlpha() : 1.0f;
-   mTransitionElapsed = S32(Sim::currentTime()) - mWakeTime;
-   GFXDevice* device = GFXDevice::get();
-   GFXDrawUtil* draw = device ? device->drawUtilOnDemand() : nullptr;
-   if (!mTextureObject || !draw)
-   {
-      renderChildren(offset, updateRect);
-      if (draw)
-         draw->resetModulationColor();
+   GFXDrawUtil* draw = beginPictureRender(offset, updateRect);
+   if (!draw)
       return;
-   }
-   draw->resetModulationColor();
    const Point2I grid = sheetGrid();
    if (grid.x < 1 || grid.y < 1)
       return;
@@ -110,19 +100,9 @@ void GuiAnimatedBitmapCtrl::onRender(const Point2I& offset, const RectI& updateR
    const F32 sx = F32(mCurrentFrame % U32(grid.x)) * cw;
    const F32 sy = F32(mCurrentFrame / U32(grid.x)) * ch;
 
-   Transition* transition = currentTransition();
-   F32 curveAlpha = 1.0f;
-   bool drawChildren = true;
-   bool hide = false;
-   mAlpha = parentAlpha;
-   if (transition)
-   {
-      curveAlpha = transition->sample(Transition::ChannelAlpha, mTransitionElapsed, 1.0f);
-      mAlpha = curveAlpha * parentAlpha;
-      drawChildren = transition->sample(Transition::ChannelVisibility, mTransitionElapsed, 1.0f) > 0.5f;
-      hide = transition->hideWhenFinished() && curveAlpha < 0.1f &&
-             transition->channelFinished(Transition::ChannelAlpha, mTransitionElapsed);
-   }
+   const TransitionFrame frame = sampleTransition();
+   Transition* transition = frame.transition;
+   const F32 curveAlpha = frame.curveAlpha;
    // The script tint and the active and other team's tints are not this class's.
    const bool special = mUseSpecialColour;
    const S32 mode = mSpecialBitmapMode;
@@ -171,10 +151,10 @@ void GuiAnimatedBitmapCtrl::onRender(const Point2I& offset, const RectI& updateR
                                   RectF(sx, sy, fw, fh), 0, GFXTextureFilterLinear, false);
 
    draw->resetModulationColor();
-   if (drawChildren)
+   if (frame.drawChildren)
       renderChildren(offset, updateRect);
    draw->resetModulationColor();
-   if (hide)
+   if (frame.hide)
       setVisible(false);
 }
 

@@ -373,36 +373,48 @@ GuiBitmapCtrl::Placement GuiBitmapCtrl::zoomPlacement(const RectI& rect) const
    return zoom;
 }
 
-void GuiBitmapCtrl::onRender(const Point2I& offset, const RectI& updateRect)
+GFXDrawUtil* GuiBitmapCtrl::beginPictureRender(const Point2I& offset, const RectI& updateRect)
 {
-   GuiControl* parent = getParent();
-   const F32 parentAlpha = parent ? parent->getAlpha() : 1.0f;
    mTransitionElapsed = S32(Sim::currentTime()) - mWakeTime;
    GFXDevice* device = GFXDevice::get();
    GFXDrawUtil* draw = device ? device->drawUtilOnDemand() : nullptr;
-
    if (!mTextureObject || !draw)
    {
       renderChildren(offset, updateRect);
       if (draw)
          draw->resetModulationColor();
-      return;
+      return nullptr;
    }
-
    draw->resetModulationColor();
-   Transition* transition = currentTransition();
-   F32 curveAlpha = 1.0f;
-   bool drawChildren = true;
-   bool hide = false;
+   return draw;
+}
+
+GuiBitmapCtrl::TransitionFrame GuiBitmapCtrl::sampleTransition()
+{
+   GuiControl* parent = getParent();
+   const F32 parentAlpha = parent ? parent->getAlpha() : 1.0f;
+   TransitionFrame frame;
+   frame.transition = currentTransition();
    mAlpha = parentAlpha;
-   if (transition)
+   if (Transition* transition = frame.transition)
    {
-      curveAlpha = transition->sample(Transition::ChannelAlpha, mTransitionElapsed, 1.0f);
-      mAlpha = curveAlpha * parentAlpha;
-      drawChildren = transition->sample(Transition::ChannelVisibility, mTransitionElapsed, 1.0f) > 0.5f;
-      hide = transition->hideWhenFinished() && curveAlpha < 0.1f &&
-             transition->channelFinished(Transition::ChannelAlpha, mTransitionElapsed);
+      frame.curveAlpha = transition->sample(Transition::ChannelAlpha, mTransitionElapsed, 1.0f);
+      mAlpha = frame.curveAlpha * parentAlpha;
+      frame.drawChildren = transition->sample(Transition::ChannelVisibility, mTransitionElapsed, 1.0f) > 0.5f;
+      frame.hide = transition->hideWhenFinished() && frame.curveAlpha < 0.1f &&
+                   transition->channelFinished(Transition::ChannelAlpha, mTransitionElapsed);
    }
+   return frame;
+}
+
+void GuiBitmapCtrl::onRender(const Point2I& offset, const RectI& updateRect)
+{
+   GFXDrawUtil* draw = beginPictureRender(offset, updateRect);
+   if (!draw)
+      return;
+   const TransitionFrame frame = sampleTransition();
+   Transition* transition = frame.transition;
+   const F32 curveAlpha = frame.curveAlpha;
 
    draw->setModulationColorF(pictureColour(curveAlpha, transition != nullptr));
    if (mTicker && DedavudeZozoroz::instance() && mTicker->finished && mHideWhenTickerDone)
@@ -424,10 +436,10 @@ void GuiBitmapCtrl::onRender(const Point2I& offset, const RectI& updateRect)
    }
 
    draw->resetModulationColor();
-   if (drawChildren)
+   if (frame.drawChildren)
       renderChildren(offset, updateRect);
    draw->resetModulationColor();
-   if (hide)
+   if (frame.hide)
       setVisible(false);
 }
 

@@ -13,7 +13,9 @@
 #include "gui/core/guiControl.h"
 #include "math/mColor.h"
 
+class GFXDrawUtil;
 class Ticker;
+class Transition;
 template<class T> class ValueTicker;
 
 class GuiBitmapCtrl : public GuiControl
@@ -82,6 +84,20 @@ public:
    bool usesOverrideImageSize() const { return mUseOverrideImageSize; }
 
 protected:
+   /// What the control's transition gives at its time: the alpha curve's value, whether children
+   /// draw and whether the control hides once drawn.
+   struct TransitionFrame
+   {
+      Transition* transition = nullptr;
+      F32 curveAlpha = 1.0f;
+      bool drawChildren = true;
+      bool hide = false;
+   };
+   /// Starts a frame of the picture: the transition clock, the draw utility with its modulation
+   /// reset; null after drawing only the children when there is no picture or no device.
+   GFXDrawUtil* beginPictureRender(const Point2I& offset, const RectI& updateRect);
+   /// Samples the transition and sets the control's alpha from it and the parent's.
+   TransitionFrame sampleTransition();
    /// Sizes the control to its picture (or the override size) and re-applies the sizing rules.
    void sizeToPicture();
    /// The draws of the zoom window of the transition at the control's time.
