@@ -24,7 +24,8 @@ import sys
 # core's strings, vectors, signals and streams, and the streams carry the math types, so these three lean
 # on each other's value types. Above the console, the game's simulation sits with the sim layer, and the
 # game's display, timeline, planning screen, level generator (with its editor tools) and the city classes
-# sit above everything, since they draw, play sound and take GUI input.
+# sit above the engine, since they draw, play sound and take GUI input. The editors sit on top: they edit
+# terrain, the environment and the game's levels in place.
 LAYERS = [
     ("foundation", ["platform", "platformPOSIX", "core", "math"]),
     ("console", ["console"]),
@@ -38,6 +39,7 @@ LAYERS = [
     ("gui", ["gui"]),
     ("terrain", ["terrain", "environment"]),
     ("game display", ["game/display", "game/timeline", "game/planning", "game/levelgen", "game/city", "VL2"]),
+    ("editors", ["gui/editor", "gui/worldEditor", "environment/editors"]),
 ]
 
 # Folders whose subfolders are placed one by one: a subfolder missing from LAYERS has no place. The area of
