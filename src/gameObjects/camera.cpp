@@ -446,7 +446,7 @@ void Camera::tickStep(const Move* move)
       MatrixF placement;
       mountParent()->mountPointTransform(mountNodeIndex(), getMountTransform(), &placement);
       setTransform(placement);
-      updateContainer();
+      refreshContainerState();
       return;
    }
    if (move)
@@ -458,7 +458,7 @@ void Camera::tickStep(const Move* move)
       Parent::setTransform(matrix);
    }
    if (controllingConnection() && getContainer())
-      updateContainer();
+      refreshContainerState();
 }
 
 void Camera::rotationInput(const Move& move, CameraMotionMode effective, bool strafing, F32* deltaPitch,

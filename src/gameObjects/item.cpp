@@ -481,6 +481,7 @@ void Item::moveAndCollide(U32 mask, F32 dt)
       tickFraction = 1.0f;
    }
    placeAt(p);
+   refreshContainerState();
 
    if (collided)
    {
@@ -514,12 +515,14 @@ void Item::moveAndCollide(U32 mask, F32 dt)
    if (!liquidReported && submersion != 0.0f)
    {
       liquidReported = true;
+      enteredLiquidKind = liquidKind;
       onEnterLiquid(submersion, liquidKind.chars());
    }
    else if (liquidReported && submersion == 0.0f)
    {
       liquidReported = false;
-      onLeaveLiquid(liquidKind.chars());
+      // The container finds no water any more: the callback names the liquid that was entered.
+      onLeaveLiquid(enteredLiquidKind.chars());
    }
 }
 

@@ -119,6 +119,8 @@ public:
    bool isResting = true;
    S32 restTicks = 0;
    bool liquidReported = false;
+   /// The liquid named when it was entered, named again when it is left.
+   String enteredLiquidKind;
    ShapeBase* collisionTimeoutObject = nullptr;
    S32 collisionTimeoutTicks = 0;
    bool deferRegistration = false;

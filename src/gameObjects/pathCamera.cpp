@@ -294,7 +294,7 @@ void PathCamera::tickStep(const Move* move)
    lastPosition = position;
    lastStep = old - position;
    SceneObject::setTransform(transformAt(position));
-   updateContainer();
+   refreshContainerState();
 }
 
 void PathCamera::interpolateStep(F32 delta)

@@ -384,7 +384,7 @@ void RigidShape::tickStep(const Move* move)
    tickEndRotation = body.orientation;
    placeBodyTransform();
    markDirtyBits(PositionMask);
-   updateContainer();
+   refreshContainerState();
 }
 
 // --- clients ---------------------------------------------------------------------------------------

@@ -166,6 +166,8 @@ public:
    S32 extrapolationTicks = 0;
    S32 lowEnergySteps = 0;
    bool liquidReported = false;
+   /// The liquid named when it was entered, named again when it is left.
+   String enteredLiquidKind;
    Point3F cameraLagOffset = Point3F(0.0f, 0.0f, 0.0f);
    Point3F tickEndPosition = Point3F(0.0f, 0.0f, 0.0f);
    Point3F tickBackDelta = Point3F(0.0f, 0.0f, 0.0f);

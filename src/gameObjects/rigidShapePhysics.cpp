@@ -101,12 +101,14 @@ void RigidShape::reportLiquidOnServer()
    if (!liquidReported && submersion != 0.0f)
    {
       liquidReported = true;
+      enteredLiquidKind = liquidKind;
       onEnterLiquid(submersion, liquidKind.chars());
    }
    else if (liquidReported && submersion == 0.0f)
    {
       liquidReported = false;
-      onLeaveLiquid(liquidKind.chars());
+      // The container finds no water any more: the callback names the liquid that was entered.
+      onLeaveLiquid(enteredLiquidKind.chars());
    }
 }
 

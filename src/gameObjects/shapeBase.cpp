@@ -18,6 +18,8 @@
 #include "sfx/sfxTrack.h"
 #include "sim/netConnection.h"
 #include "sim/netGhost.h"
+#include "math/mathUtils.h"
+#include "ts/tsPartInstance.h"
 #include "ts/tsShapeInstance.h"
 #include "ts/tsThread.h"
 
@@ -349,13 +351,16 @@ void ShapeBase::tick(const Move* move)
       whiteOutLevelValue = std::max(0.0f, whiteOutLevelValue - sWhiteOutDec);
 }
 
-void ShapeBase::updateContainer()
+void ShapeBase::refreshContainerState()
 {
    WaterZoneQuery query;
    query.box = getWorldBox();
    query.mass = massTotal;
    SceneContainer& container = getContainer() ? *getContainer() : SceneContainer::global();
    container.visitObjectsInBox(query.box, WaterZoneQueryMask, waterAndZoneQueryCallback, &query);
+   const F32 drag = shapeData ? shapeData->drag : 0.0f;
+   currentDrag = drag;
+   currentBuoyancy = 0.0f;
    submersion = query.waterCoverage;
    liquidSurfaceZ = query.waterHeight;
    liquidKind = query.liquidType;
@@ -364,6 +369,13 @@ void ShapeBase::updateContainer()
    setCurrentWaterObject(query.waterObject ? query.waterObject->asWaterObject() : nullptr,
                          query.waterSceneObject);
    currentWaterBody = query.waterSceneObject ? query.waterObject : nullptr;
+   if (submersion >= 0.25f)
+   {
+      currentDrag = (1.0f - submersion) * drag + query.waterViscosity * submersion;
+      // A datablock density of 0 or less would divide by nothing: such a shape takes no lift.
+      if (shapeData && shapeData->density > 0.0f)
+         currentBuoyancy = query.waterDensity / shapeData->density * submersion;
+   }
 }
 
 bool ShapeBase::pointUnderWater(const Point3F& point)
@@ -674,8 +686,10 @@ void ShapeBase::explode()
    const Point3F centre = transformPosition() + mObjBox.getCenter();
    MatrixF placement = transformRef();
    placement.setPosition(centre);
-   // Water is not simulated yet, so the underwater explosion is never chosen.
-   ExplosionData* data = shapeData ? shapeData->explosion : nullptr;
+   ExplosionData* data = nullptr;
+   if (shapeData)
+      data = shapeData->underwaterExplosion && pointUnderWater(centre) ? shapeData->underwaterExplosion
+                                                                       : shapeData->explosion;
    if (data)
    {
       Explosion* explosion = new Explosion();
@@ -689,7 +703,47 @@ void ShapeBase::explode()
          delete explosion;
       }
    }
+   if (shapeData && shapeData->debrisShapeRes.getPointer())
+      breakIntoDebris(centre, placement);
    damageVector.set(0.0f, 0.0f, 1.0f);
+}
+
+void ShapeBase::breakIntoDebris(const Point3F& centre, const MatrixF& placement)
+{
+   ShapeBaseData* data = shapeData;
+   const TSShape* debrisShape = data->debrisShapeRes.getPointer();
+   if (debrisShape->detailLevels.empty())
+      return;
+   // The pieces share one instance of the debris shape; the last piece to go frees it.
+   std::shared_ptr<BrokenShape> broken = std::make_shared<BrokenShape>();
+   broken->instance = std::make_unique<TSShapeInstance>(data->debrisShapeRes, true);
+   const S32 subShape = debrisShape->detailLevels[0].subShape;
+   if (subShape < 0)
+      return;
+   TSShapePart::breakShape(broken->instance.get(), subShape, broken->parts, nullptr, nullptr, 0);
+   DebrisData* debrisData = data->debris;
+   if (!debrisData)
+   {
+      if (!data->ownedDebris)
+         data->ownedDebris = new DebrisData();
+      debrisData = data->ownedDebris;
+   }
+   for (S32 i = 0; i < S32(broken->parts.size()); i++)
+   {
+      VectorF direction;
+      MathUtils::randomConeDirection(&direction, damageVector, 0.0f, 50.0f, 0.0f, 360.0f);
+      Debris* piece = new Debris();
+      piece->setPart(broken, i);
+      piece->init(centre, direction);
+      piece->onNewDataBlock(debrisData, false);
+      piece->setTransform(placement);
+      if (!piece->registerWithSim())
+      {
+         Con::warnPrintf("Could not register debris for class: %s",
+                         data->getName() ? data->getName() : "");
+         delete piece;
+      }
+   }
 }
 
 // --- threads -------------------------------------------------------------------------------------

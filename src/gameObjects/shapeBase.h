@@ -272,8 +272,9 @@ public:
    /// Stamp of the last frame that submitted this shape.
    U32 lastRenderStamp = 0;
    CubeReflector* envReflector = nullptr;
-   /// Water and physical zones over the world box: coverage, liquid, force and gravity scale.
-   void updateContainer();
+   /// Water and physical zones over the world box: coverage, liquid, drag, buoyancy, force and
+   /// gravity scale.
+   void refreshContainerState();
    void assignControllerShape(ShapeBase* controller);
    /// The datablock's mass (image masses join later) and its inverse.
    void recomputeMass();
@@ -407,6 +408,8 @@ public:
    virtual F32 invincibleGlowLevel() { return invincibleGlow; }
    /// The explosion and the breakup of the debris shape (clients, entering Destroyed).
    virtual void explode();
+   /// Breaks the debris shape into pieces flying from 'centre' around the damage vector.
+   void breakIntoDebris(const Point3F& centre, const MatrixF& placement);
 
    // --- threads and sounds ---------------------------------------------------------------------------
    bool setThreadSequence(S32 slot, S32 sequence, bool reset = true);

@@ -306,7 +306,8 @@ TEST_F(RigidShapeTest, EnteringAndLeavingLiquidIsReportedOnce)
    EXPECT_EQ(box->submersion, 0.0f);
    box->tickStep(nullptr);
    box->tickStep(nullptr);
-   EXPECT_EQ(log(), "onEnterLiquid 0.5 Water;onLeaveLiquid ;");
+   // Leaving names the liquid entered, though the container finds none any more.
+   EXPECT_EQ(log(), "onEnterLiquid 0.5 Water;onLeaveLiquid Water;");
 
    SimObjectPtr<RigidShape> watched(box);
    eval("$deleteIn = \"onEnterLiquid\";");

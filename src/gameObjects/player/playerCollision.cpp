@@ -119,7 +119,7 @@ bool Player::advancePosition(F32 dt)
    }
    placeWithYaw(end, bodyRotation);
    markDirtyBits(MoveMask);
-   updateContainer();
+   refreshContainerState();
    if (isServerObject())
    {
       dispatchQueuedCollisions();

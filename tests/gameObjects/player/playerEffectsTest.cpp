@@ -288,7 +288,7 @@ TEST_F(PlayerEffectsTest, SurfaceFrothFollowsTheSpeedAcrossTheWater)
    ASSERT_NE(water, nullptr);
    inContainer(water);
    Player* player = makeClientPlayer(Point3F(0, 0, 0));
-   player->updateContainer();
+   player->refreshContainerState();
    ASSERT_NE(player->currentWaterObject(), nullptr);
    ASSERT_NE(static_cast<ParticleEmitter*>(player->splashEmitters[0]), nullptr);
    player->bubbleTimer = 10.0f;
@@ -311,7 +311,7 @@ TEST_F(PlayerEffectsTest, SurfaceFrothFollowsTheSpeedAcrossTheWater)
    }
    // With the surface above its head nothing froths, and the surface point waits at the player.
    player->setTransform(MatrixF(EulerAnglesF(0, 0, 0), Point3F(0, 0, -0.5f)));
-   player->updateContainer();
+   player->refreshContainerState();
    ASSERT_NE(player->currentWaterObject(), nullptr);
    player->lastRenderPos.set(0, 0, -0.5f);
    player->linearVelocity.set(2, 0, 0);

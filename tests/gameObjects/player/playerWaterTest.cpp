@@ -127,7 +127,7 @@ TEST_F(PlayerWaterTest, AClientSplashesWhereItsPathCrossesTheSurfaceDownwards)
       player->setTransform(MatrixF(EulerAnglesF(0, 0, 0), row.to));
       ASSERT_TRUE(player->registerWithSim());
       Sim::rootGroup()->addObject(player);
-      player->updateContainer();
+      player->refreshContainerState();
       player->lastRenderPos = row.from;
       player->linearVelocity = row.velocity;
       EffectCounts::reset();
