@@ -10,6 +10,7 @@
 #include "core/util/consoleSeam.h"
 #include "core/volume.h"
 #include "gameObjects/effects/effectObjects.h"
+#include "gameObjects/effects/effectShapeDraw.h"
 #include "gameObjects/gameConnection.h"
 #include "gameObjects/shapeBase.h"
 #include "gameObjects/waterZoneQuery.h"
@@ -19,6 +20,7 @@
 #include "math/mathUtils.h"
 #include "scene/objectTypes.h"
 #include "scene/sceneContainer.h"
+#include "scene/sceneRenderState.h"
 #include "sfx/sfxSource.h"
 #include "sfx/sfxSystem.h"
 #include "sfx/sfxTrack.h"
@@ -27,6 +29,7 @@
 #include "ts/tsShapeInstance.h"
 #include "ts/tsThread.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -307,6 +310,33 @@ void Projectile::submitLights(LightManager* manager, bool staticLighting)
    if (staticLighting || !manager || exploded || !projectileData || !projectileData->lightDesc)
       return;
    projectileData->lightDesc->submitLight(&lightState, getRenderTransform(), manager, this);
+}
+
+void Projectile::submitRenderInstances(SceneRenderState* state)
+{
+   // The fade only gates drawing: a visible projectile is drawn opaque.
+   if (exploded || fadeLevel <= 1.0f / 255.0f)
+      return;
+   drawShape(state);
+}
+
+void Projectile::drawShape(SceneRenderState* state)
+{
+   if (!shapeInst || !projectileData)
+      return;
+   MatrixF world = getRenderTransform();
+   world.scale(mObjScale);
+   world.scale(projectileData->scale);
+   const F32 largest = std::max({mObjScale.x, mObjScale.y, mObjScale.z});
+   const F32 distance =
+       (state->getCameraPosition() - world.getPosition()).len() / (largest > 0.0f ? largest : 1.0f);
+   if (shapeInst->pickDetailForDistance(state, distance) < 0)
+      return;
+   EffectShapeDraw draw(this, state, world, 1.0f);
+   if (!draw.ready())
+      return;
+   shapeInst->refreshDetail(shapeInst->getCurrentDetail());
+   shapeInst->draw(draw.options);
 }
 
 bool Projectile::onAdd()

@@ -139,6 +139,10 @@ public:
    void advanceFrame(F32 seconds) override;
    /// The datablock's light description lights the projectile until it explodes.
    void submitLights(LightManager* manager, bool staticLighting) override;
+   /// Draws the shape unless the projectile exploded or faded out.
+   void submitRenderInstances(SceneRenderState* state) override;
+   /// The shape at the render transform, scaled by the object's and the datablock's scale.
+   void drawShape(SceneRenderState* state);
    LightInfo* getLightInfo() override { return lightState.light; }
 
    /// One flight step of 'seconds'; ticksAlive stays as it is.

@@ -5,6 +5,7 @@
 
 #include "console/simTestSupport.h"
 #include "core/strings/internTable.h"
+#include "gameObjects/projectile.h"
 #include "gameObjects/shapeImageData.h"
 #include "gameObjects/staticShape.h"
 #include "gfx/bitmap/gBitmap.h"
@@ -112,7 +113,7 @@ protected:
       return object;
    }
 
-   std::unique_ptr<GBitmap> render(StaticShape* object)
+   std::unique_ptr<GBitmap> render(SceneObject* object)
    {
       mDevice->bindRenderTarget(windowTarget());
       mDevice->clearTargets(GFXClearTarget | GFXClearZBuffer | GFXClearStencil, Background, 1.0f, 0);
@@ -397,4 +398,65 @@ TEST_F(StaticShapeGLTest, AMountedImageIsDrawnAtItsMountUnlessTheShapeIsCloaked)
    ASSERT_TRUE(object->releaseImageSlot(0));
    frame = render(object);
    EXPECT_TRUE(isBackground(frame->getAddress(px, py)));
+}
+
+TEST_F(StaticShapeGLTest, AProjectileDrawsItsScaledShapeUntilItExplodesOrFades)
+{
+   ProjectileData* bullet = new ProjectileData();
+   bullet->projectileShapeName = gInternTable->intern(folder.file("box.dts").c_str());
+   bullet->scale.set(1.0f, 1.0f, 2.0f);
+   ASSERT_TRUE(bullet->registerWithSim());
+   Sim::rootGroup()->addObject(bullet);
+   String error;
+   ASSERT_TRUE(bullet->preload(true, error)) << error.chars();
+
+   // A client's projectile: only clients make its shape instance.
+   Projectile* shot = new Projectile();
+   shot->becomeGhost(1);
+   shot->assignDataBlock(bullet);
+   ASSERT_TRUE(shot->registerWithSim());
+   Sim::rootGroup()->addObject(shot);
+   ASSERT_NE(shot->shapeInst, nullptr);
+   const Point3F position(0, 4, -0.6f);
+   shot->setTransform(MatrixF(EulerAnglesF(0, 0, 0), position));
+   shot->applyRenderTransform(MatrixF(EulerAnglesF(0, 0, 0), position));
+
+   // The datablock's scale doubles the box's height: its front face spans z -1.6 .. 0.4.
+   const F32 depth = position.y - 0.5f;
+   const Rect r = {32.0f - 16.0f / depth, 32.0f + 16.0f / depth, 32.0f - 32.0f * 0.4f / depth,
+                   32.0f + 32.0f * 1.6f / depth};
+   const auto covers = [&](U32 x, U32 y, const U8* pixel)
+   {
+      const F32 cx = F32(x) + 0.5f, cy = F32(y) + 0.5f;
+      if (cx > r.left + 1 && cx < r.right - 1 && cy > r.top + 1 && cy < r.bottom - 1)
+         return isRed(pixel);
+      if (cx < r.left - 1 || cx > r.right + 1 || cy < r.top - 1 || cy > r.bottom + 1)
+         return isBackground(pixel);
+      return true;
+   };
+   std::unique_ptr<GBitmap> frame = render(shot);
+   ASSERT_NE(frame, nullptr);
+   EXPECT_EQ(countBad(frame.get(), covers), 0u) << "frame in " << outputFolder();
+
+   // Faded to at most one step of 255, or exploded, nothing is drawn; a partial fade draws opaque.
+   const auto blank = [&](U32, U32, const U8* pixel) { return isBackground(pixel); };
+   const struct
+   {
+      F32 fade;
+      bool exploded;
+      bool draws;
+   } rows[] = {{0.5f, false, true}, {1.0f / 255.0f, false, false}, {0.0f, false, false}, {1.0f, true, false}};
+   for (const auto& row : rows)
+   {
+      SCOPED_TRACE(testing::Message() << "fade " << row.fade << (row.exploded ? ", exploded" : ""));
+      shot->fadeLevel = row.fade;
+      shot->exploded = row.exploded;
+      frame = render(shot);
+      ASSERT_NE(frame, nullptr);
+      if (row.draws)
+         EXPECT_EQ(countBad(frame.get(), covers), 0u) << "frame in " << outputFolder();
+      else
+         EXPECT_EQ(countBad(frame.get(), blank), 0u) << "frame in " << outputFolder();
+   }
+   shot->deleteObject();
 }
