@@ -212,6 +212,10 @@ TEST_F(PlanViewTurnFile, ATurnFileWrittenAfterDragsReSimulatesToTheSameHashAtEve
    EXPECT_EQ(walker->getPosition(), Point2F(200, 380)) << "unit 5 walked the dragged route";
    EXPECT_EQ(match.live(), directLive) << "every tick as the match planned directly";
    EXPECT_EQ(match.firstDifference(match.replay()), "") << "stepped again in place";
+   // Saved at its end and loaded, the match steps every tick as it was played, past the units that
+   // were still walking the dragged route at the later boundaries.
+   ASSERT_TRUE(match.reload("game:/planViewLive.enc")) << match.error();
+   EXPECT_EQ(match.firstDifference(match.replay()), "") << "saved and loaded after live play";
 
    // The turn file written at the planning time re-simulates the planned turn tick for tick, up to
    // the next boundary (which the file does not hold).
@@ -220,7 +224,8 @@ TEST_F(PlanViewTurnFile, ATurnFileWrittenAfterDragsReSimulatesToTheSameHashAtEve
    EXPECT_EQ(firstDifferenceBefore(match.live(), fromFile, 2 * 1600), "")
        << "from the turn file written after the drags";
    EXPECT_EQ(fromFile, directFromFile);
-   // The whole match saved and loaded steps as the one planned directly did.
+   // Saved again after that replay (which never met the later boundaries the file does not hold)
+   // and loaded, it steps as the one planned directly did.
    ASSERT_TRUE(match.reload("game:/planViewPlayed.enc")) << match.error();
    EXPECT_EQ(match.replay(), directReloaded) << "saved and loaded after the match";
 }
