@@ -145,6 +145,7 @@ inline std::vector<PackShaderCase> packShaderCases()
        {"scattering sky", common + "scatterSkyV.hlsl", common + "scatterSkyP.hlsl", {}, false},
        {"basic clouds", common + "basicCloudsV.hlsl", common + "basicCloudsP.hlsl", {}, false},
        {"cloud layer", common + "cloudLayerV.hlsl", common + "cloudLayerP.hlsl", {}, false},
+       {"thick line", common + "basicLineV.hlsl", common + "basicLineP.hlsl", {}, false},
        {"water", water + "waterV.hlsl", water + "waterP.hlsl", {}, false},
        {"under water", water + "waterV.hlsl", water + "waterP.hlsl", {"UNDERWATER"}, false},
        {"basic water", water + "waterV.hlsl", water + "waterP.hlsl", {"BASIC_LIGHTING"}, false},

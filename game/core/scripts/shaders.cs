@@ -51,3 +51,6 @@ coreShaderData(PFX_UnderwaterFogShader, $CorePostFxShaders, "postFxV", "underwat
 
 // The terrain's base texture, painted one layer at a time from the packed layer texture.
 coreShaderData(TerrainBlendShader, "shaders/common/terrain/", "blendV", "blendP", "$layerTex $diffuseMap", 2.0);
+
+// The map screen's thick line: the segment widened into a band whose alpha falls to its edges.
+coreShaderData(BasicLineShader, "shaders/common/", "basicLineV", "basicLineP", "", 2.0);
