@@ -212,8 +212,12 @@ TEST_F(ShapeBaseWaterTest, TheDebrisShapeBreaksIntoOnePiecePerObject)
    DebrisData* made = block->ownedDebris;
    EXPECT_EQ(shape->damageVector, Point3F(0, 0, 1));
    for (SimObjectId id = first + 1; id < last; id++)
+   {
       if (auto* piece = dynamic_cast<Debris*>(Sim::objectById(id)))
+      {
          EXPECT_EQ(piece->debrisData(), made);
+      }
+   }
 
    // A second explosion reuses them.
    first = Sim::takeNextObjectId();
@@ -230,8 +234,12 @@ TEST_F(ShapeBaseWaterTest, TheDebrisShapeBreaksIntoOnePiecePerObject)
    last = Sim::takeNextObjectId();
    EXPECT_EQ(debrisBetween(first, last), 2);
    for (SimObjectId id = first + 1; id < last; id++)
+   {
       if (auto* piece = dynamic_cast<Debris*>(Sim::objectById(id)))
+      {
          EXPECT_EQ(piece->debrisData(), Sim::lookupObject("BoxDebris"));
+      }
+   }
    EXPECT_EQ(data("BreakingWithDebris")->ownedDebris, nullptr);
    named->deleteObject();
 }

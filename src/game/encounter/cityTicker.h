@@ -9,6 +9,7 @@
 #include "core/util/refBase.h"
 #include "core/util/tickable.h"
 #include "core/util/vector.h"
+#include "math/mPoint2.h"
 #include "math/mPoint3.h"
 
 class MaterialOverrideUniform;
@@ -33,6 +34,10 @@ public:
    Point3F velocity = Point3F(0.0f, 0.0f, 0.0f);
    bool aiBreakFlag = false;
    Point3F targetRenderPos = Point3F(0.0f, 0.0f, 0.0f);
+   /// The side of the symbol the map's text box took in the last text pass (a unit vector), read
+   /// only while set.
+   Point2F cityTextDirection = Point2F(0.0f, 0.0f);
+   bool cityTextDirectionSet = false;
 };
 
 class CityTicker : public SimObject, public ITickable
