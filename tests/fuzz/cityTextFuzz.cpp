@@ -38,7 +38,7 @@ void startOnce()
           "function addCityTextLine(%x, %y) {}"
           "function finishedAddingCityTextBoxAndLine(%place) {}"
           "function finishedAddingCityTextBoxes() {}"
-          "new GuiOffscreenCanvas(Canvas) { extent = \"640 480\"; };"
+          "new GuiOffscreenCanvas(Canvas) { targetSize = \"640 480\"; extent = \"640 480\"; };"
           "new GuiControl(MapScreenGui) { position = \"0 0\"; extent = \"640 480\";"
           "   new GuiPlanCtrl(MapScreenTSCtrl) { position = \"0 0\"; extent = \"640 480\"; disableOverride = true; };"
           "   new GuiWindowCtrl(Legend) { position = \"50 50\"; extent = \"100 100\"; };"
