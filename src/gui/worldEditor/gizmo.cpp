@@ -678,8 +678,9 @@ void Gizmo::renderGizmo(const MatrixF& cameraTransform, F32 fov)
       viewport.point.y = target->targetSize().y - viewport.extent.y - viewport.point.y;
    bool orthographic = false;
    device->readFrustum(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &orthographic);
-   recordView(cameraTransform, fov, device->worldMatrix(), device->projectionMatrix(), viewport,
-              device->screenScaleAtUnitDistance(), orthographic);
+   const Point2F screenScale = target ? device->screenScaleAtUnitDistance() : Point2F(0.0f, 0.0f);
+   recordView(cameraTransform, fov, device->worldMatrix(), device->projectionMatrix(), viewport, screenScale,
+              orthographic);
 
    const ViewFrustum savedFrustum = device->frustumCopy();
    const MatrixF savedProjection = device->projectionMatrix();
