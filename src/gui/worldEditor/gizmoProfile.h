@@ -58,7 +58,7 @@ public:
       PlanarHandlesOn = 1 << 16,
    };
    /// Everything but the uniform rotation.
-   static const U32 DefaultFlags = 0xFFFFFFDF;
+   static constexpr U32 DefaultFlags = 0xFFFFFFDF;
 
    GizmoProfile();
    ~GizmoProfile() override;

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace GizmoTests
 {
 const F32 kPi = 3.14159265358979f;
 
@@ -475,4 +475,4 @@ TEST_F(GizmoTest, OrthographicHandlesFollowTheFieldOfView)
    gizmo->on3DMouseMove(at(0, 0));
    EXPECT_FLOAT_EQ(gizmo->handleLength, 100.0f * 50.0f * 0.002f);
 }
-} // namespace
+} // namespace GizmoTests
