@@ -358,6 +358,8 @@ void EditTSCtrl::updateBorderMovement()
 
 void EditTSCtrl::onRender(const Point2I& offset, const RectI& updateRect)
 {
+   // A script callback may delete the view while it renders: it is freed when the frame is done.
+   SimObjectHold hold(this);
    mLastUpdateRect = updateRect;
    updateBorderMovement();
    updateGuiInfo();
@@ -404,7 +406,7 @@ void EditTSCtrl::renderWorld(const RectI& updateRect)
          scene->renderView(SPT_Diffuse, kSceneTypeMask);
    }
    // A pass without a bin for editor instances never runs the delegate: run it here, last.
-   if (!mEditorPassRan)
+   if (!mEditorPassRan && !isDeleted())
       renderEditorPass(nullptr, nullptr, nullptr);
 }
 
@@ -513,6 +515,8 @@ void EditTSCtrl::renderGrid()
 
 void EditTSCtrl::renderOverlay(const Point2I& offset, const RectI& updateRect)
 {
+   if (isDeleted())
+      return;
    if (GFXDevice* device = GFXDevice::get())
       device->applyClipRect(mLastUpdateRect);
    renderCameraAxis();
@@ -592,11 +596,13 @@ bool EditTSCtrl::lockPlatformMouse()
 
 void EditTSCtrl::onMouseDown(const GuiInputEvent& event)
 {
+   SimObjectHold hold(this);
    mLeftMouseDown = true;
    mLastBorderMoveTime = 0;
    make3DMouseEvent(mLastEvent, event);
    on3DMouseDown(mLastEvent);
-   setFirstResponder();
+   if (!isDeleted())
+      setFirstResponder();
 }
 
 void EditTSCtrl::onMouseUp(const GuiInputEvent& event)
@@ -660,11 +666,12 @@ bool EditTSCtrl::onMouseWheelDown(const GuiInputEvent& event)
 
 void EditTSCtrl::onRightMouseDown(const GuiInputEvent& event)
 {
+   SimObjectHold hold(this);
    mRightMouseDown = true;
    mLastBorderMoveTime = 0;
    make3DMouseEvent(mLastEvent, event);
    on3DRightMouseDown(mLastEvent);
-   if (mLeftMouseDown || !lockPlatformMouse())
+   if (isDeleted() || mLeftMouseDown || !lockPlatformMouse())
       return;
    if (mDisplayType != DisplayTypePerspective)
    {

@@ -192,6 +192,8 @@ bool Gizmo::updateState(bool retest)
       currentMode = current->mode;
       selection = None;
       dragging = false;
+      // The new mode's handles, not the old one's, are tested.
+      updateEnabledAxes();
       if (retest)
          hitTest(lastEvent);
    }

@@ -24,7 +24,8 @@ class GFXStateBlock;
 /// in perspective views, a near-plane point in orthographic ones).
 struct Gui3DMouseEvent : public GuiInputEvent
 {
-   Point3F vec = Point3F(0.0f, 1.0f, 0.0f);
+   /// No ray until an event is made: a zero direction meets nothing.
+   Point3F vec = Point3F(0.0f, 0.0f, 0.0f);
    Point3F pos = Point3F(0.0f, 0.0f, 0.0f);
 };
 
