@@ -10,6 +10,8 @@
 #include "console/simObjectTypes.h"
 #include "math/mathTypes.h"
 
+#include <cstdlib>
+
 IMPLEMENT_CONOBJECT_FULL(GizmoProfile, 0, AbstractClassRep::NetClassTypeNone, 0, "Gui Editor",
                          "This class contains behavior and rendering properties used by the Gizmo class.");
 DefineSimCreateExport(GizmoProfile);
@@ -81,8 +83,31 @@ S32 TypeGizmoMode = -1;
 S32 TypeGizmoAlignment = -1;
 namespace
 {
-EnumConsoleType<S32> sModeType(&TypeGizmoMode, "TypeGizmoMode", engineTypeGizmoMode());
-EnumConsoleType<S32> sAlignmentType(&TypeGizmoAlignment, "TypeGizmoAlignment", engineTypeGizmoAlignment());
+/// A gizmo enumeration: set by value name or by number, and a number outside the table is stored
+/// as given (it reads back as "").
+class GizmoEnumType : public EnumConsoleType<S32>
+{
+public:
+   using EnumConsoleType<S32>::EnumConsoleType;
+
+   void parseInto(void* dptr, S32 argc, const char** argv, const EngineEnumTable* table, U32 flags) override
+   {
+      if (argc == 1 && argv[0] && !enumTable()->findByName(argv[0]))
+      {
+         char* end = nullptr;
+         const long value = std::strtol(argv[0], &end, 10);
+         if (end != argv[0] && *end == '\0')
+         {
+            *static_cast<S32*>(dptr) = S32(value);
+            return;
+         }
+      }
+      EnumConsoleType<S32>::parseInto(dptr, argc, argv, table, flags);
+   }
+};
+
+GizmoEnumType sModeType(&TypeGizmoMode, "TypeGizmoMode", engineTypeGizmoMode());
+GizmoEnumType sAlignmentType(&TypeGizmoAlignment, "TypeGizmoAlignment", engineTypeGizmoAlignment());
 } // namespace
 
 // The profile by name or id, held weakly: a deleted profile reads as none.

@@ -9,6 +9,7 @@
 #include "gui/guiPixelFixture.h"
 #include "scene/sceneObject.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -39,7 +40,34 @@ public:
       gizmo->set(gizmoTransform, gizmoTransform.getPosition(), Point3F(1.0f, 1.0f, 1.0f));
       gizmo->renderGizmo(smCamMatrix, lastViewQuery().fov);
    }
+   void renderGui(const Point2I&, const RectI&) override
+   {
+      Gizmo* gizmo = getGizmo();
+      GizmoProfile* profile = getGizmoProfile();
+      if (showGizmo && gizmo && profile && profile->renderInfoText)
+         gizmo->renderText(RectI(getPosition(), getExtent()), lastWorldMatrix(), lastProjection());
+   }
 };
+
+/// Whether the rectangle holds a pixel whose strongest channel is the one given (0 red, 2 blue),
+/// clearly: the mark of a coloured letter.
+bool rectHasTint(GBitmap* image, const RectI& rect, int channel)
+{
+   for (S32 y = rect.point.y; y < rect.point.y + rect.extent.y; y++)
+      for (S32 x = rect.point.x; x < rect.point.x + rect.extent.x; x++)
+      {
+         if (x < 0 || y < 0 || x >= S32(image->getWidth()) || y >= S32(image->getHeight()))
+            continue;
+         const U8* p = image->getAddress(U32(x), U32(y));
+         int others = 0;
+         for (int c = 0; c < 3; c++)
+            if (c != channel)
+               others = std::max(others, int(p[c]));
+         if (p[channel] > 80 && others < p[channel] / 3)
+            return true;
+      }
+   return false;
+}
 
 Rgb pixel(GBitmap* image, S32 x, S32 y)
 {
@@ -221,6 +249,31 @@ TEST_F(EditTSCtrlGLTest, ASelectedHandleShowsTheActiveColour)
    std::unique_ptr<GBitmap> image(frame());
    const Point2I xLine = screenOf(view, Point3F(length * 0.65f, 0, 0));
    EXPECT_TRUE(nearbyHas(image.get(), xLine.x, xLine.y, GuiTest::rgb(profile->activeColor)));
+}
+
+TEST_F(EditTSCtrlGLTest, AxisLettersShowBeyondTheHandles)
+{
+   GizmoEditView* view = makeView(EditTSCtrl::DisplayTypePerspective);
+   view->showGizmo = true;
+   GizmoProfile* profile = named<GizmoProfile>("EditGizmoProfile");
+   profile->renderPlane = false;
+   profile->renderPlaneHashes = false;
+   profile->screenLength = 40;
+   frame();
+   std::unique_ptr<GBitmap> image(frame());
+   const F32 length = view->getGizmo()->handleLength;
+   const Point2I label = screenOf(view, Point3F(length * 1.05f, 0, 0));
+   const RectI letter(label.x + 1, label.y + 1, 10, 12);
+   EXPECT_TRUE(rectHasTint(image.get(), letter, 0)) << "the red x";
+
+   // Mode None and labels switched off by the editor show none.
+   profile->mode = NoneMode;
+   image = frame();
+   EXPECT_FALSE(rectHasTint(image.get(), letter, 0)) << "mode None";
+   profile->mode = MoveMode;
+   profile->renderInfoText = false;
+   image = frame();
+   EXPECT_FALSE(rectHasTint(image.get(), letter, 0)) << "labels off";
 }
 
 TEST_F(EditTSCtrlGLTest, OnEditorRenderCallbacksDrawWithTheConsoleMethods)

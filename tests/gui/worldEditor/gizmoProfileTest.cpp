@@ -83,6 +83,11 @@ TEST_F(GizmoProfileTest, ModesAndAlignmentsAreSetByName)
       eval((std::string("TestGizmoProfile.mode = \"") + c.mode + "\";").c_str());
       EXPECT_EQ(profile->mode, c.value) << c.mode;
    }
+   // Values outside the enumerations are stored as given.
+   eval("TestGizmoProfile.mode = 7;");
+   EXPECT_EQ(profile->mode, 7);
+   eval("TestGizmoProfile.mode = 2;");
+   EXPECT_EQ(profile->mode, RotateMode);
    eval("TestGizmoProfile.alignment = \"Object\";");
    EXPECT_EQ(profile->alignment, AlignObject);
    EXPECT_EQ(eval("return TestGizmoProfile.alignment;"), "Object");
