@@ -215,7 +215,8 @@ bool EditTSCtrl::queryCamera(ViewQuery* query)
       }
       Box3F bounds;
       getSceneBounds(bounds);
-      const bool valid = bounds.maxExtents.x >= bounds.minExtents.x && bounds.maxExtents.y >= bounds.minExtents.y &&
+      const bool valid = bounds.maxExtents.x >= bounds.minExtents.x &&
+                         bounds.maxExtents.y >= bounds.minExtents.y &&
                          bounds.maxExtents.z >= bounds.minExtents.z;
       if (valid)
          query->farPlane = std::max(1000.0f, (bounds.maxExtents - bounds.minExtents).len() + 2.0f + height);
@@ -687,7 +688,8 @@ void EditTSCtrl::onRightMouseDown(const GuiInputEvent& event)
 
 void EditTSCtrl::setIsoPivot(const GuiInputEvent& event)
 {
-   const Point2I local = (event.modifier & 0x3) ? toLocalPoint(event.mousePoint) : Point2I(mExtent.x / 2, mExtent.y / 2);
+   const Point2I local =
+       (event.modifier & 0x3) ? toLocalPoint(event.mousePoint) : Point2I(mExtent.x / 2, mExtent.y / 2);
    if (TerrainBlock* terrain = getActiveTerrain())
    {
       Point3F nearPoint;

@@ -190,4 +190,4 @@ protected:
    bool mEditorPassRan = false;
 };
 
-DefineConsoleType(TypeEditTSCtrl, EditTSCtrl*)
+DefineConsoleType(TypeEditTSCtrl, EditTSCtrl*);

@@ -16,8 +16,9 @@ IMPLEMENT_CONOBJECT_FULL(EditTSCtrl, 0, AbstractClassRep::NetClassTypeNone, 0, "
 DefineSimCreateExport(EditTSCtrl);
 SIM_REF_TYPE(EditTSCtrl);
 
-ConsoleDocClass(EditTSCtrl, "@brief The 3D view control on which the editors are built.\n\n"
-                            "Not intended for game development, for editors or internal use only.\n\n@internal");
+ConsoleDocClass(EditTSCtrl,
+                "@brief The 3D view control on which the editors are built.\n\n"
+                "Not intended for game development, for editors or internal use only.\n\n@internal");
 
 ConsoleType(EditTSCtrl, TypeEditTSCtrl, EditTSCtrl*, EditTSCtrl::staticGetType());
 ConsoleGetType(TypeEditTSCtrl)

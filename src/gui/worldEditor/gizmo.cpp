@@ -22,7 +22,8 @@ const ColorI kRotateTextColor(170, 170, 170, 255);
 /// The axes of the three plane handles, in handle order.
 const U32 kPlaneAxes[3][2] = {{0, 1}, {0, 2}, {1, 2}};
 
-const Point3F kUnitAxes[3] = {Point3F(1.0f, 0.0f, 0.0f), Point3F(0.0f, 1.0f, 0.0f), Point3F(0.0f, 0.0f, 1.0f)};
+const Point3F kUnitAxes[3] = {Point3F(1.0f, 0.0f, 0.0f), Point3F(0.0f, 1.0f, 0.0f),
+                              Point3F(0.0f, 0.0f, 1.0f)};
 
 /// The per-axis permission bits of a mode start above its base bit.
 U32 modeBaseFlag(S32 mode)
@@ -82,9 +83,9 @@ Point3F circlePoint(U32 axis, F32 angle, F32 radius)
 
 /// The unit arrow cone along +X: apex, six base points and the base centre.
 const Point3F kConePoints[8] = {
-    Point3F(0.0f, 0.0f, 0.0f),          Point3F(-1.0f, 0.0f, -0.25f),     Point3F(-1.0f, -0.217f, -0.125f),
-    Point3F(-1.0f, -0.217f, 0.125f),    Point3F(-1.0f, 0.0f, 0.25f),      Point3F(-1.0f, 0.217f, 0.125f),
-    Point3F(-1.0f, 0.217f, -0.125f),    Point3F(-1.0f, 0.0f, 0.0f),
+    Point3F(0.0f, 0.0f, 0.0f),       Point3F(-1.0f, 0.0f, -0.25f), Point3F(-1.0f, -0.217f, -0.125f),
+    Point3F(-1.0f, -0.217f, 0.125f), Point3F(-1.0f, 0.0f, 0.25f),  Point3F(-1.0f, 0.217f, 0.125f),
+    Point3F(-1.0f, 0.217f, -0.125f), Point3F(-1.0f, 0.0f, 0.0f),
 };
 
 /// The cone's coordinates cycled onto the axis (Y: x->y, y->z, z->x; Z: x->z, y->x, z->y).
@@ -98,7 +99,8 @@ Point3F coneOnAxis(const Point3F& p, U32 axis)
 }
 
 /// The cube's faces by corner index (corner bits x * 4 + y * 2 + z), each a four-vertex fan.
-const U32 kCubeFaces[6][4] = {{0, 2, 3, 1}, {7, 6, 4, 5}, {0, 1, 5, 4}, {3, 2, 6, 7}, {0, 4, 6, 2}, {3, 7, 5, 1}};
+const U32 kCubeFaces[6][4] = {{0, 2, 3, 1}, {7, 6, 4, 5}, {0, 1, 5, 4},
+                              {3, 2, 6, 7}, {0, 4, 6, 2}, {3, 7, 5, 1}};
 
 Point3F cubeCorner(U32 index)
 {
@@ -269,7 +271,8 @@ void Gizmo::set(const MatrixF& object, const Point3F& at, const Point3F& newScal
       return;
    GizmoProfile* current = profile;
    const S32 mode = current ? current->mode : currentMode;
-   const S32 wanted = mode == ScaleMode ? S32(AlignObject) : (current ? current->alignment : currentAlignment);
+   const S32 wanted =
+       mode == ScaleMode ? S32(AlignObject) : (current ? current->alignment : currentAlignment);
    currentAlignment = wanted;
    if (wanted == AlignWorld)
    {
@@ -289,8 +292,9 @@ void Gizmo::set(const MatrixF& object, const Point3F& at, const Point3F& newScal
    objectMatInv.inverse();
 }
 
-void Gizmo::recordView(const MatrixF& cameraTransform, F32 fov, const MatrixF& modelView, const MatrixF& projection,
-                       const RectI& viewport, const Point2F& screenScale, bool orthographic)
+void Gizmo::recordView(const MatrixF& cameraTransform, F32 fov, const MatrixF& modelView,
+                       const MatrixF& projection, const RectI& viewport, const Point2F& screenScale,
+                       bool orthographic)
 {
    cameraMat = cameraTransform;
    cameraPos = cameraTransform.getPosition();
@@ -496,8 +500,8 @@ void Gizmo::dragRotate(const Gui3DMouseEvent& event)
 
    const Point3F mouse(F32(event.mousePoint.x), F32(event.mousePoint.y), 0.0f);
    Point3F q;
-   MathUtils::nearestPointOnSegment(&q, rotateStart - rotateTangent * 10000.0f, rotateStart + rotateTangent * 10000.0f,
-                                    mouse);
+   MathUtils::nearestPointOnSegment(&q, rotateStart - rotateTangent * 10000.0f,
+                                    rotateStart + rotateTangent * 10000.0f, mouse);
    const Point3F along = q - rotateStart;
    const F32 length = along.len();
    F32 sign = 0.0f;
@@ -572,7 +576,8 @@ void Gizmo::hitTest(const Gui3DMouseEvent& event)
             continue;
          for (U32 k = 0; k < kCircleSegments; k++)
          {
-            const Point3F a = transform.mulV(circlePoint(i, F32(k) * 2.0f * kPi / kCircleSegments, length * 0.5f));
+            const Point3F a =
+                transform.mulV(circlePoint(i, F32(k) * 2.0f * kPi / kCircleSegments, length * 0.5f));
             const Point3F b =
                 transform.mulV(circlePoint(i, F32(k + 1) * 2.0f * kPi / kCircleSegments, length * 0.5f));
             if (mDot(a, -view) <= 0.005f || mDot(b, -view) <= 0.005f)
@@ -604,7 +609,8 @@ void Gizmo::hitTest(const Gui3DMouseEvent& event)
    }
 
    GizmoProfile* current = profile;
-   if ((currentMode == MoveMode || currentMode == ScaleMode) && current->hasFlag(GizmoProfile::PlanarHandlesOn))
+   if ((currentMode == MoveMode || currentMode == ScaleMode) &&
+       current->hasFlag(GizmoProfile::PlanarHandlesOn))
    {
       const F32 h = length * 0.5f;
       for (U32 j = 0; j < 3; j++)
@@ -782,16 +788,16 @@ void Gizmo::drawPlane()
       device->applyStateDesc(desc);
       ImmediatePrim::start(GFXTriangleList, 6);
       ImmediatePrim::setColorI(current->gridColor);
-      const Point3F corners[4] = {Point3F(-half, -half, 0.0f), Point3F(half, -half, 0.0f), Point3F(half, half, 0.0f),
-                                  Point3F(-half, half, 0.0f)};
+      const Point3F corners[4] = {Point3F(-half, -half, 0.0f), Point3F(half, -half, 0.0f),
+                                  Point3F(half, half, 0.0f), Point3F(-half, half, 0.0f)};
       for (U32 index : {0u, 1u, 2u, 0u, 2u, 3u})
          ImmediatePrim::addVertex3fv(corners[index]);
       ImmediatePrim::finish();
    }
    // A grid of more lines than any view shows is left out rather than built.
    const Point3F& grid = current->gridSize;
-   if (current->renderPlaneHashes && grid.x > 0.0f && grid.y > 0.0f && current->planeDim / grid.x <= 10000.0f &&
-       current->planeDim / grid.y <= 10000.0f)
+   if (current->renderPlaneHashes && grid.x > 0.0f && grid.y > 0.0f &&
+       current->planeDim / grid.x <= 10000.0f && current->planeDim / grid.y <= 10000.0f)
       device->drawUtilOnDemand()->drawGridPlane(desc, Point3F(0.0f, 0.0f, 0.0f),
                                                 Point2F(current->planeDim, current->planeDim),
                                                 Point2F(grid.x, grid.y), current->planeHashColor(), 0);
@@ -823,7 +829,8 @@ void Gizmo::drawRotateStubs()
    GizmoProfile* current = profile;
    for (U32 i = 0; i < 3; i++)
    {
-      const ColorI color = (selection == S32(i) || allHighlighted) ? current->axisColors[i] : current->inactiveColor;
+      const ColorI color =
+          (selection == S32(i) || allHighlighted) ? current->axisColors[i] : current->inactiveColor;
       drawLine(position, position + worldAxes[i] * handleLength * 0.25f, color);
    }
 }
@@ -871,7 +878,8 @@ void Gizmo::drawRings()
       ImmediatePrim::setColorI(color);
       for (U32 k = 0; k < kCircleSegments; k++)
       {
-         const Point3F a = transform.mulV(circlePoint(i, F32(k) * 2.0f * kPi / kCircleSegments, handleLength * 0.5f));
+         const Point3F a =
+             transform.mulV(circlePoint(i, F32(k) * 2.0f * kPi / kCircleSegments, handleLength * 0.5f));
          const Point3F b =
              transform.mulV(circlePoint(i, F32(k + 1) * 2.0f * kPi / kCircleSegments, handleLength * 0.5f));
          if (mDot(a, -view) <= 0.005f || mDot(b, -view) <= 0.005f)
@@ -938,7 +946,8 @@ void Gizmo::drawPlaneHandles()
       ColorI colorB = current->axisColors[b];
       if (!usable)
       {
-         colorA = colorB = current->hideDisabledAxes ? withAlpha(current->inactiveColor, 0) : current->inactiveColor;
+         colorA = colorB =
+             current->hideDisabledAxes ? withAlpha(current->inactiveColor, 0) : current->inactiveColor;
       }
       else if (selected)
          colorA = colorB = current->activeColor;
@@ -962,7 +971,8 @@ void Gizmo::drawCenter()
    GFXDevice* device = GFXDevice::get();
    device->pushWorldMatrix();
    device->multiplyWorld(transform);
-   drawCube(Point3F(0.0f, 0.0f, 0.0f), handleLength * 0.075f, lit ? current->hideColor : current->centerColor);
+   drawCube(Point3F(0.0f, 0.0f, 0.0f), handleLength * 0.075f,
+            lit ? current->hideColor : current->centerColor);
    device->popWorldMatrix();
 }
 
@@ -985,7 +995,8 @@ void Gizmo::renderText(const RectI& viewport, const MatrixF& modelView, const Ma
       if (!axisEnabled[i] && current->hideDisabledAxes)
          continue;
       Point3F screen;
-      if (!MathUtils::projectToScreen(position + worldAxes[i] * distance, &screen, viewport, modelView, projection))
+      if (!MathUtils::projectToScreen(position + worldAxes[i] * distance, &screen, viewport, modelView,
+                                      projection))
          continue;
       ColorI color;
       if (currentMode == RotateMode)

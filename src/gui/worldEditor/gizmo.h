@@ -78,8 +78,9 @@ public:
 
    /// Records the device state renderGizmo() would record, without drawing: for code that needs hit
    /// tests from a known camera.
-   void recordView(const MatrixF& cameraTransform, F32 fov, const MatrixF& modelView, const MatrixF& projection,
-                   const RectI& viewport, const Point2F& screenScale, bool orthographic);
+   void recordView(const MatrixF& cameraTransform, F32 fov, const MatrixF& modelView,
+                   const MatrixF& projection, const RectI& viewport, const Point2F& screenScale,
+                   bool orthographic);
 
    /// Tests and clears the changed flag of the drag steps.
    bool isDirty()
@@ -173,4 +174,4 @@ private:
    SimObjectPtr<GizmoProfile> profile;
    StrongRefPtr<GFXStateBlock> mStateBlock;
 };
-DefineConsoleType(TypeGizmo, Gizmo*)
+DefineConsoleType(TypeGizmo, Gizmo*);

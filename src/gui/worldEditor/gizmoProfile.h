@@ -25,8 +25,8 @@ enum GizmoAlignment : S32
    AlignObject = 1,
 };
 
-DefineConsoleType(TypeGizmoMode, S32)
-DefineConsoleType(TypeGizmoAlignment, S32)
+DefineConsoleType(TypeGizmoMode, S32);
+DefineConsoleType(TypeGizmoAlignment, S32);
 
 class GizmoProfile : public SimObject
 {
@@ -109,4 +109,4 @@ public:
 private:
    Resource<GFont> mFont;
 };
-DefineConsoleType(TypeGizmoProfile, SimObjectPtr<GizmoProfile>)
+DefineConsoleType(TypeGizmoProfile, SimObjectPtr<GizmoProfile>);

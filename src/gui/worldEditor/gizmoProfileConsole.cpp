@@ -17,9 +17,10 @@ IMPLEMENT_CONOBJECT_FULL(GizmoProfile, 0, AbstractClassRep::NetClassTypeNone, 0,
 DefineSimCreateExport(GizmoProfile);
 SIM_REF_TYPE(GizmoProfile);
 
-ConsoleDocClass(GizmoProfile, "@brief This class contains behavior and rendering properties used by the Gizmo "
-                              "class.\n\nNot intended for game development, for editors or internal use only.\n\n"
-                              "@internal");
+ConsoleDocClass(GizmoProfile,
+                "@brief This class contains behavior and rendering properties used by the Gizmo "
+                "class.\n\nNot intended for game development, for editors or internal use only.\n\n"
+                "@internal");
 
 namespace
 {
@@ -122,7 +123,8 @@ ConsoleGetType(TypeGizmoProfile)
 ConsoleSetType(TypeGizmoProfile)
 {
    if (argc == 1)
-      *static_cast<SimObjectPtr<GizmoProfile>*>(dptr) = dynamic_cast<GizmoProfile*>(Sim::lookupObject(argv[0]));
+      *static_cast<SimObjectPtr<GizmoProfile>*>(dptr) =
+          dynamic_cast<GizmoProfile*>(Sim::lookupObject(argv[0]));
    else
       Con::errorPrintf("Cannot set multiple args to a single ConsoleObject*.");
 }

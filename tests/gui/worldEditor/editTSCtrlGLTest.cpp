@@ -222,7 +222,9 @@ TEST_F(EditTSCtrlGLTest, TheGizmoDrawsTheHandlesOfEachMode)
          EXPECT_TRUE(nearbyHas(image.get(), box.x, box.y, red, 0)) << context << " box";
       }
       if (mode == NoneMode)
+      {
          EXPECT_FALSE(nearbyHas(image.get(), centre.x, centre.y, white, 0)) << context << " no centre";
+      }
    }
 }
 
@@ -239,11 +241,13 @@ TEST_F(EditTSCtrlGLTest, ASelectedHandleShowsTheActiveColour)
    const F32 length = gizmo->handleLength;
    const Point2I onX = screenOf(view, Point3F(length * 0.75f, 0, 0));
    Gui3DMouseEvent event;
-   view->make3DMouseEvent(event, [&] {
-      GuiInputEvent e;
-      e.mousePoint = onX;
-      return e;
-   }());
+   view->make3DMouseEvent(event,
+                          [&]
+                          {
+                             GuiInputEvent e;
+                             e.mousePoint = onX;
+                             return e;
+                          }());
    gizmo->on3DMouseMove(event);
    ASSERT_EQ(gizmo->getSelection(), Gizmo::AxisX);
    std::unique_ptr<GBitmap> image(frame());

@@ -219,9 +219,9 @@ TEST_F(EditTSCtrlTest, OrthographicCamerasMoveByDisplayType)
    };
    // A move of (10, 4) pixels at the default width 50 (half a unit per pixel).
    const Case cases[] = {
-       {EditTSCtrl::DisplayTypeTop, {-5, 2, 0}},   {EditTSCtrl::DisplayTypeBottom, {-5, -2, 0}},
-       {EditTSCtrl::DisplayTypeFront, {5, 0, 2}},  {EditTSCtrl::DisplayTypeBack, {-5, 0, 2}},
-       {EditTSCtrl::DisplayTypeLeft, {0, 5, 2}},   {EditTSCtrl::DisplayTypeRight, {0, -5, 2}},
+       {EditTSCtrl::DisplayTypeTop, {-5, 2, 0}},        {EditTSCtrl::DisplayTypeBottom, {-5, -2, 0}},
+       {EditTSCtrl::DisplayTypeFront, {5, 0, 2}},       {EditTSCtrl::DisplayTypeBack, {-5, 0, 2}},
+       {EditTSCtrl::DisplayTypeLeft, {0, 5, 2}},        {EditTSCtrl::DisplayTypeRight, {0, -5, 2}},
        {EditTSCtrl::DisplayTypePerspective, {0, 0, 0}}, {EditTSCtrl::DisplayTypeIsometric, {-5, 2, 0}},
    };
    CameraEditView* view = makeView();
@@ -327,7 +327,8 @@ TEST_F(EditTSCtrlTest, TheWheelZoomsOrthographicViews)
       wheel(c.steps);
       const std::string context = "type " + std::to_string(c.type) + " steps " + std::to_string(c.steps);
       EXPECT_FLOAT_EQ(view->getOrthoFOV(), c.expectedFov) << context;
-      EXPECT_EQ(view->hooks, c.hook ? std::vector<std::string>{c.hook} : std::vector<std::string>{}) << context;
+      EXPECT_EQ(view->hooks, c.hook ? std::vector<std::string>{c.hook} : std::vector<std::string>{})
+          << context;
    }
 }
 

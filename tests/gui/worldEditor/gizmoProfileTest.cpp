@@ -28,19 +28,20 @@ TEST_F(GizmoProfileTest, FieldsStartAtTheirDefaults)
       const char* expected;
    };
    const Case cases[] = {
-       {"alignment", "World"},       {"mode", "Move"},
-       {"snapToGrid", "0"},          {"allowSnapRotations", "1"},
-       {"rotationSnap", "15"},       {"allowSnapScale", "1"},
-       {"scaleSnap", "0.1"},         {"renderWhenUsed", "0"},
-       {"renderInfoText", "1"},      {"renderPlane", "1"},
-       {"renderPlaneHashes", "1"},   {"renderSolid", "0"},
-       {"renderMoveGrid", "1"},      {"gridColor", "255 255 255 20"},
-       {"planeDim", "500"},          {"gridSize", "10 10 10"},
-       {"screenLength", "100"},      {"rotateScalar", "0.8"},
-       {"scaleScalar", "0.8"},       {"flags", "-33"},
+       {"alignment", "World"},     {"mode", "Move"},
+       {"snapToGrid", "0"},        {"allowSnapRotations", "1"},
+       {"rotationSnap", "15"},     {"allowSnapScale", "1"},
+       {"scaleSnap", "0.1"},       {"renderWhenUsed", "0"},
+       {"renderInfoText", "1"},    {"renderPlane", "1"},
+       {"renderPlaneHashes", "1"}, {"renderSolid", "0"},
+       {"renderMoveGrid", "1"},    {"gridColor", "255 255 255 20"},
+       {"planeDim", "500"},        {"gridSize", "10 10 10"},
+       {"screenLength", "100"},    {"rotateScalar", "0.8"},
+       {"scaleScalar", "0.8"},     {"flags", "-33"},
    };
    for (const Case& c : cases)
-      EXPECT_EQ(eval((std::string("return TestGizmoProfile.") + c.field + ";").c_str()), c.expected) << c.field;
+      EXPECT_EQ(eval((std::string("return TestGizmoProfile.") + c.field + ";").c_str()), c.expected)
+          << c.field;
 }
 
 TEST_F(GizmoProfileTest, FlagConstantsNameEachBit)
@@ -51,12 +52,15 @@ TEST_F(GizmoProfileTest, FlagConstantsNameEachBit)
       S32 value;
    };
    const Case cases[] = {
-       {"CanRotate", 1},          {"CanRotateX", 2},         {"CanRotateY", 4},
-       {"CanRotateZ", 8},         {"CanRotateScreen", 16},   {"CanRotateUniform", 32},
-       {"CanScale", 64},          {"CanScaleX", 128},        {"CanScaleY", 256},
-       {"CanScaleZ", 512},        {"CanScaleUniform", 1024}, {"CanTranslate", 2048},
-       {"CanTranslateX", 4096},   {"CanTranslateY", 8192},   {"CanTranslateZ", 16384},
-       {"CanTranslateUniform", 32768}, {"PlanarHandlesOn", 65536},
+       {"CanRotate", 1},           {"CanRotateX", 2},
+       {"CanRotateY", 4},          {"CanRotateZ", 8},
+       {"CanRotateScreen", 16},    {"CanRotateUniform", 32},
+       {"CanScale", 64},           {"CanScaleX", 128},
+       {"CanScaleY", 256},         {"CanScaleZ", 512},
+       {"CanScaleUniform", 1024},  {"CanTranslate", 2048},
+       {"CanTranslateX", 4096},    {"CanTranslateY", 8192},
+       {"CanTranslateZ", 16384},   {"CanTranslateUniform", 32768},
+       {"PlanarHandlesOn", 65536},
    };
    for (const Case& c : cases)
       EXPECT_EQ(eval((std::string("return $GizmoFlag::") + c.name + ";").c_str()), std::to_string(c.value))

@@ -64,7 +64,8 @@ protected:
       frustum.buildProjectionMatrix(&projection, true);
       MatrixF view = camera;
       view.inverse();
-      gizmo->recordView(camera, 1.0f, view, projection, RectI(0, 0, 400, 400), Point2F(200.0f, 200.0f), false);
+      gizmo->recordView(camera, 1.0f, view, projection, RectI(0, 0, 400, 400), Point2F(200.0f, 200.0f),
+                        false);
    }
    /// The event of a screen point with the camera's ray through it.
    Gui3DMouseEvent at(F32 x, F32 y, U8 modifier = 0)
@@ -111,8 +112,8 @@ TEST_F(GizmoTest, SnapRoundsToTheNearestStepWithHalfStepsTowardZero)
       F32 value, step, expected;
    };
    const Case cases[] = {
-       {2.7f, 1.0f, 3.0f},  {2.5f, 1.0f, 2.0f},   {2.2f, 1.0f, 2.0f},   {-2.5f, 1.0f, -2.0f},
-       {-2.7f, 1.0f, -3.0f}, {5.3f, 0.0f, 5.3f},  {16.0f, 10.0f, 20.0f}, {-15.0f, 10.0f, -10.0f},
+       {2.7f, 1.0f, 3.0f},    {2.5f, 1.0f, 2.0f},  {2.2f, 1.0f, 2.0f},    {-2.5f, 1.0f, -2.0f},
+       {-2.7f, 1.0f, -3.0f},  {5.3f, 0.0f, 5.3f},  {16.0f, 10.0f, 20.0f}, {-15.0f, 10.0f, -10.0f},
        {44.0f, 15.0f, 45.0f}, {0.0f, 15.0f, 0.0f},
    };
    for (const Case& c : cases)
@@ -356,7 +357,7 @@ TEST_F(GizmoTest, ShiftSnapsRotationsToTheStep)
    };
    // 50 pixels turn 0.8 radians (45.84 degrees).
    const Case cases[] = {
-       {true, 15.0f, 0x1, 45.0f}, {true, 15.0f, 0x2, 45.0f}, {true, 15.0f, 0x0, 45.837f},
+       {true, 15.0f, 0x1, 45.0f},    {true, 15.0f, 0x2, 45.0f},  {true, 15.0f, 0x0, 45.837f},
        {false, 15.0f, 0x1, 45.837f}, {true, 0.0f, 0x1, 45.837f}, {true, 20.0f, 0x1, 40.0f},
    };
    profile->mode = RotateMode;
