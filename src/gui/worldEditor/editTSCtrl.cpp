@@ -75,7 +75,7 @@ EditTSCtrl::~EditTSCtrl() = default;
 
 bool EditTSCtrl::onAdd()
 {
-   if (!GuiControl::onAdd())
+   if (!Parent::onAdd())
       return false;
    if (GFXDevice* device = GFXDevice::get())
    {
@@ -103,7 +103,7 @@ bool EditTSCtrl::onAdd()
 
 void EditTSCtrl::onRemove()
 {
-   GuiControl::onRemove();
+   Parent::onRemove();
    if (Gizmo* gizmo = mGizmo)
       gizmo->deleteObject();
    mGizmo = nullptr;

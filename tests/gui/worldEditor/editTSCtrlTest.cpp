@@ -43,13 +43,24 @@ public:
       hooks.push_back(name);
       lastHookEvent = event;
    }
-   void on3DMouseDown(const Gui3DMouseEvent& e) override { log("down", e); }
+   bool deleteOnPress = false;
+   void on3DMouseDown(const Gui3DMouseEvent& e) override
+   {
+      log("down", e);
+      if (deleteOnPress)
+         deleteObject();
+   }
+   void on3DRightMouseDown(const Gui3DMouseEvent& e) override
+   {
+      log("rightDown", e);
+      if (deleteOnPress)
+         deleteObject();
+   }
    void on3DMouseUp(const Gui3DMouseEvent& e) override { log("up", e); }
    void on3DMouseMove(const Gui3DMouseEvent& e) override { log("move", e); }
    void on3DMouseDragged(const Gui3DMouseEvent& e) override { log("dragged", e); }
    void on3DMouseWheelUp(const Gui3DMouseEvent& e) override { log("wheelUp", e); }
    void on3DMouseWheelDown(const Gui3DMouseEvent& e) override { log("wheelDown", e); }
-   void on3DRightMouseDown(const Gui3DMouseEvent& e) override { log("rightDown", e); }
    void on3DRightMouseUp(const Gui3DMouseEvent& e) override { log("rightUp", e); }
    void on3DRightMouseDragged(const Gui3DMouseEvent& e) override { log("rightDragged", e); }
 };
@@ -294,6 +305,22 @@ TEST_F(EditTSCtrlTest, MouseEventsReachTheHooksWithTheRayUnderTheMouse)
          expectNear(event.vec, Point3F(0, 0, -1), 1e-6f, "orthographic direction");
       }
       expectNear(view->lastHookEvent.vec, event.vec, 0.0f, "the hooks get the rebuilt event");
+   }
+}
+
+TEST_F(EditTSCtrlTest, AViewDeletedByItsOwnPressIsLeftAlone)
+{
+   for (Uint8 which : {Uint8(SDL_BUTTON_LEFT), Uint8(SDL_BUTTON_RIGHT)})
+   {
+      CameraEditView* view = makeView(EditTSCtrl::DisplayTypeTop);
+      view->deleteOnPress = true;
+      render();
+      moveTo(300, 200);
+      button(which, true);
+      EXPECT_EQ(named("EditView"), nullptr) << int(which);
+      button(which, false);
+      render();
+      eval("Screen.delete();");
    }
 }
 
