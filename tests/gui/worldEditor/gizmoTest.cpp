@@ -468,6 +468,51 @@ TEST_F(GizmoTest, AGizmoWithoutAProfileIsNotAdded)
    delete lone;
 }
 
+TEST_F(GizmoTest, OrthographicViewsPickFromTheNearPlaneAlongTheView)
+{
+   // Looking down from 100 units up, 20 world units across 400 pixels; a width of 25 makes the
+   // handles 5 units long.
+   MatrixF down;
+   down.setColumn(0, Point3F(1, 0, 0));
+   down.setColumn(1, Point3F(0, 0, -1));
+   down.setColumn(2, Point3F(0, 1, 0));
+   down.setPosition(Point3F(0, 0, 100));
+   ViewFrustum frustum(true, -10.0f, 10.0f, 10.0f, -10.0f, 0.1f, 1000.0f, MatrixF::Identity);
+   MatrixF projection;
+   frustum.buildProjectionMatrix(&projection, true);
+   MatrixF view = down;
+   view.inverse();
+   MatrixF object;
+   gizmo->set(object, Point3F(0, 0, 0), Point3F(1, 1, 1));
+   gizmo->recordView(down, 25.0f, view, projection, RectI(0, 0, 400, 400), Point2F(20.0f, 20.0f), true);
+   auto event = [](F32 x, F32 y)
+   {
+      Gui3DMouseEvent e;
+      e.mousePoint.set(S32(x), S32(y));
+      e.pos.set((x - 200.0f) / 20.0f, -(y - 200.0f) / 20.0f, 99.9f);
+      e.vec.set(0.0f, 0.0f, -1.0f);
+      return e;
+   };
+   struct Case
+   {
+      F32 x, y;
+      S32 expected;
+   };
+   const Case cases[] = {{250, 200, Gizmo::AxisX},    {200, 150, Gizmo::AxisY}, {237, 162, Gizmo::PlaneXY},
+                         {200, 200, Gizmo::Centroid}, {150, 200, -1},           {320, 200, -1}};
+   for (const Case& c : cases)
+   {
+      gizmo->on3DMouseMove(event(c.x, c.y));
+      EXPECT_EQ(gizmo->getSelection(), c.expected) << c.x << " " << c.y;
+   }
+   EXPECT_FLOAT_EQ(gizmo->handleLength, 5.0f);
+   // A plane drag moves in the ground plane by the mouse's world offset.
+   gizmo->on3DMouseMove(event(237, 162));
+   gizmo->on3DMouseDown(event(237, 162));
+   gizmo->on3DMouseDragged(event(257, 122));
+   expectNear(gizmo->objectTransform.getPosition(), Point3F(1, 2, 0), 1e-4f, "ground move");
+}
+
 TEST_F(GizmoTest, OrthographicHandlesFollowTheFieldOfView)
 {
    MatrixF object;
