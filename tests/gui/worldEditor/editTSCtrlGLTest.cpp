@@ -110,6 +110,7 @@ protected:
       if (MissionArea* area = mArea)
          area->deleteObject();
       Con::writeVariable("$pref::WorldEditor::visibleDistanceScale", "1");
+      EditTSCtrl::smVisibleDistanceScale = 1.0f;
       GuiTest::GuiPixelFixture::TearDown();
    }
    GizmoEditView* makeView(S32 displayType)
@@ -303,6 +304,28 @@ TEST_F(EditTSCtrlGLTest, OnEditorRenderCallbacksDrawWithTheConsoleMethods)
         "EditView.renderBox(\"0 0 0\", \"4 4 4\");");
    image = frame();
    EXPECT_TRUE(GuiTest::near(pixel(image.get(), centre.x, centre.y), Rgb{0, 0, 0}, 2));
+}
+
+TEST_F(EditTSCtrlGLTest, OversizedGridsAndCirclesAreCutDown)
+{
+   // A grid step that would need a hundred million lines is left out; a circle of a billion
+   // segments is drawn with 4096.
+   eval("function Ring::onEditorRender(%this, %view)"
+        "{ %view.renderCircle(\"0 0 0\", \"0 0 1\", 30, 1000000000); }"
+        "new SimGroup(MissionGroup) { new SceneObject(Ring); };");
+   // The circle lies at height 0, 501 units below the top camera of an empty scene.
+   Con::writeVariable("$pref::WorldEditor::visibleDistanceScale", "3");
+   GizmoEditView* view = makeView(EditTSCtrl::DisplayTypeTop);
+   view->mGridSize = 1e-6f;
+   view->mRenderOrthoGridPixelBias = 0.0f;
+   view->mGridMinorTickCount = -1;
+   std::unique_ptr<GBitmap> image(frame());
+   ASSERT_NE(image, nullptr);
+   const Point2I centre = screenOf(view, Point3F(0, 0, 0));
+   EXPECT_TRUE(GuiTest::near(pixel(image.get(), centre.x, centre.y), overBlack(view->mConsoleFillColor), 2))
+       << "the circle's fill";
+   const Point2I outside = screenOf(view, Point3F(40, 40, 0));
+   EXPECT_TRUE(GuiTest::near(pixel(image.get(), outside.x, outside.y), Rgb{0, 0, 0}, 2)) << "no grid";
 }
 
 TEST_F(EditTSCtrlGLTest, CallbacksThatDeleteObjectsOrTheViewEndTheWalkSafely)
