@@ -160,7 +160,12 @@ def areaOf(relative):
     if folders[0] in PLACED_BY_SUBFOLDER:
         area = "/".join(folders[:2])
         return area if area in LAYER_OF else None
-    return folders[0] if folders[0] in LAYER_OF else None
+    # The longest area that holds the file: gui/worldEditor is an area of its own inside gui.
+    for length in range(len(folders), 0, -1):
+        area = "/".join(folders[:length])
+        if area in LAYER_OF:
+            return area
+    return None
 
 
 def covers(prefixes, relative):

@@ -52,6 +52,10 @@ CASES = [
     ("game/world/unit.cpp", [(1, "game/world", "gfx", ["*Display.cpp"])]),
     ("game/world/unitDisplay.cpp", []),
     ("game/display/unitShape.cpp", []),
+    # A file belongs to the longest area that holds it: the world editor's folder sits above terrain,
+    # and the rest of gui may not reach into it.
+    ("gui/worldEditor/editorView.h", []),
+    ("gui/guiEditorUser.cpp", [(1, "gui", "gui/worldEditor", [])]),
     # A folder missing from the layers fails until it is placed, at the top level and under game/.
     ("mystery/thing.cpp", [(1, "mystery", None, ["no place", "LAYERS"])]),
     ("game/mystery/thing.cpp", [(1, "game/mystery", None, ["no place"])]),

@@ -1,0 +1,31 @@
+// The script face of Gizmo: its class record and console types.
+
+#include "gui/worldEditor/gizmo.h"
+
+#include "console/consoleTypes.h"
+#include "console/simEngineExports.h"
+#include "console/simObjectTypes.h"
+
+IMPLEMENT_CONOBJECT_FULL(Gizmo, 0, AbstractClassRep::NetClassTypeNone, 0, "Gui Editor",
+                         "This Gizmo class is used by editors to move, rotate and scale what they edit.");
+DefineSimCreateExport(Gizmo);
+SIM_REF_TYPE(Gizmo);
+
+ConsoleDocClass(Gizmo, "@brief The on-screen handles with which editors move, rotate and scale objects.\n\n"
+                       "Not intended for game development, for editors or internal use only.\n\n@internal");
+
+ConsoleType(Gizmo, TypeGizmo, Gizmo*, Gizmo::staticGetType());
+ConsoleGetType(TypeGizmo)
+{
+   Gizmo* gizmo = *static_cast<Gizmo**>(dptr);
+   if (!gizmo)
+      return "";
+   return gizmo->getName() ? gizmo->getName() : Con::cstringToReturnBuffer(gizmo->getIdString());
+}
+ConsoleSetType(TypeGizmo)
+{
+   if (argc == 1)
+      *static_cast<Gizmo**>(dptr) = dynamic_cast<Gizmo*>(Sim::lookupObject(argv[0]));
+   else
+      Con::errorPrintf("Cannot set multiple args to a single ConsoleObject*.");
+}
