@@ -299,13 +299,19 @@ void TerrainEditorData::detachTerrain(TerrainBlock* block)
    if (mMouseBrush->getBlock() == block)
       mMouseBrush->setBlock(nullptr);
    mMouseBrush->reset();
-   for (U32 i = 0; i < mTerrainBlocks.size(); i++)
+   // A block being deleted already reads as null through the weak references: slots that read
+   // null go with it.
+   bool removed = false;
+   for (U32 i = 0; i < mTerrainBlocks.size();)
    {
-      if (mTerrainBlocks[i].get() == block)
+      TerrainBlock* held = mTerrainBlocks[i].get();
+      if (!held || (held == block && !removed))
       {
+         removed |= held == block;
          mTerrainBlocks.erase(i);
-         break;
+         continue;
       }
+      i++;
    }
 }
 
@@ -863,17 +869,12 @@ void TerrainEditorData::reorderMaterial(S32 from, S32 to)
    }
    submitMaterialUndo(String::formatted("Reordered %s Material", data->materialNameAt(U32(from))).chars());
 
-   // Move the material in the list.
-   TerrainMaterial* moved = data->materialAt(U32(from));
-   Vector<TerrainMaterial*> order;
-   for (S32 i = 0; i < count; i++)
-      order.push_back(data->materialAt(U32(i)));
+   // Move the layer (material and name) in the list.
+   Vector<TerrainFile::Layer> order = data->layerList();
+   const TerrainFile::Layer moved = order[U32(from)];
    order.erase(U32(from));
    order.insert(U32(to), moved);
-   while (data->materialCount() > 0)
-      data->removeMaterialAt(data->materialCount() - 1);
-   for (TerrainMaterial* material : order)
-      data->appendMaterial(material);
+   data->setLayerList(order);
    data->rebuildMaterialMapping();
 
    // Every vertex keeps its material under the new numbering; holes stay holes.
@@ -1029,13 +1030,8 @@ TerrainMaterialUndoAction::TerrainMaterialUndoAction(const char* name,
                                                      TerrainBlock* terrain)
     : Parent(name), mEditor(editor), mTerrain(terrain)
 {
-   const TerrainFile* data = terrain->file();
-   mLayerMap = data->layerMap();
-   for (U32 i = 0; i < data->materialCount(); i++)
-   {
-      mMaterials.push_back(data->materialAt(i));
-      mMaterialNames.push_back(String(data->materialNameAt(i)));
-   }
+   mLayerMap = terrain->file()->layerMap();
+   mLayers = terrain->file()->layerList();
 }
 
 void TerrainMaterialUndoAction::undo()
@@ -1053,24 +1049,11 @@ void TerrainMaterialUndoAction::undo()
    }
 
    // Swap the saved list and map with the current ones.
-   Vector<SimObjectPtr<TerrainMaterial>> currentMaterials;
-   Vector<String> currentNames;
-   for (U32 i = 0; i < data->materialCount(); i++)
-   {
-      currentMaterials.push_back(data->materialAt(i));
-      currentNames.push_back(String(data->materialNameAt(i)));
-   }
-   while (data->materialCount() > 0)
-      data->removeMaterialAt(data->materialCount() - 1);
-   for (U32 i = 0; i < mMaterials.size(); i++)
-   {
-      TerrainMaterial* material = mMaterials[i].get();
-      data->appendMaterial(material ? material : TerrainMaterial::lookupOrCreate(mMaterialNames[i].chars()));
-   }
+   Vector<TerrainFile::Layer> current = data->layerList();
+   data->setLayerList(mLayers);
+   mLayers.swap(current);
    data->rebuildMaterialMapping();
    data->layerMap().swap(mLayerMap);
-   mMaterials.swap(currentMaterials);
-   mMaterialNames.swap(currentNames);
 
    terrain->markMaterialsChanged();
    std::shared_ptr<TerrainEditorData*> held = mEditor.lock();

@@ -15,6 +15,7 @@
 #include "math/mMatrix.h"
 #include "math/mPoint2.h"
 #include "math/mPoint3.h"
+#include "terrain/terrFile.h"
 #include "util/undo.h"
 
 #include <memory>
@@ -129,8 +130,7 @@ private:
    std::weak_ptr<TerrainEditorData*> mEditor;
    SimObjectPtr<TerrainBlock> mTerrain;
    Vector<U8> mLayerMap;
-   Vector<SimObjectPtr<TerrainMaterial>> mMaterials;
-   Vector<String> mMaterialNames;
+   Vector<TerrainFile::Layer> mLayers;
 };
 
 class TerrainEditorData
