@@ -157,6 +157,9 @@ def areaOf(relative):
         return None
     if folders[0] == STANDINS:
         return "/".join(folders[:2]) if len(folders) >= 2 else None
+    # A subfolder with a place of its own (gui/worldEditor) sits there, not with its parent.
+    if len(folders) >= 2 and "/".join(folders[:2]) in LAYER_OF:
+        return "/".join(folders[:2])
     if folders[0] in PLACED_BY_SUBFOLDER:
         area = "/".join(folders[:2])
         return area if area in LAYER_OF else None
