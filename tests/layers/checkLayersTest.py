@@ -52,6 +52,9 @@ CASES = [
     ("game/world/unit.cpp", [(1, "game/world", "gfx", ["*Display.cpp"])]),
     ("game/world/unitDisplay.cpp", []),
     ("game/display/unitShape.cpp", []),
+    # A subfolder placed in a layer of its own sits there; its siblings stay with their parent.
+    ("gui/worldEditor/terrainTool.cpp", []),
+    ("gui/controls/terrainView.cpp", [(1, "gui", "terrain", [])]),
     # A folder missing from the layers fails until it is placed, at the top level and under game/.
     ("mystery/thing.cpp", [(1, "mystery", None, ["no place", "LAYERS"])]),
     ("game/mystery/thing.cpp", [(1, "game/mystery", None, ["no place"])]),
