@@ -3,6 +3,7 @@
 #include "gui/editor/guiFilterCtrl.h"
 #include "terrain/terrainBlock.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -44,14 +45,16 @@ void Brush::addCell(U32 cell, const Point3F& world, F32 falloff, const FilterCur
       mRenderList[cell] = -1;
       return;
    }
-   Vector<GridInfo> samples;
-   mEditor->getGridInfos(GridPos(grid.x, grid.y, block), samples);
+   mCellSamples.clear();
+   mEditor->getGridInfos(GridPos(grid.x, grid.y, block), mCellSamples);
    const F32 s = mEditor->getBrushSoftness(), p = mEditor->getBrushPressure();
    const F32 shaped = curve.getValue(falloff);
-   for (GridInfo& sample : samples)
+   for (GridInfo& sample : mCellSamples)
    {
       sample.weight = ((1.0f - s) * sample.weight + s * shaped) * p;
       // Brushes are lists: samples stay out of the hash chains.
+      if (size() == capacity())
+         reserve(std::max(64u, capacity() * 2));
       push_back(sample);
    }
    mRenderList[cell] = S32(size()) - 1;

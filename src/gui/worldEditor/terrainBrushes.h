@@ -41,6 +41,8 @@ protected:
    Point2I mSize;
    GridPos mGridPos;
    Vector<S32> mRenderList;
+   /// The samples of one cell, kept between cells so that a rebuild allocates once.
+   Vector<GridInfo> mCellSamples;
 };
 
 class BoxBrush : public Brush

@@ -77,7 +77,7 @@ Selection::Selection()
    std::fill(mHashLists, mHashLists + BucketCount, -1);
 }
 
-Selection::Selection(const Selection& other) : Vector<GridInfo>(other)
+Selection::Selection(const Selection& other) : Vector<GridInfo>(other), mIndex(other.mIndex)
 {
    std::copy(other.mHashLists, other.mHashLists + BucketCount, mHashLists);
 }
@@ -88,6 +88,7 @@ Selection& Selection::operator=(const Selection& other)
    {
       Vector<GridInfo>::operator=(other);
       std::copy(other.mHashLists, other.mHashLists + BucketCount, mHashLists);
+      mIndex = other.mIndex;
    }
    return *this;
 }
@@ -102,12 +103,75 @@ U32 Selection::bucketOf(S32 x, S32 y)
    return std::min(U32(std::floor(h * F32(BucketCount))), U32(BucketCount - 1));
 }
 
+namespace
+{
+U32 coordinateHash(S32 x, S32 y)
+{
+   U32 h = U32(x) * 0x9E3779B1u ^ (U32(y) * 0x85EBCA77u + 0x7F4A7C15u);
+   h ^= h >> 15;
+   h *= 0x2C1B3C6Du;
+   h ^= h >> 12;
+   return h;
+}
+} // namespace
+
+U32 Selection::indexSlot(S32 x, S32 y) const
+{
+   const U32 mask = mIndex.size() - 1;
+   for (U32 slot = coordinateHash(x, y) & mask;; slot = (slot + 1) & mask)
+   {
+      const S32 held = mIndex[slot];
+      if (held == -1 || ((*this)[held].pos.x == x && (*this)[held].pos.y == y))
+         return slot;
+   }
+}
+
+void Selection::indexRebuild(U32 capacity)
+{
+   mIndex.setSize(capacity);
+   for (S32& slot : mIndex)
+      slot = -1;
+   for (U32 i = 0; i < size(); i++)
+      mIndex[indexSlot((*this)[i].pos.x, (*this)[i].pos.y)] = S32(i);
+}
+
+void Selection::indexInsert(S32 sampleIndex)
+{
+   if (mIndex.empty() || (size() + 1) * 2 > mIndex.size())
+   {
+      // The sample is already in the array: the rebuild takes it in.
+      indexRebuild(std::max(64u, mIndex.size() * 2));
+      return;
+   }
+   const GridInfo& sample = (*this)[sampleIndex];
+   mIndex[indexSlot(sample.pos.x, sample.pos.y)] = sampleIndex;
+}
+
+void Selection::indexErase(U32 slot)
+{
+   // Backward-shift deletion keeps every probe sequence unbroken.
+   const U32 mask = mIndex.size() - 1;
+   U32 hole = slot;
+   for (U32 next = (hole + 1) & mask; mIndex[next] != -1; next = (next + 1) & mask)
+   {
+      const GridInfo& sample = (*this)[mIndex[next]];
+      const U32 home = coordinateHash(sample.pos.x, sample.pos.y) & mask;
+      // The entry may move into the hole unless its home lies cyclically in (hole, next].
+      const bool homeBetween = hole <= next ? (home > hole && home <= next) : (home > hole || home <= next);
+      if (!homeBetween)
+      {
+         mIndex[hole] = mIndex[next];
+         hole = next;
+      }
+   }
+   mIndex[hole] = -1;
+}
+
 S32 Selection::lookup(S32 x, S32 y) const
 {
-   for (S32 i = mHashLists[bucketOf(x, y)]; i != -1; i = (*this)[i].next)
-      if ((*this)[i].pos.x == x && (*this)[i].pos.y == y)
-         return i;
-   return -1;
+   if (mIndex.empty())
+      return -1;
+   return mIndex[indexSlot(x, y)];
 }
 
 bool Selection::add(const GridInfo& sample)
@@ -116,6 +180,9 @@ bool Selection::add(const GridInfo& sample)
       return false;
    const U32 bucket = bucketOf(sample.pos.x, sample.pos.y);
    const S32 index = S32(size());
+   // Doubling, not the array's steps of 16: a stroke's record grows to tens of thousands.
+   if (size() == capacity())
+      reserve(std::max(64u, capacity() * 2));
    push_back(sample);
    GridInfo& added = last();
    added.prev = -1;
@@ -123,6 +190,7 @@ bool Selection::add(const GridInfo& sample)
    if (added.next != -1)
       (*this)[added.next].prev = index;
    mHashLists[bucket] = index;
+   indexInsert(index);
    return true;
 }
 
@@ -133,6 +201,7 @@ bool Selection::remove(const GridInfo& sample)
    const S32 index = lookup(sample.pos.x, sample.pos.y);
    if (index == -1)
       return false;
+   indexErase(indexSlot(sample.pos.x, sample.pos.y));
 
    // Unlink the sample from its chain.
    {
@@ -157,6 +226,7 @@ bool Selection::remove(const GridInfo& sample)
          mHashLists[bucketOf(moved.pos.x, moved.pos.y)] = index;
       if (moved.next != -1)
          (*this)[moved.next].prev = index;
+      mIndex[indexSlot(moved.pos.x, moved.pos.y)] = index;
    }
    pop_back();
    return true;
@@ -188,6 +258,8 @@ void Selection::reset()
 {
    std::fill(mHashLists, mHashLists + BucketCount, -1);
    clear();
+   for (S32& slot : mIndex)
+      slot = -1;
 }
 
 F32 Selection::getAvgHeight() const
@@ -298,6 +370,7 @@ void TerrainEditorData::detachTerrain(TerrainBlock* block)
       mActiveTerrain = nullptr;
    if (mMouseBrush->getBlock() == block)
       mMouseBrush->setBlock(nullptr);
+   mWrittenBlocks.remove(block);
    mMouseBrush->reset();
    // A block being deleted already reads as null through the weak references: slots that read
    // null go with it.
@@ -484,7 +557,15 @@ void TerrainEditorData::setGridHeight(const GridInfo& sample, F32 height)
    if (!block || !block->file() || !std::isfinite(height))
       return;
    extendGridUpdate(sample.pos.x, sample.pos.y);
+   noteWritten(block);
    block->setGridHeight(Point2I(sample.pos.x, sample.pos.y), std::clamp(height, 0.0f, MaxHeight));
+}
+
+void TerrainEditorData::noteWritten(TerrainBlock* block)
+{
+   if (mWrittenBlocks.empty() || mWrittenBlocks.last() != block)
+      if (!mWrittenBlocks.contains(block))
+         mWrittenBlocks.push_back(block);
 }
 
 void TerrainEditorData::setGridMaterial(const GridInfo& sample, U8 material)
@@ -497,6 +578,7 @@ void TerrainEditorData::setGridMaterial(const GridInfo& sample, U8 material)
    if ((current == TerrainFile::HoleValue) != (material == TerrainFile::HoleValue))
    {
       extendGridUpdate(sample.pos.x, sample.pos.y);
+      noteWritten(block);
       mNeedsGridUpdate = true;
    }
    block->file()->setLayerIndex(U32(sample.pos.x), U32(sample.pos.y), material);
@@ -512,10 +594,15 @@ void TerrainEditorData::flushGridUpdate(bool materialsChanged)
 {
    if (!gridUpdateEmpty())
    {
+      // Blocks that took no write in the rectangle have nothing to rebuild.
       for (const SimObjectPtr<TerrainBlock>& held : mTerrainBlocks)
-         refreshBlock(held.get() ? held.get() : mActiveTerrain.get(), mGridUpdateMin, mGridUpdateMax,
-                      materialsChanged);
+      {
+         TerrainBlock* block = held.get() ? held.get() : mActiveTerrain.get();
+         if (mWrittenBlocks.empty() || mWrittenBlocks.contains(block))
+            refreshBlock(block, mGridUpdateMin, mGridUpdateMax, materialsChanged);
+      }
    }
+   mWrittenBlocks.clear();
    resetGridUpdate();
    mNeedsGridUpdate = false;
 }
@@ -529,6 +616,7 @@ void TerrainEditorData::flushMaterialUpdate()
       clampToBlock(active, min, max);
       (client ? client : active)->refreshGridLayers(min, max);
    }
+   mWrittenBlocks.clear();
    resetGridUpdate();
    mNeedsMaterialUpdate = false;
 }

@@ -86,7 +86,17 @@ public:
    U32 longestChain() const;
 
 protected:
+   /// The slot of the index that holds the sample at (x, y), or the empty slot where it would go.
+   U32 indexSlot(S32 x, S32 y) const;
+   void indexInsert(S32 sampleIndex);
+   void indexErase(U32 slot);
+   void indexRebuild(U32 capacity);
+
    S32 mHashLists[BucketCount];
+   /// Beside the chains, an open-addressing index of sample numbers by (x, y) (-1 = empty, a power of
+   /// two in size, at most half full): a stroke's record holds tens of thousands of samples, far
+   /// more than 1024 chains can find quickly.
+   Vector<S32> mIndex;
 };
 
 /// What an action needs of a mouse event: modifier keys and the world ray (start and direction).
@@ -291,8 +301,12 @@ protected:
    Vector<TerrainAction*> mActions;
    TerrainAction* mCurrentAction = nullptr;
    Selection* mUndoSel = nullptr;
+   /// The blocks written since the last flush (the rectangle is shared by all blocks).
+   Vector<TerrainBlock*> mWrittenBlocks;
 
 private:
+   void noteWritten(TerrainBlock* block);
+
    friend class TerrainEditorUndoAction;
    friend class TerrainMaterialUndoAction;
 
