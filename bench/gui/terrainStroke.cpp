@@ -41,8 +41,8 @@ Point3F stepPoint(U32 step, F32 extent)
 
 TerrainBlock* declare(const std::string& name, const std::string& path, const char* position)
 {
-   const std::string script = "new TerrainBlock(" + name + ") { terrainFile = \"" + path + "\"; position = \"" +
-                              position + "\"; };";
+   const std::string script =
+       "new TerrainBlock(" + name + ") { terrainFile = \"" + path + "\"; position = \"" + position + "\"; };";
    Con::evaluateScript(script.c_str());
    return Sim::lookupObjectOf<TerrainBlock>(name.c_str());
 }
@@ -72,7 +72,8 @@ Run stroke(const std::vector<TerrainBlock*>& blocks, F32 extent)
          Brush* brush = editor.getBrush();
          brush->setBlock(editor.findTerrainBelow(point));
          brush->setPosition(point);
-         raise->process(brush, TerrainEditEvent(), true, step == 0 ? TerrainAction::Begin : TerrainAction::Update);
+         raise->process(brush, TerrainEditEvent(), true,
+                        step == 0 ? TerrainAction::Begin : TerrainAction::Update);
          raise->process(brush, TerrainEditEvent(), false, TerrainAction::Update);
          editor.flushGridUpdate(false);
       }
@@ -99,7 +100,8 @@ Run stroke(const std::vector<TerrainBlock*>& blocks, F32 extent)
    for (S32 i = 0; i < kBrush; i++)
       for (S32 j = 0; j < kBrush; j++)
          weights[i * kBrush + j] =
-             1.0f - std::max(std::abs(std::trunc(half - F32(i))), std::abs(std::trunc(half - F32(j)))) / half * scale;
+             1.0f - std::max(std::abs(std::trunc(half - F32(i))), std::abs(std::trunc(half - F32(j)))) /
+                        half * scale;
    const ConsoleBench::Clock::time_point plainStart = ConsoleBench::Clock::now();
    for (U32 step = 0; step < kSteps; step++)
    {
@@ -127,8 +129,9 @@ Run stroke(const std::vector<TerrainBlock*>& blocks, F32 extent)
                   continue;
                const F32 height = F32(file->getHeight(U32(x), U32(y))) / 32.0f;
                if (height < top)
-                  file->setHeight(U32(x), U32(y),
-                                  TerrainFile::fixedHeight(std::min(height + weights[i * kBrush + j] / 3.0f, top)));
+                  file->setHeight(
+                      U32(x), U32(y),
+                      TerrainFile::fixedHeight(std::min(height + weights[i * kBrush + j] / 3.0f, top)));
                min.x = std::min(min.x, x), min.y = std::min(min.y, y);
                max.x = std::max(max.x, x), max.y = std::max(max.y, y);
             }

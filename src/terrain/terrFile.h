@@ -134,7 +134,6 @@ public:
    void setLayerList(const Vector<Layer>& layers) { mLayers = layers; }
 
 private:
-
    bool readCurrent(Stream& stream);
    bool _loadLegacy(Stream& stream);
    void setLayers(const Vector<TerrainMaterial*>& materials);

@@ -85,10 +85,12 @@ bool GuiMissionAreaCtrl::onAdd()
    mHandleOffset = Point2F(0.0f, 0.0f);
    if (mHandleBitmap.byteLength() > 0 && GFXDevice::get())
    {
-      mHandleTexture = GFXTexHandle(mHandleBitmap, &GFXDefaultPersistentProfile,
-                                    String::formatted("%s() - mHandleTexture (line %d)", "GuiMissionAreaCtrl::onAdd", 102));
+      mHandleTexture = GFXTexHandle(
+          mHandleBitmap, &GFXDefaultPersistentProfile,
+          String::formatted("%s() - mHandleTexture (line %d)", "GuiMissionAreaCtrl::onAdd", 102));
       if (mHandleTexture)
-         mHandleOffset = Point2F(F32(mHandleTexture->getWidth()) * 0.5f, F32(mHandleTexture->getHeight()) * 0.5f);
+         mHandleOffset =
+             Point2F(F32(mHandleTexture->getWidth()) * 0.5f, F32(mHandleTexture->getHeight()) * 0.5f);
    }
    return true;
 }
@@ -176,7 +178,8 @@ void GuiMissionAreaCtrl::refreshTerrainBitmap()
       setBitmap("", false);
       return;
    }
-   setBitmapHandle(GFXTexHandle::fromBitmap(bitmap, &GFXDefaultGUIProfile, true, "Terrain Bitmap Update"), false);
+   setBitmapHandle(GFXTexHandle::fromBitmap(bitmap, &GFXDefaultGUIProfile, true, "Terrain Bitmap Update"),
+                   false);
 }
 
 // --- mapping -------------------------------------------------------------------------------------
@@ -226,7 +229,8 @@ S32 GuiMissionAreaCtrl::hitHandles(const Point2I& p, const RectI& b)
    const struct
    {
       S32 x, y, bits;
-   } handles[] = {{xl, yh, 5}, {xm, yh, 4}, {xh, yh, 6}, {xl, yl, 9}, {xm, yl, 8}, {xh, yl, 10}, {xl, ym, 1}, {xh, ym, 2}};
+   } handles[] = {{xl, yh, 5}, {xm, yh, 4},  {xh, yh, 6}, {xl, yl, 9},
+                  {xm, yl, 8}, {xh, yl, 10}, {xl, ym, 1}, {xh, ym, 2}};
    for (const auto& handle : handles)
       if (nearTo(handle.x, handle.y))
          return handle.bits;
@@ -370,7 +374,8 @@ void GuiMissionAreaCtrl::onRender(const Point2I& offset, const RectI& updateRect
       ImmediatePrim::setColorI(ColorI(0, 0, 0, 255));
       ImmediatePrim::start(GFXLineList, 4);
       addLine(Point2F(F32(offset.x) + f, F32(updateRect.point.y) + f),
-              Point2F(F32(offset.x + updateRect.extent.x) + f, F32(updateRect.point.y + updateRect.extent.y) + f));
+              Point2F(F32(offset.x + updateRect.extent.x) + f,
+                      F32(updateRect.point.y + updateRect.extent.y) + f));
       addLine(Point2F(F32(offset.x) + f, F32(updateRect.point.y + updateRect.extent.y) + f),
               Point2F(F32(offset.x + updateRect.extent.x) + f, F32(updateRect.point.y) + f));
       ImmediatePrim::finish();

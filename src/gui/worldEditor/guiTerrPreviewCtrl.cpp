@@ -109,8 +109,9 @@ void GuiTerrPreviewCtrl::onRender(const Point2I& offset, const RectI& updateRect
    }
    ImmediatePrim::finish();
 
-   const Point2I origin(S32(std::floor(k * wrapToTerrain(t.x - mCamera.x - mWorldScreenCenter.x, size) + 0.125f)),
-                        S32(std::floor(k * wrapToTerrain(t.y - mCamera.y - mWorldScreenCenter.y, size) + 0.125f)));
+   const Point2I origin(
+       S32(std::floor(k * wrapToTerrain(t.x - mCamera.x - mWorldScreenCenter.x, size) + 0.125f)),
+       S32(std::floor(k * wrapToTerrain(t.y - mCamera.y - mWorldScreenCenter.y, size) + 0.125f)));
    for (S32 i = -1; i <= 1; i++)
    {
       for (S32 j = -1; j <= 1; j++)

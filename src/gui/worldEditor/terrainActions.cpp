@@ -29,7 +29,8 @@ bool TerrainAction::isBrush(const Selection* selection) const
 
 // --- selecting -----------------------------------------------------------------------------------
 
-void SelectAction::process(Selection* selection, const TerrainEditEvent& event, bool selChanged, ActionPhase phase)
+void SelectAction::process(Selection* selection, const TerrainEditEvent& event, bool selChanged,
+                           ActionPhase phase)
 {
    Selection* current = mTerrainEditor->mCurrentSel;
    if (!selChanged || phase == Process || selection == current)
@@ -53,7 +54,8 @@ void SelectAction::process(Selection* selection, const TerrainEditEvent& event, 
    }
 }
 
-void DeselectAction::process(Selection* selection, const TerrainEditEvent&, bool selChanged, ActionPhase phase)
+void DeselectAction::process(Selection* selection, const TerrainEditEvent&, bool selChanged,
+                             ActionPhase phase)
 {
    Selection* current = mTerrainEditor->mCurrentSel;
    if (!selChanged || phase == Process || selection == current)
@@ -73,7 +75,8 @@ void OutlineSelectAction::process(Selection*, const TerrainEditEvent& event, boo
       mTerrainEditor->mCurrentSel->reset();
 }
 
-void SoftSelectAction::process(Selection* selection, const TerrainEditEvent&, bool selChanged, ActionPhase phase)
+void SoftSelectAction::process(Selection* selection, const TerrainEditEvent&, bool selChanged,
+                               ActionPhase phase)
 {
    TerrainBlock* active = mTerrainEditor->getActiveTerrain();
    if (!active || !active->file())
@@ -151,7 +154,8 @@ void PaintMaterialAction::process(Selection* selection, const TerrainEditEvent&,
    if (!selChanged || index < 0 || index >= S32(kHole))
       return;
    const U8 m = U8(index);
-   const F32 minAngle = mTerrainEditor->getSlopeLimitMinAngle(), maxAngle = mTerrainEditor->getSlopeLimitMaxAngle();
+   const F32 minAngle = mTerrainEditor->getSlopeLimitMinAngle(),
+             maxAngle = mTerrainEditor->getSlopeLimitMaxAngle();
    const bool slopeTest = minAngle > 0.0f || maxAngle < 90.0f;
    const F32 zmax = std::sin((90.0f - minAngle) * kPi / 180.0f);
    const F32 zmin = std::sin((90.0f - maxAngle) * kPi / 180.0f);
@@ -165,7 +169,8 @@ void PaintMaterialAction::process(Selection* selection, const TerrainEditEvent&,
          if (!active)
             continue;
          const F32 square = active->getSquareSize();
-         if (!active->normalAtPosition(Point2F(F32(s.pos.x) * square, F32(s.pos.y) * square), &normal, true, true) ||
+         if (!active->normalAtPosition(Point2F(F32(s.pos.x) * square, F32(s.pos.y) * square), &normal, true,
+                                       true) ||
              normal.z > zmax || normal.z < zmin)
             continue;
       }
@@ -182,7 +187,8 @@ void PaintMaterialAction::process(Selection* selection, const TerrainEditEvent&,
    mTerrainEditor->mNeedsMaterialUpdate = true;
 }
 
-void ClearMaterialsAction::process(Selection* selection, const TerrainEditEvent&, bool selChanged, ActionPhase)
+void ClearMaterialsAction::process(Selection* selection, const TerrainEditEvent&, bool selChanged,
+                                   ActionPhase)
 {
    if (!selChanged)
       return;
@@ -369,7 +375,8 @@ void PaintNoiseAction::makeField(U32 seed)
    mScale = mMinNoise != mMaxNoise ? 1.5f / (mMinNoise - mMaxNoise) : 0.0f;
 }
 
-void PaintNoiseAction::process(Selection* selection, const TerrainEditEvent&, bool selChanged, ActionPhase phase)
+void PaintNoiseAction::process(Selection* selection, const TerrainEditEvent&, bool selChanged,
+                               ActionPhase phase)
 {
    if (phase == Begin)
       makeField(Sim::currentTime());
@@ -387,7 +394,8 @@ void PaintNoiseAction::process(Selection* selection, const TerrainEditEvent&, bo
 
 // --- dragging heights ----------------------------------------------------------------------------
 
-void BrushAdjustHeightAction::process(Selection* selection, const TerrainEditEvent& event, bool, ActionPhase phase)
+void BrushAdjustHeightAction::process(Selection* selection, const TerrainEditEvent& event, bool,
+                                      ActionPhase phase)
 {
    TerrainBlock* active = mTerrainEditor->getActiveTerrain();
    if (phase == Process || !active)
@@ -439,7 +447,8 @@ void BrushAdjustHeightAction::process(Selection* selection, const TerrainEditEve
    mTerrainEditor->mNeedsGridUpdate = true;
 }
 
-void AdjustHeightAction::process(Selection*, const TerrainEditEvent& event, bool selChanged, ActionPhase phase)
+void AdjustHeightAction::process(Selection*, const TerrainEditEvent& event, bool selChanged,
+                                 ActionPhase phase)
 {
    BrushAdjustHeightAction::process(mTerrainEditor->mCurrentSel, event, selChanged, phase);
 }

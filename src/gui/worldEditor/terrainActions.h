@@ -35,14 +35,14 @@ protected:
    TerrainEditorData* mTerrainEditor;
 };
 
-#define VL2_TERRAIN_ACTION(Class, Name)                                                            \
-   class Class : public TerrainAction                                                              \
-   {                                                                                               \
-   public:                                                                                         \
-      using TerrainAction::TerrainAction;                                                          \
-      const char* getName() const override { return Name; }                                       \
-      void process(Selection* selection, const TerrainEditEvent& event, bool selChanged,           \
-                   ActionPhase phase) override;                                                     \
+#define VL2_TERRAIN_ACTION(Class, Name)                                                                      \
+   class Class : public TerrainAction                                                                        \
+   {                                                                                                         \
+   public:                                                                                                   \
+      using TerrainAction::TerrainAction;                                                                    \
+      const char* getName() const override { return Name; }                                                  \
+      void process(Selection* selection, const TerrainEditEvent& event, bool selChanged,                     \
+                   ActionPhase phase) override;                                                              \
    }
 
 VL2_TERRAIN_ACTION(SelectAction, "select");
@@ -76,7 +76,8 @@ class SoftSelectAction : public TerrainAction
 public:
    using TerrainAction::TerrainAction;
    const char* getName() const override { return "softSelect"; }
-   void process(Selection* selection, const TerrainEditEvent& event, bool selChanged, ActionPhase phase) override;
+   void process(Selection* selection, const TerrainEditEvent& event, bool selChanged,
+                ActionPhase phase) override;
 
 private:
    FilterCurve mFilter;
@@ -87,7 +88,8 @@ class BrushAdjustHeightAction : public TerrainAction
 public:
    using TerrainAction::TerrainAction;
    const char* getName() const override { return "brushAdjustHeight"; }
-   void process(Selection* selection, const TerrainEditEvent& event, bool selChanged, ActionPhase phase) override;
+   void process(Selection* selection, const TerrainEditEvent& event, bool selChanged,
+                ActionPhase phase) override;
 
 private:
    Point3F mNormal = Point3F(0.0f, 0.0f, 0.0f);
@@ -103,7 +105,8 @@ class AdjustHeightAction : public BrushAdjustHeightAction
 public:
    using BrushAdjustHeightAction::BrushAdjustHeightAction;
    const char* getName() const override { return "adjustHeight"; }
-   void process(Selection* selection, const TerrainEditEvent& event, bool selChanged, ActionPhase phase) override;
+   void process(Selection* selection, const TerrainEditEvent& event, bool selChanged,
+                ActionPhase phase) override;
 };
 
 class PaintNoiseAction : public TerrainAction
@@ -111,7 +114,8 @@ class PaintNoiseAction : public TerrainAction
 public:
    explicit PaintNoiseAction(TerrainEditorData* editor);
    const char* getName() const override { return "paintNoise"; }
-   void process(Selection* selection, const TerrainEditEvent& event, bool selChanged, ActionPhase phase) override;
+   void process(Selection* selection, const TerrainEditEvent& event, bool selChanged,
+                ActionPhase phase) override;
 
    enum
    {

@@ -84,8 +84,8 @@ void BoxBrush::rebuild()
       {
          const F32 dx = hx > 0.0f ? std::fabs(std::trunc(hx - F32(i))) / hx * tx : 0.0f;
          const F32 dy = hy > 0.0f ? std::fabs(std::trunc(hy - F32(j))) / hy * ty : 0.0f;
-         const Point3F world(F32(i) * square + centre.x - hx * square, F32(j) * square + centre.y - hy * square,
-                             0.0f);
+         const Point3F world(F32(i) * square + centre.x - hx * square,
+                             F32(j) * square + centre.y - hy * square, 0.0f);
          addCell(U32(i * h + j), world, std::max(dx, dy), curve);
       }
    }

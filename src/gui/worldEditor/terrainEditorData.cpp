@@ -938,7 +938,8 @@ void TerrainEditorData::removeMaterial(S32 index)
       Con::errorPrintf("TerrainEditor::removeMaterial - cannot remove material, there is only one!");
       return;
    }
-   submitMaterialUndo(String::formatted("Remove TerrainMaterial %s", terrain->materialNameAt(U32(index))).chars());
+   submitMaterialUndo(
+       String::formatted("Remove TerrainMaterial %s", terrain->materialNameAt(U32(index))).chars());
    terrain->removeMaterialAt(U32(index));
    flagWholeTerrainForMaterials();
 }

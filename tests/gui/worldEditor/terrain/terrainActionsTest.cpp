@@ -19,7 +19,8 @@ class TerrainActionTest : public Fixture
 protected:
    TerrainBlock* ground(F32 height = 50.0f, U32 n = 32, F32 square = 1.0f)
    {
-      mBlock = block("ActionGround", makeFile(n, [=](U32, U32) { return height; }, nullptr, {"Grass", "Rock"}), square);
+      mBlock = block("ActionGround",
+                     makeFile(n, [=](U32, U32) { return height; }, nullptr, {"Grass", "Rock"}), square);
       if (mBlock)
          mEditor.attachBlock(mBlock);
       return mBlock;
@@ -73,10 +74,11 @@ protected:
 
 TEST_F(TerrainActionTest, ActionsAreListedInOrderAndChosenByName)
 {
-   const char* names[] = {"select",        "deselect",    "clear",       "softSelect",      "outlineSelect",
-                          "paintMaterial", "clearMaterials", "raiseHeight", "lowerHeight",   "setHeight",
-                          "setEmpty",      "clearEmpty",  "scaleHeight", "brushAdjustHeight", "adjustHeight",
-                          "flattenHeight", "smoothHeight", "paintNoise"};
+   const char* names[] = {"select",        "deselect",          "clear",          "softSelect",
+                          "outlineSelect", "paintMaterial",     "clearMaterials", "raiseHeight",
+                          "lowerHeight",   "setHeight",         "setEmpty",       "clearEmpty",
+                          "scaleHeight",   "brushAdjustHeight", "adjustHeight",   "flattenHeight",
+                          "smoothHeight",  "paintNoise"};
    ASSERT_EQ(18u, mEditor.getNumActions());
    for (U32 i = 0; i < 18; i++)
       EXPECT_STREQ(names[i], mEditor.getActionName(i));
@@ -247,8 +249,10 @@ TEST_F(TerrainActionTest, FlattenWithoutPrimarySamplesChangesNothing)
 TEST_F(TerrainActionTest, PaintMaterialFollowsIndexPressureHolesAndSlope)
 {
    // A flat half and a steep ramp (x > 16 rises 2 per square: 63 degrees).
-   mBlock = block("Painted", makeFile(32, [](U32 x, U32) { return x > 16 ? F32(x - 16) * 2.0f : 0.0f; },
-                                      [](U32 x, U32 y) { return U8(x == 3 && y == 3 ? 255 : 0); }, {"Grass", "Rock"}));
+   mBlock =
+       block("Painted", makeFile(
+                            32, [](U32 x, U32) { return x > 16 ? F32(x - 16) * 2.0f : 0.0f; },
+                            [](U32 x, U32 y) { return U8(x == 3 && y == 3 ? 255 : 0); }, {"Grass", "Rock"}));
    ASSERT_NE(nullptr, mBlock);
    mEditor.attachBlock(mBlock);
    UndoManager* manager = undoManager();

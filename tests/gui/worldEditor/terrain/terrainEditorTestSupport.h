@@ -59,8 +59,14 @@ protected:
       return Sim::lookupObjectOf<UndoManager>("EUndoManager");
    }
 
-   static std::vector<U16> heights(TerrainBlock* b) { return {b->file()->heightMap().begin(), b->file()->heightMap().end()}; }
-   static std::vector<U8> layers(TerrainBlock* b) { return {b->file()->layerMap().begin(), b->file()->layerMap().end()}; }
+   static std::vector<U16> heights(TerrainBlock* b)
+   {
+      return {b->file()->heightMap().begin(), b->file()->heightMap().end()};
+   }
+   static std::vector<U8> layers(TerrainBlock* b)
+   {
+      return {b->file()->layerMap().begin(), b->file()->layerMap().end()};
+   }
    static F32 heightAt(TerrainBlock* b, S32 x, S32 y) { return b->file()->getHeight(U32(x), U32(y)) / 32.0f; }
 
    bool printed(const std::string& text)

@@ -37,7 +37,8 @@ protected:
    void makeProfiles() override
    {
       writeImage("art/handle.png", {"-size", "5x5", "xc:yellow"});
-      eval("new GuiControlProfile(WhiteFill) { opaque = true; fillColor = \"255 255 255 255\"; border = 0; };");
+      eval("new GuiControlProfile(WhiteFill) { opaque = true; fillColor = \"255 255 255 255\"; border = 0; "
+           "};");
    }
    /// A 16 x 16 block of square size 8 at (-64, -64): 128 world units, one per map pixel. Heights
    /// rise by 1 per column, 16 more on the high-y half.
@@ -88,7 +89,8 @@ TEST_F(TerrainMapsGLTest, MapShowsTheTerrainAreaHandlesAxesAndWedge)
 {
    ASSERT_NE(nullptr, terrain());
    eval("new MissionArea(Area) { area = \"-32 -32 64 64\"; };");
-   show("new GuiMissionAreaCtrl(Map) { position = \"0 0\"; extent = \"128 128\"; handleBitmap = \"art/handle\";"
+   show("new GuiMissionAreaCtrl(Map) { position = \"0 0\"; extent = \"128 128\"; handleBitmap = "
+        "\"art/handle\";"
         " missionBoundsColor = \"0 0 255 255\"; cameraColor = \"255 0 0 255\"; };");
    eval("Map.updateTerrain(); Map.setMissionArea(Area);");
    auto* map = named<GuiMissionAreaCtrl>("Map");
@@ -99,15 +101,15 @@ TEST_F(TerrainMapsGLTest, MapShowsTheTerrainAreaHandlesAxesAndWedge)
    // Texel centres of the 16 x 16 image fall every 8 pixels from 4; row 0 (low y) at the bottom.
    const U8 bottomLeft = grey(1.0f), topRight = grey(14.0f + 16.0f), bottomRight = grey(14.0f);
    GuiTest::expectPixels(image.get(),
-                {{12, 112, Rgb{bottomLeft, bottomLeft, bottomLeft}, "terrain low x, low y"},
-                 {116, 124, Rgb{bottomRight, bottomRight, bottomRight}, "terrain high x, low y"},
-                 {116, 4, Rgb{topRight, topRight, topRight}, "terrain high x, high y"},
-                 // Handles centred on the corners and edge middles of the area at (32..96, 32..96).
-                 {30, 30, kYellow, "handle at the low-x, high-y corner"},
-                 {94, 94, kYellow, "handle at the high-x, low-y corner"},
-                 {64, 94, kYellow, "handle at the low-y edge's middle"},
-                 {30, 64, kYellow, "handle at the low-x edge's middle"}},
-                2, "map: ");
+                         {{12, 112, Rgb{bottomLeft, bottomLeft, bottomLeft}, "terrain low x, low y"},
+                          {116, 124, Rgb{bottomRight, bottomRight, bottomRight}, "terrain high x, low y"},
+                          {116, 4, Rgb{topRight, topRight, topRight}, "terrain high x, high y"},
+                          // Handles centred on the corners and edge middles of the area at (32..96, 32..96).
+                          {30, 30, kYellow, "handle at the low-x, high-y corner"},
+                          {94, 94, kYellow, "handle at the high-x, low-y corner"},
+                          {64, 94, kYellow, "handle at the low-y edge's middle"},
+                          {30, 64, kYellow, "handle at the low-x edge's middle"}},
+                         2, "map: ");
    expectLine(image.get(), 32, 48, kBlue, "area outline, low-x edge");
    expectLine(image.get(), 80, 96, kBlue, "area outline, low-y edge");
    expectLine(image.get(), 15, 123, kRed, "axis cross, x");
@@ -133,7 +135,8 @@ TEST_F(TerrainMapsGLTest, MapWithoutTerrainDrawsAnXAndAFlatTerrainIsBlack)
    ASSERT_NE(nullptr, terrain(true));
    eval("Map.updateTerrain();");
    image = frame();
-   GuiTest::expectPixels(image.get(), {{12, 12, kBlack, "flat terrain"}, {100, 60, kBlack, "flat terrain"}}, 2, "flat: ");
+   GuiTest::expectPixels(image.get(), {{12, 12, kBlack, "flat terrain"}, {100, 60, kBlack, "flat terrain"}},
+                         2, "flat: ");
    // Without a handle picture the handles are not drawn but still answer the mouse.
    EXPECT_FALSE(lineNear(image.get(), 31, 31, kYellow));
 }
@@ -200,11 +203,11 @@ TEST(GuiMissionAreaCtrlMapping, HitBitsAndTheMapTransform)
    {
       Point2I point;
       S32 bits;
-   } rows[] = {{{32, 96}, 5},  {{64, 96}, 4},  {{96, 96}, 6},  {{32, 32}, 9},  {{64, 32}, 8},
-               {{96, 32}, 10}, {{33, 64}, 1},  {{95, 64}, 2},  {{50, 50}, 0},  {{10, 10}, 0},
-               {{29, 99}, 5},  {{28, 96}, 0}};
+   } rows[] = {{{32, 96}, 5}, {{64, 96}, 4}, {{96, 96}, 6}, {{32, 32}, 9}, {{64, 32}, 8}, {{96, 32}, 10},
+               {{33, 64}, 1}, {{95, 64}, 2}, {{50, 50}, 0}, {{10, 10}, 0}, {{29, 99}, 5}, {{28, 96}, 0}};
    for (const auto& row : rows)
-      EXPECT_EQ(row.bits, GuiMissionAreaCtrl::hitHandles(row.point, box)) << row.point.x << "," << row.point.y;
+      EXPECT_EQ(row.bits, GuiMissionAreaCtrl::hitHandles(row.point, box))
+          << row.point.x << "," << row.point.y;
    // The rectangle on screen has its low-y edge below: a positive height means y grows upward
    // inside the hit test (yh <= p.y <= yl).
    const RectI screen(32, 96, 64, -64);
@@ -243,7 +246,8 @@ TEST_F(TerrainMapsGLTest, PreviewDrawsTheCentreCrossAndHeading)
 
    // Without an active terrain nothing is drawn.
    std::unique_ptr<GBitmap> image(frame());
-   GuiTest::expectPixels(image.get(), {{64, 68, kBlack, "no terrain"}, {74, 44, kBlack, "no terrain"}}, 2, "idle: ");
+   GuiTest::expectPixels(image.get(), {{64, 68, kBlack, "no terrain"}, {74, 44, kBlack, "no terrain"}}, 2,
+                         "idle: ");
 
    // A 256-unit terrain at the origin, the camera at the origin: the middle cross lands at the
    // centre (size / 2 - 1024 wrapped into 0..256, times 128 / 256).
@@ -286,8 +290,11 @@ TEST_F(TerrainMapsGLTest, PreviewNeedsTheTerrainEditorAndKeepsItsPoints)
    const struct
    {
       F32 value, size, wrapped;
-   } wraps[] = {{-896.0f, 256.0f, 128.0f}, {300.0f, 256.0f, 44.0f}, {256.0f, 256.0f, 256.0f},
-                {-1.0e9f, 256.0f, 0.0f},   {5.0f, 256.0f, 5.0f}};
+   } wraps[] = {{-896.0f, 256.0f, 128.0f},
+                {300.0f, 256.0f, 44.0f},
+                {256.0f, 256.0f, 256.0f},
+                {-1.0e9f, 256.0f, 0.0f},
+                {5.0f, 256.0f, 5.0f}};
    for (const auto& row : wraps)
       EXPECT_FLOAT_EQ(row.wrapped, GuiTerrPreviewCtrl::wrapToTerrain(row.value, row.size)) << row.value;
 }

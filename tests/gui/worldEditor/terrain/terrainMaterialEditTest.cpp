@@ -30,9 +30,10 @@ protected:
    /// Layers by column: x mod 3 (0 = A, 1 = B, 2 = C), a hole at (1, 1).
    TerrainBlock* threeMaterials(const char* name = "Painted")
    {
-      mBlock = block(name, makeFile(8, [](U32, U32) { return 1.0f; },
-                                    [](U32 x, U32 y) { return U8(x == 1 && y == 1 ? 255 : x % 3); },
-                                    {"MatA", "MatB", "MatC"}));
+      mBlock = block(name, makeFile(
+                               8, [](U32, U32) { return 1.0f; },
+                               [](U32 x, U32 y) { return U8(x == 1 && y == 1 ? 255 : x % 3); },
+                               {"MatA", "MatB", "MatC"}));
       if (mBlock)
          mEditor.attachBlock(mBlock);
       return mBlock;
@@ -103,7 +104,8 @@ TEST_F(TerrainMaterialEditTest, OutOfRangeAndSingleMaterialEditsAreRefused)
    for (const auto& row : reorders)
    {
       mEditor.reorderMaterial(row.from, row.to);
-      EXPECT_TRUE(printed("TerrainEditor::reorderMaterial - index out of range!")) << row.from << " " << row.to;
+      EXPECT_TRUE(printed("TerrainEditor::reorderMaterial - index out of range!"))
+          << row.from << " " << row.to;
    }
    mEditor.removeMaterial(5);
    EXPECT_TRUE(printed("TerrainEditor::removeMaterial - index out of range!"));
@@ -162,7 +164,8 @@ TEST_F(TerrainMaterialEditTest, ListsAcrossBlocksAndWithoutATerrain)
    EXPECT_TRUE(printed("TerrainEditor::getNumTextures: not attached to a terrain block!"));
 
    ASSERT_NE(nullptr, threeMaterials());
-   TerrainBlock* second = block("Second", makeFile(4, [](U32, U32) { return 0.0f; }, nullptr, {"MatC", "MatZ"}));
+   TerrainBlock* second =
+       block("Second", makeFile(4, [](U32, U32) { return 0.0f; }, nullptr, {"MatC", "MatZ"}));
    ASSERT_NE(nullptr, second);
    mEditor.attachBlock(second);
    EXPECT_EQ(5, mEditor.getNumTextures());
@@ -276,7 +279,8 @@ TEST_F(TerrainSmoothActionTest, StepsAreClampedAndOtherObjectsIgnored)
    } rows[] = {{"0", 1}, {"-3", 1}, {"5", 5}, {"50", 13}};
    for (const auto& row : rows)
    {
-      eval((std::string("$s = new TerrainSmoothAction(); $s.smooth(Spiky, 0.5, \"") + row.steps + "\");").c_str());
+      eval((std::string("$s = new TerrainSmoothAction(); $s.smooth(Spiky, 0.5, \"") + row.steps + "\");")
+               .c_str());
       TerrainSmoothAction* action = Sim::lookupObjectOf<TerrainSmoothAction>(eval("return $s;").c_str());
       ASSERT_NE(nullptr, action);
       EXPECT_EQ(row.stored, action->getSteps()) << row.steps;

@@ -172,7 +172,8 @@ TEST(TerrainFilterCurve, InterpolatesAndClamps)
    const struct
    {
       F32 x, value;
-   } rows[] = {{0.0f, 1.0f}, {0.2f, 0.8f}, {0.5f, 0.5f}, {0.8f, 0.2f}, {1.0f, 0.0f}, {-1.0f, 1.0f}, {2.0f, 0.0f}};
+   } rows[] = {{0.0f, 1.0f}, {0.2f, 0.8f},  {0.5f, 0.5f}, {0.8f, 0.2f},
+               {1.0f, 0.0f}, {-1.0f, 1.0f}, {2.0f, 0.0f}};
    for (const auto& row : rows)
       EXPECT_NEAR(row.value, curve.getValue(row.x), 1e-5f) << row.x;
 
@@ -208,14 +209,8 @@ TEST_F(TerrainGridSampleTest, HeightsRoundTripAndClampToWhatTheMapHolds)
    const struct
    {
       F32 written, read;
-   } rows[] = {{0.0f, 0.0f},
-               {50.34375f, 50.34375f},
-               {50.34f, 50.3125f},
-               {2047.96875f, 2047.96875f},
-               {3000.0f, 2047.96875f},
-               {-5.0f, 0.0f},
-               {NAN, 0.0f},
-               {INFINITY, 0.0f}};
+   } rows[] = {{0.0f, 0.0f},           {50.34375f, 50.34375f}, {50.34f, 50.3125f}, {2047.96875f, 2047.96875f},
+               {3000.0f, 2047.96875f}, {-5.0f, 0.0f},          {NAN, 0.0f},        {INFINITY, 0.0f}};
    for (const auto& row : rows)
    {
       editor.setGridHeight(sample, 0.0f);
