@@ -370,7 +370,13 @@ void TerrainEditorData::detachTerrain(TerrainBlock* block)
       mActiveTerrain = nullptr;
    if (mMouseBrush->getBlock() == block)
       mMouseBrush->setBlock(nullptr);
-   mWrittenBlocks.remove(block);
+   for (U32 i = 0; i < mWrittenBlocks.size();)
+   {
+      if (mWrittenBlocks[i].block == block)
+         mWrittenBlocks.erase(i);
+      else
+         i++;
+   }
    mMouseBrush->reset();
    // A block being deleted already reads as null through the weak references: slots that read
    // null go with it.
@@ -557,15 +563,25 @@ void TerrainEditorData::setGridHeight(const GridInfo& sample, F32 height)
    if (!block || !block->file() || !std::isfinite(height))
       return;
    extendGridUpdate(sample.pos.x, sample.pos.y);
-   noteWritten(block);
+   noteWritten(block, sample.pos.x, sample.pos.y);
    block->setGridHeight(Point2I(sample.pos.x, sample.pos.y), std::clamp(height, 0.0f, MaxHeight));
 }
 
-void TerrainEditorData::noteWritten(TerrainBlock* block)
+void TerrainEditorData::noteWritten(TerrainBlock* block, S32 x, S32 y)
 {
-   if (mWrittenBlocks.empty() || mWrittenBlocks.last() != block)
-      if (!mWrittenBlocks.contains(block))
-         mWrittenBlocks.push_back(block);
+   WrittenBlock* written = nullptr;
+   for (WrittenBlock& entry : mWrittenBlocks)
+      if (entry.block == block)
+         written = &entry;
+   if (!written)
+   {
+      mWrittenBlocks.push_back(WrittenBlock{block, Point2I(x, y), Point2I(x, y)});
+      return;
+   }
+   written->min.x = std::min(written->min.x, x);
+   written->min.y = std::min(written->min.y, y);
+   written->max.x = std::max(written->max.x, x);
+   written->max.y = std::max(written->max.y, y);
 }
 
 void TerrainEditorData::setGridMaterial(const GridInfo& sample, U8 material)
@@ -578,7 +594,7 @@ void TerrainEditorData::setGridMaterial(const GridInfo& sample, U8 material)
    if ((current == TerrainFile::HoleValue) != (material == TerrainFile::HoleValue))
    {
       extendGridUpdate(sample.pos.x, sample.pos.y);
-      noteWritten(block);
+      noteWritten(block, sample.pos.x, sample.pos.y);
       mNeedsGridUpdate = true;
    }
    block->file()->setLayerIndex(U32(sample.pos.x), U32(sample.pos.y), material);
@@ -594,12 +610,20 @@ void TerrainEditorData::flushGridUpdate(bool materialsChanged)
 {
    if (!gridUpdateEmpty())
    {
-      // Blocks that took no write in the rectangle have nothing to rebuild.
+      // Blocks rebuild over the rectangle of their own writes; blocks that took none have nothing
+      // to rebuild. Without recorded writes (the whole terrain flagged) every block takes the
+      // shared rectangle.
       for (const SimObjectPtr<TerrainBlock>& held : mTerrainBlocks)
       {
          TerrainBlock* block = held.get() ? held.get() : mActiveTerrain.get();
-         if (mWrittenBlocks.empty() || mWrittenBlocks.contains(block))
+         if (mWrittenBlocks.empty())
+         {
             refreshBlock(block, mGridUpdateMin, mGridUpdateMax, materialsChanged);
+            continue;
+         }
+         for (const WrittenBlock& written : mWrittenBlocks)
+            if (written.block == block)
+               refreshBlock(block, written.min, written.max, materialsChanged);
       }
    }
    mWrittenBlocks.clear();
@@ -627,6 +651,8 @@ void TerrainEditorData::flagWholeTerrainForMaterials()
    mNeedsMaterialUpdate = true;
    mGridUpdateMin = Point2I(0, 0);
    mGridUpdateMax = kEmptyMin;
+   // Every block takes the whole rectangle, not only its own writes.
+   mWrittenBlocks.clear();
 }
 
 void TerrainEditorData::submitUndo(Selection* selection)

@@ -301,11 +301,17 @@ protected:
    Vector<TerrainAction*> mActions;
    TerrainAction* mCurrentAction = nullptr;
    Selection* mUndoSel = nullptr;
-   /// The blocks written since the last flush (the rectangle is shared by all blocks).
-   Vector<TerrainBlock*> mWrittenBlocks;
+   /// The blocks written since the last flush, each with the rectangle of its own writes: the
+   /// shared rectangle would span a whole block once a stroke crosses a seam.
+   struct WrittenBlock
+   {
+      TerrainBlock* block;
+      Point2I min, max;
+   };
+   Vector<WrittenBlock> mWrittenBlocks;
 
 private:
-   void noteWritten(TerrainBlock* block);
+   void noteWritten(TerrainBlock* block, S32 x, S32 y);
 
    friend class TerrainEditorUndoAction;
    friend class TerrainMaterialUndoAction;

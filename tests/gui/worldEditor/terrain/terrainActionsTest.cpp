@@ -568,3 +568,65 @@ TEST_F(TerrainActionTest, UndoRecordsOutliveTheirEditor)
    manager->redo();
    EXPECT_EQ(100.0f, heightAt(mBlock, 3, 3));
 }
+
+namespace
+{
+struct Raised
+{
+   TerrainBlock* block;
+   Point2I min, max;
+};
+std::vector<Raised> gRaised;
+void listenForGridUpdates(U32 kind, TerrainBlock* block, const Point2I& min, const Point2I& max)
+{
+   if (kind == TerrainBlock::HeightmapUpdate)
+      gRaised.push_back({block, min, max});
+}
+} // namespace
+
+TEST_F(TerrainActionTest, FlushesRebuildEachWrittenBlockOverItsOwnWrites)
+{
+   TerrainBlock* left = block("FlushLeft", makeFile(16, [](U32, U32) { return 20.0f; }));
+   TerrainBlock* right = block("FlushRight", makeFile(16, [](U32, U32) { return 20.0f; }), 1.0f, "15 0 0");
+   TerrainBlock* far = block("FlushFar", makeFile(16, [](U32, U32) { return 20.0f; }), 1.0f, "0 100 0");
+   ASSERT_TRUE(left && right && far);
+   mEditor.attachBlock(far);
+   mEditor.attachBlock(right);
+   mEditor.attachBlock(left);
+   mBlock = left;
+   brushAt(14, 4, 3);
+   gRaised.clear();
+   TerrainBlock::updateSignal().insertByOrder(listenForGridUpdates);
+   stroke("setHeight");
+   // The seam's vertex is column 15 of the left block and column 0 of the right one: each block
+   // rebuilds its own columns, not the union of both, and the far block nothing.
+   std::vector<Raised> raised = gRaised;
+   gRaised.clear();
+   mEditor.flagWholeTerrainForMaterials();
+   mEditor.flushGridUpdate(false);
+   std::vector<Raised> whole = gRaised;
+   TerrainBlock::updateSignal().removeDelegate(listenForGridUpdates);
+
+   ASSERT_EQ(2u, raised.size());
+   for (const Raised& r : raised)
+   {
+      ASSERT_TRUE(r.block == left || r.block == right);
+      if (r.block == left)
+      {
+         EXPECT_EQ(Point2I(13, 3), r.min);
+         EXPECT_EQ(Point2I(15, 5), r.max);
+      }
+      else
+      {
+         EXPECT_EQ(Point2I(0, 3), r.min);
+         EXPECT_EQ(Point2I(0, 5), r.max);
+      }
+   }
+   // A whole-terrain refresh reaches every attached block over all of it.
+   ASSERT_EQ(3u, whole.size());
+   for (const Raised& r : whole)
+   {
+      EXPECT_EQ(Point2I(0, 0), r.min);
+      EXPECT_EQ(Point2I(16, 16), r.max);
+   }
+}

@@ -18,14 +18,14 @@
 #include <string>
 
 /// A script object that is a terrain editor, as the editor control will be.
-class TerrainPreviewEditorStub : public SimObject, public TerrainEditorData
+class TerrainPreviewEditorTestStub : public SimObject, public TerrainEditorData
 {
    typedef SimObject Parent;
 
 public:
-   DECLARE_CONOBJECT(TerrainPreviewEditorStub);
+   DECLARE_CONOBJECT(TerrainPreviewEditorTestStub);
 };
-IMPLEMENT_CONOBJECT(TerrainPreviewEditorStub);
+IMPLEMENT_CONOBJECT(TerrainPreviewEditorTestStub);
 
 namespace
 {
@@ -238,8 +238,8 @@ TEST_F(TerrainMapsGLTest, PreviewDrawsTheCentreCrossAndHeading)
    file.names = {"Grass"};
    TerrainBlock* block = TerrainTest::declareBlock(mFolder, "PreviewGround", file, 8.0f);
    ASSERT_NE(nullptr, block);
-   eval("new TerrainPreviewEditorStub(ETerrainEditor);");
-   auto* editor = named<TerrainPreviewEditorStub>("ETerrainEditor");
+   eval("new TerrainPreviewEditorTestStub(ETerrainEditor);");
+   auto* editor = named<TerrainPreviewEditorTestStub>("ETerrainEditor");
    ASSERT_NE(nullptr, editor);
    show("new GuiTerrPreviewCtrl(Preview) { position = \"0 0\"; extent = \"128 128\"; };");
    ASSERT_NE(nullptr, named<GuiTerrPreviewCtrl>("Preview"));
