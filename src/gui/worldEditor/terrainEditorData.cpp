@@ -439,12 +439,14 @@ U8 TerrainEditorData::getGridMaterial(const GridPos& pos) const
 bool TerrainEditorData::isGridPosInRange(const GridPos& pos) const
 {
    TerrainBlock* block = pos.terrain;
-   if (!block || !block->file())
-      return false;
-   const S32 n = S32(block->blockSize());
+   return block && block->file() && inRange(block->file()->getSize(), pos.x, pos.y);
+}
+
+bool TerrainEditorData::inRange(U32 size, S32 x, S32 y) const
+{
    // Painting addresses the far edge too: column and row N wrap to 0.
-   const S32 limit = currentActionIs("paintMaterial") ? n : n - 1;
-   return pos.x >= 0 && pos.x <= limit && pos.y >= 0 && pos.y <= limit;
+   const S32 limit = mPaintingMaterials ? S32(size) : S32(size) - 1;
+   return x >= 0 && x <= limit && y >= 0 && y <= limit;
 }
 
 bool TerrainEditorData::gridToWorld(const GridPos& pos, TerrainBlock* block, Point3F& out) const
@@ -460,14 +462,24 @@ bool TerrainEditorData::gridToWorld(const GridPos& pos, TerrainBlock* block, Poi
 
 bool TerrainEditorData::getGridInfo(const GridPos& pos, TerrainBlock* block, GridInfo& out) const
 {
-   out = GridInfo();
-   out.pos = GridPos(pos.x, pos.y, block);
-   out.material = getGridMaterial(out.pos);
-   out.height = getGridHeight(out.pos);
+   out.pos.x = pos.x;
+   out.pos.y = pos.y;
+   out.pos.terrain = block;
    out.weight = 1.0f;
+   out.startHeight = 0.0f;
    out.primarySelect = true;
    out.materialChanged = false;
-   return isGridPosInRange(out.pos);
+   out.next = out.prev = -1;
+   const TerrainFile* file = block ? block->file() : nullptr;
+   if (!file)
+   {
+      out.material = TerrainFile::HoleValue;
+      out.height = 0.0f;
+      return false;
+   }
+   out.material = file->getLayerIndex(U32(pos.x), U32(pos.y));
+   out.height = F32(file->getHeight(U32(pos.x), U32(pos.y))) * 0.03125f;
+   return inRange(file->getSize(), pos.x, pos.y);
 }
 
 void TerrainEditorData::getGridInfos(const GridPos& pos, Vector<GridInfo>& out) const
@@ -480,8 +492,10 @@ void TerrainEditorData::getGridInfos(const GridPos& pos, Vector<GridInfo>& out) 
    if (haveFirst)
       out.push_back(first);
 
-   Point3F world;
-   gridToWorld(pos, home, world);
+   // The vertex in the world, from the first sample's height (read the same way either way).
+   const Point3F t = home->transformRef().getPosition();
+   const F32 square = home->getSquareSize();
+   const Point3F world(F32(pos.x) * square + t.x, F32(pos.y) * square + t.y, first.height + t.z);
    for (const SimObjectPtr<TerrainBlock>& held : mTerrainBlocks)
    {
       TerrainBlock* other = held.get();
@@ -498,9 +512,7 @@ void TerrainEditorData::getGridInfos(const GridPos& pos, Vector<GridInfo>& out) 
       if (haveFirst)
       {
          // Vertices of adjoining blocks move together only while their heights agree.
-         Point3F there;
-         gridToWorld(sample.pos, other, there);
-         if (std::fabs(there.z - world.z) > 4.0f)
+         if (std::fabs(sample.height + other->transformRef().getPosition().z - world.z) > 4.0f)
             continue;
       }
       out.push_back(sample);
@@ -689,6 +701,7 @@ bool TerrainEditorData::setAction(const char* name)
    if (!action)
       return false;
    mCurrentAction = action;
+   mPaintingMaterials = currentActionIs("paintMaterial");
    mCurrentAction->onActivate();
    return true;
 }

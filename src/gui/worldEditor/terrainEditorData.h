@@ -312,6 +312,11 @@ protected:
 
 private:
    void noteWritten(TerrainBlock* block, S32 x, S32 y);
+   /// The range test of a block of that size (column and row N too while painting materials).
+   bool inRange(U32 size, S32 x, S32 y) const;
+
+   /// The current action is "paintMaterial".
+   bool mPaintingMaterials = false;
 
    friend class TerrainEditorUndoAction;
    friend class TerrainMaterialUndoAction;
