@@ -123,13 +123,17 @@ public:
    /// A float height as fixed point: truncated toward zero and wrapped into 16 bits (NaN gives 0).
    static U16 fixedHeight(F32 height);
 
-private:
+   /// One layer: its material and the internal name it was bound by (kept when the material goes).
    struct Layer
    {
       SimObjectPtr<TerrainMaterial> material;
       StringTableEntry name = nullptr;
    };
+   /// The layers in order, for editors that save, reorder and restore the list whole.
+   const Vector<Layer>& layerList() const { return mLayers; }
+   void setLayerList(const Vector<Layer>& layers) { mLayers = layers; }
 
+private:
    bool readCurrent(Stream& stream);
    bool _loadLegacy(Stream& stream);
    void setLayers(const Vector<TerrainMaterial*>& materials);

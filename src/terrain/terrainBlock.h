@@ -159,6 +159,9 @@ public:
    void appendMaterial(const String& name);
    void removeMaterialAt(U32 index);
    void replaceMaterialAt(U32 index, const String& name);
+   /// The render materials and the base texture are rebuilt before the next draw (after the
+   /// material list or the layer map were replaced from outside).
+   void markMaterialsChanged() { markMaterialsDirty(); }
    void resetLightMap();
    void replaceLightMap(GBitmap* map);
    bool loadFile(const Korvex::Path& path);

@@ -56,6 +56,9 @@ CASES = [
     # and the rest of gui may not reach into it.
     ("gui/worldEditor/editorView.h", []),
     ("gui/guiEditorUser.cpp", [(1, "gui", "gui/worldEditor", [])]),
+    # Its siblings stay with their parent: the rest of gui may not reach up to terrain either.
+    ("gui/worldEditor/terrainTool.cpp", []),
+    ("gui/controls/terrainView.cpp", [(1, "gui", "terrain", [])]),
     # A folder missing from the layers fails until it is placed, at the top level and under game/.
     ("mystery/thing.cpp", [(1, "mystery", None, ["no place", "LAYERS"])]),
     ("game/mystery/thing.cpp", [(1, "game/mystery", None, ["no place"])]),

@@ -1,0 +1,74 @@
+#pragma once
+
+// Terrain brushes: the vertices under the mouse with weights that fall off from the centre along
+// the editor's soft-select curve, shaped by the brush softness and scaled by its pressure. A box,
+// an ellipse, and a selection brush that holds nothing. Samples are appended in cell order without
+// entering the hash chains (one cell gives one sample per block at a seam): a brush is a list.
+
+#include "gui/worldEditor/terrainEditorData.h"
+
+class Brush : public Selection
+{
+public:
+   explicit Brush(TerrainEditorData* editor);
+   ~Brush() override = default;
+
+   virtual const char* getType() const = 0;
+   virtual void setSize(const Point2I& size) { mSize = size; }
+   virtual void rebuild() = 0;
+   /// The outline's world points, draped on the terrain by the caller's vertical cast (a point the
+   /// cast misses is dropped); empty for the selection brush.
+   virtual void outlinePoints(Vector<Point2F>& out) const = 0;
+
+   /// Finds the grid position under the point and rebuilds when the brush then has a block.
+   void setPosition(const Point3F& point);
+
+   const Point2I& getSize() const { return mSize; }
+   GridPos& getGridPos() { return mGridPos; }
+   const GridPos& getGridPos() const { return mGridPos; }
+   TerrainBlock* getBlock() const { return mGridPos.terrain; }
+   void setBlock(TerrainBlock* block) { mGridPos.terrain = block; }
+   /// Per cell (i * height + j): the index of the last sample the cell gave, -1 outside.
+   const Vector<S32>& renderList() const { return mRenderList; }
+
+protected:
+   /// Weights and appends the samples of a cell's vertex; the cell's render entry follows.
+   void addCell(U32 cell, const Point3F& world, F32 falloff, const class FilterCurve& curve);
+   /// Side of one square of the brush's block; false for a size that gives no brush.
+   bool squareSize(F32& out) const;
+
+   TerrainEditorData* mEditor;
+   Point2I mSize;
+   GridPos mGridPos;
+   Vector<S32> mRenderList;
+   /// The samples of one cell, kept between cells so that a rebuild allocates once.
+   Vector<GridInfo> mCellSamples;
+};
+
+class BoxBrush : public Brush
+{
+public:
+   using Brush::Brush;
+   const char* getType() const override { return "box"; }
+   void rebuild() override;
+   void outlinePoints(Vector<Point2F>& out) const override;
+};
+
+class EllipseBrush : public Brush
+{
+public:
+   using Brush::Brush;
+   const char* getType() const override { return "ellipse"; }
+   void rebuild() override;
+   void outlinePoints(Vector<Point2F>& out) const override;
+};
+
+class SelectionBrush : public Brush
+{
+public:
+   using Brush::Brush;
+   const char* getType() const override { return "selection"; }
+   void setSize(const Point2I&) override {}
+   void rebuild() override;
+   void outlinePoints(Vector<Point2F>&) const override {}
+};

@@ -1,0 +1,1197 @@
+#include "gui/worldEditor/terrainEditorData.h"
+
+#include "console/console.h"
+#include "console/sim.h"
+#include "gui/worldEditor/terrainActions.h"
+#include "gui/worldEditor/terrainBrushes.h"
+#include "scene/sceneContainer.h"
+#include "terrain/terrMaterial.h"
+#include "terrain/terrainBlock.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <strings.h>
+
+namespace
+{
+const Point2I kEmptyMin(2147483647, 2147483647);
+const Point2I kEmptyMax(0, 0);
+const char* const kDefaultFilter = "1.000000 0.833333 0.666667 0.500000 0.333333 0.166667 0.000000";
+
+Vector<TerrainEditorData*>& editorRegistry()
+{
+   static Vector<TerrainEditorData*> editors;
+   return editors;
+}
+
+/// The terrain's removal hook: every live editor lets go of the dying block.
+void detachFromEditors(TerrainBlock* block)
+{
+   // Copied: an editor may not leave the list while it is walked, but keep the walk plain.
+   const Vector<TerrainEditorData*> editors = editorRegistry();
+   for (TerrainEditorData* editor : editors)
+      editor->detachTerrain(block);
+}
+
+UndoManager* findUndoManager()
+{
+   return Sim::lookupObjectOf<UndoManager>("EUndoManager");
+}
+
+/// The rectangle brought inside a block's grid (0..N on both axes).
+void clampToBlock(const TerrainBlock* block, Point2I& min, Point2I& max)
+{
+   const S32 n = S32(block->blockSize());
+   min.x = std::clamp(min.x, 0, n);
+   min.y = std::clamp(min.y, 0, n);
+   max.x = std::clamp(max.x, 0, n);
+   max.y = std::clamp(max.y, 0, n);
+}
+
+TerrainBlock* clientOf(TerrainBlock* block)
+{
+   return block ? dynamic_cast<TerrainBlock*>(block->clientObject()) : nullptr;
+}
+
+/// Rebuilds the geometry (and, when asked, the materials) of a block and its client over a grid
+/// rectangle.
+void refreshBlock(TerrainBlock* block, Point2I min, Point2I max, bool materials)
+{
+   if (!block || !block->file())
+      return;
+   clampToBlock(block, min, max);
+   TerrainBlock* client = clientOf(block);
+   if (materials)
+      (client ? client : block)->refreshGridLayers(min, max);
+   block->refreshGrid(min, max, false);
+   if (client)
+      client->refreshGrid(min, max, false);
+}
+} // namespace
+
+// --- Selection -----------------------------------------------------------------------------------
+
+Selection::Selection()
+{
+   std::fill(mHashLists, mHashLists + BucketCount, -1);
+}
+
+Selection::Selection(const Selection& other) : Vector<GridInfo>(other), mIndex(other.mIndex)
+{
+   std::copy(other.mHashLists, other.mHashLists + BucketCount, mHashLists);
+}
+
+Selection& Selection::operator=(const Selection& other)
+{
+   if (this != &other)
+   {
+      Vector<GridInfo>::operator=(other);
+      std::copy(other.mHashLists, other.mHashLists + BucketCount, mHashLists);
+      mIndex = other.mIndex;
+   }
+   return *this;
+}
+
+Selection::~Selection() = default;
+
+U32 Selection::bucketOf(S32 x, S32 y)
+{
+   const F32 dx = F32(x) + 1.3f, dy = F32(y) + 3.5f;
+   const F32 scaled = std::sqrt(dx * dx + dy * dy) * 0.618f;
+   const F32 h = scaled - std::floor(scaled);
+   return std::min(U32(std::floor(h * F32(BucketCount))), U32(BucketCount - 1));
+}
+
+namespace
+{
+U32 coordinateHash(S32 x, S32 y)
+{
+   U32 h = U32(x) * 0x9E3779B1u ^ (U32(y) * 0x85EBCA77u + 0x7F4A7C15u);
+   h ^= h >> 15;
+   h *= 0x2C1B3C6Du;
+   h ^= h >> 12;
+   return h;
+}
+} // namespace
+
+U32 Selection::indexSlot(S32 x, S32 y) const
+{
+   const U32 mask = mIndex.size() - 1;
+   for (U32 slot = coordinateHash(x, y) & mask;; slot = (slot + 1) & mask)
+   {
+      const S32 held = mIndex[slot];
+      if (held == -1 || ((*this)[held].pos.x == x && (*this)[held].pos.y == y))
+         return slot;
+   }
+}
+
+void Selection::indexRebuild(U32 capacity)
+{
+   mIndex.setSize(capacity);
+   for (S32& slot : mIndex)
+      slot = -1;
+   for (U32 i = 0; i < size(); i++)
+      mIndex[indexSlot((*this)[i].pos.x, (*this)[i].pos.y)] = S32(i);
+}
+
+void Selection::indexInsert(S32 sampleIndex)
+{
+   if (mIndex.empty() || (size() + 1) * 2 > mIndex.size())
+   {
+      // The sample is already in the array: the rebuild takes it in.
+      indexRebuild(std::max(64u, mIndex.size() * 2));
+      return;
+   }
+   const GridInfo& sample = (*this)[sampleIndex];
+   mIndex[indexSlot(sample.pos.x, sample.pos.y)] = sampleIndex;
+}
+
+void Selection::indexErase(U32 slot)
+{
+   // Backward-shift deletion keeps every probe sequence unbroken.
+   const U32 mask = mIndex.size() - 1;
+   U32 hole = slot;
+   for (U32 next = (hole + 1) & mask; mIndex[next] != -1; next = (next + 1) & mask)
+   {
+      const GridInfo& sample = (*this)[mIndex[next]];
+      const U32 home = coordinateHash(sample.pos.x, sample.pos.y) & mask;
+      // The entry may move into the hole unless its home lies cyclically in (hole, next].
+      const bool homeBetween = hole <= next ? (home > hole && home <= next) : (home > hole || home <= next);
+      if (!homeBetween)
+      {
+         mIndex[hole] = mIndex[next];
+         hole = next;
+      }
+   }
+   mIndex[hole] = -1;
+}
+
+S32 Selection::lookup(S32 x, S32 y) const
+{
+   if (mIndex.empty())
+      return -1;
+   return mIndex[indexSlot(x, y)];
+}
+
+bool Selection::add(const GridInfo& sample)
+{
+   if (lookup(sample.pos.x, sample.pos.y) != -1)
+      return false;
+   const U32 bucket = bucketOf(sample.pos.x, sample.pos.y);
+   const S32 index = S32(size());
+   // Doubling, not the array's steps of 16: a stroke's record grows to tens of thousands.
+   if (size() == capacity())
+      reserve(std::max(64u, capacity() * 2));
+   push_back(sample);
+   GridInfo& added = last();
+   added.prev = -1;
+   added.next = mHashLists[bucket];
+   if (added.next != -1)
+      (*this)[added.next].prev = index;
+   mHashLists[bucket] = index;
+   indexInsert(index);
+   return true;
+}
+
+bool Selection::remove(const GridInfo& sample)
+{
+   if (empty())
+      return false;
+   const S32 index = lookup(sample.pos.x, sample.pos.y);
+   if (index == -1)
+      return false;
+   indexErase(indexSlot(sample.pos.x, sample.pos.y));
+
+   // Unlink the sample from its chain.
+   {
+      const GridInfo& gone = (*this)[index];
+      if (gone.prev != -1)
+         (*this)[gone.prev].next = gone.next;
+      else
+         mHashLists[bucketOf(gone.pos.x, gone.pos.y)] = gone.next;
+      if (gone.next != -1)
+         (*this)[gone.next].prev = gone.prev;
+   }
+
+   // Move the last sample into the hole and repoint its neighbours.
+   const S32 lastIndex = S32(size()) - 1;
+   if (index != lastIndex)
+   {
+      (*this)[index] = (*this)[lastIndex];
+      const GridInfo& moved = (*this)[index];
+      if (moved.prev != -1)
+         (*this)[moved.prev].next = index;
+      else
+         mHashLists[bucketOf(moved.pos.x, moved.pos.y)] = index;
+      if (moved.next != -1)
+         (*this)[moved.next].prev = index;
+      mIndex[indexSlot(moved.pos.x, moved.pos.y)] = index;
+   }
+   pop_back();
+   return true;
+}
+
+bool Selection::getSample(const GridPos& pos, GridInfo& out) const
+{
+   const S32 index = lookup(pos.x, pos.y);
+   if (index == -1)
+      return false;
+   out = (*this)[index];
+   return true;
+}
+
+bool Selection::replace(const GridInfo& sample)
+{
+   const S32 index = lookup(sample.pos.x, sample.pos.y);
+   if (index == -1)
+      return false;
+   GridInfo& stored = (*this)[index];
+   const S32 next = stored.next, prev = stored.prev;
+   stored = sample;
+   stored.next = next;
+   stored.prev = prev;
+   return true;
+}
+
+void Selection::reset()
+{
+   std::fill(mHashLists, mHashLists + BucketCount, -1);
+   clear();
+   for (S32& slot : mIndex)
+      slot = -1;
+}
+
+F32 Selection::getAvgHeight() const
+{
+   if (empty())
+      return 0.0f;
+   F32 sum = 0.0f;
+   for (const GridInfo& sample : *this)
+      sum += sample.height;
+   return sum / F32(size());
+}
+
+F32 Selection::getMaxHeight() const
+{
+   if (empty())
+      return 0.0f;
+   F32 highest = (*this)[0].height;
+   for (const GridInfo& sample : *this)
+      highest = std::max(highest, sample.height);
+   return highest;
+}
+
+F32 Selection::getMinHeight() const
+{
+   if (empty())
+      return 0.0f;
+   F32 lowest = (*this)[0].height;
+   for (const GridInfo& sample : *this)
+      lowest = std::min(lowest, sample.height);
+   return lowest;
+}
+
+U32 Selection::longestChain() const
+{
+   U32 longest = 0;
+   for (S32 head : mHashLists)
+   {
+      U32 length = 0;
+      for (S32 i = head; i != -1; i = (*this)[i].next)
+         length++;
+      longest = std::max(longest, length);
+   }
+   return longest;
+}
+
+// --- editor: blocks ------------------------------------------------------------------------------
+
+TerrainEditorData::TerrainEditorData()
+    : mSoftSelectFilter(kDefaultFilter), mGridUpdateMin(kEmptyMin), mGridUpdateMax(kEmptyMax),
+      mSelf(std::make_shared<TerrainEditorData*>(this))
+{
+   mCurrentSel = &mDefaultSel;
+   mMouseBrush = new BoxBrush(this);
+   mActions.push_back(new SelectAction(this));
+   mActions.push_back(new DeselectAction(this));
+   mActions.push_back(new ClearAction(this));
+   mActions.push_back(new SoftSelectAction(this));
+   mActions.push_back(new OutlineSelectAction(this));
+   mActions.push_back(new PaintMaterialAction(this));
+   mActions.push_back(new ClearMaterialsAction(this));
+   mActions.push_back(new RaiseHeightAction(this));
+   mActions.push_back(new LowerHeightAction(this));
+   mActions.push_back(new SetHeightAction(this));
+   mActions.push_back(new SetEmptyAction(this));
+   mActions.push_back(new ClearEmptyAction(this));
+   mActions.push_back(new ScaleHeightAction(this));
+   mActions.push_back(new BrushAdjustHeightAction(this));
+   mActions.push_back(new AdjustHeightAction(this));
+   mActions.push_back(new FlattenHeightAction(this));
+   mActions.push_back(new SmoothHeightAction(this));
+   mActions.push_back(new PaintNoiseAction(this));
+   mCurrentAction = mActions[0];
+   mCurrentAction->onActivate();
+
+   editorRegistry().push_back(this);
+   TerrainBlock::setRemovalHook(detachFromEditors);
+}
+
+TerrainEditorData::~TerrainEditorData()
+{
+   editorRegistry().remove(this);
+   *mSelf = nullptr;
+   delete mMouseBrush;
+   for (TerrainAction* action : mActions)
+      delete action;
+   delete mUndoSel;
+}
+
+const Vector<TerrainEditorData*>& TerrainEditorData::liveEditors()
+{
+   return editorRegistry();
+}
+
+void TerrainEditorData::attachBlock(TerrainBlock* block)
+{
+   if (!block)
+      return;
+   mActiveTerrain = block;
+   for (const SimObjectPtr<TerrainBlock>& held : mTerrainBlocks)
+      if (held.get() == block)
+         return;
+   mTerrainBlocks.push_back(block);
+}
+
+void TerrainEditorData::detachTerrain(TerrainBlock* block)
+{
+   if (mActiveTerrain.get() == block)
+      mActiveTerrain = nullptr;
+   if (mMouseBrush->getBlock() == block)
+      mMouseBrush->setBlock(nullptr);
+   for (U32 i = 0; i < mWrittenBlocks.size();)
+   {
+      if (mWrittenBlocks[i].block == block)
+         mWrittenBlocks.erase(i);
+      else
+         i++;
+   }
+   mMouseBrush->reset();
+   // A block being deleted already reads as null through the weak references: slots that read
+   // null go with it.
+   bool removed = false;
+   for (U32 i = 0; i < mTerrainBlocks.size();)
+   {
+      TerrainBlock* held = mTerrainBlocks[i].get();
+      if (!held || (held == block && !removed))
+      {
+         removed |= held == block;
+         mTerrainBlocks.erase(i);
+         continue;
+      }
+      i++;
+   }
+}
+
+TerrainBlock* TerrainEditorData::getTerrainBlock(U32 index) const
+{
+   return index < mTerrainBlocks.size() ? mTerrainBlocks[index].get() : nullptr;
+}
+
+TerrainBlock* TerrainEditorData::getActiveTerrain() const
+{
+   return mActiveTerrain.get();
+}
+
+void TerrainEditorData::setActiveTerrain(TerrainBlock* block)
+{
+   mActiveTerrain = block;
+}
+
+TerrainBlock* TerrainEditorData::getMaterialTerrain() const
+{
+   TerrainBlock* active = mActiveTerrain.get();
+   if (!active)
+      return nullptr;
+   TerrainBlock* client = clientOf(active);
+   return client ? client : active;
+}
+
+// --- editor: grid samples ------------------------------------------------------------------------
+
+F32 TerrainEditorData::getGridHeight(const GridPos& pos) const
+{
+   TerrainBlock* block = pos.terrain;
+   if (!block || !block->file())
+      return 0.0f;
+   return F32(block->file()->getHeight(U32(pos.x), U32(pos.y))) * 0.03125f;
+}
+
+U8 TerrainEditorData::getGridMaterial(const GridPos& pos) const
+{
+   TerrainBlock* block = pos.terrain;
+   if (!block || !block->file())
+      return TerrainFile::HoleValue;
+   return block->file()->getLayerIndex(U32(pos.x), U32(pos.y));
+}
+
+bool TerrainEditorData::isGridPosInRange(const GridPos& pos) const
+{
+   TerrainBlock* block = pos.terrain;
+   return block && block->file() && inRange(block->file()->getSize(), pos.x, pos.y);
+}
+
+bool TerrainEditorData::inRange(U32 size, S32 x, S32 y) const
+{
+   // Painting addresses the far edge too: column and row N wrap to 0.
+   const S32 limit = mPaintingMaterials ? S32(size) : S32(size) - 1;
+   return x >= 0 && x <= limit && y >= 0 && y <= limit;
+}
+
+bool TerrainEditorData::gridToWorld(const GridPos& pos, TerrainBlock* block, Point3F& out) const
+{
+   if (!block || !block->file())
+      return false;
+   const Point3F t = block->transformRef().getPosition();
+   const F32 square = block->getSquareSize();
+   const GridPos onBlock(pos.x, pos.y, block);
+   out = Point3F(F32(pos.x) * square + t.x, F32(pos.y) * square + t.y, getGridHeight(onBlock) + t.z);
+   return isGridPosInRange(onBlock);
+}
+
+bool TerrainEditorData::getGridInfo(const GridPos& pos, TerrainBlock* block, GridInfo& out) const
+{
+   out.pos.x = pos.x;
+   out.pos.y = pos.y;
+   out.pos.terrain = block;
+   out.weight = 1.0f;
+   out.startHeight = 0.0f;
+   out.primarySelect = true;
+   out.materialChanged = false;
+   out.next = out.prev = -1;
+   const TerrainFile* file = block ? block->file() : nullptr;
+   if (!file)
+   {
+      out.material = TerrainFile::HoleValue;
+      out.height = 0.0f;
+      return false;
+   }
+   out.material = file->getLayerIndex(U32(pos.x), U32(pos.y));
+   out.height = F32(file->getHeight(U32(pos.x), U32(pos.y))) * 0.03125f;
+   return inRange(file->getSize(), pos.x, pos.y);
+}
+
+void TerrainEditorData::getGridInfos(const GridPos& pos, Vector<GridInfo>& out) const
+{
+   TerrainBlock* home = pos.terrain;
+   if (!home || !home->file())
+      return;
+   GridInfo first;
+   const bool haveFirst = getGridInfo(pos, home, first);
+   if (haveFirst)
+      out.push_back(first);
+
+   // The vertex in the world, from the first sample's height (read the same way either way).
+   const Point3F t = home->transformRef().getPosition();
+   const F32 square = home->getSquareSize();
+   const Point3F world(F32(pos.x) * square + t.x, F32(pos.y) * square + t.y, first.height + t.z);
+   for (const SimObjectPtr<TerrainBlock>& held : mTerrainBlocks)
+   {
+      TerrainBlock* other = held.get();
+      if (haveFirst && other == home)
+         continue;
+      if (!other)
+         other = findTerrainBelow(world + Point3F(0.0f, 0.0f, 0.05f));
+      if (!other || !other->file())
+         continue;
+      const Point2I grid = other->nearestGridPoint(world);
+      GridInfo sample;
+      if (!getGridInfo(GridPos(grid.x, grid.y), other, sample))
+         continue;
+      if (haveFirst)
+      {
+         // Vertices of adjoining blocks move together only while their heights agree.
+         if (std::fabs(sample.height + other->transformRef().getPosition().z - world.z) > 4.0f)
+            continue;
+      }
+      out.push_back(sample);
+   }
+}
+
+bool TerrainEditorData::worldToGrid(const Point3F& point, GridPos& pos) const
+{
+   if (!pos.terrain)
+      pos.terrain = findTerrainBelow(point + Point3F(0.0f, 0.0f, 0.05f));
+   TerrainBlock* block = pos.terrain;
+   if (!block)
+      return false;
+   const Point2I grid = block->nearestGridPoint(point);
+   pos.x = grid.x;
+   pos.y = grid.y;
+   return isGridPosInRange(pos);
+}
+
+TerrainBlock* TerrainEditorData::findTerrainBelow(const Point3F& point) const
+{
+   TerrainBlock* best = nullptr;
+   F32 bestT = 1.0f;
+   for (const SimObjectPtr<TerrainBlock>& held : mTerrainBlocks)
+   {
+      TerrainBlock* block = held.get();
+      if (!block || !block->file())
+         continue;
+      const MatrixF& toObject = block->getWorldTransform();
+      const Point3F start = toObject.mulP(point);
+      const Point3F end = toObject.mulP(point - Point3F(0.0f, 0.0f, 1000.0f));
+      RayHitInfo hit;
+      if (block->castRayInObjectSpace(start, end, &hit, false) && hit.t < bestT)
+      {
+         bestT = hit.t;
+         best = block;
+      }
+   }
+   return best;
+}
+
+void TerrainEditorData::resetGridUpdate()
+{
+   mGridUpdateMin = kEmptyMin;
+   mGridUpdateMax = kEmptyMax;
+}
+
+void TerrainEditorData::extendGridUpdate(S32 x, S32 y)
+{
+   mGridUpdateMin.x = std::min(mGridUpdateMin.x, x);
+   mGridUpdateMin.y = std::min(mGridUpdateMin.y, y);
+   mGridUpdateMax.x = std::max(mGridUpdateMax.x, x);
+   mGridUpdateMax.y = std::max(mGridUpdateMax.y, y);
+}
+
+void TerrainEditorData::setGridHeight(const GridInfo& sample, F32 height)
+{
+   TerrainBlock* block = sample.pos.terrain;
+   // A non-finite height is not written; others are clamped to what the map can hold.
+   if (!block || !block->file() || !std::isfinite(height))
+      return;
+   extendGridUpdate(sample.pos.x, sample.pos.y);
+   noteWritten(block, sample.pos.x, sample.pos.y);
+   block->setGridHeight(Point2I(sample.pos.x, sample.pos.y), std::clamp(height, 0.0f, MaxHeight));
+}
+
+void TerrainEditorData::noteWritten(TerrainBlock* block, S32 x, S32 y)
+{
+   WrittenBlock* written = nullptr;
+   for (WrittenBlock& entry : mWrittenBlocks)
+      if (entry.block == block)
+         written = &entry;
+   if (!written)
+   {
+      mWrittenBlocks.push_back(WrittenBlock{block, Point2I(x, y), Point2I(x, y)});
+      return;
+   }
+   written->min.x = std::min(written->min.x, x);
+   written->min.y = std::min(written->min.y, y);
+   written->max.x = std::max(written->max.x, x);
+   written->max.y = std::max(written->max.y, y);
+}
+
+void TerrainEditorData::setGridMaterial(const GridInfo& sample, U8 material)
+{
+   TerrainBlock* block = sample.pos.terrain;
+   if (!block || !block->file())
+      return;
+   const U8 current = block->file()->getLayerIndex(U32(sample.pos.x), U32(sample.pos.y));
+   // Holes change geometry.
+   if ((current == TerrainFile::HoleValue) != (material == TerrainFile::HoleValue))
+   {
+      extendGridUpdate(sample.pos.x, sample.pos.y);
+      noteWritten(block, sample.pos.x, sample.pos.y);
+      mNeedsGridUpdate = true;
+   }
+   block->file()->setLayerIndex(U32(sample.pos.x), U32(sample.pos.y), material);
+}
+
+void TerrainEditorData::setGridInfo(const GridInfo& sample)
+{
+   setGridHeight(sample, sample.height);
+   setGridMaterial(sample, sample.material);
+}
+
+void TerrainEditorData::flushGridUpdate(bool materialsChanged)
+{
+   if (!gridUpdateEmpty())
+   {
+      // Blocks rebuild over the rectangle of their own writes; blocks that took none have nothing
+      // to rebuild. Without recorded writes (the whole terrain flagged) every block takes the
+      // shared rectangle.
+      for (const SimObjectPtr<TerrainBlock>& held : mTerrainBlocks)
+      {
+         TerrainBlock* block = held.get() ? held.get() : mActiveTerrain.get();
+         if (mWrittenBlocks.empty())
+         {
+            refreshBlock(block, mGridUpdateMin, mGridUpdateMax, materialsChanged);
+            continue;
+         }
+         for (const WrittenBlock& written : mWrittenBlocks)
+            if (written.block == block)
+               refreshBlock(block, written.min, written.max, materialsChanged);
+      }
+   }
+   mWrittenBlocks.clear();
+   resetGridUpdate();
+   mNeedsGridUpdate = false;
+}
+
+void TerrainEditorData::flushMaterialUpdate()
+{
+   if (TerrainBlock* active = mActiveTerrain.get(); active && !gridUpdateEmpty() && active->file())
+   {
+      TerrainBlock* client = clientOf(active);
+      Point2I min = mGridUpdateMin, max = mGridUpdateMax;
+      clampToBlock(active, min, max);
+      (client ? client : active)->refreshGridLayers(min, max);
+   }
+   mWrittenBlocks.clear();
+   resetGridUpdate();
+   mNeedsMaterialUpdate = false;
+}
+
+void TerrainEditorData::flagWholeTerrainForMaterials()
+{
+   mIsDirty = true;
+   mNeedsMaterialUpdate = true;
+   mGridUpdateMin = Point2I(0, 0);
+   mGridUpdateMax = kEmptyMin;
+   // Every block takes the whole rectangle, not only its own writes.
+   mWrittenBlocks.clear();
+}
+
+void TerrainEditorData::submitUndo(Selection* selection)
+{
+   UndoManager* manager = findUndoManager();
+   if (!manager)
+   {
+      Con::errorPrintf("TerrainEditor::submitUndo() - EUndoManager not found!");
+      delete selection;
+      return;
+   }
+   manager->recordAction(new TerrainEditorUndoAction(mSelf, selection));
+   mIsDirty = true;
+}
+
+// --- editor: actions -----------------------------------------------------------------------------
+
+const char* TerrainEditorData::getActionName(U32 index) const
+{
+   return index < mActions.size() ? mActions[index]->getName() : "";
+}
+
+TerrainAction* TerrainEditorData::findAction(const char* name) const
+{
+   for (TerrainAction* action : mActions)
+      if (name && strcasecmp(action->getName(), name) == 0)
+         return action;
+   return nullptr;
+}
+
+bool TerrainEditorData::setAction(const char* name)
+{
+   TerrainAction* action = findAction(name);
+   if (!action)
+      return false;
+   mCurrentAction = action;
+   mPaintingMaterials = currentActionIs("paintMaterial");
+   mCurrentAction->onActivate();
+   return true;
+}
+
+bool TerrainEditorData::currentActionIs(const char* name) const
+{
+   return mCurrentAction && std::strcmp(mCurrentAction->getName(), name) == 0;
+}
+
+void TerrainEditorData::beginUndoSelection()
+{
+   delete mUndoSel;
+   mUndoSel = new Selection();
+}
+
+void TerrainEditorData::endUndoSelection()
+{
+   Selection* record = mUndoSel;
+   mUndoSel = nullptr;
+   if (record && !record->empty())
+      submitUndo(record);
+   else
+      delete record;
+}
+
+void TerrainEditorData::processAction(const char* name)
+{
+   if (!mActiveTerrain)
+   {
+      Con::errorPrintfOfKind(ConsoleLogKind(2), "TerrainEditor::%s: not attached to a terrain block!",
+                             "processAction");
+      return;
+   }
+   TerrainAction* action = mCurrentAction;
+   if (name && *name)
+   {
+      action = findAction(name);
+      if (!action)
+      {
+         Con::errorPrintf("TerrainEditor::cProcessAction: invalid action name '%s'.", name);
+         return;
+      }
+   }
+   if (mCurrentSel->empty() && !mProcessUsesBrush)
+      return;
+   beginUndoSelection();
+   Selection* target = mProcessUsesBrush ? static_cast<Selection*>(mMouseBrush) : mCurrentSel;
+   action->process(target, TerrainEditEvent(), true, TerrainAction::Process);
+   endUndoSelection();
+}
+
+void TerrainEditorData::resetSelWeights(bool clear)
+{
+   if (!clear)
+   {
+      for (GridInfo& sample : mDefaultSel)
+      {
+         sample.primarySelect = false;
+         sample.weight = 1.0f;
+      }
+      return;
+   }
+   Selection primaries;
+   for (GridInfo& sample : mDefaultSel)
+   {
+      if (!sample.primarySelect)
+         continue;
+      sample.weight = 1.0f;
+      primaries.add(sample);
+   }
+   mDefaultSel.reset();
+   for (const GridInfo& sample : primaries)
+      mDefaultSel.add(sample);
+}
+
+// --- editor: brush -------------------------------------------------------------------------------
+
+bool TerrainEditorData::setBrushType(const char* type)
+{
+   if (!type || std::strcmp(mMouseBrush->getType(), type) == 0)
+      return false;
+   Brush* made = nullptr;
+   if (strcasecmp(type, "box") == 0)
+      made = new BoxBrush(this);
+   else if (strcasecmp(type, "ellipse") == 0)
+      made = new EllipseBrush(this);
+   else if (strcasecmp(type, "selection") == 0)
+      made = new SelectionBrush(this);
+   if (!made)
+      return false;
+   delete mMouseBrush;
+   mMouseBrush = made;
+   mBrushChanged = true;
+   return true;
+}
+
+const char* TerrainEditorData::getBrushType() const
+{
+   return mMouseBrush ? mMouseBrush->getType() : "";
+}
+
+void TerrainEditorData::rebuildBrush()
+{
+   if (mMouseBrush->getBlock())
+      mMouseBrush->rebuild();
+}
+
+void TerrainEditorData::setBrushSize(S32 w, S32 h)
+{
+   w = std::max(1, std::min(w, mMaxBrushSize.x));
+   h = std::max(1, std::min(h, mMaxBrushSize.y));
+   if (w == mBrushSize.x && h == mBrushSize.y)
+      return;
+   mBrushSize = Point2I(w, h);
+   mBrushChanged = true;
+   mMouseBrush->setSize(mBrushSize);
+   rebuildBrush();
+}
+
+void TerrainEditorData::setBrushPressure(F32 pressure)
+{
+   pressure = std::clamp(pressure, 0.01f, 1.0f);
+   if (pressure == mBrushPressure)
+      return;
+   mBrushPressure = pressure;
+   mBrushChanged = true;
+   rebuildBrush();
+}
+
+void TerrainEditorData::setBrushSoftness(F32 softness)
+{
+   softness = std::clamp(softness, 0.01f, 1.0f);
+   if (softness == mBrushSoftness)
+      return;
+   mBrushSoftness = softness;
+   mBrushChanged = true;
+   rebuildBrush();
+}
+
+void TerrainEditorData::setBrushPos(S32 x, S32 y)
+{
+   mMouseBrush->getGridPos().x = x;
+   mMouseBrush->getGridPos().y = y;
+   rebuildBrush();
+}
+
+Point2I TerrainEditorData::getBrushPos() const
+{
+   return Point2I(mMouseBrush->getGridPos().x, mMouseBrush->getGridPos().y);
+}
+
+F32 TerrainEditorData::setSlopeLimitMinAngle(F32 angle)
+{
+   mSlopeMinAngle = std::min(std::max(angle, 0.0f), mSlopeMaxAngle);
+   return mSlopeMinAngle;
+}
+
+F32 TerrainEditorData::setSlopeLimitMaxAngle(F32 angle)
+{
+   mSlopeMaxAngle = std::max(std::min(angle, 90.0f), mSlopeMinAngle);
+   return mSlopeMaxAngle;
+}
+
+TerrainBlock* TerrainEditorData::pickTerrain(const TerrainEditEvent& event, Point3F& out)
+{
+   TerrainBlock* best = nullptr;
+   F32 bestT = 2.0f;
+   const Point3F end = event.pos + event.vec * 10000.0f;
+   for (const SimObjectPtr<TerrainBlock>& held : mTerrainBlocks)
+   {
+      TerrainBlock* block = held.get();
+      if (!block || !block->file())
+         continue;
+      const MatrixF& toObject = block->getWorldTransform();
+      RayHitInfo hit;
+      if (block->castRayInObjectSpace(toObject.mulP(event.pos), toObject.mulP(end), &hit, false) &&
+          hit.t < bestT)
+      {
+         bestT = hit.t;
+         best = block;
+      }
+   }
+   if (best)
+      out = event.pos + (end - event.pos) * bestT;
+   return best;
+}
+
+MatrixF TerrainEditorData::getCameraTransform() const
+{
+   return MatrixF();
+}
+
+// --- editor: materials ---------------------------------------------------------------------------
+
+U32 TerrainEditorData::getMaterialCount() const
+{
+   TerrainBlock* terrain = getMaterialTerrain();
+   return terrain ? terrain->materialCount() : 0;
+}
+
+String TerrainEditorData::getMaterials() const
+{
+   String text;
+   TerrainBlock* terrain = getMaterialTerrain();
+   if (!terrain)
+      return text;
+   for (U32 i = 0; i < terrain->materialCount(); i++)
+   {
+      text += terrain->materialNameAt(i);
+      text += "\n";
+   }
+   return text;
+}
+
+const char* TerrainEditorData::getMaterialName(S32 index) const
+{
+   TerrainBlock* terrain = getMaterialTerrain();
+   if (!terrain)
+      return nullptr;
+   if (index < 0 || U32(index) >= terrain->materialCount())
+   {
+      Con::errorPrintf("TerrainEditor::getMaterialName - index out of range!");
+      return nullptr;
+   }
+   return terrain->materialNameAt(U32(index));
+}
+
+S32 TerrainEditorData::getMaterialIndex(const char* name) const
+{
+   TerrainBlock* terrain = getMaterialTerrain();
+   if (!terrain || !name)
+      return -1;
+   for (U32 i = 0; i < terrain->materialCount(); i++)
+      if (strcasecmp(terrain->materialNameAt(i), name) == 0)
+         return S32(i);
+   return -1;
+}
+
+bool TerrainEditorData::addMaterial(const char* name)
+{
+   TerrainBlock* terrain = getMaterialTerrain();
+   if (!terrain || !terrain->file())
+      return false;
+   submitMaterialUndo(String::formatted("Add TerrainMaterial %s", name).chars());
+   terrain->appendMaterial(String(name));
+   mIsDirty = true;
+   return true;
+}
+
+bool TerrainEditorData::updateMaterial(U32 index, const char* name)
+{
+   TerrainBlock* terrain = getMaterialTerrain();
+   if (!terrain || index >= terrain->materialCount())
+      return false;
+   submitMaterialUndo(String::formatted("Update TerrainMaterial %s", name).chars());
+   terrain->replaceMaterialAt(index, String(name));
+   mIsDirty = true;
+   return true;
+}
+
+void TerrainEditorData::removeMaterial(S32 index)
+{
+   TerrainBlock* terrain = getMaterialTerrain();
+   if (!terrain)
+      return;
+   if (index < 0 || U32(index) >= terrain->materialCount())
+   {
+      Con::errorPrintf("TerrainEditor::removeMaterial - index out of range!");
+      return;
+   }
+   if (terrain->materialCount() == 1)
+   {
+      Con::errorPrintf("TerrainEditor::removeMaterial - cannot remove material, there is only one!");
+      return;
+   }
+   submitMaterialUndo(
+       String::formatted("Remove TerrainMaterial %s", terrain->materialNameAt(U32(index))).chars());
+   terrain->removeMaterialAt(U32(index));
+   flagWholeTerrainForMaterials();
+}
+
+void TerrainEditorData::reorderMaterial(S32 from, S32 to)
+{
+   TerrainBlock* terrain = getMaterialTerrain();
+   if (!terrain || !terrain->file())
+      return;
+   TerrainFile* data = terrain->file();
+   const S32 count = S32(data->materialCount());
+   if (from < 0 || to < 0 || from >= count || to >= count)
+   {
+      Con::errorPrintf("TerrainEditor::reorderMaterial - index out of range!");
+      return;
+   }
+   submitMaterialUndo(String::formatted("Reordered %s Material", data->materialNameAt(U32(from))).chars());
+
+   // Move the layer (material and name) in the list.
+   Vector<TerrainFile::Layer> order = data->layerList();
+   const TerrainFile::Layer moved = order[U32(from)];
+   order.erase(U32(from));
+   order.insert(U32(to), moved);
+   data->setLayerList(order);
+   data->rebuildMaterialMapping();
+
+   // Every vertex keeps its material under the new numbering; holes stay holes.
+   for (U8& layer : data->layerMap())
+   {
+      if (layer == TerrainFile::HoleValue)
+         continue;
+      S32 v = layer;
+      if (v == from)
+         v = to;
+      else
+      {
+         if (v > from)
+            v--;
+         if (v >= to)
+            v++;
+      }
+      layer = U8(v);
+   }
+   flagWholeTerrainForMaterials();
+   terrain->markMaterialsChanged();
+   onMaterialUndo();
+}
+
+S32 TerrainEditorData::getNumTextures() const
+{
+   if (!mActiveTerrain)
+   {
+      Con::errorPrintfOfKind(ConsoleLogKind(2), "TerrainEditor::%s: not attached to a terrain block!",
+                             "getNumTextures");
+      return 0;
+   }
+   S32 count = 0;
+   for (const SimObjectPtr<TerrainBlock>& held : mTerrainBlocks)
+      if (held.get())
+         count += S32(held->materialCount());
+   return count;
+}
+
+String TerrainEditorData::getTerrainBlocksMaterialList() const
+{
+   Vector<StringTableEntry> names;
+   for (const SimObjectPtr<TerrainBlock>& held : mTerrainBlocks)
+   {
+      TerrainBlock* block = held.get();
+      if (!block)
+         continue;
+      for (U32 i = 0; i < block->materialCount(); i++)
+      {
+         StringTableEntry name = block->materialNameAt(i);
+         if (name && !names.contains(name))
+            names.push_back(name);
+      }
+   }
+   String text;
+   for (StringTableEntry name : names)
+   {
+      text += name;
+      text += "\n";
+   }
+   return text;
+}
+
+void TerrainEditorData::submitMaterialUndo(const char* name)
+{
+   UndoManager* manager = findUndoManager();
+   if (!manager)
+   {
+      Con::errorPrintf("TerrainEditor::submitMaterialUndo() - EUndoManager not found!");
+      return;
+   }
+   TerrainBlock* terrain = getMaterialTerrain();
+   if (!terrain || !terrain->file())
+      return;
+   manager->recordAction(new TerrainMaterialUndoAction(name, mSelf, terrain));
+   mIsDirty = true;
+}
+
+// --- undo records --------------------------------------------------------------------------------
+
+TerrainEditorUndoAction::TerrainEditorUndoAction(const std::weak_ptr<TerrainEditorData*>& editor,
+                                                 Selection* selection)
+    : Parent("Terrain Editor Action"), mEditor(editor), mSelection(selection)
+{
+}
+
+TerrainEditorUndoAction::~TerrainEditorUndoAction()
+{
+   delete mSelection;
+}
+
+void TerrainEditorUndoAction::undo()
+{
+   std::shared_ptr<TerrainEditorData*> held = mEditor.lock();
+   TerrainEditorData* editor = held ? *held : nullptr;
+
+   bool materialsChanged = false;
+   // Without the editor, each block's changed rectangle is refreshed here.
+   Vector<TerrainBlock*> blocks;
+   Vector<Point2I> mins, maxs;
+   for (GridInfo& recorded : *mSelection)
+   {
+      TerrainBlock* block = recorded.pos.terrain;
+      if (!block || !block->file())
+         continue;
+      TerrainFile* data = block->file();
+      const U32 x = U32(recorded.pos.x), y = U32(recorded.pos.y);
+      const U8 currentMaterial = data->getLayerIndex(x, y);
+      const F32 currentHeight = F32(data->getHeight(x, y)) * 0.03125f;
+      if (editor)
+      {
+         editor->setGridHeight(recorded, recorded.height);
+         editor->setGridMaterial(recorded, recorded.material);
+      }
+      else
+      {
+         block->setGridHeight(Point2I(recorded.pos.x, recorded.pos.y), recorded.height);
+         data->setLayerIndex(x, y, recorded.material);
+         U32 slot = 0;
+         while (slot < blocks.size() && blocks[slot] != block)
+            slot++;
+         if (slot == blocks.size())
+         {
+            blocks.push_back(block);
+            mins.push_back(Point2I(recorded.pos.x, recorded.pos.y));
+            maxs.push_back(Point2I(recorded.pos.x, recorded.pos.y));
+         }
+         mins[slot].x = std::min(mins[slot].x, recorded.pos.x);
+         mins[slot].y = std::min(mins[slot].y, recorded.pos.y);
+         maxs[slot].x = std::max(maxs[slot].x, recorded.pos.x);
+         maxs[slot].y = std::max(maxs[slot].y, recorded.pos.y);
+      }
+      materialsChanged |= recorded.materialChanged;
+      recorded.material = currentMaterial;
+      recorded.height = currentHeight;
+      recorded.weight = 1.0f;
+      recorded.primarySelect = true;
+   }
+
+   if (!editor)
+   {
+      for (U32 i = 0; i < blocks.size(); i++)
+         refreshBlock(blocks[i], mins[i], maxs[i], materialsChanged);
+      return;
+   }
+   editor->mIsDirty = true;
+   editor->flushGridUpdate(materialsChanged);
+   editor->rebuildBrush();
+}
+
+TerrainMaterialUndoAction::TerrainMaterialUndoAction(const char* name,
+                                                     const std::weak_ptr<TerrainEditorData*>& editor,
+                                                     TerrainBlock* terrain)
+    : Parent(name), mEditor(editor), mTerrain(terrain)
+{
+   mLayerMap = terrain->file()->layerMap();
+   mLayers = terrain->file()->layerList();
+}
+
+void TerrainMaterialUndoAction::undo()
+{
+   TerrainBlock* terrain = mTerrain.get();
+   if (!terrain || !terrain->file())
+      return;
+   TerrainFile* data = terrain->file();
+   if (mLayerMap.size() != data->layerMap().size())
+   {
+      Con::warnPrintf("TerrainEditor::TerrainMaterialUndoAction - '%s' was recorded for a terrain of "
+                      "another size; nothing changes",
+                      mActionName.chars());
+      return;
+   }
+
+   // Swap the saved list and map with the current ones.
+   Vector<TerrainFile::Layer> current = data->layerList();
+   data->setLayerList(mLayers);
+   mLayers.swap(current);
+   data->rebuildMaterialMapping();
+   data->layerMap().swap(mLayerMap);
+
+   terrain->markMaterialsChanged();
+   std::shared_ptr<TerrainEditorData*> held = mEditor.lock();
+   TerrainEditorData* editor = held ? *held : nullptr;
+   if (!editor)
+   {
+      const S32 n = S32(terrain->blockSize());
+      terrain->refreshGridLayers(Point2I(0, 0), Point2I(n, n));
+      return;
+   }
+   editor->flagWholeTerrainForMaterials();
+   editor->onMaterialUndo();
+}

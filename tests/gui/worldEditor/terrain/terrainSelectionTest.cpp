@@ -1,0 +1,482 @@
+// Grid samples and selections: bucket numbers, chains through adds and removals, the editor's
+// reads and writes of samples on real blocks, seams between blocks, the dirty rectangle and the
+// brushes' shapes and weights.
+
+#include "gui/editor/guiFilterCtrl.h"
+#include "gui/worldEditor/terrainBrushes.h"
+#include "terrain/terrainBlock.h"
+#include "terrainEditorTestSupport.h"
+
+#include <cmath>
+#include <set>
+
+using namespace TerrainEditorTest;
+
+namespace
+{
+GridInfo sampleAt(S32 x, S32 y, F32 height = 0.0f)
+{
+   GridInfo sample;
+   sample.pos = GridPos(x, y);
+   sample.height = height;
+   return sample;
+}
+
+/// Every chain links both ways and holds only samples of its bucket; every sample is on one.
+void expectChainsSound(const Selection& selection)
+{
+   U32 seen = 0;
+   for (U32 bucket = 0; bucket < Selection::BucketCount; bucket++)
+   {
+      S32 prev = -1;
+      for (S32 i = selection.bucketHead(bucket); i != -1; i = selection[i].next)
+      {
+         ASSERT_LT(U32(i), selection.size());
+         EXPECT_EQ(prev, selection[i].prev);
+         EXPECT_EQ(bucket, Selection::bucketOf(selection[i].pos.x, selection[i].pos.y));
+         prev = i;
+         seen++;
+      }
+   }
+   EXPECT_EQ(selection.size(), seen);
+}
+} // namespace
+
+TEST(TerrainSelection, BucketsOfKnownCoordinates)
+{
+   const struct
+   {
+      S32 x, y;
+      U32 bucket;
+   } rows[] = {{0, 0, 314}, {1, 0, 602}, {0, 1, 916}, {10, 20, 117}};
+   for (const auto& row : rows)
+      EXPECT_EQ(row.bucket, Selection::bucketOf(row.x, row.y)) << row.x << " " << row.y;
+}
+
+TEST(TerrainSelection, AddRefusesTheSameCoordinatesAndIgnoresTheBlock)
+{
+   Selection selection;
+   EXPECT_TRUE(selection.add(sampleAt(0, 0, 1.0f)));
+   EXPECT_FALSE(selection.add(sampleAt(0, 0, 2.0f)));
+   ASSERT_EQ(1u, selection.size());
+   EXPECT_EQ(1.0f, selection[0].height);
+
+   // Coordinates alone are the key: a sample of another block at (0, 0) is the same one.
+   GridInfo other = sampleAt(0, 0, 3.0f);
+   other.pos.terrain = reinterpret_cast<TerrainBlock*>(0);
+   EXPECT_FALSE(selection.add(other));
+   EXPECT_EQ(0, selection.lookup(0, 0));
+   EXPECT_EQ(-1, selection.lookup(5, 5));
+}
+
+TEST(TerrainSelection, ManyAddsWithEverySecondRemovedStayFindable)
+{
+   Selection selection;
+   for (S32 i = 0; i < 5000; i++)
+      ASSERT_TRUE(selection.add(sampleAt(i % 100, i / 100, F32(i))));
+   for (S32 i = 0; i < 5000; i += 2)
+      ASSERT_TRUE(selection.remove(sampleAt(i % 100, i / 100)));
+   EXPECT_EQ(2500u, selection.size());
+   for (S32 i = 0; i < 5000; i++)
+   {
+      const S32 index = selection.lookup(i % 100, i / 100);
+      if (i % 2 == 0)
+         EXPECT_EQ(-1, index) << i;
+      else
+      {
+         ASSERT_NE(-1, index) << i;
+         EXPECT_EQ(F32(i), selection[index].height);
+      }
+   }
+   expectChainsSound(selection);
+   EXPECT_FALSE(selection.remove(sampleAt(0, 0)));
+}
+
+TEST(TerrainSelection, RemovalsAtTheHeadTheMiddleAndTheOnlySample)
+{
+   // The only sample of its chain: the bucket empties.
+   Selection single;
+   single.add(sampleAt(10, 20));
+   ASSERT_TRUE(single.remove(sampleAt(10, 20)));
+   EXPECT_EQ(-1, single.bucketHead(117));
+   EXPECT_TRUE(single.empty());
+   EXPECT_FALSE(single.remove(sampleAt(10, 20)));
+
+   // From the middle of the array: the last sample moves into the slot and stays findable.
+   Selection three;
+   three.add(sampleAt(0, 0, 1.0f));
+   three.add(sampleAt(1, 0, 2.0f));
+   three.add(sampleAt(0, 1, 3.0f));
+   ASSERT_TRUE(three.remove(sampleAt(1, 0)));
+   ASSERT_EQ(2u, three.size());
+   EXPECT_EQ(1, three.lookup(0, 1));
+   EXPECT_EQ(3.0f, three[1].height);
+   expectChainsSound(three);
+
+   // The head of a chain shared with others: find coordinates that share a bucket.
+   Selection chain;
+   std::vector<std::pair<S32, S32>> same;
+   for (S32 x = 0; x < 200 && same.size() < 3; x++)
+      for (S32 y = 0; y < 200 && same.size() < 3; y++)
+         if (Selection::bucketOf(x, y) == 314)
+            same.push_back({x, y});
+   ASSERT_EQ(3u, same.size());
+   for (const auto& at : same)
+      chain.add(sampleAt(at.first, at.second));
+   // The newest is the head.
+   EXPECT_EQ(2, chain.bucketHead(314));
+   ASSERT_TRUE(chain.remove(sampleAt(same[2].first, same[2].second)));
+   EXPECT_EQ(1, chain.bucketHead(314));
+   ASSERT_TRUE(chain.remove(sampleAt(same[0].first, same[0].second)));
+   EXPECT_EQ(0, chain.lookup(same[1].first, same[1].second));
+   expectChainsSound(chain);
+}
+
+TEST(TerrainSelection, ReplaceKeepsLinksAndHeightsSummarise)
+{
+   Selection selection;
+   EXPECT_EQ(0.0f, selection.getAvgHeight());
+   EXPECT_EQ(0.0f, selection.getMaxHeight());
+   EXPECT_EQ(0.0f, selection.getMinHeight());
+   selection.add(sampleAt(0, 0, 2.0f));
+   selection.add(sampleAt(1, 0, 4.0f));
+   selection.add(sampleAt(2, 0, 9.0f));
+   EXPECT_FLOAT_EQ(5.0f, selection.getAvgHeight());
+   EXPECT_EQ(9.0f, selection.getMaxHeight());
+   EXPECT_EQ(2.0f, selection.getMinHeight());
+
+   GridInfo changed = sampleAt(1, 0, 7.0f);
+   changed.next = 99;
+   EXPECT_TRUE(selection.replace(changed));
+   EXPECT_EQ(7.0f, selection[1].height);
+   EXPECT_NE(99, selection[1].next);
+   expectChainsSound(selection);
+   EXPECT_FALSE(selection.replace(sampleAt(8, 8)));
+
+   GridInfo out;
+   EXPECT_TRUE(selection.getSample(GridPos(2, 0), out));
+   EXPECT_EQ(9.0f, out.height);
+   selection.reset();
+   EXPECT_TRUE(selection.empty());
+   EXPECT_EQ(-1, selection.lookup(2, 0));
+}
+
+TEST(TerrainFilterCurve, InterpolatesAndClamps)
+{
+   FilterCurve curve;
+   EXPECT_EQ(0.0f, curve.getValue(0.5f));
+   const char* text = "1.000000 0.833333 0.666667 0.500000 0.333333 0.166667 0.000000";
+   curve.set(1, &text);
+   ASSERT_EQ(7u, curve.size());
+   // The default curve is a straight line from 1 to 0.
+   const struct
+   {
+      F32 x, value;
+   } rows[] = {{0.0f, 1.0f}, {0.2f, 0.8f},  {0.5f, 0.5f}, {0.8f, 0.2f},
+               {1.0f, 0.0f}, {-1.0f, 1.0f}, {2.0f, 0.0f}};
+   for (const auto& row : rows)
+      EXPECT_NEAR(row.value, curve.getValue(row.x), 1e-5f) << row.x;
+
+   // An overshooting curve is clamped; several arguments are read one number each.
+   const char* points[] = {"0", "1", "0"};
+   curve.set(3, points);
+   ASSERT_EQ(3u, curve.size());
+   EXPECT_FLOAT_EQ(1.0f, curve.getValue(0.5f));
+   EXPECT_GE(curve.getValue(0.1f), 0.0f);
+   const char* steep[] = {"0", "2"};
+   curve.set(2, steep);
+   EXPECT_EQ(1.0f, curve.getValue(0.9f));
+}
+
+// --- samples on blocks ---------------------------------------------------------------------------
+
+class TerrainGridSampleTest : public Fixture
+{
+};
+
+TEST_F(TerrainGridSampleTest, HeightsRoundTripAndClampToWhatTheMapHolds)
+{
+   TerrainBlock* b = block("Ground", makeFile(8, [](U32, U32) { return 10.0f; }));
+   ASSERT_NE(nullptr, b);
+   TerrainEditorData editor;
+   editor.attachBlock(b);
+   GridInfo sample;
+   ASSERT_TRUE(editor.getGridInfo(GridPos(3, 4), b, sample));
+   EXPECT_EQ(10.0f, sample.height);
+   EXPECT_EQ(1.0f, sample.weight);
+   EXPECT_TRUE(sample.primarySelect);
+
+   const struct
+   {
+      F32 written, read;
+   } rows[] = {{0.0f, 0.0f},           {50.34375f, 50.34375f}, {50.34f, 50.3125f}, {2047.96875f, 2047.96875f},
+               {3000.0f, 2047.96875f}, {-5.0f, 0.0f},          {NAN, 0.0f},        {INFINITY, 0.0f}};
+   for (const auto& row : rows)
+   {
+      editor.setGridHeight(sample, 0.0f);
+      editor.setGridHeight(sample, row.written);
+      EXPECT_EQ(row.read, editor.getGridHeight(sample.pos)) << row.written;
+   }
+   // Writes grow the dirty rectangle around the vertex.
+   EXPECT_EQ(Point2I(3, 4), editor.mGridUpdateMin);
+   EXPECT_EQ(Point2I(3, 4), editor.mGridUpdateMax);
+   editor.flushGridUpdate(false);
+   EXPECT_TRUE(editor.gridUpdateEmpty());
+}
+
+TEST_F(TerrainGridSampleTest, RangeWorldAndGridConversions)
+{
+   TerrainBlock* b = block("Placed", makeFile(8, [](U32 x, U32) { return F32(x); }), 2.0f, "100 200 5");
+   ASSERT_NE(nullptr, b);
+   TerrainEditorData editor;
+   editor.attachBlock(b);
+
+   Point3F world;
+   EXPECT_TRUE(editor.gridToWorld(GridPos(3, 1), b, world));
+   EXPECT_EQ(Point3F(106.0f, 202.0f, 8.0f), world);
+   EXPECT_FALSE(editor.gridToWorld(GridPos(8, 1), b, world));
+
+   GridPos pos;
+   ASSERT_TRUE(editor.worldToGrid(Point3F(106.9f, 203.2f, 50.0f), pos));
+   EXPECT_EQ(b, pos.terrain.get());
+   EXPECT_EQ(3, pos.x);
+   EXPECT_EQ(2, pos.y);
+   EXPECT_EQ(b, editor.findTerrainBelow(Point3F(104.0f, 204.0f, 500.0f)));
+   EXPECT_EQ(nullptr, editor.findTerrainBelow(Point3F(0.0f, 0.0f, 500.0f)));
+
+   // Column N is in range only while painting materials.
+   EXPECT_FALSE(editor.isGridPosInRange(GridPos(8, 0, b)));
+   ASSERT_TRUE(editor.setAction("PAINTmaterial"));
+   EXPECT_TRUE(editor.isGridPosInRange(GridPos(8, 0, b)));
+   EXPECT_FALSE(editor.isGridPosInRange(GridPos(9, 0, b)));
+   EXPECT_FALSE(editor.isGridPosInRange(GridPos(-1, 0, b)));
+}
+
+TEST_F(TerrainGridSampleTest, SeamVerticesJoinWhileTheirHeightsAgree)
+{
+   // B overlaps A's last column: A's column 7 and B's column 0 are one place.
+   const struct
+   {
+      F32 heightA, heightB;
+      U32 samples;
+   } rows[] = {{10.0f, 10.0f, 2}, {10.0f, 14.0f, 2}, {10.0f, 14.5f, 1}, {20.0f, 10.0f, 1}};
+   for (const auto& row : rows)
+   {
+      const std::string a = "SeamA", b = "SeamB";
+      TerrainBlock* blockA = block(a, makeFile(8, [&](U32, U32) { return row.heightA; }));
+      TerrainBlock* blockB = block(b, makeFile(8, [&](U32, U32) { return row.heightB; }), 1.0f, "7 0 0");
+      ASSERT_TRUE(blockA && blockB);
+      TerrainEditorData editor;
+      editor.attachBlock(blockA);
+      editor.attachBlock(blockB);
+      Vector<GridInfo> samples;
+      editor.getGridInfos(GridPos(7, 3, blockA), samples);
+      ASSERT_EQ(row.samples, samples.size()) << row.heightA << " " << row.heightB;
+      EXPECT_EQ(blockA, samples[0].pos.terrain.get());
+      if (row.samples == 2)
+      {
+         EXPECT_EQ(blockB, samples[1].pos.terrain.get());
+         EXPECT_EQ(0, samples[1].pos.x);
+         EXPECT_EQ(3, samples[1].pos.y);
+      }
+      // A selection keeps only the first of two samples with the same coordinates.
+      Selection selection;
+      GridInfo onA, onB;
+      editor.getGridInfo(GridPos(2, 2), blockA, onA);
+      editor.getGridInfo(GridPos(2, 2), blockB, onB);
+      EXPECT_TRUE(selection.add(onA));
+      EXPECT_FALSE(selection.add(onB));
+      blockA->deleteObject();
+      blockB->deleteObject();
+   }
+}
+
+TEST_F(TerrainGridSampleTest, HolesChangeGeometryOtherMaterialsDoNot)
+{
+   TerrainBlock* b = block("Holes", makeFile(8, [](U32, U32) { return 1.0f; }, nullptr, {"Grass", "Rock"}));
+   ASSERT_NE(nullptr, b);
+   TerrainEditorData editor;
+   editor.attachBlock(b);
+   GridInfo sample;
+   editor.getGridInfo(GridPos(2, 5), b, sample);
+
+   editor.setGridMaterial(sample, 1);
+   EXPECT_FALSE(editor.mNeedsGridUpdate);
+   EXPECT_TRUE(editor.gridUpdateEmpty());
+   EXPECT_EQ(1, editor.getGridMaterial(sample.pos));
+
+   editor.setGridMaterial(sample, 255);
+   EXPECT_TRUE(editor.mNeedsGridUpdate);
+   EXPECT_EQ(Point2I(2, 5), editor.mGridUpdateMin);
+   editor.flushGridUpdate(false);
+   EXPECT_FALSE(editor.mNeedsGridUpdate);
+   // The hole reached the block's squares.
+   EXPECT_TRUE(b->file()->findSquare(0, 2, 5)->flags & (SquareEmpty | SquareHasEmpty));
+
+   editor.setGridMaterial(sample, 0);
+   EXPECT_TRUE(editor.mNeedsGridUpdate);
+}
+
+// --- brushes -------------------------------------------------------------------------------------
+
+class TerrainBrushTest : public Fixture
+{
+protected:
+   /// A 32-point flat block and an editor with its brush over vertex (16, 16).
+   void prepare(const char* type, S32 w, S32 h, F32 squareSize = 1.0f)
+   {
+      mBlock = block("BrushGround", makeFile(32, [](U32, U32) { return 5.0f; }), squareSize);
+      ASSERT_NE(nullptr, mBlock);
+      mEditor.attachBlock(mBlock);
+      mEditor.setBrushType(type);
+      mEditor.setBrushSize(w, h);
+      moveTo(16.0f * squareSize, 16.0f * squareSize);
+   }
+   void moveTo(F32 x, F32 y)
+   {
+      mEditor.setMousePos(Point3F(x, y, 5.0f));
+      mEditor.getBrush()->setPosition(mEditor.getMousePos());
+   }
+   F32 weightAt(S32 x, S32 y) const
+   {
+      for (const GridInfo& s : *mEditor.getBrush())
+         if (s.pos.x == x && s.pos.y == y)
+            return s.weight;
+      return -1.0f;
+   }
+
+   TerrainBlock* mBlock = nullptr;
+   TerrainEditorData mEditor;
+};
+
+TEST_F(TerrainBrushTest, SingleVertexWeighsSoftnessAndPressure)
+{
+   prepare("box", 1, 1);
+   const struct
+   {
+      F32 softness, pressure, weight;
+   } rows[] = {{1.0f, 1.0f, 1.0f}, {0.5f, 0.5f, 0.5f}, {1.0f, 0.25f, 0.25f}, {0.01f, 1.0f, 1.0f}};
+   for (const auto& row : rows)
+   {
+      mEditor.setBrushSoftness(row.softness);
+      mEditor.setBrushPressure(row.pressure);
+      ASSERT_EQ(1u, mEditor.getBrush()->size());
+      EXPECT_FLOAT_EQ(row.weight, (*mEditor.getBrush())[0].weight);
+   }
+   EXPECT_EQ(16, (*mEditor.getBrush())[0].pos.x);
+}
+
+TEST_F(TerrainBrushTest, BoxFallsOffFromTheCentre)
+{
+   // Square size 2 measures the falloff in vertices as square size 1 does.
+   for (F32 square : {1.0f, 2.0f})
+   {
+      prepare("box", 5, 5, square);
+      const Brush& brush = *mEditor.getBrush();
+      ASSERT_EQ(25u, brush.size()) << square;
+      EXPECT_FLOAT_EQ(1.0f, weightAt(16, 16)) << square;
+      for (S32 cx : {14, 18})
+         for (S32 cy : {14, 18})
+            EXPECT_NEAR(0.2f, weightAt(cx, cy), 1e-5f) << square;
+      EXPECT_NEAR(0.6f, weightAt(15, 16), 1e-5f) << square;
+      ASSERT_EQ(25u, brush.renderList().size());
+      // Cell (i, j) sits at i * height + j.
+      EXPECT_EQ(14, brush[brush.renderList()[0]].pos.x);
+      EXPECT_EQ(15, brush[brush.renderList()[1]].pos.y);
+      EXPECT_EQ(15, brush[brush.renderList()[5]].pos.x);
+      // Pressure scales every weight.
+      mEditor.setBrushPressure(0.5f);
+      EXPECT_FLOAT_EQ(0.5f, weightAt(16, 16));
+      EXPECT_NEAR(0.1f, weightAt(14, 14), 1e-5f);
+      // Softness near 0 flattens the brush to the pressure.
+      mEditor.setBrushSoftness(0.01f);
+      EXPECT_NEAR(0.5f, weightAt(14, 14), 0.01f);
+      mEditor.setBrushPressure(1.0f);
+      mEditor.setBrushSoftness(1.0f);
+      mBlock->deleteObject();
+   }
+}
+
+TEST_F(TerrainBrushTest, NonSquareBoxFillsEachCellOnce)
+{
+   prepare("box", 3, 2);
+   const Brush& brush = *mEditor.getBrush();
+   ASSERT_EQ(6u, brush.renderList().size());
+   std::set<S32> entries(brush.renderList().begin(), brush.renderList().end());
+   EXPECT_EQ((std::set<S32>{0, 1, 2, 3, 4, 5}), entries);
+   EXPECT_EQ(6u, brush.size());
+}
+
+TEST_F(TerrainBrushTest, EllipseKeepsTheCellsInsideIt)
+{
+   prepare("ellipse", 5, 5);
+   const Brush& brush = *mEditor.getBrush();
+   EXPECT_EQ(21u, brush.size());
+   const Vector<S32>& cells = brush.renderList();
+   ASSERT_EQ(25u, cells.size());
+   for (U32 corner : {0u, 4u, 20u, 24u})
+      EXPECT_EQ(-1, cells[corner]) << corner;
+   EXPECT_NE(-1, cells[12]);
+   EXPECT_FLOAT_EQ(1.0f, weightAt(16, 16));
+   // The curve is read at the squared distance: (0.4)^2 one vertex off the centre.
+   EXPECT_NEAR(0.84f, weightAt(17, 16), 1e-4f);
+   EXPECT_STREQ("ellipse", mEditor.getBrushType());
+}
+
+TEST_F(TerrainBrushTest, BrushBeyondTheBlockKeepsTheInsideVertices)
+{
+   prepare("box", 5, 5);
+   moveTo(0.0f, 16.0f);
+   const Brush& brush = *mEditor.getBrush();
+   EXPECT_EQ(15u, brush.size());
+   // Columns -2 and -1 are outside.
+   for (U32 cell = 0; cell < 10; cell++)
+      EXPECT_EQ(-1, brush.renderList()[cell]) << cell;
+   EXPECT_NE(-1, brush.renderList()[10]);
+}
+
+TEST_F(TerrainBrushTest, SelectionBrushHoldsNothing)
+{
+   prepare("selection", 5, 5);
+   EXPECT_TRUE(mEditor.getBrush()->empty());
+   Vector<Point2F> outline;
+   mEditor.getBrush()->outlinePoints(outline);
+   EXPECT_TRUE(outline.empty());
+   // The same type again changes nothing; an unknown one neither.
+   Brush* current = mEditor.getBrush();
+   EXPECT_FALSE(mEditor.setBrushType("selection"));
+   EXPECT_FALSE(mEditor.setBrushType("triangle"));
+   EXPECT_EQ(current, mEditor.getBrush());
+}
+
+TEST_F(TerrainBrushTest, OutlinesSpanTheBrush)
+{
+   prepare("box", 4, 2, 2.0f);
+   Vector<Point2F> outline;
+   mEditor.getBrush()->outlinePoints(outline);
+   ASSERT_EQ(64u, outline.size());
+   // Corners at the centre plus or minus half of 4 x 2 squares of size 2.
+   EXPECT_EQ(Point2F(28.0f, 30.0f), outline[0]);
+   EXPECT_EQ(Point2F(36.0f, 30.0f), outline[15]);
+   EXPECT_EQ(Point2F(36.0f, 34.0f), outline[31]);
+
+   // A new brush has no block until the mouse moves.
+   mEditor.setBrushType("ellipse");
+   EXPECT_EQ(nullptr, mEditor.getBrush()->getBlock());
+   moveTo(32.0f, 32.0f);
+   outline.clear();
+   mEditor.getBrush()->outlinePoints(outline);
+   ASSERT_EQ(64u, outline.size());
+   EXPECT_NEAR(36.0f, outline[0].x, 1e-4f);
+   EXPECT_NEAR(outline[0].x, outline[63].x, 1e-3f);
+}
+
+TEST_F(TerrainBrushTest, BlockWithoutAUsableSquareSizeGivesAnEmptyBrush)
+{
+   prepare("box", 3, 3);
+   eval("BrushGround.squareSize = 0;");
+   if (mBlock->getSquareSize() > 0.0f)
+      GTEST_SKIP() << "the block refuses a square size of 0";
+   mEditor.rebuildBrush();
+   EXPECT_TRUE(mEditor.getBrush()->empty());
+}
