@@ -129,6 +129,11 @@ void PlanningCamera::constrain()
             placeAt(view.minX, view.maxX, h * aspect, own.x);
       }
    }
+   followView();
+}
+
+void PlanningCamera::followView()
+{
    position = centre = view.centre();
    height = zoom = view.height() * kHeightFactor;
 }

@@ -75,6 +75,8 @@ public:
 
    /// Limits the view to the zone and the aspect; position, height and zoom follow the view.
    void constrain();
+   /// Position, centre, height and zoom from the view as it is, without limiting it.
+   void followView();
    /// One glide step toward the target (nothing while resting).
    void stepTowardTarget();
    /// Frames the points, in order of importance: as many from the front as fit 1750 x 1312.5,

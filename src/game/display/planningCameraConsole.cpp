@@ -256,6 +256,7 @@ ConsoleFunction(setCurrentCameraArea, void, 5, 5, "")
       camera.moving = false;
       camera.view = camera.target = PlanCameraRect::spanned(Point2F(number(argv[1]), number(argv[2])),
                                                             Point2F(number(argv[3]), number(argv[4])));
+      camera.followView();
    }
 }
 

@@ -287,6 +287,7 @@ void DedavudeZozoroz::setCameraArea(const Point2F& first, const Point2F& second,
    {
       camera.moving = false;
       camera.view = camera.target = area;
+      camera.followView();
    }
    else
    {
