@@ -545,6 +545,9 @@ public:
    /// The effects scripts spawned (the outcome's tracked effects) and the effect defaults.
    MatchEffects& matchEffects();
    MatchFxDisplay* matchFxDisplay() const { return mMatchFx.get(); }
+   /// The frame animations scripts made, in order; deleted ones are dropped as new ones come.
+   void addAnimation(SimObject* animation);
+   Vector<SimObjectPtr<SimObject>> animations;
 
    /// Deletes the datablocks that are not global, except those a unit of a match state still uses
    /// (each kept one is named in an error line). Returns how many were deleted.
