@@ -12,6 +12,9 @@
 #include "math/mPoint3.h"
 
 class GamePlayer;
+
+/// The most blood drops a unit keeps.
+constexpr S32 kMostBloodDrops = 8;
 class MRandomGenerator;
 class ObjectBase;
 class TurnState;

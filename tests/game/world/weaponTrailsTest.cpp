@@ -29,7 +29,6 @@ TEST_F(WeaponTrailsTest, ATracerFadesOutInAbout200Ticks)
    ObjectBase bullet;
    Tracer tracer(&bullet);
    EXPECT_EQ(tracer.followed, &bullet);
-   tracer.instance.attach(5, 1);
    S32 ticks = 0;
    while (tracer.followed && ticks < 1000)
    {
