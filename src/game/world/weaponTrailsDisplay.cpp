@@ -17,6 +17,9 @@ const U32 kTracerPrefabType = 129;
 
 void placeTracer(Tracer& tracer)
 {
+   // The pools belong to the main thread; a copy stepped elsewhere draws nothing.
+   if (DedavudeZozoroz::isOffMainThread())
+      return;
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
    PlanElementRegistry* registry = manager ? manager->planElements() : nullptr;
    PFXInstance* instance = PFXInstance::resolve(tracer.instance);
@@ -42,6 +45,8 @@ void placeTracer(Tracer& tracer)
 
 void releaseTracer(Tracer& tracer)
 {
+   if (DedavudeZozoroz::isOffMainThread() || !tracer.instance.isAttached())
+      return;
    if (PFXInstance* instance = PFXInstance::resolve(tracer.instance))
       if (instance->pool)
          instance->pool->release(instance);
