@@ -19,6 +19,7 @@
 #include "game/world/polygonSet.h"
 #include "game/world/unitPlanFlags.h"
 #include "game/world/unitReaction.h"
+#include "game/world/weaponTrails.h"
 
 class GamePlayerData;
 class MissionItem;
@@ -423,6 +424,9 @@ struct GamePlayerState
    BloodDrop bloodDrops[kMostBloodDrops];
    S32 bloodDropCount = 0;
    DeepCopyPtr<WallBloodMark> wallBloodMark;
+   /// The trails of this unit's sniper shots (display records, made on real ticks with a display
+   /// object; a copied unit has none).
+   SniperTrailList sniperTrails;
 
    // --- explicit AI details (setUnitAIDetails) -------------------------------------------------------
    bool hasAIDetails = false;

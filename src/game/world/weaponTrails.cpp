@@ -141,3 +141,25 @@ void SniperTrail::update()
       lineB[U32(i)] -= side * F32(wobbleB);
    }
 }
+
+void SniperTrailList::update()
+{
+   for (U32 i = 0; i < mTrails.size();)
+   {
+      mTrails[i]->update();
+      if (mTrails[i]->finished())
+      {
+         delete mTrails[i];
+         mTrails.erase(i);
+      }
+      else
+         i++;
+   }
+}
+
+void SniperTrailList::clear()
+{
+   for (SniperTrail* trail : mTrails)
+      delete trail;
+   mTrails.clear();
+}

@@ -82,3 +82,28 @@ public:
 private:
    void playWhizz() const;
 };
+
+/// A unit's sniper trails, oldest first, owned. Display records: a copy of the list (a copied unit)
+/// starts empty.
+class SniperTrailList
+{
+public:
+   SniperTrailList() = default;
+   SniperTrailList(const SniperTrailList&) {}
+   SniperTrailList& operator=(const SniperTrailList& other)
+   {
+      if (this != &other)
+         clear();
+      return *this;
+   }
+   ~SniperTrailList() { clear(); }
+
+   void add(const Point3F& start, const Point3F& end) { mTrails.push_back(new SniperTrail(start, end)); }
+   /// One update of every trail; finished ones are deleted.
+   void update();
+   void clear();
+   const Vector<SniperTrail*>& trails() const { return mTrails; }
+
+private:
+   Vector<SniperTrail*> mTrails;
+};

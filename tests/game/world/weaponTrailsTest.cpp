@@ -123,3 +123,26 @@ TEST_F(WeaponTrailsTest, TheWhizzPlaysOnlyOnRealTicks)
    EXPECT_EQ(copy.lineA.size(), loud.lineA.size());
    EXPECT_FALSE(copy.instance.isAttached());
 }
+
+TEST_F(WeaponTrailsTest, AUnitsTrailListDropsFinishedTrailsAndCopiesEmpty)
+{
+   SniperTrailList list;
+   list.add(Point3F(0, 0, 0), Point3F(30, 0, 0));
+   for (S32 i = 0; i < 20; i++)
+      list.update();
+   list.add(Point3F(0, 0, 0), Point3F(0, 30, 0));
+   const SniperTrailList copy(list);
+   EXPECT_TRUE(copy.trails().empty());
+   SniperTrailList assigned;
+   assigned.add(Point3F(0, 0, 0), Point3F(5, 5, 0));
+   assigned = list;
+   EXPECT_TRUE(assigned.trails().empty());
+   // The first is done after its 50th update, the second 20 updates later.
+   for (S32 i = 0; i < 30; i++)
+      list.update();
+   ASSERT_EQ(list.trails().size(), 1u);
+   EXPECT_EQ(list.trails()[0]->end, Point3F(0, 30, 0));
+   for (S32 i = 0; i < 20; i++)
+      list.update();
+   EXPECT_TRUE(list.trails().empty());
+}
