@@ -17,6 +17,7 @@
 #include "game/timeline/cameraFraming.h"
 #include "game/timeline/cameraLine.h"
 #include "game/world/timelineVocabulary.h"
+#include "gameObjects/gameFunctions.h"
 #include "gui/core/guiCanvas.h"
 #include "materials/material.h"
 #include "math/mMathFn.h"
@@ -189,6 +190,7 @@ void DedavudeZozoroz::applyPlanningCameraView()
    shake.setPosition(fx.shakeOffset);
    fx.cameraTransform = look * shake;
 
+   setCameraFovNow(fx.camera.fieldOfView);
    if (GuiPlanCtrl* view = GuiPlanCtrl::current())
    {
       ViewQuery query;

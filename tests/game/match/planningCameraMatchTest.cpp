@@ -10,6 +10,7 @@
 #include "game/timeline/cameraLine.h"
 #include "game/world/gamePlayer.h"
 #include "game/world/timelineVocabulary.h"
+#include "gameObjects/gameFunctions.h"
 
 #include <cmath>
 #include <cstdio>
@@ -82,6 +83,7 @@ TEST_F(PlanningCameraMatchTest, ShakeIsCappedFadesEachTickAndShrinksWithDistance
 
    // The view's offset: sin(5 s) s / a across, cos(8.43 s) s / a up, a growing with distance.
    run("setCurrentCameraArea(400, 400, 600, 550);");
+   setCameraFovNow(70.0f);
    const Point3F eye = camera().worldPosition();
    struct Row
    {
@@ -109,6 +111,8 @@ TEST_F(PlanningCameraMatchTest, ShakeIsCappedFadesEachTickAndShrinksWithDistance
       EXPECT_NEAR(at.y, eye.y, 1e-3f);
       EXPECT_NEAR(at.z, eye.z - offset.y, 1e-3f);
    }
+   // The view's field of view is the camera's.
+   EXPECT_FLOAT_EQ(GameFunctions::cameraFov(), 45.0f);
 }
 
 TEST_F(PlanningCameraMatchTest, CameraAreasStayWithinTheWidenedGameZone)
