@@ -1,6 +1,7 @@
 // The texture simple particles hold: loaded through the device, so a run without a display
 // leaves it empty.
 
+#include "game/match/dedavudeZozoroz.h"
 #include "game/world/placedObjects.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxTextureHandle.h"
@@ -12,7 +13,8 @@ namespace
 {
 void loadSimpleParticleTexture(StrongRefPtr<StrongRefBase>& texture)
 {
-   if (!GFXDevice::devicePresent())
+   // Textures are made on the main thread only: particles of a copy stepped elsewhere hold none.
+   if (!GFXDevice::devicePresent() || DedavudeZozoroz::isOffMainThread())
       return;
    char description[96];
    std::snprintf(description, sizeof(description), "%s() (line %d)", "SimpleParticle::SimpleParticle", 11);
