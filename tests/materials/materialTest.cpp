@@ -103,14 +103,14 @@ TEST_F(MaterialDefinitionTest, WindFieldsAreMaterialWide)
 
 TEST_F(MaterialDefinitionTest, AnimationFlagsAsNumbersAndAsNames)
 {
-   eval("new Material(Anim) { animFlags[0] = 5; animFlags[1] = \"0x11\"; animFlags[2] = \"010\"; };");
-   EXPECT_EQ(eval("return Anim.getAnimFlags(0);"), "$Scroll | $Wave");
-   EXPECT_EQ(eval("return Anim.getAnimFlags(1);"), "$Scroll | $Sequence");
-   EXPECT_EQ(eval("return Anim.getAnimFlags(2);"), "$Scale");
-   EXPECT_EQ(eval("return Anim.getAnimFlags(3);"), "");
-   EXPECT_EQ(eval("return Anim.animFlags[1];"), "0x00000011");
-   EXPECT_EQ(eval("return Anim.getAnimFlags(4);"), "");
-   EXPECT_EQ(eval("return Anim.getAnimFlags(-1);"), "");
+   eval("new Material(Animated) { animFlags[0] = 5; animFlags[1] = \"0x11\"; animFlags[2] = \"010\"; };");
+   EXPECT_EQ(eval("return Animated.getAnimFlags(0);"), "$Scroll | $Wave");
+   EXPECT_EQ(eval("return Animated.getAnimFlags(1);"), "$Scroll | $Sequence");
+   EXPECT_EQ(eval("return Animated.getAnimFlags(2);"), "$Scale");
+   EXPECT_EQ(eval("return Animated.getAnimFlags(3);"), "");
+   EXPECT_EQ(eval("return Animated.animFlags[1];"), "0x00000011");
+   EXPECT_EQ(eval("return Animated.getAnimFlags(4);"), "");
+   EXPECT_EQ(eval("return Animated.getAnimFlags(-1);"), "");
    EXPECT_TRUE(linesAt(2).empty());
 }
 

@@ -29,6 +29,10 @@ class GameExplosion;
 class Panel;
 class PFXEffectRegistry;
 class CameraLine;
+struct CameraSignalEvent;
+class PlanningCamera;
+class MatchEffects;
+struct MatchFxDisplay;
 class Timeline;
 struct OverlayRenderPools;
 class PlanElementRegistry;
@@ -512,6 +516,39 @@ public:
    F32 cameraShake = 0.0f;
    Point2F cameraShakePosition;
    void addCameraShake(F32 amount, const Point2F& position);
+   // --- planning camera, camera signals and spawned effects (dedavudeZozorozCameraDisplay.cpp,
+   //     dedavudeZozorozEffectsDisplay.cpp) ------------------------------------------------------------
+   // Display only: made on first use, freed with the manager; the simulation never reads them.
+   /// The planning camera, its view of the match (zone, plan view, mode, zoom limit) refreshed.
+   PlanningCamera& planningCamera();
+   /// One frame of the planning camera: key panning, zoom requests, wall edges, a glide step and the
+   /// view transform.
+   void updatePlanningCamera();
+   /// The top-down view transform at the camera's position, moved by the shake.
+   void applyPlanningCameraView();
+   /// The camera area a script asks for, fitted inside the game zone (plus 400) at the view's aspect;
+   /// nothing without a plan view or game zone, or for an area larger than the bounds.
+   void setCameraArea(const Point2F& first, const Point2F& second, bool immediate);
+   /// The corners as the camera's view and target at once, unclamped.
+   void setCameraViewRect(const Point2F& first, const Point2F& second);
+   void setWallEdgeWidth(F32 width);
+   F32 wallEdgeWidth() const { return mWallEdgeWidth; }
+   /// Raises the camera signals of a playback step between the times (milliseconds) to scripts;
+   /// none, and group 1's effects stopped, across a jump of more than 1800 ms.
+   void raiseCameraSignals(F32 timeA, F32 timeB, const Vector<CameraSignalEvent>& signals);
+   /// 0 when no zoom is pending; 1.25 in, 0.8 out.
+   F32 pendingZoomFactor = 0.0f;
+   /// Kept by the playback side.
+   bool ballOnGround = false;
+   F32 lastBallOnGroundTime = -1.0f;
+   Point3F ballWorldPosition = Point3F(0.0f, 0.0f, 0.0f);
+   /// The effects scripts spawned (the outcome's tracked effects) and the effect defaults.
+   MatchEffects& matchEffects();
+   MatchFxDisplay* matchFxDisplay() const { return mMatchFx.get(); }
+   /// The frame animations scripts made, in order; deleted ones are dropped as new ones come.
+   void addAnimation(SimObject* animation);
+   Vector<SimObjectPtr<SimObject>> animations;
+
    /// Deletes the datablocks that are not global, except those a unit of a match state still uses
    /// (each kept one is named in an error line). Returns how many were deleted.
    S32 deleteNonGlobalPlayerDBs();
@@ -804,6 +841,18 @@ private:
    Timeline* mBallTimeline = nullptr;
    void destroyTimelines();
    OverlayRenderPools* mOverlayRenders = nullptr;
+   // The planning camera and the spawned effects (see their block above).
+   struct MatchFxHolder
+   {
+      MatchFxDisplay* display = nullptr;
+      MatchFxHolder() = default;
+      MatchFxHolder(const MatchFxHolder&) = delete;
+      MatchFxHolder& operator=(const MatchFxHolder&) = delete;
+      ~MatchFxHolder();
+      MatchFxDisplay* get() const { return display; }
+   } mMatchFx;
+   MatchFxDisplay& matchFx();
+   F32 mWallEdgeWidth = -1.0f;
    void createDisplayMembers();
    void destroyDisplayMembers();
    /// The effect registry takes the name at the same index as the name table.

@@ -73,6 +73,11 @@ void setPlanViewExtent(const Point2F& extent)
    sPlanViewExtent = extent;
 }
 
+Point2F planViewExtent()
+{
+   return sPlanViewExtent;
+}
+
 F32 planViewAspect()
 {
    if (!(sPlanViewExtent.x > 0.0f && sPlanViewExtent.y > 0.0f))

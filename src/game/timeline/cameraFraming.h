@@ -12,6 +12,7 @@
 /// The plan view's size, whose width over height is the camera's aspect; an empty extent gives
 /// aspect 1 (set by the plan view, and by tests).
 void setPlanViewExtent(const Point2F& extent);
+Point2F planViewExtent();
 F32 planViewAspect();
 
 /// The field of view (degrees) that shows every point in front of the eye.

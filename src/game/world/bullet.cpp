@@ -138,6 +138,9 @@ bool Bullet::launch(const LaunchRecord& record)
 
    setPosition(record.start);
    height = record.startHeight;
+   tracer.start = Point3F(record.start.x, record.start.y, record.startHeight);
+   tracer.end = tracer.start;
+   tracer.attach(this);
    Point2F direction = record.direction;
    if (lethal)
    {
@@ -159,6 +162,15 @@ bool Bullet::launch(const LaunchRecord& record)
 }
 
 void Bullet::tick()
+{
+   tickFlight();
+   // The tracer reaches to where the flight left the bullet (deletions wait for the tick's end).
+   tracer.end = Point3F(position.x, position.y, height);
+   if (tracer.followed)
+      tracer.fade();
+}
+
+void Bullet::tickFlight()
 {
    TurnState* state = flightState();
    if (!state)
@@ -319,6 +331,7 @@ void Bullet::finish(TurnState* state)
 void Bullet::destroySceneObject()
 {
    Parent::destroySceneObject();
+   tracer.reset();
    if (ended)
       return;
    if (realTick() && bulletType != 4 && bulletType != 5)
@@ -366,4 +379,8 @@ void Bullet::copyTo(ObjectBase* other) const
    copy->shooterStance = shooterStance;
    // The bullet flag is not an ObjectBase copy member, yet it decides the flight.
    copy->bulletFlag = bulletFlag;
+   // The copy's tracer follows the copy; the prefab stays with the source.
+   tracer.copySettingsTo(copy->tracer);
+   if (tracer.followed)
+      copy->tracer.attach(copy);
 }

@@ -564,6 +564,9 @@ void GamePlayer::copyTo(ObjectBase* other) const
       gib.display.detach();
    if (unit->bloodPool)
       unit->bloodPool->display.detach();
+   // The blood belongs to the source's display alone: copies (the planner's among them) have none.
+   unit->bloodDropCount = 0;
+   unit->wallBloodMark.reset();
    for (U32 i = unit->bloodSprays.size(); i-- > 0;)
       if (unit->bloodSprays[i].fade > unit->bloodSprays[i].end)
          unit->bloodSprays[i].display.detach();

@@ -13,11 +13,13 @@
 #include "console/simObject.h"
 #include "game/encounter/gambitArea.h"
 #include "game/plans/plan.h"
+#include "game/world/bloodRecords.h"
 #include "game/world/deathEffects.h"
 #include "game/world/objectBase.h"
 #include "game/world/polygonSet.h"
 #include "game/world/unitPlanFlags.h"
 #include "game/world/unitReaction.h"
+#include "game/world/weaponTrails.h"
 
 class GamePlayerData;
 class MissionItem;
@@ -416,6 +418,15 @@ struct GamePlayerState
    Vector<BloodSprayRecord> bloodSprays;
    /// The muzzle-flash variant 0..3 the display shows, drawn on real ticks.
    S32 muzzleFlashVariant = 0;
+   /// Blood (display records, bloodRecords.h): set once the unit has shed blood; at most 8 drops
+   /// in flight or landed; the mark on a wall behind it, when one was placed. Copies carry none.
+   bool bled = false;
+   BloodDrop bloodDrops[kMostBloodDrops];
+   S32 bloodDropCount = 0;
+   DeepCopyPtr<WallBloodMark> wallBloodMark;
+   /// The trails of this unit's sniper shots (display records, made on real ticks with a display
+   /// object; a copied unit has none).
+   SniperTrailList sniperTrails;
 
    // --- explicit AI details (setUnitAIDetails) -------------------------------------------------------
    bool hasAIDetails = false;
@@ -656,6 +667,12 @@ public:
    /// Tick step 11: gibs still to come, sprays fading, the muzzle flash on real ticks, and the
    /// gibs, pool and sliding corpse of a unit whose effects were made.
    void deathEffectsStep(TurnState* state, bool realTick);
+   /// The blood of a hit along the blood direction: drops (as many as gibs are to come, at most 8)
+   /// and a mark on a wall behind the unit. Display records: only with a display object, on a real
+   /// main-thread tick, drawn from the display generator.
+   void shedBlood(TurnState* state);
+   /// One tick of the blood: the drops fly until they land, the mark fades.
+   void bloodStep(TurnState* state);
    /// Adds up to 'count' gibs (never beyond 8) around the point, thrown along the direction.
    void addGibs(S32 count, const Point3F& base, const Point2F& direction);
    /// The match's kill bookkeeping (sets the unit dead, records the time, makes units forget it).

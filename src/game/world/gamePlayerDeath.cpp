@@ -8,6 +8,7 @@
 #include "game/match/turnState.h"
 #include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
+#include "game/world/bloodRecords.h"
 #include "math/mRandom.h"
 
 #include <algorithm>
@@ -141,7 +142,51 @@ void GamePlayer::makeDeathEffects(ObjectBase* source, GamePlayer* killer)
    bloodPool.reset(pool);
    if (deathEffectHooks().setUpPool && !deathEffectHooks().setUpPool(*pool))
       bloodPool.reset();
+   shedBlood(tickState());
    bloodSpawned = true;
+}
+
+void GamePlayer::shedBlood(TurnState* state)
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   if (!displayLink || !manager || !manager->isMainThreadRealTick())
+      return;
+   bled = true;
+   MRandomLCG& draws = displayRandom();
+   const Point2F at = getPosition();
+   // Thrown along the blood's direction (its y mirrored back to the game's), spread and lifted.
+   const F32 maxSpeed = 2000.0f + 2000.0f * gibSize;
+   const S32 count = std::min(std::max(gibsToAdd, 0), kMostBloodDrops);
+   bloodDropCount = 0;
+   for (S32 i = 0; i < count; i++)
+   {
+      const F32 a = percentDraw() - 0.5f;
+      const F32 b = percentDraw() - 0.5f;
+      const Point3F velocity(bloodDirection.x + a * 800.0f, -bloodDirection.y + b * 800.0f,
+                             300.0f + percentDraw() * 500.0f);
+      bloodDrops[i] = BloodDrop(Point3F(at.x, at.y, 40.0f), velocity, i % 4, maxSpeed, draws);
+      bloodDropCount++;
+      spawnBloodEffect(bloodDrops[i], *this);
+   }
+   WallBloodMark* mark = new WallBloodMark();
+   if (mark->place(state, Point3F(at.x, at.y, 0.0f), bloodDirection, draws))
+      wallBloodMark.reset(mark);
+   else
+   {
+      delete mark;
+      wallBloodMark.reset();
+   }
+}
+
+void GamePlayer::bloodStep(TurnState* state)
+{
+   if (!bled)
+      return;
+   for (S32 i = 0; i < bloodDropCount; i++)
+      if (!bloodDrops[i].landed)
+         bloodDrops[i].step(state);
+   if (wallBloodMark)
+      wallBloodMark->fadeStep();
 }
 
 void GamePlayer::deathEffectsStep(TurnState* state, bool realTick)
@@ -181,7 +226,9 @@ void GamePlayer::deathEffectsStep(TurnState* state, bool realTick)
       muzzleFlashVariant = std::min(3, S32(4.0f * displayRandom().randomUnit()));
    }
 
-   // 3: gibs, the pool and the corpse's slide, which stops at the first thing it meets.
+   // 3: the blood, then gibs, the pool and the corpse's slide, which stops at the first thing it
+   // meets.
+   bloodStep(state);
    if (!bloodSpawned)
       return;
    for (GibRecord& gib : gibs)

@@ -509,6 +509,13 @@ void GamePlayer::fireGunShot(GamePlayer* target, F32 heading)
       bullet->firstSniperValue = 1.0f;
       bullet->secondSniperValue = 40.0f;
       launchBullet(bullet, record);
+      // The shot's trail runs from the muzzle to the target (or the aim point without one).
+      if (realTick && displayLink)
+      {
+         const Point2F to = target ? target->getPosition() : aimPoint;
+         if ((to - record.start).len() > 0.0f)
+            sniperTrails.add(muzzle, Point3F(to.x, to.y, muzzle.z));
+      }
       if (realTick)
          callScript("scriptOnFireSniper");
       break;

@@ -276,8 +276,9 @@ void GamePlayer::tick()
    else
       shieldAmount = std::max(0.0f, shieldAmount - 0.1f);
 
-   // 11: death effects (display records only), 12: the dead go no further.
+   // 11: death effects and sniper trails (display records only), 12: the dead go no further.
    deathEffectsStep(state, realTick);
+   sniperTrails.update();
    if (!alive)
       return;
 

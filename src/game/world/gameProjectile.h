@@ -7,6 +7,7 @@
 #include "game/world/effectHandle.h"
 #include "game/world/objectBase.h"
 #include "game/world/polygonSet.h"
+#include "game/world/weaponTrails.h"
 #include "math/mPoint3.h"
 
 class GameTrigger;
@@ -96,8 +97,12 @@ public:
    Point2F muzzle;
    F32 muzzleValue = -1.0f;
    bool shooterStance = false;
+   /// The streak behind the bullet, from where it was fired to where it is (display only).
+   Tracer tracer;
 
 private:
+   /// The tick's flight: free, or toward a lethal bullet's target.
+   void tickFlight();
    /// The end of the flight: spent while lingering, else removed after the tick.
    void finish(TurnState* state);
    void playAtBullet(const char* sound) const;

@@ -112,12 +112,120 @@ void Panel::copyTo(ObjectBase* other) const
    panel->panelName = panelName;
 }
 
+void (*SimpleParticle::smLoadTextureHook)(StrongRefPtr<StrongRefBase>& texture) = nullptr;
+
 SimpleParticle::SimpleParticle()
 {
    objectType = OT_SimpleParticle;
 }
 
+SimpleParticle::SimpleParticle(SimpleParticleEmitter* owner, const Point2F& position, F32 particleLife)
+   : life(particleLife), fade(1.0f), emitter(owner)
+{
+   objectType = OT_SimpleParticle;
+   setPosition(position);
+   if (smLoadTextureHook)
+      smLoadTextureHook(texture);
+}
+
+void SimpleParticle::tick()
+{
+   // A particle the factory made belongs to no emitter: nothing counts it or takes it back.
+   if (!emitter)
+      return;
+   life -= 0.01f;
+   if (life <= 0.0f)
+      emitter->retire(this);
+}
+
+void SimpleParticle::copyTo(ObjectBase* other) const
+{
+   Parent::copyTo(other);
+   if (other->objectType != OT_SimpleParticle)
+      return;
+   SimpleParticle* particle = static_cast<SimpleParticle*>(other);
+   particle->life = life;
+   particle->fade = fade;
+   particle->texture = texture;
+   particle->emitter = emitter;
+}
+
 SimpleParticleEmitter::SimpleParticleEmitter()
 {
    objectType = OT_SimpleParticleEmitter;
+}
+
+SimpleParticleEmitter::~SimpleParticleEmitter()
+{
+   // The particles belong to the emitter: an emitter deleted without its scene part destroyed
+   // still frees them.
+   deleteParticles();
+}
+
+void SimpleParticleEmitter::deleteParticles()
+{
+   for (SimpleParticle* particle : free)
+      delete particle;
+   for (SimpleParticle* particle : live)
+      delete particle;
+   free.clear();
+   live.clear();
+}
+
+void SimpleParticleEmitter::destroySceneObject()
+{
+   Parent::destroySceneObject();
+   deleteParticles();
+}
+
+void SimpleParticleEmitter::tick()
+{
+   counter += 1.0f;
+   if (counter > interval)
+   {
+      counter = 0.0f;
+      SimpleParticle* particle = nullptr;
+      if (!free.empty())
+      {
+         particle = free.front();
+         free.erase(U32(0));
+         particle->setPosition(getPosition());
+         particle->life = particleLife;
+         particle->fade = 1.0f;
+      }
+      else
+         particle = new SimpleParticle(this, getPosition(), particleLife);
+      live.push_back(particle);
+   }
+   // A particle that expires leaves the list during its tick: the next one then sits at the same
+   // index, so every live particle ticks once.
+   for (U32 i = 0; i < live.size();)
+   {
+      SimpleParticle* particle = live[i];
+      particle->tick();
+      if (i < live.size() && live[i] == particle)
+         i++;
+   }
+}
+
+void SimpleParticleEmitter::retire(SimpleParticle* particle)
+{
+   for (U32 i = 0; i < live.size(); i++)
+      if (live[i] == particle)
+      {
+         live.erase(i);
+         free.push_back(particle);
+         return;
+      }
+}
+
+void SimpleParticleEmitter::copyTo(ObjectBase* other) const
+{
+   Parent::copyTo(other);
+   if (other->objectType != OT_SimpleParticleEmitter)
+      return;
+   SimpleParticleEmitter* emitter = static_cast<SimpleParticleEmitter*>(other);
+   emitter->particleLife = particleLife;
+   emitter->interval = interval;
+   emitter->counter = counter;
 }

@@ -4,6 +4,7 @@
 // transient ones a match makes (explosions, particles). Their behaviour in play is written with
 // the rules that drive them; this file fixes their construction, records and copies.
 
+#include "core/util/refBase.h"
 #include "game/world/effectHandle.h"
 #include "game/world/objectBase.h"
 #include "math/mMatrix.h"
@@ -140,14 +141,55 @@ public:
    F32 life = 0.0f;
 };
 
+class SimpleParticleEmitter;
+
+/// A particle of a simple emitter: it counts its life down each tick and, when it is over, goes back
+/// to its emitter's free list for reuse. Only its emitter owns and ticks it; nothing draws it.
 class SimpleParticle : public ObjectBase
 {
+   typedef ObjectBase Parent;
+
 public:
+   /// What the object factory makes: no emitter, no texture. Such a particle does nothing.
    SimpleParticle();
+   /// A particle of the emitter at the position with the life, holding the particle texture.
+   SimpleParticle(SimpleParticleEmitter* emitter, const Point2F& position, F32 life);
+   void tick() override;
+   void copyTo(ObjectBase* other) const override;
+
+   F32 life = 0.0f;
+   F32 fade = 0.0f;
+   /// The texture "art/images/refractionSphere" (empty without a display).
+   StrongRefPtr<StrongRefBase> texture;
+   SimpleParticleEmitter* emitter = nullptr;
+
+   /// Loads the particle texture into the reference; set by the display, null headless.
+   static void (*smLoadTextureHook)(StrongRefPtr<StrongRefBase>& texture);
 };
 
+/// Spawns a particle at its own position every interval ticks; reuses expired particles first.
 class SimpleParticleEmitter : public ObjectBase
 {
+   typedef ObjectBase Parent;
+
 public:
    SimpleParticleEmitter();
+   ~SimpleParticleEmitter() override;
+   void destroySceneObject() override;
+   void tick() override;
+   /// Copies the settings; the copy has no particles.
+   void copyTo(ObjectBase* other) const override;
+   /// The particle's life is over: it moves from the live list to the free list.
+   void retire(SimpleParticle* particle);
+
+   F32 particleLife = 0.0f;
+   /// Ticks between spawns: one every floor(interval) + 1 ticks.
+   F32 interval = 0.0f;
+   /// Ticks since the last spawn.
+   F32 counter = 0.0f;
+   Vector<SimpleParticle*> live;
+   Vector<SimpleParticle*> free;
+
+private:
+   void deleteParticles();
 };

@@ -1,0 +1,203 @@
+// The effects scripts spawn through the match manager: the "effect:animation" split, the effect
+// defaults that fill a negative gain or lifetime, placement at game and world positions, along a
+// line (a zero-length one included), on a unit's muzzle, on units and objects by id, and on the
+// camera. Effects are real effect files of the game folder, so what starts can be read back.
+
+#include "forkParticle.h"
+#include "game/display/displayTestSupport.h"
+#include "game/display/matchEffects.h"
+#include "game/display/pfxEffectPool.h"
+#include "game/display/pfxEffectRegistry.h"
+#include "game/encounter/gameCoordinates.h"
+#include "game/match/turnState.h"
+#include "game/world/gamePlayer.h"
+#include "math/mAngAxis.h"
+#include "support/testSupport.h"
+
+#include <cmath>
+
+namespace
+{
+class MatchEffectsTest : public DisplayTest::DisplayFixture
+{
+protected:
+   void SetUp() override
+   {
+      DisplayFixture::SetUp();
+      writeEffect("spark", "psb 1\nrate 10\nlife 1\n");
+      state = new TurnState();
+      manager->setTurnState(state);
+      unit = new GamePlayer();
+      unit->id = 7;
+      unit->team = 1;
+      unit->setRect(RectF(0, 0, 16, 16));
+      unit->setPosition(Point2F(300, 400));
+      state->addUnit(unit);
+   }
+   void TearDown() override
+   {
+      manager->setTurnState(nullptr);
+      state = nullptr;
+      DisplayFixture::TearDown();
+      for (int i = 0; i < FrkParticleSystem::Count; i++)
+         FrkParticleSystem::global(i)->clear();
+      FrkDataServer::instance().clear();
+   }
+   MatchEffects& effects() { return manager->matchEffects(); }
+   const EffectSpawnRecord& last() { return effects().lastSpawn(); }
+   /// The emitter gain of the effect started last at a transform.
+   F32 startedGain()
+   {
+      const Vector<PFXActivation>& timed = manager->effectRegistry()->timed();
+      EXPECT_FALSE(timed.empty());
+      if (timed.empty() || timed.last().instance->emitters.empty())
+         return -99.0f;
+      return timed.last().instance->emitters[0]->emissionGain();
+   }
+
+   StrongRefPtr<TurnState> state;
+   GamePlayer* unit = nullptr;
+};
+} // namespace
+
+TEST_F(MatchEffectsTest, TheEffectNameSplitsAtTheFirstColon)
+{
+   struct Row
+   {
+      const char* text;
+      const char* effect;
+      const char* animation;
+   };
+   const Row rows[] = {
+       {"spark", "spark", nullptr},
+       {"spark:burst", "spark", "burst"},
+       {"spark:burst:ignored", "spark", "burst"},
+       {"", "", nullptr},
+   };
+   for (const Row& row : rows)
+   {
+      SCOPED_TRACE(row.text);
+      eval((std::string("spawnParticleFx(\"") + row.text + "\", \"0 0 0\");").c_str());
+      EXPECT_STREQ(last().effect, row.effect);
+      if (row.animation)
+         EXPECT_STREQ(last().animation, row.animation);
+      else
+         EXPECT_EQ(last().animation, nullptr);
+      EXPECT_EQ(last().effectIndex, manager->findEffect(row.effect));
+   }
+   // The spark effect is a real file: it started, and under one registry index however it is named.
+   eval("spawnParticleFx(\"spark:burst\");");
+   EXPECT_TRUE(last().started);
+   EXPECT_EQ(manager->effectRegistry()->effectCount(), 2u);
+}
+
+TEST_F(MatchEffectsTest, DefaultsFillOnlyNegativeGainsAndLifetimes)
+{
+   eval("setDefaultGainForForkPfx(\"spark\", 2); setDefaultLifetimeForForkPfx(\"spark\", 3);");
+   // The lifetime set after the gain keeps the gain.
+   EXPECT_EQ(effects().defaultsOf(gInternTable->intern("spark")).gain, 2.0f);
+   EXPECT_EQ(effects().defaultsOf(gInternTable->intern("spark")).lifetime, 3.0f);
+   struct Row
+   {
+      const char* call;
+      F32 gain;
+      F32 lifetime;
+   };
+   const Row rows[] = {
+       {"spawnParticleFx(\"spark\", \"0 0 0\", 0, -1, -1);", 2.0f, 3.0f},
+       {"spawnParticleFx(\"spark\", \"0 0 0\", 0, 0, 0);", 0.0f, 0.0f},
+       {"spawnParticleFx(\"spark:burst\", \"0 0 0\", 0, -1, 5);", 2.0f, 5.0f},
+       // An effect without defaults keeps -1: its emitters keep their own gain.
+       {"spawnParticleFx(\"other\", \"0 0 0\", 0, -1, -1);", -1.0f, -1.0f},
+   };
+   for (const Row& row : rows)
+   {
+      SCOPED_TRACE(row.call);
+      eval(row.call);
+      EXPECT_EQ(last().emissionGain, row.gain);
+      EXPECT_EQ(last().lifetime, row.lifetime);
+   }
+   // What started carries the gain.
+   eval("spawnParticleFx(\"spark\", \"0 0 0\", 0, -1, -1);");
+   EXPECT_EQ(startedGain(), 2.0f);
+   eval("spawnParticleFx(\"spark\", \"0 0 0\", 0, 0, -1);");
+   EXPECT_EQ(startedGain(), 0.0f);
+   // The setters take the name whole: "spark:burst" is an effect of its own there.
+   eval("setDefaultGainForForkPfx(\"spark:burst\", 9);");
+   EXPECT_EQ(effects().defaultsOf(gInternTable->intern("spark")).gain, 2.0f);
+}
+
+TEST_F(MatchEffectsTest, PositionsAreGameOrWorldCoordinatesTurnedAboutTheVertical)
+{
+   eval("spawnParticleFx(\"spark\", \"100 200 5\", 90, -1, -1, 2);");
+   const Point3F world = gameToWorldCoord(Point3F(100, 200, 5), false);
+   EXPECT_NEAR((last().transform.getPosition() - world).len(), 0.0f, 1e-4f);
+   MatrixF turned;
+   makeZRotationMatrix(F32(M_PI / 2.0), &turned);
+   EXPECT_NEAR((last().transform.getColumn(0) - turned.getColumn(0)).len(), 0.0f, 1e-5f);
+   EXPECT_EQ(last().scale, Point3F(2, 2, 2));
+
+   eval("spawnParticleFxCityCoords(\"spark\", \"100 200 5\");");
+   EXPECT_EQ(last().transform.getPosition(), Point3F(100, 200, 5));
+   EXPECT_EQ(last().transform.getColumn(0), Point3F(1, 0, 0));
+}
+
+TEST_F(MatchEffectsTest, LineEffectsStretchAlongTheirSegment)
+{
+   struct Row
+   {
+      const char* start;
+      const char* end;
+      F32 length;
+      F32 angle;
+   };
+   const Row rows[] = {
+       {"50 50 0", "50 50 0", 0.0f, 0.0f},
+       {"0 0 0", "30 0 0", 3.0f, F32(M_PI / 2.0)},
+   };
+   for (const Row& row : rows)
+   {
+      SCOPED_TRACE(row.end);
+      eval((std::string("spawnLineFx(\"spark\", \"") + row.start + "\", \"" + row.end + "\", -1, -1, 4);").c_str());
+      EXPECT_NEAR(last().scale.x, 4.0f, 1e-6f);
+      EXPECT_NEAR(last().scale.y, row.length, 1e-4f);
+      EXPECT_EQ(last().scale.z, 1.0f);
+      MatrixF turned;
+      makeZRotationMatrix(row.angle, &turned);
+      EXPECT_NEAR((last().transform.getColumn(0) - turned.getColumn(0)).len(), 0.0f, 1e-5f);
+      EXPECT_TRUE(std::isfinite(last().transform.getPosition().x));
+      EXPECT_TRUE(effects().hasLastLine);
+   }
+   // The middle of the segment, in world coordinates.
+   const Point3F a = gameToWorldCoord(Point3F(0, 0, 0), false), b = gameToWorldCoord(Point3F(30, 0, 0), false);
+   EXPECT_NEAR((last().transform.getPosition() - (a + b) * 0.5f).len(), 0.0f, 1e-4f);
+}
+
+TEST_F(MatchEffectsTest, UnitAndObjectEffectsNeedSomethingWithTheirId)
+{
+   VL2Test::ConsoleCapture capture;
+   const U32 before = effects().spawnCount();
+   eval("spawnMuzzleParticleFx(\"spark\", 99);");
+   eval("spawnTrackedParticleFx(\"spark\", 77, \"Bip01\");");
+   EXPECT_EQ(effects().spawnCount(), before);
+   EXPECT_TRUE(capture.contains("spawnTrackedParticleFx couldn't spawn on object 77"));
+
+   eval("spawnMuzzleParticleFx(\"spark\", 7, 1.5);");
+   EXPECT_EQ(last().muzzleUnitId, 7);
+   EXPECT_EQ(last().emissionGain, 1.5f);
+   EXPECT_TRUE(last().started);
+   // Started on the unit and followed by the tracked effects.
+   ASSERT_FALSE(effects().tracked.entries().empty());
+   EXPECT_EQ(effects().tracked.unitIds()[0], 7);
+
+   eval("spawnTrackedParticleFx(\"spark\", 7, \"Bip01 R Hand\", -1, -1, 3);");
+   EXPECT_EQ(last().targetId, 7);
+   EXPECT_STREQ(last().bone, "Bip01 R Hand");
+   EXPECT_EQ(last().muzzleUnitId, -1);
+   EXPECT_TRUE(capture.contains("!!spawnTrackedParticleFX(spark) effectID == 0"));
+
+   eval("spawnTrackedCameraFx(\"spark\", -1, -1, 2, \"1 2 3\");");
+   EXPECT_TRUE(last().cameraRelative);
+   EXPECT_EQ(last().cameraOffset, Point3F(1, 2, 3));
+   EXPECT_EQ(last().targetId, -1);
+}

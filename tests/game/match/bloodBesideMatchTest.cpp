@@ -1,0 +1,72 @@
+// Blood is display: a duel played with display objects on real ticks sheds blood (drops that fly
+// and land, a wall mark where a wall is near) and still gives the same log, state hashes included,
+// as the duel played headless, where no blood is made at all.
+
+#include "console/simTestSupport.h"
+#include "game/match/dedavudeZozoroz.h"
+#include "game/match/turnState.h"
+#include "game/matchHarness.h"
+#include "game/world/gamePlayer.h"
+
+namespace
+{
+class BloodBesideMatchTest : public SimTest::SimFixture
+{
+protected:
+   static GameTest::HarnessOptions duel(const char* level)
+   {
+      GameTest::HarnessOptions options;
+      options.levelPath = std::string(VL2_FIXTURES_DIR) + "/game/" + level;
+      options.ticks = 157;
+      options.seed = 4321;
+      options.logCombat = true;
+      return options;
+   }
+   struct Blood
+   {
+      std::string log;
+      S32 bledUnits = 0;
+      S32 drops = 0;
+      S32 landed = 0;
+   };
+   static Blood play(const GameTest::HarnessOptions& options)
+   {
+      Blood blood;
+      GameTest::MatchHarness harness(options);
+      EXPECT_TRUE(harness.start()) << harness.error();
+      blood.log = harness.run();
+      for (const GamePlayer* unit : harness.turnState()->units)
+      {
+         blood.bledUnits += unit->bled ? 1 : 0;
+         blood.drops += unit->bloodDropCount;
+         for (S32 i = 0; i < unit->bloodDropCount; i++)
+            blood.landed += unit->bloodDrops[i].landed ? 1 : 0;
+      }
+      return blood;
+   }
+};
+} // namespace
+
+TEST_F(BloodBesideMatchTest, TheSameDuelWithAndWithoutBlood)
+{
+   for (const char* level : {"duelOpen.txt", "duelLowWall.txt"})
+   {
+      SCOPED_TRACE(level);
+      const Blood headless = play(duel(level));
+      EXPECT_EQ(headless.bledUnits, 0);
+
+      GameTest::HarnessOptions shown = duel(level);
+      shown.displayModels = true;
+      shown.realTicks = true;
+      const Blood withBlood = play(shown);
+      EXPECT_GE(withBlood.bledUnits, 1);
+      EXPECT_GT(withBlood.drops, 0);
+      EXPECT_EQ(withBlood.landed, withBlood.drops);
+      EXPECT_EQ(withBlood.log, headless.log);
+
+      // Display objects on ticks that are not real make no blood either.
+      GameTest::HarnessOptions notReal = duel(level);
+      notReal.displayModels = true;
+      EXPECT_EQ(play(notReal).bledUnits, 0);
+   }
+}
