@@ -427,12 +427,17 @@ SimSet* argumentSet(const char* method, const char* text)
    return set;
 }
 
-/// Walks the other set by the index range it had at the start; indices no longer valid pass null.
-template<class Fn> void walkByIndex(SimSet* set, Fn fn)
+/// Visits the members the other set had when the walk began. They are taken first: subtracting
+/// the selection from itself shrinks it during the walk, and a walk by index would then skip
+/// every other member.
+template<class Fn> void walkMembers(SimSet* set, Fn fn)
 {
-   const U32 count = set->size();
-   for (U32 i = 0; i < count; i++)
-      fn(i < set->size() ? set->at(i) : nullptr);
+   Vector<SimObjectPtr<SimObject>> members;
+   for (U32 i = 0; i < set->size(); i++)
+      members.push_back(set->at(i));
+   for (SimObjectPtr<SimObject>& member : members)
+      if (member.get())
+         fn(member.get());
 }
 } // namespace
 
@@ -463,16 +468,11 @@ ConsoleMethod(WorldEditorSelection, offset, void, 3, 4, "")
 ConsoleMethod(WorldEditorSelection, subtract, void, 3, 3, "")
 {
    if (SimSet* set = argumentSet("subtract", argv[2]))
-      walkByIndex(set, [&](SimObject* member) { object->dropObject(member); });
+      walkMembers(set, [&](SimObject* member) { object->dropObject(member); });
 }
 
 ConsoleMethod(WorldEditorSelection, union, void, 3, 3, "")
 {
    if (SimSet* set = argumentSet("union", argv[2]))
-      walkByIndex(set,
-                  [&](SimObject* member)
-                  {
-                     if (member)
-                        object->addObject(member);
-                  });
+      walkMembers(set, [&](SimObject* member) { object->addObject(member); });
 }
