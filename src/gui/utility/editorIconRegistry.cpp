@@ -51,7 +51,6 @@ EditorIconRegistry::EditorIconRegistry() : mIcons(512)
 
 EditorIconRegistry::~EditorIconRegistry() = default;
 
-
 void EditorIconRegistry::add(const String& className, const String& imagePath, bool overwrite)
 {
    GFXTexHandle icon = loadIcon(imagePath, "EditorIconRegistry::add", 53);
@@ -98,7 +97,8 @@ GFXTextureObject* EditorIconRegistry::findIcon(const char* className) const
    for (AbstractClassRep* rep = AbstractClassRep::first(); rep; rep = rep->nextClass)
       if (strcasecmp(rep->getClassName(), className) == 0)
          return findIcon(rep);
-   Con::errorPrintf("EditorIconRegistry::findIcon, passed className %s was not an AbstractClassRep!", className);
+   Con::errorPrintf("EditorIconRegistry::findIcon, passed className %s was not an AbstractClassRep!",
+                    className);
    return mDefaultIcon.get();
 }
 

@@ -51,7 +51,10 @@ private:
    };
    struct NoCaseEqual
    {
-      bool operator()(const String& a, const String& b) const { return a.equalsWithMode(b, String::IgnoreCase); }
+      bool operator()(const String& a, const String& b) const
+      {
+         return a.equalsWithMode(b, String::IgnoreCase);
+      }
    };
    /// The non-empty icon stored under exactly that key, or null.
    GFXTextureObject* iconOf(const char* className) const;

@@ -115,8 +115,8 @@ DecalInstance* DecalUndoAction::recreateDecal(const DecalSnapshot& snapshot)
    }
    // A datablock of size 0 gives no ratio: the decal keeps its own size.
    const F32 scale = data->size != 0.0f ? snapshot.size / data->size : 1.0f;
-   DecalInstance* decal = manager->addDecalInstance(snapshot.position, snapshot.normal, snapshot.tangent, data,
-                                                    scale, -1, snapshot.flags);
+   DecalInstance* decal = manager->addDecalInstance(snapshot.position, snapshot.normal, snapshot.tangent,
+                                                    data, scale, -1, snapshot.flags);
    if (!decal)
       return nullptr;
    decal->id = snapshot.id;

@@ -169,8 +169,10 @@ void WorldEditorSelection::refreshCentroid()
                          const Box3F& box = object->getWorldBox();
                          for (U32 axis = 0; axis < 3; axis++)
                          {
-                            mBounds.minExtents[axis] = std::min(mBounds.minExtents[axis], box.minExtents[axis]);
-                            mBounds.maxExtents[axis] = std::max(mBounds.maxExtents[axis], box.maxExtents[axis]);
+                            mBounds.minExtents[axis] =
+                                std::min(mBounds.minExtents[axis], box.minExtents[axis]);
+                            mBounds.maxExtents[axis] =
+                                std::max(mBounds.maxExtents[axis], box.maxExtents[axis]);
                          }
                          if (object->isGlobalBounds())
                             mHasGlobalBounds = true;
@@ -260,8 +262,7 @@ void WorldEditorSelection::setMemberOrientation(const MatrixF& orientation)
 
 void WorldEditorSelection::setMemberOrientationEuler(const EulerAnglesF& euler)
 {
-   forEachSceneMember(*this,
-                      [&](SceneObject* object)
+   forEachSceneMember(*this, [&](SceneObject* object)
                       { object->setTransform(MatrixF(euler, object->transformRef().getPosition())); });
 }
 
@@ -292,9 +293,8 @@ void WorldEditorSelection::rotateAbout(const EulerAnglesF& euler, const Point3F&
                          {
                             const MatrixF& transform = object->transformRef();
                             const Point3F p = transform.getPosition();
-                            MatrixF result =
-                                rotationOf(transform) * rotationOf(object->getWorldTransform()) * rotation *
-                                rotationOf(transform);
+                            MatrixF result = rotationOf(transform) * rotationOf(object->getWorldTransform()) *
+                                             rotation * rotationOf(transform);
                             result.normalize();
                             result.setPosition(rotation.mulV(p - centre) + centre);
                             object->setTransform(result);
@@ -305,13 +305,14 @@ void WorldEditorSelection::rotateAbout(const EulerAnglesF& euler, const Point3F&
 void WorldEditorSelection::rotateMembersInPlace(const EulerAnglesF& euler)
 {
    const MatrixF rotation(euler);
-   forEachSceneMember(*this, [&](SceneObject* object) { object->setTransform(object->transformRef() * rotation); });
+   forEachSceneMember(*this,
+                      [&](SceneObject* object) { object->setTransform(object->transformRef() * rotation); });
 }
 
 void WorldEditorSelection::scaleBy(const Point3F& factor)
 {
-   forEachSceneMember(*this,
-                      [&](SceneObject* object) { object->setScale(clampedScale(perAxis(object->getScale(), factor))); });
+   forEachSceneMember(*this, [&](SceneObject* object)
+                      { object->setScale(clampedScale(perAxis(object->getScale(), factor))); });
    mCentroidValid = false;
 }
 
@@ -331,7 +332,8 @@ void WorldEditorSelection::scaleAbout(const Point3F& factor, const Point3F& cent
                          for (U32 axis = 0; axis < 3; axis++)
                             // An axis of old scale 0 has no ratio: its position stays.
                             if (oldScale[axis] != 0.0f)
-                               p[axis] = centre[axis] + (p[axis] - centre[axis]) * (newScale[axis] / oldScale[axis]);
+                               p[axis] = centre[axis] +
+                                         (p[axis] - centre[axis]) * (newScale[axis] / oldScale[axis]);
                          object->placeAt(p);
                       });
 }

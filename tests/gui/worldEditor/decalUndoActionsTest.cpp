@@ -55,10 +55,14 @@ protected:
       Con::evaluateScript("datablock DecalData(Scorch) { size = 2; }; datablock DecalData(Moss) {};"
                           "datablock DecalData(Flat) { size = 0; };"
                           "$log = \"\";"
-                          "function DecalEd::onDeleteInstance(%this, %id, %name) { $log = $log @ \"del \" @ %id @ \" \" @ %name @ \";\"; }"
-                          "function DecalEd::onCreateInstance(%this, %id, %name) { $log = $log @ \"add \" @ %id @ \" \" @ %name @ \";\"; }"
-                          "function DecalEd::undoDeleteDecalDatablock(%this, %name) { $log = $log @ \"undoDB \" @ %name @ \";\"; }"
-                          "function DecalEd::redoDeleteDecalDatablock(%this, %name) { $log = $log @ \"redoDB \" @ %name @ \";\"; }"
+                          "function DecalEd::onDeleteInstance(%this, %id, %name) { $log = $log @ \"del \" @ "
+                          "%id @ \" \" @ %name @ \";\"; }"
+                          "function DecalEd::onCreateInstance(%this, %id, %name) { $log = $log @ \"add \" @ "
+                          "%id @ \" \" @ %name @ \";\"; }"
+                          "function DecalEd::undoDeleteDecalDatablock(%this, %name) { $log = $log @ \"undoDB "
+                          "\" @ %name @ \";\"; }"
+                          "function DecalEd::redoDeleteDecalDatablock(%this, %name) { $log = $log @ \"redoDB "
+                          "\" @ %name @ \";\"; }"
                           "function DecalEd::rebuildInstanceTree(%this) { $log = $log @ \"rebuild;\"; }");
       for (const char* name : {"Scorch", "Moss", "Flat"})
       {
@@ -82,8 +86,9 @@ protected:
    /// A decal added as the editor adds one: the next id, the table's size.
    DecalInstance* place(const char* datablock, const Point3F& at, F32 scale = 1.0f)
    {
-      DecalInstance* decal = manager->addDecalInstance(at, Point3F(0, 0.6f, 0.8f), Point3F(1, 0, 0), data(datablock),
-                                                       scale, -1, DECAL_PERMANENT | DECAL_SAVED);
+      DecalInstance* decal =
+          manager->addDecalInstance(at, Point3F(0, 0.6f, 0.8f), Point3F(1, 0, 0), data(datablock), scale, -1,
+                                    DECAL_PERMANENT | DECAL_SAVED);
       EXPECT_NE(decal, nullptr);
       decal->id = S32(manager->instanceList().size());
       decal->textureRectIdx = 0;
@@ -106,9 +111,10 @@ protected:
             continue;
          char line[256];
          std::snprintf(line, sizeof(line), "%d %s (%g %g %g) (%g %g %g) (%g %g %g) %g %d\n", decal->id,
-                       decal->dataBlock ? decal->dataBlock->getName() : "-", decal->position.x, decal->position.y,
-                       decal->position.z, decal->normal.x, decal->normal.y, decal->normal.z, decal->tangent.x,
-                       decal->tangent.y, decal->tangent.z, decal->size, decal->textureRectIdx);
+                       decal->dataBlock ? decal->dataBlock->getName() : "-", decal->position.x,
+                       decal->position.y, decal->position.z, decal->normal.x, decal->normal.y,
+                       decal->normal.z, decal->tangent.x, decal->tangent.y, decal->tangent.z, decal->size,
+                       decal->textureRectIdx);
          text += line;
       }
       return text;
@@ -174,7 +180,8 @@ TEST_F(DecalUndoActionsTest, CreateAndDeleteOneDecal)
    EXPECT_EQ(editor->selected, 0);
 
    // Script-made actions start empty with their names; the create's name keeps its blank.
-   EXPECT_EQ(std::string(Con::evaluateScript("return new DICreateUndoAction().actionName;")), "Create Decal ");
+   EXPECT_EQ(std::string(Con::evaluateScript("return new DICreateUndoAction().actionName;")),
+             "Create Decal ");
    EXPECT_EQ(std::string(Con::evaluateScript("return new DBRetargetUndoAction().actionName;")),
              "Retarget Decal Datablock");
    EXPECT_EQ(std::string(Con::evaluateScript("return new DICreateUndoAction().getClassName();")),
@@ -232,16 +239,17 @@ TEST_F(DecalUndoActionsTest, DecalsRemovedBehindTheEditorAndSlotsInUse)
    erase(0);
 
    // The slot was taken by a live decal meanwhile: nothing is re-created over it, one warning.
-   DecalInstance* squatter = manager->addDecalInstance(Point3F(), Point3F(0, 0, 1), Point3F(1, 0, 0), data("Moss"),
-                                                       1.0f, -1, 0);
+   DecalInstance* squatter =
+       manager->addDecalInstance(Point3F(), Point3F(0, 0, 1), Point3F(1, 0, 0), data("Moss"), 1.0f, -1, 0);
    squatter->id = 0;
    manager->instanceList()[0] = squatter;
    ConsoleTest::LevelCapture capture;
    remove.undo();
    EXPECT_EQ(manager->instanceList()[0], squatter);
    EXPECT_EQ(capture.all().size(), 1u);
-   EXPECT_TRUE(capture.has(ConsoleLogLevelWarning, "DIDeleteUndoAction::recreate - decal 0 cannot come back: its "
-                                                   "id is outside the decal table or in use"));
+   EXPECT_TRUE(capture.has(ConsoleLogLevelWarning,
+                           "DIDeleteUndoAction::recreate - decal 0 cannot come back: its "
+                           "id is outside the decal table or in use"));
 
    // The decal set cleared (a decal file reloaded): every id lies outside the table.
    Con::evaluateScript("decalManagerClear();");

@@ -71,7 +71,8 @@ TEST_F(EditorIconRegistryTest, LookupsFallBackToAncestorsThenTheDefault)
 
    // By object: the object's own class, then its ancestors.
    eval("new SceneObject(Rock); new SimGroup(Pile); new ScriptObject(Note);");
-   EXPECT_EQ(eval("return EditorIconRegistry::findIconBySimObject(Rock);"), iconPath("icons/SceneObject.png"));
+   EXPECT_EQ(eval("return EditorIconRegistry::findIconBySimObject(Rock);"),
+             iconPath("icons/SceneObject.png"));
    EXPECT_EQ(eval("return EditorIconRegistry::findIconBySimObject(Pile);"), iconPath("icons/SimSet.png"));
    EXPECT_EQ(eval("return EditorIconRegistry::findIconBySimObject(Note);"), iconPath("icons/default.png"));
    EXPECT_TRUE(registry().hasOwnClassIcon(Sim::lookupObject("Rock")));

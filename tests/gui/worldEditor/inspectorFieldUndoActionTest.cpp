@@ -53,7 +53,8 @@ protected:
            "new GuiControlProfile(GuiInspectorRolloutProfile0) { fontType = \"Arial\"; fontSize = 14; };"
            "new UndoManager(EUndoManager);"
            // The editor scripts' recording: one action per change, one compound per bracket pair.
-           "function GuiInspector::onBeginCompoundEdit(%this) { EUndoManager.pushCompound(\"Multiple Field Edit\"); }"
+           "function GuiInspector::onBeginCompoundEdit(%this) { EUndoManager.pushCompound(\"Multiple Field "
+           "Edit\"); }"
            "function GuiInspector::onEndCompoundEdit(%this) { EUndoManager.popCompound(); }"
            "function GuiInspector::onInspectorFieldModified(%this, %obj, %field, %index, %old, %new)"
            "{ %action = new InspectorFieldUndoAction() { inspectorGui = %this; objectId = %obj; "
@@ -89,8 +90,8 @@ protected:
    std::string fields(const char* object)
    {
       const std::string o(object);
-      return eval(("return " + o + ".label @ \"|\" @ " + o + ".count @ \"|\" @ " + o + ".points[1] @ \"|\" @ " +
-                   o + ".extra;")
+      return eval(("return " + o + ".label @ \"|\" @ " + o + ".count @ \"|\" @ " + o +
+                   ".points[1] @ \"|\" @ " + o + ".extra;")
                       .c_str());
    }
    UndoManager* undo() { return named<UndoManager>("EUndoManager"); }
