@@ -18,24 +18,24 @@
 
 namespace
 {
-class FieldUndoThing : public SimObject
+class FieldUndoTestThing : public SimObject
 {
    typedef SimObject Parent;
 
 public:
-   DECLARE_CONOBJECT(FieldUndoThing);
+   DECLARE_CONOBJECT(FieldUndoTestThing);
    static void initPersistFields()
    {
       Parent::initPersistFields();
-      registerField("label", TypeRealString, Offset(mLabel, FieldUndoThing));
-      registerField("count", TypeS32, Offset(mCount, FieldUndoThing));
-      registerFieldElements("points", TypeS32, Offset(mPoints, FieldUndoThing), 3);
+      registerField("label", TypeRealString, Offset(mLabel, FieldUndoTestThing));
+      registerField("count", TypeS32, Offset(mCount, FieldUndoTestThing));
+      registerFieldElements("points", TypeS32, Offset(mPoints, FieldUndoTestThing), 3);
    }
    String mLabel;
    S32 mCount = 3;
    S32 mPoints[3] = {0, 0, 0};
 };
-IMPLEMENT_CONOBJECT_FULL(FieldUndoThing, 0, AbstractClassRep::NetClassTypeNone, 0, "Game", "");
+IMPLEMENT_CONOBJECT_FULL(FieldUndoTestThing, 0, AbstractClassRep::NetClassTypeNone, 0, "Game", "");
 
 class InspectorFieldUndoActionTest : public GuiTest::GuiInputFixture
 {
@@ -99,9 +99,9 @@ protected:
 
 TEST_F(InspectorFieldUndoActionTest, RecordedEditsOfOneAndOfThreeObjectsRoundTrip)
 {
-   eval("new FieldUndoThing(A) { label = \"say \\\"hi\\\"; quit();\"; count = 3; };"
-        "new FieldUndoThing(B) { label = \"b\"; count = 10; };"
-        "new FieldUndoThing(C) { label = \"c\"; count = -2; points[1] = 5; };");
+   eval("new FieldUndoTestThing(A) { label = \"say \\\"hi\\\"; quit();\"; count = 3; };"
+        "new FieldUndoTestThing(B) { label = \"b\"; count = 10; };"
+        "new FieldUndoTestThing(C) { label = \"c\"; count = -2; points[1] = 5; };");
    GuiInspector* inspector = show();
    const std::string beforeA = fields("A"), beforeB = fields("B"), beforeC = fields("C");
 
@@ -148,8 +148,8 @@ TEST_F(InspectorFieldUndoActionTest, RecordedEditsOfOneAndOfThreeObjectsRoundTri
 
 TEST_F(InspectorFieldUndoActionTest, IndicesMissingObjectsAndTheRefreshRule)
 {
-   eval("new FieldUndoThing(A) { count = 1; points[0] = 4; points[2] = 6; };"
-        "new FieldUndoThing(B) { count = 2; };");
+   eval("new FieldUndoTestThing(A) { count = 1; points[0] = 4; points[2] = 6; };"
+        "new FieldUndoTestThing(B) { count = 2; };");
    const SimObjectId a = named<SimObject>("A")->getId();
    struct Case
    {
@@ -194,7 +194,7 @@ TEST_F(InspectorFieldUndoActionTest, IndicesMissingObjectsAndTheRefreshRule)
    EXPECT_EQ(eval("return $act.actionName;"), " ");
 
    // The edited object deleted: nothing changes, the value is kept.
-   eval("$gone = new FieldUndoThing(Gone) { count = 9; };"
+   eval("$gone = new FieldUndoTestThing(Gone) { count = 9; };"
         "$act = new InspectorFieldUndoAction() { objectId = $gone; fieldName = count; fieldValue = 5; };"
         "Gone.delete(); $act.undo(); $act.redo();");
    EXPECT_EQ(eval("return $act.fieldValue;"), "5");

@@ -114,6 +114,7 @@ TEST_F(WorldEditorUndoTest, TransformRecordSwapsTransformsAndScales)
    ASSERT_NE(record, nullptr);
    EXPECT_EQ(record->entries().size(), 2u) << "only scene objects are recorded";
    EXPECT_EQ(record->actionName(), String("World Editor Action"));
+   EXPECT_STREQ(record->getClassName(), "UndoAction") << "no script class of its own";
    EXPECT_TRUE(editor->isDirty);
    EXPECT_EQ(undo->undoStack().size(), 1u);
 
