@@ -1,7 +1,7 @@
 // The world editor's script-facing pieces on a small level of the null device: the edit manager
-// switching the editors on and off around a walk of the level, a selection set moved and turned
-// into a prefab-free paste (a creation recorded for undo), a cut recorded as a deletion, and the
-// undo manager bringing everything back under the same ids and groups.
+// switching the editors on and off around a walk of the level, a selection set gathered and moved
+// with grid snapping, a paste recorded as a creation and a cut recorded as a deletion, and the undo
+// manager bringing objects back under the same ids, with their fields and in their groups.
 
 $failed = false;
 function check(%condition, %what)
