@@ -72,6 +72,7 @@ protected:
       editor = new RecordingDecalEditor;
       editor->assignName("DecalEd");
       ASSERT_TRUE(editor->registerWithSim());
+      Sim::rootGroup()->addObject(editor);
    }
    void TearDown() override
    {

@@ -80,6 +80,7 @@ TEST_F(EditorIconRegistryTest, LookupsFallBackToAncestorsThenTheDefault)
    EXPECT_EQ(registry().findIcon(static_cast<const SimObject*>(nullptr)), registry().defaultIcon());
    GameBase* game = new GameBase;
    ASSERT_TRUE(game->registerWithSim());
+   Sim::rootGroup()->addObject(game);
    EXPECT_EQ(registry().findIcon(game), registry().findIcon("SceneObject"));
    EXPECT_FALSE(registry().hasOwnClassIcon(game));
 

@@ -41,6 +41,7 @@ protected:
       if (name)
          set->assignName(name);
       EXPECT_TRUE(set->registerWithSim());
+      Sim::rootGroup()->addObject(set);
       return set;
    }
    /// A registered scene object at the position with a box of the half extents about its origin.
@@ -52,6 +53,7 @@ protected:
       if (name)
          object->assignName(name);
       EXPECT_TRUE(object->registerWithSim());
+      Sim::rootGroup()->addObject(object);
       MatrixF transform;
       transform.setPosition(position);
       object->setTransform(transform);
@@ -61,6 +63,7 @@ protected:
    {
       SimObject* object = new SimObject;
       EXPECT_TRUE(object->registerWithSim());
+      Sim::rootGroup()->addObject(object);
       return object;
    }
 
@@ -128,6 +131,7 @@ TEST_F(WorldEditorSelectionTest, AddsAndRemovalsThatAreRefused)
 {
    SimGroup* outer = new SimGroup;
    ASSERT_TRUE(outer->registerWithSim());
+   Sim::rootGroup()->addObject(outer);
    SimGroup* inner = new SimGroup;
    ASSERT_TRUE(inner->registerWithSim());
    outer->addObject(inner);
@@ -251,7 +255,7 @@ TEST_F(WorldEditorSelectionTest, EachOperationInvalidatesTheCacheOrLeavesItAsThe
        {"suspendMemberCollision", [](WorldEditorSelection* s) { s->suspendMemberCollision(); }, false},
        {"resumeMemberCollision", [](WorldEditorSelection* s) { s->resumeMemberCollision(); }, false},
        {"reapplyMemberTransforms", [](WorldEditorSelection* s) { s->reapplyMemberTransforms(); }, false},
-       {"addObject", [](WorldEditorSelection* s) { s->addObject(new SimObject); }, true},
+       {"addObject", [this](WorldEditorSelection* s) { s->addObject(plain()); }, true},
        {"invalidateCentroid", [](WorldEditorSelection* s) { s->invalidateCentroid(); }, true},
    };
    for (const Case& c : cases)

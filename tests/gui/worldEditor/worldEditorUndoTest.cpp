@@ -77,12 +77,14 @@ protected:
       RecordingEditor* editor = new RecordingEditor;
       editor->assignName("TestEditor");
       EXPECT_TRUE(editor->registerWithSim());
+      Sim::rootGroup()->addObject(editor);
       return editor;
    }
    WorldEditorSelection* select(std::initializer_list<const char*> names)
    {
       WorldEditorSelection* selection = new WorldEditorSelection;
       EXPECT_TRUE(selection->registerWithSim());
+      Sim::rootGroup()->addObject(selection);
       for (const char* name : names)
          selection->addObject(Sim::lookupObject(name));
       return selection;
@@ -169,6 +171,7 @@ TEST_F(WorldEditorUndoTest, TransformRecordSkipsGoneObjectsAndOutlivesItsEditor)
    scene("Rock")->deleteObject();
    SimObject* impostor = new SimObject;
    ASSERT_TRUE(impostor->registerWithSimAsId(id));
+   Sim::rootGroup()->addObject(impostor);
    record->undo();
    EXPECT_EQ(Sim::objectById(id), impostor);
 }
@@ -233,6 +236,7 @@ TEST_F(WorldEditorUndoTest, CreationUndoesAndRedoesUnderTheSameIdAndGroup)
    // The next new object takes an ordinary id: no forced id is left behind.
    SimObject* later = new SimObject;
    ASSERT_TRUE(later->registerWithSim());
+   Sim::rootGroup()->addObject(later);
    EXPECT_NE(later->getId(), id);
    EXPECT_GT(later->getId(), id);
 }
@@ -286,6 +290,7 @@ TEST_F(WorldEditorUndoTest, ALiveIdIsNeverTakenTwice)
    EXPECT_EQ(Sim::objectById(rock), back);
    SimObject* later = new SimObject;
    ASSERT_TRUE(later->registerWithSim());
+   Sim::rootGroup()->addObject(later);
    EXPECT_NE(later->getId(), rock) << "no forced id was left pending";
 
    // The same object recorded twice in a creation: the later state deletes it, the earlier finds
