@@ -121,7 +121,7 @@ S32 GuiTreeViewCtrl::iconStripWidth(const TreeItem* item) const
 void GuiTreeViewCtrl::chooseObjectIcon(TreeItem* item) const
 {
    const SimObject* object = item->object.get();
-   if (EditorIconRegistry::get().hasClassIcon(object))
+   if (EditorIconRegistry::get().hasOwnClassIcon(object))
       return;
    const bool group = dynamic_cast<const SimGroup*>(object) != nullptr;
    const bool expanded = isItemExpanded(item);

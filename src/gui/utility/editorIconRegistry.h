@@ -1,11 +1,15 @@
 #pragma once
 
-// EditorIconRegistry: the icons the editors show beside objects, by class. Lookups fall back from
-// the object's class to its nearest base class with an icon, then to the registry's default icon.
-// This form holds no class icons yet, only the default; the world editor fills it.
+// EditorIconRegistry: the one process-wide table of the icons the editors show beside objects, by
+// class name (compared ignoring case). Lookups fall back from the object's class to its nearest
+// base class with an icon, then to the default icon. Scripts fill it, usually once, from a folder
+// of images named after the classes.
 
+#include "core/util/chunkedHashTable.h"
+#include "core/util/str.h"
 #include "gfx/gfxTextureHandle.h"
 
+class AbstractClassRep;
 class SimObject;
 
 class EditorIconRegistry
@@ -13,17 +17,48 @@ class EditorIconRegistry
 public:
    static EditorIconRegistry& get();
 
-   /// The icon of the object's class or of its nearest base class; the default icon when there is
-   /// none and for a null object.
+   EditorIconRegistry();
+   ~EditorIconRegistry();
+   EditorIconRegistry(const EditorIconRegistry&) = delete;
+   EditorIconRegistry& operator=(const EditorIconRegistry&) = delete;
+
+   /// Loads the image as the class's icon; an image that does not load changes nothing. An existing
+   /// icon is replaced only with 'overwrite'.
+   void add(const String& className, const String& imagePath, bool overwrite);
+   /// Tries every console class's name as a file under 'path' (no separator or extension added),
+   /// then loads path + "default" as the default icon (empty when that fails).
+   void loadFromPath(const String& path, bool overwrite);
+   /// Releases every icon and the default icon.
+   void clear();
+
+   /// The icon of the class or of its nearest base class with one; else the default icon.
+   GFXTextureObject* findIcon(const AbstractClassRep* classRep) const;
+   /// As above for the class of that name; a name no class has is an error line and the default.
+   GFXTextureObject* findIcon(const char* className) const;
+   /// The icon of the object's class; the default icon for a null object.
    GFXTextureObject* findIcon(const SimObject* object) const;
-   /// Whether an icon is registered for exactly the object's class.
-   bool hasClassIcon(const SimObject* object) const;
+   /// The object's own class name is a key of the table, whatever its texture.
+   bool hasOwnClassIcon(const SimObject* object) const;
 
    void setDefaultIcon(GFXTextureObject* texture) { mDefaultIcon = texture; }
    GFXTextureObject* defaultIcon() const { return mDefaultIcon.get(); }
-   /// Drops every texture the registry holds (before the device goes).
-   void clear() { mDefaultIcon = nullptr; }
+   U32 iconCount() const { return mIcons.size(); }
 
 private:
+   struct NoCaseHash
+   {
+      U32 operator()(const String& key) const { return key.noCaseHash(); }
+   };
+   struct NoCaseEqual
+   {
+      bool operator()(const String& a, const String& b) const
+      {
+         return a.equalsWithMode(b, String::IgnoreCase);
+      }
+   };
+   /// The non-empty icon stored under exactly that key, or null.
+   GFXTextureObject* iconOf(const char* className) const;
+
+   ChunkedHashTable<String, GFXTexHandle, NoCaseHash, NoCaseEqual> mIcons;
    GFXTexHandle mDefaultIcon;
 };
