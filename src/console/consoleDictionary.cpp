@@ -514,32 +514,10 @@ bool Dictionary::elementOf(const char* name, U32* base, U32* index) const
    return true;
 }
 
-namespace
+bool Dictionary::baseSpeltNoCase(U32 base, const char* text) const
 {
-inline bool sameBytes(const char* a, const char* b, U32 length)
-{
-   for (U32 i = 0; i < length; i++)
-      if (a[i] != b[i])
-         return false;
-   return true;
-}
-} // namespace
-
-bool Dictionary::indexedBaseOf(const char* text, U32 length, U32* base) const
-{
-   for (U32 i = 0; i < hashTable->indexedCount; i++)
-   {
-      const IndexedLocals& locals = hashTable->indexed[i];
-      // A name is nearly always spelt as its base is; bases are short, so the bytes are compared
-      // here rather than through the library's call.
-      if (locals.baseLength == length &&
-          (sameBytes(locals.base, text, length) || compareTextNoCaseN(locals.base, text, length) == 0))
-      {
-         *base = i;
-         return true;
-      }
-   }
-   return false;
+   const IndexedLocals& locals = hashTable->indexed[base];
+   return compareTextNoCaseN(locals.base, text, locals.baseLength) == 0;
 }
 
 bool Dictionary::locateElement(const Entry* entry, U32* base, U32* index) const

@@ -282,7 +282,26 @@ public:
    bool elementOf(const char* text, U32* base, U32* index) const;
    /// The indexed base spelt (ignoring case) as the first 'length' bytes of 'text'; false when
    /// none is.
-   bool indexedBaseOf(const char* text, U32 length, U32* base) const;
+   bool indexedBaseOf(const char* text, U32 length, U32* base) const
+   {
+      for (U32 i = 0; i < hashTable->indexedCount; i++)
+      {
+         const IndexedLocals& locals = hashTable->indexed[i];
+         if (locals.baseLength != length)
+            continue;
+         // A name is nearly always spelt as its base is, and bases are short: the bytes are
+         // compared here, ignoring case only when they differ.
+         U32 same = 0;
+         while (same < length && locals.base[same] == text[same])
+            same++;
+         if (same == length || baseSpeltNoCase(i, text))
+         {
+            *base = i;
+            return true;
+         }
+      }
+      return false;
+   }
    /// The text of the frame's indexed base 'base' and its length.
    StringTableEntry indexedBase(U32 base) const { return hashTable->indexed[base].base; }
    U32 indexedBaseLength(U32 base) const { return hashTable->indexed[base].baseLength; }
@@ -308,6 +327,9 @@ private:
    };
    /// The elements of one indexed base: pages made as elements are first added and kept for the
    /// frame's next use (empty).
+   /// Whether the indexed base 'base' is spelt as the text of its length, ignoring case.
+   bool baseSpeltNoCase(U32 base, const char* text) const;
+
    struct IndexedLocals
    {
       StringTableEntry base = nullptr;

@@ -309,6 +309,11 @@ TEST_F(ScriptLoopCodeTest, LoopsOverLocalArraysMatchTheInterpreterWithLocalsByNa
        {"%f5 = 7; for (%i = 0; %i < 10; %i++) %f[%i] = %i * 3; %f[4]++; %a1[2] = 99; "
         "for (%i = 0; %i < 20; %i++) %F[%i] += 1; %m[1, 2] = 3; %m[\"05\"] = 4; %m[5] = 6;",
         "%f5 SPC %f4 SPC %f12 SPC %a1[2] SPC %a12 SPC %m1_2 SPC %m05 SPC %m5"},
+       // Computed indexes outside the loop code: bases of one length that differ only in their
+       // last letter, spelt in another case, read back as texts.
+       {"%ab[0] = 1; %ac[0] = 2; for (%i = 0; %i < 6; %i++) { %ab[%i % 3] = %ab[%i % 3] @ \"x\"; "
+        "%AC[%i % 2] = %i; %t = %t @ %aB[%i % 3] @ %Ac[(%i + 1) % 2]; }",
+        "%ab[0] SPC %ab1 SPC %AB[5 % 3] SPC %ac0 SPC %Ac[3 % 2] SPC %t", false},
        // Eval in the function's frame sees and makes elements.
        {"for (%i = 0; %i < 4; %i++) %v[%i] = %i; eval(\"%v2 = 20; %v[7] = %v[3] + 1;\"); "
         "for (%i = 0; %i < 8; %i++) %w += %v[%i];",
