@@ -17,11 +17,13 @@
 #include "game/encounter/gameCoordinates.h"
 #include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
+#include "game/match/matchDebugRenderHook.h"
 #include "game/match/matchDisplayEffects.h"
 #include "game/match/turnState.h"
 #include "game/plans/plan.h"
 #include "game/plans/planEditor.h"
 #include "game/world/gamePlayer.h"
+#include "gameObjects/effects/debugRenderHookNode.h"
 #include "gameObjects/tsStatic.h"
 #include "gfx/gfxDevice.h"
 #include "platform/threads/thread.h"
@@ -80,6 +82,14 @@ bool onMatchDeviceEvent(GFXDeviceEventType type)
       if (DedavudeZozoroz* manager = DedavudeZozoroz::instance())
          manager->onStartRender();
    return true;
+}
+
+/// The match's debug drawing goes to the first hook list of the level's debug render hook node.
+void addToDebugRenderHookNode(const MatchDebugRenderHook& hook)
+{
+   DebugRenderHookNode* node = Sim::lookupObjectOf<DebugRenderHookNode>("DebugRenderHookNodeInstance");
+   if (node)
+      node->addHook(hook, 0);
 }
 
 /// Plans are drawn before each diffuse view of the world is culled, so their pieces take part in
@@ -154,6 +164,7 @@ void DedavudeZozoroz::createDisplayMembers()
    mEffectRegistry = new PFXEffectRegistry();
    mOverlayRenders = new OverlayRenderPools();
    TSStatic::smApplyTeamColorsHook = &applyStaticTeamColors;
+   gAddDebugRenderHookHook = &addToDebugRenderHookNode;
    TSStatic::smClearTeamColorsHook = &clearStaticTeamColors;
    if (smInstance == this)
    {
@@ -168,8 +179,15 @@ void DedavudeZozoroz::destroyDisplayMembers()
 {
    SceneManager::getSceneRenderSignal().removeDelegate(&sPlanDrawingHook, &PlanDrawingHook::onSceneRender);
    releaseDrawnPlanPieces();
+   clearMatchDisplay(false);
+   if (SimObject* node = mDebugRenderHook.get())
+      node->deleteObject();
+   mDebugRenderHook = nullptr;
    if (smInstance == this)
+   {
       GFXDevice::eventSignal().removeDelegate(&onMatchDeviceEvent);
+      gAddDebugRenderHookHook = nullptr;
+   }
    destroyTimelines();
    clearRenderCache();
    lightMaterials.clear();

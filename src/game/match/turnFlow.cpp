@@ -252,14 +252,19 @@ void DedavudeZozoroz::findToolTipsText()
 
 void DedavudeZozoroz::advanceTime(F32)
 {
-   if (!mRewinding)
-      return;
-   mDisplayTime -= mRewindStep;
-   if (mDisplayTime <= mRewindTarget)
+   if (mRewinding)
    {
-      mDisplayTime = mRewindTarget;
-      mRewinding = false;
+      mDisplayTime -= mRewindStep;
+      if (mDisplayTime <= mRewindTarget)
+      {
+         mDisplayTime = mRewindTarget;
+         mRewinding = false;
+      }
    }
+   // What is on screen follows the playback; a headless match replicates nothing.
+   if (isReplicating() && !mReplicationSuspended)
+      syncReplicatedObjects();
+   updateUnitHighlights();
 }
 
 void DedavudeZozoroz::planningViewTurnLogic()

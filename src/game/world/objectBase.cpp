@@ -12,6 +12,7 @@
 #include "math/mAngAxis.h"
 #include "math/mBox.h"
 #include "math/mMatrix.h"
+#include "platform/threads/thread.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -21,6 +22,10 @@ ObjectBase::ObjectBase() = default;
 
 ObjectBase::~ObjectBase()
 {
+   // The replication lists are the main thread's; objects of the planner's copies are never in them.
+   if (DedavudeZozoroz* manager = DedavudeZozoroz::instance())
+      if (!inPlannerCopy && isMainThread())
+         manager->forgetReplicated(this);
    ObjectBase::destroySceneObject();
    deleted = true;
 }
@@ -312,7 +317,11 @@ bool ObjectBase::usesBaseSegmentTest() const
 
 void ObjectBase::registerForDisplay()
 {
-   // Objects are shown only while the manager holds a display root; a headless match has none.
+   // Queued for a display object while the match is replicated into the scene; a headless match
+   // has no encounter view and queues nothing.
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   if (manager && manager->isReplicating() && !inPlannerCopy && isMainThread())
+      manager->queueForDisplay(this);
 }
 
 void ObjectBase::queueDelete()
