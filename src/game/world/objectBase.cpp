@@ -22,10 +22,6 @@ ObjectBase::ObjectBase() = default;
 
 ObjectBase::~ObjectBase()
 {
-   // The replication lists are the main thread's; objects of the planner's copies are never in them.
-   if (DedavudeZozoroz* manager = DedavudeZozoroz::instance())
-      if (!inPlannerCopy && isMainThread())
-         manager->forgetReplicated(this);
    ObjectBase::destroySceneObject();
    deleted = true;
 }
@@ -44,8 +40,11 @@ void ObjectBase::resetSceneAnimation() {}
 
 void ObjectBase::destroySceneObject()
 {
-   // Display objects exist only in a match with a display; the manager's display lists are kept
-   // by the display code, which removes the object itself when it goes.
+   // The object leaves the manager's replication lists and its display object loses its link to
+   // it. The lists are the main thread's; objects of the planner's copies are never in them.
+   if (DedavudeZozoroz* manager = DedavudeZozoroz::instance())
+      if (!inPlannerCopy && isMainThread())
+         manager->forgetReplicated(this);
    displayLink = nullptr;
 }
 

@@ -46,11 +46,11 @@ protected:
       PlanEditor::get().mouseOverSelected.reset();
       gWaitingToDeployUnit = false;
       manager->resetReplicatedEncounter();
-      manager->setTurnState(nullptr);
-      state = nullptr;
       for (SimObjectId id : made)
          if (SimObject* object = Sim::objectById(id))
             object->deleteObject();
+      manager->setTurnState(nullptr);
+      state = nullptr;
       DisplayFixture::TearDown();
    }
 
@@ -158,6 +158,7 @@ TEST_F(OstrimPlayerObjectTest, ThreadsPlayByIndex)
       EXPECT_NEAR(model->threadTime(3), row.time, 1e-4f) << row.what;
       EXPECT_EQ(model->threadSlotCount(), 4u) << row.what;
    }
+   model->playOnThread(3, "open", 0.0f, 0.0f);
    model->setThreadTime(3, 1.0f);
    EXPECT_TRUE(model->threadAtEnd(3));
    EXPECT_TRUE(model->setThreadTimeScale(2.0f));
