@@ -96,7 +96,10 @@ OstrimPlayerObject* createUnitModel(GamePlayer* unit)
    model->setOwner(unit);
    if (unit->dataBlock)
    {
-      if (SimObject* source = unit->dataBlock->name ? Sim::lookupObject(unit->dataBlock->name) : nullptr)
+      // A shape placed in the level under the unit type's name serves all its units.
+      TSStatic* source =
+          unit->dataBlock->name ? dynamic_cast<TSStatic*>(Sim::lookupObject(unit->dataBlock->name)) : nullptr;
+      if (source)
          model->copyShapeFrom(source);
       else if (unit->dataBlock->baseModel && unit->dataBlock->baseModel[0])
          model->setShapeFile(unit->dataBlock->baseModel);

@@ -32,6 +32,11 @@ protected:
       // The harness makes the match's manager.
       manager->deleteObject();
       manager = nullptr;
+      if (!SceneManager::global())
+      {
+         SceneManager::createGlobal();
+         mOwnScene = true;
+      }
       game.folder().write("shapes/unit.dts", "");
       std::ofstream(game.native("shapes/unit.dts"), std::ios::binary)
           << TSShapeTest::writeShape(*TSShapeTest::makeShapeBox());
@@ -48,7 +53,15 @@ protected:
       return options;
    }
 
+   void TearDown() override
+   {
+      DisplayGLFixture::TearDown();
+      if (mOwnScene)
+         SceneManager::destroyGlobal();
+   }
+
    GameVolume game{false};
+   bool mOwnScene = false;
 };
 } // namespace
 
