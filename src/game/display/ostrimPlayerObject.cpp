@@ -6,6 +6,7 @@
 #include "game/display/pfxEffectPool.h"
 #include "game/display/planElementRegistry.h"
 #include "game/display/teamMaterialManager.h"
+#include "game/display/unitOverlays.h"
 #include "game/encounter/gameCoordinates.h"
 #include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
@@ -15,8 +16,11 @@
 #include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
 #include "gfx/gfxDevice.h"
+#include "gfx/gfxDrawUtil.h"
 #include "materials/materialOverrideUniform.h"
 #include "math/mMatrix.h"
+#include "renderBins/renderInst.h"
+#include "renderBins/renderPassManager.h"
 #include "scene/sceneRenderState.h"
 #include "ts/tsMaterialList.h"
 #include "ts/tsShapeInstance.h"
@@ -106,6 +110,7 @@ OstrimPlayerObject::~OstrimPlayerObject()
    clearMounts();
    avatarHandle.detach();
    volumeHandle.detach();
+   muzzleHandle.detach();
    removeAllThreads();
 }
 
@@ -513,12 +518,42 @@ void OstrimPlayerObject::submitRenderInstances(SceneRenderState* state)
    refreshNodes();
    drawShape(state);
    applyTintConstants();
-   if (state && !state->isShadowPass())
-   {
-      const GamePlayer* owner = unit();
-      labelPosition = gameToWorldCoordFrom2D(owner->getPosition(), true);
-      labelPosition.z = 0.1f;
-   }
+   if (!state || state->isShadowPass())
+      return;
+   const GamePlayer* owner = unit();
+   labelPosition = gameToWorldCoordFrom2D(owner->getPosition(), true);
+   labelPosition.z = 0.1f;
+   RenderPassManager* pass = state->getRenderPass();
+   if (!state->isDiffusePass() || !pass)
+      return;
+   ObjectRenderInst* inst = pass->allocInst<ObjectRenderInst>();
+   inst->clear();
+   inst->renderDelegate = ObjectRenderInst::RenderDelegate(this, &OstrimPlayerObject::drawLabel);
+   inst->type = RenderInstType::ObjectUIOverlay().key();
+   inst->isTranslucent = true;
+   const F32 distance = (getWorldSphere().center - state->getCameraPosition()).len();
+   inst->distanceSquared = distance;
+   inst->sortKey = 100;
+   pass->addInstance(inst);
+}
+
+void OstrimPlayerObject::drawLabel(ObjectRenderInst*, SceneRenderState* state, MatInstance*)
+{
+   renderLabel(state);
+}
+
+bool OstrimPlayerObject::renderLabel(SceneRenderState* state)
+{
+   const GamePlayer* owner = unit();
+   DedavudeZozoroz* match = manager();
+   if (!owner || !match || !state || !state->isDiffusePass())
+      return false;
+   const String text = lastSeenLabelText(*owner, *match);
+   if (text.hasNoChars())
+      return false;
+   if (GFXDevice* device = GFXDevice::get())
+      device->drawUtilOnDemand()->resetModulationColor();
+   return drawBoxedText(text.chars(), Point3F(labelPosition.x + 1.0f, labelPosition.y - 2.4f, labelPosition.z));
 }
 
 void OstrimPlayerObject::updateDisplay()

@@ -12,6 +12,8 @@
 #include "math/mPoint4.h"
 
 class GamePlayer;
+class MatInstance;
+struct ObjectRenderInst;
 class Timeline;
 class TSShapeInstance;
 
@@ -106,8 +108,13 @@ public:
    Point3F labelPosition = Point3F(0.0f, 0.0f, 0.1f);
    PFXInstanceHandle avatarHandle;
    PFXInstanceHandle volumeHandle;
+   /// The muzzle effect scripts started on the unit ("setPlayerMuzzleEffect").
+   PFXInstanceHandle muzzleHandle;
+   /// The label's draw: "LAST SEEN" boxed at the label position, main pass only; true when drawn.
+   bool renderLabel(SceneRenderState* state);
 
 private:
+   void drawLabel(ObjectRenderInst* inst, SceneRenderState* state, MatInstance* overrideMaterial);
    TSThread* threadAt(S32 index) const;
    void refreshNodes();
    MatrixF nodeMatrix(S32 node) const;
