@@ -72,14 +72,19 @@ PlayerHighlight* PlayerHighlight::create(TSShapeInstance* source, const char* na
    highlight->mObjToWorld.setIdentity();
    if (!highlight->registerWithSimNamed(name))
    {
-      if (highlight->mMaterial)
-         highlight->mMaterial->deleteObject();
+      if (Material* material = highlight->mMaterial.get())
+         material->deleteObject();
       delete highlight;
       return nullptr;
    }
    highlight->attachToScene();
    highlight->setObjectFlagBit0(false);
    return highlight;
+}
+
+Material* PlayerHighlight::material() const
+{
+   return mMaterial.get();
 }
 
 void PlayerHighlight::followModel(OstrimPlayerObject* model)
@@ -121,8 +126,8 @@ void PlayerHighlight::onRemove()
    delete mInstance;
    mInstance = nullptr;
    mMaterialList.reset();
-   if (mMaterial)
-      mMaterial->deleteObject();
+   if (Material* material = mMaterial.get())
+      material->deleteObject();
    mMaterial = nullptr;
    detachFromScene();
    NetObject::onRemove();

@@ -5,6 +5,7 @@
 // pushes the surface out along its normals behind a stencil test. The match manager makes them
 // per model and highlight kind, hidden; followModel shows one for the frame. Main thread only.
 
+#include "console/simObject.h"
 #include "math/mColor.h"
 #include "scene/sceneObject.h"
 
@@ -37,7 +38,7 @@ public:
    void submitRenderInstances(SceneRenderState* state) override;
 
    TSShapeInstance* shapeInstance() const { return mInstance; }
-   Material* material() const { return mMaterial; }
+   Material* material() const;
    /// The extrusion the material carries: max, min, fade start, fade distance.
    const F32* extrusion() const { return mExtrusion; }
    U32 drawCount() const { return mDrawCount; }
@@ -47,7 +48,7 @@ private:
 
    TSShapeInstance* mInstance = nullptr;
    std::shared_ptr<TSMaterialList> mMaterialList;
-   Material* mMaterial = nullptr;
+   SimObjectPtr<Material> mMaterial;
    F32 mExtrusion[4] = {7.0f, 7.0f, 25.0f, 130.0f};
    U32 mDrawCount = 0;
 };

@@ -20,13 +20,10 @@
 
 namespace
 {
-/// The face the world labels are drawn in, loaded on first use.
-GFont* labelFont()
+/// The face the world labels are drawn in; the resource manager keeps it once loaded.
+Resource<GFont> labelFont()
 {
-   static Resource<GFont> font;
-   if (!font.getPointer())
-      font = GFont::acquire("Arial", 14, GFont::cacheDirectory().chars());
-   return font.getPointer();
+   return GFont::acquire("Arial", 14, GFont::cacheDirectory().chars());
 }
 } // namespace
 
@@ -45,15 +42,15 @@ bool drawBoxedText(const char* text, const Point3F& position)
    GFXDevice* device = GFXDevice::get();
    if (!gRenderBoxedLetters || !device || !text || !text[0])
       return false;
-   GFont* font = labelFont();
-   if (!font)
+   Resource<GFont> font = labelFont();
+   if (!font.getPointer())
       return false;
    MatrixF world;
    world.scale(Point3F(0.02f, -0.02f, 1.0f));
    world.setPosition(position);
    device->pushWorldMatrix();
    device->multiplyWorld(world);
-   device->drawUtilOnDemand()->drawTextString(font, Point2I(0, 0), text);
+   device->drawUtilOnDemand()->drawTextString(font.getPointer(), Point2I(0, 0), text);
    device->popWorldMatrix();
    return true;
 }
