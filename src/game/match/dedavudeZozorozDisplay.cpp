@@ -9,6 +9,7 @@
 #include "console/sim.h"
 #include "console/simSet.h"
 #include "game/city/cityLayoutDef.h"
+#include "game/display/ostrimPlayerObject.h"
 #include "game/display/overlayRenders.h"
 #include "game/display/pfxEffectRegistry.h"
 #include "game/display/planElementRegistry.h"
@@ -82,6 +83,16 @@ bool onMatchDeviceEvent(GFXDeviceEventType type)
       if (DedavudeZozoroz* manager = DedavudeZozoroz::instance())
          manager->onStartRender();
    return true;
+}
+
+/// A unit pushes its state to its model: overrides and emission gains anew, mounts placed.
+void refreshUnitModel(GamePlayer* unit)
+{
+   if (OstrimPlayerObject* model = unitModelOf(unit))
+   {
+      model->resetDisplayOverrides();
+      model->updateDisplay();
+   }
 }
 
 /// The match's debug drawing goes to the first hook list of the level's debug render hook node.
@@ -165,6 +176,8 @@ void DedavudeZozoroz::createDisplayMembers()
    mOverlayRenders = new OverlayRenderPools();
    TSStatic::smApplyTeamColorsHook = &applyStaticTeamColors;
    gAddDebugRenderHookHook = &addToDebugRenderHookNode;
+   if (!gRefreshUnitDisplayHook)
+      gRefreshUnitDisplayHook = &refreshUnitModel;
    TSStatic::smClearTeamColorsHook = &clearStaticTeamColors;
    if (smInstance == this)
    {
@@ -187,6 +200,8 @@ void DedavudeZozoroz::destroyDisplayMembers()
    {
       GFXDevice::eventSignal().removeDelegate(&onMatchDeviceEvent);
       gAddDebugRenderHookHook = nullptr;
+      if (gRefreshUnitDisplayHook == &refreshUnitModel)
+         gRefreshUnitDisplayHook = nullptr;
    }
    destroyTimelines();
    clearRenderCache();

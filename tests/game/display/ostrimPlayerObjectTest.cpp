@@ -7,6 +7,7 @@
 #include "console/simSet.h"
 #include "game/display/displayTestSupport.h"
 #include "game/display/pfxEffectPool.h"
+#include "game/display/pfxEffectRegistry.h"
 #include "game/display/planElementRegistry.h"
 #include "game/display/playerHighlight.h"
 #include "game/gameVariables.h"
@@ -524,4 +525,32 @@ TEST_F(OstrimPlayerObjectTest, TheHighlightDetailsTakeExactlyFourValues)
    EXPECT_FLOAT_EQ(gHighlightMaxExtrudeSize, 1.0f) << "three values change nothing";
    eval("setPlayerHighlightDetails(7, 7, 25, 130);");
    EXPECT_FLOAT_EQ(gHighlightMinExtrudeSize, 7.0f);
+}
+
+TEST_F(OstrimPlayerObjectTest, AMuzzleEffectOnNoUnitRegistersNothing)
+{
+   GamePlayer* unit = addUnit(1, 1);
+   const U32 before = manager->effectRegistry()->effectCount();
+   const struct
+   {
+      const char* what;
+      const char* call;
+      U32 added;
+   } rows[] = {
+       {"no unit of that id", "setPlayerMuzzleEffect(99, \"MuzzleProbe\");", 0},
+       {"a unit without a model", "setPlayerMuzzleEffect(1, \"MuzzleProbe\");", 0},
+       {"too few arguments", "setPlayerMuzzleEffect(1);", 0},
+   };
+   for (const auto& row : rows)
+   {
+      eval(row.call);
+      EXPECT_EQ(manager->effectRegistry()->effectCount() - before, row.added) << row.what;
+   }
+   OstrimPlayerObject* model = makeModel(unit);
+   eval("setPlayerMuzzleEffect(1, \"MuzzleProbe\", -1, 2, 500);");
+   EXPECT_EQ(manager->effectRegistry()->effectCount() - before, 1u) << "a unit with a model";
+   // The effect has no file: nothing was started and the handle stays empty.
+   EXPECT_FALSE(model->muzzleHandle.isAttached());
+   eval("setPlayerMuzzleEffect(1, \"MuzzleProbe\");");
+   EXPECT_EQ(manager->effectRegistry()->effectCount() - before, 1u) << "registered once";
 }
