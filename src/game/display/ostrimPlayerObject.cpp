@@ -79,6 +79,15 @@ Point3F perAxis(const Point3F& a, const Point3F& b)
    return Point3F(a.x * b.x, a.y * b.y, a.z * b.z);
 }
 
+/// "gShieldDefaultOffset" as scripts set it; a value that is not finite gives the default.
+Point3F shieldDefaultOffset()
+{
+   const Point3F& value = gShieldDefaultOffset;
+   if (std::isfinite(value.x) && std::isfinite(value.y) && std::isfinite(value.z))
+      return value;
+   return Point3F(2.5f, 10.0f, 32.0f);
+}
+
 /// The tinted entries of the model's lists, gathered into one scratch vector per frame.
 Vector<MaterialOverrideEntry>& tintScratch()
 {
@@ -498,7 +507,8 @@ void OstrimPlayerObject::applyTintConstants()
          continue;
       uniform->float4Entry(tint1).value = asPoint(pick(ovrALMTex1, faded(definition->ALMTint1, fade, alpha)));
       uniform->float4Entry(tint2).value = asPoint(pick(ovrALMTex2, faded(definition->ALMTint2, fade, alpha)));
-      uniform->float4Entry(teamColor).value = asPoint(pick(ovrTeamColor, faded(definition->ColorC, fade, alpha)));
+      uniform->float4Entry(teamColor).value =
+          asPoint(pick(ovrTeamColor, faded(definition->ColorC, fade, alpha)));
       uniform->floatEntry(visibility).value = ovrVisibility >= 0.0f ? ovrVisibility : alpha;
       Point4F& gain = uniform->float4Entry(emission).value;
       F32* elements[4] = {&gain.x, &gain.y, &gain.z, &gain.w};
@@ -553,7 +563,8 @@ bool OstrimPlayerObject::renderLabel(SceneRenderState* state)
       return false;
    if (GFXDevice* device = GFXDevice::get())
       device->drawUtilOnDemand()->resetModulationColor();
-   return drawBoxedText(text.chars(), Point3F(labelPosition.x + 1.0f, labelPosition.y - 2.4f, labelPosition.z));
+   return drawBoxedText(text.chars(),
+                        Point3F(labelPosition.x + 1.0f, labelPosition.y - 2.4f, labelPosition.z));
 }
 
 void OstrimPlayerObject::updateDisplay()
@@ -589,8 +600,9 @@ void OstrimPlayerObject::updateDisplay()
             continue;
          }
          mount.scale.set(extension, extension, extension);
-         offset.set(gShieldDefaultOffset.x, gShieldDefaultOffset.y + gShieldDeployOffset * extension,
-                    gShieldDefaultOffset.z);
+         const Point3F base = shieldDefaultOffset();
+         const F32 deploy = std::isfinite(gShieldDeployOffset) ? gShieldDeployOffset : 0.5f;
+         offset.set(base.x, base.y + deploy * extension, base.z);
       }
       MatrixF node = nodeMatrix(mount.node);
       if (shieldPart)

@@ -7,6 +7,7 @@
 
 #include "console/console.h"
 #include "console/consoleCalls.h"
+#include "console/engineAPI.h"
 #include "console/sim.h"
 #include "console/simSet.h"
 #include "core/strings/internTable.h"
@@ -553,34 +554,12 @@ void DedavudeZozoroz::updateUnitHighlights()
       if (GamePlayer* special = findUnit(specialHighlightPlayer))
          if (OstrimPlayerObject* model = unitModelOf(special))
             if (!special->deactivated)
-               if (PlayerHighlight* highlight = dynamic_cast<PlayerHighlight*>(findHighlight(4, modelKey(model))))
+               if (PlayerHighlight* highlight =
+                       dynamic_cast<PlayerHighlight*>(findHighlight(4, modelKey(model))))
                   highlight->followModel(model);
 }
 
 // --- script face ----------------------------------------------------------------------------------
-
-ConsoleMethod(DedavudeZozoroz, beginReplicateK3DObjects, void, 2, 2, "")
-{
-   object->replicateEncounter();
-}
-
-ConsoleMethod(DedavudeZozoroz, endReplicateK3DObjects, void, 2, 3, "")
-{
-   bool flag = false;
-   if (argc > 2)
-      flag = strcasecmp(argv[2], "true") == 0 || std::atof(argv[2]) != 0.0;
-   object->endReplication(flag);
-}
-
-ConsoleMethod(DedavudeZozoroz, suspendK3DReplication, void, 2, 2, "")
-{
-   object->suspendReplication();
-}
-
-ConsoleMethod(DedavudeZozoroz, resetReplicatedEncounter, void, 2, 2, "")
-{
-   object->resetReplicatedEncounter();
-}
 
 namespace
 {
@@ -601,13 +580,35 @@ void visitTeamColoured(bool apply)
 }
 } // namespace
 
-ConsoleMethod(DedavudeZozoroz, applyTeamColors, void, 2, 2, "")
+DefineEngineMethod(DedavudeZozoroz, beginReplicateK3DObjects, void, (), , "")
+{
+   object->replicateEncounter();
+}
+
+DefineEngineMethodWithLimits(DedavudeZozoroz, endReplicateK3DObjects, void, (const char* flag), (""), 2, 3,
+                             "")
+{
+   const bool deleteMaterials = strcasecmp(flag, "true") == 0 || std::atof(flag) != 0.0;
+   object->endReplication(deleteMaterials);
+}
+
+DefineEngineMethod(DedavudeZozoroz, suspendK3DReplication, void, (), , "")
+{
+   object->suspendReplication();
+}
+
+DefineEngineMethod(DedavudeZozoroz, resetReplicatedEncounter, void, (), , "")
+{
+   object->resetReplicatedEncounter();
+}
+
+DefineEngineMethod(DedavudeZozoroz, applyTeamColors, void, (), , "")
 {
    (void)object;
    visitTeamColoured(true);
 }
 
-ConsoleMethod(DedavudeZozoroz, cleanupTeamColors, void, 2, 2, "")
+DefineEngineMethod(DedavudeZozoroz, cleanupTeamColors, void, (), , "")
 {
    (void)object;
    visitTeamColoured(false);

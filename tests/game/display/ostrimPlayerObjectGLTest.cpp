@@ -15,8 +15,8 @@
 #include "game/match/turnState.h"
 #include "game/world/gamePlayer.h"
 #include "materials/material.h"
-#include "platform/platformFont.h"
 #include "materials/materialManager.h"
+#include "platform/platformFont.h"
 #include "ts/tsShapeFixture.h"
 
 #include <gtest/gtest.h>
@@ -162,8 +162,8 @@ TEST_F(OstrimPlayerObjectGLTest, TheLastSeenLabelDrawsOnlyWithBoxedLetters)
       gRenderBoxedLetters = row.boxed;
       unit->sighted = row.sighted;
       bool drew = false;
-      std::unique_ptr<GBitmap> frame = renderFrame([&](SceneRenderState* frameState)
-                                                   { drew = model->renderLabel(frameState); });
+      std::unique_ptr<GBitmap> frame =
+          renderFrame([&](SceneRenderState* frameState) { drew = model->renderLabel(frameState); });
       EXPECT_EQ(drew, row.drawn) << row.what;
       if (row.drawn)
          EXPECT_GT(litPixels(frame.get()), 0u) << row.what;
@@ -175,8 +175,8 @@ TEST_F(OstrimPlayerObjectGLTest, TheLastSeenLabelDrawsOnlyWithBoxedLetters)
 TEST_F(OstrimPlayerObjectGLTest, AHighlightDrawsOnlyAtRenderScaleOne)
 {
    SimGroup* group = SimTest::make<SimGroup>("EncounterGroup");
-   PlayerHighlight* highlight =
-       PlayerHighlight::create(model->shapeInstance(), "TestHighlight", "TestHighlightMaterial", ColorF(0, 1, 0, 1));
+   PlayerHighlight* highlight = PlayerHighlight::create(model->shapeInstance(), "TestHighlight",
+                                                        "TestHighlightMaterial", ColorF(0, 1, 0, 1));
    ASSERT_NE(highlight, nullptr);
    group->addObject(highlight);
    EXPECT_FALSE(highlight->isRenderEnabled()) << "made hidden";

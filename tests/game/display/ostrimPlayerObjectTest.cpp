@@ -4,12 +4,15 @@
 // a replicated unit, and the highlight registry.
 
 #include "game/display/ostrimPlayerObject.h"
+#include "console/engineAPI.h"
+#include "console/scriptObjectTestSupport.h"
 #include "console/simSet.h"
 #include "game/display/displayTestSupport.h"
 #include "game/display/pfxEffectPool.h"
 #include "game/display/pfxEffectRegistry.h"
 #include "game/display/planElementRegistry.h"
 #include "game/display/playerHighlight.h"
+#include "game/display/teamMaterialManager.h"
 #include "game/gameVariables.h"
 #include "game/match/turnState.h"
 #include "game/plans/plan.h"
@@ -88,6 +91,15 @@ protected:
          mission->addObject(encounterGroup);
       }
       manager->replicateEncounter();
+   }
+   /// Models in "EncounterGroup" that hold their unit.
+   U32 backLinkCount() const
+   {
+      U32 count = 0;
+      for (U32 i = 0; i < encounterGroup->size(); i++)
+         if (OstrimPlayerObject* model = dynamic_cast<OstrimPlayerObject*>(encounterGroup->at(i)))
+            count += model->owner() ? 1 : 0;
+      return count;
    }
    static U32 countNamed(SimGroup* group, const char* name)
    {
@@ -553,4 +565,55 @@ TEST_F(OstrimPlayerObjectTest, AMuzzleEffectOnNoUnitRegistersNothing)
    EXPECT_FALSE(model->muzzleHandle.isAttached());
    eval("setPlayerMuzzleEffect(1, \"MuzzleProbe\");");
    EXPECT_EQ(manager->effectRegistry()->effectCount() - before, 1u) << "registered once";
+}
+
+TEST_F(OstrimPlayerObjectTest, ScriptsBeginSuspendEndAndResetReplication)
+{
+   addUnit(1, 1);
+   SimGroup* mission = SimTest::make<SimGroup>("MissionGroup");
+   made.push_back(mission->getId());
+   mission->addObject(encounterGroup);
+   const std::string match = std::to_string(manager->getId());
+   auto call = [&](const char* method) { eval(("" + match + "." + method + ";").c_str()); };
+   call("beginReplicateK3DObjects()");
+   call("beginReplicateK3DObjects()");
+   EXPECT_EQ(countNamed(encounterGroup, "EncounterView"), 1u);
+   EXPECT_EQ(manager->highlightCount(), 3u);
+   call("suspendK3DReplication()");
+   EXPECT_TRUE(manager->replicationSuspended());
+   EXPECT_EQ(backLinkCount(), 0u) << "the models let go of their units";
+   call("beginReplicateK3DObjects()");
+   EXPECT_FALSE(manager->replicationSuspended());
+   EXPECT_EQ(backLinkCount(), 1u);
+   const struct
+   {
+      const char* flag;
+      bool materialsDeleted;
+   } ends[] = {{"(\"true\")", true}, {"(1)", true}, {"(0)", false}, {"()", false}, {"(\"no\")", false}};
+   for (const auto& end : ends)
+   {
+      call("beginReplicateK3DObjects()");
+      manager->teamMaterials()->acquireMaterialList(unitModelOf(state->units[0])->shapeInstance(), 11, 1);
+      ASSERT_GT(manager->teamMaterials()->listCount(), 0u);
+      call((std::string("endReplicateK3DObjects") + end.flag).c_str());
+      EXPECT_EQ(manager->encounterView(), nullptr) << end.flag;
+      EXPECT_EQ(manager->highlightCount(), 0u) << end.flag;
+      // Otherwise only the scene's objects let go of theirs: the list of object 1 stays.
+      EXPECT_EQ(manager->teamMaterials()->listCount() == 0, end.materialsDeleted) << end.flag;
+   }
+   call("beginReplicateK3DObjects()");
+   call("resetReplicatedEncounter()");
+   EXPECT_EQ(Sim::lookupObject("EncounterGroup"), nullptr);
+   EXPECT_EQ(manager->encounterView(), nullptr);
+   encounterGroup = nullptr;
+   // Team colours with nothing in the scene do nothing and say nothing.
+   VL2Test::ConsoleCapture capture;
+   call("applyTeamColors()");
+   call("cleanupTeamColors()");
+   EXPECT_TRUE(capture.lines().empty());
+   for (const char* name :
+        {"fnDedavudeZozoroz_beginReplicateK3DObjects", "fnDedavudeZozoroz_endReplicateK3DObjects",
+         "fnDedavudeZozoroz_suspendK3DReplication", "fnDedavudeZozoroz_resetReplicatedEncounter",
+         "fnDedavudeZozoroz_applyTeamColors", "fnDedavudeZozoroz_cleanupTeamColors"})
+      EXPECT_NE(ConsoleTest::findExport(name), nullptr) << name;
 }

@@ -87,8 +87,8 @@ TEST_F(MatchOnScreenGLTest, ADuelRenderedEveryTickStepsAsItDoesHeadless)
          renderFrame(
              [&](SceneRenderState*)
              {
-                SceneRenderState world(SceneManager::global(), SPT_Diffuse, SceneViewState::fromDevice(), pass,
-                                       false);
+                SceneRenderState world(SceneManager::global(), SPT_Diffuse, SceneViewState::fromDevice(),
+                                       pass, false);
                 world.getCullingState().setDisableZoneCulling(true);
                 SceneManager::global()->renderScene(&world, 67112662u);
              });
