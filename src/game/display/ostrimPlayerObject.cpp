@@ -397,6 +397,27 @@ bool OstrimPlayerObject::ownerVisible() const
    return !owner->deactivated;
 }
 
+bool OstrimPlayerObject::showsOverlays() const
+{
+   const GamePlayer* owner = unit();
+   if (!ownerVisible())
+      return false;
+   if (owner->sideStatus != 0 && owner->team == 3)
+      return false;
+   return owner->alive && !owner->deactivated && gRenderPlanStuff && owner->visible;
+}
+
+void OstrimPlayerObject::updateOverlays()
+{
+   GamePlayer* owner = unit();
+   DedavudeZozoroz* match = manager();
+   if (!owner || !match || !showsOverlays())
+      return;
+   if (PlanEditor::get().selected.getUnit() == owner)
+      match->addViewconeRender(owner->getPosition(), owner->getRotation(), ColorF(1.0f, 1.0f, 1.0f, 0.3f),
+                               owner->visionAngle, owner->dataBlock ? owner->dataBlock->maxVisRange : 0.0f);
+}
+
 F32 OstrimPlayerObject::fadeFactor() const
 {
    const GamePlayer* owner = unit();
@@ -576,6 +597,7 @@ void OstrimPlayerObject::updateDisplay()
    refreshNodes();
    if (!ownerVisible())
       return;
+   updateOverlays();
    DedavudeZozoroz* match = manager();
    const TeamDef* definition = match ? match->getTeamDefForClass(owner) : nullptr;
    const F32 fade = fadeFactor();

@@ -95,6 +95,9 @@ public:
    F32 alphaFactor() const;
    /// Whether the owning unit is shown at all (fog, deactivation).
    bool ownerVisible() const;
+   /// Whether the overlays around the unit are drawn: a visible, living, active unit that is shown,
+   /// not a side unit of team 3, while plans are drawn.
+   bool showsOverlays() const;
    GamePlayer* unit() const;
    /// Writes the tint, visibility and emission constants of every tinted material of the model.
    void applyTintConstants();
@@ -114,6 +117,8 @@ public:
    bool renderLabel(SceneRenderState* state);
 
 private:
+   /// The overlay part of the per-frame update: the selected unit's view cone.
+   void updateOverlays();
    void drawLabel(ObjectRenderInst* inst, SceneRenderState* state, MatInstance* overrideMaterial);
    TSThread* threadAt(S32 index) const;
    void refreshNodes();

@@ -230,6 +230,9 @@ public:
    void ensureUnitHighlights(GamePlayer* unit);
    /// Hides every highlight, then shows the hovered, the selected and the special unit's.
    void updateUnitHighlights();
+   /// The display's share of the frame advance: a jump of the view time past 1800 ms stops every
+   /// running effect, the replicated objects follow the playback, the highlights update.
+   void followPlaybackOnScreen();
 
    // --- play timelines (dedavudeZozorozTimelineDisplay.cpp) ----------------------------------------------
    // Display only: the simulation never reads them.
@@ -855,6 +858,8 @@ private:
    Vector<ObjectBase*> mReplicationQueue;
    Vector<ObjectBase*> mReplicatedObjects;
    struct HighlightRegistry* mHighlights = nullptr;
+   /// The dilated view time of the previous frame, for the effects' jump test.
+   F32 mLastEffectTime = 0.0f;
    OverlayRenderPools* mOverlayRenders = nullptr;
    void createDisplayMembers();
    void destroyDisplayMembers();

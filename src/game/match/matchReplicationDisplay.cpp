@@ -14,6 +14,7 @@
 #include "game/display/ostrimEncounterObject.h"
 #include "game/display/ostrimPlayerObject.h"
 #include "game/display/overlayRenders.h"
+#include "game/display/pfxEffectRegistry.h"
 #include "game/display/playerHighlight.h"
 #include "game/display/teamMaterialManager.h"
 #include "game/encounter/encounter.h"
@@ -33,6 +34,7 @@
 #include "platform/threads/thread.h"
 #include "scene/sceneContainer.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -436,6 +438,23 @@ void DedavudeZozoroz::prepareRender(U32 typeMask)
          model->resetDisplayOverrides();
          model->updateDisplay();
       }
+}
+
+void DedavudeZozoroz::followPlaybackOnScreen()
+{
+   if (!isMainThread())
+      return;
+   const F32 t = (gUsePlanningCam ? mDisplayTime : outcomePlaybackTime) * 1.48f;
+   if (std::fabs(t - mLastEffectTime) > 1800.0f)
+   {
+      Con::normalPrintf("PFX Reset due to time (%f)", double(t - mLastEffectTime));
+      if (mEffectRegistry)
+         mEffectRegistry->reset(-1);
+   }
+   mLastEffectTime = t;
+   if (isReplicating() && !mReplicationSuspended)
+      syncReplicatedObjects();
+   updateUnitHighlights();
 }
 
 // --- highlights -----------------------------------------------------------------------------------

@@ -262,9 +262,7 @@ void DedavudeZozoroz::advanceTime(F32)
       }
    }
    // What is on screen follows the playback; a headless match replicates nothing.
-   if (isReplicating() && !mReplicationSuspended)
-      syncReplicatedObjects();
-   updateUnitHighlights();
+   followPlaybackOnScreen();
 }
 
 void DedavudeZozoroz::planningViewTurnLogic()

@@ -8,6 +8,7 @@
 #include "console/scriptObjectTestSupport.h"
 #include "console/simSet.h"
 #include "game/display/displayTestSupport.h"
+#include "game/display/overlayRenders.h"
 #include "game/display/pfxEffectPool.h"
 #include "game/display/pfxEffectRegistry.h"
 #include "game/display/planElementRegistry.h"
@@ -616,4 +617,61 @@ TEST_F(OstrimPlayerObjectTest, ScriptsBeginSuspendEndAndResetReplication)
          "fnDedavudeZozoroz_suspendK3DReplication", "fnDedavudeZozoroz_resetReplicatedEncounter",
          "fnDedavudeZozoroz_applyTeamColors", "fnDedavudeZozoroz_cleanupTeamColors"})
       EXPECT_NE(ConsoleTest::findExport(name), nullptr) << name;
+}
+
+TEST_F(OstrimPlayerObjectTest, AJumpOfTheViewPast1800MsResetsTheEffectsOnce)
+{
+   const struct
+   {
+      const char* what;
+      F32 outcomeTime;
+      bool reset;
+   } rows[] = {
+       {"a frame on", 32.0f, false},        {"1800 dilated ms on", 32.0f + 1800.0f / 1.48f, false},
+       {"a seek far ahead", 5000.0f, true}, {"the next frame", 5032.0f, false},
+       {"a seek back", 100.0f, true},
+   };
+   for (const auto& row : rows)
+   {
+      manager->outcomePlaybackTime = row.outcomeTime;
+      VL2Test::ConsoleCapture capture;
+      manager->advanceTime(0.032f);
+      U32 lines = 0;
+      for (const std::string& line : capture.lines())
+         lines += line.rfind("PFX Reset due to time (", 0) == 0 ? 1 : 0;
+      EXPECT_EQ(lines, row.reset ? 1u : 0u) << row.what;
+   }
+}
+
+TEST_F(OstrimPlayerObjectTest, OnlyTheSelectedUnitShowsItsViewCone)
+{
+   GamePlayer* first = addUnit(1, 1);
+   GamePlayer* second = addUnit(2, 1, Point2F(160.0f, 100.0f));
+   OstrimPlayerObject* firstModel = makeModel(first);
+   OstrimPlayerObject* secondModel = makeModel(second);
+   const struct
+   {
+      const char* what;
+      S32 selectedId;
+      bool plans;
+      bool dead;
+      U32 cones;
+   } rows[] = {
+       {"nothing selected", -1, true, false, 0},
+       {"the first selected", 1, true, false, 1},
+       {"plans hidden", 1, false, false, 0},
+       {"the selected unit dead", 1, true, true, 0},
+   };
+   for (const auto& row : rows)
+   {
+      PlanEditor::get().selected.unitId = row.selectedId;
+      gRenderPlanStuff = row.plans;
+      first->alive = !row.dead;
+      manager->releaseOverlayRenders();
+      firstModel->updateDisplay();
+      secondModel->updateDisplay();
+      EXPECT_EQ(manager->overlayRenders()->viewcones.activeList().size(), row.cones) << row.what;
+      EXPECT_EQ(firstModel->showsOverlays(), row.plans && !row.dead) << row.what;
+   }
+   gRenderPlanStuff = true;
 }
