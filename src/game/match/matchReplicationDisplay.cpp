@@ -15,6 +15,7 @@
 #include "game/display/ostrimPlayerObject.h"
 #include "game/display/overlayRenders.h"
 #include "game/display/pfxEffectRegistry.h"
+#include "game/display/planElementRegistry.h"
 #include "game/display/playerHighlight.h"
 #include "game/display/teamMaterialManager.h"
 #include "game/encounter/encounter.h"
@@ -161,6 +162,22 @@ Point2F sampleTrack(const Vector<MoveKeyframe>& keys, F32 t)
    const F32 span = b.time - a.time;
    const F32 f = span > 0.0f ? (t - a.time) / span : 1.0f;
    return Point2F(a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f);
+}
+
+void visitTeamColoured(bool apply)
+{
+   Vector<SceneObject*> found;
+   SceneContainer::global().forEachObject(
+       [&](SceneObject* object)
+       {
+          if (object->getTypeMask() & 0x4000280u)
+             found.push_back(object);
+       });
+   for (SceneObject* object : found)
+      if (apply)
+         object->onApplyTeamColors();
+      else
+         object->onClearTeamColors();
 }
 
 void placeUnitModel(DedavudeZozoroz& manager, GamePlayer* unit, F32 t)
@@ -389,26 +406,39 @@ void DedavudeZozoroz::suspendReplication()
 
 void DedavudeZozoroz::clearMatchDisplay(bool deleteMaterials)
 {
-   clearHighlights();
    if (mOverlayRenders)
       mOverlayRenders->releaseAll();
-   mReplicationQueue.clear();
+   for (SimObjectPtr<SimObject>* held : {&mEncounterView, &mDebugRenderHook})
+   {
+      if (SimObject* object = held->get())
+         object->deleteObject();
+      *held = nullptr;
+   }
+   for (ObjectBase* object : mReplicatedObjects)
+   {
+      if (OstrimSceneObject* display = dynamic_cast<OstrimSceneObject*>(object->displayLink.get()))
+         if (display->owner() == object)
+            display->setOwner(nullptr);
+      object->releaseSceneObject();
+   }
    mReplicatedObjects.clear();
-   if (SimObject* view = mEncounterView.get())
-      view->deleteObject();
-   mEncounterView = nullptr;
-   mReplicatedTurnState = nullptr;
-   mReplicatedEncounter = nullptr;
-   mReplicatedTurnNumber = -1;
+   mReplicationQueue.clear();
+   dropBackLinks(encounterGroup());
+   if (mPlanElements)
+      mPlanElements->recycleAll();
+   if (mEffectRegistry)
+      mEffectRegistry->reset(-1);
    if (deleteMaterials)
    {
       if (mTeamMaterials)
          mTeamMaterials->deleteAll();
    }
    else
-      for (U32 i = 0; encounterGroup() && i < encounterGroup()->size(); i++)
-         if (SceneObject* object = dynamic_cast<SceneObject*>(encounterGroup()->at(i)))
-            object->onClearTeamColors();
+      visitTeamColoured(false);
+   clearHighlights();
+   mReplicatedTurnState = nullptr;
+   mReplicatedEncounter = nullptr;
+   mReplicatedTurnNumber = -1;
 }
 
 void DedavudeZozoroz::endReplication(bool deleteMaterials)
@@ -579,25 +609,6 @@ void DedavudeZozoroz::updateUnitHighlights()
 }
 
 // --- script face ----------------------------------------------------------------------------------
-
-namespace
-{
-void visitTeamColoured(bool apply)
-{
-   Vector<SceneObject*> found;
-   SceneContainer::global().forEachObject(
-       [&](SceneObject* object)
-       {
-          if (object->getTypeMask() & 0x4000280u)
-             found.push_back(object);
-       });
-   for (SceneObject* object : found)
-      if (apply)
-         object->onApplyTeamColors();
-      else
-         object->onClearTeamColors();
-}
-} // namespace
 
 DefineEngineMethod(DedavudeZozoroz, beginReplicateK3DObjects, void, (), , "")
 {

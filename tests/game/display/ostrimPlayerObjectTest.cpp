@@ -15,12 +15,14 @@
 #include "game/display/playerHighlight.h"
 #include "game/display/teamMaterialManager.h"
 #include "game/gameVariables.h"
+#include "game/match/matchDebugRenderHook.h"
 #include "game/match/turnState.h"
 #include "game/plans/plan.h"
 #include "game/plans/planEditor.h"
 #include "game/timeline/timeline.h"
 #include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
+#include "gameObjects/effects/debugRenderHookNode.h"
 #include "support/testSupport.h"
 #include "ts/tsShapeFixture.h"
 
@@ -674,4 +676,30 @@ TEST_F(OstrimPlayerObjectTest, OnlyTheSelectedUnitShowsItsViewCone)
       EXPECT_EQ(firstModel->showsOverlays(), row.plans && !row.dead) << row.what;
    }
    gRenderPlanStuff = true;
+}
+
+TEST_F(OstrimPlayerObjectTest, DebugHooksReachTheReplicatedHookNode)
+{
+   struct Probe
+   {
+      void draw(SceneRenderState*) {}
+   } probe;
+   const MatchDebugRenderHook hook(&probe, &Probe::draw);
+   addDebugRenderHook(hook);
+   EXPECT_EQ(Sim::lookupObject("DebugRenderHookNodeInstance"), nullptr) << "dropped without a node";
+   addUnit(1, 1);
+   replicate();
+   DebugRenderHookNode* node = Sim::lookupObjectOf<DebugRenderHookNode>("DebugRenderHookNodeInstance");
+   ASSERT_NE(node, nullptr);
+   EXPECT_EQ(node->getGroup(), encounterGroup);
+   addDebugRenderHook(hook);
+   addDebugRenderHook(hook);
+   EXPECT_EQ(node->hookCount(0), 2u);
+   EXPECT_EQ(node->hookCount(1), 0u);
+   replicate();
+   EXPECT_EQ(Sim::lookupObjectOf<DebugRenderHookNode>("DebugRenderHookNodeInstance"), node) << "kept";
+   manager->endReplication(false);
+   EXPECT_EQ(Sim::lookupObject("DebugRenderHookNodeInstance"), nullptr);
+   EXPECT_TRUE(manager->replicatedObjects().empty());
+   EXPECT_EQ(unitModelOf(state->units[0]), nullptr) << "the unit let go of its model";
 }
