@@ -3,6 +3,7 @@
 #include "console/console.h"
 #include "core/strings/internTable.h"
 #include "game/display/materialModifiers.h"
+#include "game/display/multipartShapeBuilder.h"
 #include "game/display/pfxEffectPool.h"
 #include "game/display/planElementRegistry.h"
 #include "game/display/teamMaterialManager.h"
@@ -23,6 +24,8 @@
 #include "renderBins/renderPassManager.h"
 #include "scene/sceneRenderState.h"
 #include "ts/tsMaterialList.h"
+#include "ts/tsPartInstance.h"
+#include "ts/tsRenderState.h"
 #include "ts/tsShapeInstance.h"
 #include "ts/tsThread.h"
 
@@ -116,6 +119,7 @@ OstrimPlayerObject::~OstrimPlayerObject()
    if (GamePlayer* owner = unit())
       if (owner->displayLink.get() == this)
          owner->displayLink = nullptr;
+   deleteHolograms();
    clearMounts();
    avatarHandle.detach();
    volumeHandle.detach();
@@ -125,12 +129,113 @@ OstrimPlayerObject::~OstrimPlayerObject()
 
 bool OstrimPlayerObject::onAdd()
 {
-   return Parent::onAdd();
+   if (!Parent::onAdd())
+      return false;
+   DedavudeZozoroz* match = manager();
+   if (MultipartShapeBuilder* builder = match ? match->hologramBuilder() : nullptr)
+   {
+      builder->shapeChangeSignal().insertByOrder(this, &OstrimPlayerObject::onHologramShapeChanged, 0.5f);
+      mListenedBuilder = builder;
+   }
+   return true;
 }
 
 void OstrimPlayerObject::onRemove()
 {
+   deleteHolograms();
+   if (MultipartShapeBuilder* builder = mListenedBuilder.get())
+      builder->shapeChangeSignal().removeDelegate(this, &OstrimPlayerObject::onHologramShapeChanged);
+   mListenedBuilder = nullptr;
    Parent::onRemove();
+}
+
+// --- holograms ------------------------------------------------------------------------------------
+
+void OstrimPlayerObject::deleteHolograms()
+{
+   for (HologramPart& part : mHolograms)
+      delete part.piece;
+   mHolograms.clear();
+   delete mHologramInstance;
+   mHologramInstance = nullptr;
+}
+
+void OstrimPlayerObject::onHologramShapeChanged(MultipartShapeBuilder*)
+{
+   // The pieces point into the old merged shape: they go now and are made again before a draw.
+   deleteHolograms();
+   mHologramsDirty = true;
+}
+
+void OstrimPlayerObject::loadHolograms()
+{
+   deleteHolograms();
+   DedavudeZozoroz* match = manager();
+   MultipartShapeBuilder* builder = match ? match->hologramBuilder() : nullptr;
+   if (builder && builder->getShape())
+      mHologramInstance = builder->createInstance();
+   const GamePlayer* owner = unit();
+   if (owner && owner->dataBlock)
+      for (const HologramEntry& entry : owner->dataBlock->holograms)
+      {
+         HologramPart part;
+         if (mHologramInstance)
+            part.piece = builder->createPartView(entry.partName, mHologramInstance);
+         if (!part.piece)
+            Con::warnPrintf("Couldn't load hologram %s", entry.partName ? entry.partName : "");
+         part.node =
+             mShapeInstance && entry.nodeName ? mShapeInstance->getShape()->findNode(entry.nodeName) : -1;
+         mHolograms.push_back(part);
+      }
+   mHologramsDirty = false;
+}
+
+void OstrimPlayerObject::reloadHologramsIfNeeded()
+{
+   GamePlayer* owner = unit();
+   const bool listChanged = owner && owner->dataBlock && owner->dataBlock->hologramsDirty;
+   if (!mHologramsDirty && !listChanged)
+      return;
+   onClearTeamColors();
+   loadHolograms();
+   if (listChanged)
+      owner->dataBlock->hologramsDirty = false;
+   onApplyTeamColors();
+}
+
+void OstrimPlayerObject::drawHolograms(SceneRenderState* state)
+{
+   if (!mHologramInstance || mHolograms.empty() || !state)
+      return;
+   const F32 distance =
+       std::max(0.01f, (getRenderTransform().getPosition() - state->getCameraPosition()).len());
+   const F32 largest = std::max({mObjScale.x, mObjScale.y, mObjScale.z});
+   mHologramInstance->pickDetailForDistance(state, distance / largest);
+   const S32 detail = mHologramInstance->getCurrentDetail();
+   if (detail < 0)
+      return;
+   TSRenderOptions options;
+   options.sceneState = state;
+   options.customBin = getRenderType();
+   options.objectKey = U64(getId());
+   GFXDevice* device = GFXDevice::get();
+   const Point3F scale = mObjScale * mScaleUp;
+   device->pushWorldMatrix();
+   for (HologramPart& part : mHolograms)
+   {
+      if (!part.piece || part.node < 0)
+         continue;
+      MatrixF node = nodeMatrix(part.node);
+      for (U32 column = 0; column < 3; column++)
+      {
+         Point3F axis = node.getColumn(column);
+         node.setColumn(column, Point3F(axis.x * scale.x, axis.y * scale.y, axis.z * scale.z));
+      }
+      node.setPosition(perAxis(node.getPosition(), scale));
+      device->setWorldMatrix(getRenderTransform() * node);
+      part.piece->render(detail, options);
+   }
+   device->popWorldMatrix();
 }
 
 void OstrimPlayerObject::setTransform(const MatrixF& matrix)
@@ -479,6 +584,8 @@ void OstrimPlayerObject::resetDisplayOverrides()
 
 void OstrimPlayerObject::finishSetup()
 {
+   if (mHolograms.empty())
+      loadHolograms();
    onApplyTeamColors();
 }
 
@@ -491,8 +598,12 @@ void OstrimPlayerObject::onApplyTeamColors()
       return;
    TeamMaterialManager* materials = match->teamMaterials();
    materials->acquireMaterialList(mShapeInstance, 31, getId());
+   if (mHologramInstance)
+      materials->acquireMaterialList(mHologramInstance, 31, getId());
    Vector<MaterialOverrideEntry> entries;
    materials->visitEntriesFor(mShapeInstance->getMaterialList(), entries);
+   if (mHologramInstance)
+      materials->visitEntriesFor(mHologramInstance->getMaterialList(), entries);
    applyTeamTintConstants(entries, match);
 }
 
@@ -520,6 +631,8 @@ void OstrimPlayerObject::applyTintConstants()
    Vector<MaterialOverrideEntry>& entries = tintScratch();
    entries.clear();
    collectTintedEntries(mShapeInstance->getMaterialList(), entries);
+   if (mHologramInstance)
+      collectTintedEntries(mHologramInstance->getMaterialList(), entries);
    const F32 gains[4] = {ovrEmissionGain.x, ovrEmissionGain.y, ovrEmissionGain.z, ovrEmissionGain.w};
    for (const MaterialOverrideEntry& entry : entries)
    {
@@ -548,7 +661,9 @@ void OstrimPlayerObject::submitRenderInstances(SceneRenderState* state)
       return;
    refreshNodes();
    drawShape(state);
+   reloadHologramsIfNeeded();
    applyTintConstants();
+   drawHolograms(state);
    if (!state || state->isShadowPass())
       return;
    const GamePlayer* owner = unit();

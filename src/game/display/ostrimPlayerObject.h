@@ -12,6 +12,8 @@
 #include "math/mPoint4.h"
 
 class GamePlayer;
+class MultipartShapeBuilder;
+class TSShapePart;
 class MatInstance;
 struct ObjectRenderInst;
 class Timeline;
@@ -84,6 +86,20 @@ public:
 
    // --- per frame ---------------------------------------------------------------------------------------
    void finishSetup();
+   /// Loads the holograms again when the builder rebuilt or the unit type's list changed.
+   void reloadHologramsIfNeeded();
+   /// The hologram pieces of the unit type's list, made from the match's merged hologram shape.
+   void loadHolograms();
+   /// A hologram piece and the model's node it follows (-1 without one); the piece is null when
+   /// the merged shape has no part of the name.
+   struct HologramPart
+   {
+      TSShapePart* piece = nullptr;
+      S32 node = -1;
+   };
+   const Vector<HologramPart>& holograms() const { return mHolograms; }
+   TSShapeInstance* hologramInstance() const { return mHologramInstance; }
+   bool hologramsDirty() const { return mHologramsDirty; }
    /// The overrides back to "unset"; emission gains by the unit's selection state.
    void resetDisplayOverrides();
    /// The model part of the per-frame update: scale, nodes and the mounted prefabs.
@@ -117,6 +133,9 @@ public:
    bool renderLabel(SceneRenderState* state);
 
 private:
+   void deleteHolograms();
+   void onHologramShapeChanged(MultipartShapeBuilder* builder);
+   void drawHolograms(SceneRenderState* state);
    /// The overlay part of the per-frame update: the selected unit's view cone.
    void updateOverlays();
    void drawLabel(ObjectRenderInst* inst, SceneRenderState* state, MatInstance* overrideMaterial);
@@ -128,6 +147,10 @@ private:
    bool mNodesDirty = true;
    Vector<MountRecord> mMounts;
    F32 mTimeScale = 1.0f;
+   TSShapeInstance* mHologramInstance = nullptr;
+   Vector<HologramPart> mHolograms;
+   bool mHologramsDirty = true;
+   SimObjectPtr<MultipartShapeBuilder> mListenedBuilder;
 };
 
 /// The unit's display model, or null.

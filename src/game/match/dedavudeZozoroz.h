@@ -28,6 +28,7 @@ struct LevelGenBlockLibrary;
 class GameExplosion;
 class Panel;
 class PFXEffectRegistry;
+class MultipartShapeBuilder;
 class CameraLine;
 class Timeline;
 struct OverlayRenderPools;
@@ -230,6 +231,10 @@ public:
    void ensureUnitHighlights(GamePlayer* unit);
    /// Hides every highlight, then shows the hovered, the selected and the special unit's.
    void updateUnitHighlights();
+   /// The builder of the merged hologram shape the unit models draw their holograms from
+   /// ("setMultiturnHologramBuilder"); null without one.
+   MultipartShapeBuilder* hologramBuilder() const;
+   void setHologramBuilder(MultipartShapeBuilder* builder);
    /// The display's share of the frame advance: a jump of the view time past 1800 ms stops every
    /// running effect, the replicated objects follow the playback, the highlights update.
    void followPlaybackOnScreen();
@@ -858,6 +863,7 @@ private:
    Vector<ObjectBase*> mReplicationQueue;
    Vector<ObjectBase*> mReplicatedObjects;
    struct HighlightRegistry* mHighlights = nullptr;
+   SimObjectPtr<MultipartShapeBuilder> mHologramBuilder;
    /// The dilated view time of the previous frame, for the effects' jump test.
    F32 mLastEffectTime = 0.0f;
    OverlayRenderPools* mOverlayRenders = nullptr;

@@ -11,6 +11,7 @@
 #include "console/sim.h"
 #include "console/simSet.h"
 #include "core/strings/internTable.h"
+#include "game/display/multipartShapeBuilder.h"
 #include "game/display/ostrimEncounterObject.h"
 #include "game/display/ostrimPlayerObject.h"
 #include "game/display/overlayRenders.h"
@@ -487,6 +488,16 @@ void DedavudeZozoroz::followPlaybackOnScreen()
    updateUnitHighlights();
 }
 
+MultipartShapeBuilder* DedavudeZozoroz::hologramBuilder() const
+{
+   return mHologramBuilder.get();
+}
+
+void DedavudeZozoroz::setHologramBuilder(MultipartShapeBuilder* builder)
+{
+   mHologramBuilder = builder;
+}
+
 // --- highlights -----------------------------------------------------------------------------------
 
 void DedavudeZozoroz::registerHighlight(U32 kind, U64 key, SimObject* highlight)
@@ -642,4 +653,12 @@ DefineEngineMethod(DedavudeZozoroz, cleanupTeamColors, void, (), , "")
 {
    (void)object;
    visitTeamColoured(false);
+}
+
+ConsoleFunction(setMultiturnHologramBuilder, void, 2, 2, "")
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   if (MultipartShapeBuilder* builder = dynamic_cast<MultipartShapeBuilder*>(Sim::lookupObject(argv[1])))
+      if (manager)
+         manager->setHologramBuilder(builder);
 }

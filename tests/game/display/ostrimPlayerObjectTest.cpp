@@ -8,6 +8,7 @@
 #include "console/scriptObjectTestSupport.h"
 #include "console/simSet.h"
 #include "game/display/displayTestSupport.h"
+#include "game/display/multipartShapeBuilder.h"
 #include "game/display/overlayRenders.h"
 #include "game/display/pfxEffectPool.h"
 #include "game/display/pfxEffectRegistry.h"
@@ -702,4 +703,51 @@ TEST_F(OstrimPlayerObjectTest, DebugHooksReachTheReplicatedHookNode)
    EXPECT_EQ(Sim::lookupObject("DebugRenderHookNodeInstance"), nullptr);
    EXPECT_TRUE(manager->replicatedObjects().empty());
    EXPECT_EQ(unitModelOf(state->units[0]), nullptr) << "the unit let go of its model";
+}
+
+TEST_F(OstrimPlayerObjectTest, AUnitsHologramsFollowARebuiltBuilder)
+{
+   MultipartShapeBuilder* builder = SimTest::make<MultipartShapeBuilder>("UnitHolograms");
+   made.push_back(builder->getId());
+   game.folder().write("shapes/cube.dts", "");
+   std::ofstream(game.native("shapes/cube.dts"), std::ios::binary)
+       << TSShapeTest::writeShape(*TSShapeTest::makeCubeShape());
+   builder->addShapeRef(game.native("shapes/cube.dts").c_str(), "boxPart");
+   builder->update();
+   ASSERT_NE(builder->getShape(), nullptr);
+   eval("setMultiturnHologramBuilder(UnitHolograms);");
+   ASSERT_EQ(manager->hologramBuilder(), builder);
+   data.addHologram("boxPart", "mount0");
+   data.addHologram("nothing", "mount0");
+   GamePlayer* unit = addUnit(1, 1);
+   OstrimPlayerObject* model = makeModel(unit);
+   VL2Test::ConsoleCapture capture;
+   model->finishSetup();
+   EXPECT_TRUE(capture.contains("Couldn't load hologram nothing"));
+   auto expectLoaded = [&](const char* when)
+   {
+      ASSERT_EQ(model->holograms().size(), 2u) << when;
+      EXPECT_NE(model->hologramInstance(), nullptr) << when;
+      EXPECT_NE(model->holograms()[0].piece, nullptr) << when;
+      EXPECT_EQ(model->holograms()[1].piece, nullptr) << when;
+      EXPECT_GE(model->holograms()[0].node, 0) << when;
+      EXPECT_FALSE(model->hologramsDirty()) << when;
+   };
+   expectLoaded("after the set-up");
+   builder->update();
+   EXPECT_TRUE(model->holograms().empty()) << "the pieces of the old shape went";
+   EXPECT_EQ(model->hologramInstance(), nullptr);
+   EXPECT_TRUE(model->hologramsDirty());
+   model->reloadHologramsIfNeeded();
+   expectLoaded("after the rebuild");
+   // A changed list on the unit type loads them again once.
+   data.holograms.pop_back();
+   data.hologramsDirty = true;
+   model->reloadHologramsIfNeeded();
+   EXPECT_EQ(model->holograms().size(), 1u);
+   EXPECT_FALSE(data.hologramsDirty);
+   eval("setMultiturnHologramBuilder(NoSuchBuilder);");
+   EXPECT_EQ(manager->hologramBuilder(), builder) << "a name of no builder changes nothing";
+   builder->deleteObject();
+   model->deleteObject();
 }
