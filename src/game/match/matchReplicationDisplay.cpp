@@ -148,23 +148,6 @@ void detachSceneLinks(TurnState* state)
          object->displayLink = nullptr;
 }
 
-/// A move track sampled at t, linear between keys and held beyond them.
-Point2F sampleTrack(const Vector<MoveKeyframe>& keys, F32 t)
-{
-   if (t <= keys.first().time)
-      return Point2F(keys.first().x, keys.first().y);
-   if (t >= keys.last().time)
-      return Point2F(keys.last().x, keys.last().y);
-   U32 i = 0;
-   while (i + 1 < keys.size() && keys[i + 1].time <= t)
-      i++;
-   const MoveKeyframe& a = keys[i];
-   const MoveKeyframe& b = keys[i + 1];
-   const F32 span = b.time - a.time;
-   const F32 f = span > 0.0f ? (t - a.time) / span : 1.0f;
-   return Point2F(a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f);
-}
-
 void visitTeamColoured(bool apply)
 {
    Vector<SceneObject*> found;
@@ -211,16 +194,16 @@ Point2F replicatedUnitPosition(const Timeline& timeline, F32 t, const Point2F& o
       b = t < blend.endTime - 200.0f ? 0.0f : 1.0f - (blend.endTime - t) / 200.0f;
    if (window && !blend.track.empty())
    {
-      const Point2F from = sampleTrack(blend.track, t);
+      const Point2F from = Timeline::sampleMoveKeys(blend.track, t, false);
       if (b <= 0.0f || timeline.moveProgram.empty())
          return from;
       if (b >= 1.0f)
-         return sampleTrack(timeline.moveProgram, t);
-      const Point2F to = sampleTrack(timeline.moveProgram, blend.endTime);
+         return Timeline::sampleMoveKeys(timeline.moveProgram, t, false);
+      const Point2F to = Timeline::sampleMoveKeys(timeline.moveProgram, blend.endTime, false);
       return Point2F(from.x + (to.x - from.x) * b, from.y + (to.y - from.y) * b);
    }
    if (!timeline.moveProgram.empty())
-      return sampleTrack(timeline.moveProgram, t);
+      return Timeline::sampleMoveKeys(timeline.moveProgram, t, false);
    return own;
 }
 

@@ -108,6 +108,9 @@ public:
    // --- sampling ---------------------------------------------------------------------------------------
 
    Point2F sampleMoveProgram(F32 t, bool skipLoco) const;
+   /// A move track sampled at t: held before the first and after the last key, between keys
+   /// interpolated (with skipLoco across the locomotion keys); (-1, -1) for no keys.
+   static Point2F sampleMoveKeys(const Vector<MoveKeyframe>& keys, F32 t, bool skipLoco);
    F32 sampleRotProgram(F32 t) const;
    static void sampleTripleKeys(const Vector<TripleKey>& keys, F32 t, F32 out[3]);
    struct BallSample
