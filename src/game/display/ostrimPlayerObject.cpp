@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -786,4 +787,54 @@ void OstrimPlayerObject::updateDisplay()
       instance->setTransform(shifted);
       instance->setScale(prefabScale);
    }
+}
+
+void OstrimPlayerObject::updateAvatar()
+{
+   GamePlayer* owner = unit();
+   DedavudeZozoroz* match = manager();
+   PlanElementRegistry* registry = match ? match->planElements() : nullptr;
+   if (!owner || !registry || isMarkedHidden() || !ownerVisible())
+      return;
+   StringTableEntry name = owner->dataBlock ? owner->dataBlock->playerPrefab : nullptr;
+   if (!name || !name[0])
+      name = gGamePlayerDataDefaultPlayerPrefab;
+   if (!name || !name[0])
+      return;
+   PFXInstance* instance = PFXInstance::resolve(avatarHandle);
+   if (instance)
+   {
+      const StringTableEntry held = instance->pool ? registry->typeName(instance->pool->typeIndex) : nullptr;
+      if (!held || std::strcmp(held, name) != 0)
+      {
+         avatarHandle.detach();
+         instance = nullptr;
+      }
+   }
+   if (!instance)
+   {
+      const U32 type = registry->findTypeByName(name);
+      PrefabType* row = type != kNoPrefabType ? registry->typeAt(type) : nullptr;
+      instance = row ? acquirePooledEffectByKind(row, 31, -1) : nullptr;
+      if (!instance)
+         return;
+      attachHandle(avatarHandle, instance);
+   }
+   instance->pendingRounds++;
+   Point3F at = gameToWorldCoordFrom2D(owner->getPosition(), true);
+   at.z += 0.02f;
+   MatrixF placed;
+   placed.setPosition(at);
+   instance->setTransform(placed);
+   instance->setScale(getEncounterRenderScale());
+   if (const TeamDef* definition = match->getTeamDefForClass(owner))
+   {
+      TintAndFadePlayerModifier modifier;
+      modifier.tint1 = definition->ALMTint1;
+      modifier.tint2 = definition->ALMTint2;
+      modifier.teamColour = definition->ColorA;
+      modifier.visibility = fadeFactor() * alphaFactor();
+      instance->applyModifier(modifier);
+   }
+   instance->setShown(true);
 }

@@ -104,6 +104,8 @@ public:
    void resetDisplayOverrides();
    /// The model part of the per-frame update: scale, nodes and the mounted prefabs.
    void updateDisplay();
+   /// The unit's avatar prefab (its type's, else the default one) placed under the unit and tinted.
+   void updateAvatar();
    /// 1 without an owner; fades a dead unit, dims the unit selected away from its plan start and
    /// those crowding the selected one.
    F32 fadeFactor() const;

@@ -451,6 +451,7 @@ void DedavudeZozoroz::prepareRender(U32 typeMask)
       {
          model->resetDisplayOverrides();
          model->updateDisplay();
+         model->updateAvatar();
       }
 }
 

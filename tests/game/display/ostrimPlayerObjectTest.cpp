@@ -751,3 +751,64 @@ TEST_F(OstrimPlayerObjectTest, AUnitsHologramsFollowARebuiltBuilder)
    builder->deleteObject();
    model->deleteObject();
 }
+
+TEST_F(OstrimPlayerObjectTest, TheAvatarFollowsTheUnitTypesPrefab)
+{
+   for (const char* prefabName : {"AvatarOne", "AvatarTwo"})
+   {
+      Prefab* prefab = makePrefab(prefabName);
+      addChild<SceneObject>(prefab);
+   }
+   for (const char* pair : {"UnitAvatarOne AvatarOne", "UnitAvatarTwo AvatarTwo"})
+   {
+      const std::string text(pair);
+      const std::string type = text.substr(0, text.find(' '));
+      const std::string base = text.substr(text.find(' ') + 1);
+      DynamicPrefabRecord record;
+      record.names[0] = gInternTable->intern(type.c_str());
+      for (U32 i = 1; i < 4; i++)
+         record.names[i] = gInternTable->intern(base.c_str());
+      manager->registerDynamicPrefab(record);
+   }
+   manager->planElements()->initTypes();
+   GamePlayer* unit = addUnit(1, 1);
+   OstrimPlayerObject* model = makeModel(unit);
+   const struct
+   {
+      const char* what;
+      const char* prefab;
+      bool hidden;
+      bool held;
+   } rows[] = {
+       {"no prefab named", "", false, false},
+       {"the type's prefab", "UnitAvatarOne", false, true},
+       {"another prefab", "UnitAvatarTwo", false, true},
+       {"a name of no type", "NoSuchAvatar", false, false},
+       {"the unit hidden by fog", "UnitAvatarOne", true, false},
+   };
+   for (const auto& row : rows)
+   {
+      model->avatarHandle.detach();
+      data.playerPrefab = gInternTable->intern(row.prefab);
+      unit->inFogZone = row.hidden;
+      model->updateAvatar();
+      PFXInstance* avatar = PFXInstance::resolve(model->avatarHandle);
+      EXPECT_EQ(avatar != nullptr, row.held) << row.what;
+      if (avatar)
+      {
+         EXPECT_TRUE(avatar->shown) << row.what;
+         EXPECT_STREQ(manager->planElements()->typeName(avatar->pool->typeIndex), row.prefab) << row.what;
+      }
+   }
+   // A changed prefab name swaps the instance the handle holds.
+   unit->inFogZone = false;
+   data.playerPrefab = gInternTable->intern("UnitAvatarOne");
+   model->updateAvatar();
+   PFXInstance* first = PFXInstance::resolve(model->avatarHandle);
+   data.playerPrefab = gInternTable->intern("UnitAvatarTwo");
+   model->updateAvatar();
+   PFXInstance* second = PFXInstance::resolve(model->avatarHandle);
+   ASSERT_NE(second, nullptr);
+   EXPECT_NE(first, second);
+   EXPECT_STREQ(manager->planElements()->typeName(second->pool->typeIndex), "UnitAvatarTwo");
+}
