@@ -30,6 +30,12 @@ extern F32 gShieldDeployOffset;
 extern bool gDoubleKill;
 extern bool gDebugPlanSelection;
 extern bool gRenderBoxedLetters;
+/// The unit highlight's extrusion: at the near end, at the far end, where it starts to change and
+/// over what distance.
+extern F32 gHighlightMaxExtrudeSize;
+extern F32 gHighlightMinExtrudeSize;
+extern F32 gHighlightFadeStart;
+extern F32 gHighlightFadeDistance;
 extern bool gDebugWeaponFX;
 extern bool gDebugGreebles;
 extern bool gPlayEffectsOnlyWhenPlaying;

@@ -6,6 +6,7 @@
 #include "console/sim.h"
 #include "console/simEvents.h"
 #include "console/simObject.h"
+#include "console/simSet.h"
 #include "core/util/refBase.h"
 #include "game/ai/aiThread.h"
 #include "game/ai/charon.h"
@@ -66,6 +67,10 @@ MatchHarness::~MatchHarness()
 {
    if (!mManager)
       return;
+   if (mOptions.displayModels)
+      mManager->resetReplicatedEncounter();
+   if (SimObject* mission = mMissionGroup.get())
+      mission->deleteObject();
    mManager->setTurnState(nullptr);
    // The datablocks go with the sim; the manager last, as it owns the encounter.
    for (const char* name : kStandardDatablocks)
@@ -276,6 +281,16 @@ bool MatchHarness::start()
    mManager->recomputeNextObjectId();
    mManager->playbackTime = 0.0f;
    mManager->duringRealTick = mOptions.realTicks;
+   if (mOptions.displayModels)
+   {
+      if (!Sim::lookupObject("MissionGroup"))
+      {
+         SimGroup* mission = new SimGroup();
+         mission->registerWithSimNamed("MissionGroup");
+         mMissionGroup = mission;
+      }
+      mManager->replicateEncounter();
+   }
    appendf(mLog, "start units %u objects %u walls %u seed %d\n", state->units.size(), state->objects.size(),
            state->terrain->walls.size(), state->seed);
    for (GamePlayer* unit : state->units)
@@ -307,12 +322,17 @@ void MatchHarness::step()
       turnState()->copyTo(*copy);
       mManager->setTurnState(copy);
    }
-   if (mOptions.displayModels)
-      for (GamePlayer* unit : turnState()->units)
-         unit->displayLink = &mDisplayModel;
    mManager->playbackTime += 32.0f;
    turnState()->tick();
    mManager->processDeleteList();
+   if (mOptions.displayModels)
+   {
+      mManager->syncReplicatedObjects();
+      mManager->prepareRender(67112662u);
+      mManager->updateUnitHighlights();
+      if (mOptions.eachFrame)
+         mOptions.eachFrame();
+   }
    logTick(mTick);
 }
 

@@ -10,6 +10,7 @@
 // and a second run in a fresh process. Later subsystems extend the log (orders, shots, kills) and
 // the level (units with plans, turn files).
 
+#include "console/simObject.h"
 #include "core/util/refBase.h"
 #include "platform/types.h"
 
@@ -37,8 +38,12 @@ struct HarnessOptions
    S32 seed = 1;
    /// Steps as real ticks of the main thread (no script functions are defined, so nothing may change).
    bool realTicks = false;
-   /// Every unit of the running state is linked to a stand-in display object before each tick.
+   /// The match is replicated into the scene ("MissionGroup" made when missing): every unit gets its
+   /// display model, and after each tick the models follow their units, refresh their frame state
+   /// and the highlights update.
    bool displayModels = false;
+   /// With displayModels, run after each tick's display update (a test renders a view there).
+   std::function<void()> eachFrame;
    /// Each unit's fight: alive, target, shots, aim clock and time of death.
    bool logCombat = false;
    /// Unit datablocks registered after the standard ones: (name, weapon type) pairs.
@@ -76,8 +81,8 @@ private:
    std::string mLog;
    std::string mError;
    S32 mTick = 0;
-   /// The stand-in display object of displayModels.
-   WeakRefBase mDisplayModel;
+   /// The "MissionGroup" made for displayModels, deleted with the harness.
+   SimObjectPtr<SimObject> mMissionGroup;
 };
 
 /// Runs the harness once with the options and returns its log ("" and a test failure on error).

@@ -28,6 +28,7 @@ struct LevelGenBlockLibrary;
 class GameExplosion;
 class Panel;
 class PFXEffectRegistry;
+class MultipartShapeBuilder;
 class CameraLine;
 struct CameraSignalEvent;
 class PlanningCamera;
@@ -193,6 +194,54 @@ public:
    /// recycled, then every city definition in "CityDefGroup" places its effects anew, so what one
    /// frame takes is given back before the next and the pools stay as large as one frame needs.
    void onStartRender();
+
+   // --- replication into the scene and unit highlights (matchReplicationDisplay.cpp) ------------------
+   // The match on screen: every game object of the running state gets a display object in
+   // "EncounterGroup", moved each frame to where the playback shows it. Display only: nothing here is
+   // read by the simulation or hashed.
+   /// The full replication: a new "EncounterView", the debug hook node, every object queued anew.
+   void replicateEncounter();
+   /// The per-frame update: queued objects get display objects, display objects follow their
+   /// objects, orphaned ones are deleted.
+   void syncReplicatedObjects();
+   /// Ends replication; deleteMaterials deletes every team material, else team colours are cleared.
+   void endReplication(bool deleteMaterials);
+   /// Stops the per-frame updates until the next full replication.
+   void suspendReplication();
+   void resetReplicatedEncounter();
+   /// The display clean-up of the match: highlights, lists, the view and the team colours.
+   void clearMatchDisplay(bool deleteMaterials);
+   /// Appends the object to the replication queue (main thread, running state only).
+   void queueForDisplay(ObjectBase* object);
+   /// Takes the object out of the replication lists (it is going away).
+   void forgetReplicated(ObjectBase* object);
+   /// The lists made anew from the state: its units, then its objects, all queued.
+   void rebuildReplicationLists(TurnState& state);
+   bool replicationSuspended() const { return mReplicationSuspended; }
+   bool isReplicating() const { return mEncounterView.get() != nullptr; }
+   SimObject* encounterView() const { return mEncounterView.get(); }
+   U32 replicationGeneration() const { return mReplicationGeneration; }
+   const Vector<ObjectBase*>& replicationQueue() const { return mReplicationQueue; }
+   const Vector<ObjectBase*>& replicatedObjects() const { return mReplicatedObjects; }
+   /// The per-view update before the world renders: each unit's model refreshes its frame state.
+   void prepareRender(U32 typeMask);
+   /// Highlights by (kind, model key): registering under a present key replaces its object.
+   void registerHighlight(U32 kind, U64 modelKey, SimObject* highlight);
+   SimObject* findHighlight(U32 kind, U64 modelKey) const;
+   U32 highlightCount() const;
+   /// Deletes the highlights only the registry holds and empties it.
+   void clearHighlights();
+   /// Creates the unit model's highlights that are missing (none without "EncounterGroup").
+   void ensureUnitHighlights(GamePlayer* unit);
+   /// Hides every highlight, then shows the hovered, the selected and the special unit's.
+   void updateUnitHighlights();
+   /// The builder of the merged hologram shape the unit models draw their holograms from
+   /// ("setMultiturnHologramBuilder"); null without one.
+   MultipartShapeBuilder* hologramBuilder() const;
+   void setHologramBuilder(MultipartShapeBuilder* builder);
+   /// The display's share of the frame advance: a jump of the view time past 1800 ms stops every
+   /// running effect, the replicated objects follow the playback, the highlights update.
+   void followPlaybackOnScreen();
 
    // --- play timelines (dedavudeZozorozTimelineDisplay.cpp) ----------------------------------------------
    // Display only: the simulation never reads them.
@@ -840,6 +889,20 @@ private:
    Vector<Timeline*> mTimelines;
    Timeline* mBallTimeline = nullptr;
    void destroyTimelines();
+   // Replication into the scene and the unit highlights (matchReplicationDisplay.cpp).
+   U32 mReplicationGeneration = 0;
+   SimObjectPtr<SimObject> mEncounterView;
+   SimObjectPtr<SimObject> mDebugRenderHook;
+   bool mReplicationSuspended = false;
+   StrongRefPtr<TurnState> mReplicatedTurnState;
+   S32 mReplicatedTurnNumber = -1;
+   StrongRefPtr<Encounter> mReplicatedEncounter;
+   Vector<ObjectBase*> mReplicationQueue;
+   Vector<ObjectBase*> mReplicatedObjects;
+   struct HighlightRegistry* mHighlights = nullptr;
+   SimObjectPtr<MultipartShapeBuilder> mHologramBuilder;
+   /// The dilated view time of the previous frame, for the effects' jump test.
+   F32 mLastEffectTime = 0.0f;
    OverlayRenderPools* mOverlayRenders = nullptr;
    // The planning camera and the spawned effects (see their block above).
    struct MatchFxHolder

@@ -9,6 +9,7 @@
 #include "console/sim.h"
 #include "console/simSet.h"
 #include "game/city/cityLayoutDef.h"
+#include "game/display/ostrimPlayerObject.h"
 #include "game/display/overlayRenders.h"
 #include "game/display/pfxEffectRegistry.h"
 #include "game/display/planElementRegistry.h"
@@ -17,11 +18,13 @@
 #include "game/encounter/gameCoordinates.h"
 #include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
+#include "game/match/matchDebugRenderHook.h"
 #include "game/match/matchDisplayEffects.h"
 #include "game/match/turnState.h"
 #include "game/plans/plan.h"
 #include "game/plans/planEditor.h"
 #include "game/world/gamePlayer.h"
+#include "gameObjects/effects/debugRenderHookNode.h"
 #include "gameObjects/tsStatic.h"
 #include "gfx/gfxDevice.h"
 #include "platform/threads/thread.h"
@@ -80,6 +83,24 @@ bool onMatchDeviceEvent(GFXDeviceEventType type)
       if (DedavudeZozoroz* manager = DedavudeZozoroz::instance())
          manager->onStartRender();
    return true;
+}
+
+/// A unit pushes its state to its model: overrides and emission gains anew, mounts placed.
+void refreshUnitModel(GamePlayer* unit)
+{
+   if (OstrimPlayerObject* model = unitModelOf(unit))
+   {
+      model->resetDisplayOverrides();
+      model->updateDisplay();
+   }
+}
+
+/// The match's debug drawing goes to the first hook list of the level's debug render hook node.
+void addToDebugRenderHookNode(const MatchDebugRenderHook& hook)
+{
+   DebugRenderHookNode* node = Sim::lookupObjectOf<DebugRenderHookNode>("DebugRenderHookNodeInstance");
+   if (node)
+      node->addHook(hook, 0);
 }
 
 /// Plans are drawn before each diffuse view of the world is culled, so their pieces take part in
@@ -154,6 +175,9 @@ void DedavudeZozoroz::createDisplayMembers()
    mEffectRegistry = new PFXEffectRegistry();
    mOverlayRenders = new OverlayRenderPools();
    TSStatic::smApplyTeamColorsHook = &applyStaticTeamColors;
+   gAddDebugRenderHookHook = &addToDebugRenderHookNode;
+   if (!gRefreshUnitDisplayHook)
+      gRefreshUnitDisplayHook = &refreshUnitModel;
    TSStatic::smClearTeamColorsHook = &clearStaticTeamColors;
    if (smInstance == this)
    {
@@ -168,8 +192,17 @@ void DedavudeZozoroz::destroyDisplayMembers()
 {
    SceneManager::getSceneRenderSignal().removeDelegate(&sPlanDrawingHook, &PlanDrawingHook::onSceneRender);
    releaseDrawnPlanPieces();
+   clearMatchDisplay(false);
+   if (SimObject* node = mDebugRenderHook.get())
+      node->deleteObject();
+   mDebugRenderHook = nullptr;
    if (smInstance == this)
+   {
       GFXDevice::eventSignal().removeDelegate(&onMatchDeviceEvent);
+      gAddDebugRenderHookHook = nullptr;
+      if (gRefreshUnitDisplayHook == &refreshUnitModel)
+         gRefreshUnitDisplayHook = nullptr;
+   }
    destroyTimelines();
    clearRenderCache();
    lightMaterials.clear();

@@ -24,15 +24,26 @@ bool holdsWireOf(const TurnState& state, const GameTrigger* zone)
             return true;
    return false;
 }
+void syncDisplayAfterActivation(DedavudeZozoroz* manager)
+{
+   if (manager && manager->isReplicating() && !manager->replicationSuspended())
+      manager->syncReplicatedObjects();
+}
 } // namespace
 
 void TurnState::activate(bool tripWires)
 {
    activated = true;
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   // The replication queue takes this state's units and objects; a headless match shows nothing.
+   if (manager && manager->isReplicating())
+      manager->rebuildReplicationLists(*this);
    Encounter* encounter = manager ? manager->getEncounter() : nullptr;
    if (!encounter)
+   {
+      syncDisplayAfterActivation(manager);
       return;
+   }
    // A copy already holds the wires and fog zones of its source: each is added once, so a state
    // activated again after a restart or a restore does not carry two of either.
    for (GameTrigger* trigger : encounter->triggers)
@@ -47,6 +58,7 @@ void TurnState::activate(bool tripWires)
    for (GameTrigger* trigger : encounter->triggers)
       if ((trigger->isFogZone || trigger->isFogUnlockZone) && !fogZones.contains(trigger))
          fogZones.push_back(trigger);
+   syncDisplayAfterActivation(manager);
 }
 
 void TurnState::deactivate()

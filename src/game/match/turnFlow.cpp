@@ -252,14 +252,17 @@ void DedavudeZozoroz::findToolTipsText()
 
 void DedavudeZozoroz::advanceTime(F32)
 {
-   if (!mRewinding)
-      return;
-   mDisplayTime -= mRewindStep;
-   if (mDisplayTime <= mRewindTarget)
+   if (mRewinding)
    {
-      mDisplayTime = mRewindTarget;
-      mRewinding = false;
+      mDisplayTime -= mRewindStep;
+      if (mDisplayTime <= mRewindTarget)
+      {
+         mDisplayTime = mRewindTarget;
+         mRewinding = false;
+      }
    }
+   // What is on screen follows the playback; a headless match replicates nothing.
+   followPlaybackOnScreen();
 }
 
 void DedavudeZozoroz::planningViewTurnLogic()

@@ -65,7 +65,11 @@ const AnimProgramEvent* Timeline::eventAt(F32 t, S32* index) const
 
 Point2F Timeline::sampleMoveProgram(F32 t, bool skipLoco) const
 {
-   const Vector<MoveKeyframe>& keys = moveProgram;
+   return sampleMoveKeys(moveProgram, t, skipLoco);
+}
+
+Point2F Timeline::sampleMoveKeys(const Vector<MoveKeyframe>& keys, F32 t, bool skipLoco)
+{
    if (keys.empty())
       return Point2F(-1.0f, -1.0f);
    if (t <= keys.first().time)

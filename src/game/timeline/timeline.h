@@ -15,6 +15,17 @@ class MRandomLCG;
 class PlayerAnimData;
 class TSShape;
 
+/// The blend from the planning-time track into the played one that the replication shows: before
+/// the end time the model follows the blend track, over its last 200 units it ramps into the move
+/// program. Display only.
+struct TimelineBlend
+{
+   bool endSet = false;
+   bool blendSet = false;
+   F32 endTime = 0.0f;
+   Vector<MoveKeyframe> track;
+};
+
 class Timeline
 {
 public:
@@ -81,6 +92,7 @@ public:
    bool building = false;
    /// What plan edges signal during an outcome run: 0 idle, 1 moving, 2 signals refused.
    S32 signalState = 0;
+   TimelineBlend blend;
 
    Timeline() = default;
 
@@ -96,6 +108,9 @@ public:
    // --- sampling ---------------------------------------------------------------------------------------
 
    Point2F sampleMoveProgram(F32 t, bool skipLoco) const;
+   /// A move track sampled at t: held before the first and after the last key, between keys
+   /// interpolated (with skipLoco across the locomotion keys); (-1, -1) for no keys.
+   static Point2F sampleMoveKeys(const Vector<MoveKeyframe>& keys, F32 t, bool skipLoco);
    F32 sampleRotProgram(F32 t) const;
    static void sampleTripleKeys(const Vector<TripleKey>& keys, F32 t, F32 out[3]);
    struct BallSample

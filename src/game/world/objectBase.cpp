@@ -12,6 +12,7 @@
 #include "math/mAngAxis.h"
 #include "math/mBox.h"
 #include "math/mMatrix.h"
+#include "platform/threads/thread.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -39,8 +40,11 @@ void ObjectBase::resetSceneAnimation() {}
 
 void ObjectBase::destroySceneObject()
 {
-   // Display objects exist only in a match with a display; the manager's display lists are kept
-   // by the display code, which removes the object itself when it goes.
+   // The object leaves the manager's replication lists and its display object loses its link to
+   // it. The lists are the main thread's; objects of the planner's copies are never in them.
+   if (DedavudeZozoroz* manager = DedavudeZozoroz::instance())
+      if (!inPlannerCopy && isMainThread())
+         manager->forgetReplicated(this);
    displayLink = nullptr;
 }
 
@@ -312,7 +316,11 @@ bool ObjectBase::usesBaseSegmentTest() const
 
 void ObjectBase::registerForDisplay()
 {
-   // Objects are shown only while the manager holds a display root; a headless match has none.
+   // Queued for a display object while the match is replicated into the scene; a headless match
+   // has no encounter view and queues nothing.
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   if (manager && manager->isReplicating() && !inPlannerCopy && isMainThread())
+      manager->queueForDisplay(this);
 }
 
 void ObjectBase::queueDelete()

@@ -5,17 +5,20 @@
 // copies of the peer's file play or are refused.
 
 #include "console/scriptEval.h"
+#include "console/simSet.h"
+#include "console/simTestSupport.h"
 #include "core/gameVolume.h"
 #include "core/strings/internTable.h"
 #include "core/util/journal/process.h"
+#include "game/display/ostrimPlayerObject.h"
 #include "game/encounter/encounterFileFixture.h"
 #include "game/gameTestSupport.h"
 #include "game/match/turnFileTrial.h"
 #include "game/match/turnFiles.h"
+#include "game/match/turnState.h"
 #include "game/plans/orders/aimOrders.h"
 #include "game/plans/orders/engagementOrders.h"
 #include "game/plans/orders/unitStateOrders.h"
-#include "game/match/turnState.h"
 #include "game/world/objectBase.h"
 #include "gameObjects/processList.h"
 #include "platform/platform.h"
@@ -213,23 +216,34 @@ TEST_F(TurnDeterminismTests, ASavedMatchSavesAgainByteForByte)
    ASSERT_FALSE(first.empty());
    EXPECT_EQ(readFile(volume.native("second.enc")), first);
 }
-TEST_F(TurnDeterminismTests, ADisplayModelChangesNothing)
+TEST_F(TurnDeterminismTests, TheMatchReplicatedIntoTheSceneChangesNothing)
 {
-   const std::string headless = playFromFiles();
+   const std::string headless = playFromFiles(true);
+   const std::map<S32, U64> headlessHashes = live;
    manager->setEncounter(nullptr);
    manager->resetMatch(false, nullptr);
-   // The display double reads what a display model reads and counts the units it showed.
+   live.clear();
+   // Each tick the scene follows the match as the main loop's frame does: the display objects are
+   // synchronised, each model refreshes its frame state and the highlights update.
+   SimGroup* mission = SimTest::make<SimGroup>("MissionGroup");
    static S32 shown;
    shown = 0;
-   gRefreshUnitDisplayHook = [](GamePlayer* unit)
+   beforeTick = [this]
    {
-      if (unit->getPosition().x == unit->getPosition().x)
-         shown++;
+      if (!manager->isReplicating())
+         manager->replicateEncounter();
+      manager->advanceTime(0.032f);
+      manager->prepareRender(67112662u);
+      for (GamePlayer* unit : manager->getTurnState()->units)
+         shown += unitModelOf(unit) ? 1 : 0;
    };
    const std::string withDisplay = playFromFiles(true);
-   gRefreshUnitDisplayHook = nullptr;
+   beforeTick = nullptr;
+   manager->resetReplicatedEncounter();
+   mission->deleteObject();
    EXPECT_GT(shown, 0);
    EXPECT_EQ(withDisplay, headless);
+   EXPECT_EQ(live, headlessHashes);
 }
 
 /// Counts the ticks of the state it lies in that ran with denormals flushed.

@@ -1,0 +1,39 @@
+// The script face of OstrimPlayerObject: class and types, the override fields and the engine-API
+// exports.
+
+#include "console/console.h"
+#include "console/consoleTypes.h"
+#include "console/engineAPI.h"
+#include "console/simEngineExports.h"
+#include "console/simObjectTypes.h"
+#include "game/display/ostrimPlayerObject.h"
+#include "math/mathTypes.h"
+
+IMPLEMENT_CO_NETOBJECT_V1(OstrimPlayerObject);
+SIM_REF_TYPE(OstrimPlayerObject);
+DefineSimCreateExport(OstrimPlayerObject);
+ConsoleDocClass(OstrimPlayerObject, "@brief The 3D model of one unit on the map.");
+
+S32 TypeOstrimPlayerObject = -1;
+static SimObjectRefType<OstrimPlayerObject> sTypeOstrimPlayerObject(&TypeOstrimPlayerObject,
+                                                                    "TypeOstrimPlayerObject");
+
+namespace
+{
+bool gUseNewTexCode = false;
+bool gDebugNewTexCode = false;
+bool gForceDXTNewTexCode = false;
+} // namespace
+
+void OstrimPlayerObject::initPersistFields()
+{
+   Parent::initPersistFields();
+   registerField("ovrALMTex1", TypeColorF, Offset(ovrALMTex1, OstrimPlayerObject));
+   registerField("ovrALMTex2", TypeColorF, Offset(ovrALMTex2, OstrimPlayerObject));
+   registerField("ovrTeamColor", TypeColorF, Offset(ovrTeamColor, OstrimPlayerObject));
+   registerField("ovrVisibility", TypeF32, Offset(ovrVisibility, OstrimPlayerObject));
+   registerField("ovrEmissionGain", TypePoint4F, Offset(ovrEmissionGain, OstrimPlayerObject));
+   Con::bindTypedVariable("useNewTexCode", TypeBool, &gUseNewTexCode);
+   Con::bindTypedVariable("debugNewTexCode", TypeBool, &gDebugNewTexCode);
+   Con::bindTypedVariable("forceDXTNewTexCode", TypeBool, &gForceDXTNewTexCode);
+}

@@ -1,0 +1,648 @@
+// The match on screen: the match manager replicates the running state into the scene. Every unit
+// gets an OstrimPlayerObject ("PlayerInst-<id>") and every frame the models are moved to where the
+// playback shows their units; the level is drawn by the "EncounterView" and debug drawing goes
+// through the "DebugRenderHookNodeInstance". Display objects whose game object went away are
+// deleted at the next frame. The unit highlights are kept here too, by kind and model key. Nothing
+// here is read by the simulation: a match plays the same with or without it.
+
+#include "console/console.h"
+#include "console/consoleCalls.h"
+#include "console/engineAPI.h"
+#include "console/sim.h"
+#include "console/simSet.h"
+#include "core/strings/internTable.h"
+#include "game/display/multipartShapeBuilder.h"
+#include "game/display/ostrimEncounterObject.h"
+#include "game/display/ostrimPlayerObject.h"
+#include "game/display/overlayRenders.h"
+#include "game/display/pfxEffectRegistry.h"
+#include "game/display/planElementRegistry.h"
+#include "game/display/playerHighlight.h"
+#include "game/display/teamMaterialManager.h"
+#include "game/encounter/encounter.h"
+#include "game/encounter/gameCoordinates.h"
+#include "game/gameVariables.h"
+#include "game/match/dedavudeZozoroz.h"
+#include "game/match/matchDebugRenderHook.h"
+#include "game/match/teamDefinitions.h"
+#include "game/match/turnState.h"
+#include "game/plans/planEditor.h"
+#include "game/timeline/timeline.h"
+#include "game/world/gamePlayer.h"
+#include "game/world/gamePlayerData.h"
+#include "gameObjects/effects/debugRenderHookNode.h"
+#include "gameObjects/tsStatic.h"
+#include "math/mMatrix.h"
+#include "platform/threads/thread.h"
+#include "scene/sceneContainer.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+struct HighlightRegistry
+{
+   struct Entry
+   {
+      U32 kind = 0;
+      U64 key = 0;
+      SimObjectPtr<SimObject> highlight;
+   };
+   Vector<Entry> entries;
+
+   Entry* find(U32 kind, U64 key)
+   {
+      for (Entry& entry : entries)
+         if (entry.kind == kind && entry.key == key)
+            return &entry;
+      return nullptr;
+   }
+};
+
+namespace
+{
+SimGroup* encounterGroup()
+{
+   return Sim::lookupObjectOf<SimGroup>("EncounterGroup");
+}
+
+const char* callScript2(const char* name, const char* a, const char* b)
+{
+   if (!Con::functionExists(name))
+      return "";
+   return Con::executeFunction2(name, a, b);
+}
+
+/// The identity of the unit model's shape, part of its highlights' names.
+U64 modelKey(const OstrimPlayerObject* model)
+{
+   return model ? U64(reinterpret_cast<uintptr_t>(model->getShapeResource().getPointer())) : 0;
+}
+
+/// The unit's model: the one named "PlayerInst-<id>" made again ready, or a new one.
+OstrimPlayerObject* createUnitModel(GamePlayer* unit)
+{
+   char name[32];
+   std::snprintf(name, sizeof(name), "PlayerInst-%i", unit->id);
+   OstrimPlayerObject* model = Sim::lookupObjectOf<OstrimPlayerObject>(name);
+   if (model)
+      model->resetAnimationThread();
+   else
+   {
+      model = new OstrimPlayerObject();
+      if (!model->registerWithSimNamed(name))
+      {
+         delete model;
+         return nullptr;
+      }
+   }
+   model->setOwner(unit);
+   if (unit->dataBlock)
+   {
+      // A shape placed in the level under the unit type's name serves all its units.
+      TSStatic* source =
+          unit->dataBlock->name ? dynamic_cast<TSStatic*>(Sim::lookupObject(unit->dataBlock->name)) : nullptr;
+      if (source)
+         model->copyShapeFrom(source);
+      else if (unit->dataBlock->baseModel && unit->dataBlock->baseModel[0])
+         model->setShapeFile(unit->dataBlock->baseModel);
+   }
+   model->clearMounts();
+   model->finishSetup();
+   unit->displayLink = model;
+   return model;
+}
+
+/// The back-link of a display object to the game object it shows.
+ObjectBase* backLink(SimObject* object)
+{
+   OstrimSceneObject* display = dynamic_cast<OstrimSceneObject*>(object);
+   return display ? display->owner() : nullptr;
+}
+
+void dropBackLinks(SimGroup* group)
+{
+   if (!group)
+      return;
+   for (U32 i = 0; i < group->size(); i++)
+      if (OstrimSceneObject* display = dynamic_cast<OstrimSceneObject*>(group->at(i)))
+         display->setOwner(nullptr);
+}
+
+void detachSceneLinks(TurnState* state)
+{
+   if (!state)
+      return;
+   for (GamePlayer* unit : state->units)
+      if (unit)
+      {
+         if (OstrimPlayerObject* model = unitModelOf(unit))
+            if (model->owner() == unit)
+               model->setOwner(nullptr);
+         unit->displayLink = nullptr;
+      }
+   for (ObjectBase* object : state->objects)
+      if (object)
+         object->displayLink = nullptr;
+}
+
+void visitTeamColoured(bool apply)
+{
+   Vector<SceneObject*> found;
+   SceneContainer::global().forEachObject(
+       [&](SceneObject* object)
+       {
+          if (object->getTypeMask() & 0x4000280u)
+             found.push_back(object);
+       });
+   for (SceneObject* object : found)
+      if (apply)
+         object->onApplyTeamColors();
+      else
+         object->onClearTeamColors();
+}
+
+void placeUnitModel(DedavudeZozoroz& manager, GamePlayer* unit, F32 t)
+{
+   Point2F position = unit->getPosition();
+   F32 facing = unit->getRotation();
+   if (const Timeline* timeline = manager.getTimelineById(unit->id))
+   {
+      position = replicatedUnitPosition(*timeline, t, unit->getPosition());
+      if (!timeline->rotProgram.empty())
+         facing = timeline->sampleRotProgram(t);
+   }
+   OstrimPlayerObject* model = unitModelOf(unit);
+   if (!model)
+      return;
+   const Point3F world = gameToWorldCoordFrom2D(position, true);
+   MatrixF transform(EulerAnglesF(0.0f, 0.0f, -facing * 3.14159265f / 180.0f), world);
+   model->setTransform(transform);
+   model->setOwner(unit);
+   model->markHidden(!(manager.mInEditor || !unit->deactivated));
+}
+} // namespace
+
+Point2F replicatedUnitPosition(const Timeline& timeline, F32 t, const Point2F& own)
+{
+   const TimelineBlend& blend = timeline.blend;
+   const bool window = !(blend.endSet && t >= blend.endTime);
+   F32 b = 0.0f;
+   if (window && blend.endSet && blend.blendSet)
+      b = t < blend.endTime - 200.0f ? 0.0f : 1.0f - (blend.endTime - t) / 200.0f;
+   if (window && !blend.track.empty())
+   {
+      const Point2F from = Timeline::sampleMoveKeys(blend.track, t, false);
+      if (b <= 0.0f || timeline.moveProgram.empty())
+         return from;
+      if (b >= 1.0f)
+         return Timeline::sampleMoveKeys(timeline.moveProgram, t, false);
+      const Point2F to = Timeline::sampleMoveKeys(timeline.moveProgram, blend.endTime, false);
+      return Point2F(from.x + (to.x - from.x) * b, from.y + (to.y - from.y) * b);
+   }
+   if (!timeline.moveProgram.empty())
+      return Timeline::sampleMoveKeys(timeline.moveProgram, t, false);
+   return own;
+}
+
+// --- the replication lists ------------------------------------------------------------------------
+
+void DedavudeZozoroz::queueForDisplay(ObjectBase* object)
+{
+   if (object && isMainThread() && !object->inPlannerCopy && !mReplicationQueue.contains(object))
+      mReplicationQueue.push_back(object);
+}
+
+void DedavudeZozoroz::forgetReplicated(ObjectBase* object)
+{
+   mReplicationQueue.remove(object);
+   mReplicatedObjects.remove(object);
+   if (OstrimSceneObject* display = dynamic_cast<OstrimSceneObject*>(object->displayLink.get()))
+      if (display->owner() == object)
+         display->setOwner(nullptr);
+}
+
+void DedavudeZozoroz::rebuildReplicationLists(TurnState& state)
+{
+   if (!isMainThread())
+      return;
+   dropBackLinks(encounterGroup());
+   mReplicationQueue.clear();
+   mReplicatedObjects.clear();
+   for (GamePlayer* unit : state.units)
+      if (unit)
+         mReplicationQueue.push_back(unit);
+   for (ObjectBase* object : state.objects)
+      if (object)
+         mReplicationQueue.push_back(object);
+}
+
+// --- full replication and the per-frame update ----------------------------------------------------
+
+void DedavudeZozoroz::replicateEncounter()
+{
+   mReplicationGeneration++;
+   for (S32 team = 1; team <= 3; team++)
+      if (!getTeamDef(team))
+         Con::warnPrintf("Failed to find team %i definition data-block", team);
+   if (mOverlayRenders)
+      mOverlayRenders->releaseAll();
+
+   SimGroup* group = encounterGroup();
+   bool groupIsNew = false;
+   if (SimGroup* mission = Sim::lookupObjectOf<SimGroup>("MissionGroup"))
+   {
+      if (!group)
+      {
+         group = new SimGroup();
+         if (group->registerWithSimNamed("EncounterGroup"))
+         {
+            mission->addObject(group);
+            groupIsNew = true;
+         }
+         else
+         {
+            delete group;
+            group = nullptr;
+         }
+      }
+      detachSceneLinks(mTurnState);
+      detachSceneLinks(mTurnStartState);
+      dropBackLinks(group);
+   }
+
+   if (SimObject* view = mEncounterView.get())
+      view->deleteObject();
+   OstrimEncounterObject* view = new OstrimEncounterObject();
+   if (view->registerWithSimNamed("EncounterView"))
+   {
+      mEncounterView = view;
+      if (group)
+         group->addObject(view);
+   }
+   else
+      delete view;
+   mReplicationSuspended = false;
+
+   if (!mDebugRenderHook.get())
+   {
+      DebugRenderHookNode* node = new DebugRenderHookNode();
+      if (node->registerWithSimNamed("DebugRenderHookNodeInstance"))
+      {
+         mDebugRenderHook = node;
+         if (group)
+            group->addObject(node);
+      }
+      else
+         delete node;
+   }
+
+   mReplicatedTurnState = mTurnState;
+   mReplicatedTurnNumber = currentTurnNumber();
+   mReplicatedEncounter = mEncounter;
+   if (mTurnState)
+      rebuildReplicationLists(*mTurnState);
+   Con::normalPrintf("REPL: %i objects to replicate", S32(mReplicationQueue.size()));
+   syncReplicatedObjects();
+   if (groupIsNew)
+      for (U32 i = 0; group && i < group->size(); i++)
+         if (SceneObject* object = dynamic_cast<SceneObject*>(group->at(i)))
+            object->onApplyTeamColors();
+   char handle[16], turn[16];
+   std::snprintf(handle, sizeof(handle), "%i", mEncounter ? 1 : 0);
+   std::snprintf(turn, sizeof(turn), "%i", mTurnStartState ? currentTurnNumber() : 0);
+   callScript2("onEncounterReplicated", handle, turn);
+}
+
+void DedavudeZozoroz::syncReplicatedObjects()
+{
+   if (!isMainThread())
+      return;
+   if (!mEncounterView.get() || mEncounter.get() != mReplicatedEncounter.get() ||
+       (mTurnState && currentTurnNumber() != mReplicatedTurnNumber))
+   {
+      replicateEncounter();
+      return;
+   }
+   SimGroup* group = encounterGroup();
+   bool unitAdded = false;
+   Vector<ObjectBase*> queue;
+   queue.swap(mReplicationQueue);
+   for (ObjectBase* object : queue)
+   {
+      if (object->isUnit)
+      {
+         GamePlayer* unit = static_cast<GamePlayer*>(object);
+         OstrimPlayerObject* model = createUnitModel(unit);
+         unitAdded = true;
+         if (model && group)
+            group->addObject(model);
+         ensureUnitHighlights(unit);
+      }
+      else
+         object->createSceneInstance();
+      object->displayStamp = S32(mReplicationGeneration);
+      mReplicatedObjects.push_back(object);
+      if (SimObject* display = dynamic_cast<SimObject*>(object->displayLink.get()))
+         if (group && !object->isUnit)
+            group->addObject(display);
+   }
+   if (unitAdded && !mInEditor && (!loadingPhaseFinished || playbackTime < turnStartTime) && mTurnState &&
+       gRefreshUnitDisplayHook)
+      for (GamePlayer* unit : mTurnState->units)
+         gRefreshUnitDisplayHook(unit);
+
+   const F32 t = (gUsePlanningCam ? mDisplayTime : outcomePlaybackTime) * 1.48f;
+   for (ObjectBase* object : mReplicatedObjects)
+   {
+      if (!object->isUnit)
+      {
+         if (SceneObject* display = dynamic_cast<SceneObject*>(object->displayLink.get()))
+         {
+            display->setTransform(object->getWorldTransform());
+            display->markHidden(!(mInEditor || !object->deactivated));
+         }
+         continue;
+      }
+      placeUnitModel(*this, static_cast<GamePlayer*>(object), t);
+   }
+
+   if (group)
+   {
+      Vector<SimObject*> orphans;
+      for (U32 i = 0; i < group->size(); i++)
+         if (dynamic_cast<OstrimPlayerObject*>(group->at(i)) && !backLink(group->at(i)))
+            orphans.push_back(group->at(i));
+      for (SimObject* orphan : orphans)
+         orphan->deleteObject();
+   }
+}
+
+void DedavudeZozoroz::suspendReplication()
+{
+   mReplicationSuspended = true;
+   dropBackLinks(encounterGroup());
+   if (mOverlayRenders)
+      mOverlayRenders->releaseAll();
+}
+
+void DedavudeZozoroz::clearMatchDisplay(bool deleteMaterials)
+{
+   if (mOverlayRenders)
+      mOverlayRenders->releaseAll();
+   for (SimObjectPtr<SimObject>* held : {&mEncounterView, &mDebugRenderHook})
+   {
+      if (SimObject* object = held->get())
+         object->deleteObject();
+      *held = nullptr;
+   }
+   for (ObjectBase* object : mReplicatedObjects)
+   {
+      if (OstrimSceneObject* display = dynamic_cast<OstrimSceneObject*>(object->displayLink.get()))
+         if (display->owner() == object)
+            display->setOwner(nullptr);
+      object->releaseSceneObject();
+   }
+   mReplicatedObjects.clear();
+   mReplicationQueue.clear();
+   dropBackLinks(encounterGroup());
+   if (mPlanElements)
+      mPlanElements->recycleAll();
+   if (mEffectRegistry)
+      mEffectRegistry->reset(-1);
+   if (deleteMaterials)
+   {
+      if (mTeamMaterials)
+         mTeamMaterials->deleteAll();
+   }
+   else
+      visitTeamColoured(false);
+   clearHighlights();
+   mReplicatedTurnState = nullptr;
+   mReplicatedEncounter = nullptr;
+   mReplicatedTurnNumber = -1;
+}
+
+void DedavudeZozoroz::endReplication(bool deleteMaterials)
+{
+   clearMatchDisplay(deleteMaterials);
+}
+
+void DedavudeZozoroz::resetReplicatedEncounter()
+{
+   mReplicatedEncounter = nullptr;
+   detachSceneLinks(mTurnState);
+   detachSceneLinks(mTurnStartState);
+   endReplication(false);
+   if (SimGroup* group = encounterGroup())
+      group->deleteObject();
+}
+
+void DedavudeZozoroz::prepareRender(U32 typeMask)
+{
+   if (!mTurnState || (typeMask & (1u << 28)))
+      return;
+   if (gDuringTrans)
+      return;
+   for (GamePlayer* unit : mTurnState->units)
+      if (OstrimPlayerObject* model = unitModelOf(unit))
+      {
+         model->resetDisplayOverrides();
+         model->updateDisplay();
+         model->updateAvatar();
+      }
+}
+
+void DedavudeZozoroz::followPlaybackOnScreen()
+{
+   if (!isMainThread())
+      return;
+   const F32 t = (gUsePlanningCam ? mDisplayTime : outcomePlaybackTime) * 1.48f;
+   if (std::fabs(t - mLastEffectTime) > 1800.0f)
+   {
+      Con::normalPrintf("PFX Reset due to time (%f)", double(t - mLastEffectTime));
+      if (mEffectRegistry)
+         mEffectRegistry->reset(-1);
+   }
+   mLastEffectTime = t;
+   if (isReplicating() && !mReplicationSuspended)
+      syncReplicatedObjects();
+   updateUnitHighlights();
+}
+
+MultipartShapeBuilder* DedavudeZozoroz::hologramBuilder() const
+{
+   return mHologramBuilder.get();
+}
+
+void DedavudeZozoroz::setHologramBuilder(MultipartShapeBuilder* builder)
+{
+   mHologramBuilder = builder;
+}
+
+// --- highlights -----------------------------------------------------------------------------------
+
+void DedavudeZozoroz::registerHighlight(U32 kind, U64 key, SimObject* highlight)
+{
+   if (!mHighlights)
+      mHighlights = new HighlightRegistry();
+   if (HighlightRegistry::Entry* entry = mHighlights->find(kind, key))
+   {
+      entry->highlight = highlight;
+      return;
+   }
+   HighlightRegistry::Entry entry;
+   entry.kind = kind;
+   entry.key = key;
+   entry.highlight = highlight;
+   mHighlights->entries.push_back(entry);
+}
+
+SimObject* DedavudeZozoroz::findHighlight(U32 kind, U64 key) const
+{
+   HighlightRegistry::Entry* entry = mHighlights ? mHighlights->find(kind, key) : nullptr;
+   return entry ? entry->highlight.get() : nullptr;
+}
+
+U32 DedavudeZozoroz::highlightCount() const
+{
+   return mHighlights ? mHighlights->entries.size() : 0;
+}
+
+void DedavudeZozoroz::clearHighlights()
+{
+   if (!mHighlights)
+      return;
+   for (HighlightRegistry::Entry& entry : mHighlights->entries)
+      if (SimObject* highlight = entry.highlight.get())
+         if (highlight->isProperlyAdded())
+            highlight->deleteObject();
+   delete mHighlights;
+   mHighlights = nullptr;
+}
+
+void DedavudeZozoroz::ensureUnitHighlights(GamePlayer* unit)
+{
+   SimGroup* group = encounterGroup();
+   OstrimPlayerObject* model = unitModelOf(unit);
+   if (!group || !model || !model->shapeInstance())
+      return;
+   const U64 key = modelKey(model);
+   auto make = [&](const char* name, const char* material, const ColorF& colour, U32 kind)
+   {
+      PlayerHighlight* highlight = PlayerHighlight::create(model->shapeInstance(), name, material, colour);
+      if (!highlight)
+         return;
+      group->addObject(highlight);
+      registerHighlight(kind, key, highlight);
+   };
+   char name[96], material[96];
+   const U32 team = U32(unit->team);
+   if (team == 1 || team == 2)
+   {
+      const U32 mouseOver = team == 1 ? 0 : 2;
+      const U32 selected = mouseOver + 1;
+      if (!findHighlight(mouseOver, key) || !findHighlight(selected, key))
+      {
+         const TeamDef* definition = getTeamDef(S32(team));
+         const ColorF selectedColour =
+             definition ? definition->SelectedPlayerHighlightColour : ColorF(0.0f, 1.0f, 0.0f, 1.0f);
+         const ColorF mouseOverColour =
+             definition ? definition->MouseOverPlayerHighlightColour : ColorF(0.0f, 1.0f, 0.0f, 1.0f);
+         std::snprintf(name, sizeof(name), "Team%uSelectedHighlight-%llu", team, (unsigned long long)key);
+         std::snprintf(material, sizeof(material), "Team%uSelectedHighlightMaterial-%llu", team,
+                       (unsigned long long)key);
+         make(name, material, selectedColour, selected);
+         std::snprintf(name, sizeof(name), "Team%uMouseOverHighlight-%llu", team, (unsigned long long)key);
+         std::snprintf(material, sizeof(material), "Team%uMouseOverHighlightMaterial-%llu", team,
+                       (unsigned long long)key);
+         make(name, material, mouseOverColour, mouseOver);
+      }
+   }
+   if (!findHighlight(4, key))
+   {
+      std::snprintf(name, sizeof(name), "SSHighlight-%llu", (unsigned long long)key);
+      make(name, name, ColorF(1.0f, 1.0f, 1.0f, 1.0f), 4);
+   }
+}
+
+void DedavudeZozoroz::updateUnitHighlights()
+{
+   if (!mHighlights)
+      return;
+   for (HighlightRegistry::Entry& entry : mHighlights->entries)
+      if (PlayerHighlight* highlight = dynamic_cast<PlayerHighlight*>(entry.highlight.get()))
+         highlight->setObjectFlagBit0(false);
+   PlanEditor& editor = PlanEditor::get();
+   auto showMouseOver = [&](GamePlayer* unit)
+   {
+      OstrimPlayerObject* model = unitModelOf(unit);
+      if (!model)
+         return;
+      ensureUnitHighlights(unit);
+      if (unit->deactivated)
+         return;
+      const U32 kind = unit->team == 1 ? 0 : 2;
+      if (PlayerHighlight* highlight = dynamic_cast<PlayerHighlight*>(findHighlight(kind, modelKey(model))))
+         highlight->followModel(model);
+   };
+   GamePlayer* hovered = editor.mouseOverSelected.getUnit();
+   GamePlayer* selected = editor.selected.getUnit();
+   if (hovered)
+      showMouseOver(hovered);
+   if (selected && selected != hovered)
+      showMouseOver(selected);
+   if (gUsePlanningCam && specialHighlightPlayer != -1)
+      if (GamePlayer* special = findUnit(specialHighlightPlayer))
+         if (OstrimPlayerObject* model = unitModelOf(special))
+            if (!special->deactivated)
+               if (PlayerHighlight* highlight =
+                       dynamic_cast<PlayerHighlight*>(findHighlight(4, modelKey(model))))
+                  highlight->followModel(model);
+}
+
+// --- script face ----------------------------------------------------------------------------------
+
+DefineEngineMethod(DedavudeZozoroz, beginReplicateK3DObjects, void, (), , "")
+{
+   object->replicateEncounter();
+}
+
+DefineEngineMethodWithLimits(DedavudeZozoroz, endReplicateK3DObjects, void, (const char* flag), (""), 2, 3,
+                             "")
+{
+   const bool deleteMaterials = strcasecmp(flag, "true") == 0 || std::atof(flag) != 0.0;
+   object->endReplication(deleteMaterials);
+}
+
+DefineEngineMethod(DedavudeZozoroz, suspendK3DReplication, void, (), , "")
+{
+   object->suspendReplication();
+}
+
+DefineEngineMethod(DedavudeZozoroz, resetReplicatedEncounter, void, (), , "")
+{
+   object->resetReplicatedEncounter();
+}
+
+DefineEngineMethod(DedavudeZozoroz, applyTeamColors, void, (), , "")
+{
+   (void)object;
+   visitTeamColoured(true);
+}
+
+DefineEngineMethod(DedavudeZozoroz, cleanupTeamColors, void, (), , "")
+{
+   (void)object;
+   visitTeamColoured(false);
+}
+
+ConsoleFunction(setMultiturnHologramBuilder, void, 2, 2, "")
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   if (MultipartShapeBuilder* builder = dynamic_cast<MultipartShapeBuilder*>(Sim::lookupObject(argv[1])))
+      if (manager)
+         manager->setHologramBuilder(builder);
+}

@@ -1,0 +1,212 @@
+// The unit model on the OpenGL device (SDL's offscreen driver on Mesa): its team colour reaches the
+// pixels and fades with a dead unit, the "LAST SEEN" label draws only while boxed letters are on,
+// and a unit's highlight is drawn only at a render scale of exactly 1.
+
+#include "console/simSet.h"
+#include "core/gameVolume.h"
+#include "core/strings/internTable.h"
+#include "game/display/displayGLSupport.h"
+#include "game/display/ostrimPlayerObject.h"
+#include "game/display/playerHighlight.h"
+#include "game/display/unitOverlays.h"
+#include "game/encounter/gameCoordinates.h"
+#include "game/gameVariables.h"
+#include "game/match/teamDefinitions.h"
+#include "game/match/turnState.h"
+#include "game/world/gamePlayer.h"
+#include "materials/material.h"
+#include "materials/materialManager.h"
+#include "platform/platformFont.h"
+#include "ts/tsShapeFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <limits>
+
+namespace
+{
+class OstrimPlayerObjectGLTest : public DisplayTest::DisplayGLFixture
+{
+protected:
+   void SetUp() override
+   {
+      DisplayGLFixture::SetUp();
+      if (IsSkipped() || HasFatalFailure())
+         return;
+      Platform::createFontDeviceContext();
+      mFonts = true;
+      Con::writeVariable("$GUI::fontCacheDirectory", game.native("fonts").c_str());
+      // The camera at the origin looking along +y, 90 degrees wide.
+      mDevice->setWorldMatrix(MatrixF());
+      mDevice->applyFrustumPlanes(-1.0f, 1.0f, -1.0f, 1.0f, 1.0f, 100.0f, true);
+      SimTest::make<SimGroup>("MaterialCleanup");
+      Material* material = new Material();
+      material->mDoubleSided = true;
+      material->mEmissive[0] = true;
+      material->mTeamTintable[0] = true;
+      material->mDiffuse[0] = ColorF(1, 1, 1, 1);
+      ASSERT_TRUE(material->registerWithSimNamed("UnitWhite"));
+      Sim::rootGroup()->addObject(material);
+      MaterialManager::get()->bindTextureToMaterial("cubeMat", "UnitWhite");
+      game.folder().write("cube.dts", "");
+      std::ofstream(game.native("cube.dts"), std::ios::binary)
+          << TSShapeTest::writeShape(*TSShapeTest::makeCubeShape());
+      TeamDef* definition = SimTest::make<TeamDef>();
+      definition->ColorC = ColorF(1, 0, 0, 1);
+      manager->setTeamDef(1, definition);
+      manager->activeTeam = 1;
+      state = new TurnState();
+      manager->setTurnState(state);
+      unit = new GamePlayer();
+      unit->id = 1;
+      unit->team = 1;
+      state->addUnit(unit);
+      model = new OstrimPlayerObject();
+      model->setShapeFile("cube.dts");
+      ASSERT_TRUE(model->registerWithSim());
+      model->setOwner(unit);
+      unit->displayLink = model;
+      model->setScale(Point3F(20.0f, 20.0f, 20.0f));
+      MatrixF placed;
+      placed.setPosition(Point3F(0.0f, 5.0f, 0.0f));
+      model->setTransform(placed);
+      model->finishSetup();
+   }
+   void TearDown() override
+   {
+      gRenderBoxedLetters = true;
+      applyEncounterRenderOffset(Point3F(0, 0, 0), Point3F(1, 1, 1));
+      if (model)
+         model->deleteObject();
+      if (manager)
+         manager->setTurnState(nullptr);
+      state = nullptr;
+      DisplayGLFixture::TearDown();
+      if (mFonts)
+         Platform::destroyFontDeviceContext();
+   }
+
+   std::unique_ptr<GBitmap> render()
+   {
+      return renderFrame([&](SceneRenderState* frame) { model->submitRenderInstances(frame); });
+   }
+   static U32 litPixels(GBitmap* frame)
+   {
+      U32 lit = 0;
+      for (U32 y = 0; y < 64; y++)
+         for (U32 x = 0; x < 64; x++)
+         {
+            const U8* pixel = frame->getAddress(x, y);
+            lit += (pixel[0] > 40 || pixel[1] > 40 || pixel[2] > 40) ? 1 : 0;
+         }
+      return lit;
+   }
+
+   GameVolume game{false};
+   bool mFonts = false;
+   StrongRefPtr<TurnState> state;
+   GamePlayer* unit = nullptr;
+   OstrimPlayerObject* model = nullptr;
+};
+} // namespace
+
+TEST_F(OstrimPlayerObjectGLTest, TheTeamColourShowsAndFadesWithADeadUnit)
+{
+   const struct
+   {
+      const char* what;
+      bool alive;
+      F32 playback;
+      S32 red;
+   } rows[] = {
+       {"alive", true, 0.0f, 255},
+       {"dead for a second", false, 1000.0f, 128},
+       {"dead long ago", false, 9000.0f, 26},
+   };
+   for (const auto& row : rows)
+   {
+      unit->alive = row.alive;
+      unit->deathTime = 0.0f;
+      manager->playbackTime = row.playback;
+      // The constants are written at each draw: the first frame carries them into the second.
+      render();
+      std::unique_ptr<GBitmap> frame = render();
+      const U8* centre = frame->getAddress(32, 32);
+      EXPECT_NEAR(S32(centre[0]), row.red, 4) << row.what;
+      EXPECT_LT(centre[1], 5) << row.what;
+   }
+}
+
+TEST_F(OstrimPlayerObjectGLTest, TheLastSeenLabelDrawsOnlyWithBoxedLetters)
+{
+   unit->sighted = false;
+   unit->lastSeenTime = 0.0f;
+   manager->playbackTime = 3500.0f;
+   EXPECT_STREQ(lastSeenLabelText(*unit, *manager).chars(), "LAST SEEN: 3.50s AGO");
+   // The label sits just before the camera's view line, 1 to the right and 2.4 down of its place.
+   model->labelPosition = Point3F(-1.5f, 4.4f, 0.2f);
+   const struct
+   {
+      const char* what;
+      bool boxed;
+      bool sighted;
+      bool drawn;
+   } rows[] = {
+       {"boxed letters on", true, false, true},
+       {"boxed letters off", false, false, false},
+       {"the unit in sight", true, true, false},
+   };
+   for (const auto& row : rows)
+   {
+      gRenderBoxedLetters = row.boxed;
+      unit->sighted = row.sighted;
+      bool drew = false;
+      std::unique_ptr<GBitmap> frame =
+          renderFrame([&](SceneRenderState* frameState) { drew = model->renderLabel(frameState); });
+      EXPECT_EQ(drew, row.drawn) << row.what;
+      if (row.drawn)
+         EXPECT_GT(litPixels(frame.get()), 0u) << row.what;
+      else
+         EXPECT_EQ(litPixels(frame.get()), 0u) << row.what;
+   }
+}
+
+TEST_F(OstrimPlayerObjectGLTest, AHighlightDrawsOnlyAtRenderScaleOne)
+{
+   SimGroup* group = SimTest::make<SimGroup>("EncounterGroup");
+   PlayerHighlight* highlight = PlayerHighlight::create(model->shapeInstance(), "TestHighlight",
+                                                        "TestHighlightMaterial", ColorF(0, 1, 0, 1));
+   ASSERT_NE(highlight, nullptr);
+   group->addObject(highlight);
+   EXPECT_FALSE(highlight->isRenderEnabled()) << "made hidden";
+   highlight->followModel(model);
+   EXPECT_TRUE(highlight->isRenderEnabled());
+   ASSERT_NE(highlight->material(), nullptr);
+   EXPECT_TRUE(highlight->material()->mTranslucent);
+   EXPECT_EQ(highlight->material()->mStencilRef[0], 4);
+   const struct
+   {
+      const char* what;
+      F32 scale;
+      bool plans;
+      bool drawn;
+   } rows[] = {
+       {"render scale 1", 1.0f, true, true},
+       {"render scale 0.5", 0.5f, true, false},
+       {"plans hidden", 1.0f, false, false},
+   };
+   for (const auto& row : rows)
+   {
+      applyEncounterRenderOffset(Point3F(0, 0, 0), Point3F(row.scale, row.scale, row.scale));
+      gRenderPlanStuff = row.plans;
+      const U32 before = highlight->drawCount();
+      renderFrame([&](SceneRenderState* frameState) { highlight->submitRenderInstances(frameState); });
+      EXPECT_EQ(highlight->drawCount() - before, row.drawn ? 1u : 0u) << row.what;
+   }
+   gRenderPlanStuff = true;
+   gHighlightMaxExtrudeSize = std::numeric_limits<F32>::quiet_NaN();
+   renderFrame([&](SceneRenderState* frameState) { highlight->submitRenderInstances(frameState); });
+   EXPECT_FLOAT_EQ(highlight->extrusion()[0], 7.0f) << "a value that is not finite gives the default";
+   gHighlightMaxExtrudeSize = 7.0f;
+}

@@ -1,0 +1,814 @@
+// The unit model and the match replicated into the scene, on shapes from the shape writer: indexed
+// threads, the fade, alpha and emission table, the mount warning, a shield folded away, the full
+// replication and its per-frame update (one "EncounterView", orphans, suspension), the blend ramp of
+// a replicated unit, and the highlight registry.
+
+#include "game/display/ostrimPlayerObject.h"
+#include "console/engineAPI.h"
+#include "console/scriptObjectTestSupport.h"
+#include "console/simSet.h"
+#include "game/display/displayTestSupport.h"
+#include "game/display/multipartShapeBuilder.h"
+#include "game/display/overlayRenders.h"
+#include "game/display/pfxEffectPool.h"
+#include "game/display/pfxEffectRegistry.h"
+#include "game/display/planElementRegistry.h"
+#include "game/display/playerHighlight.h"
+#include "game/display/teamMaterialManager.h"
+#include "game/gameVariables.h"
+#include "game/match/matchDebugRenderHook.h"
+#include "game/match/turnState.h"
+#include "game/plans/plan.h"
+#include "game/plans/planEditor.h"
+#include "game/timeline/timeline.h"
+#include "game/world/gamePlayer.h"
+#include "game/world/gamePlayerData.h"
+#include "gameObjects/effects/debugRenderHookNode.h"
+#include "support/testSupport.h"
+#include "ts/tsShapeFixture.h"
+
+#include <cmath>
+#include <fstream>
+#include <functional>
+
+namespace
+{
+class OstrimPlayerObjectTest : public DisplayTest::DisplayFixture
+{
+protected:
+   void SetUp() override
+   {
+      DisplayFixture::SetUp();
+      game.folder().write("shapes/box.dts", "");
+      std::ofstream(game.native("shapes/box.dts"), std::ios::binary)
+          << TSShapeTest::writeShape(*TSShapeTest::makeShapeBox());
+      data.baseModel = gInternTable->intern("shapes/box.dts");
+      state = new TurnState();
+      manager->setTurnState(state);
+      PlanEditor::get().selected.reset();
+      PlanEditor::get().mouseOverSelected.reset();
+   }
+   void TearDown() override
+   {
+      PlanEditor::get().selected.reset();
+      PlanEditor::get().mouseOverSelected.reset();
+      gWaitingToDeployUnit = false;
+      manager->resetReplicatedEncounter();
+      for (SimObjectId id : made)
+         if (SimObject* object = Sim::objectById(id))
+            object->deleteObject();
+      manager->setTurnState(nullptr);
+      state = nullptr;
+      DisplayFixture::TearDown();
+   }
+
+   GamePlayer* addUnit(S32 id, S32 team, const Point2F& at = Point2F(100.0f, 100.0f))
+   {
+      GamePlayer* unit = new GamePlayer();
+      unit->id = id;
+      unit->team = team;
+      unit->dataBlock = &data;
+      unit->setPosition(at);
+      state->addUnit(unit);
+      return unit;
+   }
+   OstrimPlayerObject* makeModel(GamePlayer* owner = nullptr)
+   {
+      OstrimPlayerObject* model = new OstrimPlayerObject();
+      model->setShapeFile("shapes/box.dts");
+      EXPECT_TRUE(model->registerWithSim());
+      made.push_back(model->getId());
+      if (owner)
+      {
+         model->setOwner(owner);
+         owner->displayLink = model;
+      }
+      return model;
+   }
+   /// The running state's units replicated into "EncounterGroup" under a "MissionGroup".
+   void replicate()
+   {
+      if (!Sim::lookupObject("MissionGroup"))
+      {
+         SimGroup* mission = SimTest::make<SimGroup>("MissionGroup");
+         made.push_back(mission->getId());
+         mission->addObject(encounterGroup);
+      }
+      manager->replicateEncounter();
+   }
+   /// Models in "EncounterGroup" that hold their unit.
+   U32 backLinkCount() const
+   {
+      U32 count = 0;
+      for (U32 i = 0; i < encounterGroup->size(); i++)
+         if (OstrimPlayerObject* model = dynamic_cast<OstrimPlayerObject*>(encounterGroup->at(i)))
+            count += model->owner() ? 1 : 0;
+      return count;
+   }
+   static U32 countNamed(SimGroup* group, const char* name)
+   {
+      U32 count = 0;
+      for (U32 i = 0; i < group->size(); i++)
+         if (group->at(i)->getName() && std::strcmp(group->at(i)->getName(), name) == 0)
+            count++;
+      return count;
+   }
+
+   GamePlayerData data;
+   StrongRefPtr<TurnState> state;
+   std::vector<SimObjectId> made;
+};
+
+Plan* threeEdgePlan(const Point2F& at)
+{
+   Plan* plan = new Plan();
+   PlanTimeEdge* first = new PlanTimeEdge();
+   first->start.position = at;
+   PlanPosEdge* move = new PlanPosEdge();
+   move->start.position = at;
+   move->end.position = at + Point2F(50.0f, 0.0f);
+   PlanTimeEdge* last = new PlanTimeEdge();
+   last->start.position = move->end.position;
+   plan->edges.push_back(first);
+   plan->edges.push_back(move);
+   plan->edges.push_back(last);
+   return plan;
+}
+} // namespace
+
+TEST_F(OstrimPlayerObjectTest, ThreadsPlayByIndex)
+{
+   OstrimPlayerObject* model = makeModel();
+   ASSERT_NE(model->shapeInstance(), nullptr);
+   EXPECT_EQ(model->animationThread(), nullptr) << "the unit model keeps no base thread";
+   model->playOnThread(3, "spin", 0.0f, 0.0f);
+   ASSERT_EQ(model->threadSlotCount(), 4u);
+   for (S32 i = 0; i < 3; i++)
+      EXPECT_TRUE(model->threadIsEmpty(i)) << i;
+   EXPECT_FALSE(model->threadIsEmpty(3));
+   EXPECT_TRUE(model->threadIsEmpty(9));
+   EXPECT_TRUE(model->threadIsPlaying(3, "spin"));
+   EXPECT_STREQ(model->threadSequenceName(3), "spin");
+   EXPECT_STREQ(model->threadSequenceName(1), "");
+   EXPECT_FLOAT_EQ(model->threadDuration(3), 1.0f);
+   EXPECT_FLOAT_EQ(model->threadDuration(1), 0.0f);
+   EXPECT_FALSE(model->threadAtEnd(1));
+
+   const struct
+   {
+      const char* what;
+      const char* sequence;
+      F32 position;
+      bool empty;
+      F32 time;
+   } rows[] = {
+       {"cyclic past the end", "spin", 1.5f, false, 0.9999f},
+       {"negative", "open", -0.5f, false, 0.0f},
+       {"inside", "open", 0.25f, false, 0.25f},
+       {"unknown name removes the thread", "fly", 0.0f, true, 0.0f},
+       {"made again", "spin", 0.5f, false, 0.5f},
+   };
+   for (const auto& row : rows)
+   {
+      model->playOnThread(3, row.sequence, row.position, 0.0f);
+      EXPECT_EQ(model->threadIsEmpty(3), row.empty) << row.what;
+      EXPECT_NEAR(model->threadTime(3), row.time, 1e-4f) << row.what;
+      EXPECT_EQ(model->threadSlotCount(), 4u) << row.what;
+   }
+   model->playOnThread(3, "open", 0.0f, 0.0f);
+   model->setThreadTime(3, 1.0f);
+   EXPECT_TRUE(model->threadAtEnd(3));
+   EXPECT_TRUE(model->setThreadTimeScale(2.0f));
+   EXPECT_FLOAT_EQ(model->timeScale(), 2.0f);
+   EXPECT_TRUE(model->hasSequence("open"));
+   EXPECT_FALSE(model->hasSequence("fly"));
+   model->removeAllThreads();
+   EXPECT_EQ(model->threadSlotCount(), 0u);
+}
+
+TEST_F(OstrimPlayerObjectTest, FadeAlphaAndEmissionFollowTheUnitsState)
+{
+   GamePlayer* unit = addUnit(1, 1);
+   Plan* plan = threeEdgePlan(unit->getPosition());
+   unit->addPlan(plan);
+   OstrimPlayerObject* model = makeModel(unit);
+   OstrimPlayerObject* ownerless = makeModel();
+   EXPECT_FLOAT_EQ(ownerless->fadeFactor(), 1.0f);
+   EXPECT_FLOAT_EQ(ownerless->alphaFactor(), 1.0f);
+
+   PlanSelection& selected = PlanEditor::get().selected;
+   PlanSelection& hovered = PlanEditor::get().mouseOverSelected;
+   auto select = [&](PlanEdge* edge)
+   {
+      selected.unitId = 1;
+      selected.setPlan(plan);
+      selected.edge = edge;
+   };
+   const struct
+   {
+      const char* what;
+      std::function<void()> set;
+      F32 fade;
+      F32 alpha;
+      Point4F gains;
+   } rows[] = {
+       {"alive", [] {}, 1.0f, 1.0f, Point4F(0.15f, 0.035f, 0.55f, 0.01f)},
+       {"dead, the death still ahead",
+        [&]
+        {
+           unit->alive = false;
+           unit->deathTime = 500.0f;
+        },
+        1.0f, 1.0f, Point4F(0.15f, 0.035f, 0.55f, 0.01f)},
+       {"dead for a second",
+        [&]
+        {
+           unit->alive = false;
+           manager->playbackTime = 1000.0f;
+        },
+        0.5f, 1.0f, Point4F(0.15f, 0.035f, 0.55f, 0.01f)},
+       {"dead for two seconds",
+        [&]
+        {
+           unit->alive = false;
+           manager->playbackTime = 2000.0f;
+        },
+        0.1f, 1.0f, Point4F(0.15f, 0.035f, 0.55f, 0.01f)},
+       {"dead for five seconds",
+        [&]
+        {
+           unit->alive = false;
+           manager->playbackTime = 5000.0f;
+        },
+        0.1f, 1.0f, Point4F(0.15f, 0.035f, 0.55f, 0.01f)},
+       {"crowding the selected unit", [&] { unit->overlapping = true; }, 0.4f, 1.0f,
+        Point4F(0.15f, 0.035f, 0.55f, 0.01f)},
+       {"dead and crowding",
+        [&]
+        {
+           unit->alive = false;
+           manager->playbackTime = 1000.0f;
+           unit->overlapping = true;
+        },
+        0.4f, 1.0f, Point4F(0.15f, 0.035f, 0.55f, 0.01f)},
+       {"selected on its plan's first element", [&] { select(plan->edges[0]); }, 1.0f, 1.0f,
+        Point4F(0.3f, 0.045f, 0.55f, 0.01f)},
+       {"selected further along, paused", [&] { select(plan->edges[1]); }, 0.65f, 1.0f,
+        Point4F(0.3f, 0.045f, 0.55f, 0.01f)},
+       {"selected further along, playing",
+        [&]
+        {
+           select(plan->edges[1]);
+           manager->playing = true;
+        },
+        1.0f, 1.0f, Point4F(0.3f, 0.045f, 0.55f, 0.01f)},
+       {"hovered",
+        [&]
+        {
+           hovered.unitId = 1;
+           hovered.setPlan(plan);
+        },
+        1.0f, 1.0f, Point4F(0.2f, 0.04f, 0.55f, 0.01f)},
+       {"placed where it may not deploy",
+        [&]
+        {
+           select(plan->edges[0]);
+           gWaitingToDeployUnit = true;
+           unit->cantDeploy = true;
+        },
+        1.0f, 0.5f, Point4F(0.3f, 0.045f, 0.55f, 0.01f)},
+       {"may not deploy but not selected",
+        [&]
+        {
+           gWaitingToDeployUnit = true;
+           unit->cantDeploy = true;
+        },
+        1.0f, 1.0f, Point4F(0.15f, 0.035f, 0.55f, 0.01f)},
+   };
+   for (const auto& row : rows)
+   {
+      unit->alive = true;
+      unit->deathTime = 0.0f;
+      unit->overlapping = false;
+      unit->cantDeploy = false;
+      gWaitingToDeployUnit = false;
+      manager->playbackTime = 0.0f;
+      manager->playing = false;
+      selected.reset();
+      hovered.reset();
+      row.set();
+      EXPECT_NEAR(model->fadeFactor(), row.fade, 1e-5f) << row.what;
+      EXPECT_FLOAT_EQ(model->alphaFactor(), row.alpha) << row.what;
+      model->resetDisplayOverrides();
+      EXPECT_FLOAT_EQ(model->ovrEmissionGain.x, row.gains.x) << row.what;
+      EXPECT_FLOAT_EQ(model->ovrEmissionGain.y, row.gains.y) << row.what;
+      EXPECT_FLOAT_EQ(model->ovrEmissionGain.z, row.gains.z) << row.what;
+      EXPECT_FLOAT_EQ(model->ovrEmissionGain.w, row.gains.w) << row.what;
+      EXPECT_LT(model->ovrTeamColor.red, 0.0f) << row.what;
+   }
+}
+
+TEST_F(OstrimPlayerObjectTest, AMountWithoutANodeWarnsAndScalesTheBase)
+{
+   GamePlayer* unit = addUnit(1, 1);
+   OstrimPlayerObject* model = makeModel(unit);
+   model->setScale(Point3F(2.0f, 2.0f, 2.0f));
+   MatrixF base;
+   base.setPosition(Point3F(1.0f, 2.0f, 3.0f));
+   for (S32 type : {9, 0, -1})
+   {
+      VL2Test::ConsoleCapture capture;
+      const MatrixF result = model->mountTransform(base, type, true);
+      char line[64];
+      std::snprintf(line, sizeof(line), "Player[%i] invalid mount transform!", S32(model->getId()));
+      EXPECT_TRUE(capture.contains(line)) << type;
+      // The base scaled by 0.05 x 2 per axis, its translation kept.
+      EXPECT_NEAR(result.getColumn(0).x, 0.1f, 1e-6f) << type;
+      EXPECT_NEAR(result.getColumn(2).z, 0.1f, 1e-6f) << type;
+      EXPECT_NEAR(result.getPosition().y, 2.0f, 1e-6f) << type;
+   }
+}
+
+TEST_F(OstrimPlayerObjectTest, AShieldAtExtensionZeroIsHidden)
+{
+   Prefab* prefab = makePrefab("PlanDoorBasic");
+   OstrimSceneObject* part = addChild<OstrimSceneObject>(prefab);
+   part->setShapeFile("shapes/box.dts");
+   manager->planElements()->initTypes();
+   GamePlayer* unit = addUnit(1, 1);
+   OstrimPlayerObject* model = makeModel(unit);
+   model->mountPrefab(1, 191, "mount0");
+   ASSERT_EQ(model->mounts().size(), 2u);
+   EXPECT_EQ(model->mounts()[0].prefabType, OstrimPlayerObject::NoPrefab);
+   PFXInstanceHandle handle = model->mounts()[1].handle;
+   PFXInstance* shield = PFXInstance::resolve(handle);
+   ASSERT_NE(shield, nullptr);
+   ASSERT_NE(model->mounts()[1].shapeInstance, nullptr);
+   model->setMountOffset(1, Point3F(0.0f, 0.0f, 0.0f), true);
+   for (const F32 extension : {1.0f, 0.0f, 0.5f})
+   {
+      unit->shieldAmount = extension;
+      model->updateDisplay();
+      EXPECT_EQ(shield->shown, extension != 0.0f) << extension;
+   }
+   // A unit hidden by fog leaves its mounts as they were.
+   unit->inFogZone = true;
+   unit->shieldAmount = 0.0f;
+   model->updateDisplay();
+   EXPECT_TRUE(shield->shown);
+   model->clearMounts();
+   EXPECT_TRUE(model->mounts().empty());
+}
+
+TEST_F(OstrimPlayerObjectTest, ReplicatingTwiceLeavesOneEncounterViewAndAModelPerUnit)
+{
+   addUnit(1, 1);
+   addUnit(2, 2, Point2F(200.0f, 120.0f));
+   replicate();
+   replicate();
+   EXPECT_EQ(countNamed(encounterGroup, "EncounterView"), 1u);
+   EXPECT_NE(manager->encounterView(), nullptr);
+   EXPECT_NE(Sim::lookupObject("DebugRenderHookNodeInstance"), nullptr);
+   EXPECT_EQ(manager->replicationGeneration(), 2u);
+   for (GamePlayer* unit : state->units)
+   {
+      OstrimPlayerObject* model = unitModelOf(unit);
+      ASSERT_NE(model, nullptr) << unit->id;
+      EXPECT_EQ(model->owner(), unit);
+      EXPECT_EQ(model->getGroup(), encounterGroup);
+      char name[32];
+      std::snprintf(name, sizeof(name), "PlayerInst-%i", unit->id);
+      EXPECT_EQ(countNamed(encounterGroup, name), 1u) << name;
+      EXPECT_EQ(unit->displayStamp, 2);
+   }
+   EXPECT_TRUE(manager->replicationQueue().empty());
+   EXPECT_EQ(manager->replicatedObjects().size(), 2u);
+}
+
+TEST_F(OstrimPlayerObjectTest, AnOrphanedModelGoesAtTheNextFrame)
+{
+   addUnit(1, 1);
+   GamePlayer* leaving = addUnit(2, 2);
+   replicate();
+   const SimObjectId model = unitModelOf(leaving)->getId();
+   state->units.remove(leaving);
+   delete leaving;
+   ASSERT_NE(Sim::objectById(model), nullptr) << "kept until the frame";
+   EXPECT_EQ(manager->replicatedObjects().size(), 1u);
+   manager->advanceTime(0.032f);
+   EXPECT_EQ(Sim::objectById(model), nullptr);
+   EXPECT_NE(unitModelOf(state->units[0]), nullptr);
+}
+
+TEST_F(OstrimPlayerObjectTest, NothingMovesWhileReplicationIsSuspended)
+{
+   GamePlayer* unit = addUnit(1, 1, Point2F(100.0f, 100.0f));
+   replicate();
+   OstrimPlayerObject* model = unitModelOf(unit);
+   const Point3F before = model->transformRef().getPosition();
+   unit->setPosition(Point2F(300.0f, 100.0f));
+   manager->suspendReplication();
+   EXPECT_TRUE(manager->replicationSuspended());
+   for (S32 i = 0; i < 3; i++)
+      manager->advanceTime(0.032f);
+   ASSERT_NE(Sim::objectById(model->getId()), nullptr);
+   EXPECT_EQ(model->transformRef().getPosition(), before);
+   // The next full replication moves it again.
+   replicate();
+   model = unitModelOf(unit);
+   ASSERT_NE(model, nullptr);
+   EXPECT_NEAR(model->transformRef().getPosition().x - before.x, 20.0f, 1e-3f) << "200 game units";
+}
+
+TEST_F(OstrimPlayerObjectTest, AReplicatedUnitRampsFromItsBlendTrackIntoItsMoveProgram)
+{
+   Timeline timeline;
+   timeline.moveProgram.push_back(MoveKeyframe::at(0.0f, Point2F(0.0f, 0.0f)));
+   timeline.moveProgram.push_back(MoveKeyframe::at(2000.0f, Point2F(200.0f, 0.0f)));
+   timeline.blend.track.push_back(MoveKeyframe::at(0.0f, Point2F(0.0f, 50.0f)));
+   timeline.blend.track.push_back(MoveKeyframe::at(2000.0f, Point2F(0.0f, 250.0f)));
+   timeline.blend.endTime = 1000.0f;
+   const Point2F own(-7.0f, -7.0f);
+   const struct
+   {
+      const char* what;
+      bool endSet;
+      bool blendSet;
+      bool track;
+      bool moves;
+      F32 t;
+      Point2F expected;
+   } rows[] = {
+       {"before the ramp", true, true, true, true, 700.0f, Point2F(0.0f, 120.0f)},
+       // Half-way between the blend track at t (0, 140) and the move program at the end (100, 0).
+       {"half-way through the ramp", true, true, true, true, 900.0f, Point2F(50.0f, 70.0f)},
+       {"at the blend end", true, true, true, true, 1000.0f, Point2F(100.0f, 0.0f)},
+       {"past the blend end", true, true, true, true, 1500.0f, Point2F(150.0f, 0.0f)},
+       {"no blend flag: the blend track", true, false, true, true, 900.0f, Point2F(0.0f, 140.0f)},
+       {"no end flag: the blend track", false, true, true, true, 1500.0f, Point2F(0.0f, 200.0f)},
+       {"no blend track", true, true, false, true, 900.0f, Point2F(90.0f, 0.0f)},
+       {"no tracks: the unit's own place", true, true, false, false, 900.0f, own},
+   };
+   for (const auto& row : rows)
+   {
+      Timeline copy = timeline;
+      copy.blend.endSet = row.endSet;
+      copy.blend.blendSet = row.blendSet;
+      if (!row.track)
+         copy.blend.track.clear();
+      if (!row.moves)
+         copy.moveProgram.clear();
+      const Point2F at = replicatedUnitPosition(copy, row.t, own);
+      EXPECT_NEAR(at.x, row.expected.x, 1e-3f) << row.what;
+      EXPECT_NEAR(at.y, row.expected.y, 1e-3f) << row.what;
+   }
+}
+
+TEST_F(OstrimPlayerObjectTest, HighlightsAreMadeOnceAndReplacedInPlace)
+{
+   GamePlayer* first = addUnit(1, 1);
+   GamePlayer* civilian = addUnit(2, 3);
+   replicate();
+   const U32 afterReplication = manager->highlightCount();
+   // A team-1 model gets its mouse-over, selected and special highlights; a civilian only the special
+   // one. Both models share the shape, so the civilian's special highlight is the first one's.
+   EXPECT_EQ(afterReplication, 3u);
+   manager->ensureUnitHighlights(first);
+   manager->ensureUnitHighlights(first);
+   manager->ensureUnitHighlights(civilian);
+   EXPECT_EQ(manager->highlightCount(), afterReplication);
+   U32 highlights = 0;
+   for (U32 i = 0; i < encounterGroup->size(); i++)
+      highlights += dynamic_cast<PlayerHighlight*>(encounterGroup->at(i)) ? 1 : 0;
+   EXPECT_EQ(highlights, 3u);
+
+   const U64 key = U64(reinterpret_cast<uintptr_t>(unitModelOf(first)->getShapeResource().getPointer()));
+   SimObject* before = manager->findHighlight(0, key);
+   ASSERT_NE(before, nullptr);
+   SimGroup* replacement = SimTest::make<SimGroup>();
+   made.push_back(replacement->getId());
+   manager->registerHighlight(0, key, replacement);
+   EXPECT_EQ(manager->findHighlight(0, key), replacement);
+   EXPECT_EQ(manager->highlightCount(), afterReplication);
+   EXPECT_EQ(manager->findHighlight(7, key), nullptr);
+}
+
+TEST_F(OstrimPlayerObjectTest, AUnitBothHoveredAndSelectedIsHighlightedOnce)
+{
+   GamePlayer* first = addUnit(1, 1);
+   GamePlayer* second = addUnit(2, 2, Point2F(160.0f, 100.0f));
+   replicate();
+   auto shown = [&]
+   {
+      U32 count = 0;
+      for (U32 i = 0; i < encounterGroup->size(); i++)
+         if (PlayerHighlight* highlight = dynamic_cast<PlayerHighlight*>(encounterGroup->at(i)))
+            count += highlight->isRenderEnabled() ? 1 : 0;
+      return count;
+   };
+   PlanSelection& selected = PlanEditor::get().selected;
+   PlanSelection& hovered = PlanEditor::get().mouseOverSelected;
+   const struct
+   {
+      const char* what;
+      S32 selectedId;
+      S32 hoveredId;
+      bool hidden;
+      U32 shown;
+   } rows[] = {
+       {"nothing selected", -1, -1, false, 0},
+       {"one unit both hovered and selected", 1, 1, false, 1},
+       {"one hovered, another selected", 1, 2, false, 2},
+       {"only hovered", -1, 2, false, 1},
+       {"hidden units", 1, 2, true, 0},
+   };
+   for (const auto& row : rows)
+   {
+      selected.unitId = row.selectedId;
+      hovered.unitId = row.hoveredId;
+      first->inFogZone = second->inFogZone = row.hidden;
+      manager->updateUnitHighlights();
+      EXPECT_EQ(shown(), row.shown) << row.what;
+   }
+}
+
+TEST_F(OstrimPlayerObjectTest, TheHighlightDetailsTakeExactlyFourValues)
+{
+   eval("setPlayerHighlightDetails(1, 2, 3, 4);");
+   EXPECT_FLOAT_EQ(gHighlightMaxExtrudeSize, 1.0f);
+   EXPECT_FLOAT_EQ(gHighlightFadeDistance, 4.0f);
+   eval("setPlayerHighlightDetails(5, 6, 7);");
+   EXPECT_FLOAT_EQ(gHighlightMaxExtrudeSize, 1.0f) << "three values change nothing";
+   eval("setPlayerHighlightDetails(7, 7, 25, 130);");
+   EXPECT_FLOAT_EQ(gHighlightMinExtrudeSize, 7.0f);
+}
+
+TEST_F(OstrimPlayerObjectTest, AMuzzleEffectOnNoUnitRegistersNothing)
+{
+   GamePlayer* unit = addUnit(1, 1);
+   const U32 before = manager->effectRegistry()->effectCount();
+   const struct
+   {
+      const char* what;
+      const char* call;
+      U32 added;
+   } rows[] = {
+       {"no unit of that id", "setPlayerMuzzleEffect(99, \"MuzzleProbe\");", 0},
+       {"a unit without a model", "setPlayerMuzzleEffect(1, \"MuzzleProbe\");", 0},
+       {"too few arguments", "setPlayerMuzzleEffect(1);", 0},
+   };
+   for (const auto& row : rows)
+   {
+      eval(row.call);
+      EXPECT_EQ(manager->effectRegistry()->effectCount() - before, row.added) << row.what;
+   }
+   OstrimPlayerObject* model = makeModel(unit);
+   eval("setPlayerMuzzleEffect(1, \"MuzzleProbe\", -1, 2, 500);");
+   EXPECT_EQ(manager->effectRegistry()->effectCount() - before, 1u) << "a unit with a model";
+   // The effect has no file: nothing was started and the handle stays empty.
+   EXPECT_FALSE(model->muzzleHandle.isAttached());
+   eval("setPlayerMuzzleEffect(1, \"MuzzleProbe\");");
+   EXPECT_EQ(manager->effectRegistry()->effectCount() - before, 1u) << "registered once";
+}
+
+TEST_F(OstrimPlayerObjectTest, ScriptsBeginSuspendEndAndResetReplication)
+{
+   addUnit(1, 1);
+   SimGroup* mission = SimTest::make<SimGroup>("MissionGroup");
+   made.push_back(mission->getId());
+   mission->addObject(encounterGroup);
+   const std::string match = std::to_string(manager->getId());
+   auto call = [&](const char* method) { eval(("" + match + "." + method + ";").c_str()); };
+   call("beginReplicateK3DObjects()");
+   call("beginReplicateK3DObjects()");
+   EXPECT_EQ(countNamed(encounterGroup, "EncounterView"), 1u);
+   EXPECT_EQ(manager->highlightCount(), 3u);
+   call("suspendK3DReplication()");
+   EXPECT_TRUE(manager->replicationSuspended());
+   EXPECT_EQ(backLinkCount(), 0u) << "the models let go of their units";
+   call("beginReplicateK3DObjects()");
+   EXPECT_FALSE(manager->replicationSuspended());
+   EXPECT_EQ(backLinkCount(), 1u);
+   const struct
+   {
+      const char* flag;
+      bool materialsDeleted;
+   } ends[] = {{"(\"true\")", true}, {"(1)", true}, {"(0)", false}, {"()", false}, {"(\"no\")", false}};
+   for (const auto& end : ends)
+   {
+      call("beginReplicateK3DObjects()");
+      manager->teamMaterials()->acquireMaterialList(unitModelOf(state->units[0])->shapeInstance(), 11, 1);
+      ASSERT_GT(manager->teamMaterials()->listCount(), 0u);
+      call((std::string("endReplicateK3DObjects") + end.flag).c_str());
+      EXPECT_EQ(manager->encounterView(), nullptr) << end.flag;
+      EXPECT_EQ(manager->highlightCount(), 0u) << end.flag;
+      // Otherwise only the scene's objects let go of theirs: the list of object 1 stays.
+      EXPECT_EQ(manager->teamMaterials()->listCount() == 0, end.materialsDeleted) << end.flag;
+   }
+   call("beginReplicateK3DObjects()");
+   call("resetReplicatedEncounter()");
+   EXPECT_EQ(Sim::lookupObject("EncounterGroup"), nullptr);
+   EXPECT_EQ(manager->encounterView(), nullptr);
+   encounterGroup = nullptr;
+   // Team colours with nothing in the scene do nothing and say nothing.
+   VL2Test::ConsoleCapture capture;
+   call("applyTeamColors()");
+   call("cleanupTeamColors()");
+   EXPECT_TRUE(capture.lines().empty());
+   for (const char* name :
+        {"fnDedavudeZozoroz_beginReplicateK3DObjects", "fnDedavudeZozoroz_endReplicateK3DObjects",
+         "fnDedavudeZozoroz_suspendK3DReplication", "fnDedavudeZozoroz_resetReplicatedEncounter",
+         "fnDedavudeZozoroz_applyTeamColors", "fnDedavudeZozoroz_cleanupTeamColors"})
+      EXPECT_NE(ConsoleTest::findExport(name), nullptr) << name;
+}
+
+TEST_F(OstrimPlayerObjectTest, AJumpOfTheViewPast1800MsResetsTheEffectsOnce)
+{
+   const struct
+   {
+      const char* what;
+      F32 outcomeTime;
+      bool reset;
+   } rows[] = {
+       {"a frame on", 32.0f, false},        {"1800 dilated ms on", 32.0f + 1800.0f / 1.48f, false},
+       {"a seek far ahead", 5000.0f, true}, {"the next frame", 5032.0f, false},
+       {"a seek back", 100.0f, true},
+   };
+   for (const auto& row : rows)
+   {
+      manager->outcomePlaybackTime = row.outcomeTime;
+      VL2Test::ConsoleCapture capture;
+      manager->advanceTime(0.032f);
+      U32 lines = 0;
+      for (const std::string& line : capture.lines())
+         lines += line.rfind("PFX Reset due to time (", 0) == 0 ? 1 : 0;
+      EXPECT_EQ(lines, row.reset ? 1u : 0u) << row.what;
+   }
+}
+
+TEST_F(OstrimPlayerObjectTest, OnlyTheSelectedUnitShowsItsViewCone)
+{
+   GamePlayer* first = addUnit(1, 1);
+   GamePlayer* second = addUnit(2, 1, Point2F(160.0f, 100.0f));
+   OstrimPlayerObject* firstModel = makeModel(first);
+   OstrimPlayerObject* secondModel = makeModel(second);
+   const struct
+   {
+      const char* what;
+      S32 selectedId;
+      bool plans;
+      bool dead;
+      U32 cones;
+   } rows[] = {
+       {"nothing selected", -1, true, false, 0},
+       {"the first selected", 1, true, false, 1},
+       {"plans hidden", 1, false, false, 0},
+       {"the selected unit dead", 1, true, true, 0},
+   };
+   for (const auto& row : rows)
+   {
+      PlanEditor::get().selected.unitId = row.selectedId;
+      gRenderPlanStuff = row.plans;
+      first->alive = !row.dead;
+      manager->releaseOverlayRenders();
+      firstModel->updateDisplay();
+      secondModel->updateDisplay();
+      EXPECT_EQ(manager->overlayRenders()->viewcones.activeList().size(), row.cones) << row.what;
+      EXPECT_EQ(firstModel->showsOverlays(), row.plans && !row.dead) << row.what;
+   }
+   gRenderPlanStuff = true;
+}
+
+TEST_F(OstrimPlayerObjectTest, DebugHooksReachTheReplicatedHookNode)
+{
+   struct Probe
+   {
+      void draw(SceneRenderState*) {}
+   } probe;
+   const MatchDebugRenderHook hook(&probe, &Probe::draw);
+   addDebugRenderHook(hook);
+   EXPECT_EQ(Sim::lookupObject("DebugRenderHookNodeInstance"), nullptr) << "dropped without a node";
+   addUnit(1, 1);
+   replicate();
+   DebugRenderHookNode* node = Sim::lookupObjectOf<DebugRenderHookNode>("DebugRenderHookNodeInstance");
+   ASSERT_NE(node, nullptr);
+   EXPECT_EQ(node->getGroup(), encounterGroup);
+   addDebugRenderHook(hook);
+   addDebugRenderHook(hook);
+   EXPECT_EQ(node->hookCount(0), 2u);
+   EXPECT_EQ(node->hookCount(1), 0u);
+   replicate();
+   EXPECT_EQ(Sim::lookupObjectOf<DebugRenderHookNode>("DebugRenderHookNodeInstance"), node) << "kept";
+   manager->endReplication(false);
+   EXPECT_EQ(Sim::lookupObject("DebugRenderHookNodeInstance"), nullptr);
+   EXPECT_TRUE(manager->replicatedObjects().empty());
+   EXPECT_EQ(unitModelOf(state->units[0]), nullptr) << "the unit let go of its model";
+}
+
+TEST_F(OstrimPlayerObjectTest, AUnitsHologramsFollowARebuiltBuilder)
+{
+   MultipartShapeBuilder* builder = SimTest::make<MultipartShapeBuilder>("UnitHolograms");
+   made.push_back(builder->getId());
+   game.folder().write("shapes/cube.dts", "");
+   std::ofstream(game.native("shapes/cube.dts"), std::ios::binary)
+       << TSShapeTest::writeShape(*TSShapeTest::makeCubeShape());
+   builder->addShapeRef(game.native("shapes/cube.dts").c_str(), "boxPart");
+   builder->update();
+   ASSERT_NE(builder->getShape(), nullptr);
+   eval("setMultiturnHologramBuilder(UnitHolograms);");
+   ASSERT_EQ(manager->hologramBuilder(), builder);
+   data.addHologram("boxPart", "mount0");
+   data.addHologram("nothing", "mount0");
+   GamePlayer* unit = addUnit(1, 1);
+   OstrimPlayerObject* model = makeModel(unit);
+   VL2Test::ConsoleCapture capture;
+   model->finishSetup();
+   EXPECT_TRUE(capture.contains("Couldn't load hologram nothing"));
+   auto expectLoaded = [&](const char* when)
+   {
+      ASSERT_EQ(model->holograms().size(), 2u) << when;
+      EXPECT_NE(model->hologramInstance(), nullptr) << when;
+      EXPECT_NE(model->holograms()[0].piece, nullptr) << when;
+      EXPECT_EQ(model->holograms()[1].piece, nullptr) << when;
+      EXPECT_GE(model->holograms()[0].node, 0) << when;
+      EXPECT_FALSE(model->hologramsDirty()) << when;
+   };
+   expectLoaded("after the set-up");
+   builder->update();
+   EXPECT_TRUE(model->holograms().empty()) << "the pieces of the old shape went";
+   EXPECT_EQ(model->hologramInstance(), nullptr);
+   EXPECT_TRUE(model->hologramsDirty());
+   model->reloadHologramsIfNeeded();
+   expectLoaded("after the rebuild");
+   // A changed list on the unit type loads them again once.
+   data.holograms.pop_back();
+   data.hologramsDirty = true;
+   model->reloadHologramsIfNeeded();
+   EXPECT_EQ(model->holograms().size(), 1u);
+   EXPECT_FALSE(data.hologramsDirty);
+   eval("setMultiturnHologramBuilder(NoSuchBuilder);");
+   EXPECT_EQ(manager->hologramBuilder(), builder) << "a name of no builder changes nothing";
+   builder->deleteObject();
+   model->deleteObject();
+}
+
+TEST_F(OstrimPlayerObjectTest, TheAvatarFollowsTheUnitTypesPrefab)
+{
+   for (const char* prefabName : {"AvatarOne", "AvatarTwo"})
+   {
+      Prefab* prefab = makePrefab(prefabName);
+      addChild<SceneObject>(prefab);
+   }
+   for (const char* pair : {"UnitAvatarOne AvatarOne", "UnitAvatarTwo AvatarTwo"})
+   {
+      const std::string text(pair);
+      const std::string type = text.substr(0, text.find(' '));
+      const std::string base = text.substr(text.find(' ') + 1);
+      DynamicPrefabRecord record;
+      record.names[0] = gInternTable->intern(type.c_str());
+      for (U32 i = 1; i < 4; i++)
+         record.names[i] = gInternTable->intern(base.c_str());
+      manager->registerDynamicPrefab(record);
+   }
+   manager->planElements()->initTypes();
+   GamePlayer* unit = addUnit(1, 1);
+   OstrimPlayerObject* model = makeModel(unit);
+   const struct
+   {
+      const char* what;
+      const char* prefab;
+      bool hidden;
+      bool held;
+   } rows[] = {
+       {"no prefab named", "", false, false},
+       {"the type's prefab", "UnitAvatarOne", false, true},
+       {"another prefab", "UnitAvatarTwo", false, true},
+       {"a name of no type", "NoSuchAvatar", false, false},
+       {"the unit hidden by fog", "UnitAvatarOne", true, false},
+   };
+   for (const auto& row : rows)
+   {
+      model->avatarHandle.detach();
+      data.playerPrefab = gInternTable->intern(row.prefab);
+      unit->inFogZone = row.hidden;
+      model->updateAvatar();
+      PFXInstance* avatar = PFXInstance::resolve(model->avatarHandle);
+      EXPECT_EQ(avatar != nullptr, row.held) << row.what;
+      if (avatar)
+      {
+         EXPECT_TRUE(avatar->shown) << row.what;
+         EXPECT_STREQ(manager->planElements()->typeName(avatar->pool->typeIndex), row.prefab) << row.what;
+      }
+   }
+   // A changed prefab name swaps the instance the handle holds.
+   unit->inFogZone = false;
+   data.playerPrefab = gInternTable->intern("UnitAvatarOne");
+   model->updateAvatar();
+   PFXInstance* first = PFXInstance::resolve(model->avatarHandle);
+   data.playerPrefab = gInternTable->intern("UnitAvatarTwo");
+   model->updateAvatar();
+   PFXInstance* second = PFXInstance::resolve(model->avatarHandle);
+   ASSERT_NE(second, nullptr);
+   EXPECT_NE(first, second);
+   EXPECT_STREQ(manager->planElements()->typeName(second->pool->typeIndex), "UnitAvatarTwo");
+}

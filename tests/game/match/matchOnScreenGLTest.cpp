@@ -1,0 +1,111 @@
+// The same match with and without a display: each duel is run headless, then again replicated into
+// the scene with box models for its units and the world view rendered through the OpenGL device
+// after every tick. The logs (state hashes, positions, fights of every tick) are equal.
+
+#include "console/sim.h"
+#include "console/simSet.h"
+#include "core/gameVolume.h"
+#include "core/strings/internTable.h"
+#include "game/display/displayGLSupport.h"
+#include "game/display/ostrimPlayerObject.h"
+#include "game/match/turnState.h"
+#include "game/matchHarness.h"
+#include "game/world/gamePlayer.h"
+#include "game/world/gamePlayerData.h"
+#include "scene/sceneManager.h"
+#include "ts/tsShapeFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace
+{
+class MatchOnScreenGLTest : public DisplayTest::DisplayGLFixture
+{
+protected:
+   void SetUp() override
+   {
+      DisplayGLFixture::SetUp();
+      if (IsSkipped() || HasFatalFailure())
+         return;
+      // The harness makes the match's manager.
+      manager->deleteObject();
+      manager = nullptr;
+      if (!SceneManager::global())
+      {
+         SceneManager::createGlobal();
+         mOwnScene = true;
+      }
+      game.folder().write("shapes/unit.dts", "");
+      std::ofstream(game.native("shapes/unit.dts"), std::ios::binary)
+          << TSShapeTest::writeShape(*TSShapeTest::makeShapeBox());
+   }
+
+   GameTest::HarnessOptions duel(const char* level) const
+   {
+      GameTest::HarnessOptions options;
+      options.levelPath = std::string(VL2_FIXTURES_DIR) + "/game/" + level;
+      options.ticks = 157;
+      options.seed = 4321;
+      options.logCombat = true;
+      options.realTicks = true;
+      return options;
+   }
+
+   void TearDown() override
+   {
+      DisplayGLFixture::TearDown();
+      if (mOwnScene)
+         SceneManager::destroyGlobal();
+   }
+
+   GameVolume game{false};
+   bool mOwnScene = false;
+};
+} // namespace
+
+TEST_F(MatchOnScreenGLTest, ADuelRenderedEveryTickStepsAsItDoesHeadless)
+{
+   for (const char* level : {"duelOpen.txt", "duelLowWall.txt"})
+   {
+      const std::string headless = GameTest::runHarness(duel(level));
+      ASSERT_FALSE(headless.empty()) << level;
+
+      GameTest::HarnessOptions options = duel(level);
+      options.displayModels = true;
+      S32 frames = 0;
+      U32 modelsShown = 0;
+      GameTest::MatchHarness* running = nullptr;
+      options.eachFrame = [&]
+      {
+         frames++;
+         for (GamePlayer* unit : running->turnState()->units)
+            if (OstrimPlayerObject* model = unitModelOf(unit))
+               modelsShown += model->shapeInstance() ? 1 : 0;
+         lookDownFromAbove();
+         renderFrame(
+             [&](SceneRenderState*)
+             {
+                SceneRenderState world(SceneManager::global(), SPT_Diffuse, SceneViewState::fromDevice(),
+                                       pass, false);
+                world.getCullingState().setDisableZoneCulling(true);
+                SceneManager::global()->renderScene(&world, 67112662u);
+             });
+      };
+      GameTest::MatchHarness harness(options);
+      running = &harness;
+      ASSERT_TRUE(harness.start()) << harness.error();
+      // The units' datablocks name a model: the replication gives every unit a box.
+      for (GamePlayer* unit : harness.turnState()->units)
+         unit->dataBlock->baseModel = gInternTable->intern("shapes/unit.dts");
+      harness.manager()->replicateEncounter();
+      ASSERT_NE(Sim::lookupObject("EncounterView"), nullptr);
+      const std::string withDisplay = harness.run();
+      for (GamePlayer* unit : harness.turnState()->units)
+         unit->dataBlock->baseModel = nullptr;
+      EXPECT_EQ(frames, 157) << level;
+      EXPECT_GT(modelsShown, 0u) << level;
+      EXPECT_EQ(withDisplay, headless) << level;
+   }
+}
