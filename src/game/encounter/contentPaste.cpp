@@ -84,8 +84,13 @@ bool finite(const Point2F& p)
    return std::isfinite(p.x) && std::isfinite(p.y);
 }
 
-/// Template zones come from files: one whose geometry is not finite takes no part in a paste.
 bool zoneIsUsable(const GameTrigger& zone)
+{
+   return zoneHasFiniteGeometry(zone);
+}
+} // namespace
+
+bool zoneHasFiniteGeometry(const GameTrigger& zone)
 {
    if (!finite(zone.offset) || !finite(zone.scale) || !std::isfinite(zone.rotation) || !finite(zone.rect.point) ||
        !finite(zone.rect.extent))
@@ -96,6 +101,8 @@ bool zoneIsUsable(const GameTrigger& zone)
    return true;
 }
 
+namespace
+{
 /// The usable zones of the source in list order; each other one is named once.
 Vector<GameTrigger*> usableZones(const Encounter& source)
 {

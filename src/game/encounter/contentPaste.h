@@ -9,6 +9,12 @@
 #include "math/mPoint2.h"
 #include "platform/types.h"
 
+class GameTrigger;
+
+/// Whether the zone's origin, scale, rotation, box and outline are all finite numbers: template
+/// zones come from files, and one that is not takes no part in a paste.
+bool zoneHasFiniteGeometry(const GameTrigger& zone);
+
 /// A unit a paste copied: from which encounter and unit id to which new unit id.
 struct PastedUnitId
 {
