@@ -102,6 +102,8 @@ struct LevelGenState
    ComplexRecurseState complexRecurse;
    /// Split border edges the fitgen import records, read by the lot borders.
    Vector<SplitUpBorderEntry> splitUpBorderEntries;
+   /// Where zones carried over from templates settled near or away from the mission entrances.
+   Vector<Point2F> transformUsedPositions;
 };
 
 /// The generator state of the script encounter, made on first use.
