@@ -451,26 +451,6 @@ bool GameTrigger::castRay(const Point2F& origin, const Point2F& direction, EdgeC
    return findEdgeCrossing(origin, origin + direction * length, out);
 }
 
-namespace
-{
-/// Where segment a-b crosses segment c-d; false when they are parallel or miss.
-bool crossSegments(const Point2F& a, const Point2F& b, const Point2F& c, const Point2F& d, Point2F& at)
-{
-   const Point2F r = b - a;
-   const Point2F s = d - c;
-   const F32 denominator = r.x * s.y - r.y * s.x;
-   if (denominator == 0.0f)
-      return false;
-   const Point2F q = c - a;
-   const F32 t = (q.x * s.y - q.y * s.x) / denominator;
-   const F32 u = (q.x * r.y - q.y * r.x) / denominator;
-   if (t < 0.0f || t > 1.0f || u < 0.0f || u > 1.0f)
-      return false;
-   at = a + r * t;
-   return true;
-}
-} // namespace
-
 void GameTrigger::clampInto(const GameTrigger& other)
 {
    Vector<Point2F> points = getWorldOutline();
@@ -488,10 +468,10 @@ void GameTrigger::clampInto(const GameTrigger& other)
       const Point2F far = centre + direction * 10000.0f;
       for (U32 i = 0; i < bounds.size(); i++)
       {
-         Point2F at;
-         if (crossSegments(centre, far, bounds[i], bounds[i + 1 < bounds.size() ? i + 1 : 0], at))
+         F32 t = 0.0f, u = 0.0f;
+         if (GameMath::segmentsCross2D(centre, far, bounds[i], bounds[i + 1 < bounds.size() ? i + 1 : 0], t, u))
          {
-            p = at;
+            p = centre + (far - centre) * t;
             moved = true;
             break;
          }
