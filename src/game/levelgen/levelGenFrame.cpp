@@ -61,6 +61,10 @@ void forgetZoneInStates(const GameTrigger* zone)
    for (LevelGenState* state : liveStates())
    {
       state->complexRecurse.forgetZone(zone);
+      for (Vector<GameTrigger*>* list : {&state->spawnTriggers, &state->avoidSpawnTriggers})
+         for (U32 i = list->size(); i-- > 0;)
+            if ((*list)[i] == zone)
+               list->erase(i);
       for (BuildingRecord& building : state->accumulatedBuildings)
       {
          if (building.zone == zone)

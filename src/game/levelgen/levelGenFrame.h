@@ -15,6 +15,7 @@ class GameTrigger;
 class PolygonBuilder;
 class PolygonSet;
 class ScriptEncounter;
+struct UnitEntry;
 
 /// One contour of a polygon set in a record of fixed size: at most C points, thinned when longer.
 template<S32 C> struct FixedContourPolygon
@@ -90,6 +91,23 @@ struct SplitUpBorderEntry
    Point2F gapEnd;
 };
 
+/// One unit the spawn system is to place.
+struct UnitToSpawn
+{
+   class GamePlayerData* datablock = nullptr;
+   S32 team = 0;
+   /// Keeps the least distance from, and out of sight of, the other teams.
+   bool outOfSight = false;
+   StringTableEntry text = nullptr;
+   Point2F spawnPoint;
+   /// The spawn point minus the centre of the wall or scenery it stands beside.
+   Point2F wallOffset;
+   bool spawned = false;
+   S32 index = 0;
+   /// When set, this entry is moved instead of a unit being made (valid during one spawn only).
+   UnitEntry* existing = nullptr;
+};
+
 /// What a ScriptEncounter keeps between generator steps.
 struct LevelGenState
 {
@@ -104,6 +122,10 @@ struct LevelGenState
    Vector<SplitUpBorderEntry> splitUpBorderEntries;
    /// Where zones carried over from templates settled near or away from the mission entrances.
    Vector<Point2F> transformUsedPositions;
+   /// The spawn system's lists; a deleted zone leaves them.
+   Vector<UnitToSpawn> unitsToSpawn;
+   Vector<GameTrigger*> spawnTriggers;
+   Vector<GameTrigger*> avoidSpawnTriggers;
 };
 
 /// The generator state of the script encounter, made on first use.
@@ -121,6 +143,9 @@ bool flagArg(const char* text);
 GameTrigger* findOrComplain(Encounter* encounter, const char* method, const char* name);
 /// The match manager's current encounter, or null after "<function>: no current encounter".
 Encounter* currentEncounter(const char* function);
+/// Spawn candidates along a closed outline: for each edge of 30 or more, one point 20 in from each
+/// end, both 30 to 42 (one platform draw an edge) out on the outline's outer side.
+void wallSpawnCandidates(const Vector<Point2F>& outline, Vector<Point2F>& out);
 /// Formats into the console's return buffer, whole however long.
 const char* returnText(const char* format, ...);
 } // namespace LevelGen
