@@ -1,11 +1,14 @@
 #include "game/levelgen/levelGenFrame.h"
 
 #include "console/console.h"
+#include "console/consoleCalls.h"
 #include "console/stringStack.h"
 #include "core/util/str.h"
 #include "game/encounter/encounter.h"
 #include "game/encounter/scriptEncounter.h"
 #include "game/match/dedavudeZozoroz.h"
+#include "game/match/spotTests.h"
+#include "game/match/turnState.h"
 #include "game/world/polygonSet.h"
 
 #include <algorithm>
@@ -125,6 +128,13 @@ bool segmentsAligned(const Point2F& a, const Point2F& b, Point2F& c, Point2F& d,
       w = d - c;
    w.normalizeGuarded();
    return std::fabs(w.x * u.x + w.y * u.y) >= minAlignment;
+}
+
+bool LevelGen::patherSpotFree(ScriptEncounter& script, const Point2F& point)
+{
+   if (!script.patherState)
+      Con::executeMethod0(&script, "preGenStage");
+   return script.patherState && isUnitSpotFree(*script.patherState, point, script.pather.gameZone);
 }
 
 LevelGenState& levelGenStateOf(ScriptEncounter& script)

@@ -146,6 +146,9 @@ Encounter* currentEncounter(const char* function);
 /// Spawn candidates along a closed outline: for each edge of 30 or more, one point 20 in from each
 /// end, both 30 to 42 (one platform draw an edge) out on the outline's outer side.
 void wallSpawnCandidates(const Vector<Point2F>& outline, Vector<Point2F>& out);
+/// Whether a unit may stand at the point in the pather's turn state and game zone; the pather's
+/// state is made first (as "preGenStage" makes it) when no path query has made one yet.
+bool patherSpotFree(ScriptEncounter& script, const Point2F& point);
 /// Formats into the console's return buffer, whole however long.
 const char* returnText(const char* format, ...);
 } // namespace LevelGen

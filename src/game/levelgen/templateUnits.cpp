@@ -105,12 +105,7 @@ ConsoleMethod(ScriptEncounter, getTemplateUnitHasValidPosition, bool, 3, 3, "")
    UnitEntry* entry = entryAt(object, "getTemplateUnitHasValidPosition", argv[2]);
    if (!entry)
       return false;
-   // The pather's state is made by the first path query; one is made now when none has run.
-   if (!object->patherState)
-      Con::executeMethod0(object, "preGenStage");
-   if (!object->patherState)
-      return false;
-   return isUnitSpotFree(*object->patherState, entry->startPosition(), object->pather.gameZone);
+   return LevelGen::patherSpotFree(*object, entry->startPosition());
 }
 
 ConsoleMethod(ScriptEncounter, getTemplateUnitIsInMainLot, bool, 3, 3, "")
