@@ -9,6 +9,7 @@
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/spotTests.h"
 #include "game/match/turnState.h"
+#include "game/plans/plan.h"
 #include "game/world/polygonSet.h"
 
 #include <algorithm>

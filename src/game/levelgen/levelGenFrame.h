@@ -4,6 +4,7 @@
 // pending vertices a ScriptEncounter keeps while it builds, segment alignment, and the way steps read
 // their text arguments and find zones.
 
+#include "core/util/refBase.h"
 #include "core/util/vector.h"
 #include "game/encounter/gameTrigger.h"
 #include "game/levelgen/complexRecurse.h"
@@ -12,6 +13,7 @@
 
 class Encounter;
 class GameTrigger;
+class Plan;
 class PolygonBuilder;
 class PolygonSet;
 class ScriptEncounter;
@@ -122,6 +124,9 @@ struct LevelGenState
    Vector<SplitUpBorderEntry> splitUpBorderEntries;
    /// Where zones carried over from templates settled near or away from the mission entrances.
    Vector<Point2F> transformUsedPositions;
+   /// The patrol routes, in the order they were added, each with its used flag.
+   Vector<StrongRefPtr<Plan>> patrolRoutes;
+   Vector<U8> patrolRouteUsed;
    /// The spawn system's lists; a deleted zone leaves them.
    Vector<UnitToSpawn> unitsToSpawn;
    Vector<GameTrigger*> spawnTriggers;
@@ -149,6 +154,13 @@ void wallSpawnCandidates(const Vector<Point2F>& outline, Vector<Point2F>& out);
 /// Whether a unit may stand at the point in the pather's turn state and game zone; the pather's
 /// state is made first (as "preGenStage" makes it) when no path query has made one yet.
 bool patherSpotFree(ScriptEncounter& script, const Point2F& point);
+/// Registers the plan as a patrol route when every waypoint may hold a unit and fewer than 1024
+/// routes are held; false when it was not added.
+bool addPatrolRoute(ScriptEncounter& script, Plan* plan);
+/// Walks the route back the way it came, with the same orders, and returns to its start.
+void closePatrolLoop(Plan& plan);
+/// Starts a looped route at the time edge the fraction of the way along it.
+void startPatrolPartWay(Plan& plan, F32 fraction);
 /// Formats into the console's return buffer, whole however long.
 const char* returnText(const char* format, ...);
 } // namespace LevelGen
