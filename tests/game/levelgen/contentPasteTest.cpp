@@ -448,6 +448,54 @@ TEST_F(ContentPaste, RecordsTellApartEncountersAtTheSameAddress)
    ASSERT_FALSE(script->pasteRecords.metaPlanMoves.empty());
    for (const MetaPlanMove& move : script->pasteRecords.metaPlanMoves)
       EXPECT_EQ(move.sourceEncounter, firstSerial);
+
+   // The new template's unit 2 is pasted: the freed template's move for its own unit 2 must not land
+   // on the copy.
+   GameTrigger* s2 = new GameTrigger("src", RectF(0, 0, 100, 100));
+   second->pushTrigger(s2);
+   second->addUnit(Point2F(500, 500), 1, nullptr, "c*0", false);
+   second->addUnit(Point2F(50, 50), 1, nullptr, "d*0", false);
+   second->unitEntries[1]->plans[0] = GameTest::stayMoveStayPlan(Point2F(50, 50), Point2F(70, 70));
+   ASSERT_EQ(second->unitEntries[1]->unit->id, 2);
+   second->pasteTriggerContent(encounter, *s2, Point2F(1000, 0), false, 0.0f, Point2F(), false, "", false, 0.0f,
+                               script, gInternTable->emptyEntry(), false);
    second->~Encounter();
+   UnitEntry* copy = encounter->unitEntries.last();
+   eval("prep.performMetaPlanMoves();");
+   EXPECT_EQ(copy->plans[0]->edges[2]->getStartWaypoint().position, Point2F(1070, 70));
+   EXPECT_TRUE(script->pasteRecords.metaPlanMoves.empty());
+}
+
+// A template unit copied by one paste takes along the plan points that a second paste of another
+// region moved: its stay, the move into it and an aimed order's target.
+TEST_F(ContentPaste, PlanMovesFollowAcrossPastes)
+{
+   GameTrigger* start = sourceZone("startArea", 0, 0, 100, 100);
+   GameTrigger* goal = sourceZone("goalArea", 200, 0, 100, 100);
+   UnitEntry* walker = sourceUnit(1, Point2F(50, 50), Point2F(250, 50));
+   Order* fire = createOrderOfType(OT_IndirectFireOrder);
+   fire->targetPoint.set(260, 60);
+   OrderStack* stack = new OrderStack();
+   stack->orders.push_back(fire);
+   walker->plans[0]->edges[0]->stacks.push_back(stack);
+
+   eval("prep.initMetaMissionStuff();");
+   paste(start, Point2F(1000, 0));
+   ASSERT_EQ(encounter->unitEntries.size(), 1u);
+   paste(goal, Point2F(2000, 500)); // the walker stays behind: its stay and target are recorded
+   ASSERT_EQ(script->pasteRecords.metaPlanMoves.size(), 2u);
+   eval("prep.performMetaPlanMoves();");
+   Plan& plan = *encounter->unitEntries[0]->plans[0];
+   EXPECT_EQ(plan.edges[2]->getStartWaypoint().position, Point2F(2250, 550));
+   EXPECT_EQ(plan.edges[1]->getEndWaypoint().position, Point2F(2250, 550));
+   EXPECT_EQ(plan.edges[0]->getStartWaypoint().position, Point2F(1050, 50));
+   EXPECT_EQ(plan.edges[0]->stacks[0]->orders[0]->targetPoint, Point2F(2260, 560));
+   EXPECT_TRUE(script->pasteRecords.metaPlanMoves.empty());
+
+   // Moves recorded before the meta-mission work starts are dropped by it.
+   paste(goal, Point2F(3000, 0));
+   eval("prep.initMetaMissionStuff();");
+   eval("prep.performMetaPlanMoves();");
+   EXPECT_EQ(plan.edges[2]->getStartWaypoint().position, Point2F(2250, 550));
 }
 } // namespace ContentPasteTest
