@@ -1,5 +1,6 @@
 #include "game/encounter/encounter.h"
 
+#include "core/strings/stringFunctions.h"
 #include "core/util/consoleSeam.h"
 #include "game/encounter/gameTrigger.h"
 #include "game/match/dedavudeZozoroz.h"
@@ -10,6 +11,9 @@
 #include "game/world/gameTerrain.h"
 #include "game/world/wallBase.h"
 
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <strings.h>
@@ -56,10 +60,60 @@ void UnitEntry::moveInsideTrigger(const GameTrigger& zone, const Point2F& offset
       plan->translateInsideTrigger(zone, offset);
 }
 
+bool UnitEntry::planTouchesTrigger(const GameTrigger& zone) const
+{
+   for (const StrongRefPtr<Plan>& plan : plans)
+      if (plan->touchesTrigger(zone))
+         return true;
+   return false;
+}
+
+bool UnitEntry::planLeavesTrigger(const GameTrigger& zone) const
+{
+   for (const StrongRefPtr<Plan>& plan : plans)
+      if (plan->leavesTrigger(zone))
+         return true;
+   return false;
+}
+
+void UnitEntry::transform(const Point2F& offset, const Point2F& pivot, F32 angle, bool scaleDistance, F32 factor,
+                          const GameTrigger* zone)
+{
+   PlanTransform move;
+   move.offset = offset;
+   move.centre = pivot;
+   move.angle = angle;
+   move.scaleDistance = scaleDistance;
+   move.factor = factor;
+   move.zone = zone;
+   if (unit && (!zone || zone->containsPoint(unit->getPosition())))
+   {
+      Point2F p = unit->getPosition() + offset;
+      unit->setPosition(rotatePointAbout(p, pivot, angle, scaleDistance, factor));
+   }
+   for (const StrongRefPtr<Plan>& plan : plans)
+      plan->transform(move);
+   if (angle != 0.0f && unit)
+   {
+      // The heading rides in field 1 of the attribute text; it turns with the unit.
+      const char* text = unit->nameString ? unit->nameString : "";
+      char buffer[64];
+      const F32 heading = std::strtof(TextUnits::getUnit(text, 1, "*"), nullptr) + angle;
+      std::snprintf(buffer, sizeof(buffer), "%d", S32(heading));
+      unit->applyNameString(TextUnits::setUnit(text, 1, buffer, "*"));
+   }
+}
+
 // --- construction ------------------------------------------------------------------------------------------
 
+namespace
+{
+std::atomic<U32> gNextEncounterSerial{1};
+} // namespace
+
 Encounter::Encounter()
-    : header(gInternTable->emptyEntry()), fileName(gInternTable->emptyEntry()), terrain(new GameTerrain())
+    : serial(gNextEncounterSerial.fetch_add(1)), header(gInternTable->emptyEntry()),
+      fileName(gInternTable->emptyEntry()), terrain(new GameTerrain())
 {
 }
 
@@ -359,6 +413,23 @@ S32 Encounter::addGamePlayer(const Point2F& point, const char*, S32 team, GamePl
    GamePlayer* unit = new GamePlayer();
    unit->dataBlock = datablock;
    unit->name = gInternTable->intern(nameString ? nameString : "");
+   unit->team = team;
+   unit->setPosition(point);
+   unit->id = id;
+   entry->unit = unit;
+   StrongRefPtr<Plan> plan(DedavudeZozoroz::makeBasePlan(point));
+   plan->unitId = id;
+   entry->plans.push_back(plan);
+   return id;
+}
+
+S32 Encounter::addUnit(const Point2F& point, S32 team, GamePlayerData* datablock, const char* text, bool deployed)
+{
+   const S32 id = nextFreeObjectId();
+   UnitEntry* entry = new UnitEntry();
+   entry->flagB = deployed ? 1 : 0;
+   unitEntries.push_back(entry);
+   GamePlayer* unit = new GamePlayer(datablock, text ? text : "");
    unit->team = team;
    unit->setPosition(point);
    unit->id = id;

@@ -39,11 +39,24 @@ struct UnitEntry
 {
    GamePlayer* unit = nullptr;
    Vector<StrongRefPtr<Plan>> plans;
-   U8 flagA = 0;
+   /// Set on a source entry whose unit a paste copied within one encounter.
+   U8 copied = 0;
    U8 flagB = 0;
    Vector<void*> genList;
+   /// Texts a paste tags the unit with (the template zone it came from, ...), in order.
+   Vector<StringTableEntry> zoneTags;
 
    Point2F startPosition() const;
+   /// Whether a waypoint of any plan lies inside the zone or a move's bounding rectangle overlaps it.
+   bool planTouchesTrigger(const GameTrigger& zone) const;
+   /// Whether a waypoint of any plan lies outside the zone.
+   bool planLeavesTrigger(const GameTrigger& zone) const;
+   /// Moves the unit (when no zone is given or it stands inside) by the offset, then turns it about
+   /// the pivot by the angle (counter-clockwise, its distance times the factor when asked); the
+   /// plans' points inside the zone (all without one) move the same way. A turn other than 0 is added
+   /// to the heading field of the unit's attribute text.
+   void transform(const Point2F& offset, const Point2F& pivot, F32 angle, bool scaleDistance, F32 factor,
+                  const GameTrigger* zone);
    void translate(const Point2F& offset);
    void moveTo(const Point2F& point);
    /// Moves the unit when it stands inside the zone, and the plans' waypoints that lie inside it.
@@ -77,6 +90,10 @@ public:
    ~Encounter() override;
    Encounter(const Encounter&) = delete;
    Encounter& operator=(const Encounter&) = delete;
+
+   /// A number no other encounter made in this process has: records that name a source encounter
+   /// keep it, since a freed encounter's address may be handed to a new one.
+   const U32 serial;
 
    /// Deletes the units, plans, triggers and placed objects; the terrain, turn data and commands stay.
    void clear();
@@ -131,6 +148,27 @@ public:
    /// gets a base plan.
    S32 addGamePlayer(const Point2F& point, const char* text, S32 team, class GamePlayerData* datablock,
                      const char* nameString, bool flag);
+   /// Adds a unit of the datablock set up from the attribute text, at the point, with the next free
+   /// id and a base plan; answers the id.
+   S32 addUnit(const Point2F& point, S32 team, class GamePlayerData* datablock, const char* text, bool deployed);
+
+   // --- content paste (contentPaste.cpp) -----------------------------------------------------------------
+   /// Copies what lies inside the source zone of this encounter into the destination (which may be
+   /// this encounter): walls, lights, placed objects, units with their plans, then zones, each moved
+   /// by the offset and, when rotating, turned about the pivot (distances scaled when asked). Groups,
+   /// areas cleared first, dontPasteHere and noCivsHere zones steer it; the generator receives the
+   /// pasted zones, the copied unit ids and the plan moves of units left behind. Answers the walls
+   /// and objects placed; 0, with an error line, without a destination or a generator.
+   S32 pasteTriggerContent(Encounter* destination, GameTrigger& sourceZone, const Point2F& offset, bool rotate,
+                           F32 angle, const Point2F& pivot, bool copySourceZone, const char* copyName,
+                           bool scaleDistances, F32 scaleFactor, class ScriptEncounter* generator,
+                           StringTableEntry unitTag, bool flagPartialCopies);
+   /// The walls and objects that a paste with these arguments would place (no scaling) and the sum
+   /// of the areas of the walls and scenery among them; changes nothing. Without a destination no
+   /// dontPasteHere test is made.
+   S32 measureContentPaste(Encounter* destination, GameTrigger& sourceZone, const Point2F& offset, bool rotate,
+                           F32 angle, const Point2F& pivot, F32& area);
+
    /// Places the units added since the last call on free 30 by 30 cells of the zones named by the
    /// prefixes: team 1 in the first zones, team 2 in the second.
    void placeUnitsInZones(const Vector<const char*>& firstPrefixes,

@@ -152,6 +152,10 @@ public:
    Vector<Point2F> offsetOutlineFromCentre(F32 d) const;
    void scaleAboutCentre(F32 k);
    void fitInside(const GameTrigger& other);
+   /// Pulls every world vertex lying outside the other zone onto its boundary: the ray from the
+   /// vertex centre through the vertex (10000 long) is cut with the first of the other's edges, in
+   /// outline order, that it crosses. A vertex whose ray meets none stays.
+   void clampInto(const GameTrigger& other);
    Point2F getRectCorner() const { return rect.point; }
    F32 getArea() const;
    bool computeIsAxisAlignedRect() const;

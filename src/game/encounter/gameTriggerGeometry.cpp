@@ -451,6 +451,36 @@ bool GameTrigger::castRay(const Point2F& origin, const Point2F& direction, EdgeC
    return findEdgeCrossing(origin, origin + direction * length, out);
 }
 
+void GameTrigger::clampInto(const GameTrigger& other)
+{
+   Vector<Point2F> points = getWorldOutline();
+   if (points.empty())
+      return;
+   const Point2F centre = averagePoint2D(points);
+   const Vector<Point2F> bounds = other.getWorldOutline();
+   bool moved = false;
+   for (Point2F& p : points)
+   {
+      if (other.containsPoint(p))
+         continue;
+      Point2F direction = p - centre;
+      direction.normalizeGuarded();
+      const Point2F far = centre + direction * 10000.0f;
+      for (U32 i = 0; i < bounds.size(); i++)
+      {
+         F32 t = 0.0f, u = 0.0f;
+         if (GameMath::segmentsCross2D(centre, far, bounds[i], bounds[i + 1 < bounds.size() ? i + 1 : 0], t, u))
+         {
+            p = centre + (far - centre) * t;
+            moved = true;
+            break;
+         }
+      }
+   }
+   if (moved)
+      setOutline(points);
+}
+
 bool GameTrigger::intersectSegment(const Point2F& a, const Point2F& b, SegmentHit& hit) const
 {
    if (!GameMath::segmentTouchesRect(a, b, rect))

@@ -6,6 +6,7 @@
 
 #include "console/simObject.h"
 #include "core/util/refBase.h"
+#include "game/encounter/contentPaste.h"
 #include "game/ai/pather.h"
 
 class Encounter;
@@ -73,6 +74,9 @@ public:
    /// deleter it registers.
    LevelGenState* levelGenState = nullptr;
    static void (*levelGenStateDeleter)(LevelGenState*);
+
+   /// What the content pastes given this object as their generator recorded.
+   ContentPasteRecords pasteRecords;
 
    bool disableGeneratedFogZones = false;
    bool useMaxExteriorDoors = true;

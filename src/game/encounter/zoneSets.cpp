@@ -7,7 +7,6 @@
 #include "console/sim.h"
 #include "core/util/consoleSeam.h"
 #include "game/encounter/encounter.h"
-#include "game/encounter/encounterContentCopy.h"
 #include "game/encounter/gameTrigger.h"
 #include "game/encounter/levelPreparation.h"
 #include "game/encounter/scriptEncounter.h"
@@ -267,7 +266,7 @@ ConsoleMethod(ScriptEncounter, multiSelectContentFromZoneSet, void, 4, 4, "")
    for (S32 c = 0; c < kMaxTryCentres && c < S32(centres.size()); c++)
    {
       shuffleGlobal(selects);
-      for (const GameTrigger* zone : selects)
+      for (GameTrigger* zone : selects)
       {
          GameTrigger temp("temp", *zone);
          const Point2F shift = centres[U32(c)] - (zone->rect.point + zone->rect.extent * 0.5f);
@@ -278,7 +277,8 @@ ConsoleMethod(ScriptEncounter, multiSelectContentFromZoneSet, void, 4, 4, "")
          if (!clear)
             continue;
          placed.push_back(new GameTrigger("", temp));
-         copyEncounterContentInZone(*encounter, *source, *zone, shift);
+         source->pasteTriggerContent(encounter, *zone, shift, false, 0.0f, Point2F(),
+                                     false, "", false, 0.0f, object, gInternTable->emptyEntry(), false);
          break;
       }
    }

@@ -1,11 +1,15 @@
 #include "game/levelgen/levelGenFrame.h"
 
 #include "console/console.h"
+#include "console/consoleCalls.h"
 #include "console/stringStack.h"
 #include "core/util/str.h"
 #include "game/encounter/encounter.h"
 #include "game/encounter/scriptEncounter.h"
 #include "game/match/dedavudeZozoroz.h"
+#include "game/match/spotTests.h"
+#include "game/match/turnState.h"
+#include "game/plans/plan.h"
 #include "game/world/polygonSet.h"
 
 #include <algorithm>
@@ -61,6 +65,10 @@ void forgetZoneInStates(const GameTrigger* zone)
    for (LevelGenState* state : liveStates())
    {
       state->complexRecurse.forgetZone(zone);
+      for (Vector<GameTrigger*>* list : {&state->spawnTriggers, &state->avoidSpawnTriggers})
+         for (U32 i = list->size(); i-- > 0;)
+            if ((*list)[i] == zone)
+               list->erase(i);
       for (BuildingRecord& building : state->accumulatedBuildings)
       {
          if (building.zone == zone)
@@ -121,6 +129,13 @@ bool segmentsAligned(const Point2F& a, const Point2F& b, Point2F& c, Point2F& d,
       w = d - c;
    w.normalizeGuarded();
    return std::fabs(w.x * u.x + w.y * u.y) >= minAlignment;
+}
+
+bool LevelGen::patherSpotFree(ScriptEncounter& script, const Point2F& point)
+{
+   if (!script.patherState)
+      Con::executeMethod0(&script, "preGenStage");
+   return script.patherState && isUnitSpotFree(*script.patherState, point, script.pather.gameZone);
 }
 
 LevelGenState& levelGenStateOf(ScriptEncounter& script)

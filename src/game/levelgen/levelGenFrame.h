@@ -4,6 +4,7 @@
 // pending vertices a ScriptEncounter keeps while it builds, segment alignment, and the way steps read
 // their text arguments and find zones.
 
+#include "core/util/refBase.h"
 #include "core/util/vector.h"
 #include "game/encounter/gameTrigger.h"
 #include "game/levelgen/complexRecurse.h"
@@ -12,9 +13,11 @@
 
 class Encounter;
 class GameTrigger;
+class Plan;
 class PolygonBuilder;
 class PolygonSet;
 class ScriptEncounter;
+struct UnitEntry;
 
 /// One contour of a polygon set in a record of fixed size: at most C points, thinned when longer.
 template<S32 C> struct FixedContourPolygon
@@ -90,6 +93,23 @@ struct SplitUpBorderEntry
    Point2F gapEnd;
 };
 
+/// One unit the spawn system is to place.
+struct UnitToSpawn
+{
+   class GamePlayerData* datablock = nullptr;
+   S32 team = 0;
+   /// Keeps the least distance from, and out of sight of, the other teams.
+   bool outOfSight = false;
+   StringTableEntry text = nullptr;
+   Point2F spawnPoint;
+   /// The spawn point minus the centre of the wall or scenery it stands beside.
+   Point2F wallOffset;
+   bool spawned = false;
+   S32 index = 0;
+   /// When set, this entry is moved instead of a unit being made (valid during one spawn only).
+   UnitEntry* existing = nullptr;
+};
+
 /// What a ScriptEncounter keeps between generator steps.
 struct LevelGenState
 {
@@ -102,6 +122,15 @@ struct LevelGenState
    ComplexRecurseState complexRecurse;
    /// Split border edges the fitgen import records, read by the lot borders.
    Vector<SplitUpBorderEntry> splitUpBorderEntries;
+   /// Where zones carried over from templates settled near or away from the mission entrances.
+   Vector<Point2F> transformUsedPositions;
+   /// The patrol routes, in the order they were added, each with its used flag.
+   Vector<StrongRefPtr<Plan>> patrolRoutes;
+   Vector<U8> patrolRouteUsed;
+   /// The spawn system's lists; a deleted zone leaves them.
+   Vector<UnitToSpawn> unitsToSpawn;
+   Vector<GameTrigger*> spawnTriggers;
+   Vector<GameTrigger*> avoidSpawnTriggers;
 };
 
 /// The generator state of the script encounter, made on first use.
@@ -119,6 +148,19 @@ bool flagArg(const char* text);
 GameTrigger* findOrComplain(Encounter* encounter, const char* method, const char* name);
 /// The match manager's current encounter, or null after "<function>: no current encounter".
 Encounter* currentEncounter(const char* function);
+/// Spawn candidates along a closed outline: for each edge of 30 or more, one point 20 in from each
+/// end, both 30 to 42 (one platform draw an edge) out on the outline's outer side.
+void wallSpawnCandidates(const Vector<Point2F>& outline, Vector<Point2F>& out);
+/// Whether a unit may stand at the point in the pather's turn state and game zone; the pather's
+/// state is made first (as "preGenStage" makes it) when no path query has made one yet.
+bool patherSpotFree(ScriptEncounter& script, const Point2F& point);
+/// Registers the plan as a patrol route when every waypoint may hold a unit and fewer than 1024
+/// routes are held; false when it was not added.
+bool addPatrolRoute(ScriptEncounter& script, Plan* plan);
+/// Walks the route back the way it came, with the same orders, and returns to its start.
+void closePatrolLoop(Plan& plan);
+/// Starts a looped route at the time edge the fraction of the way along it.
+void startPatrolPartWay(Plan& plan, F32 fraction);
 /// Formats into the console's return buffer, whole however long.
 const char* returnText(const char* format, ...);
 } // namespace LevelGen

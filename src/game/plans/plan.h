@@ -429,6 +429,8 @@ public:
    Vector<PlanEdge*> edges;
    S32 unitId = -1;
    StringTableEntry name = nullptr;
+   /// The facing in degrees a unit put on this plan as a patrol route receives; -1 for none.
+   S32 patrolFacing = -1;
    S32 team = -1;
    F32 turnStartTime = -1.0f;
    /// Made at the start of the current turn (the AI turn plans).

@@ -232,6 +232,7 @@ void ObjectBase::copyTo(ObjectBase* other) const
    other->chainDetonated = chainDetonated;
    other->inFogZone = inFogZone;
    other->spareFlag = spareFlag;
+   other->pastedOverEdge = pastedOverEdge;
 }
 
 void ObjectBase::copyFromSource(const ObjectBase*) {}

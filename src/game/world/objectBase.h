@@ -153,6 +153,8 @@ public:
    bool chainDetonated = false;
    bool inFogZone = false;
    bool spareFlag = false;
+   /// A level paste placed this copy of something that reached over the edge of the pasted zone.
+   bool pastedOverEdge = false;
    bool inPlannerCopy = false;
    /// The copied turn an object of a planner or playback copy belongs to.
    TurnState* turnContext = nullptr;
