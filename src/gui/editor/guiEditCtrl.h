@@ -71,6 +71,9 @@ public:
    void onPreRender() override;
    void onRender(const Point2I& offset, const RectI& updateRect) override;
    void restoreCursor(GuiCursor*& cursor, bool& show, const GuiInputEvent& lastEvent) override;
+   /// While editing, the editor itself takes every hit over its area: the canvas delivers the
+   /// mouse to it rather than to the edited controls.
+   GuiControl* findHitControl(const Point2I& point, S32 initialLayer = -1) override;
    void onMouseUp(const GuiInputEvent& event) override;
    void onMouseDown(const GuiInputEvent& event) override;
    void onMouseDragged(const GuiInputEvent& event) override;

@@ -121,6 +121,13 @@ void GuiEditCtrl::setSelectionHittable(bool hittable)
 
 // --- mouse -----------------------------------------------------------------------------------------------
 
+GuiControl* GuiEditCtrl::findHitControl(const Point2I& point, S32 initialLayer)
+{
+   if (!mActive || !mAwake)
+      return Parent::findHitControl(point, initialLayer);
+   return mCanHit ? this : nullptr;
+}
+
 void GuiEditCtrl::startDragMove(const Point2I& editorPoint)
 {
    mDragEditsExisting = true;

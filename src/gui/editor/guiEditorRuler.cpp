@@ -30,20 +30,30 @@ void GuiEditorRuler::initPersistFields()
    Parent::initPersistFields();
 }
 
+GuiEditCtrl* GuiEditorRuler::editor() const
+{
+   return static_cast<GuiEditCtrl*>(mEditor.get());
+}
+
+GuiScrollCtrl* GuiEditorRuler::scrollCtrl() const
+{
+   return static_cast<GuiScrollCtrl*>(mScrollCtrl.get());
+}
+
 bool GuiEditorRuler::onWake()
 {
    if (!Parent::onWake())
       return false;
    if (!(mEditCtrl.byteLength() == 0))
    {
-      mEditor = Sim::lookupObjectOf<GuiEditCtrl>(mEditCtrl.chars());
+      mEditor = static_cast<GuiControl*>(Sim::lookupObjectOf<GuiEditCtrl>(mEditCtrl.chars()));
       mResolvedEditor = mEditor.get() != nullptr;
       if (!mEditor)
          Con::errorPrintf("GuiEditorRuler::onWake() - no GuiEditCtrl '%s'", mEditCtrl.chars());
    }
    if (!(mRefCtrl.byteLength() == 0))
    {
-      mScrollCtrl = Sim::lookupObjectOf<GuiScrollCtrl>(mRefCtrl.chars());
+      mScrollCtrl = static_cast<GuiControl*>(Sim::lookupObjectOf<GuiScrollCtrl>(mRefCtrl.chars()));
       mResolvedScroll = mScrollCtrl.get() != nullptr;
       if (!mScrollCtrl)
          Con::errorPrintf("GuiEditorRuler::onWake() - no GuiScrollCtrl '%s'", mRefCtrl.chars());
@@ -75,7 +85,8 @@ void GuiEditorRuler::onRender(const Point2I& offset, const RectI& updateRect)
    if ((mResolvedEditor && !mEditor) || (mResolvedScroll && !mScrollCtrl))
       return;
    draw->drawFilledRect(updateRect, kBackground);
-   const Point2I origin = mScrollCtrl ? mScrollCtrl->childrenOrigin() : Point2I(0, 0);
+   GuiScrollCtrl* scroll = scrollCtrl();
+   const Point2I origin = scroll ? scroll->childrenOrigin() : Point2I(0, 0);
    const bool horizontal = isHorizontal();
    const S32 length = horizontal ? mExtent.x : mExtent.y;
    for (S32 k = 0; k < length; k++)
@@ -92,7 +103,7 @@ void GuiEditorRuler::onRender(const Point2I& offset, const RectI& updateRect)
 
 void GuiEditorRuler::onMouseDown(const GuiInputEvent&)
 {
-   GuiEditCtrl* editor = mEditor;
+   GuiEditCtrl* editor = this->editor();
    if (!editor)
       return;
    editor->startGuideDrag(isHorizontal() ? GuiEditCtrl::GuideHorizontal : GuiEditCtrl::GuideVertical);

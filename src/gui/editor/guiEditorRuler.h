@@ -25,16 +25,17 @@ public:
    void onMouseDown(const GuiInputEvent& event) override;
 
    bool isHorizontal() const { return mExtent.x > mExtent.y; }
-   GuiEditCtrl* editor() const { return mEditor; }
-   GuiScrollCtrl* scrollCtrl() const { return mScrollCtrl; }
+   GuiEditCtrl* editor() const;
+   GuiScrollCtrl* scrollCtrl() const;
    /// The tick's start across the ruler for a content coordinate, or -1 for no tick there.
    static S32 tickStart(S32 value);
 
 private:
    String mRefCtrl;
    String mEditCtrl;
-   SimObjectPtr<GuiScrollCtrl> mScrollCtrl;
-   SimObjectPtr<GuiEditCtrl> mEditor;
+   /// A GuiScrollCtrl and a GuiEditCtrl, checked when resolved.
+   SimObjectPtr<GuiControl> mScrollCtrl;
+   SimObjectPtr<GuiControl> mEditor;
    /// Set when wake resolved the field: a reference that reads null afterwards was deleted.
    bool mResolvedScroll = false;
    bool mResolvedEditor = false;
