@@ -41,6 +41,13 @@ U32 GuiEditCtrl::gridDotCount(const Point2I& extent, const Point2I& grid)
    return columns > 0 && rows > 0 ? U32(columns) * U32(rows) : 0;
 }
 
+void GuiEditCtrl::drawPixelLine(S32 x1, S32 y1, S32 x2, S32 y2, const ColorI& color)
+{
+   GFXDevice* device = GFXDevice::get();
+   const F32 a = 0.5f - device->pixelCenterOffset();
+   device->drawUtilOnDemand()->drawLine2F(F32(x1) + a, F32(y1) + a, F32(x2) + a, F32(y2) + a, color);
+}
+
 void GuiEditCtrl::drawSizingHandles(const RectI& rect, const ColorI& outline, const ColorI& fill)
 {
    GFXDrawUtil* draw = GFXDevice::get()->drawUtilOnDemand();
@@ -49,8 +56,7 @@ void GuiEditCtrl::drawSizingHandles(const RectI& rect, const ColorI& outline, co
    const S32 cx = (x + right) >> 1, cy = (y + bottom) >> 1;
    if (mDrawBorderLines)
    {
-      auto line = [&](S32 x1, S32 y1, S32 x2, S32 y2, const ColorI& color)
-      { draw->drawLine2F(F32(x1), F32(y1), F32(x2), F32(y2), color); };
+      auto line = [](S32 x1, S32 y1, S32 x2, S32 y2, const ColorI& color) { drawPixelLine(x1, y1, x2, y2, color); };
       if (x > 0)
       {
          if (y > 0)
@@ -110,11 +116,13 @@ void GuiEditCtrl::renderGridDots()
       GFXVertexPC* vertices = static_cast<GFXVertexPC*>(memory);
       const Point2I origin = content->toGlobalPoint(Point2I(0, 0));
       const GFXVertexColor color(kGridDot);
+      // Each dot at the centre of its pixel, by the device's convention.
+      const F32 centre = 0.5f - device->pixelCenterOffset();
       U32 written = 0;
       for (S32 x = mGridSize.x; x < extent.x; x += mGridSize.x)
          for (S32 y = mGridSize.y; y < extent.y && written < count; y += mGridSize.y)
          {
-            vertices[written].point = Point3F(F32(origin.x + x), F32(origin.y + y), 0.0f);
+            vertices[written].point = Point3F(F32(origin.x + x) + centre, F32(origin.y + y) + centre, 0.0f);
             vertices[written].color = color;
             written++;
          }
@@ -186,11 +194,9 @@ void GuiEditCtrl::onRender(const Point2I& offset, const RectI& updateRect)
    if (mDrawGuides)
    {
       for (U32 g : mGuides[GuideVertical])
-         draw->drawLine2I(Point2I(origin.x + S32(g), origin.y), Point2I(origin.x + S32(g), origin.y + extent.y - 1),
-                          kGuide);
+         drawPixelLine(origin.x + S32(g), origin.y, origin.x + S32(g), origin.y + extent.y - 1, kGuide);
       for (U32 g : mGuides[GuideHorizontal])
-         draw->drawLine2I(Point2I(origin.x, origin.y + S32(g)), Point2I(origin.x + extent.x - 1, origin.y + S32(g)),
-                          kGuide);
+         drawPixelLine(origin.x, origin.y + S32(g), origin.x + extent.x - 1, origin.y + S32(g), kGuide);
    }
    for (S32 axis = 0; axis < 2; axis++)
    {
@@ -198,9 +204,9 @@ void GuiEditCtrl::onRender(const Point2I& offset, const RectI& updateRect)
          continue;
       const S32 v = mSnapValue[axis];
       if (axis == 0)
-         draw->drawLine2I(Point2I(v, origin.y), Point2I(v, origin.y + extent.y - 1), kSnapLine);
+         drawPixelLine(v, origin.y, v, origin.y + extent.y - 1, kSnapLine);
       else
-         draw->drawLine2I(Point2I(origin.x, v), Point2I(origin.x + extent.x - 1, v), kSnapLine);
+         drawPixelLine(origin.x, v, origin.x + extent.x - 1, v, kSnapLine);
       if (GuiControl* target = mSnapTarget[axis])
          draw->drawRectOutline(RectI(target->toGlobalPoint(Point2I(0, 0)), target->getExtent()), kSnapTargetFrame);
    }

@@ -95,9 +95,9 @@ void GuiEditorRuler::onRender(const Point2I& offset, const RectI& updateRect)
       if (t < 0)
          continue;
       if (horizontal)
-         draw->drawLine2F(F32(offset.x + k), F32(offset.y + t), F32(offset.x + k), F32(offset.y + 10), kTick);
+         GuiEditCtrl::drawPixelLine(offset.x + k, offset.y + t, offset.x + k, offset.y + 10, kTick);
       else
-         draw->drawLine2F(F32(offset.x + t), F32(offset.y + k), F32(offset.x + 10), F32(offset.y + k), kTick);
+         GuiEditCtrl::drawPixelLine(offset.x + t, offset.y + k, offset.x + 10, offset.y + k, kTick);
    }
 }
 
