@@ -169,9 +169,9 @@ void GuiGraphCtrl::onRender(const Point2I& offset, const RectI& updateRect)
 
    const Point2I origin = toGlobalPoint(Point2I(0, 0));
    const F32 w = F32(mExtent.x), h = F32(mExtent.y);
-   // An empty range is drawn at its low edge rather than divided by.
+   // Every point of an empty range lies at its low edge rather than being divided by zero.
    const F32 xs = (mMaxX - mMinX) / w, ys = (mMaxY - mMinY) / h;
-   const F32 xScale = xs != 0.0f ? xs : 1.0f, yScale = ys != 0.0f ? ys : 1.0f;
+   auto across = [](F32 value, F32 low, F32 scale) { return scale != 0.0f ? (value - low) / scale : 0.0f; };
    for (S32 k = 0; k < MaxPlots; k++)
    {
       const PlotInfo& plot = mPlots[k];
@@ -181,8 +181,8 @@ void GuiGraphCtrl::onRender(const Point2I& offset, const RectI& updateRect)
       const ColorF& c = mPlotColor[k];
       ImmediatePrim::setColor4f(c.red, c.green, c.blue, c.alpha);
       for (U32 i = 0; i < plot.xData.size() && i < plot.yData.size(); i++)
-         ImmediatePrim::addVertex2f(F32(origin.x) + (plot.xData[i] - mMinX) / xScale,
-                                    F32(origin.y) + h - (plot.yData[i] - mMinY) / yScale);
+         ImmediatePrim::addVertex2f(F32(origin.x) + across(plot.xData[i], mMinX, xs),
+                                    F32(origin.y) + h - across(plot.yData[i], mMinY, ys));
       ImmediatePrim::finish();
    }
    if (mProfile && mProfile->mBorder != 0)
