@@ -93,25 +93,25 @@ GFXTexHandle GuiImageList::textureOf(S32 id) const
 }
 
 // clang-format off
-DefineSimMethod(GuiImageList, insert, S32, ( const char* imagePath ), , 3, 3,
+DefineSimMethod(GuiImageList, insert, S32, (const char* imagePath), , 3, 3,
    "@brief Insert an image into imagelist- returns the image index or -1 for failure.")
 {
    return object->insert(imagePath);
 }
 
-DefineSimMethod(GuiImageList, remove, bool, ( S32 index ), , 3, 3,
+DefineSimMethod(GuiImageList, remove, bool, (int index), , 3, 3,
    "@brief Removes an image from the list by index.")
 {
    return object->remove(index);
 }
 
-DefineSimMethod(GuiImageList, getImage, const char*, ( S32 index ), , 3, 3,
+DefineSimMethod(GuiImageList, getImage, const char*, (int index), , 3, 3,
    "@brief Get a path to the texture at the specified index.")
 {
    return object->getImage(index);
 }
 
-DefineSimMethod(GuiImageList, getIndex, S32, ( const char* imagePath ), , 3, 3,
+DefineSimMethod(GuiImageList, getIndex, S32, (const char* imagePath), , 3, 3,
    "@brief Retrieves the imageList index of a specified texture filename.")
 {
    return object->getIndex(imagePath);
