@@ -56,6 +56,8 @@ int main()
       editor->guides(GuiEditCtrl::GuideVertical).push_back(U32(g * 120 + 30));
       editor->guides(GuiEditCtrl::GuideHorizontal).push_back(U32(g * 70 + 20));
    }
+   if (getenv("EDITOR_BENCH_NO_LINES"))
+      editor->mDrawBorderLines = false;
    canvas->renderFrame(false, true);
    gGL.glFinish();
 

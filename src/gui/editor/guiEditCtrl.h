@@ -177,7 +177,7 @@ public:
 
    // --- drawing --------------------------------------------------------------------------------------
    void drawSizingHandles(const RectI& rect, const ColorI& outline, const ColorI& fill);
-   /// A one-pixel line through the centres of the pixels at the integer end points, whichever
+   /// A one-pixel line covering the pixels from one integer end point to the other, whichever
    /// convention the device places pixel centres by.
    static void drawPixelLine(S32 x1, S32 y1, S32 x2, S32 y2, const ColorI& color);
    /// The number of grid dots for the content control's extent.

@@ -44,8 +44,21 @@ U32 GuiEditCtrl::gridDotCount(const Point2I& extent, const Point2I& grid)
 void GuiEditCtrl::drawPixelLine(S32 x1, S32 y1, S32 x2, S32 y2, const ColorI& color)
 {
    GFXDevice* device = GFXDevice::get();
-   const F32 a = 0.5f - device->pixelCenterOffset();
-   device->drawUtilOnDemand()->drawLine2F(F32(x1) + a, F32(y1) + a, F32(x2) + a, F32(y2) + a, color);
+   GFXDrawUtil* draw = device->drawUtilOnDemand();
+   const F32 c = device->pixelCenterOffset();
+   // The editor's lines run along an axis: as one-pixel-wide rectangles they join the draw batch
+   // instead of costing a draw call each, which a selection of many controls adds up. The corners
+   // given make the rectangle cover exactly the pixels from one end point to the other.
+   if (x1 == x2 || y1 == y2)
+   {
+      const S32 left = std::min(x1, x2), right = std::max(x1, x2);
+      const S32 top = std::min(y1, y2), bottom = std::max(y1, y2);
+      draw->drawFilledRectF(Point2F(F32(left), F32(top)), Point2F(F32(right) + 0.5f - c, F32(bottom) + 0.5f - c),
+                            color);
+      return;
+   }
+   const F32 a = 0.5f - c;
+   draw->drawLine2F(F32(x1) + a, F32(y1) + a, F32(x2) + a, F32(y2) + a, color);
 }
 
 void GuiEditCtrl::drawSizingHandles(const RectI& rect, const ColorI& outline, const ColorI& fill)
