@@ -173,7 +173,7 @@ void GuiEditCtrl::onMouseDown(const GuiInputEvent& event)
          return;
    }
 
-   for (GuiControl* control : selectedControls())
+   for (GuiControl* control : Vector<GuiControl*>(selectedControls()))
    {
       const RectI rect(toLocalPoint(control->toGlobalPoint(Point2I(0, 0))), control->getExtent());
       mSizingKnob = hitTestHandles(mLastMousePos, rect);
@@ -258,7 +258,7 @@ void GuiEditCtrl::onMouseDragged(const GuiInputEvent& event)
       cloneSelection();
       // The clones' start positions serve the Shift axis lock of the move that follows.
       mDragStartPositions.clear();
-      for (GuiControl* control : selectedControls())
+      for (GuiControl* control : Vector<GuiControl*>(selectedControls()))
          mDragStartPositions.push_back(control->getPosition());
       mLastMousePos = mDragBeginPoint;
       mDragEditsExisting = false;
