@@ -3,13 +3,15 @@
 // the same GUI drawn without the editor. They take turns; each run is 10 frames with glFinish after
 // each, and the medians of 5 runs are compared (goal: at most 1.5).
 //
-//   guiEditorFrame    run with SDL_VIDEODRIVER=offscreen
+//   guiEditorFrame    run with SDL_VIDEODRIVER=offscreen; EDITOR_BENCH_NO_LINES=1 leaves the border
+//                     lines out, to tell their share of the frame
 
 #include "plainGLFrame.h"
 
 #include "gui/editor/guiEditCtrl.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace
