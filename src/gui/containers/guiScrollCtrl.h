@@ -81,6 +81,8 @@ public:
    const Point2I& scrollPosition() const { return mScrollPosition; }
    const Point2I& contentSize() const { return mContentSize; }
    const Point2I& contentOrigin() const { return mContentOrigin; }
+   /// The top-left of the children's bounding box; it moves opposite to the scroll position.
+   const Point2I& childrenOrigin() const { return mChildrenOrigin; }
    const Point2I& childrenSize() const { return mChildrenSize; }
    S32 barThickness() const { return mBarThickness; }
    const Point2I& childMargin() const { return mChildMargin; }

@@ -301,6 +301,7 @@ public:
    bool canHit() const { return mCanHit; }
    void setCanHit(bool value) { mCanHit = value; }
    bool isContainer() const { return mIsContainer; }
+   void setIsContainer(bool value) { mIsContainer = value; }
    F32 getAlpha() const { return mAlpha; }
    S32 getLayer() const { return mLayer; }
    void setLayer(S32 layer) { mLayer = layer; }

@@ -1,0 +1,75 @@
+#include "gui/editor/guiEaseViewCtrl.h"
+
+#include "console/consoleTypes.h"
+#include "console/simEngineExports.h"
+#include "console/simObjectTypes.h"
+#include "gfx/gfxDevice.h"
+#include "gfx/gfxDrawUtil.h"
+#include "math/mathTypes.h"
+
+IMPLEMENT_CONOBJECT_FULL(GuiEaseViewCtrl, 0, AbstractClassRep::NetClassTypeNone, 0, "Gui Editor",
+                         "Control that display an EaseF curve.");
+DefineSimCreateExport(GuiEaseViewCtrl);
+SIM_REF_TYPE(GuiEaseViewCtrl);
+
+ConsoleDocClass(GuiEaseViewCtrl, "@brief Control that display an EaseF curve.\n\n"
+                                 "Editor use only.\n\n"
+                                 "@internal");
+
+namespace
+{
+/// Each channel as the integer part of channel x 255 + 0.5.
+ColorI toColorI(const ColorF& c)
+{
+   auto channel = [](F32 v) { return U8(S32(v * 255.0f + 0.5f)); };
+   return ColorI(channel(c.red), channel(c.green), channel(c.blue), channel(c.alpha));
+}
+} // namespace
+
+GuiEaseViewCtrl::GuiEaseViewCtrl() : mEase(Ease::In, Ease::Cubic) {}
+
+void GuiEaseViewCtrl::initPersistFields()
+{
+   Parent::initPersistFields();
+   registerField("ease", TypeEaseF, Offset(mEase, GuiEaseViewCtrl));
+   registerField("easeColor", TypeColorF, Offset(mEaseColor, GuiEaseViewCtrl));
+   registerField("easeWidth", TypeF32, Offset(mEaseWidth, GuiEaseViewCtrl));
+   registerField("axisColor", TypeColorF, Offset(mAxisColor, GuiEaseViewCtrl));
+}
+
+bool GuiEaseViewCtrl::onWake()
+{
+   if (!Parent::onWake())
+      return false;
+   setActive(true);
+   return true;
+}
+
+void GuiEaseViewCtrl::onSleep()
+{
+   setActive(false);
+   Parent::onSleep();
+}
+
+void GuiEaseViewCtrl::onRender(const Point2I& offset, const RectI&)
+{
+   GFXDevice* device = GFXDevice::get();
+   if (!device)
+      return;
+   GFXDrawUtil* draw = device->drawUtilOnDemand();
+   const F32 w = F32(mExtent.x), h = F32(mExtent.y);
+   const F32 left = F32(offset.x + 1), bottom = F32(offset.y) + h;
+   const ColorI axis = toColorI(mAxisColor), curve = toColorI(mEaseColor);
+   draw->drawLine2F(left, F32(offset.y), left, bottom, axis);
+   draw->drawLine2F(left, bottom, left + w, bottom, axis);
+   F32 px = left, py = bottom;
+   for (S32 i = 1; F32(i) <= w; i++)
+   {
+      const F32 t = F32(i) / w;
+      const F32 v = mEase.evaluate(t, 0.0f, 1.0f, 1.0f);
+      const F32 x = left + t * w, y = bottom - v * h;
+      draw->drawLine2F(px, py, x, y, curve);
+      px = x;
+      py = y;
+   }
+}

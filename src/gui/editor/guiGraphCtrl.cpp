@@ -1,0 +1,254 @@
+#include "gui/editor/guiGraphCtrl.h"
+
+#include "console/console.h"
+#include "console/consoleTypes.h"
+#include "console/enumConsoleType.h"
+#include "console/simEngineExports.h"
+#include "console/simObjectTypes.h"
+#include "core/strings/internTable.h"
+#include "core/strings/stringFunctions.h"
+#include "gfx/gfxDevice.h"
+#include "gfx/gfxDrawUtil.h"
+#include "gfx/gfxStructs.h"
+#include "gfx/primBuilder.h"
+#include "gui/core/guiControlProfile.h"
+
+#include <cstdlib>
+
+IMPLEMENT_CONOBJECT_FULL(GuiGraphCtrl, 0, AbstractClassRep::NetClassTypeNone, 0, "Gui Other",
+                         "A control that allows to plot curve graphs.");
+DefineSimCreateExport(GuiGraphCtrl);
+SIM_REF_TYPE(GuiGraphCtrl);
+
+ConsoleDocClass(GuiGraphCtrl, "@brief A control that plots one or more curves in a chart.\n\n"
+                              "@ingroup GuiCore");
+
+namespace
+{
+// In alphabetical order of the names.
+const EngineEnumTable::Value kGraphTypeValues[] = {
+    {GuiGraphBar, "Bar", "Plot the curve as a bar chart."},
+    {GuiGraphFilled, "Filled", "Plot a filled poly graph that connects the data points on the curve."},
+    {GuiGraphPoint, "Point", "Plot each data point on the curve as a single dot."},
+    {GuiGraphPolyLine, "PolyLine", "Plot straight lines through the data points of the curve."},
+};
+const EngineEnumTable kGraphTypeTable = {4, kGraphTypeValues};
+
+const EngineTypeInfo* engineTypeGuiGraphType()
+{
+   static EngineZeroedTypeInfo type("GuiGraphType", engineApiGlobalScope(), EngineTypeKindEnum, sizeof(S32),
+                                    "The charting style of a single plotting curve in a GuiGraphCtrl.",
+                                    EngineTypeInstantiable, nullptr, &kGraphTypeTable);
+   return &type;
+}
+
+/// The type a text names, by name without regard to case or by number; -1 for neither.
+S32 graphTypeOf(const char* text)
+{
+   for (const EngineEnumTable::Value& value : kGraphTypeValues)
+      if (compareTextNoCase(value.name, text) == 0)
+         return value.value;
+   char* end = nullptr;
+   const long number = std::strtol(text, &end, 10);
+   return end != text && *end == '\0' && number >= GuiGraphPoint && number <= GuiGraphBar ? S32(number) : -1;
+}
+
+const ColorF kDefaultColors[6] = {ColorF(1, 1, 1, 1), ColorF(1, 0, 0, 1), ColorF(0, 1, 0, 1),
+                                  ColorF(0, 0, 1, 1), ColorF(0, 1, 1, 1), ColorF(0, 0, 0, 1)};
+} // namespace
+
+S32 TypeGuiGraphType = -1;
+namespace
+{
+EnumConsoleType<S32> sGraphType(&TypeGuiGraphType, "TypeGuiGraphType", engineTypeGuiGraphType());
+}
+
+GuiGraphCtrl::GuiGraphCtrl()
+{
+   for (S32 i = 0; i < MaxPlots; i++)
+   {
+      // Curves beyond the six given colours start white.
+      mPlotColor[i] = i < 6 ? kDefaultColors[i] : ColorF(1, 1, 1, 1);
+      mPlotType[i] = GuiGraphPolyLine;
+      mPlotVariable[i] = nullptr;
+      mPlotInterval[i] = 0;
+   }
+}
+
+void GuiGraphCtrl::initPersistFields()
+{
+   beginFieldGroup("Graph");
+   registerField("centerY", TypeF32, Offset(mCenterY, GuiGraphCtrl), "Ratio of where to place the center coordinate of the graph on the Y axis. 0.5=middle height of control.\n\nThis is unused.");
+   registerFieldElements("plotColor", TypeColorF, Offset(mPlotColor, GuiGraphCtrl), MaxPlots, "Color to use for the plotting curves in the graph.");
+   registerFieldElements("plotType", TypeGuiGraphType, Offset(mPlotType, GuiGraphCtrl), MaxPlots, "Charting type of the plotting curves.");
+   registerFieldElements("plotVariable", TypeString, Offset(mPlotVariable, GuiGraphCtrl), MaxPlots, "Name of the variable to automatically plot on the curves.  If empty, auto-plotting is disabled for the respective curve.");
+   registerFieldElements("plotInterval", TypeS32, Offset(mPlotInterval, GuiGraphCtrl), MaxPlots, "Interval between auto-plots of #plotVariable for the respective curve (in milliseconds).");
+   endFieldGroup("Graph");
+   Parent::initPersistFields();
+}
+
+bool GuiGraphCtrl::validPlot(S32 plotId, const char* method)
+{
+   if (plotId >= 0 && plotId < MaxPlots)
+      return true;
+   Con::errorPrintf("GuiGraphCtrl::%s - 'plotId' out of range: %i", method, plotId);
+   return false;
+}
+
+void GuiGraphCtrl::addDatum(S32 plotId, F32 x, F32 y)
+{
+   if (plotId < 0 || plotId >= MaxPlots)
+      return;
+   PlotInfo& plot = mPlots[plotId];
+   if (plot.xData.empty() || x > plot.maxX)
+      plot.maxX = x;
+   if (plot.xData.empty() || x < plot.minX)
+      plot.minX = x;
+   if (plot.yData.empty() || y > plot.maxY)
+      plot.maxY = y;
+   if (plot.yData.empty() || y < plot.minY)
+      plot.minY = y;
+   plot.xData.push_back(x);
+   if (plot.xData.size() > MaxDataPoints)
+      plot.xData.erase(0);
+   plot.yData.push_back(y);
+   if (plot.yData.size() > MaxDataPoints)
+      plot.yData.erase(0);
+}
+
+bool GuiGraphCtrl::matchScale(S32 count)
+{
+   F32 maxX = -100000.0f, minX = 100000.0f, maxY = -100000.0f, minY = 100000.0f;
+   for (S32 i = 0; i < count; i++)
+   {
+      if (i >= MaxPlots)
+      {
+         Con::errorPrintf("GuiGraphCtrl::matchScale - Plot ID out of range: %i", i);
+         return false;
+      }
+      const PlotInfo& plot = mPlots[i];
+      maxX = std::max(maxX, plot.maxX);
+      minX = std::min(minX, plot.minX);
+      maxY = std::max(maxY, plot.maxY);
+      minY = std::min(minY, plot.minY);
+   }
+   setMaxesAndMins(maxX, minX, maxY, minY);
+   return true;
+}
+
+void GuiGraphCtrl::setMaxesAndMins(F32 maxX, F32 minX, F32 maxY, F32 minY)
+{
+   mMaxX = maxX;
+   mMinX = minX;
+   mMaxY = maxY;
+   mMinY = minY;
+}
+
+void GuiGraphCtrl::clear()
+{
+   for (PlotInfo& plot : mPlots)
+   {
+      plot.xData.clear();
+      plot.yData.clear();
+   }
+}
+
+void GuiGraphCtrl::onRender(const Point2I& offset, const RectI& updateRect)
+{
+   GFXDevice* device = GFXDevice::get();
+   if (!device)
+      return;
+   if (!mSolidBlock)
+   {
+      GFXRenderStateDesc desc;
+      desc.setBlending(false, GFXBlendOne, GFXBlendZero, GFXBlendOpAdd);
+      mSolidBlock = device->stateBlockFor(desc);
+   }
+   device->drawUtilOnDemand()->flushQueuedDraws();
+   device->applyStateBlock(mSolidBlock);
+
+   const Point2I origin = toGlobalPoint(Point2I(0, 0));
+   const F32 w = F32(mExtent.x), h = F32(mExtent.y);
+   // Every point of an empty range lies at its low edge rather than being divided by zero.
+   const F32 xs = (mMaxX - mMinX) / w, ys = (mMaxY - mMinY) / h;
+   auto across = [](F32 value, F32 low, F32 scale) { return scale != 0.0f ? (value - low) / scale : 0.0f; };
+   for (S32 k = 0; k < MaxPlots; k++)
+   {
+      const PlotInfo& plot = mPlots[k];
+      if (plot.xData.empty() || (mPlotType[k] != GuiGraphPoint && mPlotType[k] != GuiGraphPolyLine))
+         continue;
+      ImmediatePrim::start(mPlotType[k] == GuiGraphPoint ? GFXPointList : GFXLineStrip, plot.xData.size());
+      const ColorF& c = mPlotColor[k];
+      ImmediatePrim::setColor4f(c.red, c.green, c.blue, c.alpha);
+      for (U32 i = 0; i < plot.xData.size() && i < plot.yData.size(); i++)
+         ImmediatePrim::addVertex2f(F32(origin.x) + across(plot.xData[i], mMinX, xs),
+                                    F32(origin.y) + h - across(plot.yData[i], mMinY, ys));
+      ImmediatePrim::finish();
+   }
+   if (mProfile && mProfile->mBorder != 0)
+      device->drawUtilOnDemand()->drawRectOutline(RectI(offset, mExtent), mProfile->mBorderColor);
+   renderChildren(offset, updateRect);
+}
+
+// clang-format off
+DefineSimMethod(GuiGraphCtrl, addDatum, void, ( S32 plotId, F32 x, F32 y ), , 5, 5,
+   "Add a data point to the plot's curve.\n\n"
+   "@param plotId Number of plot curve to add the data point to.\n"
+   "@param x X coordinate of the data point.\n"
+   "@param y Y coordinate of the data point.")
+{
+   if (GuiGraphCtrl::validPlot(plotId, "addDatum"))
+      object->addDatum(plotId, x, y);
+}
+
+DefineSimMethod(GuiGraphCtrl, addAutoPlot, void, ( S32 plotId, const char* variable, S32 updateFrequency ), , 5, 5,
+   "Sets up the given plotting curve to automatically plot the value of the @a variable with a "
+   "frequency of @a updateFrequency.")
+{
+   if (!GuiGraphCtrl::validPlot(plotId, "addAutoPlot"))
+      return;
+   object->mPlotVariable[plotId] = gInternTable->intern(variable);
+   object->mPlotInterval[plotId] = updateFrequency;
+}
+
+DefineSimMethod(GuiGraphCtrl, removeAutoPlot, void, ( S32 plotId ), , 3, 3,
+   "Stop automatic variable plotting for the given curve.")
+{
+   if (GuiGraphCtrl::validPlot(plotId, "removeAutoPlot"))
+      object->mPlotVariable[plotId] = nullptr;
+}
+
+DefineSimMethod(GuiGraphCtrl, setGraphType, void, ( S32 plotId, const char* graphType ), , 4, 4,
+   "Change the charting type of the given plotting curve.")
+{
+   if (!GuiGraphCtrl::validPlot(plotId, "setGraphType"))
+      return;
+   const S32 type = graphTypeOf(graphType);
+   if (type >= 0)
+      object->mPlotType[plotId] = type;
+}
+
+DefineSimConsoleMethod(GuiGraphCtrl, setPlotColour, void, ( S32 plotId, F32 red, F32 green, F32 blue ), , 6, 6,
+   "(int plotID, float red, float green, float blue)")
+{
+   if (plotId >= 0 && plotId < GuiGraphCtrl::MaxPlots)
+      object->mPlotColor[plotId] = ColorF(red, green, blue, 1.0f);
+}
+
+DefineSimConsoleMethod(GuiGraphCtrl, setPlotMaxesAndMins, void, ( F32 maxX, F32 minX, F32 maxY, F32 minY ), , 6, 6,
+   "(float maxX, float minX, float maxY, float minY)")
+{
+   object->setMaxesAndMins(maxX, minX, maxY, minY);
+}
+
+DefineSimConsoleMethod(GuiGraphCtrl, matchScaleWithPlotMax, void, ( S32 count ), , 3, 3,
+   "(int numPlots)")
+{
+   object->matchScale(count);
+}
+
+DefineSimConsoleMethod(GuiGraphCtrl, clear, void, (), , 2, 2, "()")
+{
+   object->clear();
+}
+// clang-format on

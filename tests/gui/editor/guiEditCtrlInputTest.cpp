@@ -1,0 +1,380 @@
+// The GUI editor driven as a user drives it: SDL events pushed through the canvas on the null device.
+// Click, Shift and Ctrl clicks, rectangle and full-box selection, moves that snap to a guide, sizing
+// by each handle (with the grid and the minimum width), the Alt-drag clone, the right-Shift drag into
+// another container, Delete and Ctrl-Delete, guides dragged off the ruler and back out, the cursor
+// shapes over the handles, and a selected control deleted by a script between events. The callbacks
+// recorded around a move restore the saved GUI text exactly.
+
+#include "gui/editor/guiEditCtrl.h"
+#include "gui/editor/guiEditorRuler.h"
+
+#include "gui/core/guiEditorActive.h"
+#include "gui/guiInputTestSupport.h"
+#include "windowManager/platformCursorController.h"
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace
+{
+const char* const kLoggedCallbacks[] = {"onHierarchyChanged", "onDelete",         "onPreEdit",
+                                        "onPostEdit",         "onSelect",         "onAddSelected",
+                                        "onRemoveSelected",   "onSelectionMoved", "onSelectionCloned",
+                                        "onTrashSelection",   "onSelectionResized"};
+
+std::string readSavedText(const std::string& path)
+{
+   std::ifstream in(path);
+   std::stringstream text;
+   text << in.rdbuf();
+   return text.str();
+}
+
+class GuiEditCtrlInputTest : public GuiTest::GuiInputFixture
+{
+protected:
+   void afterProfiles() override
+   {
+      std::string script =
+          "function cbArg(%a) {"
+          "  if (%a $= \"\" || !isObject(%a)) return %a;"
+          "  if (%a.getClassName() $= \"SimSet\") {"
+          "    %t = \"\"; for (%i = 0; %i < %a.getCount(); %i++) %t = %t @ (%i ? \",\" : \"\") @ "
+          "%a.getObject(%i).getName();"
+          "    return \"[\" @ %t @ \"]\"; }"
+          "  return %a.getName(); }"
+          // The undo record: the rectangles of the controls an edit is about to change.
+          "function Ed::onPreEdit(%this, %sel) { $log = $log @ \"onPreEdit(\" @ cbArg(%sel) @ \") \";"
+          "  $undoCount = %sel.getCount();"
+          "  for (%i = 0; %i < $undoCount; %i++) { %c = %sel.getObject(%i); $undoCtl[%i] = %c;"
+          "    $undoPos[%i] = %c.position; $undoExt[%i] = %c.extent; } }"
+          "function undoLastEdit() { for (%i = 0; %i < $undoCount; %i++) {"
+          "  $undoCtl[%i].position = $undoPos[%i]; $undoCtl[%i].extent = $undoExt[%i]; } }";
+      for (const char* name : kLoggedCallbacks)
+         if (std::string(name) != "onPreEdit")
+            script += std::string("function Ed::") + name + "(%this, %a) { $log = $log @ \"" + name +
+                      "(\" @ cbArg(%a) @ \") \"; }";
+      eval(script.c_str());
+      // The editor takes the keyboard focus when clicked, as the editor's own profile lets it.
+      eval("new GuiControlProfile(GuiEditProfile) { modal = true; canKeyFocus = true; };");
+      makeCanvasWindow();
+      // The editor lies 20 pixels below the canvas's top, under a horizontal ruler.
+      eval("new GuiControl(Screen) { extent = \"640 480\";"
+           "  new GuiEditorRuler(TopRuler) { position = \"0 0\"; extent = \"640 20\"; editCtrl = \"Ed\"; };"
+           "  new GuiEditCtrl(Ed) { position = \"0 20\"; extent = \"640 460\";"
+           "    new GuiControl(Root) { extent = \"400 300\";"
+           "      new GuiBitmapCtrl(CtlA) { position = \"10 10\"; extent = \"50 20\"; minExtent = \"8 8\"; };"
+           "      new GuiBitmapCtrl(CtlB) { position = \"100 50\"; extent = \"30 40\"; minExtent = \"8 8\"; };"
+           "      new GuiBitmapCtrl(CtlC) { position = \"40 90\"; extent = \"20 10\"; minExtent = \"8 8\"; };"
+           "      new GuiControl(Box) { position = \"200 100\"; extent = \"150 150\"; isContainer = true;"
+           "        new GuiBitmapCtrl(Inner) { position = \"10 10\"; extent = \"20 20\"; };"
+           "      };"
+           "    };"
+           "  };"
+           "};"
+           "Ed.setContentControl(Root); Canvas.setContent(Screen);");
+      editor = named<GuiEditCtrl>("Ed");
+      ASSERT_NE(editor, nullptr);
+      pump();
+      log();
+   }
+   void TearDown() override
+   {
+      guiEditorActive = false;
+      GuiTest::GuiInputFixture::TearDown();
+   }
+   std::string log()
+   {
+      const std::string text = Con::readVariable("$log");
+      Con::writeVariable("$log", "");
+      return text;
+   }
+   std::string selection()
+   {
+      std::string text;
+      for (GuiControl* control : editor->selectedControls())
+         text += std::string(text.empty() ? "" : ",") + (control->getName() ? control->getName() : "?");
+      return text;
+   }
+   std::string rect(const char* control)
+   {
+      return eval((std::string("return ") + control + ".position SPC " + control + ".extent;").c_str());
+   }
+   /// Moves to the editor point (x, y) of the editor's own coordinates.
+   void at(S32 x, S32 y) { moveTo(x, y + 20); }
+   void press() { button(SDL_BUTTON_LEFT, true); }
+   void release() { button(SDL_BUTTON_LEFT, false); }
+   /// A press at one editor point, a drag to another, and the release.
+   void drag(S32 x0, S32 y0, S32 x1, S32 y1)
+   {
+      at(x0, y0);
+      press();
+      at(x1, y1);
+      release();
+   }
+   void clickAt(S32 x, S32 y)
+   {
+      at(x, y);
+      press();
+      release();
+   }
+
+   GuiEditCtrl* editor = nullptr;
+};
+} // namespace
+
+TEST_F(GuiEditCtrlInputTest, ClicksSelectAndModifiersAddAndRemove)
+{
+   EXPECT_TRUE(guiEditorActive);
+   EXPECT_EQ(activeGuiEditor, editor);
+   clickAt(20, 15);
+   EXPECT_EQ(selection(), "CtlA");
+   EXPECT_EQ(editor->getMouseMode(), GuiEditCtrl::Selecting);
+   // Shift: a rectangle of one pixel selects the control under it and keeps the rest.
+   key(SDL_SCANCODE_LSHIFT, true);
+   clickAt(110, 60);
+   key(SDL_SCANCODE_LSHIFT, false);
+   EXPECT_EQ(selection(), "CtlA,CtlB");
+   // Ctrl on a selected control deselects it; on another one adds it without a move.
+   key(SDL_SCANCODE_LCTRL, true);
+   clickAt(20, 15);
+   EXPECT_EQ(selection(), "CtlB");
+   clickAt(45, 95);
+   key(SDL_SCANCODE_LCTRL, false);
+   EXPECT_EQ(selection(), "CtlB,CtlC");
+   EXPECT_EQ(log(), "onSelect(CtlA) onPreEdit([CtlA]) onPostEdit([CtlA]) onAddSelected(CtlB) "
+                    "onRemoveSelected(CtlA) onAddSelected(CtlC) ");
+   // A click on the content's free area replaces the selection by nothing.
+   clickAt(380, 280);
+   EXPECT_EQ(selection(), "");
+   // The right button makes the container under it the add set.
+   at(250, 150);
+   button(SDL_BUTTON_RIGHT, true);
+   button(SDL_BUTTON_RIGHT, false);
+   EXPECT_EQ(editor->getCurrentAddSet(), named("Box"));
+}
+
+TEST_F(GuiEditCtrlInputTest, RectanglesSelectWhatTheyTouchOrWhatTheyHoldWhole)
+{
+   drag(5, 5, 135, 95);
+   EXPECT_EQ(selection(), "CtlC,CtlB,CtlA");
+   EXPECT_EQ(editor->getMouseMode(), GuiEditCtrl::Selecting);
+   // A press on a selected control's handle would size it: start from nothing selected.
+   eval("Ed.fullBoxSelection = true; Ed.clearSelection();");
+   drag(5, 5, 135, 95);
+   EXPECT_EQ(selection(), "CtlB,CtlA");
+   // A rectangle inside a container takes the innermost hits with Alt.
+   eval("Ed.fullBoxSelection = false;");
+   key(SDL_SCANCODE_LALT, true);
+   drag(195, 95, 240, 140);
+   key(SDL_SCANCODE_LALT, false);
+   EXPECT_EQ(selection(), "Inner");
+   drag(195, 95, 240, 140);
+   EXPECT_EQ(selection(), "Inner,Box");
+}
+
+TEST_F(GuiEditCtrlInputTest, AMoveSnapsToAGuideAndTheRecordedValuesUndoIt)
+{
+   const std::string before = gameFile("before.gui"), after = gameFile("after.gui");
+   eval(("Root.save(\"" + before + "\");").c_str());
+   editor->guides(GuiEditCtrl::GuideVertical).push_back(40);
+   // CtlA's left edge would land at 38: the guide at 40 takes it.
+   drag(20, 15, 48, 15);
+   EXPECT_EQ(rect("CtlA"), "40 10 50 20");
+   EXPECT_EQ(log(), "onSelect(CtlA) onPreEdit([CtlA]) onSelectionMoved(CtlA) onPostEdit([CtlA]) ");
+   EXPECT_FALSE(editor->isSnapped(0));
+   eval("undoLastEdit();");
+   eval(("Root.save(\"" + after + "\");").c_str());
+   EXPECT_EQ(readSavedText(after), readSavedText(before));
+   EXPECT_FALSE(readSavedText(before).empty());
+}
+
+TEST_F(GuiEditCtrlInputTest, AMoveSnapsToASiblingsEdgeAndShiftLocksTheRow)
+{
+   // CtlA's left edge at 99 lies within CtlB's strip: it lands on 100.
+   drag(20, 15, 109, 15);
+   EXPECT_EQ(rect("CtlA"), "100 10 50 20");
+   // Shift within 9 pixels of the start row keeps the selection on it.
+   at(120, 15);
+   press();
+   key(SDL_SCANCODE_LSHIFT, true);
+   at(175, 22);
+   release();
+   key(SDL_SCANCODE_LSHIFT, false);
+   EXPECT_EQ(rect("CtlA"), "155 10 50 20");
+}
+
+TEST_F(GuiEditCtrlInputTest, EachHandleSizesTheSelectedControl)
+{
+   struct Case
+   {
+      S32 x0, y0, x1, y1;
+      const char* expected;
+   };
+   // CtlB at 100 50 of 30 x 40: right 129, bottom 89, centre 114, 69.
+   const Case cases[] = {
+       {98, 48, 88, 38, "90 40 40 50"},   // top-left
+       {114, 48, 121, 38, "100 40 30 50"}, // top
+       {131, 48, 141, 58, "100 60 40 30"}, // top-right
+       {98, 91, 108, 101, "110 50 20 50"}, // bottom-left
+       {114, 91, 114, 81, "100 50 30 30"}, // bottom
+       {131, 91, 151, 111, "100 50 50 60"}, // bottom-right
+       {98, 69, 78, 69, "80 50 50 40"},   // left
+       {131, 69, 121, 69, "100 50 20 40"}, // right
+       // Past the minimum width the left edge stops where the width is the minimum.
+       {98, 69, 130, 69, "122 50 8 40"},
+   };
+   for (const Case& c : cases)
+   {
+      eval("CtlB.position = \"100 50\"; CtlB.extent = \"30 40\"; Ed.clearSelection(); Ed.addSelection(CtlB.getId());");
+      log();
+      drag(c.x0, c.y0, c.x1, c.y1);
+      EXPECT_EQ(rect("CtlB"), c.expected) << c.x0 << ", " << c.y0;
+      // The release repeats the last drag step; every step reports the resize.
+      const std::string calls = log();
+      EXPECT_EQ(calls.rfind("onPreEdit([CtlB]) onSelectionResized(CtlB) ", 0), 0u) << calls;
+      EXPECT_EQ(calls.substr(calls.size() - 19), "onPostEdit([CtlB]) ") << calls;
+      EXPECT_EQ(selection(), "CtlB");
+   }
+   // With a grid the dragged point is rounded to it (the press point is not).
+   eval("CtlB.position = \"100 50\"; CtlB.extent = \"30 40\"; Ed.setSnapToGrid(10);");
+   drag(131, 91, 155, 115);
+   EXPECT_EQ(rect("CtlB"), "100 50 49 59");
+}
+
+TEST_F(GuiEditCtrlInputTest, TheCursorShowsTheHandleUnderTheMouse)
+{
+   eval("Ed.addSelection(CtlB.getId());");
+   struct Case
+   {
+      S32 x, y, shape;
+   };
+   const Case cases[] = {{98, 48, PlatformCursorController::curResizeNWSE},
+                         {131, 48, PlatformCursorController::curResizeNESW},
+                         {114, 91, PlatformCursorController::curResizeVert},
+                         {131, 69, PlatformCursorController::curResizeHorz},
+                         {300, 200, PlatformCursorController::curArrow}};
+   for (const Case& c : cases)
+   {
+      at(c.x, c.y);
+      canvas->renderFrame(false, true);
+      EXPECT_EQ(canvas->pushedCursorShape(), c.shape) << c.x << ", " << c.y;
+   }
+}
+
+TEST_F(GuiEditCtrlInputTest, AnAltDragClonesOnlyAfterFourPixels)
+{
+   const U32 children = named("Root")->size();
+   key(SDL_SCANCODE_LALT, true);
+   drag(20, 15, 22, 15);
+   EXPECT_EQ(named("Root")->size(), children);
+   EXPECT_EQ(selection(), "CtlA");
+   log();
+   drag(20, 15, 30, 15);
+   key(SDL_SCANCODE_LALT, false);
+   ASSERT_EQ(named("Root")->size(), children + 1);
+   ASSERT_EQ(editor->getNumSelected(), 1u);
+   GuiControl* clone = editor->selectedControls()[0];
+   EXPECT_NE(clone, named("CtlA"));
+   EXPECT_EQ(clone->getPosition(), Point2I(20, 10));
+   EXPECT_EQ(rect("CtlA"), "10 10 50 20");
+   const std::string calls = log();
+   EXPECT_NE(calls.find("onSelectionCloned([" + std::string(clone->getName()) + "])"), std::string::npos) << calls;
+   // The clone is a fresh control: no edit of existing controls is reported.
+   EXPECT_EQ(calls.find("onPostEdit"), std::string::npos) << calls;
+}
+
+TEST_F(GuiEditCtrlInputTest, ARightShiftDragMovesTheSelectionIntoAnotherContainer)
+{
+   at(20, 15);
+   press();
+   key(SDL_SCANCODE_RSHIFT, true);
+   at(251, 151);
+   release();
+   key(SDL_SCANCODE_RSHIFT, false);
+   EXPECT_EQ(named("CtlA")->getParent(), named("Box"));
+   EXPECT_EQ(editor->getCurrentAddSet(), named("Box"));
+   EXPECT_NE(log().find("onHierarchyChanged() "), std::string::npos);
+   // Its place on the canvas is kept: the move alone decides where it lies.
+   const Point2I global = named("CtlA")->toGlobalPoint(Point2I(0, 0));
+   EXPECT_EQ(global - Point2I(0, 20), named("CtlA")->getPosition() + Point2I(200, 100));
+}
+
+TEST_F(GuiEditCtrlInputTest, DeleteTrashesTheSelectionUnlessCtrlIsHeld)
+{
+   clickAt(110, 60);
+   log();
+   tap(SDL_SCANCODE_DELETE, SDL_SCANCODE_LCTRL);
+   EXPECT_EQ(selection(), "CtlB");
+   EXPECT_EQ(log(), "");
+   tap(SDL_SCANCODE_DELETE);
+   EXPECT_EQ(selection(), "");
+   EXPECT_EQ(log(), "onTrashSelection([CtlB]) onHierarchyChanged() onDelete() ");
+   EXPECT_EQ(named("CtlB")->getGroup(), editor->getTrash());
+   clickAt(20, 15);
+   tap(SDL_SCANCODE_BACKSPACE);
+   EXPECT_EQ(named("CtlA")->getGroup(), editor->getTrash());
+}
+
+TEST_F(GuiEditCtrlInputTest, GuidesAreDraggedOffTheRulerMovedAndDroppedOutside)
+{
+   GuiEditorRuler* ruler = named<GuiEditorRuler>("TopRuler");
+   ASSERT_NE(ruler, nullptr);
+   EXPECT_EQ(ruler->editor(), editor);
+   EXPECT_TRUE(ruler->isHorizontal());
+   moveTo(100, 10);
+   press();
+   EXPECT_EQ(editor->getMouseMode(), GuiEditCtrl::DragGuide);
+   ASSERT_EQ(editor->guides(GuiEditCtrl::GuideHorizontal).size(), 1u);
+   EXPECT_EQ(editor->guides(GuiEditCtrl::GuideHorizontal)[0], 0u);
+   at(100, 77);
+   release();
+   ASSERT_EQ(editor->guides(GuiEditCtrl::GuideHorizontal).size(), 1u);
+   EXPECT_EQ(editor->guides(GuiEditCtrl::GuideHorizontal)[0], 77u);
+   EXPECT_EQ(editor->getMouseMode(), GuiEditCtrl::Selecting);
+
+   // A press within one pixel grabs it; two pixels away it does not.
+   at(300, 79);
+   press();
+   EXPECT_EQ(editor->getMouseMode(), GuiEditCtrl::DragSelecting);
+   release();
+   at(300, 78);
+   press();
+   EXPECT_EQ(editor->getMouseMode(), GuiEditCtrl::DragGuide);
+   at(300, 200);
+   release();
+   EXPECT_EQ(editor->guides(GuiEditCtrl::GuideHorizontal)[0], 200u);
+
+   // Dropped outside the content control, a guide goes.
+   moveTo(100, 10);
+   press();
+   at(500, 150);
+   release();
+   EXPECT_EQ(editor->guides(GuiEditCtrl::GuideHorizontal).size(), 1u);
+   eval("Ed.writeGuides(Root);");
+   EXPECT_EQ(eval("return Root.guidesHorizontal;"), "200");
+}
+
+TEST_F(GuiEditCtrlInputTest, AScriptDeletingSelectedControlsBetweenEventsIsHarmless)
+{
+   drag(5, 5, 135, 95);
+   EXPECT_EQ(selection(), "CtlC,CtlB,CtlA");
+   eval("CtlB.delete();");
+   canvas->renderFrame(false, true);
+   at(20, 15);
+   press();
+   eval("CtlA.delete();");
+   at(40, 30);
+   release();
+   canvas->renderFrame(false, true);
+   EXPECT_EQ(selection(), "CtlC");
+   eval("Ed.selectAll(); CtlC.delete(); Ed.justify(5); Ed.moveSelection(1, 1); Ed.saveSelection();");
+   EXPECT_EQ(selection(), "Box");
+   // A ruler whose editor went draws nothing and starts nothing.
+   eval("Ed.delete();");
+   canvas->renderFrame(false, true);
+   moveTo(100, 10);
+   press();
+   release();
+}

@@ -1,0 +1,127 @@
+// The editor classes as hosts and scripts see them: the exports' prototypes, the callback slots and
+// their setters, the checks for a started engine, a host's callback taking the place of the script
+// method, and the console methods' argument limits.
+
+#include "gui/editor/guiDebugger.h"
+#include "gui/editor/guiEaseViewCtrl.h"
+#include "gui/editor/guiEditCtrl.h"
+#include "gui/editor/guiEditorRuler.h"
+#include "gui/editor/guiGraphCtrl.h"
+#include "gui/editor/guiImageList.h"
+
+#include "console/engineExports.h"
+#include "console/scriptObjectTestSupport.h"
+#include "gui/guiTestSupport.h"
+
+#include <string>
+
+extern "C" void set_cbGuiEditCtrl_onSelect(void (*)(GuiEditCtrl*, GuiControl*));
+
+namespace
+{
+class GuiEditorRegistrationTest : public GuiTest::GuiFixture
+{
+};
+
+GuiControl* gHostSelected = nullptr;
+void hostOnSelect(GuiEditCtrl*, GuiControl* control)
+{
+   gHostSelected = control;
+}
+} // namespace
+
+TEST_F(GuiEditorRegistrationTest, ExportsCarryTheirPrototypes)
+{
+   struct Row
+   {
+      const char* binding;
+      const char* prototype;
+   };
+   const Row rows[] = {
+       {"fnGuiEditCtrl_create", "GuiEditCtrl* create()"},
+       {"fnGuiEditCtrl_getSelection", "virtual SimSet* getSelection()"},
+       {"fnGuiEditCtrl_getTrash", "virtual SimGroup* getTrash()"},
+       {"fnGuiEditorRuler_create", "GuiEditorRuler* create()"},
+       {"fnDbgFileView_create", "DbgFileView* create()"},
+       {"fnGuiEaseViewCtrl_create", "GuiEaseViewCtrl* create()"},
+       {"fnGuiGraphCtrl_create", "GuiGraphCtrl* create()"},
+       {"fnGuiGraphCtrl_addDatum", "virtual void addDatum( S32 plotId, F32 x, F32 y )"},
+       {"fnGuiGraphCtrl_addAutoPlot", "virtual void addAutoPlot( S32 plotId, const char* variable, S32 updateFrequency )"},
+       {"fnGuiGraphCtrl_removeAutoPlot", "virtual void removeAutoPlot( S32 plotId )"},
+       {"fnGuiImageList_create", "GuiImageList* create()"},
+       {"fnGuiImageList_insert", "virtual S32 insert(const char* imagePath)"},
+       {"fnGuiImageList_remove", "virtual bool remove(int index)"},
+       {"fnGuiImageList_getImage", "virtual const char* getImage(int index)"},
+       {"fnGuiImageList_getIndex", "virtual S32 getIndex(const char* imagePath)"},
+       {"fnGuiImageList_clear", "virtual bool clear()"},
+       {"fnGuiImageList_count", "virtual S32 count()"},
+       {"cbGuiEditCtrl_onSelect", "virtual void onSelect( GuiControl* control )"},
+       {"cbGuiEditCtrl_onFitIntoParent", "virtual void onFitIntoParent( bool width, bool height )"},
+       {"cbGuiEditCtrl_onControlInspectPostApply", "virtual void onControlInspectPostApply( GuiControl* control )"},
+   };
+   for (const Row& row : rows)
+      EXPECT_STREQ(ConsoleTest::exportPrototype(row.binding), row.prototype) << row.binding;
+   for (const char* name : {"onHierarchyChanged", "onDelete", "onPreEdit", "onPostEdit", "onClearSelected",
+                            "onSelect", "onAddSelected", "onRemoveSelected", "onPreSelectionNudged",
+                            "onPostSelectionNudged", "onSelectionMoved", "onSelectionCloned", "onTrashSelection",
+                            "onAddNewCtrl", "onAddNewCtrlSet", "onSelectionResized", "onFitIntoParent",
+                            "onMouseModeChange", "onControlInspectPreApply", "onControlInspectPostApply"})
+      EXPECT_NE(ConsoleTest::findExport((std::string("cbGuiEditCtrl_") + name).c_str()), nullptr) << name;
+}
+
+TEST_F(GuiEditorRegistrationTest, ExportsNeedAStartedEngine)
+{
+   eval("new GuiEditCtrl(Ed); new GuiGraphCtrl(Graph); new GuiImageList(Images);");
+   GuiEditCtrl* editor = named<GuiEditCtrl>("Ed");
+   GuiGraphCtrl* graph = named<GuiGraphCtrl>("Graph");
+   GuiImageList* images = named<GuiImageList>("Images");
+   ASSERT_TRUE(editor && graph && images);
+   {
+      ConsoleTest::LevelCapture capture;
+      EXPECT_EQ((ConsoleTest::callMethodExport<SimSet*, SimSet*()>("fnGuiEditCtrl_getSelection", editor)), nullptr);
+      EXPECT_EQ((ConsoleTest::callMethodExport<SimGroup*, SimGroup*()>("fnGuiEditCtrl_getTrash", editor)), nullptr);
+      ConsoleTest::callMethodExport<void, void(S32, F32, F32)>("fnGuiGraphCtrl_addDatum", graph, 0, 1.0f, 2.0f);
+      EXPECT_TRUE(capture.has(ConsoleLogLevelError,
+                              "EngineAPI: Engine not initialized when calling GuiEditCtrl::getSelection"));
+      EXPECT_TRUE(capture.has(ConsoleLogLevelError,
+                              "EngineAPI: Engine not initialized when calling GuiEditCtrl::getTrash"));
+      EXPECT_TRUE(capture.has(ConsoleLogLevelError,
+                              "EngineAPI: Engine not initialized when calling GuiGraphCtrl::addDatum"));
+      EXPECT_TRUE(graph->plot(0).xData.empty());
+   }
+   ConsoleTest::EngineInitializedScope started;
+   EXPECT_EQ((ConsoleTest::callMethodExport<SimSet*, SimSet*()>("fnGuiEditCtrl_getSelection", editor)),
+             editor->getSelectionSet());
+   EXPECT_EQ((ConsoleTest::callMethodExport<SimGroup*, SimGroup*()>("fnGuiEditCtrl_getTrash", editor)),
+             editor->getTrash());
+   ConsoleTest::callMethodExport<void, void(S32, F32, F32)>("fnGuiGraphCtrl_addDatum", graph, 3, 1.0f, 2.0f);
+   EXPECT_EQ(graph->plot(3).yData.size(), 1u);
+}
+
+TEST_F(GuiEditorRegistrationTest, AHostsCallbackTakesThePlaceOfTheScriptMethod)
+{
+   eval("$scriptSaw = \"\"; function Ed::onSelect(%this, %c) { $scriptSaw = %c.getName(); }"
+        "new GuiEditCtrl(Ed) { new GuiControl(Root) { new GuiButtonCtrl(Button); }; }; Ed.setContentControl(Root);");
+   set_cbGuiEditCtrl_onSelect(hostOnSelect);
+   eval("Ed.addSelection(Button.getId());");
+   set_cbGuiEditCtrl_onSelect(nullptr);
+   EXPECT_EQ(gHostSelected, named("Button"));
+   EXPECT_EQ(Con::readVariable("$scriptSaw"), std::string(""));
+   eval("Ed.clearSelection(); Ed.addSelection(Button.getId());");
+   EXPECT_EQ(Con::readVariable("$scriptSaw"), std::string("Button"));
+}
+
+TEST_F(GuiEditorRegistrationTest, ConsoleMethodsCheckTheirArgumentCounts)
+{
+   eval("new GuiEditCtrl(Ed) { new GuiControl(Root) { new GuiButtonCtrl(Button); }; }; Ed.setContentControl(Root);"
+        "Ed.addSelection(Button.getId());");
+   GuiEditCtrl* editor = named<GuiEditCtrl>("Ed");
+   ASSERT_NE(editor, nullptr);
+   // Too few or too many arguments run nothing.
+   eval("Ed.moveSelection(5); Ed.moveSelection(1, 2, 3); Ed.justify(); Ed.setSnapToGrid();");
+   EXPECT_EQ(named("Button")->getPosition(), Point2I(0, 0));
+   EXPECT_EQ(editor->getGridSize(), Point2I(0, 0));
+   eval("Ed.moveSelection(5, 6);");
+   EXPECT_EQ(named("Button")->getPosition(), Point2I(5, 6));
+   EXPECT_EQ(eval("return Ed.getClassName();"), "GuiEditCtrl");
+}

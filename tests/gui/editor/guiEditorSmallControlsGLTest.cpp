@@ -1,0 +1,86 @@
+// The graph control and the ease view on OpenGL (SDL's offscreen driver): a point plot and a line
+// plot in their colours over the shown ranges, curves of the types that draw nothing, and an ease
+// curve with its axes, unchanged by the stored curve width.
+
+#include "gui/editor/guiEaseViewCtrl.h"
+#include "gui/editor/guiGraphCtrl.h"
+
+#include "gui/guiPixelFixture.h"
+
+#include <memory>
+
+namespace
+{
+using GLTest::Rgb;
+
+class GuiEditorSmallControlsGLTest : public GuiTest::GuiPixelFixture
+{
+protected:
+   /// True when a pixel within one of (x, y) has the colour: single dots and lines land on either
+   /// side of a pixel edge by the rasteriser's rules.
+   static bool near(GBitmap* image, S32 x, S32 y, const Rgb& color)
+   {
+      for (S32 dy = -1; dy <= 1; dy++)
+         for (S32 dx = -1; dx <= 1; dx++)
+         {
+            const U8* p = image->getAddress(U32(x + dx), U32(y + dy));
+            if (GuiTest::near(Rgb{p[0], p[1], p[2]}, color, 2))
+               return true;
+         }
+      return false;
+   }
+};
+} // namespace
+
+TEST_F(GuiEditorSmallControlsGLTest, GraphsPlotPointsAndLinesOverTheShownRanges)
+{
+   show("new GuiGraphCtrl(Graph) { position = \"100 100\"; extent = \"100 100\"; };");
+   // The range 0..100 both ways: a point maps to (100 + x, 200 - y).
+   eval("Graph.setPlotMaxesAndMins(100, 0, 100, 0);"
+        "Graph.addDatum(0, 0, 0); Graph.addDatum(0, 100, 100);"
+        "Graph.setGraphType(1, Point); Graph.setPlotColour(1, 1, 0, 0); Graph.addDatum(1, 20, 70);"
+        "Graph.setGraphType(2, Filled); Graph.setPlotColour(2, 0, 1, 0); Graph.addDatum(2, 0, 50); Graph.addDatum(2, 100, 50);"
+        "Graph.setGraphType(3, Bar); Graph.setPlotColour(3, 0, 1, 0); Graph.addDatum(3, 50, 0); Graph.addDatum(3, 50, 100);");
+   std::unique_ptr<GBitmap> image(frame());
+   ASSERT_NE(image, nullptr);
+   const Rgb white{255, 255, 255}, red{255, 0, 0}, green{0, 255, 0}, black{0, 0, 0};
+   EXPECT_TRUE(near(image.get(), 150, 150, white)) << "line through the middle";
+   EXPECT_TRUE(near(image.get(), 125, 175, white)) << "line a quarter along";
+   EXPECT_FALSE(near(image.get(), 125, 125, white)) << "off the line";
+   EXPECT_TRUE(near(image.get(), 120, 130, red)) << "the point";
+   EXPECT_FALSE(near(image.get(), 130, 130, red)) << "beside the point";
+   EXPECT_FALSE(near(image.get(), 120, 150, green)) << "a filled curve draws nothing";
+   EXPECT_FALSE(near(image.get(), 150, 120, green)) << "a bar curve draws nothing";
+   EXPECT_TRUE(near(image.get(), 170, 110, black)) << "background";
+
+   // An empty range draws at its low edge instead of dividing by zero.
+   eval("Graph.setPlotMaxesAndMins(0, 0, 100, 0);");
+   image.reset(frame().release());
+   EXPECT_TRUE(near(image.get(), 100, 150, white)) << "a line at the left edge";
+}
+
+TEST_F(GuiEditorSmallControlsGLTest, TheEaseViewDrawsItsAxesAndCurve)
+{
+   show("new GuiEaseViewCtrl(Ease) { position = \"100 100\"; extent = \"100 100\"; ease = \"1 0 -1 -1\";"
+        "  axisColor = \"1 0 0 1\"; easeColor = \"0 1 0 1\"; };");
+   std::unique_ptr<GBitmap> image(frame());
+   ASSERT_NE(image, nullptr);
+   const Rgb red{255, 0, 0}, green{0, 255, 0};
+   // left = 101, bottom = 200: the value axis at x 101, the time axis at y 200.
+   EXPECT_TRUE(near(image.get(), 101, 150, red)) << "value axis";
+   EXPECT_TRUE(near(image.get(), 150, 200, red)) << "time axis";
+   // A linear ease: the diagonal from (101, 200) to (201, 100).
+   EXPECT_TRUE(near(image.get(), 151, 150, green)) << "curve middle";
+   EXPECT_TRUE(near(image.get(), 176, 125, green)) << "curve three quarters";
+   EXPECT_FALSE(near(image.get(), 150, 120, green)) << "off the curve";
+
+   eval("Ease.easeWidth = 30;");
+   std::unique_ptr<GBitmap> again(frame());
+   ASSERT_NE(again, nullptr);
+   ASSERT_EQ(again->getWidth(), image->getWidth());
+   bool same = true;
+   for (U32 y = 90; y < 210 && same; y++)
+      for (U32 x = 90; x < 210 && same; x++)
+         same = std::memcmp(image->getAddress(x, y), again->getAddress(x, y), 3) == 0;
+   EXPECT_TRUE(same) << "the curve width changes nothing drawn";
+}
