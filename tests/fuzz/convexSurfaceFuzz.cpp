@@ -11,6 +11,7 @@
 #include "collision/optimizedPolyList.h"
 #include "gameObjects/world/convexShape.h"
 #include "netFuzzSupport.h"
+#include "scene/sceneContainer.h"
 
 #include <cstddef>
 #include <cstdint>
