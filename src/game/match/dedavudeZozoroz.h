@@ -74,6 +74,9 @@ extern void (*gRefreshFogDisplayHook)(TurnState* state);
 
 /// The planning camera's key panning for the given milliseconds; set by the display side.
 extern void (*gPlanningCameraPanHook)(F32 milliseconds);
+/// Steps the level's static shapes' ambient animation by the match's elapsed milliseconds; set by
+/// the display side, null headless.
+extern void (*gStaticAnimationHook)(U32 milliseconds);
 
 /// The ground point under a screen point of the plan view; set by the display side, null without
 /// one. False when the point cannot be placed.
@@ -643,6 +646,9 @@ public:
    bool canPlayEffects() const;
    bool isScriptPlanChangingTime() const;
    bool inEditorDumb() const { return mEditorDumb; }
+   /// Whether the match keeps the animation time of the level's static shapes (not while the
+   /// editor is on); they then step only through the match's frame advance.
+   bool drivesSceneTime() const { return !mInEditor; }
    void setEditorDumb(bool on) { mEditorDumb = on; }
 
    // Persistent fields, in the order the field table registers them.
@@ -968,6 +974,8 @@ private:
    bool mRewinding = false;
    F32 mRewindTarget = 0.0f;
    F32 mRewindStep = 1.0f;
+   /// The part of a millisecond of frame time not yet given to the static shapes' animation.
+   F32 mStaticAnimationCarry = 0.0f;
    bool mReplayCheck = false;
    S32 mReplayCheckTicks = 0;
    StrongRefPtr<TurnState> mReplayCheckState;

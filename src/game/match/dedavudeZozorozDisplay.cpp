@@ -25,6 +25,7 @@
 #include "game/plans/planEditor.h"
 #include "game/world/gamePlayer.h"
 #include "gameObjects/effects/debugRenderHookNode.h"
+#include "gameObjects/processList.h"
 #include "gameObjects/tsStatic.h"
 #include "gfx/gfxDevice.h"
 #include "platform/threads/thread.h"
@@ -166,6 +167,21 @@ void DedavudeZozoroz::onStartRender()
             definition->spawnPlacedEffects();
 }
 
+namespace
+{
+bool matchDrivesSceneTime()
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   return manager && manager->drivesSceneTime();
+}
+
+void stepStaticAnimation(U32 milliseconds)
+{
+   if (ClientProcessList* list = ClientProcessList::get())
+      list->advanceStaticAnimation(milliseconds);
+}
+} // namespace
+
 void DedavudeZozoroz::createDisplayMembers()
 {
    SceneManager::getSceneRenderSignal().insertByOrder(&sPlanDrawingHook, &PlanDrawingHook::onSceneRender,
@@ -175,6 +191,8 @@ void DedavudeZozoroz::createDisplayMembers()
    mEffectRegistry = new PFXEffectRegistry();
    mOverlayRenders = new OverlayRenderPools();
    TSStatic::smApplyTeamColorsHook = &applyStaticTeamColors;
+   TSStatic::smDrivesSceneTimeHook = &matchDrivesSceneTime;
+   gStaticAnimationHook = &stepStaticAnimation;
    gAddDebugRenderHookHook = &addToDebugRenderHookNode;
    if (!gRefreshUnitDisplayHook)
       gRefreshUnitDisplayHook = &refreshUnitModel;

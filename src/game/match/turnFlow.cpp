@@ -22,6 +22,7 @@
 #include "game/world/gamePlayer.h"
 #include "math/mRandom.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -90,6 +91,7 @@ void selectionFollowsExecution()
 void (*gRefreshUnitDisplayHook)(GamePlayer* unit) = nullptr;
 void (*gSignalEdgeStartHook)(GamePlayer* unit, bool movement, F32 time) = nullptr;
 void (*gPlanningCameraPanHook)(F32 milliseconds) = nullptr;
+void (*gStaticAnimationHook)(U32 milliseconds) = nullptr;
 
 S32 turnSeed(S32 firstSeed, S32 k)
 {
@@ -250,8 +252,18 @@ void DedavudeZozoroz::findToolTipsText()
       }
 }
 
-void DedavudeZozoroz::advanceTime(F32)
+void DedavudeZozoroz::advanceTime(F32 seconds)
 {
+   // The level's static shapes animate on the match's own clock, in whole milliseconds with the
+   // rest carried to the next frame.
+   if (gStaticAnimationHook && drivesSceneTime() && seconds > 0.0f && std::isfinite(seconds))
+   {
+      const F32 total = seconds * 1000.0f + mStaticAnimationCarry;
+      const U32 ms = U32(std::min(total, 1.0e6f));
+      mStaticAnimationCarry = total - F32(ms);
+      if (ms > 0)
+         gStaticAnimationHook(ms);
+   }
    if (mRewinding)
    {
       mDisplayTime -= mRewindStep;
