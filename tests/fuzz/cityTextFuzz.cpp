@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -31,13 +32,6 @@ void startOnce()
       startGuiEngineForFuzzing();
       registerGameVariables();
       Con::evaluateScript(
-          "function startAddingCityTextBoxes() {}"
-          "function addNewCityTextBox(%x, %y, %w, %h, %name, %shown, %lines) {}"
-          "function addCityTextToBox(%set, %row, %place, %index) { DB.setRow(%set, %row); DB.getColumn(%set, "
-          "\"text\"); }"
-          "function addCityTextLine(%x, %y) {}"
-          "function finishedAddingCityTextBoxAndLine(%place) {}"
-          "function finishedAddingCityTextBoxes() {}"
           "new GuiOffscreenCanvas(Canvas) { targetSize = \"640 480\"; extent = \"640 480\"; };"
           "new GuiControl(MapScreenGui) { position = \"0 0\"; extent = \"640 480\";"
           "   new GuiPlanCtrl(MapScreenTSCtrl) { position = \"0 0\"; extent = \"640 480\"; disableOverride = true; };"
@@ -69,6 +63,48 @@ void startOnce()
    (void)started;
 }
 
+} // namespace
+
+// The map screen's script functions, as engine functions: a script defining them would keep its
+// compiled block for the whole run. A box's line reads its columns back as the map screen does.
+ConsoleFunction(startAddingCityTextBoxes, void, 1, 1, "")
+{
+   (void)argc;
+   (void)argv;
+}
+ConsoleFunction(addNewCityTextBox, void, 8, 8, "")
+{
+   (void)argc;
+   (void)argv;
+}
+ConsoleFunction(addCityTextToBox, void, 5, 5, "")
+{
+   (void)argc;
+   if (SQLiteObject* db = Sim::lookupObjectOf<SQLiteObject>("DB"))
+   {
+      const S32 set = std::atoi(argv[1]);
+      db->setRow(set, std::atoi(argv[2]));
+      db->getColumn(set, "text");
+   }
+}
+ConsoleFunction(addCityTextLine, void, 3, 3, "")
+{
+   (void)argc;
+   (void)argv;
+}
+ConsoleFunction(finishedAddingCityTextBoxAndLine, void, 2, 2, "")
+{
+   (void)argc;
+   (void)argv;
+}
+ConsoleFunction(finishedAddingCityTextBoxes, void, 1, 1, "")
+{
+   (void)argc;
+   (void)argv;
+}
+
+namespace
+{
 std::vector<std::string> split(const std::string& text, char separator)
 {
    std::vector<std::string> parts;

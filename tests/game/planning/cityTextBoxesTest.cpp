@@ -91,6 +91,7 @@ protected:
       made->pos = position;
       made->assignName(name);
       EXPECT_TRUE(made->registerWithSim());
+      Sim::rootGroup()->addObject(made);
       return made;
    }
    Squad* squad(const char* name, const Point3F& position)
@@ -99,6 +100,7 @@ protected:
       made->currentRenderPos = position;
       made->assignName(name);
       EXPECT_TRUE(made->registerWithSim());
+      Sim::rootGroup()->addObject(made);
       return made;
    }
    std::string pass()
