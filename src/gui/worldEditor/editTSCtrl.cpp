@@ -10,6 +10,7 @@
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxDrawUtil.h"
 #include "gfx/primBuilder.h"
+#include "gui/containers/guiCursorShape.h"
 #include "gui/core/guiCanvas.h"
 #include "gui/core/guiControlProfile.h"
 #include "math/mathUtils.h"
@@ -141,6 +142,15 @@ void EditTSCtrl::chooseCursor(GuiCursor*& cursor, bool& showCursor, const Gui3DM
 {
    cursor = nullptr;
    showCursor = false;
+}
+
+void EditTSCtrl::chooseDefaultArrow(GuiCursor*& cursor, bool& showCursor)
+{
+   cursor = nullptr;
+   showCursor = false;
+   GuiCanvas* root = getRoot();
+   if (root && root->pushedCursorShape() != 0)
+      GuiCursorShape::show(root, 0);
 }
 
 void EditTSCtrl::restoreCursor(GuiCursor*& cursor, bool& show, const GuiInputEvent& lastGuiEvent)

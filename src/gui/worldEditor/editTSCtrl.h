@@ -94,6 +94,9 @@ public:
    virtual void on3DMouseWheelUp(const Gui3DMouseEvent& event) {}
    virtual void on3DMouseWheelDown(const Gui3DMouseEvent& event) {}
    virtual void chooseCursor(GuiCursor*& cursor, bool& showCursor, const Gui3DMouseEvent& event);
+   /// The cursor of the editors that show the plain arrow: none chosen, and a cursor shape other
+   /// than the arrow (shape 0) on the canvas's window is put back to the arrow.
+   void chooseDefaultArrow(GuiCursor*& cursor, bool& showCursor);
    virtual bool isMiddleMouseDown() const { return mMiddleMouseDown; }
    virtual void setDisplayType(S32 type);
    /// The first TerrainBlock of "GhostAlwaysSet", or null.

@@ -461,12 +461,13 @@ void GuiMissionAreaUndoAction::undo()
 
 // --- script face ---------------------------------------------------------------------------------
 
-ConsoleMethod(GuiMissionAreaCtrl, setMissionArea, void, 3, 3, "@brief Set the MissionArea to edit.\n\n")
+DefineSimMethod(GuiMissionAreaCtrl, setMissionArea, void, ( MissionArea* area ), , 3, 3,
+                "@brief Set the MissionArea to edit.\n\n")
 {
-   object->setMissionArea(Sim::lookupObjectOf<MissionArea>(argv[2]));
+   object->setMissionArea(area);
 }
 
-ConsoleMethod(GuiMissionAreaCtrl, updateTerrain, void, 2, 2, "@brief Update the terrain bitmap.\n\n")
+DefineSimMethod(GuiMissionAreaCtrl, updateTerrain, void, ( ), , 2, 2, "@brief Update the terrain bitmap.\n\n")
 {
    object->updateTerrain();
 }
