@@ -66,10 +66,12 @@ void makeDatabase(const std::string& path, int places)
    int id = 1;
    for (int p = 0; p < places; p++)
    {
-      const std::string place = std::to_string(2 + (p % 20) * 3) + " " + std::to_string(2 + (p / 20) * 4) + " 0";
+      const std::string place =
+          std::to_string(2 + (p % 20) * 3) + " " + std::to_string(2 + (p / 20) * 4) + " 0";
       for (int line = 0; line < 3; line++, id++)
          exec(db, "INSERT INTO cityTextTable VALUES (" + std::to_string(id) + ", '" + place + "', '', " +
-                      std::to_string(line) + ", 'line " + std::to_string(line) + " of place " + std::to_string(p) + "');");
+                      std::to_string(line) + ", 'line " + std::to_string(line) + " of place " +
+                      std::to_string(p) + "');");
       exec(db, "INSERT INTO cityTextLocationTable VALUES ('" + place + "', 0, 0, 0, 0);");
    }
    exec(db, "COMMIT;");
@@ -164,7 +166,8 @@ int main(int argc, char** argv)
                         "      disableOverride = true; };"
                         "};"
                         "Canvas.setContent(MapScreenGui);"
-                        "new SQLiteObject(DB); DB.openDatabase(\"" + path + "\");")
+                        "new SQLiteObject(DB); DB.openDatabase(\"" +
+                        path + "\");")
                            .c_str(),
                        false, "cityTextBench");
    GuiPlanCtrl* view = Sim::lookupObjectOf<GuiPlanCtrl>("MapScreenTSCtrl");

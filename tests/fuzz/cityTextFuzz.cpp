@@ -34,7 +34,8 @@ void startOnce()
       Con::evaluateScript(
           "new GuiOffscreenCanvas(Canvas) { targetSize = \"640 480\"; extent = \"640 480\"; };"
           "new GuiControl(MapScreenGui) { position = \"0 0\"; extent = \"640 480\";"
-          "   new GuiPlanCtrl(MapScreenTSCtrl) { position = \"0 0\"; extent = \"640 480\"; disableOverride = true; };"
+          "   new GuiPlanCtrl(MapScreenTSCtrl) { position = \"0 0\"; extent = \"640 480\"; disableOverride = "
+          "true; };"
           "   new GuiWindowCtrl(Legend) { position = \"50 50\"; extent = \"100 100\"; };"
           "};"
           "Canvas.setContent(MapScreenGui);"
@@ -130,9 +131,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
    if (db->openDatabase(":memory:"))
    {
       db->ClearResultSet(db->executeQuery("CREATE TABLE cityTextTable (id INTEGER, location TEXT, tags TEXT, "
-                                          "priority INTEGER, text TEXT)", 0));
-      db->ClearResultSet(db->executeQuery("CREATE TABLE cityTextLocationTable (location TEXT, wasShownLastRedo "
-                                          "INTEGER, hasOffset INTEGER, offsetX INTEGER, offsetY INTEGER)", 0));
+                                          "priority INTEGER, text TEXT)",
+                                          0));
+      db->ClearResultSet(
+          db->executeQuery("CREATE TABLE cityTextLocationTable (location TEXT, wasShownLastRedo "
+                           "INTEGER, hasOffset INTEGER, offsetX INTEGER, offsetY INTEGER)",
+                           0));
       const std::string input(reinterpret_cast<const char*>(data), size);
       for (const std::string& line : split(input, '\n'))
       {

@@ -4,11 +4,11 @@
 // level uses it: bounds, ray casts from six sides, polygon lists, exported polygons, the empty
 // planes culled, a resize, and its field lines written. Nothing may read outside its data.
 
+#include "collision/concretePolyList.h"
+#include "collision/optimizedPolyList.h"
 #include "console/console.h"
 #include "console/sim.h"
 #include "core/stream/memStream.h"
-#include "collision/concretePolyList.h"
-#include "collision/optimizedPolyList.h"
 #include "gameObjects/world/convexShape.h"
 #include "netFuzzSupport.h"
 #include "scene/sceneContainer.h"
@@ -42,8 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
       delete brush;
       return 0;
    }
-   const Point3F ends[6][2] = {{{-100, 0, 0}, {100, 0, 0}}, {{100, 0, 0}, {-100, 0, 0}}, {{0, -100, 0}, {0, 100, 0}},
-                               {{0, 100, 0}, {0, -100, 0}}, {{0, 0, -100}, {0, 0, 100}}, {{0, 0, 100}, {0, 0, -100}}};
+   const Point3F ends[6][2] = {{{-100, 0, 0}, {100, 0, 0}}, {{100, 0, 0}, {-100, 0, 0}},
+                               {{0, -100, 0}, {0, 100, 0}}, {{0, 100, 0}, {0, -100, 0}},
+                               {{0, 0, -100}, {0, 0, 100}}, {{0, 0, 100}, {0, 0, -100}}};
    for (const auto& ray : ends)
    {
       RayHitInfo hit;

@@ -35,13 +35,14 @@ protected:
 
    /// A water block 'width' units square around (x, y), its surface at 'surface' and its bottom
    /// at z = -1, in the container; 'fields' are further field lines.
-   WaterBlock* makeWater(const char* name, F32 x, F32 y, F32 width, F32 surface, const std::string& fields = "")
+   WaterBlock* makeWater(const char* name, F32 x, F32 y, F32 width, F32 surface,
+                         const std::string& fields = "")
    {
       const F32 depth = surface + 1.0f;
       const std::string script = std::string("new WaterBlock(") + name + ") { position = \"" +
                                  std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(surface) +
-                                 "\"; scale = \"" + std::to_string(width) + " " + std::to_string(width) + " " +
-                                 std::to_string(depth * 2.0f) + "\"; " + fields + " };";
+                                 "\"; scale = \"" + std::to_string(width) + " " + std::to_string(width) +
+                                 " " + std::to_string(depth * 2.0f) + "\"; " + fields + " };";
       eval(script.c_str());
       WaterBlock* water = Sim::lookupObjectOf<WaterBlock>(name);
       EXPECT_NE(water, nullptr);
@@ -86,7 +87,8 @@ TEST_F(ShapeBaseWaterTest, DragAndBuoyancyFollowTheCoverageOfTheWater)
        {"dry", "WetItem", -0.5f, "", 0.0f, 0.5f, 0.0f},
        {"a fifth under keeps the datablock's drag", "WetItem", 0.08f, "viscosity = 2;", 0.2f, 0.5f, 0.0f},
        {"half under in viscous water", "DryItem", 0.2f, "viscosity = 2; density = 1;", 0.5f, 1.0f, 0.5f},
-       {"half under, lighter than the shape", "WetItem", 0.2f, "viscosity = 2; density = 1;", 0.5f, 1.25f, 0.25f},
+       {"half under, lighter than the shape", "WetItem", 0.2f, "viscosity = 2; density = 1;", 0.5f, 1.25f,
+        0.25f},
        {"fully under in dense water", "WetItem", 3.0f, "viscosity = 2; density = 4;", 1.0f, 2.0f, 2.0f},
    };
    S32 index = 0;
@@ -149,7 +151,8 @@ TEST_F(ShapeBaseWaterTest, TheUnderwaterExplosionIsChosenBelowASurface)
    connectLocalClient();
    eval("datablock ExplosionData(DryBlast) {};"
         "datablock ExplosionData(WetBlast) {};"
-        "datablock ShapeBaseData(BothBlasts : BoxData) { explosion = DryBlast; underwaterExplosion = WetBlast; };"
+        "datablock ShapeBaseData(BothBlasts : BoxData) { explosion = DryBlast; underwaterExplosion = "
+        "WetBlast; };"
         "datablock ShapeBaseData(OnlyDry : BoxData) { explosion = DryBlast; };");
    ASSERT_NE(makeWater("Lake", 0, 0, 20, 5.0f), nullptr);
    const struct

@@ -114,10 +114,12 @@ std::vector<RectF> obstaclesUnder(GuiControl* screen)
       queue.pop_front();
       if (!control->isVisible() || !control->isActive())
          continue;
-      if (control != screen && (dynamic_cast<GuiWindowCtrl*>(control) || dynamic_cast<GuiBitmapCtrl*>(control)))
+      if (control != screen &&
+          (dynamic_cast<GuiWindowCtrl*>(control) || dynamic_cast<GuiBitmapCtrl*>(control)))
       {
          const Point2I at = control->toGlobalPoint(Point2I(0, 0));
-         obstacles.push_back(RectF(F32(at.x), F32(at.y), F32(control->getExtent().x), F32(control->getExtent().y)));
+         obstacles.push_back(
+             RectF(F32(at.x), F32(at.y), F32(control->getExtent().x), F32(control->getExtent().y)));
          continue;
       }
       for (U32 i = 0; i < control->size(); i++)
@@ -184,7 +186,8 @@ bool givesNoCandidate(const Point2F& direction)
 
 Point2F boxSize(U32 lines, U32 longestText, F32 border, F32 iconSize)
 {
-   return Point2F(F32(longestText) * 7.0f + border * 2.0f + 10.0f + iconSize, F32(lines) * 16.0f + border * 2.0f);
+   return Point2F(F32(longestText) * 7.0f + border * 2.0f + 10.0f + iconSize,
+                  F32(lines) * 16.0f + border * 2.0f);
 }
 
 void runPass()
@@ -203,7 +206,10 @@ void runPass()
    const F32 screenWidth = F32(canvas->getExtent().x), screenHeight = F32(canvas->getExtent().y);
    const std::vector<RectF> obstacles = obstaclesUnder(screenGui);
    const auto fits = [&](const RectF& r)
-   { return r.point.x >= 0 && r.point.y >= 0 && r.point.x + r.extent.x <= screenWidth && r.point.y + r.extent.y <= screenHeight; };
+   {
+      return r.point.x >= 0 && r.point.y >= 0 && r.point.x + r.extent.x <= screenWidth &&
+             r.point.y + r.extent.y <= screenHeight;
+   };
    const auto collides = [&](const RectF& r)
    {
       for (const RectF& obstacle : obstacles)
@@ -251,7 +257,8 @@ void runPass()
       if (covered)
          continue;
 
-      auto found = std::find_if(boxes.begin(), boxes.end(), [&](const Box& box) { return box.place == place; });
+      auto found =
+          std::find_if(boxes.begin(), boxes.end(), [&](const Box& box) { return box.place == place; });
       if (found == boxes.end())
       {
          Box box;
@@ -295,24 +302,29 @@ void runPass()
    const F32 iconSize = gCityTextIconSize;
    const StringTableEntry title = gInternTable->intern(kTitleTag);
    const StringTableEntry district = gInternTable->intern("district");
-   static const Point2F kDirections[8] = {{-1, -1}, {0.2f, -1}, {1, -1}, {-1, 0.2f},
-                                          {1, -0.2f}, {-1, 1},   {-0.2f, 1}, {1, 1}};
+   static const Point2F kDirections[8] = {{-1, -1},   {0.2f, -1}, {1, -1},    {-1, 0.2f},
+                                          {1, -0.2f}, {-1, 1},    {-0.2f, 1}, {1, 1}};
    for (Box& box : boxes)
    {
       if (box.node && box.tags != district)
       {
-         auto titled = std::find_if(box.lines.begin(), box.lines.end(), [&](const Line& l) { return l.tags == title; });
+         auto titled =
+             std::find_if(box.lines.begin(), box.lines.end(), [&](const Line& l) { return l.tags == title; });
          if (titled != box.lines.end())
             std::iter_swap(box.lines.begin(), titled);
          else
-            box.lines.insert(box.lines.begin(), Line{gInternTable->intern(""), -1, -1, box.place, title, box.screen, 0});
+            box.lines.insert(box.lines.begin(),
+                             Line{gInternTable->intern(""), -1, -1, box.place, title, box.screen, 0});
       }
       const Point2F size = boxSize(U32(box.lines.size()), box.longest, border, iconSize);
       box.width = size.x;
       box.height = size.y;
 
-      const bool stored = box.node ? box.node->cityTextDirectionSet : box.squad && box.squad->cityTextDirectionSet;
-      const Point2F direction = box.node ? box.node->cityTextDirection : box.squad ? box.squad->cityTextDirection : Point2F(0, 0);
+      const bool stored =
+          box.node ? box.node->cityTextDirectionSet : box.squad && box.squad->cityTextDirectionSet;
+      const Point2F direction = box.node    ? box.node->cityTextDirection
+                                : box.squad ? box.squad->cityTextDirection
+                                            : Point2F(0, 0);
       if (stored && !givesNoCandidate(direction))
       {
          Candidate candidate;
@@ -408,8 +420,8 @@ void runPass()
          name = box.squad->getName() ? box.squad->getName() : box.place;
       }
       const RectF& r = box.chosen.rect;
-      call("addNewCityTextBox", {number(r.point.x), number(r.point.y), number(r.extent.x), number(r.extent.y), name,
-                                 number(S32(box.wasShown ? 1 : 0)), number(S32(box.lines.size()))});
+      call("addNewCityTextBox", {number(r.point.x), number(r.point.y), number(r.extent.x), number(r.extent.y),
+                                 name, number(S32(box.wasShown ? 1 : 0)), number(S32(box.lines.size()))});
       for (U32 i = 0; i < box.lines.size(); i++)
          call("addCityTextToBox", {number(texts), number(box.lines[i].row), box.place, number(S32(i))});
       call("addCityTextLine", {number(box.screen.x), number(box.screen.y)});

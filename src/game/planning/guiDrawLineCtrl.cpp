@@ -143,10 +143,9 @@ void GuiDrawLineCtrl::renderWithShader()
    };
    const Point2F none(0.0f, 0.0f);
    const Corner corners[12] = {
-       {&lineStart, n, 0.0f},  {&lineStart, none, 1.0f}, {&lineEnd, none, 1.0f},
-       {&lineEnd, none, 1.0f}, {&lineEnd, n, 0.0f},      {&lineStart, n, 0.0f},
-       {&lineStart, none, 1.0f}, {&lineStart, -n, 0.0f}, {&lineEnd, -n, 0.0f},
-       {&lineEnd, -n, 0.0f},   {&lineEnd, none, 1.0f},   {&lineStart, none, 1.0f},
+       {&lineStart, n, 0.0f}, {&lineStart, none, 1.0f}, {&lineEnd, none, 1.0f},   {&lineEnd, none, 1.0f},
+       {&lineEnd, n, 0.0f},   {&lineStart, n, 0.0f},    {&lineStart, none, 1.0f}, {&lineStart, -n, 0.0f},
+       {&lineEnd, -n, 0.0f},  {&lineEnd, -n, 0.0f},     {&lineEnd, none, 1.0f},   {&lineStart, none, 1.0f},
    };
    ImmediatePrim::start(GFXTriangleList, 12);
    for (const Corner& corner : corners)

@@ -135,8 +135,8 @@ void PlayerReticleObject::strokes(Point2F from[QuadCount], Point2F to[QuadCount]
    const F32 a = lineDist1 - lineLength / 2.0f, b = lineDist1 + lineLength / 2.0f;
    const F32 c = lineDist2, h = lineLength / 2.0f;
    const Point2F ends[QuadCount][2] = {
-       {{a, 0.0f}, {b, 0.0f}},  {{0.0f, a}, {0.0f, b}}, {{-a, 0.0f}, {-b, 0.0f}}, {{0.0f, -a}, {0.0f, -b}},
-       {{c, -h}, {c, h}},       {{-h, c}, {h, c}},      {{-c, -h}, {-c, h}},      {{-h, -c}, {h, -c}},
+       {{a, 0.0f}, {b, 0.0f}}, {{0.0f, a}, {0.0f, b}}, {{-a, 0.0f}, {-b, 0.0f}}, {{0.0f, -a}, {0.0f, -b}},
+       {{c, -h}, {c, h}},      {{-h, c}, {h, c}},      {{-c, -h}, {-c, h}},      {{-h, -c}, {h, -c}},
    };
    for (U32 q = 0; q < QuadCount; q++)
    {
@@ -158,7 +158,7 @@ void PlayerReticleObject::buildIndices(GFXDevice* device)
    }
    for (U16 k = 0; k < QuadCount; k++)
    {
-      const U16 quad[6] = {U16(4 * k + 1), U16(4 * k), U16(4 * k + 2),
+      const U16 quad[6] = {U16(4 * k + 1), U16(4 * k),     U16(4 * k + 2),
                            U16(4 * k + 1), U16(4 * k + 2), U16(4 * k + 3)};
       for (U32 i = 0; i < 6; i++)
          index[6 * k + i] = quad[i];
@@ -207,7 +207,8 @@ void PlayerReticleObject::submitRenderInstances(SceneRenderState* state)
       const Point2F d = to[q] - from[q];
       const F32 length = std::sqrt(d.x * d.x + d.y * d.y);
       // A stroke without length has no perpendicular: it is not pushed out.
-      const Point3F n = length > 0.0f ? Point3F(d.y / length, -d.x / length, 0.0f) : Point3F(0.0f, 0.0f, 0.0f);
+      const Point3F n =
+          length > 0.0f ? Point3F(d.y / length, -d.x / length, 0.0f) : Point3F(0.0f, 0.0f, 0.0f);
       const Point3F p(from[q].x, from[q].y, 0.0f), r(to[q].x, to[q].y, 0.0f);
       const struct
       {

@@ -12,8 +12,9 @@ IMPLEMENT_CONOBJECT_FULL(GuiMissionAreaEditorCtrl, 0, AbstractClassRep::NetClass
 DefineSimCreateExport(GuiMissionAreaEditorCtrl);
 SIM_REF_TYPE(GuiMissionAreaEditorCtrl);
 
-ConsoleDocClass(GuiMissionAreaEditorCtrl, "@brief Specialized GUI used for editing the MissionArea in a level\n\n"
-                                          "Editor use only.\n\n@internal");
+ConsoleDocClass(GuiMissionAreaEditorCtrl,
+                "@brief Specialized GUI used for editing the MissionArea in a level\n\n"
+                "Editor use only.\n\n@internal");
 
 ConsoleType(GuiMissionAreaEditorCtrl, TypeGuiMissionAreaEditorCtrl, GuiMissionAreaEditorCtrl*,
             GuiMissionAreaEditorCtrl::staticGetType());

@@ -43,7 +43,8 @@ protected:
            "function finishedAddingCityTextBoxes() { $log = $log @ \"end\"; }");
       makeCanvasWindow();
       eval("new GuiControl(MapScreenGui) { position = \"0 0\"; extent = \"640 480\";"
-           "   new GuiPlanCtrl(MapScreenTSCtrl) { position = \"0 0\"; extent = \"640 480\"; disableOverride = true; };"
+           "   new GuiPlanCtrl(MapScreenTSCtrl) { position = \"0 0\"; extent = \"640 480\"; disableOverride "
+           "= true; };"
            "};"
            "Canvas.setContent(MapScreenGui);");
       GuiPlanCtrl* view = named<GuiPlanCtrl>("MapScreenTSCtrl");
@@ -68,9 +69,11 @@ protected:
    void makeDatabase(const std::string& rows)
    {
       const std::string file = gameFile("cityText.db");
-      const std::string sql = "CREATE TABLE cityTextTable (id INTEGER, location TEXT, tags TEXT, priority INTEGER, "
-                              "text TEXT); CREATE TABLE cityTextLocationTable (location TEXT, wasShownLastRedo "
-                              "INTEGER, hasOffset INTEGER, offsetX INTEGER, offsetY INTEGER); " + rows;
+      const std::string sql =
+          "CREATE TABLE cityTextTable (id INTEGER, location TEXT, tags TEXT, priority INTEGER, "
+          "text TEXT); CREATE TABLE cityTextLocationTable (location TEXT, wasShownLastRedo "
+          "INTEGER, hasOffset INTEGER, offsetX INTEGER, offsetY INTEGER); " +
+          rows;
       std::string output;
       ASSERT_EQ(VL2Test::runProgram({"/usr/bin/sqlite3", file, sql}, &output), 0) << output;
       eval(("new SQLiteObject(DB); DB.openDatabase(\"" + file + "\");").c_str());
@@ -80,7 +83,8 @@ protected:
    std::string shell(const std::string& sql)
    {
       std::string output;
-      EXPECT_EQ(VL2Test::runProgram({"/usr/bin/sqlite3", gameFile("cityText.db"), sql}, &output), 0) << output;
+      EXPECT_EQ(VL2Test::runProgram({"/usr/bin/sqlite3", gameFile("cityText.db"), sql}, &output), 0)
+          << output;
       while (!output.empty() && (output.back() == '\n' || output.back() == '\r'))
          output.pop_back();
       return output;
@@ -147,8 +151,11 @@ TEST(CityTextGeometry, SizesAndRectanglesByDirectionClass)
    {
       Point2F direction;
       RectF rect;
-   } rows[] = {{{-1, -1}, {20, 52, 80, 48}},  {{0.2f, -1}, {60, 52, 80, 48}}, {{1, 1}, {100, 100, 80, 48}},
-               {{-1, 0.2f}, {20, 76, 80, 48}}, {{0.3f, 0.1f}, {60, 76, 80, 48}}};
+   } rows[] = {{{-1, -1}, {20, 52, 80, 48}},
+               {{0.2f, -1}, {60, 52, 80, 48}},
+               {{1, 1}, {100, 100, 80, 48}},
+               {{-1, 0.2f}, {20, 76, 80, 48}},
+               {{0.3f, 0.1f}, {60, 76, 80, 48}}};
    for (const auto& row : rows)
       EXPECT_EQ(CityText::rectAt(Point2F(100, 100), row.direction, 80, 48), row.rect)
           << row.direction.x << " " << row.direction.y;
@@ -217,7 +224,8 @@ TEST_F(CityTextBoxes, AnOffsetPlaceIsTakenWithoutChecksAndWindowsAreObstacles)
    patrol->cityTextDirection = Point2F(0.70710678f, 0.70710678f);
    patrol->cityTextDirectionSet = true;
    // A window over the world point (10, 40), screen (100, 80).
-   eval("new GuiWindowCtrl(Legend) { position = \"50 50\"; extent = \"100 100\"; }; MapScreenGui.add(Legend);");
+   eval("new GuiWindowCtrl(Legend) { position = \"50 50\"; extent = \"100 100\"; }; "
+        "MapScreenGui.add(Legend);");
    const std::vector<std::string> placed = boxes(pass());
    // The squad's stored side (down and right of (420, 340)) moved 1000 pixels right, off the
    // screen, and still shown; the line under the window is left out.
@@ -251,7 +259,9 @@ TEST_F(CityTextBoxes, TwoBoxesKeepApartAndAQuotedPlaceIsBoundNotSpliced)
          EXPECT_FALSE(place.x >= r.point.x && place.x < r.point.x + r.extent.x && place.y >= r.point.y &&
                       place.y < r.point.y + r.extent.y);
    EXPECT_NE(log.find("done 32 30 0 it's here|"), std::string::npos) << log;
-   EXPECT_EQ(shell("SELECT wasShownLastRedo FROM cityTextLocationTable WHERE location = '32 30 0 it''s here';"), "1");
+   EXPECT_EQ(
+       shell("SELECT wasShownLastRedo FROM cityTextLocationTable WHERE location = '32 30 0 it''s here';"),
+       "1");
    EXPECT_EQ(shell("SELECT count(*) FROM cityTextLocationTable;"), "1") << "the table is otherwise unchanged";
 }
 

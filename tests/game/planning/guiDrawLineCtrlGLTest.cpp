@@ -43,15 +43,18 @@ protected:
    }
    static std::string line(const char* name, const char* start, const char* end, const char* more = "")
    {
-      return std::string("new GuiDrawLineCtrl(") + name + ") { profile = LineBackdrop; extent = \"640 480\"; "
-             "shader = \"\"; lineStart = \"" + start + "\"; lineEnd = \"" + end + "\"; " + more + " };";
+      return std::string("new GuiDrawLineCtrl(") + name +
+             ") { profile = LineBackdrop; extent = \"640 480\"; "
+             "shader = \"\"; lineStart = \"" +
+             start + "\"; lineEnd = \"" + end + "\"; " + more + " };";
    }
 };
 } // namespace
 
 TEST_F(GuiDrawLineCtrlGLTest, PlainLinesAreDoubledUpOrLeft)
 {
-   show(line("Across", "10 10", "110 10", "drawThick = true;") + line("Down", "10 200", "10 300", "drawThick = true;") +
+   show(line("Across", "10 10", "110 10", "drawThick = true;") +
+        line("Down", "10 200", "10 300", "drawThick = true;") +
         line("Diagonal", "200 200", "250 250", "drawThick = true;") + line("Single", "300 100", "400 100"));
    expect({{60, 10, kWhite, "horizontal line"},
            {60, 9, kWhite, "its double, one up"},

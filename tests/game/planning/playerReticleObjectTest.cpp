@@ -98,11 +98,11 @@ protected:
          Point2F at;
          S32 red;
       } checks[] = {
-          {"arm +x", {1.25f, 0}, 255},        {"arm +y", {0, 1.25f}, 255},
-          {"arm -x", {-1.25f, 0}, 255},       {"arm -y", {0, -1.25f}, 255},
-          {"bracket +x", {1, 0.35f}, 128},    {"bracket +y", {0.35f, 1}, 128},
-          {"bracket -x", {-1, -0.35f}, 128},  {"bracket -y", {-0.35f, -1}, 128},
-          {"the centre's gap", {0, 0}, 0},    {"inside the gap", {0.3f, 0}, 0},
+          {"arm +x", {1.25f, 0}, 255},         {"arm +y", {0, 1.25f}, 255},
+          {"arm -x", {-1.25f, 0}, 255},        {"arm -y", {0, -1.25f}, 255},
+          {"bracket +x", {1, 0.35f}, 128},     {"bracket +y", {0.35f, 1}, 128},
+          {"bracket -x", {-1, -0.35f}, 128},   {"bracket -y", {-0.35f, -1}, 128},
+          {"the centre's gap", {0, 0}, 0},     {"inside the gap", {0.3f, 0}, 0},
           {"beside an arm", {1.25f, 0.3f}, 0}, {"beyond an arm", {1.75f, 0}, 0},
       };
       for (const auto& check : checks)
@@ -115,7 +115,8 @@ TEST_F(PlayerReticleGLTest, ArmsAreWhiteAndBracketsGreyWhereTheTablePutsThem)
 {
    PlayerReticleObject* reticle = place("ReticleLines");
    ASSERT_NE(reticle->materialInstance(), nullptr);
-   std::unique_ptr<GBitmap> frame = renderFrame([&](SceneRenderState* state) { reticle->submitRenderInstances(state); });
+   std::unique_ptr<GBitmap> frame =
+       renderFrame([&](SceneRenderState* state) { reticle->submitRenderInstances(state); });
    ASSERT_NE(frame, nullptr);
    expectTheReticle(frame.get());
    ASSERT_TRUE(reticle->indices());
@@ -134,7 +135,8 @@ TEST_F(PlayerReticleGLTest, AnUnknownMaterialDrawsNothing)
 {
    PlayerReticleObject* reticle = place("NoSuchReticleMaterial");
    EXPECT_EQ(reticle->materialInstance(), nullptr);
-   std::unique_ptr<GBitmap> frame = renderFrame([&](SceneRenderState* state) { reticle->submitRenderInstances(state); });
+   std::unique_ptr<GBitmap> frame =
+       renderFrame([&](SceneRenderState* state) { reticle->submitRenderInstances(state); });
    ASSERT_NE(frame, nullptr);
    EXPECT_EQ(redAt(frame.get(), Point2F(1.25f, 0)), 0);
    // Named in the inspector and applied, the material is made again.
