@@ -20,6 +20,17 @@ namespace
 /// Every effect scripts spawn starts in the neutral colour kind.
 const S32 kNeutralKind = 30;
 
+/// The tracked-effect request of a spawn: its effect, gain, lifetime and scale.
+PFXSpawnRequest requestFor(const EffectSpawnRecord& record)
+{
+   PFXSpawnRequest request;
+   request.effect = record.effectIndex;
+   request.emissionGain = record.emissionGain;
+   request.lifetime = record.lifetime;
+   request.scale = record.scale;
+   return request;
+}
+
 /// A rotation about the vertical by the angle (radians) placed at the point.
 MatrixF turnedAt(F32 radians, const Point3F& at)
 {
@@ -91,11 +102,6 @@ void MatchEffects::startAt(EffectSpawnRecord& record)
 {
    if (record.effectIndex < 0)
       return;
-   PFXSpawnRequest request;
-   request.effect = record.effectIndex;
-   request.emissionGain = record.emissionGain;
-   request.lifetime = record.lifetime;
-   request.scale = record.scale;
    if (mRegistry)
    {
       PFXInstance* instance = mRegistry->activateEffect(U32(record.effectIndex), kNeutralKind, false, 0,
@@ -136,11 +142,7 @@ void MatchEffects::spawnOnMuzzle(const char* effectFile, S32 playerId, F32 emiss
    EffectSpawnRecord record = begin(effectFile, emissionGain, lifetime, scale);
    record.targetId = playerId;
    record.muzzleUnitId = playerId;
-   PFXSpawnRequest request;
-   request.effect = record.effectIndex;
-   request.emissionGain = record.emissionGain;
-   request.lifetime = record.lifetime;
-   request.scale = record.scale;
+   PFXSpawnRequest request = requestFor(record);
    request.trackUnit = 1;
    request.offset = getEstimatedMuzzleOffset(unit->dataBlock ? unit->dataBlock->weaponTypeValue : -1);
    record.started = tracked.spawnOnUnit(unit, request) >= 0;
@@ -164,11 +166,7 @@ void MatchEffects::spawnTracked(const char* effectFile, S32 objectId, const char
    record.bone = gInternTable->intern(boneName);
    if (unit)
    {
-      PFXSpawnRequest request;
-      request.effect = record.effectIndex;
-      request.emissionGain = record.emissionGain;
-      request.lifetime = record.lifetime;
-      request.scale = record.scale;
+      PFXSpawnRequest request = requestFor(record);
       request.trackUnit = 1;
       record.started = tracked.spawnOnUnit(unit, request) >= 0;
    }
@@ -187,11 +185,7 @@ void MatchEffects::spawnOnCamera(const char* effectFile, F32 emissionGain, F32 l
    EffectSpawnRecord record = begin(effectFile, emissionGain, lifetime, scale);
    record.cameraRelative = true;
    record.cameraOffset = offset;
-   PFXSpawnRequest request;
-   request.effect = record.effectIndex;
-   request.emissionGain = record.emissionGain;
-   request.lifetime = record.lifetime;
-   request.scale = record.scale;
+   PFXSpawnRequest request = requestFor(record);
    request.followCamera = 1;
    request.keepTracked = 1;
    request.offset = offset;

@@ -58,12 +58,11 @@ void PlanningCamera::constrain()
       const F32 zw = zone.extent.x, zh = zone.extent.y;
       const Point2F c = view.centre();
       const F32 limit = limitFactor() * maximumZoomLevel;
-
-      // Too wide for the zoom limit: the widest view the limit allows about the centre.
-      if (view.width() > limit)
+      // The height a view of that width has at the aspect, within the zone; a view too tall for
+      // the zone takes its whole height and the width that goes with it.
+      const auto fitHeightTo = [&](F32 width)
       {
-         placeAt(view.minX, view.maxX, limit, c.x);
-         const F32 wanted = limit / aspect;
+         const F32 wanted = width / aspect;
          if (wanted <= zh)
          {
             placeAt(view.minY, view.maxY, wanted, c.y);
@@ -76,6 +75,13 @@ void PlanningCamera::constrain()
             placeAt(view.minX, view.maxX, aspect * zh, c.x);
             shiftInto(view.minX, view.maxX, zx0, zx1);
          }
+      };
+
+      // Too wide for the zoom limit: the widest view the limit allows about the centre.
+      if (view.width() > limit)
+      {
+         placeAt(view.minX, view.maxX, limit, c.x);
+         fitHeightTo(limit);
       }
       shiftInto(view.minX, view.maxX, zx0, zx1);
       shiftInto(view.minY, view.maxY, zy0, zy1);
@@ -85,19 +91,7 @@ void PlanningCamera::constrain()
       {
          view.minX = zx0;
          view.maxX = zx1;
-         const F32 wanted = zw / aspect;
-         if (wanted <= zh)
-         {
-            placeAt(view.minY, view.maxY, wanted, c.y);
-            shiftInto(view.minY, view.maxY, zy0, zy1);
-         }
-         else
-         {
-            view.minY = zy0;
-            view.maxY = zy1;
-            placeAt(view.minX, view.maxX, aspect * zh, c.x);
-            shiftInto(view.minX, view.maxX, zx0, zx1);
-         }
+         fitHeightTo(zw);
       }
       else if (view.height() > zh)
       {

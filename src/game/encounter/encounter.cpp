@@ -406,30 +406,23 @@ F32 Encounter::activatedBidArea() const
 S32 Encounter::addGamePlayer(const Point2F& point, const char*, S32 team, GamePlayerData* datablock,
                              const char* nameString, bool flag)
 {
-   S32 id = nextFreeObjectId();
-   UnitEntry* entry = new UnitEntry();
-   entry->flagB = flag ? 1 : 0;
-   unitEntries.push_back(entry);
    GamePlayer* unit = new GamePlayer();
    unit->dataBlock = datablock;
    unit->name = gInternTable->intern(nameString ? nameString : "");
-   unit->team = team;
-   unit->setPosition(point);
-   unit->id = id;
-   entry->unit = unit;
-   StrongRefPtr<Plan> plan(DedavudeZozoroz::makeBasePlan(point));
-   plan->unitId = id;
-   entry->plans.push_back(plan);
-   return id;
+   return addUnitEntry(unit, point, team, flag);
 }
 
 S32 Encounter::addUnit(const Point2F& point, S32 team, GamePlayerData* datablock, const char* text, bool deployed)
 {
+   return addUnitEntry(new GamePlayer(datablock, text ? text : ""), point, team, deployed);
+}
+
+S32 Encounter::addUnitEntry(GamePlayer* unit, const Point2F& point, S32 team, bool flag)
+{
    const S32 id = nextFreeObjectId();
    UnitEntry* entry = new UnitEntry();
-   entry->flagB = deployed ? 1 : 0;
+   entry->flagB = flag ? 1 : 0;
    unitEntries.push_back(entry);
-   GamePlayer* unit = new GamePlayer(datablock, text ? text : "");
    unit->team = team;
    unit->setPosition(point);
    unit->id = id;

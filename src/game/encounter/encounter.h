@@ -151,6 +151,9 @@ public:
    /// Adds a unit of the datablock set up from the attribute text, at the point, with the next free
    /// id and a base plan; answers the id.
    S32 addUnit(const Point2F& point, S32 team, class GamePlayerData* datablock, const char* text, bool deployed);
+   /// Gives the unit the next free id, the team and the point, a unit entry (flagB from 'flag')
+   /// and a base plan; answers the id.
+   S32 addUnitEntry(class GamePlayer* unit, const Point2F& point, S32 team, bool flag);
 
    // --- content paste (contentPaste.cpp) -----------------------------------------------------------------
    /// Copies what lies inside the source zone of this encounter into the destination (which may be

@@ -395,15 +395,6 @@ struct FitgenImport
    }
 };
 
-/// The template's ScriptEncounter with an encounter; null after "<method>: couldn't find other enc".
-ScriptEncounter* fitgenObject(const char* name, const char* method)
-{
-   ScriptEncounter* other = Sim::lookupObjectOf<ScriptEncounter>(name);
-   if (other && other->getEncounter())
-      return other;
-   Con::errorPrintf("%s: couldn't find other enc: %s", method, name);
-   return nullptr;
-}
 } // namespace
 
 ConsoleMethod(ScriptEncounter, importFitGenV2, bool, 7, 7, "")
@@ -415,7 +406,7 @@ ConsoleMethod(ScriptEncounter, importFitGenV2, bool, 7, 7, "")
       Con::errorPrintf("importFitgenV2: No encounter loaded");
       return true;
    }
-   ScriptEncounter* fitgen = fitgenObject(argv[3], "importFitgenV2");
+   ScriptEncounter* fitgen = LevelGen::templateOrComplain("importFitgenV2", argv[3]);
    if (!fitgen)
       return true;
    GameTrigger* target = encounter->findTriggerWithPrefix(argv[2]);
@@ -447,7 +438,7 @@ ConsoleMethod(ScriptEncounter, importFloatingFitgenZone, void, 13, 13, "")
       Con::errorPrintf("importFitgenZone: No encounter loaded");
       return;
    }
-   ScriptEncounter* fitgen = fitgenObject(argv[6], "importFitgenZone");
+   ScriptEncounter* fitgen = LevelGen::templateOrComplain("importFitgenZone", argv[6]);
    if (!fitgen)
       return;
    GameTrigger* target = encounter->findTriggerWithPrefix(argv[12]);

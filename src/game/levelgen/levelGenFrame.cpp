@@ -194,6 +194,15 @@ GameTrigger* findOrComplain(Encounter* encounter, const char* method, const char
    return zone;
 }
 
+ScriptEncounter* templateOrComplain(const char* method, const char* name)
+{
+   ScriptEncounter* other = Sim::lookupObjectOf<ScriptEncounter>(name);
+   if (other && other->getEncounter())
+      return other;
+   Con::errorPrintf("%s: couldn't find other enc: %s", method, name);
+   return nullptr;
+}
+
 Encounter* currentEncounter(const char* function)
 {
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();

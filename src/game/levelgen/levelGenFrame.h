@@ -146,6 +146,9 @@ bool flagArg(const char* text);
 /// The zone of that exact name, or null after "<method>: couldn't find trigger: <name>" (also
 /// when there is no encounter).
 GameTrigger* findOrComplain(Encounter* encounter, const char* method, const char* name);
+/// The ScriptEncounter of that name when it holds an encounter (a template level); null after
+/// "<method>: couldn't find other enc: <name>".
+ScriptEncounter* templateOrComplain(const char* method, const char* name);
 /// The match manager's current encounter, or null after "<function>: no current encounter".
 Encounter* currentEncounter(const char* function);
 /// Spawn candidates along a closed outline: for each edge of 30 or more, one point 20 in from each

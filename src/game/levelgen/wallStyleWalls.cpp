@@ -147,12 +147,9 @@ ConsoleMethod(ScriptEncounter, addWallStyleWall, void, 10, 10, "")
       Con::errorPrintf("No encounter loaded");
       return;
    }
-   ScriptEncounter* style = Sim::lookupObjectOf<ScriptEncounter>(argv[2]);
-   if (!style || !style->getEncounter())
-   {
-      Con::errorPrintf("addWallStyleWall: couldn't find other enc: %s", argv[2]);
+   ScriptEncounter* style = LevelGen::templateOrComplain("addWallStyleWall", argv[2]);
+   if (!style)
       return;
-   }
    // A gap mode outside 0 to 2 shares the rest out as mode 0 does.
    const S32 mode = LevelGen::intArg(argv[9]);
    layWallStyleWall(*object, *style->getEncounter(), Point2F(floatArg(argv[3]), floatArg(argv[4])),

@@ -28,13 +28,6 @@ using LevelGen::floatArg;
 
 namespace
 {
-/// The encounter of the ScriptEncounter the text names; null when there is none.
-Encounter* templateEncounter(const char* name)
-{
-   ScriptEncounter* other = Sim::lookupObjectOf<ScriptEncounter>(name);
-   return other ? other->getEncounter() : nullptr;
-}
-
 Point2F boxCentre(const RectF& rect)
 {
    return Point2F(rect.point.x + rect.extent.x / 2.0f, rect.point.y + rect.extent.y / 2.0f);
@@ -162,12 +155,10 @@ ConsoleMethod(ScriptEncounter, fillTriggerFromOtherEnc, void, 10, 10, "")
       Con::errorPrintf("No encounter loaded");
       return;
    }
-   Encounter* source = templateEncounter(argv[2]);
-   if (!source)
-   {
-      Con::errorPrintf("fillTriggerFromOtherEnc: couldn't find other enc: %s", argv[2]);
+   ScriptEncounter* templ = LevelGen::templateOrComplain("fillTriggerFromOtherEnc", argv[2]);
+   if (!templ)
       return;
-   }
+   Encounter* source = templ->getEncounter();
    GameTrigger* templateZone = source->findTrigger(argv[3]);
    GameTrigger* target = templateZone ? encounter->findTrigger(argv[4]) : nullptr;
    if (!target)
@@ -190,18 +181,13 @@ ConsoleMethod(ScriptEncounter, fillTriggerFromOtherEncWithCutout, void, 10, 10, 
       Con::errorPrintf("No encounter loaded");
       return;
    }
-   Encounter* source = templateEncounter(argv[2]);
-   if (!source)
-   {
-      Con::errorPrintf("fillTriggerFromOtherEncWithCutout: couldn't find other enc: %s", argv[2]);
+   ScriptEncounter* templ = LevelGen::templateOrComplain("fillTriggerFromOtherEncWithCutout", argv[2]);
+   if (!templ)
       return;
-   }
-   GameTrigger* target = encounter->findTrigger(argv[4]);
+   Encounter* source = templ->getEncounter();
+   GameTrigger* target = LevelGen::findOrComplain(encounter, "fillTriggerFromOtherEncWithCutout", argv[4]);
    if (!target)
-   {
-      Con::errorPrintf("fillTriggerFromOtherEncWithCutout: couldn't find trigger: %s", argv[4]);
       return;
-   }
    LevelGen::WindowSearch search;
    search.row = flagArg(argv[3]);
    search.rotate = flagArg(argv[5]);
@@ -220,18 +206,13 @@ ConsoleMethod(ScriptEncounter, cutoutContentFromOtherEncRandomPos, S32, 5, 5, ""
       Con::errorPrintf("No encounter loaded");
       return 0;
    }
-   GameTrigger* target = encounter->findTrigger(argv[3]);
+   GameTrigger* target = LevelGen::findOrComplain(encounter, "cutoutContentFromOtherEncRandomPos", argv[3]);
    if (!target)
-   {
-      Con::errorPrintf("cutoutContentFromOtherEncRandomPos: couldn't find trigger: %s", argv[3]);
       return 0;
-   }
-   Encounter* source = templateEncounter(argv[2]);
-   if (!source)
-   {
-      Con::errorPrintf("cutoutContentFromOtherEncRandomPos: couldn't find other enc: %s", argv[2]);
+   ScriptEncounter* templ = LevelGen::templateOrComplain("cutoutContentFromOtherEncRandomPos", argv[2]);
+   if (!templ)
       return 0;
-   }
+   Encounter* source = templ->getEncounter();
    LevelGen::WindowSearch search;
    search.row = flagArg(argv[4]);
    search.angle = -1.0f;
@@ -251,18 +232,13 @@ ConsoleMethod(ScriptEncounter, selectContentFromZoneSet, void, 4, 4, "")
       Con::errorPrintf("No encounter loaded");
       return;
    }
-   GameTrigger* target = encounter->findTrigger(argv[3]);
+   GameTrigger* target = LevelGen::findOrComplain(encounter, "selectContentFromZoneSet", argv[3]);
    if (!target)
-   {
-      Con::errorPrintf("selectContentFromZoneSet: couldn't find trigger: %s", argv[3]);
       return;
-   }
-   Encounter* source = templateEncounter(argv[2]);
-   if (!source)
-   {
-      Con::errorPrintf("selectContentFromZoneSet: couldn't find other enc: %s", argv[2]);
+   ScriptEncounter* templ = LevelGen::templateOrComplain("selectContentFromZoneSet", argv[2]);
+   if (!templ)
       return;
-   }
+   Encounter* source = templ->getEncounter();
    Vector<GameTrigger*> selects;
    for (GameTrigger* zone : source->triggers)
       if (zone->name && strncasecmp(zone->name, "select", 6) == 0)
@@ -303,12 +279,10 @@ ConsoleMethod(ScriptEncounter, importTriggerAndContentsFrom, void, 7, 7, "")
       Con::errorPrintf("importFitgenZone: No encounter loaded");
       return;
    }
-   Encounter* source = templateEncounter(argv[2]);
-   if (!source)
-   {
-      Con::errorPrintf("importTriggerAndContentsFrom: couldn't find other enc: %s", argv[2]);
+   ScriptEncounter* templ = LevelGen::templateOrComplain("importTriggerAndContentsFrom", argv[2]);
+   if (!templ)
       return;
-   }
+   Encounter* source = templ->getEncounter();
    GameTrigger* zone = source->findTriggerWithPrefix(argv[3]);
    if (!zone)
    {
@@ -327,18 +301,13 @@ ConsoleMethod(ScriptEncounter, getTriggerFromOtherEnc, void, 5, 5, "")
       Con::errorPrintf("No encounter loaded");
       return;
    }
-   Encounter* source = templateEncounter(argv[2]);
-   if (!source)
-   {
-      Con::errorPrintf("getTriggerFromOtherEnc: couldn't find other enc: %s", argv[2]);
+   ScriptEncounter* templ = LevelGen::templateOrComplain("getTriggerFromOtherEnc", argv[2]);
+   if (!templ)
       return;
-   }
-   GameTrigger* zone = source->findTrigger(argv[3]);
+   Encounter* source = templ->getEncounter();
+   GameTrigger* zone = LevelGen::findOrComplain(source, "getTriggerFromOtherEnc", argv[3]);
    if (!zone)
-   {
-      Con::errorPrintf("getTriggerFromOtherEnc: couldn't find trigger: %s", argv[3]);
       return;
-   }
    GameTrigger* copy = new GameTrigger(argv[4], *zone);
    copy->team = 0;
    encounter->pushTrigger(copy);

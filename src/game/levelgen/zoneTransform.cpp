@@ -78,12 +78,6 @@ Point2F longestEdgeDirection(const GameTrigger& zone, F32* length)
 }
 
 /// The encounter of the ScriptEncounter the text names, with the object; null when there is none.
-ScriptEncounter* templateObject(const char* name)
-{
-   ScriptEncounter* other = Sim::lookupObjectOf<ScriptEncounter>(name);
-   return other && other->getEncounter() ? other : nullptr;
-}
-
 void transformZone(ScriptEncounter& self, GameTrigger& templateZone, GameTrigger& target, ScriptEncounter& templ,
                    StringTableEntry mode, StringTableEntry copyName, StringTableEntry avoidPrefix)
 {
@@ -255,12 +249,9 @@ ConsoleMethod(ScriptEncounter, transformZoneToOtherZone, void, 8, 8, "")
       Con::errorPrintf("No encounter loaded");
       return;
    }
-   ScriptEncounter* templ = templateObject(argv[4]);
+   ScriptEncounter* templ = LevelGen::templateOrComplain("transformZoneToOtherZone", argv[4]);
    if (!templ)
-   {
-      Con::errorPrintf("transformZoneToOtherZone: couldn't find other enc: %s", argv[4]);
       return;
-   }
    GameTrigger* templateZone = templ->getEncounter()->findTrigger(argv[2]);
    GameTrigger* target = templateZone ? encounter->findTrigger(argv[3]) : nullptr;
    if (!target)
@@ -281,12 +272,9 @@ ConsoleMethod(ScriptEncounter, createMaxSizedEntireLotZone, bool, 6, 6, "")
       Con::errorPrintf("No encounter loaded");
       return false;
    }
-   ScriptEncounter* templ = templateObject(argv[2]);
+   ScriptEncounter* templ = LevelGen::templateOrComplain("createMaxSizedEntireLotZone", argv[2]);
    if (!templ)
-   {
-      Con::errorPrintf("createMaxSizedEntireLotZone: couldn't find other enc: %s", argv[2]);
       return false;
-   }
    GameTrigger* templateZone = templ->getEncounter()->findTrigger(argv[3]);
    GameTrigger* target = templateZone ? encounter->findTrigger(argv[4]) : nullptr;
    if (!target)
