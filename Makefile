@@ -48,7 +48,6 @@ build-tsan: deps $(TSAN_BUILD)/build.ninja
 	cmake --build $(TSAN_BUILD) -j $(JOBS)
 
 test-tsan: build-tsan
-	# The planner's strength matches run here too, as slowly as under the other sanitizers.
 	cd $(TSAN_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 3000
 
 clean:

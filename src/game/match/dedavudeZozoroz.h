@@ -17,6 +17,7 @@
 #include "game/match/sceneryDatabase.h"
 #include "game/match/wallRenderTables.h"
 #include "math/mColor.h"
+#include "math/mMatrix.h"
 #include "math/mPoint2.h"
 #include "math/mPoint3.h"
 #include "math/mRandom.h"
@@ -242,6 +243,9 @@ public:
    /// ("setMultiturnHologramBuilder"); null without one.
    MultipartShapeBuilder* hologramBuilder() const;
    void setHologramBuilder(MultipartShapeBuilder* builder);
+   /// Lists in the builder the hologram files of the turn-start units' datablocks, each file once
+   /// per reference; missing files are left out ("loadCurrentEncounterAttachments").
+   void collectAttachmentFiles(MultipartShapeBuilder& builder) const;
    /// The display's share of the frame advance: a jump of the view time past 1800 ms stops every
    /// running effect, the replicated objects follow the playback, the highlights update.
    void followPlaybackOnScreen();
@@ -588,6 +592,21 @@ public:
    /// Raises the camera signals of a playback step between the times (milliseconds) to scripts;
    /// none, and group 1's effects stopped, across a jump of more than 1800 ms.
    void raiseCameraSignals(F32 timeA, F32 timeB, const Vector<CameraSignalEvent>& signals);
+   /// The camera line's camera-time program at the outcome playback time; 0 without a line.
+   F32 getCameraTimeNow() const;
+   /// 1.48 times the camera line's time program at the outcome playback time (the planning time
+   /// with "gUsePlanningCam"); the playback time itself without a line or a keyed program.
+   F32 getTimelineTimeNow() const;
+   /// Places the connection's camera (and the other camera, "setOtherCamera") from the camera line
+   /// at the camera time and keeps the look-at matrix in outcomeCameraMatrix; nothing without a
+   /// camera view object or a camera line.
+   void applyOutcomeCamera();
+   /// (x, y, 10) of every unit of the turn state from its timeline's moves at the timeline time.
+   Vector<Point3F> collectUnitCameraPoints() const;
+   /// The last matrix the outcome camera was placed with.
+   MatrixF outcomeCameraMatrix;
+   /// A second camera the outcome camera places too; none by default.
+   SimObjectPtr<SimObject> otherCamera;
    /// 0 when no zoom is pending; 1.25 in, 0.8 out.
    F32 pendingZoomFactor = 0.0f;
    /// Kept by the playback side.

@@ -13,10 +13,15 @@
 #include "game/encounter/gameTrigger.h"
 #include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
+#include "game/match/turnState.h"
 #include "game/planning/guiPlanCtrl.h"
 #include "game/timeline/cameraFraming.h"
 #include "game/timeline/cameraLine.h"
+#include "game/timeline/timeline.h"
+#include "game/world/gamePlayer.h"
 #include "game/world/timelineVocabulary.h"
+#include "gameObjects/camera.h"
+#include "gameObjects/gameConnection.h"
 #include "gameObjects/gameFunctions.h"
 #include "gui/core/guiCanvas.h"
 #include "materials/material.h"
@@ -342,4 +347,64 @@ void DedavudeZozoroz::raiseCameraSignals(F32 timeA, F32 timeB, const Vector<Came
       callCamEvent("Ball_On_Ground", ballWorldPosition, planningCamOff);
       fx.signalsRaised++;
    }
+}
+
+// --- the outcome camera ---------------------------------------------------------------------------
+
+F32 DedavudeZozoroz::getCameraTimeNow() const
+{
+   return mCameraTimeline ? CameraLine::sampleTimeProgram(mCameraTimeline->camTimeProgram, outcomePlaybackTime)
+                          : 0.0f;
+}
+
+F32 DedavudeZozoroz::getTimelineTimeNow() const
+{
+   if (gUsePlanningCam)
+      return 1.48f * mDisplayTime;
+   // An empty program samples as -1: the playback time stands in for it.
+   if (!mCameraTimeline || mCameraTimeline->simTimeProgram.empty())
+      return 1.48f * outcomePlaybackTime;
+   return 1.48f * CameraLine::sampleTimeProgram(mCameraTimeline->simTimeProgram, outcomePlaybackTime);
+}
+
+void DedavudeZozoroz::applyOutcomeCamera()
+{
+   GameConnection* connection = GameConnection::getConnectionToServer();
+   Camera* camera = connection ? dynamic_cast<Camera*>(connection->getViewObject()) : nullptr;
+   if (!camera || !mCameraTimeline)
+      return;
+   CameraLine& line = *mCameraTimeline;
+   const F32 t = getCameraTimeNow();
+   Point3F position(0.0f, 0.0f, 5.0f);
+   Point3F target(0.0f, 10.0f, 0.0f);
+   if (!line.posProgram.empty())
+      position = CameraLine::sampleFrames(line.posProgram, t);
+   if (!line.targetProgram.empty())
+      target = CameraLine::sampleFrames(line.targetProgram, t);
+   const F32 roll = line.sampleRoll(t, 0.0f);
+   // The line's frames are world coordinates (the camera functions convert when they key them).
+   line.applyValuesAt(t);
+   camera->placeLookingAt(position, target, roll);
+   if (Camera* other = dynamic_cast<Camera*>(otherCamera.get()))
+      if (other != camera)
+         other->placeLookingAt(position, target, roll);
+   MatrixF matrix;
+   cameraLookAtTransform(position, target, roll, matrix);
+   outcomeCameraMatrix = matrix;
+}
+
+Vector<Point3F> DedavudeZozoroz::collectUnitCameraPoints() const
+{
+   Vector<Point3F> points;
+   TurnState* state = getTurnState();
+   if (!state)
+      return points;
+   const F32 t = getTimelineTimeNow();
+   for (GamePlayer* unit : state->units)
+      if (const Timeline* timeline = unit ? getTimelineById(unit->id) : nullptr)
+      {
+         const Point2F at = timeline->sampleMoveProgram(t, false);
+         points.push_back(Point3F(at.x, at.y, 10.0f));
+      }
+   return points;
 }

@@ -470,6 +470,9 @@ void DedavudeZozoroz::followPlaybackOnScreen()
    if (isReplicating() && !mReplicationSuspended)
       syncReplicatedObjects();
    updateUnitHighlights();
+   // The replay camera follows its line while the outcome plays (the planning camera otherwise).
+   if (playing && !gUsePlanningCam)
+      applyOutcomeCamera();
 }
 
 MultipartShapeBuilder* DedavudeZozoroz::hologramBuilder() const
@@ -480,6 +483,19 @@ MultipartShapeBuilder* DedavudeZozoroz::hologramBuilder() const
 void DedavudeZozoroz::setHologramBuilder(MultipartShapeBuilder* builder)
 {
    mHologramBuilder = builder;
+}
+
+void DedavudeZozoroz::collectAttachmentFiles(MultipartShapeBuilder& builder) const
+{
+   if (!mTurnStartState)
+      return;
+   // The builder lists a file once per reference and refuses files that do not exist; a
+   // hologram's part name is the file it was added under.
+   for (GamePlayer* unit : mTurnStartState->units)
+      if (unit && unit->dataBlock)
+         for (const HologramEntry& hologram : unit->dataBlock->holograms)
+            if (hologram.partName && hologram.partName[0])
+               builder.addShapeRef(hologram.partName, hologram.partName);
 }
 
 // --- highlights -----------------------------------------------------------------------------------
@@ -637,6 +653,14 @@ DefineEngineMethod(DedavudeZozoroz, cleanupTeamColors, void, (), , "")
 {
    (void)object;
    visitTeamColoured(false);
+}
+
+DefineEngineFunction(loadCurrentEncounterAttachments, void, (MultipartShapeBuilder *builder), (nullptr),
+                     "Loads encounter attachments into builder")
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   if (manager && builder)
+      manager->collectAttachmentFiles(*builder);
 }
 
 ConsoleFunction(setMultiturnHologramBuilder, void, 2, 2, "")

@@ -1,6 +1,7 @@
 #include "game/timeline/cameraFraming.h"
 
 #include "console/console.h"
+#include "console/sim.h"
 #include "game/encounter/gameCoordinates.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/turnState.h"
@@ -10,6 +11,7 @@
 #include "game/timeline/timelineScriptSupport.h"
 #include "game/world/angleGeometry.h"
 #include "game/world/gamePlayer.h"
+#include "gameObjects/camera.h"
 #include "math/mHeading.h"
 #include "math/mMatrix.h"
 
@@ -336,4 +338,116 @@ ConsoleFunction(camTargetProgressByBallProgress, void, 7, 7, "")
       frame.position = ta + (tb - ta) * p;
       CameraLine::insertFrame(line->targetProgram, frame);
    }
+}
+
+// --- framing a group --------------------------------------------------------------------------------
+
+void frameCameraOnGroup(Camera* camera, const Point3F& cameraPosition, Vector<Point3F>& points, bool aim,
+                        Point3F& target)
+{
+   const Point3F& eye = cameraPosition;
+   if (aim)
+   {
+      Point2F low(10000.0f, 10000.0f), high(-10000.0f, -10000.0f);
+      for (const Point3F& p : points)
+      {
+         low.set(std::min(low.x, p.x), std::min(low.y, p.y));
+         high.set(std::max(high.x, p.x), std::max(high.y, p.y));
+      }
+      target = points.empty() ? Point3F(0.0f, 0.0f, 10.0f)
+                              : Point3F((low.x + high.x) * 0.5f, (low.y + high.y) * 0.5f, 10.0f);
+   }
+   Point3F view = target - eye;
+   view.normalizeGuarded();
+   if (aim)
+   {
+      Point3F right = Point3F(1.0f, 0.0f, 0.0f) - view * view.x;
+      right.normalizeGuarded();
+      Point3F outerRight = right, outerLeft = right;
+      F32 rightAngle = -1.0f, leftAngle = -1.0f;
+      for (const Point3F& p : points)
+      {
+         Point3F d = p - eye;
+         d.normalizeGuarded();
+         const F32 angle = std::acos(std::max(-1.0f, std::min(mDot(d, view), 1.0f)));
+         F32& best = mDot(d, right) > 0.0f ? rightAngle : leftAngle;
+         if (angle > best)
+         {
+            best = angle;
+            (mDot(d, right) > 0.0f ? outerRight : outerLeft) = d;
+         }
+      }
+      const Point3F middle = outerLeft + (outerRight - outerLeft) * 0.5f;
+      // A level middle never meets the ground: the box centre stays the target.
+      if (std::fabs(middle.z) > 1e-6f)
+         target = eye + middle * (-eye.z / middle.z);
+      view = target - eye;
+      view.normalizeGuarded();
+   }
+   F32 widest = -1.0f, deepest = -1.0f;
+   for (const Point3F& p : points)
+   {
+      const F32 depth = mDot(target - p, view);
+      widest = std::max(widest, (target - (p + view * depth)).len());
+      deepest = std::max(deepest, depth);
+   }
+   widest += 120.0f;
+   Con::normalPrintf("max dist from center: %f camera fov: %f", double(widest), 115.0);
+   const F32 distance = std::max(deepest + 30.0f, 0.8f * widest / std::tan(1.0035644f));
+   points.clear();
+   if (!camera)
+      return;
+   camera->placeAt(gameToWorldCoord(target - view * distance, false), camera->getRotation());
+   camera->lookAt(gameToWorldCoord(target, false));
+}
+
+namespace
+{
+Camera* findCameraOrComplain(const char* name)
+{
+   Camera* camera = dynamic_cast<Camera*>(Sim::lookupObject(name));
+   if (!camera)
+      Con::normalPrintf("could not find camera: %s", name);
+   return camera;
+}
+} // namespace
+
+ConsoleFunction(testCameraViewGroup, void, 5, 5, "")
+{
+   Camera* camera = findCameraOrComplain(argv[1]);
+   if (!camera)
+      return;
+   const Point3F eye(TimelineScript::number(argv[2]), TimelineScript::number(argv[3]),
+                     TimelineScript::number(argv[4]));
+   Vector<Point3F> points;
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   if (TurnState* state = manager ? manager->getTurnState() : nullptr)
+      for (GamePlayer* unit : state->units)
+      {
+         const Point2F at = unit->getPosition();
+         points.push_back(Point3F(at.x, at.y, 10.0f));
+      }
+   Point3F target(-1.0f, -1.0f, -1.0f);
+   frameCameraOnGroup(camera, eye, points, true, target);
+}
+
+ConsoleFunction(testSetCameraPos, void, 8, 8, "")
+{
+   Camera* camera = findCameraOrComplain(argv[1]);
+   if (!camera)
+      return;
+   auto point = [&](S32 first)
+   {
+      return gameToWorldCoord(Point3F(TimelineScript::number(argv[first]), TimelineScript::number(argv[first + 1]),
+                                      TimelineScript::number(argv[first + 2])),
+                              false);
+   };
+   camera->placeAt(point(2), camera->getRotation());
+   camera->lookAt(point(5));
+}
+
+ConsoleFunction(setOtherCamera, void, 2, 2, "")
+{
+   if (DedavudeZozoroz* manager = DedavudeZozoroz::instance())
+      manager->otherCamera = dynamic_cast<Camera*>(Sim::lookupObject(argv[1]));
 }

@@ -23,3 +23,11 @@ F32 fovFromEyeToPoint(const Point3F& eye, const Point3F& at, F32 aspect, const V
 /// The centre of the points as seen from a viewpoint (x and y; z 0): the midpoint of the points
 /// furthest round on either side of the heading to their box centre.
 Point3F angularCentre(const Point3F& viewpoint, const Vector<Point3F>& points);
+
+class Camera;
+/// Frames a group of points (game coordinates, z in game units) from the camera position P: with
+/// 'aim' the target C becomes the point between the outermost points on either side, otherwise C
+/// stays; the camera then backs off along C-P until every point fits a 115 degree view, keeping its
+/// rotation, and turns to look at C.
+void frameCameraOnGroup(Camera* camera, const Point3F& cameraPosition, Vector<Point3F>& points, bool aim,
+                        Point3F& target);

@@ -752,6 +752,31 @@ TEST_F(OstrimPlayerObjectTest, AUnitsHologramsFollowARebuiltBuilder)
    model->deleteObject();
 }
 
+TEST_F(OstrimPlayerObjectTest, EncounterAttachmentsListEachFileOnceAndSkipMissingOnes)
+{
+   MultipartShapeBuilder* builder = SimTest::make<MultipartShapeBuilder>("AttachmentBuilder");
+   made.push_back(builder->getId());
+   game.folder().write("shapes/cube.dts", "");
+   std::ofstream(game.native("shapes/cube.dts"), std::ios::binary)
+       << TSShapeTest::writeShape(*TSShapeTest::makeCubeShape());
+   const std::string cube = game.native("shapes/cube.dts");
+   data.addHologram(cube.c_str(), "mount0");
+   data.addHologram(cube.c_str(), "mount1");
+   data.addHologram(game.native("shapes/missing.dts").c_str(), "mount0");
+   addUnit(1, 1);
+   addUnit(2, 2);
+   eval("loadCurrentEncounterAttachments(AttachmentBuilder);");
+   EXPECT_TRUE(builder->getParts().empty()) << "no turn-start state yet";
+   manager->setTurnStartState(state);
+   eval("loadCurrentEncounterAttachments(AttachmentBuilder);");
+   eval("loadCurrentEncounterAttachments(AttachmentBuilder);");
+   eval("loadCurrentEncounterAttachments(NoSuchBuilder);");
+   ASSERT_EQ(builder->getParts().size(), 1u) << "one file, one tag, from two units, three calls";
+   EXPECT_STREQ(builder->getParts()[0].shapeFile, cube.c_str());
+   EXPECT_EQ(builder->getParts()[0].refName, builder->getParts()[0].shapeFile);
+   manager->setTurnStartState(nullptr);
+}
+
 TEST_F(OstrimPlayerObjectTest, TheAvatarFollowsTheUnitTypesPrefab)
 {
    for (const char* prefabName : {"AvatarOne", "AvatarTwo"})
