@@ -35,6 +35,7 @@
 #include "math/mMatrix.h"
 #include "platform/threads/thread.h"
 #include "scene/sceneContainer.h"
+#include "ts/tsShapeInstance.h"
 
 #include <cmath>
 #include <cstdio>
@@ -661,6 +662,30 @@ DefineEngineFunction(loadCurrentEncounterAttachments, void, (MultipartShapeBuild
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
    if (manager && builder)
       manager->collectAttachmentFiles(*builder);
+}
+
+// Debug aids on the unit models of the running turn.
+ConsoleFunction(testAnimFrame, void, 1, 1, "")
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   TurnState* state = manager ? manager->getTurnState() : nullptr;
+   if (!state)
+      return;
+   const MatrixF pose(EulerAnglesF(0.0f, 0.0f, 1.0f), Point3F(0.0f, 0.0f, 2.0f));
+   for (GamePlayer* unit : state->units)
+      if (OstrimPlayerObject* model = unitModelOf(unit))
+         if (TSShapeInstance* instance = model->shapeInstance())
+            for (MatrixF& node : instance->nodeTransforms())
+               node = pose;
+}
+
+ConsoleFunction(updateAllBoundingBoxes, void, 1, 1, "")
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   if (TurnState* state = manager ? manager->getTurnState() : nullptr)
+      for (GamePlayer* unit : state->units)
+         if (OstrimPlayerObject* model = unitModelOf(unit))
+            model->updateBounds(true);
 }
 
 ConsoleFunction(setMultiturnHologramBuilder, void, 2, 2, "")

@@ -777,6 +777,26 @@ TEST_F(OstrimPlayerObjectTest, EncounterAttachmentsListEachFileOnceAndSkipMissin
    manager->setTurnStartState(nullptr);
 }
 
+TEST_F(OstrimPlayerObjectTest, TestAnimFramePosesEveryNodeAndTheBoundsFollowTheNodes)
+{
+   eval("testAnimFrame(); updateAllBoundingBoxes();");
+   GamePlayer* unit = addUnit(1, 1);
+   addUnit(2, 2);
+   OstrimPlayerObject* model = makeModel(unit);
+   model->finishSetup();
+   ASSERT_NE(model->shapeInstance(), nullptr);
+   ASSERT_FALSE(model->shapeInstance()->nodeTransforms().empty());
+   eval("testAnimFrame();");
+   const MatrixF pose(EulerAnglesF(0.0f, 0.0f, 1.0f), Point3F(0.0f, 0.0f, 2.0f));
+   for (const MatrixF& node : model->shapeInstance()->nodeTransforms())
+      for (S32 i = 0; i < 16; i++)
+         EXPECT_FLOAT_EQ(node[i], pose[i]);
+   eval("updateAllBoundingBoxes();");
+   const Box3F box = model->getObjBox();
+   EXPECT_FLOAT_EQ(box.minExtents.z, box.maxExtents.z) << "every node stands at one height";
+   model->deleteObject();
+}
+
 TEST_F(OstrimPlayerObjectTest, TheAvatarFollowsTheUnitTypesPrefab)
 {
    for (const char* prefabName : {"AvatarOne", "AvatarTwo"})
