@@ -660,6 +660,7 @@ TurnState* DedavudeZozoroz::loadTurnStateFromEncounter(Encounter* encounter)
       encounter->turnStarts.clear();
    clearAIRecords();
    renewCameraTimeline();
+   setUpLevelDisplay();
    StrongRefPtr<TurnState> state(new TurnState());
    state->seed = firstSeed == 0 ? 1 : firstSeed;
    state->sourceName = encounter->fileName;

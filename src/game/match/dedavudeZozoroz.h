@@ -943,6 +943,9 @@ private:
    F32 mWallEdgeWidth = -1.0f;
    void createDisplayMembers();
    void destroyDisplayMembers();
+   /// A level was set up: the plan-element registry fills its rows and the effect pools take their
+   /// sources again (main thread only).
+   void setUpLevelDisplay();
    /// The effect registry takes the name at the same index as the name table.
    void registerDisplayEffect(StringTableEntry name);
    /// Shapes kept loaded for the match, by path as given.

@@ -206,6 +206,16 @@ void DedavudeZozoroz::createDisplayMembers()
    clearTimelines();
 }
 
+void DedavudeZozoroz::setUpLevelDisplay()
+{
+   if (!isMainThread())
+      return;
+   if (mPlanElements)
+      mPlanElements->initTypes();
+   if (mEffectRegistry)
+      mEffectRegistry->reloadAll();
+}
+
 void DedavudeZozoroz::destroyDisplayMembers()
 {
    SceneManager::getSceneRenderSignal().removeDelegate(&sPlanDrawingHook, &PlanDrawingHook::onSceneRender);

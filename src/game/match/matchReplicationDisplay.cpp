@@ -409,8 +409,9 @@ void DedavudeZozoroz::clearMatchDisplay(bool deleteMaterials)
    mReplicatedObjects.clear();
    mReplicationQueue.clear();
    dropBackLinks(encounterGroup());
+   // The level's display is dropped: the registry's pools and rings go with it.
    if (mPlanElements)
-      mPlanElements->recycleAll();
+      mPlanElements->clearAll();
    if (mEffectRegistry)
       mEffectRegistry->reset(-1);
    if (deleteMaterials)

@@ -4,6 +4,8 @@
 
 #include "game/display/planElementRegistry.h"
 #include "game/display/displayTestSupport.h"
+#include "game/encounter/encounter.h"
+#include "game/match/dedavudeZozoroz.h"
 #include "support/testSupport.h"
 
 #include <fstream>
@@ -130,6 +132,23 @@ TEST_F(PlanElementRegistryTest, RecyclingTwiceLeavesEveryInstanceFree)
    EXPECT_FALSE(first->shown);
    registry().clearAll();
    EXPECT_TRUE(door->poolOfKind(11)->all.empty());
+}
+
+TEST_F(PlanElementRegistryTest, ALevelFillsTheRowsAndDroppingItsDisplayEmptiesThePools)
+{
+   Prefab* prefab = makePrefab("PlanDoorBasic");
+   addChild<SceneObject>(prefab);
+   eval("$inits = 0; function onPlanElementsInit() { $inits++; }");
+   StrongRefPtr<Encounter> encounter(new Encounter());
+   manager->loadTurnStateFromEncounter(encounter);
+   EXPECT_EQ(eval("return $inits;"), std::string("1"));
+   EXPECT_EQ(registry().findTypeByName("PET_DOOR_BASIC"), 191u);
+   PFXEffectPool* pool = registry().typeAt(191)->poolOfKind(11);
+   ASSERT_NE(pool->acquire(0), nullptr);
+   manager->endReplication(false);
+   EXPECT_TRUE(pool->all.empty()) << "the level's display is gone with its instances";
+   EXPECT_EQ(registry().findTypeByName("PET_DOOR_BASIC"), 191u) << "the rows stay named";
+   manager->setTurnState(nullptr);
 }
 
 TEST_F(PlanElementRegistryTest, RequiredSceneryPrefabsAreAskedForWhenMissing)
