@@ -91,10 +91,10 @@ protected:
    }
    void render() { canvas->renderFrame(false, true); }
    /// The canvas point over a world point, from the last frame's matrices.
-   Point2I pixelOf(F32 x, F32 y)
+   Point2I pixelOf(F32 x, F32 y, F32 z = 10.0f)
    {
       Point3F screen;
-      mEditor->project(Point3F(x, y, 10.0f), &screen);
+      mEditor->project(Point3F(x, y, z), &screen);
       return Point2I(S32(std::floor(screen.x + 0.5f)), S32(std::floor(screen.y + 0.5f)));
    }
    void moveOver(F32 x, F32 y)
@@ -292,6 +292,42 @@ TEST_F(TerrainEditorStrokeTest, AltPressReadsTheHeightForSetHeight)
    EXPECT_TRUE(editor->mBrushChanged);
    EXPECT_FLOAT_EQ(westHeight(5, 5), 17.5f) << "no vertex changes";
    EXPECT_EQ(undo->undoStack().size(), 0u);
+}
+
+TEST_F(TerrainEditorStrokeTest, BrushAdjustDragsHeightsOnACameraFacingPlane)
+{
+   makeBlocks();
+   StrokeEditor* editor = makeEditor();
+   UndoManager* undo = undoManager();
+   // From the left (looking along +x) a level mouse ray meets West's slope (height 10 + x) where it
+   // reaches the ray's height.
+   editor->setDisplayType(EditTSCtrl::DisplayTypeLeft);
+   editor->camera.setPosition(Point3F(15.0f, 8.0f, 14.0f));
+   render();
+   eval("ETerrainEditor.setAction(brushAdjustHeight);");
+   const std::vector<U16> before = heights(mWest);
+   const Point2I at = pixelOf(0.0f, 6.0f, 13.4f);
+   moveTo(at.x, at.y);
+   ASSERT_EQ(editor->getBrush()->getBlock(), mWest);
+   EXPECT_EQ(editor->getBrushPos(), Point2I(3, 6));
+   press();
+   // Two units up the screen: the vertex under the brush rises by two; the brush stays pinned.
+   const Point2I up = pixelOf(0.0f, 6.0f, 15.4f);
+   moveTo(up.x, up.y);
+   const Point2I side = pixelOf(0.0f, 9.0f, 15.4f);
+   moveTo(side.x, side.y);
+   EXPECT_EQ(editor->getBrushPos(), Point2I(3, 6)) << "pinned while dragging";
+   release();
+   EXPECT_NEAR(westHeight(3, 6), 15.0f, 0.15f);
+   EXPECT_FLOAT_EQ(westHeight(3, 9), 13.0f);
+   ASSERT_EQ(undo->undoStack().size(), 1u);
+   undo->undo();
+   EXPECT_EQ(heights(mWest), before);
+
+   // The next press unpins the brush: a drag takes it along again.
+   const Point2I later = pixelOf(0.0f, 9.0f, 13.4f);
+   moveTo(later.x, later.y);
+   EXPECT_EQ(editor->getBrushPos(), Point2I(3, 9));
 }
 
 TEST_F(TerrainEditorStrokeTest, TheWheelShapesTheBrush)
