@@ -505,6 +505,13 @@ void TerrainEditorData::getGridInfos(const GridPos& pos, Vector<GridInfo>& out) 
          other = findTerrainBelow(world + Point3F(0.0f, 0.0f, 0.05f));
       if (!other || !other->file())
          continue;
+      // Only a block whose ground lies under the vertex (within a square, for the rounding to the
+      // nearest vertex) can hold it: a brush cell need not ask every other block.
+      const Box3F& box = other->getWorldBox();
+      const F32 margin = std::fabs(other->getSquareSize());
+      if (world.x < box.minExtents.x - margin || world.x > box.maxExtents.x + margin ||
+          world.y < box.minExtents.y - margin || world.y > box.maxExtents.y + margin)
+         continue;
       const Point2I grid = other->nearestGridPoint(world);
       GridInfo sample;
       if (!getGridInfo(GridPos(grid.x, grid.y), other, sample))
