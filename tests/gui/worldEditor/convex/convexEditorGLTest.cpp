@@ -1,12 +1,16 @@
 // The convex editor's overlay drawn on OpenGL (SDL's offscreen driver) in a 128 x 128 view over a
 // black backdrop, looking down at a unit cube brush from the front (no scene: only the editor's
 // lines are drawn): the corner box of a selected shape, the dim edges and the width-3 outline of a
-// selected face, the hover face's edges, and what a drag leaves out.
+// selected face, the hover face's edges and what a drag leaves out; and a face dragged through the
+// gizmo with SDL mouse events on the canvas.
 
 #include "gui/worldEditor/guiConvexShapeEditorCtrl.h"
 
+#include "gui/guiInputTestSupport.h"
 #include "gui/guiPixelFixture.h"
+#include "util/undo.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -154,5 +158,47 @@ TEST_F(ConvexEditorGLTest, ASelectedFaceShowsDimEdgesAndItsOutline)
    EXPECT_TRUE(nearbyHas(image.get(), front, kMagenta, 0)) << "outline while dragging";
    EXPECT_TRUE(GuiTest::near(pixel(image.get(), side.x, side.y), kBlack, 2)) << "no edges while dragging";
    view->dragged = false;
+}
+TEST_F(ConvexEditorGLTest, AFaceDragThroughTheGizmoMovesTheFace)
+{
+   SetUpView();
+   eval("new UndoManager(EUndoManager);");
+   named<GizmoProfile>("EditGizmoProfile")->mode = MoveMode;
+   // Handles of 40 pixels fit the small view.
+   named<GizmoProfile>("EditGizmoProfile")->screenLength = 40;
+   S32 top = -1;
+   for (U32 i = 0; i < box->getGeometry().faces.size(); i++)
+      if (box->getGeometry().faces[i].normal.z > 0.9f)
+         top = S32(i);
+   view->changeSelection(box, top);
+   frame();
+   Gizmo* gizmo = view->getGizmo();
+   ASSERT_GT(gizmo->handleLength, 0.0f);
+   // The face's normal handle (Object alignment: world up for the top face), dragged half a unit.
+   const Point3F grip = Point3F(0.0f, 0.0f, 0.5f + gizmo->handleLength * 0.7f);
+   GuiTest::CanvasInput input;
+   input.canvas = canvas;
+   input.focus();
+   const Point2I from = screenOf(grip);
+   input.moveTo(from.x, from.y);
+   ASSERT_EQ(gizmo->getSelection(), Gizmo::AxisZ);
+   input.button(SDL_BUTTON_LEFT, true);
+   const Point2I halfway = screenOf(grip + Point3F(0.0f, 0.0f, 0.25f));
+   input.moveTo(halfway.x, halfway.y);
+   const Point2I to = screenOf(grip + Point3F(0.0f, 0.0f, 0.5f));
+   input.moveTo(to.x, to.y);
+   input.button(SDL_BUTTON_LEFT, false);
+   F32 high = -1e9f;
+   for (const Point3F& p : box->getGeometry().points)
+      high = std::max(high, p.z);
+   EXPECT_NEAR(high, 1.0f, 0.05f);
+   EXPECT_EQ(view->selectedFace, top);
+   UndoManager* undo = named<UndoManager>("EUndoManager");
+   ASSERT_EQ(undo->undoStack().size(), 1u);
+   undo->undo();
+   high = -1e9f;
+   for (const Point3F& p : box->getGeometry().points)
+      high = std::max(high, p.z);
+   EXPECT_NEAR(high, 0.5f, 1e-5f);
 }
 } // namespace ConvexEditorGLTests
