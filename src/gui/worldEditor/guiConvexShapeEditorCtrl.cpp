@@ -1272,7 +1272,6 @@ void GuiConvexEditorCtrl::renderScene(const RectI& updateRect)
       return;
 
    GFXMatrixStateGuard saved;
-   saved.save();
    device->applyClipRect(updateRect);
    if (face >= 0)
    {

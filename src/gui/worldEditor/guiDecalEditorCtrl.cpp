@@ -492,7 +492,6 @@ void GuiDecalEditorCtrl::renderScene(const RectI&)
    if (!device || !DecalManager::instance)
       return;
    GFXMatrixStateGuard saved;
-   saved.save();
    if (DecalInstance* selected = selectedDecal())
    {
       if (Gizmo* gizmo = getGizmo())

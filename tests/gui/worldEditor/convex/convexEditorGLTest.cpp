@@ -201,4 +201,40 @@ TEST_F(ConvexEditorGLTest, AFaceDragThroughTheGizmoMovesTheFace)
       high = std::max(high, p.z);
    EXPECT_NEAR(high, 0.5f, 1e-5f);
 }
+TEST_F(ConvexEditorGLTest, CtrlOnAFaceTurnFoldsANewFace)
+{
+   SetUpView();
+   eval("new UndoManager(EUndoManager);");
+   GizmoProfile* profile = named<GizmoProfile>("EditGizmoProfile");
+   profile->mode = RotateMode;
+   profile->screenLength = 40;
+   S32 top = -1;
+   for (U32 i = 0; i < box->getGeometry().faces.size(); i++)
+      if (box->getGeometry().faces[i].normal.z > 0.9f)
+         top = S32(i);
+   view->changeSelection(box, top);
+   frame();
+   Gizmo* gizmo = view->getGizmo();
+   ASSERT_GT(gizmo->handleLength, 0.0f);
+   GuiTest::CanvasInput input;
+   input.canvas = canvas;
+   input.focus();
+   // The x ring where it comes nearest the camera, turned by a drag along its tangent.
+   const Point3F centre(0.0f, 0.0f, 0.5f);
+   const Point2I from = screenOf(centre + Point3F(0.0f, -gizmo->handleLength, 0.0f));
+   input.moveTo(from.x, from.y);
+   ASSERT_EQ(gizmo->getSelection(), Gizmo::AxisX);
+   input.key(SDL_SCANCODE_LCTRL, true);
+   input.button(SDL_BUTTON_LEFT, true);
+   input.moveTo(from.x, from.y - 6);
+   input.moveTo(from.x, from.y - 12);
+   input.button(SDL_BUTTON_LEFT, false);
+   input.key(SDL_SCANCODE_LCTRL, false);
+   EXPECT_EQ(box->surfaces().size(), 7u);
+   EXPECT_TRUE(GuiConvexEditorCtrl::hullIsValid(box));
+   UndoManager* undo = named<UndoManager>("EUndoManager");
+   ASSERT_EQ(undo->undoStack().size(), 1u);
+   undo->undo();
+   EXPECT_EQ(box->surfaces().size(), 6u);
+}
 } // namespace ConvexEditorGLTests

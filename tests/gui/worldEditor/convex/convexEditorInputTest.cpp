@@ -1,7 +1,7 @@
 // The convex editor driven through the canvas with SDL mouse and key events (dummy video, null
 // device): the view looks straight down on a floor brush from 10 units up, so its 3D mouse events
 // come from real unprojection. An Alt-drag sketch finished by a click, clicks on shapes and faces,
-// a Shift-drag copy and a Ctrl fold, each recorded once.
+// and a Shift-drag copy, each recorded once.
 
 #include "gui/worldEditor/convexEditorTools.h"
 #include "gui/worldEditor/guiConvexShapeEditorCtrl.h"
@@ -16,6 +16,13 @@
 
 namespace ConvexEditorInputTests
 {
+void expectNear(const Point3F& actual, const Point3F& expected)
+{
+   EXPECT_NEAR(actual.x, expected.x, 1e-5f);
+   EXPECT_NEAR(actual.y, expected.y, 1e-5f);
+   EXPECT_NEAR(actual.z, expected.z, 1e-5f);
+}
+
 class CameraConvexEditor : public GuiConvexEditorCtrl
 {
 public:
@@ -166,17 +173,17 @@ TEST_F(ConvexEditorInputTest, ClicksSelectShapesAndFaces)
    // The selected face clicked again: the whole shape.
    clickAt(Point3F(-0.4f, -0.4f, 1.0f));
    EXPECT_EQ(view->selectedFace, -1);
-   // Empty floor: the floor itself, then off every shape: nothing.
+   // The floor beside it: the floor; with the floor gone the ray meets nothing: no selection.
    clickAt(Point3F(5.0f, 5.0f, 0.0f));
    EXPECT_EQ(view->selectedShape.get(), floor);
-   view->camera.setPosition(Point3F(100.0f, 0.0f, 10.0f));
+   floor->deleteObject();
    render();
-   clickAt(Point3F(100.0f, 0.0f, 0.0f));
+   clickAt(Point3F(5.0f, 5.0f, 0.0f));
    EXPECT_FALSE(view->hasSelection());
    EXPECT_TRUE(undo()->undoStack().empty());
 }
 
-TEST_F(ConvexEditorInputTest, ShiftCopiesAndCtrlFoldsAtTheStartOfADrag)
+TEST_F(ConvexEditorInputTest, ShiftAtTheStartOfADragCopiesTheShape)
 {
    ConvexShape* box = brush("Box", Point3F(0.0f, 0.0f, 0.5f));
    render();
@@ -194,26 +201,8 @@ TEST_F(ConvexEditorInputTest, ShiftCopiesAndCtrlFoldsAtTheStartOfADrag)
    ASSERT_EQ(undo()->undoStack().size(), 1u);
    undo()->undo();
    EXPECT_EQ(group()->size(), 2u);
-
-   // A face of the box in Rotate mode: Ctrl at the drag's start folds a new face off it.
-   clickAt(Point3F(-0.4f, -0.4f, 1.0f));
-   clickAt(Point3F(-0.4f, -0.4f, 1.0f));
-   ASSERT_EQ(view->selectedShape.get(), box);
-   ASSERT_GE(view->selectedFace, 0);
-   named<GizmoProfile>("EditGizmoProfile")->mode = RotateMode;
-   render();
-   key(SDL_SCANCODE_LCTRL, true);
-   mouseTo(Point3F(0.3f, 0.3f, 1.0f));
-   button(SDL_BUTTON_LEFT, true);
-   mouseTo(Point3F(0.4f, 0.35f, 1.0f));
-   mouseTo(Point3F(0.5f, 0.4f, 1.0f));
-   button(SDL_BUTTON_LEFT, false);
-   key(SDL_SCANCODE_LCTRL, false);
-   EXPECT_EQ(box->surfaces().size(), 7u);
-   EXPECT_EQ(view->selectedFace, 6);
-   EXPECT_TRUE(GuiConvexEditorCtrl::hullIsValid(box));
-   ASSERT_EQ(undo()->undoStack().size(), 2u);
-   undo()->undo();
-   EXPECT_EQ(box->surfaces().size(), 6u);
+   // The copy was the selection; its removal leaves none, and the source never moved.
+   EXPECT_FALSE(view->hasSelection());
+   expectNear(box->transformRef().getPosition(), Point3F(0.0f, 0.0f, 0.5f));
 }
 } // namespace ConvexEditorInputTests
