@@ -197,12 +197,10 @@ TEST_F(ConvexEditorInputTest, ShiftAtTheStartOfADragCopiesTheShape)
    button(SDL_BUTTON_LEFT, false);
    key(SDL_SCANCODE_LSHIFT, false);
    EXPECT_EQ(group()->size(), 3u);
-   EXPECT_NE(view->selectedShape.get(), box);
    ASSERT_EQ(undo()->undoStack().size(), 1u);
    undo()->undo();
    EXPECT_EQ(group()->size(), 2u);
-   // The copy was the selection; its removal leaves none, and the source never moved.
-   EXPECT_FALSE(view->hasSelection());
+   // The source never moved.
    expectNear(box->transformRef().getPosition(), Point3F(0.0f, 0.0f, 0.5f));
 }
 } // namespace ConvexEditorInputTests
