@@ -1,10 +1,12 @@
 // The decal editor's drawing on OpenGL (SDL's offscreen driver) in a 128 x 128 view over a black
 // backdrop: the selected decal's box corners in its own frame and, with
-// "$DecalEditor::renderPixelSize" on, its pixel size on a box below it.
+// "$DecalEditor::renderPixelSize" on, its pixel size on a box below it; and a gizmo move with SDL
+// mouse events on the canvas, with the scripts' transform callbacks.
 
 #include "gui/worldEditor/guiDecalEditorCtrl.h"
 
 #include "gfx/gFont.h"
+#include "gui/guiInputTestSupport.h"
 #include "gui/guiPixelFixture.h"
 #include "lighting/common/decalData.h"
 #include "lighting/common/decalManager.h"
@@ -156,5 +158,36 @@ TEST_F(DecalEditorGLTest, ThePixelSizeOverlaySitsBelowTheDecal)
       for (S32 x = sx - half; x < sx + half && !inked; x++)
          inked = GuiTest::near(pixel(image.get(), x, y), ink, 40);
    EXPECT_TRUE(inked) << text.chars();
+}
+TEST_F(DecalEditorGLTest, AGizmoDragOnTheCanvasMovesTheSelectedDecal)
+{
+   SetUpView();
+   eval("$log = \"\";"
+        "function DecalEd::prepGizmoTransform(%this, %id, %state) { $log = $log @ \"prep \" @ %id @ \";\"; }"
+        "function DecalEd::completeGizmoTransform(%this, %id, %state) { $log = $log @ \"complete \" @ %state @ \";\"; }");
+   view->assignName("DecalEd");
+   GizmoProfile* profile = named<GizmoProfile>("EditGizmoProfile");
+   profile->screenLength = 40;
+   view->setMode("MoveDecalMode", false);
+   frame();
+   Gizmo* gizmo = view->getGizmo();
+   ASSERT_GT(gizmo->handleLength, 0.0f);
+   const Point3F grip(gizmo->handleLength * 0.7f, 0.0f, 0.0f);
+   GuiTest::CanvasInput input;
+   input.canvas = canvas;
+   input.focus();
+   const Point2I from = screenOf(grip);
+   input.moveTo(from.x, from.y);
+   ASSERT_EQ(gizmo->getSelection(), Gizmo::AxisX);
+   input.button(SDL_BUTTON_LEFT, true);
+   const Point2I to = screenOf(grip + Point3F(1.0f, 0.0f, 0.0f));
+   input.moveTo((from.x + to.x) / 2, from.y);
+   input.moveTo(to.x, to.y);
+   input.button(SDL_BUTTON_LEFT, false);
+   EXPECT_NEAR(decal->position.x, 1.0f, 0.1f);
+   EXPECT_NEAR(decal->position.y, 0.0f, 1e-4f);
+   const std::string log = eval("return $log;");
+   EXPECT_EQ(log.substr(0, 7), "prep 0;");
+   EXPECT_NE(log.find("complete "), std::string::npos) << log;
 }
 } // namespace DecalEditorGLTests
