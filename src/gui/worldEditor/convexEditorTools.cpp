@@ -178,8 +178,10 @@ S32 ConvexEditorCreateTool::toolMouseUp(const Gui3DMouseEvent&)
    submitUndoAction(manager, action);
    editor->storeFieldValue(gInternTable->intern("isDirty"), nullptr, "1");
    newShape = nullptr;
+   SimObjectPtr<GuiConvexEditorCtrl> owner(editor);
    editor->changeSelection(shape, -1);
-   editor->unlockMouse();
+   if (owner)
+      editor->unlockMouse();
    return Done;
 }
 

@@ -431,7 +431,11 @@ void GuiConvexEditorCtrl::extrudeSelectedFace(const Gui3DMouseEvent& event)
    if (!extrusion)
       return;
    submitUndo(CreateShape, extrusion);
+   // The selection callback may delete this editor.
+   SimObjectPtr<GuiConvexEditorCtrl> self(this);
    changeSelection(extrusion, 0);
+   if (!self)
+      return;
    if (Gizmo* gizmo = getGizmo())
       gizmo->on3DMouseDown(event);
    copyMade = true;
@@ -449,7 +453,10 @@ void GuiConvexEditorCtrl::duplicateSelectedShape()
    copy->surfaces() = shape->surfaces();
    registerNewShape(copy);
    submitUndo(CreateShape, copy);
+   SimObjectPtr<GuiConvexEditorCtrl> self(this);
    changeSelection(copy, -1);
+   if (!self)
+      return;
    copyMade = true;
    undoSubmitted = true;
 }
@@ -534,7 +541,6 @@ void GuiConvexEditorCtrl::handleDelete()
       hoverFace = -1;
       selectedShape = nullptr;
       placeGizmo();
-      SimObjectPtr<GuiConvexEditorCtrl> self(this);
       notifySelectionChanged();
       submitUndoAction(manager, action);
       return;
@@ -781,8 +787,8 @@ void GuiConvexEditorCtrl::on3DMouseDragged(const Gui3DMouseEvent& event)
    Gizmo* gizmo = getGizmo();
    if (!shape || !gizmo)
       return;
+   // Checked, not stored: a face the drag took away for now may come back in a later step.
    const S32 face = checkedFace(shape, selectedFace);
-   selectedFace = face;
    if (gizmo->currentMode == RotateMode && gizmo->getSelection() == Gizmo::Centroid && face >= 0)
    {
       pickPivot(shape, face, event);
@@ -919,7 +925,9 @@ void GuiConvexEditorCtrl::on3DMouseUp(const Gui3DMouseEvent& event)
    geometrySaved = false;
    if (activeTool)
    {
-      if (activeTool->toolMouseUp(event) == ConvexEditorTool::Done && activeTool)
+      SimObjectPtr<GuiConvexEditorCtrl> self(this);
+      const S32 answer = activeTool->toolMouseUp(event);
+      if (self && answer == ConvexEditorTool::Done && activeTool)
       {
          activeTool->onDeactivated(nullptr);
          activeTool = nullptr;
@@ -930,6 +938,8 @@ void GuiConvexEditorCtrl::on3DMouseUp(const Gui3DMouseEvent& event)
    ConvexShape* shape = selectedShape;
    if (!draggingPivot && !dragged && (!gizmo || gizmo->getSelection() == Gizmo::None || !shape))
    {
+      // The selection callback may delete this editor.
+      SimObjectPtr<GuiConvexEditorCtrl> self(this);
       ConvexShape* hover = hoverShape;
       if (hover && hover == shape)
       {
@@ -938,6 +948,9 @@ void GuiConvexEditorCtrl::on3DMouseUp(const Gui3DMouseEvent& event)
       }
       else
          changeSelection(hover, -1);
+      if (!self)
+         return;
+      gizmo = getGizmo();
       usePivot = false;
    }
    draggingPivot = false;

@@ -289,7 +289,10 @@ void GuiDecalEditorCtrl::on3DMouseDragged(const Gui3DMouseEvent& event)
             action->setEditor(this);
             action->addDecal(*copy);
             submitUndoAction(undo, action);
+            SimObjectPtr<GuiDecalEditorCtrl> self(this);
             callIfDefined("onCreateInstance", copy->id);
+            if (!self)
+               return;
          }
          selected = selectedDecal();
          if (!selected)
@@ -395,11 +398,13 @@ void GuiDecalEditorCtrl::deleteSelectedDecal()
    action->setEditor(this);
    action->deleteDecal(*decal);
    submitUndoAction(manager, action);
+   SimObjectPtr<GuiDecalEditorCtrl> self(this);
    callIfDefined("onDeleteInstance", id);
-   // The callback may have removed it itself.
+   // The callback may have removed the decal, or this editor, itself.
    if (DecalInstance* live = decalById(id))
       DecalManager::instance->removeDecalInstance(live);
-   forgetDecal(id);
+   if (self)
+      forgetDecal(id);
 }
 
 void GuiDecalEditorCtrl::deleteDecalDatablock(const char* name)
@@ -417,16 +422,23 @@ void GuiDecalEditorCtrl::deleteDecalDatablock(const char* name)
    action->setEditor(this);
    action->datablockId = data->getId();
    const String wanted = name;
+   SimObjectPtr<GuiDecalEditorCtrl> self(this);
+   // Ids first: the callbacks may remove decals.
+   Vector<S32> ids;
    for (DecalInstance* decal : storedDecals())
+      if (decal->id != -1 && decal->dataBlock && decal->dataBlock->lookupName == wanted)
+         ids.push_back(decal->id);
+   for (S32 id : ids)
    {
-      if (!decal->dataBlock || decal->dataBlock->lookupName != wanted)
+      DecalInstance* decal = decalById(id);
+      if (!decal)
          continue;
-      const S32 id = decal->id;
-      if (id != -1)
+      action->deleteDecal(*decal);
+      if (self)
       {
          callIfDefined("onDeleteInstance", id);
-         action->deleteDecal(*decal);
-         forgetDecal(id);
+         if (self)
+            forgetDecal(id);
       }
    }
    // Removed after the walk: removal changes the store's spheres. Decals a callback removed are gone.
@@ -437,7 +449,8 @@ void GuiDecalEditorCtrl::deleteDecalDatablock(const char* name)
       if (decal->id == -1 && decal->dataBlock && decal->dataBlock->lookupName == wanted)
          DecalManager::instance->removeDecalInstance(decal);
    submitUndoAction(manager, action);
-   mCurrentDecalData = nullptr;
+   if (self)
+      mCurrentDecalData = nullptr;
 }
 
 void GuiDecalEditorCtrl::retargetDecalDatablock(const char* from, const char* to)

@@ -940,3 +940,19 @@ TEST_F(ConvexEditorTest, TheSketchSurvivesItsShapeAndAMissingGroupOrUndoManager)
    EXPECT_EQ(editor->sketchTool->newShape.get(), nullptr);
 }
 } // namespace ConvexEditorTests
+
+namespace ConvexEditorTests
+{
+TEST_F(ConvexEditorTest, ASelectionCallbackMayDeleteTheEditor)
+{
+   ConvexShape* box = cube("Box");
+   eval("function ConvexEditor::onSelectionChanged(%this, %shape, %face) { %this.delete(); }");
+   SimObjectPtr<GuiConvexEditorCtrl> weak(editor);
+   editor->on3DMouseMove(down(0.0f, 0.0f));
+   editor->on3DMouseDown(down(0.0f, 0.0f));
+   editor->on3DMouseUp(down(0.0f, 0.0f));
+   EXPECT_FALSE(weak);
+   EXPECT_TRUE(Sim::lookupObject("Box") == box);
+   editor = nullptr;
+}
+} // namespace ConvexEditorTests

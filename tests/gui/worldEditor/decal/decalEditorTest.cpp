@@ -450,3 +450,21 @@ TEST_F(DecalEditorTest, DecalsRemovedBehindTheEditorAreNeverTouched)
    EXPECT_EQ(editor->mHoverDecal, -1);
 }
 } // namespace DecalEditorTests
+
+namespace DecalEditorTests
+{
+TEST_F(DecalEditorTest, ADeletionCallbackMayDeleteTheEditor)
+{
+   add("Scorch", 0.0f, 0.0f);
+   add("Scorch", 5.0f, 0.0f);
+   eval("function DecalEd::onDeleteInstance(%this, %id, %name) { %this.delete(); }");
+   SimObjectPtr<GuiDecalEditorCtrl> weak(editor);
+   eval("DecalEd.deleteDecalDatablock(Scorch);");
+   EXPECT_FALSE(weak);
+   // Every decal of the datablock is still removed and recorded.
+   EXPECT_EQ(decalSet(), "");
+   undo->undo();
+   EXPECT_NE(decalSet().find("0 Scorch"), std::string::npos);
+   EXPECT_NE(decalSet().find("1 Scorch"), std::string::npos);
+}
+} // namespace DecalEditorTests
