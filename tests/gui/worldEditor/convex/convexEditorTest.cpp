@@ -956,3 +956,39 @@ TEST_F(ConvexEditorTest, ASelectionCallbackMayDeleteTheEditor)
    editor = nullptr;
 }
 } // namespace ConvexEditorTests
+
+namespace ConvexEditorTests
+{
+TEST_F(ConvexEditorTest, ShowingTakesTheWorldEditorsFirstBrushAndHidingRestoresTheGizmoFlags)
+{
+   eval("new ScriptObject(EWorldEditor);"
+        "function EWorldEditor::getSelectionSize(%this) { return getWordCount(%this.list); }"
+        "function EWorldEditor::getSelectedObject(%this, %i) { return getWord(%this.list, %i); }"
+        "function EWorldEditor::clearSelection(%this) { %this.list = \"\"; }"
+        "function EWorldEditor::selectObject(%this, %obj) { %this.list = trim(%this.list SPC %obj); }");
+   ConvexShape* first = cube("First");
+   ConvexShape* second = cube("Second", Point3F(3.0f, 0.0f, 0.0f));
+   eval(("EWorldEditor.list = \"" + std::string(undo->getIdString()) + " " + second->getIdString() + " " +
+         first->getIdString() + "\";")
+            .c_str());
+   GizmoProfile* profile = editor->getGizmoProfile();
+   profile->flags = 0x1234;
+   eval("$selections = \"\";");
+   editor->setVisible(true);
+   EXPECT_EQ(editor->selectedShape.get(), second);
+   EXPECT_EQ(eval("return EWorldEditor.list;"), std::string(second->getIdString()));
+   EXPECT_EQ(editor->savedGizmoFlags, 0x1234);
+   profile->flags = 0;
+   editor->setVisible(false);
+   EXPECT_FALSE(editor->hasSelection());
+   EXPECT_EQ(profile->flags, 0x1234);
+   EXPECT_EQ(editor->savedGizmoFlags, -1);
+   EXPECT_EQ(eval("return $selections;"), "none:-1;none:-1;");
+
+   // Waking takes the level's first brush, unannounced.
+   editor->onSleep();
+   EXPECT_TRUE(editor->onWake());
+   EXPECT_EQ(editor->selectedShape.get(), first);
+   EXPECT_EQ(eval("return $selections;"), "none:-1;none:-1;");
+}
+} // namespace ConvexEditorTests
