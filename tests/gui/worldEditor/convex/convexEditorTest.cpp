@@ -992,3 +992,26 @@ TEST_F(ConvexEditorTest, ShowingTakesTheWorldEditorsFirstBrushAndHidingRestoresT
    EXPECT_EQ(eval("return $selections;"), "none:-1;none:-1;");
 }
 } // namespace ConvexEditorTests
+
+namespace ConvexEditorTests
+{
+TEST_F(ConvexEditorTest, BrushesOfAPrefabAreNeverPicked)
+{
+   mGame->folder().write("brush.prefab", "$ThisPrefab = new SimGroup() {\n"
+                                         "   new ConvexShape() { position = \"0 0 2\"; };\n"
+                                         "};\n");
+   const std::string id = eval("return new Prefab() { filename = \"game:/brush.prefab\"; };");
+   ASSERT_NE(Sim::lookupObject(id.c_str()), nullptr);
+   cube("Below");
+   cube("Beside", Point3F(5.0f, 0.0f, 2.0f));
+   ConvexShape* hit = nullptr;
+   S32 face = 7;
+   // The prefab's brush lies first on the ray: no pick.
+   EXPECT_FALSE(editor->pickFace(down(0.0f, 0.0f), &hit, &face));
+   EXPECT_EQ(hit, nullptr);
+   EXPECT_EQ(face, -1);
+   EXPECT_TRUE(editor->pickFace(down(5.0f, 0.0f), &hit, &face));
+   EXPECT_EQ(hit, Sim::lookupObject("Beside"));
+   EXPECT_GE(face, 0);
+}
+} // namespace ConvexEditorTests
