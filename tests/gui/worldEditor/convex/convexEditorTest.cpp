@@ -729,16 +729,24 @@ TEST_F(ConvexEditorTest, TheGizmoProfileFollowsTheSelection)
 
 TEST_F(ConvexEditorTest, ShapesDeletedBehindTheEditorAreForgotten)
 {
-   ConvexShape* box = cube("Box");
-   editor->changeSelection(box, 2);
+   cube("Box");
+   editor->changeSelection(Sim::lookupObjectOf<ConvexShape>("Box"), 2);
+   editor->submitUndo(GuiConvexEditorCtrl::ModifyShape, editor->selectedShape);
+   editor->on3DMouseMove(down(0.0f, 0.0f));
    editor->on3DMouseDown(down(0.0f, 0.0f));
-   box->deleteObject();
+   // A script deletes the brush in the middle of the drag.
+   eval("Box.delete();");
    editor->on3DMouseDragged(down(0.5f, 0.0f, SI_LSHIFT));
    editor->on3DMouseUp(down(0.5f, 0.0f));
    EXPECT_FALSE(editor->hasSelection());
+   EXPECT_EQ(editor->hoverShape.get(), nullptr);
+   editor->renderScene(RectI(0, 0, 100, 100));
    editor->handleDelete();
    editor->hollowSelection();
    editor->splitSelectedFace();
+   // The snapshot of the deleted brush restores nothing.
+   undo->undo();
+   undo->redo();
    EXPECT_EQ(group()->size(), 0u);
 }
 
