@@ -224,7 +224,8 @@ ConvexShape* ConvexEditorCreateTool::buildExtrusion(ConvexShape* shape, S32 face
    MatrixF toFrame = frame;
    toFrame.inverse();
 
-   auto pointAt = [&](U32 position) {
+   auto pointAt = [&](U32 position)
+   {
       const U32 w = source.winding[position];
       const U32 index = w < source.points.size() ? source.points[w] : 0;
       return scaled.mulP(index < geometry.points.size() ? geometry.points[index] : Point3F(0.0f, 0.0f, 0.0f));

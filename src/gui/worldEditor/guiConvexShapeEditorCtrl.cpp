@@ -40,7 +40,8 @@ ConsoleGetType(TypeGuiConvexEditorCtrl)
 ConsoleSetType(TypeGuiConvexEditorCtrl)
 {
    if (argc == 1)
-      *static_cast<GuiConvexEditorCtrl**>(dptr) = dynamic_cast<GuiConvexEditorCtrl*>(Sim::lookupObject(argv[0]));
+      *static_cast<GuiConvexEditorCtrl**>(dptr) =
+          dynamic_cast<GuiConvexEditorCtrl*>(Sim::lookupObject(argv[0]));
    else
       Con::errorPrintf("Cannot set multiple args to a single ConsoleObject*.");
 }
@@ -258,7 +259,8 @@ void GuiConvexEditorCtrl::refitTouchingSurfaces(ConvexShape* shape, S32 face)
    ConvexShapeGeometry& geometry = shape->geometry();
    Vector<MatrixF>& surfaces = shape->surfaces();
    const Vector<U32> facePoints = geometry.faces[face].points;
-   auto onFace = [&facePoints](U32 point) {
+   auto onFace = [&facePoints](U32 point)
+   {
       for (U32 p : facePoints)
          if (p == point)
             return true;
@@ -269,7 +271,8 @@ void GuiConvexEditorCtrl::refitTouchingSurfaces(ConvexShape* shape, S32 face)
       const U32 n = other.winding.size();
       if (other.points.size() < 3 || n < 3 || other.id < 0 || U32(other.id) >= surfaces.size())
          continue;
-      auto pointAt = [&](U32 k) -> Point3F {
+      auto pointAt = [&](U32 k) -> Point3F
+      {
          const U32 w = other.winding[k % n];
          const U32 index = w < other.points.size() ? other.points[w] : 0;
          return index < geometry.points.size() ? geometry.points[index] : Point3F(0.0f, 0.0f, 0.0f);
@@ -349,7 +352,8 @@ bool GuiConvexEditorCtrl::foldSelectedFace()
    ConvexShape* shape = selectedShape;
    Gizmo* gizmo = getGizmo();
    const S32 face = checkedFace(shape, selectedFace);
-   if (!shape || !gizmo || face < 0 || !hullIsValid(shape) || shape->surfaces().size() >= ConvexShape::MaxSurfaces)
+   if (!shape || !gizmo || face < 0 || !hullIsValid(shape) ||
+       shape->surfaces().size() >= ConvexShape::MaxSurfaces)
       return false;
    lastValidSurfaces = shape->surfaces();
    Point3F angles = gizmo->dragRotation;
@@ -897,7 +901,8 @@ void GuiConvexEditorCtrl::renumberAfterCull(ConvexShape* shape)
    shape->cullEmptyPlanes(&removed);
    if (removed.empty())
       return;
-   auto renumber = [&removed](S32 face) {
+   auto renumber = [&removed](S32 face)
+   {
       if (face < 0)
          return face;
       S32 below = 0;
@@ -1036,7 +1041,8 @@ void GuiConvexEditorCtrl::resetGizmoProfile()
       flags |= GizmoProfile::CanScaleZ;
    if (faceSelected && profile->mode == MoveMode)
    {
-      const U32 planar = GizmoProfile::CanTranslateX | GizmoProfile::CanTranslateY | GizmoProfile::PlanarHandlesOn;
+      const U32 planar =
+          GizmoProfile::CanTranslateX | GizmoProfile::CanTranslateY | GizmoProfile::PlanarHandlesOn;
       if (ctrlHeld)
          flags &= ~planar;
       else
@@ -1220,9 +1226,8 @@ void GuiConvexEditorCtrl::renderScene(const RectI& updateRect)
       const S32 count = std::atoi(Con::executeMethod0(worldEditor, "getSelectionSize"));
       if (!shape && count != 0)
          Con::executeMethod0(worldEditor, "clearSelection");
-      else if (shape &&
-               !(count == 1 && std::atoi(Con::executeMethod1(worldEditor, "getSelectedObject", "0")) ==
-                                   S32(shape->getId())))
+      else if (shape && !(count == 1 && std::atoi(Con::executeMethod1(worldEditor, "getSelectedObject",
+                                                                      "0")) == S32(shape->getId())))
       {
          Con::executeMethod0(worldEditor, "clearSelection");
          Con::executeMethod1(worldEditor, "selectObject", shape->getIdString());
@@ -1260,12 +1265,13 @@ void GuiConvexEditorCtrl::renderScene(const RectI& updateRect)
          desc.setBlending(true, GFXBlendSrcAlpha, GFXBlendInvSrcAlpha, GFXBlendOpAdd);
          desc.setDepthTest(true, true);
          device->drawUtilOnDemand()->drawBoxCornerBrackets(desc, size, shape->transformRef().mulP(centre),
-                                                          shape->transformRef(), kWhite);
+                                                           shape->transformRef(), kWhite);
       }
       else
          shape->renderFaceEdges(-1, kDimEdgeColor);
       const S32 hoverOn = checkedFace(shape, hoverFace);
-      if (hover == shape && hoverOn >= 0 && hoverOn != face && (!gizmo || gizmo->getSelection() == Gizmo::None))
+      if (hover == shape && hoverOn >= 0 && hoverOn != face &&
+          (!gizmo || gizmo->getSelection() == Gizmo::None))
          shape->renderFaceEdges(hoverOn, kFaceColor);
    }
    if (device && hover && hover != shape)

@@ -25,7 +25,8 @@ IMPLEMENT_CONOBJECT_FULL(GuiDecalEditorCtrl, 0, AbstractClassRep::NetClassTypeNo
 DefineSimCreateExport(GuiDecalEditorCtrl);
 SIM_REF_TYPE(GuiDecalEditorCtrl);
 
-ConsoleType(GuiDecalEditorCtrl, TypeGuiDecalEditorCtrl, GuiDecalEditorCtrl*, GuiDecalEditorCtrl::staticGetType());
+ConsoleType(GuiDecalEditorCtrl, TypeGuiDecalEditorCtrl, GuiDecalEditorCtrl*,
+            GuiDecalEditorCtrl::staticGetType());
 ConsoleGetType(TypeGuiDecalEditorCtrl)
 {
    GuiDecalEditorCtrl* view = *static_cast<GuiDecalEditorCtrl**>(dptr);
@@ -36,7 +37,8 @@ ConsoleGetType(TypeGuiDecalEditorCtrl)
 ConsoleSetType(TypeGuiDecalEditorCtrl)
 {
    if (argc == 1)
-      *static_cast<GuiDecalEditorCtrl**>(dptr) = dynamic_cast<GuiDecalEditorCtrl*>(Sim::lookupObject(argv[0]));
+      *static_cast<GuiDecalEditorCtrl**>(dptr) =
+          dynamic_cast<GuiDecalEditorCtrl*>(Sim::lookupObject(argv[0]));
    else
       Con::errorPrintf("Cannot set multiple args to a single ConsoleObject*.");
 }
@@ -206,7 +208,8 @@ void GuiDecalEditorCtrl::on3DMouseDown(const Gui3DMouseEvent& event)
 
    if (mMode != "AddDecalMode")
    {
-      if (DecalInstance* selected = selectedDecal(); selected && gizmo && gizmo->getSelection() != Gizmo::None)
+      if (DecalInstance* selected = selectedDecal();
+          selected && gizmo && gizmo->getSelection() != Gizmo::None)
       {
          gizmo->on3DMouseDown(event);
          char id[16];
@@ -272,9 +275,9 @@ void GuiDecalEditorCtrl::on3DMouseDragged(const Gui3DMouseEvent& event)
    if ((event.modifier & SI_SHIFT) && !mCopiedThisDrag)
    {
       mCopiedThisDrag = true;
-      DecalInstance* copy = manager->addDecalInstanceRotated(selected->position, selected->normal, 0.0f,
-                                                             selected->dataBlock, 1.0f, -1,
-                                                             DECAL_PERMANENT | DECAL_SAVED);
+      DecalInstance* copy =
+          manager->addDecalInstanceRotated(selected->position, selected->normal, 0.0f, selected->dataBlock,
+                                           1.0f, -1, DECAL_PERMANENT | DECAL_SAVED);
       if (copy)
       {
          copy->tangent = selected->tangent;
@@ -364,7 +367,8 @@ bool GuiDecalEditorCtrl::editDecalDetails(S32 id, const char* text)
    if (!decal)
       return false;
    F32 v[7];
-   const S32 read = std::sscanf(text, "%f %f %f %f %f %f %f", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6]);
+   const S32 read =
+       std::sscanf(text, "%f %f %f %f %f %f %f", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6]);
    bool finite = read == 7;
    for (S32 i = 0; finite && i < 7; i++)
       finite = std::isfinite(v[i]);
@@ -523,8 +527,8 @@ void GuiDecalEditorCtrl::renderGui(const Point2I&, const RectI&)
    GFXDevice* device = GFXDevice::get();
    if (!smRenderPixelSize || !decal || !profile || !device)
       return;
-   const F32 pixels = decal->pixelSize(U32(lastViewportExtent().y), lastViewQuery().cameraMatrix.getPosition(),
-                                       worldToScreenScale().y);
+   const F32 pixels = decal->pixelSize(U32(lastViewportExtent().y),
+                                       lastViewQuery().cameraMatrix.getPosition(), worldToScreenScale().y);
    Point3F screen;
    if (!project(decal->position, &screen))
       return;

@@ -122,7 +122,8 @@ TEST_F(ConvexEditorGLTest, ASelectedShapeShowsItsCornerBox)
 TEST_F(ConvexEditorGLTest, ASelectedFaceShowsDimEdgesAndItsOutline)
 {
    SetUpView();
-   const S32 top = [this] {
+   const S32 top = [this]
+   {
       for (U32 i = 0; i < box->getGeometry().faces.size(); i++)
          if (box->getGeometry().faces[i].normal.z > 0.9f)
             return S32(i);

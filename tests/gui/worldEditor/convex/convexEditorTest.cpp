@@ -22,7 +22,8 @@
 
 namespace ConvexEditorTests
 {
-void expectNear(const Point3F& actual, const Point3F& expected, F32 tolerance, const std::string& context = "")
+void expectNear(const Point3F& actual, const Point3F& expected, F32 tolerance,
+                const std::string& context = "")
 {
    EXPECT_NEAR(actual.x, expected.x, tolerance) << context;
    EXPECT_NEAR(actual.y, expected.y, tolerance) << context;
@@ -41,7 +42,8 @@ public:
            "new GuiConvexEditorCtrl(ConvexEditor) { gizmoProfile = ConvexGizmoProfile; };"
            "$selections = \"\";"
            "function ConvexEditor::onSelectionChanged(%this, %shape, %face)"
-           "{ $selections = $selections @ (%shape $= \"\" ? \"none\" : %shape.getName()) @ \":\" @ %face @ \";\"; }");
+           "{ $selections = $selections @ (%shape $= \"\" ? \"none\" : %shape.getName()) @ \":\" @ %face @ "
+           "\";\"; }");
       editor = named<GuiConvexEditorCtrl>("ConvexEditor");
       ASSERT_NE(editor, nullptr);
       undo = Sim::lookupObjectOf<UndoManager>("EUndoManager");
@@ -185,7 +187,8 @@ TEST_F(ConvexEditorTest, HullValidityFollowsItsFourRules)
        {"negative area", [](ConvexShapeGeometry& g, Vector<PlaneF>&) { g.faces[0].area = -1e-6f; }, false},
        {"no triangles", [](ConvexShapeGeometry& g, Vector<PlaneF>&) { g.faces[2].triangles.clear(); }, false},
        {"a point on two faces",
-        [](ConvexShapeGeometry& g, Vector<PlaneF>&) {
+        [](ConvexShapeGeometry& g, Vector<PlaneF>&)
+        {
            // Every face but the first two forgets point 0 where it lists it.
            for (U32 f = 0; f < g.faces.size(); f++)
            {
@@ -203,20 +206,24 @@ TEST_F(ConvexEditorTest, HullValidityFollowsItsFourRules)
         },
         false},
        {"normals at dot 0.999",
-        [](ConvexShapeGeometry&, Vector<PlaneF>& p) {
+        [](ConvexShapeGeometry&, Vector<PlaneF>& p)
+        {
            p.setSize(2);
            p[0] = PlaneF(1.0f, 0.0f, 0.0f, 0.0f);
            p[1] = PlaneF(0.999f, 0.0f, 0.0f, 0.0f);
         },
         true},
        {"normals at dot 0.9991",
-        [](ConvexShapeGeometry&, Vector<PlaneF>& p) {
+        [](ConvexShapeGeometry&, Vector<PlaneF>& p)
+        {
            p.setSize(2);
            p[0] = PlaneF(1.0f, 0.0f, 0.0f, 0.0f);
            p[1] = PlaneF(0.9991f, 0.0f, 0.0f, 0.0f);
         },
         false},
-       {"opposite normals", [](ConvexShapeGeometry&, Vector<PlaneF>& p) {
+       {"opposite normals",
+        [](ConvexShapeGeometry&, Vector<PlaneF>& p)
+        {
            p.setSize(2);
            p[0] = PlaneF(0.0f, 0.0f, 1.0f, 0.0f);
            p[1] = PlaneF(0.0f, 0.0f, -1.0f, 0.0f);
@@ -287,8 +294,10 @@ TEST_F(ConvexEditorTest, RefittingAnUnmovedFaceKeepsEverySurface)
    ASSERT_EQ(shape->surfaces().size(), before.size());
    for (U32 i = 0; i < before.size(); i++)
    {
-      expectNear(shape->surfaces()[i].getColumn(2), before[i].getColumn(2), 1e-5f, "normal " + std::to_string(i));
-      expectNear(shape->surfaces()[i].getPosition(), before[i].getPosition(), 1e-5f, "origin " + std::to_string(i));
+      expectNear(shape->surfaces()[i].getColumn(2), before[i].getColumn(2), 1e-5f,
+                 "normal " + std::to_string(i));
+      expectNear(shape->surfaces()[i].getPosition(), before[i].getPosition(), 1e-5f,
+                 "origin " + std::to_string(i));
    }
    // Out-of-range faces change nothing.
    GuiConvexEditorCtrl::refitTouchingSurfaces(shape, 6);
@@ -377,8 +386,8 @@ TEST_F(ConvexEditorTest, SplittingWithoutAValidTiltChangesAndRecordsNothing)
    bottom.setPosition(Point3F(0.0f, 0.0f, -1.0f));
    surfaces.push_back(bottom);
    const F32 a = 0.2617994f;
-   for (const EulerAnglesF& turn : {EulerAnglesF(a, 0, 0), EulerAnglesF(-a, 0, 0), EulerAnglesF(0, a, 0),
-                                    EulerAnglesF(0, -a, 0)})
+   for (const EulerAnglesF& turn :
+        {EulerAnglesF(a, 0, 0), EulerAnglesF(-a, 0, 0), EulerAnglesF(0, a, 0), EulerAnglesF(0, -a, 0)})
    {
       MatrixF side(turn);
       Point3F out = side.getColumn(2);
@@ -421,59 +430,68 @@ TEST_F(ConvexEditorTest, EveryEditUndoesAndRedoesToTheSameLevel)
    };
    const std::vector<Case> cases = {
        {"face move", -2, nullptr,
-        [](ConvexEditorTest& t, ConvexShape* s) {
+        [](ConvexEditorTest& t, ConvexShape* s)
+        {
            t.editor->submitUndo(GuiConvexEditorCtrl::ModifyShape, s);
            t.editor->moveFacePoints(s, t.editor->selectedFace, Point3F(0.0f, 0.0f, 0.7f));
            t.editor->geometrySaved = false;
         },
         "Modified a ConvexShape"},
        {"face scale", -2, nullptr,
-        [](ConvexEditorTest& t, ConvexShape* s) {
+        [](ConvexEditorTest& t, ConvexShape* s)
+        {
            t.editor->submitUndo(GuiConvexEditorCtrl::ModifyShape, s);
            t.editor->scaleFacePoints(s, t.editor->selectedFace, Point3F(0.5f, 0.5f, 1.0f));
            t.editor->geometrySaved = false;
         },
         "Modified a ConvexShape"},
        {"fold", -2, nullptr,
-        [](ConvexEditorTest& t, ConvexShape*) {
+        [](ConvexEditorTest& t, ConvexShape*)
+        {
            t.editor->getGizmo()->dragRotation.set(0.4f, 0.0f, 0.0f);
            EXPECT_TRUE(t.editor->foldSelectedFace());
            EXPECT_EQ(t.editor->selectedFace, 6);
         },
         "Modified a ConvexShape"},
        {"extrude", -2, nullptr,
-        [](ConvexEditorTest& t, ConvexShape*) {
+        [](ConvexEditorTest& t, ConvexShape*)
+        {
            t.editor->extrudeSelectedFace(t.down(0.0f, 0.0f));
            EXPECT_EQ(t.editor->selectedFace, 0);
            EXPECT_EQ(group()->size(), 2u);
         },
         "Create ConvexShape"},
        {"duplicate", -1, nullptr,
-        [](ConvexEditorTest& t, ConvexShape* s) {
+        [](ConvexEditorTest& t, ConvexShape* s)
+        {
            t.editor->duplicateSelectedShape();
            EXPECT_NE(t.editor->selectedShape.get(), s);
            EXPECT_EQ(group()->size(), 2u);
         },
         "Create ConvexShape"},
        {"recenter", -1,
-        [](ConvexEditorTest&, ConvexShape* s) {
+        [](ConvexEditorTest&, ConvexShape* s)
+        {
            for (MatrixF& surface : s->surfaces())
               surface.setPosition(surface.getPosition() + Point3F(1.0f, 0.0f, 0.0f));
            s->updateGeometry(true);
         },
-        [](ConvexEditorTest& t, ConvexShape* s) {
+        [](ConvexEditorTest& t, ConvexShape* s)
+        {
            t.editor->recenterSelection();
            expectNear(s->transformRef().getPosition(), Point3F(2.0f, 2.0f, 3.0f), 1e-5f, "recenter");
         },
         "Modified a ConvexShape"},
        {"drop", -1, nullptr,
-        [](ConvexEditorTest& t, ConvexShape* s) {
+        [](ConvexEditorTest& t, ConvexShape* s)
+        {
            t.editor->dropSelectionAtScreenCenter();
            EXPECT_LE((s->transformRef().getPosition() - EditTSCtrl::smCamPos).len(), 100.001f);
         },
         "Modified a ConvexShape"},
        {"delete a face", -2,
-        [](ConvexEditorTest& t, ConvexShape* s) {
+        [](ConvexEditorTest& t, ConvexShape* s)
+        {
            // A corner cut gives the cube a seventh face whose removal keeps the hull closed.
            MatrixF cut(EulerAnglesF(0.6f, 0.6f, 0.0f));
            cut.setPosition(cut.getColumn(2) * 0.6f);
@@ -481,14 +499,16 @@ TEST_F(ConvexEditorTest, EveryEditUndoesAndRedoesToTheSameLevel)
            s->updateGeometry(true);
            t.editor->changeSelection(s, 6);
         },
-        [](ConvexEditorTest& t, ConvexShape* s) {
+        [](ConvexEditorTest& t, ConvexShape* s)
+        {
            t.editor->handleDelete();
            EXPECT_EQ(t.editor->selectedFace, -1);
            EXPECT_EQ(s->surfaces().size(), 6u);
         },
         "Modified a ConvexShape"},
        {"delete the shape", -1, nullptr,
-        [](ConvexEditorTest& t, ConvexShape*) {
+        [](ConvexEditorTest& t, ConvexShape*)
+        {
            t.editor->handleDelete();
            EXPECT_EQ(group()->size(), 0u);
            EXPECT_FALSE(t.editor->hasSelection());
@@ -545,8 +565,8 @@ TEST_F(ConvexEditorTest, DroppingAHugeShapeStopsAHundredUnitsOut)
    EditTSCtrl::smCamPos.set(10.0f, 20.0f, 30.0f);
    EditTSCtrl::smCamMatrix = MatrixF(EulerAnglesF(0.0f, 0.0f, 1.5707963f), Point3F(10.0f, 20.0f, 30.0f));
    editor->dropSelectionAtScreenCenter();
-   expectNear(shape->transformRef().getPosition(), Point3F(10.0f, 20.0f, 30.0f) + EditTSCtrl::smCamMatrix.getColumn(1) * 100.0f,
-              1e-3f);
+   expectNear(shape->transformRef().getPosition(),
+              Point3F(10.0f, 20.0f, 30.0f) + EditTSCtrl::smCamMatrix.getColumn(1) * 100.0f, 1e-3f);
 }
 
 TEST_F(ConvexEditorTest, TheSnapshotIsHeldByIdAndTheEditorWeakly)
@@ -572,7 +592,8 @@ TEST_F(ConvexEditorTest, ClicksSelectFacesAndShapes)
    ConvexShape* box = cube("Box");
    cube("Other", Point3F(5.0f, 0.0f, 0.0f));
    const S32 top = faceFacing(box, Point3F(0.0f, 0.0f, 1.0f));
-   auto click = [this](F32 x, F32 y) {
+   auto click = [this](F32 x, F32 y)
+   {
       editor->on3DMouseMove(down(x, y));
       editor->on3DMouseDown(down(x, y));
       editor->on3DMouseUp(down(x, y));
@@ -584,19 +605,20 @@ TEST_F(ConvexEditorTest, ClicksSelectFacesAndShapes)
       S32 face;
    };
    const std::vector<Step> steps = {
-       {0.0f, 0.0f, "Box", -1},      // another shape: selected whole
-       {0.2f, 0.1f, "Box", top},     // a face of the selected shape
-       {0.1f, 0.0f, "Box", -1},      // the selected face again: the whole shape
-       {0.0f, 0.3f, "Box", top},     //
-       {5.0f, 0.0f, "Box", -1},      // another shape while a face is selected: back to the shape
-       {5.0f, 0.0f, "Other", -1},    // then the other shape
-       {20.0f, 20.0f, nullptr, -1},  // empty space
+       {0.0f, 0.0f, "Box", -1},     // another shape: selected whole
+       {0.2f, 0.1f, "Box", top},    // a face of the selected shape
+       {0.1f, 0.0f, "Box", -1},     // the selected face again: the whole shape
+       {0.0f, 0.3f, "Box", top},    //
+       {5.0f, 0.0f, "Box", -1},     // another shape while a face is selected: back to the shape
+       {5.0f, 0.0f, "Other", -1},   // then the other shape
+       {20.0f, 20.0f, nullptr, -1}, // empty space
    };
    for (const Step& step : steps)
    {
       click(step.x, step.y);
       ConvexShape* selected = editor->selectedShape;
-      EXPECT_EQ(selected ? selected->getName() : nullptr, step.shape ? gInternTable->intern(step.shape) : nullptr)
+      EXPECT_EQ(selected ? selected->getName() : nullptr,
+                step.shape ? gInternTable->intern(step.shape) : nullptr)
           << step.x << " " << step.y;
       EXPECT_EQ(editor->selectedFace, step.face) << step.x << " " << step.y;
    }
@@ -702,7 +724,8 @@ TEST_F(ConvexEditorTest, TheGizmoProfileFollowsTheSelection)
       U32 set;
       U32 cleared;
    };
-   const U32 planar = GizmoProfile::CanTranslateX | GizmoProfile::CanTranslateY | GizmoProfile::PlanarHandlesOn;
+   const U32 planar =
+       GizmoProfile::CanTranslateX | GizmoProfile::CanTranslateY | GizmoProfile::PlanarHandlesOn;
    const std::vector<Case> cases = {
        {-1, MoveMode, 0, GizmoProfile::CanRotateScreen | GizmoProfile::CanScaleZ | planar,
         GizmoProfile::CanRotateUniform},
@@ -769,10 +792,12 @@ TEST_F(ConvexEditorTest, TheStatusBarDescribesTheSelectionAndTheDrag)
        {-1, RotateMode, "Rotate selection."},
        {-1, ScaleMode, "Scale selection."},
        {-1, NoneMode, "Sketch Tool."},
-       {0, MoveMode, "Move face.  SHIFT while beginning a drag EXTRUDES a new convex. Press CTRL for alternate "
-                     "translation mode."},
-       {0, RotateMode, "Rotate face.  Gizmo/Pivot is draggable. CTRL while dragging splits/folds a new face. "
-                       "SHIFT while dragging extrudes a new convex."},
+       {0, MoveMode,
+        "Move face.  SHIFT while beginning a drag EXTRUDES a new convex. Press CTRL for alternate "
+        "translation mode."},
+       {0, RotateMode,
+        "Rotate face.  Gizmo/Pivot is draggable. CTRL while dragging splits/folds a new face. "
+        "SHIFT while dragging extrudes a new convex."},
        {0, ScaleMode, "Scale face."},
        {0, NoneMode, "Sketch Tool."},
    };
@@ -821,7 +846,8 @@ TEST_F(ConvexEditorTest, AFrameSetsTheStatusBarAndTheWorldEditorSelection)
         "function EWorldEditor::getSelectionSize(%this) { return getWordCount(%this.list); }"
         "function EWorldEditor::getSelectedObject(%this, %i) { return getWord(%this.list, %i); }"
         "function EWorldEditor::clearSelection(%this) { %this.list = \"\"; }"
-        "function EWorldEditor::selectObject(%this, %obj) { %this.list = trim(%this.list SPC %obj.getId()); }");
+        "function EWorldEditor::selectObject(%this, %obj) { %this.list = trim(%this.list SPC %obj.getId()); "
+        "}");
    ConvexShape* box = cube("Box");
    editor->changeSelection(box, -1);
    editor->getGizmo()->currentMode = MoveMode;
@@ -842,13 +868,14 @@ TEST_F(ConvexEditorTest, SketchingDrawsABaseThenAHeightAndRecordsTheShape)
    struct Case
    {
       const char* name;
-      Point2F to;     // where the base drag ends; the press is at (0, 0)
-      F32 height;     // where the height ray meets the upright plane
+      Point2F to; // where the base drag ends; the press is at (0, 0)
+      F32 height; // where the height ray meets the upright plane
       Point3F min, max;
    };
    const std::vector<Case> cases = {
        {"a box", Point2F(2.0f, 1.0f), 1.5f, Point3F(0.0f, 0.0f, 0.0f), Point3F(2.0f, 1.0f, 1.5f)},
-       {"dragged backwards", Point2F(-2.0f, -1.0f), 1.5f, Point3F(-2.0f, -1.0f, 0.0f), Point3F(0.0f, 0.0f, 1.5f)},
+       {"dragged backwards", Point2F(-2.0f, -1.0f), 1.5f, Point3F(-2.0f, -1.0f, 0.0f),
+        Point3F(0.0f, 0.0f, 1.5f)},
        {"below the base", Point2F(1.0f, 1.0f), -3.0f, Point3F(0.0f, 0.0f, 0.0f), Point3F(1.0f, 1.0f, 0.1f)},
        {"a click", Point2F(0.0f, 0.0f), 0.0f, Point3F(-0.05f, -0.05f, 0.0f), Point3F(0.05f, 0.05f, 0.1f)},
    };

@@ -114,7 +114,8 @@ TEST_F(DecalEditorGLTest, TheSelectedDecalShowsItsBoxCorners)
    ASSERT_NE(image, nullptr);
    const Rgb white{255, 255, 255};
    // Corners of the cube of edge 2 about the decal, a little along their edges.
-   for (const Point3F& corner : {Point3F(-1.0f, -1.0f, 1.0f), Point3F(1.0f, -1.0f, -1.0f), Point3F(-1.0f, 1.0f, 1.0f)})
+   for (const Point3F& corner :
+        {Point3F(-1.0f, -1.0f, 1.0f), Point3F(1.0f, -1.0f, -1.0f), Point3F(-1.0f, 1.0f, 1.0f)})
    {
       const Point3F inward(corner.x > 0 ? -0.1f : 0.1f, 0.0f, 0.0f);
       EXPECT_TRUE(nearbyHas(image.get(), screenOf(corner + inward), white))
@@ -140,8 +141,9 @@ TEST_F(DecalEditorGLTest, ThePixelSizeOverlaySitsBelowTheDecal)
    Point3F screen;
    ASSERT_TRUE(view->project(decal->position, &screen));
    const S32 sx = S32(screen.x), sy = S32(screen.y);
-   const F32 pixels = decal->pixelSize(U32(view->lastViewportExtent().y), view->lastViewQuery().cameraMatrix.getPosition(),
-                                       view->worldToScreenScale().y);
+   const F32 pixels =
+       decal->pixelSize(U32(view->lastViewportExtent().y), view->lastViewQuery().cameraMatrix.getPosition(),
+                        view->worldToScreenScale().y);
    const String text = String::formatted("%0.3f", pixels);
    const S32 half = S32(font->textWidth(text.chars())) / 2;
    const S32 height = S32(font->getHeight());
@@ -164,7 +166,8 @@ TEST_F(DecalEditorGLTest, AGizmoDragOnTheCanvasMovesTheSelectedDecal)
    SetUpView();
    eval("$log = \"\";"
         "function DecalEd::prepGizmoTransform(%this, %id, %state) { $log = $log @ \"prep \" @ %id @ \";\"; }"
-        "function DecalEd::completeGizmoTransform(%this, %id, %state) { $log = $log @ \"complete \" @ %state @ \";\"; }");
+        "function DecalEd::completeGizmoTransform(%this, %id, %state) { $log = $log @ \"complete \" @ %state "
+        "@ \";\"; }");
    view->assignName("DecalEd");
    GizmoProfile* profile = named<GizmoProfile>("EditGizmoProfile");
    profile->screenLength = 40;

@@ -62,9 +62,10 @@ protected:
       view->camera.setPosition(Point3F(0.0f, 0.0f, 10.0f));
       ASSERT_TRUE(view->registerWithSim());
       view->assignName("DecalEd");
-      eval("function DecalEd::onCreateInstance(%this, %id, %name) { $log = $log @ \"add \" @ %id @ \";\"; }"
-           "function DecalEd::onSelectInstance(%this, %id, %name) { $log = $log @ \"select \" @ %id @ \";\"; }"
-           "function DecalEd::paletteSync(%this, %mode) { $log = $log @ \"palette \" @ %mode @ \";\"; }");
+      eval(
+          "function DecalEd::onCreateInstance(%this, %id, %name) { $log = $log @ \"add \" @ %id @ \";\"; }"
+          "function DecalEd::onSelectInstance(%this, %id, %name) { $log = $log @ \"select \" @ %id @ \";\"; }"
+          "function DecalEd::paletteSync(%this, %mode) { $log = $log @ \"palette \" @ %mode @ \";\"; }");
       named("Screen")->addObject(view);
       view->resize(Point2I(100, 50), Point2I(400, 300));
       view->mCurrentDecalData = Sim::lookupObjectOf<DecalData>("Scorch");

@@ -33,26 +33,33 @@ public:
       SceneManager::global()->insertObject(manager);
       DecalManager::instance = manager;
       eval(("$Client::MissionFile = \"" + folder.file("levels/a.mis") + "\";").c_str());
-      eval("datablock DecalData(Scorch) { size = 2; };"
-           "datablock DecalData(Moss) { size = 1; };"
-           "new GizmoProfile(DecalGizmoProfile);"
-           "new UndoManager(EUndoManager);"
-           "new GuiDecalEditorCtrl(DecalEd) { gizmoProfile = DecalGizmoProfile; };"
-           "$log = \"\";"
-           "function DecalEd::onSelectInstance(%this, %id, %name) { $log = $log @ \"select \" @ %id @ \" \" @ %name @ \";\"; }"
-           "function DecalEd::onCreateInstance(%this, %id, %name) { $log = $log @ \"add \" @ %id @ \" \" @ %name @ \";\"; }"
-           "function DecalEd::onDeleteInstance(%this, %id, %name) { $log = $log @ \"del \" @ %id @ \" \" @ %name @ \";\"; }"
-           "function DecalEd::paletteSync(%this, %mode) { $log = $log @ \"palette \" @ %mode @ \";\"; }"
-           "function DecalEd::syncNodeDetails(%this) { $steps++; }"
-           // The editor scripts record gizmo edits: the state before at the press, an action at the release.
-           "function DecalEd::prepGizmoTransform(%this, %id, %state) { $prep = %state; $log = $log @ \"prep \" @ %id @ \";\"; }"
-           "function DecalEd::completeGizmoTransform(%this, %id, %state)"
-           "{ $log = $log @ \"complete \" @ %id @ \";\";"
-           "  %a = new UndoScriptAction() { class = DecalTransformUndo; actionName = \"Edit Decal Transform\";"
-           "     decalId = %id; before = $prep; after = %state; };"
-           "  %a.addToManager(EUndoManager); }"
-           "function DecalTransformUndo::undo(%this) { DecalEd.editDecalDetails(%this.decalId, %this.before); }"
-           "function DecalTransformUndo::redo(%this) { DecalEd.editDecalDetails(%this.decalId, %this.after); }");
+      eval(
+          "datablock DecalData(Scorch) { size = 2; };"
+          "datablock DecalData(Moss) { size = 1; };"
+          "new GizmoProfile(DecalGizmoProfile);"
+          "new UndoManager(EUndoManager);"
+          "new GuiDecalEditorCtrl(DecalEd) { gizmoProfile = DecalGizmoProfile; };"
+          "$log = \"\";"
+          "function DecalEd::onSelectInstance(%this, %id, %name) { $log = $log @ \"select \" @ %id @ \" \" @ "
+          "%name @ \";\"; }"
+          "function DecalEd::onCreateInstance(%this, %id, %name) { $log = $log @ \"add \" @ %id @ \" \" @ "
+          "%name @ \";\"; }"
+          "function DecalEd::onDeleteInstance(%this, %id, %name) { $log = $log @ \"del \" @ %id @ \" \" @ "
+          "%name @ \";\"; }"
+          "function DecalEd::paletteSync(%this, %mode) { $log = $log @ \"palette \" @ %mode @ \";\"; }"
+          "function DecalEd::syncNodeDetails(%this) { $steps++; }"
+          // The editor scripts record gizmo edits: the state before at the press, an action at the release.
+          "function DecalEd::prepGizmoTransform(%this, %id, %state) { $prep = %state; $log = $log @ \"prep "
+          "\" @ %id @ \";\"; }"
+          "function DecalEd::completeGizmoTransform(%this, %id, %state)"
+          "{ $log = $log @ \"complete \" @ %id @ \";\";"
+          "  %a = new UndoScriptAction() { class = DecalTransformUndo; actionName = \"Edit Decal Transform\";"
+          "     decalId = %id; before = $prep; after = %state; };"
+          "  %a.addToManager(EUndoManager); }"
+          "function DecalTransformUndo::undo(%this) { DecalEd.editDecalDetails(%this.decalId, %this.before); "
+          "}"
+          "function DecalTransformUndo::redo(%this) { DecalEd.editDecalDetails(%this.decalId, %this.after); "
+          "}");
       for (const char* name : {"Scorch", "Moss"})
       {
          String error;
@@ -113,10 +120,10 @@ public:
          if (!decal)
             continue;
          char line[256];
-         std::snprintf(line, sizeof(line), "%d %s (%.4f %.4f %.4f) (%.4f %.4f %.4f) (%.4f %.4f %.4f) %.4f\n", decal->id,
-                       decal->dataBlock ? decal->dataBlock->getName() : "-", decal->position.x, decal->position.y,
-                       decal->position.z, decal->normal.x, decal->normal.y, decal->normal.z, decal->tangent.x,
-                       decal->tangent.y, decal->tangent.z, decal->size);
+         std::snprintf(line, sizeof(line), "%d %s (%.4f %.4f %.4f) (%.4f %.4f %.4f) (%.4f %.4f %.4f) %.4f\n",
+                       decal->id, decal->dataBlock ? decal->dataBlock->getName() : "-", decal->position.x,
+                       decal->position.y, decal->position.z, decal->normal.x, decal->normal.y,
+                       decal->normal.z, decal->tangent.x, decal->tangent.y, decal->tangent.z, decal->size);
          text += line;
       }
       // Values within the text's precision of zero read alike whatever their sign.
@@ -183,10 +190,10 @@ TEST_F(DecalEditorTest, ModesSetTheGizmoAndOnlyTheMouseNotifiesThePalette)
       const char* mode;
       S32 gizmoMode;
    };
-   const std::vector<Case> cases = {{"MoveDecalMode", MoveMode},     {"RotateDecalMode", RotateMode},
-                                    {"ScaleDecalMode", ScaleMode},   {"SelectDecalMode", NoneMode},
-                                    {"MoveDecalMode", MoveMode},     {"moveDecalMode", MoveMode},
-                                    {"PaintDecalMode", MoveMode},    {"AddDecalMode", NoneMode}};
+   const std::vector<Case> cases = {{"MoveDecalMode", MoveMode},   {"RotateDecalMode", RotateMode},
+                                    {"ScaleDecalMode", ScaleMode}, {"SelectDecalMode", NoneMode},
+                                    {"MoveDecalMode", MoveMode},   {"moveDecalMode", MoveMode},
+                                    {"PaintDecalMode", MoveMode},  {"AddDecalMode", NoneMode}};
    for (const Case& c : cases)
    {
       eval((std::string("DecalEd.setMode(\"") + c.mode + "\");").c_str());
@@ -421,8 +428,9 @@ TEST_F(DecalEditorTest, EditingByNumbersNeedsSevenFiniteNumbers)
       {
          EXPECT_EQ(decalSet(), before) << c.text;
          ASSERT_FALSE(lines.empty()) << c.text;
-         EXPECT_EQ(lines.front(), std::string("Failed to parse decal information \"px py pz tx ty tz s\" from '") +
-                                      c.text + "'");
+         EXPECT_EQ(lines.front(),
+                   std::string("Failed to parse decal information \"px py pz tx ty tz s\" from '") + c.text +
+                       "'");
       }
    }
    // Ids outside the table are empty slots.
