@@ -1050,3 +1050,49 @@ TEST_F(ConvexEditorTest, BrushesOfAPrefabAreNeverPicked)
    EXPECT_GE(face, 0);
 }
 } // namespace ConvexEditorTests
+
+namespace ConvexEditorTests
+{
+TEST_F(ConvexEditorTest, TheRotatePivotIsDraggedAcrossTheFacesPlane)
+{
+   ConvexShape* box = cube("Box");
+   const S32 top = faceFacing(box, Point3F(0.0f, 0.0f, 1.0f));
+   GizmoProfile* profile = editor->getGizmoProfile();
+   profile->mode = RotateMode;
+   editor->changeSelection(box, top);
+   editor->resetGizmoProfile();
+   editor->placeGizmo();
+   // From above and aside, 10 units from the face's centre, so no ring crosses the centre.
+   const Point3F centre(0.0f, 0.0f, 0.5f);
+   Point3F forward(-1.0f, 1.0f, -1.0f);
+   forward.normalize();
+   Point3F right = mCross(forward, Point3F(0.0f, 0.0f, 1.0f));
+   right.normalize();
+   camera.setColumn(0, right);
+   camera.setColumn(1, forward);
+   camera.setColumn(2, mCross(right, forward));
+   camera.setPosition(centre - forward * 10.0f);
+   look();
+   editor->on3DMouseMove(at(200.0f, 200.0f));
+   ASSERT_EQ(editor->getGizmo()->getSelection(), Gizmo::Centroid);
+   editor->on3DMouseDown(at(200.0f, 200.0f));
+   EXPECT_TRUE(editor->draggingPivot);
+   EXPECT_TRUE(editor->usePivot);
+   expectNear(editor->pivotPoint, centre, 1e-4f);
+   editor->on3DMouseDragged(at(230.0f, 200.0f));
+   EXPECT_NEAR(editor->pivotPoint.z, 0.5f, 1e-4f);
+   EXPECT_GT((editor->pivotPoint - centre).len(), 0.5f);
+   expectNear(editor->getGizmo()->transform.getPosition(), editor->pivotPoint, 1e-4f);
+   EXPECT_EQ(std::string(editor->statusText().chars()).substr(0, 16), "Delta position (");
+   editor->on3DMouseUp(at(230.0f, 200.0f));
+   EXPECT_FALSE(editor->draggingPivot);
+   // The pivot moved nothing of the shape and recorded nothing; it lasts while rotating.
+   EXPECT_NEAR(hullBox(box).maxExtents.z, 0.5f, 1e-5f);
+   EXPECT_TRUE(undo->undoStack().empty());
+   EXPECT_EQ(editor->selectedFace, top);
+   EXPECT_TRUE(editor->usePivot);
+   editor->getGizmo()->currentMode = MoveMode;
+   editor->renderScene(RectI(0, 0, 100, 100));
+   EXPECT_FALSE(editor->usePivot);
+}
+} // namespace ConvexEditorTests
