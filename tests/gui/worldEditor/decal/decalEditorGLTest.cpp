@@ -10,6 +10,7 @@
 #include "gui/guiPixelFixture.h"
 #include "lighting/common/decalData.h"
 #include "lighting/common/decalManager.h"
+#include "lighting/common/decalTestSupport.h"
 #include "support/testSupport.h"
 
 #include <cmath>
@@ -63,13 +64,29 @@ protected:
       GuiDecalEditorCtrl::smRenderPixelSize = false;
       GuiTest::GuiPixelFixture::TearDown();
       DecalManager::instance = nullptr;
+      if (manager && manager->getContainer())
+         scene->manager.extractObject(manager);
       delete manager;
+      if (floor)
+      {
+         scene->manager.extractObject(floor);
+         delete floor;
+      }
+      scene.reset();
    }
-   void SetUpView()
+   /// The view and one selected decal of size 2 at the origin; with a floor, the decal lies on a
+   /// solid box (in a scene of its own, which the view does not draw) to clip onto.
+   void SetUpView(bool withFloor = false)
    {
       DecalManager::registerConsoleVariables();
       manager = new DecalManager;
       DecalManager::instance = manager;
+      if (withFloor)
+      {
+         scene = std::make_unique<SceneTest::PrivateScene>();
+         scene->manager.insertObject(manager);
+         floor = DecalTest::addSolid(scene->manager, Point3F(-10, -10, -1), Point3F(10, 10, 0));
+      }
       eval(("$Client::MissionFile = \"" + folder.file("levels/a.mis") + "\";").c_str());
       eval("datablock DecalData(Scorch) { size = 2; fadeStartPixelSize = 4; fadeEndPixelSize = 1; };");
       String error;
@@ -102,6 +119,8 @@ protected:
    }
 
    VL2Test::TempFolder folder;
+   std::unique_ptr<SceneTest::PrivateScene> scene;
+   DecalTest::SolidBox* floor = nullptr;
    DecalManager* manager = nullptr;
    DecalInstance* decal = nullptr;
    CameraDecalEditor* view = nullptr;
@@ -123,6 +142,25 @@ TEST_F(DecalEditorGLTest, TheSelectedDecalShowsItsBoxCorners)
    }
    const Point2I middle = screenOf(Point3F(-1.0f, -1.0f, 0.0f));
    EXPECT_TRUE(GuiTest::near(pixel(image.get(), middle.x, middle.y), Rgb{0, 0, 0}, 2)) << "edge middle";
+}
+
+TEST_F(DecalEditorGLTest, TheSelectedDecalsClippedOutlineIsDrawn)
+{
+   SetUpView(true);
+   std::unique_ptr<GBitmap> image(frame());
+   ASSERT_NE(image, nullptr);
+   ASSERT_FALSE(view->mSelectedOutline.empty());
+   // The footprint's edges on the floor, between the corners' brackets: an open strip through the
+   // outline's points, so the side from the last point back to the first is not drawn.
+   const Rgb white{255, 255, 255};
+   U32 drawn = 0;
+   for (const Point3F& onEdge : {Point3F(0.0f, -1.0f, 0.0f), Point3F(-1.0f, 0.3f, 0.0f),
+                                 Point3F(1.0f, -0.3f, 0.0f), Point3F(0.3f, 1.0f, 0.0f)})
+      drawn += nearbyHas(image.get(), screenOf(onEdge), white) ? 1 : 0;
+   EXPECT_EQ(view->mSelectedOutline.size(), 4u);
+   EXPECT_EQ(drawn, 3u);
+   const Point2I inside = screenOf(Point3F(0.3f, -0.5f, 0.0f));
+   EXPECT_TRUE(GuiTest::near(pixel(image.get(), inside.x, inside.y), Rgb{0, 0, 0}, 2)) << "inside";
 }
 
 TEST_F(DecalEditorGLTest, ThePixelSizeOverlaySitsBelowTheDecal)
