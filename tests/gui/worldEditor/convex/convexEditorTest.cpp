@@ -1096,3 +1096,27 @@ TEST_F(ConvexEditorTest, TheRotatePivotIsDraggedAcrossTheFacesPlane)
    EXPECT_FALSE(editor->usePivot);
 }
 } // namespace ConvexEditorTests
+
+namespace ConvexEditorTests
+{
+TEST_F(ConvexEditorTest, WithoutAnUndoManagerEditsHappenUnrecorded)
+{
+   ConvexShape* box = cube("Box");
+   undo->deleteObject();
+   undo = nullptr;
+   editor->changeSelection(box, -1);
+   takeLines();
+   editor->recenterSelection();
+   editor->changeSelection(box, -1);
+   editor->hollowSelection();
+   // The source stays beside its six slabs.
+   EXPECT_EQ(group()->size(), 7u);
+   EXPECT_EQ(Sim::lookupObject("Box"), box);
+   const std::vector<std::string> lines = takeLines();
+   ASSERT_EQ(lines.size(), 2u);
+   for (const std::string& line : lines)
+      EXPECT_EQ(line, "GuiConvexEditorCtrl::submitUndo() - EUndoManager not found!");
+   EXPECT_FALSE(editor->isDirty);
+   EXPECT_FALSE(editor->lastUndo);
+}
+} // namespace ConvexEditorTests
