@@ -159,6 +159,8 @@ public:
    void renderFaceEdges(S32 faceIndex, const ColorI& color);
 
    const ConvexShapeGeometry& getGeometry() const { return mGeometry; }
+   /// For editors that move hull points before fitting new surfaces through them.
+   ConvexShapeGeometry& geometry() { return mGeometry; }
    const Vector<PlaneF>& getPlanes() const { return mPlanes; }
    Vector<MatrixF>& surfaces() { return mSurfaces; }
    MatInstance* getMaterialInstance() const { return mMaterialInst; }
