@@ -352,10 +352,13 @@ void GuiMinimapCtrl::onRender(const Point2I& offset, const RectI& updateRect)
    }
 
    const bool revisionChanged = manager() && terrainRevision() != mSeenRevision;
-   if (mDirty || !mTarget || revisionChanged)
+   // A new size needs a new target, and the image drawn at the old size would be stale.
+   const Point2I needed(nextPowerOfTwo(mExtent.x), nextPowerOfTwo(mExtent.y));
+   const bool resized = mTarget && mTarget->targetSize() != needed;
+   if (mDirty || !mTarget || revisionChanged || resized)
    {
       device->pushTargetStack();
-      mTargetSize.set(nextPowerOfTwo(mExtent.x), nextPowerOfTwo(mExtent.y));
+      mTargetSize = needed;
       if (!mTarget || mTarget->targetSize() != mTargetSize)
       {
          _setupTargets();
