@@ -23,6 +23,8 @@ namespace
 {
 /// How far the pick ray reaches from the camera.
 constexpr F32 kPickReach = 20000.0f;
+/// A ray whose height changes less than this per unit of length runs along the ground.
+constexpr F32 kParallel = 1e-6f;
 } // namespace
 
 MapTSCtrl::MapTSCtrl() = default;
@@ -56,7 +58,7 @@ bool MapTSCtrl::groundUnder(const Point2I& point, Point3F* ground, Point3F* dire
    d.normalizeGuarded();
    *direction = d;
    // c + (c.z / d.z) d mirrors through c the point where the ray meets z = 0.
-   if (d.z == 0.0f)
+   if (std::fabs(d.z) < kParallel)
       return false;
    const F32 t = mCameraPosition.z / d.z;
    *ground = mCameraPosition + d * t;
