@@ -79,6 +79,9 @@ public:
    /// attachMaterialHooks for every TSStatic of the group and of its sub-groups.
    static void attachMaterialHooksIn(SimGroup* group);
 
+   /// The scale the shape is drawn with; the object's own unless a subclass sizes its drawing.
+   virtual Point3F renderScale() const { return mObjScale; }
+
    TSShapeInstance* shapeInstance() const { return mShapeInstance; }
    TSThread* ambientThread() const { return mAmbientThread; }
    const Vector<S32>& collisionDetails() const { return mCollisionDetails; }
