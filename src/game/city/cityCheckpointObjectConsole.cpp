@@ -8,6 +8,7 @@
 #include "console/simSet.h"
 #include "console/stringStack.h"
 #include "game/city/cityCheckpointObject.h"
+#include "materials/materialOverrideUniform.h"
 #include "math/mathTypes.h"
 
 #include <cstring>
@@ -77,6 +78,17 @@ ConsoleMethod(CityCheckpointObject, setupNodeControlNodes, void, 2, 2, "")
    object->setupNodeControlNodes();
 }
 
+ConsoleMethod(CityCheckpointObject, setupMaterialOverride, const char*, 2, 3, "")
+{
+   MaterialOverrideUniform* uniform =
+       argc > 2 ? Sim::lookupObjectOf<MaterialOverrideUniform>(argv[2]) : nullptr;
+   object->setupMaterialOverride(uniform);
+   MaterialOverrideUniform* inUse = object->materialOverride();
+   if (!inUse)
+      return "";
+   return inUse->getName() ? inUse->getName() : inUse->getIdString();
+}
+
 namespace
 {
 /// Calls 'visit' with every CityCheckpointObject of "SquadIconSet" and its place in the set.
@@ -127,5 +139,11 @@ ConsoleFunction(resetCityCheckpointObjects, void, 1, 1, "")
 {
    (void)argc;
    (void)argv;
-   forEachSquadIcon([](CityCheckpointObject& icon, U32) { icon.setupNodeControlNodes(); });
+   forEachSquadIcon(
+       [](CityCheckpointObject& icon, U32)
+       {
+          icon.setupNodeControlNodes();
+          if (icon.materialOverride())
+             icon.setupMaterialOverride(icon.materialOverride());
+       });
 }

@@ -199,6 +199,16 @@ TEST_F(CityCheckpointObjectTest, PolysoupAsksForTheVisibleMesh)
    }
 }
 
+TEST_F(CityCheckpointObjectTest, AMaterialOverrideIsMadeOrTaken)
+{
+   CityCheckpointObject* icon = make();
+   ASSERT_NE(icon, nullptr);
+   EXPECT_EQ(eval("return $icon.setupMaterialOverride();"), "_" + std::to_string(icon->getId()))
+       << "a new override is named after the object's name (none) and id";
+   eval("new MaterialOverrideUniform(GivenOverride);");
+   EXPECT_EQ(eval("return $icon.setupMaterialOverride(GivenOverride);"), "GivenOverride");
+}
+
 class CityCheckpointNetTest : public ShapeBaseTestSupport::ShapeGhostFixture
 {
 };
