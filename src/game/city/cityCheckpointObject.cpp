@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "game/gameVariables.h"
+#include "game/match/dedavudeZozoroz.h"
 #include "gui/3d/guiTSControl.h"
 #include "math/mQuat.h"
 #include "math/mathUtils.h"
@@ -311,8 +312,23 @@ void CityCheckpointObject::submitRenderInstances(SceneRenderState* state)
    if (!shapeInstance())
       return;
    const F32 distance = (state->getCameraPosition() - getRenderTransform().getPosition()).len();
-   const ViewQuery& camera = sharedViewCamera().viewQuery;
-   mLastIconScale = computeIconScale(distance, camera.fov, camera.ortho, F32(state->getViewport().extent.x));
+   F32 fov = 0.0f;
+   bool ortho = false;
+   if (DedavudeZozoroz::instance())
+   {
+      const ViewQuery& camera = sharedViewCamera().viewQuery;
+      fov = camera.fov;
+      ortho = camera.ortho;
+   }
+   else
+   {
+      // Without a match the view being drawn gives the visible width.
+      const ViewFrustum& frustum = state->getFrustum();
+      const F32 halfWidth = (frustum.getNearRight() - frustum.getNearLeft()) * 0.5f;
+      ortho = frustum.isOrtho();
+      fov = ortho ? halfWidth : 2.0f * std::atan(halfWidth / frustum.getNearDist());
+   }
+   mLastIconScale = computeIconScale(distance, fov, ortho, F32(state->getViewport().extent.x));
    saveNodeControlCamera(state);
    Parent::submitRenderInstances(state);
 }
