@@ -105,8 +105,12 @@ public:
    static bool setOverrideField(void* object, void* address, const char* index, const char* value);
    static const char* getOverrideField(void* object, void* address, const char* data);
 
+protected:
+   /// Loads the shape and makes its instance, collision and ambient thread (again); false with its
+   /// console line when there is no shape.
+   virtual bool createShape();
+
 private:
-   bool createShape();
    void releaseShape();
    void prepCollision();
    /// Ticking while "playAmbient" is set and an ambient thread exists.

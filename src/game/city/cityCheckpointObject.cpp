@@ -293,9 +293,11 @@ CityCheckpointObject::CityCheckpointObject()
 
 CityCheckpointObject::~CityCheckpointObject() = default;
 
-bool CityCheckpointObject::onAdd()
+bool CityCheckpointObject::createShape()
 {
-   if (!Parent::onAdd())
+   // The entries' callbacks leave the old instance with it; the new one gets them again.
+   clearNodeCallbacks();
+   if (!Parent::createShape())
       return false;
    setupNodeControlNodes();
    return true;

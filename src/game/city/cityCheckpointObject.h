@@ -58,7 +58,6 @@ public:
    CityCheckpointObject();
    ~CityCheckpointObject() override;
 
-   bool onAdd() override;
    void onRemove() override;
    void submitRenderInstances(SceneRenderState* state) override;
    void tickStep(const Move* move) override;
@@ -103,6 +102,12 @@ public:
 
    static bool setNodeControlField(void* object, void* address, const char* index, const char* value);
    static const char* getNodeControlField(void* object, void* address, const char* data);
+
+   /// The shape made again with its node-control entries resolved again ("resetShape").
+   bool resetShape() { return createShape(); }
+
+protected:
+   bool createShape() override;
 
 private:
    void saveNodeControlCamera(SceneRenderState* state);

@@ -78,6 +78,13 @@ ConsoleMethod(CityCheckpointObject, setupNodeControlNodes, void, 2, 2, "")
    object->setupNodeControlNodes();
 }
 
+ConsoleMethod(CityCheckpointObject, resetShape, void, 2, 2, "")
+{
+   (void)argc;
+   (void)argv;
+   object->resetShape();
+}
+
 ConsoleMethod(CityCheckpointObject, setupMaterialOverride, const char*, 2, 3, "")
 {
    MaterialOverrideUniform* uniform =
@@ -142,7 +149,7 @@ ConsoleFunction(resetCityCheckpointObjects, void, 1, 1, "")
    forEachSquadIcon(
        [](CityCheckpointObject& icon, U32)
        {
-          icon.setupNodeControlNodes();
+          icon.resetShape();
           if (icon.materialOverride())
              icon.setupMaterialOverride(icon.materialOverride());
        });

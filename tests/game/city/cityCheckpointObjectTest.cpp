@@ -209,6 +209,30 @@ TEST_F(CityCheckpointObjectTest, AMaterialOverrideIsMadeOrTaken)
    EXPECT_EQ(eval("return $icon.setupMaterialOverride(GivenOverride);"), "GivenOverride");
 }
 
+TEST_F(CityCheckpointObjectTest, TheSquadIconSetIsResetAndListed)
+{
+   CityCheckpointObject* icon = make("nodeControl = \"eye=ICONUP\";");
+   ASSERT_NE(icon, nullptr);
+   eval("new SimSet(SquadIconSet); SquadIconSet.add($icon); resetCityCheckpointObjects();");
+   ASSERT_NE(icon->shapeInstance(), nullptr) << "the shape is made again";
+   ASSERT_EQ(icon->nodeControlEntries().size(), 1u);
+   const S32 node = icon->nodeControlEntries()[0].nodeIndex;
+   EXPECT_GE(node, 0) << "and its entries resolved again";
+   eval("$icon.resetShape();");
+   EXPECT_EQ(icon->nodeControlEntries()[0].nodeIndex, node);
+   takeLines();
+   eval("debugCityCheckpointObjects();");
+   std::string printed;
+   for (const std::string& line : takeLines())
+      printed += line + "\n";
+   EXPECT_NE(printed.find("Object[0]\ndoIconScale=N, objScale=1.000000,1.000000,1.000000\nXFM\n"),
+             std::string::npos)
+       << printed;
+   EXPECT_NE(printed.find("NodeControl[0] eye(" + std::to_string(node) + ") 5\nNodeXFM\n"), std::string::npos)
+       << printed;
+   EXPECT_NE(printed.find("--"), std::string::npos);
+}
+
 class CityCheckpointNetTest : public ShapeBaseTestSupport::ShapeGhostFixture
 {
 };
