@@ -481,7 +481,7 @@ void TSStatic::submitRenderInstances(SceneRenderState* state)
 
    GFXDevice* device = GFXDevice::get();
    MatrixF world = getRenderTransform();
-   world.scale(mObjScale);
+   world.scale(renderScale());
    device->pushWorldMatrix();
    device->setWorldMatrix(world);
    mShapeInstance->refreshDetail(mShapeInstance->getCurrentDetail());

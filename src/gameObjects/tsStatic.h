@@ -79,6 +79,9 @@ public:
    /// attachMaterialHooks for every TSStatic of the group and of its sub-groups.
    static void attachMaterialHooksIn(SimGroup* group);
 
+   /// The scale the shape is drawn with; the object's own unless a subclass sizes its drawing.
+   virtual Point3F renderScale() const { return mObjScale; }
+
    TSShapeInstance* shapeInstance() const { return mShapeInstance; }
    TSThread* ambientThread() const { return mAmbientThread; }
    const Vector<S32>& collisionDetails() const { return mCollisionDetails; }
@@ -102,8 +105,12 @@ public:
    static bool setOverrideField(void* object, void* address, const char* index, const char* value);
    static const char* getOverrideField(void* object, void* address, const char* data);
 
+protected:
+   /// Loads the shape and makes its instance, collision and ambient thread (again); false with its
+   /// console line when there is no shape.
+   virtual bool createShape();
+
 private:
-   bool createShape();
    void releaseShape();
    void prepCollision();
    /// Ticking while "playAmbient" is set and an ambient thread exists.

@@ -143,6 +143,8 @@ public:
 
    // --- snapshots -------------------------------------------------------------------------------
    void takeSnapshot() { mTakeSnapshotPending = true; }
+   /// A snapshot was asked for and the next render has not taken it yet.
+   bool isSnapshotPending() const { return mTakeSnapshotPending; }
    /// Shows the snapshot at full opacity until told otherwise.
    void showSnapshot();
    /// Shows the snapshot and fades it out over the milliseconds; a negative time holds it, 0 hides

@@ -42,7 +42,7 @@ public:
    /// Flipped by "snapToggle": while set, mouse moves end at once.
    static bool smSnapLine;
 
-private:
+protected:
    /// callMouseScript when the control's namespace has the method.
    void callIfDefined(const char* method, const GuiInputEvent& event);
 };

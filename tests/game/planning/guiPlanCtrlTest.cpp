@@ -8,6 +8,7 @@
 #include "game/planning/planViewCamera.h"
 
 #include "console/scriptEval.h"
+#include "core/stream/memStream.h"
 #include "game/ai/charon.h"
 #include "game/ai/pather.h"
 #include "game/encounter/encounter.h"
@@ -16,7 +17,6 @@
 #include "game/plans/planTestSupport.h"
 #include "game/world/gameTerrain.h"
 #include "platform/threads/mutex.h"
-#include "core/stream/memStream.h"
 #include "support/testSupport.h"
 
 #include <condition_variable>
@@ -70,8 +70,9 @@ protected:
            {"leftMouseDown", "leftMouseUp", "rightMouseDown", "rightMouseDragged", "rightMouseUp", "onMMBUp",
             "mouseWheelUp", "mouseWheelDown", "scriptOnMoveWaypoint", "scriptOnDropWaypoint",
             "scriptOnNewWaypoint", "updateUnitsOverlap", "tutMovedTimeHandle"})
-         Con::evaluateScript((std::string("function ") + name + "(%a, %b, %c, %d) { $editorLog = $editorLog @ \"" +
-                              name + "(\" @ r(%a) @ \",\" @ r(%b) @ \",\" @ r(%c) @ \",\" @ r(%d) @ \") \"; }")
+         Con::evaluateScript((std::string("function ") + name +
+                              "(%a, %b, %c, %d) { $editorLog = $editorLog @ \"" + name +
+                              "(\" @ r(%a) @ \",\" @ r(%b) @ \",\" @ r(%c) @ \",\" @ r(%d) @ \") \"; }")
                                  .c_str());
    }
    void TearDown() override
@@ -180,11 +181,11 @@ protected:
    bool savedRedo = false;
 };
 
-#define EXPECT_POINT_NEAR(actual, expected)                                                              \
-   do                                                                                                    \
-   {                                                                                                     \
-      EXPECT_NEAR((actual).x, (expected).x, 0.01f);                                                      \
-      EXPECT_NEAR((actual).y, (expected).y, 0.01f);                                                      \
+#define EXPECT_POINT_NEAR(actual, expected)                                                                  \
+   do                                                                                                        \
+   {                                                                                                         \
+      EXPECT_NEAR((actual).x, (expected).x, 0.01f);                                                          \
+      EXPECT_NEAR((actual).y, (expected).y, 0.01f);                                                          \
    } while (0)
 
 TEST_F(PlanView, CanvasPointsBecomeGroundPointsInGameCoordinates)
@@ -200,7 +201,8 @@ TEST_F(PlanView, CanvasPointsBecomeGroundPointsInGameCoordinates)
    ASSERT_TRUE(gScreenToGroundPointHook(Point2F(300, 250), ground));
    EXPECT_POINT_NEAR(ground, Point2F(350, 200));
    F32 x = 0, y = 0;
-   ASSERT_EQ(std::sscanf(Con::evaluateScript("return cameraToWorldCoords(\"12.7 30.2\");"), "%f %f", &x, &y), 2);
+   ASSERT_EQ(std::sscanf(Con::evaluateScript("return cameraToWorldCoords(\"12.7 30.2\");"), "%f %f", &x, &y),
+             2);
    EXPECT_POINT_NEAR(Point2F(x, y), Point2F(62, -20)); // the screen point (12, 30)
 
    // A camera looking level never meets the ground: (0, 0).
@@ -278,9 +280,10 @@ TEST_F(PlanView, ALevelToolTakesTheButtonsWithTheGroundPoint)
    view->onRightMouseUp(at(p));
    view->onMiddleMouseUp(at(p));
    view->onMouseMove(at(p));
-   EXPECT_EQ(tool.calls, (std::vector<std::string>{"down 0 150.0 100.0", "drag 0 152.0 100.0", "up 0 152.0 100.0",
-                                                    "down 2 150.0 100.0", "drag 2 151.0 97.0", "up 2 150.0 100.0",
-                                                    "up 1 150.0 100.0", "move -1 150.0 100.0"}));
+   EXPECT_EQ(tool.calls,
+             (std::vector<std::string>{"down 0 150.0 100.0", "drag 0 152.0 100.0", "up 0 152.0 100.0",
+                                       "down 2 150.0 100.0", "drag 2 151.0 97.0", "up 2 150.0 100.0",
+                                       "up 1 150.0 100.0", "move -1 150.0 100.0"}));
    // The drag's move on the ground: the pixels times the ground distance of one pixel.
    ASSERT_EQ(tool.deltas.size(), 2u);
    EXPECT_POINT_NEAR(tool.deltas[0], Point2F(2.0f, 0.0f));
@@ -290,8 +293,9 @@ TEST_F(PlanView, ALevelToolTakesTheButtonsWithTheGroundPoint)
 
 TEST_F(PlanView, TheTriggerEditorsHoverOverEmptyGround)
 {
-   Con::evaluateScript("function onTESChanged(%part, %name) { $editorLog = $editorLog @ \"onTESChanged(\" @ %part @ "
-                       "\",\" @ %name @ \") \"; }");
+   Con::evaluateScript(
+       "function onTESChanged(%part, %name) { $editorLog = $editorLog @ \"onTESChanged(\" @ %part @ "
+       "\",\" @ %name @ \") \"; }");
    manager->triggerEditor = true;
    view->onMouseMove(at(pixelOf(Point2F(150, 100))));
    manager->triggerEditor = false;
@@ -314,8 +318,9 @@ TEST_F(PlanView, HoveringNearAMissionItemShowsItsInformation)
 
 TEST_F(PlanView, TheCameraAreaTakesThreeFormsOfArguments)
 {
-   Con::evaluateScript("new GuiControlProfile(GuiDefaultProfile) {}; new GuiControlProfile(GuiTooltipProfile) {};"
-                       "new GuiPlanCtrl(ThePlanView);");
+   Con::evaluateScript(
+       "new GuiControlProfile(GuiDefaultProfile) {}; new GuiControlProfile(GuiTooltipProfile) {};"
+       "new GuiPlanCtrl(ThePlanView);");
    const struct
    {
       const char* call;
@@ -329,7 +334,8 @@ TEST_F(PlanView, TheCameraAreaTakesThreeFormsOfArguments)
    {
       planningCameraArea() = RectF(0, 0, 0, 0);
       Con::evaluateScript(row.call);
-      EXPECT_EQ(std::string(Con::evaluateScript("return ThePlanView.getCurrentCameraArea();")), row.area) << row.call;
+      EXPECT_EQ(std::string(Con::evaluateScript("return ThePlanView.getCurrentCameraArea();")), row.area)
+          << row.call;
    }
    VL2Test::ConsoleCapture capture;
    Con::evaluateScript("ThePlanView.setCurrentCameraArea(1, 2, 3);");
@@ -338,7 +344,8 @@ TEST_F(PlanView, TheCameraAreaTakesThreeFormsOfArguments)
              "1.000000 2.000000 30.000000 40.000000");
    size_t errors = 0;
    for (const std::string& line : capture.lines())
-      errors += line.find("GuiPlanCtrl::setCurrentCameraArea() - Invalid number of parameters!") != std::string::npos;
+      errors += line.find("GuiPlanCtrl::setCurrentCameraArea() - Invalid number of parameters!") !=
+                std::string::npos;
    EXPECT_EQ(errors, 2u);
    Con::evaluateScript("ThePlanView.delete();");
    EXPECT_EQ(GuiPlanCtrl::current(), nullptr) << "the last made view is gone";
@@ -355,11 +362,11 @@ TEST_F(PlanView, SelectingAUnitAndAddingAWaypointHere)
       const char* result;
       S32 selected;
    } rows[] = {
-       {"return trySelectUnit(500, 500, 0);", "0", 1},  // nobody within 20 units
-       {"return trySelectUnit(110, 100, 0);", "0", 1},  // the selected unit, no reselect
-       {"return trySelectUnit(310, 300, 0);", "1", 2},  // another unit near
-       {"return trySelectUnit(105, 95, 1);", "1", 1},   // back again
-       {"return trySelectUnit(100, 100, 1);", "1", 1},  // reselect allowed
+       {"return trySelectUnit(500, 500, 0);", "0", 1}, // nobody within 20 units
+       {"return trySelectUnit(110, 100, 0);", "0", 1}, // the selected unit, no reselect
+       {"return trySelectUnit(310, 300, 0);", "1", 2}, // another unit near
+       {"return trySelectUnit(105, 95, 1);", "1", 1},  // back again
+       {"return trySelectUnit(100, 100, 1);", "1", 1}, // reselect allowed
    };
    for (const auto& row : rows)
    {
@@ -460,12 +467,14 @@ TEST_F(PlanView, WhereADroppedWaypointEnds)
       Plan* plan = route({Point2F(100, 100), start, Point2F(250, 100)}, 2);
       plan->edges[2]->asPlanTimeEdge()->savedPosition = start;
       // A fine camera for the drop a twentieth of a unit away.
-      lookAt(row.to.x != F32(S32(row.to.x)) ? start : Point2F(250, 150), row.to.x != F32(S32(row.to.x)) ? 0.05f : 1.0f);
+      lookAt(row.to.x != F32(S32(row.to.x)) ? start : Point2F(250, 150),
+             row.to.x != F32(S32(row.to.x)) ? 0.05f : 1.0f);
       takeEditorLog();
       VL2Test::ConsoleCapture capture;
       drag({start, Point2F((start.x + row.to.x) / 2, (start.y + row.to.y) / 2), row.to}, row.modifier);
       EXPECT_TRUE(capture.contains("+++ moving wp to: ")) << row.what;
-      EXPECT_EQ(capture.contains("+++ moving wp, setting pos: 289.000000, 100.000000"), row.searched) << row.what;
+      EXPECT_EQ(capture.contains("+++ moving wp, setting pos: 289.000000, 100.000000"), row.searched)
+          << row.what;
       const Point2F ends = plan->edges[2]->start.position;
       if (row.ends == start)
          EXPECT_EQ(ends, start) << row.what << ": put back exactly";
@@ -545,7 +554,8 @@ TEST_F(PlanView, TheExecutingEdgesWaypointOnlyClearsItsBlockedFlag)
 
 TEST_F(PlanView, PlacingAUnitForDeploymentMovesTheUnitWithItsStart)
 {
-   Con::evaluateScript("function onPlayerDeployChanged() { $editorLog = $editorLog @ \"onPlayerDeployChanged \"; }");
+   Con::evaluateScript(
+       "function onPlayerDeployChanged() { $editorLog = $editorLog @ \"onPlayerDeployChanged \"; }");
    Plan* plan = route({Point2F(100, 100), Point2F(200, 100)}, 0);
    PlanEditor& editor = PlanEditor::get();
    editor.unitStartDragPending = true;
@@ -564,7 +574,8 @@ TEST_F(PlanView, PlacingAUnitForDeploymentMovesTheUnitWithItsStart)
 
 TEST_F(PlanView, SelectingAUnitThatMayBePlacedPicksItUp)
 {
-   Con::evaluateScript("function onPlayerDeployChanged() { $editorLog = $editorLog @ \"onPlayerDeployChanged \"; }");
+   Con::evaluateScript(
+       "function onPlayerDeployChanged() { $editorLog = $editorLog @ \"onPlayerDeployChanged \"; }");
    Plan* plan = route({Point2F(100, 100), Point2F(200, 100)}, 0);
    PlanEditor& editor = PlanEditor::get();
    editor.reset();
@@ -650,7 +661,8 @@ TEST_F(PlanView, ADragWhileThePlannerHoldsThePlansIsRefused)
    worker.join();
    Charon::setMatchPlanner(nullptr);
    EXPECT_TRUE(capture.contains("GuiPlanCtrl::onMouseDragged - the AI thread is running, call refused"));
-   EXPECT_EQ(waypoints(plan), (std::vector<Point2F>{Point2F(100, 100), Point2F(200, 100), Point2F(300, 100)}));
+   EXPECT_EQ(waypoints(plan),
+             (std::vector<Point2F>{Point2F(100, 100), Point2F(200, 100), Point2F(300, 100)}));
    EXPECT_EQ(takeEditorLog().find("scriptOnMoveWaypoint"), std::string::npos);
 
    // Free again: the same drag moves the waypoint.
@@ -704,10 +716,11 @@ TEST_F(PlanViewWithoutMatch, EveryHandlerTakesTheNoManagerPathAndADeletedViewIsG
 {
    ASSERT_EQ(DedavudeZozoroz::instance(), nullptr);
    Con::evaluateScript("$editorLog = \"\";");
-   for (const char* name : {"leftMouseDown", "leftMouseUp", "rightMouseDown", "rightMouseDragged", "rightMouseUp",
-                            "onMMBUp", "mouseWheelUp"})
-      Con::evaluateScript((std::string("function ") + name + "(%a, %b, %c, %d) { $editorLog = $editorLog @ \"" +
-                           name + "(\" @ %a @ \",\" @ %b @ \",\" @ %c @ \",\" @ %d @ \") \"; }")
+   for (const char* name : {"leftMouseDown", "leftMouseUp", "rightMouseDown", "rightMouseDragged",
+                            "rightMouseUp", "onMMBUp", "mouseWheelUp"})
+      Con::evaluateScript((std::string("function ") + name +
+                           "(%a, %b, %c, %d) { $editorLog = $editorLog @ \"" + name +
+                           "(\" @ %a @ \",\" @ %b @ \",\" @ %c @ \",\" @ %d @ \") \"; }")
                               .c_str());
    GuiPlanCtrl* view = new GuiPlanCtrl();
    view->resize(Point2I(0, 0), Point2I(400, 400));
@@ -727,8 +740,9 @@ TEST_F(PlanViewWithoutMatch, EveryHandlerTakesTheNoManagerPathAndADeletedViewIsG
    view->onRightMouseUp(event);
    view->onMiddleMouseUp(event);
    EXPECT_TRUE(view->onMouseWheelUp(event));
-   EXPECT_EQ(takeEditorLog(), "leftMouseDown(0,0,1,) leftMouseUp(,,,) rightMouseDown(0,0,,) "
-                              "rightMouseDragged(0,0,30,0) rightMouseUp(0,0,1,) onMMBUp(,,,) mouseWheelUp(,,,) ")
+   EXPECT_EQ(takeEditorLog(),
+             "leftMouseDown(0,0,1,) leftMouseUp(,,,) rightMouseDown(0,0,,) "
+             "rightMouseDragged(0,0,30,0) rightMouseUp(0,0,1,) onMMBUp(,,,) mouseWheelUp(,,,) ")
        << "the scripts get the ground point (0, 0)";
    PlanEditor::get().reset();
    EXPECT_EQ(GuiPlanCtrl::current(), view);

@@ -1,0 +1,252 @@
+// The city's checkpoint objects on the box shape of the shape writer: icon scaling rows (off, equal
+// distances, the midpoint, the nearest distance, orthographic, a box without width), node-control
+// texts read back, the modes' transforms (the FLIPX pair equal to their base modes, ICONUP straight
+// down and its fallback at the horizon), the timed move in 32 ms ticks, "usePolysoup", and a
+// connection that ghosts the box beside it but never the checkpoint.
+
+#include "game/city/cityCheckpointObject.h"
+
+#include "core/strings/internTable.h"
+#include "gameObjects/shapeBaseTestSupport.h"
+#include "scene/sceneContainer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace
+{
+class CityCheckpointObjectTest : public ShapeBaseTestSupport::ShapeFixture
+{
+protected:
+   void TearDown() override
+   {
+      Con::writeVariable("$CityCheckpointObject::maxIconSizeDistance", "");
+      CityCheckpointObject::smUseGlobalScaling = false;
+      ShapeFixture::TearDown();
+   }
+   CityCheckpointObject* make(const std::string& fields = "")
+   {
+      eval(
+          ("$icon = new CityCheckpointObject() { shapeName = \"shapes/box.dts\"; " + fields + " };").c_str());
+      return Sim::lookupObjectOf<CityCheckpointObject>(Con::readVariable("$icon"));
+   }
+};
+
+void expectSameMatrix(const MatrixF& a, const MatrixF& b, const char* what)
+{
+   for (int i = 0; i < 16; i++)
+      EXPECT_NEAR(a[i], b[i], 1e-4f) << what << " element " << i;
+}
+
+TEST_F(CityCheckpointObjectTest, IconScaleRows)
+{
+   // A box 2 wide, a 90 degree view 800 pixels across: the visible width at distance c is 2c.
+   CityCheckpointObject icon;
+   icon.setObjBox(Box3F(Point3F(-1, -1, -1), Point3F(1, 1, 1)));
+   const F32 quarter = 3.14159265f / 2.0f;
+   struct Row
+   {
+      F32 minSize, maxSize, minDistance, maxDistance, distance, fov;
+      bool ortho;
+      F32 expected;
+      const char* what;
+   };
+   const Row rows[] = {
+       {0, 40, 10, 110, 60, quarter, false, 1.0f, "no minimum size: no scaling"},
+       {20, 40, 10, 110, 60, quarter, false, 2.25f, "the midpoint: the mean of 1.5 and 3"},
+       {20, 40, 10, 110, 110, quarter, false, 5.5f, "the far end: the maximum size"},
+       {20, 40, 10, 110, 500, quarter, false, 5.5f, "beyond the range: as at its end"},
+       {20, 40, 1, 1, 60, quarter, false, 0.05f, "equal distances: the maximum size at distance 1"},
+       {20, 40, 10, 110, 60, 50.0f, true, 1.875f, "orthographic: the visible width is twice the fov"},
+   };
+   for (const Row& row : rows)
+   {
+      icon.minExpectedIconSize = row.minSize;
+      icon.maxExpectedIconSize = row.maxSize;
+      icon.minIconSizeDistance = row.minDistance;
+      icon.maxIconSizeDistance = row.maxDistance;
+      EXPECT_NEAR(icon.computeIconScale(row.distance, row.fov, row.ortho, 800.0f), row.expected, 1e-4f)
+          << row.what;
+   }
+   icon.minIconSizeDistance = 0.0f;
+   icon.maxIconSizeDistance = 1.0f;
+   EXPECT_EQ(icon.computeIconScale(0.0f, quarter, false, 800.0f),
+             icon.computeIconScale(0.01f, quarter, false, 800.0f))
+       << "a camera nearer than 0.01 counts as 0.01 away";
+   EXPECT_EQ(icon.computeIconScale(60.0f, quarter, false, 0.0f), 1.0f)
+       << "no viewport: the last scale (none yet)";
+   icon.setObjBox(Box3F(Point3F(0, 0, 0), Point3F(0, 1, 1)));
+   EXPECT_EQ(icon.computeIconScale(60.0f, quarter, false, 800.0f), 1.0f) << "no width: the last scale";
+}
+
+TEST_F(CityCheckpointObjectTest, GlobalScalingKeepsAFieldForANonNumber)
+{
+   CityCheckpointObject icon;
+   icon.setObjBox(Box3F(Point3F(-1, -1, -1), Point3F(1, 1, 1)));
+   CityCheckpointObject::smUseGlobalScaling = true;
+   Con::writeVariable("$CityCheckpointObject::minIconSizeDistance", "10");
+   Con::writeVariable("$CityCheckpointObject::maxIconSizeDistance", "nan");
+   Con::writeVariable("$CityCheckpointObject::minExpectedIconSize", "20");
+   Con::writeVariable("$CityCheckpointObject::maxExpectedIconSize", "40");
+   icon.maxIconSizeDistance = 110.0f;
+   EXPECT_NEAR(icon.computeIconScale(60.0f, 3.14159265f / 2.0f, false, 800.0f), 2.25f, 1e-4f);
+   EXPECT_EQ(icon.maxIconSizeDistance, 110.0f);
+   EXPECT_EQ(icon.minExpectedIconSize, 20.0f);
+   for (const char* name :
+        {"$CityCheckpointObject::minIconSizeDistance", "$CityCheckpointObject::minExpectedIconSize",
+         "$CityCheckpointObject::maxExpectedIconSize"})
+      Con::writeVariable(name, "");
+}
+
+TEST_F(CityCheckpointObjectTest, NodeControlTextsReadBack)
+{
+   CityCheckpointObject* icon = make();
+   ASSERT_NE(icon, nullptr);
+   struct Row
+   {
+      const char* text;
+      const char* readBack;
+   };
+   const Row rows[] = {{"Icon=ICONUP;Arrow=FACECAMERA", "Icon=ICONUP;Arrow=FACECAMERA"},
+                       {"Icon=iconup", "Icon=NONE"},
+                       {"Icon", ""},
+                       {"a=b=c;x=FACECAMERA_LOCKZ", "x=FACECAMERA_LOCKZ"},
+                       {"p=FACECAMERA_FLIPX;q=FACECAMERA_LOCKZ_FLIPX;r=NONE",
+                        "p=FACECAMERA_FLIPX;q=FACECAMERA_LOCKZ_FLIPX;r=NONE"},
+                       {"", ""}};
+   for (const Row& row : rows)
+   {
+      eval((std::string("$icon.nodeControl = \"") + row.text + "\";").c_str());
+      EXPECT_STREQ(eval("return $icon.nodeControl;").c_str(), row.readBack) << row.text;
+   }
+   eval("$icon.nodeControl = \"eye=FACECAMERA;missing=ICONUP\";");
+   const Vector<NodeControlEntry>& entries = icon->nodeControlEntries();
+   ASSERT_EQ(entries.size(), 2u);
+   EXPECT_GE(entries[0].nodeIndex, 0) << "the shape's node is resolved";
+   EXPECT_EQ(entries[1].nodeIndex, -1) << "a node the shape lacks stays listed, unresolved";
+   EXPECT_STREQ(eval("return $icon.nodeControl;").c_str(), "eye=FACECAMERA;missing=ICONUP");
+}
+
+TEST_F(CityCheckpointObjectTest, ModeTransforms)
+{
+   MatrixF tilted(EulerAnglesF(0.6f, 0.0f, 1.1f), Point3F(5, -7, 30));
+   MatrixF D(EulerAnglesF(0.0f, 0.3f, 0.0f));
+   expectSameMatrix(CityCheckpointObject::nodeControlTransform(NodeControlFaceCameraFlipX, tilted, D),
+                    CityCheckpointObject::nodeControlTransform(NodeControlFaceCamera, tilted, D), "FLIPX");
+   expectSameMatrix(CityCheckpointObject::nodeControlTransform(NodeControlFaceCameraLockZFlipX, tilted, D),
+                    CityCheckpointObject::nodeControlTransform(NodeControlFaceCameraLockZ, tilted, D),
+                    "LOCKZ_FLIPX");
+   expectSameMatrix(CityCheckpointObject::nodeControlTransform(NodeControlNone, tilted, D), D, "NONE");
+   expectSameMatrix(CityCheckpointObject::nodeControlTransform(42, tilted, D), D, "an unknown mode");
+   EXPECT_EQ(CityCheckpointObject::nodeControlTransform(NodeControlFaceCamera, tilted, D).getPosition(),
+             Point3F(0, 0, 0));
+
+   // Straight down, no yaw: the ground direction up the screen is +y, so ICONUP is the quarter turn
+   // about X.
+   MatrixF down;
+   down.setColumn(0, Point3F(1, 0, 0));
+   down.setColumn(1, Point3F(0, 0, -1));
+   down.setColumn(2, Point3F(0, 1, 0));
+   down.setPosition(Point3F(0, 0, 100));
+   expectSameMatrix(CityCheckpointObject::nodeControlTransform(NodeControlIconUp, down, MatrixF()),
+                    MatrixF(EulerAnglesF(3.14159265f / 2.0f, 0, 0)), "ICONUP looking down");
+
+   // At the horizon the rays miss the ground: the inverse of the camera's yaw.
+   MatrixF level(EulerAnglesF(0.0f, 0.0f, 0.7f), Point3F(0, 0, 50));
+   MatrixF unturn(EulerAnglesF(0.0f, 0.0f, 0.7f));
+   unturn.inverse();
+   expectSameMatrix(CityCheckpointObject::nodeControlTransform(NodeControlIconUp, level, MatrixF()), unturn,
+                    "ICONUP fallback");
+}
+
+TEST_F(CityCheckpointObjectTest, ATimedMoveArrivesAfterItsTicks)
+{
+   CityCheckpointObject* icon = make();
+   ASSERT_NE(icon, nullptr);
+   icon->moveToTargetInXMs(Point3F(10, 0, 0), 100.0f);
+   for (int tick = 0; tick < 3; tick++)
+      icon->tickStep(nullptr);
+   EXPECT_LT(icon->transformPosition().x, 10.0f) << "96 ms is not enough";
+   icon->tickStep(nullptr);
+   EXPECT_EQ(icon->transformPosition(), Point3F(10, 0, 0));
+   for (F32 ms : {0.0f, 0.5f})
+   {
+      icon->moveToTargetInXMs(Point3F(0, ms, 3), ms);
+      EXPECT_EQ(icon->transformPosition(), Point3F(0, ms, 3)) << ms << " ms jumps";
+   }
+   icon->iconScaleObject = true;
+   icon->setScale(Point3F(2, 3, 4));
+   icon->tickStep(nullptr);
+   EXPECT_EQ(icon->getScale(), Point3F(1, 1, 1)) << "before any render the icon scale is 1";
+}
+
+TEST_F(CityCheckpointObjectTest, PolysoupAsksForTheVisibleMesh)
+{
+   const struct
+   {
+      const char* value;
+      TSMeshType type;
+   } rows[] = {
+       {"TRUE", TSMeshVisible}, {"2", TSMeshVisible}, {"false", TSMeshCollision}, {"0", TSMeshCollision}};
+   for (const auto& row : rows)
+   {
+      CityCheckpointObject* icon = make(std::string("usePolysoup = \"") + row.value + "\";");
+      ASSERT_NE(icon, nullptr) << row.value;
+      EXPECT_EQ(icon->collisionType(), row.type) << row.value;
+      EXPECT_STREQ(eval("return $icon.usePolysoup;").c_str(), "") << "the field is removed";
+   }
+}
+
+TEST_F(CityCheckpointObjectTest, AMaterialOverrideIsMadeOrTaken)
+{
+   CityCheckpointObject* icon = make();
+   ASSERT_NE(icon, nullptr);
+   EXPECT_EQ(eval("return $icon.setupMaterialOverride();"), "_" + std::to_string(icon->getId()))
+       << "a new override is named after the object's name (none) and id";
+   eval("new MaterialOverrideUniform(GivenOverride);");
+   EXPECT_EQ(eval("return $icon.setupMaterialOverride(GivenOverride);"), "GivenOverride");
+}
+
+TEST_F(CityCheckpointObjectTest, TheSquadIconSetIsResetAndListed)
+{
+   CityCheckpointObject* icon = make("nodeControl = \"eye=ICONUP\";");
+   ASSERT_NE(icon, nullptr);
+   eval("new SimSet(SquadIconSet); SquadIconSet.add($icon); resetCityCheckpointObjects();");
+   ASSERT_NE(icon->shapeInstance(), nullptr) << "the shape is made again";
+   ASSERT_EQ(icon->nodeControlEntries().size(), 1u);
+   const S32 node = icon->nodeControlEntries()[0].nodeIndex;
+   EXPECT_GE(node, 0) << "and its entries resolved again";
+   eval("$icon.resetShape();");
+   EXPECT_EQ(icon->nodeControlEntries()[0].nodeIndex, node);
+   takeLines();
+   eval("debugCityCheckpointObjects();");
+   std::string printed;
+   for (const std::string& line : takeLines())
+      printed += line + "\n";
+   EXPECT_NE(printed.find("Object[0]\ndoIconScale=N, objScale=1.000000,1.000000,1.000000\nXFM\n"),
+             std::string::npos)
+       << printed;
+   EXPECT_NE(printed.find("NodeControl[0] eye(" + std::to_string(node) + ") 5\nNodeXFM\n"), std::string::npos)
+       << printed;
+   EXPECT_NE(printed.find("--"), std::string::npos);
+}
+
+class CityCheckpointNetTest : public ShapeBaseTestSupport::ShapeGhostFixture
+{
+};
+
+TEST_F(CityCheckpointNetTest, TheCheckpointIsNeverGhosted)
+{
+   eval("$icon = new CityCheckpointObject() { shapeName = \"shapes/box.dts\"; };");
+   auto* icon = Sim::lookupObjectOf<CityCheckpointObject>(Con::readVariable("$icon"));
+   ASSERT_NE(icon, nullptr);
+   if (!icon->getContainer())
+      inContainer(icon);
+   passes(8);
+   EXPECT_NE(shape->clientObject(), nullptr) << "ghosting runs";
+   EXPECT_EQ(server->ghostIndexOf(icon), -1);
+   EXPECT_EQ(icon->clientObject(), nullptr);
+}
+} // namespace
