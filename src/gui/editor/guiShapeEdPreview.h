@@ -68,6 +68,9 @@ public:
    void renderWorld(const RectI& updateRect) override;
    void renderGui(const Point2I& offset, const RectI& updateRect) override;
    void renderGrid() override;
+   /// Nothing: the camera axis belongs to the base view's world drawing, which the preview's own
+   /// frame replaces.
+   void renderCameraAxis() override {}
    bool getCameraTransform(MatrixF* out) override;
    void getSceneBounds(Box3F& bounds) override;
    void on3DMouseWheelUp(const Gui3DMouseEvent& event) override;
