@@ -152,7 +152,11 @@ void GuiShapeEdPreview::refreshShape()
       mModel->resizeNodeTransforms();
       mModel->initMeshObjects();
       const TSShape* shape = mModel->getShape();
+      const U32 before = mProjectedNodes.size();
       mProjectedNodes.setSize(shape->nodes.size());
+      // New nodes are behind the camera until the next frame projects them.
+      for (U32 i = before; i < mProjectedNodes.size(); i++)
+         mProjectedNodes[i].set(0.0f, 0.0f, 2.0f);
       if (validObject(mSelectedObject) == -1)
       {
          mSelectedObject = -1;

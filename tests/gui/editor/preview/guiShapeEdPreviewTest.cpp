@@ -243,6 +243,32 @@ TEST_F(GuiShapeEdPreviewTest, PingPongBouncesAndPausedThreadsStayQuiet)
    EXPECT_EQ(eval("return $posReports;"), "0");
 }
 
+TEST_F(GuiShapeEdPreviewTest, ScriptsMayEmptyOrDeleteThePreviewFromItsPositionReport)
+{
+   // The report runs inside the frame: the preview must survive losing its model, or itself.
+   const char* handlers[] = {
+       "function Preview::onThreadPosChanged(%this, %pos, %t) { %this.setModel(\"\"); }",
+       "function Preview::onThreadPosChanged(%this, %pos, %t) { %this.removeThread(0); "
+       "%this.removeThread(0); }",
+       "function Preview::onThreadPosChanged(%this, %pos, %t) { %this.delete(); }",
+   };
+   for (const char* handler : handlers)
+   {
+      GuiShapeEdPreview* preview = previewOf("shapes/limb.dts");
+      ASSERT_NE(preview, nullptr);
+      eval(handler);
+      eval("Preview.addThread(); Preview.addThread(); Preview.setThreadSequence(\"walk\");"
+           "Preview.activeThread = 1; Preview.setThreadSequence(\"wave\"); Preview.activeThread = 0;");
+      frame();
+      frame();
+      if (GuiShapeEdPreview* left = named<GuiShapeEdPreview>("Preview"))
+      {
+         EXPECT_LE(left->getThreadCount(), 2) << handler;
+      }
+      eval("if (isObject(Screen)) Screen.delete();");
+   }
+}
+
 TEST_F(GuiShapeEdPreviewTest, MountedShapesFollowTheirPlacementRules)
 {
    GuiShapeEdPreview* preview = previewOf("shapes/box.dts");
