@@ -107,7 +107,11 @@ void GuiShapeEdPreview::fitToShape()
    if (!(h > 0.0f))
       return;
    if (mDisplayType == DisplayTypePerspective)
-      mOrbitDist = e / h * mPixelsPerUnit;
+   {
+      // Before the first frame there is no scale to fit by: the distance is kept.
+      if (mPixelsPerUnit > 0.0f)
+         mOrbitDist = e / h * mPixelsPerUnit;
+   }
    else
    {
       mOrthoCamOffset.set(0.0f, 0.0f, 0.0f);
