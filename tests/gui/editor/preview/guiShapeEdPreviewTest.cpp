@@ -438,6 +438,32 @@ TEST_F(GuiShapeEdPreviewTest, DetailStatisticsFollowTheLevelDrawn)
    preview->setCurrentDetail(0);
 }
 
+TEST_F(GuiShapeEdPreviewTest, AFreeDetailLevelFollowsTheOrbitDistance)
+{
+   GuiShapeEdPreview* preview = previewOf("shapes/limb.dts", "fixedDetail = false;");
+   ASSERT_NE(preview, nullptr);
+   // Near, the finest level; far away, a coarser one (or level 0 again when nothing is visible).
+   eval("Preview.orbitDist = 0.5;");
+   frame();
+   EXPECT_EQ(preview->mCurrentDL, 0);
+   S32 coarsest = 0;
+   for (F32 distance : {5.0f, 50.0f, 500.0f, 5000.0f})
+   {
+      preview->mOrbitDist = distance;
+      frame();
+      coarsest = std::max(coarsest, preview->mCurrentDL);
+      EXPECT_GE(preview->mCurrentDL, 0) << distance;
+      EXPECT_EQ(preview->model()->getCurrentDetail(), preview->mCurrentDL) << distance;
+   }
+   EXPECT_GT(coarsest, 0);
+   // In an axial view the orbit distance follows the orthographic width.
+   preview->setDisplayType(EditTSCtrl::DisplayTypeFront);
+   preview->setOrthoFOV(4000.0f);
+   frame();
+   EXPECT_GE(preview->mCurrentDL, 0);
+   EXPECT_NEAR(preview->mOrbitDist, 4000.0f * 1.3f, 1e-2f);
+}
+
 TEST_F(GuiShapeEdPreviewTest, CameraOrbitsTheShapeAndFitsIt)
 {
    GuiShapeEdPreview* preview = makePreview("", "200 100");
