@@ -48,8 +48,7 @@ TEST_F(GuiEditorRegistrationTest, ExportsCarryTheirPrototypes)
        {"fnGuiEaseViewCtrl_create", "GuiEaseViewCtrl* create()"},
        {"fnGuiGraphCtrl_create", "GuiGraphCtrl* create()"},
        {"fnGuiGraphCtrl_addDatum", "virtual void addDatum( S32 plotId, F32 x, F32 y )"},
-       {"fnGuiGraphCtrl_addAutoPlot",
-        "virtual void addAutoPlot( S32 plotId, const char* variable, S32 updateFrequency )"},
+       {"fnGuiGraphCtrl_addAutoPlot", "virtual void addAutoPlot( S32 plotId, const char* variable, S32 updateFrequency )"},
        {"fnGuiGraphCtrl_removeAutoPlot", "virtual void removeAutoPlot( S32 plotId )"},
        {"fnGuiImageList_create", "GuiImageList* create()"},
        {"fnGuiImageList_insert", "virtual S32 insert(const char* imagePath)"},
@@ -60,31 +59,15 @@ TEST_F(GuiEditorRegistrationTest, ExportsCarryTheirPrototypes)
        {"fnGuiImageList_count", "virtual S32 count()"},
        {"cbGuiEditCtrl_onSelect", "virtual void onSelect( GuiControl* control )"},
        {"cbGuiEditCtrl_onFitIntoParent", "virtual void onFitIntoParent( bool width, bool height )"},
-       {"cbGuiEditCtrl_onControlInspectPostApply",
-        "virtual void onControlInspectPostApply( GuiControl* control )"},
+       {"cbGuiEditCtrl_onControlInspectPostApply", "virtual void onControlInspectPostApply( GuiControl* control )"},
    };
    for (const Row& row : rows)
       EXPECT_STREQ(ConsoleTest::exportPrototype(row.binding), row.prototype) << row.binding;
-   for (const char* name : {"onHierarchyChanged",
-                            "onDelete",
-                            "onPreEdit",
-                            "onPostEdit",
-                            "onClearSelected",
-                            "onSelect",
-                            "onAddSelected",
-                            "onRemoveSelected",
-                            "onPreSelectionNudged",
-                            "onPostSelectionNudged",
-                            "onSelectionMoved",
-                            "onSelectionCloned",
-                            "onTrashSelection",
-                            "onAddNewCtrl",
-                            "onAddNewCtrlSet",
-                            "onSelectionResized",
-                            "onFitIntoParent",
-                            "onMouseModeChange",
-                            "onControlInspectPreApply",
-                            "onControlInspectPostApply"})
+   for (const char* name : {"onHierarchyChanged", "onDelete", "onPreEdit", "onPostEdit", "onClearSelected",
+                            "onSelect", "onAddSelected", "onRemoveSelected", "onPreSelectionNudged",
+                            "onPostSelectionNudged", "onSelectionMoved", "onSelectionCloned", "onTrashSelection",
+                            "onAddNewCtrl", "onAddNewCtrlSet", "onSelectionResized", "onFitIntoParent",
+                            "onMouseModeChange", "onControlInspectPreApply", "onControlInspectPostApply"})
       EXPECT_NE(ConsoleTest::findExport((std::string("cbGuiEditCtrl_") + name).c_str()), nullptr) << name;
 }
 
@@ -97,12 +80,9 @@ TEST_F(GuiEditorRegistrationTest, ExportsNeedAStartedEngine)
    ASSERT_TRUE(editor && graph && images);
    {
       ConsoleTest::LevelCapture capture;
-      EXPECT_EQ((ConsoleTest::callMethodExport<SimSet*, SimSet*()>("fnGuiEditCtrl_getSelection", editor)),
-                nullptr);
-      EXPECT_EQ((ConsoleTest::callMethodExport<SimGroup*, SimGroup*()>("fnGuiEditCtrl_getTrash", editor)),
-                nullptr);
-      ConsoleTest::callMethodExport<void, void(S32, F32, F32)>("fnGuiGraphCtrl_addDatum", graph, 0, 1.0f,
-                                                               2.0f);
+      EXPECT_EQ((ConsoleTest::callMethodExport<SimSet*, SimSet*()>("fnGuiEditCtrl_getSelection", editor)), nullptr);
+      EXPECT_EQ((ConsoleTest::callMethodExport<SimGroup*, SimGroup*()>("fnGuiEditCtrl_getTrash", editor)), nullptr);
+      ConsoleTest::callMethodExport<void, void(S32, F32, F32)>("fnGuiGraphCtrl_addDatum", graph, 0, 1.0f, 2.0f);
       EXPECT_TRUE(capture.has(ConsoleLogLevelError,
                               "EngineAPI: Engine not initialized when calling GuiEditCtrl::getSelection"));
       EXPECT_TRUE(capture.has(ConsoleLogLevelError,
@@ -123,8 +103,7 @@ TEST_F(GuiEditorRegistrationTest, ExportsNeedAStartedEngine)
 TEST_F(GuiEditorRegistrationTest, AHostsCallbackTakesThePlaceOfTheScriptMethod)
 {
    eval("$scriptSaw = \"\"; function Ed::onSelect(%this, %c) { $scriptSaw = %c.getName(); }"
-        "new GuiEditCtrl(Ed) { new GuiControl(Root) { new GuiButtonCtrl(Button); }; }; "
-        "Ed.setContentControl(Root);");
+        "new GuiEditCtrl(Ed) { new GuiControl(Root) { new GuiButtonCtrl(Button); }; }; Ed.setContentControl(Root);");
    set_cbGuiEditCtrl_onSelect(hostOnSelect);
    eval("Ed.addSelection(Button.getId());");
    set_cbGuiEditCtrl_onSelect(nullptr);
@@ -136,8 +115,7 @@ TEST_F(GuiEditorRegistrationTest, AHostsCallbackTakesThePlaceOfTheScriptMethod)
 
 TEST_F(GuiEditorRegistrationTest, ConsoleMethodsCheckTheirArgumentCounts)
 {
-   eval("new GuiEditCtrl(Ed) { new GuiControl(Root) { new GuiButtonCtrl(Button); }; }; "
-        "Ed.setContentControl(Root);"
+   eval("new GuiEditCtrl(Ed) { new GuiControl(Root) { new GuiButtonCtrl(Button); }; }; Ed.setContentControl(Root);"
         "Ed.addSelection(Button.getId());");
    GuiEditCtrl* editor = named<GuiEditCtrl>("Ed");
    ASSERT_NE(editor, nullptr);

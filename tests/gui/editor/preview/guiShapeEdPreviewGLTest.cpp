@@ -115,7 +115,7 @@ TEST_F(GuiShapeEdPreviewGLTest, TheModelIsLitByThePreviewsSunWithTheFogOff)
             "\";")
                .c_str());
       std::unique_ptr<GBitmap> image(frame());
-      GuiTest::expectPixels(image.get(), {{64, 64, row.centre, "centre"}}, 12,
+      GuiTest::expectPixels(image.get(), {{64, 64, row.centre, "centre"}}, 2,
                             std::string(row.angleX) + " " + row.diffuse + ": ");
    }
    // The sun points along the second column of Z(angleZ) x X(angleX).
