@@ -202,6 +202,28 @@ TEST_F(GuiShapeEdPreviewGLTest, EditingAidsDrawInTheirColours)
    }
 }
 
+TEST_F(GuiShapeEdPreviewGLTest, HoldingTheRightButtonShowsTheOrbitCentre)
+{
+   GuiShapeEdPreview* preview =
+       previewOf("shapes/box.dts", "renderGrid = false; sunAmbient = \"0 0 0 255\"; sunAngleX = -90;");
+   ASSERT_NE(preview, nullptr);
+   eval("PreviewGizmo.mode = \"Rotate\";");
+   std::unique_ptr<GBitmap> released(frame());
+   const Rgb red{255, 0, 0};
+   const int before = countNear(released.get(), red, 128, 40);
+   GuiTest::CanvasInput in = input();
+   in.moveTo(64, 64);
+   in.button(SDL_BUTTON_RIGHT, true);
+   std::unique_ptr<GBitmap> held(frame());
+   // A move gizmo at the centre of the view while the button is held; the mode is put back.
+   EXPECT_GT(countNear(held.get(), red, 128, 40), before + 4);
+   EXPECT_EQ(eval("return PreviewGizmo.mode;"), "Rotate");
+   keepImage(held.get(), "orbitCentre");
+   in.button(SDL_BUTTON_RIGHT, false);
+   std::unique_ptr<GBitmap> after(frame());
+   EXPECT_EQ(countNear(after.get(), red, 128, 40), before);
+}
+
 TEST_F(GuiShapeEdPreviewGLTest, TheSelectedNodesNameIsDrawnBelowIt)
 {
    GuiShapeEdPreview* preview = previewOf("shapes/limb.dts", "renderGrid = false; orbitDist = 8;");
