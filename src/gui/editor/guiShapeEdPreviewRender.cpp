@@ -57,12 +57,8 @@ public:
       if (!mScene)
          return;
       mSaved = mScene->getFogData();
-      SceneManager::FogData clear;
-      clear.density = 0.0f;
-      clear.densityOffset = 0.0f;
-      clear.atmosphereHeight = 0.0f;
-      clear.color = ColorF(0.5f, 0.5f, 0.5f, 1.0f);
-      mScene->fogData() = clear;
+      // A fresh record is no fog: densities and height 0, grey.
+      mScene->fogData() = SceneManager::FogData();
    }
    ~FogOff()
    {
