@@ -251,7 +251,7 @@ void GuiShapeEdPreview::editSelectedNode()
    Gizmo* gizmo = getGizmo();
    GizmoProfile* profile = getGizmoProfile();
    const S32 node = validNode(mSelectedNode);
-   if (!gizmo || !profile || node == -1)
+   if (!gizmo || !profile || node == -1 || U32(node) >= mModel->nodeTransforms().size())
       return;
    MatrixF& transform = mModel->nodeTransforms()[U32(node)];
    if (profile->mode == MoveMode)
