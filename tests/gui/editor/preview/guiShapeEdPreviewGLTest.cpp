@@ -5,6 +5,7 @@
 
 #include "gui/editor/preview/shapeEdPreviewFixture.h"
 
+#include "platform/platformTime.h"
 #include "renderBins/renderBinManager.h"
 #include "renderBins/renderPassManager.h"
 #include "scene/sceneManager.h"
@@ -222,6 +223,32 @@ TEST_F(GuiShapeEdPreviewGLTest, HoldingTheRightButtonShowsTheOrbitCentre)
    in.button(SDL_BUTTON_RIGHT, false);
    std::unique_ptr<GBitmap> after(frame());
    EXPECT_EQ(countNear(after.get(), red, 128, 40), before);
+}
+
+TEST_F(GuiShapeEdPreviewGLTest, MountsDrawAtTheirNodesAndAnimateWhenHidden)
+{
+   GuiShapeEdPreview* preview = previewOf("shapes/box.dts", "renderGrid = false; orbitDist = 6;");
+   ASSERT_NE(preview, nullptr);
+   preview->setCameraRot(Point3F(-0.3f, 0.0f, 0.0f));
+   eval("Preview.mountShape(\"shapes/box.dts\", \"mount1\", \"Object\", -1);"
+        "Preview.setMountThreadSequence(0, \"spin\");");
+   frame();
+   // The mount hangs one unit along x from the model's centre.
+   Point3F at;
+   preview->project(Point3F(1.0f, 0.0f, 0.05f), &at);
+   const RectI spot(S32(at.x) - 3, S32(at.y) - 3, 6, 6);
+   std::unique_ptr<GBitmap> shown(frame());
+   EXPECT_GT(countLit(shown.get(), spot, 20), 30);
+   // Hidden mounts are not drawn, but their sequences still advance with the frames.
+   eval("Preview.renderMounts = false;");
+   const GuiShapeEdPreview::MountedShape* mount = preview->mounts()[0];
+   ASSERT_NE(mount->thread.key, nullptr);
+   const F32 before = mount->shape->threadPos(mount->thread.key);
+   Platform::advanceTime(250);
+   std::unique_ptr<GBitmap> hidden(frame());
+   EXPECT_LT(countLit(hidden.get(), spot, 20), 5);
+   EXPECT_GT(mount->shape->threadPos(mount->thread.key), before + 0.1f);
+   keepImage(hidden.get(), "hiddenMount");
 }
 
 TEST_F(GuiShapeEdPreviewGLTest, TheSelectedNodesNameIsDrawnBelowIt)
