@@ -8,6 +8,7 @@
 #include "gui/editor/guiEditorRuler.h"
 #include "gui/editor/guiGraphCtrl.h"
 #include "gui/editor/guiImageList.h"
+#include "gui/editor/guiShapeEdPreview.h"
 
 #include "console/engineExports.h"
 #include "console/scriptObjectTestSupport.h"
@@ -16,6 +17,7 @@
 #include <string>
 
 extern "C" void set_cbGuiEditCtrl_onSelect(void (*)(GuiEditCtrl*, GuiControl*));
+extern "C" void set_cbGuiShapeEdPreview_onThreadPosChanged(void (*)(GuiShapeEdPreview*, F32, bool));
 
 namespace
 {
@@ -124,4 +126,83 @@ TEST_F(GuiEditorRegistrationTest, ConsoleMethodsCheckTheirArgumentCounts)
    eval("Ed.moveSelection(5, 6);");
    EXPECT_EQ(named("Button")->getPosition(), Point2I(5, 6));
    EXPECT_EQ(eval("return Ed.getClassName();"), "GuiEditCtrl");
+}
+
+TEST_F(GuiEditorRegistrationTest, TheShapePreviewsExportsAndCallbackSlot)
+{
+   struct Row
+   {
+      const char* binding;
+      const char* prototype;
+   };
+   const Row rows[] = {
+       {"fnGuiShapeEdPreview_create", "GuiShapeEdPreview* create()"},
+       {"fnGuiShapeEdPreview_setModel", "virtual bool setModel( const char* shapePath )"},
+       {"fnGuiShapeEdPreview_computeShapeBounds", "virtual Box3F computeShapeBounds()"},
+       {"fnGuiShapeEdPreview_setThreadSequence",
+        "virtual void setThreadSequence( const char* name, F32 duration, F32 pos, bool play )"},
+       {"fnGuiShapeEdPreview_mountShape",
+        "virtual bool mountShape( const char* shapePath, const char* nodeName, const char* type, S32 slot )"},
+       {"fnGuiShapeEdPreview_getMountThreadDir", "virtual F32 getMountThreadDir( S32 slot )"},
+       {"fnGuiShapeEdPreview_exportToCollada", "virtual void exportToCollada( const char* path )"},
+       {"cbGuiShapeEdPreview_onThreadPosChanged",
+        "virtual void onThreadPosChanged( F32 pos, bool inTransition )"},
+   };
+   for (const Row& row : rows)
+      EXPECT_STREQ(ConsoleTest::exportPrototype(row.binding), row.prototype) << row.binding;
+   for (const char* name : {"refreshShape",           "updateNodeTransforms", "getMeshHidden",
+                            "setMeshHidden",          "setAllMeshesHidden",   "addThread",
+                            "removeThread",           "getThreadCount",       "getThreadSequence",
+                            "refreshThreadSequences", "setTimeScale",         "setMountNode",
+                            "unmountShape",           "unmountAll",           "getMountThreadSequence",
+                            "setMountThreadSequence", "getMountThreadPos",    "setMountThreadPos",
+                            "setMountThreadDir",      "fitToShape",           "setOrbitPos"})
+      EXPECT_NE(ConsoleTest::findExport((std::string("fnGuiShapeEdPreview_") + name).c_str()), nullptr)
+          << name;
+
+   eval("new GizmoProfile(RegistrationGizmo); new GuiShapeEdPreview(Preview) { gizmoProfile = "
+        "RegistrationGizmo; };");
+   GuiShapeEdPreview* preview = named<GuiShapeEdPreview>("Preview");
+   ASSERT_NE(preview, nullptr);
+   {
+      ConsoleTest::LevelCapture capture;
+      ConsoleTest::callMethodExport<void, void(F32)>("fnGuiShapeEdPreview_setTimeScale", preview, 2.0f);
+      EXPECT_TRUE(
+          capture.has(ConsoleLogLevelError,
+                      "EngineAPI: Engine not initialized when calling GuiShapeEdPreview::setTimeScale"));
+      EXPECT_EQ(preview->timeScale(), 1.0f);
+   }
+   ConsoleTest::EngineInitializedScope started;
+   ConsoleTest::callMethodExport<void, void(F32)>("fnGuiShapeEdPreview_setTimeScale", preview, 2.0f);
+   EXPECT_EQ(preview->timeScale(), 2.0f);
+   EXPECT_EQ(eval("return Preview.getClassName();"), "GuiShapeEdPreview");
+}
+
+namespace
+{
+F32 gHostPos = -1.0f;
+bool gHostInTransition = true;
+void hostOnThreadPosChanged(GuiShapeEdPreview*, F32 pos, bool inTransition)
+{
+   gHostPos = pos;
+   gHostInTransition = inTransition;
+}
+} // namespace
+
+TEST_F(GuiEditorRegistrationTest, AHostTakesTheShapePreviewsPositionReport)
+{
+   eval("$scriptPos = \"\"; function Preview::onThreadPosChanged(%this, %pos, %t) { $scriptPos = %pos SPC "
+        "%t; }"
+        "new GizmoProfile(RegistrationGizmo); new GuiShapeEdPreview(Preview) { gizmoProfile = "
+        "RegistrationGizmo; };");
+   GuiShapeEdPreview* preview = named<GuiShapeEdPreview>("Preview");
+   ASSERT_NE(preview, nullptr);
+   set_cbGuiShapeEdPreview_onThreadPosChanged(hostOnThreadPosChanged);
+   preview->onThreadPosChanged(0.5f, false);
+   set_cbGuiShapeEdPreview_onThreadPosChanged(nullptr);
+   EXPECT_EQ(gHostPos, 0.5f);
+   EXPECT_FALSE(gHostInTransition);
+   EXPECT_EQ(Con::readVariable("$scriptPos"), std::string(""));
+   preview->onThreadPosChanged(0.25f, true);
+   EXPECT_EQ(Con::readVariable("$scriptPos"), std::string("0.25 1"));
 }
