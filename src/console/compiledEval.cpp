@@ -66,6 +66,9 @@ U32 gCallDepth = 0;
 /// Set by a caller that reads the result of its script call as a number (the word after the call
 /// converts it); taken by the callee as it starts.
 bool gNumberResultWanted = false;
+/// The whole-number arguments, texts not written, of the call performCall hands to interpret,
+/// which takes them at its entry.
+StringStack::ArgumentWholes* gArgumentWholes = nullptr;
 /// Written by every script function as it ends: whether its result is the integer
 /// gNumberResultValue, handed over without its text (the top text is then stale). Only a callee
 /// that was asked returns that way, and only integers, whose texts read back exactly as them.
@@ -461,8 +464,30 @@ __attribute__((noinline)) bool fieldAsWholeNumber(SimObject* object, StringTable
 
 /// Stores the 'count' arguments of 'argv' in the variables the function declaration at 'ip' names,
 /// in the new frame; the frame's locals are remembered in 'locals'. Kept out of the dispatch loop.
+/// The text of argv[i], written first where it is a whole number without its text.
+inline const char* argumentText(const char** argv, U32 i, const StringStack::ArgumentWholes* wholes)
+{
+   if (wholes && (wholes->mask >> (i - 1) & 1))
+      ScriptNumbers::formatInt(const_cast<char*>(argv[i]), wholes->values[i]);
+   return argv[i];
+}
+
+/// bindArgument of argv[i]: a whole number without its text is bound as the number its text
+/// reads as.
+inline void bindArgumentAt(Dictionary::Entry* entry, const char** argv, U32 i,
+                           const StringStack::ArgumentWholes* wholes)
+{
+   if (wholes && (wholes->mask >> (i - 1) & 1) && storeWholeQuickly(entry, wholes->values[i]))
+      return;
+   bindArgument(entry, argumentText(argv, i, wholes));
+}
+
+/// Stores the 'count' arguments of 'argv' in the variables the function declaration at 'ip' names,
+/// in the new frame; the frame's locals are remembered in 'locals'. 'wholes' are the arguments
+/// that are whole numbers without their texts (or null). Kept out of the dispatch loop.
 __attribute__((noinline)) void bindArguments(const U32* code, U32 ip, U32 count, const char** argv,
-                                             LocalVariableCache& locals, const FrameLayouts::Layout* layout)
+                                             LocalVariableCache& locals, const FrameLayouts::Layout* layout,
+                                             const StringStack::ArgumentWholes* wholes)
 {
    Dictionary* frame = gEvalState.currentFrame();
    U32 i = 0;
@@ -470,13 +495,16 @@ __attribute__((noinline)) void bindArguments(const U32* code, U32 ip, U32 count,
    if (layout && layout->parametersInPlace)
    {
       i = std::min(count, layout->parametersInPlace);
-      frame->bindFreshSlots(argv + 1, i);
+      if (wholes)
+         frame->bindFreshSlots(argv + 1, i, wholes->mask, wholes->values + 1);
+      else
+         frame->bindFreshSlots(argv + 1, i, 0, nullptr);
    }
    for (; i < count; i++)
    {
       StringTableEntry variable = identifierAt(code, ip + 9 + 2 * i);
       if (variable && variable[0] == '$')
-         gEvalState.globalVars.add(variable)->setStringValue(argv[i + 1]);
+         gEvalState.globalVars.add(variable)->setStringValue(argumentText(argv, i + 1, wholes));
       else
       {
          // The parameters take the first places, but for a repeated name. A parameter with a
@@ -485,14 +513,16 @@ __attribute__((noinline)) void bindArguments(const U32* code, U32 ip, U32 count,
          {
             // A frame starts with its places empty, so the place is made here and holds nothing yet.
             if (Dictionary::Entry* bound = frame->slotEntry(i))
-               bindArgument(bound, argv[i + 1]);
+               bindArgumentAt(bound, argv, i + 1, wholes);
+            else if (wholes && (wholes->mask >> i & 1))
+               ScriptVariables::storeWholePlain(frame->addSlot(i), wholes->values[i + 1]);
             else
                bindFreshArgument(frame->addSlot(i), argv[i + 1]);
          }
          else
          {
             Dictionary::Entry* entry = frame->add(variable);
-            bindArgument(entry, argv[i + 1]);
+            bindArgumentAt(entry, argv, i + 1, wholes);
             locals.remember(variable, entry);
          }
       }
@@ -922,8 +952,10 @@ void dropCall(SimObject* savedThis, SimObject* heldObject)
 
 /// A script function whose body is number work only, called from here, runs on the internal
 /// code when it can: true with its result as interpret would give it. 'methodObject' is the object
-/// a method call found by its first argument (null for other calls).
+/// a method call found by its first argument (null for other calls); 'wholes' are the arguments
+/// that are whole numbers without their texts.
 __attribute__((noinline)) bool runNumericCall(NamespaceEntry* entry, U32 argc, const char** argv,
+                                              const StringStack::ArgumentWholes& wholes,
                                               SimObject* methodObject, bool numberWanted,
                                               const char** returned)
 {
@@ -933,6 +965,8 @@ __attribute__((noinline)) bool runNumericCall(NamespaceEntry* entry, U32 argc, c
    call.thisNamespace = entry->mNamespace;
    call.argc = argc;
    call.argv = argv;
+   call.wholeMask = wholes.mask;
+   call.wholes = wholes.values;
    call.methodObject = methodObject;
    call.numberWanted = numberWanted;
    call.depthLeft = gCallDepth < MaxCallDepth ? MaxCallDepth - gCallDepth : 0;
@@ -965,7 +999,9 @@ U32 performCall(CodeBlock* block, const U32* code, U32 ip, NamespaceEntry* entry
    recordFrameIp(block, callIp);
    // This call's own vector: nested calls reuse the string stack's.
    const char* callArgv[StringStack::MaxArgs];
-   const U32 callArgc = gStringStack.copyArguments(calledName, callArgv);
+   // Whole numbers among the arguments have no text yet: what reads them as texts writes them first.
+   StringStack::ArgumentWholes wholes;
+   const U32 callArgc = gStringStack.copyArguments(calledName, callArgv, &wholes);
 
    SimObject* savedThis = gEvalState.thisObject;
    // The object of a method call, held while the call runs: the call may delete it.
@@ -976,9 +1012,21 @@ U32 performCall(CodeBlock* block, const U32* code, U32 ip, NamespaceEntry* entry
       entry = entryAtSite(code, ip - 4, CallFunction, Namespace::global(), calledName);
    else if (callKind == CallMethod)
    {
-      SimObject* object = callArgc > 1 ? lookupObjectText(callArgv[1]) : nullptr;
+      SimObject* object = nullptr;
+      if (callArgc > 1)
+      {
+         // An id held as a number finds its object as its text would.
+         if ((wholes.mask & 1) && wholes.values[1] >= 0)
+            object = objectById(wholes.values[1]);
+         else
+         {
+            StringStack::writeWholeTexts(callArgv, wholes);
+            object = lookupObjectText(callArgv[1]);
+         }
+      }
       if (!object)
       {
+         StringStack::writeWholeTexts(callArgv, wholes);
          Con::warnPrintf("%s: Unable to find object: '%s' attempting to call function '%s'",
                          block->describeLocation(callIp), callArgc > 1 ? callArgv[1] : "",
                          nonNull(calledName));
@@ -991,6 +1039,8 @@ U32 performCall(CodeBlock* block, const U32* code, U32 ip, NamespaceEntry* entry
       heldObject->acquireHold();
       S32 routing = 0;
       routed = object->handlesConsoleMethod(calledName, &routing) && routing == -2;
+      if (routed)
+         StringStack::writeWholeTexts(callArgv, wholes);
       if (routed && !Con::routeToComponents(object, S32(callArgc), callArgv))
          entry = nullptr;
       else
@@ -1033,10 +1083,11 @@ U32 performCall(CodeBlock* block, const U32* code, U32 ip, NamespaceEntry* entry
       {
          const bool wanted = converted || stored || (passNumber && nextOpcode == OP_RETURN_STRING);
          if (!ScriptNumericCalls::mayRun(entry->mCode, entry->mFunctionOffset, entry->mNamespace, callArgc,
-                                         callArgv, heldObject) ||
-             !runNumericCall(entry, callArgc, callArgv, heldObject, wanted, &returned))
+                                         callArgv, wholes.mask, wholes.values, heldObject) ||
+             !runNumericCall(entry, callArgc, callArgv, wholes, heldObject, wanted, &returned))
          {
             gNumberResultWanted = wanted;
+            gArgumentWholes = wholes.mask ? &wholes : nullptr;
             returned = entry->mCode->interpret(entry->mFunctionOffset, calledName, entry->mNamespace,
                                                callArgc, callArgv, false, entry->mPackage, -1);
          }
@@ -1068,6 +1119,8 @@ U32 performCall(CodeBlock* block, const U32* code, U32 ip, NamespaceEntry* entry
       return room ? ip : CallDamaged;
    }
 
+   // Native functions read their arguments as texts.
+   StringStack::writeWholeTexts(callArgv, wholes);
    const char* nsName = entry->mNamespace ? entry->mNamespace->displayName() : "";
    if (entry->mToolOnly && !Con::isCurrentScriptToolScript())
    {
@@ -1272,6 +1325,8 @@ const char* CodeBlock::interpret(U32 ip, StringTableEntry functionName, Namespac
    // The caller may take a number result without its text (see performCall).
    const bool numberWanted = gNumberResultWanted;
    gNumberResultWanted = false;
+   StringStack::ArgumentWholes* const wholes = gArgumentWholes;
+   gArgumentWholes = nullptr;
 
    // Function calls and runs of top-level code (exec and eval within each other) count alike.
    if (gCallDepth >= MaxCallDepth)
@@ -1296,7 +1351,11 @@ const char* CodeBlock::interpret(U32 ip, StringTableEntry functionName, Namespac
       const U32 declared = code[ip + 8];
       const U32 count = std::min(argc - 1, declared);
       if (gEvalState.traceOn)
+      {
+         if (wholes)
+            StringStack::writeWholeTexts(argv, *wholes);
          traceEntry(packageName, thisNamespace, functionName, count, argv);
+      }
       const FrameLayouts::Layout* layout =
           frameLayouts && FrameLayouts::sEnabled ? frameLayouts->atFunction(ip) : nullptr;
       if (layout)
@@ -1310,7 +1369,7 @@ const char* CodeBlock::interpret(U32 ip, StringTableEntry functionName, Namespac
       state.frame = gEvalState.currentFrame();
       state.slots = state.frame->slotArray();
       ownFrame = true;
-      bindArguments(code, ip, count, argv, state.locals, layout);
+      bindArguments(code, ip, count, argv, state.locals, layout, wholes && wholes->mask ? wholes : nullptr);
       ip += 9 + 2 * declared;
       state.strings = functionStrings;
       state.floats = functionFloats;
@@ -1916,10 +1975,27 @@ op_LOAD_VAR_STRING:
             gStringStack.setInt(S32(variable->ival));
          GO_ON_TO_FIELD;
       }
+      if (code[ip] == OP_PUSH_ARG && S32(variable->ival) > -StringStack::WholeArgumentLimit &&
+          S32(variable->ival) < StringStack::WholeArgumentLimit)
+      {
+         gStringStack.pushWholeArgument(S32(variable->ival));
+         ip++;
+         NEXT;
+      }
       gStringStack.setInt(S32(variable->ival));
    }
    else if (variable && variable->type == Dictionary::Entry::TypeInternalFloat)
+   {
+      S32 whole;
+      if (code[ip] == OP_PUSH_ARG &&
+          ScriptNumbers::printsAsInteger(variable->fval, Dictionary::Entry::TextPrecision, &whole))
+      {
+         gStringStack.pushWholeArgument(whole);
+         ip++;
+         NEXT;
+      }
       gStringStack.setFloat(variable->fval, Dictionary::Entry::TextPrecision);
+   }
    else
       gStringStack.setText(variable ? variable->textValue() : "");
    NEXT;
@@ -2132,6 +2208,17 @@ op_FLOAT_TO_STRING:
       ip++;
       goto op_RETURN_STRING;
    }
+   if (code[ip] == OP_PUSH_ARG)
+   {
+      S32 whole;
+      if (ScriptNumbers::printsAsInteger(FLOAT_TOP, 9, &whole))
+      {
+         ftop--;
+         gStringStack.pushWholeArgument(whole);
+         ip++;
+         NEXT;
+      }
+   }
    gStringStack.setFloat(gFloatStack[ftop--]);
    NEXT;
 
@@ -2168,6 +2255,14 @@ op_INT_TO_STRING:
          variable = gEvalState.currentVariable = element;
          goto variableSelected;
       }
+   // A whole number handed to a call stays a number: its text is written only if read as one.
+   if (code[ip] == OP_PUSH_ARG && S32(gIntStack[itop]) > -StringStack::WholeArgumentLimit &&
+       S32(gIntStack[itop]) < StringStack::WholeArgumentLimit)
+   {
+      gStringStack.pushWholeArgument(S32(gIntStack[itop--]));
+      ip++;
+      NEXT;
+   }
    gStringStack.setInt(S32(gIntStack[itop--]));
    NEXT;
 
@@ -2548,6 +2643,11 @@ done:
 SimObject* ScriptFieldAccess::objectOfText(const char* text)
 {
    return lookupObjectText(text, true);
+}
+
+SimObject* ScriptFieldAccess::objectOfId(S32 id)
+{
+   return objectById(id);
 }
 
 F64 ScriptFieldAccess::fieldAsFloat(SimObject* object, StringTableEntry field)

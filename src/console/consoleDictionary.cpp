@@ -644,13 +644,17 @@ Dictionary::Entry* Dictionary::fillSlot(U32 index)
    return entry;
 }
 
-void Dictionary::bindFreshSlots(const char* const* texts, U32 count)
+void Dictionary::bindFreshSlots(const char* const* texts, U32 count, U32 wholeMask, const S32* wholes)
 {
    for (U32 i = 0; i < count; i++)
    {
       Entry* entry = &hashTable->slots[i];
       entry->init(hashTable->slotNames[i]);
-      ScriptVariables::bindFreshArgument(entry, texts[i]);
+      // A whole number's text reads back as that number: it is bound as the number.
+      if (wholeMask >> i & 1)
+         ScriptVariables::storeWholePlain(entry, wholes[i]);
+      else
+         ScriptVariables::bindFreshArgument(entry, texts[i]);
    }
    hashTable->liveSlots += count;
 }

@@ -187,7 +187,8 @@ public:
    }
    /// Binds the texts 'texts' to the first 'count' places of a frame whose places are all empty, as
    /// an argument binding does (ScriptVariables::bindFreshArgument), in one pass.
-   void bindFreshSlots(const char* const* texts, U32 count);
+   /// Bit i of 'wholeMask' marks texts[i] as the whole number wholes[i] whose text is not written.
+   void bindFreshSlots(const char* const* texts, U32 count, U32 wholeMask, const S32* wholes);
    /// The places of the frame's layout: they stay where they are while the frame is in use (until
    /// its reset). slotEntry(i) is the place i when its name is set.
    Entry* slotArray() const { return hashTable->slots; }

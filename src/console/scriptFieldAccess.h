@@ -13,6 +13,8 @@ namespace ScriptFieldAccess
 /// The object SELECT_OBJECT selects after the LOAD_VAR_STRING of a variable bound to 'text' (an id
 /// held as a number finds the same object its text names). Null when there is none.
 SimObject* objectOfText(const char* text);
+/// objectOfText of the text of the id 'id' (not negative), without the text.
+SimObject* objectOfId(S32 id);
 /// LOAD_FIELD_FLOAT and LOAD_FIELD_INT of a field without index.
 F64 fieldAsFloat(SimObject* object, StringTableEntry field);
 S32 fieldAsInt(SimObject* object, StringTableEntry field);

@@ -1060,10 +1060,33 @@ bool isFieldInstruction(Kind kind)
    return (kind >= FieldFloat && kind <= FieldSetText) || kind == ReturnField;
 }
 
+/// The text of argv[i], written into 'buffer' (ScriptNumbers::TextSize bytes) when it is a whole
+/// number of 'wholes' without its text.
+inline const char* argumentText(const char** argv, U32 wholeMask, const S32* wholes, U32 i, char* buffer)
+{
+   if (!(wholeMask >> (i - 1) & 1))
+      return argv[i];
+   ScriptNumbers::formatInt(buffer, wholes[i]);
+   return buffer;
+}
+
 /// The object the argument for the parameter 'slot' names, as the object selection of the
 /// parameter finds it.
 SimObject* objectOfArgument(const Call& call, U32 slot)
 {
+   if (call.wholeMask >> slot & 1)
+   {
+      // A whole number's text has no space and names the object of that id; a negative one is
+      // looked up by its text.
+      if (slot == 0 && call.methodObject)
+         return call.methodObject;
+      const S32 id = call.wholes[slot + 1];
+      if (id >= 0)
+         return ScriptFieldAccess::objectOfId(id);
+      char text[ScriptNumbers::TextSize];
+      ScriptNumbers::formatInt(text, id);
+      return ScriptFieldAccess::objectOfText(text);
+   }
    const char* text = call.argv[slot + 1];
    if (slot == 0 && call.methodObject && !std::strchr(text, ' '))
       return call.methodObject;
@@ -2026,7 +2049,11 @@ __attribute__((noinline)) bool runFunction(Function* root, Call& call)
       resetLocal(frame + slot, root->locals[slot], sPool.emptyText);
    for (U32 i = 0; i < root->parameterCount; i++)
    {
-      bindText(frame + i, call.argv[i + 1]);
+      // A whole number binds as the number its text reads as.
+      if (call.wholeMask >> i & 1)
+         ScriptVariables::storeWholePlain(frame + i, call.wholes[i + 1]);
+      else
+         bindText(frame + i, call.argv[i + 1]);
       sPool.objects[i] = root->objectSlots >> i & 1 ? objects[i] : nullptr;
    }
 
@@ -2058,8 +2085,8 @@ __attribute__((noinline)) bool runFunction(Function* root, Call& call)
 }
 } // namespace
 
-bool refusedAgain(const void* function, Namespace* thisNamespace, U32 argc, const char** argv,
-                  SimObject* methodObject)
+bool refusedAgain(const void* function, Namespace* thisNamespace, U32 argc, const char** argv, U32 wholeMask,
+                  const S32* wholes, SimObject* methodObject)
 {
    const Function* root = static_cast<const Function*>(function);
    // Too few arguments is refused at once by run.
@@ -2074,7 +2101,8 @@ bool refusedAgain(const void* function, Namespace* thisNamespace, U32 argc, cons
    SimObject* object = methodObject;
    if (kind.slot != 0 || !object)
    {
-      const char* text = argv[kind.slot + 1];
+      char whole[ScriptNumbers::TextSize];
+      const char* text = argumentText(argv, wholeMask, wholes, kind.slot + 1, whole);
       S32 id;
       bool known = false;
       if (text[0] != '-' && ScriptNumbers::parseShortInteger(text, &id))

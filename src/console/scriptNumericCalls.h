@@ -43,6 +43,10 @@ struct Call
    /// The arguments as the interpreter hands them (argv[0] is the function's name).
    U32 argc = 0;
    const char** argv = nullptr;
+   /// Bit i - 1 set: argv[i] is the whole number wholes[i], whose text is not written (argv[i] is
+   /// the empty text).
+   U32 wholeMask = 0;
+   const S32* wholes = nullptr;
    /// For a method call, the object the interpreter found by argv[1] (as an object selection finds
    /// it, but for a text of several words, which a selection refuses).
    SimObject* methodObject = nullptr;
@@ -87,22 +91,23 @@ inline Known& knownSlot(CodeBlock* block, U32 offset)
 
 /// True when the call of the qualifying 'function' of a Known slot (marked 'refused' by the
 /// resolution that refused its last call), found in 'thisNamespace', with the
-/// arguments in 'argv' (argv[0] is its name) and, for a method call, the object the interpreter
-/// found, is refused as that call was: the namespaces, the functions the calls reached and the
-/// object the verdict depends on are as they were.
-bool refusedAgain(const void* function, Namespace* thisNamespace, U32 argc, const char** argv,
-                  SimObject* methodObject);
+/// arguments in 'argv' (argv[0] is its name; those in 'wholeMask' are the whole numbers of
+/// 'wholes', as in Call) and, for a method call, the object the interpreter found, is refused as
+/// that call was: the namespaces, the functions the calls reached and the object the verdict
+/// depends on are as they were.
+bool refusedAgain(const void* function, Namespace* thisNamespace, U32 argc, const char** argv, U32 wholeMask,
+                  const S32* wholes, SimObject* methodObject);
 
 /// False when the function at 'offset' of 'block' is known not to qualify, or when its call is
 /// refused as its last one was (a repeated refusal costs a few compares); 'run' decides otherwise.
 inline bool mayRun(CodeBlock* block, U32 offset, Namespace* thisNamespace, U32 argc, const char** argv,
-                   SimObject* methodObject)
+                   U32 wholeMask, const S32* wholes, SimObject* methodObject)
 {
    const Known& known = knownSlot(block, offset);
    if (known.block != block || known.offset != offset)
       return true;
-   return known.function &&
-          !(known.refused && refusedAgain(known.function, thisNamespace, argc, argv, methodObject));
+   return known.function && !(known.refused && refusedAgain(known.function, thisNamespace, argc, argv,
+                                                            wholeMask, wholes, methodObject));
 }
 
 /// The translated functions of a block, made on first use.

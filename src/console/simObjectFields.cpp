@@ -201,9 +201,11 @@ U32 slotKey(SimObject* object, StringTableEntry name)
    return U32(key ^ (key >> 6));
 }
 
-RememberedField& rememberedSlot(SimObject* object, StringTableEntry name)
+/// The two slots that may hold a find of the object's field of that name, the later find first:
+/// two fields whose keys meet keep both their finds instead of each pushing out the other's.
+RememberedField* rememberedPair(SimObject* object, StringTableEntry name)
 {
-   return tRememberedFields[slotKey(object, name) & (RememberedFieldCount - 1)];
+   return &tRememberedFields[(slotKey(object, name) & (RememberedFieldCount / 2 - 1)) * 2];
 }
 
 RememberedIndexedField& rememberedIndexedSlot(SimObject* object, StringTableEntry name, const IndexKey& index)
@@ -268,7 +270,10 @@ inline SimFieldDictionary::Entry* rememberedEntry(SimObject* object, StringTable
 {
    if (!isPlainName(index))
       return rememberedIndexedEntry(object, name, index);
-   return heldEntry(rememberedSlot(object, name), object, name);
+   const RememberedField* pair = rememberedPair(object, name);
+   if (SimFieldDictionary::Entry* entry = heldEntry(pair[0], object, name))
+      return entry;
+   return heldEntry(pair[1], object, name);
 }
 
 /// Remembers the entry a full search found for a name and index: the class had no static field of
@@ -280,7 +285,11 @@ void rememberEntry(SimObject* object, StringTableEntry name, const char* index, 
       return;
    if (isPlainName(index))
    {
-      holdEntry(rememberedSlot(object, name), object, name, entry, rep);
+      // The find goes first; the one it moves on stays second, unless it was of this field.
+      RememberedField* pair = rememberedPair(object, name);
+      if (pair[0].object != object || pair[0].name != name)
+         pair[1] = pair[0];
+      holdEntry(pair[0], object, name, entry, rep);
       return;
    }
    IndexKey key;

@@ -159,6 +159,12 @@ void StringStack::popFrame()
    mLength = 0;
 }
 
+void StringStack::pushWholeText(S32 value)
+{
+   setInt(value);
+   advanceChar(0);
+}
+
 void StringStack::argumentVector(const char* name, U32* argc, const char*** argv, bool pop)
 {
    *argc = copyArguments(name, mArgV);

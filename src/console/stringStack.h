@@ -115,6 +115,51 @@ public:
    /// Compares the two top texts ignoring case and removes both; true when equal.
    bool compareTop();
 
+   /// The whole numbers among the arguments of a call (pushWholeArgument): bit i - 1 of 'mask' tells
+   /// that argv[i] is one, whose value is values[i]. Such an argument's text is not written until
+   /// something reads it as text (writeWholeTexts); the room for it is kept where argv[i] points.
+   struct ArgumentWholes
+   {
+      U32 mask = 0;
+      S32 values[MaxArgs];
+   };
+   /// The largest magnitude (exclusive) pushWholeArgument keeps as a number: a call binds the "%d"
+   /// text of such a value as that value (nine digits at most).
+   static constexpr S32 WholeArgumentLimit = 1000000000;
+
+   /// Ends the argument on top as PUSH_ARG does, as the whole number 'value' (of magnitude below
+   /// WholeArgumentLimit) whose text is written only when asked for: the argument is the empty
+   /// text followed by a mark and the value, in room for its text. Outside an argument frame the
+   /// text is written at once.
+   [[gnu::always_inline]] void pushWholeArgument(S32 value)
+   {
+      if (__builtin_expect(mFrameOffsets.empty(), 0))
+      {
+         pushWholeText(value);
+         return;
+      }
+      saveStart();
+      grow(mStart + NumberSlot + 1, NumberSlack);
+      char* room = mBuffer + mStart;
+      room[0] = 0;
+      room[1] = WholeMark;
+      std::memcpy(room + WholeValueAt, &value, sizeof(value));
+      mStart += NumberSlot;
+      mBuffer[mStart] = 0;
+      mLength = 0;
+   }
+   /// Writes the texts of the whole-number arguments in 'wholes' where 'argv' points at them (the
+   /// room copyArguments handed out); the mask is then empty.
+   static void writeWholeTexts(const char** argv, ArgumentWholes& wholes)
+   {
+      for (U32 mask = wholes.mask; mask; mask &= mask - 1)
+      {
+         const U32 i = U32(__builtin_ctz(mask)) + 1;
+         ScriptNumbers::formatInt(const_cast<char*>(argv[i]), wholes.values[i]);
+      }
+      wholes.mask = 0;
+   }
+
    /// Opens an argument frame.
    void pushFrame();
    /// Closes the innermost frame; the top text is again the one before the frame was opened.
@@ -124,9 +169,19 @@ public:
    void argumentVector(const char* name, U32* argc, const char*** argv, bool pop);
    /// As argumentVector into the caller's 'argv' of MaxArgs entries, which nested calls leave
    /// alone; the frame stays open. Returns the count including the name.
-   U32 copyArguments(const char* name, const char** argv) const
+   U32 copyArguments(const char* name, const char** argv)
+   {
+      ArgumentWholes wholes;
+      const U32 count = copyArguments(name, argv, &wholes);
+      writeWholeTexts(argv, wholes);
+      return count;
+   }
+   /// As copyArguments, but the whole-number arguments come in 'wholes' with their texts not yet
+   /// written: writeWholeTexts writes them.
+   U32 copyArguments(const char* name, const char** argv, ArgumentWholes* wholes) const
    {
       U32 count = 0;
+      wholes->mask = 0;
       if (!mFrameOffsets.empty())
       {
          const U32 frameStart = mFrameOffsets.last();
@@ -134,7 +189,22 @@ public:
          if (count > MaxArgs - 1)
             count = MaxArgs - 1;
          for (U32 i = 1; i <= count; i++)
-            argv[i] = mBuffer + mStartOffsets[frameStart + i];
+         {
+            const U32 start = mStartOffsets[frameStart + i];
+            argv[i] = mBuffer + start;
+            // A whole number is an empty text with the mark after it, where the next text starts
+            // exactly the room of a number later.
+            if (__builtin_expect(mBuffer[start] == 0, 0) && mBuffer[start + 1] == WholeMark)
+            {
+               const U32 next = frameStart + i + 1;
+               const U32 end = next < mStartOffsets.size() ? mStartOffsets[next] : mStart;
+               if (end - start == NumberSlot)
+               {
+                  wholes->mask |= 1u << (i - 1);
+                  std::memcpy(&wholes->values[i], mBuffer + start + WholeValueAt, sizeof(S32));
+               }
+            }
+         }
       }
       argv[0] = name;
       return count + 1;
@@ -160,6 +230,12 @@ private:
    }
    void growTo(U32 size, U32 slack);
    void saveStart() { mStartOffsets.push_back(mStart); }
+   /// pushWholeArgument outside a frame: the text, then PUSH_ARG.
+   void pushWholeText(S32 value);
+
+   /// The mark after the empty text of a whole-number argument, and where its value is kept.
+   static constexpr char WholeMark = 0x57;
+   static constexpr U32 WholeValueAt = 4;
 
    char* mBuffer = nullptr;
    U32 mBufferSize = 0;

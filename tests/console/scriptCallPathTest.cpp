@@ -493,3 +493,57 @@ TEST_F(ScriptFixture, CallResultsTheStatementDropsKeepEveryValueSeen)
        {"for (%i = 0; %i < 3; %i++) %r = dropInt(%i + 10);", "12"},
    });
 }
+
+TEST_F(ScriptFixture, WholeNumberArgumentsReachEveryKindOfCalleeAsTheirTexts)
+{
+   // Whole numbers made by integer and float expressions and held by number locals, handed to
+   // script functions (parameters in places, a repeated name, a global), native functions, methods
+   // found by an id held as a number, the internal code and object creation.
+   eval("function wholeEcho(%a, %b, %c) { return %a @ \"|\" @ %b @ \"|\" @ %c; }"
+        "function wholeTwice(%a, %a) { return %a; }"
+        "function wholeGlobal($wholeArgument, %b) { return $wholeArgument + %b @ \"|\" @ $wholeArgument; }"
+        "function wholeSum(%a, %b) { return %a + %b; }"
+        "function WholeArgs::add(%this, %n) { %this.total = %this.total + %n; return %this.total; }"
+        "function WholeArgs::named(%this, %n) { return %this.getName() @ \":\" @ %n; }"
+        "function wholeField(%o, %n) { return %o.total + %n; }"
+        "new ScriptObject(WholeTarget) { class = \"WholeArgs\"; total = 0; };");
+   eval("$wholeId = WholeTarget.getId();");
+   expectResults({
+       {"%i = 7; %f = 2.0 * 3; return wholeEcho(%i, %f, %i % 4);", "7|6|3"},
+       {"return wholeEcho(-0 * 1.0, 999999999, -999999999);", "-0|999999999|-999999999"},
+       // Past nine digits, and float locals, which write six significant digits.
+       {"return wholeEcho(1000000000, 2147483647 + 0, 1.5 * 2);", "1000000000|2.14748365e+09|3"},
+       {"%big = 1e6 * 1; %g = 0.5 + 0.5; return wholeEcho(%big, %g, %big * 10);", "1e+06|1|10000000"},
+       {"%i = 999999; %f = %i * 1.0; return wholeEcho(%f, %f + 0.5 - 0.5, %i * 1000);",
+        "999999|999999|999999000"},
+       {"%a = 1e9 - 1; %b = -1e9 + 1; return wholeEcho(%a, %b, 123456789 * 8);", "1e+09|-1e+09|987654312"},
+       {"%i = 3; return wholeTwice(%i, %i + 1);", "4"},
+       {"%i = 20; return wholeGlobal(%i, 1) @ \"|\" @ $wholeArgument;", "21|20|20"},
+       {"%i = 12345; return strlen(%i) @ getWord(%i SPC %i + 1, 1) @ strlen(%i * 10);", "5123466"},
+       {"%id = $wholeId; %n = 2; return %id.add(%n) @ \",\" @ %id.add(%n * 2);", "2,6"},
+       {"%id = $wholeId; return %id.named(%id - %id);", "WholeTarget:0"},
+       {"%id = $wholeId; return wholeField(%id, 5) @ \",\" @ wholeSum(%id - %id, 40 + 2);", "11,42"},
+       {"%x = 2; %o = new ScriptObject() { total = %x * 3; }; %t = %o.total; %o.delete(); return %t;", "6"},
+   });
+   // An id held as a negative number names no object, as its text does not.
+   mCapture.clear();
+   EXPECT_EQ(eval("%id = -5; return %id.add(1);"), "");
+   EXPECT_TRUE(logged(mCapture, "Unable to find object: '-5' attempting to call function 'add'"));
+   EXPECT_EQ(gStringStack.frameCount(), 0u);
+   eval("WholeTarget.delete();");
+}
+
+TEST_F(ScriptFixture, TracedCallsShowWholeNumberArgumentsAsTheirTexts)
+{
+   eval("function tracedArguments(%a, %b, %c) { return %a; }");
+   takeLines();
+   EXPECT_EQ(eval("trace(1); %i = 41; %r = tracedArguments(%i, %i + 1, \"x\"); trace(0); return %r;"), "41");
+   bool entered = false;
+   for (const std::string& line : takeLines())
+      if (line.find("Entering tracedArguments(") != std::string::npos)
+      {
+         EXPECT_NE(line.find("Entering tracedArguments(41, 42, x)"), std::string::npos) << line;
+         entered = true;
+      }
+   EXPECT_TRUE(entered);
+}

@@ -579,6 +579,46 @@ TEST_F(SimObjectFieldsTest, FieldsReadAgainFollowChangesToTheirObjectAndItsClass
    second->deleteObject();
 }
 
+// Plain fields of many objects, more than the finds remembered, so that finds share places: each
+// read and write must reach its own object's field however the finds before it were kept.
+TEST_F(SimObjectFieldsTest, PlainFieldsOfManyObjectsReachTheirOwnFields)
+{
+   std::vector<SimObject*> objects;
+   for (int i = 0; i < 8; i++)
+      objects.push_back(make());
+   auto fieldName = [](int f) { return name(("plain" + std::to_string(f)).c_str()); };
+   auto expected = [](size_t o, int f, int round) { return std::to_string(round * 1000 + int(o) * 100 + f); };
+   for (int round = 0; round < 3; round++)
+      for (int f = 0; f < 20; f++)
+         for (size_t o = 0; o < objects.size(); o++)
+         {
+            const std::string value = expected(o, f, round);
+            if (f % 2)
+               storeFieldInteger(objects[o], fieldName(f), nullptr, value.c_str(), std::atoi(value.c_str()));
+            else
+               objects[o]->storeFieldValue(fieldName(f), nullptr, value.c_str());
+            // The field just written, and one of another object written before it, read back.
+            S32 integer = 0;
+            const char* text = nullptr;
+            ASSERT_TRUE(lookupFieldInteger(objects[o], fieldName(f), nullptr, &integer, &text));
+            EXPECT_EQ(std::to_string(integer), value);
+            const size_t other = (o + 3) % objects.size();
+            const int otherRound = other < o ? round : round - 1;
+            if (otherRound >= 0)
+               EXPECT_EQ(objects[other]->lookupFieldValue(fieldName(f), nullptr),
+                         expected(other, f, otherRound));
+         }
+   // Emptied fields read as nothing wherever their finds were kept.
+   for (size_t o = 0; o < objects.size(); o++)
+      objects[o]->storeFieldValue(fieldName(int(o)), nullptr, "");
+   for (size_t o = 0; o < objects.size(); o++)
+      for (int f = 0; f < 20; f++)
+         EXPECT_EQ(objects[o]->lookupFieldValue(fieldName(f), nullptr), f == int(o) ? "" : expected(o, f, 2))
+             << o << " " << f;
+   for (SimObject* object : objects)
+      object->deleteObject();
+}
+
 // Indexed fields are remembered by object, name and index text: each read below must follow the
 // changes made between two reads of the same place.
 TEST_F(SimObjectFieldsTest, IndexedFieldsReadAgainFollowChangesToTheirObjectAndItsClass)

@@ -122,6 +122,72 @@ TEST(StringStack, ArgumentFramesCollectArgumentsAndRestoreTheTop)
    EXPECT_STREQ("before", stack.topText());
 }
 
+TEST(StringStack, WholeNumberArgumentsKeepTheirValuesUntilTheirTextsAreAsked)
+{
+   StringStack stack;
+   stack.setText("before");
+   stack.advanceChar(0);
+   stack.pushFrame();
+   stack.pushWholeArgument(-42);
+   // An empty text is an argument of its own, not a number.
+   stack.setText("");
+   stack.advanceChar(0);
+   stack.pushWholeArgument(999999999);
+   stack.setText("text");
+   stack.advanceChar(0);
+   // A nested call's whole numbers go with its frame.
+   stack.pushFrame();
+   stack.pushWholeArgument(5);
+   stack.popFrame();
+   stack.pushWholeArgument(0);
+
+   const char* argv[StringStack::MaxArgs] = {};
+   StringStack::ArgumentWholes wholes;
+   ASSERT_EQ(6u, stack.copyArguments("fn", argv, &wholes));
+   EXPECT_EQ(wholes.mask, 0b10101u);
+   EXPECT_EQ(wholes.values[1], -42);
+   EXPECT_EQ(wholes.values[3], 999999999);
+   EXPECT_EQ(wholes.values[5], 0);
+   EXPECT_STREQ(argv[1], "");
+   EXPECT_STREQ(argv[2], "");
+   EXPECT_STREQ(argv[4], "text");
+   StringStack::writeWholeTexts(argv, wholes);
+   EXPECT_EQ(wholes.mask, 0u);
+   EXPECT_STREQ(argv[1], "-42");
+   EXPECT_STREQ(argv[2], "");
+   EXPECT_STREQ(argv[3], "999999999");
+   EXPECT_STREQ(argv[4], "text");
+   EXPECT_STREQ(argv[5], "0");
+   // Written texts are read as texts.
+   StringStack::ArgumentWholes again;
+   stack.copyArguments("fn", argv, &again);
+   EXPECT_EQ(again.mask, 0u);
+   stack.popFrame();
+   stack.rewind();
+   EXPECT_STREQ("before", stack.topText());
+
+   // The vectors for native callers have every text written.
+   stack.pushFrame();
+   for (S32 i = 1; i <= 21; i++)
+      stack.pushWholeArgument(i * 1000);
+   const char* copied[StringStack::MaxArgs] = {};
+   ASSERT_EQ(20u, stack.copyArguments("fn", copied));
+   EXPECT_STREQ("1000", copied[1]);
+   EXPECT_STREQ("19000", copied[19]);
+   U32 argc = 0;
+   const char** vector = nullptr;
+   stack.argumentVector("fn", &argc, &vector, true);
+   ASSERT_EQ(20u, argc);
+   EXPECT_STREQ("7000", vector[7]);
+   EXPECT_EQ(0u, stack.frameCount());
+
+   // Outside a frame the text is written at once.
+   stack.setText("");
+   stack.pushWholeArgument(77);
+   stack.rewind();
+   EXPECT_STREQ("77", stack.topText());
+}
+
 TEST(StringStack, NumbersAndGrowth)
 {
    StringStack stack;
