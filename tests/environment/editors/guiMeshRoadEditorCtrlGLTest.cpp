@@ -142,7 +142,7 @@ TEST_F(MeshRoadEditorGLTest, InsertRemoveAndTheTwoNodeRoadThatIsDeletedWhole)
    GuiMeshRoadEditorCtrl* view = editor();
    ASSERT_NE(view, nullptr);
    eval("new MeshRoad(R) { Node = \"-20 0 2.5 8 4 0 0 1\"; Node = \"20 0 2.5 12 6 1 0 0\"; }; MissionGroup.add(R);");
-   MeshRoad* road = named<MeshRoad>("R");
+   MeshRoad* road = inScene(named<MeshRoad>("R"));
    ASSERT_NE(road, nullptr);
    frame();
    view->setSelectedRoad(road);
@@ -188,7 +188,7 @@ TEST_F(MeshRoadEditorGLTest, GizmoDragsSetPositionWidthDepthAndNormal)
       SCOPED_TRACE(mode);
       eval("if (isObject(R)) R.delete(); new MeshRoad(R) { Node = \"-20 0 2.5 10 5 0 0 1\"; "
            "Node = \"20 0 2.5 10 5 0 0 1\"; }; MissionGroup.add(R);");
-      MeshRoad* road = named<MeshRoad>("R");
+      MeshRoad* road = inScene(named<MeshRoad>("R"));
       frame();
       view->setSelectedRoad(road);
       view->mSelectedNode = -1;
@@ -224,7 +224,7 @@ TEST_F(MeshRoadEditorGLTest, AShiftDragOfAnEndNodeCopiesItOncePerDrag)
    GuiMeshRoadEditorCtrl* view = editor();
    ASSERT_NE(view, nullptr);
    eval("new MeshRoad(R) { Node = \"-20 0 2.5 10 5 0 0 1\"; Node = \"20 0 2.5 10 5 0 0 1\"; }; MissionGroup.add(R);");
-   MeshRoad* road = named<MeshRoad>("R");
+   MeshRoad* road = inScene(named<MeshRoad>("R"));
    frame();
    view->setSelectedRoad(road);
    view->setMode("MeshRoadEditorMoveMode");
@@ -262,7 +262,7 @@ TEST_F(MeshRoadEditorGLTest, SelectModeClicksAndDoubleClicks)
    GuiMeshRoadEditorCtrl* view = editor();
    ASSERT_NE(view, nullptr);
    eval("new MeshRoad(R) { Node = \"-20 0 2.5 10 5 0 0 1\"; Node = \"20 0 2.5 10 5 0 0 1\"; }; MissionGroup.add(R);");
-   MeshRoad* road = named<MeshRoad>("R");
+   MeshRoad* road = inScene(named<MeshRoad>("R"));
    frame();
    recordCallbacks("GuiMeshRoadEditorCtrl");
    const std::string id = road->getIdString();
@@ -304,7 +304,7 @@ TEST_F(MeshRoadEditorGLTest, ConsoleMethodsReadAndSetTheSelectedNode)
    EXPECT_EQ(eval("return Editor.getNodePosition();"), "0.000000 0.000000 0.000000");
    EXPECT_EQ(eval("return Editor.getSelectedRoad();"), "");
    eval("new MeshRoad(R) { Node = \"-20 0 2.5 10 5 0 0 1\"; Node = \"20 0 2.5 10 5 0 0 1\"; }; MissionGroup.add(R);");
-   MeshRoad* road = named<MeshRoad>("R");
+   MeshRoad* road = inScene(named<MeshRoad>("R"));
    eval("Editor.setSelectedRoad(MissionGroup);");
    EXPECT_EQ(view->getSelectedRoad(), nullptr);
    eval("Editor.setSelectedRoad(R);");
@@ -415,5 +415,216 @@ TEST_F(MeshRoadEditorGLTest, AnEditRunUndoesToTheStartAndRedoesToTheEnd)
    Sim::objectById(id)->deleteObject();
    orphan.undo();
    EXPECT_EQ(orphan.nodes.size(), roadEnd.size());
+}
+} // namespace MeshRoadEditorTest
+
+namespace MeshRoadEditorTest
+{
+class MeshRoadEditorPixelGLTest : public MeshRoadEditorGLTest
+{
+protected:
+   void SetUp() override
+   {
+      MeshRoadEditorGLTest::SetUp();
+      eval("$MeshRoad::EditorOpen = true; $MeshRoad::showRoad = false; $MeshRoad::showSpline = true; "
+           "$MeshRoad::wireframe = true;");
+   }
+   void TearDown() override
+   {
+      eval("$MeshRoad::EditorOpen = false; $MeshRoad::showRoad = true; $MeshRoad::wireframe = true;");
+      MeshRoadEditorGLTest::TearDown();
+   }
+};
+
+TEST_F(MeshRoadEditorPixelGLTest, SplinesWireframesAndHandlesInTheirColours)
+{
+   level();
+   GuiMeshRoadEditorCtrl* view = editor();
+   ASSERT_NE(view, nullptr);
+   eval("new MeshRoad(R) { Node = \"-30 0 2.5 10 5 0 0 1\"; Node = \"0 0 2.5 10 5 0 0 1\"; "
+        "Node = \"30 0 2.5 10 5 0 0 1\"; }; MissionGroup.add(R);");
+   MeshRoad* road = inScene(named<MeshRoad>("R"));
+   view->setSelectedRoad(road);
+   view->selectNode(1);
+   std::unique_ptr<GBitmap> image(frame());
+   ASSERT_NE(image, nullptr);
+   const GLTest::Rgb green{0, 255, 0}, blue{0, 0, 255}, red{255, 0, 0}, grey{100, 100, 100}, black{0, 0, 0};
+   EXPECT_TRUE(colourNear(image.get(), screenOf(view, Point3F(15.0f, 0.0f, 2.5f)), green)) << "selected spline";
+   EXPECT_TRUE(colourNear(image.get(), screenOf(view, Point3F(15.0f, 5.0f, 2.5f)), grey)) << "wireframe edge";
+   EXPECT_TRUE(colourNear(image.get(), screenOf(view, road->nodeAt(0).position), green, 0)) << "first node";
+   EXPECT_TRUE(colourNear(image.get(), screenOf(view, road->nodeAt(1).position), blue, 0)) << "selected node";
+   EXPECT_TRUE(colourNear(image.get(), screenOf(view, road->nodeAt(2).position), red, 0)) << "last node";
+   const Point2I last = screenOf(view, road->nodeAt(2).position);
+   EXPECT_TRUE(colourNear(image.get(), last + Point2I(5, 5), black, 0)) << "a handle is 8 pixels wide";
+
+   // Hovered, the last node's handle grows by 2 pixels on each side; the hovered road is not
+   // drawn in the hover colour while it is selected.
+   moveTo(view, road->nodeAt(2).position);
+   ASSERT_EQ(view->getHoverRoad(), road);
+   ASSERT_EQ(view->mHoverNode, 2);
+   image.reset(frame().release());
+   EXPECT_TRUE(colourNear(image.get(), last + Point2I(5, 5), red, 0))
+       << at(image.get(), last.x, last.y + 5).r << " " << at(image.get(), last.x, last.y + 5).g << " hover "
+       << view->mHoverNode;
+
+   // Another road under the mouse draws in the hover colour.
+   eval("new MeshRoad(H) { Node = \"-30 30 2.5 10 5 0 0 1\"; Node = \"30 30 2.5 10 5 0 0 1\"; }; "
+        "MissionGroup.add(H);");
+   inScene(named<MeshRoad>("H"));
+   frame();
+   moveTo(view, Point3F(15.0f, 30.0f, 0.0f));
+   ASSERT_EQ(view->getHoverRoad(), named<MeshRoad>("H"));
+   eval("$MeshRoad::wireframe = false;");
+   image.reset(frame().release());
+   EXPECT_TRUE(colourNear(image.get(), screenOf(view, Point3F(15.0f, 30.0f, 2.5f)), red)) << "hover spline";
+   EXPECT_TRUE(colourNear(image.get(), screenOf(view, Point3F(15.0f, 5.0f, 2.5f)), black, 0)) << "no wireframe";
+}
+
+TEST_F(MeshRoadEditorPixelGLTest, WithoutAConnectionNothingIsDrawn)
+{
+   eval("new UndoManager(EUndoManager); new SimGroup(MissionGroup);");
+   GuiMeshRoadEditorCtrl* view = editor();
+   ASSERT_NE(view, nullptr);
+   eval("new MeshRoad(R) { Node = \"-30 0 2.5 10 5 0 0 1\"; Node = \"30 0 2.5 10 5 0 0 1\"; }; MissionGroup.add(R);");
+   view->setSelectedRoad(named<MeshRoad>("R"));
+   view->selectNode(0);
+   std::unique_ptr<GBitmap> image(frame());
+   ASSERT_NE(image, nullptr);
+   for (S32 y = 0; y < 128; y += 4)
+      for (S32 x = 0; x < 128; x += 4)
+         ASSERT_TRUE(GuiTest::near(at(image.get(), x, y), GLTest::Rgb{0, 0, 0}, 2)) << x << " " << y;
+}
+
+TEST_F(MeshRoadEditorGLTest, ClicksDragsAndReturnAsEventsThroughTheCanvas)
+{
+   level();
+   GuiMeshRoadEditorCtrl* view = editor();
+   ASSERT_NE(view, nullptr);
+   GuiTest::CanvasInput in = input();
+   in.focus();
+   view->setMode("MeshRoadEditorAddRoadMode");
+   const Point2I start = screenOf(view, Point3F(-20.0f, 0.0f, 0.0f));
+   const Point2I next = screenOf(view, Point3F(20.0f, 0.0f, 0.0f));
+   in.moveTo(start.x, start.y);
+   in.click(SDL_BUTTON_LEFT);
+   in.pump();
+   MeshRoad* road = selected(view);
+   ASSERT_NE(road, nullptr);
+   in.moveTo(next.x, next.y);
+   in.click(SDL_BUTTON_LEFT);
+   in.pump();
+   in.tap(SDL_SCANCODE_RETURN);
+   in.pump();
+   EXPECT_TRUE(view->isFirstResponder());
+   ASSERT_EQ(road->getNodeCount(), 2u);
+   EXPECT_NEAR(road->nodeAt(1).position.x, 20.0f, 1.0f);
+   EXPECT_STREQ(view->getMode().chars(), "MeshRoadEditorAddRoadMode");
+
+   // A shift-drag of the last node in Move mode extends the road by a copy.
+   view->setMode("MeshRoadEditorMoveMode");
+   frame();
+   const Point2I end = screenOf(view, road->nodeAt(1).position);
+   in.moveTo(end.x, end.y);
+   in.button(SDL_BUTTON_LEFT, true);
+   in.pump();
+   ASSERT_EQ(view->mSelectedNode, 1);
+   in.key(SDL_SCANCODE_LSHIFT, true, KMOD_LSHIFT);
+   in.pump();
+   in.moveTo(end.x + 6, end.y);
+   in.pump();
+   in.moveTo(end.x + 12, end.y);
+   in.pump();
+   in.button(SDL_BUTTON_LEFT, false);
+   in.key(SDL_SCANCODE_LSHIFT, false);
+   in.pump();
+   EXPECT_EQ(road->getNodeCount(), 3u);
+   EXPECT_EQ(view->mSelectedNode, 2);
+}
+
+TEST_F(MeshRoadEditorGLTest, DeletingTheRoadOrTheEditorMidEditIsSafe)
+{
+   enum What
+   {
+      RoadWhileHovering,
+      RoadWhileDragging,
+      RoadInAddNode,
+      EditorInAddNode,
+      EditorWhileDragging,
+   };
+   for (What what : {RoadWhileHovering, RoadWhileDragging, RoadInAddNode, EditorInAddNode, EditorWhileDragging})
+   {
+      SCOPED_TRACE(int(what));
+      if (!client)
+         level();
+      GuiMeshRoadEditorCtrl* view = named<GuiMeshRoadEditorCtrl>("Editor");
+      if (!view)
+         view = editor();
+      ASSERT_NE(view, nullptr);
+      eval("new MeshRoad(R) { Node = \"-30 0 2.5 10 5 0 0 1\"; Node = \"0 0 2.5 10 5 0 0 1\"; "
+           "Node = \"30 0 2.5 10 5 0 0 1\"; }; MissionGroup.add(R);");
+      MeshRoad* road = inScene(named<MeshRoad>("R"));
+      frame();
+      view->setSelectedRoad(road);
+      const Point2I node = screenOf(view, road->nodeAt(2).position);
+      if (what == RoadWhileHovering)
+      {
+         view->setMode("MeshRoadEditorSelectMode");
+         view->on3DMouseMove(eventAt(view, node));
+         ASSERT_EQ(view->getHoverRoad(), road);
+      }
+      else if (what == RoadWhileDragging || what == EditorWhileDragging)
+      {
+         view->setMode("MeshRoadEditorMoveMode");
+         view->on3DMouseDown(eventAt(view, node));
+         view->on3DMouseDragged(eventAt(view, node + Point2I(2, 0)));
+      }
+      else
+      {
+         view->setMode("MeshRoadEditorAddNodeMode");
+         view->mAddNodeIndex = GuiSplineEditorCtrl::AppendIndex;
+         view->mSelectedNode = 2;
+      }
+      if (what == EditorInAddNode || what == EditorWhileDragging)
+      {
+         view->deleteObject();
+         frame();
+         road->deleteObject();
+         continue;
+      }
+      road->deleteObject();
+      frame();
+      view->on3DMouseMove(eventAt(view, node));
+      view->on3DMouseDragged(eventAt(view, node + Point2I(4, 0)));
+      view->on3DMouseDown(eventAt(view, node));
+      view->on3DMouseUp(eventAt(view, node));
+      pressReturn(view);
+      frame();
+      eval("MissionGroup.deleteAllObjects();");
+   }
+}
+
+TEST_F(MeshRoadEditorGLTest, AScaleDragToANegativeWidthRebuildsAndDraws)
+{
+   level();
+   eval("$MeshRoad::EditorOpen = true;");
+   GuiMeshRoadEditorCtrl* view = editor();
+   ASSERT_NE(view, nullptr);
+   eval("new MeshRoad(R) { Node = \"-30 0 2.5 10 5 0 0 1\"; Node = \"30 0 2.5 10 5 0 0 1\"; }; MissionGroup.add(R);");
+   MeshRoad* road = inScene(named<MeshRoad>("R"));
+   frame();
+   view->setSelectedRoad(road);
+   view->setMode("MeshRoadEditorScaleMode");
+   const Point2I at = screenOf(view, road->nodeAt(1).position);
+   view->on3DMouseDown(eventAt(view, at));
+   ASSERT_EQ(view->mSelectedNode, 1);
+   view->getGizmo()->transform = road->nodeFrame(1);
+   view->getGizmo()->scale.set(-6.0f, 1.0f, 5.0f);
+   view->getGizmo()->dirty = true;
+   view->on3DMouseDragged(eventAt(view, at - Point2I(30, 0)));
+   view->on3DMouseUp(eventAt(view, at));
+   EXPECT_FLOAT_EQ(road->nodeAt(1).width, -6.0f);
+   std::unique_ptr<GBitmap> image(frame());
+   EXPECT_NE(image, nullptr);
+   eval("$MeshRoad::EditorOpen = false;");
 }
 } // namespace MeshRoadEditorTest

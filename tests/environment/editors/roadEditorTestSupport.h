@@ -10,6 +10,7 @@
 #include "console/simSet.h"
 #include "environment/environmentTestSupport.h"
 #include "gui/game/gameViewTestSupport.h"
+#include "gui/guiPixelCheck.h"
 #include "scene/objectTypes.h"
 #include "util/undo.h"
 
@@ -41,7 +42,11 @@ public:
 class RoadEditorFixture : public GameViewTest::GameViewFixture
 {
 protected:
-   void makeGameProfiles() override { eval("new GizmoProfile(EditGizmoProfile);"); }
+   void makeGameProfiles() override
+   {
+      eval("new GizmoProfile(EditGizmoProfile);"
+           "new GuiControlProfile(EditorViewProfile) { canKeyFocus = true; opaque = false; };");
+   }
 
    void TearDown() override
    {
@@ -66,13 +71,28 @@ protected:
    /// so that it can project.
    template<class T> T* showEditor(const char* className, const std::string& fields = "")
    {
-      show(std::string("new ") + className + "(Editor) { position = \"0 0\"; extent = \"128 128\"; "
-                                             "gizmoProfile = EditGizmoProfile; " +
-           fields + " };");
+      const std::string declaration = std::string("new ") + className +
+                                      "(Editor) { position = \"0 0\"; extent = \"128 128\"; "
+                                      "profile = EditorViewProfile; gizmoProfile = EditGizmoProfile; " +
+                                      fields + " };";
+      // A test that deleted its editor makes another on the same screen.
+      if (named<GuiControl>("Screen"))
+         eval(("Screen.add(" + declaration.substr(0, declaration.size() - 1) + ");").c_str());
+      else
+         show(declaration);
       T* editor = named<T>("Editor");
       if (editor)
          frame();
       return editor;
+   }
+
+   /// Puts a road into the scene's container, as a level's objects are (the test's client has no
+   /// scene of its own).
+   template<class T> static T* inScene(T* object)
+   {
+      if (object && !object->getContainer())
+         SceneContainer::global().addObject(object);
+      return object;
    }
 
    /// The screen point of a world point in the last frame.
@@ -114,6 +134,17 @@ protected:
       GuiInputEvent key;
       key.keyCode = KEY_RETURN;
       editor->onKeyDown(key);
+   }
+
+   /// Whether a pixel within 'radius' of the point has the colour (tolerance 2).
+   static bool colourNear(GBitmap* image, const Point2I& point, const GLTest::Rgb& colour, S32 radius = 1)
+   {
+      for (S32 y = point.y - radius; y <= point.y + radius; y++)
+         for (S32 x = point.x - radius; x <= point.x + radius; x++)
+            if (x >= 0 && y >= 0 && x < S32(image->getWidth()) && y < S32(image->getHeight()) &&
+                GuiTest::near(at(image, x, y), colour, 2))
+               return true;
+      return false;
    }
 
    static UndoManager* undoManager() { return Sim::lookupObjectOf<UndoManager>("EUndoManager"); }
