@@ -257,6 +257,7 @@ SceneObject* GuiRiverEditorCtrl::createRoad()
 
 void GuiRiverEditorCtrl::submitWalls(SceneManager*, const SceneRenderState* state)
 {
+
    if (!isAwake() || !River::smEditorOpen || !mSelectedRoad || !state)
       return;
    RenderPassManager* pass = state->getRenderPass();

@@ -766,11 +766,22 @@ void GuiSplineEditorCtrl::renderScene(const RectI& updateRect)
    if (mBehaviour.drawGizmoTextAndDebug)
       if (DebugDrawer* drawer = DebugDrawer::instance())
          drawer->render();
+   // The handles are drawn in pixels; the bins after this one get the scene's transforms back.
+   const RectI clip = device->currentClipRect();
+   const RectI viewport = device->viewport();
+   const MatrixF world = device->worldMatrix();
+   const MatrixF view = device->viewMatrix();
+   const MatrixF projection = device->projectionMatrix();
    device->applyClipRect(updateRect);
    if (hover)
       drawNodeHandles(hover, mHoverSplineColor);
    if (selected)
       drawNodeHandles(selected, mSelectedSplineColor);
+   device->applyClipRect(clip);
+   device->applyViewport(viewport);
+   device->setWorldMatrix(world);
+   device->setViewMatrix(view);
+   device->setProjectionMatrix(projection);
 }
 
 void GuiSplineEditorCtrl::drawRoadSplines(SceneObject* road, const ColorI& color)
