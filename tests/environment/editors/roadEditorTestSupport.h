@@ -57,10 +57,10 @@ protected:
 
    /// The level: ground, camera 60 units above the origin looking straight down, the undo manager
    /// and "MissionGroup" (each when asked).
-   void level(bool undoManager = true, bool missionGroup = true)
+   void level(bool undoManager = true, bool missionGroup = true, const Point3F& camera = Point3F(0.0f, 0.0f, 60.0f))
    {
       place(new FlatGround(), MatrixF());
-      connect(placeCamera(MatrixF(EulerAnglesF(1.5707963f, 0.0f, 0.0f), Point3F(0.0f, 0.0f, 60.0f))));
+      connect(placeCamera(MatrixF(EulerAnglesF(1.5707963f, 0.0f, 0.0f), camera)));
       if (undoManager)
          eval("new UndoManager(EUndoManager);");
       if (missionGroup)
