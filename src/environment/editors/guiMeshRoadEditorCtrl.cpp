@@ -48,13 +48,14 @@ void GuiMeshRoadEditorUndoAction::undo()
    nodes = current;
 }
 
-IMPLEMENT_CONOBJECT_FULL(GuiMeshRoadEditorCtrl, 0, AbstractClassRep::NetClassTypeNone, 0, "Gui Editor",
-                         "@brief GUI tool that makes up the Mesh Road Editor\n\nEditor use only.\n\n@internal");
+IMPLEMENT_CONOBJECT_FULL(
+    GuiMeshRoadEditorCtrl, 0, AbstractClassRep::NetClassTypeNone, 0, "Gui Editor",
+    "@brief GUI tool that makes up the Mesh Road Editor\n\nEditor use only.\n\n@internal");
 
 GuiMeshRoadEditorCtrl::GuiMeshRoadEditorCtrl() : Parent(meshRoadBehaviour())
 {
    static const char* const names[ModeCount] = {
-       "MeshRoadEditorSelectMode",      "MeshRoadEditorAddRoadMode",      "MeshRoadEditorAddNodeMode",
+       "MeshRoadEditorSelectMode",      "MeshRoadEditorAddRoadMode",     "MeshRoadEditorAddNodeMode",
        "MeshRoadEditorInsertPointMode", "MeshRoadEditorRemovePointMode", "MeshRoadEditorMoveMode",
        "MeshRoadEditorScaleMode",       "MeshRoadEditorRotateMode",
    };

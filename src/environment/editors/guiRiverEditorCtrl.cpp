@@ -84,7 +84,7 @@ IMPLEMENT_CONOBJECT_FULL(GuiRiverEditorCtrl, 0, AbstractClassRep::NetClassTypeNo
 GuiRiverEditorCtrl::GuiRiverEditorCtrl() : Parent(riverBehaviour())
 {
    static const char* const names[ModeCount] = {
-       "RiverEditorSelectMode",      "RiverEditorAddRiverMode",      "RiverEditorAddNodeMode",
+       "RiverEditorSelectMode",      "RiverEditorAddRiverMode",    "RiverEditorAddNodeMode",
        "RiverEditorInsertPointMode", "RiverEditorRemovePointMode", "RiverEditorMoveMode",
        "RiverEditorScaleMode",       "RiverEditorRotateMode",
    };
@@ -200,8 +200,8 @@ MatrixF GuiRiverEditorCtrl::nodeTransformOf(SceneObject* road, U32 index) const
    return river(road)->getNodeTransform(S32(index));
 }
 
-bool GuiRiverEditorCtrl::rayHitsRoad(SceneObject* road, const Point3F& start, const Point3F& direction, U32* node,
-                                     Point3F* point) const
+bool GuiRiverEditorCtrl::rayHitsRoad(SceneObject* road, const Point3F& start, const Point3F& direction,
+                                     U32* node, Point3F* point) const
 {
    return river(road)->collideRay(start, direction, node, point);
 }
@@ -245,7 +245,8 @@ SceneObject* GuiRiverEditorCtrl::createRoad()
       return nullptr;
    if (!made)
    {
-      Con::errorPrintf("GuiRiverEditorCtrl::on3DMouseDown - createRiver method did not return a river object.");
+      Con::errorPrintf(
+          "GuiRiverEditorCtrl::on3DMouseDown - createRiver method did not return a river object.");
       return nullptr;
    }
    if (!addToMissionGroup(made))
@@ -280,7 +281,8 @@ void GuiRiverEditorCtrl::wallTriangles(const River& river, Vector<Point3F>* poin
    points->reserve(18 * count - 1);
    const ColorI green(0, 255, 0, 255);
    const ColorI red(255, 0, 0, 255);
-   auto triangle = [&](const Point3F& a, const Point3F& b, const Point3F& c, const ColorI& color) {
+   auto triangle = [&](const Point3F& a, const Point3F& b, const Point3F& c, const ColorI& color)
+   {
       points->push_back(a);
       points->push_back(b);
       points->push_back(c);

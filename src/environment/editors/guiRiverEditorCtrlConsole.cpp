@@ -7,7 +7,8 @@
 DefineSimCreateExport(GuiRiverEditorCtrl);
 SIM_REF_TYPE(GuiRiverEditorCtrl);
 
-ConsoleDocClass(GuiRiverEditorCtrl, "@brief GUI tool that makes up the River Editor\n\nEditor use only.\n\n@internal");
+ConsoleDocClass(GuiRiverEditorCtrl,
+                "@brief GUI tool that makes up the River Editor\n\nEditor use only.\n\n@internal");
 
 SPLINE_EDITOR_CONSOLE_TYPE(GuiRiverEditorCtrl, TypeGuiRiverEditorCtrl)
 

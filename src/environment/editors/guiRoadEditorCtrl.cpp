@@ -45,8 +45,9 @@ Vector<DecalRoadSpineNode> nodesOf(const DecalRoad& road)
 } // namespace
 
 GuiRoadEditorUndoAction::GuiRoadEditorUndoAction(const char* name, GuiRoadEditorCtrl* owner, DecalRoad* road)
-    : Parent(name), editor(owner), nodes(nodesOf(*road)), objectId(road->getId()), material(road->mMaterialName),
-      breakAngle(road->mBreakAngle), batchSize(road->mSegmentsPerBatch), textureLength(road->mTextureLength)
+    : Parent(name), editor(owner), nodes(nodesOf(*road)), objectId(road->getId()),
+      material(road->mMaterialName), breakAngle(road->mBreakAngle), batchSize(road->mSegmentsPerBatch),
+      textureLength(road->mTextureLength)
 {
 }
 
@@ -83,13 +84,14 @@ void GuiRoadEditorUndoAction::undo()
    textureLength = currentTextureLength;
 }
 
-IMPLEMENT_CONOBJECT_FULL(GuiRoadEditorCtrl, 0, AbstractClassRep::NetClassTypeNone, 0, "Gui Editor",
-                         "@brief GUI tool that makes up the Decal Road Editor\n\nEditor use only.\n\n@internal");
+IMPLEMENT_CONOBJECT_FULL(
+    GuiRoadEditorCtrl, 0, AbstractClassRep::NetClassTypeNone, 0, "Gui Editor",
+    "@brief GUI tool that makes up the Decal Road Editor\n\nEditor use only.\n\n@internal");
 
 GuiRoadEditorCtrl::GuiRoadEditorCtrl() : Parent(decalRoadBehaviour())
 {
    static const char* const names[RotateMode] = {
-       "RoadEditorSelectMode",      "RoadEditorAddRoadMode",      "RoadEditorAddNodeMode",
+       "RoadEditorSelectMode",      "RoadEditorAddRoadMode",     "RoadEditorAddNodeMode",
        "RoadEditorInsertPointMode", "RoadEditorRemovePointMode", "RoadEditorMoveMode",
        "RoadEditorScaleMode",
    };
@@ -183,8 +185,8 @@ MatrixF GuiRoadEditorCtrl::nodeTransformOf(SceneObject* road, U32 index) const
    return transform;
 }
 
-bool GuiRoadEditorCtrl::rayHitsRoad(SceneObject* road, const Point3F& start, const Point3F& direction, U32* node,
-                                    Point3F* point) const
+bool GuiRoadEditorCtrl::rayHitsRoad(SceneObject* road, const Point3F& start, const Point3F& direction,
+                                    U32* node, Point3F* point) const
 {
    Point3F ground;
    if (!castScene(start, start + direction * 10000.0f, TerrainObjectType, &ground))
@@ -331,7 +333,8 @@ void GuiRoadEditorCtrl::on3DMouseDown(const Gui3DMouseEvent& event)
          node = S32(index);
       }
    }
-   if (nodeRoad && !inHandleBox(projectToScreen(nodeAt(nodeRoad, node).position), mouseInParent(event.mousePoint)))
+   if (nodeRoad &&
+       !inHandleBox(projectToScreen(nodeAt(nodeRoad, node).position), mouseInParent(event.mousePoint)))
    {
       nodeRoad = nullptr;
       node = -1;
@@ -582,9 +585,9 @@ void GuiRoadEditorCtrl::on3DMouseDragged(const Gui3DMouseEvent& event)
       const F32 distance = (event.pos - mScaleStartPoint).len();
       const F32 scale = worldToScreenScale().y;
       // A view that has not rendered yet has no screen scale: the width stays.
-      const F32 width = scale != 0.0f
-                            ? mScaleStartWidth + F32(event.mousePoint.x - mScaleStartMouseX) * distance / scale
-                            : mScaleStartWidth;
+      const F32 width =
+          scale != 0.0f ? mScaleStartWidth + F32(event.mousePoint.x - mScaleStartMouseX) * distance / scale
+                        : mScaleStartWidth;
       setNodeWidthOf(road, U32(mSelectedNode), width);
       mIsDirty = true;
    }

@@ -6,7 +6,8 @@
 DefineSimCreateExport(GuiRoadEditorCtrl);
 SIM_REF_TYPE(GuiRoadEditorCtrl);
 
-ConsoleDocClass(GuiRoadEditorCtrl, "@brief GUI tool that makes up the Decal Road Editor\n\nEditor use only.\n\n@internal");
+ConsoleDocClass(GuiRoadEditorCtrl,
+                "@brief GUI tool that makes up the Decal Road Editor\n\nEditor use only.\n\n@internal");
 
 SPLINE_EDITOR_CONSOLE_TYPE(GuiRoadEditorCtrl, TypeGuiRoadEditorCtrl)
 

@@ -225,7 +225,8 @@ void GuiSplineEditorCtrl::placeGizmoAtNode()
    if (!road || mSelectedNode < 0 || !mGizmo)
       return;
    const SplineEditorNode node = nodeAt(road, mSelectedNode);
-   mGizmo->set(nodeTransformOf(road, U32(mSelectedNode)), node.position, Point3F(node.width, 1.0f, node.depth));
+   mGizmo->set(nodeTransformOf(road, U32(mSelectedNode)), node.position,
+               Point3F(node.width, 1.0f, node.depth));
 }
 
 // --- selection -----------------------------------------------------------------------------------
@@ -621,7 +622,8 @@ void GuiSplineEditorCtrl::on3DMouseMove(const Gui3DMouseEvent& event)
       // The trailing node follows the mouse; the ray passes through the road it belongs to.
       CollisionSuspend suspend(mBehaviour.suspendWhileFollowing ? selected : nullptr);
       Point3F point;
-      if (mSelectedNode != -1 && castScene(event.pos, event.pos + event.vec * 1000.0f, StaticShapeObjectType, &point))
+      if (mSelectedNode != -1 &&
+          castScene(event.pos, event.pos + event.vec * 1000.0f, StaticShapeObjectType, &point))
       {
          const F32 depth = nodeAt(selected, mSelectedNode).depth;
          setNodePositionOf(selected, U32(mSelectedNode), point + Point3F(0.0f, 0.0f, depth * 0.5f));
@@ -638,8 +640,8 @@ void GuiSplineEditorCtrl::on3DMouseMove(const Gui3DMouseEvent& event)
       {
          RayHitInfo hit;
          hit.clear();
-         if (SceneContainer::global().traceRay(event.pos, event.pos + event.vec * 1000.0f, StaticShapeObjectType,
-                                               &hit))
+         if (SceneContainer::global().traceRay(event.pos, event.pos + event.vec * 1000.0f,
+                                               StaticShapeObjectType, &hit))
          {
             SceneObject* road = asRoad(hit.object);
             if (road && !Prefab::getPrefabByChild(road))
@@ -838,8 +840,8 @@ void GuiSplineEditorCtrl::drawNodeHandles(SceneObject* road, const ColorI& color
       const Point3F screen = projectToScreen(nodeAt(road, S32(i)).position);
       const S32 x = S32(screen.x);
       const S32 y = S32(screen.y);
-      if (screen.z > 1.0f || x < bounds.point.x || x >= bounds.point.x + bounds.extent.x || y < bounds.point.y ||
-          y >= bounds.point.y + bounds.extent.y)
+      if (screen.z > 1.0f || x < bounds.point.x || x >= bounds.point.x + bounds.extent.x ||
+          y < bounds.point.y || y >= bounds.point.y + bounds.extent.y)
          continue;
       Point2I half = mNodeHalfSize;
       if (road == mHoverRoad && S32(i) == mHoverNode)

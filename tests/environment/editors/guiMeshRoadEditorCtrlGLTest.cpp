@@ -19,9 +19,11 @@ protected:
       EXPECT_NE(view, nullptr);
       return view;
    }
-   static MeshRoad* selected(GuiMeshRoadEditorCtrl* view) { return dynamic_cast<MeshRoad*>(view->getSelectedRoad()); }
+   static MeshRoad* selected(GuiMeshRoadEditorCtrl* view)
+   {
+      return dynamic_cast<MeshRoad*>(view->getSelectedRoad());
+   }
 };
-
 
 /// The node list of a road, compared exactly by undo and redo.
 std::vector<std::vector<F32>> nodesOf(const MeshRoad* road)
@@ -30,7 +32,8 @@ std::vector<std::vector<F32>> nodesOf(const MeshRoad* road)
    for (U32 i = 0; road && i < road->getNodeCount(); i++)
    {
       const MeshRoadSpineNode& n = road->nodeAt(i);
-      nodes.push_back({n.position.x, n.position.y, n.position.z, n.width, n.depth, n.normal.x, n.normal.y, n.normal.z});
+      nodes.push_back(
+          {n.position.x, n.position.y, n.position.z, n.width, n.depth, n.normal.x, n.normal.y, n.normal.z});
    }
    return nodes;
 }
@@ -141,7 +144,8 @@ TEST_F(MeshRoadEditorGLTest, InsertRemoveAndTheTwoNodeRoadThatIsDeletedWhole)
    level();
    GuiMeshRoadEditorCtrl* view = editor();
    ASSERT_NE(view, nullptr);
-   eval("new MeshRoad(R) { Node = \"-20 0 2.5 8 4 0 0 1\"; Node = \"20 0 2.5 12 6 1 0 0\"; }; MissionGroup.add(R);");
+   eval("new MeshRoad(R) { Node = \"-20 0 2.5 8 4 0 0 1\"; Node = \"20 0 2.5 12 6 1 0 0\"; }; "
+        "MissionGroup.add(R);");
    MeshRoad* road = inScene(named<MeshRoad>("R"));
    ASSERT_NE(road, nullptr);
    frame();
@@ -223,7 +227,8 @@ TEST_F(MeshRoadEditorGLTest, AShiftDragOfAnEndNodeCopiesItOncePerDrag)
    level();
    GuiMeshRoadEditorCtrl* view = editor();
    ASSERT_NE(view, nullptr);
-   eval("new MeshRoad(R) { Node = \"-20 0 2.5 10 5 0 0 1\"; Node = \"20 0 2.5 10 5 0 0 1\"; }; MissionGroup.add(R);");
+   eval("new MeshRoad(R) { Node = \"-20 0 2.5 10 5 0 0 1\"; Node = \"20 0 2.5 10 5 0 0 1\"; }; "
+        "MissionGroup.add(R);");
    MeshRoad* road = inScene(named<MeshRoad>("R"));
    frame();
    view->setSelectedRoad(road);
@@ -261,7 +266,8 @@ TEST_F(MeshRoadEditorGLTest, SelectModeClicksAndDoubleClicks)
    level();
    GuiMeshRoadEditorCtrl* view = editor();
    ASSERT_NE(view, nullptr);
-   eval("new MeshRoad(R) { Node = \"-20 0 2.5 10 5 0 0 1\"; Node = \"20 0 2.5 10 5 0 0 1\"; }; MissionGroup.add(R);");
+   eval("new MeshRoad(R) { Node = \"-20 0 2.5 10 5 0 0 1\"; Node = \"20 0 2.5 10 5 0 0 1\"; }; "
+        "MissionGroup.add(R);");
    MeshRoad* road = inScene(named<MeshRoad>("R"));
    frame();
    recordCallbacks("GuiMeshRoadEditorCtrl");
@@ -303,7 +309,8 @@ TEST_F(MeshRoadEditorGLTest, ConsoleMethodsReadAndSetTheSelectedNode)
    EXPECT_EQ(eval("return Editor.getNodeWidth();"), "0");
    EXPECT_EQ(eval("return Editor.getNodePosition();"), "0.000000 0.000000 0.000000");
    EXPECT_EQ(eval("return Editor.getSelectedRoad();"), "");
-   eval("new MeshRoad(R) { Node = \"-20 0 2.5 10 5 0 0 1\"; Node = \"20 0 2.5 10 5 0 0 1\"; }; MissionGroup.add(R);");
+   eval("new MeshRoad(R) { Node = \"-20 0 2.5 10 5 0 0 1\"; Node = \"20 0 2.5 10 5 0 0 1\"; }; "
+        "MissionGroup.add(R);");
    MeshRoad* road = inScene(named<MeshRoad>("R"));
    eval("Editor.setSelectedRoad(MissionGroup);");
    EXPECT_EQ(view->getSelectedRoad(), nullptr);
@@ -345,11 +352,14 @@ TEST_F(MeshRoadEditorGLTest, WithoutUndoManagerOrMissionGroupEditsStillHappen)
    MeshRoad* road = selected(view);
    ASSERT_NE(road, nullptr);
    EXPECT_EQ(road->getGroup(), nullptr);
-   EXPECT_TRUE(EnvironmentTest::printed(capture, "GuiMeshRoadEditorCtrl - could not find MissionGroup to add new MeshRoad"));
-   EXPECT_TRUE(EnvironmentTest::printed(capture, "GuiMeshRoadEditorCtrl::on3DMouseDown() - EUndoManager not found!"));
+   EXPECT_TRUE(EnvironmentTest::printed(
+       capture, "GuiMeshRoadEditorCtrl - could not find MissionGroup to add new MeshRoad"));
+   EXPECT_TRUE(
+       EnvironmentTest::printed(capture, "GuiMeshRoadEditorCtrl::on3DMouseDown() - EUndoManager not found!"));
    clickAt(view, Point3F(20.0f, 0.0f, 0.0f));
    EXPECT_EQ(road->getNodeCount(), 3u);
-   EXPECT_TRUE(EnvironmentTest::printed(capture, "GuiMeshRoadEditorCtrl::submitUndo() - EUndoManager not found!"));
+   EXPECT_TRUE(
+       EnvironmentTest::printed(capture, "GuiMeshRoadEditorCtrl::submitUndo() - EUndoManager not found!"));
    // Deleting with undo does not happen without the manager.
    view->setMode("MeshRoadEditorSelectMode");
    view->mSelectedNode = 0;
@@ -365,7 +375,8 @@ TEST_F(MeshRoadEditorGLTest, AnEditRunUndoesToTheStartAndRedoesToTheEnd)
    level();
    GuiMeshRoadEditorCtrl* view = editor();
    ASSERT_NE(view, nullptr);
-   eval("new MeshRoad(Old) { Node = \"-30 30 2.5 10 5 0 0 1\"; Node = \"30 30 2.5 10 5 0 0 1\"; }; MissionGroup.add(Old);");
+   eval("new MeshRoad(Old) { Node = \"-30 30 2.5 10 5 0 0 1\"; Node = \"30 30 2.5 10 5 0 0 1\"; }; "
+        "MissionGroup.add(Old);");
    MeshRoad* old = named<MeshRoad>("Old");
    const auto oldStart = nodesOf(old);
    frame();
@@ -449,7 +460,8 @@ TEST_F(MeshRoadEditorPixelGLTest, SplinesWireframesAndHandlesInTheirColours)
    std::unique_ptr<GBitmap> image(frame());
    ASSERT_NE(image, nullptr);
    const GLTest::Rgb green{0, 255, 0}, blue{0, 0, 255}, red{255, 0, 0}, grey{100, 100, 100}, black{0, 0, 0};
-   EXPECT_TRUE(colourNear(image.get(), screenOf(view, Point3F(15.0f, 0.0f, 2.5f)), green)) << "selected spline";
+   EXPECT_TRUE(colourNear(image.get(), screenOf(view, Point3F(15.0f, 0.0f, 2.5f)), green))
+       << "selected spline";
    EXPECT_TRUE(colourNear(image.get(), screenOf(view, Point3F(15.0f, 5.0f, 2.5f)), grey)) << "wireframe edge";
    EXPECT_TRUE(colourNear(image.get(), screenOf(view, road->nodeAt(0).position), green, 0)) << "first node";
    EXPECT_TRUE(colourNear(image.get(), screenOf(view, road->nodeAt(1).position), blue, 0)) << "selected node";
@@ -477,7 +489,8 @@ TEST_F(MeshRoadEditorPixelGLTest, SplinesWireframesAndHandlesInTheirColours)
    eval("$MeshRoad::wireframe = false;");
    image.reset(frame().release());
    EXPECT_TRUE(colourNear(image.get(), screenOf(view, Point3F(15.0f, 30.0f, 2.5f)), red)) << "hover spline";
-   EXPECT_TRUE(colourNear(image.get(), screenOf(view, Point3F(15.0f, 5.0f, 2.5f)), black, 0)) << "no wireframe";
+   EXPECT_TRUE(colourNear(image.get(), screenOf(view, Point3F(15.0f, 5.0f, 2.5f)), black, 0))
+       << "no wireframe";
 }
 
 TEST_F(MeshRoadEditorPixelGLTest, WithoutAConnectionNothingIsDrawn)
@@ -485,7 +498,8 @@ TEST_F(MeshRoadEditorPixelGLTest, WithoutAConnectionNothingIsDrawn)
    eval("new UndoManager(EUndoManager); new SimGroup(MissionGroup);");
    GuiMeshRoadEditorCtrl* view = editor();
    ASSERT_NE(view, nullptr);
-   eval("new MeshRoad(R) { Node = \"-30 0 2.5 10 5 0 0 1\"; Node = \"30 0 2.5 10 5 0 0 1\"; }; MissionGroup.add(R);");
+   eval("new MeshRoad(R) { Node = \"-30 0 2.5 10 5 0 0 1\"; Node = \"30 0 2.5 10 5 0 0 1\"; }; "
+        "MissionGroup.add(R);");
    view->setSelectedRoad(named<MeshRoad>("R"));
    view->selectNode(0);
    std::unique_ptr<GBitmap> image(frame());
@@ -551,7 +565,8 @@ TEST_F(MeshRoadEditorGLTest, DeletingTheRoadOrTheEditorMidEditIsSafe)
       EditorInAddNode,
       EditorWhileDragging,
    };
-   for (What what : {RoadWhileHovering, RoadWhileDragging, RoadInAddNode, EditorInAddNode, EditorWhileDragging})
+   for (What what :
+        {RoadWhileHovering, RoadWhileDragging, RoadInAddNode, EditorInAddNode, EditorWhileDragging})
    {
       SCOPED_TRACE(int(what));
       if (!client)
@@ -609,7 +624,8 @@ TEST_F(MeshRoadEditorGLTest, AScaleDragToANegativeWidthRebuildsAndDraws)
    eval("$MeshRoad::EditorOpen = true;");
    GuiMeshRoadEditorCtrl* view = editor();
    ASSERT_NE(view, nullptr);
-   eval("new MeshRoad(R) { Node = \"-30 0 2.5 10 5 0 0 1\"; Node = \"30 0 2.5 10 5 0 0 1\"; }; MissionGroup.add(R);");
+   eval("new MeshRoad(R) { Node = \"-30 0 2.5 10 5 0 0 1\"; Node = \"30 0 2.5 10 5 0 0 1\"; }; "
+        "MissionGroup.add(R);");
    MeshRoad* road = inScene(named<MeshRoad>("R"));
    frame();
    view->setSelectedRoad(road);

@@ -19,7 +19,8 @@ std::vector<std::vector<F32>> nodesOf(River* river)
    for (U32 i = 0; river && i < river->getNodeCount(); i++)
    {
       const Point3F p = river->getNodePosition(S32(i)), n = river->getNodeNormal(S32(i));
-      nodes.push_back({p.x, p.y, p.z, river->getNodeWidth(S32(i)), river->getNodeDepth(S32(i)), n.x, n.y, n.z});
+      nodes.push_back(
+          {p.x, p.y, p.z, river->getNodeWidth(S32(i)), river->getNodeDepth(S32(i)), n.x, n.y, n.z});
    }
    return nodes;
 }
@@ -67,8 +68,10 @@ TEST_F(RiverEditorGLTest, NewRiversComeFromTheScriptsCreateRiver)
    };
    const Case refused[] = {
        {nullptr, "GuiRiverEditorCtrl::on3DMouseDown - createRiver method does not exist."},
-       {"return MissionGroup;", "GuiRiverEditorCtrl::on3DMouseDown - createRiver method did not return a river object."},
-       {"return \"\";", "GuiRiverEditorCtrl::on3DMouseDown - createRiver method did not return a river object."},
+       {"return MissionGroup;",
+        "GuiRiverEditorCtrl::on3DMouseDown - createRiver method did not return a river object."},
+       {"return \"\";",
+        "GuiRiverEditorCtrl::on3DMouseDown - createRiver method did not return a river object."},
    };
    for (const Case& c : refused)
    {
@@ -119,7 +122,10 @@ TEST_F(RiverEditorGLTest, NodesArePickedWithinFifteenPixelsTheNearestWinning)
       Point2I offset;
       S32 picked;
    };
-   const Case cases[] = {{Point2I(14, 0), 1}, {Point2I(15, 0), -1}, {Point2I(0, -14), 1}, {Point2I(10, 10), 1},
+   const Case cases[] = {{Point2I(14, 0), 1},
+                         {Point2I(15, 0), -1},
+                         {Point2I(0, -14), 1},
+                         {Point2I(10, 10), 1},
                          {Point2I(11, 11), -1}};
    for (const Case& c : cases)
    {
@@ -250,10 +256,13 @@ TEST_F(RiverEditorGLTest, WithoutUndoManagerOrMissionGroupTheRiversOwnMessages)
    clickAt(view, Point3F(0.0f, 0.0f, 0.0f));
    River* made = selected(view);
    ASSERT_NE(made, nullptr);
-   EXPECT_TRUE(EnvironmentTest::printed(capture, "GuiRiverEditorCtrl - could not find MissionGroup to add new River"));
-   EXPECT_TRUE(EnvironmentTest::printed(capture, "GuiRiverEditorCtrl::on3DMouseDown() - EUndoManager not found!"));
+   EXPECT_TRUE(EnvironmentTest::printed(capture,
+                                        "GuiRiverEditorCtrl - could not find MissionGroup to add new River"));
+   EXPECT_TRUE(
+       EnvironmentTest::printed(capture, "GuiRiverEditorCtrl::on3DMouseDown() - EUndoManager not found!"));
    clickAt(view, Point3F(20.0f, 0.0f, 0.0f));
-   EXPECT_TRUE(EnvironmentTest::printed(capture, "GuiRiverEditorCtrl::submitUndo() - EUndoManager not found!"));
+   EXPECT_TRUE(
+       EnvironmentTest::printed(capture, "GuiRiverEditorCtrl::submitUndo() - EUndoManager not found!"));
    EXPECT_EQ(made->getNodeCount(), 3u);
    made->deleteObject();
 }
@@ -312,14 +321,16 @@ TEST_F(RiverEditorSceneGLTest, TheBedDrawsGreenOnlyWhileTheEditorIsOpen)
    const Point2I centre = screenOf(view, Point3F(0.0f, 0.0f, -2.5f));
    std::unique_ptr<GBitmap> image(frame());
    ASSERT_NE(image, nullptr);
-   EXPECT_TRUE(colourNear(image.get(), centre, GLTest::Rgb{0, 0, 0}, 0)) << "closed editor: nothing submitted";
+   EXPECT_TRUE(colourNear(image.get(), centre, GLTest::Rgb{0, 0, 0}, 0))
+       << "closed editor: nothing submitted";
    eval("$River::EditorOpen = true;");
    image.reset(frame().release());
    EXPECT_TRUE(colourNear(image.get(), centre, GLTest::Rgb{0, 255, 0}, 0)) << "the bed";
    // The walls stand upright under a camera looking straight down: seen from the side they are
    // red.
    const Point2I wall = screenOf(view, Point3F(0.0f, 5.0f, 0.0f));
-   EXPECT_TRUE(colourNear(image.get(), wall, GLTest::Rgb{255, 0, 0}, 1) || colourNear(image.get(), wall, GLTest::Rgb{0, 255, 0}, 1));
+   EXPECT_TRUE(colourNear(image.get(), wall, GLTest::Rgb{255, 0, 0}, 1) ||
+               colourNear(image.get(), wall, GLTest::Rgb{0, 255, 0}, 1));
    eval("$River::showWalls = false;");
    image.reset(frame().release());
    EXPECT_TRUE(colourNear(image.get(), centre, GLTest::Rgb{0, 0, 0}, 0)) << "walls off";

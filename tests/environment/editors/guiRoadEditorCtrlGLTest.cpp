@@ -59,14 +59,18 @@ protected:
    {
       std::string script = std::string("new DecalRoad(") + name + ") { " + fields;
       for (const Point3F& n : nodes)
-         script += " Node = \"" + std::to_string(n.x) + " " + std::to_string(n.y) + " 10 " + std::to_string(n.z) + "\";";
+         script += " Node = \"" + std::to_string(n.x) + " " + std::to_string(n.y) + " 10 " +
+                   std::to_string(n.z) + "\";";
       eval((script + " }; MissionGroup.add(" + name + ");").c_str());
       DecalRoad* made = named<DecalRoad>(name);
       if (made)
          made->rebuildNow();
       return made;
    }
-   static DecalRoad* selected(GuiRoadEditorCtrl* view) { return dynamic_cast<DecalRoad*>(view->getSelectedRoad()); }
+   static DecalRoad* selected(GuiRoadEditorCtrl* view)
+   {
+      return dynamic_cast<DecalRoad*>(view->getSelectedRoad());
+   }
 
    Korvex::FS::FileSystemRef mRoot;
    VL2Test::TempFolder mFolder;
@@ -116,7 +120,8 @@ TEST_F(DecalRoadEditorGLTest, SelectingAnotherRoadsNodeSelectsOnlyTheRoad)
    GuiRoadEditorCtrl* view = editor();
    ASSERT_NE(view, nullptr);
    DecalRoad* a = road("A", {Point3F(10.0f, 20.0f, 6.0f), Point3F(50.0f, 20.0f, 6.0f)});
-   DecalRoad* b = road("B", {Point3F(10.0f, 44.0f, 6.0f), Point3F(30.0f, 44.0f, 8.0f), Point3F(50.0f, 44.0f, 6.0f)});
+   DecalRoad* b =
+       road("B", {Point3F(10.0f, 44.0f, 6.0f), Point3F(30.0f, 44.0f, 8.0f), Point3F(50.0f, 44.0f, 6.0f)});
    frame();
    recordCallbacks("GuiRoadEditorCtrl");
    const std::string idA = a->getIdString(), idB = b->getIdString();
@@ -186,8 +191,9 @@ TEST_F(DecalRoadEditorGLTest, UndoRestoresNodesAndTheRoadsProperties)
    terrainLevel();
    GuiRoadEditorCtrl* view = editor();
    ASSERT_NE(view, nullptr);
-   DecalRoad* r = road("R", {Point3F(10.0f, 32.0f, 6.0f), Point3F(30.0f, 32.0f, 6.0f), Point3F(50.0f, 32.0f, 6.0f)},
-                       "material = \"RoadA\"; breakAngle = 4; textureLength = 7;");
+   DecalRoad* r =
+       road("R", {Point3F(10.0f, 32.0f, 6.0f), Point3F(30.0f, 32.0f, 6.0f), Point3F(50.0f, 32.0f, 6.0f)},
+            "material = \"RoadA\"; breakAngle = 4; textureLength = 7;");
    ASSERT_NE(r, nullptr);
    r->mSegmentsPerBatch = 12;
    view->setSelectedRoad(r);
@@ -287,8 +293,10 @@ TEST_F(DecalRoadEditorGLTest, WithoutUndoManagerTheRoadStaysButOnRoadCreationIsN
    clickAt(view, Point3F(20.0f, 32.0f, 10.0f));
    DecalRoad* made = selected(view);
    ASSERT_NE(made, nullptr);
-   EXPECT_TRUE(EnvironmentTest::printed(capture, "GuiDecalRoadEditorCtrl - could not find MissionGroup to add new DecalRoad"));
-   EXPECT_TRUE(EnvironmentTest::printed(capture, "GuiRoadEditorCtrl::on3DMouseDown() - EUndoManager not found!"));
+   EXPECT_TRUE(EnvironmentTest::printed(
+       capture, "GuiDecalRoadEditorCtrl - could not find MissionGroup to add new DecalRoad"));
+   EXPECT_TRUE(
+       EnvironmentTest::printed(capture, "GuiRoadEditorCtrl::on3DMouseDown() - EUndoManager not found!"));
    EXPECT_EQ(log().find("created"), std::string::npos);
    view->deleteSelectedRoad(true);
    EXPECT_EQ(selected(view), made) << "no deletion without the undo manager";
@@ -301,7 +309,8 @@ TEST_F(DecalRoadEditorGLTest, SplinesAndHandlesInTheirColours)
    eval("$DecalRoad::showSpline = true; $DecalRoad::wireframe = false;");
    GuiRoadEditorCtrl* view = editor();
    ASSERT_NE(view, nullptr);
-   DecalRoad* r = road("R", {Point3F(10.0f, 32.0f, 6.0f), Point3F(32.0f, 32.0f, 6.0f), Point3F(54.0f, 32.0f, 6.0f)});
+   DecalRoad* r =
+       road("R", {Point3F(10.0f, 32.0f, 6.0f), Point3F(32.0f, 32.0f, 6.0f), Point3F(54.0f, 32.0f, 6.0f)});
    view->setSelectedRoad(r);
    view->selectNode(1);
    std::unique_ptr<GBitmap> image(frame());

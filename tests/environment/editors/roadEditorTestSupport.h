@@ -50,14 +50,16 @@ protected:
 
    void TearDown() override
    {
-      eval("if (isObject(MissionGroup)) MissionGroup.delete(); if (isObject(EUndoManager)) EUndoManager.delete();"
+      eval("if (isObject(MissionGroup)) MissionGroup.delete(); if (isObject(EUndoManager)) "
+           "EUndoManager.delete();"
            "$log = \"\";");
       GameViewTest::GameViewFixture::TearDown();
    }
 
    /// The level: ground, camera 60 units above the origin looking straight down, the undo manager
    /// and "MissionGroup" (each when asked).
-   void level(bool undoManager = true, bool missionGroup = true, const Point3F& camera = Point3F(0.0f, 0.0f, 60.0f))
+   void level(bool undoManager = true, bool missionGroup = true,
+              const Point3F& camera = Point3F(0.0f, 0.0f, 60.0f))
    {
       place(new FlatGround(), MatrixF());
       connect(placeCamera(MatrixF(EulerAnglesF(1.5707963f, 0.0f, 0.0f), camera)));
@@ -103,7 +105,8 @@ protected:
       return Point2I(S32(screen.x), S32(screen.y));
    }
 
-   static Gui3DMouseEvent eventAt(GuiSplineEditorCtrl* editor, const Point2I& point, U8 modifier = 0, U8 clicks = 1)
+   static Gui3DMouseEvent eventAt(GuiSplineEditorCtrl* editor, const Point2I& point, U8 modifier = 0,
+                                  U8 clicks = 1)
    {
       GuiInputEvent gui;
       gui.mousePoint = point;
@@ -152,7 +155,8 @@ protected:
    static std::string nextUndo()
    {
       UndoManager* manager = undoManager();
-      return manager && !manager->undoStack().empty() ? manager->undoStack().last()->actionName().chars() : "";
+      return manager && !manager->undoStack().empty() ? manager->undoStack().last()->actionName().chars()
+                                                      : "";
    }
    static SimGroup* missionGroup() { return Sim::lookupObjectOf<SimGroup>("MissionGroup"); }
    static std::string log() { return Con::readVariable("$log"); }
@@ -162,11 +166,17 @@ protected:
    void recordCallbacks(const char* className, const char* roadCallback = "onRoadSelected")
    {
       const std::string cls = className;
-      eval(("function " + cls + "::" + roadCallback + "(%this, %a) { $log = $log @ \"road[\" @ %a @ \"] \"; }"
-            "function " + cls + "::onNodeSelected(%this, %a, %b) { $log = $log @ \"node[\" @ %a @ "
+      eval(("function " + cls + "::" + roadCallback +
+            "(%this, %a) { $log = $log @ \"road[\" @ %a @ \"] \"; }"
+            "function " +
+            cls +
+            "::onNodeSelected(%this, %a, %b) { $log = $log @ \"node[\" @ %a @ "
             "(%b $= \"\" ? \"\" : \",\" @ %b) @ \"] \"; }"
-            "function " + cls + "::onNodeModified(%this, %a) { $log = $log @ \"modified[\" @ %a @ \"] \"; }"
-            "function " + cls + "::paletteSync(%this, %a) { $log = $log @ \"palette[\" @ %a @ \"] \"; }")
+            "function " +
+            cls +
+            "::onNodeModified(%this, %a) { $log = $log @ \"modified[\" @ %a @ \"] \"; }"
+            "function " +
+            cls + "::paletteSync(%this, %a) { $log = $log @ \"palette[\" @ %a @ \"] \"; }")
                .c_str());
    }
 };
