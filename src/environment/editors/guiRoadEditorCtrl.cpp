@@ -434,28 +434,25 @@ void GuiRoadEditorCtrl::clickAddRoad(const Point3F& point, SceneObject* road, S3
    SplineEditorNode defaults;
    defaults.position = point;
    defaults.width = mDefaultWidth;
-   if (road && node == 0)
+   const bool first = road && node == 0;
+   const bool last = road && node != -1 && node == S32(nodeCount(road)) - 1;
+   if (first || last)
    {
-      setSelectedRoad(road);
-      selectNode(0);
-      submitUndo("Add Node");
-      mAddNodeIndex = 0;
-      enterMode(AddNodeMode);
-      mSelectedNode = insertNodeOf(road, defaults, 0);
-      mIsDirty = true;
-      return;
-   }
-   if (road && node != -1 && node == S32(nodeCount(road)) - 1)
-   {
+      // Extending an existing road from an end: the first new node records too. The callbacks
+      // may delete the road, so it is read back through the selection.
       setSelectedRoad(road);
       selectNode(node);
+      road = mSelectedRoad;
+      if (!road)
+         return;
       submitUndo("Add Node");
-      mAddNodeIndex = kAppend;
+      mAddNodeIndex = first ? 0 : kAppend;
       enterMode(AddNodeMode);
-      const S32 at = insertNodeOf(road, defaults, -1);
+      const S32 at = insertNodeOf(road, defaults, first ? 0 : -1);
       mSelectedNode = at;
       mIsDirty = true;
-      selectNode(at);
+      if (last)
+         selectNode(at);
       return;
    }
    SceneObject* made = createRoad();

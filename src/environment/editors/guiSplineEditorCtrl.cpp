@@ -515,26 +515,21 @@ void GuiSplineEditorCtrl::clickAddRoad(const ClickTarget& click)
    defaults.width = mDefaultWidth;
    defaults.depth = mDefaultDepth;
    defaults.normal = mDefaultNormal;
-   if (click.road && click.node == 0)
+   const bool first = click.road && click.node == 0;
+   const bool last = click.road && click.node != -1 && click.node == S32(nodeCount(click.road)) - 1;
+   if (first || last)
    {
-      // Extending an existing road from its first node: the first new node records too.
-      setSelectedRoad(click.road);
-      selectNode(0);
-      submitUndo("Add Node");
-      mAddNodeIndex = 0;
-      enterMode(AddNodeMode);
-      mSelectedNode = insertNodeOf(click.road, defaults, 0);
-      mIsDirty = true;
-      return;
-   }
-   if (click.road && click.node != -1 && click.node == S32(nodeCount(click.road)) - 1)
-   {
+      // Extending an existing road from an end: the first new node records too. The callbacks
+      // may delete the road, so it is read back through the selection.
       setSelectedRoad(click.road);
       selectNode(click.node);
+      SceneObject* road = mSelectedRoad;
+      if (!road)
+         return;
       submitUndo("Add Node");
-      mAddNodeIndex = AppendIndex;
+      mAddNodeIndex = first ? 0 : AppendIndex;
       enterMode(AddNodeMode);
-      mSelectedNode = insertNodeOf(click.road, defaults, -1);
+      mSelectedNode = insertNodeOf(road, defaults, first ? 0 : -1);
       mIsDirty = true;
       return;
    }
