@@ -644,3 +644,26 @@ TEST_F(MeshRoadEditorGLTest, AScaleDragToANegativeWidthRebuildsAndDraws)
    eval("$MeshRoad::EditorOpen = false;");
 }
 } // namespace MeshRoadEditorTest
+
+namespace MeshRoadEditorTest
+{
+TEST_F(MeshRoadEditorGLTest, AScriptThatDeletesTheRoadItSelectsStopsTheExtension)
+{
+   level();
+   GuiMeshRoadEditorCtrl* view = editor();
+   ASSERT_NE(view, nullptr);
+   eval("new MeshRoad(R) { Node = \"-20 0 2.5 10 5 0 0 1\"; Node = \"20 0 2.5 10 5 0 0 1\"; }; "
+        "MissionGroup.add(R);");
+   MeshRoad* road = inScene(named<MeshRoad>("R"));
+   frame();
+   eval("function GuiMeshRoadEditorCtrl::onRoadSelected(%this, %road) { if (isObject(%road)) %road.delete(); "
+        "}");
+   view->setMode("MeshRoadEditorAddRoadMode");
+   const size_t actions = undoManager()->undoStack().size();
+   clickAtScreen(view, screenOf(view, road->nodeAt(0).position));
+   EXPECT_EQ(named<MeshRoad>("R"), nullptr);
+   EXPECT_EQ(view->getSelectedRoad(), nullptr);
+   EXPECT_EQ(undoManager()->undoStack().size(), actions);
+   EXPECT_STREQ(view->getMode().chars(), "MeshRoadEditorAddRoadMode");
+}
+} // namespace MeshRoadEditorTest
