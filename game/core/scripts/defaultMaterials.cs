@@ -8,3 +8,29 @@ if (!isObject(WarningMaterial))
       emissive[0] = true;
    };
 }
+
+// The road editors give new roads these materials: asphalt grey on top and for decal roads, a
+// darker grey for a mesh road's bottom and sides.
+if (!isObject(DefaultDecalRoadMaterial))
+{
+   new Material(DefaultDecalRoadMaterial)
+   {
+      diffuseColor[0] = "0.35 0.35 0.35 1";
+   };
+}
+
+if (!isObject(DefaultRoadMaterialTop))
+{
+   new Material(DefaultRoadMaterialTop)
+   {
+      diffuseColor[0] = "0.35 0.35 0.35 1";
+   };
+}
+
+if (!isObject(DefaultRoadMaterialOther))
+{
+   new Material(DefaultRoadMaterialOther)
+   {
+      diffuseColor[0] = "0.2 0.2 0.2 1";
+   };
+}
