@@ -422,3 +422,40 @@ TEST_F(CameraAim, AimingAtTheBallHoldsItsLastFreePlaceOnceCaught)
    }
    EXPECT_GT(moving, 0);
 }
+
+TEST_F(CameraAim, AnimationShakesAreGatheredFromTheTurnsUnits)
+{
+   // Each unit's throw asks for a shake at its start; only the unit in view imports its file.
+   AnimVariantRecord near, far;
+   AnimShakeEntry shake;
+   shake.value = 300.0f;
+   shake.parameters.push_back(0.0f);
+   shake.name = gInternTable->intern("no/such/nearShake.dts");
+   near.shakes.push_back(shake);
+   shake.name = gInternTable->intern("no/such/farShake.dts");
+   far.shakes.push_back(shake);
+   struct Placed
+   {
+      S32 id;
+      Point2F world;
+      const AnimVariantRecord* variant;
+   };
+   for (const Placed& placed : {Placed{5, Point2F(0, 20), &near}, Placed{6, Point2F(0, 40), &far}})
+   {
+      GamePlayer* unit = new GamePlayer();
+      unit->id = placed.id;
+      state->addUnit(unit);
+      Timeline& timeline = *manager->addUnitTimeline(*unit);
+      timeline.moveProgram.push_back(MoveKeyframe::at(0, worldToGameCoord2D(placed.world, false)));
+      AnimProgramEvent event;
+      event.time = toSimTime(500);
+      event.variant = placed.variant;
+      timeline.animProgram.push_back(event);
+   }
+   fillView(*manager->cameraTimeline(), 60);
+   VL2Test::ConsoleCapture console;
+   Con::evaluateScript("addShakeForPlaybackTimePeriod(0, 1000);");
+   EXPECT_TRUE(console.contains("addShakeForPlaybackTimePeriod - no camera targets in \"no/such/nearShake.dts\""));
+   EXPECT_FALSE(console.contains("farShake"));
+   EXPECT_EQ(manager->cameraTimeline()->targetProgram.size(), 2u);
+}
