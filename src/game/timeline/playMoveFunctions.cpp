@@ -108,12 +108,12 @@ const char* formatted(const char* format, ...)
 }
 } // namespace
 
-bool animLineIsClear(const Point2F& position, F32 heading, const Point2F& loco, F32 radius)
+bool animLineIsClear(const Point2F& position, F32 heading, const Point2F& loco, F32 radius, const char* operation)
 {
    if (!(radius > 0.0f))
       return true;
    const Point2F end = position + GameMath::rotatePoint2(loco, heading * (GameMath::kGamePi / 180.0f));
-   return !segmentHitsObstacle(position, end, radius, "animLineIsClear");
+   return !segmentHitsObstacle(position, end, radius, operation);
 }
 
 ConsoleFunction(pmNoClippingOnThisAnim, bool, 8, 8, "")
@@ -128,7 +128,7 @@ ConsoleFunction(pmNoClippingOnThisAnim, bool, 8, 8, "")
       return false;
    }
    return animLineIsClear(point(argv[1]), number(argv[3]), record->entries[U32(entry)].locoVector,
-                          number(argv[4]));
+                          number(argv[4]), "pmNoClippingOnThisAnim");
 }
 
 ConsoleFunction(pmGetColAlongLine, bool, 4, 4, "")

@@ -288,7 +288,9 @@ TEST_F(CameraShot, AnimationShakesNeedTheirMomentInTheWindowCloseAndInView)
       VL2Test::ConsoleCapture console;
       EXPECT_EQ(addAnimationShakes(timeline(), cues, 0, 1000, loadTestShake), c.applied);
       if (c.entry == &missing)
+      {
          EXPECT_TRUE(console.contains("addShakeForPlaybackTimePeriod - no camera targets in \"missing\""));
+      }
       if (c.applied == 0)
       {
          ASSERT_EQ(timeline().targetProgram.size(), before.size());

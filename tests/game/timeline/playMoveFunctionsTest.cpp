@@ -93,6 +93,12 @@ TEST_F(PlayMoveGeometry, LineClearanceTurnsTheLocomotionAndSamplesOnlyWithARadiu
    };
    for (const Case& c : cases)
       EXPECT_EQ(animLineIsClear(c.position, c.heading, c.loco, c.radius), c.clear) << c.what;
+
+   // A tiny radius is cut to the most samples, with a warning under the caller's name.
+   VL2Test::ConsoleCapture capture;
+   EXPECT_TRUE(animLineIsClear(Point2F(450, 50), 0, Point2F(0, 500), 1e-7f, "pmNoClippingOnThisAnim"));
+   EXPECT_TRUE(capture.contains("pmNoClippingOnThisAnim - "));
+   EXPECT_TRUE(capture.contains("100000 taken"));
 }
 
 TEST_F(PlayMoveGeometry, NoClippingOnThisAnimReadsTheTimelinesTable)
@@ -128,7 +134,9 @@ TEST_F(PlayMoveGeometry, NoClippingOnThisAnimReadsTheTimelinesTable)
       VL2Test::ConsoleCapture capture;
       EXPECT_EQ(eval("return pmNoClippingOnThisAnim(" + c.args + ");"), c.result) << c.args;
       if (c.error)
+      {
          EXPECT_TRUE(capture.contains(c.error)) << c.args;
+      }
    }
    timeline->animData = nullptr;
 }
