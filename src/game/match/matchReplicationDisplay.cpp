@@ -27,6 +27,7 @@
 #include "game/match/teamDefinitions.h"
 #include "game/match/turnState.h"
 #include "game/plans/planEditor.h"
+#include "game/timeline/outcomePrep.h"
 #include "game/timeline/timeline.h"
 #include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
@@ -687,6 +688,101 @@ ConsoleFunction(updateAllBoundingBoxes, void, 1, 1, "")
       for (GamePlayer* unit : state->units)
          if (OstrimPlayerObject* model = unitModelOf(unit))
             model->updateBounds(true);
+}
+
+namespace
+{
+/// The first unit of the running turn whose model has a shape; null, with an error line naming the
+/// command, without one.
+GamePlayer* firstShapedUnit(const char* command, const TSShape** shape)
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   TurnState* state = manager ? manager->getTurnState() : nullptr;
+   GamePlayer* unit = state && !state->units.empty() ? state->units[0] : nullptr;
+   OstrimPlayerObject* model = unit ? unitModelOf(unit) : nullptr;
+   TSShapeInstance* instance = model ? model->shapeInstance() : nullptr;
+   *shape = instance ? instance->getShape() : nullptr;
+   if (!*shape)
+   {
+      Con::errorPrintf("%s - the first unit has no model with a shape", command);
+      return nullptr;
+   }
+   return unit;
+}
+
+const char* shapeName(const TSShape& shape, S32 index)
+{
+   return index >= 0 && U32(index) < shape.names.size() && shape.names[index] ? shape.names[index] : "";
+}
+} // namespace
+
+ConsoleFunction(dumpAnimData, void, 1, 1, "")
+{
+   const TSShape* shape = nullptr;
+   if (!firstShapedUnit("dumpAnimData", &shape))
+      return;
+   Con::normalPrintf("OBJECT PROPERTIES");
+   Con::normalPrintf("n 'objects': %i", S32(shape->objects.size()));
+   Con::normalPrintf("n nodes: %i", S32(shape->nodes.size()));
+   Con::normalPrintf("n meshes: %i", S32(shape->meshes.size()));
+   Con::normalPrintf("n sequences: %i", S32(shape->sequences().size()));
+   Con::normalPrintf("--- NODES:");
+   for (U32 i = 0; i < shape->nodes.size(); i++)
+      Con::normalPrintf("Node %i %s", S32(i), shapeName(*shape, shape->nodes[i].nameIndex));
+   Con::normalPrintf("--- SEQUENCES:");
+   // The locomotion is measured on a scratch ball timeline bound to the shape.
+   Timeline measure;
+   measure.kind = Timeline::BallKind;
+   measure.shape = shape;
+   measure.lookUpNodes();
+   for (U32 i = 0; i < shape->sequences().size(); i++)
+   {
+      const TSShape::Sequence& sequence = shape->sequences()[i];
+      Con::normalPrintf("********* %i", S32(i));
+      if (sequence.nameIndex < 0 || U32(sequence.nameIndex) >= shape->names.size())
+         continue;
+      const StringTableEntry name = shape->names[sequence.nameIndex];
+      SequenceInfo info;
+      measure.sequenceInfo(name, info);
+      const Timeline::LocoProfile loco = measure.locoProfile(name);
+      Con::normalPrintf("Sequence %s", name ? name : "");
+      Con::normalPrintf("Number of keyframes: %i", sequence.numKeyframes);
+      Con::normalPrintf("Duration: %f", double(sequence.duration));
+      Con::normalPrintf("data change time: %f", double(animDataChangePoint(shape, name)));
+      Con::normalPrintf("Loco distance: total: %f, preloco: %f, postloco: %f", double(loco.total),
+                  double(loco.preLocoTime), double(loco.postLocoTime));
+   }
+}
+
+ConsoleFunction(testBallage, void, 1, 1, "")
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   const TSShape* shape = nullptr;
+   GamePlayer* unit = firstShapedUnit("testBallage", &shape);
+   if (!manager || !unit)
+      return;
+   prepareOutcomeTimelines(*manager);
+   // The unit's own timeline poses the event when it is bound to a shape; otherwise a scratch one
+   // bound to the unit model's shape does.
+   Timeline bound;
+   bound.shape = shape;
+   bound.lookUpNodes();
+   const Timeline* unitTimeline = manager->getTimelineById(unit->id);
+   const Timeline& timeline = unitTimeline && unitTimeline->shape ? *unitTimeline : bound;
+   const StringTableEntry throwAnim = gInternTable->intern("idle_throw_fast_0l_low");
+   AnimProgramEvent event;
+   event.single.name = throwAnim;
+   event.single.timeScale = 0.5f;
+   event.mixes[0].sourceA.name = throwAnim;
+   event.mixes[0].sourceB.name = throwAnim;
+   for (S32 t = 0; t < 500; t += 32)
+   {
+      Point3F position(0.0f, 0.0f, 0.0f);
+      RotationQuatF rotation;
+      if (timeline.ballNode >= 0)
+         event.nodePoseAt(timeline, timeline.ballNode, F32(t), position, rotation);
+      Con::normalPrintf("Ball bone pos: %f %f %f", double(position.x), double(position.y), double(position.z));
+   }
 }
 
 ConsoleFunction(setMultiturnHologramBuilder, void, 2, 2, "")

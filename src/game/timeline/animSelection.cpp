@@ -92,13 +92,6 @@ bool scriptAllowsAnim(StringTableEntry name)
    return false;
 }
 
-/// Points P + L x i / n for i = 1..n (n the larger of 10 and |L| / radius) must be free of obstacles
-/// within the radius; with a radius of 0 or less nothing is sampled.
-bool lineIsClear(F32 radius)
-{
-   return radius <= 0.0f;
-}
-
 struct Stretch
 {
    Timeline& timeline;
@@ -294,7 +287,8 @@ void searchVariants(Stretch& stretch, Budget& budget, bool retry, MRandomLCG& ra
             if (rest < 100.0f && (time <= 0.0f ? rest > 0.0f : rest / time > kMaxRunSpeed))
                continue;
          }
-         if (record->checkTerrainClipping && !lineIsClear(kClippingRadius))
+         if (record->checkTerrainClipping &&
+             !animLineIsClear(stretch.a().definedPos, state.startAngle, Point2F(0.0f, -w), kClippingRadius))
             continue;
          state.chosenVariant = c;
          state.duration = d;

@@ -30,6 +30,13 @@ using AnimProgramPass = void (*)(Timeline& timeline, InterstateList& states, S32
 using AnimKeyframePass = void (*)(Timeline& timeline, InterstateList& states, S32 index,
                                   const AnimVariantRecord& record);
 
+/// The line clearance test: the locomotion L turned by the heading (degrees) and started at the
+/// position; the points P + L x i / n for i = 1..n (n the larger of 10 and |L| / radius, at most
+/// 100000) must be free of walls and scenery within the radius. A radius of 0 or less (or not a
+/// number) passes without sampling. A cut sample count is reported under the operation's name.
+bool animLineIsClear(const Point2F& position, F32 heading, const Point2F& loco, F32 radius,
+                     const char* operation = "animLineIsClear");
+
 /// The highest program kind a variant may name.
 constexpr S32 kMaxAnimProgramKind = 17;
 

@@ -5,9 +5,15 @@
 #include "game/timeline/cameraNoise.h"
 
 #include "console/console.h"
+#include "game/encounter/gameCoordinates.h"
+#include "game/match/dedavudeZozoroz.h"
+#include "game/match/turnState.h"
+#include "game/timeline/animDatabase.h"
 #include "game/timeline/cameraLine.h"
+#include "game/timeline/timeline.h"
 #include "game/timeline/timelineScriptSupport.h"
 #include "game/world/angleGeometry.h"
+#include "game/world/gamePlayer.h"
 #include "math/mMatrix.h"
 
 #include <cmath>
@@ -111,6 +117,66 @@ bool addCameraShake(CameraLine& line, const CameraLine& source, F32 from, F32 to
 
 namespace
 {
+/// The replay moment search's step, in playback milliseconds, and its longest run (500 s).
+constexpr F32 kSearchStep = 50.0f;
+constexpr S32 kMaxSearchSteps = 10000;
+/// How close to the camera, and how near the view direction, a unit's shake must play.
+constexpr F32 kShakeReach = 30.0f;
+constexpr F32 kShakeCone = 60.0f;
+
+F32 simTimeAt(const CameraLine& line, F32 playback)
+{
+   return toSimTime(CameraLine::sampleTimeProgram(line.simTimeProgram, playback));
+}
+} // namespace
+
+void importShakeSource(CameraLine& source, const char* file)
+{
+   source.importCameraShape(file);
+}
+
+S32 addAnimationShakes(CameraLine& line, const Vector<ShakeCue>& cues, F32 from, F32 to, ShakeSourceLoader load)
+{
+   const F32 a = simTimeAt(line, from);
+   const F32 b = simTimeAt(line, to);
+   S32 applied = 0;
+   for (const ShakeCue& cue : cues)
+   {
+      const F32 c = cue.time;
+      if (!cue.entry || !cue.owner || !(a < c && c < b))
+         continue;
+      const Point2F ground = gameToWorldCoord2D(cue.owner->sampleMoveProgram(c, false), false);
+      const Point3F unit(ground.x, ground.y, 0.0f);
+      for (S32 i = 0; i < kMaxSearchSteps && from + kSearchStep * F32(i) < to; i++)
+      {
+         const F32 w = from + kSearchStep * F32(i);
+         const F32 e = simTimeAt(line, w);
+         const F32 f = simTimeAt(line, w + kSearchStep);
+         if (!(e <= c && c < f))
+            continue;
+         // The first step that replays the moment decides, whether the shake is applied or not.
+         const F32 h = w + kSearchStep * GameMath::rampFraction(c, e, f);
+         const F32 k = CameraLine::sampleTimeProgram(line.camTimeProgram, h);
+         const Point3F position = CameraLine::sampleFrames(line.posProgram, k);
+         Point3F view = CameraLine::sampleFrames(line.targetProgram, k) - position;
+         Point3F toUnit = unit - position;
+         const F32 distance = toUnit.len();
+         if (distance < kShakeReach && GameMath::angleBetween3D(view, toUnit) < kShakeCone)
+         {
+            CameraLine source;
+            load(source, cue.entry->name);
+            if (hasTargets(source, "addShakeForPlaybackTimePeriod", cue.entry->name) &&
+                addCameraShake(line, source, h, to, cue.entry->value, true))
+               applied++;
+         }
+         break;
+      }
+   }
+   return applied;
+}
+
+namespace
+{
 /// The file imported into a scratch line; false with an error line when it holds no targets.
 bool importSource(CameraLine& source, const char* operation, const char* file)
 {
@@ -134,4 +200,18 @@ ConsoleFunction(camAddShake, void, 4, 4, "(file, from, to)")
    if (line && importSource(source, "camAddShake", argv[1]))
       addCameraShake(*line, source, TimelineScript::number(argv[2]), TimelineScript::number(argv[3]), -1.0f,
                      false);
+}
+
+ConsoleFunction(addShakeForPlaybackTimePeriod, void, 3, 3, "(from, to)")
+{
+   CameraLine* line = TimelineScript::cameraTimeline();
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   TurnState* state = manager ? manager->getTurnState() : nullptr;
+   if (!line || !state)
+      return;
+   Vector<ShakeCue> cues;
+   for (const GamePlayer* unit : state->units)
+      if (const Timeline* timeline = manager->getTimelineById(unit->id))
+         collectShakeCues(*timeline, cues);
+   addAnimationShakes(*line, cues, TimelineScript::number(argv[1]), TimelineScript::number(argv[2]));
 }

@@ -8,6 +8,7 @@
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/turnState.h"
 #include "game/timeline/animDatabase.h"
+#include "game/timeline/animSelection.h"
 #include "game/timeline/cameraLine.h"
 #include "game/timeline/timeline.h"
 #include "game/timeline/timelineScriptSupport.h"
@@ -106,6 +107,29 @@ const char* formatted(const char* format, ...)
    return Con::cstringToReturnBuffer(text);
 }
 } // namespace
+
+bool animLineIsClear(const Point2F& position, F32 heading, const Point2F& loco, F32 radius, const char* operation)
+{
+   if (!(radius > 0.0f))
+      return true;
+   const Point2F end = position + GameMath::rotatePoint2(loco, heading * (GameMath::kGamePi / 180.0f));
+   return !segmentHitsObstacle(position, end, radius, operation);
+}
+
+ConsoleFunction(pmNoClippingOnThisAnim, bool, 8, 8, "")
+{
+   const AnimVariantRecord* record = variantRecord(argv[7], argv[2], argv[5], "pmNoClippingOnThisAnim");
+   if (!record)
+      return false;
+   const S32 entry = integer(argv[6]);
+   if (entry < 0 || U32(entry) >= record->entries.size())
+   {
+      Con::errorPrintf("pmNoClippingOnThisAnim - no animation entry %d", entry);
+      return false;
+   }
+   return animLineIsClear(point(argv[1]), number(argv[3]), record->entries[U32(entry)].locoVector,
+                          number(argv[4]), "pmNoClippingOnThisAnim");
+}
 
 ConsoleFunction(pmGetColAlongLine, bool, 4, 4, "")
 {

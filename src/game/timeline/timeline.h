@@ -254,6 +254,21 @@ BallWhereabouts ballPositionAt(F32 t, const Vector<Timeline*>& timelines, const 
 F32 animDataChangePoint(const TSShape* shape, StringTableEntry animation, Point2F* position = nullptr,
                         S32* keyframe = nullptr);
 
+struct AnimShakeEntry;
+
+/// A camera shake an animation asks for: the entry, the simulation time its moment plays and the
+/// timeline of the unit that plays it.
+struct ShakeCue
+{
+   const AnimShakeEntry* entry = nullptr;
+   F32 time = 0.0f;
+   const Timeline* owner = nullptr;
+};
+/// Appends the shake cues of every animation event of the timeline: each shake entry of the event's
+/// variant record at the time the event reaches the entry's fraction of its animation. Events whose
+/// speed or time scale is 0 give no cues.
+void collectShakeCues(const Timeline& timeline, Vector<ShakeCue>& cues);
+
 /// Simulation time of an outcome time: x 1.48.
 constexpr F32 kSimTimeScale = 1.48f;
 inline F32 toSimTime(F32 outcomeTime)

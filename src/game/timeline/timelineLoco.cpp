@@ -638,3 +638,36 @@ void AnimProgramEvent::setFourWayMix(const Timeline& timeline, StringTableEntry 
    looping = loop ? 1 : 0;
    keepLoco = keepLocomotion ? 1 : 0;
 }
+
+void collectShakeCues(const Timeline& timeline, Vector<ShakeCue>& cues)
+{
+   for (const AnimProgramEvent& event : timeline.animProgram)
+   {
+      const AnimVariantRecord* record = event.variant;
+      if (!record)
+         continue;
+      const AnimSource& source = event.firstSource();
+      SequenceInfo info;
+      timeline.sequenceInfo(source.name, info);
+      const F32 scale = source.timeScale;
+      if (event.speed == 0.0f || scale == 0.0f || !std::isfinite(event.speed) || !std::isfinite(scale))
+         continue;
+      for (const AnimShakeEntry& entry : record->shakes)
+      {
+         F32 fraction = entry.parameters.empty() ? 0.0f : entry.parameters[0];
+         // A multi-variant record names one moment per entry of the record.
+         if (record->programKind == 9 && entry.parameters.size() > 1)
+         {
+            const S32 k = record->findEntry(source.name);
+            if (k >= 0 && U32(k) < entry.parameters.size())
+               fraction = entry.parameters[U32(k)];
+         }
+         ShakeCue cue;
+         cue.entry = &entry;
+         cue.time = event.time + info.duration * fraction / event.speed / scale - scale * event.offset -
+                    info.duration * event.percentOffset;
+         cue.owner = &timeline;
+         cues.push_back(cue);
+      }
+   }
+}

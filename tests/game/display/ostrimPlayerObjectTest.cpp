@@ -21,6 +21,7 @@
 #include "game/plans/plan.h"
 #include "game/plans/planEditor.h"
 #include "game/timeline/timeline.h"
+#include "game/timeline/unitShapeFixture.h"
 #include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
 #include "gameObjects/effects/debugRenderHookNode.h"
@@ -794,6 +795,113 @@ TEST_F(OstrimPlayerObjectTest, TestAnimFramePosesEveryNodeAndTheBoundsFollowTheN
    eval("updateAllBoundingBoxes();");
    const Box3F box = model->getObjBox();
    EXPECT_FLOAT_EQ(box.minExtents.z, box.maxExtents.z) << "every node stands at one height";
+   model->deleteObject();
+}
+
+namespace
+{
+/// The timeline tests' unit shape made drawable (a box on the root) with a throw whose ball node
+/// rises 0.1 a key, written by the shape writer.
+std::string unitModelShapeBytes()
+{
+   auto shape = std::make_unique<TSShape>();
+   TSShape& s = *shape;
+   for (const char* name : {"U_B_Root", "U_B_Locomotion", "U_B_Body", "U_B_Handpos_R", "U_B_Ballpos",
+                            "U_B_Syncpos", "Other"})
+   {
+      TSShape::Node node;
+      node.nameIndex = TimelineTest::addName(s, name);
+      node.parentIndex = s.nodes.empty() ? -1 : 0;
+      s.nodes.push_back(node);
+      s.rootPoseRotations.push_back(PackedQuat());
+      s.rootPoseTranslations.push_back(Point3F(0, 0, 0));
+   }
+   s.subShapeNodeStart.push_back(0);
+   s.subShapeNodeCount.push_back(7);
+   // "walk" moves its root along x; "rise" lifts it 0.05, 0.2 and 0.3 game units at its keys 1 to 3.
+   std::vector<Point3F> walk;
+   for (S32 k = 0; k < 5; k++)
+      walk.push_back(Point3F(0.1f * F32(k), 0, 0));
+   TimelineTest::addSequence(s, "walk", 1.0f, 5, {1}, {walk});
+   TimelineTest::addSequence(s, "rise", 0.3f, 4, {1},
+                             {{Point3F(0, 0, 0), Point3F(0, 0, 0.005f), Point3F(0, 0, 0.02f), Point3F(0, 0, 0.03f)}});
+   std::vector<Point3F> loco, ball;
+   for (S32 k = 0; k < 5; k++)
+   {
+      loco.push_back(Point3F(0, 0, 0));
+      ball.push_back(Point3F(0, 0, 0.1f * F32(k)));
+   }
+   TimelineTest::addSequence(s, "idle_throw_fast_0l_low", 0.5f, 5, {1, 4}, {loco, ball});
+   for (TSShape::Sequence& sequence : s.sequences())
+      sequence.computeDirtyFlags();
+   TSShapeTest::addObject(s, "Box", 0,
+                          TSShapeTest::makeListMesh(TSShapeTest::boxCorners(Point3F(-0.5f, -0.5f, 0), Point3F(0.5f, 0.5f, 1)),
+                                                    TSShapeTest::boxTriangles()));
+   s.subShapeObjectStart.push_back(0);
+   s.subShapeObjectCount.push_back(1);
+   TSShapeTest::addDetail(s, "detail2", 2.0f);
+   s.rebuildDerivedData();
+   return TSShapeTest::writeShape(s);
+}
+
+std::vector<std::string> linesStartingWith(const VL2Test::ConsoleCapture& capture, const std::string& start)
+{
+   std::vector<std::string> lines;
+   for (const std::string& line : capture.lines())
+      if (line.rfind(start, 0) == 0)
+         lines.push_back(line);
+   return lines;
+}
+} // namespace
+
+TEST_F(OstrimPlayerObjectTest, ShapeDumpAndBallBoneSamplesOfTheFirstUnit)
+{
+   {
+      // No unit, then a unit without a model: an error line and nothing printed.
+      VL2Test::ConsoleCapture capture;
+      eval("dumpAnimData(); testBallage();");
+      addUnit(1, 1);
+      eval("dumpAnimData(); testBallage();");
+      EXPECT_TRUE(capture.contains("dumpAnimData - the first unit has no model with a shape"));
+      EXPECT_TRUE(capture.contains("testBallage - the first unit has no model with a shape"));
+      EXPECT_TRUE(linesStartingWith(capture, "Ball bone pos:").empty());
+      EXPECT_FALSE(capture.contains("OBJECT PROPERTIES"));
+   }
+   game.folder().write("shapes/unit.dts", "");
+   std::ofstream(game.native("shapes/unit.dts"), std::ios::binary) << unitModelShapeBytes();
+   GamePlayer* unit = state->units[0];
+   OstrimPlayerObject* model = makeModel(unit);
+   model->setShapeFile("shapes/unit.dts");
+   model->finishSetup();
+   ASSERT_NE(model->shapeInstance(), nullptr);
+   const TSShape& shape = *model->shapeInstance()->getShape();
+
+   VL2Test::ConsoleCapture capture;
+   eval("dumpAnimData();");
+   for (const char* line : {"OBJECT PROPERTIES", "n 'objects': 1", "n nodes: 7", "n meshes: 1", "--- NODES:",
+                            "Node 4 U_B_Ballpos", "Node 6 Other", "--- SEQUENCES:", "Sequence walk",
+                            "Number of keyframes: 5", "Duration: 1.000000", "Sequence idle_throw_fast_0l_low"})
+      EXPECT_TRUE(capture.contains(line)) << line;
+   EXPECT_EQ(linesStartingWith(capture, "********* ").size(), shape.sequences().size());
+   EXPECT_EQ(linesStartingWith(capture, "Loco distance: total: ").size(), shape.sequences().size());
+   // "rise" lifts its root past 0.1 game units at its third key (75 ms a key); "walk" never; "walk"
+   // travels 0.4 engine units.
+   EXPECT_TRUE(capture.contains("data change time: 150.000000"));
+   EXPECT_TRUE(capture.contains("data change time: -1.000000"));
+   EXPECT_TRUE(capture.contains("Loco distance: total: 4.000000, "));
+
+   capture.clear();
+   eval("testBallage();");
+   const std::vector<std::string> samples = linesStartingWith(capture, "Ball bone pos: ");
+   ASSERT_EQ(samples.size(), 16u);
+   // At rate 0.5 the throw plays 16 ms of its 125 ms keys every 32 ms: the ball node (10 game units
+   // a key) rises 0.128 a sample.
+   for (S32 i = 0; i < 16; i++)
+   {
+      char expected[64];
+      std::snprintf(expected, sizeof(expected), "Ball bone pos: 0.000000 0.000000 %f", 0.128 * i);
+      EXPECT_EQ(samples[U32(i)], expected);
+   }
    model->deleteObject();
 }
 

@@ -5,6 +5,7 @@
 #include "console/scriptEval.h"
 #include "game/encounter/gameCoordinates.h"
 #include "game/gameTestSupport.h"
+#include "game/timeline/animDatabase.h"
 #include "game/timeline/cameraLine.h"
 #include "game/timeline/cameraNoise.h"
 #include "game/timeline/scriptCamLine.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace
@@ -231,6 +233,78 @@ TEST_F(CameraShot, ShakeScalesWithTheFieldOfViewAndStopsAtTheLongestDuration)
       EXPECT_TRUE(frame.time <= 300.0f || frame.time == 10000.0f) << frame.time;
 }
 
+namespace
+{
+/// The shake files of the animation-shake test: "rise" is the rising source, others are empty.
+void loadTestShake(CameraLine& source, const char* file)
+{
+   if (std::string(file) == "rise")
+      source = risingSource();
+}
+} // namespace
+
+TEST_F(CameraShot, AnimationShakesNeedTheirMomentInTheWindowCloseAndInView)
+{
+   AnimShakeEntry rise;
+   rise.name = gInternTable->intern("rise");
+   rise.value = 300.0f;
+   AnimShakeEntry missing = rise;
+   missing.name = gInternTable->intern("missing");
+   const F32 rad = F32(M_PI) / 180.0f;
+   struct Case
+   {
+      const char* what;
+      const AnimShakeEntry* entry;
+      Point2F unit;
+      F32 playback;
+      S32 applied;
+   };
+   // The camera stands at the origin looking 10 units along +y; playback 0..1000 is simulation
+   // time 0..1480, and the shake is replayed at 'playback'.
+   const Case cases[] = {
+       {"ahead within reach", &rise, Point2F(0, 20), 520, 1},
+       {"59 degrees off", &rise, Point2F(20 * std::sin(59 * rad), 20 * std::cos(59 * rad)), 520, 1},
+       {"61 degrees off", &rise, Point2F(20 * std::sin(61 * rad), 20 * std::cos(61 * rad)), 520, 0},
+       {"31 units away", &rise, Point2F(0, 31), 520, 0},
+       {"behind the camera", &rise, Point2F(0, -20), 520, 0},
+       {"at the window's start", &rise, Point2F(0, 20), 0, 0},
+       {"at the window's end", &rise, Point2F(0, 20), 1000, 0},
+       {"after the window", &rise, Point2F(0, 20), 1200, 0},
+       {"a file without targets", &missing, Point2F(0, 20), 520, 0},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.what);
+      fillView(timeline(), 60);
+      Timeline unit;
+      unit.moveProgram.push_back(MoveKeyframe::at(0, worldToGameCoord2D(c.unit, false)));
+      Vector<ShakeCue> cues;
+      ShakeCue cue;
+      cue.entry = c.entry;
+      cue.time = toSimTime(c.playback);
+      cue.owner = &unit;
+      cues.push_back(cue);
+      const Vector<CameraFrame> before = timeline().targetProgram;
+      VL2Test::ConsoleCapture console;
+      EXPECT_EQ(addAnimationShakes(timeline(), cues, 0, 1000, loadTestShake), c.applied);
+      if (c.entry == &missing)
+      {
+         EXPECT_TRUE(console.contains("addShakeForPlaybackTimePeriod - no camera targets in \"missing\""));
+      }
+      if (c.applied == 0)
+      {
+         ASSERT_EQ(timeline().targetProgram.size(), before.size());
+         continue;
+      }
+      // Playback time measures the shake from its replay moment, cut at the entry's 300 ms.
+      EXPECT_NEAR(CameraLine::sampleFrames(timeline().targetProgram, 515).z, 0.0f, 1e-4f);
+      EXPECT_NEAR(CameraLine::sampleFrames(timeline().targetProgram, 820).z, 0.3f, 0.01f);
+      for (const CameraFrame& frame : timeline().targetProgram)
+         EXPECT_TRUE(frame.time == 0 || (frame.time >= 515 && frame.time <= 825) || frame.time == 10000)
+             << frame.time;
+   }
+}
+
 TEST_F(CameraShot, NoiseTwiceAddsTwiceAndEmptySourcesAreRefused)
 {
    const CameraLine source = risingSource();
@@ -349,4 +423,41 @@ TEST_F(CameraAim, AimingAtTheBallHoldsItsLastFreePlaceOnceCaught)
          moving++;
    }
    EXPECT_GT(moving, 0);
+}
+
+TEST_F(CameraAim, AnimationShakesAreGatheredFromTheTurnsUnits)
+{
+   // Each unit's throw asks for a shake at its start; only the unit in view imports its file.
+   AnimVariantRecord near, far;
+   AnimShakeEntry shake;
+   shake.value = 300.0f;
+   shake.parameters.push_back(0.0f);
+   shake.name = gInternTable->intern("no/such/nearShake.dts");
+   near.shakes.push_back(shake);
+   shake.name = gInternTable->intern("no/such/farShake.dts");
+   far.shakes.push_back(shake);
+   struct Placed
+   {
+      S32 id;
+      Point2F world;
+      const AnimVariantRecord* variant;
+   };
+   for (const Placed& placed : {Placed{5, Point2F(0, 20), &near}, Placed{6, Point2F(0, 40), &far}})
+   {
+      GamePlayer* unit = new GamePlayer();
+      unit->id = placed.id;
+      state->addUnit(unit);
+      Timeline& timeline = *manager->addUnitTimeline(*unit);
+      timeline.moveProgram.push_back(MoveKeyframe::at(0, worldToGameCoord2D(placed.world, false)));
+      AnimProgramEvent event;
+      event.time = toSimTime(500);
+      event.variant = placed.variant;
+      timeline.animProgram.push_back(event);
+   }
+   fillView(*manager->cameraTimeline(), 60);
+   VL2Test::ConsoleCapture console;
+   Con::evaluateScript("addShakeForPlaybackTimePeriod(0, 1000);");
+   EXPECT_TRUE(console.contains("addShakeForPlaybackTimePeriod - no camera targets in \"no/such/nearShake.dts\""));
+   EXPECT_FALSE(console.contains("farShake"));
+   EXPECT_EQ(manager->cameraTimeline()->targetProgram.size(), 2u);
 }

@@ -2,6 +2,7 @@
 #include "game/castFixture.h"
 #include "game/gameTestSupport.h"
 #include "game/timeline/animDatabase.h"
+#include "game/timeline/animSelection.h"
 #include "game/timeline/cameraLine.h"
 #include "game/timeline/timeline.h"
 #include "game/timeline/unitShapeFixture.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -65,6 +67,78 @@ TEST_F(PlayMoveGeometry, SegmentsAgainstWalls)
    EXPECT_EQ(eval("return pmGetColAlongLine(\"450 50\", \"450 550\", 0.0000001);"), "0");
    EXPECT_TRUE(capture.contains("pmGetColAlongLine - "));
    EXPECT_TRUE(capture.contains("100000 taken"));
+}
+
+TEST_F(PlayMoveGeometry, LineClearanceTurnsTheLocomotionAndSamplesOnlyWithARadius)
+{
+   struct Case
+   {
+      const char* what;
+      Point2F position;
+      F32 heading;
+      Point2F loco;
+      F32 radius;
+      bool clear;
+   };
+   // The line x = 450 is free of walls; y = 250 from x = 50 runs into one.
+   const F32 nan = std::nanf("");
+   const Case cases[] = {
+       {"along a free line", Point2F(450, 50), 0, Point2F(0, 500), 5, true},
+       {"turned onto the free line", Point2F(450, 50), 90, Point2F(500, 0), 5, true},
+       {"turned into the wall", Point2F(50, 250), -90, Point2F(0, 250), 5, false},
+       {"straight into the wall", Point2F(50, 250), 0, Point2F(250, 0), 5, false},
+       {"radius 0 samples nothing", Point2F(50, 250), 0, Point2F(250, 0), 0, true},
+       {"a negative radius", Point2F(50, 250), 0, Point2F(250, 0), -3, true},
+       {"a radius that is no number", Point2F(50, 250), 0, Point2F(250, 0), nan, true},
+   };
+   for (const Case& c : cases)
+      EXPECT_EQ(animLineIsClear(c.position, c.heading, c.loco, c.radius), c.clear) << c.what;
+
+   // A tiny radius is cut to the most samples, with a warning under the caller's name.
+   VL2Test::ConsoleCapture capture;
+   EXPECT_TRUE(animLineIsClear(Point2F(450, 50), 0, Point2F(0, 500), 1e-7f, "pmNoClippingOnThisAnim"));
+   EXPECT_TRUE(capture.contains("pmNoClippingOnThisAnim - "));
+   EXPECT_TRUE(capture.contains("100000 taken"));
+}
+
+TEST_F(PlayMoveGeometry, NoClippingOnThisAnimReadsTheTimelinesTable)
+{
+   // The entry has no locomotion without a shape: every sample is the start itself.
+   PlayerAnimData data;
+   data.animList[ISS_Step][0] = gInternTable->intern("0 3 0 -1 0 0 0 walk");
+   Timeline* timeline = manager->getTimelineById(7);
+   ASSERT_NE(timeline, nullptr);
+   timeline->animData = &data;
+   {
+      VL2Test::ConsoleCapture quiet;
+      parseAnimationData(data, *timeline);
+   }
+   const std::string type = std::to_string(ISS_Step);
+   struct Case
+   {
+      std::string args;
+      const char* result;
+      const char* error;
+   };
+   const Case cases[] = {
+       {"\"450 50\", " + type + ", 0, 5, 0, 0, 0", "1", nullptr},
+       {"\"97 250\", " + type + ", 0, 5, 0, 0, 0", "0", nullptr},
+       {"\"97 250\", " + type + ", 0, 0, 0, 0, 0", "1", nullptr},
+       {"\"450 50\", " + type + ", 0, 5, 0, 1, 0", "0", "pmNoClippingOnThisAnim - no animation entry 1"},
+       {"\"450 50\", " + type + ", 0, 5, 0, -1, 0", "0", "pmNoClippingOnThisAnim - no animation entry -1"},
+       {"\"450 50\", " + type + ", 0, 5, 12, 0, 0", "0", "animation does not exist!"},
+       {"\"450 50\", " + type + ", 0, 5, 0, 0, 9", "0", "pmNoClippingOnThisAnim - "},
+   };
+   for (const Case& c : cases)
+   {
+      VL2Test::ConsoleCapture capture;
+      EXPECT_EQ(eval("return pmNoClippingOnThisAnim(" + c.args + ");"), c.result) << c.args;
+      if (c.error)
+      {
+         EXPECT_TRUE(capture.contains(c.error)) << c.args;
+      }
+   }
+   timeline->animData = nullptr;
 }
 
 TEST_F(PlayMoveGeometry, AnimationLookupsWithoutATableAnswerTheirFallbacks)

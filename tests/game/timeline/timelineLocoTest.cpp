@@ -423,3 +423,72 @@ TEST_F(TimelineLoco, ProfilePartsOfAVariantEntryAndBlendedLoco)
    EXPECT_EQ(timeline.locoProfile(animName("walk")).total, 0.0f);
    resetAnimTables();
 }
+
+TEST_F(TimelineLoco, ShakeCuesFallWhereTheEventReachesTheirFraction)
+{
+   // "walk" and "long" last 1000 and 2000 ms.
+   AnimVariantRecord record;
+   AnimEntry walk, longer;
+   walk.name = animName("walk");
+   longer.name = animName("long");
+   record.entries.push_back(longer);
+   record.entries.push_back(walk);
+   AnimShakeEntry shake;
+   shake.name = animName("shakes/impact.dts");
+   shake.value = 300.0f;
+   shake.parameters.push_back(0.25f);
+   shake.parameters.push_back(0.75f);
+   record.shakes.push_back(shake);
+   AnimVariantRecord multi = record;
+   multi.programKind = 9;
+
+   struct Case
+   {
+      const char* what;
+      const AnimVariantRecord* variant;
+      const char* animation;
+      F32 speed;
+      F32 scale;
+      F32 offset;
+      F32 percentOffset;
+      S32 cues;
+      F32 time;
+   };
+   const Case cases[] = {
+       // 100 + 1000 x 0.25 / 2.
+       {"the first fraction at the event's speed", &record, "walk", 2, 1, 0, 0, 1, 225},
+       // 100 + 2000 x 0.25 / 1 / 2 - 2 x 10 - 2000 x 0.1.
+       {"scale, offset and percent offset", &record, "long", 1, 2, 10, 0.1f, 1, 130},
+       // A multi-variant record takes the fraction of the playing entry: "walk" is entry 1.
+       {"kind 9 per entry", &multi, "walk", 1, 1, 0, 0, 1, 850},
+       {"kind 9 entry 0", &multi, "long", 1, 1, 0, 0, 1, 600},
+       // Not one of the record's entries: the first fraction.
+       {"kind 9 unknown animation", &multi, "rise", 1, 1, 0, 0, 1, 175},
+       {"no variant record", nullptr, "walk", 1, 1, 0, 0, 0, 0},
+       {"speed 0", &record, "walk", 0, 1, 0, 0, 0, 0},
+       {"time scale 0", &record, "walk", 1, 0, 0, 0, 0, 0},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.what);
+      AnimProgramEvent event;
+      event.time = 100.0f;
+      event.speed = c.speed;
+      event.offset = c.offset;
+      event.percentOffset = c.percentOffset;
+      event.single.name = animName(c.animation);
+      event.single.timeScale = c.scale;
+      event.variant = c.variant;
+      timeline.animProgram.clear();
+      timeline.animProgram.push_back(event);
+      Vector<ShakeCue> cues;
+      collectShakeCues(timeline, cues);
+      ASSERT_EQ(S32(cues.size()), c.cues);
+      if (c.cues == 0)
+         continue;
+      EXPECT_NEAR(cues[0].time, c.time, 1e-3f);
+      EXPECT_EQ(cues[0].owner, &timeline);
+      EXPECT_EQ(cues[0].entry, &c.variant->shakes[0]);
+      EXPECT_EQ(timeline.animProgram[0].time, 100.0f);
+   }
+}
