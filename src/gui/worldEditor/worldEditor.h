@@ -23,6 +23,10 @@ class SceneObject;
 class SimGroup;
 class SimObjectMemento;
 class ViewFrustum;
+namespace SimPath
+{
+class Path;
+}
 class WorldEditorSelection;
 
 class WorldEditor : public EditTSCtrl, public WorldEditorUndoClient
@@ -162,6 +166,10 @@ public:
    void explodeSelectedPrefab();
 
    // --- drawing -------------------------------------------------------------------------------------
+   /// Every path under the object (and the object itself) drawn when it or a marker is selected.
+   void renderPaths(SimObject* object);
+   /// A chain of arrows along the path's spline.
+   void renderSplinePath(SimPath::Path* path);
    /// The 2D half of the overlay: rubber band, icons and labels, pop-up and gizmo text.
    void renderGui(const Point2I& offset, const RectI& updateRect) override;
    void renderObjectBox(SceneObject* object, const ColorI& color);

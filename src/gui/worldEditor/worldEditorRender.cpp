@@ -7,6 +7,7 @@
 
 #include "console/sim.h"
 #include "console/simSet.h"
+#include "gameObjects/cameraSpline.h"
 #include "gameObjects/gameBase.h"
 #include "gameObjects/gameConnection.h"
 #include "gameObjects/world/prefab.h"
@@ -19,8 +20,10 @@
 #include "gui/worldEditor/worldEditorSelection.h"
 #include "math/mAngAxis.h"
 #include "math/mFrustum.h"
+#include "math/mQuat.h"
 #include "scene/sceneContainer.h"
 #include "scene/sceneObject.h"
+#include "scene/simPath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -91,6 +94,8 @@ void WorldEditor::renderScene(const RectI& updateRect)
    renderSceneSignal().raise(this);
    if (!self)
       return;
+
+   renderPaths(Sim::lookupObject("MissionGroup"));
 
    WorldEditorSelection* selection = getActiveSelection();
    if (selection && renderSelectionBox)
@@ -206,6 +211,106 @@ void WorldEditor::renderGui(const Point2I& offset, const RectI& updateRect)
    if (selection && !selection->empty())
       if (Gizmo* gizmo = getGizmo())
          gizmo->renderText(mLastUpdateRect, lastWorldMatrix(), lastProjection());
+}
+
+void WorldEditor::renderPaths(SimObject* object)
+{
+   if (!object)
+      return;
+   auto drawWhenSelected = [this](SimPath::Path* path)
+   {
+      bool selected = path->isSelected();
+      for (U32 i = 0; i < path->size() && !selected; i++)
+         selected = path->at(i)->isSelected();
+      if (selected)
+         renderSplinePath(path);
+   };
+   Vector<SimObjectPtr<SimPath::Path>> paths;
+   if (SimPath::Path* path = dynamic_cast<SimPath::Path*>(object))
+      paths.push_back(path);
+   if (SimSet* set = dynamic_cast<SimSet*>(object))
+      for (SimSetTreeIterator it(set); it.current(); it.next())
+         if (SimPath::Path* path = dynamic_cast<SimPath::Path*>(it.current()))
+            if (path != object)
+               paths.push_back(path);
+   for (SimObjectPtr<SimPath::Path>& ref : paths)
+      if (SimPath::Path* path = ref)
+         drawWhenSelected(path);
+}
+
+void WorldEditor::renderSplinePath(SimPath::Path* path)
+{
+   GFXDevice* device = GFXDevice::get();
+   if (!device || !path)
+      return;
+   // The markers in sequence order.
+   Vector<Marker*> markers;
+   for (U32 i = 0; i < path->size(); i++)
+      if (Marker* marker = dynamic_cast<Marker*>(path->at(i)))
+         markers.push_back(marker);
+   std::stable_sort(markers.begin(), markers.end(),
+                    [](const Marker* a, const Marker* b) { return a->seqNum < b->seqNum; });
+   CameraSpline spline;
+   for (Marker* marker : markers)
+   {
+      RotationQuatF rotation;
+      rotation.setFromMatrix(marker->transformRef());
+      const CameraSpline::Knot::Type type =
+          (marker->knotType == Marker::KnotPositionOnly || marker->knotType == Marker::KnotKink)
+              ? CameraSpline::Knot::Type(marker->knotType)
+              : CameraSpline::Knot::NORMAL;
+      const CameraSpline::Knot::Path smoothing =
+          marker->smoothingType != 0 ? CameraSpline::Knot::SPLINE : CameraSpline::Knot::LINEAR;
+      spline.append(new CameraSpline::Knot(marker->transformPosition(), rotation, 1.0f, type, smoothing));
+   }
+   if (spline.knotCount() < 2)
+      return;
+   F32 t = 0.0f;
+   if (path->isLooping())
+   {
+      CameraSpline::Knot* first = spline.knotAt(0);
+      CameraSpline::Knot* second = spline.knotAt(1);
+      spline.append(new CameraSpline::Knot(*first));
+      spline.append(new CameraSpline::Knot(*second));
+      t = 1.0f;
+   }
+   spline.rebuildDistanceMap();
+
+   // One arrow every 4 units, at most 4000 of them.
+   Vector<F32> steps;
+   const F32 end = F32(spline.knotCount() - 1);
+   while (t < end && steps.size() < 4000)
+   {
+      steps.push_back(t);
+      const F32 next = spline.stepByDistance(t, 4.0f);
+      if (!(next > t))
+         break;
+      t = next;
+   }
+   if (steps.empty())
+      return;
+   if (!mPathStateBlock)
+   {
+      GFXRenderStateDesc desc;
+      desc.setBlending(true, GFXBlendSrcAlpha, GFXBlendInvSrcAlpha, GFXBlendOpAdd);
+      desc.setCulling(GFXCullNone);
+      mPathStateBlock = device->stateBlockFor(desc);
+   }
+   device->applyStateBlock(mPathStateBlock);
+   const Point3F arrow[3] = {Point3F(-0.45f, -0.55f, 0.0f), Point3F(0.0f, 0.55f, 0.0f),
+                             Point3F(0.45f, -0.55f, 0.0f)};
+   ImmediatePrim::start(GFXTriangleList, steps.size() * 3);
+   ImmediatePrim::setColorI(ColorI(0, 255, 0, 100));
+   for (F32 at : steps)
+   {
+      CameraSpline::Knot knot;
+      spline.sample(at, &knot);
+      MatrixF rotation;
+      knot.rotation.toMatrix(&rotation);
+      for (const Point3F& corner : arrow)
+         ImmediatePrim::addVertex3fv(knot.position + rotation.mulV(corner));
+   }
+   ImmediatePrim::finish();
 }
 
 void WorldEditor::renderObjectBox(SceneObject* object, const ColorI& color)

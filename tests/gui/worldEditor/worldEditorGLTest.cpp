@@ -194,6 +194,42 @@ TEST_F(WorldEditorGLTest, TwoSelectedObjectsShowIconsAndTheSelectionBox)
    EXPECT_TRUE(nearbyHas(image.get(), edge.x, edge.y, Rgb{255, 255, 0}, 1, 60)) << "selection box edge";
 }
 
+/// The pixels of the frame whose colour is the path's green over black.
+int pathPixels(GBitmap* image)
+{
+   int count = 0;
+   for (S32 y = 0; y < 128; y++)
+      for (S32 x = 0; x < 128; x++)
+         if (GuiTest::near(pixel(image, x, y), Rgb{0, 100, 0}, 3))
+            count++;
+   return count;
+}
+
+TEST_F(WorldEditorGLTest, SelectedPathsAreDrawnAsChainsOfArrows)
+{
+   CameraWorldEditor* editor = makeEditor();
+   editor->renderObjHandle = false;
+   editor->renderObjText = false;
+   // Markers turned so that their arrows face the camera.
+   eval("new Path(Loop) { isLooping = true;"
+        "   new Marker(M0) { position = \"-3 0 -2\"; rotation = \"1 0 0 90\"; seqNum = 0; };"
+        "   new Marker(M1) { position = \"3 0 -2\"; rotation = \"1 0 0 90\"; seqNum = 1; };"
+        "   new Marker(M2) { position = \"0 0 3\"; rotation = \"1 0 0 90\"; seqNum = 2; };"
+        "};"
+        "new Path(Lone) { new Marker(L0) { position = \"0 0 0\"; rotation = \"1 0 0 90\"; }; };"
+        "MissionGroup.add(Loop); MissionGroup.add(Lone);");
+   ASSERT_NE(Sim::lookupObject("Loop"), nullptr);
+   std::unique_ptr<GBitmap> image(frame());
+   EXPECT_EQ(pathPixels(image.get()), 0) << "no path is selected";
+   Sim::lookupObject("M1")->markSelected(true);
+   image = frame();
+   EXPECT_GT(pathPixels(image.get()), 20) << "the looping path";
+   Sim::lookupObject("M1")->markSelected(false);
+   Sim::lookupObject("L0")->markSelected(true);
+   image = frame();
+   EXPECT_EQ(pathPixels(image.get()), 0) << "a path of one marker";
+}
+
 TEST_F(WorldEditorGLTest, MouseInputClicksBandsAndDrags)
 {
    CameraWorldEditor* editor = makeEditor();
