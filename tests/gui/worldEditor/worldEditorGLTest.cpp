@@ -5,6 +5,7 @@
 // a rubber band over two objects, a gizmo drag that moves an object and undoes).
 
 #include "gui/worldEditor/worldEditor.h"
+#include "gui/worldEditor/worldEditorTestSupport.h"
 
 #include "gui/guiInputTestSupport.h"
 #include "gui/guiPixelFixture.h"
@@ -21,18 +22,7 @@ namespace WorldEditorGLTests
 {
 using GLTest::Rgb;
 
-/// A world editor whose camera the test places.
-class CameraWorldEditor : public WorldEditor
-{
-public:
-   MatrixF camera;
-
-   bool getCameraTransform(MatrixF* out) override
-   {
-      *out = camera;
-      return true;
-   }
-};
+using WorldEditorTest::CameraWorldEditor;
 
 Rgb pixel(GBitmap* image, S32 x, S32 y)
 {
