@@ -164,6 +164,8 @@ public:
    /// as one "Make Prefab" step. A failed write or registration leaves every object as it was.
    bool makeSelectionPrefab(const char* fileName);
    void explodeSelectedPrefab();
+   /// The scene objects of the selection written as one COLLADA mesh, relative to their origin.
+   void colladaExportObjectList(const char* path);
 
    // --- drawing -------------------------------------------------------------------------------------
    /// Every path under the object (and the object itself) drawn when it or a marker is selected.

@@ -3,6 +3,7 @@
 
 #include "gui/worldEditor/worldEditor.h"
 
+#include "collision/optimizedPolyList.h"
 #include "console/console.h"
 #include "console/consoleCalls.h"
 #include "console/sim.h"
@@ -11,6 +12,7 @@
 #include "gameObjects/world/prefab.h"
 #include "gui/worldEditor/worldEditorSelection.h"
 #include "scene/sceneObject.h"
+#include "ts/collada/colladaExport.h"
 #include "util/undo.h"
 
 #include <algorithm>
@@ -551,4 +553,48 @@ void WorldEditor::explodeSelectedPrefab()
    submitUndoAction(manager, compound);
    if (self)
       isDirty = true;
+}
+
+void WorldEditor::colladaExportObjectList(const char* path)
+{
+   WorldEditorSelection* selection = getActiveSelection();
+   if (!selection || !path)
+      return;
+   Vector<SceneObject*> objects;
+   for (U32 i = 0; i < selection->size(); i++)
+      if (SceneObject* object = dynamic_cast<SceneObject*>(selection->at(i)))
+         objects.push_back(object);
+   if (objects.empty())
+      return;
+
+   // The geometry is written relative to the origin: the one object's position, else the mean of
+   // the positions of the objects without global bounds (the scene origin when every one has them).
+   MatrixF base;
+   if (objects.size() == 1)
+      base = objects[0]->transformRef();
+   else
+   {
+      Point3F sum(0.0f, 0.0f, 0.0f);
+      U32 counted = 0;
+      for (SceneObject* object : objects)
+         if (!object->isGlobalBounds())
+         {
+            sum += object->transformPosition();
+            counted++;
+         }
+      base.setPosition(counted > 0 ? sum / F32(counted) : Point3F(0.0f, 0.0f, 0.0f));
+   }
+   MatrixF inverse = base;
+   inverse.inverse();
+   OptimizedPolyList polys;
+   polys.setBaseMatrix(inverse);
+   for (SceneObject* object : objects)
+   {
+      const U32 before = polys.mPolys.size();
+      polys.setObjectTransform(object->transformRef(), object->getScale());
+      object->fillPolyList(3, &polys, object->getWorldBox(), object->getWorldSphere());
+      if (polys.mPolys.size() == before)
+         Con::warnPrintf("colladaExportObjectList() - object %i returned no geometry.", S32(object->getId()));
+   }
+   ColladaUtils::exportToCollada(Korvex::Path(path), polys, String());
 }

@@ -220,6 +220,11 @@ ConsoleMethod(WorldEditor, clearSelection, void, 2, 2, "")
    object->clearSelection();
 }
 
+ConsoleMethod(WorldEditor, colladaExportSelection, void, 3, 3, "")
+{
+   object->colladaExportObjectList(argv[2]);
+}
+
 ConsoleMethod(WorldEditor, copySelection, void, 2, 2, "")
 {
    if (WorldEditorSelection* selection = object->getActiveSelection())

@@ -684,6 +684,52 @@ TEST_F(WorldEditorTest, DropBelowSelectionLandsOnAStaticShape)
    expectNear(scene("RockB")->transformPosition(), Point3F(4, 0, -20), "nothing below");
 }
 
+TEST_F(WorldEditorTest, SoftSnapLandsOnTheNearestSurfaceUnlessCtrlInvertsIt)
+{
+   eval("new GroundPlane(Floor);");
+   ASSERT_NE(Sim::lookupObject("Floor"), nullptr);
+   struct Case
+   {
+      const char* what;
+      bool softSnap;
+      U8 modifier;
+      bool snapped;
+   };
+   const Case cases[] = {
+       {"on", true, 0, true},
+       {"on, Ctrl held", true, SI_LCTRL, false},
+       {"off", false, 0, false},
+       {"off, Ctrl held", false, SI_RCTRL, true},
+   };
+   editor->softSnapSize = 10.0f;
+   for (const Case& c : cases)
+   {
+      MatrixF high;
+      high.setPosition(Point3F(1, 2, 3));
+      scene("RockA")->setTransform(high);
+      select({"RockA"});
+      editor->softSnap = c.softSnap;
+      editor->softSnapSelection(selection, c.modifier, Point3F(1, 2, 2));
+      EXPECT_EQ(editor->softSnapActive, c.snapped) << c.what;
+      EXPECT_EQ(editor->softSnapHit, c.snapped) << c.what;
+      // The centroid goes to the closest point of the plane's surface (a slab just below z = 0)
+      // under the target.
+      expectNear(scene("RockA")->transformPosition(), c.snapped ? Point3F(1, 2, 0) : Point3F(1, 2, 3), c.what,
+                 0.06f);
+   }
+}
+
+TEST_F(WorldEditorTest, ColladaExportWarnsAboutObjectsWithoutGeometry)
+{
+   select({"RockA", "RockB"});
+   Capture capture;
+   eval((std::string("EWorldEditor.colladaExportSelection(\"") + gameFile("rocks.dae") + "\");").c_str());
+   for (const char* name : {"RockA", "RockB"})
+      EXPECT_TRUE(capture.contains(std::string("colladaExportObjectList() - object ") +
+                                   scene(name)->getIdString() + " returned no geometry."))
+          << name;
+}
+
 // --- commands -----------------------------------------------------------------------------------
 
 TEST_F(WorldEditorTest, CutAndPasteUndoAndRedoToTheSavedText)
