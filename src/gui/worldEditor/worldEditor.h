@@ -19,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+class ConvexShape;
 class SceneObject;
 class SimGroup;
 class SimObjectMemento;
@@ -166,6 +167,10 @@ public:
    void explodeSelectedPrefab();
    /// The scene objects of the selection written as one COLLADA mesh, relative to their origin.
    void colladaExportObjectList(const char* path);
+   /// A registered convex shape with one surface per plane of a polyhedral zone or space.
+   ConvexShape* createConvexShapeFrom(SceneObject* polyObject);
+   /// A registered object of the class holding the provider's geometry as points, planes, edges.
+   SceneObject* createPolyhedralObject(const char* className, SceneObject* provider);
 
    // --- drawing -------------------------------------------------------------------------------------
    /// Every path under the object (and the object itself) drawn when it or a marker is selected.

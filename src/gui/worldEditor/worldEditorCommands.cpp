@@ -9,8 +9,14 @@
 #include "console/sim.h"
 #include "console/simObjectMemento.h"
 #include "console/simSet.h"
+#include "gameObjects/world/convexShape.h"
 #include "gameObjects/world/prefab.h"
 #include "gui/worldEditor/worldEditorSelection.h"
+#include "math/mPolyhedron.h"
+#include "math/mQuat.h"
+#include "math/mathUtils.h"
+#include "scene/zones/scenePolyhedralSpace.h"
+#include "scene/zones/scenePolyhedralZone.h"
 #include "scene/sceneObject.h"
 #include "ts/collada/colladaExport.h"
 #include "util/undo.h"
@@ -33,6 +39,16 @@ Vector<SimObjectPtr<SimObject>> membersOf(WorldEditorSelection* selection)
       for (U32 i = 0; i < selection->size(); i++)
          members.push_back(selection->at(i));
    return members;
+}
+
+/// The convex body of a polyhedral zone or space, or null for other objects.
+const Polyhedron* polyhedronOf(SceneObject* object)
+{
+   if (ScenePolyhedralZone* zone = dynamic_cast<ScenePolyhedralZone*>(object))
+      return &zone->getPolyhedron();
+   if (ScenePolyhedralSpace* space = dynamic_cast<ScenePolyhedralSpace*>(object))
+      return &space->getPolyhedron();
+   return nullptr;
 }
 } // namespace
 
@@ -597,4 +613,121 @@ void WorldEditor::colladaExportObjectList(const char* path)
          Con::warnPrintf("colladaExportObjectList() - object %i returned no geometry.", S32(object->getId()));
    }
    ColladaUtils::exportToCollada(Korvex::Path(path), polys, String());
+}
+
+ConvexShape* WorldEditor::createConvexShapeFrom(SceneObject* polyObject)
+{
+   if (!polyObject)
+   {
+      Con::errorPrintf("WorldEditor::createConvexShapeFrom - Invalid object");
+      return nullptr;
+   }
+   const Polyhedron* body = polyhedronOf(polyObject);
+   if (!body)
+   {
+      Con::errorPrintf("WorldEditor::createConvexShapeFrom - Not a polyhedral object!");
+      return nullptr;
+   }
+   if (body->planeList.empty())
+   {
+      Con::errorPrintf("WorldEditor::createConvexShapeFrom - Object returned no valid polyhedron");
+      return nullptr;
+   }
+   ConvexShape* shape = new ConvexShape();
+   StringTableEntry surfaceField = gInternTable->intern("surface");
+   for (const PlaneF& plane : body->planeList)
+   {
+      const Point3F normal(plane.x, plane.y, plane.z);
+      MatrixF basis;
+      MathUtils::orthonormalBasisFromVector(-normal, &basis);
+      RotationQuatF rotation;
+      rotation.setFromMatrix(basis);
+      const Point3F position = normal * -plane.d;
+      char text[256];
+      std::snprintf(text, sizeof(text), "%g %g %g %g %g %g %g", rotation.x, rotation.y, rotation.z, rotation.w,
+                    position.x, position.y, position.z);
+      shape->storeFieldValue(surfaceField, nullptr, text);
+   }
+   shape->setTransform(polyObject->transformRef());
+   shape->setScale(polyObject->getScale());
+   if (!shape->registerWithSim())
+   {
+      Con::errorPrintf("WorldEditor::createConvexShapeFrom - Could not register ConvexShape!");
+      delete shape;
+      return nullptr;
+   }
+   return shape;
+}
+
+SceneObject* WorldEditor::createPolyhedralObject(const char* className, SceneObject* provider)
+{
+   if (!provider)
+   {
+      Con::errorPrintf("WorldEditor::createPolyhedralObject - Invalid geometry provider!");
+      return nullptr;
+   }
+   if (!className || !*className)
+   {
+      Con::errorPrintf("WorldEditor::createPolyhedralObject - Invalid class name");
+      return nullptr;
+   }
+   ConsoleObject* made = AbstractClassRep::createInstanceByName(className);
+   SceneObject* object = dynamic_cast<SceneObject*>(made);
+   if (!object)
+   {
+      // A class that makes no scene object cannot take the geometry either.
+      delete made;
+      Con::errorPrintf("WorldEditor::createPolyhedralObject - No such class: %s", className);
+      return nullptr;
+   }
+
+   const MatrixF transform = provider->transformRef();
+   const Point3F scale = provider->getScale();
+   provider->setTransform(MatrixF());
+   provider->setScale(Point3F(1.0f, 1.0f, 1.0f));
+   OptimizedPolyList polys;
+   const Box3F& box = provider->getObjBox();
+   const SphereF sphere((box.minExtents + box.maxExtents) * 0.5f, (box.maxExtents - box.minExtents).len() * 0.5f);
+   polys.setObjectTransform(provider->transformRef(), provider->getScale());
+   provider->fillPolyList(3, &polys, box, sphere);
+   provider->setTransform(transform);
+   provider->setScale(scale);
+   if (polys.hasNoPolys())
+   {
+      delete object;
+      Con::errorPrintf("WorldEditor::createPolyhedralObject - Failed to extract geometry!");
+      return nullptr;
+   }
+
+   Polyhedron body;
+   polys.buildPolyhedron(body);
+   char text[256];
+   StringTableEntry pointField = gInternTable->intern("point");
+   StringTableEntry planeField = gInternTable->intern("plane");
+   StringTableEntry edgeField = gInternTable->intern("edge");
+   for (const Point3F& point : body.pointList)
+   {
+      std::snprintf(text, sizeof(text), "%g %g %g", point.x, point.y, point.z);
+      object->storeFieldValue(pointField, nullptr, text);
+   }
+   for (const PlaneF& plane : body.planeList)
+   {
+      std::snprintf(text, sizeof(text), "%g %g %g %g", plane.x, plane.y, plane.z, plane.d);
+      object->storeFieldValue(planeField, nullptr, text);
+   }
+   for (const Polyhedron::Edge& edge : body.edgeList)
+   {
+      std::snprintf(text, sizeof(text), "%i %i %i %i ", S32(edge.face[0]), S32(edge.face[1]), S32(edge.vertex[0]),
+                    S32(edge.vertex[1]));
+      object->storeFieldValue(edgeField, nullptr, text);
+   }
+   object->setTransform(transform);
+   object->setScale(scale);
+   if (!object->registerWithSim())
+   {
+      Con::errorPrintf("WorldEditor::createPolyhedralObject - Failed to register object!");
+      delete object;
+      return nullptr;
+   }
+   return object;
 }

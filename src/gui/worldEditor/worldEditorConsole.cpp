@@ -12,6 +12,7 @@
 #include "console/simEngineExports.h"
 #include "console/simObjectTypes.h"
 #include "console/stringStack.h"
+#include "gameObjects/world/convexShape.h"
 #include "gui/worldEditor/worldEditorSelection.h"
 #include "math/mathTypes.h"
 #include "scene/sceneObject.h"
@@ -428,6 +429,20 @@ ConsoleMethod(WorldEditor, unselectObject, void, 3, 3, "")
 {
    if (SimObject* target = Sim::lookupObject(argv[2]))
       object->unselectObject(target);
+}
+
+DefineSimMethod(WorldEditor, createConvexShapeFrom, ConvexShape*, ( SceneObject* polyObject ), , 3, 3,
+                "Create a ConvexShape from the given polyhedral object.")
+{
+   return object->createConvexShapeFrom(polyObject);
+}
+
+DefineSimMethod(WorldEditor, createPolyhedralObject, SceneObject*,
+                ( const char* className, SceneObject* geometryProvider ), , 4, 4,
+                "Grab the geometry from @a geometryProvider, create a @a className object, and assign it the "
+                "extracted geometry.")
+{
+   return object->createPolyhedralObject(className, geometryProvider);
 }
 
 DefineSimMethod(WorldEditor, getSoftSnapAlignment, WorldEditor::AlignmentType, (), , 0, 0,

@@ -9,12 +9,14 @@
 #include "console/consoleTestSupport.h"
 #include "console/simSet.h"
 #include "core/stream/memStream.h"
+#include "gameObjects/world/convexShape.h"
 #include "gameObjects/world/prefab.h"
 #include "gui/guiTestSupport.h"
 #include "gui/worldEditor/worldEditorSelection.h"
 #include "math/mFrustum.h"
 #include "scene/sceneManager.h"
 #include "scene/sceneObject.h"
+#include "scene/zones/scenePolyhedralSpace.h"
 #include "util/undo.h"
 
 #include <gtest/gtest.h>
@@ -987,6 +989,53 @@ TEST_F(WorldEditorTest, ExplodingAPrefabUndoesAndRedoes)
    EXPECT_EQ(missionText(), before);
    undo->redo();
    EXPECT_EQ(missionText(), after);
+}
+
+TEST_F(WorldEditorTest, PolyhedralObjectsTurnIntoConvexShapesAndBack)
+{
+   eval("new OcclusionVolume(Box) { position = \"1 2 3\"; scale = \"2 2 2\"; };");
+   ASSERT_NE(Sim::lookupObject("Box"), nullptr);
+   const std::string id = eval("return EWorldEditor.createConvexShapeFrom(Box);");
+   ConvexShape* shape = Sim::lookupObjectOf<ConvexShape>(id.c_str());
+   ASSERT_NE(shape, nullptr) << id;
+   EXPECT_EQ(shape->surfaces().size(), 6u);
+   expectNear(shape->transformPosition(), Point3F(1, 2, 3), "shape position");
+   expectNear(shape->getScale(), Point3F(2, 2, 2), "shape scale");
+
+   const std::string back = eval((std::string("return EWorldEditor.createPolyhedralObject(\"OcclusionVolume\", ") +
+                                  id + ");").c_str());
+   ScenePolyhedralSpace* volume = Sim::lookupObjectOf<ScenePolyhedralSpace>(back.c_str());
+   ASSERT_NE(volume, nullptr) << back;
+   EXPECT_EQ(volume->getPolyhedron().planeList.size(), 6u);
+   expectNear(volume->transformPosition(), Point3F(1, 2, 3), "volume position");
+   expectNear(shape->getScale(), Point3F(2, 2, 2), "the provider gets its scale back");
+
+   struct Case
+   {
+      const char* script;
+      const char* error;
+   };
+   const Case cases[] = {
+       {"return EWorldEditor.createConvexShapeFrom(NoSuchObject);", "WorldEditor::createConvexShapeFrom - Invalid object"},
+       {"return EWorldEditor.createConvexShapeFrom(RockA);",
+        "WorldEditor::createConvexShapeFrom - Not a polyhedral object!"},
+       {"return EWorldEditor.createPolyhedralObject(\"OcclusionVolume\", NoSuchObject);",
+        "WorldEditor::createPolyhedralObject - Invalid geometry provider!"},
+       {"return EWorldEditor.createPolyhedralObject(\"\", Box);", "WorldEditor::createPolyhedralObject - Invalid class name"},
+       {"return EWorldEditor.createPolyhedralObject(\"NoSuchClass\", Box);",
+        "WorldEditor::createPolyhedralObject - No such class: NoSuchClass"},
+       {"return EWorldEditor.createPolyhedralObject(\"ScriptObject\", Box);",
+        "WorldEditor::createPolyhedralObject - No such class: ScriptObject"},
+       {"return EWorldEditor.createPolyhedralObject(\"OcclusionVolume\", RockA);",
+        "WorldEditor::createPolyhedralObject - Failed to extract geometry!"},
+   };
+   for (const Case& c : cases)
+   {
+      Capture capture;
+      const std::string result = eval(c.script);
+      EXPECT_EQ(result, "") << c.script;
+      EXPECT_TRUE(capture.contains(c.error)) << c.script;
+   }
 }
 
 // --- callbacks that delete ------------------------------------------------------------------------
