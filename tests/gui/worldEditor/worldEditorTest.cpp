@@ -1055,6 +1055,29 @@ TEST_F(WorldEditorTest, CallbacksMayDeleteObjectsAndTheEditor)
    EXPECT_FALSE(ref);
 }
 
+TEST_F(WorldEditorTest, ADeletedGizmoProfileLeavesTheMouseHarmless)
+{
+   select({"RockA"});
+   look();
+   eval("EGizmoProfile.delete();");
+   editor->on3DMouseMove(at(250, 200));
+   editor->on3DMouseDown(at(250, 200));
+   editor->on3DMouseDragged(at(270, 200));
+   editor->on3DMouseUp(at(270, 200));
+   expectNear(scene("RockA")->transformPosition(), Point3F(0, 0, 0), "nothing moves without a profile");
+}
+
+TEST_F(WorldEditorTest, MountRelativeKeepsTheMountedObjectWhereItIs)
+{
+   MatrixF b;
+   b.setPosition(Point3F(4, 0, 0));
+   scene("RockB")->setTransform(b);
+   eval("EWorldEditor.mountRelative(RockA, RockB);");
+   EXPECT_EQ(scene("RockB")->mountParent(), scene("RockA"));
+   expectNear(scene("RockB")->transformPosition(), Point3F(4, 0, 0), "mounted in place");
+   eval("EWorldEditor.mountRelative(RockA, NoSuchObject);");
+}
+
 TEST_F(WorldEditorTest, AnEditorDeletedDuringSelectionChangesStops)
 {
    eval("new WorldEditorSelection(SetA); SetA.add(RockA); SetA.add(RockB);"
