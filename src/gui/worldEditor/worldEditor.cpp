@@ -13,9 +13,9 @@
 #include "console/simSet.h"
 #include "gameObjects/gameBase.h"
 #include "gameObjects/gameConnection.h"
-#include "gfx/gfxTextureProfile.h"
 #include "gameObjects/world/groundPlane.h"
 #include "gameObjects/world/prefab.h"
+#include "gfx/gfxTextureProfile.h"
 #include "gui/containers/guiCursorShape.h"
 #include "gui/core/guiCanvas.h"
 #include "gui/worldEditor/worldEditorSelection.h"
@@ -949,14 +949,16 @@ void WorldEditor::collectRubberBand()
    for (U32 i = 0; i < ViewFrustum::PlaneCount; i++)
       list.mClipPlanes.push_back(PlaneF(-planes[i].x, -planes[i].y, -planes[i].z, -planes[i].d));
    const Box3F& box = frustum.getBounds();
-   const SphereF sphere((box.minExtents + box.maxExtents) * 0.5f, (box.maxExtents - box.minExtents).len() * 0.5f);
+   const SphereF sphere((box.minExtents + box.maxExtents) * 0.5f,
+                        (box.maxExtents - box.minExtents).len() * 0.5f);
 
    GameConnection* connection = GameConnection::getLocalClientConnection();
    ControlObjectSuspend suspend(connection && connection->isFirstPerson());
    Vector<SceneObject*> candidates;
    for (SceneObject* object : SceneContainer::global().objects())
    {
-      if (!object || object->getCollisionSuspendCount() != 0 || !boxMeetsFrustum(object->getWorldBox(), frustum))
+      if (!object || object->getCollisionSuspendCount() != 0 ||
+          !boxMeetsFrustum(object->getWorldBox(), frustum))
          continue;
       if (isClassIgnored(object) || !object->isSelectionEnabled() ||
           (object->getTypeMask() & (TerrainObjectType | ProjectileObjectType)) ||
@@ -1072,7 +1074,8 @@ void WorldEditor::dropBelowSelection(WorldEditorSelection* selection, const Poin
 {
    if (!selection || selection->empty())
       return;
-   const Point3F p = (useFloor && !selection->containsGlobalBounds()) ? selection->getBoundsFloorCentre() : point;
+   const Point3F p =
+       (useFloor && !selection->containsGlobalBounds()) ? selection->getBoundsFloorCentre() : point;
    RayHitInfo info;
    info.clear();
    selection->suspendMemberCollision();
@@ -1098,7 +1101,7 @@ void WorldEditor::snapToTerrain(WorldEditorSelection* selection, U32, bool force
    terrainSnapped = false;
    if (!(stickToGround || force) || !selection || selection->empty() || selection->containsGlobalBounds())
       return;
-   const Point3F p = dropAtBounds ? selection->getBoundsFloorCentre()
+   const Point3F p = dropAtBounds          ? selection->getBoundsFloorCentre()
                      : objectsUseBoxCenter ? selection->getBoxCentroid()
                                            : selection->getCentroid();
    const Point3F start = p - Point3F(0.0f, 0.0f, 2000.0f);
@@ -1222,7 +1225,8 @@ void WorldEditor::softSnapSelection(WorldEditorSelection* selection, U32 modifie
          continue;
       RayHitInfo info;
       info.clear();
-      if (object->intersectRayRendered(object->worldToObjectSpace(start), object->worldToObjectSpace(end), &info))
+      if (object->intersectRayRendered(object->worldToObjectSpace(start), object->worldToObjectSpace(end),
+                                       &info))
          t = std::min(t, info.t);
    }
    Point3F snapPoint = bestPoint;

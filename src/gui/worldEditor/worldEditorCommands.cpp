@@ -15,9 +15,9 @@
 #include "math/mPolyhedron.h"
 #include "math/mQuat.h"
 #include "math/mathUtils.h"
+#include "scene/sceneObject.h"
 #include "scene/zones/scenePolyhedralSpace.h"
 #include "scene/zones/scenePolyhedralZone.h"
-#include "scene/sceneObject.h"
 #include "ts/collada/colladaExport.h"
 #include "util/undo.h"
 
@@ -278,8 +278,8 @@ bool WorldEditor::alignByBounds(S32 boundsAxis)
 
 void WorldEditor::transformSelection(bool doPosition, const Point3F& position, bool positionRelative,
                                      bool doRotation, const Point3F& rotation, bool rotationRelative,
-                                     bool rotationLocal, S32 scaleType, const Point3F& scale, bool scaleRelative,
-                                     bool scaleLocal)
+                                     bool rotationLocal, S32 scaleType, const Point3F& scale,
+                                     bool scaleRelative, bool scaleLocal)
 {
    WorldEditorSelection* selection = getActiveSelection();
    if (!selection || selection->empty())
@@ -644,8 +644,8 @@ ConvexShape* WorldEditor::createConvexShapeFrom(SceneObject* polyObject)
       rotation.setFromMatrix(basis);
       const Point3F position = normal * -plane.d;
       char text[256];
-      std::snprintf(text, sizeof(text), "%g %g %g %g %g %g %g", rotation.x, rotation.y, rotation.z, rotation.w,
-                    position.x, position.y, position.z);
+      std::snprintf(text, sizeof(text), "%g %g %g %g %g %g %g", rotation.x, rotation.y, rotation.z,
+                    rotation.w, position.x, position.y, position.z);
       shape->storeFieldValue(surfaceField, nullptr, text);
    }
    shape->setTransform(polyObject->transformRef());
@@ -687,7 +687,8 @@ SceneObject* WorldEditor::createPolyhedralObject(const char* className, SceneObj
    provider->setScale(Point3F(1.0f, 1.0f, 1.0f));
    OptimizedPolyList polys;
    const Box3F& box = provider->getObjBox();
-   const SphereF sphere((box.minExtents + box.maxExtents) * 0.5f, (box.maxExtents - box.minExtents).len() * 0.5f);
+   const SphereF sphere((box.minExtents + box.maxExtents) * 0.5f,
+                        (box.maxExtents - box.minExtents).len() * 0.5f);
    polys.setObjectTransform(provider->transformRef(), provider->getScale());
    provider->fillPolyList(3, &polys, box, sphere);
    provider->setTransform(transform);
@@ -717,8 +718,8 @@ SceneObject* WorldEditor::createPolyhedralObject(const char* className, SceneObj
    }
    for (const Polyhedron::Edge& edge : body.edgeList)
    {
-      std::snprintf(text, sizeof(text), "%i %i %i %i ", S32(edge.face[0]), S32(edge.face[1]), S32(edge.vertex[0]),
-                    S32(edge.vertex[1]));
+      std::snprintf(text, sizeof(text), "%i %i %i %i ", S32(edge.face[0]), S32(edge.face[1]),
+                    S32(edge.vertex[0]), S32(edge.vertex[1]));
       object->storeFieldValue(edgeField, nullptr, text);
    }
    object->setTransform(transform);

@@ -100,8 +100,8 @@ const char* formatPoint(const Point3F& p)
 
 const EngineTypeInfo* engineTypeWorldEditorDropType()
 {
-   static EngineZeroedTypeInfo type("WorldEditorDropType", engineApiGlobalScope(), EngineTypeKindEnum, sizeof(S32),
-                                    "How to drop objects when placed or dropped in the world.",
+   static EngineZeroedTypeInfo type("WorldEditorDropType", engineApiGlobalScope(), EngineTypeKindEnum,
+                                    sizeof(S32), "How to drop objects when placed or dropped in the world.",
                                     EngineTypeInstantiable, nullptr, &kDropTypeTable);
    return &type;
 }
@@ -109,8 +109,8 @@ const EngineTypeInfo* engineTypeWorldEditorDropType()
 const EngineTypeInfo* engineTypeWorldEditorAlignmentType()
 {
    static EngineZeroedTypeInfo type("WorldEditorAlignmentType", engineApiGlobalScope(), EngineTypeKindEnum,
-                                    sizeof(S32), "How to snap when snapping is enabled.", EngineTypeInstantiable,
-                                    nullptr, &kAlignmentTable);
+                                    sizeof(S32), "How to snap when snapping is enabled.",
+                                    EngineTypeInstantiable, nullptr, &kAlignmentTable);
    return &type;
 }
 

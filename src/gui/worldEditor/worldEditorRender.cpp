@@ -33,7 +33,8 @@ namespace
 {
 Point3F boxCorner(const Box3F& box, U32 k)
 {
-   return Point3F((k & 4) ? box.maxExtents.x : box.minExtents.x, (k & 2) ? box.maxExtents.y : box.minExtents.y,
+   return Point3F((k & 4) ? box.maxExtents.x : box.minExtents.x,
+                  (k & 2) ? box.maxExtents.y : box.minExtents.y,
                   (k & 1) ? box.maxExtents.z : box.minExtents.z);
 }
 
@@ -124,7 +125,8 @@ void WorldEditor::renderScene(const RectI& updateRect)
          renderSelectionBounds(selection);
       if (Gizmo* gizmo = getGizmo())
       {
-         SceneObject* single = selection->size() == 1 ? dynamic_cast<SceneObject*>(selection->first()) : nullptr;
+         SceneObject* single =
+             selection->size() == 1 ? dynamic_cast<SceneObject*>(selection->first()) : nullptr;
          const Point3F centroid = getSelectionCentroid();
          if (single)
             gizmo->set(single->transformRef(), centroid, single->getScale());
@@ -154,9 +156,11 @@ void WorldEditor::renderScene(const RectI& updateRect)
    }
    if (softSnapDebugRender && softSnapHit)
    {
-      draw->drawArrow(wireDesc(false, false), getSelectionCentroid(), softSnapDebugPoint, ColorI(255, 0, 0, 255));
+      draw->drawArrow(wireDesc(false, false), getSelectionCentroid(), softSnapDebugPoint,
+                      ColorI(255, 0, 0, 255));
       for (const Triangle& tri : softSnapDebugTriangles)
-         draw->drawWireTriangle(wireDesc(false, false), tri.p[0], tri.p[1], tri.p[2], ColorI(255, 255, 255, 255));
+         draw->drawWireTriangle(wireDesc(false, false), tri.p[0], tri.p[1], tri.p[2],
+                                ColorI(255, 255, 255, 255));
       draw->drawSolidTriangle(wireDesc(false, false), softSnapDebugTriangle.p[0], softSnapDebugTriangle.p[1],
                               softSnapDebugTriangle.p[2], ColorI(255, 255, 0, 255));
    }
@@ -186,8 +190,8 @@ void WorldEditor::renderGui(const Point2I& offset, const RectI& updateRect)
       SceneObject* object = ref;
       if (!object || isClassIgnored(object) || !object->isSelectionEnabled())
          continue;
-      const Point3F world =
-          (object->isGlobalBounds() || !objectsUseBoxCenter) ? object->transformPosition() : objectBoxCentre(object);
+      const Point3F world = (object->isGlobalBounds() || !objectsUseBoxCenter) ? object->transformPosition()
+                                                                               : objectBoxCentre(object);
       Point3F screen;
       if (!project(world, &screen))
          continue;
@@ -507,10 +511,9 @@ void WorldEditor::renderMousePopupInfo()
    {
       const Box3F& box = hit->getObjBox();
       const Point3F& scale = hit->getScale();
-      std::snprintf(text, sizeof(text), "w: %0.3f, h: %0.3f, d: %0.3f",
-                    (box.maxExtents.x - box.minExtents.x) * scale.x,
-                    (box.maxExtents.y - box.minExtents.y) * scale.y,
-                    (box.maxExtents.z - box.minExtents.z) * scale.z);
+      std::snprintf(
+          text, sizeof(text), "w: %0.3f, h: %0.3f, d: %0.3f", (box.maxExtents.x - box.minExtents.x) * scale.x,
+          (box.maxExtents.y - box.minExtents.y) * scale.y, (box.maxExtents.z - box.minExtents.z) * scale.z);
    }
    else
       return;

@@ -54,19 +54,22 @@ protected:
       for (const char* name : {"SelectHandle", "DefaultHandle", "LockedHandle"})
          writeImage(std::string("tools/worldEditor/images/") + name + ".png",
                     {"-size", "16x16", "xc:rgba(255,255,255,255)"});
-      eval("new GuiControlProfile(EditViewProfile) { modal = true; canKeyFocus = true; };"
-           "new GizmoProfile(EGizmoProfile) { screenLength = 30; renderPlane = false; renderInfoText = false; };"
-           "new UndoManager(EUndoManager);"
-           "new RenderPassManager(DiffuseRenderPassManager);"
-           "new SimGroup(MissionGroup) {"
-           "   new SceneObject(RockA) { position = \"0 0 0\"; };"
-           "   new SceneObject(RockB) { position = \"4 0 0\"; };"
-           "};"
-           "new WorldEditorSelection(ESelection);"
-           "$log = \"\";"
-           "function EWorldEditor::onSelect(%this, %id) { $log = $log @ \"select \" @ %id.getName() @ \";\"; }"
-           "function EWorldEditor::onClick(%this, %id) { $log = $log @ \"click \" @ %id.getName() @ \";\"; }"
-           "function EWorldEditor::onMultiSelect(%this, %set, %add) { $log = $log @ \"multi \" @ %add @ \";\"; }");
+      eval(
+          "new GuiControlProfile(EditViewProfile) { modal = true; canKeyFocus = true; };"
+          "new GizmoProfile(EGizmoProfile) { screenLength = 30; renderPlane = false; renderInfoText = false; "
+          "};"
+          "new UndoManager(EUndoManager);"
+          "new RenderPassManager(DiffuseRenderPassManager);"
+          "new SimGroup(MissionGroup) {"
+          "   new SceneObject(RockA) { position = \"0 0 0\"; };"
+          "   new SceneObject(RockB) { position = \"4 0 0\"; };"
+          "};"
+          "new WorldEditorSelection(ESelection);"
+          "$log = \"\";"
+          "function EWorldEditor::onSelect(%this, %id) { $log = $log @ \"select \" @ %id.getName() @ \";\"; }"
+          "function EWorldEditor::onClick(%this, %id) { $log = $log @ \"click \" @ %id.getName() @ \";\"; }"
+          "function EWorldEditor::onMultiSelect(%this, %set, %add) { $log = $log @ \"multi \" @ %add @ "
+          "\";\"; }");
       for (const char* name : {"RockA", "RockB"})
       {
          SceneObject* object = Sim::lookupObjectOf<SceneObject>(name);
@@ -158,7 +161,8 @@ TEST_F(WorldEditorGLTest, ASelectedObjectShowsBracketsAndTheGizmoInsteadOfItsIco
    const Point2I topLeft = screenOf(editor, Point3F(3, -1, 1));
    const Point2I bottomRight = screenOf(editor, Point3F(5, -1, -1));
    EXPECT_TRUE(nearbyHas(image.get(), topLeft.x, topLeft.y, red, 2, 60)) << "bracket at the top left";
-   EXPECT_TRUE(nearbyHas(image.get(), bottomRight.x, bottomRight.y, red, 2, 60)) << "bracket at the bottom right";
+   EXPECT_TRUE(nearbyHas(image.get(), bottomRight.x, bottomRight.y, red, 2, 60))
+       << "bracket at the bottom right";
    // Only RockA's icon is recorded; RockB carries the gizmo.
    ASSERT_EQ(editor->iconEntries.size(), 1u);
    EXPECT_EQ(editor->iconEntries[0].object.get(), scene("RockA"));

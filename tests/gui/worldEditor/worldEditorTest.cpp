@@ -128,7 +128,8 @@ protected:
       Gizmo* gizmo = editor->getGizmo();
       if (!selection->empty())
       {
-         SceneObject* single = selection->size() == 1 ? dynamic_cast<SceneObject*>(selection->first()) : nullptr;
+         SceneObject* single =
+             selection->size() == 1 ? dynamic_cast<SceneObject*>(selection->first()) : nullptr;
          if (single)
             gizmo->set(single->transformRef(), editor->getSelectionCentroid(), single->getScale());
          else
@@ -140,7 +141,8 @@ protected:
       frustum.buildProjectionMatrix(&projection, true);
       MatrixF view = camera;
       view.inverse();
-      gizmo->recordView(camera, 1.0f, view, projection, RectI(0, 0, 400, 400), Point2F(200.0f, 200.0f), false);
+      gizmo->recordView(camera, 1.0f, view, projection, RectI(0, 0, 400, 400), Point2F(200.0f, 200.0f),
+                        false);
    }
    /// The event of a screen point of the 400 x 400 view with the camera's ray through it.
    Gui3DMouseEvent at(F32 x, F32 y, U8 modifier = 0, U8 clicks = 1)
@@ -195,9 +197,15 @@ TEST_F(WorldEditorTest, ConstructionMakesTheDragSelectionAndNamesTheGizmo)
       const char* value;
    };
    const Field defaults[] = {
-       {"dropType", "screenCenter"}, {"dropBelowCameraOffset", "15"},   {"dropAtScreenCenterMax", "100"},
-       {"objSelectColor", "255 0 0 200"}, {"selectionBoxColor", "255 255 0 100"}, {"fadeIconsDist", "8"},
-       {"objectsUseBoxCenter", "1"}, {"boundingBoxCollision", "1"}, {"gridSnap", "0"},
+       {"dropType", "screenCenter"},
+       {"dropBelowCameraOffset", "15"},
+       {"dropAtScreenCenterMax", "100"},
+       {"objSelectColor", "255 0 0 200"},
+       {"selectionBoxColor", "255 255 0 100"},
+       {"fadeIconsDist", "8"},
+       {"objectsUseBoxCenter", "1"},
+       {"boundingBoxCollision", "1"},
+       {"gridSnap", "0"},
        {"defaultHandle", "tools/worldEditor/images/DefaultHandle"},
    };
    for (const Field& field : defaults)
@@ -210,7 +218,8 @@ TEST_F(WorldEditorTest, ConstructionMakesTheDragSelectionAndNamesTheGizmo)
 TEST_F(WorldEditorTest, AMissingHandleTextureKeepsTheEditorFromBeingAdded)
 {
    Capture capture;
-   eval("$made = new WorldEditor(Broken) { gizmoProfile = EGizmoProfile; lockedHandle = \"no/such/file\"; };");
+   eval(
+       "$made = new WorldEditor(Broken) { gizmoProfile = EGizmoProfile; lockedHandle = \"no/such/file\"; };");
    EXPECT_EQ(Sim::lookupObject("Broken"), nullptr);
    EXPECT_EQ(eval("return $made;"), "0");
 }
@@ -273,7 +282,8 @@ TEST_F(WorldEditorTest, SetActiveSelectionRaisesCallbacksOnlyForTheDifference)
 
 TEST_F(WorldEditorTest, ClearSelectionReportsInReverseAndKeepsTheFlags)
 {
-   eval("EWorldEditor.selectObject(RockA); EWorldEditor.selectObject(RockB); EWorldEditor.selectObject(RockC);");
+   eval("EWorldEditor.selectObject(RockA); EWorldEditor.selectObject(RockB); "
+        "EWorldEditor.selectObject(RockC);");
    EXPECT_EQ(log(), "select RockA;select RockB;select RockC;");
    clearLog();
    eval("EWorldEditor.clearSelection();");
@@ -862,7 +872,9 @@ TEST_F(WorldEditorTest, TransformSelectionAppliesEachKindAndRecordsIt)
    const Case cases[] = {
        {"relative move", "1, \"1 2 3\", 1, 0, \"\", 0, 0, 0, \"\", 0, 0", {1, 2, 3}, {1, 1, 1}},
        {"absolute move", "1, \"10 0 0\", 0, 0, \"\", 0, 0, 0, \"\", 0, 0", {8, 0, 0}, {1, 1, 1}},
-       {"absolute world rotation does nothing", "0, \"\", 0, 1, \"0 0 1\", 0, 0, 0, \"\", 0, 0", {0, 0, 0},
+       {"absolute world rotation does nothing",
+        "0, \"\", 0, 1, \"0 0 1\", 0, 0, 0, \"\", 0, 0",
+        {0, 0, 0},
         {1, 1, 1}},
        {"scale about the centroid", "0, \"\", 0, 0, \"\", 0, 0, 1, \"2 2 2\", 1, 0", {-2, 0, 0}, {2, 2, 2}},
        {"local scale", "0, \"\", 0, 0, \"\", 0, 0, 1, \"3 1 1\", 0, 1", {0, 0, 0}, {3, 1, 1}},
@@ -1002,8 +1014,8 @@ TEST_F(WorldEditorTest, PolyhedralObjectsTurnIntoConvexShapesAndBack)
    expectNear(shape->transformPosition(), Point3F(1, 2, 3), "shape position");
    expectNear(shape->getScale(), Point3F(2, 2, 2), "shape scale");
 
-   const std::string back = eval((std::string("return EWorldEditor.createPolyhedralObject(\"OcclusionVolume\", ") +
-                                  id + ");").c_str());
+   const std::string back = eval(
+       (std::string("return EWorldEditor.createPolyhedralObject(\"OcclusionVolume\", ") + id + ");").c_str());
    ScenePolyhedralSpace* volume = Sim::lookupObjectOf<ScenePolyhedralSpace>(back.c_str());
    ASSERT_NE(volume, nullptr) << back;
    EXPECT_EQ(volume->getPolyhedron().planeList.size(), 6u);
@@ -1016,12 +1028,14 @@ TEST_F(WorldEditorTest, PolyhedralObjectsTurnIntoConvexShapesAndBack)
       const char* error;
    };
    const Case cases[] = {
-       {"return EWorldEditor.createConvexShapeFrom(NoSuchObject);", "WorldEditor::createConvexShapeFrom - Invalid object"},
+       {"return EWorldEditor.createConvexShapeFrom(NoSuchObject);",
+        "WorldEditor::createConvexShapeFrom - Invalid object"},
        {"return EWorldEditor.createConvexShapeFrom(RockA);",
         "WorldEditor::createConvexShapeFrom - Not a polyhedral object!"},
        {"return EWorldEditor.createPolyhedralObject(\"OcclusionVolume\", NoSuchObject);",
         "WorldEditor::createPolyhedralObject - Invalid geometry provider!"},
-       {"return EWorldEditor.createPolyhedralObject(\"\", Box);", "WorldEditor::createPolyhedralObject - Invalid class name"},
+       {"return EWorldEditor.createPolyhedralObject(\"\", Box);",
+        "WorldEditor::createPolyhedralObject - Invalid class name"},
        {"return EWorldEditor.createPolyhedralObject(\"NoSuchClass\", Box);",
         "WorldEditor::createPolyhedralObject - No such class: NoSuchClass"},
        {"return EWorldEditor.createPolyhedralObject(\"ScriptObject\", Box);",

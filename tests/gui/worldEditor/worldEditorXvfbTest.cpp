@@ -110,8 +110,8 @@ TEST_F(WorldEditorXvfbTest, AGizmoDragMovesTheRockAndTheSavedLevelShowsIt)
    ASSERT_TRUE(WindowTest::pumpUntil([&] { return editor->getGizmo()->getSelection() == Gizmo::AxisX; }))
        << "handle " << handle.x << " " << handle.y << " length " << length << " mouse "
        << editor->lastMouseEvent.mousePoint.x << " " << editor->lastMouseEvent.mousePoint.y << " vec "
-       << editor->lastMouseEvent.vec.x << " " << editor->lastMouseEvent.vec.y << " " << editor->lastMouseEvent.vec.z
-       << " gizmo " << editor->getGizmo()->lastScreenScale.x;
+       << editor->lastMouseEvent.vec.x << " " << editor->lastMouseEvent.vec.y << " "
+       << editor->lastMouseEvent.vec.z << " gizmo " << editor->getGizmo()->lastScreenScale.x;
    GuiTest::xdotool({"mousedown", "1"});
    ASSERT_TRUE(WindowTest::pumpUntil([&] { return editor->mouseOnGizmo; }));
    GuiTest::xdotool({"mousemove", "--window", window, std::to_string(S32((handle.x + target.x) / 2)), y});
