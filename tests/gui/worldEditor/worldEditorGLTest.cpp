@@ -224,6 +224,39 @@ TEST_F(WorldEditorGLTest, SelectedPathsAreDrawnAsChainsOfArrows)
    EXPECT_EQ(pathPixels(image.get()), 0) << "a path of one marker";
 }
 
+TEST_F(WorldEditorGLTest, ARubberBandOverPartOfAShapeCollectsItThroughItsPolygons)
+{
+   CameraWorldEditor* editor = makeEditor();
+   // A convex slab 6 wide and 6 high about (0, 0, 0), built from a box volume; the rocks go away.
+   eval("RockA.delete(); RockB.delete();"
+        "new OcclusionVolume(Slab) { position = \"0 0 0\"; scale = \"6 2 6\"; };"
+        "$shape = EWorldEditor.createConvexShapeFrom(Slab); Slab.delete();");
+   SceneObject* shape = Sim::lookupObjectOf<SceneObject>(Con::readVariable("$shape"));
+   ASSERT_NE(shape, nullptr);
+   frame();
+   const Point2I centre = screenOf(editor, Point3F(0, 0, 0));
+   const Point2I right = screenOf(editor, Point3F(2.5f, -1, 0));
+   struct Case
+   {
+      const char* what;
+      RectI band;
+      bool collected;
+   };
+   const Case cases[] = {
+       // Over the shape's right part, away from its centre (and its icon point).
+       {"over part of the shape", RectI(centre.x + 8, centre.y - 6, right.x - centre.x - 4, 12), true},
+       {"beside the shape", RectI(right.x + 20, centre.y - 6, 10, 12), false},
+   };
+   for (const Case& c : cases)
+   {
+      editor->dragRectActive = true;
+      editor->dragRect = c.band;
+      frame();
+      EXPECT_EQ(editor->getDragSelection()->holdsObject(shape), c.collected) << c.what;
+   }
+   editor->dragRectActive = false;
+}
+
 TEST_F(WorldEditorGLTest, MouseInputClicksBandsAndDrags)
 {
    CameraWorldEditor* editor = makeEditor();
