@@ -1,0 +1,322 @@
+// The world editor drawn on OpenGL (SDL's offscreen driver) through the canvas, in a 128 x 128 view
+// at the canvas's corner over a black backdrop, with a perspective camera 10 units in front of the
+// objects: icons with their distance fade and hover highlight, the icon records that picking uses,
+// brackets and the selection box, the rubber band, and mouse input pushed as SDL events (a click,
+// a rubber band over two objects, a gizmo drag that moves an object and undoes).
+
+#include "gui/worldEditor/worldEditor.h"
+#include "gui/worldEditor/worldEditorTestSupport.h"
+
+#include "gui/guiInputTestSupport.h"
+#include "gui/guiPixelFixture.h"
+#include "gui/worldEditor/worldEditorSelection.h"
+#include "scene/sceneManager.h"
+#include "scene/sceneObject.h"
+#include "util/undo.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+namespace WorldEditorGLTests
+{
+using GLTest::Rgb;
+
+using WorldEditorTest::CameraWorldEditor;
+
+Rgb pixel(GBitmap* image, S32 x, S32 y)
+{
+   const U8* p = image->getAddress(U32(x), U32(y));
+   return Rgb{p[0], p[1], p[2]};
+}
+
+/// Whether some pixel of the square of half-size 'reach' around (x, y) has the colour.
+bool nearbyHas(GBitmap* image, S32 x, S32 y, const Rgb& color, S32 reach = 1, int tolerance = 2)
+{
+   for (S32 dy = -reach; dy <= reach; dy++)
+      for (S32 dx = -reach; dx <= reach; dx++)
+      {
+         const S32 px = x + dx;
+         const S32 py = y + dy;
+         if (px >= 0 && py >= 0 && px < S32(image->getWidth()) && py < S32(image->getHeight()) &&
+             GuiTest::near(pixel(image, px, py), color, tolerance))
+            return true;
+      }
+   return false;
+}
+
+class WorldEditorGLTest : public GuiTest::GuiPixelFixture
+{
+protected:
+   void makeProfiles() override
+   {
+      SceneManager::createGlobal();
+      for (const char* name : {"SelectHandle", "DefaultHandle", "LockedHandle"})
+         writeImage(std::string("tools/worldEditor/images/") + name + ".png",
+                    {"-size", "16x16", "xc:rgba(255,255,255,255)"});
+      eval(
+          "new GuiControlProfile(EditViewProfile) { modal = true; canKeyFocus = true; };"
+          "new GizmoProfile(EGizmoProfile) { screenLength = 30; renderPlane = false; renderInfoText = false; "
+          "};"
+          "new UndoManager(EUndoManager);"
+          "new RenderPassManager(DiffuseRenderPassManager);"
+          "new SimGroup(MissionGroup) {"
+          "   new SceneObject(RockA) { position = \"0 0 0\"; };"
+          "   new SceneObject(RockB) { position = \"4 0 0\"; };"
+          "};"
+          "new WorldEditorSelection(ESelection);"
+          "$log = \"\";"
+          "function EWorldEditor::onSelect(%this, %id) { $log = $log @ \"select \" @ %id.getName() @ \";\"; }"
+          "function EWorldEditor::onClick(%this, %id) { $log = $log @ \"click \" @ %id.getName() @ \";\"; }"
+          "function EWorldEditor::onMultiSelect(%this, %set, %add) { $log = $log @ \"multi \" @ %add @ "
+          "\";\"; }");
+      for (const char* name : {"RockA", "RockB"})
+      {
+         SceneObject* object = Sim::lookupObjectOf<SceneObject>(name);
+         object->setObjBox(Box3F(Point3F(-1, -1, -1), Point3F(1, 1, 1)));
+         object->setTypeMask(StaticObjectType);
+         object->setTransform(object->transformRef());
+         object->attachToScene();
+      }
+   }
+   void TearDown() override
+   {
+      GuiTest::GuiPixelFixture::TearDown();
+      SceneManager::destroyGlobal();
+   }
+   CameraWorldEditor* makeEditor()
+   {
+      show("");
+      auto* editor = new CameraWorldEditor();
+      editor->mGizmoProfile = named<GizmoProfile>("EGizmoProfile");
+      editor->storeFieldValue(gInternTable->intern("profile"), nullptr, "EditViewProfile");
+      editor->camera.setPosition(Point3F(0.0f, -10.0f, 0.0f));
+      editor->assignName("EWorldEditor");
+      EXPECT_TRUE(editor->registerWithSim());
+      named("Screen")->addObject(editor);
+      editor->resize(Point2I(0, 0), Point2I(128, 128));
+      editor->setActiveSelection(Sim::lookupObjectOf<WorldEditorSelection>("ESelection"));
+      Con::writeVariable("$log", "");
+      return editor;
+   }
+   static Point2I screenOf(WorldEditor* editor, const Point3F& world)
+   {
+      Point3F screen;
+      editor->project(world, &screen);
+      return Point2I(S32(screen.x), S32(screen.y));
+   }
+   SceneObject* scene(const char* name) { return Sim::lookupObjectOf<SceneObject>(name); }
+   std::string log() { return Con::readVariable("$log"); }
+};
+
+TEST_F(WorldEditorGLTest, IconsFadeWithDistanceAndBrightenUnderTheMouse)
+{
+   CameraWorldEditor* editor = makeEditor();
+   editor->renderObjText = false;
+   struct Case
+   {
+      const char* what;
+      bool fade;
+      bool hovered;
+      int grey;
+   };
+   // The icon stands 10 units from the camera; fading starts at 8: 255 - 2 / 10 * 255 = 204.
+   const Case cases[] = {
+       {"faded", true, false, 204},
+       {"not faded", false, false, 255},
+       {"faded and hovered", true, true, 254},
+   };
+   for (const Case& c : cases)
+   {
+      editor->fadeIcons = c.fade;
+      editor->hitObject = c.hovered ? scene("RockA") : nullptr;
+      frame();
+      const Point2I a = screenOf(editor, Point3F(0, 0, 0));
+      ASSERT_NEAR(a.x, 64, 1);
+      expect({{a.x - 6, a.y + 5, Rgb{c.grey, c.grey, c.grey}, "icon of RockA"},
+              {a.x - 10, a.y, Rgb{0, 0, 0}, "left of the icon"}},
+             c.what);
+   }
+   // The icons drawn are recorded for picking, nearest first.
+   ASSERT_EQ(editor->iconEntries.size(), 2u);
+   EXPECT_EQ(editor->iconEntries[0].rect.extent, Point2I(16, 16));
+   Gui3DMouseEvent event;
+   event.mousePoint = Point2I(60, 60);
+   EXPECT_EQ(editor->pickObject(event), scene("RockA"));
+   const Point2I b = screenOf(editor, Point3F(4, 0, 0));
+   event.mousePoint = b;
+   EXPECT_EQ(editor->pickObject(event), scene("RockB"));
+}
+
+TEST_F(WorldEditorGLTest, ASelectedObjectShowsBracketsAndTheGizmoInsteadOfItsIcon)
+{
+   CameraWorldEditor* editor = makeEditor();
+   editor->fadeIcons = false;
+   editor->renderObjText = false;
+   editor->selectObject(scene("RockB"));
+   std::unique_ptr<GBitmap> image(frame());
+   ASSERT_NE(image, nullptr);
+   // The front corners of RockB's box at y = -1: brackets in objSelectColor.
+   const Rgb red{255, 0, 0};
+   const Point2I topLeft = screenOf(editor, Point3F(3, -1, 1));
+   const Point2I bottomRight = screenOf(editor, Point3F(5, -1, -1));
+   EXPECT_TRUE(nearbyHas(image.get(), topLeft.x, topLeft.y, red, 2, 60)) << "bracket at the top left";
+   EXPECT_TRUE(nearbyHas(image.get(), bottomRight.x, bottomRight.y, red, 2, 60))
+       << "bracket at the bottom right";
+   // Only RockA's icon is recorded; RockB carries the gizmo.
+   ASSERT_EQ(editor->iconEntries.size(), 1u);
+   EXPECT_EQ(editor->iconEntries[0].object.get(), scene("RockA"));
+
+   // Without boxes the brackets go, the gizmo stays.
+   editor->renderSelectionBox = false;
+   image = frame();
+   EXPECT_FALSE(nearbyHas(image.get(), topLeft.x, topLeft.y, red, 2, 60)) << "no bracket";
+}
+
+TEST_F(WorldEditorGLTest, TwoSelectedObjectsShowIconsAndTheSelectionBox)
+{
+   CameraWorldEditor* editor = makeEditor();
+   editor->fadeIcons = false;
+   editor->renderObjText = false;
+   editor->selectObject(scene("RockA"));
+   editor->selectObject(scene("RockB"));
+   std::unique_ptr<GBitmap> image(frame());
+   ASSERT_NE(image, nullptr);
+   EXPECT_EQ(editor->iconEntries.size(), 2u);
+   // The far top edge of the union box (x -1..5 at y = 1, z = 1) in the selection box colour.
+   const Point2I edge = screenOf(editor, Point3F(2, 1, 1));
+   EXPECT_TRUE(nearbyHas(image.get(), edge.x, edge.y, Rgb{255, 255, 0}, 1, 60)) << "selection box edge";
+}
+
+/// The pixels of the frame whose colour is the path's green over black.
+int pathPixels(GBitmap* image)
+{
+   int count = 0;
+   for (S32 y = 0; y < 128; y++)
+      for (S32 x = 0; x < 128; x++)
+         if (GuiTest::near(pixel(image, x, y), Rgb{0, 100, 0}, 3))
+            count++;
+   return count;
+}
+
+TEST_F(WorldEditorGLTest, SelectedPathsAreDrawnAsChainsOfArrows)
+{
+   CameraWorldEditor* editor = makeEditor();
+   editor->renderObjHandle = false;
+   editor->renderObjText = false;
+   // Markers turned so that their arrows face the camera.
+   eval("new Path(Loop) { isLooping = true;"
+        "   new Marker(M0) { position = \"-3 0 -2\"; rotation = \"1 0 0 90\"; seqNum = 0; };"
+        "   new Marker(M1) { position = \"3 0 -2\"; rotation = \"1 0 0 90\"; seqNum = 1; };"
+        "   new Marker(M2) { position = \"0 0 3\"; rotation = \"1 0 0 90\"; seqNum = 2; };"
+        "};"
+        "new Path(Lone) { new Marker(L0) { position = \"0 0 0\"; rotation = \"1 0 0 90\"; }; };"
+        "MissionGroup.add(Loop); MissionGroup.add(Lone);");
+   ASSERT_NE(Sim::lookupObject("Loop"), nullptr);
+   std::unique_ptr<GBitmap> image(frame());
+   EXPECT_EQ(pathPixels(image.get()), 0) << "no path is selected";
+   Sim::lookupObject("M1")->markSelected(true);
+   image = frame();
+   EXPECT_GT(pathPixels(image.get()), 20) << "the looping path";
+   Sim::lookupObject("M1")->markSelected(false);
+   Sim::lookupObject("L0")->markSelected(true);
+   image = frame();
+   EXPECT_EQ(pathPixels(image.get()), 0) << "a path of one marker";
+}
+
+TEST_F(WorldEditorGLTest, ARubberBandOverPartOfAShapeCollectsItThroughItsPolygons)
+{
+   CameraWorldEditor* editor = makeEditor();
+   // A convex slab 6 wide and 6 high about (0, 0, 0), built from a box volume; the rocks go away.
+   eval("RockA.delete(); RockB.delete();"
+        "new OcclusionVolume(Slab) { position = \"0 0 0\"; scale = \"6 2 6\"; };"
+        "$shape = EWorldEditor.createConvexShapeFrom(Slab); Slab.delete();");
+   SceneObject* shape = Sim::lookupObjectOf<SceneObject>(Con::readVariable("$shape"));
+   ASSERT_NE(shape, nullptr);
+   frame();
+   const Point2I centre = screenOf(editor, Point3F(0, 0, 0));
+   const Point2I right = screenOf(editor, Point3F(2.5f, -1, 0));
+   struct Case
+   {
+      const char* what;
+      RectI band;
+      bool collected;
+   };
+   const Case cases[] = {
+       // Over the shape's right part, away from its centre (and its icon point).
+       {"over part of the shape", RectI(centre.x + 8, centre.y - 6, right.x - centre.x - 4, 12), true},
+       {"beside the shape", RectI(right.x + 20, centre.y - 6, 10, 12), false},
+   };
+   for (const Case& c : cases)
+   {
+      editor->dragRectActive = true;
+      editor->dragRect = c.band;
+      frame();
+      EXPECT_EQ(editor->getDragSelection()->holdsObject(shape), c.collected) << c.what;
+   }
+   editor->dragRectActive = false;
+}
+
+TEST_F(WorldEditorGLTest, MouseInputClicksBandsAndDrags)
+{
+   CameraWorldEditor* editor = makeEditor();
+   editor->fadeIcons = false;
+   GuiTest::CanvasInput input;
+   input.canvas = canvas;
+   input.focus();
+   frame();
+
+   // A click on RockA's icon selects it.
+   const Point2I a = screenOf(editor, Point3F(0, 0, 0));
+   input.moveTo(a.x, a.y);
+   input.button(SDL_BUTTON_LEFT, true);
+   input.button(SDL_BUTTON_LEFT, false);
+   EXPECT_EQ(log(), "select RockA;click RockA;");
+   WorldEditorSelection* selection = editor->getActiveSelection();
+   ASSERT_EQ(selection->size(), 1u);
+
+   // The 3D ray of the event is the one unproject gives.
+   Point3F far;
+   editor->unproject(Point3F(F32(a.x), F32(a.y), 1.0f), &far);
+   Point3F direction = far - EditTSCtrl::smCamPos;
+   direction.normalize();
+   EXPECT_NEAR(editor->lastMouseEvent.vec.x, direction.x, 1e-4f);
+   EXPECT_NEAR(editor->lastMouseEvent.vec.z, direction.z, 1e-4f);
+
+   // A rubber band from an empty corner over both objects.
+   Con::writeVariable("$log", "");
+   input.moveTo(4, 30);
+   input.button(SDL_BUTTON_LEFT, true);
+   input.moveTo(120, 100);
+   std::unique_ptr<GBitmap> image(frame());
+   EXPECT_TRUE(editor->dragRectActive);
+   EXPECT_EQ(editor->getDragSelection()->size(), 2u);
+   EXPECT_TRUE(nearbyHas(image.get(), 4, 60, Rgb{255, 255, 0}, 1, 40)) << "rubber band outline";
+   input.button(SDL_BUTTON_LEFT, false);
+   EXPECT_EQ(log(), "multi 0;click RockA;");
+   EXPECT_EQ(selection->size(), 2u);
+
+   // Select RockA alone again, then drag its gizmo's x handle to the right.
+   editor->clearSelection();
+   editor->selectObject(scene("RockA"));
+   frame();
+   frame();
+   const F32 length = editor->getGizmo()->handleLength;
+   ASSERT_GT(length, 0.0f);
+   const Point2I handle = screenOf(editor, Point3F(length * 0.8f, 0, 0));
+   const Point2I target = screenOf(editor, Point3F(length * 0.8f + 2.0f, 0, 0));
+   UndoManager* undo = Sim::lookupObjectOf<UndoManager>("EUndoManager");
+   const U32 before = undo->undoStack().size();
+   input.moveTo(handle.x, handle.y);
+   frame();
+   input.button(SDL_BUTTON_LEFT, true);
+   input.moveTo((handle.x + target.x) / 2, handle.y);
+   input.moveTo(target.x, handle.y);
+   input.button(SDL_BUTTON_LEFT, false);
+   EXPECT_NEAR(scene("RockA")->transformPosition().x, 2.0f, 0.3f);
+   EXPECT_NEAR(scene("RockA")->transformPosition().z, 0.0f, 1e-3f);
+   ASSERT_EQ(undo->undoStack().size(), before + 1);
+   undo->undo();
+   EXPECT_NEAR(scene("RockA")->transformPosition().x, 0.0f, 1e-4f);
+}
+} // namespace WorldEditorGLTests
