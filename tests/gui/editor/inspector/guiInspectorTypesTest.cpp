@@ -88,34 +88,34 @@ public:
    static void initPersistFields()
    {
       Parent::initPersistFields();
-      registerField("script", TypeCommand, Offset(mScript, EditorsTestThing));
-      registerField("ease", TypeEaseF, Offset(mEase, EditorsTestThing));
-      registerField("uv", TypeRectUV, Offset(mUV, EditorsTestThing));
-      registerField("material", TypeMaterialName, Offset(mMaterial, EditorsTestThing));
+      registerField("padScript", TypeCommand, Offset(mScript, EditorsTestThing));
+      registerField("easeCurve", TypeEaseF, Offset(mEase, EditorsTestThing));
+      registerField("uvRect", TypeRectUV, Offset(mUV, EditorsTestThing));
+      registerField("matName", TypeMaterialName, Offset(mMaterial, EditorsTestThing));
       registerField("terrainIndex", TypeTerrainMaterialIndex, Offset(mTerrainIndex, EditorsTestThing));
       registerField("terrainName", TypeTerrainMaterialName, Offset(mTerrainName, EditorsTestThing));
-      registerField("file", TypeFilename, Offset(mFile, EditorsTestThing));
+      registerField("anyFile", TypeFilename, Offset(mFile, EditorsTestThing));
       registerField("stringFile", TypeStringFilename, Offset(mStringFile, EditorsTestThing));
-      registerField("image", TypeImageFilename, Offset(mImage, EditorsTestThing));
-      registerField("prefab", TypePrefabFilename, Offset(mPrefab, EditorsTestThing));
-      registerField("shape", TypeShapeFilename, Offset(mShape, EditorsTestThing));
+      registerField("imageFile", TypeImageFilename, Offset(mImage, EditorsTestThing));
+      registerField("prefabFile", TypePrefabFilename, Offset(mPrefab, EditorsTestThing));
+      registerField("shapeFile", TypeShapeFilename, Offset(mShape, EditorsTestThing));
       registerField("tintF", TypeColorF, Offset(mTintF, EditorsTestThing));
       registerField("tintI", TypeColorI, Offset(mTintI, EditorsTestThing));
-      registerField("cubemap", TypeCubemapName, Offset(mCubemap, EditorsTestThing));
-      registerField("source", TypeSFXSourceName, Offset(mSource, EditorsTestThing));
-      registerField("state", TypeSFXStateName, Offset(mState, EditorsTestThing));
-      registerField("parameter", TypeSFXParameterName, Offset(mParameter, EditorsTestThing));
-      registerField("mood", TypeInspectTestMood, Offset(mMood, EditorsTestThing));
-      registerField("ownMood", TypeInspectTestMood, Offset(mOwnMood, EditorsTestThing));
+      registerField("cubeName", TypeCubemapName, Offset(mCubemap, EditorsTestThing));
+      registerField("soundSource", TypeSFXSourceName, Offset(mSource, EditorsTestThing));
+      registerField("soundState", TypeSFXStateName, Offset(mState, EditorsTestThing));
+      registerField("soundParameter", TypeSFXParameterName, Offset(mParameter, EditorsTestThing));
+      registerField("testMood", TypeInspectTestMood, Offset(mMood, EditorsTestThing));
+      registerField("testOwnMood", TypeInspectTestMood, Offset(mOwnMood, EditorsTestThing));
       attachTable(&kOwnMoodTable);
       registerField("animBits", TypeMaterialAnimType, Offset(mAnim, EditorsTestThing));
-      registerField("spread", TypeMaterialAnimType, Offset(mSpread, EditorsTestThing));
+      registerField("spreadBits", TypeMaterialAnimType, Offset(mSpread, EditorsTestThing));
       attachTable(&kSpreadBitTable);
-      registerField("wide", TypeMaterialAnimType, Offset(mWide, EditorsTestThing));
+      registerField("manyBits", TypeMaterialAnimType, Offset(mWide, EditorsTestThing));
       attachTable(&wideBitTable());
-      registerField("noBits", TypeMaterialAnimType, Offset(mNoBits, EditorsTestThing));
+      registerField("emptyBits", TypeMaterialAnimType, Offset(mNoBits, EditorsTestThing));
       attachTable(&kNoBitTable);
-      registerField("plain", TypeF32, Offset(mPlain, EditorsTestThing));
+      registerField("plainNumber", TypeF32, Offset(mPlain, EditorsTestThing));
    }
    String mScript;
    EaseF mEase;
@@ -236,13 +236,13 @@ TEST_F(GuiInspectorTypesTest, EachConsoleTypeNamesItsEditor)
    // A row of each editor class; the type without an editor keeps the text row.
    inspectThings();
    const Row fieldRows[] = {
-       {"script", "GuiInspectorTypeCommand"},     {"ease", "GuiInspectorTypeEaseF"},
-       {"uv", "GuiInspectorTypeRectUV"},          {"material", "GuiInspectorTypeMaterialName"},
-       {"file", "GuiInspectorTypeFileName"},      {"image", "GuiInspectorTypeImageFileName"},
-       {"shape", "GuiInspectorTypeShapeFilename"}, {"tintF", "GuiInspectorTypeColorF"},
-       {"cubemap", "GuiInspectorTypeCubemapName"}, {"state", "GuiInspectorTypeSFXStateName"},
-       {"source", "GuiInspectorTypeSFXSourceName"}, {"mood", "GuiInspectorTypeEnum"},
-       {"animBits", "GuiInspectorTypeBitMask32"},     {"plain", "GuiInspectorField"},
+       {"padScript", "GuiInspectorTypeCommand"},     {"easeCurve", "GuiInspectorTypeEaseF"},
+       {"uvRect", "GuiInspectorTypeRectUV"},          {"matName", "GuiInspectorTypeMaterialName"},
+       {"anyFile", "GuiInspectorTypeFileName"},      {"imageFile", "GuiInspectorTypeImageFileName"},
+       {"shapeFile", "GuiInspectorTypeShapeFilename"}, {"tintF", "GuiInspectorTypeColorF"},
+       {"cubeName", "GuiInspectorTypeCubemapName"}, {"soundState", "GuiInspectorTypeSFXStateName"},
+       {"soundSource", "GuiInspectorTypeSFXSourceName"}, {"testMood", "GuiInspectorTypeEnum"},
+       {"animBits", "GuiInspectorTypeBitMask32"},     {"plainNumber", "GuiInspectorField"},
    };
    for (const Row& r : fieldRows)
    {
@@ -322,12 +322,12 @@ TEST_F(GuiInspectorTypesTest, TheCheckBoxReadsTruthLikeTheFieldRow)
 TEST_F(GuiInspectorTypesTest, TheCommandRowEscapesTheWholeValueAndOpensTheTextPad)
 {
    inspectThings();
-   GuiInspectorTypeCommand* script = rowOf<GuiInspectorTypeCommand>("script");
+   GuiInspectorTypeCommand* script = rowOf<GuiInspectorTypeCommand>("padScript");
    ASSERT_NE(script, nullptr);
    EXPECT_STREQ(script->getDialogFunction(), "TextPad");
    const std::string long_(3000, 'x');
    Con::writeVariable("$value", ("echo(\"hi\");\n" + long_).c_str());
-   eval("Thing.script = $value; Insp.refresh();");
+   eval("Thing.padScript = $value; Insp.refresh();");
    GuiControl* button = script->getEditControl();
    ASSERT_NE(button, nullptr);
    EXPECT_STREQ(button->getClassName(), "GuiButtonCtrl");
@@ -338,7 +338,7 @@ TEST_F(GuiInspectorTypesTest, TheCommandRowEscapesTheWholeValueAndOpensTheTextPa
    // The text pad answers through the callback text it was given.
    eval("function TextPad(%text, %callback, %root) { eval(%callback @ \"(\\\"new text\\\");\"); }");
    clickOn(button);
-   EXPECT_EQ(value("Thing", "script"), "new text");
+   EXPECT_EQ(value("Thing", "padScript"), "new text");
    EXPECT_EQ(fieldOf(button, "text"), "new text");
 }
 
@@ -355,17 +355,17 @@ TEST_F(GuiInspectorTypesTest, DialogButtonsCarryTheirCommandsAndPlaces)
       S32 buttonWidth;
    };
    const Row rows[] = {
-       {"material", "materialSelector.showDialog(\"%row.apply\", \"name\");", 29, 20, 17},
+       {"matName", "materialSelector.showDialog(\"%row.apply\", \"name\");", 29, 20, 17},
        {"terrainIndex", "materialSelector.showTerrainDialog(\"%row.apply\", \"index\");", 29, 20, 17},
        {"terrainName", "materialSelector.showTerrainDialog(\"%row.apply\", \"name\");", 29, 20, 17},
-       {"uv", "uvEditor.showDialog(\"%row.apply\", %obj, %edit.getText());", 29, 20, 17},
-       {"ease", "GetEaseF(%edit.getText(), \"%row.apply\", %row.getRoot());", 32, 20, 14},
-       {"file", "getLoadFilename(\"*.*|*.*\", \"%row.apply\", %row.getData());", 32, 20, 14},
-       {"prefab",
+       {"uvRect", "uvEditor.showDialog(\"%row.apply\", %obj, %edit.getText());", 29, 20, 17},
+       {"easeCurve", "GetEaseF(%edit.getText(), \"%row.apply\", %row.getRoot());", 32, 20, 14},
+       {"anyFile", "getLoadFilename(\"*.*|*.*\", \"%row.apply\", %row.getData());", 32, 20, 14},
+       {"prefabFile",
         "getLoadFilename(\"Prefab Files (*.prefab)|*.prefab|All Files (*.*)|*.*|\", \"%row.apply\", "
         "%row.getData());",
         32, 20, 14},
-       {"shape",
+       {"shapeFile",
         "getLoadFilename(\"DTS Files (*.dts)|*.dts|COLLADA Files (*.dae)|*.dae|(All Files (*.*)|*.*|\", "
         "\"%row.apply\", %row.getData());",
         34, 32, 14},
@@ -403,35 +403,35 @@ TEST_F(GuiInspectorTypesTest, DialogButtonsCarryTheirCommandsAndPlaces)
       EXPECT_EQ(found->getCaptionRect(), RectI(0, 0, w - position - margin, h));
    }
    // The shape row's second button opens the shape editor on the text.
-   GuiInspectorTypeShapeFilename* shape = rowOf<GuiInspectorTypeShapeFilename>("shape");
+   GuiInspectorTypeShapeFilename* shape = rowOf<GuiInspectorTypeShapeFilename>("shapeFile");
    ASSERT_NE(shape->getShapeEditorButton(), nullptr);
    EXPECT_EQ(fieldOf(shape->getShapeEditorButton(), "command"),
              "ShapeEditorPlugin.open(" + id(shape->getEditControl()) + ".getText());");
    EXPECT_EQ(shape->getShapeEditorButton()->getBounds(),
              RectI(shape->getExtent().x - 16, 2, 14, shape->getExtent().y - 4));
    // The edit control of a row is registered under the row's name.
-   EXPECT_EQ(Sim::lookupObject(("IE_GuiTextEditCtrl_" + id(thing) + "_material_Field").c_str()),
-             rowOf("material")->getEditControl());
+   EXPECT_EQ(Sim::lookupObject(("IE_GuiTextEditCtrl_" + id(thing) + "_matName_Field").c_str()),
+             rowOf("matName")->getEditControl());
 }
 
 TEST_F(GuiInspectorTypesTest, FilePathsAreStoredRelativeToTheMainScriptFolder)
 {
    inspectThings();
    const std::string main = Platform::mainScriptDirectory();
-   GuiInspectorTypeFileName* file = rowOf<GuiInspectorTypeFileName>("file");
+   GuiInspectorTypeFileName* file = rowOf<GuiInspectorTypeFileName>("anyFile");
    ASSERT_NE(file, nullptr);
    Con::writeVariable("$row", file->getIdString());
    Con::writeVariable("$path", (main + "/art/shapes/box.dts").c_str());
    // Through the dialog's callback.
    eval("$row.apply($path);");
-   EXPECT_EQ(value("Thing", "file"), "art/shapes/box.dts");
+   EXPECT_EQ(value("Thing", "anyFile"), "art/shapes/box.dts");
    EXPECT_EQ(fieldOf(file->getEditControl(), "tooltip"), "art/shapes/box.dts");
    eval("$row.apply(\"\");");
-   EXPECT_EQ(value("Thing", "file"), "");
+   EXPECT_EQ(value("Thing", "anyFile"), "");
    // Typed into the text and confirmed.
    typeOver(file->getEditControl(), (main + "/levels/one.mis").c_str());
-   EXPECT_EQ(value("Thing", "file"), "levels/one.mis");
-   EXPECT_NE(log().find("mod:Thing,file,(null),,levels/one.mis"), std::string::npos) << log();
+   EXPECT_EQ(value("Thing", "anyFile"), "levels/one.mis");
+   EXPECT_NE(log().find("mod:Thing,anyFile,(null),,levels/one.mis"), std::string::npos) << log();
 }
 
 TEST_F(GuiInspectorTypesTest, TheImageRowFiltersEveryReaderAndPlacesItsPreview)
@@ -460,7 +460,7 @@ TEST_F(GuiInspectorTypesTest, TheImageRowFiltersEveryReaderAndPlacesItsPreview)
       EXPECT_EQ(GuiInspectorTypeImageFileName::previewRect(c.hover, c.window, c.width, c.height), c.preview);
 
    inspectThings();
-   GuiInspectorTypeImageFileName* image = rowOf<GuiInspectorTypeImageFileName>("image");
+   GuiInspectorTypeImageFileName* image = rowOf<GuiInspectorTypeImageFileName>("imageFile");
    ASSERT_NE(image, nullptr);
    EXPECT_EQ(fieldOf(image->getBrowseButton(), "command"),
              "getLoadFilename(\"" + filter + "\", \"" + id(image) + ".apply\", " + id(image) + ".getData());");
@@ -587,11 +587,11 @@ TEST_F(GuiInspectorTypesTest, PopupsListTheirSourcesSortedAndApplyTheChoice)
       return text;
    };
    // The field's own table replaces the type's; natural order ignoring case.
-   EXPECT_EQ(entries(rowOf("mood")), "Angry,Calm,Sleepy");
-   EXPECT_EQ(entries(rowOf("ownMood")), "Item1,item2,Item10");
-   EXPECT_EQ(entries(rowOf("cubemap")), "SkyCube,SkyCube2");
+   EXPECT_EQ(entries(rowOf("testMood")), "Angry,Calm,Sleepy");
+   EXPECT_EQ(entries(rowOf("testOwnMood")), "Item1,item2,Item10");
+   EXPECT_EQ(entries(rowOf("cubeName")), "SkyCube,SkyCube2");
    // Sound sources and states start with the empty entry.
-   for (const char* name : {"source", "state"})
+   for (const char* name : {"soundSource", "soundState"})
    {
       auto* menu = dynamic_cast<GuiPopUpMenuCtrl*>(rowOf(name)->getEditControl());
       ASSERT_NE(menu, nullptr) << name;
@@ -600,13 +600,13 @@ TEST_F(GuiInspectorTypesTest, PopupsListTheirSourcesSortedAndApplyTheChoice)
       EXPECT_EQ(menu->entry(0).id, 0) << name;
    }
    // The current value is the selected entry; choosing another applies its text.
-   auto* mood = dynamic_cast<GuiPopUpMenuCtrl*>(rowOf("mood")->getEditControl());
+   auto* mood = dynamic_cast<GuiPopUpMenuCtrl*>(rowOf("testMood")->getEditControl());
    EXPECT_STREQ(mood->getText(), "Calm");
    EXPECT_EQ(mood->getSelected(), 0);
    clearLog();
    mood->setSelected(mood->findText("Sleepy"), true);
-   EXPECT_EQ(value("Thing", "mood"), "Sleepy");
-   EXPECT_NE(log().find("mod:Thing,mood,(null),Calm,Sleepy"), std::string::npos) << log();
+   EXPECT_EQ(value("Thing", "testMood"), "Sleepy");
+   EXPECT_NE(log().find("mod:Thing,testMood,(null),Calm,Sleepy"), std::string::npos) << log();
 
    // A control's profile: editor profiles are hidden unless asked for ("EditorTools" is not one).
    eval("Canvas.setContent(\"\"); Screen.delete(); new GuiControl(Profiled) { profile = ZetaProfile; };");
@@ -687,32 +687,32 @@ TEST_F(GuiInspectorTypesTest, BitMaskBoxesFollowTheMaskAndApplyIt)
    EXPECT_EQ(anim->getExtent().y, closed);
 
    // Boxes stand for bit positions, not the table's values.
-   GuiInspectorTypeBitMask32* spread = rowOf<GuiInspectorTypeBitMask32>("spread");
+   GuiInspectorTypeBitMask32* spread = rowOf<GuiInspectorTypeBitMask32>("spreadBits");
    ASSERT_NE(spread, nullptr);
    box(spread, 1)->setStateOn(true);
    spread->updateData();
-   EXPECT_EQ(value("Thing", "spread"), "0x00000002");
+   EXPECT_EQ(value("Thing", "spreadBits"), "0x00000002");
 }
 
 TEST_F(GuiInspectorTypesTest, BitMasksKeepToThirtyTwoBitsAndAnEmptyTableKeepsTheRowHeight)
 {
    ConsoleTest::LevelCapture capture;
    inspectThings();
-   GuiInspectorTypeBitMask32* wide = rowOf<GuiInspectorTypeBitMask32>("wide");
+   GuiInspectorTypeBitMask32* wide = rowOf<GuiInspectorTypeBitMask32>("manyBits");
    ASSERT_NE(wide, nullptr);
    EXPECT_EQ(wide->getBitArray()->size(), 32u);
    std::string printed;
    for (const ConsoleTest::LevelCapture::Line& line : capture.all())
       printed += line.text + "\n";
-   EXPECT_NE(printed.find("GuiInspectorTypeBitMask32 - the flags of field 'wide' after the first 32"),
+   EXPECT_NE(printed.find("GuiInspectorTypeBitMask32 - the flags of field 'manyBits' after the first 32"),
              std::string::npos)
        << printed;
    // The last box is bit 31: the applied mask is negative as a signed number.
    static_cast<GuiCheckBoxCtrl*>(wide->getBitArray()->at(31))->setStateOn(true);
    EXPECT_STREQ(wide->readEditorValue(), "-2147483648");
    wide->updateData();
-   EXPECT_EQ(value("Thing", "wide"), "0x80000000");
-   GuiInspectorTypeBitMask32* none = rowOf<GuiInspectorTypeBitMask32>("noBits");
+   EXPECT_EQ(value("Thing", "manyBits"), "0x80000000");
+   GuiInspectorTypeBitMask32* none = rowOf<GuiInspectorTypeBitMask32>("emptyBits");
    ASSERT_NE(none, nullptr);
    ASSERT_NE(none->getHeaderRow(), nullptr);
    EXPECT_EQ(none->getHeaderRow()->getExtent().y, 18);
@@ -720,7 +720,7 @@ TEST_F(GuiInspectorTypesTest, BitMasksKeepToThirtyTwoBitsAndAnEmptyTableKeepsThe
 
 TEST_F(GuiInspectorTypesTest, EditsOfThreeObjectsAreOneCompoundEditThroughEveryEditor)
 {
-   inspectThings(3, "tintI = \"1 2 3 4\"; animBits = 1; mood = Calm;");
+   inspectThings(3, "tintI = \"1 2 3 4\"; animBits = 1; testMood = Calm;");
    const std::string t2 = id(named<SimObject>("Thing2")), t3 = id(named<SimObject>("Thing3"));
    struct Case
    {
@@ -730,9 +730,9 @@ TEST_F(GuiInspectorTypesTest, EditsOfThreeObjectsAreOneCompoundEditThroughEveryE
    };
    const Case cases[] = {
        {"tintI", "%f*2 %f*2 %f*2 %f*2", "2 4 6 8"},
-       {"mood", "Angry", "Angry"},
+       {"testMood", "Angry", "Angry"},
        {"animBits", "3", "0x00000003"},
-       {"material", "Rock", "Rock"},
+       {"matName", "Rock", "Rock"},
    };
    for (const Case& c : cases)
    {
