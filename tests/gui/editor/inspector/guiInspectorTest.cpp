@@ -101,7 +101,7 @@ TEST_F(GuiInspectorTest, OneObjectShowsItsGroupsInDeclarationOrderWithTheReadOnl
    eval("Insp.inspect(Thing);");
    ASSERT_EQ(inspector->getNumInspectObjects(), 1u);
    // Transform has no fields and is dropped; SimObject's groups come before the class's own.
-   EXPECT_EQ(captions(inspector), "Ungrouped,General,Object,Editing,Persistence,Look,Extra");
+   EXPECT_EQ(captions(inspector), "Ungrouped,General,Object,Editing,Persistence,Look,Extra,Dynamic Fields");
    GuiInspectorGroup* ungrouped = inspector->findExistentGroup("Ungrouped");
    ASSERT_NE(ungrouped, nullptr);
    EXPECT_EQ(rowNames(ungrouped),
@@ -139,7 +139,7 @@ TEST_F(GuiInspectorTest, MixedObjectsShareTheNearestCommonClassAndNoReadOnlyRows
    eval("Insp.inspect(Thing); Insp.addInspect(Thing2);");
    ASSERT_EQ(inspector->getNumInspectObjects(), 2u);
    // "Extra" and "Other" belong to one class each, so they get no rows and are left out.
-   EXPECT_EQ(captions(inspector), "General,Object,Editing,Persistence,Look");
+   EXPECT_EQ(captions(inspector), "General,Object,Editing,Persistence,Look,Dynamic Fields");
    EXPECT_EQ(row(inspector, "weight"), nullptr);
    EXPECT_EQ(row(inspector, "size"), nullptr);
    EXPECT_EQ(inspector->findExistentGroup("General")->findCommonClass(),
@@ -147,7 +147,7 @@ TEST_F(GuiInspectorTest, MixedObjectsShareTheNearestCommonClassAndNoReadOnlyRows
    // A second argument to addInspect suppresses the rebuild; inspect of "" empties silently.
    eval("Insp.inspect(Thing); Insp.addInspect(Thing2, false);");
    EXPECT_EQ(inspector->getNumInspectObjects(), 2u);
-   EXPECT_EQ(captions(inspector), "Ungrouped,General,Object,Editing,Persistence,Look,Extra");
+   EXPECT_EQ(captions(inspector), "Ungrouped,General,Object,Editing,Persistence,Look,Extra,Dynamic Fields");
    eval("Insp.inspect(\"\");");
    EXPECT_EQ(inspector->getNumInspectObjects(), 0u);
    EXPECT_TRUE(inspector->getGroups().empty());
@@ -162,9 +162,11 @@ TEST_F(GuiInspectorTest, GroupFiltersShowAndHideGroupsBySubstring)
       const char* groups;
    };
    const Case cases[] = {
-       {"", "Ungrouped,General,Object,Editing,Persistence,Look,Extra"},
-       {"-Look", "Ungrouped,General,Object,Editing,Persistence,Extra"},
-       {"-Look -General -Ungrouped", "Object,Editing,Persistence,Extra"},
+       {"", "Ungrouped,General,Object,Editing,Persistence,Look,Extra,Dynamic Fields"},
+       {"-Look", "Ungrouped,General,Object,Editing,Persistence,Extra,Dynamic Fields"},
+       {"-Look -General -Ungrouped", "Object,Editing,Persistence,Extra,Dynamic Fields"},
+       // The name holds a blank and still matches.
+       {"-Dynamic Fields", "Ungrouped,General,Object,Editing,Persistence,Look,Extra"},
        // Naming a group with '+' hides every group not so named (General included).
        {"+Look", "Ungrouped,Look"},
        {"+Look +Extra", "Ungrouped,Look,Extra"},
@@ -354,7 +356,7 @@ TEST_F(GuiInspectorTest, ClickingACaptionHighlightsOneRowAndDeletionEmptiesTheIn
    pump();
    ASSERT_EQ(inspector->getNumInspectObjects(), 1u);
    EXPECT_EQ(inspector->getInspectObject(0), named<SimObject>("Thing2"));
-   EXPECT_EQ(captions(inspector), "Ungrouped,General,Object,Editing,Persistence,Look");
+   EXPECT_EQ(captions(inspector), "Ungrouped,General,Object,Editing,Persistence,Look,Dynamic Fields");
 }
 
 TEST_F(GuiInspectorTest, ACallbackThatEmptiesTheInspectorEndsTheWriteAndADeletedRowIsNoLongerHighlighted)
