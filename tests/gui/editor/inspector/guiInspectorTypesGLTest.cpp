@@ -1,0 +1,107 @@
+// Inspector rows on OpenGL (SDL's offscreen driver): a colour row's swatch painted in the field's
+// colour and repainted after an edit, the divider line between caption and value in the row
+// profile's border colour, and a highlighted caption filled with the highlight colour.
+
+#include "gui/editor/inspector/guiInspector.h"
+#include "gui/editor/inspector/guiInspectorField.h"
+#include "gui/editor/inspector/guiInspectorGroup.h"
+#include "gui/editor/inspector/guiInspectorTypesColor.h"
+
+#include "console/consoleObject.h"
+#include "console/consoleTypes.h"
+#include "gui/buttons/guiSwatchButtonCtrl.h"
+#include "gui/guiPixelFixture.h"
+#include "math/mColor.h"
+
+namespace
+{
+using GLTest::Rgb;
+
+const Rgb kBlack{0, 0, 0};
+const Rgb kGreen{0, 250, 0};
+const Rgb kRed{250, 0, 0};
+const Rgb kLine{250, 250, 0};
+const Rgb kHighlight{0, 0, 250};
+
+class InspectPixelThing : public SimObject
+{
+   typedef SimObject Parent;
+
+public:
+   DECLARE_CONOBJECT(InspectPixelThing);
+   static void initPersistFields()
+   {
+      Parent::initPersistFields();
+      registerField("pixelTint", TypeColorI, Offset(mTint, InspectPixelThing));
+      registerField("pixelFlag", TypeBool, Offset(mFlag, InspectPixelThing));
+   }
+   ColorI mTint = ColorI(0, 250, 0, 255);
+   bool mFlag = false;
+};
+IMPLEMENT_CONOBJECT_FULL(InspectPixelThing, 0, AbstractClassRep::NetClassTypeNone, 0, "Game", "");
+
+class GuiInspectorTypesGLTest : public GuiTest::GuiPixelFixture
+{
+protected:
+   void makeProfiles() override
+   {
+      eval("new GuiControlProfile(GuiInspectorFieldProfile) { opaque = false; border = 0; "
+           "   borderColor = \"250 250 0 255\"; borderColorHL = \"250 250 0 255\"; fillColorHL = \"0 0 250 255\"; "
+           "   fontColor = \"255 255 255 255\"; fontColorHL = \"0 0 250 255\"; fontType = \"Arial\"; fontSize = 14; };"
+           "new GuiControlProfile(GuiInspectorTextEditProfile) { opaque = false; border = 0; "
+           "   fontColor = \"0 0 0 255\"; fontType = \"Arial\"; fontSize = 14; };"
+           "new GuiControlProfile(GuiInspectorSwatchButtonProfile) { borderColor = \"0 0 0 255\"; };"
+           "new GuiControlProfile(InspectorTypeCheckboxProfile) { fontType = \"Arial\"; fontSize = 14; };"
+           "new GuiControlProfile(GuiInspectorGroupProfile) { opaque = false; fontType = \"Arial\"; fontSize = 14; };"
+           "new GuiControlProfile(GuiInspectorStackProfile) { opaque = false; };"
+           "new GuiControlProfile(GuiInspectorRolloutProfile0) { opaque = false; };");
+   }
+   void TearDown() override
+   {
+      eval("if (isObject(PixelThing)) PixelThing.delete();");
+      GuiTest::GuiPixelFixture::TearDown();
+   }
+   GuiInspectorField* row(const char* name)
+   {
+      GuiInspector* inspector = named<GuiInspector>("Insp");
+      for (GuiInspectorGroup* group : inspector->getGroups())
+         if (GuiInspectorField* found = group->findField(name))
+            return found;
+      return nullptr;
+   }
+};
+} // namespace
+
+TEST_F(GuiInspectorTypesGLTest, TheSwatchShowsTheColourAndTheRowItsDividerAndHighlight)
+{
+   eval("new InspectPixelThing(PixelThing);");
+   show("new GuiInspector(Insp) { profile = Backdrop; position = \"0 0\"; extent = \"400 20\"; };");
+   eval("Insp.inspect(PixelThing);");
+   frame();
+   auto* tint = dynamic_cast<GuiInspectorTypeColorI*>(row("pixelTint"));
+   ASSERT_NE(tint, nullptr);
+   ASSERT_NE(tint->getSwatch(), nullptr);
+   const Point2I swatch = tint->getSwatch()->toGlobalPoint(Point2I(0, 0));
+   const Point2I extent = tint->getSwatch()->getExtent();
+   const Point2I middle(swatch.x + extent.x / 2, swatch.y + extent.y / 2);
+   GuiInspectorField* flag = row("pixelFlag");
+   ASSERT_NE(flag, nullptr);
+   const Point2I flagAt = flag->toGlobalPoint(Point2I(0, 0));
+   // The line five pixels left of the value column lands on the pixel column before its coordinate,
+   // as the draw utility's vertical lines do.
+   const S32 lineX = flagAt.x + flag->getEditRect().point.x - 5 - 1;
+   const S32 midY = flagAt.y + flag->getExtent().y / 2;
+   expect({{middle.x, middle.y, kGreen, "swatch in the field's colour"},
+           {lineX, midY, kLine, "divider line"},
+           {lineX + 2, midY, kBlack, "right of the divider"},
+           {flagAt.x + 2, flagAt.y + 2, kBlack, "caption not highlighted"}},
+          "inspector rows: ");
+
+   // An edit repaints the swatch; a highlighted caption takes the highlight fill.
+   Con::writeVariable("$row", tint->getIdString());
+   eval("$row.apply(\"250 0 0 255\");");
+   named<GuiInspector>("Insp")->setHighlightField(flag);
+   expect({{middle.x, middle.y, kRed, "swatch after the edit"},
+           {flagAt.x + 2, flagAt.y + 2, kHighlight, "highlighted caption"}},
+          "after the edit: ");
+}
