@@ -10,6 +10,8 @@
 #include "console/consoleObject.h"
 #include "console/consoleTypes.h"
 #include "gui/buttons/guiSwatchButtonCtrl.h"
+#include "gui/editor/inspector/guiInspectorTypesFile.h"
+#include "gui/guiInputTestSupport.h"
 #include "gui/guiPixelFixture.h"
 #include "math/mColor.h"
 
@@ -22,6 +24,7 @@ const Rgb kGreen{0, 250, 0};
 const Rgb kRed{250, 0, 0};
 const Rgb kLine{250, 250, 0};
 const Rgb kHighlight{0, 0, 250};
+const Rgb kPicture{0, 250, 250};
 
 class InspectPixelThing : public SimObject
 {
@@ -34,9 +37,11 @@ public:
       Parent::initPersistFields();
       registerField("pixelTint", TypeColorI, Offset(mTint, InspectPixelThing));
       registerField("pixelFlag", TypeBool, Offset(mFlag, InspectPixelThing));
+      registerField("pixelImage", TypeImageFilename, Offset(mImage, InspectPixelThing));
    }
    ColorI mTint = ColorI(0, 250, 0, 255);
    bool mFlag = false;
+   String mImage;
 };
 IMPLEMENT_CONOBJECT_FULL(InspectPixelThing, 0, AbstractClassRep::NetClassTypeNone, 0, "Game", "");
 
@@ -69,6 +74,8 @@ protected:
             return found;
       return nullptr;
    }
+
+   GuiTest::CanvasInput input;
 };
 } // namespace
 
@@ -104,4 +111,30 @@ TEST_F(GuiInspectorTypesGLTest, TheSwatchShowsTheColourAndTheRowItsDividerAndHig
    expect({{middle.x, middle.y, kRed, "swatch after the edit"},
            {flagAt.x + 2, flagAt.y + 2, kHighlight, "highlighted caption"}},
           "after the edit: ");
+}
+
+TEST_F(GuiInspectorTypesGLTest, AnImageRowPreviewsItsPictureAsTheTooltip)
+{
+   // A 16 x 16 picture previews 150 x 150, 20 pixels below the pointer.
+   Con::writeVariable("$picture", VL2_FIXTURES_DIR "/gui/inspectorPreview.png");
+   eval("new InspectPixelThing(PixelThing) { pixelImage = $picture; };");
+   show("new GuiInspector(Insp) { profile = Backdrop; position = \"0 0\"; extent = \"400 20\"; };");
+   eval("Insp.inspect(PixelThing);");
+   frame();
+   auto* image = dynamic_cast<GuiInspectorTypeImageFileName*>(row("pixelImage"));
+   ASSERT_NE(image, nullptr);
+   GuiControl* edit = image->getEditControl();
+   // No waiting for the hover: the tooltip shows on the next frame.
+   edit->storeFieldValue(gInternTable->intern("hovertime"), nullptr, "0");
+   input.canvas = canvas;
+   input.focus();
+   const Point2I at = edit->toGlobalPoint(Point2I(edit->getExtent().x / 2, edit->getExtent().y / 2));
+   input.moveTo(at.x, at.y);
+   // The first frame over the control starts the hover, the next one shows the tooltip.
+   frame();
+   expect({{at.x + 75, at.y + 20 + 75, kPicture, "middle of the preview"},
+           {at.x + 2, at.y + 22, kPicture, "top left of the preview"},
+           {at.x + 147, at.y + 167, kPicture, "bottom right of the preview"},
+           {at.x + 75, at.y + 20 + 152, kBlack, "below the preview"}},
+          "image preview: ");
 }
