@@ -14,6 +14,7 @@
 #include "console/scriptObjectTestSupport.h"
 #include "gameObjects/gameBase.h"
 #include "gui/controls/guiPopUpCtrl.h"
+#include "sfx/sfxTypes.h"
 #include "gui/controls/guiTextEditCtrl.h"
 #include "gui/editor/inspector/inspectorTestSupport.h"
 
@@ -50,8 +51,10 @@ public:
    {
       Parent::initPersistFields();
       registerField("probeBlock", TypeGameBaseData, Offset(mBlock, RowsProbe));
+      registerField("probeDescription", TypeSFXDescriptionName, Offset(mDescription, RowsProbe));
    }
    GameBaseData* mBlock = nullptr;
+   SFXDescription* mDescription = nullptr;
 };
 IMPLEMENT_CONOBJECT_FULL(RowsProbe, 0, AbstractClassRep::NetClassTypeNone, 0, "Game", "");
 
@@ -72,7 +75,8 @@ protected:
    {
       return "if (isObject(Probe)) Probe.delete(); if (isObject(Probe2)) Probe2.delete();"
              "if (isObject(ProbeA)) ProbeA.delete(); if (isObject(ProbeB)) ProbeB.delete();"
-             "if (isObject(OtherBlock)) OtherBlock.delete(); deleteVariables(\"$rowsTest::*\");";
+             "if (isObject(OtherBlock)) OtherBlock.delete(); if (isObject(EarlyDesc)) EarlyDesc.delete();"
+             "if (isObject(LateDesc)) LateDesc.delete(); deleteVariables(\"$rowsTest::*\");";
    }
    GuiInspectorDynamicGroup* dynamicGroup()
    {
@@ -335,6 +339,23 @@ TEST_F(GuiInspectorRowsTest, DatablockMenusListTheObjectsOwnDatablockClassForOne
    const std::string all = entries(found);
    EXPECT_NE(all.find("OtherBlock"), std::string::npos) << all;
    EXPECT_NE(all.find("ProbeA"), std::string::npos) << all;
+   // A sound description row lists its set; one outside the ordinary datablock ids is red.
+   eval("datablock SFXDescription(EarlyDesc) {}; new SFXDescription(LateDesc) {}; Insp.inspect(Probe);");
+   found = nullptr;
+   for (GuiInspectorGroup* group : inspector->getGroups())
+      if (!found)
+         found = group->findField("probeDescription");
+   ASSERT_NE(found, nullptr);
+   EXPECT_STREQ(found->getClassName(), "GuiInspectorTypeSFXDescriptionName");
+   auto* sounds = dynamic_cast<GuiPopUpMenuCtrl*>(found->getEditControl());
+   ASSERT_NE(sounds, nullptr);
+   const S32 early = sounds->indexOfId(sounds->findText("EarlyDesc"));
+   const S32 late = sounds->indexOfId(sounds->findText("LateDesc"));
+   ASSERT_GE(early, 0);
+   ASSERT_GE(late, 0);
+   EXPECT_EQ(sounds->entry(early).scheme, 0);
+   EXPECT_EQ(sounds->entry(late).scheme, 1);
+   EXPECT_STREQ(sounds->entry(0).text.chars(), "");
    // An unknown class is reported and narrows nothing.
    ConsoleTest::LevelCapture capture;
    GuiInspectorDatablockField unknown("NoSuchDataClass");

@@ -116,6 +116,7 @@ public:
       registerField("emptyBits", TypeMaterialAnimType, Offset(mNoBits, EditorsTestThing));
       attachTable(&kNoBitTable);
       registerField("plainNumber", TypeF32, Offset(mPlain, EditorsTestThing));
+      registerField("plainColourText", TypeRealString, Offset(mPlainColour, EditorsTestThing));
    }
    String mScript;
    EaseF mEase;
@@ -141,6 +142,7 @@ public:
    U32 mWide = 0;
    U32 mNoBits = 0;
    F32 mPlain = 0;
+   String mPlainColour;
 };
 IMPLEMENT_CONOBJECT_FULL(EditorsTestThing, 0, AbstractClassRep::NetClassTypeNone, 0, "Game", "");
 
@@ -565,6 +567,30 @@ TEST_F(GuiInspectorTypesTest, TheSwatchCallsThePickerInTheSimpleOrTheTrackedForm
    // One tracked change for the whole time the picker is open; no field-modified callback.
    EXPECT_EQ(log(), "pre:tintF,(null) post ");
    EXPECT_EQ(value("Thing", "tintF"), "0.3 0.3 0.3 1");
+}
+
+TEST_F(GuiInspectorTypesTest, APlainColourRowHasASwatchThatOpensNoPicker)
+{
+   // No console type binds the plain colour row: bind one for this test only.
+   ConsoleBaseType* type = ConsoleBaseType::lookupByName("TypeRealString");
+   ASSERT_NE(type, nullptr);
+   const char* before = type->inspectorFieldEditor();
+   type->setInspectorFieldEditor("GuiInspectorTypeColor");
+   inspectThings(1, "plainColourText = \"0 1 0 1\";");
+   type->setInspectorFieldEditor(before);
+   auto* plain = rowOf<GuiInspectorTypeColor>("plainColourText");
+   ASSERT_NE(plain, nullptr);
+   ASSERT_NE(plain->getSwatch(), nullptr);
+   EXPECT_EQ(plain->getPickerFunction(), nullptr);
+   EXPECT_EQ(fieldOf(plain->getSwatch(), "command"), "");
+   // The text is shown; the swatch is not painted from it.
+   EXPECT_STREQ(static_cast<GuiTextEditCtrl*>(plain->getEditControl())->getText(), "0 1 0 1");
+   const ColorF swatch = plain->getSwatch()->color();
+   EXPECT_FLOAT_EQ(swatch.red, 1.0f);
+   clearLog();
+   clickOn(plain->getSwatch());
+   EXPECT_EQ(log(), "");
+   EXPECT_EQ(value("Thing", "plainColourText"), "0 1 0 1");
 }
 
 TEST_F(GuiInspectorTypesTest, PopupsListTheirSourcesSortedAndApplyTheChoice)
