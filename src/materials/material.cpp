@@ -52,15 +52,15 @@ template<U32 N> S32 nameIndex(const char* const (&names)[N], const char* text)
 
 // The animation flags as a bit field, so that editors can list them bit by bit.
 const EngineEnumTable::Value kAnimFlagValues[] = {
-    {Material::Scroll, "Scroll", ""}, {Material::Rotate, "Rotate", ""},    {Material::Wave, "Wave", ""},
+    {Material::Scroll, "Scroll", ""}, {Material::Rotate, "Rotate", ""},     {Material::Wave, "Wave", ""},
     {Material::Scale, "Scale", ""},   {Material::Sequence, "Sequence", ""},
 };
 const EngineEnumTable kAnimFlagTable = {5, kAnimFlagValues};
 
 const EngineTypeInfo* engineTypeMaterialAnimType()
 {
-   static EngineZeroedTypeInfo type("MaterialAnimType", engineApiGlobalScope(), EngineTypeKindBitfield, sizeof(U32),
-                                    "", EngineTypeInstantiable, nullptr, &kAnimFlagTable);
+   static EngineZeroedTypeInfo type("MaterialAnimType", engineApiGlobalScope(), EngineTypeKindBitfield,
+                                    sizeof(U32), "", EngineTypeInstantiable, nullptr, &kAnimFlagTable);
    return &type;
 }
 

@@ -26,7 +26,8 @@ namespace
 /// The height of a row.
 const S32 kRowHeight = 11;
 
-template<class Visit> CreatorTree::Node* findDepthFirst(CreatorTree::Node* node, bool groupsOnly, Visit&& visit)
+template<class Visit>
+CreatorTree::Node* findDepthFirst(CreatorTree::Node* node, bool groupsOnly, Visit&& visit)
 {
    if (visit(node))
       return node;
@@ -148,7 +149,8 @@ void CreatorTree::addVisible(Node* node, S32 depth)
       child->flags &= ~SelectedFlag;
       mVisible.push_back(child.get());
       if (font && child->name)
-         mMaxWidth = std::max(mMaxWidth, S32(font->textWidth(child->name)) + mTabSize * (depth + 1) + mTextOffset);
+         mMaxWidth =
+             std::max(mMaxWidth, S32(font->textWidth(child->name)) + mTabSize * (depth + 1) + mTextOffset);
       if (child->isGroup())
          addVisible(child.get(), depth + 1);
    }
@@ -171,7 +173,8 @@ bool CreatorTree::fileNameMatch(const char* first, const char* second, const cha
    const size_t secondLength = std::strlen(second);
    if (length <= secondLength)
       return false;
-   if (std::toupper(static_cast<unsigned char>(fileName[0])) != std::toupper(static_cast<unsigned char>(first[0])))
+   if (std::toupper(static_cast<unsigned char>(fileName[0])) !=
+       std::toupper(static_cast<unsigned char>(first[0])))
       return false;
    return strncasecmp(fileName + 1, second, secondLength) == 0;
 }
@@ -247,7 +250,8 @@ void CreatorTree::renderCell(Point2I offset, Point2I cell, bool, bool)
       draw->drawLine2I(Point2I(x0 + 4, y0 - (node->isLastChild() ? 2 : 6)),
                        Point2I(x0 + 4, y0 + (node->isLastChild() ? 4 : 10)), line);
    }
-   for (const Node* ancestor = node->parent; ancestor && !(ancestor->flags & RootFlag); ancestor = ancestor->parent)
+   for (const Node* ancestor = node->parent; ancestor && !(ancestor->flags & RootFlag);
+        ancestor = ancestor->parent)
       if (!ancestor->isLastChild())
       {
          const S32 x = offset.x + ancestor->tab * mTabSize + 6;
@@ -266,7 +270,8 @@ void CreatorTree::renderCell(Point2I offset, Point2I cell, bool, bool)
    if (font && node->name)
    {
       draw->setModulationColor(color);
-      draw->drawTextString(font, Point2I(offset.x + (node->tab + 1) * mTabSize + mTextOffset, offset.y), node->name);
+      draw->drawTextString(font, Point2I(offset.x + (node->tab + 1) * mTabSize + mTextOffset, offset.y),
+                           node->name);
       draw->resetModulationColor();
    }
 }

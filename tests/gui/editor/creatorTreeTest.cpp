@@ -104,7 +104,7 @@ TEST_F(CreatorTreeTest, FileNamesMatchByFirstCharacterAndTheRestIgnoringCase)
       bool match;
    };
    const Case cases[] = {
-       {"a", "bc", "abcd.cs", true}, {"a", "bc", "ab", false},  {"A", "BC", "abcd.cs", true},
+       {"a", "bc", "abcd.cs", true},  {"a", "bc", "ab", false}, {"A", "BC", "abcd.cs", true},
        {"x", "bc", "abcd.cs", false}, {"a", "bc", "abc", true}, {"a", "bc", "axbc", false},
    };
    for (const Case& c : cases)

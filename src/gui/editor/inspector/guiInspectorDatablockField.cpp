@@ -11,8 +11,8 @@
 #include "gui/controls/guiPopUpCtrl.h"
 #include "gui/editor/inspector/guiInspectorTypes.h"
 
-#define INSPECTOR_DATABLOCK_CLASS(className, doc)                                                             \
-   IMPLEMENT_CONOBJECT_FULL(className, 0, AbstractClassRep::NetClassTypeNone, 0, "Gui Editor",              \
+#define INSPECTOR_DATABLOCK_CLASS(className, doc)                                                            \
+   IMPLEMENT_CONOBJECT_FULL(className, 0, AbstractClassRep::NetClassTypeNone, 0, "Gui Editor",               \
                             doc " Editor use only.");                                                        \
    DefineSimCreateExport(className);                                                                         \
    SIM_REF_TYPE(className)
@@ -65,10 +65,12 @@ void GuiInspectorDatablockField::populateMenu(GuiPopUpMenuCtrl* menu)
          SimDataBlock* datablock = dynamic_cast<SimDataBlock*>(set->at(i));
          if (!datablock)
             continue;
-         if (mDesiredClass && !(datablock->getOwnClassRep() && datablock->getOwnClassRep()->isSubclassOf(mDesiredClass)))
+         if (mDesiredClass &&
+             !(datablock->getOwnClassRep() && datablock->getOwnClassRep()->isSubclassOf(mDesiredClass)))
             continue;
          const SimObjectId objectId = datablock->getId();
-         const bool ordinary = objectId >= Sim::DataBlockObjectIdFirst && objectId <= Sim::DataBlockObjectIdLast;
+         const bool ordinary =
+             objectId >= Sim::DataBlockObjectIdFirst && objectId <= Sim::DataBlockObjectIdLast;
          menu->addEntry(datablock->getName(), id++, ordinary ? 0 : 1);
       }
    }

@@ -28,8 +28,9 @@ IMPLEMENT_CONOBJECT_FULL(GuiInspectorDynamicField, 0, AbstractClassRep::NetClass
 DefineSimCreateExport(GuiInspectorDynamicField);
 SIM_REF_TYPE(GuiInspectorDynamicField);
 
-IMPLEMENT_CONOBJECT_FULL(GuiInspectorDynamicGroup, 0, AbstractClassRep::NetClassTypeNone, 0, "Gui Editor",
-                         "The group of an object's dynamic fields instead of its declared fields. Editor use only.");
+IMPLEMENT_CONOBJECT_FULL(
+    GuiInspectorDynamicGroup, 0, AbstractClassRep::NetClassTypeNone, 0, "Gui Editor",
+    "The group of an object's dynamic fields instead of its declared fields. Editor use only.");
 DefineSimCreateExport(GuiInspectorDynamicGroup);
 SIM_REF_TYPE(GuiInspectorDynamicGroup);
 
@@ -62,6 +63,9 @@ GuiInspectorDynamicField::GuiInspectorDynamicField(GuiInspector* inspector, GuiI
                                                    StringTableEntry fieldName)
     : mFieldName(fieldName)
 {
+   // The caption names the edit control until the rename box takes its place.
+   if (fieldName)
+      mCaption = fieldName;
    mInspector = inspector;
    mParentGroup = group;
    mPosition = Point2I(0, 0);
@@ -215,7 +219,8 @@ void GuiInspectorDynamicField::renameField(const char* newName)
    const StringTableEntry name = newName ? gInternTable->intern(newName) : nullptr;
    if (!findEntry() || !mParentGroup || !mEdit)
    {
-      Con::errorPrintf("GuiInspectorDynamicField::renameField - No target object or dynamic field data found!");
+      Con::errorPrintf(
+          "GuiInspectorDynamicField::renameField - No target object or dynamic field data found!");
       return;
    }
    // Only a field identifier may name a field: anything else would not read back as one.
@@ -229,7 +234,8 @@ void GuiInspectorDynamicField::renameField(const char* newName)
       return;
    if (!dynamic_cast<GuiInspectorDynamicGroup*>(mParentGroup))
    {
-      Con::errorPrintf("GuiInspectorDynamicField::renameField - Unable to locate GuiInspectorDynamicGroup parent!");
+      Con::errorPrintf(
+          "GuiInspectorDynamicField::renameField - Unable to locate GuiInspectorDynamicGroup parent!");
       return;
    }
    SimObjectPtr<GuiInspectorDynamicField> self = this;
@@ -250,9 +256,9 @@ void GuiInspectorDynamicField::renameField(const char* newName)
          if (count == 1 && inspector->hasMethod("onFieldRenameAlreadyDefined"))
             callOn(inspector, "onFieldRenameAlreadyDefined", {id.c_str(), oldName, name});
          else
-            Con::errorPrintf("GuiInspectorDynamicField::renameField - field '%s' is already defined on %i:%s (%s)",
-                             name, S32(object->getId()), object->getClassName(),
-                             object->getName() ? object->getName() : "");
+            Con::errorPrintf(
+                "GuiInspectorDynamicField::renameField - field '%s' is already defined on %i:%s (%s)", name,
+                S32(object->getId()), object->getClassName(), object->getName() ? object->getName() : "");
          if (self)
             if (GuiTextEditCtrl* box = dynamic_cast<GuiTextEditCtrl*>(mRenameCtrl.get()))
                box->setText(oldName);
@@ -274,10 +280,11 @@ void GuiInspectorDynamicField::renameField(const char* newName)
          }
          else
          {
-            Con::errorPrintf("GuiInspectorDynamicField::renameField - could not find new field '%s' on object %i:%s "
-                             "(%s)",
-                             name, S32(object->getId()), object->getClassName(),
-                             object->getName() ? object->getName() : "");
+            Con::errorPrintf(
+                "GuiInspectorDynamicField::renameField - could not find new field '%s' on object %i:%s "
+                "(%s)",
+                name, S32(object->getId()), object->getClassName(),
+                object->getName() ? object->getName() : "");
             rowName = nullptr;
             found = true;
          }
@@ -404,7 +411,8 @@ void GuiInspectorDynamicGroup::addDynamicField()
 {
    if (!mStack)
    {
-      Con::errorPrintf("GuiInspectorDynamicGroup::addDynamicField - no target SimObject to add a dynamic field to.");
+      Con::errorPrintf(
+          "GuiInspectorDynamicGroup::addDynamicField - no target SimObject to add a dynamic field to.");
       return;
    }
    std::string name = "dynamicField";

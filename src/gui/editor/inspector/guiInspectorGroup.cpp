@@ -75,10 +75,12 @@ GuiInspectorField* GuiInspectorGroup::createFieldEditor(S32 typeId)
    {
       // One object's generic datablock field lists the datablocks of that object's own class.
       std::string className = type->typeClassName();
-      if (mInspector && mInspector->getNumInspectObjects() == 1 && strcasecmp(className.c_str(), "GameBaseData") == 0)
+      if (mInspector && mInspector->getNumInspectObjects() == 1 &&
+          strcasecmp(className.c_str(), "GameBaseData") == 0)
          if (SimObject* object = mInspector->getInspectObject(0))
          {
-            AbstractClassRep* own = AbstractClassRep::findByName((std::string(object->getClassName()) + "Data").c_str());
+            AbstractClassRep* own =
+                AbstractClassRep::findByName((std::string(object->getClassName()) + "Data").c_str());
             if (own)
                className = own->getClassName();
          }

@@ -3,11 +3,11 @@
 #include "console/console.h"
 #include "console/dynamicTypes.h"
 #include "console/engineTypeInfo.h"
+#include "console/simEngineExports.h"
 #include "console/simFieldDictionary.h"
+#include "console/simObjectTypes.h"
 #include "gui/buttons/guiBitmapButtonCtrl.h"
 #include "gui/buttons/guiButtonCtrl.h"
-#include "console/simEngineExports.h"
-#include "console/simObjectTypes.h"
 #include "gui/buttons/guiCheckBoxCtrl.h"
 #include "gui/controls/guiTextEditSliderCtrl.h"
 #include "gui/core/guiTypes.h"
@@ -34,8 +34,8 @@ DefineSimCreateExport(GuiInspectorTypeName);
 SIM_REF_TYPE(GuiInspectorTypeName);
 
 #define INSPECTOR_TYPE_CLASS(className, subject)                                                             \
-   IMPLEMENT_CONOBJECT_FULL(className, 0, AbstractClassRep::NetClassTypeNone, 0, "Gui Editor",              \
-                            "Inspector field type for " subject " Editor use only.");                     \
+   IMPLEMENT_CONOBJECT_FULL(className, 0, AbstractClassRep::NetClassTypeNone, 0, "Gui Editor",               \
+                            "Inspector field type for " subject " Editor use only.");                        \
    DefineSimCreateExport(className);                                                                         \
    SIM_REF_TYPE(className)
 
@@ -181,16 +181,19 @@ GuiControl* GuiInspectorTypeCommand::constructEditControl()
    GuiButtonCtrl* button = new GuiButtonCtrl();
    button->storeFieldValue(field("profile"), nullptr, "GuiInspectorTextEditProfile");
    registerEditControl(button);
-   setUpButton(button, getData(0));
+   const std::string value = getData(0);
+   setUpButton(button, value.c_str());
    return button;
 }
 
-void GuiInspectorTypeCommand::setUpButton(GuiControl* button, const char* value)
+void GuiInspectorTypeCommand::setUpButton(GuiControl* button, const char* text)
 {
-   button->storeFieldValue(field("text"), nullptr, value);
+   // A copy: the value may sit in a return buffer that storing a field reuses.
+   const std::string value = text;
+   button->storeFieldValue(field("text"), nullptr, value.c_str());
    // The whole value, escaped: a cut command would run a different script.
    const std::string id = getIdString();
-   const std::string command = std::string(mDialogFunction) + "(\"" + escapedScriptText(value).chars() +
+   const std::string command = std::string(mDialogFunction) + "(\"" + escapedScriptText(value.c_str()).chars() +
                                "\", \"" + id + ".apply\", " + id + ".getRoot());";
    button->storeFieldValue(field("command"), nullptr, command.c_str());
 }
@@ -307,8 +310,8 @@ GuiControl* GuiInspectorTypeRectUV::constructEditControl()
    GuiBitmapButtonCtrl* button = new GuiBitmapButtonCtrl();
    SimObject* first = mInspector ? mInspector->getInspectObject(0) : nullptr;
    char command[160];
-   std::snprintf(command, sizeof(command), "uvEditor.showDialog(\"%d.apply\", %d, %d.getText());", S32(getId()),
-                 first ? S32(first->getId()) : 0, S32(edit->getId()));
+   std::snprintf(command, sizeof(command), "uvEditor.showDialog(\"%d.apply\", %d, %d.getText());",
+                 S32(getId()), first ? S32(first->getId()) : 0, S32(edit->getId()));
    button->storeFieldValue(field("bitmap"), nullptr, "tools/gui/images/uv-editor-btn");
    if (addButton(button, command, "GuiButtonProfile"))
       mBrowseButton = button;

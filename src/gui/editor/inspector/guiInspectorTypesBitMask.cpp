@@ -23,8 +23,8 @@ IMPLEMENT_CONOBJECT_FULL(GuiInspectorTypeBitMask32, 0, AbstractClassRep::NetClas
 DefineSimCreateExport(GuiInspectorTypeBitMask32);
 SIM_REF_TYPE(GuiInspectorTypeBitMask32);
 
-IMPLEMENT_CONOBJECT_FULL(GuiInspectorTypeBitMask32Helper, 0, AbstractClassRep::NetClassTypeNone, 0, "Gui Editor",
-                         "Inspector field type support for TypeBitMask32. Editor use only.");
+IMPLEMENT_CONOBJECT_FULL(GuiInspectorTypeBitMask32Helper, 0, AbstractClassRep::NetClassTypeNone, 0,
+                         "Gui Editor", "Inspector field type support for TypeBitMask32. Editor use only.");
 DefineSimCreateExport(GuiInspectorTypeBitMask32Helper);
 SIM_REF_TYPE(GuiInspectorTypeBitMask32Helper);
 
@@ -98,7 +98,7 @@ bool GuiInspectorTypeBitMask32::onAdd()
    if (count > kMaxBits)
    {
       Con::warnPrintf("GuiInspectorTypeBitMask32 - the flags of field '%s' after the first %u are not shown",
-                 getRawFieldName(), kMaxBits);
+                      getRawFieldName(), kMaxBits);
       count = kMaxBits;
    }
    char command[48];
@@ -155,14 +155,14 @@ const char* GuiInspectorTypeBitMask32::readEditorValue()
 
 void GuiInspectorTypeBitMask32::setDisplayValue(const char* value)
 {
-   const char* text = value ? value : "";
-   const U32 mask = U32(std::strtoul(text, nullptr, 0));
+   const std::string text = value ? value : "";
+   const U32 mask = U32(std::strtoul(text.c_str(), nullptr, 0));
    if (mBitArray)
       for (U32 i = 0; i < mBitArray->size(); i++)
          if (GuiButtonBaseCtrl* box = dynamic_cast<GuiButtonBaseCtrl*>(mBitArray->at(i)))
             box->setStateOn((mask >> (i % kMaxBits)) & 1u);
    if (mHeaderRow)
-      mHeaderRow->setDisplayValue(text);
+      mHeaderRow->setDisplayValue(text.c_str());
 }
 
 void GuiInspectorTypeBitMask32::updateData()

@@ -58,7 +58,8 @@ GuiControl* GuiInspectorTypeColor::constructEditControl()
    {
       const std::string swatchId = swatch->getIdString();
       const char* convert = getColorConversionFunction();
-      const std::string color = convert ? std::string(convert) + "( " + swatchId + ".color )" : swatchId + ".color";
+      const std::string color =
+          convert ? std::string(convert) + "( " + swatchId + ".color )" : swatchId + ".color";
       const std::string row = getIdString();
       std::string command;
       if (mInspector && mInspector->hasMethod("onInspectorPreFieldModification"))
@@ -66,13 +67,14 @@ GuiControl* GuiInspectorTypeColor::constructEditControl()
          // Built without a length limit: a cut command would run a different script.
          const std::string inspector = mInspector->getIdString();
          command = inspector + ".onInspectorPreFieldModification(\"" + getRawFieldName() + "\",\"" +
-                   (mFieldArrayIndex ? mFieldArrayIndex : "(null)") + "\"); " + mPickerFunction + "(" + color +
-                   ", \"" + inspector + ".onInspectorPostFieldModification(); " + row +
-                   ".applyWithoutUndo\", " + row + ".getRoot(), \"" + row + ".applyWithoutUndo\", \"" + inspector +
-                   ".onInspectorDiscardFieldModification(); %unused=\");";
+                   (mFieldArrayIndex ? mFieldArrayIndex : "(null)") + "\"); " + mPickerFunction + "(" +
+                   color + ", \"" + inspector + ".onInspectorPostFieldModification(); " + row +
+                   ".applyWithoutUndo\", " + row + ".getRoot(), \"" + row + ".applyWithoutUndo\", \"" +
+                   inspector + ".onInspectorDiscardFieldModification(); %unused=\");";
       }
       else
-         command = std::string(mPickerFunction) + "(" + color + ", \"" + row + ".apply\", " + row + ".getRoot());";
+         command =
+             std::string(mPickerFunction) + "(" + color + ", \"" + row + ".apply\", " + row + ".getRoot());";
       swatch->storeFieldValue(field("command"), nullptr, command.c_str());
    }
    swatch->storeFieldValue(field("useMouseEvents"), nullptr, "1");
@@ -106,14 +108,15 @@ void GuiInspectorTypeColorF::consoleInit()
    bindInspectorEditor("TypeColorF", "GuiInspectorTypeColorF");
 }
 
-void GuiInspectorTypeColorF::setDisplayValue(const char* value)
+void GuiInspectorTypeColorF::setDisplayValue(const char* text)
 {
-   Parent::setDisplayValue(value);
+   const std::string value = text ? text : "";
+   Parent::setDisplayValue(value.c_str());
    if (!mSwatchButton)
       return;
    // Components the text does not give keep magenta's.
    ColorF color(1.0f, 0.0f, 1.0f, 1.0f);
-   std::sscanf(value ? value : "", "%f %f %f %f", &color.red, &color.green, &color.blue, &color.alpha);
+   std::sscanf(value.c_str(), "%f %f %f %f", &color.red, &color.green, &color.blue, &color.alpha);
    storeSwatchColor(mSwatchButton, color);
 }
 
@@ -130,14 +133,15 @@ void GuiInspectorTypeColorI::consoleInit()
    bindInspectorEditor("TypeColorI", "GuiInspectorTypeColorI");
 }
 
-void GuiInspectorTypeColorI::setDisplayValue(const char* value)
+void GuiInspectorTypeColorI::setDisplayValue(const char* text)
 {
-   Parent::setDisplayValue(value);
+   const std::string value = text ? text : "";
+   Parent::setDisplayValue(value.c_str());
    if (!mSwatchButton)
       return;
    // Missing components read 0, a missing alpha 255; only the low eight bits of each count.
    S32 parts[4] = {0, 0, 0, 255};
-   std::sscanf(value ? value : "", "%d %d %d %d", &parts[0], &parts[1], &parts[2], &parts[3]);
+   std::sscanf(value.c_str(), "%d %d %d %d", &parts[0], &parts[1], &parts[2], &parts[3]);
    const F32 scale = 0.003921569f;
    storeSwatchColor(mSwatchButton, ColorF(F32(parts[0] & 0xff) * scale, F32(parts[1] & 0xff) * scale,
                                           F32(parts[2] & 0xff) * scale, F32(parts[3] & 0xff) * scale));

@@ -25,18 +25,18 @@ IMPLEMENT_CONOBJECT_FULL(GuiInspectorTypeFileName, 0, AbstractClassRep::NetClass
 DefineSimCreateExport(GuiInspectorTypeFileName);
 SIM_REF_TYPE(GuiInspectorTypeFileName);
 
-IMPLEMENT_CONOBJECT_FULL(GuiInspectorTypeImageFileName, 0, AbstractClassRep::NetClassTypeNone, 0, "Gui Editor",
-                         "Inspector field type for FileName. Editor use only.");
+IMPLEMENT_CONOBJECT_FULL(GuiInspectorTypeImageFileName, 0, AbstractClassRep::NetClassTypeNone, 0,
+                         "Gui Editor", "Inspector field type for FileName. Editor use only.");
 DefineSimCreateExport(GuiInspectorTypeImageFileName);
 SIM_REF_TYPE(GuiInspectorTypeImageFileName);
 
-IMPLEMENT_CONOBJECT_FULL(GuiInspectorTypePrefabFilename, 0, AbstractClassRep::NetClassTypeNone, 0, "Gui Editor",
-                         "Inspector field type for PrefabFilename. Editor use only.");
+IMPLEMENT_CONOBJECT_FULL(GuiInspectorTypePrefabFilename, 0, AbstractClassRep::NetClassTypeNone, 0,
+                         "Gui Editor", "Inspector field type for PrefabFilename. Editor use only.");
 DefineSimCreateExport(GuiInspectorTypePrefabFilename);
 SIM_REF_TYPE(GuiInspectorTypePrefabFilename);
 
-IMPLEMENT_CONOBJECT_FULL(GuiInspectorTypeShapeFilename, 0, AbstractClassRep::NetClassTypeNone, 0, "Gui Editor",
-                         "Inspector field type for Shapes. Editor use only.");
+IMPLEMENT_CONOBJECT_FULL(GuiInspectorTypeShapeFilename, 0, AbstractClassRep::NetClassTypeNone, 0,
+                         "Gui Editor", "Inspector field type for Shapes. Editor use only.");
 DefineSimCreateExport(GuiInspectorTypeShapeFilename);
 SIM_REF_TYPE(GuiInspectorTypeShapeFilename);
 
@@ -128,7 +128,8 @@ bool GuiInspectorTypeFileName::resize(const Point2I& newPosition, const Point2I&
 
 void GuiInspectorTypeFileName::applyPath(const char* path)
 {
-   const std::string relative = path && path[0] ? Platform::relativePathFrom(path, Platform::mainScriptDirectory()) : "";
+   const std::string relative =
+       path && path[0] ? Platform::relativePathFrom(path, Platform::mainScriptDirectory()) : "";
    setData(relative.c_str(), true);
 }
 
@@ -183,8 +184,8 @@ GuiControl* GuiInspectorTypeImageFileName::constructEditControl()
    return edit;
 }
 
-RectI GuiInspectorTypeImageFileName::previewRect(const Point2I& hoverPoint, const Point2I& windowExtent, U32 width,
-                                                 U32 height)
+RectI GuiInspectorTypeImageFileName::previewRect(const Point2I& hoverPoint, const Point2I& windowExtent,
+                                                 U32 width, U32 height)
 {
    const S32 h = width ? S32(F32(height) / F32(width) * 150.0f) : 0;
    S32 x = hoverPoint.x;
@@ -275,6 +276,7 @@ bool GuiInspectorTypeShapeFilename::updateRects()
    const S32 w = getExtent().x;
    const S32 h = getExtent().y;
    mBrowseRect = RectI(w - 32, 2, 14, h - 4);
-   const ButtonPlace places[] = {{mBrowseButton.get(), mBrowseRect}, {mShapeEditorButton, RectI(w - 16, 2, 14, h - 4)}};
+   const ButtonPlace places[] = {{mBrowseButton.get(), mBrowseRect},
+                                 {mShapeEditorButton, RectI(w - 16, 2, 14, h - 4)}};
    return layoutBeside(34, places, 2);
 }

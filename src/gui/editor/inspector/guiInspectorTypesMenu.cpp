@@ -16,11 +16,12 @@
 #include "sfx/sfxState.h"
 
 #include <cstdio>
+#include <string>
 #include <strings.h>
 
-#define INSPECTOR_MENU_CLASS(className, subject)                                                              \
-   IMPLEMENT_CONOBJECT_FULL(className, 0, AbstractClassRep::NetClassTypeNone, 0, "Gui Editor",              \
-                            "Inspector field type for " subject ". Editor use only.");                    \
+#define INSPECTOR_MENU_CLASS(className, subject)                                                             \
+   IMPLEMENT_CONOBJECT_FULL(className, 0, AbstractClassRep::NetClassTypeNone, 0, "Gui Editor",               \
+                            "Inspector field type for " subject ". Editor use only.");                       \
    DefineSimCreateExport(className);                                                                         \
    SIM_REF_TYPE(className)
 
@@ -68,10 +69,10 @@ GuiControl* GuiInspectorTypeMenuBase::constructEditControl()
    std::snprintf(command, sizeof(command), "%d.apply( %d.getText() );", S32(getId()), S32(menu->getId()));
    menu->storeFieldValue(gInternTable->intern("command"), nullptr, command);
    populateMenu(menu);
-   const char* value = getData(0);
-   const S32 id = menu->findText(value);
+   const std::string value = getData(0);
+   const S32 id = menu->findText(value.c_str());
    if (id == -1)
-      menu->storeFieldValue(gInternTable->intern("text"), nullptr, value);
+      menu->storeFieldValue(gInternTable->intern("text"), nullptr, value.c_str());
    else
       menu->setSelected(id, false);
    return menu;
@@ -114,10 +115,12 @@ void GuiInspectorTypeCubemapName::consoleInit()
 
 void GuiInspectorTypeCubemapName::populateMenu(GuiPopUpMenuCtrl* menu)
 {
-   walkGroups(Sim::rootGroup(), [menu](SimObject* object) {
-      if (strcasecmp(object->getClassName(), "CubemapData") == 0)
-         menu->addEntry(object->getName(), 0);
-   });
+   walkGroups(Sim::rootGroup(),
+              [menu](SimObject* object)
+              {
+                 if (strcasecmp(object->getClassName(), "CubemapData") == 0)
+                    menu->addEntry(object->getName(), 0);
+              });
    menu->sort();
 }
 
@@ -132,11 +135,13 @@ void GuiInspectorTypeGuiProfile::consoleInit()
 void GuiInspectorTypeGuiProfile::populateMenu(GuiPopUpMenuCtrl* menu)
 {
    const bool showEditor = Con::textToBool(Con::readVariable("$pref::GuiEditor::showEditorProfiles"));
-   walkSets(Sim::getGuiDataGroup(), [menu, showEditor](SimObject* object) {
-      GuiControlProfile* profile = dynamic_cast<GuiControlProfile*>(object);
-      if (profile && (showEditor || strcasecmp(profile->mCategory.chars(), "Editor") != 0))
-         menu->addEntry(profile->getName(), S32(profile->getId()));
-   });
+   walkSets(Sim::getGuiDataGroup(),
+            [menu, showEditor](SimObject* object)
+            {
+               GuiControlProfile* profile = dynamic_cast<GuiControlProfile*>(object);
+               if (profile && (showEditor || strcasecmp(profile->mCategory.chars(), "Editor") != 0))
+                  menu->addEntry(profile->getName(), S32(profile->getId()));
+            });
    menu->sort();
 }
 

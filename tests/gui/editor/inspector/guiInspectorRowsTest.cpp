@@ -14,9 +14,9 @@
 #include "console/scriptObjectTestSupport.h"
 #include "gameObjects/gameBase.h"
 #include "gui/controls/guiPopUpCtrl.h"
-#include "sfx/sfxTypes.h"
 #include "gui/controls/guiTextEditCtrl.h"
 #include "gui/editor/inspector/inspectorTestSupport.h"
+#include "sfx/sfxTypes.h"
 
 #include <string>
 
@@ -64,8 +64,10 @@ protected:
    void afterProfiles() override
    {
       InspectorFixture::afterProfiles();
-      eval("function GuiInspector::onFieldAdded(%this, %obj, %field) { $log = $log @ \"added:\" @ %field @ \" \"; }"
-           "function GuiInspector::onFieldRemoved(%this, %obj, %field) { $log = $log @ \"removed:\" @ %field @ \" \"; }"
+      eval("function GuiInspector::onFieldAdded(%this, %obj, %field) { $log = $log @ \"added:\" @ %field @ "
+           "\" \"; }"
+           "function GuiInspector::onFieldRemoved(%this, %obj, %field) { $log = $log @ \"removed:\" @ %field "
+           "@ \" \"; }"
            "function GuiInspector::onFieldRenamed(%this, %obj, %old, %new)"
            "{ $log = $log @ \"renamed:\" @ %old @ \">\" @ %new @ \" \"; }"
            "function GuiInspector::beginCompoundUndo(%this) { $log = $log @ \"beginUndo \"; }"
@@ -81,8 +83,9 @@ protected:
    GuiInspectorDynamicGroup* dynamicGroup()
    {
       GuiInspector* inspector = named<GuiInspector>("Insp");
-      return inspector ? dynamic_cast<GuiInspectorDynamicGroup*>(inspector->findExistentGroup("Dynamic Fields"))
-                       : nullptr;
+      return inspector
+                 ? dynamic_cast<GuiInspectorDynamicGroup*>(inspector->findExistentGroup("Dynamic Fields"))
+                 : nullptr;
    }
    std::string dynamicRows()
    {
@@ -107,7 +110,8 @@ protected:
    std::string value(const char* object, const char* fieldName)
    {
       SimObject* target = named<SimObject>(object);
-      const char* text = target ? target->lookupFieldValue(gInternTable->intern(fieldName), nullptr) : nullptr;
+      const char* text =
+          target ? target->lookupFieldValue(gInternTable->intern(fieldName), nullptr) : nullptr;
       return text ? text : "";
    }
    /// Runs a script with the row's id in $row.
@@ -140,7 +144,8 @@ TEST_F(GuiInspectorRowsTest, DynamicFieldsCommonToEveryObjectAreListedInNaturalO
    inspector->getDivider(position, margin);
    const S32 w = a9->getExtent().x, h = a9->getExtent().y;
    EXPECT_EQ(a9->getRenameCtrl()->getBounds(), RectI(0, 0, w - position - margin, h));
-   EXPECT_EQ(a9->getEditControl()->getBounds(), RectI(w - position + margin, 1, position - margin - 20, h - 1));
+   EXPECT_EQ(a9->getEditControl()->getBounds(),
+             RectI(w - position + margin, 1, position - margin - 20, h - 1));
    ASSERT_NE(a9->getDeleteButton(), nullptr);
    EXPECT_EQ(a9->getDeleteButton()->getBounds(), RectI(w - 20, 2, 16, 16));
    // The add row stays below the rows.
@@ -267,7 +272,8 @@ TEST_F(GuiInspectorRowsTest, WritingAndRemovingRaiseTheirCallbacksAndARemovedFie
    // A new value: one modification per object, no expression evaluation.
    clearLog();
    onRow(keep, "$row.apply(\"%f + 1\");");
-   const std::string t1 = named<SimObject>("Thing")->getIdString(), t2 = named<SimObject>("Thing2")->getIdString();
+   const std::string t1 = named<SimObject>("Thing")->getIdString(),
+                     t2 = named<SimObject>("Thing2")->getIdString();
    EXPECT_EQ(log(), "beginUndo mod:Thing,keep,1,%f + 1, mod:" + t2 + ",keep,1,%f + 1, endUndo ");
    EXPECT_EQ(value("Thing2", "keep"), "%f + 1");
    // The delete button writes the empty value and rebuilds the group a tick later.
@@ -315,7 +321,8 @@ TEST_F(GuiInspectorRowsTest, DatablockMenusListTheObjectsOwnDatablockClassForOne
    auto* row = dynamic_cast<GuiInspectorDatablockField*>(found);
    ASSERT_NE(row, nullptr);
    EXPECT_EQ(row->getDesiredClass(), RowsProbeData::getStaticClassRep());
-   auto entries = [](GuiInspectorField* r) {
+   auto entries = [](GuiInspectorField* r)
+   {
       std::string text;
       auto* menu = dynamic_cast<GuiPopUpMenuCtrl*>(r->getEditControl());
       for (S32 i = 0; menu && i < menu->size(); i++)
@@ -435,7 +442,8 @@ TEST_F(GuiInspectorRowsTest, TheRowAndGroupClassesAreRegisteredForScriptsAndHost
       const std::string name = r.name;
       EXPECT_NE(ConsoleBaseType::lookupByName(("Type" + name).c_str()), nullptr);
       EXPECT_NE(ConsoleBaseType::lookupByName(("Type" + name + "Ref").c_str()), nullptr);
-      EXPECT_EQ(std::string(ConsoleTest::exportPrototype(("fn" + name + "_create").c_str())), name + "* create()");
+      EXPECT_EQ(std::string(ConsoleTest::exportPrototype(("fn" + name + "_create").c_str())),
+                name + "* create()");
       EXPECT_NE(ConsoleTest::findExport(("fn" + name + "_staticGetType").c_str()), nullptr);
    }
    const std::pair<const char*, const char*> bound[] = {

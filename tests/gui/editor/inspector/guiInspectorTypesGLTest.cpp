@@ -51,13 +51,16 @@ protected:
    void makeProfiles() override
    {
       eval("new GuiControlProfile(GuiInspectorFieldProfile) { opaque = false; border = 0; "
-           "   borderColor = \"250 250 0 255\"; borderColorHL = \"250 250 0 255\"; fillColorHL = \"0 0 250 255\"; "
-           "   fontColor = \"255 255 255 255\"; fontColorHL = \"0 0 250 255\"; fontType = \"Arial\"; fontSize = 14; };"
+           "   borderColor = \"250 250 0 255\"; borderColorHL = \"250 250 0 255\"; fillColorHL = \"0 0 250 "
+           "255\"; "
+           "   fontColor = \"255 255 255 255\"; fontColorHL = \"0 0 250 255\"; fontType = \"Arial\"; "
+           "fontSize = 14; };"
            "new GuiControlProfile(GuiInspectorTextEditProfile) { opaque = false; border = 0; "
            "   fontColor = \"0 0 0 255\"; fontType = \"Arial\"; fontSize = 14; };"
            "new GuiControlProfile(GuiInspectorSwatchButtonProfile) { borderColor = \"0 0 0 255\"; };"
            "new GuiControlProfile(InspectorTypeCheckboxProfile) { fontType = \"Arial\"; fontSize = 14; };"
-           "new GuiControlProfile(GuiInspectorGroupProfile) { opaque = false; fontType = \"Arial\"; fontSize = 14; };"
+           "new GuiControlProfile(GuiInspectorGroupProfile) { opaque = false; fontType = \"Arial\"; fontSize "
+           "= 14; };"
            "new GuiControlProfile(GuiInspectorStackProfile) { opaque = false; };"
            "new GuiControlProfile(GuiInspectorRolloutProfile0) { opaque = false; };");
    }

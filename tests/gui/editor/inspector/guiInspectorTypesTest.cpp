@@ -11,11 +11,11 @@
 #include "gui/editor/inspector/guiInspectorTypesMenu.h"
 
 #include "console/consoleObject.h"
+#include "console/consoleTestSupport.h"
 #include "console/consoleTypes.h"
 #include "console/engineExports.h"
 #include "console/engineTypeInfo.h"
 #include "console/enumConsoleType.h"
-#include "console/consoleTestSupport.h"
 #include "console/scriptObjectTestSupport.h"
 #include "gui/buttons/guiCheckBoxCtrl.h"
 #include "gui/buttons/guiSwatchButtonCtrl.h"
@@ -65,8 +65,8 @@ const EngineEnumTable& wideBitTable()
 
 const EngineTypeInfo* engineTypeInspectMood()
 {
-   static EngineZeroedTypeInfo type("InspectTestMood", engineApiGlobalScope(), EngineTypeKindEnum, sizeof(S32), "",
-                                    EngineTypeInstantiable, nullptr, &kMoodTable);
+   static EngineZeroedTypeInfo type("InspectTestMood", engineApiGlobalScope(), EngineTypeKindEnum,
+                                    sizeof(S32), "", EngineTypeInstantiable, nullptr, &kMoodTable);
    return &type;
 }
 S32 TypeInspectTestMood = -1;
@@ -180,7 +180,8 @@ protected:
    std::string value(const char* object, const char* fieldName)
    {
       SimObject* target = named<SimObject>(object);
-      const char* text = target ? target->lookupFieldValue(gInternTable->intern(fieldName), nullptr) : nullptr;
+      const char* text =
+          target ? target->lookupFieldValue(gInternTable->intern(fieldName), nullptr) : nullptr;
       return text ? text : "";
    }
    static std::string fieldOf(SimObject* object, const char* name)
@@ -238,13 +239,20 @@ TEST_F(GuiInspectorTypesTest, EachConsoleTypeNamesItsEditor)
    // A row of each editor class; the type without an editor keeps the text row.
    inspectThings();
    const Row fieldRows[] = {
-       {"padScript", "GuiInspectorTypeCommand"},     {"easeCurve", "GuiInspectorTypeEaseF"},
-       {"uvRect", "GuiInspectorTypeRectUV"},          {"matName", "GuiInspectorTypeMaterialName"},
-       {"anyFile", "GuiInspectorTypeFileName"},      {"imageFile", "GuiInspectorTypeImageFileName"},
-       {"shapeFile", "GuiInspectorTypeShapeFilename"}, {"tintF", "GuiInspectorTypeColorF"},
-       {"cubeName", "GuiInspectorTypeCubemapName"}, {"soundState", "GuiInspectorTypeSFXStateName"},
-       {"soundSource", "GuiInspectorTypeSFXSourceName"}, {"testMood", "GuiInspectorTypeEnum"},
-       {"animBits", "GuiInspectorTypeBitMask32"},     {"plainNumber", "GuiInspectorField"},
+       {"padScript", "GuiInspectorTypeCommand"},
+       {"easeCurve", "GuiInspectorTypeEaseF"},
+       {"uvRect", "GuiInspectorTypeRectUV"},
+       {"matName", "GuiInspectorTypeMaterialName"},
+       {"anyFile", "GuiInspectorTypeFileName"},
+       {"imageFile", "GuiInspectorTypeImageFileName"},
+       {"shapeFile", "GuiInspectorTypeShapeFilename"},
+       {"tintF", "GuiInspectorTypeColorF"},
+       {"cubeName", "GuiInspectorTypeCubemapName"},
+       {"soundState", "GuiInspectorTypeSFXStateName"},
+       {"soundSource", "GuiInspectorTypeSFXSourceName"},
+       {"testMood", "GuiInspectorTypeEnum"},
+       {"animBits", "GuiInspectorTypeBitMask32"},
+       {"plainNumber", "GuiInspectorField"},
    };
    for (const Row& r : fieldRows)
    {
@@ -264,7 +272,8 @@ TEST_F(GuiInspectorTypesTest, TheEditorClassesAreRegisteredForScriptsAndHosts)
    };
    const Row rows[] = {
        {"GuiInspectorTypeBitMask32", "GuiInspectorField", "Inspector field type for TypeBitMask32."},
-       {"GuiInspectorTypeBitMask32Helper", "GuiInspectorField", "Inspector field type support for TypeBitMask32."},
+       {"GuiInspectorTypeBitMask32Helper", "GuiInspectorField",
+        "Inspector field type support for TypeBitMask32."},
        {"GuiInspectorTypeCheckBox", "GuiInspectorField", "Inspector field type for CheckBox"},
        {"GuiInspectorTypeColor", "GuiInspectorField", "Inspector field type for TypeColor"},
        {"GuiInspectorTypeColorF", "GuiInspectorTypeColor", "Inspector field type for ColorF"},
@@ -279,10 +288,12 @@ TEST_F(GuiInspectorTypesTest, TheEditorClassesAreRegisteredForScriptsAndHosts)
        {"GuiInspectorTypeMaterialName", "GuiInspectorField", "Inspector field type for Material"},
        {"GuiInspectorTypeMenuBase", "GuiInspectorField", "Inspector field type for MenuBase"},
        {"GuiInspectorTypeName", "GuiInspectorField", "Inspector field type for Name"},
-       {"GuiInspectorTypePrefabFilename", "GuiInspectorTypeFileName", "Inspector field type for PrefabFilename"},
+       {"GuiInspectorTypePrefabFilename", "GuiInspectorTypeFileName",
+        "Inspector field type for PrefabFilename"},
        {"GuiInspectorTypeRectUV", "GuiInspectorField", "Inspector field type for TypeRectUV."},
        {"GuiInspectorTypeS32", "GuiInspectorField", "Inspector field type for S32"},
-       {"GuiInspectorTypeSFXParameterName", "GuiInspectorTypeMenuBase", "Inspector field type for SFXParameter"},
+       {"GuiInspectorTypeSFXParameterName", "GuiInspectorTypeMenuBase",
+        "Inspector field type for SFXParameter"},
        {"GuiInspectorTypeSFXSourceName", "GuiInspectorTypeMenuBase", "Inspector field type for SFXSource"},
        {"GuiInspectorTypeSFXStateName", "GuiInspectorTypeMenuBase", "Inspector field type for SFXState"},
        {"GuiInspectorTypeShapeFilename", "GuiInspectorTypeFileName", "Inspector field type for Shapes"},
@@ -305,7 +316,8 @@ TEST_F(GuiInspectorTypesTest, TheEditorClassesAreRegisteredForScriptsAndHosts)
       const std::string name = r.name;
       EXPECT_NE(ConsoleBaseType::lookupByName(("Type" + name).c_str()), nullptr);
       EXPECT_NE(ConsoleBaseType::lookupByName(("Type" + name + "Ref").c_str()), nullptr);
-      EXPECT_EQ(std::string(ConsoleTest::exportPrototype(("fn" + name + "_create").c_str())), name + "* create()");
+      EXPECT_EQ(std::string(ConsoleTest::exportPrototype(("fn" + name + "_create").c_str())),
+                name + "* create()");
       EXPECT_NE(ConsoleTest::findExport(("fn" + name + "_staticGetType").c_str()), nullptr);
    }
    // An editor made outside an inspector is not kept.
@@ -314,9 +326,9 @@ TEST_F(GuiInspectorTypesTest, TheEditorClassesAreRegisteredForScriptsAndHosts)
 
 TEST_F(GuiInspectorTypesTest, TheCheckBoxReadsTruthLikeTheFieldRow)
 {
-   const std::pair<const char*, bool> cases[] = {{"true", true}, {"TRUE", true},  {"1", true},
-                                                 {"2.5", true},  {"-1", true},    {"false", false},
-                                                 {"0", false},   {"abc", false},  {"", false}};
+   const std::pair<const char*, bool> cases[] = {{"true", true}, {"TRUE", true}, {"1", true},
+                                                 {"2.5", true},  {"-1", true},   {"false", false},
+                                                 {"0", false},   {"abc", false}, {"", false}};
    for (const auto& c : cases)
       EXPECT_EQ(inspectorTextIsOn(c.first), c.second) << c.first;
 }
@@ -391,9 +403,8 @@ TEST_F(GuiInspectorTypesTest, DialogButtonsCarryTheirCommandsAndPlaces)
          button = file->getBrowseButton();
       ASSERT_NE(button, nullptr);
       std::string command = r.command;
-      for (const auto& [key, text] : {std::pair<std::string, std::string>{"%row", id(found)},
-                                      {"%edit", id(edit)},
-                                      {"%obj", id(thing)}})
+      for (const auto& [key, text] :
+           {std::pair<std::string, std::string>{"%row", id(found)}, {"%edit", id(edit)}, {"%obj", id(thing)}})
          for (size_t at = command.find(key); at != std::string::npos; at = command.find(key))
             command.replace(at, key.size(), text);
       EXPECT_EQ(fieldOf(button, "command"), command);
@@ -464,8 +475,9 @@ TEST_F(GuiInspectorTypesTest, TheImageRowFiltersEveryReaderAndPlacesItsPreview)
    inspectThings();
    GuiInspectorTypeImageFileName* image = rowOf<GuiInspectorTypeImageFileName>("imageFile");
    ASSERT_NE(image, nullptr);
-   EXPECT_EQ(fieldOf(image->getBrowseButton(), "command"),
-             "getLoadFilename(\"" + filter + "\", \"" + id(image) + ".apply\", " + id(image) + ".getData());");
+   EXPECT_EQ(fieldOf(image->getBrowseButton(), "command"), "getLoadFilename(\"" + filter + "\", \"" +
+                                                               id(image) + ".apply\", " + id(image) +
+                                                               ".getData());");
    // The text's tooltip hook is the row's preview, which draws nothing for an empty value.
    GuiControl* edit = image->getEditControl();
    EXPECT_FALSE(edit->tooltipRenderer()(Point2I(10, 10), Point2I(10, 10), nullptr));
@@ -514,7 +526,8 @@ TEST_F(GuiInspectorTypesTest, ColourTextPaintsTheSwatch)
    EXPECT_FLOAT_EQ(colorI->getSwatch()->color().green, 1.0f);
    EXPECT_FLOAT_EQ(colorI->getSwatch()->color().red, 0.0f);
    // The swatch sits at the right end; the text ends 29 pixels before it.
-   EXPECT_EQ(colorF->getSwatch()->getBounds(), RectI(colorF->getExtent().x - 20, 2, 14, colorF->getExtent().y - 4));
+   EXPECT_EQ(colorF->getSwatch()->getBounds(),
+             RectI(colorF->getExtent().x - 20, 2, 14, colorF->getExtent().y - 4));
    EXPECT_EQ(fieldOf(colorF->getSwatch(), "useMouseEvents"), "1");
 }
 
@@ -558,10 +571,10 @@ TEST_F(GuiInspectorTypesTest, TheSwatchCallsThePickerInTheSimpleOrTheTrackedForm
    const std::string insp = id(named<GuiInspector>("Insp"));
    const std::string row = id(colorF);
    EXPECT_EQ(fieldOf(colorF->getSwatch(), "command"),
-             insp + ".onInspectorPreFieldModification(\"tintF\",\"(null)\"); getColorF(" + id(colorF->getSwatch()) +
-                 ".color, \"" + insp + ".onInspectorPostFieldModification(); " + row + ".applyWithoutUndo\", " +
-                 row + ".getRoot(), \"" + row + ".applyWithoutUndo\", \"" + insp +
-                 ".onInspectorDiscardFieldModification(); %unused=\");");
+             insp + ".onInspectorPreFieldModification(\"tintF\",\"(null)\"); getColorF(" +
+                 id(colorF->getSwatch()) + ".color, \"" + insp + ".onInspectorPostFieldModification(); " +
+                 row + ".applyWithoutUndo\", " + row + ".getRoot(), \"" + row + ".applyWithoutUndo\", \"" +
+                 insp + ".onInspectorDiscardFieldModification(); %unused=\");");
    clearLog();
    clickOn(colorF->getSwatch());
    // One tracked change for the whole time the picker is open; no field-modified callback.
@@ -603,7 +616,8 @@ TEST_F(GuiInspectorTypesTest, PopupsListTheirSourcesSortedAndApplyTheChoice)
    // A cubemap held only by a plain set outside the group tree is not listed.
    eval("%loose = new CubemapData(LooseCube); RootGroup.remove(%loose); LooseCubes.add(%loose);");
    inspectThings();
-   auto entries = [](GuiInspectorField* found) {
+   auto entries = [](GuiInspectorField* found)
+   {
       std::string text;
       auto* menu = found ? dynamic_cast<GuiPopUpMenuCtrl*>(found->getEditControl()) : nullptr;
       if (!menu)
@@ -669,18 +683,17 @@ TEST_F(GuiInspectorTypesTest, BitMaskBoxesFollowTheMaskAndApplyIt)
    ASSERT_NE(anim->getHeaderRow(), nullptr);
    GuiDynamicCtrlArrayControl* bits = anim->getBitArray();
    ASSERT_EQ(bits->size(), 5u);
-   auto box = [&](GuiInspectorTypeBitMask32* mask, U32 i) {
-      return dynamic_cast<GuiCheckBoxCtrl*>(mask->getBitArray()->at(i));
-   };
-   auto ticked = [&](GuiInspectorTypeBitMask32* mask) {
+   auto box = [&](GuiInspectorTypeBitMask32* mask, U32 i)
+   { return dynamic_cast<GuiCheckBoxCtrl*>(mask->getBitArray()->at(i)); };
+   auto ticked = [&](GuiInspectorTypeBitMask32* mask)
+   {
       std::string text;
       for (U32 i = 0; i < mask->getBitArray()->size(); i++)
          text += box(mask, i)->isStateOn() ? "1" : "0";
       return text;
    };
-   auto header = [&](GuiInspectorTypeBitMask32* mask) {
-      return std::string(static_cast<GuiTextEditCtrl*>(mask->getHeaderRow()->getEditControl())->getText());
-   };
+   auto header = [&](GuiInspectorTypeBitMask32* mask)
+   { return std::string(static_cast<GuiTextEditCtrl*>(mask->getHeaderRow()->getEditControl())->getText()); };
    EXPECT_EQ(ticked(anim), "10100");
    EXPECT_STREQ(box(anim, 0)->getText(), "Scroll");
    EXPECT_EQ(header(anim), "0x00000005");

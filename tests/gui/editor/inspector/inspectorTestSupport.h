@@ -47,12 +47,13 @@ protected:
    }
    void TearDown() override
    {
-      eval((std::string("Canvas.setContent(\"\"); if (isObject(Screen)) Screen.delete();"
-                       "if (isObject(Thing)) Thing.delete(); if (isObject(Thing2)) Thing2.delete();"
-           "if (isObject(Taken)) Taken.delete(); if (isObject(fresh)) fresh.delete(); $log = \"\";"
-           "$emptyOnEdit = 0;") +
-           extraCleanup())
-              .c_str());
+      eval((std::string(
+                "Canvas.setContent(\"\"); if (isObject(Screen)) Screen.delete();"
+                "if (isObject(Thing)) Thing.delete(); if (isObject(Thing2)) Thing2.delete();"
+                "if (isObject(Taken)) Taken.delete(); if (isObject(fresh)) fresh.delete(); $log = \"\";"
+                "$emptyOnEdit = 0;") +
+            extraCleanup())
+               .c_str());
       GuiTest::GuiInputFixture::TearDown();
    }
    /// A screen holding the inspector "Insp" at (0, 0), 400 wide; 'fields' join its body.
