@@ -20,43 +20,43 @@
 
 #include <string>
 
-class RowsProbeData : public GameBaseData
+class RowsTestProbeData : public GameBaseData
 {
    typedef GameBaseData Parent;
 
 public:
-   DECLARE_CONOBJECT(RowsProbeData);
+   DECLARE_CONOBJECT(RowsTestProbeData);
 };
-IMPLEMENT_CO_DATABLOCK_V1(RowsProbeData);
+IMPLEMENT_CO_DATABLOCK_V1(RowsTestProbeData);
 
-class RowsProbeSubData : public RowsProbeData
+class RowsTestProbeSubData : public RowsTestProbeData
 {
-   typedef RowsProbeData Parent;
+   typedef RowsTestProbeData Parent;
 
 public:
-   DECLARE_CONOBJECT(RowsProbeSubData);
+   DECLARE_CONOBJECT(RowsTestProbeSubData);
 };
-IMPLEMENT_CO_DATABLOCK_V1(RowsProbeSubData);
+IMPLEMENT_CO_DATABLOCK_V1(RowsTestProbeSubData);
 
 namespace
 {
 // An object with one datablock field; its class name with "Data" names a datablock class.
-class RowsProbe : public SimObject
+class RowsTestProbe : public SimObject
 {
    typedef SimObject Parent;
 
 public:
-   DECLARE_CONOBJECT(RowsProbe);
+   DECLARE_CONOBJECT(RowsTestProbe);
    static void initPersistFields()
    {
       Parent::initPersistFields();
-      registerField("probeBlock", TypeGameBaseData, Offset(mBlock, RowsProbe));
-      registerField("probeDescription", TypeSFXDescriptionName, Offset(mDescription, RowsProbe));
+      registerField("probeBlock", TypeGameBaseData, Offset(mBlock, RowsTestProbe));
+      registerField("probeDescription", TypeSFXDescriptionName, Offset(mDescription, RowsTestProbe));
    }
    GameBaseData* mBlock = nullptr;
    SFXDescription* mDescription = nullptr;
 };
-IMPLEMENT_CONOBJECT_FULL(RowsProbe, 0, AbstractClassRep::NetClassTypeNone, 0, "Game", "");
+IMPLEMENT_CONOBJECT_FULL(RowsTestProbe, 0, AbstractClassRep::NetClassTypeNone, 0, "Game", "");
 
 class GuiInspectorRowsTest : public InspectorTest::InspectorFixture
 {
@@ -307,9 +307,9 @@ TEST_F(GuiInspectorRowsTest, WritingAndRemovingRaiseTheirCallbacksAndARemovedFie
 
 TEST_F(GuiInspectorRowsTest, DatablockMenusListTheObjectsOwnDatablockClassForOneObject)
 {
-   eval("datablock RowsProbeData(ProbeB) {}; datablock RowsProbeSubData(ProbeA) {};"
+   eval("datablock RowsTestProbeData(ProbeB) {}; datablock RowsTestProbeSubData(ProbeA) {};"
         "datablock TriggerData(OtherBlock) {};"
-        "new RowsProbe(Probe) { probeBlock = ProbeB; }; new RowsProbe(Probe2);");
+        "new RowsTestProbe(Probe) { probeBlock = ProbeB; }; new RowsTestProbe(Probe2);");
    show();
    eval("Insp.inspect(Probe);");
    GuiInspector* inspector = named<GuiInspector>("Insp");
@@ -320,7 +320,7 @@ TEST_F(GuiInspectorRowsTest, DatablockMenusListTheObjectsOwnDatablockClassForOne
    ASSERT_NE(found, nullptr);
    auto* row = dynamic_cast<GuiInspectorDatablockField*>(found);
    ASSERT_NE(row, nullptr);
-   EXPECT_EQ(row->getDesiredClass(), RowsProbeData::getStaticClassRep());
+   EXPECT_EQ(row->getDesiredClass(), RowsTestProbeData::getStaticClassRep());
    auto entries = [](GuiInspectorField* r)
    {
       std::string text;

@@ -26,24 +26,24 @@ const Rgb kLine{250, 250, 0};
 const Rgb kHighlight{0, 0, 250};
 const Rgb kPicture{0, 250, 250};
 
-class InspectPixelThing : public SimObject
+class InspectPixelTestThing : public SimObject
 {
    typedef SimObject Parent;
 
 public:
-   DECLARE_CONOBJECT(InspectPixelThing);
+   DECLARE_CONOBJECT(InspectPixelTestThing);
    static void initPersistFields()
    {
       Parent::initPersistFields();
-      registerField("pixelTint", TypeColorI, Offset(mTint, InspectPixelThing));
-      registerField("pixelFlag", TypeBool, Offset(mFlag, InspectPixelThing));
-      registerField("pixelImage", TypeImageFilename, Offset(mImage, InspectPixelThing));
+      registerField("pixelTint", TypeColorI, Offset(mTint, InspectPixelTestThing));
+      registerField("pixelFlag", TypeBool, Offset(mFlag, InspectPixelTestThing));
+      registerField("pixelImage", TypeImageFilename, Offset(mImage, InspectPixelTestThing));
    }
    ColorI mTint = ColorI(0, 250, 0, 255);
    bool mFlag = false;
    String mImage;
 };
-IMPLEMENT_CONOBJECT_FULL(InspectPixelThing, 0, AbstractClassRep::NetClassTypeNone, 0, "Game", "");
+IMPLEMENT_CONOBJECT_FULL(InspectPixelTestThing, 0, AbstractClassRep::NetClassTypeNone, 0, "Game", "");
 
 class GuiInspectorTypesGLTest : public GuiTest::GuiPixelFixture
 {
@@ -84,7 +84,7 @@ protected:
 
 TEST_F(GuiInspectorTypesGLTest, TheSwatchShowsTheColourAndTheRowItsDividerAndHighlight)
 {
-   eval("new InspectPixelThing(PixelThing);");
+   eval("new InspectPixelTestThing(PixelThing);");
    show("new GuiInspector(Insp) { profile = Backdrop; position = \"0 0\"; extent = \"400 20\"; };");
    eval("Insp.inspect(PixelThing);");
    frame();
@@ -120,7 +120,7 @@ TEST_F(GuiInspectorTypesGLTest, AnImageRowPreviewsItsPictureAsTheTooltip)
 {
    // A 16 x 16 picture previews 150 x 150, 20 pixels below the pointer.
    Con::writeVariable("$picture", VL2_FIXTURES_DIR "/gui/inspectorPreview.png");
-   eval("new InspectPixelThing(PixelThing) { pixelImage = $picture; };");
+   eval("new InspectPixelTestThing(PixelThing) { pixelImage = $picture; };");
    show("new GuiInspector(Insp) { profile = Backdrop; position = \"0 0\"; extent = \"400 20\"; };");
    eval("Insp.inspect(PixelThing);");
    frame();
