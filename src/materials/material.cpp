@@ -50,6 +50,20 @@ template<U32 N> S32 nameIndex(const char* const (&names)[N], const char* text)
    return -1;
 }
 
+// The animation flags as a bit field, so that editors can list them bit by bit.
+const EngineEnumTable::Value kAnimFlagValues[] = {
+    {Material::Scroll, "Scroll", ""}, {Material::Rotate, "Rotate", ""},     {Material::Wave, "Wave", ""},
+    {Material::Scale, "Scale", ""},   {Material::Sequence, "Sequence", ""},
+};
+const EngineEnumTable kAnimFlagTable = {5, kAnimFlagValues};
+
+const EngineTypeInfo* engineTypeMaterialAnimType()
+{
+   static EngineZeroedTypeInfo type("MaterialAnimType", engineApiGlobalScope(), EngineTypeKindBitfield,
+                                    sizeof(U32), "", EngineTypeInstantiable, nullptr, &kAnimFlagTable);
+   return &type;
+}
+
 GFXCubemapRef& sharedNormalizeCube()
 {
    static GFXCubemapRef cube;
@@ -58,7 +72,7 @@ GFXCubemapRef& sharedNormalizeCube()
 } // namespace
 
 // The animation bits read as a number in any C base and are written in hexadecimal.
-ConsoleType(MaterialAnimType, TypeMaterialAnimType, U32, nullptr);
+ConsoleType(MaterialAnimType, TypeMaterialAnimType, U32, engineTypeMaterialAnimType());
 ConsoleGetType(TypeMaterialAnimType)
 {
    char* text = Con::reserveReturnBuffer(16);

@@ -12,6 +12,7 @@
 #include "gui/containers/guiCursorShape.h"
 #include "gui/containers/guiScrollCtrl.h"
 #include "gui/core/guiCanvas.h"
+#include "gui/editor/inspector/guiInspectorDynamicField.h"
 #include "gui/editor/inspector/guiInspectorField.h"
 #include "gui/editor/inspector/guiInspectorGroup.h"
 
@@ -219,7 +220,18 @@ void GuiInspector::rebuild()
       }
    }
 
-   // Dynamic fields are not listed yet: their group is a later addition.
+   // The dynamic fields' group stays even without rows: its add button is how fields are made.
+   if (!isGroupFiltered("Dynamic Fields"))
+   {
+      GuiInspectorGroup* dynamic = new GuiInspectorDynamicGroup("Dynamic Fields", this);
+      if (dynamic->registerWithSim())
+      {
+         mGroups.push_back(dynamic);
+         addObject(dynamic);
+      }
+      else
+         delete dynamic;
+   }
 
    if (mShowCustomFields && mTargets.size() == 1 && ungrouped && mTargets[0].ref)
       addCustomRows(mTargets[0].ref, ungrouped);

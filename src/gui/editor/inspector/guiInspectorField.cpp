@@ -164,6 +164,53 @@ GuiControl* GuiInspectorField::constructEditControl()
    return edit;
 }
 
+GuiControl* GuiInspectorField::makeTextEdit(const char* profile)
+{
+   GuiTextEditCtrl* edit = new GuiTextEditCtrl();
+   edit->storeFieldValue(gInternTable->intern("profile"), nullptr, profile);
+   registerEditControl(edit);
+   char command[64];
+   std::snprintf(command, sizeof(command), "%d.apply(%d.getText());", S32(getId()), S32(edit->getId()));
+   edit->storeFieldValue(gInternTable->intern("altCommand"), nullptr, command);
+   edit->storeFieldValue(gInternTable->intern("validate"), nullptr, command);
+   return edit;
+}
+
+bool GuiInspectorField::addButton(GuiControl* button, const char* command, const char* profile)
+{
+   const RectI place(getPosition().x + getExtent().x - 26, getPosition().y + 2, 20, getExtent().y - 4);
+   if (command)
+      button->storeFieldValue(gInternTable->intern("command"), nullptr, command);
+   button->storeFieldValue(gInternTable->intern("profile"), nullptr, profile);
+   if (!button->registerWithSim())
+   {
+      delete button;
+      return false;
+   }
+   addObject(button);
+   button->resize(place.point, place.extent);
+   return true;
+}
+
+bool GuiInspectorField::layoutBeside(S32 k, const ButtonPlace* places, U32 count)
+{
+   S32 position = 0;
+   S32 margin = 0;
+   if (mInspector)
+      mInspector->getDivider(position, margin);
+   const S32 w = getExtent().x;
+   const S32 h = getExtent().y;
+   mCaptionRect = RectI(0, 0, w - position - margin, h);
+   mEditCtrlRect = RectI(w - position + margin, 1, position - margin - k, h);
+   bool changed = false;
+   if (mEdit)
+      changed = mEdit->resize(mEditCtrlRect.point, mEditCtrlRect.extent);
+   for (U32 i = 0; i < count; i++)
+      if (places[i].button)
+         changed |= places[i].button->resize(places[i].rect.point, places[i].rect.extent);
+   return changed;
+}
+
 bool GuiInspectorField::applyProfileNamed(const char* name)
 {
    GuiControlProfile* profile = Sim::lookupObjectOf<GuiControlProfile>(name);

@@ -62,7 +62,23 @@ public:
    const RectI& getEditRect() const { return mEditCtrlRect; }
    bool isHighlighted() const { return mHighlighted; }
 
+   /// A button beside the edit control and the place the row's layout gives it.
+   struct ButtonPlace
+   {
+      GuiControl* button;
+      RectI rect;
+   };
+
 protected:
+   /// The typed editors' layout: caption (0, 0, W - P - M, H), edit control (W - P + M, 1, P - M - k,
+   /// H) and each existing button at its place; true when any control changed size.
+   bool layoutBeside(S32 k, const ButtonPlace* places, U32 count);
+   /// A text edit of the given profile, registered under the row's name, whose confirm and leave
+   /// commands apply its text through the row's "apply".
+   GuiControl* makeTextEdit(const char* profile);
+   /// Sets a button up as a child of the row: provisional place at the row's right end, "command",
+   /// "profile", registered without a name. False (the button deleted) when it does not register.
+   bool addButton(GuiControl* button, const char* command, const char* profile);
    /// Raises a script method of the inspector when its namespace defines it.
    void callInspector(const char* method, S32 argc, const char** argv);
    /// Applies a profile by name; false when there is none of that name.

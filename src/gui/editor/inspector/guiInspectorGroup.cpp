@@ -6,9 +6,11 @@
 #include "console/simObjectTypes.h"
 #include "gui/containers/guiStackControl.h"
 #include "gui/editor/inspector/guiInspector.h"
+#include "gui/editor/inspector/guiInspectorDatablockField.h"
 #include "gui/editor/inspector/guiInspectorField.h"
 
 #include <cstdio>
+#include <string>
 #include <strings.h>
 
 IMPLEMENT_CONOBJECT_FULL(GuiInspectorGroup, 0, AbstractClassRep::NetClassTypeNone, 0, "Gui Editor",
@@ -69,8 +71,22 @@ GuiInspectorField* GuiInspectorGroup::createFieldEditor(S32 typeId)
    ConsoleBaseType* type = ConsoleBaseType::lookupById(typeId);
    if (!type)
       return nullptr;
-   // Datablock menus are not built yet: datablock fields get the plain text row.
-   if (type->isDatablockType() || !type->inspectorFieldEditor())
+   if (GuiInspectorDatablockField::isDatablockType(type))
+   {
+      // One object's generic datablock field lists the datablocks of that object's own class.
+      std::string className = type->typeClassName();
+      if (mInspector && mInspector->getNumInspectObjects() == 1 &&
+          strcasecmp(className.c_str(), "GameBaseData") == 0)
+         if (SimObject* object = mInspector->getInspectObject(0))
+         {
+            AbstractClassRep* own =
+                AbstractClassRep::findByName((std::string(object->getClassName()) + "Data").c_str());
+            if (own)
+               className = own->getClassName();
+         }
+      return new GuiInspectorDatablockField(className.c_str());
+   }
+   if (!type->inspectorFieldEditor())
       return nullptr;
    ConsoleObject* object = AbstractClassRep::createInstanceByName(type->inspectorFieldEditor());
    GuiInspectorField* row = dynamic_cast<GuiInspectorField*>(object);

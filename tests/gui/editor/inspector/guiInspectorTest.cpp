@@ -16,7 +16,7 @@
 #include "gui/editor/inspector/guiInspectorField.h"
 #include "gui/editor/inspector/guiInspectorGroup.h"
 #include "gui/editor/inspector/guiInspectorTypes.h"
-#include "gui/guiInputTestSupport.h"
+#include "gui/editor/inspector/inspectorTestSupport.h"
 #include "math/mathTypes.h"
 #include "platform/platformClipboard.h"
 
@@ -89,90 +89,8 @@ public:
 };
 IMPLEMENT_CONOBJECT_FULL(InspectTestOther, 0, AbstractClassRep::NetClassTypeNone, 0, "Game", "");
 
-class GuiInspectorTest : public GuiTest::GuiInputFixture
+class GuiInspectorTest : public InspectorTest::InspectorFixture
 {
-protected:
-   void afterProfiles() override
-   {
-      eval("new GuiControlProfile(QuietProfile) { modal = false; };"
-           "new GuiControlProfile(GuiInspectorFieldProfile) { fontType = \"Arial\"; fontSize = 14; };"
-           "new GuiControlProfile(GuiInspectorMultiFieldProfile : GuiInspectorFieldProfile) {};"
-           "new GuiControlProfile(GuiInspectorMultiFieldDifferentProfile : GuiInspectorFieldProfile) {};"
-           "new GuiControlProfile(GuiInspectorTextEditProfile) { canKeyFocus = true; tab = true; "
-           "   fontType = \"Arial\"; fontSize = 14; };"
-           "new GuiControlProfile(InspectorTypeCheckboxProfile) { fontType = \"Arial\"; fontSize = 14; };"
-           "new GuiControlProfile(GuiInspectorGroupProfile) { fontType = \"Arial\"; fontSize = 14; };"
-           "new GuiControlProfile(GuiInspectorStackProfile) { modal = false; };"
-           "new GuiControlProfile(GuiInspectorRolloutProfile0) { fontType = \"Arial\"; fontSize = 14; };"
-           "$log = \"\";"
-           "function GuiInspector::onInspectorFieldModified(%this, %obj, %field, %index, %old, %new)"
-           "{ $log = $log @ \"mod:\" @ (%obj == Thing.getId() ? \"Thing\" : %obj) @ \",\" @ %field @ \",\" "
-           "@ %index @ \",\" @ %old @ \",\" @ %new @ \" \"; if ($emptyOnEdit) %this.inspect(0); }"
-           "function GuiInspector::onBeginCompoundEdit(%this) { $log = $log @ \"begin \"; }"
-           "function GuiInspector::onEndCompoundEdit(%this) { $log = $log @ \"end \"; }"
-           "function GuiInspector::onFieldSelected(%this, %name, %type, %doc)"
-           "{ $log = $log @ \"sel:\" @ %name @ \",\" @ %type @ \",\" @ %doc @ \" \"; }");
-      makeCanvasWindow();
-   }
-   void TearDown() override
-   {
-      eval("Canvas.setContent(\"\"); if (isObject(Screen)) Screen.delete();"
-           "if (isObject(Thing)) Thing.delete(); if (isObject(Thing2)) Thing2.delete();"
-           "if (isObject(Taken)) Taken.delete(); if (isObject(fresh)) fresh.delete(); $log = \"\";"
-           "$emptyOnEdit = 0;");
-      GuiTest::GuiInputFixture::TearDown();
-   }
-   /// A screen holding the inspector "Insp" at (0, 0), 400 wide; 'fields' join its body.
-   GuiInspector* show(const std::string& fields = "")
-   {
-      eval(("new GuiControl(Screen) { profile = QuietProfile; extent = \"640 480\";"
-            "   new GuiInspector(Insp) { profile = GuiDefaultProfile; extent = \"400 20\"; " +
-            fields + " }; }; Canvas.setContent(Screen);")
-               .c_str());
-      pump();
-      return named<GuiInspector>("Insp");
-   }
-   static std::string captions(GuiInspector* inspector)
-   {
-      std::string text;
-      for (GuiInspectorGroup* group : inspector->getGroups())
-         text += std::string(text.empty() ? "" : ",") + group->getCaption().chars();
-      return text;
-   }
-   static std::string rowNames(GuiInspectorGroup* group)
-   {
-      std::string text;
-      for (GuiInspectorField* row : group->getRows())
-         if (row)
-            text += std::string(text.empty() ? "" : ",") + row->getCaption() + "=" + row->getClassName();
-      return text;
-   }
-   static GuiInspectorField* row(GuiInspector* inspector, const char* name)
-   {
-      for (GuiInspectorGroup* group : inspector->getGroups())
-         if (GuiInspectorField* found = group->findField(name))
-            return found;
-      return nullptr;
-   }
-   /// Clicks the middle of a control.
-   void clickOn(GuiControl* control)
-   {
-      const Point2I at =
-          control->toGlobalPoint(Point2I(control->getExtent().x / 2, control->getExtent().y / 2));
-      moveTo(at.x, at.y);
-      click(SDL_BUTTON_LEFT);
-   }
-   /// Replaces the text of the focused edit with 'text' through the clipboard, then presses Return.
-   void typeOver(GuiControl* edit, const char* text)
-   {
-      clickOn(edit);
-      Platform::setClipboard(text);
-      tap(SDL_SCANCODE_A, SDL_SCANCODE_LCTRL);
-      tap(SDL_SCANCODE_V, SDL_SCANCODE_LCTRL);
-      tap(SDL_SCANCODE_RETURN);
-   }
-   std::string log() { return Con::readVariable("$log"); }
-   void clearLog() { eval("$log = \"\";"); }
 };
 } // namespace
 
@@ -183,7 +101,7 @@ TEST_F(GuiInspectorTest, OneObjectShowsItsGroupsInDeclarationOrderWithTheReadOnl
    eval("Insp.inspect(Thing);");
    ASSERT_EQ(inspector->getNumInspectObjects(), 1u);
    // Transform has no fields and is dropped; SimObject's groups come before the class's own.
-   EXPECT_EQ(captions(inspector), "Ungrouped,General,Object,Editing,Persistence,Look,Extra");
+   EXPECT_EQ(captions(inspector), "Ungrouped,General,Object,Editing,Persistence,Look,Extra,Dynamic Fields");
    GuiInspectorGroup* ungrouped = inspector->findExistentGroup("Ungrouped");
    ASSERT_NE(ungrouped, nullptr);
    EXPECT_EQ(rowNames(ungrouped),
@@ -221,7 +139,7 @@ TEST_F(GuiInspectorTest, MixedObjectsShareTheNearestCommonClassAndNoReadOnlyRows
    eval("Insp.inspect(Thing); Insp.addInspect(Thing2);");
    ASSERT_EQ(inspector->getNumInspectObjects(), 2u);
    // "Extra" and "Other" belong to one class each, so they get no rows and are left out.
-   EXPECT_EQ(captions(inspector), "General,Object,Editing,Persistence,Look");
+   EXPECT_EQ(captions(inspector), "General,Object,Editing,Persistence,Look,Dynamic Fields");
    EXPECT_EQ(row(inspector, "weight"), nullptr);
    EXPECT_EQ(row(inspector, "size"), nullptr);
    EXPECT_EQ(inspector->findExistentGroup("General")->findCommonClass(),
@@ -229,7 +147,7 @@ TEST_F(GuiInspectorTest, MixedObjectsShareTheNearestCommonClassAndNoReadOnlyRows
    // A second argument to addInspect suppresses the rebuild; inspect of "" empties silently.
    eval("Insp.inspect(Thing); Insp.addInspect(Thing2, false);");
    EXPECT_EQ(inspector->getNumInspectObjects(), 2u);
-   EXPECT_EQ(captions(inspector), "Ungrouped,General,Object,Editing,Persistence,Look,Extra");
+   EXPECT_EQ(captions(inspector), "Ungrouped,General,Object,Editing,Persistence,Look,Extra,Dynamic Fields");
    eval("Insp.inspect(\"\");");
    EXPECT_EQ(inspector->getNumInspectObjects(), 0u);
    EXPECT_TRUE(inspector->getGroups().empty());
@@ -244,9 +162,11 @@ TEST_F(GuiInspectorTest, GroupFiltersShowAndHideGroupsBySubstring)
       const char* groups;
    };
    const Case cases[] = {
-       {"", "Ungrouped,General,Object,Editing,Persistence,Look,Extra"},
-       {"-Look", "Ungrouped,General,Object,Editing,Persistence,Extra"},
-       {"-Look -General -Ungrouped", "Object,Editing,Persistence,Extra"},
+       {"", "Ungrouped,General,Object,Editing,Persistence,Look,Extra,Dynamic Fields"},
+       {"-Look", "Ungrouped,General,Object,Editing,Persistence,Extra,Dynamic Fields"},
+       {"-Look -General -Ungrouped", "Object,Editing,Persistence,Extra,Dynamic Fields"},
+       // The name holds a blank and still matches.
+       {"-Dynamic Fields", "Ungrouped,General,Object,Editing,Persistence,Look,Extra"},
        // Naming a group with '+' hides every group not so named (General included).
        {"+Look", "Ungrouped,Look"},
        {"+Look +Extra", "Ungrouped,Look,Extra"},
@@ -436,7 +356,7 @@ TEST_F(GuiInspectorTest, ClickingACaptionHighlightsOneRowAndDeletionEmptiesTheIn
    pump();
    ASSERT_EQ(inspector->getNumInspectObjects(), 1u);
    EXPECT_EQ(inspector->getInspectObject(0), named<SimObject>("Thing2"));
-   EXPECT_EQ(captions(inspector), "Ungrouped,General,Object,Editing,Persistence,Look");
+   EXPECT_EQ(captions(inspector), "Ungrouped,General,Object,Editing,Persistence,Look,Dynamic Fields");
 }
 
 TEST_F(GuiInspectorTest, ACallbackThatEmptiesTheInspectorEndsTheWriteAndADeletedRowIsNoLongerHighlighted)

@@ -1,0 +1,80 @@
+// An editor script's inspector on a canvas of the null device: a datablock and a GUI control
+// inspected one after the other and edited through their rows' "apply" (callbacks raised, as the
+// undo scripts record them) and "applyWithoutUndo" (none), a profile chosen from the popup, and the
+// variable inspector showing and setting matching globals.
+
+$failed = false;
+function check(%condition, %what)
+{
+   if (%condition)
+      return;
+   $failed = true;
+   error("inspector: " @ %what);
+   quitWithErrorMessage("inspector: " @ %what);
+}
+
+function EditorInspector::onInspectorFieldModified(%this, %object, %field, %index, %old, %new)
+{
+   echo("inspector: modified " @ %object.getName() @ "." @ %field @ " " @ %index @ " from " @ %old @ " to " @ %new);
+}
+function EditorInspector::onBeginCompoundEdit(%this) { echo("inspector: begin compound edit"); }
+function EditorInspector::onEndCompoundEdit(%this) { echo("inspector: end compound edit"); }
+
+GFXInit::createNullDevice();
+exec(getWorkingDirectory() @ "/../../../game/core/scripts/guiProfiles.cs");
+new GuiCanvas(Canvas) { showWhenCreated = true; };
+new GuiControl(InspectScreen) {
+   extent = "640 480";
+   new GuiInspector(Insp) { class = EditorInspector; extent = "400 20"; };
+   new GuiVariableInspector(VarInsp) { position = "0 240"; extent = "400 20"; };
+};
+Canvas.setContent(InspectScreen);
+
+// A datablock: its integer field is a number row; an expression of the old value is evaluated.
+datablock TriggerData(ScriptTrigger) { tickPeriodMS = 100; };
+Insp.inspect(ScriptTrigger);
+%edit = "IE_GuiTextEditSliderCtrl_" @ ScriptTrigger.getId() @ "_tickPeriodMS_Field";
+check(isObject(%edit), "the number row's edit control is registered by its name");
+%row = %edit.getParent();
+check(%row.getInspectedFieldName() $= "tickPeriodMS", "the row names its field");
+check(%row.getInspectedFieldType() $= "TypeS32", "the row names its type");
+%row.apply("%f * 2");
+check(ScriptTrigger.tickPeriodMS == 200, "apply evaluates the expression");
+%row.applyWithoutUndo(150);
+check(ScriptTrigger.tickPeriodMS == 150, "applyWithoutUndo writes the value");
+echo("inspector: datablock done");
+
+// A GUI control: a check box and a profile chosen from the popup.
+new GuiControl(ScriptPanel) { profile = GuiDefaultProfile; };
+Insp.inspect(ScriptPanel);
+%box = "IE_GuiCheckBoxCtrl_" @ ScriptPanel.getId() @ "_visible_Field";
+check(isObject(%box), "the boolean row is a check box");
+%box.getParent().apply(0);
+check(!ScriptPanel.visible, "the check box row applies");
+%menu = "IE_GuiPopUpMenuCtrl_" @ ScriptPanel.getId() @ "_profile_Field";
+check(isObject(%menu), "the profile row is a popup");
+check(%menu.findText("GuiTooltipProfile") != -1, "the popup lists the profiles");
+%menu.setSelected(%menu.findText("GuiTooltipProfile"));
+check(ScriptPanel.profile $= "GuiTooltipProfile", "choosing a profile applies it");
+%menu.getParent().applyWithoutUndo("GuiDefaultProfile");
+check(ScriptPanel.profile $= "GuiDefaultProfile", "applyWithoutUndo sets the profile back");
+echo("inspector: control done");
+
+// The variable inspector: three globals in name order, one edited through its row.
+$inspectVars::b = "two";
+$inspectVars::a = "one";
+$inspectVars::c = "three";
+VarInsp.loadVars("$inspectVars::*");
+%stack = VarInsp.getObject(0).getObject(0);
+check(%stack.getCount() == 3, "three rows");
+for (%i = 0; %i < 3; %i++)
+   echo("inspector: variable row " @ %stack.getObject(%i).getData());
+%stack.getObject(1).apply("changed");
+check($inspectVars::b $= "changed", "a variable row sets its global");
+echo("inspector: variables done");
+
+InspectScreen.delete();
+ScriptPanel.delete();
+ScriptTrigger.delete();
+if (!$failed)
+   quit();
