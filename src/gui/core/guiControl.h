@@ -319,6 +319,7 @@ public:
    bool isNeverTransition() const { return mNeverTransition; }
    GFXStateBlock* getStateBlock() const { return mStateBlock; }
    const TooltipRenderer& tooltipRenderer() const { return mTooltipRenderer; }
+   void setTooltipRenderer(const TooltipRenderer& renderer) { mTooltipRenderer = renderer; }
    StringTableEntry getAccelerator() const { return mAcceleratorKey; }
    SimGroup* getOwningGroup() const { return mOwningGroup; }
 

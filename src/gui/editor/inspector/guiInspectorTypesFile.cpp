@@ -49,16 +49,6 @@ StringTableEntry field(const char* name)
 
 const char* const kPrefabFilter = "Prefab Files (*.prefab)|*.prefab|All Files (*.*)|*.*|";
 const char* const kShapeFilter = "DTS Files (*.dts)|*.dts|COLLADA Files (*.dae)|*.dae|(All Files (*.*)|*.*|";
-
-/// Gives a control's protected tooltip hook a new renderer.
-struct TooltipHook : GuiControl
-{
-   static void set(GuiControl* control, const TooltipRenderer& renderer)
-   {
-      static constexpr TooltipRenderer GuiControl::*hook = &TooltipHook::mTooltipRenderer;
-      control->*hook = renderer;
-   }
-};
 } // namespace
 
 // --- file name ------------------------------------------------------------------------------------------
@@ -179,7 +169,7 @@ GuiControl* GuiInspectorTypeImageFileName::constructEditControl()
    GuiControl* edit = Parent::constructEditControl();
    if (!edit)
       return nullptr;
-   TooltipHook::set(edit, GuiControl::TooltipRenderer(this, &GuiInspectorTypeImageFileName::renderTooltip));
+   edit->setTooltipRenderer(GuiControl::TooltipRenderer(this, &GuiInspectorTypeImageFileName::renderTooltip));
    setBrowseFilter(imageFilter().chars());
    return edit;
 }
