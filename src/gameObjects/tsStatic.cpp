@@ -110,6 +110,7 @@ void TSStatic::onRemove()
    delete mShapeInstance;
    mShapeInstance = nullptr;
    mAmbientThread = nullptr;
+   releaseMaterialOverride(mOverride, this);
    Parent::onRemove();
 }
 

@@ -537,6 +537,28 @@ TEST_F(TSStaticTest, MaterialOverrideIsNamedAfterTheObjectAndJoinsTheCleanupGrou
    EXPECT_EQ(eval("return Overridden.materialOverrideUniforms;"), "");
 }
 
+TEST_F(TSStaticTest, AnOwnOverrideNoGroupHoldsGoesWithItsObject)
+{
+   // Without a cleanup group nothing else owns a made override: it goes when another replaces it
+   // and when its object leaves; one the script gave stays the script's.
+   TSStatic* object = make("Replaced", "cube.dts");
+   ASSERT_NE(object, nullptr);
+   eval("Replaced.setupMaterialOverride();");
+   const std::string own = "Replaced_" + std::to_string(object->getId());
+   ASSERT_NE(Sim::lookupObject(own.c_str()), nullptr);
+   eval("new MaterialOverrideUniform(GivenUniform);");
+   eval("Replaced.setupMaterialOverride(GivenUniform);");
+   EXPECT_EQ(Sim::lookupObject(own.c_str()), nullptr) << "replaced, the made one is deleted";
+   EXPECT_EQ(eval("return Replaced.materialOverrideUniforms;"), "GivenUniform");
+   eval("Replaced.setupMaterialOverride(\"\");");
+   EXPECT_NE(Sim::lookupObject("GivenUniform"), nullptr) << "a given one is left to its maker";
+   const std::string second = eval("return Replaced.materialOverrideUniforms;");
+   ASSERT_EQ(second, own) << "a new own override";
+   object->deleteObject();
+   EXPECT_EQ(Sim::lookupObject(own.c_str()), nullptr) << "and it leaves with its object";
+   EXPECT_NE(Sim::lookupObject("GivenUniform"), nullptr);
+}
+
 TEST_F(TSStaticTest, AChangedShapeFileRecreatesTheShape)
 {
    TSStatic* object = make("Reloaded", "cube.dts");

@@ -91,6 +91,9 @@ typedef StrongWeakRefPtr<MaterialOverrideUniform> MaterialOverrideSlot;
 /// take the override (applyMaterialOverride).
 void ensureMaterialOverride(MaterialOverrideSlot& slot, SimObject* owner, TSShapeInstance* shapeInstance,
                             MaterialOverrideUniform* uniform, bool apply);
+/// Empties the slot. An override the owner made itself (named after it) that no group holds goes
+/// with it: dropping the last reference never deletes a SimObject.
+void releaseMaterialOverride(MaterialOverrideSlot& slot, SimObject* owner);
 /// Gives the shape instance its own copy of its material list whose materials take the slot's
 /// override; nothing without an instance.
 void applyMaterialOverride(MaterialOverrideSlot& slot, TSShapeInstance* shapeInstance);

@@ -201,8 +201,6 @@ TEST_F(CityCheckpointObjectTest, PolysoupAsksForTheVisibleMesh)
 
 TEST_F(CityCheckpointObjectTest, AMaterialOverrideIsMadeOrTaken)
 {
-   // The made override goes into the cleanup group, as the level's materials do.
-   eval("new SimGroup(MaterialCleanup);");
    CityCheckpointObject* icon = make();
    ASSERT_NE(icon, nullptr);
    EXPECT_EQ(eval("return $icon.setupMaterialOverride();"), "_" + std::to_string(icon->getId()))
