@@ -361,23 +361,8 @@ void GuiRoadEditorCtrl::on3DMouseDown(const Gui3DMouseEvent& event)
          }
    }
 
-   if (event.mouseClickCount > 1)
-   {
-      if (isMode(SelectMode))
-      {
-         enterMode(AddRoadMode);
-         Con::executeMethod1(this, "paletteSync", mMode.chars());
-         return;
-      }
-      if (isMode(AddNodeMode))
-      {
-         deleteSelectedNode();
-         enterMode(AddRoadMode);
-         return;
-      }
-   }
-   if (isMode(AddNodeMode) && !mSelectedRoad)
-      enterMode(AddRoadMode);
+   if (handleModeClick(event))
+      return;
 
    if (isMode(SelectMode))
    {

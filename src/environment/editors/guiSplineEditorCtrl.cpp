@@ -454,23 +454,8 @@ void GuiSplineEditorCtrl::on3DMouseDown(const Gui3DMouseEvent& event)
    if (!mBehaviour.pickByBox && click.node != -1)
       click.segment = click.node;
 
-   if (event.mouseClickCount > 1)
-   {
-      if (isMode(SelectMode))
-      {
-         enterMode(AddRoadMode);
-         Con::executeMethod1(this, "paletteSync", mMode.chars());
-         return;
-      }
-      if (isMode(AddNodeMode))
-      {
-         deleteSelectedNode();
-         enterMode(AddRoadMode);
-         return;
-      }
-   }
-   if (isMode(AddNodeMode) && !mSelectedRoad)
-      enterMode(AddRoadMode);
+   if (handleModeClick(event))
+      return;
 
    if (isMode(SelectMode))
    {
@@ -506,6 +491,28 @@ void GuiSplineEditorCtrl::on3DMouseDown(const Gui3DMouseEvent& event)
       if (mSelectedRoad && click.node != -1 && click.road == mSelectedRoad)
          selectNode(click.node);
    }
+}
+
+bool GuiSplineEditorCtrl::handleModeClick(const Gui3DMouseEvent& event)
+{
+   if (event.mouseClickCount > 1)
+   {
+      if (isMode(SelectMode))
+      {
+         enterMode(AddRoadMode);
+         Con::executeMethod1(this, "paletteSync", mMode.chars());
+         return true;
+      }
+      if (isMode(AddNodeMode))
+      {
+         deleteSelectedNode();
+         enterMode(AddRoadMode);
+         return true;
+      }
+   }
+   if (isMode(AddNodeMode) && !mSelectedRoad)
+      enterMode(AddRoadMode);
+   return false;
 }
 
 void GuiSplineEditorCtrl::clickAddRoad(const ClickTarget& click)

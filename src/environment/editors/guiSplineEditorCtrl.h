@@ -219,6 +219,10 @@ protected:
       S32 segment = -1;
       Point3F hit;
    };
+   /// A double click leaves Select mode for AddRoad (telling "paletteSync"), or ends a road in
+   /// AddNode by removing its trailing node; true when the click is used up. AddNode without a road
+   /// goes back to AddRoad.
+   bool handleModeClick(const Gui3DMouseEvent& event);
    void clickAddRoad(const ClickTarget& click);
    void clickAddNode(const ClickTarget& click);
    void clickInsertPoint(const ClickTarget& click);
