@@ -394,7 +394,7 @@ void DecalRoad::buildCrossSections()
       dropOntoTerrain(point);
       return point;
    };
-   const auto record = [&](const Point3F& value, const Point3F& point, U32 parent)
+   const auto record = [&](const Point3F& value, const Point3F& point, U32 parent, F32)
    {
       DecalRoadCrossSection section;
       section.centre = point;

@@ -338,7 +338,7 @@ void MeshRoad::buildCrossSections()
    bool cut = false;
    sampleByBreakAngle(
        spline, mBreakAngle, "MeshRoad", [](const MeshRoadSpineNode& value) { return value.position; },
-       [&](const MeshRoadSpineNode& value, const Point3F& point, U32 parent)
+       [&](const MeshRoadSpineNode& value, const Point3F& point, U32 parent, F32 time)
        {
           if (mCrossSections.size() >= MaxCrossSections)
           {
@@ -351,6 +351,7 @@ void MeshRoad::buildCrossSections()
           section.depth = value.depth;
           section.normal = unit(value.normal);
           section.parentNode = parent;
+          section.splineTime = time;
           mCrossSections.push_back(section);
        });
    if (cut)

@@ -37,6 +37,8 @@ struct MeshRoadCrossSection
    F32 width = 0.0f;
    F32 depth = 0.0f;
    Point3F normal = Point3F(0.0f, 0.0f, 1.0f);
+   /// Where along the spline the section was sampled.
+   F32 splineTime = 0.0f;
    F32 texCoordV = 0.0f;
    U32 parentNode = U32(-1);
 };

@@ -177,7 +177,7 @@ static const U32 CatmullRomMaxSamplesPerSpan = 65536;
 /// Break-angle sampling: one sample per unit of length along every span, of which a span's first
 /// sample, the spline's very end and every sample whose direction from the previous section turns
 /// by more than 'breakAngle' degrees become cross sections. 'place' turns a spline value into the
-/// sample's point; 'record' (value, point, parent node index) keeps a cross section. A span longer
+/// sample's point; 'record' (value, point, parent node index, spline time) keeps a cross section. A span longer
 /// than CatmullRomMaxSamplesPerSpan units is sampled that many times, with one warning naming
 /// 'owner'.
 template<class T, class Place, class Record>
@@ -216,7 +216,8 @@ void sampleByBreakAngle(const CatmullRom<T>& spline, F32 breakAngle, const char*
       const U32 samples = lastSpan ? steps + 1 : steps;
       for (U32 j = 0; j < samples; j++)
       {
-         const T value = spline.valueAt(t0 + F32(j) * step);
+         const F32 time = t0 + F32(j) * step;
+         const T value = spline.valueAt(time);
          const Point3F point = place(value);
          const Point3F toPoint = guarded(point - reference);
          if (direction.x * direction.x <= 0.0001f && direction.y * direction.y <= 0.0001f &&
@@ -228,7 +229,7 @@ void sampleByBreakAngle(const CatmullRom<T>& spline, F32 breakAngle, const char*
          const bool end = lastSpan && j == samples - 1;
          if (j == 0 || end || angle > breakAngle)
          {
-            record(value, point, i - 1);
+            record(value, point, i - 1, time);
             direction = guarded(point - reference);
             reference = point;
          }

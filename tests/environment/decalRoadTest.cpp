@@ -225,3 +225,51 @@ TEST_F(DecalRoadFixture, FieldsClampAndNodeLinesNeedFourFiniteNumbers)
           << row.assignment;
    }
 }
+
+TEST_F(DecalRoadFixture, PiecesPastTheSixteenBitVertexLimitAreLeftOutWithOneWarning)
+{
+   // 512 x 512 squares a quarter unit wide: a road 60 wide crosses about 240 squares, and each
+   // 25-unit span about 100 more, some 24,000 vertices a piece.
+   TerrainTest::CurrentFile file(512);
+   for (U16& height : file.heights)
+      height = U16(10 * 32);
+   ASSERT_NE(TerrainTest::declareBlock(mFolder, "Fine", file, 0.25f), nullptr);
+   const auto roadOfWidth = [&](F32 width)
+   {
+      if (DecalRoad* old = Sim::lookupObjectOf<DecalRoad>("D"))
+         old->deleteObject();
+      return road({Point3F(5, 64, width), Point3F(30, 64, width), Point3F(55, 64, width),
+                   Point3F(80, 64, width), Point3F(105, 64, width)});
+   };
+
+   VL2Test::ConsoleCapture capture;
+   DecalRoad* narrow = roadOfWidth(10.0f);
+   ASSERT_NE(narrow, nullptr);
+   const U32 narrowVertices = narrow->getVertexCount();
+   ASSERT_LT(narrowVertices, DecalRoad::MaxVertices);
+   Box3F narrowBox = narrow->getWorldBox();
+
+   DecalRoad* wide = roadOfWidth(60.0f);
+   ASSERT_NE(wide, nullptr);
+   EXPECT_LE(wide->getVertexCount(), DecalRoad::MaxVertices);
+   EXPECT_GT(wide->getVertexCount(), DecalRoad::MaxVertices / 2) << "the pieces before the limit stay";
+   ASSERT_GT(wide->getTriangleCount(), 0u);
+   // What is kept is the start of the road: it ends short of the last node, which the narrow road
+   // reaches.
+   EXPECT_NEAR(narrowBox.maxExtents.x, 105.0f, 0.5f);
+   EXPECT_LT(wide->getWorldBox().maxExtents.x, 90.0f);
+   EXPECT_NEAR(wide->getWorldBox().minExtents.x, 5.0f, 0.5f);
+   ASSERT_EQ(wide->getVertices().size(), wide->getVertexCount());
+   for (const DecalRoadBatch& batch : wide->getBatches())
+   {
+      ASSERT_LT(batch.lastVertex, wide->getVertexCount());
+      ASSERT_LT(batch.lastIndex, U32(wide->getIndices().size()));
+   }
+   for (U16 index : wide->getIndices())
+      ASSERT_LT(U32(index), wide->getVertexCount());
+
+   U32 warnings = 0;
+   for (const std::string& line : capture.lines())
+      warnings += line.find("the pieces beyond are left out") != std::string::npos;
+   EXPECT_EQ(warnings, 1u) << "the narrow road warns of nothing, the wide one once";
+}

@@ -88,6 +88,12 @@ TEST_F(MeshRoadFixture, SurfacesHoldTheirCountsAndCornersFollowTheFrames)
    EXPECT_EQ(top[2].texCoord.x, 0.0f);
    // Texture V is the distance along the road over the texture length (5).
    EXPECT_NEAR(mesh->getCrossSections()[1].texCoordV, 2.0f, 1e-3f);
+   // Each section keeps its spline time: the nodes' times, the middle one past halfway (the second
+   // span, around the bend, is the longer).
+   EXPECT_EQ(mesh->getCrossSections()[0].splineTime, 0.0f);
+   EXPECT_GT(mesh->getCrossSections()[1].splineTime, 0.3f);
+   EXPECT_LT(mesh->getCrossSections()[1].splineTime, 0.5f);
+   EXPECT_NEAR(mesh->getCrossSections()[2].splineTime, 1.0f, 1e-5f);
    EXPECT_TRUE(MeshRoad::serverRoadSet()->isMember(mesh));
 
    // Negative subdivisions count as none: two top vertices a section.

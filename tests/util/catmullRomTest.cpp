@@ -130,6 +130,7 @@ struct Section
 {
    Point3F point;
    U32 parent;
+   F32 time;
 };
 
 std::vector<Section> sections(const CatmullRom<Point3F>& spline, F32 breakAngle)
@@ -137,8 +138,8 @@ std::vector<Section> sections(const CatmullRom<Point3F>& spline, F32 breakAngle)
    std::vector<Section> out;
    sampleByBreakAngle(
        spline, breakAngle, "Test", [](const Point3F& p) { return p; },
-       [&](const Point3F&, const Point3F& point, U32 parent) {
-          out.push_back({point, parent});
+       [&](const Point3F&, const Point3F& point, U32 parent, F32 time) {
+          out.push_back({point, parent, time});
        });
    return out;
 }
@@ -209,6 +210,10 @@ TEST(CatmullRom, BreakAngleSampling)
       EXPECT_EQ(chain[1].parent, 1u);
       EXPECT_EQ(chain[2].parent, 1u);
       EXPECT_NEAR(chain[2].point.x, 12.0f, 1e-4f);
+      // Each section keeps the spline time it was sampled at: the nodes' own times here.
+      EXPECT_EQ(chain[0].time, 0.0f);
+      EXPECT_NEAR(chain[1].time, line.timeOfNode(1), 1e-6f);
+      EXPECT_NEAR(chain[2].time, line.timeOfNode(2), 1e-5f);
    }
 
    // All nodes at one place: every time 0, each span gives its first sample, the last its end.
@@ -226,6 +231,14 @@ TEST(CatmullRom, BreakAngleSampling)
    const size_t coarse = sections(corner, 30.0f).size(), fine = sections(corner, 5.0f).size();
    EXPECT_GT(coarse, 3u);
    EXPECT_GT(fine, coarse);
+   // The bend's extra sections lie between their neighbours in time, and at the curve there.
+   const std::vector<Section> turned = sections(corner, 5.0f);
+   for (size_t i = 1; i < turned.size(); i++)
+   {
+      EXPECT_GT(turned[i].time, turned[i - 1].time) << i;
+      const Point3F at = corner.valueAt(turned[i].time);
+      EXPECT_NEAR((at - turned[i].point).len(), 0.0f, 1e-3f) << i;
+   }
 }
 
 TEST(CatmullRom, AHugeSpanIsSampledAtMostSoOftenWithOneWarning)
@@ -237,7 +250,7 @@ TEST(CatmullRom, AHugeSpanIsSampledAtMostSoOftenWithOneWarning)
    VL2Test::ConsoleCapture capture;
    sampleByBreakAngle(
        spline, 0.0f, "Test", [&](const Point3F& p) { return samples++, p; },
-       [](const Point3F&, const Point3F&, U32) {});
+       [](const Point3F&, const Point3F&, U32, F32) {});
    // The reference point, then 65536 samples a span and the end.
    EXPECT_EQ(samples, 1u + 2u * CatmullRomMaxSamplesPerSpan + 1u);
    U32 warnings = 0;

@@ -23,6 +23,7 @@
 #include "gameObjects/camera.h"
 #include "gameObjects/gameConnection.h"
 #include "gameObjects/gameFunctions.h"
+#include "gui/3d/guiTSControl.h"
 #include "gui/core/guiCanvas.h"
 #include "materials/material.h"
 #include "math/mMathFn.h"
@@ -194,6 +195,8 @@ void DedavudeZozoroz::applyPlanningCameraView()
    MatrixF shake;
    shake.setPosition(fx.shakeOffset);
    fx.cameraTransform = look * shake;
+   // The 3D views draw from the manager's camera transform unless they keep their own.
+   sharedViewCamera().cameraTransform = fx.cameraTransform;
 
    setCameraFovNow(fx.camera.fieldOfView);
    if (GuiPlanCtrl* view = GuiPlanCtrl::current())
@@ -391,6 +394,9 @@ void DedavudeZozoroz::applyOutcomeCamera()
    MatrixF matrix;
    cameraLookAtTransform(position, target, roll, matrix);
    outcomeCameraMatrix = matrix;
+   // The replay camera is the manager's camera while the outcome plays: the 3D views draw from it.
+   matchFx().cameraTransform = matrix;
+   sharedViewCamera().cameraTransform = matrix;
 }
 
 Vector<Point3F> DedavudeZozoroz::collectUnitCameraPoints() const

@@ -39,9 +39,12 @@ void DedavudeZozoroz::clearTimelines()
    for (Timeline* timeline : mTimelines)
       delete timeline;
    mTimelines.clear();
-   delete mBallTimeline;
-   mBallTimeline = new Timeline();
-   mBallTimeline->kind = Timeline::BallKind;
+   // The ball's timeline stays as it is; a manager without one gets it here.
+   if (!mBallTimeline)
+   {
+      mBallTimeline = new Timeline();
+      mBallTimeline->kind = Timeline::BallKind;
+   }
 }
 
 void DedavudeZozoroz::destroyTimelines()

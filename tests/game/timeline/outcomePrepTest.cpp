@@ -9,6 +9,7 @@
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/turnState.h"
 #include "game/matchHarness.h"
+#include "game/timeline/ballTrack.h"
 #include "game/timeline/cameraLine.h"
 #include "game/timeline/outcomePrep.h"
 #include "game/timeline/timeline.h"
@@ -441,8 +442,14 @@ TEST_F(OutcomeTimelineMap, ALaterTimelineOfOneUnitAnswersAndClearingTwiceIsHarml
    ASSERT_NE(first, second);
    EXPECT_EQ(manager->getTimelineById(4), second);
    EXPECT_EQ(manager->getTimelineById(5), nullptr);
+   Timeline* ball = manager->ballTimeline();
+   ASSERT_NE(ball, nullptr);
+   BallKeyframe key;
+   key.time = 250.0f;
+   BallKeyTrack::insertSorted(ball->ballKeys, key);
    Con::evaluateScript("clearTimelines(); clearTimelines();");
    EXPECT_EQ(manager->getTimelineById(4), nullptr);
    EXPECT_TRUE(manager->timelines().empty());
-   EXPECT_NE(manager->ballTimeline(), nullptr);
+   EXPECT_EQ(manager->ballTimeline(), ball) << "the ball's timeline is not touched";
+   EXPECT_EQ(ball->ballKeys.size(), 1u);
 }
