@@ -102,6 +102,38 @@ TEST_F(AIThreadFixture, ThePlayersSelectionStaysOffThePlannersPlans)
    editor.reset();
 }
 
+// The player keeps editing a plan of their own through the editor on the main thread while the
+// worker builds and copies the planner's plans (run under the thread sanitizer as well): each edit
+// lands, the selection stays on the player's plan, and the worker finishes as it does alone.
+TEST_F(AIThreadFixture, ThePlayerEditsTheirOwnPlanWhileTheWorkerPlans)
+{
+   StrongRefPtr<Plan> own(new Plan());
+   own->addWaypoint(Point2F(1.0f, 1.0f), 0.0f);
+   PlanEditor& editor = PlanEditor::get();
+   ASSERT_EQ(editor.selected.getPlan(), own.get());
+   const U32 edgesBefore = own->edges.size();
+   startThreaded();
+   S32 edits = 0;
+   ASSERT_TRUE(pumpUntil(
+       [&]
+       {
+          if (edits < 400)
+          {
+             own->addWaypoint(Point2F(2.0f + F32(edits % 50), 1.0f + F32(edits / 50)), 0.0f);
+             edits++;
+          }
+          return Con::readIntVariable("$finishedCalls", 0) == 1;
+       }));
+   ASSERT_TRUE(pumpUntil([this] { return !planner->thread->isAlive(); }));
+   EXPECT_GT(edits, 0);
+   EXPECT_GT(own->edges.size(), edgesBefore) << "the edits landed";
+   EXPECT_EQ(editor.selected.getPlan(), own.get());
+   EXPECT_FALSE(own->madeByAI);
+   EXPECT_EQ(planner->stepNumber, 7);
+   EXPECT_TRUE(planner->atEndOfThreadableSteps);
+   editor.reset();
+}
+
 TEST_F(AIThreadFixture, AStopBetweenStepsEndsTheBodyOnceAndASecondStopFindsNothing)
 {
    startThreaded();
