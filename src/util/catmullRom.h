@@ -177,9 +177,9 @@ static const U32 CatmullRomMaxSamplesPerSpan = 65536;
 /// Break-angle sampling: one sample per unit of length along every span, of which a span's first
 /// sample, the spline's very end and every sample whose direction from the previous section turns
 /// by more than 'breakAngle' degrees become cross sections. 'place' turns a spline value into the
-/// sample's point; 'record' (value, point, parent node index, spline time) keeps a cross section. A span longer
-/// than CatmullRomMaxSamplesPerSpan units is sampled that many times, with one warning naming
-/// 'owner'.
+/// sample's point; 'record' (value, point, parent node index, spline time) keeps a cross section. A
+/// span longer than CatmullRomMaxSamplesPerSpan units is sampled that many times, with one warning
+/// naming 'owner'.
 template<class T, class Place, class Record>
 void sampleByBreakAngle(const CatmullRom<T>& spline, F32 breakAngle, const char* owner, Place&& place,
                         Record&& record)

@@ -149,6 +149,7 @@ GameTrigger::GameTrigger(const char* triggerName, const GameTrigger& source)
    parseName(triggerName);
    source.copyGeometryTo(*this);
    buildingIds = source.buildingIds;
+   hiddenEdges = source.hiddenEdges;
 }
 
 void (*GameTrigger::forgetHook)(const GameTrigger*) = nullptr;
@@ -192,6 +193,7 @@ GameTrigger& GameTrigger::operator=(GameTrigger& other)
    team = other.team;
    creationTag = other.creationTag;
    buildingIds = other.buildingIds;
+   hiddenEdges = other.hiddenEdges;
    effectFlag = other.effectFlag;
    effectAltFlag = other.effectAltFlag;
    for (U32 i = 0; i < 3; i++)

@@ -293,6 +293,9 @@ public:
    S32 team = -1;
    F32 creationTag = 0.0f;
    Vector<S32> buildingIds;
+   /// Edges not drawn when the zone shows as a textured floor (where it meets a neighbour of its
+   /// kind). Kept in memory and copied with the zone; the zone's file record has no place for them.
+   Vector<S32> hiddenEdges;
    Vector<GameTrigger*>* attachedTriggers = nullptr;
    Vector<ObjectBase*>* attachedObjects = nullptr;
    bool effectFlag = false;

@@ -1,7 +1,8 @@
 // Road zones of a city level: roadside zones grown from the roads and snapped together where they
 // overlap, road and roadside zones joined into combinations (the richest copied as "mainRoadsZone"),
-// exit zones where roads leave the game zone or meet inactive road lots, and the two vehicle spawn
-// zones at a road's ends.
+// exit zones where roads leave the game zone or meet inactive road lots, the edges where road or
+// roadside zones meet their own kind (hidden on their floors), and the two vehicle spawn zones at a
+// road's ends.
 
 #include "console/console.h"
 #include "core/util/str.h"
@@ -34,6 +35,26 @@ Vector<Point2F> quad(const Point2F& a, const Point2F& b, const Point2F& c, const
    return points;
 }
 
+/// The zone of the list (other than 'except') found 60 units off edge k of the zone, on the side
+/// away from it; null for an edge shorter than 60 or nothing there.
+GameTrigger* neighbourAcrossEdge(const GameTrigger& zone, S32 k, const Vector<GameTrigger*>& list,
+                                 const GameTrigger* except)
+{
+   const Point2F a = zone.getWorldSpaceVert(k);
+   const Point2F b = zone.getWorldSpaceVert(zone.nextVertIndex(k));
+   if ((b - a).len() < 60.0f)
+      return nullptr;
+   const Point2F s = unit(b - a);
+   const Point2F c = (a + b) * 0.5f;
+   Point2F p = c + Point2F(-s.y, s.x) * 60.0f;
+   if (zone.containsPoint(p))
+      p = c - Point2F(-s.y, s.x) * 60.0f;
+   GameTrigger* neighbour = nullptr;
+   if (!findTriggerContainingPoint(p, list, &neighbour, except))
+      return nullptr;
+   return neighbour;
+}
+
 /// Joins into the combination every zone of the list found 60 units off one of its long edges.
 void growCombination(GameTrigger& combined, Vector<GameTrigger*>& list)
 {
@@ -43,17 +64,8 @@ void growCombination(GameTrigger& combined, Vector<GameTrigger*>& list)
       found = false;
       for (S32 k = 0; k < S32(combined.outline.size()) && !found; k++)
       {
-         const Point2F a = combined.getWorldSpaceVert(k);
-         const Point2F b = combined.getWorldSpaceVert(combined.nextVertIndex(k));
-         if ((b - a).len() < 60.0f)
-            continue;
-         const Point2F s = unit(b - a);
-         const Point2F c = (a + b) * 0.5f;
-         Point2F p = c + Point2F(-s.y, s.x) * 60.0f;
-         if (combined.containsPoint(p))
-            p = c - Point2F(-s.y, s.x) * 60.0f;
-         GameTrigger* neighbour = nullptr;
-         if (!findTriggerContainingPoint(p, list, &neighbour, nullptr) || !neighbour)
+         GameTrigger* neighbour = neighbourAcrossEdge(combined, k, list, nullptr);
+         if (!neighbour)
             continue;
          for (U32 i = 0; i < list.size(); i++)
             if (list[i] == neighbour)
@@ -313,6 +325,20 @@ void postProcessRoadsideZones(Encounter& encounter)
          moveVertex(*other, hit.nextIndex, hit.crossing, snapped);
    }
 }
+
+void sortOutWhichTextureEdgesRender(Encounter& encounter)
+{
+   // Appends: a second run lists the same edges again.
+   for (const char* prefix : {"mml_roadLot_", "roadSideZone_"})
+   {
+      Vector<GameTrigger*> zones;
+      encounter.findTriggersWithPrefix(prefix, zones);
+      for (GameTrigger* zone : zones)
+         for (S32 k = 0; k < S32(zone->outline.size()); k++)
+            if (neighbourAcrossEdge(*zone, k, zones, zone))
+               zone->hiddenEdges.push_back(k);
+   }
+}
 } // namespace LevelGen
 
 ConsoleMethod(ScriptEncounter, lookForRoadsideZonesAround, void, 3, 3, "")
@@ -413,6 +439,13 @@ ConsoleMethod(ScriptEncounter, doRoadExitZones, void, 2, 2, "")
                                                                 exit.p1 - u * 55.0f + exit.inward * 40.0f,
                                                                 exit.p0 + u * 55.0f + exit.inward * 40.0f)));
    }
+}
+
+ConsoleMethod(ScriptEncounter, sortOutWhichTextureEdgesRender, void, 2, 2, "")
+{
+   SimFloatEnvironmentScope floats;
+   if (Encounter* encounter = object->getEncounter())
+      LevelGen::sortOutWhichTextureEdgesRender(*encounter);
 }
 
 ConsoleMethod(ScriptEncounter, doSpecialRoadSpawnTriggers, void, 6, 6, "")

@@ -1,12 +1,14 @@
-// Road combinations and "mainRoadsZone", exit zones where roads leave the game zone, and the
-// vehicle spawn zones at a road's ends.
+// Road combinations and "mainRoadsZone", exit zones where roads leave the game zone, the hidden
+// floor edges between zones of one kind, and the vehicle spawn zones at a road's ends.
 
 #include "game/encounter/levelPrepFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace RoadZonesTest
 {
@@ -200,4 +202,38 @@ TEST_F(RoadZones, OverlappingRoadsideZonesShareTheSnappedVertex)
    EXPECT_TRUE(first->containsPoint(Point2F(50, 50)));
 }
 
+// Edges where a road lot meets another road lot, or a roadside zone another roadside zone, are
+// hidden on their floors; shorter edges, edges facing nothing and edges facing the other kind stay.
+TEST_F(RoadZones, EdgesBetweenZonesOfOneKindAreHiddenOnTheirFloors)
+{
+   // Rectangle outlines run left side (0), top (1), right side (2), bottom (3).
+   GameTrigger* first = zone("mml_roadLot_1", 0, 0, 400, 100);
+   GameTrigger* second = zone("mml_roadLot_2", 400, 0, 400, 100);
+   GameTrigger* alone = zone("mml_roadLot_3", 3000, 0, 400, 100);
+   // 50 high: the shared edge is shorter than 60.
+   GameTrigger* thinA = zone("mml_roadLot_4", 0, 1000, 400, 50);
+   GameTrigger* thinB = zone("mml_roadLot_5", 400, 1000, 400, 50);
+   // A roadside zone against the first road's top, and two against each other further up.
+   GameTrigger* side = zone("roadSideZone_*1", 0, 100, 400, 100);
+   GameTrigger* sideA = zone("roadSideZone_*2", 0, 2000, 400, 100);
+   GameTrigger* sideB = zone("roadSideZone_*3", 0, 2100, 400, 100);
+   eval("prep.sortOutWhichTextureEdgesRender();");
+
+   const auto edges = [](const GameTrigger* zone)
+   { return std::vector<S32>(zone->hiddenEdges.begin(), zone->hiddenEdges.end()); };
+   EXPECT_EQ(edges(first), std::vector<S32>({2}));
+   EXPECT_EQ(edges(second), std::vector<S32>({0}));
+   EXPECT_TRUE(edges(alone).empty());
+   EXPECT_TRUE(edges(thinA).empty());
+   EXPECT_TRUE(edges(thinB).empty());
+   EXPECT_TRUE(edges(side).empty()) << "a roadside zone against a road lot keeps its edge";
+   EXPECT_EQ(edges(sideA), std::vector<S32>({1}));
+   EXPECT_EQ(edges(sideB), std::vector<S32>({3}));
+
+   // A copy of a zone takes its hidden edges; a second run lists them again.
+   std::unique_ptr<GameTrigger> copy(first->cloneAs("mml_roadLot_copy"));
+   EXPECT_EQ(edges(copy.get()), std::vector<S32>({2}));
+   eval("prep.sortOutWhichTextureEdgesRender();");
+   EXPECT_EQ(edges(first), std::vector<S32>({2, 2}));
+}
 } // namespace RoadZonesTest
