@@ -253,7 +253,10 @@ void GuiTSCtrl::onRender(const Point2I& offset, const RectI& updateRect)
 
 RectI GuiTSCtrl::computeViewportRect(const Point2I& offset) const
 {
-   RectI rect(offset + mPosition, mExtent);
+   // The offset is the control's origin on the canvas already (the render walk adds the position);
+   // adding the position again would draw the scene displaced from the control and from what
+   // project and unproject answer.
+   RectI rect(offset, mExtent);
    GFXDevice* device = GFXDevice::get();
    GFXTarget* target = device ? device->activeRenderTarget() : nullptr;
    const F32 scale = target ? target->scale() : 1.0f;

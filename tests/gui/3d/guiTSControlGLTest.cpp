@@ -215,21 +215,28 @@ TEST_F(GuiTSViewGLTest, AQuadsCornersReadBackWhereProjectPutsThem)
    EXPECT_EQ(Con::readIntVariable("$TSControl::frameCount", -1), 1);
 }
 
-TEST_F(GuiTSViewGLTest, TheViewportStartsAtOffsetPlusPositionCountedFromTheBottomOnGL)
+TEST_F(GuiTSViewGLTest, TheViewportIsTheControlOnTheCanvasCountedFromTheBottomOnGL)
 {
    show("new GuiControl(Holder) { profile = Backdrop; position = \"100 50\"; extent = \"300 200\"; };");
    CameraView* v = view(RectI(10, 20, 200, 100), named("Holder"));
    v->quads.push_back({-100.0f, 100.0f, -100.0f, 100.0f, 10.0f, kRed});
    std::unique_ptr<GBitmap> image(frame());
-   EXPECT_EQ(v->computeViewportRect(Point2I(110, 70)), RectI(120, 480 - 100 - 90, 200, 100));
+   // The render walk hands the control its origin on the canvas, (110, 70): the viewport starts
+   // there, not a second position further on.
+   EXPECT_EQ(v->computeViewportRect(Point2I(110, 70)), RectI(110, 480 - 100 - 70, 200, 100));
    EXPECT_EQ(v->lastViewportExtent(), Point2I(200, 100));
-   // The scene lands at (120, 90): the control's origin on the canvas is (110, 70), so its first
-   // rows and columns keep the holder's black.
    GuiTest::expectPixels(image.get(),
-                         {{121, 91, kRed, "the viewport's first pixel"},
-                          {318, 188, kRed, "the viewport's last pixel"},
-                          {115, 75, kBlack, "the control's corner before the viewport"}},
+                         {{111, 71, kRed, "the control's first pixel"},
+                          {308, 168, kRed, "the control's last pixel"},
+                          {315, 175, kBlack, "the holder past the control"},
+                          {105, 65, kBlack, "the holder before the control"}},
                          2);
+   // A point straight ahead projects to the control's centre in the holder's coordinates (its
+   // position plus half its extent), which is where the scene draws it.
+   Point3F screen;
+   EXPECT_TRUE(v->project(Point3F(0.0f, 10.0f, 0.0f), &screen));
+   EXPECT_NEAR(screen.x, 10.0f + 100.0f, 0.5f);
+   EXPECT_NEAR(screen.y, 20.0f + 50.0f, 0.5f);
 }
 
 TEST_F(GuiTSViewGLTest, UnderAnOffscreenCanvasTheFlipCountsTheTargetsRows)
