@@ -417,3 +417,30 @@ TEST_F(CameraChase, TheFocusEnemyIsTheNearestNotFarBehind)
    }
    EXPECT_EQ(Con::evaluateScript("return camGetFocusEnemyForChase(1, 0);"), std::string("-1"));
 }
+
+TEST_F(CameraChase, TheQueriesGiveWhereUnitsAndTheBallAreAndWhoHoldsIt)
+{
+   Timeline& runner = *manager->getTimelineById(1);
+   runner.moveProgram.push_back(MoveKeyframe::at(1480.0f, {200.0f, 100.0f}));
+   addUnit({2, 2, {160.0f, 40.0f}});
+   // Loose at (100, 300) until simulation time 740 (outcome 500), then carried by unit 2.
+   ballAt(0.0f, {100.0f, 300.0f}, -1);
+   ballAt(740.0f, {100.0f, 300.0f}, 2);
+   const struct
+   {
+      const char* call;
+      const char* expected;
+   } cases[] = {
+       {"camGetPlayerPos(1, 0)", "100 100"},
+       {"camGetPlayerPos(1, 500)", "150 100"},
+       {"camGetPlayerPos(1, 500, true)", "150 100"},
+       {"camGetPlayerPos(9, 500)", "0 0"},
+       {"camGetBCForTime(250)", "-1"},
+       {"camGetBCForTime(750)", "2"},
+       {"camGetBallPosForTime(250)", "100 300"},
+       {"camGetBallPosForTime(750)", "160 40"},
+   };
+   for (const auto& c : cases)
+      EXPECT_EQ(Con::evaluateScript((std::string("return ") + c.call + ";").c_str()), std::string(c.expected))
+          << c.call;
+}
