@@ -21,7 +21,8 @@ namespace
 /// The re-keying step of the chase and watch shots and the scan step of the watch lists.
 const F32 kChaseStep = 5.0f;
 const F32 kWatchScanStep = 32.0f;
-const S32 kMaxChaseSteps = 1000000;
+/// At most 500 s of replay at 5 ms steps: a window from a script never runs unbounded.
+const S32 kMaxChaseSteps = 100000;
 /// A heading change above this between two steps spreads the turn over the last kTurnSpread ms.
 const F32 kTurnThreshold = 1.0f;
 const F32 kTurnSpread = 70.0f;
