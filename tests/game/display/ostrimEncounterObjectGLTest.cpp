@@ -144,7 +144,7 @@ TEST_F(EncounterObjectGLTest, WallTopsShowInTheirStylesMaterials)
    EXPECT_EQ(display->lastWallInstanceCount(), 3u);
 }
 
-TEST_F(EncounterObjectGLTest, WallsTheReplayCameraHidIsLeftOut)
+TEST_F(EncounterObjectGLTest, WallsTheReplayCameraHidAreLeftOut)
 {
    // The encounter's own walls carry the flag; the turn draws copies of them, matched by centre.
    addWall(-50, -20, 40, 40);
