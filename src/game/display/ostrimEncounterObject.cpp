@@ -7,6 +7,7 @@
 #include "game/display/ostrimGreeble.h"
 #include "game/display/overlayRenders.h"
 #include "game/display/planElementRegistry.h"
+#include "game/encounter/encounter.h"
 #include "game/encounter/gameCoordinates.h"
 #include "game/encounter/gameTrigger.h"
 #include "game/gameVariables.h"
@@ -62,6 +63,29 @@ GameTerrain* currentTerrain(DedavudeZozoroz* manager)
 {
    TurnState* state = manager ? manager->getTurnState() : nullptr;
    return state ? state->terrain.get() : nullptr;
+}
+
+/// The box centres of the encounter's walls the replay camera hid; the drawn walls are the running
+/// turn's copies of them and are matched by centre.
+void cameraHiddenCentres(DedavudeZozoroz* manager, Vector<Point2F>& centres)
+{
+   Encounter* encounter = manager ? manager->getEncounter() : nullptr;
+   if (!encounter || !encounter->terrain)
+      return;
+   for (const WallBase* wall : encounter->terrain->walls)
+      if (wall->cameraHidden)
+         centres.push_back(wall->boxCentre());
+}
+
+bool isCameraHidden(const WallBase& wall, const Vector<Point2F>& centres)
+{
+   if (wall.cameraHidden)
+      return true;
+   const Point2F centre = wall.boxCentre();
+   for (const Point2F& hidden : centres)
+      if (hidden == centre)
+         return true;
+   return false;
 }
 
 /// The mesh instance fields every level instance shares.
@@ -547,6 +571,8 @@ void OstrimEncounterObject::submitWalls(SceneRenderState* state, GameTerrain& te
    // drawn as one instance.
    const bool mapCameraOnGL = gCamConControllingCamera && GFXDevice::get() &&
                               GFXDevice::get()->adapterKind() == GFXAdapterType::OpenGL;
+   Vector<Point2F> hiddenCentres;
+   cameraHiddenCentres(manager, hiddenCentres);
    OpenBatch batch;
    for (const WallBatch& part : mDrawParts)
    {
@@ -558,6 +584,8 @@ void OstrimEncounterObject::submitWalls(SceneRenderState* state, GameTerrain& te
                            : nullptr;
       bool skip = !info || !kindMaterial(*info, part.kind);
       if (mapCameraOnGL && wall && wall->curtain == 1)
+         skip = true;
+      if (wall && isCameraHidden(*wall, hiddenCentres))
          skip = true;
       const bool sameStyle = batch.kind == part.kind && batch.infoIndex == part.renderInfoIndex;
       if (!skip && sameStyle && batch.open && U32(part.firstVertex) == batch.startVertex &&

@@ -163,6 +163,13 @@ public:
    /// units whose datablock asks it are ignored by the other teams, and "gameModeStartGame" runs.
    void startGameMode();
    F32 getTeamDirection(S32 team) const { return team == 1 ? teamDirection : -teamDirection; }
+   /// The way along y the team attacks, +1 or -1: team 1's follows the sign of the team direction
+   /// (+1 while none is set), every other team's is the opposite.
+   S32 offenceDirection(S32 team) const
+   {
+      const S32 first = teamDirection < 0.0f ? -1 : 1;
+      return team == 1 ? first : -first;
+   }
    void addInteractedTrigger(const GameTrigger* trigger);
    void removeInteractedTrigger(const GameTrigger* trigger);
    bool hasInteractedWithTrigger(const GameTrigger* trigger) const;

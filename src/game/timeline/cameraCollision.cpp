@@ -1,12 +1,14 @@
 #include "game/timeline/cameraCollision.h"
 
 #include "console/console.h"
+#include "game/encounter/encounter.h"
 #include "game/encounter/gameCoordinates.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/turnState.h"
 #include "game/timeline/cameraLine.h"
 #include "game/timeline/timeline.h"
 #include "game/timeline/timelineScriptSupport.h"
+#include "game/world/gameTerrain.h"
 #include "game/world/wallBase.h"
 
 namespace
@@ -111,6 +113,72 @@ void liftCameraOutOfCollisions()
       frame.position = target;
 }
 
+namespace
+{
+/// How far ahead of a low camera walls are hidden, in game units.
+const F32 kHideReach = 40.0f;
+
+/// The scenery blocks: the walls of the manager's encounter.
+Vector<WallBase*>* sceneryBlocks()
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   Encounter* encounter = manager ? manager->getEncounter() : nullptr;
+   return encounter && encounter->terrain ? &encounter->terrain->walls : nullptr;
+}
+
+/// Flags the first block whose box centre is exactly the wall's.
+void hideBlockOf(Vector<WallBase*>& blocks, const WallBase& wall)
+{
+   const Point2F centre = wall.boxCentre();
+   for (WallBase* block : blocks)
+      if (block->boxCentre() == centre)
+      {
+         block->cameraHidden = true;
+         return;
+      }
+}
+} // namespace
+
+void hideBlocksInFrontOfCamera()
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   CameraLine* line = manager ? manager->cameraTimeline() : nullptr;
+   TurnState* state = manager ? manager->getTurnState() : nullptr;
+   Vector<WallBase*>* blocks = sceneryBlocks();
+   if (!line || line->posProgram.empty() || !state || !state->terrain || !blocks)
+      return;
+   const F32 last = line->posProgram.last().time;
+   Vector<ObjectBase*> candidates;
+   for (S32 i = 0; i < kMaxSteps && kStep * F32(i) <= last; i++)
+   {
+      const F32 t = kStep * F32(i);
+      const Point3F camera = CameraLine::sampleFrames(line->posProgram, t);
+      if (camera.z >= kLowCamera)
+         continue;
+      const Point2F ground = worldToGameCoord(camera, false);
+      Point2F ahead = worldToGameCoord(CameraLine::sampleFrames(line->targetProgram, t), false) - ground;
+      const F32 length = ahead.len();
+      ahead = length > 0.0f ? ahead * (kHideReach / length) : Point2F(0.0f, 0.0f);
+      candidates.clear();
+      state->gatherAlongSegment(candidates, nullptr, ground, ground + ahead, 1);
+      for (const ObjectBase* candidate : candidates)
+      {
+         if (!candidate->isWall())
+            continue;
+         const WallBase* wall = static_cast<const WallBase*>(candidate);
+         if (!(wall->lowWall && camera.z >= kLowWallCamera))
+            hideBlockOf(*blocks, *wall);
+      }
+   }
+}
+
+void unhideAllBlocks()
+{
+   if (Vector<WallBase*>* blocks = sceneryBlocks())
+      for (WallBase* block : *blocks)
+         block->cameraHidden = false;
+}
+
 F32 speedOfFocusPlayerAtTime(F32 outcomeTime)
 {
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
@@ -129,6 +197,16 @@ F32 speedOfFocusPlayerAtTime(F32 outcomeTime)
 ConsoleFunction(checkIfThereIsCamCollision, bool, 3, 3, "")
 {
    return cameraCollides(TimelineScript::number(argv[1]), TimelineScript::number(argv[2]));
+}
+
+ConsoleFunction(hideBlocksThatCollideCam, void, 1, 1, "")
+{
+   hideBlocksInFrontOfCamera();
+}
+
+ConsoleFunction(unhideAllBlocks, void, 1, 1, "")
+{
+   unhideAllBlocks();
 }
 
 ConsoleFunction(tryToSortOutCamBlockCols, void, 1, 1, "")

@@ -2,7 +2,8 @@
 
 // The replay camera against the play: whether its path comes too close to a unit or looks through a
 // wall from low down, a blunt repair that lifts it, and the point it focuses on (the ball, or the
-// unit carrying it). All on the match manager's camera timeline and play timelines.
+// unit carrying it), and the walls the display leaves out in front of a low camera. All on the match
+// manager's camera timeline and play timelines.
 
 #include "math/mPoint3.h"
 #include "platform/types.h"
@@ -18,6 +19,12 @@ Point3F unitMovePositionAt(F32 t, S32 unitId, bool skipLoco);
 bool cameraCollides(F32 t0, F32 t1);
 /// When the path collides: raises every position by 5 and aims every target at the ball's start.
 void liftCameraOutOfCollisions();
+/// Every 50 ms of the position frames, while the camera is below height 3: flags the encounter's
+/// walls matching the walls within 40 game units ahead of it (low walls only below height 2) as
+/// hidden from the camera. Nothing is shown again.
+void hideBlocksInFrontOfCamera();
+/// Clears the camera-hidden flag of every wall of the encounter.
+void unhideAllBlocks();
 /// The playback speed of the ball carrier's animation at an outcome time; -1 without a carrier or
 /// its timeline.
 F32 speedOfFocusPlayerAtTime(F32 outcomeTime);

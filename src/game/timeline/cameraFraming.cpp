@@ -118,8 +118,10 @@ F32 fovFromEyeToPoint(const Point3F& eye, const Point3F& at, F32 aspect, const V
    return fovToCover(eye, right, cross(right, forward), forward, aspect, points);
 }
 
-Point3F angularCentre(const Point3F& viewpoint, const Vector<Point3F>& points)
+Point3F angularCentre(const Point3F& viewpoint, const Vector<Point3F>& points, bool* bothSides)
 {
+   if (bothSides)
+      *bothSides = false;
    if (points.empty())
       return Point3F(0.0f, 0.0f, 0.0f);
    Point2F low(points[0].x, points[0].y), high = low;
@@ -145,6 +147,8 @@ Point3F angularCentre(const Point3F& viewpoint, const Vector<Point3F>& points)
          kept[side] = Point2F(p.x, p.y);
       }
    }
+   if (bothSides)
+      *bothSides = widest[0] > 0.0f && widest[1] > 0.0f;
    const Point2F middle = (kept[0] + kept[1]) * 0.5f;
    return Point3F(middle.x, middle.y, 0.0f);
 }

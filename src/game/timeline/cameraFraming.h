@@ -21,8 +21,9 @@ F32 fovToCover(const Point3F& eye, const Point3F& right, const Point3F& up, cons
 /// The same from an eye looking at a point without roll.
 F32 fovFromEyeToPoint(const Point3F& eye, const Point3F& at, F32 aspect, const Vector<Point3F>& points);
 /// The centre of the points as seen from a viewpoint (x and y; z 0): the midpoint of the points
-/// furthest round on either side of the heading to their box centre.
-Point3F angularCentre(const Point3F& viewpoint, const Vector<Point3F>& points);
+/// furthest round on either side of the heading to their box centre. A side without a point keeps
+/// the origin; 'bothSides', when given, tells whether each side had one.
+Point3F angularCentre(const Point3F& viewpoint, const Vector<Point3F>& points, bool* bothSides = nullptr);
 
 class Camera;
 /// Frames a group of points (game coordinates, z in game units) from the camera position P: with

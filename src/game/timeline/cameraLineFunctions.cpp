@@ -4,8 +4,10 @@
 #include "console/console.h"
 #include "game/encounter/gameCoordinates.h"
 #include "game/match/dedavudeZozoroz.h"
+#include "game/timeline/cameraCollision.h"
 #include "game/timeline/cameraLine.h"
 #include "game/timeline/keyedLists.h"
+#include "game/timeline/timeline.h"
 #include "game/timeline/timelineScriptSupport.h"
 
 #include <cstdio>
@@ -77,12 +79,17 @@ void printTimes(const char* header, const Vector<TimeProgramEntry>& program)
                         double(program[i].value), program[i].sectionId);
 }
 
-const char* gamePointText(const Point3F& world)
+const char* gameText(const Point3F& game)
 {
-   const Point2F game = worldToGameCoord(world, false);
    char text[64];
    std::snprintf(text, sizeof(text), "%g %g", double(game.x), double(game.y));
    return Con::cstringToReturnBuffer(text);
+}
+
+const char* gamePointText(const Point3F& world)
+{
+   const Point2F game = worldToGameCoord(world, false);
+   return gameText(Point3F(game.x, game.y, 0.0f));
 }
 } // namespace
 
@@ -226,6 +233,23 @@ ConsoleFunction(camGetOstrimCamTarget, const char*, 2, 2, "")
 {
    CameraLine* line = TimelineScript::cameraTimeline();
    return line ? gamePointText(CameraLine::sampleFrames(line->targetProgram, number(argv[1]))) : "";
+}
+
+ConsoleFunction(camGetBCForTime, S32, 2, 2, "")
+{
+   S32 holder = -1;
+   cameraFocusPointAt(toSimTime(number(argv[1])), &holder);
+   return holder;
+}
+
+ConsoleFunction(camGetBallPosForTime, const char*, 2, 2, "")
+{
+   return gameText(cameraFocusPointAt(toSimTime(number(argv[1]))));
+}
+
+ConsoleFunction(camGetPlayerPos, const char*, 3, 4, "")
+{
+   return gameText(unitMovePositionAt(toSimTime(number(argv[2])), TimelineScript::integer(argv[1]), false));
 }
 
 // --- time programs and sections

@@ -52,6 +52,7 @@ public:
    Vector<BallKeyframe> ballKeys;
    Vector<TripleKey> tripleKeys;
    Vector<TripleKey> headLookKeys;
+   /// [1]: above 0 while a chase should rather not look at the unit.
    FloatCurve curves[3];
    /// [0]: ball possession over time.
    Vector<StepKey> stepKeys[2];

@@ -121,6 +121,8 @@ public:
    void retire(TurnState* state);
    bool isWall() const { return objectType == OT_WallBase; }
    bool isScenery() const { return objectType == OT_SceneryObject; }
+   /// The centre of the world rectangle.
+   Point2F boxCentre() const { return worldRect.point + worldRect.extent * 0.5f; }
 
    /// The engine-side display object; null in a headless match.
    WeakRefPtr<WeakRefBase> displayLink;
@@ -156,6 +158,9 @@ public:
    /// A level paste placed this copy of something that reached over the edge of the pasted zone.
    bool pastedOverEdge = false;
    bool inPlannerCopy = false;
+   /// Set on the encounter's own walls that stand in front of a low replay camera; the level
+   /// display leaves them out. Display only: copies start without it.
+   bool cameraHidden = false;
    /// The copied turn an object of a planner or playback copy belongs to.
    TurnState* turnContext = nullptr;
 };

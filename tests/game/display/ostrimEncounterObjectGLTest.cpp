@@ -4,6 +4,7 @@
 // wall revision and after a device reset, the OBJ dump and the ground ray.
 
 #include "console/console.h"
+#include "console/scriptEval.h"
 #include "console/simTestSupport.h"
 #include "core/gameVolume.h"
 #include "game/display/displayGLSupport.h"
@@ -140,6 +141,31 @@ TEST_F(EncounterObjectGLTest, WallTopsShowInTheirStylesMaterials)
    frame = render();
    EXPECT_EQ(colourAt(frame.get(), 0, 60), ColorI(0, 0, 0, 255)) << "curtain walls hide under the map camera";
    EXPECT_EQ(colourAt(frame.get(), -30, 0), ColorI(0, 255, 0, 255));
+   EXPECT_EQ(display->lastWallInstanceCount(), 3u);
+}
+
+TEST_F(EncounterObjectGLTest, WallsTheReplayCameraHidAreLeftOut)
+{
+   // The encounter's own walls carry the flag; the turn draws copies of them, matched by centre.
+   addWall(-50, -20, 40, 40);
+   addWall(10, -20, 40, 40);
+   addWall(-50, 50, 100, 20);
+   for (const WallBase* drawn : state->terrain->walls)
+   {
+      const RectF& box = drawn->worldRect;
+      encounter->terrain->walls.push_back(
+          GameTest::makeBoxWall(box.point.x, box.point.y, box.extent.x, box.extent.y));
+   }
+   encounter->terrain->walls[1]->cameraHidden = true;
+   std::unique_ptr<GBitmap> frame = render();
+   EXPECT_EQ(colourAt(frame.get(), 30, 0), ColorI(0, 0, 0, 255)) << "the hidden wall";
+   EXPECT_EQ(colourAt(frame.get(), -30, 0), ColorI(0, 255, 0, 255)) << "its neighbour";
+   EXPECT_EQ(colourAt(frame.get(), 0, 60), ColorI(0, 255, 0, 255));
+   EXPECT_EQ(display->lastWallInstanceCount(), 6u) << "the parts either side of it are drawn apart";
+
+   Con::evaluateScript("unhideAllBlocks();");
+   frame = render();
+   EXPECT_EQ(colourAt(frame.get(), 30, 0), ColorI(0, 255, 0, 255)) << "shown again";
    EXPECT_EQ(display->lastWallInstanceCount(), 3u);
 }
 

@@ -1,6 +1,7 @@
 #include "game/timeline/cameraCollision.h"
 
 #include "console/scriptEval.h"
+#include "game/encounter/encounter.h"
 #include "game/encounter/gameCoordinates.h"
 #include "game/gameTestSupport.h"
 #include "game/timeline/cameraLine.h"
@@ -147,4 +148,105 @@ TEST_F(CameraCollision, TheFocusIsTheBallOrItsCarrier)
    EXPECT_EQ(Con::evaluateScript("return speedOfFocusPlayerAtTime(250);"), std::string("2"));
    manager->ballTimeline()->ballKeys.clear();
    EXPECT_EQ(speedOfFocusPlayerAtTime(250.0f), -1.0f);
+}
+
+namespace
+{
+/// The encounter's walls and the running turn's own copies of them, indexed by the turn's grid.
+class HiddenBlocks : public CameraCollision
+{
+protected:
+   void SetUp() override
+   {
+      CameraCollision::SetUp();
+      encounter = new Encounter();
+      manager->setEncounter(encounter);
+   }
+   void TearDown() override
+   {
+      manager->setEncounter(nullptr);
+      encounter = nullptr;
+      CameraCollision::TearDown();
+   }
+
+   /// The walls in game units: the encounter gets them, the turn copies of them.
+   void setWalls(std::initializer_list<RectF> boxes, bool firstLow)
+   {
+      encounter->terrain->clearWalls();
+      for (const RectF& box : boxes)
+         encounter->terrain->walls.push_back(GameTest::makeBoxWall(box.point.x, box.point.y, box.extent.x,
+                                                                   box.extent.y, firstLow && encounter->terrain->walls.empty()));
+      state->terrain = new GameTerrain();
+      state->terrain->copyFrom(*encounter->terrain, nullptr, nullptr);
+      state->terrain->rebuildCells(RectF(0.0f, 0.0f, 400.0f, 400.0f), state.get());
+   }
+
+   std::string hiddenFlags() const
+   {
+      std::string flags;
+      for (const WallBase* wall : encounter->terrain->walls)
+         flags += wall->cameraHidden ? '1' : '0';
+      return flags;
+   }
+
+   StrongRefPtr<Encounter> encounter;
+};
+} // namespace
+
+TEST_F(HiddenBlocks, WallsJustAheadOfALowCameraAreHidden)
+{
+   struct Case
+   {
+      const char* what;
+      F32 height;
+      bool firstLow;
+      const char* hidden;
+   };
+   // Looking along game +x from (100, 100): the first wall 20 ahead, the second 70 ahead, the third
+   // behind the camera.
+   const Case cases[] = {
+       {"a low camera", 1.5f, false, "100"},
+       {"a low wall before a camera at 1.5", 1.5f, true, "100"},
+       {"a low wall before a camera at 2.5", 2.5f, true, "000"},
+       {"a tall wall before a camera at 2.5", 2.5f, false, "100"},
+       {"a camera at 3", 3.0f, false, "000"},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.what);
+      setWalls({RectF(120, 90, 10, 20), RectF(170, 90, 10, 20), RectF(60, 90, 10, 20)}, c.firstLow);
+      placeCamera({100.0f, 100.0f}, c.height, gameToWorldCoordFrom2D({300.0f, 100.0f}, false));
+      hideBlocksInFrontOfCamera();
+      EXPECT_EQ(hiddenFlags(), c.hidden);
+      for (const WallBase* copy : state->terrain->walls)
+         EXPECT_FALSE(copy->cameraHidden) << "the turn's copies carry no flag";
+   }
+}
+
+TEST_F(HiddenBlocks, HiddenWallsStayHiddenUntilAllAreShown)
+{
+   setWalls({RectF(120, 90, 10, 20), RectF(200, 90, 10, 20)}, false);
+   placeCamera({100.0f, 100.0f}, 1.0f, gameToWorldCoordFrom2D({300.0f, 100.0f}, false));
+   // The camera flies on low to (180, 100) by 1000 ms.
+   CameraFrame later;
+   later.time = 2000.0f;
+   later.position = gameToWorldCoordFrom2D({180.0f, 100.0f}, false);
+   later.position.z = 1.0f;
+   manager->cameraTimeline()->posProgram[1] = later;
+   Con::evaluateScript("hideBlocksThatCollideCam();");
+   EXPECT_EQ(hiddenFlags(), "11") << "each wall while it stood ahead";
+
+   placeCamera({100.0f, 100.0f}, 10.0f, gameToWorldCoordFrom2D({300.0f, 100.0f}, false));
+   hideBlocksInFrontOfCamera();
+   EXPECT_EQ(hiddenFlags(), "11") << "the pass never shows a wall again";
+   Con::evaluateScript("unhideAllBlocks();");
+   EXPECT_EQ(hiddenFlags(), "00");
+
+   // Without frames or without an encounter nothing happens.
+   manager->cameraTimeline()->posProgram.clear();
+   hideBlocksInFrontOfCamera();
+   manager->setEncounter(nullptr);
+   hideBlocksInFrontOfCamera();
+   unhideAllBlocks();
+   EXPECT_EQ(hiddenFlags(), "00");
 }
