@@ -495,6 +495,9 @@ void ColladaAppMesh::loadSkinData()
       return;
    daeElement* skin = controller()->getChild("skin");
    daeElement* weightsElement = skin->getChild("vertex_weights");
+   // A skin without its weights binds nothing.
+   if (!weightsElement)
+      return;
    const std::vector<S64> vcount = ColladaUtils::integersOf(weightsElement->getChild("vcount"));
    const std::vector<S64> v = ColladaUtils::integersOf(weightsElement->getChild("v"));
 
