@@ -89,15 +89,20 @@ std::string gridMesh(U32 columns, U32 rows, bool sharedCorner, const char* id)
    out << "<vertices id=\"" << id << "-vtx\"><input semantic=\"POSITION\" source=\"#" << id << "-pos\"/></vertices>\n";
    out << "<triangles count=\"" << columns * rows * 2 << "\" material=\"mat\">"
        << "<input semantic=\"VERTEX\" source=\"#" << id << "-vtx\" offset=\"0\"/>"
-       << "<input semantic=\"NORMAL\" source=\"#" << id << "-nrm\" offset=\"1\"/>"
-       << "<input semantic=\"TEXCOORD\" source=\"#" << id << "-uv\" offset=\"2\" set=\"0\"/><p>";
+       << "<input semantic=\"NORMAL\" source=\"#" << id << "-nrm\" offset=\"" << (sharedCorner ? 1 : 0) << "\"/>"
+       << "<input semantic=\"TEXCOORD\" source=\"#" << id << "-uv\" offset=\"" << (sharedCorner ? 1 : 0)
+       << "\" set=\"0\"/><p>";
+   // One index a corner where the streams share it: the parser refuses text nodes above 10 MB.
    const U32 stride = columns + 1;
    for (U32 y = 0; y < rows; y++)
       for (U32 x = 0; x < columns; x++)
       {
          const U32 a = y * stride + x, b = a + 1, c = a + stride, d = c + 1;
          for (U32 corner : {a, b, d, a, d, c})
-            out << (sharedCorner ? 0 : corner) << ' ' << corner << ' ' << corner << ' ';
+            if (sharedCorner)
+               out << "0 " << corner << ' ';
+            else
+               out << corner << ' ';
       }
    out << "</p></triangles></mesh></geometry>\n";
    return out.str();
@@ -198,6 +203,8 @@ std::string skinnedDocument()
 /// Runs a program (no shell) and waits for it; false when it failed.
 bool run(const std::vector<std::string>& args)
 {
+   // Whatever is buffered is written once, not again by the child.
+   std::fflush(stdout);
    const pid_t child = fork();
    if (child == 0)
    {
@@ -222,6 +229,8 @@ struct Figures
    double parse = 0;
    double cached = 0;
    U32 triangles = 0;
+   U32 sequences = 0;
+   S32 keyframes = 0;
 };
 
 U32 triangleCount(const TSShape& shape)
@@ -250,6 +259,10 @@ Figures measure(const std::string& folder, const std::string& name, const std::s
          std::exit(1);
       }
       figures.triangles = triangleCount(*shape);
+      figures.sequences = shape->sequences().size();
+      figures.keyframes = 0;
+      for (const TSShape::Sequence& sequence : shape->sequences())
+         figures.keyframes += sequence.numKeyframes;
       clearColladaDatabase();
       parses.push_back(secondsOf(
           [&] { openColladaDocumentFromMemory(path.c_str(), text.data(), U32(text.size())); }));
@@ -276,7 +289,8 @@ Figures measure(const std::string& folder, const std::string& name, const std::s
 
 void report(const char* what, const Figures& f, double goal)
 {
-   std::printf("%s: %u triangles\n", what, f.triangles);
+   std::printf("%s: %u triangles, %u sequences of %d keyframes in all\n", what, f.triangles, f.sequences,
+               f.keyframes);
    std::printf("  import %.3f s, plain parse %.3f s (%.0f%% of the import)\n", f.import, f.parse,
                100.0 * f.parse / f.import);
    std::printf("  assimp export %.3f s: ratio %.2f (goal <= %.0f) %s\n", f.assimp, f.import / f.assimp, goal,
