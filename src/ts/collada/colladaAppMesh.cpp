@@ -158,6 +158,11 @@ F32 ColladaAppMesh::visibilityAt(F32 time)
    return mAppNode->visibilityAt(time) * parent;
 }
 
+bool ColladaAppMesh::animatesVisibility(AppSequence*)
+{
+   return mAppNode->visibilityIsAnimated() || (mAppNode->parentNode && mAppNode->parentNode->visibilityIsAnimated());
+}
+
 bool ColladaAppMesh::floatProperty(const char* name, F32& value)
 {
    return mAppNode->floatProperty(name, value);
