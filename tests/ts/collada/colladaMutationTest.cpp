@@ -130,7 +130,7 @@ TEST_F(ColladaMutationTest, FourThousandMutantsBuildOrAreRefused)
 {
    const std::vector<std::string> sources = {colladaSeed("box.dae"), colladaSeed("limb.dae"),
                                              colladaSeed("oddname.dae"), colladaSeed("instanceCycle.dae"),
-                                             colladaSeed("longClip.dae")};
+                                             colladaSeed("longClip.dae"), colladaSeed("morph.dae")};
    for (const std::string& source : sources)
       ASSERT_FALSE(source.empty());
    const long residentBefore = maxResidentKilobytes();
