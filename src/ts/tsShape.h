@@ -527,6 +527,9 @@ struct TSPreferences
 /// The DAE/KMZ loader's cache half: reads "<path>.cached.dts" when it is current, else imports the
 /// document (null until the importer exists).
 TSShape* loadColladaShape(const Korvex::Path& path);
+/// Whether "<path>.cached.dts" stands in for the document: it exists, and the document is missing or
+/// (without $collada::forceLoadDAE) not newer than it.
+bool cachedShapeIsUsable(const Korvex::Path& path);
 /// Imports a COLLADA document without the cache; null until the importer exists.
 TSShape* importColladaShapeUncached(const Korvex::Path& path);
 /// True while loadColladaShape runs its importer: the import then also writes "materials.cs".

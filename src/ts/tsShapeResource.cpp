@@ -35,10 +35,19 @@ TSShape* readShapeFile(const Korvex::Path& path)
    return shape;
 }
 
-/// The cache is used when it exists and its document is missing, or (without a forced import) the
-/// cache is not older than the document.
-bool cachedShapeIsUsable(const Korvex::Path& path, const Korvex::Path& cache)
+Korvex::Path cachePathOf(const Korvex::Path& path)
 {
+   Korvex::Path cache = path;
+   cache.setExtensionPart("cached.dts");
+   return cache;
+}
+} // namespace
+
+bool cachedShapeIsUsable(const Korvex::Path& path)
+{
+   // The cache is used when it exists and its document is missing, or (without a forced import)
+   // the cache is not older than the document.
+   const Korvex::Path cache = cachePathOf(path);
    if (!Korvex::FS::fileExists(cache))
       return false;
    if (!Korvex::FS::fileExists(path))
@@ -46,7 +55,6 @@ bool cachedShapeIsUsable(const Korvex::Path& path, const Korvex::Path& cache)
    return !Con::readBoolVariable("$collada::forceLoadDAE", false) &&
           Korvex::FS::compareModifiedTimes(cache, path) >= 0;
 }
-} // namespace
 
 bool colladaImportIsCached()
 {
@@ -67,9 +75,8 @@ TSShape* importColladaShapeUncached(const Korvex::Path& path)
 
 TSShape* loadColladaShape(const Korvex::Path& path)
 {
-   Korvex::Path cache = path;
-   cache.setExtensionPart("cached.dts");
-   if (cachedShapeIsUsable(path, cache))
+   const Korvex::Path cache = cachePathOf(path);
+   if (cachedShapeIsUsable(path))
    {
       if (TSShape* shape = readShapeFile(cache))
          return shape;

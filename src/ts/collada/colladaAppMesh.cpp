@@ -5,6 +5,7 @@
 #include "ts/collada/colladaAppMesh.h"
 
 #include "console/console.h"
+#include "ts/collada/colladaAnimation.h"
 #include "ts/collada/colladaAppMaterial.h"
 #include "ts/collada/colladaAppNode.h"
 #include "ts/collada/colladaShapeLoader.h"
@@ -30,6 +31,7 @@ constexpr U32 NoMaterial = TSPrimitive::NoMaterial;
 constexpr U32 IndexedFlag = TSPrimitive::Fitted;
 constexpr U32 MaxInfluences = 16;
 
+using ColladaUtils::childrenNamed;
 using ColladaUtils::named;
 
 bool isSupportedShapeChild(daeElement* child)
@@ -154,6 +156,11 @@ F32 ColladaAppMesh::visibilityAt(F32 time)
 {
    const F32 parent = mAppNode->parentNode ? mAppNode->parentNode->visibilityAt(time) : 1.0f;
    return mAppNode->visibilityAt(time) * parent;
+}
+
+bool ColladaAppMesh::animatesVisibility(AppSequence*)
+{
+   return mAppNode->visibilityIsAnimated() || (mAppNode->parentNode && mAppNode->parentNode->visibilityIsAnimated());
 }
 
 bool ColladaAppMesh::floatProperty(const char* name, F32& value)
@@ -449,14 +456,151 @@ void ColladaAppMesh::captureFrame(F32 time, const MatrixF& offset)
                       meshName(true).chars());
 }
 
-void ColladaAppMesh::readMorphVertexData(daeElement* morph, F32, const MatrixF& offset)
+namespace
 {
-   // Morph targets are not blended yet: the base geometry stands for the mesh.
+/// The values of a <float_array> at a time: its own numbers, with the enabled curves that animate
+/// it (targets "array(i)") written over them. Values that are not finite read as 0.
+std::vector<F32> animatedValues(daeElement* array, F32 time)
+{
+   std::vector<F32> values;
+   for (double value : ColladaUtils::numbersOf(array))
+      values.push_back(std::isfinite(value) ? F32(value) : 0.0f);
+   if (ColladaCurveList* list = array && time >= 0.0f ? curvesOf(array) : nullptr)
+      for (const ColladaAnimCurve* curve : list->curves)
+         if (curve->enabled)
+            for (S32 k = 0; k < curve->targetCount; k++)
+            {
+               const S64 at = S64(curve->targetOffset) + k;
+               if (at >= 0 && U64(at) < values.size())
+               {
+                  const double value = curve->evaluate(time, k);
+                  values[size_t(at)] = std::isfinite(value) ? F32(value) : 0.0f;
+               }
+            }
+   return values;
+}
+
+/// The low 8 bits of the integer part of (byte × weight + 0.5); 0 when that is beyond any integer.
+U8 weightedByte(U8 byte, F32 weight)
+{
+   const double value = double(byte) * double(weight) + 0.5;
+   if (!(std::fabs(value) < 1e18))
+      return 0;
+   return U8(U64(S64(value)) & 0xFFu);
+}
+} // namespace
+
+void ColladaAppMesh::readMorphVertexData(daeElement* morph, F32 time, const MatrixF& offset)
+{
+   // The targets and their weights, read afresh for every capture.
+   std::vector<daeElement*> targets;
+   std::vector<F32> weights;
+   for (daeElement* input : childrenNamed(morph->getChild("targets"), "input"))
+   {
+      daeElement* source = findInputSource(input);
+      if (!named(source, "source"))
+         continue;
+      const std::string semantic = input->getAttribute("semantic");
+      if (semantic == "MORPH_TARGET")
+      {
+         ColladaSourceReader reader;
+         reader.bindElement(source, nullptr);
+         for (U64 row = 0; row < reader.count(); row++)
+         {
+            const String id = reader.textAt(S64(row));
+            daeElement* geometry =
+                id.byteLength() != 0 ? ColladaUtils::resolveUrl(morph, (String("#") + id).chars()) : nullptr;
+            targets.push_back(named(geometry, "geometry") ? geometry : nullptr);
+         }
+      }
+      else if (semantic == "MORPH_WEIGHT")
+         weights = animatedValues(source->getChild("float_array"), time);
+   }
+   if (weights.size() != targets.size())
+   {
+      daeElement* parent = morph->getParentElement();
+      Con::warnPrintf("Mismatched morph targets and weights in %s.",
+                      named(parent, "controller") ? ColladaUtils::elementName(parent).chars() : "null");
+      if (weights.size() < targets.size())
+         weights.resize(targets.size(), 0.0f);
+   }
+
    daeElement* base = ColladaUtils::resolveUrl(morph, morph->getAttribute("source").c_str());
    if (!named(base, "geometry"))
       return;
    collectPrimitives(base);
+   const U32 normalsBefore = normals.size(), colorsBefore = vertexColors.size(), uv2sBefore = texCoords2.size();
    readVertexData(base, offset, points, normals, vertexColors, texCoords, texCoords2, true);
+   const U32 n = U32(mVertexTuples.size());
+   if (n == 0 || points.size() < n || texCoords.size() < n)
+      return;
+   const U32 first = points.size() - n, firstUV = texCoords.size() - n;
+   const bool hasNormals = normals.size() - normalsBefore == n;
+   const bool hasColors = vertexColors.size() - colorsBefore == n;
+   const bool hasUV2s = texCoords2.size() - uv2sBefore == n;
+
+   // The base as read: a target's copy starts from it, so values a target does not supply are the
+   // base's own.
+   Vector<Point3F> basePoints, baseNormals;
+   Vector<Point2F> baseUVs, baseUV2s;
+   Vector<ColorI> baseColors;
+   for (U32 i = 0; i < n; i++)
+   {
+      basePoints.push_back(points[first + i]);
+      baseUVs.push_back(texCoords[firstUV + i]);
+      if (hasNormals)
+         baseNormals.push_back(normals[normals.size() - n + i]);
+      if (hasColors)
+         baseColors.push_back(vertexColors[vertexColors.size() - n + i]);
+      if (hasUV2s)
+         baseUV2s.push_back(texCoords2[texCoords2.size() - n + i]);
+   }
+
+   if (morph->getAttribute("method") != "RELATIVE")
+   {
+      F32 total = 0.0f;
+      for (F32 weight : weights)
+         total += weight;
+      const F32 baseWeight = std::min(std::max(1.0f - total, 0.0f), 1.0f);
+      for (U32 i = 0; i < n; i++)
+      {
+         points[first + i] *= baseWeight;
+         texCoords[firstUV + i] *= baseWeight;
+         if (hasNormals)
+            normals[normals.size() - n + i] *= baseWeight;
+         if (hasUV2s)
+            texCoords2[texCoords2.size() - n + i] *= baseWeight;
+      }
+   }
+
+   for (size_t t = 0; t < targets.size(); t++)
+   {
+      const F32 weight = weights[t];
+      if (weight == 0.0f || !targets[t])
+         continue;
+      Vector<Point3F> copyPoints = basePoints, copyNormals = baseNormals;
+      Vector<Point2F> copyUVs = baseUVs, copyUV2s = baseUV2s;
+      Vector<ColorI> copyColors = baseColors;
+      readVertexData(targets[t], offset, copyPoints, copyNormals, copyColors, copyUVs, copyUV2s, false);
+      for (U32 i = 0; i < n; i++)
+      {
+         points[first + i] += copyPoints[i] * weight;
+         texCoords[firstUV + i] += copyUVs[i] * weight;
+         if (hasNormals && copyNormals.size() == n)
+            normals[normals.size() - n + i] += copyNormals[i] * weight;
+         if (hasUV2s && copyUV2s.size() == n)
+            texCoords2[texCoords2.size() - n + i] += copyUV2s[i] * weight;
+         if (hasColors && copyColors.size() == n)
+         {
+            // Colours add byte by byte, wrapping.
+            ColorI& color = vertexColors[vertexColors.size() - n + i];
+            color.red = U8(color.red + weightedByte(copyColors[i].red, weight));
+            color.green = U8(color.green + weightedByte(copyColors[i].green, weight));
+            color.blue = U8(color.blue + weightedByte(copyColors[i].blue, weight));
+            color.alpha = U8(color.alpha + weightedByte(copyColors[i].alpha, weight));
+         }
+      }
+   }
 }
 
 bool ColladaAppMesh::isSkin()
@@ -495,6 +639,9 @@ void ColladaAppMesh::loadSkinData()
       return;
    daeElement* skin = controller()->getChild("skin");
    daeElement* weightsElement = skin->getChild("vertex_weights");
+   // A skin without its weights binds nothing.
+   if (!weightsElement)
+      return;
    const std::vector<S64> vcount = ColladaUtils::integersOf(weightsElement->getChild("vcount"));
    const std::vector<S64> v = ColladaUtils::integersOf(weightsElement->getChild("v"));
 

@@ -38,6 +38,8 @@ public:
    String meshName(bool withFixedSize) override;
    MatrixF meshTransformAt(F32 time) override;
    F32 visibilityAt(F32 time) override;
+   /// The owning node's visibility, or its parent's, is driven by curves.
+   bool animatesVisibility(AppSequence* sequence) override;
    bool floatProperty(const char* name, F32& value) override;
    bool intProperty(const char* name, S32& value) override;
    bool boolProperty(const char* name, bool& value) override;

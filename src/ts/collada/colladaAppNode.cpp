@@ -128,8 +128,8 @@ ColladaAppNode::ColladaAppNode(daeElement* node, ColladaAppNode* parent) : scene
       daeElement* technique = ColladaExtension::findTechnique(node, profile);
       if (!technique)
          continue;
-      if (daeElement* visibility = technique->getChild("visibility"))
-         mVisibility = std::strtof(visibility->getCharData().c_str(), nullptr);
+      if (!mVisibilityElement)
+         mVisibilityElement = technique->getChild("visibility");
       if (daeElement* user = technique->getChild("user_properties"))
          properties = String(user->getCharData().c_str());
    }
@@ -306,9 +306,27 @@ bool ColladaAppNode::isSameNode(AppNode* other)
    return node && node->sceneNode == sceneNode;
 }
 
-F32 ColladaAppNode::visibilityAt(F32)
+F32 ColladaAppNode::visibilityAt(F32 time)
 {
-   return mVisibility;
+   if (!mVisibilityElement)
+      return 1.0f;
+   // An element without a number (as the fix-ups make for an animated target) keeps the default.
+   const std::string text = mVisibilityElement->getCharData();
+   char* end = nullptr;
+   F32 value = std::strtof(text.c_str(), &end);
+   if (end == text.c_str())
+      value = 1.0f;
+   // The clip's curves on the element win over its text (a later curve over an earlier one).
+   if (ColladaCurveList* list = time >= 0.0f ? curvesOf(mVisibilityElement) : nullptr)
+      for (const ColladaAnimCurve* curve : list->curves)
+         if (curve->enabled)
+            value = F32(curve->evaluate(time, 0));
+   return std::isfinite(value) ? value : 0.0f;
+}
+
+bool ColladaAppNode::visibilityIsAnimated() const
+{
+   return mVisibilityElement && curvesOf(mVisibilityElement) != nullptr;
 }
 
 bool ColladaAppNode::floatProperty(const char* name, F32& value)

@@ -31,8 +31,11 @@ public:
 
    /// The composed transform at a time, cached for the last time asked.
    MatrixF transformAt(F32 time);
-   /// The node's visibility (the FCOLLADA or OpenCOLLADA extra), 1 without one.
+   /// The node's visibility at a time (the FCOLLADA, else OpenCOLLADA extra's "visibility", with
+   /// the curves of the active clip), 1 without one.
    F32 visibilityAt(F32 time);
+   /// Whether curves drive the node's visibility.
+   bool visibilityIsAnimated() const;
    /// Starts the count of importer nodes for a new document.
    static void resetNodeCount();
 
@@ -45,7 +48,7 @@ private:
    bool isOnPath(daeElement* node) const;
 
    std::unordered_map<const char*, F32> mUserProperties;
-   F32 mVisibility = 1.0f;
+   daeElement* mVisibilityElement = nullptr;
    F32 mLastTransformTime = -2.0f;
    U32 mLastTransformEpoch = 0;
    MatrixF mLastTransform;

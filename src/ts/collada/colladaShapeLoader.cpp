@@ -23,6 +23,7 @@
 #include <dae/daeDocument.h>
 #include <dae/daeErrorHandler.h>
 #include <dom/domCOLLADA.h>
+#include <libxml/xmlreader.h>
 
 #include <cfloat>
 #include <cstring>
@@ -69,6 +70,26 @@ bool modifiedTime(const Korvex::Path& path, CalendarTime& time)
    return true;
 }
 
+/// Whether the text (up to its first 0 byte, as the DOM reads it) is well-formed XML, read by the
+/// parser under the DOM without network, entity substitution or external DTDs. The DOM's own reading
+/// never ends on some malformed documents (a mismatched end tag), so it only sees well-formed ones.
+bool isWellFormedXml(const std::string& text, const char* name)
+{
+   const size_t length = std::strlen(text.c_str());
+   if (length > size_t(INT32_MAX))
+      return false;
+   xmlTextReaderPtr reader = xmlReaderForMemory(text.c_str(), int(length), name, nullptr,
+                                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+   if (!reader)
+      return false;
+   int status = 0;
+   while ((status = xmlTextReaderRead(reader)) == 1)
+   {
+   }
+   xmlFreeTextReader(reader);
+   return status == 0;
+}
+
 /// Documents larger than this are refused before they are read.
 constexpr U64 MaxDocumentBytes = 512ull * 1024 * 1024;
 } // namespace
@@ -88,6 +109,21 @@ daeElement* openColladaDocumentFromMemory(const char* name, const char* bytes, U
    ColladaUtils::resetDocumentWarnings();
    // The parser wants a terminated text; a document with a 0 byte inside ends there.
    std::string text(bytes, size);
+   // The DOM's parser expands entities (a few nested declarations grow to gigabytes) and may load
+   // external ones; a COLLADA document needs none, so a document declaring any is refused unread.
+   if (text.find("<!ENTITY") != std::string::npos)
+   {
+      daeErrorHandler::get()->handleError(
+          String::formatted("Could not parse %s: entity declarations are not read", name).chars());
+      dae.clear();
+      return nullptr;
+   }
+   if (!isWellFormedXml(text, name))
+   {
+      daeErrorHandler::get()->handleError(String::formatted("Could not parse %s: not well-formed XML", name).chars());
+      dae.clear();
+      return nullptr;
+   }
    ColladaUtils::keepWrittenImageUris(text);
    daeElement* root = dae.openFromMemory141(name, text.c_str());
    if (!root || childrenNamed(root, "library_visual_scenes").empty())
@@ -231,20 +267,7 @@ ColladaShapeLoader::ColladaShapeLoader(daeElement* root) : mRoot(root)
 {
    F32 unit = 1.0f;
    S32 upAxis = 2;
-   if (daeElement* asset = root->getChild("asset"))
-   {
-      if (daeElement* unitElement = asset->getChild("unit"))
-      {
-         const std::string meter = unitElement->getAttribute("meter");
-         if (!meter.empty())
-            unit = std::strtof(meter.c_str(), nullptr);
-      }
-      if (daeElement* axis = asset->getChild("up_axis"))
-      {
-         const std::string text = axis->getCharData();
-         upAxis = text.find("X_UP") != std::string::npos ? 0 : text.find("Y_UP") != std::string::npos ? 1 : 2;
-      }
-   }
+   ColladaUtils::readDocumentUnits(root, unit, upAxis);
    ColladaUtils::ImportOptions& options = ColladaUtils::importOptions();
    if (!(options.unit > 0.0f))
       options.unit = unit;

@@ -171,6 +171,28 @@ String ColladaUtils::elementName(daeElement* element)
    return String(name.empty() ? "null" : name.c_str());
 }
 
+void ColladaUtils::readDocumentUnits(daeElement* root, F32& unit, S32& upAxis)
+{
+   unit = 1.0f;
+   upAxis = 2;
+   daeElement* asset = root ? root->getChild("asset") : nullptr;
+   if (!asset)
+      return;
+   if (daeElement* unitElement = asset->getChild("unit"))
+   {
+      const std::string meter = unitElement->getAttribute("meter");
+      const F32 value = meter.empty() ? 1.0f : std::strtof(meter.c_str(), nullptr);
+      // A zero, negative or non-finite unit would collapse or poison every transform.
+      if (std::isfinite(value) && value > 0.0f)
+         unit = value;
+   }
+   if (daeElement* axis = asset->getChild("up_axis"))
+   {
+      const std::string text = axis->getCharData();
+      upAxis = text.find("X_UP") != std::string::npos ? 0 : text.find("Y_UP") != std::string::npos ? 1 : 2;
+   }
+}
+
 daeElement* ColladaUtils::resolveUrl(daeElement* from, const char* url)
 {
    if (!from || !url)
@@ -245,6 +267,14 @@ bool ColladaSourceReader::bind(domSource* source, const char* const* wanted)
             break;
          }
    }
+   // The count never passes the rows the source's array holds: readers loop and allocate by it.
+   U64 available = mValueCount;
+   if (domName_array* names = source->getName_array())
+      available = names->getValue().getCount();
+   else if (domIDREF_array* refs = source->getIDREF_array())
+      available = refs->getValue().getCount();
+   const U64 rows = mStride > 0 ? (available + mStride - 1) / mStride : std::min<U64>(available, 1);
+   mCount = std::min(mCount, rows);
    const daeTArray<daeSmartRef<domParam>>& params =
        accessor ? accessor->getParam_array() : daeTArray<daeSmartRef<domParam>>();
    if (wanted)

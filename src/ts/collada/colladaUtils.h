@@ -40,6 +40,10 @@ String elementName(daeElement* element);
 /// The element a local URL ("#id") names in the element's own document; null for another document
 /// (reported once as an external reference that is not loaded) or an unknown id.
 daeElement* resolveUrl(daeElement* from, const char* url);
+/// The document's unit in meters (<asset><unit meter>) and up axis (<up_axis>: 0 X_UP, 1 Y_UP, 2
+/// otherwise); 1 and 2 when the document gives none. A unit that is not a positive finite number
+/// reads as 1.
+void readDocumentUnits(daeElement* root, F32& unit, S32& upAxis);
 /// Forgets the per-document warnings (a new document is being read).
 void resetDocumentWarnings();
 /// Tab-separated patterns with "*" and "?", case ignored.

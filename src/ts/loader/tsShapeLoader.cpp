@@ -193,6 +193,15 @@ TSShape* TSShapeLoader::buildShape(const Korvex::Path& path)
    finishShape();
    TSShape* result = shape;
    shape = nullptr;
+   // Extreme values in a document can still overflow what is derived from them (a radius from
+   // coordinates near the float range): a shape the runtime's own check refuses is not handed out.
+   String reason;
+   if (!result->validate(&reason))
+   {
+      Con::errorPrintf("Failed to load shape \"%s\": %s", path.fullPathString().chars(), reason.chars());
+      delete result;
+      return nullptr;
+   }
    return result;
 }
 
