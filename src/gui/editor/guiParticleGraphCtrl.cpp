@@ -22,57 +22,16 @@ constexpr F32 kSameX = 0.001f;
 /// Drawn position of a point that cannot be mapped: no mouse comes near it.
 const Point2I kNowhere(-1000000, -1000000);
 
-ColorF defaultColor(S32 id)
-{
-   switch (id)
-   {
-   case 0:
-   case 18:
-      return ColorF(1.0f, 0.2f, 0.2f, 1.0f);
-   case 1:
-   case 19:
-      return ColorF(1.0f, 0.5f, 0.5f, 1.0f);
-   case 2:
-   case 20:
-   case 29:
-      return ColorF(0.0f, 1.0f, 0.0f, 1.0f);
-   case 3:
-   case 21:
-   case 30:
-      return ColorF(0.0f, 0.0f, 1.0f, 1.0f);
-   case 4:
-   case 22:
-      return ColorF(0.0f, 1.0f, 1.0f, 1.0f);
-   case 5:
-   case 23:
-      return ColorF(0.0f, 0.0f, 0.0f, 1.0f);
-   case 6:
-   case 12:
-   case 24:
-      return ColorF(0.5f, 0.5f, 0.5f, 1.0f);
-   case 7:
-   case 13:
-   case 25:
-   case 31:
-      return ColorF(0.5f, 0.0f, 0.0f, 1.0f);
-   case 8:
-   case 14:
-   case 26:
-      return ColorF(0.0f, 0.5f, 0.0f, 1.0f);
-   case 9:
-   case 15:
-   case 27:
-      return ColorF(0.0f, 0.0f, 0.5f, 1.0f);
-   case 10:
-   case 16:
-      return ColorF(0.0f, 0.5f, 0.5f, 1.0f);
-   case 11:
-   case 17:
-      return ColorF(0.25f, 0.25f, 0.25f, 1.0f);
-   default:
-      return ColorF(1.0f, 0.0f, 0.0f, 1.0f);
-   }
-}
+const ColorF kPalette[] = {
+    ColorF(1.0f, 0.2f, 0.2f, 1.0f), ColorF(1.0f, 0.5f, 0.5f, 1.0f), ColorF(0.0f, 1.0f, 0.0f, 1.0f),
+    ColorF(0.0f, 0.0f, 1.0f, 1.0f), ColorF(0.0f, 1.0f, 1.0f, 1.0f), ColorF(0.0f, 0.0f, 0.0f, 1.0f),
+    ColorF(0.5f, 0.5f, 0.5f, 1.0f), ColorF(0.5f, 0.0f, 0.0f, 1.0f), ColorF(0.0f, 0.5f, 0.0f, 1.0f),
+    ColorF(0.0f, 0.0f, 0.5f, 1.0f), ColorF(0.0f, 0.5f, 0.5f, 1.0f), ColorF(0.25f, 0.25f, 0.25f, 1.0f),
+    ColorF(1.0f, 0.0f, 0.0f, 1.0f),
+};
+/// The palette entry each plot starts with.
+const U8 kPlotPalette[GuiParticleGraphCtrl::MaxPlots] = {0,  1,  2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 6,  7, 8, 9,
+                                                         10, 11, 0, 1, 2, 3, 4, 5, 6, 7, 8,  9,  12, 2, 3, 7};
 
 U8 component(F32 value)
 {
@@ -126,7 +85,7 @@ struct IntText
 GuiParticleGraphCtrl::GuiParticleGraphCtrl()
 {
    for (S32 i = 0; i < MaxPlots; i++)
-      mPlots[i].color = defaultColor(i);
+      mPlots[i].color = kPalette[kPlotPalette[i]];
 }
 
 bool GuiParticleGraphCtrl::raise(const char* name, const char* a1, const char* a2, const char* a3,
