@@ -31,14 +31,16 @@ protected:
       eval("GuiDefaultProfile.fontColor = \"250 0 250 255\";"
            "new GuiControlProfile(GraphProfile) { modal = true; border = 0; };"
            "new GuiControlProfile(GraphTipProfile) { fontType = \"Arial\"; fontSize = 14; "
-           "   fillColor = \"0 0 255 255\"; borderColor = \"255 255 0 255\"; fontColor = \"255 255 255 255\"; };");
+           "   fillColor = \"0 0 255 255\"; borderColor = \"255 255 0 255\"; fontColor = \"255 255 255 "
+           "255\"; };");
    }
    /// The graph at (100, 100), 200 x 100: a point (x, y) of the default range is drawn near
    /// (110 + 181x, 195 - 1.8y).
    GuiParticleGraphCtrl* showGraph(const char* extent = "200 100")
    {
-      show(std::string("new GuiParticleGraphCtrl(Graph) { profile = GraphProfile; tooltipProfile = GraphTipProfile;"
-                       "   position = \"100 100\"; extent = \"") +
+      show(std::string(
+               "new GuiParticleGraphCtrl(Graph) { profile = GraphProfile; tooltipProfile = GraphTipProfile;"
+               "   position = \"100 100\"; extent = \"") +
            extent + "\"; };");
       return named<GuiParticleGraphCtrl>("Graph");
    }
@@ -121,7 +123,8 @@ TEST_F(GuiParticleGraphCtrlGLTest, PlotsThatDrawNothing)
       std::unique_ptr<GBitmap> image(frame());
       ASSERT_NE(image, nullptr);
       for (const Point2I& p : {Point2I(155, 177), Point2I(246, 122), Point2I(201, 150)})
-         EXPECT_FALSE(GuiTest::near(at(image.get(), p.x, p.y), kGraphGreen, 2)) << c.context << " " << p.x << "," << p.y;
+         EXPECT_FALSE(GuiTest::near(at(image.get(), p.x, p.y), kGraphGreen, 2))
+             << c.context << " " << p.x << "," << p.y;
       EXPECT_TRUE(graph->plot(2).drawnPoints.empty()) << c.context;
       eval("Screen.delete();");
    }
@@ -177,7 +180,8 @@ TEST_F(GuiParticleGraphCtrlGLTest, TheMouseOnAPointShowsThePlotName)
    bool white = false;
    for (S32 x = 204; x < 240 && !white; x++)
       for (S32 y = top + 2; y < top + 18 && !white; y++)
-         white = at(image.get(), x, y).r > 240 && at(image.get(), x, y).b > 240 && at(image.get(), x, y).g > 240;
+         white =
+             at(image.get(), x, y).r > 240 && at(image.get(), x, y).b > 240 && at(image.get(), x, y).g > 240;
    EXPECT_TRUE(white) << "the name's text";
 
    // Not with the tooltip turned off, nor once the mouse leaves the point.

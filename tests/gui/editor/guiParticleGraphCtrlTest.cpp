@@ -8,6 +8,10 @@
 
 #include "gui/editor/guiParticleGraphCtrl.h"
 
+#include "console/consoleObject.h"
+#include "console/dynamicTypes.h"
+#include "console/engineTypeInfo.h"
+#include "console/scriptObjectTestSupport.h"
 #include "gui/guiInputTestSupport.h"
 
 #include <algorithm>
@@ -104,6 +108,39 @@ protected:
    }
 };
 } // namespace
+
+TEST_F(GuiParticleGraphCtrlTest, TheClassItsTypesAndExportsAsScriptsAndHostsSeeThem)
+{
+   AbstractClassRep* rep = AbstractClassRep::findByName("GuiParticleGraphCtrl");
+   ASSERT_NE(rep, nullptr);
+   EXPECT_STREQ(rep->mCategory, "Gui Editor");
+   EXPECT_STREQ(rep->getParentClass()->getClassName(), "GuiControl");
+   EXPECT_STREQ(ConsoleTest::exportPrototype("fnGuiParticleGraphCtrl_create"),
+                "GuiParticleGraphCtrl* create()");
+   EXPECT_NE(ConsoleTest::findExport("fnGuiParticleGraphCtrl_staticGetType"), nullptr);
+   EXPECT_EQ(ConsoleTest::findExport("fnGuiParticleGraphCtrl_addPlotPoint"), nullptr)
+       << "methods are not exports";
+   EXPECT_NE(ConsoleBaseType::lookupByName("TypeGuiParticleGraphCtrl"), nullptr);
+   EXPECT_NE(ConsoleBaseType::lookupByName("TypeGuiParticleGraphCtrlRef"), nullptr);
+   // The plot kinds, in alphabetical order of their names.
+   ConsoleBaseType* kinds = ConsoleBaseType::lookupByName("TypeGuiParticleGraphType");
+   ASSERT_NE(kinds, nullptr);
+   const EngineEnumTable* table = kinds->enumTable();
+   ASSERT_NE(table, nullptr);
+   ASSERT_EQ(table->count, 4u);
+   const struct
+   {
+      const char* name;
+      S32 value;
+   } rows[] = {{"bar", 3}, {"filled", 2}, {"point", 0}, {"polyline", 1}};
+   for (U32 i = 0; i < 4; i++)
+   {
+      EXPECT_STREQ(table->values[i].name, rows[i].name) << i;
+      EXPECT_EQ(table->values[i].value, rows[i].value) << i;
+   }
+   // No field beyond the base control's.
+   EXPECT_EQ(rep->mFieldList.size(), AbstractClassRep::findByName("GuiControl")->mFieldList.size());
+}
 
 TEST_F(GuiParticleGraphCtrlTest, PlotsStartWithTheirColoursAndRanges)
 {
