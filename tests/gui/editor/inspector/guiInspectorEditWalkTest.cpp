@@ -1,0 +1,212 @@
+// One edit through each of the inspector's field editors, driven as a user does: SDL events pushed
+// through the canvas (a click on the row's control, typed text confirmed with Return, a popup
+// opened and a row picked with the keys, a swatch or a dialog button answered by a stub script,
+// a bit box in the opened mask). Each edit must reach the object, raise the field-modified callback
+// the editor scripts record undo from with the old and new texts, and the recorded old text applied
+// without undo must restore the field exactly and raise nothing.
+
+#include "gui/editor/inspector/guiInspectorTypesBitMask.h"
+#include "gui/editor/inspector/guiInspectorTypesColor.h"
+
+#include "console/consoleObject.h"
+#include "console/consoleTypes.h"
+#include "gui/buttons/guiCheckBoxCtrl.h"
+#include "gui/buttons/guiSwatchButtonCtrl.h"
+#include "gui/containers/guiControlArrayControl.h"
+#include "gui/containers/guiRolloutCtrl.h"
+#include "gui/controls/guiPopUpCtrl.h"
+#include "gui/controls/guiTextEditCtrl.h"
+#include "gui/editor/guiParticleGraphCtrl.h"
+#include "gui/editor/inspector/inspectorTestSupport.h"
+#include "materials/material.h"
+#include "math/mColor.h"
+#include "platform/platformFilePaths.h"
+
+#include <string>
+
+namespace
+{
+class InspectWalkThing : public SimObject
+{
+   typedef SimObject Parent;
+
+public:
+   DECLARE_CONOBJECT(InspectWalkThing);
+   static void initPersistFields()
+   {
+      Parent::initPersistFields();
+      registerField("flag", TypeBool, Offset(mFlag, InspectWalkThing));
+      registerField("count", TypeS32, Offset(mCount, InspectWalkThing));
+      registerField("label", TypeString, Offset(mLabel, InspectWalkThing));
+      registerField("padScript", TypeCommand, Offset(mScript, InspectWalkThing));
+      registerField("anyFile", TypeFilename, Offset(mFile, InspectWalkThing));
+      registerField("imageFile", TypeImageFilename, Offset(mImage, InspectWalkThing));
+      registerField("tintI", TypeColorI, Offset(mTintI, InspectWalkThing));
+      registerField("tintF", TypeColorF, Offset(mTintF, InspectWalkThing));
+      registerField("kind", TypeGuiParticleGraphType, Offset(mKind, InspectWalkThing));
+      registerField("animBits", TypeMaterialAnimType, Offset(mAnim, InspectWalkThing));
+   }
+   bool mFlag = false;
+   S32 mCount = 3;
+   StringTableEntry mLabel = nullptr;
+   String mScript;
+   StringTableEntry mFile = nullptr;
+   String mImage;
+   ColorI mTintI = ColorI(10, 20, 30, 255);
+   ColorF mTintF = ColorF(1, 1, 1, 1);
+   S32 mKind = GuiParticleGraphBar;
+   U32 mAnim = 5;
+};
+IMPLEMENT_CONOBJECT_FULL(InspectWalkThing, 0, AbstractClassRep::NetClassTypeNone, 0, "Game", "");
+
+class GuiInspectorEditWalkTest : public InspectorTest::InspectorFixture
+{
+protected:
+   std::string extraCleanup() override
+   {
+      return "if (isObject(Profiled)) Profiled.delete(); if (isObject(ZetaLook)) ZetaLook.delete();"
+             "if (isObject(AlphaLook)) AlphaLook.delete();";
+   }
+   std::string value(const char* object, const char* fieldName)
+   {
+      SimObject* target = named<SimObject>(object);
+      const char* text =
+          target ? target->lookupFieldValue(gInternTable->intern(fieldName), nullptr) : nullptr;
+      return text ? text : "";
+   }
+   /// A new click of the canvas, not the second of a double click.
+   void clickAfterAWhile(GuiControl* control)
+   {
+      mClock.advanceMilliseconds(1000);
+      clickOn(control);
+   }
+};
+} // namespace
+
+TEST_F(GuiInspectorEditWalkTest, EachEditorEditsThroughTheCanvasAndItsOldValueRestores)
+{
+   const std::string main = Platform::mainScriptDirectory();
+   Con::writeVariable("$mainFolder", main.c_str());
+   // Stub dialogs that answer at once through the callback they are given.
+   eval("function getColorF(%color, %callback, %root) { eval(%callback @ \"(\\\"0 0.5 1 1\\\");\"); }"
+        "function TextPad(%text, %callback, %root) { eval(%callback @ "
+        "\"(\\\"echo(\\\\\\\"pad\\\\\\\");\\\");\"); }"
+        "new GuiControlProfile(ZetaLook); new GuiControlProfile(AlphaLook);"
+        "new GuiControl(Profiled) { profile = AlphaLook; };");
+   struct Row
+   {
+      const char* object;
+      const char* field;
+      const char* editor;
+      const char* action;
+      const char* input;
+      const char* stored;
+      const char* logged; // the new value as the callback gives it
+   };
+   const std::string path = main + "/levels/one.mis";
+   const std::string image = main + "/art/pic.png";
+   const Row rows[] = {
+       {"Thing", "flag", "GuiInspectorTypeCheckBox", "click", "", "1", "1"},
+       {"Thing", "count", "GuiInspectorTypeS32", "type", "%f * 2 + 1", "7", "7"},
+       {"Thing", "count", "GuiInspectorTypeS32", "arrow", "", "4", "4"},
+       {"Thing", "label", "GuiInspectorField", "type", "say \"hi\"; twice", "say \"hi\"; twice",
+        "say \"hi\"; twice"},
+       {"Thing", "padScript", "GuiInspectorTypeCommand", "button", "", "echo(\"pad\");", "echo(\"pad\");"},
+       {"Thing", "anyFile", "GuiInspectorTypeFileName", "type", path.c_str(), "levels/one.mis",
+        "levels/one.mis"},
+       {"Thing", "imageFile", "GuiInspectorTypeImageFileName", "type", image.c_str(), "art/pic.png",
+        "art/pic.png"},
+       {"Thing", "tintI", "GuiInspectorTypeColorI", "type", "0 255 0 128", "0 255 0 128", "0 255 0 128"},
+       {"Thing", "tintF", "GuiInspectorTypeColorF", "swatch", "", "0 0.5 1 1", "0 0.5 1 1"},
+       {"Thing", "kind", "GuiInspectorTypeEnum", "pick", "", "filled", "filled"},
+       {"Thing", "animBits", "GuiInspectorTypeBitMask32", "bit", "", "0x00000007", "7"},
+       {"Profiled", "profile", "GuiInspectorTypeGuiProfile", "pick", "", "", ""},
+   };
+   eval("new InspectWalkThing(Thing);");
+   show();
+   for (const Row& row : rows)
+   {
+      const std::string context = std::string(row.field) + " by " + row.action;
+      Con::writeVariable("$target", row.object);
+      eval("Insp.inspect($target);");
+      pump();
+      GuiInspector* inspector = named<GuiInspector>("Insp");
+      GuiInspectorField* found = InspectorFixture::row(inspector, row.field);
+      ASSERT_NE(found, nullptr) << context;
+      EXPECT_STREQ(found->getClassName(), row.editor) << context;
+      // The bit mask's row is a rollout of boxes with no edit control of its own.
+      GuiControl* edit = found->getEditControl();
+      ASSERT_TRUE(edit || std::string(row.action) == "bit") << context;
+      const std::string old = value(row.object, row.field);
+      std::string stored = row.stored, logged = row.logged;
+      clearLog();
+
+      const std::string action = row.action;
+      if (action == "click")
+         clickAfterAWhile(edit);
+      else if (action == "type")
+      {
+         mClock.advanceMilliseconds(1000);
+         typeOver(edit, row.input);
+      }
+      else if (action == "arrow")
+      {
+         // The upper half of the arrows at the slider's right end steps up by the increment.
+         const Point2I at = edit->toGlobalPoint(Point2I(edit->getExtent().x - 3, 2));
+         mClock.advanceMilliseconds(1000);
+         moveTo(at.x, at.y);
+         click(SDL_BUTTON_LEFT);
+      }
+      else if (action == "button")
+         clickAfterAWhile(edit);
+      else if (action == "swatch")
+         clickAfterAWhile(static_cast<GuiInspectorTypeColor*>(found)->getSwatch());
+      else if (action == "pick")
+      {
+         // Opened by a click; the next row down picked with another.
+         auto* menu = dynamic_cast<GuiPopUpMenuCtrl*>(edit);
+         ASSERT_NE(menu, nullptr) << context;
+         const S32 next = menu->selectedIndex() + 1;
+         ASSERT_LT(next, menu->size()) << context;
+         if (stored.empty())
+            stored = logged = menu->entry(next).text.chars();
+         clickAfterAWhile(edit);
+         ASSERT_TRUE(menu->isOpen()) << context;
+         GuiPopupTextListCtrl* list = menu->openList();
+         ASSERT_NE(list, nullptr) << context;
+         const S32 rowHeight = list->getCellSize().y;
+         const Point2I pick = list->toGlobalPoint(Point2I(10, next * rowHeight + rowHeight / 2));
+         mClock.advanceMilliseconds(1000);
+         moveTo(pick.x, pick.y);
+         click(SDL_BUTTON_LEFT);
+         EXPECT_FALSE(menu->isOpen()) << context;
+      }
+      else if (action == "bit")
+      {
+         // The header's arrow opens the boxes; box 1 (Rotate) joins Scroll and Wave.
+         auto* mask = static_cast<GuiInspectorTypeBitMask32*>(found);
+         clickAfterAWhile(mask->getHeaderRow()->getToggleButton());
+         mask->getRollout()->instantExpand();
+         pump();
+         clearLog();
+         clickAfterAWhile(static_cast<GuiControl*>(mask->getBitArray()->at(1)));
+      }
+
+      EXPECT_EQ(value(row.object, row.field), stored) << context;
+      const std::string callbacks = log();
+      // The fixture's log names Thing and gives other objects by id.
+      const std::string who =
+          std::string(row.object) == "Thing" ? "Thing" : named<SimObject>(row.object)->getIdString();
+      const std::string expected = "mod:" + who + "," + row.field + ",(null)," + old + "," + logged + " ";
+      EXPECT_NE(callbacks.find(expected), std::string::npos) << context << ": " << callbacks;
+      EXPECT_EQ(callbacks.find("begin"), std::string::npos) << context << ": one object, no compound edit";
+
+      // The recorded old text, applied without undo, restores the field and raises nothing.
+      clearLog();
+      Con::writeVariable("$row", found->getIdString());
+      Con::writeVariable("$old", old.c_str());
+      eval("$row.applyWithoutUndo($old);");
+      EXPECT_EQ(value(row.object, row.field), old) << context;
+      EXPECT_EQ(log(), "") << context;
+   }
+}
