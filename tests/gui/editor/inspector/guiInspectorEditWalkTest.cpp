@@ -109,6 +109,7 @@ TEST_F(GuiInspectorEditWalkTest, EachEditorEditsThroughTheCanvasAndItsOldValueRe
        {"Thing", "flag", "GuiInspectorTypeCheckBox", "click", "", "1", "1"},
        {"Thing", "count", "GuiInspectorTypeS32", "type", "%f * 2 + 1", "7", "7"},
        {"Thing", "count", "GuiInspectorTypeS32", "arrow", "", "4", "4"},
+       {"Thing", "count", "GuiInspectorTypeS32", "drag", "", "5", "5"},
        {"Thing", "label", "GuiInspectorField", "type", "say \"hi\"; twice", "say \"hi\"; twice",
         "say \"hi\"; twice"},
        {"Thing", "padScript", "GuiInspectorTypeCommand", "button", "", "echo(\"pad\");", "echo(\"pad\");"},
@@ -156,6 +157,18 @@ TEST_F(GuiInspectorEditWalkTest, EachEditorEditsThroughTheCanvasAndItsOldValueRe
          mClock.advanceMilliseconds(1000);
          moveTo(at.x, at.y);
          click(SDL_BUTTON_LEFT);
+      }
+      else if (action == "drag")
+      {
+         // Pressed in the text and dragged to the canvas's top: a step of the increment each frame
+         // until the release, here two frames.
+         const Point2I at = edit->toGlobalPoint(Point2I(10, edit->getExtent().y / 2));
+         mClock.advanceMilliseconds(1000);
+         moveTo(at.x, at.y);
+         button(SDL_BUTTON_LEFT, true);
+         moveTo(at.x, 0);
+         pump();
+         button(SDL_BUTTON_LEFT, false);
       }
       else if (action == "button")
          clickAfterAWhile(edit);
