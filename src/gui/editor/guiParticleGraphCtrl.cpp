@@ -311,14 +311,6 @@ GuiParticleGraphCtrl::Hit GuiParticleGraphCtrl::findHitPoint(const Point2I& canv
    return Hit{};
 }
 
-const char* GuiParticleGraphCtrl::mouseInGraph(const Point2I& canvasPoint) const
-{
-   static char text[96];
-   const Point2F g = convertToGraph(canvasPoint, mSelectedPlot);
-   std::snprintf(text, sizeof(text), "%f %f", g.x, g.y);
-   return text;
-}
-
 // --- drawing --------------------------------------------------------------------------------------------
 
 void GuiParticleGraphCtrl::onRender(const Point2I& offset, const RectI& updateRect)
@@ -451,7 +443,7 @@ void GuiParticleGraphCtrl::onMouseMove(const GuiInputEvent& event)
 {
    mLastMousePos = event.mousePoint;
    mPointUnderMouse = findHitPoint(event.mousePoint).plot != -1;
-   raise("onMouseMove", mouseInGraph(event.mousePoint));
+   raise("onMouseMove", PairText(convertToGraph(event.mousePoint, mSelectedPlot)).text);
 }
 
 void GuiParticleGraphCtrl::onMouseDown(const GuiInputEvent& event)
@@ -467,7 +459,7 @@ void GuiParticleGraphCtrl::onMouseDown(const GuiInputEvent& event)
       if (isDeleted())
          return;
       mLastSelectedPoint = index;
-      raise("onMouseDragged", mouseInGraph(event.mousePoint));
+      raise("onMouseDragged", PairText(convertToGraph(event.mousePoint, mSelectedPlot)).text);
       return;
    }
    if (event.mouseClickCount > 1)
@@ -528,7 +520,7 @@ void GuiParticleGraphCtrl::onMouseDragged(const GuiInputEvent& event)
       if (isDeleted())
          return;
    }
-   raise("onMouseDragged", mouseInGraph(event.mousePoint));
+   raise("onMouseDragged", PairText(convertToGraph(event.mousePoint, mSelectedPlot)).text);
 }
 
 void GuiParticleGraphCtrl::onMouseUp(const GuiInputEvent&)

@@ -111,8 +111,6 @@ private:
    bool graphToCanvas(const Plot& plot, const Point2F& value, const Point2I& origin, Point2I& out) const;
    void drawValueLabel(GFont* font, const ColorI& color, const Point2I& at, const Point2F& value);
    void drawGraphTooltip(const Point2I& mouse, const char* text);
-   /// The mouse in graph units of the selected plot, as "x y".
-   const char* mouseInGraph(const Point2I& canvasPoint) const;
    /// Removes the hit point of a double or right click and reports it.
    void removeHitPoint(const Hit& hit);
    /// Raises a script callback while the control is registered; false when the control was

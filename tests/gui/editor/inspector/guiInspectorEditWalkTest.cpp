@@ -1,9 +1,10 @@
 // One edit through each of the inspector's field editors, driven as a user does: SDL events pushed
-// through the canvas (a click on the row's control, typed text confirmed with Return, a popup
-// opened and a row picked with the keys, a swatch or a dialog button answered by a stub script,
-// a bit box in the opened mask). Each edit must reach the object, raise the field-modified callback
-// the editor scripts record undo from with the old and new texts, and the recorded old text applied
-// without undo must restore the field exactly and raise nothing.
+// through the canvas (a click on the row's control, typed text confirmed with Return, the number
+// slider's arrow and a drag, a popup opened and a row picked, a swatch or a dialog button answered
+// by a stub script, a bit box in the opened mask), for one object and for three. Each edit must
+// reach every object, raise the field-modified callback the editor scripts record undo from with
+// the old and new texts (inside one compound edit for several objects only), and the recorded old
+// text applied without undo must restore every field exactly and raise nothing.
 
 #include "gui/editor/inspector/guiInspectorTypesBitMask.h"
 #include "gui/editor/inspector/guiInspectorTypesColor.h"
@@ -23,6 +24,7 @@
 #include "platform/platformFilePaths.h"
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -65,6 +67,8 @@ protected:
    std::string extraCleanup() override
    {
       return "if (isObject(Profiled)) Profiled.delete(); if (isObject(ZetaLook)) ZetaLook.delete();"
+             "if (isObject(Thing3)) Thing3.delete(); if (isObject(Profiled2)) Profiled2.delete();"
+             "if (isObject(Profiled3)) Profiled3.delete();"
              "if (isObject(AlphaLook)) AlphaLook.delete();";
    }
    std::string value(const char* object, const char* fieldName)
@@ -73,6 +77,13 @@ protected:
       const char* text =
           target ? target->lookupFieldValue(gInternTable->intern(fieldName), nullptr) : nullptr;
       return text ? text : "";
+   }
+   static size_t count(const std::string& text, const std::string& part)
+   {
+      size_t n = 0;
+      for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+         n++;
+      return n;
    }
    /// A new click of the canvas, not the second of a double click.
    void clickAfterAWhile(GuiControl* control)
@@ -83,7 +94,7 @@ protected:
 };
 } // namespace
 
-TEST_F(GuiInspectorEditWalkTest, EachEditorEditsThroughTheCanvasAndItsOldValueRestores)
+TEST_F(GuiInspectorEditWalkTest, EachEditorEditsOneOrThreeObjectsThroughTheCanvasAndOldValuesRestore)
 {
    const std::string main = Platform::mainScriptDirectory();
    Con::writeVariable("$mainFolder", main.c_str());
@@ -92,7 +103,9 @@ TEST_F(GuiInspectorEditWalkTest, EachEditorEditsThroughTheCanvasAndItsOldValueRe
         "function TextPad(%text, %callback, %root) { eval(%callback @ "
         "\"(\\\"echo(\\\\\\\"pad\\\\\\\");\\\");\"); }"
         "new GuiControlProfile(ZetaLook); new GuiControlProfile(AlphaLook);"
-        "new GuiControl(Profiled) { profile = AlphaLook; };");
+        "new GuiControl(Profiled) { profile = AlphaLook; }; new GuiControl(Profiled2) { profile = AlphaLook; "
+        "};"
+        "new GuiControl(Profiled3) { profile = AlphaLook; };");
    struct Row
    {
       const char* object;
@@ -123,103 +136,133 @@ TEST_F(GuiInspectorEditWalkTest, EachEditorEditsThroughTheCanvasAndItsOldValueRe
        {"Thing", "animBits", "GuiInspectorTypeBitMask32", "bit", "", "0x00000007", "7"},
        {"Profiled", "profile", "GuiInspectorTypeGuiProfile", "pick", "", "", ""},
    };
-   eval("new InspectWalkThing(Thing);");
+   eval("new InspectWalkThing(Thing); new InspectWalkThing(Thing2); new InspectWalkThing(Thing3);");
    show();
-   for (const Row& row : rows)
-   {
-      const std::string context = std::string(row.field) + " by " + row.action;
-      Con::writeVariable("$target", row.object);
-      eval("Insp.inspect($target);");
-      pump();
-      GuiInspector* inspector = named<GuiInspector>("Insp");
-      GuiInspectorField* found = InspectorFixture::row(inspector, row.field);
-      ASSERT_NE(found, nullptr) << context;
-      EXPECT_STREQ(found->getClassName(), row.editor) << context;
-      // The bit mask's row is a rollout of boxes with no edit control of its own.
-      GuiControl* edit = found->getEditControl();
-      ASSERT_TRUE(edit || std::string(row.action) == "bit") << context;
-      const std::string old = value(row.object, row.field);
-      std::string stored = row.stored, logged = row.logged;
-      clearLog();
-
-      const std::string action = row.action;
-      if (action == "click")
-         clickAfterAWhile(edit);
-      else if (action == "type")
+   for (const U32 objects : {1u, 3u})
+      for (const Row& row : rows)
       {
-         mClock.advanceMilliseconds(1000);
-         typeOver(edit, row.input);
-      }
-      else if (action == "arrow")
-      {
-         // The upper half of the arrows at the slider's right end steps up by the increment.
-         const Point2I at = edit->toGlobalPoint(Point2I(edit->getExtent().x - 3, 2));
-         mClock.advanceMilliseconds(1000);
-         moveTo(at.x, at.y);
-         click(SDL_BUTTON_LEFT);
-      }
-      else if (action == "drag")
-      {
-         // Pressed in the text and dragged to the canvas's top: a step of the increment each frame
-         // until the release, here two frames.
-         const Point2I at = edit->toGlobalPoint(Point2I(10, edit->getExtent().y / 2));
-         mClock.advanceMilliseconds(1000);
-         moveTo(at.x, at.y);
-         button(SDL_BUTTON_LEFT, true);
-         moveTo(at.x, 0);
+         const std::string context =
+             std::string(row.field) + " by " + row.action + " of " + std::to_string(objects) + " objects";
+         // Every edited object: the row's object, then its namesakes numbered 2 and 3.
+         std::vector<std::string> targets = {row.object};
+         if (objects == 3)
+            targets.insert(targets.end(), {std::string(row.object) + "2", std::string(row.object) + "3"});
+         Con::writeVariable("$target", row.object);
+         eval("Insp.inspect($target);");
+         for (size_t i = 1; i < targets.size(); i++)
+         {
+            Con::writeVariable("$target", targets[i].c_str());
+            eval("Insp.addInspect($target);");
+         }
          pump();
-         button(SDL_BUTTON_LEFT, false);
-      }
-      else if (action == "button")
-         clickAfterAWhile(edit);
-      else if (action == "swatch")
-         clickAfterAWhile(static_cast<GuiInspectorTypeColor*>(found)->getSwatch());
-      else if (action == "pick")
-      {
-         // Opened by a click; the next row down picked with another.
-         auto* menu = dynamic_cast<GuiPopUpMenuCtrl*>(edit);
-         ASSERT_NE(menu, nullptr) << context;
-         const S32 next = menu->selectedIndex() + 1;
-         ASSERT_LT(next, menu->size()) << context;
-         if (stored.empty())
-            stored = logged = menu->entry(next).text.chars();
-         clickAfterAWhile(edit);
-         ASSERT_TRUE(menu->isOpen()) << context;
-         GuiPopupTextListCtrl* list = menu->openList();
-         ASSERT_NE(list, nullptr) << context;
-         const S32 rowHeight = list->getCellSize().y;
-         const Point2I pick = list->toGlobalPoint(Point2I(10, next * rowHeight + rowHeight / 2));
-         mClock.advanceMilliseconds(1000);
-         moveTo(pick.x, pick.y);
-         click(SDL_BUTTON_LEFT);
-         EXPECT_FALSE(menu->isOpen()) << context;
-      }
-      else if (action == "bit")
-      {
-         // The header's arrow opens the boxes; box 1 (Rotate) joins Scroll and Wave.
-         auto* mask = static_cast<GuiInspectorTypeBitMask32*>(found);
-         clickAfterAWhile(mask->getHeaderRow()->getToggleButton());
-         mask->getRollout()->instantExpand();
-         pump();
+         GuiInspector* inspector = named<GuiInspector>("Insp");
+         GuiInspectorField* found = InspectorFixture::row(inspector, row.field);
+         ASSERT_NE(found, nullptr) << context;
+         EXPECT_STREQ(found->getClassName(), row.editor) << context;
+         // The bit mask's row is a rollout of boxes with no edit control of its own.
+         GuiControl* edit = found->getEditControl();
+         ASSERT_TRUE(edit || std::string(row.action) == "bit") << context;
+         const std::string old = value(row.object, row.field);
+         std::string stored = row.stored, logged = row.logged;
          clearLog();
-         clickAfterAWhile(static_cast<GuiControl*>(mask->getBitArray()->at(1)));
+
+         const std::string action = row.action;
+         if (action == "click")
+            clickAfterAWhile(edit);
+         else if (action == "type")
+         {
+            mClock.advanceMilliseconds(1000);
+            typeOver(edit, row.input);
+         }
+         else if (action == "arrow")
+         {
+            // The upper half of the arrows at the slider's right end steps up by the increment.
+            const Point2I at = edit->toGlobalPoint(Point2I(edit->getExtent().x - 3, 2));
+            mClock.advanceMilliseconds(1000);
+            moveTo(at.x, at.y);
+            click(SDL_BUTTON_LEFT);
+         }
+         else if (action == "drag")
+         {
+            // Pressed in the text and dragged to the canvas's top: a step of the increment each frame
+            // until the release, here two frames.
+            const Point2I at = edit->toGlobalPoint(Point2I(10, edit->getExtent().y / 2));
+            mClock.advanceMilliseconds(1000);
+            moveTo(at.x, at.y);
+            button(SDL_BUTTON_LEFT, true);
+            moveTo(at.x, 0);
+            pump();
+            button(SDL_BUTTON_LEFT, false);
+         }
+         else if (action == "button")
+            clickAfterAWhile(edit);
+         else if (action == "swatch")
+            clickAfterAWhile(static_cast<GuiInspectorTypeColor*>(found)->getSwatch());
+         else if (action == "pick")
+         {
+            // Opened by a click; the next row down picked with another.
+            auto* menu = dynamic_cast<GuiPopUpMenuCtrl*>(edit);
+            ASSERT_NE(menu, nullptr) << context;
+            const S32 next = menu->selectedIndex() + 1;
+            ASSERT_LT(next, menu->size()) << context;
+            if (stored.empty())
+               stored = logged = menu->entry(next).text.chars();
+            clickAfterAWhile(edit);
+            ASSERT_TRUE(menu->isOpen()) << context;
+            GuiPopupTextListCtrl* list = menu->openList();
+            ASSERT_NE(list, nullptr) << context;
+            const S32 rowHeight = list->getCellSize().y;
+            const Point2I pick = list->toGlobalPoint(Point2I(10, next * rowHeight + rowHeight / 2));
+            mClock.advanceMilliseconds(1000);
+            moveTo(pick.x, pick.y);
+            click(SDL_BUTTON_LEFT);
+            EXPECT_FALSE(menu->isOpen()) << context;
+         }
+         else if (action == "bit")
+         {
+            // The header's arrow opens the boxes; box 1 (Rotate) joins Scroll and Wave.
+            auto* mask = static_cast<GuiInspectorTypeBitMask32*>(found);
+            clickAfterAWhile(mask->getHeaderRow()->getToggleButton());
+            mask->getRollout()->instantExpand();
+            pump();
+            clearLog();
+            clickAfterAWhile(static_cast<GuiControl*>(mask->getBitArray()->at(1)));
+         }
+
+         const std::string callbacks = log();
+         for (const std::string& target : targets)
+         {
+            EXPECT_EQ(value(target.c_str(), row.field), stored) << context << ": " << target;
+            // The fixture's log names Thing and gives other objects by id.
+            const std::string who =
+                target == "Thing" ? "Thing" : named<SimObject>(target.c_str())->getIdString();
+            const std::string expected =
+                "mod:" + who + "," + row.field + ",(null)," + old + "," + logged + " ";
+            EXPECT_NE(callbacks.find(expected), std::string::npos) << context << ": " << callbacks;
+         }
+         // Several objects make one compound edit; one object none.
+         if (objects == 1)
+            EXPECT_EQ(callbacks.find("begin"), std::string::npos) << context << ": " << callbacks;
+         else
+         {
+            // Every write of the three lies between a begin and its end (a row may write again
+            // on Return, each time as a compound edit of its own).
+            const size_t first = callbacks.find("begin mod:");
+            ASSERT_NE(first, std::string::npos) << context << ": " << callbacks;
+            EXPECT_EQ(callbacks.rfind("mod:", first), std::string::npos) << context << ": " << callbacks;
+            EXPECT_EQ(count(callbacks, "begin "), count(callbacks, "end ")) << context << ": " << callbacks;
+            EXPECT_EQ(count(callbacks, "mod:"), 3 * count(callbacks, "begin "))
+                << context << ": " << callbacks;
+            EXPECT_EQ(callbacks.substr(callbacks.size() - 4), "end ") << context;
+         }
+
+         // The recorded old text, applied without undo, restores the field and raises nothing.
+         clearLog();
+         Con::writeVariable("$row", found->getIdString());
+         Con::writeVariable("$old", old.c_str());
+         eval("$row.applyWithoutUndo($old);");
+         for (const std::string& target : targets)
+            EXPECT_EQ(value(target.c_str(), row.field), old) << context << ": " << target;
+         EXPECT_EQ(log(), "") << context;
       }
-
-      EXPECT_EQ(value(row.object, row.field), stored) << context;
-      const std::string callbacks = log();
-      // The fixture's log names Thing and gives other objects by id.
-      const std::string who =
-          std::string(row.object) == "Thing" ? "Thing" : named<SimObject>(row.object)->getIdString();
-      const std::string expected = "mod:" + who + "," + row.field + ",(null)," + old + "," + logged + " ";
-      EXPECT_NE(callbacks.find(expected), std::string::npos) << context << ": " << callbacks;
-      EXPECT_EQ(callbacks.find("begin"), std::string::npos) << context << ": one object, no compound edit";
-
-      // The recorded old text, applied without undo, restores the field and raises nothing.
-      clearLog();
-      Con::writeVariable("$row", found->getIdString());
-      Con::writeVariable("$old", old.c_str());
-      eval("$row.applyWithoutUndo($old);");
-      EXPECT_EQ(value(row.object, row.field), old) << context;
-      EXPECT_EQ(log(), "") << context;
-   }
 }
