@@ -23,30 +23,32 @@
 #include "math/mColor.h"
 #include "platform/platformFilePaths.h"
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 namespace
 {
-class InspectWalkThing : public SimObject
+class InspectWalkTestThing : public SimObject
 {
    typedef SimObject Parent;
 
 public:
-   DECLARE_CONOBJECT(InspectWalkThing);
+   DECLARE_CONOBJECT(InspectWalkTestThing);
    static void initPersistFields()
    {
       Parent::initPersistFields();
-      registerField("flag", TypeBool, Offset(mFlag, InspectWalkThing));
-      registerField("count", TypeS32, Offset(mCount, InspectWalkThing));
-      registerField("label", TypeString, Offset(mLabel, InspectWalkThing));
-      registerField("padScript", TypeCommand, Offset(mScript, InspectWalkThing));
-      registerField("anyFile", TypeFilename, Offset(mFile, InspectWalkThing));
-      registerField("imageFile", TypeImageFilename, Offset(mImage, InspectWalkThing));
-      registerField("tintI", TypeColorI, Offset(mTintI, InspectWalkThing));
-      registerField("tintF", TypeColorF, Offset(mTintF, InspectWalkThing));
-      registerField("kind", TypeGuiParticleGraphType, Offset(mKind, InspectWalkThing));
-      registerField("animBits", TypeMaterialAnimType, Offset(mAnim, InspectWalkThing));
+      registerField("flag", TypeBool, Offset(mFlag, InspectWalkTestThing));
+      registerField("count", TypeS32, Offset(mCount, InspectWalkTestThing));
+      registerField("label", TypeString, Offset(mLabel, InspectWalkTestThing));
+      registerField("padScript", TypeCommand, Offset(mScript, InspectWalkTestThing));
+      registerField("anyFile", TypeFilename, Offset(mFile, InspectWalkTestThing));
+      registerField("imageFile", TypeImageFilename, Offset(mImage, InspectWalkTestThing));
+      registerField("tintI", TypeColorI, Offset(mTintI, InspectWalkTestThing));
+      registerField("tintF", TypeColorF, Offset(mTintF, InspectWalkTestThing));
+      registerField("kind", TypeGuiParticleGraphType, Offset(mKind, InspectWalkTestThing));
+      registerField("animBits", TypeMaterialAnimType, Offset(mAnim, InspectWalkTestThing));
    }
    bool mFlag = false;
    S32 mCount = 3;
@@ -59,7 +61,7 @@ public:
    S32 mKind = GuiParticleGraphBar;
    U32 mAnim = 5;
 };
-IMPLEMENT_CONOBJECT_FULL(InspectWalkThing, 0, AbstractClassRep::NetClassTypeNone, 0, "Game", "");
+IMPLEMENT_CONOBJECT_FULL(InspectWalkTestThing, 0, AbstractClassRep::NetClassTypeNone, 0, "Game", "");
 
 class GuiInspectorEditWalkTest : public InspectorTest::InspectorFixture
 {
@@ -97,12 +99,12 @@ protected:
 TEST_F(GuiInspectorEditWalkTest, EachEditorEditsOneOrThreeObjectsThroughTheCanvasAndOldValuesRestore)
 {
    const std::string main = Platform::mainScriptDirectory();
-   Con::writeVariable("$mainFolder", main.c_str());
-   // Stub dialogs that answer at once through the callback they are given.
-   eval("function getColorF(%color, %callback, %root) { eval(%callback @ \"(\\\"0 0.5 1 1\\\");\"); }"
-        "function TextPad(%text, %callback, %root) { eval(%callback @ "
-        "\"(\\\"echo(\\\\\\\"pad\\\\\\\");\\\");\"); }"
-        "new GuiControlProfile(ZetaLook); new GuiControlProfile(AlphaLook);"
+   // The colour picker and the text pad, stubbed by a script of the test folder.
+   std::ifstream stubs(VL2_FIXTURES_DIR "/gui/inspectorDialogStubs.cs");
+   ASSERT_TRUE(stubs.good());
+   const std::string stubText((std::istreambuf_iterator<char>(stubs)), std::istreambuf_iterator<char>());
+   eval(stubText.c_str());
+   eval("new GuiControlProfile(ZetaLook); new GuiControlProfile(AlphaLook);"
         "new GuiControl(Profiled) { profile = AlphaLook; }; new GuiControl(Profiled2) { profile = AlphaLook; "
         "};"
         "new GuiControl(Profiled3) { profile = AlphaLook; };");
@@ -136,7 +138,8 @@ TEST_F(GuiInspectorEditWalkTest, EachEditorEditsOneOrThreeObjectsThroughTheCanva
        {"Thing", "animBits", "GuiInspectorTypeBitMask32", "bit", "", "0x00000007", "7"},
        {"Profiled", "profile", "GuiInspectorTypeGuiProfile", "pick", "", "", ""},
    };
-   eval("new InspectWalkThing(Thing); new InspectWalkThing(Thing2); new InspectWalkThing(Thing3);");
+   eval("new InspectWalkTestThing(Thing); new InspectWalkTestThing(Thing2); new "
+        "InspectWalkTestThing(Thing3);");
    show();
    for (const U32 objects : {1u, 3u})
       for (const Row& row : rows)
