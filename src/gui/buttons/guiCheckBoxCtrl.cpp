@@ -89,16 +89,16 @@ void GuiCheckBoxCtrl::onRender(const Point2I& offset, const RectI& updateRect)
        !transition || !transition->channel(9) || transition->sample(9, mTransitionElapsed, 1.0f) > 0.0f;
 
    draw->resetModulationColor();
-   S32 labelX = 0;
+   S32 labelX = mIndent;
    const S32 image = boxImage();
    if (image >= 0)
    {
       const RectI first = mProfile->bitmapArrayRect(0);
       if (boxShown && mProfile->texture())
          draw->drawTexturePartAt(mProfile->texture(),
-                                 Point2I(offset.x, offset.y + (mExtent.y - first.extent.y) / 2),
+                                 Point2I(offset.x + mIndent, offset.y + (mExtent.y - first.extent.y) / 2),
                                  mProfile->bitmapArrayRect(U32(image)));
-      labelX = first.extent.x + 2;
+      labelX += first.extent.x + 2;
    }
    if (*getText())
    {
@@ -120,7 +120,7 @@ void GuiCheckBoxCtrl::fitToText()
    GFont* font = mProfile->font();
    const S32 textWidth = font ? S32(font->textWidthPrecise(getText())) : 0;
    const S32 fontHeight = font ? S32(font->getHeight()) : 0;
-   setExtent(Point2I(first.extent.x + 2 + textWidth + 2, std::max(first.extent.y, fontHeight) + 4));
+   setExtent(Point2I(mIndent + first.extent.x + 2 + textWidth + 2, std::max(first.extent.y, fontHeight) + 4));
    if (loaded)
       mProfile->decLoadCount();
 }

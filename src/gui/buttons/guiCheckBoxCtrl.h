@@ -23,6 +23,12 @@ public:
    void fitToText();
    /// The array image the box shows now; -1 with fewer than four images.
    S32 boxImage();
+   /// Pixels left of the box (0 by default); the label follows the box.
+   S32 getIndent() const { return mIndent; }
+   void setIndent(S32 indent) { mIndent = indent; }
+
+private:
+   S32 mIndent = 0;
 };
 
 class GuiRadioCtrl : public GuiCheckBoxCtrl

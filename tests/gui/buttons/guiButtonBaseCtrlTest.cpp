@@ -360,4 +360,8 @@ TEST_F(GuiButtonTest, CheckBoxesFitTheirBoxAndLabel)
    EXPECT_EQ(box->getExtent(), Point2I(16 + 2 + textWidth + 2, std::max(16, fontHeight) + 4));
    // The measure of a sleeping control loads the profile and gives it back.
    EXPECT_EQ(profile->loadCount(), 0);
+   // An indent widens the control by as much.
+   box->setIndent(4);
+   box->fitToText();
+   EXPECT_EQ(box->getExtent(), Point2I(4 + 16 + 2 + textWidth + 2, std::max(16, fontHeight) + 4));
 }

@@ -9,9 +9,9 @@ namespace
 {
 using GLTest::Rgb;
 
-const Rgb kFill{0, 0, 250};
-const Rgb kLine{250, 250, 0};
-const Rgb kBlack{0, 0, 0};
+const Rgb kTreeFill{0, 0, 250};
+const Rgb kTreeLine{250, 250, 0};
+const Rgb kTreeBlack{0, 0, 0};
 
 class CreatorTreeGLTest : public GuiTest::GuiPixelFixture
 {
@@ -31,11 +31,11 @@ TEST_F(CreatorTreeGLTest, GroupsDrawBoxesWithPlusOrMinusAndItemsTheirBranches)
         "Tree.addGroup(0, \"Other\");");
    // Row 0: the box (102, 101)-(110, 109); the plus crosses at (106, 105). Vertical strokes land on
    // the pixel column before their coordinate, as the draw utility's vertical lines do.
-   expect({{104, 103, kFill, "inside the closed box"},
-           {106, 105, kLine, "middle of the plus"},
-           {105, 107, kLine, "lower arm of the plus"},
-           {108, 105, kLine, "right arm of the plus"},
-           {99, 105, kBlack, "left of the tree"}},
+   expect({{104, 103, kTreeFill, "inside the closed box"},
+           {106, 105, kTreeLine, "middle of the plus"},
+           {105, 107, kTreeLine, "lower arm of the plus"},
+           {108, 105, kTreeLine, "right arm of the plus"},
+           {99, 105, kTreeBlack, "left of the tree"}},
           "closed group: ");
    CreatorTree* tree = named<CreatorTree>("Tree");
    ASSERT_NE(tree, nullptr);
@@ -43,9 +43,9 @@ TEST_F(CreatorTreeGLTest, GroupsDrawBoxesWithPlusOrMinusAndItemsTheirBranches)
    tree->buildVisibleTree();
    // The minus has no vertical arm; the item below (row 1, tab 1, the last child) draws its branch
    // down from above its row at x = 100 + 11 + 2 + 4 and across to its name.
-   expect({{106, 105, kLine, "middle of the minus"},
-           {105, 107, kFill, "no lower arm once open"},
-           {116, 113, kLine, "the item's branch"},
-           {120, 116, kLine, "the item's branch towards its name"}},
+   expect({{106, 105, kTreeLine, "middle of the minus"},
+           {105, 107, kTreeFill, "no lower arm once open"},
+           {116, 113, kTreeLine, "the item's branch"},
+           {120, 116, kTreeLine, "the item's branch towards its name"}},
           "open group: ");
 }

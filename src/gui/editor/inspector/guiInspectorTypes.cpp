@@ -104,6 +104,8 @@ GuiControl* GuiInspectorTypeCheckBox::constructEditControl()
    GuiCheckBoxCtrl* box = new GuiCheckBoxCtrl();
    box->storeFieldValue(field("profile"), nullptr, "InspectorTypeCheckboxProfile");
    box->storeFieldValue(field("text"), nullptr, "");
+   // The box stands a little in from the value column's edge.
+   box->setIndent(4);
    box->setStateOn(readsOn(getData(0)));
    registerEditControl(box);
    char command[64];

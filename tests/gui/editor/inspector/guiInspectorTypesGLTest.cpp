@@ -11,6 +11,7 @@
 #include "console/consoleTypes.h"
 #include "gui/buttons/guiSwatchButtonCtrl.h"
 #include "gui/editor/inspector/guiInspectorTypesFile.h"
+#include "gui/guiBarAtlas.h"
 #include "gui/guiInputTestSupport.h"
 #include "gui/guiPixelFixture.h"
 #include "math/mColor.h"
@@ -140,4 +141,29 @@ TEST_F(GuiInspectorTypesGLTest, AnImageRowPreviewsItsPictureAsTheTooltip)
            {at.x + 147, at.y + 167, kPicture, "bottom right of the preview"},
            {at.x + 75, at.y + 20 + 152, kBlack, "below the preview"}},
           "image preview: ");
+}
+
+TEST_F(GuiInspectorTypesGLTest, ACheckBoxRowStandsItsBoxFourPixelsIn)
+{
+   // Box images of 12 x 12: 0 off, 1 on, 2 off pressed, 3 on pressed.
+   writeImage("art/boxes.png", GuiTest::cellPicture(4, 4, 12, 12));
+   eval("InspectorTypeCheckboxProfile.bitmap = \"art/boxes\"; InspectorTypeCheckboxProfile.hasBitmapArray = "
+        "true;"
+        "new InspectPixelTestThing(PixelThing) { pixelFlag = true; };");
+   show("new GuiInspector(Insp) { profile = Backdrop; position = \"0 0\"; extent = \"400 20\"; };");
+   eval("Insp.inspect(PixelThing);");
+   frame();
+   GuiInspectorField* flag = row("pixelFlag");
+   ASSERT_NE(flag, nullptr);
+   GuiControl* box = flag->getEditControl();
+   ASSERT_NE(box, nullptr);
+   const Point2I left = box->toGlobalPoint(Point2I(0, 0));
+   const S32 middle = left.y + box->getExtent().y / 2;
+   const ColorI on = GuiTest::cellColor(1);
+   const Rgb onRgb{on.red, on.green, on.blue};
+   expect({{left.x + 3, middle, kBlack, "the indent before the box"},
+           {left.x + 4, middle, onRgb, "the box's left column"},
+           {left.x + 15, middle, onRgb, "the box's right column"},
+           {left.x + 16, middle, kBlack, "after the box"}},
+          "check-box row: ");
 }
