@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
    if (effect.textures.size() > PsbEffectData::MaxTextures || !std::isfinite(effect.rate) ||
        effect.rate < 0.0f || effect.rate > 10000.0f || !(effect.life >= 0.0f && effect.life <= 60.0f) ||
        !(effect.duration >= 0.0f && effect.duration <= 3600.0f) || effect.maxParticles < 1 ||
-       effect.maxParticles > 4096)
+       effect.maxParticles > 16384)
       __builtin_trap();
    for (const std::string& name : effect.textures)
       if (name.empty() || name[0] == '/' || name.find("..") != std::string::npos ||

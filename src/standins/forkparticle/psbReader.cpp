@@ -114,7 +114,7 @@ int readRateKey(const std::string& keyword, const std::string& value, const Rate
 {
    static const char* const kKeywords[4] = {"rate", "life", "duration", "maxParticles"};
    static const float kLow[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-   static const float kHigh[4] = {10000.0f, 60.0f, 3600.0f, 4096.0f};
+   static const float kHigh[4] = {10000.0f, 60.0f, 3600.0f, 16384.0f};
    int which = -1;
    for (int i = 0; i < 4; i++)
       if (keyword == kKeywords[i])

@@ -8,7 +8,7 @@
 //    life <seconds>                how long a particle lives, 0 to 60 (default 1)
 //    duration <seconds>            how long the effect emits, 0 to 3600; 0 emits until stopped
 //                                  (default 0)
-//    maxParticles <count>          1 to 4096 live particles at once (default 256)
+//    maxParticles <count>          1 to 16384 live particles at once (default 256)
 //    reference <effect name>       another effect file that plays with this one (at most 16; the
 //                                  loader reads it, nested at most 8 deep, never the file itself)
 //    emitter <name>                starts an emitter section, closed by "end"; at most 256
