@@ -3,6 +3,7 @@
 #include "console/console.h"
 #include "console/consoleTypes.h"
 #include "console/engineAPI.h"
+#include "console/objectPointerType.h"
 #include "console/simEngineExports.h"
 #include "console/simObjectTypes.h"
 #include "core/strings/internTable.h"
@@ -21,6 +22,7 @@
 #include <vector>
 
 IMPLEMENT_CO_NETOBJECT_V1(ForkParticleEmitterNode);
+OBJECT_POINTER_CONSOLE_TYPE(ForkParticleEmitterNode)
 SIM_REF_TYPE(ForkParticleEmitterNode);
 DefineSimCreateExport(ForkParticleEmitterNode);
 ConsoleDocClass(ForkParticleEmitterNode,
@@ -32,6 +34,22 @@ namespace
 {
 /// Referenced effect files nest at most this deep.
 const U32 kMaxReferenceDepth = 8;
+
+/// A new effect name on a node that runs an effect loads the effect of the new name.
+bool setEffectNameField(void* object, void*, const char*, const char* value)
+{
+   auto* node = static_cast<ForkParticleEmitterNode*>(static_cast<ConsoleObject*>(object));
+   node->setEffectName(value);
+   if (node->isProperlyAdded() && node->particleSystem())
+      node->loadEffect();
+   return false;
+}
+
+const char* getEffectNameField(void* object, void*, const char*)
+{
+   const char* name = static_cast<ForkParticleEmitterNode*>(static_cast<ConsoleObject*>(object))->effectName();
+   return name ? name : "";
+}
 
 void engineRows(const MatrixF& matrix, float rows[16])
 {
@@ -63,8 +81,9 @@ ForkParticleEmitterNode::~ForkParticleEmitterNode()
 void ForkParticleEmitterNode::initPersistFields()
 {
    beginFieldGroup("Fork");
-   registerField("effectName", TypeString, Offset(mEffectName, ForkParticleEmitterNode),
-                 "The effect file's name; only its file part is used.");
+   registerFieldWithAccessors("effectName", TypeString, Offset(mEffectName, ForkParticleEmitterNode),
+                              setEffectNameField, getEffectNameField,
+                              "The effect file's name; only its file part is used.");
    registerField("particleZone", TypeS32, Offset(mParticleZone, ForkParticleEmitterNode),
                  "The particle system the effect runs in: 1 outcome, 2 plan, else global.");
    registerField("waitUntilStop", TypeBool, Offset(mWaitUntilStop, ForkParticleEmitterNode),

@@ -70,6 +70,16 @@ TEST_F(ForkNodeTest, TheZonePicksTheKitSystemAndOnlyTheFilePartNamesTheEffect)
       EXPECT_TRUE(made->isRenderEnabled());
    }
    EXPECT_EQ(FrkDataServer::instance().effectCount(), 1u);
+
+   // A new name on a running node loads that effect; on a node without one it is only stored.
+   writeEffect("embers", "psb 1\n");
+   ForkParticleEmitterNode* running = node("effectName = \"sparks\"; startsActive = true;");
+   Con::evaluateScriptFormatted("%d.effectName = \"fx/embers\";", S32(running->getId()));
+   EXPECT_EQ(running->particleSystem()->effect()->name(), "embers");
+   EXPECT_STREQ(Con::evaluateScriptFormatted("return %d.effectName;", S32(running->getId())), "fx/embers");
+   ForkParticleEmitterNode* idle = node("");
+   Con::evaluateScriptFormatted("%d.effectName = \"embers\";", S32(idle->getId()));
+   EXPECT_EQ(idle->particleSystem(), nullptr);
 }
 
 TEST_F(ForkNodeTest, ANodeThatDoesNotStartActiveWaitsForAReset)
