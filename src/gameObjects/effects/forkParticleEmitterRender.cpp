@@ -193,6 +193,11 @@ U32 ForkParticleEmitterNode::buildVertices(const FrkEmitter& emitter, const Poin
       baseX = unit(mCross(baseY, baseZ));
    }
 
+   // Without scrolling and with one frame every particle has the same rectangle.
+   const bool oneRectangle = !data.scrollsTexture() && data.frames.size() <= 1;
+   const FrkParticle* first = emitter.particles().empty() ? nullptr : &emitter.particles()[0];
+   const Corners shared = first ? cornersOf(emitter, *first) : Corners{0.0f, 0.0f, 1.0f, 1.0f};
+   const bool oriented = (flags & (PsbEmitterData::Radial | PsbEmitterData::AlongVelocity)) != 0;
    U32 written = 0;
    for (U32 i = 0; i < particles; i++)
    {
@@ -240,13 +245,13 @@ U32 ForkParticleEmitterNode::buildVertices(const FrkEmitter& emitter, const Poin
       }
 
       Point3F x = baseX, y = baseY, z = baseZ;
-      if (flags & PsbEmitterData::Radial)
+      if (oriented && (flags & PsbEmitterData::Radial))
       {
          z = unit(p - emitterPosition);
          y.set(1.0f, 0.0f, 0.0f);
          x = unit(mCross(z, Point3F(1.0f, 0.0f, 0.0f)));
       }
-      else if (flags & PsbEmitterData::AlongVelocity)
+      else if (oriented)
       {
          y = unit(engine(particle.velocity));
          z = a1;
@@ -260,7 +265,7 @@ U32 ForkParticleEmitterNode::buildVertices(const FrkEmitter& emitter, const Poin
       jitter(p, particle.jitter, x, y);
       x *= 0.5f * particle.size * data.sizeScale[0];
       y *= 0.5f * particle.size * data.sizeScale[1];
-      const Corners c = cornersOf(emitter, particle);
+      const Corners c = oneRectangle ? shared : cornersOf(emitter, particle);
       if (shape == PsbEmitterData::Triangle)
       {
          v[0].point = p + y * 0.577f, v[0].texCoord.set(c.u1, c.v0);

@@ -130,6 +130,8 @@ TEST_F(ForkRenderTest, EachShapeAndOrientationPlacesItsCorners)
        {"rotated", "rotation 1.5707964\n", {{1, 0, 0}, {0, 0, 1}, {-1, 0, 0}, {0, 0, -1}}},
        // Along the velocity (kit y up = engine z): Y = z, Z = A1 = y, X = y x z = x.
        {"velocity", "flags 0x4000000\nvelocity 0 1 0\n", {{0, 0, 2}, {-1, 0, 1}, {0, 0, 0}, {1, 0, 1}}},
+       // Radial, the particle 1 along engine y from the emitter: Z = y, Y = x, X = y x x = -z.
+       {"radial", "flags 0x80000\nvelocity 0 0 -1\n", {{1, 1, 0}, {0, 1, 1}, {-1, 1, 0}, {0, 1, -1}}},
    };
    for (const auto& row : rows)
    {
