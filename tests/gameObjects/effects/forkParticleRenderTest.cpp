@@ -5,6 +5,8 @@
 
 #include "forkParticle.h"
 #include "game/display/displayTestSupport.h"
+#include "game/gameVariables.h"
+#include "gfx/sim/debugDrawer.h"
 #include "gfx/gfxVertexTypes.h"
 #include "gfx/recordingDevice.h"
 #include "renderBins/renderBinManager.h"
@@ -321,4 +323,72 @@ TEST_F(ForkRenderTest, AMissingTextureIsLoggedOncePerNode)
          lines++;
    EXPECT_EQ(lines, 1u);
    EXPECT_EQ(submit(made)[0].diffuseTexture, nullptr);
+}
+
+TEST_F(ForkRenderTest, TheDebugGlobalsQueueParticleBoxesNodeBoxesAndAxes)
+{
+   ForkParticleEmitterNode* made = node(one(""));
+   DebugDrawer* drawer = DebugDrawer::instance();
+   ASSERT_NE(drawer, nullptr);
+   const DebugDrawer::DebugPrimitive* before = drawer->newest();
+   gDebugParticleBoxes = true;
+   // A second particle joins: each gets a white box of its half size (1) in the frame step.
+   FrkParticleSystem::global(0)->update(1.0f);
+   made->advanceFrame(1.0f);
+   submit(made);
+   gDebugParticleBoxes = false;
+   gDebugParticleTransforms = true;
+   submit(made);
+   gDebugParticleTransforms = false;
+
+   struct Queued
+   {
+      ColorF colour;
+      Point3F a, b;
+   };
+   std::vector<Queued> queued; // oldest first
+   for (const DebugDrawer::DebugPrimitive* p = drawer->newest(); p && p != before; p = p->next)
+      queued.insert(queued.begin(), Queued{p->color, p->a, p->b});
+   // A box is queued as its twelve edges: four boxes, then three axis lines.
+   ASSERT_EQ(queued.size(), 4u * 12 + 3);
+   std::vector<Queued> shapes;
+   for (size_t first = 0; first < 48; first += 12)
+   {
+      Queued box{queued[first].colour, queued[first].a, queued[first].a};
+      for (size_t i = first; i < first + 12; i++)
+      {
+         EXPECT_FLOAT_EQ(queued[i].colour.blue, box.colour.blue) << i;
+         for (const Point3F& corner : {queued[i].a, queued[i].b})
+         {
+            box.a.set(std::min(box.a.x, corner.x), std::min(box.a.y, corner.y), std::min(box.a.z, corner.z));
+            box.b.set(std::max(box.b.x, corner.x), std::max(box.b.y, corner.y), std::max(box.b.z, corner.z));
+         }
+      }
+      shapes.push_back(box);
+   }
+   shapes.insert(shapes.end(), queued.begin() + 48, queued.end());
+   queued = shapes;
+
+   const struct
+   {
+      ColorF colour;
+      Point3F a, b;
+   } expected[] = {
+       {ColorF(1, 1, 1, 1), Point3F(-1, -1, -1), Point3F(1, 1, 1)},
+       {ColorF(1, 1, 1, 1), Point3F(-1, -1, -1), Point3F(1, 1, 1)},
+       // The node's world box (the particles' box times 1.1), then the half-size 0.5 box.
+       {ColorF(0, 0, 1, 1), Point3F(-1.1f, -1.1f, -1.1f), Point3F(1.1f, 1.1f, 1.1f)},
+       {ColorF(0, 1, 0, 1), Point3F(-0.5f, -0.5f, -0.5f), Point3F(0.5f, 0.5f, 0.5f)},
+       {ColorF(1, 0, 0, 1), Point3F(0, 0, 0), Point3F(1, 0, 0)},
+       {ColorF(0, 1, 0, 1), Point3F(0, 0, 0), Point3F(0, 1, 0)},
+       {ColorF(0, 0, 1, 1), Point3F(0, 0, 0), Point3F(0, 0, 1)},
+   };
+   for (size_t i = 0; i < queued.size(); i++)
+   {
+      EXPECT_FLOAT_EQ(queued[i].colour.red, expected[i].colour.red) << i;
+      EXPECT_FLOAT_EQ(queued[i].colour.green, expected[i].colour.green) << i;
+      EXPECT_FLOAT_EQ(queued[i].colour.blue, expected[i].colour.blue) << i;
+      expectPoint(queued[i].a, expected[i].a, "first corner");
+      expectPoint(queued[i].b, expected[i].b, "second corner");
+   }
 }
