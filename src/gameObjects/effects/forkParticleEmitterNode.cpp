@@ -6,6 +6,7 @@
 #include "console/objectPointerType.h"
 #include "console/simEngineExports.h"
 #include "console/simObjectTypes.h"
+#include "core/module.h"
 #include "core/strings/internTable.h"
 #include "core/volume.h"
 #include "forkParticle.h"
@@ -226,8 +227,9 @@ void ForkParticleEmitterNode::releaseSystem()
    mRenderList.clear();
    if (!mSystem)
       return;
-   if (FrkParticleSystem* system = FrkParticleSystem::global(mSystem->systemIndex()))
-      system->destroyInstance(mSystem);
+   // Found by address only: the kit's shut-down may have freed the instance already.
+   for (S32 i = 0; i < FrkParticleSystem::Count; i++)
+      FrkParticleSystem::global(i)->destroyInstance(mSystem);
    mSystem = nullptr;
 }
 
@@ -507,3 +509,37 @@ DefineEngineFunction(getForkMetrics, const char*, (), , "The particle kit's thre
    return Con::cstringToReturnBuffer(text.c_str());
 }
 // clang-format on
+
+// --- the module -------------------------------------------------------------------------------------
+
+namespace
+{
+/// The particle kit for the run: its data server and three systems are ready after the sim starts;
+/// at shut-down, before the device and the sim go, the systems lose their effects, the server its
+/// files and the nodes' shared index buffers are released.
+class ForkModule : public Module
+{
+public:
+   ForkModule()
+   {
+      addDependency(ModeInitialize, DependencyAfter, "Sim");
+      addDependency(ModeShutdown, DependencyBefore, "GFX");
+      addDependency(ModeShutdown, DependencyBefore, "Sim");
+   }
+   const char* moduleName() const override { return "Fork"; }
+   void initialize() override
+   {
+      FrkDataServer::instance();
+      for (S32 i = 0; i < FrkParticleSystem::Count; i++)
+         FrkParticleSystem::global(i);
+   }
+   void shutdown() override
+   {
+      for (S32 zone : {1, 0, 2})
+         FrkParticleSystem::global(zone)->clear();
+      FrkDataServer::instance().clear();
+      ForkParticleEmitterNode::releaseSharedIndices();
+   }
+};
+ForkModule gForkModule;
+} // namespace

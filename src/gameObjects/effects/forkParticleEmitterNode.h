@@ -131,6 +131,9 @@ public:
    /// The file part of a path: no folder, no extension.
    static String effectFileOf(const char* path);
 
+   /// Releases the index buffers every node draws from (made again on the next draw).
+   static void releaseSharedIndices();
+
    /// Where nodes find the default gain of an effect set by the game; the function answers false
    /// for an effect without one.
    typedef bool (*DefaultGainLookup)(const char* effect, F32& gain);

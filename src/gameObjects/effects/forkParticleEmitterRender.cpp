@@ -31,9 +31,15 @@ struct SharedIndices
    GFXPrimBufferRef sequential;
 };
 
-SharedIndices& sharedIndices()
+SharedIndices& sharedStore()
 {
    static SharedIndices shared;
+   return shared;
+}
+
+SharedIndices& sharedIndices()
+{
+   SharedIndices& shared = sharedStore();
    GFXDevice* device = GFXDevice::get();
    if (!device)
       return shared;
@@ -71,6 +77,18 @@ SharedIndices& sharedIndices()
    return shared;
 }
 
+} // namespace
+
+void ForkParticleEmitterNode::releaseSharedIndices()
+{
+   SharedIndices& shared = sharedStore();
+   shared.quads = GFXPrimBufferRef();
+   shared.sequential = GFXPrimBufferRef();
+   shared.deviceSerial = 0;
+}
+
+namespace
+{
 /// Jitter draws come from the renderer's own generator: no simulation generator is touched.
 MRandomLCG& jitterRandom()
 {

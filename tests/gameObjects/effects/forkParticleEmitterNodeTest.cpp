@@ -3,6 +3,7 @@
 // refusals, one read for two nodes, the render list and the bounds, the default gain from the
 // match, stopping and finishing, and the script functions.
 
+#include "core/module.h"
 #include "forkParticle.h"
 #include "game/display/displayTestSupport.h"
 #include "game/display/matchEffects.h"
@@ -302,4 +303,27 @@ TEST_F(ForkNodeTest, ScriptFunctionsReportAndReload)
    Con::evaluateScriptFormatted("%d.inspectRender();", S32(outcome->getId()));
    outcome->advanceFrame(0.0f);
    EXPECT_TRUE(outcome->particleSystem()->topLevel()[0]->isInspected());
+}
+
+TEST_F(ForkNodeTest, TheKitModuleEmptiesTheKitBeforeTheDeviceAndTheSimGo)
+{
+   Module* fork = ModuleManager::findModule("Fork");
+   ASSERT_NE(fork, nullptr);
+   for (const char* later : {"GFX", "Sim"})
+   {
+      ASSERT_NE(ModuleManager::findModule(later), nullptr) << later;
+      EXPECT_TRUE(fork->runsBefore(ModuleManager::findModule(later), Module::ModeShutdown)) << later;
+   }
+   EXPECT_TRUE(fork->runsAfter(ModuleManager::findModule("Sim"), Module::ModeInitialize));
+
+   writeEffect("spark", "psb 1\nrate 10\n");
+   ForkParticleEmitterNode* running = node("effectName = \"spark\"; startsActive = true;");
+   step(running, 0.5f);
+   fork->shutdown();
+   EXPECT_EQ(FrkDataServer::instance().effectCount(), 0u);
+   for (int i = 0; i < FrkParticleSystem::Count; i++)
+      EXPECT_EQ(FrkParticleSystem::global(i)->instanceCount(), 0u);
+   // The node that outlived its instance lets go of it without touching it.
+   running->deleteObject();
+   EXPECT_TRUE(node("effectName = \"spark\"; startsActive = true;")->isRenderEnabled());
 }
