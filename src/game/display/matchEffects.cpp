@@ -4,6 +4,7 @@
 #include "core/strings/internTable.h"
 #include "game/display/pfxEffectPool.h"
 #include "game/display/pfxEffectRegistry.h"
+#include "gameObjects/effects/forkParticleEmitterNode.h"
 #include "game/encounter/gameCoordinates.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/turnState.h"
@@ -62,6 +63,28 @@ void MatchEffects::splitEffectName(const char* text, StringTableEntry& effect, S
    const char* end = std::strchr(second, ':');
    animation = end ? gInternTable->internBytes(second, U32(end - second)) : gInternTable->intern(second);
 }
+
+namespace
+{
+/// The gain the running match's defaults give an effect; false without an entry for it.
+bool defaultGainOf(const char* effect, F32& gain)
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   if (!manager)
+      return false;
+   const MatchEffects::Defaults defaults = manager->matchEffects().defaultsOf(effect);
+   if (defaults.gain < 0.0f && defaults.lifetime < 0.0f)
+      return false;
+   gain = defaults.gain;
+   return true;
+}
+
+/// Particle-kit nodes take their default gain from the match when they are added.
+struct DefaultGainInstaller
+{
+   DefaultGainInstaller() { ForkParticleEmitterNode::setDefaultGainLookup(defaultGainOf); }
+} gDefaultGainInstaller;
+} // namespace
 
 MatchEffects::Defaults MatchEffects::defaultsOf(const char* effect) const
 {

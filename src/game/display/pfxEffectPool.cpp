@@ -581,7 +581,7 @@ void PFXEffectPool::recycle()
          continue;
       bool done = true;
       for (SimObjectPtr<ForkParticleEmitterNode>& emitter : instance->emitters)
-         if (emitter && !emitter->windDown())
+         if (emitter && !emitter->checkFinished())
             done = false;
       if (!done)
          instance->pendingRounds++;

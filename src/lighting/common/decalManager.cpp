@@ -9,6 +9,7 @@
 #include "core/stream/replacementFileStream.h"
 #include "core/volume.h"
 #include "gfx/gfxDevice.h"
+#include "gfx/gfxDrawUtil.h"
 #include "lighting/lightManager.h"
 #include "materials/matInstance.h"
 #include "materials/material.h"
@@ -678,6 +679,38 @@ void DecalManager::submitRenderInstances(SceneRenderState* state)
                 return a->createTime < b->createTime;
              });
    submitBatches(state);
+   RenderPassManager* pass = state->getRenderPass();
+   if (smDebugRender && SceneManager::isEditorEnabled() && pass)
+   {
+      ObjectRenderInst* inst = pass->allocInst<ObjectRenderInst>();
+      inst->type = RenderInstType::Editor().key();
+      inst->renderDelegate = ObjectRenderInst::RenderDelegate(this, &DecalManager::renderDebugSpheres);
+      pass->addInstance(inst);
+   }
+}
+
+void DecalManager::renderDebugSpheres(ObjectRenderInst* inst, SceneRenderState* state, MatInstance* overrideMaterial)
+{
+   GFXDevice* device = GFXDevice::get();
+   if (overrideMaterial || !mData || !state || !device)
+      return;
+   GFXDrawUtil* draw = device->drawUtilOnDemand();
+   if (!draw)
+      return;
+   GFXRenderStateDesc desc;
+   desc.setBlending(true, GFXBlendSrcAlpha, GFXBlendInvSrcAlpha, GFXBlendOpAdd);
+   desc.setDepthTest(true, false);
+   desc.setCulling(GFXCullNone);
+   const PlaneF* planes = state->getFrustum().getPlanes();
+   for (const DecalSphere* sphere : mData->spheres())
+   {
+      const SphereF& bounds = sphere->worldSphere;
+      bool outside = false;
+      for (U32 i = 0; i < 6 && !outside; i++)
+         outside = planes[i].distToPlane(bounds.center) < -bounds.radius;
+      if (!outside)
+         draw->drawSphere(desc, bounds.radius, bounds.center, ColorI(0, 255, 0, 45));
+   }
 }
 
 void DecalManager::submitBatches(SceneRenderState* state)

@@ -20,6 +20,8 @@
 class RenderPassManager;
 class SceneZoneSpaceManager;
 struct MeshRenderInst;
+struct ObjectRenderInst;
+class MatInstance;
 enum GFXDeviceEventType : U32;
 
 class DecalManager : public SceneObject
@@ -81,6 +83,9 @@ public:
    bool afterSceneAdd() override;
    void beforeSceneRemove() override;
    void submitRenderInstances(SceneRenderState* state) override;
+   /// Draws the store's spheres that the frustum does not leave wholly outside, as translucent
+   /// green fills ("$Decals::debugRender" while the editor is on).
+   void renderDebugSpheres(ObjectRenderInst* inst, SceneRenderState* state, MatInstance* overrideMaterial);
 
    /// A "Decal" mesh instance of the pass: world at the identity, the pass's view and the frustum's
    /// projection pulled towards the camera by the decal bias, drawn last among equals.

@@ -320,3 +320,39 @@ TEST_P(DecalManagerGL, ADecalTooLargeForOneBufferGetsNoGeometry)
    frame();
    EXPECT_EQ(manager->data()->spheres().size(), 1u);
 }
+
+TEST_P(DecalManagerGL, DebugSpheresTintTheDecalsOnlyWhileTheEditorIsOn)
+{
+   Con::evaluateScript("DiffuseRenderPassManager.addManager(new RenderObjectMgr() { binType = \"Editor\";"
+                       " renderOrder = 0.9; processAddOrder = 0.9; });");
+   Con::evaluateScript("new Material(DebugRed) { diffuseColor[0] = \"1 0 0 1\"; emissive[0] = true; };");
+   DecalData* data = datablock("DebugMark", "size = 4; material = DebugRed;");
+   ASSERT_NE(data, nullptr);
+   ASSERT_NE(lay(data), nullptr);
+   std::unique_ptr<GBitmap> plain = frame();
+   ASSERT_NE(plain.get(), nullptr);
+   const ColorI under = at(plain.get(), 0.5f, 0.5f);
+   const ColorI outside = at(plain.get(), 20.0f, 20.0f);
+   EXPECT_TRUE(near(under, ColorI(255, 0, 0), 3)) << text(under);
+
+   // The switch alone draws nothing; with the editor on, the sphere is blended over the decal:
+   // green with alpha 45, no face culled and no depth written, so both its halves add a layer (the
+   // floor here writes no depth).
+   Con::evaluateScript("$Decals::debugRender = true;");
+   std::unique_ptr<GBitmap> shot = frame();
+   EXPECT_TRUE(near(at(shot.get(), 0.5f, 0.5f), under, 3)) << text(at(shot.get(), 0.5f, 0.5f));
+   SceneManager::setEditorEnabled(true);
+   shot = frame();
+   const F32 a = 45.0f / 255.0f;
+   F32 layered[3] = {F32(under.red), F32(under.green), F32(under.blue)};
+   for (int layer = 0; layer < 2; layer++)
+      for (int i = 0; i < 3; i++)
+         layered[i] = (i == 1 ? 255.0f : 0.0f) * a + layered[i] * (1.0f - a);
+   const ColorI tinted(U8(std::lround(layered[0])), U8(std::lround(layered[1])), U8(std::lround(layered[2])));
+   EXPECT_TRUE(near(at(shot.get(), 0.5f, 0.5f), tinted, 3)) << text(at(shot.get(), 0.5f, 0.5f));
+   EXPECT_TRUE(near(at(shot.get(), 20.0f, 20.0f), outside, 3)) << text(at(shot.get(), 20.0f, 20.0f));
+   SceneManager::setEditorEnabled(false);
+   Con::evaluateScript("$Decals::debugRender = false;");
+   if (HasFailure())
+      keep(shot.get(), "decalDebugSpheres");
+}
