@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "core/strings/internTable.h"
+#include "game/display/ostrimPlayerObject.h"
 #include "game/display/pfxEffectPool.h"
 #include "game/display/pfxEffectRegistry.h"
 #include "gameObjects/effects/forkParticleEmitterNode.h"
@@ -12,7 +13,10 @@
 #include "game/world/gamePlayerData.h"
 #include "game/world/muzzleOffsets.h"
 #include "math/mMathFn.h"
+#include "ts/tsShape.h"
+#include "ts/tsShapeInstance.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -191,6 +195,11 @@ void MatchEffects::spawnTracked(const char* effectFile, S32 objectId, const char
    {
       PFXSpawnRequest request = requestFor(record);
       request.trackUnit = 1;
+      // The bone is a node of the unit's model; a name the model does not have means its root.
+      const OstrimPlayerObject* model = unitModelOf(unit);
+      const TSShapeInstance* shape = model ? model->shapeInstance() : nullptr;
+      if (shape && boneName && *boneName)
+         request.boneNode = std::max(0, shape->getShape()->findNode(boneName));
       record.started = tracked.spawnOnUnit(unit, request) >= 0;
    }
    else

@@ -17,6 +17,7 @@
 #include "game/display/teamPlanElement.h"
 #include "game/encounter/gameCoordinates.h"
 #include "game/gameVariables.h"
+#include "game/display/matchFxDisplay.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/matchDebugRenderHook.h"
 #include "game/match/matchDisplayEffects.h"
@@ -305,7 +306,12 @@ void advanceMatchDisplayEffects(DedavudeZozoroz& manager, F32 seconds)
 {
    // The particle systems are the process's: only the match's own manager moves them on.
    if (&manager == DedavudeZozoroz::instance() && manager.effectRegistry() && isMainThread())
+   {
       manager.effectRegistry()->update(seconds, seconds, seconds);
+      // The effects that follow a unit or the camera advance with the match's ticks.
+      if (MatchFxDisplay* fx = manager.matchFxDisplay())
+         fx->effects.tracked.advance();
+   }
 }
 
 ConsoleMethod(DedavudeZozoroz, debugPrintMaterialOverrides, void, 2, 2, "")

@@ -22,6 +22,7 @@
 #include "game/encounter/encounter.h"
 #include "game/encounter/gameCoordinates.h"
 #include "game/gameVariables.h"
+#include "game/display/matchFxDisplay.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/matchDebugRenderHook.h"
 #include "game/match/teamDefinitions.h"
@@ -476,6 +477,12 @@ void DedavudeZozoroz::followPlaybackOnScreen()
    // The replay camera follows its line while the outcome plays (the planning camera otherwise).
    if (playing && !gUsePlanningCam)
       applyOutcomeCamera();
+   // Effects that follow a unit or the camera are placed again each frame.
+   if (MatchFxDisplay* fx = matchFxDisplay())
+   {
+      fx->effects.tracked.setCameraMatrix(outcomeCameraMatrix);
+      fx->effects.tracked.updateTransforms();
+   }
 }
 
 MultipartShapeBuilder* DedavudeZozoroz::hologramBuilder() const

@@ -1,5 +1,6 @@
 #include "game/timeline/pfxTrackedEffects.h"
 
+#include "game/display/ostrimPlayerObject.h"
 #include "game/display/pfxEffectPool.h"
 #include "game/display/pfxEffectRegistry.h"
 #include "game/encounter/gameCoordinates.h"
@@ -7,6 +8,7 @@
 #include "game/match/turnState.h"
 #include "game/world/gamePlayer.h"
 #include "math/mAngAxis.h"
+#include "ts/tsShapeInstance.h"
 
 #include <cmath>
 
@@ -50,8 +52,19 @@ MatrixF PFXTrackedEffects::computeTransform(const GamePlayer* unit, const PFXSpa
       local.setPosition(request.offset);
       return mCamera * local;
    }
-   // Units carry no display model here: the effect sits at the unit's game position, the offset's
-   // z as its height.
+   // On a unit's model the effect sits at the bone, moved by the offset, in the model's scale and
+   // placement.
+   if (const OstrimPlayerObject* model = unitModelOf(unit))
+      if (const TSShapeInstance* shape = model->shapeInstance())
+         if (request.boneNode >= 0 && U32(request.boneNode) < shape->nodeTransforms().size())
+         {
+            const Point3F at = shape->nodeTransforms()[U32(request.boneNode)].getPosition() + request.offset;
+            const Point3F& scale = model->getScale();
+            local.setPosition(Point3F(at.x * scale.x, at.y * scale.y, at.z * scale.z));
+            return model->transformRef() * local;
+         }
+   // Without a model (or a bone) the effect sits at the unit's game position, the offset's z as its
+   // height.
    const Point2F at = unit->getPosition();
    local.setPosition(
        gameToWorldCoord(Point3F(at.x + request.offset.x, at.y + request.offset.y, request.offset.z), false));

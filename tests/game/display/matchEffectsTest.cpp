@@ -6,6 +6,7 @@
 #include "forkParticle.h"
 #include "game/display/displayTestSupport.h"
 #include "game/display/matchEffects.h"
+#include "game/display/ostrimPlayerObject.h"
 #include "game/display/pfxEffectPool.h"
 #include "game/display/pfxEffectRegistry.h"
 #include "game/encounter/gameCoordinates.h"
@@ -13,8 +14,12 @@
 #include "game/world/gamePlayer.h"
 #include "math/mAngAxis.h"
 #include "support/testSupport.h"
+#include "ts/tsShape.h"
+#include "ts/tsShapeFixture.h"
+#include "ts/tsShapeInstance.h"
 
 #include <cmath>
+#include <fstream>
 
 namespace
 {
@@ -200,4 +205,88 @@ TEST_F(MatchEffectsTest, UnitAndObjectEffectsNeedSomethingWithTheirId)
    EXPECT_TRUE(last().cameraRelative);
    EXPECT_EQ(last().cameraOffset, Point3F(1, 2, 3));
    EXPECT_EQ(last().targetId, -1);
+}
+
+// Each frame of the match places the tracked effects again: one on a unit follows the unit, one on
+// the camera follows the outcome camera.
+TEST_F(MatchEffectsTest, TrackedEffectsFollowTheirUnitAndTheCameraFromFrameToFrame)
+{
+   eval("spawnTrackedParticleFx(\"spark\", 7, \"\");");
+   eval("spawnTrackedCameraFx(\"spark\", -1, -1, 1, \"1 2 3\");");
+   ASSERT_EQ(effects().tracked.entries().size(), 2u);
+   PFXInstanceHandle onUnit = effects().tracked.entries()[0].handle;
+   PFXInstanceHandle onCamera = effects().tracked.entries()[1].handle;
+   const auto placeOf = [](PFXInstanceHandle& handle)
+   {
+      PFXInstance* instance = PFXInstance::resolve(handle);
+      EXPECT_NE(instance, nullptr);
+      EXPECT_FALSE(instance == nullptr || instance->emitters.empty() || !instance->emitters[0]);
+      return instance && !instance->emitters.empty() && instance->emitters[0]
+                 ? instance->emitters[0]->transformPosition()
+                 : Point3F(-1e9f, -1e9f, -1e9f);
+   };
+   const auto expectAt = [](const Point3F& actual, const Point3F& expected, const char* what)
+   {
+      EXPECT_NEAR(actual.x, expected.x, 1e-3f) << what;
+      EXPECT_NEAR(actual.y, expected.y, 1e-3f) << what;
+      EXPECT_NEAR(actual.z, expected.z, 1e-3f) << what;
+   };
+   unit->setPosition(Point2F(500, 650));
+   manager->outcomeCameraMatrix.setIdentity();
+   manager->outcomeCameraMatrix.setPosition(Point3F(10, 20, 30));
+   manager->advanceTime(0.016f);
+   expectAt(placeOf(onUnit), gameToWorldCoordFrom2D(Point2F(500, 650), false), "on the moved unit");
+   expectAt(placeOf(onCamera), Point3F(11, 22, 33), "the camera's offset");
+
+   unit->setPosition(Point2F(520, 600));
+   manager->outcomeCameraMatrix.setPosition(Point3F(-5, 0, 0));
+   manager->advanceTime(0.016f);
+   expectAt(placeOf(onUnit), gameToWorldCoordFrom2D(Point2F(520, 600), false), "the next frame");
+   expectAt(placeOf(onCamera), Point3F(-4, 2, 3), "the next frame's camera");
+   // A tick advances them too, and leaves their places alone.
+   manager->processTick();
+   expectAt(placeOf(onUnit), gameToWorldCoordFrom2D(Point2F(520, 600), false), "after a tick");
+}
+
+// On a unit with a model the tracked effect sits at the named bone, moved by the offset in the
+// model's scale and carried by the model's placement; a bone the model lacks means its root.
+TEST_F(MatchEffectsTest, TrackedEffectsOnAUnitsModelSitAtItsBone)
+{
+   game.folder().write("shapes/box.dts", "");
+   std::ofstream(game.native("shapes/box.dts"), std::ios::binary)
+       << TSShapeTest::writeShape(*TSShapeTest::makeShapeBox());
+   auto* model = new OstrimPlayerObject();
+   model->setShapeFile("shapes/box.dts");
+   ASSERT_TRUE(model->registerWithSim());
+   model->setOwner(unit);
+   unit->displayLink = model;
+   ASSERT_NE(model->shapeInstance(), nullptr);
+   model->setScale(Point3F(2, 2, 2));
+   model->setTransform(MatrixF(EulerAnglesF(0, 0, 0), Point3F(5, 6, 7)));
+   const TSShape* shape = model->shapeInstance()->getShape();
+   const S32 mount = shape->findNode("mount0");
+   ASSERT_GE(mount, 0);
+   model->shapeInstance()->animateNodes(0);
+   const Point3F mountAt = model->shapeInstance()->nodeTransforms()[U32(mount)].getPosition();
+
+   eval("spawnTrackedParticleFx(\"spark\", 7, \"mount0\");");
+   eval("spawnTrackedParticleFx(\"spark\", 7, \"no such bone\");");
+   ASSERT_EQ(effects().tracked.entries().size(), 2u);
+   EXPECT_EQ(effects().tracked.entries()[0].request.boneNode, mount);
+   EXPECT_EQ(effects().tracked.entries()[1].request.boneNode, 0);
+   manager->advanceTime(0.016f);
+   for (U32 i = 0; i < 2; i++)
+   {
+      PFXInstanceHandle handle = effects().tracked.entries()[i].handle;
+      PFXInstance* instance = PFXInstance::resolve(handle);
+      ASSERT_TRUE(instance && !instance->emitters.empty() && instance->emitters[0]);
+      const Point3F bone = i == 0 ? mountAt : model->shapeInstance()->nodeTransforms()[0].getPosition();
+      const Point3F expected = Point3F(5, 6, 7) + bone * 2.0f;
+      const Point3F at = instance->emitters[0]->transformPosition();
+      EXPECT_NEAR(at.x, expected.x, 1e-3f) << i;
+      EXPECT_NEAR(at.y, expected.y, 1e-3f) << i;
+      EXPECT_NEAR(at.z, expected.z, 1e-3f) << i;
+   }
+   unit->displayLink = nullptr;
+   model->deleteObject();
 }
