@@ -1100,7 +1100,10 @@ TEST_F(PlanViewOrders, WhereThePlanTakesAChange)
 
 TEST_F(PlanViewOrders, HoveringAnOrderOrATimeHandleShowsItsTooltip)
 {
-   Con::evaluateScript("new GuiMLTextCtrl(ToolTipsText);");
+   // The text control wants the default profiles, which this fixture (no GUI) does not make.
+   Con::evaluateScript("if (!isObject(GuiDefaultProfile)) new GuiControlProfile(GuiDefaultProfile);"
+                       "if (!isObject(GuiTooltipProfile)) new GuiControlProfile(GuiTooltipProfile);"
+                       "new GuiMLTextCtrl(ToolTipsText);");
    GuiMLTextCtrl* tooltip = dynamic_cast<GuiMLTextCtrl*>(Sim::lookupObject("ToolTipsText"));
    ASSERT_NE(tooltip, nullptr);
    Plan* plan = build();
@@ -1144,7 +1147,7 @@ TEST_F(PlanViewOrders, HoveringAnOrderOrATimeHandleShowsItsTooltip)
    view->onMouseMove(at(pixelOf(Point2F(210, 100))));
    EXPECT_EQ(text(), timeHandle);
    EXPECT_TRUE(manager->tooltipShowing);
-   Con::evaluateScript("ToolTipsText.delete();");
+   Con::evaluateScript("ToolTipsText.delete(); GuiDefaultProfile.delete(); GuiTooltipProfile.delete();");
 }
 
 ConsoleFunction(testReleasePlanView, void, 3, 3, "")
@@ -1228,27 +1231,39 @@ TEST_F(PlanViewOrders, OrdersMovedAndAimedByDragsWrittenAndReadBackSimulateTheSa
    ASSERT_EQ(plan->findMalformation(), nullptr);
    const std::string written = GameTest::bytesOf([plan](Stream& stream) { plan->write(stream, 14); });
 
-   auto simulate = [this]
+   // Each plan is walked by a fresh unit from the same start for the same ticks.
+   auto simulate = [this](GamePlayer* walker)
    {
-      unit->setPosition(Point2F(100, 100));
-      unit->setRotation(0.0f);
       manager->playbackTime = 0.0f;
       std::string trace;
       for (S32 tick = 0; tick < 160; tick++)
       {
          step();
-         const Point2F at = unit->getPosition();
-         const F32 facing = unit->getRotation();
+         const Point2F at = walker->getPosition();
+         const F32 facing = walker->getRotation();
          trace.append(reinterpret_cast<const char*>(&at), sizeof(at));
          trace.append(reinterpret_cast<const char*>(&facing), sizeof(facing));
       }
       return trace;
    };
-   const std::string live = simulate();
+   const std::string live = simulate(unit);
+   EXPECT_NE(live.substr(0, 8), live.substr(live.size() - 12, 8)) << "the unit walked on";
+   GamePlayer* original = unit;
+   state->removeUnit(original);
+   unit = addUnit(original->id, original->team, Point2F(100, 100));
    Plan* copy = givePlan(unit, {});
    MemStream stream(U32(written.size()), const_cast<char*>(written.data()), true, false);
    ASSERT_TRUE(copy->read(stream, 14));
    EXPECT_EQ(GameTest::bytesOf([copy](Stream& out) { copy->write(out, 14); }), written);
    ASSERT_EQ(unit->plans.getCurrentPlan(), copy);
-   EXPECT_TRUE(simulate() == live) << "bit for bit, tick by tick";
+   const std::string again = simulate(unit);
+   // Both units stay listed, for the fixture's clean-up.
+   state->addUnit(original);
+
+   size_t differs = 0;
+   while (differs < live.size() && differs < again.size() && live[differs] == again[differs])
+      differs++;
+   EXPECT_EQ(differs, live.size()) << "bit for bit, tick by tick: first differing tick "
+                                   << differs / (sizeof(Point2F) + sizeof(F32)) << " byte "
+                                   << differs % (sizeof(Point2F) + sizeof(F32));
 }
