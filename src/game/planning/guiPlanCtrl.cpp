@@ -819,7 +819,7 @@ GuiPlanCtrl::ReleaseEnd GuiPlanCtrl::dropOrder(const Point2F& ground)
          if (const GameTrigger* zone = manager->findTrigger("tutorialHighlight"))
          {
             if (manager->onlyDragAimHandle)
-               return ReleaseDone;
+               return ReleaseEnded;
             if (zone->containsPoint(ground))
                callPlanScript({"citStepCall", "OnDraggedOrderSecondaryToTutZone"});
          }
