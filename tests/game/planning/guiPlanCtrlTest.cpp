@@ -1267,3 +1267,66 @@ TEST_F(PlanViewOrders, OrdersMovedAndAimedByDragsWrittenAndReadBackSimulateTheSa
                                    << differs / (sizeof(Point2F) + sizeof(F32)) << " byte "
                                    << differs % (sizeof(Point2F) + sizeof(F32));
 }
+
+TEST_F(PlanViewOrders, ReleasesWhileThePlannerHoldsThePlansAreRefused)
+{
+   std::unique_ptr<Charon> planner = std::make_unique<Charon>();
+   Charon::setMatchPlanner(planner.get());
+   const struct
+   {
+      const char* what;
+      bool aimHandle;
+   } rows[] = {
+       {"an order dropped on another stack", false},
+       {"an aim handle dropped", true},
+   };
+   for (const auto& row : rows)
+   {
+      Plan* plan = build();
+      PlanEditor& editor = PlanEditor::get();
+      editor.previousSelected.reset();
+      if (row.aimHandle)
+      {
+         select(plan, 2);
+         editor.selected.aimHandle = true;
+      }
+      else
+         grab(plan, "a1");
+      view->onMouseDown(at(pixelOf(row.aimHandle ? Point2F(200, 100) : Point2F(200, 65))));
+      view->onMouseDragged(at(pixelOf(Point2F(300, 65))));
+      // The planner's worker takes the plans between the last drag step and the release.
+      std::mutex lock;
+      std::condition_variable changed;
+      bool held = false, release = false;
+      std::thread worker(
+          [&]
+          {
+             planner->mutex->acquire(true);
+             {
+                std::lock_guard<std::mutex> guard(lock);
+                held = true;
+             }
+             changed.notify_all();
+             std::unique_lock<std::mutex> wait(lock);
+             changed.wait(wait, [&] { return release; });
+             planner->mutex->release();
+          });
+      {
+         std::unique_lock<std::mutex> wait(lock);
+         changed.wait(wait, [&] { return held; });
+      }
+      VL2Test::ConsoleCapture capture;
+      view->onMouseUp(at(pixelOf(Point2F(300, 65))));
+      {
+         std::lock_guard<std::mutex> guard(lock);
+         release = true;
+      }
+      changed.notify_all();
+      worker.join();
+      EXPECT_TRUE(capture.contains("GuiPlanCtrl::onMouseUp - the AI thread is running, call refused")) << row.what;
+      EXPECT_EQ(layout(plan), " a1 a2 | b1") << row.what << ": the plan is unchanged";
+      EXPECT_EQ(plan->edges[2]->stacks[0]->orders.size(), 2u) << row.what << ": no aim order";
+      EXPECT_EQ(plan->findMalformation(), nullptr);
+   }
+   Charon::setMatchPlanner(nullptr);
+}
