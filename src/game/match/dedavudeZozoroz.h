@@ -417,6 +417,10 @@ public:
    U32 delayedScriptCallCount() const { return mDelayedScriptNames.size(); }
    /// The "ToolTipsText" control, once the tick has found it.
    SimObject* toolTipsText() const { return mToolTipsText; }
+   /// The plan view shows no order tooltips while set.
+   bool tooltipsSuppressed = false;
+   /// The plan view's tooltip text holds an order's or the time handle's tooltip.
+   bool tooltipShowing = false;
 
    // --- turn-start snapshots (turnFlow.cpp) -------------------------------------------------------------
    /// One step of re-simulating to the next turn start; true when there is nothing more to do.

@@ -18,6 +18,8 @@
 #include "game/plans/planEditor.h"
 #include "game/world/gamePlayer.h"
 #include "gameObjects/gameFunctions.h"
+#include "game/world/gamePlayerData.h"
+#include "gui/controls/guiMLTextCtrl.h"
 #include "gui/game/gameTSCtrl.h"
 
 #include <algorithm>
@@ -107,6 +109,27 @@ void insertRoute(Plan* plan, S32 legIndex, const Vector<Point2F>& route, bool ba
       plan->insertWaypointInEdge(leg, route[i]);
       leg += 2;
    }
+}
+
+/// The hovered order's tooltip, or the time handle's, in the match's tooltip text; an empty text
+/// once neither is hovered.
+void showHoverTooltip(DedavudeZozoroz* manager, const PlanSelection& hover)
+{
+   if (manager->tooltipsSuppressed)
+      return;
+   const char* text = nullptr;
+   if (hover.order && hover.order->tooltip && hover.order->tooltip[0])
+      text = hover.order->tooltip;
+   else if (hover.timeHandle)
+      text = "This is the time-handle.  Drag it to the right to wait at this waypoint.";
+   if (!text && !manager->tooltipShowing)
+      return;
+   SimObject* control = manager->toolTipsText();
+   if (!control)
+      control = Sim::lookupObject("ToolTipsText");
+   if (GuiMLTextCtrl* tooltip = dynamic_cast<GuiMLTextCtrl*>(control))
+      tooltip->replaceText(text ? text : "", text ? U32(std::strlen(text)) : 0);
+   manager->tooltipShowing = text != nullptr;
 }
 
 bool groundPointHook(const Point2F& screen, Point2F& ground)
@@ -294,6 +317,8 @@ void GuiPlanCtrl::registerWaypointCreatedFx(PFXEffectRegistry* registry)
 
 void GuiPlanCtrl::renderWorld(const RectI&)
 {
+   static const F32 kMarkerMetrics[6] = {12.0f, 18.0f, 18.0f, 12.0f, 14.0f, 5.0f};
+   std::copy(kMarkerMetrics, kMarkerMetrics + 6, orderMarkerMetrics);
    renderWorldView();
    countFrame();
    if (mFrameCount == 1)
@@ -458,6 +483,7 @@ void GuiPlanCtrl::onMouseMove(const GuiInputEvent& event)
    {
       if (GamePlayer* unit = unitOf(editor.selected))
          unit->setPosition(ground);
+      showHoverTooltip(manager, editor.mouseOverSelected);
       return;
    }
    Plan* plan = editor.selected.getPlan();
@@ -477,6 +503,7 @@ void GuiPlanCtrl::onMouseMove(const GuiInputEvent& event)
       if (near && near != unitOf(editor.selected))
          editor.mouseOverSelected.unitId = near->id;
    }
+   showHoverTooltip(manager, editor.mouseOverSelected);
 }
 
 // --- left drags --------------------------------------------------------------------------------------
@@ -514,7 +541,24 @@ void GuiPlanCtrl::dragPlan(const GuiInputEvent&, const Point2F& ground)
    PlanSelection& selected = editor.selected;
    selected.dropDetachedParts();
    Plan* plan = selected.getPlan();
-   if (!plan || !selected.edge || selected.stack || manager->onlyDragAimHandle)
+   if (!plan || !selected.edge)
+      return;
+   if (selected.aimHandle)
+   {
+      // The aim handle follows the mouse as drawn; its release adds the aim order.
+      editor.aimDragInProgress = true;
+      editor.dragInProgress = true;
+      return;
+   }
+   if (manager->onlyDragAimHandle)
+      return;
+   if (selected.order)
+   {
+      if (!manager->onlyDragTimebar)
+         dragOrder(plan, ground);
+      return;
+   }
+   if (selected.stack || manager->mOnlyDragOrderSecondary)
       return;
    const bool firstStep = !mDragSteps;
    mDragSteps = true;
@@ -523,6 +567,47 @@ void GuiPlanCtrl::dragPlan(const GuiInputEvent&, const Point2F& ground)
       splitEdgeAt(plan, leg, ground);
    else if (PlanTimeEdge* waypoint = selected.edge->asPlanTimeEdge())
       dragTimeEdge(plan, waypoint, ground, firstStep);
+}
+
+void GuiPlanCtrl::dragOrder(Plan* plan, const Point2F& ground)
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   PlanEditor& editor = PlanEditor::get();
+   PlanSelection& selected = editor.selected;
+   if (selected.secondary)
+   {
+      selected.order->setTargetPoint(ground + editor.dragOffset);
+      editor.secondaryDragInProgress = true;
+      editor.dragInProgress = true;
+      return;
+   }
+   if (manager->mOnlyDragOrderSecondary)
+      return;
+   editor.orderDragInProgress = true;
+   editor.dragInProgress = true;
+   editor.orderDragPoint = ground + editor.dragOffset;
+   // An order alone on its stack would find its own stack under it.
+   PlanPickExclusions excluded;
+   if (selected.stack && selected.stack->orders.size() == 1)
+      excluded.push_back(selected.order);
+   PlanSelection target;
+   target.setPlan(plan);
+   target.unitId = selected.unitId;
+   editor.dropTargetValid =
+       gPlanElementPickHook &&
+       gPlanElementPickHook(plan, editor.orderDragPoint, target, excluded.empty() ? nullptr : &excluded, nullptr,
+                            false);
+   if (editor.dropTargetValid)
+      editor.dropTarget = target;
+   else
+      editor.dropTarget.reset();
+   PlanSelection hover;
+   hover.setPlan(plan);
+   hover.unitId = selected.unitId;
+   if (gPlanElementPickHook && gPlanElementPickHook(plan, ground, hover, nullptr, nullptr, false))
+      editor.mouseOverSelected = hover;
+   else
+      editor.mouseOverSelected.reset();
 }
 
 void GuiPlanCtrl::splitEdgeAt(Plan* plan, PlanPosEdge* leg, const Point2F& ground)
@@ -633,6 +718,10 @@ void GuiPlanCtrl::onMouseUp(const GuiInputEvent& event)
    PlanEditor& editor = PlanEditor::get();
    editor.dragInProgress = false;
    editor.selectedThisDrag = false;
+   // A drag that ended on another path leaves no aim, order or target drag for the next release.
+   editor.aimDragInProgress = editor.orderDragInProgress = editor.secondaryDragInProgress = false;
+   editor.dropTargetValid = false;
+   editor.dropTarget.reset();
    mDragSteps = false;
    if (end == ReleaseDone)
       callPlanScript({"leftMouseUp"});
@@ -660,6 +749,10 @@ GuiPlanCtrl::ReleaseEnd GuiPlanCtrl::releasePlan(const GuiInputEvent& event, con
    }
    PlanSelection& selected = editor.selected;
    selected.dropDetachedParts();
+   if (editor.aimDragInProgress && selected.getUnit())
+      return releaseAimHandle(ground);
+   if (selected.order && selected.getPlan())
+      return dropOrder(ground);
    Plan* plan = selected.getPlan();
    if (!plan || !selected.edge || selected.stack || !selected.edge->isTimeEdge())
       return ReleaseDone;
@@ -670,6 +763,88 @@ GuiPlanCtrl::ReleaseEnd GuiPlanCtrl::releasePlan(const GuiInputEvent& event, con
    if (editor.dragInProgress && planEditRefused("GuiPlanCtrl::onMouseUp"))
       return ReleaseDone;
    return dropWaypoint(event, ground);
+}
+
+GuiPlanCtrl::ReleaseEnd GuiPlanCtrl::releaseAimHandle(const Point2F& ground)
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   PlanEditor& editor = PlanEditor::get();
+   PlanSelection& selected = editor.selected;
+   editor.aimDragInProgress = false;
+   if (gcmIsTutorial)
+      if (const GameTrigger* zone = manager->findTrigger("tutorialHighlight"))
+      {
+         if (!zone->containsPoint(ground))
+            return ReleaseEnded;
+         callPlanScript({"citStepCall", "OnDraggedAimHandleToTutZone"});
+      }
+   if (planEditRefused("GuiPlanCtrl::onMouseUp"))
+      return ReleaseDone;
+   // The handle was grabbed with an order of the same leg selected: the aim order follows that order.
+   PlanSelection before = editor.previousSelected;
+   before.dropDetachedParts();
+   if (before.order && before.getPlan() == selected.getPlan() && before.edge == selected.edge)
+   {
+      selected.stack = before.stack;
+      selected.order = before.order;
+   }
+   const GamePlayer* unit = selected.getUnit();
+   if (unit->dataBlock && unit->dataBlock->canIndirectFire)
+      editor.addIndirectFireOrder(ground);
+   else
+      editor.addFocusAimOrder(ground);
+   return ReleaseDone;
+}
+
+GuiPlanCtrl::ReleaseEnd GuiPlanCtrl::dropOrder(const Point2F& ground)
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   PlanEditor& editor = PlanEditor::get();
+   PlanSelection& selected = editor.selected;
+   Plan* plan = selected.getPlan();
+   const StrongRefPtr<Plan> keep(plan);
+   const bool movesTarget = editor.secondaryDragInProgress;
+   PlanSelection target = editor.dropTarget;
+   target.dropDetachedParts();
+   const bool dropped = editor.orderDragInProgress && editor.dropTargetValid;
+   editor.orderDragInProgress = editor.secondaryDragInProgress = false;
+   editor.dropTargetValid = false;
+   editor.dropTarget.reset();
+   if ((movesTarget || dropped) && planEditRefused("GuiPlanCtrl::onMouseUp"))
+      return ReleaseDone;
+   if (movesTarget)
+   {
+      selected.order->setTargetPoint(ground);
+      if (gcmIsTutorial)
+         if (const GameTrigger* zone = manager->findTrigger("tutorialHighlight"))
+         {
+            if (manager->onlyDragAimHandle)
+               return ReleaseEnded;
+            if (zone->containsPoint(ground))
+               callPlanScript({"citStepCall", "OnDraggedOrderSecondaryToTutZone"});
+         }
+   }
+   if (!dropped || target.getPlan() != plan || !target.stack || !target.order || target.order == selected.order ||
+       !selected.stack)
+      return ReleaseDone;
+   // Neither the place the order leaves nor the one it goes to may lie in the part already run or
+   // locked, unless the unit is still being deployed.
+   const GamePlayer* unit = selected.getUnit();
+   if (!(unit && unit->deployTestExempt) && (!plan->canEditAt(target) || !plan->canEditAt(selected)))
+      return ReleaseDone;
+   // Within its own stack an order moved up goes in front of the target, moved down behind it.
+   const S32 index = target.stack == selected.stack ? selected.stack->indexOf(selected.order) : -1;
+   Order* order = selected.order;
+   PlanSelection from = selected;
+   plan->removeOrder(from, false);
+   target.dropDetachedParts();
+   if (!target.stack)
+      target.order = nullptr;
+   const PlanSelection landed = plan->insertOrder(order, target, index, false, &editor);
+   const S32 unitId = selected.unitId;
+   selected = landed;
+   selected.unitId = unitId;
+   return ReleaseDone;
 }
 
 GuiPlanCtrl::ReleaseEnd GuiPlanCtrl::dropWaypoint(const GuiInputEvent& event, const Point2F& ground)

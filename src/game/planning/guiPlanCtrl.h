@@ -3,8 +3,9 @@
 // GuiPlanCtrl: the 3D view of the encounter while a turn is planned. Its camera is the game
 // connection's; mouse points become points on the ground in game coordinates, handed to the planning
 // scripts ("leftMouseDown", "rightMouseUp", ...), while left drags and releases edit the selected plan
-// through the plan editor: waypoints (splitting a leg when the drag starts on it), time handles, and
-// the waypoint drop with its path repair. The view last constructed or drawn is the process's current
+// through the plan editor: waypoints (splitting a leg when the drag starts on it), time handles, the
+// waypoint drop with its path repair, orders dropped elsewhere in the plan, order targets, and the aim
+// handle, whose release adds an aim order. Hovering an order shows its tooltip. The view last constructed or drawn is the process's current
 // plan view, which the game's screen-point functions ask for rays (held weakly: a deleted view is
 // simply gone). Plan edits are refused while the match steps or the planner works on the plans.
 // Every handler works without a match manager, level tool, gambit view or encounter view.
@@ -110,6 +111,14 @@ private:
    Point2F toolDragDelta(const GuiInputEvent& event) const;
    /// The left drag over the selected plan.
    void dragPlan(const GuiInputEvent& event, const Point2F& ground);
+   /// A drag of the selected order: the order itself over the plan (finding where it would drop) or
+   /// its target.
+   void dragOrder(Plan* plan, const Point2F& ground);
+   /// The release of a dragged aim handle: an aim order at the release point.
+   ReleaseEnd releaseAimHandle(const Point2F& ground);
+   /// The release of a dragged order or order target: the target kept, the order moved to the place
+   /// it was dropped on when the plan takes the change there.
+   ReleaseEnd dropOrder(const Point2F& ground);
    /// A drag that starts on a leg inserts a waypoint there.
    void splitEdgeAt(Plan* plan, PlanPosEdge* edge, const Point2F& ground);
    void dragTimeEdge(Plan* plan, PlanTimeEdge* edge, const Point2F& ground, bool firstStep);

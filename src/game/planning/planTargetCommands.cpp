@@ -166,7 +166,27 @@ bool selectionCanTakeOrder(bool respectDisabled)
 PLAN_POINT_ORDER_COMMAND(addCheckLocationOrder, 2, CheckLocationOrder, true, true)
 PLAN_POINT_ORDER_COMMAND(addCheckLocationOrder2, 3, CheckLocationOrder2, true, true, nullptr, nullptr,
                          "OnAddedCheckOrder")
-PLAN_POINT_ORDER_COMMAND(addFocusAimOrder, 2, FocusAimOrder, false, true)
+
+bool PlanEditor::addFocusAimOrder(const Point2F& point)
+{
+   return addOrder("addFocusAimOrder", gates(false, true),
+                   [point] { return new FocusAimOrder(point); });
+}
+
+bool PlanEditor::addIndirectFireOrder(const Point2F& point)
+{
+   const GamePlayerData* data = selectedData();
+   const bool withoutTarget = data && data->projectileType == 4;
+   return addOrder("addIndirectFireOrder", gates(false, false, nullptr, "$tutAllowMA"),
+                   [point, withoutTarget] { return new IndirectFireOrder(point, withoutTarget); });
+}
+
+ConsoleFunction(addFocusAimOrder, void, 3, 3, "")
+{
+   Point2F point;
+   if (planPointArgs("addFocusAimOrder", argv[1], argv[2], point))
+      PlanEditor::get().addFocusAimOrder(point);
+}
 
 ConsoleFunction(addMoveAimDirectionOrder, void, 3, 3, "")
 {
@@ -216,9 +236,9 @@ ConsoleFunction(tryAddIndirectFireOrder, bool, 3, 3, "")
    Point2F point;
    if (!planPointArgs("tryAddIndirectFireOrder", argv[1], argv[2], point))
       return false;
-   const bool withoutTarget = data->projectileType == 4;
-   addOrder("tryAddIndirectFireOrder", gates(false, false, nullptr, "$tutAllowMA"),
-            [point, withoutTarget] { return new IndirectFireOrder(point, withoutTarget); });
+   // Refused under the command's own name; the editor's operation then finds the plans free.
+   if (!planEditRefused("tryAddIndirectFireOrder"))
+      PlanEditor::get().addIndirectFireOrder(point);
    return true;
 }
 

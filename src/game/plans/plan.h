@@ -53,6 +53,10 @@ F32 bisectingHeading(F32 a, F32 b, bool outside);
 static constexpr F32 kOrderIconSize = 18.0f;
 static constexpr F32 kTargetIconSize = 18.0f;
 
+/// The six sizes of the order markers drawn in plan views, set by the plan view before every frame
+/// (planDisplay.cpp).
+extern F32 orderMarkerMetrics[6];
+
 /// The plan pieces shown by the last frame go back to their pools (planDisplay.cpp).
 void releaseDrawnPlanPieces();
 /// How many plan pieces the current frame shows.
@@ -396,6 +400,11 @@ public:
    /// Takes the selected order out of its stack (destroying it with 'destroy'); an emptied stack
    /// goes too. The selection follows.
    void removeOrder(PlanSelection& selection, bool destroy);
+   /// Whether the plan accepts a change at the selection: false for a selection of another plan or
+   /// without an edge of this one, for the part the unit's execution has already run (earlier edges,
+   /// and on its current edge the stacks it ran or the places it passed) and for the part up to the
+   /// plan's turn boundary, which is locked.
+   bool canEditAt(const PlanSelection& selection);
    /// Appends clones of this plan's edges to the target, which takes the unit, team and name.
    void copyTo(Plan* target, bool skipIndirectFire) const;
    /// Appends to the target edge clones of the source edge's stacks.

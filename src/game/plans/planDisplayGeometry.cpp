@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cmath>
 
+F32 orderMarkerMetrics[6] = {12.0f, 18.0f, 18.0f, 12.0f, 14.0f, 5.0f};
+
 namespace
 {
 const Point2F kDefaultSide(0.0f, 1.0f);

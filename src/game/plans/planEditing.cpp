@@ -232,6 +232,33 @@ void Plan::removeOrder(PlanSelection& selection, bool destroy)
       editor->lastAddedOrder.reset();
 }
 
+bool Plan::canEditAt(const PlanSelection& selection)
+{
+   if (selection.getPlan() != this || !selection.edge)
+      return false;
+   const S32 index = indexOf(selection.edge);
+   if (index < 0)
+      return false;
+   if (const PlanExecInfo* info = findExecInfo(selection.getUnit(), this); info && !info->firstTickPending)
+   {
+      // What the unit has run of the plan stays as it ran.
+      if (index < info->currentEdgeID)
+         return false;
+      if (index == info->currentEdgeID)
+      {
+         const S32 stackIndex = selection.stack ? selection.edge->indexOf(selection.stack) : -1;
+         if (stackIndex >= 0 && stackIndex <= info->lastOrderStackExecuted)
+            return false;
+         const F32 place = selection.edge->isTimeEdge() ? selection.time : selection.percent;
+         const F32 reached = selection.edge->isTimeEdge() ? info->timeIntoTimeEdge : info->percentIntoPosEdge;
+         if (stackIndex < 0 && place < reached)
+            return false;
+      }
+   }
+   PlanSelection probe = selection;
+   return clampSelectionToTurnBoundary(probe, false);
+}
+
 // --- waypoints ---------------------------------------------------------------------------------------------
 
 void Plan::addWaypoint(const Point2F& point, F32 duration)

@@ -150,6 +150,8 @@ void PlanEditor::reset()
    unitMoveMode = false;
    confineToAfterBoundary = false;
    selectedTimeHandle = false;
+   aimDragInProgress = orderDragInProgress = secondaryDragInProgress = false;
+   dropTargetValid = false;
    mouseGroundPointSet = false;
    hideUnits = hideHandles = hideOrders = onlySelected = hideWaylines = hideAimToken = false;
    testingPhaseEndedFeedback = false;

@@ -135,6 +135,14 @@ public:
    /// at the edit limit. False, with nothing changed, when nothing of the plan was hit.
    bool trySelectInPlan(Plan* plan, const Point2F& point);
 
+   // --- aim orders at a point (src/game/planning/planTargetCommands.cpp) -------------------------------
+   /// A focus-aim order at the point, added at the selection through the order gates; false when a
+   /// gate, the edit guard or the plan refused it.
+   bool addFocusAimOrder(const Point2F& point);
+   /// An indirect-fire order at the point (without a target for a unit whose projectile type is 4),
+   /// added at the selection through the order gates; false when refused.
+   bool addIndirectFireOrder(const Point2F& point);
+
    // --- picking units (src/game/planning/planTargetCommands.cpp) ---------------------------------------
    /// The living unit nearest the point within 20 units (the first of equals), only among the
    /// selectable ones when asked; null when none is that near.
@@ -188,6 +196,19 @@ public:
    /// The selection's time handle is the one being worked (the tutorial flips it).
    bool selectedTimeHandle = false;
 
+   // --- the plan view's order, target and aim-handle drags ------------------------------------------
+   /// The plan's aim handle is dragged: the release adds an aim order at the release point.
+   bool aimDragInProgress = false;
+   /// The selected order is dragged to another place of its plan.
+   bool orderDragInProgress = false;
+   /// The selected order's target (its secondary handle) is dragged.
+   bool secondaryDragInProgress = false;
+   /// Where the dragged order is (the mouse's ground point plus the drag offset).
+   Point2F orderDragPoint;
+   /// The place of the plan under the dragged order; meaningful while dropTargetValid is set.
+   PlanSelection dropTarget;
+   bool dropTargetValid = false;
+
    // --- toolbox filters -------------------------------------------------------------------------------
    bool hideUnits = false;
    bool hideHandles = false;
@@ -223,7 +244,7 @@ public:
    template<class F> void forEachSelection(F&& visit)
    {
       PlanSelection* all[] = {&selected,         &previousSelected, &mouseOverSelected, &storedSelection,
-                              &dblClickStartSel, &pendingSelection, &lastAddedOrder};
+                              &dblClickStartSel, &pendingSelection, &lastAddedOrder,    &dropTarget};
       for (PlanSelection* selection : all)
          visit(*selection);
    }

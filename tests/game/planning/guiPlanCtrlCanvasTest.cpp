@@ -9,11 +9,13 @@
 #include "game/encounter/gameTrigger.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/turnState.h"
+#include "game/plans/orders/aimOrders.h"
 #include "game/plans/plan.h"
 #include "game/plans/planEditor.h"
 #include "game/world/gamePlayer.h"
 #include "gui/guiInputTestSupport.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -143,4 +145,62 @@ TEST_F(PlanViewOnACanvas, ALeftDragMovesTheSelectedWaypoint)
    const std::string log = takeLog();
    EXPECT_EQ(log.rfind("leftMouseDown(200,100,1) move ", 0), 0u) << log;
    EXPECT_NE(log.find("move leftMouseUp "), std::string::npos) << log;
+}
+
+TEST_F(PlanViewOnACanvas, EachFrameSetsTheOrderMarkerMetrics)
+{
+   std::fill(orderMarkerMetrics, orderMarkerMetrics + 6, 0.0f);
+   pump();
+   const F32 expected[6] = {12, 18, 18, 12, 14, 5};
+   for (S32 i = 0; i < 6; i++)
+      EXPECT_EQ(orderMarkerMetrics[i], expected[i]) << i;
+}
+
+TEST_F(PlanViewOnACanvas, AnOrderDraggedThroughTheCanvasDropsOnAnotherStack)
+{
+   GamePlayer* unit = new GamePlayer();
+   unit->id = 1;
+   unit->team = 1;
+   unit->setRect(RectF(0, 0, 16, 16));
+   unit->setPosition(Point2F(100, 100));
+   state->addUnit(unit);
+   Plan* plan = DedavudeZozoroz::makeBasePlan(Point2F(100, 100));
+   plan->addWaypoint(Point2F(200, 100), 0.0f);
+   plan->addWaypoint(Point2F(300, 100), 0.0f);
+   plan->unitId = unit->id;
+   unit->addPlan(plan);
+   // Two stacks of one order each, their icons above the waypoints as a drawing lays them out.
+   auto stackAt = [plan](S32 edge, const Point2F& icon)
+   {
+      MoveAimOrder* order = new MoveAimOrder(Point2F(0, 0));
+      order->pickRect = RectF(icon.x - 10, icon.y - 5, 20, 10);
+      OrderStack* stack = new OrderStack();
+      stack->time = 0.0f;
+      stack->percent = -1.0f;
+      stack->orders.push_back(order);
+      plan->edges[U32(edge)]->stacks.push_back(stack);
+      return order;
+   };
+   Order* moved = stackAt(2, Point2F(200, 60));
+   Order* stays = stackAt(4, Point2F(300, 60));
+   PlanEditor& editor = PlanEditor::get();
+   editor.selected.unitId = unit->id;
+   editor.selected.setPlan(plan);
+   editor.selected.edge = plan->edges[2];
+   editor.selected.stack = plan->edges[2]->stacks[0];
+   editor.selected.order = moved;
+   editor.selectedThisDrag = true;
+   moveTo(200, 60);
+   button(SDL_BUTTON_LEFT, true);
+   moveTo(250, 60);
+   moveTo(300, 61);
+   button(SDL_BUTTON_LEFT, false);
+   EXPECT_TRUE(plan->edges[2]->stacks.empty()) << "the emptied stack goes";
+   ASSERT_EQ(plan->edges[4]->stacks.size(), 1u);
+   ASSERT_EQ(plan->edges[4]->stacks[0]->orders.size(), 2u);
+   EXPECT_EQ(plan->edges[4]->stacks[0]->orders[0], stays);
+   EXPECT_EQ(plan->edges[4]->stacks[0]->orders[1], moved);
+   EXPECT_EQ(editor.selected.order, moved);
+   EXPECT_EQ(plan->findMalformation(), nullptr);
+   EXPECT_NE(takeLog().find("leftMouseUp "), std::string::npos);
 }

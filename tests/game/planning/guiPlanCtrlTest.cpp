@@ -14,12 +14,17 @@
 #include "game/encounter/encounter.h"
 #include "game/gameVariables.h"
 #include "game/match/spotTests.h"
+#include "game/plans/orders/aimOrders.h"
 #include "game/plans/planTestSupport.h"
+#include "game/world/gamePlayerData.h"
+#include "gui/controls/guiMLTextCtrl.h"
 #include "game/world/gameTerrain.h"
 #include "platform/threads/mutex.h"
 #include "support/testSupport.h"
 
 #include <condition_variable>
+#include <cstdlib>
+#include <map>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -765,3 +770,563 @@ TEST_F(PlanView, ResetGUIClearsTheTarget)
    EXPECT_EQ(planGuiTarget(), nullptr);
 }
 } // namespace
+
+// --- orders, order targets and the aim handle --------------------------------------------------------
+
+namespace
+{
+/// A plan of three waypoints at x 100, 200 and 300 (y 100) with order stacks laid out as a drawing
+/// leaves them: stack A (orders a1, a2) at the middle waypoint, stack B (b1) at the last one, each
+/// order's icon a 20 by 10 rectangle above its waypoint.
+class PlanViewOrders : public PlanView
+{
+protected:
+   void SetUp() override
+   {
+      PlanView::SetUp();
+      gPlanElementPickHook = planElementPickFromDrawing;
+      Con::evaluateScript("function citStepCall(%a) { $editorLog = $editorLog @ \"citStepCall(\" @ %a @ \") \"; }");
+   }
+   void TearDown() override
+   {
+      gPlanElementPickHook = planElementPickFromDrawing;
+      gcmIsTutorial = false;
+      datablock->canIndirectFire = false;
+      PlanView::TearDown();
+   }
+   Plan* build()
+   {
+      orders.clear();
+      Plan* plan = route({Point2F(100, 100), Point2F(200, 100), Point2F(300, 100)}, 2);
+      plan->unitId = unit->id;
+      stackA = addStack(plan->edges[2], 0.0f, {icon("a1", Point2F(200, 65)), icon("a2", Point2F(200, 80))});
+      stackB = addStack(plan->edges[4], 0.0f, {icon("b1", Point2F(300, 65))});
+      return plan;
+   }
+   Order* icon(const char* name, const Point2F& centre)
+   {
+      Order* order = new RecordingOrder(&runLog, name);
+      order->pickRect = RectF(centre.x - 10, centre.y - 5, 20, 10);
+      orders[name] = order;
+      return order;
+   }
+   /// The editor's selection on the named order, as a press on its icon leaves it.
+   void grab(Plan* plan, const char* name)
+   {
+      Order* order = orders[name];
+      for (U32 e = 0; e < plan->edges.size(); e++)
+         for (OrderStack* stack : plan->edges[e]->stacks)
+            if (stack->indexOf(order) >= 0)
+            {
+               select(plan, S32(e));
+               PlanEditor::get().selected.stack = stack;
+               PlanEditor::get().selected.order = order;
+            }
+   }
+   /// The orders of every stack, by name, stack by stack ("a1 a2 | b1").
+   std::string layout(const Plan* plan)
+   {
+      std::string text;
+      for (const PlanEdge* edge : plan->edges)
+         for (const OrderStack* stack : edge->stacks)
+         {
+            if (!text.empty())
+               text += " |";
+            for (const Order* order : stack->orders)
+               for (const auto& named : orders)
+                  if (named.second == order)
+                     text += " " + named.first;
+         }
+      return text;
+   }
+
+   std::map<std::string, Order*> orders;
+   OrderStack* stackA = nullptr;
+   OrderStack* stackB = nullptr;
+};
+} // namespace
+
+TEST_F(PlanViewOrders, AnOrderDroppedElsewhereMovesWhereThePlanTakesTheChange)
+{
+   const struct
+   {
+      const char* what;
+      const char* order;
+      Point2F to;
+      /// The unit has run the plan up to the last waypoint's first stack.
+      bool runToLast;
+      bool deployable;
+      const char* after;
+   } rows[] = {
+       {"onto another stack: behind the order dropped on", "a1", Point2F(300, 65), false, false, " a2 | b1 a1"},
+       {"down its own stack: behind the order", "a1", Point2F(200, 80), false, false, " a2 a1 | b1"},
+       {"up its own stack: in front of the order", "a2", Point2F(200, 65), false, false, " a2 a1 | b1"},
+       {"alone on its stack: the emptied stack goes", "b1", Point2F(200, 65), false, false, " a1 b1 a2"},
+       {"onto itself", "a1", Point2F(201, 66), false, false, " a1 a2 | b1"},
+       {"onto empty ground", "a1", Point2F(250, 40), false, false, " a1 a2 | b1"},
+       {"onto the part already run", "b1", Point2F(200, 80), true, false, " a1 a2 | b1"},
+       {"onto the part already run, deploying", "b1", Point2F(200, 80), true, true, " a1 a2 b1"},
+   };
+   for (const auto& row : rows)
+   {
+      Plan* plan = build();
+      PlanExecInfo* info = unit->plans.getCurrentExecInfo();
+      ASSERT_NE(info, nullptr);
+      if (row.runToLast)
+      {
+         info->firstTickPending = false;
+         info->currentEdgeID = 4;
+         info->lastOrderStackExecuted = -1;
+      }
+      unit->deployTestExempt = row.deployable;
+      grab(plan, row.order);
+      takeEditorLog();
+      drag({orders[row.order]->pickRect.point + Point2F(10, 5), row.to});
+      EXPECT_EQ(layout(plan), row.after) << row.what;
+      EXPECT_EQ(plan->findMalformation(), nullptr) << row.what;
+      const std::string log = takeEditorLog();
+      EXPECT_NE(log.find("leftMouseUp("), std::string::npos) << row.what << ": " << log;
+      EXPECT_EQ(log.find("scriptOnMoveWaypoint"), std::string::npos) << row.what << ": no waypoint moved";
+      PlanSelection& selected = PlanEditor::get().selected;
+      EXPECT_EQ(selected.order, orders[row.order]) << row.what << ": the dragged order stays selected";
+      EXPECT_GE(selected.stack ? selected.stack->indexOf(selected.order) : -1, 0) << row.what;
+      EXPECT_FALSE(PlanEditor::get().orderDragInProgress);
+      EXPECT_FALSE(PlanEditor::get().dropTargetValid);
+      unit->deployTestExempt = false;
+   }
+}
+
+namespace
+{
+Point2F aimPointOf(const Order* order)
+{
+   if (const FocusAimOrder* focus = dynamic_cast<const FocusAimOrder*>(order))
+      return focus->point;
+   if (const IndirectFireOrder* fire = dynamic_cast<const IndirectFireOrder*>(order))
+      return fire->point;
+   return Point2F(-1, -1);
+}
+} // namespace
+
+TEST_F(PlanViewOrders, AnAimHandleDroppedAddsTheAimOrderOfTheUnitsKind)
+{
+   const struct
+   {
+      const char* what;
+      bool indirectFire;
+      /// The handle was grabbed while order a1 of the same waypoint was selected.
+      bool orderSelectedBefore;
+      S32 type;
+      const char* stackA;
+   } rows[] = {
+       {"a unit without indirect fire", false, false, OT_FocusAimOrder, " a1 a2 new"},
+       {"a unit with indirect fire", true, false, OT_IndirectFireOrder, " a1 a2 new"},
+       {"after the order selected before the grab", false, true, OT_FocusAimOrder, " a1 new a2"},
+   };
+   for (const auto& row : rows)
+   {
+      Plan* plan = build();
+      datablock->canIndirectFire = row.indirectFire;
+      PlanEditor& editor = PlanEditor::get();
+      editor.previousSelected.reset();
+      if (row.orderSelectedBefore)
+      {
+         grab(plan, "a1");
+         editor.previousSelected = editor.selected;
+      }
+      select(plan, 2);
+      editor.selected.aimHandle = true;
+      drag({Point2F(200, 100), Point2F(230, 140), Point2F(260, 150)});
+      EXPECT_FALSE(editor.aimDragInProgress) << row.what;
+      ASSERT_EQ(plan->edges[2]->stacks.size(), 1u) << row.what;
+      Order* made = nullptr;
+      for (Order* order : plan->edges[2]->stacks[0]->orders)
+         if (order->type == OT_FocusAimOrder || order->type == OT_IndirectFireOrder)
+            made = order;
+      ASSERT_NE(made, nullptr) << row.what;
+      orders["new"] = made;
+      EXPECT_EQ(made->type, row.type) << row.what;
+      EXPECT_POINT_NEAR(aimPointOf(made), Point2F(260, 150));
+      EXPECT_EQ(layout(plan), std::string(row.stackA) + " | b1") << row.what;
+      EXPECT_EQ(waypoints(plan), (std::vector<Point2F>{Point2F(100, 100), Point2F(200, 100), Point2F(300, 100)}))
+          << row.what << ": no waypoint moved";
+      EXPECT_EQ(plan->findMalformation(), nullptr) << row.what;
+   }
+}
+
+TEST_F(PlanViewOrders, TheTutorialZoneDecidesWhereAnAimHandleOrATargetMayGo)
+{
+   addTrigger("tutorialHighlight", RectF(250, 140, 20, 20));
+   gcmIsTutorial = true;
+   const struct
+   {
+      const char* what;
+      bool aimHandle;
+      Point2F to;
+      const char* steps;
+      bool added;
+   } rows[] = {
+       {"aim handle inside the zone", true, Point2F(260, 150), "citStepCall(OnDraggedAimHandleToTutZone)", true},
+       {"aim handle outside the zone", true, Point2F(200, 150), "", false},
+       {"target inside the zone", false, Point2F(260, 150), "citStepCall(OnDraggedOrderSecondaryToTutZone)", false},
+       {"target outside the zone", false, Point2F(200, 150), "", false},
+   };
+   for (const auto& row : rows)
+   {
+      Plan* plan = build();
+      MoveAimOrder* aim = new MoveAimOrder(Point2F(220, 120));
+      aim->pickRect = RectF(200, 40, 20, 10);
+      stackA->orders.push_back(aim);
+      PlanEditor& editor = PlanEditor::get();
+      editor.previousSelected.reset();
+      select(plan, 2);
+      if (row.aimHandle)
+         editor.selected.aimHandle = true;
+      else
+      {
+         editor.selected.stack = stackA;
+         editor.selected.order = aim;
+         editor.selected.secondary = true;
+      }
+      takeEditorLog();
+      drag({Point2F(220, 120), Point2F(240, 130), row.to});
+      const std::string log = takeEditorLog();
+      EXPECT_EQ(log.find("citStepCall(") != std::string::npos, row.steps[0] != 0) << row.what << ": " << log;
+      if (row.steps[0])
+      {
+         EXPECT_NE(log.find(row.steps), std::string::npos) << row.what << ": " << log;
+      }
+      EXPECT_EQ(stackA->orders.size(), row.added ? 4u : 3u) << row.what;
+      if (!row.aimHandle)
+      {
+         SCOPED_TRACE(row.what);
+         EXPECT_POINT_NEAR(aim->point, row.to); // the target follows wherever it is dropped
+      }
+      EXPECT_EQ(plan->findMalformation(), nullptr) << row.what;
+   }
+}
+
+TEST_F(PlanViewOrders, AnOrdersTargetFollowsTheDragAndStaysWhereReleased)
+{
+   Plan* plan = build();
+   MoveAimOrder* aim = new MoveAimOrder(Point2F(220, 120));
+   stackA->orders.push_back(aim);
+   grab(plan, "a1");
+   PlanEditor& editor = PlanEditor::get();
+   editor.selected.order = aim;
+   editor.selected.secondary = true;
+   editor.dragOffset.set(2.0f, 3.0f);
+   view->onMouseDown(at(pixelOf(Point2F(218, 117))));
+   view->onMouseDragged(at(pixelOf(Point2F(240, 150))));
+   // The target follows the mouse with the grab's offset.
+   EXPECT_POINT_NEAR(aim->point, Point2F(242, 153));
+   EXPECT_TRUE(editor.secondaryDragInProgress);
+   EXPECT_FALSE(editor.orderDragInProgress) << "the order itself stays in its stack";
+   view->onMouseUp(at(pixelOf(Point2F(250, 160))));
+   EXPECT_POINT_NEAR(aim->point, Point2F(250, 160));
+   EXPECT_FALSE(editor.secondaryDragInProgress);
+   EXPECT_EQ(layout(plan), " a1 a2 | b1");
+   EXPECT_EQ(stackA->indexOf(aim), 2);
+   EXPECT_EQ(plan->findMalformation(), nullptr);
+
+   // With the match allowing only target drags, the order's icon does not move.
+   manager->mOnlyDragOrderSecondary = true;
+   grab(plan, "a1");
+   drag({Point2F(200, 65), Point2F(300, 65)});
+   manager->mOnlyDragOrderSecondary = false;
+   EXPECT_EQ(layout(plan), " a1 a2 | b1");
+}
+
+TEST_F(PlanViewOrders, WhereThePlanTakesAChange)
+{
+   Plan* plan = build();
+   Plan* other = givePlan(addUnit(2, 1, Point2F(500, 500)), {timeEdge(Point2F(500, 500), 0.0f)});
+   PlanExecInfo* info = unit->plans.getCurrentExecInfo();
+   ASSERT_NE(info, nullptr);
+   ASSERT_EQ(info->plan.get(), plan);
+   OrderStack* later = addStack(plan->edges[4], 500.0f, {icon("c1", Point2F(320, 65))});
+   auto place = [&](Plan* of, S32 edge, OrderStack* stack, F32 time)
+   {
+      PlanSelection selection;
+      selection.unitId = unit->id;
+      selection.setPlan(of);
+      selection.edge = edge >= 0 ? of->edges[U32(edge)] : nullptr;
+      selection.stack = stack;
+      selection.order = stack ? stack->orders[0] : nullptr;
+      selection.time = time;
+      return selection;
+   };
+   const struct
+   {
+      const char* what;
+      PlanSelection selection;
+      bool running;
+      bool editable;
+   } rows[] = {
+       {"a selection of another plan", place(other, 0, nullptr, 0), false, false},
+       {"no edge", place(plan, -1, nullptr, 0), false, false},
+       {"before the first tick, anywhere", place(plan, 0, nullptr, 0), false, true},
+       {"an edge the unit has left", place(plan, 2, stackA, 0), true, false},
+       {"a stack it ran on its edge", place(plan, 4, stackB, 0), true, false},
+       {"a later stack on its edge", place(plan, 4, later, 500), true, true},
+       {"a place on its edge it passed", place(plan, 4, nullptr, 100), true, false},
+       {"a place on its edge still ahead", place(plan, 4, nullptr, 300), true, true},
+   };
+   for (const auto& row : rows)
+   {
+      info->firstTickPending = !row.running;
+      info->currentEdgeID = row.running ? 4 : 0;
+      info->lastOrderStackExecuted = row.running ? 0 : -1;
+      info->timeIntoTimeEdge = row.running ? 200.0f : 0.0f;
+      EXPECT_EQ(plan->canEditAt(row.selection), row.editable) << row.what;
+   }
+
+   // The part up to the plan's turn boundary is locked once the turn has started.
+   info->firstTickPending = true;
+   info->currentEdgeID = 0;
+   Order* boundary = new TurnBoundaryOrder();
+   stackA->orders.push_back(boundary);
+   plan->turnBoundary.setPlan(plan, true);
+   plan->turnBoundary.edge = plan->edges[2];
+   plan->turnBoundary.stack = stackA;
+   plan->turnBoundary.order = boundary;
+   manager->turnStartTime = 3200.0f;
+   EXPECT_FALSE(plan->canEditAt(place(plan, 2, stackA, 0))) << "the boundary's own stack, before it";
+   EXPECT_FALSE(plan->canEditAt(place(plan, 0, nullptr, 0)));
+   EXPECT_TRUE(plan->canEditAt(place(plan, 4, stackB, 0)));
+   manager->turnStartTime = 0.0f;
+   plan->turnBoundary.reset();
+}
+
+TEST_F(PlanViewOrders, HoveringAnOrderOrATimeHandleShowsItsTooltip)
+{
+   // The text control wants the default profiles, which this fixture (no GUI) does not make.
+   Con::evaluateScript("if (!isObject(GuiDefaultProfile)) new GuiControlProfile(GuiDefaultProfile);"
+                       "if (!isObject(GuiTooltipProfile)) new GuiControlProfile(GuiTooltipProfile);"
+                       "new GuiMLTextCtrl(ToolTipsText);");
+   GuiMLTextCtrl* tooltip = dynamic_cast<GuiMLTextCtrl*>(Sim::lookupObject("ToolTipsText"));
+   ASSERT_NE(tooltip, nullptr);
+   Plan* plan = build();
+   MoveAimOrder* aim = new MoveAimOrder(Point2F(220, 120));
+   aim->pickRect = RectF(230, 40, 20, 10);
+   ASSERT_TRUE(aim->tooltip && aim->tooltip[0]) << "the kind has a tooltip";
+   stackA->orders.push_back(aim);
+   select(plan, 2);
+   auto text = [&] { return std::string(tooltip->textBuffer().utf8()); };
+   const std::string timeHandle = "This is the time-handle.  Drag it to the right to wait at this waypoint.";
+   const struct
+   {
+      const char* what;
+      Point2F over;
+      bool suppressed;
+      std::string shown;
+      bool showing;
+   } rows[] = {
+       {"an order with a tooltip", Point2F(240, 45), false, aim->tooltip, true},
+       {"an order without one", Point2F(200, 65), false, "", false},
+       {"an order again", Point2F(240, 45), false, aim->tooltip, true},
+       {"empty ground", Point2F(260, 300), false, "", false},
+       {"an order, tooltips suppressed", Point2F(240, 45), true, "", false},
+   };
+   for (const auto& row : rows)
+   {
+      manager->tooltipsSuppressed = row.suppressed;
+      view->onMouseMove(at(pixelOf(row.over)));
+      EXPECT_EQ(text(), row.shown) << row.what;
+      EXPECT_EQ(manager->tooltipShowing, row.showing) << row.what;
+   }
+   manager->tooltipsSuppressed = false;
+
+   // The time handle (the plan's own handle rectangle) has its own text.
+   gPlanElementPickHook = [](Plan*, const Point2F&, PlanSelection& out, const Vector<const PlanElementBase*>*,
+                             const PlanExecInfo*, bool)
+   {
+      out.timeHandle = true;
+      return true;
+   };
+   view->onMouseMove(at(pixelOf(Point2F(210, 100))));
+   EXPECT_EQ(text(), timeHandle);
+   EXPECT_TRUE(manager->tooltipShowing);
+   Con::evaluateScript("ToolTipsText.delete(); GuiDefaultProfile.delete(); GuiTooltipProfile.delete();");
+}
+
+ConsoleFunction(testReleasePlanView, void, 3, 3, "")
+{
+   GuiInputEvent event;
+   event.mousePoint = Point2I(std::atoi(argv[1]), std::atoi(argv[2]));
+   GuiPlanCtrl::current()->onMouseUp(event);
+}
+
+TEST_F(PlanViewOrders, ReleasesWhileTheMatchStepsAreRefused)
+{
+   const struct
+   {
+      const char* what;
+      bool aimHandle;
+   } rows[] = {
+       {"an order dropped on another stack", false},
+       {"an aim handle dropped", true},
+   };
+   for (const auto& row : rows)
+   {
+      Plan* plan = build();
+      PlanEditor& editor = PlanEditor::get();
+      editor.previousSelected.reset();
+      if (row.aimHandle)
+      {
+         select(plan, 2);
+         editor.selected.aimHandle = true;
+      }
+      else
+         grab(plan, "a1");
+      const Point2I press = pixelOf(row.aimHandle ? Point2F(200, 100) : Point2F(200, 65));
+      const Point2I release = pixelOf(Point2F(300, 65));
+      view->onMouseDown(at(press));
+      view->onMouseDragged(at(release));
+      ASSERT_TRUE(row.aimHandle ? editor.aimDragInProgress : editor.dropTargetValid) << row.what;
+      Con::evaluateScript(("function debugScriptPlanTickStart(%a, %b, %c, %d) { testReleasePlanView(" +
+                           std::to_string(release.x) + ", " + std::to_string(release.y) + "); }")
+                              .c_str());
+      manager->mDebugCallScriptTickState = true;
+      manager->saveTurnStartState();
+      VL2Test::ConsoleCapture capture;
+      manager->stepTicks(1);
+      manager->mDebugCallScriptTickState = false;
+      Con::evaluateScript("function debugScriptPlanTickStart(%a, %b, %c, %d) {}");
+      EXPECT_TRUE(capture.contains("GuiPlanCtrl::onMouseUp - the match is stepping, call refused")) << row.what;
+      EXPECT_EQ(layout(plan), " a1 a2 | b1") << row.what << ": the plan is unchanged";
+      EXPECT_EQ(plan->edges[2]->stacks.size(), 1u);
+      EXPECT_EQ(plan->edges[2]->stacks[0]->orders.size(), 2u) << row.what << ": no aim order";
+      EXPECT_FALSE(editor.aimDragInProgress || editor.orderDragInProgress || editor.dropTargetValid)
+          << row.what << ": the refused release ends the drag";
+      EXPECT_EQ(plan->findMalformation(), nullptr);
+   }
+}
+
+TEST_F(PlanViewOrders, OrdersMovedAndAimedByDragsWrittenAndReadBackSimulateTheSame)
+{
+   Plan* plan = route({Point2F(100, 100), Point2F(200, 100), Point2F(300, 100)}, 2);
+   plan->unitId = unit->id;
+   Order* look = new CheckLocationOrder(Point2F(150, 40));
+   look->pickRect = RectF(190, 60, 20, 10);
+   Order* aim = new MoveAimOrder(Point2F(250, 180));
+   aim->pickRect = RectF(190, 75, 20, 10);
+   Order* last = new MoveAimOrder(Point2F(320, 20));
+   last->pickRect = RectF(290, 60, 20, 10);
+   addStack(plan->edges[2], 0.0f, {look, aim});
+   addStack(plan->edges[4], 0.0f, {last});
+   // The scripted sequence: the look order dropped behind the last one, then the aim handle of the
+   // middle waypoint pulled out to a point.
+   select(plan, 2);
+   PlanEditor::get().selected.stack = plan->edges[2]->stacks[0];
+   PlanEditor::get().selected.order = look;
+   drag({Point2F(200, 65), Point2F(260, 65), Point2F(300, 65)});
+   select(plan, 2);
+   PlanEditor::get().previousSelected.reset();
+   PlanEditor::get().selected.aimHandle = true;
+   drag({Point2F(200, 100), Point2F(230, 160), Point2F(240, 170)});
+   ASSERT_EQ(plan->edges[4]->stacks[0]->orders.size(), 2u);
+   ASSERT_EQ(plan->edges[2]->stacks[0]->orders.size(), 2u);
+   ASSERT_EQ(plan->edges[2]->stacks[0]->orders[1]->type, OT_FocusAimOrder);
+   ASSERT_EQ(plan->findMalformation(), nullptr);
+   const std::string written = GameTest::bytesOf([plan](Stream& stream) { plan->write(stream, 14); });
+
+   // Each plan is walked by a fresh unit from the same start for the same ticks.
+   auto simulate = [this](GamePlayer* walker)
+   {
+      manager->playbackTime = 0.0f;
+      std::string trace;
+      for (S32 tick = 0; tick < 160; tick++)
+      {
+         step();
+         const Point2F at = walker->getPosition();
+         const F32 facing = walker->getRotation();
+         trace.append(reinterpret_cast<const char*>(&at), sizeof(at));
+         trace.append(reinterpret_cast<const char*>(&facing), sizeof(facing));
+      }
+      return trace;
+   };
+   const std::string live = simulate(unit);
+   EXPECT_NE(live.substr(0, 8), live.substr(live.size() - 12, 8)) << "the unit walked on";
+   GamePlayer* original = unit;
+   state->removeUnit(original);
+   unit = addUnit(original->id, original->team, Point2F(100, 100));
+   Plan* copy = givePlan(unit, {});
+   MemStream stream(U32(written.size()), const_cast<char*>(written.data()), true, false);
+   ASSERT_TRUE(copy->read(stream, 14));
+   EXPECT_EQ(GameTest::bytesOf([copy](Stream& out) { copy->write(out, 14); }), written);
+   ASSERT_EQ(unit->plans.getCurrentPlan(), copy);
+   const std::string again = simulate(unit);
+   // Both units stay listed, for the fixture's clean-up.
+   state->addUnit(original);
+
+   size_t differs = 0;
+   while (differs < live.size() && differs < again.size() && live[differs] == again[differs])
+      differs++;
+   EXPECT_EQ(differs, live.size()) << "bit for bit, tick by tick: first differing tick "
+                                   << differs / (sizeof(Point2F) + sizeof(F32)) << " byte "
+                                   << differs % (sizeof(Point2F) + sizeof(F32));
+}
+
+TEST_F(PlanViewOrders, ReleasesWhileThePlannerHoldsThePlansAreRefused)
+{
+   std::unique_ptr<Charon> planner = std::make_unique<Charon>();
+   Charon::setMatchPlanner(planner.get());
+   const struct
+   {
+      const char* what;
+      bool aimHandle;
+   } rows[] = {
+       {"an order dropped on another stack", false},
+       {"an aim handle dropped", true},
+   };
+   for (const auto& row : rows)
+   {
+      Plan* plan = build();
+      PlanEditor& editor = PlanEditor::get();
+      editor.previousSelected.reset();
+      if (row.aimHandle)
+      {
+         select(plan, 2);
+         editor.selected.aimHandle = true;
+      }
+      else
+         grab(plan, "a1");
+      view->onMouseDown(at(pixelOf(row.aimHandle ? Point2F(200, 100) : Point2F(200, 65))));
+      view->onMouseDragged(at(pixelOf(Point2F(300, 65))));
+      // The planner's worker takes the plans between the last drag step and the release.
+      std::mutex lock;
+      std::condition_variable changed;
+      bool held = false, release = false;
+      std::thread worker(
+          [&]
+          {
+             planner->mutex->acquire(true);
+             {
+                std::lock_guard<std::mutex> guard(lock);
+                held = true;
+             }
+             changed.notify_all();
+             std::unique_lock<std::mutex> wait(lock);
+             changed.wait(wait, [&] { return release; });
+             planner->mutex->release();
+          });
+      {
+         std::unique_lock<std::mutex> wait(lock);
+         changed.wait(wait, [&] { return held; });
+      }
+      VL2Test::ConsoleCapture capture;
+      view->onMouseUp(at(pixelOf(Point2F(300, 65))));
+      {
+         std::lock_guard<std::mutex> guard(lock);
+         release = true;
+      }
+      changed.notify_all();
+      worker.join();
+      EXPECT_TRUE(capture.contains("GuiPlanCtrl::onMouseUp - the AI thread is running, call refused")) << row.what;
+      EXPECT_EQ(layout(plan), " a1 a2 | b1") << row.what << ": the plan is unchanged";
+      EXPECT_EQ(plan->edges[2]->stacks[0]->orders.size(), 2u) << row.what << ": no aim order";
+      EXPECT_EQ(plan->findMalformation(), nullptr);
+   }
+   Charon::setMatchPlanner(nullptr);
+}
