@@ -111,6 +111,8 @@ public:
    static ColorI smRenderColorRangeSphere;
 
 private:
+   /// The track named by an older level's "profile" and the source group of its "channel".
+   void resolveLegacyFields();
    /// Brings the ghost's source up to the dirty settings.
    void applyChanges();
    /// The maxDistance the scale follows: the track's with useTrackDescriptionOnly.

@@ -166,6 +166,61 @@ TEST_F(SFXEmitterTest, TheScaleIsTheRange)
    }
 }
 
+TEST_F(SFXEmitterTest, OlderLevelsProfileAndChannelResolveOnTheServer)
+{
+   eval("datablock SFXDescription(LegacyDescription) { is3D = true; };"
+        "datablock SFXProfile(LegacyProfile) { description = LegacyDescription; };"
+        "new SFXSource(MusicGroup) { description = LegacyDescription; };"
+        "$ran = 0;"
+        "function sfxOldChannelToGroup(%channel) { if (%channel == 2) return MusicGroup; return \"\"; }");
+   struct Row
+   {
+      const char* fields;
+      bool track;
+      bool group;
+      const char* error;
+   };
+   const Row rows[] = {
+       {"profile = LegacyProfile;", true, false, nullptr},
+       {"profile = NoSuchTrack;", false, false, "SFXEmitter::onAdd - No SFXTrack 'NoSuchTrack' in SFXEmitter"},
+       {"channel = 2;", false, true, nullptr},
+       {"channel = 7;", false, false, "SFXEmitter::onAdd - could not resolve channel '7' to SFXSource"},
+       // Only a number reaches the script line.
+       {"channel = \"2 ); $ran = 1; ( 2\";", false, false,
+        "SFXEmitter::onAdd - could not resolve channel '2 ); $ran = 1; ( 2' to SFXSource"},
+   };
+   for (const Row& row : rows)
+   {
+      SCOPED_TRACE(row.fields);
+      ConsoleTest::LevelCapture capture;
+      SFXEmitter* made = dynamic_cast<SFXEmitter*>(
+          Sim::lookupObject(eval((std::string("return new SFXEmitter(Legacy) { ") + row.fields + " };").c_str()).c_str()));
+      ASSERT_NE(made, nullptr);
+      EXPECT_EQ(made->getTrack() != nullptr, row.track);
+      if (row.track)
+      {
+         EXPECT_EQ(made->getTrack(), Sim::lookupObject("LegacyProfile"));
+         EXPECT_EQ(eval("return Legacy.profile;"), "") << "the field is emptied once resolved";
+      }
+      if (row.group)
+      {
+         EXPECT_EQ(made->getLocalDescription().mSourceGroup, Sim::lookupObject("MusicGroup"));
+         EXPECT_EQ(eval("return Legacy.channel;"), "");
+      }
+      if (row.error)
+      {
+         bool said = false;
+         for (const auto& line : capture.all())
+            said = said || (line.level == ConsoleLogLevelError && line.text.find(row.error) != std::string::npos);
+         EXPECT_TRUE(said);
+         // An unresolved value stays as it was.
+         EXPECT_NE(eval("return Legacy.profile @ Legacy.channel;"), "");
+      }
+      EXPECT_EQ(eval("return $ran;"), "0");
+      made->deleteObject();
+   }
+}
+
 /// The emitter's editor drawing on a recording device.
 class SFXEmitterDrawingTest : public SFXEmitterTest
 {
