@@ -71,7 +71,8 @@ protected:
          return;
       Sim::startUp();
       mSimStarted = true;
-      SimTest::make<RenderPassManager>("DiffuseRenderPassManager")->addManager(SimTest::make<RenderObjectMgr>());
+      SimTest::make<RenderPassManager>("DiffuseRenderPassManager")
+          ->addManager(SimTest::make<RenderObjectMgr>());
       scene = std::make_unique<SceneTest::PrivateScene>();
       // The camera at the origin of the first room, looking along +y, a 90 degree view.
       mDevice->setWorldMatrix(MatrixF());

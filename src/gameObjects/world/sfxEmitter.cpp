@@ -3,8 +3,8 @@
 #include "console/console.h"
 #include "console/scriptEval.h"
 #include "console/sim.h"
-#include "core/strings/internTable.h"
 #include "core/stream/bitStream.h"
+#include "core/strings/internTable.h"
 #include "scene/objectTypes.h"
 #include "sfx/sfxProfile.h"
 #include "sfx/sfxSource.h"
@@ -143,8 +143,8 @@ void SFXEmitter::resolveLegacyFields()
          storeFieldValue(sProfile, nullptr, "");
       }
       else
-         Con::errorPrintf("SFXEmitter::onAdd - No SFXTrack '%s' in SFXEmitter '%i' (%s)", profile, S32(getId()),
-                          getName() ? getName() : "");
+         Con::errorPrintf("SFXEmitter::onAdd - No SFXTrack '%s' in SFXEmitter '%i' (%s)", profile,
+                          S32(getId()), getName() ? getName() : "");
    }
    // ... and its source group by a channel number, which the game's scripts map to a group. Only
    // a number goes into the script line.
@@ -155,7 +155,8 @@ void SFXEmitter::resolveLegacyFields()
       SFXSource* group = nullptr;
       if (isChannelNumber(number.chars()))
       {
-         const char* found = Con::evaluateScriptFormatted("return sfxOldChannelToGroup( %s );", number.chars());
+         const char* found =
+             Con::evaluateScriptFormatted("return sfxOldChannelToGroup( %s );", number.chars());
          group = dynamic_cast<SFXSource*>(Sim::lookupObject(found ? found : ""));
       }
       if (group)

@@ -64,8 +64,9 @@ void SFXEmitter::initPersistFields()
 
 void SFXEmitter::consoleInit()
 {
-   Con::bindTypedVariable("SFXEmitter::renderEmitters", TypeBool, &smRenderEmitters,
-                          "Draw the range feedback of every emitter in the editor, not only of selected ones.");
+   Con::bindTypedVariable(
+       "SFXEmitter::renderEmitters", TypeBool, &smRenderEmitters,
+       "Draw the range feedback of every emitter in the editor, not only of selected ones.");
    Con::bindTypedVariable("SFXEmitter::renderPointDistance", TypeF32, &smRenderPointDistance,
                           "Spacing of the points along each ray of the range feedback.");
    Con::bindTypedVariable("SFXEmitter::renderRadialIncrements", TypeF32, &smRenderRadialIncrements,

@@ -90,7 +90,8 @@ void SFXEmitter::submitRenderInstances(SceneRenderState* state)
 {
    if (!SceneManager::isEditorEnabled())
       return;
-   TriggerPolyhedron::submitVolume(state, ObjectRenderInst::RenderDelegate(this, &SFXEmitter::drawEditorMarker));
+   TriggerPolyhedron::submitVolume(state,
+                                   ObjectRenderInst::RenderDelegate(this, &SFXEmitter::drawEditorMarker));
 }
 
 S32 SFXEmitter::playbackStatusForEditor() const

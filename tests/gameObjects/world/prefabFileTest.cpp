@@ -365,7 +365,8 @@ TEST_F(PrefabFileTest, ExplodingAsAnUndoStepNamesTheGroupAndUndoesAndRedoes)
    ConsoleTest::LevelCapture capture;
    third.redo();
    EXPECT_EQ(third.explodedGroup(), nullptr);
-   const std::string gone = "ExplodePrefabUndoAction::redo - Prefab (" + std::to_string(againId) + ") not found.";
+   const std::string gone =
+       "ExplodePrefabUndoAction::redo - Prefab (" + std::to_string(againId) + ") not found.";
    EXPECT_TRUE(capture.has(ConsoleLogLevelError, gone.c_str()));
    // An exploded prefab has no children left: nothing to name.
    ExplodePrefabUndoAction empty(named);

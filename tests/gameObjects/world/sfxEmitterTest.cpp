@@ -5,6 +5,14 @@
 #include "gameObjects/world/sfxEmitter.h"
 #include "console/consoleTestSupport.h"
 #include "gameObjects/shapeBaseTestSupport.h"
+#include "gameObjects/world/editorKeeper.h"
+#include "gfx/gfxVertexTypes.h"
+#include "gfx/recordingDevice.h"
+#include "renderBins/renderPassManager.h"
+#include "scene/sceneManager.h"
+#include "scene/sceneRenderState.h"
+#include "scene/sceneTestSupport.h"
+#include "scene/sceneViewState.h"
 #include "sfx/media/sfxWavStream.h"
 #include "sfx/null/sfxNullProvider.h"
 #include "sfx/sfxFileStream.h"
@@ -13,8 +21,6 @@
 #include "sfx/sfxSystem.h"
 #include "sfx/sfxTestMedia.h"
 #include "support/testSupport.h"
-#include "gfx/gfxVertexTypes.h"
-#include "gfx/recordingDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -182,7 +188,8 @@ TEST_F(SFXEmitterTest, OlderLevelsProfileAndChannelResolveOnTheServer)
    };
    const Row rows[] = {
        {"profile = LegacyProfile;", true, false, nullptr},
-       {"profile = NoSuchTrack;", false, false, "SFXEmitter::onAdd - No SFXTrack 'NoSuchTrack' in SFXEmitter"},
+       {"profile = NoSuchTrack;", false, false,
+        "SFXEmitter::onAdd - No SFXTrack 'NoSuchTrack' in SFXEmitter"},
        {"channel = 2;", false, true, nullptr},
        {"channel = 7;", false, false, "SFXEmitter::onAdd - could not resolve channel '7' to SFXSource"},
        // Only a number reaches the script line.
@@ -193,8 +200,8 @@ TEST_F(SFXEmitterTest, OlderLevelsProfileAndChannelResolveOnTheServer)
    {
       SCOPED_TRACE(row.fields);
       ConsoleTest::LevelCapture capture;
-      SFXEmitter* made = dynamic_cast<SFXEmitter*>(
-          Sim::lookupObject(eval((std::string("return new SFXEmitter(Legacy) { ") + row.fields + " };").c_str()).c_str()));
+      SFXEmitter* made = dynamic_cast<SFXEmitter*>(Sim::lookupObject(
+          eval((std::string("return new SFXEmitter(Legacy) { ") + row.fields + " };").c_str()).c_str()));
       ASSERT_NE(made, nullptr);
       EXPECT_EQ(made->getTrack() != nullptr, row.track);
       if (row.track)
@@ -211,7 +218,8 @@ TEST_F(SFXEmitterTest, OlderLevelsProfileAndChannelResolveOnTheServer)
       {
          bool said = false;
          for (const auto& line : capture.all())
-            said = said || (line.level == ConsoleLogLevelError && line.text.find(row.error) != std::string::npos);
+            said = said ||
+                   (line.level == ConsoleLogLevelError && line.text.find(row.error) != std::string::npos);
          EXPECT_TRUE(said);
          // An unresolved value stays as it was.
          EXPECT_NE(eval("return Legacy.profile @ Legacy.channel;"), "");
@@ -320,7 +328,8 @@ TEST_F(SFXEmitterDrawingTest, TheRangeFeedbackShowsTheSphereAndAttenuatedConePoi
    const U32 normal = ghost->lastFeedbackPoints();
 
    // Steps that are not positive and finite count as 5 for the draw; the settings keep them.
-   const F32 bad[] = {0.0f, -1.0f, std::numeric_limits<F32>::quiet_NaN(), std::numeric_limits<F32>::infinity()};
+   const F32 bad[] = {0.0f, -1.0f, std::numeric_limits<F32>::quiet_NaN(),
+                      std::numeric_limits<F32>::infinity()};
    for (F32 value : bad)
    {
       SCOPED_TRACE(value);
@@ -367,5 +376,26 @@ TEST_F(SFXEmitterDrawingTest, TheRangeFeedbackShowsTheSphereAndAttenuatedConePoi
    device.draws.clear();
    ghost->drawEditorMarker(nullptr, nullptr, nullptr);
    EXPECT_TRUE(drawnPoints().empty());
+}
+
+TEST_F(SFXEmitterDrawingTest, OnlyTheEditorGetsTheMarker)
+{
+   place("fileName = \"" + beep() + "\";");
+   device.applyFrustumPlanes(-1.0f, 1.0f, -1.0f, 1.0f, 1.0f, 100.0f, true);
+   SceneTest::PrivateScene scene;
+   RenderPassManager* pass = SimTest::make<RenderPassManager>();
+   WorldTest::EditorKeeper* keeper = new WorldTest::EditorKeeper;
+   pass->addManager(keeper);
+   const auto submitted = [&]()
+   {
+      keeper->kept.clear();
+      SceneRenderState state(&scene.manager, SPT_Diffuse, SceneViewState::fromDevice(), pass, false);
+      ghost->submitRenderInstances(&state);
+      return keeper->kept.size();
+   };
+   EXPECT_EQ(submitted(), 0u);
+   SceneManager::setEditorEnabled(true);
+   EXPECT_EQ(submitted(), 1u);
+   SceneManager::setEditorEnabled(false);
 }
 } // namespace
