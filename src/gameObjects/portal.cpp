@@ -7,8 +7,11 @@
 #include "console/consoleTypes.h"
 #include "console/simEngineExports.h"
 #include "core/stream/bitStream.h"
+#include "gfx/gfxDevice.h"
+#include "gfx/gfxDrawUtil.h"
 #include "math/sgUtil.h"
 #include "scene/sceneCullingState.h"
+#include "scene/sceneRenderState.h"
 #include "scene/zones/sceneRootZone.h"
 #include "scene/zones/sceneTraversalState.h"
 #include "scene/zones/sceneZoneSpaceManager.h"
@@ -102,6 +105,58 @@ void Portal::beforeSceneRemove()
    }
    disconnectAllZoneSpaces();
    Parent::beforeSceneRemove();
+}
+
+// --- editor drawing ------------------------------------------------------------------------------
+
+ColorI Portal::getEditorWireColor() const
+{
+   switch (mClassification)
+   {
+   case InteriorPortal:
+      return ColorI(128, 128, 0, 255);
+   case ExteriorPortal:
+      return ColorI(0, 128, 128, 255);
+   default:
+      return ColorI(255, 255, 255, 255);
+   }
+}
+
+ColorI Portal::openingColor(S32 cameraSide) const
+{
+   const bool inFront = cameraSide == 1;
+   switch (mClassification)
+   {
+   case InteriorPortal:
+      return inFront ? ColorI(128, 128, 0, 45) : ColorI(255, 255, 0, 45);
+   case ExteriorPortal:
+      return inFront ? ColorI(0, 128, 128, 45) : ColorI(0, 255, 255, 45);
+   default:
+      return ColorI(255, 255, 255, 45);
+   }
+}
+
+void Portal::renderObject(ObjectRenderInst* inst, SceneRenderState* state, MatInstance* overrideMaterial)
+{
+   if (overrideMaterial)
+      return;
+   GFXDevice* device = GFXDevice::get();
+   GFXDrawUtil* draw = device ? device->drawUtilOnDemand() : nullptr;
+   Vector<Point3F> opening;
+   getPortalPolygon(opening);
+   if (draw && !opening.empty())
+   {
+      GFXRenderStateDesc desc;
+      desc.zEnable = true;
+      desc.zWriteEnable = false;
+      desc.cullMode = GFXCullNone;
+      desc.setBlending(true, GFXBlendSrcAlpha, GFXBlendInvSrcAlpha, GFXBlendOpAdd);
+      const S32 side = state ? sideOf(state->getCameraPosition()) : 0;
+      draw->drawPolygon(desc, opening.address(), opening.size(), openingColor(side));
+      desc.fillMode = GFXFillWireframe;
+      draw->drawPolygon(desc, opening.address(), opening.size(), ColorI(255, 0, 0, 255));
+   }
+   Parent::renderObject(inst, state, overrideMaterial);
 }
 
 void Portal::buildPortalPolygon(Point3F out[4]) const

@@ -37,6 +37,14 @@ public:
    void unpackUpdate(NetConnection* connection, BitStream* stream) override;
    void beforeSceneRemove() override;
 
+   /// The opening filled in the colour of its classification and the camera's side and outlined
+   /// in red, then the volume.
+   void renderObject(ObjectRenderInst* inst, SceneRenderState* state, MatInstance* overrideMaterial) override;
+   ColorI getEditorSolidColor() const override { return ColorI(0, 255, 0, 45); }
+   ColorI getEditorWireColor() const override;
+   /// The opening's fill for the camera's side (1 in front, else behind or on the plane).
+   ColorI openingColor(S32 cameraSide) const;
+
    void connectZoneSpace(SceneZoneSpace* space) override;
    void disconnectZoneSpace(SceneZoneSpace* space) override;
    void disconnectAllZoneSpaces() override;

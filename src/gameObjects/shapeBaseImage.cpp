@@ -15,6 +15,7 @@
 #include "gameObjects/effects/cameraFX.h"
 #include "gameObjects/gameConnection.h"
 #include "gameObjects/shapeBase.h"
+#include "gameObjects/world/sfx3DWorld.h"
 #include "lighting/lightInfo.h"
 #include "math/mRandom.h"
 #include "sfx/sfxDescription.h"
@@ -286,7 +287,18 @@ void ShapeBase::clearImageSlot(S32 slot)
 
 void ShapeBase::assignControllingConnection(GameConnection* connection)
 {
+   GameConnection* previous = controllingConnection();
    Parent::assignControllingConnection(connection);
+   // The client's own shape is what the sound world listens from.
+   if (sfx3DWorldInstance && isClientObject())
+   {
+      GameConnection* toServer = GameConnection::getConnectionToServer();
+      if (connection && connection == toServer && !controlObject())
+         sfx3DWorldInstance->setListenerObject(this);
+      else if (connection != previous && previous && previous == toServer &&
+               sfx3DWorldInstance->getListenerObject() == this)
+         sfx3DWorldInstance->setListenerObject(nullptr);
+   }
    for (S32 slot = 0; slot < MaxImageSlots; slot++)
       refreshAnimateAllShapes(slot);
 }

@@ -4,6 +4,8 @@
 #include "console/simEngineExports.h"
 #include "core/stream/bitStream.h"
 #include "gfx/gfxDevice.h"
+#include "gfx/gfxDrawUtil.h"
+#include "math/mPolyhedron.h"
 #include "renderBins/renderPassManager.h"
 #include "scene/sceneManager.h"
 #include "scene/sceneRenderState.h"
@@ -11,7 +13,6 @@
 namespace
 {
 SceneSpace::EditorMaterialHooks gEditorMaterialHooks;
-SceneSpace::BoxDrawer gBoxDrawer = nullptr;
 } // namespace
 
 IMPLEMENT_CO_NETOBJECT_V1(SceneSpace);
@@ -19,11 +20,6 @@ IMPLEMENT_CO_NETOBJECT_V1(SceneSpace);
 void SceneSpace::setEditorMaterialHooks(const EditorMaterialHooks& hooks)
 {
    gEditorMaterialHooks = hooks;
-}
-
-void SceneSpace::setBoxDrawer(BoxDrawer drawer)
-{
-   gBoxDrawer = drawer;
 }
 
 SceneSpace::SceneSpace()
@@ -107,11 +103,28 @@ void SceneSpace::submitRenderInstances(SceneRenderState* state)
 
 void SceneSpace::renderObject(ObjectRenderInst* inst, SceneRenderState* state, MatInstance* overrideMaterial)
 {
-   if (overrideMaterial || mEditorMaterial || !gBoxDrawer)
+   if (overrideMaterial || mEditorMaterial)
       return;
-   MatrixF transform = getRenderTransform();
-   transform.scale(getScale());
-   gBoxDrawer(getObjBox(), transform, getEditorSolidColor(), getEditorWireColor());
+   drawEditorBody(this, Polyhedron::buildFromBox(getObjBox()), getEditorSolidColor(), getEditorWireColor());
+}
+
+void SceneSpace::drawEditorBody(const SceneObject* owner, const Polyhedron& body, const ColorI& fill,
+                                const ColorI& wire)
+{
+   GFXDevice* device = GFXDevice::get();
+   GFXDrawUtil* draw = device ? device->drawUtilOnDemand() : nullptr;
+   if (!draw || body.pointList.empty())
+      return;
+   MatrixF transform = owner->getRenderTransform();
+   transform.scale(owner->getScale());
+   GFXRenderStateDesc desc;
+   desc.zEnable = true;
+   desc.zWriteEnable = false;
+   desc.cullMode = GFXCullNone;
+   desc.setBlending(true, GFXBlendSrcAlpha, GFXBlendInvSrcAlpha, GFXBlendOpAdd);
+   draw->drawSolidPolyhedron(desc, body, fill, &transform);
+   desc.fillMode = GFXFillWireframe;
+   draw->drawWirePolyhedron(desc, body, wire, &transform);
 }
 
 MatInstance* SceneSpace::createEditorMaterial()

@@ -6,6 +6,7 @@
 
 #include "scene/sceneObject.h"
 
+class Polyhedron;
 struct ObjectRenderInst;
 
 class SceneSpace : public SceneObject
@@ -35,7 +36,8 @@ public:
 
    /// A new instance of the material "Editor<class>Material", or null; hooked by the materials.
    virtual MatInstance* createEditorMaterial();
-   /// The editor drawing of the space.
+   /// The editor drawing of the space: its object box filled and outlined, unless an override
+   /// material is given or the space has an editor material of its own.
    virtual void renderObject(ObjectRenderInst* inst, SceneRenderState* state, MatInstance* overrideMaterial);
    virtual ColorI getEditorSolidColor() const { return ColorI(255, 255, 255, 45); }
    virtual ColorI getEditorWireColor() const { return ColorI(0, 0, 0, 255); }
@@ -47,10 +49,10 @@ public:
       void (*destroy)(MatInstance* material) = nullptr;
    };
    static void setEditorMaterialHooks(const EditorMaterialHooks& hooks);
-   /// Draws the space's box filled and as wireframe; installed by the drawing utility.
-   typedef void (*BoxDrawer)(const Box3F& objectBox, const MatrixF& transform, const ColorI& solid,
-                             const ColorI& wire);
-   static void setBoxDrawer(BoxDrawer drawer);
+   /// Draws an object-space body in the owner's render space (scaled), filled in 'fill' and then
+   /// as wireframe in 'wire', blended over the scene without depth writes or culling.
+   static void drawEditorBody(const SceneObject* owner, const Polyhedron& body, const ColorI& fill,
+                              const ColorI& wire);
 
 protected:
    void releaseEditorMaterial();

@@ -7,11 +7,14 @@
 #include "core/stream/bitStream.h"
 #include "gameObjects/drawnBox.h"
 #include "gameObjects/occlusionVolume.h"
+#include "gfx/gfxVertexTypes.h"
 #include "gfx/recordingDevice.h"
 #include "renderBins/renderBinManager.h"
 #include "renderBins/renderPassManager.h"
 #include "scene/sceneManager.h"
+#include "scene/sceneRenderState.h"
 #include "scene/sceneTestSupport.h"
+#include "scene/sceneViewState.h"
 #include "scene/zones/sceneRootZone.h"
 #include "scene/zones/sceneSimpleZone.h"
 #include "scene/zones/sceneZoneSpaceManager.h"
@@ -298,5 +301,61 @@ TEST_F(PortalTest, ABodyTheMiddlePlaneMissesHasNoOpening)
    Vector<Point3F> polygon;
    portal->getPortalPolygon(polygon);
    EXPECT_TRUE(polygon.empty());
+}
+TEST_F(PortalTest, TheEditorDrawsTheOpeningInTheColoursOfItsClassificationAndTheCamerasSide)
+{
+   // Away from the fixture's rooms: a portal whose front faces -y.
+   Portal* portal = place(new Portal, Point3F(100.0f, 7.5f, 0.0f), Point3F(2.0f, 6.0f, 2.0f));
+   RenderPassManager* pass = Sim::lookupObjectOf<RenderPassManager>("DiffuseRenderPassManager");
+   const auto colours = [&](const Point3F& camera, MatInstance* overrideMaterial = nullptr)
+   {
+      look(camera);
+      device.draws.clear();
+      SceneRenderState state(&scene.manager, SPT_Diffuse, SceneViewState::fromDevice(), pass, false);
+      portal->renderObject(nullptr, &state, overrideMaterial);
+      // One colour per drawing step: a filled body may take one draw per face.
+      std::vector<U32> out;
+      for (const GFXTest::RecordingDevice::Draw& draw : device.draws)
+      {
+         const U32 colour = reinterpret_cast<const GFXVertexPCT*>(draw.vertices.data())->color.packed;
+         if (out.empty() || out.back() != colour)
+            out.push_back(colour);
+      }
+      return out;
+   };
+   const auto packed = [](U8 r, U8 g, U8 b, U8 a) { return GFXVertexColor(ColorI(r, g, b, a)).packed; };
+   const U32 red = packed(255, 0, 0, 255);
+   const U32 volume = packed(0, 255, 0, 45);
+   const Point3F inFront(100.0f, 0.0f, 0.0f);
+   const Point3F behind(100.0f, 15.0f, 0.0f);
+
+   updateZoning();
+   ASSERT_EQ(portal->getClassification(), Portal::InvalidPortal);
+   const U32 white = packed(255, 255, 255, 45);
+   const U32 whiteWire = packed(255, 255, 255, 255);
+   EXPECT_EQ(colours(inFront), (std::vector<U32>{white, red, volume, whiteWire}));
+   EXPECT_EQ(colours(behind), (std::vector<U32>{white, red, volume, whiteWire}));
+   // The opening first, filled and then outlined.
+   EXPECT_EQ(device.draws[0].type, GFXTriangleFan);
+   EXPECT_EQ(device.draws[1].type, GFXLineStrip);
+   EXPECT_EQ(device.draws[1].primitiveCount, 4u);
+   EXPECT_FALSE(device.draws[0].state.zWriteEnable);
+   EXPECT_TRUE(colours(inFront, reinterpret_cast<MatInstance*>(&device)).empty());
+
+   place(new SceneSimpleZone, Point3F(100.0f, 0.0f, 0.0f), Point3F(10.0f, 10.0f, 10.0f));
+   updateZoning();
+   ASSERT_TRUE(portal->isExteriorPortal());
+   const U32 exteriorWire = packed(0, 128, 128, 255);
+   EXPECT_EQ(colours(inFront), (std::vector<U32>{packed(0, 128, 128, 45), red, volume, exteriorWire}));
+   EXPECT_EQ(colours(behind), (std::vector<U32>{packed(0, 255, 255, 45), red, volume, exteriorWire}));
+
+   place(new SceneSimpleZone, Point3F(100.0f, 20.0f, 0.0f), Point3F(20.0f, 20.0f, 20.0f));
+   updateZoning();
+   ASSERT_TRUE(portal->isInteriorPortal());
+   const U32 interiorWire = packed(128, 128, 0, 255);
+   EXPECT_EQ(colours(inFront), (std::vector<U32>{packed(128, 128, 0, 45), red, volume, interiorWire}));
+   EXPECT_EQ(colours(behind), (std::vector<U32>{packed(255, 255, 0, 45), red, volume, interiorWire}));
+   // On the plane counts as not in front.
+   EXPECT_EQ(colours(Point3F(100.0f, 7.5f, -0.5f))[0], packed(255, 255, 0, 45));
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include "gameObjects/world/prefab.h"
 
+#include "console/consoleCalls.h"
 #include "console/consoleTypes.h"
 #include "console/engineAPI.h"
 #include "console/simEngineExports.h"
@@ -10,6 +11,24 @@ IMPLEMENT_CO_NETOBJECT_V1(Prefab);
 SIM_REF_TYPE(Prefab);
 DefineSimCreateExport(Prefab);
 ConsoleDocClass(Prefab, "@brief A group of objects placed as one; the effect pools clone its children.");
+
+namespace
+{
+typedef void (*PrefabLoadHost)(SimObject* prefab, SimObject* children);
+} // namespace
+
+// The prototype keeps its spacing: it is part of the documented callback.
+// clang-format off
+DefineSimCallbackSlot(Prefab, onLoad, PrefabLoadHost, ( SimGroup *children ), "");
+// clang-format on
+
+void Prefab::invokeScriptOnLoad(SimGroup* children)
+{
+   if (cbPrefab_onLoad)
+      cbPrefab_onLoad(this, children);
+   else if (isProperlyAdded())
+      Con::executeMethod1(this, "onLoad", children ? children->getIdString() : "0");
+}
 
 Prefab::Prefab()
 {
@@ -43,7 +62,7 @@ bool Prefab::onAdd()
    updateWorldBounds();
    if (loadFile())
    {
-      updateChildren();
+      finishLoad();
       return true;
    }
    return onAdd_makeEmptyGroup();

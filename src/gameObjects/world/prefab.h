@@ -63,6 +63,9 @@ public:
    /// The scene objects of the set and its subsets, members before their sets.
    static void collectSceneChildren(SimSet* set, std::vector<SceneObject*>& out);
 
+   /// Raises "onLoad" with the child group ("0" for none); fired after each load of the file.
+   virtual void invokeScriptOnLoad(SimGroup* children);
+
 private:
    struct Placement
    {
@@ -80,6 +83,9 @@ private:
    void unloadFile(bool unwatch = true);
    void updateChildTransform(SceneObject* child);
    void updateChildren();
+   /// After a load: places the children, then raises "onLoad". False when the callback deleted
+   /// the prefab.
+   bool finishLoad();
 
    SimObjectPtr<SimGroup> mChildGroup;
    String mFileName;

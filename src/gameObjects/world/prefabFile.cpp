@@ -175,9 +175,10 @@ void Prefab::setFile(const String& fileName)
    }
    unloadFile();
    mFileName = fileName;
-   if (!loadFile())
+   if (loadFile())
+      finishLoad();
+   else
       onAdd_makeEmptyGroup();
-   updateChildren();
 }
 
 bool Prefab::loadFile(bool watch)
@@ -294,9 +295,20 @@ void Prefab::unloadFile(bool unwatch)
 void Prefab::onFileChanged(const Korvex::Path&)
 {
    unloadFile(false);
-   if (!loadFile(false))
+   if (loadFile(false))
+      finishLoad();
+   else
       onAdd_makeEmptyGroup();
+}
+
+bool Prefab::finishLoad()
+{
+   // The callback may delete the prefab: the hold keeps the memory until this returns, and the
+   // caller does nothing more with it.
+   SimObjectHold hold(this);
    updateChildren();
+   invokeScriptOnLoad(mChildGroup.get());
+   return !isDeleted();
 }
 
 void Prefab::updateChildTransform(SceneObject* child)

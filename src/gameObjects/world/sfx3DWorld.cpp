@@ -3,16 +3,35 @@
 #include "core/module.h"
 #include "core/util/consoleSeam.h"
 #include "core/util/journal/process.h"
+#include "gameObjects/gameConnection.h"
 #include "gameObjects/portal.h"
+#include "gameObjects/shapeBase.h"
+#include "gameObjects/shapeBaseData.h"
 #include "scene/sceneObject.h"
 #include "sfx/sfxSoundscape.h"
 #include "sfx/sfxSystem.h"
+#include "ts/tsShapeInstance.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <new>
 
 SFX3DWorld* sfx3DWorldInstance = nullptr;
+
+namespace
+{
+SFX3DWorld::ListenerCameraSource gListenerCameraSource = nullptr;
+} // namespace
+
+void SFX3DWorld::setListenerCameraSource(ListenerCameraSource source)
+{
+   gListenerCameraSource = source;
+}
+
+SFX3DWorld::ListenerCameraSource SFX3DWorld::listenerCameraSource()
+{
+   return gListenerCameraSource;
+}
 
 // --- records ---------------------------------------------------------------------------------------
 
@@ -32,7 +51,27 @@ SFX3DObject::SFX3DObject(SFX3DWorld* world, SceneObject* object) : SceneObjectLi
 
 MatrixF SFX3DObject::listeningTransform() const
 {
-   return getObject()->transformRef();
+   SceneObject* object = getObject();
+   ShapeBase* shape = dynamic_cast<ShapeBase*>(object);
+   if (shape && shape->shapeInst)
+   {
+      // A shape hears from its ear node when it has one of its own; else from the view the
+      // client's connection gives.
+      const ShapeBaseData* data = shape->shapeData;
+      const Vector<MatrixF>& nodes = shape->shapeInst->nodeTransforms();
+      if (data && data->earNodeIndex >= 0 && data->earNodeIndex != data->eyeNodeIndex &&
+          U32(data->earNodeIndex) < nodes.size())
+      {
+         MatrixF ear = object->transformRef();
+         ear.mul(nodes[data->earNodeIndex]);
+         return ear;
+      }
+      MatrixF camera;
+      GameConnection* connection = GameConnection::getConnectionToServer();
+      if (connection && connection->computeCameraTransform(0.0f, &camera))
+         return camera;
+   }
+   return object->transformRef();
 }
 
 // --- the world -------------------------------------------------------------------------------------
@@ -490,7 +529,12 @@ void SFX3DWorld::placeListener()
    SFXSystem* system = SFXSystem::getSingleton();
    if (!system || !mReference)
       return;
-   system->setListener(0, mReference->listeningTransform(), mReference->getObject()->getVelocity());
+   // What is heard follows the game's camera when the game has one; the spaces still follow the
+   // listener object.
+   MatrixF heard;
+   if (!gListenerCameraSource || !gListenerCameraSource(&heard))
+      heard = mReference->listeningTransform();
+   system->setListener(0, heard, mReference->getObject()->getVelocity());
 }
 
 // --- the module -----------------------------------------------------------------------------------------

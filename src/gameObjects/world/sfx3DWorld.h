@@ -40,7 +40,9 @@ public:
    /// All three axes hold the listening point: it lies in the object's world box.
    bool isInScope() const { return mScope[0] && mScope[1] && mScope[2]; }
    bool isListener() const { return mListener; }
-   /// The transform whose position is the point the spaces are tested with.
+   /// The transform whose position is the point the spaces are tested with: a shape's ear node
+   /// when its shape has one apart from the eye, else the client connection's camera for a shape,
+   /// else the object's transform.
    MatrixF listeningTransform() const;
 
 private:
@@ -78,6 +80,11 @@ public:
    void updateObject(SceneObjectLink* link) override;
 
    void setListenerObject(SceneObject* object);
+   /// Gives the transform the sound system hears from (the game's camera); false when there is
+   /// none, and the listener object's listening transform is used.
+   typedef bool (*ListenerCameraSource)(MatrixF* out);
+   static void setListenerCameraSource(ListenerCameraSource source);
+   static ListenerCameraSource listenerCameraSource();
    SceneObject* getListenerObject() const;
    /// An object's ambience changed: it starts, keeps or stops being tracked.
    void notifyObjectChanged(SceneObject* object);

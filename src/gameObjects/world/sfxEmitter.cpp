@@ -1,7 +1,10 @@
 #include "gameObjects/world/sfxEmitter.h"
 
 #include "console/console.h"
+#include "console/scriptEval.h"
+#include "console/sim.h"
 #include "core/stream/bitStream.h"
+#include "core/strings/internTable.h"
 #include "scene/objectTypes.h"
 #include "sfx/sfxProfile.h"
 #include "sfx/sfxSource.h"
@@ -99,12 +102,71 @@ bool SFXEmitter::onAdd()
          mSource->play(-1.0f);
    }
    else
+   {
       mDescription.validate();
+      resolveLegacyFields();
+   }
    const F32 range = mDescription.mMaxDistance;
    Parent::setScale(Point3F(range, range, range));
    updateWorldBounds();
    attachToScene();
    return true;
+}
+
+namespace
+{
+/// An optional '-' and one to nine digits: a channel number as older levels wrote it.
+bool isChannelNumber(const char* text)
+{
+   if (*text == '-')
+      text++;
+   U32 digits = 0;
+   for (; *text; text++, digits++)
+      if (*text < '0' || *text > '9')
+         return false;
+   return digits > 0 && digits <= 9;
+}
+} // namespace
+
+void SFXEmitter::resolveLegacyFields()
+{
+   static StringTableEntry sProfile = gInternTable->intern("profile");
+   static StringTableEntry sChannel = gInternTable->intern("channel");
+   static StringTableEntry sSourceGroup = gInternTable->intern("sourceGroup");
+   // Older levels named the track "profile".
+   const char* profile = lookupFieldValue(sProfile, nullptr);
+   if (!mTrack && profile && profile[0])
+   {
+      if (SFXTrack* track = dynamic_cast<SFXTrack*>(Sim::lookupObject(profile)))
+      {
+         mTrack = track;
+         storeFieldValue(sProfile, nullptr, "");
+      }
+      else
+         Con::errorPrintf("SFXEmitter::onAdd - No SFXTrack '%s' in SFXEmitter '%i' (%s)", profile,
+                          S32(getId()), getName() ? getName() : "");
+   }
+   // ... and its source group by a channel number, which the game's scripts map to a group. Only
+   // a number goes into the script line.
+   const char* channel = lookupFieldValue(sChannel, nullptr);
+   if (channel && channel[0])
+   {
+      const String number(channel);
+      SFXSource* group = nullptr;
+      if (isChannelNumber(number.chars()))
+      {
+         const char* found =
+             Con::evaluateScriptFormatted("return sfxOldChannelToGroup( %s );", number.chars());
+         group = dynamic_cast<SFXSource*>(Sim::lookupObject(found ? found : ""));
+      }
+      if (group)
+      {
+         storeFieldValue(sSourceGroup, nullptr, group->getIdString());
+         storeFieldValue(sChannel, nullptr, "");
+      }
+      else
+         Con::errorPrintf("SFXEmitter::onAdd - could not resolve channel '%s' to SFXSource", number.chars());
+   }
 }
 
 void SFXEmitter::onRemove()

@@ -6,10 +6,14 @@
 // only when the kind of sound changed. The emitter's scale is its audible range.
 
 #include "core/util/str.h"
+#include "math/mColor.h"
 #include "scene/sceneObject.h"
 #include "sfx/sfxDescription.h"
 
+class MatInstance;
+class SceneRenderState;
 class SFXProfile;
+struct ObjectRenderInst;
 class SFXSource;
 class SFXTrack;
 
@@ -78,12 +82,51 @@ public:
    /// The setting's dirty bit for a field name; 0 for fields that mark nothing.
    static U32 dirtyBitOf(const char* fieldName);
 
+   // --- editor drawing ---------------------------------------------------------------------------
+   static void consoleInit();
+   /// In the editor, one instance that draws the marker cube and, when asked, the range.
+   void submitRenderInstances(SceneRenderState* state) override;
+   /// The marker cube in the colour of the playback and the listener's range; the range feedback
+   /// when every emitter is asked to show it or this one is selected, and the sound is 3D.
+   void drawEditorMarker(ObjectRenderInst* inst, SceneRenderState* state, MatInstance* overrideMaterial);
+   /// The range sphere and the cone point clouds, in the emitter's render space.
+   void drawRangeFeedback();
+   /// The playing status the editor shows: a server object shows its local client ghost's.
+   S32 playbackStatusForEditor() const;
+   /// The points the range feedback drew last (the budget bounds them).
+   U32 lastFeedbackPoints() const { return mLastFeedbackPoints; }
+
+   /// The console's "$SFXEmitter::render..." settings.
+   static bool smRenderEmitters;
+   static F32 smRenderPointDistance;
+   static F32 smRenderRadialIncrements;
+   static F32 smRenderSweepIncrements;
+   static ColorI smRenderColorPlayingInRange;
+   static ColorI smRenderColorPlayingOutOfRange;
+   static ColorI smRenderColorStoppedInRange;
+   static ColorI smRenderColorStoppedOutOfRange;
+   static ColorI smRenderColorInnerCone;
+   static ColorI smRenderColorOuterCone;
+   static ColorI smRenderColorOutsideVolume;
+   static ColorI smRenderColorRangeSphere;
+
 private:
+   /// The track named by an older level's "profile" and the source group of its "channel".
+   void resolveLegacyFields();
    /// Brings the ghost's source up to the dirty settings.
    void applyChanges();
    /// The maxDistance the scale follows: the track's with useTrackDescriptionOnly.
    F32 rangeForScale() const;
 
+   struct ConeSweep;
+   /// One cone's points from 'startAngle' to 'endAngle' (degrees), their volume going from
+   /// 'startVolume' to 'endVolume'; at most 'room' points, the count drawn returned.
+   U32 drawConePoints(const ConeSweep& sweep, F32 startAngle, F32 endAngle, F32 startVolume, F32 endVolume,
+                      const ColorI& color, U32 room) const;
+   /// The description the sound plays with: the track's with a track, else the emitter's.
+   const SFXDescription& playingDescription() const;
+
+   U32 mLastFeedbackPoints = 0;
    U32 mDirty = 0;
    SFXSource* mSource = nullptr;
    SFXTrack* mTrack = nullptr;

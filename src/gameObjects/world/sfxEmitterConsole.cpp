@@ -1,5 +1,6 @@
 // The script face of SFXEmitter: its class, types, fields and the play, stop and getSource methods.
 
+#include "console/console.h"
 #include "console/consoleTypes.h"
 #include "console/engineAPI.h"
 #include "console/objectPointerType.h"
@@ -59,6 +60,37 @@ void SFXEmitter::initPersistFields()
                  "Volume scale factor of all sounds outside of 3D sound cone.");
    endFieldGroup("3D Sound");
    Parent::initPersistFields();
+}
+
+void SFXEmitter::consoleInit()
+{
+   Con::bindTypedVariable(
+       "SFXEmitter::renderEmitters", TypeBool, &smRenderEmitters,
+       "Draw the range feedback of every emitter in the editor, not only of selected ones.");
+   Con::bindTypedVariable("SFXEmitter::renderPointDistance", TypeF32, &smRenderPointDistance,
+                          "Spacing of the points along each ray of the range feedback.");
+   Con::bindTypedVariable("SFXEmitter::renderRadialIncrements", TypeF32, &smRenderRadialIncrements,
+                          "Degrees between the points around each cone circle.");
+   Con::bindTypedVariable("SFXEmitter::renderSweepIncrements", TypeF32, &smRenderSweepIncrements,
+                          "Degrees between successive cone circles.");
+   Con::bindTypedVariable("SFXEmitter::renderColorPlayingInRange", TypeColorI, &smRenderColorPlayingInRange,
+                          "Marker colour of a playing emitter whose range holds the listener.");
+   Con::bindTypedVariable("SFXEmitter::renderColorPlayingOutOfRange", TypeColorI,
+                          &smRenderColorPlayingOutOfRange,
+                          "Marker colour of a playing emitter whose range does not hold the listener.");
+   Con::bindTypedVariable("SFXEmitter::renderColorStoppedInRange", TypeColorI, &smRenderColorStoppedInRange,
+                          "Marker colour of a stopped emitter whose range holds the listener.");
+   Con::bindTypedVariable("SFXEmitter::renderColorStoppedOutOfRange", TypeColorI,
+                          &smRenderColorStoppedOutOfRange,
+                          "Marker colour of a stopped emitter whose range does not hold the listener.");
+   Con::bindTypedVariable("SFXEmitter::renderColorInnerCone", TypeColorI, &smRenderColorInnerCone,
+                          "Colour of the points inside the inner cone.");
+   Con::bindTypedVariable("SFXEmitter::renderColorOuterCone", TypeColorI, &smRenderColorOuterCone,
+                          "Colour of the points between the inner and the outer cone.");
+   Con::bindTypedVariable("SFXEmitter::renderColorOutsideVolume", TypeColorI, &smRenderColorOutsideVolume,
+                          "Colour of the points outside the outer cone.");
+   Con::bindTypedVariable("SFXEmitter::renderColorRangeSphere", TypeColorI, &smRenderColorRangeSphere,
+                          "Colour of the sphere of the emitter's range; not drawn with an alpha of 0.");
 }
 
 DefineSimMethod(SFXEmitter, play, void, (), , 2, 2, "Manually start playback of the emitter's sound.\n")

@@ -9,6 +9,7 @@
 #include "renderBins/renderPassManager.h"
 #include "scene/sceneObject.h"
 #include "scene/sceneRenderState.h"
+#include "scene/sceneSpace.h"
 
 #include <cmath>
 #include <cstdio>
@@ -248,20 +249,7 @@ void submitVolume(SceneRenderState* state, const ObjectRenderInst::RenderDelegat
 
 void drawVolume(const SceneObject* owner, const Polyhedron& polyhedron, const ColorI& fill)
 {
-   GFXDevice* device = GFXDevice::get();
-   GFXDrawUtil* draw = device ? device->drawUtilOnDemand() : nullptr;
-   if (!draw || polyhedron.pointList.empty())
-      return;
-   MatrixF transform = owner->getRenderTransform();
-   transform.scale(owner->getScale());
-   GFXRenderStateDesc desc;
-   desc.zEnable = true;
-   desc.zWriteEnable = false;
-   desc.cullMode = GFXCullNone;
-   desc.setBlending(true, GFXBlendSrcAlpha, GFXBlendInvSrcAlpha, GFXBlendOpAdd);
-   draw->drawSolidPolyhedron(desc, polyhedron, fill, &transform);
-   desc.fillMode = GFXFillWireframe;
-   draw->drawWirePolyhedron(desc, polyhedron, ColorI(0, 0, 0, 255), &transform);
+   SceneSpace::drawEditorBody(owner, polyhedron, fill, ColorI(0, 0, 0, 255));
 }
 } // namespace TriggerPolyhedron
 

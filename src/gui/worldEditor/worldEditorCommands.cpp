@@ -10,6 +10,7 @@
 #include "console/simObjectMemento.h"
 #include "console/simSet.h"
 #include "gameObjects/world/convexShape.h"
+#include "gameObjects/world/explodePrefabUndoAction.h"
 #include "gameObjects/world/prefab.h"
 #include "gui/worldEditor/worldEditorSelection.h"
 #include "math/mPolyhedron.h"
@@ -545,15 +546,13 @@ void WorldEditor::explodeSelectedPrefab()
       Prefab* prefab = ref;
       if (!prefab || !self)
          continue;
-      // The exploded group is recorded as created and the prefab as deleted: undo deletes the
-      // group and brings the prefab back, redo the other way round.
-      SimGroup* group = prefab->explode();
-      if (group)
+      // Undoing the pair brings the prefab back (and its children with it from its file) and
+      // deletes the exploded group; redo explodes it again and deletes the prefab.
+      ExplodePrefabUndoAction* explosion = new ExplodePrefabUndoAction(prefab);
+      explosion->registerWithSim();
+      compound->addAction(explosion);
+      if (SimGroup* group = explosion->explodedGroup())
       {
-         MECreateUndoAction* creation = new MECreateUndoAction("Explode Prefab");
-         creation->addObject(group);
-         creation->registerWithSim();
-         compound->addAction(creation);
          selectObject(group);
          if (!self)
             break;

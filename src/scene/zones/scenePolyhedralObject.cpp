@@ -400,5 +400,19 @@ template<class B, U32 Bit> bool ScenePolyhedralObject<B, Bit>::pointInside(const
    return ScenePolyhedron::containsPoint(mPolyhedron, this->worldToObjectSpace(point));
 }
 
+template<class B, U32 Bit>
+void ScenePolyhedralObject<B, Bit>::renderObject(ObjectRenderInst* inst, SceneRenderState* state,
+                                                 MatInstance* overrideMaterial)
+{
+   if (mIsBox)
+   {
+      Parent::renderObject(inst, state, overrideMaterial);
+      return;
+   }
+   if (overrideMaterial || this->mEditorMaterial)
+      return;
+   SceneSpace::drawEditorBody(this, mPolyhedron, this->getEditorSolidColor(), this->getEditorWireColor());
+}
+
 template class ScenePolyhedralObject<SceneSpace, SceneSpace::NextFreeSpaceMask>;
 template class ScenePolyhedralObject<SceneSimpleZone, SceneSimpleZone::NextFreeSimpleZoneMask>;

@@ -12,6 +12,9 @@
 class BitStream;
 class NetConnection;
 class Stream;
+class MatInstance;
+class SceneRenderState;
+struct ObjectRenderInst;
 
 namespace ScenePolyhedron
 {
@@ -66,6 +69,8 @@ public:
    U32 packUpdate(NetConnection* connection, U32 mask, BitStream* stream) override;
    void unpackUpdate(NetConnection* connection, BitStream* stream) override;
    bool pointInside(const Point3F& point) const override;
+   /// A body of its own is drawn as it is; a box as the space's box.
+   void renderObject(ObjectRenderInst* inst, SceneRenderState* state, MatInstance* overrideMaterial) override;
 
    bool isBox() const { return mIsBox; }
    /// The body in object space (unscaled): the box's body when the object is a box.

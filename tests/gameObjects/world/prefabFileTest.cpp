@@ -1,8 +1,11 @@
 // Prefab files: which files run (one plain "$ThisPrefab = new ..." declaration), children placed
 // from their places in the file and following the prefab, the child-to-prefab map, a file that
-// loads itself through a nested prefab, exploding into the mission group, and the admission table.
+// loads itself through a nested prefab, exploding into the mission group (also as an undo step),
+// the "onLoad" callback and the admission table.
 
 #include "gameObjects/world/prefab.h"
+
+#include "gameObjects/world/explodePrefabUndoAction.h"
 
 #include "console/consoleTestSupport.h"
 #include "console/scriptEval.h"
@@ -252,5 +255,121 @@ TEST_F(PrefabFileTest, TwoPrefabsOfOneFileReloadWhenItChanges)
    utimensat(AT_FDCWD, native.c_str(), times, 0);
    Process::processEvents();
    EXPECT_EQ(second->childCount(), 2u);
+}
+
+TEST_F(PrefabFileTest, OnLoadFiresAfterEveryLoadWithTheChildGroup)
+{
+   Con::evaluateScript("$loads = \"\"; function Prefab::onLoad(%this, %children) "
+                       "{ $loads = $loads @ %children.getCount() @ \" \"; }");
+   folder.write("boxes.cs", kTwoBoxes);
+   // No scene objects in the group: the callback still fires and the box stays the unit box.
+   folder.write("empty.cs", "$ThisPrefab = new SimGroup() { new SimObject(); };");
+   folder.write("broken.cs", "$ThisPrefab = 4;");
+
+   Prefab* placed = prefab(folder.file("boxes.cs"));
+   ASSERT_NE(placed, nullptr);
+   EXPECT_EQ(std::string(Con::readVariable("$loads")), std::string("2 "));
+   placed->setFile(String(folder.file("empty.cs").c_str()));
+   EXPECT_EQ(std::string(Con::readVariable("$loads")), std::string("2 1 "));
+   EXPECT_EQ(placed->getObjBox().minExtents, Point3F(-0.5f, -0.5f, -0.5f));
+   EXPECT_EQ(placed->getObjBox().maxExtents, Point3F(0.5f, 0.5f, 0.5f));
+   {
+      // A failed load raises nothing.
+      ConsoleTest::LevelCapture capture;
+      placed->setFile(String(folder.file("broken.cs").c_str()));
+      placed->setFile(String(folder.file("missing.cs").c_str()));
+   }
+   EXPECT_EQ(std::string(Con::readVariable("$loads")), std::string("2 1 "));
+   // Without a file nothing loads and nothing is raised either.
+   EXPECT_NE(prefab(""), nullptr);
+   EXPECT_EQ(std::string(Con::readVariable("$loads")), std::string("2 1 "));
+}
+
+TEST_F(PrefabFileTest, AnOnLoadThatDeletesThePrefabEndsTheLoadCleanly)
+{
+   Con::evaluateScript("function Prefab::onLoad(%this, %children) { if (%this.doomed) %this.delete(); }");
+   folder.write("boxes.cs", kTwoBoxes);
+   const std::string id = Con::evaluateScript(
+       ("return new Prefab() { filename = \"" + folder.file("boxes.cs") + "\"; doomed = 1; };").c_str());
+   EXPECT_EQ(Sim::lookupObject(id.c_str()), nullptr);
+
+   Prefab* placed = prefab(folder.file("boxes.cs"));
+   ASSERT_NE(placed, nullptr);
+   const SimObjectId placedId = placed->getId();
+   const SimObjectId childId = placed->childAt(0)->getId();
+   Con::evaluateScript((std::string(placed->getIdString()) + ".doomed = 1;").c_str());
+   placed->setFile(String(folder.file("boxes.cs").c_str()));
+   EXPECT_EQ(Sim::objectById(placedId), nullptr);
+   EXPECT_EQ(Sim::objectById(childId), nullptr);
+}
+
+TEST_F(PrefabFileTest, ExplodingAsAnUndoStepNamesTheGroupAndUndoesAndRedoes)
+{
+   Con::evaluateScript("new SimGroup(MissionGroup);");
+   folder.write("boxes.cs", kTwoBoxes);
+   Prefab* unnamed = prefab(folder.file("boxes.cs"));
+   Prefab* named = prefab(folder.file("boxes.cs"));
+   Prefab* again = prefab(folder.file("boxes.cs"));
+   ASSERT_TRUE(unnamed && named && again);
+   named->assignName("Rocks");
+   again->assignName("Rocks2");
+   SimTest::make<SimGroup>("Rocks_exploded");
+
+   ExplodePrefabUndoAction first(unnamed);
+   ExplodePrefabUndoAction second(named);
+   EXPECT_EQ(first.actionName(), String("Explode Prefab"));
+   ASSERT_NE(first.explodedGroup(), nullptr);
+   ASSERT_NE(second.explodedGroup(), nullptr);
+   EXPECT_STREQ(first.explodedGroup()->getName(), "prefab_exploded");
+   // The name is made unique when taken.
+   EXPECT_STRNE(second.explodedGroup()->getName(), "Rocks_exploded");
+   EXPECT_EQ(std::string(second.explodedGroup()->getName()).rfind("Rocks_exploded", 0), 0u);
+   EXPECT_EQ(first.explodedGroup()->getGroup(), Sim::lookupObject("MissionGroup"));
+   EXPECT_EQ(unnamed->childGroup(), nullptr);
+
+   // Undo deletes the exploded objects; a second undo has no group to delete.
+   const SimObjectId groupId = first.explodedGroup()->getId();
+   const SimObjectId childId = static_cast<SimGroup*>(Sim::objectById(groupId))->at(0)->getId();
+   first.undo();
+   EXPECT_EQ(Sim::objectById(groupId), nullptr);
+   EXPECT_EQ(Sim::objectById(childId), nullptr);
+   EXPECT_EQ(first.explodedGroup(), nullptr);
+   {
+      ConsoleTest::LevelCapture capture;
+      first.undo();
+      EXPECT_TRUE(capture.has(ConsoleLogLevelError, "ExplodePrefabUndoAction::undo - NULL Group"));
+   }
+
+   // Redo explodes the prefab again once it has children again (here from its file).
+   unnamed->setFile(String(folder.file("boxes.cs").c_str()));
+   first.redo();
+   ASSERT_NE(first.explodedGroup(), nullptr);
+   EXPECT_STREQ(first.explodedGroup()->getName(), "prefab_exploded");
+   EXPECT_EQ(first.explodedGroup()->size(), 2u);
+
+   // A group deleted meanwhile is not deleted twice.
+   second.explodedGroup()->deleteObject();
+   {
+      ConsoleTest::LevelCapture capture;
+      second.undo();
+      EXPECT_TRUE(capture.has(ConsoleLogLevelError, "ExplodePrefabUndoAction::undo - NULL Group"));
+   }
+
+   // The prefab is gone: redo says so and keeps nothing.
+   ExplodePrefabUndoAction third(again);
+   ASSERT_NE(third.explodedGroup(), nullptr);
+   EXPECT_STREQ(third.explodedGroup()->getName(), "Rocks2_exploded");
+   third.undo();
+   const SimObjectId againId = again->getId();
+   again->deleteObject();
+   ConsoleTest::LevelCapture capture;
+   third.redo();
+   EXPECT_EQ(third.explodedGroup(), nullptr);
+   const std::string gone =
+       "ExplodePrefabUndoAction::redo - Prefab (" + std::to_string(againId) + ") not found.";
+   EXPECT_TRUE(capture.has(ConsoleLogLevelError, gone.c_str()));
+   // An exploded prefab has no children left: nothing to name.
+   ExplodePrefabUndoAction empty(named);
+   EXPECT_EQ(empty.explodedGroup(), nullptr);
 }
 } // namespace

@@ -5,6 +5,14 @@
 #include "gameObjects/world/sfxEmitter.h"
 #include "console/consoleTestSupport.h"
 #include "gameObjects/shapeBaseTestSupport.h"
+#include "gameObjects/world/editorKeeper.h"
+#include "gfx/gfxVertexTypes.h"
+#include "gfx/recordingDevice.h"
+#include "renderBins/renderPassManager.h"
+#include "scene/sceneManager.h"
+#include "scene/sceneRenderState.h"
+#include "scene/sceneTestSupport.h"
+#include "scene/sceneViewState.h"
 #include "sfx/media/sfxWavStream.h"
 #include "sfx/null/sfxNullProvider.h"
 #include "sfx/sfxFileStream.h"
@@ -16,7 +24,10 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -159,5 +170,232 @@ TEST_F(SFXEmitterTest, TheScaleIsTheRange)
       EXPECT_FLOAT_EQ(ghost->getLocalDescription().mMaxDistance, c.ghostRange);
       EXPECT_EQ(ghost->getScale(), Point3F(c.range, c.range, c.range)) << "the received range";
    }
+}
+
+TEST_F(SFXEmitterTest, OlderLevelsProfileAndChannelResolveOnTheServer)
+{
+   eval("datablock SFXDescription(LegacyDescription) { is3D = true; };"
+        "datablock SFXProfile(LegacyProfile) { description = LegacyDescription; };"
+        "new SFXSource(MusicGroup) { description = LegacyDescription; };"
+        "$ran = 0;"
+        "function sfxOldChannelToGroup(%channel) { if (%channel == 2) return MusicGroup; return \"\"; }");
+   struct Row
+   {
+      const char* fields;
+      bool track;
+      bool group;
+      const char* error;
+   };
+   const Row rows[] = {
+       {"profile = LegacyProfile;", true, false, nullptr},
+       {"profile = NoSuchTrack;", false, false,
+        "SFXEmitter::onAdd - No SFXTrack 'NoSuchTrack' in SFXEmitter"},
+       {"channel = 2;", false, true, nullptr},
+       {"channel = 7;", false, false, "SFXEmitter::onAdd - could not resolve channel '7' to SFXSource"},
+       // Only a number reaches the script line.
+       {"channel = \"2 ); $ran = 1; ( 2\";", false, false,
+        "SFXEmitter::onAdd - could not resolve channel '2 ); $ran = 1; ( 2' to SFXSource"},
+   };
+   for (const Row& row : rows)
+   {
+      SCOPED_TRACE(row.fields);
+      ConsoleTest::LevelCapture capture;
+      SFXEmitter* made = dynamic_cast<SFXEmitter*>(Sim::lookupObject(
+          eval((std::string("return new SFXEmitter(Legacy) { ") + row.fields + " };").c_str()).c_str()));
+      ASSERT_NE(made, nullptr);
+      EXPECT_EQ(made->getTrack() != nullptr, row.track);
+      if (row.track)
+      {
+         EXPECT_EQ(made->getTrack(), Sim::lookupObject("LegacyProfile"));
+         EXPECT_EQ(eval("return Legacy.profile;"), "") << "the field is emptied once resolved";
+      }
+      if (row.group)
+      {
+         EXPECT_EQ(made->getLocalDescription().mSourceGroup, Sim::lookupObject("MusicGroup"));
+         EXPECT_EQ(eval("return Legacy.channel;"), "");
+      }
+      if (row.error)
+      {
+         bool said = false;
+         for (const auto& line : capture.all())
+            said = said ||
+                   (line.level == ConsoleLogLevelError && line.text.find(row.error) != std::string::npos);
+         EXPECT_TRUE(said);
+         // An unresolved value stays as it was.
+         EXPECT_NE(eval("return Legacy.profile @ Legacy.channel;"), "");
+      }
+      EXPECT_EQ(eval("return $ran;"), "0");
+      made->deleteObject();
+   }
+}
+
+/// The emitter's editor drawing on a recording device.
+class SFXEmitterDrawingTest : public SFXEmitterTest
+{
+protected:
+   void TearDown() override
+   {
+      SFXEmitter::smRenderEmitters = false;
+      SFXEmitter::smRenderPointDistance = 5.0f;
+      SFXEmitter::smRenderRadialIncrements = 5.0f;
+      SFXEmitter::smRenderSweepIncrements = 5.0f;
+      SFXEmitter::smRenderColorRangeSphere = ColorI(200, 0, 0, 90);
+      SFXEmitterTest::TearDown();
+   }
+   static U32 packed(const ColorI& color) { return GFXVertexColor(color).packed; }
+   static const GFXVertexPCT* verticesOf(const GFXTest::RecordingDevice::Draw& draw)
+   {
+      return reinterpret_cast<const GFXVertexPCT*>(draw.vertices.data());
+   }
+   void listenAt(const Point3F& at)
+   {
+      MatrixF transform;
+      transform.setPosition(at);
+      SFXSystem::getSingleton()->setListener(0, transform, Point3F(0, 0, 0));
+   }
+   /// The points of the point-list draws (a long list is drawn in chunks).
+   std::vector<GFXVertexPCT> drawnPoints() const
+   {
+      std::vector<GFXVertexPCT> points;
+      for (const auto& draw : device.draws)
+         if (draw.type == GFXPointList)
+            points.insert(points.end(), verticesOf(draw) + draw.startVertex,
+                          verticesOf(draw) + draw.startVertex + draw.primitiveCount);
+      return points;
+   }
+
+   GFXTest::RecordingDevice device;
+};
+
+TEST_F(SFXEmitterDrawingTest, TheMarkerShowsPlaybackAndTheListenersRange)
+{
+   place("fileName = \"" + beep() + "\"; is3D = true; maxDistance = 10; position = \"0 0 0\";");
+   const struct
+   {
+      const char* script;
+      Point3F listener;
+      ColorI color;
+   } rows[] = {
+       {"Speaker.play();", Point3F(0, 5, 0), SFXEmitter::smRenderColorPlayingInRange},
+       {"Speaker.play();", Point3F(0, 50, 0), SFXEmitter::smRenderColorPlayingOutOfRange},
+       {"Speaker.stop();", Point3F(0, 5, 0), SFXEmitter::smRenderColorStoppedInRange},
+       {"Speaker.stop();", Point3F(0, 50, 0), SFXEmitter::smRenderColorStoppedOutOfRange},
+   };
+   for (const auto& row : rows)
+   {
+      SCOPED_TRACE(row.script);
+      eval(row.script);
+      passes(4);
+      listenAt(row.listener);
+      // The server object shows its ghost's playback; the ghost its own.
+      for (SFXEmitter* shown : {emitter, ghost})
+      {
+         device.draws.clear();
+         shown->drawEditorMarker(nullptr, nullptr, nullptr);
+         ASSERT_FALSE(device.draws.empty());
+         EXPECT_EQ(verticesOf(device.draws[0])->color.packed, packed(row.color));
+         EXPECT_TRUE(device.draws[0].state.blendEnable);
+         EXPECT_FALSE(device.draws[0].state.zWriteEnable);
+         // Not selected and not asked for: no range feedback.
+         EXPECT_TRUE(drawnPoints().empty());
+      }
+   }
+   // Without any source the status is the null one.
+   eval("Speaker.fileName = \"\";");
+   passes(4);
+   EXPECT_EQ(ghost->playbackStatusForEditor(), S32(SFXStatusNull));
+}
+
+TEST_F(SFXEmitterDrawingTest, TheRangeFeedbackShowsTheSphereAndAttenuatedConePoints)
+{
+   place("fileName = \"" + beep() + "\"; is3D = true; referenceDistance = 1; maxDistance = 20;");
+   SFXSystem::getSingleton()->setDistanceModel(SFXDistanceModelLinear);
+   ghost->setFlag(SimObject::selected, true);
+   ghost->drawEditorMarker(nullptr, nullptr, nullptr);
+   // The cube, the sphere in its colour, then the points of the inner cone (all around).
+   const U32 sphere = packed(SFXEmitter::smRenderColorRangeSphere);
+   bool sphereDrawn = false;
+   for (const auto& draw : device.draws)
+      sphereDrawn = sphereDrawn || (draw.type != GFXPointList && verticesOf(draw)->color.packed == sphere);
+   EXPECT_TRUE(sphereDrawn);
+   const std::vector<GFXVertexPCT> points = drawnPoints();
+   ASSERT_FALSE(points.empty());
+   EXPECT_EQ(points.size(), ghost->lastFeedbackPoints());
+   // The first point lies 5 along the forward axis, at the linear attenuation of 5 between 1 and 20.
+   EXPECT_NEAR(points[0].point.len(), 5.0f, 1e-4f);
+   const U32 expectedAlpha = U32(255.0f * (1.0f - 4.0f / 19.0f));
+   EXPECT_EQ(GFXVertexColor(ColorI(0, 0, 255, U8(expectedAlpha))).packed, points[0].color.packed);
+   const U32 normal = ghost->lastFeedbackPoints();
+
+   // Steps that are not positive and finite count as 5 for the draw; the settings keep them.
+   const F32 bad[] = {0.0f, -1.0f, std::numeric_limits<F32>::quiet_NaN(),
+                      std::numeric_limits<F32>::infinity()};
+   for (F32 value : bad)
+   {
+      SCOPED_TRACE(value);
+      for (F32* setting : {&SFXEmitter::smRenderPointDistance, &SFXEmitter::smRenderRadialIncrements,
+                           &SFXEmitter::smRenderSweepIncrements})
+      {
+         *setting = value;
+         device.draws.clear();
+         ghost->drawRangeFeedback();
+         EXPECT_EQ(ghost->lastFeedbackPoints(), normal);
+         *setting = 5.0f;
+      }
+   }
+
+   // A long range keeps within the point budget; a sphere without alpha is not drawn.
+   SFXEmitter::smRenderColorRangeSphere = ColorI(200, 0, 0, 0);
+   // One edit per update: two unsent edits send only the last.
+   for (const char* edit : {"Speaker.maxDistance = 100000;", "Speaker.coneInsideAngle = 90;",
+                            "Speaker.coneOutsideAngle = 180;", "Speaker.coneOutsideVolume = 0.5;"})
+   {
+      eval(edit);
+      passes(4);
+   }
+   device.draws.clear();
+   ghost->drawRangeFeedback();
+   EXPECT_GT(ghost->lastFeedbackPoints(), 0u);
+   EXPECT_LT(ghost->lastFeedbackPoints(), 65536u);
+   for (const auto& draw : device.draws)
+      EXPECT_EQ(draw.type, GFXPointList) << "no sphere";
+   // Inner, outer and outside cones each add points in their colour.
+   std::set<U32> colours;
+   for (const GFXVertexPCT& point : drawnPoints())
+      colours.insert(point.color.packed & 0xFFFFFF);
+   EXPECT_EQ(colours.size(), 3u);
+
+   // Shown for every emitter when asked, and never for a 2D sound.
+   ghost->setFlag(SimObject::selected, false);
+   SFXEmitter::smRenderEmitters = true;
+   device.draws.clear();
+   ghost->drawEditorMarker(nullptr, nullptr, nullptr);
+   EXPECT_FALSE(drawnPoints().empty());
+   eval("Speaker.is3D = false;");
+   passes(4);
+   device.draws.clear();
+   ghost->drawEditorMarker(nullptr, nullptr, nullptr);
+   EXPECT_TRUE(drawnPoints().empty());
+}
+
+TEST_F(SFXEmitterDrawingTest, OnlyTheEditorGetsTheMarker)
+{
+   place("fileName = \"" + beep() + "\";");
+   device.applyFrustumPlanes(-1.0f, 1.0f, -1.0f, 1.0f, 1.0f, 100.0f, true);
+   SceneTest::PrivateScene scene;
+   RenderPassManager* pass = SimTest::make<RenderPassManager>();
+   WorldTest::EditorKeeper* keeper = new WorldTest::EditorKeeper;
+   pass->addManager(keeper);
+   const auto submitted = [&]()
+   {
+      keeper->kept.clear();
+      SceneRenderState state(&scene.manager, SPT_Diffuse, SceneViewState::fromDevice(), pass, false);
+      ghost->submitRenderInstances(&state);
+      return keeper->kept.size();
+   };
+   EXPECT_EQ(submitted(), 0u);
+   SceneManager::setEditorEnabled(true);
+   EXPECT_EQ(submitted(), 1u);
+   SceneManager::setEditorEnabled(false);
 }
 } // namespace

@@ -991,16 +991,28 @@ TEST_F(WorldEditorTest, ExplodingAPrefabUndoesAndRedoes)
    eval((std::string("EWorldEditor.makeSelectionPrefab(\"") + gameFile("rocks.prefab") + "\");").c_str());
    ASSERT_EQ(selection->size(), 1u);
    const std::string before = missionText();
+   const SimObjectId prefabId = selection->first()->getId();
    eval("EWorldEditor.explodeSelectedPrefab();");
    ASSERT_EQ(selection->size(), 1u);
    EXPECT_NE(dynamic_cast<SimGroup*>(selection->first()), nullptr);
+   EXPECT_STREQ(selection->first()->getName(), "prefab_exploded");
+   EXPECT_EQ(Sim::objectById(prefabId), nullptr);
    const std::string after = missionText();
    EXPECT_NE(after, before);
    UndoManager* undo = Sim::lookupObjectOf<UndoManager>("EUndoManager");
    undo->undo();
    EXPECT_EQ(missionText(), before);
+   // The prefab is back under its id with its children from the file; the exploded group is gone.
+   Prefab* back = dynamic_cast<Prefab*>(Sim::objectById(prefabId));
+   ASSERT_NE(back, nullptr);
+   EXPECT_EQ(back->childCount(), 2u);
+   EXPECT_EQ(Sim::lookupObject("prefab_exploded"), nullptr);
    undo->redo();
    EXPECT_EQ(missionText(), after);
+   EXPECT_NE(dynamic_cast<SimGroup*>(Sim::lookupObject("prefab_exploded")), nullptr);
+   EXPECT_EQ(Sim::objectById(prefabId), nullptr);
+   undo->undo();
+   EXPECT_EQ(missionText(), before);
 }
 
 TEST_F(WorldEditorTest, PolyhedralObjectsTurnIntoConvexShapesAndBack)
