@@ -838,6 +838,12 @@ void GFXDrawUtil::drawFilledRectF(const Point2F& u, const Point2F& r, const Colo
    drawPoints(points, 4, color, GFXTriangleStrip, 2, nullptr);
 }
 
+void GFXDrawUtil::drawFilledTriangle2F(const Point2F& a, const Point2F& b, const Point2F& c, const ColorI& color)
+{
+   const Point3F points[3] = {{a.x, a.y, 0.0f}, {b.x, b.y, 0.0f}, {c.x, c.y, 0.0f}};
+   drawPoints(points, 3, color, GFXTriangleStrip, 1, nullptr);
+}
+
 void GFXDrawUtil::draw2DSquare(const Point2F& centre, F32 width, F32 spinAngle)
 {
    const F32 h = width / 2.0f;
