@@ -4,7 +4,8 @@
 // each, and the medians of 5 runs are compared (goal: at most 1.5).
 //
 //   guiEditorFrame    run with SDL_VIDEODRIVER=offscreen; EDITOR_BENCH_NO_LINES=1 leaves the border
-//                     lines out, to tell their share of the frame
+//                     lines out, to tell their share of the frame; EDITOR_BENCH_SEE_THROUGH=1 gives
+//                     the GUI's root no fill, so that nothing the editor draws beneath it is hidden
 
 #include "plainGLFrame.h"
 
@@ -43,6 +44,8 @@ int main()
        "new GuiControlProfile(Sheet) { opaque = true; fillColor = \"30 30 30 255\"; border = 0; modal = true; };");
    if (!canvas)
       return 1;
+   if (getenv("EDITOR_BENCH_SEE_THROUGH"))
+      Con::evaluateScript("Sheet.opaque = false;");
    Con::evaluateScript("new GuiControl(Root) { profile = Sheet; extent = \"1280 720\"; };"
                        "new GuiEditCtrl(Ed) { extent = \"1280 720\"; }; Screen.add(Root);");
    for (S32 i = 0; i < kControls; i++)

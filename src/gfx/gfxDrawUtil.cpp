@@ -7,6 +7,7 @@
 #include "gfx/gfxPrimitiveBuffer.h"
 #include "gfx/gfxStateBlock.h"
 #include "gfx/gfxStructs.h"
+#include "gfx/gfxTarget.h"
 #include "gfx/gfxTextureObject.h"
 #include "gfx/primBuilder.h"
 #include "math/mBox.h"
@@ -195,11 +196,23 @@ bool GFXDrawUtil::canQueue(const RectI& pixels, bool insideClip) const
       return true;
    if (pixels.extent.x < 0 || pixels.extent.y < 0)
       return false;
-   // Only what its own clip rectangle would not cut may wait for another one.
+   // Only what its own clip rectangle would not cut may wait for another one. Pixels off the render
+   // target are never drawn under any clip: only those on it must lie inside.
+   S32 left = pixels.point.x, top = pixels.point.y;
+   S32 right = pixels.point.x + pixels.extent.x, bottom = pixels.point.y + pixels.extent.y;
+   if (GFXTarget* target = mDevice->activeRenderTarget())
+   {
+      const Point2I size = target->targetSize();
+      left = std::max(left, 0);
+      top = std::max(top, 0);
+      right = std::min(right, S32(F32(size.x) * target->scale()));
+      bottom = std::min(bottom, S32(F32(size.y) * target->scale()));
+      if (left >= right || top >= bottom)
+         return true;
+   }
    const RectI& clip = mDevice->currentClipRect();
-   return pixels.point.x >= clip.point.x && pixels.point.y >= clip.point.y &&
-          pixels.point.x + pixels.extent.x <= clip.point.x + clip.extent.x &&
-          pixels.point.y + pixels.extent.y <= clip.point.y + clip.extent.y;
+   return left >= clip.point.x && top >= clip.point.y && right <= clip.point.x + clip.extent.x &&
+          bottom <= clip.point.y + clip.extent.y;
 }
 
 bool GFXDrawUtil::queueTriangles(GFXStateBlock* block, U32 shaderKind, GFXTextureObject* texture,
@@ -836,6 +849,12 @@ void GFXDrawUtil::drawFilledRectF(const Point2F& u, const Point2F& r, const Colo
                               {u.x - 0.5f + a, r.y + 0.5f, 0.0f},
                               {r.x + 0.5f, r.y + 0.5f, 0.0f}};
    drawPoints(points, 4, color, GFXTriangleStrip, 2, nullptr);
+}
+
+void GFXDrawUtil::drawFilledTriangle2F(const Point2F& a, const Point2F& b, const Point2F& c, const ColorI& color)
+{
+   const Point3F points[3] = {{a.x, a.y, 0.0f}, {b.x, b.y, 0.0f}, {c.x, c.y, 0.0f}};
+   drawPoints(points, 3, color, GFXTriangleStrip, 1, nullptr);
 }
 
 void GFXDrawUtil::draw2DSquare(const Point2F& centre, F32 width, F32 spinAngle)

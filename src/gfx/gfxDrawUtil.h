@@ -160,6 +160,8 @@ public:
    void drawFilledRect(const RectI& rect, const ColorI& color);
    void drawFilledRectCorners(const Point2I& upperLeft, const Point2I& lowerRight, const ColorI& color);
    void drawFilledRectF(const Point2F& upperLeft, const Point2F& lowerRight, const ColorI& color);
+   /// A filled 2D triangle with the look of the filled rectangles, queued with them.
+   void drawFilledTriangle2F(const Point2F& a, const Point2F& b, const Point2F& c, const ColorI& color);
    void draw2DSquare(const Point2F& centre, F32 width, F32 spinAngle = 0.0f);
 
    // --- 3D --------------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "gfx/gfxDrawUtil.h"
 #include "gui/controls/guiTabPageCtrl.h"
 #include "gui/core/guiControlProfile.h"
+#include "gui/core/guiEditorActive.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -19,15 +20,15 @@
 #include <string>
 
 IMPLEMENT_CONOBJECT_FULL(GuiTabBookCtrl, 0, AbstractClassRep::NetClassTypeNone, 0, "Gui Containers",
-                         "A container that shows one of its tab pages at a time.");
+                         "A control that allows to select from a set of tabbed pages.");
 DefineSimCreateExport(GuiTabBookCtrl);
 SIM_REF_TYPE(GuiTabBookCtrl);
 
-ConsoleDocClass(
-    GuiTabBookCtrl,
-    "@brief A container that arranges its children as tab pages.\n\n"
-    "Each child is a GuiTabPageCtrl with a header showing its text; clicking a header selects its "
-    "page and shows it, hiding the others.\n\n@ingroup GuiContainers");
+ConsoleDocClass(GuiTabBookCtrl,
+                "@brief A container \n\n@tsexample\n// Create \n@endtsexample\n\n@note Only GuiTabPageCtrls must be "
+                "added to GuiTabBookCtrls.  If an object of a different class is added to the control, it will be "
+                "reassigned to either the active page or the tab book's parent.\n\n@see GuiTabPageCtrl\n"
+                "@ingroup GuiContainers");
 
 namespace
 {
@@ -469,10 +470,13 @@ bool GuiTabBookCtrl::editorMouseDown(const GuiInputEvent& event)
 {
    const Point2I local = toLocalPoint(event.mousePoint);
    GuiTabPageCtrl* page = inStrip(local) ? findTabAt(local) : nullptr;
-   if (!page)
-      return false;
-   activatePage(page);
-   return true;
+   SimObjectHold hold(this);
+   if (page)
+      activatePage(page);
+   // While the editor adds into this book, the shown page is what it edits.
+   if (!isDeleted() && mActivePage && guiEditorCurrentAddSet() == this)
+      guiEditorSelect(mActivePage);
+   return page != nullptr;
 }
 
 // --- drawing ---------------------------------------------------------------------------------------------

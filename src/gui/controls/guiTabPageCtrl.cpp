@@ -5,6 +5,7 @@
 #include "console/simObjectTypes.h"
 #include "core/strings/internTable.h"
 #include "gui/containers/guiTabBookCtrl.h"
+#include "gui/core/guiEditorActive.h"
 
 #include <cstring>
 
@@ -65,6 +66,13 @@ void GuiTabPageCtrl::onMouseDown(const GuiInputEvent& event)
    GuiControl* hit = findHitControl(toLocalPoint(event.mousePoint), -1);
    if (hit && hit != this)
       hit->onMouseDown(event);
+}
+
+bool GuiTabPageCtrl::editorMouseDown(const GuiInputEvent& event)
+{
+   // A page clicked in the editor becomes its selection; the editor goes on with the click.
+   guiEditorSelect(this);
+   return false;
 }
 
 GuiControl* GuiTabPageCtrl::nextTabStop(GuiControl* from, bool)

@@ -21,6 +21,7 @@ public:
    void inspectPostApply() override;
    void onRender(const Point2I& offset, const RectI& updateRect) override;
    void onMouseDown(const GuiInputEvent& event) override;
+   bool editorMouseDown(const GuiInputEvent& event) override;
    GuiControl* prevTabStop(GuiControl* from, bool firstCall = true) override;
    GuiControl* nextTabStop(GuiControl* from, bool firstCall = true) override;
    void setText(const char* text) override;

@@ -19,6 +19,18 @@ GuiEditCtrl* activeGuiEditor = nullptr;
 
 namespace
 {
+// The hooks controls below the editor call to take part in editing (guiEditorActive.h).
+void hookSetSelection(GuiControl* control)
+{
+   if (activeGuiEditor)
+      activeGuiEditor->setSelection(control);
+}
+
+GuiControl* hookCurrentAddSet()
+{
+   return activeGuiEditor ? activeGuiEditor->getCurrentAddSet() : nullptr;
+}
+
 /// The text the last saveSelection of this run put on the clipboard: a paste from the clipboard
 /// runs only this text, never whatever else another program left there.
 String& ownClipboardText()
@@ -78,6 +90,8 @@ bool GuiEditCtrl::onWake()
       return false;
    guiEditorActive = true;
    activeGuiEditor = this;
+   guiEditorHooks.setSelection = hookSetSelection;
+   guiEditorHooks.currentAddSet = hookCurrentAddSet;
    setEditMode(true);
    return true;
 }
@@ -86,7 +100,10 @@ void GuiEditCtrl::onSleep()
 {
    guiEditorActive = false;
    if (activeGuiEditor == this)
+   {
       activeGuiEditor = nullptr;
+      guiEditorHooks = GuiEditorHooks();
+   }
    Parent::onSleep();
 }
 

@@ -212,6 +212,12 @@ private:
    void snapToControls(const GuiInputEvent& event, const RectI& bounds, const Point2I& delta);
    bool edgeMaySnap(S32 axis, bool far) const;
    void renderGridDots();
+   /// The part of the update rectangle the content control's own fill paints over opaquely, or empty.
+   RectI rectHiddenByContent(const Point2I& offset, const RectI& updateRect) const;
+   /// True when all the pixels of the rectangle that the clip lets through lie in mHiddenByContent.
+   bool hiddenByContent(const RectI& pixels) const;
+   /// drawPixelLine less the part in mHiddenByContent.
+   void drawLineUnderContent(S32 x1, S32 y1, S32 x2, S32 y2, const ColorI& color);
 
    SimObjectPtr<GuiControl> mContentControl;
    SimObjectPtr<GuiControl> mCurrentAddSet;
@@ -237,6 +243,8 @@ private:
    S32 mSnapAlignment[2] = {0, 0};
    SimObjectPtr<GuiControl> mSnapTarget[2];
    Vector<GuiControl*> mSnapCandidates[2];
+   /// While the drawings under the children are made: what the content's fill will paint over.
+   RectI mHiddenByContent;
    GFXVertBufferRef mGridDotBuffer;
    GFXStateBlockRef mGridDotStateBlock;
 };

@@ -4,6 +4,7 @@
 #include "gfx/gl/glTestSupport.h"
 
 #include "gfx/gfxCardProfiler.h"
+#include "gfx/gfxDrawUtil.h"
 #include "gfx/gfxFence.h"
 #include "gfx/gfxInit.h"
 #include "gfx/gfxOcclusionQuery.h"
@@ -581,4 +582,46 @@ TEST_F(GLDevice, ImmediatePrimitivesDrawThroughTheDevice)
       ImmediatePrim::addVertex2f(corner[0], corner[1]);
    ImmediatePrim::finish();
    expectFrame(readFrame(), [](U32 x, U32) { return x < 32 ? Rgb{200, 0, 0} : Rgb{0, 0, 200}; });
+}
+
+TEST_F(GLDevice, QueuedDrawsMayReachOffTheTargetButNotPastTheClipOnIt)
+{
+   device()->clearTargets(GFXClearTarget, ColorI(0, 0, 0, 255), 1.0f, 0);
+   GFXDrawUtil* draw = device()->drawUtilOnDemand();
+   draw->beginQueuedDraws();
+   struct Case
+   {
+      RectI clip, pixels;
+      bool queues;
+      const char* what;
+   };
+   // The target is 64 x 48: nothing off it is ever drawn, whatever the clip.
+   const Case cases[] = {
+       {RectI(0, 0, 32, 24), RectI(-8, -4, 16, 16), true, "off the left and top, inside the clip on the target"},
+       {RectI(0, 0, 32, 24), RectI(-8, 20, 16, 16), false, "past the clip's bottom on the target"},
+       {RectI(0, 0, 64, 48), RectI(56, 40, 16, 16), true, "off the right and bottom"},
+       {RectI(8, 8, 40, 30), RectI(-8, 10, 20, 10), false, "past a clip that does not reach the edge"},
+       {RectI(8, 8, 40, 30), RectI(-30, 10, 20, 10), true, "wholly off the target"},
+       {RectI(8, 8, 40, 30), RectI(10, 10, 20, 10), true, "inside the clip"},
+   };
+   for (const Case& c : cases)
+   {
+      device()->applyClipRect(c.clip);
+      EXPECT_EQ(draw->canQueue(c.pixels), c.queues) << c.what;
+   }
+   // Queued reaching off the top-left corner and drawn with a later draw: only its part on the
+   // target shows, and the later clip lets nothing more of it through.
+   device()->applyClipRect(RectI(0, 0, 32, 24));
+   draw->drawFilledRectF(Point2F(-8.0f, -4.0f), Point2F(7.5f, 7.5f), ColorI(255, 255, 255, 255));
+   EXPECT_TRUE(draw->hasQueuedDraws());
+   device()->applyClipRect(RectI(0, 0, 64, 48));
+   draw->drawFilledRectF(Point2F(40.0f, 30.0f), Point2F(49.5f, 39.5f), ColorI(0, 255, 0, 255));
+   draw->endQueuedDraws();
+   expectFrame(readFrame(),
+               [](U32 x, U32 y)
+               {
+                  if (x < 8 && y < 8)
+                     return Rgb{255, 255, 255};
+                  return x >= 40 && x < 50 && y >= 30 && y < 40 ? Rgb{0, 255, 0} : Rgb{0, 0, 0};
+               });
 }

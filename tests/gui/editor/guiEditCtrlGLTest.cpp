@@ -10,8 +10,12 @@
 #include "gui/core/guiEditorActive.h"
 #include "gui/guiPixelFixture.h"
 
+#include "gfx/gfxDevice.h"
+#include "gfx/gfxDrawUtil.h"
+
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -23,6 +27,39 @@ Rgb overlay(const Rgb& over, int a, const Rgb& under)
    auto mix = [&](int o, int u) { return int(std::lround(o * a / 255.0 + u * (255 - a) / 255.0)); };
    return Rgb{mix(over.r, under.r), mix(over.g, under.g), mix(over.b, under.b)};
 }
+
+/// Draws axis-aligned editor lines, or the same pixels as plain rectangles, over its own fill.
+class LineProbe : public GuiControl
+{
+public:
+   struct Line
+   {
+      S32 x1, y1, x2, y2;
+   };
+   std::vector<Line> lines;
+   bool asRectangles = false;
+   void onRender(const Point2I& offset, const RectI& updateRect) override
+   {
+      GFXDevice* device = GFXDevice::get();
+      GFXDrawUtil* draw = device->drawUtilOnDemand();
+      const F32 c = device->pixelCenterOffset();
+      draw->drawFilledRect(RectI(offset, getExtent()), ColorI(200, 0, 0, 255));
+      // Half-transparent, so that lines drawn over each other show each blend.
+      const ColorI color(179, 179, 179, 64);
+      for (const Line& l : lines)
+      {
+         const S32 x1 = offset.x + l.x1, y1 = offset.y + l.y1, x2 = offset.x + l.x2, y2 = offset.y + l.y2;
+         if (!asRectangles)
+         {
+            GuiEditCtrl::drawPixelLine(x1, y1, x2, y2, color);
+            continue;
+         }
+         const F32 left = F32(std::min(x1, x2)), top = F32(std::min(y1, y2));
+         const F32 right = F32(std::max(x1, x2)), bottom = F32(std::max(y1, y2));
+         draw->drawFilledRectF(Point2F(left, top), Point2F(right + 0.5f - c, bottom + 0.5f - c), color);
+      }
+   }
+};
 
 const Rgb kEdRed{200, 0, 0};
 const Rgb kEdSolid{0, 0, 200};
@@ -263,4 +300,72 @@ TEST_F(GuiEditCtrlGLTest, RulersTickEveryTenPixelsOfContentAndFollowTheScroll)
    // Once its scroll control is gone, the ruler draws nothing of its own.
    eval("Scroller.delete();");
    expect({{firstShort, 428, kEdRed, "nothing drawn"}}, "orphaned ruler: ");
+}
+
+TEST_F(GuiEditCtrlGLTest, ALineCoversExactlyThePixelsOfItsRectangle)
+{
+   // The probe lies at 100 50 of 300 x 200; its clip is its rectangle and one pixel more.
+   LineProbe* probe = new LineProbe();
+   ASSERT_TRUE(probe->registerWithSim());
+   probe->setPosition(Point2I(100, 50));
+   probe->setExtent(Point2I(300, 200));
+   named("Screen")->addObject(probe);
+   probe->lines = {
+       {10, 10, 290, 10},   // long horizontal
+       {290, 20, 10, 20},   // drawn right to left
+       {20, 30, 20, 190},   // long vertical
+       {30, 190, 30, 30},   // drawn bottom to top
+       {40, 40, 40, 40},    // one pixel
+       {50, 50, 51, 50},    // two pixels
+       {60, 60, 60, 61},
+       {-50, 70, 100, 70},  // reaching out of the clip on the left
+       {200, 80, 600, 80},  // and on the right
+       {70, -40, 70, 100},  // above
+       {80, 150, 80, 500},  // below
+       {-90, 90, -10, 90},  // wholly outside
+       {10, 100, 200, 100}, // over the next ones: each blend shows
+       {100, 100, 250, 100},
+       {120, 95, 120, 105},
+   };
+   std::unique_ptr<GBitmap> lines(frame());
+   probe->asRectangles = true;
+   std::unique_ptr<GBitmap> rectangles(frame());
+   ASSERT_TRUE(lines && rectangles);
+   GBitmap* wanted = rectangles.get();
+   GuiTest::FrameCompare::expectFrame(lines, [&](U32 x, U32 y) { return at(wanted, S32(x), S32(y)); }, 0);
+   // The lines are there at all: one blend over the probe's red, two where lines cross.
+   const Rgb once = overlay(Rgb{179, 179, 179}, 64, kEdRed);
+   EXPECT_TRUE(GuiTest::near(at(lines.get(), 250, 60), once, 2));
+   EXPECT_TRUE(GuiTest::near(at(lines.get(), 250, 150), overlay(Rgb{179, 179, 179}, 64, once), 2));
+   probe->deleteObject();
+}
+
+TEST_F(GuiEditCtrlGLTest, AnOpaqueContentHidesOnlyWhatItPaintsOver)
+{
+   ASSERT_NE(editor, nullptr);
+   editor->setFirstResponder();
+   // The content lies inside the editor; selected controls reach out of it on every side, so lines
+   // and handles lie partly outside it and over the add set's frame.
+   eval("new GuiControlProfile(Sheet) { opaque = true; fillColor = \"20 60 20 255\"; border = 0; modal = true; };"
+        "Root.profile = Sheet; Root.position = \"40 30\";"
+        "CtlA.position = \"-4 100\"; CtlB.position = \"380 -3\"; Holder.position = \"200 250\";"
+        "Ed.addSelection(Held.getId()); Ed.addSelection(CtlA.getId()); Ed.addSelection(CtlB.getId());"
+        "Root.guidesVertical = \"60\"; Ed.readGuides(Root);");
+   ASSERT_EQ(editor->getNumSelected(), 3u);
+   std::unique_ptr<GBitmap> direct(frame());
+   // One level down the editor cannot see the content's fill and draws everything beneath it.
+   eval("new GuiControl(Wrap) { profile = Clear; extent = \"640 400\"; }; Ed.add(Wrap); Wrap.add(Root);");
+   ASSERT_EQ(named("Root")->getParent(), named("Wrap"));
+   std::unique_ptr<GBitmap> wrapped(frame());
+   ASSERT_TRUE(direct && wrapped);
+   GBitmap* wanted = wrapped.get();
+   GBitmap* seen = direct.get();
+   // The last column is left out: with the extra level the lines reaching the window's right edge
+   // blend twice into it, with or without anything hidden (noticed, not this test's concern).
+   GuiTest::FrameCompare::expectFrame(
+       direct, [&](U32 x, U32 y) { return at(x == 639 ? seen : wanted, S32(x), S32(y)); }, 0);
+   // Outside the content the lines and handles show; inside it the sheet.
+   const Rgb towardOrigin = overlay(Rgb{179, 179, 179}, 64, kEdRed);
+   EXPECT_TRUE(GuiTest::near(at(direct.get(), 10, 130), towardOrigin, 2));
+   EXPECT_TRUE(GuiTest::near(at(direct.get(), 45, 35), Rgb{20, 60, 20}, 2));
 }

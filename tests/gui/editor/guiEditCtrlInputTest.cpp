@@ -8,11 +8,14 @@
 #include "gui/editor/guiEditCtrl.h"
 #include "gui/editor/guiEditorRuler.h"
 
+#include "gui/containers/guiTabBookCtrl.h"
+#include "gui/controls/guiTabPageCtrl.h"
 #include "gui/core/guiEditorActive.h"
 #include "gui/guiInputTestSupport.h"
 #include "windowManager/platformCursorController.h"
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -45,10 +48,12 @@ protected:
           "    return \"[\" @ %t @ \"]\"; }"
           "  return %a.getName(); }"
           // The undo record: the rectangles of the controls an edit is about to change.
-          "function Ed::onPreEdit(%this, %sel) { $log = $log @ \"onPreEdit(\" @ cbArg(%sel) @ \") \";"
-          "  $undoCount = %sel.getCount();"
+          "function recordUndo(%sel) { $undoCount = %sel.getCount();"
           "  for (%i = 0; %i < $undoCount; %i++) { %c = %sel.getObject(%i); $undoCtl[%i] = %c;"
           "    $undoPos[%i] = %c.position; $undoExt[%i] = %c.extent; } }"
+          "function Ed::onPreEdit(%this, %sel) { $log = $log @ \"onPreEdit(\" @ cbArg(%sel) @ \") \";"
+          "  recordUndo(%sel); }"
+          "function Ed::onPreSelectionNudged(%this, %sel) { recordUndo(%sel); }"
           "function undoLastEdit() { for (%i = 0; %i < $undoCount; %i++) {"
           "  $undoCtl[%i].position = $undoPos[%i]; $undoCtl[%i].extent = $undoExt[%i]; } }";
       for (const char* name : kLoggedCallbacks)
@@ -118,6 +123,23 @@ protected:
       at(x, y);
       press();
       release();
+   }
+
+   /// Runs the edit, then the undo the callbacks recorded: the saved GUI text is what it was before.
+   void expectUndoRestoresText(const std::function<void()>& edit, const std::string& label)
+   {
+      const std::string before = gameFile("undo-before.gui"), edited = gameFile("undo-edited.gui"),
+                        after = gameFile("undo-after.gui");
+      eval(("Root.save(\"" + before + "\");").c_str());
+      Con::writeVariable("$undoCount", "0");
+      edit();
+      eval(("Root.save(\"" + edited + "\");").c_str());
+      // An edit that changed nothing would pass the check below without undoing anything.
+      EXPECT_NE(readSavedText(edited), readSavedText(before)) << label;
+      eval("undoLastEdit();");
+      eval(("Root.save(\"" + after + "\");").c_str());
+      EXPECT_EQ(readSavedText(after), readSavedText(before)) << label;
+      EXPECT_FALSE(readSavedText(before).empty()) << label;
    }
 
    GuiEditCtrl* editor = nullptr;
@@ -377,4 +399,186 @@ TEST_F(GuiEditCtrlInputTest, AScriptDeletingSelectedControlsBetweenEventsIsHarml
    moveTo(100, 10);
    press();
    release();
+}
+
+TEST_F(GuiEditCtrlInputTest, TheRecordedValuesUndoEachResize)
+{
+   struct Case
+   {
+      const char* label;
+      const char* select;
+      S32 x0, y0, x1, y1;
+      SDL_Scancode modifier;
+      S32 grid;
+   };
+   // CtlB at 100 50 of 30 x 40 (right 129, bottom 89); Box at 200 100 of 150 x 150 holding Inner.
+   const Case cases[] = {
+       {"top-left", "CtlB", 98, 48, 88, 38, SDL_SCANCODE_UNKNOWN, 0},
+       {"bottom-right on the grid", "CtlB", 131, 91, 155, 115, SDL_SCANCODE_UNKNOWN, 10},
+       {"left past the minimum width", "CtlB", 98, 69, 130, 69, SDL_SCANCODE_UNKNOWN, 0},
+       {"top with Alt moves instead", "CtlB", 114, 48, 121, 30, SDL_SCANCODE_LALT, 0},
+       {"a container with a child", "Box", 351, 251, 371, 281, SDL_SCANCODE_UNKNOWN, 0},
+       {"two controls at once", "CtlA CtlB", 131, 91, 141, 96, SDL_SCANCODE_UNKNOWN, 0},
+   };
+   for (const Case& c : cases)
+   {
+      eval((std::string("Ed.setSnapToGrid(") + std::to_string(c.grid) + "); Ed.clearSelection();"
+            "foreach$ (%c in \"" + c.select + "\") Ed.addSelection(%c.getId());").c_str());
+      expectUndoRestoresText(
+          [&]
+          {
+             if (c.modifier != SDL_SCANCODE_UNKNOWN)
+                key(c.modifier, true);
+             drag(c.x0, c.y0, c.x1, c.y1);
+             if (c.modifier != SDL_SCANCODE_UNKNOWN)
+                key(c.modifier, false);
+             EXPECT_EQ(eval("return $undoCount;"), std::to_string(editor->getNumSelected())) << c.label;
+          },
+          c.label);
+   }
+}
+
+TEST_F(GuiEditCtrlInputTest, TheRecordedValuesUndoEachNudge)
+{
+   struct Case
+   {
+      const char* label;
+      const char* select;
+      S32 grid, dx, dy;
+   };
+   const Case cases[] = {
+       {"one control", "CtlA", 0, 3, -2},
+       {"to the next grid line", "CtlB", 10, 1, -1},
+       {"back to the grid line before", "CtlC", 20, -1, 0},
+       // Inner moves with the selected Box, not by itself.
+       {"a container and its selected child", "CtlA Box Inner", 0, -4, 7},
+   };
+   for (const Case& c : cases)
+   {
+      eval((std::string("Ed.setSnapToGrid(") + std::to_string(c.grid) + "); Ed.clearSelection();"
+            "foreach$ (%c in \"" + c.select + "\") Ed.addSelection(%c.getId());").c_str());
+      expectUndoRestoresText(
+          [&]
+          {
+             eval((std::string("Ed.moveSelection(") + std::to_string(c.dx) + ", " + std::to_string(c.dy) + ");")
+                      .c_str());
+          },
+          c.label);
+   }
+}
+
+namespace
+{
+/// The editor over a GUI that also holds a tab book of three pages, the last one shown.
+class GuiEditCtrlTabBookTest : public GuiEditCtrlInputTest
+{
+protected:
+   void afterProfiles() override
+   {
+      GuiEditCtrlInputTest::afterProfiles();
+      if (HasFatalFailure())
+         return;
+      eval("Root.add(new GuiTabBookCtrl(Book) { position = \"10 150\"; extent = \"250 140\";"
+           "  new GuiTabPageCtrl(PageOne) { text = \"One\"; fitBook = true; };"
+           "  new GuiTabPageCtrl(PageTwo) { text = \"Two\"; fitBook = true; };"
+           "  new GuiTabPageCtrl(PageThree) { text = \"Three\"; fitBook = true; }; });");
+      eval("function Book::onTabSelected(%this, %text, %index) { $log = $log @ \"onTabSelected(\" @ %text @ \") \"; }");
+      book = named<GuiTabBookCtrl>("Book");
+      ASSERT_NE(book, nullptr);
+      ASSERT_EQ(book->headers().size(), 3u);
+      ASSERT_EQ(book->getSelectedPage(), 2);
+      pump();
+      log();
+   }
+   /// The editor point in the middle of a page's header.
+   Point2I tab(U32 index)
+   {
+      const RectI& rect = book->headers()[index].rect;
+      return book->getPosition() + rect.point + Point2I(rect.extent.x / 2, rect.extent.y / 2);
+   }
+   void clickTab(U32 index) { clickAt(tab(index).x, tab(index).y); }
+   /// The editor point in the middle of the shown page.
+   Point2I pageMiddle()
+   {
+      const RectI& rect = book->pageRect();
+      return book->getPosition() + rect.point + Point2I(rect.extent.x / 2, rect.extent.y / 2);
+   }
+
+   GuiTabBookCtrl* book = nullptr;
+};
+} // namespace
+
+TEST_F(GuiEditCtrlTabBookTest, AClickOnATabShowsItsPageAndLeavesTheSelection)
+{
+   clickAt(20, 15);
+   log();
+   clickTab(0);
+   EXPECT_EQ(book->getSelectedPage(), 0);
+   EXPECT_TRUE(named("PageOne")->isVisible());
+   EXPECT_FALSE(named("PageThree")->isVisible());
+   // The book took the click: no selection change, no move begun.
+   EXPECT_EQ(selection(), "CtlA");
+   EXPECT_EQ(log(), "onTabSelected(One) ");
+   EXPECT_EQ(editor->getMouseMode(), GuiEditCtrl::Selecting);
+}
+
+TEST_F(GuiEditCtrlTabBookTest, WhileTheEditorAddsIntoTheBookAClickedTabSelectsItsPage)
+{
+   eval("Ed.select(Book);");
+   ASSERT_EQ(editor->getCurrentAddSet(), book);
+   log();
+   clickTab(1);
+   EXPECT_EQ(book->getSelectedPage(), 1);
+   EXPECT_EQ(selection(), "PageTwo");
+   // The page is shown first, then selected.
+   EXPECT_EQ(log(), "onTabSelected(Two) onSelect(PageTwo) ");
+   EXPECT_EQ(editor->getMouseMode(), GuiEditCtrl::Selecting);
+   // The selected page is now where new controls go; a tab clicked then only shows its page.
+   EXPECT_EQ(editor->getCurrentAddSet(), named("PageTwo"));
+   clickTab(0);
+   EXPECT_EQ(book->getSelectedPage(), 0);
+   EXPECT_EQ(selection(), "PageTwo");
+}
+
+TEST_F(GuiEditCtrlTabBookTest, APageClickedInTheEditorBecomesTheWholeSelectionFirst)
+{
+   clickAt(20, 15);
+   log();
+   // Shift would add to the selection: the page replaces it before the rectangle starts, and the
+   // one-pixel rectangle then adds what lies under the page's point with the page itself not hittable.
+   key(SDL_SCANCODE_LSHIFT, true);
+   clickAt(pageMiddle().x, pageMiddle().y);
+   key(SDL_SCANCODE_LSHIFT, false);
+   EXPECT_EQ(selection(), "PageThree,Book");
+   EXPECT_EQ(log(), "onSelect(PageThree) onAddSelected(Book) ");
+   // A plain click selects the page alone and goes on as the start of a move.
+   clickAt(pageMiddle().x, pageMiddle().y);
+   EXPECT_EQ(selection(), "PageThree");
+   EXPECT_EQ(log(), "onSelect(PageThree) onPreEdit([PageThree]) onPostEdit([PageThree]) ");
+}
+
+TEST_F(GuiEditCtrlTabBookTest, WithoutAnAwakeEditorTheHooksSelectNothing)
+{
+   eval("Screen.remove(Ed);");
+   EXPECT_FALSE(guiEditorActive);
+   EXPECT_EQ(guiEditorHooks.setSelection, nullptr);
+   EXPECT_EQ(guiEditorHooks.currentAddSet, nullptr);
+   EXPECT_FALSE(guiEditorSelect(named("PageOne")));
+   EXPECT_EQ(guiEditorCurrentAddSet(), nullptr);
+   GuiInputEvent event;
+   event.mousePoint = book->toGlobalPoint(book->headers()[0].rect.point + Point2I(2, 2));
+   EXPECT_TRUE(book->editorMouseDown(event));
+   EXPECT_EQ(book->getSelectedPage(), 0);
+   EXPECT_FALSE(named<GuiTabPageCtrl>("PageOne")->editorMouseDown(event));
+   EXPECT_EQ(editor->getNumSelected(), 0u);
+}
+
+TEST_F(GuiEditCtrlTabBookTest, ABookDeletedByItsTabCallbackEndsTheClick)
+{
+   eval("Ed.select(Book); function Book::onTabSelected(%this, %text, %index) { %this.delete(); }");
+   log();
+   clickTab(0);
+   EXPECT_EQ(named("Book"), nullptr);
+   EXPECT_EQ(selection(), "");
+   canvas->renderFrame(false, true);
 }
