@@ -8,6 +8,7 @@
 #include "console/simObjectTypes.h"
 #include "core/stream/bitStream.h"
 #include "core/strings/internTable.h"
+#include "core/util/str.h"
 #include "math/mathTypes.h"
 #include "sfx/sfxSource.h"
 #include "sfx/sfxSystem.h"
@@ -224,6 +225,30 @@ void SFXDescription::initPersistFields()
 
 #undef DESC_FIELD
 
+namespace
+{
+/// An optional '-' and one to nine digits: a channel number as older scripts wrote it.
+bool isChannelNumber(const char* text)
+{
+   if (*text == '-')
+      text++;
+   U32 digits = 0;
+   for (; *text; text++, digits++)
+      if (*text < '0' || *text > '9')
+         return false;
+   return digits > 0 && digits <= 9;
+}
+} // namespace
+
+SFXSource* sfxSourceGroupOfOldChannel(const char* channel)
+{
+   if (!channel || !isChannelNumber(channel))
+      return nullptr;
+   const String number(channel);
+   const char* found = Con::evaluateScriptFormatted("return sfxOldChannelToGroup( %s );", number.chars());
+   return dynamic_cast<SFXSource*>(Sim::lookupObject(found ? found : ""));
+}
+
 bool SFXDescription::onAdd()
 {
    if (!Parent::onAdd())
@@ -237,9 +262,7 @@ bool SFXDescription::onAdd()
    const char* channel = lookupFieldValue(sChannel, nullptr);
    if (channel && channel[0])
    {
-      const char* group = Con::evaluateScriptFormatted("return sfxOldChannelToGroup( %s );", channel);
-      SFXSource* source = dynamic_cast<SFXSource*>(Sim::lookupObject(group ? group : ""));
-      if (source)
+      if (SFXSource* source = sfxSourceGroupOfOldChannel(channel))
          mSourceGroup = source;
       else
          Con::errorPrintf("SFXDescription::onAdd - could not resolve channel '%s' to SFXSource", channel);

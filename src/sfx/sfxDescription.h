@@ -12,6 +12,11 @@
 
 class SFXSource;
 
+/// The source group an older script's channel number names, through the game's
+/// "sfxOldChannelToGroup"; null for a channel that is not a number of at most nine digits (only a
+/// number goes into the script line) or that the function maps to no source.
+SFXSource* sfxSourceGroupOfOldChannel(const char* channel);
+
 class SFXDescription : public SimDataBlock
 {
    typedef SimDataBlock Parent;

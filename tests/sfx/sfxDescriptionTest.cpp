@@ -4,12 +4,16 @@
 
 #include "sfx/sfxSystemTestSupport.h"
 
+#include "console/scriptEval.h"
 #include "core/stream/bitStream.h"
+#include "sfx/sfxSource.h"
+#include "support/testSupport.h"
 #include "sfx/sfxTypes.h"
 
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 
 namespace
 {
@@ -331,4 +335,36 @@ TEST_F(SFXDescriptionTest, NameTypesTakeOneObjectOfTheirClass)
    Con::parseTypedValue(TypeSFXTrackName, &slot, 0, 1, descriptionName, nullptr, 0);
    EXPECT_EQ(slot, nullptr);
    EXPECT_STREQ(Con::formatTypedValue(TypeSFXTrackName, &slot, 0, nullptr, 0), "");
+}
+
+// An older script's channel names the description's source group through the game's mapping; only
+// a channel number reaches that script line, so a channel text cannot run script of its own.
+TEST_F(SFXDescriptionTest, AnOlderChannelMapsToItsSourceGroupAndRunsNothingElse)
+{
+   Con::evaluateScript("datablock SFXDescription(ChannelGroupDescription) {};"
+                       "new SFXSource(ChannelMusic) { description = ChannelGroupDescription; };"
+                       "$ran = 0;"
+                       "function sfxOldChannelToGroup(%channel) { if (%channel == 3) return ChannelMusic; "
+                       "return \"\"; }");
+   struct Row
+   {
+      const char* channel;
+      bool resolved;
+   };
+   const Row rows[] = {{"3", true}, {"-3", false}, {"8", false}, {"3 ); $ran = 1; ( 3", false},
+                       {"1234567890", false}, {"", false}};
+   for (const Row& row : rows)
+   {
+      SCOPED_TRACE(row.channel);
+      VL2Test::ConsoleCapture capture;
+      const std::string made = Con::evaluateScript(
+          (std::string("return new SFXDescription() { channel = \"") + row.channel + "\"; };").c_str());
+      auto* description = dynamic_cast<SFXDescription*>(Sim::lookupObject(made.c_str()));
+      ASSERT_NE(description, nullptr);
+      EXPECT_EQ(description->mSourceGroup == Sim::lookupObject("ChannelMusic"), row.resolved);
+      EXPECT_EQ(capture.contains("SFXDescription::onAdd - could not resolve channel"),
+                !row.resolved && row.channel[0] != '\0');
+      description->deleteObject();
+   }
+   EXPECT_EQ(Con::readIntVariable("$ran", -1), 0) << "the channel text ran as script";
 }

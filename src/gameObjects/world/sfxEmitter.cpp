@@ -6,6 +6,7 @@
 #include "core/stream/bitStream.h"
 #include "core/strings/internTable.h"
 #include "scene/objectTypes.h"
+#include "sfx/sfxDescription.h"
 #include "sfx/sfxProfile.h"
 #include "sfx/sfxSource.h"
 #include "sfx/sfxSystem.h"
@@ -113,21 +114,6 @@ bool SFXEmitter::onAdd()
    return true;
 }
 
-namespace
-{
-/// An optional '-' and one to nine digits: a channel number as older levels wrote it.
-bool isChannelNumber(const char* text)
-{
-   if (*text == '-')
-      text++;
-   U32 digits = 0;
-   for (; *text; text++, digits++)
-      if (*text < '0' || *text > '9')
-         return false;
-   return digits > 0 && digits <= 9;
-}
-} // namespace
-
 void SFXEmitter::resolveLegacyFields()
 {
    static StringTableEntry sProfile = gInternTable->intern("profile");
@@ -152,14 +138,7 @@ void SFXEmitter::resolveLegacyFields()
    if (channel && channel[0])
    {
       const String number(channel);
-      SFXSource* group = nullptr;
-      if (isChannelNumber(number.chars()))
-      {
-         const char* found =
-             Con::evaluateScriptFormatted("return sfxOldChannelToGroup( %s );", number.chars());
-         group = dynamic_cast<SFXSource*>(Sim::lookupObject(found ? found : ""));
-      }
-      if (group)
+      if (SFXSource* group = sfxSourceGroupOfOldChannel(number.chars()))
       {
          storeFieldValue(sSourceGroup, nullptr, group->getIdString());
          storeFieldValue(sChannel, nullptr, "");
