@@ -276,6 +276,41 @@ TEST_F(MissionElements, ScriptFieldsStopAtTheirLimits)
    EXPECT_EQ(eval("prep.scriptBuildingZone[31];"), "");
 }
 
+// A round building (every corner within 10 degrees of straight) gets no external elements; the
+// internal patrol of a one-room building is a loop of one waypoint; an area whose corners turn
+// through its inside has no edge facing the road, so no road zones and no road patrol.
+TEST_F(MissionElements, RoundBuildingsOneRoomAndNoRoad)
+{
+   recurse->confluxNodeTrigger = zone("missionArea", 0, 0, 2000, 1200);
+   Vector<Point2F> round;
+   for (S32 i = 0; i < 40; i++)
+   {
+      const F32 a = 2.0f * 3.1415927f * F32(i) / 40.0f;
+      round.push_back(Point2F(1000 + 200 * std::cos(a), 600 + 200 * std::sin(a)));
+   }
+   GameTrigger* roundZone = new GameTrigger("gen_building_round", round);
+   encounter->pushTrigger(roundZone);
+   GameTrigger* roomZone = box("room_only", 400, 400, 200, 200);
+   ComplexRoomRecord record;
+   record.zone = roomZone;
+   recurse->accumulatedRoomRecords.push_back(record);
+   recurse->accumulatedRoomZones.push_back(roomZone);
+   BuildingRecord building;
+   building.zone = roundZone;
+   building.roomIds[building.roomCount++] = 0;
+   levelGenStateOf(*script).accumulatedBuildings.push_back(building);
+   run();
+   const std::map<std::string, Plan*> made = routes();
+   EXPECT_EQ(countPrefix("buildingExternal"), 0);
+   ASSERT_EQ(made.count("buildingInternalPatrol_0_0"), 1u);
+   const Plan& internal = *made.at("buildingInternalPatrol_0_0");
+   EXPECT_EQ(internal.edges.size(), 1u);
+   EXPECT_EQ(start(internal), Point2F(500, 500));
+   EXPECT_TRUE(returnsToStart(internal));
+   EXPECT_EQ(countPrefix("roadPatrol_"), 0);
+   EXPECT_EQ(encounter->findTriggerWithPrefix("mml_roadEdge"), nullptr);
+}
+
 TEST_F(MissionElements, NothingWithoutAMissionArea)
 {
    window(100, 100, 0, -1, 0);
