@@ -24,6 +24,7 @@
 #include "game/world/wallBase.h"
 #include "platform/platform.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -553,7 +554,8 @@ void publishScriptFields(ScriptEncounter& script)
 {
    LevelGenState& state = levelGenStateOf(script);
    const Vector<BuildingRecord>& buildings = state.accumulatedBuildings;
-   script.nScriptBuildings = std::min(S32(buildings.size()), ScriptEncounter::kMaxBuildings);
+   const S32 limit = ScriptEncounter::kMaxBuildings;
+   script.nScriptBuildings = std::min(S32(buildings.size()), limit);
    for (S32 i = 0; i < script.nScriptBuildings; i++)
    {
       const GameTrigger* zone = buildings[U32(i)].zone;
