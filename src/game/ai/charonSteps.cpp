@@ -152,6 +152,10 @@ void Charon::prepareGridForEncounter(ScriptEncounter* source, TurnState* state)
 
 void Charon::startPlanning(const char* loadFile, const char* saveFile, bool rebuildGrid)
 {
+   // A team made aware at the game's start stays so in every state the planner starts from.
+   if (DedavudeZozoroz* manager = DedavudeZozoroz::instance())
+      if (manager->makeTeamAwareAtStart)
+         manager->makeTeamAware(manager->makeTeamAwareTeam);
    prepareGrid(rebuildGrid);
    loadTurnFile = gInternTable->intern(loadFile ? loadFile : "");
    saveTurnFile = gInternTable->intern(saveFile ? saveFile : "");

@@ -69,6 +69,9 @@ void forgetZoneInStates(const GameTrigger* zone)
          for (U32 i = list->size(); i-- > 0;)
             if ((*list)[i] == zone)
                list->erase(i);
+      for (GameTrigger*& room : state->scriptRoomTriggers)
+         if (room == zone)
+            room = nullptr;
       for (BuildingRecord& building : state->accumulatedBuildings)
       {
          if (building.zone == zone)

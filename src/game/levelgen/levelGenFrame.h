@@ -131,6 +131,8 @@ struct LevelGenState
    Vector<UnitToSpawn> unitsToSpawn;
    Vector<GameTrigger*> spawnTriggers;
    Vector<GameTrigger*> avoidSpawnTriggers;
+   /// The zones of the rooms the mission-element pass published; a deleted zone becomes null.
+   GameTrigger* scriptRoomTriggers[128] = {};
 };
 
 /// The generator state of the script encounter, made on first use.
@@ -164,6 +166,19 @@ bool addPatrolRoute(ScriptEncounter& script, Plan* plan);
 void closePatrolLoop(Plan& plan);
 /// Starts a looped route at the time edge the fraction of the way along it.
 void startPatrolPartWay(Plan& plan, F32 fraction);
+/// Appends a zone of the points under the name, reports it through "registerMMZone" (the name as its
+/// group) and empties the points. Answers the zone, null when there is no encounter or the callback
+/// took the zone, the encounter or the script object away.
+GameTrigger* addMetaMissionZone(ScriptEncounter& script, Vector<Point2F>& points, const char* name);
+/// As addMetaMissionZone under "<base>_<index>", reported with the base as its group.
+GameTrigger* addIndexedMetaMissionZone(ScriptEncounter& script, Vector<Point2F>& points, const char* base,
+                                       S32 index);
+/// Cuts the zone into the meta-mission location zones (clear areas, sides, quadrants, rings, edge
+/// strips, corners, outside zones, central zones).
+void buildMetaMissionZones(ScriptEncounter& script, GameTrigger& zone);
+/// Turns the accumulated buildings, rooms, doors and windows into mission elements and publishes
+/// the buildings and rooms as script fields; nothing without a conflux zone.
+void processForMissionElements(ScriptEncounter& script);
 /// Formats into the console's return buffer, whole however long.
 const char* returnText(const char* format, ...);
 } // namespace LevelGen

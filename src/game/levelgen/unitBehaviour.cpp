@@ -153,3 +153,20 @@ ConsoleFunction(isTeamLotDeployed, bool, 2, 2, "")
    }
    return false;
 }
+
+ConsoleFunction(makeTeamAwareAtGameStart, void, 2, 2, "")
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   if (!manager)
+   {
+      Con::errorPrintf("makeTeamAwareAtGameStart: no match manager");
+      return;
+   }
+   manager->makeTeamAware(intArg(argv[1]));
+}
+
+ConsoleFunction(resetMakeTeamAwareAtGameStart, void, 1, 1, "")
+{
+   if (DedavudeZozoroz* manager = DedavudeZozoroz::instance())
+      manager->makeTeamAwareAtStart = false;
+}

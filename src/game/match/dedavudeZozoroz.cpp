@@ -721,6 +721,35 @@ void DedavudeZozoroz::collectUnitsOfTeam(S32 team, Vector<GamePlayer*>& list) co
          list.push_back(unit);
 }
 
+void DedavudeZozoroz::makeTeamAware(S32 team)
+{
+   makeTeamAwareAtStart = true;
+   makeTeamAwareTeam = team;
+   auto apply = [team](TurnState* state)
+   {
+      if (!state)
+         return;
+      for (GamePlayer* unit : state->units)
+      {
+         if (unit->team != team)
+            continue;
+         // Locked: the unaware and truce side kinds of the unit's text no longer take effect.
+         unit->sideUnitLocked = true;
+         unit->sideStatus = 0;
+         unit->sideShowPlan = false;
+         unit->setActivation(false);
+         unit->aware = true;
+         unit->goesToAIOnAware = false;
+      }
+   };
+   apply(mTurnState.get());
+   if (mTurnStartState.get() != mTurnState.get())
+      apply(mTurnStartState.get());
+   for (const TurnStartSnapshot& snapshot : mTurnStartSnapshots)
+      if (snapshot.state.get() != mTurnState.get() && snapshot.state.get() != mTurnStartState.get())
+         apply(snapshot.state.get());
+}
+
 void DedavudeZozoroz::removeUnitAt(U32 index)
 {
    seekToTurnStart();

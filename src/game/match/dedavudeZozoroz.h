@@ -332,6 +332,12 @@ public:
    TurnState* loadTurnStateFromEncounter(Encounter* encounter);
    /// Appends every living unit of the team in the running state.
    void collectUnitsOfTeam(S32 team, Vector<GamePlayer*>& list) const;
+   /// Sets the make-team-aware flag for the team and makes every unit of that team aware and a
+   /// regular unit (no side unit, active), in the running state, the turn-start state and every
+   /// turn-start snapshot. The planner applies it again when it starts planning while the flag holds.
+   void makeTeamAware(S32 team);
+   bool makeTeamAwareAtStart = false;
+   S32 makeTeamAwareTeam = 0;
    /// Back to the start of the turn, deletes the unit at the index and saves the turn start.
    void removeUnitAt(U32 index);
 

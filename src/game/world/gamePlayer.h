@@ -145,6 +145,8 @@ struct GamePlayerState
    bool mayLeaveLot = false;
    StringTableEntry cityAgentName = nullptr;
    StringTableEntry teamType = nullptr;
+   /// Where the unit stood when the level script last saved its team's deploy points.
+   Point2F originalDeployPoint;
    S32 iconType = 0;
    F32 visionAngle = 0.0f;
    F32 fovTtaPenalty = 0.0f;

@@ -1,6 +1,7 @@
 // Behaviours given to generated units: reaction orders at the start of their plans (go to AI when
 // aware, emerge after a time or when an enemy enters a random zone), the conflux zone, and refusals.
 
+#include "core/gameVolume.h"
 #include "game/encounter/levelPrepFixture.h"
 #include "game/levelgen/levelGenFrame.h"
 #include "game/plans/order.h"
@@ -71,6 +72,29 @@ TEST_F(UnitBehaviour, ReactionOrdersAtThePlanStart)
    EXPECT_EQ(reactionOf(*zoned).trigger, RT_EnemyIsInZone);
    const std::string zone = reactionOf(*zoned).zoneName ? reactionOf(*zoned).zoneName : "";
    EXPECT_TRUE(zone == "mml_shrunkQuadrant_1" || zone == "mml_shrunkQuadrant_2" || zone == "mml_CentralZone") << zone;
+}
+
+// The emerge orders go into the level file with the plan and come back as they were written.
+TEST_F(UnitBehaviour, EmergeOrdersSurviveTheLevelFile)
+{
+   UnitEntry* timed = unit(1, 100, 100, datablock("emergeData"));
+   timed->plans[0] = GameTest::stayMoveStayPlan(Point2F(100, 100), Point2F(300, 100));
+   timed->plans[0]->unitId = timed->unit->id;
+   const S32 unitId = timed->unit->id;
+   eval("prep.setUnitEmergeAfterTime(" + id(*timed) + ", 12.5);");
+   ASSERT_STREQ(timed->plans[0]->findMalformation(), nullptr);
+   GameVolume volume{false};
+   const std::string path = "game:/emerge.enc";
+   ASSERT_TRUE(encounter->saveTo(path.c_str()));
+   StrongRefPtr<Encounter> back(new Encounter());
+   ASSERT_TRUE(back->loadFrom(path.c_str(), false, false));
+   const UnitEntry* entry = back->findUnitEntry(unitId);
+   ASSERT_NE(entry, nullptr);
+   EXPECT_EQ(entry->plans[0]->edges.size(), 1u);
+   EXPECT_EQ(firstOrders(*entry), (std::vector<S32>{OT_ReactivateOrder, OT_ReactionOrder}));
+   EXPECT_EQ(reactionOf(*entry).trigger, RT_TimePassed);
+   EXPECT_EQ(reactionOf(*entry).action, SRA_GoToAI);
+   EXPECT_EQ(reactionOf(*entry).float1, 12.5f);
 }
 
 TEST_F(UnitBehaviour, RefusalsAndTheConfluxZone)

@@ -1,0 +1,83 @@
+// A city block with its mission elements and meta-mission zones is the same for the same seed in a
+// fresh process: for each seed the block's buildings become patrol routes, stands, look and mine
+// points and road-edge zones, its lot is cut into the meta-mission location zones, and the level is
+// saved; the file's checksum and the route count must match the checked-in lines, the level reads
+// back and saves the same bytes each time after, and seed 1 run again after other objects have taken
+// the heap gives the same.
+
+function check(%condition, %what)
+{
+   if (%condition)
+      return;
+   error("missionHashes: " @ %what);
+   $failed = true;
+   quitWithErrorMessage("missionHashes: " @ %what);
+}
+
+exec(getWorkingDirectory() @ "/../../../fixtures/game/levelgen/cityBlock.cs");
+new DedavudeZozoroz(TestManager);
+$dir = getTemporaryDirectory() @ "/missionHashes";
+createPath($dir @ "/");
+
+function registerMMZone(%enc, %name, %group, %one)
+{
+   $registered++;
+}
+
+function generate(%seed)
+{
+   $registered = 0;
+   %e = cityBlock(%seed);
+   // The lot's corners turn through the outside, as the building maker's outlines do: its edges face
+   // the road.
+   %e.startAddComplexTrigger();
+   %e.complexTriggerAddVert(600, 300);
+   %e.complexTriggerAddVert(2100, 300);
+   %e.complexTriggerAddVert(2100, 900);
+   %e.complexTriggerAddVert(600, 900);
+   %e.finishAddComplexTrigger("missionArea", "");
+   %e.setConfluxNodeTrigger("missionArea");
+   %e.preGenStage();
+   %e.processForMissionElements();
+   check(%e.nPatrolRoutes > 0, "seed " @ %seed @ ": no mission elements");
+   check(%e.nScriptBuildings > 0, "seed " @ %seed @ ": no buildings published");
+   %e.createAdvMetaMissionLocationZones("missionArea", 0, 0);
+   check(%e.hasTriggerWithPrefix("mml_quadrant4"), "seed " @ %seed @ ": no quadrants");
+   %file = $dir @ "/mission" @ %seed @ ".enc";
+   %e.saveEncounter(%file);
+   %line = "seed " @ %seed @ " mission " @ getFileCRC(%file) @ " routes " @ %e.nPatrolRoutes @ " rooms " @
+           %e.nScriptRooms @ " registered " @ $registered @ " next " @ getRandom(0, 1000000);
+   %e.delete();
+   // The saved level reads back, and a level read back saves the same bytes each time.
+   %back = new ScriptEncounter();
+   %back.loadEncounter(%file);
+   %once = $dir @ "/mission" @ %seed @ "once.enc";
+   %back.saveEncounter(%once);
+   %back.delete();
+   %back = new ScriptEncounter();
+   %back.loadEncounter(%once);
+   %twice = $dir @ "/mission" @ %seed @ "twice.enc";
+   %back.saveEncounter(%twice);
+   check(%back.hasTriggerWithPrefix("mml_CentralZone"), "seed " @ %seed @ ": the zones did not read back");
+   %back.delete();
+   check(getFileCRC(%twice) == getFileCRC(%once), "seed " @ %seed @ ": the reloaded level saves differently");
+   return %line;
+}
+
+for (%seed = 1; %seed <= 3; %seed++)
+{
+   $line[%seed] = generate(%seed);
+   echo($line[%seed]);
+}
+check($line[1] !$= $line[2], "seeds 1 and 2 differ");
+for (%i = 0; %i < 300; %i++)
+{
+   $ballast[%i] = new ScriptObject() { text = strrepeat("x", %i); };
+}
+%again = generate(1);
+check(%again $= $line[1], "seed 1 again: " @ %again);
+for (%i = 0; %i < 300; %i++)
+   $ballast[%i].delete();
+echo("-- done");
+if (!$failed)
+   quit();
