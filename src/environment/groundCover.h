@@ -22,7 +22,7 @@ class GroundCoverCell;
 class GFXPrimitiveBuffer;
 class Material;
 class MatInstance;
-class ObjectRenderInst;
+struct ObjectRenderInst;
 class TerrainBlock;
 class TSShape;
 class TSShapeInstance;
