@@ -5,7 +5,7 @@
 #include "console/simSet.h"
 #include "core/stream/bitStream.h"
 #include "core/strings/internTable.h"
-#include "environment/fxPlacementRings.h"
+#include "environment/fxReplication.h"
 #include "math/mQuat.h"
 #include "platform/platformTime.h"
 #include "renderBins/renderInst.h"
@@ -120,7 +120,6 @@ void fxShapeReplicator::createShapes()
    mRandomGen.reseed(f.randomSeed);
    mReplicatedShapes.clear();
    SceneContainer* container = getContainer() ? getContainer() : &SceneContainer::global();
-   const F32 minimumZ = std::sin(F32(90 - f.allowedTerrainSlope) * 3.1415927f / 180.0f);
    const auto draw = [this] { return mRandomGen.randomUnit(); };
 
    for (S32 n = 0; n < f.shapeCount; n++)
@@ -138,6 +137,13 @@ void fxShapeReplicator::createShapes()
       bool placed = false;
       RayHitInfo hit;
       const Point3F origin = transformRef().getPosition();
+      FxReplication::Allowed allowed;
+      allowed.terrain = f.allowOnTerrain;
+      allowed.interiors = f.allowOnInteriors;
+      allowed.statics = f.allowOnStatics;
+      allowed.water = f.allowOnWater;
+      allowed.waterSurface = f.allowWaterSurface;
+      allowed.slope = f.allowedTerrainSlope;
       for (S32 attempt = 0; attempt < f.shapeRetries && !placed; attempt++)
       {
          const F32 r1 = draw();
@@ -146,35 +152,7 @@ void fxShapeReplicator::createShapes()
          const F32 angle = r3 * 6.2831855f;
          const F32 x = origin.x + std::cos(angle) * (r1 * F32(f.outerRadiusX - f.innerRadiusX) + F32(f.innerRadiusX));
          const F32 y = origin.y + std::sin(angle) * (r2 * F32(f.outerRadiusY - f.innerRadiusY) + F32(f.innerRadiusY));
-         const Point3F start(x, y, 2000.0f);
-         const Point3F end(x, y, -2000.0f);
-         hit.clear();
-         if (!container->traceRay(start, end, TerrainObjectType | WallObjectType | WaterObjectType |
-                                                  StaticShapeObjectType,
-                                  &hit) ||
-             !hit.object)
-            continue;
-         const U32 type = hit.object->getTypeMask();
-         if ((type & TerrainObjectType) && !f.allowOnTerrain)
-            continue;
-         if ((type & WallObjectType) && !f.allowOnInteriors)
-            continue;
-         if ((type & StaticShapeObjectType) && !f.allowOnStatics)
-            continue;
-         if (type & WaterObjectType)
-         {
-            if (!f.allowOnWater)
-               continue;
-            if (!f.allowWaterSurface)
-            {
-               RayHitInfo below;
-               if (!container->traceRay(start, end, TerrainObjectType | WallObjectType | StaticShapeObjectType,
-                                        &below))
-                  continue;
-               hit = below;
-            }
-         }
-         placed = hit.normal.z >= minimumZ;
+         placed = FxReplication::findGround(*container, x, y, allowed, &hit);
       }
       if (!placed)
       {
@@ -299,18 +277,6 @@ U32 fxShapeReplicator::packUpdate(NetConnection* connection, U32 mask, BitStream
    return retMask;
 }
 
-namespace
-{
-/// A received float that is not a number keeps the field's value.
-void readFinite(BitStream* stream, F32* field)
-{
-   F32 value = 0.0f;
-   stream->readF32(value);
-   if (std::isfinite(value))
-      *field = value;
-}
-} // namespace
-
 void fxShapeReplicator::unpackUpdate(NetConnection* connection, BitStream* stream)
 {
    Parent::unpackUpdate(connection, stream);
@@ -332,9 +298,9 @@ void fxShapeReplicator::unpackUpdate(NetConnection* connection, BitStream* strea
    stream->readU32(f.outerRadiusY);
    for (Point3F* p : {&f.shapeScaleMin, &f.shapeScaleMax, &f.shapeRotateMin, &f.shapeRotateMax})
    {
-      readFinite(stream, &p->x);
-      readFinite(stream, &p->y);
-      readFinite(stream, &p->z);
+      FxReplication::readFinite(stream, &p->x);
+      FxReplication::readFinite(stream, &p->y);
+      FxReplication::readFinite(stream, &p->z);
    }
    f.offsetZ = stream->readSignedIntBits(32);
    f.allowOnTerrain = stream->getFlag();
@@ -344,9 +310,9 @@ void fxShapeReplicator::unpackUpdate(NetConnection* connection, BitStream* strea
    f.allowWaterSurface = stream->getFlag();
    f.allowedTerrainSlope = stream->readSignedIntBits(32);
    f.alignToTerrain = stream->getFlag();
-   readFinite(stream, &f.terrainAlignment.x);
-   readFinite(stream, &f.terrainAlignment.y);
-   readFinite(stream, &f.terrainAlignment.z);
+   FxReplication::readFinite(stream, &f.terrainAlignment.x);
+   FxReplication::readFinite(stream, &f.terrainAlignment.y);
+   FxReplication::readFinite(stream, &f.terrainAlignment.z);
    f.hideReplications = stream->getFlag();
    f.interactions = stream->getFlag();
    f.showPlacementArea = stream->getFlag();

@@ -3,6 +3,7 @@
 #include "console/console.h"
 #include "core/resourceManager.h"
 #include "core/stream/bitStream.h"
+#include "environment/fxReplication.h"
 #include "environment/groundCoverCell.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxPrimitiveBuffer.h"
@@ -590,15 +591,6 @@ void GroundCover::onTerrainUpdated(U32, TerrainBlock* block, const Point2I& min,
 
 namespace
 {
-/// A read float that is not a number keeps the field's value.
-void readFinite(BitStream* stream, F32* field)
-{
-   F32 value = 0.0f;
-   stream->readF32(value);
-   if (std::isfinite(value))
-      *field = value;
-}
-
 StringTableEntry readPacked(BitStream* stream)
 {
    char buffer[256];
@@ -666,45 +658,45 @@ void GroundCover::unpackUpdate(NetConnection* connection, BitStream* stream)
    if (!stream->getFlag())
       return;
    stream->readStringObject(&mMaterialName);
-   readFinite(stream, &mRadius);
-   readFinite(stream, &mZOffset);
-   readFinite(stream, &mFadeRadius);
-   readFinite(stream, &mShapeCullRadius);
+   FxReplication::readFinite(stream, &mRadius);
+   FxReplication::readFinite(stream, &mZOffset);
+   FxReplication::readFinite(stream, &mFadeRadius);
+   FxReplication::readFinite(stream, &mShapeCullRadius);
    mShapesCastShadows = stream->getFlag();
-   readFinite(stream, &mReflectRadiusScale);
+   FxReplication::readFinite(stream, &mReflectRadiusScale);
    stream->readU32(mGridSize);
    stream->readU32(mRandomSeed);
    stream->readU32(mMaxPlacement);
    // The grid and the budget size memory: they are held to what the grid takes.
    mGridSize = std::clamp(mGridSize, MinGridSize, MaxGridSize);
-   readFinite(stream, &mMaxBillboardTiltAngle);
-   readFinite(stream, &mWindDirection.x);
-   readFinite(stream, &mWindDirection.y);
-   readFinite(stream, &mWindGustLength);
-   readFinite(stream, &mWindGustFrequency);
-   readFinite(stream, &mWindGustStrength);
-   readFinite(stream, &mWindTurbulenceFrequency);
-   readFinite(stream, &mWindTurbulenceStrength);
+   FxReplication::readFinite(stream, &mMaxBillboardTiltAngle);
+   FxReplication::readFinite(stream, &mWindDirection.x);
+   FxReplication::readFinite(stream, &mWindDirection.y);
+   FxReplication::readFinite(stream, &mWindGustLength);
+   FxReplication::readFinite(stream, &mWindGustFrequency);
+   FxReplication::readFinite(stream, &mWindGustStrength);
+   FxReplication::readFinite(stream, &mWindTurbulenceFrequency);
+   FxReplication::readFinite(stream, &mWindTurbulenceStrength);
    for (U32 i = 0; i < MAX_COVERTYPES; i++)
    {
-      readFinite(stream, &mProbability[i]);
-      readFinite(stream, &mSizeMin[i]);
-      readFinite(stream, &mSizeMax[i]);
-      readFinite(stream, &mSizeExponent[i]);
-      readFinite(stream, &mWindScale[i]);
-      readFinite(stream, &mMaxSlope[i]);
-      readFinite(stream, &mMinElevation[i]);
-      readFinite(stream, &mMaxElevation[i]);
+      FxReplication::readFinite(stream, &mProbability[i]);
+      FxReplication::readFinite(stream, &mSizeMin[i]);
+      FxReplication::readFinite(stream, &mSizeMax[i]);
+      FxReplication::readFinite(stream, &mSizeExponent[i]);
+      FxReplication::readFinite(stream, &mWindScale[i]);
+      FxReplication::readFinite(stream, &mMaxSlope[i]);
+      FxReplication::readFinite(stream, &mMinElevation[i]);
+      FxReplication::readFinite(stream, &mMaxElevation[i]);
       mLayer[i] = readPacked(stream);
       mInvertLayer[i] = stream->getFlag();
       stream->readU32(mMinClumpCount[i]);
       stream->readU32(mMaxClumpCount[i]);
-      readFinite(stream, &mClumpCountExponent[i]);
-      readFinite(stream, &mClumpRadius[i]);
-      readFinite(stream, &mBillboardRects[i].point.x);
-      readFinite(stream, &mBillboardRects[i].point.y);
-      readFinite(stream, &mBillboardRects[i].extent.x);
-      readFinite(stream, &mBillboardRects[i].extent.y);
+      FxReplication::readFinite(stream, &mClumpCountExponent[i]);
+      FxReplication::readFinite(stream, &mClumpRadius[i]);
+      FxReplication::readFinite(stream, &mBillboardRects[i].point.x);
+      FxReplication::readFinite(stream, &mBillboardRects[i].point.y);
+      FxReplication::readFinite(stream, &mBillboardRects[i].extent.x);
+      FxReplication::readFinite(stream, &mBillboardRects[i].extent.y);
       mShapeFilenames[i] = readPacked(stream);
    }
    mDebugRenderCells = stream->getFlag();
