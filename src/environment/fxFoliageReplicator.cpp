@@ -509,11 +509,7 @@ void fxFoliageReplicator::renderObject(ObjectRenderInst*, SceneRenderState* stat
    if (valid(h.projection))
       consts->setMatrix(h.projection, device->projectionMatrix());
    if (valid(h.world))
-   {
-      MatrixF worldView = device->viewMatrix();
-      worldView.mul(device->worldMatrix());
-      consts->setMatrix(h.world, worldView);
-   }
+      consts->setMatrix(h.world, device->worldMatrix());
    consts->setFloat(h.globalSwayPhase, mGlobalSwayPhase);
    consts->setFloat(h.swayMagnitudeSide, f.swayMagnitudeSide);
    consts->setFloat(h.swayMagnitudeFront, f.swayMagnitudeFront);
