@@ -135,6 +135,86 @@ TEST_P(GroundCoverGL, BillboardsStandWhereTheirElementsAreAndAsLargeAsTheirSize)
    EXPECT_EQ(GroundCover::smRenderedBillboards, 0);
 }
 
+TEST_P(GroundCoverGL, PassKindsTheLockedFrustumAndTheTiltLimit)
+{
+   ground();
+   GroundCover* gc = EnvironmentTest::scripted<GroundCover>(
+       "new GroundCover(GC) { material = CoverRed; gridSize = 2; radius = 20; dissolveRadius = 18; "
+       "maxElements = 160; probability[0] = 1; sizeMin[0] = 2; sizeMax[0] = 2; windScale[0] = 0; seed = 3; "
+       "reflectScale = 0; };",
+       "GC");
+   ASSERT_NE(gc, nullptr);
+   const auto submit = [&](ScenePassType kind)
+   {
+      pass->storeSceneMatrix(false, device()->worldMatrix());
+      pass->storeSceneMatrix(true, device()->projectionMatrix());
+      device()->bindRenderTarget(windowTarget());
+      device()->clearTargets(GFXClearTarget | GFXClearZBuffer | GFXClearStencil, kClear, 1.0f, 0);
+      SceneRenderState state(SceneManager::global(), kind, SceneViewState::fromDevice(), pass, false);
+      state.getCullingState().setDisableZoneCulling(true);
+      gc->submitRenderInstances(&state);
+      pass->runPass(&state);
+      return readFrame();
+   };
+   const auto lit = [&](GBitmap* image)
+   {
+      U32 count = 0;
+      for (U32 y = 0; y < 128; y++)
+         for (U32 x = 0; x < 128; x++)
+            count += near(pixel(image, x, y), kClear) ? 0 : 1;
+      return count;
+   };
+
+   look(0.0f, 0.0f, Point3F(32.0f, 2.0f, 11.0f), 0.1f, 1000.0f);
+   std::unique_ptr<GBitmap> normal = submit(SPT_Diffuse);
+   EXPECT_GT(lit(normal.get()), 0u);
+   const S32 drawn = GroundCover::smRenderedBillboards;
+   EXPECT_GT(drawn, 0);
+   const Point2I origin = gc->gridOrigin();
+
+   // A reflection with reflectScale 0 draws nothing and leaves the statistics alone.
+   std::unique_ptr<GBitmap> reflected = submit(SPT_Reflect);
+   EXPECT_EQ(lit(reflected.get()), 0u);
+   EXPECT_EQ(GroundCover::smRenderedBillboards, drawn);
+   // A shadow pass draws no billboards and never moves the grid.
+   look(0.0f, 0.0f, Point3F(200.0f, 200.0f, 11.0f), 0.1f, 1000.0f);
+   std::unique_ptr<GBitmap> shadow = submit(SPT_Shadow);
+   EXPECT_EQ(lit(shadow.get()), 0u);
+   EXPECT_EQ(gc->gridOrigin(), origin);
+
+   // Locked, the culling frustum and the grid stay where the last normal pass left them.
+   gc->mDebugLockFrustum = true;
+   submit(SPT_Diffuse);
+   EXPECT_EQ(gc->gridOrigin(), origin);
+   EXPECT_NEAR(gc->cullingFrustum().getPosition().x, 32.0f, 1e-4f);
+   gc->mDebugLockFrustum = false;
+   submit(SPT_Diffuse);
+   EXPECT_NE(gc->gridOrigin(), origin);
+
+   // Looking 30 degrees down: with no tilt allowed the billboards' up stays vertical, with 90 it is
+   // the camera's own.
+   struct Row
+   {
+      F32 tilt;
+      Point3F up;
+   };
+   const F32 down = 30.0f * 3.1415927f / 180.0f;
+   const Row rows[] = {{0.0f, Point3F(0, 0, 1)}, {90.0f, Point3F(0, std::sin(down), std::cos(down))}};
+   for (const Row& row : rows)
+   {
+      gc->mMaxBillboardTiltAngle = row.tilt;
+      look(0.0f, -30.0f, Point3F(32.0f, 2.0f, 20.0f), 0.1f, 1000.0f);
+      submit(SPT_Diffuse);
+      const Point3F up = gc->shaderValues().cameraUp;
+      EXPECT_NEAR(up.x, row.up.x, 1e-3f) << row.tilt;
+      EXPECT_NEAR(up.y, row.up.y, 1e-3f) << row.tilt;
+      EXPECT_NEAR(up.z, row.up.z, 1e-3f) << row.tilt;
+   }
+   // The fade distances of a normal pass are the fields'.
+   EXPECT_FLOAT_EQ(gc->shaderValues().fadeParams.x, 18.0f);
+   EXPECT_FLOAT_EQ(gc->shaderValues().fadeParams.y, 20.0f);
+}
+
 INSTANTIATE_TEST_SUITE_P(LightManagers, GroundCoverGL, ::testing::Values("Basic Lighting", "Advanced Lighting"),
                          [](const ::testing::TestParamInfo<const char*>& info)
                          { return std::string(info.param).substr(0, std::string(info.param).find(' ')); });

@@ -13,11 +13,13 @@
 #include "support/testSupport.h"
 #include "terrain/terrainFileWriter.h"
 #include "terrain/terrainTestSupport.h"
+#include "ts/tsShapeFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -667,4 +669,36 @@ TEST_F(GroundCoverFixture, TheSettingsMessageCarriesEveryFieldAndRefusesNonNumbe
    EXPECT_FLOAT_EQ(client.mRadius, 5.0f);
    EXPECT_FLOAT_EQ(client.mSizeMax[3], 4.0f);
    EXPECT_EQ(client.mGridSize, GroundCover::MaxGridSize);
+}
+
+TEST_F(GroundCoverFixture, AShapeTypePlacesShapesEvenWithoutABillboardRectangle)
+{
+   ASSERT_NE(terrain(), nullptr);
+   std::ofstream(mFolder.file("pebble.dts"), std::ios::binary) << TSShapeTest::writeShape(*TSShapeTest::makeCubeShape());
+   GroundCover* gc = cover("maxElements = 4900; probability[1] = 1; billboardUVs[1] = \"0 0 1 0\"; shapeFilename[1] = \"" +
+                           mFolder.file("pebble.dts") + "\"; sizeMin[1] = 2; sizeMax[1] = 2;");
+   ASSERT_NE(gc, nullptr);
+   gc->updateGrid(downView(500.0f, 500.0f));
+   EXPECT_TRUE(gc->hasShape(1));
+   EXPECT_FALSE(gc->hasShape(0));
+   EXPECT_NEAR(gc->normalizedProbability(1), 0.5f, 1e-6f);
+   U32 shapes = 0;
+   for (GroundCoverCell* cell : gc->gridCells())
+   {
+      ASSERT_NE(cell, nullptr);
+      EXPECT_EQ(cell->billboards.size(), 50u);
+      shapes += cell->shapes.size();
+      for (const GroundCoverElement& element : cell->shapes)
+      {
+         EXPECT_EQ(element.type, 1u);
+         EXPECT_FLOAT_EQ(element.size[0], 2.0f);
+         EXPECT_FLOAT_EQ(element.size[2], 2.0f);
+         // The cube's bounds (half a unit each way) scaled by the size, at the position.
+         EXPECT_NEAR(element.box.minExtents.x, element.position.x - 1.0f, 1e-3f);
+         EXPECT_NEAR(element.box.maxExtents.z, element.position.z + 1.0f, 1e-3f);
+         // Shapes grow the cell's bounds beyond the ground.
+         EXPECT_GE(cell->renderBounds.maxExtents.z, element.box.maxExtents.z - 1e-4f);
+      }
+   }
+   EXPECT_EQ(shapes, 50u * 49u);
 }
