@@ -119,6 +119,7 @@ void fxShapeReplicator::createShapes()
    limitCounts();
    mRandomGen.reseed(f.randomSeed);
    mReplicatedShapes.clear();
+   mCopyIds.clear();
    SceneContainer* container = getContainer() ? getContainer() : &SceneContainer::global();
    const auto draw = [this] { return mRandomGen.randomUnit(); };
 
@@ -188,6 +189,7 @@ void fxShapeReplicator::createShapes()
 
       copy->markLocked(true);
       mReplicatedShapes.push_back(copy);
+      mCopyIds.push_back(copy->getId());
    }
    mCurrentShapeCount = mReplicatedShapes.size();
    mLastRenderTime = Platform::virtualMillis();
@@ -195,11 +197,16 @@ void fxShapeReplicator::createShapes()
 
 void fxShapeReplicator::destroyShapes()
 {
-   for (fxShapeReplicatedStatic* copy : mReplicatedShapes)
+   for (U32 i = 0; i < mReplicatedShapes.size(); i++)
    {
+      // A copy the sim already deleted (at shutdown, say) is not touched again.
+      fxShapeReplicatedStatic* copy = mReplicatedShapes[i];
+      if (Sim::objectById(mCopyIds[i]) != copy)
+         continue;
       copy->markLocked(false);
       copy->deleteObject();
    }
+   mCopyIds.clear();
    mReplicatedShapes.clear();
    mCurrentShapeCount = 0;
 }

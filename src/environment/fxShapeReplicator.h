@@ -100,6 +100,8 @@ private:
    const char* printedName() const;
 
    Vector<fxShapeReplicatedStatic*> mReplicatedShapes;
+   /// The copies' ids, so that a copy deleted by someone else is recognised.
+   Vector<SimObjectId> mCopyIds;
    U32 mCurrentShapeCount = 0;
    MRandomLCG mRandomGen;
    U32 mRingAngle = 0;
