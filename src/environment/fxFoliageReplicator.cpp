@@ -161,7 +161,7 @@ void fxFoliageReplicator::createFoliage()
 {
    Settings& f = mFieldData;
    if (!f.foliageFile || !f.foliageFile[0] ||
-       !(f.allowOnTerrain || f.allowOnInteriors || f.allowOnStatics || f.allowOnWater))
+       !f.allowed.any())
       return;
    if (!mReplicatedFoliage.empty() || !mCullingBins.empty())
       destroyFoliage();
@@ -174,13 +174,6 @@ void fxFoliageReplicator::createFoliage()
    const auto draw = [this] { return mRandomGen.randomUnit(); };
 
    Point3F boxMin(-0.5f, -0.5f, -0.5f), boxMax(0.5f, 0.5f, 0.5f);
-   FxReplication::Allowed allowed;
-   allowed.terrain = f.allowOnTerrain;
-   allowed.interiors = f.allowOnInteriors;
-   allowed.statics = f.allowOnStatics;
-   allowed.water = f.allowOnWater;
-   allowed.waterSurface = f.allowWaterSurface;
-   allowed.slope = f.allowedTerrainSlope;
    SceneContainer& container = getContainer() ? *getContainer() : SceneContainer::global();
    for (S32 n = 0; n < f.foliageCount; n++)
    {
@@ -197,7 +190,7 @@ void fxFoliageReplicator::createFoliage()
          const F32 angle = r3 * 6.2831855f;
          const F32 x = origin.x + std::cos(angle) * (r1 * F32(f.outerRadiusX - ix) + F32(ix));
          const F32 y = origin.y + std::sin(angle) * (r2 * F32(f.outerRadiusY - iy) + F32(iy));
-         placed = FxReplication::findGround(container, x, y, allowed, &hit);
+         placed = FxReplication::findGround(container, x, y, f.allowed, &hit);
       }
       if (!placed)
          continue;
@@ -644,12 +637,12 @@ U32 fxFoliageReplicator::packUpdate(NetConnection* connection, U32 mask, BitStre
    stream->putFlag(f.lightSync);
    for (F32 value : {f.minLuminance, f.maxLuminance, f.lightTime})
       stream->writeF32(value);
-   stream->putFlag(f.allowOnTerrain);
-   stream->putFlag(f.allowOnInteriors);
-   stream->putFlag(f.allowOnStatics);
-   stream->putFlag(f.allowOnWater);
-   stream->putFlag(f.allowWaterSurface);
-   stream->writeU32(f.allowedTerrainSlope);
+   stream->putFlag(f.allowed.terrain);
+   stream->putFlag(f.allowed.interiors);
+   stream->putFlag(f.allowed.statics);
+   stream->putFlag(f.allowed.water);
+   stream->putFlag(f.allowed.waterSurface);
+   stream->writeU32(f.allowed.slope);
    stream->putFlag(f.hideFoliage);
    stream->putFlag(f.showPlacementArea);
    stream->writeU32(f.placementBandHeight);
@@ -703,12 +696,12 @@ void fxFoliageReplicator::unpackUpdate(NetConnection* connection, BitStream* str
    f.lightSync = stream->getFlag();
    for (F32* value : {&f.minLuminance, &f.maxLuminance, &f.lightTime})
       FxReplication::readFinite(stream, value);
-   f.allowOnTerrain = stream->getFlag();
-   f.allowOnInteriors = stream->getFlag();
-   f.allowOnStatics = stream->getFlag();
-   f.allowOnWater = stream->getFlag();
-   f.allowWaterSurface = stream->getFlag();
-   stream->readU32(f.allowedTerrainSlope);
+   f.allowed.terrain = stream->getFlag();
+   f.allowed.interiors = stream->getFlag();
+   f.allowed.statics = stream->getFlag();
+   f.allowed.water = stream->getFlag();
+   f.allowed.waterSurface = stream->getFlag();
+   stream->readU32(f.allowed.slope);
    f.hideFoliage = stream->getFlag();
    f.showPlacementArea = stream->getFlag();
    stream->readU32(f.placementBandHeight);
@@ -719,10 +712,7 @@ void fxFoliageReplicator::unpackUpdate(NetConnection* connection, BitStream* str
    limitCounts();
    mFadeInGradient = 1.0f / f.fadeInRegion;
    mFadeOutGradient = 1.0f / f.fadeOutRegion;
-   bool finite = true;
-   for (U32 i = 0; i < 16; i++)
-      finite = finite && std::isfinite(transform[i]);
-   if (finite)
+   if (FxReplication::isFinite(transform))
       setTransform(transform);
    loadTexture("fxFoliageReplicator::unpackUpdate", 1780);
    mDebugBoxHeight = f.debugBoxHeight;

@@ -9,6 +9,7 @@
 #include "gfx/gfxPrimitiveBuffer.h"
 #include "gfx/gfxTextureHandle.h"
 #include "gfx/gfxVertexBuffer.h"
+#include "environment/fxReplication.h"
 #include "math/mColor.h"
 #include "math/mFrustum.h"
 #include "math/mPoint2.h"
@@ -147,12 +148,8 @@ public:
       F32 minLuminance = 0.7f;
       F32 maxLuminance = 1.0f;
       F32 lightTime = 5.0f;
-      bool allowOnTerrain = true;
-      bool allowOnInteriors = true;
-      bool allowOnStatics = true;
-      bool allowOnWater = false;
-      bool allowWaterSurface = false;
-      S32 allowedTerrainSlope = 90;
+      /// The surfaces copies may stand on, and the steepest slope.
+      FxReplication::Allowed allowed;
    };
    Settings mFieldData;
 

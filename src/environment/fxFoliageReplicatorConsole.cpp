@@ -8,6 +8,7 @@
 #include "console/simEngineExports.h"
 #include "console/simObjectTypes.h"
 #include "console/simSet.h"
+#include "environment/fxReplicatorSets.h"
 #include "environment/fxFoliageReplicator.h"
 #include "math/mathTypes.h"
 
@@ -88,41 +89,25 @@ void fxFoliageReplicator::initPersistFields()
    endFieldGroup("Lighting");
 
    beginFieldGroup("Restrictions");
-   FOLIAGE_FIELD("AllowOnTerrain", TypeBool, allowOnTerrain, "Billboards may stand on terrain.");
-   FOLIAGE_FIELD("AllowOnInteriors", TypeBool, allowOnInteriors, "Billboards may stand on walls.");
-   FOLIAGE_FIELD("AllowOnStatics", TypeBool, allowOnStatics, "Billboards may stand on static shapes.");
-   FOLIAGE_FIELD("AllowOnWater", TypeBool, allowOnWater, "Billboards may be placed where the ray meets water.");
-   FOLIAGE_FIELD("AllowWaterSurface", TypeBool, allowWaterSurface, "Billboards on water stand on its surface.");
-   FOLIAGE_FIELD("AllowedTerrainSlope", TypeS32, allowedTerrainSlope, "Largest slope in degrees.");
+   FOLIAGE_FIELD("AllowOnTerrain", TypeBool, allowed.terrain, "Billboards may stand on terrain.");
+   FOLIAGE_FIELD("AllowOnInteriors", TypeBool, allowed.interiors, "Billboards may stand on walls.");
+   FOLIAGE_FIELD("AllowOnStatics", TypeBool, allowed.statics, "Billboards may stand on static shapes.");
+   FOLIAGE_FIELD("AllowOnWater", TypeBool, allowed.water, "Billboards may be placed where the ray meets water.");
+   FOLIAGE_FIELD("AllowWaterSurface", TypeBool, allowed.waterSurface, "Billboards on water stand on its surface.");
+   FOLIAGE_FIELD("AllowedTerrainSlope", TypeS32, allowed.slope, "Largest slope in degrees.");
    endFieldGroup("Restrictions");
 
    Parent::initPersistFields();
 }
 
-namespace
-{
-/// Creates the foliage of every client-side replicator in the set and the sets inside it.
-void replicateIn(SimSet* set)
-{
-   for (U32 i = 0; i < set->size(); i++)
-   {
-      SimObject* object = set->at(i);
-      if (fxFoliageReplicator* replicator = dynamic_cast<fxFoliageReplicator*>(object))
-      {
-         if (replicator->isClientObject())
-         {
-            replicator->setReplicated(true);
-            replicator->createFoliage();
-         }
-      }
-      else if (SimSet* inner = dynamic_cast<SimSet*>(object))
-         replicateIn(inner);
-   }
-}
-} // namespace
 
 DefineEngineFunction(StartFoliageReplication, void, (), , "Places the foliage of every client-side replicator.")
 {
    if (SimSet* set = dynamic_cast<SimSet*>(Sim::lookupObject("fxFoliageSet")))
-      replicateIn(set);
+      FxReplication::visitClientReplicators<fxFoliageReplicator>(set,
+                                                                 [](fxFoliageReplicator* replicator)
+                                                                 {
+                                                                    replicator->setReplicated(true);
+                                                                    replicator->createFoliage();
+                                                                 });
 }

@@ -51,6 +51,13 @@ void readFinite(BitStream* stream, F32* field)
    if (std::isfinite(value))
       *field = value;
 }
+bool isFinite(const MatrixF& matrix)
+{
+   for (U32 i = 0; i < 16; i++)
+      if (!std::isfinite(matrix[i]))
+         return false;
+   return true;
+}
 } // namespace FxReplication
 
 namespace FxPlacementRings

@@ -35,6 +35,9 @@ bool findGround(SceneContainer& container, F32 x, F32 y, const Allowed& allowed,
 
 /// Reads an F32; a value that is not a number leaves the field as it was.
 void readFinite(BitStream* stream, F32* field);
+/// Whether every element of the matrix is a number (a received transform is applied only then).
+bool isFinite(const MatrixF& matrix);
+
 } // namespace FxReplication
 
 namespace FxPlacementRings

@@ -111,7 +111,7 @@ void fxShapeReplicator::createShapes()
    const Settings& f = mFieldData;
    if (f.hideReplications || !f.shapeFile || !f.shapeFile[0])
       return;
-   if (!f.allowOnTerrain && !f.allowOnInteriors && !f.allowOnStatics && !f.allowOnWater)
+   if (!f.allowed.any())
    {
       Con::warnPrintf("[%s] - Could not place object, All alloweds are off!", printedName());
       return;
@@ -138,13 +138,6 @@ void fxShapeReplicator::createShapes()
       bool placed = false;
       RayHitInfo hit;
       const Point3F origin = transformRef().getPosition();
-      FxReplication::Allowed allowed;
-      allowed.terrain = f.allowOnTerrain;
-      allowed.interiors = f.allowOnInteriors;
-      allowed.statics = f.allowOnStatics;
-      allowed.water = f.allowOnWater;
-      allowed.waterSurface = f.allowWaterSurface;
-      allowed.slope = f.allowedTerrainSlope;
       for (S32 attempt = 0; attempt < f.shapeRetries && !placed; attempt++)
       {
          const F32 r1 = draw();
@@ -153,7 +146,7 @@ void fxShapeReplicator::createShapes()
          const F32 angle = r3 * 6.2831855f;
          const F32 x = origin.x + std::cos(angle) * (r1 * F32(f.outerRadiusX - f.innerRadiusX) + F32(f.innerRadiusX));
          const F32 y = origin.y + std::sin(angle) * (r2 * F32(f.outerRadiusY - f.innerRadiusY) + F32(f.innerRadiusY));
-         placed = FxReplication::findGround(*container, x, y, allowed, &hit);
+         placed = FxReplication::findGround(*container, x, y, f.allowed, &hit);
       }
       if (!placed)
       {
@@ -266,12 +259,12 @@ U32 fxShapeReplicator::packUpdate(NetConnection* connection, U32 mask, BitStream
       stream->writeF32(p->z);
    }
    stream->writeSignedIntBits(f.offsetZ, 32);
-   stream->putFlag(f.allowOnTerrain);
-   stream->putFlag(f.allowOnInteriors);
-   stream->putFlag(f.allowOnStatics);
-   stream->putFlag(f.allowOnWater);
-   stream->putFlag(f.allowWaterSurface);
-   stream->writeSignedIntBits(f.allowedTerrainSlope, 32);
+   stream->putFlag(f.allowed.terrain);
+   stream->putFlag(f.allowed.interiors);
+   stream->putFlag(f.allowed.statics);
+   stream->putFlag(f.allowed.water);
+   stream->putFlag(f.allowed.waterSurface);
+   stream->writeSignedIntBits(f.allowed.slope, 32);
    stream->putFlag(f.alignToTerrain);
    stream->writeF32(f.terrainAlignment.x);
    stream->writeF32(f.terrainAlignment.y);
@@ -310,12 +303,12 @@ void fxShapeReplicator::unpackUpdate(NetConnection* connection, BitStream* strea
       FxReplication::readFinite(stream, &p->z);
    }
    f.offsetZ = stream->readSignedIntBits(32);
-   f.allowOnTerrain = stream->getFlag();
-   f.allowOnInteriors = stream->getFlag();
-   f.allowOnStatics = stream->getFlag();
-   f.allowOnWater = stream->getFlag();
-   f.allowWaterSurface = stream->getFlag();
-   f.allowedTerrainSlope = stream->readSignedIntBits(32);
+   f.allowed.terrain = stream->getFlag();
+   f.allowed.interiors = stream->getFlag();
+   f.allowed.statics = stream->getFlag();
+   f.allowed.water = stream->getFlag();
+   f.allowed.waterSurface = stream->getFlag();
+   f.allowed.slope = stream->readSignedIntBits(32);
    f.alignToTerrain = stream->getFlag();
    FxReplication::readFinite(stream, &f.terrainAlignment.x);
    FxReplication::readFinite(stream, &f.terrainAlignment.y);
@@ -329,10 +322,7 @@ void fxShapeReplicator::unpackUpdate(NetConnection* connection, BitStream* strea
       return;
    // The counts size the work of every rebuild: they are held to their limits on arrival too.
    limitCounts();
-   bool finite = true;
-   for (U32 i = 0; i < 16; i++)
-      finite = finite && std::isfinite(transform[i]);
-   if (finite)
+   if (FxReplication::isFinite(transform))
       setTransform(transform);
    rebuild();
 }

@@ -7,6 +7,7 @@
 // rebuilt whenever the settings change or arrive.
 
 #include "gameObjects/tsStatic.h"
+#include "environment/fxReplication.h"
 #include "math/mColor.h"
 #include "math/mRandom.h"
 #include "scene/sceneObject.h"
@@ -77,14 +78,10 @@ public:
       S32 innerRadiusY = 0;
       S32 outerRadiusX = 100;
       S32 outerRadiusY = 100;
-      bool allowOnTerrain = true;
-      bool allowOnInteriors = true;
-      bool allowOnStatics = true;
-      bool allowOnWater = false;
-      bool allowWaterSurface = false;
+      /// The surfaces copies may stand on, and the steepest slope.
+      FxReplication::Allowed allowed;
       bool alignToTerrain = false;
       bool interactions = true;
-      S32 allowedTerrainSlope = 90;
       Point3F terrainAlignment = Point3F(1.0f, 1.0f, 1.0f);
       Point3F shapeScaleMin = Point3F(1.0f, 1.0f, 1.0f);
       Point3F shapeScaleMax = Point3F(1.0f, 1.0f, 1.0f);

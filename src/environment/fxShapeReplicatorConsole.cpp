@@ -8,6 +8,7 @@
 #include "console/simEngineExports.h"
 #include "console/simObjectTypes.h"
 #include "console/simSet.h"
+#include "environment/fxReplicatorSets.h"
 #include "environment/fxShapeReplicator.h"
 #include "math/mathTypes.h"
 
@@ -60,21 +61,21 @@ void fxShapeReplicator::initPersistFields()
    endFieldGroup("Placement Radius");
 
    beginFieldGroup("Restraints");
-   registerField("AllowOnTerrain", TypeBool, Offset(mFieldData.allowOnTerrain, fxShapeReplicator),
+   registerField("AllowOnTerrain", TypeBool, Offset(mFieldData.allowed.terrain, fxShapeReplicator),
                  "Copies may stand on terrain.");
-   registerField("AllowOnInteriors", TypeBool, Offset(mFieldData.allowOnInteriors, fxShapeReplicator),
+   registerField("AllowOnInteriors", TypeBool, Offset(mFieldData.allowed.interiors, fxShapeReplicator),
                  "Copies may stand on walls.");
-   registerField("AllowOnStatics", TypeBool, Offset(mFieldData.allowOnStatics, fxShapeReplicator),
+   registerField("AllowOnStatics", TypeBool, Offset(mFieldData.allowed.statics, fxShapeReplicator),
                  "Copies may stand on static shapes.");
-   registerField("AllowOnWater", TypeBool, Offset(mFieldData.allowOnWater, fxShapeReplicator),
+   registerField("AllowOnWater", TypeBool, Offset(mFieldData.allowed.water, fxShapeReplicator),
                  "Copies may be placed where the ray meets water.");
-   registerField("AllowWaterSurface", TypeBool, Offset(mFieldData.allowWaterSurface, fxShapeReplicator),
+   registerField("AllowWaterSurface", TypeBool, Offset(mFieldData.allowed.waterSurface, fxShapeReplicator),
                  "Copies on water stand on its surface instead of the ground below.");
    registerField("AlignToTerrain", TypeBool, Offset(mFieldData.alignToTerrain, fxShapeReplicator),
                  "The rotation comes from the surface normal.");
    registerField("Interactions", TypeBool, Offset(mFieldData.interactions, fxShapeReplicator),
                  "A server-side replicator makes copies too.");
-   registerField("AllowedTerrainSlope", TypeS32, Offset(mFieldData.allowedTerrainSlope, fxShapeReplicator),
+   registerField("AllowedTerrainSlope", TypeS32, Offset(mFieldData.allowed.slope, fxShapeReplicator),
                  "Largest angle in degrees between the surface normal and the vertical.");
    registerField("TerrainAlignment", TypePoint3F, Offset(mFieldData.terrainAlignment, fxShapeReplicator),
                  "Factors on the surface normal's components with AlignToTerrain.");
@@ -96,27 +97,10 @@ void fxShapeReplicator::initPersistFields()
    Parent::initPersistFields();
 }
 
-namespace
-{
-/// Rebuilds the copies of every client-side replicator in the set and the sets inside it.
-void replicateIn(SimSet* set)
-{
-   for (U32 i = 0; i < set->size(); i++)
-   {
-      SimObject* object = set->at(i);
-      if (fxShapeReplicator* replicator = dynamic_cast<fxShapeReplicator*>(object))
-      {
-         if (replicator->isClientObject())
-            replicator->rebuild();
-      }
-      else if (SimSet* inner = dynamic_cast<SimSet*>(object))
-         replicateIn(inner);
-   }
-}
-} // namespace
 
 DefineEngineFunction(StartClientReplication, void, (), , "Rebuilds the copies of every client-side replicator.")
 {
    if (SimSet* set = dynamic_cast<SimSet*>(Sim::lookupObject("fxReplicatorSet")))
-      replicateIn(set);
+      FxReplication::visitClientReplicators<fxShapeReplicator>(set,
+                                                               [](fxShapeReplicator* replicator) { replicator->rebuild(); });
 }

@@ -270,7 +270,7 @@ TEST_F(FoliageFixture, SlopesRetriesAndCountsLimitThePlacement)
       fxFoliageReplicator* r = client([](fxFoliageReplicator::Settings& f) {
          f.foliageCount = current.count;
          f.foliageRetries = current.retries;
-         f.allowedTerrainSlope = current.slope;
+         f.allowed.slope = current.slope;
          f.outerRadiusX = f.outerRadiusY = 60;
          f.cullResolution = 30;
       });
