@@ -79,3 +79,7 @@ waterMaterial(WaterMat, WaterShader, WaterStateBlock);
 waterMaterial(UnderWaterMat, UnderWaterShader, WaterStateBlock);
 waterMaterial(WaterBasicMat, WaterBasicShader, WaterBasicStateBlock);
 waterMaterial(UnderWaterBasicMat, UnderWaterBasicShader, WaterBasicStateBlock);
+
+// Foliage replicator billboards: their texture and the distance ramp.
+coreShaderData(fxFoliageReplicatorShader, "shaders/common/foliage/", "fxFoliageReplicatorV", "fxFoliageReplicatorP",
+               "$diffuseMap $alphaMap", 2.0);

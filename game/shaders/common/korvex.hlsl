@@ -43,6 +43,45 @@ void foliageProcessVert(inout float3 position, inout float4 diffuse, inout float
    diffuse.a = saturate(diffuse.a);
 }
 
+// The ground cover's per-frame values (set by its constant handles; unused uniforms cost nothing).
+float4 gc_typeRects[8];
+float2 gc_fadeParams;
+float2 gc_windDir;
+float3 gc_gustInfo;
+float2 gc_turbInfo;
+float3 gc_camRight;
+float3 gc_camUp;
+
+// A ground cover billboard corner. The vertex holds the element's ground position, its corner
+// (0 left-bottom, 1 right-bottom, 2 right-top, 3 left-top) in the colour's alpha byte and (width,
+// height, type, wind amplitude) in the texture coordinate. The corner is spread along the camera's
+// right and up vectors, swayed by gusts and turbulence along the wind direction, given its type's
+// texture rectangle, and the colour's alpha becomes the fade: 1 up to the first fade distance,
+// falling to 0 at the second.
+void foliageProcessVert(inout float3 position, inout float4 diffuse, inout float4 texCoord, inout float3 normal, inout float3 T,
+                        float3 eyePos)
+{
+   float corner = floor(diffuse.a * 255.0 + 0.5);
+   float side = (corner == 1.0 || corner == 2.0) ? 0.5 : -0.5;
+   float top = corner >= 2.0 ? 1.0 : 0.0;
+   float3 ground = position;
+   position = ground + gc_camRight * (side * texCoord.x) + gc_camUp * (top * texCoord.y);
+
+   float along = dot(ground.xy, gc_windDir);
+   float gust = sin(6.2831853 * (along / max(gc_gustInfo.x, 0.001) - gc_gustInfo.y)) * 0.5 + 0.5;
+   float turbulence = sin(gc_turbInfo.x * 6.2831853 + dot(ground.xy, float2(0.37, 0.71)));
+   position.xy += gc_windDir * (gust * gc_gustInfo.z + turbulence * gc_turbInfo.y) * texCoord.w;
+
+   float4 rect = gc_typeRects[int(clamp(texCoord.z, 0.0, 7.0) + 0.5)];
+   texCoord.xy = rect.xy + float2(side + 0.5, 1.0 - top) * rect.zw;
+
+   float3 toEye = eyePos - ground;
+   normal = normalize(float3(toEye.xy, 0.0) + float3(0.0, 0.0, 0.001));
+   T = normalize(cross(float3(0.0, 0.0, 1.0), normal) + float3(0.001, 0.0, 0.0));
+   float span = max(gc_fadeParams.y - gc_fadeParams.x, 0.001);
+   diffuse.a = 1.0 - clamp((length(toEye) - gc_fadeParams.x) / span, 0.0, 1.0);
+}
+
 // The position bent along the wind direction, more at the top of the texture (v near 0).
 float3 calculateWind(float3 position, float2 texCoord, float4 time, float3 direction, float speed, float strength)
 {

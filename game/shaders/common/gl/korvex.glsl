@@ -43,6 +43,45 @@ void foliageProcessVert(inout vec3 position, inout vec4 diffuse, inout vec2 texC
    diffuse.a = clamp(diffuse.a, 0.0, 1.0);
 }
 
+// The ground cover's per-frame values (set by its constant handles; unused uniforms cost nothing).
+uniform vec4 gc_typeRects[8];
+uniform vec2 gc_fadeParams;
+uniform vec2 gc_windDir;
+uniform vec3 gc_gustInfo;
+uniform vec2 gc_turbInfo;
+uniform vec3 gc_camRight;
+uniform vec3 gc_camUp;
+
+// A ground cover billboard corner. The vertex holds the element's ground position, its corner
+// (0 left-bottom, 1 right-bottom, 2 right-top, 3 left-top) in the colour's alpha byte and (width,
+// height, type, wind amplitude) in the texture coordinate. The corner is spread along the camera's
+// right and up vectors, swayed by gusts and turbulence along the wind direction, given its type's
+// texture rectangle, and the colour's alpha becomes the fade: 1 up to the first fade distance,
+// falling to 0 at the second.
+void foliageProcessVert(inout vec3 position, inout vec4 diffuse, inout vec4 texCoord, inout vec3 normal, inout vec3 T,
+                        vec3 eyePos)
+{
+   float corner = floor(diffuse.a * 255.0 + 0.5);
+   float side = (corner == 1.0 || corner == 2.0) ? 0.5 : -0.5;
+   float top = corner >= 2.0 ? 1.0 : 0.0;
+   vec3 ground = position;
+   position = ground + gc_camRight * (side * texCoord.x) + gc_camUp * (top * texCoord.y);
+
+   float along = dot(ground.xy, gc_windDir);
+   float gust = sin(6.2831853 * (along / max(gc_gustInfo.x, 0.001) - gc_gustInfo.y)) * 0.5 + 0.5;
+   float turbulence = sin(gc_turbInfo.x * 6.2831853 + dot(ground.xy, vec2(0.37, 0.71)));
+   position.xy += gc_windDir * (gust * gc_gustInfo.z + turbulence * gc_turbInfo.y) * texCoord.w;
+
+   vec4 rect = gc_typeRects[int(clamp(texCoord.z, 0.0, 7.0) + 0.5)];
+   texCoord.xy = rect.xy + vec2(side + 0.5, 1.0 - top) * rect.zw;
+
+   vec3 toEye = eyePos - ground;
+   normal = normalize(vec3(toEye.xy, 0.0) + vec3(0.0, 0.0, 0.001));
+   T = normalize(cross(vec3(0.0, 0.0, 1.0), normal) + vec3(0.001, 0.0, 0.0));
+   float span = max(gc_fadeParams.y - gc_fadeParams.x, 0.001);
+   diffuse.a = 1.0 - clamp((length(toEye) - gc_fadeParams.x) / span, 0.0, 1.0);
+}
+
 // The position bent along the wind direction, more at the top of the texture (v near 0).
 vec3 calculateWind(vec3 position, vec2 texCoord, vec4 time, vec3 direction, float speed, float strength)
 {

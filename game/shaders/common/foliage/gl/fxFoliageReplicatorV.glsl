@@ -1,0 +1,54 @@
+// Foliage replicator billboards, vertex stage. Each vertex holds the billboard's base point, its
+// corner offsets (normal x across, normal z up) and light phase (normal y), its texture
+// coordinate, and its sway factor and top flag (second texture coordinate). The corner is turned
+// to face the camera about the vertical axis (fully with TRUE_BILLBOARD), the top corners sway,
+// and the luminance and the distance to the camera go to the pixel stage.
+
+in vec4 vPosition;
+in vec3 vNormal;
+in vec2 vTexCoord0;
+in vec2 vTexCoord1;
+
+uniform mat4 projection;
+uniform mat4 world;
+uniform float GlobalSwayPhase;
+uniform float SwayMagnitudeSide;
+uniform float SwayMagnitudeFront;
+uniform float GlobalLightPhase;
+uniform float LuminanceMagnitude;
+uniform float LuminanceMidpoint;
+uniform float DistanceRange;
+uniform vec3 CameraPos;
+uniform float TrueBillboard;
+
+out vec2 texCoord;
+out float luminance;
+out float distanceFraction;
+out float heightFraction;
+
+void main()
+{
+   vec3 base = vPosition.xyz;
+   vec3 toCamera = CameraPos - base;
+   vec3 flatDir = vec3(toCamera.xy, 0.0);
+   if (dot(flatDir, flatDir) < 0.000001)
+      flatDir = vec3(0.0, -1.0, 0.0);
+   vec3 right = normalize(cross(vec3(0.0, 0.0, 1.0), flatDir));
+   vec3 up = vec3(0.0, 0.0, 1.0);
+#ifdef TRUE_BILLBOARD
+   up = normalize(cross(normalize(toCamera), right));
+#endif
+   if (TrueBillboard > 0.5)
+      up = normalize(cross(normalize(toCamera), right));
+
+   vec3 position = base + right * vNormal.x + up * vNormal.z;
+   float sway = GlobalSwayPhase * vTexCoord1.x;
+   position.x += sin(sway) * SwayMagnitudeSide * vTexCoord1.y;
+   position.y += cos(sway) * SwayMagnitudeFront * vTexCoord1.y;
+
+   gl_Position = projection * world * vec4(position, 1.0);
+   texCoord = vTexCoord0;
+   luminance = LuminanceMidpoint + LuminanceMagnitude * cos(GlobalLightPhase + vNormal.y);
+   distanceFraction = length(toCamera) / max(DistanceRange, 0.001);
+   heightFraction = vTexCoord1.y;
+}
