@@ -10,6 +10,7 @@
 #include "core/stream/fileStream.h"
 #include "gfx/bitmap/gBitmap.h"
 #include "gfx/gfxDrawUtil.h"
+#include "gfx/gfxOcclusionQuery.h"
 #include "lighting/lightInfo.h"
 #include "lighting/lightManager.h"
 #include "materials/materialGLSupport.h"
@@ -75,7 +76,9 @@ protected:
    }
    void TearDown() override
    {
-      // The queries belong to the device, which goes before the fixture's members.
+      // The queries belong to the device, which goes before the fixture's members. Deleting them
+      // needs their complete type: through a declaration alone the destructor would not run and the
+      // device would keep them in its resource list.
       delete flare.occlusionQuery;
       delete flare.fullPixelQuery;
       flare.occlusionQuery = nullptr;
