@@ -399,3 +399,41 @@ TEST_F(GuiMinimapCtrlGLTest, CompilingDefinedMaterialsAttachesMinimapHooks)
       EXPECT_GE(instances, 8) << "one hook for each vertex format that compiled";
    }
 }
+
+TEST_F(GuiMinimapCtrlGLTest, WhileHoveringDebugRenderBoxesWhereAClickWouldPutTheCamera)
+{
+   const Rgb kWhite{255, 255, 255};
+   GuiMinimapCtrl* minimap = showMinimap();
+   ASSERT_NE(minimap, nullptr);
+   eval("$GuiMinimapCtrl::debugRender = true;");
+   frame();
+   // The planning camera is 100 x 80 game units: a click at (100, 170) would show (50, 130)-(150, 210).
+   const Point2F hover = minimap->gameToMinimap(Point2F(100.0f, 170.0f));
+   const Point2F margin(2.0f, hover.y);
+   const Point2F marginGame = minimap->minimapToGame(margin);
+   const struct
+   {
+      Point2F mouse;
+      bool hovering;
+      Point2F edge;
+      bool vertical, drawn;
+      const char* what;
+   } rows[] = {
+       {hover, true, Point2F(50.0f, 170.0f), true, true, "the box's left edge"},
+       {hover, true, Point2F(100.0f, 130.0f), false, true, "its top edge"},
+       {hover, false, Point2F(50.0f, 170.0f), true, false, "after the mouse left"},
+       {margin, true, Point2F(marginGame.x + 50.0f, marginGame.y), true, false, "over the margin: none"},
+   };
+   for (const auto& row : rows)
+   {
+      GuiInputEvent event;
+      event.mousePoint.set(S32(row.mouse.x), S32(row.mouse.y));
+      minimap->onMouseEnter(event);
+      if (!row.hovering)
+         minimap->onMouseLeave(event);
+      eval("Mini.resetTarget();");
+      std::unique_ptr<GBitmap> image(frame());
+      const Point2F at = minimap->gameToMinimap(row.edge);
+      EXPECT_EQ(lineNear(image.get(), S32(at.x), S32(at.y), row.vertical, kWhite), row.drawn) << row.what;
+   }
+}
