@@ -581,6 +581,7 @@ ConsoleMethod(Material, setDebug, void, 2, 2, "")
 }
 
 const GFXVertFormat* (*Material::smShapeMeshFormatHook)(U32 variant) = nullptr;
+MatInstance* (*Material::smMinimapHookAttach)(MatInstance* instance) = nullptr;
 
 void Material::precompile()
 {
@@ -614,6 +615,8 @@ void Material::precompile()
       if (instance->initFeatures(features, entry.format))
       {
          MaterialList::attachRendererHooks(instance, prePass);
+         if (smMinimapHookAttach)
+            smMinimapHookAttach(instance);
          ShadowMaterialHook::forInstance(instance);
       }
       delete instance;

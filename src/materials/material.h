@@ -80,6 +80,9 @@ public:
    /// The shape-mesh vertex format of a variant from 1 to 6 ("TSMesh Variant N"), or null; the shape
    /// runtime sets it.
    static const GFXVertFormat* (*smShapeMeshFormatHook)(U32 variant);
+   /// Attaches the minimap's hook to an instance that has none (set by the minimap); precompiling
+   /// builds the minimap variant with the other renderer variants.
+   static MatInstance* (*smMinimapHookAttach)(MatInstance* instance);
    virtual bool isTranslucent() const { return mTranslucent && mTranslucentBlendOp != None; }
    virtual bool isUIOverlay() const { return mUIOverlay; }
    virtual bool isDoubleSided() const { return mDoubleSided; }

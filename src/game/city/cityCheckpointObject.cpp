@@ -3,6 +3,7 @@
 #include "console/console.h"
 #include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
+#include "gfx/sim/debugDrawer.h"
 #include "gui/3d/guiTSControl.h"
 #include "math/mQuat.h"
 #include "math/mathUtils.h"
@@ -273,6 +274,13 @@ F32 CityCheckpointObject::computeIconScale(F32 distance, F32 fov, bool ortho, F3
    const F32 A = pixelsToWorld(minExpectedIconSize / w / 2.0f);
    const F32 B = pixelsToWorld(maxExpectedIconSize / w / 2.0f);
    const F32 e = scalingEaseFunc.evaluate(t, 0.0f, 1.0f, 1.0f);
+   if (smDebugIconScaling)
+   {
+      const F32 size = (1.0f - t) * minExpectedIconSize + t * maxExpectedIconSize;
+      DebugDrawer::instance()->drawLabel(
+          getDrawPosition(),
+          String::formatted("IS=%g, D=%g DP=%g SZI=%g", double(size), double(c), double(t), double(e)));
+   }
    const F32 scale = (1.0f - e) * A + e * B;
    return std::isfinite(scale) ? scale : last;
 }

@@ -15,11 +15,13 @@
 #include "game/world/gamePlayer.h"
 #include "game/world/gameTerrain.h"
 #include "game/world/polygonFill.h"
+#include "game/world/sceneryObject.h"
 #include "gameObjects/gameFunctions.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxDrawUtil.h"
 #include "gfx/gfxTarget.h"
 #include "gfx/gfxTextureProfile.h"
+#include "gfx/sim/debugDrawer.h"
 #include "gui/core/guiCanvas.h"
 #include "gui/core/guiControlProfile.h"
 #include "gui/utility/ninePart.h"
@@ -78,6 +80,25 @@ U32 iconFor(const GamePlayer& unit, S32 activeTeam)
    if (unit.team == activeTeam)
       return (unit.friendlyAI || unit.sideStatus != 0) ? 0 : 1;
    return 2;
+}
+
+const ColorF kDebugZoneBox(0.0f, 1.0f, 0.0f, 1.0f);
+const ColorF kDebugOutline(1.0f, 1.0f, 1.0f, 1.0f);
+
+/// A game point at ground height in world units.
+Point3F worldAtGround(const Point2F& game)
+{
+   const Point2F world = gameToWorldCoord2D(game, true);
+   return Point3F(world.x, world.y, 0.0f);
+}
+
+/// Queues a closed polygon of game points, edge by edge, on the debug drawer.
+void queueOutline(DebugDrawer* drawer, const Vector<Point2F>& points)
+{
+   for (U32 i = 0; i < points.size(); i++)
+      drawer->drawLine(gameToWorldCoordFrom2D(points[i], true),
+                       gameToWorldCoordFrom2D(points[i + 1 < points.size() ? i + 1 : 0], true),
+                       kDebugOutline);
 }
 
 /// A unit drawn on the map: alive, active and visible.
@@ -313,6 +334,8 @@ bool GuiMinimapCtrl::queryCamera(ViewQuery* query)
    char width[32];
    std::snprintf(width, sizeof(width), "%g", double(mExtent.x));
    Con::writeVariable("minimapWidth", width);
+   if (smDebugRender)
+      DebugDrawer::instance()->drawBoxEdges(box.minExtents, box.maxExtents, kDebugZoneBox);
    return true;
 }
 
@@ -438,15 +461,68 @@ void GuiMinimapCtrl::renderWorld(const RectI&)
       return;
    mWorldRenders++;
    countFrame();
+   if (smDebugRender)
+      queueDebugOutlines();
    renderMinimapView();
+}
+
+void GuiMinimapCtrl::queueDebugOutlines()
+{
+   DebugDrawer* drawer = DebugDrawer::instance();
+   DedavudeZozoroz* match = manager();
+   const PlanCameraRect& view = match->planningCamera().view;
+   drawer->drawBoxEdges(worldAtGround(Point2F(view.minX, view.minY)),
+                        worldAtGround(Point2F(view.maxX, view.maxY)), kDebugOutline);
+
+   GameTrigger* area = areaTrigger();
+   Vector<Point2F> points;
+   for (S32 i = 0; i < S32(area->outline.size()); i++)
+      points.push_back(area->getWorldSpaceVert(i));
+   queueOutline(drawer, points);
+
+   if (TurnState* state = match->getTurnState())
+      for (ObjectBase* object : state->objects)
+      {
+         // Scenery that blocks is drawn; see-through props are not.
+         if (!object || object->objectType != OT_SceneryObject ||
+             static_cast<SceneryObject*>(object)->isSeeThrough())
+            continue;
+         points.clear();
+         object->getOutlinePoints(points);
+         queueOutline(drawer, points);
+      }
+
+   RectF click;
+   if (mHovering && clickRect(mMouseLocal, click))
+      drawer->drawBoxEdges(worldAtGround(click.point), worldAtGround(click.point + click.extent),
+                           kDebugOutline);
 }
 
 void GuiMinimapCtrl::renderOverlay(const Point2I& offset, const RectI& updateRect)
 {
+   if (smDebugRender)
+      drawDebugText(offset);
    drawUnits(offset);
    drawFogZones(offset);
    drawViewFrame(offset);
    renderChildren(offset, updateRect);
+}
+
+void GuiMinimapCtrl::drawDebugText(const Point2I& offset)
+{
+   GFont* font = mProfile ? mProfile->font() : nullptr;
+   if (!font)
+      return;
+   GFXDrawUtil* draw = GFXDevice::get()->drawUtilOnDemand();
+   char text[128];
+   std::snprintf(text, sizeof(text), "MP=%i,%i, BC=%g %g", mMouseLocal.x, mMouseLocal.y,
+                 double(mMouseGamePoint.x), double(mMouseGamePoint.y));
+   draw->setModulationColor(mProfile->mFontColors[0]);
+   draw->drawTextString(font, offset, text, mProfile->mFontColors, 9, 0.0f);
+   std::snprintf(text, sizeof(text), "SC=%g %g", double(mMouseCheckPoint.x), double(mMouseCheckPoint.y));
+   draw->drawTextString(font, Point2I(offset.x, offset.y + 20), text, mProfile->mFontColors, 9, 0.0f);
+   // The icons that follow draw untinted.
+   draw->resetModulationColor();
 }
 
 void GuiMinimapCtrl::drawUnits(const Point2I& offset)
@@ -569,11 +645,11 @@ Point2I GuiMinimapCtrl::localPoint(const GuiInputEvent& event) const
    return event.mousePoint - toGlobalPoint(Point2I(0, 0));
 }
 
-void GuiMinimapCtrl::centrePlanningCameraAt(const Point2I& local)
+bool GuiMinimapCtrl::clickRect(const Point2I& local, RectF& rect) const
 {
    GameTrigger* zone = gameZone();
    if (!zone)
-      return;
+      return false;
    const RectF& r = zone->rect;
    const Point2F a = gameToMinimap(r.point);
    const Point2F b = gameToMinimap(r.point + r.extent);
@@ -581,11 +657,19 @@ void GuiMinimapCtrl::centrePlanningCameraAt(const Point2I& local)
    const F32 minY = std::min(a.y, b.y), maxY = std::max(a.y, b.y);
    const Point2F p(F32(local.x), F32(local.y));
    if (p.x < minX || p.x > maxX || p.y < minY || p.y > maxY)
-      return;
+      return false;
    const Point2F g = minimapToGame(p);
-   PlanningCamera& camera = manager()->planningCamera();
+   const PlanningCamera& camera = manager()->planningCamera();
    const Point2F half(camera.view.width() * 0.5f, camera.view.height() * 0.5f);
-   camera.setRect(g - half, g + half);
+   rect = RectF(g - half, half * 2.0f);
+   return true;
+}
+
+void GuiMinimapCtrl::centrePlanningCameraAt(const Point2I& local)
+{
+   RectF rect;
+   if (clickRect(local, rect))
+      manager()->planningCamera().setRect(rect.point, rect.point + rect.extent);
 }
 
 void GuiMinimapCtrl::onMouseDown(const GuiInputEvent& event)
@@ -684,6 +768,10 @@ namespace
 {
 struct InstallMinimapVariant
 {
-   InstallMinimapVariant() { SceneRenderState::setMinimapVariantHook(MinimapMaterialHook::resolve); }
+   InstallMinimapVariant()
+   {
+      SceneRenderState::setMinimapVariantHook(MinimapMaterialHook::resolve);
+      Material::smMinimapHookAttach = MinimapMaterialHook::resolve;
+   }
 } gInstallMinimapVariant;
 } // namespace

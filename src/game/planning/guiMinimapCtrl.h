@@ -61,6 +61,8 @@ public:
    void uninitialise() { mAreaTrigger = nullptr; }
    /// Snaps the planning camera to centre on the local point when it lies on the zone's area.
    void centrePlanningCameraAt(const Point2I& local);
+   /// The game rectangle a click at the local point gives the planning camera; false off the zone.
+   bool clickRect(const Point2I& local, RectF& rect) const;
 
    void _setupTargets();
    void releaseTargets();
@@ -84,6 +86,10 @@ public:
 private:
    void onDeviceEvent(GFXTexCallbackCode code);
    Point2I localPoint(const GuiInputEvent& event) const;
+   /// With "GuiMinimapCtrl::debugRender": the camera, zone and blocking scenery outlines, and the
+   /// box a click would give, queued for the world pass.
+   void queueDebugOutlines();
+   void drawDebugText(const Point2I& offset);
    void drawUnits(const Point2I& offset);
    void drawFogZones(const Point2I& offset);
    void drawViewFrame(const Point2I& offset);

@@ -1,7 +1,8 @@
 // A city checkpoint object drawn for real on OpenGL (SDL's offscreen driver) in the game's view: a
 // unit cube 10 units ahead of the camera sized to 40 pixels by its icon scaling, whatever its own
 // scale; the camera it last rendered with saved for its controlled nodes unless
-// "gTempDisableLockCamera" holds it.
+// "gTempDisableLockCamera" holds it; with "CityCheckpointObject::debugIconScaling" its scaling text
+// draws at the icon.
 
 #include "game/city/cityCheckpointObject.h"
 
@@ -88,4 +89,30 @@ TEST_F(CityCheckpointObjectGLTest, TheIconKeepsItsPixelSizeAndSavesTheCamera)
    icon->setNodeControlCamera(MatrixF());
    expect({{320, 240, Rgb{255, 0, 0}, "the icon"}}, "camera held: ");
    EXPECT_EQ(icon->nodeControlCamera().getPosition(), Point3F(0, 0, 0)) << "held while the lock is off";
+}
+
+TEST_F(CityCheckpointObjectGLTest, DebugIconScalingDrawsItsTextAtTheIcon)
+{
+   placeIcon(Point3F(3, -10, 2), 1.0f);
+   connect(placeCamera(MatrixF(EulerAnglesF(0, 0, 0), Point3F(3, -20, 2))));
+   show("new GameTSCtrl(Game) { position = \"0 0\"; extent = \"640 480\"; };");
+   // The label starts at the icon's centre and runs right, past the 40 pixel icon.
+   auto whiteRightOfTheIcon = [&](GBitmap* image)
+   {
+      int count = 0;
+      for (S32 y = 236; y < 266; y++)
+         for (S32 x = 345; x < 560; x++)
+            count += GuiTest::near(at(image, x, y), Rgb{255, 255, 255}, 40) ? 1 : 0;
+      return count;
+   };
+   for (bool debug : {false, true})
+   {
+      SCOPED_TRACE(debug ? "debug on" : "debug off");
+      eval(debug ? "$CityCheckpointObject::debugIconScaling = true;"
+                 : "$CityCheckpointObject::debugIconScaling = false;");
+      std::unique_ptr<GBitmap> image(frame());
+      EXPECT_EQ(whiteRightOfTheIcon(image.get()) > 20, debug);
+      EXPECT_TRUE(GuiTest::near(at(image.get(), 310, 230), Rgb{255, 0, 0}, 3)) << "the icon still draws";
+   }
+   CityCheckpointObject::smDebugIconScaling = false;
 }

@@ -8,12 +8,14 @@
 
 #include "core/strings/internTable.h"
 #include "gameObjects/shapeBaseTestSupport.h"
+#include "gfx/sim/debugDrawer.h"
 #include "scene/sceneContainer.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -79,6 +81,58 @@ TEST_F(CityCheckpointObjectTest, IconScaleRows)
        << "no viewport: the last scale (none yet)";
    icon.setObjBox(Box3F(Point3F(0, 0, 0), Point3F(0, 1, 1)));
    EXPECT_EQ(icon.computeIconScale(60.0f, quarter, false, 800.0f), 1.0f) << "no width: the last scale";
+}
+
+/// The label texts queued on the debug drawer, newest first.
+std::vector<std::string> queuedLabels()
+{
+   std::vector<std::string> labels;
+   for (const DebugDrawer::DebugPrimitive* p = DebugDrawer::instance()->newest(); p; p = p->next)
+      if (p->kind == DebugDrawer::Label)
+         labels.push_back(p->labelText);
+   return labels;
+}
+
+TEST_F(CityCheckpointObjectTest, DebugIconScalingLabelsTheObject)
+{
+   CityCheckpointObject icon;
+   icon.setObjBox(Box3F(Point3F(-1, -1, -1), Point3F(1, 1, 1)));
+   icon.applyRenderTransform(MatrixF(EulerAnglesF(0, 0, 0), Point3F(4, 5, 6)));
+   icon.minIconSizeDistance = 10.0f;
+   icon.maxIconSizeDistance = 110.0f;
+   icon.maxExpectedIconSize = 40.0f;
+   const F32 quarter = 3.14159265f / 2.0f;
+   struct Row
+   {
+      bool debug;
+      F32 minSize, distance;
+      const char* label;
+      const char* what;
+   };
+   const Row rows[] = {
+       {false, 20, 60, nullptr, "switched off: no label"},
+       {true, 20, 60, "IS=30, D=60 DP=0.5 SZI=0.5", "the midpoint"},
+       {true, 20, 500, "IS=40, D=110 DP=1 SZI=1", "beyond the range: the distance as clamped"},
+       {true, 20, 10, "IS=20, D=10 DP=0 SZI=0", "the near end"},
+       {true, 0, 60, nullptr, "no minimum size: no scaling and no label"},
+   };
+   for (const Row& row : rows)
+   {
+      CityCheckpointObject::smDebugIconScaling = row.debug;
+      icon.minExpectedIconSize = row.minSize;
+      const size_t before = queuedLabels().size();
+      icon.computeIconScale(row.distance, quarter, false, 800.0f);
+      const std::vector<std::string> labels = queuedLabels();
+      if (!row.label)
+      {
+         EXPECT_EQ(labels.size(), before) << row.what;
+         continue;
+      }
+      ASSERT_EQ(labels.size(), before + 1) << row.what;
+      EXPECT_EQ(labels.front(), row.label) << row.what;
+      EXPECT_EQ(DebugDrawer::instance()->newest()->a, Point3F(4, 5, 6)) << row.what << ": at the object";
+   }
+   CityCheckpointObject::smDebugIconScaling = false;
 }
 
 TEST_F(CityCheckpointObjectTest, GlobalScalingKeepsAFieldForANonNumber)

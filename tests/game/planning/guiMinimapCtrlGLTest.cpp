@@ -3,7 +3,9 @@
 // each side, a locked fog zone and the planning camera's frame, each where the game-to-minimap
 // mapping puts it. The world is rendered only on the first frame, after a reset and for a new
 // terrain revision; a material's minimap override draws in the minimap; after uninitialise the
-// world pass draws nothing while the overlay still does.
+// world pass draws nothing while the overlay still does. With "GuiMinimapCtrl::debugRender" the
+// camera's, the zone's and blocking props' outlines and the mouse text draw, and not without it;
+// compiling the defined materials attaches a minimap hook to every instance it makes.
 
 #include "game/planning/guiMinimapCtrl.h"
 
@@ -17,15 +19,19 @@
 #include "game/match/turnState.h"
 #include "game/world/gamePlayer.h"
 #include "game/world/gameTerrain.h"
+#include "game/world/sceneryObject.h"
 #include "gameObjects/tsStatic.h"
 #include "gui/game/clientSceneTestSupport.h"
 #include "gui/game/gameViewTestSupport.h"
 #include "gui/guiBarAtlas.h"
 #include "gui/utility/ninePart.h"
+#include "materials/matInstance.h"
+#include "materials/material.h"
 
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace MinimapGLTest
 {
@@ -49,7 +55,8 @@ protected:
       writeImage("core/art/VL2_Minimap/VL2_Minimap_UnitGreen.png", {"-size", "8x8", "xc:rgb(0,255,0)"});
       writeImage("core/art/VL2_Minimap/VL2_Minimap_UnitRed.png", {"-size", "8x8", "xc:rgb(160,0,160)"});
       writeImage("art/frame.png", GuiTest::piecePicture({4, 4, 4}, {4, 4, 4}).args);
-      eval("new GuiControlProfile(MiniProfile) { border = 0; ninePart1Image = \"art/frame\"; };");
+      eval("new GuiControlProfile(MiniProfile) { border = 0; ninePart1Image = \"art/frame\"; "
+           "fontColor = \"255 128 0 255\"; };");
    }
    void afterCanvas() override
    {
@@ -90,6 +97,7 @@ protected:
          manager->deleteObject();
       }
       gcmFogOfWarEnabled = savedFog;
+      GuiMinimapCtrl::smDebugRender = false;
       GameViewTest::GameViewFixture::TearDown();
       mScene.tearDown();
    }
@@ -115,12 +123,39 @@ protected:
       wall->setTransform(MatrixF(EulerAnglesF(0, 0, 0), gameToWorldCoordFrom2D(game, true)));
       return wall;
    }
+   /// A square prop 40 game units across centred on the game point, owned by the turn.
+   void addScenery(const Point2F& centre, bool seeThrough)
+   {
+      auto* prop = new SceneryObject();
+      prop->position = centre;
+      prop->buildCollisionFrom({Point2F(-20, -20), Point2F(20, -20), Point2F(20, 20), Point2F(-20, 20)});
+      prop->seeThrough = seeThrough;
+      state->objects.push_back(prop);
+   }
    GuiMinimapCtrl* showMinimap()
    {
       show("new GuiMinimapCtrl(Mini) { profile = MiniProfile; position = \"0 0\"; extent = \"300 200\"; };");
       GuiMinimapCtrl* minimap = named<GuiMinimapCtrl>("Mini");
       eval("Mini.initialise();");
       return minimap;
+   }
+   /// Whether a pixel up to 2 away from (x, y), across the line, has the colour.
+   static bool lineNear(GBitmap* image, S32 x, S32 y, bool vertical, const Rgb& colour)
+   {
+      for (S32 d = -2; d <= 2; d++)
+         if (GuiTest::near(at(image, vertical ? x + d : x, vertical ? y : y + d), colour, 3))
+            return true;
+      return false;
+   }
+
+   /// How many pixels of the rectangle have the colour.
+   static int countColour(GBitmap* image, const RectI& rect, const Rgb& colour, int tolerance)
+   {
+      int count = 0;
+      for (S32 y = rect.point.y; y < rect.point.y + rect.extent.y; y++)
+         for (S32 x = rect.point.x; x < rect.point.x + rect.extent.x; x++)
+            count += GuiTest::near(at(image, x, y), colour, tolerance) ? 1 : 0;
+      return count;
    }
    Rgb pixelAt(GBitmap* image, const Point2F& at)
    {
@@ -135,6 +170,31 @@ protected:
    GameTrigger* fog = nullptr;
    bool savedFog = false;
 };
+
+/// What a minimap hook attached while materials were precompiled made of one instance.
+struct HookRecord
+{
+   std::string material;
+   bool attached;
+   std::string variant;
+   bool sameFormat;
+   bool drawsItself;
+};
+std::vector<HookRecord> gHookRecords;
+
+MatInstance* recordMinimapHook(MatInstance* instance)
+{
+   MatInstance* drawn = MinimapMaterialHook::resolve(instance);
+   auto* hook = static_cast<MinimapMaterialHook*>(instance->findHook(MinimapMaterialHook::type()));
+   HookRecord record{instance->getMaterial()->getName(), hook != nullptr, "", true, drawn == instance};
+   if (hook && hook->variant)
+   {
+      record.variant = hook->variant->getMaterial()->getName();
+      record.sameFormat = hook->variant->builtVertexFormat() == instance->builtVertexFormat();
+   }
+   gHookRecords.push_back(record);
+   return drawn;
+}
 
 void expectColour(const Rgb& got, const Rgb& wanted, const char* what)
 {
@@ -243,4 +303,137 @@ TEST_F(GuiMinimapCtrlGLTest, AfterUninitialiseOnlyTheOverlayDraws)
    expectColour(pixelAt(image.get(), minimap->gameToMinimap(Point2F(100.0f, 100.0f))), kNoPaint, "no wall");
    expectColour(pixelAt(image.get(), minimap->gameToMinimap(Point2F(300.0f, 50.0f))), kFriend, "the icon");
    expectColour(pixelAt(image.get(), minimap->gameToMinimap(Point2F(30.0f, 30.0f))), kFog, "the fog");
+}
+
+TEST_F(GuiMinimapCtrlGLTest, DebugRenderDrawsOutlinesAndTheMouseText)
+{
+   const Rgb kWhite{255, 255, 255};
+   const Rgb kText{255, 128, 0};
+   addScenery(Point2F(80.0f, 100.0f), false);
+   addScenery(Point2F(360.0f, 100.0f), true);
+   GuiMinimapCtrl* minimap = showMinimap();
+   ASSERT_NE(minimap, nullptr);
+   // Off first: what the debug drawing queues is drawn by the next world render.
+   for (bool debug : {false, true})
+   {
+      SCOPED_TRACE(debug ? "debug on" : "debug off");
+      eval(debug ? "$GuiMinimapCtrl::debugRender = true; Mini.resetTarget();"
+                 : "$GuiMinimapCtrl::debugRender = false; Mini.resetTarget();");
+      std::unique_ptr<GBitmap> image(frame());
+      const Point2F m = minimap->gameToMinimap(Point2F(150.0f, 60.0f));
+      const Point2F M = minimap->gameToMinimap(Point2F(250.0f, 140.0f));
+      const S32 midY = S32((m.y + M.y) * 0.5f), midX = S32((m.x + M.x) * 0.5f);
+      const Point2F zoneLeft = minimap->gameToMinimap(Point2F(0.0f, 120.0f));
+      const Point2F zoneBottom = minimap->gameToMinimap(Point2F(200.0f, 200.0f));
+      const Point2F solidEdge = minimap->gameToMinimap(Point2F(60.0f, 100.0f));
+      const Point2F seeThroughEdge = minimap->gameToMinimap(Point2F(340.0f, 100.0f));
+      const struct
+      {
+         Point2F at;
+         bool vertical, drawn;
+         const char* what;
+      } rows[] = {
+          {Point2F(m.x, F32(midY)), true, debug, "the planning camera's left edge"},
+          {Point2F(M.x, F32(midY)), true, debug, "its right edge"},
+          {Point2F(F32(midX), m.y), false, debug, "its top edge"},
+          {zoneLeft, true, debug, "the area trigger's left edge"},
+          {zoneBottom, false, debug, "its bottom edge"},
+          {solidEdge, true, debug, "a blocking prop's edge"},
+          {seeThroughEdge, true, false, "a see-through prop: never"},
+      };
+      for (const auto& row : rows)
+         EXPECT_EQ(lineNear(image.get(), S32(row.at.x), S32(row.at.y), row.vertical, kWhite), row.drawn)
+             << row.what;
+      // The two text lines, in the profile's font colour, start at the control's top-left, left of
+      // the view frame.
+      // Glyph edges are blended: count the pixels near the colour.
+      EXPECT_EQ(countColour(image.get(), RectI(0, 0, 90, 70), kText, 40) > 20, debug) << "the mouse text";
+   }
+}
+
+TEST_F(GuiMinimapCtrlGLTest, CompilingDefinedMaterialsAttachesMinimapHooks)
+{
+   ASSERT_EQ(Material::smMinimapHookAttach, &MinimapMaterialHook::resolve) << "the minimap installs its hook";
+   GameViewTest::ClientScene::addMaterial("HookYellow", "hookYellowMat", ColorF(1.0f, 1.0f, 0.0f, 1.0f),
+                                          true);
+   GameViewTest::ClientScene::addMaterial("HookPlain", "hookPlainMat", ColorF(0.0f, 1.0f, 0.0f, 1.0f), true);
+   GameViewTest::ClientScene::addMaterial("HookSwapped", "hookSwappedMat", ColorF(0.0f, 0.0f, 1.0f, 1.0f),
+                                          true);
+   GameViewTest::ClientScene::addMaterial("HookMissing", "hookMissingMat", ColorF(0.0f, 0.0f, 1.0f, 1.0f),
+                                          true);
+   GameViewTest::ClientScene::addMaterial("HookNotMaterial", "hookNotMat", ColorF(0.0f, 0.0f, 1.0f, 1.0f),
+                                          true);
+   eval("HookSwapped.minimapOverrideMaterial = \"HookYellow\";"
+        "HookMissing.minimapOverrideMaterial = \"NoSuchMaterial\";"
+        "HookNotMaterial.minimapOverrideMaterial = \"MiniProfile\";");
+   gHookRecords.clear();
+   Material::smMinimapHookAttach = recordMinimapHook;
+   eval("compileDefinedMaterials();");
+   Material::smMinimapHookAttach = MinimapMaterialHook::resolve;
+
+   const struct
+   {
+      const char* material;
+      const char* variant;
+   } rows[] = {
+       {"HookPlain", ""}, // no override: drawn as itself
+       {"HookSwapped", "HookYellow"},
+       {"HookMissing", ""},     // an override naming nothing
+       {"HookNotMaterial", ""}, // an override naming an object that is no material
+       {"HookYellow", ""},
+   };
+   for (const auto& row : rows)
+   {
+      SCOPED_TRACE(row.material);
+      int instances = 0;
+      for (const HookRecord& record : gHookRecords)
+      {
+         if (record.material != row.material)
+            continue;
+         instances++;
+         EXPECT_TRUE(record.attached);
+         EXPECT_EQ(record.variant, row.variant);
+         EXPECT_EQ(record.drawsItself, row.variant[0] == 0);
+         EXPECT_TRUE(record.sameFormat) << "the variant keeps the source's vertex format";
+      }
+      EXPECT_GE(instances, 8) << "one hook for each vertex format that compiled";
+   }
+}
+
+TEST_F(GuiMinimapCtrlGLTest, WhileHoveringDebugRenderBoxesWhereAClickWouldPutTheCamera)
+{
+   const Rgb kWhite{255, 255, 255};
+   GuiMinimapCtrl* minimap = showMinimap();
+   ASSERT_NE(minimap, nullptr);
+   eval("$GuiMinimapCtrl::debugRender = true;");
+   frame();
+   // The planning camera is 100 x 80 game units: a click at (100, 170) would show (50, 130)-(150, 210).
+   const Point2F hover = minimap->gameToMinimap(Point2F(100.0f, 170.0f));
+   const Point2F margin(2.0f, hover.y);
+   const Point2F marginGame = minimap->minimapToGame(margin);
+   const struct
+   {
+      Point2F mouse;
+      bool hovering;
+      Point2F edge;
+      bool vertical, drawn;
+      const char* what;
+   } rows[] = {
+       {hover, true, Point2F(50.0f, 170.0f), true, true, "the box's left edge"},
+       {hover, true, Point2F(100.0f, 130.0f), false, true, "its top edge"},
+       {hover, false, Point2F(50.0f, 170.0f), true, false, "after the mouse left"},
+       {margin, true, Point2F(marginGame.x + 50.0f, marginGame.y), true, false, "over the margin: none"},
+   };
+   for (const auto& row : rows)
+   {
+      GuiInputEvent event;
+      event.mousePoint.set(S32(row.mouse.x), S32(row.mouse.y));
+      minimap->onMouseEnter(event);
+      if (!row.hovering)
+         minimap->onMouseLeave(event);
+      eval("Mini.resetTarget();");
+      std::unique_ptr<GBitmap> image(frame());
+      const Point2F at = minimap->gameToMinimap(row.edge);
+      EXPECT_EQ(lineNear(image.get(), S32(at.x), S32(at.y), row.vertical, kWhite), row.drawn) << row.what;
+   }
 }

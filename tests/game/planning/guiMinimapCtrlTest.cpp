@@ -1,7 +1,7 @@
 // The minimap's view without a device: the mapping between game points and the control's pixels
 // for wide and tall zones, fitting the control into a box, the test zone, the "mmFT" override,
 // clicks in the margin and on the zone's edge moving the planning camera, and the area trigger
-// dropped once its trigger is gone.
+// dropped once its trigger is gone, and the zone box queued in green while debugging.
 
 #include "game/planning/guiMinimapCtrl.h"
 
@@ -11,6 +11,7 @@
 #include "game/encounter/gameTrigger.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/turnState.h"
+#include "gfx/sim/debugDrawer.h"
 
 #include <gtest/gtest.h>
 
@@ -249,3 +250,30 @@ TEST(GuiMinimapCtrlSizes, TargetsArePowersOfTwo)
       EXPECT_EQ(GuiMinimapCtrl::nextPowerOfTwo(row.first), row.second) << row.first;
 }
 } // namespace
+
+TEST_F(GuiMinimapCtrlTest, TheCameraQueryQueuesTheZoneBoxOnlyWhileDebugging)
+{
+   auto greenLines = []
+   {
+      int count = 0;
+      for (const DebugDrawer::DebugPrimitive* p = DebugDrawer::instance()->newest(); p; p = p->next)
+         count += p->kind == DebugDrawer::Line && p->color == ColorF(0, 1, 0, 1) ? 1 : 0;
+      return count;
+   };
+   call("initialise()");
+   for (bool debug : {false, true})
+   {
+      eval(debug ? "$GuiMinimapCtrl::debugRender = 1;" : "$GuiMinimapCtrl::debugRender = 0;");
+      const int before = greenLines();
+      ViewQuery query;
+      ASSERT_TRUE(minimap->queryCamera(&query));
+      // The zone is flat, so the box is the centre's 500 on every side: twelve edges.
+      EXPECT_EQ(greenLines() - before, debug ? 12 : 0) << (debug ? "on" : "off");
+      if (debug)
+      {
+         const DebugDrawer::DebugPrimitive* edge = DebugDrawer::instance()->newest();
+         EXPECT_NEAR(std::fabs(edge->a.z - edge->b.z), 1000.0f, 1e-2f) << "a vertical edge 1000 long";
+      }
+   }
+   GuiMinimapCtrl::smDebugRender = false;
+}
