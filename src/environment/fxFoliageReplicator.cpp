@@ -655,7 +655,8 @@ void fxFoliageReplicator::unpackUpdate(NetConnection* connection, BitStream* str
    Parent::unpackUpdate(connection, stream);
    if (!stream->getFlag())
       return;
-   Settings& f = mFieldData;
+   // Read into a copy: a broken update leaves the settings as they were.
+   Settings f = mFieldData;
    const bool oldTrueBillboards = f.useTrueBillboards;
    MatrixF transform;
    stream->readTransformMatrix(&transform);
@@ -708,6 +709,7 @@ void fxFoliageReplicator::unpackUpdate(NetConnection* connection, BitStream* str
    stream->readColorF(f.placementColour);
    if (stream->hasError())
       return;
+   mFieldData = f;
    // The counts size the buffers: they are held to their limits on arrival too.
    limitCounts();
    mFadeInGradient = 1.0f / f.fadeInRegion;

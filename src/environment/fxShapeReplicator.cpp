@@ -282,7 +282,8 @@ void fxShapeReplicator::unpackUpdate(NetConnection* connection, BitStream* strea
    Parent::unpackUpdate(connection, stream);
    if (!stream->getFlag())
       return;
-   Settings& f = mFieldData;
+   // Read into a copy: a broken update leaves the settings as they were.
+   Settings f = mFieldData;
    MatrixF transform;
    stream->readTransformMatrix(&transform);
    stream->readU32(f.randomSeed);
@@ -320,6 +321,7 @@ void fxShapeReplicator::unpackUpdate(NetConnection* connection, BitStream* strea
    stream->readColorF(f.placementColour);
    if (stream->hasError())
       return;
+   mFieldData = f;
    // The counts size the work of every rebuild: they are held to their limits on arrival too.
    limitCounts();
    if (FxReplication::isFinite(transform))

@@ -8,6 +8,7 @@
 #include "environment/fxFoliageReplicator.h"
 #include "environment/fxShapeReplicator.h"
 #include "environment/groundCover.h"
+#include "gameObjects/gameConnection.h"
 #include "netFuzzSupport.h"
 
 #include <cmath>
@@ -25,11 +26,16 @@ bool finite(const Point3F& p)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-   static bool started = false;
-   if (!started)
+   static GameConnection* connection = nullptr;
+   if (!connection)
    {
       startNetEngineForFuzzing();
-      started = true;
+      // A client's end reading ghost updates, as the updates arrive in a game.
+      connection = new GameConnection();
+      connection->registerWithSim();
+      connection->setTypeFlag(NetConnection::ConnectionToServer);
+      connection->enableStringTranslation(true);
+      connection->enableGhostingFrom(true);
    }
    if (size < 1 || size > 4096)
       return 0;
@@ -39,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
    if (data[0] % 3 == 0)
    {
       GroundCover cover;
-      cover.unpackUpdate(nullptr, &stream);
+      cover.unpackUpdate(connection, &stream);
       if (cover.mGridSize < GroundCover::MinGridSize || cover.mGridSize > GroundCover::MaxGridSize ||
           !std::isfinite(cover.mRadius))
          __builtin_trap();
@@ -48,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
    {
       fxFoliageReplicator foliage;
       foliage.addNetFlags(NetObject::IsGhost);
-      foliage.unpackUpdate(nullptr, &stream);
+      foliage.unpackUpdate(connection, &stream);
       const fxFoliageReplicator::Settings& f = foliage.mFieldData;
       if (f.foliageCount < 0 || f.foliageCount > fxFoliageReplicator::MaxFoliageCount || f.foliageRetries < 1 ||
           f.foliageRetries > fxFoliageReplicator::MaxFoliageRetries || !std::isfinite(f.maxHeight))
@@ -64,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
    {
       fxShapeReplicator shapes;
       shapes.addNetFlags(NetObject::IsGhost);
-      shapes.unpackUpdate(nullptr, &stream);
+      shapes.unpackUpdate(connection, &stream);
       const fxShapeReplicator::Settings& f = shapes.mFieldData;
       if (f.shapeCount < 0 || f.shapeCount > fxShapeReplicator::MaxShapeCount || f.shapeRetries < 1 ||
           f.shapeRetries > fxShapeReplicator::MaxShapeRetries || !finite(f.shapeScaleMin) ||
