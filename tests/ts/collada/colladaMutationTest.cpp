@@ -163,5 +163,13 @@ TEST_F(ColladaMutationTest, FourThousandMutantsBuildOrAreRefused)
    }
    EXPECT_GT(built, 1000u);
    EXPECT_GT(refused, 1000u);
-   EXPECT_LT(maxResidentKilobytes() - residentBefore, 512L * 1024) << "kilobytes";
+   // The address sanitizer keeps freed blocks in quarantine and shadows every byte it hands out,
+   // so the same work holds about twice the memory there; the bound still catches growth without
+   // end.
+#if defined(__SANITIZE_ADDRESS__)
+   const long boundKilobytes = 2048L * 1024;
+#else
+   const long boundKilobytes = 512L * 1024;
+#endif
+   EXPECT_LT(maxResidentKilobytes() - residentBefore, boundKilobytes) << "kilobytes";
 }
