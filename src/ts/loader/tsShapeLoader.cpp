@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstring>
 #include <strings.h>
+#include <unordered_map>
 
 Vector<AppMaterial*> TSShapeLoader::sharedMaterials;
 Korvex::Path TSShapeLoader::currentShapePath;
@@ -140,22 +141,37 @@ String TSShapeLoader::splitDetailName(const char* name, S32& size)
 }
 
 StringTableEntry TSShapeLoader::makeUniqueName(const char* base,
-                                               const std::function<bool(StringTableEntry)>& accepted)
+                                               const std::function<bool(StringTableEntry)>& accepted,
+                                               U32* nextSuffix)
 {
-   StringTableEntry candidate = TSShape::internName(base);
-   if (accepted(candidate))
-      return candidate;
-   for (U32 n = 1; n <= 65535; n++)
+   const U32 first = nextSuffix ? *nextSuffix : 0;
+   if (first == 0)
+   {
+      StringTableEntry candidate = TSShape::internName(base);
+      if (accepted(candidate))
+      {
+         if (nextSuffix)
+            *nextSuffix = 1;
+         return candidate;
+      }
+   }
+   for (U32 n = std::max(first, 1u); n <= 65535; n++)
    {
       char suffix[8];
       U32 length = 0;
       for (U32 value = n; value != 0; value >>= 4)
          suffix[length++] = char('A' + (value & 0xF));
       suffix[length] = '\0';
-      candidate = TSShape::internName(String::formatted("%s%s", base, suffix).chars());
+      StringTableEntry candidate = TSShape::internName(String::formatted("%s%s", base, suffix).chars());
       if (accepted(candidate))
+      {
+         if (nextSuffix)
+            *nextSuffix = n + 1;
          return candidate;
+      }
    }
+   if (nextSuffix)
+      *nextSuffix = 65536;
    return TSShape::internName(base);
 }
 
@@ -231,8 +247,18 @@ bool TSShapeLoader::classifySceneNode(AppNode* node)
    return true;
 }
 
+struct TSShapeLoader::NodeNameHints
+{
+   std::unordered_map<StringTableEntry, U32> nextSuffix;
+};
+
 void TSShapeLoader::buildSubshapes()
 {
+   // Node names only join the shape, so a name refused once stays refused: each base name's search
+   // goes on where it stopped (many nodes of one name would otherwise cost the square of their
+   // count in searches).
+   NodeNameHints hints;
+   mNodeNameHints = &hints;
    for (U32 i = 0; i < subshapes.size(); i++)
    {
       reportLoadProgress(4, "Generating subshapes...", subshapes.size(), i);
@@ -244,6 +270,7 @@ void TSShapeLoader::buildSubshapes()
       if (shape->nodes.size() >= MaxNodes)
          Con::warnPrintf("Shape exceeds the maximum node count (%d). Ignoring additional nodes.", MaxNodes);
    }
+   mNodeNameHints = nullptr;
 }
 
 void TSShapeLoader::addNodeTree(AppNode* node, S32 parentIndex, bool recurse)
@@ -257,8 +284,11 @@ void TSShapeLoader::addNodeTree(AppNode* node, S32 parentIndex, bool recurse)
       if (shape->nodes.size() >= MaxNodes)
          return;
       index = shape->nodes.size();
-      StringTableEntry name = makeUniqueName(node->nodeName(), [this](StringTableEntry candidate)
-                                             { return shape->lookupName(candidate) < 0; });
+      U32* next =
+          mNodeNameHints ? &mNodeNameHints->nextSuffix[TSShape::internName(node->nodeName())] : nullptr;
+      StringTableEntry name = makeUniqueName(
+          node->nodeName(), [this](StringTableEntry candidate) { return shape->lookupName(candidate) < 0; },
+          next);
       TSShape::Node record;
       record.nameIndex = shape->internNameIndex(name);
       record.parentIndex = parentIndex;
@@ -326,21 +356,25 @@ void TSShapeLoader::buildObjects()
       const U32 meshCount = subshape.objectMeshes.size();
       Vector<StringTableEntry> names;
       names.setSize(meshCount);
+      // As with the nodes: a name refused for a base and size stays refused, so each search goes on
+      // where the last one for that base and size stopped.
+      std::unordered_map<StringTableEntry, std::unordered_map<S32, U32>> nextSuffix;
       for (U32 m = 0; m < meshCount; m++)
       {
          AppMesh* mesh = subshape.objectMeshes[m];
          mesh->lodSize = 2;
          const String base = splitDetailName(mesh->meshName(true).chars(), mesh->lodSize);
          const S32 size = mesh->lodSize;
-         names[m] =
-             makeUniqueName(base.chars(),
-                            [&](StringTableEntry candidate)
-                            {
-                               for (U32 k = 0; k < m; k++)
-                                  if (names[k] == candidate && subshape.objectMeshes[k]->lodSize == size)
-                                     return false;
-                               return true;
-                            });
+         names[m] = makeUniqueName(
+             base.chars(),
+             [&](StringTableEntry candidate)
+             {
+                for (U32 k = 0; k < m; k++)
+                   if (names[k] == candidate && subshape.objectMeshes[k]->lodSize == size)
+                      return false;
+                return true;
+             },
+             &nextSuffix[TSShape::internName(base.chars())][size]);
          if ((startsWithNoCase(base.chars(), "Collision") || startsWithNoCase(base.chars(), "LOSCol")) &&
              mesh->lodSize > 0)
             mesh->lodSize = -mesh->lodSize;

@@ -72,8 +72,12 @@ public:
    /// Where a detail size sits in a name: "box12" is "box" at 12; none keeps 'size'.
    static String splitDetailName(const char* name, S32& size);
    /// The base name, or it with letter suffixes ("B", "C" ... "AB"), until 'accepted' takes one.
+   /// With 'nextSuffix', the search starts at that suffix number (0: the base itself) and the
+   /// number after the one taken is written back: a caller whose refusals never become
+   /// acceptances skips what it already tried for the base.
    static StringTableEntry makeUniqueName(const char* base,
-                                          const std::function<bool(StringTableEntry)>& accepted);
+                                          const std::function<bool(StringTableEntry)>& accepted,
+                                          U32* nextSuffix = nullptr);
 
 protected:
    TSShape* shape = nullptr;
@@ -88,6 +92,9 @@ protected:
 private:
    void buildSubshapes();
    void addNodeTree(AppNode* node, S32 parentIndex, bool recurse);
+   /// The next suffix worth trying for each node base name while the node tree is added.
+   struct NodeNameHints;
+   NodeNameHints* mNodeNameHints = nullptr;
    void addBillboardDetail(AppNode* node, S32 size);
    void buildObjects();
    void buildDefaultStates();

@@ -413,6 +413,33 @@ TEST(TSShapeLoaderTest, NodesBeyondTheLimitAreDropped)
    EXPECT_TRUE(capture.contains("maximum node count (2048)"));
 }
 
+// A document of thousands of nodes of one name (a hostile or carelessly copied one) names them as
+// the suffix rule says, each search going on where the last stopped; a name another node already
+// took is still passed over.
+TEST(TSShapeLoaderTest, ManyNodesOfOneNameTakeTheSuffixesInTurn)
+{
+   LoaderTestLoader loader;
+   LoaderTestNode* root = new LoaderTestNode("root");
+   root->withMesh("box2");
+   // "nC" taken first by a node of that name: the third "n" skips it.
+   new LoaderTestNode("nC", root);
+   for (U32 i = 0; i < TSShapeLoader::MaxNodes - 2; i++)
+      new LoaderTestNode("n", root);
+   loader.topLevel.push_back(root);
+   std::unique_ptr<TSShape> shape = build(loader);
+   ASSERT_NE(shape, nullptr);
+   ASSERT_EQ(shape->nodes.size(), TSShapeLoader::MaxNodes);
+   const auto nameOf = [&](U32 node) { return std::string(shape->nodeName(S32(node))); };
+   EXPECT_EQ(nameOf(1), "nC");
+   EXPECT_EQ(nameOf(2), "n");
+   EXPECT_EQ(nameOf(3), "nB");
+   EXPECT_EQ(nameOf(4), "nD") << "the name another node took is passed over";
+   EXPECT_EQ(nameOf(17), "nAB") << "suffix 16, after the skipped one";
+   std::set<std::string> names;
+   for (U32 i = 0; i < shape->nodes.size(); i++)
+      EXPECT_TRUE(names.insert(nameOf(i)).second) << nameOf(i);
+}
+
 TEST(TSShapeLoaderTest, NodesAndMeshesTakeTheirPlaces)
 {
    LoaderTestLoader loader;
