@@ -70,6 +70,14 @@ struct InstallPlanningCameraHook
 {
    InstallPlanningCameraHook() { gPlanningCameraPanHook = planningCameraTick; }
 } sInstallPlanningCameraHook;
+
+/// The manager's camera transform: what the sound world hears from and, unless they keep their own
+/// camera, what the 3D views draw from.
+void setMatchCameraTransform(MatchFxDisplay& fx, const MatrixF& transform)
+{
+   fx.cameraTransform = transform;
+   sharedViewCamera().cameraTransform = transform;
+}
 } // namespace
 
 Point2F currentPlanViewExtent()
@@ -194,9 +202,7 @@ void DedavudeZozoroz::applyPlanningCameraView()
    fx.shakeOffset = Point3F(std::sin(5.0f * s) * s / a, s > 0.0f ? std::cos(8.43f * s) * s / a : 0.0f, 0.0f);
    MatrixF shake;
    shake.setPosition(fx.shakeOffset);
-   fx.cameraTransform = look * shake;
-   // The 3D views draw from the manager's camera transform unless they keep their own.
-   sharedViewCamera().cameraTransform = fx.cameraTransform;
+   setMatchCameraTransform(fx, look * shake);
 
    setCameraFovNow(fx.camera.fieldOfView);
    if (GuiPlanCtrl* view = GuiPlanCtrl::current())
@@ -394,9 +400,8 @@ void DedavudeZozoroz::applyOutcomeCamera()
    MatrixF matrix;
    cameraLookAtTransform(position, target, roll, matrix);
    outcomeCameraMatrix = matrix;
-   // The replay camera is the manager's camera while the outcome plays: the 3D views draw from it.
-   matchFx().cameraTransform = matrix;
-   sharedViewCamera().cameraTransform = matrix;
+   // The replay camera is the manager's camera while the outcome plays.
+   setMatchCameraTransform(matchFx(), matrix);
 }
 
 Vector<Point3F> DedavudeZozoroz::collectUnitCameraPoints() const
