@@ -3,8 +3,9 @@
 // The hand-written shaders of the game folder and every macro set the engine can compile them
 // with: the three deferred light shaders for each shadow kind, filter and cookie (and the debug and
 // occlusion macros once each), the particle shaders with and without the pre-pass, each post
-// effect, and the sky and cloud shaders of the outdoor objects. Paths are relative to the game folder; the
-// GLSL files sit in a "gl" folder beside the HLSL files, with the same names.
+// effect, the sky and cloud shaders of the outdoor objects and the foliage replicator's. Paths are
+// relative to the game folder; the GLSL files sit in a "gl" folder beside the HLSL files, with the
+// same names.
 
 #include <cstdlib>
 #include <iterator>
@@ -128,6 +129,7 @@ inline std::vector<PackShaderCase> packShaderCases()
    const std::string basic = "shaders/common/lighting/basic/";
    const std::string common = "shaders/common/";
    const std::string water = "shaders/common/water/";
+   const std::string foliage = "shaders/common/foliage/";
    const PackShaderCase others[] = {
        {"particles", particles + "particlesV.hlsl", particles + "particlesP.hlsl", {}, false},
        {"soft particles", particles + "particlesV.hlsl", particles + "particlesP.hlsl", {}, true},
@@ -153,6 +155,8 @@ inline std::vector<PackShaderCase> packShaderCases()
         water + "waterV.hlsl",
         water + "waterP.hlsl",
         {"UNDERWATER", "BASIC_LIGHTING"},
+        false},
+       {"foliage replicator", foliage + "fxFoliageReplicatorV.hlsl", foliage + "fxFoliageReplicatorP.hlsl", {},
         false},
    };
    cases.insert(cases.end(), std::begin(others), std::end(others));
