@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <limits>
 
 namespace Opcode
 {
@@ -10,6 +13,8 @@ namespace
 /// Levels split by the surface-area heuristic; below them medians halve what is left, so a tree is
 /// at most 64 + 32 levels deep and the queries' 128-entry stacks cannot overflow.
 const uint32_t kSahDepth = 64;
+/// The most triangles a subtree may hold to become one leaf of the tree rays walk.
+const uint32_t kFoldedLeafTriangles = 8;
 
 inline float axis(const Point& p, int i)
 {
@@ -36,55 +41,132 @@ bool finite(const Point& p)
    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
 }
 
-/// What the box test needs of a ray, worked out once a ray: per axis its origin, its inverse
-/// direction, whether it runs parallel to the axis (an infinite inverse) and whether it runs down.
-struct RayAxes
-{
-   float origin[3];
-   float inverse[3];
-   bool parallel[3];
-   bool negative[3];
+/// Four floats side by side, and the masks comparing them gives (every bit set where true).
+typedef float Float4 __attribute__((vector_size(16)));
+typedef int32_t Mask4 __attribute__((vector_size(16)));
 
-   explicit RayAxes(const Ray& ray)
+inline Float4 load4(const float* values)
+{
+   Float4 out;
+   std::memcpy(&out, values, sizeof(out));
+   return out;
+}
+
+inline Float4 splat4(float value)
+{
+   return Float4{value, value, value, value};
+}
+
+inline uint32_t bitsOf(Mask4 mask)
+{
+#if defined(__SSE__)
+   return uint32_t(__builtin_ia32_movmskps(Float4(mask)));
+#else
+   return uint32_t(mask[0] != 0) | uint32_t(mask[1] != 0) << 1 | uint32_t(mask[2] != 0) << 2 |
+          uint32_t(mask[3] != 0) << 3;
+#endif
+}
+
+/// What the box and triangle tests need of a ray, worked out once a ray: per axis its origin, its
+/// direction and its inverse direction in every lane, whether it runs parallel to the axis (an
+/// infinite inverse) and which of a node's planes it meets first.
+struct RayLanes
+{
+   Float4 origin[3];
+   Float4 direction[3];
+   Float4 inverse[3];
+   bool parallel[3];
+   /// Where a wide node's planes of each axis start, counted in floats from its first minimum: the
+   /// side the ray meets first (the low one when it runs up the axis), then the other. A parallel
+   /// ray takes the minima as near and the maxima as far.
+   uint32_t nearPlane[3];
+   uint32_t farPlane[3];
+
+   explicit RayLanes(const Ray& ray)
    {
       const float o[3] = {ray.origin.x, ray.origin.y, ray.origin.z};
       const float d[3] = {ray.direction.x, ray.direction.y, ray.direction.z};
       for (int i = 0; i < 3; i++)
       {
-         origin[i] = o[i];
-         inverse[i] = 1.0f / d[i];
-         parallel[i] = !std::isfinite(inverse[i]);
-         negative[i] = inverse[i] < 0.0f;
+         const float inverseDirection = 1.0f / d[i];
+         origin[i] = splat4(o[i]);
+         direction[i] = splat4(d[i]);
+         inverse[i] = splat4(inverseDirection);
+         parallel[i] = !std::isfinite(inverseDirection);
+         const bool negative = inverseDirection < 0.0f && !parallel[i];
+         nearPlane[i] = uint32_t(negative ? 12 + 4 * i : 4 * i);
+         farPlane[i] = uint32_t(negative ? 4 * i : 12 + 4 * i);
       }
    }
 };
 
-/// The entry distance of a ray into a node box, or false when it passes by. Node boxes are built
-/// widened a little so that a triangle hit on the box's surface is never lost to rounding.
-bool rayEntersBox(const Model::Node& node, const RayAxes& ray, float limit, float& entry)
+/// Which of a wide node's four child boxes the ray enters before 'limit' (a bit a child) and the
+/// entry distances. Node boxes are built widened a little so that a triangle hit on the box's
+/// surface is never lost to rounding; the far side is widened by a relative step as well. A ray
+/// parallel to an axis is inside or outside every slab of that axis for its whole length.
+static_assert(offsetof(Model::WideNode, max) == 12 * sizeof(float), "the maxima follow the minima");
+
+template <bool anyParallel>
+uint32_t enterChildren(const Model::WideNode& node, const RayLanes& ray, float limit, Float4& entry)
 {
-   float near = 0.0f;
-   float far = limit;
+   Float4 near = splat4(0.0f);
+   Float4 far = splat4(limit);
+   Mask4 inside = Mask4{-1, -1, -1, -1};
+   const float* planes = node.min[0];
    for (int i = 0; i < 3; i++)
    {
-      const float lo = node.min[i];
-      const float hi = node.max[i];
-      if (ray.parallel[i])
+      const Float4 lo = load4(planes + ray.nearPlane[i]);
+      const Float4 hi = load4(planes + ray.farPlane[i]);
+      if (anyParallel && ray.parallel[i])
       {
-         if (ray.origin[i] < lo || ray.origin[i] > hi)
-            return false;
+         inside &= (ray.origin[i] >= lo) & (ray.origin[i] <= hi);
          continue;
       }
-      // The side the ray meets first is the low one when it runs up the axis.
-      const float t0 = ((ray.negative[i] ? hi : lo) - ray.origin[i]) * ray.inverse[i];
-      const float t1 = ((ray.negative[i] ? lo : hi) - ray.origin[i]) * ray.inverse[i];
-      near = std::max(near, t0);
-      far = std::min(far, t1 * (1.0f + 1e-5f));
-      if (near > far)
-         return false;
+      const Float4 t0 = (lo - ray.origin[i]) * ray.inverse[i];
+      const Float4 t1 = (hi - ray.origin[i]) * ray.inverse[i] * splat4(1.0f + 1e-5f);
+      near = near < t0 ? t0 : near;
+      far = t1 < far ? t1 : far;
    }
+   inside &= near <= far;
    entry = near;
-   return true;
+   return bitsOf(inside);
+}
+
+/// The triangle test of RayCollider::intersectTriangle on four triangles at once, operation for
+/// operation, so that every lane gives the same bits the single test gives. The hit lanes come back
+/// as bits, with their distances and barycentrics.
+uint32_t hitPacket(const Model::TrianglePacket& packet, const RayLanes& ray, bool cull, float maxDist,
+                   Float4& distance, Float4& u, Float4& v)
+{
+   const Float4 e1x = load4(packet.e1[0]), e1y = load4(packet.e1[1]), e1z = load4(packet.e1[2]);
+   const Float4 e2x = load4(packet.e2[0]), e2y = load4(packet.e2[1]), e2z = load4(packet.e2[2]);
+   const Float4 &dx = ray.direction[0], &dy = ray.direction[1], &dz = ray.direction[2];
+   const Float4 px = dy * e2z - dz * e2y;
+   const Float4 py = dz * e2x - dx * e2z;
+   const Float4 pz = dx * e2y - dy * e2x;
+   const Float4 det = e1x * px + e1y * py + e1z * pz;
+   Mask4 ok = cull ? Mask4(det > 0.0f) : Mask4(det != 0.0f);
+   if (!bitsOf(ok))
+      return 0;
+   const Float4 inverse = splat4(1.0f) / det;
+   const Float4 sx = ray.origin[0] - load4(packet.a[0]);
+   const Float4 sy = ray.origin[1] - load4(packet.a[1]);
+   const Float4 sz = ray.origin[2] - load4(packet.a[2]);
+   const Float4 uu = (sx * px + sy * py + sz * pz) * inverse;
+   ok &= (uu >= 0.0f) & (uu <= 1.0f);
+   if (!bitsOf(ok))
+      return 0;
+   const Float4 qx = sy * e1z - sz * e1y;
+   const Float4 qy = sz * e1x - sx * e1z;
+   const Float4 qz = sx * e1y - sy * e1x;
+   const Float4 vv = (dx * qx + dy * qy + dz * qz) * inverse;
+   ok &= (vv >= 0.0f) & (uu + vv <= 1.0f);
+   const Float4 t = (e2x * qx + e2y * qy + e2z * qz) * inverse;
+   ok &= (t >= 0.0f) & (t <= maxDist);
+   distance = t;
+   u = uu;
+   v = vv;
+   return bitsOf(ok);
 }
 
 bool boxesTouch(const Model::Node& node, const Point& lo, const Point& hi)
@@ -125,7 +207,8 @@ void Model::clear()
    mMesh = MeshInterface();
    mNodes.clear();
    mOrder.clear();
-   mCorners.clear();
+   mWide.clear();
+   mPackets.clear();
 }
 
 bool Model::build(const MeshInterface& mesh, const BuildSettings& settings)
@@ -146,10 +229,121 @@ bool Model::build(const MeshInterface& mesh, const BuildSettings& settings)
    }
    mNodes.reserve(size_t(count) * 2);
    buildNode(0, count, centres, std::max<uint32_t>(settings.leafTriangles, 1), 0);
-   mCorners.resize(size_t(count) * 3);
-   for (uint32_t k = 0; k < count; k++)
-      mesh.corners(mOrder[k], mCorners[k * 3], mCorners[k * 3 + 1], mCorners[k * 3 + 2]);
+   buildWide();
    return true;
+}
+
+void Model::buildWide()
+{
+   // The stretch of leaf order each node covers. Nodes are stored parent first, the first child
+   // right after its parent, so a walk from the back meets every child before its parent.
+   const uint32_t count = uint32_t(mNodes.size());
+   std::vector<uint32_t> rangeBegin(count), rangeEnd(count);
+   for (uint32_t i = count; i-- > 0;)
+   {
+      const Node& node = mNodes[i];
+      rangeBegin[i] = node.count ? node.first : rangeBegin[i + 1];
+      rangeEnd[i] = node.count ? node.first + node.count : rangeEnd[node.first];
+   }
+   mWide.reserve(count / 3 + 1);
+   mPackets.reserve(mOrder.size() / 2 + 1);
+   foldNode(0, rangeBegin, rangeEnd);
+}
+
+uint32_t Model::packLeaf(uint32_t begin, uint32_t end)
+{
+   const uint32_t first = uint32_t(mPackets.size());
+   for (uint32_t k = begin; k < end; k += 4)
+   {
+      TrianglePacket packet = {};
+      for (uint32_t lane = 0; lane < 4 && k + lane < end; lane++)
+      {
+         Point corner[3];
+         mMesh.corners(mOrder[k + lane], corner[0], corner[1], corner[2]);
+         const Point e1 = sub(corner[1], corner[0]);
+         const Point e2 = sub(corner[2], corner[0]);
+         for (int i = 0; i < 3; i++)
+         {
+            packet.a[i][lane] = axis(corner[0], i);
+            packet.e1[i][lane] = axis(e1, i);
+            packet.e2[i][lane] = axis(e2, i);
+         }
+         packet.id[lane] = mOrder[k + lane];
+      }
+      mPackets.push_back(packet);
+   }
+   return first;
+}
+
+uint32_t Model::foldNode(uint32_t root, const std::vector<uint32_t>& rangeBegin,
+                         const std::vector<uint32_t>& rangeEnd)
+{
+   // A leaf of the binary tree, or a subtree of at most two packets of triangles, becomes one leaf
+   // here: testing eight triangles side by side costs less than opening another node.
+   auto foldsToLeaf = [&](uint32_t i)
+   { return mNodes[i].count != 0 || rangeEnd[i] - rangeBegin[i] <= kFoldedLeafTriangles; };
+   uint32_t children[4];
+   uint32_t count = 0;
+   if (foldsToLeaf(root))
+      children[count++] = root;
+   else
+   {
+      children[count++] = root + 1;
+      children[count++] = mNodes[root].first;
+   }
+   // Open the inner child with the largest box until there are four.
+   while (count < 4)
+   {
+      int widest = -1;
+      float widestArea = -1.0f;
+      for (uint32_t k = 0; k < count; k++)
+      {
+         if (foldsToLeaf(children[k]))
+            continue;
+         const Node& node = mNodes[children[k]];
+         const float d[3] = {node.max[0] - node.min[0], node.max[1] - node.min[1], node.max[2] - node.min[2]};
+         const float area = d[0] * d[1] + d[1] * d[2] + d[2] * d[0];
+         if (area > widestArea)
+         {
+            widestArea = area;
+            widest = int(k);
+         }
+      }
+      if (widest < 0)
+         break;
+      const uint32_t opened = children[widest];
+      children[widest] = opened + 1;
+      children[count++] = mNodes[opened].first;
+   }
+
+   const uint32_t index = uint32_t(mWide.size());
+   mWide.push_back(WideNode());
+   WideNode wide;
+   const float infinity = std::numeric_limits<float>::infinity();
+   for (uint32_t k = 0; k < 4; k++)
+   {
+      // Empty slots get a box no ray enters.
+      for (int i = 0; i < 3; i++)
+      {
+         wide.min[i][k] = k < count ? mNodes[children[k]].min[i] : infinity;
+         wide.max[i][k] = k < count ? mNodes[children[k]].max[i] : -infinity;
+      }
+      wide.child[k] = kEmpty;
+      wide.packets[k] = 0;
+   }
+   for (uint32_t k = 0; k < count; k++)
+   {
+      const uint32_t child = children[k];
+      if (foldsToLeaf(child))
+      {
+         wide.child[k] = kLeaf | packLeaf(rangeBegin[child], rangeEnd[child]);
+         wide.packets[k] = (rangeEnd[child] - rangeBegin[child] + 3) / 4;
+      }
+      else
+         wide.child[k] = foldNode(child, rangeBegin, rangeEnd);
+   }
+   mWide[index] = wide;
+   return index;
 }
 
 uint32_t Model::buildNode(uint32_t begin, uint32_t end, const std::vector<Point>& centres, uint32_t leafSize,
@@ -337,72 +531,80 @@ bool RayCollider::collide(const Ray& ray, const Model& model, CollisionFaces& fa
    faces.reset();
    if (!model.hasTree())
       return false;
-   const std::vector<Model::Node>& nodes = model.nodes();
-   const std::vector<uint32_t>& order = model.order();
-   const std::vector<Point>& corners = model.leafCorners();
-   const RayAxes axes(ray);
+   const std::vector<Model::WideNode>& wide = model.wideNodes();
+   const std::vector<Model::TrianglePacket>& packets = model.packets();
+   const RayLanes lanes(ray);
+   const bool anyParallel = lanes.parallel[0] || lanes.parallel[1] || lanes.parallel[2];
 
    CollisionFace best;
    bool found = false;
    std::vector<CollisionFace> all;
-   // Each node's box is tested once, by its parent (the root's here); the stack keeps the entry
-   // distance, so that a node whose box now starts beyond a nearer hit is dropped unopened.
+   // Each child's box is tested by its parent; the stack keeps the entry distance, so that a child
+   // whose box starts beyond a nearer hit is dropped unopened. A fold of the binary tree is at most
+   // as deep as it, and each level leaves at most three children waiting.
    struct Pending
    {
-      uint32_t node;
+      uint32_t child;
+      uint32_t packets;
       float entry;
    };
-   Pending stack[128];
+   Pending stack[3 * 128 + 4];
    uint32_t depth = 0;
-   float rootEntry;
-   if (rayEntersBox(nodes[0], axes, mMaxDist, rootEntry))
-      stack[depth++] = {0, rootEntry};
+   stack[depth++] = {0, 0, 0.0f};
    while (depth)
    {
       const Pending pending = stack[--depth];
-      const Model::Node& node = nodes[pending.node];
       const float limit = mClosestHit && found ? best.distance : mMaxDist;
       if (pending.entry > limit)
          continue;
-      if (node.count)
+      if (pending.child & Model::kLeaf)
       {
-         for (uint32_t k = node.first; k < node.first + node.count; k++)
+         const uint32_t first = pending.child & ~Model::kLeaf;
+         for (uint32_t p = first; p < first + pending.packets; p++)
          {
-            const Point& a = corners[size_t(k) * 3];
-            const Point& b = corners[size_t(k) * 3 + 1];
-            const Point& c = corners[size_t(k) * 3 + 2];
-            CollisionFace face;
-            face.faceId = order[k];
-            if (!intersectTriangle(ray, a, b, c, mCulling, mMaxDist, face.distance, face.u, face.v))
-               continue;
-            if (!mClosestHit)
-               all.push_back(face);
-            else if (!found || face.distance < best.distance ||
-                     (face.distance == best.distance && face.faceId < best.faceId))
-               best = face;
-            found = true;
+            const Model::TrianglePacket& packet = packets[p];
+            Float4 distance, u, v;
+            uint32_t hits = hitPacket(packet, lanes, mCulling, mMaxDist, distance, u, v);
+            for (; hits; hits &= hits - 1)
+            {
+               const int lane = __builtin_ctz(hits);
+               CollisionFace face;
+               face.faceId = packet.id[lane];
+               face.distance = distance[lane];
+               face.u = u[lane];
+               face.v = v[lane];
+               if (!mClosestHit)
+                  all.push_back(face);
+               else if (!found || face.distance < best.distance ||
+                        (face.distance == best.distance && face.faceId < best.faceId))
+                  best = face;
+               found = true;
+            }
          }
          continue;
       }
-      // Visit the nearer child first so that the farther one is usually pruned.
-      const uint32_t first = pending.node + 1;
-      const uint32_t second = node.first;
-      float entryFirst = 0.0f;
-      float entrySecond = 0.0f;
-      const bool hitFirst = rayEntersBox(nodes[first], axes, limit, entryFirst);
-      const bool hitSecond = rayEntersBox(nodes[second], axes, limit, entrySecond);
-      if (hitFirst && hitSecond && entrySecond < entryFirst)
+      const Model::WideNode& node = wide[pending.child];
+      Float4 entry;
+      uint32_t entered = anyParallel ? enterChildren<true>(node, lanes, limit, entry)
+                                     : enterChildren<false>(node, lanes, limit, entry);
+      // Push the entered children farthest first so that the nearest is opened next and the
+      // farther ones are usually pruned.
+      Pending next[4];
+      uint32_t count = 0;
+      for (; entered; entered &= entered - 1)
       {
-         stack[depth++] = {first, entryFirst};
-         stack[depth++] = {second, entrySecond};
+         const int k = __builtin_ctz(entered);
+         const Pending child = {node.child[k], node.packets[k], entry[k]};
+         uint32_t at = count++;
+         while (at > 0 && next[at - 1].entry < child.entry)
+         {
+            next[at] = next[at - 1];
+            at--;
+         }
+         next[at] = child;
       }
-      else
-      {
-         if (hitSecond)
-            stack[depth++] = {second, entrySecond};
-         if (hitFirst)
-            stack[depth++] = {first, entryFirst};
-      }
+      for (uint32_t k = 0; k < count; k++)
+         stack[depth++] = next[k];
    }
    if (mClosestHit)
    {

@@ -89,18 +89,46 @@ public:
    const std::vector<Node>& nodes() const { return mNodes; }
    /// Triangle indices in leaf order.
    const std::vector<uint32_t>& order() const { return mOrder; }
-   /// The corners of the triangles in leaf order, three a triangle: the queries read them in the
-   /// order they walk the leaves.
-   const std::vector<Point>& leafCorners() const { return mCorners; }
+
+   /// The tree rays walk: the binary tree folded into nodes of up to four children, whose boxes a
+   /// ray tests side by side, over leaves of triangles packed four at a time.
+   struct alignas(16) WideNode
+   {
+      /// The children's boxes, axis by axis.
+      float min[3][4];
+      float max[3][4];
+      /// Inner children: a wide node's index; leaves: kLeaf plus the first packet. kEmpty fills
+      /// the slots of a node with fewer children.
+      uint32_t child[4];
+      /// Leaves: how many packets they hold.
+      uint32_t packets[4];
+   };
+   static const uint32_t kLeaf = 0x80000000u;
+   static const uint32_t kEmpty = 0xFFFFFFFFu;
+   /// Four triangles as the corner a and the edges b - a and c - a, axis by axis; slots past a
+   /// leaf's last triangle are all zero and never hit.
+   struct alignas(16) TrianglePacket
+   {
+      float a[3][4];
+      float e1[3][4];
+      float e2[3][4];
+      uint32_t id[4];
+   };
+   const std::vector<WideNode>& wideNodes() const { return mWide; }
+   const std::vector<TrianglePacket>& packets() const { return mPackets; }
 
 private:
    uint32_t buildNode(uint32_t begin, uint32_t end, const std::vector<Point>& centres, uint32_t leafSize,
                       uint32_t depth);
+   void buildWide();
+   uint32_t foldNode(uint32_t node, const std::vector<uint32_t>& rangeBegin, const std::vector<uint32_t>& rangeEnd);
+   uint32_t packLeaf(uint32_t begin, uint32_t end);
 
    MeshInterface mMesh;
    std::vector<Node> mNodes;
    std::vector<uint32_t> mOrder;
-   std::vector<Point> mCorners;
+   std::vector<WideNode> mWide;
+   std::vector<TrianglePacket> mPackets;
 };
 
 /// One reported triangle: its index, the distance along the ray and the barycentric pair (u, v)

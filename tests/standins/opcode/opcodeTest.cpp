@@ -159,6 +159,52 @@ TEST_P(OpcodeRandomMeshTest, ClosestHitMatchesTheBruteForceScan)
 
 INSTANTIATE_TEST_SUITE_P(Sizes, OpcodeRandomMeshTest, ::testing::Values(1000u, 100000u));
 
+// Rays along the axes and in the axis planes, as games cast them (straight down for the ground,
+// level for walls), with direction components of +0 and -0: the box test treats an axis the ray
+// runs parallel to apart, and a -0 must not turn the slab around. Leaves of more triangles than
+// the ray tree packs together are covered by the larger leaf settings.
+TEST(OpcodeRayTest, AxisRaysAndLargeLeavesMatchTheBruteForceScan)
+{
+   RandomMesh soup(20000, 31);
+   const float z = 0.0f;
+   const float nz = -0.0f;
+   const Point directions[] = {{z, z, -1},  {nz, nz, -1}, {z, nz, 1},  {1, z, z},     {-1, nz, z},
+                               {nz, 1, nz}, {z, -1, z},   {0.6f, 0.8f, nz}, {nz, -0.6f, 0.8f}, {0.8f, z, -0.6f}};
+   std::mt19937 random(3);
+   std::uniform_real_distribution<float> where(-5.0f, 105.0f);
+   for (uint32_t leaf : {1u, 3u, 13u})
+   {
+      Model model;
+      BuildSettings settings;
+      settings.leafTriangles = leaf;
+      ASSERT_TRUE(model.build(soup.mesh, settings));
+      for (bool cull : {false, true})
+      {
+         RayCollider collider;
+         collider.setCulling(cull);
+         collider.setMaxDist(150.0f);
+         uint32_t hits = 0;
+         for (int q = 0; q < 400; q++)
+         {
+            const Ray ray = {{where(random), where(random), where(random)}, directions[q % 10]};
+            CollisionFaces faces;
+            ASSERT_TRUE(collider.collide(ray, model, faces));
+            CollisionFace expected;
+            const bool hit = bruteForceRay(soup.mesh, ray, cull, 150.0f, expected);
+            ASSERT_EQ(faces.count(), hit ? 1u : 0u) << "leaf " << leaf << " ray " << q;
+            if (!hit)
+               continue;
+            hits++;
+            EXPECT_EQ(faces.faces()[0].faceId, expected.faceId) << "leaf " << leaf << " ray " << q;
+            EXPECT_EQ(faces.faces()[0].distance, expected.distance) << "leaf " << leaf << " ray " << q;
+            EXPECT_EQ(faces.faces()[0].u, expected.u) << "leaf " << leaf << " ray " << q;
+            EXPECT_EQ(faces.faces()[0].v, expected.v) << "leaf " << leaf << " ray " << q;
+         }
+         EXPECT_GT(hits, 40u) << "leaf " << leaf;
+      }
+   }
+}
+
 namespace
 {
 /// Two unit squares facing +z, at z = 0 and z = 1, as four triangles; a fifth triangle repeats the
