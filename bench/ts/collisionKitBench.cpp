@@ -3,7 +3,8 @@
 // - rays: closest hits of 20,000 random rays on a soup of 100,000 small triangles through our AABB
 //   tree, beside Embree's single-ray intersector on the same triangles, after checking that both
 //   report the same triangle at the same distance (goal: at most 3 times Embree's time); the tree
-//   builds are timed too, and CGAL's AABB tree is printed beside them;
+//   builds are timed too, and CGAL's AABB tree is printed beside them, building and answering the
+//   same rays (the rays it answers otherwise than ours counted);
 // - hulls: the convex hull of 100,000 random points by our kit beside CGAL's convex_hull_3 (goal:
 //   at most 2 times);
 // - fitting: best-fit box, sphere and capsule of 10,000 points and the decomposition of a soup,
@@ -210,10 +211,43 @@ int main()
           tree.build();
        });
 
+   // CGAL's tree answers the same rays, cut at the same reach; the rays it answers otherwise than
+   // ours (a hit against a miss, or another triangle at another distance) are counted.
+   Tree cgalTree(cgalTriangles.begin(), cgalTriangles.end());
+   cgalTree.build();
+   uint32_t cgalDiffer = 0;
+   std::vector<Hit> cgalHits(rays.size());
+   const double cgalCast = median(
+       [&]
+       {
+          for (size_t i = 0; i < rays.size(); i++)
+          {
+             const Opcode::Ray& r = rays[i];
+             const K::Point_3 from(r.origin.x, r.origin.y, r.origin.z);
+             const auto hit = cgalTree.first_intersection(K::Ray_3(from, K::Vector_3(r.direction.x, r.direction.y, r.direction.z)));
+             cgalHits[i] = Hit();
+             if (!hit)
+                continue;
+             const K::Point_3* at = boost::get<K::Point_3>(&hit->first);
+             const double distance = at ? std::sqrt(CGAL::to_double(CGAL::squared_distance(from, *at))) : 0.0;
+             if (distance <= reach)
+                cgalHits[i] = Hit{uint32_t(hit->second - cgalTriangles.begin()), float(distance)};
+          }
+       });
+   for (size_t i = 0; i < rays.size(); i++)
+   {
+      const bool oneMisses = (ours[i].triangle == UINT32_MAX) != (cgalHits[i].triangle == UINT32_MAX);
+      const bool otherTriangle = cgalHits[i].triangle != ours[i].triangle &&
+                                 std::fabs(ours[i].distance - cgalHits[i].distance) >
+                                     1e-4f * std::max(1.0f, ours[i].distance);
+      cgalDiffer += oneMisses || otherTriangle;
+   }
    std::printf("tree build: ours %.2f ms, Embree %.2f ms (%.2f times), CGAL AABB tree %.2f ms\n",
                ourBuild * 1e3, embreeBuild * 1e3, ourBuild / embreeBuild, cgalBuild * 1e3);
-   std::printf("closest hits of %zu rays: ours %.2f ms, Embree %.2f ms: %.2f times (goal: at most 3)\n",
-               rays.size(), ourCast * 1e3, embreeCast * 1e3, ourCast / embreeCast);
+   std::printf("closest hits of %zu rays: ours %.2f ms, Embree %.2f ms: %.2f times (goal: at most 3); CGAL's "
+               "AABB tree %.2f ms (%.2f times ours; %u rays answered otherwise)\n",
+               rays.size(), ourCast * 1e3, embreeCast * 1e3, ourCast / embreeCast, cgalCast * 1e3,
+               cgalCast / ourCast, cgalDiffer);
 
    // --- hulls ---
    std::vector<std::array<float, 3>> cloud;
