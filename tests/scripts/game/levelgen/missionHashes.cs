@@ -15,6 +15,8 @@ function check(%condition, %what)
 }
 
 exec(getWorkingDirectory() @ "/../../../fixtures/game/levelgen/cityBlock.cs");
+// Open doorways: door looks and mine points see through them.
+$cityBlockOpenDoors = true;
 new DedavudeZozoroz(TestManager);
 $dir = getTemporaryDirectory() @ "/missionHashes";
 createPath($dir @ "/");
@@ -41,14 +43,22 @@ function generate(%seed)
    %e.processForMissionElements();
    check(%e.nPatrolRoutes > 0, "seed " @ %seed @ ": no mission elements");
    check(%e.nScriptBuildings > 0, "seed " @ %seed @ ": no buildings published");
+   // The buildings' windows and doors became elements too.
+   %openings = "";
+   foreach$ (%prefix in "windowLook_ windowDuckBehind_ doorLook_ externalDoorLook_ minePoint_")
+      %openings = %openings SPC %prefix @ %e.getNPatrolRoutesWithPrefix(%prefix);
+   $windowElements += %e.getNPatrolRoutesWithPrefix("windowLook_") + %e.getNPatrolRoutesWithPrefix("windowDuckBehind_");
+   $doorElements += %e.getNPatrolRoutesWithPrefix("doorLook_") + %e.getNPatrolRoutesWithPrefix("minePoint_");
    %e.createAdvMetaMissionLocationZones("missionArea", 0, 0);
    check(%e.hasTriggerWithPrefix("mml_quadrant4"), "seed " @ %seed @ ": no quadrants");
    %file = $dir @ "/mission" @ %seed @ ".enc";
    %e.saveEncounter(%file);
    %line = "seed " @ %seed @ " mission " @ getFileCRC(%file) @ " routes " @ %e.nPatrolRoutes @ " rooms " @
-           %e.nScriptRooms @ " registered " @ $registered @ " next " @ getRandom(0, 1000000);
+           %e.nScriptRooms @ " registered " @ $registered @ " next " @ getRandom(0, 1000000) @ " openings" @ %openings;
    %e.delete();
-   // The saved level reads back, and a level read back saves the same bytes each time.
+   // The saved level reads back, and a level read back saves the same bytes each time. The first
+   // file differs from the re-saved one by design: the reader turns zone outlines of negative
+   // winding (as the generator makes them) into positive winding and a turn length of 0 into 5000.
    %back = new ScriptEncounter();
    %back.loadEncounter(%file);
    %once = $dir @ "/mission" @ %seed @ "once.enc";
@@ -70,6 +80,8 @@ for (%seed = 1; %seed <= 3; %seed++)
    echo($line[%seed]);
 }
 check($line[1] !$= $line[2], "seeds 1 and 2 differ");
+check($windowElements > 0, "no window elements");
+check($doorElements > 0, "no door elements");
 for (%i = 0; %i < 300; %i++)
 {
    $ballast[%i] = new ScriptObject() { text = strrepeat("x", %i); };
