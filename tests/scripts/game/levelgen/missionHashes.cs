@@ -1,7 +1,8 @@
-// A city block with its mission elements and meta-mission zones is the same for the same seed in a
-// fresh process: for each seed the block's buildings become patrol routes, stands, look and mine
-// points and road-edge zones, its lot is cut into the meta-mission location zones, and the level is
-// saved; the file's checksum and the route count must match the checked-in lines, the level reads
+// A city block with template content, its mission elements and meta-mission zones is the same for
+// the same seed in a fresh process: for each seed a select paste, fitgen pieces, a wall-style wall
+// and wall-wise guards are added from template encounters, the block's buildings become patrol
+// routes, stands, look and mine points (their windows and doors too) and road-edge zones, its lot
+// is cut into the meta-mission location zones, and the level is saved; the file's checksum and the route count must match the checked-in lines, the level reads
 // back and saves the same bytes each time after, and seed 1 run again after other objects have taken
 // the heap gives the same.
 
@@ -17,9 +18,12 @@ function check(%condition, %what)
 exec(getWorkingDirectory() @ "/../../../fixtures/game/levelgen/cityBlock.cs");
 // Open doorways: door looks and mine points see through them.
 $cityBlockOpenDoors = true;
+exec(getWorkingDirectory() @ "/../../../fixtures/game/levelgen/templates.cs");
 new DedavudeZozoroz(TestManager);
+new GamePlayerData(cityGuard);
 $dir = getTemporaryDirectory() @ "/missionHashes";
 createPath($dir @ "/");
+templatesMake($dir);
 
 function registerMMZone(%enc, %name, %group, %one)
 {
@@ -30,6 +34,17 @@ function generate(%seed)
 {
    $registered = 0;
    %e = cityBlock(%seed);
+   // Template content south of the lots: a select paste, fitgen pieces, a wall-style wall and
+   // guards dealt to the walls.
+   %e.addTrigger(100, 950, 700, 500, "selectLot");
+   %e.addTrigger(900, 950, 800, 500, "fitLot");
+   %e.selectContentFromZoneSet(TplBlock, "selectLot");
+   check(%e.importFitGenV2("fitLot", TplFitgen, false, 0, -1), "seed " @ %seed @ ": fitgen pieces outside the lot");
+   %e.addWallStyleWall(TplStyle, 100, 1480, 900, 1480, false, 8, 0);
+   %e.addToSpawnTrigger("selectLot");
+   %e.addUnitToSpawn(cityGuard, 1, false, "guard*0");
+   %e.addUnitToSpawn(cityGuard, 2, true, "guard*0");
+   %e.spawnUnitsSystemDoWallwise(-1);
    // The lot's corners turn through the outside, as the building maker's outlines do: its edges face
    // the road.
    %e.startAddComplexTrigger();
@@ -54,7 +69,7 @@ function generate(%seed)
    %file = $dir @ "/mission" @ %seed @ ".enc";
    %e.saveEncounter(%file);
    %line = "seed " @ %seed @ " mission " @ getFileCRC(%file) @ " routes " @ %e.nPatrolRoutes @ " rooms " @
-           %e.nScriptRooms @ " registered " @ $registered @ " next " @ getRandom(0, 1000000) @ " openings" @ %openings;
+           %e.nScriptRooms @ " registered " @ $registered @ " next " @ getRandom(0, 1000000) @ " units " @ %e.getNTemplateUnits() @ " openings" @ %openings;
    %e.delete();
    // The saved level reads back, and a level read back saves the same bytes each time. The first
    // file differs from the re-saved one by design: the reader turns zone outlines of negative
