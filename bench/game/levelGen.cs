@@ -4,6 +4,8 @@
 // is at most 30). Both are timed in batches, as the clock counts whole milliseconds.
 //
 //   build/run/vl2 $PWD/bench/game/levelGen.cs
+//
+// The template window search is measured by the program levelGenBench (build/bench/game/).
 
 exec(getWorkingDirectory() @ "/../../tests/fixtures/game/levelgen/cityBlock.cs");
 new DedavudeZozoroz(BenchManager);

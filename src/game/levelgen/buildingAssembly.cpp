@@ -615,7 +615,16 @@ void BuildingPass::groupBuildings(bool accumulate)
    for (BuildingRecord& building : buildings)
       LevelGen::createBuildingZones(state, encounter, building);
    if (accumulate)
-      levelGenStateOf(script).accumulatedBuildings = buildings;
+   {
+      // The buildings' room ids index this pass's room list; their readers index the accumulated
+      // list, where this pass's rooms follow those of earlier passes.
+      accumulatedRoomBase = S32(state.accumulatedRoomRecords.size());
+      Vector<BuildingRecord>& kept = levelGenStateOf(script).accumulatedBuildings;
+      kept = buildings;
+      for (BuildingRecord& building : kept)
+         for (S32 r = 0; r < building.roomCount; r++)
+            building.roomIds[r] += accumulatedRoomBase;
+   }
    if (!settings.deleteAllButBiggestBuilding || buildings.empty())
       return;
 

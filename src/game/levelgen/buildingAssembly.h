@@ -107,6 +107,9 @@ public:
    void roomZones();
    void floorTextures();
 
+   /// Where this pass's rooms start in the accumulated room list: the room ids of the accumulated
+   /// buildings are offset by it.
+   S32 accumulatedRoomBase = 0;
    ScriptEncounter& script;
    ComplexRecurseState& state;
    Encounter& encounter;

@@ -301,8 +301,22 @@ void complexRecurseCreateGeometry(ScriptEncounter& script, GameTrigger& zone, Le
    {
       if (accumulateArg)
          state.accumulatedSettings = &settings;
-      for (const ComplexRoomRecord& record : state.roomRecords)
+      // Room indexes of this pass (record indexes, door neighbours, the rooms of doors and windows)
+      // become indexes into the accumulated room list; a callback that added rooms since the
+      // buildings were kept moves their ids on too.
+      const S32 base = S32(state.accumulatedRoomRecords.size());
+      if (base != pass.accumulatedRoomBase)
+         for (BuildingRecord& building : levelGenStateOf(script).accumulatedBuildings)
+            for (S32 r = 0; r < building.roomCount; r++)
+               building.roomIds[r] += base - pass.accumulatedRoomBase;
+      auto shifted = [base](S32 room) { return room >= 0 ? room + base : room; };
+      for (ComplexRoomRecord record : state.roomRecords)
+      {
+         record.index = shifted(record.index);
+         for (S32 k = 0; k < record.doorNeighbourCount; k++)
+            record.doorNeighbours[k] = shifted(record.doorNeighbours[k]);
          state.accumulatedRoomRecords.push_back(record);
+      }
       for (const CutInRecord& record : state.cutIns)
          state.accumulatedCutIns.push_back(record);
       for (GameTrigger* lotZone : state.otherLotZones)
@@ -311,10 +325,16 @@ void complexRecurseCreateGeometry(ScriptEncounter& script, GameTrigger& zone, Le
          state.accumulatedRoomZones.push_back(room);
       for (GameTrigger* cutIn : state.cutInZones)
          state.accumulatedCutInZones.push_back(cutIn);
-      for (const OpeningRecord& window : state.windowRecords)
+      for (OpeningRecord window : state.windowRecords)
+      {
+         window.room = shifted(window.room);
          state.accumulatedWindows.push_back(window);
-      for (const OpeningRecord& door : state.doorRecords)
+      }
+      for (OpeningRecord door : state.doorRecords)
+      {
+         door.room = shifted(door.room);
          state.accumulatedDoors.push_back(door);
+      }
    }
 
    // Stage 19: room lights.

@@ -423,4 +423,75 @@ TEST_F(BuildingMaker, CallbackDeletingTheScriptEncounterEndsThePass)
    EXPECT_TRUE(capture.contains("went away during a script callback"));
    EXPECT_EQ(Sim::lookupObject("other"), nullptr);
 }
+
+TEST_F(BuildingMaker, TwoLotsKeepRoomIdsIntoTheAccumulatedRooms)
+{
+   // Two lots, each cut into two corner rooms and built with doors and windows everywhere they fit.
+   // The second pass's buildings, rooms, doors and windows must name rooms of the second lot in the
+   // accumulated room list (the first lot's rooms come first there).
+   for (WallOpeningSettings& kind : settings->wallKinds)
+   {
+      kind.wallWidth = 8.0f;
+      kind.doorLength = 40.0f;
+      kind.windowLength = 40.0f;
+   }
+   settings->wallKinds[0].doorChance = 1.0f;
+   settings->wallKinds[1].doorChance = 1.0f;
+   settings->wallKinds[3].windowChance = 1.0f;
+   settings->doorEdgeSpace = 10.0f;
+   GameTrigger* lots[2] = {zone("lotA", 0, 0, 500, 400), zone("lotB", 1000, 0, 500, 400)};
+   Platform::setRandomSeed(7);
+   U32 roomsOfFirst = 0;
+   for (S32 l = 0; l < 2; l++)
+   {
+      const std::string name = lots[l]->name;
+      eval("prep.initComplexRecurse(\"" + name + "\");");
+      eval("prep.subDivideTriggerFromVert(\"" + name + "\", 0, 150, 200, 1, \"complexRecurseRoom\");");
+      eval("prep.subDivideTriggerFromVert(\"" + name + "\", 2, 150, 150, 0, \"complexRecurseRoom\");");
+      eval("prep.complexRecurseCreateGeometry(\"" + name + "\", \"cfg\", true, \"\", false, false);");
+      if (l == 0)
+         roomsOfFirst = state->accumulatedRoomRecords.size();
+   }
+   const Vector<ComplexRoomRecord>& rooms = state->accumulatedRoomRecords;
+   ASSERT_GT(roomsOfFirst, 0u);
+   ASSERT_GT(rooms.size(), roomsOfFirst);
+   auto lotOf = [&](const Point2F& p) { return lots[0]->containsPoint(p) ? 0 : lots[1]->containsPoint(p) ? 1 : -1; };
+   auto roomLot = [&](S32 index)
+   {
+      if (index < 0 || U32(index) >= rooms.size() || !rooms[U32(index)].zone)
+         return -2;
+      return lotOf(rooms[U32(index)].zone->worldCentre());
+   };
+   for (U32 r = 0; r < rooms.size(); r++)
+   {
+      EXPECT_EQ(rooms[r].index, S32(r));
+      EXPECT_EQ(roomLot(S32(r)), r < roomsOfFirst ? 0 : 1) << "room " << r;
+      for (S32 k = 0; k < rooms[r].doorNeighbourCount; k++)
+         EXPECT_EQ(roomLot(rooms[r].doorNeighbours[k]), roomLot(S32(r))) << "room " << r << " neighbour " << k;
+   }
+
+   // The kept buildings are the second pass's: each of their rooms lies in the second lot.
+   const Vector<BuildingRecord>& buildings = levelGenStateOf(*script).accumulatedBuildings;
+   ASSERT_FALSE(buildings.empty());
+   for (const BuildingRecord& building : buildings)
+   {
+      ASSERT_GT(building.roomCount, 0);
+      for (S32 r = 0; r < building.roomCount; r++)
+         EXPECT_EQ(roomLot(building.roomIds[r]), 1) << "building " << building.index << " room " << r;
+   }
+
+   // Every door and window of a room names a room of the lot it stands in.
+   S32 openings = 0;
+   for (const Vector<OpeningRecord>* list : {&state->accumulatedDoors, &state->accumulatedWindows})
+      for (const OpeningRecord& opening : *list)
+      {
+         if (opening.room < 0)
+            continue;
+         openings++;
+         EXPECT_EQ(roomLot(opening.room), lotOf(opening.probe))
+             << "opening at " << opening.probe.x << ", " << opening.probe.y << " room " << opening.room;
+      }
+   EXPECT_GT(openings, 4);
+   EXPECT_FALSE(state->accumulatedWindows.empty());
+}
 } // namespace BuildingAssemblyTest
