@@ -411,8 +411,68 @@ S32 Encounter::pasteTriggerContent(Encounter* destination, GameTrigger& sourceZo
    return placed;
 }
 
+void ContentOutlines::add(Vector<Entry>& list, ObjectBase& object)
+{
+   list.push_back(Entry());
+   Entry& entry = list.last();
+   entry.object = &object;
+   // The same choice GameTrigger::containsObject makes: only walls and scenery are tested by their
+   // outline, and an empty outline by the position.
+   if (object.objectType != OT_SceneryObject && object.objectType != OT_WallBase)
+      return;
+   object.getOutlinePoints(entry.points);
+   if (entry.points.empty())
+      return;
+   entry.outline = true;
+   entry.boxed = true;
+   entry.minX = entry.maxX = entry.points[0].x;
+   entry.minY = entry.maxY = entry.points[0].y;
+   for (const Point2F& p : entry.points)
+   {
+      // A point that is not a number passes the zone's box test and fails its contour test: such
+      // outlines take the whole test.
+      if (!std::isfinite(p.x) || !std::isfinite(p.y))
+         entry.boxed = false;
+      entry.minX = std::min(entry.minX, p.x);
+      entry.minY = std::min(entry.minY, p.y);
+      entry.maxX = std::max(entry.maxX, p.x);
+      entry.maxY = std::max(entry.maxY, p.y);
+   }
+}
+
+void ContentOutlines::build(Encounter& source)
+{
+   for (Vector<Entry>& list : mEntries)
+      list.clear();
+   if (source.terrain)
+      for (WallBase* wall : source.terrain->walls)
+         add(mEntries[0], *wall);
+   for (ObjectBase* object : source.objects)
+      add(mEntries[1], *object);
+}
+
+bool ContentOutlines::zoneHolds(const GameTrigger& zone, U32 kind, U32 index, ObjectBase& object) const
+{
+   const Vector<Entry>& list = mEntries[kind];
+   if (index >= list.size() || list[index].object != &object || !list[index].outline)
+      return zone.containsObject(object, false);
+   const Entry& entry = list[index];
+   const PolygonSet& volume = zone.volume;
+   if (entry.boxed && !volume.contours().empty())
+   {
+      // A point is inside the zone's box when minX <= x < minX + (maxX - minX), and the same for y:
+      // the outline's extreme points decide that for all of them.
+      const F32 endX = volume.minX() + (volume.maxX() - volume.minX());
+      const F32 endY = volume.minY() + (volume.maxY() - volume.minY());
+      if (entry.minX < volume.minX() || entry.maxX >= endX || entry.minY < volume.minY() || entry.maxY >= endY)
+         return false;
+   }
+   return volume.containsPoints(entry.points);
+}
+
 S32 Encounter::measureContentPaste(Encounter* destination, GameTrigger& sourceZone, const Point2F& offset,
-                                   bool rotate, F32 angle, const Point2F& pivot, F32& area)
+                                   bool rotate, F32 angle, const Point2F& pivot, F32& area,
+                                   const ContentOutlines* outlines)
 {
    area = 0.0f;
    if (!zoneIsUsable(sourceZone) || !finite(offset) || !finite(pivot) || !std::isfinite(angle))
@@ -436,11 +496,14 @@ S32 Encounter::measureContentPaste(Encounter* destination, GameTrigger& sourceZo
       for (const GameTrigger* zone : destination->triggers)
          testLanding = testLanding || zone->dontPasteHere;
 
+   auto holds = [&](U32 kind, U32 index, ObjectBase& object)
+   { return outlines ? outlines->zoneHolds(sourceZone, kind, index, object) : sourceZone.containsObject(object, false); };
    S32 count = 0;
+   U32 index = 0;
    if (terrain)
       for (WallBase* wall : terrain->walls)
       {
-         if (!sourceZone.containsObject(*wall, false) || inExcludedGroup(rectCentre(wall->worldRect), excluded))
+         if (!holds(0, index++, *wall) || inExcludedGroup(rectCentre(wall->worldRect), excluded))
             continue;
          if (testLanding)
          {
@@ -453,9 +516,10 @@ S32 Encounter::measureContentPaste(Encounter* destination, GameTrigger& sourceZo
          count++;
          area += wall->worldRect.extent.x * wall->worldRect.extent.y;
       }
+   index = 0;
    for (ObjectBase* object : objects)
    {
-      if (!sourceZone.containsObject(*object, false) || inExcludedGroup(object->getPosition(), excluded))
+      if (!holds(1, index++, *object) || inExcludedGroup(object->getPosition(), excluded))
          continue;
       if (testLanding)
       {

@@ -9,7 +9,9 @@
 #include "math/mPoint2.h"
 #include "platform/types.h"
 
+class Encounter;
 class GameTrigger;
+class ObjectBase;
 
 /// Whether the zone's origin, scale, rotation, box and outline are all finite numbers: template
 /// zones come from files, and one that is not takes no part in a paste.
@@ -48,4 +50,30 @@ struct ContentPasteRecords
    Vector<PastedUnitId> pastedUnitIdMap;
    /// Appended by every paste; cleared when the meta-mission work starts.
    Vector<MetaPlanMove> metaPlanMoves;
+};
+
+/// The outlines of an encounter's walls and objects as a zone's containment test reads them, worked
+/// out once for a search that measures many windows over content that does not change meanwhile,
+/// each with its bounding box: a window whose box leaves out a corner of that box cannot hold the
+/// outline, and most windows are refused without another look at the outline.
+class ContentOutlines
+{
+public:
+   void build(Encounter& source);
+   /// What zone.containsObject(object, false) answers for the walls (kind 0) or objects (kind 1)
+   /// entry at the index; objects the outlines do not hold at that place are asked directly.
+   bool zoneHolds(const GameTrigger& zone, U32 kind, U32 index, ObjectBase& object) const;
+
+private:
+   struct Entry
+   {
+      ObjectBase* object = nullptr;
+      /// Whether the test reads the outline (not the rectangle or the position) and the box applies.
+      bool outline = false;
+      bool boxed = false;
+      F32 minX = 0.0f, minY = 0.0f, maxX = 0.0f, maxY = 0.0f;
+      Vector<Point2F> points;
+   };
+   void add(Vector<Entry>& list, ObjectBase& object);
+   Vector<Entry> mEntries[2];
 };

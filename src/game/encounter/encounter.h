@@ -168,9 +168,11 @@ public:
                            StringTableEntry unitTag, bool flagPartialCopies);
    /// The walls and objects that a paste with these arguments would place (no scaling) and the sum
    /// of the areas of the walls and scenery among them; changes nothing. Without a destination no
-   /// dontPasteHere test is made.
+   /// dontPasteHere test is made. A search measuring many windows passes the outlines of this
+   /// encounter's content, worked out once.
    S32 measureContentPaste(Encounter* destination, GameTrigger& sourceZone, const Point2F& offset, bool rotate,
-                           F32 angle, const Point2F& pivot, F32& area);
+                           F32 angle, const Point2F& pivot, F32& area,
+                           const class ContentOutlines* outlines = nullptr);
 
    /// Places the units added since the last call on free 30 by 30 cells of the zones named by the
    /// prefixes: team 1 in the first zones, team 2 in the second.

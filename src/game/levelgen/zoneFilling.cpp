@@ -91,6 +91,9 @@ bool placeTemplateWindow(Encounter& source, Encounter* destination, GameTrigger&
       return true;
    }
    const Point2F targetCorner = target.getRectCorner();
+   // Measuring changes nothing, so the template's outlines hold for every window.
+   ContentOutlines outlines;
+   outlines.build(source);
    F32 best = -1.0f;
    Point2F bestCorner = window.getRectCorner();
    for (S32 i = 0; search.tries > F32(i); i++)
@@ -104,7 +107,7 @@ bool placeTemplateWindow(Encounter& source, Encounter* destination, GameTrigger&
          tried->push_back(Point2F(x, y));
       F32 area = 0.0f;
       source.measureContentPaste(destination, window, targetCorner - window.getRectCorner(), search.rotate,
-                                 search.angle, search.pivot, area);
+                                 search.angle, search.pivot, area, &outlines);
       if (area > best)
       {
          best = area;

@@ -367,6 +367,68 @@ TEST_F(ContentPaste, MeasureEqualsThePasteItPredicts)
    }
 }
 
+// A search measures many windows with the template's outlines worked out once: every window, also
+// one whose sides run exactly along walls' sides, counts and sums what the measure without them
+// does, for turned walls and objects too, and after the template changed under the outlines.
+TEST_F(ContentPaste, MeasureWithOutlinesWorkedOutOnceEqualsTheMeasureWithout)
+{
+   Vector<WallBase*> walls;
+   for (S32 i = 0; i < 10; i++)
+      for (S32 j = 0; j < 10; j++)
+      {
+         WallBase* wall = sourceWall(F32(i) * 60.0f + 5.0f, F32(j) * 60.0f + 5.0f, F32(10 + (i * j) % 25),
+                                     F32(8 + (i + j) % 15));
+         if ((i + j) % 4 == 1)
+         {
+            wall->rotation = F32(15 * (i + j));
+            wall->updateWorldRect();
+         }
+         walls.push_back(wall);
+         if ((i + 2 * j) % 5 == 0)
+            mine(*source, F32(i) * 60.0f + 40.0f, F32(j) * 60.0f + 40.0f, 300 + i * 10 + j);
+      }
+   zone("dontPasteHere_a", 2000, 2000, 80, 60);
+   MRandomLCG random(5);
+   auto compare = [&](const ContentOutlines& outlines, const char* what)
+   {
+      for (S32 k = 0; k < 160; k++)
+      {
+         SCOPED_TRACE(testing::Message() << what << " window " << k);
+         GameTrigger window("temp", RectF(0, 0, 150, 120));
+         if (k % 2)
+         {
+            // Corners on a wall's corner, the window's sides running along the wall's, or one unit
+            // beyond them (the window's box is half open: a point on its far side is outside).
+            U32 pick = std::min(U32(random.randomUnit() * F32(walls.size())), walls.size() - 1);
+            while (walls[pick]->rotation != 0.0f)
+               pick = (pick + 1) % walls.size();
+            const RectF& r = walls[pick]->worldRect;
+            const F32 beyond = k % 6 == 5 ? 1.0f : 0.0f;
+            window.setPosition(k % 6 == 1 ? r.point
+                                          : Point2F(r.point.x + r.extent.x - 150.0f + beyond,
+                                                    r.point.y + r.extent.y - 120.0f + beyond));
+         }
+         else
+            window.setPosition(Point2F(random.randomUnit() * 500.0f, random.randomUnit() * 500.0f));
+         // Random windows land across the dontPasteHere zone, the others beside it.
+         const Point2F offset = (k % 2 ? Point2F(1000, 1000) : Point2F(1950, 1950)) - window.rect.point;
+         F32 plainArea = -1.0f, fastArea = -2.0f;
+         const S32 plain = source->measureContentPaste(encounter, window, offset, false, 0.0f, Point2F(), plainArea);
+         const S32 fast =
+             source->measureContentPaste(encounter, window, offset, false, 0.0f, Point2F(), fastArea, &outlines);
+         EXPECT_EQ(fast, plain);
+         EXPECT_EQ(fastArea, plainArea);
+      }
+   };
+   ContentOutlines outlines;
+   outlines.build(*source);
+   compare(outlines, "unchanged");
+   // A wall put in front and a mine taken out: the outlines no longer line up with the lists.
+   source->terrain->walls.push_front(GameTest::makeBoxWall(100, 100, 30, 30));
+   source->objects.pop_back();
+   compare(outlines, "changed");
+}
+
 // The dry run changes nothing and draws no level-generation number; without a destination it makes
 // no dontPasteHere test.
 TEST_F(ContentPaste, MeasureLeavesBothEncountersAlone)
