@@ -455,7 +455,8 @@ void OstrimEncounterObject::updateWallShadows(const Vector<WallClipRecord>& outl
    shadows->endDebugDump();
 }
 
-void OstrimEncounterObject::syncWallShadows(GameTerrain& terrain, const Vector<Point2F>& hiddenCentres, bool force)
+void OstrimEncounterObject::syncWallShadows(GameTerrain& terrain, const Vector<Point2F>& hiddenCentres,
+                                            bool force)
 {
    if (!force && hiddenCentres == mShadowHidden)
       return;

@@ -8,8 +8,8 @@
 #include "game/encounter/gameTrigger.h"
 #include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
-#include "game/timeline/cameraFraming.h"
 #include "game/plans/planEditor.h"
+#include "game/timeline/cameraFraming.h"
 #include "gameObjects/cameraTestSupport.h"
 #include "gui/3d/guiTSControl.h"
 #include "math/mRandom.h"
@@ -405,8 +405,9 @@ TEST_F(CamConTest, CityToMissionEndsWithThePlanningCameraOnTheMissionView)
       cam->mode = CCM_UserFreeCamera;
       cam->pos.set(row.world.x, row.world.y, 300.0f);
       cam->target.set(row.world.x, row.world.y, 0.0f);
-      eval((id + ".startMissionTransitionIn(" + std::to_string(row.world.x) + ", " +
-            std::to_string(row.world.y) + ");").c_str());
+      const std::string start = id + ".startMissionTransitionIn(" + std::to_string(row.world.x) + ", " +
+                                std::to_string(row.world.y) + ");";
+      eval(start.c_str());
       ASSERT_TRUE(runUntilMode(CCM_UserFreeCamera, 2000));
       const Point2F expectedCentre = worldToGameCoord(cam->pos, true);
       const bool inside = expectedCentre.x >= 400.0f && expectedCentre.x <= 3600.0f &&

@@ -521,7 +521,8 @@ TEST_F(GuiMinimapCtrlGLTest, WallsTheReplayCameraHidLeaveTheMapUntilShownAgain)
    const RectF boxes[] = {RectF(40.0f, 120.0f, 40.0f, 40.0f), RectF(120.0f, 120.0f, 40.0f, 40.0f)};
    for (const RectF& box : boxes)
    {
-      state->terrain->walls.push_back(GameTest::makeBoxWall(box.point.x, box.point.y, box.extent.x, box.extent.y));
+      state->terrain->walls.push_back(
+          GameTest::makeBoxWall(box.point.x, box.point.y, box.extent.x, box.extent.y));
       encounter->terrain->walls.push_back(
           GameTest::makeBoxWall(box.point.x, box.point.y, box.extent.x, box.extent.y));
    }

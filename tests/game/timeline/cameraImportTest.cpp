@@ -389,7 +389,8 @@ TEST_F(CameraPreload, ShotsThatCannotLoadAreNotKept)
       std::string message;
    };
    const Case cases[] = {
-       {folder.file("missing.dts"), "Invalid path, file doesn't exist \"" + folder.file("missing.dts") + "\""},
+       {folder.file("missing.dts"),
+        "Invalid path, file doesn't exist \"" + folder.file("missing.dts") + "\""},
        {folder.file("garbage.dts"), "Failed to preload camera from " + folder.file("garbage.dts")},
        {"", "Invalid path, file doesn't exist \"\""},
    };

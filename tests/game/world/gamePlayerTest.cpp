@@ -256,7 +256,8 @@ TEST_F(UnitDisplayTests, WhichUnitsTheMapScreensDraw)
        {"the unit shown alone", [select](UnitDisplayTests&) { select(1, true); }, 1, true},
        {"another team while one unit is shown alone", [select](UnitDisplayTests&) { select(1, true); }, 4,
         true},
-       {"a team mate of the selection, all shown", [select](UnitDisplayTests&) { select(1, false); }, 2, true},
+       {"a team mate of the selection, all shown", [select](UnitDisplayTests&) { select(1, false); }, 2,
+        true},
        {"shown alone with nothing selected", [select](UnitDisplayTests&) { select(-1, true); }, 2, true},
        {"shown alone, the selected unit gone", [select](UnitDisplayTests&) { select(9, true); }, 2, true},
    };
