@@ -16,6 +16,7 @@
 #include "game/match/matchDebugRenderHook.h"
 #include "game/match/turnState.h"
 #include "game/match/wallRenderTables.h"
+#include "game/timeline/cameraCollision.h"
 #include "game/world/gameTerrain.h"
 #include "gameObjects/effects/debugRenderHookNode.h"
 #include "gfx/gfxVertexTypes.h"
@@ -63,29 +64,6 @@ GameTerrain* currentTerrain(DedavudeZozoroz* manager)
 {
    TurnState* state = manager ? manager->getTurnState() : nullptr;
    return state ? state->terrain.get() : nullptr;
-}
-
-/// The box centres of the encounter's walls the replay camera hid; the drawn walls are the running
-/// turn's copies of them and are matched by centre.
-void cameraHiddenCentres(DedavudeZozoroz* manager, Vector<Point2F>& centres)
-{
-   Encounter* encounter = manager ? manager->getEncounter() : nullptr;
-   if (!encounter || !encounter->terrain)
-      return;
-   for (const WallBase* wall : encounter->terrain->walls)
-      if (wall->cameraHidden)
-         centres.push_back(wall->boxCentre());
-}
-
-bool isCameraHidden(const WallBase& wall, const Vector<Point2F>& centres)
-{
-   if (wall.cameraHidden)
-      return true;
-   const Point2F centre = wall.boxCentre();
-   for (const Point2F& hidden : centres)
-      if (hidden == centre)
-         return true;
-   return false;
 }
 
 /// The mesh instance fields every level instance shares.
@@ -421,7 +399,22 @@ void OstrimEncounterObject::refreshLevelGeometry(GameTerrain& terrain)
    Vector<WallClipRecord> outlines;
    Vector<OutlineEdge> edges;
    geometry.bindToTerrain(terrain.walls, outlines, edges, mDrawParts);
-   updateWallShadows(outlines, edges);
+   // The shadows are rebuilt from these whenever the walls the replay camera hides change; the
+   // walls are kept as indices, so no pointer outlives a change of the terrain's walls.
+   mShadowOutlines = outlines;
+   mShadowEdges = edges;
+   mShadowWalls.clear();
+   for (const WallClipRecord& outline : outlines)
+   {
+      S32 index = -1;
+      for (U32 i = 0; outline.wall && i < terrain.walls.size() && index < 0; i++)
+         if (terrain.walls[i] == outline.wall)
+            index = S32(i);
+      mShadowWalls.push_back(index);
+   }
+   Vector<Point2F> hidden;
+   cameraHiddenWallCentres(hidden);
+   syncWallShadows(terrain, hidden, true);
    terrain.outlineEdges = edges;
    mLightDraws = geometry.lightDraws;
    if (geometry.lightVertexCount != 0)
@@ -460,6 +453,25 @@ void OstrimEncounterObject::updateWallShadows(const Vector<WallClipRecord>& outl
                              U16(low ? lowPicture : picture), ColorI(255, 255, 255, 255));
    }
    shadows->endDebugDump();
+}
+
+void OstrimEncounterObject::syncWallShadows(GameTerrain& terrain, const Vector<Point2F>& hiddenCentres,
+                                            bool force)
+{
+   if (!force && hiddenCentres == mShadowHidden)
+      return;
+   mShadowHidden = hiddenCentres;
+   Vector<WallClipRecord> shown;
+   for (U32 i = 0; i < mShadowOutlines.size() && i < mShadowWalls.size(); i++)
+   {
+      WallClipRecord outline = mShadowOutlines[i];
+      const S32 index = mShadowWalls[i];
+      outline.wall = index >= 0 && U32(index) < terrain.walls.size() ? terrain.walls[index] : nullptr;
+      if (outline.wall && isCameraHiddenWall(*outline.wall, hiddenCentres))
+         continue;
+      shown.push_back(outline);
+   }
+   updateWallShadows(shown, mShadowEdges);
 }
 
 bool OstrimEncounterObject::dumpWallGeometry(const char* path)
@@ -563,7 +575,10 @@ void OstrimEncounterObject::submitWalls(SceneRenderState* state, GameTerrain& te
    const bool minimap = (state->getObjectMask() & MinimapRenderableObjectType) != 0;
    const Vector<WallRenderRecord> records =
        minimap ? manager->wallMinimapRenderTable : manager->wallRenderTable;
+   Vector<Point2F> hiddenCentres;
+   cameraHiddenWallCentres(hiddenCentres);
    refreshLevelGeometry(terrain);
+   syncWallShadows(terrain, hiddenCentres, false);
    if (!mWallVertices || !mWallIndices)
       return;
 
@@ -571,8 +586,6 @@ void OstrimEncounterObject::submitWalls(SceneRenderState* state, GameTerrain& te
    // drawn as one instance.
    const bool mapCameraOnGL = gCamConControllingCamera && GFXDevice::get() &&
                               GFXDevice::get()->adapterKind() == GFXAdapterType::OpenGL;
-   Vector<Point2F> hiddenCentres;
-   cameraHiddenCentres(manager, hiddenCentres);
    OpenBatch batch;
    for (const WallBatch& part : mDrawParts)
    {
@@ -585,7 +598,7 @@ void OstrimEncounterObject::submitWalls(SceneRenderState* state, GameTerrain& te
       bool skip = !info || !kindMaterial(*info, part.kind);
       if (mapCameraOnGL && wall && wall->curtain == 1)
          skip = true;
-      if (wall && isCameraHidden(*wall, hiddenCentres))
+      if (wall && isCameraHiddenWall(*wall, hiddenCentres))
          skip = true;
       const bool sameStyle = batch.kind == part.kind && batch.infoIndex == part.renderInfoIndex;
       if (!skip && sameStyle && batch.open && U32(part.firstVertex) == batch.startVertex &&

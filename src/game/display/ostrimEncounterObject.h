@@ -58,6 +58,10 @@ public:
    void refreshLevelGeometry(GameTerrain& terrain);
    /// Hands the outlines to "WallBackgroundShadowFXObject" as shadow bands, when it exists.
    void updateWallShadows(const Vector<WallClipRecord>& outlines, const Vector<OutlineEdge>& edges);
+   /// Hands over the outlines of the geometry in use but those of the walls the replay camera hides
+   /// (the encounter walls' centres given), when that set differs from the one the shadows were last
+   /// built without, or always with 'force'.
+   void syncWallShadows(GameTerrain& terrain, const Vector<Point2F>& hiddenCentres, bool force);
    /// Writes the wall mesh of the draw parts as OBJ text; false when the file cannot be written or
    /// the geometry taken into use is gone from the cache.
    bool dumpWallGeometry(const char* path);
@@ -108,4 +112,10 @@ private:
    MatInstance* mDebrisInstance = nullptr;
    MatInstance* mLightInstance = nullptr;
    U32 mLastWallInstances = 0;
+   /// The outlines and edges of the geometry in use, each outline's wall as an index into the
+   /// terrain's walls (-1 for none), and the hidden walls' centres the shadows were built without.
+   Vector<WallClipRecord> mShadowOutlines;
+   Vector<S32> mShadowWalls;
+   Vector<OutlineEdge> mShadowEdges;
+   Vector<Point2F> mShadowHidden;
 };

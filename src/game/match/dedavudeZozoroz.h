@@ -592,6 +592,11 @@ public:
    void updatePlanningCamera();
    /// The top-down view transform at the camera's position, moved by the shake.
    void applyPlanningCameraView();
+   /// The mission view at the end of the move from the city: the planning camera shows, at once, a
+   /// rectangle of the plan view's size (pixels as game units; the view's own size without a plan
+   /// view) centred on the mission-view centre, kept in the zone; then the view transform follows.
+   /// A centre that is not finite changes nothing.
+   void refreshMissionView(const Point2F& centre);
    /// The camera area a script asks for, fitted inside the game zone (plus 400) at the view's aspect;
    /// nothing without a plan view or game zone, or for an area larger than the bounds.
    void setCameraArea(const Point2F& first, const Point2F& second, bool immediate);

@@ -215,6 +215,19 @@ void DedavudeZozoroz::applyPlanningCameraView()
    }
 }
 
+void DedavudeZozoroz::refreshMissionView(const Point2F& centre)
+{
+   if (!std::isfinite(centre.x) || !std::isfinite(centre.y))
+      return;
+   PlanningCamera& camera = planningCamera();
+   Point2F size(camera.view.width(), camera.view.height());
+   if (camera.env.hasExtent())
+      size = camera.env.viewExtent;
+   const Point2F half = size * 0.5f;
+   camera.setRect(centre - half, centre + half);
+   applyPlanningCameraView();
+}
+
 void DedavudeZozoroz::setCameraViewRect(const Point2F& first, const Point2F& second)
 {
    planningCamera().setRect(first, second);

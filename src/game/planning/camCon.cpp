@@ -8,6 +8,7 @@
 #include "console/simObjectTypes.h"
 #include "game/encounter/gameCoordinates.h"
 #include "game/gameVariables.h"
+#include "game/match/dedavudeZozoroz.h"
 #include "game/planning/cityTextBoxes.h"
 #include "game/plans/planEditor.h"
 #include "game/timeline/ballTrack.h"
@@ -422,6 +423,8 @@ void CamCon::finishCityToMission()
    Con::normalPrintf("CCM_Trans_Stage7");
    smMissionViewCentre = worldToGameCoord(pos, true);
    gTempDisableLockCamera = false;
+   if (DedavudeZozoroz* manager = DedavudeZozoroz::instance())
+      manager->refreshMissionView(smMissionViewCentre);
    callScript("onFinishedCityToMissionTransition");
    mode = CCM_UserFreeCamera;
    gDuringTrans = false;

@@ -12,6 +12,7 @@
 #include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/turnState.h"
+#include "game/timeline/cameraCollision.h"
 #include "game/world/gamePlayer.h"
 #include "game/world/gameTerrain.h"
 #include "game/world/polygonFill.h"
@@ -99,12 +100,6 @@ void queueOutline(DebugDrawer* drawer, const Vector<Point2F>& points)
       drawer->drawLine(gameToWorldCoordFrom2D(points[i], true),
                        gameToWorldCoordFrom2D(points[i + 1 < points.size() ? i + 1 : 0], true),
                        kDebugOutline);
-}
-
-/// A unit drawn on the map: alive, active and visible.
-bool isShown(const GamePlayer& unit)
-{
-   return unit.alive && !unit.deactivated && unit.visible;
 }
 } // namespace
 
@@ -375,10 +370,14 @@ void GuiMinimapCtrl::onRender(const Point2I& offset, const RectI& updateRect)
    }
 
    const bool revisionChanged = manager() && terrainRevision() != mSeenRevision;
+   // The walls the replay camera hides are left out of the map, and shown again when it lets them go.
+   Vector<Point2F> hiddenWalls;
+   cameraHiddenWallCentres(hiddenWalls);
+   const bool hiddenWallsChanged = !(hiddenWalls == mSeenHiddenWalls);
    // A new size needs a new target, and the image drawn at the old size would be stale.
    const Point2I needed(nextPowerOfTwo(mExtent.x), nextPowerOfTwo(mExtent.y));
    const bool resized = mTarget && mTarget->targetSize() != needed;
-   if (mDirty || !mTarget || revisionChanged || resized)
+   if (mDirty || !mTarget || revisionChanged || resized || hiddenWallsChanged)
    {
       device->pushTargetStack();
       mTargetSize = needed;
@@ -428,6 +427,7 @@ void GuiMinimapCtrl::onRender(const Point2I& offset, const RectI& updateRect)
       device->popTargetStack();
       mDirty = false;
       mSeenRevision = terrainRevision();
+      mSeenHiddenWalls = hiddenWalls;
    }
 
    device->applyClipRect(updateRect);
@@ -534,7 +534,7 @@ void GuiMinimapCtrl::drawUnits(const Point2I& offset)
    GFXDrawUtil* draw = GFXDevice::get()->drawUtilOnDemand();
    for (GamePlayer* unit : state->units)
    {
-      if (!unit || !isShown(*unit))
+      if (!unit || !unit->isDisplayed())
          continue;
       GFXTextureObject* icon = mIcons[iconFor(*unit, match->activeTeam)];
       if (!icon)

@@ -105,6 +105,8 @@ private:
    bool mDirty = true;
    GFXTexHandle mIcons[3];
    U32 mSeenRevision = 0;
+   /// The centres of the walls the replay camera hid when the world was last rendered.
+   Vector<Point2F> mSeenHiddenWalls;
    Point2I mMouseLocal = Point2I(0, 0);
    Point2F mMouseGamePoint = Point2F(0.0f, 0.0f);
    Point2F mMouseCheckPoint = Point2F(0.0f, 0.0f);

@@ -179,6 +179,26 @@ void unhideAllBlocks()
          block->cameraHidden = false;
 }
 
+void cameraHiddenWallCentres(Vector<Point2F>& centres)
+{
+   centres.clear();
+   if (Vector<WallBase*>* blocks = sceneryBlocks())
+      for (const WallBase* block : *blocks)
+         if (block->cameraHidden)
+            centres.push_back(block->boxCentre());
+}
+
+bool isCameraHiddenWall(const WallBase& wall, const Vector<Point2F>& hiddenCentres)
+{
+   if (wall.cameraHidden)
+      return true;
+   const Point2F centre = wall.boxCentre();
+   for (const Point2F& hidden : hiddenCentres)
+      if (hidden == centre)
+         return true;
+   return false;
+}
+
 F32 speedOfFocusPlayerAtTime(F32 outcomeTime)
 {
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();

@@ -5,8 +5,12 @@
 // unit carrying it), and the walls the display leaves out in front of a low camera. All on the match
 // manager's camera timeline and play timelines.
 
+#include "core/util/vector.h"
+#include "math/mPoint2.h"
 #include "math/mPoint3.h"
 #include "platform/types.h"
+
+class WallBase;
 
 /// The ball at t in game coordinates (z 0), or its carrier's move-program position (z 10); the
 /// holder's id (-1 for nobody) on request.
@@ -25,6 +29,11 @@ void liftCameraOutOfCollisions();
 void hideBlocksInFrontOfCamera();
 /// Clears the camera-hidden flag of every wall of the encounter.
 void unhideAllBlocks();
+/// The box centres of the encounter's walls the replay camera hid, in wall order. The walls drawn
+/// are the running turn's copies of them, matched by centre.
+void cameraHiddenWallCentres(Vector<Point2F>& centres);
+/// Whether the drawn wall is flagged itself or is the copy of a flagged one (its centre is listed).
+bool isCameraHiddenWall(const WallBase& wall, const Vector<Point2F>& hiddenCentres);
 /// The playback speed of the ball carrier's animation at an outcome time; -1 without a carrier or
 /// its timeline.
 F32 speedOfFocusPlayerAtTime(F32 outcomeTime);

@@ -207,6 +207,27 @@ void CameraLine::importCameraShape(const char* path)
       entry.time /= kImportTimeDivisor;
 }
 
+bool CameraLine::preloadCameraShape(const char* path)
+{
+   const Korvex::Path file(path ? path : "");
+   if (!path || !*path || !Korvex::FS::fileExists(file))
+   {
+      Con::errorPrintf("Invalid path, file doesn't exist \"%s\"", path ? path : "");
+      return false;
+   }
+   Resource<TSShape> shape = loadDataShape(file);
+   if (!shape.getPointer())
+   {
+      Con::errorPrintf("Failed to preload camera from %s", path);
+      return false;
+   }
+   for (const ResourceBase& kept : preloadedShapes)
+      if (kept.header() == shape.header())
+         return true;
+   preloadedShapes.push_back(shape);
+   return true;
+}
+
 F32 CameraLine::applyValuesAt(F32 t)
 {
    char texts[6][32];
@@ -242,6 +263,12 @@ ConsoleFunction(cameraImportFromFile, void, 2, 2, "")
    gUsePlanningCam = false;
    if (CameraLine* line = TimelineScript::cameraTimeline())
       line->importCameraShape(argv[1]);
+}
+
+ConsoleFunction(camPreloadDAE, void, 2, 2, "")
+{
+   if (CameraLine* line = TimelineScript::cameraTimeline())
+      line->preloadCameraShape(argv[1]);
 }
 
 ConsoleFunction(setCamValuesForTime, void, 2, 2, "")

@@ -5,6 +5,7 @@
 // camera and outcome time, console calls at given moments and the play's camera signals. The match
 // manager owns one (the camera timeline); every ScriptCamLine (scriptCamLine.h) embeds one.
 
+#include "core/resource.h"
 #include "core/strings/internTable.h"
 #include "game/timeline/floatCurve.h"
 #include "game/timeline/timelineRecords.h"
@@ -90,6 +91,9 @@ public:
    Vector<CameraScriptCall> scriptCalls;
    FloatCurve speedCurve;
    S32 shotSectionId = -1;
+   /// The camera shapes "camPreloadDAE" keeps loaded, so that later imports find them without
+   /// reading their files again; let go with the line (a new level or the match's end), not by reset.
+   Vector<ResourceBase> preloadedShapes;
 
    FloatCurve& fovCurve() { return curves[FOV]; }
 
@@ -133,6 +137,10 @@ public:
    /// "Camera" node's position, look-at point and roll, and the channel nodes' curves and switches.
    /// Failures leave the reset line with its first time entry and print an error line.
    void importCameraShape(const char* path);
+   /// Loads the camera shape at 'path' (for its data, as an import does) and keeps it loaded while
+   /// the line lives; a shape kept already is kept once. False, with an error line, for a missing
+   /// file or one that is no shape.
+   bool preloadCameraShape(const char* path);
    /// Hands the depth-of-field and motion-blur values at t to "doSetDOFFocusParams" and
    /// "doSetMoBlurParams" and makes the FOV curve's value (held to 1..179) the camera's field of view,
    /// returned; without FOV keys the camera keeps its view and -1 is returned.

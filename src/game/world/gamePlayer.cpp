@@ -8,6 +8,8 @@
 #include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/turnState.h"
+#include "game/plans/planEditor.h"
+#include "game/plans/planSelection.h"
 #include "game/world/angleGeometry.h"
 #include "game/world/gamePlayerData.h"
 #include "game/world/muzzleOffsets.h"
@@ -480,6 +482,22 @@ F32 GamePlayer::getSpeedPerMs(bool ducking, bool moveAiming) const
 bool GamePlayer::isPlainActiveUnit() const
 {
    return team != 3 && !deactivated && alive && sideStatus == 0;
+}
+
+bool GamePlayer::isDisplayed() const
+{
+   if (inFogZone && !gDebugFogOfWar)
+      return false;
+   const PlanEditor* editor = PlanEditor::mainThreadEditor();
+   if (editor && editor->onlySelected)
+   {
+      const GamePlayer* selected = editor->selected.getUnit();
+      if (selected && selected != this && selected->team == team)
+         return false;
+   }
+   if (sideStatus != 0 && team == 3)
+      return false;
+   return alive && !deactivated && gRenderPlanStuff && visible;
 }
 
 Point2F GamePlayer::firstCheckPoint() const

@@ -519,6 +519,11 @@ public:
    F32 getSpeedPerMs(bool ducking, bool moveAiming) const;
    /// Not neutral, active, alive and not a side unit.
    bool isPlainActiveUnit() const;
+   /// Whether the unit is drawn on the map screens: not while it hides in a locked fog zone (unless
+   /// "gDebugFogOfWar"), not when the plan editor shows only its selected unit and this is another
+   /// unit of that unit's team, never as a side unit of team 3; otherwise when it is alive, active
+   /// and shown, and unit drawing ("gRenderPlanStuff") is on.
+   bool isDisplayed() const;
    bool hasAim() const { return aimMode != 0; }
    Point2F firstCheckPoint() const;
    /// Queues a place to look at for 'delay' ms once seen (gamePlayerCheckPoints.cpp); true when the

@@ -8,6 +8,7 @@
 #include "console/simTestSupport.h"
 #include "core/gameVolume.h"
 #include "game/display/displayGLSupport.h"
+#include "game/display/ostrimBackgroundShadowFx.h"
 #include "game/display/ostrimEncounterObject.h"
 #include "game/encounter/encounter.h"
 #include "game/encounter/gameCoordinates.h"
@@ -22,10 +23,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -167,6 +170,67 @@ TEST_F(EncounterObjectGLTest, WallsTheReplayCameraHidAreLeftOut)
    frame = render();
    EXPECT_EQ(colourAt(frame.get(), 30, 0), ColorI(0, 255, 0, 255)) << "shown again";
    EXPECT_EQ(display->lastWallInstanceCount(), 3u);
+}
+
+TEST_F(EncounterObjectGLTest, WallsTheReplayCameraHidCastNoShadow)
+{
+   flatMaterial("WallShadowMaterial", ColorF(1, 0, 0, 1));
+   auto* shadows = SimTest::make<OstrimBackgroundShadowFx>("WallBackgroundShadowFXObject");
+   // Two walls well apart, in the window: the left one's bands lie at world x below 0, the right
+   // one's above.
+   addWall(-70, 40, 40, 40);
+   addWall(30, 40, 40, 40);
+   for (const WallBase* drawn : state->terrain->walls)
+   {
+      const RectF& box = drawn->worldRect;
+      encounter->terrain->walls.push_back(
+          GameTest::makeBoxWall(box.point.x, box.point.y, box.extent.x, box.extent.y));
+   }
+   auto bandCentres = [shadows](bool right)
+   {
+      std::vector<Point2F> centres;
+      for (const OstrimBackgroundShadowFx::ShadowQuad& quad : shadows->quads())
+      {
+         const Point2F centre = (quad.p0 + quad.p1 + quad.p2 + quad.p3) * 0.25f;
+         EXPECT_LT(std::fabs(centre.y), 9.5f) << "in the window";
+         if ((centre.x > 0.0f) == right)
+            centres.push_back(centre);
+      }
+      return centres;
+   };
+   // The walls are drawn first (which brings the shadows up to date), then the bands alone.
+   auto shadowFrame = [this, shadows]()
+   {
+      render();
+      return renderFrame([shadows](SceneRenderState* state) { shadows->submitRenderInstances(state); });
+   };
+   auto redCount = [](GBitmap* frame, const std::vector<Point2F>& centres)
+   {
+      int red = 0;
+      for (const Point2F& centre : centres)
+         red += channelAt(frame, centre, 0) > 250 ? 1 : 0;
+      return red;
+   };
+
+   std::unique_ptr<GBitmap> frame = shadowFrame();
+   const std::vector<Point2F> left = bandCentres(false), right = bandCentres(true);
+   ASSERT_FALSE(left.empty());
+   ASSERT_FALSE(right.empty());
+   EXPECT_EQ(redCount(frame.get(), right), int(right.size())) << "both walls cast their bands";
+   EXPECT_EQ(redCount(frame.get(), left), int(left.size()));
+   const U32 allQuads = shadows->quads().size();
+
+   encounter->terrain->walls[1]->cameraHidden = true;
+   frame = shadowFrame();
+   EXPECT_EQ(redCount(frame.get(), right), 0) << "the hidden wall casts nothing";
+   EXPECT_EQ(redCount(frame.get(), left), int(left.size())) << "its neighbour still does";
+   EXPECT_TRUE(bandCentres(true).empty());
+   EXPECT_EQ(display->lastRevision(), state->terrain->revision) << "the level geometry was not rebuilt";
+
+   Con::evaluateScript("unhideAllBlocks();");
+   frame = shadowFrame();
+   EXPECT_EQ(redCount(frame.get(), right), int(right.size())) << "shown again, it casts again";
+   EXPECT_EQ(shadows->quads().size(), allQuads);
 }
 
 TEST_F(EncounterObjectGLTest, PassesDrawAllWallsOnlyOrNothing)

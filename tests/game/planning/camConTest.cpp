@@ -3,8 +3,13 @@
 // the planning generator seeded, and both transitions' script calls in order.
 
 #include "game/planning/camCon.h"
+#include "game/display/planningCamera.h"
+#include "game/encounter/gameCoordinates.h"
+#include "game/encounter/gameTrigger.h"
 #include "game/gameVariables.h"
+#include "game/match/dedavudeZozoroz.h"
 #include "game/plans/planEditor.h"
+#include "game/timeline/cameraFraming.h"
 #include "gameObjects/cameraTestSupport.h"
 #include "gui/3d/guiTSControl.h"
 #include "math/mRandom.h"
@@ -12,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 
 namespace
@@ -369,6 +376,59 @@ TEST_F(CamConTest, CityToMissionCallsEachStageInOrder)
    EXPECT_FALSE(gTempDisableLockCamera);
    EXPECT_TRUE(printed("CCM_Trans_Stage7"));
    EXPECT_NEAR(cam->pos.z, 16.0f, 1e-3f) << "stage 4 ends just above the target";
+}
+
+TEST_F(CamConTest, CityToMissionEndsWithThePlanningCameraOnTheMissionView)
+{
+   DedavudeZozoroz* manager = new DedavudeZozoroz();
+   ASSERT_TRUE(manager->registerWithSim());
+   std::unique_ptr<GameTrigger> zone(new GameTrigger("gameZone", RectF(0.0f, 0.0f, 4000.0f, 3000.0f)));
+   manager->setGameZoneTrigger(zone.get());
+   setPlanViewExtent(Point2F(800.0f, 600.0f));
+   gcmLockCameraToGameZone = true;
+   const std::string id = std::to_string(cam->getId());
+   // The script answers the first stage by moving on to the next.
+   eval(("function onCamMovedForCityMissionTransitionStage1() { " + id + ".setMode(4); }").c_str());
+   struct Row
+   {
+      Point2F world;
+      bool clamped;
+      const char* what;
+   } rows[] = {
+       {Point2F(150.0f, 120.0f), false, "inside the zone"},
+       {Point2F(5.0f, 5.0f), true, "by the zone's corner: kept inside"},
+   };
+   for (const Row& row : rows)
+   {
+      SCOPED_TRACE(row.what);
+      manager->planningCamera().setRect(Point2F(0.0f, 0.0f), Point2F(200.0f, 150.0f));
+      cam->mode = CCM_UserFreeCamera;
+      cam->pos.set(row.world.x, row.world.y, 300.0f);
+      cam->target.set(row.world.x, row.world.y, 0.0f);
+      const std::string start = id + ".startMissionTransitionIn(" + std::to_string(row.world.x) + ", " +
+                                std::to_string(row.world.y) + ");";
+      eval(start.c_str());
+      ASSERT_TRUE(runUntilMode(CCM_UserFreeCamera, 2000));
+      const Point2F expectedCentre = worldToGameCoord(cam->pos, true);
+      const bool inside = expectedCentre.x >= 400.0f && expectedCentre.x <= 3600.0f &&
+                          expectedCentre.y >= 300.0f && expectedCentre.y <= 2700.0f;
+      EXPECT_EQ(inside, !row.clamped) << expectedCentre.x << " " << expectedCentre.y;
+      EXPECT_NEAR(CamCon::smMissionViewCentre.x, expectedCentre.x, 1e-3f);
+      EXPECT_NEAR(CamCon::smMissionViewCentre.y, expectedCentre.y, 1e-3f);
+      const PlanningCamera& planning = manager->planningCamera();
+      EXPECT_NEAR(planning.view.width(), 800.0f, 0.5f) << "the plan view's size";
+      EXPECT_NEAR(planning.view.height(), 600.0f, 0.5f);
+      // The view's half size from the zone's edges at most.
+      EXPECT_NEAR(planning.view.centre().x, std::clamp(expectedCentre.x, 400.0f, 3600.0f), 0.5f);
+      EXPECT_NEAR(planning.view.centre().y, std::clamp(expectedCentre.y, 300.0f, 2700.0f), 0.5f);
+      EXPECT_FALSE(planning.moving);
+      const Point3F placed = sharedViewCamera().cameraTransform.getPosition();
+      expectNear(placed, planning.worldPosition(), 1e-3f);
+   }
+   setPlanViewExtent(Point2F(0.0f, 0.0f));
+   gcmLockCameraToGameZone = false;
+   manager->setGameZoneTrigger(nullptr);
+   manager->deleteObject();
 }
 
 TEST_F(CamConTest, MissionToCityIgnoresItsArgumentsAndPullsBack)

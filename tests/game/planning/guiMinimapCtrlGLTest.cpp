@@ -10,13 +10,18 @@
 #include "game/planning/guiMinimapCtrl.h"
 
 #include "core/strings/internTable.h"
+#include "game/display/ostrimEncounterObject.h"
 #include "game/display/planningCamera.h"
 #include "game/encounter/encounter.h"
 #include "game/encounter/gameCoordinates.h"
 #include "game/encounter/gameTrigger.h"
+#include "game/gameTestSupport.h"
 #include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/turnState.h"
+#include "game/match/wallRenderTables.h"
+#include "game/plans/planEditor.h"
+#include "game/plans/planSelection.h"
 #include "game/world/gamePlayer.h"
 #include "game/world/gameTerrain.h"
 #include "game/world/sceneryObject.h"
@@ -29,6 +34,7 @@
 #include "materials/material.h"
 
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -98,6 +104,9 @@ protected:
       }
       gcmFogOfWarEnabled = savedFog;
       GuiMinimapCtrl::smDebugRender = false;
+      PlanEditor::get().selected.reset();
+      PlanEditor::get().onlySelected = false;
+      gDebugFogOfWar = false;
       GameViewTest::GameViewFixture::TearDown();
       mScene.tearDown();
    }
@@ -436,4 +445,111 @@ TEST_F(GuiMinimapCtrlGLTest, WhileHoveringDebugRenderBoxesWhereAClickWouldPutThe
       const Point2F at = minimap->gameToMinimap(row.edge);
       EXPECT_EQ(lineNear(image.get(), S32(at.x), S32(at.y), row.vertical, kWhite), row.drawn) << row.what;
    }
+}
+
+TEST_F(GuiMinimapCtrlGLTest, UnitsInTheFogOrBesideAnIsolatedUnitAreNotDrawn)
+{
+   addUnit(3, 1, Point2F(100.0f, 170.0f));
+   GuiMinimapCtrl* minimap = showMinimap();
+   ASSERT_NE(minimap, nullptr);
+   struct Case
+   {
+      const char* what;
+      std::function<void()> setUp;
+      Rgb first, enemy, mate;
+   };
+   auto unit = [this](S32 id) { return state->findUnit(id); };
+   const Case cases[] = {
+       {"every unit", [] {}, kFriend, kEnemy, kFriend},
+       {"the enemy in a locked fog zone", [&] { unit(2)->inFogZone = true; }, kFriend, kNoPaint, kFriend},
+       {"the same while the fog is debugged",
+        [&]
+        {
+           unit(2)->inFogZone = true;
+           gDebugFogOfWar = true;
+        },
+        kFriend, kEnemy, kFriend},
+       {"the first unit shown alone",
+        []
+        {
+           PlanEditor::get().selected.unitId = 1;
+           PlanEditor::get().onlySelected = true;
+        },
+        kFriend, kEnemy, kNoPaint},
+       {"the first unit selected, all shown", [] { PlanEditor::get().selected.unitId = 1; }, kFriend, kEnemy,
+        kFriend},
+       {"the enemy a side unit of team 3",
+        [&]
+        {
+           unit(2)->team = 3;
+           unit(2)->sideStatus = 1;
+        },
+        kFriend, kNoPaint, kFriend},
+   };
+   for (const Case& c : cases)
+   {
+      for (GamePlayer* each : state->units)
+      {
+         each->inFogZone = false;
+         each->sideStatus = 0;
+         each->team = each->id == 2 ? 2 : 1;
+      }
+      PlanEditor::get().selected.reset();
+      PlanEditor::get().onlySelected = false;
+      gDebugFogOfWar = false;
+      c.setUp();
+      std::unique_ptr<GBitmap> image(frame());
+      expectColour(pixelAt(image.get(), minimap->gameToMinimap(Point2F(300.0f, 50.0f))), c.first, c.what);
+      expectColour(pixelAt(image.get(), minimap->gameToMinimap(Point2F(300.0f, 150.0f))), c.enemy, c.what);
+      expectColour(pixelAt(image.get(), minimap->gameToMinimap(Point2F(100.0f, 170.0f))), c.mate, c.what);
+   }
+}
+
+TEST_F(GuiMinimapCtrlGLTest, WallsTheReplayCameraHidLeaveTheMapUntilShownAgain)
+{
+   WallRenderRecord record;
+   record.startZ = 0.0f;
+   record.topZ = 1.0f;
+   record.topMaterialName = gInternTable->intern("WallBlue");
+   record.edgeMaterialName = gInternTable->intern("WallBlue");
+   record.wallMaterialName = gInternTable->intern("WallBlue");
+   makeWallMaterialInstances(record);
+   storeWallRenderRecord(manager->wallRenderTable, 0, false, record);
+   storeWallRenderRecord(manager->wallMinimapRenderTable, 0, false, record);
+   encounter->fileName = gInternTable->intern("levels/minimap.enc");
+   // The turn draws copies of the encounter's walls; the camera flags the encounter's own.
+   const RectF boxes[] = {RectF(40.0f, 120.0f, 40.0f, 40.0f), RectF(120.0f, 120.0f, 40.0f, 40.0f)};
+   for (const RectF& box : boxes)
+   {
+      state->terrain->walls.push_back(
+          GameTest::makeBoxWall(box.point.x, box.point.y, box.extent.x, box.extent.y));
+      encounter->terrain->walls.push_back(
+          GameTest::makeBoxWall(box.point.x, box.point.y, box.extent.x, box.extent.y));
+   }
+   state->terrain->takeNewRevision();
+   auto* level = new OstrimEncounterObject();
+   ASSERT_TRUE(level->registerWithSim());
+   GuiMinimapCtrl* minimap = showMinimap();
+   ASSERT_NE(minimap, nullptr);
+   const Point2F first = minimap->gameToMinimap(Point2F(60.0f, 140.0f));
+   const Point2F second = minimap->gameToMinimap(Point2F(140.0f, 140.0f));
+
+   std::unique_ptr<GBitmap> image(frame());
+   expectColour(pixelAt(image.get(), first), kWall, "the first wall");
+   expectColour(pixelAt(image.get(), second), kWall, "the second wall");
+   const U32 renders = minimap->worldRenderCount();
+
+   encounter->terrain->walls[1]->cameraHidden = true;
+   image = frame();
+   expectColour(pixelAt(image.get(), first), kWall, "the first wall while the second is hidden");
+   expectColour(pixelAt(image.get(), second), kNoPaint, "the hidden wall");
+   EXPECT_EQ(minimap->worldRenderCount(), renders + 1) << "hiding a wall renders the map again";
+   image = frame();
+   EXPECT_EQ(minimap->worldRenderCount(), renders + 1) << "and only once";
+
+   eval("unhideAllBlocks();");
+   image = frame();
+   expectColour(pixelAt(image.get(), second), kWall, "shown again");
+   EXPECT_EQ(minimap->worldRenderCount(), renders + 2);
+   level->deleteObject();
 }

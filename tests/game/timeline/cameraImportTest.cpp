@@ -322,3 +322,83 @@ TEST_F(CameraImport, TheFieldOfViewIsOnlySetFromKeysWithinItsRange)
    EXPECT_EQ(GameFunctions::cameraFov(), GameFunctions::MaxFov);
    EXPECT_EQ(GameFunctions::targetCameraFov(), GameFunctions::MaxFov);
 }
+
+namespace
+{
+/// Camera shapes read from their files since the count was last cleared.
+int gCameraShapeReads = 0;
+void countCameraShapeRead(Resource<TSShape>&)
+{
+   gCameraShapeReads++;
+}
+
+class CameraPreload : public CameraImport
+{
+protected:
+   void SetUp() override
+   {
+      CameraImport::SetUp();
+      gCameraShapeReads = 0;
+      Resource<TSShape>::postLoadSignal().insertByOrder(countCameraShapeRead, 0.5f);
+   }
+   void TearDown() override
+   {
+      Resource<TSShape>::postLoadSignal().removeDelegate(countCameraShapeRead);
+      CameraImport::TearDown();
+   }
+   void preload(const std::string& path)
+   {
+      Con::evaluateScript(("camPreloadDAE(\"" + path + "\");").c_str());
+   }
+};
+} // namespace
+
+TEST_F(CameraPreload, APreloadedShotIsNotReadAgainUntilTheLineGoes)
+{
+   const std::string path = write("preloaded.dts", *makeFullShot(false));
+   timeline().importCameraShape(path.c_str());
+   timeline().importCameraShape(path.c_str());
+   EXPECT_EQ(gCameraShapeReads, 2) << "without a preload each import reads the file";
+
+   gCameraShapeReads = 0;
+   preload(path);
+   preload(path);
+   EXPECT_EQ(gCameraShapeReads, 1);
+   EXPECT_EQ(timeline().preloadedShapes.size(), 1u) << "a path is kept once";
+   for (int i = 0; i < 2; i++)
+   {
+      timeline().importCameraShape(path.c_str());
+      EXPECT_EQ(timeline().posProgram.size(), 4u) << "import " << i;
+   }
+   EXPECT_EQ(gCameraShapeReads, 1) << "the imports found the kept shape";
+   timeline().reset();
+   EXPECT_EQ(timeline().preloadedShapes.size(), 1u) << "a reset keeps the shapes";
+
+   // A new level (and the match's end) makes a new line: the kept shapes go with the old one.
+   manager->renewCameraTimeline();
+   timeline().importCameraShape(path.c_str());
+   EXPECT_EQ(gCameraShapeReads, 2);
+}
+
+TEST_F(CameraPreload, ShotsThatCannotLoadAreNotKept)
+{
+   folder.write("garbage.dts", "not a shape at all");
+   struct Case
+   {
+      std::string path;
+      std::string message;
+   };
+   const Case cases[] = {
+       {folder.file("missing.dts"),
+        "Invalid path, file doesn't exist \"" + folder.file("missing.dts") + "\""},
+       {folder.file("garbage.dts"), "Failed to preload camera from " + folder.file("garbage.dts")},
+       {"", "Invalid path, file doesn't exist \"\""},
+   };
+   for (const Case& c : cases)
+   {
+      VL2Test::ConsoleCapture console;
+      preload(c.path);
+      EXPECT_TRUE(console.contains(c.message)) << c.path;
+      EXPECT_TRUE(timeline().preloadedShapes.empty()) << c.path;
+   }
+}

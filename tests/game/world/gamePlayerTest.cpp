@@ -3,6 +3,10 @@
 #include "console/simSet.h"
 #include "game/encounter/unitAIType.h"
 #include "game/gameTestSupport.h"
+#include "game/gameVariables.h"
+#include "game/match/turnState.h"
+#include "game/plans/planEditor.h"
+#include "game/plans/planSelection.h"
 #include "game/world/gamePlayerData.h"
 
 #include <functional>
@@ -178,3 +182,101 @@ TEST_F(GamePlayerTests, CopiesNameTheSameAITypeUntilItIsGone)
    EXPECT_EQ(copy.unitAI.type.get(), nullptr);
 }
 } // namespace
+
+namespace
+{
+/// Units of two teams in a turn of their own; the plan editor's selection and filters put back.
+class UnitDisplayTests : public GameTest::TurnFixture
+{
+protected:
+   void SetUp() override
+   {
+      GameTest::TurnFixture::SetUp();
+      for (S32 id = 1; id <= 4; id++)
+      {
+         GamePlayer* unit = new GamePlayer();
+         unit->id = id;
+         unit->team = id <= 3 ? 1 : 2;
+         state->addUnit(unit);
+      }
+   }
+   void TearDown() override
+   {
+      PlanEditor::get().selected.reset();
+      PlanEditor::get().onlySelected = false;
+      gDebugFogOfWar = false;
+      gRenderPlanStuff = true;
+      GameTest::TurnFixture::TearDown();
+   }
+
+public:
+   GamePlayer* unit(S32 id) { return state->findUnit(id); }
+};
+} // namespace
+
+TEST_F(UnitDisplayTests, WhichUnitsTheMapScreensDraw)
+{
+   struct Case
+   {
+      const char* what;
+      std::function<void(UnitDisplayTests&)> setUp;
+      S32 unitId;
+      bool displayed;
+   };
+   auto select = [](S32 id, bool only)
+   {
+      PlanEditor::get().selected.reset();
+      PlanEditor::get().selected.unitId = id;
+      PlanEditor::get().onlySelected = only;
+   };
+   const Case cases[] = {
+       {"a plain unit", [](UnitDisplayTests&) {}, 1, true},
+       {"dead", [](UnitDisplayTests& t) { t.unit(1)->alive = false; }, 1, false},
+       {"deactivated", [](UnitDisplayTests& t) { t.unit(1)->deactivated = true; }, 1, false},
+       {"its shown flag clear", [](UnitDisplayTests& t) { t.unit(1)->visible = false; }, 1, false},
+       {"unit drawing off", [](UnitDisplayTests&) { gRenderPlanStuff = false; }, 1, false},
+       {"in a locked fog zone", [](UnitDisplayTests& t) { t.unit(4)->inFogZone = true; }, 4, false},
+       {"in the fog while debugging it",
+        [](UnitDisplayTests& t)
+        {
+           t.unit(4)->inFogZone = true;
+           gDebugFogOfWar = true;
+        },
+        4, true},
+       {"a side unit of team 3",
+        [](UnitDisplayTests& t)
+        {
+           t.unit(4)->team = 3;
+           t.unit(4)->sideStatus = 1;
+        },
+        4, false},
+       {"a plain unit of team 3", [](UnitDisplayTests& t) { t.unit(4)->team = 3; }, 4, true},
+       {"a side unit of team 2", [](UnitDisplayTests& t) { t.unit(4)->sideStatus = 1; }, 4, true},
+       {"a team mate of the unit shown alone", [select](UnitDisplayTests&) { select(1, true); }, 2, false},
+       {"the unit shown alone", [select](UnitDisplayTests&) { select(1, true); }, 1, true},
+       {"another team while one unit is shown alone", [select](UnitDisplayTests&) { select(1, true); }, 4,
+        true},
+       {"a team mate of the selection, all shown", [select](UnitDisplayTests&) { select(1, false); }, 2,
+        true},
+       {"shown alone with nothing selected", [select](UnitDisplayTests&) { select(-1, true); }, 2, true},
+       {"shown alone, the selected unit gone", [select](UnitDisplayTests&) { select(9, true); }, 2, true},
+   };
+   for (const Case& c : cases)
+   {
+      for (GamePlayer* each : state->units)
+      {
+         each->alive = true;
+         each->deactivated = false;
+         each->visible = true;
+         each->inFogZone = false;
+         each->sideStatus = 0;
+         each->team = each->id <= 3 ? 1 : 2;
+      }
+      PlanEditor::get().selected.reset();
+      PlanEditor::get().onlySelected = false;
+      gDebugFogOfWar = false;
+      gRenderPlanStuff = true;
+      c.setUp(*this);
+      EXPECT_EQ(unit(c.unitId)->isDisplayed(), c.displayed) << c.what;
+   }
+}
