@@ -204,3 +204,42 @@ TEST_F(PlanViewOnACanvas, AnOrderDraggedThroughTheCanvasDropsOnAnotherStack)
    EXPECT_EQ(plan->findMalformation(), nullptr);
    EXPECT_NE(takeLog().find("leftMouseUp "), std::string::npos);
 }
+
+TEST_F(PlanViewOnACanvas, APressOnThePlansBoxAndADragOutOfItAddAnAimOrder)
+{
+   GamePlayer* unit = new GamePlayer();
+   unit->id = 1;
+   unit->team = 1;
+   unit->setRect(RectF(0, 0, 16, 16));
+   unit->setPosition(Point2F(100, 100));
+   state->addUnit(unit);
+   Plan* plan = DedavudeZozoroz::makeBasePlan(Point2F(100, 100));
+   plan->addWaypoint(Point2F(200, 100), 0.0f);
+   plan->addWaypoint(Point2F(300, 100), 0.0f);
+   plan->unitId = unit->id;
+   unit->addPlan(plan);
+   PlanEditor& editor = PlanEditor::get();
+   editor.selected.unitId = unit->id;
+   editor.selected.setPlan(plan);
+   editor.selected.edge = plan->edges[2];
+   // The drawing laid out the box, 20 x 20 above the selected waypoint; the planning script's press
+   // picks nothing.
+   plan->selectedPointSet = true;
+   const S32 box[4] = {190, 50, 20, 20};
+   std::copy(box, box + 4, plan->displayRect);
+   moveTo(200, 60);
+   button(SDL_BUTTON_LEFT, true);
+   EXPECT_TRUE(editor.selected.aimHandle) << "the press took the aim handle";
+   moveTo(230, 120);
+   moveTo(260, 150);
+   button(SDL_BUTTON_LEFT, false);
+   ASSERT_FALSE(plan->edges[2]->stacks.empty());
+   const Order* aim = plan->edges[2]->stacks[0]->orders.back();
+   ASSERT_EQ(aim->type, OT_FocusAimOrder);
+   EXPECT_NEAR(static_cast<const FocusAimOrder*>(aim)->point.x, 260.0f, 0.01f);
+   EXPECT_NEAR(static_cast<const FocusAimOrder*>(aim)->point.y, 150.0f, 0.01f);
+   EXPECT_NEAR(plan->edges[2]->start.position.x, 200.0f, 0.01f) << "the waypoint stays";
+   EXPECT_FALSE(editor.pressedOnPlanBox || editor.aimDragInProgress);
+   EXPECT_EQ(plan->findMalformation(), nullptr);
+   EXPECT_NE(takeLog().find("leftMouseDown(200,60,1) leftMouseUp "), std::string::npos);
+}
