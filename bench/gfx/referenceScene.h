@@ -359,15 +359,30 @@ public:
       mDevice->bindRenderTarget(target);
       mDevice->clearTargets(GFXClearTarget | GFXClearZBuffer | GFXClearStencil, ColorI(0, 0, 0, 255), 1.0f,
                             0);
-      manager.setSpecialLight(0, mLights[0].get());
-      for (size_t i = 1; i < mLights.size(); i++)
-         manager.registerGlobalLight(mLights[i].get(), nullptr);
+      registerLights(manager);
 
       SceneRenderState state(&sceneManager, SPT_Diffuse, SceneViewState::fromDevice(), pass, false);
       const ColorF ambientColor(F32(ambient().r), F32(ambient().g), F32(ambient().b), 1.0f);
       state.setAmbientLightColor(ambientColor);
       SceneManager::getSceneRenderSignal().raise(&sceneManager, &state);
       mDevice->bindRenderTarget(target);
+      submit(pass, &mView, &mProjection);
+      pass->runPass(&state);
+      manager.unregisterAllLights();
+   }
+
+   /// The sun as the manager's special light, the point and spot lights as global lights.
+   void registerLights(LightManager& manager)
+   {
+      manager.setSpecialLight(0, mLights[0].get());
+      for (size_t i = 1; i < mLights.size(); i++)
+         manager.registerGlobalLight(mLights[i].get(), nullptr);
+   }
+
+   /// Adds the meshes' render instances to the pass, seen through the matrices given (which must
+   /// outlive the pass's run).
+   void submit(RenderPassManager* pass, const MatrixF* worldToCamera, const MatrixF* projection)
+   {
       for (Mesh& mesh : mMeshes)
       {
          MeshRenderInst* inst = pass->allocInst<MeshRenderInst>();
@@ -379,15 +394,13 @@ public:
          inst->primitive = &mesh.primitive;
          inst->materialInstance = mesh.instance.get();
          inst->objectToWorld = &mIdentity;
-         inst->worldToCamera = &mView;
-         inst->projection = &mProjection;
+         inst->worldToCamera = worldToCamera;
+         inst->projection = projection;
          inst->distanceSquared = mesh.distanceSquared;
          for (size_t i = 0; i < mLights.size() && i < 4; i++)
             inst->lights[i] = mLights[i].get();
          pass->addInstance(inst);
       }
-      pass->runPass(&state);
-      manager.unregisterAllLights();
    }
 
    /// Draws the ground alone, as a mesh without material.

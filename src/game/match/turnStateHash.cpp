@@ -22,7 +22,8 @@
 //
 // Left out, each for the reason given:
 // - ObjectBase::displayLink, displayStamp, displayRect: the display object and what it shows;
-//   ObjectBase::cameraHidden: walls the replay camera keeps out of the level display.
+//   ObjectBase::cameraHidden: walls the replay camera keeps out of the level display;
+//   ObjectBase::drawsInPlanView: whether the plan view's overlay asks the object to draw.
 // - ObjectBase::lastSeenTime, knownToTeam, lastSeenPosition, lastSeenRotation, knownToAll,
 //   hasBeenSeen, sighted: what each side has seen (per-side visibility, applied for display and
 //   for the files each side receives); likewise GamePlayerState::lastSeenStance and

@@ -5,6 +5,7 @@
 #include "console/consoleCalls.h"
 #include "core/strings/internTable.h"
 #include "game/ai/pather.h"
+#include "game/display/ostrimEncounterObject.h"
 #include "game/display/pfxEffectRegistry.h"
 #include "game/encounter/encounter.h"
 #include "game/encounter/gameCoordinates.h"
@@ -17,6 +18,9 @@
 #include "game/plans/plan.h"
 #include "game/plans/planEditor.h"
 #include "game/world/gamePlayer.h"
+#include "game/world/gameProjectile.h"
+#include "gfx/gfxDevice.h"
+#include "gfx/gfxDrawUtil.h"
 #include "gameObjects/gameFunctions.h"
 #include "game/world/gamePlayerData.h"
 #include "gui/controls/guiMLTextCtrl.h"
@@ -84,6 +88,20 @@ bool inBlockedZone(const Point2F& point)
           trigger->containsPoint(point))
          return true;
    return false;
+}
+
+/// Whether the game point lies in the plan's box (x, y, width and height in game units, as its
+/// drawing lays them out); false while the drawing has not placed the selected point the box sits
+/// by, or the box is empty.
+bool inPlanBox(const Plan* plan, const Point2F& point)
+{
+   if (!plan || !plan->selectedPointSet)
+      return false;
+   const S32* r = plan->displayRect;
+   if (r[2] <= 0 || r[3] <= 0)
+      return false;
+   const F64 x = F64(point.x) - F64(r[0]), y = F64(point.y) - F64(r[1]);
+   return x >= 0.0 && y >= 0.0 && x < F64(r[2]) && y < F64(r[3]);
 }
 
 /// Sets the waypoint of a time edge and the ends of the legs beside it.
@@ -327,11 +345,84 @@ void GuiPlanCtrl::renderWorld(const RectI&)
       Con::executeMethod0(this, "onSecondFrameRender");
 }
 
-void GuiPlanCtrl::renderOverlay(const Point2I&, const RectI&)
+void GuiPlanCtrl::renderOverlay(const Point2I& offset, const RectI& updateRect)
 {
-   // The view drawn last is the one the game's screen-point functions ask. The plans themselves are
-   // drawn over the level by the encounter view's display objects once they exist.
+   GFXDevice* device = GFXDevice::get();
+   if (!device)
+   {
+      sCurrentPlanCtrl = this;
+      return;
+   }
+   // The GUI's transforms and viewport come back when the pass ends.
+   GFXMatrixStateGuard saved;
+   const ViewFrustum frustum = frustumForUpdateRect(offset, updateRect);
+   device->applyViewport(computeViewportRect(offset));
+   device->applyFrustum(frustum, true);
+   if (frustum.isOrtho())
+   {
+      mLastOrthoWidth = std::fabs(frustum.getNearRight() - frustum.getNearLeft());
+      mLastOrthoHeight = std::fabs(frustum.getNearTop() - frustum.getNearBottom());
+   }
+   MatrixF view = mLastViewQuery.cameraMatrix;
+   view.inverse();
+   device->setWorldMatrix(view);
+   // The view drawn last is the one the game's screen-point functions ask.
    sCurrentPlanCtrl = this;
+   if (DedavudeZozoroz::instance())
+      drawPlanViewObjects(offset, updateRect);
+}
+
+void GuiPlanCtrl::drawPlanViewObjects(const Point2I& offset, const RectI& updateRect)
+{
+   TurnState* state = DedavudeZozoroz::instance()->getTurnState();
+   GFXDevice* device = GFXDevice::get();
+   device->pushWorldMatrix();
+   // With the encounter's view, game coordinates map onto the level: ten game units to an engine
+   // unit, y down the map, 0.1 above the view's ground. The level object stands at the game zone's
+   // centre, so the mapping is the game-to-world conversion's rather than a scale about its origin
+   // (that would draw every picture displaced from where the level shows the point).
+   if (OstrimEncounterObject* level = dynamic_cast<OstrimEncounterObject*>(Sim::lookupObject("EncounterView")))
+   {
+      const Point3F origin = gameToWorldCoordFrom2D(Point2F(0.0f, 0.0f), true);
+      MatrixF placement;
+      placement.setColumn(0, gameToWorldCoordFrom2D(Point2F(1.0f, 0.0f), true) - origin);
+      placement.setColumn(1, gameToWorldCoordFrom2D(Point2F(0.0f, 1.0f), true) - origin);
+      placement.setColumn(2, Point3F(0.0f, 0.0f, 0.1f));
+      placement.setPosition(Point3F(origin.x, origin.y, level->transformPosition().z + 0.1f));
+      device->multiplyWorld(placement);
+   }
+   device->drawUtilOnDemand()->resetModulationColor();
+   if (state)
+   {
+      for (GamePlayer* unit : state->units)
+         if (unit && unit->drawsInPlanView)
+            unit->renderPlanView(offset, updateRect);
+      for (ObjectBase* object : state->objects)
+         if (object && object->drawsInPlanView)
+            object->renderPlanView(offset, updateRect);
+   }
+   device->popWorldMatrix();
+   if (!state)
+      return;
+   // Tracers are placed in world coordinates already (their quads show only under gDebugWeaponFX).
+   GFXRenderStateDesc desc;
+   desc.setBlending(true, GFXBlendSrcAlpha, GFXBlendInvSrcAlpha, GFXBlendOpAdd);
+   desc.setDepthTest(false, false);
+   desc.setCulling(GFXCullNone);
+   for (ObjectBase* object : state->objects)
+   {
+      const Bullet* bullet = object && object->objectType == OT_Bullet ? dynamic_cast<Bullet*>(object) : nullptr;
+      Point3F corners[4];
+      if (!bullet || !bullet->tracer.debugQuad(corners))
+         continue;
+      const ColorF& c = bullet->tracer.colour;
+      const F32 alpha = c.alpha * std::min(std::max(bullet->tracer.alpha, 0.0f), 1.0f);
+      const auto byte = [](F32 v) { return U8(std::lround(std::min(std::max(v, 0.0f), 1.0f) * 255.0f)); };
+      const ColorI colour(byte(c.red), byte(c.green), byte(c.blue), byte(alpha));
+      GFXDrawUtil* draw = device->drawUtilOnDemand();
+      draw->drawSolidTriangle(desc, corners[0], corners[1], corners[2], colour, nullptr);
+      draw->drawSolidTriangle(desc, corners[0], corners[2], corners[3], colour, nullptr);
+   }
 }
 
 // --- the buttons, the wheel and hovering -----------------------------------------------------------
@@ -339,9 +430,13 @@ void GuiPlanCtrl::renderOverlay(const Point2I&, const RectI&)
 void GuiPlanCtrl::onMouseDown(const GuiInputEvent& event)
 {
    const Point2F ground = groundPointOf(event);
+   // A new gesture: nothing of it was refused yet, and it starts off the box.
+   PlanEditor& editor = PlanEditor::get();
+   editor.editingLocked = false;
+   editor.pressedOnPlanBox = editor.planBoxHit = false;
    sLastMousePoint = event.mousePoint;
    leftPressGroundPoint = ground;
-   PlanEditor::get().dragStartPoint = ground;
+   editor.dragStartPoint = ground;
    mDragSteps = false;
    mDeployMoved = false;
    if (DedavudeZozoroz::instance())
@@ -351,9 +446,33 @@ void GuiPlanCtrl::onMouseDown(const GuiInputEvent& event)
       sLevelTool->onMouseDown(0, ground);
       return;
    }
-   if (!gInGambitView)
-      callPlanScript({"leftMouseDown", PointText(ground.x), PointText(ground.y),
-                      PlanScriptNumber(event.mouseClickCount)});
+   if (gInGambitView)
+      return;
+   callPlanScript({"leftMouseDown", PointText(ground.x), PointText(ground.y),
+                   PlanScriptNumber(event.mouseClickCount)});
+   pressOnPlanBox(ground);
+}
+
+void GuiPlanCtrl::pressOnPlanBox(const Point2F& ground)
+{
+   PlanEditor& editor = PlanEditor::get();
+   PlanSelection& selected = editor.selected;
+   selected.dropDetachedParts();
+   if (!DedavudeZozoroz::instance() || !selected.edge || !selected.getUnit() ||
+       !inPlanBox(selected.getPlan(), ground))
+      return;
+   // The box is the aim handle's: the press takes the handle on the selected edge, and the order
+   // selected before comes back when the aim order is added.
+   editor.previousSelected = selected;
+   selected.stack = nullptr;
+   selected.order = nullptr;
+   selected.secondary = false;
+   selected.timeHandle = false;
+   selected.aimHandle = true;
+   editor.pressedOnPlanBox = true;
+   editor.planBoxHit = true;
+   editor.selectedThisDrag = true;
+   editor.dragOffset.set(0.0f, 0.0f);
 }
 
 void GuiPlanCtrl::onRightMouseDown(const GuiInputEvent& event)
@@ -524,11 +643,15 @@ void GuiPlanCtrl::onMouseDragged(const GuiInputEvent& event)
    PlanEditor& editor = PlanEditor::get();
    if (!manager || gInGambitView || !editor.selectedThisDrag || manager->disableDragging)
       return;
-   if (editor.hostageMoveState(unitOf(editor.selected)) == 2)
+   if (editor.editingLocked || editor.hostageMoveState(unitOf(editor.selected)) == 2)
       return;
-   // The plans are the planner's while it steps them, and the tick's while the match steps.
+   // The plans are the planner's while it steps them, and the tick's while the match steps: the
+   // gesture is refused once, with one error line, and its later steps do nothing.
    if (planEditRefused("GuiPlanCtrl::onMouseDragged"))
+   {
+      editor.editingLocked = true;
       return;
+   }
    editor.mouseMoved();
    editor.mouseOverSelected.reset();
    dragPlan(event, ground);
@@ -543,6 +666,13 @@ void GuiPlanCtrl::dragPlan(const GuiInputEvent&, const Point2F& ground)
    Plan* plan = selected.getPlan();
    if (!plan || !selected.edge)
       return;
+   if (editor.pressedOnPlanBox)
+   {
+      if (manager->mOnlyDragOrderSecondary)
+         return;
+      editor.dragInProgress = true;
+      editor.planBoxHit = inPlanBox(plan, ground);
+   }
    if (selected.aimHandle)
    {
       // The aim handle follows the mouse as drawn; its release adds the aim order.
@@ -712,16 +842,19 @@ void GuiPlanCtrl::onMouseUp(const GuiInputEvent& event)
    }
    if (gInGambitView)
       return;
-   const ReleaseEnd end = releasePlan(event, ground);
+   PlanEditor& editor = PlanEditor::get();
+   // A refused gesture only ends: the drag state goes, nothing is edited, no "leftMouseUp".
+   const ReleaseEnd end = editor.editingLocked ? ReleaseEnded : releasePlan(event, ground);
    if (end == ReleaseHeld)
       return;
-   PlanEditor& editor = PlanEditor::get();
    editor.dragInProgress = false;
    editor.selectedThisDrag = false;
    // A drag that ended on another path leaves no aim, order or target drag for the next release.
    editor.aimDragInProgress = editor.orderDragInProgress = editor.secondaryDragInProgress = false;
    editor.dropTargetValid = false;
    editor.dropTarget.reset();
+   editor.pressedOnPlanBox = editor.planBoxHit = false;
+   editor.editingLocked = false;
    mDragSteps = false;
    if (end == ReleaseDone)
       callPlanScript({"leftMouseUp"});

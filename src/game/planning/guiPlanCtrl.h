@@ -109,6 +109,8 @@ private:
    Point2F groundPointOf(const GuiInputEvent& event) const;
    /// A level tool's drag: the pointer's move since the last press or drag, on the ground.
    Point2F toolDragDelta(const GuiInputEvent& event) const;
+   /// A left press in the selected plan's box takes its aim handle.
+   void pressOnPlanBox(const Point2F& ground);
    /// The left drag over the selected plan.
    void dragPlan(const GuiInputEvent& event, const Point2F& ground);
    /// A drag of the selected order: the order itself over the plan (finding where it would drop) or
@@ -127,6 +129,9 @@ private:
    /// The left release's plan path.
    ReleaseEnd releasePlan(const GuiInputEvent& event, const Point2F& ground);
    void computeViewMatrices();
+   /// The overlay's objects: those marked for the plan view draw themselves over the level, then
+   /// the bullets' tracers.
+   void drawPlanViewObjects(const Point2I& offset, const RectI& updateRect);
 
    bool mHasFixedCamera = false;
    ViewQuery mFixedCamera;

@@ -152,6 +152,7 @@ void PlanEditor::reset()
    selectedTimeHandle = false;
    aimDragInProgress = orderDragInProgress = secondaryDragInProgress = false;
    dropTargetValid = false;
+   pressedOnPlanBox = planBoxHit = editingLocked = false;
    mouseGroundPointSet = false;
    hideUnits = hideHandles = hideOrders = onlySelected = hideWaylines = hideAimToken = false;
    testingPhaseEndedFeedback = false;

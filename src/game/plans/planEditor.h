@@ -208,6 +208,14 @@ public:
    /// The place of the plan under the dragged order; meaningful while dropTargetValid is set.
    PlanSelection dropTarget;
    bool dropTargetValid = false;
+   /// The left press landed in the selected plan's box (its aim handle's rectangle): the press took
+   /// the aim handle. Cleared at the release.
+   bool pressedOnPlanBox = false;
+   /// While a drag that started on the box goes on: whether the pointer is still inside the box.
+   bool planBoxHit = false;
+   /// The gesture under way may not edit the plans: one of its edits was refused (the match steps or
+   /// the planner works on the plans). Its further drag steps do nothing; its release only ends it.
+   bool editingLocked = false;
 
    // --- toolbox filters -------------------------------------------------------------------------------
    bool hideUnits = false;

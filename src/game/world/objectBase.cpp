@@ -238,6 +238,7 @@ void ObjectBase::copyTo(ObjectBase* other) const
 void ObjectBase::copyFromSource(const ObjectBase*) {}
 void ObjectBase::updateDisplay() {}
 void ObjectBase::renderMinimap() {}
+void ObjectBase::renderPlanView(const Point2I&, const RectI&) {}
 void ObjectBase::getGamePoints(Vector<Point2F>&) {}
 void ObjectBase::getOutlinePoints(Vector<Point2F>&) {}
 

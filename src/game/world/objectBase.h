@@ -101,6 +101,9 @@ public:
    virtual void copyFromSource(const ObjectBase* source);
    virtual void updateDisplay();
    virtual void renderMinimap();
+   /// Draws the object's flat plan-view picture into the current view, whose world transform maps
+   /// game coordinates onto the level; the plan view calls it only while drawsInPlanView is set.
+   virtual void renderPlanView(const Point2I& offset, const RectI& updateRect);
    virtual void getGamePoints(Vector<Point2F>& points);
    virtual void getOutlinePoints(Vector<Point2F>& points);
 
@@ -161,6 +164,9 @@ public:
    /// Set on the encounter's own walls that stand in front of a low replay camera; the level
    /// display leaves them out. Display only: copies start without it.
    bool cameraHidden = false;
+   /// The plan view's overlay pass asks the object to draw its plan-view picture. Display only:
+   /// copies start without it.
+   bool drawsInPlanView = false;
    /// The copied turn an object of a planner or playback copy belongs to.
    TurnState* turnContext = nullptr;
 };

@@ -211,22 +211,7 @@ void GuiTSCtrl::onRender(const Point2I& offset, const RectI& updateRect)
       camera.viewQuery = mLastViewQuery;
    }
 
-   // The frustum of the update rectangle, relative to the control's origin.
-   const F32 width = F32(mExtent.x);
-   const F32 height = F32(mExtent.y);
-   const F32 aspect = width / height;
-   const F32 halfHeight = mLastViewQuery.ortho
-                              ? mLastViewQuery.fov
-                              : mLastViewQuery.nearPlane * std::tan(mLastViewQuery.fov / 2.0f);
-   const F32 halfWidth = aspect * halfHeight;
-   const F32 hs = 2.0f * halfWidth / width;
-   const F32 vs = 2.0f * halfHeight / height;
-   const F32 left = F32(updateRect.point.x - offset.x) * hs - halfWidth;
-   const F32 right = F32(updateRect.point.x - offset.x + updateRect.extent.x) * hs - halfWidth;
-   const F32 top = halfHeight - F32(updateRect.point.y - offset.y) * vs;
-   const F32 bottom = halfHeight - F32(updateRect.point.y - offset.y + updateRect.extent.y) * vs;
-   ViewFrustum frustum(mLastViewQuery.ortho, left, right, top, bottom, mLastViewQuery.nearPlane,
-                       mLastViewQuery.farPlane, MatrixF::Identity);
+   ViewFrustum frustum = frustumForUpdateRect(offset, updateRect);
    if (shared)
    {
       camera.frustum = frustum;
@@ -249,6 +234,26 @@ void GuiTSCtrl::onRender(const Point2I& offset, const RectI& updateRect)
    renderOverlay(offset, updateRect);
    if (mRenderStyle == RenderStyleStandard)
       renderChildren(offset, updateRect);
+}
+
+ViewFrustum GuiTSCtrl::frustumForUpdateRect(const Point2I& offset, const RectI& updateRect) const
+{
+   // The part of the view's frustum the update rectangle covers, relative to the control's origin.
+   const F32 width = F32(mExtent.x);
+   const F32 height = F32(mExtent.y);
+   const F32 aspect = width / height;
+   const F32 halfHeight = mLastViewQuery.ortho
+                              ? mLastViewQuery.fov
+                              : mLastViewQuery.nearPlane * std::tan(mLastViewQuery.fov / 2.0f);
+   const F32 halfWidth = aspect * halfHeight;
+   const F32 hs = 2.0f * halfWidth / width;
+   const F32 vs = 2.0f * halfHeight / height;
+   const F32 left = F32(updateRect.point.x - offset.x) * hs - halfWidth;
+   const F32 right = F32(updateRect.point.x - offset.x + updateRect.extent.x) * hs - halfWidth;
+   const F32 top = halfHeight - F32(updateRect.point.y - offset.y) * vs;
+   const F32 bottom = halfHeight - F32(updateRect.point.y - offset.y + updateRect.extent.y) * vs;
+   return ViewFrustum(mLastViewQuery.ortho, left, right, top, bottom, mLastViewQuery.nearPlane,
+                       mLastViewQuery.farPlane, MatrixF::Identity);
 }
 
 RectI GuiTSCtrl::computeViewportRect(const Point2I& offset) const

@@ -135,6 +135,8 @@ public:
    void drawLineList(const Vector<Point3F>& points, const ColorI& color, F32 width);
    /// A line in screen pixels, as a quad of the width.
    static void drawScreenLine(const Point3F& from, const Point3F& to, const ColorI& color, F32 width);
+   /// The frustum of the last camera query over the part of the control the update rectangle covers.
+   ViewFrustum frustumForUpdateRect(const Point2I& offset, const RectI& updateRect) const;
    /// The viewport of the control rendered at the offset, in render-target pixels.
    RectI computeViewportRect(const Point2I& offset) const;
    /// The render of the scene into the viewport with the frustum.

@@ -7,6 +7,7 @@
 
 #include "console/simTestSupport.h"
 #include "game/encounter/gameTrigger.h"
+#include "game/levelgen/editors/levelElementEditor.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/turnState.h"
 #include "game/plans/orders/aimOrders.h"
@@ -14,10 +15,13 @@
 #include "game/plans/planEditor.h"
 #include "game/world/gamePlayer.h"
 #include "gui/guiInputTestSupport.h"
+#include "gui/worldEditor/gizmoProfile.h"
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -203,4 +207,109 @@ TEST_F(PlanViewOnACanvas, AnOrderDraggedThroughTheCanvasDropsOnAnotherStack)
    EXPECT_EQ(editor.selected.order, moved);
    EXPECT_EQ(plan->findMalformation(), nullptr);
    EXPECT_NE(takeLog().find("leftMouseUp "), std::string::npos);
+}
+
+TEST_F(PlanViewOnACanvas, APressOnThePlansBoxAndADragOutOfItAddAnAimOrder)
+{
+   GamePlayer* unit = new GamePlayer();
+   unit->id = 1;
+   unit->team = 1;
+   unit->setRect(RectF(0, 0, 16, 16));
+   unit->setPosition(Point2F(100, 100));
+   state->addUnit(unit);
+   Plan* plan = DedavudeZozoroz::makeBasePlan(Point2F(100, 100));
+   plan->addWaypoint(Point2F(200, 100), 0.0f);
+   plan->addWaypoint(Point2F(300, 100), 0.0f);
+   plan->unitId = unit->id;
+   unit->addPlan(plan);
+   PlanEditor& editor = PlanEditor::get();
+   editor.selected.unitId = unit->id;
+   editor.selected.setPlan(plan);
+   editor.selected.edge = plan->edges[2];
+   // The drawing laid out the box, 20 x 20 above the selected waypoint; the planning script's press
+   // picks nothing.
+   plan->selectedPointSet = true;
+   const S32 box[4] = {190, 50, 20, 20};
+   std::copy(box, box + 4, plan->displayRect);
+   moveTo(200, 60);
+   button(SDL_BUTTON_LEFT, true);
+   EXPECT_TRUE(editor.selected.aimHandle) << "the press took the aim handle";
+   moveTo(230, 120);
+   moveTo(260, 150);
+   button(SDL_BUTTON_LEFT, false);
+   ASSERT_FALSE(plan->edges[2]->stacks.empty());
+   const Order* aim = plan->edges[2]->stacks[0]->orders.back();
+   ASSERT_EQ(aim->type, OT_FocusAimOrder);
+   EXPECT_NEAR(static_cast<const FocusAimOrder*>(aim)->point.x, 260.0f, 0.01f);
+   EXPECT_NEAR(static_cast<const FocusAimOrder*>(aim)->point.y, 150.0f, 0.01f);
+   EXPECT_NEAR(plan->edges[2]->start.position.x, 200.0f, 0.01f) << "the waypoint stays";
+   EXPECT_FALSE(editor.pressedOnPlanBox || editor.aimDragInProgress);
+   EXPECT_EQ(plan->findMalformation(), nullptr);
+   EXPECT_NE(takeLog().find("leftMouseDown(200,60,1) leftMouseUp "), std::string::npos);
+}
+
+namespace
+{
+/// A level editor that writes down what reaches it, leaving out the repeated steps of no length the
+/// dummy driver's mouse warp adds.
+class RecordingEditor : public LevelElementEditor
+{
+public:
+   void onMouseDown(S32 button, const Point2F& p) override { note("down", button, p); }
+   void onMouseUp(S32 button, const Point2F& p) override { note("up", button, p); }
+   void onMouseMove(const Point2F& p) override { note("move", -1, p); }
+   void onMouseDragged(S32 button, const Point2F& p, const Point2F& step) override
+   {
+      if (step.x != 0.0f || step.y != 0.0f)
+         note("drag", button, p, " " + std::to_string(S32(std::lround(step.x))) + " " +
+                                     std::to_string(S32(std::lround(step.y))));
+   }
+   void note(const char* what, S32 button, const Point2F& p, const std::string& extra = "")
+   {
+      const std::string line = std::string(what) + " " + std::to_string(button) + " " +
+                               std::to_string(S32(std::lround(p.x))) + " " + std::to_string(S32(std::lround(p.y))) +
+                               extra;
+      if (log.empty() || log.back() != line)
+         log.push_back(line);
+   }
+   std::vector<std::string> log;
+};
+} // namespace
+
+TEST_F(PlanViewOnACanvas, WithALevelEditorActiveTheMouseGoesToItAndNotToTheScripts)
+{
+   GizmoProfile* profile = new GizmoProfile();
+   ASSERT_TRUE(profile->registerWithSim());
+   RecordingEditor* editor = new RecordingEditor();
+   editor->gizmoProfile = profile;
+   ASSERT_TRUE(editor->registerWithSim());
+   LevelElementEditor::setActiveEditor(editor);
+   ASSERT_EQ(LevelElementEditor::getActiveEditor(), editor);
+   moveTo(100, 50);
+   button(SDL_BUTTON_LEFT, true);
+   moveTo(110, 60);
+   button(SDL_BUTTON_LEFT, false);
+   button(SDL_BUTTON_RIGHT, true);
+   moveTo(120, 65);
+   button(SDL_BUTTON_RIGHT, false);
+   click(SDL_BUTTON_MIDDLE);
+   // One pixel is one game unit here: the drag steps are the pointer's moves in game units.
+   const std::vector<std::string> expected = {"move -1 100 50", "down 0 100 50",   "drag 0 110 60 10 10",
+                                              "up 0 110 60",    "down 2 110 60",   "drag 2 120 65 10 5",
+                                              "up 2 120 65",    "up 1 120 65"};
+   std::vector<std::string> seen;
+   for (const std::string& line : editor->log)
+      if (line.rfind("move", 0) != 0 || seen.empty())
+         seen.push_back(line);
+   EXPECT_EQ(seen, expected);
+   EXPECT_EQ(takeLog(), "") << "no planning script runs while the editor takes the mouse";
+
+   // Once the editor goes, the plan view's own paths take the mouse again.
+   LevelElementEditor::setActiveEditor(nullptr);
+   editor->log.clear();
+   click(SDL_BUTTON_LEFT);
+   EXPECT_TRUE(editor->log.empty());
+   EXPECT_EQ(takeLog(), "leftMouseDown(120,65,1) leftMouseUp ");
+   editor->deleteObject();
+   profile->deleteObject();
 }

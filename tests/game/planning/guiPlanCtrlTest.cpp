@@ -55,6 +55,57 @@ public:
    std::vector<Point2F> deltas;
 };
 
+/// The planner's worker holding its mutex, as while it steps the plans, from construction until
+/// free() (or the end of the scope); the planner is the match's meanwhile.
+class PlannerHold
+{
+public:
+   PlannerHold() : planner(std::make_unique<Charon>())
+   {
+      Charon::setMatchPlanner(planner.get());
+      worker = std::thread(
+          [this]
+          {
+             planner->mutex->acquire(true);
+             {
+                std::lock_guard<std::mutex> guard(lock);
+                held = true;
+             }
+             changed.notify_all();
+             std::unique_lock<std::mutex> wait(lock);
+             changed.wait(wait, [this] { return released; });
+             planner->mutex->release();
+          });
+      std::unique_lock<std::mutex> wait(lock);
+      changed.wait(wait, [this] { return held; });
+   }
+   ~PlannerHold()
+   {
+      free();
+      Charon::setMatchPlanner(nullptr);
+   }
+   /// The worker lets go of the plans.
+   void free()
+   {
+      if (!worker.joinable())
+         return;
+      {
+         std::lock_guard<std::mutex> guard(lock);
+         released = true;
+      }
+      changed.notify_all();
+      worker.join();
+   }
+
+private:
+   std::unique_ptr<Charon> planner;
+   std::thread worker;
+   std::mutex lock;
+   std::condition_variable changed;
+   bool held = false;
+   bool released = false;
+};
+
 class PlanView : public PlanFixture
 {
 protected:
@@ -632,39 +683,12 @@ TEST_F(PlanView, ADragWhileTheMatchStepsIsRefused)
 TEST_F(PlanView, ADragWhileThePlannerHoldsThePlansIsRefused)
 {
    Plan* plan = route({Point2F(100, 100), Point2F(200, 100), Point2F(300, 100)}, 2);
-   std::unique_ptr<Charon> planner = std::make_unique<Charon>();
-   Charon::setMatchPlanner(planner.get());
-   // The planner's worker holds its mutex while it steps the plans.
-   std::mutex lock;
-   std::condition_variable changed;
-   bool held = false, release = false;
-   std::thread worker(
-       [&]
-       {
-          planner->mutex->acquire(true);
-          {
-             std::lock_guard<std::mutex> guard(lock);
-             held = true;
-          }
-          changed.notify_all();
-          std::unique_lock<std::mutex> wait(lock);
-          changed.wait(wait, [&] { return release; });
-          planner->mutex->release();
-       });
-   {
-      std::unique_lock<std::mutex> wait(lock);
-      changed.wait(wait, [&] { return held; });
-   }
    VL2Test::ConsoleCapture capture;
-   takeEditorLog();
-   drag({Point2F(200, 100), Point2F(230, 130)});
    {
-      std::lock_guard<std::mutex> guard(lock);
-      release = true;
+      PlannerHold planner;
+      takeEditorLog();
+      drag({Point2F(200, 100), Point2F(230, 130)});
    }
-   changed.notify_all();
-   worker.join();
-   Charon::setMatchPlanner(nullptr);
    EXPECT_TRUE(capture.contains("GuiPlanCtrl::onMouseDragged - the AI thread is running, call refused"));
    EXPECT_EQ(waypoints(plan),
              (std::vector<Point2F>{Point2F(100, 100), Point2F(200, 100), Point2F(300, 100)}));
@@ -674,6 +698,44 @@ TEST_F(PlanView, ADragWhileThePlannerHoldsThePlansIsRefused)
    select(plan, 2);
    drag({Point2F(200, 100), Point2F(230, 130)});
    EXPECT_POINT_NEAR(plan->edges[2]->start.position, Point2F(230, 130));
+   EXPECT_EQ(plan->findMalformation(), nullptr);
+}
+
+TEST_F(PlanView, ARefusedDragLocksItsGestureUntilTheRelease)
+{
+   Plan* plan = route({Point2F(100, 100), Point2F(200, 100), Point2F(300, 100)}, 2);
+   const std::vector<Point2F> before = waypoints(plan);
+   PlanEditor& editor = PlanEditor::get();
+   const char* refusal = "GuiPlanCtrl::onMouseDragged - the AI thread is running, call refused";
+   VL2Test::ConsoleCapture capture;
+   {
+      PlannerHold planner;
+      view->onMouseDown(at(pixelOf(Point2F(200, 100))));
+      EXPECT_FALSE(editor.editingLocked) << "a press edits nothing";
+      view->onMouseDragged(at(pixelOf(Point2F(220, 120))));
+      EXPECT_TRUE(editor.editingLocked) << "the refused step locks the gesture";
+      view->onMouseDragged(at(pixelOf(Point2F(230, 130))));
+      planner.free();
+      // Free again, but the gesture stays refused: no step of it moves the waypoint.
+      view->onMouseDragged(at(pixelOf(Point2F(240, 140))));
+   }
+   takeEditorLog();
+   view->onMouseUp(at(pixelOf(Point2F(240, 140))));
+   EXPECT_EQ(std::count_if(capture.lines().begin(), capture.lines().end(),
+                           [&](const std::string& line) { return line.find(refusal) != std::string::npos; }),
+             1)
+       << "one error line for the gesture";
+   EXPECT_EQ(waypoints(plan), before) << "the plan is unchanged";
+   EXPECT_EQ(takeEditorLog(), "") << "no drop and no \"leftMouseUp\"";
+   EXPECT_FALSE(editor.editingLocked || editor.selectedThisDrag || editor.dragInProgress)
+       << "the release ends the gesture";
+   EXPECT_EQ(plan->findMalformation(), nullptr);
+
+   // The next gesture is not locked.
+   select(plan, 2);
+   drag({Point2F(200, 100), Point2F(230, 130)});
+   EXPECT_POINT_NEAR(plan->edges[2]->start.position, Point2F(230, 130));
+   EXPECT_NE(takeEditorLog().find("leftMouseUp("), std::string::npos);
    EXPECT_EQ(plan->findMalformation(), nullptr);
 }
 
@@ -951,6 +1013,78 @@ TEST_F(PlanViewOrders, AnAimHandleDroppedAddsTheAimOrderOfTheUnitsKind)
       EXPECT_EQ(waypoints(plan), (std::vector<Point2F>{Point2F(100, 100), Point2F(200, 100), Point2F(300, 100)}))
           << row.what << ": no waypoint moved";
       EXPECT_EQ(plan->findMalformation(), nullptr) << row.what;
+   }
+}
+
+TEST_F(PlanViewOrders, APressOnThePlansBoxTakesItsAimHandle)
+{
+   const struct
+   {
+      const char* what;
+      Point2F press;
+      /// The drawing placed the selected point and the box by it.
+      bool laidOut;
+      bool onlyTargets;
+      /// The handle was grabbed while order a1 of the same waypoint was selected.
+      bool orderSelectedBefore;
+      bool taken;
+      const char* stackA;
+   } rows[] = {
+       {"inside the box", Point2F(205, 35), true, false, false, true, " a1 a2 new"},
+       {"inside, with an order selected before", Point2F(195, 25), true, false, true, true, " a1 new a2"},
+       {"beside the box", Point2F(215, 35), true, false, false, false, " a1 a2"},
+       {"the box not laid out", Point2F(205, 35), false, false, false, false, " a1 a2"},
+       {"inside while only order targets may be dragged", Point2F(205, 35), true, true, false, true, " a1 a2"},
+   };
+   for (const auto& row : rows)
+   {
+      SCOPED_TRACE(row.what);
+      Plan* plan = build();
+      PlanEditor& editor = PlanEditor::get();
+      editor.previousSelected.reset();
+      if (row.orderSelectedBefore)
+         grab(plan, "a1");
+      else
+         select(plan, 2);
+      // The planning script's press picked nothing; the box is 20 x 20 above the middle waypoint.
+      editor.selectedThisDrag = false;
+      plan->selectedPointSet = row.laidOut;
+      const S32 box[4] = {190, 20, 20, 20};
+      std::copy(box, box + 4, plan->displayRect);
+      manager->mOnlyDragOrderSecondary = row.onlyTargets;
+      view->onMouseDown(at(pixelOf(row.press)));
+      EXPECT_EQ(editor.pressedOnPlanBox, row.taken);
+      EXPECT_EQ(editor.selected.aimHandle, row.taken);
+      if (row.taken)
+      {
+         EXPECT_EQ(editor.selected.order, nullptr) << "the handle, not an order";
+         EXPECT_EQ(editor.selected.edge, plan->edges[2]);
+         // Within the box and out of it.
+         view->onMouseDragged(at(pixelOf(row.press + Point2F(2, 2))));
+         EXPECT_TRUE(editor.planBoxHit);
+         // Out of it; a drag that may only move order targets leaves the box as the press did.
+         view->onMouseDragged(at(pixelOf(Point2F(260, 150))));
+         EXPECT_EQ(editor.planBoxHit, row.onlyTargets);
+      }
+      else
+         view->onMouseDragged(at(pixelOf(Point2F(260, 150))));
+      view->onMouseUp(at(pixelOf(Point2F(260, 150))));
+      manager->mOnlyDragOrderSecondary = false;
+      EXPECT_FALSE(editor.pressedOnPlanBox || editor.planBoxHit || editor.aimDragInProgress)
+          << "the release ends the box's drag";
+      Order* made = nullptr;
+      for (Order* order : plan->edges[2]->stacks[0]->orders)
+         if (order->type == OT_FocusAimOrder)
+            made = order;
+      if (made)
+      {
+         orders["new"] = made;
+         EXPECT_POINT_NEAR(aimPointOf(made), Point2F(260, 150));
+      }
+      EXPECT_EQ(layout(plan), std::string(row.stackA) + " | b1");
+      EXPECT_EQ(waypoints(plan), (std::vector<Point2F>{Point2F(100, 100), Point2F(200, 100), Point2F(300, 100)}))
+          << "no waypoint moved";
+      EXPECT_EQ(plan->findMalformation(), nullptr);
    }
 }
 
@@ -1270,8 +1404,6 @@ TEST_F(PlanViewOrders, OrdersMovedAndAimedByDragsWrittenAndReadBackSimulateTheSa
 
 TEST_F(PlanViewOrders, ReleasesWhileThePlannerHoldsThePlansAreRefused)
 {
-   std::unique_ptr<Charon> planner = std::make_unique<Charon>();
-   Charon::setMatchPlanner(planner.get());
    const struct
    {
       const char* what;
@@ -1295,38 +1427,14 @@ TEST_F(PlanViewOrders, ReleasesWhileThePlannerHoldsThePlansAreRefused)
       view->onMouseDown(at(pixelOf(row.aimHandle ? Point2F(200, 100) : Point2F(200, 65))));
       view->onMouseDragged(at(pixelOf(Point2F(300, 65))));
       // The planner's worker takes the plans between the last drag step and the release.
-      std::mutex lock;
-      std::condition_variable changed;
-      bool held = false, release = false;
-      std::thread worker(
-          [&]
-          {
-             planner->mutex->acquire(true);
-             {
-                std::lock_guard<std::mutex> guard(lock);
-                held = true;
-             }
-             changed.notify_all();
-             std::unique_lock<std::mutex> wait(lock);
-             changed.wait(wait, [&] { return release; });
-             planner->mutex->release();
-          });
-      {
-         std::unique_lock<std::mutex> wait(lock);
-         changed.wait(wait, [&] { return held; });
-      }
       VL2Test::ConsoleCapture capture;
-      view->onMouseUp(at(pixelOf(Point2F(300, 65))));
       {
-         std::lock_guard<std::mutex> guard(lock);
-         release = true;
+         PlannerHold planner;
+         view->onMouseUp(at(pixelOf(Point2F(300, 65))));
       }
-      changed.notify_all();
-      worker.join();
       EXPECT_TRUE(capture.contains("GuiPlanCtrl::onMouseUp - the AI thread is running, call refused")) << row.what;
       EXPECT_EQ(layout(plan), " a1 a2 | b1") << row.what << ": the plan is unchanged";
       EXPECT_EQ(plan->edges[2]->stacks[0]->orders.size(), 2u) << row.what << ": no aim order";
       EXPECT_EQ(plan->findMalformation(), nullptr);
    }
-   Charon::setMatchPlanner(nullptr);
 }
