@@ -486,6 +486,12 @@ MatrixF OstrimPlayerObject::mountTransform(const MatrixF& baseMatrix, S32 mountT
    return result;
 }
 
+bool OstrimPlayerObject::hasMountNode(S32 mountType) const
+{
+   const char* name = mountNodeName(mountType, unit());
+   return mShapeInstance && name && mShapeInstance->getShape()->findNode(name) >= 0;
+}
+
 MatrixF OstrimPlayerObject::mountTransformWorld(S32 mountType, bool keepWorld)
 {
    return mountTransform(getRenderTransform(), mountType, keepWorld);

@@ -24,6 +24,7 @@
 #include "game/timeline/unitShapeFixture.h"
 #include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
+#include "game/world/deathEffects.h"
 #include "gameObjects/effects/debugRenderHookNode.h"
 #include "support/testSupport.h"
 #include "ts/tsShapeFixture.h"
@@ -570,6 +571,30 @@ TEST_F(OstrimPlayerObjectTest, AMuzzleEffectOnNoUnitRegistersNothing)
    EXPECT_FALSE(model->muzzleHandle.isAttached());
    eval("setPlayerMuzzleEffect(1, \"MuzzleProbe\");");
    EXPECT_EQ(manager->effectRegistry()->effectCount() - before, 1u) << "registered once";
+}
+
+TEST_F(OstrimPlayerObjectTest, TheUnitReadsItsModelsNodesForGibsAndTheMuzzleFlash)
+{
+   GamePlayer* unit = addUnit(1, 1);
+   DeathEffectHooks& hooks = deathEffectHooks();
+   ASSERT_NE(hooks.nodeTransform, nullptr);
+   MatrixF node;
+   EXPECT_FALSE(hooks.nodeTransform(*unit, 2, node)) << "no model";
+   OstrimPlayerObject* model = makeModel(unit);
+   data.weaponTypeValue = GPWT_Pistol;
+   setWeaponTypeMountNode(GPWT_Pistol, "mount0");
+   MatrixF placed;
+   placed.setPosition(Point3F(3.0f, 4.0f, 0.0f));
+   model->setTransform(placed);
+   {
+      VL2Test::ConsoleCapture capture;
+      ASSERT_TRUE(hooks.nodeTransform(*unit, 2, node)) << "the muzzle on the weapon's node";
+      EXPECT_EQ(node.getPosition(), model->mountTransformWorld(2, false).getPosition());
+      // The body node of a shape without a skeleton: the identity, and no warning each tick.
+      EXPECT_FALSE(hooks.nodeTransform(*unit, 3, node));
+      EXPECT_FALSE(capture.contains("invalid mount transform"));
+   }
+   setWeaponTypeMountNode(GPWT_Pistol, "Bip01 R Hand");
 }
 
 TEST_F(OstrimPlayerObjectTest, ScriptsBeginSuspendEndAndResetReplication)
