@@ -238,6 +238,7 @@ int main()
 
       GamePlayerData data;
       data.baseModel = gInternTable->intern(shapePath.c_str());
+      data.playerPrefab = gInternTable->intern("PET_PlayerAvatar");
       StrongRefPtr<TurnState> state(new TurnState());
       manager->setTurnState(state);
       for (U32 i = 0; i < kUnits; i++)

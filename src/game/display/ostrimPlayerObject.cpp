@@ -525,6 +525,7 @@ void OstrimPlayerObject::updateOverlays()
    DedavudeZozoroz* match = manager();
    if (!owner || !match || !showsOverlays())
       return;
+   placeUnitIcons(*this);
    if (PlanEditor::get().selected.getUnit() == owner)
       match->addViewconeRender(owner->getPosition(), owner->getRotation(), ColorF(1.0f, 1.0f, 1.0f, 0.3f),
                                owner->visionAngle, owner->dataBlock ? owner->dataBlock->maxVisRange : 0.0f);

@@ -4,7 +4,12 @@
 #include "core/strings/internTable.h"
 #include "game/display/ostrimPlayerObject.h"
 #include "game/display/pfxEffectPool.h"
+#include "game/display/materialModifiers.h"
 #include "game/display/pfxEffectRegistry.h"
+#include "game/display/planElementRegistry.h"
+#include "game/display/prefabFonts.h"
+#include "game/encounter/gameCoordinates.h"
+#include "game/match/teamDefinitions.h"
 #include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/turnState.h"
@@ -15,6 +20,7 @@
 #include "math/mMatrix.h"
 #include "platform/threads/thread.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -25,7 +31,70 @@ Resource<GFont> labelFont()
 {
    return GFont::acquire("Arial", 14, GFont::cacheDirectory().chars());
 }
+/// Pixels at the planning zoom as world units.
+F32 px(F32 pixels)
+{
+   return gPrefabFontPixelsToWorld ? gPrefabFontPixelsToWorld(pixels) : pixels;
+}
+
+/// An instance of the prefab type from its kind-31 pool, placed at the point, sized and tinted.
+PFXInstance* placeIcon(PlanElementRegistry& registry, U32 type, const Point3F& at, F32 size,
+                       const ColorF& colour)
+{
+   PFXInstance* instance = acquirePooledEffectByKind(registry.typeAt(type), 31, -1);
+   if (!instance)
+      return nullptr;
+   ModifyMaterialTeamColor tint(colour);
+   instance->applyModifier(tint);
+   MatrixF placed;
+   placed.setPosition(at);
+   instance->setTransform(placed);
+   instance->setScale(Point3F(size, size, size));
+   instance->setShown(true);
+   return instance;
+}
 } // namespace
+
+UnitIcons placeUnitIcons(OstrimPlayerObject& model)
+{
+   UnitIcons placed;
+   GamePlayer* unit = model.unit();
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   PlanElementRegistry* registry = manager ? manager->planElements() : nullptr;
+   if (!unit || !registry || !model.showsOverlays())
+      return placed;
+   const TeamDef* definition = manager->getTeamDefForClass(unit);
+   const ColorF hud = definition ? definition->mHudColour : ColorF(1.0f, 1.0f, 1.0f, 1.0f);
+   const Point2F position = unit->getPosition();
+   const Point3F anchor = gameToWorldCoordFrom2D(Point2F(position.x, position.y - 16.0f), true);
+   const F32 gap = px(1.0f);
+   const F32 icon = px(12.0f);
+   F32 x = anchor.x;
+
+   const bool activeSideUnit = unit->team == manager->activeTeam && unit->sideStatus != 0;
+   if (!activeSideUnit)
+   {
+      char text[16];
+      std::snprintf(text, sizeof(text), "%i", manager->getUnitNumberInTeam(unit));
+      const F32 size = std::isfinite(gPlayerNumberSize) ? gPlayerNumberSize : 20.0f;
+      Vector<PFXInstance*> glyphs;
+      const RectF drawn =
+          drawFontText(*registry, text, Point3F(x, anchor.y, anchor.z), 0, &hud, px(size), -1.0f, &glyphs);
+      placed.numberGlyphs = glyphs.size();
+      if (drawn.extent.x > 0.0f)
+         x = drawn.point.x + drawn.extent.x + gap;
+   }
+   if (unit->stance == 1)
+   {
+      placed.stance = placeIcon(*registry, kUnitIconDuckType, Point3F(x + icon / 2.0f, anchor.y, anchor.z), icon,
+                                manager->getUnitColour(unit));
+      x += icon + gap;
+   }
+   if (unit->team != manager->activeTeam && !gDuringTrans)
+      placed.enemySign = placeIcon(*registry, kEnemySignType, gameToWorldCoordFrom2D(position, true), 1.0f,
+                                   definition ? definition->ColorA : ColorF(1.0f, 1.0f, 1.0f, 1.0f));
+   return placed;
+}
 
 String lastSeenLabelText(const GamePlayer& unit, const DedavudeZozoroz& manager)
 {

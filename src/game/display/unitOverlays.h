@@ -8,6 +8,8 @@
 
 class DedavudeZozoroz;
 class GamePlayer;
+class OstrimPlayerObject;
+class PFXInstance;
 
 /// "LAST SEEN: <seconds>s AGO" for a living, active unit out of sight with a last-seen time; ""
 /// otherwise (and in vis mode 6).
@@ -18,3 +20,19 @@ bool drawBoxedText(const char* text, const Point3F& position);
 /// Starts the effect at the unit's muzzle and keeps it on the unit's model; false (nothing
 /// registered) without a unit of that id or without a model.
 bool setPlayerMuzzleEffect(S32 unitId, const char* effectName, F32 emissionGain, F32 scale, F32 lifetime);
+
+/// The prefab types of the icons drawn above a unit and of the sign over an enemy.
+constexpr unsigned kUnitIconDuckType = 99;
+constexpr unsigned kEnemySignType = 167;
+
+/// What the icon row and the enemy sign placed this frame (null where nothing was).
+struct UnitIcons
+{
+   unsigned numberGlyphs = 0;
+   PFXInstance* stance = nullptr;
+   PFXInstance* enemySign = nullptr;
+};
+/// The icons above a unit whose overlays show: its number in its team (not for a side unit of the
+/// active team), the ducking icon, and the sign over a unit not on the active team while no
+/// transition runs. Pooled instances placed and tinted for this frame.
+UnitIcons placeUnitIcons(OstrimPlayerObject& model);

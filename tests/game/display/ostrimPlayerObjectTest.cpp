@@ -14,6 +14,8 @@
 #include "game/display/pfxEffectRegistry.h"
 #include "game/display/planElementRegistry.h"
 #include "game/display/playerHighlight.h"
+#include "game/display/prefabFonts.h"
+#include "game/display/unitOverlays.h"
 #include "game/display/teamMaterialManager.h"
 #include "game/gameVariables.h"
 #include "game/match/matchDebugRenderHook.h"
@@ -989,4 +991,55 @@ TEST_F(OstrimPlayerObjectTest, TheAvatarFollowsTheUnitTypesPrefab)
    ASSERT_NE(second, nullptr);
    EXPECT_NE(first, second);
    EXPECT_STREQ(manager->planElements()->typeName(second->pool->typeIndex), "UnitAvatarTwo");
+}
+
+TEST_F(OstrimPlayerObjectTest, TheIconsAboveAUnitFollowItsStanceTeamAndSide)
+{
+   for (const char* prefabName : {"UnitIconDuck", "PlanPlayerUnawareMarker", "GlyphOne"})
+      addChild<SceneObject>(makePrefab(prefabName));
+   DynamicPrefabRecord record;
+   record.names[0] = gInternTable->intern("PET_GlyphOne");
+   for (U32 i = 1; i < 4; i++)
+      record.names[i] = gInternTable->intern("GlyphOne");
+   manager->registerDynamicPrefab(record);
+   manager->planElements()->initTypes();
+   eval("declarePrefabFont(0, \"49;PET_GlyphOne\", 10);");
+   manager->activeTeam = 1;
+   GamePlayer* unit = addUnit(1, 1);
+   OstrimPlayerObject* model = makeModel(unit);
+   const struct
+   {
+      const char* what;
+      S32 team;
+      S32 stance;
+      S32 sideStatus;
+      bool transition;
+      bool number, duck, sign;
+   } rows[] = {
+       {"a standing unit of the active team", 1, 0, 0, false, true, false, false},
+       {"ducking", 1, 1, 0, false, true, true, false},
+       {"a side unit of the active team has no number", 1, 0, 1, false, false, false, false},
+       {"an enemy carries the sign", 2, 0, 0, false, true, false, true},
+       {"an enemy side unit keeps its number", 2, 0, 1, false, true, false, true},
+       {"no sign during a transition", 2, 0, 0, true, true, false, false},
+   };
+   for (const auto& row : rows)
+   {
+      manager->planElements()->recycleAll();
+      unit->team = row.team;
+      unit->stance = row.stance;
+      unit->sideStatus = row.sideStatus;
+      gDuringTrans = row.transition;
+      const UnitIcons icons = placeUnitIcons(*model);
+      EXPECT_EQ(icons.numberGlyphs > 0, row.number) << row.what;
+      EXPECT_EQ(icons.stance != nullptr, row.duck) << row.what;
+      EXPECT_EQ(icons.enemySign != nullptr, row.sign) << row.what;
+   }
+   gDuringTrans = false;
+   // A dead unit shows no overlays at all.
+   unit->alive = false;
+   const UnitIcons none = placeUnitIcons(*model);
+   EXPECT_EQ(none.numberGlyphs, 0u);
+   EXPECT_EQ(none.enemySign, nullptr);
+   clearPrefabFonts();
 }
