@@ -5,6 +5,7 @@
 #include "game/display/ostrimPlayerObject.h"
 #include "game/display/pfxEffectPool.h"
 #include "game/display/materialModifiers.h"
+#include "game/encounter/missionItem.h"
 #include "game/display/pfxEffectRegistry.h"
 #include "game/display/planElementRegistry.h"
 #include "game/display/prefabFonts.h"
@@ -89,6 +90,31 @@ UnitIcons placeUnitIcons(OstrimPlayerObject& model)
       placed.stance = placeIcon(*registry, kUnitIconDuckType, Point3F(x + icon / 2.0f, anchor.y, anchor.z), icon,
                                 manager->getUnitColour(unit));
       x += icon + gap;
+   }
+   // The carried items in a row of their own below the unit.
+   if (TurnState* state = unit->carriedItemIds.empty() ? nullptr : manager->getTurnState())
+   {
+      const Point3F row = gameToWorldCoordFrom2D(Point2F(position.x, position.y + 8.0f), true);
+      F32 cursor = row.x;
+      for (S32 itemId : unit->carriedItemIds)
+      {
+         const MissionItem* item = dynamic_cast<const MissionItem*>(state->findObject(itemId));
+         if (!item || item->iconIndex < 0 || item->iconKind < 0)
+            continue;
+         PFXInstance* instance =
+             acquirePooledEffectByKind(registry->typeAt(U32(item->iconIndex)), U32(item->iconKind), -1);
+         if (instance)
+         {
+            MatrixF where;
+            where.setPosition(Point3F(cursor, row.y, row.z + 0.1f));
+            instance->setTransform(where);
+            const F32 size = px(16.0f);
+            instance->setScale(Point3F(size, size, size));
+            instance->setShown(true);
+            placed.itemIcons++;
+         }
+         cursor += 8.0f * gap + icon / 2.0f;
+      }
    }
    if (unit->team != manager->activeTeam && !gDuringTrans)
       placed.enemySign = placeIcon(*registry, kEnemySignType, gameToWorldCoordFrom2D(position, true), 1.0f,

@@ -16,6 +16,7 @@
 #include "game/display/playerHighlight.h"
 #include "game/display/prefabFonts.h"
 #include "game/display/unitOverlays.h"
+#include "game/encounter/missionItem.h"
 #include "game/display/teamMaterialManager.h"
 #include "game/gameVariables.h"
 #include "game/match/matchDebugRenderHook.h"
@@ -1036,6 +1037,29 @@ TEST_F(OstrimPlayerObjectTest, TheIconsAboveAUnitFollowItsStanceTeamAndSide)
       EXPECT_EQ(icons.enemySign != nullptr, row.sign) << row.what;
    }
    gDuringTrans = false;
+
+   // Carried items: an icon for each id that names a mission item, from the item's row and kind.
+   addChild<SceneObject>(makePrefab("ItemIconBox"));
+   DynamicPrefabRecord itemRecord;
+   itemRecord.names[0] = gInternTable->intern("PET_ItemIconBox");
+   for (U32 i = 1; i < 4; i++)
+      itemRecord.names[i] = gInternTable->intern("ItemIconBox");
+   const S32 itemType = manager->registerDynamicPrefab(itemRecord);
+   manager->planElements()->initTypes();
+   auto* item = new MissionItem();
+   item->id = 40;
+   item->iconIndex = itemType;
+   item->iconKind = 31;
+   state->objects.push_back(item);
+   unit->carriedItemIds.push_back(40);
+   unit->carriedItemIds.push_back(41);
+   manager->planElements()->recycleAll();
+   EXPECT_EQ(placeUnitIcons(*model).itemIcons, 1u) << "id 41 names nothing";
+   item->iconIndex = 100000;
+   manager->planElements()->recycleAll();
+   EXPECT_EQ(placeUnitIcons(*model).itemIcons, 0u) << "a row past the dynamic ones";
+   unit->carriedItemIds.clear();
+
    // A dead unit shows no overlays at all.
    unit->alive = false;
    const UnitIcons none = placeUnitIcons(*model);
