@@ -33,6 +33,7 @@
 #include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
 #include "gameObjects/effects/debugRenderHookNode.h"
+#include "gfx/sim/debugDrawer.h"
 #include "gameObjects/tsStatic.h"
 #include "math/mMatrix.h"
 #include "platform/threads/thread.h"
@@ -446,17 +447,28 @@ void DedavudeZozoroz::resetReplicatedEncounter()
 
 void DedavudeZozoroz::prepareRender(U32 typeMask)
 {
-   if (!mTurnState || (typeMask & (1u << 28)))
+   if (!mTurnState)
       return;
-   if (gDuringTrans)
+   // The last line effect, for checking where weapon effects go.
+   if (gDebugWeaponFX)
+      if (MatchFxDisplay* fx = matchFxDisplay(); fx && fx->effects.hasLastLine)
+         if (DebugDrawer* drawer = DebugDrawer::instance())
+            drawer->drawLine(fx->effects.lastLineStart, fx->effects.lastLineEnd);
+   if ((typeMask & (1u << 28)) || gDuringTrans)
       return;
    for (GamePlayer* unit : mTurnState->units)
+   {
       if (OstrimPlayerObject* model = unitModelOf(unit))
       {
          model->resetDisplayOverrides();
          model->updateDisplay();
          model->updateAvatar();
       }
+      unit->updateDisplay();
+   }
+   for (ObjectBase* object : mTurnState->objects)
+      if (object && (!object->deactivated || mInEditor))
+         object->updateDisplay();
 }
 
 void DedavudeZozoroz::followPlaybackOnScreen()
