@@ -2,7 +2,7 @@
 // models, each frame brought up to date (models and their avatars),
 // every unit outlined by its own highlight and trailed by a tracer, and the world rendered through
 // the scene; beside a plain GL loop drawing the same box mesh as many times as the engine's frame
-// made draw calls, with a colour and a model-view-projection set for each draw. Medians of 7
+// made draw calls, with a colour and a model-view-projection set for each draw. Medians of 15
 // frames, glFinish at the end of each, the two taking turns (goal: at most 1.5 times the loop's
 // time). Run with SDL_VIDEODRIVER=offscreen.
 
@@ -54,7 +54,7 @@ using GLBench::secondsSince;
 const S32 kWidth = 640;
 const S32 kHeight = 360;
 const U32 kUnits = 32;
-const int kFrames = 7;
+const int kFrames = 15;
 /// The world view's type mask: everything but the minimap's bit.
 const U32 kWorldMask = 67112662u;
 
