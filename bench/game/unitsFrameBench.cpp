@@ -177,8 +177,8 @@ void lookDown(GFXDevice* device, MatrixF& viewProjection)
    view.setRow(2, Point3F(0, 1, 0));
    view.setPosition(Point3F(-72.5f, 60.0f, 32.5f));
    device->setWorldMatrix(view);
-   device->applyFrustumPlanes(-1.0f, 1.0f, -F32(kHeight) / F32(kWidth), F32(kHeight) / F32(kWidth), 1.0f, 400.0f,
-                              true);
+   device->applyFrustumPlanes(-1.0f, 1.0f, -F32(kHeight) / F32(kWidth), F32(kHeight) / F32(kWidth), 1.0f,
+                              400.0f, true);
    viewProjection = device->projectionMatrix();
    viewProjection.mul(device->worldMatrix());
 }
@@ -310,7 +310,8 @@ int main()
                               0);
          MatrixF unused;
          lookDown(device, unused);
-         SceneRenderState world(SceneManager::global(), SPT_Diffuse, SceneViewState::fromDevice(), pass, false);
+         SceneRenderState world(SceneManager::global(), SPT_Diffuse, SceneViewState::fromDevice(), pass,
+                                false);
          world.getCullingState().setDisableZoneCulling(true);
          SceneManager::global()->renderScene(&world, kWorldMask);
          gGL.glFinish();
@@ -338,9 +339,10 @@ int main()
          plainTimes.push_back(plain.frame(framebuffer));
       }
       const double engine = median(engineTimes), loop = median(plainTimes);
-      std::printf("32 units with overlays, highlights and tracers  %d draws  engine %8.3f ms  plain GL %8.3f ms  "
-                  "ratio %5.2f  (goal 1.5)\n",
-                  drawCalls, engine * 1e3, loop * 1e3, engine / loop);
+      std::printf(
+          "32 units with overlays, highlights and tracers  %d draws  engine %8.3f ms  plain GL %8.3f ms  "
+          "ratio %5.2f  (goal 1.5)\n",
+          drawCalls, engine * 1e3, loop * 1e3, engine / loop);
 
       tracers.clear();
       manager->resetReplicatedEncounter();

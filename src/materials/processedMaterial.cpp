@@ -1318,7 +1318,8 @@ void ProcessedMaterial::applySceneConstants(const SceneRenderState* state, const
    if (used(PC_LineWidth))
       buffer->setFloat(handles[PC_LineWidth], mat.mLineWidth[stage]);
    if (used(PC_NormalExtrudeMagnitude))
-      buffer->setFloat4(handles[PC_NormalExtrudeMagnitude], normalExtrudeMagnitude(mat.mNormalExtrude[stage]));
+      buffer->setFloat4(handles[PC_NormalExtrudeMagnitude],
+                        normalExtrudeMagnitude(mat.mNormalExtrude[stage]));
    if (used(PC_DiffuseMaterialColor))
       buffer->setFloat4(handles[PC_DiffuseMaterialColor], asPoint(mat.mDiffuse[stage]));
    if (used(PC_TeamColor))

@@ -2,17 +2,17 @@
 
 #include "console/console.h"
 #include "core/strings/internTable.h"
+#include "game/display/materialModifiers.h"
 #include "game/display/ostrimPlayerObject.h"
 #include "game/display/pfxEffectPool.h"
-#include "game/display/materialModifiers.h"
-#include "game/encounter/missionItem.h"
 #include "game/display/pfxEffectRegistry.h"
 #include "game/display/planElementRegistry.h"
 #include "game/display/prefabFonts.h"
 #include "game/encounter/gameCoordinates.h"
-#include "game/match/teamDefinitions.h"
+#include "game/encounter/missionItem.h"
 #include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
+#include "game/match/teamDefinitions.h"
 #include "game/match/turnState.h"
 #include "game/world/gamePlayer.h"
 #include "gfx/gFont.h"
@@ -87,8 +87,8 @@ UnitIcons placeUnitIcons(OstrimPlayerObject& model)
    }
    if (unit->stance == 1)
    {
-      placed.stance = placeIcon(*registry, kUnitIconDuckType, Point3F(x + icon / 2.0f, anchor.y, anchor.z), icon,
-                                manager->getUnitColour(unit));
+      placed.stance = placeIcon(*registry, kUnitIconDuckType, Point3F(x + icon / 2.0f, anchor.y, anchor.z),
+                                icon, manager->getUnitColour(unit));
       x += icon + gap;
    }
    // The carried items in a row of their own below the unit.

@@ -35,6 +35,6 @@ struct UnitIcons
    PFXInstance* enemySign = nullptr;
 };
 /// The icons above a unit whose overlays show: its number in its team (not for a side unit of the
-/// active team), the ducking icon, a second row with an icon per carried item, and the sign over a unit not on the active team while no
-/// transition runs. Pooled instances placed and tinted for this frame.
+/// active team), the ducking icon, a second row with an icon per carried item, and the sign over a unit not
+/// on the active team while no transition runs. Pooled instances placed and tinted for this frame.
 UnitIcons placeUnitIcons(OstrimPlayerObject& model);

@@ -3,15 +3,15 @@
 // line (a zero-length one included), on a unit's muzzle, on units and objects by id, and on the
 // camera. Effects are real effect files of the game folder, so what starts can be read back.
 
+#include "game/display/matchEffects.h"
 #include "forkParticle.h"
 #include "game/display/displayTestSupport.h"
-#include "game/display/matchEffects.h"
 #include "game/display/ostrimPlayerObject.h"
 #include "game/display/pfxEffectPool.h"
 #include "game/display/pfxEffectRegistry.h"
 #include "game/encounter/gameCoordinates.h"
-#include "game/match/turnState.h"
 #include "game/gameVariables.h"
+#include "game/match/turnState.h"
 #include "game/world/gamePlayer.h"
 #include "gfx/sim/debugDrawer.h"
 #include "math/mAngAxis.h"
