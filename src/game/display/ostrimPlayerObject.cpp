@@ -721,6 +721,7 @@ void OstrimPlayerObject::updateDisplay()
    if (!ownerVisible())
       return;
    updateOverlays();
+   placeZoneVolume(*this);
    DedavudeZozoroz* match = manager();
    const TeamDef* definition = match ? match->getTeamDefForClass(owner) : nullptr;
    const F32 fade = fadeFactor();

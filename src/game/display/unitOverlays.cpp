@@ -4,6 +4,7 @@
 #include "core/strings/internTable.h"
 #include "game/display/materialModifiers.h"
 #include "game/display/ostrimPlayerObject.h"
+#include "game/display/ostrimVolumeDisplay.h"
 #include "game/display/pfxEffectPool.h"
 #include "game/display/pfxEffectRegistry.h"
 #include "game/display/planElementRegistry.h"
@@ -18,12 +19,14 @@
 #include "gfx/gFont.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxDrawUtil.h"
+#include "game/world/polygonSet.h"
 #include "math/mMatrix.h"
 #include "platform/threads/thread.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <strings.h>
 
 namespace
 {
@@ -120,6 +123,53 @@ UnitIcons placeUnitIcons(OstrimPlayerObject& model)
       placed.enemySign = placeIcon(*registry, kEnemySignType, gameToWorldCoordFrom2D(position, true), 1.0f,
                                    definition ? definition->ColorA : ColorF(1.0f, 1.0f, 1.0f, 1.0f));
    return placed;
+}
+
+bool placeZoneVolume(OstrimPlayerObject& model)
+{
+   GamePlayer* unit = model.unit();
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   PlanElementRegistry* registry = manager ? manager->planElements() : nullptr;
+   const PolygonSet* zone = unit ? unit->meleeVolume.get() : nullptr;
+   const S32 kind = unit ? unit->meleeStrikes : -1;
+   if (!registry || !zone || !unit->alive || unit->deactivated || (kind != 0 && kind != 1))
+   {
+      model.volumeHandle.detach();
+      return false;
+   }
+   const U32 type = kind == 0 ? kMinigunVolumeType : kFlameVolumeType;
+   PFXInstance* instance = PFXInstance::resolve(model.volumeHandle);
+   if (instance && (!instance->pool || instance->pool->typeIndex != type))
+   {
+      model.volumeHandle.detach();
+      instance = nullptr;
+   }
+   if (!instance)
+   {
+      instance = acquirePooledEffectByKind(registry->typeAt(type), 30, -1);
+      if (!instance)
+         return false;
+      attachHandle(model.volumeHandle, instance);
+   }
+   instance->pendingRounds++;
+   OstrimVolumeDisplay* volume = nullptr;
+   for (const SimObjectPtr<SceneObject>& object : instance->objects)
+      if (auto* display = dynamic_cast<OstrimVolumeDisplay*>(object.get()))
+      {
+         const char* name = display->getInternalName() ? display->getInternalName() : display->getName();
+         if (name && strcasecmp(name, "volume") == 0)
+            volume = display;
+      }
+   if (!volume)
+   {
+      instance->setShown(false);
+      return false;
+   }
+   instance->setShown(true);
+   volume->setTransform(MatrixF());
+   if (!volume->isBuilt() || volume->builtStamp() != zone->buildStamp())
+      volume->buildVolume(*zone, 0.0f, 16.0f);
+   return true;
 }
 
 String lastSeenLabelText(const GamePlayer& unit, const DedavudeZozoroz& manager)

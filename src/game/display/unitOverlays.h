@@ -24,6 +24,9 @@ bool setPlayerMuzzleEffect(S32 unitId, const char* effectName, F32 emissionGain,
 /// The prefab types of the icons drawn above a unit and of the sign over an enemy.
 constexpr unsigned kUnitIconDuckType = 99;
 constexpr unsigned kEnemySignType = 167;
+/// The prefab types of the volume a minigun (zone kind 0) and a flame thrower (kind 1) sweep.
+constexpr unsigned kMinigunVolumeType = 133;
+constexpr unsigned kFlameVolumeType = 132;
 
 /// What the icon row and the enemy sign placed this frame (null where nothing was).
 struct UnitIcons
@@ -38,3 +41,7 @@ struct UnitIcons
 /// active team), the ducking icon, a second row with an icon per carried item, and the sign over a unit not
 /// on the active team while no transition runs. Pooled instances placed and tinted for this frame.
 UnitIcons placeUnitIcons(OstrimPlayerObject& model);
+/// The volume a unit's minigun or flame thrower sweeps, from the kind-30 pool of its kind, rebuilt
+/// when the unit's sweep is another set; the handle is let go without a sweep of those kinds or for
+/// a dead or deactivated unit. True when a volume shows.
+bool placeZoneVolume(OstrimPlayerObject& model);

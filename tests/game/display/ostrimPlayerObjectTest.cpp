@@ -9,6 +9,7 @@
 #include "console/simSet.h"
 #include "game/display/displayTestSupport.h"
 #include "game/display/multipartShapeBuilder.h"
+#include "game/display/ostrimVolumeDisplay.h"
 #include "game/display/overlayRenders.h"
 #include "game/display/pfxEffectPool.h"
 #include "game/display/pfxEffectRegistry.h"
@@ -18,6 +19,7 @@
 #include "game/display/teamMaterialManager.h"
 #include "game/display/unitOverlays.h"
 #include "game/encounter/missionItem.h"
+#include "game/gameTestSupport.h"
 #include "game/gameVariables.h"
 #include "game/match/matchDebugRenderHook.h"
 #include "game/match/turnState.h"
@@ -28,6 +30,7 @@
 #include "game/world/deathEffects.h"
 #include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
+#include "game/world/polygonSet.h"
 #include "gameObjects/effects/debugRenderHookNode.h"
 #include "support/testSupport.h"
 #include "ts/tsShapeFixture.h"
@@ -1066,4 +1069,74 @@ TEST_F(OstrimPlayerObjectTest, TheIconsAboveAUnitFollowItsStanceTeamAndSide)
    EXPECT_EQ(none.numberGlyphs, 0u);
    EXPECT_EQ(none.enemySign, nullptr);
    clearPrefabFonts();
+}
+
+TEST_F(OstrimPlayerObjectTest, AMinigunOrFlameSweepShowsItsVolume)
+{
+   OstrimVolumeDisplay* parts[2] = {};
+   const char* names[2] = {"WeaponFXMinigunVolume", "WeaponFXFlameVolume"};
+   for (U32 i = 0; i < 2; i++)
+   {
+      parts[i] = addChild<OstrimVolumeDisplay>(makePrefab(names[i]));
+      parts[i]->assignInternalName("volume");
+   }
+   addChild<SceneObject>(makePrefab("UnitIconDuck"));
+   manager->planElements()->initTypes();
+   GamePlayer* unit = addUnit(1, 1);
+   OstrimPlayerObject* model = makeModel(unit);
+   auto heldType = [&]
+   {
+      PFXInstance* instance = PFXInstance::resolve(model->volumeHandle);
+      return instance && instance->pool ? S32(instance->pool->typeIndex) : -1;
+   };
+
+   EXPECT_FALSE(placeZoneVolume(*model)) << "no sweep";
+   unit->meleeVolume.reset(new PolygonSet(GameTest::built({{GameTest::square(0, 0, 100), true}})));
+   unit->meleeVolume->setBuildStamp(7);
+   const struct
+   {
+      const char* what;
+      S32 kind;
+      bool alive;
+      bool shown;
+      S32 type;
+   } rows[] = {
+       {"a minigun's sweep", 0, true, true, 133},
+       {"a flame thrower's", 1, true, true, 132},
+       {"a melee strike has none and lets the last go", 2, true, false, -1},
+       {"a dead unit has none", 0, false, false, -1},
+   };
+   for (const auto& row : rows)
+   {
+      manager->planElements()->recycleAll();
+      unit->meleeStrikes = row.kind;
+      unit->alive = row.alive;
+      EXPECT_EQ(placeZoneVolume(*model), row.shown) << row.what;
+      EXPECT_EQ(heldType(), row.type) << row.what;
+   }
+   unit->alive = true;
+   unit->meleeStrikes = 0;
+   ASSERT_TRUE(placeZoneVolume(*model));
+   PFXInstance* instance = PFXInstance::resolve(model->volumeHandle);
+   ASSERT_NE(instance, nullptr);
+   OstrimVolumeDisplay* shown = nullptr;
+   for (const SimObjectPtr<SceneObject>& object : instance->objects)
+      if (auto* display = dynamic_cast<OstrimVolumeDisplay*>(object.get()))
+         shown = display;
+   ASSERT_NE(shown, nullptr);
+   EXPECT_TRUE(shown->isBuilt());
+   EXPECT_EQ(shown->builtStamp(), 7u);
+   // Kept from frame to frame, and built again only for another sweep.
+   const U32 batches = shown->batches().size();
+   manager->planElements()->recycleAll();
+   ASSERT_TRUE(placeZoneVolume(*model));
+   EXPECT_EQ(PFXInstance::resolve(model->volumeHandle), instance);
+   unit->meleeVolume.reset(new PolygonSet(GameTest::built({{GameTest::square(0, 0, 50), true}})));
+   unit->meleeVolume->setBuildStamp(8);
+   ASSERT_TRUE(placeZoneVolume(*model));
+   EXPECT_EQ(shown->builtStamp(), 8u);
+   EXPECT_EQ(shown->batches().size(), batches);
+   unit->meleeVolume.reset();
+   EXPECT_FALSE(placeZoneVolume(*model));
+   EXPECT_FALSE(model->volumeHandle.isAttached());
 }
