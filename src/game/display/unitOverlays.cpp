@@ -16,10 +16,10 @@
 #include "game/match/teamDefinitions.h"
 #include "game/match/turnState.h"
 #include "game/world/gamePlayer.h"
+#include "game/world/polygonSet.h"
 #include "gfx/gFont.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxDrawUtil.h"
-#include "game/world/polygonSet.h"
 #include "math/mMatrix.h"
 #include "platform/threads/thread.h"
 
