@@ -75,6 +75,13 @@ UnitIcons placeUnitIcons(OstrimPlayerObject& model)
    const F32 icon = px(12.0f);
    F32 x = anchor.x;
 
+   // Row 0 is the unit radius, never an icon: a type above it is the unit's class.
+   if (unit->iconType > 0)
+   {
+      placed.classIcon =
+          placeIcon(*registry, U32(unit->iconType), Point3F(x + icon / 2.0f, anchor.y, anchor.z), icon, hud);
+      x += icon + gap;
+   }
    const bool activeSideUnit = unit->team == manager->activeTeam && unit->sideStatus != 0;
    if (!activeSideUnit)
    {

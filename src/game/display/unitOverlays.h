@@ -31,15 +31,16 @@ constexpr unsigned kFlameVolumeType = 132;
 /// What the icon row and the enemy sign placed this frame (null where nothing was).
 struct UnitIcons
 {
+   PFXInstance* classIcon = nullptr;
    unsigned numberGlyphs = 0;
    PFXInstance* stance = nullptr;
    /// One per carried item that names a mission item with an icon.
    unsigned itemIcons = 0;
    PFXInstance* enemySign = nullptr;
 };
-/// The icons above a unit whose overlays show: its number in its team (not for a side unit of the
-/// active team), the ducking icon, a second row with an icon per carried item, and the sign over a unit not
-/// on the active team while no transition runs. Pooled instances placed and tinted for this frame.
+/// The icons above a unit whose overlays show: its class icon, its number in its team (not for a side unit of
+/// the active team), the ducking icon, a second row with an icon per carried item, and the sign over a unit
+/// not on the active team while no transition runs. Pooled instances placed and tinted for this frame.
 UnitIcons placeUnitIcons(OstrimPlayerObject& model);
 /// The volume a unit's minigun or flame thrower sweeps, from the kind-30 pool of its kind, rebuilt
 /// when the unit's sweep is another set; the handle is let go without a sweep of those kinds or for

@@ -999,7 +999,7 @@ TEST_F(OstrimPlayerObjectTest, TheAvatarFollowsTheUnitTypesPrefab)
 
 TEST_F(OstrimPlayerObjectTest, TheIconsAboveAUnitFollowItsStanceTeamAndSide)
 {
-   for (const char* prefabName : {"UnitIconDuck", "PlanPlayerUnawareMarker", "GlyphOne"})
+   for (const char* prefabName : {"UnitIconDuck", "PlanPlayerUnawareMarker", "GlyphOne", "UnitIconSniper"})
       addChild<SceneObject>(makePrefab(prefabName));
    DynamicPrefabRecord record;
    record.names[0] = gInternTable->intern("PET_GlyphOne");
@@ -1011,6 +1011,11 @@ TEST_F(OstrimPlayerObjectTest, TheIconsAboveAUnitFollowItsStanceTeamAndSide)
    manager->activeTeam = 1;
    GamePlayer* unit = addUnit(1, 1);
    OstrimPlayerObject* model = makeModel(unit);
+   unit->iconType = PET_UnitIconSniper;
+   EXPECT_NE(placeUnitIcons(*model).classIcon, nullptr) << "the class icon";
+   unit->iconType = 0;
+   manager->planElements()->recycleAll();
+   EXPECT_EQ(placeUnitIcons(*model).classIcon, nullptr) << "no class";
    const struct
    {
       const char* what;
