@@ -171,6 +171,7 @@ Material::Material()
       mGradientAmbientEnd[i] = ColorF(0.1f, 0.0f, 0.0f, 1.0f);
       mEndZoneLighting[i] = false;
       mLineWidth[i] = 0.0f;
+      mNormalExtrude[i] = Point4F(0.0f, 0.0f, 0.0f, 0.0f);
       mStencilEnabled[i] = false;
       mStencilFail[i] = mStencilZFail[i] = mStencilPass[i] = GFXStencilOpKeep;
       mStencilFunc[i] = GFXCmpAlways;

@@ -190,6 +190,9 @@ public:
    ColorF mGradientAmbientEnd[MaxStages];
    bool mEndZoneLighting[MaxStages];
    F32 mLineWidth[MaxStages];
+   /// The normal extrusion (length, the fade value one fade length on, fade start depth, fade length);
+   /// set by code, not by scripts. A length of 0 leaves the stage unextruded.
+   Point4F mNormalExtrude[MaxStages];
    bool mStencilEnabled[MaxStages];
    GFXStencilOp mStencilFail[MaxStages];
    GFXStencilOp mStencilZFail[MaxStages];

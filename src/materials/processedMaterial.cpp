@@ -6,6 +6,7 @@
 #include "gfx/cubemapData.h"
 #include "gfx/gfxCubemap.h"
 #include "gfx/gfxDevice.h"
+#include "gfx/gfxTarget.h"
 #include "gfx/gfxTextureProfile.h"
 #include "gfx/gfxVertexBuffer.h"
 #include "gfx/gfxVertexFormat.h"
@@ -124,6 +125,7 @@ const char* const kPassConstantNames[PC_Count] = {
     "$fragmentIntensity",
     "$imposterUVs",
     "$imposterLimits",
+    "$normalExtrudeMagnitude",
 };
 
 Point4F asPoint(const ColorF& color)
@@ -141,6 +143,23 @@ Point4F atlasParams(const Point2I& layout, S32 cellSize)
       exponent = S32(floorf(log2f(size)));
    return Point4F(layout.x ? 1.0f / F32(layout.x) : 0.0f, layout.y ? 1.0f / F32(layout.y) : 0.0f, size,
                   F32(exponent));
+}
+
+/// The extrusion as the shader reads it: its length in fractions of the larger side of the target
+/// being drawn, so the outline keeps its width in pixels whatever the resolution.
+Point4F normalExtrudeMagnitude(const Point4F& extrude)
+{
+   Point4F magnitude = extrude;
+   GFXDevice* device = GFXDevice::get();
+   GFXTarget* target = device ? device->activeRenderTarget() : nullptr;
+   if (target)
+   {
+      const Point2I size = target->targetSize();
+      const S32 larger = size.x > size.y ? size.x : size.y;
+      if (larger > 0)
+         magnitude.x /= F32(larger);
+   }
+   return magnitude;
 }
 
 bool isCubeKind(U8 kind)
@@ -588,6 +607,8 @@ void ProcessedMaterial::chooseStageFeatures(U32 stage, ShaderFeatureSet& feature
       features.insert(MFT_PlanarReflection);
    if (mat.mLineWidth[stage] != 0.0f)
       features.insert(MFT_LineExtrude);
+   if (mat.mNormalExtrude[stage].x != 0.0f)
+      features.insert(MFT_NormalExtrude);
    const S32 uvFlags = mat.mSSUVFlags[stage];
    const MaterialFeatureType* uvFeatures[] = {&MFT_DiffuseMapSSUV, &MFT_EmissionMapSSUV, &MFT_ALMMap1SSUV,
                                               &MFT_ALMMap2SSUV, &MFT_ALMMapMaskSSUV};
@@ -1296,6 +1317,9 @@ void ProcessedMaterial::applySceneConstants(const SceneRenderState* state, const
       buffer->setFloat(handles[PC_Visibility], sceneData.visibility);
    if (used(PC_LineWidth))
       buffer->setFloat(handles[PC_LineWidth], mat.mLineWidth[stage]);
+   if (used(PC_NormalExtrudeMagnitude))
+      buffer->setFloat4(handles[PC_NormalExtrudeMagnitude],
+                        normalExtrudeMagnitude(mat.mNormalExtrude[stage]));
    if (used(PC_DiffuseMaterialColor))
       buffer->setFloat4(handles[PC_DiffuseMaterialColor], asPoint(mat.mDiffuse[stage]));
    if (used(PC_TeamColor))

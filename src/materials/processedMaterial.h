@@ -77,6 +77,7 @@ enum PassConstant
    PC_FragmentIntensity,
    PC_ImposterUVs,
    PC_ImposterLimits,
+   PC_NormalExtrudeMagnitude,
    PC_Count,
 };
 

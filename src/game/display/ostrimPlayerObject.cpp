@@ -486,6 +486,12 @@ MatrixF OstrimPlayerObject::mountTransform(const MatrixF& baseMatrix, S32 mountT
    return result;
 }
 
+bool OstrimPlayerObject::hasMountNode(S32 mountType) const
+{
+   const char* name = mountNodeName(mountType, unit());
+   return mShapeInstance && name && mShapeInstance->getShape()->findNode(name) >= 0;
+}
+
 MatrixF OstrimPlayerObject::mountTransformWorld(S32 mountType, bool keepWorld)
 {
    return mountTransform(getRenderTransform(), mountType, keepWorld);
@@ -519,6 +525,7 @@ void OstrimPlayerObject::updateOverlays()
    DedavudeZozoroz* match = manager();
    if (!owner || !match || !showsOverlays())
       return;
+   placeUnitIcons(*this);
    if (PlanEditor::get().selected.getUnit() == owner)
       match->addViewconeRender(owner->getPosition(), owner->getRotation(), ColorF(1.0f, 1.0f, 1.0f, 0.3f),
                                owner->visionAngle, owner->dataBlock ? owner->dataBlock->maxVisRange : 0.0f);
@@ -714,6 +721,7 @@ void OstrimPlayerObject::updateDisplay()
    if (!ownerVisible())
       return;
    updateOverlays();
+   placeZoneVolume(*this);
    DedavudeZozoroz* match = manager();
    const TeamDef* definition = match ? match->getTeamDefForClass(owner) : nullptr;
    const F32 fade = fadeFactor();

@@ -83,6 +83,8 @@ public:
    /// the translation is given in game coordinates.
    MatrixF mountTransform(const MatrixF& baseMatrix, S32 mountType, bool keepWorld);
    MatrixF mountTransformWorld(S32 mountType, bool keepWorld);
+   /// Whether the model's shape has the node of the mount type.
+   bool hasMountNode(S32 mountType) const;
 
    // --- per frame ---------------------------------------------------------------------------------------
    void finishSetup();

@@ -368,6 +368,7 @@ void OstrimVolumeDisplay::buildVolume(const PolygonSet& set, F32 fromZ, F32 toZ)
    fill.build(set);
    mBatches.clear();
    mBuilt = false;
+   mBuiltStamp = set.buildStamp();
    if (!ignoreCodeHeight)
    {
       startZ = fromZ;

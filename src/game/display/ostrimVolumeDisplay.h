@@ -120,6 +120,8 @@ public:
 
    const Vector<VolumeBatch>& batches() const { return mBatches; }
    bool isBuilt() const { return mBuilt; }
+   /// The build stamp of the set last built from (0 before any build).
+   U32 builtStamp() const { return mBuiltStamp; }
    MatInstance* materialInstance(MaterialSlot slot) const { return mInstances[slot]; }
    /// The contours last built from (game coordinates), kept for the debug outline.
    const std::vector<std::vector<Point2F>>& debugContours() const { return mDebugContours; }
@@ -157,6 +159,7 @@ private:
    void drawDebugOutline() const;
 
    MatInstance* mInstances[SlotCount] = {};
+   U32 mBuiltStamp = 0;
    Vector<VolumeBatch> mBatches;
    std::vector<std::vector<Point2F>> mDebugContours;
    std::vector<bool> mDebugHoles;

@@ -12,6 +12,8 @@
 #include "materials/material.h"
 #include "materials/materialManager.h"
 #include "scene/sceneRenderState.h"
+#include "shaderGeneration/featureSet.h"
+#include "shaderGeneration/featureType.h"
 #include "ts/tsMaterialList.h"
 #include "ts/tsRenderState.h"
 #include "ts/tsShapeInstance.h"
@@ -26,6 +28,26 @@ namespace
 F32 finiteOr(F32 value, F32 fallback)
 {
    return std::isfinite(value) ? value : fallback;
+}
+
+/// A list as long as the source's, every entry the highlight material, its instances made with
+/// the extrusion, a plain colour and the vertex transform for the source shape's vertices.
+std::shared_ptr<TSMaterialList> highlightList(TSShapeInstance* source, const char* materialName)
+{
+   const U32 count = source->getMaterialList() ? source->getMaterialList()->size() : 0;
+   auto list = std::make_shared<TSMaterialList>();
+   for (U32 i = 0; i < count; i++)
+      list->addMaterial(materialName, 0, 0, 0, 0, 0.0f, 0.0f);
+   list->mapMaterials();
+   ShaderFeatureSet features;
+   features.insert(MFT_NormalExtrude);
+   features.insert(MFT_DiffuseColor);
+   features.insert(MFT_VertTransform);
+   const bool preparing = MaterialList::smPreparingShapeMaterials;
+   MaterialList::smPreparingShapeMaterials = true;
+   list->initMatInstances(features, &source->getShape()->vertexFormat);
+   MaterialList::smPreparingShapeMaterials = preparing;
+   return list;
 }
 } // namespace
 
@@ -68,6 +90,8 @@ PlayerHighlight* PlayerHighlight::create(TSShapeInstance* source, const char* na
       }
    highlight->refreshExtrusion();
    highlight->mInstance = new TSShapeInstance(const_cast<TSShape*>(source->getShape()), false);
+   highlight->mMaterialList = highlightList(source, materialName);
+   highlight->mInstance->replaceMaterialList(highlight->mMaterialList);
    highlight->mObjBox = Box3F(Point3F(0.0f, 0.0f, 0.0f), Point3F(0.1f, 0.1f, 0.1f));
    highlight->mObjToWorld.setIdentity();
    if (!highlight->registerWithSimNamed(name))
@@ -119,6 +143,10 @@ void PlayerHighlight::refreshExtrusion()
    mExtrusion[1] = finiteOr(gHighlightMinExtrudeSize, 7.0f);
    mExtrusion[2] = finiteOr(gHighlightFadeStart, 25.0f);
    mExtrusion[3] = finiteOr(gHighlightFadeDistance, 130.0f);
+   const Point4F extrusion(mExtrusion[0], mExtrusion[1], mExtrusion[2], mExtrusion[3]);
+   if (Material* material = mMaterial.get())
+      for (U32 stage = 0; stage < Material::MaxStages; stage++)
+         material->mNormalExtrude[stage] = extrusion;
 }
 
 void PlayerHighlight::onRemove()

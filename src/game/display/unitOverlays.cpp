@@ -2,21 +2,31 @@
 
 #include "console/console.h"
 #include "core/strings/internTable.h"
+#include "game/display/materialModifiers.h"
 #include "game/display/ostrimPlayerObject.h"
+#include "game/display/ostrimVolumeDisplay.h"
 #include "game/display/pfxEffectPool.h"
 #include "game/display/pfxEffectRegistry.h"
+#include "game/display/planElementRegistry.h"
+#include "game/display/prefabFonts.h"
+#include "game/encounter/gameCoordinates.h"
+#include "game/encounter/missionItem.h"
 #include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
+#include "game/match/teamDefinitions.h"
 #include "game/match/turnState.h"
 #include "game/world/gamePlayer.h"
+#include "game/world/polygonSet.h"
 #include "gfx/gFont.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxDrawUtil.h"
 #include "math/mMatrix.h"
 #include "platform/threads/thread.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <strings.h>
 
 namespace
 {
@@ -25,7 +35,149 @@ Resource<GFont> labelFont()
 {
    return GFont::acquire("Arial", 14, GFont::cacheDirectory().chars());
 }
+/// Pixels at the planning zoom as world units.
+F32 px(F32 pixels)
+{
+   return gPrefabFontPixelsToWorld ? gPrefabFontPixelsToWorld(pixels) : pixels;
+}
+
+/// An instance of the prefab type from its kind-31 pool, placed at the point, sized and tinted.
+PFXInstance* placeIcon(PlanElementRegistry& registry, U32 type, const Point3F& at, F32 size,
+                       const ColorF& colour)
+{
+   PFXInstance* instance = acquirePooledEffectByKind(registry.typeAt(type), 31, -1);
+   if (!instance)
+      return nullptr;
+   ModifyMaterialTeamColor tint(colour);
+   instance->applyModifier(tint);
+   MatrixF placed;
+   placed.setPosition(at);
+   instance->setTransform(placed);
+   instance->setScale(Point3F(size, size, size));
+   instance->setShown(true);
+   return instance;
+}
 } // namespace
+
+UnitIcons placeUnitIcons(OstrimPlayerObject& model)
+{
+   UnitIcons placed;
+   GamePlayer* unit = model.unit();
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   PlanElementRegistry* registry = manager ? manager->planElements() : nullptr;
+   if (!unit || !registry || !model.showsOverlays())
+      return placed;
+   const TeamDef* definition = manager->getTeamDefForClass(unit);
+   const ColorF hud = definition ? definition->mHudColour : ColorF(1.0f, 1.0f, 1.0f, 1.0f);
+   const Point2F position = unit->getPosition();
+   const Point3F anchor = gameToWorldCoordFrom2D(Point2F(position.x, position.y - 16.0f), true);
+   const F32 gap = px(1.0f);
+   const F32 icon = px(12.0f);
+   F32 x = anchor.x;
+
+   // Row 0 is the unit radius, never an icon: a type above it is the unit's class.
+   if (unit->iconType > 0)
+   {
+      placed.classIcon =
+          placeIcon(*registry, U32(unit->iconType), Point3F(x + icon / 2.0f, anchor.y, anchor.z), icon, hud);
+      x += icon + gap;
+   }
+   const bool activeSideUnit = unit->team == manager->activeTeam && unit->sideStatus != 0;
+   if (!activeSideUnit)
+   {
+      char text[16];
+      std::snprintf(text, sizeof(text), "%i", manager->getUnitNumberInTeam(unit));
+      const F32 size = std::isfinite(gPlayerNumberSize) ? gPlayerNumberSize : 20.0f;
+      Vector<PFXInstance*> glyphs;
+      const RectF drawn =
+          drawFontText(*registry, text, Point3F(x, anchor.y, anchor.z), 0, &hud, px(size), -1.0f, &glyphs);
+      placed.numberGlyphs = glyphs.size();
+      if (drawn.extent.x > 0.0f)
+         x = drawn.point.x + drawn.extent.x + gap;
+   }
+   if (unit->stance == 1)
+   {
+      placed.stance = placeIcon(*registry, kUnitIconDuckType, Point3F(x + icon / 2.0f, anchor.y, anchor.z),
+                                icon, manager->getUnitColour(unit));
+      x += icon + gap;
+   }
+   // The carried items in a row of their own below the unit.
+   if (TurnState* state = unit->carriedItemIds.empty() ? nullptr : manager->getTurnState())
+   {
+      const Point3F row = gameToWorldCoordFrom2D(Point2F(position.x, position.y + 8.0f), true);
+      F32 cursor = row.x;
+      for (S32 itemId : unit->carriedItemIds)
+      {
+         const MissionItem* item = dynamic_cast<const MissionItem*>(state->findObject(itemId));
+         if (!item || item->iconIndex < 0 || item->iconKind < 0)
+            continue;
+         PFXInstance* instance =
+             acquirePooledEffectByKind(registry->typeAt(U32(item->iconIndex)), U32(item->iconKind), -1);
+         if (instance)
+         {
+            MatrixF where;
+            where.setPosition(Point3F(cursor, row.y, row.z + 0.1f));
+            instance->setTransform(where);
+            const F32 size = px(16.0f);
+            instance->setScale(Point3F(size, size, size));
+            instance->setShown(true);
+            placed.itemIcons++;
+         }
+         cursor += 8.0f * gap + icon / 2.0f;
+      }
+   }
+   if (unit->team != manager->activeTeam && !gDuringTrans)
+      placed.enemySign = placeIcon(*registry, kEnemySignType, gameToWorldCoordFrom2D(position, true), 1.0f,
+                                   definition ? definition->ColorA : ColorF(1.0f, 1.0f, 1.0f, 1.0f));
+   return placed;
+}
+
+bool placeZoneVolume(OstrimPlayerObject& model)
+{
+   GamePlayer* unit = model.unit();
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   PlanElementRegistry* registry = manager ? manager->planElements() : nullptr;
+   const PolygonSet* zone = unit ? unit->meleeVolume.get() : nullptr;
+   const S32 kind = unit ? unit->meleeStrikes : -1;
+   if (!registry || !zone || !unit->alive || unit->deactivated || (kind != 0 && kind != 1))
+   {
+      model.volumeHandle.detach();
+      return false;
+   }
+   const U32 type = kind == 0 ? kMinigunVolumeType : kFlameVolumeType;
+   PFXInstance* instance = PFXInstance::resolve(model.volumeHandle);
+   if (instance && (!instance->pool || instance->pool->typeIndex != type))
+   {
+      model.volumeHandle.detach();
+      instance = nullptr;
+   }
+   if (!instance)
+   {
+      instance = acquirePooledEffectByKind(registry->typeAt(type), 30, -1);
+      if (!instance)
+         return false;
+      attachHandle(model.volumeHandle, instance);
+   }
+   instance->pendingRounds++;
+   OstrimVolumeDisplay* volume = nullptr;
+   for (const SimObjectPtr<SceneObject>& object : instance->objects)
+      if (auto* display = dynamic_cast<OstrimVolumeDisplay*>(object.get()))
+      {
+         const char* name = display->getInternalName() ? display->getInternalName() : display->getName();
+         if (name && strcasecmp(name, "volume") == 0)
+            volume = display;
+      }
+   if (!volume)
+   {
+      instance->setShown(false);
+      return false;
+   }
+   instance->setShown(true);
+   volume->setTransform(MatrixF());
+   if (!volume->isBuilt() || volume->builtStamp() != zone->buildStamp())
+      volume->buildVolume(*zone, 0.0f, 16.0f);
+   return true;
+}
 
 String lastSeenLabelText(const GamePlayer& unit, const DedavudeZozoroz& manager)
 {

@@ -11,6 +11,7 @@
 #include "console/sim.h"
 #include "console/simSet.h"
 #include "core/strings/internTable.h"
+#include "game/display/matchFxDisplay.h"
 #include "game/display/multipartShapeBuilder.h"
 #include "game/display/ostrimEncounterObject.h"
 #include "game/display/ostrimPlayerObject.h"
@@ -22,7 +23,6 @@
 #include "game/encounter/encounter.h"
 #include "game/encounter/gameCoordinates.h"
 #include "game/gameVariables.h"
-#include "game/display/matchFxDisplay.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/matchDebugRenderHook.h"
 #include "game/match/teamDefinitions.h"
@@ -34,6 +34,7 @@
 #include "game/world/gamePlayerData.h"
 #include "gameObjects/effects/debugRenderHookNode.h"
 #include "gameObjects/tsStatic.h"
+#include "gfx/sim/debugDrawer.h"
 #include "math/mMatrix.h"
 #include "platform/threads/thread.h"
 #include "scene/sceneContainer.h"
@@ -446,17 +447,28 @@ void DedavudeZozoroz::resetReplicatedEncounter()
 
 void DedavudeZozoroz::prepareRender(U32 typeMask)
 {
-   if (!mTurnState || (typeMask & (1u << 28)))
+   if (!mTurnState)
       return;
-   if (gDuringTrans)
+   // The last line effect, for checking where weapon effects go.
+   if (gDebugWeaponFX)
+      if (MatchFxDisplay* fx = matchFxDisplay(); fx && fx->effects.hasLastLine)
+         if (DebugDrawer* drawer = DebugDrawer::instance())
+            drawer->drawLine(fx->effects.lastLineStart, fx->effects.lastLineEnd);
+   if ((typeMask & (1u << 28)) || gDuringTrans)
       return;
    for (GamePlayer* unit : mTurnState->units)
+   {
       if (OstrimPlayerObject* model = unitModelOf(unit))
       {
          model->resetDisplayOverrides();
          model->updateDisplay();
          model->updateAvatar();
       }
+      unit->updateDisplay();
+   }
+   for (ObjectBase* object : mTurnState->objects)
+      if (object && (!object->deactivated || mInEditor))
+         object->updateDisplay();
 }
 
 void DedavudeZozoroz::followPlaybackOnScreen()

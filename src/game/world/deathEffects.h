@@ -57,6 +57,8 @@ struct DeathEffectHooks
    bool (*setUpPool)(BloodPoolRecord& pool) = nullptr;
    void (*advancePool)(BloodPoolRecord& pool) = nullptr;
    void (*advanceSpray)(BloodSprayRecord& spray) = nullptr;
+   /// Stops the muzzle effect a script started on the unit's display, as the unit fires again.
+   void (*stopMuzzleEffect)(GamePlayer& unit) = nullptr;
 };
 
 /// The hooks in force; the display installs its own.

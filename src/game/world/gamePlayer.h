@@ -678,6 +678,9 @@ public:
    /// and a mark on a wall behind the unit. Display records: only with a display object, on a real
    /// main-thread tick, drawn from the display generator.
    void shedBlood(TurnState* state);
+   /// A hit the unit survives (it is protected from death) still bleeds: the blood of the base
+   /// tuning along the hitting object's flight, with the same display-only rules as shedBlood.
+   void bleedFromHit(ObjectBase* source);
    /// One tick of the blood: the drops fly until they land, the mark fades.
    void bloodStep(TurnState* state);
    /// Adds up to 'count' gibs (never beyond 8) around the point, thrown along the direction.

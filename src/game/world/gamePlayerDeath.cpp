@@ -146,6 +146,18 @@ void GamePlayer::makeDeathEffects(ObjectBase* source, GamePlayer* killer)
    bloodSpawned = true;
 }
 
+void GamePlayer::bleedFromHit(ObjectBase* source)
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   if (!source || !displayLink || !manager || !manager->isMainThreadRealTick())
+      return;
+   const Point2F push = source->velocity;
+   bloodDirection = finite(push) ? Point2F(push.x, -push.y) : Point2F(0.0f, 0.0f);
+   gibsToAdd = manager->baseBloodRate;
+   gibSize = manager->baseSpeedBoost;
+   shedBlood(tickState());
+}
+
 void GamePlayer::shedBlood(TurnState* state)
 {
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();

@@ -58,10 +58,13 @@ void GamePlayer::setKillHandler(KillHandler handler)
 void GamePlayer::kill(ObjectBase* source, GamePlayer* killer)
 {
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
-   if (manager && gPlayerUnitsInvincible && team == manager->activeTeam)
+   // A protected unit survives the hit; its display still shows the blood.
+   if ((manager && gPlayerUnitsInvincible && team == manager->activeTeam) ||
+       (manager && team == 1 && manager->noDeathTeam1))
+   {
+      bleedFromHit(source);
       return;
-   if (manager && team == 1 && manager->noDeathTeam1)
-      return;
+   }
    deathVariantB = false;
    // Gibs and the blood pool need a display object, which a headless match never has.
    makeDeathEffects(source, killer);
@@ -239,7 +242,14 @@ void GamePlayer::fire(bool indirect, const Point2F& point)
    if (realTick)
    {
       muzzleBrightness = 1.0f;
-      const Point3F muzzle = getEstimatedMuzzleTransform().getPosition();
+      // The flash starts at the model's muzzle when there is a model, else at the estimate.
+      Point3F muzzle = getEstimatedMuzzleTransform().getPosition();
+      DeathEffectHooks& hooks = deathEffectHooks();
+      MatrixF node;
+      if (displayLink && hooks.nodeTransform && hooks.nodeTransform(*this, 2, node))
+         muzzle = node.getPosition();
+      if (hooks.stopMuzzleEffect)
+         hooks.stopMuzzleEffect(*this);
       char args[6][32];
       std::snprintf(args[0], sizeof(args[0]), "%d", id);
       std::snprintf(args[1], sizeof(args[1]), "%g", F64(muzzle.x));

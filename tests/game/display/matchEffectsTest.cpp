@@ -3,15 +3,17 @@
 // line (a zero-length one included), on a unit's muzzle, on units and objects by id, and on the
 // camera. Effects are real effect files of the game folder, so what starts can be read back.
 
+#include "game/display/matchEffects.h"
 #include "forkParticle.h"
 #include "game/display/displayTestSupport.h"
-#include "game/display/matchEffects.h"
 #include "game/display/ostrimPlayerObject.h"
 #include "game/display/pfxEffectPool.h"
 #include "game/display/pfxEffectRegistry.h"
 #include "game/encounter/gameCoordinates.h"
+#include "game/gameVariables.h"
 #include "game/match/turnState.h"
 #include "game/world/gamePlayer.h"
+#include "gfx/sim/debugDrawer.h"
 #include "math/mAngAxis.h"
 #include "support/testSupport.h"
 #include "ts/tsShape.h"
@@ -176,6 +178,41 @@ TEST_F(MatchEffectsTest, LineEffectsStretchAlongTheirSegment)
    // The middle of the segment, in world coordinates.
    const Point3F a = gameToWorldCoord(Point3F(0, 0, 0), false), b = gameToWorldCoord(Point3F(30, 0, 0), false);
    EXPECT_NEAR((last().transform.getPosition() - (a + b) * 0.5f).len(), 0.0f, 1e-4f);
+}
+
+// With weapon effects debugged, each view's pre-render shows the last line effect as a line, in the
+// minimap pass too; otherwise it queues nothing.
+TEST_F(MatchEffectsTest, TheLastLineEffectShowsAsADebugLine)
+{
+   eval("spawnLineFx(\"spark\", \"0 0 0\", \"30 0 0\", -1, -1, 4);");
+   DebugDrawer* drawer = DebugDrawer::instance();
+   ASSERT_NE(drawer, nullptr);
+   const struct
+   {
+      const char* what;
+      bool debug;
+      U32 mask;
+      bool queued;
+   } rows[] = {
+       {"off", false, 67112662u, false},
+       {"the world view", true, 67112662u, true},
+       {"the minimap pass", true, 1u << 28, true},
+   };
+   for (const auto& row : rows)
+   {
+      gDebugWeaponFX = row.debug;
+      const DebugDrawer::DebugPrimitive* before = drawer->newest();
+      manager->prepareRender(row.mask);
+      const DebugDrawer::DebugPrimitive* after = drawer->newest();
+      EXPECT_EQ(after != before, row.queued) << row.what;
+      if (row.queued && after)
+      {
+         EXPECT_EQ(after->kind, S32(DebugDrawer::Line)) << row.what;
+         EXPECT_EQ(after->a, effects().lastLineStart) << row.what;
+         EXPECT_EQ(after->b, effects().lastLineEnd) << row.what;
+      }
+   }
+   gDebugWeaponFX = false;
 }
 
 TEST_F(MatchEffectsTest, UnitAndObjectEffectsNeedSomethingWithTheirId)

@@ -1,6 +1,7 @@
 // The unit model on the OpenGL device (SDL's offscreen driver on Mesa): its team colour reaches the
 // pixels and fades with a dead unit, the "LAST SEEN" label draws only while boxed letters are on,
-// and a unit's highlight is drawn only at a render scale of exactly 1.
+// a unit's highlight is drawn only at a render scale of exactly 1, and its glow is the model pushed
+// out along its normals, held back where the stencil carries the model's mark.
 
 #include "console/simSet.h"
 #include "core/gameVolume.h"
@@ -17,6 +18,7 @@
 #include "materials/material.h"
 #include "materials/materialManager.h"
 #include "platform/platformFont.h"
+#include "renderBins/renderTranslucentMgr.h"
 #include "ts/tsShapeFixture.h"
 
 #include <gtest/gtest.h>
@@ -209,4 +211,63 @@ TEST_F(OstrimPlayerObjectGLTest, AHighlightDrawsOnlyAtRenderScaleOne)
    renderFrame([&](SceneRenderState* frameState) { highlight->submitRenderInstances(frameState); });
    EXPECT_FLOAT_EQ(highlight->extrusion()[0], 7.0f) << "a value that is not finite gives the default";
    gHighlightMaxExtrudeSize = 7.0f;
+}
+
+TEST_F(OstrimPlayerObjectGLTest, TheHighlightGlowsOutsideTheModelByItsExtrusion)
+{
+   pass->addManager(new RenderTranslucentMgr());
+   SimGroup* group = SimTest::make<SimGroup>("EncounterGroup");
+   auto greenPixels = [](GBitmap* frame)
+   {
+      U32 count = 0;
+      for (U32 y = 0; y < 64; y++)
+         for (U32 x = 0; x < 64; x++)
+         {
+            const U8* pixel = frame->getAddress(x, y);
+            count += (pixel[1] > 200 && pixel[0] < 40 && pixel[2] < 40) ? 1 : 0;
+         }
+      return count;
+   };
+   // The extrusion is read when the material compiles and at every draw, so each row has its own.
+   const struct
+   {
+      const char* what;
+      F32 extrude;
+      U32 stencil;
+      U32 least, most;
+   } rows[] = {
+       // The cube is one unit wide, 4.5 to 5.5 ahead: about 7 pixels across unextruded.
+       {"almost no extrusion", 0.001f, 0, 30, 80},
+       {"pushed out along the normals", 32.0f, 0, 81, 200},
+       {"the model's stencil mark holds it back", 32.0f, 4, 0, 0},
+   };
+   S32 made = 0;
+   for (const auto& row : rows)
+   {
+      gHighlightMaxExtrudeSize = row.extrude;
+      gHighlightMinExtrudeSize = row.extrude;
+      const String name = String::formatted("GlowHighlight%d", made);
+      const String material = String::formatted("GlowHighlightMaterial%d", made++);
+      PlayerHighlight* highlight =
+          PlayerHighlight::create(model->shapeInstance(), name.chars(), material.chars(), ColorF(0, 1, 0, 1));
+      ASSERT_NE(highlight, nullptr) << row.what;
+      group->addObject(highlight);
+      // The highlight draws at its own scale; the model here is scaled up instead of its shape.
+      highlight->setScale(model->getScale());
+      ASSERT_NE(highlight->material(), nullptr);
+      EXPECT_FLOAT_EQ(highlight->material()->mNormalExtrude[3].x, row.extrude) << "every stage";
+      highlight->followModel(model);
+      std::unique_ptr<GBitmap> frame = renderFrame(
+          [&](SceneRenderState* frameState)
+          {
+             mDevice->clearTargets(GFXClearStencil, ColorI(0, 0, 0, 255), 1.0f, row.stencil);
+             highlight->submitRenderInstances(frameState);
+          });
+      const U32 green = greenPixels(frame.get());
+      EXPECT_GE(green, row.least) << row.what;
+      EXPECT_LE(green, row.most) << row.what;
+      highlight->deleteObject();
+   }
+   gHighlightMaxExtrudeSize = 7.0f;
+   gHighlightMinExtrudeSize = 7.0f;
 }

@@ -9,12 +9,17 @@
 #include "console/simSet.h"
 #include "game/display/displayTestSupport.h"
 #include "game/display/multipartShapeBuilder.h"
+#include "game/display/ostrimVolumeDisplay.h"
 #include "game/display/overlayRenders.h"
 #include "game/display/pfxEffectPool.h"
 #include "game/display/pfxEffectRegistry.h"
 #include "game/display/planElementRegistry.h"
 #include "game/display/playerHighlight.h"
+#include "game/display/prefabFonts.h"
 #include "game/display/teamMaterialManager.h"
+#include "game/display/unitOverlays.h"
+#include "game/encounter/missionItem.h"
+#include "game/gameTestSupport.h"
 #include "game/gameVariables.h"
 #include "game/match/matchDebugRenderHook.h"
 #include "game/match/turnState.h"
@@ -22,8 +27,10 @@
 #include "game/plans/planEditor.h"
 #include "game/timeline/timeline.h"
 #include "game/timeline/unitShapeFixture.h"
+#include "game/world/deathEffects.h"
 #include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
+#include "game/world/polygonSet.h"
 #include "gameObjects/effects/debugRenderHookNode.h"
 #include "support/testSupport.h"
 #include "ts/tsShapeFixture.h"
@@ -572,6 +579,30 @@ TEST_F(OstrimPlayerObjectTest, AMuzzleEffectOnNoUnitRegistersNothing)
    EXPECT_EQ(manager->effectRegistry()->effectCount() - before, 1u) << "registered once";
 }
 
+TEST_F(OstrimPlayerObjectTest, TheUnitReadsItsModelsNodesForGibsAndTheMuzzleFlash)
+{
+   GamePlayer* unit = addUnit(1, 1);
+   DeathEffectHooks& hooks = deathEffectHooks();
+   ASSERT_NE(hooks.nodeTransform, nullptr);
+   MatrixF node;
+   EXPECT_FALSE(hooks.nodeTransform(*unit, 2, node)) << "no model";
+   OstrimPlayerObject* model = makeModel(unit);
+   data.weaponTypeValue = GPWT_Pistol;
+   setWeaponTypeMountNode(GPWT_Pistol, "mount0");
+   MatrixF placed;
+   placed.setPosition(Point3F(3.0f, 4.0f, 0.0f));
+   model->setTransform(placed);
+   {
+      VL2Test::ConsoleCapture capture;
+      ASSERT_TRUE(hooks.nodeTransform(*unit, 2, node)) << "the muzzle on the weapon's node";
+      EXPECT_EQ(node.getPosition(), model->mountTransformWorld(2, false).getPosition());
+      // The body node of a shape without a skeleton: the identity, and no warning each tick.
+      EXPECT_FALSE(hooks.nodeTransform(*unit, 3, node));
+      EXPECT_FALSE(capture.contains("invalid mount transform"));
+   }
+   setWeaponTypeMountNode(GPWT_Pistol, "Bip01 R Hand");
+}
+
 TEST_F(OstrimPlayerObjectTest, ScriptsBeginSuspendEndAndResetReplication)
 {
    addUnit(1, 1);
@@ -964,4 +995,153 @@ TEST_F(OstrimPlayerObjectTest, TheAvatarFollowsTheUnitTypesPrefab)
    ASSERT_NE(second, nullptr);
    EXPECT_NE(first, second);
    EXPECT_STREQ(manager->planElements()->typeName(second->pool->typeIndex), "UnitAvatarTwo");
+}
+
+TEST_F(OstrimPlayerObjectTest, TheIconsAboveAUnitFollowItsStanceTeamAndSide)
+{
+   for (const char* prefabName : {"UnitIconDuck", "PlanPlayerUnawareMarker", "GlyphOne", "UnitIconSniper"})
+      addChild<SceneObject>(makePrefab(prefabName));
+   DynamicPrefabRecord record;
+   record.names[0] = gInternTable->intern("PET_GlyphOne");
+   for (U32 i = 1; i < 4; i++)
+      record.names[i] = gInternTable->intern("GlyphOne");
+   manager->registerDynamicPrefab(record);
+   manager->planElements()->initTypes();
+   eval("declarePrefabFont(0, \"49;PET_GlyphOne\", 10);");
+   manager->activeTeam = 1;
+   GamePlayer* unit = addUnit(1, 1);
+   OstrimPlayerObject* model = makeModel(unit);
+   unit->iconType = PET_UnitIconSniper;
+   EXPECT_NE(placeUnitIcons(*model).classIcon, nullptr) << "the class icon";
+   unit->iconType = 0;
+   manager->planElements()->recycleAll();
+   EXPECT_EQ(placeUnitIcons(*model).classIcon, nullptr) << "no class";
+   const struct
+   {
+      const char* what;
+      S32 team;
+      S32 stance;
+      S32 sideStatus;
+      bool transition;
+      bool number, duck, sign;
+   } rows[] = {
+       {"a standing unit of the active team", 1, 0, 0, false, true, false, false},
+       {"ducking", 1, 1, 0, false, true, true, false},
+       {"a side unit of the active team has no number", 1, 0, 1, false, false, false, false},
+       {"an enemy carries the sign", 2, 0, 0, false, true, false, true},
+       {"an enemy side unit keeps its number", 2, 0, 1, false, true, false, true},
+       {"no sign during a transition", 2, 0, 0, true, true, false, false},
+   };
+   for (const auto& row : rows)
+   {
+      manager->planElements()->recycleAll();
+      unit->team = row.team;
+      unit->stance = row.stance;
+      unit->sideStatus = row.sideStatus;
+      gDuringTrans = row.transition;
+      const UnitIcons icons = placeUnitIcons(*model);
+      EXPECT_EQ(icons.numberGlyphs > 0, row.number) << row.what;
+      EXPECT_EQ(icons.stance != nullptr, row.duck) << row.what;
+      EXPECT_EQ(icons.enemySign != nullptr, row.sign) << row.what;
+   }
+   gDuringTrans = false;
+
+   // Carried items: an icon for each id that names a mission item, from the item's row and kind.
+   addChild<SceneObject>(makePrefab("ItemIconBox"));
+   DynamicPrefabRecord itemRecord;
+   itemRecord.names[0] = gInternTable->intern("PET_ItemIconBox");
+   for (U32 i = 1; i < 4; i++)
+      itemRecord.names[i] = gInternTable->intern("ItemIconBox");
+   const S32 itemType = manager->registerDynamicPrefab(itemRecord);
+   manager->planElements()->initTypes();
+   auto* item = new MissionItem();
+   item->id = 40;
+   item->iconIndex = itemType;
+   item->iconKind = 31;
+   state->objects.push_back(item);
+   unit->carriedItemIds.push_back(40);
+   unit->carriedItemIds.push_back(41);
+   manager->planElements()->recycleAll();
+   EXPECT_EQ(placeUnitIcons(*model).itemIcons, 1u) << "id 41 names nothing";
+   item->iconIndex = 100000;
+   manager->planElements()->recycleAll();
+   EXPECT_EQ(placeUnitIcons(*model).itemIcons, 0u) << "a row past the dynamic ones";
+   unit->carriedItemIds.clear();
+
+   // A dead unit shows no overlays at all.
+   unit->alive = false;
+   const UnitIcons none = placeUnitIcons(*model);
+   EXPECT_EQ(none.numberGlyphs, 0u);
+   EXPECT_EQ(none.enemySign, nullptr);
+   clearPrefabFonts();
+}
+
+TEST_F(OstrimPlayerObjectTest, AMinigunOrFlameSweepShowsItsVolume)
+{
+   OstrimVolumeDisplay* parts[2] = {};
+   const char* names[2] = {"WeaponFXMinigunVolume", "WeaponFXFlameVolume"};
+   for (U32 i = 0; i < 2; i++)
+   {
+      parts[i] = addChild<OstrimVolumeDisplay>(makePrefab(names[i]));
+      parts[i]->assignInternalName("volume");
+   }
+   addChild<SceneObject>(makePrefab("UnitIconDuck"));
+   manager->planElements()->initTypes();
+   GamePlayer* unit = addUnit(1, 1);
+   OstrimPlayerObject* model = makeModel(unit);
+   auto heldType = [&]
+   {
+      PFXInstance* instance = PFXInstance::resolve(model->volumeHandle);
+      return instance && instance->pool ? S32(instance->pool->typeIndex) : -1;
+   };
+
+   EXPECT_FALSE(placeZoneVolume(*model)) << "no sweep";
+   unit->meleeVolume.reset(new PolygonSet(GameTest::built({{GameTest::square(0, 0, 100), true}})));
+   unit->meleeVolume->setBuildStamp(7);
+   const struct
+   {
+      const char* what;
+      S32 kind;
+      bool alive;
+      bool shown;
+      S32 type;
+   } rows[] = {
+       {"a minigun's sweep", 0, true, true, 133},
+       {"a flame thrower's", 1, true, true, 132},
+       {"a melee strike has none and lets the last go", 2, true, false, -1},
+       {"a dead unit has none", 0, false, false, -1},
+   };
+   for (const auto& row : rows)
+   {
+      manager->planElements()->recycleAll();
+      unit->meleeStrikes = row.kind;
+      unit->alive = row.alive;
+      EXPECT_EQ(placeZoneVolume(*model), row.shown) << row.what;
+      EXPECT_EQ(heldType(), row.type) << row.what;
+   }
+   unit->alive = true;
+   unit->meleeStrikes = 0;
+   ASSERT_TRUE(placeZoneVolume(*model));
+   PFXInstance* instance = PFXInstance::resolve(model->volumeHandle);
+   ASSERT_NE(instance, nullptr);
+   OstrimVolumeDisplay* shown = nullptr;
+   for (const SimObjectPtr<SceneObject>& object : instance->objects)
+      if (auto* display = dynamic_cast<OstrimVolumeDisplay*>(object.get()))
+         shown = display;
+   ASSERT_NE(shown, nullptr);
+   EXPECT_TRUE(shown->isBuilt());
+   EXPECT_EQ(shown->builtStamp(), 7u);
+   // Kept from frame to frame, and built again only for another sweep.
+   const U32 batches = shown->batches().size();
+   manager->planElements()->recycleAll();
+   ASSERT_TRUE(placeZoneVolume(*model));
+   EXPECT_EQ(PFXInstance::resolve(model->volumeHandle), instance);
+   unit->meleeVolume.reset(new PolygonSet(GameTest::built({{GameTest::square(0, 0, 50), true}})));
+   unit->meleeVolume->setBuildStamp(8);
+   ASSERT_TRUE(placeZoneVolume(*model));
+   EXPECT_EQ(shown->builtStamp(), 8u);
+   EXPECT_EQ(shown->batches().size(), batches);
+   unit->meleeVolume.reset();
+   EXPECT_FALSE(placeZoneVolume(*model));
+   EXPECT_FALSE(model->volumeHandle.isAttached());
 }

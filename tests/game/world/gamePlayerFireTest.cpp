@@ -455,3 +455,66 @@ TEST_F(Fire, SeenEnemiesArePassedOnToTheTeamAfterTheBroadcastTime)
    EXPECT_EQ(seer->awareBroadcastPending[0], 0);
 }
 } // namespace
+
+namespace
+{
+S32 gStoppedMuzzleEffects = 0;
+
+bool muzzleAtOneTwoThree(const GamePlayer&, S32 kind, MatrixF& out)
+{
+   if (kind != 2)
+      return false;
+   out.setPosition(Point3F(1.0f, 2.0f, 3.0f));
+   return true;
+}
+
+void countStoppedMuzzleEffect(GamePlayer&)
+{
+   gStoppedMuzzleEffects++;
+}
+
+struct Shown : public WeakRefBase
+{
+};
+} // namespace
+
+// On a real tick the flash goes to the scripts at the model's muzzle when the unit has a model, at
+// the estimate otherwise, and the effect the scripts started on the unit stops either way.
+TEST_F(Fire, TheMuzzleFlashStartsAtTheModelsMuzzle)
+{
+   DeathEffectHooks& hooks = deathEffectHooks();
+   const DeathEffectHooks saved = hooks;
+   hooks.nodeTransform = muzzleAtOneTwoThree;
+   hooks.stopMuzzleEffect = countStoppedMuzzleEffect;
+   gStoppedMuzzleEffects = 0;
+   Con::evaluateScript("function spawnMuzzleflash(%id, %x, %y, %z, %h, %db) { $flashAt = %x SPC %y SPC %z; }");
+   GamePlayer* shooter = addUnit(1, 1, Point2F(100, 500), 90.0f, gun);
+   GamePlayer* target = addUnit(2, 2, Point2F(600, 500), 270.0f, gun);
+   shooter->setTarget(target, false);
+   manager->duringRealTick = true;
+   Shown model;
+   const Point3F estimate = shooter->getEstimatedMuzzleTransform().getPosition();
+   char estimated[96];
+   std::snprintf(estimated, sizeof(estimated), "%g %g %g", double(estimate.x), double(estimate.y),
+                 double(estimate.z));
+   const struct
+   {
+      const char* what;
+      bool shown;
+      std::string at;
+   } rows[] = {
+       {"without a model: the estimate", false, estimated},
+       {"with a model: its muzzle", true, "1 2 3"},
+   };
+   for (const auto& row : rows)
+   {
+      shooter->displayLink = row.shown ? &model : nullptr;
+      Con::evaluateScript("$flashAt = \"\";");
+      shooter->fire(false, Point2F());
+      EXPECT_EQ(std::string(Con::readVariable("$flashAt")), row.at) << row.what;
+   }
+   EXPECT_EQ(gStoppedMuzzleEffects, 2);
+   shooter->displayLink = nullptr;
+   manager->duringRealTick = false;
+   hooks = saved;
+}
