@@ -2064,7 +2064,7 @@ void destroy(Table* table)
 namespace
 {
 /// Runs a qualifying function when it and everything it reaches can run now.
-inline bool runFunction(Function* root, Call& call)
+__attribute__((always_inline)) inline bool runFunction(Function* root, Call& call)
 {
    // The objects the parameters name, where the run uses them as objects.
    SimObject* objects[MaxArguments];
