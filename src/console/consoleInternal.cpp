@@ -54,8 +54,6 @@ struct NamespaceState
    StringTableEntry activePackages[Namespace::MaxActivePackages] = {};
    U32 numActivePackages = 0;
    StringTableEntry rootPackage = nullptr;
-   // Tables built for an older sequence are stale; namespaces start at 0, so start above it.
-   U32 cacheSequence = 1;
    DataChunker cacheAllocator{DataChunker::DefaultChunkSize};
    DataChunker namespaceAllocator{DataChunker::DefaultChunkSize};
    U32 callbackCounter = 0;
@@ -213,7 +211,7 @@ void Namespace::getNamespaceList(Namespace** list, U32* count)
 void Namespace::buildHashTable()
 {
    NamespaceState& s = state();
-   if (mHashSequence == s.cacheSequence)
+   if (mHashSequence == sChangeCount)
       return;
 
    if (!mEntryList && !mNext && mParent)
@@ -221,7 +219,7 @@ void Namespace::buildHashTable()
       mParent->buildHashTable();
       mHashTable = nullptr;
       mHashSize = 0;
-      mHashSequence = s.cacheSequence;
+      mHashSequence = sChangeCount;
       return;
    }
 
@@ -257,7 +255,7 @@ void Namespace::buildHashTable()
             mHashTable[index] = entry;
       }
 
-   mHashSequence = s.cacheSequence;
+   mHashSequence = sChangeCount;
 }
 
 NamespaceEntry* Namespace::probe(StringTableEntry name) const
@@ -562,15 +560,13 @@ const Vector<Namespace*>& Namespace::namespaceList()
    return state().list;
 }
 
-U32 Namespace::changeCount()
-{
-   return state().cacheSequence;
-}
+// Tables built for an older sequence are stale; namespaces start at 0, so start above it.
+U32 Namespace::sChangeCount = 1;
 
 void Namespace::trashCache()
 {
    NamespaceState& s = state();
-   s.cacheSequence++;
+   sChangeCount++;
    s.cacheAllocator.releaseBlocks(false);
 }
 

@@ -152,7 +152,7 @@ public:
    static void trashCache();
    /// Raised by every change that can alter what a name finds (functions, packages, parents): a
    /// lookup remembered under one count holds while the count stays.
-   static U32 changeCount();
+   static U32 changeCount() { return sChangeCount; }
 
    static void activatePackage(StringTableEntry name);
    static void deactivatePackage(StringTableEntry name);
@@ -162,6 +162,9 @@ public:
    static U32 activePackageCount();
 
 private:
+   /// What changeCount reads: every call site asks it, so it is read inline.
+   static U32 sChangeCount;
+
    void buildHashTable();
    Entry* probe(StringTableEntry name) const;
    /// The table of this namespace or of its nearest ancestor that has one; 'tableOwner' receives the

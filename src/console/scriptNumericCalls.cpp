@@ -1070,9 +1070,8 @@ inline const char* argumentText(const char** argv, U32 wholeMask, const S32* who
    return buffer;
 }
 
-/// The object the argument for the parameter 'slot' names, as the object selection of the
-/// parameter finds it.
-SimObject* objectOfArgument(const Call& call, U32 slot)
+/// objectOfArgument of an argument other than a method call's own object.
+__attribute__((noinline)) SimObject* objectOfOtherArgument(const Call& call, U32 slot)
 {
    if (call.wholeMask >> slot & 1)
    {
@@ -1091,6 +1090,16 @@ SimObject* objectOfArgument(const Call& call, U32 slot)
    if (slot == 0 && call.methodObject && !std::strchr(text, ' '))
       return call.methodObject;
    return ScriptFieldAccess::objectOfText(text);
+}
+
+/// The object the argument for the parameter 'slot' names, as the object selection of the
+/// parameter finds it. A method call's object (a whole number, or a text of one word) is the one
+/// the interpreter found, which most calls ask for.
+inline SimObject* objectOfArgument(const Call& call, U32 slot)
+{
+   if (slot == 0 && call.methodObject && ((call.wholeMask & 1) || !std::strchr(call.argv[1], ' ')))
+      return call.methodObject;
+   return objectOfOtherArgument(call, slot);
 }
 
 /// Resolves everything a run of 'root' for 'call' may reach: every call's function (as the
@@ -1585,16 +1594,28 @@ __attribute__((noinline)) void bindCalled(Dictionary::Entry* entry, const Called
 
 /// A fresh frame's variable, as Dictionary::add makes it. A text it held in the last run that used
 /// it is freed now: the interpreter has copied the result that may have been that text.
-inline void resetLocal(Dictionary::Entry* entry, StringTableEntry name, char* emptyText)
+/// A parameter is made in two halves: the name and the empty text first, then either a whole
+/// number (which sets the value itself) or clearValue and the binding of a text.
+inline void resetName(Dictionary::Entry* entry, StringTableEntry name, char* emptyText)
 {
    if (__builtin_expect(!entry->holdsNoAllocatedText(), 0))
       entry->freeText();
    entry->name = name;
-   entry->type = Dictionary::Entry::TypeInternalString;
    entry->textBuffer = emptyText;
    entry->bufferLen = 0;
+}
+
+inline void clearValue(Dictionary::Entry* entry)
+{
+   entry->type = Dictionary::Entry::TypeInternalString;
    entry->ival = 0;
    entry->fval = 0;
+}
+
+inline void resetLocal(Dictionary::Entry* entry, StringTableEntry name, char* emptyText)
+{
+   resetName(entry, name, emptyText);
+   clearValue(entry);
 }
 
 /// Makes the frame of the call 'call' from the frame 'frame': the callee's variables fresh, each
@@ -1607,14 +1628,13 @@ __attribute__((noinline)) void openFrame(const Instruction& call, Dictionary::En
 {
    const Function* callee = call.callee;
    const U32 localCount = callee->localCount;
-   for (U32 slot = 0; slot < localCount; slot++)
-      resetLocal(calleeFrame + slot, callee->locals[slot], emptyText);
-   // The parameters are the first locals, in order.
+   // The parameters are the first locals, in order; each is made fresh as it is bound.
    const U32 parameterCount = callee->parameterCount;
    const Argument* const arguments = call.arguments;
    for (U32 i = 0; i < parameterCount; i++)
    {
       Dictionary::Entry* const parameter = calleeFrame + i;
+      resetName(parameter, callee->locals[i], emptyText);
       if (__builtin_expect(arguments[i].form == Argument::Float, 1))
       {
          const F64 value = floats[-S32(arguments[i].depth)];
@@ -1622,7 +1642,10 @@ __attribute__((noinline)) void openFrame(const Instruction& call, Dictionary::En
          if (__builtin_expect(ScriptNumbers::printsAsInteger(value, 9, &whole), 1))
             ScriptVariables::storeWholePlain(parameter, whole);
          else
+         {
+            clearValue(parameter);
             bindFloatText(parameter, value);
+         }
       }
       else if (arguments[i].form == Argument::Int)
       {
@@ -1630,10 +1653,16 @@ __attribute__((noinline)) void openFrame(const Instruction& call, Dictionary::En
          if (whole > -1000000000 && whole < 1000000000)
             ScriptVariables::storeWholePlain(parameter, whole);
          else
+         {
+            clearValue(parameter);
             bindIntText(parameter, whole);
+         }
       }
       else if (arguments[i].form == Argument::Local)
+      {
+         clearValue(parameter);
          bindLocal(parameter, frame, arguments[i].depth);
+      }
       else if (arguments[i].form == Argument::Whole)
          ScriptVariables::storeWholePlain(parameter, arguments[i].whole);
       else if (arguments[i].form == Argument::Called)
@@ -1644,11 +1673,19 @@ __attribute__((noinline)) void openFrame(const Instruction& call, Dictionary::En
              kept.result.whole < 1000000000)
             ScriptVariables::storeWholePlain(parameter, kept.result.whole);
          else
+         {
+            clearValue(parameter);
             bindCalled(parameter, kept);
+         }
       }
       else
+      {
+         clearValue(parameter);
          bindText(parameter, arguments[i].text);
+      }
    }
+   for (U32 slot = parameterCount; slot < localCount; slot++)
+      resetLocal(calleeFrame + slot, callee->locals[slot], emptyText);
 }
 
 __attribute__((noinline)) void reportOverflow()
@@ -2027,7 +2064,7 @@ void destroy(Table* table)
 namespace
 {
 /// Runs a qualifying function when it and everything it reaches can run now.
-__attribute__((noinline)) bool runFunction(Function* root, Call& call)
+__attribute__((always_inline)) inline bool runFunction(Function* root, Call& call)
 {
    // The objects the parameters name, where the run uses them as objects.
    SimObject* objects[MaxArguments];
@@ -2044,18 +2081,26 @@ __attribute__((noinline)) bool runFunction(Function* root, Call& call)
       sRecords.resize(frames);
 
    Dictionary::Entry* frame = sPool.entries.get();
+   char* const emptyText = sPool.emptyText;
+   SimObject** const poolObjects = sPool.objects.get();
    const U32 localCount = U32(root->locals.size());
-   for (U32 slot = 0; slot < localCount; slot++)
-      resetLocal(frame + slot, root->locals[slot], sPool.emptyText);
-   for (U32 i = 0; i < root->parameterCount; i++)
+   const U32 parameterCount = root->parameterCount;
+   const U64 objectSlots = root->objectSlots;
+   for (U32 i = 0; i < parameterCount; i++)
    {
+      resetName(frame + i, root->locals[i], emptyText);
       // A whole number binds as the number its text reads as.
       if (call.wholeMask >> i & 1)
          ScriptVariables::storeWholePlain(frame + i, call.wholes[i + 1]);
       else
+      {
+         clearValue(frame + i);
          bindText(frame + i, call.argv[i + 1]);
-      sPool.objects[i] = root->objectSlots >> i & 1 ? objects[i] : nullptr;
+      }
+      poolObjects[i] = objectSlots >> i & 1 ? objects[i] : nullptr;
    }
+   for (U32 slot = parameterCount; slot < localCount; slot++)
+      resetLocal(frame + slot, root->locals[slot], emptyText);
 
    sCalledTop = 0;
    // As the interpreter does at every entry: the argument buffer starts again.

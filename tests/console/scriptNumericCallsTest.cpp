@@ -204,6 +204,15 @@ TEST_F(ScriptNumericCallsTest, NumbersPassedAndReturnedReadAsTheirTexts)
         "echo(ncEcho(\"a text longer than a variable holds in itself\") SPC ncEchoPassed(\"2.50\"));"
         "%v = ncEcho(\"12abc\") + 1; %w = ncEcho(\"1e3\") * 1; echo(%v SPC %w SPC ncEchoPassed(\"-0\"));"
         "return ncEcho(\"4294967296\") + ncEcho(\"-7\");"},
+       // A parameter's place holds a long text, a short one and a number in turn, in the first
+       // frame of a run and in a callee's frame: each binding reads as its own argument.
+       {"function ncSlotText(%x, %y) { return %x; }"
+        "function ncSlotInner(%x, %y) { return ncSlotText(%y, %x); }",
+        "echo(ncSlotText(\"a text longer than a variable holds in itself\", 1) SPC ncSlotText(2, \"x\") SPC "
+        "ncSlotText(\"short\", 3));"
+        "echo(ncSlotInner(1, \"another text longer than a variable holds in itself\") SPC ncSlotInner(\"y\", "
+        "4) SPC ncSlotInner(5, 6));"
+        "return ncSlotText(ncSlotInner(7, \"a long text once more, past what a variable holds\"), 8);"},
        // Constants as arguments: whole numbers, other numbers and texts.
        {"function ncAddC(%a, %b) { return %a + %b; }"
         "function ncConsts(%x) { return ncAddC(%x, \"0x10\") + ncAddC(%x, 2.50) * ncAddC(%x, \"007\") - "
