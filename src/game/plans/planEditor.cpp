@@ -153,6 +153,7 @@ void PlanEditor::reset()
    aimDragInProgress = orderDragInProgress = secondaryDragInProgress = false;
    dropTargetValid = false;
    mouseGroundPointSet = false;
+   previewPolygon.clear();
    hideUnits = hideHandles = hideOrders = onlySelected = hideWaylines = hideAimToken = false;
    testingPhaseEndedFeedback = false;
 }
