@@ -91,7 +91,8 @@ extern Point2F lastDrawnWaitHandlePos;
 /// waypoint.
 Point2F orderDropPosition(const PlanSelection& drop);
 
-/// The plan pieces shown by the last frame go back to their pools (planDisplay.cpp).
+/// The plan pieces shown by the last frame go back to their pools and the editor's preview polygon
+/// empties (planDisplay.cpp).
 void releaseDrawnPlanPieces();
 /// How many plan pieces the current frame shows.
 U32 drawnPlanPieceCount();

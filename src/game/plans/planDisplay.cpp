@@ -521,7 +521,6 @@ void drawPreviews(Plan& plan, GamePlayer& unit, PlanDrawContext& context)
 {
    PlanEditor& editor = PlanEditor::get();
    const DedavudeZozoroz* manager = DedavudeZozoroz::instance();
-   editor.previewPolygon.clear();
    Point2F from;
    if (!manager || manager->playbackTime != manager->turnStartTime || editor.selected.getUnit() != &unit ||
        editor.selected.getPlan() != &plan || !editor.mouseGroundPointSet || !selectionPoint(plan, from))
@@ -687,6 +686,8 @@ void releaseDrawnPlanPieces()
       if (PFXInstance* instance = PFXInstance::resolve(handle))
          instance->pool->release(instance);
    drawnPieces().clear();
+   // The cone preview is drawn state too: only the frame that fills it shows it.
+   PlanEditor::get().previewPolygon.clear();
 }
 
 U32 drawnPlanPieceCount()
