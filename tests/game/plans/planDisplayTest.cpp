@@ -29,7 +29,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace
@@ -724,6 +726,9 @@ TEST_F(PlanDisplayTest, AimOrdersShowTheirTargetsByTheEdgeTheyAreDrawnOn)
    manager->drawPlans();
    gcmIsTutorial = false;
    expectNear(lastFocusAimOrderTargetRenderPos, focus->targetPoint);
+   char expected[64];
+   std::snprintf(expected, sizeof(expected), "%g %g", double(focus->targetPoint.x), double(focus->targetPoint.y));
+   EXPECT_EQ(eval("getLastFocusAimOrderTargetRenderPos();"), expected);
 }
 
 TEST_F(PlanDisplayTest, TheSelectedAimOrderShowsItsViewConeAndFocusZones)
@@ -1006,6 +1011,17 @@ TEST_F(PlanDisplayTest, WaitsShowTheirHandleAndTheTimeStillToWait)
    EXPECT_NEAR((after->iconPos - wait->iconPos).len(), 18.0f + 51.0f, 1e-3f) << "the handle spreads the row";
    EXPECT_TRUE(wait->showText);
    EXPECT_STREQ(wait->text.chars(), "1.0");
+   // While the tutorial runs, the scripts can ask where the wait and its handle were drawn.
+   gcmIsTutorial = true;
+   manager->drawPlans();
+   gcmIsTutorial = false;
+   for (const auto& query : {std::make_pair("getLastDrawnWaitOrderPos();", wait->iconPos),
+                             std::make_pair("getLastDrawnWaitHandlePos();", wait->targetPoint)})
+   {
+      char expected[64];
+      std::snprintf(expected, sizeof(expected), "%g %g", double(query.second.x), double(query.second.y));
+      EXPECT_EQ(eval(query.first), expected) << query.first;
+   }
    // Dragging the handle 30 units further adds a second.
    wait->setTargetPoint(wait->targetPoint + out * 30.0f);
    EXPECT_NEAR(wait->waitTime, 2000.0f, 1e-2f);
