@@ -163,6 +163,8 @@ void DedavudeZozoroz::onStartRender()
 {
    if (!mPlanElements || !isMainThread())
       return;
+   // The plans' pulses advance by the time since the previous frame.
+   handPlanFrameClock();
    mPlanElements->recycleAll();
    if (SimGroup* group = Sim::getCityDefGroup())
       for (U32 i = 0; i < group->size(); i++)

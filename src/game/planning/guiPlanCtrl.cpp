@@ -319,7 +319,6 @@ void GuiPlanCtrl::renderWorld(const RectI&)
 {
    static const F32 kMarkerMetrics[6] = {12.0f, 18.0f, 18.0f, 12.0f, 14.0f, 5.0f};
    std::copy(kMarkerMetrics, kMarkerMetrics + 6, orderMarkerMetrics);
-   handPlanFrameClock();
    renderWorldView();
    countFrame();
    if (mFrameCount == 1)
@@ -440,6 +439,7 @@ void GuiPlanCtrl::onMouseMove(const GuiInputEvent& event)
    editor.mouseMoved();
    const Point2F ground = groundPointOf(event);
    editor.mouseGroundPoint = ground;
+   editor.mouseGroundPointSet = true;
    if (sLevelTool)
    {
       sLevelTool->onMouseMove(ground);

@@ -73,7 +73,7 @@ inline F32 orderMarkerMetric(OrderMarkerMetric which)
 
 /// Hands plan drawing the clock of the frame being drawn (milliseconds): the time since the clock
 /// last handed becomes the frame time of the next drawing (0 for the first, and for a clock that
-/// went back). The plan view hands it before every frame.
+/// went back). The match manager's frame start hands it.
 void handPlanFrameClock(U32 nowMs);
 /// The same with the virtual clock the main loop advances.
 void handPlanFrameClock();

@@ -24,6 +24,7 @@
 #include "game/world/angleGeometry.h"
 #include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
+#include "platform/platformTime.h"
 
 #include <gtest/gtest.h>
 
@@ -958,6 +959,15 @@ TEST_F(PlanDisplayTest, TheFrameClockMovesThePulseOnceAFrame)
    EXPECT_NEAR(plan->pulsePhase - before, 0.25f, 1e-5f) << "a second view of the frame takes nothing";
    handPlanFrameClock(900);
    EXPECT_EQ(takePlanFrameTime(), 0.0f) << "a clock that went back";
+
+   // The match's frame start hands the virtual clock the main loop advances.
+   manager->onStartRender();
+   takePlanFrameTime();
+   const F32 started = plan->pulsePhase;
+   Platform::advanceTime(500);
+   manager->onStartRender();
+   manager->drawPlans();
+   EXPECT_NEAR(plan->pulsePhase - started, 0.5f, 1e-5f);
 }
 
 TEST_F(PlanDisplayTest, TheMarkerMetricsSizeIconsAndTheirRectangles)
