@@ -26,6 +26,7 @@
 #include "game/world/effectHandle.h"
 #include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
+#include "game/world/gameProjectile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,6 +50,8 @@ const U32 kAimLineType = 12;
 const U32 kAimIconType = 13;
 const U32 kThrowTargetType = 20;
 const U32 kThrowPathType = 121;
+/// A thrown preview flies a minute of 32 ms ticks at most.
+const U32 kThrowPreviewTicks = 1875;
 /// The side of an order number's square and the size of an order's label, in game units.
 const F32 kLabelSize = 12.0f;
 const F32 kNumberSize = kLabelSize;
@@ -513,6 +516,68 @@ void placePreviewPiece(U32 type, PlanDrawContext& context, const Point2F& at, F3
       placeIcon(piece, at, -heading * 3.1415927f / 180.0f, scale, context.mode == 2);
 }
 
+/// A preview flight ends when the projectile went off, or, for a mine, when it stopped rolling.
+bool throwPreviewEnded(const Grenade& flight)
+{
+   if (dynamic_cast<const ThrownMine*>(&flight))
+      return flight.velocity.x == 0.0f && flight.velocity.y == 0.0f;
+   return flight.finished;
+}
+
+/// A projectile of the thrown kind, flown only as a preview; null for a type that is not thrown.
+Grenade* makeThrownProjectile(S32 projectileType)
+{
+   switch (projectileType)
+   {
+   case 2:
+      return new Grenade();
+   case 6:
+      return new FlashBang();
+   case 7:
+      return new ThrownMine();
+   case 10:
+      return new ToxicGasGrenade();
+   case 11:
+      return new SmokeGrenade();
+   default:
+      return nullptr;
+   }
+}
+
+/// The throw's path: a preview projectile of the unit's kind thrown from 40 high towards the mouse,
+/// as far as the arm reaches, flown tick by tick (a minute at most) with a piece for each step,
+/// and the circle of its blast where it ends.
+void drawThrowPreview(GamePlayer& unit, const Point2F& from, const Point2F& to, PlanDrawContext& context)
+{
+   const GamePlayerData* data = unit.dataBlock;
+   Grenade* flight = data ? makeThrownProjectile(data->projectileType) : nullptr;
+   if (!flight)
+      return;
+   const Point2F along = to - from;
+   const F32 distance = along.len();
+   LaunchRecord record;
+   record.shooter = &unit;
+   record.start = from;
+   record.startHeight = 40.0f;
+   record.direction = distance > 0.0f ? along * (1.0f / distance) : Point2F(0.0f, -1.0f);
+   record.throwLength = data->weaponArg3 > 0.0f ? std::min(distance, data->weaponArg3) : distance;
+   flight->simulation = true;
+   flight->finished = false;
+   flight->launch(record);
+   context.setElementKind(3);
+   Point2F previous = from;
+   for (U32 tick = 0; tick < kThrowPreviewTicks && !throwPreviewEnded(*flight); tick++)
+   {
+      flight->tick();
+      const Point2F now = flight->getPosition();
+      drawLine(kThrowPathType, context, previous, now);
+      previous = now;
+   }
+   context.setElementKind(4);
+   placePreviewPiece(kThrowTargetType, context, previous, 0.0f, 0.1f * flight->blastRadius);
+   delete flight;
+}
+
 /// What the selected unit's weapon would do from the selected point of its plan towards the mouse:
 /// the aim icon there (with the focus zones of a unit that aims with focus), a straight shot's line
 /// (with the blast circle of a launcher), a throw's path in steps up to its reach with the circle
@@ -554,20 +619,8 @@ void drawPreviews(Plan& plan, GamePlayer& unit, PlanDrawContext& context)
    case 7:
    case 10:
    case 11:
-   {
-      // The throw lands where the mouse is, or as far as the arm reaches.
-      const F32 distance = along.len();
-      const F32 reach = data->weaponArg3 > 0.0f ? std::min(distance, data->weaponArg3) : distance;
-      const Point2F landing = distance > 0.0f ? from + along * (reach / distance) : from;
-      const U32 steps = 8;
-      context.setElementKind(3);
-      for (U32 i = 0; i < steps; i++)
-         drawLine(kThrowPathType, context, from + (landing - from) * (F32(i) / steps),
-                  from + (landing - from) * (F32(i + 1) / steps));
-      context.setElementKind(4);
-      placePreviewPiece(kThrowTargetType, context, landing, 0.0f, 0.1f * data->weaponArg1);
+      drawThrowPreview(unit, from, to, context);
       break;
-   }
    case 12:
    case 13:
    {

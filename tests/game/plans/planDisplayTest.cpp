@@ -24,6 +24,7 @@
 #include "game/world/angleGeometry.h"
 #include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
+#include "game/world/gameProjectile.h"
 #include "platform/platformTime.h"
 
 #include <gtest/gtest.h>
@@ -1094,7 +1095,6 @@ TEST_F(PlanDisplayTest, TheSelectedUnitPreviewsItsWeaponFromTheSelectedPoint)
        {0, 0, 0, 0, 0, Point2F()},
        {8, 1, 0, 0, 0, Point2F()},
        {1, 1, 1, 0, 0, mouse},
-       {2, 0, 1, 8, 0, Point2F(200, 200)}, // thrown only as far as the arm reaches
        {12, 0, 0, 0, 8, Point2F()},
    };
    for (const auto& row : rows)
@@ -1126,6 +1126,42 @@ TEST_F(PlanDisplayTest, TheSelectedUnitPreviewsItsWeaponFromTheSelectedPoint)
          expectNear(editor.previewPolygon.last(), from + GameMath::headingToDirection(heading + 30.0f) * 50.0f);
       }
    }
+   // A throw flies as the projectile would, tick by tick, as far as the arm reaches, with the blast
+   // circle where it ends; a mine rolls until it stops.
+   block->weaponArg2 = 320.0f;
+   for (S32 type : {2, 7})
+   {
+      SCOPED_TRACE(type);
+      block->projectileType = type;
+      manager->drawPlans();
+      std::unique_ptr<Grenade> reference(type == 2 ? new Grenade() : new ThrownMine());
+      LaunchRecord record;
+      record.shooter = unit;
+      record.start = from;
+      record.startHeight = 40.0f;
+      record.direction = Point2F(0, 1);
+      record.throwLength = 100.0f;
+      const S32 ticks = reference->simulateFlight(record);
+      const Point2F end = reference->getPosition();
+      EXPECT_GT(end.y, from.y) << "thrown towards the mouse";
+      if (type == 2)
+      {
+         EXPECT_EQ(shown(121, 31), U32(ticks)) << "a piece for each tick of the flight";
+      }
+      else
+      {
+         EXPECT_GT(shown(121, 31), 0u);
+      }
+      ASSERT_EQ(shown(20, 31), 1u);
+      EXPECT_TRUE(pieceAt(20, 31, end));
+      EXPECT_NEAR(manager->planElements()->typeAt(20)->poolOfKind(31)->inUse[0]->objects[0]->transformRef()
+                      .getColumn(0)
+                      .len(),
+                  5.0f, 1e-4f)
+          << "the blast circle, 0.1 of its radius";
+   }
+   EXPECT_EQ(shown(12, 31), 0u);
+
    // None once playback has left the turn start, or without the mouse on the ground.
    manager->playbackTime = manager->turnStartTime + 10.0f;
    manager->drawPlans();
