@@ -87,6 +87,10 @@ extern Point2F lastFocusAimOrderTargetRenderPos;
 extern Point2F lastDrawnWaitOrderPos;
 extern Point2F lastDrawnWaitHandlePos;
 
+/// A target unit is not shown (nor its target icon picked) while the match hides what the units
+/// cannot see and playback has not reached the turn start.
+bool orderTargetHiddenByVisibility(const Order& order);
+
 /// Where a dragged order would drop: the drop selection's point along its movement edge, or its
 /// waypoint.
 Point2F orderDropPosition(const PlanSelection& drop);

@@ -156,14 +156,6 @@ bool targetLineEnd(const Order& order, const Point2F& stackPoint, Point2F& end)
    return true;
 }
 
-/// A target unit is not shown while the match hides what the units cannot see and playback has not
-/// reached the turn start.
-bool targetHiddenByVisibility(const Order& order)
-{
-   const DedavudeZozoroz* manager = DedavudeZozoroz::instance();
-   return order.targetIsUnit && manager && manager->visMode > 0 && manager->playbackTime < manager->turnStartTime;
-}
-
 /// The order's number in plan font 1, in its square centred beside the icon on the positive-x side,
 /// from the square's left edge.
 void drawOrderNumber(S32 number, const Point2F& iconPos, const Point2F& direction, const ColorF& colour,
@@ -403,7 +395,7 @@ void drawStackIcons(OrderStack& stack, const PlanExecInfo* info, const PlanEdge*
          drawOrderNumber(icon.number + 1, order.iconPos, direction, context.colour, dimmed);
       if (order.showText)
          drawOrderText(order);
-      if (!order.hideTarget && !targetHiddenByVisibility(order) && order.type != OT_TurnBoundaryOrder)
+      if (!order.hideTarget && !orderTargetHiddenByVisibility(order) && order.type != OT_TurnBoundaryOrder)
       {
          Point2F end;
          if (order.lineStyle != Order::kNoIcon && order.lineStyle >= 0 && targetLineEnd(order, stackPoint, end))

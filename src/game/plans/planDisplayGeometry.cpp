@@ -169,6 +169,12 @@ F32 takePlanFrameTime()
    return taken;
 }
 
+bool orderTargetHiddenByVisibility(const Order& order)
+{
+   const DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   return order.targetIsUnit && manager && manager->visMode > 0 && manager->playbackTime < manager->turnStartTime;
+}
+
 Point2F orderDropPosition(const PlanSelection& drop)
 {
    if (const PlanPosEdge* move = drop.edge ? drop.edge->asPlanPosEdge() : nullptr)
@@ -369,8 +375,9 @@ Vector<OrderStack::IconLayout> OrderStack::layoutIcons(const PlanExecInfo* info,
          order->iconPos = editor.orderDragPoint;
       prepareOrderTarget(*order, edge, stackPoint, icon.position);
       handles += order->handleLength;
-      // A target icon is pickable only where this layout placed it.
-      order->targetRectValid = order->targetIconIndex != Order::kNoIcon && order->targetDraggable;
+      // A target icon is pickable only where this layout placed it, and only while it is shown.
+      order->targetRectValid = order->targetIconIndex != Order::kNoIcon && order->targetDraggable &&
+                               !orderTargetHiddenByVisibility(*order);
       if (order->targetRectValid)
       {
          const Point2F centre = order->targetRelative ? order->targetPoint + stackPoint : order->targetPoint;

@@ -1172,4 +1172,41 @@ TEST_F(PlanDisplayTest, TheSelectedUnitPreviewsItsWeaponFromTheSelectedPoint)
    manager->drawPlans();
    EXPECT_EQ(shown(13, 31), 0u);
 }
+
+TEST_F(PlanDisplayTest, ATargetUnitIsHiddenWhileTheMatchHidesWhatUnitsCannotSee)
+{
+   GamePlayer* enemy = addUnit(7, 2, Point2F(600, 300));
+   Order* atUnit = addToMiddleStack(new EmptyOrder());
+   atUnit->iconIndex = 50;
+   atUnit->lineStyle = 60;
+   atUnit->targetIconIndex = 61;
+   atUnit->targetDraggable = true;
+   atUnit->targetIsUnit = true;
+   atUnit->targetUnitId = enemy->id;
+   atUnit->targetPoint = enemy->getPosition();
+   manager->mInEditor = true;
+   const struct
+   {
+      S32 visMode;
+      F32 beforeStart;
+      bool shown;
+   } rows[] = {
+       {0, 100.0f, true},
+       {1, 0.0f, true},
+       {1, 100.0f, false},
+   };
+   for (const auto& row : rows)
+   {
+      manager->visMode = row.visMode;
+      manager->playbackTime = manager->turnStartTime - row.beforeStart;
+      manager->drawPlans();
+      SCOPED_TRACE(testing::Message() << "visMode " << row.visMode << " before " << row.beforeStart);
+      EXPECT_EQ(shown(60, 31), row.shown ? 1u : 0u);
+      EXPECT_EQ(shown(61, 31), row.shown ? 1u : 0u);
+      EXPECT_EQ(atUnit->targetRectValid, row.shown);
+   }
+   manager->visMode = 0;
+   manager->playbackTime = manager->turnStartTime;
+   manager->mInEditor = false;
+}
 } // namespace
