@@ -300,6 +300,17 @@ void drawOrderKindExtras(const Order& order, const Point2F& stackPoint)
    }
 }
 
+/// Where the order's target line starts: at its icon, or at the stack for the selected order that
+/// emphasises its line to a point while nothing is dragged.
+Point2F targetLineStart(const Order& order, const Point2F& stackPoint)
+{
+   const PlanEditor& editor = PlanEditor::get();
+   const bool targetsPoint = !order.targetIsUnit && !order.targetIsZone;
+   return targetsPoint && order.emphasiseSelectedLine && editor.selected.order == &order && !editor.dragInProgress
+              ? stackPoint
+              : order.iconPos;
+}
+
 /// The line from the order to its target: the selected order's cycling line (with, for an order
 /// that emphasises it, a neutral line from the stack to its icon first), or while a focus or
 /// indirect-fire order is dragged the dotted line from its target to where it would drop, or while
@@ -310,13 +321,11 @@ void drawTargetLine(const Order& order, const Point2F& stackPoint, const Point2F
    const bool selectedOrder = editor.selected.order == &order;
    if (order.indirectFire && editor.secondaryDragInProgress)
       return;
-   Point2F start = order.iconPos;
-   const bool targetsPoint = !order.targetIsUnit && !order.targetIsZone;
-   if (targetsPoint && order.emphasiseSelectedLine && selectedOrder && !editor.dragInProgress)
+   const Point2F start = targetLineStart(order, stackPoint);
+   if (start != order.iconPos)
    {
       context.setElementKind(1);
       drawLine(U32(order.lineStyle), context, stackPoint, order.iconPos);
-      start = stackPoint;
    }
    const bool focusOrFire = orderAs<IndirectFireOrder>(&order) || orderAs<MoveAimFocusOrder>(&order);
    if (selectedOrder && focusOrFire && editor.orderDragInProgress && editor.dropTargetValid)
@@ -412,7 +421,8 @@ void drawStackIcons(OrderStack& stack, const PlanExecInfo* info, const PlanEdge*
                {
                   Point2F lineEnd = centre;
                   targetLineEnd(order, stackPoint, lineEnd);
-                  const Point3F a = worldPoint(order.iconPos, 0.0f), b = worldPoint(lineEnd, 0.0f);
+                  const Point3F a = worldPoint(targetLineStart(order, stackPoint), 0.0f);
+                  const Point3F b = worldPoint(lineEnd, 0.0f);
                   degrees = -GameMath::headingOf(Point2F(b.x - a.x, b.y - a.y));
                }
                placeIcon(target, centre, degrees * 3.1415927f / 180.0f, 0.1f * targetSize, dimmed);

@@ -880,6 +880,19 @@ TEST_F(PlanDisplayTest, TheSelectedOrderEmphasisesItsLineAndPulsesItsIcon)
    EXPECT_TRUE(pieceAt(117, 30, (stackPoint + aim->iconPos) * 0.5f));
    ASSERT_EQ(shown(117, 31), 1u);
    EXPECT_TRUE(pieceAt(117, 31, (stackPoint + aim->targetPoint) * 0.5f));
+   // Its target icon is turned along that line on the ground.
+   ASSERT_EQ(shown(61, 31), 1u);
+   {
+      const Point3F a = gameToWorldCoord(Point3F(stackPoint.x, stackPoint.y, 0), true);
+      const Point3F b = gameToWorldCoord(Point3F(aim->targetPoint.x, aim->targetPoint.y, 0), true);
+      const F32 angle = -GameMath::headingOf(Point2F(b.x - a.x, b.y - a.y)) * 3.1415927f / 180.0f;
+      const MatrixF expected(EulerAnglesF(0.0f, 0.0f, angle));
+      const Point3F turned =
+          manager->planElements()->typeAt(61)->poolOfKind(31)->inUse[0]->objects[0]->transformRef().getColumn(0);
+      const Point3F wanted = expected.getColumn(0) * (0.1f * 18.0f);
+      EXPECT_NEAR(turned.x, wanted.x, 1e-4f);
+      EXPECT_NEAR(turned.y, wanted.y, 1e-4f);
+   }
    // Not while dragging.
    editor.dragInProgress = true;
    manager->drawPlans();
