@@ -6,12 +6,14 @@
 
 #include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
+#include "game/match/turnState.h"
 #include "game/plans/order.h"
 #include "game/plans/plan.h"
 #include "game/plans/orders/aimOrders.h"
 #include "game/plans/orders/flowOrders.h"
 #include "game/plans/planEditor.h"
 #include "game/world/angleGeometry.h"
+#include "game/world/gamePlayer.h"
 #include "platform/platformTime.h"
 
 #include <algorithm>
@@ -34,11 +36,28 @@ Point2F arrowTowards(const Point2F& from, const Point2F& to, F32 length)
    return from + (distance < 0.0001f ? along : along * (length / distance));
 }
 
+/// The wait order of the stack at which the unit waits right now (the last order its execution ran
+/// there, the unit held by a wait), or null.
+const WaitOrder* waitingAt(const OrderStack& stack, const PlanExecInfo* info, const PlanEdge* edge)
+{
+   if (!info || !info->plan || !edge || info->plan->indexOf(edge) != info->currentEdgeID ||
+       edge->indexOf(&stack) != info->lastOrderStackExecuted || info->lastOrderExecuted < 0 ||
+       info->lastOrderExecuted >= S32(stack.orders.size()))
+      return nullptr;
+   const DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   const TurnState* state = manager ? manager->getTurnState() : nullptr;
+   const GamePlayer* unit = state ? state->findUnit(info->unitId) : nullptr;
+   if (!unit || !unit->planFlags.waiting)
+      return nullptr;
+   return orderAs<WaitOrder>(stack.orders[U32(info->lastOrderExecuted)]);
+}
+
 /// The order kinds whose target icon depends on where it is drawn: on the editor's selected edge
 /// the target shows where it lies and can be dragged; elsewhere a short arrow from the icon
 /// points towards it. An aim kept as an offset shows its target that far from the icon. Only
 /// display fields are written: the offset of a direction aim is laid out by the plan, not here.
-void prepareOrderTarget(Order& order, const PlanEdge* edge, const Point2F& stackPoint, const Point2F& iconPosition)
+void prepareOrderTarget(Order& order, const OrderStack& stack, const PlanExecInfo* info, const PlanEdge* edge,
+                        const Point2F& stackPoint, const Point2F& iconPosition)
 {
    const PlanEditor& editor = PlanEditor::get();
    const bool onSelectedEdge = edge && editor.selected.edge == edge;
@@ -74,7 +93,16 @@ void prepareOrderTarget(Order& order, const PlanEdge* edge, const Point2F& stack
          wait->handleDirection = length > 0.0f ? along * (1.0f / length) : Point2F(0.0f, 1.0f);
          wait->handleSide = Point2F(wait->handleDirection.y, -wait->handleDirection.x);
       }
-      const F32 reach = wait->waitTime * 0.03f + 20.0f;
+      // A unit waiting at this very wait shows the time it still has to wait.
+      F32 shownTime = wait->waitTime;
+      const DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+      if (manager && waitingAt(stack, info, edge) == wait)
+      {
+         const F32 until = manager->getTurnState()->findUnit(info->unitId)->planFlags.waitingUntil;
+         if (until >= 0.0f)
+            shownTime = std::max(0.0f, until - F32(manager->playbackTime));
+      }
+      const F32 reach = shownTime * 0.03f + 20.0f;
       wait->handleAnchor = wait->iconPos;
       wait->targetPoint = wait->iconPos + wait->handleDirection * reach;
       wait->handleLength = wait->hideTarget ? 0.0f : reach + 1.0f;
@@ -87,7 +115,7 @@ void prepareOrderTarget(Order& order, const PlanEdge* edge, const Point2F& stack
       if (selected)
       {
          char seconds[32];
-         std::snprintf(seconds, sizeof(seconds), "%.1f", double(wait->waitTime / 1000.0f));
+         std::snprintf(seconds, sizeof(seconds), "%.1f", double(shownTime / 1000.0f));
          wait->text = seconds;
          wait->textColour = ColorF(1.0f, 1.0f, 1.0f, 1.0f);
          wait->textPos = (wait->iconPos + wait->targetPoint) * 0.5f;
@@ -341,6 +369,9 @@ S32 OrderStack::firstShownOrder(const PlanExecInfo* info, const PlanEdge* edge) 
    if (info && info->plan && edge && info->plan->indexOf(edge) == info->currentEdgeID &&
        edge->indexOf(this) == info->lastOrderStackExecuted)
       first = std::max(first, info->lastOrderExecuted + 1);
+   // A unit held by a wait of this stack shows that wait and what follows it.
+   if (const WaitOrder* wait = waitingAt(*this, info, edge))
+      first = indexOf(wait);
    return first;
 }
 
@@ -373,7 +404,7 @@ Vector<OrderStack::IconLayout> OrderStack::layoutIcons(const PlanExecInfo* info,
       // the row.
       if (editor.orderDragInProgress && editor.selected.order == order)
          order->iconPos = editor.orderDragPoint;
-      prepareOrderTarget(*order, edge, stackPoint, icon.position);
+      prepareOrderTarget(*order, *this, info, edge, stackPoint, icon.position);
       handles += order->handleLength;
       // A target icon is pickable only where this layout placed it, and only while it is shown.
       order->targetRectValid = order->targetIconIndex != Order::kNoIcon && order->targetDraggable &&

@@ -1050,6 +1050,29 @@ TEST_F(PlanDisplayTest, WaitsShowTheirHandleAndTheTimeStillToWait)
    wait->setTargetPoint(wait->targetPoint + out * 30.0f);
    EXPECT_NEAR(wait->waitTime, 2000.0f, 1e-2f);
 
+   // A unit held by this wait shows it, and what follows, with the time it still has to wait; the
+   // orders before it are gone.
+   wait->waitTime = 1000.0f;
+   PlanExecInfo& info = unit->plans.execInfos[0];
+   info.currentEdgeID = 2;
+   info.lastOrderStackExecuted = 0;
+   info.lastOrderExecuted = 1;
+   unit->planFlags.waiting = true;
+   unit->planFlags.waitingUntil = manager->playbackTime + 500.0f;
+   manager->drawPlans();
+   EXPECT_STREQ(wait->text.chars(), "0.5");
+   EXPECT_FLOAT_EQ(wait->handleLength, 0.5f * 1000.0f * 0.03f + 20.0f + 1.0f);
+   EXPECT_EQ(shown(63, 31), 1u);
+   EXPECT_EQ(shown(50, 31), 1u) << "the order after the wait; the one before it is gone";
+   unit->planFlags.waiting = false;
+   manager->drawPlans();
+   EXPECT_EQ(shown(63, 31), 0u) << "a wait already run and not holding the unit is gone too";
+   EXPECT_STREQ(wait->text.chars(), "0.5") << "nor laid out again";
+   info.currentEdgeID = 0;
+   info.lastOrderStackExecuted = -1;
+   info.lastOrderExecuted = -1;
+   unit->planFlags.waitingUntil = -1.0f;
+
    // A waypoint with a wait shows the bar of what is left along its duration handle, and the
    // selected one its handle icon.
    PlanTimeEdge* middle = plan->edges[2]->asPlanTimeEdge();
