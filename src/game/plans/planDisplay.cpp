@@ -27,6 +27,7 @@
 #include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
 #include "game/world/gameProjectile.h"
+#include "gfx/sim/debugDrawer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -128,6 +129,23 @@ void placeIcon(PFXInstance* piece, const Point2F& at, F32 angle, F32 scale, bool
    piece->setTransform(placed);
 }
 
+/// A debug outline of a game rectangle just above the ground.
+void debugRect(const RectF& rect, const ColorF& colour)
+{
+   if (DebugDrawer* drawer = DebugDrawer::instance())
+      drawer->drawBox(worldPoint(rect.point, 0.1f), worldPoint(rect.point + rect.extent, 0.1f), colour);
+}
+
+/// A debug cross one game unit each way.
+void debugCross(const Point2F& at, const ColorF& colour)
+{
+   if (DebugDrawer* drawer = DebugDrawer::instance())
+   {
+      drawer->drawLine(worldPoint(at - Point2F(1, 0), 0.1f), worldPoint(at + Point2F(1, 0), 0.1f), colour);
+      drawer->drawLine(worldPoint(at - Point2F(0, 1), 0.1f), worldPoint(at + Point2F(0, 1), 0.1f), colour);
+   }
+}
+
 /// Where the order's target line ends; false when it has none (a target unit that is gone or dead, a
 /// zone that does not exist).
 bool targetLineEnd(const Order& order, const Point2F& stackPoint, Point2F& end)
@@ -198,6 +216,11 @@ void drawOrderText(const Order& order)
    Vector<PFXInstance*> glyphs;
    drawFontText(*registry, order.text.chars(), Point3F(at.x - drawnWidth * 0.5f, at.y, at.z), 1,
                 &order.textColour, factor * labelSize, factor * labelSize * 0.5f, &glyphs);
+   if (gDebugPlans)
+      if (DebugDrawer* drawer = DebugDrawer::instance())
+         drawer->drawBox(Point3F(measured.point.x, measured.point.y, at.z),
+                         Point3F(measured.point.x + measured.extent.x, measured.point.y + measured.extent.y, at.z),
+                         ColorF(1.0f, 0.0f, 0.0f, 1.0f));
    for (PFXInstance* glyph : glyphs)
       drawnPieces().push_back(glyph->handle());
 }
@@ -381,6 +404,15 @@ void drawStackIcons(OrderStack& stack, const PlanExecInfo* info, const PlanEdge*
          if (PFXInstance* connector = acquireTinted(kConnectorType, context))
             connector->setTransform(
                 linePieceTransform(worldPoint(connectorFrom, 0.0f), worldPoint(order.iconPos, 0.0f), dimmed));
+      if (gDebugPlanSelection)
+      {
+         debugRect(order.pickRect, selectedOrder ? ColorF(1.0f, 0.0f, 0.0f, 1.0f) : ColorF(0.0f, 0.0f, 1.0f, 1.0f));
+         // A focus aim on the selected edge marks its icon, its point and its target.
+         if (const MoveAimFocusOrder* focus = orderAs<MoveAimFocusOrder>(&order))
+            if (editor.selected.edge == edge)
+               for (const Point2F& at : {focus->iconPos, focus->point, focus->targetPoint})
+                  debugCross(at, ColorF(1.0f, 1.0f, 0.0f, 1.0f));
+      }
       // The next connector starts at this icon, or at a wait's handle.
       previous = order.iconPos;
       if (orderAs<WaitOrder>(&order) && !dragged && !dropTarget && !order.hideTarget)
@@ -427,6 +459,12 @@ void drawStackIcons(OrderStack& stack, const PlanExecInfo* info, const PlanEdge*
                }
                placeIcon(target, centre, degrees * 3.1415927f / 180.0f, 0.1f * targetSize, dimmed);
             }
+         if (gDebugPlanSelection && order.targetIconIndex != Order::kNoIcon && order.targetIconIndex >= 0)
+         {
+            // The ticker's scale changes the square only.
+            const F32 side = targetSize * tickerValue(order.targetScaleTicker, 1.0f);
+            debugRect(RectF(centre.x - side * 0.5f, centre.y - side * 0.5f, side, side), ColorF(0.0f, 1.0f, 1.0f, 1.0f));
+         }
          if (order.showSelectionRing && hovered && editor.mouseOverSelected.secondary)
             drawSelectionRing(context, centre, iconSize + 7.0f, dimmed);
       }
@@ -878,6 +916,8 @@ void Plan::render(bool drawExtras, const PlanExecInfo* info, F32 frameTime, bool
          if (icon)
             placeAt(icon, worldPoint(waypoint, dimmed ? -0.9f : 0.1f));
       }
+      if (gDebugPlanSelection)
+         debugRect(wait->pickRect, ColorF(1.0f, 1.0f, 1.0f, 1.0f));
       if (drawExtras && gEnableWaypointWalls && manager->planElements() && i != S32(edges.size()) - 1 &&
           !wait->invalidSpot)
          manager->planElements()->addWaypointWall(worldPoint(waypoint, 0.0f), pulsePhase,

@@ -25,6 +25,7 @@
 #include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
 #include "game/world/gameProjectile.h"
+#include "gfx/sim/debugDrawer.h"
 #include "platform/platformTime.h"
 
 #include <gtest/gtest.h>
@@ -1244,5 +1245,40 @@ TEST_F(PlanDisplayTest, ATargetUnitIsHiddenWhileTheMatchHidesWhatUnitsCannotSee)
    manager->visMode = 0;
    manager->playbackTime = manager->turnStartTime;
    manager->mInEditor = false;
+}
+
+TEST_F(PlanDisplayTest, SelectionDebuggingOutlinesPickRectanglesAndTargets)
+{
+   auto countBoxes = [](const ColorF& colour)
+   {
+      U32 boxes = 0;
+      for (const DebugDrawer::DebugPrimitive* p = DebugDrawer::instance()->newest(); p; p = p->next)
+         boxes += p->kind == DebugDrawer::Box && p->color == colour ? 1 : 0;
+      return boxes;
+   };
+   const ColorF red(1, 0, 0, 1), blue(0, 0, 1, 1), cyan(0, 1, 1, 1), white(1, 1, 1, 1);
+   Order* aimed = addToMiddleStack(new EmptyOrder());
+   aimed->iconIndex = 50;
+   aimed->targetIconIndex = 61;
+   aimed->targetPoint = Point2F(500, 100);
+   PlanEditor::get().selected.order = icon;
+   const U32 before[4] = {countBoxes(red), countBoxes(blue), countBoxes(cyan), countBoxes(white)};
+   manager->drawPlans();
+   EXPECT_EQ(countBoxes(red), before[0]) << "nothing unless asked";
+   gDebugPlanSelection = true;
+   manager->drawPlans();
+   gDebugPlanSelection = false;
+   EXPECT_EQ(countBoxes(red) - before[0], 1u) << "the selected order";
+   EXPECT_EQ(countBoxes(blue) - before[1], 1u) << "the other order";
+   EXPECT_EQ(countBoxes(cyan) - before[2], 1u) << "the target icon's square";
+   EXPECT_EQ(countBoxes(white) - before[3], 3u) << "the three waypoints' icon rectangles";
+   // The red box is the selected order's pick rectangle.
+   const DebugDrawer::DebugPrimitive* selectedBox = nullptr;
+   for (const DebugDrawer::DebugPrimitive* p = DebugDrawer::instance()->newest(); p && !selectedBox; p = p->next)
+      if (p->kind == DebugDrawer::Box && p->color == red)
+         selectedBox = p;
+   ASSERT_NE(selectedBox, nullptr);
+   const Point3F corner = gameToWorldCoord(Point3F(icon->pickRect.point.x, icon->pickRect.point.y, 0.1f), true);
+   EXPECT_NEAR(std::min(selectedBox->a.x, selectedBox->b.x), corner.x, 1e-4f);
 }
 } // namespace
