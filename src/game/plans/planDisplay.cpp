@@ -1,10 +1,12 @@
-// Plans on screen. Nothing is drawn directly: every movement line, waypoint icon, order icon with
-// its connector, number, label, selection ring, target line and target icon, and the preview line to
-// the mouse, is an instance taken from the match's plan-element pools and placed by a transform, each
-// frame. A draw context picks the pool and the tint (line or team colour, darkened in the dimmed
-// pass) of each kind of piece. The pieces a frame shows are kept
-// by handle and go back to their pools before the next frame draws, so a pool cleared in between leaves
-// nothing dangling. Drawing also lays out the rectangles picking reads. Main thread only.
+// Plans on screen. Nothing is drawn directly: every movement line, waypoint icon, wait bar, order icon
+// with its connector, number, label, selection ring, target line and target icon, the lines of a
+// drag, the preview line to the mouse and the selected unit's weapon previews, is an instance taken
+// from the match's plan-element pools and placed by a transform, each frame; the aim orders' view
+// cones and focus zones are the match's pooled floor overlays. A draw context picks the pool and the
+// tint (line or team colour, darkened in the dimmed pass) of each kind of piece. The pieces a frame
+// shows are kept by handle and go back to their pools before the next frame draws, so a pool cleared
+// in between leaves nothing dangling. Drawing also lays out the rectangles picking reads. Main
+// thread only.
 
 #include "game/display/pfxEffectPool.h"
 #include "game/display/planDrawContext.h"

@@ -1,6 +1,7 @@
 // The geometry plans are drawn and picked with: the display directions of every edge, the waypoint
-// and order-icon rectangles, the stacks' icon rows with their numbers, the duration handle and the
-// placement of line pieces. Drawing places its pieces by these values and picking reads the
+// and order-icon rectangles, the stacks' icon rows with their numbers, the targets the order kinds
+// show where they are drawn (aim arrows, wait handles), the duration handle and the placement of
+// line pieces, sized by the order-marker metrics; and the frame clock plan drawing advances by. Drawing places its pieces by these values and picking reads the
 // rectangles back, so both agree on where an element is. Main thread only (the plan editor's
 // selections are read).
 
