@@ -125,6 +125,8 @@ void DedavudeZozoroz::drawPlans()
    TurnState* state = getTurnState();
    PlanEditor& editor = PlanEditor::get();
    GamePlayer* selected = editor.selected.getUnit();
+   // The other diffuse views of one frame take 0: the pulses advance once a frame.
+   const F32 frameTime = takePlanFrameTime();
    if (!gRenderPlanStuff || !state || !selected)
       return;
    for (GamePlayer* unit : state->units)
@@ -142,18 +144,18 @@ void DedavudeZozoroz::drawPlans()
                continue;
             if (plan->pivotEdge && plan->indexOf(plan->pivotEdge) >= 0)
             {
-               plan->render(false, info, 0.0f, false, unit, 1);
+               plan->render(false, info, frameTime, false, unit, 1);
                plan->render(true, info, 0.0f, false, unit, 2);
             }
             else
-               plan->render(true, info, 0.0f, false, unit, 0);
+               plan->render(true, info, frameTime, false, unit, 0);
          }
          continue;
       }
       if (unit->showPlanDuringPlanning && !gDebugPlans && !mInEditor && unit->team == selected->team &&
           !gDebuggingAI)
          if (Plan* plan = unit->plans.getCurrentPlan())
-            plan->render(true, unit->plans.getCurrentExecInfo(), 0.0f, false, unit, 0);
+            plan->render(true, unit->plans.getCurrentExecInfo(), frameTime, false, unit, 0);
    }
 }
 
@@ -161,6 +163,8 @@ void DedavudeZozoroz::onStartRender()
 {
    if (!mPlanElements || !isMainThread())
       return;
+   // The plans' pulses advance by the time since the previous frame.
+   handPlanFrameClock();
    mPlanElements->recycleAll();
    if (SimGroup* group = Sim::getCityDefGroup())
       for (U32 i = 0; i < group->size(); i++)

@@ -63,4 +63,10 @@ public:
          return T();
       return data->values[U32(position)];
    }
+   /// The first entry of the table; a default value when the ticker has no table or an empty one.
+   T firstValue() const
+   {
+      const TickerValueData<T>* data = static_cast<const TickerValueData<T>*>(source.get());
+      return data && data->length() > 0 ? data->values[0] : T();
+   }
 };

@@ -558,6 +558,7 @@ void GuiPlanCtrl::onMouseMove(const GuiInputEvent& event)
    editor.mouseMoved();
    const Point2F ground = groundPointOf(event);
    editor.mouseGroundPoint = ground;
+   editor.mouseGroundPointSet = true;
    if (sLevelTool)
    {
       sLevelTool->onMouseMove(ground);

@@ -49,15 +49,54 @@ MatrixF linePieceTransform(const Point3F& from, const Point3F& to, bool dimmed);
 /// 'outside' on the other side.
 F32 bisectingHeading(F32 a, F32 b, bool outside);
 
-/// The order-icon and target-icon sides, in game units.
+/// The order-icon and target-icon sides, in game units, as the plan view sets them.
 static constexpr F32 kOrderIconSize = 18.0f;
 static constexpr F32 kTargetIconSize = 18.0f;
 
-/// The six sizes of the order markers drawn in plan views, set by the plan view before every frame
-/// (planDisplay.cpp).
+/// The six sizes of the order markers drawn in plan views, set by the plan view before every frame:
+/// the label size, the order-icon side, the target-icon side, the side of an order number's square,
+/// the distance from an icon to its number and a sixth value that drawing does not read. Layout,
+/// drawing and picking read them through the accessors below.
 extern F32 orderMarkerMetrics[6];
+enum OrderMarkerMetric : U32
+{
+   OMM_LabelSize = 0,
+   OMM_OrderIconSize = 1,
+   OMM_TargetIconSize = 2,
+   OMM_NumberSize = 3,
+   OMM_NumberOffset = 4,
+};
+inline F32 orderMarkerMetric(OrderMarkerMetric which)
+{
+   return orderMarkerMetrics[which];
+}
 
-/// The plan pieces shown by the last frame go back to their pools (planDisplay.cpp).
+/// Hands plan drawing the clock of the frame being drawn (milliseconds): the time since the clock
+/// last handed becomes the frame time of the next drawing (0 for the first, and for a clock that
+/// went back). The match manager's frame start hands it.
+void handPlanFrameClock(U32 nowMs);
+/// The same with the virtual clock the main loop advances.
+void handPlanFrameClock();
+/// The frame time (seconds) the next plan drawing advances by; taking it leaves 0, so the other
+/// views of one frame do not advance the pulses again.
+F32 takePlanFrameTime();
+
+/// Where the last focus-aim order drawn while the tutorial runs showed its target.
+extern Point2F lastFocusAimOrderTargetRenderPos;
+/// Where the last wait order drawn while the tutorial runs had its icon and its handle.
+extern Point2F lastDrawnWaitOrderPos;
+extern Point2F lastDrawnWaitHandlePos;
+
+/// A target unit is not shown (nor its target icon picked) while the match hides what the units
+/// cannot see and playback has not reached the turn start.
+bool orderTargetHiddenByVisibility(const Order& order);
+
+/// Where a dragged order would drop: the drop selection's point along its movement edge, or its
+/// waypoint.
+Point2F orderDropPosition(const PlanSelection& drop);
+
+/// The plan pieces shown by the last frame go back to their pools and the editor's preview polygon
+/// empties (planDisplay.cpp).
 void releaseDrawnPlanPieces();
 /// How many plan pieces the current frame shows.
 U32 drawnPlanPieceCount();

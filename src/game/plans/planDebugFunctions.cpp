@@ -1,4 +1,5 @@
-// Console printers of plans and execution records, and a console check of the turn-boundary split.
+// Console printers of plans and execution records, a console check of the turn-boundary split, and
+// where the tutorial's last drawn wait and focus-aim orders were shown.
 
 #include "console/console.h"
 #include "game/match/dedavudeZozoroz.h"
@@ -9,6 +10,7 @@
 #include "game/plans/planEditor.h"
 #include "game/world/gamePlayer.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 void Plan::printOut(S32 edgeFilter) const
@@ -146,4 +148,29 @@ ConsoleFunction(testTurnBoundaryOrder, void, 1, 1, "")
    PlanExecInfo* info = unit->plans.getCurrentExecInfo();
    if (plan && info)
       plan->splitAtTurnBoundary(*info, 5555, unit->getPosition(), unit);
+}
+
+namespace
+{
+const char* pointText(const Point2F& point)
+{
+   char text[64];
+   std::snprintf(text, sizeof(text), "%g %g", double(point.x), double(point.y));
+   return Con::cstringToReturnBuffer(text);
+}
+} // namespace
+
+ConsoleFunction(getLastDrawnWaitHandlePos, const char*, 1, 1, "")
+{
+   return pointText(lastDrawnWaitHandlePos);
+}
+
+ConsoleFunction(getLastDrawnWaitOrderPos, const char*, 1, 1, "")
+{
+   return pointText(lastDrawnWaitOrderPos);
+}
+
+ConsoleFunction(getLastFocusAimOrderTargetRenderPos, const char*, 1, 1, "")
+{
+   return pointText(lastFocusAimOrderTargetRenderPos);
 }

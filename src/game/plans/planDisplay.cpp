@@ -1,10 +1,12 @@
-// Plans on screen. Nothing is drawn directly: every movement line, waypoint icon, order icon with
-// its connector, number, label, selection ring, target line and target icon, and the preview line to
-// the mouse, is an instance taken from the match's plan-element pools and placed by a transform, each
-// frame. A draw context picks the pool and the tint (line or team colour, darkened in the dimmed
-// pass) of each kind of piece. The pieces a frame shows are kept
-// by handle and go back to their pools before the next frame draws, so a pool cleared in between leaves
-// nothing dangling. Drawing also lays out the rectangles picking reads. Main thread only.
+// Plans on screen. Nothing is drawn directly: every movement line, waypoint icon, wait bar, order icon
+// with its connector, number, label, selection ring, target line and target icon, the lines of a
+// drag, the preview line to the mouse and the selected unit's weapon previews, is an instance taken
+// from the match's plan-element pools and placed by a transform, each frame; the aim orders' view
+// cones and focus zones are the match's pooled floor overlays. A draw context picks the pool and the
+// tint (line or team colour, darkened in the dimmed pass) of each kind of piece. The pieces a frame
+// shows are kept by handle and go back to their pools before the next frame draws, so a pool cleared
+// in between leaves nothing dangling. Drawing also lays out the rectangles picking reads. Main
+// thread only.
 
 #include "game/display/pfxEffectPool.h"
 #include "game/display/planDrawContext.h"
@@ -18,12 +20,16 @@
 #include "game/match/turnState.h"
 #include "game/match/valueTicker.h"
 #include "game/plans/order.h"
+#include "game/plans/orders/aimOrders.h"
+#include "game/plans/orders/flowOrders.h"
 #include "game/plans/plan.h"
 #include "game/plans/planEditor.h"
 #include "game/world/angleGeometry.h"
 #include "game/world/effectHandle.h"
 #include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
+#include "game/world/gameProjectile.h"
+#include "gfx/sim/debugDrawer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,6 +47,14 @@ const U32 kSelectedWaypointType = 114;
 const U32 kMouseOverOrderType = 77;
 const U32 kDottedLineType = 117;
 const U32 kIgnoreLineType = 119;
+const U32 kTimeHandleIconType = 7;
+const U32 kTimeBarType = 10;
+const U32 kAimLineType = 12;
+const U32 kAimIconType = 13;
+const U32 kThrowTargetType = 20;
+const U32 kThrowPathType = 121;
+/// A thrown preview flies a minute of 32 ms ticks at most.
+const U32 kThrowPreviewTicks = 1875;
 /// The side of an order number's square and the size of an order's label, in game units.
 const F32 kLabelSize = 12.0f;
 const F32 kNumberSize = kLabelSize;
@@ -103,6 +117,8 @@ void drawLine(U32 type, PlanDrawContext& context, const Point2F& from, const Poi
    placed.scale(Point3F(line->orderDisplayAspect().x * 102.4f, length, 1.0f));
    placed.setPosition(Point3F((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f, base + 0.01f));
    line->setTransform(placed);
+   // The texture repeats once every 1024 game units along the line.
+   line->setOrderDisplayUV(Point2F(0.0f, 0.0f), Point2F(1.0f, (to - from).len() / 1024.0f));
 }
 
 /// A piece placed at a game point at game height 0.1 (lowered when dimmed), turned about the
@@ -115,25 +131,53 @@ void placeIcon(PFXInstance* piece, const Point2F& at, F32 angle, F32 scale, bool
    piece->setTransform(placed);
 }
 
-/// Where the order's target line ends; false when it has none (a target unit that is gone or dead).
+/// A debug outline of a game rectangle just above the ground.
+void debugRect(const RectF& rect, const ColorF& colour)
+{
+   if (DebugDrawer* drawer = DebugDrawer::instance())
+      drawer->drawBox(worldPoint(rect.point, 0.1f), worldPoint(rect.point + rect.extent, 0.1f), colour);
+}
+
+/// A debug cross one game unit each way.
+void debugCross(const Point2F& at, const ColorF& colour)
+{
+   if (DebugDrawer* drawer = DebugDrawer::instance())
+   {
+      drawer->drawLine(worldPoint(at - Point2F(1, 0), 0.1f), worldPoint(at + Point2F(1, 0), 0.1f), colour);
+      drawer->drawLine(worldPoint(at - Point2F(0, 1), 0.1f), worldPoint(at + Point2F(0, 1), 0.1f), colour);
+   }
+}
+
+/// Where the order's target line ends; false when it has none (a target unit that is gone or dead, a
+/// zone that does not exist).
 bool targetLineEnd(const Order& order, const Point2F& stackPoint, Point2F& end)
 {
+   const DedavudeZozoroz* manager = DedavudeZozoroz::instance();
    if (order.targetIsUnit)
    {
-      const DedavudeZozoroz* manager = DedavudeZozoroz::instance();
       const TurnState* state = manager ? manager->getTurnState() : nullptr;
       const GamePlayer* target = state ? state->findUnit(order.targetUnitId) : nullptr;
       if (!target || !target->alive)
          return false;
       end = target->getPosition();
-      return true;
    }
-   end = order.targetRelative ? order.targetPoint + stackPoint : order.targetPoint;
+   else if (order.targetIsZone)
+   {
+      const GameTrigger* zone =
+          manager && order.targetZoneName ? manager->findTrigger(order.targetZoneName) : nullptr;
+      if (!zone)
+         return false;
+      end = Point2F(zone->rect.point.x + zone->rect.extent.x * 0.5f, zone->rect.point.y + zone->rect.extent.y * 0.5f);
+   }
+   else
+      end = order.targetPoint;
+   if (order.targetRelative)
+      end += stackPoint;
    return true;
 }
 
-/// The order's number in plan font 1, in a square of side 12 centred 14 units to the positive-x
-/// side of the icon, from the square's left edge.
+/// The order's number in plan font 1, in its square centred beside the icon on the positive-x side,
+/// from the square's left edge.
 void drawOrderNumber(S32 number, const Point2F& iconPos, const Point2F& direction, const ColorF& colour,
                      bool dimmed)
 {
@@ -144,13 +188,13 @@ void drawOrderNumber(S32 number, const Point2F& iconPos, const Point2F& directio
    Point2F side(direction.y, -direction.x);
    if (side.x < 0.0f)
       side = -side;
-   const Point2F centre = iconPos + side * 14.0f;
+   const F32 square = orderMarkerMetric(OMM_NumberSize);
+   const Point2F centre = iconPos + side * orderMarkerMetric(OMM_NumberOffset);
    char text[16];
    std::snprintf(text, sizeof(text), "%i", number);
    Vector<PFXInstance*> glyphs;
-   drawFontText(*registry, text,
-                worldPoint(Point2F(centre.x - kNumberSize * 0.5f, centre.y), dimmed ? -0.9f : 0.1f), 1,
-                &colour, 0.1f * kNumberSize, -1.0f, &glyphs);
+   drawFontText(*registry, text, worldPoint(Point2F(centre.x - square * 0.5f, centre.y), dimmed ? -0.9f : 0.1f),
+                1, &colour, 0.1f * square, -1.0f, &glyphs);
    for (PFXInstance* glyph : glyphs)
       drawnPieces().push_back(glyph->handle());
 }
@@ -163,16 +207,22 @@ void drawOrderText(const Order& order)
    PlanElementRegistry* registry = manager ? manager->planElements() : nullptr;
    if (!registry || order.text.hasNoChars())
       return;
+   const F32 labelSize = orderMarkerMetric(OMM_LabelSize);
    const Point3F at = worldPoint(order.iconPos, 11.0f);
-   const RectF measured = measureFontText(order.text.chars(), at, 1, kLabelSize, kLabelSize * 0.5f);
+   const RectF measured = measureFontText(order.text.chars(), at, 1, labelSize, labelSize * 0.5f);
    const F32 width = measured.extent.x;
    if (!(width > 0.1f))
       return;
-   const F32 factor = 0.1f * 0.6f * kOrderIconSize / width;
+   const F32 factor = 0.1f * 0.6f * orderMarkerMetric(OMM_OrderIconSize) / width;
    const F32 drawnWidth = width * factor;
    Vector<PFXInstance*> glyphs;
    drawFontText(*registry, order.text.chars(), Point3F(at.x - drawnWidth * 0.5f, at.y, at.z), 1,
-                &order.textColour, factor * kLabelSize, factor * kLabelSize * 0.5f, &glyphs);
+                &order.textColour, factor * labelSize, factor * labelSize * 0.5f, &glyphs);
+   if (gDebugPlans)
+      if (DebugDrawer* drawer = DebugDrawer::instance())
+         drawer->drawBox(Point3F(measured.point.x, measured.point.y, at.z),
+                         Point3F(measured.point.x + measured.extent.x, measured.point.y + measured.extent.y, at.z),
+                         ColorF(1.0f, 0.0f, 0.0f, 1.0f));
    for (PFXInstance* glyph : glyphs)
       drawnPieces().push_back(glyph->handle());
 }
@@ -189,15 +239,155 @@ F32 tickerValue(const ValueTicker<float>* ticker, F32 fallback)
    return ticker ? ticker->value() : fallback;
 }
 
+/// The selected order's icon grows and shrinks with the selection ticker: its value over its
+/// first one (1 without a ticker, and for a table that starts at 0).
+F32 selectedIconPulse()
+{
+   const ValueTicker<float>* ticker = PlanEditor::get().tickers[0];
+   const F32 first = ticker ? ticker->firstValue() : 0.0f;
+   return first != 0.0f && std::isfinite(first) ? ticker->value() / first : 1.0f;
+}
+
+/// The white view cone of the selected unit from the point along the direction: its vision angle
+/// wide, its datablock's sight range long.
+void drawOrderViewcone(const Point2F& from, const Point2F& direction)
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   const GamePlayer* unit = PlanEditor::get().selected.getUnit();
+   if (!manager || !unit || !unit->dataBlock)
+      return;
+   manager->addViewconeRender(from, GameMath::headingOf(direction), ColorF(1.0f, 1.0f, 1.0f, 1.0f),
+                              unit->visionAngle, unit->dataBlock->maxVisRange);
+}
+
+/// The unit's team colour as the bytes target zones take.
+void teamColourBytes(const GamePlayer& unit, U8 out[4])
+{
+   const DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   const ColorF colour = manager ? manager->getTeamColour(unit.team == 3 ? 2 : unit.team) : ColorF(1, 1, 1, 1);
+   const F32 parts[4] = {colour.red, colour.green, colour.blue, colour.alpha};
+   for (U32 i = 0; i < 4; i++)
+      out[i] = U8(std::min(1.0f, std::max(0.0f, parts[i])) * 255.0f + 0.5f);
+}
+
+/// The focus zones of a focus aim at the target, when it lies within the unit's focus range from the
+/// point: the outer triangle (only with an outer-zone multiplier) and the inner diamond, in the team
+/// colour.
+void drawFocusZones(const GamePlayer& unit, const Point2F& from, const Point2F& target)
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   const GamePlayerData* data = unit.dataBlock;
+   if (!manager || !data)
+      return;
+   const Point2F along = target - from;
+   const F32 distance = along.len();
+   if (distance < data->minFocusAimRange || distance > data->maxFocusAimRange)
+      return;
+   const Point2F u = distance > 0.0f ? along * (1.0f / distance) : Point2F(0.0f, -1.0f);
+   const Point2F n(u.y, -u.x);
+   U8 colour[4];
+   teamColourBytes(unit, colour);
+   if (data->outerFocusTTAMult > 0.0f)
+   {
+      // A triangle pointing back at the unit, its near side closed through its middle.
+      const Point2F base = target + u * (0.5f * data->focusAimOuterDistY);
+      const Point2F outer[4] = {base + n * data->focusAimOuterDistX, target - u * (2.0f * data->focusAimOuterDistY),
+                                base - n * data->focusAimOuterDistX, base};
+      manager->addTargetZoneRender(outer, colour, 1);
+   }
+   const Point2F inner[4] = {target + u * data->focusAimInnerDistY, target + n * data->focusAimInnerDistX,
+                             target - u * data->focusAimInnerDistY, target - n * data->focusAimInnerDistX};
+   manager->addTargetZoneRender(inner, colour, 0);
+}
+
+/// What the aim kinds draw after their icon for the selected order of the selected unit: the view
+/// cone towards their target and, for a focus aim, its focus zones.
+void drawOrderKindExtras(const Order& order, const Point2F& stackPoint)
+{
+   const PlanEditor& editor = PlanEditor::get();
+   const GamePlayer* unit = editor.selected.getUnit();
+   if (editor.selected.order != &order || !unit)
+      return;
+   if (const CheckLocationOrder2* check = orderAs<CheckLocationOrder2>(&order))
+      drawOrderViewcone(stackPoint, check->point - stackPoint);
+   else if (const MoveAimFocusOrder* focus = orderAs<MoveAimFocusOrder>(&order))
+   {
+      drawOrderViewcone(stackPoint, focus->point - stackPoint);
+      drawFocusZones(*unit, stackPoint, focus->point);
+   }
+   else if (const MoveAimOrder2* aim = orderAs<MoveAimOrder2>(&order))
+      drawOrderViewcone(stackPoint, aim->point - stackPoint);
+   else if (const MoveAimOrder3* offsetAim = orderAs<MoveAimOrder3>(&order))
+   {
+      // A laid-out offset is a direction; while dragged (or not yet laid out) it is a map point.
+      const bool mapPoint = editor.secondaryDragInProgress || !offsetAim->offsetLaidOut;
+      drawOrderViewcone(stackPoint, mapPoint ? offsetAim->offset - stackPoint : offsetAim->offset);
+   }
+}
+
+/// Where the order's target line starts: at its icon, or at the stack for the selected order that
+/// emphasises its line to a point while nothing is dragged.
+Point2F targetLineStart(const Order& order, const Point2F& stackPoint)
+{
+   const PlanEditor& editor = PlanEditor::get();
+   const bool targetsPoint = !order.targetIsUnit && !order.targetIsZone;
+   return targetsPoint && order.emphasiseSelectedLine && editor.selected.order == &order && !editor.dragInProgress
+              ? stackPoint
+              : order.iconPos;
+}
+
+/// The line from the order to its target: the selected order's cycling line (with, for an order
+/// that emphasises it, a neutral line from the stack to its icon first), or while a focus or
+/// indirect-fire order is dragged the dotted line from its target to where it would drop, or while
+/// a focus target is dragged the dotted line from the target to the icon.
+void drawTargetLine(const Order& order, const Point2F& stackPoint, const Point2F& end, PlanDrawContext& context)
+{
+   const PlanEditor& editor = PlanEditor::get();
+   const bool selectedOrder = editor.selected.order == &order;
+   if (order.indirectFire && editor.secondaryDragInProgress)
+      return;
+   const Point2F start = targetLineStart(order, stackPoint);
+   if (start != order.iconPos)
+   {
+      context.setElementKind(1);
+      drawLine(U32(order.lineStyle), context, stackPoint, order.iconPos);
+   }
+   const bool focusOrFire = orderAs<IndirectFireOrder>(&order) || orderAs<MoveAimFocusOrder>(&order);
+   if (selectedOrder && focusOrFire && editor.orderDragInProgress && editor.dropTargetValid)
+   {
+      const Point2F drop = orderDropPosition(editor.dropTarget);
+      context.pulse = 0.0f;
+      context.setElementKind(2);
+      drawTestedLine(context, kDottedLineType, order.targetPoint, Point2F(F32(S32(drop.x)), F32(S32(drop.y))),
+                     false, false);
+      return;
+   }
+   if (selectedOrder && orderAs<MoveAimFocusOrder>(&order) && editor.secondaryDragInProgress)
+   {
+      context.pulse = 0.0f;
+      context.setElementKind(2);
+      drawTestedLine(context, kDottedLineType, order.targetPoint, order.iconPos, false, false);
+      return;
+   }
+   // The selected order's line cycles; every other line stands still.
+   context.pulse = selectedOrder ? tickerValue(order.lineCycleTicker, 0.0f) : 0.0f;
+   context.setElementKind(2);
+   drawLine(U32(order.lineStyle), context, start, end);
+   context.pulse = 0.0f;
+}
+
 /// The pieces of each shown order of the stack: the connector from the previous point, the icon
-/// with its selection ring, number and label, the line to its target and the target icon with its
-/// ring. Laying the row out also places the rectangles picking reads.
+/// with its selection ring, number and label, the line to its target, the target icon with its
+/// ring, and what the order's kind adds. Laying the row out also places the rectangles picking
+/// reads.
 void drawStackIcons(OrderStack& stack, const PlanExecInfo* info, const PlanEdge* edge,
                     const Point2F& stackPoint, const Point2F& iconOrigin, const Point2F& direction,
                     PlanDrawContext& context)
 {
    const PlanEditor& editor = PlanEditor::get();
    const bool dimmed = context.mode == 2;
+   const F32 iconSize = orderMarkerMetric(OMM_OrderIconSize);
+   const F32 targetSize = orderMarkerMetric(OMM_TargetIconSize);
    Point2F previous = stackPoint;
    for (const OrderStack::IconLayout& icon :
         stack.layoutIcons(info, edge, stackPoint, iconOrigin, direction, nullptr))
@@ -208,11 +398,27 @@ void drawStackIcons(OrderStack& stack, const PlanExecInfo* info, const PlanEdge*
       const bool dragged = editor.dragInProgress && selectedOrder;
       const bool dropTarget = editor.dragInProgress && hovered;
       context.setElementKind(0);
-      if (!dragged && !dropTarget)
+      Point2F connectorFrom = previous;
+      const bool connected = dragged ? editor.dropTargetValid : !dropTarget;
+      if (dragged && editor.dropTargetValid)
+         connectorFrom = orderDropPosition(editor.dropTarget);
+      if (connected)
          if (PFXInstance* connector = acquireTinted(kConnectorType, context))
             connector->setTransform(
-                linePieceTransform(worldPoint(previous, 0.0f), worldPoint(order.iconPos, 0.0f), dimmed));
+                linePieceTransform(worldPoint(connectorFrom, 0.0f), worldPoint(order.iconPos, 0.0f), dimmed));
+      if (gDebugPlanSelection)
+      {
+         debugRect(order.pickRect, selectedOrder ? ColorF(1.0f, 0.0f, 0.0f, 1.0f) : ColorF(0.0f, 0.0f, 1.0f, 1.0f));
+         // A focus aim on the selected edge marks its icon, its point and its target.
+         if (const MoveAimFocusOrder* focus = orderAs<MoveAimFocusOrder>(&order))
+            if (editor.selected.edge == edge)
+               for (const Point2F& at : {focus->iconPos, focus->point, focus->targetPoint})
+                  debugCross(at, ColorF(1.0f, 1.0f, 0.0f, 1.0f));
+      }
+      // The next connector starts at this icon, or at a wait's handle.
       previous = order.iconPos;
+      if (orderAs<WaitOrder>(&order) && !dragged && !dropTarget && !order.hideTarget)
+         previous = order.targetPoint;
 
       if (order.iconIndex != Order::kNoIcon && order.iconIndex >= 0)
       {
@@ -221,39 +427,50 @@ void drawStackIcons(OrderStack& stack, const PlanExecInfo* info, const PlanEdge*
                                   ? acquirePiece(kDuckType, PlanDrawContext::kCustomColorStyle)
                                   : acquirePiece(U32(order.iconIndex), context.poolStyle);
          context.applyTint(piece);
+         const F32 pulse = selectedOrder ? selectedIconPulse() : 1.0f;
          if (piece)
-            placeIcon(piece, order.iconPos, 0.0f, 0.1f * kOrderIconSize, dimmed);
-         if (!dropTarget && order.showSelectionRing && (hovered || (selectedOrder && !editor.dragInProgress)))
-            drawSelectionRing(context, order.iconPos, kOrderIconSize, dimmed);
+            placeIcon(piece, order.iconPos, 0.0f, 0.1f * iconSize * pulse, dimmed);
+         const bool ringed = hovered || (selectedOrder && (!editor.dragInProgress || editor.dropTargetValid));
+         if (!dropTarget && order.showSelectionRing && ringed)
+            drawSelectionRing(context, order.iconPos, iconSize, dimmed);
       }
-      if (icon.number >= 0)
+      if (icon.number >= 0 && !dragged)
          drawOrderNumber(icon.number + 1, order.iconPos, direction, context.colour, dimmed);
       if (order.showText)
          drawOrderText(order);
-      if (order.hideTarget || order.type == OT_TurnBoundaryOrder)
-         continue;
-      Point2F end;
-      const bool hasEnd = targetLineEnd(order, stackPoint, end);
-      if (hasEnd && order.lineStyle != Order::kNoIcon && order.lineStyle >= 0)
+      if (!order.hideTarget && !orderTargetHiddenByVisibility(order) && order.type != OT_TurnBoundaryOrder)
       {
-         // The selected order's line cycles; every other line stands still.
-         context.pulse = selectedOrder ? tickerValue(order.lineCycleTicker, 0.0f) : 0.0f;
-         context.setElementKind(2);
-         drawLine(U32(order.lineStyle), context, order.iconPos, end);
-         context.pulse = 0.0f;
-      }
-      context.setElementKind(0);
-      const Point2F centre = order.targetRelative ? order.targetPoint + stackPoint : order.targetPoint;
-      if (order.targetIconIndex != Order::kNoIcon && order.targetIconIndex >= 0)
-         if (PFXInstance* target = acquireTinted(U32(order.targetIconIndex), context))
+         Point2F end;
+         if (order.lineStyle != Order::kNoIcon && order.lineStyle >= 0 && targetLineEnd(order, stackPoint, end))
+            drawTargetLine(order, stackPoint, end, context);
+         context.setElementKind(0);
+         const Point2F centre = order.targetRelative ? order.targetPoint + stackPoint : order.targetPoint;
+         if (order.targetIconIndex != Order::kNoIcon && order.targetIconIndex >= 0)
+            if (PFXInstance* target = acquireTinted(U32(order.targetIconIndex), context))
+            {
+               // The selected order's target turns with its ticker; one drawn along its line
+               // takes the line's heading on the ground.
+               F32 degrees = selectedOrder ? tickerValue(order.targetRotTicker, 0.0f) : 0.0f;
+               if (order.rotateTargetIcon)
+               {
+                  Point2F lineEnd = centre;
+                  targetLineEnd(order, stackPoint, lineEnd);
+                  const Point3F a = worldPoint(targetLineStart(order, stackPoint), 0.0f);
+                  const Point3F b = worldPoint(lineEnd, 0.0f);
+                  degrees = -GameMath::headingOf(Point2F(b.x - a.x, b.y - a.y));
+               }
+               placeIcon(target, centre, degrees * 3.1415927f / 180.0f, 0.1f * targetSize, dimmed);
+            }
+         if (gDebugPlanSelection && order.targetIconIndex != Order::kNoIcon && order.targetIconIndex >= 0)
          {
-            const Point2F along = (hasEnd ? end : centre) - order.iconPos;
-            const F32 angle =
-                order.rotateTargetIcon ? -GameMath::headingOf(along) * 3.1415927f / 180.0f : 0.0f;
-            placeIcon(target, centre, angle, 0.1f * kTargetIconSize, dimmed);
+            // The ticker's scale changes the square only.
+            const F32 side = targetSize * tickerValue(order.targetScaleTicker, 1.0f);
+            debugRect(RectF(centre.x - side * 0.5f, centre.y - side * 0.5f, side, side), ColorF(0.0f, 1.0f, 1.0f, 1.0f));
          }
-      if (order.showSelectionRing && hovered && editor.mouseOverSelected.secondary)
-         drawSelectionRing(context, centre, kOrderIconSize + 7.0f, dimmed);
+         if (order.showSelectionRing && hovered && editor.mouseOverSelected.secondary)
+            drawSelectionRing(context, centre, iconSize + 7.0f, dimmed);
+      }
+      drawOrderKindExtras(order, stackPoint);
    }
 }
 
@@ -293,6 +510,175 @@ void drawCursorLine(const PlanEdge* edge, PlanDrawContext& context)
    const F32 reach = unit && unit->dataBlock ? unit->dataBlock->maxRange : 0.0f;
    const U32 type = (to - from).lenSquared() < reach * reach ? kDottedLineType : kIgnoreLineType;
    drawTestedLine(context, type, from, to, true, false);
+}
+
+/// The time bar of a wait: along the duration handle for the time still to wait, in the team colour;
+/// the edge holding the editor's selection also shows the handle's icon at its waypoint.
+void drawWaitIndicator(const PlanTimeEdge& wait, const Point2F& waypoint, const GamePlayer* unit,
+                       PlanDrawContext& context)
+{
+   if (!unit || wait.duration <= 0.0f)
+      return;
+   const bool dimmed = context.mode == 2;
+   const F32 remaining = wait.duration - wait.elapsedDisplayTime;
+   context.setElementKind(2);
+   const Point2F offset = waypoint - wait.start.position;
+   const Point2F base = wait.durationHandle(0.0f) + offset;
+   if (remaining > 0.0f)
+      if (PFXInstance* bar = acquireTinted(kTimeBarType, context))
+      {
+         MatrixF placed = linePieceTransform(worldPoint(base, 0.0f),
+                                             worldPoint(wait.durationHandle(remaining) + offset, 0.0f), dimmed);
+         placed.setPosition(Point3F(placed.getPosition().x, placed.getPosition().y, dimmed ? 0.01f : 0.11f));
+         bar->setTransform(placed);
+      }
+   if (PlanEditor::get().selected.edge == &wait)
+      if (PFXInstance* icon = acquireTinted(kTimeHandleIconType, context))
+         placeAt(icon, worldPoint(waypoint, dimmed ? -0.9f : 0.1f));
+   context.setElementKind(0);
+}
+
+/// Where the editor's selection lies on the plan: a waypoint, or the point along a movement line.
+bool selectionPoint(const Plan& plan, Point2F& out)
+{
+   const PlanSelection& selected = PlanEditor::get().selected;
+   if (!selected.edge || plan.indexOf(selected.edge) < 0)
+      return false;
+   if (const PlanPosEdge* move = selected.edge->asPlanPosEdge())
+      out = move->pointAt(selected.percent);
+   else
+      out = selected.edge->getStartWaypoint().position;
+   return true;
+}
+
+/// A piece of the type placed at a game point, turned to the heading and scaled uniformly.
+void placePreviewPiece(U32 type, PlanDrawContext& context, const Point2F& at, F32 heading, F32 scale)
+{
+   if (PFXInstance* piece = acquireTinted(type, context))
+      placeIcon(piece, at, -heading * 3.1415927f / 180.0f, scale, context.mode == 2);
+}
+
+/// A preview flight ends when the projectile went off, or, for a mine, when it stopped rolling.
+bool throwPreviewEnded(const Grenade& flight)
+{
+   if (dynamic_cast<const ThrownMine*>(&flight))
+      return flight.velocity.x == 0.0f && flight.velocity.y == 0.0f;
+   return flight.finished;
+}
+
+/// A projectile of the thrown kind, flown only as a preview; null for a type that is not thrown.
+Grenade* makeThrownProjectile(S32 projectileType)
+{
+   switch (projectileType)
+   {
+   case 2:
+      return new Grenade();
+   case 6:
+      return new FlashBang();
+   case 7:
+      return new ThrownMine();
+   case 10:
+      return new ToxicGasGrenade();
+   case 11:
+      return new SmokeGrenade();
+   default:
+      return nullptr;
+   }
+}
+
+/// The throw's path: a preview projectile of the unit's kind thrown from 40 high towards the mouse,
+/// as far as the arm reaches, flown tick by tick (a minute at most) with a piece for each step,
+/// and the circle of its blast where it ends.
+void drawThrowPreview(GamePlayer& unit, const Point2F& from, const Point2F& to, PlanDrawContext& context)
+{
+   const GamePlayerData* data = unit.dataBlock;
+   Grenade* flight = data ? makeThrownProjectile(data->projectileType) : nullptr;
+   if (!flight)
+      return;
+   const Point2F along = to - from;
+   const F32 distance = along.len();
+   LaunchRecord record;
+   record.shooter = &unit;
+   record.start = from;
+   record.startHeight = 40.0f;
+   record.direction = distance > 0.0f ? along * (1.0f / distance) : Point2F(0.0f, -1.0f);
+   record.throwLength = data->weaponArg3 > 0.0f ? std::min(distance, data->weaponArg3) : distance;
+   flight->simulation = true;
+   flight->finished = false;
+   flight->launch(record);
+   context.setElementKind(3);
+   Point2F previous = from;
+   for (U32 tick = 0; tick < kThrowPreviewTicks && !throwPreviewEnded(*flight); tick++)
+   {
+      flight->tick();
+      const Point2F now = flight->getPosition();
+      drawLine(kThrowPathType, context, previous, now);
+      previous = now;
+   }
+   context.setElementKind(4);
+   placePreviewPiece(kThrowTargetType, context, previous, 0.0f, 0.1f * flight->blastRadius);
+   delete flight;
+}
+
+/// What the selected unit's weapon would do from the selected point of its plan towards the mouse:
+/// the aim icon there (with the focus zones of a unit that aims with focus), a straight shot's line
+/// (with the blast circle of a launcher), a throw's path in steps up to its reach with the circle
+/// where it lands, or the area a cone weapon covers, kept as the editor's preview polygon.
+void drawPreviews(Plan& plan, GamePlayer& unit, PlanDrawContext& context)
+{
+   PlanEditor& editor = PlanEditor::get();
+   const DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   Point2F from;
+   if (!manager || manager->playbackTime != manager->turnStartTime || editor.selected.getUnit() != &unit ||
+       editor.selected.getPlan() != &plan || !editor.mouseGroundPointSet || !selectionPoint(plan, from))
+      return;
+   const GamePlayerData* data = unit.dataBlock;
+   const Point2F to = editor.mouseGroundPoint;
+   const Point2F along = to - from;
+   const F32 heading = GameMath::headingOf(along);
+   plan.aimPoint = to;
+   context.setElementKind(4);
+   if (!editor.hideAimToken)
+      placePreviewPiece(kAimIconType, context, to, heading, 0.1f * orderMarkerMetric(OMM_OrderIconSize));
+   if (!data)
+      return;
+   if (data->useFocusAim)
+      drawFocusZones(unit, from, to);
+   switch (data->projectileType)
+   {
+   case 1:
+   case 8:
+      context.setElementKind(3);
+      drawLine(kAimLineType, context, from, to);
+      if (data->projectileType == 1)
+      {
+         context.setElementKind(4);
+         placePreviewPiece(kThrowTargetType, context, to, 0.0f, 0.1f * data->weaponArg1);
+      }
+      break;
+   case 2:
+   case 6:
+   case 7:
+   case 10:
+   case 11:
+      drawThrowPreview(unit, from, to, context);
+      break;
+   case 12:
+   case 13:
+   {
+      // The cone: its apex, then its arc in steps of at most 10 degrees.
+      const F32 width = data->weaponArg2;
+      const U32 steps = std::max<U32>(1, U32(std::ceil(std::fabs(width) / 10.0f)));
+      editor.previewPolygon.push_back(from);
+      for (U32 i = 0; i <= steps; i++)
+         editor.previewPolygon.push_back(
+             from + GameMath::headingToDirection(heading - width * 0.5f + width * F32(i) / steps) * data->weaponArg1);
+      break;
+   }
+   default:
+      break;
+   }
+   context.setElementKind(0);
 }
 } // namespace
 
@@ -395,6 +781,8 @@ void releaseDrawnPlanPieces()
       if (PFXInstance* instance = PFXInstance::resolve(handle))
          instance->pool->release(instance);
    drawnPieces().clear();
+   // The cone preview is drawn state too: only the frame that fills it shows it.
+   PlanEditor::get().previewPolygon.clear();
 }
 
 U32 drawnPlanPieceCount()
@@ -441,7 +829,9 @@ void Plan::render(bool drawExtras, const PlanExecInfo* info, F32 frameTime, bool
    context.colours = PlanTeamColours::of(unit, context.displayStyle);
    pulsePhase += frameTime;
    const PlanEditor& editor = PlanEditor::get();
-   const S32 firstDrawn = info ? std::max<S32>(0, info->currentEdgeID) : 0;
+   // A unit walking back to its start, or on a side, has left its current edge behind too.
+   const bool pastCurrent = unit && (unit->planFlags.returningToStart || unit->sideStatus != 0);
+   const S32 firstDrawn = (info ? std::max<S32>(0, info->currentEdgeID) : 0) + (pastCurrent ? 1 : 0);
 
    for (S32 i = firstDrawn; i < S32(edges.size()); i++)
    {
@@ -528,6 +918,8 @@ void Plan::render(bool drawExtras, const PlanExecInfo* info, F32 frameTime, bool
          if (icon)
             placeAt(icon, worldPoint(waypoint, dimmed ? -0.9f : 0.1f));
       }
+      if (gDebugPlanSelection)
+         debugRect(wait->pickRect, ColorF(1.0f, 1.0f, 1.0f, 1.0f));
       if (drawExtras && gEnableWaypointWalls && manager->planElements() && i != S32(edges.size()) - 1 &&
           !wait->invalidSpot)
          manager->planElements()->addWaypointWall(worldPoint(waypoint, 0.0f), pulsePhase,
@@ -541,6 +933,7 @@ void Plan::render(bool drawExtras, const PlanExecInfo* info, F32 frameTime, bool
             const Point2F whole(F32(S32(waypoint.x)), F32(S32(waypoint.y)));
             placeIcon(selectedIcon, whole, 0.0f, pulse->value() * 0.1f, dimmed);
          }
+      drawWaitIndicator(*wait, waypoint, unit, context);
       if (!ordersHiddenOn(edge))
       {
          const F32 stackOffset = std::fabs(wait->headingVector.y * 19.0f);
@@ -562,4 +955,6 @@ void Plan::render(bool drawExtras, const PlanExecInfo* info, F32 frameTime, bool
       drawCursorLine(edge, context);
    }
    layoutTimeHandle();
+   if (drawExtras && !manager->isPastTurnStart() && unit)
+      drawPreviews(*this, *unit, context);
 }

@@ -1,23 +1,136 @@
 // The geometry plans are drawn and picked with: the display directions of every edge, the waypoint
-// and order-icon rectangles, the stacks' icon rows with their numbers, the duration handle and the
-// placement of line pieces. Drawing places its pieces by these values and picking reads the
+// and order-icon rectangles, the stacks' icon rows with their numbers, the targets the order kinds
+// show where they are drawn (aim arrows, wait handles), the duration handle and the placement of
+// line pieces, sized by the order-marker metrics; and the frame clock plan drawing advances by. Drawing places its pieces by these values and picking reads the
 // rectangles back, so both agree on where an element is. Main thread only (the plan editor's
 // selections are read).
 
 #include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
+#include "game/match/turnState.h"
 #include "game/plans/order.h"
 #include "game/plans/plan.h"
+#include "game/plans/orders/aimOrders.h"
+#include "game/plans/orders/flowOrders.h"
 #include "game/plans/planEditor.h"
 #include "game/world/angleGeometry.h"
+#include "game/world/gamePlayer.h"
+#include "platform/platformTime.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 F32 orderMarkerMetrics[6] = {12.0f, 18.0f, 18.0f, 12.0f, 14.0f, 5.0f};
 
 namespace
 {
+U32 sPlanFrameClock = 0;
+bool sPlanFrameClockSet = false;
+F32 sPlanFrameTime = 0.0f;
+
+/// 'length' units from 'from' towards 'to'; the vector itself when it is shorter than 0.0001.
+Point2F arrowTowards(const Point2F& from, const Point2F& to, F32 length)
+{
+   const Point2F along = to - from;
+   const F32 distance = along.len();
+   return from + (distance < 0.0001f ? along : along * (length / distance));
+}
+
+/// The wait order of the stack at which the unit waits right now (the last order its execution ran
+/// there, the unit held by a wait), or null.
+const WaitOrder* waitingAt(const OrderStack& stack, const PlanExecInfo* info, const PlanEdge* edge)
+{
+   if (!info || !info->plan || !edge || info->plan->indexOf(edge) != info->currentEdgeID ||
+       edge->indexOf(&stack) != info->lastOrderStackExecuted || info->lastOrderExecuted < 0 ||
+       info->lastOrderExecuted >= S32(stack.orders.size()))
+      return nullptr;
+   const DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   const TurnState* state = manager ? manager->getTurnState() : nullptr;
+   const GamePlayer* unit = state ? state->findUnit(info->unitId) : nullptr;
+   if (!unit || !unit->planFlags.waiting)
+      return nullptr;
+   return orderAs<WaitOrder>(stack.orders[U32(info->lastOrderExecuted)]);
+}
+
+/// The order kinds whose target icon depends on where it is drawn: on the editor's selected edge
+/// the target shows where it lies and can be dragged; elsewhere a short arrow from the icon
+/// points towards it. An aim kept as an offset shows its target that far from the icon. Only
+/// display fields are written: the offset of a direction aim is laid out by the plan, not here.
+void prepareOrderTarget(Order& order, const OrderStack& stack, const PlanExecInfo* info, const PlanEdge* edge,
+                        const Point2F& stackPoint, const Point2F& iconPosition)
+{
+   const PlanEditor& editor = PlanEditor::get();
+   const bool onSelectedEdge = edge && editor.selected.edge == edge;
+   const bool selected = editor.selected.order == &order;
+   if (CheckLocationOrder2* check = orderAs<CheckLocationOrder2>(&order))
+      check->targetPoint = onSelectedEdge ? check->point : arrowTowards(iconPosition, check->point, 19.0f);
+   else if (IndirectFireOrder* fire = orderAs<IndirectFireOrder>(&order))
+   {
+      if (fire->noTarget)
+         return;
+      fire->targetPoint = onSelectedEdge ? fire->point : arrowTowards(iconPosition, fire->point, 19.0f);
+      fire->targetIconIndex = onSelectedEdge ? 39 : 61;
+      fire->targetDraggable = onSelectedEdge;
+   }
+   else if (MoveAimFocusOrder* focus = orderAs<MoveAimFocusOrder>(&order))
+   {
+      focus->targetPoint = onSelectedEdge ? focus->point : arrowTowards(iconPosition, focus->point, 19.0f);
+      focus->targetIconIndex = onSelectedEdge ? 39 : 61;
+      if (gcmIsTutorial)
+         lastFocusAimOrderTargetRenderPos = focus->targetPoint;
+   }
+   else if (WaitOrder* wait = orderAs<WaitOrder>(&order))
+   {
+      // The wait's handle, its target, lies along the row 20 units out plus 0.03 a millisecond;
+      // shown and draggable only on the selected edge. A dragged wait keeps its direction.
+      wait->hideTarget = !onSelectedEdge;
+      const bool keepsDirection =
+          editor.dragInProgress && (selected || editor.storedSelection.order == &order);
+      if (!keepsDirection)
+      {
+         const Point2F along = wait->iconPos - stackPoint;
+         const F32 length = along.len();
+         wait->handleDirection = length > 0.0f ? along * (1.0f / length) : Point2F(0.0f, 1.0f);
+         wait->handleSide = Point2F(wait->handleDirection.y, -wait->handleDirection.x);
+      }
+      // A unit waiting at this very wait shows the time it still has to wait.
+      F32 shownTime = wait->waitTime;
+      const DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+      if (manager && waitingAt(stack, info, edge) == wait)
+      {
+         const F32 until = manager->getTurnState()->findUnit(info->unitId)->planFlags.waitingUntil;
+         if (until >= 0.0f)
+            shownTime = std::max(0.0f, until - F32(manager->playbackTime));
+      }
+      const F32 reach = shownTime * 0.03f + 20.0f;
+      wait->handleAnchor = wait->iconPos;
+      wait->targetPoint = wait->iconPos + wait->handleDirection * reach;
+      wait->handleLength = wait->hideTarget ? 0.0f : reach + 1.0f;
+      if (gcmIsTutorial)
+      {
+         lastDrawnWaitOrderPos = wait->iconPos;
+         lastDrawnWaitHandlePos = wait->targetPoint;
+      }
+      wait->showText = selected;
+      if (selected)
+      {
+         char seconds[32];
+         std::snprintf(seconds, sizeof(seconds), "%.1f", double(shownTime / 1000.0f));
+         wait->text = seconds;
+         wait->textColour = ColorF(1.0f, 1.0f, 1.0f, 1.0f);
+         wait->textPos = (wait->iconPos + wait->targetPoint) * 0.5f;
+      }
+   }
+   else if (MoveAimOrder3* aim = orderAs<MoveAimOrder3>(&order))
+   {
+      // While its target is dragged, or before the plan laid it out, the offset is a map point.
+      if ((selected && editor.secondaryDragInProgress) || !aim->offsetLaidOut)
+         aim->targetPoint = aim->offset;
+      else
+         aim->targetPoint = aim->iconPos + aim->offset;
+   }
+}
 const Point2F kDefaultSide(0.0f, 1.0f);
 const Point2F kDefaultHeading(-0.77f, -0.77f);
 
@@ -61,6 +174,42 @@ Point2F cornerSide(const Plan& plan, S32 index, bool outside, F32 minLength, con
    return normalisedOr(GameMath::headingToDirection(bisectingHeading(h1, h2, outside)), fallback, minLength);
 }
 } // namespace
+
+Point2F lastFocusAimOrderTargetRenderPos;
+Point2F lastDrawnWaitOrderPos;
+Point2F lastDrawnWaitHandlePos;
+
+void handPlanFrameClock(U32 nowMs)
+{
+   sPlanFrameTime = sPlanFrameClockSet && nowMs >= sPlanFrameClock ? F32(nowMs - sPlanFrameClock) / 1000.0f : 0.0f;
+   sPlanFrameClock = nowMs;
+   sPlanFrameClockSet = true;
+}
+
+void handPlanFrameClock()
+{
+   handPlanFrameClock(Platform::virtualMillis());
+}
+
+F32 takePlanFrameTime()
+{
+   const F32 taken = sPlanFrameTime;
+   sPlanFrameTime = 0.0f;
+   return taken;
+}
+
+bool orderTargetHiddenByVisibility(const Order& order)
+{
+   const DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   return order.targetIsUnit && manager && manager->visMode > 0 && manager->playbackTime < manager->turnStartTime;
+}
+
+Point2F orderDropPosition(const PlanSelection& drop)
+{
+   if (const PlanPosEdge* move = drop.edge ? drop.edge->asPlanPosEdge() : nullptr)
+      return move->pointAt(drop.percent);
+   return drop.edge ? drop.edge->getStartWaypoint().position : Point2F(0.0f, 0.0f);
+}
 
 F32 bisectingHeading(F32 a, F32 b, bool outside)
 {
@@ -221,6 +370,9 @@ S32 OrderStack::firstShownOrder(const PlanExecInfo* info, const PlanEdge* edge) 
    if (info && info->plan && edge && info->plan->indexOf(edge) == info->currentEdgeID &&
        edge->indexOf(this) == info->lastOrderStackExecuted)
       first = std::max(first, info->lastOrderExecuted + 1);
+   // A unit held by a wait of this stack shows that wait and what follows it.
+   if (const WaitOrder* wait = waitingAt(*this, info, edge))
+      first = indexOf(wait);
    return first;
 }
 
@@ -234,32 +386,39 @@ Vector<OrderStack::IconLayout> OrderStack::layoutIcons(const PlanExecInfo* info,
    const S32 shown = std::max<S32>(0, S32(orders.size()) - first);
    const bool numbered = shown >= 2 && shown <= 8;
    F32 handles = 0.0f;
+   const F32 iconSize = orderMarkerMetric(OMM_OrderIconSize);
+   const F32 targetSize = orderMarkerMetric(OMM_TargetIconSize);
    for (S32 k = 0; k < shown; k++)
    {
       Order* order = orders[U32(first + k)];
       IconLayout icon;
       icon.order = order;
-      icon.position =
-          iconOrigin + direction * ((F32(k) + 0.6f) * kOrderIconSize + (kOrderIconSize / 18.0f) * handles);
+      icon.position = iconOrigin + direction * ((F32(k) + 0.6f) * iconSize + (iconSize / 18.0f) * handles);
       const bool dragged = editor.dragInProgress && editor.selected.order == order;
       icon.number = numbered && !dragged ? k : -1;
-      handles += order->handleLength;
 
       order->iconLaidOut = true;
       order->iconPos = icon.position;
       if (order->iconIndex != Order::kNoIcon)
-         order->pickRect = iconPickRect(icon.position, kOrderIconSize);
-      // A target icon is pickable only where this layout placed it.
-      order->targetRectValid = order->targetIconIndex != Order::kNoIcon && order->targetDraggable;
+         order->pickRect = iconPickRect(icon.position, iconSize);
+      // The order dragged to another place is drawn under the mouse; its pick rectangle stays in
+      // the row.
+      if (editor.orderDragInProgress && editor.selected.order == order)
+         order->iconPos = editor.orderDragPoint;
+      prepareOrderTarget(*order, *this, info, edge, stackPoint, icon.position);
+      handles += order->handleLength;
+      // A target icon is pickable only where this layout placed it, and only while it is shown.
+      order->targetRectValid = order->targetIconIndex != Order::kNoIcon && order->targetDraggable &&
+                               !orderTargetHiddenByVisibility(*order);
       if (order->targetRectValid)
       {
          const Point2F centre = order->targetRelative ? order->targetPoint + stackPoint : order->targetPoint;
-         order->targetRect = RectF(centre.x - kTargetIconSize * 0.5f, centre.y - kTargetIconSize * 0.5f,
-                                   kTargetIconSize, kTargetIconSize);
+         order->targetRect =
+             RectF(centre.x - targetSize * 0.5f, centre.y - targetSize * 0.5f, targetSize, targetSize);
       }
       icons.push_back(icon);
    }
    if (lastIconOut && !icons.empty())
-      *lastIconOut = Point2F(icons.last().position.x, icons.last().position.y + 0.6f * kOrderIconSize);
+      *lastIconOut = Point2F(icons.last().position.x, icons.last().position.y + 0.6f * iconSize);
    return icons;
 }

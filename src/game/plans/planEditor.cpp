@@ -154,6 +154,7 @@ void PlanEditor::reset()
    dropTargetValid = false;
    pressedOnPlanBox = planBoxHit = editingLocked = false;
    mouseGroundPointSet = false;
+   previewPolygon.clear();
    hideUnits = hideHandles = hideOrders = onlySelected = hideWaylines = hideAimToken = false;
    testingPhaseEndedFeedback = false;
 }

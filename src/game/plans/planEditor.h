@@ -188,6 +188,9 @@ public:
    /// to it is drawn only while it is set.
    Point2F mouseGroundPoint;
    bool mouseGroundPointSet = false;
+   /// The area the selected unit's cone weapon would cover from its selected point, filled by plan
+   /// drawing each frame it is previewed (empty otherwise).
+   Vector<Point2F> previewPolygon;
    bool disableDragging = false;
    bool unitStartDragPending = false;
    bool unitMoveMode = false;

@@ -1,7 +1,8 @@
 // A unit's plan on the OpenGL device (SDL's offscreen driver on Mesa): a view of the world rendered
 // by the scene manager draws the selected unit's plan on its way, and the movement line's piece (a
 // flat green square stretched along the line) lands where the game-to-world conversion puts the
-// line, seen from above.
+// line, seen from above; the selected aim order's view cone opens from its stack towards its
+// target.
 
 #include "console/simTestSupport.h"
 #include "game/display/displayGLSupport.h"
@@ -9,9 +10,12 @@
 #include "game/display/planElementRegistry.h"
 #include "game/encounter/gameCoordinates.h"
 #include "game/match/turnState.h"
+#include "game/display/overlayRenders.h"
+#include "game/plans/orders/aimOrders.h"
 #include "game/plans/plan.h"
 #include "game/plans/planEditor.h"
 #include "game/world/gamePlayer.h"
+#include "game/world/gamePlayerData.h"
 #include "gameObjects/world/prefab.h"
 #include "scene/sceneManager.h"
 
@@ -103,5 +107,61 @@ TEST_F(PlanDisplayGLTest, TheMovementLineLandsWhereTheGameToWorldConversionPutsI
    EXPECT_GT(channelAt(frame.get(), Point2F(mid.x - 1.0f, mid.y - 0.3f), 1), 250);
    EXPECT_LT(channelAt(frame.get(), Point2F(mid.x + 2.0f, mid.y), 1), 5) << "the piece is 2.4 long (7.2 / 3)";
    EXPECT_LT(channelAt(frame.get(), Point2F(mid.x, mid.y + 1.0f), 1), 5) << "and 1 wide";
+}
+
+TEST_F(PlanDisplayGLTest, TheSelectedAimOrdersViewConeOpensFromItsStackTowardsItsTarget)
+{
+   flatMaterial("UnitViewconeMaterial", ColorF(0, 1, 0, 1));
+   StrongRefPtr<TurnState> state(new TurnState());
+   manager->setTurnState(state);
+   // The unit stands where the world origin shows; its aim order looks 60 game units along +x.
+   const Point2F centre = worldToGameCoord2D(Point2F(0, 0), true);
+   GamePlayerData data;
+   data.maxVisRange = 80.0f;
+   GamePlayer* unit = new GamePlayer();
+   unit->id = 1;
+   unit->team = 1;
+   unit->visionAngle = 90.0f;
+   unit->dataBlock = &data;
+   unit->setPosition(centre);
+   state->addUnit(unit);
+   Plan* plan = new Plan();
+   PlanTimeEdge* only = new PlanTimeEdge();
+   only->start.position = centre;
+   plan->edges.push_back(only);
+   MoveAimOrder2* aim = new MoveAimOrder2(centre + Point2F(60, 0));
+   OrderStack* stack = new OrderStack();
+   stack->time = 0.0f;
+   stack->percent = -1.0f;
+   stack->orders.push_back(aim);
+   only->stacks.push_back(stack);
+   unit->addPlan(plan);
+   PlanSelection& selected = PlanEditor::get().selected;
+   selected.unitId = 1;
+   selected.setPlan(plan);
+   selected.edge = only;
+   selected.stack = stack;
+   selected.order = aim;
+
+   manager->releaseOverlayRenders();
+   manager->drawPlans();
+   std::unique_ptr<GBitmap> frame =
+       renderFrame([&](SceneRenderState* render) { manager->overlayRenders()->render(render); });
+   unit->dataBlock = nullptr;
+   // The cone's two edges, 90 degrees apart and 8 world units long, run from the apex to the
+   // upper and the lower right: green pixels lie only right of the apex, on both sides of the
+   // axis.
+   const Point3F target = gameToWorldCoord(Point3F(aim->point.x, aim->point.y, 0), true);
+   ASSERT_GT(target.x, 1.0f) << "the target lies to the right on screen";
+   U32 green[2][2] = {};
+   for (U32 y = 0; y < 64; y++)
+      for (U32 x = 0; x < 64; x++)
+         if (frame->getAddress(x, y)[1] > 200)
+            green[x >= 32][y < 32]++;
+   EXPECT_GT(green[1][1], 4u) << "the upper edge";
+   EXPECT_GT(green[1][0], 4u) << "the lower edge";
+   EXPECT_EQ(green[0][0] + green[0][1], 0u) << "nothing behind the unit";
+   // Nothing between the edges on the axis: the cone is two lines.
+   EXPECT_LT(channelAt(frame.get(), Point2F(5, 0), 1), 5);
 }
 } // namespace

@@ -1,10 +1,13 @@
 // Plans drawn from the plan-element pools without a device: which pieces a frame shows (lines,
 // waypoint icons but the first, order icons), where the line of a unit's current edge starts, styles
-// that select no pool, the dimmed pivot pass, pieces given back at the next frame, and the unit
-// rules of the match's plan drawing.
+// that select no pool, the dimmed pivot pass, pieces given back at the next frame, the unit rules
+// of the match's plan drawing, what the aim kinds show (targets, view cones, focus zones), the lines
+// of drags, waits, the frame clock, the marker metrics and the selected unit's weapon previews.
 
 #include "game/castFixture.h"
 #include "game/display/displayTestSupport.h"
+#include "game/display/ostrimOrderDisplay.h"
+#include "game/display/overlayRenders.h"
 #include "game/display/planDrawContext.h"
 #include "game/display/planElementRegistry.h"
 #include "game/display/prefabFonts.h"
@@ -14,15 +17,25 @@
 #include "game/match/turnState.h"
 #include "game/match/valueTicker.h"
 #include "game/plans/order.h"
+#include "game/plans/orders/aimOrders.h"
+#include "game/plans/orders/flowOrders.h"
 #include "game/plans/plan.h"
 #include "game/plans/planEditor.h"
+#include "game/world/angleGeometry.h"
 #include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
+#include "game/world/gameProjectile.h"
+#include "gfx/sim/debugDrawer.h"
+#include "platform/platformTime.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -49,7 +62,20 @@ protected:
                               {113, "InvalidWaypointPiece"},
                               {114, "SelectedWaypointPiece"},
                               {117, "DottedLinePiece"},
-                              {119, "IgnoreLinePiece"}})
+                              {119, "IgnoreLinePiece"},
+                              {7, "HandleIconPiece"},
+                              {10, "TimeBarPiece"},
+                              {12, "AimLinePiece"},
+                              {13, "AimIconPiece"},
+                              {20, "ThrowTargetPiece"},
+                              {38, "FireIconPiece"},
+                              {39, "FireTargetPiece"},
+                              {49, "CheckIconPiece"},
+                              {51, "CheckTargetPiece"},
+                              {56, "AimTargetPiece"},
+                              {57, "AimOrderIconPiece"},
+                              {63, "WaitIconPiece"},
+                              {121, "ThrowPathPiece"}})
       {
          Prefab* prefab = makePrefab(row.second);
          addChild<SceneObject>(prefab);
@@ -88,6 +114,8 @@ protected:
    void TearDown() override
    {
       releaseDrawnPlanPieces();
+      manager->releaseOverlayRenders();
+      unit->dataBlock = nullptr;
       PlanEditor::get().reset();
       manager->setTurnState(nullptr);
       DisplayFixture::TearDown();
@@ -127,10 +155,59 @@ protected:
       return instance->objects[0]->transformRef().getPosition();
    }
 
+   /// The order joins the stack of the middle waypoint (300, 100), after the fixture's icon.
+   template<class T> T* addToMiddleStack(T* order)
+   {
+      plan->edges[2]->stacks[0]->orders.push_back(order);
+      return order;
+   }
+   /// A datablock for the unit with what the aim previews and cones read.
+   GamePlayerData* giveDataBlock()
+   {
+      data.reset(new GamePlayerData());
+      data->maxVisRange = 300.0f;
+      data->focusAimInnerDistX = 10.0f;
+      data->focusAimInnerDistY = 20.0f;
+      data->focusAimOuterDistX = 30.0f;
+      data->focusAimOuterDistY = 40.0f;
+      data->minFocusAimRange = 50.0f;
+      data->maxFocusAimRange = 500.0f;
+      unit->dataBlock = data.get();
+      unit->visionAngle = 90.0f;
+      return data.get();
+   }
+   const Vector<ViewconeRender*>& cones() { return manager->overlayRenders()->viewcones.activeList(); }
+   const Vector<PlayerTargetZoneRender*>& zones() { return manager->overlayRenders()->targetZones.activeList(); }
+   /// A fresh frame: the overlays back in their pools, the plans drawn again.
+   void drawFrame()
+   {
+      manager->releaseOverlayRenders();
+      manager->drawPlans();
+   }
+   /// Whether a shown piece of the type and kind sits over the game point (x and y).
+   bool pieceAt(U32 type, U32 kind, const Point2F& game)
+   {
+      const Point3F world = gameToWorldCoord(Point3F(game.x, game.y, 0), true);
+      for (U32 i = 0; i < shown(type, kind); i++)
+      {
+         const Point3F at = placeOf(type, kind, i);
+         if (std::fabs(at.x - world.x) < 1e-3f && std::fabs(at.y - world.y) < 1e-3f)
+            return true;
+      }
+      return false;
+   }
+   static Point2F worldOf(const Point2F& game) { return gameToWorldCoord2D(game, true); }
+   static void expectNear(const Point2F& a, const Point2F& b, F32 within = 1e-3f)
+   {
+      EXPECT_NEAR(a.x, b.x, within);
+      EXPECT_NEAR(a.y, b.y, within);
+   }
+
    StrongRefPtr<TurnState> state;
    GamePlayer* unit = nullptr;
    Plan* plan = nullptr;
    Order* icon = nullptr;
+   std::unique_ptr<GamePlayerData> data;
 };
 
 TEST_F(PlanDisplayTest, AFrameShowsLinesWaypointsButTheFirstAndOrderIcons)
@@ -593,5 +670,615 @@ TEST_F(PlanDisplayTest, AnOrdersLabelSpansPartOfItsIconAboveIt)
    manager->drawPlans();
    EXPECT_EQ(shown(192, 31), 0u) << "an empty text draws nothing";
    clearPrefabFonts();
+}
+
+TEST_F(PlanDisplayTest, AimOrdersShowTheirTargetsByTheEdgeTheyAreDrawnOn)
+{
+   const Point2F point(500, 100);
+   CheckLocationOrder2* check = addToMiddleStack(new CheckLocationOrder2(point));
+   IndirectFireOrder* fire = addToMiddleStack(new IndirectFireOrder(point));
+   MoveAimFocusOrder* focus = addToMiddleStack(new MoveAimFocusOrder(point));
+   struct Row
+   {
+      Order* order;
+      S32 elsewhereIcon, selectedIcon;
+      bool elsewhereDraggable;
+   };
+   const Row rows[] = {
+       {check, 51, 51, true},
+       {fire, 61, 39, false},
+       {focus, 61, 39, true},
+   };
+   PlanEditor& editor = PlanEditor::get();
+   for (bool onSelectedEdge : {false, true})
+   {
+      editor.selected.edge = plan->edges[onSelectedEdge ? 2 : 0];
+      manager->drawPlans();
+      for (const Row& row : rows)
+      {
+         SCOPED_TRACE(testing::Message() << getOrderTypeName(row.order->type) << " selected edge " << onSelectedEdge);
+         // Elsewhere a short arrow 19 units from the icon points at the target.
+         const Point2F towards = point - row.order->iconPos;
+         expectNear(row.order->targetPoint,
+                    onSelectedEdge ? point : row.order->iconPos + towards * (19.0f / towards.len()));
+         EXPECT_EQ(row.order->targetIconIndex, onSelectedEdge ? row.selectedIcon : row.elsewhereIcon);
+         EXPECT_EQ(row.order->targetDraggable, onSelectedEdge || row.elsewhereDraggable);
+         // Picking finds the target where it is drawn.
+         EXPECT_EQ(row.order->targetRectValid, row.order->targetDraggable);
+      }
+   }
+
+   // An aim kept as an offset shows its target that far from its icon; drawing never changes the
+   // offset. Not yet laid out (while its target is dragged), the offset is the map point.
+   MoveAimOrder3* aim = addToMiddleStack(new MoveAimOrder3(Point2F(0, 80)));
+   aim->offsetLaidOut = true;
+   for (int frame = 0; frame < 2; frame++)
+      manager->drawPlans();
+   expectNear(aim->targetPoint, aim->iconPos + Point2F(0, 80));
+   EXPECT_EQ(aim->offset, Point2F(0, 80));
+   aim->offsetLaidOut = false;
+   aim->offset = Point2F(600, 650);
+   manager->drawPlans();
+   expectNear(aim->targetPoint, Point2F(600, 650));
+   EXPECT_EQ(aim->offset, Point2F(600, 650));
+   EXPECT_FALSE(aim->offsetLaidOut);
+
+   // While the tutorial runs, the focus order's drawn target is kept for the scripts.
+   gcmIsTutorial = true;
+   editor.selected.edge = plan->edges[0];
+   manager->drawPlans();
+   gcmIsTutorial = false;
+   expectNear(lastFocusAimOrderTargetRenderPos, focus->targetPoint);
+   char expected[64];
+   std::snprintf(expected, sizeof(expected), "%g %g", double(focus->targetPoint.x), double(focus->targetPoint.y));
+   EXPECT_EQ(eval("getLastFocusAimOrderTargetRenderPos();"), expected);
+}
+
+TEST_F(PlanDisplayTest, TheSelectedAimOrderShowsItsViewConeAndFocusZones)
+{
+   GamePlayerData* block = giveDataBlock();
+   const Point2F stackPoint(300, 100), target(300, 400);
+   MoveAimFocusOrder* focus = addToMiddleStack(new MoveAimFocusOrder(target));
+   PlanEditor& editor = PlanEditor::get();
+   drawFrame();
+   EXPECT_TRUE(cones().empty()) << "only for the selected order";
+   EXPECT_TRUE(zones().empty());
+
+   editor.selected.order = focus;
+   block->outerFocusTTAMult = 1.0f;
+   drawFrame();
+   ASSERT_EQ(cones().size(), 1u);
+   const ViewconeRender::Params& cone = cones()[0]->params();
+   expectNear(cone.position, worldOf(stackPoint));
+   EXPECT_NEAR(cone.heading, GameMath::headingOf(target - stackPoint), 1e-4f);
+   EXPECT_FLOAT_EQ(cone.coneAngle, 90.0f);
+   EXPECT_FLOAT_EQ(cone.range, 30.0f) << "the sight range in world units";
+   EXPECT_FLOAT_EQ(cone.colour.red, 1.0f);
+   ASSERT_EQ(zones().size(), 2u) << "the outer zone, then the inner";
+   // Along u = (0, 1) and n = (1, 0): the outer triangle points back at the unit, the inner
+   // diamond sits on the target.
+   const Point2F outer[4] = {Point2F(330, 420), Point2F(300, 320), Point2F(270, 420), Point2F(300, 420)};
+   const Point2F inner[4] = {Point2F(300, 420), Point2F(310, 400), Point2F(300, 380), Point2F(290, 400)};
+   for (U32 i = 0; i < 4; i++)
+   {
+      expectNear(zones()[0]->params().corners[i], worldOf(outer[i]));
+      expectNear(zones()[1]->params().corners[i], worldOf(inner[i]));
+   }
+   EXPECT_EQ(zones()[0]->materialName(), gInternTable->intern("DefaultAlternatePlayerAimTargetMaterial"));
+   EXPECT_EQ(zones()[1]->materialName(), gInternTable->intern("DefaultPlayerAimTargetMaterial"));
+
+   // No outer zone without its multiplier; no zones at all outside the focus range.
+   block->outerFocusTTAMult = -1.0f;
+   drawFrame();
+   EXPECT_EQ(zones().size(), 1u);
+   block->maxFocusAimRange = 200.0f;
+   drawFrame();
+   EXPECT_EQ(zones().size(), 0u);
+   EXPECT_EQ(cones().size(), 1u);
+
+   // The other aim kinds show the cone towards their target; indirect fire none.
+   const Point2F east(600, 100);
+   struct Row
+   {
+      Order* order;
+      U32 cones;
+   };
+   MoveAimOrder3* offsetAim = new MoveAimOrder3(Point2F(0, -80));
+   offsetAim->offsetLaidOut = true;
+   const Row rows[] = {
+       {addToMiddleStack(new CheckLocationOrder2(east)), 1},
+       {addToMiddleStack(new MoveAimOrder2(east)), 1},
+       {addToMiddleStack(offsetAim), 1},
+       {addToMiddleStack(new IndirectFireOrder(east)), 0},
+   };
+   for (const Row& row : rows)
+   {
+      SCOPED_TRACE(getOrderTypeName(row.order->type));
+      editor.selected.order = row.order;
+      drawFrame();
+      ASSERT_EQ(cones().size(), row.cones);
+      if (row.cones == 0)
+         continue;
+      const F32 expected = row.order == offsetAim ? GameMath::headingOf(Point2F(0, -80))
+                                                  : GameMath::headingOf(east - stackPoint);
+      EXPECT_NEAR(cones()[0]->params().heading, expected, 1e-4f);
+   }
+   // Nothing without a selected unit's datablock.
+   unit->dataBlock = nullptr;
+   drawFrame();
+   EXPECT_TRUE(cones().empty());
+}
+
+TEST_F(PlanDisplayTest, DraggingAnOrderOrItsTargetDrawsDottedLines)
+{
+   PlanEditor& editor = PlanEditor::get();
+   const Point2F point(500, 100);
+   IndirectFireOrder* fire = addToMiddleStack(new IndirectFireOrder(point));
+   editor.selected.edge = plan->edges[2];
+   editor.selected.order = fire;
+   manager->drawPlans();
+   EXPECT_EQ(shown(121, 31), 1u) << "its own line while nothing is dragged";
+
+   // Dragged with a place to drop: the dotted line from its target to the drop position (whole
+   // units), and the connector from there to the icon under the mouse.
+   editor.dragInProgress = editor.orderDragInProgress = true;
+   editor.orderDragPoint = Point2F(250, 150);
+   editor.dropTarget.setPlan(plan);
+   editor.dropTarget.edge = plan->edges[1];
+   editor.dropTarget.percent = 0.5025f;
+   editor.dropTargetValid = true;
+   manager->drawPlans();
+   EXPECT_EQ(fire->iconPos, Point2F(250, 150));
+   EXPECT_EQ(shown(121, 31), 0u);
+   ASSERT_EQ(shown(117, 31), 1u);
+   EXPECT_TRUE(pieceAt(117, 31, (point + Point2F(200, 100)) * 0.5f));
+   const Point2F drop(200.5f, 100);
+   EXPECT_TRUE(pieceAt(9, 31, (drop + fire->iconPos) * 0.5f)) << "the connector from the drop position";
+   // Without a drop position the dragged order has no connector and its own line.
+   editor.dropTargetValid = false;
+   const U32 withDrop = shown(9, 31);
+   manager->drawPlans();
+   EXPECT_EQ(shown(9, 31), withDrop - 1);
+   EXPECT_EQ(shown(117, 31), 0u);
+
+   // Its target dragged: an indirect fire shows no line at all.
+   editor.orderDragInProgress = false;
+   editor.secondaryDragInProgress = true;
+   manager->drawPlans();
+   EXPECT_EQ(shown(121, 31), 0u);
+   EXPECT_EQ(shown(117, 31), 0u);
+
+   // A focus target dragged: the dotted line runs from the target back to the icon and stops at
+   // the first wall, with nothing beyond.
+   state->terrain->walls.push_back(GameTest::castFixtureWall(400, 0, 10, 400, false));
+   MoveAimFocusOrder* focus = addToMiddleStack(new MoveAimFocusOrder(point));
+   editor.selected.order = focus;
+   manager->drawPlans();
+   ASSERT_EQ(shown(117, 31), 1u);
+   const Point3F dotted = placeOf(117, 31);
+   const Point3F iconWorld = gameToWorldCoord(Point3F(focus->iconPos.x, focus->iconPos.y, 0), true);
+   const Point3F targetWorld = gameToWorldCoord(Point3F(point.x, point.y, 0), true);
+   EXPECT_GT(std::fabs(dotted.x - iconWorld.x), std::fabs(dotted.x - targetWorld.x))
+       << "the line starts at the target and stops at the wall";
+   EXPECT_EQ(shown(119, 31), 0u) << "the blocked rest is not shown";
+}
+
+TEST_F(PlanDisplayTest, TheSelectedOrderEmphasisesItsLineAndPulsesItsIcon)
+{
+   MoveAimOrder3* aim = addToMiddleStack(new MoveAimOrder3(Point2F(0, 80)));
+   aim->offsetLaidOut = true;
+   PlanEditor& editor = PlanEditor::get();
+   manager->drawPlans();
+   EXPECT_EQ(shown(117, 30), 0u);
+   ASSERT_EQ(shown(117, 31), 1u);
+   EXPECT_TRUE(pieceAt(117, 31, (aim->iconPos + aim->targetPoint) * 0.5f)) << "from the icon";
+
+   // Selected: a neutral line from the stack to the icon, the target line from the stack.
+   editor.selected.order = aim;
+   manager->drawPlans();
+   const Point2F stackPoint(300, 100);
+   ASSERT_EQ(shown(117, 30), 1u);
+   EXPECT_TRUE(pieceAt(117, 30, (stackPoint + aim->iconPos) * 0.5f));
+   ASSERT_EQ(shown(117, 31), 1u);
+   EXPECT_TRUE(pieceAt(117, 31, (stackPoint + aim->targetPoint) * 0.5f));
+   // Its target icon is turned along that line on the ground.
+   ASSERT_EQ(shown(61, 31), 1u);
+   {
+      const Point3F a = gameToWorldCoord(Point3F(stackPoint.x, stackPoint.y, 0), true);
+      const Point3F b = gameToWorldCoord(Point3F(aim->targetPoint.x, aim->targetPoint.y, 0), true);
+      const F32 angle = -GameMath::headingOf(Point2F(b.x - a.x, b.y - a.y)) * 3.1415927f / 180.0f;
+      const MatrixF expected(EulerAnglesF(0.0f, 0.0f, angle));
+      const Point3F turned =
+          manager->planElements()->typeAt(61)->poolOfKind(31)->inUse[0]->objects[0]->transformRef().getColumn(0);
+      const Point3F wanted = expected.getColumn(0) * (0.1f * 18.0f);
+      EXPECT_NEAR(turned.x, wanted.x, 1e-4f);
+      EXPECT_NEAR(turned.y, wanted.y, 1e-4f);
+   }
+   // Not while dragging.
+   editor.dragInProgress = true;
+   manager->drawPlans();
+   EXPECT_EQ(shown(117, 30), 0u);
+   editor.dragInProgress = false;
+
+   // The icon grows with the selection ticker: its value over its first.
+   StrongRefPtr<TickerValueData<float>> table(new TickerValueData<float>());
+   manager->registerTickerData("WaypointSelectionTicker", table.get());
+   editor.tickers[0] = manager->addValueTicker("WaypointSelectionTicker");
+   ASSERT_NE(editor.tickers[0], nullptr);
+   const struct
+   {
+      std::vector<float> values;
+      S32 position;
+      F32 scale;
+   } rows[] = {
+       {{2.0f, 3.0f}, 0, 1.8f},
+       {{2.0f, 3.0f}, 1, 2.7f},
+       {{0.0f, 3.0f}, 1, 1.8f}, // a table from 0 does not divide by it
+   };
+   for (const auto& row : rows)
+   {
+      table->values.clear();
+      for (float value : row.values)
+         table->values.push_back(value);
+      editor.tickers[0]->position = row.position;
+      manager->drawPlans();
+      SCOPED_TRACE(row.position);
+      ASSERT_EQ(shown(57, 31), 1u);
+      EXPECT_NEAR(manager->planElements()->typeAt(57)->poolOfKind(31)->inUse[0]->objects[0]->transformRef()
+                      .getColumn(0)
+                      .len(),
+                  row.scale, 1e-4f);
+   }
+   // Other orders keep their size.
+   EXPECT_NEAR(placeOf(50, 31).z, gameToWorldCoord(Point3F(0, 0, 0.1f), true).z, 1e-5f);
+   EXPECT_NEAR(manager->planElements()->typeAt(50)->poolOfKind(31)->inUse[0]->objects[0]->transformRef()
+                   .getColumn(0)
+                   .len(),
+               1.8f, 1e-4f);
+   manager->removeValueTicker(editor.tickers[0]);
+   editor.tickers[0] = nullptr;
+}
+
+TEST_F(PlanDisplayTest, TargetLinesRepeatTheirTextureEvery1024Units)
+{
+   Prefab* prefab = makePrefab("RepeatingLinePiece");
+   OstrimOrderDisplay* square = addChild<OstrimOrderDisplay>(prefab);
+   ASSERT_NE(square, nullptr);
+   const StringTableEntry name = gInternTable->intern("RepeatingLinePiece");
+   manager->planElements()->typeAt(60)->setNames(name, name, name);
+   Order* aimed = addToMiddleStack(new EmptyOrder());
+   aimed->iconIndex = 50;
+   aimed->lineStyle = 60;
+   aimed->targetPoint = Point2F(2348, 100);
+   manager->drawPlans();
+   ASSERT_EQ(shown(60, 31), 1u);
+   PFXInstance* line = manager->planElements()->typeAt(60)->poolOfKind(31)->inUse[0];
+   OstrimOrderDisplay* drawn = dynamic_cast<OstrimOrderDisplay*>(line->objects[0].get());
+   ASSERT_NE(drawn, nullptr);
+   Point2F corners[4];
+   drawn->cornerTexCoords(corners);
+   const F32 length = (aimed->targetPoint - aimed->iconPos).len();
+   EXPECT_NEAR(corners[1].y - corners[0].y, length / 1024.0f, 1e-4f);
+   EXPECT_NEAR(corners[2].x - corners[0].x, 1.0f, 1e-5f) << "once across";
+}
+
+TEST_F(PlanDisplayTest, TheFrameClockMovesThePulseOnceAFrame)
+{
+   handPlanFrameClock(1000);
+   takePlanFrameTime();
+   const F32 before = plan->pulsePhase;
+   handPlanFrameClock(1250);
+   manager->drawPlans();
+   EXPECT_NEAR(plan->pulsePhase - before, 0.25f, 1e-5f);
+   manager->drawPlans();
+   EXPECT_NEAR(plan->pulsePhase - before, 0.25f, 1e-5f) << "a second view of the frame takes nothing";
+   handPlanFrameClock(900);
+   EXPECT_EQ(takePlanFrameTime(), 0.0f) << "a clock that went back";
+
+   // The match's frame start hands the virtual clock the main loop advances.
+   manager->onStartRender();
+   takePlanFrameTime();
+   const F32 started = plan->pulsePhase;
+   Platform::advanceTime(500);
+   manager->onStartRender();
+   manager->drawPlans();
+   EXPECT_NEAR(plan->pulsePhase - started, 0.5f, 1e-5f);
+}
+
+TEST_F(PlanDisplayTest, TheMarkerMetricsSizeIconsAndTheirRectangles)
+{
+   F32 saved[6];
+   std::copy(orderMarkerMetrics, orderMarkerMetrics + 6, saved);
+   const F32 metrics[6] = {10, 24, 30, 8, 20, 5};
+   std::copy(metrics, metrics + 6, orderMarkerMetrics);
+   Order* aimed = addToMiddleStack(new EmptyOrder());
+   aimed->iconIndex = 50;
+   aimed->targetIconIndex = 61;
+   aimed->targetDraggable = true;
+   aimed->targetPoint = Point2F(500.5f, 100.5f);
+   manager->drawPlans();
+   std::copy(saved, saved + 6, orderMarkerMetrics);
+   // The icons sit 24 apart in the row, each 24 square; the target's square is 30.
+   EXPECT_NEAR((aimed->iconPos - icon->iconPos).len(), 24.0f, 1e-3f);
+   EXPECT_EQ(icon->pickRect.extent, Point2F(24, 24));
+   EXPECT_EQ(aimed->targetRect, RectF(485.5f, 85.5f, 30, 30));
+   ASSERT_EQ(shown(61, 31), 1u);
+   EXPECT_NEAR(manager->planElements()->typeAt(61)->poolOfKind(31)->inUse[0]->objects[0]->transformRef()
+                   .getColumn(0)
+                   .len(),
+               3.0f, 1e-4f);
+   EXPECT_NEAR(manager->planElements()->typeAt(50)->poolOfKind(31)->inUse[0]->objects[0]->transformRef()
+                   .getColumn(0)
+                   .len(),
+               2.4f, 1e-4f);
+}
+
+TEST_F(PlanDisplayTest, WaitsShowTheirHandleAndTheTimeStillToWait)
+{
+   PlanEditor& editor = PlanEditor::get();
+   WaitOrder* wait = addToMiddleStack(new WaitOrder(1000.0f));
+   Order* after = addToMiddleStack(new EmptyOrder());
+   after->iconIndex = 50;
+   const Point2F stackPoint(300, 100);
+   manager->drawPlans();
+   EXPECT_TRUE(wait->hideTarget) << "the handle shows only on the selected edge";
+   EXPECT_EQ(wait->handleLength, 0.0f);
+   const F32 packed = (after->iconPos - wait->iconPos).len();
+   EXPECT_NEAR(packed, 18.0f, 1e-3f);
+
+   editor.selected.edge = plan->edges[2];
+   editor.selected.order = wait;
+   manager->drawPlans();
+   EXPECT_FALSE(wait->hideTarget);
+   const Point2F out = (wait->iconPos - stackPoint) * (1.0f / (wait->iconPos - stackPoint).len());
+   expectNear(wait->targetPoint, wait->iconPos + out * 50.0f);
+   EXPECT_FLOAT_EQ(wait->handleLength, 51.0f);
+   EXPECT_NEAR((after->iconPos - wait->iconPos).len(), 18.0f + 51.0f, 1e-3f) << "the handle spreads the row";
+   EXPECT_TRUE(wait->showText);
+   EXPECT_STREQ(wait->text.chars(), "1.0");
+   // While the tutorial runs, the scripts can ask where the wait and its handle were drawn.
+   gcmIsTutorial = true;
+   manager->drawPlans();
+   gcmIsTutorial = false;
+   for (const auto& query : {std::make_pair("getLastDrawnWaitOrderPos();", wait->iconPos),
+                             std::make_pair("getLastDrawnWaitHandlePos();", wait->targetPoint)})
+   {
+      char expected[64];
+      std::snprintf(expected, sizeof(expected), "%g %g", double(query.second.x), double(query.second.y));
+      EXPECT_EQ(eval(query.first), expected) << query.first;
+   }
+   // Dragging the handle 30 units further adds a second.
+   wait->setTargetPoint(wait->targetPoint + out * 30.0f);
+   EXPECT_NEAR(wait->waitTime, 2000.0f, 1e-2f);
+
+   // A unit held by this wait shows it, and what follows, with the time it still has to wait; the
+   // orders before it are gone.
+   wait->waitTime = 1000.0f;
+   PlanExecInfo& info = unit->plans.execInfos[0];
+   info.currentEdgeID = 2;
+   info.lastOrderStackExecuted = 0;
+   info.lastOrderExecuted = 1;
+   unit->planFlags.waiting = true;
+   unit->planFlags.waitingUntil = manager->playbackTime + 500.0f;
+   manager->drawPlans();
+   EXPECT_STREQ(wait->text.chars(), "0.5");
+   EXPECT_FLOAT_EQ(wait->handleLength, 0.5f * 1000.0f * 0.03f + 20.0f + 1.0f);
+   EXPECT_EQ(shown(63, 31), 1u);
+   EXPECT_EQ(shown(50, 31), 1u) << "the order after the wait; the one before it is gone";
+   unit->planFlags.waiting = false;
+   manager->drawPlans();
+   EXPECT_EQ(shown(63, 31), 0u) << "a wait already run and not holding the unit is gone too";
+   EXPECT_STREQ(wait->text.chars(), "0.5") << "nor laid out again";
+   info.currentEdgeID = 0;
+   info.lastOrderStackExecuted = -1;
+   info.lastOrderExecuted = -1;
+   unit->planFlags.waitingUntil = -1.0f;
+
+   // A waypoint with a wait shows the bar of what is left along its duration handle, and the
+   // selected one its handle icon.
+   PlanTimeEdge* middle = plan->edges[2]->asPlanTimeEdge();
+   middle->duration = 2000.0f;
+   middle->elapsedDisplayTime = 500.0f;
+   editor.selected.order = nullptr;
+   manager->drawPlans();
+   ASSERT_EQ(shown(10, 31), 1u);
+   const Point2F barMiddle = (middle->durationHandle(0.0f) + middle->durationHandle(1500.0f)) * 0.5f;
+   EXPECT_TRUE(pieceAt(10, 31, barMiddle));
+   EXPECT_NEAR(placeOf(10, 31).z, 0.11f, 1e-5f);
+   EXPECT_TRUE(pieceAt(7, 31, Point2F(300, 100)));
+   middle->elapsedDisplayTime = 2000.0f;
+   editor.selected.edge = plan->edges[0];
+   manager->drawPlans();
+   EXPECT_EQ(shown(10, 31), 0u) << "nothing left to wait";
+   EXPECT_EQ(shown(7, 31), 0u);
+}
+
+TEST_F(PlanDisplayTest, UnitsGoingBackOrOnASideSkipTheirCurrentEdge)
+{
+   unit->plans.execInfos[0].currentEdgeID = 1;
+   manager->drawPlans();
+   EXPECT_EQ(shown(3, 31), 2u);
+   EXPECT_EQ(shown(2, 31), 2u);
+   for (int flag = 0; flag < 2; flag++)
+   {
+      unit->planFlags.returningToStart = flag == 0;
+      unit->sideStatus = flag == 1 ? 1 : 0;
+      manager->drawPlans();
+      SCOPED_TRACE(flag);
+      EXPECT_EQ(shown(3, 31), 1u) << "the line being walked is gone";
+      EXPECT_EQ(shown(2, 31), 1u) << "the next waypoint is the first drawn";
+   }
+   unit->sideStatus = 0;
+}
+
+TEST_F(PlanDisplayTest, TheSelectedUnitPreviewsItsWeaponFromTheSelectedPoint)
+{
+   GamePlayerData* block = giveDataBlock();
+   block->weaponArg1 = 50.0f;
+   block->weaponArg2 = 60.0f;
+   block->weaponArg3 = 100.0f;
+   PlanEditor& editor = PlanEditor::get();
+   editor.selected.edge = plan->edges[1];
+   editor.selected.percent = 0.5f;
+   editor.mouseGroundPointSet = true;
+   editor.mouseGroundPoint = Point2F(200, 300);
+   const Point2F from(200, 100), mouse(200, 300);
+   const struct
+   {
+      S32 projectileType;
+      U32 lines, circles, pathSteps, polygon;
+      Point2F circleAt;
+   } rows[] = {
+       {0, 0, 0, 0, 0, Point2F()},
+       {8, 1, 0, 0, 0, Point2F()},
+       {1, 1, 1, 0, 0, mouse},
+       {12, 0, 0, 0, 8, Point2F()},
+   };
+   for (const auto& row : rows)
+   {
+      block->projectileType = row.projectileType;
+      manager->drawPlans();
+      SCOPED_TRACE(row.projectileType);
+      ASSERT_EQ(shown(13, 31), 1u) << "the aim icon";
+      EXPECT_TRUE(pieceAt(13, 31, mouse));
+      EXPECT_EQ(shown(12, 31), row.lines);
+      if (row.lines)
+      {
+         EXPECT_TRUE(pieceAt(12, 31, (from + mouse) * 0.5f));
+      }
+      EXPECT_EQ(shown(20, 31), row.circles);
+      if (row.circles)
+      {
+         EXPECT_TRUE(pieceAt(20, 31, row.circleAt));
+         EXPECT_NEAR(placeOf(20, 31).z, gameToWorldCoord(Point3F(0, 0, 0.1f), true).z, 1e-5f);
+      }
+      EXPECT_EQ(shown(121, 31), row.pathSteps);
+      ASSERT_EQ(editor.previewPolygon.size(), row.polygon);
+      if (row.polygon)
+      {
+         // The apex, then the arc 50 long from 30 degrees on one side of the aim to 30 on the other.
+         expectNear(editor.previewPolygon[0], from);
+         const F32 heading = GameMath::headingOf(mouse - from);
+         expectNear(editor.previewPolygon[1], from + GameMath::headingToDirection(heading - 30.0f) * 50.0f);
+         expectNear(editor.previewPolygon.last(), from + GameMath::headingToDirection(heading + 30.0f) * 50.0f);
+      }
+   }
+   // A throw flies as the projectile would, tick by tick, as far as the arm reaches, with the blast
+   // circle where it ends; a mine rolls until it stops.
+   block->weaponArg2 = 320.0f;
+   for (S32 type : {2, 7})
+   {
+      SCOPED_TRACE(type);
+      block->projectileType = type;
+      manager->drawPlans();
+      std::unique_ptr<Grenade> reference(type == 2 ? new Grenade() : new ThrownMine());
+      LaunchRecord record;
+      record.shooter = unit;
+      record.start = from;
+      record.startHeight = 40.0f;
+      record.direction = Point2F(0, 1);
+      record.throwLength = 100.0f;
+      const S32 ticks = reference->simulateFlight(record);
+      const Point2F end = reference->getPosition();
+      EXPECT_GT(end.y, from.y) << "thrown towards the mouse";
+      if (type == 2)
+      {
+         EXPECT_EQ(shown(121, 31), U32(ticks)) << "a piece for each tick of the flight";
+      }
+      else
+      {
+         EXPECT_GT(shown(121, 31), 0u);
+      }
+      ASSERT_EQ(shown(20, 31), 1u);
+      EXPECT_TRUE(pieceAt(20, 31, end));
+      EXPECT_NEAR(manager->planElements()->typeAt(20)->poolOfKind(31)->inUse[0]->objects[0]->transformRef()
+                      .getColumn(0)
+                      .len(),
+                  5.0f, 1e-4f)
+          << "the blast circle, 0.1 of its radius";
+   }
+   EXPECT_EQ(shown(12, 31), 0u);
+
+   // None once playback has left the turn start, or without the mouse on the ground.
+   manager->playbackTime = manager->turnStartTime + 10.0f;
+   manager->drawPlans();
+   EXPECT_EQ(shown(13, 31), 0u);
+   EXPECT_TRUE(editor.previewPolygon.empty());
+   manager->playbackTime = manager->turnStartTime;
+   editor.mouseGroundPointSet = false;
+   manager->drawPlans();
+   EXPECT_EQ(shown(13, 31), 0u);
+}
+
+TEST_F(PlanDisplayTest, ATargetUnitIsHiddenWhileTheMatchHidesWhatUnitsCannotSee)
+{
+   GamePlayer* enemy = addUnit(7, 2, Point2F(600, 300));
+   Order* atUnit = addToMiddleStack(new EmptyOrder());
+   atUnit->iconIndex = 50;
+   atUnit->lineStyle = 60;
+   atUnit->targetIconIndex = 61;
+   atUnit->targetDraggable = true;
+   atUnit->targetIsUnit = true;
+   atUnit->targetUnitId = enemy->id;
+   atUnit->targetPoint = enemy->getPosition();
+   manager->mInEditor = true;
+   const struct
+   {
+      S32 visMode;
+      F32 beforeStart;
+      bool shown;
+   } rows[] = {
+       {0, 100.0f, true},
+       {1, 0.0f, true},
+       {1, 100.0f, false},
+   };
+   for (const auto& row : rows)
+   {
+      manager->visMode = row.visMode;
+      manager->playbackTime = manager->turnStartTime - row.beforeStart;
+      manager->drawPlans();
+      SCOPED_TRACE(testing::Message() << "visMode " << row.visMode << " before " << row.beforeStart);
+      EXPECT_EQ(shown(60, 31), row.shown ? 1u : 0u);
+      EXPECT_EQ(shown(61, 31), row.shown ? 1u : 0u);
+      EXPECT_EQ(atUnit->targetRectValid, row.shown);
+   }
+   manager->visMode = 0;
+   manager->playbackTime = manager->turnStartTime;
+   manager->mInEditor = false;
+}
+
+TEST_F(PlanDisplayTest, SelectionDebuggingOutlinesPickRectanglesAndTargets)
+{
+   auto countBoxes = [](const ColorF& colour)
+   {
+      U32 boxes = 0;
+      for (const DebugDrawer::DebugPrimitive* p = DebugDrawer::instance()->newest(); p; p = p->next)
+         boxes += p->kind == DebugDrawer::Box && p->color == colour ? 1 : 0;
+      return boxes;
+   };
+   const ColorF red(1, 0, 0, 1), blue(0, 0, 1, 1), cyan(0, 1, 1, 1), white(1, 1, 1, 1);
+   Order* aimed = addToMiddleStack(new EmptyOrder());
+   aimed->iconIndex = 50;
+   aimed->targetIconIndex = 61;
+   aimed->targetPoint = Point2F(500, 100);
+   PlanEditor::get().selected.order = icon;
+   const U32 before[4] = {countBoxes(red), countBoxes(blue), countBoxes(cyan), countBoxes(white)};
+   manager->drawPlans();
+   EXPECT_EQ(countBoxes(red), before[0]) << "nothing unless asked";
+   gDebugPlanSelection = true;
+   manager->drawPlans();
+   gDebugPlanSelection = false;
+   EXPECT_EQ(countBoxes(red) - before[0], 1u) << "the selected order";
+   EXPECT_EQ(countBoxes(blue) - before[1], 1u) << "the other order";
+   EXPECT_EQ(countBoxes(cyan) - before[2], 1u) << "the target icon's square";
+   EXPECT_EQ(countBoxes(white) - before[3], 3u) << "the three waypoints' icon rectangles";
+   // The red box is the selected order's pick rectangle.
+   const DebugDrawer::DebugPrimitive* selectedBox = nullptr;
+   for (const DebugDrawer::DebugPrimitive* p = DebugDrawer::instance()->newest(); p && !selectedBox; p = p->next)
+      if (p->kind == DebugDrawer::Box && p->color == red)
+         selectedBox = p;
+   ASSERT_NE(selectedBox, nullptr);
+   const Point3F corner = gameToWorldCoord(Point3F(icon->pickRect.point.x, icon->pickRect.point.y, 0.1f), true);
+   EXPECT_NEAR(std::min(selectedBox->a.x, selectedBox->b.x), corner.x, 1e-4f);
 }
 } // namespace
