@@ -32,8 +32,11 @@ public:
    const Vector<S32>& renderList() const { return mRenderList; }
 
 protected:
-   /// Weights and appends the samples of a cell's vertex; the cell's render entry follows.
-   void addCell(U32 cell, const Point3F& world, F32 falloff, const class FilterCurve& curve);
+   /// Weights (by the curve's value for the cell's falloff) and appends the samples of a cell's
+   /// vertex; the cell's render entry follows.
+   void addCell(U32 cell, const Point3F& world, F32 shaped);
+   /// The weight of a vertex's first sample for the curve's value at its falloff.
+   F32 cellWeight(F32 shaped) const;
    /// Side of one square of the brush's block; false for a size that gives no brush.
    bool squareSize(F32& out) const;
 
@@ -52,6 +55,15 @@ public:
    const char* getType() const override { return "box"; }
    void rebuild() override;
    void outlinePoints(Vector<Point2F>& out) const override;
+
+private:
+   /// Whether every cell's vertex has exactly one sample (the brush's block alone, its rows and
+   /// columns on the block's axes) and the grid positions, one per column and one per row.
+   bool soleBlockGrid(const Vector<F32>& worldX, const Vector<F32>& worldY);
+
+   /// Per column (i) and per row (j): falloff, curve value, weight, world coordinate, grid index.
+   Vector<F32> mFalloffX, mFalloffY, mShapedX, mShapedY, mWeightX, mWeightY, mWorldX, mWorldY;
+   Vector<S32> mGridX, mGridY;
 };
 
 class EllipseBrush : public Brush

@@ -135,18 +135,6 @@ void Selection::indexRebuild(U32 capacity)
       mIndex[indexSlot((*this)[i].pos.x, (*this)[i].pos.y)] = S32(i);
 }
 
-void Selection::indexInsert(S32 sampleIndex)
-{
-   if (mIndex.empty() || (size() + 1) * 2 > mIndex.size())
-   {
-      // The sample is already in the array: the rebuild takes it in.
-      indexRebuild(std::max(64u, mIndex.size() * 2));
-      return;
-   }
-   const GridInfo& sample = (*this)[sampleIndex];
-   mIndex[indexSlot(sample.pos.x, sample.pos.y)] = sampleIndex;
-}
-
 void Selection::indexErase(U32 slot)
 {
    // Backward-shift deletion keeps every probe sequence unbroken.
@@ -176,7 +164,10 @@ S32 Selection::lookup(S32 x, S32 y) const
 
 bool Selection::add(const GridInfo& sample)
 {
-   if (lookup(sample.pos.x, sample.pos.y) != -1)
+   // One probe finds both a held sample and the empty slot the new one takes.
+   const bool indexed = !mIndex.empty();
+   const U32 slot = indexed ? indexSlot(sample.pos.x, sample.pos.y) : 0;
+   if (indexed && mIndex[slot] != -1)
       return false;
    const U32 bucket = bucketOf(sample.pos.x, sample.pos.y);
    const S32 index = S32(size());
@@ -190,7 +181,11 @@ bool Selection::add(const GridInfo& sample)
    if (added.next != -1)
       (*this)[added.next].prev = index;
    mHashLists[bucket] = index;
-   indexInsert(index);
+   if (!indexed || (size() + 1) * 2 > mIndex.size())
+      // The sample is already in the array: the rebuild takes it in.
+      indexRebuild(std::max(64u, mIndex.size() * 2));
+   else
+      mIndex[slot] = index;
    return true;
 }
 
@@ -588,10 +583,14 @@ void TerrainEditorData::setGridHeight(const GridInfo& sample, F32 height)
 
 void TerrainEditorData::noteWritten(TerrainBlock* block, S32 x, S32 y)
 {
+   // A stroke writes one block after another: the last entry is the likely one.
    WrittenBlock* written = nullptr;
-   for (WrittenBlock& entry : mWrittenBlocks)
-      if (entry.block == block)
-         written = &entry;
+   if (!mWrittenBlocks.empty() && mWrittenBlocks.last().block == block)
+      written = &mWrittenBlocks.last();
+   else
+      for (WrittenBlock& entry : mWrittenBlocks)
+         if (entry.block == block)
+            written = &entry;
    if (!written)
    {
       mWrittenBlocks.push_back(WrittenBlock{block, Point2I(x, y), Point2I(x, y)});
@@ -621,8 +620,28 @@ void TerrainEditorData::setGridMaterial(const GridInfo& sample, U8 material)
 
 void TerrainEditorData::setGridInfo(const GridInfo& sample)
 {
-   setGridHeight(sample, sample.height);
-   setGridMaterial(sample, sample.material);
+   // setGridHeight and then setGridMaterial, with the block and its file looked up once.
+   TerrainBlock* block = sample.pos.terrain;
+   TerrainFile* file = block ? block->file() : nullptr;
+   if (!file)
+      return;
+   const S32 x = sample.pos.x, y = sample.pos.y;
+   if (std::isfinite(sample.height))
+   {
+      extendGridUpdate(x, y);
+      noteWritten(block, x, y);
+      file->setHeight(U32(x), U32(y), TerrainFile::fixedHeight(std::clamp(sample.height, 0.0f, MaxHeight)));
+   }
+   const U8 current = file->getLayerIndex(U32(x), U32(y));
+   if (current == sample.material)
+      return;
+   if ((current == TerrainFile::HoleValue) != (sample.material == TerrainFile::HoleValue))
+   {
+      extendGridUpdate(x, y);
+      noteWritten(block, x, y);
+      mNeedsGridUpdate = true;
+   }
+   file->setLayerIndex(U32(x), U32(y), sample.material);
 }
 
 void TerrainEditorData::flushGridUpdate(bool materialsChanged)

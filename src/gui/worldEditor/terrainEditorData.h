@@ -88,7 +88,6 @@ public:
 protected:
    /// The slot of the index that holds the sample at (x, y), or the empty slot where it would go.
    U32 indexSlot(S32 x, S32 y) const;
-   void indexInsert(S32 sampleIndex);
    void indexErase(U32 slot);
    void indexRebuild(U32 capacity);
 
