@@ -259,13 +259,14 @@ void RaiseHeightAction::process(Selection* selection, const TerrainEditEvent&, b
       return;
    const F32 step = mTerrainEditor->mAdjustHeightVal / 30.0f;
    const F32 cap = centre + step;
+   // Recording reads only the brush's own samples: every sample is recorded before the writes.
    for (GridInfo& s : *selection)
    {
       record(s);
       if (s.height < cap)
          s.height = std::min(s.height + step * s.weight, cap);
-      mTerrainEditor->setGridInfo(s);
    }
+   mTerrainEditor->setGridInfos(*selection);
    mTerrainEditor->mNeedsGridUpdate = true;
 }
 
@@ -281,8 +282,8 @@ void LowerHeightAction::process(Selection* selection, const TerrainEditEvent&, b
       record(s);
       if (s.height > floor)
          s.height = std::max(s.height + step * s.weight, floor);
-      mTerrainEditor->setGridInfo(s);
    }
+   mTerrainEditor->setGridInfos(*selection);
    mTerrainEditor->mNeedsGridUpdate = true;
 }
 

@@ -581,25 +581,36 @@ void TerrainEditorData::setGridHeight(const GridInfo& sample, F32 height)
    block->setGridHeight(Point2I(sample.pos.x, sample.pos.y), std::clamp(height, 0.0f, MaxHeight));
 }
 
-void TerrainEditorData::noteWritten(TerrainBlock* block, S32 x, S32 y)
+U32 TerrainEditorData::findWritten(const TerrainBlock* block) const
 {
    // A stroke writes one block after another: the last entry is the likely one.
-   WrittenBlock* written = nullptr;
    if (!mWrittenBlocks.empty() && mWrittenBlocks.last().block == block)
-      written = &mWrittenBlocks.last();
-   else
-      for (WrittenBlock& entry : mWrittenBlocks)
-         if (entry.block == block)
-            written = &entry;
-   if (!written)
+      return mWrittenBlocks.size() - 1;
+   for (U32 i = 0; i < mWrittenBlocks.size(); i++)
+      if (mWrittenBlocks[i].block == block)
+         return i;
+   return NoWrittenEntry;
+}
+
+void TerrainEditorData::noteWrittenAt(U32& entry, TerrainBlock* block, S32 x, S32 y)
+{
+   if (entry == NoWrittenEntry)
    {
+      entry = mWrittenBlocks.size();
       mWrittenBlocks.push_back(WrittenBlock{block, Point2I(x, y), Point2I(x, y)});
       return;
    }
-   written->min.x = std::min(written->min.x, x);
-   written->min.y = std::min(written->min.y, y);
-   written->max.x = std::max(written->max.x, x);
-   written->max.y = std::max(written->max.y, y);
+   WrittenBlock& written = mWrittenBlocks[entry];
+   written.min.x = std::min(written.min.x, x);
+   written.min.y = std::min(written.min.y, y);
+   written.max.x = std::max(written.max.x, x);
+   written.max.y = std::max(written.max.y, y);
+}
+
+void TerrainEditorData::noteWritten(TerrainBlock* block, S32 x, S32 y)
+{
+   U32 entry = findWritten(block);
+   noteWrittenAt(entry, block, x, y);
 }
 
 void TerrainEditorData::setGridMaterial(const GridInfo& sample, U8 material)
@@ -618,18 +629,15 @@ void TerrainEditorData::setGridMaterial(const GridInfo& sample, U8 material)
    block->file()->setLayerIndex(U32(sample.pos.x), U32(sample.pos.y), material);
 }
 
-void TerrainEditorData::setGridInfo(const GridInfo& sample)
+void TerrainEditorData::writeSample(const GridInfo& sample, TerrainBlock* block, TerrainFile* file, U32& entry)
 {
-   // setGridHeight and then setGridMaterial, with the block and its file looked up once.
-   TerrainBlock* block = sample.pos.terrain;
-   TerrainFile* file = block ? block->file() : nullptr;
-   if (!file)
-      return;
+   // setGridHeight and then setGridMaterial, with the block, its file and its written rectangle
+   // already at hand.
    const S32 x = sample.pos.x, y = sample.pos.y;
    if (std::isfinite(sample.height))
    {
       extendGridUpdate(x, y);
-      noteWritten(block, x, y);
+      noteWrittenAt(entry, block, x, y);
       file->setHeight(U32(x), U32(y), TerrainFile::fixedHeight(std::clamp(sample.height, 0.0f, MaxHeight)));
    }
    const U8 current = file->getLayerIndex(U32(x), U32(y));
@@ -638,10 +646,75 @@ void TerrainEditorData::setGridInfo(const GridInfo& sample)
    if ((current == TerrainFile::HoleValue) != (sample.material == TerrainFile::HoleValue))
    {
       extendGridUpdate(x, y);
-      noteWritten(block, x, y);
+      noteWrittenAt(entry, block, x, y);
       mNeedsGridUpdate = true;
    }
    file->setLayerIndex(U32(x), U32(y), sample.material);
+}
+
+void TerrainEditorData::setGridInfo(const GridInfo& sample)
+{
+   TerrainBlock* block = sample.pos.terrain;
+   TerrainFile* file = block ? block->file() : nullptr;
+   if (!file)
+      return;
+   U32 entry = findWritten(block);
+   writeSample(sample, block, file, entry);
+}
+
+void TerrainEditorData::setGridInfos(const Vector<GridInfo>& samples)
+{
+   // Each run of samples on one block is written with the block looked up once and its written
+   // rectangle gathered on the way: the rectangles are a minimum and a maximum, so noting the
+   // run's corners leaves the same rectangles (and the same order of blocks) as noting each write.
+   const GridInfo* sample = samples.begin();
+   const GridInfo* const end = samples.end();
+   while (sample != end)
+   {
+      TerrainBlock* block = sample->pos.terrain;
+      TerrainFile* file = block ? block->file() : nullptr;
+      if (!file)
+      {
+         ++sample;
+         continue;
+      }
+      Point2I lo(2147483647, 2147483647), hi(-2147483647 - 1, -2147483647 - 1);
+      for (; sample != end && sample->pos.terrain.get() == block; ++sample)
+      {
+         const S32 x = sample->pos.x, y = sample->pos.y;
+         bool written = false;
+         if (std::isfinite(sample->height))
+         {
+            written = true;
+            file->setHeight(U32(x), U32(y),
+                            TerrainFile::fixedHeight(std::clamp(sample->height, 0.0f, MaxHeight)));
+         }
+         const U8 current = file->getLayerIndex(U32(x), U32(y));
+         if (current != sample->material)
+         {
+            // Holes change geometry.
+            if ((current == TerrainFile::HoleValue) != (sample->material == TerrainFile::HoleValue))
+            {
+               written = true;
+               mNeedsGridUpdate = true;
+            }
+            file->setLayerIndex(U32(x), U32(y), sample->material);
+         }
+         if (written)
+         {
+            lo.x = std::min(lo.x, x), lo.y = std::min(lo.y, y);
+            hi.x = std::max(hi.x, x), hi.y = std::max(hi.y, y);
+         }
+      }
+      if (lo.x <= hi.x)
+      {
+         U32 entry = findWritten(block);
+         extendGridUpdate(lo.x, lo.y);
+         extendGridUpdate(hi.x, hi.y);
+         noteWrittenAt(entry, block, lo.x, lo.y);
+         noteWrittenAt(entry, block, hi.x, hi.y);
+      }
+   }
 }
 
 void TerrainEditorData::flushGridUpdate(bool materialsChanged)

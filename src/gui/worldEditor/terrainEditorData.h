@@ -175,6 +175,8 @@ public:
    void setGridHeight(const GridInfo& sample, F32 height);
    void setGridMaterial(const GridInfo& sample, U8 material);
    void setGridInfo(const GridInfo& sample);
+   /// setGridInfo for each sample in order.
+   void setGridInfos(const Vector<GridInfo>& samples);
    void flushGridUpdate(bool materialsChanged);
    void flushMaterialUpdate();
    /// Takes the selection (non-empty) into an undo record; without "EUndoManager" it is discarded.
@@ -310,7 +312,13 @@ protected:
    Vector<WrittenBlock> mWrittenBlocks;
 
 private:
+   static constexpr U32 NoWrittenEntry = ~0u;
    void noteWritten(TerrainBlock* block, S32 x, S32 y);
+   /// The block's entry in mWrittenBlocks, NoWrittenEntry without one.
+   U32 findWritten(const TerrainBlock* block) const;
+   /// noteWritten with the block's entry known (NoWrittenEntry: made here).
+   void noteWrittenAt(U32& entry, TerrainBlock* block, S32 x, S32 y);
+   void writeSample(const GridInfo& sample, TerrainBlock* block, TerrainFile* file, U32& entry);
    /// The range test of a block of that size (column and row N too while painting materials).
    bool inRange(U32 size, S32 x, S32 y) const;
 
