@@ -10,6 +10,12 @@ namespace
 {
 constexpr F32 kTwoPi = 6.2831853f;
 
+U64 nextContentSerial()
+{
+   static U64 serial = 0;
+   return ++serial;
+}
+
 void curveFromEditor(const TerrainEditorData* editor, FilterCurve& curve)
 {
    const char* text = editor->mSoftSelectFilter.chars();
@@ -17,7 +23,16 @@ void curveFromEditor(const TerrainEditorData* editor, FilterCurve& curve)
 }
 } // namespace
 
-Brush::Brush(TerrainEditorData* editor) : mEditor(editor), mSize(editor->getBrushSize()) {}
+Brush::Brush(TerrainEditorData* editor)
+    : mEditor(editor), mSize(editor->getBrushSize()), mContentSerial(nextContentSerial())
+{
+}
+
+void Brush::reset()
+{
+   Selection::reset();
+   mContentSerial = nextContentSerial();
+}
 
 void Brush::setPosition(const Point3F& point)
 {

@@ -22,6 +22,11 @@ public:
 
    /// Finds the grid position under the point and rebuilds when the brush then has a block.
    void setPosition(const Point3F& point);
+   /// Empties the brush; its contents take a new serial.
+   void reset();
+   /// A number no other contents of any brush had: equal serials mean the same samples at the
+   /// same places (actions change heights, materials and weights in place, never positions).
+   U64 contentSerial() const { return mContentSerial; }
 
    const Point2I& getSize() const { return mSize; }
    GridPos& getGridPos() { return mGridPos; }
@@ -46,6 +51,7 @@ protected:
    Vector<S32> mRenderList;
    /// The samples of one cell, kept between cells so that a rebuild allocates once.
    Vector<GridInfo> mCellSamples;
+   U64 mContentSerial;
 };
 
 class BoxBrush : public Brush

@@ -120,8 +120,8 @@ U32 Selection::indexSlot(S32 x, S32 y) const
    const U32 mask = mIndex.size() - 1;
    for (U32 slot = coordinateHash(x, y) & mask;; slot = (slot + 1) & mask)
    {
-      const S32 held = mIndex[slot];
-      if (held == -1 || ((*this)[held].pos.x == x && (*this)[held].pos.y == y))
+      const IndexSlot& held = mIndex[slot];
+      if (held.sample == -1 || (held.x == x && held.y == y))
          return slot;
    }
 }
@@ -129,10 +129,13 @@ U32 Selection::indexSlot(S32 x, S32 y) const
 void Selection::indexRebuild(U32 capacity)
 {
    mIndex.setSize(capacity);
-   for (S32& slot : mIndex)
-      slot = -1;
+   for (IndexSlot& slot : mIndex)
+      slot = IndexSlot{0, 0, -1};
    for (U32 i = 0; i < size(); i++)
-      mIndex[indexSlot((*this)[i].pos.x, (*this)[i].pos.y)] = S32(i);
+   {
+      const GridPos& pos = (*this)[i].pos;
+      mIndex[indexSlot(pos.x, pos.y)] = IndexSlot{pos.x, pos.y, S32(i)};
+   }
 }
 
 void Selection::indexErase(U32 slot)
@@ -140,10 +143,9 @@ void Selection::indexErase(U32 slot)
    // Backward-shift deletion keeps every probe sequence unbroken.
    const U32 mask = mIndex.size() - 1;
    U32 hole = slot;
-   for (U32 next = (hole + 1) & mask; mIndex[next] != -1; next = (next + 1) & mask)
+   for (U32 next = (hole + 1) & mask; mIndex[next].sample != -1; next = (next + 1) & mask)
    {
-      const GridInfo& sample = (*this)[mIndex[next]];
-      const U32 home = coordinateHash(sample.pos.x, sample.pos.y) & mask;
+      const U32 home = coordinateHash(mIndex[next].x, mIndex[next].y) & mask;
       // The entry may move into the hole unless its home lies cyclically in (hole, next].
       const bool homeBetween = hole <= next ? (home > hole && home <= next) : (home > hole || home <= next);
       if (!homeBetween)
@@ -152,14 +154,14 @@ void Selection::indexErase(U32 slot)
          hole = next;
       }
    }
-   mIndex[hole] = -1;
+   mIndex[hole].sample = -1;
 }
 
 S32 Selection::lookup(S32 x, S32 y) const
 {
    if (mIndex.empty())
       return -1;
-   return mIndex[indexSlot(x, y)];
+   return mIndex[indexSlot(x, y)].sample;
 }
 
 bool Selection::add(const GridInfo& sample)
@@ -167,7 +169,7 @@ bool Selection::add(const GridInfo& sample)
    // One probe finds both a held sample and the empty slot the new one takes.
    const bool indexed = !mIndex.empty();
    const U32 slot = indexed ? indexSlot(sample.pos.x, sample.pos.y) : 0;
-   if (indexed && mIndex[slot] != -1)
+   if (indexed && mIndex[slot].sample != -1)
       return false;
    const U32 bucket = bucketOf(sample.pos.x, sample.pos.y);
    const S32 index = S32(size());
@@ -185,7 +187,7 @@ bool Selection::add(const GridInfo& sample)
       // The sample is already in the array: the rebuild takes it in.
       indexRebuild(std::max(64u, mIndex.size() * 2));
    else
-      mIndex[slot] = index;
+      mIndex[slot] = IndexSlot{added.pos.x, added.pos.y, index};
    return true;
 }
 
@@ -221,7 +223,7 @@ bool Selection::remove(const GridInfo& sample)
          mHashLists[bucketOf(moved.pos.x, moved.pos.y)] = index;
       if (moved.next != -1)
          (*this)[moved.next].prev = index;
-      mIndex[indexSlot(moved.pos.x, moved.pos.y)] = index;
+      mIndex[indexSlot(moved.pos.x, moved.pos.y)].sample = index;
    }
    pop_back();
    return true;
@@ -253,8 +255,8 @@ void Selection::reset()
 {
    std::fill(mHashLists, mHashLists + BucketCount, -1);
    clear();
-   for (S32& slot : mIndex)
-      slot = -1;
+   for (IndexSlot& slot : mIndex)
+      slot.sample = -1;
 }
 
 F32 Selection::getAvgHeight() const
@@ -812,8 +814,10 @@ bool TerrainEditorData::currentActionIs(const char* name) const
 
 void TerrainEditorData::beginUndoSelection()
 {
+   static U64 serial = 0;
    delete mUndoSel;
    mUndoSel = new Selection();
+   mUndoSerial = ++serial;
 }
 
 void TerrainEditorData::endUndoSelection()

@@ -92,10 +92,15 @@ protected:
    void indexRebuild(U32 capacity);
 
    S32 mHashLists[BucketCount];
-   /// Beside the chains, an open-addressing index of sample numbers by (x, y) (-1 = empty, a power of
-   /// two in size, at most half full): a stroke's record holds tens of thousands of samples, far
-   /// more than 1024 chains can find quickly.
-   Vector<S32> mIndex;
+   /// Beside the chains, an open-addressing index of sample numbers by (x, y) (sample -1 = empty, a
+   /// power of two in size, at most half full): a stroke's record holds tens of thousands of
+   /// samples, far more than 1024 chains can find quickly. Slots keep their coordinates so that a
+   /// probe reads the index alone.
+   struct IndexSlot
+   {
+      S32 x, y, sample;
+   };
+   Vector<IndexSlot> mIndex;
 };
 
 /// What an action needs of a mouse event: modifier keys and the world ray (start and direction).
@@ -207,6 +212,8 @@ public:
    /// Hands the stroke record to submitUndo when it holds samples, else drops it.
    void endUndoSelection();
    Selection* getUndoSelection() const { return mUndoSel; }
+   /// A number no other stroke record of any editor had.
+   U64 getUndoSerial() const { return mUndoSerial; }
    void resetSelWeights(bool clear);
 
    // --- brush ------------------------------------------------------------------------------------
@@ -302,6 +309,7 @@ protected:
    Vector<TerrainAction*> mActions;
    TerrainAction* mCurrentAction = nullptr;
    Selection* mUndoSel = nullptr;
+   U64 mUndoSerial = 0;
    /// The blocks written since the last flush, each with the rectangle of its own writes: the
    /// shared rectangle would span a whole block once a stroke crosses a seam.
    struct WrittenBlock
