@@ -186,9 +186,11 @@ void BoxBrush::rebuild()
    }
 
    // One sample per in-range cell, read straight from the block's maps.
-   TerrainBlock* block = getBlock();
+   const SimObjectPtr<TerrainBlock> block(getBlock());
    const TerrainFile* file = block->file();
-   const U32 n = block->blockSize();
+   const U32 n = file->getSize();
+   const U16* heights = file->heightMap().begin();
+   const U8* layers = file->layerMap().begin();
    if (capacity() < U32(w * h))
       reserve(U32(w * h));
    for (S32 i = 0; i < w; i++)
@@ -201,12 +203,13 @@ void BoxBrush::rebuild()
          const S32 gy = mGridY[j];
          if (U32(gy) >= n)
             continue;
+         const U32 at = U32(gx) + U32(gy) * n;
          GridInfo& sample = emplace_back();
          sample.pos.x = gx;
          sample.pos.y = gy;
          sample.pos.terrain = block;
-         sample.material = file->getLayerIndex(U32(gx), U32(gy));
-         sample.height = F32(file->getHeight(U32(gx), U32(gy))) * 0.03125f;
+         sample.material = layers[at];
+         sample.height = F32(heights[at]) * 0.03125f;
          sample.weight = mFalloffX[i] < mFalloffY[j] ? mWeightY[j] : mWeightX[i];
          sample.primarySelect = true;
          mRenderList[i * h + j] = S32(size()) - 1;

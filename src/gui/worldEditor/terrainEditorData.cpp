@@ -680,18 +680,22 @@ void TerrainEditorData::setGridInfos(const Vector<GridInfo>& samples)
          ++sample;
          continue;
       }
+      // The maps addressed as TerrainFile addresses them (coordinates wrap at the size).
+      const U32 n = file->getSize();
+      U16* const heights = file->heightMap().begin();
+      U8* const layers = file->layerMap().begin();
       Point2I lo(2147483647, 2147483647), hi(-2147483647 - 1, -2147483647 - 1);
       for (; sample != end && sample->pos.terrain.get() == block; ++sample)
       {
          const S32 x = sample->pos.x, y = sample->pos.y;
+         const U32 at = U32(x) % n + (U32(y) % n) * n;
          bool written = false;
          if (std::isfinite(sample->height))
          {
             written = true;
-            file->setHeight(U32(x), U32(y),
-                            TerrainFile::fixedHeight(std::clamp(sample->height, 0.0f, MaxHeight)));
+            heights[at] = TerrainFile::fixedHeight(std::clamp(sample->height, 0.0f, MaxHeight));
          }
-         const U8 current = file->getLayerIndex(U32(x), U32(y));
+         const U8 current = layers[at];
          if (current != sample->material)
          {
             // Holes change geometry.
@@ -700,7 +704,7 @@ void TerrainEditorData::setGridInfos(const Vector<GridInfo>& samples)
                written = true;
                mNeedsGridUpdate = true;
             }
-            file->setLayerIndex(U32(x), U32(y), sample->material);
+            layers[at] = sample->material;
          }
          if (written)
          {
