@@ -75,11 +75,13 @@ void refreshBlock(TerrainBlock* block, Point2I min, Point2I max, bool materials)
 Selection::Selection()
 {
    std::fill(mHashLists, mHashLists + BucketCount, -1);
+   std::fill(mChainLengths, mChainLengths + BucketCount, 0u);
 }
 
 Selection::Selection(const Selection& other) : Vector<GridInfo>(other), mIndex(other.mIndex)
 {
    std::copy(other.mHashLists, other.mHashLists + BucketCount, mHashLists);
+   std::copy(other.mChainLengths, other.mChainLengths + BucketCount, mChainLengths);
 }
 
 Selection& Selection::operator=(const Selection& other)
@@ -88,6 +90,7 @@ Selection& Selection::operator=(const Selection& other)
    {
       Vector<GridInfo>::operator=(other);
       std::copy(other.mHashLists, other.mHashLists + BucketCount, mHashLists);
+      std::copy(other.mChainLengths, other.mChainLengths + BucketCount, mChainLengths);
       mIndex = other.mIndex;
    }
    return *this;
@@ -183,6 +186,7 @@ bool Selection::add(const GridInfo& sample)
    if (added.next != -1)
       (*this)[added.next].prev = index;
    mHashLists[bucket] = index;
+   mChainLengths[bucket]++;
    if (!indexed || (size() + 1) * 2 > mIndex.size())
       // The sample is already in the array: the rebuild takes it in.
       indexRebuild(std::max(64u, mIndex.size() * 2));
@@ -203,10 +207,12 @@ bool Selection::remove(const GridInfo& sample)
    // Unlink the sample from its chain.
    {
       const GridInfo& gone = (*this)[index];
+      const U32 bucket = bucketOf(gone.pos.x, gone.pos.y);
+      mChainLengths[bucket]--;
       if (gone.prev != -1)
          (*this)[gone.prev].next = gone.next;
       else
-         mHashLists[bucketOf(gone.pos.x, gone.pos.y)] = gone.next;
+         mHashLists[bucket] = gone.next;
       if (gone.next != -1)
          (*this)[gone.next].prev = gone.prev;
    }
@@ -254,6 +260,7 @@ bool Selection::replace(const GridInfo& sample)
 void Selection::reset()
 {
    std::fill(mHashLists, mHashLists + BucketCount, -1);
+   std::fill(mChainLengths, mChainLengths + BucketCount, 0u);
    clear();
    for (IndexSlot& slot : mIndex)
       slot.sample = -1;
@@ -291,15 +298,7 @@ F32 Selection::getMinHeight() const
 
 U32 Selection::longestChain() const
 {
-   U32 longest = 0;
-   for (S32 head : mHashLists)
-   {
-      U32 length = 0;
-      for (S32 i = head; i != -1; i = (*this)[i].next)
-         length++;
-      longest = std::max(longest, length);
-   }
-   return longest;
+   return *std::max_element(mChainLengths, mChainLengths + BucketCount);
 }
 
 // --- editor: blocks ------------------------------------------------------------------------------

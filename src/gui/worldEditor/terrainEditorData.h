@@ -92,6 +92,8 @@ protected:
    void indexRebuild(U32 capacity);
 
    S32 mHashLists[BucketCount];
+   /// The length of each chain, kept by add and remove.
+   U32 mChainLengths[BucketCount];
    /// Beside the chains, an open-addressing index of sample numbers by (x, y) (sample -1 = empty, a
    /// power of two in size, at most half full): a stroke's record holds tens of thousands of
    /// samples, far more than 1024 chains can find quickly. Slots keep their coordinates so that a

@@ -25,13 +25,15 @@ GridInfo sampleAt(S32 x, S32 y, F32 height = 0.0f)
    return sample;
 }
 
-/// Every chain links both ways and holds only samples of its bucket; every sample is on one.
+/// Every chain links both ways and holds only samples of its bucket; every sample is on one; the
+/// longest chain is the one reported.
 void expectChainsSound(const Selection& selection)
 {
-   U32 seen = 0;
+   U32 seen = 0, longest = 0;
    for (U32 bucket = 0; bucket < Selection::BucketCount; bucket++)
    {
       S32 prev = -1;
+      U32 length = 0;
       for (S32 i = selection.bucketHead(bucket); i != -1; i = selection[i].next)
       {
          ASSERT_LT(U32(i), selection.size());
@@ -39,9 +41,12 @@ void expectChainsSound(const Selection& selection)
          EXPECT_EQ(bucket, Selection::bucketOf(selection[i].pos.x, selection[i].pos.y));
          prev = i;
          seen++;
+         length++;
       }
+      longest = std::max(longest, length);
    }
    EXPECT_EQ(selection.size(), seen);
+   EXPECT_EQ(longest, selection.longestChain());
 }
 } // namespace
 
@@ -93,6 +98,15 @@ TEST(TerrainSelection, ManyAddsWithEverySecondRemovedStayFindable)
    }
    expectChainsSound(selection);
    EXPECT_FALSE(selection.remove(sampleAt(0, 0)));
+   // A copy keeps the chains; a reset empties them.
+   Selection copy;
+   copy = selection;
+   expectChainsSound(copy);
+   EXPECT_LT(0u, copy.longestChain());
+   selection.reset();
+   EXPECT_EQ(0u, selection.longestChain());
+   EXPECT_TRUE(selection.add(sampleAt(3, 4)));
+   expectChainsSound(selection);
 }
 
 TEST(TerrainSelection, RemovalsAtTheHeadTheMiddleAndTheOnlySample)
