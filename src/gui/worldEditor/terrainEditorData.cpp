@@ -110,14 +110,14 @@ namespace
 {
 U32 coordinateHash(S32 x, S32 y)
 {
-   // Runs of eight vertices along y share a mixed home and take neighbouring slots: brushes and
+   // Runs of four vertices along y share a mixed home and take neighbouring slots: brushes and
    // strokes walk the grid in columns, so one cache line serves several probes in a row.
-   const U32 run = U32(y) >> 3;
+   const U32 run = U32(y) >> 2;
    U32 h = U32(x) * 0x9E3779B1u ^ (run * 0x85EBCA77u + 0x7F4A7C15u);
    h ^= h >> 15;
    h *= 0x2C1B3C6Du;
    h ^= h >> 12;
-   return (h << 3) | (U32(y) & 7u);
+   return (h << 2) | (U32(y) & 3u);
 }
 } // namespace
 
