@@ -308,6 +308,73 @@ TEST_F(TerrainGridSampleTest, SeamVerticesJoinWhileTheirHeightsAgree)
    }
 }
 
+TEST_F(TerrainGridSampleTest, WritingManySamplesAtOnceEqualsWritingEachInTurn)
+{
+   // Runs on two blocks, a block switch and back, a non-finite height, heights past both ends,
+   // a hole made and one filled, coordinates that wrap: the maps, the dirty rectangle and the
+   // grid-update flag come out as sample-by-sample writes leave them.
+   auto height = [](U32 x, U32 y) { return F32((x * 5 + y * 3) % 11); };
+   auto layer = [](U32 x, U32 y) { return U8(x == 6 && y == 6 ? 255 : (x + y) % 2); };
+   struct Pair
+   {
+      TerrainBlock *a, *b;
+   } pairs[2];
+   for (U32 k = 0; k < 2; k++)
+   {
+      const std::string n = std::to_string(k);
+      pairs[k].a = block("WriteA" + n, makeFile(8, height, layer, {"Grass", "Rock"}));
+      pairs[k].b = block("WriteB" + n, makeFile(8, height, layer, {"Grass", "Rock"}), 1.0f, "7 0 0");
+      ASSERT_TRUE(pairs[k].a && pairs[k].b);
+   }
+   const struct
+   {
+      bool onB;
+      S32 x, y;
+      F32 height;
+      U8 material;
+   } rows[] = {{false, 1, 1, 3.5f, 0},   {false, 2, 5, 3000.0f, 1},        {false, 4, 0, -2.0f, 1},
+               {true, 0, 3, 7.25f, 0},   {true, 5, 6, NAN, 255},           {false, 6, 6, 1.0f, 0},
+               {false, 9, 2, 2.0f, 1},   {true, 3, 3, INFINITY, 1},        {true, 7, 7, 0.5f, 1},
+               {false, 0, 7, 9.0f, 255}};
+   TerrainEditorData oneByOne, together;
+   for (TerrainEditorData* editor : {&oneByOne, &together})
+   {
+      const Pair& pair = pairs[editor == &together ? 1 : 0];
+      editor->attachBlock(pair.a);
+      editor->attachBlock(pair.b);
+      Vector<GridInfo> samples;
+      for (const auto& row : rows)
+      {
+         GridInfo sample;
+         editor->getGridInfo(GridPos(row.x, row.y), row.onB ? pair.b : pair.a, sample);
+         sample.height = row.height;
+         sample.material = row.material;
+         samples.push_back(sample);
+      }
+      if (editor == &together)
+         editor->setGridInfos(samples);
+      else
+         for (const GridInfo& sample : samples)
+            editor->setGridInfo(sample);
+   }
+   EXPECT_EQ(heights(pairs[0].a), heights(pairs[1].a));
+   EXPECT_EQ(heights(pairs[0].b), heights(pairs[1].b));
+   EXPECT_EQ(layers(pairs[0].a), layers(pairs[1].a));
+   EXPECT_EQ(layers(pairs[0].b), layers(pairs[1].b));
+   EXPECT_EQ(oneByOne.mGridUpdateMin, together.mGridUpdateMin);
+   EXPECT_EQ(oneByOne.mGridUpdateMax, together.mGridUpdateMax);
+   EXPECT_TRUE(together.mNeedsGridUpdate);
+   // The writes reached the maps at all: the clamp at the top, the hole filled.
+   EXPECT_EQ(TerrainFile::fixedHeight(TerrainEditorData::MaxHeight), pairs[1].a->file()->getHeight(2, 5));
+   EXPECT_EQ(0, pairs[1].a->file()->getLayerIndex(6, 6));
+   EXPECT_EQ(255, pairs[1].b->file()->getLayerIndex(5, 6));
+   for (const Pair& pair : pairs)
+   {
+      pair.a->deleteObject();
+      pair.b->deleteObject();
+   }
+}
+
 TEST_F(TerrainGridSampleTest, HolesChangeGeometryOtherMaterialsDoNot)
 {
    TerrainBlock* b = block("Holes", makeFile(8, [](U32, U32) { return 1.0f; }, nullptr, {"Grass", "Rock"}));
