@@ -27,6 +27,20 @@ bool TerrainAction::isBrush(const Selection* selection) const
    return selection == mTerrainEditor->getBrush();
 }
 
+bool TerrainAction::brushRecorded() const
+{
+   return mTerrainEditor->getUndoSelection() && mRecordedInto == mTerrainEditor->getUndoSerial() &&
+          mRecordedBrush == mTerrainEditor->getBrush()->contentSerial();
+}
+
+void TerrainAction::noteBrushRecorded()
+{
+   if (!mTerrainEditor->getUndoSelection())
+      return;
+   mRecordedInto = mTerrainEditor->getUndoSerial();
+   mRecordedBrush = mTerrainEditor->getBrush()->contentSerial();
+}
+
 // --- selecting -----------------------------------------------------------------------------------
 
 void SelectAction::process(Selection* selection, const TerrainEditEvent& event, bool selChanged,
@@ -259,13 +273,17 @@ void RaiseHeightAction::process(Selection* selection, const TerrainEditEvent&, b
       return;
    const F32 step = mTerrainEditor->mAdjustHeightVal / 30.0f;
    const F32 cap = centre + step;
+   // Recording reads only the brush's own samples: every sample is recorded before the writes.
+   const bool recorded = brushRecorded();
    for (GridInfo& s : *selection)
    {
-      record(s);
+      if (!recorded)
+         record(s);
       if (s.height < cap)
          s.height = std::min(s.height + step * s.weight, cap);
-      mTerrainEditor->setGridInfo(s);
    }
+   noteBrushRecorded();
+   mTerrainEditor->setGridInfos(*selection);
    mTerrainEditor->mNeedsGridUpdate = true;
 }
 
@@ -276,13 +294,16 @@ void LowerHeightAction::process(Selection* selection, const TerrainEditEvent&, b
       return;
    const F32 step = mTerrainEditor->mAdjustHeightVal / -30.0f;
    const F32 floor = std::max(0.0f, centre + step);
+   const bool recorded = brushRecorded();
    for (GridInfo& s : *selection)
    {
-      record(s);
+      if (!recorded)
+         record(s);
       if (s.height > floor)
          s.height = std::max(s.height + step * s.weight, floor);
-      mTerrainEditor->setGridInfo(s);
    }
+   noteBrushRecorded();
+   mTerrainEditor->setGridInfos(*selection);
    mTerrainEditor->mNeedsGridUpdate = true;
 }
 

@@ -31,8 +31,17 @@ protected:
    void record(const GridInfo& sample);
    /// Whether the selection is the editor's brush.
    bool isBrush(const Selection* selection) const;
+   /// Whether every sample of the brush is already in the stroke record: the brush has not changed
+   /// since a pass recorded all of it into this record (a record only grows during a stroke).
+   bool brushRecorded() const;
+   /// A pass has recorded every sample of the brush.
+   void noteBrushRecorded();
 
    TerrainEditorData* mTerrainEditor;
+
+private:
+   U64 mRecordedBrush = 0;
+   U64 mRecordedInto = 0;
 };
 
 #define VL2_TERRAIN_ACTION(Class, Name)                                                                      \

@@ -10,6 +10,12 @@ namespace
 {
 constexpr F32 kTwoPi = 6.2831853f;
 
+U64 nextContentSerial()
+{
+   static U64 serial = 0;
+   return ++serial;
+}
+
 void curveFromEditor(const TerrainEditorData* editor, FilterCurve& curve)
 {
    const char* text = editor->mSoftSelectFilter.chars();
@@ -17,7 +23,16 @@ void curveFromEditor(const TerrainEditorData* editor, FilterCurve& curve)
 }
 } // namespace
 
-Brush::Brush(TerrainEditorData* editor) : mEditor(editor), mSize(editor->getBrushSize()) {}
+Brush::Brush(TerrainEditorData* editor)
+    : mEditor(editor), mSize(editor->getBrushSize()), mContentSerial(nextContentSerial())
+{
+}
+
+void Brush::reset()
+{
+   Selection::reset();
+   mContentSerial = nextContentSerial();
+}
 
 void Brush::setPosition(const Point3F& point)
 {
@@ -35,7 +50,13 @@ bool Brush::squareSize(F32& out) const
    return std::isfinite(out) && out > 0.0f;
 }
 
-void Brush::addCell(U32 cell, const Point3F& world, F32 falloff, const FilterCurve& curve)
+F32 Brush::cellWeight(F32 shaped) const
+{
+   const F32 s = mEditor->getBrushSoftness(), p = mEditor->getBrushPressure();
+   return ((1.0f - s) * 1.0f + s * shaped) * p;
+}
+
+void Brush::addCell(U32 cell, const Point3F& world, F32 shaped)
 {
    TerrainBlock* block = getBlock();
    const Point2I grid = block->nearestGridPoint(world);
@@ -48,7 +69,6 @@ void Brush::addCell(U32 cell, const Point3F& world, F32 falloff, const FilterCur
    mCellSamples.clear();
    mEditor->getGridInfos(GridPos(grid.x, grid.y, block), mCellSamples);
    const F32 s = mEditor->getBrushSoftness(), p = mEditor->getBrushPressure();
-   const F32 shaped = curve.getValue(falloff);
    for (GridInfo& sample : mCellSamples)
    {
       sample.weight = ((1.0f - s) * sample.weight + s * shaped) * p;
@@ -58,6 +78,66 @@ void Brush::addCell(U32 cell, const Point3F& world, F32 falloff, const FilterCur
       push_back(sample);
    }
    mRenderList[cell] = S32(size()) - 1;
+}
+
+bool BoxBrush::soleBlockGrid(const Vector<F32>& worldX, const Vector<F32>& worldY)
+{
+   TerrainBlock* block = getBlock();
+   const U32 w = worldX.size(), h = worldY.size();
+   if (w == 0 || h == 0)
+      return false;
+   // With the block's rows and columns on the world axes a cell's column depends on its world x
+   // alone and its row on its world y alone.
+   const MatrixF& toObject = block->getWorldTransform();
+   if (toObject[1] != 0.0f || toObject[2] != 0.0f || toObject[4] != 0.0f || toObject[6] != 0.0f)
+      return false;
+   for (F32 v : worldX)
+      if (!std::isfinite(v))
+         return false;
+   for (F32 v : worldY)
+      if (!std::isfinite(v))
+         return false;
+   mGridX.setSize(w);
+   mGridY.setSize(h);
+   const U32 n = block->blockSize();
+   S32 loX = S32(n), hiX = -1, loY = S32(n), hiY = -1;
+   for (U32 i = 0; i < w; i++)
+   {
+      mGridX[i] = block->nearestGridPoint(Point3F(worldX[i], worldY[0], 0.0f)).x;
+      if (U32(mGridX[i]) < n)
+         loX = std::min(loX, mGridX[i]), hiX = std::max(hiX, mGridX[i]);
+   }
+   for (U32 j = 0; j < h; j++)
+   {
+      mGridY[j] = block->nearestGridPoint(Point3F(worldX[0], worldY[j], 0.0f)).y;
+      if (U32(mGridY[j]) < n)
+         loY = std::min(loY, mGridY[j]), hiY = std::max(hiY, mGridY[j]);
+   }
+   if (hiX < 0 || hiY < 0)
+      return true;
+
+   // The vertices' world rectangle, placed as the other-block search places a vertex: a block
+   // whose ground (with its margin) lies wholly apart from it holds none of them.
+   const Point3F t = block->transformRef().getPosition();
+   const F32 square = block->getSquareSize();
+   const F32 minX = F32(loX) * square + t.x, maxX = F32(hiX) * square + t.x;
+   const F32 minY = F32(loY) * square + t.y, maxY = F32(hiY) * square + t.y;
+   for (U32 k = 0; k < mEditor->getTerrainBlockCount(); k++)
+   {
+      TerrainBlock* other = mEditor->getTerrainBlock(k);
+      // A slot whose block is gone makes the search look below each vertex.
+      if (!other)
+         return false;
+      if (other == block || !other->file())
+         continue;
+      const Box3F& box = other->getWorldBox();
+      const F32 margin = std::fabs(other->getSquareSize());
+      const bool apart = maxX < box.minExtents.x - margin || minX > box.maxExtents.x + margin ||
+                         maxY < box.minExtents.y - margin || minY > box.maxExtents.y + margin;
+      if (!apart)
+         return false;
+   }
+   return true;
 }
 
 void BoxBrush::rebuild()
@@ -74,19 +154,65 @@ void BoxBrush::rebuild()
    curveFromEditor(mEditor, curve);
 
    // The falloff is measured in vertices so that the centre is the strongest vertex whatever the
-   // square size; the cells are placed in world units.
+   // square size; the cells are placed in world units. A cell's falloff is the larger of its
+   // column's and its row's, so the curve is read once per column and once per row.
    const F32 hx = F32(w - 1) * 0.5f, hy = F32(h - 1) * 0.5f;
    const F32 tx = hx / (hx + 0.5f), ty = hy / (hy + 0.5f);
    const Point3F& centre = mEditor->getMousePos();
+   mFalloffX.setSize(U32(w)), mShapedX.setSize(U32(w)), mWeightX.setSize(U32(w)), mWorldX.setSize(U32(w));
+   mFalloffY.setSize(U32(h)), mShapedY.setSize(U32(h)), mWeightY.setSize(U32(h)), mWorldY.setSize(U32(h));
    for (S32 i = 0; i < w; i++)
    {
+      mFalloffX[i] = hx > 0.0f ? std::fabs(std::trunc(hx - F32(i))) / hx * tx : 0.0f;
+      mShapedX[i] = curve.getValue(mFalloffX[i]);
+      mWeightX[i] = cellWeight(mShapedX[i]);
+      mWorldX[i] = F32(i) * square + centre.x - hx * square;
+   }
+   for (S32 j = 0; j < h; j++)
+   {
+      mFalloffY[j] = hy > 0.0f ? std::fabs(std::trunc(hy - F32(j))) / hy * ty : 0.0f;
+      mShapedY[j] = curve.getValue(mFalloffY[j]);
+      mWeightY[j] = cellWeight(mShapedY[j]);
+      mWorldY[j] = F32(j) * square + centre.y - hy * square;
+   }
+
+   if (!soleBlockGrid(mWorldX, mWorldY))
+   {
+      for (S32 i = 0; i < w; i++)
+         for (S32 j = 0; j < h; j++)
+            addCell(U32(i * h + j), Point3F(mWorldX[i], mWorldY[j], 0.0f),
+                    mFalloffX[i] < mFalloffY[j] ? mShapedY[j] : mShapedX[i]);
+      return;
+   }
+
+   // One sample per in-range cell, read straight from the block's maps.
+   const SimObjectPtr<TerrainBlock> block(getBlock());
+   const TerrainFile* file = block->file();
+   const U32 n = file->getSize();
+   const U16* heights = file->heightMap().begin();
+   const U8* layers = file->layerMap().begin();
+   if (capacity() < U32(w * h))
+      reserve(U32(w * h));
+   for (S32 i = 0; i < w; i++)
+   {
+      const S32 gx = mGridX[i];
+      if (U32(gx) >= n)
+         continue;
       for (S32 j = 0; j < h; j++)
       {
-         const F32 dx = hx > 0.0f ? std::fabs(std::trunc(hx - F32(i))) / hx * tx : 0.0f;
-         const F32 dy = hy > 0.0f ? std::fabs(std::trunc(hy - F32(j))) / hy * ty : 0.0f;
-         const Point3F world(F32(i) * square + centre.x - hx * square,
-                             F32(j) * square + centre.y - hy * square, 0.0f);
-         addCell(U32(i * h + j), world, std::max(dx, dy), curve);
+         const S32 gy = mGridY[j];
+         if (U32(gy) >= n)
+            continue;
+         const U32 at = U32(gx) + U32(gy) * n;
+         GridInfo& sample = emplace_back();
+         sample.pos.x = gx;
+         sample.pos.y = gy;
+         sample.pos.terrain = block;
+         sample.material = layers[at];
+         sample.height = F32(heights[at]) * 0.03125f;
+         sample.weight = mFalloffX[i] < mFalloffY[j] ? mWeightY[j] : mWeightX[i];
+         sample.primarySelect = true;
+         mRenderList[i * h + j] = S32(size()) - 1;
       }
    }
 }
@@ -136,7 +262,7 @@ void EllipseBrush::rebuild()
          if (d > 1.0f)
             continue;
          const Point3F world(F32(i) * square + centre.x - hx, F32(j) * square + centre.y - hy, 0.0f);
-         addCell(U32(i * h + j), world, d, curve);
+         addCell(U32(i * h + j), world, curve.getValue(d));
       }
    }
 }

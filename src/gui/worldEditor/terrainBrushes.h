@@ -22,6 +22,11 @@ public:
 
    /// Finds the grid position under the point and rebuilds when the brush then has a block.
    void setPosition(const Point3F& point);
+   /// Empties the brush; its contents take a new serial.
+   void reset();
+   /// A number no other contents of any brush had: equal serials mean the same samples at the
+   /// same places (actions change heights, materials and weights in place, never positions).
+   U64 contentSerial() const { return mContentSerial; }
 
    const Point2I& getSize() const { return mSize; }
    GridPos& getGridPos() { return mGridPos; }
@@ -32,8 +37,11 @@ public:
    const Vector<S32>& renderList() const { return mRenderList; }
 
 protected:
-   /// Weights and appends the samples of a cell's vertex; the cell's render entry follows.
-   void addCell(U32 cell, const Point3F& world, F32 falloff, const class FilterCurve& curve);
+   /// Weights (by the curve's value for the cell's falloff) and appends the samples of a cell's
+   /// vertex; the cell's render entry follows.
+   void addCell(U32 cell, const Point3F& world, F32 shaped);
+   /// The weight of a vertex's first sample for the curve's value at its falloff.
+   F32 cellWeight(F32 shaped) const;
    /// Side of one square of the brush's block; false for a size that gives no brush.
    bool squareSize(F32& out) const;
 
@@ -43,6 +51,7 @@ protected:
    Vector<S32> mRenderList;
    /// The samples of one cell, kept between cells so that a rebuild allocates once.
    Vector<GridInfo> mCellSamples;
+   U64 mContentSerial;
 };
 
 class BoxBrush : public Brush
@@ -52,6 +61,15 @@ public:
    const char* getType() const override { return "box"; }
    void rebuild() override;
    void outlinePoints(Vector<Point2F>& out) const override;
+
+private:
+   /// Whether every cell's vertex has exactly one sample (the brush's block alone, its rows and
+   /// columns on the block's axes) and the grid positions, one per column and one per row.
+   bool soleBlockGrid(const Vector<F32>& worldX, const Vector<F32>& worldY);
+
+   /// Per column (i) and per row (j): falloff, curve value, weight, world coordinate, grid index.
+   Vector<F32> mFalloffX, mFalloffY, mShapedX, mShapedY, mWeightX, mWeightY, mWorldX, mWorldY;
+   Vector<S32> mGridX, mGridY;
 };
 
 class EllipseBrush : public Brush

@@ -75,11 +75,13 @@ void refreshBlock(TerrainBlock* block, Point2I min, Point2I max, bool materials)
 Selection::Selection()
 {
    std::fill(mHashLists, mHashLists + BucketCount, -1);
+   std::fill(mChainLengths, mChainLengths + BucketCount, 0u);
 }
 
 Selection::Selection(const Selection& other) : Vector<GridInfo>(other), mIndex(other.mIndex)
 {
    std::copy(other.mHashLists, other.mHashLists + BucketCount, mHashLists);
+   std::copy(other.mChainLengths, other.mChainLengths + BucketCount, mChainLengths);
 }
 
 Selection& Selection::operator=(const Selection& other)
@@ -88,6 +90,7 @@ Selection& Selection::operator=(const Selection& other)
    {
       Vector<GridInfo>::operator=(other);
       std::copy(other.mHashLists, other.mHashLists + BucketCount, mHashLists);
+      std::copy(other.mChainLengths, other.mChainLengths + BucketCount, mChainLengths);
       mIndex = other.mIndex;
    }
    return *this;
@@ -107,11 +110,14 @@ namespace
 {
 U32 coordinateHash(S32 x, S32 y)
 {
-   U32 h = U32(x) * 0x9E3779B1u ^ (U32(y) * 0x85EBCA77u + 0x7F4A7C15u);
+   // Runs of four vertices along y share a mixed home and take neighbouring slots: brushes and
+   // strokes walk the grid in columns, so one cache line serves several probes in a row.
+   const U32 run = U32(y) >> 2;
+   U32 h = U32(x) * 0x9E3779B1u ^ (run * 0x85EBCA77u + 0x7F4A7C15u);
    h ^= h >> 15;
    h *= 0x2C1B3C6Du;
    h ^= h >> 12;
-   return h;
+   return (h << 2) | (U32(y) & 3u);
 }
 } // namespace
 
@@ -120,8 +126,8 @@ U32 Selection::indexSlot(S32 x, S32 y) const
    const U32 mask = mIndex.size() - 1;
    for (U32 slot = coordinateHash(x, y) & mask;; slot = (slot + 1) & mask)
    {
-      const S32 held = mIndex[slot];
-      if (held == -1 || ((*this)[held].pos.x == x && (*this)[held].pos.y == y))
+      const IndexSlot& held = mIndex[slot];
+      if (held.sample == -1 || (held.x == x && held.y == y))
          return slot;
    }
 }
@@ -129,22 +135,13 @@ U32 Selection::indexSlot(S32 x, S32 y) const
 void Selection::indexRebuild(U32 capacity)
 {
    mIndex.setSize(capacity);
-   for (S32& slot : mIndex)
-      slot = -1;
+   for (IndexSlot& slot : mIndex)
+      slot = IndexSlot{0, 0, -1};
    for (U32 i = 0; i < size(); i++)
-      mIndex[indexSlot((*this)[i].pos.x, (*this)[i].pos.y)] = S32(i);
-}
-
-void Selection::indexInsert(S32 sampleIndex)
-{
-   if (mIndex.empty() || (size() + 1) * 2 > mIndex.size())
    {
-      // The sample is already in the array: the rebuild takes it in.
-      indexRebuild(std::max(64u, mIndex.size() * 2));
-      return;
+      const GridPos& pos = (*this)[i].pos;
+      mIndex[indexSlot(pos.x, pos.y)] = IndexSlot{pos.x, pos.y, S32(i)};
    }
-   const GridInfo& sample = (*this)[sampleIndex];
-   mIndex[indexSlot(sample.pos.x, sample.pos.y)] = sampleIndex;
 }
 
 void Selection::indexErase(U32 slot)
@@ -152,10 +149,9 @@ void Selection::indexErase(U32 slot)
    // Backward-shift deletion keeps every probe sequence unbroken.
    const U32 mask = mIndex.size() - 1;
    U32 hole = slot;
-   for (U32 next = (hole + 1) & mask; mIndex[next] != -1; next = (next + 1) & mask)
+   for (U32 next = (hole + 1) & mask; mIndex[next].sample != -1; next = (next + 1) & mask)
    {
-      const GridInfo& sample = (*this)[mIndex[next]];
-      const U32 home = coordinateHash(sample.pos.x, sample.pos.y) & mask;
+      const U32 home = coordinateHash(mIndex[next].x, mIndex[next].y) & mask;
       // The entry may move into the hole unless its home lies cyclically in (hole, next].
       const bool homeBetween = hole <= next ? (home > hole && home <= next) : (home > hole || home <= next);
       if (!homeBetween)
@@ -164,19 +160,22 @@ void Selection::indexErase(U32 slot)
          hole = next;
       }
    }
-   mIndex[hole] = -1;
+   mIndex[hole].sample = -1;
 }
 
 S32 Selection::lookup(S32 x, S32 y) const
 {
    if (mIndex.empty())
       return -1;
-   return mIndex[indexSlot(x, y)];
+   return mIndex[indexSlot(x, y)].sample;
 }
 
 bool Selection::add(const GridInfo& sample)
 {
-   if (lookup(sample.pos.x, sample.pos.y) != -1)
+   // One probe finds both a held sample and the empty slot the new one takes.
+   const bool indexed = !mIndex.empty();
+   const U32 slot = indexed ? indexSlot(sample.pos.x, sample.pos.y) : 0;
+   if (indexed && mIndex[slot].sample != -1)
       return false;
    const U32 bucket = bucketOf(sample.pos.x, sample.pos.y);
    const S32 index = S32(size());
@@ -190,7 +189,12 @@ bool Selection::add(const GridInfo& sample)
    if (added.next != -1)
       (*this)[added.next].prev = index;
    mHashLists[bucket] = index;
-   indexInsert(index);
+   mChainLengths[bucket]++;
+   if (!indexed || (size() + 1) * 2 > mIndex.size())
+      // The sample is already in the array: the rebuild takes it in.
+      indexRebuild(std::max(64u, mIndex.size() * 2));
+   else
+      mIndex[slot] = IndexSlot{added.pos.x, added.pos.y, index};
    return true;
 }
 
@@ -206,10 +210,12 @@ bool Selection::remove(const GridInfo& sample)
    // Unlink the sample from its chain.
    {
       const GridInfo& gone = (*this)[index];
+      const U32 bucket = bucketOf(gone.pos.x, gone.pos.y);
+      mChainLengths[bucket]--;
       if (gone.prev != -1)
          (*this)[gone.prev].next = gone.next;
       else
-         mHashLists[bucketOf(gone.pos.x, gone.pos.y)] = gone.next;
+         mHashLists[bucket] = gone.next;
       if (gone.next != -1)
          (*this)[gone.next].prev = gone.prev;
    }
@@ -226,7 +232,7 @@ bool Selection::remove(const GridInfo& sample)
          mHashLists[bucketOf(moved.pos.x, moved.pos.y)] = index;
       if (moved.next != -1)
          (*this)[moved.next].prev = index;
-      mIndex[indexSlot(moved.pos.x, moved.pos.y)] = index;
+      mIndex[indexSlot(moved.pos.x, moved.pos.y)].sample = index;
    }
    pop_back();
    return true;
@@ -257,9 +263,10 @@ bool Selection::replace(const GridInfo& sample)
 void Selection::reset()
 {
    std::fill(mHashLists, mHashLists + BucketCount, -1);
+   std::fill(mChainLengths, mChainLengths + BucketCount, 0u);
    clear();
-   for (S32& slot : mIndex)
-      slot = -1;
+   for (IndexSlot& slot : mIndex)
+      slot.sample = -1;
 }
 
 F32 Selection::getAvgHeight() const
@@ -294,15 +301,7 @@ F32 Selection::getMinHeight() const
 
 U32 Selection::longestChain() const
 {
-   U32 longest = 0;
-   for (S32 head : mHashLists)
-   {
-      U32 length = 0;
-      for (S32 i = head; i != -1; i = (*this)[i].next)
-         length++;
-      longest = std::max(longest, length);
-   }
-   return longest;
+   return *std::max_element(mChainLengths, mChainLengths + BucketCount);
 }
 
 // --- editor: blocks ------------------------------------------------------------------------------
@@ -586,21 +585,36 @@ void TerrainEditorData::setGridHeight(const GridInfo& sample, F32 height)
    block->setGridHeight(Point2I(sample.pos.x, sample.pos.y), std::clamp(height, 0.0f, MaxHeight));
 }
 
-void TerrainEditorData::noteWritten(TerrainBlock* block, S32 x, S32 y)
+U32 TerrainEditorData::findWritten(const TerrainBlock* block) const
 {
-   WrittenBlock* written = nullptr;
-   for (WrittenBlock& entry : mWrittenBlocks)
-      if (entry.block == block)
-         written = &entry;
-   if (!written)
+   // A stroke writes one block after another: the last entry is the likely one.
+   if (!mWrittenBlocks.empty() && mWrittenBlocks.last().block == block)
+      return mWrittenBlocks.size() - 1;
+   for (U32 i = 0; i < mWrittenBlocks.size(); i++)
+      if (mWrittenBlocks[i].block == block)
+         return i;
+   return NoWrittenEntry;
+}
+
+void TerrainEditorData::noteWrittenAt(U32& entry, TerrainBlock* block, S32 x, S32 y)
+{
+   if (entry == NoWrittenEntry)
    {
+      entry = mWrittenBlocks.size();
       mWrittenBlocks.push_back(WrittenBlock{block, Point2I(x, y), Point2I(x, y)});
       return;
    }
-   written->min.x = std::min(written->min.x, x);
-   written->min.y = std::min(written->min.y, y);
-   written->max.x = std::max(written->max.x, x);
-   written->max.y = std::max(written->max.y, y);
+   WrittenBlock& written = mWrittenBlocks[entry];
+   written.min.x = std::min(written.min.x, x);
+   written.min.y = std::min(written.min.y, y);
+   written.max.x = std::max(written.max.x, x);
+   written.max.y = std::max(written.max.y, y);
+}
+
+void TerrainEditorData::noteWritten(TerrainBlock* block, S32 x, S32 y)
+{
+   U32 entry = findWritten(block);
+   noteWrittenAt(entry, block, x, y);
 }
 
 void TerrainEditorData::setGridMaterial(const GridInfo& sample, U8 material)
@@ -619,10 +633,96 @@ void TerrainEditorData::setGridMaterial(const GridInfo& sample, U8 material)
    block->file()->setLayerIndex(U32(sample.pos.x), U32(sample.pos.y), material);
 }
 
+void TerrainEditorData::writeSample(const GridInfo& sample, TerrainBlock* block, TerrainFile* file, U32& entry)
+{
+   // setGridHeight and then setGridMaterial, with the block, its file and its written rectangle
+   // already at hand.
+   const S32 x = sample.pos.x, y = sample.pos.y;
+   if (std::isfinite(sample.height))
+   {
+      extendGridUpdate(x, y);
+      noteWrittenAt(entry, block, x, y);
+      file->setHeight(U32(x), U32(y), TerrainFile::fixedHeight(std::clamp(sample.height, 0.0f, MaxHeight)));
+   }
+   const U8 current = file->getLayerIndex(U32(x), U32(y));
+   if (current == sample.material)
+      return;
+   if ((current == TerrainFile::HoleValue) != (sample.material == TerrainFile::HoleValue))
+   {
+      extendGridUpdate(x, y);
+      noteWrittenAt(entry, block, x, y);
+      mNeedsGridUpdate = true;
+   }
+   file->setLayerIndex(U32(x), U32(y), sample.material);
+}
+
 void TerrainEditorData::setGridInfo(const GridInfo& sample)
 {
-   setGridHeight(sample, sample.height);
-   setGridMaterial(sample, sample.material);
+   TerrainBlock* block = sample.pos.terrain;
+   TerrainFile* file = block ? block->file() : nullptr;
+   if (!file)
+      return;
+   U32 entry = findWritten(block);
+   writeSample(sample, block, file, entry);
+}
+
+void TerrainEditorData::setGridInfos(const Vector<GridInfo>& samples)
+{
+   // Each run of samples on one block is written with the block looked up once and its written
+   // rectangle gathered on the way: the rectangles are a minimum and a maximum, so noting the
+   // run's corners leaves the same rectangles (and the same order of blocks) as noting each write.
+   const GridInfo* sample = samples.begin();
+   const GridInfo* const end = samples.end();
+   while (sample != end)
+   {
+      TerrainBlock* block = sample->pos.terrain;
+      TerrainFile* file = block ? block->file() : nullptr;
+      if (!file)
+      {
+         ++sample;
+         continue;
+      }
+      // The maps addressed as TerrainFile addresses them (coordinates wrap at the size).
+      const U32 n = file->getSize();
+      U16* const heights = file->heightMap().begin();
+      U8* const layers = file->layerMap().begin();
+      Point2I lo(2147483647, 2147483647), hi(-2147483647 - 1, -2147483647 - 1);
+      for (; sample != end && sample->pos.terrain.get() == block; ++sample)
+      {
+         const S32 x = sample->pos.x, y = sample->pos.y;
+         const U32 at = U32(x) % n + (U32(y) % n) * n;
+         bool written = false;
+         if (std::isfinite(sample->height))
+         {
+            written = true;
+            heights[at] = TerrainFile::fixedHeight(std::clamp(sample->height, 0.0f, MaxHeight));
+         }
+         const U8 current = layers[at];
+         if (current != sample->material)
+         {
+            // Holes change geometry.
+            if ((current == TerrainFile::HoleValue) != (sample->material == TerrainFile::HoleValue))
+            {
+               written = true;
+               mNeedsGridUpdate = true;
+            }
+            layers[at] = sample->material;
+         }
+         if (written)
+         {
+            lo.x = std::min(lo.x, x), lo.y = std::min(lo.y, y);
+            hi.x = std::max(hi.x, x), hi.y = std::max(hi.y, y);
+         }
+      }
+      if (lo.x <= hi.x)
+      {
+         U32 entry = findWritten(block);
+         extendGridUpdate(lo.x, lo.y);
+         extendGridUpdate(hi.x, hi.y);
+         noteWrittenAt(entry, block, lo.x, lo.y);
+         noteWrittenAt(entry, block, hi.x, hi.y);
+      }
+   }
 }
 
 void TerrainEditorData::flushGridUpdate(bool materialsChanged)
@@ -720,8 +820,10 @@ bool TerrainEditorData::currentActionIs(const char* name) const
 
 void TerrainEditorData::beginUndoSelection()
 {
+   static U64 serial = 0;
    delete mUndoSel;
    mUndoSel = new Selection();
+   mUndoSerial = ++serial;
 }
 
 void TerrainEditorData::endUndoSelection()

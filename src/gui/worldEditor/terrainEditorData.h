@@ -88,15 +88,21 @@ public:
 protected:
    /// The slot of the index that holds the sample at (x, y), or the empty slot where it would go.
    U32 indexSlot(S32 x, S32 y) const;
-   void indexInsert(S32 sampleIndex);
    void indexErase(U32 slot);
    void indexRebuild(U32 capacity);
 
    S32 mHashLists[BucketCount];
-   /// Beside the chains, an open-addressing index of sample numbers by (x, y) (-1 = empty, a power of
-   /// two in size, at most half full): a stroke's record holds tens of thousands of samples, far
-   /// more than 1024 chains can find quickly.
-   Vector<S32> mIndex;
+   /// The length of each chain, kept by add and remove.
+   U32 mChainLengths[BucketCount];
+   /// Beside the chains, an open-addressing index of sample numbers by (x, y) (sample -1 = empty, a
+   /// power of two in size, at most half full): a stroke's record holds tens of thousands of
+   /// samples, far more than 1024 chains can find quickly. Slots keep their coordinates so that a
+   /// probe reads the index alone.
+   struct IndexSlot
+   {
+      S32 x, y, sample;
+   };
+   Vector<IndexSlot> mIndex;
 };
 
 /// What an action needs of a mouse event: modifier keys and the world ray (start and direction).
@@ -176,6 +182,8 @@ public:
    void setGridHeight(const GridInfo& sample, F32 height);
    void setGridMaterial(const GridInfo& sample, U8 material);
    void setGridInfo(const GridInfo& sample);
+   /// setGridInfo for each sample in order.
+   void setGridInfos(const Vector<GridInfo>& samples);
    void flushGridUpdate(bool materialsChanged);
    void flushMaterialUpdate();
    /// Takes the selection (non-empty) into an undo record; without "EUndoManager" it is discarded.
@@ -206,6 +214,8 @@ public:
    /// Hands the stroke record to submitUndo when it holds samples, else drops it.
    void endUndoSelection();
    Selection* getUndoSelection() const { return mUndoSel; }
+   /// A number no other stroke record of any editor had.
+   U64 getUndoSerial() const { return mUndoSerial; }
    void resetSelWeights(bool clear);
 
    // --- brush ------------------------------------------------------------------------------------
@@ -301,6 +311,7 @@ protected:
    Vector<TerrainAction*> mActions;
    TerrainAction* mCurrentAction = nullptr;
    Selection* mUndoSel = nullptr;
+   U64 mUndoSerial = 0;
    /// The blocks written since the last flush, each with the rectangle of its own writes: the
    /// shared rectangle would span a whole block once a stroke crosses a seam.
    struct WrittenBlock
@@ -311,7 +322,13 @@ protected:
    Vector<WrittenBlock> mWrittenBlocks;
 
 private:
+   static constexpr U32 NoWrittenEntry = ~0u;
    void noteWritten(TerrainBlock* block, S32 x, S32 y);
+   /// The block's entry in mWrittenBlocks, NoWrittenEntry without one.
+   U32 findWritten(const TerrainBlock* block) const;
+   /// noteWritten with the block's entry known (NoWrittenEntry: made here).
+   void noteWrittenAt(U32& entry, TerrainBlock* block, S32 x, S32 y);
+   void writeSample(const GridInfo& sample, TerrainBlock* block, TerrainFile* file, U32& entry);
    /// The range test of a block of that size (column and row N too while painting materials).
    bool inRange(U32 size, S32 x, S32 y) const;
 

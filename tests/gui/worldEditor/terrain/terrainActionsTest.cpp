@@ -9,6 +9,7 @@
 #include "terrainEditorTestSupport.h"
 
 #include <cmath>
+#include <vector>
 
 using namespace TerrainEditorTest;
 
@@ -71,6 +72,58 @@ protected:
    TerrainEditorData mEditor;
 };
 } // namespace
+
+TEST_F(TerrainActionTest, EachStrokeRecordsEveryVertexItsBrushTouched)
+{
+   // Repeats over an unmoved brush add nothing to the record; a new stroke over the same brush
+   // records it again; a brush moved within a stroke adds its new vertices.
+   ASSERT_NE(nullptr, ground(50.0f));
+   UndoManager* manager = undoManager();
+   auto lastRecord = [&]() -> const Selection& {
+      const TerrainEditorUndoAction* action =
+          dynamic_cast<const TerrainEditorUndoAction*>(manager->undoStack().last());
+      EXPECT_NE(nullptr, action);
+      return action->selection();
+   };
+   brushAt(10, 10, 5);
+   std::vector<std::vector<U16>> maps{heights(mBlock)};
+   const struct
+   {
+      const char* action;
+      U32 repeats;
+   } strokes[] = {{"raiseHeight", 2}, {"lowerHeight", 1}, {"raiseHeight", 0}, {"raiseHeight", 3}};
+   for (const auto& row : strokes)
+   {
+      stroke(row.action, row.repeats);
+      EXPECT_EQ(25u, lastRecord().size()) << row.action;
+      EXPECT_NE(maps.back(), heights(mBlock)) << row.action;
+      maps.push_back(heights(mBlock));
+   }
+
+   ASSERT_TRUE(mEditor.setAction("raiseHeight"));
+   TerrainAction* raise = mEditor.getCurrentAction();
+   mEditor.beginUndoSelection();
+   raise->process(mEditor.getBrush(), TerrainEditEvent(), true, TerrainAction::Begin);
+   raise->process(mEditor.getBrush(), TerrainEditEvent(), false, TerrainAction::Update);
+   brushAt(13, 10, 5);
+   raise->process(mEditor.getBrush(), TerrainEditEvent(), true, TerrainAction::Update);
+   raise->process(mEditor.getBrush(), TerrainEditEvent(), false, TerrainAction::Update);
+   mEditor.endUndoSelection();
+   mEditor.flushGridUpdate(false);
+   EXPECT_EQ(40u, lastRecord().size());
+   maps.push_back(heights(mBlock));
+
+   for (size_t k = maps.size() - 1; k > 0; k--)
+   {
+      manager->undo();
+      EXPECT_EQ(maps[k - 1], heights(mBlock)) << k;
+   }
+   for (size_t k = 1; k < maps.size(); k++)
+   {
+      manager->redo();
+      EXPECT_EQ(maps[k], heights(mBlock)) << k;
+   }
+}
 
 TEST_F(TerrainActionTest, ActionsAreListedInOrderAndChosenByName)
 {

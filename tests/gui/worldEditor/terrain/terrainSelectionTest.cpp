@@ -7,8 +7,11 @@
 #include "terrain/terrainBlock.h"
 #include "terrainEditorTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
+#include <string>
+#include <vector>
 
 using namespace TerrainEditorTest;
 
@@ -22,13 +25,15 @@ GridInfo sampleAt(S32 x, S32 y, F32 height = 0.0f)
    return sample;
 }
 
-/// Every chain links both ways and holds only samples of its bucket; every sample is on one.
+/// Every chain links both ways and holds only samples of its bucket; every sample is on one; the
+/// longest chain is the one reported.
 void expectChainsSound(const Selection& selection)
 {
-   U32 seen = 0;
+   U32 seen = 0, longest = 0;
    for (U32 bucket = 0; bucket < Selection::BucketCount; bucket++)
    {
       S32 prev = -1;
+      U32 length = 0;
       for (S32 i = selection.bucketHead(bucket); i != -1; i = selection[i].next)
       {
          ASSERT_LT(U32(i), selection.size());
@@ -36,9 +41,12 @@ void expectChainsSound(const Selection& selection)
          EXPECT_EQ(bucket, Selection::bucketOf(selection[i].pos.x, selection[i].pos.y));
          prev = i;
          seen++;
+         length++;
       }
+      longest = std::max(longest, length);
    }
    EXPECT_EQ(selection.size(), seen);
+   EXPECT_EQ(longest, selection.longestChain());
 }
 } // namespace
 
@@ -90,6 +98,15 @@ TEST(TerrainSelection, ManyAddsWithEverySecondRemovedStayFindable)
    }
    expectChainsSound(selection);
    EXPECT_FALSE(selection.remove(sampleAt(0, 0)));
+   // A copy keeps the chains; a reset empties them.
+   Selection copy;
+   copy = selection;
+   expectChainsSound(copy);
+   EXPECT_LT(0u, copy.longestChain());
+   selection.reset();
+   EXPECT_EQ(0u, selection.longestChain());
+   EXPECT_TRUE(selection.add(sampleAt(3, 4)));
+   expectChainsSound(selection);
 }
 
 TEST(TerrainSelection, RemovalsAtTheHeadTheMiddleAndTheOnlySample)
@@ -291,6 +308,73 @@ TEST_F(TerrainGridSampleTest, SeamVerticesJoinWhileTheirHeightsAgree)
    }
 }
 
+TEST_F(TerrainGridSampleTest, WritingManySamplesAtOnceEqualsWritingEachInTurn)
+{
+   // Runs on two blocks, a block switch and back, a non-finite height, heights past both ends,
+   // a hole made and one filled, coordinates that wrap: the maps, the dirty rectangle and the
+   // grid-update flag come out as sample-by-sample writes leave them.
+   auto height = [](U32 x, U32 y) { return F32((x * 5 + y * 3) % 11); };
+   auto layer = [](U32 x, U32 y) { return U8(x == 6 && y == 6 ? 255 : (x + y) % 2); };
+   struct Pair
+   {
+      TerrainBlock *a, *b;
+   } pairs[2];
+   for (U32 k = 0; k < 2; k++)
+   {
+      const std::string n = std::to_string(k);
+      pairs[k].a = block("WriteA" + n, makeFile(8, height, layer, {"Grass", "Rock"}));
+      pairs[k].b = block("WriteB" + n, makeFile(8, height, layer, {"Grass", "Rock"}), 1.0f, "7 0 0");
+      ASSERT_TRUE(pairs[k].a && pairs[k].b);
+   }
+   const struct
+   {
+      bool onB;
+      S32 x, y;
+      F32 height;
+      U8 material;
+   } rows[] = {{false, 1, 1, 3.5f, 0},   {false, 2, 5, 3000.0f, 1},        {false, 4, 0, -2.0f, 1},
+               {true, 0, 3, 7.25f, 0},   {true, 5, 6, NAN, 255},           {false, 6, 6, 1.0f, 0},
+               {false, 9, 2, 2.0f, 1},   {true, 3, 3, INFINITY, 1},        {true, 7, 7, 0.5f, 1},
+               {false, 0, 7, 9.0f, 255}};
+   TerrainEditorData oneByOne, together;
+   for (TerrainEditorData* editor : {&oneByOne, &together})
+   {
+      const Pair& pair = pairs[editor == &together ? 1 : 0];
+      editor->attachBlock(pair.a);
+      editor->attachBlock(pair.b);
+      Vector<GridInfo> samples;
+      for (const auto& row : rows)
+      {
+         GridInfo sample;
+         editor->getGridInfo(GridPos(row.x, row.y), row.onB ? pair.b : pair.a, sample);
+         sample.height = row.height;
+         sample.material = row.material;
+         samples.push_back(sample);
+      }
+      if (editor == &together)
+         editor->setGridInfos(samples);
+      else
+         for (const GridInfo& sample : samples)
+            editor->setGridInfo(sample);
+   }
+   EXPECT_EQ(heights(pairs[0].a), heights(pairs[1].a));
+   EXPECT_EQ(heights(pairs[0].b), heights(pairs[1].b));
+   EXPECT_EQ(layers(pairs[0].a), layers(pairs[1].a));
+   EXPECT_EQ(layers(pairs[0].b), layers(pairs[1].b));
+   EXPECT_EQ(oneByOne.mGridUpdateMin, together.mGridUpdateMin);
+   EXPECT_EQ(oneByOne.mGridUpdateMax, together.mGridUpdateMax);
+   EXPECT_TRUE(together.mNeedsGridUpdate);
+   // The writes reached the maps at all: the clamp at the top, the hole filled.
+   EXPECT_EQ(TerrainFile::fixedHeight(TerrainEditorData::MaxHeight), pairs[1].a->file()->getHeight(2, 5));
+   EXPECT_EQ(0, pairs[1].a->file()->getLayerIndex(6, 6));
+   EXPECT_EQ(255, pairs[1].b->file()->getLayerIndex(5, 6));
+   for (const Pair& pair : pairs)
+   {
+      pair.a->deleteObject();
+      pair.b->deleteObject();
+   }
+}
+
 TEST_F(TerrainGridSampleTest, HolesChangeGeometryOtherMaterialsDoNot)
 {
    TerrainBlock* b = block("Holes", makeFile(8, [](U32, U32) { return 1.0f; }, nullptr, {"Grass", "Rock"}));
@@ -394,6 +478,109 @@ TEST_F(TerrainBrushTest, BoxFallsOffFromTheCentre)
       mEditor.setBrushPressure(1.0f);
       mEditor.setBrushSoftness(1.0f);
       mBlock->deleteObject();
+   }
+}
+
+TEST_F(TerrainBrushTest, BoxHoldsEachCellsVertexSamplesWherever)
+{
+   // The box brush against its cells one by one (each cell's vertex samples from getGridInfos,
+   // weighted by the curve at the cell's falloff): alone on a block, beside a far block, across a
+   // seam, over the edge, on square size 2 and on an offset block, with a soft curve.
+   const struct
+   {
+      const char* otherPosition; // null: no second block
+      F32 square;
+      const char* position;
+      F32 x, y;
+      S32 w, h;
+      bool seam; // some cell has a sample on the second block
+   } rows[] = {
+       {nullptr, 1.0f, nullptr, 16.0f, 16.0f, 9, 9, false},
+       {"500 500 0", 1.0f, nullptr, 12.3f, 17.6f, 8, 11, false},
+       {"31 0 0", 1.0f, nullptr, 29.0f, 10.0f, 7, 7, true},
+       {"0 31 0", 1.0f, nullptr, 10.4f, 30.2f, 6, 9, true},
+       {"31 0 0", 1.0f, nullptr, 16.0f, 10.0f, 7, 7, false},
+       {nullptr, 1.0f, nullptr, 1.0f, 30.0f, 9, 9, false},
+       {"62 0 0", 2.0f, nullptr, 59.0f, 21.0f, 7, 5, true},
+       {nullptr, 2.0f, "3.5 -2 0", 40.1f, 7.7f, 10, 10, false},
+   };
+   U32 made = 0;
+   for (const auto& row : rows)
+   {
+      SCOPED_TRACE(made);
+      const std::string name = "BoxHome" + std::to_string(made), otherName = "BoxOther" + std::to_string(made);
+      made++;
+      auto height = [](U32 x, U32 y) { return 20.0f + F32((x * 7 + y * 13) % 17) * 0.25f; };
+      TerrainBlock* home =
+          block(name, makeFile(32, height, [](U32 x, U32 y) { return U8((x + y) % 2); }, {"Grass", "Rock"}),
+                row.square, row.position);
+      ASSERT_NE(nullptr, home);
+      TerrainBlock* other = nullptr;
+      TerrainEditorData editor;
+      editor.mSoftSelectFilter = "1 0.9 0.5 0.45 0.2 0.1 0";
+      editor.attachBlock(home);
+      if (row.otherPosition)
+      {
+         other = block(otherName, makeFile(32, height), row.square, row.otherPosition);
+         ASSERT_NE(nullptr, other);
+         editor.attachBlock(other);
+      }
+      editor.setBrushSize(row.w, row.h);
+      editor.setBrushSoftness(0.7f);
+      editor.setBrushPressure(0.8f);
+      editor.setMousePos(Point3F(row.x, row.y, 30.0f));
+      Brush& brush = *editor.getBrush();
+      brush.setBlock(home);
+      brush.setPosition(editor.getMousePos());
+
+      FilterCurve curve;
+      const char* text = editor.mSoftSelectFilter.chars();
+      curve.set(1, &text);
+      const F32 hx = F32(row.w - 1) * 0.5f, hy = F32(row.h - 1) * 0.5f;
+      Vector<GridInfo> expected;
+      std::vector<S32> cells;
+      bool seam = false;
+      for (S32 i = 0; i < row.w; i++)
+      {
+         for (S32 j = 0; j < row.h; j++)
+         {
+            const Point3F world(F32(i) * row.square + row.x - hx * row.square,
+                                F32(j) * row.square + row.y - hy * row.square, 0.0f);
+            const Point2I grid = home->nearestGridPoint(world);
+            if (U32(grid.x) >= 32u || U32(grid.y) >= 32u)
+            {
+               cells.push_back(-1);
+               continue;
+            }
+            const F32 dx = std::fabs(std::trunc(hx - F32(i))) / hx * (hx / (hx + 0.5f));
+            const F32 dy = std::fabs(std::trunc(hy - F32(j))) / hy * (hy / (hy + 0.5f));
+            const F32 shaped = curve.getValue(std::max(dx, dy));
+            const U32 before = expected.size();
+            editor.getGridInfos(GridPos(grid.x, grid.y, home), expected);
+            seam |= expected.size() > before + 1;
+            for (U32 k = before; k < expected.size(); k++)
+               expected[k].weight = ((1.0f - 0.7f) * expected[k].weight + 0.7f * shaped) * 0.8f;
+            cells.push_back(S32(expected.size()) - 1);
+         }
+      }
+      EXPECT_EQ(row.seam, seam);
+      ASSERT_EQ(expected.size(), brush.size());
+      for (U32 k = 0; k < expected.size(); k++)
+      {
+         SCOPED_TRACE(k);
+         EXPECT_EQ(expected[k].pos.x, brush[k].pos.x);
+         EXPECT_EQ(expected[k].pos.y, brush[k].pos.y);
+         EXPECT_EQ(expected[k].pos.terrain.get(), brush[k].pos.terrain.get());
+         EXPECT_EQ(expected[k].height, brush[k].height);
+         EXPECT_EQ(expected[k].material, brush[k].material);
+         EXPECT_EQ(expected[k].weight, brush[k].weight);
+         EXPECT_TRUE(brush[k].primarySelect);
+         EXPECT_FALSE(brush[k].materialChanged);
+      }
+      EXPECT_EQ(cells, std::vector<S32>(brush.renderList().begin(), brush.renderList().end()));
+      home->deleteObject();
+      if (other)
+         other->deleteObject();
    }
 }
 
