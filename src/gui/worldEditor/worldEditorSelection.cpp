@@ -86,7 +86,8 @@ void WorldEditorSelection::addObject(SimObject* object)
       return;
    mCentroidValid = false;
    const U32 before = size();
-   Parent::addObject(object);
+   // The index says the object is not a direct member: the list need not be searched again.
+   Parent::addNewObject(object);
    if (size() == before)
       return;
    mMemberIndex.insert(object);
