@@ -3,13 +3,13 @@
 #include "console/console.h"
 #include "console/consoleTypes.h"
 #include "console/simEngineExports.h"
+#include "console/simClassRunCast.h"
 #include "console/simObjectTypes.h"
 #include "scene/sceneObject.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <typeinfo>
 
 IMPLEMENT_CONOBJECT_FULL(WorldEditorSelection, 0, AbstractClassRep::NetClassTypeNone, 0, "Editor World",
                          "A selection set for the World Editor.");
@@ -20,27 +20,13 @@ ConsoleDocClass(WorldEditorSelection, "@brief A selection set for the World Edit
 
 namespace
 {
-/// Visits the scene-object members in order. A selection's members are mostly of one class: the
-/// class of the last member tested is remembered, so the cast's search of the class tree runs once
-/// for each run of members of one class rather than once a member.
+/// Visits the scene-object members in order (a selection's members are mostly of one class).
 template<class Fn> void forEachSceneMember(const SimSet& set, Fn fn)
 {
-   const std::type_info* lastClass = nullptr;
-   bool lastIsScene = false;
+   SimClassRunCast<SceneObject> asScene;
    for (U32 i = 0; i < set.size(); i++)
-   {
-      SimObject* member = set.at(i);
-      if (!member)
-         continue;
-      const std::type_info* memberClass = &typeid(*member);
-      if (memberClass != lastClass)
-      {
-         lastClass = memberClass;
-         lastIsScene = dynamic_cast<SceneObject*>(member) != nullptr;
-      }
-      if (lastIsScene)
-         fn(static_cast<SceneObject*>(member));
-   }
+      if (SceneObject* object = asScene(set.at(i)))
+         fn(object);
 }
 
 Point3F clampedScale(const Point3F& scale)
