@@ -34,6 +34,13 @@ void SimPersistSet::addObject(SimObject* object)
    Parent::addObject(object);
 }
 
+void SimPersistSet::addNewObject(SimObject* object)
+{
+   if (!isFlagSet(notSavable))
+      object->getOrCreatePersistentId();
+   Parent::addNewObject(object);
+}
+
 bool SimPersistSet::processArguments(S32 argc, const char** argv)
 {
    for (S32 i = 0; i < argc; i++)

@@ -27,6 +27,10 @@ public:
    void resolvePersistentIds();
    U32 pendingCount() const { return mPendingIds.size(); }
 
+protected:
+   /// addObject for an object the caller knows is not a member: the list is not searched.
+   void addNewObject(SimObject* object);
+
 private:
    /// Each holds one count on its identity.
    Vector<SimPersistID*> mPendingIds;

@@ -114,6 +114,15 @@ void SimSet::addObject(SimObject* object)
    announce(SimSetChange::Added, object);
 }
 
+void SimSet::addNewObject(SimObject* object)
+{
+   if (object == this || object->isDeleted())
+      return;
+   mObjectList.push_back(object);
+   addDeletionWatch(this, object);
+   announce(SimSetChange::Added, object);
+}
+
 void SimSet::appendObject(SimObject* object)
 {
    if (object == this)

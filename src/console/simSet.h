@@ -80,6 +80,9 @@ public:
    bool readFromStream(Stream& stream, SimProgressiveLoader* loader) override;
 
 protected:
+   /// addObject for an object the caller knows is not a member (a set keeping its own index of
+   /// members): the list is not searched, so many adds are not quadratic.
+   void addNewObject(SimObject* object);
    /// Takes the member at 'index' off the list, drops the set's watch on it, signals and calls back.
    void removeAt(U32 index);
    /// Signals the change and, when the object is registered, calls onObjectAdded or onObjectRemoved.

@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "console/consoleCalls.h"
+#include "console/simClassRunCast.h"
 #include "console/simSet.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "gameObjects/gameConnection.h"
@@ -434,8 +435,9 @@ void EditTSCtrl::renderEditorPass(ObjectRenderInst*, SceneRenderState*, MatInsta
    {
       // Callbacks may delete objects or this view: the walk holds weak references.
       Vector<SimObjectPtr<SceneObject>> objects;
+      SimClassRunCast<SceneObject> asScene;
       for (SimSetTreeIterator it(missionGroup); it.current(); it.next())
-         if (SceneObject* object = dynamic_cast<SceneObject*>(it.current()))
+         if (SceneObject* object = asScene(it.current()))
             objects.push_back(object);
       mConsoleRendering = true;
       for (SimObjectPtr<SceneObject>& ref : objects)

@@ -10,6 +10,7 @@
 #include "console/consoleInternal.h"
 #include "console/sim.h"
 #include "console/simObjectMemento.h"
+#include "console/simClassRunCast.h"
 #include "console/simSet.h"
 #include "gameObjects/gameBase.h"
 #include "gameObjects/gameConnection.h"
@@ -955,6 +956,7 @@ void WorldEditor::collectRubberBand()
    GameConnection* connection = GameConnection::getLocalClientConnection();
    ControlObjectSuspend suspend(connection && connection->isFirstPerson());
    Vector<SceneObject*> candidates;
+   SimClassRunCast<GroundPlane> asGroundPlane;
    for (SceneObject* object : SceneContainer::global().objects())
    {
       if (!object || object->getCollisionSuspendCount() != 0 ||
@@ -962,7 +964,7 @@ void WorldEditor::collectRubberBand()
          continue;
       if (isClassIgnored(object) || !object->isSelectionEnabled() ||
           (object->getTypeMask() & (TerrainObjectType | ProjectileObjectType)) ||
-          dynamic_cast<GroundPlane*>(object) || Prefab::getPrefabByChild(object))
+          asGroundPlane(object) || Prefab::getPrefabByChild(object))
          continue;
       candidates.push_back(object);
    }
@@ -981,7 +983,7 @@ void WorldEditor::collectRubberBand()
       if (!object || isClassIgnored(object) || !object->isSelectionEnabled() ||
           (object->getTypeMask() & (TerrainObjectType | ProjectileObjectType)))
          continue;
-      if (dynamic_cast<GroundPlane*>(object) && (object->getTypeMask() & StaticShapeObjectType))
+      if (asGroundPlane(object) && (object->getTypeMask() & StaticShapeObjectType))
          continue;
       drag->addObject(object);
    }

@@ -6,6 +6,7 @@
 #include "gui/worldEditor/worldEditor.h"
 
 #include "console/sim.h"
+#include "console/simClassRunCast.h"
 #include "console/simSet.h"
 #include "gameObjects/cameraSpline.h"
 #include "gameObjects/gameBase.h"
@@ -232,9 +233,10 @@ void WorldEditor::renderPaths(SimObject* object)
    Vector<SimObjectPtr<SimPath::Path>> paths;
    if (SimPath::Path* path = dynamic_cast<SimPath::Path*>(object))
       paths.push_back(path);
+   SimClassRunCast<SimPath::Path> asPath;
    if (SimSet* set = dynamic_cast<SimSet*>(object))
       for (SimSetTreeIterator it(set); it.current(); it.next())
-         if (SimPath::Path* path = dynamic_cast<SimPath::Path*>(it.current()))
+         if (SimPath::Path* path = asPath(it.current()))
             if (path != object)
                paths.push_back(path);
    for (SimObjectPtr<SimPath::Path>& ref : paths)

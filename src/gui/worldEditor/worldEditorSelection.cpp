@@ -3,6 +3,7 @@
 #include "console/console.h"
 #include "console/consoleTypes.h"
 #include "console/simEngineExports.h"
+#include "console/simClassRunCast.h"
 #include "console/simObjectTypes.h"
 #include "scene/sceneObject.h"
 
@@ -19,11 +20,12 @@ ConsoleDocClass(WorldEditorSelection, "@brief A selection set for the World Edit
 
 namespace
 {
-/// Visits the scene-object members in order.
+/// Visits the scene-object members in order (a selection's members are mostly of one class).
 template<class Fn> void forEachSceneMember(const SimSet& set, Fn fn)
 {
+   SimClassRunCast<SceneObject> asScene;
    for (U32 i = 0; i < set.size(); i++)
-      if (SceneObject* object = dynamic_cast<SceneObject*>(set.at(i)))
+      if (SceneObject* object = asScene(set.at(i)))
          fn(object);
 }
 
@@ -86,7 +88,8 @@ void WorldEditorSelection::addObject(SimObject* object)
       return;
    mCentroidValid = false;
    const U32 before = size();
-   Parent::addObject(object);
+   // The index says the object is not a direct member: the list need not be searched again.
+   Parent::addNewObject(object);
    if (size() == before)
       return;
    mMemberIndex.insert(object);

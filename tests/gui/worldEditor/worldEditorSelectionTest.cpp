@@ -199,6 +199,16 @@ TEST_F(WorldEditorSelectionTest, AddsAndRemovalsThatAreRefused)
    EXPECT_FALSE(selection->holdsObject(a));
    selection->addObject(a);
    EXPECT_EQ(selection->size(), 1u);
+
+   // Adds trust the index rather than searching the list: a direct member added again, or dropped
+   // and added back, is listed once.
+   selection->addObject(a);
+   EXPECT_EQ(selection->size(), 1u) << "a direct member again";
+   selection->dropObject(a);
+   selection->addObject(a);
+   selection->addObject(a);
+   ASSERT_EQ(selection->size(), 1u) << "dropped and added back";
+   EXPECT_EQ(selection->at(0), a);
 }
 
 TEST_F(WorldEditorSelectionTest, SelectedFlagsAndSaving)
