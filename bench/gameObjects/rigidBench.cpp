@@ -3,7 +3,8 @@
 // against 200 Bullet boxes of the same size dropped onto a flat static box, stepped with the same
 // 32 ms step and sleeping turned off. The two models differ (per-step GJK with penalty forces
 // against persistent manifolds); the boxes stand 1.5 units apart so that each only meets the
-// floor. Prints body-ticks per second of both, their mean final heights and the ratio of the rates
+// floor. Prints body-ticks per second of both, their mean final heights (with a hash of the engine's
+// final transforms) and the ratio of the rates
 // (goal: at least 0.5). With one step a tick a box dropped from 1 unit crosses the 0.1 contact band
 // in a single step and falls through the floor, which would time free fall instead.
 //
@@ -39,8 +40,9 @@ Point3F gridPoint(U32 index, U32 columns, F32 height)
    return Point3F(F32(index % columns) * kSpacing, F32(index / columns) * kSpacing, height);
 }
 
-/// The engine's bodies: returns the seconds their ticks took and the mean final height.
-double runEngine(U32 bodies, U32 ticks, U32 columns, F32* meanHeight)
+/// The engine's bodies: returns the seconds their ticks took, the mean final height and a hash of
+/// the bytes of every final transform (equal hashes show that a speed-up kept the results).
+double runEngine(U32 bodies, U32 ticks, U32 columns, F32* meanHeight, U32* finalHash)
 {
    Con::evaluateScript("datablock RigidShapeData(BenchBox) { shapeFile = \"shapes/itemBox.dts\"; "
                        "massCenter = \"0 0 0.2\"; bodyRestitution = 0.3; bodyFriction = 0.5; };",
@@ -78,13 +80,18 @@ double runEngine(U32 bodies, U32 ticks, U32 columns, F32* meanHeight)
          shape->tickStep(nullptr);
    const double seconds = secondsSince(start);
    F32 height = 0.0f;
+   U32 hash = 2166136261u;
    for (RigidShape* shape : shapes)
    {
+      const auto* bytes = reinterpret_cast<const U8*>(&shape->transformRef());
+      for (U32 i = 0; i < sizeof(MatrixF); i++)
+         hash = (hash ^ bytes[i]) * 16777619u;
       height += shape->transformRef().getPosition().z;
       SceneContainer::global().removeObject(shape);
       shape->deleteObject();
    }
    *meanHeight = height / F32(bodies);
+   *finalHash = hash;
    SceneContainer::global().removeObject(floor);
    floor->deleteObject();
    return seconds;
@@ -151,14 +158,15 @@ int main(int argc, char** argv)
    startShapeEngineForFuzzing();
 
    F32 engineHeight = 0.0f, bulletHeight = 0.0f;
-   const double engineSeconds = runEngine(bodies, ticks, columns, &engineHeight);
+   U32 engineHash = 0;
+   const double engineSeconds = runEngine(bodies, ticks, columns, &engineHeight, &engineHash);
    const double bulletSeconds = runBullet(bodies, ticks, columns, &bulletHeight);
    const double bodyTicks = double(bodies) * double(ticks);
    const double engineRate = bodyTicks / engineSeconds;
    const double bulletRate = bodyTicks / bulletSeconds;
    std::printf("bodies %u, ticks %u\n", bodies, ticks);
-   std::printf("rigid shapes:  %.0f body-ticks per second (mean origin height %.3f)\n", engineRate,
-               engineHeight);
+   std::printf("rigid shapes:  %.0f body-ticks per second (mean origin height %.3f, final state %08x)\n",
+               engineRate, engineHeight, engineHash);
    std::printf("Bullet bodies: %.0f body-ticks per second (mean bottom height %.3f)\n", bulletRate,
                bulletHeight);
    std::printf("ratio rigid shapes / Bullet: %.2f (goal >= 0.5)\n", engineRate / bulletRate);

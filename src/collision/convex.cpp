@@ -23,6 +23,9 @@ DataChunker& linkChunker()
 
 ConvexLink gFreeLinks;
 CollisionStateLink gFreeStateLinks;
+/// Counts the changes that can leave a ring holding an unreferenced convex (a reference dropped, a
+/// convex put in a ring): a ring walked clean since the last change has nothing to delete.
+U64 gRingChanges = 1;
 
 void unlinkWorking(ConvexLink* link)
 {
@@ -109,6 +112,7 @@ ConvexLink* Convex::allocateLink()
 
 void Convex::freeLink(ConvexLink* link)
 {
+   gRingChanges++;
    unlinkWorking(link);
    unlinkReference(link);
    link->convex = nullptr;
@@ -220,6 +224,7 @@ void Convex::collectFeatures(const MatrixF& matrix, const Point3F& direction, Co
 
 void Convex::insertInRing(Convex* convex)
 {
+   gRingChanges++;
    convex->mRingNext = mRingNext;
    convex->mRingPrev = this;
    mRingNext->mRingPrev = convex;
@@ -250,6 +255,9 @@ Convex* Convex::findInWorkingList(U32 kind, SceneObject* object)
 
 void Convex::deleteUnreferenced()
 {
+   if (mRingCleanAt == gRingChanges)
+      return;
+   const U64 before = gRingChanges;
    for (Convex* convex = mRingNext; convex != this;)
    {
       Convex* next = convex->mRingNext;
@@ -257,6 +265,10 @@ void Convex::deleteUnreferenced()
          delete convex;
       convex = next;
    }
+   // A deletion frees links that may leave others unreferenced: only a walk that deleted nothing
+   // leaves the ring known clean.
+   if (gRingChanges == before)
+      mRingCleanAt = before;
 }
 
 void Convex::deleteAllLinked()
@@ -462,17 +474,29 @@ bool ConvexFeatureSet::isBehindEveryFace(const Point3F& point) const
 void ConvexFeatureSet::testEdge(ConvexFeatureSet* a, const Point3F& a0, const Point3F& a1,
                                 CollisionHitList* list, F32 tolerance)
 {
+   // Two edges whose bounding boxes lie further apart than the tolerance cannot give a hit; the
+   // slack covers the rounding of the closest points, so skipping them changes no result.
+   F32 magnitude = std::max({std::fabs(a0.x), std::fabs(a0.y), std::fabs(a0.z), std::fabs(a1.x),
+                             std::fabs(a1.y), std::fabs(a1.z)});
+   for (const Point3F& v : mVertexList)
+      magnitude = std::max({magnitude, std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
+   const F32 reach = tolerance + 1e-5f * (1.0f + magnitude);
+   const Point3F aLow(std::min(a0.x, a1.x) - reach, std::min(a0.y, a1.y) - reach, std::min(a0.z, a1.z) - reach);
+   const Point3F aHigh(std::max(a0.x, a1.x) + reach, std::max(a0.y, a1.y) + reach, std::max(a0.z, a1.z) + reach);
+   const Point3F w = a1 - a0;
+   const F32 ww = w.lenSquared();
    for (const Edge& edge : mEdgeList)
    {
       if (list->isFull())
          return;
       const Point3F& b0 = mVertexList[edge.vertex[0]];
       const Point3F& b1 = mVertexList[edge.vertex[1]];
+      if (std::min(b0.x, b1.x) > aHigh.x || std::max(b0.x, b1.x) < aLow.x || std::min(b0.y, b1.y) > aHigh.y ||
+          std::max(b0.y, b1.y) < aLow.y || std::min(b0.z, b1.z) > aHigh.z || std::max(b0.z, b1.z) < aLow.z)
+         continue;
       const Point3F u = b1 - b0;
-      const Point3F w = a1 - a0;
       const F32 g = -mDot(u, w);
       const F32 uu = u.lenSquared();
-      const F32 ww = w.lenSquared();
       const F32 den = std::fabs(uu * ww - g * g);
       if (den < 0.00001f)
          continue;

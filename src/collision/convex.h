@@ -163,6 +163,8 @@ private:
    ConvexLink mReference;
    Convex* mAllNext = nullptr;
    Convex* mAllPrev = nullptr;
+   /// The ring-change count at which deleteUnreferenced last left this ring with none to delete.
+   U64 mRingCleanAt = 0;
 };
 
 /// The pair of convexes whose distance is tracked; v points from b to a in world space.

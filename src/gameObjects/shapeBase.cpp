@@ -32,6 +32,7 @@ F32 ShapeBase::sDamageFlashDec = 0.02f;
 F32 ShapeBase::sWhiteOutDec = 0.007f;
 F32 ShapeBase::sFullCorrectionDistance = 0.5f;
 F32 ShapeBase::sCloakSpeed = 0.5f;
+bool ShapeBase::sRenderDebug = false;
 
 namespace
 {

@@ -44,6 +44,7 @@
 class CameraFX;
 class CubeReflector;
 class LightInfo;
+class MatInstance;
 class Material;
 class MRandomLCG;
 class SceneRenderState;
@@ -53,6 +54,7 @@ class TSShapeInstance;
 class TSThread;
 class WaterQueryBody;
 struct Move;
+struct ObjectRenderInst;
 struct TSRenderOptions;
 
 class ShapeBase : public GameBase, public ISceneLight
@@ -266,6 +268,12 @@ public:
    /// Slot -1 is the shape itself.
    void drawShapeOrImage(SceneRenderState* state, S32 slot);
    virtual void afterRenderSubmit() {}
+   /// With sRenderDebug on: queues a wire frame for the slot's image bounds, or (slot -1) the object
+   /// box.
+   void submitDebugBox(SceneRenderState* state, S32 slot);
+   /// Draws one queued wire frame: the object box at the render transform or the image shape's
+   /// bounds at its render transform.
+   void drawDebugBox(ObjectRenderInst* inst, SceneRenderState* state, MatInstance* overrideMaterial);
    /// Clients: the cube reflection of the datablock's "cubeReflectorDesc", remade on a switch.
    void refreshReflector();
    void releaseReflector();
@@ -553,6 +561,8 @@ public:
    static F32 sWhiteOutDec;
    static F32 sFullCorrectionDistance;
    static F32 sCloakSpeed;
+   /// "$ShapeBase::renderDebug": shapes and their mounted images queue debug wire frames.
+   static bool sRenderDebug;
 
 private:
    bool changeThreadState(S32 slot, ThreadState state);

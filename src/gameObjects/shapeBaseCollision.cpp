@@ -94,13 +94,16 @@ void ShapeBase::collectConvexes(const Box3F& box, Convex* convex)
       return;
    for (S32 i = 0; i < S32(shapeData->collisionDetailList.size()); i++)
    {
+      // A hull the list holds already needs no box test (the common case of a steady list).
+      if (holdsHull(convex, this, i))
+         continue;
       const Box3F& unscaled = shapeData->collisionBoxList[i];
       Box3F hull(Point3F(unscaled.minExtents.x * mObjScale.x, unscaled.minExtents.y * mObjScale.y,
                          unscaled.minExtents.z * mObjScale.z),
                  Point3F(unscaled.maxExtents.x * mObjScale.x, unscaled.maxExtents.y * mObjScale.y,
                          unscaled.maxExtents.z * mObjScale.z));
       mObjToWorld.mul(hull);
-      if (!hull.isOverlapped(box) || holdsHull(convex, this, i))
+      if (!hull.isOverlapped(box))
          continue;
       ShapeBaseConvex* piece = new ShapeBaseConvex(this, i);
       convexRing.insertInRing(piece);

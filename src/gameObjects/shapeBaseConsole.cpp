@@ -67,6 +67,8 @@ void ShapeBase::consoleInit()
        "Distance at which weapon's muzzle vector is fully corrected to match where the player "
        "is looking.");
    Con::bindTypedVariable("SB::CloakSpeed", TypeF32, &sCloakSpeed, "Time to cloak, in seconds.");
+   Con::bindTypedVariable("$ShapeBase::renderDebug", TypeBool, &sRenderDebug,
+                          "Draw wire frames of shape boxes and of their mounted images' bounds.");
 }
 
 // --- damage, repair and energy -------------------------------------------------------------------

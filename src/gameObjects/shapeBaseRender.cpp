@@ -10,6 +10,7 @@
 #include "gameObjects/gameConnection.h"
 #include "gameObjects/shapeBase.h"
 #include "gfx/gfxDevice.h"
+#include "gfx/gfxDrawUtil.h"
 #include "lighting/lightManager.h"
 #include "renderBins/renderOcclusionMgr.h"
 #include "renderBins/renderPassManager.h"
@@ -18,6 +19,7 @@
 #include "scene/sceneContainer.h"
 #include "scene/sceneRenderState.h"
 #include "ts/tsRenderState.h"
+#include "ts/tsShape.h"
 #include "ts/tsShapeInstance.h"
 
 #include <algorithm>
@@ -242,7 +244,7 @@ void ShapeBase::submitShapeRender(SceneRenderState* state, bool drawShape, bool 
    }
    lastRenderStamp = Sim::currentTime();
 
-   if (!shapeInst)
+   if (!shapeInst && !sRenderDebug)
       return;
    const F32 dist = std::max(0.01f, distanceToBox(getWorldBox(), state->getCameraPosition()));
    const F32 invScale = 1.0f / std::max({mObjScale.x, mObjScale.y, mObjScale.z});
@@ -254,9 +256,12 @@ void ShapeBase::submitShapeRender(SceneRenderState* state, bool drawShape, bool 
       else
          instance->pickDetailForDistance(state, dist * invScale);
    };
-   pickDetail(shapeInst);
-   if (shapeInst->getCurrentDetail() < 0)
-      return;
+   if (shapeInst)
+   {
+      pickDetail(shapeInst);
+      if (shapeInst->getCurrentDetail() < 0)
+         return;
+   }
 
    if (drawImages)
       for (S32 slot = 0; slot < MaxImageSlots; slot++)
@@ -270,11 +275,71 @@ void ShapeBase::submitShapeRender(SceneRenderState* state, bool drawShape, bool 
          if (std::fabs(drawOpacity()) < 0.000001f)
             continue;
          drawShapeOrImage(state, slot);
+         if (sRenderDebug)
+            submitDebugBox(state, slot);
       }
+   if (sRenderDebug)
+      submitDebugBox(state, -1);
 
-   if (drawShape)
+   if (shapeInst && drawShape)
       drawShapeOrImage(state, -1);
    afterRenderSubmit();
+}
+
+namespace
+{
+/// A debug instance that knows which wire frame it draws: an image slot, or -1 for the object box.
+struct ShapeDebugRenderInst : ObjectRenderInst
+{
+   S32 slot;
+};
+
+const ColorI ObjectBoxColor(255, 255, 0, 255);
+const ColorI ImageBoundsColor(0, 255, 255, 255);
+} // namespace
+
+void ShapeBase::submitDebugBox(SceneRenderState* state, S32 slot)
+{
+   RenderPassManager* pass = state->getRenderPass();
+   if (!pass || !state->isDiffusePass())
+      return;
+   ShapeDebugRenderInst* inst = pass->allocInst<ShapeDebugRenderInst>();
+   inst->type = RenderInstType::Editor().key();
+   inst->renderDelegate = ObjectRenderInst::RenderDelegate(this, &ShapeBase::drawDebugBox);
+   inst->slot = slot;
+   pass->addInstance(inst);
+}
+
+void ShapeBase::drawDebugBox(ObjectRenderInst* inst, SceneRenderState*, MatInstance* overrideMaterial)
+{
+   GFXDevice* device = GFXDevice::get();
+   if (overrideMaterial || !device)
+      return;
+   const S32 slot = static_cast<ShapeDebugRenderInst*>(inst)->slot;
+   Box3F box = mObjBox;
+   MatrixF frame = getRenderTransform();
+   ColorI color = ObjectBoxColor;
+   if (slot == -1)
+      frame.scale(mObjScale);
+   else
+   {
+      TSShapeInstance* image = slot >= 0 && slot < MaxImageSlots && images[slot].image
+                                   ? images[slot].shapeInstances[imageShapeIndexFor(slot)]
+                                   : nullptr;
+      if (!image)
+         return;
+      box = image->getShape()->bounds;
+      renderImageTransform(slot, false, &frame);
+      color = ImageBoundsColor;
+   }
+   // The cube is drawn around a world centre with the frame's axes (and scale) alone.
+   const Point3F centre = frame.mulP(box.getCenter());
+   frame.setPosition(Point3F(0.0f, 0.0f, 0.0f));
+   GFXRenderStateDesc desc;
+   desc.setDepthTest(true, false);
+   desc.setCulling(GFXCullNone);
+   GFXDebugEventScope event(ColorF(1.0f, 1.0f, 0.0f, 1.0f), "ShapeBase_renderDebug");
+   device->drawUtilOnDemand()->drawWireCube(desc, box.getExtents(), centre, color, &frame);
 }
 
 void ShapeBase::drawShapeOrImage(SceneRenderState* state, S32 slot)

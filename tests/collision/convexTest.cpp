@@ -311,3 +311,83 @@ TEST(Convex, ATagComingRoundToZeroResetsEveryStoredTag)
    EXPECT_EQ(box->mTag, 1u); // no wrap yet: stored tags stay
    delete box;
 }
+
+TEST(ConvexFeatureSet, EdgesMeetWithinTheToleranceAndNotBeyondAtAnyDistanceFromTheOrigin)
+{
+   struct Case
+   {
+      const char* what;
+      Point3F offset;
+      F32 gap;
+      U32 contacts;
+   };
+   const Case cases[] = {
+       {"just inside", Point3F(0, 0, 0), 0.009f, 1},
+       {"just outside", Point3F(0, 0, 0), 0.011f, 0},
+       {"touching", Point3F(0, 0, 0), 0.0f, 1},
+       {"far out, inside", Point3F(5000, -5000, 300), 0.009f, 1},
+       {"far out, outside", Point3F(5000, -5000, 300), 0.011f, 0},
+       {"beside the end of the other edge", Point3F(0, 0, 0), -1.0f, 0},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.what);
+      // An edge along x, and one along y crossing above it by the gap (a negative gap puts the
+      // second edge past the end of the first instead).
+      ConvexFeatureSet a, b;
+      a.mVertexList.push_back(c.offset + Point3F(-1, 0, 0));
+      a.mVertexList.push_back(c.offset + Point3F(1, 0, 0));
+      a.mEdgeList.push_back(ConvexFeatureSet::Edge{{0, 1}});
+      const Point3F across = c.gap < 0.0f ? Point3F(2, 0, 0) : Point3F(0, 0, c.gap);
+      b.mVertexList.push_back(c.offset + across + Point3F(0, -1, 0));
+      b.mVertexList.push_back(c.offset + across + Point3F(0, 1, 0));
+      b.mEdgeList.push_back(ConvexFeatureSet::Edge{{0, 1}});
+      CollisionHitList list;
+      a.collide(b, &list, 0.01f);
+      ASSERT_EQ(list.count, c.contacts);
+      if (c.contacts)
+         EXPECT_NEAR(std::fabs(list.hits[0].distance), c.gap, 1e-3f);
+   }
+}
+
+namespace
+{
+/// A box convex that counts how many of its kind were deleted.
+struct CountedBox : BoxConvex
+{
+   ~CountedBox() override { deleted++; }
+   static inline int deleted = 0;
+};
+} // namespace
+
+TEST(Convex, DeleteUnreferencedFindsEveryConvexLeftWithoutAReference)
+{
+   CountedBox::deleted = 0;
+   BoxConvex ring;
+   BoxConvex query;
+   // In walking order: x, then y; x is held only by y's working list, y only by the query's.
+   CountedBox* y = new CountedBox();
+   ring.insertInRing(y);
+   CountedBox* x = new CountedBox();
+   ring.insertInRing(x);
+   y->linkToWorkingList(x);
+   query.linkToWorkingList(y);
+
+   ring.deleteUnreferenced();
+   ring.deleteUnreferenced();
+   EXPECT_EQ(CountedBox::deleted, 0) << "both referenced";
+
+   // Dropping y deletes it, which leaves x (already walked past) unreferenced: the next call
+   // still finds it.
+   query.emptyWorkingList();
+   ring.deleteUnreferenced();
+   EXPECT_EQ(CountedBox::deleted, 1);
+   ring.deleteUnreferenced();
+   EXPECT_EQ(CountedBox::deleted, 2);
+
+   // A convex put in the ring without a reference is found after a walk that found nothing.
+   ring.deleteUnreferenced();
+   ring.insertInRing(new CountedBox());
+   ring.deleteUnreferenced();
+   EXPECT_EQ(CountedBox::deleted, 3);
+}

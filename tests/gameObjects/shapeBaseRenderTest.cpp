@@ -6,6 +6,8 @@
 #include "gameObjects/gameConnection.h"
 #include "gameObjects/shapeBase.h"
 #include "gameObjects/shapeBaseTestSupport.h"
+#include "gameObjects/shapeImageData.h"
+#include "gfx/gfxVertexTypes.h"
 #include "gfx/recordingDevice.h"
 #include "materials/material.h"
 #include "renderBins/renderPassManager.h"
@@ -22,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <set>
@@ -365,6 +368,145 @@ TEST_F(ShapeBaseRenderTest, OpacityIsCloakTimesFadeAndAHiddenMeshIsLeftOut)
    shape->setMeshHidden("Lid", true);
    passes(4);
    EXPECT_EQ(names(submitted(Point3F(0, 5, 0))), (std::set<std::string>{"Box"}));
+}
+
+// --- debug wire frames -----------------------------------------------------------------------------
+
+/// Keeps the debug instances a render pass hands the editor bin.
+class KeepingEditorBin : public RenderBinManager
+{
+public:
+   KeepingEditorBin() : RenderBinManager("Editor") {}
+   void submitInstance(RenderInst* inst) override { kept.push_back(static_cast<ObjectRenderInst*>(inst)); }
+   std::vector<ObjectRenderInst*> kept;
+};
+
+void grow(Box3F* box, const Point3F& p)
+{
+   box->minExtents.set(std::min(box->minExtents.x, p.x), std::min(box->minExtents.y, p.y),
+                       std::min(box->minExtents.z, p.z));
+   box->maxExtents.set(std::max(box->maxExtents.x, p.x), std::max(box->maxExtents.y, p.y),
+                       std::max(box->maxExtents.z, p.z));
+}
+
+/// The box around every vertex of one recorded draw.
+Box3F drawnBounds(const GFXTest::RecordingDevice::Draw& draw)
+{
+   Box3F box(Point3F(1e9f, 1e9f, 1e9f), Point3F(-1e9f, -1e9f, -1e9f));
+   for (size_t at = 0; at + sizeof(GFXVertexPCT) <= draw.vertices.size(); at += draw.vertexSize)
+   {
+      const auto* vertex = reinterpret_cast<const GFXVertexPCT*>(&draw.vertices[at]);
+      grow(&box, vertex->point);
+   }
+   return box;
+}
+
+/// The world box of 'box' placed by 'frame'.
+Box3F placedBounds(const Box3F& box, const MatrixF& frame)
+{
+   Box3F out(Point3F(1e9f, 1e9f, 1e9f), Point3F(-1e9f, -1e9f, -1e9f));
+   for (U32 i = 0; i < 8; i++)
+   {
+      const Point3F corner(i & 1 ? box.maxExtents.x : box.minExtents.x, i & 2 ? box.maxExtents.y : box.minExtents.y,
+                           i & 4 ? box.maxExtents.z : box.minExtents.z);
+      grow(&out, frame.mulP(corner));
+   }
+   return out;
+}
+
+void expectSameBox(const Box3F& actual, const Box3F& expected, const char* what)
+{
+   SCOPED_TRACE(what);
+   expectNear(actual.minExtents, expected.minExtents);
+   expectNear(actual.maxExtents, expected.maxExtents);
+}
+
+class ShapeBaseDebugRenderTest : public ShapeBaseRenderTest
+{
+protected:
+   void SetUp() override
+   {
+      ShapeBaseRenderTest::SetUp();
+      if (HasFatalFailure())
+         return;
+      editorBin = new KeepingEditorBin();
+      pass->addManager(editorBin);
+      execFixture("image.cs");
+      ghost->setScale(Point3F(2.0f, 1.0f, 1.0f));
+   }
+   void TearDown() override
+   {
+      ShapeBase::sRenderDebug = false;
+      ShapeBaseRenderTest::TearDown();
+   }
+   /// The debug instances the ghost queues at (0, 5, 0) in a pass of the type.
+   std::vector<ObjectRenderInst*> debugSubmitted(ScenePassType type = SPT_Diffuse)
+   {
+      editorBin->kept.clear();
+      submitted(Point3F(0, 5, 0), type);
+      return editorBin->kept;
+   }
+   /// Runs each instance's drawing and returns the bounds of the wire frames, in order.
+   std::vector<Box3F> drawn(const std::vector<ObjectRenderInst*>& insts)
+   {
+      SceneRenderState state(nullptr, SPT_Diffuse, *view, pass, false);
+      std::vector<Box3F> boxes;
+      for (ObjectRenderInst* inst : insts)
+      {
+         device.draws.clear();
+         inst->renderDelegate(inst, &state, nullptr);
+         // A wire cube is its six faces drawn as line strips of one buffer.
+         EXPECT_EQ(device.draws.size(), 6u);
+         if (device.draws.empty())
+            continue;
+         EXPECT_EQ(device.draws[0].type, GFXLineStrip);
+         boxes.push_back(drawnBounds(device.draws[0]));
+      }
+      return boxes;
+   }
+
+   KeepingEditorBin* editorBin = nullptr;
+};
+
+TEST_F(ShapeBaseDebugRenderTest, TheSwitchQueuesWireFramesOfTheObjectBoxAndOfEachDrawnImage)
+{
+   EXPECT_TRUE(debugSubmitted().empty()) << "switch off";
+   ShapeBase::sRenderDebug = true;
+
+   // No image: the object box alone, scaled, at the render transform.
+   std::vector<ObjectRenderInst*> insts = debugSubmitted();
+   ASSERT_EQ(insts.size(), 1u);
+   MatrixF frame = ghost->getRenderTransform();
+   frame.scale(ghost->getScale());
+   std::vector<Box3F> boxes = drawn(insts);
+   ASSERT_EQ(boxes.size(), 1u);
+   expectSameBox(boxes[0], placedBounds(ghost->getObjBox(), frame), "object box");
+
+   // An image on slot 2: its shape's bounds at its render transform, queued before the object's.
+   ghost->requestImageMount(Sim::lookupObjectOf<ShapeBaseImageData>("Gun"), 2, true, 0);
+   ASSERT_NE(ghost->images[2].shapeInstances[ghost->imageShapeIndexFor(2)], nullptr);
+   insts = debugSubmitted();
+   ASSERT_EQ(insts.size(), 2u);
+   boxes = drawn(insts);
+   ASSERT_EQ(boxes.size(), 2u);
+   MatrixF imageFrame;
+   ghost->renderImageTransform(2, false, &imageFrame);
+   const Box3F& bounds = ghost->images[2].shapeInstances[ghost->imageShapeIndexFor(2)]->getShape()->bounds;
+   expectSameBox(boxes[0], placedBounds(bounds, imageFrame), "image bounds");
+   expectSameBox(boxes[1], placedBounds(ghost->getObjBox(), frame), "object box with an image");
+
+   // A fully cloaked shape skips its images and so their wire frames; the object keeps its own.
+   ghost->cloakAmount = 1.0f;
+   EXPECT_EQ(debugSubmitted().size(), 1u) << "cloaked";
+   ghost->cloakAmount = 0.0f;
+
+   // Shadow passes draw no wire frames.
+   EXPECT_TRUE(debugSubmitted(SPT_Shadow).empty()) << "shadow pass";
+
+   // The script switch is the same flag.
+   eval("$ShapeBase::renderDebug = false;");
+   EXPECT_FALSE(ShapeBase::sRenderDebug);
+   EXPECT_TRUE(debugSubmitted().empty()) << "switched off from script";
 }
 
 // --- cube reflection -----------------------------------------------------------------------------------
