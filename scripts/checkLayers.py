@@ -98,6 +98,8 @@ ALLOWED = [
     (["shaderGeneration/vertTransformFeatures.cpp"],
      ["environment/groundCover.h", "environment/groundCoverShaderConstHandles.h"],
      "the foliage feature makes the ground cover's shader constant handles for a ground cover's material"),
+    (["game/levelgen/editors/"], ["gui/worldEditor/gizmo.h", "gui/worldEditor/gizmoProfile.h"],
+     "the level editor tools make their manipulator from the world editor's gizmo and its profile"),
     (["windowManager/"], ["gfx/gfxStructs.h"],
      "windows take and report their video mode as GFXVideoMode"),
     (["platform/menus/popupMenu.h", "platform/menus/popupMenu.cpp"],

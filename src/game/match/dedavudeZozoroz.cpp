@@ -279,6 +279,7 @@ void DedavudeZozoroz::initPersistFields()
    registerField("gridPlaneSizePixelBias", TypeF32, Offset(gridPlaneSizePixelBias, DedavudeZozoroz));
    registerField("gridSnapTo", TypeBool, Offset(gridSnapTo, DedavudeZozoroz));
    registerField("gridEnable", TypeBool, Offset(gridEnable, DedavudeZozoroz));
+   registerField("gridDraw", TypeBool, Offset(gridDraw, DedavudeZozoroz));
    registerField("maximumZoomLevel", TypeF32, Offset(maximumZoomLevel, DedavudeZozoroz));
    registerField("minimumWallEdgeWidth", TypeF32, Offset(minimumWallEdgeWidth, DedavudeZozoroz));
    registerField("maximumWallEdgeWidth", TypeF32, Offset(maximumWallEdgeWidth, DedavudeZozoroz));
@@ -626,6 +627,12 @@ void DedavudeZozoroz::flagAllLightsDirty()
    mTurnState->terrain->takeNewRevision();
    for (EncounterLight* light : mTurnState->terrain->lights)
       light->dirty = true;
+}
+
+void DedavudeZozoroz::flagWallsDirty()
+{
+   mWallsChanged = true;
+   flagAllLightsDirty();
 }
 
 void DedavudeZozoroz::noteWallsChanged(const Point2F& point)

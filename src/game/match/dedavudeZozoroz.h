@@ -45,6 +45,7 @@ class Plan;
 class GamePlayer;
 class GamePlayerData;
 class GameTrigger;
+class LevelElementEditor;
 class ObjectBase;
 class Ticker;
 class TickerData;
@@ -322,6 +323,14 @@ public:
    void setTurnStartState(TurnState* state);
    /// Copies the running state into the turn-start state (a new one when there is none).
    void saveTurnStartState();
+   /// The level editor tools' name for saveTurnStartState: the edits made become the turn start.
+   void copyCurrentToTurnStart() { saveTurnStartState(); }
+   /// The running state becomes a fresh copy of the turn-start state, the playback stopped at the
+   /// turn start and the next object id recomputed; nothing without a turn-start state.
+   void resetToTurnStart();
+   /// The level's walls were edited: the walls-changed flag is set, the running terrain takes a new
+   /// geometry stamp and every light is flagged for rebuilding.
+   void flagWallsDirty();
    void addObjectToTurn(ObjectBase* object) { addObject(object); }
    /// Reads the encounter file into a new encounter and loads a turn state from it; null when the
    /// file cannot be read.
@@ -898,6 +907,13 @@ public:
    F32 gridPlaneSizePixelBias = 10.0f;
    bool gridSnapTo = false;
    bool gridEnable = false;
+   /// Whether the editors draw the grid plane; script field "gridDraw", off at the start.
+   bool gridDraw = false;
+   // The level editor tools
+   /// The active level editor tool, held weakly (the tools' own code sets it, setActiveEditor).
+   SimObjectPtr<LevelElementEditor> activeEditor;
+   /// Set while a level editor tool is active; the 3D views then render with an orthographic view.
+   bool levelEditorActive = false;
    // Zoom and walls
    F32 maximumZoomLevel = 0.0f;
    F32 minimumWallEdgeWidth = 2.0f;

@@ -102,6 +102,17 @@ void DedavudeZozoroz::setUpTurnState(TurnState* state)
    reseedForTime(0.0f);
 }
 
+void DedavudeZozoroz::resetToTurnStart()
+{
+   if (!mTurnStartState)
+      return;
+   playing = false;
+   if (mTurnState)
+      mTurnState->deactivate();
+   StrongRefPtr<TurnState> start = mTurnStartState;
+   setUpTurnState(start);
+}
+
 void DedavudeZozoroz::loadFromEncounter(Encounter* encounter)
 {
    if (!encounter)
