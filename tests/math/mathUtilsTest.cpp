@@ -213,8 +213,10 @@ TEST(MathUtils, PolygonWindingAndArea)
        {"one point", {{3, 4, 0}}, false, 0.0},
        {"triangle", {{10, 20, 0}, {10, 60, 0}, {40, 60, 0}}, false, 600.0},
        // Far from the origin the area is summed in double precision.
-       {"far rectangle", {{100000, 100000, 0}, {100000.5f, 100000, 0}, {100000.5f, 100001, 0}, {100000, 100001, 0}},
-        true, -0.5},
+       {"far rectangle",
+        {{100000, 100000, 0}, {100000.5f, 100000, 0}, {100000.5f, 100001, 0}, {100000, 100001, 0}},
+        true,
+        -0.5},
    };
    for (const Row& row : rows)
    {
