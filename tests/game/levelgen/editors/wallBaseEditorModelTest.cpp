@@ -306,6 +306,40 @@ TEST_F(Model, DeletingAndDuplicating)
    EXPECT_EQ(log(), "mode 0;wall 1;");
 }
 
+TEST_F(Model, ZoneRotationChecks)
+{
+   WallBase* inside = startWall(20, 20, 10, 10);
+   startWall(500, 500, 10, 10);
+   GameTrigger* square = zone("square", 0, 0, 100, 100);
+   activate();
+   const Vector<Point2F> before = square->getWorldOutline();
+   eval("wallEd.setSelectedTrigger(\"square\");");
+   eval("wallEd.testRotateSelectedZone(); wallEd.testRotateSelectedZone();");
+   const Vector<Point2F> after = square->getWorldOutline();
+   ASSERT_EQ(after.size(), before.size());
+   for (U32 i = 0; i < before.size(); i++)
+   {
+      Point2F expected = before[i];
+      rotatePointAbout(expected, Point2F(50, 50), -79.6f, false, 1.0f);
+      EXPECT_NEAR(after[i].x, expected.x, 1e-2) << i;
+      EXPECT_NEAR(after[i].y, expected.y, 1e-2) << i;
+   }
+   // The other check turns the encounter's walls inside the zone, and no other.
+   square->outline = {Point2F(0, 0), Point2F(0, 100), Point2F(100, 100), Point2F(100, 0)};
+   square->offset = Point2F(0, 0);
+   square->rebuildVolume();
+   encounter->terrain->walls.push_back(GameTest::makeBoxWall(20, 20, 10, 10));
+   encounter->terrain->walls.push_back(GameTest::makeBoxWall(500, 500, 10, 10));
+   eval("wallEd.testRotateActualSelectedZone();");
+   EXPECT_NE(encounter->terrain->walls[0]->worldRect, RectF(20, 20, 10, 10));
+   EXPECT_EQ(encounter->terrain->walls[1]->worldRect, RectF(500, 500, 10, 10));
+   (void)inside;
+
+   VL2Test::ConsoleCapture capture;
+   eval("wallEd.printDoesSelTriggerContainWall();");
+   EXPECT_TRUE(capture.contains("YES IT DOES"));
+}
+
 TEST_F(Model, GridSnapsTowardZero)
 {
    struct Row
