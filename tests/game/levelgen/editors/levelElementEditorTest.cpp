@@ -2,6 +2,7 @@
 // activation through the match manager, the plan view's events, deletion while active and the grid.
 
 #include "game/levelgen/editors/levelElementEditor.h"
+#include "game/levelgen/editors/editorTestSupport.h"
 
 #include "console/console.h"
 #include "console/consoleTypes.h"
@@ -52,50 +53,16 @@ public:
    }
 };
 
-/// The console with fonts (a gizmo profile loads one), a match manager running an empty turn state,
-/// and a gizmo profile named "TestGizmoProfile".
-class EditorBase : public GuiTest::GuiFixture
+/// The fixture with editors that write down what they receive.
+class EditorBase : public EditorTest::EditorBase
 {
 protected:
-   void SetUp() override
-   {
-      GuiTest::GuiFixture::SetUp();
-      manager = new DedavudeZozoroz();
-      ASSERT_TRUE(manager->registerWithSim());
-      state = new TurnState();
-      manager->setTurnState(state);
-      profile = new GizmoProfile();
-      ASSERT_TRUE(profile->registerWithSimNamed("TestGizmoProfile"));
-   }
-   void TearDown() override
-   {
-      LevelElementEditor::setActiveEditor(nullptr);
-      for (SimObjectPtr<LevelElementEditor>& editor : editors)
-         if (editor)
-            editor->deleteObject();
-      if (profile)
-         profile->deleteObject();
-      manager->setTurnState(nullptr);
-      state = nullptr;
-      manager->deleteObject();
-      GuiTest::GuiFixture::TearDown();
-   }
-
    RecordingEditor* makeEditor(const char* name)
    {
-      RecordingEditor* editor = new RecordingEditor();
-      editor->gizmoProfile = profile;
+      RecordingEditor* editor = makeEditorOf<RecordingEditor>(name);
       editor->log = &log;
-      EXPECT_TRUE(editor->registerWithSimNamed(name));
-      editors.push_back(editor);
       return editor;
    }
-
-   DedavudeZozoroz* manager = nullptr;
-   StrongRefPtr<TurnState> state;
-   SimObjectPtr<GizmoProfile> profile;
-   std::vector<SimObjectPtr<LevelElementEditor>> editors;
-   std::vector<std::string> log;
 };
 
 // --- handles -------------------------------------------------------------------------------------------
@@ -197,6 +164,8 @@ struct EditorClass
 };
 const EditorClass kEditorClasses[] = {
     {"LevelElementEditor", "SimObject"},
+    {"LevelCollisionCheckEditor", "LevelElementEditor"},
+    {"LevelLightEditor", "LevelElementEditor"},
 };
 
 class EditorRegistration : public EditorBase
