@@ -112,7 +112,7 @@ void LevelCollisionCheckEditor::onMouseDragged(S32 button, const Point2F& point,
 
 // --- drawing ---------------------------------------------------------------------------------------------
 
-void LevelCollisionCheckEditor::render(ObjectRenderInst*, SceneRenderState*, BaseMatInstance*)
+void LevelCollisionCheckEditor::render(ObjectRenderInst*, SceneRenderState*, MatInstance*)
 {
    if (debugMode < SegmentCast || debugMode > PathOverNodeBoxes)
       return;

@@ -140,7 +140,7 @@ GizmoProfile* LevelElementEditor::getGizmoProfile() const
 
 void LevelElementEditor::onActivated() {}
 void LevelElementEditor::onDeactivated() {}
-void LevelElementEditor::render(ObjectRenderInst*, SceneRenderState*, BaseMatInstance*) {}
+void LevelElementEditor::render(ObjectRenderInst*, SceneRenderState*, MatInstance*) {}
 void LevelElementEditor::onMouseDown(S32, const Point2F&) {}
 void LevelElementEditor::onMouseUp(S32, const Point2F&) {}
 void LevelElementEditor::onMouseMove(const Point2F&) {}
@@ -309,7 +309,7 @@ void LevelElementEditor::forwardPlanMouseToEditor(PlanMouseEvent event, const Po
 }
 
 void LevelElementEditor::renderEditorInstance(ObjectRenderInst* instance, SceneRenderState* state,
-                                              BaseMatInstance* overrideMaterial)
+                                              MatInstance* overrideMaterial)
 {
    LevelElementEditor* editor = getActiveEditor();
    if (!editor)

@@ -19,7 +19,7 @@
 #include "math/mPoint3.h"
 #include "math/mRect.h"
 
-class BaseMatInstance;
+class MatInstance;
 class DedavudeZozoroz;
 class GFXStateBlock;
 class Gizmo;
@@ -101,7 +101,7 @@ public:
    virtual void onActivated();
    virtual void onDeactivated();
    virtual void render(ObjectRenderInst* instance, SceneRenderState* state,
-                       BaseMatInstance* overrideMaterial);
+                       MatInstance* overrideMaterial);
    virtual S32 hitTestHandle(const Point2F& point);
    /// Lays out the handles around the rectangle; an override may rewrite the rectangle.
    virtual void setElementRect(RectF& rect);
@@ -127,7 +127,7 @@ public:
                                         const Point2F& step = Point2F(0.0f, 0.0f));
    /// The render callback of the encounter display's editor instance: the active editor's render.
    static void renderEditorInstance(ObjectRenderInst* instance, SceneRenderState* state,
-                                    BaseMatInstance* overrideMaterial);
+                                    MatInstance* overrideMaterial);
 
    // --- helpers for the tools -----------------------------------------------------------------------
    static GridSettings gridSettingsOf(const DedavudeZozoroz& manager);

@@ -248,7 +248,7 @@ void LevelLightEditor::onDeactivated()
 
 // --- drawing -------------------------------------------------------------------------------------------
 
-void LevelLightEditor::render(ObjectRenderInst*, SceneRenderState*, BaseMatInstance*)
+void LevelLightEditor::render(ObjectRenderInst*, SceneRenderState*, MatInstance*)
 {
    std::optional<GFXMatrixStateGuard> saved;
    if (GFXDevice::get())

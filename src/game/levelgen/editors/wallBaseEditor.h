@@ -74,7 +74,7 @@ public:
    // --- editor operations --------------------------------------------------------------------------
    void onActivated() override;
    void onDeactivated() override;
-   void render(ObjectRenderInst* ri, SceneRenderState* state, BaseMatInstance* overrideMat) override;
+   void render(ObjectRenderInst* ri, SceneRenderState* state, MatInstance* overrideMat) override;
    void setElementRect(RectF& rect) override;
    void onMouseDown(S32 button, const Point2F& point) override;
    void onMouseUp(S32 button, const Point2F& point) override;

@@ -130,7 +130,7 @@ Point2F rectCentre(const RectF& r)
 }
 } // namespace
 
-void WallBaseEditor::render(ObjectRenderInst*, SceneRenderState* state, BaseMatInstance*)
+void WallBaseEditor::render(ObjectRenderInst*, SceneRenderState* state, MatInstance*)
 {
    dropVanishedSelection();
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
