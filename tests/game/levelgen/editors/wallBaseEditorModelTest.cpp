@@ -281,10 +281,17 @@ TEST_F(Model, DeletingAndDuplicating)
    EXPECT_EQ(log(), "mode 0;objects ;");
    EXPECT_NE(stamp(), before);
 
-   // With nothing selected only the stamp changes.
+   // With nothing selected, or with the editor inactive, only the stamp changes.
    const U32 again = stamp();
    eval("wallEd.deleteSelectedBlock();");
    EXPECT_NE(stamp(), again);
+   eval("wallEd.setSelectedTrigger(\"other\");");
+   editor->active = false;
+   const U32 inactive = stamp();
+   eval("wallEd.deleteSelectedBlock();");
+   EXPECT_NE(stamp(), inactive);
+   EXPECT_EQ(encounter->triggers.size(), 1u) << "an inactive editor deletes nothing";
+   editor->active = true;
 
    eval("wallEd.setSelectedTrigger(\"other\");");
    clearLog();
