@@ -1,7 +1,6 @@
 #include "game/levelgen/editors/wallBaseEditor.h"
 
 #include "console/console.h"
-#include "console/consoleCalls.h"
 #include "game/encounter/encounter.h"
 #include "game/encounter/gameTrigger.h"
 #include "game/match/dedavudeZozoroz.h"
@@ -12,12 +11,11 @@
 #include "game/world/objectBase.h"
 #include "game/world/sceneryObject.h"
 #include "game/world/wallBase.h"
-#include "math/mAngAxis.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <string>
+#include <cstdio>
 
 namespace
 {
@@ -189,24 +187,13 @@ void EditorSelectionEntry::applyTransform(const MatrixF& matrix)
                        ? 0.0f
                        : std::sqrt(squared);
    }
-   // A collapsed column carries no direction: the rotation is read from the other one, or is 0.
+   // A collapsed column carries no direction: the rotation then reads as 0.
    F32 radians = 0.0f;
-   if (lengths[0] > 0.0f)
+   if (lengths[0] > 0.0f && lengths[1] > 0.0f)
    {
       MatrixF unit;
-      Point3F x = columns[0] / lengths[0];
-      Point3F y = lengths[1] > 0.0f ? columns[1] / lengths[1] : Point3F(-x.y, x.x, 0.0f);
-      unit.setColumn(0, x);
-      unit.setColumn(1, y);
-      unit.setColumn(2, Point3F(0.0f, 0.0f, 1.0f));
-      radians = unit.extractEuler().z;
-   }
-   else if (lengths[1] > 0.0f)
-   {
-      MatrixF unit;
-      Point3F y = columns[1] / lengths[1];
-      unit.setColumn(0, Point3F(y.y, -y.x, 0.0f));
-      unit.setColumn(1, y);
+      unit.setColumn(0, columns[0] / lengths[0]);
+      unit.setColumn(1, columns[1] / lengths[1]);
       unit.setColumn(2, Point3F(0.0f, 0.0f, 1.0f));
       radians = unit.extractEuler().z;
    }
@@ -462,7 +449,6 @@ bool WallBaseEditor::setEditMode(S32 mode)
       WallBase* wall = selectedWall;
       GameTrigger* trigger = selectedTrigger;
       SceneryObject* scenery = selectedScenery;
-      SimObjectPtr<WallBaseEditor> self(this);
       if (wall)
       {
          EditorSelectionEntry entry;
@@ -792,7 +778,6 @@ void WallBaseEditor::createNewBlock(F32 x, F32 y, F32 w, F32 h)
    wall->updateWorldRect();
    EditorSelectionEntry entry;
    entry.object = wall;
-   SimObjectPtr<WallBaseEditor> self(this);
    if (!selectObjects({entry}))
       return;
    rebuildCellsOverGameZone();
@@ -857,7 +842,6 @@ void WallBaseEditor::deleteSelectedBlock()
                triggers.push_back(encounter->triggers[U32(i)]);
                encounter->removeTriggerAt(U32(i));
             }
-      SimObjectPtr<WallBaseEditor> self(this);
       const bool alive = selectObjects({});
       for (ObjectBase* object : objects)
          object->deleteSelf();

@@ -347,6 +347,41 @@ TEST_F(Model, ZoneRotationChecks)
    EXPECT_TRUE(capture.contains("YES IT DOES"));
 }
 
+TEST_F(Model, WritingATransformWithACollapsedAxis)
+{
+   startWall(0, 0, 10, 10);
+   activate();
+   struct Row
+   {
+      Point2F scale;
+      F32 degrees;
+      Point2F expectedScale;
+      F32 expectedDegrees;
+   } rows[] = {
+       {Point2F(2, 3), 30, Point2F(2, 3), 30},
+       {Point2F(1, 1), -45, Point2F(1, 1), -45},
+       {Point2F(0, 1), 30, Point2F(0, 1), 0},
+       {Point2F(1, 0), -45, Point2F(1, 0), 0},
+       // Components of at most 0.01 make a collapsed column.
+       {Point2F(0.005f, 1), 30, Point2F(0, 1), 0},
+   };
+   for (const Row& row : rows)
+   {
+      SCOPED_TRACE(testing::Message() << row.scale.x << " " << row.scale.y << " " << row.degrees);
+      EditorSelectionEntry entry;
+      entry.object = walls()[0];
+      entry.startPosition = Point2F(5, 7);
+      entry.startRotation = row.degrees;
+      entry.startScale = row.scale;
+      entry.applyTransform(entry.startTransformMatrix());
+      EXPECT_NEAR(walls()[0]->scale.x, row.expectedScale.x, 1e-5);
+      EXPECT_NEAR(walls()[0]->scale.y, row.expectedScale.y, 1e-5);
+      EXPECT_NEAR(walls()[0]->rotation, row.expectedDegrees, 1e-3);
+      EXPECT_EQ(walls()[0]->position, Point2F(5, 7));
+      EXPECT_TRUE(std::isfinite(walls()[0]->worldRect.extent.x));
+   }
+}
+
 TEST_F(Model, GridSnapsTowardZero)
 {
    struct Row
