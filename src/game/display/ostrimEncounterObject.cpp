@@ -11,6 +11,7 @@
 #include "game/encounter/gameCoordinates.h"
 #include "game/encounter/gameTrigger.h"
 #include "game/gameVariables.h"
+#include "game/levelgen/editors/levelElementEditor.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/encounterRenderCache.h"
 #include "game/match/matchDebugRenderHook.h"
@@ -552,6 +553,14 @@ void OstrimEncounterObject::submitRenderInstances(SceneRenderState* state)
    GameTerrain* terrain = currentTerrain(manager);
    if (terrain && !terrain->walls.empty())
       submitWalls(state, *terrain, placement);
+   // The active level editor tool draws its overlay in the main pass only.
+   if (state->isDiffusePass() && LevelElementEditor::getActiveEditor())
+   {
+      ObjectRenderInst* editor = state->getRenderPass()->allocInst<ObjectRenderInst>();
+      editor->type = RenderInstType::Editor().key();
+      editor->renderDelegate = ObjectRenderInst::RenderDelegate(&LevelElementEditor::renderEditorInstance);
+      state->getRenderPass()->addInstance(editor);
+   }
    if (terrain && !minimap && !mLightDraws.empty())
       submitLights(state, *terrain, placement);
 }

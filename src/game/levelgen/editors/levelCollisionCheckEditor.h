@@ -32,8 +32,7 @@ public:
 
    void onActivated() override;
    void onDeactivated() override;
-   void render(ObjectRenderInst* instance, SceneRenderState* state,
-               MatInstance* overrideMaterial) override;
+   void render(ObjectRenderInst* instance, SceneRenderState* state, MatInstance* overrideMaterial) override;
    S32 hitTestHandle(const Point2F&) override { return HandleNone; }
    void setElementRect(RectF&) override {}
    void onMouseDown(S32 button, const Point2F& point) override;

@@ -185,6 +185,9 @@ S32 LevelElementEditor::hitTestHandle(const Point2F& point)
 
 bool LevelElementEditor::raiseCallback(const char* method)
 {
+   // An editor being deleted (deactivated by its removal) calls no scripts and finishes its work.
+   if (isDeleted())
+      return true;
    SimObjectPtr<LevelElementEditor> self(this);
    Con::executeMethod0(this, method);
    return !self.isNull();
@@ -192,6 +195,8 @@ bool LevelElementEditor::raiseCallback(const char* method)
 
 bool LevelElementEditor::raiseCallback(const char* method, const char* argument)
 {
+   if (isDeleted())
+      return true;
    SimObjectPtr<LevelElementEditor> self(this);
    Con::executeMethod1(this, method, argument);
    return !self.isNull();
@@ -199,6 +204,8 @@ bool LevelElementEditor::raiseCallback(const char* method, const char* argument)
 
 bool LevelElementEditor::raiseGlobal(const char* function, S32 argc, const char* const* argv)
 {
+   if (isDeleted())
+      return true;
    SimObjectPtr<LevelElementEditor> self(this);
    const char* call[8] = {function};
    const S32 count = argc < 7 ? argc : 7;

@@ -100,8 +100,7 @@ public:
    // --- the operations the tools override ----------------------------------------------------------
    virtual void onActivated();
    virtual void onDeactivated();
-   virtual void render(ObjectRenderInst* instance, SceneRenderState* state,
-                       MatInstance* overrideMaterial);
+   virtual void render(ObjectRenderInst* instance, SceneRenderState* state, MatInstance* overrideMaterial);
    virtual S32 hitTestHandle(const Point2F& point);
    /// Lays out the handles around the rectangle; an override may rewrite the rectangle.
    virtual void setElementRect(RectF& rect);
@@ -139,13 +138,16 @@ public:
    void applyOverlayStateBlock();
 
    /// Calls the script method on this editor; false when the call deleted the editor (the caller
-   /// must end its event without touching the editor). The caller holds the editor.
+   /// must end its event without touching the editor). An editor already being deleted calls no
+   /// script and answers true, so that its deactivation runs to the end.
    bool raiseCallback(const char* method);
    bool raiseCallback(const char* method, const char* argument);
    /// Calls a global script function; false when the call deleted this editor.
    bool raiseGlobal(const char* function, S32 argc, const char* const* argv);
-   /// The manager's rewind and flags of every tool's activation (true), or of its deactivation with
-   /// the edits made the turn start (false).
+   /// The manager's side of a tool's activation: the match rewound to the turn start, disablePlaying
+   /// and the level-editor flag set.
+   /// And of its deactivation: the walls flagged for rebuilding, the edits made the turn start, both
+   /// flags cleared.
    static void enterLevelEditing();
    static void leaveLevelEditing();
 

@@ -25,8 +25,7 @@ public:
 
    void onActivated() override;
    void onDeactivated() override;
-   void render(ObjectRenderInst* instance, SceneRenderState* state,
-               MatInstance* overrideMaterial) override;
+   void render(ObjectRenderInst* instance, SceneRenderState* state, MatInstance* overrideMaterial) override;
    S32 hitTestHandle(const Point2F& point) override;
    void setElementRect(RectF& rect) override;
    void onMouseDown(S32 button, const Point2F& point) override;

@@ -90,6 +90,20 @@ TEST_F(LightEditor, ActivationRewindsAndDeactivationKeepsTheEdits)
    EXPECT_TRUE(terrain().lights[0]->dirty);
 }
 
+TEST_F(LightEditor, DeletedWhileActiveItIsDeactivatedAndKeepsTheEdits)
+{
+   activate();
+   editor->createNewLight(0, 0, 10, 10);
+   calls();
+   editor->deleteObject();
+   EXPECT_EQ(LevelElementEditor::getActiveEditor(), nullptr);
+   EXPECT_FALSE(manager->disablePlaying);
+   EXPECT_FALSE(manager->levelEditorActive);
+   EXPECT_EQ(manager->getTurnStartState()->terrain->lights.size(), 1u);
+   // A dying editor calls no scripts.
+   EXPECT_EQ(calls(), "");
+}
+
 TEST_F(LightEditor, NewLightsTakeTheRectangleCentreAndItsHeightAsRange)
 {
    struct Case
