@@ -452,6 +452,32 @@ bool pointInPolygon2D(const Point2F* points, U32 count, const Point2F& p)
    return inside;
 }
 
+bool PolygonIsClockwise(const Vector<Point3F>& points)
+{
+   const U32 n = points.size();
+   F32 sum = 0.0f;
+   for (U32 i = 0; i < n; i++)
+   {
+      const Point3F& a = points[i];
+      const Point3F& b = points[(i + 1) % n];
+      sum += (a.y + b.y) * (b.x - a.x);
+   }
+   return sum < 0.0f;
+}
+
+F64 GetPolygonArea(const Vector<Point3F>& points)
+{
+   const U32 n = points.size();
+   F64 sum = 0.0;
+   for (U32 i = 0; i < n; i++)
+   {
+      const Point3F& p = points[i];
+      const Point3F& q = points[i == 0 ? n - 1 : i - 1];
+      sum += (F64(q.y) - F64(p.y)) * (F64(p.x) + F64(q.x));
+   }
+   return 0.5 * sum;
+}
+
 namespace
 {
 struct AngleIndex

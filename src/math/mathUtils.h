@@ -7,6 +7,8 @@
 #include "math/mPoint2.h"
 #include "math/mRect.h"
 
+template<class T> class Vector;
+
 namespace MathUtils
 {
 /// A line through origin along direction (not necessarily unit length).
@@ -72,6 +74,12 @@ F32 squaredDistancePointTriangle(const Point3F& a, const Point3F& b, const Point
                                  PointTriangleResult* result = nullptr);
 /// Even-odd rule.
 bool pointInPolygon2D(const Point2F* points, U32 count, const Point2F& p);
+/// Whether the closed polygon (x and y of the points) runs clockwise with the game's y axis down:
+/// the single-precision sum of (y[i] + y[i+1]) (x[i+1] - x[i]) is negative. False when empty.
+bool PolygonIsClockwise(const Vector<Point3F>& points);
+/// The signed area of the closed polygon (x and y), summed in double precision: negative for a
+/// clockwise one with y down. 0 when empty.
+F64 GetPolygonArea(const Vector<Point3F>& points);
 
 // --- sorting and random ------------------------------------------------------------------------
 

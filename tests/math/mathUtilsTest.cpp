@@ -1,5 +1,6 @@
 #include "math/mathUtils.h"
 
+#include "core/util/vector.h"
 #include "math/mFrustum.h"
 #include "math/mRandom.h"
 #include "math/mathTestSupport.h"
@@ -194,6 +195,34 @@ TEST(MathUtils, PointTriangleDistanceInEveryRegion)
       EXPECT_GE(d, 0.0f);
    }
    EXPECT_EQ(squaredDistancePointTriangle(A, B, C, Point3F(0.5f, 0.5f, 0)), 0.0f);
+}
+
+TEST(MathUtils, PolygonWindingAndArea)
+{
+   // With the game's y axis down the first square runs clockwise.
+   struct Row
+   {
+      const char* name;
+      Vector<Point3F> points;
+      bool clockwise;
+      F64 area;
+   } rows[] = {
+       {"unit square", {{0, 0, 5}, {1, 0, 5}, {1, 1, 5}, {0, 1, 5}}, true, -1.0},
+       {"reversed", {{0, 1, 0}, {1, 1, 0}, {1, 0, 0}, {0, 0, 0}}, false, 1.0},
+       {"empty", {}, false, 0.0},
+       {"one point", {{3, 4, 0}}, false, 0.0},
+       {"triangle", {{10, 20, 0}, {10, 60, 0}, {40, 60, 0}}, false, 600.0},
+       // Far from the origin the area is summed in double precision.
+       {"far rectangle",
+        {{100000, 100000, 0}, {100000.5f, 100000, 0}, {100000.5f, 100001, 0}, {100000, 100001, 0}},
+        true,
+        -0.5},
+   };
+   for (const Row& row : rows)
+   {
+      EXPECT_EQ(PolygonIsClockwise(row.points), row.clockwise) << row.name;
+      EXPECT_DOUBLE_EQ(GetPolygonArea(row.points), row.area) << row.name;
+   }
 }
 
 TEST(MathUtils, PointInPolygonAndAngleSort)
