@@ -1,7 +1,8 @@
 // Prefabs over a local connection: ghosted only while the editors run, the ghost takes the server's
 // box, placement, scale and file name (and a reloaded file's new box), loads nothing itself, goes
 // when editing ends; a moved prefab hands its children's new places to their local ghosts at once;
-// a broken update leaves the ghost as it was.
+// a broken update leaves the ghost as it was, and damaged copies of a whole update are used or
+// refused.
 
 #include "gameObjects/shapeBaseTestSupport.h"
 #include "gameObjects/world/prefab.h"
@@ -13,6 +14,7 @@
 #include "core/volume.h"
 #include "scene/sceneManager.h"
 #include "sim/netConnection.h"
+#include "support/byteMutation.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +22,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <limits>
+#include <random>
 #include <string>
 #include <sys/stat.h>
 
@@ -247,6 +250,56 @@ TEST_F(PrefabLoopbackTest, ABrokenUpdateLeavesTheGhostAsItWas)
       expectSameBox(shown->getObjBox(), box);
       EXPECT_EQ(shown->transformRef().getPosition(), Point3F(1, 1, 1));
       EXPECT_EQ(std::string(shown->getFile().chars()), "game:/prefabs/boxes.cs");
+   }
+}
+
+bool finiteBox(const Box3F& box)
+{
+   const Point3F* corners[2] = {&box.minExtents, &box.maxExtents};
+   for (const Point3F* corner : corners)
+      if (!std::isfinite(corner->x) || !std::isfinite(corner->y) || !std::isfinite(corner->z))
+         return false;
+   return box.minExtents.x <= box.maxExtents.x && box.minExtents.y <= box.maxExtents.y &&
+          box.minExtents.z <= box.maxExtents.z;
+}
+
+TEST_F(PrefabLoopbackTest, DamagedCopiesOfAWholeUpdateAreUsedOrRefused)
+{
+   place("boxes.cs", "position = \"1 2 3\"; scale = \"2 1 1\";");
+   U8 buffer[1024] = {};
+   BitStream stream(buffer, sizeof(buffer));
+   prefab->packUpdate(nullptr, ~0u & ~U32(SceneObject::MountedMask), &stream);
+   const std::string whole(reinterpret_cast<const char*>(buffer), (stream.getBitPosition() + 7) / 8);
+
+   // The whole update reads back as it was written.
+   {
+      Prefab shown;
+      shown.becomeGhost(0);
+      BitStream reading(const_cast<char*>(whole.data()), S32(whole.size()));
+      shown.unpackUpdate(client, &reading);
+      EXPECT_FALSE(reading.hasError());
+      expectSameBox(shown.getObjBox(), prefab->getObjBox());
+      EXPECT_EQ(shown.transformRef().getPosition(), Point3F(1, 2, 3));
+      EXPECT_EQ(shown.getScale(), Point3F(2, 1, 1));
+      EXPECT_EQ(std::string(shown.getFile().chars()), "game:/prefabs/boxes.cs");
+   }
+
+   std::mt19937 random(33138);
+   for (U32 i = 0; i < 2000; i++)
+   {
+      std::string copy = VL2Test::mutateBytes(whole, random, 0);
+      copy.resize(copy.size() + 8, '\0');
+      Prefab* shown = new Prefab();
+      shown->becomeGhost(0);
+      BitStream reading(&copy[0], S32(copy.size() - 8));
+      shown->unpackUpdate(client, &reading);
+      NetConnection::recordPacketError("%s", "");
+      ASSERT_TRUE(shown->registerWithSim()) << "damaged copy " << i;
+      EXPECT_TRUE(finiteBox(shown->getObjBox())) << "damaged copy " << i;
+      for (U32 k = 0; k < 16; k++)
+         EXPECT_TRUE(std::isfinite(shown->transformRef()[k])) << "damaged copy " << i;
+      EXPECT_EQ(shown->childCount(), 0u);
+      shown->deleteObject();
    }
 }
 } // namespace

@@ -149,7 +149,6 @@ void SFXEmitterCaptureTest::captureAtTwoPlaces(SFXDistanceModel model, double le
    ASSERT_EQ(SFXSystem::getSingleton()->getRolloffFactor(), 1.0f);
    SFXSystem::getSingleton()->setDistanceModel(model);
 
-   listenAt(kNearby);
    connectLocalClient();
    emitter = dynamic_cast<SFXEmitter*>(Sim::lookupObject(
        eval(("return new SFXEmitter(ToneSpeaker) { fileName = \"" + mGame.native("sounds/tone.wav") +
@@ -164,6 +163,8 @@ void SFXEmitterCaptureTest::captureAtTwoPlaces(SFXDistanceModel model, double le
    ASSERT_NE(ghost->getSource(), nullptr);
    ASSERT_TRUE(ghost->getSource()->isPlaying());
    ASSERT_EQ(fmod.getInt("channels"), 1);
+   // Placed after the passes, in which the control object's ghost may take the listener over.
+   listenAt(kNearby);
 
    // Several loops at the first place, then the mixer is held inside a block: every block the
    // file holds then was mixed there, the held one too; the blocks after it at the second place.
