@@ -7,6 +7,7 @@
 
 #include "gameObjects/shapeBaseTestSupport.h"
 #include "gameObjects/world/sfxEmitter.h"
+#include "platform/threads/threadTestSupport.h"
 #include "sfx/fmod/sfxFMODTestSupport.h"
 #include "sfx/media/sfxWavStream.h"
 #include "sfx/sfxFileStream.h"
@@ -41,24 +42,8 @@ std::vector<S16> toneSamples()
    return samples;
 }
 
-size_t fileSize(const std::string& path)
-{
-   struct stat info;
-   return stat(path.c_str(), &info) == 0 ? size_t(info.st_size) : size_t(0);
-}
-
-/// Waits for 'condition'; false only when the watchdog, which only a hang reaches, ran out.
-template<class Condition> bool waitFor(Condition condition)
-{
-   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-   while (!condition())
-   {
-      if (std::chrono::steady_clock::now() > deadline)
-         return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-   }
-   return true;
-}
+using FmodEngineTest::fileSize;
+using ThreadTest::waitFor;
 
 /// The level in dB of 'frames' frames of one side from 'first' on, against the loop's own level.
 double levelAgainst(const std::vector<float>& played, size_t first, const std::vector<S16>& loop)
