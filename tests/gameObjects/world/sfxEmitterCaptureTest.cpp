@@ -20,6 +20,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -44,6 +46,25 @@ std::vector<S16> toneSamples()
 
 using FmodEngineTest::fileSize;
 using ThreadTest::waitFor;
+
+/// Finds the first frame of the capture from 'scanned' on whose left side is not silent; 'scanned'
+/// moves past what was read, so that repeated calls read only what the mixer added.
+bool findSound(const std::string& path, size_t& scanned, size_t& found)
+{
+   std::ifstream file(path, std::ios::binary);
+   file.seekg(std::streamoff(scanned * 8));
+   float frame[2];
+   while (file.read(reinterpret_cast<char*>(frame), sizeof(frame)))
+   {
+      if (std::fabs(frame[0]) > 1e-4f)
+      {
+         found = scanned;
+         return true;
+      }
+      scanned++;
+   }
+   return false;
+}
 
 /// The level in dB of 'frames' frames of one side from 'first' on, against the loop's own level.
 double levelAgainst(const std::vector<float>& played, size_t first, const std::vector<S16>& loop)
@@ -97,6 +118,8 @@ protected:
    /// The emitter plays its loop with the distance model; the captured levels against the file's
    /// with the listener 10 and then 40 units away (full level within 5, heard to 100).
    void captureAtTwoPlaces(SFXDistanceModel model, double levels[2]);
+   /// Where the capture stood, for the messages of the level checks.
+   std::ostringstream where;
 
    FmodStandinTest::Library fmod;
    std::unique_ptr<FmodEngineTest::LibraryFolder> libraries;
@@ -151,10 +174,17 @@ void SFXEmitterCaptureTest::captureAtTwoPlaces(SFXDistanceModel model, double le
    // Placed after the passes, in which the control object's ghost may take the listener over.
    listenAt(kNearby);
 
-   // Several loops at the first place, then the mixer is held inside a block: every block the
-   // file holds then was mixed there, the held one too; the blocks after it at the second place.
-   const size_t playing = fileSize(capture) / 8;
-   ASSERT_TRUE(waitFor([&] { return fileSize(capture) / 8 >= playing + 4 * kLoopFrames; }));
+   // Several loops at the first place once the voice is heard (it may start a few blocks after
+   // the source), then the mixer is held inside a block: every block the file holds then was mixed
+   // there, the held one too; the blocks after it at the second place.
+   size_t scanned = fileSize(capture) / 8, playing = 0;
+   bool heard = false;
+   ASSERT_TRUE(waitFor(
+       [&]
+       {
+          heard = heard || findSound(capture, scanned, playing);
+          return heard && fileSize(capture) / 8 >= playing + 4 * kLoopFrames;
+       }));
    ASSERT_TRUE(hold.attach(fmod, SFXFMODDevice::fmodSystem));
    ASSERT_TRUE(waitFor([&] { return hold.reached(); }));
    const size_t heldAt = fileSize(capture) / 8;
@@ -170,6 +200,12 @@ void SFXEmitterCaptureTest::captureAtTwoPlaces(SFXDistanceModel model, double le
    std::memcpy(played.data(), bytes.data(), played.size() * 4);
    ASSERT_GE(played.size() / 2, fartherFrom + kLoopFrames);
    ASSERT_GE(heldAt, block + kLoopFrames + playing);
+   // Where the capture was heard, for a failure's message.
+   size_t heardFrames = 0;
+   for (size_t i = 0; i < played.size() / 2; i++)
+      heardFrames += std::fabs(played[i * 2]) > 1e-4f ? 1 : 0;
+   where << "voice heard from frame " << playing << ", held at " << heldAt << ", blocks of " << block << ", "
+         << heardFrames << " of " << played.size() / 2 << " frames heard";
    levels[0] = levelAgainst(played, heldAt - block - kLoopFrames, loop);
    levels[1] = levelAgainst(played, fartherFrom, loop);
    // Both sides hear the same.
@@ -185,8 +221,8 @@ TEST_F(SFXEmitterCaptureTest, TheLinearModelsLevelFallsToNothingAtTheRange)
 {
    double levels[2] = {};
    ASSERT_NO_FATAL_FAILURE(captureAtTwoPlaces(SFXDistanceModelLinear, levels));
-   EXPECT_NEAR(levels[0], decibels((kRange - kNearby) / (kRange - kReference)), 0.1);
-   EXPECT_NEAR(levels[1], decibels((kRange - kFarther) / (kRange - kReference)), 0.1);
+   EXPECT_NEAR(levels[0], decibels((kRange - kNearby) / (kRange - kReference)), 0.1) << where.str();
+   EXPECT_NEAR(levels[1], decibels((kRange - kFarther) / (kRange - kReference)), 0.1) << where.str();
 }
 
 TEST_F(SFXEmitterCaptureTest, TheLogarithmicModelsLevelFallsWithTheDistance)
@@ -194,7 +230,7 @@ TEST_F(SFXEmitterCaptureTest, TheLogarithmicModelsLevelFallsWithTheDistance)
    double levels[2] = {};
    ASSERT_NO_FATAL_FAILURE(captureAtTwoPlaces(SFXDistanceModelLogarithmic, levels));
    // reference / (reference + rolloff * (distance - reference)), rolloff 1.
-   EXPECT_NEAR(levels[0], decibels(kReference / kNearby), 0.1);
-   EXPECT_NEAR(levels[1], decibels(kReference / kFarther), 0.1);
+   EXPECT_NEAR(levels[0], decibels(kReference / kNearby), 0.1) << where.str();
+   EXPECT_NEAR(levels[1], decibels(kReference / kFarther), 0.1) << where.str();
 }
 } // namespace
