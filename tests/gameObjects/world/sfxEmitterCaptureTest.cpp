@@ -31,14 +31,17 @@ namespace
 {
 using ShapeBaseTestSupport::ShapeFixture;
 
-/// The loop: 0.1 s of a 440 Hz tone, mono, 16 bits at the mix rate: 44 whole periods, so every
-/// stretch of one loop's length holds the same samples and the same level.
+/// The sound: 10 s of a 440 Hz tone, mono, 16 bits at the mix rate, looping. A window of 0.1 s
+/// holds 44 whole periods and the loop whole periods too, so every window has the same level. The
+/// mixer may run far ahead of the test (the disk driver does not wait): the tone's length keeps
+/// the measurement inside it even when the voice does not loop.
 const U32 kLoopFrames = STANDIN_FMOD_MIX_RATE / 10;
+const U32 kToneFrames = 10 * STANDIN_FMOD_MIX_RATE;
 
 std::vector<S16> toneSamples()
 {
-   std::vector<S16> samples(kLoopFrames);
-   for (U32 i = 0; i < kLoopFrames; i++)
+   std::vector<S16> samples(kToneFrames);
+   for (U32 i = 0; i < kToneFrames; i++)
       samples[i] = S16(std::lround(
           12000.0 * std::sin(2.0 * M_PI * 440.0 * double(i) / double(STANDIN_FMOD_MIX_RATE))));
    return samples;
@@ -115,7 +118,7 @@ protected:
       SFXSystem::getSingleton()->setListener(0, transform, Point3F(0, 0, 0));
    }
 
-   /// The emitter plays its loop with the distance model; the captured levels against the file's
+   /// The emitter plays its tone with the distance model; the captured levels against the file's
    /// with the listener 10 and then 40 units away (full level within 5, heard to 100).
    void captureAtTwoPlaces(SFXDistanceModel model, double levels[2]);
    /// Where the capture stood, for the messages of the level checks.
