@@ -6,6 +6,12 @@
 #include "console/simEngineExports.h"
 #include "console/simObjectTypes.h"
 #include "console/simSet.h"
+#include "core/stream/bitStream.h"
+#include "scene/objectTypes.h"
+#include "scene/sceneManager.h"
+#include "sim/netConnection.h"
+
+#include <cmath>
 
 IMPLEMENT_CO_NETOBJECT_V1(Prefab);
 SIM_REF_TYPE(Prefab);
@@ -32,9 +38,11 @@ void Prefab::invokeScriptOnLoad(SimGroup* children)
 
 Prefab::Prefab()
 {
-   // Never ghosted: each side places its own.
+   mTypeMask |= StaticObjectType;
+   mDefaultTypeMask |= StaticObjectType;
+   // Ghosted only while the editors run (enterEditMode).
    removeNetFlags(Ghostable | ScopeAlways);
-   addNetFlags(IsGhost);
+   mObjBox = Box3F(Point3F(-0.5f, -0.5f, -0.5f), Point3F(0.5f, 0.5f, 0.5f));
 }
 
 void Prefab::initPersistFields()
@@ -58,8 +66,15 @@ bool Prefab::onAdd()
 {
    if (!Parent::onAdd())
       return false;
-   mObjBox = Box3F(Point3F(-0.5f, -0.5f, -0.5f), Point3F(0.5f, 0.5f, 0.5f));
+   // A ghost keeps the box its first update brought.
+   if (isServerObject())
+      mObjBox = Box3F(Point3F(-0.5f, -0.5f, -0.5f), Point3F(0.5f, 0.5f, 0.5f));
    updateWorldBounds();
+   if (SceneManager::isEditorEnabled())
+      enterEditMode();
+   // A client's ghost shows the server's prefab to the editors; the children are the server's.
+   if (isClientObject())
+      return true;
    if (loadFile())
    {
       finishLoad();
@@ -82,8 +97,111 @@ bool Prefab::onAdd_makeEmptyGroup()
 
 void Prefab::onRemove()
 {
-   unloadFile();
+   if (isServerObject())
+      unloadFile();
+   detachFromScene();
    Parent::onRemove();
+}
+
+void Prefab::enterEditMode()
+{
+   Parent::enterEditMode();
+   if (isClientObject() || getSceneManager())
+      return;
+   addNetFlags(Ghostable);
+   enterGhostAlwaysSet();
+   attachToScene();
+}
+
+void Prefab::leaveEditMode()
+{
+   Parent::leaveEditMode();
+   if (isClientObject() || !getSceneManager())
+      return;
+   detachFromScene();
+   removeNetFlags(Ghostable);
+   leaveGhostAlwaysSet();
+}
+
+void Prefab::setUseRenderScale(bool use)
+{
+   mUseRenderScale = use;
+   if (isServerObject())
+   {
+      markDirtyBits(TransformMask);
+      updateChildren();
+   }
+}
+
+U32 Prefab::packUpdate(NetConnection* connection, U32 mask, BitStream* stream)
+{
+   const U32 retMask = Parent::packUpdate(connection, mask, stream);
+   const Point3F* corners[2] = {&mObjBox.minExtents, &mObjBox.maxExtents};
+   for (const Point3F* corner : corners)
+   {
+      stream->writeF32(corner->x);
+      stream->writeF32(corner->y);
+      stream->writeF32(corner->z);
+   }
+   if (stream->putFlag((mask & FileNameMask) != 0))
+      stream->writeStringObject(mFileName);
+   if (stream->putFlag((mask & TransformMask) != 0))
+   {
+      for (U32 i = 0; i < 16; i++)
+         stream->writeF32(mObjToWorld[i]);
+      const Point3F& scale = getScale();
+      stream->writeF32(scale.x);
+      stream->writeF32(scale.y);
+      stream->writeF32(scale.z);
+   }
+   return retMask;
+}
+
+namespace
+{
+bool allFinite(const F32* values, U32 count)
+{
+   for (U32 i = 0; i < count; i++)
+      if (!std::isfinite(values[i]))
+         return false;
+   return true;
+}
+} // namespace
+
+void Prefab::unpackUpdate(NetConnection* connection, BitStream* stream)
+{
+   Parent::unpackUpdate(connection, stream);
+   // Nothing of a broken update is used: every part is read and checked before any is applied.
+   F32 box[6];
+   for (F32& value : box)
+      stream->readF32(value);
+   String fileName;
+   const bool hasFile = stream->getFlag();
+   if (hasFile)
+      stream->readStringObject(&fileName);
+   F32 placement[19];
+   const bool hasPlacement = stream->getFlag();
+   if (hasPlacement)
+      for (F32& value : placement)
+         stream->readF32(value);
+   if (stream->hasError() || !allFinite(box, 6) || box[0] > box[3] || box[1] > box[4] || box[2] > box[5] ||
+       (hasPlacement && !allFinite(placement, 19)))
+   {
+      NetConnection::recordPacketError("Invalid packet Prefab::unpackUpdate() - bad box or placement");
+      return;
+   }
+   mObjBox = Box3F(Point3F(box[0], box[1], box[2]), Point3F(box[3], box[4], box[5]));
+   updateWorldBounds();
+   if (hasFile)
+      mFileName = fileName;
+   if (hasPlacement)
+   {
+      MatrixF matrix;
+      for (U32 i = 0; i < 16; i++)
+         matrix[i] = placement[i];
+      setScale(Point3F(placement[16], placement[17], placement[18]));
+      setTransform(matrix);
+   }
 }
 
 U32 Prefab::childCount() const

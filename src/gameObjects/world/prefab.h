@@ -5,7 +5,9 @@
 // settings such as "duration". The child group is made when the prefab is added and deleted with it.
 // With a prefab file ("filename") the group is the one the file declares in $ThisPrefab: each
 // child keeps its place from the file relative to the prefab and follows the prefab's moves and
-// scale. The file runs only when it is one such declaration of plain values.
+// scale. The file runs only when it is one such declaration of plain values. The server's prefab
+// is ghosted to clients only while the editors run; its ghost carries the box, placement and file
+// name, never children of its own.
 
 #include "console/simObject.h"
 #include "console/simSet.h"
@@ -28,10 +30,23 @@ public:
    DECLARE_CONOBJECT(Prefab);
    static void initPersistFields();
 
+   /// Update bits after SceneObject's.
+   enum PrefabMasks : U32
+   {
+      TransformMask = NextFreeMask,
+      FileNameMask = NextFreeMask << 1,
+   };
+
    Prefab();
    bool onAdd() override;
    void onRemove() override;
-   void setUseRenderScale(bool use) override { mUseRenderScale = use; }
+   void setUseRenderScale(bool use) override;
+
+   /// On the server: the prefab joins the scene and is ghosted to every client while editing.
+   void enterEditMode() override;
+   void leaveEditMode() override;
+   U32 packUpdate(NetConnection* connection, U32 mask, BitStream* stream) override;
+   void unpackUpdate(NetConnection* connection, BitStream* stream) override;
 
    /// The group of the prefab's objects; null before the prefab is added.
    SimGroup* childGroup() const { return mChildGroup; }

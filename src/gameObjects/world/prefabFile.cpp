@@ -173,6 +173,11 @@ void Prefab::setFile(const String& fileName)
       mFileName = fileName;
       return;
    }
+   if (isClientObject())
+   {
+      Con::errorPrintf("Prefab::setFile( %s ) - Should not be called on a client-side Prefab.", fileName.chars());
+      return;
+   }
    unloadFile();
    mFileName = fileName;
    if (loadFile())
@@ -295,6 +300,8 @@ void Prefab::unloadFile(bool unwatch)
 void Prefab::onFileChanged(const Korvex::Path&)
 {
    unloadFile(false);
+   // The ghosts of an edited prefab take the new box and name.
+   markDirtyBits(0xFFFFFFFF);
    if (loadFile(false))
       finishLoad();
    else
@@ -334,19 +341,36 @@ void Prefab::updateChildren()
    std::vector<SceneObject*> children;
    collectSceneChildren(mChildGroup.get(), children);
    for (SceneObject* child : children)
+   {
       updateChildTransform(child);
+      // The local client's ghost follows at once rather than with the next update.
+      if (SceneObject* ghost = dynamic_cast<SceneObject*>(child->clientObject()))
+      {
+         ghost->setTransform(child->transformRef());
+         ghost->setScale(child->getScale());
+         ghost->setUseRenderScale(mUseRenderScale);
+      }
+   }
 }
 
 void Prefab::setTransform(const MatrixF& matrix)
 {
    Parent::setTransform(matrix);
-   updateChildren();
+   if (isServerObject())
+   {
+      markDirtyBits(TransformMask);
+      updateChildren();
+   }
 }
 
 void Prefab::setScale(const Point3F& scale)
 {
    Parent::setScale(scale);
-   updateChildren();
+   if (isServerObject())
+   {
+      markDirtyBits(TransformMask);
+      updateChildren();
+   }
 }
 
 SimGroup* Prefab::explode()

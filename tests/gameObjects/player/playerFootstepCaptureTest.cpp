@@ -4,6 +4,7 @@
 
 #include "gameObjects/player/playerTestSupport.h"
 #include "gameObjects/staticShape.h"
+#include "platform/threads/threadTestSupport.h"
 #include "sfx/fmod/sfxFMODTestSupport.h"
 #include "sfx/media/sfxWavStream.h"
 #include "sfx/sfxFileStream.h"
@@ -51,24 +52,8 @@ template<class T> double rms(const T* values, size_t count, size_t stride, doubl
    return std::sqrt(sum / double(count));
 }
 
-size_t fileSize(const std::string& path)
-{
-   struct stat info;
-   return stat(path.c_str(), &info) == 0 ? size_t(info.st_size) : size_t(0);
-}
-
-/// Waits for 'condition'; false only when the watchdog, which only a hang reaches, ran out.
-template<class Condition> bool waitFor(Condition condition)
-{
-   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-   while (!condition())
-   {
-      if (std::chrono::steady_clock::now() > deadline)
-         return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-   }
-   return true;
-}
+using FmodEngineTest::fileSize;
+using ThreadTest::waitFor;
 
 class PlayerFootstepCaptureTest : public PlayerFixture
 {

@@ -3,7 +3,7 @@
 // The FMOD provider over the stand-in, for tests: a library folder made of links to the staged
 // stand-in libraries (one folder per arrangement), the stand-in's control face, and a provider
 // that loads from that folder; a hold on the stand-in's mixing thread and a scoped environment
-// variable.
+// variable, and the size of a file the disk audio driver writes.
 
 #include "console/consoleTestSupport.h"
 #include "sfx/fmod/sfxFMODDevice.h"
@@ -21,6 +21,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace FmodEngineTest
@@ -154,6 +155,13 @@ private:
    std::atomic<bool> mReached{false};
    std::atomic<unsigned int> mBlockFrames{0};
 };
+
+/// The size of a file in bytes (0 when there is none): how far SDL's disk driver has written.
+inline size_t fileSize(const std::string& path)
+{
+   struct stat info;
+   return stat(path.c_str(), &info) == 0 ? size_t(info.st_size) : size_t(0);
+}
 
 /// Sets an environment variable for the scope and puts back what was there.
 class ScopedEnvironment
