@@ -425,8 +425,10 @@ TEST_F(ContentPaste, MeasureWithOutlinesWorkedOutOnceEqualsTheMeasureWithout)
    compare(outlines, "unchanged");
    // A wall put in front and a mine taken out: the outlines no longer line up with the lists.
    source->terrain->walls.push_front(GameTest::makeBoxWall(100, 100, 30, 30));
+   ObjectBase* taken = source->objects.last();
    source->objects.pop_back();
    compare(outlines, "changed");
+   taken->deleteSelf();
 }
 
 // The dry run changes nothing and draws no level-generation number; without a destination it makes
