@@ -20,6 +20,7 @@
 #include "gfx/gl/gfxGLDevice.h"
 #include "gfx/gl/glFunctions.h"
 #include "glBenchSupport.h"
+#include "plainShapeDraws.h"
 #include "materials/material.h"
 #include "materials/materialManager.h"
 #include "renderBins/renderMeshMgr.h"
@@ -42,7 +43,6 @@ namespace
 {
 using GLBench::Clock;
 using GLBench::median;
-using GLBench::SavedBindings;
 using GLBench::secondsSince;
 
 const S32 kWidth = 640;
@@ -55,76 +55,6 @@ Point3F placeOf(U32 i)
 {
    return Point3F(-49.0f + F32(i % 50) * 2.0f, 90.0f, -39.0f + F32(i / 50) * 2.0f);
 }
-
-/// The plain side: the cube's packed vertices and indices in GL buffers and a program that shows
-/// one colour.
-struct PlainDraws
-{
-   GLuint program = 0, vao = 0, vbo = 0, ibo = 0;
-   GLint mvpLocation = -1, colorLocation = -1;
-   GLsizei indexCount = 0;
-   std::vector<std::vector<float>> mvps;
-
-   void setUp(const TSShape& shape, const MatrixF& viewProjection)
-   {
-      SavedBindings saved;
-      const char* vertex = "#version 150\nin vec3 vPosition;\nuniform mat4 modelViewProj;\n"
-                           "void main() { gl_Position = modelViewProj * vec4(vPosition, 1.0); }\n";
-      const char* pixel = "#version 150\nuniform vec4 teamColor;\nout vec4 OUT_col;\n"
-                          "void main() { OUT_col = teamColor; }\n";
-      program = GLBench::attachProgram(vertex, pixel);
-      gGL.glBindAttribLocation(program, 0, "vPosition");
-      gGL.glLinkProgram(program);
-      mvpLocation = gGL.glGetUniformLocation(program, "modelViewProj");
-      colorLocation = gGL.glGetUniformLocation(program, "teamColor");
-      const TSMesh& mesh = *shape.meshes[0];
-      gGL.glGenVertexArrays(1, &vao);
-      gGL.glBindVertexArray(vao);
-      gGL.glGenBuffers(1, &vbo);
-      gGL.glBindBuffer(GL_ARRAY_BUFFER, vbo);
-      gGL.glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(shape.vertexArray.size()), shape.vertexArray.bytes(),
-                       GL_STATIC_DRAW);
-      std::vector<U16> indices;
-      for (U32 index : mesh.indexList)
-         indices.push_back(U16(index));
-      indexCount = GLsizei(indices.size());
-      gGL.glGenBuffers(1, &ibo);
-      gGL.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
-      gGL.glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * 2), indices.data(),
-                       GL_STATIC_DRAW);
-      gGL.glEnableVertexAttribArray(0);
-      gGL.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, GLsizei(shape.vertexSize), nullptr);
-      for (U32 i = 0; i < kInstances; i++)
-      {
-         MatrixF placed;
-         placed.setPosition(placeOf(i));
-         MatrixF mvp = viewProjection;
-         mvp.mul(placed);
-         mvps.emplace_back(mvp.m, mvp.m + 16);
-      }
-   }
-
-   [[gnu::noinline]] double frame(GLint framebuffer)
-   {
-      SavedBindings saved;
-      const Clock::time_point start = Clock::now();
-      gGL.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(framebuffer));
-      gGL.glViewport(0, 0, kWidth, kHeight);
-      gGL.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-      gGL.glEnable(GL_DEPTH_TEST);
-      gGL.glBindVertexArray(vao);
-      gGL.glUseProgram(program);
-      for (U32 i = 0; i < kInstances; i++)
-      {
-         const GLfloat color[4] = {F32(i % 7) / 7.0f, 0.5f, 0.25f, 1.0f};
-         gGL.glUniformMatrix4fv(mvpLocation, 1, GL_TRUE, mvps[i].data());
-         gGL.glUniform4fv(colorLocation, 1, color);
-         gGL.glDrawElementsBaseVertex(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, nullptr, 0);
-      }
-      gGL.glFinish();
-      return secondsSince(start);
-   }
-};
 } // namespace
 
 int main()
@@ -174,8 +104,15 @@ int main()
 
       MatrixF viewProjection;
       RenderPassManager* pass = GLBench::meshPass(device, kWidth, kHeight, viewProjection);
-      PlainDraws plain;
-      plain.setUp(*cube, viewProjection);
+      // The plain side: the cube drawn once for each element's place.
+      GLBench::PlainShapeDraws plain;
+      plain.setUp(*cube);
+      for (U32 i = 0; i < kInstances; i++)
+      {
+         MatrixF placed;
+         placed.setPosition(placeOf(i));
+         plain.addDraw(viewProjection, placed);
+      }
       GLint framebuffer = 0;
       device->bindRenderTarget(window->gfxTarget());
       device->clearTargets(GFXClearTarget | GFXClearZBuffer, ColorI(0, 0, 0, 255), 1.0f, 0);
@@ -214,7 +151,7 @@ int main()
          pool = registry.typeAt(type)->poolOfKind(kind);
          // One frame each to make the instances, compile and upload, then turns.
          engineFrame();
-         plain.frame(framebuffer);
+         plain.frame(framebuffer, kWidth, kHeight, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
          if (pool->all.size() != kInstances)
          {
             std::fprintf(stderr, "planElementsBench: %u instances made, not %u\n", pool->all.size(),
@@ -225,7 +162,7 @@ int main()
          for (int f = 0; f < kFrames; f++)
          {
             engineTimes.push_back(engineFrame());
-            plainTimes.push_back(plain.frame(framebuffer));
+            plainTimes.push_back(plain.frame(framebuffer, kWidth, kHeight, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT));
          }
          const double engine = median(engineTimes), loop = median(plainTimes);
          std::printf(

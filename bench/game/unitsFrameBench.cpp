@@ -24,6 +24,7 @@
 #include "gfx/gl/gfxGLDevice.h"
 #include "gfx/gl/glFunctions.h"
 #include "glBenchSupport.h"
+#include "plainShapeDraws.h"
 #include "materials/material.h"
 #include "materials/materialManager.h"
 #include "renderBins/renderMeshMgr.h"
@@ -48,7 +49,6 @@ namespace
 {
 using GLBench::Clock;
 using GLBench::median;
-using GLBench::SavedBindings;
 using GLBench::secondsSince;
 
 const S32 kWidth = 640;
@@ -95,78 +95,6 @@ Prefab* boxPrefab(const char* name, const std::string& shapePath)
    prefab->addChild(part);
    return prefab;
 }
-
-/// The plain side: the box's packed vertices and indices in GL buffers and a program that shows
-/// one colour, drawn 'draws' times at the units' places.
-struct PlainDraws
-{
-   GLuint program = 0, vao = 0, vbo = 0, ibo = 0;
-   GLint mvpLocation = -1, colorLocation = -1;
-   GLsizei indexCount = 0;
-   std::vector<std::vector<float>> mvps;
-
-   void setUp(const TSShape& shape, const MatrixF& viewProjection, U32 draws)
-   {
-      SavedBindings saved;
-      const char* vertex = "#version 150\nin vec3 vPosition;\nuniform mat4 modelViewProj;\n"
-                           "void main() { gl_Position = modelViewProj * vec4(vPosition, 1.0); }\n";
-      const char* pixel = "#version 150\nuniform vec4 teamColor;\nout vec4 OUT_col;\n"
-                          "void main() { OUT_col = teamColor; }\n";
-      program = GLBench::attachProgram(vertex, pixel);
-      gGL.glBindAttribLocation(program, 0, "vPosition");
-      gGL.glLinkProgram(program);
-      mvpLocation = gGL.glGetUniformLocation(program, "modelViewProj");
-      colorLocation = gGL.glGetUniformLocation(program, "teamColor");
-      const TSMesh& mesh = *shape.meshes[0];
-      gGL.glGenVertexArrays(1, &vao);
-      gGL.glBindVertexArray(vao);
-      gGL.glGenBuffers(1, &vbo);
-      gGL.glBindBuffer(GL_ARRAY_BUFFER, vbo);
-      gGL.glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(shape.vertexArray.size()), shape.vertexArray.bytes(),
-                       GL_STATIC_DRAW);
-      std::vector<U16> indices;
-      for (U32 index : mesh.indexList)
-         indices.push_back(U16(index));
-      indexCount = GLsizei(indices.size());
-      gGL.glGenBuffers(1, &ibo);
-      gGL.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
-      gGL.glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * 2), indices.data(),
-                       GL_STATIC_DRAW);
-      gGL.glEnableVertexAttribArray(0);
-      gGL.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, GLsizei(shape.vertexSize), nullptr);
-      for (U32 i = 0; i < draws; i++)
-      {
-         const Point2F at = unitPlace(i % kUnits);
-         MatrixF placed;
-         placed.setPosition(Point3F(at.x * 0.1f, -at.y * 0.1f, 0.0f));
-         placed.scale(Point3F(0.05f, 0.05f, 0.05f));
-         MatrixF mvp = viewProjection;
-         mvp.mul(placed);
-         mvps.emplace_back(mvp.m, mvp.m + 16);
-      }
-   }
-
-   [[gnu::noinline]] double frame(GLint framebuffer)
-   {
-      SavedBindings saved;
-      const Clock::time_point start = Clock::now();
-      gGL.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(framebuffer));
-      gGL.glViewport(0, 0, kWidth, kHeight);
-      gGL.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-      gGL.glEnable(GL_DEPTH_TEST);
-      gGL.glBindVertexArray(vao);
-      gGL.glUseProgram(program);
-      for (U32 i = 0; i < mvps.size(); i++)
-      {
-         const GLfloat color[4] = {F32(i % 7) / 7.0f, 0.5f, 0.25f, 1.0f};
-         gGL.glUniformMatrix4fv(mvpLocation, 1, GL_TRUE, mvps[i].data());
-         gGL.glUniform4fv(colorLocation, 1, color);
-         gGL.glDrawElementsBaseVertex(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, nullptr, 0);
-      }
-      gGL.glFinish();
-      return secondsSince(start);
-   }
-};
 
 /// Looks down on the grid of units from above its middle.
 void lookDown(GFXDevice* device, MatrixF& viewProjection)
@@ -321,9 +249,19 @@ int main()
       // One frame to make the instances, compile and upload; it also counts the draws.
       engineFrame();
       engineFrame();
-      PlainDraws plain;
-      plain.setUp(*box, viewProjection, U32(std::max(drawCalls, 1)));
-      plain.frame(framebuffer);
+      // The plain side: the box drawn as many times as the engine's frame made draw calls, at the
+      // units' places.
+      GLBench::PlainShapeDraws plain;
+      plain.setUp(*box);
+      for (U32 i = 0; i < U32(std::max(drawCalls, 1)); i++)
+      {
+         const Point2F at = unitPlace(i % kUnits);
+         MatrixF placed;
+         placed.setPosition(Point3F(at.x * 0.1f, -at.y * 0.1f, 0.0f));
+         placed.scale(Point3F(0.05f, 0.05f, 0.05f));
+         plain.addDraw(viewProjection, placed);
+      }
+      plain.frame(framebuffer, kWidth, kHeight, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
       U32 drawn = 0;
       for (PlayerHighlight* highlight : highlights)
          drawn += highlight->drawCount() > 0 ? 1 : 0;
@@ -336,7 +274,7 @@ int main()
       for (int f = 0; f < kFrames; f++)
       {
          engineTimes.push_back(engineFrame());
-         plainTimes.push_back(plain.frame(framebuffer));
+         plainTimes.push_back(plain.frame(framebuffer, kWidth, kHeight, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT));
       }
       const double engine = median(engineTimes), loop = median(plainTimes);
       std::printf(

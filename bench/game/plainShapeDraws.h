@@ -1,0 +1,84 @@
+#pragma once
+
+// The plain side of the game's display benchmarks: a shape's first mesh as packed vertices and
+// 16-bit indices in GL buffers, a program showing one colour, and one draw for each of the given
+// model-view-projection matrices, each with its own colour, timed to glFinish.
+
+#include "glBenchSupport.h"
+#include "ts/tsMesh.h"
+#include "ts/tsShape.h"
+
+#include <vector>
+
+namespace GLBench
+{
+struct PlainShapeDraws
+{
+   GLuint program = 0, vao = 0, vbo = 0, ibo = 0;
+   GLint mvpLocation = -1, colorLocation = -1;
+   GLsizei indexCount = 0;
+   /// One matrix (row-major, 16 floats) a draw.
+   std::vector<std::vector<float>> mvps;
+
+   void setUp(const TSShape& shape)
+   {
+      SavedBindings saved;
+      const char* vertex = "#version 150\nin vec3 vPosition;\nuniform mat4 modelViewProj;\n"
+                           "void main() { gl_Position = modelViewProj * vec4(vPosition, 1.0); }\n";
+      const char* pixel = "#version 150\nuniform vec4 teamColor;\nout vec4 OUT_col;\n"
+                          "void main() { OUT_col = teamColor; }\n";
+      program = attachProgram(vertex, pixel);
+      gGL.glBindAttribLocation(program, 0, "vPosition");
+      gGL.glLinkProgram(program);
+      mvpLocation = gGL.glGetUniformLocation(program, "modelViewProj");
+      colorLocation = gGL.glGetUniformLocation(program, "teamColor");
+      const TSMesh& mesh = *shape.meshes[0];
+      gGL.glGenVertexArrays(1, &vao);
+      gGL.glBindVertexArray(vao);
+      gGL.glGenBuffers(1, &vbo);
+      gGL.glBindBuffer(GL_ARRAY_BUFFER, vbo);
+      gGL.glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(shape.vertexArray.size()), shape.vertexArray.bytes(),
+                       GL_STATIC_DRAW);
+      std::vector<U16> indices;
+      for (U32 index : mesh.indexList)
+         indices.push_back(U16(index));
+      indexCount = GLsizei(indices.size());
+      gGL.glGenBuffers(1, &ibo);
+      gGL.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+      gGL.glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * 2), indices.data(),
+                       GL_STATIC_DRAW);
+      gGL.glEnableVertexAttribArray(0);
+      gGL.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, GLsizei(shape.vertexSize), nullptr);
+   }
+
+   /// A draw with the placement's matrix times the view and projection.
+   void addDraw(const MatrixF& viewProjection, const MatrixF& placement)
+   {
+      MatrixF mvp = viewProjection;
+      mvp.mul(placement);
+      mvps.emplace_back(mvp.m, mvp.m + 16);
+   }
+
+   /// One frame into the framebuffer, cleared with 'clearBits' first; its seconds.
+   [[gnu::noinline]] double frame(GLint framebuffer, S32 width, S32 height, GLbitfield clearBits)
+   {
+      SavedBindings saved;
+      const Clock::time_point start = Clock::now();
+      gGL.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(framebuffer));
+      gGL.glViewport(0, 0, width, height);
+      gGL.glClear(clearBits);
+      gGL.glEnable(GL_DEPTH_TEST);
+      gGL.glBindVertexArray(vao);
+      gGL.glUseProgram(program);
+      for (U32 i = 0; i < mvps.size(); i++)
+      {
+         const GLfloat color[4] = {F32(i % 7) / 7.0f, 0.5f, 0.25f, 1.0f};
+         gGL.glUniformMatrix4fv(mvpLocation, 1, GL_TRUE, mvps[i].data());
+         gGL.glUniform4fv(colorLocation, 1, color);
+         gGL.glDrawElementsBaseVertex(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, nullptr, 0);
+      }
+      gGL.glFinish();
+      return secondsSince(start);
+   }
+};
+} // namespace GLBench
