@@ -500,7 +500,7 @@ void GuiPlanCtrl::onRightMouseDragged(const GuiInputEvent& event)
    const Point2F ground = groundPointOf(event);
    if (sLevelTool)
    {
-      sLevelTool->onMouseDragged(2, ground, toolDragDelta(event));
+      sLevelTool->onMouseDraggedWithRay(2, ground, toolDragDelta(event), makeWorldMouseEvent(event));
       sLastMousePoint = event.mousePoint;
       return;
    }
@@ -637,7 +637,7 @@ void GuiPlanCtrl::onMouseDragged(const GuiInputEvent& event)
       leftPressGroundPoint = ground;
    if (sLevelTool)
    {
-      sLevelTool->onMouseDragged(0, ground, toolDragDelta(event));
+      sLevelTool->onMouseDraggedWithRay(0, ground, toolDragDelta(event), makeWorldMouseEvent(event));
       sLastMousePoint = event.mousePoint;
       return;
    }

@@ -35,6 +35,14 @@ public:
    virtual void onMouseDown(S32 button, const Point2F& ground) = 0;
    virtual void onMouseUp(S32 button, const Point2F& ground) = 0;
    virtual void onMouseDragged(S32 button, const Point2F& ground, const Point2F& delta) = 0;
+   /// The drag as the plan view sends it: with the view's camera ray under the cursor (the event's
+   /// mouse point and modifiers included). A tool that wants the ray overrides this one.
+   virtual void onMouseDraggedWithRay(S32 button, const Point2F& ground, const Point2F& delta,
+                                      const GuiWorldMouseEvent& ray)
+   {
+      (void)ray;
+      onMouseDragged(button, ground, delta);
+   }
    virtual void onMouseMove(const Point2F& ground) = 0;
 };
 

@@ -43,6 +43,14 @@ public:
                                                        : LevelElementEditor::LeftDrag,
                                                    ground, delta);
    }
+   void onMouseDraggedWithRay(S32 button, const Point2F& ground, const Point2F& delta,
+                              const GuiWorldMouseEvent& ray) override
+   {
+      LevelElementEditor::forwardPlanMouseToEditor(button == LevelElementEditor::RightButton
+                                                       ? LevelElementEditor::RightDrag
+                                                       : LevelElementEditor::LeftDrag,
+                                                   ground, delta, &ray);
+   }
    void onMouseMove(const Point2F& ground) override
    {
       LevelElementEditor::forwardPlanMouseToEditor(LevelElementEditor::Move, ground);
@@ -278,7 +286,7 @@ void LevelElementEditor::leaveLevelEditing()
 // --- the plan view's events and the frame's drawing ---------------------------------------------------
 
 void LevelElementEditor::forwardPlanMouseToEditor(PlanMouseEvent event, const Point2F& point,
-                                                  const Point2F& step)
+                                                  const Point2F& step, const GuiWorldMouseEvent* viewEvent)
 {
    LevelElementEditor* editor = getActiveEditor();
    if (!editor)
@@ -286,6 +294,14 @@ void LevelElementEditor::forwardPlanMouseToEditor(PlanMouseEvent event, const Po
    // Held for the event: a callback that deletes the editor only unregisters it until the end.
    SimObjectHold hold(editor);
    SimFloatEnvironmentScope floats;
+   // The view's event lives on the caller's stack: the editor sees it only during this call.
+   struct PlanEventScope
+   {
+      LevelElementEditor* editor;
+      const GuiWorldMouseEvent* saved;
+      ~PlanEventScope() { editor->planEvent = saved; }
+   } planEventScope{editor, editor->planEvent};
+   editor->planEvent = viewEvent;
    switch (event)
    {
    case LeftDown:

@@ -25,6 +25,7 @@ class GFXStateBlock;
 class Gizmo;
 class GizmoProfile;
 class SceneRenderState;
+struct GuiWorldMouseEvent;
 struct ObjectRenderInst;
 
 class LevelElementEditor : public SimObject
@@ -121,9 +122,11 @@ public:
    /// Deactivates the active editor and activates the given one; given null (or anything that is
    /// not an editor) clears the active editor, disablePlaying and the level-editor flag.
    static void setActiveEditor(SimObject* editor);
-   /// The plan view's mouse event, as a ground point (and a drag step), to the active editor.
+   /// The plan view's mouse event, as a ground point (and a drag step), to the active editor. The
+   /// view's event with its camera ray, when given, is the editor's planEvent during the call.
    static void forwardPlanMouseToEditor(PlanMouseEvent event, const Point2F& point,
-                                        const Point2F& step = Point2F(0.0f, 0.0f));
+                                        const Point2F& step = Point2F(0.0f, 0.0f),
+                                        const GuiWorldMouseEvent* viewEvent = nullptr);
    /// The render callback of the encounter display's editor instance: the active editor's render.
    static void renderEditorInstance(ObjectRenderInst* instance, SceneRenderState* state,
                                     MatInstance* overrideMaterial);
@@ -170,6 +173,9 @@ public:
    Point2F accumulatedDrag = Point2F(0.0f, 0.0f);
    Point2F lastDragPoint = Point2F(0.0f, 0.0f);
    Point3F rotationReference = Point3F(0.0f, 0.0f, 0.0f);
+   /// The plan view's event being handled, with the camera ray under the cursor; null outside a
+   /// forwarded event and for events that came without a view.
+   const GuiWorldMouseEvent* planEvent = nullptr;
 
 protected:
    /// The half-open test of handles and the element rectangle: left and top borders inside.

@@ -13,6 +13,7 @@
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/simFloatEnvironment.h"
 #include "game/match/turnState.h"
+#include "game/planning/guiPlanCtrl.h"
 #include "game/world/angleGeometry.h"
 #include "game/world/gameTerrain.h"
 #include "game/world/objectBase.h"
@@ -441,9 +442,17 @@ void WallBaseEditor::onMouseDragged(S32 button, const Point2F& point, const Poin
       return;
    if (Gizmo* editorGizmo = getGizmo())
    {
-      // The plan view has no camera ray for the level tools: the gizmo sees an event without one.
+      // The plan view's event with its camera ray under the cursor; a drag that came without a
+      // view carries no ray (a zero direction meets nothing).
       Gui3DMouseEvent event;
-      event.pos = Point3F(point.x, point.y, 0.0f);
+      if (planEvent)
+      {
+         static_cast<GuiInputEvent&>(event) = *planEvent;
+         event.pos = planEvent->origin;
+         event.vec = planEvent->direction;
+      }
+      else
+         event.pos = Point3F(point.x, point.y, 0.0f);
       editorGizmo->updateFromDrag(event);
    }
    DedavudeZozoroz* manager = matchManager();

@@ -1,9 +1,11 @@
 // The level editor tools behind the plan view as the designer meets them: a canvas on a window of
 // SDL's dummy driver with the null device, a fixed top-down camera (one pixel one game unit), and the
 // mouse as SDL events. A left drag moves a light by the pixels dragged, the top knob resizes it, a
-// right click opens the menu, and with no tool active the planning scripts get the mouse again.
+// right click opens the menu, and with no tool active the planning scripts get the mouse again. The
+// wall editor's gizmo sees each drag with the view's camera ray under the cursor.
 
 #include "game/levelgen/editors/levelLightEditor.h"
+#include "game/levelgen/editors/wallBaseEditor.h"
 
 #include "console/simTestSupport.h"
 #include "game/encounter/gameTrigger.h"
@@ -13,7 +15,9 @@
 #include "game/plans/planEditor.h"
 #include "game/world/encounterLight.h"
 #include "game/world/gameTerrain.h"
+#include "game/world/wallBase.h"
 #include "gui/guiInputTestSupport.h"
+#include "gui/worldEditor/gizmo.h"
 #include "gui/worldEditor/gizmoProfile.h"
 
 #include <memory>
@@ -68,7 +72,8 @@ protected:
    void TearDown() override
    {
       LevelElementEditor::setActiveEditor(nullptr);
-      eval("PlanView.delete(); PlanLights.delete(); PlanViewGizmo.delete();");
+      eval("PlanView.delete(); PlanLights.delete(); if (isObject(PlanWalls)) PlanWalls.delete();"
+           "PlanViewGizmo.delete();");
       PlanEditor::get().reset();
       manager->setGameZoneTrigger(nullptr);
       manager->setTurnState(nullptr);
@@ -132,5 +137,36 @@ TEST_F(EditorOnAPlanView, TheRightButtonOpensTheMenuOrReportsItsDrag)
    moveTo(50, 50);
    click(SDL_BUTTON_LEFT);
    EXPECT_EQ(takeLog(), "leftMouseDown ");
+}
+
+TEST_F(EditorOnAPlanView, TheWallEditorsGizmoDragsAlongTheViewsCameraRay)
+{
+   eval("new WallBaseEditor(PlanWalls) { gizmoProfile = PlanViewGizmo; };"
+        "setActiveEditor(PlanWalls); PlanWalls.createNewBlock(100, 100, 40, 40);");
+   WallBaseEditor* walls = named<WallBaseEditor>("PlanWalls");
+   ASSERT_NE(walls, nullptr);
+   Gizmo* gizmo = walls->getGizmo();
+   ASSERT_NE(gizmo, nullptr);
+   GameTerrain* terrain = manager->getTurnState()->terrain;
+   ASSERT_EQ(terrain->walls.size(), 1u);
+
+   moveTo(120, 120);
+   button(SDL_BUTTON_LEFT, true);
+   moveTo(135, 130);
+   moveTo(150, 140);
+   const Gui3DMouseEvent seen = gizmo->lastEvent;
+   button(SDL_BUTTON_LEFT, false);
+   const RectF& moved = terrain->walls[0]->worldRect;
+   EXPECT_NEAR(moved.point.x, 130.0f, 0.01f) << "the drag moved the block";
+   EXPECT_NEAR(moved.point.y, 120.0f, 0.01f);
+
+   // The last drag's ray: the view's own ray through that pixel, straight down in this camera.
+   GuiInputEvent last;
+   last.mousePoint = Point2I(150, 140);
+   const GuiWorldMouseEvent ray = view->makeWorldMouseEvent(last);
+   EXPECT_EQ(seen.mousePoint, Point2I(150, 140));
+   EXPECT_EQ(seen.pos, ray.origin);
+   EXPECT_EQ(seen.vec, ray.direction);
+   EXPECT_NEAR(seen.vec.z, -1.0f, 1e-5f) << "a ray, not the empty one of an event without a view";
 }
 } // namespace LevelEditorPlanViewTest
