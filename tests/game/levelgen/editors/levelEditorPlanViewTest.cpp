@@ -168,5 +168,6 @@ TEST_F(EditorOnAPlanView, TheWallEditorsGizmoDragsAlongTheViewsCameraRay)
    EXPECT_EQ(seen.pos, ray.origin);
    EXPECT_EQ(seen.vec, ray.direction);
    EXPECT_NEAR(seen.vec.z, -1.0f, 1e-5f) << "a ray, not the empty one of an event without a view";
+   EXPECT_EQ(walls->planEvent, nullptr) << "the view's event is not kept past its call";
 }
 } // namespace LevelEditorPlanViewTest
