@@ -178,6 +178,14 @@ public:
    /// The player dragged the order's target to the map point.
    virtual void setTargetPoint(const Point2F&) {}
    Point2F getIconCentre() const;
+   /// The boxed text label of a kind that shows a word or a value: while "gRenderBoxedLetters" is
+   /// set, the text 9 units right and down of the position and the outline of the 10 x 10 square
+   /// around it through the debug drawer, in the colour (the plan editor's selected order in
+   /// yellow); that square becomes the pick rectangle. With the variable clear nothing is drawn,
+   /// the pick rectangle stays and the answer is false.
+   bool drawBoxedLabel(const Point2F& position, const char* label, const ColorF& colour);
+   /// A further line of the order's label, 'below' units under the first one, without a box.
+   void drawLabelLine(const Point2F& position, F32 below, const char* label, const ColorF& colour);
 
    S32 type = 0;
    S32 iconIndex = kNoIcon;
@@ -260,6 +268,14 @@ template<class T> const T* orderAs(const Order* order)
 {
    return dynamic_cast<const T*>(order);
 }
+
+/// A debug line between two game points with a cross of arms of 5 units at the second one.
+void drawBoxedLink(const Point2F& from, const Point2F& to, const ColorF& colour);
+
+/// The boxed labels of the order's kind at its laid-out icon position, with what those kinds add
+/// (links to their enemy or point, rings, a simple aim's heading handle); nothing for kinds that
+/// have none. 'stackPoint' is where the order's stack sits on the plan (orderLabelDisplay.cpp).
+void layoutOrderLabels(Order& order, const Point2F& stackPoint);
 
 /// The stored form of a point in order records: F32 x, F32 y.
 void writeOrderPoint(Stream& stream, const Point2F& point);

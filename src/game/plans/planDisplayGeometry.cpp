@@ -416,6 +416,8 @@ Vector<OrderStack::IconLayout> OrderStack::layoutIcons(const PlanExecInfo* info,
          order->targetRect =
              RectF(centre.x - targetSize * 0.5f, centre.y - targetSize * 0.5f, targetSize, targetSize);
       }
+      // Kinds shown by a word or a value draw it here, where it is drawn, and are picked by its box.
+      layoutOrderLabels(*order, stackPoint);
       icons.push_back(icon);
    }
    if (lastIconOut && !icons.empty())

@@ -13,6 +13,7 @@
 
 #include "core/util/vector.h"
 #include "game/plans/planSelection.h"
+#include "math/mColor.h"
 #include "math/mPoint2.h"
 #include "math/mRect.h"
 
@@ -233,6 +234,8 @@ public:
    /// In the order "WaypointSelectionTicker", "WaypointSelectionMouseOverTicker", "orderLineCycle",
    /// "moveAimTargetRot", "orderLineCycle", "triggerGlowFade"; null until bound.
    ValueTicker<float>* tickers[6] = {};
+   /// The colour of the radius an order shows around itself while selected (the go-to-AI radius).
+   ColorF radiusColour = ColorF(1.0f, 1.0f, 1.0f, 1.0f);
    bool testingPhaseEndedFeedback = false;
    /// The "WaypointOnSelectedFX" effect's index in the manager's effect registry; -1 before it is
    /// registered.

@@ -163,8 +163,17 @@ TEST_F(PlanDisplayGeometryTest, IconRowsAndTheirNumbers)
          EXPECT_EQ(icons[k].order->iconPos, icons[k].position);
       }
       expectNear(last, icons.last().position + Point2F(0, 10.8f));
-      // (50.5, 31.05) gives the whole-unit square from (41, 22), 18 wide.
-      EXPECT_EQ(icons[0].order->pickRect, RectF(41, 22, 18, 18));
+      // (50.5, 31.05) gives the whole-unit square from (41, 22), 18 wide. A boundary shown in the
+      // editor is picked by the 10 x 10 box of its time label instead.
+      const Point2F first = icons[0].position;
+      if (icons[0].order->type == OT_TurnBoundaryOrder)
+      {
+         EXPECT_EQ(icons[0].order->pickRect, RectF(first.x - 5, first.y - 5, 10, 10));
+      }
+      else
+      {
+         EXPECT_EQ(icons[0].order->pickRect, RectF(41, 22, 18, 18));
+      }
       PlanEditor::get().reset();
       manager->mInEditor = false;
    }

@@ -2,7 +2,8 @@
 // waypoint icons but the first, order icons), where the line of a unit's current edge starts, styles
 // that select no pool, the dimmed pivot pass, pieces given back at the next frame, the unit rules
 // of the match's plan drawing, what the aim kinds show (targets, view cones, focus zones), the lines
-// of drags, waits, the frame clock, the marker metrics and the selected unit's weapon previews.
+// of drags, waits, the frame clock, the marker metrics, the selected unit's weapon previews and the
+// boxed labels of orders without an icon.
 
 #include "game/castFixture.h"
 #include "game/display/displayTestSupport.h"
@@ -19,6 +20,7 @@
 #include "game/plans/order.h"
 #include "game/plans/orders/aimOrders.h"
 #include "game/plans/orders/flowOrders.h"
+#include "game/plans/orders/unitStateOrders.h"
 #include "game/plans/plan.h"
 #include "game/plans/planEditor.h"
 #include "game/world/angleGeometry.h"
@@ -33,6 +35,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -1280,5 +1283,26 @@ TEST_F(PlanDisplayTest, SelectionDebuggingOutlinesPickRectanglesAndTargets)
    ASSERT_NE(selectedBox, nullptr);
    const Point3F corner = gameToWorldCoord(Point3F(icon->pickRect.point.x, icon->pickRect.point.y, 0.1f), true);
    EXPECT_NEAR(std::min(selectedBox->a.x, selectedBox->b.x), corner.x, 1e-4f);
+}
+
+TEST_F(PlanDisplayTest, AnOrderWithoutAnIconShowsItsBoxedLabelAndIsPickedByIt)
+{
+   auto labelsOf = [](const char* text)
+   {
+      U32 found = 0;
+      for (const DebugDrawer::DebugPrimitive* p = DebugDrawer::instance()->newest(); p; p = p->next)
+         found += p->kind == DebugDrawer::Label && std::strcmp(p->labelText, text) == 0 ? 1 : 0;
+      return found;
+   };
+   DeactivateOrder* order = addToMiddleStack(new DeactivateOrder());
+   const U32 before = labelsOf("Deactivate");
+   manager->drawPlans();
+   EXPECT_EQ(labelsOf("Deactivate"), before + 1);
+   // Its box is the 10 x 10 square on its place in the row, and picking the plan there finds it.
+   const Point2F at = order->iconPos;
+   EXPECT_EQ(order->pickRect, RectF(at.x - 5, at.y - 5, 10, 10));
+   PlanSelection picked;
+   ASSERT_TRUE(plan->edges[2]->pick(at + Point2F(3, -3), picked, nullptr, nullptr, false));
+   EXPECT_EQ(picked.order, order);
 }
 } // namespace
