@@ -954,10 +954,12 @@ void dropCall(SimObject* savedThis, SimObject* heldObject)
 /// code when it can: true with its result as interpret would give it. 'methodObject' is the object
 /// a method call found by its first argument (null for other calls); 'wholes' are the arguments
 /// that are whole numbers without their texts.
+/// A whole-number result not taken as a number comes back with 'wholeUnwritten' and its value in
+/// gNumberResultValue ('returned' left alone): the caller writes its text.
 __attribute__((noinline)) bool runNumericCall(NamespaceEntry* entry, U32 argc, const char** argv,
                                               const StringStack::ArgumentWholes& wholes,
                                               SimObject* methodObject, bool numberWanted,
-                                              const char** returned)
+                                              const char** returned, bool* wholeUnwritten)
 {
    ScriptNumericCalls::Call call;
    call.block = entry->mCode;
@@ -972,7 +974,10 @@ __attribute__((noinline)) bool runNumericCall(NamespaceEntry* entry, U32 argc, c
    call.depthLeft = gCallDepth < MaxCallDepth ? MaxCallDepth - gCallDepth : 0;
    if (!ScriptNumericCalls::run(call))
       return false;
-   *returned = call.text;
+   if (call.wholeUnwritten)
+      *wholeUnwritten = true;
+   else
+      *returned = call.text;
    gNumberResultHeld = call.numberHeld;
    gNumberResultValue = call.number;
    return true;
@@ -1070,6 +1075,7 @@ U32 performCall(CodeBlock* block, const U32* code, U32 ip, NamespaceEntry* entry
    if (entry->mType == NamespaceEntry::ConsoleFunctionType)
    {
       const char* returned = "";
+      bool wholeUnwritten = false;
       const U32 nextOpcode = code[ip];
       const bool converted = nextOpcode == OP_STRING_TO_INT || nextOpcode == OP_STRING_TO_FLOAT;
       // `%r = f();`: a whole-number result goes into the variable as a number.
@@ -1084,7 +1090,8 @@ U32 performCall(CodeBlock* block, const U32* code, U32 ip, NamespaceEntry* entry
          const bool wanted = converted || stored || (passNumber && nextOpcode == OP_RETURN_STRING);
          if (!ScriptNumericCalls::mayRun(entry->mCode, entry->mFunctionOffset, entry->mNamespace, callArgc,
                                          callArgv, wholes.mask, wholes.values, heldObject) ||
-             !runNumericCall(entry, callArgc, callArgv, wholes, heldObject, wanted, &returned))
+             !runNumericCall(entry, callArgc, callArgv, wholes, heldObject, wanted, &returned,
+                             &wholeUnwritten))
          {
             gNumberResultWanted = wanted;
             gArgumentWholes = wholes.mask ? &wholes : nullptr;
@@ -1094,7 +1101,12 @@ U32 performCall(CodeBlock* block, const U32* code, U32 ip, NamespaceEntry* entry
       }
       gStringStack.popFrame();
       if (!gNumberResultHeld)
-         gStringStack.setText(returned);
+      {
+         if (wholeUnwritten)
+            gStringStack.setInt(gNumberResultValue);
+         else
+            gStringStack.setText(returned);
+      }
       else if (stored)
       {
          // The text stays on the top as the store leaves it, unless the statement drops it there;
@@ -2372,8 +2384,21 @@ op_LOAD_TAGGED_STRING:
 }
 
 op_LOAD_STRING_CONST:
-   gStringStack.setText(state.strings + code[ip++]);
+{
+   const char* constant = state.strings + code[ip++];
+   // A constant handed to a call that is a whole number as "%d" writes it goes as that number: the
+   // callee binds it as its text would bind, and its text is written wherever something reads it.
+   S32 whole;
+   if (code[ip] == OP_PUSH_ARG && ScriptVariables::writesAsInteger(constant) &&
+       ScriptNumbers::parseShortInteger(constant, &whole))
+   {
+      gStringStack.pushWholeArgument(whole);
+      ip++;
+      NEXT;
+   }
+   gStringStack.setText(constant);
    NEXT;
+}
 
 op_DOC_BLOCK:
    state.setDocBlock(state.strings + code[ip++]);

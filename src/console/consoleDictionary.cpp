@@ -646,10 +646,13 @@ Dictionary::Entry* Dictionary::fillSlot(U32 index)
 
 void Dictionary::bindFreshSlots(const char* const* texts, U32 count, U32 wholeMask, const S32* wholes)
 {
+   // Read once: as far as the compiler knows, every store into an entry may change the table.
+   Entry* const slots = hashTable->slots;
+   const StringTableEntry* const names = hashTable->slotNames;
    for (U32 i = 0; i < count; i++)
    {
-      Entry* entry = &hashTable->slots[i];
-      entry->init(hashTable->slotNames[i]);
+      Entry* entry = &slots[i];
+      entry->init(names[i]);
       // A whole number's text reads back as that number: it is bound as the number.
       if (wholeMask >> i & 1)
          ScriptVariables::storeWholePlain(entry, wholes[i]);
@@ -987,9 +990,12 @@ void Dictionary::emptyBucket(U32 bucket)
 
 void Dictionary::emptySlots()
 {
-   for (U32 i = 0; i < ownHashTable.slotCount; i++)
+   // Read once, as in bindFreshSlots: releasing what an entry owns leaves the table as it is.
+   Entry* const slots = ownHashTable.slots;
+   const U32 count = ownHashTable.slotCount;
+   for (U32 i = 0; i < count; i++)
    {
-      Entry* entry = &ownHashTable.slots[i];
+      Entry* entry = &slots[i];
       if (entry->name && (entry->notify || (entry->type < 0 && !entry->holdsNoAllocatedText())))
          releaseOwned(entry);
       entry->name = nullptr;

@@ -2124,8 +2124,10 @@ __attribute__((always_inline)) inline bool runFunction(Function* root, Call& cal
    }
    call.numberHeld = call.numberWanted && result.form == Result::Whole;
    call.number = result.whole;
-   // A number handed back as a number needs no text.
-   call.text = call.numberHeld ? "" : result.textIn(sResultText);
+   // A number handed back as a number needs no text; the text of another whole number the caller
+   // writes where it keeps it.
+   call.wholeUnwritten = !call.numberHeld && result.form == Result::Whole;
+   call.text = call.wholeUnwritten ? nullptr : call.numberHeld ? "" : result.textIn(sResultText);
    return true;
 }
 } // namespace

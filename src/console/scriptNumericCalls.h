@@ -56,9 +56,11 @@ struct Call
    U32 depthLeft = 0;
 
    /// Out: the result text (the interpreter copies it at once), or the whole number when
-   /// 'numberHeld'.
+   /// 'numberHeld'. With 'wholeUnwritten' the result is the whole number 'number', whose text the
+   /// caller writes where it keeps it ('text' is null).
    const char* text = nullptr;
    bool numberHeld = false;
+   bool wholeUnwritten = false;
    S32 number = 0;
 };
 

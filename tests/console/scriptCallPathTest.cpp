@@ -533,6 +533,66 @@ TEST_F(ScriptFixture, WholeNumberArgumentsReachEveryKindOfCalleeAsTheirTexts)
    eval("WholeTarget.delete();");
 }
 
+TEST_F(ScriptFixture, ConstantArgumentsReachEveryKindOfCalleeAsWritten)
+{
+   // A constant handed to a call goes as a number only when it is a whole number as "%d" writes
+   // it; every callee (script function, numeric function, native function, method) and every
+   // reading of it sees the constant's own text.
+   eval("function constEcho(%a) { return %a @ \"|\" @ strlen(%a) @ \"|\" @ (%a + 1) @ \"|\" @ (%a $= \"0\"); }"
+        "function constPlus(%a) { return %a + 1; }"
+        "function constTwice(%a, %a) { return %a; }"
+        "function constGlobal($constArgument) { return $constArgument @ \"|\" @ strlen($constArgument); }"
+        "function ConstArgs::add(%this, %n) { %this.total = %this.total + %n; return %this.total; }"
+        "new ScriptObject(ConstTarget) { class = \"ConstArgs\"; total = 0; };"
+        "linkNamespaces(\"ConstArgs\", \"ScriptObject\");");
+   struct Case
+   {
+      const char* constant;
+      const char* echoed;
+      const char* plusOne;
+   };
+   const Case cases[] = {
+       {"7", "7|1|8|0", "8"},
+       {"-3", "-3|2|-2|0", "-2"},
+       {"0", "0|1|1|1", "1"},
+       {"-0", "-0|2|1|0", "1"},
+       {"007", "007|3|8|0", "8"},
+       {"+5", "+5|2|6|0", "6"},
+       {"999999999", "999999999|9|1e+09|0", "1e+09"},
+       {"1000000000", "1000000000|10|1e+09|0", "1e+09"},
+       {"-999999999", "-999999999|10|-999999999|0", "-999999999"},
+       {"12abc", "12abc|5|13|0", "13"},
+       {"", "|0|1|0", "1"},
+   };
+   for (const Case& c : cases)
+   {
+      const std::string quoted = std::string("\"") + c.constant + "\"";
+      EXPECT_EQ(eval(("return constEcho(" + quoted + ");").c_str()), c.echoed) << c.constant;
+      EXPECT_EQ(eval(("return constPlus(" + quoted + ");").c_str()), c.plusOne) << c.constant;
+      EXPECT_EQ(eval(("return constTwice(1, " + quoted + ");").c_str()), c.constant) << c.constant;
+      EXPECT_EQ(eval(("return constGlobal(" + quoted + ") @ \"|\" @ $constArgument;").c_str()),
+                std::string(c.constant) + "|" + std::to_string(std::strlen(c.constant)) + "|" + c.constant)
+          << c.constant;
+      EXPECT_EQ(eval(("return getWord(" + quoted + " SPC \"x\", 0) @ strlen(" + quoted + ");").c_str()),
+                std::string(c.constant) + std::to_string(std::strlen(c.constant)))
+          << c.constant;
+   }
+   // Unquoted number constants, and a method found by the constant text of its object's id.
+   expectResults({
+       {"return constEcho(42);", "42|2|43|0"},
+       {"return constPlus(5) + constPlus(-1);", "6"},
+       {"return ConstTarget.add(2) @ \",\" @ ConstTarget.add(\"3\");", "2,5"},
+   });
+   const std::string id = eval("return ConstTarget.getId();");
+   EXPECT_EQ(eval(("return " + id + ".add(1) @ \",\" @ \"" + id + "\".add(\"-1\");").c_str()), "6,5");
+   // A negative constant id names no object, as its text does not.
+   mCapture.clear();
+   EXPECT_EQ(eval("return \"-5\".add(1);"), "");
+   EXPECT_TRUE(logged(mCapture, "Unable to find object: '-5' attempting to call function 'add'"));
+   EXPECT_EQ(gStringStack.frameCount(), 0u);
+   eval("ConstTarget.delete();");
+}
+
 TEST_F(ScriptFixture, TracedCallsShowWholeNumberArgumentsAsTheirTexts)
 {
    eval("function tracedArguments(%a, %b, %c) { return %a; }");
