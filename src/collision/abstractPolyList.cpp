@@ -58,6 +58,8 @@ void AbstractPolyList::insertBox(const Box3F& box, MatInstance* material)
    const Point3F& lo = box.minExtents;
    const Point3F& hi = box.maxExtents;
    const U32 base = appendVertex(Point3F(lo.x, lo.y, lo.z));
+   if (isComplete())
+      return;
    appendVertex(Point3F(lo.x, hi.y, lo.z));
    appendVertex(Point3F(hi.x, hi.y, lo.z));
    appendVertex(Point3F(hi.x, lo.y, lo.z));
@@ -65,7 +67,7 @@ void AbstractPolyList::insertBox(const Box3F& box, MatInstance* material)
    appendVertex(Point3F(lo.x, lo.y, hi.z));
    appendVertex(Point3F(lo.x, hi.y, hi.z));
    appendVertex(Point3F(hi.x, hi.y, hi.z));
-   for (U32 face = 0; face < 6; face++)
+   for (U32 face = 0; face < 6 && !isComplete(); face++)
    {
       startPoly(material, face);
       for (U32 corner : kBoxFaces[face])

@@ -56,6 +56,9 @@ public:
    virtual bool planeFacesInterestNormal(const PlaneF& plane) const;
    /// A stored plane, in list space.
    virtual const PlaneF& planeAt(U32 index) const = 0;
+   /// Whether further vertices and polygons would change nothing (an early-out list that has its
+   /// answer): inserts of many faces may stop there.
+   virtual bool isComplete() const { return false; }
 
    void setObjectTransform(const MatrixF& transform, const Point3F& scale);
    void setBaseMatrix(const MatrixF& base) { mBaseMatrix = base; }

@@ -103,6 +103,7 @@ public:
    EarlyOutPolyList() { mIndexList.reserve(100); }
 
    bool hasNoPolys() const override { return !mEarlyOut; }
+   bool isComplete() const override { return mEarlyOut; }
    U32 appendVertex(const Point3F& point) override;
    U32 appendVertexWithNormal(const Point3F& point, const Point3F& normal) override
    {

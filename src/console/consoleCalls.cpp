@@ -8,12 +8,45 @@
 #include "console/simSet.h"
 #include "platform/threads/thread.h"
 
+#include <cstring>
+
 namespace
 {
 /// The result of this thread's latest cross-thread call, kept until its next one.
 thread_local String tCrossThreadResult;
 
 Con::ComponentRouter gComponentRouter = nullptr;
+
+/// A method lookup remembered for a namespace and a name text under one namespace change count.
+/// Engine code raises the same few callbacks on objects of few namespaces, most of them defined
+/// nowhere: a remembered lookup spares interning the name and probing every ancestor's table.
+struct MethodLookup
+{
+   U32 changeCount = 0;
+   Namespace* scope = nullptr;
+   const char* text = nullptr;
+   StringTableEntry name = nullptr;
+   NamespaceEntry* entry = nullptr;
+};
+const U32 MethodLookupSlots = 256;
+MethodLookup gMethodLookups[MethodLookupSlots];
+
+/// Namespace::entryNamed of the interned text, remembered. Only the main thread calls it. The text
+/// is compared as well as its address: a caller's buffer may hold another name by the next call.
+NamespaceEntry* methodNamed(Namespace* ns, const char* text)
+{
+   const uintptr_t key = reinterpret_cast<uintptr_t>(ns) ^ (reinterpret_cast<uintptr_t>(text) >> 3);
+   MethodLookup& slot = gMethodLookups[((key >> 4) ^ (key >> 12)) & (MethodLookupSlots - 1)];
+   const U32 changeCount = Namespace::changeCount();
+   if (text && slot.changeCount == changeCount && slot.scope == ns && slot.text == text &&
+       std::strcmp(slot.name, text) == 0)
+      return slot.entry;
+   StringTableEntry name = gInternTable->intern(text);
+   NamespaceEntry* entry = ns->entryNamed(name);
+   // Building the tables may raise the count: the lookup is kept under the count it was made at.
+   slot = MethodLookup{Namespace::changeCount(), ns, text, name, entry};
+   return entry;
+}
 
 /// Queues the call for the main thread, on the object for a method call and on the RootGroup for a
 /// function call, and waits for its result.
@@ -86,7 +119,7 @@ const char* execute(SimObject* object, S32 argc, const char** argv, bool thisCal
                        argv[0]);
       return "";
    }
-   NamespaceEntry* entry = ns->entryNamed(gInternTable->intern(argv[0]));
+   NamespaceEntry* entry = methodNamed(ns, argv[0]);
    if (!entry)
       return "";
 

@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "console/consoleCalls.h"
+#include "console/simClassRunCast.h"
 #include "console/simEngineExports.h"
 #include "console/simFieldDictionary.h"
 #include "core/stream/stream.h"
@@ -585,7 +586,10 @@ SimObject* SimSetTreeIterator::current() const
 SimObject* SimSetTreeIterator::advance(bool groupsOnly)
 {
    SimObject* object = current();
-   SimSet* nested = groupsOnly ? dynamic_cast<SimGroup*>(object) : dynamic_cast<SimSet*>(object);
+   // A level's members come in runs of one class: the class tree is searched once a run.
+   thread_local SimClassRunCast<SimSet> asSet;
+   thread_local SimClassRunCast<SimGroup> asGroup;
+   SimSet* nested = groupsOnly ? static_cast<SimSet*>(asGroup(object)) : asSet(object);
    // Sets nested past the limit (sets holding each other among them) are passed over.
    if (nested && !nested->empty() && mStack.size() < SimSet::MaxNestingDepth)
       mStack.push_back(Frame{SimObjectPtr<SimSet>(nested), 0});

@@ -4,8 +4,14 @@ void PlaneMapper::setTransformWithScale(const MatrixF& matrix, const Point3F& sc
 {
    mMatrix = matrix;
    mScale = scale;
-   MatrixF scaled = matrix;
-   scaled.scale(scale);
+   mNormalMatrixValid = false;
+}
+
+void PlaneMapper::updateNormalMatrix() const
+{
+   mNormalMatrixValid = true;
+   MatrixF scaled = mMatrix;
+   scaled.scale(mScale);
    // A singular matrix keeps the identity for normals rather than producing infinities.
    mNormalMatrix.setIdentity();
    if (scaled.fullInverse())
@@ -17,6 +23,8 @@ void PlaneMapper::setTransformWithScale(const MatrixF& matrix, const Point3F& sc
 
 PlaneF PlaneMapper::transformPlane(const PlaneF& plane) const
 {
+   if (!mNormalMatrixValid)
+      updateNormalMatrix();
    Point3F normal = mNormalMatrix.mulV(plane.getNormal());
    normal.normalize();
    const Point3F onPlane = plane.getNormal() * -plane.d;

@@ -21,7 +21,11 @@ public:
    const Point3F& scale() const { return mScale; }
 
 private:
+   /// Makes the normal matrix of the current transform: lists that map no plane never need it.
+   void updateNormalMatrix() const;
+
    MatrixF mMatrix;
    Point3F mScale = Point3F(1.0f, 1.0f, 1.0f);
-   MatrixF mNormalMatrix;
+   mutable MatrixF mNormalMatrix;
+   mutable bool mNormalMatrixValid = true;
 };

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -251,6 +252,34 @@ TEST_F(ScriptFixture, MethodCallsSeeTheObjectId)
    EXPECT_EQ(std::string(Con::execute(object, 3, argv)), std::string(object->getIdString()) + " 5");
    EXPECT_STREQ(argv[1], "placeholder");
    EXPECT_STREQ(Con::executeMethod0(object, "noSuchMethod"), "");
+   EXPECT_TRUE(takeLines().empty());
+}
+
+TEST_F(ScriptFixture, EngineMethodCallsFollowEveryChangeOfWhatANameFinds)
+{
+   // Engine calls remember their lookups: each change of the namespaces must still be seen.
+   eval("new ScriptObject(Callee) { class = \"CalleeClass\"; };");
+   SimObject* object = Sim::lookupObject("Callee");
+   ASSERT_TRUE(object);
+   EXPECT_STREQ(Con::executeMethod0(object, "onPoke"), "");
+   eval("function CalleeClass::onPoke(%this) { return \"class\"; }");
+   EXPECT_STREQ(Con::executeMethod0(object, "onPoke"), "class");
+   eval("function Callee::onPoke(%this) { return \"name\" SPC Parent::onPoke(%this); }");
+   EXPECT_STREQ(Con::executeMethod0(object, "onPoke"), "name class");
+   eval("package PokePackage { function CalleeClass::onPoke(%this) { return \"packaged\"; } };"
+        "activatePackage(PokePackage);");
+   EXPECT_STREQ(Con::executeMethod0(object, "onPoke"), "name packaged");
+   eval("deactivatePackage(PokePackage);");
+   EXPECT_STREQ(Con::executeMethod0(object, "onPoke"), "name class");
+
+   // One buffer holding another name by the next call finds that name.
+   char name[16] = "onPoke";
+   EXPECT_STREQ(Con::executeMethod0(object, name), "name class");
+   eval("function CalleeClass::onProd(%this) { return \"prod\"; }");
+   std::snprintf(name, sizeof(name), "onProd");
+   EXPECT_STREQ(Con::executeMethod0(object, name), "prod");
+   // Names ignore letter case, as script calls do.
+   EXPECT_STREQ(Con::executeMethod0(object, "ONPROD"), "prod");
    EXPECT_TRUE(takeLines().empty());
 }
 

@@ -1,6 +1,11 @@
 #include "math/mPlane.h"
 
+#include "math/mMathFn.h"
+#include "math/mPlaneMapper.h"
+
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 TEST(MathPlane, FromPointsAndDistances)
 {
@@ -40,4 +45,29 @@ TEST(MathPlane, PlanePlaneLine)
    PlaneF parallel(1, 0, 0, 5);
    EXPECT_FALSE(x1.intersectPlane(parallel, &point, &direction));
    EXPECT_EQ(direction, Point3F(0, 0, 0));
+}
+
+TEST(MathPlane, MapperFollowsEachTransformGiven)
+{
+   // The normal matrix is made on the first mapped plane after a transform: every later transform
+   // must be seen, and a singular scale keeps the identity for normals.
+   const PlaneF up(0, 0, 1, -1); // z = 1
+   PlaneMapper mapper;
+   EXPECT_EQ(mapper.transformPlane(up).getNormal(), Point3F(0, 0, 1));
+   MatrixF moved;
+   moved.setPosition(Point3F(0, 0, 5));
+   mapper.setTransformWithScale(moved, Point3F(1, 1, 2));
+   PlaneF mapped = mapper.transformPlane(up);
+   EXPECT_FLOAT_EQ(mapped.z, 1.0f);
+   EXPECT_FLOAT_EQ(mapped.d, -7.0f);
+   MatrixF turned(EulerAnglesF(M_PI_F / 2.0f, 0.0f, 0.0f));
+   mapper.setTransformWithScale(turned, Point3F(1, 1, 1));
+   mapped = mapper.transformPlane(up);
+   EXPECT_NEAR(std::fabs(mapped.y), 1.0f, 1e-6f);
+   EXPECT_NEAR(mapped.z, 0.0f, 1e-6f);
+   EXPECT_NEAR(mapped.d, -1.0f, 1e-6f);
+   mapper.setTransformWithScale(moved, Point3F(1, 1, 0));
+   mapped = mapper.transformPlane(up);
+   EXPECT_EQ(mapped.getNormal(), Point3F(0, 0, 1));
+   EXPECT_FLOAT_EQ(mapped.d, -5.0f);
 }

@@ -43,7 +43,7 @@ EditorIconRegistry& EditorIconRegistry::get()
    return registry;
 }
 
-EditorIconRegistry::EditorIconRegistry() : mIcons(512)
+EditorIconRegistry::EditorIconRegistry() : mIcons(512), mClassIcons(64)
 {
    // The registry lives as long as the process, so the delegate stays.
    GFXDevice::eventSignal().insertByOrder(&gDeviceListener, &DeviceListener::onDeviceEvent, 0.5f);
@@ -56,6 +56,7 @@ void EditorIconRegistry::add(const String& className, const String& imagePath, b
    GFXTexHandle icon = loadIcon(imagePath, "EditorIconRegistry::add", 53);
    if (icon.isNull())
       return;
+   mClassIcons.clearAll();
    auto* node = mIcons.find(className);
    if (!node)
       mIcons.insertUnique(className, icon);
@@ -73,6 +74,7 @@ void EditorIconRegistry::loadFromPath(const String& path, bool overwrite)
 void EditorIconRegistry::clear()
 {
    mIcons.clearAll();
+   mClassIcons.clearAll();
    mDefaultIcon = nullptr;
 }
 
@@ -82,11 +84,21 @@ GFXTextureObject* EditorIconRegistry::iconOf(const char* className) const
    return node && !node->value.isNull() ? node->value.get() : nullptr;
 }
 
+GFXTextureObject* EditorIconRegistry::classIcon(const AbstractClassRep* classRep) const
+{
+   if (const auto* node = mClassIcons.find(classRep))
+      return node->value;
+   GFXTextureObject* found = nullptr;
+   for (const AbstractClassRep* rep = classRep; rep && !found; rep = rep->getParentClass())
+      found = iconOf(rep->getClassName());
+   mClassIcons.insertUnique(classRep, found);
+   return found;
+}
+
 GFXTextureObject* EditorIconRegistry::findIcon(const AbstractClassRep* classRep) const
 {
-   for (const AbstractClassRep* rep = classRep; rep; rep = rep->getParentClass())
-      if (GFXTextureObject* icon = iconOf(rep->getClassName()))
-         return icon;
+   if (GFXTextureObject* icon = classRep ? classIcon(classRep) : nullptr)
+      return icon;
    return mDefaultIcon.get();
 }
 

@@ -59,6 +59,12 @@ private:
    /// The non-empty icon stored under exactly that key, or null.
    GFXTextureObject* iconOf(const char* className) const;
 
+   /// The icon of the class or of its nearest base class with one, null when none has one: looked
+   /// up once per class and kept until the icons change.
+   GFXTextureObject* classIcon(const AbstractClassRep* classRep) const;
+
    ChunkedHashTable<String, GFXTexHandle, NoCaseHash, NoCaseEqual> mIcons;
    GFXTexHandle mDefaultIcon;
+   /// classIcon's results by class; emptied by every change of mIcons.
+   mutable ChunkedHashTable<const AbstractClassRep*, GFXTextureObject*> mClassIcons;
 };

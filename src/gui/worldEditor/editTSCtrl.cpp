@@ -435,6 +435,9 @@ void EditTSCtrl::renderEditorPass(ObjectRenderInst*, SceneRenderState*, MatInsta
    {
       // Callbacks may delete objects or this view: the walk holds weak references.
       Vector<SimObjectPtr<SceneObject>> objects;
+      // Reserved for the direct members at least: a Vector grows by a fixed step, copying every
+      // reference each time.
+      objects.reserve(missionGroup->size());
       SimClassRunCast<SceneObject> asScene;
       for (SimSetTreeIterator it(missionGroup); it.current(); it.next())
          if (SceneObject* object = asScene(it.current()))

@@ -280,6 +280,7 @@ bool WorldEditor::unselectAllMembersReversed(WorldEditorSelection* selection)
 {
    SimObjectPtr<WorldEditor> self(this);
    Vector<SimObjectPtr<SimObject>> members;
+   members.reserve(selection->size());
    for (U32 i = 0; i < selection->size(); i++)
       members.push_back(selection->at(i));
    for (U32 i = members.size(); i-- > 0;)
@@ -322,6 +323,7 @@ void WorldEditor::setActiveSelection(WorldEditorSelection* selection)
    if (old)
    {
       Vector<SimObjectPtr<SimObject>> members;
+      members.reserve(old->size());
       for (U32 i = 0; i < old->size(); i++)
          members.push_back(old->at(i));
       for (SimObjectPtr<SimObject>& ref : members)
@@ -344,6 +346,7 @@ void WorldEditor::setActiveSelection(WorldEditorSelection* selection)
    if (WorldEditorSelection* incoming = newRef)
    {
       Vector<SimObjectPtr<SimObject>> members;
+      members.reserve(incoming->size());
       for (U32 i = 0; i < incoming->size(); i++)
          members.push_back(incoming->at(i));
       for (SimObjectPtr<SimObject>& ref : members)
@@ -955,7 +958,9 @@ void WorldEditor::collectRubberBand()
 
    GameConnection* connection = GameConnection::getLocalClientConnection();
    ControlObjectSuspend suspend(connection && connection->isFirstPerson());
+   // Vectors grow by a fixed step: reserved, so many objects are not copied over and over.
    Vector<SceneObject*> candidates;
+   candidates.reserve(SceneContainer::global().objects().size());
    SimClassRunCast<GroundPlane> asGroundPlane;
    for (SceneObject* object : SceneContainer::global().objects())
    {
@@ -969,6 +974,7 @@ void WorldEditor::collectRubberBand()
       candidates.push_back(object);
    }
    Vector<SimObjectPtr<SceneObject>> collected;
+   collected.reserve(candidates.size());
    for (SceneObject* object : candidates)
    {
       list.clearLists();

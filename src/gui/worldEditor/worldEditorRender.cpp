@@ -183,6 +183,8 @@ void WorldEditor::renderGui(const Point2I& offset, const RectI& updateRect)
    iconEntries.clear();
    const ViewFrustum& frustum = lastFrustum();
    Vector<SimObjectPtr<SceneObject>> visible;
+   // Reserved: a Vector grows by a fixed step, and each step would copy every reference again.
+   visible.reserve(SceneContainer::global().objects().size());
    for (SceneObject* object : SceneContainer::global().objects())
       if (object && boxMeetsFrustum(object->getWorldBox(), frustum))
          visible.push_back(object);

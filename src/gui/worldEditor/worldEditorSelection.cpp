@@ -83,7 +83,9 @@ void WorldEditorSelection::addObject(SimObject* object)
 {
    if (!object || holdsObject(object) || isMarkedLocked() || object == this)
       return;
-   WorldEditorSelection* nested = dynamic_cast<WorldEditorSelection*>(object);
+   // Members come in runs of one class (a rubber band's, a level's): the class is tested once a run.
+   static SimClassRunCast<WorldEditorSelection> asSelection;
+   WorldEditorSelection* nested = asSelection(object);
    if ((nested && nested->holdsObject(this)) || isAncestorGroup(object))
       return;
    mCentroidValid = false;
@@ -438,6 +440,7 @@ SimSet* argumentSet(const char* method, const char* text)
 template<class Fn> void walkMembers(SimSet* set, Fn fn)
 {
    Vector<SimObjectPtr<SimObject>> members;
+   members.reserve(set->size());
    for (U32 i = 0; i < set->size(); i++)
       members.push_back(set->at(i));
    for (SimObjectPtr<SimObject>& member : members)

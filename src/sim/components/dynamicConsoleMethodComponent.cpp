@@ -1,6 +1,7 @@
 #include "sim/components/dynamicConsoleMethodComponent.h"
 
 #include "console/consoleCalls.h"
+#include "console/simClassRunCast.h"
 #include "console/simEngineExports.h"
 #include "console/simObjectTypes.h"
 #include "console/stringStack.h"
@@ -21,7 +22,9 @@ namespace
 /// false when the routed methods deleted the object.
 bool routeToComponents(SimObject* object, S32 argc, const char** argv)
 {
-   DynamicConsoleMethodComponent* component = dynamic_cast<DynamicConsoleMethodComponent*>(object);
+   // Every script method call asks: objects of one class come in runs, so the class is remembered.
+   static SimClassRunCast<DynamicConsoleMethodComponent> asComponent;
+   DynamicConsoleMethodComponent* component = asComponent(object);
    if (!component)
       return true;
    SimObjectPtr<SimObject> alive = object;

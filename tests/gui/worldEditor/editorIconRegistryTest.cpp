@@ -157,3 +157,24 @@ TEST_F(EditorIconRegistryTest, TheIconsGoWithTheDevice)
    EXPECT_EQ(registry().defaultIcon(), nullptr);
 }
 } // namespace
+
+TEST_F(EditorIconRegistryTest, LookupsSeeIconsAddedToAncestorsAfterThem)
+{
+   // Lookups are remembered by class: an icon added later, to the class or to a nearer ancestor,
+   // is found by the next lookup.
+   eval("EditorIconRegistry::add(\"SimSet\", \"icons/SimSet.png\");");
+   EXPECT_EQ(byClass("Camera"), "");
+   EXPECT_EQ(byClass("SimGroup"), iconPath("icons/SimSet.png"));
+   eval("EditorIconRegistry::add(\"SceneObject\", \"icons/SceneObject.png\");");
+   EXPECT_EQ(byClass("Camera"), iconPath("icons/SceneObject.png"));
+   eval("EditorIconRegistry::add(\"GameBase\", \"other/player.png\");");
+   EXPECT_EQ(byClass("Camera"), iconPath("other/player.png"));
+   EXPECT_EQ(byClass("SceneObject"), iconPath("icons/SceneObject.png"));
+   eval("EditorIconRegistry::add(\"SimGroup\", \"other/crate.png\", true);");
+   EXPECT_EQ(byClass("SimGroup"), iconPath("other/crate.png"));
+   // A default set after the lookups is what classes without an icon get.
+   eval("EditorIconRegistry::clear(); EditorIconRegistry::add(\"SimSet\", \"icons/SimSet.png\");");
+   EXPECT_EQ(byClass("Camera"), "");
+   registry().setDefaultIcon(registry().findIcon("SimSet"));
+   EXPECT_EQ(byClass("Camera"), iconPath("icons/SimSet.png"));
+}
