@@ -289,6 +289,12 @@ void Convex::emptyWorkingList()
 
 void Convex::refreshWorkingList(const Box3F& box, U32 typeMask)
 {
+   refreshWorkingList(box, typeMask, 0, box, nullptr);
+}
+
+void Convex::refreshWorkingList(const Box3F& box, U32 typeMask, U32 alsoMask, const Box3F& alsoBox,
+                                Vector<SceneObject*>* also)
+{
    const U32 tag = nextTag();
    for (ConvexLink* link = mWorking.workingNext; link != &mWorking;)
    {
@@ -303,12 +309,28 @@ void Convex::refreshWorkingList(const Box3F& box, U32 typeMask)
 
    SceneContainer* container =
        mObject && mObject->getContainer() ? mObject->getContainer() : &SceneContainer::global();
-   Vector<SceneObject*> found;
+   struct Search
+   {
+      U32 typeMask;
+      U32 alsoMask;
+      const Box3F* alsoBox;
+      Vector<SceneObject*> found;
+      Vector<SceneObject*>* also;
+   } search{typeMask, alsoMask, &alsoBox, {}, also};
    container->visitObjectsInBox(
-       box, typeMask,
-       [](SceneObject* object, void* key) { static_cast<Vector<SceneObject*>*>(key)->push_back(object); },
-       &found);
-   for (SceneObject* object : found)
+       box, typeMask | alsoMask,
+       [](SceneObject* object, void* key)
+       {
+          Search* search = static_cast<Search*>(key);
+          const U32 type = object->getTypeMask();
+          if (type & search->typeMask)
+             search->found.push_back(object);
+          if ((type & search->alsoMask) &&
+              (object->isGlobalBounds() || object->getWorldBox().isOverlapped(*search->alsoBox)))
+             search->also->push_back(object);
+       },
+       &search);
+   for (SceneObject* object : search.found)
       object->collectConvexes(box, this);
 }
 
@@ -433,8 +455,12 @@ bool ConvexFeatureSet::collide(ConvexFeatureSet& b, CollisionHitList* list, F32 
          list->hits[i].object = b.mObject;
       }
    }
+   if (mEdgeList.empty())
+      return true;
+   // B's vertex magnitude and edge bounds are the same for every edge of A: found once.
+   const F32 magnitude = b.prepareEdgeTests();
    for (const Edge& edge : mEdgeList)
-      b.testEdge(this, mVertexList[edge.vertex[0]], mVertexList[edge.vertex[1]], list, tolerance);
+      b.testEdge(this, mVertexList[edge.vertex[0]], mVertexList[edge.vertex[1]], list, tolerance, magnitude);
    return true;
 }
 
@@ -471,29 +497,47 @@ bool ConvexFeatureSet::isBehindEveryFace(const Point3F& point) const
    return true;
 }
 
-void ConvexFeatureSet::testEdge(ConvexFeatureSet* a, const Point3F& a0, const Point3F& a1,
-                                CollisionHitList* list, F32 tolerance)
+F32 ConvexFeatureSet::prepareEdgeTests()
 {
-   // Two edges whose bounding boxes lie further apart than the tolerance cannot give a hit; the
-   // slack covers the rounding of the closest points, so skipping them changes no result.
-   F32 magnitude = std::max({std::fabs(a0.x), std::fabs(a0.y), std::fabs(a0.z), std::fabs(a1.x),
-                             std::fabs(a1.y), std::fabs(a1.z)});
+   // Starts at 0 and keeps the running value first, so NaN coordinates never win.
+   F32 magnitude = 0.0f;
    for (const Point3F& v : mVertexList)
       magnitude = std::max({magnitude, std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
+   mEdgeBoxes.setSize(mEdgeList.size());
+   for (U32 i = 0; i < mEdgeList.size(); i++)
+   {
+      const Point3F& b0 = mVertexList[mEdgeList[i].vertex[0]];
+      const Point3F& b1 = mVertexList[mEdgeList[i].vertex[1]];
+      mEdgeBoxes[i] = Box3F(Point3F(std::min(b0.x, b1.x), std::min(b0.y, b1.y), std::min(b0.z, b1.z)),
+                            Point3F(std::max(b0.x, b1.x), std::max(b0.y, b1.y), std::max(b0.z, b1.z)));
+   }
+   return magnitude;
+}
+
+void ConvexFeatureSet::testEdge(ConvexFeatureSet* a, const Point3F& a0, const Point3F& a1,
+                                CollisionHitList* list, F32 tolerance, F32 bMagnitude)
+{
+   // Two edges whose bounding boxes lie further apart than the tolerance cannot give a hit; the
+   // slack covers the rounding of the closest points, so skipping them changes no result. A NaN
+   // first coordinate of a0 makes the magnitude NaN, and then no edge is skipped.
+   const F32 aMagnitude = std::max({std::fabs(a0.x), std::fabs(a0.y), std::fabs(a0.z), std::fabs(a1.x),
+                                    std::fabs(a1.y), std::fabs(a1.z)});
+   const F32 magnitude = std::max(aMagnitude, bMagnitude);
    const F32 reach = tolerance + 1e-5f * (1.0f + magnitude);
    const Point3F aLow(std::min(a0.x, a1.x) - reach, std::min(a0.y, a1.y) - reach, std::min(a0.z, a1.z) - reach);
    const Point3F aHigh(std::max(a0.x, a1.x) + reach, std::max(a0.y, a1.y) + reach, std::max(a0.z, a1.z) + reach);
    const Point3F w = a1 - a0;
    const F32 ww = w.lenSquared();
-   for (const Edge& edge : mEdgeList)
+   for (U32 i = 0; i < mEdgeList.size(); i++)
    {
       if (list->isFull())
          return;
-      const Point3F& b0 = mVertexList[edge.vertex[0]];
-      const Point3F& b1 = mVertexList[edge.vertex[1]];
-      if (std::min(b0.x, b1.x) > aHigh.x || std::max(b0.x, b1.x) < aLow.x || std::min(b0.y, b1.y) > aHigh.y ||
-          std::max(b0.y, b1.y) < aLow.y || std::min(b0.z, b1.z) > aHigh.z || std::max(b0.z, b1.z) < aLow.z)
+      const Box3F& bounds = mEdgeBoxes[i];
+      if (bounds.minExtents.x > aHigh.x || bounds.maxExtents.x < aLow.x || bounds.minExtents.y > aHigh.y ||
+          bounds.maxExtents.y < aLow.y || bounds.minExtents.z > aHigh.z || bounds.maxExtents.z < aLow.z)
          continue;
+      const Point3F& b0 = mVertexList[mEdgeList[i].vertex[0]];
+      const Point3F& b1 = mVertexList[mEdgeList[i].vertex[1]];
       const Point3F u = b1 - b0;
       const F32 g = -mDot(u, w);
       const F32 uu = u.lenSquared();

@@ -6,6 +6,8 @@
 #include "ts/tsShapeInstance.h"
 
 #include <cfloat>
+#include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -60,7 +62,19 @@ Box3F ShapeBaseConvex::computeBounds(const MatrixF& matrix, const Point3F& scale
 
 Box3F ShapeBaseConvex::worldBox()
 {
-   return computeBounds(owner->transformRef(), owner->getScale());
+   // Compared as bits: equal inputs give the same box, NaNs included.
+   const MatrixF& transform = owner->transformRef();
+   const Point3F& scale = owner->getScale();
+   if (mWorldBoxKnown && std::memcmp(&mWorldBoxKey.transform, &transform, sizeof(MatrixF)) == 0 &&
+       std::memcmp(&mWorldBoxKey.scale, &scale, sizeof(Point3F)) == 0 &&
+       std::memcmp(&mWorldBoxKey.hull, &hullBox, sizeof(Box3F)) == 0)
+      return mWorldBox;
+   mWorldBox = computeBounds(transform, scale);
+   mWorldBoxKey.transform = transform;
+   mWorldBoxKey.scale = scale;
+   mWorldBoxKey.hull = hullBox;
+   mWorldBoxKnown = true;
+   return mWorldBox;
 }
 
 S32 ShapeBaseConvex::supportVertex(const Point3F& direction) const
@@ -68,6 +82,15 @@ S32 ShapeBaseConvex::supportVertex(const Point3F& direction) const
    S32 best = -1;
    F32 bestDot = -FLT_MAX;
    const Vector<Point3F>& vertices = mAccelerator->vertices;
+   if (direction.x == 0.0f && direction.y == 0.0f && direction.z == 0.0f)
+   {
+      // Every finite vertex lies at 0 along no direction (a non-finite one at NaN, never the
+      // farthest): the first finite vertex wins.
+      for (U32 i = 0; i < vertices.size(); i++)
+         if (std::isfinite(vertices[i].x) && std::isfinite(vertices[i].y) && std::isfinite(vertices[i].z))
+            return S32(i);
+      return -1;
+   }
    for (U32 i = 0; i < vertices.size(); i++)
    {
       const F32 dot = mDot(vertices[i], direction);
