@@ -41,18 +41,6 @@ public:
 private:
    S32 supportVertex(const Point3F& direction) const;
 
-   /// The last worldBox and the owner transform, scale and hull box it came from: many working
-   /// lists ask for a hull's box between two moves of its owner.
-   struct WorldBoxKey
-   {
-      MatrixF transform;
-      Point3F scale;
-      Box3F hull;
-   };
-   WorldBoxKey mWorldBoxKey;
-   Box3F mWorldBox;
-   bool mWorldBoxKnown = false;
-
    /// The shape's accelerator for the detail; null when the hull was too large for one, and the
    /// hull's box then stands in for it.
    CollisionAccelerator* mAccelerator = nullptr;
