@@ -29,22 +29,18 @@ Box3F grown(const Box3F& box, F32 by)
 {
    return Box3F(box.minExtents - Point3F(by, by, by), box.maxExtents + Point3F(by, by, by));
 }
-} // namespace
 
-namespace
-{
 bool isFinite(const Box3F& box)
 {
    return std::isfinite(box.minExtents.x) && std::isfinite(box.minExtents.y) && std::isfinite(box.minExtents.z) &&
           std::isfinite(box.maxExtents.x) && std::isfinite(box.maxExtents.y) && std::isfinite(box.maxExtents.z);
 }
 
-/// Whether a box search of 'outer' meets the objects that one of 'inner' finds in the same order:
-/// both walk the same bins (the grid is searched bin by bin, not through the object array).
+/// Whether a box search of 'outer' (which holds 'inner') meets the objects that one of 'inner'
+/// finds in the same order: both walk the same bins (the grid is searched bin by bin, not through
+/// the object array).
 bool searchesAlike(const Box3F& outer, const Box3F& inner)
 {
-   if (!isFinite(outer) || !isFinite(inner) || !outer.isContained(inner))
-      return false;
    S32 outerRange[4], innerRange[4];
    SceneContainer::getBinRange(outer.minExtents.x, outer.maxExtents.x, &outerRange[0], &outerRange[1]);
    SceneContainer::getBinRange(outer.minExtents.y, outer.maxExtents.y, &outerRange[2], &outerRange[3]);
@@ -61,16 +57,20 @@ void RigidShape::refreshCollisionSet(U32 mask, bool listOverlaps)
    const F32 margin = ((body.linearVelocity.len() + 50.0f) * kTickSeconds) * 1.1f + 0.1f;
    const Box3F bounds = shapeConvex->computeBounds(transformRef(), getScale());
    const Box3F box = grown(bounds, margin);
-   // The overlap search of the first step looks at the same objects with the body's own box;
-   // nothing moves before it, so this search lists them when it would meet them alike.
-   overlapsListed = listOverlaps && mask == CollisionMask && searchesAlike(box, bounds);
+   // The overlap search of the first step looks at the same objects with the body's own box, and
+   // nothing moves before it. The search of the larger box meets every object of the bins that
+   // one of the body's box walks, so when it lists none, that finds none either; when it lists
+   // some, they come in the same order where both walk the same bins.
+   const bool listing = listOverlaps && mask == CollisionMask && isFinite(box) && isFinite(bounds) &&
+                        box.isContained(bounds);
    listedOverlapBox = bounds;
    listedOverlaps.clear();
    suspendCollision();
-   if (overlapsListed)
+   if (listing)
       shapeConvex->refreshWorkingList(box, mask, OverlapMask, bounds, &listedOverlaps);
    else
       shapeConvex->refreshWorkingList(box, mask);
+   overlapsListed = listing && (listedOverlaps.empty() || searchesAlike(box, bounds));
    resumeCollision();
 }
 
