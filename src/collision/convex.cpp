@@ -9,6 +9,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 namespace
 {
 /// The shared tag starts with every bit set, so the first stamp comes right after a wrap.
@@ -503,14 +507,24 @@ F32 ConvexFeatureSet::prepareEdgeTests()
    F32 magnitude = 0.0f;
    for (const Point3F& v : mVertexList)
       magnitude = std::max({magnitude, std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
-   mEdgeBoxes.setSize(mEdgeList.size());
+   const U32 blocks = (mEdgeList.size() + 3) / 4;
+   mEdgeBlocks.setSize(blocks * 24);
    for (U32 i = 0; i < mEdgeList.size(); i++)
    {
       const Point3F& b0 = mVertexList[mEdgeList[i].vertex[0]];
       const Point3F& b1 = mVertexList[mEdgeList[i].vertex[1]];
-      mEdgeBoxes[i] = Box3F(Point3F(std::min(b0.x, b1.x), std::min(b0.y, b1.y), std::min(b0.z, b1.z)),
-                            Point3F(std::max(b0.x, b1.x), std::max(b0.y, b1.y), std::max(b0.z, b1.z)));
+      F32* block = &mEdgeBlocks[(i / 4) * 24 + i % 4];
+      block[0] = std::min(b0.x, b1.x);
+      block[4] = std::max(b0.x, b1.x);
+      block[8] = std::min(b0.y, b1.y);
+      block[12] = std::max(b0.y, b1.y);
+      block[16] = std::min(b0.z, b1.z);
+      block[20] = std::max(b0.z, b1.z);
    }
+   // The lanes past the last edge are never read as edges; zeros keep them defined.
+   for (U32 i = mEdgeList.size(); i < blocks * 4; i++)
+      for (U32 k = 0; k < 6; k++)
+         mEdgeBlocks[(i / 4) * 24 + k * 4 + i % 4] = 0.0f;
    return magnitude;
 }
 
@@ -528,46 +542,78 @@ void ConvexFeatureSet::testEdge(ConvexFeatureSet* a, const Point3F& a0, const Po
    const Point3F aHigh(std::max(a0.x, a1.x) + reach, std::max(a0.y, a1.y) + reach, std::max(a0.z, a1.z) + reach);
    const Point3F w = a1 - a0;
    const F32 ww = w.lenSquared();
-   for (U32 i = 0; i < mEdgeList.size(); i++)
+   const U32 count = mEdgeList.size();
+   const F32* block = mEdgeBlocks.address();
+   // An edge is tested unless one of its bounds lies beyond A's (comparisons with NaN never
+   // skip). Skipped edges do nothing, so a full list is only looked at before an edge tested.
+#if defined(__SSE__)
+   const __m128 lowX = _mm_set1_ps(aLow.x), lowY = _mm_set1_ps(aLow.y), lowZ = _mm_set1_ps(aLow.z);
+   const __m128 highX = _mm_set1_ps(aHigh.x), highY = _mm_set1_ps(aHigh.y), highZ = _mm_set1_ps(aHigh.z);
+   for (U32 first = 0; first < count; first += 4, block += 24)
    {
+      __m128 apart = _mm_or_ps(_mm_cmpgt_ps(_mm_loadu_ps(block), highX), _mm_cmplt_ps(_mm_loadu_ps(block + 4), lowX));
+      apart = _mm_or_ps(apart, _mm_cmpgt_ps(_mm_loadu_ps(block + 8), highY));
+      apart = _mm_or_ps(apart, _mm_cmplt_ps(_mm_loadu_ps(block + 12), lowY));
+      apart = _mm_or_ps(apart, _mm_cmpgt_ps(_mm_loadu_ps(block + 16), highZ));
+      apart = _mm_or_ps(apart, _mm_cmplt_ps(_mm_loadu_ps(block + 20), lowZ));
+      for (U32 near = ~U32(_mm_movemask_ps(apart)) & 15u; near != 0; near &= near - 1)
+      {
+         const U32 index = first + U32(__builtin_ctz(near));
+         if (index >= count)
+            break;
+         if (list->isFull())
+            return;
+         testEdgePair(a, a0, w, ww, index, list, tolerance);
+      }
+   }
+#else
+   for (U32 index = 0; index < count; index++)
+   {
+      const F32* lane = block + (index / 4) * 24 + index % 4;
+      if (lane[0] > aHigh.x || lane[4] < aLow.x || lane[8] > aHigh.y || lane[12] < aLow.y || lane[16] > aHigh.z ||
+          lane[20] < aLow.z)
+         continue;
       if (list->isFull())
          return;
-      const Box3F& bounds = mEdgeBoxes[i];
-      if (bounds.minExtents.x > aHigh.x || bounds.maxExtents.x < aLow.x || bounds.minExtents.y > aHigh.y ||
-          bounds.maxExtents.y < aLow.y || bounds.minExtents.z > aHigh.z || bounds.maxExtents.z < aLow.z)
-         continue;
-      const Point3F& b0 = mVertexList[mEdgeList[i].vertex[0]];
-      const Point3F& b1 = mVertexList[mEdgeList[i].vertex[1]];
-      const Point3F u = b1 - b0;
-      const F32 g = -mDot(u, w);
-      const F32 uu = u.lenSquared();
-      const F32 den = std::fabs(uu * ww - g * g);
-      if (den < 0.00001f)
-         continue;
-      const Point3F r = a0 - b0;
-      const F32 s = -mDot(r, u);
-      const F32 e = mDot(r, w);
-      const F32 sa = s * g - e * uu;
-      const F32 sb = e * g - s * ww;
-      if (sa < 0.0f || sa > den || sb < 0.0f || sb > den)
-         continue;
-      const Point3F pa = a0 + w * (sa / den);
-      const Point3F pb = b0 + u * (sb / den);
-      const F32 squared = (pa - pb).lenSquared();
-      if (squared > tolerance * tolerance)
-         continue;
-      F32 distance = std::sqrt(squared);
-      if (isBehindEveryFace(pa))
-         distance = -distance;
-      else if (!a->mFaceList.empty() && a->isBehindEveryFace(pb))
-         distance = -distance;
-      CollisionHit& hit = list->hits[list->count++];
-      hit.point = pa;
-      hit.normal = std::fabs(distance) < 0.000001f ? Point3F::Zero : (pa - pb) / distance;
-      hit.distance = distance;
-      hit.material = mMaterial;
-      hit.object = mObject;
+      testEdgePair(a, a0, w, ww, index, list, tolerance);
    }
+#endif
+}
+
+void ConvexFeatureSet::testEdgePair(ConvexFeatureSet* a, const Point3F& a0, const Point3F& w, F32 ww, U32 index,
+                                    CollisionHitList* list, F32 tolerance)
+{
+   const Point3F& b0 = mVertexList[mEdgeList[index].vertex[0]];
+   const Point3F& b1 = mVertexList[mEdgeList[index].vertex[1]];
+   const Point3F u = b1 - b0;
+   const F32 g = -mDot(u, w);
+   const F32 uu = u.lenSquared();
+   const F32 den = std::fabs(uu * ww - g * g);
+   if (den < 0.00001f)
+      return;
+   const Point3F r = a0 - b0;
+   const F32 s = -mDot(r, u);
+   const F32 e = mDot(r, w);
+   const F32 sa = s * g - e * uu;
+   const F32 sb = e * g - s * ww;
+   if (sa < 0.0f || sa > den || sb < 0.0f || sb > den)
+      return;
+   const Point3F pa = a0 + w * (sa / den);
+   const Point3F pb = b0 + u * (sb / den);
+   const F32 squared = (pa - pb).lenSquared();
+   if (squared > tolerance * tolerance)
+      return;
+   F32 distance = std::sqrt(squared);
+   if (isBehindEveryFace(pa))
+      distance = -distance;
+   else if (!a->mFaceList.empty() && a->isBehindEveryFace(pb))
+      distance = -distance;
+   CollisionHit& hit = list->hits[list->count++];
+   hit.point = pa;
+   hit.normal = std::fabs(distance) < 0.000001f ? Point3F::Zero : (pa - pb) / distance;
+   hit.distance = distance;
+   hit.material = mMaterial;
+   hit.object = mObject;
 }
 
 // --- collision states --------------------------------------------------------------------------------

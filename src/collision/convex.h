@@ -79,15 +79,19 @@ public:
    SceneObject* mObject = nullptr;
 
 private:
-   /// Each edge's bounds while collide runs, kept so the array is allocated once.
-   Vector<Box3F> mEdgeBoxes;
+   /// Each edge's bounds while collide runs, in blocks of four edges: their four least x, four
+   /// greatest x, then y and z alike. Kept so the array is allocated once.
+   Vector<F32> mEdgeBlocks;
 
    void testVertex(const Point3F& point, CollisionHitList* list, bool flip, F32 tolerance);
    /// A's edge a0-a1 against every edge of this set. 'magnitude' is the largest coordinate
-   /// magnitude of this set's vertices and 'edgeBoxes' hold each edge's bounds (from edgeBounds).
+   /// magnitude of this set's vertices, and mEdgeBlocks hold its edges' bounds (prepareEdgeTests).
    void testEdge(ConvexFeatureSet* a, const Point3F& a0, const Point3F& a1, CollisionHitList* list,
                  F32 tolerance, F32 magnitude);
-   /// Fills mEdgeBoxes with each edge's bounds; returns the largest coordinate magnitude of the
+   /// A's edge a0-a1 (w = a1 - a0, ww its squared length) against this set's edge 'index'.
+   void testEdgePair(ConvexFeatureSet* a, const Point3F& a0, const Point3F& w, F32 ww, U32 index,
+                     CollisionHitList* list, F32 tolerance);
+   /// Fills mEdgeBlocks with the edges' bounds; returns the largest coordinate magnitude of the
    /// vertices (NaN coordinates skipped).
    F32 prepareEdgeTests();
    /// Whether the point lies on the back (not in front) of every face.
