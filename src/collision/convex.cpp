@@ -9,6 +9,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 namespace
 {
 /// The shared tag starts with every bit set, so the first stamp comes right after a wrap.
@@ -289,6 +293,12 @@ void Convex::emptyWorkingList()
 
 void Convex::refreshWorkingList(const Box3F& box, U32 typeMask)
 {
+   refreshWorkingList(box, typeMask, 0, box, nullptr);
+}
+
+void Convex::refreshWorkingList(const Box3F& box, U32 typeMask, U32 alsoMask, const Box3F& alsoBox,
+                                Vector<SceneObject*>* also)
+{
    const U32 tag = nextTag();
    for (ConvexLink* link = mWorking.workingNext; link != &mWorking;)
    {
@@ -303,12 +313,28 @@ void Convex::refreshWorkingList(const Box3F& box, U32 typeMask)
 
    SceneContainer* container =
        mObject && mObject->getContainer() ? mObject->getContainer() : &SceneContainer::global();
-   Vector<SceneObject*> found;
+   struct Search
+   {
+      U32 typeMask;
+      U32 alsoMask;
+      const Box3F* alsoBox;
+      Vector<SceneObject*> found;
+      Vector<SceneObject*>* also;
+   } search{typeMask, alsoMask, &alsoBox, {}, also};
    container->visitObjectsInBox(
-       box, typeMask,
-       [](SceneObject* object, void* key) { static_cast<Vector<SceneObject*>*>(key)->push_back(object); },
-       &found);
-   for (SceneObject* object : found)
+       box, typeMask | alsoMask,
+       [](SceneObject* object, void* key)
+       {
+          Search* search = static_cast<Search*>(key);
+          const U32 type = object->getTypeMask();
+          if (type & search->typeMask)
+             search->found.push_back(object);
+          if ((type & search->alsoMask) &&
+              (object->isGlobalBounds() || object->getWorldBox().isOverlapped(*search->alsoBox)))
+             search->also->push_back(object);
+       },
+       &search);
+   for (SceneObject* object : search.found)
       object->collectConvexes(box, this);
 }
 
@@ -433,8 +459,12 @@ bool ConvexFeatureSet::collide(ConvexFeatureSet& b, CollisionHitList* list, F32 
          list->hits[i].object = b.mObject;
       }
    }
+   if (mEdgeList.empty())
+      return true;
+   // B's vertex magnitude and edge bounds are the same for every edge of A: found once.
+   const F32 magnitude = b.prepareEdgeTests();
    for (const Edge& edge : mEdgeList)
-      b.testEdge(this, mVertexList[edge.vertex[0]], mVertexList[edge.vertex[1]], list, tolerance);
+      b.testEdge(this, mVertexList[edge.vertex[0]], mVertexList[edge.vertex[1]], list, tolerance, magnitude);
    return true;
 }
 
@@ -471,59 +501,119 @@ bool ConvexFeatureSet::isBehindEveryFace(const Point3F& point) const
    return true;
 }
 
-void ConvexFeatureSet::testEdge(ConvexFeatureSet* a, const Point3F& a0, const Point3F& a1,
-                                CollisionHitList* list, F32 tolerance)
+F32 ConvexFeatureSet::prepareEdgeTests()
 {
-   // Two edges whose bounding boxes lie further apart than the tolerance cannot give a hit; the
-   // slack covers the rounding of the closest points, so skipping them changes no result.
-   F32 magnitude = std::max({std::fabs(a0.x), std::fabs(a0.y), std::fabs(a0.z), std::fabs(a1.x),
-                             std::fabs(a1.y), std::fabs(a1.z)});
+   // Starts at 0 and keeps the running value first, so NaN coordinates never win.
+   F32 magnitude = 0.0f;
    for (const Point3F& v : mVertexList)
       magnitude = std::max({magnitude, std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
+   const U32 blocks = (mEdgeList.size() + 3) / 4;
+   mEdgeBlocks.setSize(blocks * 24);
+   for (U32 i = 0; i < mEdgeList.size(); i++)
+   {
+      const Point3F& b0 = mVertexList[mEdgeList[i].vertex[0]];
+      const Point3F& b1 = mVertexList[mEdgeList[i].vertex[1]];
+      F32* block = &mEdgeBlocks[(i / 4) * 24 + i % 4];
+      block[0] = std::min(b0.x, b1.x);
+      block[4] = std::max(b0.x, b1.x);
+      block[8] = std::min(b0.y, b1.y);
+      block[12] = std::max(b0.y, b1.y);
+      block[16] = std::min(b0.z, b1.z);
+      block[20] = std::max(b0.z, b1.z);
+   }
+   // The lanes past the last edge are never read as edges; zeros keep them defined.
+   for (U32 i = mEdgeList.size(); i < blocks * 4; i++)
+      for (U32 k = 0; k < 6; k++)
+         mEdgeBlocks[(i / 4) * 24 + k * 4 + i % 4] = 0.0f;
+   return magnitude;
+}
+
+void ConvexFeatureSet::testEdge(ConvexFeatureSet* a, const Point3F& a0, const Point3F& a1,
+                                CollisionHitList* list, F32 tolerance, F32 bMagnitude)
+{
+   // Two edges whose bounding boxes lie further apart than the tolerance cannot give a hit; the
+   // slack covers the rounding of the closest points, so skipping them changes no result. A NaN
+   // first coordinate of a0 makes the magnitude NaN, and then no edge is skipped.
+   const F32 aMagnitude = std::max({std::fabs(a0.x), std::fabs(a0.y), std::fabs(a0.z), std::fabs(a1.x),
+                                    std::fabs(a1.y), std::fabs(a1.z)});
+   const F32 magnitude = std::max(aMagnitude, bMagnitude);
    const F32 reach = tolerance + 1e-5f * (1.0f + magnitude);
    const Point3F aLow(std::min(a0.x, a1.x) - reach, std::min(a0.y, a1.y) - reach, std::min(a0.z, a1.z) - reach);
    const Point3F aHigh(std::max(a0.x, a1.x) + reach, std::max(a0.y, a1.y) + reach, std::max(a0.z, a1.z) + reach);
    const Point3F w = a1 - a0;
    const F32 ww = w.lenSquared();
-   for (const Edge& edge : mEdgeList)
+   const U32 count = mEdgeList.size();
+   const F32* block = mEdgeBlocks.address();
+   // An edge is tested unless one of its bounds lies beyond A's (comparisons with NaN never
+   // skip). Skipped edges do nothing, so a full list is only looked at before an edge tested.
+#if defined(__SSE__)
+   const __m128 lowX = _mm_set1_ps(aLow.x), lowY = _mm_set1_ps(aLow.y), lowZ = _mm_set1_ps(aLow.z);
+   const __m128 highX = _mm_set1_ps(aHigh.x), highY = _mm_set1_ps(aHigh.y), highZ = _mm_set1_ps(aHigh.z);
+   for (U32 first = 0; first < count; first += 4, block += 24)
    {
+      __m128 apart = _mm_or_ps(_mm_cmpgt_ps(_mm_loadu_ps(block), highX), _mm_cmplt_ps(_mm_loadu_ps(block + 4), lowX));
+      apart = _mm_or_ps(apart, _mm_cmpgt_ps(_mm_loadu_ps(block + 8), highY));
+      apart = _mm_or_ps(apart, _mm_cmplt_ps(_mm_loadu_ps(block + 12), lowY));
+      apart = _mm_or_ps(apart, _mm_cmpgt_ps(_mm_loadu_ps(block + 16), highZ));
+      apart = _mm_or_ps(apart, _mm_cmplt_ps(_mm_loadu_ps(block + 20), lowZ));
+      for (U32 near = ~U32(_mm_movemask_ps(apart)) & 15u; near != 0; near &= near - 1)
+      {
+         const U32 index = first + U32(__builtin_ctz(near));
+         if (index >= count)
+            break;
+         if (list->isFull())
+            return;
+         testEdgePair(a, a0, w, ww, index, list, tolerance);
+      }
+   }
+#else
+   for (U32 index = 0; index < count; index++)
+   {
+      const F32* lane = block + (index / 4) * 24 + index % 4;
+      if (lane[0] > aHigh.x || lane[4] < aLow.x || lane[8] > aHigh.y || lane[12] < aLow.y || lane[16] > aHigh.z ||
+          lane[20] < aLow.z)
+         continue;
       if (list->isFull())
          return;
-      const Point3F& b0 = mVertexList[edge.vertex[0]];
-      const Point3F& b1 = mVertexList[edge.vertex[1]];
-      if (std::min(b0.x, b1.x) > aHigh.x || std::max(b0.x, b1.x) < aLow.x || std::min(b0.y, b1.y) > aHigh.y ||
-          std::max(b0.y, b1.y) < aLow.y || std::min(b0.z, b1.z) > aHigh.z || std::max(b0.z, b1.z) < aLow.z)
-         continue;
-      const Point3F u = b1 - b0;
-      const F32 g = -mDot(u, w);
-      const F32 uu = u.lenSquared();
-      const F32 den = std::fabs(uu * ww - g * g);
-      if (den < 0.00001f)
-         continue;
-      const Point3F r = a0 - b0;
-      const F32 s = -mDot(r, u);
-      const F32 e = mDot(r, w);
-      const F32 sa = s * g - e * uu;
-      const F32 sb = e * g - s * ww;
-      if (sa < 0.0f || sa > den || sb < 0.0f || sb > den)
-         continue;
-      const Point3F pa = a0 + w * (sa / den);
-      const Point3F pb = b0 + u * (sb / den);
-      const F32 squared = (pa - pb).lenSquared();
-      if (squared > tolerance * tolerance)
-         continue;
-      F32 distance = std::sqrt(squared);
-      if (isBehindEveryFace(pa))
-         distance = -distance;
-      else if (!a->mFaceList.empty() && a->isBehindEveryFace(pb))
-         distance = -distance;
-      CollisionHit& hit = list->hits[list->count++];
-      hit.point = pa;
-      hit.normal = std::fabs(distance) < 0.000001f ? Point3F::Zero : (pa - pb) / distance;
-      hit.distance = distance;
-      hit.material = mMaterial;
-      hit.object = mObject;
+      testEdgePair(a, a0, w, ww, index, list, tolerance);
    }
+#endif
+}
+
+void ConvexFeatureSet::testEdgePair(ConvexFeatureSet* a, const Point3F& a0, const Point3F& w, F32 ww, U32 index,
+                                    CollisionHitList* list, F32 tolerance)
+{
+   const Point3F& b0 = mVertexList[mEdgeList[index].vertex[0]];
+   const Point3F& b1 = mVertexList[mEdgeList[index].vertex[1]];
+   const Point3F u = b1 - b0;
+   const F32 g = -mDot(u, w);
+   const F32 uu = u.lenSquared();
+   const F32 den = std::fabs(uu * ww - g * g);
+   if (den < 0.00001f)
+      return;
+   const Point3F r = a0 - b0;
+   const F32 s = -mDot(r, u);
+   const F32 e = mDot(r, w);
+   const F32 sa = s * g - e * uu;
+   const F32 sb = e * g - s * ww;
+   if (sa < 0.0f || sa > den || sb < 0.0f || sb > den)
+      return;
+   const Point3F pa = a0 + w * (sa / den);
+   const Point3F pb = b0 + u * (sb / den);
+   const F32 squared = (pa - pb).lenSquared();
+   if (squared > tolerance * tolerance)
+      return;
+   F32 distance = std::sqrt(squared);
+   if (isBehindEveryFace(pa))
+      distance = -distance;
+   else if (!a->mFaceList.empty() && a->isBehindEveryFace(pb))
+      distance = -distance;
+   CollisionHit& hit = list->hits[list->count++];
+   hit.point = pa;
+   hit.normal = std::fabs(distance) < 0.000001f ? Point3F::Zero : (pa - pb) / distance;
+   hit.distance = distance;
+   hit.material = mMaterial;
+   hit.object = mObject;
 }
 
 // --- collision states --------------------------------------------------------------------------------

@@ -79,9 +79,21 @@ public:
    SceneObject* mObject = nullptr;
 
 private:
+   /// Each edge's bounds while collide runs, in blocks of four edges: their four least x, four
+   /// greatest x, then y and z alike. Kept so the array is allocated once.
+   Vector<F32> mEdgeBlocks;
+
    void testVertex(const Point3F& point, CollisionHitList* list, bool flip, F32 tolerance);
+   /// A's edge a0-a1 against every edge of this set. 'magnitude' is the largest coordinate
+   /// magnitude of this set's vertices, and mEdgeBlocks hold its edges' bounds (prepareEdgeTests).
    void testEdge(ConvexFeatureSet* a, const Point3F& a0, const Point3F& a1, CollisionHitList* list,
-                 F32 tolerance);
+                 F32 tolerance, F32 magnitude);
+   /// A's edge a0-a1 (w = a1 - a0, ww its squared length) against this set's edge 'index'.
+   void testEdgePair(ConvexFeatureSet* a, const Point3F& a0, const Point3F& w, F32 ww, U32 index,
+                     CollisionHitList* list, F32 tolerance);
+   /// Fills mEdgeBlocks with the edges' bounds; returns the largest coordinate magnitude of the
+   /// vertices (NaN coordinates skipped).
+   F32 prepareEdgeTests();
    /// Whether the point lies on the back (not in front) of every face.
    bool isBehindEveryFace(const Point3F& point) const;
 };
@@ -124,6 +136,10 @@ public:
    /// Drops working-list convexes whose box is apart from 'box' or whose owner's collision is
    /// suspended, then asks the objects of 'typeMask' near the box for their convexes.
    void refreshWorkingList(const Box3F& box, U32 typeMask);
+   /// The same, with one container search for both: also lists, in the order the search finds
+   /// them, the objects of 'alsoMask' whose box touches 'alsoBox' (which lies inside 'box').
+   void refreshWorkingList(const Box3F& box, U32 typeMask, U32 alsoMask, const Box3F& alsoBox,
+                           Vector<SceneObject*>* also);
    /// Keeps a state for every working-list convex near the body and deletes states gone apart.
    void refreshStates(const MatrixF& matrix, const Point3F& scale, const Point3F* displacement);
    /// The state of the nearest pair when nearer than 'ignoreBeyond', else null.

@@ -371,7 +371,7 @@ void RigidShape::tickStep(const Move* move)
 
    const Point3F start = body.position;
    tickStartRotation = body.orientation;
-   refreshCollisionSet(CollisionMask);
+   refreshCollisionSet(CollisionMask, true);
    const F32 dt = rigidData->integration > 0 ? kTickSeconds / F32(rigidData->integration) : 0.0f;
    for (S32 step = 0; step < rigidData->integration; step++)
    {
@@ -379,6 +379,7 @@ void RigidShape::tickStep(const Move* move)
       if (isDeleted())
          return;
    }
+   overlapsListed = false;
    tickEndPosition = body.position;
    tickBackDelta = start - body.position;
    tickEndRotation = body.orientation;

@@ -148,7 +148,10 @@ public:
    virtual void onLeaveLiquid(const char* kind);
 
    // --- the physics step (rigidShapePhysics.cpp) ----------------------------------------------------
-   void refreshCollisionSet(U32 mask);
+   /// The working list of the convexes near the body. With 'listOverlaps', the same search lists
+   /// the objects the first notifyOverlaps of the tick would find, where its own search would
+   /// find them in the same order.
+   void refreshCollisionSet(U32 mask, bool listOverlaps = false);
    void integrateStep(F32 dt);
    void accumulateForces();
    bool detectCollisions(F32 dt);
@@ -184,6 +187,11 @@ public:
    SimObjectPtr<ParticleEmitter> dustTrailEmitter;
 
 private:
+   /// The overlapping objects listed by refreshCollisionSet, while overlapsListed holds.
+   Vector<SceneObject*> listedOverlaps;
+   Box3F listedOverlapBox;
+   bool overlapsListed = false;
+
    void placeBodyTransform();
    void stepClientSounds(const Point3F& velocityChange, bool collided);
    void reportLiquidOnServer();

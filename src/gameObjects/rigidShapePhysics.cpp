@@ -29,14 +29,48 @@ Box3F grown(const Box3F& box, F32 by)
 {
    return Box3F(box.minExtents - Point3F(by, by, by), box.maxExtents + Point3F(by, by, by));
 }
+
+bool isFinite(const Box3F& box)
+{
+   return std::isfinite(box.minExtents.x) && std::isfinite(box.minExtents.y) && std::isfinite(box.minExtents.z) &&
+          std::isfinite(box.maxExtents.x) && std::isfinite(box.maxExtents.y) && std::isfinite(box.maxExtents.z);
+}
+
+/// Whether a box search of 'outer' (which holds 'inner') meets the objects that one of 'inner'
+/// finds in the same order: both walk the same bins (the grid is searched bin by bin, not through
+/// the object array).
+bool searchesAlike(const Box3F& outer, const Box3F& inner)
+{
+   S32 outerRange[4], innerRange[4];
+   SceneContainer::getBinRange(outer.minExtents.x, outer.maxExtents.x, &outerRange[0], &outerRange[1]);
+   SceneContainer::getBinRange(outer.minExtents.y, outer.maxExtents.y, &outerRange[2], &outerRange[3]);
+   SceneContainer::getBinRange(inner.minExtents.x, inner.maxExtents.x, &innerRange[0], &innerRange[1]);
+   SceneContainer::getBinRange(inner.minExtents.y, inner.maxExtents.y, &innerRange[2], &innerRange[3]);
+   const S32 bins = S32(SceneContainer::BinCount);
+   const bool spansGrid = innerRange[1] - innerRange[0] + 1 >= bins && innerRange[3] - innerRange[2] + 1 >= bins;
+   return !spansGrid && std::equal(outerRange, outerRange + 4, innerRange);
+}
 } // namespace
 
-void RigidShape::refreshCollisionSet(U32 mask)
+void RigidShape::refreshCollisionSet(U32 mask, bool listOverlaps)
 {
    const F32 margin = ((body.linearVelocity.len() + 50.0f) * kTickSeconds) * 1.1f + 0.1f;
-   const Box3F box = grown(shapeConvex->computeBounds(transformRef(), getScale()), margin);
+   const Box3F bounds = shapeConvex->computeBounds(transformRef(), getScale());
+   const Box3F box = grown(bounds, margin);
+   // The overlap search of the first step looks at the same objects with the body's own box, and
+   // nothing moves before it. The search of the larger box meets every object of the bins that
+   // one of the body's box walks, so when it lists none, that finds none either; when it lists
+   // some, they come in the same order where both walk the same bins.
+   const bool listing = listOverlaps && mask == CollisionMask && isFinite(box) && isFinite(bounds) &&
+                        box.isContained(bounds);
+   listedOverlapBox = bounds;
+   listedOverlaps.clear();
    suspendCollision();
-   shapeConvex->refreshWorkingList(box, mask);
+   if (listing)
+      shapeConvex->refreshWorkingList(box, mask, OverlapMask, bounds, &listedOverlaps);
+   else
+      shapeConvex->refreshWorkingList(box, mask);
+   overlapsListed = listing && (listedOverlaps.empty() || searchesAlike(box, bounds));
    resumeCollision();
 }
 
@@ -236,7 +270,11 @@ void RigidShape::notifyOverlaps()
    // Listed first and told after the walk: what they call may search the container again, and
    // trigger callbacks may delete what was found or this shape.
    Vector<SceneObject*> listed;
-   container->findObjectList(box, OverlapMask, &listed);
+   if (overlapsListed && box == listedOverlapBox)
+      listed.swap(listedOverlaps);
+   else
+      container->findObjectList(box, OverlapMask, &listed);
+   overlapsListed = false;
    Vector<SimObjectPtr<SceneObject>> found;
    for (SceneObject* object : listed)
       found.push_back(object);

@@ -498,6 +498,17 @@ public:
 
    /// Head of the ring of this shape's convexes (never in a working list itself).
    Convex convexRing;
+   /// The world box last found for one of this shape's hulls, with the transform, scale and hull
+   /// box it came from: every working list near the shape holds its own convex of the same hull.
+   struct HullWorldBox
+   {
+      MatrixF transform;
+      Point3F scale;
+      Box3F hull;
+      Box3F world;
+      bool known = false;
+   };
+   HullWorldBox hullWorldBox;
    /// Queued contacts, newest first.
    CollisionStamp* pendingCollisions = nullptr;
 

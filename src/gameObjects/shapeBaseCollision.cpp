@@ -90,12 +90,20 @@ void ShapeBase::collectConvexes(const Box3F& box, Convex* convex)
    if (!shapeInst || !shapeData)
       return;
    convexRing.deleteUnreferenced();
+   // A list that holds every hull already (the common case of a steady list) gains nothing,
+   // whatever the boxes.
+   const S32 hullCount = S32(shapeData->collisionDetailList.size());
+   S32 firstMissing = 0;
+   while (firstMissing < hullCount && holdsHull(convex, this, firstMissing))
+      firstMissing++;
+   if (firstMissing == hullCount)
+      return;
    if (!objectSpaceBox(*this, box).isOverlapped(mObjBox))
       return;
-   for (S32 i = 0; i < S32(shapeData->collisionDetailList.size()); i++)
+   for (S32 i = firstMissing; i < hullCount; i++)
    {
-      // A hull the list holds already needs no box test (the common case of a steady list).
-      if (holdsHull(convex, this, i))
+      // A hull the list holds already needs no box test.
+      if (i > firstMissing && holdsHull(convex, this, i))
          continue;
       const Box3F& unscaled = shapeData->collisionBoxList[i];
       Box3F hull(Point3F(unscaled.minExtents.x * mObjScale.x, unscaled.minExtents.y * mObjScale.y,

@@ -6,9 +6,19 @@
 #include "ts/tsShapeInstance.h"
 
 #include <cfloat>
+#include <cmath>
+#include <cstring>
+
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 namespace
 {
+/// The most vertex blocks a support search takes four at a time (accelerators hold at most 256
+/// vertices).
+const U32 MaxBlocks = 64;
+
 Box3F scaledBox(const Box3F& box, const Point3F& scale)
 {
    return Box3F(Point3F(box.minExtents.x * scale.x, box.minExtents.y * scale.y, box.minExtents.z * scale.z),
@@ -60,7 +70,20 @@ Box3F ShapeBaseConvex::computeBounds(const MatrixF& matrix, const Point3F& scale
 
 Box3F ShapeBaseConvex::worldBox()
 {
-   return computeBounds(owner->transformRef(), owner->getScale());
+   // Compared as bits: equal inputs give the same box, NaNs included.
+   const MatrixF& transform = owner->transformRef();
+   const Point3F& scale = owner->getScale();
+   ShapeBase::HullWorldBox& known = owner->hullWorldBox;
+   if (known.known && std::memcmp(&known.transform, &transform, sizeof(MatrixF)) == 0 &&
+       std::memcmp(&known.scale, &scale, sizeof(Point3F)) == 0 &&
+       std::memcmp(&known.hull, &hullBox, sizeof(Box3F)) == 0)
+      return known.world;
+   known.world = computeBounds(transform, scale);
+   known.transform = transform;
+   known.scale = scale;
+   known.hull = hullBox;
+   known.known = true;
+   return known.world;
 }
 
 S32 ShapeBaseConvex::supportVertex(const Point3F& direction) const
@@ -68,6 +91,46 @@ S32 ShapeBaseConvex::supportVertex(const Point3F& direction) const
    S32 best = -1;
    F32 bestDot = -FLT_MAX;
    const Vector<Point3F>& vertices = mAccelerator->vertices;
+   if (direction.x == 0.0f && direction.y == 0.0f && direction.z == 0.0f)
+   {
+      // Every finite vertex lies at 0 along no direction (a non-finite one at NaN, never the
+      // farthest): the first finite vertex wins.
+      for (U32 i = 0; i < vertices.size(); i++)
+         if (std::isfinite(vertices[i].x) && std::isfinite(vertices[i].y) && std::isfinite(vertices[i].z))
+            return S32(i);
+      return -1;
+   }
+#if defined(__SSE__)
+   // Four dot products at a time, each added in mDot's order ((x dx + y dy) + z dz), so they
+   // agree to the bit. The scan keeps the first of the largest dots above -FLT_MAX (a NaN never
+   // wins): the largest is found first, then the first dot equal to it.
+   const U32 blocks = (vertices.size() + 3) / 4;
+   if (blocks <= MaxBlocks && mAccelerator->vertexBlocks.size() == blocks * 12)
+   {
+      alignas(16) F32 dots[MaxBlocks * 4];
+      const F32* block = mAccelerator->vertexBlocks.address();
+      const __m128 dx = _mm_set1_ps(direction.x);
+      const __m128 dy = _mm_set1_ps(direction.y);
+      const __m128 dz = _mm_set1_ps(direction.z);
+      // maxps gives its second operand when the first is NaN.
+      __m128 top = _mm_set1_ps(-FLT_MAX);
+      for (U32 b = 0; b < blocks; b++, block += 12)
+      {
+         const __m128 xy = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(block), dx), _mm_mul_ps(_mm_loadu_ps(block + 4), dy));
+         const __m128 dot = _mm_add_ps(xy, _mm_mul_ps(_mm_loadu_ps(block + 8), dz));
+         _mm_store_ps(dots + b * 4, dot);
+         top = _mm_max_ps(dot, top);
+      }
+      top = _mm_max_ps(top, _mm_shuffle_ps(top, top, _MM_SHUFFLE(1, 0, 3, 2)));
+      top = _mm_max_ps(top, _mm_shuffle_ps(top, top, _MM_SHUFFLE(2, 3, 0, 1)));
+      if (!(_mm_cvtss_f32(top) > -FLT_MAX))
+         return -1;
+      for (U32 b = 0; b < blocks; b++)
+         if (const S32 equal = _mm_movemask_ps(_mm_cmpeq_ps(_mm_load_ps(dots + b * 4), top)))
+            return S32(b * 4) + __builtin_ctz(U32(equal));
+      return -1;
+   }
+#endif
    for (U32 i = 0; i < vertices.size(); i++)
    {
       const F32 dot = mDot(vertices[i], direction);

@@ -357,14 +357,23 @@ bool SceneContainer::stampObject(SceneObject* object)
 void SceneContainer::walkBinForBox(SceneBinRef* head, const Box3F& box, U32 mask, Vector<SceneObject*>& found)
 {
    mBinVisits++;
+   // The stamp and the box in locals: the stamp writes cannot change them, so they stay in
+   // registers instead of being read again for every object. The tests are boxesTouch's.
+   const U32 stamp = mSearchStamp;
+   const F32 minX = box.minExtents.x, minY = box.minExtents.y, minZ = box.minExtents.z;
+   const F32 maxX = box.maxExtents.x, maxY = box.maxExtents.y, maxZ = box.maxExtents.z;
    for (SceneBinRef* ref = head->nextInBin; ref; ref = ref->nextInBin)
    {
       SceneObject* object = ref->object;
-      if (!stampObject(object))
+      if (object->mContainerStamp == stamp)
          continue;
+      object->mContainerStamp = stamp;
       if (!(object->getTypeMask() & mask) || object->getCollisionSuspendCount() != 0)
          continue;
-      if (object->isGlobalBounds() || boxesTouch(object->getWorldBox(), box))
+      const Box3F& other = object->getWorldBox();
+      if (object->isGlobalBounds() ||
+          (other.minExtents.x <= maxX && minX <= other.maxExtents.x && other.minExtents.y <= maxY &&
+           minY <= other.maxExtents.y && other.minExtents.z <= maxZ && minZ <= other.maxExtents.z))
          found.push_back(object);
    }
 }

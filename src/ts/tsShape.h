@@ -64,6 +64,12 @@ struct CollisionAccelerator
    Vector<Point3F> vertices;
    Vector<Point3F> faceNormals;
    Vector<Vector<U8>> vertexNeighbourhoods;
+   /// The vertices in blocks of four: the four x, the four y, then the four z; the last block is
+   /// padded with NaN (no direction reaches it). Support searches take a block at a time.
+   Vector<F32> vertexBlocks;
+
+   /// Fills vertexBlocks from vertices.
+   void buildVertexBlocks();
 };
 
 /// The layout of a shape's shared vertices: byte offsets of the optional blocks (-1 when absent),

@@ -12,6 +12,7 @@
 #include "ts/tsMesh.h"
 
 #include <cstdio>
+#include <limits>
 #include <strings.h>
 
 namespace
@@ -191,6 +192,7 @@ CollisionAccelerator* TSShape::buildCollisionAccelerator(S32 detail)
    CollisionAccelerator* accelerator = new CollisionAccelerator;
    accelerator->vertexCount = S32(kept.size());
    accelerator->vertices = kept;
+   accelerator->buildVertexBlocks();
    Vector<U32> corners;
    corners.setSize(faceCount * 3);
    for (U32 f = 0; f < faceCount; f++)
@@ -271,6 +273,21 @@ CollisionAccelerator* TSShape::buildCollisionAccelerator(S32 detail)
       }
    }
    return accelerator;
+}
+
+void CollisionAccelerator::buildVertexBlocks()
+{
+   const U32 blocks = (vertices.size() + 3) / 4;
+   vertexBlocks.setSize(blocks * 12);
+   for (U32 i = 0; i < blocks * 4; i++)
+   {
+      const F32 pad = std::numeric_limits<F32>::quiet_NaN();
+      const Point3F p = i < vertices.size() ? vertices[i] : Point3F(pad, pad, pad);
+      F32* block = &vertexBlocks[(i / 4) * 12 + i % 4];
+      block[0] = p.x;
+      block[4] = p.y;
+      block[8] = p.z;
+   }
 }
 
 // --- collision and line-of-sight details ---------------------------------------------------------

@@ -439,3 +439,60 @@ TEST_F(RigidShapeTest, AFallingBoxEntersTheTriggerItFallsIntoAndMayBeDeletedTher
    EXPECT_TRUE(alive.isNull());
 }
 } // namespace
+
+namespace
+{
+// A box falling into two triggers at once is told of them in the order the container's search of
+// its own box gives: where its wider collision search walks the same bins (newest first), and at
+// a bin edge where that search meets the older trigger first in the bin before.
+TEST_F(RigidShapeTest, TriggersAreToldInTheOrderTheirSearchFindsThem)
+{
+   eval("datablock TriggerData(OrderTrigger) { tickPeriodMS = 0; };"
+        "function TriggerData::onEnterTrigger(%this, %trigger, %obj) { $log = $log @ %trigger.getName() @ \";\"; }");
+   struct Case
+   {
+      F32 boxX;
+      F32 olderFrom, olderTo;
+      F32 newerFrom, newerTo;
+   };
+   // Bins are 64 units wide: the box at 30 and its search lie in one bin; the box at 65.5 lies in
+   // the second bin while its search reaches into the first, where only the older trigger is.
+   const Case cases[] = {{30.0f, 28.0f, 32.0f, 29.0f, 33.0f}, {65.5f, 63.0f, 67.0f, 64.5f, 66.5f}};
+   S32 index = 0;
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.boxX);
+      makeBlock(Point3F(c.boxX, 30.0f, -0.4f), Point3F(20, 20, 1));
+      std::vector<std::string> names;
+      for (const auto& [from, to] : {std::pair(c.olderFrom, c.olderTo), std::pair(c.newerFrom, c.newerTo)})
+      {
+         const std::string name = "OrderTrigger" + std::to_string(index++);
+         names.push_back(name);
+         char polyhedron[128];
+         std::snprintf(polyhedron, sizeof(polyhedron), "%g 32 0 %g 0 0 0 -4 0 0 0 2", from, to - from);
+         Trigger* trigger = dynamic_cast<Trigger*>(Sim::lookupObject(
+             eval(("return new Trigger(" + name + ") { dataBlock = OrderTrigger; polyhedron = \"" +
+                   polyhedron + "\"; };")
+                      .c_str())
+                 .c_str()));
+         ASSERT_NE(trigger, nullptr);
+         inContainer(trigger);
+      }
+      RigidShape* box = makeRigid("RigidBox", Point3F(c.boxX, 30.0f, 3.0f));
+      clearLog();
+      for (S32 tick = 0; tick < 100 && log().empty(); tick++)
+         box->tickStep(nullptr);
+
+      // The order the container's own search of the box gives.
+      Vector<SceneObject*> found;
+      box->getContainer()->findObjectList(box->getWorldBox(), TriggerObjectType, &found);
+      std::string expected;
+      for (SceneObject* object : found)
+         expected += std::string(object->getName()) + ";";
+      EXPECT_EQ(log(), expected);
+      // Both are entered in one tick; at the bin edge the newer one comes first.
+      EXPECT_EQ(log(), c.boxX > 64.0f ? names[1] + ";" + names[0] + ";" : expected);
+      EXPECT_EQ(found.size(), 2u);
+   }
+}
+} // namespace
