@@ -27,18 +27,30 @@ bool TerrainAction::isBrush(const Selection* selection) const
    return selection == mTerrainEditor->getBrush();
 }
 
-bool TerrainAction::brushRecorded() const
+void TerrainAction::recordBrush()
 {
-   return mTerrainEditor->getUndoSelection() && mRecordedInto == mTerrainEditor->getUndoSerial() &&
-          mRecordedBrush == mTerrainEditor->getBrush()->contentSerial();
-}
-
-void TerrainAction::noteBrushRecorded()
-{
-   if (!mTerrainEditor->getUndoSelection())
+   Selection* undo = mTerrainEditor->getUndoSelection();
+   if (!undo)
       return;
-   mRecordedInto = mTerrainEditor->getUndoSerial();
-   mRecordedBrush = mTerrainEditor->getBrush()->contentSerial();
+   const Brush* brush = mTerrainEditor->getBrush();
+   const U64 into = mTerrainEditor->getUndoSerial();
+   if (mRecordedInto == into && mRecordedBrush == brush->contentSerial())
+      return;
+   // A sample whose (x, y) the record holds would be refused by add: skipping it changes nothing.
+   const bool known = mKnownInto == into;
+   const S32 x0 = mKnownMin.x, y0 = mKnownMin.y, x1 = mKnownMax.x, y1 = mKnownMax.y;
+   for (const GridInfo& s : *brush)
+      if (!known || s.pos.x < x0 || s.pos.x > x1 || s.pos.y < y0 || s.pos.y > y1)
+         undo->add(s);
+   mRecordedInto = into;
+   mRecordedBrush = brush->contentSerial();
+   Point2I min, max;
+   if (brush->keyRectangle(min, max))
+   {
+      mKnownInto = into;
+      mKnownMin = min;
+      mKnownMax = max;
+   }
 }
 
 // --- selecting -----------------------------------------------------------------------------------
@@ -274,15 +286,10 @@ void RaiseHeightAction::process(Selection* selection, const TerrainEditEvent&, b
    const F32 step = mTerrainEditor->mAdjustHeightVal / 30.0f;
    const F32 cap = centre + step;
    // Recording reads only the brush's own samples: every sample is recorded before the writes.
-   const bool recorded = brushRecorded();
+   recordBrush();
    for (GridInfo& s : *selection)
-   {
-      if (!recorded)
-         record(s);
       if (s.height < cap)
          s.height = std::min(s.height + step * s.weight, cap);
-   }
-   noteBrushRecorded();
    mTerrainEditor->setGridInfos(*selection);
    mTerrainEditor->mNeedsGridUpdate = true;
 }
@@ -294,15 +301,10 @@ void LowerHeightAction::process(Selection* selection, const TerrainEditEvent&, b
       return;
    const F32 step = mTerrainEditor->mAdjustHeightVal / -30.0f;
    const F32 floor = std::max(0.0f, centre + step);
-   const bool recorded = brushRecorded();
+   recordBrush();
    for (GridInfo& s : *selection)
-   {
-      if (!recorded)
-         record(s);
       if (s.height > floor)
          s.height = std::max(s.height + step * s.weight, floor);
-   }
-   noteBrushRecorded();
    mTerrainEditor->setGridInfos(*selection);
    mTerrainEditor->mNeedsGridUpdate = true;
 }

@@ -34,6 +34,13 @@ void detachFromEditors(TerrainBlock* block)
       editor->detachTerrain(block);
 }
 
+/// TerrainFile::fixedHeight of the height clamped to what the map holds: within [0, MaxHeight]
+/// the product with 32 is exact in single precision and its truncation fits 16 bits.
+inline U16 clampedFixedHeight(F32 height)
+{
+   return U16(S32(std::clamp(height, 0.0f, TerrainEditorData::MaxHeight) * 32.0f));
+}
+
 UndoManager* findUndoManager()
 {
    return Sim::lookupObjectOf<UndoManager>("EUndoManager");
@@ -642,7 +649,7 @@ void TerrainEditorData::writeSample(const GridInfo& sample, TerrainBlock* block,
    {
       extendGridUpdate(x, y);
       noteWrittenAt(entry, block, x, y);
-      file->setHeight(U32(x), U32(y), TerrainFile::fixedHeight(std::clamp(sample.height, 0.0f, MaxHeight)));
+      file->setHeight(U32(x), U32(y), clampedFixedHeight(sample.height));
    }
    const U8 current = file->getLayerIndex(U32(x), U32(y));
    if (current == sample.material)
@@ -690,12 +697,13 @@ void TerrainEditorData::setGridInfos(const Vector<GridInfo>& samples)
       for (; sample != end && sample->pos.terrain.get() == block; ++sample)
       {
          const S32 x = sample->pos.x, y = sample->pos.y;
-         const U32 at = U32(x) % n + (U32(y) % n) * n;
+         const U32 ux = U32(x) < n ? U32(x) : U32(x) % n, uy = U32(y) < n ? U32(y) : U32(y) % n;
+         const U32 at = ux + uy * n;
          bool written = false;
          if (std::isfinite(sample->height))
          {
             written = true;
-            heights[at] = TerrainFile::fixedHeight(std::clamp(sample->height, 0.0f, MaxHeight));
+            heights[at] = clampedFixedHeight(sample->height);
          }
          const U8 current = layers[at];
          if (current != sample->material)
