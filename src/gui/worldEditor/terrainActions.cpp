@@ -39,13 +39,37 @@ void TerrainAction::recordBrush()
    // A sample whose (x, y) the record holds would be refused by add: skipping it changes nothing.
    const bool known = mKnownInto == into;
    const S32 x0 = mKnownMin.x, y0 = mKnownMin.y, x1 = mKnownMax.x, y1 = mKnownMax.y;
-   for (const GridInfo& s : *brush)
-      if (!known || s.pos.x < x0 || s.pos.x > x1 || s.pos.y < y0 || s.pos.y > y1)
-         undo->add(s);
+   Point2I min, max;
+   const bool filled = brush->keyRectangle(min, max);
+   if (known && filled)
+   {
+      // Column by column in the brush's order, visiting only the vertices outside the known
+      // rectangle.
+      const S32 rows = max.y - min.y + 1;
+      const GridInfo* column = brush->begin();
+      for (S32 x = min.x; x <= max.x; x++, column += rows)
+      {
+         if (x < x0 || x > x1)
+         {
+            for (S32 k = 0; k < rows; k++)
+               undo->add(column[k]);
+            continue;
+         }
+         for (S32 y = min.y; y <= std::min(max.y, y0 - 1); y++)
+            undo->add(column[y - min.y]);
+         for (S32 y = std::max(min.y, y1 + 1); y <= max.y; y++)
+            undo->add(column[y - min.y]);
+      }
+   }
+   else
+   {
+      for (const GridInfo& s : *brush)
+         if (!known || s.pos.x < x0 || s.pos.x > x1 || s.pos.y < y0 || s.pos.y > y1)
+            undo->add(s);
+   }
    mRecordedInto = into;
    mRecordedBrush = brush->contentSerial();
-   Point2I min, max;
-   if (brush->keyRectangle(min, max))
+   if (filled)
    {
       mKnownInto = into;
       mKnownMin = min;
@@ -287,10 +311,7 @@ void RaiseHeightAction::process(Selection* selection, const TerrainEditEvent&, b
    const F32 cap = centre + step;
    // Recording reads only the brush's own samples: every sample is recorded before the writes.
    recordBrush();
-   for (GridInfo& s : *selection)
-      if (s.height < cap)
-         s.height = std::min(s.height + step * s.weight, cap);
-   mTerrainEditor->setGridInfos(*selection);
+   mTerrainEditor->stepGridHeights(*selection, step, cap, true);
    mTerrainEditor->mNeedsGridUpdate = true;
 }
 
@@ -302,10 +323,7 @@ void LowerHeightAction::process(Selection* selection, const TerrainEditEvent&, b
    const F32 step = mTerrainEditor->mAdjustHeightVal / -30.0f;
    const F32 floor = std::max(0.0f, centre + step);
    recordBrush();
-   for (GridInfo& s : *selection)
-      if (s.height > floor)
-         s.height = std::max(s.height + step * s.weight, floor);
-   mTerrainEditor->setGridInfos(*selection);
+   mTerrainEditor->stepGridHeights(*selection, step, floor, false);
    mTerrainEditor->mNeedsGridUpdate = true;
 }
 

@@ -35,7 +35,9 @@ public:
    void setBlock(TerrainBlock* block) { mGridPos.terrain = block; }
    /// Per cell (i * height + j): the index of the last sample the cell gave, -1 outside.
    const Vector<S32>& renderList() const { return mRenderList; }
-   /// Whether the samples' (x, y) are every vertex of one rectangle, one sample each; its corners.
+   /// Whether the samples' (x, y) are every vertex of one rectangle, one sample each, column by
+   /// column (the sample of (x, y) is number (x - min.x) * (max.y - min.y + 1) + y - min.y); its
+   /// corners.
    bool keyRectangle(Point2I& min, Point2I& max) const
    {
       min = mKeysMin, max = mKeysMax;

@@ -673,13 +673,14 @@ void TerrainEditorData::setGridInfo(const GridInfo& sample)
    writeSample(sample, block, file, entry);
 }
 
-void TerrainEditorData::setGridInfos(const Vector<GridInfo>& samples)
+template<class Sample, class Height>
+void TerrainEditorData::writeSamples(Sample* first, Sample* last, Height height)
 {
    // Each run of samples on one block is written with the block looked up once and its written
    // rectangle gathered on the way: the rectangles are a minimum and a maximum, so noting the
    // run's corners leaves the same rectangles (and the same order of blocks) as noting each write.
-   const GridInfo* sample = samples.begin();
-   const GridInfo* const end = samples.end();
+   Sample* sample = first;
+   Sample* const end = last;
    while (sample != end)
    {
       TerrainBlock* block = sample->pos.terrain;
@@ -700,10 +701,11 @@ void TerrainEditorData::setGridInfos(const Vector<GridInfo>& samples)
          const U32 ux = U32(x) < n ? U32(x) : U32(x) % n, uy = U32(y) < n ? U32(y) : U32(y) % n;
          const U32 at = ux + uy * n;
          bool written = false;
-         if (std::isfinite(sample->height))
+         const F32 value = height(*sample);
+         if (std::isfinite(value))
          {
             written = true;
-            heights[at] = clampedFixedHeight(sample->height);
+            heights[at] = clampedFixedHeight(value);
          }
          const U8 current = layers[at];
          if (current != sample->material)
@@ -731,6 +733,33 @@ void TerrainEditorData::setGridInfos(const Vector<GridInfo>& samples)
          noteWrittenAt(entry, block, hi.x, hi.y);
       }
    }
+}
+
+void TerrainEditorData::setGridInfos(const Vector<GridInfo>& samples)
+{
+   writeSamples(samples.begin(), samples.end(), [](const GridInfo& sample) { return sample.height; });
+}
+
+void TerrainEditorData::stepGridHeights(Vector<GridInfo>& samples, F32 step, F32 bound, bool raising)
+{
+   // A sample's new height depends on its own fields alone, so changing each just before its
+   // write leaves what changing all and then writing all leaves.
+   if (raising)
+      writeSamples(samples.begin(), samples.end(),
+                   [step, bound](GridInfo& sample)
+                   {
+                      if (sample.height < bound)
+                         sample.height = std::min(sample.height + step * sample.weight, bound);
+                      return sample.height;
+                   });
+   else
+      writeSamples(samples.begin(), samples.end(),
+                   [step, bound](GridInfo& sample)
+                   {
+                      if (sample.height > bound)
+                         sample.height = std::max(sample.height + step * sample.weight, bound);
+                      return sample.height;
+                   });
 }
 
 void TerrainEditorData::flushGridUpdate(bool materialsChanged)

@@ -184,6 +184,10 @@ public:
    void setGridInfo(const GridInfo& sample);
    /// setGridInfo for each sample in order.
    void setGridInfos(const Vector<GridInfo>& samples);
+   /// Adds step times the weight to each sample's height below the bound (raising; else above
+   /// it), keeping the result on that side of the bound, then writes the samples as setGridInfos
+   /// does: the raise and lower strokes in one walk over their samples.
+   void stepGridHeights(Vector<GridInfo>& samples, F32 step, F32 bound, bool raising);
    void flushGridUpdate(bool materialsChanged);
    void flushMaterialUpdate();
    /// Takes the selection (non-empty) into an undo record; without "EUndoManager" it is discarded.
@@ -329,6 +333,8 @@ private:
    /// noteWritten with the block's entry known (NoWrittenEntry: made here).
    void noteWrittenAt(U32& entry, TerrainBlock* block, S32 x, S32 y);
    void writeSample(const GridInfo& sample, TerrainBlock* block, TerrainFile* file, U32& entry);
+   /// setGridInfos over the samples, each sample's height first taken from height(sample).
+   template<class Sample, class Height> void writeSamples(Sample* first, Sample* last, Height height);
    /// The range test of a block of that size (column and row N too while painting materials).
    bool inRange(U32 size, S32 x, S32 y) const;
 

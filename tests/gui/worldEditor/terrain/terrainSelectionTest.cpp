@@ -736,10 +736,15 @@ TEST_F(TerrainBrushTest, AMovedBoxHoldsWhatAFreshBoxHoldsThere)
       Point2I min, max;
       if (brush.keyRectangle(min, max))
       {
-         // Every vertex of the rectangle, once.
+         // Every vertex of the rectangle, once, column by column.
          EXPECT_EQ(Point2I(loX, loY), min);
          EXPECT_EQ(Point2I(hiX, hiY), max);
-         EXPECT_EQ(U32((hiX - loX + 1) * (hiY - loY + 1)), brush.size());
+         const S32 rows = hiY - loY + 1;
+         ASSERT_EQ(U32((hiX - loX + 1) * rows), brush.size());
+         for (U32 k = 0; k < brush.size(); k++)
+            EXPECT_EQ(Point2I(loX + S32(k) / rows, loY + S32(k) % rows),
+                      Point2I(brush[k].pos.x, brush[k].pos.y))
+                << k;
       }
       // Only a brush across the seam with the third block or wholly outside lacks one.
       const bool acrossSeam = step.block == home && step.y > 25.0f;
