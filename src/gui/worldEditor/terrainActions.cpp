@@ -37,6 +37,8 @@ void TerrainAction::recordBrush()
    if (mRecordedInto == into && mRecordedBrush == brush->contentSerial())
       return;
    // A sample whose (x, y) the record holds would be refused by add: skipping it changes nothing.
+   // The rest are gathered and added in order in one batch.
+   mAdding.clear();
    const bool known = mKnownInto == into;
    const S32 x0 = mKnownMin.x, y0 = mKnownMin.y, x1 = mKnownMax.x, y1 = mKnownMax.y;
    Point2I min, max;
@@ -52,21 +54,22 @@ void TerrainAction::recordBrush()
          if (x < x0 || x > x1)
          {
             for (S32 k = 0; k < rows; k++)
-               undo->add(column[k]);
+               mAdding.push_back(&column[k]);
             continue;
          }
          for (S32 y = min.y; y <= std::min(max.y, y0 - 1); y++)
-            undo->add(column[y - min.y]);
+            mAdding.push_back(&column[y - min.y]);
          for (S32 y = std::max(min.y, y1 + 1); y <= max.y; y++)
-            undo->add(column[y - min.y]);
+            mAdding.push_back(&column[y - min.y]);
       }
    }
    else
    {
       for (const GridInfo& s : *brush)
          if (!known || s.pos.x < x0 || s.pos.x > x1 || s.pos.y < y0 || s.pos.y > y1)
-            undo->add(s);
+            mAdding.push_back(&s);
    }
+   undo->addEach(mAdding.begin(), mAdding.size());
    mRecordedInto = into;
    mRecordedBrush = brush->contentSerial();
    if (filled)

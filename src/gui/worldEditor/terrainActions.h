@@ -45,6 +45,8 @@ private:
    U64 mKnownInto = 0;
    Point2I mKnownMin = Point2I(0, 0);
    Point2I mKnownMax = Point2I(-1, -1);
+   /// The samples one recording adds, kept between recordings so that they allocate once.
+   Vector<const GridInfo*> mAdding;
 };
 
 #define VL2_TERRAIN_ACTION(Class, Name)                                                                      \

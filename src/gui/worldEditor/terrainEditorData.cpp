@@ -144,8 +144,15 @@ void Selection::indexRebuild(U32 capacity)
    mIndex.setSize(capacity);
    for (IndexSlot& slot : mIndex)
       slot = IndexSlot{0, 0, -1};
+   const U32 mask = capacity - 1;
    for (U32 i = 0; i < size(); i++)
    {
+      // The slots land anywhere in a large index: fetch those of samples a few places ahead.
+      if (i + 8 < size())
+      {
+         const GridPos& ahead = (*this)[i + 8].pos;
+         __builtin_prefetch(&mIndex[coordinateHash(ahead.x, ahead.y) & mask]);
+      }
       const GridPos& pos = (*this)[i].pos;
       mIndex[indexSlot(pos.x, pos.y)] = IndexSlot{pos.x, pos.y, S32(i)};
    }
@@ -203,6 +210,20 @@ bool Selection::add(const GridInfo& sample)
    else
       mIndex[slot] = IndexSlot{added.pos.x, added.pos.y, index};
    return true;
+}
+
+void Selection::addEach(const GridInfo* const* samples, U32 count)
+{
+   constexpr U32 kAhead = 8;
+   for (U32 k = 0; k < count; k++)
+   {
+      if (k + kAhead < count && !mIndex.empty())
+      {
+         const GridPos& pos = samples[k + kAhead]->pos;
+         __builtin_prefetch(&mIndex[coordinateHash(pos.x, pos.y) & (mIndex.size() - 1)]);
+      }
+      add(*samples[k]);
+   }
 }
 
 bool Selection::remove(const GridInfo& sample)

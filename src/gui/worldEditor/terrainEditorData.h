@@ -71,6 +71,9 @@ public:
    static U32 bucketOf(S32 x, S32 y);
 
    bool add(const GridInfo& sample);
+   /// add for each sample in order, the index slots of the samples a few places ahead fetched
+   /// early: a stroke's record is far larger than the caches and its adds land anywhere in it.
+   void addEach(const GridInfo* const* samples, U32 count);
    bool remove(const GridInfo& sample);
    S32 lookup(S32 x, S32 y) const;
    bool getSample(const GridPos& pos, GridInfo& out) const;
