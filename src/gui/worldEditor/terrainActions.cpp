@@ -27,18 +27,57 @@ bool TerrainAction::isBrush(const Selection* selection) const
    return selection == mTerrainEditor->getBrush();
 }
 
-bool TerrainAction::brushRecorded() const
+void TerrainAction::recordBrush()
 {
-   return mTerrainEditor->getUndoSelection() && mRecordedInto == mTerrainEditor->getUndoSerial() &&
-          mRecordedBrush == mTerrainEditor->getBrush()->contentSerial();
-}
-
-void TerrainAction::noteBrushRecorded()
-{
-   if (!mTerrainEditor->getUndoSelection())
+   Selection* undo = mTerrainEditor->getUndoSelection();
+   if (!undo)
       return;
-   mRecordedInto = mTerrainEditor->getUndoSerial();
-   mRecordedBrush = mTerrainEditor->getBrush()->contentSerial();
+   const Brush* brush = mTerrainEditor->getBrush();
+   const U64 into = mTerrainEditor->getUndoSerial();
+   if (mRecordedInto == into && mRecordedBrush == brush->contentSerial())
+      return;
+   // A sample whose (x, y) the record holds would be refused by add: skipping it changes nothing.
+   // The rest are gathered and added in order in one batch.
+   mAdding.clear();
+   const bool known = mKnownInto == into;
+   const S32 x0 = mKnownMin.x, y0 = mKnownMin.y, x1 = mKnownMax.x, y1 = mKnownMax.y;
+   Point2I min, max;
+   const bool filled = brush->keyRectangle(min, max);
+   if (known && filled)
+   {
+      // Column by column in the brush's order, visiting only the vertices outside the known
+      // rectangle.
+      const S32 rows = max.y - min.y + 1;
+      const GridInfo* column = brush->begin();
+      for (S32 x = min.x; x <= max.x; x++, column += rows)
+      {
+         if (x < x0 || x > x1)
+         {
+            for (S32 k = 0; k < rows; k++)
+               mAdding.push_back(&column[k]);
+            continue;
+         }
+         for (S32 y = min.y; y <= std::min(max.y, y0 - 1); y++)
+            mAdding.push_back(&column[y - min.y]);
+         for (S32 y = std::max(min.y, y1 + 1); y <= max.y; y++)
+            mAdding.push_back(&column[y - min.y]);
+      }
+   }
+   else
+   {
+      for (const GridInfo& s : *brush)
+         if (!known || s.pos.x < x0 || s.pos.x > x1 || s.pos.y < y0 || s.pos.y > y1)
+            mAdding.push_back(&s);
+   }
+   undo->addEach(mAdding.begin(), mAdding.size());
+   mRecordedInto = into;
+   mRecordedBrush = brush->contentSerial();
+   if (filled)
+   {
+      mKnownInto = into;
+      mKnownMin = min;
+      mKnownMax = max;
+   }
 }
 
 // --- selecting -----------------------------------------------------------------------------------
@@ -274,16 +313,8 @@ void RaiseHeightAction::process(Selection* selection, const TerrainEditEvent&, b
    const F32 step = mTerrainEditor->mAdjustHeightVal / 30.0f;
    const F32 cap = centre + step;
    // Recording reads only the brush's own samples: every sample is recorded before the writes.
-   const bool recorded = brushRecorded();
-   for (GridInfo& s : *selection)
-   {
-      if (!recorded)
-         record(s);
-      if (s.height < cap)
-         s.height = std::min(s.height + step * s.weight, cap);
-   }
-   noteBrushRecorded();
-   mTerrainEditor->setGridInfos(*selection);
+   recordBrush();
+   mTerrainEditor->stepGridHeights(*selection, step, cap, true);
    mTerrainEditor->mNeedsGridUpdate = true;
 }
 
@@ -294,16 +325,8 @@ void LowerHeightAction::process(Selection* selection, const TerrainEditEvent&, b
       return;
    const F32 step = mTerrainEditor->mAdjustHeightVal / -30.0f;
    const F32 floor = std::max(0.0f, centre + step);
-   const bool recorded = brushRecorded();
-   for (GridInfo& s : *selection)
-   {
-      if (!recorded)
-         record(s);
-      if (s.height > floor)
-         s.height = std::max(s.height + step * s.weight, floor);
-   }
-   noteBrushRecorded();
-   mTerrainEditor->setGridInfos(*selection);
+   recordBrush();
+   mTerrainEditor->stepGridHeights(*selection, step, floor, false);
    mTerrainEditor->mNeedsGridUpdate = true;
 }
 

@@ -31,17 +31,22 @@ protected:
    void record(const GridInfo& sample);
    /// Whether the selection is the editor's brush.
    bool isBrush(const Selection* selection) const;
-   /// Whether every sample of the brush is already in the stroke record: the brush has not changed
-   /// since a pass recorded all of it into this record (a record only grows during a stroke).
-   bool brushRecorded() const;
-   /// A pass has recorded every sample of the brush.
-   void noteBrushRecorded();
+   /// Adds every sample of the brush, as it is now, to the stroke record. A record only grows
+   /// during a stroke, so the brush's contents recorded before are skipped whole, and of a moved
+   /// brush the vertices inside the last recorded brush's rectangle are not looked up again.
+   void recordBrush();
 
    TerrainEditorData* mTerrainEditor;
 
 private:
    U64 mRecordedBrush = 0;
    U64 mRecordedInto = 0;
+   /// Every (x, y) of this rectangle is in the record of serial mKnownInto.
+   U64 mKnownInto = 0;
+   Point2I mKnownMin = Point2I(0, 0);
+   Point2I mKnownMax = Point2I(-1, -1);
+   /// The samples one recording adds, kept between recordings so that they allocate once.
+   Vector<const GridInfo*> mAdding;
 };
 
 #define VL2_TERRAIN_ACTION(Class, Name)                                                                      \

@@ -32,6 +32,8 @@ void Brush::reset()
 {
    Selection::reset();
    mContentSerial = nextContentSerial();
+   mLayoutKept = false;
+   mKeysFill = false;
 }
 
 void Brush::setPosition(const Point3F& point)
@@ -142,14 +144,16 @@ bool BoxBrush::soleBlockGrid(const Vector<F32>& worldX, const Vector<F32>& world
 
 void BoxBrush::rebuild()
 {
-   reset();
    const S32 w = std::max(mSize.x, 0), h = std::max(mSize.y, 0);
-   mRenderList.setSize(U32(w * h));
-   for (S32& entry : mRenderList)
-      entry = -1;
    F32 square;
    if (!squareSize(square))
+   {
+      reset();
+      mRenderList.setSize(U32(w * h));
+      for (S32& entry : mRenderList)
+         entry = -1;
       return;
+   }
    FilterCurve curve;
    curveFromEditor(mEditor, curve);
 
@@ -178,6 +182,10 @@ void BoxBrush::rebuild()
 
    if (!soleBlockGrid(mWorldX, mWorldY))
    {
+      reset();
+      mRenderList.setSize(U32(w * h));
+      for (S32& entry : mRenderList)
+         entry = -1;
       for (S32 i = 0; i < w; i++)
          for (S32 j = 0; j < h; j++)
             addCell(U32(i * h + j), Point3F(mWorldX[i], mWorldY[j], 0.0f),
@@ -185,35 +193,80 @@ void BoxBrush::rebuild()
       return;
    }
 
-   // One sample per in-range cell, read straight from the block's maps.
-   const SimObjectPtr<TerrainBlock> block(getBlock());
+   // One sample per cell inside the block, read straight from the block's maps. Grid indices grow
+   // with the column and the row, so the cells inside are one run of columns and one of rows.
+   TerrainBlock* const block = getBlock();
    const TerrainFile* file = block->file();
    const U32 n = file->getSize();
+   Layout layout;
+   layout.w = w, layout.h = h;
+   layout.i0 = w, layout.i1 = -1, layout.j0 = h, layout.j1 = -1;
+   for (S32 i = 0; i < w; i++)
+      if (U32(mGridX[i]) < n)
+         layout.i0 = std::min(layout.i0, i), layout.i1 = i;
+   for (S32 j = 0; j < h; j++)
+      if (U32(mGridY[j]) < n)
+         layout.j0 = std::min(layout.j0, j), layout.j1 = j;
+   if (layout.i1 < 0 || layout.j1 < 0)
+      layout.i0 = 0, layout.i1 = -1, layout.j0 = 0, layout.j1 = -1;
+   const S32 columns = layout.i1 - layout.i0 + 1, rows = layout.j1 - layout.j0 + 1;
+   const U32 count = U32(columns * rows);
+
+   // The same cells as the last rebuild: the samples keep their places in the list (and their
+   // block reference) and take the new vertices' state. A brush never enters its hash index.
+   const bool inPlace = mLayoutKept && layout == mLayout && size() == count && mIndex.empty();
+   if (inPlace)
+      mContentSerial = nextContentSerial();
+   else
+   {
+      reset();
+      mRenderList.setSize(U32(w * h));
+      for (S32& entry : mRenderList)
+         entry = -1;
+      if (capacity() < count)
+         reserve(count);
+      Vector<GridInfo>::setSize(count);
+   }
    const U16* heights = file->heightMap().begin();
    const U8* layers = file->layerMap().begin();
-   if (capacity() < U32(w * h))
-      reserve(U32(w * h));
-   for (S32 i = 0; i < w; i++)
+   GridInfo* sample = begin();
+   for (S32 i = layout.i0; i <= layout.i1; i++)
    {
       const S32 gx = mGridX[i];
-      if (U32(gx) >= n)
-         continue;
-      for (S32 j = 0; j < h; j++)
+      const F32 falloffX = mFalloffX[i], weightX = mWeightX[i];
+      for (S32 j = layout.j0; j <= layout.j1; j++, sample++)
       {
          const S32 gy = mGridY[j];
-         if (U32(gy) >= n)
-            continue;
          const U32 at = U32(gx) + U32(gy) * n;
-         GridInfo& sample = emplace_back();
-         sample.pos.x = gx;
-         sample.pos.y = gy;
-         sample.pos.terrain = block;
-         sample.material = layers[at];
-         sample.height = F32(heights[at]) * 0.03125f;
-         sample.weight = mFalloffX[i] < mFalloffY[j] ? mWeightY[j] : mWeightX[i];
-         sample.primarySelect = true;
-         mRenderList[i * h + j] = S32(size()) - 1;
+         sample->pos.x = gx;
+         sample->pos.y = gy;
+         if (sample->pos.terrain.get() != block)
+            sample->pos.terrain = block;
+         sample->material = layers[at];
+         sample->height = F32(heights[at]) * 0.03125f;
+         sample->weight = falloffX < mFalloffY[j] ? mWeightY[j] : weightX;
+         sample->startHeight = 0.0f;
+         sample->primarySelect = true;
+         sample->materialChanged = false;
+         sample->next = sample->prev = -1;
+         if (!inPlace)
+            mRenderList[i * h + j] = S32(sample - begin());
       }
+   }
+   mLayout = layout;
+   mLayoutKept = true;
+
+   // The samples' (x, y) fill a rectangle when the runs' grid indices step by one.
+   bool steps = count > 0;
+   for (S32 i = layout.i0 + 1; steps && i <= layout.i1; i++)
+      steps = mGridX[i] == mGridX[i - 1] + 1;
+   for (S32 j = layout.j0 + 1; steps && j <= layout.j1; j++)
+      steps = mGridY[j] == mGridY[j - 1] + 1;
+   mKeysFill = steps;
+   if (steps)
+   {
+      mKeysMin = Point2I(mGridX[layout.i0], mGridY[layout.j0]);
+      mKeysMax = Point2I(mGridX[layout.i1], mGridY[layout.j1]);
    }
 }
 

@@ -35,6 +35,14 @@ public:
    void setBlock(TerrainBlock* block) { mGridPos.terrain = block; }
    /// Per cell (i * height + j): the index of the last sample the cell gave, -1 outside.
    const Vector<S32>& renderList() const { return mRenderList; }
+   /// Whether the samples' (x, y) are every vertex of one rectangle, one sample each, column by
+   /// column (the sample of (x, y) is number (x - min.x) * (max.y - min.y + 1) + y - min.y); its
+   /// corners.
+   bool keyRectangle(Point2I& min, Point2I& max) const
+   {
+      min = mKeysMin, max = mKeysMax;
+      return mKeysFill;
+   }
 
 protected:
    /// Weights (by the curve's value for the cell's falloff) and appends the samples of a cell's
@@ -52,6 +60,11 @@ protected:
    /// The samples of one cell, kept between cells so that a rebuild allocates once.
    Vector<GridInfo> mCellSamples;
    U64 mContentSerial;
+   /// The samples are as the last rebuild made them (a reset forgets it).
+   bool mLayoutKept = false;
+   bool mKeysFill = false;
+   Point2I mKeysMin = Point2I(0, 0);
+   Point2I mKeysMax = Point2I(-1, -1);
 };
 
 class BoxBrush : public Brush
@@ -70,6 +83,19 @@ private:
    /// Per column (i) and per row (j): falloff, curve value, weight, world coordinate, grid index.
    Vector<F32> mFalloffX, mFalloffY, mShapedX, mShapedY, mWeightX, mWeightY, mWorldX, mWorldY;
    Vector<S32> mGridX, mGridY;
+
+   /// The cells of the last rebuild read straight from one block (with mLayoutKept): the brush's
+   /// size and its columns and rows inside the block. A rebuild with the same cells refreshes
+   /// those samples in place, their order and render list being the same.
+   struct Layout
+   {
+      S32 w = -1, h = -1, i0 = 0, i1 = -1, j0 = 0, j1 = -1;
+      bool operator==(const Layout& o) const
+      {
+         return w == o.w && h == o.h && i0 == o.i0 && i1 == o.i1 && j0 == o.j0 && j1 == o.j1;
+      }
+   };
+   Layout mLayout;
 };
 
 class EllipseBrush : public Brush

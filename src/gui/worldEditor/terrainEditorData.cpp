@@ -34,6 +34,13 @@ void detachFromEditors(TerrainBlock* block)
       editor->detachTerrain(block);
 }
 
+/// TerrainFile::fixedHeight of the height clamped to what the map holds: within [0, MaxHeight]
+/// the product with 32 is exact in single precision and its truncation fits 16 bits.
+inline U16 clampedFixedHeight(F32 height)
+{
+   return U16(S32(std::clamp(height, 0.0f, TerrainEditorData::MaxHeight) * 32.0f));
+}
+
 UndoManager* findUndoManager()
 {
    return Sim::lookupObjectOf<UndoManager>("EUndoManager");
@@ -137,8 +144,15 @@ void Selection::indexRebuild(U32 capacity)
    mIndex.setSize(capacity);
    for (IndexSlot& slot : mIndex)
       slot = IndexSlot{0, 0, -1};
+   const U32 mask = capacity - 1;
    for (U32 i = 0; i < size(); i++)
    {
+      // The slots land anywhere in a large index: fetch those of samples a few places ahead.
+      if (i + 8 < size())
+      {
+         const GridPos& ahead = (*this)[i + 8].pos;
+         __builtin_prefetch(&mIndex[coordinateHash(ahead.x, ahead.y) & mask]);
+      }
       const GridPos& pos = (*this)[i].pos;
       mIndex[indexSlot(pos.x, pos.y)] = IndexSlot{pos.x, pos.y, S32(i)};
    }
@@ -196,6 +210,20 @@ bool Selection::add(const GridInfo& sample)
    else
       mIndex[slot] = IndexSlot{added.pos.x, added.pos.y, index};
    return true;
+}
+
+void Selection::addEach(const GridInfo* const* samples, U32 count)
+{
+   constexpr U32 kAhead = 8;
+   for (U32 k = 0; k < count; k++)
+   {
+      if (k + kAhead < count && !mIndex.empty())
+      {
+         const GridPos& pos = samples[k + kAhead]->pos;
+         __builtin_prefetch(&mIndex[coordinateHash(pos.x, pos.y) & (mIndex.size() - 1)]);
+      }
+      add(*samples[k]);
+   }
 }
 
 bool Selection::remove(const GridInfo& sample)
@@ -642,7 +670,7 @@ void TerrainEditorData::writeSample(const GridInfo& sample, TerrainBlock* block,
    {
       extendGridUpdate(x, y);
       noteWrittenAt(entry, block, x, y);
-      file->setHeight(U32(x), U32(y), TerrainFile::fixedHeight(std::clamp(sample.height, 0.0f, MaxHeight)));
+      file->setHeight(U32(x), U32(y), clampedFixedHeight(sample.height));
    }
    const U8 current = file->getLayerIndex(U32(x), U32(y));
    if (current == sample.material)
@@ -666,13 +694,14 @@ void TerrainEditorData::setGridInfo(const GridInfo& sample)
    writeSample(sample, block, file, entry);
 }
 
-void TerrainEditorData::setGridInfos(const Vector<GridInfo>& samples)
+template<class Sample, class Height>
+void TerrainEditorData::writeSamples(Sample* first, Sample* last, Height height)
 {
    // Each run of samples on one block is written with the block looked up once and its written
    // rectangle gathered on the way: the rectangles are a minimum and a maximum, so noting the
    // run's corners leaves the same rectangles (and the same order of blocks) as noting each write.
-   const GridInfo* sample = samples.begin();
-   const GridInfo* const end = samples.end();
+   Sample* sample = first;
+   Sample* const end = last;
    while (sample != end)
    {
       TerrainBlock* block = sample->pos.terrain;
@@ -690,12 +719,14 @@ void TerrainEditorData::setGridInfos(const Vector<GridInfo>& samples)
       for (; sample != end && sample->pos.terrain.get() == block; ++sample)
       {
          const S32 x = sample->pos.x, y = sample->pos.y;
-         const U32 at = U32(x) % n + (U32(y) % n) * n;
+         const U32 ux = U32(x) < n ? U32(x) : U32(x) % n, uy = U32(y) < n ? U32(y) : U32(y) % n;
+         const U32 at = ux + uy * n;
          bool written = false;
-         if (std::isfinite(sample->height))
+         const F32 value = height(*sample);
+         if (std::isfinite(value))
          {
             written = true;
-            heights[at] = TerrainFile::fixedHeight(std::clamp(sample->height, 0.0f, MaxHeight));
+            heights[at] = clampedFixedHeight(value);
          }
          const U8 current = layers[at];
          if (current != sample->material)
@@ -723,6 +754,33 @@ void TerrainEditorData::setGridInfos(const Vector<GridInfo>& samples)
          noteWrittenAt(entry, block, hi.x, hi.y);
       }
    }
+}
+
+void TerrainEditorData::setGridInfos(const Vector<GridInfo>& samples)
+{
+   writeSamples(samples.begin(), samples.end(), [](const GridInfo& sample) { return sample.height; });
+}
+
+void TerrainEditorData::stepGridHeights(Vector<GridInfo>& samples, F32 step, F32 bound, bool raising)
+{
+   // A sample's new height depends on its own fields alone, so changing each just before its
+   // write leaves what changing all and then writing all leaves.
+   if (raising)
+      writeSamples(samples.begin(), samples.end(),
+                   [step, bound](GridInfo& sample)
+                   {
+                      if (sample.height < bound)
+                         sample.height = std::min(sample.height + step * sample.weight, bound);
+                      return sample.height;
+                   });
+   else
+      writeSamples(samples.begin(), samples.end(),
+                   [step, bound](GridInfo& sample)
+                   {
+                      if (sample.height > bound)
+                         sample.height = std::max(sample.height + step * sample.weight, bound);
+                      return sample.height;
+                   });
 }
 
 void TerrainEditorData::flushGridUpdate(bool materialsChanged)

@@ -71,6 +71,9 @@ public:
    static U32 bucketOf(S32 x, S32 y);
 
    bool add(const GridInfo& sample);
+   /// add for each sample in order, the index slots of the samples a few places ahead fetched
+   /// early: a stroke's record is far larger than the caches and its adds land anywhere in it.
+   void addEach(const GridInfo* const* samples, U32 count);
    bool remove(const GridInfo& sample);
    S32 lookup(S32 x, S32 y) const;
    bool getSample(const GridPos& pos, GridInfo& out) const;
@@ -184,6 +187,10 @@ public:
    void setGridInfo(const GridInfo& sample);
    /// setGridInfo for each sample in order.
    void setGridInfos(const Vector<GridInfo>& samples);
+   /// Adds step times the weight to each sample's height below the bound (raising; else above
+   /// it), keeping the result on that side of the bound, then writes the samples as setGridInfos
+   /// does: the raise and lower strokes in one walk over their samples.
+   void stepGridHeights(Vector<GridInfo>& samples, F32 step, F32 bound, bool raising);
    void flushGridUpdate(bool materialsChanged);
    void flushMaterialUpdate();
    /// Takes the selection (non-empty) into an undo record; without "EUndoManager" it is discarded.
@@ -329,6 +336,8 @@ private:
    /// noteWritten with the block's entry known (NoWrittenEntry: made here).
    void noteWrittenAt(U32& entry, TerrainBlock* block, S32 x, S32 y);
    void writeSample(const GridInfo& sample, TerrainBlock* block, TerrainFile* file, U32& entry);
+   /// setGridInfos over the samples, each sample's height first taken from height(sample).
+   template<class Sample, class Height> void writeSamples(Sample* first, Sample* last, Height height);
    /// The range test of a block of that size (column and row N too while painting materials).
    bool inRange(U32 size, S32 x, S32 y) const;
 

@@ -8,7 +8,9 @@
 #include "terrain/terrainBlock.h"
 #include "terrainEditorTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 using namespace TerrainEditorTest;
@@ -122,6 +124,71 @@ TEST_F(TerrainActionTest, EachStrokeRecordsEveryVertexItsBrushTouched)
    {
       manager->redo();
       EXPECT_EQ(maps[k], heights(mBlock)) << k;
+   }
+}
+
+TEST_F(TerrainActionTest, AMovingStrokeRecordsWhatAddingEachBrushSampleRecords)
+{
+   // A raise and a lower stroke whose brush creeps, stays, jumps past itself, goes back, leaves the
+   // block's edge and crosses the seam onto a second block, against a record built by adding every
+   // sample of the brush before each step: the same samples, in the same order, on the same chains.
+   auto height = [](U32 x, U32 y) { return 40.0f + F32((x * 7 + y * 3) % 19) * 0.25f; };
+   TerrainBlock* left = block("RecordLeft", makeFile(64, height, nullptr, {"Grass", "Rock"}));
+   TerrainBlock* right =
+       block("RecordRight", makeFile(64, height, nullptr, {"Grass", "Rock"}), 1.0f, "63 0 0");
+   ASSERT_TRUE(left && right);
+   mEditor.attachBlock(left);
+   mEditor.attachBlock(right);
+   mBlock = left;
+   UndoManager* manager = undoManager();
+   mEditor.setBrushSize(7, 6);
+   Point2F path[] = {{10.0f, 10.0f}, {11.0f, 10.0f}, {12.3f, 11.4f}, {12.3f, 11.4f}, {30.0f, 12.0f},
+                     {28.0f, 11.0f}, {11.0f, 10.0f}, {1.0f, 2.0f},   {0.0f, 0.0f},   {56.0f, 20.0f},
+                     {62.0f, 21.0f}, {66.0f, 22.0f}, {76.0f, 22.0f}, {60.0f, 20.0f}, {20.0f, 60.0f}};
+   // The second raise stroke goes back along the path: a new record, starting where the first
+   // raise stroke ended.
+   U32 made = 0;
+   for (const char* name : {"raiseHeight", "lowerHeight", "raiseHeight"})
+   {
+      SCOPED_TRACE(name);
+      if (made++ == 2)
+         std::reverse(std::begin(path), std::end(path));
+      ASSERT_TRUE(mEditor.setAction(name));
+      TerrainAction* action = mEditor.getCurrentAction();
+      Selection expected;
+      mEditor.beginUndoSelection();
+      bool first = true;
+      for (const Point2F& at : path)
+      {
+         const Point3F point(at.x, at.y, 1000.0f);
+         mEditor.setMousePos(point);
+         Brush* brush = mEditor.getBrush();
+         brush->setBlock(mEditor.findTerrainBelow(point));
+         brush->setPosition(point);
+         for (const GridInfo& sample : *brush)
+            expected.add(sample);
+         action->process(brush, TerrainEditEvent(), true,
+                         first ? TerrainAction::Begin : TerrainAction::Update);
+         action->process(brush, TerrainEditEvent(), false, TerrainAction::Update);
+         mEditor.flushGridUpdate(false);
+         first = false;
+      }
+      action->process(mEditor.getBrush(), TerrainEditEvent(), false, TerrainAction::End);
+      const Selection& record = *mEditor.getUndoSelection();
+      ASSERT_EQ(expected.size(), record.size());
+      for (U32 k = 0; k < record.size(); k++)
+      {
+         SCOPED_TRACE(k);
+         expectSameSample(expected[k], record[k]);
+      }
+      for (U32 bucket = 0; bucket < Selection::BucketCount; bucket++)
+         EXPECT_EQ(expected.bucketHead(bucket), record.bucketHead(bucket)) << bucket;
+      const std::vector<U16> afterLeft = heights(left), afterRight = heights(right);
+      mEditor.endUndoSelection();
+      manager->undo();
+      manager->redo();
+      EXPECT_EQ(afterLeft, heights(left));
+      EXPECT_EQ(afterRight, heights(right));
    }
 }
 

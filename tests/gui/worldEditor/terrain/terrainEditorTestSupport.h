@@ -34,6 +34,22 @@ inline CurrentFile makeFile(U32 n, const std::function<F32(U32, U32)>& height,
    return file;
 }
 
+/// Every field of two samples, the chain links included.
+inline void expectSameSample(const GridInfo& expected, const GridInfo& actual)
+{
+   EXPECT_EQ(expected.pos.x, actual.pos.x);
+   EXPECT_EQ(expected.pos.y, actual.pos.y);
+   EXPECT_EQ(expected.pos.terrain.get(), actual.pos.terrain.get());
+   EXPECT_EQ(expected.material, actual.material);
+   EXPECT_EQ(expected.height, actual.height);
+   EXPECT_EQ(expected.weight, actual.weight);
+   EXPECT_EQ(expected.startHeight, actual.startHeight);
+   EXPECT_EQ(expected.primarySelect, actual.primarySelect);
+   EXPECT_EQ(expected.materialChanged, actual.materialChanged);
+   EXPECT_EQ(expected.next, actual.next);
+   EXPECT_EQ(expected.prev, actual.prev);
+}
+
 class Fixture : public ScriptRunTest::ScriptFixture
 {
 protected:

@@ -667,3 +667,108 @@ TEST_F(TerrainBrushTest, BlockWithoutAUsableSquareSizeGivesAnEmptyBrush)
    mEditor.rebuildBrush();
    EXPECT_TRUE(mEditor.getBrush()->empty());
 }
+
+TEST_F(TerrainBrushTest, AMovedBoxHoldsWhatAFreshBoxHoldsThere)
+{
+   // One brush moved step by step (its samples changed in place between steps, as actions change
+   // them) against a fresh brush at each place: the same samples in the same order, the same render
+   // list, a new content serial every time, and a key rectangle only where the samples fill one.
+   auto height = [](U32 x, U32 y) { return 10.0f + F32((x * 5 + y * 11) % 23) * 0.5f; };
+   auto layer = [](U32 x, U32 y) { return U8((x * 3 + y) % 3); };
+   TerrainBlock* home = block("MovedHome", makeFile(32, height, layer, {"Grass", "Rock", "Sand"}));
+   TerrainBlock* far =
+       block("MovedFar", makeFile(32, height, layer, {"Grass", "Rock", "Sand"}), 1.0f, "300 0 0");
+   TerrainBlock* seam = block("MovedSeam", makeFile(32, height), 1.0f, "0 31 0");
+   ASSERT_TRUE(home && far && seam);
+   mEditor.attachBlock(home);
+   mEditor.attachBlock(far);
+   mEditor.attachBlock(seam);
+   mEditor.setBrushSize(6, 5);
+   TerrainEditorData fresh;
+   fresh.attachBlock(home);
+   fresh.attachBlock(far);
+   fresh.attachBlock(seam);
+   fresh.setBrushSize(6, 5);
+   const struct
+   {
+      F32 x, y;
+      TerrainBlock* block;
+      F32 pressure;
+   } steps[] = {
+       {10.0f, 10.0f, home, 1.0f}, {11.0f, 10.0f, home, 1.0f}, {11.0f, 10.0f, home, 1.0f},
+       {12.4f, 11.6f, home, 0.5f}, {2.0f, 12.0f, home, 0.5f},  {1.0f, 12.0f, home, 0.5f},
+       {0.0f, 12.0f, home, 0.5f},  {20.0f, 12.0f, home, 1.0f}, {320.0f, 12.0f, far, 1.0f},
+       {12.0f, 29.0f, home, 1.0f}, {12.0f, 20.0f, home, 1.0f}, {-20.0f, 12.0f, home, 1.0f},
+       {12.0f, 12.0f, home, 1.0f},
+   };
+   Brush& brush = *mEditor.getBrush();
+   U64 serial = brush.contentSerial();
+   U32 made = 0;
+   for (const auto& step : steps)
+   {
+      SCOPED_TRACE(made++);
+      mEditor.setBrushPressure(step.pressure);
+      mEditor.setMousePos(Point3F(step.x, step.y, 30.0f));
+      brush.setBlock(step.block);
+      brush.setPosition(mEditor.getMousePos());
+      EXPECT_NE(serial, brush.contentSerial());
+      serial = brush.contentSerial();
+
+      fresh.setBrushPressure(step.pressure);
+      fresh.setMousePos(mEditor.getMousePos());
+      fresh.getBrush()->setBlock(step.block);
+      // Emptied first, the other brush builds from nothing.
+      fresh.getBrush()->reset();
+      fresh.getBrush()->setPosition(fresh.getMousePos());
+      const Brush& expected = *fresh.getBrush();
+      ASSERT_EQ(expected.size(), brush.size());
+      S32 loX = 1 << 30, loY = 1 << 30, hiX = -1, hiY = -1;
+      for (U32 k = 0; k < expected.size(); k++)
+      {
+         SCOPED_TRACE(k);
+         const GridInfo& b = brush[k];
+         expectSameSample(expected[k], b);
+         loX = std::min(loX, b.pos.x), loY = std::min(loY, b.pos.y);
+         hiX = std::max(hiX, b.pos.x), hiY = std::max(hiY, b.pos.y);
+      }
+      EXPECT_EQ(std::vector<S32>(expected.renderList().begin(), expected.renderList().end()),
+                std::vector<S32>(brush.renderList().begin(), brush.renderList().end()));
+      Point2I min, max;
+      if (brush.keyRectangle(min, max))
+      {
+         // Every vertex of the rectangle, once, column by column.
+         EXPECT_EQ(Point2I(loX, loY), min);
+         EXPECT_EQ(Point2I(hiX, hiY), max);
+         const S32 rows = hiY - loY + 1;
+         ASSERT_EQ(U32((hiX - loX + 1) * rows), brush.size());
+         for (U32 k = 0; k < brush.size(); k++)
+            EXPECT_EQ(Point2I(loX + S32(k) / rows, loY + S32(k) % rows),
+                      Point2I(brush[k].pos.x, brush[k].pos.y))
+                << k;
+      }
+      // Only a brush across the seam with the third block or wholly outside lacks one.
+      const bool acrossSeam = step.block == home && step.y > 25.0f;
+      EXPECT_EQ(!acrossSeam && !brush.empty(), brush.keyRectangle(min, max));
+
+      // What actions change in place.
+      for (GridInfo& s : brush)
+      {
+         s.height += 3.0f;
+         s.weight *= 0.5f;
+         s.material = 2;
+         s.startHeight = 7.0f;
+         s.primarySelect = false;
+         s.materialChanged = true;
+      }
+   }
+
+   // A block deleted under a kept brush: the brush lets go of it and is built anew on another.
+   home->deleteObject();
+   EXPECT_TRUE(brush.empty());
+   mEditor.setMousePos(Point3F(310.0f, 12.0f, 30.0f));
+   brush.setBlock(far);
+   brush.setPosition(mEditor.getMousePos());
+   ASSERT_EQ(30u, brush.size());
+   for (const GridInfo& s : brush)
+      EXPECT_EQ(far, s.pos.terrain.get());
+}
