@@ -24,6 +24,7 @@
 #include "ts/tsShapeInstance.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cstdio>
 
 using EffectText::nameOf;
@@ -280,8 +281,8 @@ void Debris::advanceFrame(F32 seconds)
    if (!mStatic)
    {
       const Point3F turn = mSpin * (seconds * 3.1415927f / 180.0f);
-      MatrixF spun = transformRef();
-      spun.mul(MatrixF(EulerAnglesF(turn.x, turn.y, turn.z)));
+      MatrixF spun;
+      spun.mul(transformRef(), MatrixF(EulerAnglesF(turn.x, turn.y, turn.z)));
 
       // The spun pose is placed once, where the frame's move or bounce leaves it.
       Point3F proposed;
@@ -315,6 +316,10 @@ void Debris::advanceFrame(F32 seconds)
       }
    }
 
+   // The trail's axis is worked out only for a piece that still has an emitter.
+   if (std::none_of(std::begin(mEmitters), std::end(mEmitters),
+                    [](const SimObjectPtr<ParticleEmitter>& held) { return held.get() != nullptr; }))
+      return;
    Point3F axis = -mVelocity;
    if (guardedLength(axis) == 0.0f)
       axis.set(0.0f, 0.0f, 1.0f);
