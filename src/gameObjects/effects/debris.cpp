@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <iterator>
 #include <cstdio>
+#include <cstring>
 
 using EffectText::nameOf;
 
@@ -281,8 +282,14 @@ void Debris::advanceFrame(F32 seconds)
    if (!mStatic)
    {
       const Point3F turn = mSpin * (seconds * 3.1415927f / 180.0f);
+      if (!mSpinRotationKnown || std::memcmp(&turn, &mSpinTurn, sizeof(turn)) != 0)
+      {
+         mSpinRotation.set(EulerAnglesF(turn.x, turn.y, turn.z));
+         mSpinTurn = turn;
+         mSpinRotationKnown = true;
+      }
       MatrixF spun;
-      spun.mul(transformRef(), MatrixF(EulerAnglesF(turn.x, turn.y, turn.z)));
+      spun.mul(transformRef(), mSpinRotation);
 
       // The spun pose is placed once, where the frame's move or bounce leaves it.
       Point3F proposed;
