@@ -24,9 +24,9 @@
 #include "ts/tsShapeInstance.h"
 
 #include <algorithm>
-#include <iterator>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 using EffectText::nameOf;
 
@@ -237,8 +237,8 @@ bool Debris::bounce(const Point3F& from, const Point3F& to, F32 seconds, MatrixF
    const F32 length = guardedLength(d);
    if (length == 0.0f)
       return false;
-   Point3F u = d;
-   u.normalizeGuarded();
+   // What normalizeGuarded gives d, from the length just found rather than a second root.
+   const Point3F u = length > 1e-4f ? d * (1.0f / length) : d;
    const Point3F end = to + u * mRadius;
    RayHitInfo hit;
    if (!SceneContainer::global().traceRay(from, end, bounceMask(), &hit))
