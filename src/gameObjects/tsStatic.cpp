@@ -395,7 +395,7 @@ bool TSStatic::fillPolyList(U32 context, AbstractPolyList* list, const Box3F& bo
    }
    // The query box is in world space; the trees are asked in object space.
    Box3F local = box;
-   mWorldToObj.mul(local);
+   getWorldTransform().mul(local);
    for (U32 axis = 0; axis < 3; axis++)
    {
       const F32 scale = std::max(std::fabs(mObjScale[axis]), MinScaleComponent);

@@ -88,7 +88,7 @@ bool SceneObject::onAdd()
 {
    if (!Parent::onAdd())
       return false;
-   mWorldToObj = inverseOf(mObjToWorld);
+   mWorldToObjStale = true;
    mScopeAlwaysAtAdd = isScopeAlways();
    updateWorldBounds();
    applyRenderTransform(mObjToWorld);
@@ -206,15 +206,27 @@ bool SceneObject::isSelectable() const
 
 // --- placement and bounds ----------------------------------------------------------------------------
 
+void SceneObject::refreshWorldToObj() const
+{
+   mWorldToObj = inverseOf(mObjToWorld);
+   mWorldToObjStale = false;
+}
+
+void SceneObject::refreshRenderWorldToObj() const
+{
+   mRenderWorldToObj = inverseOf(mRenderObjToWorld);
+   mRenderWorldToObjStale = false;
+}
+
 void SceneObject::setTransform(const MatrixF& matrix)
 {
-   mWorldToObj = inverseOf(matrix);
    mObjToWorld = matrix;
+   mWorldToObjStale = true;
    updateWorldBounds();
    if (mSceneManager)
       mSceneManager->rebinObject(this);
    // The render transform follows: classes may place their rendering elsewhere, and the base form
-   // takes the inverse and bounds just computed rather than computing them again.
+   // takes the bounds just computed rather than computing them again.
    mRenderFollowsTransform = true;
    applyRenderTransform(mObjToWorld);
    mRenderFollowsTransform = false;
@@ -240,16 +252,14 @@ void SceneObject::placeAt(const Point3F& position)
 
 void SceneObject::applyRenderTransform(const MatrixF& matrix)
 {
+   mRenderObjToWorld = matrix;
+   mRenderWorldToObjStale = true;
    if (mRenderFollowsTransform && &matrix == &mObjToWorld)
    {
-      mRenderWorldToObj = mWorldToObj;
-      mRenderObjToWorld = mObjToWorld;
       mRenderWorldBox = mWorldBox;
       mRenderWorldSphere = mWorldSphere;
       return;
    }
-   mRenderWorldToObj = inverseOf(matrix);
-   mRenderObjToWorld = matrix;
    mRenderWorldBox = scaledBox(mObjBox, mObjScale);
    matrix.mul(mRenderWorldBox);
    mRenderWorldSphere.center = mRenderWorldBox.getCenter();
@@ -273,7 +283,7 @@ void SceneObject::updateWorldBounds()
 void SceneObject::deriveObjectBoxFromWorldBox()
 {
    Box3F box = mWorldBox;
-   mWorldToObj.mul(box);
+   getWorldTransform().mul(box);
    for (U32 axis = 0; axis < 3; axis++)
    {
       const F32 scale = guardedScale(mObjScale[axis]);
@@ -295,7 +305,7 @@ void SceneObject::deriveObjectBoxFromWorldBox()
 
 Point3F SceneObject::worldToObjectSpace(const Point3F& point) const
 {
-   const Point3F p = mWorldToObj.mulP(point);
+   const Point3F p = getWorldTransform().mulP(point);
    return Point3F(p.x / guardedScale(mObjScale.x), p.y / guardedScale(mObjScale.y),
                   p.z / guardedScale(mObjScale.z));
 }

@@ -204,7 +204,13 @@ public:
    // --- placement and bounds ------------------------------------------------------------------------
    /// Keeps the rotation, replaces the translation.
    void placeAt(const Point3F& position);
-   const MatrixF& getWorldTransform() const { return mWorldToObj; }
+   /// The inverse of the transform, computed when first asked for after a change.
+   const MatrixF& getWorldTransform() const
+   {
+      if (mWorldToObjStale)
+         refreshWorldToObj();
+      return mWorldToObj;
+   }
    const Point3F& getScale() const { return mObjScale; }
    const Box3F& getObjBox() const { return mObjBox; }
    void setObjBox(const Box3F& box) { mObjBox = box; }
@@ -212,7 +218,13 @@ public:
    const SphereF& getWorldSphere() const { return mWorldSphere; }
    Point3F getBoxCenter() const { return mWorldBox.getCenter(); }
    const MatrixF& getRenderTransform() const { return mRenderObjToWorld; }
-   const MatrixF& getRenderWorldTransform() const { return mRenderWorldToObj; }
+   /// The inverse of the render transform, computed when first asked for after a change.
+   const MatrixF& getRenderWorldTransform() const
+   {
+      if (mRenderWorldToObjStale)
+         refreshRenderWorldToObj();
+      return mRenderWorldToObj;
+   }
    const Box3F& getRenderWorldBox() const { return mRenderWorldBox; }
    const SphereF& getRenderWorldSphere() const { return mRenderWorldSphere; }
    Point3F getDrawPosition() const { return mRenderObjToWorld.getPosition(); }
@@ -324,6 +336,9 @@ protected:
    /// True when 'object' is this one or one of its mount ancestors.
    bool isMountAncestorOrSelf(const SceneObject* object) const;
    void detachFromParentSilently();
+   /// Compute the inverses that changed since they were last asked for.
+   void refreshWorldToObj() const;
+   void refreshRenderWorldToObj() const;
 
    // Script-face accessors (sceneObjectConsole.cpp).
    static bool setFieldPosition(void* object, void* address, const char* index, const char* value);
@@ -386,16 +401,21 @@ protected:
    U32 mNumCurrZones = 0;
 
    MatrixF mObjToWorld;
-   MatrixF mWorldToObj;
+   /// Read through getWorldTransform: most moves are never followed by a question in object
+   /// space, so the inverse waits for one (mWorldToObjStale).
+   mutable MatrixF mWorldToObj;
    Point3F mObjScale = Point3F(1.0f, 1.0f, 1.0f);
    Box3F mObjBox;
    SphereF mWorldSphere;
    MatrixF mRenderObjToWorld;
-   MatrixF mRenderWorldToObj;
+   mutable MatrixF mRenderWorldToObj;
    Box3F mRenderWorldBox;
    SphereF mRenderWorldSphere;
    /// Set while setTransform hands its own matrix to applyRenderTransform.
    bool mRenderFollowsTransform = false;
+   /// The inverses no longer match mObjToWorld and mRenderObjToWorld.
+   mutable bool mWorldToObjStale = false;
+   mutable bool mRenderWorldToObjStale = false;
 
    SimObjectPtr<SceneObject> mAfterObject;
 

@@ -616,7 +616,7 @@ F32 TerrainBlock::heightAtGridPoint(const Point2I& point) const
 
 Point2I TerrainBlock::nearestGridPoint(const Point3F& world) const
 {
-   const Point3F local = mWorldToObj.mulP(world);
+   const Point3F local = getWorldTransform().mulP(world);
    return Point2I(S32(std::floor((local.x + mSquareSize / 2.0f) / mSquareSize)),
                   S32(std::floor((local.y + mSquareSize / 2.0f) / mSquareSize)));
 }

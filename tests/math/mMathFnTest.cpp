@@ -317,6 +317,73 @@ TEST(MathRoutines, MatrixProductAddsEachElementInOrderToTheBitAndMayOverwriteAnO
    }
 }
 
+TEST(MathRoutines, MulBoxAddsTheSmallerAndLargerProductsInOrderToTheBit)
+{
+   // Each row's translation plus, axis by axis, the smaller (larger) of the two products: the
+   // vector form must pick and add exactly as this scalar form does, signed zeros included.
+   MRandomLCG random(79);
+   auto value = [&]()
+   {
+      const F32 special[] = {0.0f, -0.0f, 1e-40f, -3e38f, 3e38f, 1.0f / 3.0f};
+      const U32 pick = U32(random.randomUnit() * 12.0f);
+      return pick < 6 ? special[pick] : (random.randomUnit() - 0.5f) * 1e4f;
+   };
+   for (U32 round = 0; round < 2000; round++)
+   {
+      MatrixF m;
+      for (U32 i = 0; i < 12; i++)
+         m.m[i] = value();
+      Point3F min(value(), value(), value());
+      Point3F max(value(), value(), value());
+      Point3F expectedMin, expectedMax;
+      for (U32 i = 0; i < 3; i++)
+      {
+         F32 lo = m.m[i * 4 + 3];
+         F32 hi = lo;
+         for (U32 j = 0; j < 3; j++)
+         {
+            const F32 a = m.m[i * 4 + j] * min[j];
+            const F32 b = m.m[i * 4 + j] * max[j];
+            lo += a < b ? a : b;
+            hi += a < b ? b : a;
+         }
+         expectedMin[i] = lo;
+         expectedMax[i] = hi;
+      }
+      gMathRoutines.matrixMulBox(&m, &min, &max);
+      EXPECT_EQ(std::memcmp(&min, &expectedMin, sizeof(min)), 0) << round;
+      EXPECT_EQ(std::memcmp(&max, &expectedMax, sizeof(max)), 0) << round;
+   }
+}
+
+TEST(MathRoutines, EulerRotationWithAZeroAngleMatchesTheGeneralFormulaToTheBit)
+{
+   // Two angles set and one exactly 0 (of either sign) take the general formula with the zero's
+   // sine and cosine; the matrix must be the one sin and cos of every angle give.
+   const F32 angles[][3] = {
+       {0.5f, 0.0f, 1.3f}, {0.5f, -0.0f, 1.3f}, {-2.1f, 0.0f, -0.4f}, {0.0f, 0.7f, 0.2f},
+       {-0.0f, -1.9f, 3.0f}, {1.1f, 2.2f, 0.0f}, {-0.3f, 0.8f, -0.0f}, {1e-30f, 0.0f, -1e-30f},
+   };
+   for (const auto& a : angles)
+   {
+      MatrixF m(EulerAnglesF(a[0], a[1], a[2]));
+      const F32 sx = std::sin(a[0]), cx = std::cos(a[0]);
+      const F32 sy = std::sin(a[1]), cy = std::cos(a[1]);
+      const F32 sz = std::sin(a[2]), cz = std::cos(a[2]);
+      MatrixF expected;
+      expected.m[0] = cy * cz - sx * sy * sz;
+      expected.m[1] = cy * sz + sx * sy * cz;
+      expected.m[2] = -cx * sy;
+      expected.m[4] = -cx * sz;
+      expected.m[5] = cx * cz;
+      expected.m[6] = sx;
+      expected.m[8] = sy * cz + sx * cy * sz;
+      expected.m[9] = sy * sz - sx * cy * cz;
+      expected.m[10] = cx * cy;
+      EXPECT_EQ(std::memcmp(m.m, expected.m, sizeof(m.m)), 0) << a[0] << " " << a[1] << " " << a[2];
+   }
+}
+
 TEST(MathRoutines, DumpMatrixPrintsOneColumnPerLine)
 {
    VL2Test::ConsoleCapture capture;

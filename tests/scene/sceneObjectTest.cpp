@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 using SceneTest::BoxObject;
 
@@ -76,6 +77,39 @@ TEST(SceneObjectBoxTest, TinyScalesKeepTheirSign)
    EXPECT_NEAR(p.y, -1.0f, 1e-5f);
    EXPECT_NEAR(p.z, 2.0f, 1e-6f);
    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+}
+
+TEST(SceneObjectBoxTest, InversesFollowTheLatestPlacement)
+{
+   // The inverses are computed when asked for: whatever placements came between, they are the
+   // inverse of the latest transform (and render transform), to the bit.
+   auto same = [](const MatrixF& a, MatrixF b)
+   {
+      b.inverse();
+      return std::memcmp(a.m, b.m, sizeof(a.m)) == 0;
+   };
+   BoxObject object;
+   object.setObjBox(Box3F(Point3F(-1, -1, -1), Point3F(1, 1, 1)));
+   const MatrixF first(EulerAnglesF(0.3f, 0.0f, 1.2f), Point3F(4, 5, 6));
+   const MatrixF second(EulerAnglesF(-0.7f, 0.4f, 0.1f), Point3F(-2, 8, 1));
+   const MatrixF drawn(EulerAnglesF(0.2f, 0.2f, 0.2f), Point3F(9, 9, 9));
+
+   object.setTransform(first);
+   object.setTransform(second);
+   EXPECT_TRUE(same(object.getWorldTransform(), second));
+   EXPECT_TRUE(same(object.getRenderWorldTransform(), second));
+   EXPECT_NEAR((object.worldToObjectSpace(Point3F(-2, 8, 1)) - Point3F(0, 0, 0)).len(), 0.0f, 1e-6f);
+
+   object.applyRenderTransform(drawn);
+   EXPECT_TRUE(same(object.getRenderWorldTransform(), drawn));
+   EXPECT_TRUE(same(object.getWorldTransform(), second));
+
+   object.placeAt(Point3F(1, 2, 3));
+   MatrixF moved = second;
+   moved.setPosition(Point3F(1, 2, 3));
+   EXPECT_TRUE(same(object.getWorldTransform(), moved));
+   EXPECT_TRUE(same(object.getRenderWorldTransform(), moved));
+   EXPECT_NEAR((object.worldToObjectSpace(Point3F(1, 2, 3)) - Point3F(0, 0, 0)).len(), 0.0f, 1e-6f);
 }
 
 TEST(SceneObjectBoxTest, EqualTimesKeepTheEarlierHit)

@@ -25,6 +25,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <iterator>
 
 using EffectText::nameOf;
 
@@ -235,8 +237,8 @@ bool Debris::bounce(const Point3F& from, const Point3F& to, F32 seconds, MatrixF
    const F32 length = guardedLength(d);
    if (length == 0.0f)
       return false;
-   Point3F u = d;
-   u.normalizeGuarded();
+   // What normalizeGuarded gives d, from the length just found rather than a second root.
+   const Point3F u = length > 1e-4f ? d * (1.0f / length) : d;
    const Point3F end = to + u * mRadius;
    RayHitInfo hit;
    if (!SceneContainer::global().traceRay(from, end, bounceMask(), &hit))
@@ -280,8 +282,14 @@ void Debris::advanceFrame(F32 seconds)
    if (!mStatic)
    {
       const Point3F turn = mSpin * (seconds * 3.1415927f / 180.0f);
-      MatrixF spun = transformRef();
-      spun.mul(MatrixF(EulerAnglesF(turn.x, turn.y, turn.z)));
+      if (!mSpinRotationKnown || std::memcmp(&turn, &mSpinTurn, sizeof(turn)) != 0)
+      {
+         mSpinRotation.set(EulerAnglesF(turn.x, turn.y, turn.z));
+         mSpinTurn = turn;
+         mSpinRotationKnown = true;
+      }
+      MatrixF spun;
+      spun.mul(transformRef(), mSpinRotation);
 
       // The spun pose is placed once, where the frame's move or bounce leaves it.
       Point3F proposed;
@@ -315,6 +323,10 @@ void Debris::advanceFrame(F32 seconds)
       }
    }
 
+   // The trail's axis is worked out only for a piece that still has an emitter.
+   if (std::none_of(std::begin(mEmitters), std::end(mEmitters),
+                    [](const SimObjectPtr<ParticleEmitter>& held) { return held.get() != nullptr; }))
+      return;
    Point3F axis = -mVelocity;
    if (guardedLength(axis) == 0.0f)
       axis.set(0.0f, 0.0f, 1.0f);
