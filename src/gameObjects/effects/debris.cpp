@@ -25,7 +25,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <iterator>
 
 using EffectText::nameOf;
@@ -282,14 +281,8 @@ void Debris::advanceFrame(F32 seconds)
    if (!mStatic)
    {
       const Point3F turn = mSpin * (seconds * 3.1415927f / 180.0f);
-      if (!mSpinRotationKnown || std::memcmp(&turn, &mSpinTurn, sizeof(turn)) != 0)
-      {
-         mSpinRotation.set(EulerAnglesF(turn.x, turn.y, turn.z));
-         mSpinTurn = turn;
-         mSpinRotationKnown = true;
-      }
       MatrixF spun;
-      spun.mul(transformRef(), mSpinRotation);
+      spun.mul(transformRef(), MatrixF(EulerAnglesF(turn.x, turn.y, turn.z)));
 
       // The spun pose is placed once, where the frame's move or bounce leaves it.
       Point3F proposed;

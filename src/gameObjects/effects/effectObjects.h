@@ -198,11 +198,6 @@ private:
    std::shared_ptr<BrokenShape> mBrokenShape;
    S32 mPart = -1;
    Point3F mSpin = Point3F(0.0f, 0.0f, 0.0f);
-   /// The rotation of the last frame's turn and that turn: between bounces, frames of the same
-   /// length turn the piece by the same angles, whose rotation is then taken again.
-   Point3F mSpinTurn = Point3F(0.0f, 0.0f, 0.0f);
-   bool mSpinRotationKnown = false;
-   MatrixF mSpinRotation;
    F32 mRadius = 0.2f;
    bool mStatic = false;
    F32 mElasticity = 0.0f;
