@@ -32,7 +32,9 @@ if(NOT EXISTS "${VL2_SUITES_LIST_FILE}" OR "${VL2_SUITES_PROGRAM}" IS_NEWER_THAN
          set(suite "${CMAKE_MATCH_1}")
          set(added FALSE)
       elseif(line MATCHES "^  ([^ ]+)" AND NOT suite STREQUAL "")
-         if(suite IN_LIST VL2_SUITES_SPLIT)
+         # CTest reads this file under the old policies, where if() has no IN_LIST.
+         list(FIND VL2_SUITES_SPLIT "${suite}" split)
+         if(split GREATER_EQUAL 0)
             set(name "${suite}.${CMAKE_MATCH_1}")
             string(APPEND text "add_test([==[${name}]==] [==[${VL2_SUITES_PROGRAM}]==] [==[--gtest_filter=${name}]==])\n"
                "set_tests_properties([==[${name}]==] PROPERTIES ${properties})\n")
