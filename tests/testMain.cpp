@@ -50,5 +50,11 @@ int main(int argc, char** argv)
    VL2Test::installTestAssertHandler();
    testing::UnitTest::GetInstance()->listeners().Append(new JournalReset());
    testing::AddGlobalTestEnvironment(new ConsoleFirst());
-   return RUN_ALL_TESTS();
+   const int result = RUN_ALL_TESTS();
+   // A run whose every case was skipped (a missing GL context or outside program) tells CTest so:
+   // the suites are registered with this skip code (cmake/VL2TestSuites.cmake).
+   const testing::UnitTest& unit = *testing::UnitTest::GetInstance();
+   if (result == 0 && unit.successful_test_count() == 0 && unit.skipped_test_count() > 0)
+      return 77;
+   return result;
 }

@@ -51,6 +51,16 @@ protected:
       return GLTest::Rgb{at[0], at[1], at[2]};
    }
 
+   /// Advances the driven clock a second at a time until the material manager's running time is an
+   /// odd number of seconds: a scroll of half a texture a second then stands at half a texture,
+   /// whatever the tests before this one in the program advanced.
+   static void clockToAnOddSecond()
+   {
+      do
+         Sim::advanceTime(1000);
+      while (U32(MaterialManager::get()->updateTime() + 0.5f) % 2 == 0);
+   }
+
    /// Draws a 2x2 checker (rows from the bottom up: red green, then blue white) through the material
    /// as its diffuse map, and checks that the left half shows it filtered between texel centres and
    /// moved right by 'scrollU' of the texture (wrapping), the right half black. With an override
@@ -259,14 +269,14 @@ TEST_F(MaterialGL, DiffuseMapFiltersBetweenTexelCentres)
 
 TEST_F(MaterialGL, ScrollingMovesTheTextureWithTheDrivenClock)
 {
-   // Half a texture a second to the right: after one second the checker is drawn moved by half.
+   // Half a texture a second to the right: after an odd number of seconds the checker is drawn
+   // moved by half.
    Material material;
    material.mDoubleSided = true;
    material.mAnimFlags[0] = Material::Scroll;
    material.mScrollDir[0] = Point2F(1.0f, 0.0f);
    material.mScrollSpeed[0] = 0.5f;
-   Sim::advanceTime(1000);
-   MaterialManager::get()->updateTime();
+   clockToAnOddSecond();
    expectCheckerDrawn(material, 0.5f);
 }
 
@@ -291,8 +301,7 @@ TEST_F(MaterialGL, AnInstancesScrollOverrideReplacesTheClockForItsOwnDraws)
    material.mAnimFlags[0] = Material::Scroll;
    material.mScrollDir[0] = Point2F(1.0f, 0.0f);
    material.mScrollSpeed[0] = 0.5f;
-   Sim::advanceTime(1000);
-   MaterialManager::get()->updateTime();
+   clockToAnOddSecond();
    for (const auto& c : cases)
    {
       SCOPED_TRACE(c.what);

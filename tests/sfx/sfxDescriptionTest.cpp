@@ -313,8 +313,10 @@ TEST_F(SFXDescriptionTest, NameTypesTakeOneObjectOfTheirClass)
 {
    SFXDescription* desc = new SFXDescription();
    ASSERT_TRUE(desc->registerWithSimNamed("NamedDescription"));
+   SimTest::inRoot(desc);
    SFXProfile* track = new SFXProfile(desc, "", false);
    ASSERT_TRUE(track->registerWithSimNamed("NamedTrack"));
+   SimTest::inRoot(track);
 
    SFXTrack* slot = nullptr;
    const char* trackName[] = {"NamedTrack"};

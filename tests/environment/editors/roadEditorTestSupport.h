@@ -162,9 +162,11 @@ protected:
    static std::string log() { return Con::readVariable("$log"); }
    static void clearLog() { Con::writeVariable("$log", ""); }
 
-   /// Script callbacks that append "name[arguments]" to $log.
+   /// Script callbacks that append "name[arguments]" to $log, from an empty log: the callbacks an
+   /// earlier test of the program defined stay defined and may have logged since.
    void recordCallbacks(const char* className, const char* roadCallback = "onRoadSelected")
    {
+      clearLog();
       const std::string cls = className;
       eval(("function " + cls + "::" + roadCallback +
             "(%this, %a) { $log = $log @ \"road[\" @ %a @ \"] \"; }"

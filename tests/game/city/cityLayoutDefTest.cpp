@@ -501,6 +501,8 @@ TEST_F(CityLayout, TheTestPolygonIsTheOnlyOneDrawn)
    SimTest::callFunction({"testCVP"});
    CityVertPolyObject* test = Sim::lookupObjectOf<CityVertPolyObject>("FUCK");
    ASSERT_TRUE(test);
+   // The console function registers it outside any group; the sim's shut-down deletes it there.
+   SimTest::inRoot(test);
    EXPECT_EQ(test->nVerts, 17);
    EXPECT_EQ(test->vert[16], Point2F(195.7278f, 236.1111f));
    EXPECT_EQ(test->getLayout(), blue);

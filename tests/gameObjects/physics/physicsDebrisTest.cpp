@@ -60,6 +60,7 @@ protected:
       made->lifetimeVariance = variance;
       made->body.mass = 2.0f;
       EXPECT_TRUE(made->registerWithSim());
+      SimTest::inRoot(made);
       String error;
       EXPECT_TRUE(made->preload(false, error)) << error.chars();
       return made;

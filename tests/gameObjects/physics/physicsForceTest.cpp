@@ -70,6 +70,7 @@ protected:
       transform.setPosition(centre);
       box->setTransform(transform);
       EXPECT_TRUE(box->registerWithSim());
+      SimTest::inRoot(box);
       inContainer(box);
       return box;
    }

@@ -125,6 +125,7 @@ TEST_F(PhysicsShapeTest, TheDatablockSaysWhyItDoesNotLoad)
       PhysicsShapeData* data = new PhysicsShapeData();
       data->shapeName = gInternTable->intern(text.substr(colon + 1).c_str());
       ASSERT_TRUE(data->registerWithSimNamed(text.substr(0, colon).c_str()));
+      SimTest::inRoot(data);
    }
    struct Row
    {

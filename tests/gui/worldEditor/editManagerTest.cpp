@@ -95,7 +95,8 @@ TEST_F(EditManagerTest, TheWalkReachesNestedGroupsThenRaisesTheFlag)
    probe("nested", mission);
    EditModeProbe* killer = probe("killer", mission);
    EditModeProbe* victim = probe("victim", mission);
-   probe("inSet", plainSet);
+   // Only in a set: no group owns it, so the test deletes it.
+   EditModeProbe* inSet = probe("inSet", plainSet);
    killer->deletes = victim;
 
    EXPECT_EQ(eval("return EM.isEditorEnabled();"), "0");
@@ -114,6 +115,7 @@ TEST_F(EditManagerTest, TheWalkReachesNestedGroupsThenRaisesTheFlag)
    EXPECT_EQ(eval("return EM.isEditorEnabled();"), "0");
    const std::vector<std::string> left = {"leave nested on", "leave killer on", "leave top on"};
    EXPECT_EQ(log, left);
+   inSet->deleteObject();
 }
 
 TEST_F(EditManagerTest, BookmarksMoveTheLocalControlObject)

@@ -1,0 +1,36 @@
+# The unit tests as CTest tests, one a GoogleTest suite: the program starts once for each suite
+# and runs its cases in turn. A start costs more than most cases (about 0.13 s in the normal tree,
+# 0.6 s under the address sanitizer, whose leak check runs at every exit), and the suites hold
+# about five cases each, so the same cases run in a fraction of the time.
+#
+#    vl2_add_test_suites(<target> [FILTER <GoogleTest filter>] [SPLIT <suite>...]
+#                        [ENVIRONMENT <NAME=value>...])
+#
+# The suites are listed when CTest starts, from the program's --gtest_list_tests, and listed again
+# whenever the program is newer than the list (cmake/VL2TestSuitesList.cmake). FILTER keeps the
+# cases it names; its negative part (after "-") leaves cases out of every suite. The suites named
+# by SPLIT, whose cases each run for minutes, get one test a case instead, so that they run side by
+# side and each keeps the whole time limit. A suite whose
+# cases were all skipped reports as not run (tests/testMain.cpp exits with 77 then). One case runs
+# alone as `<program> --gtest_filter=Suite.Case`.
+include_guard(GLOBAL)
+
+set(VL2_TEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/VL2TestSuitesList.cmake)
+
+function(vl2_add_test_suites target)
+   cmake_parse_arguments(PARSE_ARGV 1 ARG "" "FILTER" "SPLIT;ENVIRONMENT")
+   if(NOT ARG_FILTER)
+      set(ARG_FILTER "*")
+   endif()
+   set(includeFile ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake)
+   file(GENERATE OUTPUT ${includeFile} CONTENT
+"set(VL2_SUITES_PROGRAM [==[$<TARGET_FILE:${target}>]==])
+set(VL2_SUITES_LIST_FILE [==[${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake]==])
+set(VL2_SUITES_FILTER [==[${ARG_FILTER}]==])
+set(VL2_SUITES_WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+set(VL2_SUITES_SPLIT [==[${ARG_SPLIT}]==])
+set(VL2_SUITES_ENVIRONMENT [==[${ARG_ENVIRONMENT}]==])
+include([==[${VL2_TEST_SUITES_SCRIPT}]==])
+")
+   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${includeFile})
+endfunction()
