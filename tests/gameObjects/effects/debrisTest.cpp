@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -292,6 +293,32 @@ TEST_F(DebrisTest, ABounceReflectsLosesFrictionAlongTheSurfaceAndKeepsTheElastic
    clear->advanceFrame(0.1f);
    EXPECT_EQ(clear->bouncesLeft(), 9);
    EXPECT_NEAR(clear->transformPosition().x, -0.1f, 1e-5f);
+}
+
+TEST_F(DebrisTest, EachFrameTurnsThePoseByThatFramesSpinToTheBit)
+{
+   // Frames of equal and unequal lengths, with a bounce between (which slows the spin): after
+   // every frame the rotation is the previous one turned by the Euler angles of that frame's spin.
+   connect();
+   floor();
+   eval("datablock DebrisData(Tumbler) { elasticity = 0.5; friction = 0; gravModifier = 0; numBounces = 9; "
+        "minSpinSpeed = 200; maxSpinSpeed = 300; };");
+   Debris* made = piece("Tumbler", Point3F(0, 0, 1), Point3F(0, 0, -10));
+   ASSERT_NE(made, nullptr);
+   MatrixF expected = made->transformRef();
+   const F32 frames[] = {0.016f, 0.016f, 0.017f, 0.016f, 0.016f, 0.016f, 0.033f, 0.016f, 0.016f};
+   for (F32 seconds : frames)
+   {
+      const Point3F turn = made->spin() * (seconds * 3.1415927f / 180.0f);
+      expected.mul(MatrixF(expected), MatrixF(EulerAnglesF(turn.x, turn.y, turn.z)));
+      made->advanceFrame(seconds);
+      const MatrixF& pose = made->transformRef();
+      for (U32 row = 0; row < 3; row++)
+         for (U32 column = 0; column < 3; column++)
+            EXPECT_EQ(std::memcmp(&pose.m[row * 4 + column], &expected.m[row * 4 + column], sizeof(F32)), 0)
+                << seconds << " " << row << " " << column;
+   }
+   EXPECT_EQ(made->bouncesLeft(), 8);
 }
 
 TEST_F(DebrisTest, WaterIsMetOnlyWhenTheDatablockDoesNotIgnoreIt)
