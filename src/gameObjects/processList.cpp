@@ -49,9 +49,46 @@ bool isDeleted(ProcessObject* object)
    SimObject* sim = object->simObject();
    return sim && sim->isDeleted();
 }
+
+/// Walks the list's ring in place and calls 'step' on each object. What joins the list's end
+/// during the walk is linked in before the object to step next (endOfTick), so it waits for the
+/// next walk, as do objects joining at the front; an object that leaves moves the walk on to its
+/// successor (unlinkFromList). One step guard serves the whole walk: it keeps each object through
+/// its step and frees it after the step if the step deleted it.
+template<class Step> void walkObjects(ProcessList& list, Step&& step)
+{
+   ProcessObject* const head = list.head();
+   SimObjectStepGuard guard(nullptr);
+   ProcessObject* object = head->nextInList();
+   while (object != head)
+   {
+      ProcessObject* const next = object->nextInList();
+      list.walkNext = next;
+      guard.keep(object->simObject());
+      step(object);
+      guard.release();
+      // Mostly the step leaves the ring alone and the walk goes on with the successor it read (a
+      // linked object's successor is never null), so the next object does not wait for the
+      // stored one to be read back. The compare uses a copy the compiler cannot see through,
+      // else it would take the value read back for the successor.
+      ProcessObject* compared = next;
+      asm("" : "+r"(compared));
+      if (list.walkNext == compared) [[likely]]
+         object = next;
+      else
+      {
+         // The step changed the ring around the walk; a nested walk of the list ends this one.
+         object = list.walkNext;
+         if (!object)
+            break;
+      }
+   }
+   list.walkNext = nullptr;
+}
 } // namespace
 
 // --- ProcessList ---------------------------------------------------------------------------------
+
 
 ProcessList::ProcessList()
 {
@@ -137,15 +174,7 @@ bool ProcessList::advanceMs(U32 ms)
 
 void ProcessList::tickAllObjects()
 {
-   // The ring is walked in place. What joins the list's end during the tick is linked in before
-   // the object to step next (endOfTick), so it waits for the next tick, as do objects joining at
-   // the front; an object that leaves moves the walk on to its successor (unlinkFromList).
-   for (ProcessObject* object = mHead.nextInList(); object && object != &mHead; object = walkNext)
-   {
-      walkNext = object->nextInList();
-      tickOneObject(object);
-   }
-   walkNext = nullptr;
+   walkObjects(*this, [this](ProcessObject* object) { tickOneObject(object); });
    mTickCount++;
 }
 
@@ -240,17 +269,6 @@ ServerProcessList* ServerProcessList::get()
    return &list;
 }
 
-void StdServerProcessList::tickAllObjects()
-{
-   ProcessList::tickAllObjects();
-   SimGroup* clients = Sim::getClientGroup();
-   if (!clients)
-      return;
-   for (U32 i = 0; i < clients->size(); i++)
-      if (GameConnection* connection = dynamic_cast<GameConnection*>(clients->at(i)))
-         connection->moveList()->onServerTick();
-}
-
 namespace
 {
 /// The steps of an object a connection controls: one per pending move while it stays controlled,
@@ -287,20 +305,39 @@ namespace
    if (!connection->isDeleted())
       moveList->consumeMoves(stepped);
 }
-} // namespace
 
-void StdServerProcessList::tickOneObject(ProcessObject* object)
+/// The server's step of one object: a controlled object steps with its moves, others with none.
+inline void stepServerObject(ProcessObject* object)
 {
    if (object->isGameObject())
-      if (GameConnection* connection = controllingConnectionOf(object))
+      if (GameConnection* connection = controllingConnectionOf(object)) [[unlikely]]
       {
          tickControlledObject(object, connection);
          return;
       }
-   // Held through its step: an object deleted there is freed afterwards.
-   SimObjectStepGuard guard(object->simObject());
-   if (object->isTicking())
+   if (object->isTicking()) [[likely]]
       object->tickStep(nullptr);
+}
+} // namespace
+
+void StdServerProcessList::tickAllObjects()
+{
+   // The list's own step is called directly: the walk costs an idle object no more than its step.
+   walkObjects(*this, [](ProcessObject* object) { stepServerObject(object); });
+   mTickCount++;
+   SimGroup* clients = Sim::getClientGroup();
+   if (!clients)
+      return;
+   for (U32 i = 0; i < clients->size(); i++)
+      if (GameConnection* connection = dynamic_cast<GameConnection*>(clients->at(i)))
+         connection->moveList()->onServerTick();
+}
+
+void StdServerProcessList::tickOneObject(ProcessObject* object)
+{
+   // Kept through its step: an object deleted there is freed afterwards.
+   SimObjectStepGuard guard(object->simObject());
+   stepServerObject(object);
 }
 
 // --- the client list -----------------------------------------------------------------------------
@@ -325,23 +362,16 @@ bool StdClientProcessList::advanceMs(U32 ms)
    // Walked as a tick walks: an object that leaves the list (its own or another's doing, such as
    // an emitter an owner lets go) moves the walk on to its successor, and one deleted while it
    // steps is freed after its step.
-   for (ProcessObject* object = mHead.nextInList(); object && object != &mHead; object = walkNext)
-   {
-      walkNext = object->nextInList();
-      SimObjectStepGuard guard(object->simObject());
-      if (object->isTicking())
-         object->interpolateStep(mInterpolationDelta);
-   }
+   walkObjects(*this,
+               [this](ProcessObject* object)
+               {
+                  if (object->isTicking())
+                     object->interpolateStep(mInterpolationDelta);
+               });
    const F32 seconds = F32(ms) / 1000.0f;
    // The camera effects step before the objects' frame work, which reads their transform.
    CameraFXManager::get().update(seconds);
-   for (ProcessObject* object = mHead.nextInList(); object && object != &mHead; object = walkNext)
-   {
-      walkNext = object->nextInList();
-      SimObjectStepGuard guard(object->simObject());
-      object->advanceFrame(seconds);
-   }
-   walkNext = nullptr;
+   walkObjects(*this, [seconds](ProcessObject* object) { object->advanceFrame(seconds); });
    return ticked;
 }
 
@@ -366,17 +396,12 @@ void StdClientProcessList::performTick()
    tickAllObjects();
 }
 
-void StdClientProcessList::tickOneObject(ProcessObject* object)
+namespace
+{
+/// The client's step of the object a connection controls: one step with the move just collected.
+[[gnu::noinline]] void tickClientControlledObject(ProcessObject* object, GameConnection* connection)
 {
    SimObjectStepGuard guard(object->simObject());
-   GameConnection* connection = controllingConnectionOf(object);
-   if (!connection)
-   {
-      if (object->isTicking())
-         object->tickStep(nullptr);
-      return;
-   }
-
    SimObjectHold connectionHold(connection);
    MoveList* moveList = connection->moveList();
    Move* moves = nullptr;
@@ -392,6 +417,33 @@ void StdClientProcessList::tickOneObject(ProcessObject* object)
       if (GameConnection* controller = object->controllingConnection())
          moves[0].stateChecksum = object->moveChecksum(controller) & 0xFFFF;
    moveList->consumeMoves(1);
+}
+
+/// The client's step of one object: the control object with the tick's move, others with none.
+/// Only game objects have a controlling connection.
+inline void stepClientObject(ProcessObject* object)
+{
+   if (object->isGameObject())
+      if (GameConnection* connection = controllingConnectionOf(object))
+      {
+         tickClientControlledObject(object, connection);
+         return;
+      }
+   if (object->isTicking())
+      object->tickStep(nullptr);
+}
+} // namespace
+
+void StdClientProcessList::tickAllObjects()
+{
+   walkObjects(*this, [](ProcessObject* object) { stepClientObject(object); });
+   mTickCount++;
+}
+
+void StdClientProcessList::tickOneObject(ProcessObject* object)
+{
+   SimObjectStepGuard guard(object->simObject());
+   stepClientObject(object);
 }
 
 void StdClientProcessList::replayUnackedMoves(GameConnection* connection)

@@ -97,7 +97,7 @@ public:
    static ServerProcessList* get();
 };
 
-class StdServerProcessList : public ServerProcessList
+class StdServerProcessList final : public ServerProcessList
 {
 public:
    void insertObject(ProcessObject* object) override { insertOrdered(object); }
@@ -115,7 +115,7 @@ public:
    static ClientProcessList* get();
 };
 
-class StdClientProcessList : public ClientProcessList
+class StdClientProcessList final : public ClientProcessList
 {
 public:
    void insertObject(ProcessObject* object) override { insertOrdered(object); }
@@ -125,6 +125,8 @@ public:
    /// While a recording plays back, its blocks up to the tick's move block first; then the
    /// tick's move is collected and every object ticks.
    void performTick() override;
+   /// Every object steps once: the control object with the tick's move, others with none.
+   void tickAllObjects() override;
    void tickOneObject(ProcessObject* object) override;
    void replayUnackedMoves(GameConnection* connection) override;
 

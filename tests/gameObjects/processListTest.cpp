@@ -1,8 +1,9 @@
 // The process lists: the 32 ms tick clock, the signals, the tick order (order GUIDs and tick-after
 // chains), objects joining and leaving during a tick, the denormal mode around the ticks and
-// the printed list.
+// the printed list, objects deleted during a tick.
 
 #include "gameObjects/processList.h"
+#include "console/simTestSupport.h"
 #include "platform/platformCPU.h"
 
 #include <gtest/gtest.h>
@@ -258,4 +259,94 @@ TEST_F(ProcessListTest, OrderGuidsRunFromOneTo65535AndWrap)
       previous = guid;
    }
    EXPECT_TRUE(wrapped);
+}
+
+namespace
+{
+/// A registered sim object in the ring: logs its step, runs a hook, counts its destructions.
+int gStepperDestroyed = 0;
+class Stepper : public SimObject, public ProcessObject
+{
+public:
+   Stepper(std::string name, std::vector<std::string>* log) : name(std::move(name)), log(log)
+   {
+      mSimObject = this;
+      mTicking = true;
+   }
+   ~Stepper() override { gStepperDestroyed++; }
+   void tickStep(const Move* move) override
+   {
+      if (onStep)
+         onStep();
+      // Still readable after a deletion in the step: the memory stays until the step ends.
+      log->push_back(name);
+   }
+
+   std::string name;
+   std::vector<std::string>* log;
+   std::function<void()> onStep;
+};
+
+class ProcessListDeletionTest : public SimTest::SimFixture
+{
+protected:
+   Stepper* add(const char* name)
+   {
+      Stepper* stepper = new Stepper(name, &mLog);
+      EXPECT_TRUE(stepper->registerWithSim());
+      mList.insertObject(stepper);
+      return stepper;
+   }
+   std::vector<std::string> tickOnce()
+   {
+      mLog.clear();
+      mList.advanceMs(ProcessList::TickMs);
+      return mLog;
+   }
+
+   std::vector<std::string> mLog;
+   StdServerProcessList mList;
+};
+} // namespace
+
+TEST_F(ProcessListDeletionTest, ObjectsDeletedInATickAreFreedOnceAndTheWalkGoesOn)
+{
+   // Inserted at the front: the ring steps e, d, c, b, a.
+   gStepperDestroyed = 0;
+   Stepper* a = add("a");
+   Stepper* b = add("b");
+   Stepper* c = add("c");
+   Stepper* d = add("d");
+   Stepper* e = add("e");
+   int destroyedInStep = -1;
+   // e deletes itself and is kept to the end of its step; d deletes e's successor c (not yet
+   // stepped: skipped) and e's memory is gone by then; b deletes d, which stepped already.
+   e->onStep = [&]
+   {
+      e->deleteObject();
+      destroyedInStep = gStepperDestroyed;
+   };
+   d->onStep = [&]
+   {
+      EXPECT_EQ(gStepperDestroyed, 1) << "e is freed after its own step";
+      c->deleteObject();
+   };
+   b->onStep = [&]
+   {
+      if (d)
+         d->deleteObject();
+      d = nullptr;
+   };
+   EXPECT_EQ(tickOnce(), (std::vector<std::string>{"e", "d", "b", "a"}));
+   EXPECT_EQ(destroyedInStep, 0);
+   EXPECT_EQ(gStepperDestroyed, 3);
+   EXPECT_EQ(tickOnce(), (std::vector<std::string>{"b", "a"}));
+   // A standalone step keeps its object the same way.
+   a->onStep = [&] { a->deleteObject(); };
+   mList.tickOneObject(a);
+   EXPECT_EQ(gStepperDestroyed, 4);
+   EXPECT_EQ(tickOnce(), (std::vector<std::string>{"b"}));
+   b->deleteObject();
+   EXPECT_EQ(gStepperDestroyed, 5);
+   EXPECT_TRUE(mList.isEmpty());
 }
