@@ -49,21 +49,58 @@ bool isDeleted(ProcessObject* object)
    SimObject* sim = object->simObject();
    return sim && sim->isDeleted();
 }
+} // namespace
 
-/// Walks the list's ring in place and calls 'step' on each object. What joins the list's end
-/// during the walk is linked in before the object to step next (endOfTick), so it waits for the
-/// next walk, as do objects joining at the front; an object that leaves moves the walk on to its
-/// successor (unlinkFromList). One step guard serves the whole walk: it keeps each object through
-/// its step and frees it after the step if the step deleted it.
-template<class Step> void walkObjects(ProcessList& list, Step&& step)
+// --- ProcessList ---------------------------------------------------------------------------------
+
+// The walk of a tick. What joins the list's end during the walk is linked in before the object to
+// step next (endOfTick), so it waits for the next walk, as do objects joining at the front; an
+// object that leaves moves the walk on to its successor (unlinkFromList). One step guard serves
+// the whole walk: it keeps each object through its step and frees it after the step if the step
+// deleted it.
+//
+// A walk that starts on an unchanged ring takes each successor from the order remembered by the
+// last walk and goes on in the ring the moment a step changes it; an outermost walk of a changed
+// ring remembers the order it finds when nothing changes the ring while it runs.
+template<class Step> void ProcessList::walkObjects(Step&& step)
 {
-   ProcessObject* const head = list.head();
+   ProcessObject* const head = &mHead;
+   const U32 changes = linkChanges;
    SimObjectStepGuard guard(nullptr);
    ProcessObject* object = head->nextInList();
-   while (object != head)
+   bool remember = false;
+   mWalkDepth++;
+   if (mOrderKnown && mOrderChanges == changes)
    {
+      ProcessObject* const* order = mOrder.data();
+      for (object = *order; object != head; object = *order)
+      {
+         ProcessObject* const next = order[1];
+         walkNext = next;
+         guard.keep(object->simObject());
+         step(object);
+         guard.release();
+         if (linkChanges != changes || walkNext != next) [[unlikely]]
+         {
+            object = walkNext;
+            break;
+         }
+         order++;
+      }
+   }
+   else if (mWalkDepth == 1)
+   {
+      remember = true;
+      mOrderKnown = false;
+      mOrder.clear();
+   }
+
+   while (object && object != head)
+   {
+      if (remember)
+         mOrder.push_back(object);
       ProcessObject* const next = object->nextInList();
-      list.walkNext = next;
+      walkNext = next;
       guard.keep(object->simObject());
       step(object);
       guard.release();
@@ -73,22 +110,33 @@ template<class Step> void walkObjects(ProcessList& list, Step&& step)
       // else it would take the value read back for the successor.
       ProcessObject* compared = next;
       asm("" : "+r"(compared));
-      if (list.walkNext == compared) [[likely]]
+      if (walkNext == compared) [[likely]]
          object = next;
       else
-      {
          // The step changed the ring around the walk; a nested walk of the list ends this one.
-         object = list.walkNext;
-         if (!object)
-            break;
-      }
+         object = walkNext;
    }
-   list.walkNext = nullptr;
+   mWalkDepth--;
+   if (remember && object == head && linkChanges == changes)
+   {
+      mOrder.push_back(head);
+      mOrderKnown = true;
+      mOrderChanges = changes;
+      mOrderedCount = U32(mOrder.size() - 1);
+      mJoinsSinceOrder = 0;
+   }
+   walkNext = nullptr;
 }
-} // namespace
 
-// --- ProcessList ---------------------------------------------------------------------------------
-
+void ProcessList::reserveOrder()
+{
+   // Reserved as objects join, so that a tick remembers the order without allocating.
+   mJoinsSinceOrder++;
+   // The ring holds at most the objects of the last order found and those that joined since.
+   const size_t wanted = size_t(mOrderedCount) + mJoinsSinceOrder + 1;
+   if (mOrder.capacity() < wanted)
+      mOrder.reserve(2 * wanted);
+}
 
 ProcessList::ProcessList()
 {
@@ -122,10 +170,12 @@ void ProcessList::insertObject(ProcessObject* object)
 {
    object->unlinkFromList();
    object->linkAfter(&mHead);
+   reserveOrder();
 }
 
 void ProcessList::insertOrdered(ProcessObject* object)
 {
+   reserveOrder();
    object->unlinkFromList();
    if (object->isGameObject())
    {
@@ -174,7 +224,7 @@ bool ProcessList::advanceMs(U32 ms)
 
 void ProcessList::tickAllObjects()
 {
-   walkObjects(*this, [this](ProcessObject* object) { tickOneObject(object); });
+   walkObjects([this](ProcessObject* object) { tickOneObject(object); });
    mTickCount++;
 }
 
@@ -323,7 +373,7 @@ inline void stepServerObject(ProcessObject* object)
 void StdServerProcessList::tickAllObjects()
 {
    // The list's own step is called directly: the walk costs an idle object no more than its step.
-   walkObjects(*this, [](ProcessObject* object) { stepServerObject(object); });
+   walkObjects([](ProcessObject* object) { stepServerObject(object); });
    mTickCount++;
    SimGroup* clients = Sim::getClientGroup();
    if (!clients)
@@ -362,8 +412,7 @@ bool StdClientProcessList::advanceMs(U32 ms)
    // Walked as a tick walks: an object that leaves the list (its own or another's doing, such as
    // an emitter an owner lets go) moves the walk on to its successor, and one deleted while it
    // steps is freed after its step.
-   walkObjects(*this,
-               [this](ProcessObject* object)
+   walkObjects([this](ProcessObject* object)
                {
                   if (object->isTicking())
                      object->interpolateStep(mInterpolationDelta);
@@ -371,7 +420,7 @@ bool StdClientProcessList::advanceMs(U32 ms)
    const F32 seconds = F32(ms) / 1000.0f;
    // The camera effects step before the objects' frame work, which reads their transform.
    CameraFXManager::get().update(seconds);
-   walkObjects(*this, [seconds](ProcessObject* object) { object->advanceFrame(seconds); });
+   walkObjects([seconds](ProcessObject* object) { object->advanceFrame(seconds); });
    return ticked;
 }
 
@@ -436,7 +485,7 @@ inline void stepClientObject(ProcessObject* object)
 
 void StdClientProcessList::tickAllObjects()
 {
-   walkObjects(*this, [](ProcessObject* object) { stepClientObject(object); });
+   walkObjects([](ProcessObject* object) { stepClientObject(object); });
    mTickCount++;
 }
 

@@ -224,6 +224,83 @@ TEST_F(ProcessListTest, ObjectsJoiningOrLeavingDuringATick)
    EXPECT_EQ(tickOnce(), (std::vector<std::string>{"c"}));
 }
 
+TEST_F(ProcessListTest, EveryTickFollowsTheRingAsItStandsThen)
+{
+   // Ticks repeat over a ring that changes between ticks and inside steps, in every way the ring
+   // can change; each tick must step the ring's order of that moment, never an order seen before.
+   Probe* a = add("a");
+   Probe* b = add("b");
+   Probe* c = add("c");
+   Probe* d = add("d");
+   auto ringOrder = [&]
+   {
+      std::vector<std::string> names;
+      for (ProcessObject* object = mList.head()->nextInList(); object != mList.head();
+           object = object->nextInList())
+         names.push_back(static_cast<Probe*>(object)->name);
+      return names;
+   };
+   const struct
+   {
+      const char* name;
+      std::function<void()> change;
+   } cases[] = {
+       {"nothing changed", [] {}},
+       {"nothing changed again", [] {}},
+       {"an object left", [&] { b->unlinkFromList(); }},
+       {"it came back at the end", [&] { b->linkBefore(mList.head()); }},
+       {"two swapped places", [&] { a->unlinkFromList(); a->linkAfter(mList.head()); }},
+       {"a newcomer at the front", [&] { add("e"); }},
+       {"an object destroyed", [&] { mProbes.pop_back(); }},
+       {"a reordering", [&] { mList.needsReorder = true; d->setOrderGUID(1); c->setOrderGUID(2); }},
+       {"nothing changed after it", [] {}},
+   };
+   for (const auto& step : cases)
+   {
+      SCOPED_TRACE(step.name);
+      step.change();
+      if (mList.needsReorder)
+      {
+         tickOnce();
+         continue;
+      }
+      const std::vector<std::string> expected = ringOrder();
+      EXPECT_EQ(tickOnce(), expected);
+      EXPECT_EQ(tickOnce(), expected) << "the same ring ticked twice";
+   }
+   // A step that changes the ring in a tick that repeats the order of the tick before: the walk
+   // goes on in the changed ring (a later object taken out, one joining in front of the next).
+   std::vector<Probe*> ring;
+   for (const std::string& name : ringOrder())
+      for (const std::unique_ptr<Probe>& probe : mProbes)
+         if (probe->name == name)
+            ring.push_back(probe.get());
+   ASSERT_EQ(ring.size(), 4u);
+   ring[0]->onStep = [&]
+   {
+      ring[2]->unlinkFromList();
+      Probe* late = add("late");
+      late->unlinkFromList();
+      late->linkBefore(ring[3]);
+      ring[0]->onStep = nullptr;
+   };
+   const std::vector<std::string> changed{ring[0]->name, ring[1]->name, "late", ring[3]->name};
+   EXPECT_EQ(tickOnce(), changed);
+   EXPECT_EQ(ringOrder(), changed);
+   EXPECT_EQ(tickOnce(), changed);
+
+   // A step that walks the list again ends the outer walk, as it always did.
+   ring[1]->onStep = [&]
+   {
+      ring[1]->onStep = nullptr;
+      mList.tickAllObjects();
+   };
+   std::vector<std::string> nested{ring[0]->name, ring[1]->name};
+   nested.insert(nested.end(), changed.begin(), changed.end());
+   EXPECT_EQ(tickOnce(), nested);
+   EXPECT_EQ(tickOnce(), changed);
+}
+
 TEST_F(ProcessListTest, TicksKeepDenormalsAndTheAdvanceLeavesThemFlushed)
 {
    Probe* a = add("a");
