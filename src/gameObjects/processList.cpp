@@ -113,8 +113,12 @@ template<class Step> void ProcessList::walkObjects(Step&& step)
       if (walkNext == compared) [[likely]]
          object = next;
       else
+      {
          // The step changed the ring around the walk; a nested walk of the list ends this one.
          object = walkNext;
+         if (!object)
+            break;
+      }
    }
    mWalkDepth--;
    if (remember && object == head && linkChanges == changes)
