@@ -222,6 +222,15 @@ void SimObject::freeUnlessKept()
 
 SimObjectStepGuard* SimObjectStepGuard::smInnermost = nullptr;
 
+void SimObjectStepGuard::freeKept()
+{
+   // Cleared first: the freeing must not find the object kept by this guard.
+   SimObject* object = mObject;
+   mObject = nullptr;
+   mFreeWhenDone = false;
+   object->freeUnlessKept();
+}
+
 bool SimObjectStepGuard::keepsUntilDone(SimObject* object)
 {
    for (SimObjectStepGuard* guard = smInnermost; guard; guard = guard->mOuter)

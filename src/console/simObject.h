@@ -305,7 +305,18 @@ public:
    /// Whether a step in progress keeps 'object'; that step's guard then frees it when it ends.
    static bool keepsUntilDone(SimObject* object);
 
+   /// A walk over many objects keeps one guard: keep() before each object's step, release() after
+   /// it, which frees the object if it was deleted in its step (as the guard's end would).
+   void keep(SimObject* object) { mObject = object; }
+   void release()
+   {
+      if (mFreeWhenDone)
+         freeKept();
+   }
+
 private:
+   void freeKept();
+
    SimObject* mObject;
    SimObjectStepGuard* mOuter;
    bool mFreeWhenDone = false;

@@ -53,6 +53,95 @@ bool isDeleted(ProcessObject* object)
 
 // --- ProcessList ---------------------------------------------------------------------------------
 
+// The walk of a tick. What joins the list's end during the walk is linked in before the object to
+// step next (endOfTick), so it waits for the next walk, as do objects joining at the front; an
+// object that leaves moves the walk on to its successor (unlinkFromList). One step guard serves
+// the whole walk: it keeps each object through its step and frees it after the step if the step
+// deleted it.
+//
+// A walk that starts on an unchanged ring takes each successor from the order remembered by the
+// last walk and goes on in the ring the moment a step changes it; an outermost walk of a changed
+// ring remembers the order it finds when nothing changes the ring while it runs.
+template<class Step> void ProcessList::walkObjects(Step&& step)
+{
+   ProcessObject* const head = &mHead;
+   const U32 changes = linkChanges;
+   SimObjectStepGuard guard(nullptr);
+   ProcessObject* object = head->nextInList();
+   bool remember = false;
+   mWalkDepth++;
+   if (mOrderKnown && mOrderChanges == changes)
+   {
+      ProcessObject* const* order = mOrder.data();
+      for (object = *order; object != head; object = *order)
+      {
+         ProcessObject* const next = order[1];
+         walkNext = next;
+         guard.keep(object->simObject());
+         step(object);
+         guard.release();
+         if (linkChanges != changes || walkNext != next) [[unlikely]]
+         {
+            object = walkNext;
+            break;
+         }
+         order++;
+      }
+   }
+   else if (mWalkDepth == 1)
+   {
+      remember = true;
+      mOrderKnown = false;
+      mOrder.clear();
+   }
+
+   while (object && object != head)
+   {
+      if (remember)
+         mOrder.push_back(object);
+      ProcessObject* const next = object->nextInList();
+      walkNext = next;
+      guard.keep(object->simObject());
+      step(object);
+      guard.release();
+      // Mostly the step leaves the ring alone and the walk goes on with the successor it read (a
+      // linked object's successor is never null), so the next object does not wait for the
+      // stored one to be read back. The compare uses a copy the compiler cannot see through,
+      // else it would take the value read back for the successor.
+      ProcessObject* compared = next;
+      asm("" : "+r"(compared));
+      if (walkNext == compared) [[likely]]
+         object = next;
+      else
+      {
+         // The step changed the ring around the walk; a nested walk of the list ends this one.
+         object = walkNext;
+         if (!object)
+            break;
+      }
+   }
+   mWalkDepth--;
+   if (remember && object == head && linkChanges == changes)
+   {
+      mOrder.push_back(head);
+      mOrderKnown = true;
+      mOrderChanges = changes;
+      mOrderedCount = U32(mOrder.size() - 1);
+      mJoinsSinceOrder = 0;
+   }
+   walkNext = nullptr;
+}
+
+void ProcessList::reserveOrder()
+{
+   // Reserved as objects join, so that a tick remembers the order without allocating.
+   mJoinsSinceOrder++;
+   // The ring holds at most the objects of the last order found and those that joined since.
+   const size_t wanted = size_t(mOrderedCount) + mJoinsSinceOrder + 1;
+   if (mOrder.capacity() < wanted)
+      mOrder.reserve(2 * wanted);
+}
+
 ProcessList::ProcessList()
 {
    ProcessObject::makeHead(&mHead, this);
@@ -85,10 +174,12 @@ void ProcessList::insertObject(ProcessObject* object)
 {
    object->unlinkFromList();
    object->linkAfter(&mHead);
+   reserveOrder();
 }
 
 void ProcessList::insertOrdered(ProcessObject* object)
 {
+   reserveOrder();
    object->unlinkFromList();
    if (object->isGameObject())
    {
@@ -137,15 +228,7 @@ bool ProcessList::advanceMs(U32 ms)
 
 void ProcessList::tickAllObjects()
 {
-   // The ring is walked in place. What joins the list's end during the tick is linked in before
-   // the object to step next (endOfTick), so it waits for the next tick, as do objects joining at
-   // the front; an object that leaves moves the walk on to its successor (unlinkFromList).
-   for (ProcessObject* object = mHead.nextInList(); object && object != &mHead; object = walkNext)
-   {
-      walkNext = object->nextInList();
-      tickOneObject(object);
-   }
-   walkNext = nullptr;
+   walkObjects([this](ProcessObject* object) { tickOneObject(object); });
    mTickCount++;
 }
 
@@ -240,17 +323,6 @@ ServerProcessList* ServerProcessList::get()
    return &list;
 }
 
-void StdServerProcessList::tickAllObjects()
-{
-   ProcessList::tickAllObjects();
-   SimGroup* clients = Sim::getClientGroup();
-   if (!clients)
-      return;
-   for (U32 i = 0; i < clients->size(); i++)
-      if (GameConnection* connection = dynamic_cast<GameConnection*>(clients->at(i)))
-         connection->moveList()->onServerTick();
-}
-
 namespace
 {
 /// The steps of an object a connection controls: one per pending move while it stays controlled,
@@ -287,20 +359,39 @@ namespace
    if (!connection->isDeleted())
       moveList->consumeMoves(stepped);
 }
-} // namespace
 
-void StdServerProcessList::tickOneObject(ProcessObject* object)
+/// The server's step of one object: a controlled object steps with its moves, others with none.
+inline void stepServerObject(ProcessObject* object)
 {
    if (object->isGameObject())
-      if (GameConnection* connection = controllingConnectionOf(object))
+      if (GameConnection* connection = controllingConnectionOf(object)) [[unlikely]]
       {
          tickControlledObject(object, connection);
          return;
       }
-   // Held through its step: an object deleted there is freed afterwards.
-   SimObjectStepGuard guard(object->simObject());
-   if (object->isTicking())
+   if (object->isTicking()) [[likely]]
       object->tickStep(nullptr);
+}
+} // namespace
+
+void StdServerProcessList::tickAllObjects()
+{
+   // The list's own step is called directly: the walk costs an idle object no more than its step.
+   walkObjects([](ProcessObject* object) { stepServerObject(object); });
+   mTickCount++;
+   SimGroup* clients = Sim::getClientGroup();
+   if (!clients)
+      return;
+   for (U32 i = 0; i < clients->size(); i++)
+      if (GameConnection* connection = dynamic_cast<GameConnection*>(clients->at(i)))
+         connection->moveList()->onServerTick();
+}
+
+void StdServerProcessList::tickOneObject(ProcessObject* object)
+{
+   // Kept through its step: an object deleted there is freed afterwards.
+   SimObjectStepGuard guard(object->simObject());
+   stepServerObject(object);
 }
 
 // --- the client list -----------------------------------------------------------------------------
@@ -325,23 +416,15 @@ bool StdClientProcessList::advanceMs(U32 ms)
    // Walked as a tick walks: an object that leaves the list (its own or another's doing, such as
    // an emitter an owner lets go) moves the walk on to its successor, and one deleted while it
    // steps is freed after its step.
-   for (ProcessObject* object = mHead.nextInList(); object && object != &mHead; object = walkNext)
-   {
-      walkNext = object->nextInList();
-      SimObjectStepGuard guard(object->simObject());
-      if (object->isTicking())
-         object->interpolateStep(mInterpolationDelta);
-   }
+   walkObjects([this](ProcessObject* object)
+               {
+                  if (object->isTicking())
+                     object->interpolateStep(mInterpolationDelta);
+               });
    const F32 seconds = F32(ms) / 1000.0f;
    // The camera effects step before the objects' frame work, which reads their transform.
    CameraFXManager::get().update(seconds);
-   for (ProcessObject* object = mHead.nextInList(); object && object != &mHead; object = walkNext)
-   {
-      walkNext = object->nextInList();
-      SimObjectStepGuard guard(object->simObject());
-      object->advanceFrame(seconds);
-   }
-   walkNext = nullptr;
+   walkObjects([seconds](ProcessObject* object) { object->advanceFrame(seconds); });
    return ticked;
 }
 
@@ -366,17 +449,12 @@ void StdClientProcessList::performTick()
    tickAllObjects();
 }
 
-void StdClientProcessList::tickOneObject(ProcessObject* object)
+namespace
+{
+/// The client's step of the object a connection controls: one step with the move just collected.
+[[gnu::noinline]] void tickClientControlledObject(ProcessObject* object, GameConnection* connection)
 {
    SimObjectStepGuard guard(object->simObject());
-   GameConnection* connection = controllingConnectionOf(object);
-   if (!connection)
-   {
-      if (object->isTicking())
-         object->tickStep(nullptr);
-      return;
-   }
-
    SimObjectHold connectionHold(connection);
    MoveList* moveList = connection->moveList();
    Move* moves = nullptr;
@@ -392,6 +470,33 @@ void StdClientProcessList::tickOneObject(ProcessObject* object)
       if (GameConnection* controller = object->controllingConnection())
          moves[0].stateChecksum = object->moveChecksum(controller) & 0xFFFF;
    moveList->consumeMoves(1);
+}
+
+/// The client's step of one object: the control object with the tick's move, others with none.
+/// Only game objects have a controlling connection.
+inline void stepClientObject(ProcessObject* object)
+{
+   if (object->isGameObject())
+      if (GameConnection* connection = controllingConnectionOf(object))
+      {
+         tickClientControlledObject(object, connection);
+         return;
+      }
+   if (object->isTicking())
+      object->tickStep(nullptr);
+}
+} // namespace
+
+void StdClientProcessList::tickAllObjects()
+{
+   walkObjects([](ProcessObject* object) { stepClientObject(object); });
+   mTickCount++;
+}
+
+void StdClientProcessList::tickOneObject(ProcessObject* object)
+{
+   SimObjectStepGuard guard(object->simObject());
+   stepClientObject(object);
 }
 
 void StdClientProcessList::replayUnackedMoves(GameConnection* connection)

@@ -18,6 +18,8 @@
 #include "core/util/signal.h"
 #include "scene/processObject.h"
 
+#include <vector>
+
 class GameConnection;
 
 class ProcessList : public ProcessRing
@@ -78,6 +80,9 @@ public:
 protected:
    /// Inserts by the ordering rules of the client and the server list.
    void insertOrdered(ProcessObject* object);
+   /// Calls 'step' on each object in ring order as a tick walks, keeping each through its step
+   /// (defined and used in processList.cpp).
+   template<class Step> void walkObjects(Step&& step);
 
    ProcessObject mHead;
    /// Where objects joining the list's end are linked: before the head, or while the list ticks,
@@ -88,6 +93,23 @@ protected:
    U32 mLastTickTime = 0;
    U32 mTotalTime = 0;
    F32 mInterpolationDelta = 0.0f;
+
+private:
+   /// Room in mOrder for every object that joined since it was taken.
+   void reserveOrder();
+
+   /// The ring's order, then the head, as a walk that no change interrupted found it; it holds
+   /// while the ring's linkChanges equal mOrderChanges. A walk over a known order reads each
+   /// successor from here rather than from the object just stepped, whose memory the next step
+   /// would wait for.
+   std::vector<ProcessObject*> mOrder;
+   bool mOrderKnown = false;
+   U32 mOrderChanges = 0;
+   /// The objects in the last order found, and the objects that joined since.
+   U32 mOrderedCount = 0;
+   U32 mJoinsSinceOrder = 0;
+   /// Walks of this list in progress (a step may start another).
+   U32 mWalkDepth = 0;
 };
 
 class ServerProcessList : public ProcessList
@@ -97,7 +119,7 @@ public:
    static ServerProcessList* get();
 };
 
-class StdServerProcessList : public ServerProcessList
+class StdServerProcessList final : public ServerProcessList
 {
 public:
    void insertObject(ProcessObject* object) override { insertOrdered(object); }
@@ -115,7 +137,7 @@ public:
    static ClientProcessList* get();
 };
 
-class StdClientProcessList : public ClientProcessList
+class StdClientProcessList final : public ClientProcessList
 {
 public:
    void insertObject(ProcessObject* object) override { insertOrdered(object); }
@@ -125,6 +147,8 @@ public:
    /// While a recording plays back, its blocks up to the tick's move block first; then the
    /// tick's move is collected and every object ticks.
    void performTick() override;
+   /// Every object steps once: the control object with the tick's move, others with none.
+   void tickAllObjects() override;
    void tickOneObject(ProcessObject* object) override;
    void replayUnackedMoves(GameConnection* connection) override;
 

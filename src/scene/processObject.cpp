@@ -7,8 +7,12 @@ ProcessObject::~ProcessObject()
 
 void ProcessObject::unlinkFromList()
 {
-   if (mRing && mRing->walkNext == this)
-      mRing->walkNext = mProcessNext;
+   if (mRing)
+   {
+      if (mRing->walkNext == this)
+         mRing->walkNext = mProcessNext;
+      mRing->linkChanges++;
+   }
    mProcessPrevious->mProcessNext = mProcessNext;
    mProcessNext->mProcessPrevious = mProcessPrevious;
    mProcessNext = this;
@@ -23,6 +27,8 @@ void ProcessObject::linkAfter(ProcessObject* node)
    node->mProcessNext->mProcessPrevious = this;
    node->mProcessNext = this;
    mRing = node->mRing;
+   if (mRing)
+      mRing->linkChanges++;
 }
 
 void ProcessObject::linkBefore(ProcessObject* node)
@@ -46,4 +52,8 @@ void ProcessObject::spliceRing(ProcessObject* from, ProcessObject* to)
    to->mProcessPrevious->mProcessNext = to;
    from->mProcessNext = from;
    from->mProcessPrevious = from;
+   if (from->mRing)
+      from->mRing->linkChanges++;
+   if (to->mRing)
+      to->mRing->linkChanges++;
 }

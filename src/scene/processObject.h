@@ -24,6 +24,9 @@ struct ProcessRing
    /// While the list ticks its objects in place: the object to step next (or the head). An object
    /// that leaves the ring moves it on to its successor.
    class ProcessObject* walkNext = nullptr;
+   /// Counts the changes of the ring's links (objects joining, leaving, moving): a walk that
+   /// remembered the ring's order knows from it whether the order still holds.
+   U32 linkChanges = 0;
 };
 
 class ProcessObject

@@ -484,6 +484,50 @@ TEST_F(SimObjectTest, AnObjectDeletedInItsStepIsFreedWhenTheStepEnds)
    }
 }
 
+TEST_F(SimObjectTest, AWalkReusingOneStepGuardFreesEachDeletedObjectAfterItsOwnStep)
+{
+   // One guard kept across a walk: the first object is deleted in its own step; the second is
+   // deleted in a later object's step, after its own ended; the third is deleted while a nested
+   // guard also keeps it.
+   gRemoves = gDestroyed = 0;
+   SimTestDeleter* first = make<SimTestDeleter>();
+   SimTestDeleter* second = make<SimTestDeleter>();
+   SimTestDeleter* third = make<SimTestDeleter>();
+   SimTestDeleter* bystander = make<SimTestDeleter>();
+   {
+      SimObjectStepGuard walk(nullptr);
+
+      walk.keep(first);
+      first->deleteObject();
+      EXPECT_EQ(gRemoves, 1) << "unregistered at once";
+      EXPECT_EQ(gDestroyed, 0) << "kept through its step";
+      EXPECT_EQ(first->value, 7);
+      walk.release();
+      EXPECT_EQ(gDestroyed, 1) << "freed when its step ends";
+
+      walk.keep(second);
+      walk.release();
+      walk.keep(bystander);
+      second->deleteObject();
+      EXPECT_EQ(gDestroyed, 2) << "an object stepped earlier is not kept by the walk";
+      walk.release();
+      EXPECT_EQ(gDestroyed, 2) << "the object in its step was not deleted";
+
+      walk.keep(third);
+      {
+         SimObjectStepGuard inner(third);
+         third->deleteObject();
+      }
+      EXPECT_EQ(gDestroyed, 2) << "the walk still keeps it";
+      walk.release();
+      EXPECT_EQ(gDestroyed, 3);
+      walk.keep(bystander);
+   }
+   EXPECT_EQ(gDestroyed, 3) << "the guard's end frees nothing it does not keep deleted";
+   bystander->deleteObject();
+   EXPECT_EQ(gDestroyed, 4);
+}
+
 TEST_F(SimObjectTest, ObjectsDeletingEachOtherFromOnRemoveAreRemovedOnceEach)
 {
    struct Case

@@ -1,8 +1,9 @@
 // The process lists: the 32 ms tick clock, the signals, the tick order (order GUIDs and tick-after
 // chains), objects joining and leaving during a tick, the denormal mode around the ticks and
-// the printed list.
+// the printed list, objects deleted during a tick.
 
 #include "gameObjects/processList.h"
+#include "console/simTestSupport.h"
 #include "platform/platformCPU.h"
 
 #include <gtest/gtest.h>
@@ -223,6 +224,83 @@ TEST_F(ProcessListTest, ObjectsJoiningOrLeavingDuringATick)
    EXPECT_EQ(tickOnce(), (std::vector<std::string>{"c"}));
 }
 
+TEST_F(ProcessListTest, EveryTickFollowsTheRingAsItStandsThen)
+{
+   // Ticks repeat over a ring that changes between ticks and inside steps, in every way the ring
+   // can change; each tick must step the ring's order of that moment, never an order seen before.
+   Probe* a = add("a");
+   Probe* b = add("b");
+   Probe* c = add("c");
+   Probe* d = add("d");
+   auto ringOrder = [&]
+   {
+      std::vector<std::string> names;
+      for (ProcessObject* object = mList.head()->nextInList(); object != mList.head();
+           object = object->nextInList())
+         names.push_back(static_cast<Probe*>(object)->name);
+      return names;
+   };
+   const struct
+   {
+      const char* name;
+      std::function<void()> change;
+   } cases[] = {
+       {"nothing changed", [] {}},
+       {"nothing changed again", [] {}},
+       {"an object left", [&] { b->unlinkFromList(); }},
+       {"it came back at the end", [&] { b->linkBefore(mList.head()); }},
+       {"two swapped places", [&] { a->unlinkFromList(); a->linkAfter(mList.head()); }},
+       {"a newcomer at the front", [&] { add("e"); }},
+       {"an object destroyed", [&] { mProbes.pop_back(); }},
+       {"a reordering", [&] { mList.needsReorder = true; d->setOrderGUID(1); c->setOrderGUID(2); }},
+       {"nothing changed after it", [] {}},
+   };
+   for (const auto& step : cases)
+   {
+      SCOPED_TRACE(step.name);
+      step.change();
+      if (mList.needsReorder)
+      {
+         tickOnce();
+         continue;
+      }
+      const std::vector<std::string> expected = ringOrder();
+      EXPECT_EQ(tickOnce(), expected);
+      EXPECT_EQ(tickOnce(), expected) << "the same ring ticked twice";
+   }
+   // A step that changes the ring in a tick that repeats the order of the tick before: the walk
+   // goes on in the changed ring (a later object taken out, one joining in front of the next).
+   std::vector<Probe*> ring;
+   for (const std::string& name : ringOrder())
+      for (const std::unique_ptr<Probe>& probe : mProbes)
+         if (probe->name == name)
+            ring.push_back(probe.get());
+   ASSERT_EQ(ring.size(), 4u);
+   ring[0]->onStep = [&]
+   {
+      ring[2]->unlinkFromList();
+      Probe* late = add("late");
+      late->unlinkFromList();
+      late->linkBefore(ring[3]);
+      ring[0]->onStep = nullptr;
+   };
+   const std::vector<std::string> changed{ring[0]->name, ring[1]->name, "late", ring[3]->name};
+   EXPECT_EQ(tickOnce(), changed);
+   EXPECT_EQ(ringOrder(), changed);
+   EXPECT_EQ(tickOnce(), changed);
+
+   // A step that walks the list again ends the outer walk, as it always did.
+   ring[1]->onStep = [&]
+   {
+      ring[1]->onStep = nullptr;
+      mList.tickAllObjects();
+   };
+   std::vector<std::string> nested{ring[0]->name, ring[1]->name};
+   nested.insert(nested.end(), changed.begin(), changed.end());
+   EXPECT_EQ(tickOnce(), nested);
+   EXPECT_EQ(tickOnce(), changed);
+}
+
 TEST_F(ProcessListTest, TicksKeepDenormalsAndTheAdvanceLeavesThemFlushed)
 {
    Probe* a = add("a");
@@ -258,4 +336,94 @@ TEST_F(ProcessListTest, OrderGuidsRunFromOneTo65535AndWrap)
       previous = guid;
    }
    EXPECT_TRUE(wrapped);
+}
+
+namespace
+{
+/// A registered sim object in the ring: logs its step, runs a hook, counts its destructions.
+int gStepperDestroyed = 0;
+class Stepper : public SimObject, public ProcessObject
+{
+public:
+   Stepper(std::string name, std::vector<std::string>* log) : name(std::move(name)), log(log)
+   {
+      mSimObject = this;
+      mTicking = true;
+   }
+   ~Stepper() override { gStepperDestroyed++; }
+   void tickStep(const Move* move) override
+   {
+      if (onStep)
+         onStep();
+      // Still readable after a deletion in the step: the memory stays until the step ends.
+      log->push_back(name);
+   }
+
+   std::string name;
+   std::vector<std::string>* log;
+   std::function<void()> onStep;
+};
+
+class ProcessListDeletionTest : public SimTest::SimFixture
+{
+protected:
+   Stepper* add(const char* name)
+   {
+      Stepper* stepper = new Stepper(name, &mLog);
+      EXPECT_TRUE(stepper->registerWithSim());
+      mList.insertObject(stepper);
+      return stepper;
+   }
+   std::vector<std::string> tickOnce()
+   {
+      mLog.clear();
+      mList.advanceMs(ProcessList::TickMs);
+      return mLog;
+   }
+
+   std::vector<std::string> mLog;
+   StdServerProcessList mList;
+};
+} // namespace
+
+TEST_F(ProcessListDeletionTest, ObjectsDeletedInATickAreFreedOnceAndTheWalkGoesOn)
+{
+   // Inserted at the front: the ring steps e, d, c, b, a.
+   gStepperDestroyed = 0;
+   Stepper* a = add("a");
+   Stepper* b = add("b");
+   Stepper* c = add("c");
+   Stepper* d = add("d");
+   Stepper* e = add("e");
+   int destroyedInStep = -1;
+   // e deletes itself and is kept to the end of its step; d deletes e's successor c (not yet
+   // stepped: skipped) and e's memory is gone by then; b deletes d, which stepped already.
+   e->onStep = [&]
+   {
+      e->deleteObject();
+      destroyedInStep = gStepperDestroyed;
+   };
+   d->onStep = [&]
+   {
+      EXPECT_EQ(gStepperDestroyed, 1) << "e is freed after its own step";
+      c->deleteObject();
+   };
+   b->onStep = [&]
+   {
+      if (d)
+         d->deleteObject();
+      d = nullptr;
+   };
+   EXPECT_EQ(tickOnce(), (std::vector<std::string>{"e", "d", "b", "a"}));
+   EXPECT_EQ(destroyedInStep, 0);
+   EXPECT_EQ(gStepperDestroyed, 3);
+   EXPECT_EQ(tickOnce(), (std::vector<std::string>{"b", "a"}));
+   // A standalone step keeps its object the same way.
+   a->onStep = [&] { a->deleteObject(); };
+   mList.tickOneObject(a);
+   EXPECT_EQ(gStepperDestroyed, 4);
+   EXPECT_EQ(tickOnce(), (std::vector<std::string>{"b"}));
+   b->deleteObject();
+   EXPECT_EQ(gStepperDestroyed, 5);
+   EXPECT_TRUE(mList.isEmpty());
 }
