@@ -61,26 +61,27 @@ endif()
 find_package(Threads REQUIRED)
 target_link_libraries(vl2_options INTERFACE Threads::Threads ${CMAKE_DL_LIBS})
 
-# Unity builds: the unit tests are compiled in batches, each batch one translation unit that
-# includes its files in turn. GoogleTest's headers are then parsed and its inline functions
-# generated once a batch instead of once a file, which more than halves the tests' share of a cold
-# build. The files of a batch share one scope: names at file scope (static functions, anonymous
+# Unity builds: the engine and the unit tests are compiled in batches, each batch one translation
+# unit that includes its files in turn. The headers a folder's files share (GoogleTest's for the
+# tests) are then parsed and their inline functions generated once a batch instead of once a file.
+# The files of a batch share one scope: names at file scope (static functions, anonymous
 # namespaces, using directives, macros) must not clash with those of the files beside them.
 #
 # A batch holds files of one folder only, in name order, each folder cut into batches of at most
 # batchSize files. A file added to a folder therefore meets only files of its own folder, never
-# those of an unrelated one. A source marked SKIP_UNITY_BUILD_INCLUSION is compiled on its own;
-# -DVL2_UNITY_BUILD=OFF compiles every file on its own.
+# those of an unrelated one. Files of one folder with their own compile options are batched apart
+# from the others, with those options. A source marked SKIP_UNITY_BUILD_INCLUSION or
+# SKIP_PRECOMPILE_HEADERS, and any source that is not C++ or lies outside the calling folder, is
+# compiled on its own; -DVL2_UNITY_BUILD=OFF compiles every file on its own.
 #
 # The batch files (<build folder>/unity/<folder>_<n>.cpp) include their files by the path below
 # the calling folder, which must be an include folder of the target: the batches read the same in
-# every clone, so ccache shares their objects between clones as it does the engine's. The engine's
-# sources stay one translation unit each.
+# every clone, so ccache shares their objects between clones.
 #
 #    vl2_unity_sources(<variable> <batchSize> <source>...)
 #
 # sets <variable> to what the target compiles: the batches and the sources compiled on their own.
-option(VL2_UNITY_BUILD "Compile the unit tests in batches of sources" ON)
+option(VL2_UNITY_BUILD "Compile the engine and the unit tests in batches of sources" ON)
 function(vl2_unity_sources variable batchSize)
    if(NOT VL2_UNITY_BUILD)
       set(${variable} ${ARGN} PARENT_SCOPE)
@@ -89,21 +90,32 @@ function(vl2_unity_sources variable batchSize)
    set(compiled)
    set(folders)
    foreach(source ${ARGN})
+      get_filename_component(path ${source} ABSOLUTE)
+      file(RELATIVE_PATH relative ${CMAKE_CURRENT_SOURCE_DIR} ${path})
       get_source_file_property(alone ${source} SKIP_UNITY_BUILD_INCLUSION)
-      if(alone)
+      get_source_file_property(ownHeaders ${source} SKIP_PRECOMPILE_HEADERS)
+      if(alone OR ownHeaders OR NOT relative MATCHES "\\.cpp$" OR relative MATCHES "^\\.\\./")
          list(APPEND compiled ${source})
          continue()
       endif()
-      get_filename_component(path ${source} ABSOLUTE)
-      file(RELATIVE_PATH relative ${CMAKE_CURRENT_SOURCE_DIR} ${path})
       get_filename_component(folder ${relative} DIRECTORY)
       if(folder STREQUAL "")
          set(folder top)
       endif()
+      get_source_file_property(options ${source} COMPILE_OPTIONS)
+      if(NOT options)
+         set(options "")
+      endif()
       string(MAKE_C_IDENTIFIER ${folder} key)
+      if(NOT options STREQUAL "")
+         string(MD5 optionsKey "${options}")
+         string(SUBSTRING ${optionsKey} 0 6 optionsKey)
+         string(APPEND key _${optionsKey})
+      endif()
       list(APPEND folders ${key})
       list(APPEND files_${key} ${relative})
       set(folder_${key} ${folder})
+      set(options_${key} "${options}")
    endforeach()
    list(REMOVE_DUPLICATES folders)
    set(batchFolder ${CMAKE_CURRENT_BINARY_DIR}/unity)
@@ -124,9 +136,13 @@ function(vl2_unity_sources variable batchSize)
          set(batchFile ${batchFolder}/${key}_${batch}.cpp)
          # Rewritten only when its list changes, so that a new configure compiles nothing again.
          file(CONFIGURE OUTPUT ${batchFile} @ONLY
-            CONTENT "// The unit tests of ${folder_${key}}/, batch ${batch} (cmake/VL2Build.cmake).\n${text_${batch}}")
+            CONTENT "// The sources of ${folder_${key}}/, batch ${batch} (cmake/VL2Build.cmake).\n${text_${batch}}")
          set(text_${batch})
          list(APPEND batches ${batchFile})
+         # g++ warns when a class of an included source derives from a type in an anonymous
+         # namespace, as it does for any header; in a batch every source is included.
+         set_source_files_properties(${batchFile} PROPERTIES COMPILE_OPTIONS
+            "${options_${key}};$<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>")
       endforeach()
    endforeach()
    # Batches of a folder that has fewer files now would still be compiled by nobody: remove them.
@@ -136,9 +152,6 @@ function(vl2_unity_sources variable batchSize)
          file(REMOVE ${batchFile})
       endif()
    endforeach()
-   # g++ warns when a test of an included source derives from a fixture in an anonymous namespace,
-   # as it does for any header; in a batch every source is included.
-   set_source_files_properties(${batches} PROPERTIES COMPILE_OPTIONS $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
    set(${variable} ${compiled} ${batches} PARENT_SCOPE)
 endfunction()
 

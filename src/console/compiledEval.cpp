@@ -77,10 +77,7 @@ S32 gNumberResultValue = 0;
 /// Component reads land here; the text is copied to the string stack at once.
 char sValueBuffer[ValueBufferSize];
 
-StringTableEntry intern(const char* text)
-{
-   return gInternTable->intern(text);
-}
+using GlobalIntern::intern;
 
 using ScriptOpcodes::identifierAt;
 
@@ -2689,3 +2686,22 @@ bool ScriptFieldAccess::fieldAsWholeNumber(SimObject* object, StringTableEntry f
 {
    return ::fieldAsWholeNumber(object, field, nullptr, integer);
 }
+
+#undef SYNC_OUT
+#undef SYNC_IN
+#undef INT_TOP
+#undef FLOAT_TOP
+#undef NEED_INTS
+#undef NEED_FLOATS
+#undef ROOM_INT
+#undef ROOM_FLOAT
+#undef PUSH_INT
+#undef PUSH_FLOAT
+#undef NEED_STARTS
+#undef NEED_FRAME
+#undef NEXT
+#undef GO_ON_TO_FIELD
+#undef TAKE_JUMP
+#undef FLOAT_COMPARE
+#undef INT_BINARY
+#undef FLOAT_BINARY

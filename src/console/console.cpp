@@ -36,11 +36,7 @@ Vector<String> gInstantGroupStack;
 bool gStartedUp = false;
 Con::StartUpHook* gStartUpHooks = nullptr;
 
-StringTableEntry intern(const char* text)
-{
-   InternTable::createGlobal();
-   return gInternTable->intern(text);
-}
+using GlobalIntern::intern;
 
 Dictionary& globals()
 {

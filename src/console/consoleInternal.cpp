@@ -74,11 +74,7 @@ U32 slotOf(StringTableEntry name, U32 size)
    return U32(reinterpret_cast<uintptr_t>(name) >> 2) % size;
 }
 
-StringTableEntry intern(const char* text)
-{
-   InternTable::createGlobal();
-   return gInternTable->intern(text);
-}
+using GlobalIntern::intern;
 } // namespace
 
 // --- entries ---

@@ -29,11 +29,7 @@ ClassTables& classTables()
    return tables;
 }
 
-StringTableEntry intern(const char* text)
-{
-   InternTable::createGlobal();
-   return gInternTable->intern(text);
-}
+using GlobalIntern::intern;
 
 /// The interned name of a group or array delimiter: blanks become '_', then the suffix.
 StringTableEntry delimiterName(const char* name, const char* suffix)

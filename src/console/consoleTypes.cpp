@@ -20,11 +20,7 @@ namespace
 {
 const U32 FileNameBufferSize = 1024;
 
-StringTableEntry intern(const char* text, bool caseSensitive = false)
-{
-   InternTable::createGlobal();
-   return gInternTable->intern(text, caseSensitive);
-}
+using GlobalIntern::intern;
 
 const char* intText(S32 value)
 {

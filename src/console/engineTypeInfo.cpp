@@ -9,8 +9,8 @@
 
 namespace
 {
-EngineTypeInfo* gFirstType = nullptr;
-U32 gTypeCount = 0;
+EngineTypeInfo* gFirstEngineType = nullptr;
+U32 gEngineTypeCount = 0;
 
 const char* const kEmptyText = "";
 
@@ -76,10 +76,10 @@ const EngineEnumTable::Value* EngineEnumTable::findByValue(S32 value) const
 EngineTypeInfo::EngineTypeInfo(const char* name, EngineExportScope* scope, EngineTypeKind kind,
                                U32 instanceSize, const char* docString)
     : EngineExportScope(name, EngineExportKindType, scope, docString), mTypeKind(kind),
-      mInstanceSize(instanceSize), mNextType(gFirstType)
+      mInstanceSize(instanceSize), mNextType(gFirstEngineType)
 {
-   gFirstType = this;
-   gTypeCount++;
+   gFirstEngineType = this;
+   gEngineTypeCount++;
 }
 
 bool EngineTypeInfo::isSubtypeOf(const EngineTypeInfo* type) const
@@ -113,17 +113,17 @@ bool EngineTypeInfo::constructInstance(void*) const
 
 EngineTypeInfo* EngineTypeInfo::firstType()
 {
-   return gFirstType;
+   return gFirstEngineType;
 }
 
 U32 EngineTypeInfo::typeCount()
 {
-   return gTypeCount;
+   return gEngineTypeCount;
 }
 
 const EngineTypeInfo* EngineTypeInfo::findTypeNamed(const char* name)
 {
-   for (EngineTypeInfo* type = gFirstType; type; type = type->mNextType)
+   for (EngineTypeInfo* type = gFirstEngineType; type; type = type->mNextType)
       if (std::strcmp(type->exportName(), name) == 0)
          return type;
    return nullptr;
@@ -308,3 +308,5 @@ static const EngineTypeInfo* const sRegisterReflectionClasses[] = {
     EngineObject::staticGetType(),      StaticEngineObject::staticGetType(), EngineExport::staticGetType(),
     EngineExportScope::staticGetType(), EngineFunctionInfo::staticGetType(), EngineTypeInfo::staticGetType(),
 };
+
+#undef KORVEX_PRIMITIVE_TYPE

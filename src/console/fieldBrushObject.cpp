@@ -30,10 +30,7 @@ enum
    ListTextSize = 4096,
 };
 
-StringTableEntry intern(const char* text)
-{
-   return gInternTable->intern(text);
-}
+using GlobalIntern::intern;
 
 bool isGroupBoundary(const ConsoleField& field)
 {

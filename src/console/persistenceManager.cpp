@@ -42,11 +42,7 @@ ConsoleDocClass(PersistenceManager,
 
 namespace
 {
-StringTableEntry intern(const char* text, bool caseSensitive = false)
-{
-   InternTable::createGlobal();
-   return gInternTable->intern(text, caseSensitive);
-}
+using GlobalIntern::intern;
 
 /// Malformed quoting in a scanned file is reported, and fails the scan, instead of stopping the
 /// process.

@@ -121,3 +121,5 @@ void ScriptGroup::onRemove()
    raiseCallback(cbScriptGroup_onRemove, this, "onRemove");
    Parent::onRemove();
 }
+
+#undef SCRIPT_ID_DOCS

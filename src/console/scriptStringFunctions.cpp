@@ -766,3 +766,6 @@ ConsoleFunction(nextToken, const char*, 4, 4, "")
       rest++;
    return rest;
 }
+
+#undef UNIT_FUNCTIONS
+#undef PART_FUNCTIONS

@@ -47,11 +47,7 @@ std::unordered_map<Namespace*, U64>& boundObjectCounts()
    return counts;
 }
 
-StringTableEntry intern(const char* text)
-{
-   InternTable::createGlobal();
-   return gInternTable->intern(text);
-}
+using GlobalIntern::intern;
 
 const char* textOrEmpty(const char* text)
 {

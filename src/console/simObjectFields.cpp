@@ -39,11 +39,7 @@ Vector<KeyedGetter>& keyedGetters()
 const char* const kBeginMarker = "//--- OBJECT WRITE BEGIN ---";
 const char* const kEndMarker = "//--- OBJECT WRITE END ---";
 
-StringTableEntry intern(const char* text)
-{
-   InternTable::createGlobal();
-   return gInternTable->intern(text);
-}
+using GlobalIntern::intern;
 
 SimObject* simObjectOf(void* object)
 {

@@ -24,11 +24,7 @@ DefineSimCreateExport(SimObject);
 
 namespace
 {
-StringTableEntry intern(const char* text)
-{
-   InternTable::createGlobal();
-   return gInternTable->intern(text);
-}
+using GlobalIntern::intern;
 
 /// A field name with an optional index: name[index] splits into the two, and an explicit index
 /// other than -1 replaces the one in brackets.

@@ -32,11 +32,7 @@ Vector<StringTableEntry> gExcludedNames;
 /// Set when the save in progress met something it cannot write whole.
 bool gSaveIncomplete = false;
 
-StringTableEntry intern(const char* text)
-{
-   InternTable::createGlobal();
-   return gInternTable->intern(text);
-}
+using GlobalIntern::intern;
 
 bool isFileNameType(S32 type)
 {

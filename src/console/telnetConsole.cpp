@@ -13,11 +13,6 @@ namespace
 {
 TelnetConsole* gTelnetConsole = nullptr;
 
-U32 nowMs()
-{
-   return Platform::timeSource().tickMilliseconds();
-}
-
 const char* const kGreeting = "Korvex Telnet Remote Console\r\n\r\nEnter Password:";
 const U32 ReceiveChunk = 256;
 const U32 LongestLine = 511;
@@ -127,9 +122,11 @@ void sendText(NetSocket socket, const char* bytes, U32 count)
 
 std::string LoginBackoff::keyOf(const NetAddress& address)
 {
-   return std::string(reinterpret_cast<const char*>(&address.type), sizeof(address.type)) +
-          std::string(reinterpret_cast<const char*>(address.address.address),
-                      sizeof(address.address.address));
+   // Appended rather than joined with +: g++ 12 takes the joining of two temporaries, once inlined
+   // in a batch of sources, for a copy past the end of one.
+   std::string key(reinterpret_cast<const char*>(&address.type), sizeof(address.type));
+   key.append(reinterpret_cast<const char*>(address.address.address), sizeof(address.address.address));
+   return key;
 }
 
 LoginBackoff::Record* LoginBackoff::find(const std::string& key)
@@ -143,14 +140,14 @@ LoginBackoff::Record* LoginBackoff::find(const std::string& key)
 bool LoginBackoff::isWaiting(const NetAddress& address)
 {
    Record* record = find(keyOf(address));
-   return record && S32(record->waitUntil - nowMs()) > 0;
+   return record && S32(record->waitUntil - Platform::tickMilliseconds()) > 0;
 }
 
 void LoginBackoff::recordFailure(const NetAddress& address, const char* what)
 {
    Con::warnPrintf("%s login failed from %s", what, addressText(address).c_str());
    // Addresses whose last wait ended long ago start afresh, so the list stays short.
-   const U32 now = nowMs();
+   const U32 now = Platform::tickMilliseconds();
    mRecords.erase(std::remove_if(mRecords.begin(), mRecords.end(),
                                  [&](const Record& record)
                                  { return S32(now - record.waitUntil) > S32(ForgetAfterMs); }),
@@ -250,7 +247,7 @@ void TelnetConsole::tick()
    {
       if (client.closed)
          continue;
-      if (!isLoggedIn(client) && nowMs() - client.connectTime >= Telnet::LoginTimeoutMs)
+      if (!isLoggedIn(client) && Platform::tickMilliseconds() - client.connectTime >= Telnet::LoginTimeoutMs)
          closeClient(client);
       else if (isLoggedIn(client) || !mBackoff.isWaiting(client.address))
          readClient(client);
@@ -276,7 +273,7 @@ void TelnetConsole::acceptClient()
    client.socket = socket;
    client.address = address;
    client.state = PasswordTry1;
-   client.connectTime = nowMs();
+   client.connectTime = Platform::tickMilliseconds();
    Net::setSocketBlocking(socket, false);
    Telnet::sendText(socket, kGreeting, U32(std::strlen(kGreeting)) + 1);
    mClients.insert(mClients.begin(), client);

@@ -19,23 +19,14 @@ TelnetDebugger* TelnetDebugger::sInstance = nullptr;
 namespace
 {
 const U32 PollIntervalMs = 10;
-const U32 ReceiveChunk = 256;
-
-U32 nowMs()
-{
-   return Platform::timeSource().tickMilliseconds();
-}
+const U32 DebuggerReceiveChunk = 256;
 
 S32 frameCount()
 {
    return S32(gEvalState.stackDepth);
 }
 
-StringTableEntry intern(const char* text)
-{
-   InternTable::createGlobal();
-   return gInternTable->intern(text);
-}
+using GlobalIntern::intern;
 
 std::string formatted(const char* format, ...) KORVEX_PRINTF(1, 2);
 std::string formatted(const char* format, ...)
@@ -62,7 +53,7 @@ CodeBlock* loadedCode(const char* fileName)
    return nullptr;
 }
 
-void forwardLine(U32 level, const char* line)
+void forwardLineToDebugger(U32 level, const char* line)
 {
    if (TelnetDebugger* debugger = TelnetDebugger::instance())
       debugger->forwardConsoleLine(level, line);
@@ -74,12 +65,12 @@ TelnetDebugger::TelnetDebugger()
    if (!sInstance)
       sInstance = this;
    Con::writeVariable("$dbgVersion", formatted("%d", S32(ProtocolVersion)).c_str());
-   Con::attachLineListener(forwardLine);
+   Con::attachLineListener(forwardLineToDebugger);
 }
 
 TelnetDebugger::~TelnetDebugger()
 {
-   Con::detachLineListener(forwardLine);
+   Con::detachLineListener(forwardLineToDebugger);
    if (sInstance == this)
       sInstance = nullptr;
    closeListener();
@@ -122,7 +113,7 @@ void TelnetDebugger::tick()
 {
    if (mListenSocket.isValid())
       acceptClient();
-   if (mState == PasswordWait && nowMs() - mConnectTime >= Telnet::LoginTimeoutMs)
+   if (mState == PasswordWait && Platform::tickMilliseconds() - mConnectTime >= Telnet::LoginTimeoutMs)
       dropClient();
    else if (mState != NotConnected && (mState != PasswordWait || !mBackoff.isWaiting(mClientAddress)))
       readClientInput();
@@ -143,7 +134,7 @@ void TelnetDebugger::acceptClient()
    Net::setSocketBlocking(socket, false);
    mClientSocket = socket;
    mClientAddress = address;
-   mConnectTime = nowMs();
+   mConnectTime = Platform::tickMilliseconds();
    mState = PasswordWait;
 }
 
@@ -196,8 +187,8 @@ void TelnetDebugger::readClientInput()
          dropClient();
          return;
       }
-      char received[ReceiveChunk];
-      const S32 room = S32(std::min<size_t>(ReceiveChunk, LineBufferSize - mLineBuffer.size()));
+      char received[DebuggerReceiveChunk];
+      const S32 room = S32(std::min<size_t>(DebuggerReceiveChunk, LineBufferSize - mLineBuffer.size()));
       S32 count = 0;
       const Net::Error error =
           Net::receiveBytes(mClientSocket, reinterpret_cast<U8*>(received), room, &count);

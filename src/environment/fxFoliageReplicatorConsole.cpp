@@ -111,3 +111,5 @@ DefineEngineFunction(StartFoliageReplication, void, (), , "Places the foliage of
                                                                     replicator->createFoliage();
                                                                  });
 }
+
+#undef FOLIAGE_FIELD

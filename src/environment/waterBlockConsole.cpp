@@ -20,7 +20,7 @@ static SimObjectRefType<WaterBlock> sTypeWaterBlock(&TypeWaterBlock, "TypeWaterB
 
 namespace
 {
-bool setGridSizeField(void* object, void*, const char*, const char* value)
+bool setBlockGridElementSizeField(void* object, void*, const char*, const char* value)
 {
    static_cast<WaterBlock*>(static_cast<ConsoleObject*>(object))
        ->setGridElementSize(F32(std::strtod(value ? value : "", nullptr)));
@@ -32,9 +32,9 @@ void WaterBlock::initPersistFields()
 {
    beginFieldGroup("WaterBlock");
    registerFieldWithAccessors("gridElementSize", TypeF32, Offset(mGridElementSize, WaterBlock),
-                              &setGridSizeField, &defaultFieldGetFn,
+                              &setBlockGridElementSizeField, &defaultFieldGetFn,
                               "Spacing between vertices in the WaterBlock mesh");
-   registerFieldWithAccessors("gridSize", TypeF32, Offset(mGridElementSize, WaterBlock), &setGridSizeField,
+   registerFieldWithAccessors("gridSize", TypeF32, Offset(mGridElementSize, WaterBlock), &setBlockGridElementSizeField,
                               &defaultFieldGetFn, "Duplicate of gridElementSize for backwards compatility");
    endFieldGroup("WaterBlock");
    Parent::initPersistFields();

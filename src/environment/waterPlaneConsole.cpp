@@ -25,7 +25,7 @@ WaterPlane* planeOf(void* object)
    return static_cast<WaterPlane*>(static_cast<ConsoleObject*>(object));
 }
 
-bool setGridSizeField(void* object, void*, const char*, const char* value)
+bool setPlaneGridSizeField(void* object, void*, const char*, const char* value)
 {
    const long parsed = std::strtol(value ? value : "", nullptr, 10);
    planeOf(object)->setGridSize(parsed < -0x7FFFFFFFL ? -0x7FFFFFFF
@@ -43,7 +43,7 @@ bool setGridElementSizeField(void* object, void*, const char*, const char* value
 void WaterPlane::initPersistFields()
 {
    beginFieldGroup("WaterPlane");
-   registerFieldWithAccessors("gridSize", TypeS32, Offset(mGridSize, WaterPlane), &setGridSizeField,
+   registerFieldWithAccessors("gridSize", TypeS32, Offset(mGridSize, WaterPlane), &setPlaneGridSizeField,
                               &defaultFieldGetFn, "Spacing between vertices in the WaterBlock mesh");
    registerFieldWithAccessors("gridElementSize", TypeF32, Offset(mGridElementSize, WaterPlane),
                               &setGridElementSizeField, &defaultFieldGetFn,

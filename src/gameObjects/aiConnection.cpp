@@ -15,7 +15,7 @@
 
 namespace
 {
-const F32 kTwoPi = 6.2831855f;
+using MathConstants::kTwoPi;
 /// The steering's line test: static, terrain, wall and static shape objects.
 const U32 kSightMask = StaticObjectType | TerrainObjectType | WallObjectType | StaticShapeObjectType;
 

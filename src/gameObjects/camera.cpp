@@ -19,7 +19,7 @@ F32 Camera::movementSpeed = 40.0f;
 
 namespace
 {
-const F32 kPi = 3.1415927f;
+using MathConstants::kPi;
 const char* const kModeNames[Camera::CameraModeCount] = {
     "Stationary", "FreeRotate", "Fly", "OrbitObject", "OrbitPoint", "TrackObject", "Overhead", "EditOrbit"};
 

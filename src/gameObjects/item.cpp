@@ -8,6 +8,7 @@
 #include "collision/extrudedPolyList.h"
 #include "console/sim.h"
 #include "core/stream/bitStream.h"
+#include "core/util/tickable.h"
 #include "math/mAngAxis.h"
 #include "math/mPolyhedron.h"
 #include "scene/sceneContainer.h"
@@ -19,7 +20,7 @@
 
 namespace
 {
-const F32 kTickSeconds = 0.032f;
+using TickConstants::kTickSeconds;
 const F32 kGravity = -20.0f;
 const S32 kUnitBits = 10;
 const S32 kColourBits = 7;

@@ -4,6 +4,7 @@
 #include "gameObjects/pathCamera.h"
 #include "core/stream/bitStream.h"
 #include "core/strings/stringFunctions.h"
+#include "core/util/tickable.h"
 #include "gameObjects/effects/cameraFX.h"
 #include "gameObjects/gameConnection.h"
 #include "math/mTransform.h"
@@ -16,7 +17,7 @@
 namespace
 {
 const U32 kTickMilliseconds = 32;
-const F32 kTickSeconds = 0.032f;
+using TickConstants::kTickSeconds;
 /// Bits of one knot in the update: eight floats, its type and its path.
 const U32 kKnotBits = 8 * 32 + 2 + 1;
 

@@ -8,6 +8,7 @@
 #include "core/stream/bitStream.h"
 #include "core/strings/internTable.h"
 #include "core/util/consoleSeam.h"
+#include "core/util/tickable.h"
 #include "core/volume.h"
 #include "gameObjects/effects/effectObjects.h"
 #include "gameObjects/effects/effectShapeDraw.h"
@@ -35,7 +36,7 @@
 
 namespace
 {
-const F32 kTickSeconds = 0.032f;
+using TickConstants::kTickSeconds;
 const U32 kTickMilliseconds = 32;
 const F64 kGravity = 9.81;
 const F32 kBounceLift = 0.05f;
@@ -64,7 +65,7 @@ S32 idOf(SimObject* object, S32 pending)
    return object ? S32(object->getId()) : pending;
 }
 
-F32 readDataFloat(BitStream* stream, F32 fallback)
+F32 readProjectileDataFloat(BitStream* stream, F32 fallback)
 {
    F32 value = fallback;
    stream->readF32(value);
@@ -173,9 +174,9 @@ void ProjectileData::unpackData(BitStream* stream)
    scale.set(1.0f, 1.0f, 1.0f);
    if (stream->getFlag())
    {
-      scale.x = readDataFloat(stream, 1.0f);
-      scale.y = readDataFloat(stream, 1.0f);
-      scale.z = readDataFloat(stream, 1.0f);
+      scale.x = readProjectileDataFloat(stream, 1.0f);
+      scale.y = readProjectileDataFloat(stream, 1.0f);
+      scale.z = readProjectileDataFloat(stream, 1.0f);
    }
    readDataBlockId(stream, particleEmitterId);
    readDataBlockId(stream, particleWaterEmitterId);
@@ -185,16 +186,16 @@ void ProjectileData::unpackData(BitStream* stream)
    readDataBlockId(stream, decalId);
    sfxReadTrack(stream, reinterpret_cast<void**>(&sound));
    readDataBlockId(stream, lightDescId);
-   impactForce = readDataFloat(stream, 0.0f);
+   impactForce = readProjectileDataFloat(stream, 0.0f);
    stream->readU32(lifetime);
    stream->readU32(armingDelay);
    stream->readU32(fadeDelay);
    isBallistic = stream->getFlag();
    if (isBallistic)
    {
-      gravityMod = readDataFloat(stream, 1.0f);
-      bounceElasticity = readDataFloat(stream, 0.999f);
-      bounceFriction = readDataFloat(stream, 0.3f);
+      gravityMod = readProjectileDataFloat(stream, 1.0f);
+      bounceElasticity = readProjectileDataFloat(stream, 0.999f);
+      bounceFriction = readProjectileDataFloat(stream, 0.3f);
    }
    unresolvedReferences = true;
 }

@@ -5,6 +5,7 @@
 #include "console/console.h"
 #include "console/sim.h"
 #include "core/stream/bitStream.h"
+#include "core/util/tickable.h"
 #include "gameObjects/effects/effectObjects.h"
 #include "math/mathUtils.h"
 #include "scene/sceneContainer.h"
@@ -21,11 +22,11 @@
 
 namespace
 {
-const F32 kTickSeconds = 0.032f;
+using TickConstants::kTickSeconds;
 
 /// A datablock float off the wire; one that is no finite number is an invalid packet and keeps
 /// the default, the stream staying in step for what follows.
-void readDataFloat(BitStream* stream, F32& value)
+void readMineDataFloat(BitStream* stream, F32& value)
 {
    const F32 fallback = value;
    stream->readF32(value);
@@ -66,13 +67,13 @@ void ProximityMineData::packData(BitStream* stream)
 void ProximityMineData::unpackData(BitStream* stream)
 {
    Parent::unpackData(stream);
-   readDataFloat(stream, armingDelay);
+   readMineDataFloat(stream, armingDelay);
    sfxReadTrack(stream, reinterpret_cast<void**>(&armingSound));
-   readDataFloat(stream, autoTriggerDelay);
+   readMineDataFloat(stream, autoTriggerDelay);
    triggerOnOwner = stream->getFlag();
-   readDataFloat(stream, triggerRadius);
-   readDataFloat(stream, triggerSpeed);
-   readDataFloat(stream, triggerDelay);
+   readMineDataFloat(stream, triggerRadius);
+   readMineDataFloat(stream, triggerSpeed);
+   readMineDataFloat(stream, triggerDelay);
    sfxReadTrack(stream, reinterpret_cast<void**>(&triggerSound));
 }
 

@@ -5,6 +5,7 @@
 #include "console/console.h"
 #include "console/sim.h"
 #include "core/stream/bitStream.h"
+#include "core/util/tickable.h"
 #include "gameObjects/effects/effectObjects.h"
 #include "gameObjects/gameConnection.h"
 #include "scene/sceneContainer.h"
@@ -21,7 +22,7 @@
 
 namespace
 {
-const F32 kTickSeconds = 0.032f;
+using TickConstants::kTickSeconds;
 /// Corrections are spread over at most this many whole ticks beyond the current partial one.
 const F32 kMaxWarpTicks = 3.0f;
 /// Orientations off unit length by more than this are normalised when read.
@@ -45,7 +46,7 @@ S32 readEmitterId(BitStream* stream)
 
 /// A datablock float off the wire; one that is no finite number is an invalid packet and keeps
 /// the default, the stream staying in step for what follows.
-void readDataFloat(BitStream* stream, F32& value)
+void readRigidShapeDataFloat(BitStream* stream, F32& value)
 {
    const F32 fallback = value;
    stream->readF32(value);
@@ -135,26 +136,26 @@ void RigidShapeData::packData(BitStream* stream)
 void RigidShapeData::unpackData(BitStream* stream)
 {
    Parent::unpackData(stream);
-   readDataFloat(stream, bodyRestitution);
-   readDataFloat(stream, bodyFriction);
+   readRigidShapeDataFloat(stream, bodyRestitution);
+   readRigidShapeDataFloat(stream, bodyFriction);
    sfxReadTrack(stream, reinterpret_cast<void**>(&sounds[SoftImpactSound]));
    sfxReadTrack(stream, reinterpret_cast<void**>(&sounds[HardImpactSound]));
    for (F32* value : {&minImpactSpeed, &softImpactSpeed, &hardImpactSpeed, &minRollSpeed, &maxDrag, &minDrag})
-      readDataFloat(stream, *value);
+      readRigidShapeDataFloat(stream, *value);
    U32 steps = 0;
    stream->readU32(steps);
    // Kept in range here as well as at preload: the value drives a loop on every tick.
    integration = S32(std::min(steps, U32(MaxIntegration + 1)));
-   readDataFloat(stream, collisionTol);
-   readDataFloat(stream, contactTol);
+   readRigidShapeDataFloat(stream, collisionTol);
+   readRigidShapeDataFloat(stream, contactTol);
    for (U32 axis = 0; axis < 3; axis++)
-      readDataFloat(stream, massCenter[axis]);
+      readRigidShapeDataFloat(stream, massCenter[axis]);
    for (U32 axis = 0; axis < 3; axis++)
-      readDataFloat(stream, massBox[axis]);
+      readRigidShapeDataFloat(stream, massBox[axis]);
    cameraRoll = stream->getFlag();
    for (F32* value : {&cameraLag, &cameraDecay, &cameraOffset, &dustHeight, &exitSplashSoundVelocity,
                       &softSplashSoundVelocity, &mediumSplashSoundVelocity, &hardSplashSoundVelocity})
-      readDataFloat(stream, *value);
+      readRigidShapeDataFloat(stream, *value);
    for (S32 sound = ExitingWater; sound <= WaterWakeSound; sound++)
       sfxReadTrack(stream, reinterpret_cast<void**>(&sounds[sound]));
    dustEmitter = nullptr;
@@ -165,7 +166,7 @@ void RigidShapeData::unpackData(BitStream* stream)
       splashEmitterIds[i] = readEmitterId(stream);
    }
    for (F32* value : {&splashFreqMod, &splashVelEpsilon, &dragForce, &vertFactor})
-      readDataFloat(stream, *value);
+      readRigidShapeDataFloat(stream, *value);
    dustTrailEmitter = nullptr;
    dustTrailEmitterId = readEmitterId(stream);
 }

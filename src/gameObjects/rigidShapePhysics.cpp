@@ -4,6 +4,7 @@
 
 #include "collision/collision.h"
 #include "console/console.h"
+#include "core/util/tickable.h"
 #include "gameObjects/effects/effectObjects.h"
 #include "gameObjects/item.h"
 #include "gameObjects/rigidShape.h"
@@ -18,7 +19,7 @@
 namespace
 {
 const F32 kGravity = -20.0f;
-const F32 kTickSeconds = 0.032f;
+using TickConstants::kTickSeconds;
 /// A step with less energy than this share of a step's fall counts towards rest.
 const F32 kRestEnergyFactor = 0.5f;
 const S32 kRestSteps = 10;

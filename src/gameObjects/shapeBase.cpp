@@ -7,6 +7,7 @@
 #include "core/stream/bitStream.h"
 #include "core/strings/internTable.h"
 #include "core/util/consoleSeam.h"
+#include "core/util/tickable.h"
 #include "gameObjects/effects/effectObjects.h"
 #include "gameObjects/moveList.h"
 #include "gameObjects/waterZoneQuery.h"
@@ -36,7 +37,7 @@ bool ShapeBase::sRenderDebug = false;
 
 namespace
 {
-const F32 kTickSeconds = 0.032f;
+using TickConstants::kTickSeconds;
 const char* const kDamageStateNames[ShapeBase::NumDamageStates] = {"Enabled", "Disabled", "Destroyed"};
 
 F32 clampF(F32 value, F32 low, F32 high)

@@ -16,7 +16,7 @@ namespace
 {
 typedef ShapeBaseImageData::StateData StateData;
 
-bool isEmpty(const char* text)
+bool hasNoText(const char* text)
 {
    return !text || !text[0];
 }
@@ -50,16 +50,16 @@ S32 ShapeBase::prefixedImageSequence(S32 slot, U32 shapeIndex, S32 sequence)
       return sequence;
    const char* mounting = imageAnimPrefixFor(slot, S32(shapeIndex));
    const char* script = is.scriptAnimPrefix.text();
-   if (isEmpty(mounting) && isEmpty(script))
+   if (hasNoText(mounting) && hasNoText(script))
       return sequence;
    const TSShape* shape = instance->getShape();
    const std::string base = shape->sequenceName(sequence);
    std::string tried[3];
-   if (!isEmpty(mounting) && !isEmpty(script))
+   if (!hasNoText(mounting) && !hasNoText(script))
       tried[0] = std::string(mounting) + "_" + script + "_" + base;
-   if (!isEmpty(mounting))
+   if (!hasNoText(mounting))
       tried[1] = std::string(mounting) + "_" + base;
-   if (!isEmpty(script))
+   if (!hasNoText(script))
       tried[2] = std::string(script) + "_" + base;
    for (const std::string& name : tried)
    {

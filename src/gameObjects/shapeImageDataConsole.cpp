@@ -310,3 +310,6 @@ void ShapeBaseImageData::initPersistFields()
                "If true, allow multiple timeout transitions to occur within a single tick.\n");
    Parent::initPersistFields();
 }
+
+#undef IMAGE_FIELD
+#undef STATE_FIELD

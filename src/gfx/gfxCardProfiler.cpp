@@ -205,3 +205,5 @@ DefineCardProfilerFunction(queryProfile, S32, ( const char *name, S32 defaultVal
    return profiler ? S32(profiler->queryOrDefault(name, U32(defaultValue))) : defaultValue;
 }
 // clang-format on
+
+#undef DefineCardProfilerFunction

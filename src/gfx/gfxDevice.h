@@ -452,6 +452,16 @@ private:
    void applyTextureStage(U32 stage);
 };
 
+namespace GFXDrawing
+{
+/// The current device's draw helper, made when first asked for; null while there is no device.
+inline GFXDrawUtil* drawUtil()
+{
+   GFXDevice* device = GFXDevice::get();
+   return device ? device->drawUtilOnDemand() : nullptr;
+}
+} // namespace GFXDrawing
+
 /// Saves the device's viewport, view, projection and world-stack top on construction and puts them
 /// back when it ends (or at an explicit restore, which the end then does not repeat).
 class GFXMatrixStateGuard

@@ -416,3 +416,5 @@ DefineEngineFunction(isRenderOpenGL, bool, (), , "")
    return device && device->adapterKind() == OpenGL;
 }
 // clang-format on
+
+#undef DefineGFXInitFunction

@@ -71,3 +71,5 @@ const GFXVertFormat* vertexFormatPositionColor()
 {
    return GFXVertexPC::format();
 }
+
+#undef BUILT_IN_FORMAT

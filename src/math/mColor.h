@@ -28,6 +28,16 @@ struct ColorF
    bool operator!=(const ColorF& c) const { return !(*this == c); }
 };
 
+/// The plain opaque colours debug drawing uses.
+namespace Colours
+{
+inline constexpr ColorF kWhite(1.0f, 1.0f, 1.0f, 1.0f);
+inline constexpr ColorF kBlack(0.0f, 0.0f, 0.0f, 1.0f);
+inline constexpr ColorF kRed(1.0f, 0.0f, 0.0f, 1.0f);
+inline constexpr ColorF kGreen(0.0f, 1.0f, 0.0f, 1.0f);
+inline constexpr ColorF kBlue(0.0f, 0.0f, 1.0f, 1.0f);
+} // namespace Colours
+
 struct ColorI
 {
    U8 red;

@@ -20,6 +20,21 @@ static constexpr F32 M_2PI_F = 6.28318530717958647692f;
 static constexpr F32 M_HALFPI_F = 1.57079632679489661923f;
 static constexpr F64 M_PI_D = 3.14159265358979323846;
 
+/// The same constants under the short names source files use.
+namespace MathConstants
+{
+inline constexpr F32 kPi = M_PI_F;
+inline constexpr F32 kTwoPi = M_2PI_F;
+} // namespace MathConstants
+
+namespace BitMath
+{
+inline bool isPowerOfTwo(U32 value)
+{
+   return value != 0 && (value & (value - 1)) == 0;
+}
+} // namespace BitMath
+
 inline F32 mDegToRad(F32 degrees)
 {
    return degrees * M_PI_F / 180.0f;

@@ -40,5 +40,14 @@ struct PlaneF
    bool intersectPlane(const PlaneF& other, Point3F* point, Point3F* direction) const;
 };
 
+namespace PlaneMath
+{
+/// The plane through the point with the normal.
+inline PlaneF planeThrough(const Point3F& point, const Point3F& normal)
+{
+   return PlaneF(normal, -mDot(normal, point));
+}
+} // namespace PlaneMath
+
 /// The plane through three points: normal = normalised (p1 - p2) x (p3 - p2), through p2.
 void planeFromPoints(PlaneF* plane, const Point3F& p1, const Point3F& p2, const Point3F& p3);

@@ -87,6 +87,13 @@ struct Point2F
    }
 };
 
+/// The vector scaled to length 1; one of length 1e-4 or less is left as it is.
+inline Point2F guardedUnit(Point2F v)
+{
+   v.normalizeGuarded();
+   return v;
+}
+
 struct Point2D
 {
    F64 x;

@@ -108,6 +108,16 @@ inline F32 mDot(const Point3F& a, const Point3F& b)
    return a.x * b.x + a.y * b.y + a.z * b.z;
 }
 
+namespace PointMath
+{
+/// A copy of the vector at length 1, through the routine table (a zero vector is not allowed).
+inline Point3F normalized(Point3F v)
+{
+   v.normalize();
+   return v;
+}
+} // namespace PointMath
+
 inline Point3F mCross(const Point3F& a, const Point3F& b)
 {
    return Point3F(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);

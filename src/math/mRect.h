@@ -49,3 +49,13 @@ struct RectF
    /// direction is not yet used; sets that direction's flag. False when none applies.
    bool pushOutOf(const RectF& other, bool used[4]);
 };
+
+namespace RectMath
+{
+/// Whether the corner and the extent are all finite.
+inline bool finiteRect(const RectF& rect)
+{
+   return std::isfinite(rect.point.x) && std::isfinite(rect.point.y) && std::isfinite(rect.extent.x) &&
+          std::isfinite(rect.extent.y);
+}
+} // namespace RectMath

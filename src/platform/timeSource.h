@@ -29,6 +29,11 @@ TimeSource& systemTimeSource();
 
 /// The time source in use; the machine's clocks unless replaced.
 TimeSource& timeSource();
+/// The time source's monotonic milliseconds.
+inline U32 tickMilliseconds()
+{
+   return timeSource().tickMilliseconds();
+}
 /// Replaces the time source (null restores the machine's clocks). The caller keeps ownership.
 void setTimeSource(TimeSource* source);
 

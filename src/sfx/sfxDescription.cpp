@@ -30,7 +30,7 @@ template<class T> T clampValue(T value, T low, T high)
 }
 
 /// A float that is not finite takes the default: peers and scripts can send any bit pattern.
-void finiteOr(F32& value, F32 fallback)
+void keepFiniteOr(F32& value, F32 fallback)
 {
    if (!std::isfinite(value))
       value = fallback;
@@ -79,8 +79,8 @@ void readEase(BitStream* stream, EaseF& ease)
    stream->readU32(ease.type);
    stream->readF32(ease.param[0]);
    stream->readF32(ease.param[1]);
-   finiteOr(ease.param[0], -1.0f);
-   finiteOr(ease.param[1], -1.0f);
+   keepFiniteOr(ease.param[0], -1.0f);
+   keepFiniteOr(ease.param[1], -1.0f);
 }
 
 S32 sReverbFlagDirectHFAuto = 1;
@@ -280,27 +280,27 @@ void SFXDescription::onRemove()
 void SFXDescription::validate()
 {
    // Values that are not finite (a broken script or a patched peer) take their defaults first.
-   finiteOr(mVolume, 1.0f);
-   finiteOr(mPitch, 1.0f);
-   finiteOr(mPriority, 1.0f);
-   finiteOr(mFadeInTime, 0.0f);
-   finiteOr(mFadeOutTime, 0.0f);
-   finiteOr(mMinDistance, 1.0f);
-   finiteOr(mMaxDistance, 100.0f);
-   finiteOr(mConeOutsideVolume, 1.0f);
-   finiteOr(mRolloffFactor, -1.0f);
-   finiteOr(mScatterDistance.x, 0.0f);
-   finiteOr(mScatterDistance.y, 0.0f);
-   finiteOr(mScatterDistance.z, 0.0f);
-   finiteOr(mReverb.obstructionLFRatio, 0.0f);
-   finiteOr(mReverb.occlusionLFRatio, 0.25f);
-   finiteOr(mReverb.occlusionRoomRatio, 1.5f);
-   finiteOr(mReverb.occlusionDirectRatio, 1.0f);
-   finiteOr(mReverb.exclusionLFRatio, 1.0f);
-   finiteOr(mReverb.dopplerFactor, 0.0f);
-   finiteOr(mReverb.reverbRolloffFactor, 0.0f);
-   finiteOr(mReverb.roomRolloffFactor, 0.0f);
-   finiteOr(mReverb.airAbsorptionFactor, 1.0f);
+   keepFiniteOr(mVolume, 1.0f);
+   keepFiniteOr(mPitch, 1.0f);
+   keepFiniteOr(mPriority, 1.0f);
+   keepFiniteOr(mFadeInTime, 0.0f);
+   keepFiniteOr(mFadeOutTime, 0.0f);
+   keepFiniteOr(mMinDistance, 1.0f);
+   keepFiniteOr(mMaxDistance, 100.0f);
+   keepFiniteOr(mConeOutsideVolume, 1.0f);
+   keepFiniteOr(mRolloffFactor, -1.0f);
+   keepFiniteOr(mScatterDistance.x, 0.0f);
+   keepFiniteOr(mScatterDistance.y, 0.0f);
+   keepFiniteOr(mScatterDistance.z, 0.0f);
+   keepFiniteOr(mReverb.obstructionLFRatio, 0.0f);
+   keepFiniteOr(mReverb.occlusionLFRatio, 0.25f);
+   keepFiniteOr(mReverb.occlusionRoomRatio, 1.5f);
+   keepFiniteOr(mReverb.occlusionDirectRatio, 1.0f);
+   keepFiniteOr(mReverb.exclusionLFRatio, 1.0f);
+   keepFiniteOr(mReverb.dopplerFactor, 0.0f);
+   keepFiniteOr(mReverb.reverbRolloffFactor, 0.0f);
+   keepFiniteOr(mReverb.roomRolloffFactor, 0.0f);
+   keepFiniteOr(mReverb.airAbsorptionFactor, 1.0f);
 
    mVolume = clampValue(mVolume, 0.0f, 1.0f);
    if (mPitch <= 0.0f)

@@ -121,3 +121,5 @@ ImplementFeatureType(MFT_TerrainNormalMap, 4, 103.0f, false);
 ImplementFeatureType(MFT_TerrainLightMap, 4, 104.0f, false);
 ImplementFeatureType(MFT_TerrainSideProject, 4, 105.0f, false);
 ImplementFeatureType(MFT_TerrainAdditive, 8, 999.0f, false);
+
+#undef ImplementFeatureType

@@ -219,17 +219,6 @@ void SpecularMap::bindTextureData(MaterialStageData& stageData, const FeatureDat
 
 // --- LightmapFeat --------------------------------------------------------------------------------
 
-namespace
-{
-ShaderFeature::Resources oneTextureOneRegister()
-{
-   ShaderFeature::Resources counts;
-   counts.numTex = 1;
-   counts.numTexReg = 1;
-   return counts;
-}
-} // namespace
-
 void LightmapFeat::writeVertexCode(Vector<ShaderComponent*>& components, const FeatureData&)
 {
    Var* input = findTexCoordVar("texCoord2");

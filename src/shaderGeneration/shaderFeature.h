@@ -161,6 +161,15 @@ protected:
    Vector<ShaderDependency*> mDependencies;
 };
 
+/// What a feature that samples one texture through one register uses.
+inline ShaderFeature::Resources oneTextureOneRegister()
+{
+   ShaderFeature::Resources counts;
+   counts.numTex = 1;
+   counts.numTexReg = 1;
+   return counts;
+}
+
 /// The shared helpers of the features.
 class ShaderFeatureCommon : public ShaderFeature
 {

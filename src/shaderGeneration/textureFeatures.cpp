@@ -7,14 +7,6 @@
 
 namespace
 {
-ShaderFeature::Resources oneTextureOneRegister()
-{
-   ShaderFeature::Resources counts;
-   counts.numTex = 1;
-   counts.numTexReg = 1;
-   return counts;
-}
-
 /// The stage's texture for the type bound under the sampler name, when the stage has one.
 void bindStageTexture(MaterialStageData& stageData, const MaterialFeatureType& type, const char* samplerName,
                       PassData& passData, U32& texIndex)

@@ -32,10 +32,7 @@ constexpr U32 LegacySize = 256;
 constexpr U32 LegacyPoints = LegacySize * LegacySize;
 constexpr U32 LegacyGroups = 8;
 
-bool isPowerOfTwo(U32 value)
-{
-   return value != 0 && (value & (value - 1)) == 0;
-}
+using BitMath::isPowerOfTwo;
 
 /// Reads from a stream without ever passing the bytes it holds: every request is checked against
 /// what is left first, and the first failure sticks.

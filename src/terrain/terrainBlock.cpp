@@ -57,10 +57,7 @@ U32 nextPowerOfTwo(U32 value)
    return raised;
 }
 
-bool isPowerOfTwo(U32 value)
-{
-   return value != 0 && (value & (value - 1)) == 0;
-}
+using BitMath::isPowerOfTwo;
 
 /// The file name levels give a terrain made for them: their mission file under art/terrains.
 String terrainNameForMission()

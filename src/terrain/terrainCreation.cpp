@@ -24,10 +24,7 @@
 
 namespace
 {
-bool isPowerOfTwo(U32 value)
-{
-   return value != 0 && (value & (value - 1)) == 0;
-}
+using BitMath::isPowerOfTwo;
 
 String missionTerrainName()
 {

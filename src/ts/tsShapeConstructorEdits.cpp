@@ -742,3 +742,5 @@ DefineEngineMethod(TSShapeConstructor, addPrimitive, bool,
    object->recordChange(command);
    return true;
 }
+
+#undef KORVEX_SHAPE_GUARD

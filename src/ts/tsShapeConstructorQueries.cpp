@@ -520,3 +520,5 @@ DefineEngineMethod(TSShapeConstructor, getTargetName, const char*, (S32 index), 
    KORVEX_SHAPE_GUARD(getTargetName, "");
    return returned(object->shape->targetName(index).chars());
 }
+
+#undef KORVEX_SHAPE_GUARD

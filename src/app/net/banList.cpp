@@ -245,3 +245,5 @@ DefineBanListFunction(export, void, ( const char* filename ), 2, 2,
       list->exportToFile(filename);
 }
 // clang-format on
+
+#undef DefineBanListFunction

@@ -7,6 +7,7 @@
 #include "platform/platformNet.h"
 
 #include <bit>
+#include <cmath>
 #include <cstring>
 
 static_assert(std::endian::native == std::endian::little, "typed stream values are stored as in memory");
@@ -57,6 +58,13 @@ const char* Stream::statusName(Status status)
       return "StreamUnknownError";
    }
    return "Invalid Stream::Status";
+}
+
+F32 Stream::readFiniteF32(F32 fallback)
+{
+   F32 value = fallback;
+   readF32(value);
+   return std::isfinite(value) ? value : fallback;
 }
 
 bool Stream::sizeFitsRemaining(U32 count)

@@ -105,6 +105,8 @@ public:
    bool readF32(F32& value) { return readBytes(4, &value); }
    bool writeF32(F32 value) { return writeBytes(4, &value); }
    bool readF64(F64& value) { return readBytes(8, &value); }
+   /// A float that must be finite: 'fallback' when the read fails or gives an infinity or NaN.
+   F32 readFiniteF32(F32 fallback);
    bool writeF64(F64 value) { return writeBytes(8, &value); }
 
    /// The colour forms answer true when any of their four byte transfers succeeded.

@@ -65,3 +65,13 @@ private:
 };
 
 extern InternTable* gInternTable;
+
+namespace GlobalIntern
+{
+/// Interns a text in the global table, making the table first if there is none yet.
+inline StringTableEntry intern(const char* text, bool caseSensitive = false)
+{
+   InternTable::createGlobal();
+   return gInternTable->intern(text, caseSensitive);
+}
+} // namespace GlobalIntern

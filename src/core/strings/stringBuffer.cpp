@@ -8,16 +8,6 @@
 
 namespace
 {
-bool isHighSurrogate(UTF16 unit)
-{
-   return unit >= 0xD800 && unit <= 0xDBFF;
-}
-
-bool isLowSurrogate(UTF16 unit)
-{
-   return unit >= 0xDC00 && unit <= 0xDFFF;
-}
-
 U32 unitCount(const UTF16* units)
 {
    U32 count = 0;

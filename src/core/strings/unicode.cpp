@@ -40,16 +40,6 @@ bool isSurrogate(UTF32 codePoint)
    return codePoint >= 0xD800 && codePoint <= 0xDFFF;
 }
 
-bool isHighSurrogate(UTF16 unit)
-{
-   return unit >= 0xD800 && unit <= 0xDBFF;
-}
-
-bool isLowSurrogate(UTF16 unit)
-{
-   return unit >= 0xDC00 && unit <= 0xDFFF;
-}
-
 /// The code points every conversion can carry: the BMP without the surrogates.
 UTF32 representable(UTF32 codePoint)
 {

@@ -45,3 +45,13 @@ U32 wholeUtf8Prefix(const char* text, U32 length, U32 limit);
 /// 'outStart' is set behind them and the result is true. Otherwise 'outStart' is the data and the
 /// result false; the byte-order marks of UTF-16 and UTF-32 are reported as unsupported.
 bool checkUtf8Bom(const char* data, U32 size, const char** outStart);
+
+/// Whether a UTF-16 unit is the first, or the second, of a surrogate pair.
+inline bool isHighSurrogate(UTF16 unit)
+{
+   return unit >= 0xD800 && unit <= 0xDBFF;
+}
+inline bool isLowSurrogate(UTF16 unit)
+{
+   return unit >= 0xDC00 && unit <= 0xDFFF;
+}

@@ -6,6 +6,13 @@
 
 #include "platform/types.h"
 
+/// The tick length in seconds and in milliseconds under the short names source files use.
+namespace TickConstants
+{
+inline constexpr F32 kTickSeconds = 0.032f;
+inline constexpr F32 kTickMs = 32.0f;
+} // namespace TickConstants
+
 class ITickable
 {
 public:

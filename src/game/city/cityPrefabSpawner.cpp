@@ -507,3 +507,5 @@ DefineSimMethod(CityPrefabSpawner, replicate, void, (U32 seed), (3735925567u), 2
 {
    object->replicate(seed);
 }
+
+#undef CITY_SPAWNER_CLASS

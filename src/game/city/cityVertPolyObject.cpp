@@ -28,7 +28,7 @@ DefineSimCreateExport(CityVertPolyObject);
 namespace
 {
 /// The type bits every city object carries.
-const U32 CityObjectTypeBits = DynamicShapeObjectType | 0x1000000u | 0x4000000u;
+const U32 VertPolyObjectTypeBits = DynamicShapeObjectType | 0x1000000u | 0x4000000u;
 } // namespace
 
 const char* cityObjectNameOrId(const SimObject* object)
@@ -45,7 +45,7 @@ CityVertPolyObject::CityVertPolyObject()
       point.set(0.0f, 0.0f);
    removeNetFlags(Ghostable | ScopeAlways);
    addNetFlags(IsGhost);
-   mTypeMask |= CityObjectTypeBits;
+   mTypeMask |= VertPolyObjectTypeBits;
    mDefaultTypeMask = mTypeMask;
 }
 

@@ -36,7 +36,7 @@ namespace
 const F32 ClosestNodeBound = 10000000.0f;
 const F32 ClosestEdgeBound = 10000000.0f;
 
-bool hasText(StringTableEntry name)
+bool isNamed(StringTableEntry name)
 {
    return name && *name;
 }
@@ -44,7 +44,7 @@ bool hasText(StringTableEntry name)
 /// The object of the class named by the text; null for an empty or unknown name.
 template<class T> T* objectNamed(StringTableEntry name)
 {
-   return hasText(name) ? Sim::lookupObjectOf<T>(name) : nullptr;
+   return isNamed(name) ? Sim::lookupObjectOf<T>(name) : nullptr;
 }
 
 /// Called when a reference of an edge cannot be resolved.
@@ -194,7 +194,7 @@ void NTEdge::postLoad()
    node2 = objectNamed<NTNode>(node2_name);
    if (!node2)
       alertMissingReference();
-   if (hasText(edgeLotName))
+   if (isNamed(edgeLotName))
    {
       edgeLot = objectNamed<Lot>(edgeLotName);
       if (!edgeLot)

@@ -6,6 +6,7 @@
 #include "core/util/consoleSeam.h"
 #include "game/encounter/encounter.h"
 #include "game/encounter/gameTrigger.h"
+#include "game/encounter/levelPreparation.h"
 #include "game/encounter/scriptEncounter.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/plans/plan.h"
@@ -17,19 +18,12 @@
 #include <cstdlib>
 #include <strings.h>
 
+using LevelPrep::floatArgument;
+using LevelPrep::intArgument;
+
 namespace
 {
-S32 intArgument(const char* text)
-{
-   return S32(std::strtol(text, nullptr, 10));
-}
-
-F32 floatArgument(const char* text)
-{
-   return std::strtof(text, nullptr);
-}
-
-bool boolArgument(const char* text)
+bool textBoolArgument(const char* text)
 {
    return Con::textToBool(text);
 }
@@ -106,7 +100,7 @@ ConsoleMethod(ScriptEncounter, addWall, void, 7, 7, "")
 {
    if (Encounter* encounter = encounterFor(object, "ScriptEncounter, addWall: no enc"))
    {
-      encounter->terrain->walls.push_back(makeRectWall(rectArguments(argv + 2), boolArgument(argv[6])));
+      encounter->terrain->walls.push_back(makeRectWall(rectArguments(argv + 2), textBoolArgument(argv[6])));
       encounter->terrain->takeNewRevision();
    }
 }
@@ -120,7 +114,7 @@ ConsoleMethod(ScriptEncounter, addWallIfSpare, void, 7, 7, "")
    for (const WallBase* wall : encounter->terrain->walls)
       if (rectsOverlapPositive(rect, wall->worldRect))
          return;
-   encounter->terrain->walls.push_back(makeRectWall(rect, boolArgument(argv[6])));
+   encounter->terrain->walls.push_back(makeRectWall(rect, textBoolArgument(argv[6])));
    encounter->terrain->takeNewRevision();
 }
 

@@ -361,6 +361,12 @@ void rotateWallAbout(ObjectBase& object, const Point2F& pivot, F32 degrees, bool
 /// The first trigger of the list, other than 'except', that holds the point.
 bool findTriggerContainingPoint(const Point2F& point, const Vector<GameTrigger*>& triggers,
                                 GameTrigger** found, const GameTrigger* except);
+/// Whether some trigger of the list holds the point.
+inline bool pointInAnyTrigger(const Point2F& point, const Vector<GameTrigger*>& triggers)
+{
+   GameTrigger* found = nullptr;
+   return findTriggerContainingPoint(point, triggers, &found, nullptr);
+}
 
 /// Whether the outline turns back on itself at some vertex.
 bool hasDoubledBackVertex(const Vector<Point2F>& points);

@@ -20,12 +20,6 @@ namespace
 {
 const F32 kPi = 3.1415927f;
 
-Point2F unitOf(Point2F v)
-{
-   v.normalizeGuarded();
-   return v;
-}
-
 F32 dot(const Point2F& a, const Point2F& b)
 {
    return a.x * b.x + a.y * b.y;
@@ -68,7 +62,7 @@ Vector<GameTrigger*> otherLots(const GameTrigger& zone, const Encounter& encount
 bool edgeClearOfLots(const TriggerEdge& edge, const Vector<GameTrigger*>& lots)
 {
    const Point2F d = edge.end - edge.start;
-   const Point2F n = unitOf(Point2F(d.y, -d.x));
+   const Point2F n = guardedUnit(Point2F(d.y, -d.x));
    const Point2F middle = (edge.start + edge.end) * 0.5f;
    return !findTriggerContainingPoint(middle - n * 5.0f, lots, nullptr, nullptr) &&
           !findTriggerContainingPoint(middle + n * 5.0f, lots, nullptr, nullptr);
@@ -212,7 +206,7 @@ TriggerEdge GameTrigger::edgeOnSide(const Point2F& direction) const
    {
       const Point2F a = getWorldSpaceVert(S32(i));
       const Point2F b = getWorldSpaceVert(nextVertIndex(S32(i)));
-      const F32 score = dot(direction, unitOf(a - centre)) + dot(direction, unitOf(b - centre));
+      const F32 score = dot(direction, guardedUnit(a - centre)) + dot(direction, guardedUnit(b - centre));
       if (score > bestScore)
       {
          bestScore = score;

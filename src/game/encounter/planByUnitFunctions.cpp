@@ -9,6 +9,7 @@
 #include "game/ai/plannerPather.h"
 #include "game/encounter/encounter.h"
 #include "game/encounter/gameTrigger.h"
+#include "game/encounter/levelPreparation.h"
 #include "game/encounter/scriptEncounter.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/spotTests.h"
@@ -25,14 +26,11 @@
 #include <cstdlib>
 #include <cstring>
 
+using LevelPrep::intArgument;
+
 namespace
 {
-S32 intArgument(const char* text)
-{
-   return S32(std::strtol(text, nullptr, 10));
-}
-
-F32 floatArgument(const char* text)
+F32 atofArgument(const char* text)
 {
    return F32(std::atof(text));
 }
@@ -237,17 +235,17 @@ Order* makeNamedOrder(S32 argc, const char** argv, bool atEnd)
    case 6:
       return new CancelMoveAimOrder();
    case 7:
-      return new SetMaxTargetDistanceOrder(floatArgument(argv[5]));
+      return new SetMaxTargetDistanceOrder(atofArgument(argv[5]));
    case 8:
       return new EOAOrder(Con::textToBool(argv[5]));
    case 9:
-      return new MoveAimOrder2(Point2F(floatArgument(argv[5]), floatArgument(argv[6])));
+      return new MoveAimOrder2(Point2F(atofArgument(argv[5]), atofArgument(argv[6])));
    case 10:
       return new CancelSideStatusOrder();
    case 11:
       return new CanGetBoxesOrder(Con::textToBool(argv[5]));
    case 12:
-      return new SetSpeedOrder(floatArgument(argv[5]));
+      return new SetSpeedOrder(atofArgument(argv[5]));
    case 13:
       return new JoinGoActiveGroupOrder(intArgument(argv[5]));
    case 14:
@@ -255,7 +253,7 @@ Order* makeNamedOrder(S32 argc, const char** argv, bool atEnd)
    case 15:
       return new MakeUntargetableOrder(intArgument(argv[5]) != 0);
    case 16:
-      return new WaitOrder(floatArgument(argv[5]));
+      return new WaitOrder(atofArgument(argv[5]));
    case 17:
       return new ReturnToStartOrder();
    default:
@@ -343,7 +341,7 @@ ConsoleFunction(planAddTimeHere, void, 4, 4, "")
       return;
    if (PlanTimeEdge* last = lastTimeEdge(found.plan, "planAddTimeHere"))
    {
-      last->duration += floatArgument(argv[3]);
+      last->duration += atofArgument(argv[3]);
       last->durationChanged();
    }
 }
@@ -355,7 +353,7 @@ ConsoleMethod(ScriptEncounter, planSetTimeHere, void, 4, 4, "")
       return;
    if (PlanTimeEdge* last = lastTimeEdge(found.plan, "planSetTimeHere"))
    {
-      last->duration = floatArgument(argv[3]);
+      last->duration = atofArgument(argv[3]);
       last->durationChanged();
    }
 }
@@ -365,7 +363,7 @@ ConsoleFunction(planAddWaypoint, void, 6, 6, "")
    UnitAndPlan found = findUnitAndPlan(argv[1], intArgument(argv[2]), "planAddWaypoint");
    if (!found.unit || !found.plan)
       return;
-   Point2F point(floatArgument(argv[3]), floatArgument(argv[4]));
+   Point2F point(atofArgument(argv[3]), atofArgument(argv[4]));
    if (std::strcmp(argv[5], "RELATIVE") == 0)
       for (S32 i = S32(found.plan->edges.size()) - 1; i >= 0; i--)
          if (found.plan->edges[U32(i)]->isTimeEdge())
@@ -428,7 +426,7 @@ ConsoleFunction(planNavigateTo, void, 5, 5, "")
       return;
    ScriptEncounter* script = Sim::lookupObjectOf<ScriptEncounter>(argv[1]);
    const Point2F target =
-       nearestValidMovePosition(script, Point2F(floatArgument(argv[3]), floatArgument(argv[4])));
+       nearestValidMovePosition(script, Point2F(atofArgument(argv[3]), atofArgument(argv[4])));
    const Vector<PlanEdge*>& edges = found.plan->edges;
    const PlanEdge* base = nullptr;
    if (!edges.empty() && edges.last()->isTimeEdge())
@@ -495,6 +493,6 @@ ConsoleFunction(planIgnoreAllUnitsOfType, void, 4, 4, "")
 ConsoleFunction(planMakePosValidForMove, const char*, 4, 4, "")
 {
    const Point2F point = nearestValidMovePosition(Sim::lookupObjectOf<ScriptEncounter>(argv[1]),
-                                                  Point2F(floatArgument(argv[2]), floatArgument(argv[3])));
+                                                  Point2F(atofArgument(argv[2]), atofArgument(argv[3])));
    return Con::point2FToArgBuffer(point);
 }

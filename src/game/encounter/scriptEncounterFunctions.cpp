@@ -11,6 +11,7 @@
 #include "core/volume.h"
 #include "game/encounter/encounter.h"
 #include "game/encounter/gameTrigger.h"
+#include "game/encounter/levelPreparation.h"
 #include "game/encounter/scriptEncounter.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/plans/order.h"
@@ -24,18 +25,11 @@
 #include <cstring>
 #include <strings.h>
 
+using LevelPrep::floatArgument;
+using LevelPrep::intArgument;
+
 namespace
 {
-S32 intArgument(const char* text)
-{
-   return S32(std::strtol(text, nullptr, 10));
-}
-
-F32 floatArgument(const char* text)
-{
-   return std::strtof(text, nullptr);
-}
-
 const char* rectText(const RectF& rect)
 {
    return Con::fourFloatsToArgBuffer(rect.point.x, rect.point.y, rect.extent.x, rect.extent.y);

@@ -14,6 +14,7 @@
 #include "game/encounter/scriptEncounter.h"
 #include "game/gameVariables.h"
 #include "game/levelgen/complexRecurse.h"
+#include "game/levelgen/levelGenFrame.h"
 #include "game/levelgen/levelGenSettings.h"
 #include "game/world/polygonBuilder.h"
 #include "game/world/polygonSet.h"
@@ -47,14 +48,6 @@ void addGrown(PolygonBuilder& builder, const GameTrigger& zone, F32 grow, bool s
    GameTrigger copy("whatever", zone);
    copy.growFromCentre(grow);
    builder.addContour(clockwiseOutline(copy), subject);
-}
-
-Vector<Point2F> pointsOf(const ContourPolygon& contour)
-{
-   Vector<Point2F> points;
-   for (S32 i = 0; i < contour.count; i++)
-      points.push_back(contour.points[i]);
-   return points;
 }
 
 Vector<ContourPolygon> contoursOf(PolygonBuilder& builder, bool intersect)
@@ -91,7 +84,7 @@ bool BuildingPass::fillBands(const Vector<ContourPolygon>& contours, const char*
       if (contour.isHole)
       {
          GameTrigger* hole = new GameTrigger(
-             String::formatted("dontPasteHere*fromBackground*%i", number).chars(), pointsOf(contour));
+             String::formatted("dontPasteHere*fromBackground*%i", number).chars(), contourPointList(contour));
          encounter.pushTrigger(hole);
          holes.push_back(hole->serial);
          continue;
@@ -100,7 +93,7 @@ bool BuildingPass::fillBands(const Vector<ContourPolygon>& contours, const char*
       const String name = String::formatted("subGenZone*%s*randomSeed=%i*%i", subgen, seed, number);
       if (gDebugMissGenCRBackground)
          Con::normalPrintf(debugText, name.chars());
-      encounter.pushTrigger(new GameTrigger(name.chars(), pointsOf(contour)));
+      encounter.pushTrigger(new GameTrigger(name.chars(), contourPointList(contour)));
       filled.push_back(name);
    }
    for (const String& name : filled)
@@ -138,7 +131,7 @@ bool BuildingPass::fillCutIns(bool enclosed, const char* subgen)
       const S32 number = Encounter::nextLevelGenId();
       const S32 seed = Platform::randomIntBetween(2, 900000);
       const String name = String::formatted("subGenZone*%s*randomSeed=%i*%i", subgen, seed, number);
-      encounter.pushTrigger(new GameTrigger(name.chars(), pointsOf(contour)));
+      encounter.pushTrigger(new GameTrigger(name.chars(), contourPointList(contour)));
       const char* argv[] = {"fillSubGenZone", script.getIdString(), name.chars(), "1"};
       Con::executeFunction(4, argv);
       if (!passStillValid(zoneSerial))
@@ -166,10 +159,10 @@ bool BuildingPass::backgroundSubGenZones()
                 new GameTrigger(String::formatted("texture*%s*%i", settings.outsideBackgroundTexture,
                                                   Encounter::nextLevelGenId())
                                     .chars(),
-                                pointsOf(contour)));
+                                contourPointList(contour)));
          encounter.pushTrigger(
              new GameTrigger(String::formatted("totalOutsideZone*%i", Encounter::nextLevelGenId()).chars(),
-                             pointsOf(contour)));
+                             contourPointList(contour)));
       }
    }
 
@@ -240,7 +233,7 @@ bool BuildingPass::backgroundSubGenZones()
             encounter.pushTrigger(new GameTrigger(
                 String::formatted("texture*%s*%i", settings.cutInFloorTexture, Encounter::nextLevelGenId())
                     .chars(),
-                pointsOf(contour)));
+                contourPointList(contour)));
    }
    return true;
 }

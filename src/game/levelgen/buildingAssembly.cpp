@@ -9,6 +9,7 @@
 #include "core/util/str.h"
 #include "game/encounter/encounter.h"
 #include "game/encounter/gameTrigger.h"
+#include "game/encounter/levelPreparation.h"
 #include "game/encounter/scriptEncounter.h"
 #include "game/gameVariables.h"
 #include "game/levelgen/complexRecurse.h"
@@ -23,13 +24,10 @@
 #include <cstring>
 #include <strings.h>
 
+using LevelPrep::hasPrefix;
+
 namespace
 {
-bool prefixed(const char* name, const char* prefix)
-{
-   return name && strncasecmp(name, prefix, std::strlen(prefix)) == 0;
-}
-
 struct EdgeFrame
 {
    Point2F mid;
@@ -54,12 +52,6 @@ Point2F outerProbe(const GameTrigger& zone, S32 i)
    const EdgeFrame frame = edgeFrame(zone, i);
    const Point2F inward = frame.mid - frame.n * 20.0f;
    return zone.containsPoint(inward) ? frame.mid + frame.n * 20.0f : inward;
-}
-
-bool inAnyZone(const Point2F& point, const Vector<GameTrigger*>& zones)
-{
-   GameTrigger* found = nullptr;
-   return findTriggerContainingPoint(point, zones, &found, nullptr);
 }
 
 void moveWall(WallBase& wall, const Point2F& d)
@@ -391,11 +383,11 @@ void BuildingPass::sortZones()
       if (room->getArea() < 400.0f)
          continue;
       const S32 edges = S32(room->outline.size());
-      if (prefixed(room->name, "complexRecurseCutIn"))
+      if (hasPrefix(room->name, "complexRecurseCutIn"))
       {
          bool facesRoad = false;
          for (S32 i = 0; i < edges && !facesRoad; i++)
-            facesRoad = inAnyZone(outerProbe(*room, i) + origin, roads);
+            facesRoad = pointInAnyTrigger(outerProbe(*room, i) + origin, roads);
          CutInRecord cutIn;
          cutIn.zone = room;
          cutIn.index = S32(state.cutIns.size());
@@ -410,7 +402,7 @@ void BuildingPass::sortZones()
          record.longestEdge = room->getLongestEdgeLength();
          state.roomRecords.push_back(record);
       }
-      else if (prefixed(room->name, "complexRecurseRoom"))
+      else if (hasPrefix(room->name, "complexRecurseRoom"))
       {
          bool onBorder = false;
          bool touchingBorder = false;

@@ -10,6 +10,7 @@
 #include "game/city/lot.h"
 #include "game/encounter/encounter.h"
 #include "game/encounter/gameTrigger.h"
+#include "game/encounter/levelPreparation.h"
 #include "game/encounter/scriptEncounter.h"
 #include "game/levelgen/buildingAssembly.h"
 #include "game/levelgen/levelGenFrame.h"
@@ -22,6 +23,7 @@
 #include <strings.h>
 
 using LevelGen::flagArg;
+using LevelPrep::hasPrefix;
 
 void ComplexRoomRecord::addEdge(S32 edgeId)
 {
@@ -91,15 +93,10 @@ void clearCutInZones(Vector<CutInRecord>& records, const GameTrigger* zone)
          record.zone = nullptr;
 }
 
-bool prefixed(const char* name, const char* prefix)
-{
-   return name && strncasecmp(name, prefix, std::strlen(prefix)) == 0;
-}
-
 bool isNoRecurseZone(const GameTrigger& zone)
 {
-   return prefixed(zone.name, "dontPasteHere") || prefixed(zone.name, "noRecurseHere") ||
-          prefixed(zone.name, "noRecurseButAllowOutsideSubGenHere");
+   return hasPrefix(zone.name, "dontPasteHere") || hasPrefix(zone.name, "noRecurseHere") ||
+          hasPrefix(zone.name, "noRecurseButAllowOutsideSubGenHere");
 }
 
 /// The centre of the zone's bounding rectangle, in the world frame the zone was taken from.
@@ -107,12 +104,6 @@ Point2F worldCentre(const GameTrigger& zone, const Point2F& origin)
 {
    const RectF bounds = boundsOfPoints(zone.getWorldOutline());
    return bounds.point + bounds.extent * 0.5f + origin;
-}
-
-bool inAnyZone(const Point2F& point, const Vector<GameTrigger*>& zones)
-{
-   GameTrigger* found = nullptr;
-   return findTriggerContainingPoint(point, zones, &found, nullptr);
 }
 
 /// The zone of exactly that name, or null after "<method>: could not find trigger with name %s".
@@ -186,9 +177,9 @@ ComplexRecurseState& complexRecurseStateOf(ScriptEncounter& script)
 S32 classifyPointRegion(ScriptEncounter& script, const Point2F& point, const GameTrigger* zone)
 {
    const ComplexRecurseState& state = complexRecurseStateOf(script);
-   if (inAnyZone(point, state.accumulatedOtherLotZones))
+   if (pointInAnyTrigger(point, state.accumulatedOtherLotZones))
       return 3;
-   if (inAnyZone(point, state.accumulatedRoomZones))
+   if (pointInAnyTrigger(point, state.accumulatedRoomZones))
       return 0;
    if (zone && zone->containsPoint(point))
       return 1;

@@ -21,12 +21,6 @@ namespace
 {
 const F32 kProbeFractions[] = {0.05f, 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f, 0.9f, 0.95f};
 
-Point2F unit(Point2F d)
-{
-   d.normalizeGuarded();
-   return d;
-}
-
 /// Joins into the zone every candidate that shares an edge with it, probing 20 units off each
 /// edge; the scan starts over after every join.
 void growZone(GameTrigger& grown, Vector<GameTrigger*>& candidates)
@@ -41,7 +35,7 @@ void growZone(GameTrigger& grown, Vector<GameTrigger*>& candidates)
          const Point2F d = grown.getWorldSpaceVert(grown.nextVertIndex(j)) - a;
          if (d.len() < 60.0f)
             continue;
-         const Point2F s = unit(d);
+         const Point2F s = guardedUnit(d);
          Point2F w(-s.y, s.x);
          for (F32 t : kProbeFractions)
          {
@@ -72,7 +66,7 @@ void growZone(GameTrigger& grown, Vector<GameTrigger*>& candidates)
    }
 }
 
-void dropZone(Vector<GameTrigger*>& list, const GameTrigger* zone)
+void dropFirstZone(Vector<GameTrigger*>& list, const GameTrigger* zone)
 {
    for (U32 k = 0; k < list.size(); k++)
       if (list[k] == zone)
@@ -100,8 +94,8 @@ void tidyOutline(GameTrigger& zone)
       const U32 n = points.size();
       const U32 d = (U32(j) + 1) % n;
       const U32 m = (d + 1) % n;
-      const Point2F in = unit(points[d] - points[U32(j)]);
-      const Point2F out = unit(points[m] - points[d]);
+      const Point2F in = guardedUnit(points[d] - points[U32(j)]);
+      const Point2F out = guardedUnit(points[m] - points[d]);
       if (in.x * out.x + in.y * out.y < -0.99f)
       {
          points.erase(d);
@@ -111,14 +105,6 @@ void tidyOutline(GameTrigger& zone)
          j++;
    }
    zone.setOutline(points);
-}
-
-Vector<Point2F> pointsOf(const ContourPolygon& contour)
-{
-   Vector<Point2F> points;
-   for (S32 i = 0; i < contour.count; i++)
-      points.push_back(contour.points[i]);
-   return points;
 }
 
 /// Keeps the largest piece of the ground inside the game zone.
@@ -137,7 +123,7 @@ void clipToGameZone(Encounter& encounter, GameTrigger& ground, const GameTrigger
    F32 bestArea = 0.0f;
    for (U32 i = 0; i < contours.size(); i++)
    {
-      GameTrigger bonus("bonus", pointsOf(contours[i]));
+      GameTrigger bonus("bonus", contourPointList(contours[i]));
       const F32 area = bonus.getArea();
       if (best < 0 || area > bestArea)
       {
@@ -148,7 +134,7 @@ void clipToGameZone(Encounter& encounter, GameTrigger& ground, const GameTrigger
    if (best < 0)
       return;
    encounter.deleteTriggersNamed("overallCombined");
-   encounter.pushTrigger(new GameTrigger("overallCombined", pointsOf(contours[U32(best)])));
+   encounter.pushTrigger(new GameTrigger("overallCombined", contourPointList(contours[U32(best)])));
 }
 } // namespace
 
@@ -170,8 +156,8 @@ void buildEntireLevelZone(ScriptEncounter& script, const Point2F& seed, bool noG
       Con::errorPrintf("constructEntireLevelZone: no road or lot zone holds the seed point");
       return;
    }
-   dropZone(reachable, first);
-   dropZone(all, first);
+   dropFirstZone(reachable, first);
+   dropFirstZone(all, first);
 
    GameTrigger* ground = new GameTrigger("overallCombined", *first);
    encounter.pushTrigger(ground);
@@ -227,7 +213,7 @@ ConsoleMethod(ScriptEncounter, doOutlineWalls, void, 2, 2, "")
    {
       const Point2F a = points[i];
       const Point2F b = points[(i + 1) % points.size()];
-      const Point2F s = unit(b - a);
+      const Point2F s = guardedUnit(b - a);
       const Point2F q = Point2F(s.y, -s.x) * 15.0f;
       bool inside = false;
       for (F32 t : {0.5f, 0.1f, 0.9f})
@@ -275,7 +261,7 @@ ConsoleMethod(ScriptEncounter, doSurroundingNoGoTexture, void, 2, 2, "")
       getContourPolygons(set, contours);
       for (const ContourPolygon& contour : contours)
          if (!contour.isHole)
-            encounter->pushTrigger(new GameTrigger("texture*MissionNoGoAreaFloor01", pointsOf(contour)));
+            encounter->pushTrigger(new GameTrigger("texture*MissionNoGoAreaFloor01", contourPointList(contour)));
    }
 }
 

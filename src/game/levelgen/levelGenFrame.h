@@ -30,6 +30,15 @@ template<S32 C> struct FixedContourPolygon
 typedef FixedContourPolygon<128> ContourPolygon;
 typedef FixedContourPolygon<512> LargeContourPolygon;
 
+/// The contour's points as a list.
+inline Vector<Point2F> contourPointList(const ContourPolygon& contour)
+{
+   Vector<Point2F> points;
+   for (S32 i = 0; i < contour.count; i++)
+      points.push_back(contour.points[i]);
+   return points;
+}
+
 /// Appends one record for each usable contour: contours of C to 2C points keep every second point,
 /// shorter ones every point; empty ones and those above 2C are skipped.
 void getContourPolygons(const PolygonSet& set, Vector<ContourPolygon>& out);

@@ -27,12 +27,6 @@ using LevelGen::intArg;
 
 namespace
 {
-Point2F unit(Point2F d)
-{
-   d.normalizeGuarded();
-   return d;
-}
-
 Point2F rightNormal(const Point2F& d)
 {
    return Point2F(d.y, -d.x);
@@ -75,7 +69,7 @@ bool edgeWalled(const GameTrigger& zone, const GameTrigger* ownLot, const Lot* l
    const S32 n = S32(zone.outline.size());
    const S32 lotEdge = lot->outlineReversed ? n - 1 - j : j;
    const Point2F c = (a + b) * 0.5f;
-   const Point2F r = unit(rightNormal(b - a));
+   const Point2F r = guardedUnit(rightNormal(b - a));
    if (ownLot && ownLot->containsPoint(c - r * 5.0f) && ownLot->containsPoint(c + r * 5.0f))
    {
       const F32 heading = GameMath::headingOf(b - a);
@@ -130,7 +124,7 @@ void buildLotBorders(ScriptEncounter& script, GameTrigger& zone, const char* wal
    for (const Segment& segment : segments)
    {
       const F32 length = (segment.b - segment.a).len();
-      const Point2F u = unit(segment.b - segment.a);
+      const Point2F u = guardedUnit(segment.b - segment.a);
       S32 nA = S32(std::floor(length / spacingA));
       S32 nB = S32(std::floor(length / spacingB));
       if (maxOpenings > 0)
@@ -167,7 +161,7 @@ void buildLotBorders(ScriptEncounter& script, GameTrigger& zone, const char* wal
       {
          const Point2F gp = segment.a + u * (s + 1.0f);
          const Point2F hp = segment.a + u * (s + g - 1.0f);
-         const Point2F d = unit(hp - gp);
+         const Point2F d = guardedUnit(hp - gp);
          Point2F nrm = rightNormal(d);
          if (!zone.containsPoint(gp + nrm * 20.0f))
             nrm = -nrm;
@@ -217,12 +211,12 @@ void buildNoBorders(ScriptEncounter& script, GameTrigger& zone)
       const Point2F a = zone.getWorldSpaceVert(j);
       const Point2F b = zone.getWorldSpaceVert(zone.nextVertIndex(j));
       const Point2F c = (a + b) * 0.5f;
-      const Point2F r = unit(rightNormal(b - a));
+      const Point2F r = guardedUnit(rightNormal(b - a));
       if (classifyPointRegion(script, c - r * 5.0f, &zone) != 2 &&
           classifyPointRegion(script, c + r * 5.0f, &zone) != 2)
          continue;
       const F32 length = (b - a).len();
-      const Point2F u = unit(b - a);
+      const Point2F u = guardedUnit(b - a);
       Point2F nrm(u.y, -u.x);
       for (F32 t = 0.0f; t < length; t += 250.0f)
       {

@@ -23,12 +23,6 @@
 
 namespace MetaMissionZonesImpl
 {
-Point2F unit(Point2F v)
-{
-   v.normalizeGuarded();
-   return v;
-}
-
 F32 dot(const Point2F& a, const Point2F& b)
 {
    return a.x * b.x + a.y * b.y;
@@ -212,8 +206,8 @@ private:
       GameTrigger* s2 = stillThere(mAlive, mEncounter, s2Serial);
       if (!s1 || !s2)
          return false;
-      const Point2F axis = unit(s2->worldCentre() - s1->worldCentre());
-      const Point2F c = unit(h1.crossing - h2.crossing);
+      const Point2F axis = guardedUnit(s2->worldCentre() - s1->worldCentre());
+      const Point2F c = guardedUnit(h1.crossing - h2.crossing);
       const Point2F p(c.y, -c.x);
       static const char* const kHalves[2][2] = {{"mml_side11", "mml_side12"}, {"mml_side21", "mml_side22"}};
       static const char* const kQuadrants[2][2] = {{"mml_quadrant1", "mml_quadrant2"},
@@ -293,7 +287,7 @@ private:
          const S32 e = longest[k];
          const Point2F a = z->getWorldSpaceVert(e);
          const Point2F b = z->getWorldSpaceVert(z->nextVertIndex(e));
-         const Point2F u = unit(b - a);
+         const Point2F u = guardedUnit(b - a);
          const Point2F m((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f);
          const Point2F right(u.y, -u.x);
          const Point2F n = z->containsPoint(m + right * 5.0f) ? right : -right;
@@ -339,8 +333,8 @@ private:
          if (!z || S32(z->outline.size()) != n)
             return false;
          const Point2F q = z->getWorldSpaceVert(i);
-         const Point2F u1 = unit(z->getWorldSpaceVert(z->prevVertIndex(i)) - q);
-         const Point2F u2 = unit(z->getWorldSpaceVert(z->nextVertIndex(i)) - q);
+         const Point2F u1 = guardedUnit(z->getWorldSpaceVert(z->prevVertIndex(i)) - q);
+         const Point2F u2 = guardedUnit(z->getWorldSpaceVert(z->nextVertIndex(i)) - q);
          Vector<Point2F> points = cornerBox(q, u1, u2);
          char name[64];
          std::snprintf(name, sizeof(name), "mml_corner%i", i + 1);
@@ -359,8 +353,8 @@ private:
          if (!z || S32(z->outline.size()) != n)
             return false;
          const Point2F q = z->getWorldSpaceVert(i);
-         const Point2F w1 = -unit(z->getWorldSpaceVert(z->prevVertIndex(i)) - q);
-         const Point2F u2 = unit(z->getWorldSpaceVert(z->nextVertIndex(i)) - q);
+         const Point2F w1 = -guardedUnit(z->getWorldSpaceVert(z->prevVertIndex(i)) - q);
+         const Point2F u2 = guardedUnit(z->getWorldSpaceVert(z->nextVertIndex(i)) - q);
          Vector<Point2F> points = cornerBox(q, w1, u2);
          char name[64];
          std::snprintf(name, sizeof(name), "mml_outside%i", i + 1);

@@ -34,12 +34,6 @@ constexpr S32 kMaxWindowLooks = 32;
 /// Open-floor points are tried on a grid; a larger grid than this is refused.
 constexpr S32 kMaxGridPoints = 65536;
 
-Point2F unit(Point2F v)
-{
-   v.normalizeGuarded();
-   return v;
-}
-
 Point2F midpointOf(const Point2F& a, const Point2F& b)
 {
    return Point2F((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f);
@@ -265,7 +259,7 @@ private:
             const Point2F& q = outline[i + 1 < outline.size() ? i + 1 : 0];
             if ((q - p).len() < 30.0f)
                continue;
-            const Point2F u = unit(q - p);
+            const Point2F u = guardedUnit(q - p);
             const Point2F s = ccw ? Point2F(u.y, -u.x) : Point2F(-u.y, u.x);
             const Point2F mid = midpointOf(p, q);
             const Point2F a = mid + s * 30.0f;
@@ -297,7 +291,7 @@ private:
          {
             const Point2F& p = corners[i];
             const Point2F& q = corners[i + 1 < corners.size() ? i + 1 : 0];
-            const Point2F u = unit(q - p);
+            const Point2F u = guardedUnit(q - p);
             const Point2F s = ccw ? Point2F(u.y, -u.x) : Point2F(-u.y, u.x);
             const Point2F a = midpointOf(p, q) + s * 30.0f;
             if (region(a) != 1 || nearTaken(a, 40.0f))
@@ -359,7 +353,7 @@ private:
       const Point2F c = zone.worldCentre();
       Point2F start, end;
       zone.getLongestEdge(start, end);
-      const Point2F u = unit(end - start);
+      const Point2F u = guardedUnit(end - start);
       record.miniPoints[0] = c - u * 30.0f;
       record.miniPoints[1] = c + u * 30.0f;
       record.miniPoints[2] = c + Point2F(-u.y, u.x) * 30.0f;

@@ -47,12 +47,6 @@ NetworkPolygon& builder()
    return polygon;
 }
 
-Point2F unit(Point2F d)
-{
-   d.normalizeGuarded();
-   return d;
-}
-
 void addVertex(NetworkPolygon& polygon, const Point2F& p)
 {
    if (polygon.vertexCount < NetworkPolygon::kMaxVertices)
@@ -65,8 +59,8 @@ Point2F vertexBetween(const Point2F& centre, const NetworkPolyArm& a, const Netw
    const F32 gap = a.heading < b.heading ? b.heading - a.heading : 360.0f - a.heading + b.heading;
    if (gap > 170.0f && gap < 190.0f)
       return centre + GameMath::headingToDirection(a.heading + gap / 2.0f) * a.width;
-   const Point2F ua = unit(centre - a.end);
-   const Point2F ub = unit(centre - b.end);
+   const Point2F ua = guardedUnit(centre - a.end);
+   const Point2F ub = guardedUnit(centre - b.end);
    Point2F na = GameMath::perpendicularToward(ua, -ub);
    Point2F nb = GameMath::perpendicularToward(ub, -ua);
    if (gap >= 180.0f)
@@ -117,7 +111,7 @@ void networkPolyFinish()
    if (arms.size() == 1)
    {
       NetworkPolyArm& arm = arms[0];
-      const Point2F d = unit(arm.end - polygon.centre);
+      const Point2F d = guardedUnit(arm.end - polygon.centre);
       const Point2F s = Point2F(d.y, -d.x) * arm.width;
       arm.vert1 = polygon.centre + s;
       arm.vert2 = polygon.centre - s;
@@ -129,7 +123,7 @@ void networkPolyFinish()
    for (NetworkPolyArm& arm : arms)
    {
       Point2F up(0.0f, -1.0f);
-      Point2F d = unit(arm.end - polygon.centre);
+      Point2F d = guardedUnit(arm.end - polygon.centre);
       const bool west = d.x < 0.0f;
       const F32 angle = GameMath::angleBetween2D(up, d);
       arm.heading = west ? 360.0f - angle : angle;

@@ -19,12 +19,6 @@ using LevelGen::floatArg;
 
 namespace
 {
-Point2F unit(Point2F d)
-{
-   d.normalizeGuarded();
-   return d;
-}
-
 Vector<Point2F> quad(const Point2F& a, const Point2F& b, const Point2F& c, const Point2F& d)
 {
    Vector<Point2F> points;
@@ -44,7 +38,7 @@ GameTrigger* neighbourAcrossEdge(const GameTrigger& zone, S32 k, const Vector<Ga
    const Point2F b = zone.getWorldSpaceVert(zone.nextVertIndex(k));
    if ((b - a).len() < 60.0f)
       return nullptr;
-   const Point2F s = unit(b - a);
+   const Point2F s = guardedUnit(b - a);
    const Point2F c = (a + b) * 0.5f;
    Point2F p = c + Point2F(-s.y, s.x) * 60.0f;
    if (zone.containsPoint(p))
@@ -220,7 +214,7 @@ void lookForRoadsideZonesAround(Encounter& encounter, const GameTrigger& road)
       const F32 g = (b - a).len();
       if (g < 60.0f || g < longest / 2.0f)
          continue;
-      const Point2F s = unit(b - a);
+      const Point2F s = guardedUnit(b - a);
       const Point2F c = (a + b) * 0.5f;
       Point2F n(-s.y, s.x);
       if (road.containsPoint(c + n * 60.0f))
@@ -412,7 +406,7 @@ ConsoleMethod(ScriptEncounter, doRoadExitZones, void, 2, 2, "")
          continue;
       const Point2F p0 = first.crossing;
       const Point2F p1 = second.crossing;
-      Point2F n = unit(Point2F(p1.y - p0.y, p0.x - p1.x));
+      Point2F n = guardedUnit(Point2F(p1.y - p0.y, p0.x - p1.x));
       if (!gameZone->containsPoint(p0 + n * 100.0f))
          n = -n;
       exits.push_back({p0, p1, n});
@@ -423,7 +417,7 @@ ConsoleMethod(ScriptEncounter, doRoadExitZones, void, 2, 2, "")
          const Point2F a = road->getWorldSpaceVert(j);
          const Point2F b = road->getWorldSpaceVert(road->nextVertIndex(j));
          const Point2F c = (a + b) * 0.5f;
-         const Point2F r = unit(Point2F(b.y - a.y, a.x - b.x));
+         const Point2F r = guardedUnit(Point2F(b.y - a.y, a.x - b.x));
          const bool outsideFirst = !road->containsPoint(c + r * 5.0f);
          const Point2F outside = outsideFirst ? c + r * 5.0f : c - r * 5.0f;
          const Point2F inward = outsideFirst ? -r : r;
@@ -433,7 +427,7 @@ ConsoleMethod(ScriptEncounter, doRoadExitZones, void, 2, 2, "")
       }
    for (const ExitSegment& exit : exits)
    {
-      const Point2F u = unit(exit.p1 - exit.p0);
+      const Point2F u = guardedUnit(exit.p1 - exit.p0);
       const String name = String::formatted("exitZone*0*%i", Encounter::nextLevelGenId());
       encounter->pushTrigger(new GameTrigger(name.chars(), quad(exit.p0 + u * 40.0f, exit.p1 - u * 40.0f,
                                                                 exit.p1 - u * 55.0f + exit.inward * 40.0f,
@@ -457,7 +451,7 @@ ConsoleMethod(ScriptEncounter, doSpecialRoadSpawnTriggers, void, 6, 6, "")
    const Point2F p1(floatArg(argv[2]), floatArg(argv[3]));
    const Point2F p2(floatArg(argv[4]), floatArg(argv[5]));
    const Point2F d = p2 - p1;
-   const Point2F u = unit(d);
+   const Point2F u = guardedUnit(d);
    const Point2F r(u.y, -u.x);
    const F32 h = F32(std::min(F64(d.len()) / 2.0, 50.0));
    encounter->pushTrigger(new GameTrigger("spawn*teamType=vehicleSide_A*spawnType=wallwise",

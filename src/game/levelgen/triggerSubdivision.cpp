@@ -28,12 +28,6 @@ namespace
 {
 constexpr F32 kCutLength = 4000.0f;
 
-Point2F unit(Point2F d)
-{
-   d.normalizeGuarded();
-   return d;
-}
-
 F32 lengthSquared(const Point2F& d)
 {
    return d.x * d.x + d.y * d.y;
@@ -116,8 +110,8 @@ SubdivideCorner subdivideCorner(const GameTrigger& zone, S32 i, F32 beforeDist, 
 {
    SubdivideCorner corner;
    corner.v = zone.getLocalSpaceVert(i);
-   corner.nb = unit(zone.getLocalSpaceVert(zone.prevVertIndex(i)) - corner.v);
-   corner.nf = unit(zone.getLocalSpaceVert(zone.nextVertIndex(i)) - corner.v);
+   corner.nb = guardedUnit(zone.getLocalSpaceVert(zone.prevVertIndex(i)) - corner.v);
+   corner.nf = guardedUnit(zone.getLocalSpaceVert(zone.nextVertIndex(i)) - corner.v);
    corner.c = corner.v + corner.nb * beforeDist;
    corner.f = corner.v + corner.nf * afterDist;
    if (type == 1)
@@ -176,7 +170,7 @@ bool canSubdivideWithDists(ScriptEncounter& script, const GameTrigger& zone, S32
    if (pc < lo * lo || pc > hi * hi || pf < lo * lo || pf > hi * hi)
       return false;
 
-   const Point2F u = unit(corner.p - corner.v);
+   const Point2F u = guardedUnit(corner.p - corner.v);
    if (cutCrossesOutline(zone, corner.c + corner.dirC * 0.1f, corner.p - corner.dirC * 0.1f) ||
        cutCrossesOutline(zone, corner.f + corner.dirF * 0.1f, corner.p - corner.dirF * 0.1f) ||
        cutCrossesOutline(zone, corner.v + u * 0.1f, corner.p - u * 0.1f))

@@ -20,15 +20,10 @@
 
 #include <cmath>
 
+using LevelGen::perpendicular2D;
+
 namespace
 {
-Point2F perpendicular2D(const Point2F& a, const Point2F& b)
-{
-   Point2F n(b.y - a.y, -(b.x - a.x));
-   n.normalizeGuarded();
-   return n;
-}
-
 Vector<Point2F> quad(const Point2F& a, const Point2F& b, const Point2F& c, const Point2F& d)
 {
    Vector<Point2F> points;

@@ -32,19 +32,10 @@ void EndpointNode::addStripEnd(S32 side, S32 stripId, const Point2F& a, const Po
 
 using namespace GameMath;
 
+using LevelGen::perpendicular2D;
+
 namespace
 {
-Point2F unit(Point2F d)
-{
-   d.normalizeGuarded();
-   return d;
-}
-
-Point2F perpendicular2D(const Point2F& a, const Point2F& b)
-{
-   return unit(Point2F(b.y - a.y, -(b.x - a.x)));
-}
-
 void pushWall(Encounter& encounter, Vector<Point2F> outline, bool isLow, S32 curtainType, bool noFog,
               bool eraseExempt)
 {
@@ -82,8 +73,8 @@ void buildStripJoint(Encounter& encounter, const EndpointNode& node, S32 side)
    const Point2F* b = node.sideB[side];
    const Point2F* c = node.sideC[side];
    const Point2F* d = node.sideD[side];
-   Point2F u0 = unit(b[0] - a[0]);
-   Point2F u1 = unit(b[1] - a[1]);
+   Point2F u0 = guardedUnit(b[0] - a[0]);
+   Point2F u1 = guardedUnit(b[1] - a[1]);
    const F32 angle = angleBetween2D(u0, u1);
 
    Vector<Point2F> joint;
@@ -116,8 +107,8 @@ void buildStripJoint(Encounter& encounter, const EndpointNode& node, S32 side)
             inner[k] = c[k];
          }
       }
-      const Point2F dir0 = unit(q[0] - p[0]);
-      const Point2F dir1 = unit(q[1] - p[1]);
+      const Point2F dir0 = guardedUnit(q[0] - p[0]);
+      const Point2F dir1 = guardedUnit(q[1] - p[1]);
       F32 t = 0.0f;
       F32 s = 0.0f;
       if (!segmentsCross2D(p[0], p[0] + dir0 * 1500.0f, p[1], p[1] + dir1 * 1500.0f, t, s))

@@ -15,6 +15,12 @@ struct WallEdgeRecord;
 
 namespace LevelGen
 {
+/// The unit right-hand normal of a to b (an edge of length 1e-4 or less gives it unscaled).
+inline Point2F perpendicular2D(const Point2F& a, const Point2F& b)
+{
+   return guardedUnit(Point2F(b.y - a.y, -(b.x - a.x)));
+}
+
 /// Builds the joint wall between the first two strip ends on the side of the node.
 void buildStripJoint(Encounter& encounter, const EndpointNode& node, S32 side);
 

@@ -7,6 +7,7 @@
 #include "console/sim.h"
 #include "console/stringStack.h"
 #include "game/encounter/encounter.h"
+#include "game/encounter/levelPreparation.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/matchDebugRenderHook.h"
 #include "game/match/teamDefinitions.h"
@@ -27,20 +28,13 @@
 #include <string>
 #include <strings.h>
 
+using LevelPrep::floatArgument;
+using LevelPrep::intArgument;
+
 namespace
 {
 /// The largest result text a frame list may take; the console's return buffer holds it.
 const U32 kFrameTextLimit = 28000;
-
-F32 floatArg(const char* text)
-{
-   return std::strtof(text, nullptr);
-}
-
-S32 intArg(const char* text)
-{
-   return S32(std::strtol(text, nullptr, 10));
-}
 
 /// Appends " <item>" (no blank before the first) unless the text would pass the limit.
 bool appendItem(std::string& text, const char* item)
@@ -66,7 +60,7 @@ void appendNumber(std::string& text, F32 value, S32 decimals)
 ConsoleFunction(frameReplicate, const char*, 3, 3, "")
 {
    std::string text;
-   const S32 n = intArg(argv[2]);
+   const S32 n = intArgument(argv[2]);
    for (S32 i = 1; i < n; i++)
       if (!appendItem(text, argv[1]))
          break;
@@ -75,7 +69,7 @@ ConsoleFunction(frameReplicate, const char*, 3, 3, "")
 
 ConsoleFunction(getFrameStringFor, const char*, 4, 4, "")
 {
-   const F32 start = floatArg(argv[1]), end = floatArg(argv[2]), step = floatArg(argv[3]);
+   const F32 start = floatArgument(argv[1]), end = floatArgument(argv[2]), step = floatArgument(argv[3]);
    std::string text;
    // A step of 0 never reaches the end: the list is the start and the end.
    if (step == 0.0f)
@@ -96,8 +90,8 @@ ConsoleFunction(getFrameStringFor, const char*, 4, 4, "")
 
 ConsoleFunction(getTimedFrameStringFor, const char*, 4, 5, "")
 {
-   const F32 start = floatArg(argv[1]), end = floatArg(argv[2]);
-   const S32 count = std::max(intArg(argv[3]), 1);
+   const F32 start = floatArgument(argv[1]), end = floatArgument(argv[2]);
+   const S32 count = std::max(intArgument(argv[3]), 1);
    const bool quadratic = argc > 4 && strcasecmp(argv[4], "QUADRATIC") == 0;
    const F32 c = end - start, d = F32(count - 1);
    std::string text;
@@ -221,7 +215,7 @@ ConsoleFunction(addTickerData, void, 4, 4, "")
       return;
    StrongRefPtr<TickerValueData<float>> record(new TickerValueData<float>());
    record->name = gInternTable->intern(argv[1]);
-   record->repeats = intArg(argv[2]);
+   record->repeats = intArgument(argv[2]);
    const char* c = argv[3];
    char* next = nullptr;
    for (;;)

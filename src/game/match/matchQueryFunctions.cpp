@@ -8,6 +8,7 @@
 #include "core/strings/internTable.h"
 #include "game/encounter/encounter.h"
 #include "game/encounter/gameTrigger.h"
+#include "game/encounter/levelPreparation.h"
 #include "game/encounter/missionItem.h"
 #include "game/encounter/scriptEncounter.h"
 #include "game/match/dedavudeZozoroz.h"
@@ -25,6 +26,9 @@
 #include <string>
 #include <strings.h>
 
+using LevelPrep::floatArgument;
+using LevelPrep::intArgument;
+
 namespace
 {
 DedavudeZozoroz* manager()
@@ -32,19 +36,9 @@ DedavudeZozoroz* manager()
    return DedavudeZozoroz::instance();
 }
 
-TurnState* currentTurn()
+TurnState* currentTurnState()
 {
    return manager() ? manager()->getTurnState() : nullptr;
-}
-
-S32 intArg(const char* text)
-{
-   return S32(std::strtol(text, nullptr, 10));
-}
-
-F32 floatArg(const char* text)
-{
-   return std::strtof(text, nullptr);
 }
 
 /// Names of units, zones and datablocks compare without regard to case; a missing name matches none.
@@ -57,7 +51,7 @@ bool sameName(const char* name, const char* wanted)
 /// when a caller is named) when none has it.
 GamePlayer* unitById(S32 id, const char* caller)
 {
-   TurnState* state = currentTurn();
+   TurnState* state = currentTurnState();
    GamePlayer* unit = state ? state->findUnit(id) : nullptr;
    if (!unit && caller)
       Con::errorPrintf("%s: could not find unit with id: %i", caller, id);
@@ -147,7 +141,7 @@ GamePlayerData* datablockOrComplain(const char* name, const char* caller)
 
 template<class Keep> S32 countUnits(Keep keep)
 {
-   TurnState* state = currentTurn();
+   TurnState* state = currentTurnState();
    S32 count = 0;
    if (state)
       for (const GamePlayer* unit : state->units)
@@ -161,37 +155,37 @@ template<class Keep> S32 countUnits(Keep keep)
 
 ConsoleFunction(getUnitIdIsAlive, bool, 2, 2, "")
 {
-   GamePlayer* unit = unitById(intArg(argv[1]), "getUnitIdIsAlive");
+   GamePlayer* unit = unitById(intArgument(argv[1]), "getUnitIdIsAlive");
    return unit && unit->alive;
 }
 
 ConsoleFunction(getUnitIdIsDeactivated, bool, 2, 2, "")
 {
-   GamePlayer* unit = unitById(intArg(argv[1]), "getUnitIdIsDeactivated");
+   GamePlayer* unit = unitById(intArgument(argv[1]), "getUnitIdIsDeactivated");
    return unit && unit->deactivated;
 }
 
 ConsoleFunction(unitIdIsActivated, bool, 2, 2, "")
 {
-   GamePlayer* unit = unitById(intArg(argv[1]), "unitIdIsActivated");
+   GamePlayer* unit = unitById(intArgument(argv[1]), "unitIdIsActivated");
    return unit && !unit->deactivated;
 }
 
 ConsoleFunction(unitIdIsSideUnit, bool, 2, 2, "")
 {
-   GamePlayer* unit = unitById(intArg(argv[1]), "unitIdIsSideUnit");
+   GamePlayer* unit = unitById(intArgument(argv[1]), "unitIdIsSideUnit");
    return unit && unit->sideStatus != 0;
 }
 
 ConsoleFunction(getUnitIdHasExited, bool, 2, 2, "")
 {
-   GamePlayer* unit = unitById(intArg(argv[1]), "getUnitIdHasExited");
+   GamePlayer* unit = unitById(intArgument(argv[1]), "getUnitIdHasExited");
    return unit && unit->escaped;
 }
 
 ConsoleFunction(getUnitIdInExitZone, bool, 2, 2, "")
 {
-   GamePlayer* unit = unitById(intArg(argv[1]), "getUnitIdInExitZone");
+   GamePlayer* unit = unitById(intArgument(argv[1]), "getUnitIdInExitZone");
    Encounter* encounter = manager()->getEncounter();
    if (!unit || !encounter)
       return false;
@@ -204,78 +198,78 @@ ConsoleFunction(getUnitIdInExitZone, bool, 2, 2, "")
 
 ConsoleFunction(getUnitIdIsOriginallyMilitia, bool, 2, 2, "")
 {
-   GamePlayer* unit = unitById(intArg(argv[1]), "getUnitIdIsOriginallyMilitia");
+   GamePlayer* unit = unitById(intArgument(argv[1]), "getUnitIdIsOriginallyMilitia");
    return unit && unit->militia;
 }
 
 ConsoleFunction(getUnitIdIsOriginallyHumanMilitia, bool, 2, 2, "")
 {
-   GamePlayer* unit = unitById(intArg(argv[1]), "getUnitIdIsOriginallyHumanMilitia");
+   GamePlayer* unit = unitById(intArgument(argv[1]), "getUnitIdIsOriginallyHumanMilitia");
    return unit && unit->humanMilitia;
 }
 
 ConsoleFunction(getUnitIdIsUncity, bool, 2, 2, "")
 {
-   GamePlayer* unit = unitById(intArg(argv[1]), "getUnitIdIsUncity");
+   GamePlayer* unit = unitById(intArgument(argv[1]), "getUnitIdIsUncity");
    return unit && unit->uncity;
 }
 
 ConsoleFunction(getUnitIsUnderPlayerControl, bool, 2, 2, "")
 {
-   GamePlayer* unit = unitById(intArg(argv[1]), "getUnitIsUnderPlayerControl");
+   GamePlayer* unit = unitById(intArgument(argv[1]), "getUnitIsUnderPlayerControl");
    return unit && !unit->friendlyAI && (unit->sideStatus == 0 || !unit->aware);
 }
 
 ConsoleFunction(getUnitIdTeam, S32, 2, 2, "")
 {
-   GamePlayer* unit = unitById(intArg(argv[1]), "getUnitIdTeam");
+   GamePlayer* unit = unitById(intArgument(argv[1]), "getUnitIdTeam");
    return unit ? unit->team : 0;
 }
 
 ConsoleFunction(getTeamIdWhoKilledUnit, S32, 2, 2, "")
 {
-   GamePlayer* unit = unitById(intArg(argv[1]), "getTeamIdWhoKilledUnit");
+   GamePlayer* unit = unitById(intArgument(argv[1]), "getTeamIdWhoKilledUnit");
    return unit ? unit->killerTeam : -1;
 }
 
 ConsoleFunction(getUnitIdDatablock, const char*, 2, 2, "")
 {
-   GamePlayer* unit = unitById(intArg(argv[1]), "getUnitIdDatablock");
+   GamePlayer* unit = unitById(intArgument(argv[1]), "getUnitIdDatablock");
    StringTableEntry name = unit ? datablockName(*unit) : nullptr;
    return name ? name : "";
 }
 
 ConsoleFunction(getCityAgentOfUnitId, const char*, 2, 2, "")
 {
-   GamePlayer* unit = unitById(intArg(argv[1]), nullptr);
+   GamePlayer* unit = unitById(intArgument(argv[1]), nullptr);
    return unit && unit->cityAgentName ? unit->cityAgentName : "";
 }
 
 ConsoleFunction(getUnitIdCarriedItemCount, S32, 2, 2, "")
 {
-   GamePlayer* unit = unitById(intArg(argv[1]), "getUnitIdCarriedItemCount");
+   GamePlayer* unit = unitById(intArgument(argv[1]), "getUnitIdCarriedItemCount");
    return unit ? S32(unit->carriedItemIds.size()) : 0;
 }
 
 ConsoleFunction(setUnitDeathDoesntEraseSignals, void, 3, 3, "")
 {
-   if (GamePlayer* unit = unitById(intArg(argv[1]), "setUnitDeathDoesntEraseSignals"))
+   if (GamePlayer* unit = unitById(intArgument(argv[1]), "setUnitDeathDoesntEraseSignals"))
       unit->deathKeepsSignals = Con::textToBool(argv[2]);
 }
 
 ConsoleFunction(getUnitIdCarriedCityItem, const char*, 3, 3, "")
 {
-   GamePlayer* unit = unitById(intArg(argv[1]), "getUnitIdCarriedCityItem");
+   GamePlayer* unit = unitById(intArgument(argv[1]), "getUnitIdCarriedCityItem");
    if (!unit)
       return "";
-   const S32 index = intArg(argv[2]);
+   const S32 index = intArgument(argv[2]);
    if (index < 0 || index >= S32(unit->carriedItemIds.size()))
    {
       Con::errorPrintf("getUnitIdCarriedCityItem: unit %i carries no item at index %i", unit->id, index);
       return "";
    }
    const S32 itemId = unit->carriedItemIds[U32(index)];
-   const ObjectBase* object = currentTurn()->findObject(itemId);
+   const ObjectBase* object = currentTurnState()->findObject(itemId);
    if (!object || object->objectType != OT_MissionItem)
    {
       Con::errorPrintf("getUnitIdCarriedCityItem: could not find item with id: %i", itemId);
@@ -292,19 +286,19 @@ ConsoleFunction(getUnitIdCarriedCityItem, const char*, 3, 3, "")
 
 ConsoleFunction(getUnitIdPos, const char*, 2, 2, "")
 {
-   GamePlayer* unit = unitById(intArg(argv[1]), "getUnitIdPos");
+   GamePlayer* unit = unitById(intArgument(argv[1]), "getUnitIdPos");
    return unit ? positionText(unit->getPosition()) : kNoPosition;
 }
 
 ConsoleFunction(getPosOfUnitId, const char*, 2, 2, "")
 {
-   GamePlayer* unit = unitById(intArg(argv[1]), nullptr);
+   GamePlayer* unit = unitById(intArgument(argv[1]), nullptr);
    return unit ? positionText(unit->getPosition()) : kNoPosition;
 }
 
 ConsoleFunction(unitIdIsInZone, bool, 3, 3, "")
 {
-   const S32 id = intArg(argv[1]);
+   const S32 id = intArgument(argv[1]);
    GamePlayer* unit = unitById(id, "unitIdIsInZone");
    if (!unit)
       return false;
@@ -321,10 +315,10 @@ ConsoleFunction(unitIdIsInZone, bool, 3, 3, "")
 
 ConsoleFunction(getUnitTeam, S32, 2, 2, "")
 {
-   TurnState* state = currentTurn();
+   TurnState* state = currentTurnState();
    if (!state)
       return 0;
-   const S32 index = intArg(argv[1]);
+   const S32 index = intArgument(argv[1]);
    if (index < 0 || index >= S32(state->units.size()))
    {
       Con::errorPrintf("Error: getUnitTeam asking for a unit outside the vector: %i", index);
@@ -335,23 +329,23 @@ ConsoleFunction(getUnitTeam, S32, 2, 2, "")
 
 ConsoleFunction(setUnitTTA, void, 3, 3, "")
 {
-   TurnState* state = currentTurn();
+   TurnState* state = currentTurnState();
    if (!state)
       return;
-   const S32 index = intArg(argv[1]);
+   const S32 index = intArgument(argv[1]);
    if (index < 0 || index >= S32(state->units.size()))
    {
       Con::errorPrintf("setUnitTTA: index %i lies outside the unit list", index);
       return;
    }
-   state->units[U32(index)]->tta = floatArg(argv[2]);
+   state->units[U32(index)]->tta = floatArgument(argv[2]);
 }
 
 ConsoleFunction(getNthUnitOnTeam, S32, 3, 3, "")
 {
-   TurnState* state = currentTurn();
-   const S32 team = intArg(argv[1]);
-   S32 n = intArg(argv[2]);
+   TurnState* state = currentTurnState();
+   const S32 team = intArgument(argv[1]);
+   S32 n = intArgument(argv[2]);
    if (!state || n < 0)
       return -1;
    for (const GamePlayer* unit : state->units)
@@ -364,13 +358,13 @@ ConsoleFunction(getNthUnitOnTeam, S32, 3, 3, "")
 
 ConsoleFunction(getNUnits, S32, 1, 1, "")
 {
-   TurnState* state = currentTurn();
+   TurnState* state = currentTurnState();
    return state ? S32(state->units.size()) : 0;
 }
 
 ConsoleFunction(getNUnitsForTeam, S32, 2, 2, "")
 {
-   const S32 team = intArg(argv[1]);
+   const S32 team = intArgument(argv[1]);
    return countUnits([team](const GamePlayer& u)
                      { return u.team == team && u.alive && targetable(u) && !u.escaped; });
 }
@@ -378,7 +372,7 @@ ConsoleFunction(getNUnitsForTeam, S32, 2, 2, "")
 ConsoleFunction(getNUnitsForTeamOfType, S32, 3, 3, "")
 {
    GamePlayerData* data = datablockOrComplain(argv[2], "getNUnitsForTeamOfType");
-   const S32 team = intArg(argv[1]);
+   const S32 team = intArgument(argv[1]);
    if (!data)
       return 0;
    return countUnits([team, data](const GamePlayer& u)
@@ -387,14 +381,14 @@ ConsoleFunction(getNUnitsForTeamOfType, S32, 3, 3, "")
 
 ConsoleFunction(getNStartingUnitsForTeam, S32, 2, 2, "")
 {
-   const S32 team = intArg(argv[1]);
+   const S32 team = intArgument(argv[1]);
    return countUnits([team](const GamePlayer& u) { return u.team == team && targetable(u); });
 }
 
 ConsoleFunction(getNStartingUnitsForTeamOfType, S32, 3, 3, "")
 {
    GamePlayerData* data = datablockOrComplain(argv[2], "getNStartingUnitsForTeamOfType");
-   const S32 team = intArg(argv[1]);
+   const S32 team = intArgument(argv[1]);
    if (!data)
       return 0;
    return countUnits([team, data](const GamePlayer& u)
@@ -403,7 +397,7 @@ ConsoleFunction(getNStartingUnitsForTeamOfType, S32, 3, 3, "")
 
 ConsoleFunction(getNActivatedUnitsForTeam, S32, 2, 2, "")
 {
-   const S32 team = intArg(argv[1]);
+   const S32 team = intArgument(argv[1]);
    const GameTrigger* zone = manager() ? manager()->gameZoneTrigger() : nullptr;
    if (!zone)
       return 0;
@@ -414,7 +408,7 @@ ConsoleFunction(getNActivatedUnitsForTeam, S32, 2, 2, "")
 
 ConsoleFunction(getNNonSideUnitsForTeam, S32, 2, 2, "")
 {
-   const S32 team = intArg(argv[1]);
+   const S32 team = intArgument(argv[1]);
    return countUnits(
        [team](const GamePlayer& u)
        { return u.team == team && u.alive && targetable(u) && u.sideStatus == 0 && !u.friendlyAI; });
@@ -422,7 +416,7 @@ ConsoleFunction(getNNonSideUnitsForTeam, S32, 2, 2, "")
 
 ConsoleFunction(getNVisibleUnitsForTeam, S32, 2, 2, "")
 {
-   const S32 team = intArg(argv[1]);
+   const S32 team = intArgument(argv[1]);
    return countUnits(
        [team](const GamePlayer& u)
        {
@@ -433,7 +427,7 @@ ConsoleFunction(getNVisibleUnitsForTeam, S32, 2, 2, "")
 
 ConsoleFunction(getNHostagesForTeam, S32, 2, 2, "")
 {
-   const S32 team = intArg(argv[1]);
+   const S32 team = intArgument(argv[1]);
    return countUnits(
        [team](const GamePlayer& u)
        {
@@ -444,8 +438,8 @@ ConsoleFunction(getNHostagesForTeam, S32, 2, 2, "")
 
 ConsoleFunction(getNExitedLoot, S32, 2, 2, "")
 {
-   TurnState* state = currentTurn();
-   const S32 team = intArg(argv[1]);
+   TurnState* state = currentTurnState();
+   const S32 team = intArgument(argv[1]);
    S32 sum = 0;
    if (state)
       for (const GamePlayer* unit : state->units)
@@ -456,13 +450,13 @@ ConsoleFunction(getNExitedLoot, S32, 2, 2, "")
 
 ConsoleFunction(getNHostagesKilled, S32, 1, 1, "")
 {
-   TurnState* state = currentTurn();
+   TurnState* state = currentTurnState();
    return state ? state->hostagesKilled : -1;
 }
 
 ConsoleFunction(getNHostagesRescued, S32, 1, 1, "")
 {
-   TurnState* state = currentTurn();
+   TurnState* state = currentTurnState();
    return state ? state->hostagesRescued : -1;
 }
 
@@ -471,7 +465,7 @@ namespace
 /// The smallest (or largest) x of the team's living units from the starting value, cut to an integer.
 S32 farthestX(S32 team, bool left)
 {
-   TurnState* state = currentTurn();
+   TurnState* state = currentTurnState();
    if (!state)
       return -1;
    F32 x = left ? 1000000.0f : -1000000.0f;
@@ -484,12 +478,12 @@ S32 farthestX(S32 team, bool left)
 
 ConsoleFunction(getFarthestLeftUnitX, S32, 2, 2, "")
 {
-   return farthestX(intArg(argv[1]), true);
+   return farthestX(intArgument(argv[1]), true);
 }
 
 ConsoleFunction(getFarthestRightUnitX, S32, 2, 2, "")
 {
-   return farthestX(intArg(argv[1]), false);
+   return farthestX(intArgument(argv[1]), false);
 }
 
 // --- lists --------------------------------------------------------------------------------------------
@@ -497,7 +491,7 @@ ConsoleFunction(getFarthestRightUnitX, S32, 2, 2, "")
 ConsoleFunction(getAllUnitsString, const char*, 1, 1, "")
 {
    ListText list(512, ' ');
-   if (TurnState* state = currentTurn())
+   if (TurnState* state = currentTurnState())
       for (const GamePlayer* unit : state->units)
          if (unit->team != 3)
             list.addInt(unit->id);
@@ -506,9 +500,9 @@ ConsoleFunction(getAllUnitsString, const char*, 1, 1, "")
 
 ConsoleFunction(getTeamUnitIdString, const char*, 3, 3, "")
 {
-   const S32 team = intArg(argv[1]);
+   const S32 team = intArgument(argv[1]);
    ListText list(64, separatorArg(argv[2]));
-   if (TurnState* state = currentTurn())
+   if (TurnState* state = currentTurnState())
       for (const GamePlayer* unit : state->units)
          if (unit->team == team && unit->alive)
             list.addInt(unit->id);
@@ -517,9 +511,9 @@ ConsoleFunction(getTeamUnitIdString, const char*, 3, 3, "")
 
 ConsoleFunction(getTeamUnitString, const char*, 3, 3, "")
 {
-   const S32 team = intArg(argv[1]);
+   const S32 team = intArgument(argv[1]);
    ListText list(512, separatorArg(argv[2]));
-   if (TurnState* state = currentTurn())
+   if (TurnState* state = currentTurnState())
       for (const GamePlayer* unit : state->units)
          if (unit->team == team && unit->alive && targetable(*unit) && datablockName(*unit))
             list.add(datablockName(*unit));
@@ -528,9 +522,9 @@ ConsoleFunction(getTeamUnitString, const char*, 3, 3, "")
 
 ConsoleFunction(getTeamDeadUnitsDBString, const char*, 3, 3, "")
 {
-   const S32 team = intArg(argv[1]);
+   const S32 team = intArgument(argv[1]);
    ListText list(512, separatorArg(argv[2]));
-   if (TurnState* state = currentTurn())
+   if (TurnState* state = currentTurnState())
       for (const GamePlayer* unit : state->units)
          if (unit->team == team && !unit->alive && datablockName(*unit))
             list.add(datablockName(*unit));
@@ -539,9 +533,9 @@ ConsoleFunction(getTeamDeadUnitsDBString, const char*, 3, 3, "")
 
 ConsoleFunction(getTeamUnitNamesString, const char*, 3, 3, "")
 {
-   const S32 team = intArg(argv[1]);
+   const S32 team = intArgument(argv[1]);
    ListText list(256, separatorArg(argv[2]));
-   if (TurnState* state = currentTurn())
+   if (TurnState* state = currentTurnState())
       for (const GamePlayer* unit : state->units)
          if (unit->team == team && unit->alive && unit->name)
             list.add(unit->name);
@@ -550,9 +544,9 @@ ConsoleFunction(getTeamUnitNamesString, const char*, 3, 3, "")
 
 ConsoleFunction(getTeamUnitCityAgentString, const char*, 2, 2, "")
 {
-   const S32 team = intArg(argv[1]);
+   const S32 team = intArgument(argv[1]);
    ListText list(256, '\t');
-   if (TurnState* state = currentTurn())
+   if (TurnState* state = currentTurnState())
       for (const GamePlayer* unit : state->units)
          if (unit->team == team && unit->alive && unit->cityAgentName)
          {
@@ -567,7 +561,7 @@ ConsoleFunction(getUnitNamesString, const char*, 1, 1, "")
 {
    ListText list(1024, '\t');
    bool first = true;
-   if (TurnState* state = currentTurn())
+   if (TurnState* state = currentTurnState())
       for (const GamePlayer* unit : state->units)
       {
          if (!unit->alive || !unit->name)
@@ -583,11 +577,11 @@ ConsoleFunction(getUnitNamesString, const char*, 1, 1, "")
 
 ConsoleFunction(getTeamUnitsAscDistFromPos, const char*, 4, 4, "")
 {
-   const S32 team = intArg(argv[1]);
-   const Point2F from(floatArg(argv[2]), floatArg(argv[3]));
+   const S32 team = intArgument(argv[1]);
+   const Point2F from(floatArgument(argv[2]), floatArgument(argv[3]));
    Vector<const GamePlayer*> sorted;
    Vector<F32> distances;
-   if (TurnState* state = currentTurn())
+   if (TurnState* state = currentTurnState())
       for (const GamePlayer* unit : state->units)
       {
          if (unit->team != team || !unit->alive)
@@ -608,9 +602,9 @@ ConsoleFunction(getTeamUnitsAscDistFromPos, const char*, 4, 4, "")
 
 ConsoleFunction(findUnitIDByName, S32, 3, 3, "")
 {
-   TurnState* state = currentTurn();
+   TurnState* state = currentTurnState();
    const char* name = argv[1];
-   const S32 team = intArg(argv[2]);
+   const S32 team = intArgument(argv[2]);
    if (state)
       for (const GamePlayer* unit : state->units)
          if (sameName(unit->name, name) && (team == -1 || unit->team == team))
@@ -620,9 +614,9 @@ ConsoleFunction(findUnitIDByName, S32, 3, 3, "")
 
 ConsoleFunction(getIdOfUnitWithDatablock, S32, 3, 3, "")
 {
-   TurnState* state = currentTurn();
+   TurnState* state = currentTurnState();
    const char* name = argv[1];
-   const S32 team = intArg(argv[2]);
+   const S32 team = intArgument(argv[2]);
    if (state)
       for (const GamePlayer* unit : state->units)
          if (unit->team == team && sameName(datablockName(*unit), name))
@@ -636,7 +630,7 @@ namespace
 {
 template<class Keep> bool someUnitInTrigger(const char* prefix, Keep keep)
 {
-   TurnState* state = currentTurn();
+   TurnState* state = currentTurnState();
    Encounter* encounter = manager() ? manager()->getEncounter() : nullptr;
    if (!state || !encounter)
       return false;
@@ -653,7 +647,7 @@ template<class Keep> bool someUnitInTrigger(const char* prefix, Keep keep)
 
 template<class Keep> bool someUnitHolds(F32 time, Keep keep)
 {
-   TurnState* state = currentTurn();
+   TurnState* state = currentTurnState();
    if (state)
       for (const GamePlayer* unit : state->units)
          if (unit->alive && !unit->deactivated && keep(*unit) && F32(unit->msInHoldZone) >= time)
@@ -663,7 +657,7 @@ template<class Keep> bool someUnitHolds(F32 time, Keep keep)
 
 const char* firstLivingPosition(StringTableEntry (*key)(const GamePlayer&), const char* wanted)
 {
-   if (TurnState* state = currentTurn())
+   if (TurnState* state = currentTurnState())
       for (const GamePlayer* unit : state->units)
          if (unit->alive && sameName(key(*unit), wanted))
             return positionText(unit->getPosition());
@@ -673,9 +667,9 @@ const char* firstLivingPosition(StringTableEntry (*key)(const GamePlayer&), cons
 
 ConsoleFunction(allUnitsInTrigger, bool, 3, 3, "")
 {
-   TurnState* state = currentTurn();
+   TurnState* state = currentTurnState();
    Encounter* encounter = manager() ? manager()->getEncounter() : nullptr;
-   const S32 team = intArg(argv[1]);
+   const S32 team = intArgument(argv[1]);
    if (!state || !encounter)
       return true;
    for (const GameTrigger* trigger : encounter->triggers)
@@ -691,7 +685,7 @@ ConsoleFunction(allUnitsInTrigger, bool, 3, 3, "")
 
 ConsoleFunction(unitInTrigger, bool, 4, 4, "")
 {
-   const S32 team = intArg(argv[1]);
+   const S32 team = intArgument(argv[1]);
    const bool withSideUnits = Con::textToBool(argv[3]);
    return someUnitInTrigger(
        argv[2], [team, withSideUnits](const GamePlayer& u)
@@ -700,7 +694,7 @@ ConsoleFunction(unitInTrigger, bool, 4, 4, "")
 
 ConsoleFunction(unitNameInTrigger, bool, 4, 4, "")
 {
-   const S32 team = intArg(argv[1]);
+   const S32 team = intArgument(argv[1]);
    const char* name = argv[2];
    return someUnitInTrigger(argv[3], [team, name](const GamePlayer& u)
                             { return ofTeam(u, team) && sameName(u.name, name); });
@@ -708,7 +702,7 @@ ConsoleFunction(unitNameInTrigger, bool, 4, 4, "")
 
 ConsoleFunction(unitTypeInTrigger, bool, 4, 4, "")
 {
-   const S32 team = intArg(argv[1]);
+   const S32 team = intArgument(argv[1]);
    const char* name = argv[2];
    return someUnitInTrigger(argv[3], [team, name](const GamePlayer& u)
                             { return ofTeam(u, team) && sameName(datablockName(u), name); });
@@ -716,9 +710,9 @@ ConsoleFunction(unitTypeInTrigger, bool, 4, 4, "")
 
 ConsoleFunction(unitHoldsTrigger, bool, 4, 4, "")
 {
-   const S32 team = intArg(argv[1]);
+   const S32 team = intArgument(argv[1]);
    const bool withSideUnits = Con::textToBool(argv[3]);
-   return someUnitHolds(floatArg(argv[2]),
+   return someUnitHolds(floatArgument(argv[2]),
                         [team, withSideUnits](const GamePlayer& u) {
                            return ofTeam(u, team) &&
                                   (withSideUnits || (u.sideStatus == 0 && !u.untargetable && !u.friendlyAI));
@@ -727,15 +721,15 @@ ConsoleFunction(unitHoldsTrigger, bool, 4, 4, "")
 
 ConsoleFunction(unitNameHoldsTrigger, bool, 4, 4, "")
 {
-   const S32 team = intArg(argv[1]);
+   const S32 team = intArgument(argv[1]);
    const char* name = argv[2];
-   return someUnitHolds(floatArg(argv[3]), [team, name](const GamePlayer& u)
+   return someUnitHolds(floatArgument(argv[3]), [team, name](const GamePlayer& u)
                         { return ofTeam(u, team) && sameName(u.name, name); });
 }
 
 ConsoleFunction(getOwnedTriggers, const char*, 2, 2, "")
 {
-   TurnState* state = currentTurn();
+   TurnState* state = currentTurnState();
    Encounter* encounter = manager() ? manager()->getEncounter() : nullptr;
    S32 owned[2] = {0, 0};
    if (state && encounter)
@@ -760,7 +754,7 @@ ConsoleFunction(getOwnedTriggers, const char*, 2, 2, "")
 ConsoleFunction(areAllUnitsWithNamePrefixDead, bool, 2, 2, "")
 {
    const size_t length = std::strlen(argv[1]);
-   if (TurnState* state = currentTurn())
+   if (TurnState* state = currentTurnState())
       for (const GamePlayer* unit : state->units)
          if (unit->alive && unit->name && strncasecmp(unit->name, argv[1], length) == 0)
             return false;
@@ -770,7 +764,7 @@ ConsoleFunction(areAllUnitsWithNamePrefixDead, bool, 2, 2, "")
 ConsoleFunction(areAllUnitsWithNamePrefixEscaped, bool, 2, 2, "")
 {
    const size_t length = std::strlen(argv[1]);
-   if (TurnState* state = currentTurn())
+   if (TurnState* state = currentTurnState())
       for (const GamePlayer* unit : state->units)
          if (!unit->escaped && unit->name && strncasecmp(unit->name, argv[1], length) == 0)
             return false;
@@ -789,9 +783,9 @@ ConsoleFunction(unitTypePos, const char*, 2, 2, "")
 
 ConsoleFunction(unitNumberPos, const char*, 3, 3, "")
 {
-   const S32 team = intArg(argv[1]);
-   const S32 number = intArg(argv[2]);
-   if (TurnState* state = currentTurn())
+   const S32 team = intArgument(argv[1]);
+   const S32 number = intArgument(argv[2]);
+   if (TurnState* state = currentTurnState())
       for (const GamePlayer* unit : state->units)
          if (unit->alive && unit->team == team && manager()->getUnitNumberInTeam(unit) == number)
             return positionText(unit->getPosition());
@@ -802,14 +796,14 @@ ConsoleFunction(unitNumberPos, const char*, 3, 3, "")
 
 ConsoleFunction(callNamedTurnBreak, void, 3, 3, "")
 {
-   if (TurnState* state = currentTurn())
-      state->callNamedTurnBreak(manager()->playbackTime + floatArg(argv[1]), gInternTable->intern(argv[2]));
+   if (TurnState* state = currentTurnState())
+      state->callNamedTurnBreak(manager()->playbackTime + floatArgument(argv[1]), gInternTable->intern(argv[2]));
 }
 
 ConsoleFunction(getTimeOfNamedTurnBreak, F32, 2, 2, "")
 {
    const char* name = argv[1];
-   if (TurnState* state = currentTurn())
+   if (TurnState* state = currentTurnState())
    {
       for (U32 i = 0; i < state->namedUnlockNames.size() && i < state->namedUnlockTimes.size(); i++)
          if (sameName(state->namedUnlockNames[i], name))
@@ -824,25 +818,25 @@ ConsoleFunction(getTimeOfNamedTurnBreak, F32, 2, 2, "")
 
 ConsoleFunction(getTurnBreakCallTime, F32, 1, 1, "")
 {
-   TurnState* state = currentTurn();
+   TurnState* state = currentTurnState();
    return state ? state->turnBreakCallTime : -1.0f;
 }
 
 ConsoleFunction(hasTurnBreakBeenCalled, bool, 1, 1, "")
 {
-   TurnState* state = currentTurn();
+   TurnState* state = currentTurnState();
    return state && state->turnBreakCalled;
 }
 
 ConsoleFunction(hasTurnBreakBeenSuspended, bool, 1, 1, "")
 {
-   TurnState* state = currentTurn();
+   TurnState* state = currentTurnState();
    return state && state->turnBreakSuspended;
 }
 
 ConsoleFunction(permanentlySuspendTurnBreak, void, 2, 2, "")
 {
-   if (TurnState* state = currentTurn())
+   if (TurnState* state = currentTurnState())
    {
       state->turnBreakSuspended = Con::textToBool(argv[1]);
       state->turnBreakSuspendedForGood = state->turnBreakSuspended;
@@ -889,15 +883,15 @@ ConsoleFunction(tutorialWaitOrderIdiocy, void, 1, 1, "")
 
 ConsoleFunction(getUnitIdIsSpooked, bool, 2, 2, "")
 {
-   GamePlayer* unit = unitById(intArg(argv[1]), nullptr);
+   GamePlayer* unit = unitById(intArgument(argv[1]), nullptr);
    return unit && unit->spooked;
 }
 
 ConsoleFunction(getNFocusKillsForTeam, S32, 2, 2, "")
 {
-   const S32 team = intArg(argv[1]);
+   const S32 team = intArgument(argv[1]);
    S32 sum = 0;
-   if (TurnState* state = currentTurn())
+   if (TurnState* state = currentTurnState())
       for (const GamePlayer* unit : state->units)
          if (unit->team == team)
             sum += unit->focusKills;
@@ -906,15 +900,15 @@ ConsoleFunction(getNFocusKillsForTeam, S32, 2, 2, "")
 
 ConsoleFunction(getUnitIdClassBitmap, const char*, 2, 2, "")
 {
-   GamePlayer* unit = unitById(intArg(argv[1]), "getUnitIdClassBitmap");
+   GamePlayer* unit = unitById(intArgument(argv[1]), "getUnitIdClassBitmap");
    return unit ? unit->getClassBitmap() : "";
 }
 
 ConsoleFunction(getDeployableUnitsList, const char*, 2, 2, "")
 {
-   const S32 team = intArg(argv[1]);
+   const S32 team = intArgument(argv[1]);
    ListText list(512, '\t');
-   if (TurnState* state = currentTurn())
+   if (TurnState* state = currentTurnState())
       for (const GamePlayer* unit : state->units)
          if (unit->team == team && unit->sideStatus == 0 && !unit->friendlyAI && unit->alive &&
              !unit->deactivated)
@@ -931,7 +925,7 @@ ConsoleFunction(getDeployableUnitsList, const char*, 2, 2, "")
 // one where it last stood neither targeted nor moving.
 ConsoleFunction(getUnitIdLastEstablishedPos, const char*, 2, 2, "")
 {
-   GamePlayer* unit = unitById(intArg(argv[1]), "getUnitIdLastEstablishedPos");
+   GamePlayer* unit = unitById(intArgument(argv[1]), "getUnitIdLastEstablishedPos");
    if (!unit)
       return kNoPosition;
    return positionText(manager()->playbackTime != 0.0f ? unit->lastStillPosition : unit->getPosition());
@@ -939,13 +933,13 @@ ConsoleFunction(getUnitIdLastEstablishedPos, const char*, 2, 2, "")
 
 ConsoleFunction(getUnitIdLastUntargettedPos, const char*, 2, 2, "")
 {
-   GamePlayer* unit = unitById(intArg(argv[1]), "getUnitIdLastUntargettedPos");
+   GamePlayer* unit = unitById(intArgument(argv[1]), "getUnitIdLastUntargettedPos");
    return unit ? positionText(unit->lastUnengagedPosition) : kNoPosition;
 }
 
 ConsoleFunction(getWorldPosOfAimHandle, const char*, 2, 2, "")
 {
-   const S32 id = intArg(argv[1]);
+   const S32 id = intArgument(argv[1]);
    if (id == 0)
       return "";
    GamePlayer* unit = unitById(id, "getWorldPosOfAimHandle");
@@ -998,7 +992,7 @@ ConsoleMethod(ScriptEncounter, getHackyBallPos, const char*, 2, 2, "")
 
 ConsoleMethod(ScriptEncounter, getPositionOfUnitWithId, const char*, 3, 3, "")
 {
-   const S32 id = intArg(argv[2]);
+   const S32 id = intArgument(argv[2]);
    if (Encounter* encounter = entriesOf(object))
       for (const UnitEntry* entry : encounter->unitEntries)
          if (entry->unit && entry->unit->id == id)
@@ -1008,7 +1002,7 @@ ConsoleMethod(ScriptEncounter, getPositionOfUnitWithId, const char*, 3, 3, "")
 
 ConsoleMethod(ScriptEncounter, getTeamUnitIdString, const char*, 3, 3, "")
 {
-   const S32 team = intArg(argv[2]);
+   const S32 team = intArgument(argv[2]);
    ListText list(256, '\t');
    if (Encounter* encounter = entriesOf(object))
       for (const UnitEntry* entry : encounter->unitEntries)
@@ -1022,7 +1016,7 @@ ConsoleMethod(ScriptEncounter, getTeamUnitIdString, const char*, 3, 3, "")
 
 ConsoleMethod(ScriptEncounter, getTeamUnitPosString, const char*, 3, 3, "")
 {
-   const S32 team = intArg(argv[2]);
+   const S32 team = intArgument(argv[2]);
    ListText list(256, '\t');
    if (Encounter* encounter = entriesOf(object))
       for (const UnitEntry* entry : encounter->unitEntries)

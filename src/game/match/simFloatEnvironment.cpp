@@ -41,3 +41,5 @@ SimFloatEnvironmentScope::~SimFloatEnvironmentScope()
    _mm_setcsr((mControlWord & ~0x3Fu) | flags);
 #endif
 }
+
+#undef VL2_HAVE_MXCSR

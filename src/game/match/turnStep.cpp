@@ -17,7 +17,7 @@
 
 namespace
 {
-F32 playbackTime()
+F32 matchPlaybackTime()
 {
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
    return manager ? manager->playbackTime : 0.0f;
@@ -45,7 +45,7 @@ void TurnState::penetrationPass()
 {
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
    Encounter* encounter = currentEncounter();
-   const F32 now = playbackTime();
+   const F32 now = matchPlaybackTime();
    if (!manager || !encounter || manager->bidWinner <= 0 || now < F32(manager->penetrationStartTime))
       return;
    Vector<GameTrigger*> zones;
@@ -133,7 +133,7 @@ void TurnState::spawn(TurnSpawnerRecord& record)
 
 void TurnState::spawnerPass()
 {
-   const F32 now = playbackTime();
+   const F32 now = matchPlaybackTime();
    for (TurnSpawnerRecord& record : spawners)
    {
       const SpawnerOrder* order = orderAs<SpawnerOrder>(record.order);

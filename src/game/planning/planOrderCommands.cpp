@@ -109,3 +109,6 @@ ConsoleFunction(addSuicideOrder, void, 1, 1, "")
    if (manager && (manager->mInEditor || manager->controlAI))
       addOrder("addSuicideOrder", gates({'D'}), [] { return new SuicideOrder(); });
 }
+
+#undef PLAN_ORDER_COMMAND
+#undef PLAN_VALUE_ORDER_COMMAND

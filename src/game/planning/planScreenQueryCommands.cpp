@@ -19,7 +19,7 @@
 
 namespace
 {
-const char* const kNoPosition = "-1 -1";
+const char* const kNoScreenPosition = "-1 -1";
 
 /// The mission items of the running turn, in list order.
 Vector<const MissionItem*> missionItems()
@@ -54,7 +54,7 @@ bool screenPoint(const Point2F& point, Point2F& out)
 const char* screenPositionText(const Point2F& point)
 {
    Point2F screen;
-   return screenPoint(point, screen) ? planPositionText(screen) : kNoPosition;
+   return screenPoint(point, screen) ? planPositionText(screen) : kNoScreenPosition;
 }
 
 /// The offsets of the eight directions, clockwise from up the map; the diagonals 0.72 on each axis.
@@ -85,7 +85,7 @@ ConsoleFunction(getNthMissionItemCityObject, const char*, 2, 2, "")
 ConsoleFunction(getNthMissionItemPosition, const char*, 2, 2, "")
 {
    const MissionItem* item = nthMissionItem(argv[1]);
-   return item ? planPositionText(item->getPosition()) : kNoPosition;
+   return item ? planPositionText(item->getPosition()) : kNoScreenPosition;
 }
 
 ConsoleFunction(getItemPosByCityObject, const char*, 2, 2, "")
@@ -94,7 +94,7 @@ ConsoleFunction(getItemPosByCityObject, const char*, 2, 2, "")
    for (const MissionItem* item : missionItems())
       if (item->cityItemName == name)
          return planPositionText(item->getPosition());
-   return kNoPosition;
+   return kNoScreenPosition;
 }
 
 // --- units on the screen ------------------------------------------------------------------------------
@@ -102,14 +102,14 @@ ConsoleFunction(getItemPosByCityObject, const char*, 2, 2, "")
 ConsoleFunction(getCameraPosOfPlayerWithId, const char*, 2, 2, "")
 {
    const GamePlayer* unit = planUnitArg(argv[1]);
-   return unit ? screenPositionText(unit->getPosition()) : kNoPosition;
+   return unit ? screenPositionText(unit->getPosition()) : kNoScreenPosition;
 }
 
 ConsoleFunction(getCameraPosOfPlayerWithIdRad, const char*, 3, 3, "")
 {
    const GamePlayer* unit = planUnitArg(argv[1]);
    if (!unit)
-      return kNoPosition;
+      return kNoScreenPosition;
    return screenPositionText(unit->getPosition() + directionOffset(planIntegerArg(argv[2])));
 }
 
@@ -120,7 +120,7 @@ ConsoleFunction(getPlayerScreenRectFor, const char*, 3, 3, "")
    const Point2F reach(38.5f, 38.5f);
    if (!unit || !screenPoint(unit->getPosition() - reach, low) ||
        !screenPoint(unit->getPosition() + reach, high))
-      return kNoPosition;
+      return kNoScreenPosition;
    char* buffer = Con::reserveReturnBuffer(96);
    std::snprintf(buffer, 96, "%g %g %g %g", double(low.x), double(low.y), double(high.x - low.x),
                  double(high.y - low.y));

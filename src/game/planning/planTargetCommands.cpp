@@ -562,3 +562,5 @@ ConsoleFunction(getRandomPlayerIdOnTeam, S32, 2, 2, "")
       return -1;
    return ids[U32(randomValueToRange(planningRandom().next31(), 0, S32(ids.size()) - 1))];
 }
+
+#undef PLAN_POINT_ORDER_COMMAND

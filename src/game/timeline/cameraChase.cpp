@@ -68,13 +68,7 @@ Point3F worldUnitAt(F32 simTime, S32 unitId)
    return gameToWorldCoord(unitMovePositionAt(simTime, unitId, true), false);
 }
 
-CameraFrame frameAt(F32 time, const Point3F& position)
-{
-   CameraFrame frame;
-   frame.time = time;
-   frame.position = position;
-   return frame;
-}
+using CameraFrames::frameAt;
 
 /// Drops every frame from 'from' on, the first frame excepted.
 void dropFramesFrom(Vector<CameraFrame>& frames, F32 from)

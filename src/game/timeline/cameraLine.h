@@ -23,6 +23,18 @@ struct CameraFrame
    F32 reservedD = 0.0f;
 };
 
+namespace CameraFrames
+{
+/// A frame of the time at the position, its other fields cleared.
+inline CameraFrame frameAt(F32 time, const Point3F& position)
+{
+   CameraFrame frame;
+   frame.time = time;
+   frame.position = position;
+   return frame;
+}
+} // namespace CameraFrames
+
 struct TimeProgramEntry
 {
    F32 time = 0.0f;

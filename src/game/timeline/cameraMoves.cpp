@@ -25,7 +25,7 @@ const F32 kMaxCurveSteps = 1000000.0f;
 /// The most frames a straight blend writes (100 s of camera time); each goes in by a sorted insert.
 const F32 kMaxBlendFrames = 20000.0f;
 
-Point3F normalised(const Point3F& v)
+Point3F unitOrSame(const Point3F& v)
 {
    const F32 length = v.len();
    return length > 0.0f ? v * (1.0f / length) : v;
@@ -52,7 +52,7 @@ Vector<CameraFrame> directionTable(const Point3F& u0, const Point3F& u1)
    table.push_back(first);
    for (S32 j = 1; j < kDirections; j++)
    {
-      const Point3F d = normalised(u0 + (u1 - u0) * (F32(j) / F32(kDirections)));
+      const Point3F d = unitOrSame(u0 + (u1 - u0) * (F32(j) / F32(kDirections)));
       const F32 angle = std::acos(std::clamp(mDot(d, u0), -1.0f, 1.0f));
       if (!std::isfinite(angle))
          continue;
@@ -64,13 +64,7 @@ Vector<CameraFrame> directionTable(const Point3F& u0, const Point3F& u1)
    return table;
 }
 
-CameraFrame frameAt(F32 time, const Point3F& position)
-{
-   CameraFrame frame;
-   frame.time = time;
-   frame.position = position;
-   return frame;
-}
+using CameraFrames::frameAt;
 
 /// A time program from a speed curve of the given keys, from playback time 0; its length.
 F32 easedProgram(Vector<TimeProgramEntry>& program, std::initializer_list<std::pair<F32, F32>> keys, F32 step)
@@ -141,8 +135,8 @@ bool camTransRotateBroFrames(F32 start, F32 end, F32 ax, F32 ay, F32 bx, F32 by)
    const Point3F pivot = nearestOn(p1, p1 + (t1 - p1) * kViewReach, worldPoint(bx, by));
    const F32 r0 = (p0 - pivot).len();
    const F32 r1 = (p1 - pivot).len();
-   const Point3F u0 = normalised(p0 - pivot);
-   const Point3F u1 = normalised(p1 - pivot);
+   const Point3F u0 = unitOrSame(p0 - pivot);
+   const Point3F u1 = unitOrSame(p1 - pivot);
    const F32 swing = std::acos(std::clamp(mDot(u1, u0), -1.0f, 1.0f));
    const Vector<CameraFrame> directions = directionTable(u0, u1);
 
@@ -170,7 +164,7 @@ bool camTransRotateBroFrames(F32 start, F32 end, F32 ax, F32 ay, F32 bx, F32 by)
       }
       const Point3F target = c0 + (pivot - c0) * targetProgress(f);
       Point3F right, forward, up;
-      cameraBasisFromDirection(normalised(target - camera), 0.0f, right, forward, up);
+      cameraBasisFromDirection(unitOrSame(target - camera), 0.0f, right, forward, up);
       // A view straight down gets a sideways up, at right angles to its neighbours': a turn of a
       // right angle or more between two frames is the view going over the top.
       if (j > 0 && mDot(up, previousUp) <= 0.0f)
@@ -195,7 +189,7 @@ bool camTransRotateBroFrames(F32 start, F32 end, F32 ax, F32 ay, F32 bx, F32 by)
          const F32 f = F32(k) / F32(kSwingFrames);
          Point3F d = CameraLine::sampleFrames(directions, f * swing);
          d.z = 0.0f;
-         d = normalised(d);
+         d = unitOrSame(d);
          const F32 r = r0 + (r1 - r0) * f;
          const Point3F camera(pivot.x + d.x * r, pivot.y + d.y * r,
                               p0.z + (p1.z - p0.z) * GameMath::rampFraction(f, 0.0f, 0.8f));
@@ -231,8 +225,8 @@ void camOrganiseTransitionalCamFrames(F32 start, F32 end, bool usePoint, F32 x, 
    Point3F t1 = CameraLine::sampleFrames(line->targetProgram, end);
    if (usePoint)
       t1 = nearestOn(p1, t1, worldPoint(x, y));
-   const Point3F d0 = normalised(t0 - p0);
-   const Point3F d1 = normalised(t1 - p1);
+   const Point3F d0 = unitOrSame(t0 - p0);
+   const Point3F d1 = unitOrSame(t1 - p1);
    if (!(end >= start) || !((end - start) / 5.0f < kMaxBlendFrames))
    {
       Con::errorPrintf("camOrganiseTransitionalCamFrames - no blend from %g to %g", double(start),

@@ -15,7 +15,7 @@
 namespace
 {
 /// The pool outcome effects start from.
-const S32 kOutcomeEffectKind = 30;
+const S32 kTrackedOutcomeEffectKind = 30;
 const F32 kTickSeconds = 0.032f;
 
 /// The request's rotation; identity for an axis that has no direction or values that are no numbers.
@@ -93,7 +93,7 @@ S32 PFXTrackedEffects::spawnOnUnit(const GamePlayer* unit, PFXSpawnRequest& requ
 {
    if (!mRegistry || request.effect < 0)
       return -1;
-   PFXInstance* instance = mRegistry->activateEffect(U32(request.effect), kOutcomeEffectKind, false, 0,
+   PFXInstance* instance = mRegistry->activateEffect(U32(request.effect), kTrackedOutcomeEffectKind, false, 0,
                                                      computeTransform(unit, request), Point3F(1.0f, 1.0f, 1.0f), -1.0f);
    if (!instance)
       return -1;
@@ -109,7 +109,7 @@ void PFXTrackedEffects::spawnAt(const MatrixF& transform, PFXSpawnRequest& reque
 {
    if (!mRegistry || request.effect < 0)
       return;
-   PFXInstance* instance = mRegistry->activateEffect(U32(request.effect), kOutcomeEffectKind, false, 0, transform,
+   PFXInstance* instance = mRegistry->activateEffect(U32(request.effect), kTrackedOutcomeEffectKind, false, 0, transform,
                                                      request.scale, request.lifetime);
    request.unitSlot = -1;
    if (!instance)

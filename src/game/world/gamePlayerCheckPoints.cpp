@@ -7,7 +7,7 @@
 
 namespace
 {
-constexpr S32 kTickMs = 32;
+constexpr S32 kCheckPointTickMs = 32;
 } // namespace
 
 bool GamePlayer::addCheckPoint(const Point2F& point, S32 delay)
@@ -27,13 +27,13 @@ void GamePlayer::updateCheckPoints()
 {
    if (checkPoints.empty())
    {
-      msSinceCheckPoint += kTickMs;
+      msSinceCheckPoint += kCheckPointTickMs;
       return;
    }
    if (checkPoints[0].state == 1)
    {
       msSinceCheckPoint = 0;
-      checkPoints[0].delay -= kTickMs;
+      checkPoints[0].delay -= kCheckPointTickMs;
       if (checkPoints[0].delay < 0)
       {
          checkPoints.erase(U32(0));
@@ -41,7 +41,7 @@ void GamePlayer::updateCheckPoints()
       }
       return;
    }
-   msSinceCheckPoint += kTickMs;
+   msSinceCheckPoint += kCheckPointTickMs;
    if (getTargetUnit())
       return;
    for (U32 i = 0; i < checkPoints.size(); i++)

@@ -4,6 +4,7 @@
 // own, so a match draws the same from its generators whether or not units have display objects.
 
 #include "console/console.h"
+#include "core/util/tickable.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/turnState.h"
 #include "game/world/gamePlayer.h"
@@ -17,7 +18,7 @@
 namespace
 {
 constexpr S32 kMostGibs = 8;
-constexpr F32 kTickMs = 32.0f;
+using TickConstants::kTickMs;
 
 /// The display's generator: gibs and the muzzle-flash pick (main thread only; a unit without a
 /// display object never draws).

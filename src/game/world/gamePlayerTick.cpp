@@ -8,6 +8,7 @@
 
 #include "console/console.h"
 #include "console/consoleCalls.h"
+#include "core/util/tickable.h"
 #include "game/encounter/gameTrigger.h"
 #include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
@@ -25,7 +26,7 @@
 
 namespace
 {
-constexpr F32 kTickMs = 32.0f;
+using TickConstants::kTickMs;
 /// Within this distance a dynamic target counts as reached.
 constexpr F32 kDynamicArrival = 10.0f;
 /// Within this distance a path point counts as reached.

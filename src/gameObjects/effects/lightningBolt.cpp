@@ -17,7 +17,7 @@ bool negligible(const Point3F& v)
    return v.x * v.x <= 0.0001f && v.y * v.y <= 0.0001f && v.z * v.z <= 0.0001f;
 }
 
-Point3F unit(Point3F v)
+Point3F normalizedCopy(Point3F v)
 {
    v.normalize();
    return v;
@@ -34,13 +34,13 @@ Point3F randomDirectionInCone(const Point3F& axis, F32 minAngle, F32 maxAngle, F
 {
    const F32 theta = between(random, minAngle, maxAngle) * F32(M_PI) / 180.0f;
    const F32 phi = between(random, minAzimuth, maxAzimuth) * F32(M_PI) / 180.0f;
-   const Point3F a = unit(axis);
+   const Point3F a = normalizedCopy(axis);
    // Any vector across the axis, then turned about it by the azimuth.
    Point3F across = std::fabs(a.z) < 0.9f ? mCross(a, Point3F(0, 0, 1)) : mCross(a, Point3F(1, 0, 0));
    across.normalize();
    const Point3F other = mCross(a, across);
    const Point3F side = across * std::cos(phi) + other * std::sin(phi);
-   return unit(a * std::cos(theta) + side * std::sin(theta));
+   return normalizedCopy(a * std::cos(theta) + side * std::sin(theta));
 }
 
 void BoltNodeChain::scatterNodes(MRandomGenerator& random)
@@ -52,7 +52,7 @@ void BoltNodeChain::scatterNodes(MRandomGenerator& random)
    const F32 length = negligible(offset) ? 0.0f : offset.len();
    const F32 segment = n > 1 ? length / F32(n - 1) : 0.0f;
    const F32 c = std::cos(bendAngle * F32(M_PI) / 180.0f);
-   const Point3F d = unit(offset);
+   const Point3F d = normalizedCopy(offset);
    nodes[0].point = start;
    nodes[0].direction = d;
    for (U32 i = 1; i + 1 < n; i++)
@@ -61,7 +61,7 @@ void BoltNodeChain::scatterNodes(MRandomGenerator& random)
       const F32 step = c > 0.0f ? random.randomUnit() * (segment / c - segment) + segment : segment;
       const Point3F v = randomDirectionInCone(previous.direction, 0.0f, bendAngle, 0.0f, 360.0f, random);
       nodes[i].point = previous.point + v * step;
-      nodes[i].direction = unit(end - nodes[i].point);
+      nodes[i].direction = normalizedCopy(end - nodes[i].point);
    }
    if (n > 1)
    {
@@ -103,7 +103,7 @@ void LightningBoltPath::sproutBranches(MRandomGenerator& random)
       const Point3F from = majorChain.nodes[i].point;
       const Point3F segment = majorChain.nodes[i + 1].point - from;
       const F32 length = segment.len();
-      const Point3F v = randomDirectionInCone(unit(segment), 20.0f, 40.0f, 0.0f, 360.0f, random);
+      const Point3F v = randomDirectionInCone(normalizedCopy(segment), 20.0f, 40.0f, 0.0f, 360.0f, random);
       const F32 r = random.randomUnit() + 0.5f;
       addBranch(*this, from, from + v * r * length, 4, width * 0.3f, random);
    }
@@ -135,7 +135,7 @@ void LightningBoltPath::addBranch(LightningBoltPath& owner, const Point3F& a, co
    Point3F ends[2];
    for (Point3F& end : ends)
    {
-      const Point3F v = randomDirectionInCone(unit(offset), 10.0f, 45.0f, 0.0f, 360.0f, random);
+      const Point3F v = randomDirectionInCone(normalizedCopy(offset), 10.0f, 45.0f, 0.0f, 360.0f, random);
       end = b + v * (random.randomUnit() + 0.5f) * length;
    }
    for (const Point3F& end : ends)
@@ -170,12 +170,12 @@ void LightningBoltPath::drawChain(const BoltNodeChain& chain, const Point3F& cam
       const Point3F& point = chain.nodes[i].point;
       Point3F along;
       if (!last)
-         along = unit(chain.nodes[i + 1].point - point);
+         along = normalizedCopy(chain.nodes[i + 1].point - point);
       else if (n > 1)
-         along = unit(point - chain.nodes[i - 1].point);
+         along = normalizedCopy(point - chain.nodes[i - 1].point);
       else
          along = Point3F(0, 0, 1);
-      const Point3F side = unit(mCross(point - camera, along)) * (width * 0.5f);
+      const Point3F side = normalizedCopy(mCross(point - camera, along)) * (width * 0.5f);
       sink.vertex(F32(i % 2), 1.0f, point - side);
       sink.vertex(F32(i % 2), 0.0f, point + side);
    }

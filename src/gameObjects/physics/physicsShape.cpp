@@ -29,7 +29,7 @@ bool PhysicsShape::smNoSmoothing = false;
 namespace
 {
 /// Some component squared above 0.0001: not negligible.
-bool notNegligible(const Point3F& v)
+bool isNoticeable(const Point3F& v)
 {
    return v.x * v.x > 0.0001f || v.y * v.y > 0.0001f || v.z * v.z > 0.0001f;
 }
@@ -60,7 +60,7 @@ void refuseUpdate()
    NetConnection::recordPacketError("Invalid packet PhysicsShape::unpackUpdate()");
 }
 
-MatrixF matrixOf(const RotationQuatF& orientation, const Point3F& position)
+MatrixF transformFromPose(const RotationQuatF& orientation, const Point3F& position)
 {
    MatrixF out;
    orientation.toMatrix(&out);
@@ -109,14 +109,14 @@ void applyContainerForces(SceneObject* owner, PhysicsBody* body, PhysicsWorld* w
       body->applyImpulse(centre, buoyancy);
    }
    body->setDamping(linear, angular);
-   if (notNegligible(query.appliedForce))
+   if (isNoticeable(query.appliedForce))
       body->applyImpulse(centre, query.appliedForce);
 }
 
 Point3F radialImpulse(const Point3F& centre, const Point3F& origin, F32 radius, F32 magnitude)
 {
    Point3F d = centre - origin;
-   const F32 distance = notNegligible(d) ? d.len() : 0.0f;
+   const F32 distance = isNoticeable(d) ? d.len() : 0.0f;
    d.normalize();
    const F32 strength = distance != 0.0f ? magnitude * std::clamp(radius / distance, 0.0f, 1.0f) : magnitude;
    return d * strength;
@@ -417,7 +417,7 @@ void PhysicsShape::tickStep(const Move*)
    if (Con::readBoolVariable("$Physics::isSinglePlayer", false) && isClientObject())
       if (PhysicsShape* counterpart = dynamic_cast<PhysicsShape*>(serverObject()))
       {
-         setTransform(matrixOf(counterpart->mState.orientation, counterpart->mState.position));
+         setTransform(transformFromPose(counterpart->mState.orientation, counterpart->mState.position));
          mRenderState[0] = counterpart->mRenderState[0];
          mRenderState[1] = counterpart->mRenderState[1];
          return;
@@ -425,7 +425,7 @@ void PhysicsShape::tickStep(const Move*)
 
    mRenderState[0] = mRenderState[1];
    const Point3F offset = mRenderState[1].position - mState.position;
-   const bool smooth = notNegligible(offset) && !smNoSmoothing;
+   const bool smooth = isNoticeable(offset) && !smNoSmoothing;
    const bool wasSleeping = mState.sleeping;
 
    mBody->getState(&mState);
@@ -440,7 +440,7 @@ void PhysicsShape::tickStep(const Move*)
    }
    if (wasSleeping && mState.sleeping)
       return;
-   Parent::setTransform(matrixOf(mState.orientation, mState.position));
+   Parent::setTransform(transformFromPose(mState.orientation, mState.position));
    if (isServerObject() && !smNoCorrections && !Con::readBoolVariable("$Physics::isSinglePlayer", false))
       markDirtyBits(StateMask);
 }
@@ -452,7 +452,7 @@ void PhysicsShape::interpolateStep(F32 delta)
    const Point3F position = mRenderState[1].position * (1.0f - delta) + mRenderState[0].position * delta;
    RotationQuatF orientation;
    orientation.slerpBetween(mRenderState[1].orientation, mRenderState[0].orientation, delta);
-   applyRenderTransform(matrixOf(orientation, position));
+   applyRenderTransform(transformFromPose(orientation, position));
 }
 
 void PhysicsShape::advanceFrame(F32 seconds)
@@ -557,7 +557,7 @@ void PhysicsShape::unpackUpdate(NetConnection* connection, BitStream* stream)
       }
       if (!smNoCorrections && mBody && mBody->isDynamic() && !mDestroyed)
       {
-         mBody->applyCorrection(matrixOf(received.orientation, received.position));
+         mBody->applyCorrection(transformFromPose(received.orientation, received.position));
          mBody->setSleeping(received.sleeping);
          if (!received.sleeping)
          {

@@ -9,8 +9,8 @@
 
 namespace
 {
-const F32 kTwoPi = 6.2831855f;
-const F32 kPi = 3.1415927f;
+using MathConstants::kTwoPi;
+using MathConstants::kPi;
 
 bool aboutZero(F32 value)
 {

@@ -5,9 +5,11 @@
 #include "console/console.h"
 #include "console/sim.h"
 #include "core/stream/bitStream.h"
+#include "core/util/tickable.h"
 #include "gameObjects/effects/cameraFX.h"
 #include "gameObjects/effects/effectObjects.h"
 #include "gameObjects/gameConnection.h"
+#include "gameObjects/player/playerShared.h"
 #include "scene/objectTypes.h"
 #include "sfx/sfxSource.h"
 #include "sfx/sfxSystem.h"
@@ -21,9 +23,9 @@
 
 namespace
 {
-const F32 kTickSeconds = 0.032f;
-const F32 kTwoPi = 6.2831855f;
-const F32 kNoQuery = -1e9f;
+using TickConstants::kTickSeconds;
+using MathConstants::kTwoPi;
+using PlayerShared::kNoQuery;
 
 bool finite(const Point3F& p)
 {

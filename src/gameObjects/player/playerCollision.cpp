@@ -6,9 +6,11 @@
 #include "collision/clippedPolyList.h"
 #include "collision/extrudedPolyList.h"
 #include "console/console.h"
+#include "core/util/tickable.h"
 #include "gameObjects/effects/cameraFX.h"
 #include "gameObjects/gameConnection.h"
 #include "gameObjects/player/player.h"
+#include "gameObjects/player/playerShared.h"
 #include "gameObjects/tsStatic.h"
 #include "gameObjects/world/missionArea.h"
 #include "gameObjects/world/physicalZone.h"
@@ -22,7 +24,7 @@
 
 namespace
 {
-const F32 kTickSeconds = 0.032f;
+using TickConstants::kTickSeconds;
 const S32 kSweepIterations = 5;
 const F32 kSweepMargin = 0.1f;
 const F32 kBackOff = 0.01f;
@@ -31,8 +33,8 @@ const F32 kVerticalSurface = 0.173f;
 const F32 kStepMargin = 0.01f;
 const F32 kContactSlab = 0.04f;
 const F32 kWorkingGrowth = 0.32f;
-const F32 kTiny = 1e-4f;
-const F32 kNoQuery = -1e9f;
+using PlayerShared::kTiny;
+using PlayerShared::kNoQuery;
 const S32 kMaxDisplacementDepth = 16;
 
 /// The sweep's lists are shared by every player: movement runs on the main thread only.
@@ -54,10 +56,7 @@ SweepScratch& scratch()
 
 S32 gDisplacementDepth = 0;
 
-bool isZero(const Point3F& v)
-{
-   return v.x * v.x <= kTiny && v.y * v.y <= kTiny && v.z * v.z <= kTiny;
-}
+using PlayerShared::isZero;
 
 Box3F placed(const Box3F& box, const Point3F& at)
 {
@@ -84,10 +83,7 @@ bool contains(const Box3F& outer, const Box3F& inner)
    return true;
 }
 
-SceneContainer& containerOf(SceneObject* object)
-{
-   return object->getContainer() ? *object->getContainer() : SceneContainer::global();
-}
+using PlayerShared::containerOf;
 } // namespace
 
 // --- the position update ---------------------------------------------------------------------------

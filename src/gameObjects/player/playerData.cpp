@@ -62,7 +62,7 @@ const char* const kSpineNodes[PlayerData::SpineNodeCount] = {"Bip01 Pelvis", "Bi
                                                              "Bip01 Spine2", "Bip01 Neck",  "Bip01 Head"};
 const char* const kRecoilSequences[PlayerData::RecoilSequenceCount] = {"light_recoil", "medium_recoil",
                                                                        "heavy_recoil"};
-const F32 kPi = 3.1415927f;
+using MathConstants::kPi;
 const S32 kDelayLimit = 127;
 
 StringTableEntry intern(const char* text)

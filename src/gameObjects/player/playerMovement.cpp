@@ -5,8 +5,10 @@
 
 #include "collision/clippedPolyList.h"
 #include "console/console.h"
+#include "core/util/tickable.h"
 #include "gameObjects/gameConnection.h"
 #include "gameObjects/player/player.h"
+#include "gameObjects/player/playerShared.h"
 #include "math/mMatrix.h"
 #include "scene/objectTypes.h"
 #include "scene/sceneContainer.h"
@@ -19,13 +21,13 @@
 
 namespace
 {
-const F32 kTickSeconds = 0.032f;
-const F32 kTwoPi = 6.2831855f;
-const F32 kPi = 3.1415927f;
+using TickConstants::kTickSeconds;
+using MathConstants::kTwoPi;
+using MathConstants::kPi;
 const F32 kGravity = -20.0f;
 const F32 kSwimCoverage = 0.65f;
 const F32 kRestOffset = 0.002f;
-const F32 kTiny = 1e-4f;
+using PlayerShared::kTiny;
 const F32 kAirControlForce = 0.3f;
 const F32 kStandJumpSpeed = 0.5f;
 const S32 kJumpContactTicks = 8;
@@ -34,10 +36,7 @@ const F32 kSlowStand = 1.69f;
 const F32 kLandReverseScale = 0.25f;
 const F32 kLandTransition = 0.25f;
 
-bool isZero(const Point3F& v)
-{
-   return v.x * v.x <= kTiny && v.y * v.y <= kTiny && v.z * v.z <= kTiny;
-}
+using PlayerShared::isZero;
 
 /// The surface alignment of a wanted direction against a contact normal.
 void alignToSurface(Point3F& wanted, const Point3F& normal)
@@ -57,10 +56,7 @@ void scaleTo(Point3F& v, F32 length)
       v *= length / current;
 }
 
-SceneContainer& containerOf(SceneObject* object)
-{
-   return object->getContainer() ? *object->getContainer() : SceneContainer::global();
-}
+using PlayerShared::containerOf;
 } // namespace
 
 S32 Player::triggerIndex(S32 value)

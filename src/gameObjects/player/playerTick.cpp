@@ -4,6 +4,7 @@
 
 #include "console/sim.h"
 #include "console/simEvents.h"
+#include "core/util/tickable.h"
 #include "gameObjects/effects/cameraFX.h"
 #include "gameObjects/gameConnection.h"
 #include "gameObjects/player/player.h"
@@ -17,9 +18,9 @@
 
 namespace
 {
-const F32 kTickSeconds = 0.032f;
-const F32 kPi = 3.1415927f;
-const F32 kTwoPi = 6.2831855f;
+using TickConstants::kTickSeconds;
+using MathConstants::kPi;
+using MathConstants::kTwoPi;
 const U32 kGroundMask = StaticObjectType | TerrainObjectType | WallObjectType | StaticShapeObjectType;
 
 MatrixF yawMatrix(F32 yaw, const Point3F& position)

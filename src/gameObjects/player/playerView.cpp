@@ -10,6 +10,7 @@
 #include "gameObjects/effects/effectObjects.h"
 #include "gameObjects/gameConnection.h"
 #include "gameObjects/player/player.h"
+#include "gameObjects/player/playerShared.h"
 #include "gfx/gfxDevice.h"
 #include "lighting/common/decalManager.h"
 #include "materials/matInstance.h"
@@ -31,10 +32,7 @@ namespace
 const U32 kSurfaceMask = StaticShapeObjectType | VehicleObjectType;
 const U32 kPushbackMask = Player::CollisionMoveMask & ~U32(WaterObjectType | PhysicalZoneObjectType);
 
-SceneContainer& containerOf(SceneObject* object)
-{
-   return object->getContainer() ? *object->getContainer() : SceneContainer::global();
-}
+using PlayerShared::containerOf;
 
 Material* materialOf(const RayHitInfo& hit)
 {

@@ -11,13 +11,6 @@
 
 namespace
 {
-F32 readFinite(BitStream* stream, F32 defaultValue)
-{
-   F32 value = defaultValue;
-   stream->readF32(value);
-   return std::isfinite(value) ? value : defaultValue;
-}
-
 void writeId(BitStream* stream, SimObject* dataBlock)
 {
    if (stream->putFlag(dataBlock != nullptr))
@@ -101,12 +94,12 @@ void LightDescription::unpackData(BitStream* stream)
 {
    Parent::unpackData(stream);
    stream->readColorF(mColor);
-   mBrightness = readFinite(stream, 1.0f);
-   mRange = readFinite(stream, 5.0f);
+   mBrightness = stream->readFiniteF32(1.0f);
+   mRange = stream->readFiniteF32(5.0f);
    mCastShadows = stream->getFlag();
-   mAnimationPeriod = readFinite(stream, 1.0f);
-   mAnimationPhase = readFinite(stream, 1.0f);
-   mFlareScale = readFinite(stream, 1.0f);
+   mAnimationPeriod = stream->readFiniteF32(1.0f);
+   mAnimationPhase = stream->readFiniteF32(1.0f);
+   mFlareScale = stream->readFiniteF32(1.0f);
    mAnimationId = readId(stream);
    mFlareId = readId(stream);
 }

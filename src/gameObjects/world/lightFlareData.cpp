@@ -7,16 +7,6 @@
 
 #include <cmath>
 
-namespace
-{
-F32 readFinite(BitStream* stream, F32 defaultValue)
-{
-   F32 value = defaultValue;
-   stream->readF32(value);
-   return std::isfinite(value) ? value : defaultValue;
-}
-} // namespace
-
 LightFlareState::~LightFlareState()
 {
    delete occlusionQuery;
@@ -119,8 +109,8 @@ void LightFlareData::unpackData(BitStream* stream)
    Parent::unpackData(stream);
    mFlareEnabled = stream->getFlag();
    stream->readStringObject(&mFlareTextureName);
-   mScale = readFinite(stream, 1.0f);
-   mOcclusionRadius = readFinite(stream, 0.0f);
+   mScale = stream->readFiniteF32(1.0f);
+   mOcclusionRadius = stream->readFiniteF32(0.0f);
    stream->readU32(mFlareTextureSize.x);
    stream->readU32(mFlareTextureSize.y);
    mRenderReflectPass = stream->getFlag();
@@ -137,10 +127,10 @@ void LightFlareData::unpackData(BitStream* stream)
    {
       F32 rect[4];
       for (F32& value : rect)
-         value = readFinite(stream, 0.0f);
+         value = stream->readFiniteF32(0.0f);
       mElementRect[i] = RectF(rect[0], rect[1], rect[2], rect[3]);
-      mElementDist[i] = readFinite(stream, -1.0f);
-      mElementScale[i] = readFinite(stream, 0.0f);
+      mElementDist[i] = stream->readFiniteF32(-1.0f);
+      mElementScale[i] = stream->readFiniteF32(0.0f);
       stream->readColorF(mElementTint[i]);
       mElementRotate[i] = stream->getFlag();
       mElementUseLightColor[i] = stream->getFlag();

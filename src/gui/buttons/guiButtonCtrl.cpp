@@ -32,11 +32,7 @@ ConsoleDocClass(GuiToggleButtonCtrl,
 
 namespace
 {
-GFXDrawUtil* drawUtil()
-{
-   GFXDevice* device = GFXDevice::get();
-   return device ? device->drawUtilOnDemand() : nullptr;
-}
+using GFXDrawing::drawUtil;
 
 Transition* transitionNamed(const char* name)
 {

@@ -42,11 +42,7 @@ DefineSimCallbackSlot(GuiFormCtrl, onResize, GuiFormCallbackHost, (),
 
 namespace
 {
-GFXDrawUtil* drawUtil()
-{
-   GFXDevice* device = GFXDevice::get();
-   return device ? device->drawUtilOnDemand() : nullptr;
-}
+using GFXDrawing::drawUtil;
 
 /// The title-bar size from images 0 and 1 of a usable bitmap array, raised to the font's height.
 Point2I titleBarSize(GuiControlProfile* profile)

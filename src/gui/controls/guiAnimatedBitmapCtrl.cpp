@@ -25,11 +25,7 @@ ConsoleDocClass(GuiAnimatedBitmapCtrl, "@brief Plays the frames of a sprite shee
 
 namespace
 {
-bool finite(const RectF& r)
-{
-   return std::isfinite(r.point.x) && std::isfinite(r.point.y) && std::isfinite(r.extent.x) &&
-          std::isfinite(r.extent.y);
-}
+using RectMath::finiteRect;
 } // namespace
 
 void GuiAnimatedBitmapCtrl::initPersistFields()
@@ -123,7 +119,7 @@ void GuiAnimatedBitmapCtrl::onRender(const Point2I& offset, const RectI& updateR
       const F32 u = transition->sample(Transition::ChannelOffsetX, mTransitionElapsed, 1.0f);
       const F32 v = transition->sample(Transition::ChannelOffsetY, mTransitionElapsed, 1.0f);
       zoom.source = RectF(sx + u * cw, sy + (v + s) * ch, s * cw, -s * ch);
-      if (finite(zoom.destination) && finite(zoom.source) && zoom.destination.extent.x > 0.0f)
+      if (finiteRect(zoom.destination) && finiteRect(zoom.source) && zoom.destination.extent.x > 0.0f)
          draw->drawTextureRegionCore(mTextureObject, zoom.destination, zoom.source, 0, GFXTextureFilterLinear,
                                      true);
    }

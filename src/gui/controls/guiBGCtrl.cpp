@@ -30,11 +30,7 @@ namespace
 {
 const char* const kElementDescription = "GuiBGCtrl Element";
 
-bool finite(const RectF& r)
-{
-   return std::isfinite(r.point.x) && std::isfinite(r.point.y) && std::isfinite(r.extent.x) &&
-          std::isfinite(r.extent.y);
-}
+using RectMath::finiteRect;
 } // namespace
 
 GuiBGCtrl::GuiBGCtrl() = default;
@@ -159,7 +155,7 @@ void GuiBGCtrl::onRender(const Point2I& offset, const RectI& updateRect)
       draw->setModulationColorF(
           ColorF(1.0f, 1.0f, 1.0f, channel(transition, Transition::ChannelAlpha, 1.0f) * p));
       const RectF destination = imagePlacement(mImageElements[i]);
-      if (!finite(destination))
+      if (!finiteRect(destination))
          continue;
       draw->drawTextureRegionCore(texture, destination,
                                   RectF(0.0f, 0.0f, F32(texture->getWidth()), F32(texture->getHeight())), 0,

@@ -40,11 +40,7 @@ enum
    ChannelZoomLift = 12,
 };
 
-bool finiteRect(const RectF& rect)
-{
-   return std::isfinite(rect.point.x) && std::isfinite(rect.point.y) && std::isfinite(rect.extent.x) &&
-          std::isfinite(rect.extent.y);
-}
+using RectMath::finiteRect;
 
 /// Draws one placement of the picture handed over as the context.
 void drawPlacement(const GuiBitmapCtrl::Placement& p, void* context)

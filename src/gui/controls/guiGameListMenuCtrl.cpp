@@ -29,11 +29,7 @@ DefineSimCallbackSlot(GuiGameListMenuCtrl, onChange, GuiGameListMenuChangeHost, 
 
 namespace
 {
-GFXDrawUtil* drawUtil()
-{
-   GFXDevice* device = GFXDevice::get();
-   return device ? device->drawUtilOnDemand() : nullptr;
-}
+using GFXDrawing::drawUtil;
 
 bool emptyCell(const RectI& cell)
 {

@@ -25,11 +25,7 @@ SIM_REF_TYPE(GuiGameListOptionsCtrl);
 
 namespace
 {
-GFXDrawUtil* drawUtil()
-{
-   GFXDevice* device = GFXDevice::get();
-   return device ? device->drawUtilOnDemand() : nullptr;
-}
+using GFXDrawing::drawUtil;
 
 /// The tab-separated units of a text, each interned (letter case kept). An empty text has none.
 std::vector<StringTableEntry> optionUnits(const char* text)

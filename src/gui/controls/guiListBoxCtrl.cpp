@@ -55,11 +55,7 @@ DefineSimCallbackSlot(GuiListBoxCtrl, onUnSelect, GuiListBoxItemHost, ( const ch
 
 namespace
 {
-GFXDrawUtil* drawUtil()
-{
-   GFXDevice* device = GFXDevice::get();
-   return device ? device->drawUtilOnDemand() : nullptr;
-}
+using GFXDrawing::drawUtil;
 
 /// One channel as a byte: value × 255 + 0.5, truncated; values outside 0..1 (or not numbers) end at
 /// the nearest byte rather than outside it.

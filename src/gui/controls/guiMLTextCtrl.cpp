@@ -53,11 +53,7 @@ constexpr U32 kKeyC = KEY_A + ('C' - 'A');
 /// The hand the cursor becomes over a link.
 constexpr S32 kHandCursorShape = 9;
 
-GFXDrawUtil* drawUtil()
-{
-   GFXDevice* device = GFXDevice::get();
-   return device ? device->drawUtilOnDemand() : nullptr;
-}
+using GFXDrawing::drawUtil;
 
 bool rectsOverlap(const RectI& a, const RectI& b)
 {

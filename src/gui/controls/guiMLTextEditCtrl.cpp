@@ -28,9 +28,9 @@ ConsoleDocClass(GuiMLTextEditCtrl,
 
 namespace
 {
-constexpr U32 kKeyC = KEY_A + ('C' - 'A');
-constexpr U32 kKeyV = KEY_A + ('V' - 'A');
-constexpr U32 kKeyX = KEY_A + ('X' - 'A');
+constexpr U32 kCopyKey = KEY_A + ('C' - 'A');
+constexpr U32 kPasteKey = KEY_A + ('V' - 'A');
+constexpr U32 kCutKey = KEY_A + ('X' - 'A');
 
 } // namespace
 
@@ -235,19 +235,19 @@ bool GuiMLTextEditCtrl::onKeyDown(const GuiInputEvent& event)
    const U32 key = event.keyCode;
    if (ctrl)
    {
-      if (key == kKeyC || key == kKeyX)
+      if (key == kCopyKey || key == kCutKey)
       {
          if (mSelectionActive)
          {
             copyRangeToClipboard(S32(mSelectionStart), S32(mSelectionEnd));
-            if (key == kKeyX)
+            if (key == kCutKey)
                removeSelection();
             else
                mCursorIndex = S32(mSelectionEnd) + 1;
          }
          return true;
       }
-      if (key == kKeyV)
+      if (key == kPasteKey)
       {
          pasteFromClipboard();
          return true;

@@ -29,11 +29,7 @@ DefineSimCreateExport(GuiPopUpMenuCtrl);
 
 namespace
 {
-GFXDrawUtil* drawUtil()
-{
-   GFXDevice* device = GFXDevice::get();
-   return device ? device->drawUtilOnDemand() : nullptr;
-}
+using GFXDrawing::drawUtil;
 
 enum FontColorIndex
 {

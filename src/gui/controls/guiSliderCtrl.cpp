@@ -35,11 +35,7 @@ DefineSimCallbackSlot(GuiSliderCtrl, onMouseDragged, GuiSliderCallbackHost, (),
 
 namespace
 {
-GFXDrawUtil* drawUtil()
-{
-   GFXDevice* device = GFXDevice::get();
-   return device ? device->drawUtilOnDemand() : nullptr;
-}
+using GFXDrawing::drawUtil;
 
 bool shiftHeld(const GuiInputEvent& event)
 {

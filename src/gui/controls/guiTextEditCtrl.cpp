@@ -52,11 +52,7 @@ constexpr U32 kKeyC = KEY_A + ('C' - 'A');
 constexpr U32 kKeyV = KEY_A + ('V' - 'A');
 constexpr U32 kKeyX = KEY_A + ('X' - 'A');
 
-GFXDrawUtil* drawUtil()
-{
-   GFXDevice* device = GFXDevice::get();
-   return device ? device->drawUtilOnDemand() : nullptr;
-}
+using GFXDrawing::drawUtil;
 
 bool isAsciiSpace(char c)
 {

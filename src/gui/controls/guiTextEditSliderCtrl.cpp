@@ -37,11 +37,7 @@ ConsoleDocClass(GuiTextEditSliderBitmapCtrl,
 
 namespace
 {
-GFXDrawUtil* drawUtil()
-{
-   GFXDevice* device = GFXDevice::get();
-   return device ? device->drawUtilOnDemand() : nullptr;
-}
+using GFXDrawing::drawUtil;
 
 bool isFlag(char c)
 {

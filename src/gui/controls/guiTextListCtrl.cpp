@@ -40,11 +40,7 @@ DefineSimCallbackSlot(GuiTextListCtrl, onDeleteKey, GuiTextListDeleteHost, ( con
 
 namespace
 {
-GFXDrawUtil* drawUtil()
-{
-   GFXDevice* device = GFXDevice::get();
-   return device ? device->drawUtilOnDemand() : nullptr;
-}
+using GFXDrawing::drawUtil;
 
 /// The overlap of two rectangles; false when it is empty.
 bool intersect(const RectI& a, const RectI& b, RectI& out)

@@ -21,10 +21,7 @@ SIM_REF_TYPE(GuiTreeViewCtrl);
 
 namespace
 {
-bool readsTrue(const char* text)
-{
-   return text && (strcasecmp(text, "true") == 0 || std::atoi(text) != 0);
-}
+using TreeViewText::readsTrue;
 } // namespace
 
 // --- items -----------------------------------------------------------------------------------------------

@@ -13,6 +13,8 @@
 #include "gfx/gfxTextureHandle.h"
 #include "gui/core/guiArrayCtrl.h"
 
+#include <cstdlib>
+#include <strings.h>
 #include <vector>
 
 class SimSet;
@@ -351,3 +353,18 @@ protected:
    bool mCanRenameObjects = true;
    bool mRenameInternal = false;
 };
+
+namespace TreeViewText
+{
+/// An object id as text.
+inline String idText(S32 id)
+{
+   return String::formatted("%d", id);
+}
+
+/// "true" in any letter case, or a number other than 0.
+inline bool readsTrue(const char* text)
+{
+   return text && (strcasecmp(text, "true") == 0 || std::atoi(text) != 0);
+}
+} // namespace TreeViewText

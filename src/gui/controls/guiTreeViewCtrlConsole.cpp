@@ -604,3 +604,11 @@ const char* GuiTreeViewCtrl::raise(const char* name, const char* a1, const char*
       return Con::executeMethod1(this, name, a1);
    return Con::executeMethod0(this, name);
 }
+
+#undef TREE_SLOT
+#undef TREE_SLOT0
+#undef TREE_SLOT1
+#undef TREE_SLOT2
+#undef TREE_SLOT3
+#undef TREE_ASK1
+#undef TREE_ASK2

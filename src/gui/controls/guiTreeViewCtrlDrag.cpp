@@ -16,10 +16,7 @@
 
 namespace
 {
-String idText(S32 id)
-{
-   return String::formatted("%d", id);
-}
+using TreeViewText::idText;
 
 /// Takes an object out of a set and keeps the order of the other members: dropping may move the
 /// last member into the freed place, so the last member goes back to the end.

@@ -16,10 +16,7 @@
 
 namespace
 {
-String idText(S32 id)
-{
-   return String::formatted("%d", id);
-}
+using TreeViewText::idText;
 } // namespace
 
 bool GuiTreeViewCtrl::hitTestItem(const Point2I& point, TreeItem*& item, U32& zones)

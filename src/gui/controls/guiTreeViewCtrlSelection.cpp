@@ -14,15 +14,9 @@
 
 namespace
 {
-String idText(S32 id)
-{
-   return String::formatted("%d", id);
-}
+using TreeViewText::idText;
 
-bool readsTrue(const char* text)
-{
-   return text && (strcasecmp(text, "true") == 0 || std::atoi(text) != 0);
-}
+using TreeViewText::readsTrue;
 } // namespace
 
 S32 GuiTreeViewCtrl::itemOrObjectId(const TreeItem* item) const

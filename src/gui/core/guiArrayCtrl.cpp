@@ -37,11 +37,7 @@ DefineSimCallbackSlot(GuiArrayCtrl, onCellSelected, GuiArrayCellCallbackHost, ( 
 
 namespace
 {
-GFXDrawUtil* drawUtil()
-{
-   GFXDevice* device = GFXDevice::get();
-   return device ? device->drawUtilOnDemand() : nullptr;
-}
+using GFXDrawing::drawUtil;
 
 /// The overlap of two rectangles; false when it is empty in either direction.
 bool intersect(const RectI& a, const RectI& b, RectI& out)

@@ -18,11 +18,7 @@
 
 namespace
 {
-GFXDrawUtil* drawUtil()
-{
-   GFXDevice* device = GFXDevice::get();
-   return device ? device->drawUtilOnDemand() : nullptr;
-}
+using GFXDrawing::drawUtil;
 
 void line(GFXDrawUtil* draw, S32 x1, S32 y1, S32 x2, S32 y2, const ColorI& color)
 {

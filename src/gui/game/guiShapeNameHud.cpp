@@ -25,7 +25,7 @@ SIM_REF_TYPE(GuiShapeNameHud);
 
 namespace
 {
-const U32 kLineOfSightMask = TerrainObjectType | WallObjectType | ShapeBaseObjectType;
+const U32 kNameLineOfSightMask = TerrainObjectType | WallObjectType | ShapeBaseObjectType;
 } // namespace
 
 GuiShapeNameHud::GuiShapeNameHud() = default;
@@ -119,7 +119,7 @@ void GuiShapeNameHud::onRender(const Point2I&, const RectI& updateRect)
       if (mount)
          mount->suspendCollision();
       RayHitInfo hit;
-      const bool blocked = SceneContainer::global().traceRay(cameraPosition, point, kLineOfSightMask, &hit);
+      const bool blocked = SceneContainer::global().traceRay(cameraPosition, point, kNameLineOfSightMask, &hit);
       shape->resumeCollision();
       if (mount)
          mount->resumeCollision();

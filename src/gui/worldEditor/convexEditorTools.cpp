@@ -12,16 +12,9 @@
 
 namespace
 {
-Point3F normalized(Point3F v)
-{
-   v.normalize();
-   return v;
-}
+using PointMath::normalized;
 
-PlaneF planeThrough(const Point3F& point, const Point3F& normal)
-{
-   return PlaneF(normal, -mDot(normal, point));
-}
+using PlaneMath::planeThrough;
 } // namespace
 
 ConvexEditorCreateTool::ConvexEditorCreateTool(GuiConvexEditorCtrl* owner) : Parent(owner) {}

@@ -30,7 +30,7 @@
 
 namespace
 {
-const F32 kPi = 3.14159265358979f;
+using MathConstants::kPi;
 /// Environment, terrain, water and camera objects do not count towards the scene's bounds.
 const U32 kSceneBoundsSkipMask = 0x4016;
 const U32 kSceneTypeMask = 0x4000E96;

@@ -14,7 +14,7 @@
 
 namespace
 {
-const F32 kPi = 3.14159265358979f;
+using MathConstants::kPi;
 const U32 kCircleSegments = 40;
 const ColorI kMoveGridColor(128, 128, 128, 200);
 const ColorI kRotateTextColor(170, 170, 170, 255);
@@ -46,11 +46,7 @@ bool degenerate(const Point3F& v)
    return v.x * v.x <= 0.0001f && v.y * v.y <= 0.0001f && v.z * v.z <= 0.0001f;
 }
 
-Point3F normalized(Point3F v)
-{
-   v.normalize();
-   return v;
-}
+using PointMath::normalized;
 
 /// The line through p with direction d against the plane; false when they are (nearly) parallel.
 bool intersectRayPlane(const PlaneF& plane, const Point3F& p, const Point3F& d, Point3F* out)
@@ -64,10 +60,7 @@ bool intersectRayPlane(const PlaneF& plane, const Point3F& p, const Point3F& d, 
    return true;
 }
 
-PlaneF planeThrough(const Point3F& point, const Point3F& normal)
-{
-   return PlaneF(normal, -mDot(normal, point));
-}
+using PlaneMath::planeThrough;
 
 /// A point of the unit circle in the plane normal to the axis, in the frame's coordinates.
 Point3F circlePoint(U32 axis, F32 angle, F32 radius)

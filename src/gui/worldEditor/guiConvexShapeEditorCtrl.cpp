@@ -65,11 +65,7 @@ MatrixF scaledTransform(const ConvexShape* shape)
    return matrix;
 }
 
-Point3F normalized(Point3F v)
-{
-   v.normalize();
-   return v;
-}
+using PointMath::normalized;
 
 UndoManager* findUndoManager()
 {

@@ -13,7 +13,7 @@ namespace
 constexpr U32 kShift = 0x03;
 constexpr U32 kCtrl = 0x0C;
 constexpr U8 kHole = 255;
-constexpr F32 kPi = 3.1415927f;
+using MathConstants::kPi;
 } // namespace
 
 void TerrainAction::record(const GridInfo& sample)

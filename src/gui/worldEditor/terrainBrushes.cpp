@@ -8,7 +8,7 @@
 
 namespace
 {
-constexpr F32 kTwoPi = 6.2831853f;
+using MathConstants::kTwoPi;
 
 U64 nextContentSerial()
 {

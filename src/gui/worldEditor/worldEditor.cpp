@@ -34,7 +34,7 @@
 
 namespace
 {
-constexpr F32 kPi = 3.14159265358979f;
+using MathConstants::kPi;
 
 /// The frustum of the rubber-band search, shared by every editor.
 ViewFrustum& rubberBandFrustum()

@@ -89,7 +89,7 @@ Point3F argPoint(const char* text, const Point3F& fallback)
    return p;
 }
 
-const char* formatPoint(const Point3F& p)
+const char* pointReturnText(const Point3F& p)
 {
    char* buffer = Con::reserveReturnBuffer(100);
    std::snprintf(buffer, 100, "%g %g %g", p.x, p.y, p.z);
@@ -267,16 +267,16 @@ ConsoleMethod(WorldEditor, getSelectedObject, S32, 3, 3, "")
 
 ConsoleMethod(WorldEditor, getSelectionCentroid, const char*, 2, 2, "")
 {
-   return formatPoint(object->getSelectionCentroid());
+   return pointReturnText(object->getSelectionCentroid());
 }
 
 ConsoleMethod(WorldEditor, getSelectionExtent, const char*, 2, 2, "")
 {
    WorldEditorSelection* selection = object->getActiveSelection();
    if (!selection)
-      return formatPoint(Point3F(0.0f, 0.0f, 0.0f));
+      return pointReturnText(Point3F(0.0f, 0.0f, 0.0f));
    const Box3F& bounds = selection->getBounds();
-   return formatPoint(bounds.maxExtents - bounds.minExtents);
+   return pointReturnText(bounds.maxExtents - bounds.minExtents);
 }
 
 ConsoleMethod(WorldEditor, getSelectionRadius, F32, 2, 2, "")

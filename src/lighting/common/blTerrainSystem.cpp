@@ -46,10 +46,6 @@ bool toRGB(GBitmap* bitmap)
    return true;
 }
 
-U32 nowMs()
-{
-   return Platform::timeSource().tickMilliseconds();
-}
 } // namespace
 
 // --- the chunk ------------------------------------------------------------------------------------------
@@ -130,7 +126,7 @@ void blTerrainProxy::lightWith(LightInfo* light)
    if (!block || !light || light->mType != LightInfo::Vector || !mLightmap ||
        block->lightMapSize() != mLightMapSize || mLightMapSize == 0)
       return;
-   const U32 start = nowMs();
+   const U32 start = Platform::tickMilliseconds();
    const size_t size = mLightMapSize;
 
    Point3F toLight = -light->getDirection();
@@ -199,7 +195,7 @@ void blTerrainProxy::lightWith(LightInfo* light)
                             ColorI(toByte(texel[0]), toByte(texel[1]), toByte(texel[2]), 255));
       }
 
-   Con::normalPrintf("    = terrain lit in %3.3f seconds", F32(nowMs() - start) / 1000.0f);
+   Con::normalPrintf("    = terrain lit in %3.3f seconds", F32(Platform::tickMilliseconds() - start) / 1000.0f);
 }
 
 bool blTerrainProxy::restoreFromChunk(PersistInfo::PersistChunk* chunk)

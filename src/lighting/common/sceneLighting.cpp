@@ -27,14 +27,9 @@ SceneLighting::ConnectionHook SceneLighting::connectionHook = nullptr;
 
 namespace
 {
-U32 nowMs()
-{
-   return Platform::timeSource().tickMilliseconds();
-}
-
 F32 secondsSince(U32 start)
 {
-   return F32(nowMs() - start) / 1000.0f;
+   return F32(Platform::tickMilliseconds() - start) / 1000.0f;
 }
 
 /// Drives a bake one step at a time.
@@ -358,7 +353,7 @@ void SceneLighting::beginPass()
 {
    Con::normalPrintf("%s", "");
    Con::normalPrintf("Starting scene lighting...");
-   mBakeStart = nowMs();
+   mBakeStart = Platform::tickMilliseconds();
    for (ObjectProxy* proxy : mProxies)
    {
       if (proxy->object())
@@ -400,7 +395,7 @@ void SceneLighting::lightObjectWithLight(S32 light, S32 object)
       queueStep(light, 0, StepFinishLight);
       return;
    }
-   const U32 start = nowMs();
+   const U32 start = Platform::tickMilliseconds();
    mLitObjects[object]->reportLightPass(object, S32(mLitObjects.size()), mLights[light]);
    lightPhaseProgress(light, object);
    Con::normalPrintf("      Object lighting complete (%3.3f seconds)", secondsSince(start));
@@ -451,7 +446,7 @@ void SceneLighting::beginObject(S32 object)
    }
    for (LightInfo* light : mLights)
       proxy->preLight(light);
-   mObjectStart = nowMs();
+   mObjectStart = Platform::tickMilliseconds();
    lightObject(0, object);
 }
 
@@ -462,10 +457,10 @@ void SceneLighting::lightObject(S32 light, S32 object)
       finishObject(object);
       return;
    }
-   const U32 start = nowMs();
+   const U32 start = Platform::tickMilliseconds();
    S32 next = light;
    // One light's pass is never split; the slice ends before the next light once it is used up.
-   while (next < S32(mLights.size()) && nowMs() - start < SliceMilliseconds)
+   while (next < S32(mLights.size()) && Platform::tickMilliseconds() - start < SliceMilliseconds)
    {
       mLitObjects[object]->applyLight(mLights[next]);
       next++;

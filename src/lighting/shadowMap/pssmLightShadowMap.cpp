@@ -21,7 +21,7 @@
 namespace
 {
 /// Static and dynamic shapes, and terrain alone for a last split that asks for it.
-const U32 CasterTypes = 0x600;
+const U32 PssmCasterTypes = 0x600;
 const U32 TerrainType = 4;
 const F32 NearSplit = 0.01f;
 
@@ -332,7 +332,7 @@ void PSSMLightShadowMap::renderToTexture(RenderPassManager* pass, const SceneRen
                                 lightFrustum.getNearDist(), lightFrustum.getFarDist(),
                                 lightFrustum.getTransform());
             const bool terrainOnly = split == splits - 1 && settings->lastSplitTerrainOnly;
-            renderCasters(pass, state, culling, terrainOnly ? TerrainType : CasterTypes);
+            renderCasters(pass, state, culling, terrainOnly ? TerrainType : PssmCasterTypes);
             device->popWorldMatrix();
          }
          Con::writeFloatVariable("$pref::TS::detailAdjust", savedDetail);

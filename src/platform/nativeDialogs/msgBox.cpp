@@ -26,7 +26,7 @@ struct Pair
    S32 to;
 };
 
-const Pair kButtonsTable[] = {
+const Pair kButtonsToNative[] = {
     {MBOk, MB_OK},
     {MBOkCancel, MB_OKCANCEL},
     {MBRetryCancel, MB_RETRYCANCEL},
@@ -35,7 +35,7 @@ const Pair kButtonsTable[] = {
     {-1, -1},
 };
 
-const Pair kIconsTable[] = {
+const Pair kIconsToNative[] = {
     {MIWarning, MB_ICONWARNING},
     {MIInformation, MB_ICONINFORMATION},
     {MIQuestion, MB_ICONQUESTION},
@@ -123,12 +123,12 @@ namespace MessageBoxTables
 {
 U32 buttonsFlag(S32 buttons)
 {
-   return U32(lookUp(kButtonsTable, buttons));
+   return U32(lookUp(kButtonsToNative, buttons));
 }
 
 U32 iconFlag(S32 icons)
 {
-   return U32(lookUp(kIconsTable, icons));
+   return U32(lookUp(kIconsToNative, icons));
 }
 
 S32 returnValue(S32 systemAnswer)

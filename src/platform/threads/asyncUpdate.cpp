@@ -3,17 +3,9 @@
 #include "platform/threads/threadPlatform.h"
 #include "platform/timeSource.h"
 
-namespace
-{
-U32 tickCount()
-{
-   return Platform::timeSource().tickMilliseconds();
-}
-} // namespace
-
 void AsyncUpdateList::process(S32 timeoutMilliseconds)
 {
-   U32 end = tickCount() + U32(timeoutMilliseconds);
+   U32 end = Platform::tickMilliseconds() + U32(timeoutMilliseconds);
    IPolled* firstPutBack = nullptr;
    IPolled* item = nullptr;
    while (mItems.tryPopFront(item))
@@ -30,7 +22,7 @@ void AsyncUpdateList::process(S32 timeoutMilliseconds)
             firstPutBack = item;
       }
       // The tick count wraps every 49.7 days: compare by signed difference.
-      if (timeoutMilliseconds != -1 && S32(tickCount() - end) >= 0)
+      if (timeoutMilliseconds != -1 && S32(Platform::tickMilliseconds() - end) >= 0)
          return;
    }
 }
@@ -88,7 +80,7 @@ bool AsyncUpdateThread::takeTrigger(bool limited, U32 deadlineTick)
 AsyncPeriodicUpdateThread::AsyncPeriodicUpdateThread(const char* name, AsyncUpdateList* updateList,
                                                      U32 periodMilliseconds)
     : AsyncUpdateThread(name, updateList), mPeriod(periodMilliseconds),
-      mNextDue(tickCount() + periodMilliseconds)
+      mNextDue(Platform::tickMilliseconds() + periodMilliseconds)
 {
 }
 
@@ -101,7 +93,7 @@ void AsyncPeriodicUpdateThread::waitForUpdate()
          takeTrigger(false, 0);
          return;
       }
-      U32 now = tickCount();
+      U32 now = Platform::tickMilliseconds();
       if (S32(mNextDue - now) <= 0)
       {
          mArmed = mPeriod != 0;

@@ -27,11 +27,6 @@ ThreadPool* gGlobalPool = nullptr;
 // Built when the library is loaded; the node free lists it first uses outlive it.
 UpdatingPriorityQueue<ThreadPool::WorkItem> gMainThreadQueue;
 
-U32 tickCount()
-{
-   return Platform::timeSource().tickMilliseconds();
-}
-
 // One debugger line per queued item would flood standard error, which stands in for the debugger
 // output here; it is written only under a debugger or with VL2_DEBUG_OUTPUT set (not "0").
 bool perItemDebugLinesWanted()
@@ -154,11 +149,11 @@ void ThreadPool::queueWorkItem(WorkItem* item)
 
 void ThreadPool::waitForAllItems(S32 timeoutMilliseconds)
 {
-   U32 end = tickCount() + U32(timeoutMilliseconds);
+   U32 end = Platform::tickMilliseconds() + U32(timeoutMilliseconds);
    while (!mWorkQueue.isEmpty())
    {
       Platform::sleep(25);
-      if (timeoutMilliseconds != -1 && tickCount() >= end)
+      if (timeoutMilliseconds != -1 && Platform::tickMilliseconds() >= end)
          return;
    }
 }
@@ -221,7 +216,7 @@ void ThreadPool::runWorker(WorkerThread* worker)
 
 void ThreadPool::processMainThreadWorkItems()
 {
-   U32 start = tickCount();
+   U32 start = Platform::tickMilliseconds();
    do
    {
       gMainThreadQueue.updatePriorities();
@@ -229,7 +224,7 @@ void ThreadPool::processMainThreadWorkItems()
       if (!takeRunnable(gMainThreadQueue, item))
          return;
       item->performWork();
-   } while (tickCount() < start + mainThreadTimeBudget);
+   } while (Platform::tickMilliseconds() < start + mainThreadTimeBudget);
 }
 
 void ThreadPool::queueWorkItemOnMainThread(WorkItem* item)

@@ -16,10 +16,7 @@ const char* const kExtensions[] = {"",    "aiff", "asf", "asx", "dls", "flac", "
                                    "it",  "m3u",  "mid", "mod", "mp2", "mp3",  "ogg",
                                    "pls", "s3m",  "vag", "wav", "wax", "wma",  "xm"};
 
-const FModFunctionTable& functions()
-{
-   return *SFXFMODDevice::fmodFunctions;
-}
+using FModCalls::functions;
 } // namespace
 
 S32 SFXFMODBuffer::formatForBits(U32 bitsPerChannel)

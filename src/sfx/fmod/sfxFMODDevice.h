@@ -65,6 +65,15 @@ private:
    FMOD_DSP* mCaptureDSP = nullptr;
 };
 
+namespace FModCalls
+{
+/// The table of library functions the device loaded.
+inline const FModFunctionTable& functions()
+{
+   return *SFXFMODDevice::fmodFunctions;
+}
+} // namespace FModCalls
+
 /// Engine vectors (z up) as FMOD vectors (y up).
 inline FMOD_VECTOR toFMODVector(const Point3F& v)
 {

@@ -34,7 +34,7 @@ constexpr S32 PropertyFadeIn = 36;
 constexpr S32 PropertyFadeOut = 37;
 constexpr unsigned int EventStatePlaying = 0x8;
 
-const FModFunctionTable* functions()
+const FModFunctionTable* functionTable()
 {
    return SFXFMODDevice::fmodFunctions;
 }
@@ -52,7 +52,7 @@ SFXFMODEventSource::SFXFMODEventSource(SFXFMODEvent* event) : Parent(event)
    if (!group || !group->loadData(true, true))
       return;
    mLoadedGroup = group;
-   const FModFunctionTable* f = functions();
+   const FModFunctionTable* f = functionTable();
    FMOD_RESULT result = f && group->getHandle() ? FMODCall(f->FMOD_EventGroup_GetEvent, group->getHandle(),
                                                            event->getFMODName().chars(), 0u, &mHandle)
                                                 : FMOD_RESULT(FMOD_ERR_INVALID_HANDLE);
@@ -106,7 +106,7 @@ void SFXFMODEventSource::_updateStatus()
       return;
    }
    unsigned int state = 0;
-   const FModFunctionTable* f = functions();
+   const FModFunctionTable* f = functionTable();
    FMOD_RESULT result =
        f ? FMODCall(f->FMOD_Event_GetState, mHandle, &state) : FMOD_RESULT(FMOD_ERR_UNINITIALIZED);
    if (result != FMOD_OK || !(state & EventStatePlaying))
@@ -118,7 +118,7 @@ void SFXFMODEventSource::_updateVolume(const MatrixF& listener)
    F32 previous = mModulatedVolume;
    Parent::_updateVolume(listener);
    if (mModulatedVolume != previous)
-      if (const FModFunctionTable* f = functions())
+      if (const FModFunctionTable* f = functionTable())
          FMODCall(f->FMOD_Event_SetVolume, mHandle, mModulatedVolume);
 }
 
@@ -127,7 +127,7 @@ void SFXFMODEventSource::_updatePitch()
    F32 previous = mEffectivePitch;
    Parent::_updatePitch();
    if (mEffectivePitch != previous)
-      if (const FModFunctionTable* f = functions())
+      if (const FModFunctionTable* f = functionTable())
          FMODCall(f->FMOD_Event_SetPitch, mHandle, mEffectivePitch - 1.0f, 0);
 }
 
@@ -146,7 +146,7 @@ void SFXFMODEventSource::setCone(F32 innerAngle, F32 outerAngle, F32 outsideVolu
 void SFXFMODEventSource::_setFadeInProperty(F32 seconds)
 {
    int milliseconds = int(seconds * 1000.0f);
-   if (const FModFunctionTable* f = functions())
+   if (const FModFunctionTable* f = functionTable())
       FMODCall(f->FMOD_Event_SetPropertyByIndex, mHandle, PropertyFadeIn, static_cast<void*>(&milliseconds),
                FMOD_BOOL(1));
 }
@@ -154,7 +154,7 @@ void SFXFMODEventSource::_setFadeInProperty(F32 seconds)
 void SFXFMODEventSource::_setFadeOutProperty(F32 seconds)
 {
    int milliseconds = int(seconds * 1000.0f);
-   if (const FModFunctionTable* f = functions())
+   if (const FModFunctionTable* f = functionTable())
       FMODCall(f->FMOD_Event_SetPropertyByIndex, mHandle, PropertyFadeOut, static_cast<void*>(&milliseconds),
                FMOD_BOOL(1));
 }
@@ -172,7 +172,7 @@ void SFXFMODEventSource::_onParameterEvent(SFXParameter* parameter, SFXParameter
    if (isDeleted() || !getTrack() || event != SFXParameterEvent_ValueChanged ||
        parameter->getChannel() != SFXChannelUser0)
       return;
-   const FModFunctionTable* f = functions();
+   const FModFunctionTable* f = functionTable();
    StringTableEntry name = parameter->getInternalName();
    FMOD_EVENTPARAMETER* fmodParameter = nullptr;
    FMOD_RESULT result = f ? FMODCall(f->FMOD_Event_GetParameter, mHandle, name ? name : "", &fmodParameter)
@@ -199,7 +199,7 @@ void SFXFMODEventSource::play(F32 fadeInTime)
       return;
    _updateStatus();
 
-   const FModFunctionTable* f = functions();
+   const FModFunctionTable* f = functionTable();
    if (!f)
       return;
    if (mStatus == SFXStatusPaused)
@@ -226,7 +226,7 @@ void SFXFMODEventSource::stop(F32 fadeOutTime)
    _updateStatus();
    if (mStatus == SFXStatusStopped)
       return;
-   const FModFunctionTable* f = functions();
+   const FModFunctionTable* f = functionTable();
    if (!f)
       return;
    FMOD_RESULT result = FMODCall(f->FMOD_Event_Stop, mHandle, FMOD_BOOL(fadeOutTime == 0.0f));
@@ -244,7 +244,7 @@ void SFXFMODEventSource::pause(F32)
    _updateStatus();
    if (mStatus != SFXStatusPlaying)
       return;
-   if (const FModFunctionTable* f = functions())
+   if (const FModFunctionTable* f = functionTable())
       FMODCall(f->FMOD_Event_SetPaused, mHandle, FMOD_BOOL(1));
    mPlayTimer.pause();
    _setStatus(SFXStatusPaused);
@@ -266,7 +266,7 @@ void SFXFMODEventSource::setVelocity(const VectorF& velocity)
 
 void SFXFMODEventSource::_update3DAttributes()
 {
-   const FModFunctionTable* f = functions();
+   const FModFunctionTable* f = functionTable();
    if (!f)
       return;
    FMOD_VECTOR position = toFMODVector(getTransform().getPosition());

@@ -5,10 +5,7 @@
 
 namespace
 {
-const FModFunctionTable& functions()
-{
-   return *SFXFMODDevice::fmodFunctions;
-}
+using FModCalls::functions;
 } // namespace
 
 SFXFMODVoice::SFXFMODVoice(SFXFMODDevice* device, SFXFMODBuffer* buffer) : SFXVoice(buffer), mDevice(device)

@@ -205,3 +205,5 @@ void SFXVorbisStream::setPosition(U32 position)
    if (mDecoder)
       vorbisFile().ov_pcm_seek(mDecoder, position / mFormat.getBytesPerSample());
 }
+
+#undef KORVEX_VORBISFILE_FUNCTIONS

@@ -49,7 +49,7 @@ void clearKeyboardState()
    Input::modifierKeys = 0;
 }
 
-void dropOneSystemMouseEvent()
+void dropOneMouseEventWhenVideoStarted()
 {
    if (!PlatformSDL::isVideoStarted())
       return;
@@ -264,7 +264,7 @@ void translateSize(const WindowMessage& message, Win32Window* window)
    if (window)
       window->resizeEvent.trigger(window->windowIdentifier(), S32(message.lParam & 0xFFFF),
                                   S32((message.lParam >> 16) & 0xFFFF));
-   dropOneSystemMouseEvent();
+   dropOneMouseEventWhenVideoStarted();
    WindowMessageQueue::dropRange(WM_MOUSEMOVE, WM_MOUSEMOVE);
    if (window && window->isMouseLocked())
       window->centerCursor();

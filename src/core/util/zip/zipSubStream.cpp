@@ -8,7 +8,7 @@ namespace
 /// Raw deflate with the largest window: negative window bits mean no zlib header or trailer.
 const int RawDeflateWindowBits = -15;
 const int DeflateMemoryLevel = 9;
-const U32 SkipBufferSize = 2048;
+const U32 SubStreamSkipSize = 2048;
 } // namespace
 
 // --- inflating read stream -----------------------------------------------------------------------
@@ -131,10 +131,10 @@ bool ZipSubRStream::readBytes(U32 count, void* buffer)
 
 bool ZipSubRStream::skip(U32 count)
 {
-   U8 scratch[SkipBufferSize];
+   U8 scratch[SubStreamSkipSize];
    while (count > 0)
    {
-      U32 chunk = std::min(count, SkipBufferSize);
+      U32 chunk = std::min(count, SubStreamSkipSize);
       if (!readBytes(chunk, scratch) || mLastBytesRead != chunk)
          return false;
       count -= chunk;

@@ -17,10 +17,10 @@
 
 namespace
 {
-const ColorF kWhite(1.0f, 1.0f, 1.0f, 1.0f);
-const ColorF kRed(1.0f, 0.0f, 0.0f, 1.0f);
-const ColorF kGreen(0.0f, 1.0f, 0.0f, 1.0f);
-const ColorF kBlue(0.0f, 0.0f, 1.0f, 1.0f);
+using Colours::kWhite;
+using Colours::kRed;
+using Colours::kGreen;
+using Colours::kBlue;
 /// The cell grid under the other drawings.
 const ColorF kCellGrid(0.5f, 0.5f, 0.5f, 0.5f);
 const ColorF kCellBox(1.0f, 0.0f, 0.0f, 128.0f / 255.0f);

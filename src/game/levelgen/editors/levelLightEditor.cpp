@@ -15,8 +15,8 @@
 
 namespace
 {
-const ColorF kWhite(1.0f, 1.0f, 1.0f, 1.0f);
-const ColorF kRed(1.0f, 0.0f, 0.0f, 1.0f);
+using Colours::kWhite;
+using Colours::kRed;
 
 /// "%.9g" of a value, for the script calls.
 struct NumberText
@@ -25,7 +25,7 @@ struct NumberText
    char text[32];
 };
 
-void bumpGeometryStamp(GameTerrain* terrain)
+void takeNewTerrainRevision(GameTerrain* terrain)
 {
    if (terrain)
       terrain->takeNewRevision();
@@ -162,7 +162,7 @@ void LevelLightEditor::onMouseDragged(S32 button, const Point2F& point, const Po
    RectF square = lightSquare(*light);
    setElementRect(square);
    light->dirty = true;
-   bumpGeometryStamp(currentTerrain());
+   takeNewTerrainRevision(currentTerrain());
 }
 
 void LevelLightEditor::onMouseUp(S32 button, const Point2F&)
@@ -191,7 +191,7 @@ void LevelLightEditor::createNewLight(F32 x, F32 y, F32 w, F32 h)
    light->position.set(x + w * 0.5f, y + h * 0.5f);
    light->radius = h < 0.0f ? 0.0f : h;
    terrain->lights.push_back(light);
-   bumpGeometryStamp(terrain);
+   takeNewTerrainRevision(terrain);
    light->rebuild(true);
    selectLight(light);
 }
@@ -218,7 +218,7 @@ void LevelLightEditor::duplicateObjects()
    GameTerrain* terrain = currentTerrain();
    EncounterLight* copy = new EncounterLight(*light);
    terrain->lights.push_back(copy);
-   bumpGeometryStamp(terrain);
+   takeNewTerrainRevision(terrain);
    selectLight(copy);
 }
 

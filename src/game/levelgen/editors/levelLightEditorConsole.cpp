@@ -5,6 +5,7 @@
 #include "console/console.h"
 #include "console/consoleTypes.h"
 #include "core/strings/internTable.h"
+#include "game/encounter/levelPreparation.h"
 #include "game/levelgen/editors/levelEditorRegistration.h"
 #include "game/match/simFloatEnvironment.h"
 #include "game/world/encounterLight.h"
@@ -14,14 +15,10 @@
 
 IMPLEMENT_LEVEL_EDITOR_CLASS(LevelLightEditor);
 
+using LevelPrep::boolArgument;
+
 namespace
 {
-/// "true" in any letter case, or a number other than 0; text that is no number reads as 0.
-bool flagArgument(const char* text)
-{
-   return strcasecmp(text, "true") == 0 || std::atof(text) != 0.0;
-}
-
 template<class T> const char* formatField(S32 type, T value)
 {
    return Con::formatTypedValue(type, &value, 0, nullptr, 0);
@@ -92,7 +89,7 @@ ConsoleMethod(LevelLightEditor, setSelectedLightCastsShadows, void, 3, 3, "")
    SimFloatEnvironmentScope floats;
    if (EncounterLight* light = object->getSelectedLight())
    {
-      light->castsShadows = flagArgument(argv[2]);
+      light->castsShadows = boolArgument(argv[2]);
       light->rebuild(true);
    }
 }
@@ -111,7 +108,7 @@ ConsoleMethod(LevelLightEditor, setSelectedLightHardEdge, void, 3, 3, "")
    SimFloatEnvironmentScope floats;
    if (EncounterLight* light = object->getSelectedLight())
    {
-      light->hardEdge = flagArgument(argv[2]);
+      light->hardEdge = boolArgument(argv[2]);
       light->rebuild(true);
    }
 }

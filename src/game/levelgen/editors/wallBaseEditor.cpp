@@ -3,6 +3,7 @@
 #include "console/console.h"
 #include "game/encounter/encounter.h"
 #include "game/encounter/gameTrigger.h"
+#include "game/levelgen/editors/wallBaseEditorScene.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/turnState.h"
 #include "game/world/angleGeometry.h"
@@ -19,28 +20,12 @@
 
 namespace
 {
-DedavudeZozoroz* matchManager()
-{
-   return DedavudeZozoroz::instance();
-}
-
-TurnState* currentState()
-{
-   DedavudeZozoroz* manager = matchManager();
-   return manager ? manager->getTurnState() : nullptr;
-}
-
-GameTerrain* currentTerrain()
-{
-   TurnState* state = currentState();
-   return state ? state->terrain.get() : nullptr;
-}
-
-Encounter* currentEncounter()
-{
-   DedavudeZozoroz* manager = matchManager();
-   return manager ? manager->getEncounter() : nullptr;
-}
+using WallBaseEditorScene::matchManager;
+using WallBaseEditorScene::currentState;
+using WallBaseEditorScene::currentTerrain;
+using WallBaseEditorScene::currentEncounter;
+using WallBaseEditorScene::transformPoint;
+using WallBaseEditorScene::rebuildCellsOverGameZone;
 
 template<class T, class U> bool listed(const Vector<T*>& list, const U* item)
 {
@@ -79,12 +64,6 @@ S32 triggerIndex(const GameTrigger* trigger)
    return -1;
 }
 
-Point2F transformPoint(const MatrixF& matrix, const Point2F& p)
-{
-   Point3F q = matrix.mulP(Point3F(p.x, p.y, 0.0f));
-   return Point2F(q.x, q.y);
-}
-
 RectF handleRectAround(const Point2F& p)
 {
    return RectF(p.x - 4.0f, p.y - 4.0f, 8.0f, 8.0f);
@@ -108,14 +87,6 @@ void objectMoved(ObjectBase& object)
       wall.buildWorldEdges();
       wall.updateWorldRect();
    }
-}
-
-void rebuildCellsOverGameZone()
-{
-   DedavudeZozoroz* manager = matchManager();
-   GameTerrain* terrain = currentTerrain();
-   if (manager && terrain && manager->gameZoneTrigger())
-      terrain->rebuildCells(manager->gameZoneTrigger()->rect, manager->getTurnState());
 }
 
 bool wallIsClosed(const WallBase& wall)

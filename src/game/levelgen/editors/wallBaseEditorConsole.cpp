@@ -8,6 +8,7 @@
 #include "console/consoleTypes.h"
 #include "game/encounter/encounter.h"
 #include "game/encounter/gameTrigger.h"
+#include "game/encounter/levelPreparation.h"
 #include "game/levelgen/editors/levelEditorRegistration.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/simFloatEnvironment.h"
@@ -16,15 +17,10 @@
 #include <cstdlib>
 #include <strings.h>
 
+using LevelPrep::boolArgument;
+
 namespace
 {
-bool flagArgument(const char* text)
-{
-   if (strcasecmp(text, "true") == 0)
-      return true;
-   return std::strtod(text, nullptr) != 0.0;
-}
-
 Vector<S32> indexList(const char* text)
 {
    Vector<S32> list;
@@ -185,19 +181,19 @@ ConsoleMethod(WallBaseEditor, getSelectedWallCurtainType, S32, 2, 2, "")
 
 ConsoleMethod(WallBaseEditor, markWallAsDoor, void, 3, 3, "")
 {
-   const bool flag = flagArgument(argv[2]);
+   const bool flag = boolArgument(argv[2]);
    markSelectedWalls(*object, [flag](WallBase& wall) { wall.isDoor = flag; });
 }
 
 ConsoleMethod(WallBaseEditor, markWallLow, void, 3, 3, "")
 {
-   const bool flag = flagArgument(argv[2]);
+   const bool flag = boolArgument(argv[2]);
    markSelectedWalls(*object, [flag](WallBase& wall) { wall.lowWall = flag; });
 }
 
 ConsoleMethod(WallBaseEditor, markWallNoFog, void, 3, 3, "")
 {
-   const bool flag = flagArgument(argv[2]);
+   const bool flag = boolArgument(argv[2]);
    markSelectedWalls(*object, [flag](WallBase& wall) { wall.noFog = flag; });
 }
 

@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "core/util/vector.h"
 #include "game/encounter/gameTrigger.h"
+#include "game/levelgen/editors/wallBaseEditorScene.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/turnState.h"
 #include "game/match/wallClipper.h"
@@ -16,12 +17,7 @@
 
 namespace
 {
-GameTerrain* currentTerrain()
-{
-   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
-   TurnState* state = manager ? manager->getTurnState() : nullptr;
-   return state ? state->terrain.get() : nullptr;
-}
+using WallBaseEditorScene::currentTerrain;
 
 /// The wall's outline points as the clipper reads them: (start x, start y, object id + 1) of every
 /// outline segment, in order.

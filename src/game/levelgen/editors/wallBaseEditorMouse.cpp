@@ -10,6 +10,7 @@
 #include "core/util/consoleSeam.h"
 #include "game/encounter/encounter.h"
 #include "game/encounter/gameTrigger.h"
+#include "game/levelgen/editors/wallBaseEditorScene.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/simFloatEnvironment.h"
 #include "game/match/turnState.h"
@@ -29,22 +30,11 @@
 
 namespace
 {
-DedavudeZozoroz* matchManager()
-{
-   return DedavudeZozoroz::instance();
-}
-
-TurnState* currentState()
-{
-   DedavudeZozoroz* manager = matchManager();
-   return manager ? manager->getTurnState() : nullptr;
-}
-
-Encounter* currentEncounter()
-{
-   DedavudeZozoroz* manager = matchManager();
-   return manager ? manager->getEncounter() : nullptr;
-}
+using WallBaseEditorScene::matchManager;
+using WallBaseEditorScene::currentState;
+using WallBaseEditorScene::currentEncounter;
+using WallBaseEditorScene::transformPoint;
+using WallBaseEditorScene::rebuildCellsOverGameZone;
 
 bool modifierHeld()
 {
@@ -89,12 +79,6 @@ F32 diagonalSquared(const EditorSelectionEntry& entry)
    return r.extent.x * r.extent.x + r.extent.y * r.extent.y;
 }
 
-Point2F transformPoint(const MatrixF& matrix, const Point2F& p)
-{
-   Point3F q = matrix.mulP(Point3F(p.x, p.y, 0.0f));
-   return Point2F(q.x, q.y);
-}
-
 MatrixF translation(const Point2F& p)
 {
    MatrixF m;
@@ -134,14 +118,6 @@ Point2F rightPerpendicular(const Point2F& a, const Point2F& b)
    Point2F n(b.y - a.y, -(b.x - a.x));
    n.normalizeGuarded();
    return n;
-}
-
-void rebuildCellsOverGameZone()
-{
-   DedavudeZozoroz* manager = matchManager();
-   TurnState* state = currentState();
-   if (manager && state && state->terrain && manager->gameZoneTrigger())
-      state->terrain->rebuildCells(manager->gameZoneTrigger()->rect, state);
 }
 
 void finishMovedElement(const EditorSelectionEntry& entry)

@@ -27,10 +27,10 @@
 
 namespace
 {
-const ColorF kRed(1.0f, 0.0f, 0.0f, 1.0f);
-const ColorF kWhite(1.0f, 1.0f, 1.0f, 1.0f);
-const ColorF kGreen(0.0f, 1.0f, 0.0f, 1.0f);
-const ColorF kBlue(0.0f, 0.0f, 1.0f, 1.0f);
+using Colours::kRed;
+using Colours::kWhite;
+using Colours::kGreen;
+using Colours::kBlue;
 const ColorF kGrey(0.502f, 0.502f, 0.502f, 1.0f);
 const ColorF kCyan(0.0f, 1.0f, 1.0f, 1.0f);
 const ColorF kTeal(0.0f, 0.502f, 0.502f, 1.0f);
@@ -42,7 +42,7 @@ ColorF scaled(const ColorF& unit, F32 factor)
    return ColorF(channel(unit.red), channel(unit.green), channel(unit.blue), channel(unit.alpha));
 }
 
-const ColorF kBlack(0.0f, 0.0f, 0.0f, 1.0f);
+using Colours::kBlack;
 
 Point3F world2D(const Point2F& p, F32 z)
 {

@@ -192,3 +192,5 @@ bool readMNG(Stream& stream, GBitmap* bitmap)
    bitmap->checkForTransparency();
    return true;
 }
+
+#undef KORVEX_MNG_FUNCTIONS

@@ -122,3 +122,5 @@ SimSet* GuiInspectorTypeSFXTrackName::getDatablockSet()
 {
    return Sim::getSFXTrackSet();
 }
+
+#undef INSPECTOR_DATABLOCK_CLASS

@@ -36,10 +36,7 @@ SIM_REF_TYPE(GuiInspectorDynamicGroup);
 
 namespace
 {
-StringTableEntry field(const char* name)
-{
-   return gInternTable->intern(name);
-}
+using InspectorFields::field;
 
 /// Raises a script method of the inspector when its namespace defines it.
 void callOn(GuiInspector* inspector, const char* method, std::initializer_list<const char*> args)

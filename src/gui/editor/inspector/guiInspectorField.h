@@ -5,6 +5,7 @@
 // shows it, and writes a new value back to all of them, evaluating number expressions per object
 // and raising the inspector's editing callbacks. The typed field editors derive from it.
 
+#include "core/strings/internTable.h"
 #include "gui/core/guiControl.h"
 
 struct ConsoleField;
@@ -116,3 +117,12 @@ protected:
    String mCustomValue;
    StringTableEntry mDoc = nullptr;
 };
+
+namespace InspectorFields
+{
+/// A field name as the inspector compares it: interned.
+inline StringTableEntry field(const char* name)
+{
+   return gInternTable->intern(name);
+}
+} // namespace InspectorFields

@@ -20,10 +20,7 @@ SIM_REF_TYPE(GuiInspectorGroup);
 
 namespace
 {
-StringTableEntry field(const char* name)
-{
-   return gInternTable->intern(name);
-}
+using InspectorFields::field;
 } // namespace
 
 GuiInspectorGroup::GuiInspectorGroup()

@@ -71,10 +71,7 @@ void bindType(const char* typeName, const char* editor)
    bindInspectorEditor(typeName, editor);
 }
 
-StringTableEntry field(const char* name)
-{
-   return gInternTable->intern(name);
-}
+using InspectorFields::field;
 
 bool readsOn(const char* text)
 {
@@ -326,3 +323,5 @@ bool GuiInspectorTypeRectUV::updateRects()
    const ButtonPlace places[] = {{mBrowseButton, mBrowseRect}};
    return layoutBeside(29, places, 1);
 }
+
+#undef INSPECTOR_TYPE_CLASS

@@ -30,10 +30,7 @@ SIM_REF_TYPE(GuiInspectorTypeBitMask32Helper);
 
 namespace
 {
-StringTableEntry field(const char* name)
-{
-   return gInternTable->intern(name);
-}
+using InspectorFields::field;
 
 /// Registers a control without a name; deletes it and answers false when that fails.
 bool registerChild(SimObject* child)

@@ -27,10 +27,7 @@ SIM_REF_TYPE(GuiInspectorTypeColorI);
 
 namespace
 {
-StringTableEntry field(const char* name)
-{
-   return gInternTable->intern(name);
-}
+using InspectorFields::field;
 
 void storeSwatchColor(GuiSwatchButtonCtrl* swatch, const ColorF& color)
 {

@@ -42,10 +42,7 @@ SIM_REF_TYPE(GuiInspectorTypeShapeFilename);
 
 namespace
 {
-StringTableEntry field(const char* name)
-{
-   return gInternTable->intern(name);
-}
+using InspectorFields::field;
 
 const char* const kPrefabFilter = "Prefab Files (*.prefab)|*.prefab|All Files (*.*)|*.*|";
 const char* const kShapeFilter = "DTS Files (*.dts)|*.dts|COLLADA Files (*.dae)|*.dae|(All Files (*.*)|*.*|";

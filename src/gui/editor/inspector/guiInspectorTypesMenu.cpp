@@ -196,3 +196,5 @@ void GuiInspectorTypeSFXStateName::populateMenu(GuiPopUpMenuCtrl* menu)
          menu->addEntry(state->getName(), S32(state->getId()));
    menu->sort();
 }
+
+#undef INSPECTOR_MENU_CLASS

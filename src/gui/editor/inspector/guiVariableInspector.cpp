@@ -28,10 +28,7 @@ SIM_REF_TYPE(GuiInspectorVariableField);
 
 namespace
 {
-StringTableEntry field(const char* name)
-{
-   return gInternTable->intern(name);
-}
+using InspectorFields::field;
 } // namespace
 
 // --- the inspector --------------------------------------------------------------------------------------
