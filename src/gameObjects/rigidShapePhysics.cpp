@@ -18,7 +18,7 @@
 
 namespace
 {
-const F32 kGravity = -20.0f;
+const F32 kRigidShapeGravity = -20.0f;
 using TickConstants::kTickSeconds;
 /// A step with less energy than this share of a step's fall counts towards rest.
 const F32 kRestEnergyFactor = 0.5f;
@@ -83,8 +83,8 @@ void RigidShape::accumulateForces()
    const Point3F& v = body.linearVelocity;
    body.netForce.x = -k * v.x + containerForce.x - c * v.x;
    body.netForce.y = -k * v.y + containerForce.y - c * v.y;
-   body.netForce.z = kGravity * body.bodyMass * gravityFactor - k * rigidData->vertFactor * v.z +
-                     containerForce.z - kGravity * currentBuoyancy * body.bodyMass * gravityFactor - c * v.z;
+   body.netForce.z = kRigidShapeGravity * body.bodyMass * gravityFactor - k * rigidData->vertFactor * v.z +
+                     containerForce.z - kRigidShapeGravity * currentBuoyancy * body.bodyMass * gravityFactor - c * v.z;
    body.netMoment = body.angularMomentum * -c;
 }
 
@@ -99,7 +99,7 @@ void RigidShape::integrateStep(F32 dt)
       collided = detectCollisions(dt);
       if (stepContacts.count > 0)
       {
-         const F32 fall = kGravity * dt;
+         const F32 fall = kRigidShapeGravity * dt;
          if (body.energyOfMotion() < body.bodyMass * kRestEnergyFactor * fall * fall * 0.5f &&
              ++lowEnergySteps > kRestSteps)
             body.stopMotion();
