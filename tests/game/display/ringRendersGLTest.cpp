@@ -1,5 +1,7 @@
 // Waypoint rings on the OpenGL device (SDL's offscreen driver on Mesa), seen from above: the band
 // all round its point and the pulse arc turned by time × pulse speed, both in the colour given;
+// every pixel of a 128 x 128 frame against the frame worked out from the ring's shape (the wall
+// quads of each part projected through the camera; actual and expected PNGs on a difference);
 // rings from the registry's pool each in its own colour, drawn once their materials exist; and
 // opaque ring materials, which no bin takes, drawing nothing.
 
@@ -12,8 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -100,6 +105,118 @@ protected:
 
 const Point2F kDirections[4] = {Point2F(0, 1), Point2F(-1, 0), Point2F(0, -1), Point2F(1, 0)};
 const char* const kDirectionNames[4] = {"+y", "-x", "-y", "+x"};
+
+constexpr S32 kSize = 128;
+constexpr F32 kCameraHeight = 10.0f;
+constexpr F32 kPi = 3.14159265f;
+
+/// One part of a ring: a standing band of 'segments' quads from 'start' to 'end' (radians, about
+/// +z from +y toward -x), turned by 'turn' and placed at 'centre'.
+struct Wall
+{
+   Point3F centre;
+   F32 radius, height;
+   S32 segments;
+   F32 start, end, turn;
+};
+
+/// A window pixel of a world point: x right, y down, in pixels.
+Point2F project(const Point3F& p)
+{
+   const F32 depth = kCameraHeight - p.z;
+   return Point2F((p.x / depth + 1.0f) * kSize / 2.0f, (1.0f - p.y / depth) * kSize / 2.0f);
+}
+
+/// The world point of a wall's corner: step i of its segments, at the bottom or the top. The turn
+/// goes as the engine's rotation about +z does, +y toward +x.
+Point3F corner(const Wall& wall, S32 i, bool top)
+{
+   const F32 theta = wall.start + (wall.end - wall.start) * F32(i) / F32(wall.segments) - wall.turn;
+   return Point3F(wall.centre.x - wall.radius * std::sin(theta),
+                  wall.centre.y + wall.radius * std::cos(theta), wall.centre.z + (top ? wall.height : 0.0f));
+}
+
+using Triangle = std::array<Point2F, 3>;
+using Segment = std::array<Point2F, 2>;
+
+/// A part as the window shows it: its projected quads, two triangles each, and the quads' outer
+/// edges (bottom and top, and the two ends of an arc).
+struct Outline
+{
+   std::vector<Triangle> triangles;
+   std::vector<Segment> edges;
+};
+
+Outline outlineOf(const Wall& wall, bool closed)
+{
+   Outline out;
+   for (S32 i = 0; i < wall.segments; i++)
+   {
+      const Point2F b0 = project(corner(wall, i, false)), t0 = project(corner(wall, i, true));
+      const Point2F b1 = project(corner(wall, i + 1, false)), t1 = project(corner(wall, i + 1, true));
+      out.triangles.push_back({b0, t0, b1});
+      out.triangles.push_back({t0, t1, b1});
+      out.edges.push_back({b0, b1});
+      out.edges.push_back({t0, t1});
+      if (!closed && i == 0)
+         out.edges.push_back({b0, t0});
+      if (!closed && i == wall.segments - 1)
+         out.edges.push_back({b1, t1});
+   }
+   return out;
+}
+
+/// Whether a point lies inside a triangle, either winding (on an edge counts).
+bool inside(const Triangle& t, const Point2F& p)
+{
+   F32 side[3];
+   for (U32 e = 0; e < 3; e++)
+   {
+      const Point2F& a = t[e];
+      const Point2F& b = t[(e + 1) % 3];
+      side[e] = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+   }
+   return (side[0] >= 0 && side[1] >= 0 && side[2] >= 0) || (side[0] <= 0 && side[1] <= 0 && side[2] <= 0);
+}
+
+/// Distance in pixels from a point to a segment.
+F32 distanceTo(const Segment& s, const Point2F& p)
+{
+   const F32 dx = s[1].x - s[0].x, dy = s[1].y - s[0].y;
+   const F32 lengthSquared = dx * dx + dy * dy;
+   F32 along = lengthSquared > 0 ? ((p.x - s[0].x) * dx + (p.y - s[0].y) * dy) / lengthSquared : 0.0f;
+   along = std::clamp(along, 0.0f, 1.0f);
+   return std::hypot(p.x - s[0].x - along * dx, p.y - s[0].y - along * dy);
+}
+
+/// Where a pixel centre falls against a part: inside, outside, or so near its outline that the
+/// rasteriser may go either way.
+enum class Cover
+{
+   Inside,
+   Outside,
+   OnEdge
+};
+
+Cover coverOf(const Outline& outline, U32 x, U32 y)
+{
+   const Point2F centre(F32(x) + 0.5f, F32(y) + 0.5f);
+   for (const Segment& edge : outline.edges)
+      if (distanceTo(edge, centre) < 0.01f)
+         return Cover::OnEdge;
+   for (const Triangle& t : outline.triangles)
+      if (inside(t, centre))
+         return Cover::Inside;
+   return Cover::Outside;
+}
+
+/// The same rings on a 128 x 128 frame.
+class RingPixelsGLTest : public RingRendersGLTest
+{
+protected:
+   S32 windowWidth() const override { return kSize; }
+   S32 windowHeight() const override { return kSize; }
+};
 } // namespace
 
 TEST_F(RingRendersGLTest, TheBandGoesAllRoundAndThePulseTurnsWithTimeAndSpeed)
@@ -188,4 +305,78 @@ TEST_F(RingRendersGLTest, OpaqueRingMaterialsAreTakenByNoBin)
       for (U32 x = 0; x < frame->getWidth(); x++)
          lit += frame->getAddress(x, y)[0] > 0 ? 1 : 0;
    EXPECT_EQ(lit, 0u);
+}
+
+TEST_F(RingPixelsGLTest, EveryPixelOfTheBandAndThePulseIsWhereTheRingsShapePutsIt)
+{
+   // Off the camera's axis, so a ring drawn at the origin or with the pulse unturned shows; the
+   // camera's axis stays inside both walls, so band and pulse never cover each other.
+   const struct
+   {
+      const char* what;
+      Point3F centre;
+      F32 bandRadius, bandHeight;
+      S32 bandSegments;
+      F32 pulseRadius, pulseHeight;
+      S32 pulseSegments;
+      F32 pulseDegrees, pulseSpeed, time;
+   } cases[] = {
+       {"round ring", Point3F(1.0f, -0.5f, 0.0f), 5.0f, 3.0f, 64, 2.0f, 2.0f, 16, 60.0f, 2.0f, 0.3f},
+       {"hexagonal ring", Point3F(-0.5f, 0.5f, 0.0f), 6.0f, 1.5f, 6, 1.5f, 2.0f, 4, 120.0f, 0.5f, 5.0f},
+   };
+   const F32 colour[4] = {1.0f, 0.5f, 0.0f, 1.0f};
+   const GLTest::Rgb bandRgb{255, 128, 0}, pulseRgb{0, 128, 255}, black{0, 0, 0};
+   int index = 0;
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.what);
+      const std::string band = "PixelBand" + std::to_string(index);
+      const std::string pulse = "PixelPulse" + std::to_string(index++);
+      Con::evaluateScript(
+          ("new CustomMaterial(" + band +
+           ") { shader = RingBandShader; doubleSided = true; translucent = true; "
+           "segmentCount = " +
+           std::to_string(c.bandSegments) + "; radius = " + std::to_string(c.bandRadius) +
+           "; height = " + std::to_string(c.bandHeight) + "; };" + "new CustomMaterial(" + pulse +
+           ") { shader = RingPulseShader; doubleSided = true; translucent = true; "
+           "segmentCount = " +
+           std::to_string(c.pulseSegments) + "; radius = " + std::to_string(c.pulseRadius) +
+           "; height = " + std::to_string(c.pulseHeight) + "; pulseSize = " + std::to_string(c.pulseDegrees) +
+           "; pulseSpeed = " + std::to_string(c.pulseSpeed) + "; };")
+              .c_str());
+      WaypointRingRender ring;
+      ring.setMaterials(band.c_str(), pulse.c_str());
+      ASSERT_EQ(ring.band().triangleCount, U32(2 * c.bandSegments));
+      std::unique_ptr<GBitmap> frame =
+          renderFrame([&](SceneRenderState* state) { ring.render(state, c.centre, c.time, colour); });
+      ASSERT_NE(frame, nullptr);
+
+      const Outline bandOutline = outlineOf(
+          Wall{c.centre, c.bandRadius, c.bandHeight, c.bandSegments, 0.0f, -2.0f * kPi, 0.0f}, true);
+      const F32 half = c.pulseDegrees * kPi / 360.0f;
+      const Outline pulseOutline = outlineOf(
+          Wall{c.centre, c.pulseRadius, c.pulseHeight, c.pulseSegments, -half, half, c.time * c.pulseSpeed},
+          false);
+      U32 bandLit = 0, pulseLit = 0, either = 0;
+      expectFrame(frame,
+                  [&](U32 x, U32 y)
+                  {
+                     const Cover band = coverOf(bandOutline, x, y);
+                     const Cover pulse = coverOf(pulseOutline, x, y);
+                     if (band == Cover::Inside)
+                        return bandLit++, bandRgb;
+                     if (pulse == Cover::Inside)
+                        return pulseLit++, pulseRgb;
+                     if (band == Cover::Outside && pulse == Cover::Outside)
+                        return black;
+                     either++;
+                     const U8* got = frame->getAddress(x, y);
+                     return GLTest::Rgb{got[0], got[1], got[2]};
+                  });
+      // Both parts cover a fair share of the frame, so the comparison is not of black frames, and
+      // the pixels left open are few.
+      EXPECT_GT(bandLit, 1000u) << bandLit;
+      EXPECT_GT(pulseLit, 20u);
+      EXPECT_LT(either, 30u) << either;
+   }
 }
