@@ -34,6 +34,7 @@
 #include "gameObjects/effects/debugRenderHookNode.h"
 #include "support/testSupport.h"
 #include "ts/tsShapeFixture.h"
+#include "ts/tsShapeInstance.h"
 
 #include <cmath>
 #include <fstream>
