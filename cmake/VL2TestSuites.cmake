@@ -7,7 +7,8 @@
 #                        [ENVIRONMENT <NAME=value>...])
 #
 # The suites are listed when CTest starts, from the program's --gtest_list_tests, and listed again
-# whenever the program is newer than the list (cmake/VL2TestSuitesList.cmake). FILTER keeps the
+# whenever the program, these settings or the lister are newer than the list
+# (cmake/VL2TestSuitesList.cmake). FILTER keeps the
 # cases it names; its negative part (after "-") leaves cases out of every suite. The suites named
 # by SPLIT, whose cases each run for minutes, get one test a case instead, so that they run side by
 # side and each keeps the whole time limit. A suite whose
@@ -30,6 +31,7 @@ set(VL2_SUITES_FILTER [==[${ARG_FILTER}]==])
 set(VL2_SUITES_WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==])
 set(VL2_SUITES_SPLIT [==[${ARG_SPLIT}]==])
 set(VL2_SUITES_ENVIRONMENT [==[${ARG_ENVIRONMENT}]==])
+set(VL2_SUITES_INCLUDE_FILE [==[${includeFile}]==])
 include([==[${VL2_TEST_SUITES_SCRIPT}]==])
 ")
    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${includeFile})

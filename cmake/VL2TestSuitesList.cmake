@@ -1,6 +1,9 @@
 # Included by CTest (cmake/VL2TestSuites.cmake): lists the suites of VL2_SUITES_PROGRAM into
-# VL2_SUITES_LIST_FILE when that is missing or older than the program, then adds them as tests.
-if(NOT EXISTS "${VL2_SUITES_LIST_FILE}" OR "${VL2_SUITES_PROGRAM}" IS_NEWER_THAN "${VL2_SUITES_LIST_FILE}")
+# VL2_SUITES_LIST_FILE when that is missing or older than the program, its settings or this file,
+# then adds them as tests.
+if(NOT EXISTS "${VL2_SUITES_LIST_FILE}" OR "${VL2_SUITES_PROGRAM}" IS_NEWER_THAN "${VL2_SUITES_LIST_FILE}"
+      OR "${VL2_SUITES_INCLUDE_FILE}" IS_NEWER_THAN "${VL2_SUITES_LIST_FILE}"
+      OR "${CMAKE_CURRENT_LIST_FILE}" IS_NEWER_THAN "${VL2_SUITES_LIST_FILE}")
    if(NOT EXISTS "${VL2_SUITES_PROGRAM}")
       add_test(vl2_tests_NOT_BUILT "${VL2_SUITES_PROGRAM}")
       return()
