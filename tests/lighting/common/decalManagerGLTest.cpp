@@ -102,7 +102,7 @@ protected:
       return manager->addDecalInstance(at, Point3F(0, 0, 1), Point3F(1, 0, 0), data, 1.0f, -1, flags);
    }
    std::unique_ptr<GBitmap> frame() { return render({manager}); }
-   /// The screen pixel of a floor point (z = 0).
+   /// The screen pixel of a floor point (z = 0) within 10 units of the origin each way.
    static ColorI at(GBitmap* frame, F32 x, F32 y)
    {
       return pixel(frame, U32(64.0f + 6.4f * x), U32(64.0f - 6.4f * y));
@@ -332,7 +332,7 @@ TEST_P(DecalManagerGL, DebugSpheresTintTheDecalsOnlyWhileTheEditorIsOn)
    std::unique_ptr<GBitmap> plain = frame();
    ASSERT_NE(plain.get(), nullptr);
    const ColorI under = at(plain.get(), 0.5f, 0.5f);
-   const ColorI outside = at(plain.get(), 20.0f, 20.0f);
+   const ColorI outside = at(plain.get(), 8.0f, 8.0f);
    EXPECT_TRUE(near(under, ColorI(255, 0, 0), 3)) << text(under);
 
    // The switch alone draws nothing; with the editor on, the sphere is blended over the decal:
@@ -350,7 +350,7 @@ TEST_P(DecalManagerGL, DebugSpheresTintTheDecalsOnlyWhileTheEditorIsOn)
          layered[i] = (i == 1 ? 255.0f : 0.0f) * a + layered[i] * (1.0f - a);
    const ColorI tinted(U8(std::lround(layered[0])), U8(std::lround(layered[1])), U8(std::lround(layered[2])));
    EXPECT_TRUE(near(at(shot.get(), 0.5f, 0.5f), tinted, 3)) << text(at(shot.get(), 0.5f, 0.5f));
-   EXPECT_TRUE(near(at(shot.get(), 20.0f, 20.0f), outside, 3)) << text(at(shot.get(), 20.0f, 20.0f));
+   EXPECT_TRUE(near(at(shot.get(), 8.0f, 8.0f), outside, 3)) << text(at(shot.get(), 8.0f, 8.0f));
    SceneManager::setEditorEnabled(false);
    Con::evaluateScript("$Decals::debugRender = false;");
    if (HasFailure())
