@@ -171,7 +171,16 @@ void EditorSelectionEntry::applyTransform(const MatrixF& matrix)
    const F32 degrees = radians * 180.0f / 3.1415927f;
    const Point3F translation = matrix.getPosition();
    const Point2F position(translation.x, translation.y);
-   const Point2F scale(lengths[0], lengths[1]);
+   place(position, degrees, Point2F(lengths[0], lengths[1]));
+}
+
+void EditorSelectionEntry::restoreStartTransform()
+{
+   place(startPosition, startRotation, startScale);
+}
+
+void EditorSelectionEntry::place(const Point2F& position, F32 degrees, const Point2F& scale)
+{
    if (object)
    {
       object->position = position;
@@ -184,24 +193,6 @@ void EditorSelectionEntry::applyTransform(const MatrixF& matrix)
       trigger->offset = position;
       trigger->rotation = degrees;
       trigger->scale = scale;
-      trigger->rebuildVolume();
-   }
-}
-
-void EditorSelectionEntry::restoreStartTransform()
-{
-   if (object)
-   {
-      object->position = startPosition;
-      object->rotation = startRotation;
-      object->scale = startScale;
-      objectMoved(*object);
-   }
-   else if (trigger)
-   {
-      trigger->offset = startPosition;
-      trigger->rotation = startRotation;
-      trigger->scale = startScale;
       trigger->rebuildVolume();
    }
 }

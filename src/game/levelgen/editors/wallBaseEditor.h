@@ -41,6 +41,8 @@ struct EditorSelectionEntry
    void applyTransform(const MatrixF& matrix);
    /// Writes the start transform back into the element.
    void restoreStartTransform();
+   /// Writes a placement into the wall or zone and rebuilds what follows from it.
+   void place(const Point2F& position, F32 degrees, const Point2F& scale);
 };
 
 /// A point-mode handle. Walls: the edge starting at the point (edgeFrom) and the previous edge
