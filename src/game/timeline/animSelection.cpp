@@ -5,10 +5,12 @@
 #include "core/util/consoleSeam.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/timeline/animDatabase.h"
+#include "game/timeline/interstateHandlers.h"
 #include "game/timeline/timeline.h"
 #include "math/mRandom.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -17,8 +19,24 @@
 
 namespace
 {
-AnimProgramPass sProgramPasses[kMaxAnimProgramKind + 1] = {};
-AnimKeyframePass sKeyframePasses[kMaxAnimProgramKind + 1] = {};
+/// The handlers by process type: kind 3 is the two-way mix built here, kinds 4 and 16 build nothing,
+/// kinds 11 and 12 lay their keys in their animation handlers.
+constexpr std::array<AnimProgramPass, kMaxAnimProgramKind + 1> kDefaultProgramPasses = {
+    processLayeredAnim,         processTwoTableSpeedMixAnim, processSpeedMixAnim,     nullptr,
+    nullptr,                    processContinueSkidAnim,     processSkidTurnAnim,     processLocoDistanceMixAnim,
+    processAngleMixAnim,        processFixedSubAnim,         processStayInPlaceAnim,  processLocoSingleAnim,
+    processLocoAngleMixAnim,    processContinuePrevAnim,     processOffsetSubAnim,    processLocoPairAnim,
+    nullptr,                    processPacedStepAnim};
+constexpr std::array<AnimKeyframePass, kMaxAnimProgramKind + 1> kDefaultKeyframePasses = {
+    processIdleKeyframes,     processStandardKeyframes,     processStandardKeyframes,
+    nullptr,                  nullptr,                      processContinueSkidKeyframes,
+    processSkidTurnKeyframes, processRotationKeyframes,      processStandardKeyframes,
+    processStandardKeyframes, processStandardKeyframes,     nullptr,
+    nullptr,                  processAmbientSpeedMixWithIntroKeyframes, processStandardKeyframes,
+    processRotationKeyframes, nullptr,                      processStandardKeyframes};
+
+std::array<AnimProgramPass, kMaxAnimProgramKind + 1> sProgramPasses = kDefaultProgramPasses;
+std::array<AnimKeyframePass, kMaxAnimProgramKind + 1> sKeyframePasses = kDefaultKeyframePasses;
 
 const S32 kTwoWayMixKind = 3;
 /// The fastest a run may be shown to move (game units per ms), and the speed a repaired one is
@@ -599,12 +617,7 @@ void buildTwoWayMix(Timeline& timeline, InterstateList& states, S32 index, const
 {
    Interstate& state = states[U32(index)];
    AnimProgramEvent& event = state.animEvent;
-   event = AnimProgramEvent();
-   event.time = state.startTime;
-   event.speed = state.speed;
-   event.transitionTime = record.transitionTime;
-   event.variant = &record;
-   event.offset = state.animOffset;
+   makeSingleAnimEvent(event, state, record);
    if (!record.entries.empty())
    {
       const StringTableEntry a = record.entries[0].name;
@@ -657,15 +670,21 @@ bool setAnimProgramPass(S32 kind, AnimProgramPass pass)
 {
    if (kind < 0 || kind > kMaxAnimProgramKind || kind == kTwoWayMixKind)
       return false;
-   sProgramPasses[kind] = pass;
+   sProgramPasses[size_t(kind)] = pass;
    return true;
+}
+
+void restoreAnimPasses()
+{
+   sProgramPasses = kDefaultProgramPasses;
+   sKeyframePasses = kDefaultKeyframePasses;
 }
 
 bool setAnimKeyframePass(S32 kind, AnimKeyframePass pass)
 {
    if (kind < 0 || kind > kMaxAnimProgramKind || kind == kTwoWayMixKind)
       return false;
-   sKeyframePasses[kind] = pass;
+   sKeyframePasses[size_t(kind)] = pass;
    return true;
 }
 
@@ -684,8 +703,8 @@ void applyVariantProgram(Timeline& timeline, InterstateList& states, S32 index,
    if (record.programKind == kTwoWayMixKind)
       buildTwoWayMix(timeline, states, index, record, args);
    else if (record.programKind >= 0 && record.programKind <= kMaxAnimProgramKind &&
-            sProgramPasses[record.programKind])
-      sProgramPasses[record.programKind](timeline, states, index, record, args);
+            sProgramPasses[size_t(record.programKind)])
+      sProgramPasses[size_t(record.programKind)](timeline, states, index, record, args);
    if (record.rightFootPhase == 1)
    {
       for (S32 i = index - 1; i >= 0; i--)
@@ -708,8 +727,8 @@ void buildVariantKeyframes(Timeline& timeline, InterstateList& states, S32 index
    if (record.programKind == kTwoWayMixKind)
       addStateKeys(states[U32(index)]);
    else if (record.programKind >= 0 && record.programKind <= kMaxAnimProgramKind &&
-            sKeyframePasses[record.programKind])
-      sKeyframePasses[record.programKind](timeline, states, index, record);
+            sKeyframePasses[size_t(record.programKind)])
+      sKeyframePasses[size_t(record.programKind)](timeline, states, index, record);
 }
 
 bool requestAnimPersist(Timeline& timeline, InterstateList& states, S32 from, S32 to, bool retry,

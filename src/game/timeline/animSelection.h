@@ -41,9 +41,12 @@ bool animLineIsClear(const Point2F& position, F32 heading, const Point2F& loco, 
 constexpr S32 kMaxAnimProgramKind = 17;
 
 /// The passes of one program kind; null leaves the kind without a pass (nothing is built). Kind 3
-/// is built here and cannot be replaced. False for a kind out of range.
+/// is built here and cannot be replaced. False for a kind out of range. Every kind starts with the
+/// interstate handlers of its process type (interstateHandlers.h).
 bool setAnimProgramPass(S32 kind, AnimProgramPass pass);
 bool setAnimKeyframePass(S32 kind, AnimKeyframePass pass);
+/// Every kind back to its interstate handlers.
+void restoreAnimPasses();
 
 /// Lays out the stretch between the anchors 'from' and 'to'; false when the previous stretch must be
 /// re-requested with 'retry' (its last state's variant keeps this one from fitting). The random

@@ -21,7 +21,7 @@
 namespace
 {
 /// The sampling step of both passes, in playback milliseconds.
-constexpr F32 kStep = 5.0f;
+constexpr F32 kNoiseStep = 5.0f;
 
 /// The source target's displacement from its start at u, in units of the source's view distance.
 Point3F sourceOffset(const CameraLine& source, F32 u)
@@ -56,16 +56,16 @@ bool hasTargets(const CameraLine& source, const char* operation, const char* fil
    return false;
 }
 /// The longest pass: 500 s of playback.
-constexpr S32 kMaxSteps = 100000;
+constexpr S32 kNoiseMaxSteps = 100000;
 } // namespace
 
 S32 passStepCount(F32 from, F32 to, bool inclusive)
 {
-   const F32 span = (to - from) / kStep;
+   const F32 span = (to - from) / kNoiseStep;
    if (!(span >= 0.0f))
       return 0;
-   if (span >= F32(kMaxSteps))
-      return kMaxSteps;
+   if (span >= F32(kNoiseMaxSteps))
+      return kNoiseMaxSteps;
    const S32 whole = S32(std::floor(span));
    return inclusive || F32(whole) < span ? whole + 1 : whole;
 }
@@ -79,7 +79,7 @@ bool addCameraNoise(CameraLine& line, const CameraLine& source, F32 from, F32 to
    Vector<CameraFrame> targets;
    for (S32 i = 0, n = passStepCount(from, to, true); i < n; i++)
    {
-      const F32 v = from + kStep * F32(i);
+      const F32 v = from + kNoiseStep * F32(i);
       const F32 k = CameraLine::sampleTimeProgram(line.camTimeProgram, v);
       targets.push_back(movedTarget(line, source, k, k - c, 1.0f));
    }
@@ -100,7 +100,7 @@ bool addCameraShake(CameraLine& line, const CameraLine& source, F32 from, F32 to
    F32 lastUsed = d;
    for (S32 i = 0, n = passStepCount(from, to, true); i < n; i++)
    {
-      const F32 v = from + kStep * F32(i);
+      const F32 v = from + kNoiseStep * F32(i);
       const F32 k = CameraLine::sampleTimeProgram(line.camTimeProgram, v);
       const F32 u = elapsedInPlayback ? v - from : k - d;
       if ((longest >= 0.0f && u > longest) || u > length)

@@ -575,7 +575,13 @@ F32 openInterstates(const Timeline& timeline, InterstateList& states, const Vect
       }
    }
    states.append(Interstate::anchor(start, 0.0f));
-   states.append(Interstate::ofKind(ISS_Idle, facing, facing));
+   Interstate& idle = states.append(Interstate::ofKind(ISS_Idle, facing, facing));
+   // The opening wait is an idle span scripts may vary, with the first event's second idle value.
+   if (!timeline.events.empty())
+   {
+      idle.idleExtraA = 1;
+      idle.idleExtraB = timeline.events[0].idleExtraB;
+   }
    return facing;
 }
 

@@ -71,6 +71,24 @@ template<class Key> void insertSorted(Vector<Key>& keys, const Key& key)
       keys.insert(at, key);
 }
 
+/// Inserts in time order; a key of a time already present replaces it (a time that is no number goes
+/// at the end).
+template<class Key> void insertReplacing(Vector<Key>& keys, const Key& key)
+{
+   if (!(key.time == key.time))
+   {
+      keys.push_back(key);
+      return;
+   }
+   const U32 at = firstNotEarlier(keys, key.time);
+   if (at < keys.size() && keys[at].time == key.time)
+      keys[at] = key;
+   else if (at == keys.size())
+      keys.push_back(key);
+   else
+      keys.insert(at, key);
+}
+
 /// Merges 'incoming' into 'keys' in one pass: each incoming key goes before the first key still to
 /// come that is not earlier, so of equal times the incoming key goes first, and an incoming key
 /// earlier than the one before it goes right after that one. Inserting key by key shifted the whole

@@ -194,6 +194,7 @@ void Timeline::resetForRun(F32 start, F32 end)
       insertRotKeySorted(rotProgram, facing);
    }
    events.clear();
+   idleSpans.clear();
    waitingForBall = 0;
    hasCatch = 0;
    hasThrow = 0;

@@ -323,5 +323,6 @@ void Timeline::resetPrograms()
 {
    moveProgram.clear();
    rotProgram.clear();
+   idleSpans.clear();
    KeyedList::eraseIf(ballKeys, [](const BallKeyframe& key) { return !key.kept; });
 }

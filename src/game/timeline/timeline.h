@@ -9,6 +9,7 @@
 #include "game/timeline/timelineRecords.h"
 #include "math/mMatrix.h"
 
+class AnimDataSource;
 class GamePlayer;
 class GamePlayerData;
 class MRandomLCG;
@@ -58,7 +59,11 @@ public:
    Vector<StepKey> stepKeys[2];
    U8 stepFlags[2] = {0, 0};
    Vector<TimelineEvent> events;
+   /// The idle stretches the build found, in build order.
+   Vector<IdleSpan> idleSpans;
    const TSShape* shape = nullptr;
+   /// Where the interstate handlers read animation measures; null: the unit's shape.
+   const AnimDataSource* animSource = nullptr;
    /// The x of the unit model's render scale (1 without a model).
    F32 renderScale = 1.0f;
    S32 subShape = 0;
@@ -217,7 +222,7 @@ public:
 
    /// The kind-1 program: off the field before the throw, from the thrower to the end, off after.
    void buildBallFlightProgram();
-   /// Empties the move and rotate programs and the ball keyframes not flagged kept.
+   /// Empties the move and rotate programs, the idle spans and the ball keyframes not flagged kept.
    void resetPrograms();
    /// Drops the ball keys inside a hold that mark nothing (BallKeyTrack::reduce).
    void reduceBallKeys();

@@ -148,8 +148,10 @@ void AnimProgramEvent::reset()
    useStoredAnimTime = 0;
    contPrev = 0;
    workB = -1.0f;
-   flagC = 0;
-   for (S32& work : mixWork)
+   isSkidTurn = 0;
+   continuesRun = 0;
+   hasLayers = 0;
+   for (S32& work : layerSlots)
       work = -1;
    for (AnimMix& mix : mixes)
    {

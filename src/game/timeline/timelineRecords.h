@@ -138,7 +138,7 @@ struct AnimProgramEvent
    S32 mixCount = 0;
    AnimMix mixes[kMaxMixes];
    const AnimVariantRecord* variant = nullptr;
-   U8 flagA = 0;
+   U8 isSkidTurn = 0;
    S32 interstateId = -1;
    F32 workA = -1.0f;
    S32 workS[5] = {0, 0, 0, 0, 0};
@@ -147,11 +147,13 @@ struct AnimProgramEvent
    U8 contPrev = 0;
    /// The head-look pass turns the head during this event.
    U8 headLook = 0;
-   U8 flagB = 0;
+   /// The event carries on the run before it (a run continued at a shallow turn).
+   U8 continuesRun = 0;
    F32 workB = -1.0f;
    S32 interstate = 0;
-   U8 flagC = 0;
-   S32 mixWork[6] = {-1, -1, -1, -1, -1, -1};
+   /// Mix entries that carry layers: the entries of slots 0 to 5 (-1 none).
+   U8 hasLayers = 0;
+   S32 layerSlots[6] = {-1, -1, -1, -1, -1, -1};
 
    AnimProgramEvent();
 
@@ -277,7 +279,8 @@ struct Interstate
    U8 spareC = 0;
    U8 runAtShallowTurn = 0;
    U8 runEndsInShallowTurn = 0;
-   U8 spareD = 0;
+   /// The foot-point search at the end of a continued run found nothing to do.
+   U8 introDone = 0;
    U8 disabled = 0;
    F32 startTime = -1.0f;
    F32 endTime = -1.0f;
@@ -300,7 +303,10 @@ struct Interstate
    F32 rotateKeyDelay = 0.0f;
    const AnimVariantRecord* variantRecord = nullptr;
    U8 needsRoom = 0;
-   S32 spareF = -1;
+   /// The sub-animation a stay-in-place state plays (set by the paced step before it); -1: its first.
+   S32 subAnimOverride = -1;
+   /// The walk cycle's phase (0 to 1) where a continued run ends.
+   F32 phase = 0.0f;
 
    bool isAnchor() const { return type == ISS_Anchor; }
    bool isThrowEntry() const { return type == ISS_Throw_Standing_In || type == ISS_Throw_Running_In; }
@@ -337,6 +343,18 @@ public:
 
 private:
    Vector<Interstate*> mStates;
+};
+
+/// A stretch of an idle state that scripts can vary: its times, headings and the event's two idle
+/// values.
+struct IdleSpan
+{
+   F32 startTime = 0.0f;
+   F32 endTime = 0.0f;
+   F32 startHeading = 0.0f;
+   F32 endHeading = 0.0f;
+   S32 param = 0;
+   S32 param2 = -1;
 };
 
 /// Inserts each key of the sorted source into the sorted target and collapses neighbours of equal

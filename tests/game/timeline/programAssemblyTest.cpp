@@ -76,8 +76,7 @@ protected:
    void TearDown() override
    {
       resetAnimTables();
-      for (S32 kind = 0; kind <= kMaxAnimProgramKind; kind++)
-         setAnimProgramPass(kind, nullptr);
+      restoreAnimPasses();
       GameTest::ManagerFixture::TearDown();
    }
 
