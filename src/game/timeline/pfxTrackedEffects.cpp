@@ -36,11 +36,17 @@ const GamePlayer* liveUnit(S32 unitId)
    return state ? state->findUnit(unitId) : nullptr;
 }
 
-void setEmitterGains(PFXInstance& instance, F32 gain)
+/// Every emitter of the instance gets the gain (below 0: its default gain), and the lifetime value
+/// when asked.
+void handToEmitters(PFXInstance& instance, F32 gain, bool handLifetime, F32 lifetime)
 {
    for (SimObjectPtr<ForkParticleEmitterNode>& emitter : instance.emitters)
       if (emitter)
+      {
          emitter->setEmissionGain(gain >= 0.0f ? gain : emitter->defaultEmissionGain());
+         if (handLifetime)
+            emitter->setLifetime(lifetime);
+      }
 }
 } // namespace
 
@@ -98,7 +104,7 @@ S32 PFXTrackedEffects::spawnOnUnit(const GamePlayer* unit, PFXSpawnRequest& requ
    if (!instance)
       return -1;
    if (request.emissionGain >= 0.0f || request.lifetime >= 0.0f)
-      setEmitterGains(*instance, request.emissionGain);
+      handToEmitters(*instance, request.emissionGain, request.lifetime >= 0.0f, request.lifetime);
    request.unitSlot = unit ? slotOf(unit->id) : -1;
    if (request.trackUnit || request.keepTracked)
       track(request, instance);
@@ -114,7 +120,11 @@ void PFXTrackedEffects::spawnAt(const MatrixF& transform, PFXSpawnRequest& reque
    request.unitSlot = -1;
    if (!instance)
       return;
-   setEmitterGains(*instance, request.emissionGain);
+   handToEmitters(*instance, request.emissionGain, true, request.lifetime);
+   if (request.text)
+      for (SimObjectPtr<ForkParticleEmitterNode>& emitter : instance->emitters)
+         if (emitter)
+            emitter->setText(request.text);
    instance->setTransform(transform);
    if (request.trackUnit || request.keepTracked || request.text)
       track(request, instance);

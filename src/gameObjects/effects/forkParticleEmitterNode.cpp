@@ -18,6 +18,7 @@
 #include "scene/sceneContainer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -236,6 +237,8 @@ void ForkParticleEmitterNode::releaseSystem()
 void ForkParticleEmitterNode::restart()
 {
    releaseSystem();
+   mLifetime = -1.0f;
+   mText = nullptr;
    // Zones other than the outcome and plan ones run in the global system.
    const S32 zone = mParticleZone == 1 || mParticleZone == 2 ? mParticleZone : 0;
    FrkParticleSystem* system = FrkParticleSystem::global(zone);
@@ -343,6 +346,13 @@ void ForkParticleEmitterNode::setEmitterTimeLimit(F32 seconds)
       return;
    for (FrkEmitter& emitter : mSystem->emitters())
       emitter.setTimeLimit(seconds);
+}
+
+void ForkParticleEmitterNode::setLifetime(F32 seconds)
+{
+   mLifetime = std::isfinite(seconds) && seconds >= 0.0f ? seconds : -1.0f;
+   if (mLifetime >= 0.0f)
+      setEmitterTimeLimit(mLifetime);
 }
 
 FrkParticleSystem* ForkParticleEmitterNode::kitSystem() const

@@ -122,6 +122,15 @@ public:
       mGainSet = true;
    }
 
+   /// The lifetime value the effect's starter hands the node, in seconds (below 0: none, as a new
+   /// node has): a value of 0 or more limits the running effect's emitters to that time. A restart
+   /// forgets it, so a pooled node starts its next use without the last one's limit.
+   F32 lifetime() const { return mLifetime; }
+   void setLifetime(F32 seconds);
+   /// A text the effect's starter hands the node (none by default); a restart forgets it too.
+   StringTableEntry text() const { return mText; }
+   void setText(StringTableEntry text) { mText = text; }
+
    /// The effect of that name, read from its file into the kit's data server when it is not there
    /// yet, with the effects it references (nested at most 8 deep, never itself); null with one error
    /// line when a file is missing or refused.
@@ -163,6 +172,8 @@ private:
    F32 mEmissionGain = 1.0f;
    F32 mGain = 1.0f;
    bool mGainSet = false;
+   F32 mLifetime = -1.0f;
+   StringTableEntry mText = nullptr;
    bool mUseRenderScale = false;
    Vector<const FrkEmitter*> mRenderList;
    Vector<CachedTexture> mTextureCache;

@@ -1,5 +1,6 @@
 // Tracked outcome effects over real effect pools: they follow their unit by id across turn states,
-// follow the camera, keep emitter gains as asked and drop dead entries only past ten.
+// follow the camera, keep emitter gains as asked, hand their emitters lifetimes and texts and drop
+// dead entries only past ten.
 
 #include "forkParticle.h"
 #include "game/display/displayTestSupport.h"
@@ -177,4 +178,73 @@ TEST_F(OutcomeTrackedEffects, PlacedEffectsAreTrackedForTextsAndDeadEntriesGoOnl
    tracked.updateTransforms();
    ASSERT_EQ(tracked.entries().size(), 1u);
    EXPECT_EQ(tracked.entries()[0].request.text, gInternTable->intern("hello"));
+}
+
+TEST_F(OutcomeTrackedEffects, EmittersGetTheLifetimeAndTextTheirStarterHandsThem)
+{
+   PFXTrackedEffects tracked(manager->effectRegistry());
+   auto emitterOf = [&](const PFXSpawnRequest& ask) -> ForkParticleEmitterNode*
+   {
+      if (tracked.entries().empty())
+         return nullptr;
+      PFXInstanceHandle handle = tracked.entries().last().handle;
+      PFXInstance* instance = PFXInstance::resolve(handle);
+      return instance && !instance->emitters.empty() ? instance->emitters[0].get() : nullptr;
+   };
+   auto kitLimitOf = [](const ForkParticleEmitterNode* node)
+   {
+      return node && node->particleSystem() && !node->particleSystem()->emitters().empty()
+                 ? node->particleSystem()->emitters()[0].timeLimit()
+                 : -99.0f;
+   };
+   struct Case
+   {
+      const char* what;
+      bool onUnit;
+      F32 lifetime;
+      const char* text;
+      F32 expected;
+      F32 kitLimit;
+   } cases[] = {
+       {"on a unit without a lifetime: untouched", true, -1.0f, nullptr, -1.0f, 0.0f},
+       {"on a unit with 2 s", true, 2.0f, nullptr, 2.0f, 2.0f},
+       {"placed: always handed", false, -1.0f, "smoke", -1.0f, 0.0f},
+       {"placed with 3 s and a text", false, 3.0f, "smoke", 3.0f, 3.0f},
+   };
+   MatrixF at;
+   for (const Case& c : cases)
+   {
+      PFXSpawnRequest ask = request(false);
+      ask.keepTracked = 1;
+      ask.lifetime = c.lifetime;
+      ask.text = c.text ? gInternTable->intern(c.text) : nullptr;
+      if (c.onUnit)
+         tracked.spawnOnUnit(nullptr, ask);
+      else
+         tracked.spawnAt(at, ask);
+      ForkParticleEmitterNode* node = emitterOf(ask);
+      ASSERT_NE(node, nullptr) << c.what;
+      EXPECT_EQ(node->lifetime(), c.expected) << c.what;
+      EXPECT_EQ(kitLimitOf(node), c.kitLimit) << c.what;
+      EXPECT_EQ(node->text(), ask.text) << c.what;
+   }
+
+   // A pooled node used again starts without its last use's lifetime and text.
+   PFXSpawnRequest first = request(false);
+   first.keepTracked = 1;
+   first.lifetime = 2.0f;
+   first.text = gInternTable->intern("smoke");
+   manager->effectRegistry()->reset(-1);
+   tracked.spawnAt(at, first);
+   ForkParticleEmitterNode* used = emitterOf(first);
+   ASSERT_NE(used, nullptr);
+   PFXInstanceHandle handle = tracked.entries().last().handle;
+   manager->effectRegistry()->deactivate(PFXInstance::resolve(handle));
+   PFXSpawnRequest again = request(false);
+   again.keepTracked = 1;
+   tracked.spawnOnUnit(nullptr, again);
+   ForkParticleEmitterNode* reused = emitterOf(again);
+   ASSERT_EQ(reused, used) << "the pool hands out the same node";
+   EXPECT_EQ(reused->lifetime(), -1.0f);
+   EXPECT_EQ(reused->text(), nullptr);
 }
