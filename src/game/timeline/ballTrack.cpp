@@ -10,13 +10,7 @@ namespace BallKeyTrack
 void insertSorted(Vector<BallKeyframe>& track, const BallKeyframe& key)
 {
    // A time that is no number is earlier than nothing and goes at the end.
-   const U32 lo = key.time == key.time ? KeyedList::firstNotEarlier(track, key.time) : track.size();
-   if (lo < track.size() && track[lo].time == key.time)
-      track[lo] = key;
-   else if (lo == track.size())
-      track.push_back(key);
-   else
-      track.insert(lo, key);
+   KeyedList::insertReplacing(track, key);
 }
 
 void merge(Vector<BallKeyframe>& track, Vector<BallKeyframe>& run)

@@ -94,6 +94,11 @@ struct HandlerCall
    {
    }
 
+   HandlerCall(Timeline& t, InterstateList& s, S32 i, const AnimVariantRecord& r, const AnimPassArgs& args)
+       : HandlerCall(t, s, i, r, args.direction == AnimPassForward, args.from, args.to)
+   {
+   }
+
    Interstate& cur() const { return states[U32(index)]; }
    AnimProgramEvent& output() const { return cur().animEvent; }
    S32 subCount() const { return S32(record.entries.size()); }
@@ -283,6 +288,15 @@ S32 previousState(const InterstateList& states, S32 index)
       if (!states[U32(i)].isAnchor())
          return i;
    return -1;
+}
+
+/// The state before, or -1 with the handler's message when there is none.
+S32 previousStateOrReport(const InterstateList& states, S32 index, const char* message)
+{
+   const S32 previous = previousState(states, index);
+   if (previous < 0)
+      Con::errorPrintf("%s", message);
+   return previous;
 }
 
 /// The nearest anchor before (or after) the index; -1.
@@ -563,7 +577,7 @@ F32 introTime(const Timeline& timeline, const Interstate& state, F32 phase, bool
 void processLayeredAnim(Timeline& timeline, InterstateList& states, S32 index, const AnimVariantRecord& record,
                         const AnimPassArgs& args)
 {
-   const HandlerCall call(timeline, states, index, record, args.direction == AnimPassForward, args.from, args.to);
+   const HandlerCall call(timeline, states, index, record, args);
    Interstate& s = call.cur();
    const bool layered = record.blendOff != 0;
    const S32 x = s.hasFixedAnim ? s.fixedAnim : 0;
@@ -591,7 +605,7 @@ void processLayeredAnim(Timeline& timeline, InterstateList& states, S32 index, c
 void processTwoTableSpeedMixAnim(Timeline& timeline, InterstateList& states, S32 index,
                                  const AnimVariantRecord& record, const AnimPassArgs& args)
 {
-   const HandlerCall call(timeline, states, index, record, args.direction == AnimPassForward, args.from, args.to);
+   const HandlerCall call(timeline, states, index, record, args);
    if (!call.hasTables("processTwoTableSpeedMixAnim", 2) || !call.hasSubs("processTwoTableSpeedMixAnim", {0}))
       return;
    Interstate& s = call.cur();
@@ -610,7 +624,7 @@ void processTwoTableSpeedMixAnim(Timeline& timeline, InterstateList& states, S32
 void processSpeedMixAnim(Timeline& timeline, InterstateList& states, S32 index, const AnimVariantRecord& record,
                          const AnimPassArgs& args)
 {
-   const HandlerCall call(timeline, states, index, record, args.direction == AnimPassForward, args.from, args.to);
+   const HandlerCall call(timeline, states, index, record, args);
    if (!call.hasSubs("processSpeedMixAnim", {0, 1}))
       return;
    Interstate& s = call.cur();
@@ -623,7 +637,7 @@ void processSpeedMixAnim(Timeline& timeline, InterstateList& states, S32 index, 
 void processAngleMixAnim(Timeline& timeline, InterstateList& states, S32 index, const AnimVariantRecord& record,
                          const AnimPassArgs& args)
 {
-   const HandlerCall call(timeline, states, index, record, args.direction == AnimPassForward, args.from, args.to);
+   const HandlerCall call(timeline, states, index, record, args);
    if (!call.hasTables("processAngleMixAnim", 1) || !call.hasSubs("processAngleMixAnim", {0}))
       return;
    Interstate& s = call.cur();
@@ -636,7 +650,7 @@ void processAngleMixAnim(Timeline& timeline, InterstateList& states, S32 index, 
 void processFixedSubAnim(Timeline& timeline, InterstateList& states, S32 index, const AnimVariantRecord& record,
                          const AnimPassArgs& args)
 {
-   const HandlerCall call(timeline, states, index, record, args.direction == AnimPassForward, args.from, args.to);
+   const HandlerCall call(timeline, states, index, record, args);
    Interstate& s = call.cur();
    const S32 x = s.hasFixedAnim ? s.fixedAnim : 0;
    if (!call.hasSubs("processFixedSubAnim", {x}))
@@ -656,7 +670,7 @@ void processFixedSubAnim(Timeline& timeline, InterstateList& states, S32 index, 
 void processStayInPlaceAnim(Timeline& timeline, InterstateList& states, S32 index, const AnimVariantRecord& record,
                             const AnimPassArgs& args)
 {
-   const HandlerCall call(timeline, states, index, record, args.direction == AnimPassForward, args.from, args.to);
+   const HandlerCall call(timeline, states, index, record, args);
    Interstate& s = call.cur();
    const S32 x = s.subAnimOverride >= 0 ? s.subAnimOverride : 0;
    if (!call.hasSubs("processStayInPlaceAnim", {x}))
@@ -672,7 +686,7 @@ void processStayInPlaceAnim(Timeline& timeline, InterstateList& states, S32 inde
 void processOffsetSubAnim(Timeline& timeline, InterstateList& states, S32 index, const AnimVariantRecord& record,
                           const AnimPassArgs& args)
 {
-   const HandlerCall call(timeline, states, index, record, args.direction == AnimPassForward, args.from, args.to);
+   const HandlerCall call(timeline, states, index, record, args);
    Interstate& s = call.cur();
    if (!s.hasFixedAnim || !call.hasSubs("processOffsetSubAnim", {s.fixedAnim}))
       return;
@@ -683,7 +697,7 @@ void processOffsetSubAnim(Timeline& timeline, InterstateList& states, S32 index,
 void processPacedStepAnim(Timeline& timeline, InterstateList& states, S32 index, const AnimVariantRecord& record,
                           const AnimPassArgs& args)
 {
-   const HandlerCall call(timeline, states, index, record, args.direction == AnimPassForward, args.from, args.to);
+   const HandlerCall call(timeline, states, index, record, args);
    if (!call.hasTables("processPacedStepAnim", 1) || !call.hasSubs("processPacedStepAnim", {0}))
       return;
    Interstate& s = call.cur();
@@ -718,13 +732,10 @@ void processPacedStepAnim(Timeline& timeline, InterstateList& states, S32 index,
 void processContinuePrevAnim(Timeline& timeline, InterstateList& states, S32 index, const AnimVariantRecord& record,
                              const AnimPassArgs& args)
 {
-   const HandlerCall call(timeline, states, index, record, args.direction == AnimPassForward, args.from, args.to);
-   const S32 previous = previousState(states, index);
+   const HandlerCall call(timeline, states, index, record, args);
+   const S32 previous = previousStateOrReport(states, index, "processContinuePrevAnim: no previous valid state!");
    if (previous < 0)
-   {
-      Con::errorPrintf("processContinuePrevAnim: no previous valid state!");
       return;
-   }
    Interstate& s = call.cur();
    const Interstate& prev = states[U32(previous)];
    const bool continueRun = s.runAtShallowTurn != 0;
@@ -818,7 +829,7 @@ void processContinuePrevAnim(Timeline& timeline, InterstateList& states, S32 ind
 void processLocoSingleAnim(Timeline& timeline, InterstateList& states, S32 index, const AnimVariantRecord& record,
                            const AnimPassArgs& args)
 {
-   const HandlerCall call(timeline, states, index, record, args.direction == AnimPassForward, args.from, args.to);
+   const HandlerCall call(timeline, states, index, record, args);
    if (!call.hasSubs("processLocoSingleAnim", {0}))
       return;
    followLoco(call, call.name(0), false);
@@ -828,7 +839,7 @@ void processLocoSingleAnim(Timeline& timeline, InterstateList& states, S32 index
 void processLocoAngleMixAnim(Timeline& timeline, InterstateList& states, S32 index, const AnimVariantRecord& record,
                              const AnimPassArgs& args)
 {
-   const HandlerCall call(timeline, states, index, record, args.direction == AnimPassForward, args.from, args.to);
+   const HandlerCall call(timeline, states, index, record, args);
    if (!call.hasTables("processLocoAngleMixAnim", 1) || !call.hasSubs("processLocoAngleMixAnim", {0}))
       return;
    const AngleChoice choice = chooseAngleMix(call, 0);
@@ -839,7 +850,7 @@ void processLocoAngleMixAnim(Timeline& timeline, InterstateList& states, S32 ind
 void processLocoDistanceMixAnim(Timeline& timeline, InterstateList& states, S32 index,
                                 const AnimVariantRecord& record, const AnimPassArgs& args)
 {
-   const HandlerCall call(timeline, states, index, record, args.direction == AnimPassForward, args.from, args.to);
+   const HandlerCall call(timeline, states, index, record, args);
    if (!call.hasTables("processLocoDistanceMixAnim", 2) || !call.hasSubs("processLocoDistanceMixAnim", {0, 1, 6}))
       return;
    Interstate& s = call.cur();
@@ -876,7 +887,7 @@ void processLocoDistanceMixAnim(Timeline& timeline, InterstateList& states, S32 
 void processLocoPairAnim(Timeline& timeline, InterstateList& states, S32 index, const AnimVariantRecord& record,
                          const AnimPassArgs& args)
 {
-   const HandlerCall call(timeline, states, index, record, args.direction == AnimPassForward, args.from, args.to);
+   const HandlerCall call(timeline, states, index, record, args);
    const S32 count = call.subCount();
    if (!call.hasSubs("processLocoPairAnim", {0}))
       return;
@@ -926,19 +937,16 @@ void processLocoPairAnim(Timeline& timeline, InterstateList& states, S32 index, 
 void processSkidTurnAnim(Timeline& timeline, InterstateList& states, S32 index, const AnimVariantRecord& record,
                          const AnimPassArgs& args)
 {
-   layOutSkidTurn(HandlerCall(timeline, states, index, record, args.direction == AnimPassForward, args.from, args.to));
+   layOutSkidTurn(HandlerCall(timeline, states, index, record, args));
 }
 
 void processContinueSkidAnim(Timeline& timeline, InterstateList& states, S32 index, const AnimVariantRecord& record,
                              const AnimPassArgs& args)
 {
-   const HandlerCall call(timeline, states, index, record, args.direction == AnimPassForward, args.from, args.to);
-   const S32 previous = previousState(states, index);
+   const HandlerCall call(timeline, states, index, record, args);
+   const S32 previous = previousStateOrReport(states, index, "processContinuePrevAnim: no previous valid state!");
    if (previous < 0)
-   {
-      Con::errorPrintf("processContinuePrevAnim: no previous valid state!");
       return;
-   }
    Interstate& s = call.cur();
    const Interstate& prev = states[U32(previous)];
    AnimProgramEvent& event = s.animEvent;
@@ -1007,12 +1015,9 @@ void processSkidTurnKeyframes(Timeline&, InterstateList& states, S32 index, cons
 void processContinueSkidKeyframes(Timeline& timeline, InterstateList& states, S32 index,
                                   const AnimVariantRecord& record)
 {
-   const S32 previous = previousState(states, index);
+   const S32 previous = previousStateOrReport(states, index, "processContinuePrevAnim: no previous valid state!");
    if (previous < 0)
-   {
-      Con::errorPrintf("processContinuePrevAnim: no previous valid state!");
       return;
-   }
    Interstate& s = states[U32(index)];
    const Interstate& prev = states[U32(previous)];
    // These keys belong to no interstate.
@@ -1042,12 +1047,10 @@ void processContinueSkidKeyframes(Timeline& timeline, InterstateList& states, S3
 void processAmbientSpeedMixWithIntroKeyframes(Timeline& timeline, InterstateList& states, S32 index,
                                               const AnimVariantRecord&)
 {
-   const S32 previous = previousState(states, index);
+   const S32 previous =
+       previousStateOrReport(states, index, "processAmbientSpeedMixWithIntroKeyframes: no previous valid state!");
    if (previous < 0)
-   {
-      Con::errorPrintf("processAmbientSpeedMixWithIntroKeyframes: no previous valid state!");
       return;
-   }
    Interstate& s = states[U32(index)];
    Interstate& prev = states[U32(previous)];
    const F32 length = s.endTime - s.startTime;
