@@ -480,3 +480,40 @@ TEST_F(AnimProgramTest, ScriptsAskedDuringTheBuildCannotChangeTheTimeline)
    Con::evaluateScript("pmSetEventTime(0, 0, 999);");
    EXPECT_EQ(built.events[0].time, 999.0f) << "after the build the timeline takes changes again";
 }
+
+TEST_F(AnimProgramTest, ALocoFollowingStepWalksTheRootMotionOfItsShape)
+{
+   // A step of process type 11 over the unit's own shape: the build lays its keys along the
+   // sequence's root increments, stretched to reach the next anchor, then holds there.
+   addMover(*shape, "walk400", 0.4f, 5, 1.0f);
+   variant(ISS_Step, 0, line("walk400", "-1", 11));
+   prepare();
+   InterstateBuild build;
+   anchor(build.states, 0.0f, {0, 0});
+   state(build.states, ISS_Step);
+   anchor(build.states, 600.0f, {0, 90});
+   assembleAnimationProgram(timeline, build, nullptr, random);
+
+   const Timeline::LocoProfile walk = timeline.locoProfile(gInternTable->intern("walk400"));
+   ASSERT_EQ(walk.increments.size(), 5u);
+   ASSERT_GT(walk.total, 0.0f);
+   const F32 scale = 90.0f / walk.total;
+   const F32 step = 400.0f / 5.0f;
+   ASSERT_EQ(timeline.moveProgram.size(), 6u);
+   F32 along = 0.0f;
+   for (U32 i = 0; i < 5; i++)
+   {
+      along += walk.increments[i] * scale;
+      const MoveKeyframe& key = timeline.moveProgram[i];
+      EXPECT_NEAR(key.time, F32(i) * step, 1e-3) << i;
+      EXPECT_NEAR(key.x, 0.0f, 1e-3) << i;
+      EXPECT_NEAR(key.y, along, 1e-3) << i;
+      EXPECT_EQ(key.interstate, ISS_Step) << i;
+   }
+   EXPECT_NEAR(timeline.moveProgram[5].time, 599.99f, 1e-3);
+   EXPECT_NEAR(timeline.moveProgram[5].y, 90.0f, 1e-3);
+   ASSERT_EQ(timeline.animProgram.size(), 1u);
+   EXPECT_EQ(timeline.animProgram[0].isMix, 0);
+   EXPECT_EQ(timeline.animProgram[0].single.name, gInternTable->intern("walk400"));
+   EXPECT_EQ(timeline.animProgram[0].keepLoco, 0);
+}
