@@ -5,6 +5,7 @@
 #include "game/timeline/animDatabase.h"
 #include "game/timeline/animSelection.h"
 #include "game/timeline/interstateBuild.h"
+#include "game/timeline/interstateHandlers.h"
 #include "game/timeline/timeline.h"
 #include "game/timeline/timelineEventFixture.h"
 #include "game/timeline/unitShapeFixture.h"
@@ -516,4 +517,43 @@ TEST_F(AnimProgramTest, ALocoFollowingStepWalksTheRootMotionOfItsShape)
    EXPECT_EQ(timeline.animProgram[0].isMix, 0);
    EXPECT_EQ(timeline.animProgram[0].single.name, gInternTable->intern("walk400"));
    EXPECT_EQ(timeline.animProgram[0].keepLoco, 0);
+}
+
+TEST_F(AnimProgramTest, TheShapeAnswersTheHandlersRootOffsetsStepsAndPhases)
+{
+   // The root moves 0.2 engine units a key along x and 0.1 along -y: (2, 1) game units a key.
+   std::vector<Point3F> root;
+   for (S32 k = 0; k < 5; k++)
+      root.push_back(Point3F(0.2f * F32(k), -0.1f * F32(k), 0.0f));
+   addSequence(*shape, "plant", 0.5f, 5, {0}, {root});
+   addMover(*shape, "walk400", 0.4f, 5, 1.0f);
+   variant(ISS_Step, 0, line("walk400 plant"));
+   prepare();
+   const AnimDataSource& source = animDataSourceOf(timeline);
+   EXPECT_EQ(&source, &shapeAnimDataSource()) << "a timeline without its own source reads its shape";
+
+   const Point2F plant = source.rootOffsetAtFrame(timeline, gInternTable->intern("plant"), 3);
+   EXPECT_NEAR(plant.x, 6.0f, 1e-4);
+   EXPECT_NEAR(plant.y, 3.0f, 1e-4);
+   EXPECT_EQ(source.rootOffsetAtFrame(timeline, gInternTable->intern("nothing"), 3), Point2F(0.0f, 0.0f));
+
+   const AnimVariantRecord& record = *animDatabaseOf(data.get())->variant(ISS_Step, 0);
+   const AnimLocoSteps steps = source.locoSteps(timeline, gInternTable->intern("walk400"), record, 0);
+   const Timeline::LocoProfile profile = timeline.locoProfile(gInternTable->intern("walk400"), &record, nullptr, 0);
+   ASSERT_EQ(steps.increments.size(), profile.increments.size());
+   EXPECT_EQ(steps.total, profile.total);
+   EXPECT_EQ(steps.duration, 400.0f);
+   VL2Test::ConsoleCapture capture;
+   EXPECT_TRUE(source.locoSteps(timeline, gInternTable->intern("run_slow"), record, 0).increments.empty());
+   EXPECT_TRUE(capture.contains("serious error: cant find anim: run_slow")) << "an animation the record lacks";
+
+   // A quarter into the 500 ms cycle, 250 ms at speed 1 later: three quarters; at speed 2, past a
+   // whole cycle to a quarter.
+   AnimProgramEvent event;
+   event.single.name = gInternTable->intern("plant");
+   EXPECT_NEAR(source.samplePhase(timeline, event, 0.25f, 250.0f), 0.75f, 1e-5);
+   event.speed = 2.0f;
+   EXPECT_NEAR(source.samplePhase(timeline, event, 0.25f, 250.0f), 0.25f, 1e-5);
+   event.single.name = gInternTable->intern("nothing");
+   EXPECT_EQ(source.samplePhase(timeline, event, 0.4f, 250.0f), 0.4f);
 }
