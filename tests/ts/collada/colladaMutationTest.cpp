@@ -130,7 +130,8 @@ TEST_F(ColladaMutationTest, FourThousandMutantsBuildOrAreRefused)
 {
    const std::vector<std::string> sources = {colladaSeed("box.dae"), colladaSeed("limb.dae"),
                                              colladaSeed("oddname.dae"), colladaSeed("instanceCycle.dae"),
-                                             colladaSeed("longClip.dae"), colladaSeed("morph.dae")};
+                                             colladaSeed("longClip.dae"), colladaSeed("morph.dae"),
+                                             colladaSeed("placed.dae")};
    for (const std::string& source : sources)
       ASSERT_FALSE(source.empty());
    const long residentBefore = maxResidentKilobytes();
