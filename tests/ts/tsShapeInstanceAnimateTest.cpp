@@ -16,14 +16,6 @@ namespace
 using namespace TSShapeTest;
 using namespace TSGlmReference;
 
-PackedQuat quatAbout(F32 angle, const Point3F& axis)
-{
-   PackedQuat q;
-   q.fromFloatQuat(RotationQuatF(axis.x * std::sin(angle / 2), axis.y * std::sin(angle / 2),
-                                 axis.z * std::sin(angle / 2), std::cos(angle / 2)));
-   return q;
-}
-
 enum LimbSequence : S32
 {
    High,   // turns the arm about z, priority 2
@@ -50,9 +42,9 @@ std::unique_ptr<TSShape> makeLimb()
       node.parentIndex = n - 1;
       s.nodes.push_back(node);
    }
-   s.rootPoseRotations.push_back(quatAbout(0.3f, Point3F(0, 0, 1)));
+   s.rootPoseRotations.push_back(packedAbout(0.3f, Point3F(0, 0, 1)));
    s.rootPoseTranslations.push_back(ArmPose);
-   s.rootPoseRotations.push_back(quatAbout(-0.2f, Point3F(1, 0, 0)));
+   s.rootPoseRotations.push_back(packedAbout(-0.2f, Point3F(1, 0, 0)));
    s.rootPoseTranslations.push_back(Point3F(0, 1, 0));
    s.subShapeNodeCount[0] = 3;
    TSShape::AnimationData& a = *s.animation;
@@ -78,23 +70,23 @@ std::unique_ptr<TSShape> makeLimb()
 
    TSShape::Sequence high = sequence("high", 0, 2);
    high.rotationMatters.set(1);
-   a.keyRotations.push_back(quatAbout(0.4f, Point3F(0, 0, 1)));
-   a.keyRotations.push_back(quatAbout(0.8f, Point3F(0, 0, 1)));
+   a.keyRotations.push_back(packedAbout(0.4f, Point3F(0, 0, 1)));
+   a.keyRotations.push_back(packedAbout(0.8f, Point3F(0, 0, 1)));
    finish(high);
 
    TSShape::Sequence low = sequence("low", 0, 1);
    low.rotationMatters.set(1);
    low.translationMatters.set(1);
-   a.keyRotations.push_back(quatAbout(1.0f, Point3F(1, 0, 0)));
-   a.keyRotations.push_back(quatAbout(1.2f, Point3F(1, 0, 0)));
+   a.keyRotations.push_back(packedAbout(1.0f, Point3F(1, 0, 0)));
+   a.keyRotations.push_back(packedAbout(1.2f, Point3F(1, 0, 0)));
    a.keyTranslations.push_back(LowFrom);
    a.keyTranslations.push_back(LowTo);
    finish(low);
 
    TSShape::Sequence nod = sequence("nod", TSShape::Blend, 0);
    nod.rotationMatters.set(1);
-   a.keyRotations.push_back(quatAbout(0.0f, Point3F(0, 1, 0)));
-   a.keyRotations.push_back(quatAbout(0.5f, Point3F(0, 1, 0)));
+   a.keyRotations.push_back(packedAbout(0.0f, Point3F(0, 1, 0)));
+   a.keyRotations.push_back(packedAbout(0.5f, Point3F(0, 1, 0)));
    finish(nod);
 
    for (const auto& [name, from, to] : {std::tuple{"blink", 0.0f, 1.0f}, std::tuple{"dim", 0.2f, 0.8f}})
@@ -110,9 +102,9 @@ std::unique_ptr<TSShape> makeLimb()
    stride.firstGroundFrame = S32(a.groundTranslations.size());
    stride.numGroundFrames = 2;
    a.groundTranslations.push_back(Point3F(0, 1, 0));
-   a.groundRotations.push_back(quatAbout(0.2f, Point3F(0, 0, 1)));
+   a.groundRotations.push_back(packedAbout(0.2f, Point3F(0, 0, 1)));
    a.groundTranslations.push_back(Point3F(0.5f, 2, 0));
-   a.groundRotations.push_back(quatAbout(0.6f, Point3F(0, 0, 1)));
+   a.groundRotations.push_back(packedAbout(0.6f, Point3F(0, 0, 1)));
    finish(stride);
 
    TSShapeDataOnlyGuard dataOnly;
@@ -251,7 +243,7 @@ TEST_F(TSShapeAnimateTest, AHandsOffNodeKeepsTheCallersTransformUnderItsParent)
    TSThread* thread = play(High, 0.5f);
    instance->setNodeAnimationState(2, TSShapeInstance::MaskNodeHandsOff | TSShapeInstance::MaskNodeRotation);
    EXPECT_EQ(instance->nodeAnimationState(2), TSShapeInstance::MaskNodeHandsOff | TSShapeInstance::MaskNodeBlend);
-   const PackedQuat held = quatAbout(0.7f, Point3F(0, 1, 0));
+   const PackedQuat held = packedAbout(0.7f, Point3F(0, 1, 0));
    const Point3F heldAt(0.5f, 0.25f, 2);
    MatrixF heldLocal;
    held.toFloatQuat().toMatrix(&heldLocal);
@@ -472,7 +464,7 @@ TEST_F(TSShapeAnimateTest, ATransitionNodeNoThreadCoversKeepsItsValue)
    instance->advanceTime(0.5f);
    // The hand is in the rotation set though neither sequence turns it; its reference differs.
    instance->transitionRotationNodes.set(2);
-   instance->nodeReferenceRotations[2] = quatAbout(1.0f, Point3F(0, 1, 0));
+   instance->nodeReferenceRotations[2] = packedAbout(1.0f, Point3F(0, 1, 0));
    instance->refreshAllSubShapes(true);
    const glm::quat armFrom = ref(instance->nodeReferenceRotations[1]);
    const glm::quat armTurn = blend(armFrom, between(*shape, Low, 0.5f), 0.5f);

@@ -24,10 +24,7 @@ namespace
 {
 std::string readFixture(const char* name)
 {
-   std::ifstream in(std::string(VL2_FIXTURES_DIR) + "/collada/" + name, std::ios::binary);
-   std::stringstream text;
-   text << in.rdbuf();
-   return text.str();
+   return VL2Test::readFileText(std::string(VL2_FIXTURES_DIR) + "/collada/" + name);
 }
 
 class ColladaImportTest : public ::testing::Test

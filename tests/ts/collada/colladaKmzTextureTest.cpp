@@ -15,9 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 namespace
@@ -62,14 +60,6 @@ std::string archivedDocument()
           bindings +
           "</technique_common></bind_material></instance_geometry></node></visual_scene>"
           "</library_visual_scenes></COLLADA>";
-}
-
-std::string contents(const std::string& path)
-{
-   std::ifstream in(path, std::ios::binary);
-   std::stringstream text;
-   text << in.rdbuf();
-   return text.str();
 }
 
 class ColladaKmzTextureTest : public SimTest::SimFixture
@@ -119,12 +109,12 @@ TEST_F(ColladaKmzTextureTest, ArchiveTexturesAreCopiedBesideTheArchive)
    EXPECT_TRUE(std::filesystem::exists(folder.file("materials.cs")));
 
    // The copy is named after the document and the texture, with the texture's extension.
-   EXPECT_EQ(contents(folder.file("doc_wood.cached.png")), "wood pixels");
+   EXPECT_EQ(VL2Test::readFileText(folder.file("doc_wood.cached.png")), "wood pixels");
    Material* wood = material("doc_Wood");
    ASSERT_NE(wood, nullptr);
    EXPECT_STREQ(wood->mDiffuseMapFilename[0].chars(), folder.file("doc_wood.cached").c_str());
    // The material script saved afterwards names the copy.
-   EXPECT_NE(contents(folder.file("materials.cs")).find("doc_wood.cached"), std::string::npos);
+   EXPECT_NE(VL2Test::readFileText(folder.file("materials.cs")).find("doc_wood.cached"), std::string::npos);
 
    // A texture not in the archive stays as the document named it; nothing is copied for it.
    Material* stone = material("doc_Stone");

@@ -12,9 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 namespace
@@ -134,14 +132,6 @@ TEST(ColladaMaterialTest, NamesAndImagePaths)
 
 namespace
 {
-std::string fixtureText(const char* name)
-{
-   std::ifstream in(std::string(VL2_FIXTURES_DIR) + "/collada/" + name, std::ios::binary);
-   std::stringstream text;
-   text << in.rdbuf();
-   return text.str();
-}
-
 /// The material "m" of a document whose diffuse sampler holds 'samplerBody' and whose <texture>
 /// carries a MAYA technique of 'maya'; 'effectExtra' and 'profileExtra' go into the effect's and
 /// the common profile's <extra>.
@@ -263,7 +253,7 @@ TEST(ColladaMaterialTest, SpecularAndBumpMapsAndTheirMaterial)
 {
    TSShapeLoader::currentShapePath = Korvex::Path("/game/art/panel.dae");
    clearColladaDatabase();
-   const std::string text = fixtureText("placed.dae");
+   const std::string text = VL2Test::readFileText(std::string(VL2_FIXTURES_DIR) + "/collada/placed.dae");
    daeElement* root = openColladaDocumentFromMemory("/game/art/panel.dae", text.c_str(), U32(text.size()));
    ASSERT_NE(root, nullptr);
    daeElement* element = ColladaUtils::resolveUrl(root, "#panel-mat");
