@@ -7,6 +7,7 @@
 #include "ts/tsShapeFixture.h"
 #include "ts/tsThread.h"
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -24,14 +25,17 @@ enum LimbSequence : S32
    Blink,  // the cube's visibility 0 to 1
    Dim,    // the cube's visibility 0.2 to 0.8
    Stride, // cyclic ground motion: a step forward and a turn each cycle
+   Twist,  // (with scales) an arbitrary scale of the arm: turned, stretched along x
+   Grow,   // (with scales) a uniform scale of the arm by 1.5
 };
 
 const Point3F ArmPose(0, 0, 1);
 const Point3F LowFrom(1, 2, 3), LowTo(3, 4, 5);
 
 /// The cube on "root", with "arm" under the root and "hand" under the arm, and the sequences above
-/// (two keys each), written as a shape file and read back.
-std::unique_ptr<TSShape> makeLimb()
+/// (two keys each), written as a shape file and read back. With 'scales' the two scale sequences
+/// follow, and the shape's scale kind is arbitrary.
+std::unique_ptr<TSShape> makeLimb(bool scales = false)
 {
    auto built = makeCubeShape();
    TSShape& s = *built;
@@ -106,6 +110,25 @@ std::unique_ptr<TSShape> makeLimb()
    a.groundTranslations.push_back(Point3F(0.5f, 2, 0));
    a.groundRotations.push_back(packedAbout(0.6f, Point3F(0, 0, 1)));
    finish(stride);
+
+   if (scales)
+   {
+      TSShape::Sequence twist = sequence("twist", TSShape::ArbitraryScale, 0);
+      twist.scaleMatters.set(1);
+      twist.baseScale = S32(a.keyArbitraryScaleRotations.size());
+      for (S32 k = 0; k < 2; k++)
+      {
+         a.keyArbitraryScaleRotations.push_back(packedAbout(1.0f, Point3F(0, 0, 1)));
+         a.keyArbitraryScaleFactors.push_back(Point3F(2, 1, 1));
+      }
+      finish(twist);
+      TSShape::Sequence grow = sequence("grow", TSShape::UniformScale, 0);
+      grow.scaleMatters.set(1);
+      grow.baseScale = S32(a.keyUniformScales.size());
+      a.keyUniformScales.push_back(1.5f);
+      a.keyUniformScales.push_back(1.5f);
+      finish(grow);
+   }
 
    TSShapeDataOnlyGuard dataOnly;
    s.rebuildDetailLookup();
@@ -476,3 +499,22 @@ TEST_F(TSShapeAnimateTest, ATransitionNodeNoThreadCoversKeepsItsValue)
                 "hand");
 }
 } // namespace
+
+TEST(TSShapeAnimateScaleTest, AUniformScaleOnAnArbitraryScaleShapeScalesEvenly)
+{
+   auto shape = makeLimb(true);
+   ASSERT_TRUE(shape);
+   ASSERT_EQ(shape->flags & TSShape::ScaleKindMask, U32(TSShape::ArbitraryScale));
+   // One instance leaves a turned scale in the pass's shared values; the next one's uniform scale
+   // must not take that turn.
+   TSShapeInstance twisted(shape.get(), false);
+   TSThread* twist = twisted.newThread();
+   twisted.startSequence(twist, Twist, 0.5f);
+   twisted.refreshAllSubShapes(true);
+   TSShapeInstance grown(shape.get(), false);
+   TSThread* grow = grown.newThread();
+   grown.startSequence(grow, Grow, 0.5f);
+   grown.refreshAllSubShapes(true);
+   const glm::mat4 expected = trs(ref(shape->rootPoseRotations[1]), ArmPose) * glm::scale(glm::mat4(1.0f), glm::vec3(1.5f));
+   expectPose(grown.nodeTransforms()[1], expected, "grown arm");
+}
