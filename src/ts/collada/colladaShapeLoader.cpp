@@ -242,11 +242,11 @@ void copyKmzTexture(const Korvex::Path& shapePath, String& texture)
    std::unique_ptr<FileStream> to(FileStream::openNew(copy.fullPathString().chars(), Korvex::FS::File::Write));
    if (!to)
       return;
-   U8 piece[1024];
+   U8 chunk[1024];
    for (U32 left = from->totalSize(); left > 0;)
    {
-      const U32 count = std::min<U32>(left, sizeof(piece));
-      if (!from->readBytes(count, piece) || !to->writeBytes(count, piece))
+      const U32 count = std::min<U32>(left, sizeof(chunk));
+      if (!from->readBytes(count, chunk) || !to->writeBytes(count, chunk))
          return;
       left -= count;
    }
