@@ -31,7 +31,7 @@ class TSCallback
 {
 public:
    virtual ~TSCallback() = default;
-   virtual void setNodeTransform(TSShapeInstance* instance, S32 node, MatrixF& localTransform) = 0;
+   virtual void overrideNodeTransform(TSShapeInstance* instance, S32 node, MatrixF& localTransform) = 0;
 };
 
 class TSShapeInstance
@@ -219,18 +219,37 @@ public:
    void addTransitionNodes(const TSThread* thread);
 
    // --- the node animation pass -------------------------------------------------------------------
+   /// Brings the subshape of a detail level up to date by its dirty word, then clears the word;
+   /// nothing for -1 or a level without a subshape.
    void refreshDetail(S32 detail);
-   void animateSubtrees(bool force = true);
+   /// With 'force' every subshape is flagged first; each subshape whose node bit is set is then
+   /// refreshed and its word cleared.
+   void refreshAllSubShapes(bool force = true);
+   void animateSubtrees(bool force = true) { refreshAllSubShapes(force); }
+   /// Reruns the node pass of every subshape whose node bit is set (all with 'force'), clearing
+   /// only that bit.
    void refreshAllNodeTransforms(bool force = true);
    void flagAllSubShapes(U32 bits);
    void sortThreads();
-   void animateNodes(S32 subShape);
+   void animateNodeTransforms(S32 subShape);
+   void animateNodes(S32 subShape) { animateNodeTransforms(subShape); }
    void animateVisibility(S32 subShape);
-   void animateFrame(S32 subShape);
-   void animateMatFrame(S32 subShape);
+   void animateFrames(S32 subShape);
+   void animateFrame(S32 subShape) { animateFrames(subShape); }
+   void animateMaterialFrames(S32 subShape);
+   void animateMatFrame(S32 subShape) { animateMaterialFrames(subShape); }
    void captureCurrentPose();
+   /// The first thread not in transition whose sequence has ground frames (kept until the threads
+   /// change); null when there is none.
+   TSThread* findGroundThread();
+   /// The ground motion of the ground thread since the last call, whole cycles included; the
+   /// thread's cycle count is used up.
    void animateGround();
+   /// The ground motion of a thread from one position to another: inverse(G(from)) * G(to), the
+   /// identity while the thread is in transition.
+   void threadGroundDelta(const TSThread* thread, F32 from, F32 to, MatrixF& out) const;
    const MatrixF& getGroundTransform() const { return mGroundTransform; }
+   TSThread* groundThread() const { return mGroundThread; }
 
    enum NodeControl : U32
    {
@@ -242,12 +261,19 @@ public:
       MaskNodeHandsOff = 1 << 5,
       MaskNodeCallback = 1 << 6,
    };
+   /// Hands-off becomes exactly hands-off and excluded from blending; a callback given makes the
+   /// node a callback node excluded from blending; the mask bits add to those the node has.
    void setNodeAnimationState(S32 node, U32 controls, TSCallback* callback = nullptr);
+   /// The state bits a node has now (its membership in the seven node sets).
+   U32 nodeAnimationState(S32 node) const;
 
-   /// ORs (or clears) a 30-bit mask of trigger states.
-   void setTriggerState(U32 mask, bool on);
-   /// Trigger state k (1-based), cleared afterwards when asked.
-   bool getTriggerState(U32 state, bool clearState = true);
+   /// Sets (or clears) the trigger states of a 32-bit mask.
+   void setTriggerStates(U32 mask, bool on);
+   /// Trigger state n (1 to 32), cleared afterwards when asked; false outside that range.
+   bool testTriggerState(U32 state, bool clearState = true);
+   /// The sequences' form: 30 states, the top two bits of a trigger word being its direction.
+   void setTriggerState(U32 mask, bool on) { setTriggerStates(mask & 0x3FFFFFFFu, on); }
+   bool getTriggerState(U32 state, bool clearState = true) { return testTriggerState(state, clearState); }
    U32 triggerStates() const { return mTriggerStates; }
 
    const Vector<MatrixF>& nodeTransforms() const { return mNodeTransforms; }

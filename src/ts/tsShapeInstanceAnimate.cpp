@@ -21,6 +21,7 @@ struct AnimationScratch
    Vector<MatrixF> locals;
    Vector<TSThread*> rotationThreads;
    Vector<TSThread*> translationThreads;
+   Vector<TSThread*> scaleThreads;
    NodeBitSet setDirectly;
 
    void resize(U32 count)
@@ -34,6 +35,7 @@ struct AnimationScratch
       locals.setSize(count);
       rotationThreads.setSize(count);
       translationThreads.setSize(count);
+      scaleThreads.setSize(count);
    }
 };
 
@@ -396,17 +398,17 @@ void TSShapeInstance::refreshDetail(S32 detail)
    if (dirty & ThreadDirty)
       sortThreads();
    if (dirty & TransformDirty)
-      animateNodes(subShape);
+      animateNodeTransforms(subShape);
    if (dirty & VisDirty)
       animateVisibility(subShape);
    if (dirty & FrameDirty)
-      animateFrame(subShape);
+      animateFrames(subShape);
    if (dirty & MatFrameDirty)
-      animateMatFrame(subShape);
+      animateMaterialFrames(subShape);
    mDirtyFlags[subShape] = 0;
 }
 
-void TSShapeInstance::animateSubtrees(bool force)
+void TSShapeInstance::refreshAllSubShapes(bool force)
 {
    if (force)
       flagAllSubShapes(AllDirty);
@@ -417,13 +419,13 @@ void TSShapeInstance::animateSubtrees(bool force)
          continue;
       if (dirty & ThreadDirty)
          sortThreads();
-      animateNodes(S32(s));
+      animateNodeTransforms(S32(s));
       if (dirty & VisDirty)
          animateVisibility(S32(s));
       if (dirty & FrameDirty)
-         animateFrame(S32(s));
+         animateFrames(S32(s));
       if (dirty & MatFrameDirty)
-         animateMatFrame(S32(s));
+         animateMaterialFrames(S32(s));
       mDirtyFlags[s] = 0;
    }
 }
@@ -435,12 +437,12 @@ void TSShapeInstance::refreshAllNodeTransforms(bool force)
    for (U32 s = 0; s < mDirtyFlags.size(); s++)
       if (mDirtyFlags[s] & TransformDirty)
       {
-         animateNodes(S32(s));
+         animateNodeTransforms(S32(s));
          mDirtyFlags[s] &= ~TransformDirty;
       }
 }
 
-void TSShapeInstance::animateNodes(S32 subShape)
+void TSShapeInstance::animateNodeTransforms(S32 subShape)
 {
    const TSShape& shape = *mShape;
    if (shape.nodes.empty() || subShape < 0 || U32(subShape) >= shape.subShapeNodeStart.size())
@@ -474,6 +476,7 @@ void TSShapeInstance::animateNodes(S32 subShape)
    {
       a.rotationThreads[n] = nullptr;
       a.translationThreads[n] = nullptr;
+      a.scaleThreads[n] = nullptr;
       const bool fixed = handsOffNodes.test(n) || callbackNodes.test(n);
       const bool positionMasked = maskPosXNodes.test(n) || maskPosYNodes.test(n) || maskPosZNodes.test(n);
       if (fixed)
@@ -556,12 +559,14 @@ void TSShapeInstance::animateNodes(S32 subShape)
                               (d.keyUniformScales[at + k2] - d.keyUniformScales[at + k1]) * thread->keyPos;
             a.uniformScales[n] = value;
             a.alignedScales[n].set(value, value, value);
+            a.arbitraryScaleRotations[n] = RotationQuatF();
             a.arbitraryScaleFactors[n].set(value, value, value);
          }
          else if (kind == TSShape::AlignedScale)
          {
             a.alignedScales[n] =
                 lerp(d.keyAlignedScales[at + k1], d.keyAlignedScales[at + k2], thread->keyPos);
+            a.arbitraryScaleRotations[n] = RotationQuatF();
             a.arbitraryScaleFactors[n] = a.alignedScales[n];
          }
          else
@@ -572,6 +577,7 @@ void TSShapeInstance::animateNodes(S32 subShape)
             a.arbitraryScaleFactors[n] = lerp(d.keyArbitraryScaleFactors[at + k1],
                                               d.keyArbitraryScaleFactors[at + k2], thread->keyPos);
          }
+         a.scaleThreads[n] = thread;
          scaleSet.set(n);
       }
    }
@@ -589,7 +595,7 @@ void TSShapeInstance::animateNodes(S32 subShape)
    for (const auto& [callback, node] : mNodeCallbacks)
       if (node >= S32(start) && node < S32(end))
       {
-         callback->setNodeTransform(this, node, a.locals[node]);
+         callback->overrideNodeTransform(this, node, a.locals[node]);
          a.setDirectly.set(U32(node));
       }
 
@@ -611,52 +617,62 @@ void TSShapeInstance::animateNodes(S32 subShape)
       }
    }
 
-   // 6. Transitions blend from the reference pose to the animated one.
+   // 6. Transitions blend from the reference pose to the animated one, each kind of value by the
+   // thread that covers it: the thread that set it when that one is in transition, else the first
+   // transition thread whose old or new sequence moves it that way. A value no thread covers keeps
+   // what the threads gave it; a hands-off node keeps the transform its caller put there.
    if (!mTransitionThreads.empty() && nodeReferenceRotations.size() >= end)
    {
       captureCurrentPose();
       NodeBitSet transitioning = transitionRotationNodes;
       transitioning |= transitionTranslationNodes;
       transitioning |= transitionScaleNodes;
-      auto ownerOf = [&](U32 n, TSThread* setter) -> TSThread*
+      auto ownerOf = [&](U32 n, TSThread* setter, const NodeBitSet TSThread::*old,
+                         const NodeBitSet TSShape::Sequence::*moved) -> TSThread*
       {
          if (setter && setter->inTransition)
             return setter;
          for (TSThread* thread : mTransitionThreads)
-         {
-            const TSShape::Sequence& s = thread->getSequence();
-            if (thread->oldRotationNodes.test(n) || thread->oldTranslationNodes.test(n) ||
-                thread->oldScaleNodes.test(n) || s.rotationMatters.test(n) || s.translationMatters.test(n) ||
-                s.scaleMatters.test(n))
+            if ((thread->*old).test(n) || (thread->getSequence().*moved).test(n))
                return thread;
-         }
-         return mTransitionThreads[0];
+         return nullptr;
       };
       for (U32 n = transitioning.next(start); n < end; transitioning.advance(n))
       {
-         if (handsOffNodes.test(n) || callbackNodes.test(n))
+         if (handsOffNodes.test(n))
             continue;
+         bool blended = false;
          if (transitionRotationNodes.test(n))
-         {
-            const F32 t = ownerOf(n, a.rotationThreads[n])->transitionPos;
-            a.rotations[n] = quatBlend(nodeReferenceRotations[n].toFloatQuat(), a.rotations[n], t);
-         }
+            if (const TSThread* owner = ownerOf(n, a.rotationThreads[n], &TSThread::oldRotationNodes,
+                                                &TSShape::Sequence::rotationMatters))
+            {
+               a.rotations[n] =
+                   quatBlend(nodeReferenceRotations[n].toFloatQuat(), a.rotations[n], owner->transitionPos);
+               blended = true;
+            }
          if (transitionTranslationNodes.test(n))
-         {
-            const F32 t = ownerOf(n, a.translationThreads[n])->transitionPos;
-            a.translations[n] = lerp(nodeReferenceTranslations[n], a.translations[n], t);
-         }
+            if (const TSThread* owner = ownerOf(n, a.translationThreads[n], &TSThread::oldTranslationNodes,
+                                                &TSShape::Sequence::translationMatters))
+            {
+               a.translations[n] =
+                   lerp(nodeReferenceTranslations[n], a.translations[n], owner->transitionPos);
+               blended = true;
+            }
          if (transitionScaleNodes.test(n) && scaled)
-         {
-            const F32 t = ownerOf(n, nullptr)->transitionPos;
-            a.uniformScales[n] =
-                nodeReferenceUniformScales[n] + (a.uniformScales[n] - nodeReferenceUniformScales[n]) * t;
-            a.alignedScales[n] = lerp(nodeReferenceScaleFactors[n], a.alignedScales[n], t);
-            a.arbitraryScaleFactors[n] = lerp(nodeReferenceScaleFactors[n], a.arbitraryScaleFactors[n], t);
-            a.arbitraryScaleRotations[n] =
-                quatBlend(nodeReferenceArbitraryScaleRots[n].toFloatQuat(), a.arbitraryScaleRotations[n], t);
-         }
-         buildLocal(a, n, scaleKind, scaled, a.locals[n]);
+            if (const TSThread* owner = ownerOf(n, a.scaleThreads[n], &TSThread::oldScaleNodes,
+                                                &TSShape::Sequence::scaleMatters))
+            {
+               const F32 t = owner->transitionPos;
+               a.uniformScales[n] =
+                   nodeReferenceUniformScales[n] + (a.uniformScales[n] - nodeReferenceUniformScales[n]) * t;
+               a.alignedScales[n] = lerp(nodeReferenceScaleFactors[n], a.alignedScales[n], t);
+               a.arbitraryScaleFactors[n] = lerp(nodeReferenceScaleFactors[n], a.arbitraryScaleFactors[n], t);
+               a.arbitraryScaleRotations[n] =
+                   quatBlend(nodeReferenceArbitraryScaleRots[n].toFloatQuat(), a.arbitraryScaleRotations[n], t);
+               blended = true;
+            }
+         if (blended)
+            buildLocal(a, n, scaleKind, scaled, a.locals[n]);
       }
    }
 
@@ -727,13 +743,13 @@ void TSShapeInstance::animateVisibility(S32 subShape)
    }
 }
 
-void TSShapeInstance::animateFrame(S32 subShape)
+void TSShapeInstance::animateFrames(S32 subShape)
 {
    animateObjectFrames(subShape, &TSShape::Sequence::frameMatters, &TSShape::ObjectState::frame,
                        &MeshObjectInstance::frame);
 }
 
-void TSShapeInstance::animateMatFrame(S32 subShape)
+void TSShapeInstance::animateMaterialFrames(S32 subShape)
 {
    animateObjectFrames(subShape, &TSShape::Sequence::materialFrameMatters,
                        &TSShape::ObjectState::materialFrame, &MeshObjectInstance::matFrame);
@@ -759,9 +775,8 @@ void TSShapeInstance::animateObjectFrames(S32 subShape, const NodeBitSet TSShape
    }
 }
 
-void TSShapeInstance::animateGround()
+TSThread* TSShapeInstance::findGroundThread()
 {
-   mGroundTransform.setIdentity();
    if (!mGroundThread)
       for (TSThread* thread : mThreadList)
          if (!thread->inTransition && thread->getSequence().numGroundFrames > 0)
@@ -769,95 +784,133 @@ void TSShapeInstance::animateGround()
             mGroundThread = thread;
             break;
          }
-   if (!mGroundThread)
+   return mGroundThread;
+}
+
+void TSShapeInstance::threadGroundDelta(const TSThread* thread, F32 from, F32 to, MatrixF& out) const
+{
+   out.setIdentity();
+   if (!thread || thread->inTransition)
       return;
-   TSThread& thread = *mGroundThread;
    MatrixF start, end;
+   thread->getGround(from, start);
+   thread->getGround(to, end);
+   start.affineInverse();
+   out.mul(start, end);
+}
+
+void TSShapeInstance::animateGround()
+{
+   mGroundTransform.setIdentity();
+   TSThread* found = findGroundThread();
+   if (!found)
+      return;
+   TSThread& thread = *found;
+   MatrixF step;
    auto accumulate = [&](F32 from, F32 to)
    {
-      thread.getGround(from, start);
-      thread.getGround(to, end);
-      start.affineInverse();
-      MatrixF step;
-      step.mul(start, end);
+      threadGroundDelta(&thread, from, to, step);
       mGroundTransform.mul(step);
    };
-   if (thread.pathLoops == 0)
-      accumulate(thread.pathStart, thread.pathEnd);
-   else if (thread.pathLoops > 0)
+   // Whole cycles multiply in as a power of one cycle's motion, so a large count costs its
+   // logarithm.
+   auto accumulateCycles = [&](U32 cycles, F32 from, F32 to)
    {
-      accumulate(thread.pathStart, 1.0f);
-      MatrixF whole;
-      thread.getGround(1.0f, whole);
-      for (S32 i = 1; i < thread.pathLoops && i < 1024; i++)
-         mGroundTransform.mul(whole);
-      accumulate(0.0f, thread.pathEnd);
-   }
-   else
+      MatrixF power;
+      threadGroundDelta(&thread, from, to, power);
+      MatrixF total;
+      while (cycles)
+      {
+         if (cycles & 1)
+            total.mul(power);
+         cycles >>= 1;
+         if (cycles)
+         {
+            MatrixF squared;
+            squared.mul(power, power);
+            power = squared;
+         }
+      }
+      mGroundTransform.mul(total);
+   };
+   F32 from = thread.pathStart;
+   if (thread.pathLoops > 0)
    {
-      accumulate(thread.pathStart, 0.0f);
-      MatrixF whole;
-      thread.getGround(1.0f, whole);
-      whole.affineInverse();
-      for (S32 i = -1; i > thread.pathLoops && i > -1024; i--)
-         mGroundTransform.mul(whole);
-      accumulate(1.0f, thread.pathEnd);
+      accumulate(from, 1.0f);
+      accumulateCycles(U32(thread.pathLoops - 1), 0.0f, 1.0f);
+      from = 0.0f;
    }
+   else if (thread.pathLoops < 0)
+   {
+      accumulate(from, 0.0f);
+      accumulateCycles(U32(-(S64(thread.pathLoops) + 1)), 1.0f, 0.0f);
+      from = 1.0f;
+   }
+   thread.pathLoops = 0;
+   accumulate(from, thread.pathEnd);
    thread.pathStart = thread.pathEnd;
+}
+
+U32 TSShapeInstance::nodeAnimationState(S32 node) const
+{
+   if (node < 0 || U32(node) >= mShape->nodes.size())
+      return 0;
+   const U32 n = U32(node);
+   return (maskRotationNodes.test(n) ? MaskNodeRotation : 0u) | (maskPosXNodes.test(n) ? MaskNodePosX : 0u) |
+          (maskPosYNodes.test(n) ? MaskNodePosY : 0u) | (maskPosZNodes.test(n) ? MaskNodePosZ : 0u) |
+          (disableBlendNodes.test(n) ? MaskNodeBlend : 0u) | (handsOffNodes.test(n) ? MaskNodeHandsOff : 0u) |
+          (callbackNodes.test(n) ? MaskNodeCallback : 0u);
 }
 
 void TSShapeInstance::setNodeAnimationState(S32 node, U32 controls, TSCallback* callback)
 {
    if (node < 0 || U32(node) >= mShape->nodes.size())
       return;
+   const U32 n = U32(node);
    if (controls & MaskNodeHandsOff)
-      controls |= MaskNodeBlend;
-   if (controls & MaskNodeCallback)
-      controls |= MaskNodeBlend;
-   bool changed = false;
-   auto apply = [&](NodeBitSet& set, bool on)
-   {
-      if (set.test(U32(node)) != on)
-      {
-         set.set(U32(node), on);
-         changed = true;
-      }
-   };
-   apply(maskRotationNodes, controls & MaskNodeRotation);
-   apply(maskPosXNodes, controls & MaskNodePosX);
-   apply(maskPosYNodes, controls & MaskNodePosY);
-   apply(maskPosZNodes, controls & MaskNodePosZ);
-   apply(disableBlendNodes, controls & MaskNodeBlend);
-   apply(handsOffNodes, controls & MaskNodeHandsOff);
-   apply(callbackNodes, controls & MaskNodeCallback);
+      controls = MaskNodeHandsOff | MaskNodeBlend;
+   else if (callback)
+      controls = MaskNodeCallback | MaskNodeBlend;
+   else
+      controls &= ~U32(MaskNodeCallback);
+   if (nodeAnimationState(node) == controls)
+      return;
+   flagAllSubShapes(AllDirty);
+
+   // Mask bits add to the masks the node has; a state without any clears them all.
+   constexpr U32 masks = MaskNodeRotation | MaskNodePosX | MaskNodePosY | MaskNodePosZ;
+   NodeBitSet* maskSets[4] = {&maskRotationNodes, &maskPosXNodes, &maskPosYNodes, &maskPosZNodes};
+   for (U32 bit = 0; bit < 4; bit++)
+      if (!(controls & masks))
+         maskSets[bit]->clear(n);
+      else if (controls & (1u << bit))
+         maskSets[bit]->set(n);
+   disableBlendNodes.set(n, (controls & MaskNodeBlend) != 0);
+   handsOffNodes.set(n, (controls & MaskNodeHandsOff) != 0);
+
    for (U32 i = 0; i < mNodeCallbacks.size(); i++)
       if (mNodeCallbacks[i].second == node)
       {
-         mNodeCallbacks.erase(i);
-         changed = true;
+         mNodeCallbacks[i] = mNodeCallbacks.last();
+         mNodeCallbacks.pop_back();
          break;
       }
-   if ((controls & MaskNodeCallback) && callback)
-   {
+   callbackNodes.set(n, (controls & MaskNodeCallback) != 0);
+   if (controls & MaskNodeCallback)
       mNodeCallbacks.push_back(std::make_pair(callback, node));
-      changed = true;
-   }
-   if (changed)
-      flagAllSubShapes(AllDirty);
 }
 
-void TSShapeInstance::setTriggerState(U32 mask, bool on)
+void TSShapeInstance::setTriggerStates(U32 mask, bool on)
 {
-   mask &= 0x3FFFFFFFu;
    if (on)
       mTriggerStates |= mask;
    else
       mTriggerStates &= ~mask;
 }
 
-bool TSShapeInstance::getTriggerState(U32 state, bool clearState)
+bool TSShapeInstance::testTriggerState(U32 state, bool clearState)
 {
-   if (state < 1 || state > 30)
+   if (state < 1 || state > 32)
       return false;
    const U32 bit = 1u << (state - 1);
    const bool on = (mTriggerStates & bit) != 0;

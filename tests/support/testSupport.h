@@ -42,6 +42,9 @@ private:
    std::string mPath;
 };
 
+/// The bytes of a file; empty when it cannot be read.
+std::string readFileText(const std::string& path);
+
 /// Runs a program with arguments (no shell) and returns its exit status (128 + signal on a
 /// crash); standard output and error are captured into 'output' when given.
 int runProgram(const std::vector<std::string>& argv, std::string* output = nullptr,

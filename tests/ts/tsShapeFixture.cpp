@@ -389,6 +389,14 @@ void setModifyTime(const std::string& path, time_t seconds)
    times[1] = times[0];
    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
 }
+PackedQuat packedAbout(F32 angle, const Point3F& axis)
+{
+   PackedQuat q;
+   q.fromFloatQuat(RotationQuatF(axis.x * std::sin(angle / 2), axis.y * std::sin(angle / 2),
+                                 axis.z * std::sin(angle / 2), std::cos(angle / 2)));
+   return q;
+}
+
 S32 addShapeName(TSShape& shape, const char* text)
 {
    shape.names.push_back(TSShape::internName(text));

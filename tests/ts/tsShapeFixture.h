@@ -36,6 +36,9 @@ std::vector<Point3F> boxCorners(const Point3F& lo, const Point3F& hi);
 /// -x, +x), wound as shapes wind them: (c - a) x (b - a) points out of the box.
 std::vector<U32> boxTriangles();
 
+/// The packed rotation by an angle (radians) about a unit axis.
+PackedQuat packedAbout(F32 angle, const Point3F& axis);
+
 /// Appends a name to the shape's name table; its index.
 S32 addShapeName(TSShape& shape, const char* text);
 /// Appends a detail level of that name and size showing the object detail of a subshape.

@@ -144,6 +144,9 @@ protected:
       return readFrame();
    }
 
+   void expectCoverage(GBitmap& frame, const std::vector<Point2F>& screen, const Vector<U32>& indices,
+                       const char* what);
+
    static MatrixF at(const Point3F& position)
    {
       MatrixF m;
@@ -364,6 +367,41 @@ bool inTriangle(const Point2F& p, const Point2F& a, const Point2F& b, const Poin
    return (e0 >= 0 && e1 >= 0 && e2 >= 0) || (e0 <= 0 && e1 <= 0 && e2 <= 0);
 }
 
+/// Compares a frame with the triangles projected here: a pixel whose centre they cover must be
+/// lit and one they do not cover dark, except on the silhouette (a neighbour differs).
+void TSShapeGLTest::expectCoverage(GBitmap& frame, const std::vector<Point2F>& screen,
+                                   const Vector<U32>& indices, const char* what)
+{
+   auto covered = [&](S32 x, S32 y)
+   {
+      const Point2F centre(F32(x) + 0.5f, F32(y) + 0.5f);
+      for (U32 i = 0; i + 2 < indices.size(); i += 3)
+         if (inTriangle(centre, screen[indices[i]], screen[indices[i + 1]], screen[indices[i + 2]]))
+            return true;
+      return false;
+   };
+   U32 coveredPixels = 0, misplaced = 0;
+   for (S32 y = 0; y < 64; y++)
+      for (S32 x = 0; x < 64; x++)
+      {
+         const bool expected = covered(x, y);
+         coveredPixels += expected ? 1 : 0;
+         const bool drawn = frame.getAddress(U32(x), U32(y))[0] > 128;
+         if (drawn == expected)
+            continue;
+         bool onEdge = false;
+         for (S32 dy = -1; dy <= 1 && !onEdge; dy++)
+            for (S32 dx = -1; dx <= 1 && !onEdge; dx++)
+               onEdge = covered(x + dx, y + dy) != expected;
+         if (!onEdge)
+            misplaced++;
+      }
+   EXPECT_GT(coveredPixels, 60u) << what;
+   EXPECT_EQ(misplaced, 0u) << what;
+   if (misplaced)
+      writePng(&frame, outputFolder() + "/" + what + ".png");
+}
+
 TEST_F(TSShapeGLTest, ABentBarSkinsOnTheGPUAsItDoesOnTheCPU)
 {
    material("BarWhite", "cubeMat", ColorF(1.0f, 1.0f, 1.0f, 1.0f));
@@ -397,36 +435,102 @@ TEST_F(TSShapeGLTest, ABentBarSkinsOnTheGPUAsItDoesOnTheCPU)
    }
    // The bend reaches out to one side by a unit at z = 0 (world): 9 pixels off the centre.
    EXPECT_GT(std::fabs(screen[19].x - 32.0f), 6.0f);
-   auto covered = [&](S32 x, S32 y)
+   expectCoverage(*frame, screen, skin.indexList, "bent bar");
+}
+
+/// The bent bar posed by two threads: "sway" turns "upper" about x, the blend "curl" turns "lower"
+/// back about y on top of its bind pose.
+TEST_F(TSShapeGLTest, ABarPosedByTwoThreadsDrawsWhereTheirKeysPutIt)
+{
+   material("PoseWhite", "cubeMat", ColorF(1.0f, 1.0f, 1.0f, 1.0f));
+   std::unique_ptr<TSShape> built = makeBentBar();
+   TSShape& s = *built;
+   TSShape::AnimationData& a = *s.animation;
+   auto aboutX = [](F32 angle)
    {
-      const Point2F centre(F32(x) + 0.5f, F32(y) + 0.5f);
-      for (U32 i = 0; i + 2 < skin.indexList.size(); i += 3)
-         if (inTriangle(centre, screen[skin.indexList[i]], screen[skin.indexList[i + 1]],
-                        screen[skin.indexList[i + 2]]))
-            return true;
-      return false;
+      PackedQuat q;
+      q.fromFloatQuat(RotationQuatF(std::sin(angle / 2), 0.0f, 0.0f, std::cos(angle / 2)));
+      return q;
    };
-   U32 coveredPixels = 0, misplaced = 0;
-   for (S32 y = 0; y < 64; y++)
-      for (S32 x = 0; x < 64; x++)
+   for (const auto& [name, flags, node, from, to] :
+        {std::tuple{"sway", 0u, 1, 0.0f, 0.8f}, std::tuple{"curl", U32(TSShape::Blend), 2, 0.0f, -1.2f}})
+   {
+      TSShape::Sequence q;
+      q.nameIndex = addShapeName(s, name);
+      q.flags = flags;
+      q.numKeyframes = 2;
+      q.duration = 1.0f;
+      q.baseRotation = S32(a.keyRotations.size());
+      q.rotationMatters.set(U32(node));
+      a.keyRotations.push_back(node == 1 ? aboutX(from) : aboutY(from));
+      a.keyRotations.push_back(node == 1 ? aboutX(to) : aboutY(to));
+      q.computeDirtyFlags();
+      a.sequences.push_back(q);
+   }
+   s.rebuildDerivedData();
+   std::unique_ptr<TSShape> read = readShape(writeShape(s));
+   ASSERT_TRUE(read);
+   TSShapeInstance* instance = instanceOf(std::move(read));
+   const TSShape& shape = *instance->getShape();
+   TSThread* sway = instance->newThread();
+   instance->startSequence(sway, 0, 0.5f);
+   TSThread* curl = instance->newThread();
+   instance->startSequence(curl, 1, 0.5f);
+   instance->setCurrentDetail(0);
+   instance->animateSubtrees(true);
+   const Point3F place(0, 3.5f, -1);
+   std::unique_ptr<GBitmap> frame = render({{instance, at(place)}});
+
+   // The pose computed here from the keys: upper = sway's rotation; lower = upper x its bind pose x
+   // curl's rotation; each vertex the weighted sum of its bones' matrices times the bind transforms.
+   auto turn = [](F32 angle, const Point3F& at)
+   {
+      MatrixF m(EulerAnglesF(angle, 0, 0));
+      m.setPosition(at);
+      return m;
+   };
+   MatrixF lowerPose;
+   shape.rootPoseRotations[2].toFloatQuat().toMatrix(&lowerPose);
+   lowerPose.setPosition(shape.rootPoseTranslations[2]);
+   MatrixF bones[2];
+   bones[0] = turn(0.4f, Point3F(0, 0, 0));
+   MatrixF curled;
+   aboutY(-0.6f).toFloatQuat().toMatrix(&curled);
+   MatrixF lowerLocal;
+   lowerLocal.mul(lowerPose, curled);
+   bones[1].mul(bones[0], lowerLocal);
+   for (U32 b = 0; b < 2; b++)
+      for (U32 r = 0; r < 3; r++)
+         for (U32 c = 0; c < 4; c++)
+            EXPECT_NEAR(instance->nodeTransforms()[b + 1](r, c), bones[b](r, c), 1e-4f) << b << r << c;
+
+   // The skin as built (the shape read back holds it packed for drawing).
+   const auto& skin = static_cast<const TSSkinMesh&>(*built->meshes[0]);
+   auto project = [&](const MatrixF* pose)
+   {
+      std::vector<Point3F> skinned(skin.positions.size(), Point3F(0, 0, 0));
+      for (U32 i = 0; i < skin.influenceVertices.size(); i++)
       {
-         const bool expected = covered(x, y);
-         coveredPixels += expected ? 1 : 0;
-         const bool drawn = frame->getAddress(U32(x), U32(y))[0] > 128;
-         if (drawn == expected)
-            continue;
-         // A difference is allowed only on the silhouette: a pixel next to it must differ.
-         bool onEdge = false;
-         for (S32 dy = -1; dy <= 1 && !onEdge; dy++)
-            for (S32 dx = -1; dx <= 1 && !onEdge; dx++)
-               onEdge = covered(x + dx, y + dy) != expected;
-         if (!onEdge)
-            misplaced++;
+         const U32 bone = U32(skin.influenceBones[i]);
+         MatrixF boneMatrix;
+         boneMatrix.mul(pose[bone], skin.bindTransforms[bone]);
+         skinned[U32(skin.influenceVertices[i])] +=
+             boneMatrix.mulP(skin.positions[U32(skin.influenceVertices[i])]) * skin.influenceWeights[i];
       }
-   EXPECT_GT(coveredPixels, 60u);
-   EXPECT_EQ(misplaced, 0u);
-   if (misplaced)
-      writePng(frame.get(), outputFolder() + "/actual.png");
+      std::vector<Point2F> screen(skinned.size());
+      for (U32 v = 0; v < skinned.size(); v++)
+      {
+         const Point3F world = skinned[v] + place;
+         screen[v].set(32.0f + 32.0f * world.x / world.y, 32.0f - 32.0f * world.z / world.y);
+      }
+      return screen;
+   };
+   const std::vector<Point2F> screen = project(bones);
+   // The threads move the tip well away from where the bind pose shows it.
+   const MatrixF rest[2] = {MatrixF(), lowerPose};
+   const Point2F restTip = project(rest)[19];
+   EXPECT_GT((screen[19] - restTip).len(), 3.0f);
+   expectCoverage(*frame, screen, skin.indexList, "posed bar");
 }
 
 TEST_F(TSShapeGLTest, ABillboardFacesTheCameraFromEverySide)

@@ -19,14 +19,6 @@ namespace
 using namespace TSShapeTest;
 using namespace TSGlmReference;
 
-PackedQuat packed(F32 angle, const Point3F& axis)
-{
-   PackedQuat q;
-   q.fromFloatQuat(RotationQuatF(axis.x * std::sin(angle / 2), axis.y * std::sin(angle / 2),
-                                 axis.z * std::sin(angle / 2), std::cos(angle / 2)));
-   return q;
-}
-
 /// Nodes root → arm → hand. "swing" (cyclic, 4 keys, 2 s) turns arm and hand and moves hand;
 /// "nod" (a blend, 2 keys, 1 s) turns arm; "stand" (2 keys, 1 s) turns arm only.
 std::unique_ptr<TSShape> makeChain()
@@ -42,9 +34,9 @@ std::unique_ptr<TSShape> makeChain()
       node.parentIndex = n - 1;
       s.nodes.push_back(node);
    }
-   s.rootPoseRotations.push_back(packed(0.3f, Point3F(0, 0, 1)));
-   s.rootPoseRotations.push_back(packed(0.5f, Point3F(1, 0, 0)));
-   s.rootPoseRotations.push_back(packed(-0.4f, Point3F(0, 1, 0)));
+   s.rootPoseRotations.push_back(packedAbout(0.3f, Point3F(0, 0, 1)));
+   s.rootPoseRotations.push_back(packedAbout(0.5f, Point3F(1, 0, 0)));
+   s.rootPoseRotations.push_back(packedAbout(-0.4f, Point3F(0, 1, 0)));
    s.rootPoseTranslations.push_back(Point3F(1, 2, 3));
    s.rootPoseTranslations.push_back(Point3F(0, 0, 1));
    s.rootPoseTranslations.push_back(Point3F(0, 0.5f, 1));
@@ -65,7 +57,7 @@ std::unique_ptr<TSShape> makeChain()
    for (S32 node = 1; node <= 2; node++)
       for (S32 k = 0; k < 4; k++)
          a.keyRotations.push_back(
-             packed(0.2f * F32(k + node), node == 1 ? Point3F(0, 0, 1) : Point3F(0, 1, 0)));
+             packedAbout(0.2f * F32(k + node), node == 1 ? Point3F(0, 0, 1) : Point3F(0, 1, 0)));
    for (S32 k = 0; k < 4; k++)
       a.keyTranslations.push_back(Point3F(0.1f * F32(k), 0.5f, 1.0f));
    swing.computeDirtyFlags();
@@ -77,8 +69,8 @@ std::unique_ptr<TSShape> makeChain()
    nod.duration = 1.0f;
    nod.baseRotation = S32(a.keyRotations.size());
    nod.rotationMatters.set(1);
-   a.keyRotations.push_back(packed(0.0f, Point3F(1, 0, 0)));
-   a.keyRotations.push_back(packed(0.6f, Point3F(1, 0, 0)));
+   a.keyRotations.push_back(packedAbout(0.0f, Point3F(1, 0, 0)));
+   a.keyRotations.push_back(packedAbout(0.6f, Point3F(1, 0, 0)));
    nod.computeDirtyFlags();
 
    TSShape::Sequence stand;
@@ -87,8 +79,8 @@ std::unique_ptr<TSShape> makeChain()
    stand.duration = 1.0f;
    stand.baseRotation = S32(a.keyRotations.size());
    stand.rotationMatters.set(1);
-   a.keyRotations.push_back(packed(1.0f, Point3F(0, 1, 0)));
-   a.keyRotations.push_back(packed(1.4f, Point3F(0, 1, 0)));
+   a.keyRotations.push_back(packedAbout(1.0f, Point3F(0, 1, 0)));
+   a.keyRotations.push_back(packedAbout(1.4f, Point3F(0, 1, 0)));
    stand.computeDirtyFlags();
 
    a.sequences.push_back(swing);

@@ -70,7 +70,7 @@ MatrixF product(const MatrixF& a, const MatrixF& b)
 
 // --- node control ------------------------------------------------------------------------------
 
-void CityCheckpointNodeControlCallback::setNodeTransform(TSShapeInstance*, S32, MatrixF& localTransform)
+void CityCheckpointNodeControlCallback::overrideNodeTransform(TSShapeInstance*, S32, MatrixF& localTransform)
 {
    if (owner)
       owner->applyNodeControl(entry, localTransform);

@@ -29,7 +29,7 @@ enum NodeControlMode : S32
 class CityCheckpointNodeControlCallback : public TSCallback
 {
 public:
-   void setNodeTransform(TSShapeInstance* instance, S32 node, MatrixF& localTransform) override;
+   void overrideNodeTransform(TSShapeInstance* instance, S32 node, MatrixF& localTransform) override;
 
    CityCheckpointObject* owner = nullptr;
    S32 entry = -1;

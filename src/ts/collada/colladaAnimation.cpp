@@ -71,6 +71,28 @@ ColladaCurveList* curvesOf(daeElement* element)
    return element ? static_cast<ColladaCurveList*>(element->getUserData()) : nullptr;
 }
 
+double ColladaAnimatedFloat::valueAt(F32 time) const
+{
+   if (!element)
+      return defaultValue;
+   const std::string text = element->getCharData();
+   char* end = nullptr;
+   double value = std::strtod(text.c_str(), &end);
+   if (end == text.c_str())
+      value = defaultValue;
+   // The clip's curves on the element win over its text (a later curve over an earlier one).
+   if (ColladaCurveList* list = time >= 0.0f ? curvesOf(element) : nullptr)
+      for (const ColladaAnimCurve* curve : list->curves)
+         if (curve->enabled)
+            value = curve->evaluate(time, 0);
+   return std::isfinite(value) ? value : 0.0;
+}
+
+bool ColladaAnimatedFloat::isAnimated() const
+{
+   return element && curvesOf(element) != nullptr;
+}
+
 // --- curves -----------------------------------------------------------------------------------------
 
 void ColladaAnimCurve::parseTarget(const char* target, S32 fullCount, const char* const* members)

@@ -38,6 +38,20 @@ struct ColladaCurveList
 
 /// The curves attached to an element, or null.
 ColladaCurveList* curvesOf(daeElement* element);
+/// One number of a document: the text of an element (an <extra> technique's parameter) under the
+/// enabled curves attached to it, or a default without the element.
+struct ColladaAnimatedFloat
+{
+   daeElement* element = nullptr;
+   double defaultValue = 0.0;
+
+   /// The value at a time; curves apply from time 0 on. Text without a number keeps the default,
+   /// a value that is not finite reads as 0.
+   double valueAt(F32 time) const;
+   /// Whether curves are attached to the element.
+   bool isAnimated() const;
+};
+
 /// Counts the changes of which curves are on: transform caches made before a change are stale.
 U32 colladaAnimationEpoch();
 

@@ -7,6 +7,7 @@
 #include "core/volume.h"
 #include "materials/material.h"
 #include "materials/materialManager.h"
+#include "math/mRandom.h"
 #include "ts/collada/colladaUtils.h"
 #include "ts/loader/tsShapeLoader.h"
 
@@ -49,33 +50,165 @@ F32 transparencyAmount(daeElement* technique)
    return 1.0f - color.alpha * t;
 }
 
-/// The image path behind a <texture> input of the common profile; empty when the chain breaks.
-String texturePath(daeElement* profile, daeElement* input)
+/// The image path behind a colour-or-texture input: through its sampler, or, for documents that
+/// name the image straight from the <texture>, that image; empty when the chain breaks.
+String imagePathForInput(daeElement* effect, daeElement* input)
 {
+   if (daeElement* sampler = ColladaUtils::samplerForTexture(effect, input))
+      return ColladaUtils::imagePathForSampler(effect, sampler);
+   daeElement* profile = ColladaUtils::findCommonProfile(effect);
    daeElement* texture = input ? input->getChild("texture") : nullptr;
    if (!profile || !texture)
       return String();
-   daeElement* sampler = daeSidRef(texture->getAttribute("texture"), profile).resolve().elt;
-   daeElement* samplerSource = sampler && named(sampler, "newparam") && sampler->getChild("sampler2D")
-                                   ? sampler->getChild("sampler2D")->getChild("source")
-                                   : nullptr;
-   std::string imageId;
-   if (samplerSource)
-   {
-      daeElement* surfaceParam = daeSidRef(samplerSource->getCharData(), profile).resolve().elt;
-      daeElement* surface = named(surfaceParam, "newparam") ? surfaceParam->getChild("surface") : nullptr;
-      daeElement* initFrom = surface ? surface->getChild("init_from") : nullptr;
-      if (initFrom)
-         imageId = initFrom->getCharData();
-   }
-   else
-      // Documents that name the image straight from the texture.
-      imageId = texture->getAttribute("texture");
-   daeElement* image = ColladaUtils::resolveUrl(profile, ("#" + imageId).c_str());
+   daeElement* image = ColladaUtils::resolveUrl(profile, ("#" + texture->getAttribute("texture")).c_str());
    daeElement* file = named(image, "image") ? image->getChild("init_from") : nullptr;
    return file ? colladaImageFilePath(file->getCharData().c_str()) : String();
 }
+
+/// The <newparam> a SID names relative to an element, when it is a child of the common profile.
+daeElement* commonParam(daeElement* profile, const std::string& sid, daeElement* container)
+{
+   if (!profile || sid.empty())
+      return nullptr;
+   daeElement* found = daeSidRef(sid, container).resolve().elt;
+   return named(found, "newparam") && found->getParentElement() == profile ? found : nullptr;
+}
+
+/// A sampler's wrap element: WRAP (or none) repeats and MIRROR mirrors; the rest turn repeating off.
+void readWrap(daeElement* sampler, const char* name, bool& wrap, bool& mirror)
+{
+   daeElement* element = sampler->getChild(name);
+   const std::string mode = element ? element->getCharData() : std::string();
+   mirror = mode == "MIRROR";
+   wrap = mirror || !element || mode == "WRAP";
+}
 } // namespace
+
+// --- the common profile's inputs ---------------------------------------------------------------------
+
+daeElement* ColladaUtils::findCommonProfile(daeElement* effect)
+{
+   return effect ? effect->getChild("profile_COMMON") : nullptr;
+}
+
+namespace
+{
+daeElement* commonShading(daeElement* effect, std::initializer_list<const char*> kinds)
+{
+   daeElement* profile = ColladaUtils::findCommonProfile(effect);
+   daeElement* technique = profile ? profile->getChild("technique") : nullptr;
+   if (!technique)
+      return nullptr;
+   for (const char* kind : kinds)
+      if (daeElement* shading = technique->getChild(kind))
+         return shading;
+   return nullptr;
+}
+} // namespace
+
+daeElement* ColladaUtils::findSpecularInput(daeElement* effect)
+{
+   daeElement* shading = commonShading(effect, {"phong", "blinn"});
+   return shading ? shading->getChild("specular") : nullptr;
+}
+
+daeElement* ColladaUtils::samplerForTexture(daeElement* effect, daeElement* input)
+{
+   daeElement* texture = input ? input->getChild("texture") : nullptr;
+   if (!texture)
+      return nullptr;
+   daeElement* param = commonParam(findCommonProfile(effect), texture->getAttribute("texture"), effect);
+   return param ? param->getChild("sampler2D") : nullptr;
+}
+
+String ColladaUtils::imagePathForSampler(daeElement* effect, daeElement* sampler)
+{
+   daeElement* profile = findCommonProfile(effect);
+   daeElement* source = sampler ? sampler->getChild("source") : nullptr;
+   if (!profile || !source)
+      return String();
+   daeElement* param = commonParam(profile, source->getCharData(), profile);
+   daeElement* surface = param ? param->getChild("surface") : nullptr;
+   daeElement* initFrom = surface ? surface->getChild("init_from") : nullptr;
+   if (!initFrom)
+      return String();
+   daeElement* image = resolveUrl(profile, ("#" + initFrom->getCharData()).c_str());
+   daeElement* file = named(image, "image") ? image->getChild("init_from") : nullptr;
+   return file ? colladaImageFilePath(file->getCharData().c_str()) : String();
+}
+
+// --- the effect's extras -----------------------------------------------------------------------------
+
+ColladaExtension_effect::ColladaExtension_effect(daeElement* effect)
+{
+   if (!effect)
+      return;
+   daeElement* profile = ColladaUtils::findCommonProfile(effect);
+   mTechnique = findTechnique(effect, "MAX3D");
+   readBool("double_sided", double_sided);
+   mTechnique = findTechnique(profile, "GOOGLEEARTH");
+   readBool("double_sided", double_sided);
+
+   daeElement* diffuse = ColladaUtils::findDiffuseInput(effect);
+   if (daeElement* sampler = ColladaUtils::samplerForTexture(effect, diffuse))
+   {
+      readWrap(sampler, "wrap_s", wrapU, mirrorU);
+      readWrap(sampler, "wrap_t", wrapV, mirrorV);
+   }
+   daeElement* texture = diffuse ? diffuse->getChild("texture") : nullptr;
+   mTechnique = texture ? findTechnique(texture, "MAYA") : nullptr;
+   readBool("wrapU", wrapU);
+   readBool("wrapV", wrapV);
+   readBool("mirrorU", mirrorU);
+   readBool("mirrorV", mirrorV);
+   const std::pair<const char*, ColladaAnimatedFloat*> placement[] = {
+       {"coverageU", &coverageU}, {"coverageV", &coverageV}, {"translateFrameU", &translateFrameU},
+       {"translateFrameV", &translateFrameV}, {"rotateFrame", &rotateFrame}, {"stagger", &stagger},
+       {"repeatU", &repeatU}, {"repeatV", &repeatV}, {"offsetU", &offsetU}, {"offsetV", &offsetV},
+       {"rotateUV", &rotateUV}, {"noiseU", &noiseU}, {"noiseV", &noiseV}};
+   for (const auto& [name, value] : placement)
+      if (daeElement* param = mTechnique ? findParam(name) : nullptr)
+         value->element = param;
+
+   daeElement* commonTechnique = profile ? profile->getChild("technique") : nullptr;
+   if (daeElement* fcollada = commonTechnique ? findTechnique(commonTechnique, "FCOLLADA") : nullptr)
+   {
+      daeElement* bump = fcollada->getChild("bump");
+      daeElement* bumpTexture = bump ? bump->getChild("texture") : nullptr;
+      if (daeElement* param =
+              bumpTexture ? commonParam(profile, bumpTexture->getAttribute("texture"), effect) : nullptr)
+         bumpSampler = param->getChild("sampler2D");
+   }
+   mTechnique = nullptr;
+}
+
+bool ColladaExtension_effect::animatesTextureTransform() const
+{
+   for (const ColladaAnimatedFloat* value : {&repeatU, &repeatV, &offsetU, &offsetV, &rotateUV, &noiseU, &noiseV})
+      if (value->isAnimated())
+         return true;
+   return false;
+}
+
+void ColladaExtension_effect::applyTextureTransform(Point2F& uv, F32 time)
+{
+   if (!(time == mLastTransformTime))
+   {
+      mTextureTransform = MatrixF(EulerAnglesF(0.0f, 0.0f, F32(rotateUV.valueAt(time))));
+      const F32 r1 = globalRandomGenerator.randomUnit();
+      const F32 r2 = globalRandomGenerator.randomUnit();
+      mTextureTransform(1, 3) = F32(offsetV.valueAt(time) + noiseV.valueAt(time) * r1);
+      mTextureTransform(0, 3) = F32(offsetU.valueAt(time) + noiseU.valueAt(time) * r2);
+      mTextureTransform(2, 3) = 0.0f;
+      const F32 scale[3] = {F32(repeatU.valueAt(time)), F32(repeatV.valueAt(time)), 1.0f};
+      for (U32 r = 0; r < 3; r++)
+         for (U32 c = 0; c < 3; c++)
+            mTextureTransform(r, c) *= scale[c];
+      mLastTransformTime = time;
+   }
+   const MatrixF& m = mTextureTransform;
+   uv.set(uv.x * m(0, 0) + uv.y * m(0, 1) + m(0, 3), uv.x * m(1, 0) + uv.y * m(1, 1) + m(1, 3));
+}
 
 String colladaImageFilePath(const char* initFrom)
 {
@@ -124,15 +257,28 @@ String colladaImageFilePath(const char* initFrom)
 
 ColladaAppMaterial::ColladaAppMaterial(daeElement* material) : mMaterial(material)
 {
-   flags = MatFlagWrapU | MatFlagWrapV;
    reflectanceValue = 1.0f;
    daeElement* instance = material->getChild("instance_effect");
    daeElement* effect =
        instance ? ColladaUtils::resolveUrl(instance, instance->getAttribute("url").c_str()) : nullptr;
-   if (named(effect, "effect"))
+   if (!named(effect, "effect"))
+      effect = nullptr;
+   mEffectExtension = std::make_unique<ColladaExtension_effect>(effect);
+   flags = (mEffectExtension->wrapU ? MatFlagWrapU : 0u) | (mEffectExtension->wrapV ? MatFlagWrapV : 0u);
+   if (effect)
       readEffect(effect);
+   doubleSided = mEffectExtension->double_sided;
+   if (effect)
+   {
+      mDiffuseMap = imagePathForInput(effect, ColladaUtils::findDiffuseInput(effect));
+      mSpecularMap = imagePathForInput(effect, ColladaUtils::findSpecularInput(effect));
+      mNormalMap = ColladaUtils::imagePathForSampler(effect, mEffectExtension->bumpSampler);
+   }
    String name = ColladaUtils::importOptions().matNamePrefix;
-   name += ColladaUtils::elementName(material);
+   if (ColladaUtils::importOptions().useDiffuseNames)
+      name += Korvex::Path(mDiffuseMap).fileNamePart();
+   else
+      name += ColladaUtils::elementName(material);
    mName = name;
 }
 
@@ -147,7 +293,7 @@ ColladaAppMaterial::ColladaAppMaterial(const char* symbol)
 
 void ColladaAppMaterial::readEffect(daeElement* effect)
 {
-   daeElement* profile = effect->getChild("profile_COMMON");
+   daeElement* profile = ColladaUtils::findCommonProfile(effect);
    daeElement* technique = profile ? profile->getChild("technique") : nullptr;
    if (!technique)
       return;
@@ -186,8 +332,6 @@ void ColladaAppMaterial::readEffect(daeElement* effect)
       }
       mDiffuseColor.alpha = amount;
    }
-   if (!constant)
-      mDiffuseMap = texturePath(profile, shading->getChild("diffuse"));
 }
 
 Material* ColladaAppMaterial::createMaterial(const Korvex::Path& scriptPath) const
@@ -211,6 +355,8 @@ Material* ColladaAppMaterial::createMaterial(const Korvex::Path& scriptPath) con
    if (!material)
       return nullptr;
    material->mDiffuseMapFilename[0] = mDiffuseMap;
+   material->mNormalMapFilename[0] = mNormalMap;
+   material->mSpecularMapFilename[0] = mSpecularMap;
    material->mDiffuse[0] = mDiffuseColor;
    material->mSpecular[0] = mSpecularColor;
    material->mSpecularPower[0] = mSpecularPower;

@@ -235,6 +235,17 @@ U32 ColladaAppMesh::findMaterialIndex(const char* symbol)
    return result;
 }
 
+ColladaExtension_effect* ColladaAppMesh::placementOf(const char* symbol) const
+{
+   // Only materials the mesh has bound already: reading values never adds a material.
+   for (const auto& bound : mBoundMaterials)
+      if (symbol && bound.first == symbol && !(bound.second & NoMaterial) &&
+          bound.second < TSShapeLoader::sharedMaterials.size())
+         if (auto* material = dynamic_cast<ColladaAppMaterial*>(TSShapeLoader::sharedMaterials[bound.second]))
+            return material->effectExtension();
+   return nullptr;
+}
+
 void ColladaAppMesh::collectPrimitives(daeElement* geometry)
 {
    if (!primitives.empty())
@@ -333,7 +344,8 @@ void ColladaAppMesh::collectPrimitives(daeElement* geometry)
    }
 }
 
-void ColladaAppMesh::readVertexData(daeElement* geometry, const MatrixF& offset, Vector<Point3F>& outPoints,
+void ColladaAppMesh::readVertexData(daeElement* geometry, F32 time, const MatrixF& offset,
+                                    Vector<Point3F>& outPoints,
                                     Vector<Point3F>& outNormals, Vector<ColorI>& outColors,
                                     Vector<Point2F>& outUVs, Vector<Point2F>& outUV2s, bool append)
 {
@@ -358,6 +370,7 @@ void ColladaAppMesh::readVertexData(daeElement* geometry, const MatrixF& offset,
 
    ColladaMeshStreams streams;
    S32 previous = -1;
+   ColladaExtension_effect* placement = nullptr;
    const bool invert = mAppNode->invertMeshes;
    for (U32 i = 0; i < n; i++)
    {
@@ -372,6 +385,7 @@ void ColladaAppMesh::readVertexData(daeElement* geometry, const MatrixF& offset,
          }
          ColladaUtils::bindInputReaders(readers[tuple.prim]->element(), streams);
          previous = tuple.prim;
+         placement = placementOf(readers[tuple.prim]->materialSymbol());
       }
       const ColladaSourceReader& pointReader = streams.readers[0];
       if (append || pointReader.isValidIndex(tuple.vertex))
@@ -386,6 +400,8 @@ void ColladaAppMesh::readVertexData(daeElement* geometry, const MatrixF& offset,
       if (append || uvReader.isValidIndex(tuple.uv))
       {
          Point2F uv = uvReader.point2At(tuple.uv);
+         if (placement)
+            placement->applyTextureTransform(uv, time);
          uv.y = 1.0f - uv.y;
          if (uvBase + i < outUVs.size())
             outUVs[uvBase + i] = uv;
@@ -411,6 +427,8 @@ void ColladaAppMesh::readVertexData(daeElement* geometry, const MatrixF& offset,
       if (uv2Base >= 0 && streams.readers[4].isValidIndex(tuple.uv2))
       {
          Point2F uv = streams.readers[4].point2At(tuple.uv2);
+         if (placement)
+            placement->applyTextureTransform(uv, time);
          uv.y = 1.0f - uv.y;
          outUV2s[U32(uv2Base) + i] = uv;
       }
@@ -447,7 +465,7 @@ void ColladaAppMesh::captureFrame(F32 time, const MatrixF& offset)
    if (named(target, "geometry"))
    {
       collectPrimitives(target);
-      readVertexData(target, offset, points, normals, vertexColors, texCoords, texCoords2, true);
+      readVertexData(target, time, offset, points, normals, vertexColors, texCoords, texCoords2, true);
    }
    else if (named(target, "morph"))
       readMorphVertexData(target, time, offset);
@@ -530,7 +548,7 @@ void ColladaAppMesh::readMorphVertexData(daeElement* morph, F32 time, const Matr
       return;
    collectPrimitives(base);
    const U32 normalsBefore = normals.size(), colorsBefore = vertexColors.size(), uv2sBefore = texCoords2.size();
-   readVertexData(base, offset, points, normals, vertexColors, texCoords, texCoords2, true);
+   readVertexData(base, time, offset, points, normals, vertexColors, texCoords, texCoords2, true);
    const U32 n = U32(mVertexTuples.size());
    if (n == 0 || points.size() < n || texCoords.size() < n)
       return;
@@ -581,7 +599,8 @@ void ColladaAppMesh::readMorphVertexData(daeElement* morph, F32 time, const Matr
       Vector<Point3F> copyPoints = basePoints, copyNormals = baseNormals;
       Vector<Point2F> copyUVs = baseUVs, copyUV2s = baseUV2s;
       Vector<ColorI> copyColors = baseColors;
-      readVertexData(targets[t], offset, copyPoints, copyNormals, copyColors, copyUVs, copyUV2s, false);
+      readVertexData(targets[t], time, offset, copyPoints, copyNormals, copyColors, copyUVs, copyUV2s,
+                     false);
       for (U32 i = 0; i < n; i++)
       {
          points[first + i] += copyPoints[i] * weight;

@@ -8,6 +8,7 @@
 #include <vector>
 
 class ColladaAppNode;
+class ColladaExtension_effect;
 class daeElement;
 
 /// One welded vertex: the indices it came from and its values.
@@ -49,12 +50,15 @@ public:
 
    /// Builds the primitive records, the index list and the welded vertices once.
    void collectPrimitives(daeElement* geometry);
-   /// Appends (or overwrites, without 'append') one frame of vertex values.
-   void readVertexData(daeElement* geometry, const MatrixF& offset, Vector<Point3F>& outPoints,
+   /// Appends (or overwrites, without 'append') one frame of vertex values; texture coordinates
+   /// are placed by their material's texture transform at the time.
+   void readVertexData(daeElement* geometry, F32 time, const MatrixF& offset, Vector<Point3F>& outPoints,
                        Vector<Point3F>& outNormals, Vector<ColorI>& outColors, Vector<Point2F>& outUVs,
                        Vector<Point2F>& outUV2s, bool append);
    /// An index into the shared materials for a material symbol, or the no-material word.
    U32 findMaterialIndex(const char* symbol);
+   /// The effect extras of the material a symbol is bound to; null without one.
+   ColladaExtension_effect* placementOf(const char* symbol) const;
 
    const std::vector<ColladaVertexTuple>& tuples() const { return mVertexTuples; }
    /// The once-a-load warnings may be given again (a new load starts).

@@ -308,25 +308,13 @@ bool ColladaAppNode::isSameNode(AppNode* other)
 
 F32 ColladaAppNode::visibilityAt(F32 time)
 {
-   if (!mVisibilityElement)
-      return 1.0f;
-   // An element without a number (as the fix-ups make for an animated target) keeps the default.
-   const std::string text = mVisibilityElement->getCharData();
-   char* end = nullptr;
-   F32 value = std::strtof(text.c_str(), &end);
-   if (end == text.c_str())
-      value = 1.0f;
-   // The clip's curves on the element win over its text (a later curve over an earlier one).
-   if (ColladaCurveList* list = time >= 0.0f ? curvesOf(mVisibilityElement) : nullptr)
-      for (const ColladaAnimCurve* curve : list->curves)
-         if (curve->enabled)
-            value = F32(curve->evaluate(time, 0));
+   const F32 value = F32(ColladaAnimatedFloat{mVisibilityElement, 1.0}.valueAt(time));
    return std::isfinite(value) ? value : 0.0f;
 }
 
 bool ColladaAppNode::visibilityIsAnimated() const
 {
-   return mVisibilityElement && curvesOf(mVisibilityElement) != nullptr;
+   return ColladaAnimatedFloat{mVisibilityElement, 1.0}.isAnimated();
 }
 
 bool ColladaAppNode::floatProperty(const char* name, F32& value)

@@ -8,7 +8,9 @@
 #include "console/sim.h"
 #include "core/module.h"
 #include "core/util/zip/zipVolume.h"
+#include "core/stream/fileStream.h"
 #include "core/volume.h"
+#include "gfx/bitmap/gBitmap.h"
 #include "materials/material.h"
 #include "materials/materialManager.h"
 #include "ts/collada/colladaAnimation.h"
@@ -89,6 +91,9 @@ bool isWellFormedXml(const std::string& text, const char* name)
    xmlFreeTextReader(reader);
    return status == 0;
 }
+
+/// Archives are mounted at this prefix followed by their file name.
+constexpr const char* KmzMountPrefix = "sketchup_";
 
 /// Documents larger than this are refused before they are read.
 constexpr U64 MaxDocumentBytes = 512ull * 1024 * 1024;
@@ -179,7 +184,7 @@ bool mountKmzArchive(const Korvex::Path& path, String& mountPoint, Korvex::Path&
       document = path;
       return false;
    }
-   mountPoint = String("sketchup_");
+   mountPoint = String(KmzMountPrefix);
    mountPoint += path.fileNameString();
    Korvex::ZipFileSystem* archive = new Korvex::ZipFileSystem(path.fullPathString());
    if (!Korvex::FS::mount(mountPoint, archive))
@@ -197,7 +202,59 @@ bool mountKmzArchive(const Korvex::Path& path, String& mountPoint, Korvex::Path&
    return true;
 }
 
-void writeMaterialScript(const Korvex::Path& shapePath)
+String findImageFile(const Korvex::Path& path)
+{
+   Vector<Korvex::Path> found;
+   if (!GBitmap::findAllFiles(path, &found) || found.empty())
+      return String();
+   return found[0].extensionPart();
+}
+
+void copyKmzTexture(const Korvex::Path& shapePath, String& texture)
+{
+   if (texture.byteLength() == 0)
+      return;
+   // The texture as the document names it: a file name alone lies beside the document. Only files
+   // of the archive the document came from are copied.
+   const Korvex::Path& document = TSShapeLoader::currentShapePath;
+   Korvex::Path source{texture};
+   if (source.rootPart().byteLength() == 0 && source.directoryPart().byteLength() == 0)
+   {
+      source = document;
+      source.setFileNamePart(Korvex::Path(texture).fileNamePart());
+   }
+   if (!document.rootPart().startsWithNoCase(KmzMountPrefix) ||
+       !source.rootPart().equalsWithMode(document.rootPart(), String::IgnoreCase))
+      return;
+   source = Korvex::Path(Korvex::Path::compressPath(source.fullPathString()));
+   const String extension = findImageFile(source);
+   if (extension.byteLength() == 0)
+      return;
+   source.setExtensionPart(extension);
+
+   Korvex::Path copy = shapePath;
+   copy.setFileNamePart(String::formatted("%s_%s.cached", document.fileNamePart().chars(),
+                                          source.fileNamePart().chars()));
+   copy.setExtensionPart(extension);
+   std::unique_ptr<FileStream> from(FileStream::openNew(source.fullPathString().chars(), Korvex::FS::File::Read));
+   if (!from)
+      return;
+   std::unique_ptr<FileStream> to(FileStream::openNew(copy.fullPathString().chars(), Korvex::FS::File::Write));
+   if (!to)
+      return;
+   U8 chunk[1024];
+   for (U32 left = from->totalSize(); left > 0;)
+   {
+      const U32 count = std::min<U32>(left, sizeof(chunk));
+      if (!from->readBytes(count, chunk) || !to->writeBytes(count, chunk))
+         return;
+      left -= count;
+   }
+   copy.setExtensionPart(String());
+   texture = copy.fullPathString();
+}
+
+void writeMaterialScript(const Korvex::Path& shapePath, bool fromKmz)
 {
    Korvex::Path script = shapePath;
    script.setFileNamePart(String("materials"));
@@ -207,7 +264,7 @@ void writeMaterialScript(const Korvex::Path& shapePath)
       return;
    PersistenceManager* persistence = new PersistenceManager();
    persistence->registerWithSim();
-   bool dirty = false;
+   Vector<Material*> dirty;
    for (AppMaterial* entry : TSShapeLoader::sharedMaterials)
    {
       ColladaAppMaterial* material = dynamic_cast<ColladaAppMaterial*>(entry);
@@ -217,16 +274,28 @@ void writeMaterialScript(const Korvex::Path& shapePath)
       Material* existing = mapped.byteLength() != 0 ? Sim::lookupObjectOf<Material>(mapped.chars()) : nullptr;
       if (existing)
       {
-         if (ColladaUtils::importOptions().forceUpdateMaterials)
-            dirty = persistence->setDirty(existing) || dirty;
+         if (ColladaUtils::importOptions().forceUpdateMaterials && persistence->setDirty(existing))
+            dirty.push_back(existing);
          continue;
       }
       if (Material* created = material->createMaterial(script))
-         dirty = persistence->setDirty(created, script.fullPathString().chars()) || dirty;
+         if (persistence->setDirty(created, script.fullPathString().chars()))
+            dirty.push_back(created);
    }
-   // The persistence writer escapes every value: the script defines the materials and runs nothing else.
-   if (dirty)
+   if (!dirty.empty())
+   {
+      // The archive is unmounted after the import: its textures are copied beside the shape.
+      if (fromKmz)
+         for (Material* material : dirty)
+         {
+            copyKmzTexture(shapePath, material->mDiffuseMapFilename[0]);
+            copyKmzTexture(shapePath, material->mNormalMapFilename[0]);
+            copyKmzTexture(shapePath, material->mSpecularMapFilename[0]);
+         }
+      // The persistence writer escapes every value: the script defines the materials and runs
+      // nothing else.
       persistence->saveDirty();
+   }
    persistence->deleteObject();
 }
 
@@ -249,7 +318,7 @@ TSShape* importColladaDocument(const Korvex::Path& path)
          ColladaShapeLoader loader(root);
          shape = loader.buildShape(document);
          if (shape && colladaImportIsCached())
-            writeMaterialScript(path);
+            writeMaterialScript(path, mounted);
       }
    TSShapeLoader::reportLoadProgress(11, "Import complete");
    if (mounted)

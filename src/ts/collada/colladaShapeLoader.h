@@ -43,7 +43,15 @@ daeElement* openColladaDocumentFromMemory(const char* name, const char* bytes, U
 /// the path itself then) or an archive without a document.
 bool mountKmzArchive(const Korvex::Path& path, String& mountPoint, Korvex::Path& document);
 /// Writes "materials.cs" beside the shape: a Material for each imported material that no Material
-/// maps yet (and, with forceUpdateMaterials, the existing ones again).
-void writeMaterialScript(const Korvex::Path& shapePath);
+/// maps yet (and, with forceUpdateMaterials, the existing ones again). For a shape from an archive
+/// the written materials' textures are first copied out of it beside the shape.
+void writeMaterialScript(const Korvex::Path& shapePath, bool fromKmz = false);
+/// Copies a texture of the archive being imported beside the shape as "<document>_<file>.cached"
+/// and points 'texture' at the copy; a texture outside that archive, or one not found, stays as it
+/// is.
+void copyKmzTexture(const Korvex::Path& shapePath, String& texture);
+/// The extension under which an image file exists for the path (the registered formats in order);
+/// empty when none does.
+String findImageFile(const Korvex::Path& path);
 /// Empties the database (and forgets the last document read).
 void clearColladaDatabase();

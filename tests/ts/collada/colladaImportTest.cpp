@@ -24,10 +24,7 @@ namespace
 {
 std::string readFixture(const char* name)
 {
-   std::ifstream in(std::string(VL2_FIXTURES_DIR) + "/collada/" + name, std::ios::binary);
-   std::stringstream text;
-   text << in.rdbuf();
-   return text.str();
+   return VL2Test::readFileText(std::string(VL2_FIXTURES_DIR) + "/collada/" + name);
 }
 
 class ColladaImportTest : public ::testing::Test
@@ -627,4 +624,21 @@ TEST_F(ColladaImportTest, ClipsBecomeSequences)
    EXPECT_TRUE(lift.translationMatters.test(upper));
    EXPECT_FALSE(lift.rotationMatters.test(lower));
    EXPECT_NEAR(shape->keyTranslations()[lift.baseTranslation + lift.numKeyframes - 1].z, 1.0f, 1e-4f);
+}
+
+TEST_F(ColladaImportTest, TexturePlacementMovesTheStoredCoordinates)
+{
+   std::unique_ptr<TSShape> shape = importFixture("placed.dae");
+   ASSERT_NE(shape, nullptr);
+   EXPECT_TRUE(shape->validate());
+   TSMesh* mesh = firstMesh(*shape);
+   ASSERT_NE(mesh, nullptr);
+   // (0.25, 0.25) repeated (2, 3) and offset (0.25, 0.5), then v flipped: (0.75, -0.25).
+   bool placed = false;
+   for (const Point2F& uv : mesh->uvs)
+      placed = placed || (std::fabs(uv.x - 0.75f) < 1e-6f && std::fabs(uv.y + 0.25f) < 1e-6f);
+   EXPECT_TRUE(placed);
+   ASSERT_NE(shape->materialList, nullptr);
+   // Wrapping on both axes: MAYA sets U again after the sampler's CLAMP, V mirrors.
+   EXPECT_EQ(shape->materialList->flags(0) & 3u, 3u);
 }

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -127,4 +128,159 @@ TEST(ColladaMaterialTest, NamesAndImagePaths)
    };
    for (const auto& row : paths)
       EXPECT_STREQ(colladaImageFilePath(row.first).chars(), row.second) << row.first;
+}
+
+namespace
+{
+/// The material "m" of a document whose diffuse sampler holds 'samplerBody' and whose <texture>
+/// carries a MAYA technique of 'maya'; 'effectExtra' and 'profileExtra' go into the effect's and
+/// the common profile's <extra>.
+std::unique_ptr<ColladaAppMaterial> readPlaced(const std::string& samplerBody, const std::string& maya,
+                                               const std::string& effectExtra = "",
+                                               const std::string& profileExtra = "")
+{
+   clearColladaDatabase();
+   const std::string text =
+       "<?xml version=\"1.0\"?><COLLADA xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" "
+       "version=\"1.4.1\"><asset/><library_images><image id=\"img\"><init_from>wood.png</init_from></image>"
+       "</library_images><library_materials><material id=\"m\" name=\"Wood\"><instance_effect url=\"#fx\"/>"
+       "</material></library_materials><library_effects><effect id=\"fx\"><profile_COMMON>"
+       "<newparam sid=\"surf\"><surface type=\"2D\"><init_from>img</init_from></surface></newparam>"
+       "<newparam sid=\"samp\"><sampler2D><source>surf</source>" +
+       samplerBody +
+       "</sampler2D></newparam><technique sid=\"t\"><lambert><diffuse><texture texture=\"samp\" "
+       "texcoord=\"uv\"><extra><technique profile=\"MAYA\">" +
+       maya + "</technique></extra></texture></diffuse></lambert></technique><extra>" + profileExtra +
+       "</extra></profile_COMMON><extra>" + effectExtra +
+       "</extra></effect></library_effects><library_visual_scenes><visual_scene id=\"s\"/>"
+       "</library_visual_scenes></COLLADA>";
+   daeElement* root = openColladaDocumentFromMemory("/tmp/placedTest.dae", text.c_str(), U32(text.size()));
+   daeElement* material = root ? ColladaUtils::resolveUrl(root, "#m") : nullptr;
+   return material ? std::make_unique<ColladaAppMaterial>(material) : nullptr;
+}
+} // namespace
+
+TEST(ColladaMaterialTest, WrapMirrorAndDoubleSidedExtras)
+{
+   struct Row
+   {
+      const char* name;
+      std::string sampler, maya, effectExtra, profileExtra;
+      bool wrapU, wrapV, mirrorU, mirrorV, doubleSided;
+   };
+   const std::string ge = "<technique profile=\"GOOGLEEARTH\"><double_sided>";
+   const std::string max = "<technique profile=\"MAX3D\"><double_sided>";
+   const Row rows[] = {
+       {"defaults", "", "", "", "", true, true, false, false, false},
+       {"clamp", "<wrap_s>CLAMP</wrap_s>", "", "", "", false, true, false, false, false},
+       {"clamp set again", "<wrap_s>CLAMP</wrap_s>", "<wrapU>TRUE</wrapU>", "", "", true, true, false, false, false},
+       {"none and border", "<wrap_s>NONE</wrap_s><wrap_t>BORDER</wrap_t>", "", "", "", false, false, false, false,
+        false},
+       {"mirror", "<wrap_t>MIRROR</wrap_t>", "", "", "", true, true, false, true, false},
+       {"wrap", "<wrap_s>WRAP</wrap_s>", "<mirrorU>1</mirrorU>", "", "", true, true, true, false, false},
+       {"false texts", "", "<wrapU>0</wrapU><wrapV>false</wrapV><mirrorU>yes</mirrorU>", "", "", false, false,
+        false, false, false},
+       {"max", "", "", max + "1</double_sided></technique>", "", true, true, false, false, true},
+       {"earth overrides max", "", "", max + "1</double_sided></technique>",
+        ge + "0</double_sided></technique>", true, true, false, false, false},
+   };
+   for (const Row& row : rows)
+   {
+      std::unique_ptr<ColladaAppMaterial> material = readPlaced(row.sampler, row.maya, row.effectExtra, row.profileExtra);
+      ASSERT_NE(material, nullptr) << row.name;
+      const ColladaExtension_effect& extras = *material->effectExtension();
+      EXPECT_EQ(extras.wrapU, row.wrapU) << row.name;
+      EXPECT_EQ(extras.wrapV, row.wrapV) << row.name;
+      EXPECT_EQ(extras.mirrorU, row.mirrorU) << row.name;
+      EXPECT_EQ(extras.mirrorV, row.mirrorV) << row.name;
+      EXPECT_EQ(extras.double_sided, row.doubleSided) << row.name;
+      EXPECT_EQ(material->doubleSided, row.doubleSided) << row.name;
+      EXPECT_EQ((material->materialFlags() & ColladaAppMaterial::MatFlagWrapU) != 0, row.wrapU) << row.name;
+      EXPECT_EQ((material->materialFlags() & ColladaAppMaterial::MatFlagWrapV) != 0, row.wrapV) << row.name;
+   }
+   clearColladaDatabase();
+}
+
+TEST(ColladaMaterialTest, TexturePlacement)
+{
+   struct Row
+   {
+      const char* name;
+      std::string maya;
+      Point2F in, out;
+   };
+   const Row rows[] = {
+       {"none", "", Point2F(0.25f, 0.75f), Point2F(0.25f, 0.75f)},
+       {"repeat and offset", "<repeatU>2</repeatU><repeatV>3</repeatV><offsetU>0.25</offsetU><offsetV>0.5</offsetV>",
+        Point2F(0.25f, 0.25f), Point2F(0.75f, 1.25f)},
+       // The other placement values are read and kept but move nothing.
+       {"frame values", "<coverageU>4</coverageU><translateFrameU>1</translateFrameU><rotateFrame>2</rotateFrame>",
+        Point2F(0.5f, 0.5f), Point2F(0.5f, 0.5f)},
+   };
+   for (const Row& row : rows)
+   {
+      std::unique_ptr<ColladaAppMaterial> material = readPlaced("", row.maya);
+      ASSERT_NE(material, nullptr) << row.name;
+      Point2F uv = row.in;
+      material->effectExtension()->applyTextureTransform(uv, -1.0f);
+      EXPECT_NEAR(uv.x, row.out.x, 1e-6f) << row.name;
+      EXPECT_NEAR(uv.y, row.out.y, 1e-6f) << row.name;
+   }
+
+   // A quarter turn swaps the axes (keeping lengths).
+   std::unique_ptr<ColladaAppMaterial> turned = readPlaced("", "<rotateUV>1.5707963</rotateUV>");
+   Point2F uv(0.25f, 0.75f);
+   turned->effectExtension()->applyTextureTransform(uv, -1.0f);
+   EXPECT_NEAR(std::fabs(uv.x), 0.75f, 1e-5f);
+   EXPECT_NEAR(std::fabs(uv.y), 0.25f, 1e-5f);
+
+   // Noise is drawn once per time: the same time gives the same place, another time a new one.
+   std::unique_ptr<ColladaAppMaterial> noisy = readPlaced("", "<noiseU>1</noiseU><noiseV>1</noiseV>");
+   ColladaExtension_effect& extras = *noisy->effectExtension();
+   EXPECT_FALSE(extras.animatesTextureTransform());
+   Point2F a(0, 0), b(0, 0), c(0, 0);
+   extras.applyTextureTransform(a, 0.5f);
+   extras.applyTextureTransform(b, 0.5f);
+   EXPECT_EQ(a, b);
+   extras.applyTextureTransform(c, 0.75f);
+   EXPECT_NE(a, c);
+   EXPECT_GE(a.x, 0.0f);
+   EXPECT_LE(a.x, 1.0f);
+   clearColladaDatabase();
+}
+
+TEST(ColladaMaterialTest, SpecularAndBumpMapsAndTheirMaterial)
+{
+   TSShapeLoader::currentShapePath = Korvex::Path("/game/art/panel.dae");
+   clearColladaDatabase();
+   const std::string text = VL2Test::readFileText(std::string(VL2_FIXTURES_DIR) + "/collada/placed.dae");
+   daeElement* root = openColladaDocumentFromMemory("/game/art/panel.dae", text.c_str(), U32(text.size()));
+   ASSERT_NE(root, nullptr);
+   daeElement* element = ColladaUtils::resolveUrl(root, "#panel-mat");
+   ASSERT_NE(element, nullptr);
+   ColladaAppMaterial material(element);
+   EXPECT_STREQ(material.diffuseMap().chars(), "wood");
+   EXPECT_STREQ(material.specularMap().chars(), "/game/art/maps/shine");
+   EXPECT_STREQ(material.normalMap().chars(), "/game/art/maps/bump");
+   EXPECT_TRUE(material.doubleSided);
+   const ColladaExtension_effect& extras = *material.effectExtension();
+   EXPECT_TRUE(extras.wrapU);
+   EXPECT_TRUE(extras.mirrorV);
+   EXPECT_EQ(extras.repeatV.valueAt(-1.0f), 3.0);
+   EXPECT_EQ(extras.coverageU.valueAt(-1.0f), 1.0);
+   EXPECT_EQ(extras.stagger.valueAt(-1.0f), 0.0);
+
+   // Named by the diffuse map's file when asked.
+   ColladaUtils::importOptions().useDiffuseNames = true;
+   ColladaAppMaterial byMap(element);
+   ColladaUtils::importOptions().reset();
+   EXPECT_STREQ(byMap.materialName().chars(), "wood");
+   EXPECT_STREQ(material.materialName().chars(), "panel");
+
+   // A phong technique without extras reads neither map.
+   std::unique_ptr<ColladaAppMaterial> plain = readMaterial("<phong><shininess><float>8</float></shininess></phong>");
+   ASSERT_NE(plain, nullptr);
+   EXPECT_EQ(plain->specularMap().byteLength(), 0u);
+   EXPECT_EQ(plain->normalMap().byteLength(), 0u);
+   clearColladaDatabase();
 }

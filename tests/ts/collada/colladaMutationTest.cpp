@@ -6,6 +6,7 @@
 
 #include "console/consoleTestSupport.h"
 #include "support/byteMutation.h"
+#include "support/testSupport.h"
 #include "ts/collada/colladaImportExercise.h"
 
 #include <gtest/gtest.h>
@@ -23,10 +24,7 @@ namespace
 {
 std::string colladaSeed(const char* name)
 {
-   std::ifstream in(std::string(VL2_FIXTURES_DIR) + "/collada/" + name, std::ios::binary);
-   std::stringstream text;
-   text << in.rdbuf();
-   return text.str();
+   return VL2Test::readFileText(std::string(VL2_FIXTURES_DIR) + "/collada/" + name);
 }
 
 long maxResidentKilobytes()
@@ -130,7 +128,8 @@ TEST_F(ColladaMutationTest, FourThousandMutantsBuildOrAreRefused)
 {
    const std::vector<std::string> sources = {colladaSeed("box.dae"), colladaSeed("limb.dae"),
                                              colladaSeed("oddname.dae"), colladaSeed("instanceCycle.dae"),
-                                             colladaSeed("longClip.dae"), colladaSeed("morph.dae")};
+                                             colladaSeed("longClip.dae"), colladaSeed("morph.dae"),
+                                             colladaSeed("placed.dae")};
    for (const std::string& source : sources)
       ASSERT_FALSE(source.empty());
    const long residentBefore = maxResidentKilobytes();
