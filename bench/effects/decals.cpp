@@ -198,8 +198,9 @@ int main(int argc, char** argv)
          std::printf("decals: engine %.3f ms, plain GL %.3f ms a frame (medians of %d), ratio %.2f (goal at most "
                      "1.5)\n",
                      engine * 1e3, plainTime * 1e3, frames, engine / plainTime);
-         std::printf("decals: the first frame, clipping every decal: %.3f ms, %.2f us a decal beyond a frame\n",
-                     clipFrame * 1e3, (clipFrame - engine) * 1e6 / 2000.0);
+         std::printf(
+             "decals: the first frame, clipping every decal: %.3f ms, %.2f us a decal beyond a frame\n",
+             clipFrame * 1e3, (clipFrame - engine) * 1e6 / 2000.0);
       }
       if (LightManager* active = LightManager::getActiveLM())
          active->deactivate();

@@ -34,8 +34,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -105,10 +105,8 @@ struct ShapeKind
 // Lines of particles 4 long along x (kit x is engine x); a ribbon is as wide as its particles
 // across the view's x, so its line runs up (kit y is engine z).
 const ShapeKind kShapes[] = {
-    {"diamonds", "velocity 4 0 0\n", 0},
-    {"squares", "shape 1\nvelocity 4 0 0\n", 1},
-    {"triangles", "shape 3\nvelocity 4 0 0\n", 3},
-    {"ribbons", "shape 2\nvelocity 0 4 0\n", 2},
+    {"diamonds", "velocity 4 0 0\n", 0},           {"squares", "shape 1\nvelocity 4 0 0\n", 1},
+    {"triangles", "shape 3\nvelocity 4 0 0\n", 3}, {"ribbons", "shape 2\nvelocity 0 4 0\n", 2},
     {"points", "shape 4\nvelocity 4 0 0\n", 4},
 };
 
@@ -143,10 +141,11 @@ struct PlainParticles
               const MatrixF& viewProjection)
    {
       GLBench::SavedBindings saved;
-      const char* vertex = "#version 150\nin vec3 vPosition;\nin vec4 vColor;\nin vec2 vTexCoord;\n"
-                           "uniform mat4 modelViewProj;\nout vec4 color;\nout vec2 uv0;\n"
-                           "void main() { gl_Position = modelViewProj * vec4(vPosition, 1.0); color = vColor; "
-                           "uv0 = vTexCoord; }\n";
+      const char* vertex =
+          "#version 150\nin vec3 vPosition;\nin vec4 vColor;\nin vec2 vTexCoord;\n"
+          "uniform mat4 modelViewProj;\nout vec4 color;\nout vec2 uv0;\n"
+          "void main() { gl_Position = modelViewProj * vec4(vPosition, 1.0); color = vColor; "
+          "uv0 = vTexCoord; }\n";
       const char* pixel = "#version 150\nin vec4 color;\nin vec2 uv0;\nuniform sampler2D diffuseMap;\n"
                           "out vec4 OUT_col;\nvoid main() { OUT_col = texture(diffuseMap, uv0) * color; }\n";
       program = GLBench::attachProgram(vertex, pixel);
@@ -190,13 +189,14 @@ struct PlainParticles
          indexCount = GLsizei(indices.size());
          gGL.glGenBuffers(1, &ibo);
          gGL.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
-         gGL.glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(GLuint)), indices.data(),
-                          GL_STATIC_DRAW);
+         gGL.glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(GLuint)),
+                          indices.data(), GL_STATIC_DRAW);
       }
-      const U8 white[16 * 4] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
-                                255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
-                                255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
-                                255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+      const U8 white[16 * 4] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
+                                255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
+                                255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
+                                255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
+                                255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
       gGL.glGenTextures(1, &texture);
       gGL.glBindTexture(GL_TEXTURE_2D, texture);
       gGL.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
@@ -309,8 +309,8 @@ int runDraw(int nodeCount, int particles, int frames)
          const std::string name = std::string("bench_") + kind.name;
          const std::string text = "psb 1\nemitter line\nrate " + std::to_string(particles) +
                                   "\nlife 60\nsize 0.25\nmaxParticles " + std::to_string(particles) +
-                                  "\nparticleColour 0.2 0.1 0.05 1\nframe white.png 0 0 1 1\n" +
-                                  kind.lines + "end\n";
+                                  "\nparticleColour 0.2 0.1 0.05 1\nframe white.png 0 0 1 1\n" + kind.lines +
+                                  "end\n";
          std::string error;
          if (!FrkDataServer::instance().loadEffect(name, text.data(), text.size(), error))
          {
@@ -327,7 +327,8 @@ int runDraw(int nodeCount, int particles, int frames)
             node->setEmissionGain(0.0f);
             MatrixF at;
             // Two columns of lines, from 8 below the view's middle upwards, 10 ahead.
-            at.setPosition(Point3F(i % 2 ? 1.0f : -6.0f, 10.0f, -8.0f + 16.0f * F32(i / 2) / F32(nodeCount / 2 + 1)));
+            at.setPosition(
+                Point3F(i % 2 ? 1.0f : -6.0f, 10.0f, -8.0f + 16.0f * F32(i / 2) / F32(nodeCount / 2 + 1)));
             node->setTransform(at);
             if (!node->registerWithSim())
             {
@@ -354,9 +355,9 @@ int runDraw(int nodeCount, int particles, int frames)
                {
                   const size_t at = vertices.size();
                   vertices.resize(at + 4 * emitter.particles().size() + 4);
-                  const U32 written =
-                      ForkParticleEmitterNode::buildVertices(emitter, Point3F(1, 0, 0), Point3F(0, 1, 0),
-                                                             Point3F(0, 0, 1), vertices.data() + at, U32(vertices.size() - at));
+                  const U32 written = ForkParticleEmitterNode::buildVertices(
+                      emitter, Point3F(1, 0, 0), Point3F(0, 1, 0), Point3F(0, 0, 1), vertices.data() + at,
+                      U32(vertices.size() - at));
                   vertices.resize(at + written);
                   emitterCounts.push_back(written);
                   drawn += U32(emitter.particles().size());
@@ -377,11 +378,13 @@ int runDraw(int nodeCount, int particles, int frames)
          if (!result)
          {
             const double engine = GLBench::median(engineRuns), plainTime = GLBench::median(plainRuns);
-            std::printf("%-9s %d nodes, %u particles: node and bin %.3f ms, plain GL %.3f ms a frame (medians of %d), "
-                        "ratio %.2f (goal at most 1.5); %.0f particles a frame at the plain frame time; pixels "
-                        "lit: engine %u, plain %u\n",
-                        kind.name, nodeCount, drawn, engine * 1e3, plainTime * 1e3, frames, engine / plainTime,
-                        double(drawn) * plainTime / engine, engineLit, plainLit);
+            std::printf(
+                "%-9s %d nodes, %u particles: node and bin %.3f ms, plain GL %.3f ms a frame (medians of "
+                "%d), "
+                "ratio %.2f (goal at most 1.5); %.0f particles a frame at the plain frame time; pixels "
+                "lit: engine %u, plain %u\n",
+                kind.name, nodeCount, drawn, engine * 1e3, plainTime * 1e3, frames, engine / plainTime,
+                double(drawn) * plainTime / engine, engineLit, plainLit);
             if (drawn == 0 || engineLit == 0 || plainLit == 0)
                result = 1;
          }

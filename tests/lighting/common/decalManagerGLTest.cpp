@@ -336,7 +336,8 @@ TEST_P(DecalManagerGL, TheFrameOrderPutsUnsavedFirstThenPriorityThenSavedMateria
       for (U32 i = 0; i < 2; i++)
       {
          const Laid& item = i == 0 ? row.first : row.second;
-         laid[i] = lay(item.red ? red : blue, Point3F(0, 0, 0), U8(DECAL_PERMANENT | (item.saved ? DECAL_SAVED : 0)));
+         laid[i] = lay(item.red ? red : blue, Point3F(0, 0, 0),
+                       U8(DECAL_PERMANENT | (item.saved ? DECAL_SAVED : 0)));
          ASSERT_NE(laid[i], nullptr);
          laid[i]->renderPriority = item.priority;
          laid[i]->createTime = item.createTime;
