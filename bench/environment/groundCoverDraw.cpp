@@ -133,11 +133,9 @@ int main(int argc, char** argv)
       Con::evaluateScript(
           ("new TerrainBlock(Ground) { terrainFile = \"" + terrainPath + "\"; squareSize = 4; };").c_str());
       TerrainBlock* block = Sim::lookupObjectOf<TerrainBlock>("Ground");
-      // One billboard type of sizes 1 to 2, no wind, no fade inside the radius of 80. The
-      // material is double-sided: every other billboard of a type has a negative width, which turns
-      // its corners about, and a material culling back faces would leave those out.
-      Con::evaluateScript("new Material(CoverBenchRed) { diffuseColor[0] = \"1 0 0 1\"; emissive[0] = true; "
-                          "doubleSided = true; };");
+      // One billboard type of sizes 1 to 2, no wind, no fade inside the radius of 80.
+      Con::evaluateScript(
+          "new Material(CoverBenchRed) { diffuseColor[0] = \"1 0 0 1\"; emissive[0] = true; };");
       Con::evaluateScriptFormatted(
           "new GroundCover(Cover) { material = CoverBenchRed; probability[0] = 1; sizeMin[0] = 1; sizeMax[0] "
           "= 2; "
