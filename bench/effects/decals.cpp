@@ -32,21 +32,19 @@ namespace
 {
 constexpr S32 kSize = 256;
 
-void runScript(const char* name)
-{
-   Con::evaluateScript(
-       ConsoleTest::readFile(std::string(VL2_SOURCE_DIR) + "/game/core/scripts/" + name).c_str());
-}
-
 double engineFrame(GFXDevice* device, GFXWindowTarget* target, RenderPassManager* pass, DecalManager* manager)
 {
    const GLBench::Clock::time_point start = GLBench::Clock::now();
+   // Framed as the canvas frames it: the end of the frame gives the batches' buffers back to the
+   // manager's pools for the next frame.
+   device->startRender();
    device->bindRenderTarget(target);
    device->clearTargets(GFXClearTarget | GFXClearZBuffer | GFXClearStencil, ColorI(0, 0, 0, 255), 1.0f, 0);
    SceneRenderState state(SceneManager::global(), SPT_Diffuse, SceneViewState::fromDevice(), pass, false);
    state.getCullingState().setDisableZoneCulling(true);
    manager->submitRenderInstances(&state);
    pass->runPass(&state);
+   device->finishRender();
    gGL.glFinish();
    return GLBench::secondsSince(start);
 }
@@ -126,7 +124,7 @@ int main(int argc, char** argv)
       SceneManager::createGlobal();
       MaterialManager::get()->updateFeatureSets();
       for (const char* script : {"shaders.cs", "lighting.cs", "defaultMaterials.cs", "renderPass.cs"})
-         runScript(script);
+         GLBench::runCoreScript(script);
       Con::evaluateScript("initRenderPass();");
       RenderPassManager* pass = Sim::lookupObjectOf<RenderPassManager>("DiffuseRenderPassManager");
       const std::string folder = std::filesystem::temp_directory_path().string() + "/decalsBench";
@@ -163,7 +161,8 @@ int main(int argc, char** argv)
          pass->storeSceneMatrix(false, device->worldMatrix());
          pass->storeSceneMatrix(true, device->projectionMatrix());
          // The first frame clips every decal.
-         for (int warm = 0; warm < 3; warm++)
+         const double clipFrame = engineFrame(device, window->gfxTarget(), pass, manager);
+         for (int warm = 0; warm < 2; warm++)
             engineFrame(device, window->gfxTarget(), pass, manager);
          Vector<DecalInstance*> laid;
          if (manager->data())
@@ -178,24 +177,13 @@ int main(int argc, char** argv)
                triangles += decal->indexCount / 3;
             }
          // Both must show the decals for their times to mean anything.
-         auto lit = [&]()
-         {
-            device->bindRenderTarget(window->gfxTarget());
-            device->flushRenderTarget();
-            std::unique_ptr<GBitmap> shot(gScreenShot->captureBackBuffer());
-            U32 count = 0;
-            for (U32 y = 0; shot && y < shot->getHeight(); y++)
-               for (U32 x = 0; x < shot->getWidth(); x++)
-                  count += shot->getAddress(x, y)[0] > 0 ? 1 : 0;
-            return count;
-         };
-         const U32 engineLit = lit();
+         const U32 engineLit = GLBench::litPixels(device, window);
          MatrixF viewProjection = device->projectionMatrix();
          viewProjection.mul(device->worldMatrix());
          PlainDecals plain;
          plain.setUp(laid, viewProjection);
          plain.frame();
-         const U32 plainLit = lit();
+         const U32 plainLit = GLBench::litPixels(device, window);
          std::printf("decals: %u of 2000 clipped, %u triangles; pixels drawn: engine %u, plain %u of %u\n", clipped,
                      triangles, engineLit, plainLit, U32(kSize * kSize));
          if (clipped == 0 || engineLit == 0 || plainLit == 0)
@@ -210,6 +198,9 @@ int main(int argc, char** argv)
          std::printf("decals: engine %.3f ms, plain GL %.3f ms a frame (medians of %d), ratio %.2f (goal at most "
                      "1.5)\n",
                      engine * 1e3, plainTime * 1e3, frames, engine / plainTime);
+         std::printf(
+             "decals: the first frame, clipping every decal: %.3f ms, %.2f us a decal beyond a frame\n",
+             clipFrame * 1e3, (clipFrame - engine) * 1e6 / 2000.0);
       }
       if (LightManager* active = LightManager::getActiveLM())
          active->deactivate();

@@ -1,19 +1,43 @@
-// The particle kit's vertex build: N effects of M live diamond particles each (the kit stand-in's
-// systems hold them), built every frame into camera-facing quads through the node's vertex writer
+// The particle kit's two halves.
+//
+// The vertex build: N effects of M live diamond particles each (the kit stand-in's systems hold
+// them), built every frame into camera-facing quads through the node's vertex writer
 // (ForkParticleEmitterNode::buildVertices: frames, colours, texture rectangles, the orientation
 // rules), against a plain loop writing the same vertices from the same particles. Prints
 // nanoseconds per particle-frame of both and their ratio (goal: at most 2), medians of 5 runs.
 //
+// The draw: for each shape kind (diamonds, squares, triangles, ribbons, points) N
+// ForkParticleEmitterNodes of M particles each, drawn at 256 x 256 on GL through the nodes'
+// submitRenderInstances and the particle bin in the translucent bin (basic lighting), against a
+// plain GL program drawing the same vertices from one buffer with the same texture and additive
+// blend. glFinish ends every frame; prints the median frame of each and their ratio (goal: at
+// most 1.5), and the particles drawn a frame at equal frame time.
+//
 //   particles [effects] [particles] [frames]      defaults 16 effects, 1,000 particles, 200 frames
 
+#include "../gfx/glBenchSupport.h"
+#include "console/scriptEval.h"
 #include "forkParticle.h"
 #include "gameObjects/effects/forkParticleEmitterNode.h"
+#include "gfx/bitmap/gBitmap.h"
+#include "gfx/gfxTarget.h"
+#include "gfx/gfxTextureProfile.h"
 #include "gfx/gfxVertexTypes.h"
+#include "gfx/screenshot.h"
+#include "lighting/lightManager.h"
+#include "renderBins/renderParticleMgr.h"
+#include "renderBins/renderPassManager.h"
+#include "renderBins/renderTranslucentMgr.h"
+#include "scene/sceneManager.h"
+#include "scene/sceneRenderState.h"
+#include "scene/sceneViewState.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -57,6 +81,329 @@ U32 plainBuild(const FrkEmitter& emitter, GFXVertexPCT* out)
       written += 4;
    }
    return written;
+}
+
+// --- the draw --------------------------------------------------------------------------------------
+
+constexpr S32 kDrawSize = 256;
+
+/// Every emitter's texture: one white texture.
+class WhiteTextures : public ForkTextureSource
+{
+public:
+   GFXTexHandle texture;
+   GFXTexHandle findTexture(const char*) const override { return texture; }
+};
+
+struct ShapeKind
+{
+   const char* name;
+   const char* lines;
+   U32 shapeByte;
+};
+
+// Lines of particles 4 long along x (kit x is engine x); a ribbon is as wide as its particles
+// across the view's x, so its line runs up (kit y is engine z).
+const ShapeKind kShapes[] = {
+    {"diamonds", "velocity 4 0 0\n", 0},           {"squares", "shape 1\nvelocity 4 0 0\n", 1},
+    {"triangles", "shape 3\nvelocity 4 0 0\n", 3}, {"ribbons", "shape 2\nvelocity 0 4 0\n", 2},
+    {"points", "shape 4\nvelocity 4 0 0\n", 4},
+};
+
+/// One frame through the nodes and the game's render pass.
+double engineFrame(GFXDevice* device, GFXWindowTarget* target, RenderPassManager* pass,
+                   const std::vector<ForkParticleEmitterNode*>& nodes)
+{
+   const GLBench::Clock::time_point start = GLBench::Clock::now();
+   device->bindRenderTarget(target);
+   device->clearTargets(GFXClearTarget | GFXClearZBuffer | GFXClearStencil, ColorI(0, 0, 0, 255), 1.0f, 0);
+   SceneRenderState state(SceneManager::global(), SPT_Diffuse, SceneViewState::fromDevice(), pass, false);
+   for (ForkParticleEmitterNode* node : nodes)
+      node->submitRenderInstances(&state);
+   pass->runPass(&state);
+   gGL.glFinish();
+   return GLBench::secondsSince(start);
+}
+
+/// The nodes' vertices in one static buffer, drawn by a plain program: the texture times the
+/// vertex colour, added to the frame.
+struct PlainParticles
+{
+   GLuint program = 0, vao = 0, vbo = 0, ibo = 0, texture = 0;
+   GLint matrixLocation = -1, samplerLocation = -1;
+   U32 shape = 0;
+   GLsizei vertexCount = 0, indexCount = 0;
+   std::vector<GLint> firsts;
+   std::vector<GLsizei> counts;
+   std::vector<float> matrix;
+
+   void setUp(const std::vector<GFXVertexPCT>& vertices, const std::vector<U32>& emitterCounts, U32 shapeByte,
+              const MatrixF& viewProjection)
+   {
+      GLBench::SavedBindings saved;
+      const char* vertex =
+          "#version 150\nin vec3 vPosition;\nin vec4 vColor;\nin vec2 vTexCoord;\n"
+          "uniform mat4 modelViewProj;\nout vec4 color;\nout vec2 uv0;\n"
+          "void main() { gl_Position = modelViewProj * vec4(vPosition, 1.0); color = vColor; "
+          "uv0 = vTexCoord; }\n";
+      const char* pixel = "#version 150\nin vec4 color;\nin vec2 uv0;\nuniform sampler2D diffuseMap;\n"
+                          "out vec4 OUT_col;\nvoid main() { OUT_col = texture(diffuseMap, uv0) * color; }\n";
+      program = GLBench::attachProgram(vertex, pixel);
+      gGL.glBindAttribLocation(program, 0, "vPosition");
+      gGL.glBindAttribLocation(program, 1, "vColor");
+      gGL.glBindAttribLocation(program, 2, "vTexCoord");
+      gGL.glLinkProgram(program);
+      matrixLocation = gGL.glGetUniformLocation(program, "modelViewProj");
+      samplerLocation = gGL.glGetUniformLocation(program, "diffuseMap");
+      shape = shapeByte;
+      vertexCount = GLsizei(vertices.size());
+      GLint first = 0;
+      for (U32 count : emitterCounts)
+      {
+         firsts.push_back(first);
+         counts.push_back(GLsizei(count));
+         first += GLint(count);
+      }
+      gGL.glGenVertexArrays(1, &vao);
+      gGL.glBindVertexArray(vao);
+      gGL.glGenBuffers(1, &vbo);
+      gGL.glBindBuffer(GL_ARRAY_BUFFER, vbo);
+      gGL.glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(GFXVertexPCT)), vertices.data(),
+                       GL_STATIC_DRAW);
+      const GLsizei stride = sizeof(GFXVertexPCT);
+      gGL.glEnableVertexAttribArray(0);
+      gGL.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                                reinterpret_cast<const void*>(offsetof(GFXVertexPCT, point)));
+      gGL.glEnableVertexAttribArray(1);
+      gGL.glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                                reinterpret_cast<const void*>(offsetof(GFXVertexPCT, color)));
+      gGL.glEnableVertexAttribArray(2);
+      gGL.glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                                reinterpret_cast<const void*>(offsetof(GFXVertexPCT, texCoord)));
+      if (shape == 0 || shape == 1)
+      {
+         // Quads: two triangles of four corners each, as the node's shared index buffer holds them.
+         std::vector<GLuint> indices;
+         for (GLuint a = 0; a + 3 < GLuint(vertexCount); a += 4)
+            indices.insert(indices.end(), {a, a + 1, a + 2, a + 2, a + 3, a});
+         indexCount = GLsizei(indices.size());
+         gGL.glGenBuffers(1, &ibo);
+         gGL.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+         gGL.glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(GLuint)),
+                          indices.data(), GL_STATIC_DRAW);
+      }
+      const U8 white[16 * 4] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
+                                255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
+                                255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
+                                255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
+                                255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+      gGL.glGenTextures(1, &texture);
+      gGL.glBindTexture(GL_TEXTURE_2D, texture);
+      gGL.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+      gGL.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      gGL.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      matrix.assign(viewProjection.m, viewProjection.m + 16);
+   }
+
+   double frame()
+   {
+      GLBench::SavedBindings saved;
+      // The device keeps its own record of these; they are put back as found.
+      GLint blend = 0, depthTest = 0, cull = 0, blendSource = 0, blendDestination = 0, depthMask = 1,
+            activeTexture = 0;
+      gGL.glGetIntegerv(GL_BLEND, &blend);
+      gGL.glGetIntegerv(GL_DEPTH_TEST, &depthTest);
+      gGL.glGetIntegerv(GL_CULL_FACE, &cull);
+      gGL.glGetIntegerv(GL_BLEND_SRC_RGB, &blendSource);
+      gGL.glGetIntegerv(GL_BLEND_DST_RGB, &blendDestination);
+      gGL.glGetIntegerv(GL_DEPTH_WRITEMASK, &depthMask);
+      gGL.glGetIntegerv(GL_ACTIVE_TEXTURE, &activeTexture);
+
+      const GLBench::Clock::time_point start = GLBench::Clock::now();
+      gGL.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, saved.drawFramebuffer);
+      gGL.glViewport(0, 0, kDrawSize, kDrawSize);
+      gGL.glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+      gGL.glDepthMask(GL_TRUE);
+      gGL.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      gGL.glEnable(GL_BLEND);
+      gGL.glBlendFunc(GL_ONE, GL_ONE);
+      gGL.glEnable(GL_DEPTH_TEST);
+      gGL.glDepthMask(GL_FALSE);
+      gGL.glDisable(GL_CULL_FACE);
+      gGL.glBindVertexArray(vao);
+      gGL.glUseProgram(program);
+      gGL.glUniformMatrix4fv(matrixLocation, 1, GL_TRUE, matrix.data());
+      gGL.glActiveTexture(GL_TEXTURE0);
+      gGL.glBindTexture(GL_TEXTURE_2D, texture);
+      gGL.glUniform1i(samplerLocation, 0);
+      if (shape == 0 || shape == 1)
+         gGL.glDrawElementsBaseVertex(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr, 0);
+      else if (shape == 3)
+         gGL.glDrawArrays(GL_TRIANGLES, 0, vertexCount);
+      else if (shape == 4)
+         gGL.glDrawArrays(GL_POINTS, 0, vertexCount);
+      else
+         for (size_t i = 0; i < firsts.size(); i++)
+            gGL.glDrawArrays(GL_TRIANGLE_STRIP, firsts[i], counts[i]);
+      gGL.glFinish();
+      const double seconds = GLBench::secondsSince(start);
+
+      (blend ? gGL.glEnable : gGL.glDisable)(GL_BLEND);
+      (depthTest ? gGL.glEnable : gGL.glDisable)(GL_DEPTH_TEST);
+      (cull ? gGL.glEnable : gGL.glDisable)(GL_CULL_FACE);
+      gGL.glBlendFunc(GLenum(blendSource), GLenum(blendDestination));
+      gGL.glDepthMask(GLboolean(depthMask));
+      gGL.glActiveTexture(GLenum(activeTexture));
+      return seconds;
+   }
+};
+
+/// The draw half; 0 when it ran, 1 when it could not.
+int runDraw(int nodeCount, int particles, int frames)
+{
+   PlatformWindow* window = nullptr;
+   GFXGLDevice* device = GLBench::openDevice("particles", kDrawSize, kDrawSize, window);
+   if (!device)
+      return 1;
+   int result = 0;
+   {
+      GLBench::MaterialSession session(false);
+      SceneManager::createGlobal();
+      MaterialManager::get()->updateFeatureSets();
+      for (const char* script : {"shaders.cs", "lighting.cs", "defaultMaterials.cs", "renderPass.cs"})
+         GLBench::runCoreScript(script);
+      Con::evaluateScript("initRenderPass();");
+      RenderPassManager* pass = Sim::lookupObjectOf<RenderPassManager>("DiffuseRenderPassManager");
+      BasicLightManager basic;
+      WhiteTextures textures;
+      {
+         GBitmap* white = new GBitmap(4, 4, false, GFXFormatR8G8B8A8);
+         for (U32 y = 0; y < 4; y++)
+            for (U32 x = 0; x < 4; x++)
+            {
+               U8* pixel = white->getAddress(x, y);
+               pixel[0] = pixel[1] = pixel[2] = pixel[3] = 255;
+            }
+         textures.texture = GFXTexHandle::fromBitmap(white, &GFXDefaultStaticDiffuseProfile, true, "white");
+      }
+      if (!pass || textures.texture.isNull() || !SceneManager::global()->setLightManager("Basic Lighting"))
+      {
+         std::fprintf(stderr, "particles: the scene could not be made\n");
+         result = 1;
+      }
+      // The camera at the origin looking along +y, 90 degrees wide.
+      device->setWorldMatrix(MatrixF());
+      device->setViewMatrix(MatrixF());
+      device->applyFrustumPlanes(-1.0f, 1.0f, -1.0f, 1.0f, 1.0f, 100.0f, true);
+      pass->storeSceneMatrix(false, device->worldMatrix());
+      pass->storeSceneMatrix(true, device->projectionMatrix());
+      MatrixF viewProjection = device->projectionMatrix();
+      viewProjection.mul(device->worldMatrix());
+
+      for (const ShapeKind& kind : kShapes)
+      {
+         if (result)
+            break;
+         // A node's M particles are made within its first second; colour 0.2 0.1 0.05 adds up
+         // without reaching white too soon.
+         const std::string name = std::string("bench_") + kind.name;
+         const std::string text = "psb 1\nemitter line\nrate " + std::to_string(particles) +
+                                  "\nlife 60\nsize 0.25\nmaxParticles " + std::to_string(particles) +
+                                  "\nparticleColour 0.2 0.1 0.05 1\nframe white.png 0 0 1 1\n" + kind.lines +
+                                  "end\n";
+         std::string error;
+         if (!FrkDataServer::instance().loadEffect(name, text.data(), text.size(), error))
+         {
+            std::fprintf(stderr, "particles: %s\n", error.c_str());
+            result = 1;
+            break;
+         }
+         std::vector<ForkParticleEmitterNode*> nodes;
+         for (int i = 0; i < nodeCount; i++)
+         {
+            auto* node = new ForkParticleEmitterNode(&textures);
+            node->setEffectName(name.c_str());
+            node->setStartsActive(true);
+            node->setEmissionGain(0.0f);
+            MatrixF at;
+            // Two columns of lines, from 8 below the view's middle upwards, 10 ahead.
+            at.setPosition(
+                Point3F(i % 2 ? 1.0f : -6.0f, 10.0f, -8.0f + 16.0f * F32(i / 2) / F32(nodeCount / 2 + 1)));
+            node->setTransform(at);
+            if (!node->registerWithSim())
+            {
+               std::fprintf(stderr, "particles: a node was refused\n");
+               delete node;
+               result = 1;
+               break;
+            }
+            nodes.push_back(node);
+         }
+         for (int step = 0; step < 100 && !result; step++)
+         {
+            FrkParticleSystem::global(0)->update(0.0101f);
+            for (ForkParticleEmitterNode* node : nodes)
+               node->advanceFrame(0.0101f);
+         }
+         // The same vertices for the plain program, written by the node's own writer.
+         std::vector<GFXVertexPCT> vertices;
+         std::vector<U32> emitterCounts;
+         U32 drawn = 0;
+         for (ForkParticleEmitterNode* node : nodes)
+            if (FrkEmitterInstance* system = node->particleSystem())
+               for (const FrkEmitter& emitter : system->emitters())
+               {
+                  const size_t at = vertices.size();
+                  vertices.resize(at + 4 * emitter.particles().size() + 4);
+                  const U32 written = ForkParticleEmitterNode::buildVertices(
+                      emitter, Point3F(1, 0, 0), Point3F(0, 1, 0), Point3F(0, 0, 1), vertices.data() + at,
+                      U32(vertices.size() - at));
+                  vertices.resize(at + written);
+                  emitterCounts.push_back(written);
+                  drawn += U32(emitter.particles().size());
+               }
+         for (int warm = 0; warm < 3 && !result; warm++)
+            engineFrame(device, window->gfxTarget(), pass, nodes);
+         const U32 engineLit = result ? 0 : GLBench::litPixels(device, window);
+         PlainParticles plain;
+         plain.setUp(vertices, emitterCounts, kind.shapeByte, viewProjection);
+         plain.frame();
+         const U32 plainLit = GLBench::litPixels(device, window);
+         std::vector<double> engineRuns, plainRuns;
+         for (int i = 0; i < frames && !result; i++)
+         {
+            engineRuns.push_back(engineFrame(device, window->gfxTarget(), pass, nodes));
+            plainRuns.push_back(plain.frame());
+         }
+         if (!result)
+         {
+            const double engine = GLBench::median(engineRuns), plainTime = GLBench::median(plainRuns);
+            std::printf(
+                "%-9s %d nodes, %u particles: node and bin %.3f ms, plain GL %.3f ms a frame (medians of "
+                "%d), "
+                "ratio %.2f (goal at most 1.5); %.0f particles a frame at the plain frame time; pixels "
+                "lit: engine %u, plain %u\n",
+                kind.name, nodeCount, drawn, engine * 1e3, plainTime * 1e3, frames, engine / plainTime,
+                double(drawn) * plainTime / engine, engineLit, plainLit);
+            if (drawn == 0 || engineLit == 0 || plainLit == 0)
+               result = 1;
+         }
+         for (ForkParticleEmitterNode* node : nodes)
+            node->deleteObject();
+         FrkParticleSystem::global(0)->clear();
+      }
+      textures.texture = GFXTexHandle();
+      ForkParticleEmitterNode::releaseSharedIndices();
+      if (LightManager* active = LightManager::getActiveLM())
+         active->deactivate();
+      FrkDataServer::instance().clear();
+      Sim::shutDown();
+      Sim::startUp();
+      SceneManager::destroyGlobal();
+   }
+   PlatformWindowManager::destroySingleton();
+   GFXDevice::destroyCurrent();
+   return result;
 }
 } // namespace
 
@@ -116,5 +463,10 @@ int main(int argc, char** argv)
    std::printf("%d effects x %d particles, %d frames: node %.2f ns, plain %.2f ns a particle-frame, ratio %.2f"
                " (%u vertices)\n",
                effects, particles, frames, engine, plain, engine / plain, total);
-   return 0;
+   for (FrkEmitterInstance* instance : instances)
+      system->destroyInstance(instance);
+   system->clear();
+   FrkDataServer::instance().clear();
+   effect.reset();
+   return runDraw(effects, particles, std::min(frames, 100));
 }

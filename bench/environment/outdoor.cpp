@@ -40,12 +40,6 @@
 
 namespace
 {
-void runScript(const char* name)
-{
-   Con::evaluateScript(
-       ConsoleTest::readFile(std::string(VL2_SOURCE_DIR) + "/game/core/scripts/" + name).c_str());
-}
-
 /// One frame: every object submits, the pass draws, the device finishes.
 double frame(GFXDevice* device, GFXTarget* target, RenderPassManager* pass,
              const std::vector<SceneObject*>& objects)
@@ -83,7 +77,7 @@ int main(int argc, char** argv)
       MaterialManager::get()->updateFeatureSets();
       for (const char* script :
            {"shaders.cs", "lighting.cs", "environment.cs", "defaultMaterials.cs", "renderPass.cs"})
-         runScript(script);
+         GLBench::runCoreScript(script);
       Con::evaluateScript("initRenderPass();");
       RenderPassManager* pass = Sim::lookupObjectOf<RenderPassManager>("DiffuseRenderPassManager");
 

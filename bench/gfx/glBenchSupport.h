@@ -5,12 +5,16 @@
 // frames can take turns.
 
 #include "console/consoleTestSupport.h"
+#include "console/scriptEval.h"
 #include "console/sim.h"
+#include "gfx/bitmap/gBitmap.h"
 #include "gfx/gfxPrimitiveBuffer.h"
+#include "gfx/gfxTarget.h"
 #include "gfx/gfxVertexBuffer.h"
 #include "gfx/gfxVertexTypes.h"
 #include "gfx/gl/gfxGLDevice.h"
 #include "gfx/gl/glFunctions.h"
+#include "gfx/screenshot.h"
 #include "lighting/shadowMap/shadowMapManager.h"
 #include "materials/material.h"
 #include "materials/materialManager.h"
@@ -27,6 +31,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace GLBench
@@ -54,6 +60,26 @@ inline GFXGLDevice* openDevice(const char* name, S32 width, S32 height, Platform
       return nullptr;
    }
    return device;
+}
+
+/// Runs one of the game's core scripts (game/core/scripts/).
+inline void runCoreScript(const char* name)
+{
+   Con::evaluateScript(
+       ConsoleTest::readFile(std::string(VL2_SOURCE_DIR) + "/game/core/scripts/" + name).c_str());
+}
+
+/// The pixels of the window's back buffer with any red: what a frame drew on black.
+inline U32 litPixels(GFXDevice* device, PlatformWindow* window)
+{
+   device->bindRenderTarget(window->gfxTarget());
+   device->flushRenderTarget();
+   std::unique_ptr<GBitmap> shot(gScreenShot->captureBackBuffer());
+   U32 count = 0;
+   for (U32 y = 0; shot && y < shot->getHeight(); y++)
+      for (U32 x = 0; x < shot->getWidth(); x++)
+         count += shot->getAddress(x, y)[0] > 0 ? 1 : 0;
+   return count;
 }
 
 /// A static quad facing -y at depth y, from (x0, z0) to (x1, z1), as a four-vertex strip with its

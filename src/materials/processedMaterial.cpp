@@ -756,7 +756,9 @@ void ProcessedMaterial::fillPassStateDesc(const PassData& pass, GFXRenderStateDe
       desc.blendSrc = source;
       desc.blendDest = destination;
    }
-   if (mat.isDoubleSided())
+   // Foliage billboards face the camera, and one of negative width (the ground cover alternates
+   // the sign to mirror them) turns its corners about: both faces are drawn.
+   if (mat.isDoubleSided() || pass.featureData.features.contains(MFT_Foliage))
    {
       desc.cullDefined = true;
       desc.cullMode = GFXCullNone;

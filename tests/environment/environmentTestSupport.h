@@ -10,13 +10,46 @@
 #include "lighting/lightManager.h"
 #include "math/mPoint3.h"
 #include "scene/sceneManager.h"
+#include "support/testSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace EnvironmentTest
 {
+/// The variable naming the file a child test writes its bytes to.
+inline const char* const kSecondProcessFile = "VL2_SECOND_PROCESS_BYTES";
+
+/// Runs this test program again with only the tests of 'filter', which write the bytes they make
+/// into the file the variable names; true with 'bytes' filled when the child ended well.
+inline bool secondProcessBytes(const std::string& filter, std::vector<U8>& bytes, std::string& output)
+{
+   VL2Test::TempFolder folder;
+   const std::string file = folder.file("bytes");
+   const int status = VL2Test::runProgram({"/proc/self/exe", "--gtest_filter=" + filter}, &output,
+                                          {std::string(kSecondProcessFile) + "=" + file});
+   std::ifstream in(file, std::ios::binary);
+   bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+   return status == 0 && in.good();
+}
+
+/// In a child test: writes the bytes into the file its parent named; false (the child then skips)
+/// when the test does not run as a child.
+inline bool writeSecondProcessBytes(const std::vector<U8>& bytes)
+{
+   const char* file = std::getenv(kSecondProcessFile);
+   if (!file)
+      return false;
+   std::ofstream out(file, std::ios::binary);
+   out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+   return true;
+}
+
 /// Whether some printed line contains 'text'.
 inline bool printed(const ConsoleTest::LevelCapture& capture, const std::string& text)
 {

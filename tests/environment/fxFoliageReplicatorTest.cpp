@@ -82,9 +82,30 @@ protected:
       return count;
    }
 
+   /// The vertices of a seeded swaying, flipping replicator on a sloped terrain.
+   std::vector<U8> seededVertexBytes()
+   {
+      if (!terrain(0.1f))
+         return {};
+      fxFoliageReplicator* r = client(
+          [](fxFoliageReplicator::Settings& f)
+          {
+             f.seed = 29;
+             f.foliageCount = 80;
+             f.randomFlip = true;
+             f.swayOn = true;
+             f.lightOn = true;
+          });
+      const U8* data = reinterpret_cast<const U8*>(r->vertexData().address());
+      std::vector<U8> bytes(data, data + r->vertexData().size() * sizeof(fxFoliageVertex));
+      cleanUp();
+      return bytes;
+   }
+
    std::vector<fxFoliageReplicator*> mMade;
    VL2Test::TempFolder mFolder;
 };
+
 } // namespace FxFoliageReplicatorTest
 
 using namespace FxFoliageReplicatorTest;
@@ -217,6 +238,26 @@ TEST_F(FoliageFixture, TheSeedFixesTheVerticesByteForByte)
       }
       cleanUp();
    }
+}
+
+TEST_F(FoliageFixture, ASecondProcessMakesTheSameVerticesForTheSameSeed)
+{
+   const std::vector<U8> mine = seededVertexBytes();
+   ASSERT_GT(mine.size(), 80u * sizeof(fxFoliageVertex));
+   std::vector<U8> theirs;
+   std::string output;
+   ASSERT_TRUE(EnvironmentTest::secondProcessBytes("FoliageFixture.SecondProcessChildWritesTheSeededVertices",
+                                                   theirs, output))
+       << output;
+   EXPECT_EQ(theirs.size(), mine.size()) << output;
+   EXPECT_TRUE(theirs == mine);
+}
+
+// Runs as the child of the test above: the same seed in a process of its own.
+TEST_F(FoliageFixture, SecondProcessChildWritesTheSeededVertices)
+{
+   if (!EnvironmentTest::writeSecondProcessBytes(seededVertexBytes()))
+      GTEST_SKIP() << "runs as the child of FoliageFixture.ASecondProcessMakesTheSameVerticesForTheSameSeed";
 }
 
 TEST_F(FoliageFixture, AnInnerRadiusBeyondTheOuterPutsEveryBillboardOnTheOuterEllipse)

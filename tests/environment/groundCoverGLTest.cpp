@@ -215,6 +215,42 @@ TEST_P(GroundCoverGL, PassKindsTheLockedFrustumAndTheTiltLimit)
    EXPECT_FLOAT_EQ(gc->shaderValues().fadeParams.y, 20.0f);
 }
 
+TEST_P(GroundCoverGL, BillboardsOfBothWidthSignsDrawWithAOneSidedMaterial)
+{
+   ground();
+   // Every other billboard of a type has a negative width, which turns its corners about: a
+   // material that culls back faces draws as many pixels as a double-sided one.
+   Con::evaluateScript("new Material(CoverRedBothSides) { diffuseColor[0] = \"1 0 0 1\"; emissive[0] = true; "
+                       "doubleSided = true; };");
+   U32 lit[2] = {};
+   U32 negative = 0;
+   const char* const materials[2] = {"CoverRed", "CoverRedBothSides"};
+   for (U32 m = 0; m < 2; m++)
+   {
+      SCOPED_TRACE(materials[m]);
+      GroundCover* gc = EnvironmentTest::scripted<GroundCover>(
+          std::string("new GroundCover(GC") + char('A' + m) + ") { material = " + materials[m] +
+              "; gridSize = 2; radius = 20; dissolveRadius = 18; maxElements = 160; probability[0] = 1; "
+              "sizeMin[0] = 2; sizeMax[0] = 2; windScale[0] = 0; seed = 3; };",
+          m == 0 ? "GCA" : "GCB");
+      ASSERT_NE(gc, nullptr);
+      std::unique_ptr<GBitmap> image = frame(gc);
+      ASSERT_NE(image, nullptr);
+      for (U32 y = 0; y < 128; y++)
+         for (U32 x = 0; x < 128; x++)
+            lit[m] += pixel(image.get(), x, y).red > 200 ? 1 : 0;
+      if (m == 0)
+         for (GroundCoverCell* cell : gc->gridCells())
+            if (cell)
+               for (const GroundCoverElement& element : cell->billboards)
+                  negative += element.size[0] < 0.0f ? 1 : 0;
+      gc->deleteObject();
+   }
+   EXPECT_GT(negative, 0u);
+   EXPECT_GT(lit[0], 100u);
+   EXPECT_EQ(lit[0], lit[1]);
+}
+
 INSTANTIATE_TEST_SUITE_P(LightManagers, GroundCoverGL, ::testing::Values("Basic Lighting", "Advanced Lighting"),
                          [](const ::testing::TestParamInfo<const char*>& info)
                          { return std::string(info.param).substr(0, std::string(info.param).find(' ')); });

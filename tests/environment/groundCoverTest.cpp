@@ -97,6 +97,25 @@ protected:
       return count;
    }
 
+   /// The billboard vertices of cell (4, 6) of a seeded cover on a sloped terrain.
+   std::vector<U8> seededCellBytes()
+   {
+      if (!terrain(0.25f))
+         return {};
+      GroundCover* gc = cover("maxElements = 4900; seed = 23; sizeMin[0] = 0.5; sizeMax[0] = 2; "
+                              "windScale[0] = 0.5; probability[1] = 0.5; sizeMin[1] = 1;");
+      if (!gc)
+         return {};
+      gc->updateGrid(downView(500.0f, 500.0f));
+      std::unique_ptr<GroundCoverCell> cell(gc->generateDetachedCell(Point2I(4, 6)));
+      if (!cell)
+         return {};
+      const U32 n = cell->billboards.size();
+      std::vector<U8> bytes(n * 4 * 44);
+      GroundCover::fillBillboardVertices(cell->billboards, 0, n, bytes.data());
+      return bytes;
+   }
+
    Korvex::FS::FileSystemRef mRoot;
    VL2Test::TempFolder mFolder;
 };
@@ -239,6 +258,27 @@ TEST_F(GroundCoverFixture, TheSameCellGetsTheSameElementsAndSymmetricCellsShareT
    twin->mRandomSeed = 18;
    std::unique_ptr<GroundCoverCell> other(twin->generateDetachedCell(Point2I(4, 6)));
    EXPECT_FALSE(sameElements(mine->billboards, other->billboards, Point3F(0.0f, 0.0f, 0.0f)));
+}
+
+TEST_F(GroundCoverFixture, ASecondProcessMakesTheSameVerticesForTheSameSeed)
+{
+   const std::vector<U8> mine = seededCellBytes();
+   ASSERT_GT(mine.size(), 44u * 4u * 50u);
+   std::vector<U8> theirs;
+   std::string output;
+   ASSERT_TRUE(EnvironmentTest::secondProcessBytes(
+       "GroundCoverFixture.SecondProcessChildWritesTheSeededCellsVertices", theirs, output))
+       << output;
+   EXPECT_EQ(theirs.size(), mine.size()) << output;
+   EXPECT_TRUE(theirs == mine);
+}
+
+// Runs as the child of the test above: the same seed in a process of its own.
+TEST_F(GroundCoverFixture, SecondProcessChildWritesTheSeededCellsVertices)
+{
+   if (!EnvironmentTest::writeSecondProcessBytes(seededCellBytes()))
+      GTEST_SKIP()
+          << "runs as the child of GroundCoverFixture.ASecondProcessMakesTheSameVerticesForTheSameSeed";
 }
 
 TEST_F(GroundCoverFixture, PlacementKeepsToLayersSlopesAndElevations)

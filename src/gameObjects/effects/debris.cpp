@@ -24,8 +24,12 @@
 #include "ts/tsShapeInstance.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <iterator>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 using EffectText::nameOf;
 
@@ -37,6 +41,38 @@ F32 guardedLength(const Point3F& v)
    if (v.x * v.x <= 1e-4f && v.y * v.y <= 1e-4f && v.z * v.z <= 1e-4f)
       return 0.0f;
    return v.len();
+}
+
+/// pose * MatrixF(EulerAnglesF(turn)) into out. With no turn about y (a piece's spin never has
+/// one) the rotation's rows are made in registers and multiplied as matrixMultiply does, in its
+/// order, so the result is the same to the bit without building the rotation and calling twice.
+void spunPose(const MatrixF& pose, const Point3F& turn, MatrixF& out)
+{
+#if defined(__SSE__)
+   if (turn.y == 0.0f && turn.x != 0.0f && turn.z != 0.0f)
+   {
+      const F32 sx = std::sin(turn.x), cx = std::cos(turn.x);
+      const F32 sz = std::sin(turn.z), cz = std::cos(turn.z);
+      const F32 sy = turn.y;
+      // matrixFromEuler's general rows with sin y = the zero and cos y = 1.
+      const __m128 r0 = _mm_setr_ps(cz - sx * sy * sz, sz + sx * sy * cz, -cx * sy, 0.0f);
+      const __m128 r1 = _mm_setr_ps(-cx * sz, cx * cz, sx, 0.0f);
+      const __m128 r2 = _mm_setr_ps(sy * cz + sx * sz, sy * sz - sx * cz, cx, 0.0f);
+      const __m128 r3 = _mm_setr_ps(0.0f, 0.0f, 0.0f, 1.0f);
+      const F32* x = pose.m;
+      for (U32 r = 0; r < 4; r++)
+      {
+         const __m128 row = _mm_loadu_ps(x + r * 4);
+         __m128 sum = _mm_mul_ps(_mm_shuffle_ps(row, row, _MM_SHUFFLE(0, 0, 0, 0)), r0);
+         sum = _mm_add_ps(sum, _mm_mul_ps(_mm_shuffle_ps(row, row, _MM_SHUFFLE(1, 1, 1, 1)), r1));
+         sum = _mm_add_ps(sum, _mm_mul_ps(_mm_shuffle_ps(row, row, _MM_SHUFFLE(2, 2, 2, 2)), r2));
+         sum = _mm_add_ps(sum, _mm_mul_ps(_mm_shuffle_ps(row, row, _MM_SHUFFLE(3, 3, 3, 3)), r3));
+         _mm_storeu_ps(out.m + r * 4, sum);
+      }
+      return;
+   }
+#endif
+   out.mul(pose, MatrixF(EulerAnglesF(turn.x, turn.y, turn.z)));
 }
 } // namespace
 
@@ -282,7 +318,7 @@ void Debris::advanceFrame(F32 seconds)
    {
       const Point3F turn = mSpin * (seconds * 3.1415927f / 180.0f);
       MatrixF spun;
-      spun.mul(transformRef(), MatrixF(EulerAnglesF(turn.x, turn.y, turn.z)));
+      spunPose(transformRef(), turn, spun);
 
       // The spun pose is placed once, where the frame's move or bounce leaves it.
       Point3F proposed;

@@ -658,26 +658,25 @@ void DecalManager::submitRenderInstances(SceneRenderState* state)
    prepareFrameDecals(state);
    if (mDecalQueryList.empty())
       return;
-   std::sort(mDecalQueryList.begin(), mDecalQueryList.end(),
-             [](const DecalInstance* a, const DecalInstance* b)
-             {
-                const bool savedA = a->flags & DECAL_SAVED, savedB = b->flags & DECAL_SAVED;
-                if (savedA != savedB)
-                   return !savedA;
-                const U8 priorityA = effectivePriority(a), priorityB = effectivePriority(b);
-                if (priorityA != priorityB)
-                   return priorityA < priorityB;
-                if (savedA)
-                {
-                   const U32 materialA =
-                       a->dataBlock->getMaterial() ? a->dataBlock->getMaterial()->getId() : 0;
-                   const U32 materialB =
-                       b->dataBlock->getMaterial() ? b->dataBlock->getMaterial()->getId() : 0;
-                   if (materialA != materialB)
-                      return materialA < materialB;
-                }
-                return a->createTime < b->createTime;
-             });
+   // Unsaved decals first, then by priority, saved ones by material, then the oldest first.
+   mSortEntries.setSize(mDecalQueryList.size());
+   for (U32 i = 0; i < mDecalQueryList.size(); i++)
+   {
+      DecalInstance* decal = mDecalQueryList[i];
+      const bool saved = decal->flags & DECAL_SAVED;
+      U64 key = U64(effectivePriority(decal)) << 32;
+      if (saved)
+      {
+         const Material* material = decal->dataBlock->getMaterial();
+         key |= (U64(1) << 63) | U64(material ? U32(material->getId()) : 0u);
+      }
+      mSortEntries[i] = SortEntry{key, decal->createTime, decal};
+   }
+   std::sort(mSortEntries.begin(), mSortEntries.end(),
+             [](const SortEntry& a, const SortEntry& b)
+             { return a.key != b.key ? a.key < b.key : a.createTime < b.createTime; });
+   for (U32 i = 0; i < mSortEntries.size(); i++)
+      mDecalQueryList[i] = mSortEntries[i].decal;
    submitBatches(state);
    RenderPassManager* pass = state->getRenderPass();
    if (smDebugRender && SceneManager::isEditorEnabled() && pass)
@@ -758,21 +757,6 @@ void DecalManager::submitBatches(SceneRenderState* state)
    {
       if (!batch.matInst)
          continue;
-      mStagingVerts.clear();
-      mStagingIndices.clear();
-      GFXTexHandle textureOverride;
-      for (U32 d = batch.startDecal; d < batch.startDecal + batch.decalCount; d++)
-      {
-         DecalInstance* decal = mDecalQueryList[d];
-         const U16 offset = U16(mStagingVerts.size());
-         for (U32 k = 0; k < decal->indexCount; k++)
-            mStagingIndices.push_back(U16(decal->indices[k] + offset));
-         for (U32 k = 0; k < decal->vertCount; k++)
-            mStagingVerts.push_back(decal->verts[k]);
-         if ((decal->flags & DECAL_OWNER_MANAGED) && decal->customTexture)
-            textureOverride = decal->customTexture;
-      }
-
       GFXVertBufferRef vertices;
       if (!mVBPool.empty())
       {
@@ -794,16 +778,30 @@ void DecalManager::submitBatches(SceneRenderState* state)
          continue;
       mVBs.push_back(vertices);
       mPBs.push_back(indices);
-      void* vertexTarget = nullptr;
-      vertices->lock(0, batch.vCount, &vertexTarget);
-      if (vertexTarget)
-         std::memcpy(vertexTarget, mStagingVerts.address(), batch.vCount * sizeof(DecalVertex));
-      vertices->unlock();
+      // The batch's decals go straight into the locked buffers, their indices moved past the
+      // vertices before them.
+      DecalVertex* vertexTarget = nullptr;
+      vertices->lock(0, batch.vCount, reinterpret_cast<void**>(&vertexTarget));
       U16* indexTarget = nullptr;
       indices->lock(0, batch.iCount, &indexTarget);
-      if (indexTarget)
-         std::memcpy(indexTarget, mStagingIndices.address(), batch.iCount * sizeof(U16));
+      GFXTexHandle textureOverride;
+      U32 vertexOffset = 0, indexOffset = 0;
+      for (U32 d = batch.startDecal; d < batch.startDecal + batch.decalCount; d++)
+      {
+         DecalInstance* decal = mDecalQueryList[d];
+         if (indexTarget)
+            for (U32 k = 0; k < decal->indexCount; k++)
+               indexTarget[indexOffset + k] = U16(decal->indices[k] + vertexOffset);
+         if (vertexTarget)
+            std::memcpy(vertexTarget + vertexOffset, decal->verts, decal->vertCount * sizeof(DecalVertex));
+         vertexOffset += decal->vertCount;
+         indexOffset += decal->indexCount;
+         if ((decal->flags & DECAL_OWNER_MANAGED) && decal->customTexture)
+            textureOverride = decal->customTexture;
+      }
+      // Unlocked in the reverse order of locking: both may hold the frame's scratch memory.
       indices->unlock();
+      vertices->unlock();
 
       if (batch.matInst->isForwardLit() && !lightsGathered)
       {

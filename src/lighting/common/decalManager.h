@@ -76,6 +76,8 @@ public:
    /// Buffers in use this frame and kept for reuse.
    U32 buffersInUse() const { return mVBs.size() + mPBs.size(); }
    U32 buffersPooled() const { return mVBPool.size() + mPBPool.size(); }
+   /// The last frame's decals in their drawing order.
+   const Vector<DecalInstance*>& frameDecals() const { return mDecalQueryList; }
 
    /// Raised at the start of clearing every decal, before the instances are freed.
    SignalBaseT<void()>& clearSignal() { return mClearSignal; }
@@ -146,8 +148,15 @@ private:
    Vector<GFXPrimBufferRef> mPBPool;
    GeometryPool* mPools[3];
    Vector<Batch> mBatches;
-   Vector<DecalVertex> mStagingVerts;
-   Vector<U16> mStagingIndices;
+   /// The frame list's order as numbers (unsaved first, priority, a saved decal's material, then
+   /// age), worked out once a decal so that the sort compares numbers.
+   struct SortEntry
+   {
+      U64 key;
+      U32 createTime;
+      DecalInstance* decal;
+   };
+   Vector<SortEntry> mSortEntries;
    bool mDirty = false;
 };
 

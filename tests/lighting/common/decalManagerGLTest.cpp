@@ -296,6 +296,63 @@ TEST_P(DecalManagerGL, AnUnsavedDecalDrawsBeforeASavedOneOfTheSamePriority)
    EXPECT_TRUE(near(at(shot.get(), 1.0f, 1.0f), ColorI(0, 0, 255), 3)) << text(at(shot.get(), 1.0f, 1.0f));
 }
 
+TEST_P(DecalManagerGL, TheFrameOrderPutsUnsavedFirstThenPriorityThenSavedMaterialsThenAge)
+{
+   // Red's material is made first and has the lower id.
+   Con::evaluateScript("new Material(OrderRed) { diffuseColor[0] = \"1 0 0 1\"; emissive[0] = true; };"
+                       "new Material(OrderBlue) { diffuseColor[0] = \"0 0 1 1\"; emissive[0] = true; };");
+   DecalData* red = datablock("OrderRedMark", "size = 10; material = OrderRed;");
+   DecalData* blue = datablock("OrderBlueMark", "size = 10; material = OrderBlue;");
+   ASSERT_TRUE(red && blue);
+   ASSERT_LT(red->getMaterial()->getId(), blue->getMaterial()->getId());
+   struct Laid
+   {
+      bool red;
+      bool saved;
+      U8 priority; // 0 takes the datablock's 10
+      U32 createTime;
+   };
+   const struct
+   {
+      const char* name;
+      Laid first, second;
+      bool secondDrawnFirst;
+   } rows[] = {
+       // Unsaved decals go by age alone, whatever their materials.
+       {"unsaved, older blue", {true, false, 0, 200}, {false, false, 0, 100}, true},
+       {"unsaved, older red", {true, false, 0, 100}, {false, false, 0, 200}, false},
+       // Saved decals of one priority go by material before age, then by age.
+       {"saved, older blue", {true, true, 0, 200}, {false, true, 0, 100}, false},
+       {"saved, one material", {true, true, 0, 200}, {true, true, 0, 100}, true},
+       // Priority comes before the material.
+       {"saved, blue of lower priority", {true, true, 2, 100}, {false, true, 1, 200}, true},
+       // Unsaved before saved comes before priority.
+       {"unsaved blue of higher priority", {true, true, 0, 100}, {false, false, 30, 200}, true},
+   };
+   for (const auto& row : rows)
+   {
+      SCOPED_TRACE(row.name);
+      DecalInstance* laid[2] = {};
+      for (U32 i = 0; i < 2; i++)
+      {
+         const Laid& item = i == 0 ? row.first : row.second;
+         laid[i] = lay(item.red ? red : blue, Point3F(0, 0, 0),
+                       U8(DECAL_PERMANENT | (item.saved ? DECAL_SAVED : 0)));
+         ASSERT_NE(laid[i], nullptr);
+         laid[i]->renderPriority = item.priority;
+         laid[i]->createTime = item.createTime;
+      }
+      frame();
+      device()->finishRender();
+      const Vector<DecalInstance*>& order = manager->frameDecals();
+      ASSERT_EQ(order.size(), 2u);
+      EXPECT_EQ(order[0], laid[row.secondDrawnFirst ? 1 : 0]);
+      EXPECT_EQ(order[1], laid[row.secondDrawnFirst ? 0 : 1]);
+      for (DecalInstance* decal : laid)
+         manager->removeDecalInstance(decal);
+   }
+}
+
 INSTANTIATE_TEST_SUITE_P(LightManagers, DecalManagerGL, ::testing::Values("Basic Lighting"),
                          [](const ::testing::TestParamInfo<const char*>&) { return std::string("Basic"); });
 

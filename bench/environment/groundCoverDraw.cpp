@@ -1,0 +1,235 @@
+// Ground cover drawn at 256 x 256 on GL: the cover's cells around a camera standing over a noise
+// terrain and looking across it, their billboards expanded to face the camera by the foliage
+// shader and drawn through the cover's submitRenderInstances and the mesh bin (basic lighting, the
+// game's renderPass.cs), against a plain GL program drawing the same quads (the corners worked out
+// beforehand, the cells the cover culls left out) from one buffer with one colour. glFinish ends
+// every frame; prints the median frame of each and their ratio (goal: at most 1.5).
+//
+//   groundCoverDrawBench [frames] [elements]      defaults 100 frames, 20,000 elements
+
+#include "../gfx/glBenchSupport.h"
+#include "../terrain/noiseTerrain.h"
+#include "core/util/frameScratch.h"
+#include "environment/groundCover.h"
+#include "environment/groundCoverCell.h"
+#include "lighting/lightManager.h"
+#include "math/mFrustum.h"
+#include "scene/sceneManager.h"
+#include "scene/sceneRenderState.h"
+#include "scene/sceneViewState.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr S32 kSize = 256;
+
+double engineFrame(GFXDevice* device, GFXWindowTarget* target, RenderPassManager* pass, GroundCover* cover)
+{
+   const GLBench::Clock::time_point start = GLBench::Clock::now();
+   device->startRender();
+   device->bindRenderTarget(target);
+   device->clearTargets(GFXClearTarget | GFXClearZBuffer | GFXClearStencil, ColorI(0, 0, 0, 255), 1.0f, 0);
+   SceneRenderState state(SceneManager::global(), SPT_Diffuse, SceneViewState::fromDevice(), pass, false);
+   state.getCullingState().setDisableZoneCulling(true);
+   cover->submitRenderInstances(&state);
+   pass->runPass(&state);
+   device->finishRender();
+   gGL.glFinish();
+   return GLBench::secondsSince(start);
+}
+
+/// The quads in one static buffer, drawn with one program and colour.
+struct PlainQuads
+{
+   GLuint program = 0, vao = 0, vbo = 0, ibo = 0;
+   GLint matrixLocation = -1;
+   GLsizei indexCount = 0;
+   std::vector<float> matrix;
+
+   void setUp(const std::vector<float>& corners, const MatrixF& viewProjection)
+   {
+      GLBench::SavedBindings saved;
+      const char* vertex = "#version 150\nin vec3 vPosition;\nuniform mat4 modelViewProj;\n"
+                           "void main() { gl_Position = modelViewProj * vec4(vPosition, 1.0); }\n";
+      const char* pixel =
+          "#version 150\nout vec4 OUT_col;\nvoid main() { OUT_col = vec4(1.0, 0.0, 0.0, 1.0); }\n";
+      program = GLBench::attachProgram(vertex, pixel);
+      gGL.glBindAttribLocation(program, 0, "vPosition");
+      gGL.glLinkProgram(program);
+      matrixLocation = gGL.glGetUniformLocation(program, "modelViewProj");
+      std::vector<GLuint> indices;
+      for (GLuint a = 0; a + 3 < GLuint(corners.size() / 3); a += 4)
+         indices.insert(indices.end(), {a, a + 1, a + 2, a, a + 2, a + 3});
+      indexCount = GLsizei(indices.size());
+      gGL.glGenVertexArrays(1, &vao);
+      gGL.glBindVertexArray(vao);
+      gGL.glGenBuffers(1, &vbo);
+      gGL.glBindBuffer(GL_ARRAY_BUFFER, vbo);
+      gGL.glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(corners.size() * sizeof(float)), corners.data(),
+                       GL_STATIC_DRAW);
+      gGL.glGenBuffers(1, &ibo);
+      gGL.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+      gGL.glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(GLuint)), indices.data(),
+                       GL_STATIC_DRAW);
+      gGL.glEnableVertexAttribArray(0);
+      gGL.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 12, nullptr);
+      matrix.assign(viewProjection.m, viewProjection.m + 16);
+   }
+
+   double frame()
+   {
+      GLBench::SavedBindings saved;
+      GLint depthTest = 0, cull = 0;
+      gGL.glGetIntegerv(GL_DEPTH_TEST, &depthTest);
+      gGL.glGetIntegerv(GL_CULL_FACE, &cull);
+      const GLBench::Clock::time_point start = GLBench::Clock::now();
+      gGL.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, saved.drawFramebuffer);
+      gGL.glViewport(0, 0, kSize, kSize);
+      gGL.glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+      gGL.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      gGL.glEnable(GL_DEPTH_TEST);
+      gGL.glDisable(GL_CULL_FACE);
+      gGL.glBindVertexArray(vao);
+      gGL.glUseProgram(program);
+      gGL.glUniformMatrix4fv(matrixLocation, 1, GL_TRUE, matrix.data());
+      gGL.glDrawElementsBaseVertex(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr, 0);
+      gGL.glFinish();
+      const double seconds = GLBench::secondsSince(start);
+      (depthTest ? gGL.glEnable : gGL.glDisable)(GL_DEPTH_TEST);
+      (cull ? gGL.glEnable : gGL.glDisable)(GL_CULL_FACE);
+      return seconds;
+   }
+};
+} // namespace
+
+int main(int argc, char** argv)
+{
+   const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100;
+   const int elements = argc > 2 ? std::max(100, std::atoi(argv[2])) : 20000;
+   PlatformWindow* window = nullptr;
+   GFXGLDevice* device = GLBench::openDevice("groundCoverDraw", kSize, kSize, window);
+   if (!device)
+      return 1;
+   FrameScratch::init(8u << 20);
+   int result = 0;
+   const std::string terrainPath = "/tmp/vl2GroundCoverDrawBench.ter";
+   {
+      GLBench::MaterialSession session(false);
+      Korvex::FS::FileSystemRef root = Korvex::Win32::createNativeFileSystem("/");
+      Korvex::FS::mount("/", root.get());
+      SceneManager::createGlobal();
+      MaterialManager::get()->updateFeatureSets();
+      for (const char* script : {"shaders.cs", "lighting.cs", "defaultMaterials.cs", "renderPass.cs"})
+         GLBench::runCoreScript(script);
+      Con::evaluateScript("initRenderPass();");
+      RenderPassManager* pass = Sim::lookupObjectOf<RenderPassManager>("DiffuseRenderPassManager");
+      BasicLightManager basic;
+      TerrainBench::writeNoiseTerrain(terrainPath, 256, {"Grass"});
+      Con::evaluateScript(
+          ("new TerrainBlock(Ground) { terrainFile = \"" + terrainPath + "\"; squareSize = 4; };").c_str());
+      TerrainBlock* block = Sim::lookupObjectOf<TerrainBlock>("Ground");
+      // One billboard type of sizes 1 to 2, no wind, no fade inside the radius of 80.
+      Con::evaluateScript(
+          "new Material(CoverBenchRed) { diffuseColor[0] = \"1 0 0 1\"; emissive[0] = true; };");
+      Con::evaluateScriptFormatted(
+          "new GroundCover(Cover) { material = CoverBenchRed; probability[0] = 1; sizeMin[0] = 1; sizeMax[0] "
+          "= 2; "
+          "windScale[0] = 0; gridSize = 8; radius = 80; dissolveRadius = 80; maxElements = %d; seed = 5; };",
+          elements);
+      GroundCover* cover = Sim::lookupObjectOf<GroundCover>("Cover");
+      if (!pass || !block || !cover || !SceneManager::global()->setLightManager("Basic Lighting"))
+      {
+         std::fprintf(stderr,
+                      "groundCoverDraw: the scene could not be made (pass %d, terrain %d, cover %d)\n",
+                      pass != nullptr, block != nullptr, cover != nullptr);
+         result = 1;
+      }
+      else
+      {
+         // The camera 12 above the ground in the middle of the block, looking level along +y (the
+         // billboards stand upright then, with no tilt), 90 degrees wide.
+         Point3F normal;
+         F32 ground = 0.0f;
+         StringTableEntry material = nullptr;
+         block->normalHeightMaterialAt(Point2F(512.0f, 400.0f), &normal, &ground, material);
+         const Point3F eye(512.0f, 400.0f, ground + 12.0f);
+         MatrixF camera(EulerAnglesF(0.0f, 0.0f, 0.0f), eye);
+         MatrixF view = camera;
+         view.inverse();
+         device->setWorldMatrix(view);
+         device->applyFrustumPlanes(-0.1f, 0.1f, -0.1f, 0.1f, 0.1f, 1000.0f, true);
+         pass->storeSceneMatrix(false, device->worldMatrix());
+         pass->storeSceneMatrix(true, device->projectionMatrix());
+         // The first frame makes the cells.
+         for (int warm = 0; warm < 3; warm++)
+            engineFrame(device, window->gfxTarget(), pass, cover);
+         const U32 drawnBillboards = U32(GroundCover::smRenderedBillboards);
+         const U32 engineLit = GLBench::litPixels(device, window);
+
+         // The same quads: the cells the cover keeps within its radius, every corner spread along
+         // the camera's right and up as the shader spreads it.
+         SceneRenderState state(SceneManager::global(), SPT_Diffuse, SceneViewState::fromDevice(), pass,
+                                false);
+         ViewFrustum culler = state.getFrustum();
+         culler.setFarDistance(80.0f);
+         const Point3F right = camera.getColumn(0), up = camera.getColumn(2);
+         std::vector<float> corners;
+         U32 quads = 0;
+         for (GroundCoverCell* cell : cover->gridCells())
+         {
+            if (!cell || GroundCover::testPlanes(culler.getPlanes(), ViewFrustum::PlaneCount,
+                                                 cell->renderBounds) == -1)
+               continue;
+            for (const GroundCoverElement& element : cell->billboards)
+            {
+               const F32 sides[4] = {-0.5f, 0.5f, 0.5f, -0.5f}, tops[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+               for (U32 k = 0; k < 4; k++)
+               {
+                  const Point3F p = element.position + right * (sides[k] * element.size[0]) +
+                                    up * (tops[k] * element.size[1]);
+                  corners.insert(corners.end(), {p.x, p.y, p.z});
+               }
+               quads++;
+            }
+         }
+         MatrixF viewProjection = device->projectionMatrix();
+         viewProjection.mul(device->worldMatrix());
+         PlainQuads plain;
+         plain.setUp(corners, viewProjection);
+         plain.frame();
+         const U32 plainLit = GLBench::litPixels(device, window);
+         std::printf(
+             "ground cover: %u billboards drawn by the cover, %u quads by the plain program; pixels drawn: "
+             "cover %u, plain %u of %u\n",
+             drawnBillboards, quads, engineLit, plainLit, U32(kSize * kSize));
+         if (drawnBillboards == 0 || engineLit == 0 || plainLit == 0)
+            result = 1;
+         std::vector<double> engineRuns, plainRuns;
+         for (int i = 0; i < frames; i++)
+         {
+            engineRuns.push_back(engineFrame(device, window->gfxTarget(), pass, cover));
+            plainRuns.push_back(plain.frame());
+         }
+         const double engine = GLBench::median(engineRuns), plainTime = GLBench::median(plainRuns);
+         std::printf(
+             "ground cover: cover %.3f ms, plain GL %.3f ms a frame (medians of %d), ratio %.2f (goal at "
+             "most 1.5)\n",
+             engine * 1e3, plainTime * 1e3, frames, engine / plainTime);
+      }
+      if (LightManager* active = LightManager::getActiveLM())
+         active->deactivate();
+      Sim::shutDown();
+      Sim::startUp();
+      SceneManager::destroyGlobal();
+      Korvex::FS::mountSystem().unmount(root.get());
+   }
+   std::remove(terrainPath.c_str());
+   PlatformWindowManager::destroySingleton();
+   GFXDevice::destroyCurrent();
+   return result;
+}
