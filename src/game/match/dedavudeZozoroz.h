@@ -247,9 +247,19 @@ public:
    /// Lists in the builder the hologram files of the turn-start units' datablocks, each file once
    /// per reference; missing files are left out ("loadCurrentEncounterAttachments").
    void collectAttachmentFiles(MultipartShapeBuilder& builder) const;
-   /// The display's share of the frame advance: a jump of the view time past 1800 ms stops every
-   /// running effect, the replicated objects follow the playback, the highlights update.
-   void followPlaybackOnScreen();
+   /// The display's share of the frame advance of the seconds: a jump of the view time past 1800 ms
+   /// stops every running effect, the particle time advances, the replicated objects follow the
+   /// playback, the camera is placed, the highlights update.
+   void followPlaybackOnScreen(F32 seconds);
+   /// The playback the real ticks advanced since the last frame, in seconds, handed to the frame's
+   /// particle time and set back to 0. Display only.
+   void addPlaybackToParticleTime(F32 seconds) { mParticleStepAccumulator += seconds; }
+   F32 takeParticleStepAccumulator()
+   {
+      const F32 played = mParticleStepAccumulator;
+      mParticleStepAccumulator = 0.0f;
+      return played;
+   }
 
    // --- play timelines (dedavudeZozorozTimelineDisplay.cpp) ----------------------------------------------
    // Display only: the simulation never reads them.
@@ -374,7 +384,8 @@ public:
    /// of the planning view, the replay check and the per-tick script hooks.
    void processTick() override;
    void interpolateTick(F32) override {}
-   /// The frame advance of a run without display: the view rewind moves on.
+   /// The frame advance: the view rewind moves on, the display follows the playback (nothing of it
+   /// headless) and the start-of-turn hold runs down while paused.
    void advanceTime(F32 seconds) override;
    /// Runs n steps of 32 ms (nothing for n <= 0), with the visibility update at every step or once.
    void stepTicks(S32 n, bool updateEachStep = false);
@@ -959,6 +970,8 @@ private:
    SimObjectPtr<MultipartShapeBuilder> mHologramBuilder;
    /// The dilated view time of the previous frame, for the effects' jump test.
    F32 mLastEffectTime = 0.0f;
+   /// Seconds of playback since the last frame (display only, never hashed).
+   F32 mParticleStepAccumulator = 0.0f;
    OverlayRenderPools* mOverlayRenders = nullptr;
    // The planning camera and the spawned effects (see their block above).
    struct MatchFxHolder

@@ -21,10 +21,12 @@
 #include "game/display/playerHighlight.h"
 #include "game/display/teamMaterialManager.h"
 #include "game/encounter/encounter.h"
+#include "game/encounter/gameTrigger.h"
 #include "game/encounter/gameCoordinates.h"
 #include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/matchDebugRenderHook.h"
+#include "game/match/matchDisplayEffects.h"
 #include "game/match/teamDefinitions.h"
 #include "game/match/turnState.h"
 #include "game/plans/planEditor.h"
@@ -38,6 +40,7 @@
 #include "math/mMatrix.h"
 #include "platform/threads/thread.h"
 #include "scene/sceneContainer.h"
+#include "scene/sceneManager.h"
 #include "ts/tsShapeInstance.h"
 
 #include <cmath>
@@ -454,7 +457,14 @@ void DedavudeZozoroz::prepareRender(U32 typeMask)
       if (MatchFxDisplay* fx = matchFxDisplay(); fx && fx->effects.hasLastLine)
          if (DebugDrawer* drawer = DebugDrawer::instance())
             drawer->drawLine(fx->effects.lastLineStart, fx->effects.lastLineEnd);
-   if ((typeMask & (1u << 28)) || gDuringTrans)
+   if ((typeMask & (1u << 28)) && !Con::readBoolVariable("$forceMinimapRender", false))
+      return;
+   // Every zone of the encounter brings its display up to date for the view.
+   if (Encounter* encounter = getEncounter())
+      for (GameTrigger* trigger : encounter->triggers)
+         if (trigger)
+            trigger->updateDisplay(mTurnState);
+   if (gDuringTrans)
       return;
    for (GamePlayer* unit : mTurnState->units)
    {
@@ -471,7 +481,7 @@ void DedavudeZozoroz::prepareRender(U32 typeMask)
          object->updateDisplay();
 }
 
-void DedavudeZozoroz::followPlaybackOnScreen()
+void DedavudeZozoroz::followPlaybackOnScreen(F32 seconds)
 {
    if (!isMainThread())
       return;
@@ -483,12 +493,20 @@ void DedavudeZozoroz::followPlaybackOnScreen()
          mEffectRegistry->reset(-1);
    }
    mLastEffectTime = t;
+   advanceParticleTime(*this, seconds);
    if (isReplicating() && !mReplicationSuspended)
       syncReplicatedObjects();
+   // The camera (none headless): unless the camera controller holds it, the planning camera's view (which moves on
+   // the match tick) is placed every frame, shake included; the replay camera follows its line
+   // while the outcome plays.
+   if (!gCamConControllingCamera && isReplicating())
+   {
+      if (gUsePlanningCam || SceneManager::isEditorEnabled())
+         applyPlanningCameraView();
+      else if (playing)
+         applyOutcomeCamera();
+   }
    updateUnitHighlights();
-   // The replay camera follows its line while the outcome plays (the planning camera otherwise).
-   if (playing && !gUsePlanningCam)
-      applyOutcomeCamera();
    // Effects that follow a unit or the camera are placed again each frame.
    if (MatchFxDisplay* fx = matchFxDisplay())
    {
