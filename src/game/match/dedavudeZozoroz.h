@@ -29,6 +29,7 @@ struct LevelGenBlockLibrary;
 class GameExplosion;
 class Panel;
 class PFXEffectRegistry;
+class PFXInstance;
 class MultipartShapeBuilder;
 class CameraLine;
 struct CameraSignalEvent;
@@ -230,6 +231,16 @@ public:
    const Vector<ObjectBase*>& replicatedObjects() const { return mReplicatedObjects; }
    /// The per-view update before the world renders: each unit's model refreshes its frame state.
    void prepareRender(U32 typeMask);
+   /// The plan editor hands over the aim indicator: the one shown before goes back to the effect
+   /// registry, the pop-in starts again. Null takes it away.
+   void setAimIndicator(PFXInstance* instance);
+   /// The order, waypoint and aim indicators of the plan editor's selection of the unit's plan,
+   /// placed for this view (past the turn start or in the editor only).
+   void placeSelectionIndicators(GamePlayer* selected);
+   /// The indicator over the unit under the mouse when it is not the selected one.
+   void placeHoverIndicator();
+   /// Every selection indicator hidden: the start of each rendered frame.
+   void hideSelectionIndicators();
    /// Highlights by (kind, model key): registering under a present key replaces its object.
    void registerHighlight(U32 kind, U64 modelKey, SimObject* highlight);
    SimObject* findHighlight(U32 kind, U64 modelKey) const;

@@ -176,6 +176,7 @@ void DedavudeZozoroz::onStartRender()
    // The plans' pulses advance by the time since the previous frame.
    handPlanFrameClock();
    mPlanElements->recycleAll();
+   hideSelectionIndicators();
    if (SimGroup* group = Sim::getCityDefGroup())
       for (U32 i = 0; i < group->size(); i++)
          if (CityLayoutDef* definition = dynamic_cast<CityLayoutDef*>(group->at(i)))

@@ -29,6 +29,7 @@
 #include "game/match/matchDisplayEffects.h"
 #include "game/match/teamDefinitions.h"
 #include "game/match/turnState.h"
+#include "game/plans/plan.h"
 #include "game/plans/planEditor.h"
 #include "game/timeline/outcomePrep.h"
 #include "game/timeline/timeline.h"
@@ -479,6 +480,13 @@ void DedavudeZozoroz::prepareRender(U32 typeMask)
    for (ObjectBase* object : mTurnState->objects)
       if (object && (!object->deactivated || mInEditor))
          object->updateDisplay();
+   // The plan editor's hover and selection on the ground (the plans themselves are drawn as the
+   // diffuse view begins).
+   if (!gRenderPlanStuff)
+      return;
+   placeHoverIndicator();
+   if (GamePlayer* selected = PlanEditor::get().selected.getUnit())
+      placeSelectionIndicators(selected);
 }
 
 void DedavudeZozoroz::followPlaybackOnScreen(F32 seconds)
@@ -494,6 +502,14 @@ void DedavudeZozoroz::followPlaybackOnScreen(F32 seconds)
    }
    mLastEffectTime = t;
    advanceParticleTime(*this, seconds);
+   // A selected waypoint's indicators pop in while it is not dragged.
+   if (MatchFxDisplay* fx = matchFxDisplay())
+   {
+      const PlanEditor& editor = PlanEditor::get();
+      if (editor.selected.edge && editor.selected.edge->asPlanPosEdge() && !editor.dragInProgress &&
+          std::isfinite(seconds) && seconds > 0.0f)
+         fx->indicators.timer += seconds;
+   }
    if (isReplicating() && !mReplicationSuspended)
       syncReplicatedObjects();
    // The camera (none headless): unless the camera controller holds it, the planning camera's view (which moves on
