@@ -10,7 +10,9 @@
 #include "game/display/unitOverlays.h"
 #include "game/encounter/gameCoordinates.h"
 #include "game/gameVariables.h"
+#include "game/display/ostrimEncounterObject.h"
 #include "game/match/dedavudeZozoroz.h"
+#include "game/world/bloodRecords.h"
 #include "game/match/teamDefinitions.h"
 #include "game/plans/plan.h"
 #include "game/plans/planEditor.h"
@@ -674,9 +676,15 @@ void OstrimPlayerObject::submitRenderInstances(SceneRenderState* state)
    drawHolograms(state);
    if (!state || state->isShadowPass())
       return;
-   const GamePlayer* owner = unit();
+   GamePlayer* owner = unit();
    labelPosition = gameToWorldCoordFrom2D(owner->getPosition(), true);
    labelPosition.z = 0.1f;
+   // The blood the unit left on a wall, through the level display.
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   if (OstrimEncounterObject* level = manager ? dynamic_cast<OstrimEncounterObject*>(manager->encounterView()) : nullptr)
+      if (WallBloodMark* mark = owner->bled && owner->bloodDropCount > 0 ? owner->wallBloodMark.get() : nullptr)
+         level->renderGreeble(state, mark->position, mark->rotation, mark->size, mark->materialIndex,
+                              OstrimEncounterObject::bloodSplatName(mark->variant));
    RenderPassManager* pass = state->getRenderPass();
    if (!state->isDiffusePass() || !pass)
       return;
