@@ -339,6 +339,27 @@ TEST_F(PFXEffectPoolTest, TheManagersFrameAdvanceEndsTimedActivations)
    gPlayEffectsOnlyWhenPlaying = onlyWhenPlaying;
 }
 
+// The start of a turn holds the particles moving for 2.5 s of paused frames, then they stand still.
+TEST_F(PFXEffectPoolTest, TheTurnStartHoldRunsDownOnPausedFrames)
+{
+   const bool onlyWhenPlaying = gPlayEffectsOnlyWhenPlaying;
+   gPlayEffectsOnlyWhenPlaying = true;
+   manager->loadingPhaseFinished = true;
+   manager->onStartOfTurn(true);
+   ASSERT_EQ(manager->startOfTurnHold(), 2500);
+   manager->advanceTime(1.0f);
+   EXPECT_EQ(manager->startOfTurnHold(), 1500);
+   EXPECT_NEAR(advanceParticleTime(*manager, 0.02f).seconds[0], 0.02f, 1e-6f) << "still held";
+   manager->playing = true;
+   manager->advanceTime(1.0f);
+   EXPECT_EQ(manager->startOfTurnHold(), 1500) << "not while playing";
+   manager->playing = false;
+   manager->advanceTime(2.0f);
+   EXPECT_LE(manager->startOfTurnHold(), 0);
+   EXPECT_EQ(advanceParticleTime(*manager, 0.02f).seconds[0], 0.0f) << "paused particles stand";
+   gPlayEffectsOnlyWhenPlaying = onlyWhenPlaying;
+}
+
 // The particle time of a frame by where the playback stands: past the turn start (or in the editor)
 // the frame's time, still while paused when effects play only while playing unless the start of
 // the turn is held; before it, what the playback advanced, the planning camera keeping the frame's
