@@ -1,7 +1,7 @@
-// Blood on walls on the OpenGL device (SDL's offscreen driver on Mesa), seen from above: the level
-// display draws a splatter box of its variant's material at the mark, sized by the material's
-// "gameSize", and latches a material it lacks; a unit model draws its unit's mark only once the unit
-// has bled.
+// Blood on walls and under bodies on the OpenGL device (SDL's offscreen driver on Mesa), seen from
+// above: the level display draws a splatter box of its variant's material at the mark, sized by the
+// material's "gameSize", and latches a material it lacks; a unit model draws its unit's mark only
+// once the unit has bled, and its pool, in the first splatter's look, once its death blood is out.
 
 #include "console/simSet.h"
 #include "core/gameVolume.h"
@@ -12,6 +12,7 @@
 #include "game/encounter/gameCoordinates.h"
 #include "game/match/turnState.h"
 #include "game/world/bloodRecords.h"
+#include "game/world/deathEffects.h"
 #include "game/world/gamePlayer.h"
 #include "materials/material.h"
 
@@ -31,6 +32,8 @@ protected:
       // Only the third splatter exists: a red box 30 game units (3 world units) a side.
       Material* splatter = flatMaterial("DefaultBloodSplatter2", ColorF(1, 0, 0, 1));
       splatter->storeFieldValue(gInternTable->intern("gameSize"), nullptr, "30 30 30");
+      Material* pool = flatMaterial("DefaultBloodSplatter0", ColorF(0, 1, 0, 1));
+      pool->storeFieldValue(gInternTable->intern("gameSize"), nullptr, "30 30 30");
       state = new TurnState();
       manager->setTurnState(state);
       // The level display of the match, made while the state holds no unit yet.
@@ -76,7 +79,7 @@ protected:
 
 TEST_F(WallBloodMarkGLTest, TheLevelDrawsTheSplatterOfTheVariant)
 {
-   EXPECT_EQ(level->greebleMaterialCount(), 1u) << "only one of the five table materials exists";
+   EXPECT_EQ(level->greebleMaterialCount(), 2u) << "two of the five table materials exist";
    std::unique_ptr<GBitmap> frame = drawMark();
    ASSERT_TRUE(frame);
    EXPECT_GT(channelAt(frame.get(), Point2F(-3, -3), 0), 200) << "at the mark";
@@ -130,6 +133,21 @@ TEST_F(WallBloodMarkGLTest, AUnitModelDrawsItsMarkOnceTheUnitHasBled)
           renderFrame([&](SceneRenderState* frameState) { model->submitRenderInstances(frameState); });
       ASSERT_TRUE(frame);
       EXPECT_EQ(channelAt(frame.get(), Point2F(-3, -3), 0) > 200, row.drawn) << row.what;
+   }
+
+   // The pool under the body, once the death's blood is out.
+   unit->bled = false;
+   unit->bloodPool.reset(new BloodPoolRecord());
+   unit->bloodPool->position = unit->getPosition();
+   unit->bloodPool->direction = Point2F(0, 1);
+   for (bool spawned : {false, true})
+   {
+      unit->bloodSpawned = spawned;
+      std::unique_ptr<GBitmap> frame =
+          renderFrame([&](SceneRenderState* frameState) { model->submitRenderInstances(frameState); });
+      ASSERT_TRUE(frame);
+      EXPECT_EQ(channelAt(frame.get(), Point2F(5, 5), 1) > 200, spawned) << "spawned " << spawned;
+      EXPECT_LT(channelAt(frame.get(), Point2F(-3, -3), 0), 30) << "no wall mark without bleeding";
    }
    unit->displayLink = nullptr;
 }
