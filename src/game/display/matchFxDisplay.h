@@ -10,6 +10,20 @@
 
 class DedavudeZozoroz;
 
+/// The plan editor's selection shown on the ground: the indicators of the selected order, of the
+/// selected waypoint and of the aim (the plan editor hands that one over), each made for a team.
+struct SelectionIndicators
+{
+   PFXInstanceHandle order;
+   PFXInstanceHandle waypoint;
+   PFXInstanceHandle aim;
+   S32 orderTeam = -1;
+   S32 waypointTeam = -1;
+   /// Seconds since the aim indicator was set, advanced while a waypoint is selected and not
+   /// dragged; the indicators pop in from 1.5 times their size over the first 0.15 s.
+   F32 timer = 0.0f;
+};
+
 struct MatchFxDisplay
 {
    MatchFxDisplay(DedavudeZozoroz* owner, PFXEffectRegistry* registry) : effects(owner, registry) {}
@@ -21,6 +35,7 @@ struct MatchFxDisplay
    Point3F shakeOffset = Point3F(0.0f, 0.0f, 0.0f);
    /// How many camera signals went to scripts (a jump across 1800 ms raises none).
    U32 signalsRaised = 0;
+   SelectionIndicators indicators;
 };
 
 /// The plan view's size in pixels: the current plan view's, else the one set for the camera

@@ -21,6 +21,7 @@
 #include "game/world/gameTerrain.h"
 #include "gameObjects/effects/debugRenderHookNode.h"
 #include "gfx/gfxVertexTypes.h"
+#include "gfx/sim/debugDrawer.h"
 #include "lighting/lightManager.h"
 #include "materials/matInstance.h"
 #include "materials/material.h"
@@ -297,6 +298,9 @@ bool OstrimEncounterObject::onAdd()
    if (mLightMaterial.hasNoChars())
       mLightMaterial = "DefaultGameLightMaterial";
    updateMaterial();
+   for (const char* name : {"DefaultGreebleMaterial", "DefaultBloodSplatter0", "DefaultBloodSplatter1",
+                            "DefaultBloodSplatter2", "DefaultBloodSplatter3"})
+      addGreebleMaterial(name);
    mObjBox = Box3F(Point3F(-0.5f, -0.5f, -0.5f), Point3F(0.5f, 0.5f, 0.5f));
    createGeometry();
    fitToGameZone();
@@ -308,7 +312,78 @@ void OstrimEncounterObject::onRemove()
 {
    detachFromScene();
    GFXDevice::eventSignal().removeDelegate(this, &OstrimEncounterObject::onDeviceEvent);
+   for (MatInstance* instance : mGreebleMaterials)
+      delete instance;
+   mGreebleMaterials.clear();
+   mGreebleSizes.clear();
    Parent::onRemove();
+}
+
+void OstrimEncounterObject::addGreebleMaterial(const char* name)
+{
+   const OstrimGreebleManager::CachedMaterial made = makeGreebleMaterial(gInternTable->intern(name));
+   if (!made.instance)
+      return;
+   mGreebleMaterials.push_back(made.instance);
+   mGreebleSizes.push_back(made.gameSize);
+}
+
+StringTableEntry OstrimEncounterObject::bloodSplatName(U32 variant)
+{
+   static const StringTableEntry names[4] = {
+       gInternTable->intern("DefaultBloodSplatter0"), gInternTable->intern("DefaultBloodSplatter1"),
+       gInternTable->intern("DefaultBloodSplatter2"), gInternTable->intern("DefaultBloodSplatter3")};
+   return names[variant & 3u];
+}
+
+bool OstrimEncounterObject::renderGreeble(SceneRenderState* state, const Point3F& position, const AngAxisF& rotation,
+                                          Point3F& size, S32& materialIndex, StringTableEntry name)
+{
+   if (materialIndex == -1)
+   {
+      materialIndex = -2;
+      for (U32 i = 0; i < mGreebleMaterials.size(); i++)
+      {
+         const Material* material = mGreebleMaterials[i] ? mGreebleMaterials[i]->getMaterial() : nullptr;
+         if (material && material->getName() && name && strcasecmp(material->getName(), name) == 0)
+         {
+            materialIndex = S32(i);
+            size = mGreebleSizes[i];
+            break;
+         }
+      }
+   }
+   if (materialIndex < 0 || U32(materialIndex) >= mGreebleMaterials.size() || !state)
+   {
+      materialIndex = -2;
+      return false;
+   }
+   // The level's placement (render scale and offset) times the box's own.
+   Point3F offset, scale;
+   getEncounterRenderOffsetAndScale(offset, scale);
+   MatrixF placement;
+   placement.scale(scale);
+   placement.setPosition(offset);
+   MatrixF box;
+   rotation.toMatrix(&box);
+   box.setPosition(gameToWorldCoord(position, false));
+   box.scale(size * 0.1f);
+   placement.mul(box);
+   if (gDebugGreebles)
+      if (DebugDrawer* drawer = DebugDrawer::instance())
+      {
+         const Point3F at = placement.getPosition();
+         drawer->drawLine(at, at + placement.getColumn(0), ColorF(1, 0, 0, 1));
+         drawer->drawLine(at, at + placement.getColumn(1), ColorF(0, 1, 0, 1));
+         drawer->drawLine(at, at + placement.getColumn(2), ColorF(0, 0, 1, 1));
+         drawer->drawTransformedBoxEdges(Point3F(-0.5f, -0.5f, -0.5f), Point3F(0.5f, 0.5f, 0.5f),
+                                         ColorF(0, 0, 1, 1), placement);
+      }
+   const Point3F d = position - state->getCameraPosition();
+   const F32 distance = (d.x * d.x <= 1e-4f && d.y * d.y <= 1e-4f && d.z * d.z <= 1e-4f) ? 0.0f : d.len();
+   submitGreebleCube(state, mGreebleMaterials[U32(materialIndex)], mCubeVertices, mCubeIndices, placement, distance,
+                     getWorldSphere(), getRenderType(), "GREEBLE");
+   return true;
 }
 
 bool OstrimEncounterObject::onDeviceEvent(GFXDeviceEventType type)

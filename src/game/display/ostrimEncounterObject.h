@@ -13,6 +13,7 @@
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxPrimitiveBuffer.h"
 #include "gfx/gfxVertexBuffer.h"
+#include "math/mAngAxis.h"
 #include "scene/sceneObject.h"
 
 class FileStream;
@@ -67,6 +68,17 @@ public:
    bool dumpWallGeometry(const char* path);
    void updateMaterial();
    void createGeometry();
+   /// Appends the named material to the greeble table (nothing when it is missing).
+   void addGreebleMaterial(const char* name);
+   U32 greebleMaterialCount() const { return mGreebleMaterials.size(); }
+   /// The blood splatter greeble of a variant: "DefaultBloodSplatter0" to "DefaultBloodSplatter3".
+   static StringTableEntry bloodSplatName(U32 variant);
+   /// One box of the named greeble material at a placement in game units: the material is looked
+   /// up once (its index and game size kept in the placement's; -2 when the table has none, which
+   /// is never looked up again), then drawn turned by the rotation and sized by the game size.
+   /// False when the table has no such material.
+   bool renderGreeble(SceneRenderState* state, const Point3F& position, const AngAxisF& rotation, Point3F& size,
+                      S32& materialIndex, StringTableEntry name);
    bool onDeviceEvent(GFXDeviceEventType type);
 
    const Vector<WallBatch>& drawParts() const { return mDrawParts; }
@@ -109,6 +121,8 @@ private:
    GFXPrimBufferRef mLightIndices;
    GFXVertBufferRef mCubeVertices;
    GFXPrimBufferRef mCubeIndices;
+   Vector<MatInstance*> mGreebleMaterials;
+   Vector<Point3F> mGreebleSizes;
    MatInstance* mDebrisInstance = nullptr;
    MatInstance* mLightInstance = nullptr;
    U32 mLastWallInstances = 0;

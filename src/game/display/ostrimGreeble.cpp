@@ -100,15 +100,11 @@ void buildUnitCubeBuffers(GFXVertBufferRef& vertices, GFXPrimBufferRef& indices)
    indices->unlock();
 }
 
-OstrimGreebleManager::CachedMaterial OstrimGreebleManager::lookupMaterial(StringTableEntry name)
+OstrimGreebleManager::CachedMaterial makeGreebleMaterial(StringTableEntry name)
 {
-   const std::string key = name ? name : "";
-   auto found = mMaterials.find(key);
-   if (found != mMaterials.end())
-      return found->second;
-   CachedMaterial entry;
+   OstrimGreebleManager::CachedMaterial entry;
    MaterialManager* manager = MaterialManager::get();
-   MatInstance* instance = manager ? manager->instanceFromName(name) : nullptr;
+   MatInstance* instance = manager && name && *name ? manager->instanceFromName(name) : nullptr;
    if (instance && !instance->initFeatures(manager->defaultFeatures(), GFXVertexPCNT::format()))
    {
       delete instance;
@@ -125,7 +121,49 @@ OstrimGreebleManager::CachedMaterial OstrimGreebleManager::lookupMaterial(String
       if (size && *size && std::sscanf(size, "%f %f %f", &parsed.x, &parsed.y, &parsed.z) == 3)
          entry.gameSize = parsed;
    }
-   mMaterials[key] = entry;
+   return entry;
+}
+
+void submitGreebleCube(SceneRenderState* state, MatInstance* instance, const GFXVertBufferRef& vertices,
+                       const GFXPrimBufferRef& indices, const MatrixF& placed, F32 sortDistance,
+                       const SphereF& lightSphere, U8 renderType, const char* name)
+{
+   RenderPassManager* pass = state ? state->getRenderPass() : nullptr;
+   if (!instance || !pass || !vertices || !indices)
+      return;
+   MeshRenderInst* inst = pass->allocInst<MeshRenderInst>();
+   inst->clear();
+   inst->type = RenderInstType::Mesh().key();
+   inst->distanceSquared = sortDistance;
+   LightQuery lights(4);
+   lights.init(lightSphere.center, lightSphere.radius);
+   lights.getLights(inst->lights, 8);
+   inst->worldToCamera = &pass->sceneMatrixRef(false);
+   inst->projection = &pass->sceneMatrixRef(true);
+   MatInstance* material = state->resolveMaterial(instance);
+   if (!material)
+      return;
+   inst->materialInstance = material;
+   inst->vertexBuffer = vertices;
+   inst->primitiveBuffer = indices;
+   inst->primitiveIndex = 0;
+   inst->sortKey = U64(reinterpret_cast<uintptr_t>(material));
+   inst->sortKey2 = U64(reinterpret_cast<uintptr_t>(vertices.get()));
+   inst->debugName = name;
+   inst->objectToWorld = pass->allocUniqueXform(placed);
+   chooseMeshRenderType(renderType, material, inst);
+   pass->addInstance(inst);
+}
+
+OstrimGreebleManager::CachedMaterial OstrimGreebleManager::lookupMaterial(StringTableEntry name)
+{
+   const std::string key = name ? name : "";
+   auto found = mMaterials.find(key);
+   if (found != mMaterials.end())
+      return found->second;
+   const CachedMaterial entry = makeGreebleMaterial(name);
+   if (entry.instance)
+      mMaterials[key] = entry;
    return entry;
 }
 
@@ -162,33 +200,14 @@ void OstrimGreebleManager::renderGreeble(SceneRenderState* state, const OstrimGr
                                       ColorF(0, 0, 1, 1), box);
    }
 
-   MeshRenderInst* inst = pass->allocInst<MeshRenderInst>();
-   inst->clear();
-   inst->type = RenderInstType::Mesh().key();
    const Point3F d = state->getCameraPosition() - record.position;
-   inst->distanceSquared =
+   const F32 distance =
        (d.x * d.x <= 1e-4f && d.y * d.y <= 1e-4f && d.z * d.z <= 1e-4f) ? 0.0f : d.lenSquared();
-   LightQuery lights(4);
-   lights.init(display.getWorldSphere().center, display.getWorldSphere().radius);
-   lights.getLights(inst->lights, 8);
-   inst->worldToCamera = &pass->sceneMatrixRef(false);
-   inst->projection = &pass->sceneMatrixRef(true);
-   MatInstance* material = state->resolveMaterial(cached.instance);
-   if (!material)
-      return;
-   inst->materialInstance = material;
-   inst->vertexBuffer = mVertices;
-   inst->primitiveBuffer = mIndices;
-   inst->primitiveIndex = 0;
-   inst->sortKey = U64(reinterpret_cast<uintptr_t>(material));
-   inst->sortKey2 = U64(reinterpret_cast<uintptr_t>(mVertices.get()));
-   inst->debugName = "GREEBLE_SO";
    MatrixF placed = rotation;
    placed.setPosition(record.position);
    placed.scale(size * 0.1f);
-   inst->objectToWorld = pass->allocUniqueXform(placed);
-   chooseMeshRenderType(display.getRenderType(), material, inst);
-   pass->addInstance(inst);
+   submitGreebleCube(state, cached.instance, mVertices, mIndices, placed, distance, display.getWorldSphere(),
+                     display.getRenderType(), "GREEBLE_SO");
 }
 
 // --- the display ----------------------------------------------------------------------------------

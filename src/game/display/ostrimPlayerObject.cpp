@@ -10,7 +10,9 @@
 #include "game/display/unitOverlays.h"
 #include "game/encounter/gameCoordinates.h"
 #include "game/gameVariables.h"
+#include "game/display/ostrimEncounterObject.h"
 #include "game/match/dedavudeZozoroz.h"
+#include "game/world/bloodRecords.h"
 #include "game/match/teamDefinitions.h"
 #include "game/plans/plan.h"
 #include "game/plans/planEditor.h"
@@ -674,9 +676,25 @@ void OstrimPlayerObject::submitRenderInstances(SceneRenderState* state)
    drawHolograms(state);
    if (!state || state->isShadowPass())
       return;
-   const GamePlayer* owner = unit();
+   GamePlayer* owner = unit();
    labelPosition = gameToWorldCoordFrom2D(owner->getPosition(), true);
    labelPosition.z = 0.1f;
+   // The blood the unit left on a wall, and the pool under its body, through the level display.
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   if (OstrimEncounterObject* level = manager ? dynamic_cast<OstrimEncounterObject*>(manager->encounterView()) : nullptr)
+   {
+      if (WallBloodMark* mark = owner->bled && owner->bloodDropCount > 0 ? owner->wallBloodMark.get() : nullptr)
+         level->renderGreeble(state, mark->position, mark->rotation, mark->size, mark->materialIndex,
+                              OstrimEncounterObject::bloodSplatName(mark->variant));
+      if (BloodPoolRecord* pool = owner->bloodSpawned ? owner->bloodPool.get() : nullptr)
+      {
+         // Flat on the ground, turned to the blood's direction, in the first splatter's look.
+         const F32 heading = pool->direction.lenSquared() > 0.0f ? std::atan2(pool->direction.x, pool->direction.y) : 0.0f;
+         level->renderGreeble(state, Point3F(pool->position.x, pool->position.y, 0.0f),
+                              AngAxisF(Point3F(0.0f, 0.0f, 1.0f), heading), pool->drawSize, pool->materialIndex,
+                              OstrimEncounterObject::bloodSplatName(0));
+      }
+   }
    RenderPassManager* pass = state->getRenderPass();
    if (!state->isDiffusePass() || !pass)
       return;

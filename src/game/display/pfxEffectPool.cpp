@@ -22,6 +22,7 @@
 #include <cfloat>
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 
 const U32 kPFXKindOfPool[kPFXPoolCount] = {11, 12, 21, 22, 1, 2, 30, 31};
 
@@ -319,6 +320,19 @@ bool PFXInstance::holds(const SceneObject* object) const
       if (held.get() == object)
          return true;
    return false;
+}
+
+SceneObject* PFXInstance::findMember(const char* name) const
+{
+   SceneObject* found = nullptr;
+   for (const SimObjectPtr<SceneObject>& held : objects)
+      if (SceneObject* object = held.get())
+      {
+         const char* own = object->getInternalName() ? object->getInternalName() : object->getName();
+         if (own && name && strcasecmp(own, name) == 0)
+            found = object;
+      }
+   return found;
 }
 
 bool PFXInstance::anyUnfinished() const

@@ -67,6 +67,9 @@ public:
    /// Every handle on the instance reads empty from now on.
    void detachAllHandles();
    bool holds(const SceneObject* object) const;
+   /// The last object whose internal name (else its name) is the given one, case ignored; null
+   /// when none is.
+   SceneObject* findMember(const char* name) const;
    /// The atlas cell shown by every order display object of the instance.
    void setOrderDisplayTexture(const char* name);
    /// The sub-rectangle of the cell shown by every order display object.

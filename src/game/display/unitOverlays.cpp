@@ -159,14 +159,7 @@ bool placeZoneVolume(OstrimPlayerObject& model)
       attachHandle(model.volumeHandle, instance);
    }
    instance->pendingRounds++;
-   OstrimVolumeDisplay* volume = nullptr;
-   for (const SimObjectPtr<SceneObject>& object : instance->objects)
-      if (auto* display = dynamic_cast<OstrimVolumeDisplay*>(object.get()))
-      {
-         const char* name = display->getInternalName() ? display->getInternalName() : display->getName();
-         if (name && strcasecmp(name, "volume") == 0)
-            volume = display;
-      }
+   OstrimVolumeDisplay* volume = dynamic_cast<OstrimVolumeDisplay*>(instance->findMember("volume"));
    if (!volume)
    {
       instance->setShown(false);

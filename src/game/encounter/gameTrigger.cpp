@@ -207,6 +207,9 @@ GameTrigger& GameTrigger::operator=(GameTrigger& other)
    isBidActivated = other.isBidActivated;
    fogCovered = other.fogCovered;
    groupIndex = other.groupIndex;
+   // The display shows the copy with the same instance until its shape changes.
+   effectHandle = other.effectHandle;
+   volumeDisplayId = other.volumeDisplayId;
    static_cast<GameTriggerKinds&>(*this) = other;
 
    attachedTriggers = movedTriggers;

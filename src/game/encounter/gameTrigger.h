@@ -6,6 +6,7 @@
 
 #include "core/strings/internTable.h"
 #include "core/util/vector.h"
+#include "game/world/effectHandle.h"
 #include "game/world/polygonSet.h"
 #include "math/mColor.h"
 #include "math/mPoint2.h"
@@ -18,6 +19,7 @@ class Stream;
 class Encounter;
 class MRandomGenerator;
 class Ticker;
+class TurnState;
 
 /// Where a segment crosses a trigger's outline.
 struct EdgeCrossing
@@ -249,6 +251,20 @@ public:
    /// The trip-wire event: unless the action is "explode", it becomes "switchOffTripWires" and every
    /// trip wire of the current turn is queued for deletion.
    void switchOffTripWires();
+
+   // --- display (the slot lookup in gameTriggerEffects.cpp, the rest in gameTriggerDisplay.cpp) ----
+   /// The plan-element slot for none.
+   static constexpr S32 NoZoneMaterial = 0x0FFFFFFF;
+   /// The plan-element slot that shows the zone by its kind, the bidding state and the active team;
+   /// NoZoneMaterial for none.
+   S32 getZoneMaterialIndex() const;
+   /// The zone's display for this frame: which slot's instance shows it, its volume filled from the
+   /// zone's. Main thread; nothing without a display.
+   void updateDisplay(TurnState* state);
+   /// The instance showing the zone and the id of its "volume" member (0 for none): display links
+   /// only, dropped by every change of shape.
+   PFXInstanceHandle effectHandle;
+   U32 volumeDisplayId = 0;
    bool findEdgeCrossing(const Point2F& a, const Point2F& b, EdgeCrossing& out) const;
    bool castRay(const Point2F& origin, const Point2F& direction, EdgeCrossing& out, F32 length) const;
    bool intersectSegment(const Point2F& a, const Point2F& b, struct SegmentHit& hit) const;
@@ -319,7 +335,11 @@ private:
    void initLinks();
    void parseFogZone(const char* name);
    void parseFogUnlockZone(const char* name);
-   void dropDisplayLinks() {}
+   void dropDisplayLinks()
+   {
+      effectHandle.detach();
+      volumeDisplayId = 0;
+   }
 };
 
 // --- free helpers of zone geometry -------------------------------------------------------------------------

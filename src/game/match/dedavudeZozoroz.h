@@ -29,6 +29,7 @@ struct LevelGenBlockLibrary;
 class GameExplosion;
 class Panel;
 class PFXEffectRegistry;
+class PFXInstance;
 class MultipartShapeBuilder;
 class CameraLine;
 struct CameraSignalEvent;
@@ -230,6 +231,16 @@ public:
    const Vector<ObjectBase*>& replicatedObjects() const { return mReplicatedObjects; }
    /// The per-view update before the world renders: each unit's model refreshes its frame state.
    void prepareRender(U32 typeMask);
+   /// The plan editor hands over the aim indicator: the one shown before goes back to the effect
+   /// registry, the pop-in starts again. Null takes it away.
+   void setAimIndicator(PFXInstance* instance);
+   /// The order, waypoint and aim indicators of the plan editor's selection of the unit's plan,
+   /// placed for this view (past the turn start or in the editor only).
+   void placeSelectionIndicators(GamePlayer* selected);
+   /// The indicator over the unit under the mouse when it is not the selected one.
+   void placeHoverIndicator();
+   /// Every selection indicator hidden: the start of each rendered frame.
+   void hideSelectionIndicators();
    /// Highlights by (kind, model key): registering under a present key replaces its object.
    void registerHighlight(U32 kind, U64 modelKey, SimObject* highlight);
    SimObject* findHighlight(U32 kind, U64 modelKey) const;
@@ -247,9 +258,19 @@ public:
    /// Lists in the builder the hologram files of the turn-start units' datablocks, each file once
    /// per reference; missing files are left out ("loadCurrentEncounterAttachments").
    void collectAttachmentFiles(MultipartShapeBuilder& builder) const;
-   /// The display's share of the frame advance: a jump of the view time past 1800 ms stops every
-   /// running effect, the replicated objects follow the playback, the highlights update.
-   void followPlaybackOnScreen();
+   /// The display's share of the frame advance of the seconds: a jump of the view time past 1800 ms
+   /// stops every running effect, the particle time advances, the replicated objects follow the
+   /// playback, the camera is placed, the highlights update.
+   void followPlaybackOnScreen(F32 seconds);
+   /// The playback the real ticks advanced since the last frame, in seconds, handed to the frame's
+   /// particle time and set back to 0. Display only.
+   void addPlaybackToParticleTime(F32 seconds) { mParticleStepAccumulator += seconds; }
+   F32 takeParticleStepAccumulator()
+   {
+      const F32 played = mParticleStepAccumulator;
+      mParticleStepAccumulator = 0.0f;
+      return played;
+   }
 
    // --- play timelines (dedavudeZozorozTimelineDisplay.cpp) ----------------------------------------------
    // Display only: the simulation never reads them.
@@ -374,7 +395,8 @@ public:
    /// of the planning view, the replay check and the per-tick script hooks.
    void processTick() override;
    void interpolateTick(F32) override {}
-   /// The frame advance of a run without display: the view rewind moves on.
+   /// The frame advance: the view rewind moves on, the display follows the playback (nothing of it
+   /// headless) and the start-of-turn hold runs down while paused.
    void advanceTime(F32 seconds) override;
    /// Runs n steps of 32 ms (nothing for n <= 0), with the visibility update at every step or once.
    void stepTicks(S32 n, bool updateEachStep = false);
@@ -959,6 +981,8 @@ private:
    SimObjectPtr<MultipartShapeBuilder> mHologramBuilder;
    /// The dilated view time of the previous frame, for the effects' jump test.
    F32 mLastEffectTime = 0.0f;
+   /// Seconds of playback since the last frame (display only, never hashed).
+   F32 mParticleStepAccumulator = 0.0f;
    OverlayRenderPools* mOverlayRenders = nullptr;
    // The planning camera and the spawned effects (see their block above).
    struct MatchFxHolder

@@ -26,6 +26,7 @@
 #include "game/plans/planEditor.h"
 #include "game/world/gamePlayer.h"
 #include "gameObjects/effects/debugRenderHookNode.h"
+#include "gameObjects/gameFunctions.h"
 #include "gameObjects/processList.h"
 #include "gameObjects/tsStatic.h"
 #include "gfx/gfxDevice.h"
@@ -33,6 +34,8 @@
 #include "scene/sceneManager.h"
 #include "scene/sceneRenderState.h"
 #include "ts/tsShapeInstance.h"
+
+#include <cmath>
 
 void DedavudeZozoroz::preloadStaticMaterials(SimGroup* group)
 {
@@ -95,6 +98,13 @@ void refreshUnitModel(GamePlayer* unit)
       model->resetDisplayOverrides();
       model->updateDisplay();
    }
+}
+
+/// The world render brings the match's display up to date for its view first.
+void prepareMatchRender(U32 typeMask)
+{
+   if (DedavudeZozoroz* manager = DedavudeZozoroz::instance())
+      manager->prepareRender(typeMask);
 }
 
 /// The match's debug drawing goes to the first hook list of the level's debug render hook node.
@@ -166,6 +176,7 @@ void DedavudeZozoroz::onStartRender()
    // The plans' pulses advance by the time since the previous frame.
    handPlanFrameClock();
    mPlanElements->recycleAll();
+   hideSelectionIndicators();
    if (SimGroup* group = Sim::getCityDefGroup())
       for (U32 i = 0; i < group->size(); i++)
          if (CityLayoutDef* definition = dynamic_cast<CityLayoutDef*>(group->at(i)))
@@ -206,6 +217,7 @@ void DedavudeZozoroz::createDisplayMembers()
    {
       GFXDevice::eventSignal().removeDelegate(&onMatchDeviceEvent);
       GFXDevice::eventSignal().insertByOrder(&onMatchDeviceEvent, 0.5f);
+      gDrawMatchOverlaysHook = &prepareMatchRender;
    }
    renewCameraTimeline();
    clearTimelines();
@@ -233,6 +245,8 @@ void DedavudeZozoroz::destroyDisplayMembers()
    {
       GFXDevice::eventSignal().removeDelegate(&onMatchDeviceEvent);
       gAddDebugRenderHookHook = nullptr;
+      if (gDrawMatchOverlaysHook == &prepareMatchRender)
+         gDrawMatchOverlaysHook = nullptr;
       if (gRefreshUnitDisplayHook == &refreshUnitModel)
          gRefreshUnitDisplayHook = nullptr;
    }
@@ -306,16 +320,42 @@ void DedavudeZozoroz::registerDisplayEffect(StringTableEntry name)
       mEffectRegistry->registerEffect(name, false);
 }
 
-void advanceMatchDisplayEffects(DedavudeZozoroz& manager, F32 seconds)
+void advanceMatchDisplayEffects(DedavudeZozoroz& manager)
 {
-   // The particle systems are the process's: only the match's own manager moves them on.
-   if (&manager == DedavudeZozoroz::instance() && manager.effectRegistry() && isMainThread())
-   {
-      manager.effectRegistry()->update(seconds, seconds, seconds);
-      // The effects that follow a unit or the camera advance with the match's ticks.
+   // The effects that follow a unit or the camera advance with the match's ticks.
+   if (&manager == DedavudeZozoroz::instance() && isMainThread())
       if (MatchFxDisplay* fx = manager.matchFxDisplay())
          fx->effects.tracked.advance();
+}
+
+ParticleTimeStep advanceParticleTime(DedavudeZozoroz& manager, F32 seconds)
+{
+   ParticleTimeStep step;
+   // The particle systems are the process's: only the match's own manager moves them on.
+   if (&manager != DedavudeZozoroz::instance() || !isMainThread())
+      return step;
+   const F32 played = manager.takeParticleStepAccumulator();
+   if (!std::isfinite(seconds) || seconds < 0.0f)
+      seconds = 0.0f;
+   if (manager.mInEditor || (manager.loadingPhaseFinished && manager.playbackTime >= manager.turnStartTime))
+   {
+      const bool moving = !gPlayEffectsOnlyWhenPlaying || manager.playing || gInCityView ||
+                          manager.startOfTurnHold() > 0;
+      const F32 x = moving ? seconds : 0.0f;
+      step.seconds[0] = step.seconds[1] = x;
+      step.seconds[2] = seconds;
    }
+   else if (gUsePlanningCam)
+   {
+      step.seconds[0] = seconds;
+      step.seconds[1] = played;
+      step.seconds[2] = seconds;
+   }
+   else
+      step.seconds[0] = step.seconds[1] = step.seconds[2] = played;
+   if (PFXEffectRegistry* registry = manager.effectRegistry())
+      registry->update(step.seconds[0], step.seconds[1], step.seconds[2]);
+   return step;
 }
 
 ConsoleMethod(DedavudeZozoroz, debugPrintMaterialOverrides, void, 2, 2, "")

@@ -30,7 +30,7 @@ bool (*gScreenToGroundPointHook)(const Point2F& screen, Point2F& ground) = nullp
 namespace
 {
 /// The prefab type of "no prefab".
-const S32 kNoPrefabType = SceneryEntry::kNoPrefabType;
+const S32 kNoDynamicPrefab = SceneryEntry::kNoPrefabType;
 /// The plan-element types below this are the fixed ones; dynamic prefabs follow.
 const S32 kFirstDynamicPrefabType = 192;
 
@@ -173,7 +173,7 @@ S32 DedavudeZozoroz::registerDynamicPrefab(const DynamicPrefabRecord& record)
 S32 DedavudeZozoroz::replaceDynamicPrefab(S32 type, const DynamicPrefabRecord& record)
 {
    if (type < kFirstDynamicPrefabType || type - kFirstDynamicPrefabType >= S32(dynamicPrefabs.size()))
-      return kNoPrefabType;
+      return kNoDynamicPrefab;
    dynamicPrefabs[U32(type - kFirstDynamicPrefabType)] = record;
    return type;
 }
@@ -181,14 +181,14 @@ S32 DedavudeZozoroz::replaceDynamicPrefab(S32 type, const DynamicPrefabRecord& r
 ConsoleFunction(registerDynamicPrefab, S32, 5, 6, "")
 {
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
-   return manager ? manager->registerDynamicPrefab(prefabRecordOf(argc, argv, 1)) : kNoPrefabType;
+   return manager ? manager->registerDynamicPrefab(prefabRecordOf(argc, argv, 1)) : kNoDynamicPrefab;
 }
 
 ConsoleFunction(replaceDynamicPrefab, S32, 6, 7, "")
 {
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
    const S32 type = S32(std::strtol(argv[1], nullptr, 10));
-   return manager ? manager->replaceDynamicPrefab(type, prefabRecordOf(argc, argv, 2)) : kNoPrefabType;
+   return manager ? manager->replaceDynamicPrefab(type, prefabRecordOf(argc, argv, 2)) : kNoDynamicPrefab;
 }
 
 ConsoleFunction(reserveDynamicPrefab, S32, 1, 1, "")
@@ -197,7 +197,7 @@ ConsoleFunction(reserveDynamicPrefab, S32, 1, 1, "")
    DynamicPrefabRecord empty;
    for (StringTableEntry& name : empty.names)
       name = gInternTable->emptyEntry();
-   return manager ? manager->registerDynamicPrefab(empty) : kNoPrefabType;
+   return manager ? manager->registerDynamicPrefab(empty) : kNoDynamicPrefab;
 }
 
 ConsoleMethod(DedavudeZozoroz, resetDynamicPrefabs, void, 2, 2, "")

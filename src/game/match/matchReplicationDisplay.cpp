@@ -21,12 +21,15 @@
 #include "game/display/playerHighlight.h"
 #include "game/display/teamMaterialManager.h"
 #include "game/encounter/encounter.h"
+#include "game/encounter/gameTrigger.h"
 #include "game/encounter/gameCoordinates.h"
 #include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/matchDebugRenderHook.h"
+#include "game/match/matchDisplayEffects.h"
 #include "game/match/teamDefinitions.h"
 #include "game/match/turnState.h"
+#include "game/plans/plan.h"
 #include "game/plans/planEditor.h"
 #include "game/timeline/outcomePrep.h"
 #include "game/timeline/timeline.h"
@@ -38,6 +41,7 @@
 #include "math/mMatrix.h"
 #include "platform/threads/thread.h"
 #include "scene/sceneContainer.h"
+#include "scene/sceneManager.h"
 #include "ts/tsShapeInstance.h"
 
 #include <cmath>
@@ -454,7 +458,14 @@ void DedavudeZozoroz::prepareRender(U32 typeMask)
       if (MatchFxDisplay* fx = matchFxDisplay(); fx && fx->effects.hasLastLine)
          if (DebugDrawer* drawer = DebugDrawer::instance())
             drawer->drawLine(fx->effects.lastLineStart, fx->effects.lastLineEnd);
-   if ((typeMask & (1u << 28)) || gDuringTrans)
+   if ((typeMask & (1u << 28)) && !Con::readBoolVariable("$forceMinimapRender", false))
+      return;
+   // Every zone of the encounter brings its display up to date for the view.
+   if (Encounter* encounter = getEncounter())
+      for (GameTrigger* trigger : encounter->triggers)
+         if (trigger)
+            trigger->updateDisplay(mTurnState);
+   if (gDuringTrans)
       return;
    for (GamePlayer* unit : mTurnState->units)
    {
@@ -469,9 +480,16 @@ void DedavudeZozoroz::prepareRender(U32 typeMask)
    for (ObjectBase* object : mTurnState->objects)
       if (object && (!object->deactivated || mInEditor))
          object->updateDisplay();
+   // The plan editor's hover and selection on the ground (the plans themselves are drawn as the
+   // diffuse view begins).
+   if (!gRenderPlanStuff)
+      return;
+   placeHoverIndicator();
+   if (GamePlayer* selected = PlanEditor::get().selected.getUnit())
+      placeSelectionIndicators(selected);
 }
 
-void DedavudeZozoroz::followPlaybackOnScreen()
+void DedavudeZozoroz::followPlaybackOnScreen(F32 seconds)
 {
    if (!isMainThread())
       return;
@@ -483,12 +501,28 @@ void DedavudeZozoroz::followPlaybackOnScreen()
          mEffectRegistry->reset(-1);
    }
    mLastEffectTime = t;
+   advanceParticleTime(*this, seconds);
+   // A selected waypoint's indicators pop in while it is not dragged.
+   if (MatchFxDisplay* fx = matchFxDisplay())
+   {
+      const PlanEditor& editor = PlanEditor::get();
+      if (editor.selected.edge && editor.selected.edge->asPlanPosEdge() && !editor.dragInProgress &&
+          std::isfinite(seconds) && seconds > 0.0f)
+         fx->indicators.timer += seconds;
+   }
    if (isReplicating() && !mReplicationSuspended)
       syncReplicatedObjects();
+   // The camera (none headless): unless the camera controller holds it, the planning camera's view (which moves on
+   // the match tick) is placed every frame, shake included; the replay camera follows its line
+   // while the outcome plays.
+   if (!gCamConControllingCamera && isReplicating())
+   {
+      if (gUsePlanningCam || SceneManager::isEditorEnabled())
+         applyPlanningCameraView();
+      else if (playing)
+         applyOutcomeCamera();
+   }
    updateUnitHighlights();
-   // The replay camera follows its line while the outcome plays (the planning camera otherwise).
-   if (playing && !gUsePlanningCam)
-      applyOutcomeCamera();
    // Effects that follow a unit or the camera are placed again each frame.
    if (MatchFxDisplay* fx = matchFxDisplay())
    {

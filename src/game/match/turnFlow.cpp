@@ -176,12 +176,14 @@ void DedavudeZozoroz::processTick()
    processDeleteList();
    findToolTipsText();
    advanceValueTickers();
-   advanceMatchDisplayEffects(*this, 0.032f);
+   advanceMatchDisplayEffects(*this);
    if (playing)
    {
       duringRealTick = true;
       stepTicks(1, false);
       duringRealTick = false;
+      // What the playback advanced reaches the particle time of the next frame.
+      addPlaybackToParticleTime(0.032f);
       mDisplayTime = playbackTime;
       if (gUsePlanningCam)
          planningViewTurnLogic();
@@ -274,7 +276,12 @@ void DedavudeZozoroz::advanceTime(F32 seconds)
       }
    }
    // What is on screen follows the playback; a headless match replicates nothing.
-   followPlaybackOnScreen();
+   followPlaybackOnScreen(seconds);
+   // While paused at or past the turn start the start-of-turn hold runs down with real time.
+   if (!playing && !mRewinding && mStartOfTurnHold > 0 &&
+       (mInEditor || (loadingPhaseFinished && playbackTime >= turnStartTime)) && std::isfinite(seconds) &&
+       seconds > 0.0f)
+      mStartOfTurnHold -= S32(std::min(seconds * 1000.0f, 1.0e6f));
 }
 
 void DedavudeZozoroz::planningViewTurnLogic()

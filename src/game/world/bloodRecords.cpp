@@ -151,7 +151,7 @@ bool WallBloodMark::place(TurnState* state, const Point3F& unitPosition, const P
    rotation.setFromMatrix(orientFromDirection(Point3F(hit.normal.x, hit.normal.y, 0.0f)));
    materialIndex = -1;
    fade = 1.0f;
-   size = Point2F(0.0f, 0.0f);
+   size = Point3F(0.0f, 0.0f, 0.0f);
    position = Point3F(hit.point.x, hit.point.y, 40.0f);
    return true;
 }

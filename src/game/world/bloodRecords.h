@@ -55,7 +55,8 @@ struct WallBloodMark
    /// Where it is drawn: the hit point at height 40, turned so its y axis is the wall's normal.
    Point3F position;
    AngAxisF rotation;
-   Point2F size;
+   /// Zeroed by place; the drawer fills it from the material's game size.
+   Point3F size;
    S32 sortKey = 0;
    /// -1 until the drawer has looked its material up.
    S32 materialIndex = -1;

@@ -33,6 +33,9 @@ struct BloodPoolRecord
    Point2F direction;
    F32 age = 0.0f;
    PFXInstanceHandle display;
+   /// What the display drew it with: the material's size and table index (-1 not looked up).
+   Point3F drawSize = Point3F(0.0f, 0.0f, 0.0f);
+   S32 materialIndex = -1;
 };
 
 /// A fading decal made by a hit.

@@ -8,6 +8,8 @@
 #include "game/display/displayTestSupport.h"
 #include "game/display/pfxEffectRegistry.h"
 #include "game/display/teamPlanElement.h"
+#include "game/gameVariables.h"
+#include "game/match/matchDisplayEffects.h"
 #include "support/testSupport.h"
 
 #include <functional>
@@ -313,7 +315,7 @@ TEST_F(PFXEffectPoolTest, TheManagersEffectNamesAreTheRegistrysEffects)
    EXPECT_TRUE(registry.timed().empty());
 }
 
-TEST_F(PFXEffectPoolTest, TheManagersTickEndsTimedActivations)
+TEST_F(PFXEffectPoolTest, TheManagersFrameAdvanceEndsTimedActivations)
 {
    writeEffect("blink", "psb 1\nrate 100\nlife 0.01\nduration 0.01\n");
    PFXEffectRegistry& registry = *manager->effectRegistry();
@@ -321,11 +323,91 @@ TEST_F(PFXEffectPoolTest, TheManagersTickEndsTimedActivations)
    PFXInstance* instance = registry.activateEffect(index, 30, false, 0, MatrixF(), Point3F(1, 1, 1), 0.05f);
    ASSERT_NE(instance, nullptr);
    EXPECT_TRUE(instance->emitters[0]->particleSystem()->isEmitting());
-   // One tick of 32 ms: the burst is over, the lifetime is not.
+   // Effects run on the frame's time at the turn start, however the match tick goes.
+   manager->loadingPhaseFinished = true;
+   const bool onlyWhenPlaying = gPlayEffectsOnlyWhenPlaying;
+   gPlayEffectsOnlyWhenPlaying = false;
    manager->processTick();
+   EXPECT_TRUE(instance->emitters[0]->particleSystem()->isEmitting()) << "a tick moves no particle";
+   // One frame of 32 ms: the burst is over, the lifetime is not.
+   manager->advanceTime(0.032f);
    EXPECT_EQ(registry.timed().size(), 1u);
    EXPECT_FALSE(instance->emitters[0]->particleSystem()->isEmitting());
-   manager->processTick();
+   manager->advanceTime(0.032f);
    EXPECT_TRUE(registry.timed().empty());
    EXPECT_FALSE(instance->shown);
+   gPlayEffectsOnlyWhenPlaying = onlyWhenPlaying;
+}
+
+// The start of a turn holds the particles moving for 2.5 s of paused frames, then they stand still.
+TEST_F(PFXEffectPoolTest, TheTurnStartHoldRunsDownOnPausedFrames)
+{
+   const bool onlyWhenPlaying = gPlayEffectsOnlyWhenPlaying;
+   gPlayEffectsOnlyWhenPlaying = true;
+   manager->loadingPhaseFinished = true;
+   manager->onStartOfTurn(true);
+   ASSERT_EQ(manager->startOfTurnHold(), 2500);
+   manager->advanceTime(1.0f);
+   EXPECT_EQ(manager->startOfTurnHold(), 1500);
+   EXPECT_NEAR(advanceParticleTime(*manager, 0.02f).seconds[0], 0.02f, 1e-6f) << "still held";
+   manager->playing = true;
+   manager->advanceTime(1.0f);
+   EXPECT_EQ(manager->startOfTurnHold(), 1500) << "not while playing";
+   manager->playing = false;
+   manager->advanceTime(2.0f);
+   EXPECT_LE(manager->startOfTurnHold(), 0);
+   EXPECT_EQ(advanceParticleTime(*manager, 0.02f).seconds[0], 0.0f) << "paused particles stand";
+   gPlayEffectsOnlyWhenPlaying = onlyWhenPlaying;
+}
+
+// The particle time of a frame by where the playback stands: past the turn start (or in the editor)
+// the frame's time, still while paused when effects play only while playing unless the start of
+// the turn is held; before it, what the playback advanced, the planning camera keeping the frame's
+// time for the first and third systems.
+TEST_F(PFXEffectPoolTest, TheParticleTimeOfAFrame)
+{
+   struct Row
+   {
+      const char* what;
+      bool editor, loaded, pastStart, playing, onlyWhenPlaying, held, planningCam;
+      F32 played;
+      F32 expected[3];
+   };
+   const Row rows[] = {
+       {"past the start, playing", false, true, true, true, true, false, false, 0.0f, {0.02f, 0.02f, 0.02f}},
+       {"past the start, paused", false, true, true, false, true, false, false, 0.0f, {0.0f, 0.0f, 0.02f}},
+       {"paused but the turn start held", false, true, true, false, true, true, false, 0.0f, {0.02f, 0.02f, 0.02f}},
+       {"paused with effects always on", false, true, true, false, false, false, false, 0.0f, {0.02f, 0.02f, 0.02f}},
+       {"the editor before the start", true, false, false, false, false, false, false, 0.1f, {0.02f, 0.02f, 0.02f}},
+       {"before the start", false, true, false, true, true, false, false, 0.064f, {0.064f, 0.064f, 0.064f}},
+       {"still loading", false, false, true, true, true, false, false, 0.032f, {0.032f, 0.032f, 0.032f}},
+       {"before the start, planning camera", false, true, false, true, true, false, true, 0.064f,
+        {0.02f, 0.064f, 0.02f}},
+   };
+   const bool onlyWhenPlaying = gPlayEffectsOnlyWhenPlaying;
+   const bool planningCam = gUsePlanningCam;
+   for (const Row& row : rows)
+   {
+      manager->mInEditor = row.editor;
+      manager->loadingPhaseFinished = row.loaded;
+      manager->turnStartTime = 1000.0f;
+      manager->playbackTime = row.pastStart ? 1000.0f : 500.0f;
+      manager->playing = row.playing;
+      gPlayEffectsOnlyWhenPlaying = row.onlyWhenPlaying;
+      gUsePlanningCam = row.planningCam;
+      manager->takeParticleStepAccumulator();
+      if (row.held)
+         manager->onStartOfTurn(true);
+      // The real ticks' playback, as the tick adds it.
+      for (F32 t = 0.0f; t + 1e-4f < row.played; t += 0.032f)
+         manager->addPlaybackToParticleTime(0.032f);
+      const ParticleTimeStep step = advanceParticleTime(*manager, 0.02f);
+      for (U32 i = 0; i < 3; i++)
+         EXPECT_NEAR(step.seconds[i], row.expected[i], 1e-5f) << row.what << ", system " << i;
+      EXPECT_EQ(manager->takeParticleStepAccumulator(), 0.0f) << row.what << ": handed on once";
+   }
+   manager->mInEditor = false;
+   manager->playing = false;
+   gPlayEffectsOnlyWhenPlaying = onlyWhenPlaying;
+   gUsePlanningCam = planningCam;
 }

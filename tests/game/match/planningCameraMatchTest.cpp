@@ -253,3 +253,44 @@ TEST_F(PlanningCameraMatchTest, CameraSignalsReachScriptsExceptAcrossLongJumps)
    EXPECT_EQ(eval("$camLog;"), "Ball_On_Ground|1;");
    manager->ballOnGround = false;
 }
+
+// The frame advance places the planning camera's view every frame (the camera itself moves on the
+// match tick), unless the camera controller holds the camera; a match without display places none.
+TEST_F(PlanningCameraMatchTest, TheFrameAdvancePlacesThePlanningView)
+{
+   const bool planningCam = gUsePlanningCam;
+   gUsePlanningCam = true;
+   run("setCurrentCameraArea(400, 400, 600, 550);");
+   manager->cameraShake = 0.0f;
+   struct Row
+   {
+      const char* what;
+      bool replicating;
+      bool controllerHolds;
+      bool placed;
+   };
+   const Row rows[] = {
+       {"headless", false, false, false},
+       {"the controller holds the camera", true, true, false},
+       {"on screen", true, false, true},
+   };
+   F32 x = 100.0f;
+   for (const Row& row : rows)
+   {
+      if (row.replicating && !manager->isReplicating())
+         manager->replicateEncounter();
+      gCamConControllingCamera = row.controllerHolds;
+      manager->applyPlanningCameraView();
+      const Point3F before = manager->matchFxDisplay()->cameraTransform.getPosition();
+      x += 50.0f;
+      camera().position.x = x;
+      manager->advanceTime(0.016f);
+      const Point3F at = manager->matchFxDisplay()->cameraTransform.getPosition();
+      const Point3F expected = row.placed ? camera().worldPosition() : before;
+      EXPECT_NEAR(at.x, expected.x, 1e-3f) << row.what;
+      EXPECT_NEAR(at.y, expected.y, 1e-3f) << row.what;
+   }
+   gCamConControllingCamera = false;
+   gUsePlanningCam = planningCam;
+   manager->resetReplicatedEncounter();
+}
