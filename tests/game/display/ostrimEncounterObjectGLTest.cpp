@@ -16,6 +16,7 @@
 #include "game/gameVariables.h"
 #include "game/match/encounterRenderCache.h"
 #include "game/match/turnState.h"
+#include "game/world/encounterLight.h"
 #include "game/world/gameTerrain.h"
 #include "scene/objectTypes.h"
 #include "scene/sceneContainer.h"
@@ -342,3 +343,51 @@ TEST_F(EncounterObjectGLTest, RaysHitTheGroundPlane)
    EXPECT_EQ(offset, Point2F(0, 0));
    EXPECT_EQ(display->lightMaterialName(), String("DefaultGameLightMaterial"));
 }
+
+namespace
+{
+TEST_F(EncounterObjectGLTest, LightFansLightTheFloorButNotBehindAWall)
+{
+   // Walls from game x 20 to 40 across the middle; two lights west of them, one south-east.
+   flatMaterial("EncLight", ColorF(1, 1, 1, 1));
+   addWall(20, -30, 20, 60);
+   const struct
+   {
+      Point2F at;
+      F32 radius;
+   } lights[] = {{Point2F(-20, 0), 90.0f}, {Point2F(70, 70), 25.0f}};
+   for (const auto& made : lights)
+   {
+      EncounterLight* light = new EncounterLight(ColorF(1, 1, 1, 1), made.radius, true);
+      light->material = gInternTable->intern("EncLight");
+      light->setPosition(made.at);
+      state->terrain->lights.push_back(light);
+   }
+   state->terrain->takeNewRevision();
+   std::unique_ptr<GBitmap> frame = render();
+   ASSERT_EQ(display->lightDraws().size(), 2u);
+   const struct
+   {
+      Point2F at;
+      bool lit;
+      const char* what;
+   } probes[] = {
+       {Point2F(0, 0), true, "between the light and the wall"},
+       {Point2F(-20, 60), true, "beside the light"},
+       {Point2F(60, 0), false, "behind the wall, inside the radius"},
+       {Point2F(60, 20), false, "behind the wall, off the axis"},
+       {Point2F(-20, -95), false, "beyond the radius"},
+       {Point2F(70, 80), true, "the second light"},
+       {Point2F(70, 40), false, "beyond the second light's radius"},
+   };
+   for (const auto& probe : probes)
+   {
+      const ColorI seen = colourAt(frame.get(), probe.at.x, probe.at.y);
+      EXPECT_EQ(seen.red > 128 && seen.blue > 128, probe.lit)
+          << probe.what << ": " << int(seen.red) << " " << int(seen.green) << " " << int(seen.blue);
+   }
+   EXPECT_EQ(colourAt(frame.get(), 30, 0), ColorI(0, 255, 0, 255)) << "the wall's top over the light";
+   if (HasFailure())
+      writePng(frame.get(), outputFolder() + "/actual.png");
+}
+} // namespace
