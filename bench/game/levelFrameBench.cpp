@@ -14,6 +14,7 @@
 #include "game/match/turnState.h"
 #include "game/world/gameTerrain.h"
 #include "glBenchSupport.h"
+#include "plainShapeDraws.h"
 
 #include <gtest/gtest.h>
 
@@ -51,15 +52,7 @@ struct PlainWalls
    void setUp(const EncounterRenderGeometry& geometry, const MatrixF& viewProjection, U32 drawCount)
    {
       GLBench::SavedBindings saved;
-      const char* vertex = "#version 150\nin vec3 vPosition;\nuniform mat4 modelViewProj;\n"
-                           "void main() { gl_Position = modelViewProj * vec4(vPosition, 1.0); }\n";
-      const char* pixel = "#version 150\nuniform vec4 wallColor;\nout vec4 OUT_col;\n"
-                          "void main() { OUT_col = wallColor; }\n";
-      program = GLBench::attachProgram(vertex, pixel);
-      gGL.glBindAttribLocation(program, 0, "vPosition");
-      gGL.glLinkProgram(program);
-      mvpLocation = gGL.glGetUniformLocation(program, "modelViewProj");
-      colorLocation = gGL.glGetUniformLocation(program, "wallColor");
+      program = GLBench::flatColourProgram(mvpLocation, colorLocation);
       gGL.glGenVertexArrays(1, &vao);
       gGL.glBindVertexArray(vao);
       gGL.glGenBuffers(1, &vbo);
