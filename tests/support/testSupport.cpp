@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <cstdio>
 #include <mutex>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -114,6 +115,19 @@ TempFolder::~TempFolder()
    std::error_code ignored;
    std::filesystem::permissions(mPath, std::filesystem::perms::owner_all, ignored);
    std::filesystem::remove_all(mPath, ignored);
+}
+
+std::string commandOutput(const std::string& command)
+{
+   std::string output;
+   FILE* pipe = popen(command.c_str(), "r");
+   if (!pipe)
+      return output;
+   char buffer[512];
+   while (std::fgets(buffer, sizeof(buffer), pipe))
+      output += buffer;
+   pclose(pipe);
+   return output;
 }
 
 std::string TempFolder::file(const std::string& name) const

@@ -304,14 +304,7 @@ TEST_F(EncounterObjectGLTest, TheWallDumpIsReadByAssimpAndStopsWithItsCacheEntry
    // Cap 5, outline 10, side 10 vertices; 2 + 8 + 8 triangles.
    EXPECT_NE(text.str().find("o wallRender_0_TOP\n"), std::string::npos);
    EXPECT_NE(text.str().find("o wallRender_1_EDGE\n"), std::string::npos);
-   const std::string command = "assimp info " + path + " 2>&1";
-   FILE* pipe = popen(command.c_str(), "r");
-   ASSERT_NE(pipe, nullptr);
-   std::string info;
-   char buffer[512];
-   while (std::fgets(buffer, sizeof(buffer), pipe))
-      info += buffer;
-   pclose(pipe);
+   const std::string info = VL2Test::commandOutput("assimp info " + path + " 2>&1");
    // Assimp joins equal vertices: the face and mesh counts are the display's own.
    EXPECT_NE(info.find("Faces:              18\n"), std::string::npos) << info;
    EXPECT_NE(info.find("Meshes:             3\n"), std::string::npos) << info;
