@@ -12,6 +12,22 @@
 
 namespace GLBench
 {
+/// A linked program that places "vPosition" (attribute 0) by the "modelViewProj" matrix and shows
+/// the one colour "teamColor"; the two uniforms' locations are returned.
+inline GLuint flatColourProgram(GLint& mvpLocation, GLint& colorLocation)
+{
+   const char* vertex = "#version 150\nin vec3 vPosition;\nuniform mat4 modelViewProj;\n"
+                        "void main() { gl_Position = modelViewProj * vec4(vPosition, 1.0); }\n";
+   const char* pixel = "#version 150\nuniform vec4 teamColor;\nout vec4 OUT_col;\n"
+                       "void main() { OUT_col = teamColor; }\n";
+   const GLuint program = attachProgram(vertex, pixel);
+   gGL.glBindAttribLocation(program, 0, "vPosition");
+   gGL.glLinkProgram(program);
+   mvpLocation = gGL.glGetUniformLocation(program, "modelViewProj");
+   colorLocation = gGL.glGetUniformLocation(program, "teamColor");
+   return program;
+}
+
 struct PlainShapeDraws
 {
    GLuint program = 0, vao = 0, vbo = 0, ibo = 0;
@@ -23,15 +39,7 @@ struct PlainShapeDraws
    void setUp(const TSShape& shape)
    {
       SavedBindings saved;
-      const char* vertex = "#version 150\nin vec3 vPosition;\nuniform mat4 modelViewProj;\n"
-                           "void main() { gl_Position = modelViewProj * vec4(vPosition, 1.0); }\n";
-      const char* pixel = "#version 150\nuniform vec4 teamColor;\nout vec4 OUT_col;\n"
-                          "void main() { OUT_col = teamColor; }\n";
-      program = attachProgram(vertex, pixel);
-      gGL.glBindAttribLocation(program, 0, "vPosition");
-      gGL.glLinkProgram(program);
-      mvpLocation = gGL.glGetUniformLocation(program, "modelViewProj");
-      colorLocation = gGL.glGetUniformLocation(program, "teamColor");
+      program = flatColourProgram(mvpLocation, colorLocation);
       const TSMesh& mesh = *shape.meshes[0];
       gGL.glGenVertexArrays(1, &vao);
       gGL.glBindVertexArray(vao);

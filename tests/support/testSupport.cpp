@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -115,6 +116,19 @@ TempFolder::~TempFolder()
    std::error_code ignored;
    std::filesystem::permissions(mPath, std::filesystem::perms::owner_all, ignored);
    std::filesystem::remove_all(mPath, ignored);
+}
+
+std::string commandOutput(const std::string& command)
+{
+   std::string output;
+   FILE* pipe = popen(command.c_str(), "r");
+   if (!pipe)
+      return output;
+   char buffer[512];
+   while (std::fgets(buffer, sizeof(buffer), pipe))
+      output += buffer;
+   pclose(pipe);
+   return output;
 }
 
 std::string TempFolder::file(const std::string& name) const

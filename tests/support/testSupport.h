@@ -26,6 +26,9 @@ public:
    void clear();
 };
 
+/// What the shell command writes to its standard output; empty when it cannot be run.
+std::string commandOutput(const std::string& command);
+
 /// A fresh folder under the system's temporary folder, removed with everything in it at the end.
 class TempFolder
 {

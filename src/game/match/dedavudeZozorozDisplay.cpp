@@ -152,6 +152,7 @@ void DedavudeZozoroz::drawPlans()
             const bool current = S32(i) == unit->plans.current;
             if (!plan || !(plan == editor.selected.getPlan() || (current && controlAI)))
                continue;
+            plan->prepareDisplay(info, false);
             if (plan->pivotEdge && plan->indexOf(plan->pivotEdge) >= 0)
             {
                plan->render(false, info, frameTime, false, unit, 1);
@@ -165,7 +166,10 @@ void DedavudeZozoroz::drawPlans()
       if (unit->showPlanDuringPlanning && !gDebugPlans && !mInEditor && unit->team == selected->team &&
           !gDebuggingAI)
          if (Plan* plan = unit->plans.getCurrentPlan())
+         {
+            plan->prepareDisplay(unit->plans.getCurrentExecInfo(), false);
             plan->render(true, unit->plans.getCurrentExecInfo(), frameTime, false, unit, 0);
+         }
    }
 }
 

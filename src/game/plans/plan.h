@@ -23,6 +23,7 @@
 #include "core/util/vector.h"
 #include "game/plans/planElement.h"
 #include "game/plans/planSelection.h"
+#include "math/mColor.h"
 #include "math/mMatrix.h"
 #include "math/mPoint2.h"
 #include "math/mPoint3.h"
@@ -35,6 +36,7 @@ class PlanEditor;
 class PlanExecInfo;
 class PlanPosEdge;
 class PlanTimeEdge;
+class SceneRenderState;
 class Stream;
 
 /// Plan elements a pick must pass over (the elements being dragged).
@@ -94,6 +96,15 @@ bool orderTargetHiddenByVisibility(const Order& order);
 /// Where a dragged order would drop: the drop selection's point along its movement edge, or its
 /// waypoint.
 Point2F orderDropPosition(const PlanSelection& drop);
+
+/// A unit colour equal to this one (an unset colour) prepares its plans in white.
+extern ColorF gPlanReferenceColour;
+
+/// The debug outlines of the editor's plan's boxes: the display rectangle in yellow, the time
+/// handle in green and the selected waypoint's box in magenta. The previews register it for one
+/// frame with selection debugging on; it finds the plan when it runs, so a plan gone meanwhile
+/// draws nothing (planDisplay.cpp).
+void drawPlanDisplayBoxes(SceneRenderState* state);
 
 /// The plan pieces shown by the last frame go back to their pools and the editor's preview polygon
 /// empties (planDisplay.cpp).
@@ -379,9 +390,18 @@ public:
 
    // --- display geometry (planDisplayGeometry.cpp) ------------------------------------------------------
    /// Prepares the edges' display geometry before drawing: directions and display vectors, the
-   /// waypoints' 12 by 12 pick rectangles, the editor's selected and mouse-over points. 'hide'
-   /// prepares nothing past the focus edge rules.
-   void prepareDisplay(const PlanExecInfo* info, bool hide);
+   /// waypoints' 12 by 12 pick rectangles, the editor's selected and mouse-over points, and for the
+   /// editor's plan at the turn start the aim point and the display rectangle. 'hide' prepares
+   /// nothing past the focus edge rules. The display colour is the given colour, else the unit's
+   /// team colour (white when that is the reference colour), with the given alpha.
+   void prepareDisplay(const PlanExecInfo* info, bool hide, F32 alpha = 1.0f, const ColorF* colour = nullptr);
+   /// While a waypoint of this, the editor's plan, is dragged at the turn start (not in the
+   /// aim-token mode): the display rectangle becomes the 40 by 20 rectangle centred 19 units along
+   /// the selected edge's heading vector from the selected point.
+   void refreshDisplayRect();
+   /// Stores the rectangle as the display rectangle: its corners truncated toward zero to whole
+   /// units, kept as x, y, width and height.
+   void setDisplayRect(const RectF& rect);
 
    /// Draws the plan from the match's plan-element pools (planDisplay.cpp): movement lines,
    /// waypoint icons and order icons, laid out for picking on the way. 'passKind' 0 draws the
@@ -498,7 +518,10 @@ public:
    F32 pulsePhase = 0.0f;
    bool selectedPointSet = false;
    Point2F aimPoint;
+   /// x, y, width and height in whole game units: the box the aim token and time handle sit in.
    S32 displayRect[4] = {0, 0, 1, 1};
+   /// The colour the plan was last prepared for display with.
+   ColorF displayColour = ColorF(1.0f, 1.0f, 1.0f, 1.0f);
    PlanEdge* highlightedEdge = nullptr;
    /// The time edge that starts the current layer; null shows the whole plan.
    PlanTimeEdge* pivotEdge = nullptr;

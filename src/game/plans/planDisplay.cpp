@@ -16,6 +16,7 @@
 #include "game/encounter/gameTrigger.h"
 #include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
+#include "game/match/matchDebugRenderHook.h"
 #include "game/match/teamDefinitions.h"
 #include "game/match/turnState.h"
 #include "game/match/valueTicker.h"
@@ -640,6 +641,14 @@ void drawPreviews(Plan& plan, GamePlayer& unit, PlanDrawContext& context)
    context.setElementKind(4);
    if (!editor.hideAimToken)
       placePreviewPiece(kAimIconType, context, to, heading, 0.1f * orderMarkerMetric(OMM_OrderIconSize));
+   if (gDebugPlanSelection)
+   {
+      addDebugRenderHook(MatchDebugRenderHook(&drawPlanDisplayBoxes));
+      const F32 half = 0.5f * orderMarkerMetric(OMM_OrderIconSize);
+      const ColorF orange(1.0f, 0.5f, 0.0f, 1.0f);
+      debugRect(RectF(to.x - half, to.y - half, 2.0f * half, 2.0f * half), orange);
+      debugRect(RectF(to.x - 1.0f, to.y - 1.0f, 2.0f, 2.0f), orange);
+   }
    if (!data)
       return;
    if (data->useFocusAim)
@@ -681,6 +690,18 @@ void drawPreviews(Plan& plan, GamePlayer& unit, PlanDrawContext& context)
    context.setElementKind(0);
 }
 } // namespace
+
+void drawPlanDisplayBoxes(SceneRenderState*)
+{
+   const Plan* plan = PlanEditor::get().selected.getPlan();
+   if (!plan)
+      return;
+   const S32* r = plan->displayRect;
+   debugRect(RectF(F32(r[0]), F32(r[1]), F32(r[2]), F32(r[3])), ColorF(1.0f, 1.0f, 0.0f, 1.0f));
+   debugRect(plan->pickRect, ColorF(0.0f, 1.0f, 0.0f, 1.0f));
+   debugRect(RectF(plan->selectedPoint.x - 6.0f, plan->selectedPoint.y - 6.0f, 12.0f, 12.0f),
+             ColorF(1.0f, 0.0f, 1.0f, 1.0f));
+}
 
 // --- the draw context -----------------------------------------------------------------------------
 

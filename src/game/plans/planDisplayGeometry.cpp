@@ -8,6 +8,7 @@
 #include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/turnState.h"
+#include "game/match/valueTicker.h"
 #include "game/plans/order.h"
 #include "game/plans/plan.h"
 #include "game/plans/orders/aimOrders.h"
@@ -22,6 +23,7 @@
 #include <cstdio>
 
 F32 orderMarkerMetrics[6] = {12.0f, 18.0f, 18.0f, 12.0f, 14.0f, 5.0f};
+ColorF gPlanReferenceColour;
 
 namespace
 {
@@ -173,6 +175,21 @@ Point2F cornerSide(const Plan& plan, S32 index, bool outside, F32 minLength, con
    const F32 h2 = GameMath::headingOf(edgeDirection(plan.edges[U32(index + 1)]));
    return normalisedOr(GameMath::headingToDirection(bisectingHeading(h1, h2, outside)), fallback, minLength);
 }
+
+/// Plays the ticker again from its first value. A ticker that finished has left the manager's
+/// running list: a fresh running one on the same table takes its place.
+void restartTicker(ValueTicker<float>*& ticker)
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   if (ticker->finished && manager && ticker->source && !DedavudeZozoroz::isOffMainThread())
+      if (ValueTicker<float>* fresh = manager->addValueTicker(ticker->source->name))
+      {
+         manager->removeValueTicker(ticker);
+         ticker = fresh;
+         return;
+      }
+   ticker->start(ticker->source.get());
+}
 } // namespace
 
 Point2F lastFocusAimOrderTargetRenderPos;
@@ -234,12 +251,26 @@ MatrixF linePieceTransform(const Point3F& from, const Point3F& to, bool dimmed)
 
 // --- preparation before drawing -------------------------------------------------------------------
 
-void Plan::prepareDisplay(const PlanExecInfo* info, bool hide)
+void Plan::prepareDisplay(const PlanExecInfo* info, bool hide, F32 alpha, const ColorF* colour)
 {
    const PlanEditor& editor = PlanEditor::get();
    const DedavudeZozoroz* manager = DedavudeZozoroz::instance();
    const bool editorsPlan = editor.selected.getPlan() == this;
    const S32 count = S32(edges.size());
+
+   // The given colour, else the unit's team colour, an unset one shown as white.
+   if (colour)
+      displayColour = *colour;
+   else
+   {
+      const TurnState* state = manager ? manager->getTurnState() : nullptr;
+      const GamePlayer* unit = state ? state->findUnit(unitId) : nullptr;
+      const S32 owner = unit ? unit->team : team;
+      displayColour = manager ? manager->getTeamColour(owner == 3 ? 2 : owner) : ColorF(1.0f, 1.0f, 1.0f, 1.0f);
+      if (displayColour == gPlanReferenceColour)
+         displayColour = ColorF(1.0f, 1.0f, 1.0f, 1.0f);
+   }
+   displayColour.alpha = alpha;
 
    auto prepare = [&](S32 index)
    {
@@ -308,8 +339,29 @@ void Plan::prepareDisplay(const PlanExecInfo* info, bool hide)
          prepare(i);
    }
 
-   if (!editor.hideAimToken && atTurnStart() && editorsPlan)
-      selectedPointSet = selectedPoint.x != -1.0f || selectedPoint.y != -1.0f;
+   if (editor.hideAimToken || !atTurnStart() || !editorsPlan)
+      return;
+   selectedPointSet = selectedPoint.x != -1.0f || selectedPoint.y != -1.0f;
+   if (!selectedPointSet)
+      return;
+   // The selected unit aims where the mouse stands on the ground; without a mouse point, along
+   // nothing (at the selected point).
+   aimPoint = editor.mouseGroundPointSet ? editor.mouseGroundPoint : selectedPoint;
+   if (editor.dragInProgress && editor.selectedTimeHandle)
+   {
+      refreshDisplayRect();
+      return;
+   }
+   if (!editor.selected.edge)
+      return;
+   // The aim token's box sits 40 units along the selected edge's heading, or 40 against it when
+   // the aim point would lie inside it there.
+   const Point2F along = editor.selected.edge->headingVector * 40.0f;
+   RectF box(selectedPoint.x + along.x - 10.0f, selectedPoint.y + along.y - 10.0f, 20.0f, 20.0f);
+   if (aimPoint.x >= box.point.x && aimPoint.y >= box.point.y && aimPoint.x < box.point.x + box.extent.x &&
+       aimPoint.y < box.point.y + box.extent.y)
+      box.point -= along * 2.0f;
+   setDisplayRect(box);
 }
 
 // --- time edges -----------------------------------------------------------------------------------
@@ -338,12 +390,18 @@ void PlanTimeEdge::layout(Plan& plan, S32 index)
    const F32 side = 2.0f * std::fabs(headingVector.y) * 19.0f;
    pickRect = RectF(start.position.x - side * 0.5f, start.position.y - side * 0.5f, side, side);
 
-   const PlanEditor& editor = PlanEditor::get();
+   PlanEditor& editor = PlanEditor::get();
    const bool selected =
        editor.selected.edge == this && !editor.selected.order && editor.selected.time <= 0.0f;
    const bool hovered = editor.mouseOverSelected.edge == this && !editor.mouseOverSelected.order;
    if (selected && duration == 0.0f)
       plan.selectedPoint = start.position;
+   // The selected waypoint's pulse starts over whenever another waypoint becomes the selected one.
+   if (selected && editor.tickers[0] && editor.selectionTickerEdge != this)
+   {
+      editor.selectionTickerEdge = this;
+      restartTicker(editor.tickers[0]);
+   }
    if (hovered && duration == 0.0f)
       plan.mouseOverPoint = start.position;
 }

@@ -93,6 +93,8 @@ void PlanEditor::forgetEdge(const PlanEdge* edge)
       return;
    for (const OrderStack* stack : edge->stacks)
       forgetStack(stack);
+   if (selectionTickerEdge == edge)
+      selectionTickerEdge = nullptr;
    forEachSelection(
        [edge](PlanSelection& selection)
        {
@@ -150,6 +152,7 @@ void PlanEditor::reset()
    unitMoveMode = false;
    confineToAfterBoundary = false;
    selectedTimeHandle = false;
+   selectionTickerEdge = nullptr;
    aimDragInProgress = orderDragInProgress = secondaryDragInProgress = false;
    dropTargetValid = false;
    pressedOnPlanBox = planBoxHit = editingLocked = false;

@@ -234,6 +234,8 @@ public:
    /// In the order "WaypointSelectionTicker", "WaypointSelectionMouseOverTicker", "orderLineCycle",
    /// "moveAimTargetRot", "orderLineCycle", "triggerGlowFade"; null until bound.
    ValueTicker<float>* tickers[6] = {};
+   /// The time edge the selection ticker last started over for; compared, never read through.
+   const PlanEdge* selectionTickerEdge = nullptr;
    /// The colour of the radius an order shows around itself while selected (the go-to-AI radius).
    ColorF radiusColour = ColorF(1.0f, 1.0f, 1.0f, 1.0f);
    bool testingPhaseEndedFeedback = false;

@@ -299,18 +299,54 @@ bool Plan::trySelecPlanElement(const Point2F& point, PlanSelection& out, const P
    return true;
 }
 
+namespace
+{
+/// Whether this plan's time handle is dragged where it is laid out: the editor's plan with a
+/// selected point and edge, at the turn start, the aim token shown.
+bool timeHandleDragged(const Plan& plan)
+{
+   const DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   const PlanEditor& editor = PlanEditor::get();
+   return manager && editor.dragInProgress && editor.selectedTimeHandle && !editor.hideAimToken &&
+          manager->playbackTime == manager->turnStartTime && plan.selectedPointSet &&
+          editor.selected.getPlan() == &plan && editor.selected.edge;
+}
+
+/// The 40 by 20 handle centred 19 units along the selected edge's heading from the selected point.
+RectF draggedHandleRect(const Plan& plan)
+{
+   const Point2F centre = plan.selectedPoint + PlanEditor::get().selected.edge->headingVector * 19.0f;
+   return RectF(centre.x - 20.0f, centre.y - 10.0f, 40.0f, 20.0f);
+}
+
+/// A game coordinate truncated toward zero to a whole unit, held inside the S32 range.
+S32 wholeUnit(F32 value)
+{
+   if (!(value == value))
+      return 0;
+   return S32(std::max(-1.0e9f, std::min(1.0e9f, value)));
+}
+} // namespace
+
+void Plan::setDisplayRect(const RectF& rect)
+{
+   const S32 left = wholeUnit(rect.point.x), top = wholeUnit(rect.point.y);
+   displayRect[0] = left;
+   displayRect[1] = top;
+   displayRect[2] = wholeUnit(rect.point.x + rect.extent.x) - left;
+   displayRect[3] = wholeUnit(rect.point.y + rect.extent.y) - top;
+}
+
+void Plan::refreshDisplayRect()
+{
+   if (timeHandleDragged(*this))
+      setDisplayRect(draggedHandleRect(*this));
+}
+
 void Plan::layoutTimeHandle()
 {
-   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
-   const PlanEditor& editor = PlanEditor::get();
-   if (!manager || !editor.dragInProgress || !editor.selectedTimeHandle || editor.hideAimToken ||
-       manager->playbackTime != manager->turnStartTime || !selectedPointSet ||
-       editor.selected.getPlan() != this || !editor.selected.edge)
+   if (!timeHandleDragged(*this))
       return;
-   const Point2F centre = selectedPoint + editor.selected.edge->headingVector * 19.0f;
-   pickRect = RectF(centre.x - 20.0f, centre.y - 10.0f, 40.0f, 20.0f);
-   displayRect[0] = S32(pickRect.point.x);
-   displayRect[1] = S32(pickRect.point.y);
-   displayRect[2] = S32(pickRect.point.x + pickRect.extent.x);
-   displayRect[3] = S32(pickRect.point.y + pickRect.extent.y);
+   pickRect = draggedHandleRect(*this);
+   setDisplayRect(pickRect);
 }

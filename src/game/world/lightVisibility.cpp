@@ -19,20 +19,28 @@ F32 wrapAngle(F32 d)
    return d;
 }
 
-/// The angle at which the sweep meets the segment first and the turn it spans, as seen from c.
-void angularSpan(const LightSegment& s, const Point2F& c, F32& start, F32& span)
+/// The turn a segment spans as seen from a point: where the sweep meets it first, and how far.
+struct AngularSpan
 {
-   const F32 a1 = std::atan2(s.first->y - c.y, s.first->x - c.x);
-   const F32 a2 = std::atan2(s.second->y - c.y, s.second->x - c.x);
+   F32 start;
+   F32 span;
+};
+
+/// The span from the angles of the segment's two ends.
+AngularSpan spanOfAngles(F32 a1, F32 a2)
+{
    const F32 d = wrapAngle(a2 - a1);
-   start = d > 0.0f ? a1 : a2;
-   span = std::fabs(d);
+   return AngularSpan{d > 0.0f ? a1 : a2, std::fabs(d)};
 }
 
-/// How far from c the ray at the angle meets the segment's line; infinity when parallel.
-F32 distanceAlong(const LightSegment& s, const Point2F& c, F32 angle)
+AngularSpan angularSpan(const LightSegment& s, const Point2F& c)
 {
-   const Point2F w(std::cos(angle), std::sin(angle));
+   return spanOfAngles(std::atan2(s.first->y - c.y, s.first->x - c.x), std::atan2(s.second->y - c.y, s.second->x - c.x));
+}
+
+/// How far from c the ray along the unit vector w meets the segment's line; infinity when parallel.
+F32 distanceAlong(const LightSegment& s, const Point2F& c, const Point2F& w)
+{
    const Point2F p3(s.first->x, s.first->y);
    const Point2F p4(s.second->x, s.second->y);
    const F32 den = (p4.x - p3.x) * w.y - (p4.y - p3.y) * w.x;
@@ -204,30 +212,38 @@ bool pointInTriangle2D(const Point2F& point, const Point2F& a, const Point2F& b,
    return inside;
 }
 
-bool LightVisibility::segmentInFront(const LightSegment& a, const LightSegment& b, const Point2F& c)
+namespace
 {
-   // Compared along the ray through the middle of the turn both segments span: outline edges do
-   // not cross, so their order is the same all through that turn, also when they meet at a corner
-   // or reach past the light's rim.
-   F32 aStart, aSpan, bStart, bSpan;
-   angularSpan(a, c, aStart, aSpan);
-   angularSpan(b, c, bStart, bSpan);
-   const F32 shift = wrapAngle(bStart - aStart);
+/// Whether segment a hides segment b as seen from c, given the turns they span from there.
+/// Compared along the ray through the middle of the turn both segments span: outline edges do not
+/// cross, so their order is the same all through that turn, also when they meet at a corner or
+/// reach past the light's rim.
+bool inFront(const LightSegment& a, const AngularSpan& as, const LightSegment& b, const AngularSpan& bs,
+             const Point2F& c)
+{
+   const F32 shift = wrapAngle(bs.start - as.start);
    F32 best = 0.0f;
    F32 middle = 0.0f;
    for (F32 offset : {shift, shift - 2.0f * kPi, shift + 2.0f * kPi})
    {
       const F32 low = std::max(0.0f, offset);
-      const F32 high = std::min(aSpan, offset + bSpan);
+      const F32 high = std::min(as.span, offset + bs.span);
       if (high - low > best)
       {
          best = high - low;
-         middle = aStart + (low + high) * 0.5f;
+         middle = as.start + (low + high) * 0.5f;
       }
    }
    if (!(best > 0.0f))
       return false;
-   return distanceAlong(a, c, middle) < distanceAlong(b, c, middle);
+   const Point2F w(std::cos(middle), std::sin(middle));
+   return distanceAlong(a, c, w) < distanceAlong(b, c, w);
+}
+} // namespace
+
+bool LightVisibility::segmentInFront(const LightSegment& a, const LightSegment& b, const Point2F& c)
+{
+   return inFront(a, angularSpan(a, c), b, angularSpan(b, c), c);
 }
 
 void LightVisibility::sweep(bool rejectBackfacing)
@@ -238,8 +254,14 @@ void LightVisibility::sweep(bool rejectBackfacing)
    std::stable_sort(endpoints.begin(), endpoints.end(),
                     [](const LightEndpoint* p, const LightEndpoint* q)
                     { return compareLightEndpoints(p, q) < 0; });
+   // The turns the segments span from the centre, from the angles their ends were given.
+   Vector<AngularSpan> spans;
+   spans.reserve(segments.size());
    for (LightSegment& segment : segments)
+   {
       segment.culled = false;
+      spans.push_back(spanOfAngles(segment.first->angle, segment.second->angle));
+   }
 
    Vector<S32> open;
    F32 beginAngle = 0.0f;
@@ -264,7 +286,8 @@ void LightVisibility::sweep(bool rejectBackfacing)
                }
             }
             U32 at = 0;
-            while (at < open.size() && !segmentInFront(s, segments[open[at]], centre))
+            const AngularSpan& span = spans[p->segment];
+            while (at < open.size() && !inFront(s, span, segments[open[at]], spans[open[at]], centre))
                at++;
             open.insert(at, p->segment);
          }

@@ -4,6 +4,7 @@
 #include "core/gameVolume.h"
 #include "core/util/consoleSeam.h"
 #include "game/world/wallBase.h"
+#include "support/testSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -203,5 +204,11 @@ TEST_F(ShadowBands, DebugLinesAndTheObjDumpOnlyWithDebug)
    EXPECT_EQ(vertices, 16u);
    EXPECT_EQ(lines, 16u);
    EXPECT_EQ(lastLine, "l\t16\t13");
+   file.close();
+
+   // Assimp reads the dump: a mesh of the band's four lines for each of the four edges.
+   const std::string info = VL2Test::commandOutput("assimp info '" + dump + "' 2>&1");
+   EXPECT_NE(info.find("Meshes:             4\n"), std::string::npos) << info;
+   EXPECT_NE(info.find("Faces:              16\n"), std::string::npos) << info;
 }
 } // namespace

@@ -16,6 +16,7 @@
 #include "game/gameVariables.h"
 #include "game/match/encounterRenderCache.h"
 #include "game/match/turnState.h"
+#include "game/world/encounterLight.h"
 #include "game/world/gameTerrain.h"
 #include "scene/objectTypes.h"
 #include "scene/sceneContainer.h"
@@ -110,9 +111,16 @@ protected:
       return readFrame();
    }
    /// The colour channels at a game point of the ground plane, placed as the display places it.
+   /// A point off the frame fails the test and reads as magenta.
    static ColorI colourAt(GBitmap* frame, F32 gameX, F32 gameY)
    {
       const Point2F world = gameToWorldCoord2D(Point2F(gameX, gameY), true);
+      const Point2I pixel = pixelOf(world);
+      if (pixel.x < 0 || pixel.y < 0 || U32(pixel.x) >= frame->getWidth() || U32(pixel.y) >= frame->getHeight())
+      {
+         ADD_FAILURE() << "(" << gameX << ", " << gameY << ") lies off the frame";
+         return ColorI(255, 0, 255, 255);
+      }
       return ColorI(channelAt(frame, world, 0), channelAt(frame, world, 1), channelAt(frame, world, 2), 255);
    }
 
@@ -296,14 +304,7 @@ TEST_F(EncounterObjectGLTest, TheWallDumpIsReadByAssimpAndStopsWithItsCacheEntry
    // Cap 5, outline 10, side 10 vertices; 2 + 8 + 8 triangles.
    EXPECT_NE(text.str().find("o wallRender_0_TOP\n"), std::string::npos);
    EXPECT_NE(text.str().find("o wallRender_1_EDGE\n"), std::string::npos);
-   const std::string command = "assimp info " + path + " 2>&1";
-   FILE* pipe = popen(command.c_str(), "r");
-   ASSERT_NE(pipe, nullptr);
-   std::string info;
-   char buffer[512];
-   while (std::fgets(buffer, sizeof(buffer), pipe))
-      info += buffer;
-   pclose(pipe);
+   const std::string info = VL2Test::commandOutput("assimp info " + path + " 2>&1");
    // Assimp joins equal vertices: the face and mesh counts are the display's own.
    EXPECT_NE(info.find("Faces:              18\n"), std::string::npos) << info;
    EXPECT_NE(info.find("Meshes:             3\n"), std::string::npos) << info;
@@ -342,3 +343,89 @@ TEST_F(EncounterObjectGLTest, RaysHitTheGroundPlane)
    EXPECT_EQ(offset, Point2F(0, 0));
    EXPECT_EQ(display->lightMaterialName(), String("DefaultGameLightMaterial"));
 }
+
+namespace
+{
+TEST_F(EncounterObjectGLTest, LightFansLightTheFloorButNotBehindAWall)
+{
+   // The window shows game x -100 to 100 and y 0 to 200. A wall from x 20 to 40 in the middle, a
+   // light west of it and a small one south-east.
+   flatMaterial("EncLight", ColorF(1, 1, 1, 1));
+   addWall(20, 70, 20, 60);
+   const struct
+   {
+      Point2F at;
+      F32 radius;
+   } lights[] = {{Point2F(-20, 100), 90.0f}, {Point2F(70, 170), 25.0f}};
+   for (const auto& made : lights)
+   {
+      EncounterLight* light = new EncounterLight(ColorF(1, 1, 1, 1), made.radius, true);
+      light->material = gInternTable->intern("EncLight");
+      light->setPosition(made.at);
+      state->terrain->lights.push_back(light);
+   }
+   state->terrain->takeNewRevision();
+   std::unique_ptr<GBitmap> frame = render();
+   ASSERT_EQ(display->lightDraws().size(), 2u);
+   const struct
+   {
+      Point2F at;
+      bool lit;
+      const char* what;
+   } probes[] = {
+       {Point2F(0, 100), true, "between the light and the wall"},
+       {Point2F(-20, 160), true, "beside the light"},
+       {Point2F(60, 100), false, "behind the wall, inside the radius"},
+       {Point2F(60, 120), false, "behind the wall, off the axis"},
+       {Point2F(-20, 195), false, "beyond the radius"},
+       {Point2F(70, 180), true, "the second light"},
+       {Point2F(70, 140), false, "beyond the second light's radius"},
+   };
+   for (const auto& probe : probes)
+   {
+      const ColorI seen = colourAt(frame.get(), probe.at.x, probe.at.y);
+      EXPECT_EQ(seen.red > 128 && seen.blue > 128, probe.lit)
+          << probe.what << ": " << int(seen.red) << " " << int(seen.green) << " " << int(seen.blue);
+   }
+   EXPECT_EQ(colourAt(frame.get(), 30, 100), ColorI(0, 255, 0, 255)) << "the wall's top over the light";
+   if (HasFailure())
+      writePng(frame.get(), outputFolder() + "/actual.png");
+}
+
+TEST_F(EncounterObjectGLTest, ALevelPastOneIndexBufferDrawsEveryWallAndBand)
+{
+   // A large wall, 2,816 small boxes and another large wall: 152,172 wall indices and 11,272
+   // shadow quads, more than one 16-bit index range of either holds.
+   flatMaterial("WallShadowMaterial", ColorF(1, 0, 0, 1));
+   auto* shadows = SimTest::make<OstrimBackgroundShadowFx>("WallBackgroundShadowFXObject");
+   const U32 columns = 64, rows = 44;
+   state->terrain->walls.push_back(GameTest::makeBoxWall(-90, 5, 50, 30));
+   for (U32 k = 0; k < columns * rows; k++)
+      state->terrain->walls.push_back(
+          GameTest::makeBoxWall(-96.0f + F32(k % columns) * 3.0f, 50.0f + F32(k / columns) * 3.0f, 1.5f, 1.5f));
+   state->terrain->walls.push_back(GameTest::makeBoxWall(40, 5, 50, 30));
+   state->terrain->takeNewRevision();
+   std::unique_ptr<GBitmap> frame = render();
+   const EncounterRenderGeometry* geometry = display->liveGeometry();
+   ASSERT_NE(geometry, nullptr);
+   EXPECT_GT(geometry->wallIndices.size(), 65535u);
+   EXPECT_GT(geometry->wallVertices.size(), 65536u);
+   S32 triangles = 0;
+   for (const WallBatch& part : display->drawParts())
+      triangles += part.triangleCount;
+   EXPECT_EQ(triangles, S32(columns * rows + 2) * 18);
+   EXPECT_EQ(lastPolys, triangles) << "every part is drawn";
+   // The first and the last wall, in the first and the last index range, show their tops.
+   EXPECT_EQ(colourAt(frame.get(), -65, 20), ColorI(0, 255, 0, 255));
+   EXPECT_EQ(colourAt(frame.get(), 65, 20), ColorI(0, 255, 0, 255));
+   EXPECT_EQ(colourAt(frame.get(), 0, 20), ColorI(0, 0, 0, 255)) << "between them";
+
+   ASSERT_GT(shadows->quads().size(), 10922u);
+   const GFXDeviceStatistics before = mDevice->statistics();
+   renderFrame([shadows](SceneRenderState* sceneState) { shadows->submitRenderInstances(sceneState); });
+   EXPECT_EQ(mDevice->statistics().polyCount - before.polyCount, S32(2 * shadows->quads().size()))
+       << "every band is drawn";
+   if (HasFailure())
+      writePng(frame.get(), outputFolder() + "/actual.png");
+}
+} // namespace

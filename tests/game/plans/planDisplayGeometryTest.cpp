@@ -2,6 +2,7 @@
 // display vectors at route ends and corners (both bisector rules), the preparation before drawing,
 // the stacks' icon rows and numbers, and the duration handle.
 
+#include "game/match/valueTicker.h"
 #include "game/plans/orders/flowOrders.h"
 #include "game/plans/planTestSupport.h"
 
@@ -201,5 +202,142 @@ TEST_F(PlanDisplayGeometryTest, HandleLengthsSpreadIconsAndTargetsArePlaced)
    EXPECT_TRUE(second->targetRectValid);
    EXPECT_EQ(second->targetRect, RectF(101, 101, 18, 18));
    EXPECT_EQ(first->pickRect, RectF(0, 0, 0, 0)) << "an order without an icon keeps no rectangle";
+}
+} // namespace
+
+namespace
+{
+TEST_F(PlanDisplayGeometryTest, PreparationTakesTheColourOfTheUnitsTeam)
+{
+   Plan* plan = route({Point2F(0, 0), Point2F(100, 0)});
+   manager->colourBlind = true;
+   const ColorF given(0.1f, 0.2f, 0.3f, 0.4f), teal(0.0f, 0.5f, 0.5f, 1.0f);
+   const struct
+   {
+      ColorF teamColour;
+      const ColorF* given;
+      F32 alpha;
+      ColorF prepared;
+      const char* what;
+   } rows[] = {
+       {teal, nullptr, 1.0f, teal, "the team's colour"},
+       {teal, nullptr, 0.25f, ColorF(0.0f, 0.5f, 0.5f, 0.25f), "with the alpha asked for"},
+       {ColorF(), nullptr, 0.5f, ColorF(1.0f, 1.0f, 1.0f, 0.5f), "an unset team colour shows white"},
+       {ColorF(), &given, 1.0f, ColorF(0.1f, 0.2f, 0.3f, 1.0f), "a given colour wins"},
+   };
+   for (const auto& row : rows)
+   {
+      manager->team1Colour = row.teamColour;
+      plan->prepareDisplay(nullptr, false, row.alpha, row.given);
+      EXPECT_EQ(plan->displayColour, row.prepared) << row.what;
+   }
+   manager->colourBlind = false;
+}
+
+TEST_F(PlanDisplayGeometryTest, TheEditorsPlanPlacesItsAimPointAndDisplayRectangle)
+{
+   // A leg along +x from (0, 0) to (100, 0): its heading vector is (0, 1).
+   Plan* plan = route({Point2F(0, 0), Point2F(100, 0)});
+   PlanEditor& editor = PlanEditor::get();
+   manager->turnStartTime = 0;
+   manager->playbackTime = 0;
+   struct Row
+   {
+      const char* what;
+      bool mouseSet;
+      Point2F mouse;
+      bool dragHandle;
+      bool aimToken;
+      bool pastStart;
+      bool pointSet;
+      Point2F aim;
+      std::vector<S32> rect;
+   };
+   const Row rows[] = {
+       {"beside the leg along its heading", true, Point2F(80, -50), false, false, false, true, Point2F(80, -50),
+        {40, 30, 20, 20}},
+       {"against the heading where the aim point would lie inside", true, Point2F(52, 42), false, false, false,
+        true, Point2F(52, 42), {40, -50, 20, 20}},
+       {"no mouse point: the aim stays at the selected point", false, Point2F(), false, false, false, true,
+        Point2F(50, 0), {40, 30, 20, 20}},
+       {"the dragged handle's box", true, Point2F(80, -50), true, false, false, true, Point2F(80, -50),
+        {30, 9, 40, 20}},
+       {"in the aim-token mode nothing is placed", true, Point2F(80, -50), false, true, false, false,
+        Point2F(-7, -7), {0, 0, 1, 1}},
+       {"nor away from the turn start", true, Point2F(80, -50), false, false, true, false, Point2F(-7, -7),
+        {0, 0, 1, 1}},
+   };
+   for (const Row& row : rows)
+   {
+      SCOPED_TRACE(row.what);
+      editor.reset();
+      editor.selected.setPlan(plan);
+      editor.selected.edge = plan->edges[1];
+      editor.selected.percent = 0.5f;
+      editor.mouseGroundPointSet = row.mouseSet;
+      editor.mouseGroundPoint = row.mouse;
+      editor.dragInProgress = editor.selectedTimeHandle = row.dragHandle;
+      editor.hideAimToken = row.aimToken;
+      manager->playbackTime = row.pastStart ? 100 : 0;
+      plan->selectedPoint = Point2F(-1, -1);
+      plan->selectedPointSet = false;
+      plan->aimPoint = Point2F(-7, -7);
+      std::fill(plan->displayRect, plan->displayRect + 4, 0);
+      plan->displayRect[2] = plan->displayRect[3] = 1;
+      plan->prepareDisplay(nullptr, false);
+      EXPECT_EQ(plan->selectedPointSet, row.pointSet);
+      expectNear(plan->aimPoint, row.aim);
+      EXPECT_EQ(std::vector<S32>(plan->displayRect, plan->displayRect + 4), row.rect);
+   }
+   manager->playbackTime = 0;
+
+   // A plan not the editor's keeps its flag clear.
+   Plan* other = route({Point2F(0, 0), Point2F(10, 10)});
+   other->prepareDisplay(nullptr, false);
+   EXPECT_FALSE(other->selectedPointSet);
+}
+
+TEST_F(PlanDisplayGeometryTest, TheSelectionPulseStartsOverForEachNewlySelectedWaypoint)
+{
+   TickerValueData<float>* table = new TickerValueData<float>();
+   table->values = Vector<float>{1.0f, 2.0f, 3.0f};
+   table->repeats = 1;
+   manager->registerTickerData("WaypointSelectionTicker", table);
+   PlanEditor& editor = PlanEditor::get();
+   editor.tickers[0] = manager->addValueTicker("WaypointSelectionTicker");
+   ASSERT_NE(editor.tickers[0], nullptr);
+
+   Plan* plan = route({Point2F(0, 0), Point2F(100, 0), Point2F(100, 100)});
+   PlanTimeEdge* first = plan->edges[0]->asPlanTimeEdge();
+   PlanTimeEdge* second = plan->edges[2]->asPlanTimeEdge();
+   editor.selected.setPlan(plan);
+   editor.selected.edge = first;
+   manager->advanceValueTickers();
+   first->layout(*plan, 0);
+   EXPECT_EQ(editor.tickers[0]->position, 0) << "tied to the waypoint and started over";
+   manager->advanceValueTickers();
+   first->layout(*plan, 0);
+   EXPECT_EQ(editor.tickers[0]->position, 1) << "the same waypoint lets it run";
+   second->layout(*plan, 2);
+   EXPECT_EQ(editor.tickers[0]->position, 1) << "a waypoint not selected leaves it";
+
+   // Played to its end the ticker left the running list; a new selection runs it again.
+   manager->advanceValueTickers();
+   manager->advanceValueTickers();
+   ASSERT_TRUE(editor.tickers[0]->finished);
+   editor.selected.edge = second;
+   second->layout(*plan, 2);
+   EXPECT_FALSE(editor.tickers[0]->finished);
+   EXPECT_EQ(editor.tickers[0]->position, 0);
+   EXPECT_TRUE(manager->isTickerRunning(editor.tickers[0]));
+   manager->advanceValueTickers();
+   EXPECT_FLOAT_EQ(editor.tickers[0]->value(), 2.0f);
+
+   // The edge going lets go of the tie: the next waypoint there starts over too.
+   editor.forgetEdge(second);
+   EXPECT_EQ(editor.selectionTickerEdge, nullptr);
+
+   manager->removeValueTicker(editor.tickers[0]);
+   editor.tickers[0] = nullptr;
 }
 } // namespace

@@ -27,6 +27,7 @@
 #include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
 #include "game/world/gameProjectile.h"
+#include "gameObjects/effects/debugRenderHookNode.h"
 #include "gfx/sim/debugDrawer.h"
 #include "platform/platformTime.h"
 
@@ -45,6 +46,15 @@ namespace
 class EmptyOrder : public Order
 {
 };
+
+/// The debug boxes of the colour the debug drawer holds.
+U32 countDebugBoxes(const ColorF& colour)
+{
+   U32 boxes = 0;
+   for (const DebugDrawer::DebugPrimitive* p = DebugDrawer::instance()->newest(); p; p = p->next)
+      boxes += p->kind == DebugDrawer::Box && p->color == colour ? 1 : 0;
+   return boxes;
+}
 
 class PlanDisplayTest : public DisplayTest::DisplayFixture
 {
@@ -1078,22 +1088,30 @@ TEST_F(PlanDisplayTest, WaitsShowTheirHandleAndTheTimeStillToWait)
    unit->planFlags.waitingUntil = -1.0f;
 
    // A waypoint with a wait shows the bar of what is left along its duration handle, and the
-   // selected one its handle icon.
+   // selected one its handle icon. The time waited comes from the unit's record, which also puts
+   // the waypoint where the unit stands.
    PlanTimeEdge* middle = plan->edges[2]->asPlanTimeEdge();
    middle->duration = 2000.0f;
-   middle->elapsedDisplayTime = 500.0f;
+   middle->elapsedDisplayTime = 1999.0f;
+   info.currentEdgeID = 2;
+   info.timeIntoTimeEdge = 500.0f;
    editor.selected.order = nullptr;
    manager->drawPlans();
+   EXPECT_FLOAT_EQ(middle->elapsedDisplayTime, 500.0f) << "prepared from the record";
    ASSERT_EQ(shown(10, 31), 1u);
-   const Point2F barMiddle = (middle->durationHandle(0.0f) + middle->durationHandle(1500.0f)) * 0.5f;
+   const Point2F standing = unit->getPosition();
+   const Point2F barMiddle =
+       (middle->durationHandle(0.0f) + middle->durationHandle(1500.0f)) * 0.5f + standing - middle->start.position;
    EXPECT_TRUE(pieceAt(10, 31, barMiddle));
    EXPECT_NEAR(placeOf(10, 31).z, 0.11f, 1e-5f);
-   EXPECT_TRUE(pieceAt(7, 31, Point2F(300, 100)));
-   middle->elapsedDisplayTime = 2000.0f;
+   EXPECT_TRUE(pieceAt(7, 31, standing));
+   info.timeIntoTimeEdge = 2000.0f;
    editor.selected.edge = plan->edges[0];
    manager->drawPlans();
    EXPECT_EQ(shown(10, 31), 0u) << "nothing left to wait";
    EXPECT_EQ(shown(7, 31), 0u);
+   info.currentEdgeID = 0;
+   info.timeIntoTimeEdge = 0.0f;
 }
 
 TEST_F(PlanDisplayTest, UnitsGoingBackOrOnASideSkipTheirCurrentEdge)
@@ -1252,29 +1270,22 @@ TEST_F(PlanDisplayTest, ATargetUnitIsHiddenWhileTheMatchHidesWhatUnitsCannotSee)
 
 TEST_F(PlanDisplayTest, SelectionDebuggingOutlinesPickRectanglesAndTargets)
 {
-   auto countBoxes = [](const ColorF& colour)
-   {
-      U32 boxes = 0;
-      for (const DebugDrawer::DebugPrimitive* p = DebugDrawer::instance()->newest(); p; p = p->next)
-         boxes += p->kind == DebugDrawer::Box && p->color == colour ? 1 : 0;
-      return boxes;
-   };
    const ColorF red(1, 0, 0, 1), blue(0, 0, 1, 1), cyan(0, 1, 1, 1), white(1, 1, 1, 1);
    Order* aimed = addToMiddleStack(new EmptyOrder());
    aimed->iconIndex = 50;
    aimed->targetIconIndex = 61;
    aimed->targetPoint = Point2F(500, 100);
    PlanEditor::get().selected.order = icon;
-   const U32 before[4] = {countBoxes(red), countBoxes(blue), countBoxes(cyan), countBoxes(white)};
+   const U32 before[4] = {countDebugBoxes(red), countDebugBoxes(blue), countDebugBoxes(cyan), countDebugBoxes(white)};
    manager->drawPlans();
-   EXPECT_EQ(countBoxes(red), before[0]) << "nothing unless asked";
+   EXPECT_EQ(countDebugBoxes(red), before[0]) << "nothing unless asked";
    gDebugPlanSelection = true;
    manager->drawPlans();
    gDebugPlanSelection = false;
-   EXPECT_EQ(countBoxes(red) - before[0], 1u) << "the selected order";
-   EXPECT_EQ(countBoxes(blue) - before[1], 1u) << "the other order";
-   EXPECT_EQ(countBoxes(cyan) - before[2], 1u) << "the target icon's square";
-   EXPECT_EQ(countBoxes(white) - before[3], 3u) << "the three waypoints' icon rectangles";
+   EXPECT_EQ(countDebugBoxes(red) - before[0], 1u) << "the selected order";
+   EXPECT_EQ(countDebugBoxes(blue) - before[1], 1u) << "the other order";
+   EXPECT_EQ(countDebugBoxes(cyan) - before[2], 1u) << "the target icon's square";
+   EXPECT_EQ(countDebugBoxes(white) - before[3], 3u) << "the three waypoints' icon rectangles";
    // The red box is the selected order's pick rectangle.
    const DebugDrawer::DebugPrimitive* selectedBox = nullptr;
    for (const DebugDrawer::DebugPrimitive* p = DebugDrawer::instance()->newest(); p && !selectedBox; p = p->next)
@@ -1304,5 +1315,54 @@ TEST_F(PlanDisplayTest, AnOrderWithoutAnIconShowsItsBoxedLabelAndIsPickedByIt)
    PlanSelection picked;
    ASSERT_TRUE(plan->edges[2]->pick(at + Point2F(3, -3), picked, nullptr, nullptr, false));
    EXPECT_EQ(picked.order, order);
+}
+} // namespace
+
+namespace
+{
+TEST_F(PlanDisplayTest, TheFrameLaysOutTheAimBoxAndItsDebugOutlines)
+{
+   PlanEditor& editor = PlanEditor::get();
+   editor.selected.edge = plan->edges[1];
+   editor.selected.percent = 0.5f;
+   editor.mouseGroundPointSet = true;
+   editor.mouseGroundPoint = Point2F(200, 300);
+   DebugRenderHookNode* node = new DebugRenderHookNode();
+   ASSERT_TRUE(node->registerWithSimNamed("DebugRenderHookNodeInstance"));
+
+   // The frame prepares the selected plan: the aim at the mouse, the box 40 units along the line's
+   // heading from the selected point (200, 100).
+   manager->drawPlans();
+   EXPECT_TRUE(plan->selectedPointSet);
+   expectNear(plan->aimPoint, Point2F(200, 300));
+   EXPECT_EQ(std::vector<S32>(plan->displayRect, plan->displayRect + 4), (std::vector<S32>{190, 130, 20, 20}));
+   EXPECT_EQ(node->hookCount(0), 0u) << "no debug drawing unless asked";
+
+   const ColorF orange(1, 0.5f, 0, 1), yellow(1, 1, 0, 1), green(0, 1, 0, 1), magenta(1, 0, 1, 1);
+   const U32 aimBoxes = countDebugBoxes(orange);
+   gDebugPlanSelection = true;
+   manager->drawPlans();
+   gDebugPlanSelection = false;
+   EXPECT_EQ(node->hookCount(0), 1u) << "one outline hook for the frame";
+   EXPECT_EQ(countDebugBoxes(orange) - aimBoxes, 2u) << "the boxes at the aim icon";
+
+   // The hook outlines the plan's three boxes; with the plan gone from the selection, nothing.
+   const U32 before[3] = {countDebugBoxes(yellow), countDebugBoxes(green), countDebugBoxes(magenta)};
+   drawPlanDisplayBoxes(nullptr);
+   EXPECT_EQ(countDebugBoxes(yellow) - before[0], 1u);
+   EXPECT_EQ(countDebugBoxes(green) - before[1], 1u);
+   EXPECT_EQ(countDebugBoxes(magenta) - before[2], 1u);
+   const DebugDrawer::DebugPrimitive* box = DebugDrawer::instance()->newest();
+   while (box && !(box->kind == DebugDrawer::Box && box->color == yellow))
+      box = box->next;
+   ASSERT_NE(box, nullptr);
+   const Point3F low = gameToWorldCoord(Point3F(190, 130, 0.1f), true);
+   const Point3F high = gameToWorldCoord(Point3F(210, 150, 0.1f), true);
+   EXPECT_NEAR(std::min(box->a.x, box->b.x), std::min(low.x, high.x), 1e-4f);
+   EXPECT_NEAR(std::max(box->a.y, box->b.y), std::max(low.y, high.y), 1e-4f);
+   editor.selected.reset();
+   drawPlanDisplayBoxes(nullptr);
+   EXPECT_EQ(countDebugBoxes(yellow) - before[0], 1u);
+   node->deleteObject();
 }
 } // namespace

@@ -178,8 +178,8 @@ TEST_F(PlanPickingTest, PlacesAlongEdgesAndTheTimeHandle)
    EXPECT_FALSE(plan->trySelecPlanElement(Point2F(390, -20), out)) << "not laid out without a drag";
    editor.dragInProgress = editor.selectedTimeHandle = true;
    plan->layoutTimeHandle();
-   EXPECT_EQ(plan->displayRect[0], 380);
-   EXPECT_EQ(plan->displayRect[3], -9);
+   // (380, -29) 40 by 20, as x, y, width and height: what the plan view's box test reads.
+   EXPECT_EQ(std::vector<S32>(plan->displayRect, plan->displayRect + 4), (std::vector<S32>{380, -29, 40, 20}));
    ASSERT_TRUE(plan->trySelecPlanElement(Point2F(390, -20), out));
    EXPECT_TRUE(out.timeHandle);
    EXPECT_EQ(out.edge, plan->edges[2]);
