@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 IMPLEMENT_CONOBJECT_FULL(WorldEditorSelection, 0, AbstractClassRep::NetClassTypeNone, 0, "Editor World",
                          "A selection set for the World Editor.");
@@ -89,6 +90,7 @@ void WorldEditorSelection::addObject(SimObject* object)
    if ((nested && nested->holdsObject(this)) || isAncestorGroup(object))
       return;
    mCentroidValid = false;
+   mPlacements.clear();
    const U32 before = size();
    // The index says the object is not a direct member: the list need not be searched again.
    Parent::addNewObject(object);
@@ -115,6 +117,7 @@ void WorldEditorSelection::dropObject(SimObject* object)
 void WorldEditorSelection::removeAllObjects()
 {
    Parent::removeAllObjects();
+   mPlacements.clear();
    mMemberIndex.clear();
    mNested.clear();
 }
@@ -133,6 +136,7 @@ void WorldEditorSelection::onObjectRemoved(SimObject* object)
 
 void WorldEditorSelection::forget(SimObject* object)
 {
+   mPlacements.clear();
    mMemberIndex.erase(object);
    for (U32 i = 0; i < mNested.size(); i++)
       if (static_cast<SimObject*>(mNested[i]) == object)
@@ -227,8 +231,16 @@ bool WorldEditorSelection::centroidMovedSinceSave()
 
 // --- bulk operations ------------------------------------------------------------------------------
 
+void WorldEditorSelection::placeMember(SceneObject* object, const MatrixF& transform)
+{
+   object->setTransform(transform);
+   mPlacements.push_back({object, transform, object->getScale()});
+}
+
 void WorldEditorSelection::offset(const Point3F& delta, F32 gridSize)
 {
+   mPlacements.clear();
+   mPlacements.reserve(size());
    // A grid size that is no finite number would make every position NaN.
    if (!std::isfinite(gridSize))
       gridSize = 0.0f;
@@ -241,7 +253,7 @@ void WorldEditorSelection::offset(const Point3F& delta, F32 gridSize)
                             p = Point3F(snapTowardZero(p.x, gridSize), snapTowardZero(p.y, gridSize),
                                         snapTowardZero(p.z, gridSize));
                          transform.setPosition(p);
-                         object->setTransform(transform);
+                         placeMember(object, transform);
                       });
    mCentroidValid = false;
 }
@@ -273,6 +285,8 @@ void WorldEditorSelection::setMemberOrientationEuler(const EulerAnglesF& euler)
 
 void WorldEditorSelection::rotateAbout(const EulerAnglesF& euler, const Point3F& centre)
 {
+   mPlacements.clear();
+   mPlacements.reserve(size());
    const MatrixF rotation(euler);
    if (size() == 1)
    {
@@ -289,7 +303,7 @@ void WorldEditorSelection::rotateAbout(const EulerAnglesF& euler, const Point3F&
          result.mul(toPivot);
          result.mul(rotation);
          result.mul(fromPivot);
-         object->setTransform(result);
+         placeMember(object, result);
       }
    }
    else
@@ -302,7 +316,7 @@ void WorldEditorSelection::rotateAbout(const EulerAnglesF& euler, const Point3F&
                                              rotation * rotationOf(transform);
                             result.normalize();
                             result.setPosition(rotation.mulV(p - centre) + centre);
-                            object->setTransform(result);
+                            placeMember(object, result);
                          });
    mCentroidValid = false;
 }
@@ -404,14 +418,31 @@ void WorldEditorSelection::resumeMemberCollision()
 
 void WorldEditorSelection::reapplyMemberTransforms()
 {
+   // The placements are taken first: a setTransform reaching scripts could change the members.
+   Vector<Placement> placements;
+   placements.swap(mPlacements);
+   U32 next = 0;
    forEachSceneMember(*this,
-                      [](SceneObject* object)
+                      [&](SceneObject* object)
                       {
                          const MatrixF transform = object->transformRef();
                          const Point3F scale = object->getScale();
-                         object->setTransform(transform);
+                         // Compared bit for bit: the same input to setTransform as the last call.
+                         bool placed = false;
+                         if (next < placements.size() && placements[next].object == object)
+                         {
+                            const Placement& placement = placements[next++];
+                            placed = std::memcmp(&placement.transform, &transform, sizeof(MatrixF)) == 0 &&
+                                     std::memcmp(&placement.scale, &scale, sizeof(Point3F)) == 0;
+                         }
+                         if (!placed)
+                            object->setTransform(transform);
                          object->setScale(scale);
                       });
+   // The storage is kept for the next step.
+   placements.clear();
+   if (mPlacements.empty())
+      mPlacements.swap(placements);
 }
 
 // --- script surface -------------------------------------------------------------------------------

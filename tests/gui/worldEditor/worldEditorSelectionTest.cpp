@@ -457,6 +457,118 @@ TEST_F(WorldEditorSelectionTest, OneMemberTurnsAboutItsOwnAxesSeveralAboutTheWor
               "the matrix's translation is not used");
 }
 
+/// Counts the transforms it is given; with snapping on it keeps its x on whole units, so the
+/// transform it holds differs from the one it was given.
+class CountingObject : public SceneObject
+{
+public:
+   void setTransform(const MatrixF& matrix) override
+   {
+      transformsSet++;
+      MatrixF kept = matrix;
+      if (snapsX)
+      {
+         Point3F p = kept.getPosition();
+         p.x = std::floor(p.x);
+         kept.setPosition(p);
+      }
+      SceneObject::setTransform(kept);
+   }
+   void setScale(const Point3F& scale) override
+   {
+      scalesSet++;
+      SceneObject::setScale(scale);
+   }
+   U32 transformsSet = 0;
+   U32 scalesSet = 0;
+   bool snapsX = false;
+};
+
+TEST_F(WorldEditorSelectionTest, ReapplyingSetsOnlyTransformsThatChangedSinceTheSetPlacedThem)
+{
+   struct Case
+   {
+      const char* what;
+      std::function<void(WorldEditorSelection*, CountingObject*)> step;
+      bool snapsX;
+      U32 reapplied; ///< setTransform calls reapplyMemberTransforms makes on the first member
+   };
+   const EulerAnglesF turn(0, 0, 0.25f);
+   const Case cases[] = {
+       {"offset", [](WorldEditorSelection* s, CountingObject*) { s->offset(Point3F(0.5f, 0, 0), 0); }, false, 0},
+       {"offset on a grid", [](WorldEditorSelection* s, CountingObject*) { s->offset(Point3F(1.5f, 0, 0), 1); },
+        false, 0},
+       {"rotateAbout", [&](WorldEditorSelection* s, CountingObject*) { s->rotateAbout(turn, Point3F(1, 0, 0)); },
+        false, 0},
+       {"moved again by someone else",
+        [](WorldEditorSelection* s, CountingObject* o)
+        {
+           s->offset(Point3F(0.5f, 0, 0), 0);
+           MatrixF elsewhere;
+           elsewhere.setPosition(Point3F(7, 7, 7));
+           o->setTransform(elsewhere);
+        },
+        false, 1},
+       {"scaled after the move",
+        [](WorldEditorSelection* s, CountingObject* o)
+        {
+           s->offset(Point3F(0.5f, 0, 0), 0);
+           s->scaleBy(Point3F(2, 2, 2));
+        },
+        false, 1},
+       {"an object keeping another transform than it was given",
+        [](WorldEditorSelection* s, CountingObject*) { s->offset(Point3F(0.5f, 0, 0), 0); }, true, 1},
+       {"an operation that does not remember",
+        [&](WorldEditorSelection* s, CountingObject*) { s->setMemberOrientationEuler(turn); }, false, 1},
+       {"a member added after the move",
+        [this](WorldEditorSelection* s, CountingObject*)
+        {
+           s->offset(Point3F(0.5f, 0, 0), 0);
+           s->addObject(box(Point3F(9, 0, 0)));
+        },
+        false, 1},
+       {"reapplied twice",
+        [](WorldEditorSelection* s, CountingObject*)
+        {
+           s->offset(Point3F(0.5f, 0, 0), 0);
+           s->reapplyMemberTransforms();
+        },
+        false, 1},
+   };
+   for (const Case& c : cases)
+   {
+      WorldEditorSelection* set = make();
+      CountingObject* objects[2];
+      for (U32 i = 0; i < 2; i++)
+      {
+         CountingObject* object = new CountingObject;
+         object->snapsX = c.snapsX;
+         object->setObjBox(Box3F(Point3F(-0.5f, -0.5f, -0.5f), Point3F(0.5f, 0.5f, 0.5f)));
+         ASSERT_TRUE(object->registerWithSim());
+         Sim::rootGroup()->addObject(object);
+         MatrixF start;
+         start.setPosition(Point3F(F32(i) * 3.0f + 0.25f, 0, 0));
+         object->setTransform(start);
+         set->addObject(object);
+         objects[i] = object;
+      }
+      c.step(set, objects[0]);
+      const U32 transformsBefore = objects[0]->transformsSet;
+      const U32 scalesBefore = objects[0]->scalesSet;
+      const MatrixF held = objects[0]->transformRef();
+      set->reapplyMemberTransforms();
+      EXPECT_EQ(objects[0]->transformsSet - transformsBefore, c.reapplied) << c.what;
+      // The scale is given again either way, and the object ends where it was.
+      EXPECT_EQ(objects[0]->scalesSet - scalesBefore, 1u) << c.what;
+      expectNear(objects[0]->transformRef(), held, c.what);
+      const Point3F half = objects[0]->getScale() * 0.5f;
+      Box3F expected(-half, half);
+      held.mul(expected);
+      expectNear(objects[0]->getWorldBox().minExtents, expected.minExtents, c.what);
+      expectNear(objects[0]->getWorldBox().maxExtents, expected.maxExtents, c.what);
+   }
+}
+
 TEST_F(WorldEditorSelectionTest, SavedCentroidNoticesMovement)
 {
    SceneObject* a = box(Point3F(1, 1, 1));
