@@ -925,14 +925,14 @@ void WorldEditor::collectRubberBand()
    WorldEditorSelection* drag = getDragSelection();
    if (!drag)
       return;
-   drag->removeAllObjects();
-   if (dragRect.extent.x <= 1 || dragRect.extent.y <= 1)
-      return;
    const ViewQuery& query = lastViewQuery();
    const F32 viewWidth = F32(getExtent().x);
    const F32 viewHeight = F32(getExtent().y);
-   if (viewWidth <= 0.0f || viewHeight <= 0.0f)
+   if (dragRect.extent.x <= 1 || dragRect.extent.y <= 1 || viewWidth <= 0.0f || viewHeight <= 0.0f)
+   {
+      drag->removeAllObjects();
       return;
+   }
    const F32 aspect = viewWidth / viewHeight;
    const F32 h = query.ortho ? query.fov : query.nearPlane * std::tan(query.fov / 2.0f);
    const F32 w = aspect * h;
@@ -962,12 +962,25 @@ void WorldEditor::collectRubberBand()
    Vector<SceneObject*> candidates;
    candidates.reserve(SceneContainer::global().objects().size());
    SimClassRunCast<GroundPlane> asGroundPlane;
+   // Objects come in runs of one class: the ignore list is searched once a run.
+   StringTableEntry runClass = nullptr;
+   bool runIgnored = false;
+   auto ignored = [&](SceneObject* object)
+   {
+      StringTableEntry name = object->getClassName();
+      if (!name || name != runClass)
+      {
+         runClass = name;
+         runIgnored = isClassIgnored(object);
+      }
+      return runIgnored;
+   };
    for (SceneObject* object : SceneContainer::global().objects())
    {
       if (!object || object->getCollisionSuspendCount() != 0 ||
           !boxMeetsFrustum(object->getWorldBox(), frustum))
          continue;
-      if (isClassIgnored(object) || !object->isSelectionEnabled() ||
+      if (ignored(object) || !object->isSelectionEnabled() ||
           (object->getTypeMask() & (TerrainObjectType | ProjectileObjectType)) ||
           asGroundPlane(object) || Prefab::getPrefabByChild(object))
          continue;
@@ -983,16 +996,22 @@ void WorldEditor::collectRubberBand()
       if (!list.hasNoPolys())
          collected.push_back(object);
    }
+   // The band is collected every frame while it is dragged: the drag selection takes the new
+   // members as emptying it and adding each would, without churning the ones that stay.
+   candidates.clear();
+   runClass = nullptr;
    for (SimObjectPtr<SceneObject>& ref : collected)
    {
       SceneObject* object = ref;
-      if (!object || isClassIgnored(object) || !object->isSelectionEnabled() ||
+      if (!object || ignored(object) || !object->isSelectionEnabled() ||
           (object->getTypeMask() & (TerrainObjectType | ProjectileObjectType)))
          continue;
       if (asGroundPlane(object) && (object->getTypeMask() & StaticShapeObjectType))
          continue;
-      drag->addObject(object);
+      candidates.push_back(object);
    }
+   if (WorldEditorSelection* still = getDragSelection())
+      still->setMembers(candidates);
 }
 
 // --- dropping and snapping -----------------------------------------------------------------------

@@ -103,6 +103,74 @@ void WorldEditorSelection::addObject(SimObject* object)
       object->markSelected(true);
 }
 
+// The host's replacements of the set callbacks (null while scripts get them).
+typedef void (*SimSetObjectCallback)(SimSet* set, SimObject* object);
+extern "C" SimSetObjectCallback cbSimSet_onObjectAdded;
+extern "C" SimSetObjectCallback cbSimSet_onObjectRemoved;
+
+bool WorldEditorSelection::changesAreSeen()
+{
+   return !setChangedSignal().isEmpty() || cbSimSet_onObjectAdded || cbSimSet_onObjectRemoved ||
+          hasMethod("onObjectAdded") || hasMethod("onObjectRemoved");
+}
+
+void WorldEditorSelection::setMembers(const Vector<SceneObject*>& objects)
+{
+   // Nested selections, identities still to resolve and a lock change what adding means; seen
+   // changes must all happen. Those take the plain way.
+   if (isMarkedLocked() || !mNested.empty() || pendingCount() != 0 || changesAreSeen())
+   {
+      removeAllObjects();
+      for (SceneObject* object : objects)
+         addObject(object);
+      return;
+   }
+   mPlacements.clear();
+   if (!objects.empty())
+      mCentroidValid = false;
+   // This set's groups, which it never holds (a group moving the set into itself).
+   Vector<SimObject*> ancestors;
+   for (SimGroup* group = getGroup(); group; group = group->getGroup())
+      ancestors.push_back(group);
+   auto isAncestor = [&](SimObject* object)
+   { return std::find(ancestors.begin(), ancestors.end(), object) != ancestors.end(); };
+   bool same = size() == objects.size();
+   for (U32 i = 0; same && i < size(); i++)
+      same = at(i) == objects[i] && !isAncestor(at(i));
+   if (!same)
+   {
+      // Members not given again leave; the ones that stay keep their place in the index.
+      std::unordered_set<SimObject*> given(objects.begin(), objects.end());
+      SimObjectList staying;
+      staying.reserve(size());
+      for (U32 i = size(); i-- > 0;)
+      {
+         SimObject* member = at(i);
+         if (given.count(member) && !isAncestor(member))
+            continue;
+         removeDeletionWatch(this, member);
+         forget(member);
+         mCentroidValid = false;
+      }
+      for (SimObject* member : mObjectList)
+         if (mMemberIndex.count(member))
+            staying.push_back(member);
+      mObjectList.swap(staying);
+      // The new ones come through addObject with its refusals; then the list takes the given order.
+      for (SceneObject* object : objects)
+         if (!mMemberIndex.count(object))
+            addObject(object);
+      staying.clear();
+      for (SceneObject* object : objects)
+         if (object && mMemberIndex.count(object) && given.erase(object))
+            staying.push_back(object);
+      mObjectList.swap(staying);
+   }
+   if (mSelectsMembers)
+      for (U32 i = 0; i < size(); i++)
+         at(i)->markSelected(true);
+}
+
 void WorldEditorSelection::dropObject(SimObject* object)
 {
    if (!object || !holdsObject(object) || isMarkedLocked())

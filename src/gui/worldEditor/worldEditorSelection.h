@@ -32,6 +32,11 @@ public:
    /// Nothing for an object the set does not hold or while the set is locked.
    void dropObject(SimObject* object) override;
    void removeAllObjects() override;
+   /// The set becomes what emptying it and adding each object in turn would make it. When nothing
+   /// beyond the set sees members come and go (no change signal subscriber, host callback or
+   /// script method for them), the members that stay are not taken out and put back: a rubber band
+   /// refilled every frame costs a walk of the list while it holds the same objects.
+   void setMembers(const Vector<SceneObject*>& objects);
    /// A member being deleted leaves the set even while it is locked.
    void onWatchedObjectDeleted(SimObject* object) override;
    void onObjectRemoved(SimObject* object) override;
@@ -88,6 +93,8 @@ private:
    /// Takes the member off the two indexes.
    void forget(SimObject* object);
    bool isAncestorGroup(SimObject* object) const;
+   /// Adding or removing a member reaches something beyond this set.
+   bool changesAreSeen();
    /// setTransform on a member, remembered for reapplyMemberTransforms.
    void placeMember(SceneObject* object, const MatrixF& transform);
 

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -209,6 +210,79 @@ TEST_F(WorldEditorSelectionTest, AddsAndRemovalsThatAreRefused)
    selection->addObject(a);
    ASSERT_EQ(selection->size(), 1u) << "dropped and added back";
    EXPECT_EQ(selection->at(0), a);
+}
+
+TEST_F(WorldEditorSelectionTest, SetMembersEndsAsEmptyingAndAddingWouldSeenOrNot)
+{
+   eval("function SeenSel::onObjectAdded(%this, %object) { $seenAdded++; }"
+        "function SeenSel::onObjectRemoved(%this, %object) { $seenRemoved++; }");
+   // Indices into five boxes; -1 is a null object, 5 a member that is no scene object.
+   struct Case
+   {
+      const char* what;
+      std::vector<int> start, given, expected;
+      bool locked;
+   };
+   const Case cases[] = {
+       {"the same objects", {0, 1, 2}, {0, 1, 2}, {0, 1, 2}, false},
+       {"one taken from the middle", {0, 1, 2, 3}, {0, 2, 3}, {0, 2, 3}, false},
+       {"one put in the middle", {0, 2}, {0, 1, 2}, {0, 1, 2}, false},
+       {"another order", {0, 1, 2}, {2, 0, 1}, {2, 0, 1}, false},
+       {"one swapped for another", {0, 1, 2}, {0, 4, 2}, {0, 4, 2}, false},
+       {"repeats and nulls", {}, {1, -1, 1, 0}, {1, 0}, false},
+       {"emptied", {0, 1}, {}, {}, false},
+       {"a member that is no scene object", {5, 0}, {0}, {0}, false},
+       {"a locked set is emptied and takes nothing", {0}, {0, 1}, {}, true},
+   };
+   for (bool seen : {false, true})
+      for (const Case& c : cases)
+      {
+         const std::string what = std::string(c.what) + (seen ? ", seen by scripts" : "");
+         WorldEditorSelection* set = make(seen ? "SeenSel" : nullptr);
+         std::vector<SimObject*> objects;
+         for (int i = 0; i < 5; i++)
+            objects.push_back(box(Point3F(F32(i), 0, 0)));
+         objects.push_back(plain());
+         set->setSelectsMembers(true);
+         for (int i : c.start)
+            set->addObject(objects[i]);
+         set->markLocked(c.locked);
+         Vector<SceneObject*> given;
+         for (int i : c.given)
+            given.push_back(i < 0 ? nullptr : static_cast<SceneObject*>(objects[i]));
+         eval("$seenAdded = 0; $seenRemoved = 0;");
+         set->setMembers(given);
+
+         ASSERT_EQ(set->size(), c.expected.size()) << what;
+         for (size_t i = 0; i < c.expected.size(); i++)
+         {
+            EXPECT_EQ(set->at(U32(i)), objects[c.expected[i]]) << what << ", member " << i;
+            EXPECT_TRUE(objects[c.expected[i]]->isSelected()) << what;
+         }
+         for (size_t i = 0; i < objects.size(); i++)
+            EXPECT_EQ(set->holdsObject(objects[i]),
+                      std::find(c.expected.begin(), c.expected.end(), int(i)) != c.expected.end())
+                << what << ", object " << i;
+         EXPECT_EQ(eval("return $seenRemoved;"), seen ? std::to_string(c.start.size()) : "0") << what;
+         EXPECT_EQ(eval("return $seenAdded;"), seen ? std::to_string(c.expected.size()) : "0") << what;
+
+         // Members that stayed or came are still watched: each deletion takes its object out.
+         set->markLocked(false);
+         for (SimObject*& object : objects)
+            if (set->holdsObject(object))
+            {
+               const U32 before = set->size();
+               object->deleteObject();
+               object = nullptr;
+               EXPECT_EQ(set->size(), before - 1) << what;
+            }
+         EXPECT_EQ(set->size(), 0u) << what;
+         // Members that left are not: deleting them after the set reaches no freed set.
+         set->deleteObject();
+         for (SimObject* object : objects)
+            if (object)
+               object->deleteObject();
+      }
 }
 
 TEST_F(WorldEditorSelectionTest, SelectedFlagsAndSaving)
