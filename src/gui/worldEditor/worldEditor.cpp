@@ -414,6 +414,17 @@ bool WorldEditor::isClassIgnored(SimObject* object) const
    return !entry || !entry->ignoreCollision;
 }
 
+bool WorldEditor::isClassIgnored(SimObject* object, ClassRun& run) const
+{
+   StringTableEntry name = object ? object->getClassName() : nullptr;
+   if (!name || name != run.name)
+   {
+      run.name = name;
+      run.ignored = isClassIgnored(object);
+   }
+   return run.ignored;
+}
+
 void WorldEditor::ignoreObjClass(const char* className)
 {
    if (!className)
@@ -962,25 +973,13 @@ void WorldEditor::collectRubberBand()
    Vector<SceneObject*> candidates;
    candidates.reserve(SceneContainer::global().objects().size());
    SimClassRunCast<GroundPlane> asGroundPlane;
-   // Objects come in runs of one class: the ignore list is searched once a run.
-   StringTableEntry runClass = nullptr;
-   bool runIgnored = false;
-   auto ignored = [&](SceneObject* object)
-   {
-      StringTableEntry name = object->getClassName();
-      if (!name || name != runClass)
-      {
-         runClass = name;
-         runIgnored = isClassIgnored(object);
-      }
-      return runIgnored;
-   };
+   ClassRun run;
    for (SceneObject* object : SceneContainer::global().objects())
    {
       if (!object || object->getCollisionSuspendCount() != 0 ||
           !boxMeetsFrustum(object->getWorldBox(), frustum))
          continue;
-      if (ignored(object) || !object->isSelectionEnabled() ||
+      if (isClassIgnored(object, run) || !object->isSelectionEnabled() ||
           (object->getTypeMask() & (TerrainObjectType | ProjectileObjectType)) ||
           asGroundPlane(object) || Prefab::getPrefabByChild(object))
          continue;
@@ -999,11 +998,11 @@ void WorldEditor::collectRubberBand()
    // The band is collected every frame while it is dragged: the drag selection takes the new
    // members as emptying it and adding each would, without churning the ones that stay.
    candidates.clear();
-   runClass = nullptr;
+   run = ClassRun();
    for (SimObjectPtr<SceneObject>& ref : collected)
    {
       SceneObject* object = ref;
-      if (!object || ignored(object) || !object->isSelectionEnabled() ||
+      if (!object || isClassIgnored(object, run) || !object->isSelectionEnabled() ||
           (object->getTypeMask() & (TerrainObjectType | ProjectileObjectType)))
          continue;
       if (asGroundPlane(object) && (object->getTypeMask() & StaticShapeObjectType))
