@@ -493,18 +493,21 @@ void WorldEditorSelection::reapplyMemberTransforms()
    forEachSceneMember(*this,
                       [&](SceneObject* object)
                       {
-                         const MatrixF transform = object->transformRef();
                          const Point3F scale = object->getScale();
                          // Compared bit for bit: the same input to setTransform as the last call.
                          bool placed = false;
                          if (next < placements.size() && placements[next].object == object)
                          {
                             const Placement& placement = placements[next++];
-                            placed = std::memcmp(&placement.transform, &transform, sizeof(MatrixF)) == 0 &&
+                            placed = std::memcmp(&placement.transform, &object->transformRef(), sizeof(MatrixF)) ==
+                                         0 &&
                                      std::memcmp(&placement.scale, &scale, sizeof(Point3F)) == 0;
                          }
                          if (!placed)
+                         {
+                            const MatrixF transform = object->transformRef();
                             object->setTransform(transform);
+                         }
                          object->setScale(scale);
                       });
    // The storage is kept for the next step.
