@@ -9,8 +9,8 @@
 #include "console/consoleCalls.h"
 #include "console/consoleInternal.h"
 #include "console/sim.h"
-#include "console/simObjectMemento.h"
 #include "console/simClassRunCast.h"
+#include "console/simObjectMemento.h"
 #include "console/simSet.h"
 #include "gameObjects/gameBase.h"
 #include "gameObjects/gameConnection.h"
@@ -980,8 +980,8 @@ void WorldEditor::collectRubberBand()
           !boxMeetsFrustum(object->getWorldBox(), frustum))
          continue;
       if (isClassIgnored(object, run) || !object->isSelectionEnabled() ||
-          (object->getTypeMask() & (TerrainObjectType | ProjectileObjectType)) ||
-          asGroundPlane(object) || Prefab::getPrefabByChild(object))
+          (object->getTypeMask() & (TerrainObjectType | ProjectileObjectType)) || asGroundPlane(object) ||
+          Prefab::getPrefabByChild(object))
          continue;
       candidates.push_back(object);
    }

@@ -2,8 +2,8 @@
 
 #include "console/console.h"
 #include "console/consoleTypes.h"
-#include "console/simEngineExports.h"
 #include "console/simClassRunCast.h"
+#include "console/simEngineExports.h"
 #include "console/simObjectTypes.h"
 #include "scene/sceneObject.h"
 
@@ -499,8 +499,8 @@ void WorldEditorSelection::reapplyMemberTransforms()
                          if (next < placements.size() && placements[next].object == object)
                          {
                             const Placement& placement = placements[next++];
-                            placed = std::memcmp(&placement.transform, &object->transformRef(), sizeof(MatrixF)) ==
-                                         0 &&
+                            placed = std::memcmp(&placement.transform, &object->transformRef(),
+                                                 sizeof(MatrixF)) == 0 &&
                                      std::memcmp(&placement.scale, &scale, sizeof(Point3F)) == 0;
                          }
                          if (!placed)

@@ -569,11 +569,12 @@ TEST_F(WorldEditorSelectionTest, ReapplyingSetsOnlyTransformsThatChangedSinceThe
    };
    const EulerAnglesF turn(0, 0, 0.25f);
    const Case cases[] = {
-       {"offset", [](WorldEditorSelection* s, CountingObject*) { s->offset(Point3F(0.5f, 0, 0), 0); }, false, 0},
-       {"offset on a grid", [](WorldEditorSelection* s, CountingObject*) { s->offset(Point3F(1.5f, 0, 0), 1); },
-        false, 0},
-       {"rotateAbout", [&](WorldEditorSelection* s, CountingObject*) { s->rotateAbout(turn, Point3F(1, 0, 0)); },
-        false, 0},
+       {"offset", [](WorldEditorSelection* s, CountingObject*) { s->offset(Point3F(0.5f, 0, 0), 0); }, false,
+        0},
+       {"offset on a grid",
+        [](WorldEditorSelection* s, CountingObject*) { s->offset(Point3F(1.5f, 0, 0), 1); }, false, 0},
+       {"rotateAbout",
+        [&](WorldEditorSelection* s, CountingObject*) { s->rotateAbout(turn, Point3F(1, 0, 0)); }, false, 0},
        {"moved again by someone else",
         [](WorldEditorSelection* s, CountingObject* o)
         {
