@@ -128,15 +128,17 @@ void WorldEditorSelection::setMembers(const Vector<SceneObject*>& objects)
    mPlacements.clear();
    if (!objects.empty())
       mCentroidValid = false;
-   // This set's groups, which it never holds (a group moving the set into itself).
+   // A member stays when addObject would take it again: not being deleted, not one of this set's
+   // groups (the set may have been moved into a member since it was added).
    Vector<SimObject*> ancestors;
    for (SimGroup* group = getGroup(); group; group = group->getGroup())
       ancestors.push_back(group);
-   auto isAncestor = [&](SimObject* object)
-   { return std::find(ancestors.begin(), ancestors.end(), object) != ancestors.end(); };
+   auto mayStay = [&](SimObject* object) {
+      return !object->isDeleted() && std::find(ancestors.begin(), ancestors.end(), object) == ancestors.end();
+   };
    bool same = size() == objects.size();
    for (U32 i = 0; same && i < size(); i++)
-      same = at(i) == objects[i] && !isAncestor(at(i));
+      same = at(i) == objects[i] && mayStay(at(i));
    if (!same)
    {
       // Members not given again leave; the ones that stay keep their place in the index.
@@ -146,7 +148,7 @@ void WorldEditorSelection::setMembers(const Vector<SceneObject*>& objects)
       for (U32 i = size(); i-- > 0;)
       {
          SimObject* member = at(i);
-         if (given.count(member) && !isAncestor(member))
+         if (given.count(member) && mayStay(member))
             continue;
          removeDeletionWatch(this, member);
          forget(member);
