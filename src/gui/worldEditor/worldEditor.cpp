@@ -9,8 +9,8 @@
 #include "console/consoleCalls.h"
 #include "console/consoleInternal.h"
 #include "console/sim.h"
-#include "console/simObjectMemento.h"
 #include "console/simClassRunCast.h"
+#include "console/simObjectMemento.h"
 #include "console/simSet.h"
 #include "gameObjects/gameBase.h"
 #include "gameObjects/gameConnection.h"
@@ -412,6 +412,17 @@ bool WorldEditor::isClassIgnored(SimObject* object) const
    if (!toggleIgnoreList)
       return entry && entry->ignoreCollision;
    return !entry || !entry->ignoreCollision;
+}
+
+bool WorldEditor::isClassIgnored(SimObject* object, ClassRun& run) const
+{
+   StringTableEntry name = object ? object->getClassName() : nullptr;
+   if (!name || name != run.name)
+   {
+      run.name = name;
+      run.ignored = isClassIgnored(object);
+   }
+   return run.ignored;
 }
 
 void WorldEditor::ignoreObjClass(const char* className)
@@ -925,14 +936,14 @@ void WorldEditor::collectRubberBand()
    WorldEditorSelection* drag = getDragSelection();
    if (!drag)
       return;
-   drag->removeAllObjects();
-   if (dragRect.extent.x <= 1 || dragRect.extent.y <= 1)
-      return;
    const ViewQuery& query = lastViewQuery();
    const F32 viewWidth = F32(getExtent().x);
    const F32 viewHeight = F32(getExtent().y);
-   if (viewWidth <= 0.0f || viewHeight <= 0.0f)
+   if (dragRect.extent.x <= 1 || dragRect.extent.y <= 1 || viewWidth <= 0.0f || viewHeight <= 0.0f)
+   {
+      drag->removeAllObjects();
       return;
+   }
    const F32 aspect = viewWidth / viewHeight;
    const F32 h = query.ortho ? query.fov : query.nearPlane * std::tan(query.fov / 2.0f);
    const F32 w = aspect * h;
@@ -962,14 +973,15 @@ void WorldEditor::collectRubberBand()
    Vector<SceneObject*> candidates;
    candidates.reserve(SceneContainer::global().objects().size());
    SimClassRunCast<GroundPlane> asGroundPlane;
+   ClassRun run;
    for (SceneObject* object : SceneContainer::global().objects())
    {
       if (!object || object->getCollisionSuspendCount() != 0 ||
           !boxMeetsFrustum(object->getWorldBox(), frustum))
          continue;
-      if (isClassIgnored(object) || !object->isSelectionEnabled() ||
-          (object->getTypeMask() & (TerrainObjectType | ProjectileObjectType)) ||
-          asGroundPlane(object) || Prefab::getPrefabByChild(object))
+      if (isClassIgnored(object, run) || !object->isSelectionEnabled() ||
+          (object->getTypeMask() & (TerrainObjectType | ProjectileObjectType)) || asGroundPlane(object) ||
+          Prefab::getPrefabByChild(object))
          continue;
       candidates.push_back(object);
    }
@@ -983,16 +995,22 @@ void WorldEditor::collectRubberBand()
       if (!list.hasNoPolys())
          collected.push_back(object);
    }
+   // The band is collected every frame while it is dragged: the drag selection takes the new
+   // members as emptying it and adding each would, without churning the ones that stay.
+   candidates.clear();
+   run = ClassRun();
    for (SimObjectPtr<SceneObject>& ref : collected)
    {
       SceneObject* object = ref;
-      if (!object || isClassIgnored(object) || !object->isSelectionEnabled() ||
+      if (!object || isClassIgnored(object, run) || !object->isSelectionEnabled() ||
           (object->getTypeMask() & (TerrainObjectType | ProjectileObjectType)))
          continue;
       if (asGroundPlane(object) && (object->getTypeMask() & StaticShapeObjectType))
          continue;
-      drag->addObject(object);
+      candidates.push_back(object);
    }
+   if (WorldEditorSelection* still = getDragSelection())
+      still->setMembers(candidates);
 }
 
 // --- dropping and snapping -----------------------------------------------------------------------

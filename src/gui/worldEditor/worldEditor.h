@@ -119,6 +119,14 @@ public:
    /// The id of the member at the index; 0 outside the selection.
    S32 getSelectedObjectId(S32 index) const;
    bool isClassIgnored(SimObject* object) const;
+   /// The last class a walk asked isClassIgnored about and its answer.
+   struct ClassRun
+   {
+      StringTableEntry name = nullptr;
+      bool ignored = false;
+   };
+   /// isClassIgnored asked once a run of objects of one class (walks meet objects in such runs).
+   bool isClassIgnored(SimObject* object, ClassRun& run) const;
    void ignoreObjClass(const char* className);
    void clearIgnoreList();
    WorldEditorSelection* getDragSelection() const;

@@ -188,10 +188,11 @@ void WorldEditor::renderGui(const Point2I& offset, const RectI& updateRect)
    for (SceneObject* object : SceneContainer::global().objects())
       if (object && boxMeetsFrustum(object->getWorldBox(), frustum))
          visible.push_back(object);
+   ClassRun run;
    for (SimObjectPtr<SceneObject>& ref : visible)
    {
       SceneObject* object = ref;
-      if (!object || isClassIgnored(object) || !object->isSelectionEnabled())
+      if (!object || isClassIgnored(object, run) || !object->isSelectionEnabled())
          continue;
       const Point3F world = (object->isGlobalBounds() || !objectsUseBoxCenter) ? object->transformPosition()
                                                                                : objectBoxCentre(object);

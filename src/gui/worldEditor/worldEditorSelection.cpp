@@ -2,14 +2,15 @@
 
 #include "console/console.h"
 #include "console/consoleTypes.h"
-#include "console/simEngineExports.h"
 #include "console/simClassRunCast.h"
+#include "console/simEngineExports.h"
 #include "console/simObjectTypes.h"
 #include "scene/sceneObject.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 IMPLEMENT_CONOBJECT_FULL(WorldEditorSelection, 0, AbstractClassRep::NetClassTypeNone, 0, "Editor World",
                          "A selection set for the World Editor.");
@@ -89,6 +90,7 @@ void WorldEditorSelection::addObject(SimObject* object)
    if ((nested && nested->holdsObject(this)) || isAncestorGroup(object))
       return;
    mCentroidValid = false;
+   mPlacements.clear();
    const U32 before = size();
    // The index says the object is not a direct member: the list need not be searched again.
    Parent::addNewObject(object);
@@ -99,6 +101,76 @@ void WorldEditorSelection::addObject(SimObject* object)
       mNested.push_back(nested);
    if (mSelectsMembers)
       object->markSelected(true);
+}
+
+// The host's replacements of the set callbacks (null while scripts get them).
+typedef void (*SimSetObjectCallback)(SimSet* set, SimObject* object);
+extern "C" SimSetObjectCallback cbSimSet_onObjectAdded;
+extern "C" SimSetObjectCallback cbSimSet_onObjectRemoved;
+
+bool WorldEditorSelection::changesAreSeen()
+{
+   return !setChangedSignal().isEmpty() || cbSimSet_onObjectAdded || cbSimSet_onObjectRemoved ||
+          hasMethod("onObjectAdded") || hasMethod("onObjectRemoved");
+}
+
+void WorldEditorSelection::setMembers(const Vector<SceneObject*>& objects)
+{
+   // Nested selections, identities still to resolve and a lock change what adding means; seen
+   // changes must all happen. Those take the plain way.
+   if (isMarkedLocked() || !mNested.empty() || pendingCount() != 0 || changesAreSeen())
+   {
+      removeAllObjects();
+      for (SceneObject* object : objects)
+         addObject(object);
+      return;
+   }
+   mPlacements.clear();
+   if (!objects.empty())
+      mCentroidValid = false;
+   // A member stays when addObject would take it again: not being deleted, not one of this set's
+   // groups (the set may have been moved into a member since it was added).
+   Vector<SimObject*> ancestors;
+   for (SimGroup* group = getGroup(); group; group = group->getGroup())
+      ancestors.push_back(group);
+   auto mayStay = [&](SimObject* object) {
+      return !object->isDeleted() && std::find(ancestors.begin(), ancestors.end(), object) == ancestors.end();
+   };
+   bool same = size() == objects.size();
+   for (U32 i = 0; same && i < size(); i++)
+      same = at(i) == objects[i] && mayStay(at(i));
+   if (!same)
+   {
+      // Members not given again leave; the ones that stay keep their place in the index.
+      std::unordered_set<SimObject*> given(objects.begin(), objects.end());
+      SimObjectList staying;
+      staying.reserve(size());
+      for (U32 i = size(); i-- > 0;)
+      {
+         SimObject* member = at(i);
+         if (given.count(member) && mayStay(member))
+            continue;
+         removeDeletionWatch(this, member);
+         forget(member);
+         mCentroidValid = false;
+      }
+      for (SimObject* member : mObjectList)
+         if (mMemberIndex.count(member))
+            staying.push_back(member);
+      mObjectList.swap(staying);
+      // The new ones come through addObject with its refusals; then the list takes the given order.
+      for (SceneObject* object : objects)
+         if (!mMemberIndex.count(object))
+            addObject(object);
+      staying.clear();
+      for (SceneObject* object : objects)
+         if (object && mMemberIndex.count(object) && given.erase(object))
+            staying.push_back(object);
+      mObjectList.swap(staying);
+   }
+   if (mSelectsMembers)
+      for (U32 i = 0; i < size(); i++)
+         at(i)->markSelected(true);
 }
 
 void WorldEditorSelection::dropObject(SimObject* object)
@@ -115,6 +187,7 @@ void WorldEditorSelection::dropObject(SimObject* object)
 void WorldEditorSelection::removeAllObjects()
 {
    Parent::removeAllObjects();
+   mPlacements.clear();
    mMemberIndex.clear();
    mNested.clear();
 }
@@ -133,6 +206,7 @@ void WorldEditorSelection::onObjectRemoved(SimObject* object)
 
 void WorldEditorSelection::forget(SimObject* object)
 {
+   mPlacements.clear();
    mMemberIndex.erase(object);
    for (U32 i = 0; i < mNested.size(); i++)
       if (static_cast<SimObject*>(mNested[i]) == object)
@@ -227,8 +301,16 @@ bool WorldEditorSelection::centroidMovedSinceSave()
 
 // --- bulk operations ------------------------------------------------------------------------------
 
+void WorldEditorSelection::placeMember(SceneObject* object, const MatrixF& transform)
+{
+   object->setTransform(transform);
+   mPlacements.push_back({object, transform, object->getScale()});
+}
+
 void WorldEditorSelection::offset(const Point3F& delta, F32 gridSize)
 {
+   mPlacements.clear();
+   mPlacements.reserve(size());
    // A grid size that is no finite number would make every position NaN.
    if (!std::isfinite(gridSize))
       gridSize = 0.0f;
@@ -241,7 +323,7 @@ void WorldEditorSelection::offset(const Point3F& delta, F32 gridSize)
                             p = Point3F(snapTowardZero(p.x, gridSize), snapTowardZero(p.y, gridSize),
                                         snapTowardZero(p.z, gridSize));
                          transform.setPosition(p);
-                         object->setTransform(transform);
+                         placeMember(object, transform);
                       });
    mCentroidValid = false;
 }
@@ -273,6 +355,8 @@ void WorldEditorSelection::setMemberOrientationEuler(const EulerAnglesF& euler)
 
 void WorldEditorSelection::rotateAbout(const EulerAnglesF& euler, const Point3F& centre)
 {
+   mPlacements.clear();
+   mPlacements.reserve(size());
    const MatrixF rotation(euler);
    if (size() == 1)
    {
@@ -289,7 +373,7 @@ void WorldEditorSelection::rotateAbout(const EulerAnglesF& euler, const Point3F&
          result.mul(toPivot);
          result.mul(rotation);
          result.mul(fromPivot);
-         object->setTransform(result);
+         placeMember(object, result);
       }
    }
    else
@@ -302,7 +386,7 @@ void WorldEditorSelection::rotateAbout(const EulerAnglesF& euler, const Point3F&
                                              rotation * rotationOf(transform);
                             result.normalize();
                             result.setPosition(rotation.mulV(p - centre) + centre);
-                            object->setTransform(result);
+                            placeMember(object, result);
                          });
    mCentroidValid = false;
 }
@@ -404,14 +488,34 @@ void WorldEditorSelection::resumeMemberCollision()
 
 void WorldEditorSelection::reapplyMemberTransforms()
 {
+   // The placements are taken first: a setTransform reaching scripts could change the members.
+   Vector<Placement> placements;
+   placements.swap(mPlacements);
+   U32 next = 0;
    forEachSceneMember(*this,
-                      [](SceneObject* object)
+                      [&](SceneObject* object)
                       {
-                         const MatrixF transform = object->transformRef();
                          const Point3F scale = object->getScale();
-                         object->setTransform(transform);
+                         // Compared bit for bit: the same input to setTransform as the last call.
+                         bool placed = false;
+                         if (next < placements.size() && placements[next].object == object)
+                         {
+                            const Placement& placement = placements[next++];
+                            placed = std::memcmp(&placement.transform, &object->transformRef(),
+                                                 sizeof(MatrixF)) == 0 &&
+                                     std::memcmp(&placement.scale, &scale, sizeof(Point3F)) == 0;
+                         }
+                         if (!placed)
+                         {
+                            const MatrixF transform = object->transformRef();
+                            object->setTransform(transform);
+                         }
                          object->setScale(scale);
                       });
+   // The storage is kept for the next step.
+   placements.clear();
+   if (mPlacements.empty())
+      mPlacements.swap(placements);
 }
 
 // --- script surface -------------------------------------------------------------------------------

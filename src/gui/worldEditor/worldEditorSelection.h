@@ -12,6 +12,8 @@
 #include "math/mMatrix.h"
 #include "math/mPoint3.h"
 
+class SceneObject;
+
 #include <unordered_set>
 
 class WorldEditorSelection : public SimPersistSet
@@ -30,6 +32,11 @@ public:
    /// Nothing for an object the set does not hold or while the set is locked.
    void dropObject(SimObject* object) override;
    void removeAllObjects() override;
+   /// The set becomes what emptying it and adding each object in turn would make it. When nothing
+   /// beyond the set sees members come and go (no change signal subscriber, host callback or
+   /// script method for them), the members that stay are not taken out and put back: a rubber band
+   /// refilled every frame costs a walk of the list while it holds the same objects.
+   void setMembers(const Vector<SceneObject*>& objects);
    /// A member being deleted leaves the set even while it is locked.
    void onWatchedObjectDeleted(SimObject* object) override;
    void onObjectRemoved(SimObject* object) override;
@@ -74,6 +81,9 @@ public:
    void growMembersBy(const Point3F& delta);
    void suspendMemberCollision();
    void resumeMemberCollision();
+   /// A member whose transform and scale are still what a bulk operation of this set just gave it
+   /// is not set a second time (setTransform of an unchanged matrix has nothing left to do); its
+   /// setScale still runs.
    void reapplyMemberTransforms();
 
    static constexpr F32 MinScale = 0.01f;
@@ -83,6 +93,18 @@ private:
    /// Takes the member off the two indexes.
    void forget(SimObject* object);
    bool isAncestorGroup(SimObject* object) const;
+   /// Adding or removing a member reaches something beyond this set.
+   bool changesAreSeen();
+   /// setTransform on a member, remembered for reapplyMemberTransforms.
+   void placeMember(SceneObject* object, const MatrixF& transform);
+
+   /// A member's transform and scale right after this set placed it.
+   struct Placement
+   {
+      SceneObject* object;
+      MatrixF transform;
+      Point3F scale;
+   };
 
    Point3F mCentroid;
    Point3F mBoxCentroid;
@@ -95,4 +117,7 @@ private:
    std::unordered_set<SimObject*> mMemberIndex;
    /// The direct members that are selections themselves, searched by holdsObject.
    Vector<WorldEditorSelection*> mNested;
+   /// The placements of the last bulk operation, in member order; emptied when the members change
+   /// and by reapplyMemberTransforms.
+   Vector<Placement> mPlacements;
 };

@@ -245,6 +245,8 @@ TEST_F(WorldEditorGLTest, ARubberBandOverPartOfAShapeCollectsItThroughItsPolygon
    const Case cases[] = {
        // Over the shape's right part, away from its centre (and its icon point).
        {"over part of the shape", RectI(centre.x + 8, centre.y - 6, right.x - centre.x - 4, 12), true},
+       // Held there another frame, the band keeps what it collected.
+       {"still over part of the shape", RectI(centre.x + 8, centre.y - 6, right.x - centre.x - 4, 12), true},
        {"beside the shape", RectI(right.x + 20, centre.y - 6, 10, 12), false},
    };
    for (const Case& c : cases)

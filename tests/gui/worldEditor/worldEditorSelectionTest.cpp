@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -209,6 +210,79 @@ TEST_F(WorldEditorSelectionTest, AddsAndRemovalsThatAreRefused)
    selection->addObject(a);
    ASSERT_EQ(selection->size(), 1u) << "dropped and added back";
    EXPECT_EQ(selection->at(0), a);
+}
+
+TEST_F(WorldEditorSelectionTest, SetMembersEndsAsEmptyingAndAddingWouldSeenOrNot)
+{
+   eval("function SeenSel::onObjectAdded(%this, %object) { $seenAdded++; }"
+        "function SeenSel::onObjectRemoved(%this, %object) { $seenRemoved++; }");
+   // Indices into five boxes; -1 is a null object, 5 a member that is no scene object.
+   struct Case
+   {
+      const char* what;
+      std::vector<int> start, given, expected;
+      bool locked;
+   };
+   const Case cases[] = {
+       {"the same objects", {0, 1, 2}, {0, 1, 2}, {0, 1, 2}, false},
+       {"one taken from the middle", {0, 1, 2, 3}, {0, 2, 3}, {0, 2, 3}, false},
+       {"one put in the middle", {0, 2}, {0, 1, 2}, {0, 1, 2}, false},
+       {"another order", {0, 1, 2}, {2, 0, 1}, {2, 0, 1}, false},
+       {"one swapped for another", {0, 1, 2}, {0, 4, 2}, {0, 4, 2}, false},
+       {"repeats and nulls", {}, {1, -1, 1, 0}, {1, 0}, false},
+       {"emptied", {0, 1}, {}, {}, false},
+       {"a member that is no scene object", {5, 0}, {0}, {0}, false},
+       {"a locked set is emptied and takes nothing", {0}, {0, 1}, {}, true},
+   };
+   for (bool seen : {false, true})
+      for (const Case& c : cases)
+      {
+         const std::string what = std::string(c.what) + (seen ? ", seen by scripts" : "");
+         WorldEditorSelection* set = make(seen ? "SeenSel" : nullptr);
+         std::vector<SimObject*> objects;
+         for (int i = 0; i < 5; i++)
+            objects.push_back(box(Point3F(F32(i), 0, 0)));
+         objects.push_back(plain());
+         set->setSelectsMembers(true);
+         for (int i : c.start)
+            set->addObject(objects[i]);
+         set->markLocked(c.locked);
+         Vector<SceneObject*> given;
+         for (int i : c.given)
+            given.push_back(i < 0 ? nullptr : static_cast<SceneObject*>(objects[i]));
+         eval("$seenAdded = 0; $seenRemoved = 0;");
+         set->setMembers(given);
+
+         ASSERT_EQ(set->size(), c.expected.size()) << what;
+         for (size_t i = 0; i < c.expected.size(); i++)
+         {
+            EXPECT_EQ(set->at(U32(i)), objects[c.expected[i]]) << what << ", member " << i;
+            EXPECT_TRUE(objects[c.expected[i]]->isSelected()) << what;
+         }
+         for (size_t i = 0; i < objects.size(); i++)
+            EXPECT_EQ(set->holdsObject(objects[i]),
+                      std::find(c.expected.begin(), c.expected.end(), int(i)) != c.expected.end())
+                << what << ", object " << i;
+         EXPECT_EQ(eval("return $seenRemoved;"), seen ? std::to_string(c.start.size()) : "0") << what;
+         EXPECT_EQ(eval("return $seenAdded;"), seen ? std::to_string(c.expected.size()) : "0") << what;
+
+         // Members that stayed or came are still watched: each deletion takes its object out.
+         set->markLocked(false);
+         for (SimObject*& object : objects)
+            if (set->holdsObject(object))
+            {
+               const U32 before = set->size();
+               object->deleteObject();
+               object = nullptr;
+               EXPECT_EQ(set->size(), before - 1) << what;
+            }
+         EXPECT_EQ(set->size(), 0u) << what;
+         // Members that left are not: deleting them after the set reaches no freed set.
+         set->deleteObject();
+         for (SimObject* object : objects)
+            if (object)
+               object->deleteObject();
+      }
 }
 
 TEST_F(WorldEditorSelectionTest, SelectedFlagsAndSaving)
@@ -455,6 +529,119 @@ TEST_F(WorldEditorSelectionTest, OneMemberTurnsAboutItsOwnAxesSeveralAboutTheWor
    expectNear(rotationOnly(a->transformRef()), r, "orientation from a matrix");
    expectNear(a->transformRef().getPosition(), centre + r.mulV(Point3F(3, 2, 1) - centre),
               "the matrix's translation is not used");
+}
+
+/// Counts the transforms it is given; with snapping on it keeps its x on whole units, so the
+/// transform it holds differs from the one it was given.
+class CountingObject : public SceneObject
+{
+public:
+   void setTransform(const MatrixF& matrix) override
+   {
+      transformsSet++;
+      MatrixF kept = matrix;
+      if (snapsX)
+      {
+         Point3F p = kept.getPosition();
+         p.x = std::floor(p.x);
+         kept.setPosition(p);
+      }
+      SceneObject::setTransform(kept);
+   }
+   void setScale(const Point3F& scale) override
+   {
+      scalesSet++;
+      SceneObject::setScale(scale);
+   }
+   U32 transformsSet = 0;
+   U32 scalesSet = 0;
+   bool snapsX = false;
+};
+
+TEST_F(WorldEditorSelectionTest, ReapplyingSetsOnlyTransformsThatChangedSinceTheSetPlacedThem)
+{
+   struct Case
+   {
+      const char* what;
+      std::function<void(WorldEditorSelection*, CountingObject*)> step;
+      bool snapsX;
+      U32 reapplied; ///< setTransform calls reapplyMemberTransforms makes on the first member
+   };
+   const EulerAnglesF turn(0, 0, 0.25f);
+   const Case cases[] = {
+       {"offset", [](WorldEditorSelection* s, CountingObject*) { s->offset(Point3F(0.5f, 0, 0), 0); }, false,
+        0},
+       {"offset on a grid",
+        [](WorldEditorSelection* s, CountingObject*) { s->offset(Point3F(1.5f, 0, 0), 1); }, false, 0},
+       {"rotateAbout",
+        [&](WorldEditorSelection* s, CountingObject*) { s->rotateAbout(turn, Point3F(1, 0, 0)); }, false, 0},
+       {"moved again by someone else",
+        [](WorldEditorSelection* s, CountingObject* o)
+        {
+           s->offset(Point3F(0.5f, 0, 0), 0);
+           MatrixF elsewhere;
+           elsewhere.setPosition(Point3F(7, 7, 7));
+           o->setTransform(elsewhere);
+        },
+        false, 1},
+       {"scaled after the move",
+        [](WorldEditorSelection* s, CountingObject* o)
+        {
+           s->offset(Point3F(0.5f, 0, 0), 0);
+           s->scaleBy(Point3F(2, 2, 2));
+        },
+        false, 1},
+       {"an object keeping another transform than it was given",
+        [](WorldEditorSelection* s, CountingObject*) { s->offset(Point3F(0.5f, 0, 0), 0); }, true, 1},
+       {"an operation that does not remember",
+        [&](WorldEditorSelection* s, CountingObject*) { s->setMemberOrientationEuler(turn); }, false, 1},
+       {"a member added after the move",
+        [this](WorldEditorSelection* s, CountingObject*)
+        {
+           s->offset(Point3F(0.5f, 0, 0), 0);
+           s->addObject(box(Point3F(9, 0, 0)));
+        },
+        false, 1},
+       {"reapplied twice",
+        [](WorldEditorSelection* s, CountingObject*)
+        {
+           s->offset(Point3F(0.5f, 0, 0), 0);
+           s->reapplyMemberTransforms();
+        },
+        false, 1},
+   };
+   for (const Case& c : cases)
+   {
+      WorldEditorSelection* set = make();
+      CountingObject* objects[2];
+      for (U32 i = 0; i < 2; i++)
+      {
+         CountingObject* object = new CountingObject;
+         object->snapsX = c.snapsX;
+         object->setObjBox(Box3F(Point3F(-0.5f, -0.5f, -0.5f), Point3F(0.5f, 0.5f, 0.5f)));
+         ASSERT_TRUE(object->registerWithSim());
+         Sim::rootGroup()->addObject(object);
+         MatrixF start;
+         start.setPosition(Point3F(F32(i) * 3.0f + 0.25f, 0, 0));
+         object->setTransform(start);
+         set->addObject(object);
+         objects[i] = object;
+      }
+      c.step(set, objects[0]);
+      const U32 transformsBefore = objects[0]->transformsSet;
+      const U32 scalesBefore = objects[0]->scalesSet;
+      const MatrixF held = objects[0]->transformRef();
+      set->reapplyMemberTransforms();
+      EXPECT_EQ(objects[0]->transformsSet - transformsBefore, c.reapplied) << c.what;
+      // The scale is given again either way, and the object ends where it was.
+      EXPECT_EQ(objects[0]->scalesSet - scalesBefore, 1u) << c.what;
+      expectNear(objects[0]->transformRef(), held, c.what);
+      const Point3F half = objects[0]->getScale() * 0.5f;
+      Box3F expected(-half, half);
+      held.mul(expected);
+      expectNear(objects[0]->getWorldBox().minExtents, expected.minExtents, c.what);
+      expectNear(objects[0]->getWorldBox().maxExtents, expected.maxExtents, c.what);
+   }
 }
 
 TEST_F(WorldEditorSelectionTest, SavedCentroidNoticesMovement)

@@ -334,6 +334,13 @@ TEST_F(WorldEditorTest, IgnoreListDecidesWhatCanBePicked)
       editor->toggleIgnoreList = c.toggle;
       EXPECT_EQ(editor->isClassIgnored(scene("RockA")), c.sceneIgnored) << c.script << " toggle " << c.toggle;
       EXPECT_EQ(editor->isClassIgnored(group), c.groupIgnored) << c.script << " toggle " << c.toggle;
+      // A walk asking once a run of one class gives the same answers as the classes change.
+      WorldEditor::ClassRun run;
+      for (SimObject* object :
+           {static_cast<SimObject*>(scene("RockA")), group, static_cast<SimObject*>(scene("RockA")),
+            static_cast<SimObject*>(scene("RockB")), group})
+         EXPECT_EQ(editor->isClassIgnored(object, run), object == group ? c.groupIgnored : c.sceneIgnored)
+             << c.script << " toggle " << c.toggle << ", " << object->getClassName();
    }
    // Entries stay after clearing, and a second ignore finds the existing one.
    editor->classEntries.clear();
