@@ -31,6 +31,12 @@ DefineSimCallbackSlot(SimSet, onObjectRemoved, SimSetObjectCallback, ( SimObject
                       "Called when an object is removed from the set.");
 // clang-format on
 
+bool SimSet::membershipChangesAreSeen()
+{
+   return !mSetChangedSignal.isEmpty() || cbSimSet_onObjectAdded || cbSimSet_onObjectRemoved ||
+          hasMethod("onObjectAdded") || hasMethod("onObjectRemoved");
+}
+
 namespace
 {
 /// Groups deleting their members now running, and the groups whose members wait because they sat

@@ -54,6 +54,9 @@ public:
    S32 indexOf(SimObject* object) const { return mObjectList.find_next(object); }
    const SimObjectList& objectList() const { return mObjectList; }
    SetChangedSignal& setChangedSignal() { return mSetChangedSignal; }
+   /// Whether anything outside the set sees members come and go: a subscriber of the change
+   /// signal, a host callback or a script method "onObjectAdded" or "onObjectRemoved".
+   bool membershipChangesAreSeen();
 
    SimObject* findByInternalName(StringTableEntry internalName, bool searchChildren = false);
    SimObject* findObjectByFileAndLine(const char* fileName, S32 line, bool searchChildren);

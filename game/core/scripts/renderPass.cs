@@ -1,4 +1,5 @@
-// The diffuse render pass and its bins, in the order they draw: sky, terrain, objects, meshes and
+// The diffuse render pass and its bins, in the order they draw: sky, terrain, objects (with the
+// foliage, lightning and precipitation drawn through delegates as "Foliage"), meshes and
 // imposters, decals, occlusion queries, the glow, lens-flare and velocity targets read by their post
 // effects, particles, then translucent geometry back to front and overlays on top. The advanced
 // light manager adds its pre-pass and light bins in front; the particle bin then moves behind them.
@@ -12,7 +13,7 @@ function initRenderPass()
 
    DiffuseRenderPassManager.addManager(new RenderObjectMgr(SkyBin) { binType = "Sky"; renderOrder = 0.1; processAddOrder = 0.1; });
    DiffuseRenderPassManager.addManager(new RenderTerrainMgr(TerrainBin) { renderOrder = 0.4; processAddOrder = 0.4; });
-   DiffuseRenderPassManager.addManager(new RenderObjectMgr(ObjectBin) { binType = "Object"; renderOrder = 0.5; processAddOrder = 0.5; });
+   DiffuseRenderPassManager.addManager(new RenderObjectMgr(ObjectBin) { binType = "Object"; otherBinTypes = "Foliage"; renderOrder = 0.5; processAddOrder = 0.5; });
    DiffuseRenderPassManager.addManager(new RenderMeshMgr(MeshBin) { binType = "Mesh"; renderOrder = 0.5; processAddOrder = 0.5; });
    DiffuseRenderPassManager.addManager(new RenderMeshMgr(DecalBin) { binType = "Decal"; renderOrder = 0.7; processAddOrder = 0.7; });
    DiffuseRenderPassManager.addManager(new RenderImposterMgr(ImposterBin) { renderOrder = 0.56; processAddOrder = 0.56; });

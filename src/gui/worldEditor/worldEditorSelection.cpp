@@ -103,22 +103,11 @@ void WorldEditorSelection::addObject(SimObject* object)
       object->markSelected(true);
 }
 
-// The host's replacements of the set callbacks (null while scripts get them).
-typedef void (*SimSetObjectCallback)(SimSet* set, SimObject* object);
-extern "C" SimSetObjectCallback cbSimSet_onObjectAdded;
-extern "C" SimSetObjectCallback cbSimSet_onObjectRemoved;
-
-bool WorldEditorSelection::changesAreSeen()
-{
-   return !setChangedSignal().isEmpty() || cbSimSet_onObjectAdded || cbSimSet_onObjectRemoved ||
-          hasMethod("onObjectAdded") || hasMethod("onObjectRemoved");
-}
-
 void WorldEditorSelection::setMembers(const Vector<SceneObject*>& objects)
 {
    // Nested selections, identities still to resolve and a lock change what adding means; seen
    // changes must all happen. Those take the plain way.
-   if (isMarkedLocked() || !mNested.empty() || pendingCount() != 0 || changesAreSeen())
+   if (isMarkedLocked() || !mNested.empty() || pendingCount() != 0 || membershipChangesAreSeen())
    {
       removeAllObjects();
       for (SceneObject* object : objects)

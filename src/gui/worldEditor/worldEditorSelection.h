@@ -93,8 +93,6 @@ private:
    /// Takes the member off the two indexes.
    void forget(SimObject* object);
    bool isAncestorGroup(SimObject* object) const;
-   /// Adding or removing a member reaches something beyond this set.
-   bool changesAreSeen();
    /// setTransform on a member, remembered for reapplyMemberTransforms.
    void placeMember(SceneObject* object, const MatrixF& transform);
 

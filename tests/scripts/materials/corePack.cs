@@ -64,6 +64,8 @@ for (%i = 0; %i < DiffuseRenderPassManager.getManagerCount(); %i++)
           @ " RenderTranslucentMgr RenderTranslucentOverlayMgr";
 check(%bins $= %wanted, "diffuse bins:" @ %bins);
 check(MotionBlurMgr.getMotionBlurType() $= "Camera", "the velocity bin blurs by the camera");
+// Foliage replicators, lightning and precipitation submit object instances of the type "Foliage".
+check(ObjectBin.otherBinTypes $= "Foliage", "the object bin draws the \"Foliage\" instances");
 %bins = "";
 for (%i = 0; %i < BL_ProjectedShadowRPM.getManagerCount(); %i++)
    %bins = %bins SPC BL_ProjectedShadowRPM.getManager(%i).getBinType();
