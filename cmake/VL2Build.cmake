@@ -23,10 +23,13 @@ target_compile_options(vl2_options INTERFACE -Wall -Wextra -Wno-unused-parameter
 target_compile_definitions(vl2_options INTERFACE _GNU_SOURCE)
 
 # The sanitizer builds carry line tables only (-g1): enough for the file and line of every frame
-# of a report, at a fraction of the compile time and disk of full debug information.
+# of a report, at a fraction of the compile time and disk of full debug information. A target
+# whose VL2_SANITIZE_OPTIMIZATION property is set compiles at that level instead of -O1 (the unit
+# tests' own code: tests/CMakeLists.txt).
 if(VL2_SANITIZE)
+   set(level "$<TARGET_PROPERTY:VL2_SANITIZE_OPTIMIZATION>")
    target_compile_options(vl2_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
-      -fno-sanitize-recover=undefined -g1 -O1)
+      -fno-sanitize-recover=undefined -g1 "$<IF:$<BOOL:${level}>,${level},-O1>")
    target_link_options(vl2_options INTERFACE -fsanitize=address,undefined)
 endif()
 # vl2_sanitized_program(<target> [GRAPHICS]): every program of the address-sanitizer trees builds in

@@ -76,19 +76,7 @@ inline void makeFixtures()
    storm->registerWithSimAsId(LightningDataId);
 }
 
-/// A connection to the server that the updates are read through, made once.
-inline GameConnection* connection()
-{
-   static SimObjectPtr<GameConnection> made;
-   if (made.isNull())
-   {
-      GameConnection* fresh = new GameConnection();
-      fresh->registerWithSim();
-      fresh->setTypeFlag(NetConnection::ConnectionToServer);
-      made = fresh;
-   }
-   return made;
-}
+using FuzzRead::connection;
 
 inline bool finite(const Point3F& p)
 {

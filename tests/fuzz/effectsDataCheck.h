@@ -67,19 +67,7 @@ inline void makeFixtures()
    rain->registerWithSimAsId(PrecipitationDataId);
 }
 
-/// A connection to the server that the updates are read through, made once.
-inline GameConnection* connection()
-{
-   static SimObjectPtr<GameConnection> made;
-   if (made.isNull())
-   {
-      GameConnection* fresh = new GameConnection();
-      fresh->registerWithSim();
-      fresh->setTypeFlag(NetConnection::ConnectionToServer);
-      made = fresh;
-   }
-   return made;
-}
+using FuzzRead::connection;
 
 /// One second of an emitter of 'data' ejecting at the origin, in 16 ms frames.
 inline void playEmitter(ParticleEmitterData* data)

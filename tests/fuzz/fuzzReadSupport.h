@@ -6,11 +6,31 @@
 // wrong. Whatever is refused is deleted and the packet error cleared again.
 
 #include "console/simDataBlock.h"
+#include "console/sim.h"
+#include "console/simSet.h"
 #include "core/stream/bitStream.h"
+#include "gameObjects/gameConnection.h"
 #include "sim/netConnection.h"
 
 namespace FuzzRead
 {
+/// The connection to the server that updates are read through, made once per sim. A connection
+/// registered from code belongs to no group: it joins the root group so that it goes with the sim
+/// when the sim shuts down, and the next sim makes its own.
+inline GameConnection* connection()
+{
+   static SimObjectPtr<GameConnection> made;
+   if (made.isNull())
+   {
+      GameConnection* fresh = new GameConnection();
+      fresh->registerWithSim();
+      fresh->setTypeFlag(NetConnection::ConnectionToServer);
+      Sim::rootGroup()->addObject(fresh);
+      made = fresh;
+   }
+   return made;
+}
+
 /// 'use' runs on a datablock that loaded, 'after' on every one that registered; then it goes.
 template<class Use, class After>
 void dataBlock(SimDataBlock* block, BitStream& stream, Use&& use, After&& after)

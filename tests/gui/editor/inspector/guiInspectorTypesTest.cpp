@@ -152,7 +152,8 @@ protected:
    std::string extraCleanup() override
    {
       return "if (isObject(Thing3)) Thing3.delete(); if (isObject(Cubes)) Cubes.delete();"
-             "if (isObject(LooseCubes)) LooseCubes.delete(); if (isObject(Profiled)) Profiled.delete();"
+             "if (isObject(LooseCubes)) LooseCubes.delete(); if (isObject(LooseCube)) LooseCube.delete();"
+             "if (isObject(Profiled)) Profiled.delete();"
              "$picked = \"\";"
              "$pref::GuiEditor::showEditorProfiles = \"\";";
    }
@@ -613,7 +614,8 @@ TEST_F(GuiInspectorTypesTest, PopupsListTheirSourcesSortedAndApplyTheChoice)
         "new GuiControlProfile(ToolsProfile) { category = \"EditorTools\"; };"
         "new SimGroup(Cubes) { new CubemapData(SkyCube); new CubemapData(); };"
         "new CubemapData(SkyCube2); new SimSet(LooseCubes);");
-   // A cubemap held only by a plain set outside the group tree is not listed.
+   // A cubemap held only by a plain set outside the group tree is not listed. No group owns it, so
+   // the sim's shutdown would not delete it: the cleanup does.
    eval("%loose = new CubemapData(LooseCube); RootGroup.remove(%loose); LooseCubes.add(%loose);");
    inspectThings();
    auto entries = [](GuiInspectorField* found)
