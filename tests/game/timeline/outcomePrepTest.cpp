@@ -453,3 +453,52 @@ TEST_F(OutcomeTimelineMap, ALaterTimelineOfOneUnitAnswersAndClearingTwiceIsHarml
    EXPECT_EQ(manager->ballTimeline(), ball) << "the ball's timeline is not touched";
    EXPECT_EQ(ball->ballKeys.size(), 1u);
 }
+
+// The preparation draws only from the display's own generator and leaves the match where it stood:
+// an AI-against-AI match plans the same whether or not every played turn was prepared for playback
+// before the next one was planned.
+TEST_F(OutcomePrepMatch, AnAIMatchPlansAlikeWithAnOutcomePreparationBetweenTurns)
+{
+   const auto play = [&](bool prepare)
+   {
+      GameTest::AIMatchOptions options;
+      options.levelPath = std::string(VL2_FIXTURES_DIR) + "/game/aiMatchSmall.txt";
+      options.folder = "game:";
+      options.nativeFolder = volume.folder().path();
+      options.seed = 5;
+      options.turns = 3;
+      options.finishAIFast = true;
+      GameTest::AIMatch match(options);
+      bool played = match.start();
+      S32 prepared = 0;
+      size_t events = 0;
+      for (S32 turn = 0; played && turn < options.turns; turn++)
+      {
+         played = match.playTurn();
+         if (!played || !prepare)
+            continue;
+         DedavudeZozoroz& manager = *match.manager();
+         giveUnitsTimelines(manager, -1);
+         const F32 at = manager.playbackTime;
+         const U64 hash = manager.matchHash();
+         if (prepareOutcomeTimelines(manager))
+            prepared++;
+         for (Timeline* timeline : manager.timelines())
+            events += timeline->events.size();
+         manager.setPlaybackTime(at);
+         EXPECT_EQ(manager.matchHash(), hash) << turn;
+      }
+      EXPECT_TRUE(played) << match.error();
+      if (prepare)
+      {
+         EXPECT_EQ(prepared, options.turns);
+         EXPECT_GT(events, 0u) << "the preparations signalled nothing";
+      }
+      return std::make_pair(match.log(), match.plannerSeeds());
+   };
+   const auto plain = play(false);
+   ASSERT_NE(plain.first.find("plan team 2"), std::string::npos) << plain.first;
+   const auto prepared = play(true);
+   EXPECT_EQ(prepared.first, plain.first);
+   EXPECT_EQ(prepared.second, plain.second);
+}
