@@ -3,8 +3,10 @@
 
 #include "console/console.h"
 #include "console/scriptEval.h"
+#include "console/simSet.h"
 #include "console/simTestSupport.h"
 #include "core/gameVolume.h"
+#include "game/display/ostrimPlayerObject.h"
 #include "game/gameTestSupport.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/turnState.h"
@@ -21,6 +23,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -181,6 +184,60 @@ TEST_F(OutcomePrepMatch, APreparedTurnPrintsItsGoldenEventsAndBallTrack)
    std::stringstream expected;
    expected << file.rdbuf();
    EXPECT_EQ(printed, expected.str());
+}
+
+// Every tick of the signalling run hashes as the same tick of a plain re-simulation, headless and
+// with every unit shown by a display model; the match comes back to its hash at 0. The hashes are
+// taken by the tick's own script hook, at the same point of both runs.
+TEST_F(OutcomePrepMatch, EveryTickOfTheSignallingRunHashesAsAPlainReplay)
+{
+   Con::evaluateScript("function debugScriptTickStatePreTicks() {}"
+                       "function debugScriptOnEnterNewTurn() {}"
+                       "function debugScriptTickStatePostTicks() {"
+                       "   $tickHash[$run, $runTicks[$run]] = getTurnStateHash(); $runTicks[$run]++; }");
+   for (const bool shown : {false, true})
+   {
+      GameTest::TurnReplay match(options());
+      ASSERT_TRUE(match.start()) << match.error();
+      match.playLive();
+      DedavudeZozoroz& manager = *match.manager();
+      giveUnitsTimelines(manager, -1);
+      Con::evaluateScript((std::to_string(manager.getId()) + ".mDebugCallScriptTickState = true;"
+                           "$runTicks[plain] = 0; $runTicks[signal] = 0; $run = plain;").c_str());
+      match.replay();
+      ASSERT_EQ(Con::readIntVariable("$runTicksplain", 0), 100);
+      SimGroup* mission = nullptr;
+      manager.setPlaybackTime(0.0f);
+      if (shown)
+      {
+         mission = SimTest::make<SimGroup>("MissionGroup");
+         manager.replicateEncounter();
+         manager.syncReplicatedObjects();
+         manager.prepareRender(67112662u);
+         S32 models = 0;
+         for (GamePlayer* unit : manager.getTurnState()->units)
+            models += unitModelOf(unit) ? 1 : 0;
+         EXPECT_GT(models, 0);
+      }
+      const U64 atZero = manager.matchHash();
+      Con::evaluateScript("$run = signal;");
+      ASSERT_TRUE(prepareOutcomeTimelines(manager));
+      Con::evaluateScript((std::to_string(manager.getId()) + ".mDebugCallScriptTickState = false;").c_str());
+      EXPECT_EQ(manager.matchHash(), atZero) << shown;
+      ASSERT_GE(Con::readIntVariable("$runTickssignal", 0), 100);
+      for (S32 i = 0; i < 100; i++)
+      {
+         const std::string plain = Con::readVariable(("$tickHashplain_" + std::to_string(i)).c_str());
+         EXPECT_FALSE(plain.empty());
+         EXPECT_EQ(std::string(Con::readVariable(("$tickHashsignal_" + std::to_string(i)).c_str())), plain)
+             << "tick " << i + 1 << (shown ? " with display models" : "");
+      }
+      if (shown)
+      {
+         manager.resetReplicatedEncounter();
+         mission->deleteObject();
+      }
+   }
 }
 
 TEST_F(OutcomePrepMatch, TurnZeroResetEmptiesEveryUnitsTimelineAndSeedsItWhereItStands)
