@@ -240,6 +240,59 @@ TEST_F(OutcomePrepMatch, EveryTickOfTheSignallingRunHashesAsAPlainReplay)
    }
 }
 
+// A chase a stage adds after unit 3's walk, prepared by the console's "testSignalling": the clear
+// chase becomes one straight leg, a start and a stop where the chase began and ended.
+TEST_F(OutcomePrepMatch, TestSignallingReducesAChaseAStageAddsToOneLeg)
+{
+   GameTest::TurnReplay match(options());
+   ASSERT_TRUE(match.start()) << match.error();
+   match.playLive();
+   DedavudeZozoroz& manager = *match.manager();
+   giveUnitsTimelines(manager, -1);
+   manager.setPlaybackTime(0.0f);
+   const U64 hash = manager.matchHash();
+   const auto add = [](S32 index, S32 type, S32 time, const char* at)
+   {
+      return "pmAddEvent(2, " + std::to_string(index) + ", " + std::to_string(type) + ", " +
+             std::to_string(time) + ", \"" + at +
+             "\", \"-1 -1\", -1, -1, -1, \"-1 -1\", -1, -1, -1, -1, chase);";
+   };
+   Con::evaluateScript(("function scriptPreProcessStage0() {" + add(2, TET_StartChase, 4000, "1000 210") +
+                        add(3, TET_ContinueChase, 4500, "1000 260") + add(4, TET_StopChase, 5000, "1000 300") +
+                        "}")
+                           .c_str());
+   Con::evaluateScript("testSignalling();");
+   Con::evaluateScript("function scriptPreProcessStage0() {}");
+   EXPECT_EQ(manager.matchHash(), hash);
+   const Timeline* unit = manager.getTimelineById(3);
+   ASSERT_NE(unit, nullptr);
+   // The run's three points are in one clear line: the start stays (the spread ran before the
+   // reduction), the stop point becomes a turn, and as the turn's end follows, the leg runs on 60
+   // units along it, 1000 ms on, with the end of the turn 1001 ms later there.
+   const struct
+   {
+      S32 type;
+      F32 time;
+      Point2F position;
+      const char* origin;
+   } expected[] = {{TET_Start, 86.0f, Point2F(1100, 100), "signal (2)"},
+                   {TET_Stop, 1632.0f * 1.48f, Point2F(996.551514f, 208.620544f), "signalStop"},
+                   {TET_Start, 4000.0f, Point2F(1000, 210), "chase reduction"},
+                   {TET_Turn, 5000.0f, Point2F(1000, 300), "chase reduction"},
+                   {TET_Stop, 6000.0f, Point2F(1000, 360), "chase reduction"},
+                   {TET_EndTurn, 12096.0f * 1.48f + 1001.0f, Point2F(1000, 360), "not specified"}};
+   ASSERT_EQ(unit->events.size(), sizeof(expected) / sizeof(expected[0]));
+   for (U32 i = 0; i < unit->events.size(); i++)
+   {
+      const TimelineEvent& event = unit->events[i];
+      EXPECT_STREQ(getTimelineEventTypeName(event.type), getTimelineEventTypeName(expected[i].type)) << i;
+      EXPECT_FLOAT_EQ(event.time, expected[i].time) << i;
+      EXPECT_NEAR(event.position.x, expected[i].position.x, 1e-3f) << i;
+      EXPECT_NEAR(event.position.y, expected[i].position.y, 1e-3f) << i;
+      EXPECT_STREQ(event.name, expected[i].origin) << i;
+   }
+}
+
 TEST_F(OutcomePrepMatch, TurnZeroResetEmptiesEveryUnitsTimelineAndSeedsItWhereItStands)
 {
    GameTest::TurnReplay match(options());
