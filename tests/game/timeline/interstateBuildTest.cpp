@@ -270,6 +270,8 @@ TEST(InterstateGeneration, OpeningFacingByBallHolderAndWait)
       holder.eventMoveProgram.push_back(MoveKeyframe::at(0.0f, Point2F(100, 0)));
       holder.eventMoveProgram.push_back(MoveKeyframe::at(1900.0f, Point2F(100, -100)));
       holder.eventMoveProgram.push_back(MoveKeyframe::at(4000.0f, Point2F(100, -100)));
+      // A program built before this one is not read: the opening is the same in any build order.
+      holder.moveProgram.push_back(MoveKeyframe::at(0.0f, Point2F(-900, 900)));
       holder.hasThrow = row.holderThrows ? 1 : 0;
       holder.throwTime = row.holderThrows ? 2000.0f : -1.0f;
       Timeline ball;
