@@ -16,19 +16,41 @@ namespace
 {
 constexpr F32 kUnsetFacing = -1111.0f;
 
-bool isThrowEvent(S32 type)
-{
-   return type == TET_ThrowStationary || type == TET_ThrowOnTheRun || type == TET_ThrowRunThenStop;
-}
-
-Point2F firstPosition(const Timeline& timeline)
-{
-   return timeline.events.empty() ? timeline.unitPosition : timeline.events[0].position;
-}
-
 F32 headingFrom(const Point2F& from, const Point2F& to)
 {
    return GameMath::headingOf(to - from);
+}
+
+const Timeline* timelineOfUnit(const Vector<Timeline*>& timelines, S32 unitId)
+{
+   for (const Timeline* other : timelines)
+      if (other && other->kind == Timeline::UnitKind && other->unitId == unitId)
+         return other;
+   return nullptr;
+}
+
+/// Where the ball is at 't' while programs are being built: in flight, the ball's track; held, the
+/// holder's event move keys, or without them its event in force. The holder's own program may be
+/// built already or not yet, so it is never read: the opening is the same in any build order.
+BallWhereabouts openingBallAt(F32 t, const Vector<Timeline*>& timelines, const Timeline* ball)
+{
+   BallWhereabouts where = ballPositionAt(t, timelines, ball);
+   const Timeline* holder = where.holder >= 0 ? timelineOfUnit(timelines, where.holder) : nullptr;
+   if (!holder)
+      return where;
+   if (!holder->eventMoveProgram.empty())
+   {
+      where.position = Timeline::sampleMoveKeys(holder->eventMoveProgram, t, false);
+      return where;
+   }
+   where.position = holder->unitPosition;
+   for (const TimelineEvent& event : holder->events)
+   {
+      if (event.time > t && &event != &holder->events[0])
+         break;
+      where.position = event.position;
+   }
+   return where;
 }
 
 /// Expands one event; 'i' is its index in the timeline's list.
@@ -551,37 +573,45 @@ void EventExpansion::run()
 F32 openInterstates(const Timeline& timeline, InterstateList& states, const Vector<Timeline*>& timelines,
                     const Timeline* ball)
 {
-   const Point2F start = firstPosition(timeline);
+   if (timeline.events.empty())
+   {
+      const TimelineEvent none;
+      Interstate anchor = Interstate::anchor(timeline.unitPosition, 0.0f);
+      states.add(none, anchor);
+      Interstate idle = Interstate::ofKind(ISS_Idle, 0.0f, 0.0f);
+      states.add(none, idle);
+      return 0.0f;
+   }
+   const TimelineEvent& first = timeline.events[0];
+   Interstate anchor = Interstate::anchor(first.position, 0.0f);
+   states.add(first, anchor);
+
+   // The opening wait takes the first event's animation but never its variant, and is an idle span.
+   TimelineEvent wait = first;
+   wait.time = 0.0f;
+   wait.forcedVariant = -1;
+   wait.idleExtraA = 1;
+
    F32 facing = 0.0f;
-   const S32 holder = ball ? ball->nearestBallHolder(0.0f) : -1;
-   const Timeline* holding = nullptr;
-   for (const Timeline* other : timelines)
-      if (holder >= 0 && other && other->unitId == holder)
-         holding = other;
-   if (holding && holding != &timeline)
+   const BallWhereabouts where = openingBallAt(0.0f, timelines, ball);
+   const Timeline* holding = where.holder >= 0 ? timelineOfUnit(timelines, where.holder) : nullptr;
+   if (holding)
    {
-      const bool waiting = timeline.waitingForBall && timeline.waitingForBallTime < 1000.0f;
-      if (waiting || holding->team != timeline.team)
+      if (timeline.waitingForBall && timeline.waitingForBallTime < 1000.0f)
       {
-         Point2F target = firstPosition(*holding);
-         if (waiting)
-            for (const TimelineEvent& event : holding->events)
-               if (isThrowEvent(event.type))
-               {
-                  target = worldToGameCoord(ball->sampleBallPosition(event.time - 50.0f), false);
-                  break;
-               }
-         facing = headingFrom(start, target);
+         // A receiver looks where the ball will leave the thrower's hands.
+         const Point2F target =
+             holding->hasThrow ? openingBallAt(holding->throwTime - 50.0f, timelines, ball).position
+                               : where.position;
+         facing = headingFrom(first.position, target);
       }
+      else if (holding->team != timeline.team)
+         facing = headingFrom(first.position, where.position);
    }
-   states.append(Interstate::anchor(start, 0.0f));
-   Interstate& idle = states.append(Interstate::ofKind(ISS_Idle, facing, facing));
-   // The opening wait is an idle span scripts may vary, with the first event's second idle value.
-   if (!timeline.events.empty())
-   {
-      idle.idleExtraA = 1;
-      idle.idleExtraB = timeline.events[0].idleExtraB;
-   }
+   wait.overrideFacing = 1;
+   wait.facingOverride = facing;
+   Interstate idle = Interstate::ofKind(ISS_Idle, facing, wait.facingOverride);
+   states.add(wait, idle);
    return facing;
 }
 

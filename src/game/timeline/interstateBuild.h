@@ -22,6 +22,8 @@ struct InterstateBuild
 /// every event in order. Direct interstates of "TET_Direct_ISS" events are consumed.
 void generateInterstates(Timeline& timeline, const Vector<Timeline*>& timelines, const Timeline* ball,
                          InterstateBuild& build);
-/// The opening anchor at time 0 and idle; returns the initial facing.
+/// The opening anchor at time 0 and idle, both taking the first event's animation override (the idle
+/// never its variant); returns the initial facing: towards the ball where the thrower will release it
+/// for a receiver waiting from the first second, towards the ball for a side without it, else 0.
 F32 openInterstates(const Timeline& timeline, InterstateList& states, const Vector<Timeline*>& timelines,
                     const Timeline* ball);

@@ -229,3 +229,103 @@ TEST(InterstateGeneration, OpeningFacesAnOpposingBallHolder)
    EXPECT_EQ(openInterstates(unit, states, all, nullptr), 0.0f);
    EXPECT_EQ(states.size(), 6u);
 }
+
+// The opening's facing by who holds the ball at 0 and whether the unit waits for a pass. The
+// receiver stands at the origin; the holder stands at (100, 0) at 0 (heading 90) and its event keys
+// carry it to (100, -100) by 1900, so the ball 50 ms before its throw at 2000 is there: heading 45.
+TEST(InterstateGeneration, OpeningFacingByBallHolderAndWait)
+{
+   struct Row
+   {
+      const char* what;
+      bool ballHeld;
+      S32 holderTeam;
+      bool waiting;
+      F32 waitTime;
+      bool holderThrows;
+      F32 facing;
+   };
+   const Row rows[] = {
+       {"nobody holds the ball", false, 1, false, 0.0f, false, 0.0f},
+       {"nobody holds it, the unit waits", false, 1, true, 500.0f, true, 0.0f},
+       {"an opposing holder", true, 1, false, 0.0f, true, 90.0f},
+       {"a holder of the own side", true, 0, false, 0.0f, true, 0.0f},
+       {"a receiver, the passer throwing at 2000", true, 0, true, 500.0f, true, 45.0f},
+       {"a receiver, the passer never throwing", true, 0, true, 500.0f, false, 90.0f},
+       {"a receiver waiting from 1000 on", true, 0, true, 1000.0f, true, 0.0f},
+       {"an opposing receiver, the passer throwing", true, 1, true, 999.0f, true, 45.0f},
+   };
+   for (const Row& row : rows)
+   {
+      Timeline unit;
+      unit.unitId = 1;
+      unit.team = 0;
+      unit.waitingForBall = row.waiting ? 1 : 0;
+      unit.waitingForBallTime = row.waitTime;
+      unit.appendEvent(eventOf(TET_IdleIfNecessary, 0, {0, 0}));
+      Timeline holder;
+      holder.unitId = 2;
+      holder.team = row.holderTeam;
+      holder.appendEvent(eventOf(TET_IdleIfNecessary, 0, {100, 0}));
+      holder.eventMoveProgram.push_back(MoveKeyframe::at(0.0f, Point2F(100, 0)));
+      holder.eventMoveProgram.push_back(MoveKeyframe::at(1900.0f, Point2F(100, -100)));
+      holder.eventMoveProgram.push_back(MoveKeyframe::at(4000.0f, Point2F(100, -100)));
+      // A program built before this one is not read: the opening is the same in any build order.
+      holder.moveProgram.push_back(MoveKeyframe::at(0.0f, Point2F(-900, 900)));
+      holder.hasThrow = row.holderThrows ? 1 : 0;
+      holder.throwTime = row.holderThrows ? 2000.0f : -1.0f;
+      Timeline ball;
+      ball.kind = Timeline::BallKind;
+      BallKeyframe key;
+      key.held = row.ballHeld ? 1 : 0;
+      key.holder = row.ballHeld ? 2 : -1;
+      key.position = Point3F(-500.0f, -500.0f, 0.0f);
+      ball.ballKeys.push_back(key);
+      Vector<Timeline*> all;
+      all.push_back(&unit);
+      all.push_back(&holder);
+
+      InterstateList states;
+      EXPECT_FLOAT_EQ(openInterstates(unit, states, all, &ball), row.facing) << row.what;
+      ASSERT_EQ(states.size(), 2u) << row.what;
+      EXPECT_FLOAT_EQ(states[1].startAngle, row.facing) << row.what;
+      EXPECT_FLOAT_EQ(states[1].endAngle, row.facing) << row.what;
+   }
+}
+
+// Both opening states take the first event's animation override; the idle never its variant, is an
+// idle span and keeps the event's second idle value. Without events neither takes anything.
+TEST(InterstateGeneration, OpeningStatesTakeTheFirstEventsOverrides)
+{
+   Timeline unit;
+   unit.unitId = 1;
+   unit.unitPosition = Point2F(7, 8);
+   InterstateList bare;
+   openInterstates(unit, bare, Vector<Timeline*>(), nullptr);
+   ASSERT_EQ(bare.size(), 2u);
+   EXPECT_EQ(describe(bare), "A(7 8 @0) Idle(0>0)");
+   EXPECT_EQ(bare[0].hasFixedAnim, 0);
+   EXPECT_EQ(bare[1].hasFixedAnim, 0);
+   EXPECT_EQ(bare[1].idleExtraA, 0);
+   EXPECT_EQ(bare[1].idleExtraB, -1);
+
+   TimelineEvent first = eventOf(TET_Stop, 640, {30, 40});
+   first.forcedAnim = 5;
+   first.forcedVariant = 2;
+   first.idleExtraA = 0;
+   first.idleExtraB = 9;
+   unit.appendEvent(first);
+   InterstateList states;
+   openInterstates(unit, states, Vector<Timeline*>(), nullptr);
+   ASSERT_EQ(states.size(), 2u);
+   EXPECT_EQ(describe(states), "A(30 40 @0) Idle(0>0)");
+   EXPECT_EQ(states[0].hasFixedAnim, 1);
+   EXPECT_EQ(states[0].fixedAnim, 5);
+   EXPECT_EQ(states[0].variant, -1) << "an anchor takes no variant";
+   EXPECT_EQ(states[1].hasFixedAnim, 1);
+   EXPECT_EQ(states[1].fixedAnim, 5);
+   EXPECT_EQ(states[1].variant, -1) << "the opening idle never takes the variant";
+   EXPECT_EQ(states[1].idleExtraA, 1);
+   EXPECT_EQ(states[1].idleExtraB, 9);
+   EXPECT_EQ(states[1].ambient, 1);
+}

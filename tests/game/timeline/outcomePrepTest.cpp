@@ -3,8 +3,10 @@
 
 #include "console/console.h"
 #include "console/scriptEval.h"
+#include "console/simSet.h"
 #include "console/simTestSupport.h"
 #include "core/gameVolume.h"
+#include "game/display/ostrimPlayerObject.h"
 #include "game/gameTestSupport.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/turnState.h"
@@ -21,6 +23,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -181,6 +184,113 @@ TEST_F(OutcomePrepMatch, APreparedTurnPrintsItsGoldenEventsAndBallTrack)
    std::stringstream expected;
    expected << file.rdbuf();
    EXPECT_EQ(printed, expected.str());
+}
+
+// Every tick of the signalling run hashes as the same tick of a plain re-simulation, headless and
+// with every unit shown by a display model; the match comes back to its hash at 0. The hashes are
+// taken by the tick's own script hook, at the same point of both runs.
+TEST_F(OutcomePrepMatch, EveryTickOfTheSignallingRunHashesAsAPlainReplay)
+{
+   Con::evaluateScript("function debugScriptTickStatePreTicks() {}"
+                       "function debugScriptOnEnterNewTurn() {}"
+                       "function debugScriptTickStatePostTicks() {"
+                       "   $tickHash[$run, $runTicks[$run]] = getTurnStateHash(); $runTicks[$run]++; }");
+   for (const bool shown : {false, true})
+   {
+      GameTest::TurnReplay match(options());
+      ASSERT_TRUE(match.start()) << match.error();
+      match.playLive();
+      DedavudeZozoroz& manager = *match.manager();
+      giveUnitsTimelines(manager, -1);
+      Con::evaluateScript((std::to_string(manager.getId()) + ".mDebugCallScriptTickState = true;"
+                           "$runTicks[plain] = 0; $runTicks[signal] = 0; $run = plain;").c_str());
+      match.replay();
+      ASSERT_EQ(Con::readIntVariable("$runTicksplain", 0), 100);
+      SimGroup* mission = nullptr;
+      manager.setPlaybackTime(0.0f);
+      if (shown)
+      {
+         mission = SimTest::make<SimGroup>("MissionGroup");
+         manager.replicateEncounter();
+         manager.syncReplicatedObjects();
+         manager.prepareRender(67112662u);
+         S32 models = 0;
+         for (GamePlayer* unit : manager.getTurnState()->units)
+            models += unitModelOf(unit) ? 1 : 0;
+         EXPECT_GT(models, 0);
+      }
+      const U64 atZero = manager.matchHash();
+      Con::evaluateScript("$run = signal;");
+      ASSERT_TRUE(prepareOutcomeTimelines(manager));
+      Con::evaluateScript((std::to_string(manager.getId()) + ".mDebugCallScriptTickState = false;").c_str());
+      EXPECT_EQ(manager.matchHash(), atZero) << shown;
+      ASSERT_GE(Con::readIntVariable("$runTickssignal", 0), 100);
+      for (S32 i = 0; i < 100; i++)
+      {
+         const std::string plain = Con::readVariable(("$tickHashplain_" + std::to_string(i)).c_str());
+         EXPECT_FALSE(plain.empty());
+         EXPECT_EQ(std::string(Con::readVariable(("$tickHashsignal_" + std::to_string(i)).c_str())), plain)
+             << "tick " << i + 1 << (shown ? " with display models" : "");
+      }
+      if (shown)
+      {
+         manager.resetReplicatedEncounter();
+         mission->deleteObject();
+      }
+   }
+}
+
+// A chase a stage adds after unit 3's walk, prepared by the console's "testSignalling": the clear
+// chase becomes one straight leg, a start and a stop where the chase began and ended.
+TEST_F(OutcomePrepMatch, TestSignallingReducesAChaseAStageAddsToOneLeg)
+{
+   GameTest::TurnReplay match(options());
+   ASSERT_TRUE(match.start()) << match.error();
+   match.playLive();
+   DedavudeZozoroz& manager = *match.manager();
+   giveUnitsTimelines(manager, -1);
+   manager.setPlaybackTime(0.0f);
+   const U64 hash = manager.matchHash();
+   const auto add = [](S32 index, S32 type, S32 time, const char* at)
+   {
+      return "pmAddEvent(2, " + std::to_string(index) + ", " + std::to_string(type) + ", " +
+             std::to_string(time) + ", \"" + at +
+             "\", \"-1 -1\", -1, -1, -1, \"-1 -1\", -1, -1, -1, -1, chase);";
+   };
+   Con::evaluateScript(("function scriptPreProcessStage0() {" + add(2, TET_StartChase, 4000, "1000 210") +
+                        add(3, TET_ContinueChase, 4500, "1000 260") + add(4, TET_StopChase, 5000, "1000 300") +
+                        "}")
+                           .c_str());
+   Con::evaluateScript("testSignalling();");
+   Con::evaluateScript("function scriptPreProcessStage0() {}");
+   EXPECT_EQ(manager.matchHash(), hash);
+   const Timeline* unit = manager.getTimelineById(3);
+   ASSERT_NE(unit, nullptr);
+   // The run's three points are in one clear line: the start stays (the spread ran before the
+   // reduction), the stop point becomes a turn, and as the turn's end follows, the leg runs on 60
+   // units along it, 1000 ms on, with the end of the turn 1001 ms later there.
+   const struct
+   {
+      S32 type;
+      F32 time;
+      Point2F position;
+      const char* origin;
+   } expected[] = {{TET_Start, 86.0f, Point2F(1100, 100), "signal (2)"},
+                   {TET_Stop, 1632.0f * 1.48f, Point2F(996.551514f, 208.620544f), "signalStop"},
+                   {TET_Start, 4000.0f, Point2F(1000, 210), "chase reduction"},
+                   {TET_Turn, 5000.0f, Point2F(1000, 300), "chase reduction"},
+                   {TET_Stop, 6000.0f, Point2F(1000, 360), "chase reduction"},
+                   {TET_EndTurn, 12096.0f * 1.48f + 1001.0f, Point2F(1000, 360), "not specified"}};
+   ASSERT_EQ(unit->events.size(), sizeof(expected) / sizeof(expected[0]));
+   for (U32 i = 0; i < unit->events.size(); i++)
+   {
+      const TimelineEvent& event = unit->events[i];
+      EXPECT_STREQ(getTimelineEventTypeName(event.type), getTimelineEventTypeName(expected[i].type)) << i;
+      EXPECT_FLOAT_EQ(event.time, expected[i].time) << i;
+      EXPECT_NEAR(event.position.x, expected[i].position.x, 1e-3f) << i;
+      EXPECT_NEAR(event.position.y, expected[i].position.y, 1e-3f) << i;
+      EXPECT_STREQ(event.name, expected[i].origin) << i;
+   }
 }
 
 TEST_F(OutcomePrepMatch, TurnZeroResetEmptiesEveryUnitsTimelineAndSeedsItWhereItStands)
@@ -452,4 +562,53 @@ TEST_F(OutcomeTimelineMap, ALaterTimelineOfOneUnitAnswersAndClearingTwiceIsHarml
    EXPECT_TRUE(manager->timelines().empty());
    EXPECT_EQ(manager->ballTimeline(), ball) << "the ball's timeline is not touched";
    EXPECT_EQ(ball->ballKeys.size(), 1u);
+}
+
+// The preparation draws only from the display's own generator and leaves the match where it stood:
+// an AI-against-AI match plans the same whether or not every played turn was prepared for playback
+// before the next one was planned.
+TEST_F(OutcomePrepMatch, AnAIMatchPlansAlikeWithAnOutcomePreparationBetweenTurns)
+{
+   const auto play = [&](bool prepare)
+   {
+      GameTest::AIMatchOptions options;
+      options.levelPath = std::string(VL2_FIXTURES_DIR) + "/game/aiMatchSmall.txt";
+      options.folder = "game:";
+      options.nativeFolder = volume.folder().path();
+      options.seed = 5;
+      options.turns = 3;
+      options.finishAIFast = true;
+      GameTest::AIMatch match(options);
+      bool played = match.start();
+      S32 prepared = 0;
+      size_t events = 0;
+      for (S32 turn = 0; played && turn < options.turns; turn++)
+      {
+         played = match.playTurn();
+         if (!played || !prepare)
+            continue;
+         DedavudeZozoroz& manager = *match.manager();
+         giveUnitsTimelines(manager, -1);
+         const F32 at = manager.playbackTime;
+         const U64 hash = manager.matchHash();
+         if (prepareOutcomeTimelines(manager))
+            prepared++;
+         for (Timeline* timeline : manager.timelines())
+            events += timeline->events.size();
+         manager.setPlaybackTime(at);
+         EXPECT_EQ(manager.matchHash(), hash) << turn;
+      }
+      EXPECT_TRUE(played) << match.error();
+      if (prepare)
+      {
+         EXPECT_EQ(prepared, options.turns);
+         EXPECT_GT(events, 0u) << "the preparations signalled nothing";
+      }
+      return std::make_pair(match.log(), match.plannerSeeds());
+   };
+   const auto plain = play(false);
+   ASSERT_NE(plain.first.find("plan team 2"), std::string::npos) << plain.first;
+   const auto prepared = play(true);
+   EXPECT_EQ(prepared.first, plain.first);
+   EXPECT_EQ(prepared.second, plain.second);
 }

@@ -139,6 +139,14 @@ TEST_F(ReplayCameraTest, AimingTurnsToWhereTheMiddleOfTheOutermostPointsMeetsThe
    group.clear();
    frameCameraOnGroup(camera, eye, group, true, target);
    EXPECT_TRUE(std::isfinite(target.x) && std::isfinite(target.y)) << "an empty group stays finite";
+
+   // An eye level with the points: the middle direction never meets the ground, so the box centre
+   // stays the target and the camera stays finite.
+   group = points({{-50.0f, 0.0f, 10.0f}, {50.0f, 0.0f, 10.0f}});
+   frameCameraOnGroup(camera, Point3F(0.0f, -100.0f, 10.0f), group, true, target);
+   expectNear(target, Point3F(0.0f, 0.0f, 10.0f), 1e-4f, "a level middle keeps the centre");
+   const Point3F placed = gamePositionOf(camera);
+   EXPECT_TRUE(std::isfinite(placed.x) && std::isfinite(placed.y) && std::isfinite(placed.z));
 }
 
 TEST_F(ReplayCameraTest, TheTestFunctionsFindTheirCameraByName)
