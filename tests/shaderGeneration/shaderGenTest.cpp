@@ -49,7 +49,7 @@ std::string rule(char c)
 }
 
 /// A generator on a recording device of one language, with a test folder as its user cache.
-class ShaderGenTest : public testing::Test
+class ShaderGenerationTest : public testing::Test
 {
 protected:
    void start(GFXAdapterType kind, bool userFolder = true)
@@ -108,7 +108,7 @@ TEST(ShaderGenKeyTest, KeyPrintsBothHalvesWithoutPadding)
    EXPECT_STREQ(ShaderGen::formatKey(0xffffffff00000001ull).chars(), "ffffffff1");
 }
 
-TEST_F(ShaderGenTest, HlslVertexFileOfTheTransformAlone)
+TEST_F(ShaderGenerationTest, HlslVertexFileOfTheTransformAlone)
 {
    start(D3D9);
    const FeatureData fd = vertTransformOnly();
@@ -134,7 +134,7 @@ TEST_F(ShaderGenTest, HlslVertexFileOfTheTransformAlone)
              std::string::npos);
 }
 
-TEST_F(ShaderGenTest, GlslFramesOfTheTransformAlone)
+TEST_F(ShaderGenerationTest, GlslFramesOfTheTransformAlone)
 {
    start(OpenGL);
    const FeatureData fd = vertTransformOnly();
@@ -165,7 +165,7 @@ TEST_F(ShaderGenTest, GlslFramesOfTheTransformAlone)
    EXPECT_EQ(readFile(fileFor(fd, "_P.", "glsl150")), pixel);
 }
 
-TEST_F(ShaderGenTest, IndexedFeaturesNameTheirIndex)
+TEST_F(ShaderGenerationTest, IndexedFeaturesNameTheirIndex)
 {
    start(D3D9);
    FeatureData fd = vertTransformOnly();
@@ -178,7 +178,7 @@ TEST_F(ShaderGenTest, IndexedFeaturesNameTheirIndex)
              std::string::npos);
 }
 
-TEST_F(ShaderGenTest, CacheReusesObjectsAndFiles)
+TEST_F(ShaderGenerationTest, CacheReusesObjectsAndFiles)
 {
    start(OpenGL);
    FeatureData fd;
@@ -203,7 +203,7 @@ TEST_F(ShaderGenTest, CacheReusesObjectsAndFiles)
    EXPECT_EQ(modifiedNanoseconds(vertexFile), written);
 }
 
-TEST_F(ShaderGenTest, NoNewShadersWithoutFilesGivesNull)
+TEST_F(ShaderGenerationTest, NoNewShadersWithoutFilesGivesNull)
 {
    start(OpenGL);
    Con::writeVariable("ShaderGen::GenNewShaders", "0");
@@ -214,7 +214,7 @@ TEST_F(ShaderGenTest, NoNewShadersWithoutFilesGivesNull)
    EXPECT_NE(request(fd), nullptr);
 }
 
-TEST_F(ShaderGenTest, FailedCompilesAreRetried)
+TEST_F(ShaderGenerationTest, FailedCompilesAreRetried)
 {
    start(OpenGL);
    scope->device->shadersCompile = false;
@@ -224,7 +224,7 @@ TEST_F(ShaderGenTest, FailedCompilesAreRetried)
    EXPECT_NE(request(fd), nullptr);
 }
 
-TEST_F(ShaderGenTest, DevelopmentModeRemovesOnlyGeneratorFiles)
+TEST_F(ShaderGenerationTest, DevelopmentModeRemovesOnlyGeneratorFiles)
 {
    folder.write("notes.txt", "keep me");
    folder.write("old_V.glsl150", "stale");
@@ -247,7 +247,7 @@ TEST_F(ShaderGenTest, DevelopmentModeRemovesOnlyGeneratorFiles)
    EXPECT_NE(readFile(fileFor(fd, "_V.", "glsl150")), "stale");
 }
 
-TEST_F(ShaderGenTest, WithoutAUserFolderShadersLiveInMemory)
+TEST_F(ShaderGenerationTest, WithoutAUserFolderShadersLiveInMemory)
 {
    VL2Test::ConsoleCapture capture;
    start(OpenGL, false);
@@ -261,7 +261,7 @@ TEST_F(ShaderGenTest, WithoutAUserFolderShadersLiveInMemory)
    EXPECT_TRUE(Korvex::FS::fileExists(Korvex::Path(String("shadergen:/") + key + "_V.glsl150")));
 }
 
-TEST_F(ShaderGenTest, DeviceDestructionFlushesTheCache)
+TEST_F(ShaderGenerationTest, DeviceDestructionFlushesTheCache)
 {
    start(OpenGL);
    const FeatureData fd = vertTransformOnly();
@@ -274,7 +274,7 @@ TEST_F(ShaderGenTest, DeviceDestructionFlushesTheCache)
    EXPECT_EQ(calls[0].rfind("compile shadergen:/", 0), 0u);
 }
 
-TEST_F(ShaderGenTest, LightManagersAndGlobalMacrosChangeTheKey)
+TEST_F(ShaderGenerationTest, LightManagersAndGlobalMacrosChangeTheKey)
 {
    start(OpenGL);
    const FeatureData fd = vertTransformOnly();
@@ -298,7 +298,7 @@ TEST_F(ShaderGenTest, LightManagersAndGlobalMacrosChangeTheKey)
    EXPECT_TRUE(exists(folder.file(std::string(advancedKey.chars()) + "_V.glsl150")));
 }
 
-TEST_F(ShaderGenTest, TheGameFolderIsNoCache)
+TEST_F(ShaderGenerationTest, TheGameFolderIsNoCache)
 {
    VL2Test::ConsoleCapture capture;
    ConsoleTest::startConsole();
