@@ -319,7 +319,7 @@ struct Invocation
 
    /// The local the identifier operand at 'ip' names, when it exists and this invocation knows it
    /// (by its place, or found before by name); null otherwise.
-   [[gnu::always_inline]] Dictionary::Entry* knownLocal(const U32* code, U32 ip)
+   Dictionary::Entry* knownLocal(const U32* code, U32 ip)
    {
       const S32 slot = slotAt(ip);
       return slot >= 0 ? slotEntry(U32(slot)) : locals.find(identifierAt(code, ip));

@@ -1727,17 +1727,13 @@ __attribute__((noinline)) S64 readFieldInt(const Dictionary::Entry* frame, const
 __attribute__((noinline)) void setFieldFloat(const Dictionary::Entry* frame, const Instruction& at, F64 value)
 {
    char text[ScriptNumbers::TextSize];
-   SimObject* object = objectAt(frame, at.local);
-   // A value that prints as an integer is written as formatFloat writes it, from the integer.
-   S32 whole;
-   if (ScriptNumbers::printsAsInteger(value, 9, &whole))
-   {
-      ScriptNumbers::formatInt(text, whole);
-      storeFieldInteger(object, at.field, nullptr, text, whole);
-      return;
-   }
    ScriptNumbers::formatFloat(text, value, 9);
-   object->storeFieldValue(at.field, nullptr, text);
+   SimObject* object = objectAt(frame, at.local);
+   S32 whole;
+   if (ScriptNumbers::printsAsInteger(value, 9, &whole) && whole > -1000000000 && whole < 1000000000)
+      storeFieldInteger(object, at.field, nullptr, text, whole);
+   else
+      object->storeFieldValue(at.field, nullptr, text);
 }
 
 __attribute__((noinline)) void setFieldInt(const Dictionary::Entry* frame, const Instruction& at, S32 value)

@@ -160,30 +160,10 @@ public:
       wholes.mask = 0;
    }
 
-   /// Opens an argument frame (inline: every script call opens and closes one).
-   void pushFrame()
-   {
-      mFrameOffsets.push_back(mStartOffsets.size());
-      saveStart();
-      mStart += FrameGap;
-      // Keep the (still empty) top text readable until the first argument is written.
-      grow(mStart + 1);
-      mBuffer[mStart] = 0;
-   }
+   /// Opens an argument frame.
+   void pushFrame();
    /// Closes the innermost frame; the top text is again the one before the frame was opened.
-   void popFrame()
-   {
-      if (__builtin_expect(mFrameOffsets.empty(), 0))
-      {
-         refuseEmptyPop();
-         return;
-      }
-      const U32 savedSize = mFrameOffsets.last();
-      mFrameOffsets.pop_back();
-      mStart = mStartOffsets[savedSize];
-      mStartOffsets.setSize(savedSize);
-      mLength = 0;
-   }
+   void popFrame();
    /// The arguments pushed into the innermost frame, with 'name' as argv[0] (at most MaxArgs - 1
    /// arguments). The vector is overwritten by the next call. With 'pop' the frame is closed.
    void argumentVector(const char* name, U32* argc, const char*** argv, bool pop);
@@ -250,8 +230,6 @@ private:
    }
    void growTo(U32 size, U32 slack);
    void saveStart() { mStartOffsets.push_back(mStart); }
-   /// A pop without a frame: a fault of the caller, reported where asserts report.
-   static void refuseEmptyPop();
    /// pushWholeArgument outside a frame: the text, then PUSH_ARG.
    void pushWholeText(S32 value);
 
