@@ -6,7 +6,6 @@
 #include "math/mPoint3.h"
 #include "ts/tsTransform.h"
 
-#define GLM_FORCE_CTOR_INIT
 #include <glm/gtc/quaternion.hpp>
 #include <glm/mat4x4.hpp>
 
