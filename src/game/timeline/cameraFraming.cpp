@@ -209,6 +209,10 @@ ConsoleFunction(camLookAtAllPlayers, void, 5, 5, "")
    const F32 from = TimelineScript::number(argv[1]), to = TimelineScript::number(argv[2]);
    const F32 simFrom = TimelineScript::number(argv[3]), simTo = TimelineScript::number(argv[4]);
    Vector<CameraFrame> targets;
+   // Reserved at once: a long range makes up to kMaxLookSteps frames, which growing step by step
+   // would copy over and over.
+   if (from <= to)
+      targets.reserve(U32(std::min(F64(kMaxLookSteps), std::floor((F64(to) - F64(from)) / 5.0) + 1.0)));
    FloatCurve fovs;
    F32 lastStep = 0.0f;
    for (S32 i = 0; i < kMaxLookSteps && from + 5.0f * F32(i) <= to; i++)
