@@ -6,7 +6,7 @@
 //
 //   decals [frames]      default 100
 
-#include "../gfx/glBenchSupport.h"
+#include "../gfx/sceneObjectFrame.h"
 #include "console/consoleTestSupport.h"
 #include "console/scriptEval.h"
 #include "gfx/bitmap/gBitmap.h"
@@ -31,23 +31,6 @@
 namespace
 {
 constexpr S32 kSize = 256;
-
-double engineFrame(GFXDevice* device, GFXWindowTarget* target, RenderPassManager* pass, DecalManager* manager)
-{
-   const GLBench::Clock::time_point start = GLBench::Clock::now();
-   // Framed as the canvas frames it: the end of the frame gives the batches' buffers back to the
-   // manager's pools for the next frame.
-   device->startRender();
-   device->bindRenderTarget(target);
-   device->clearTargets(GFXClearTarget | GFXClearZBuffer | GFXClearStencil, ColorI(0, 0, 0, 255), 1.0f, 0);
-   SceneRenderState state(SceneManager::global(), SPT_Diffuse, SceneViewState::fromDevice(), pass, false);
-   state.getCullingState().setDisableZoneCulling(true);
-   manager->submitRenderInstances(&state);
-   pass->runPass(&state);
-   device->finishRender();
-   gGL.glFinish();
-   return GLBench::secondsSince(start);
-}
 
 /// The decals' clipped triangles in one static buffer, drawn with one program and colour.
 struct PlainDecals
@@ -161,9 +144,9 @@ int main(int argc, char** argv)
          pass->storeSceneMatrix(false, device->worldMatrix());
          pass->storeSceneMatrix(true, device->projectionMatrix());
          // The first frame clips every decal.
-         const double clipFrame = engineFrame(device, window->gfxTarget(), pass, manager);
+         const double clipFrame = GLBench::objectFrame(device, window->gfxTarget(), pass, manager);
          for (int warm = 0; warm < 2; warm++)
-            engineFrame(device, window->gfxTarget(), pass, manager);
+            GLBench::objectFrame(device, window->gfxTarget(), pass, manager);
          Vector<DecalInstance*> laid;
          if (manager->data())
             for (DecalSphere* sphere : manager->data()->spheres())
@@ -191,7 +174,7 @@ int main(int argc, char** argv)
          std::vector<double> engineRuns, plainRuns;
          for (int i = 0; i < frames; i++)
          {
-            engineRuns.push_back(engineFrame(device, window->gfxTarget(), pass, manager));
+            engineRuns.push_back(GLBench::objectFrame(device, window->gfxTarget(), pass, manager));
             plainRuns.push_back(plain.frame());
          }
          const double engine = GLBench::median(engineRuns), plainTime = GLBench::median(plainRuns);

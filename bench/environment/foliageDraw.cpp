@@ -8,7 +8,7 @@
 //
 //   foliageDrawBench [frames] [billboards]      defaults 100 frames, 5,000 billboards
 
-#include "../gfx/glBenchSupport.h"
+#include "../gfx/sceneObjectFrame.h"
 #include "../terrain/noiseTerrain.h"
 #include "core/stream/fileStream.h"
 #include "core/strings/internTable.h"
@@ -30,85 +30,6 @@
 namespace
 {
 constexpr S32 kSize = 256;
-
-double engineFrame(GFXDevice* device, GFXWindowTarget* target, RenderPassManager* pass,
-                   fxFoliageReplicator* foliage)
-{
-   const GLBench::Clock::time_point start = GLBench::Clock::now();
-   device->startRender();
-   device->bindRenderTarget(target);
-   device->clearTargets(GFXClearTarget | GFXClearZBuffer | GFXClearStencil, ColorI(0, 0, 0, 255), 1.0f, 0);
-   SceneRenderState state(SceneManager::global(), SPT_Diffuse, SceneViewState::fromDevice(), pass, false);
-   state.getCullingState().setDisableZoneCulling(true);
-   foliage->submitRenderInstances(&state);
-   pass->runPass(&state);
-   device->finishRender();
-   gGL.glFinish();
-   return GLBench::secondsSince(start);
-}
-
-/// The quads in one static buffer, drawn with one program and colour.
-struct PlainQuads
-{
-   GLuint program = 0, vao = 0, vbo = 0, ibo = 0;
-   GLint matrixLocation = -1;
-   GLsizei indexCount = 0;
-   std::vector<float> matrix;
-
-   void setUp(const std::vector<float>& corners, const MatrixF& viewProjection)
-   {
-      GLBench::SavedBindings saved;
-      const char* vertex = "#version 150\nin vec3 vPosition;\nuniform mat4 modelViewProj;\n"
-                           "void main() { gl_Position = modelViewProj * vec4(vPosition, 1.0); }\n";
-      const char* pixel =
-          "#version 150\nout vec4 OUT_col;\nvoid main() { OUT_col = vec4(1.0, 0.0, 0.0, 1.0); }\n";
-      program = GLBench::attachProgram(vertex, pixel);
-      gGL.glBindAttribLocation(program, 0, "vPosition");
-      gGL.glLinkProgram(program);
-      matrixLocation = gGL.glGetUniformLocation(program, "modelViewProj");
-      std::vector<GLuint> indices;
-      for (GLuint a = 0; a + 3 < GLuint(corners.size() / 3); a += 4)
-         indices.insert(indices.end(), {a, a + 1, a + 2, a, a + 2, a + 3});
-      indexCount = GLsizei(indices.size());
-      gGL.glGenVertexArrays(1, &vao);
-      gGL.glBindVertexArray(vao);
-      gGL.glGenBuffers(1, &vbo);
-      gGL.glBindBuffer(GL_ARRAY_BUFFER, vbo);
-      gGL.glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(corners.size() * sizeof(float)), corners.data(),
-                       GL_STATIC_DRAW);
-      gGL.glGenBuffers(1, &ibo);
-      gGL.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
-      gGL.glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(GLuint)), indices.data(),
-                       GL_STATIC_DRAW);
-      gGL.glEnableVertexAttribArray(0);
-      gGL.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 12, nullptr);
-      matrix.assign(viewProjection.m, viewProjection.m + 16);
-   }
-
-   double frame()
-   {
-      GLBench::SavedBindings saved;
-      GLint depthTest = 0, cull = 0;
-      gGL.glGetIntegerv(GL_DEPTH_TEST, &depthTest);
-      gGL.glGetIntegerv(GL_CULL_FACE, &cull);
-      const GLBench::Clock::time_point start = GLBench::Clock::now();
-      gGL.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, saved.drawFramebuffer);
-      gGL.glViewport(0, 0, kSize, kSize);
-      gGL.glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-      gGL.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-      gGL.glEnable(GL_DEPTH_TEST);
-      gGL.glDisable(GL_CULL_FACE);
-      gGL.glBindVertexArray(vao);
-      gGL.glUseProgram(program);
-      gGL.glUniformMatrix4fv(matrixLocation, 1, GL_TRUE, matrix.data());
-      gGL.glDrawElementsBaseVertex(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr, 0);
-      gGL.glFinish();
-      const double seconds = GLBench::secondsSince(start);
-      (depthTest ? gGL.glEnable : gGL.glDisable)(GL_DEPTH_TEST);
-      (cull ? gGL.glEnable : gGL.glDisable)(GL_CULL_FACE);
-      return seconds;
-   }
-};
 
 /// The quads of the leaf bins the frustum does not leave out, walked as the replicator walks them.
 void visibleQuads(const fxFoliageCullingBin* bin, const ViewFrustum& frustum, std::vector<U32>& quads)
@@ -214,7 +135,7 @@ int main(int argc, char** argv)
          pass->storeSceneMatrix(false, device->worldMatrix());
          pass->storeSceneMatrix(true, device->projectionMatrix());
          for (int warm = 0; warm < 3; warm++)
-            engineFrame(device, window->gfxTarget(), pass, foliage);
+            GLBench::objectFrame(device, window->gfxTarget(), pass, foliage);
          const U32 engineLit = GLBench::litPixels(device, window);
 
          // The same quads: each corner turned about the vertical to face the camera as the shader
@@ -241,8 +162,8 @@ int main(int argc, char** argv)
             }
          MatrixF viewProjection = device->projectionMatrix();
          viewProjection.mul(device->worldMatrix());
-         PlainQuads plain;
-         plain.setUp(corners, viewProjection);
+         GLBench::PlainQuads plain;
+         plain.setUp(corners, viewProjection, kSize);
          plain.frame();
          const U32 plainLit = GLBench::litPixels(device, window);
          std::printf(
@@ -254,7 +175,7 @@ int main(int argc, char** argv)
          std::vector<double> engineRuns, plainRuns;
          for (int i = 0; i < frames; i++)
          {
-            engineRuns.push_back(engineFrame(device, window->gfxTarget(), pass, foliage));
+            engineRuns.push_back(GLBench::objectFrame(device, window->gfxTarget(), pass, foliage));
             plainRuns.push_back(plain.frame());
          }
          const double engine = GLBench::median(engineRuns), plainTime = GLBench::median(plainRuns);
