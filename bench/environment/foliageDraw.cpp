@@ -1,7 +1,7 @@
 // Foliage replicator billboards drawn at 256 x 256 on GL: a replicator's billboards around a camera
 // standing over a noise terrain, turned to face the camera by "fxFoliageReplicatorShader" (its
 // texture, the distance ramp, blending and the alpha test) and drawn through the replicator's
-// render instance, its culling bins and the foliage bin, against a plain GL program drawing the
+// render instance, its culling bins and the game's object bin, against a plain GL program drawing the
 // same quads (the corners worked out beforehand, the bins the replicator culls left out) from one
 // buffer with one colour. glFinish ends every frame; prints the median frame of each and their
 // ratio (goal: at most 1.5).
@@ -68,10 +68,6 @@ int main(int argc, char** argv)
       for (const char* script : {"shaders.cs", "lighting.cs", "environment.cs", "renderPass.cs"})
          GLBench::runCoreScript(script);
       Con::evaluateScript("initRenderPass();");
-      // The game's pass has no bin of its own for foliage: one joins it as the foliage tests add it.
-      Con::evaluateScript(
-          "DiffuseRenderPassManager.addManager(new RenderObjectMgr() { binType = \"Foliage\"; "
-          "renderOrder = 0.4; processAddOrder = 0.4; });");
       RenderPassManager* pass = Sim::lookupObjectOf<RenderPassManager>("DiffuseRenderPassManager");
       BasicLightManager basic;
       TerrainBench::writeNoiseTerrain(terrainPath, 256, {"Grass"});
