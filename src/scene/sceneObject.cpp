@@ -218,7 +218,9 @@ void SceneObject::refreshRenderWorldToObj() const
    mRenderWorldToObjStale = false;
 }
 
-void SceneObject::setTransform(const MatrixF& matrix)
+// Flattened: every moving object sets its transform at least once a frame, and the bounds are
+// worked out in line rather than in a call.
+__attribute__((flatten)) void SceneObject::setTransform(const MatrixF& matrix)
 {
    mObjToWorld = matrix;
    mWorldToObjStale = true;
