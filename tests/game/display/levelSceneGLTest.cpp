@@ -333,6 +333,54 @@ TEST_F(LevelSceneGLTest, PartsWhoseIndexRangesTouchDrawAsOneInstance)
    state->terrain->walls[1]->recordFlag1 = false;
 }
 
+TEST_F(LevelSceneGLTest, DebrisPastOneIndexRangeSplitsIntoDrawsThatAllShow)
+{
+   // 9,000 cubes: 72,000 vertices, more than 16-bit indices reach from one start vertex. The first
+   // 8,192 lie left of the middle, the rest right of it. Debris is drawn with the walls.
+   addWorldWall(-1, 8, 1, 9, 0);
+   const U32 pieces = 9000, perDraw = OstrimEncounterObject::kDebrisPiecesPerDraw;
+   WallDebris* debris = new WallDebris();
+   for (U32 k = 0; k < pieces; k++)
+   {
+      WallDebrisPiece piece;
+      const Point2F game = worldToGameCoord2D(Point2F(k < perDraw ? -4.0f : 4.0f, -2.0f), false);
+      piece.position = Point3F(game.x, game.y, 5.0f);
+      piece.size = 10.0f;
+      // An axis of no length leaves the cube unturned.
+      piece.spinAngle = 30.0f;
+      debris->pieces.push_back(piece);
+   }
+   state->terrain->debris.push_back(debris);
+
+   using Range = DisplayTest::RecordingBin::Range;
+   const std::vector<Range> drawn = record(display, SPT_Diffuse)->rangesOf("DEBRIS");
+   ASSERT_EQ(drawn.size(), 2u);
+   EXPECT_EQ(drawn[0].startVertex, 0u);
+   EXPECT_EQ(drawn[0].vertexCount, 8 * perDraw);
+   EXPECT_EQ(drawn[0].triangles, 12 * perDraw);
+   EXPECT_EQ(drawn[1].startVertex, 8 * perDraw);
+   EXPECT_EQ(drawn[1].startIndex, 36 * perDraw);
+   EXPECT_EQ(drawn[1].vertexCount, 8 * (pieces - perDraw));
+   EXPECT_EQ(drawn[1].triangles, 12 * (pieces - perDraw));
+
+   std::unique_ptr<GBitmap> frame = render();
+   EXPECT_EQ(display->lastDebrisInstanceCount(), 2u);
+   for (const F32 x : {-4.0f, 4.0f})
+   {
+      const Point2F top = seenAt(Point2F(x, -2.0f), 1.0f);
+      EXPECT_TRUE(near(colourAtWorld(frame.get(), top), kDebris))
+          << x << ": " << text(colourAtWorld(frame.get(), top));
+   }
+   EXPECT_TRUE(near(colourAtWorld(frame.get(), Point2F(0, -2)), kBlack));
+   keepFrameOnFailure(frame.get(), "debris");
+
+   // Fewer pieces make the buffers anew at their size; none leaves the pass without debris.
+   debris->pieces.setSize(3);
+   EXPECT_EQ(record(display, SPT_Diffuse)->rangesOf("DEBRIS").size(), 1u);
+   debris->pieces.clear();
+   EXPECT_TRUE(record(display, SPT_Diffuse)->rangesOf("DEBRIS").empty());
+}
+
 namespace
 {
 GBitmap* sProbedFrame = nullptr;
