@@ -849,13 +849,13 @@ void OstrimEncounterObject::submitDebris(SceneRenderState* state, GameTerrain& t
                                 colourByte(piece.colour.blue), colourByte(piece.colour.alpha));
             for (U32 c = 0; c < 8; c++)
             {
-               // Indices restart with each draw's first piece, so that they stay within 16 bits.
                const Point3F& corner = kDebrisCorners[c];
                GFXVertexPCN& vertex = vertices[written * 8 + c];
                vertex.point = pieceMatrix.mulP(corner * (piece.size * 0.1f));
                vertex.normal = pieceMatrix.mulV(Point3F(corner.x, -corner.y, corner.z) * (2.0f * 0.57735f));
                vertex.color.set(colour);
             }
+            // Indices restart with each draw's first piece, so that they stay within 16 bits.
             const U16 base = U16(8 * (written % kDebrisPiecesPerDraw));
             for (U32 i = 0; i < 36; i++)
                indices[written * 36 + i] = U16(kDebrisIndices[i] + base);
