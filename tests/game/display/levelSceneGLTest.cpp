@@ -2,8 +2,10 @@
 // under the fixed camera above the origin: walls of two styles (a tall one whose inner side shows,
 // an extruded one whose raised copy reaches past its footprint), debris, two lights, the shadow
 // bands, a splat, a greeble, a zone volume and an order icon, each checked at its pixels; then the
-// minimap pass (walls alone, in their minimap materials) and the reflection pass (nothing). The
-// wall batching of parts whose index ranges touch is checked on the instances the display submits.
+// minimap pass (walls alone, in their minimap materials), the shadow pass (walls, debris and
+// lights) and the reflection pass (nothing). The wall batching of parts whose index ranges touch
+// and the debris split past one 16-bit index range are checked on the instances the display
+// submits.
 
 #include "console/simTestSupport.h"
 #include "core/gameVolume.h"
@@ -211,7 +213,7 @@ TEST_F(LevelSceneGLTest, EveryPieceShowsAtItsPixelsInOneFrame)
    keepFrameOnFailure(frame.get(), "scene");
 }
 
-TEST_F(LevelSceneGLTest, TheMinimapPassDrawsWallsAloneAndAReflectionNothing)
+TEST_F(LevelSceneGLTest, EachPassDrawsItsShareOfTheLevel)
 {
    // The minimap table gives style 0 another top.
    flatMaterial("EncTopMap", ColorF(0.5f, 0.5f, 1, 1));
@@ -244,6 +246,27 @@ TEST_F(LevelSceneGLTest, TheMinimapPassDrawsWallsAloneAndAReflectionNothing)
    EXPECT_EQ(display->lastDebrisInstanceCount(), 0u);
    EXPECT_GT(display->lastWallInstanceCount(), 0u);
    keepFrameOnFailure(frame.get(), "minimap");
+
+   // What each pass submits of the level.
+   const struct
+   {
+      const char* what;
+      ScenePassType type;
+      U32 mask;
+      bool walls, debris, lights;
+   } passes[] = {
+       {"main", SPT_Diffuse, 0, true, true, true},
+       {"minimap", SPT_Diffuse, MinimapRenderableObjectType, true, false, false},
+       {"shadow", SPT_Shadow, 0, true, true, true},
+       {"reflection", SPT_Reflect, 0, false, false, false},
+   };
+   for (const auto& p : passes)
+   {
+      DisplayTest::RecordingBin* bin = record(display, p.type, p.mask);
+      EXPECT_EQ(!bin->rangesOf("ENC SURFACE BATCH").empty(), p.walls) << p.what;
+      EXPECT_EQ(!bin->rangesOf("DEBRIS").empty(), p.debris) << p.what;
+      EXPECT_EQ(!bin->rangesOf("LIGHTS").empty(), p.lights) << p.what;
+   }
 
    frame = render(SPT_Reflect);
    for (const Point2F& probe : {tallTop, lowTop, debris, light})
