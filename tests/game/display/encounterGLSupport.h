@@ -5,14 +5,12 @@
 // sides), the "EncounterView" object, and a camera above the origin. Walls are boxes in game units.
 
 #include "game/display/displayGLSupport.h"
+#include "game/display/encounterTestSupport.h"
 #include "game/display/ostrimEncounterObject.h"
 #include "game/encounter/encounter.h"
 #include "game/encounter/gameCoordinates.h"
-#include "game/gameTestSupport.h"
 #include "game/gameVariables.h"
 #include "game/match/turnState.h"
-#include "game/match/wallRenderTables.h"
-#include "game/world/gameTerrain.h"
 #include "gfx/gfxDevice.h"
 
 #include <gtest/gtest.h>
@@ -61,33 +59,14 @@ protected:
       DisplayGLFixture::TearDown();
    }
 
-   /// The wall style of a curtain value, in both the normal and the minimap table; with
-   /// 'wallEdges' its walls get edge strips.
    void setStyle(S32 curtain, const char* top, S32 extrusions, const char* heights, F32 topZ = 1.0f,
                  bool wallEdges = false)
    {
-      WallRenderRecord record;
-      record.startZ = 0.0f;
-      record.topZ = topZ;
-      record.topMaterialName = gInternTable->intern(top);
-      record.edgeMaterialName = gInternTable->intern("EncEdge");
-      record.wallMaterialName = gInternTable->intern("EncSide");
-      record.wallEdges = wallEdges;
-      record.extrudeCount = extrusions;
-      parseExtrusionHeights(heights, record.extrusionHeights);
-      makeWallMaterialInstances(record);
-      storeWallRenderRecord(manager->wallRenderTable, curtain, false, record);
-      storeWallRenderRecord(manager->wallMinimapRenderTable, curtain, false, record);
+      setWallStyle(*manager, curtain, top, extrusions, heights, topZ, wallEdges);
    }
-   /// A box wall in game units (ten to a world unit; game y runs down the screen). The walls are
-   /// one game unit high so that the view from above matches the ground's pixels.
-   void addWall(F32 x, F32 y, F32 w, F32 h, U8 curtain = 0)
-   {
-      WallBase* wall = GameTest::makeBoxWall(x, y, w, h);
-      wall->curtain = curtain;
-      state->terrain->walls.push_back(wall);
-      state->terrain->takeNewRevision();
-   }
+   /// A box wall in game units; the walls are one game unit high so that the view from above
+   /// matches the ground's pixels.
+   void addWall(F32 x, F32 y, F32 w, F32 h, U8 curtain = 0) { addBoxWall(*state, x, y, w, h, curtain); }
    /// One frame of the display and the other objects, all submitted to one state of the pass type
    /// and object mask; the draw calls and polygons of the pass are kept.
    std::unique_ptr<GBitmap> render(ScenePassType type = SPT_Diffuse, U32 objectMask = 0,
