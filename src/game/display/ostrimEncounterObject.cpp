@@ -674,8 +674,8 @@ void OstrimEncounterObject::submitRenderInstances(SceneRenderState* state)
       if (!minimap && !terrain->debris.empty())
          submitDebris(state, *terrain, placement);
    }
-   // The active level editor tool draws its overlay in the main pass only.
-   if (state->isDiffusePass() && LevelElementEditor::getActiveEditor())
+   // The active level editor tool draws its overlay in the main pass only, never on the minimap.
+   if (!minimap && state->isDiffusePass() && LevelElementEditor::getActiveEditor())
    {
       ObjectRenderInst* editor = state->getRenderPass()->allocInst<ObjectRenderInst>();
       editor->type = RenderInstType::Editor().key();

@@ -13,9 +13,12 @@
 #include "game/display/encounterGLSupport.h"
 #include "game/display/ostrimBackgroundFx.h"
 #include "game/display/ostrimBackgroundShadowFx.h"
+#include "game/levelgen/editors/levelElementEditor.h"
 #include "game/match/encounterRenderCache.h"
 #include "game/world/encounterLight.h"
 #include "game/world/wallDebris.h"
+#include "gui/worldEditor/gizmoProfile.h"
+#include "platform/platformFont.h"
 #include "scene/objectTypes.h"
 
 #include <gtest/gtest-spi.h>
@@ -28,6 +31,14 @@
 
 namespace
 {
+/// A level editor tool that counts the overlay renders it is asked for.
+class CountingEditor : public LevelElementEditor
+{
+public:
+   S32 renders = 0;
+   void render(ObjectRenderInst*, SceneRenderState*, MatInstance*) override { renders++; }
+};
+
 /// Where a point at a height above the ground appears, as the ground point under the same pixel:
 /// the camera looks down from 10 world units above the origin.
 Point2F seenAt(const Point2F& world, F32 height)
@@ -66,8 +77,9 @@ protected:
    }
    void TearDown() override
    {
-      for (SimObject* object : mObjects)
-         object->deleteObject();
+      LevelElementEditor::setActiveEditor(nullptr);
+      for (auto object = mObjects.rbegin(); object != mObjects.rend(); ++object)
+         (*object)->deleteObject();
       EncounterGLFixture::TearDown();
    }
 
@@ -247,18 +259,29 @@ TEST_F(LevelSceneGLTest, EachPassDrawsItsShareOfTheLevel)
    EXPECT_GT(display->lastWallInstanceCount(), 0u);
    keepFrameOnFailure(frame.get(), "minimap");
 
-   // What each pass submits of the level.
+   // What each pass submits of the level, an active level editor tool's overlay included.
+   pass->addManager(new RenderObjectMgr("Editor", 1.0f, 1.0f));
+   // A tool needs a gizmo profile, which loads its label font.
+   Platform::createFontDeviceContext();
+   Con::writeVariable("$GUI::fontCacheDirectory", mGame->native("fonts").c_str());
+   GizmoProfile* profile = keep(new GizmoProfile());
+   ASSERT_TRUE(profile->registerWithSimNamed("SceneGizmoProfile"));
+   CountingEditor* editor = keep(new CountingEditor());
+   editor->gizmoProfile = profile;
+   ASSERT_TRUE(editor->registerWithSimNamed("SceneEditor"));
+   LevelElementEditor::setActiveEditor(editor);
    const struct
    {
       const char* what;
       ScenePassType type;
       U32 mask;
       bool walls, debris, lights;
+      S32 editorRenders;
    } passes[] = {
-       {"main", SPT_Diffuse, 0, true, true, true},
-       {"minimap", SPT_Diffuse, MinimapRenderableObjectType, true, false, false},
-       {"shadow", SPT_Shadow, 0, true, true, true},
-       {"reflection", SPT_Reflect, 0, false, false, false},
+       {"main", SPT_Diffuse, 0, true, true, true, 1},
+       {"minimap", SPT_Diffuse, MinimapRenderableObjectType, true, false, false, 0},
+       {"shadow", SPT_Shadow, 0, true, true, true, 0},
+       {"reflection", SPT_Reflect, 0, false, false, false, 0},
    };
    for (const auto& p : passes)
    {
@@ -266,7 +289,11 @@ TEST_F(LevelSceneGLTest, EachPassDrawsItsShareOfTheLevel)
       EXPECT_EQ(!bin->rangesOf("ENC SURFACE BATCH").empty(), p.walls) << p.what;
       EXPECT_EQ(!bin->rangesOf("DEBRIS").empty(), p.debris) << p.what;
       EXPECT_EQ(!bin->rangesOf("LIGHTS").empty(), p.lights) << p.what;
+      editor->renders = 0;
+      render(p.type, p.mask);
+      EXPECT_EQ(editor->renders, p.editorRenders) << p.what;
    }
+   LevelElementEditor::setActiveEditor(nullptr);
 
    frame = render(SPT_Reflect);
    for (const Point2F& probe : {tallTop, lowTop, debris, light})
