@@ -32,28 +32,15 @@ protected:
       flatMaterial("EncTopYellow", ColorF(1, 1, 0, 1));
       flatMaterial("EncEdge", ColorF(0, 0, 1, 1));
       flatMaterial("EncSide", ColorF(1, 0, 0, 1));
-      state = new TurnState();
-      manager->setTurnState(state);
-      encounter = new Encounter();
-      encounter->fileName = gInternTable->intern("levels/display.enc");
-      manager->setEncounter(encounter);
-      setStyle(0, "EncTop", 0, "");
-      setStyle(1, "EncTopYellow", 0, "");
-      display = new OstrimEncounterObject();
-      ASSERT_TRUE(display->registerWithSim());
+      ASSERT_TRUE(level.make(*manager, "levels/display.enc"));
+      state = level.state;
+      encounter = level.encounter;
+      display = level.display;
    }
    void TearDown() override
    {
-      gCamConControllingCamera = false;
-      if (display)
-         display->deleteObject();
-      if (manager)
-      {
-         manager->wallRenderTable.clear();
-         manager->wallMinimapRenderTable.clear();
-         manager->setEncounter(nullptr);
-         manager->setTurnState(nullptr);
-      }
+      level.release(manager);
+      display = nullptr;
       encounter = nullptr;
       state = nullptr;
       DisplayGLFixture::TearDown();
@@ -99,6 +86,7 @@ protected:
       return ColorI(channelAt(frame, world, 0), channelAt(frame, world, 1), channelAt(frame, world, 2), 255);
    }
 
+   EncounterLevel level;
    StrongRefPtr<TurnState> state;
    StrongRefPtr<Encounter> encounter;
    OstrimEncounterObject* display = nullptr;

@@ -34,31 +34,17 @@ protected:
       pass->addManager(new RenderMeshMgr());
       manager = new DedavudeZozoroz();
       ASSERT_TRUE(manager->registerWithSim());
-      state = new TurnState();
-      manager->setTurnState(state);
-      encounter = new Encounter();
-      encounter->fileName = gInternTable->intern("levels/recorded.enc");
-      manager->setEncounter(encounter);
-      DisplayTest::setWallStyle(*manager, 0, "EncTop", 0, "");
-      DisplayTest::setWallStyle(*manager, 1, "EncTopYellow", 0, "");
-      display = new OstrimEncounterObject();
-      ASSERT_TRUE(display->registerWithSim());
+      ASSERT_TRUE(level.make(*manager, "levels/recorded.enc"));
+      state = level.state;
+      display = level.display;
    }
    void TearDown() override
    {
-      gCamConControllingCamera = false;
-      if (display)
-         display->deleteObject();
-      if (manager)
-      {
-         manager->wallRenderTable.clear();
-         manager->wallMinimapRenderTable.clear();
-         manager->setEncounter(nullptr);
-         manager->setTurnState(nullptr);
-         manager->deleteObject();
-      }
-      encounter = nullptr;
+      level.release(manager);
+      display = nullptr;
       state = nullptr;
+      if (manager)
+         manager->deleteObject();
       if (pass)
          pass->deleteObject();
       BinMaterialFixture::TearDown();
@@ -90,8 +76,8 @@ protected:
 
    RenderPassManager* pass = nullptr;
    DedavudeZozoroz* manager = nullptr;
+   DisplayTest::EncounterLevel level;
    StrongRefPtr<TurnState> state;
-   StrongRefPtr<Encounter> encounter;
    OstrimEncounterObject* display = nullptr;
 };
 } // namespace

@@ -3,7 +3,10 @@
 // The level display's wall styles and walls as its tests make them, on any device: a style of a
 // curtain value in both of the match manager's wall tables, and box walls in game units.
 
+#include "game/display/ostrimEncounterObject.h"
+#include "game/encounter/encounter.h"
 #include "game/gameTestSupport.h"
+#include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/turnState.h"
 #include "game/match/wallRenderTables.h"
@@ -40,4 +43,45 @@ inline WallBase* addBoxWall(TurnState& state, F32 x, F32 y, F32 w, F32 h, U8 cur
    state.terrain->takeNewRevision();
    return wall;
 }
+/// What the level display draws from: a turn state and an encounter of the manager, the two wall
+/// styles of curtains 0 ("EncTop") and 1 ("EncTopYellow"), and the display. The materials are the
+/// caller's.
+struct EncounterLevel
+{
+   /// False when the display could not be added.
+   bool make(DedavudeZozoroz& manager, const char* encounterPath)
+   {
+      state = new TurnState();
+      manager.setTurnState(state);
+      encounter = new Encounter();
+      encounter->fileName = gInternTable->intern(encounterPath);
+      manager.setEncounter(encounter);
+      setWallStyle(manager, 0, "EncTop", 0, "");
+      setWallStyle(manager, 1, "EncTopYellow", 0, "");
+      display = new OstrimEncounterObject();
+      return display->registerWithSim();
+   }
+   /// Deletes the display and empties the manager's tables, encounter and turn state (the manager
+   /// may be gone already).
+   void release(DedavudeZozoroz* manager)
+   {
+      gCamConControllingCamera = false;
+      if (display)
+         display->deleteObject();
+      display = nullptr;
+      if (manager)
+      {
+         manager->wallRenderTable.clear();
+         manager->wallMinimapRenderTable.clear();
+         manager->setEncounter(nullptr);
+         manager->setTurnState(nullptr);
+      }
+      encounter = nullptr;
+      state = nullptr;
+   }
+
+   StrongRefPtr<TurnState> state;
+   StrongRefPtr<Encounter> encounter;
+   OstrimEncounterObject* display = nullptr;
+};
 } // namespace DisplayTest
