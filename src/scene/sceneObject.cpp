@@ -602,12 +602,12 @@ void SceneObject::setTickingHook(TickingHook hook)
 
 void SceneObject::enableTicking(bool on)
 {
-   if (on == mTicking)
+   if (on == isTicking())
       return;
    unlinkFromList();
    if (on && gTickingHook)
       gTickingHook(this);
-   mTicking = on;
+   setTickingFlag(on);
 }
 
 void SceneObject::tickAfter(ProcessObject* object)
