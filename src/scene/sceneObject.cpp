@@ -188,7 +188,8 @@ void SceneObject::setObjectFlagBit0(bool on)
       mObjectFlags |= RenderEnabledFlag;
    else
       mObjectFlags &= ~U32(RenderEnabledFlag);
-   if (needsShadowRegistration())
+   // Asked only when the registration would change: the question walks the object's materials.
+   if (on != mShadowRegistered && needsShadowRegistration())
       registerForShadows(on);
    markDirtyBits(FlagMask);
 }
