@@ -1548,11 +1548,20 @@ Result localResult(const Dictionary::Entry* local)
 }
 
 /// Whether the local's text, as its load would write it, is 'text' but for the case of letters (the
-/// comparison STRING_COMPARE makes).
+/// comparison STRING_COMPARE makes). Out of the running loop, which keeps its registers.
 __attribute__((noinline)) bool localTextIs(const Dictionary::Entry* local, const char* text)
 {
+   if (local->type == Dictionary::Entry::TypeInternalString)
+      return textsEqualNoCase(local->textBuffer, text);
+   // A number's text as the load writes it.
    char buffer[ScriptNumbers::TextSize];
-   return compareTextNoCase(localResult(local).textIn(buffer), text) == 0;
+   if (local->type == Dictionary::Entry::TypeInternalInt)
+      ScriptNumbers::formatInt(buffer, S32(local->ival));
+   else if (local->type == Dictionary::Entry::TypeInternalFloat)
+      ScriptNumbers::formatFloat(buffer, F64(local->fval), Dictionary::Entry::TextPrecision);
+   else
+      return textsEqualNoCase(local->textValue(), text);
+   return textsEqualNoCase(buffer, text);
 }
 
 /// STRING_TO_FLOAT and STRING_TO_INT of a result that is not a whole number.
