@@ -971,11 +971,12 @@ void WorldEditor::collectRubberBand()
    layBoxPlanes(frustum, &boxPlanes);
    // One visit of the container: each object is tested, filled and looked at again while it is at
    // hand. The list is read by index with its size taken anew each step, so a fill that changed the
-   // container could not lead the walk out of it. The collected objects are held weakly, as a fill
-   // may end objects filled before. Vectors grow by a fixed step: reserved, so many objects are not
-   // copied over and over.
+   // container could not lead the walk out of it. The collected objects are held (SimObjectHold's
+   // count), as a fill may end objects filled before: their memory stays until the holds end and
+   // they read as deleted. Vectors grow by a fixed step: reserved, so many objects are not copied
+   // over and over.
    const Vector<SceneObject*>& objects = SceneContainer::global().objects();
-   Vector<SimObjectPtr<SceneObject>> collected;
+   Vector<SceneObject*> collected;
    collected.reserve(objects.size());
    for (U32 i = 0; i < objects.size(); i++)
    {
@@ -997,15 +998,18 @@ void WorldEditor::collectRubberBand()
       // never get here.
       if (!object->isSelectionEnabled() || (object->getTypeMask() & (TerrainObjectType | ProjectileObjectType)))
          continue;
-      collected.emplace_back(object);
+      object->acquireHold();
+      collected.push_back(object);
    }
    // The band is collected every frame while it is dragged: the drag selection takes the new
    // members as emptying it and adding each would, without churning the ones that stay.
    Vector<SceneObject*> members;
    members.reserve(collected.size());
-   for (SimObjectPtr<SceneObject>& ref : collected)
-      if (SceneObject* object = ref)
+   for (SceneObject* object : collected)
+      if (!object->isDeleted())
          members.push_back(object);
+   for (SceneObject* object : collected)
+      object->releaseHold();
    if (WorldEditorSelection* still = getDragSelection())
       still->setMembers(members);
 }

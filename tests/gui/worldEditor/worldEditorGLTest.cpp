@@ -313,6 +313,56 @@ TEST_F(WorldEditorGLTest, RubberBandsCollectBoxesThroughTheirPlacedPolygons)
    }
 }
 
+namespace
+{
+/// A box whose fill deletes another object once.
+class DeletingBox : public DecalTest::SolidBox
+{
+public:
+   DeletingBox() : SolidBox(StaticObjectType) {}
+   SimObjectPtr<SimObject> victim;
+   bool fillPolyList(U32 context, AbstractPolyList* list, const Box3F& box, const SphereF& sphere) override
+   {
+      if (SimObject* object = victim)
+         object->deleteObject();
+      return SolidBox::fillPolyList(context, list, box, sphere);
+   }
+};
+} // namespace
+
+TEST_F(WorldEditorGLTest, AnObjectDeletedByALaterFillStaysOutOfTheBand)
+{
+   CameraWorldEditor* editor = makeEditor();
+   eval("RockA.delete(); RockB.delete();");
+   frame();
+   // The first box is collected, then the second box's fill deletes it.
+   auto place = [](DecalTest::SolidBox* box, F32 x)
+   {
+      box->setObjBox(Box3F(Point3F(-1, -1, -1), Point3F(1, 1, 1)));
+      box->registerWithSim();
+      MatrixF at;
+      at.setPosition(Point3F(x, 0, 0));
+      box->setTransform(at);
+      box->attachToScene();
+   };
+   DecalTest::SolidBox* first = new DecalTest::SolidBox(StaticObjectType);
+   place(first, -2);
+   DeletingBox* second = new DeletingBox;
+   place(second, 2);
+   second->victim = first;
+   SimObjectPtr<SimObject> firstRef(first);
+   editor->dragRectActive = true;
+   editor->dragRect = RectI(Point2I(0, 0), Point2I(128, 128));
+   frame();
+   EXPECT_FALSE(firstRef);
+   WorldEditorSelection* drag = editor->getDragSelection();
+   ASSERT_EQ(drag->size(), 1u);
+   EXPECT_EQ(drag->at(0), second);
+   editor->dragRectActive = false;
+   drag->removeAllObjects();
+   second->deleteObject();
+}
+
 TEST_F(WorldEditorGLTest, MouseInputClicksBandsAndDrags)
 {
    CameraWorldEditor* editor = makeEditor();
