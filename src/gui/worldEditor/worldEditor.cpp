@@ -980,6 +980,15 @@ void WorldEditor::collectRubberBand()
    collected.reserve(objects.size());
    for (U32 i = 0; i < objects.size(); i++)
    {
+      // Objects lie apart in memory: the ones a few steps ahead are fetched while this one is
+      // tested and filled.
+      const U32 ahead = i + 4;
+      if (ahead < objects.size() && objects[ahead])
+      {
+         __builtin_prefetch(objects[ahead]);
+         __builtin_prefetch(&objects[ahead]->getWorldBox());
+         __builtin_prefetch(&objects[ahead]->getScale());
+      }
       SceneObject* object = objects[i];
       if (!object || object->getCollisionSuspendCount() != 0 ||
           !boxMeetsPlanes(object->getWorldBox(), boxPlanes))
