@@ -96,7 +96,7 @@ public:
    /// Debris instances submitted by the last frame (read by tests).
    U32 lastDebrisInstanceCount() const { return mLastDebrisInstances; }
    /// Debris pieces drawn by one instance: their vertices stay within 16-bit index values.
-   static const U32 kDebrisPiecesPerDraw = 8192;
+   static constexpr U32 kDebrisPiecesPerDraw = 8192;
 
    static bool setOutlineRenderTypeField(void* object, void* address, const char* index, const char* value);
    static const char* getOutlineRenderTypeField(void* object, void* address, const char* index);
