@@ -272,12 +272,8 @@ int runDraw(int nodeCount, int particles, int frames)
    int result = 0;
    {
       GLBench::MaterialSession session(false);
-      SceneManager::createGlobal();
-      MaterialManager::get()->updateFeatureSets();
-      for (const char* script : {"shaders.cs", "lighting.cs", "defaultMaterials.cs", "renderPass.cs"})
-         GLBench::runCoreScript(script);
-      Con::evaluateScript("initRenderPass();");
-      RenderPassManager* pass = Sim::lookupObjectOf<RenderPassManager>("DiffuseRenderPassManager");
+      RenderPassManager* pass =
+          GLBench::initGamePass({"shaders.cs", "lighting.cs", "defaultMaterials.cs", "renderPass.cs"});
       BasicLightManager basic;
       WhiteTextures textures;
       {
