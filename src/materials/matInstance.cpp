@@ -311,13 +311,33 @@ void MatInstance::applyTransforms(LazyMatrixSet& matrices, SceneRenderState* sta
 
 void MatInstance::applySceneConstants(SceneRenderState* state, const SceneData& sceneData)
 {
+   applySceneConstantsWith(state, sceneData, mUserObject);
+}
+
+void MatInstance::applySceneConstantsWith(SceneRenderState* state, const SceneData& sceneData,
+                                          MaterialOverrideUniform* overrides)
+{
    if (!mProcessedMaterial)
       return;
-   MaterialOverrideUniform* overrides = mUserObject;
-   if (overrides && mOverrideBinding.version != overrides->version())
-      MaterialOverrideUniform::bind(mOverrideBinding, *this, *overrides);
-   const bool ownVisibility =
-       overrides && (mOverrideBinding.flags & MaterialOverrideBinding::ControlsVisibility);
+   MaterialOverrideBinding* binding = nullptr;
+   // The new object's entries are those the last one wrote, so its values replace every one of them.
+   bool sameEntries = false;
+   if (overrides == mUserObject.get() && overrides)
+   {
+      binding = &mOverrideBinding;
+      if (binding->version != overrides->version())
+         MaterialOverrideUniform::bind(*binding, *this, *overrides);
+   }
+   else if (overrides)
+   {
+      // Objects of the same entries (one per tinted clone) share the handles bound for the first.
+      binding = &mSharedBinding;
+      sameEntries = MaterialOverrideUniform::fits(*binding, *overrides) && mWrittenThroughShared;
+      if (!sameEntries)
+         MaterialOverrideUniform::bind(*binding, *this, *overrides);
+      binding->version = overrides->version();
+   }
+   const bool ownVisibility = binding && (binding->flags & MaterialOverrideBinding::ControlsVisibility);
    mProcessedMaterial->setWritesVisibility(!ownVisibility);
    if (overrides)
    {
@@ -326,14 +346,17 @@ void MatInstance::applySceneConstants(SceneRenderState* state, const SceneData& 
    }
    else
       mProcessedMaterial->setScrollOverride(false, Point2F(0.0f, 0.0f), 0.0f);
-   // An override object deleted since the last draw leaves no values behind.
-   if (!overrides)
+   // Values of another object (or of one deleted since the last draw) leave nothing behind: the
+   // material writes its own again before these go in.
+   if (!overrides || (overrides->getId() != mWrittenOverridesId && !sameEntries))
       restoreOverriddenConstants();
    mProcessedMaterial->applySceneConstants(state, sceneData, currentPass());
    if (overrides)
    {
-      MaterialOverrideUniform::apply(mOverrideBinding, *this, *overrides, false, currentPass());
+      MaterialOverrideUniform::apply(*binding, *this, *overrides, false, currentPass());
       mOverridesWritten = true;
+      mWrittenOverridesId = overrides->getId();
+      mWrittenThroughShared = binding == &mSharedBinding;
    }
 }
 

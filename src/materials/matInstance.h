@@ -73,6 +73,16 @@ public:
    /// The world, view and projection of the set for the current pass.
    virtual void applyTransforms(LazyMatrixSet& matrices, SceneRenderState* state);
    virtual void applySceneConstants(SceneRenderState* state, const SceneData& sceneData);
+   /// The same with another instance's override object (or none) in place of this one's: a batch
+   /// set up by this instance draws an instance of the same pass set-up with that one's values.
+   void applySceneConstantsWith(SceneRenderState* state, const SceneData& sceneData,
+                                MaterialOverrideUniform* overrides);
+   /// Whether the other instance's pass is set up as this one's (material, shader, textures and
+   /// states), whatever override objects the two hold.
+   bool sharesPassSetup(const MatInstance& other, U32 pass) const
+   {
+      return passStateKey(pass).sameSetupAs(other.passStateKey(pass));
+   }
    virtual void applyNodeTransforms(const MatrixF* transforms, U32 count);
    virtual void bindBuffers(GFXVertexBuffer* vertexBuffer, GFXPrimitiveBuffer* primitiveBuffer);
    /// Moves to the next instance of an instanced batch; false once the batch is full.
@@ -160,7 +170,13 @@ protected:
    SimObjectPtr<MaterialOverrideUniform> mUserObject;
    /// Override values went into the pass constants since the material last wrote its own.
    bool mOverridesWritten = false;
+   /// The sim id of the override object whose values went in last.
+   U32 mWrittenOverridesId = 0;
+   /// Those values went in through mSharedBinding.
+   bool mWrittenThroughShared = false;
    MaterialOverrideBinding mOverrideBinding;
+   /// This instance's handles for the entries of other instances' override objects.
+   MaterialOverrideBinding mSharedBinding;
    /// Owned; callers keep the pointers.
    Vector<MaterialParameterHandle*> mParameterHandles;
 

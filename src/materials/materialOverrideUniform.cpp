@@ -224,6 +224,38 @@ void MaterialOverrideUniform::bind(MaterialOverrideBinding& binding, MatInstance
    binding.version = overrides.mVersion;
 }
 
+bool MaterialOverrideUniform::fits(const MaterialOverrideBinding& binding,
+                                   const MaterialOverrideUniform& overrides)
+{
+   const U32 sizes[4] = {overrides.mFloats.size(), overrides.mFloat2s.size(), overrides.mFloat3s.size(),
+                         overrides.mFloat4s.size()};
+   U32 total = 0;
+   for (U32 kind = 0; kind < 4; kind++)
+   {
+      if (binding.counts[kind] != boundCount(sizes[kind]))
+         return false;
+      total += binding.counts[kind];
+   }
+   if (binding.version == 0 || binding.handles.size() != total)
+      return false;
+   U32 next = 0;
+   for (U32 i = 0; i < binding.counts[0]; i++)
+   {
+      const MaterialParameterHandle* handle = binding.handles[next++];
+      if (handle->name != overrides.mFloats[i].name || handle->tag != S16(overrides.mFloats[i].pass))
+         return false;
+   }
+   auto sameNames = [&](const auto& entries, U32 count)
+   {
+      for (U32 i = 0; i < count; i++)
+         if (binding.handles[next++]->name != entries[i].name)
+            return false;
+      return true;
+   };
+   return sameNames(overrides.mFloat2s, binding.counts[1]) && sameNames(overrides.mFloat3s, binding.counts[2]) &&
+          sameNames(overrides.mFloat4s, binding.counts[3]);
+}
+
 void MaterialOverrideUniform::apply(MaterialOverrideBinding& binding, MatInstance& instance,
                                     const MaterialOverrideUniform& overrides, bool forceBind, U32 pass)
 {

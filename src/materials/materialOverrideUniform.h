@@ -105,6 +105,9 @@ public:
    /// Asks the instance for one parameter handle per entry (floats with their pass as tag).
    static void bind(MaterialOverrideBinding& binding, MatInstance& instance,
                     const MaterialOverrideUniform& overrides);
+   /// Whether the binding's handles stand for the object's entries as they are (the same names,
+   /// passes and order), so another object of the same entries can be written through it.
+   static bool fits(const MaterialOverrideBinding& binding, const MaterialOverrideUniform& overrides);
    /// Rebinds when forced or when entries were added, then writes the entries for the pass.
    static void apply(MaterialOverrideBinding& binding, MatInstance& instance,
                      const MaterialOverrideUniform& overrides, bool forceBind, U32 pass);

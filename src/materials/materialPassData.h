@@ -116,6 +116,9 @@ struct PassStateKey
    U32 materialId = 0;
    /// The text's caseHash, kept beside it so that sorting and comparing keys read no text.
    U32 textHash = 0;
+   /// One number for each distinct text without the user object's id (0 for none): keys of equal
+   /// set-up numbers differ at most in the object whose values the pass writes.
+   U32 setupId = 0;
 
    void setText(const String& value)
    {
@@ -132,5 +135,10 @@ struct PassStateKey
    bool sameAs(const PassStateKey& other) const
    {
       return shaderId == other.shaderId && textHash == other.textHash && text == other.text;
+   }
+   /// Keys of passes set up alike (material, shader, textures, states) whatever their user objects.
+   bool sameSetupAs(const PassStateKey& other) const
+   {
+      return setupId != 0 && setupId == other.setupId && shaderId == other.shaderId;
    }
 };

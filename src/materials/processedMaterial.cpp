@@ -26,6 +26,8 @@
 #include "shaderGeneration/shaderGen.h"
 
 #include <cstring>
+#include <string>
+#include <unordered_map>
 
 namespace
 {
@@ -160,6 +162,15 @@ Point4F normalExtrudeMagnitude(const Point4F& extrude)
          magnitude.x /= F32(larger);
    }
    return magnitude;
+}
+
+/// The number of a pass set-up's text: the same text always gets the same number, starting at 1.
+/// Set-ups are few (one per material, pass and shader), so the table only grows with them.
+U32 setupNumberOf(const String& text)
+{
+   static std::unordered_map<std::string, U32> numbers;
+   auto found = numbers.emplace(std::string(text.chars(), text.byteLength()), U32(numbers.size() + 1));
+   return found.first->second;
 }
 
 bool isCubeKind(U8 kind)
@@ -349,8 +360,9 @@ void ProcessedMaterial::refreshStateKeys(U32 objectId)
       // The shader's address identifies it while the pass holds it.
       key.shaderId = U32(reinterpret_cast<uintptr_t>(mPasses[i]->shader.get()));
       key.materialId = mMaterial->getId();
-      key.setText(String::formatted("%u", mMaterial->getId()) + describePass(i) +
-                  String::formatted("%u", objectId));
+      const String setup = String::formatted("%u", mMaterial->getId()) + describePass(i);
+      key.setupId = setupNumberOf(setup);
+      key.setText(setup + String::formatted("%u", objectId));
    }
 }
 

@@ -140,7 +140,7 @@ bool RenderBinManager::forceNewPass()
 }
 
 bool RenderBinManager::needsNewBatch(const MeshRenderInst* a, const MeshRenderInst* b, U32 pass,
-                                     bool forceNewPass)
+                                     bool forceNewPass, bool joinSameSetup)
 {
    if (a == b)
       return false;
@@ -148,10 +148,15 @@ bool RenderBinManager::needsNewBatch(const MeshRenderInst* a, const MeshRenderIn
    if (!material || !material->passAt(pass))
       return true;
    // One instance has one key: only other instances are compared.
-   if (!a->materialInstance ||
-       (a->materialInstance != material &&
-        !a->materialInstance->passStateKey(pass).sameAs(material->passStateKey(pass))))
+   if (!a->materialInstance)
       return true;
+   if (a->materialInstance != material)
+   {
+      const PassStateKey& key = a->materialInstance->passStateKey(pass);
+      const PassStateKey& other = material->passStateKey(pass);
+      if (!(joinSameSetup ? key.sameSetupAs(other) : key.sameAs(other)))
+         return true;
+   }
    if (forceNewPass)
       return true;
    if (a->vertexBuffer != b->vertexBuffer || a->primitiveBuffer != b->primitiveBuffer ||

@@ -108,8 +108,10 @@ public:
 
    /// Whether 'b' needs its own pass set-up after 'a': another material pass state, "gForceNewPass"
    /// (read by the caller through forceNewPass(), once a render), other buffers or primitive, or
-   /// other lights.
-   static bool needsNewBatch(const MeshRenderInst* a, const MeshRenderInst* b, U32 pass, bool forceNewPass);
+   /// other lights. With 'joinSameSetup' an instance set up alike whose override object differs
+   /// stays in the batch: the caller then writes that instance's own override values.
+   static bool needsNewBatch(const MeshRenderInst* a, const MeshRenderInst* b, U32 pass, bool forceNewPass,
+                             bool joinSameSetup = false);
    /// "gForceNewPass": a console lookup, costlier than the rest of the batch test.
    static bool forceNewPass();
 

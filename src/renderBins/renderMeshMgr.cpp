@@ -138,10 +138,15 @@ void RenderMeshMgr::renderElements(SceneRenderState* state)
             // Fixed for the batch: asked once, not once a draw.
             const bool morePasses = mat->hasPass(pass + 1);
             const bool instanced = mat->isInstanced();
+            // Instances of one pass set-up that differ only in their override objects (team
+            // colour clones of one material) draw in one batch, each with its own object's values.
+            // Not through a material override, which maps each instance to a material of its own,
+            // nor instanced, where the batch's values are those of one record stream.
+            const bool joinSetups = !mMatOverrideDelegate && !instanced;
             while (j < mCurrentList.size())
             {
                MeshRenderInst* d = static_cast<MeshRenderInst*>(mCurrentList[j].inst);
-               if (needsNewBatch(first, d, pass, forced) || d->miscTexture != batchMisc)
+               if (needsNewBatch(first, d, pass, forced, joinSetups) || d->miscTexture != batchMisc)
                {
                   lastLightmap = nullptr;
                   break;
@@ -157,7 +162,11 @@ void RenderMeshMgr::renderElements(SceneRenderState* state)
                setInstanceMatrices(matrices, d);
                mat->applyTransforms(matrices, state);
                setupSceneData(d, &sceneData);
-               mat->applySceneConstants(state, sceneData);
+               // The batch's first instance may have none (the warning material draws it).
+               if (joinSetups && d->materialInstance && d->materialInstance != mat)
+                  mat->applySceneConstantsWith(state, sceneData, d->materialInstance->userObject());
+               else
+                  mat->applySceneConstants(state, sceneData);
                if (morePasses)
                   requeue(mCurrentList[j], mat, pass + 1);
 

@@ -269,3 +269,53 @@ TEST_F(OverrideTest, InstanceWritesItsOverridesIntoThePasses)
    ASSERT_EQ(unset.substr(unset.size() - 10), "4294967295");
    EXPECT_EQ(instance->passStateKey(0).text.chars(), unset.substr(0, unset.size() - 10) + "0");
 }
+
+// A batch set up by one instance draws instances of the same set-up with their own override
+// objects: each object's values go in, and what one object wrote beyond the next one's entries is
+// the material's own again.
+TEST_F(OverrideTest, AnInstanceWritesOtherObjectsValuesAndLeavesNoneOfThemBehind)
+{
+   eval("new MaterialOverrideUniform(Wide) {};");
+   eval("Wide.float4[\"$teamColor\"] = \"1 0 0 1\";");
+   eval("Wide.float[\"$alphaTestValue\"] = 0.75;");
+   eval("new MaterialOverrideUniform(NarrowA) {};");
+   eval("NarrowA.float4[\"$teamColor\"] = \"0 1 0 1\";");
+   eval("new MaterialOverrideUniform(NarrowB) {};");
+   eval("NarrowB.float4[\"$teamColor\"] = \"0 0 1 1\";");
+   std::unique_ptr<FakePassInstance> instance = makeInstance({{}});
+   ASSERT_TRUE(instance->preparePass(nullptr, data, 0));
+   instance->applySceneConstants(nullptr, data);
+   RecordedConstants& constants = instance->fake().constants(0);
+   const std::vector<F32> ownAlphaTest = constants.values["$alphaTestValue"];
+   ASSERT_EQ(ownAlphaTest.size(), 1u);
+   ASSERT_NE(ownAlphaTest[0], 0.75f);
+
+   const struct
+   {
+      const char* object;
+      std::vector<F32> teamColor;
+      F32 alphaTest;
+   } steps[] = {
+       {"Wide", {1, 0, 0, 1}, 0.75f},
+       {"NarrowA", {0, 1, 0, 1}, ownAlphaTest[0]},
+       {"NarrowB", {0, 0, 1, 1}, ownAlphaTest[0]},
+       {"Wide", {1, 0, 0, 1}, 0.75f},
+       {"NarrowB", {0, 0, 1, 1}, ownAlphaTest[0]},
+       {nullptr, {1, 1, 1, 1}, ownAlphaTest[0]},
+   };
+   for (const auto& step : steps)
+   {
+      SCOPED_TRACE(step.object ? step.object : "no object");
+      instance->applySceneConstantsWith(nullptr, data, step.object ? overrides(step.object) : nullptr);
+      EXPECT_EQ(constants.values["$teamColor"], step.teamColor);
+      EXPECT_EQ(constants.values["$alphaTestValue"], std::vector<F32>{step.alphaTest});
+   }
+   // An entry added to an object whose entries were bound is bound at its next draw.
+   eval("NarrowB.float[\"$alphaTestValue\"] = 0.5;");
+   instance->applySceneConstantsWith(nullptr, data, overrides("NarrowB"));
+   EXPECT_EQ(constants.values["$alphaTestValue"], std::vector<F32>{0.5f});
+   // The instance's own object (none here) is untouched by all of this.
+   EXPECT_EQ(instance->userObject(), nullptr);
+   instance->applySceneConstants(nullptr, data);
+   EXPECT_EQ(constants.values["$alphaTestValue"], ownAlphaTest);
+}

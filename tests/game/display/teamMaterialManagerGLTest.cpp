@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <vector>
 
@@ -428,4 +429,108 @@ TEST_F(TeamMaterialManagerGLTest, APooledPrefabTakesItsTeamColourAtKind11AndNone
       else
          EXPECT_FALSE(pixel.r > 250 && pixel.g < 5 && pixel.b < 5) << "untinted";
    }
+}
+
+namespace
+{
+StringTableEntry teamColorName()
+{
+   return gInternTable->intern("$teamColor", true);
+}
+} // namespace
+
+// Clones of one material differ only in their override objects, so the mesh bin draws them in one
+// batch set up once; each draw must still write its own object's values, and an instance without
+// an object must not keep the one drawn before it.
+TEST_F(TeamMaterialManagerGLTest, ClonesOfOneMaterialKeepTheirOwnTintsInOneFrame)
+{
+   const struct
+   {
+      F32 x;
+      U32 column;
+      S32 kind;
+      bool tinted;
+      ColorF tint;
+      Rgb expected;
+   } cases[] = {
+       {-2.4f, 17, 31, true, ColorF(1, 0, 0, 1), Rgb{255, 0, 0}},
+       {-0.8f, 27, 31, true, ColorF(0, 1, 0, 1), Rgb{0, 255, 0}},
+       {0.8f, 37, 31, false, ColorF(), Rgb{255, 255, 255}},
+       {2.4f, 47, 31, true, ColorF(0, 0, 1, 1), Rgb{0, 0, 255}},
+   };
+   std::vector<OstrimSceneObject*> props;
+   for (const auto& c : cases)
+   {
+      props.push_back(prop(Point3F(c.x, 5, 0), c.kind));
+      if (c.tinted)
+         uniformOf(props.back())->float4Entry(teamColorName()).value =
+             Point4F(c.tint.red, c.tint.green, c.tint.blue, c.tint.alpha);
+   }
+   // Code 31 gives each its own clone and object, all of the one material's set-up.
+   MatInstance* firstInstance = props[0]->shapeInstance()->getMaterialList()->getMaterialInst(0);
+   for (U32 i = 1; i < props.size(); i++)
+   {
+      MatInstance* instance = props[i]->shapeInstance()->getMaterialList()->getMaterialInst(0);
+      EXPECT_NE(instance, firstInstance);
+      EXPECT_TRUE(firstInstance->sharesPassSetup(*instance, 0)) << i;
+      EXPECT_NE(uniformOf(props[i]), uniformOf(props[0])) << i;
+   }
+   for (int frameIndex = 0; frameIndex < 2; frameIndex++)
+   {
+      SCOPED_TRACE(frameIndex);
+      std::unique_ptr<GBitmap> frame = render({props[0], props[1], props[2], props[3]});
+      for (const auto& c : cases)
+      {
+         const Rgb pixel = at(frame.get(), c.column, 32);
+         EXPECT_NEAR(pixel.r, c.expected.r, 5) << c.x;
+         EXPECT_NEAR(pixel.g, c.expected.g, 5) << c.x;
+         EXPECT_NEAR(pixel.b, c.expected.b, 5) << c.x;
+      }
+      // The next frame draws them in the other order.
+      std::reverse(props.begin(), props.end());
+   }
+}
+
+// A clone that shared its set-up with the others is changed afterwards: its own states must draw
+// it, not the batch of the others; a change of the material they all come from reaches them all.
+TEST_F(TeamMaterialManagerGLTest, ACloneWhoseSetupChangesAfterSharingDrawsByItsOwn)
+{
+   OstrimSceneObject* red = prop(Point3F(-1.5f, 5, 0), 31);
+   OstrimSceneObject* hidden = prop(Point3F(1.5f, 5, 0), 31);
+   uniformOf(red)->float4Entry(teamColorName()).value = Point4F(1, 0, 0, 1);
+   uniformOf(hidden)->float4Entry(teamColorName()).value = Point4F(0, 0, 1, 1);
+   MatInstance* redInstance = red->shapeInstance()->getMaterialList()->getMaterialInst(0);
+   MatInstance* hiddenInstance = hidden->shapeInstance()->getMaterialList()->getMaterialInst(0);
+   ASSERT_TRUE(redInstance->sharesPassSetup(*hiddenInstance, 0));
+
+   // The second clone stops writing colour: a state of its own, so no longer the same set-up.
+   GFXRenderStateDesc noColour;
+   noColour.colorWriteDefined = true;
+   noColour.colorWriteRed = noColour.colorWriteGreen = noColour.colorWriteBlue = false;
+   noColour.colorWriteAlpha = false;
+   hiddenInstance->applyUserStateDesc(noColour);
+   ASSERT_TRUE(hiddenInstance->rebuild());
+   EXPECT_FALSE(redInstance->sharesPassSetup(*hiddenInstance, 0));
+   for (auto order : {std::vector<OstrimSceneObject*>{red, hidden}, std::vector<OstrimSceneObject*>{hidden, red}})
+   {
+      std::unique_ptr<GBitmap> frame = render({order[0], order[1]});
+      const Rgb left = at(frame.get(), 21, 32);
+      const Rgb right = at(frame.get(), 43, 32);
+      EXPECT_GT(left.r, 250);
+      EXPECT_LT(left.b, 5);
+      EXPECT_LT(right.r + right.g + right.b, 15) << "the hidden clone writes no colour";
+   }
+
+   // Back to the material's states; then the material itself turns half grey for both clones.
+   hiddenInstance->applyUserStateDesc(GFXRenderStateDesc());
+   ASSERT_TRUE(hiddenInstance->rebuild());
+   EXPECT_TRUE(redInstance->sharesPassSetup(*hiddenInstance, 0));
+   material->mDiffuse[0] = ColorF(0.5f, 0.5f, 0.5f, 1);
+   std::unique_ptr<GBitmap> frame = render({red, hidden});
+   const Rgb left = at(frame.get(), 21, 32);
+   const Rgb right = at(frame.get(), 43, 32);
+   EXPECT_NEAR(left.r, 128, 8);
+   EXPECT_LT(left.b, 5);
+   EXPECT_NEAR(right.b, 128, 8);
+   EXPECT_LT(right.r, 5);
 }
