@@ -4,6 +4,7 @@
 #include "console/simSet.h"
 #include "core/stream/bitStream.h"
 #include "core/util/consoleSeam.h"
+#include "math/mBoxTransform.h"
 #include "scene/sceneContainer.h"
 #include "scene/sceneManager.h"
 #include "scene/sceneTracker.h"
@@ -271,9 +272,20 @@ void SceneObject::applyRenderTransform(const MatrixF& matrix)
 
 void SceneObject::updateWorldBounds()
 {
+#if defined(__SSE__)
+   // The box transform in registers, as the routine table's gives it, for every object moved.
+   const __m128 scale = BoxTransform::lanesOf(mObjScale);
+   __m128 lo = _mm_mul_ps(BoxTransform::lanesOf(mObjBox.minExtents), scale);
+   __m128 hi = _mm_mul_ps(BoxTransform::lanesOf(mObjBox.maxExtents), scale);
+   BoxTransform::transformLanes(mObjToWorld, lo, hi);
+   BoxTransform::storeLanes(lo, mWorldBox.minExtents);
+   BoxTransform::storeLanes(hi, mWorldBox.maxExtents);
+   BoxTransform::storeLanes(_mm_mul_ps(_mm_add_ps(lo, hi), _mm_set1_ps(0.5f)), mWorldSphere.center);
+#else
    mWorldBox = scaledBox(mObjBox, mObjScale);
    mObjToWorld.mul(mWorldBox);
    mWorldSphere.center = mWorldBox.getCenter();
+#endif
    mWorldSphere.radius = (mWorldBox.maxExtents - mWorldSphere.center).len();
    for (SceneObjectLink* link = mTrackerLinks; link;)
    {
