@@ -48,11 +48,11 @@ inline __m128 lanesOf(const Point3F& p)
    return _mm_setr_ps(p.x, p.y, p.z, 0.0f);
 }
 
+/// Lanes 0..2 into the point: x and y in one store, z in another.
 inline void storeLanes(__m128 lanes, Point3F& p)
 {
-   alignas(16) F32 out[4];
-   _mm_store_ps(out, lanes);
-   p.set(out[0], out[1], out[2]);
+   _mm_storel_pi(reinterpret_cast<__m64*>(&p.x), lanes);
+   _mm_store_ss(&p.z, _mm_movehl_ps(lanes, lanes));
 }
 } // namespace BoxTransform
 #endif

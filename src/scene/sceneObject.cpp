@@ -11,6 +11,7 @@
 #include "sim/netConnection.h"
 
 #include <cmath>
+#include <cstddef>
 
 namespace
 {
@@ -274,9 +275,14 @@ void SceneObject::updateWorldBounds()
 {
 #if defined(__SSE__)
    // The box transform in registers, as the routine table's gives it, for every object moved.
-   const __m128 scale = BoxTransform::lanesOf(mObjScale);
-   __m128 lo = _mm_mul_ps(BoxTransform::lanesOf(mObjBox.minExtents), scale);
-   __m128 hi = _mm_mul_ps(BoxTransform::lanesOf(mObjBox.maxExtents), scale);
+   // Each point is read with the float after it (the box's, then the sphere's, all members of
+   // this object): the box transform reads lanes 0..2 alone.
+   static_assert(offsetof(SceneObject, mObjBox) == offsetof(SceneObject, mObjScale) + sizeof(Point3F) &&
+                     offsetof(SceneObject, mWorldSphere) == offsetof(SceneObject, mObjBox) + sizeof(Box3F),
+                 "the scale, the object box and the world sphere lie side by side");
+   const __m128 scale = _mm_loadu_ps(&mObjScale.x);
+   __m128 lo = _mm_mul_ps(_mm_loadu_ps(&mObjBox.minExtents.x), scale);
+   __m128 hi = _mm_mul_ps(_mm_loadu_ps(&mObjBox.maxExtents.x), scale);
    BoxTransform::transformLanes(mObjToWorld, lo, hi);
    BoxTransform::storeLanes(lo, mWorldBox.minExtents);
    BoxTransform::storeLanes(hi, mWorldBox.maxExtents);
