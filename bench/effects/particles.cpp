@@ -88,6 +88,11 @@ U32 plainBuild(const FrkEmitter& emitter, GFXVertexPCT* out)
 
 constexpr S32 kDrawSize = 256;
 
+// The nodes' texture has one level, as the plain program's has: with a chain of smaller levels the
+// bin's sampler would blend two levels for every pixel where the plain program reads one.
+GFX_ImplementTextureProfile(BenchSingleLevelProfile, GFXTexProfile::DiffuseMap,
+                            GFXTexProfile::Static | GFXTexProfile::NoMipmap, GFXTexProfile::NONE);
+
 /// Every emitter's texture: one white texture.
 class WhiteTextures : public ForkTextureSource
 {
@@ -285,7 +290,7 @@ int runDraw(int nodeCount, int particles, int frames, const char* only)
                U8* pixel = white->getAddress(x, y);
                pixel[0] = pixel[1] = pixel[2] = pixel[3] = 255;
             }
-         textures.texture = GFXTexHandle::fromBitmap(white, &GFXDefaultStaticDiffuseProfile, true, "white");
+         textures.texture = GFXTexHandle::fromBitmap(white, &BenchSingleLevelProfile, true, "white");
       }
       if (!pass || textures.texture.isNull() || !SceneManager::global()->setLightManager("Basic Lighting"))
       {

@@ -29,10 +29,7 @@ struct ConnectData
 float4 main(ConnectData IN) : COLOR0
 {
    float4 color = tex2D(diffuseMap, IN.uv0) * IN.color;
-   // Uniform tests: a pixel skips the steps that would leave it as it is (a gain of 0, a factor
-   // of 0, a scale of 1).
-   if (emissionGain != 0.0)
-      color.rgb *= 1.0 + emissionGain;
+   color.rgb *= 1.0 + emissionGain;
 
 #ifdef prepassUncondition
    float2 screen = IN.fsPos.xy / IN.fsPos.w * float2(0.5, -0.5) + 0.5;
@@ -44,11 +41,8 @@ float4 main(ConnectData IN) : COLOR0
 
    // Factor 1 premultiplies by alpha, 0 keeps the colour, -1 multiplies by one minus alpha; the
    // scale 0 makes the particle add to the scene.
-   if (alphaFactor < 0.0)
-      color.rgb *= 1.0 - color.a;
-   else if (alphaFactor != 0.0)
-      color.rgb *= lerp(1.0, color.a, alphaFactor);
-   if (alphaScale != 1.0)
-      color.a *= alphaScale;
+   float premultiply = alphaFactor < 0.0 ? 1.0 - color.a : lerp(1.0, color.a, alphaFactor);
+   color.rgb *= premultiply;
+   color.a *= alphaScale;
    return color;
 }

@@ -28,10 +28,7 @@ out vec4 OUT_col;
 void main()
 {
    vec4 result = texture(diffuseMap, uv0) * color;
-   // Uniform tests: a pixel skips the steps that would leave it as it is (a gain of 0, a factor
-   // of 0, a scale of 1).
-   if (emissionGain != 0.0)
-      result.rgb *= 1.0 + emissionGain;
+   result.rgb *= 1.0 + emissionGain;
 
 #ifdef prepassUncondition
    vec2 screen = fsPos.xy / fsPos.w * 0.5 + 0.5;
@@ -43,11 +40,8 @@ void main()
 
    // Factor 1 premultiplies by alpha, 0 keeps the colour, -1 multiplies by one minus alpha; the
    // scale 0 makes the particle add to the scene.
-   if (alphaFactor < 0.0)
-      result.rgb *= 1.0 - result.a;
-   else if (alphaFactor != 0.0)
-      result.rgb *= mix(1.0, result.a, alphaFactor);
-   if (alphaScale != 1.0)
-      result.a *= alphaScale;
+   float premultiply = alphaFactor < 0.0 ? 1.0 - result.a : mix(1.0, result.a, alphaFactor);
+   result.rgb *= premultiply;
+   result.a *= alphaScale;
    OUT_col = result;
 }
