@@ -277,9 +277,12 @@ void SceneObject::updateWorldBounds()
    // The box transform in registers, as the routine table's gives it, for every object moved.
    // Each point is read with the float after it (the box's, then the sphere's, all members of
    // this object): the box transform reads lanes 0..2 alone.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
    static_assert(offsetof(SceneObject, mObjBox) == offsetof(SceneObject, mObjScale) + sizeof(Point3F) &&
                      offsetof(SceneObject, mWorldSphere) == offsetof(SceneObject, mObjBox) + sizeof(Box3F),
                  "the scale, the object box and the world sphere lie side by side");
+#pragma GCC diagnostic pop
    const __m128 scale = _mm_loadu_ps(&mObjScale.x);
    __m128 lo = _mm_mul_ps(_mm_loadu_ps(&mObjBox.minExtents.x), scale);
    __m128 hi = _mm_mul_ps(_mm_loadu_ps(&mObjBox.maxExtents.x), scale);
