@@ -13,7 +13,8 @@
 // blend. glFinish ends every frame; prints the median frame of each and their ratio (goal: at
 // most 1.5), and the particles drawn a frame at equal frame time.
 //
-//   particles [effects] [particles] [frames]      defaults 16 effects, 1,000 particles, 200 frames
+//   particles [effects] [particles] [frames] [kind]      defaults 16 effects, 1,000 particles, 200
+//                                                         frames, every kind
 
 #include "../gfx/glBenchSupport.h"
 #include "console/scriptEval.h"
@@ -86,6 +87,11 @@ U32 plainBuild(const FrkEmitter& emitter, GFXVertexPCT* out)
 // --- the draw --------------------------------------------------------------------------------------
 
 constexpr S32 kDrawSize = 256;
+
+// The nodes' texture has one level, as the plain program's has: with a chain of smaller levels the
+// bin's sampler would blend two levels for every pixel where the plain program reads one.
+GFX_ImplementTextureProfile(BenchSingleLevelProfile, GFXTexProfile::DiffuseMap,
+                            GFXTexProfile::Static | GFXTexProfile::NoMipmap, GFXTexProfile::NONE);
 
 /// Every emitter's texture: one white texture.
 class WhiteTextures : public ForkTextureSource
@@ -263,7 +269,7 @@ struct PlainParticles
 };
 
 /// The draw half; 0 when it ran, 1 when it could not.
-int runDraw(int nodeCount, int particles, int frames)
+int runDraw(int nodeCount, int particles, int frames, const char* only)
 {
    PlatformWindow* window = nullptr;
    GFXGLDevice* device = GLBench::openDevice("particles", kDrawSize, kDrawSize, window);
@@ -284,7 +290,7 @@ int runDraw(int nodeCount, int particles, int frames)
                U8* pixel = white->getAddress(x, y);
                pixel[0] = pixel[1] = pixel[2] = pixel[3] = 255;
             }
-         textures.texture = GFXTexHandle::fromBitmap(white, &GFXDefaultStaticDiffuseProfile, true, "white");
+         textures.texture = GFXTexHandle::fromBitmap(white, &BenchSingleLevelProfile, true, "white");
       }
       if (!pass || textures.texture.isNull() || !SceneManager::global()->setLightManager("Basic Lighting"))
       {
@@ -304,6 +310,8 @@ int runDraw(int nodeCount, int particles, int frames)
       {
          if (result)
             break;
+         if (only && std::string(only) != kind.name)
+            continue;
          // A node's M particles are made within its first second; colour 0.2 0.1 0.05 adds up
          // without reaching white too soon.
          const std::string name = std::string("bench_") + kind.name;
@@ -468,5 +476,5 @@ int main(int argc, char** argv)
    system->clear();
    FrkDataServer::instance().clear();
    effect.reset();
-   return runDraw(effects, particles, std::min(frames, 100));
+   return runDraw(effects, particles, std::min(frames, 100), argc > 4 ? argv[4] : nullptr);
 }

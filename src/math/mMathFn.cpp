@@ -1,4 +1,5 @@
 #include "math/mMathFn.h"
+#include "math/mBoxTransform.h"
 
 #include "math/mMatrix.h"
 #include "math/mPlane.h"
@@ -386,37 +387,14 @@ void matrixMulScaledPlane(const MatrixF* mat, const Point3F* s, const PlaneF* pl
 
 void matrixMulBox(const MatrixF* mat, Point3F* min, Point3F* max)
 {
-   const F32* m = mat->m;
 #if defined(__SSE__)
-   // Lane i works on row i: its translation, plus for each axis in turn the smaller of the two
-   // products with the box's extents (the larger for the maximum), chosen and added as the scalar
-   // form does, so the results agree to the bit. The rows are turned into columns (the bottom row
-   // is not needed), c3 holding the translation.
-   __m128 c0 = _mm_loadu_ps(m);
-   __m128 c1 = _mm_loadu_ps(m + 4);
-   __m128 c2 = _mm_loadu_ps(m + 8);
-   __m128 c3 = _mm_setzero_ps();
-   _MM_TRANSPOSE4_PS(c0, c1, c2, c3);
-   __m128 lo = c3;
-   __m128 hi = c3;
-   auto addAxis = [&](__m128 column, F32 low, F32 high)
-   {
-      const __m128 a = _mm_mul_ps(column, _mm_set1_ps(low));
-      const __m128 b = _mm_mul_ps(column, _mm_set1_ps(high));
-      // minps gives a < b ? a : b; maxps with b first gives b > a ? b : a, which is a < b ? b : a.
-      lo = _mm_add_ps(lo, _mm_min_ps(a, b));
-      hi = _mm_add_ps(hi, _mm_max_ps(b, a));
-   };
-   addAxis(c0, min->x, max->x);
-   addAxis(c1, min->y, max->y);
-   addAxis(c2, min->z, max->z);
-   alignas(16) F32 outLo[4];
-   alignas(16) F32 outHi[4];
-   _mm_store_ps(outLo, lo);
-   _mm_store_ps(outHi, hi);
-   min->set(outLo[0], outLo[1], outLo[2]);
-   max->set(outHi[0], outHi[1], outHi[2]);
+   __m128 lo = BoxTransform::lanesOf(*min);
+   __m128 hi = BoxTransform::lanesOf(*max);
+   BoxTransform::transformLanes(*mat, lo, hi);
+   BoxTransform::storeLanes(lo, *min);
+   BoxTransform::storeLanes(hi, *max);
 #else
+   const F32* m = mat->m;
    Point3F oldMin = *min;
    Point3F oldMax = *max;
    for (U32 i = 0; i < 3; i++)

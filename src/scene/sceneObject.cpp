@@ -4,12 +4,14 @@
 #include "console/simSet.h"
 #include "core/stream/bitStream.h"
 #include "core/util/consoleSeam.h"
+#include "math/mBoxTransform.h"
 #include "scene/sceneContainer.h"
 #include "scene/sceneManager.h"
 #include "scene/sceneTracker.h"
 #include "sim/netConnection.h"
 
 #include <cmath>
+#include <cstddef>
 
 namespace
 {
@@ -271,9 +273,28 @@ void SceneObject::applyRenderTransform(const MatrixF& matrix)
 
 void SceneObject::updateWorldBounds()
 {
+#if defined(__SSE__)
+   // The box transform in registers, as the routine table's gives it, for every object moved.
+   // Each point is read with the float after it (the box's, then the sphere's, all members of
+   // this object): the box transform reads lanes 0..2 alone.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+   static_assert(offsetof(SceneObject, mObjBox) == offsetof(SceneObject, mObjScale) + sizeof(Point3F) &&
+                     offsetof(SceneObject, mWorldSphere) == offsetof(SceneObject, mObjBox) + sizeof(Box3F),
+                 "the scale, the object box and the world sphere lie side by side");
+#pragma GCC diagnostic pop
+   const __m128 scale = _mm_loadu_ps(&mObjScale.x);
+   __m128 lo = _mm_mul_ps(_mm_loadu_ps(&mObjBox.minExtents.x), scale);
+   __m128 hi = _mm_mul_ps(_mm_loadu_ps(&mObjBox.maxExtents.x), scale);
+   BoxTransform::transformLanes(mObjToWorld, lo, hi);
+   BoxTransform::storeLanes(lo, mWorldBox.minExtents);
+   BoxTransform::storeLanes(hi, mWorldBox.maxExtents);
+   BoxTransform::storeLanes(_mm_mul_ps(_mm_add_ps(lo, hi), _mm_set1_ps(0.5f)), mWorldSphere.center);
+#else
    mWorldBox = scaledBox(mObjBox, mObjScale);
    mObjToWorld.mul(mWorldBox);
    mWorldSphere.center = mWorldBox.getCenter();
+#endif
    mWorldSphere.radius = (mWorldBox.maxExtents - mWorldSphere.center).len();
    for (SceneObjectLink* link = mTrackerLinks; link;)
    {

@@ -3,6 +3,7 @@
 
 #include "console/simPersistID.h"
 #include "console/simTestSupport.h"
+#include "math/mMathFn.h"
 #include "scene/sceneTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -110,6 +111,56 @@ TEST(SceneObjectBoxTest, InversesFollowTheLatestPlacement)
    EXPECT_TRUE(same(object.getWorldTransform(), moved));
    EXPECT_TRUE(same(object.getRenderWorldTransform(), moved));
    EXPECT_NEAR((object.worldToObjectSpace(Point3F(1, 2, 3)) - Point3F(0, 0, 0)).len(), 0.0f, 1e-6f);
+}
+
+TEST(SceneObjectBoxTest, WorldBoundsAreTheScaledBoxUnderTheTransformToTheBit)
+{
+   // The placement works its world box out in registers; it must be the routine table's box
+   // transform (checked against the scalar form by the math tests) of the scaled object box, with
+   // the sphere about its centre, for turned, scaled and mirrored placements alike (and the render
+   // bounds of another placement the same way).
+   auto expectedBox = [](const MatrixF& m, const Box3F& box, const Point3F& scale)
+   {
+      Box3F out(Point3F(box.minExtents.x * scale.x, box.minExtents.y * scale.y, box.minExtents.z * scale.z),
+                Point3F(box.maxExtents.x * scale.x, box.maxExtents.y * scale.y, box.maxExtents.z * scale.z));
+      gMathRoutines.matrixMulBox(&m, &out.minExtents, &out.maxExtents);
+      return out;
+   };
+   auto sameBits = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof(a)) == 0; };
+   struct Case
+   {
+      EulerAnglesF turn;
+      Point3F position, scale;
+      Box3F box;
+   } cases[] = {
+       {EulerAnglesF(0, 0, 0), Point3F(0, 0, 0), Point3F(1, 1, 1), Box3F(Point3F(-1, -1, -1), Point3F(1, 1, 1))},
+       {EulerAnglesF(0.3f, 0.0f, 1.2f), Point3F(4, -5, 6), Point3F(1, 1, 1),
+        Box3F(Point3F(-0.5f, -2, 0), Point3F(1.5f, 0.25f, 3))},
+       {EulerAnglesF(-2.1f, 0.7f, 0.4f), Point3F(1e4f, 3.3f, -7), Point3F(2, 0.5f, 3),
+        Box3F(Point3F(0.1f, 0.2f, 0.3f), Point3F(0.4f, 0.5f, 0.6f))},
+       {EulerAnglesF(1.0f, -0.5f, 2.5f), Point3F(-0.1f, 0.2f, -0.3f), Point3F(-1, 1, -2),
+        Box3F(Point3F(-3, -1, -0.0f), Point3F(0.0f, 2, 5))},
+   };
+   for (const Case& c : cases)
+   {
+      BoxObject object;
+      object.setObjBox(c.box);
+      object.setScale(c.scale);
+      const MatrixF placed(c.turn, c.position);
+      object.setTransform(placed);
+      const Box3F expected = expectedBox(placed, c.box, object.getScale());
+      EXPECT_TRUE(sameBits(object.getWorldBox(), expected)) << c.position.x;
+      const Point3F centre = (expected.minExtents + expected.maxExtents) * 0.5f;
+      EXPECT_TRUE(sameBits(object.getWorldSphere().center, centre)) << c.position.x;
+      EXPECT_EQ(object.getWorldSphere().radius, (expected.maxExtents - centre).len()) << c.position.x;
+      EXPECT_TRUE(sameBits(object.getRenderWorldBox(), expected)) << c.position.x;
+
+      const MatrixF drawn(EulerAnglesF(0.2f, -0.9f, 1.7f), c.position + Point3F(1, 1, 1));
+      object.applyRenderTransform(drawn);
+      EXPECT_TRUE(sameBits(object.getRenderWorldBox(), expectedBox(drawn, c.box, object.getScale())))
+          << c.position.x;
+      EXPECT_TRUE(sameBits(object.getWorldBox(), expected)) << c.position.x;
+   }
 }
 
 TEST(SceneObjectBoxTest, EqualTimesKeepTheEarlierHit)

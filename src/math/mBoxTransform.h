@@ -1,0 +1,58 @@
+#pragma once
+
+// The axis-aligned box of a box under a row-major matrix, in SSE lanes (x, y, z in lanes 0..2):
+// the box transform of the routine table works through it, and callers that hold a box in
+// registers call it directly rather than through the table and memory.
+
+#include "math/mMatrix.h"
+
+#if defined(__SSE__)
+#include <xmmintrin.h>
+
+namespace BoxTransform
+{
+/// lo and hi become the box of [lo, hi] under m. Lane i works on row i: its translation, plus
+/// for each axis in turn the smaller of the two products with the box's extents (the larger for
+/// the maximum), chosen and added in the scalar form's order, so the results agree to the bit.
+inline void transformLanes(const MatrixF& matrix, __m128& lo, __m128& hi)
+{
+   const F32* m = matrix.m;
+   // The rows turned into columns (the bottom row is not needed), c3 holding the translation.
+   __m128 c0 = _mm_loadu_ps(m);
+   __m128 c1 = _mm_loadu_ps(m + 4);
+   __m128 c2 = _mm_loadu_ps(m + 8);
+   __m128 c3 = _mm_setzero_ps();
+   _MM_TRANSPOSE4_PS(c0, c1, c2, c3);
+   const __m128 low = lo;
+   const __m128 high = hi;
+   __m128 outLo = c3;
+   __m128 outHi = c3;
+   auto addAxis = [&](__m128 column, __m128 lowAxis, __m128 highAxis)
+   {
+      const __m128 a = _mm_mul_ps(column, lowAxis);
+      const __m128 b = _mm_mul_ps(column, highAxis);
+      // minps gives a < b ? a : b; maxps with b first gives b > a ? b : a, which is a < b ? b : a.
+      outLo = _mm_add_ps(outLo, _mm_min_ps(a, b));
+      outHi = _mm_add_ps(outHi, _mm_max_ps(b, a));
+   };
+   addAxis(c0, _mm_shuffle_ps(low, low, _MM_SHUFFLE(0, 0, 0, 0)), _mm_shuffle_ps(high, high, _MM_SHUFFLE(0, 0, 0, 0)));
+   addAxis(c1, _mm_shuffle_ps(low, low, _MM_SHUFFLE(1, 1, 1, 1)), _mm_shuffle_ps(high, high, _MM_SHUFFLE(1, 1, 1, 1)));
+   addAxis(c2, _mm_shuffle_ps(low, low, _MM_SHUFFLE(2, 2, 2, 2)), _mm_shuffle_ps(high, high, _MM_SHUFFLE(2, 2, 2, 2)));
+   lo = outLo;
+   hi = outHi;
+}
+
+/// A point's three components in lanes 0..2, 0 in lane 3.
+inline __m128 lanesOf(const Point3F& p)
+{
+   return _mm_setr_ps(p.x, p.y, p.z, 0.0f);
+}
+
+/// Lanes 0..2 into the point: x and y in one store, z in another.
+inline void storeLanes(__m128 lanes, Point3F& p)
+{
+   _mm_storel_pi(reinterpret_cast<__m64*>(&p.x), lanes);
+   _mm_store_ss(&p.z, _mm_movehl_ps(lanes, lanes));
+}
+} // namespace BoxTransform
+#endif
