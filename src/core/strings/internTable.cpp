@@ -11,6 +11,9 @@ InternTable* gInternTable = nullptr;
 namespace
 {
 const U32 InitialBucketCount = 29;
+/// The global table starts at the size the engine's own names (some 9,000 at start-up) grow it to,
+/// instead of spreading them again at every growth on the way.
+const U32 GlobalBucketCount = 7339;
 
 // Per byte: the low 8 bits of the square of its lower-cased value. Built on first use.
 const std::array<U8, 256>& hashByteTable()
@@ -95,6 +98,7 @@ void InternTable::createGlobal()
    if (gInternTable)
       return;
    gInternTable = new InternTable();
+   gInternTable->rehash(GlobalBucketCount);
    sGlobalTableSerial = ++sGlobalTablesMade;
 }
 
