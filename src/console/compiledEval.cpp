@@ -935,39 +935,6 @@ void dropCall(SimObject* savedThis, SimObject* heldObject)
       heldObject->releaseHold();
 }
 
-/// A script function whose body is number work only, called from here, runs on the internal
-/// code when it can: true with its result as interpret would give it. 'methodObject' is the object
-/// a method call found by its first argument (null for other calls); 'wholes' are the arguments
-/// that are whole numbers without their texts.
-/// A whole-number result not taken as a number comes back with 'wholeUnwritten' and its value in
-/// gNumberResultValue ('returned' left alone): the caller writes its text.
-__attribute__((noinline)) bool runNumericCall(NamespaceEntry* entry, U32 argc, const char** argv,
-                                              const StringStack::ArgumentWholes& wholes,
-                                              SimObject* methodObject, bool numberWanted,
-                                              const char** returned, bool* wholeUnwritten)
-{
-   ScriptNumericCalls::Call call;
-   call.block = entry->mCode;
-   call.offset = entry->mFunctionOffset;
-   call.thisNamespace = entry->mNamespace;
-   call.argc = argc;
-   call.argv = argv;
-   call.wholeMask = wholes.mask;
-   call.wholes = wholes.values;
-   call.methodObject = methodObject;
-   call.numberWanted = numberWanted;
-   call.depthLeft = gCallDepth < MaxCallDepth ? MaxCallDepth - gCallDepth : 0;
-   if (!ScriptNumericCalls::run(call))
-      return false;
-   if (call.wholeUnwritten)
-      *wholeUnwritten = true;
-   else
-      *returned = call.text;
-   gNumberResultHeld = call.numberHeld;
-   gNumberResultValue = call.number;
-   return true;
-}
-
 /// Runs the call of the CALL or CALL_RESOLVE words at 'ip' (just after the opcode) with the
 /// arguments of the innermost string-stack frame, and closes that frame. The result is the
 /// string-stack top, or a number on its stack when the next word converts it (that word is then
@@ -1073,10 +1040,29 @@ U32 performCall(CodeBlock* block, const U32* code, U32 ip, NamespaceEntry* entry
       if (entry->mFunctionOffset && entry->mCode)
       {
          const bool wanted = converted || stored || (passNumber && nextOpcode == OP_RETURN_STRING);
-         if (!ScriptNumericCalls::mayRun(entry->mCode, entry->mFunctionOffset, entry->mNamespace, callArgc,
-                                         callArgv, wholes.mask, wholes.values, heldObject) ||
-             !runNumericCall(entry, callArgc, callArgv, wholes, heldObject, wanted, &returned,
-                             &wholeUnwritten))
+         // A script function whose body is number work only runs on the internal code when it can,
+         // with its result as interpret would give it. A whole-number result not taken as a number
+         // comes back unwritten: its text is written below.
+         ScriptNumericCalls::Call call{entry->mCode,
+                                       entry->mFunctionOffset,
+                                       entry->mNamespace,
+                                       callArgc,
+                                       callArgv,
+                                       wholes.mask,
+                                       wholes.values,
+                                       heldObject,
+                                       wanted,
+                                       gCallDepth < MaxCallDepth ? MaxCallDepth - gCallDepth : 0};
+         if (ScriptNumericCalls::run(call))
+         {
+            if (call.wholeUnwritten)
+               wholeUnwritten = true;
+            else
+               returned = call.text;
+            gNumberResultHeld = call.numberHeld;
+            gNumberResultValue = call.number;
+         }
+         else
          {
             gNumberResultWanted = wanted;
             gArgumentWholes = wholes.mask ? &wholes : nullptr;

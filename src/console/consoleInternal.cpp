@@ -7,7 +7,6 @@
 #include "core/strings/stringFunctions.h"
 #include "core/util/chunkedHashTable.h"
 #include "core/util/dataChunker.h"
-#include "core/util/hashFunction.h"
 #include "platform/platformAssert.h"
 
 #include <cstdio>
@@ -17,6 +16,16 @@
 
 namespace
 {
+/// The bucket hash of a key of two pointers: each multiplied by an odd constant, so that the middle
+/// bits that tell addresses apart reach the low bits the bucket takes (a byte hash of the pair took
+/// some 230 instructions a lookup, at every function and method registered at start-up).
+inline U32 hashPointerPair(const void* first, const void* second)
+{
+   const U64 mixed = U64(reinterpret_cast<uintptr_t>(first)) * 0x9E3779B97F4A7C15ull ^
+                     U64(reinterpret_cast<uintptr_t>(second)) * 0xC2B2AE3D27D4EB4Full;
+   return U32(mixed >> 32) ^ U32(mixed);
+}
+
 struct NamespaceKey
 {
    StringTableEntry name;
@@ -26,7 +35,7 @@ struct NamespaceKey
 
 struct NamespaceKeyHash
 {
-   U32 operator()(const NamespaceKey& key) const { return computeJenkinsHash(&key, sizeof(key), 0); }
+   U32 operator()(const NamespaceKey& key) const { return hashPointerPair(key.name, key.package); }
 };
 
 /// A namespace's own entry of one name.
@@ -39,7 +48,7 @@ struct LocalEntryKey
 
 struct LocalEntryKeyHash
 {
-   U32 operator()(const LocalEntryKey& key) const { return computeJenkinsHash(&key, sizeof(key), 0); }
+   U32 operator()(const LocalEntryKey& key) const { return hashPointerPair(key.ns, key.name); }
 };
 
 struct NamespaceState

@@ -1411,7 +1411,7 @@ bool resolveClosure(Function* root, const Call& call, U32 changeCount, SimObject
    const bool usable = Resolution(root, call, changeCount, objects).run();
    if (usable)
       rememberUsableKinds(root);
-   // The interpreter checks a repeat of a quick refusal before it calls here.
+   // run checks a repeat of a quick refusal before it resolves again.
    Known& known = knownSlot(call.block, call.offset);
    if (known.function == root)
       known.refused = root->quickRefusal;
@@ -2226,7 +2226,18 @@ bool run(Call& call)
    if (!ScriptLoopCode::sEnabled || !sEnabled || TelnetDebugger::observesScripts() || gEvalState.traceOn ||
        sRunning || !call.depthLeft)
       return false;
-   Function* root = functionAt(call.block, call.offset);
+   // One probe answers for a function known not to qualify and for a quick refusal repeated.
+   const Known& known = knownSlot(call.block, call.offset);
+   Function* root;
+   if (known.block == call.block && known.offset == call.offset)
+   {
+      root = static_cast<Function*>(known.function);
+      if (!root || (known.refused && refusedAgain(root, call.thisNamespace, call.argc, call.argv, call.wholeMask,
+                                                  call.wholes, call.methodObject)))
+         return false;
+   }
+   else
+      root = findFunction(call.block, call.offset);
    return root && runFunction(root, call);
 }
 } // namespace ScriptNumericCalls

@@ -67,11 +67,12 @@ struct Call
 
 /// Runs the call on the internal code when the function and everything it calls qualify and
 /// nothing could observe the frames it does not make (no debugger, no trace, no armed
-/// breakpoint); false, with nothing done, otherwise.
+/// breakpoint); false, with nothing done, otherwise. A function known not to qualify, or whose
+/// call is refused as its last one was, costs one probe of the Known slots and a few compares.
 bool run(Call& call);
 
 /// The functions asked for lately, qualifying or not, by block and offset, so that the call of a
-/// function known not to qualify costs the interpreter one probe.
+/// function known not to qualify costs a call one probe.
 struct Known
 {
    CodeBlock* block = nullptr;
@@ -100,18 +101,6 @@ inline Known& knownSlot(CodeBlock* block, U32 offset)
 /// depends on are as they were.
 bool refusedAgain(const void* function, Namespace* thisNamespace, U32 argc, const char** argv, U32 wholeMask,
                   const S32* wholes, SimObject* methodObject);
-
-/// False when the function at 'offset' of 'block' is known not to qualify, or when its call is
-/// refused as its last one was (a repeated refusal costs a few compares); 'run' decides otherwise.
-inline bool mayRun(CodeBlock* block, U32 offset, Namespace* thisNamespace, U32 argc, const char** argv,
-                   U32 wholeMask, const S32* wholes, SimObject* methodObject)
-{
-   const Known& known = knownSlot(block, offset);
-   if (known.block != block || known.offset != offset)
-      return true;
-   return known.function && !(known.refused && refusedAgain(known.function, thisNamespace, argc, argv,
-                                                            wholeMask, wholes, methodObject));
-}
 
 /// The translated functions of a block, made on first use.
 struct Table;

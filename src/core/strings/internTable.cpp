@@ -11,6 +11,9 @@ InternTable* gInternTable = nullptr;
 namespace
 {
 const U32 InitialBucketCount = 29;
+/// The global table starts at the size the engine's own names (some 9,000 at start-up) grow it to,
+/// instead of spreading them again at every growth on the way.
+const U32 GlobalBucketCount = 7339;
 
 // Per byte: the low 8 bits of the square of its lower-cased value. Built on first use.
 const std::array<U8, 256>& hashByteTable()
@@ -35,8 +38,10 @@ const char* orEmpty(const char* text)
 
 bool sameText(const char* entry, const char* text, U32 length, bool caseSensitive)
 {
-   bool prefixEqual =
-       caseSensitive ? std::strncmp(entry, text, length) == 0 : compareTextNoCaseN(entry, text, length) == 0;
+   // Most finds meet the spelling they were interned with: the library's compare settles those at
+   // once, and only a name spelt with other letter cases is compared a byte at a time.
+   bool prefixEqual = std::strncmp(entry, text, length) == 0 ||
+                      (!caseSensitive && compareTextNoCaseN(entry, text, length) == 0);
    // A matching prefix has no 0 byte, so entry[length] is still inside the entry.
    return prefixEqual && entry[length] == '\0';
 }
@@ -60,6 +65,25 @@ U32 hashTextNoCase(const char* text)
 
 namespace
 {
+/// hashTextBytes of 'length' bytes that hold no 0 byte, four bytes a step (the same value: each step
+/// shifts the hash by four and the bytes by three, two, one and none).
+U32 hashOfLength(const char* text, U32 length)
+{
+   const std::array<U8, 256>& table = hashByteTable();
+   const U8* bytes = reinterpret_cast<const U8*>(text);
+   U32 hash = 0;
+   U32 i = 0;
+   for (; i + 4 <= length; i += 4)
+      hash = (hash << 4) ^ (U32(table[bytes[i]]) << 3) ^ (U32(table[bytes[i + 1]]) << 2) ^
+             (U32(table[bytes[i + 2]]) << 1) ^ U32(table[bytes[i + 3]]);
+   for (; i < length; i++)
+      hash = (hash << 1) ^ table[bytes[i]];
+   return hash;
+}
+} // namespace
+
+namespace
+{
 U32 sGlobalTablesMade = 0;
 U32 sGlobalTableSerial = 0;
 } // namespace
@@ -74,6 +98,7 @@ void InternTable::createGlobal()
    if (gInternTable)
       return;
    gInternTable = new InternTable();
+   gInternTable->rehash(GlobalBucketCount);
    sGlobalTableSerial = ++sGlobalTablesMade;
 }
 
@@ -100,7 +125,7 @@ InternTable::Entry* InternTable::findEntry(const char* text, U32 length, U32 has
 
 StringTableEntry InternTable::internLength(const char* text, U32 length, bool caseSensitive)
 {
-   U32 hash = hashTextBytes(text, length);
+   U32 hash = hashOfLength(text, length);
    if (Entry* existing = findEntry(text, length, hash, caseSensitive))
       return existing->text;
 
@@ -143,7 +168,7 @@ StringTableEntry InternTable::findExistingBytes(const char* text, U32 length, bo
 {
    text = orEmpty(text);
    length = U32(strnlen(text, length));
-   Entry* entry = findEntry(text, length, hashTextBytes(text, length), caseSensitive);
+   Entry* entry = findEntry(text, length, hashOfLength(text, length), caseSensitive);
    return entry ? entry->text : nullptr;
 }
 

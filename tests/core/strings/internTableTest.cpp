@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,40 @@ TEST(InternTableTest, GrowsToFourTimesMinusOneKeepingPointers)
    table.rehash(0);
    EXPECT_EQ(table.bucketCount(), 1u);
    EXPECT_EQ(table.findExisting("ENTRY3"), entries[3]);
+}
+
+TEST(InternTableTest, FindsNamesOfEveryLengthAcrossGrowthAndRehash)
+{
+   // Lookups and growth place a name by the same hash for every length (the lookups take the bytes
+   // several at a time), and a name spelt with other cases or cut from a longer text finds it.
+   InternTable table;
+   std::vector<std::string> names;
+   std::vector<StringTableEntry> entries;
+   for (int length = 1; length <= 40; length++)
+      for (int variant = 0; variant < 12; variant++)
+      {
+         std::string name;
+         for (int i = 0; i < length; i++)
+            name += char((i % 3 == 0 ? 'A' : 'a') + (i * 7 + variant * 5 + length) % 26);
+         names.push_back(name);
+         entries.push_back(table.intern(name.c_str()));
+      }
+   const U32 grown = table.bucketCount();
+   EXPECT_GT(grown, 29u);
+   for (U32 buckets : {grown, 7u, 1000u})
+   {
+      table.rehash(buckets);
+      for (size_t i = 0; i < names.size(); i++)
+      {
+         std::string upper = names[i];
+         for (char& c : upper)
+            c = char(std::toupper(U8(c)));
+         EXPECT_EQ(table.findExisting(upper.c_str()), entries[i]) << names[i] << " in " << buckets;
+         const std::string longer = names[i] + "tail";
+         EXPECT_EQ(table.findExistingBytes(longer.c_str(), U32(names[i].size())), entries[i]) << names[i];
+         EXPECT_EQ(table.intern(names[i].c_str()), entries[i]) << names[i];
+      }
+   }
 }
 
 TEST(InternTableTest, GlobalTableLivesBetweenCreateAndDestroy)
