@@ -33,25 +33,12 @@ const char* orEmpty(const char* text)
    return text ? text : "";
 }
 
-/// What a record keeps right behind it in its allocation (16-byte aligned), ahead of its text.
-struct KeptFacts
-{
-   U32 hash;   // hashTextNoCase of the text
-   U32 length; // bytes of the text
-};
-
-template <class Record>
-KeptFacts& keptFacts(Record* record)
-{
-   return *reinterpret_cast<KeptFacts*>(record + 1);
-}
-
-/// Whether an entry of the same length holds the 'length' bytes of 'text'. Most texts asked for are
-/// spelt as the entry, so the bytes are compared whole before letter by letter.
 bool sameText(const char* entry, const char* text, U32 length, bool caseSensitive)
 {
-   return std::memcmp(entry, text, length) == 0 ||
-          (!caseSensitive && compareTextNoCaseN(entry, text, length) == 0);
+   bool prefixEqual =
+       caseSensitive ? std::strncmp(entry, text, length) == 0 : compareTextNoCaseN(entry, text, length) == 0;
+   // A matching prefix has no 0 byte, so entry[length] is still inside the entry.
+   return prefixEqual && entry[length] == '\0';
 }
 } // namespace
 
@@ -105,10 +92,8 @@ InternTable::InternTable() : mStorage(DataChunker::DefaultChunkSize)
 
 InternTable::Entry* InternTable::findEntry(const char* text, U32 length, U32 hash, bool caseSensitive) const
 {
-   // The kept hash and length turn away nearly every other entry of the chain without reading its text.
    for (Entry* entry = mBuckets[hash % mBuckets.size()]; entry; entry = entry->next)
-      if (keptFacts(entry).hash == hash && keptFacts(entry).length == length &&
-          sameText(entry->text, text, length, caseSensitive))
+      if (sameText(entry->text, text, length, caseSensitive))
          return entry;
    return nullptr;
 }
@@ -119,14 +104,13 @@ StringTableEntry InternTable::internLength(const char* text, U32 length, bool ca
    if (Entry* existing = findEntry(text, length, hash, caseSensitive))
       return existing->text;
 
-   // The record, its kept facts and its text share one allocation.
-   Entry* entry = static_cast<Entry*>(mStorage.allocBytes(U32(sizeof(Entry) + sizeof(KeptFacts)) + length + 1));
-   char* copy = reinterpret_cast<char*>(&keptFacts(entry) + 1);
+   // The record and its text share one allocation.
+   Entry* entry = static_cast<Entry*>(mStorage.allocBytes(U32(sizeof(Entry)) + length + 1));
+   char* copy = reinterpret_cast<char*>(entry + 1);
    std::memcpy(copy, text, length);
    copy[length] = '\0';
    entry->text = copy;
    entry->next = nullptr;
-   keptFacts(entry) = {hash, length};
 
    // Appended, so a name's first spelling stays ahead of case-sensitive variants.
    Entry** link = &mBuckets[hash % mBuckets.size()];
@@ -183,7 +167,7 @@ void InternTable::rehash(U32 bucketCount)
    {
       Entry* entry = all;
       all = all->next;
-      Entry*& head = mBuckets[keptFacts(entry).hash % mBuckets.size()];
+      Entry*& head = mBuckets[hashTextNoCase(entry->text) % mBuckets.size()];
       entry->next = head;
       head = entry;
    }
