@@ -85,6 +85,13 @@ public:
    ColorF renderTextColour = ColorF(1.0f, 1.0f, 1.0f, 1.0f);
    bool isSelected = false;
 
+   /// What a zone that lays the polygon as its floor sets: that it is a floor, that it is a fog
+   /// zone's, and the mask of buildings it leaves out (bit id mod 32 clear for each). Stored for
+   /// what draws the floor; the geometry does not read them.
+   bool isFloor = false;
+   bool isFog = false;
+   U32 buildingMask = 0xFFFFFFFFu;
+
    bool forceGlobalBounds = false;
    S32 firstBatchIndex = -1;
    U32 outlineEdgeMask = 0xFFFFFFFFu;

@@ -248,6 +248,13 @@ void PFXInstance::setShown(bool show)
          object->setObjectFlagBit0(show);
 }
 
+void PFXInstance::setEmitterFlags(bool flag, bool altFlag)
+{
+   for (SimObjectPtr<ForkParticleEmitterNode>& emitter : emitters)
+      if (emitter)
+         emitter->setEffectFlags(flag, altFlag);
+}
+
 void PFXInstance::setTypeMaskState(bool flag, bool clearMask)
 {
    for (SimObjectPtr<SceneObject>& object : objects)

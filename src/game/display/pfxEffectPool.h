@@ -51,6 +51,8 @@ public:
    void setPosition(const Point3F& position);
    void setScale(const Point3F& scale);
    void setShown(bool shown);
+   /// Hands the two display flags to every emitter (ForkParticleEmitterNode::setEffectFlags).
+   void setEmitterFlags(bool flag, bool altFlag);
    void setTypeMaskState(bool flag, bool clearMask);
    /// Writes "teamPlanElement" on every object and applies its team colours (kinds 1-22 and 31).
    void applyTeamPlanElement(S32 kind, U32 typeIndex);

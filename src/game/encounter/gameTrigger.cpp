@@ -210,6 +210,7 @@ GameTrigger& GameTrigger::operator=(GameTrigger& other)
    // The display shows the copy with the same instance until its shape changes.
    effectHandle = other.effectHandle;
    volumeDisplayId = other.volumeDisplayId;
+   cityPolygonId = other.cityPolygonId;
    static_cast<GameTriggerKinds&>(*this) = other;
 
    attachedTriggers = movedTriggers;

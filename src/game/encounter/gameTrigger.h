@@ -13,6 +13,7 @@
 #include "math/mRect.h"
 #include "platform/types.h"
 
+class CityVertPolyObject;
 class MatrixF;
 class ObjectBase;
 class Stream;
@@ -265,6 +266,11 @@ public:
    /// only, dropped by every change of shape.
    PFXInstanceHandle effectHandle;
    U32 volumeDisplayId = 0;
+   /// The id of the city polygon that lays a textured zone's floor (the "volume" member of its
+   /// instance; 0 for none), a display link like the two above.
+   U32 cityPolygonId = 0;
+   /// That polygon while it exists; null otherwise.
+   CityVertPolyObject* cityPolygon() const;
    bool findEdgeCrossing(const Point2F& a, const Point2F& b, EdgeCrossing& out) const;
    bool castRay(const Point2F& origin, const Point2F& direction, EdgeCrossing& out, F32 length) const;
    bool intersectSegment(const Point2F& a, const Point2F& b, struct SegmentHit& hit) const;
@@ -339,6 +345,7 @@ private:
    {
       effectHandle.detach();
       volumeDisplayId = 0;
+      cityPolygonId = 0;
    }
 };
 

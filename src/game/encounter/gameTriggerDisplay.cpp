@@ -2,10 +2,15 @@
 // its display up to date. A zone is shown by an instance of a plan-element slot chosen by its kind
 // (bid zones by the bidding state, fog-unlock zones by their fog, mission zones by one slot, the
 // rest by the slot lookup); the instance's "volume" member is filled from the zone's volume when
-// the instance is taken. The instance and the volume are display links only: a change of shape
-// drops them and the next frame takes a new instance. The simulation never reads any of it.
+// the instance is taken. A textured zone lays a floor instead: the "volume" member of its instance
+// is a city polygon given the zone's outline and the city layout definition the zone names. Every
+// shown instance gets the zone's two effect flags on its emitters. The instance, the volume and the
+// floor are display links only: a change of shape drops them and the next frame takes a new
+// instance. The simulation never reads any of it.
 
 #include "console/sim.h"
+#include "game/city/cityLayoutDef.h"
+#include "game/city/cityVertPolyObject.h"
 #include "game/display/ostrimVolumeDisplay.h"
 #include "game/display/pfxEffectPool.h"
 #include "game/display/planElementRegistry.h"
@@ -17,6 +22,8 @@
 #include "math/mMatrix.h"
 #include "platform/threads/thread.h"
 #include "scene/sceneObject.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -46,7 +53,20 @@ F32 extentOr1(F32 extent)
 {
    return extent > 0.0f ? extent : 1.0f;
 }
+/// Gives the floor the height, rebuilt only when it changes (as the height field's setter would).
+void setFloorHeight(CityVertPolyObject& polygon, F32 height)
+{
+   if (polygon.height == height)
+      return;
+   polygon.height = height;
+   polygon.markGeometryAndLayoutDirty();
+}
 } // namespace
+
+CityVertPolyObject* GameTrigger::cityPolygon() const
+{
+   return cityPolygonId ? dynamic_cast<CityVertPolyObject*>(Sim::objectById(cityPolygonId)) : nullptr;
+}
 
 void GameTrigger::updateDisplay(TurnState* state)
 {
@@ -57,7 +77,10 @@ void GameTrigger::updateDisplay(TurnState* state)
    const bool editor = manager->inEditorDumb();
    PFXInstance* instance = PFXInstance::resolve(effectHandle);
    if (!instance)
+   {
       volumeDisplayId = 0;
+      cityPolygonId = 0;
+   }
 
    auto hide = [&]
    {
@@ -65,7 +88,14 @@ void GameTrigger::updateDisplay(TurnState* state)
          instance->setShown(false);
       instance = nullptr;
       volumeDisplayId = 0;
+      cityPolygonId = 0;
       effectHandle.detach();
+   };
+   // Shown this frame, with the zone's effect flags handed to the emitters.
+   auto show = [&](PFXInstance& shown)
+   {
+      keepShown(shown);
+      shown.setEmitterFlags(effectFlag, effectAltFlag);
    };
    // A new instance of the slot: placed at the identity, its volume member filled from the zone's.
    auto take = [&](S32 slot) -> bool
@@ -75,6 +105,7 @@ void GameTrigger::updateDisplay(TurnState* state)
          instance->setShown(false);
       instance = taken;
       volumeDisplayId = 0;
+      cityPolygonId = 0;
       effectHandle.detach();
       if (!taken)
          return false;
@@ -86,7 +117,7 @@ void GameTrigger::updateDisplay(TurnState* state)
          display->buildVolume(volume, 0.0f, 16.0f);
          display->setObjectFlagBit0(true);
       }
-      keepShown(*taken);
+      show(*taken);
       return true;
    };
    // The slot's instance: the one held when it is of that slot, else a new one.
@@ -94,7 +125,7 @@ void GameTrigger::updateDisplay(TurnState* state)
    {
       if (usesSlot(instance, slot))
       {
-         keepShown(*instance);
+         show(*instance);
          return true;
       }
       return take(slot);
@@ -163,14 +194,63 @@ void GameTrigger::updateDisplay(TurnState* state)
    }
    if (hasTexture && textureName && textureName[0])
    {
-      // A textured floor is laid by the city layout's polygons, which this build has none of.
-      hide();
+      // A fog zone's floor goes with its fog outside the editor.
+      if ((isFogZone && !editor && (fogUnlockHidden || !state->isFogLocked(fogName))) || (!editor && fogCovered))
+      {
+         hide();
+         return;
+      }
+      CityVertPolyObject* floor = instance ? cityPolygon() : nullptr;
+      if (floor)
+      {
+         setFloorHeight(*floor, textureHeight * 0.1f);
+         show(*instance);
+         return;
+      }
+      // The floor is a city polygon in the layout definition the zone names; a name of anything
+      // else shows nothing.
+      CityLayoutDef* layout = Sim::lookupObjectOf<CityLayoutDef>(textureName);
+      if (!layout)
+         return;
+      if (!take(168))
+      {
+         hide();
+         return;
+      }
+      floor = dynamic_cast<CityVertPolyObject*>(instance->findMember("volume"));
+      if (!floor)
+      {
+         hide();
+         return;
+      }
+      cityPolygonId = floor->getId();
+      const MatrixF placement = getTransform();
+      const U32 count = std::min<U32>(outline.size(), CityVertPolyObject::MaxVerts);
+      for (U32 i = 0; i < count; i++)
+      {
+         const Point3F local = placement.mulP(Point3F(outline[i].x, outline[i].y, 0.0f));
+         floor->vert[i] = gameToWorldCoord2D(Point2F(local.x, local.y), true);
+      }
+      floor->nVerts = S32(count);
+      floor->height = textureHeight * 0.1f;
+      floor->isFloor = true;
+      floor->isFog = isFogZone;
+      floor->forceGlobalBounds = true;
+      U32 mask = 0xFFFFFFFFu;
+      for (S32 id : buildingIds)
+         mask &= ~(1u << (U32(id) % 32u));
+      floor->buildingMask = mask;
+      floor->setLayout(layout);
+      floor->markGeometryAndLayoutDirty();
+      floor->rebuildGeometry();
+      instance->setTransform(MatrixF());
+      show(*instance);
       return;
    }
    if (isMissionTarget || isBombZone || isHostageZone || isMissionTargetZone)
    {
       if (instance && volumeDisplayId != 0 && Sim::objectById(volumeDisplayId))
-         keepShown(*instance);
+         show(*instance);
       else if (!take(169))
          hide();
       return;

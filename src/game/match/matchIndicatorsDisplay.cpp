@@ -135,6 +135,12 @@ void DedavudeZozoroz::placeSelectionIndicators(GamePlayer* selected)
    F32 k = 1.0f;
    if (selection.order)
       point = selection.order->targetPoint;
+   else if (editor.pressedOnPlanBox)
+   {
+      // The press took the aim handle in the plan's box: the indicator waits at the box's centre.
+      const S32* box = plan->displayRect;
+      point.set(F32(box[0]) + F32(box[2]) * 0.5f, F32(box[1]) + F32(box[3]) * 0.5f);
+   }
    else if (dragging)
       point = edge->pointAt(selection.percent > 0.0f ? selection.percent : 0.0f);
    else

@@ -127,6 +127,15 @@ public:
    /// forgets it, so a pooled node starts its next use without the last one's limit.
    F32 lifetime() const { return mLifetime; }
    void setLifetime(F32 seconds);
+   /// Two display flags the holder of the effect hands its emitters each time it shows them (a
+   /// zone's effect flags); stored for the holder and its tests, the drawing does not read them.
+   bool effectFlag() const { return mEffectFlag; }
+   bool effectAltFlag() const { return mEffectAltFlag; }
+   void setEffectFlags(bool flag, bool altFlag)
+   {
+      mEffectFlag = flag;
+      mEffectAltFlag = altFlag;
+   }
    /// A text the effect's starter hands the node (none by default); a restart forgets it too.
    StringTableEntry text() const { return mText; }
    void setText(StringTableEntry text) { mText = text; }
@@ -174,6 +183,8 @@ private:
    bool mGainSet = false;
    F32 mLifetime = -1.0f;
    StringTableEntry mText = nullptr;
+   bool mEffectFlag = false;
+   bool mEffectAltFlag = false;
    bool mUseRenderScale = false;
    Vector<const FrkEmitter*> mRenderList;
    Vector<CachedTexture> mTextureCache;

@@ -38,6 +38,11 @@ bool perItemDebugLinesWanted()
 
 U32 processorWorkerCount()
 {
+   // The processor record, once filled at start-up, already holds the topology: reading it again
+   // opens two files for every processor.
+   const ProcessorInfo& info = Platform::processorInfo();
+   if (info.logicalCount)
+      return ThreadPool::chooseWorkerCount(info.logicalCount, info.coreCount);
    U32 logical = 0, cores = 0, packages = 0;
    Platform::countProcessors(logical, cores, packages);
    return ThreadPool::chooseWorkerCount(logical, cores);

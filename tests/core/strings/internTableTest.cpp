@@ -168,3 +168,45 @@ TEST(InternTableTest, GlobalTableLivesBetweenCreateAndDestroy)
       EXPECT_EQ(gInternTable, nullptr);
    }
 }
+
+TEST(InternTableTest, TextsSharingAHashStayApart)
+{
+   // Two-letter and three-letter names whose hashes collide: the same length and a different one.
+   std::string sameLength[2], otherLength[2];
+   std::vector<std::string> pairs;
+   for (char a = 'a'; a <= 'z'; a++)
+      for (char b = 'a'; b <= 'z'; b++)
+         pairs.push_back(std::string{a, b});
+   for (size_t i = 0; i < pairs.size() && sameLength[0].empty(); i++)
+      for (size_t j = i + 1; j < pairs.size() && sameLength[0].empty(); j++)
+         if (hashTextNoCase(pairs[i].c_str()) == hashTextNoCase(pairs[j].c_str()))
+            sameLength[0] = pairs[i], sameLength[1] = pairs[j];
+   for (size_t i = 0; i < pairs.size() && otherLength[0].empty(); i++)
+      for (char c = 'a'; c <= 'z' && otherLength[0].empty(); c++)
+         for (const std::string& pair : pairs)
+            if (hashTextNoCase(pair.c_str()) == hashTextNoCase((pairs[i] + c).c_str()))
+            {
+               otherLength[0] = pair, otherLength[1] = pairs[i] + c;
+               break;
+            }
+   ASSERT_FALSE(sameLength[0].empty());
+   ASSERT_FALSE(otherLength[0].empty());
+
+   for (const std::string* names : {sameLength, otherLength})
+   {
+      InternTable table;
+      StringTableEntry first = table.intern(names[0].c_str());
+      StringTableEntry second = table.intern(names[1].c_str());
+      EXPECT_NE(first, second) << names[0] << " " << names[1];
+      EXPECT_EQ(std::string(second), names[1]);
+      EXPECT_EQ(table.findExisting(names[1].c_str()), second);
+      // One bucket puts both in one chain: each is still found as itself, in either case.
+      table.rehash(0);
+      std::string upper = names[1];
+      for (char& c : upper)
+         c = char(c - 'a' + 'A');
+      EXPECT_EQ(table.intern(upper.c_str()), second);
+      EXPECT_EQ(table.findExisting(names[0].c_str(), true), first);
+      EXPECT_EQ(table.findExisting(upper.c_str(), true), nullptr);
+   }
+}

@@ -200,17 +200,26 @@ TEST_F(SelectionIndicatorsTest, TheAimIndicatorTheEditorHandsOver)
    {
       const char* what;
       bool dragging;
+      bool onPlanBox;
       F32 percent;
       Point2F point;
       F32 scale;
    };
+   // The plan's box: 40 by 20 from (120, 80).
+   plan->displayRect[0] = 120;
+   plan->displayRect[1] = 80;
+   plan->displayRect[2] = 40;
+   plan->displayRect[3] = 20;
    const Row rows[] = {
-       {"at the waypoint, 1.5 on the ground", false, 0.0f, Point2F(100, 100), 2.25f},
-       {"dragged along the edge", true, 0.25f, Point2F(125, 100), 1.5f},
+       {"at the waypoint, 1.5 on the ground", false, false, 0.0f, Point2F(100, 100), 2.25f},
+       {"dragged along the edge", true, false, 0.25f, Point2F(125, 100), 1.5f},
+       {"pressed on the plan's box: its centre", false, true, 0.0f, Point2F(140, 90), 1.5f},
+       {"the box wins over a drag", true, true, 0.25f, Point2F(140, 90), 1.5f},
    };
    for (const Row& row : rows)
    {
       PlanEditor::get().dragInProgress = row.dragging;
+      PlanEditor::get().pressedOnPlanBox = row.onPlanBox;
       PlanEditor::get().selected.percent = row.percent;
       frame();
       ASSERT_NE(shown(indicators().aim), nullptr) << row.what;
@@ -220,6 +229,7 @@ TEST_F(SelectionIndicatorsTest, TheAimIndicatorTheEditorHandsOver)
       expectNear(firstObject(aim)->getScale(), Point3F(row.scale, row.scale, 1.0f), row.what);
    }
    PlanEditor::get().dragInProgress = false;
+   PlanEditor::get().pressedOnPlanBox = false;
    // A new one sends the old back to the registry.
    PFXInstance* second = registry.activateEffect(index, 30, true, 0, MatrixF(), Point3F(1, 1, 1), -1.0f);
    ASSERT_NE(second, nullptr);
