@@ -13,6 +13,7 @@
 #include "core/volume.h"
 #include "game/matchHarness.h"
 #include "platformPOSIX/posixVolume.h"
+#include "support/testPaths.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -95,7 +96,7 @@ int main(int argc, char** argv)
    Korvex::FS::FileSystemRef files = Korvex::Win32::createNativeFileSystem(folder);
    Korvex::FS::mount("bench", files.get());
 
-   const std::string four = std::string(VL2_FIXTURES_DIR) + "/game/aiMatch4v4.txt";
+   const std::string four = VL2Test::fixturePath("/game/aiMatch4v4.txt");
    const std::string eight = std::string(folder) + "/eight.txt";
    writeEightLevel(eight);
    for (bool fast : {false, true})

@@ -28,6 +28,7 @@
 #include "shaderGeneration/featureType.h"
 #include "shaderGeneration/languageRegistration.h"
 #include "shaderGeneration/shaderGen.h"
+#include "support/testPaths.h"
 #include "wallLightScene.h"
 #include "windowManager/platformWindow.h"
 #include "windowManager/platformWindowMgr.h"
@@ -151,7 +152,7 @@ int main(int argc, char** argv)
       GLBench::MaterialSession session(true);
       for (const char* script : {"shaders.cs", "lighting.cs"})
          Con::evaluateScript(
-             ConsoleTest::readFile(std::string(VL2_SOURCE_DIR) + "/game/core/scripts/" + script).c_str());
+             ConsoleTest::readFile(VL2Test::sourcePath("/game/core/scripts/") + script).c_str());
 
       {
          Scene scene(device, window);

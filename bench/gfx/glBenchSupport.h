@@ -25,6 +25,7 @@
 #include "shaderGeneration/featureMgr.h"
 #include "shaderGeneration/languageRegistration.h"
 #include "shaderGeneration/shaderGen.h"
+#include "support/testPaths.h"
 #include "windowManager/platformWindow.h"
 #include "windowManager/platformWindowMgr.h"
 
@@ -50,7 +51,7 @@ inline GFXGLDevice* openDevice(const char* name, S32 width, S32 height, Platform
       setenv("SDL_VIDEODRIVER", "offscreen", 1);
    ConsoleTest::startConsole();
    Korvex::Win32::mountDrives();
-   Korvex::FS::setWorkingPath(Korvex::Path(String(VL2_SOURCE_DIR "/game/")));
+   Korvex::FS::setWorkingPath(Korvex::Path(String(VL2Test::sourcePath("/game/").c_str())));
    GFXGLDevice* device = new GFXGLDevice(0);
    GFXVideoMode mode;
    if (width > 0 && height > 0)
@@ -68,7 +69,7 @@ inline GFXGLDevice* openDevice(const char* name, S32 width, S32 height, Platform
 inline void runCoreScript(const char* name)
 {
    Con::evaluateScript(
-       ConsoleTest::readFile(std::string(VL2_SOURCE_DIR) + "/game/core/scripts/" + name).c_str());
+       ConsoleTest::readFile(VL2Test::sourcePath("/game/core/scripts/") + name).c_str());
 }
 
 /// The game's render pass as the game sets it up: the scene, the material features, the named core

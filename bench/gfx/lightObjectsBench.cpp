@@ -22,6 +22,7 @@
 #include "scene/sceneTestSupport.h"
 #include "scene/sceneViewState.h"
 #include "shaderGeneration/featureType.h"
+#include "support/testPaths.h"
 #include "wallLightScene.h"
 #include "windowManager/platformWindow.h"
 #include "windowManager/platformWindowMgr.h"
@@ -113,7 +114,7 @@ int main(int argc, char** argv)
       GLBench::MaterialSession session(true);
       for (const char* script : {"shaders.cs", "lighting.cs"})
          Con::evaluateScript(
-             ConsoleTest::readFile(std::string(VL2_SOURCE_DIR) + "/game/core/scripts/" + script).c_str());
+             ConsoleTest::readFile(VL2Test::sourcePath("/game/core/scripts/") + script).c_str());
       {
          Scene scene(device, window);
          if (!scene.setUp())

@@ -34,6 +34,7 @@
 #include "scene/sceneTestSupport.h"
 #include "scene/sceneViewState.h"
 #include "shaderGeneration/featureType.h"
+#include "support/testPaths.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,7 +55,7 @@ const F32 kQuadY = 8.0f;
 /// materials, post effects, then the diffuse pass.
 inline void loadPack()
 {
-   const std::string scripts = std::string(VL2_SOURCE_DIR) + "/game/core/scripts/";
+   const std::string scripts = VL2Test::sourcePath("/game/core/scripts/");
    for (const char* script :
         {"defaultMaterials.cs", "shaders.cs", "lighting.cs", "postFx.cs", "renderPass.cs"})
       Con::evaluateScript(ConsoleTest::readFile(scripts + script).c_str());

@@ -21,6 +21,7 @@
 #include "shaderGeneration/languageRegistration.h"
 #include "shaderGeneration/shaderGen.h"
 #include "shaderGeneration/sweepCases.h"
+#include "support/testPaths.h"
 
 #include <sys/stat.h>
 
@@ -144,7 +145,7 @@ int main(int argc, char** argv)
    const U32 runs = argc > 1 ? U32(std::strtoul(argv[1], nullptr, 10)) : 5;
    ConsoleTest::startConsole();
    Korvex::Win32::mountDrives();
-   const std::string gameFolder = std::string(VL2_SOURCE_DIR) + "/game/";
+   const std::string gameFolder = VL2Test::sourcePath("/game/");
    Korvex::FS::setWorkingPath(Korvex::Path(String(gameFolder.c_str())));
    char folderTemplate[] = "/tmp/shaderGenBench.XXXXXX";
    const std::string folder = mkdtemp(folderTemplate);

@@ -7,6 +7,7 @@
 #include "console/sim.h"
 #include "platform/platformFont.h"
 #include "platformPOSIX/posixVolume.h"
+#include "support/testPaths.h"
 
 #include <cstdio>
 
@@ -17,7 +18,7 @@ inline bool startConsoleWithFonts(const char* name)
 {
    ConsoleTest::startConsole();
    Korvex::Win32::mountDrives();
-   Korvex::FS::setWorkingPath(Korvex::Path(String(VL2_SOURCE_DIR "/game/")));
+   Korvex::FS::setWorkingPath(Korvex::Path(String(VL2Test::sourcePath("/game/").c_str())));
    Sim::startUp();
    if (!Platform::createFontDeviceContext())
    {

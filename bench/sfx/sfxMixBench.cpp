@@ -32,6 +32,7 @@
 #include "sfx/sfxSystem.h"
 #include "sfx/sfxTestMedia.h"
 #include "sfx/sfxVoice.h"
+#include "support/testPaths.h"
 
 #include "fmodControl.h"
 
@@ -185,7 +186,7 @@ double engineMix(SFXSystem* system, SFXProfile* profile, void (*render)(unsigned
 int main(int argc, char** argv)
 {
    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-   const std::string libraries = std::string(VL2_RUN_DIR) + "/lib";
+   const std::string libraries = VL2Test::runPath("/lib");
    void* standin = dlopen((libraries + "/libfmodex64.so").c_str(), RTLD_NOW | RTLD_LOCAL);
    if (!standin)
    {

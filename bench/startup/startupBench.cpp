@@ -5,6 +5,8 @@
 //
 // Prints the minimum and the median wall time of each in milliseconds, and the ratio of the medians.
 
+#include "support/testPaths.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -98,7 +100,7 @@ int main(int argc, char** argv)
    std::ofstream(script) << "quit();\n";
 
    Timing engine, lua;
-   if (report("vl2 main.cs (quit)", {std::string(VL2_RUN_DIR) + "/vl2", script}, runs, engine) &&
+   if (report("vl2 main.cs (quit)", {VL2Test::runPath("/vl2"), script}, runs, engine) &&
        report("lua5.4 -e ''", {"lua5.4", "-e", ""}, runs, lua) && lua.median > 0.0)
       std::printf("%-22s %.1f\n", "ratio of the medians", engine.median / lua.median);
 

@@ -92,7 +92,7 @@ TEST_F(MainLoopRun, FailedStartUpReportsBothErrorsAndRunsNoShutdown)
 TEST_F(MainLoopRun, AFailedStartUpLeavesTheEngineUninitialised)
 {
    std::string output;
-   EXPECT_EQ(VL2Test::runProgram({VL2_START_UP_HOST, folder.file("nothere.cs")}, &output), 0) << output;
+   EXPECT_EQ(VL2Test::runProgram({VL2Test::startUpHostProgram(), folder.file("nothere.cs")}, &output), 0) << output;
    EXPECT_TRUE(has(output, "korvex_winmain returned 1")) << output;
    EXPECT_TRUE(has(output, "EngineAPI: Engine not initialized when calling getWebDeployment")) << output;
 }

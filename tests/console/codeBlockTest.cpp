@@ -1,4 +1,5 @@
 #include "console/codeBlock.h"
+#include "support/testPaths.h"
 
 #include "console/frameLayout.h"
 #include "console/opcodes.h"
@@ -219,7 +220,7 @@ TEST_F(ScriptFixture, ArgumentListTextNamesTheParameters)
 TEST_F(ScriptFixture, CompiledFileCorpusLoadsOrIsRefusedWithoutHarm)
 {
    // The fuzz corpus of the compiled-file loader: compiled fixtures and inputs that once broke it.
-   const std::string folder = std::string(VL2_SOURCE_DIR) + "/tests/fuzz/corpus/compiledFileFuzz";
+   const std::string folder = VL2Test::sourcePath("/tests/fuzz/corpus/compiledFileFuzz");
    U32 files = 0;
    for (const char* name :
         {"lang_basics", "lang_interp", "lang_strings", "fall-off-the-end", "rewind-below-frame"})

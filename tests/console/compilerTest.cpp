@@ -1,4 +1,5 @@
 #include "console/compiler.h"
+#include "support/testPaths.h"
 
 #include "console/dynamicTypes.h"
 #include "console/scriptFrontEnd.h"
@@ -553,7 +554,7 @@ TEST(ScriptCompiler, RecordedIdentifiersLeaveZerosInTheCode)
 
 TEST(ScriptCompiler, CompiledOutputIsDeterministic)
 {
-   std::ifstream file(std::string(VL2_FIXTURES_DIR) + "/console/scripts/lang_basics.cs", std::ios::binary);
+   std::ifstream file(VL2Test::fixturePath("/console/scripts/lang_basics.cs"), std::ios::binary);
    std::stringstream text;
    text << file.rdbuf();
    const std::string source = text.str();

@@ -1,4 +1,5 @@
 #include "console/persistenceManager.h"
+#include "support/testPaths.h"
 
 #include "console/scriptTestSupport.h"
 #include "sim/netStringTable.h"
@@ -16,7 +17,7 @@ using ScriptRunTest::ScriptFixture;
 
 std::string fixture(const std::string& name)
 {
-   return ConsoleTest::readFile(std::string(VL2_FIXTURES_DIR) + "/persistence/" + name);
+   return ConsoleTest::readFile(VL2Test::fixturePath("/persistence/") + name);
 }
 
 /// The text with every line ended by CR LF, as the manager writes files.

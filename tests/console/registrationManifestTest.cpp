@@ -4,6 +4,7 @@
 // names and are not expected in the library.
 
 #include "platform/types.h"
+#include "support/testPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +43,7 @@ bool isTestOnly(const std::string& name)
 
 void* openLibrary()
 {
-   static void* handle = dlopen(VL2_RUN_DIR "/lib/libVL2_64.so", RTLD_NOW | RTLD_LOCAL);
+   static void* handle = dlopen(VL2Test::runPath("/lib/libVL2_64.so").c_str(), RTLD_NOW | RTLD_LOCAL);
    return handle;
 }
 } // namespace

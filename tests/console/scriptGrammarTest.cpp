@@ -1,4 +1,5 @@
 #include "console/scriptGrammar.h"
+#include "support/testPaths.h"
 
 #include "console/dynamicTypes.h"
 #include "console/scriptFrontEnd.h"
@@ -30,7 +31,7 @@ void expectTrees(const std::vector<TreeCase>& cases)
 
 std::string readFixture(const char* name)
 {
-   std::ifstream file(std::string(VL2_FIXTURES_DIR) + "/console/scripts/" + name, std::ios::binary);
+   std::ifstream file(VL2Test::fixturePath("/console/scripts/") + name, std::ios::binary);
    std::stringstream contents;
    contents << file.rdbuf();
    return contents.str();

@@ -1,4 +1,5 @@
 #include "console/simTestSupport.h"
+#include "support/testPaths.h"
 
 #include "console/consoleTypes.h"
 #include "console/engineAPI.h"
@@ -72,7 +73,7 @@ TEST_F(SimObjectFieldsTest, AnObjectIsSavedByteForByte)
    callMethod(object, {"setFieldValue", "simTestPos[2]", "7"});
 
    EXPECT_EQ(callMethod(object, {"save", "game:/saved.cs", "0", "// saved by the sim test\r\n"}), "1");
-   EXPECT_EQ(readFile(volume.native("saved.cs")), readFile(VL2_FIXTURES_DIR "/sim/savedObject.cs"));
+   EXPECT_EQ(readFile(volume.native("saved.cs")), readFile(VL2Test::fixturePath("/sim/savedObject.cs")));
    object->deleteObject();
 }
 
@@ -460,7 +461,7 @@ TEST_F(SimObjectFieldsTest, ExportsRefuseToRunBeforeTheEngineStarts)
 
 TEST_F(SimObjectFieldsTest, ASavedObjectIsRecreatedByRunningItsText)
 {
-   std::string text = readFile(VL2_FIXTURES_DIR "/sim/savedObject.cs");
+   std::string text = readFile(VL2Test::fixturePath("/sim/savedObject.cs"));
    Con::evaluateScript(text.c_str(), false, nullptr);
    SimObject* object = Sim::lookupObject("SimTestSavedFoo");
    ASSERT_NE(object, nullptr);

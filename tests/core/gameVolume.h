@@ -5,6 +5,7 @@
 
 #include "core/volume.h"
 #include "platformPOSIX/posixVolume.h"
+#include "support/testPaths.h"
 #include "support/testSupport.h"
 
 #include <filesystem>
@@ -17,7 +18,7 @@ public:
        : mRoot(root), mFileSystem(Korvex::Win32::createNativeFileSystem(mFolder.path().c_str()))
    {
       if (withFixtures)
-         std::filesystem::copy(std::string(VL2_FIXTURES_DIR) + "/volume", mFolder.path(),
+         std::filesystem::copy(VL2Test::fixturePath("/volume"), mFolder.path(),
                                std::filesystem::copy_options::recursive);
       Korvex::FS::mount(mRoot.c_str(), mFileSystem.get());
       Korvex::FS::setWorkingPath(Korvex::Path((mRoot + ":/").c_str()));

@@ -23,6 +23,7 @@
 #include "scene/sceneManager.h"
 #include "scene/sceneRenderState.h"
 #include "scene/sceneViewState.h"
+#include "support/testPaths.h"
 #include "support/testSupport.h"
 
 #include <gtest/gtest.h>
@@ -59,7 +60,7 @@ protected:
       AdvancedLightBinManager::registerConsoleVariables();
       for (const char* script : {"shaders.cs", "lighting.cs", "environment.cs"})
          Con::evaluateScript(
-             ConsoleTest::readFile(std::string(VL2_SOURCE_DIR) + "/game/core/scripts/" + script).c_str());
+             ConsoleTest::readFile(VL2Test::sourcePath("/game/core/scripts/") + script).c_str());
       pass = new RenderPassManager;
       ASSERT_TRUE(pass->registerWithSimNamed("DiffuseRenderPassManager"));
       SimTest::inRoot(pass);

@@ -62,6 +62,7 @@
 #include "sfx/sfxTrack.h"
 #include "shapeFuzzSupport.h"
 #include "sim/netConnection.h"
+#include "support/testPaths.h"
 
 #include <algorithm>
 #include <cmath>
@@ -221,7 +222,7 @@ void declareImageFixtures()
    VL2Test::ConsoleCapture capture;
    for (const char* file : {"image.cs", "rigidShape.cs", "proximityMine.cs", "projectile.cs"})
    {
-      const std::string path = std::string(VL2_FIXTURES_DIR) + "/gameObjects/" + file;
+      const std::string path = VL2Test::fixturePath("/gameObjects/") + file;
       std::ifstream in(path, std::ios::binary);
       const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
       Con::evaluateScript(text.c_str(), false, path.c_str());

@@ -19,6 +19,7 @@
 #include "math/mTransform.h"
 #include "shapeFuzzSupport.h"
 #include "sim/netConnection.h"
+#include "support/testPaths.h"
 
 #include <cmath>
 #include <cstddef>
@@ -48,7 +49,7 @@ void declarePlayerFixtures()
    VL2Test::ConsoleCapture capture;
    for (const char* file : {"player.cs", "pathCamera.cs"})
    {
-      const std::string path = std::string(VL2_FIXTURES_DIR) + "/gameObjects/" + file;
+      const std::string path = VL2Test::fixturePath("/gameObjects/") + file;
       std::ifstream in(path, std::ios::binary);
       const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
       Con::evaluateScript(text.c_str(), false, path.c_str());

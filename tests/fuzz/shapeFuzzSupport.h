@@ -14,6 +14,7 @@
 #include "gameObjects/shapeBaseData.h"
 #include "netFuzzSupport.h"
 #include "sim/netConnection.h"
+#include "support/testPaths.h"
 #include "support/testSupport.h"
 #include "ts/tsShapeFixture.h"
 
@@ -39,7 +40,7 @@ inline void declareShapeFixtures()
    // Read here and evaluated: the targets mount no volume that reaches the source tree.
    for (const char* file : {"shapeBase.cs", "item.cs"})
    {
-      const std::string path = std::string(VL2_FIXTURES_DIR) + "/gameObjects/" + file;
+      const std::string path = VL2Test::fixturePath("/gameObjects/") + file;
       std::ifstream in(path, std::ios::binary);
       const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
       Con::evaluateScript(text.c_str(), false, path.c_str());

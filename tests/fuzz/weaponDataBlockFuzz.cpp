@@ -17,6 +17,7 @@
 #include "gameObjects/shapeImageData.h"
 #include "shapeFuzzSupport.h"
 #include "sim/netConnection.h"
+#include "support/testPaths.h"
 
 #include <cmath>
 #include <cstddef>
@@ -42,7 +43,7 @@ void declareWeaponFixtures()
    VL2Test::ConsoleCapture capture;
    for (const char* file : {"image.cs", "projectile.cs", "proximityMine.cs", "rigidShape.cs"})
    {
-      const std::string path = std::string(VL2_FIXTURES_DIR) + "/gameObjects/" + file;
+      const std::string path = VL2Test::fixturePath("/gameObjects/") + file;
       std::ifstream in(path, std::ios::binary);
       const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
       Con::evaluateScript(text.c_str(), false, path.c_str());

@@ -1,4 +1,5 @@
 #include "game/matchHarness.h"
+#include "support/testPaths.h"
 
 #include "console/console.h"
 #include "console/consoleCalls.h"
@@ -58,7 +59,7 @@ void appendf(std::string& text, const char* format, ...)
 
 std::string harnessLevelPath()
 {
-   return std::string(VL2_FIXTURES_DIR) + "/game/harnessLevel.txt";
+   return VL2Test::fixturePath("/game/harnessLevel.txt");
 }
 
 MatchHarness::MatchHarness(const HarnessOptions& options) : mOptions(options) {}
@@ -841,7 +842,7 @@ bool AIMatch::run()
 MatchRecord playSmallMatchBeside(const std::string& nativeFolder, const std::function<void()>& beside)
 {
    AIMatchOptions options;
-   options.levelPath = std::string(VL2_FIXTURES_DIR) + "/game/aiMatchSmall.txt";
+   options.levelPath = VL2Test::fixturePath("/game/aiMatchSmall.txt");
    options.folder = "game:";
    options.nativeFolder = nativeFolder;
    options.seed = 5;

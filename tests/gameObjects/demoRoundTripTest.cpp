@@ -5,6 +5,7 @@
 // client loads the players' shape only from the game volume, and this one holds it.
 
 #include "support/runFolder.h"
+#include "support/testPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -24,14 +25,14 @@ protected:
    {
       RunFolder::SetUp();
       std::filesystem::create_directories(folder.file("shapes"));
-      std::filesystem::copy_file(std::string(VL2_FIXTURES_DIR) + "/ts/editable.dts",
+      std::filesystem::copy_file(VL2Test::fixturePath("/ts/editable.dts"),
                                  folder.file("shapes/walker.dts"));
    }
    /// Runs a fixture script of the game objects in the run folder; its exit status.
    int runFixture(const char* script, std::string* output)
    {
       return VL2Test::runProgram(
-          {folder.file("vl2"), std::string(VL2_FIXTURES_DIR) + "/gameObjects/" + script}, output,
+          {folder.file("vl2"), VL2Test::fixturePath("/gameObjects/") + script}, output,
           {"SDL_VIDEODRIVER=dummy", "XDG_DATA_HOME=" + folder.file("data")});
    }
    /// The live run's log, found under the user data folder.

@@ -11,6 +11,7 @@
 #include "sfx/sfxProfile.h"
 #include "sfx/sfxSource.h"
 #include "sim/netTestSupport.h"
+#include "support/testPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +63,7 @@ protected:
 
 std::string gameScript(const char* name)
 {
-   std::ifstream file(std::string(VL2_SOURCE_DIR) + "/game/" + name);
+   std::ifstream file(VL2Test::sourcePath("/game/") + name);
    std::ostringstream text;
    text << file.rdbuf();
    return text.str();

@@ -6,6 +6,7 @@
 #include "fuzz/movePacketCheck.h"
 #include "sim/netTestSupport.h"
 #include "support/byteMutation.h"
+#include "support/testPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ namespace
 std::vector<std::string> corpus()
 {
    std::vector<std::string> inputs;
-   const std::string folder = std::string(VL2_SOURCE_DIR) + "/tests/fuzz/corpus/movePacketFuzz";
+   const std::string folder = VL2Test::sourcePath("/tests/fuzz/corpus/movePacketFuzz");
    for (const auto& entry : std::filesystem::directory_iterator(folder))
    {
       std::ifstream file(entry.path(), std::ios::binary);

@@ -3,6 +3,7 @@
 // Run with VL2_WRITE_SCRIPT_SHAPES=1 to write them again.
 
 #include "gameObjects/player/bipedShape.h"
+#include "support/testPaths.h"
 #include "ts/tsShapeFixture.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +38,7 @@ TEST(ScriptShapeFilesTest, MatchTheBuilder)
    for (const auto& shape : shapes)
    {
       const std::string path =
-          std::string(VL2_SOURCE_DIR) + "/tests/scripts/gameObjects/shapes/" + shape.name;
+          VL2Test::sourcePath("/tests/scripts/gameObjects/shapes/") + shape.name;
       const std::string bytes = TSShapeTest::writeShape(*shape.make());
       if (write)
          std::ofstream(path, std::ios::binary) << bytes;

@@ -11,6 +11,7 @@
 #include "gameObjects/shapeBaseData.h"
 #include "scene/sceneContainer.h"
 #include "sim/netTestSupport.h"
+#include "support/testPaths.h"
 #include "ts/tsShapeFixture.h"
 
 #include <fstream>
@@ -63,7 +64,7 @@ protected:
    /// Runs one of the datablock files of tests/fixtures/gameObjects.
    void execFixture(const char* file)
    {
-      const std::string script = std::string(VL2_FIXTURES_DIR) + "/gameObjects/" + file;
+      const std::string script = VL2Test::fixturePath("/gameObjects/") + file;
       eval(("exec(\"" + script + "\");").c_str());
    }
 

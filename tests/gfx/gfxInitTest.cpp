@@ -1,4 +1,5 @@
 #include "gfx/gfxInit.h"
+#include "support/testPaths.h"
 
 #include "console/consoleTestSupport.h"
 #include "console/scriptEval.h"
@@ -165,7 +166,7 @@ TEST_F(GFXInitTest, TheShippedPreferenceNamesOpenGLWithoutAnError)
 {
    // The game's own default preferences, as the game folder ships them.
    Con::writeVariable("$pref::Video::displayDevice", "");
-   const std::string shipped = ConsoleTest::readFile(VL2_SOURCE_DIR "/game/core/scripts/defaults.cs");
+   const std::string shipped = ConsoleTest::readFile(VL2Test::sourcePath("/game/core/scripts/defaults.cs"));
    ASSERT_FALSE(shipped.empty());
    Con::evaluateScript(shipped.c_str());
    EXPECT_STREQ(Con::readVariable("$pref::Video::displayDevice"), "OpenGL");

@@ -1,6 +1,7 @@
 // The "GFX" module as a real start-up runs it: its report comes with the first use of the adapters.
 
 #include "support/runFolder.h"
+#include "support/testPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,7 @@ TEST_F(GFXStartUp, ReportsOnceAndWarnsAboutTheOneUnnamedFormat)
 TEST_F(GFXStartUp, TheShippedPreferencesStartOnOpenGLWithoutAnError)
 {
    // The game folder's default preferences, as a fresh install has them.
-   std::ifstream shipped(VL2_SOURCE_DIR "/game/core/scripts/defaults.cs");
+   std::ifstream shipped(VL2Test::sourcePath("/game/core/scripts/defaults.cs"));
    std::stringstream text;
    text << shipped.rdbuf();
    ASSERT_FALSE(text.str().empty());

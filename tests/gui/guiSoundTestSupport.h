@@ -10,6 +10,7 @@
 #include "sfx/sfxSource.h"
 #include "sfx/sfxSystem.h"
 #include "sfx/sfxTrack.h"
+#include "support/testPaths.h"
 
 #include <filesystem>
 #include <fstream>
@@ -41,7 +42,7 @@ struct NullSound
 /// (a native path); the script's text to evaluate, empty when it could not be read.
 inline std::string gameAudioScript(const std::string& gameRoot)
 {
-   const std::string source = std::string(VL2_SOURCE_DIR) + "/game/";
+   const std::string source = VL2Test::sourcePath("/game/");
    std::filesystem::create_directories(gameRoot + "/core/art/sound");
    std::filesystem::copy_file(source + "core/art/sound/inputDenied.wav",
                               gameRoot + "/core/art/sound/inputDenied.wav",

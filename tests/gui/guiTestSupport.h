@@ -14,6 +14,7 @@
 #include "gui/core/guiControlProfile.h"
 #include "gui/utility/textureAtlasCache.h"
 #include "platform/platformFont.h"
+#include "support/testPaths.h"
 #include "support/testSupport.h"
 #include "windowManager/platformWindowMgr.h"
 
@@ -83,7 +84,7 @@ protected:
    /// Copies the game's shaders into the game folder: a real device draws nothing without them.
    void copyGameShaders()
    {
-      std::filesystem::copy(std::string(VL2_SOURCE_DIR) + "/game/shaders", mGame->native("shaders"),
+      std::filesystem::copy(VL2Test::sourcePath("/game/shaders"), mGame->native("shaders"),
                             std::filesystem::copy_options::recursive);
    }
    /// The native path of a file in the game folder (the working path).

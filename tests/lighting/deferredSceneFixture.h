@@ -19,6 +19,7 @@
 #include "renderBins/renderMeshMgr.h"
 #include "renderBins/renderPassManager.h"
 #include "scene/sceneTestSupport.h"
+#include "support/testPaths.h"
 
 #include <memory>
 #include <string>
@@ -42,7 +43,7 @@ protected:
       AdvancedLightBinManager::registerConsoleVariables();
       for (const char* script : {"shaders.cs", "lighting.cs"})
          Con::evaluateScript(
-             ConsoleTest::readFile(std::string(VL2_SOURCE_DIR) + "/game/core/scripts/" + script).c_str());
+             ConsoleTest::readFile(VL2Test::sourcePath("/game/core/scripts/") + script).c_str());
       pass = new RenderPassManager;
       ASSERT_TRUE(pass->registerWithSimNamed("DiffuseRenderPassManager"));
       RenderMeshMgr* meshes = new RenderMeshMgr("Mesh", 0.5f, 0.5f);

@@ -1,6 +1,7 @@
 // Materials drawn on the OpenGL device (SDL's offscreen driver on Mesa), checked by pixels.
 
 #include "materials/processedMaterial.h"
+#include "support/testPaths.h"
 
 #include "console/sim.h"
 #include "console/simEvents.h"
@@ -317,7 +318,7 @@ TEST_F(MaterialGL, AnInstancesScrollOverrideReplacesTheClockForItsOwnDraws)
 TEST_F(MaterialGL, MissingDiffuseMapShowsTheMissingTextureImage)
 {
    // The shipped image: a 16 x 16 checker of 4-texel magenta and black cells.
-   std::filesystem::copy(std::string(VL2_SOURCE_DIR) + "/game/core", mGame->native("core"),
+   std::filesystem::copy(VL2Test::sourcePath("/game/core"), mGame->native("core"),
                          std::filesystem::copy_options::recursive);
    Material material;
    material.mDoubleSided = true;

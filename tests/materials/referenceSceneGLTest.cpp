@@ -4,6 +4,7 @@
 // texture and a missing material.
 
 #include "../../bench/gfx/referenceScene.h"
+#include "support/testPaths.h"
 
 #include "console/consoleTestSupport.h"
 #include "lighting/advanced/advancedLightBinManager.h"
@@ -33,7 +34,7 @@ protected:
       if (HasFatalFailure() || IsSkipped())
          return;
       // The missing-texture image the warning material shows.
-      std::filesystem::copy(std::string(VL2_SOURCE_DIR) + "/game/core", mGame->native("core"),
+      std::filesystem::copy(VL2Test::sourcePath("/game/core"), mGame->native("core"),
                             std::filesystem::copy_options::recursive);
       Sim::startUp();
       mSimStarted = true;
@@ -227,7 +228,7 @@ TEST_F(ReferenceSceneGL, EachManagerStillDrawsTheCommittedImage)
    {
       GBitmap* frame = renderWith(manager(name));
       ASSERT_NE(frame, nullptr);
-      const std::string path = std::string(VL2_SOURCE_DIR) + "/bench/gfx/referenceScene" + name + ".png";
+      const std::string path = VL2Test::sourcePath("/bench/gfx/referenceScene") + name + ".png";
       std::unique_ptr<GBitmap> committed = readPng(path);
       if (!committed || committed->getWidth() != frame->getWidth() ||
           committed->getHeight() != frame->getHeight())

@@ -1,4 +1,5 @@
 #include "platform/platformProcess.h"
+#include "support/testPaths.h"
 
 #include "core/util/consoleSeam.h"
 #include "core/util/journal/process.h"
@@ -113,7 +114,7 @@ int openWriter(const std::string& fifo)
    return -1;
 }
 
-const std::string kWaiter = std::string(VL2_FIXTURES_DIR) + "/process/waitForFifo.sh";
+const std::string kWaiter = VL2Test::fixturePath("/process/waitForFifo.sh");
 } // namespace
 
 TEST(ShellExecuteTest, TheEndOfAProgramIsReportedOnALaterPass)

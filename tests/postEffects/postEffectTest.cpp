@@ -3,6 +3,7 @@
 // textures set by index, target sizes, the manager's lists and its frame records.
 
 #include "postEffects/postEffect.h"
+#include "support/testPaths.h"
 
 #include "console/consoleTestSupport.h"
 #include "console/scriptEval.h"
@@ -394,7 +395,7 @@ TEST_F(PostEffectTest, TheGameFolderDefinesTheCorePostEffects)
    Korvex::FS::FileSystemRef root = Korvex::Win32::createNativeFileSystem("/");
    Korvex::FS::mount("/", root.get());
    ConsoleTest::LevelCapture capture;
-   const std::string scripts = std::string(VL2_SOURCE_DIR) + "/game/core/scripts/";
+   const std::string scripts = VL2Test::sourcePath("/game/core/scripts/");
    for (const char* file : {"shaders.cs", "lighting.cs", "postFx.cs"})
       Con::evaluateScript(("exec(\"" + scripts + file + "\");").c_str());
    for (const ConsoleTest::LevelCapture::Line& line : capture.all())

@@ -2,6 +2,7 @@
 // order of their draws, and how many pass set-ups their batches cost.
 
 #include "renderBins/renderMeshMgr.h"
+#include "support/testPaths.h"
 
 #include "console/simTestSupport.h"
 #include "lighting/lightInfo.h"
@@ -352,7 +353,7 @@ TEST_F(MeshBinTest, OverlayClearsDepthEvenWhenEmpty)
 TEST_F(MeshBinTest, TheGameFolderSetsUpThePassAndTheWarningMaterial)
 {
    // The files tested are the files shipped in the game folder.
-   const std::string scripts = std::string(VL2_SOURCE_DIR) + "/game/core/scripts/";
+   const std::string scripts = VL2Test::sourcePath("/game/core/scripts/");
    eval(("exec(\"" + scripts + "renderPass.cs\");").c_str());
    eval("initRenderPass();");
    eval(("exec(\"" + scripts + "defaultMaterials.cs\");").c_str());

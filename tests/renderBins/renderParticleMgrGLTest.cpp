@@ -18,6 +18,7 @@
 #include "scene/sceneRenderState.h"
 #include "scene/sceneTestSupport.h"
 #include "scene/sceneViewState.h"
+#include "support/testPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,7 @@ protected:
       mRoot = Korvex::Win32::createNativeFileSystem("/");
       Korvex::FS::mount("/", mRoot.get());
       Con::evaluateScript(
-          ("exec(\"" + std::string(VL2_SOURCE_DIR) + "/game/core/scripts/shaders.cs\");").c_str());
+          ("exec(\"" + VL2Test::sourcePath("/game/core/scripts/shaders.cs") + "\");").c_str());
       pass = SimTest::make<RenderPassManager>("DiffuseRenderPassManager");
       translucent = new RenderTranslucentMgr;
       ASSERT_TRUE(translucent->registerWithSim());

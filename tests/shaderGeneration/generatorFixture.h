@@ -19,6 +19,7 @@
 #include "shaderGeneration/shaderGenTestSupport.h"
 #include "shaderGeneration/sweepCases.h"
 #include "support/machineRootMount.h"
+#include "support/testPaths.h"
 #include "support/testSupport.h"
 
 #include <fstream>
@@ -45,7 +46,7 @@ public:
    explicit GeneratorFixture(GFXAdapterType kind) : scope(kind)
    {
       ConsoleTest::startConsole();
-      Korvex::FS::setWorkingPath(Korvex::Path(VL2_SOURCE_DIR "/game/"));
+      Korvex::FS::setWorkingPath(Korvex::Path(VL2Test::sourcePath("/game/").c_str()));
       Con::writeVariable("$shaderGen::userCachePath", folder.path().c_str());
       Con::writeVariable("$shaderGen::cachePath", "");
       generator.reset(new ShaderGen);

@@ -24,9 +24,9 @@ public:
    GLSLContext()
    {
       setenv("SDL_VIDEODRIVER", "offscreen", 0);
-#ifdef VL2_RUN_DIR
+#ifdef VL2_UNIT_TESTS
       // Compiled programs are shared between test processes through one cache in the build tree.
-      setenv("MESA_SHADER_CACHE_DIR", VL2_RUN_DIR "/../mesa-shader-cache", 0);
+      setenv("MESA_SHADER_CACHE_DIR", VL2Test::runPath("/../mesa-shader-cache").c_str(), 0);
 #endif
       if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
          return;

@@ -3,6 +3,7 @@
 // glslang's HLSL front end.
 
 #include "shaderGeneration/shaderGen.h"
+#include "support/testPaths.h"
 
 #include "console/consoleTestSupport.h"
 #include "core/util/consoleSeam.h"
@@ -127,7 +128,7 @@ TEST(ShaderSweepTest, HlslValidatesWithGlslang)
                                           "-S",
                                           stage,
                                           "-DKORVEX_SM=30",
-                                          "-I" VL2_SOURCE_DIR "/game",
+                                          "-I" + VL2Test::sourcePath("/game"),
                                           "-I" + includeFolder,
                                           "-o",
                                           "/dev/null"};
@@ -153,8 +154,8 @@ TEST(ShaderSweepTest, HlslValidatesWithGlslang)
          for (const GFXShaderMacro& macro : targetMacros)
             macros.push_back(std::string(macro.name.chars()) + "=" + macro.value.chars());
       }
-      const std::string vertex = VL2_SOURCE_DIR "/game/" + c.vertex;
-      const std::string pixel = VL2_SOURCE_DIR "/game/" + c.pixel;
+      const std::string vertex = VL2Test::sourcePath("/game/") + c.vertex;
+      const std::string pixel = VL2Test::sourcePath("/game/") + c.pixel;
       tabled.insert(vertex);
       tabled.insert(pixel);
       // The vertex stages take no macros.
@@ -164,7 +165,7 @@ TEST(ShaderSweepTest, HlslValidatesWithGlslang)
    // Every other HLSL stage file with a main, its stage by the "V" or "P" ending of its name.
    std::error_code ignored;
    for (const auto& entry :
-        std::filesystem::recursive_directory_iterator(VL2_SOURCE_DIR "/game/shaders", ignored))
+        std::filesystem::recursive_directory_iterator(VL2Test::sourcePath("/game/shaders"), ignored))
    {
       const std::string path = entry.path().string();
       if (entry.path().extension() != ".hlsl" || tabled.count(path))

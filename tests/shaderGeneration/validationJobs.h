@@ -29,7 +29,7 @@ inline std::vector<std::string> generatedStageCommand(const std::string& validat
 {
    std::vector<std::string> command = {
        validator, "-V",       "-D",  "--hlsl-dx9-compatible", "-e",
-       "main",    "-S",       stage, "-DKORVEX_SM=30",        "-I" VL2_SOURCE_DIR "/game",
+       "main",    "-S",       stage, "-DKORVEX_SM=30",        "-I" + VL2Test::sourcePath("/game"),
        "-o",      "/dev/null"};
    for (const GFXShaderMacro& macro : macros)
    {

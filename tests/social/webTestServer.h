@@ -4,6 +4,7 @@
 // child process on 127.0.0.1 with a free port; it ends when its standard input closes, which the
 // destructor does. Also: a test CA and a server certificate for 127.0.0.1 made with openssl.
 
+#include "support/testPaths.h"
 #include "support/testSupport.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +28,7 @@ public:
    /// A plain HTTP server, or an HTTPS one with the certificate and key files given.
    explicit WebServer(const std::string& certificate = "", const std::string& key = "")
    {
-      std::string script = std::string(VL2_FIXTURES_DIR) + "/net/webTestServer.py";
+      std::string script = VL2Test::fixturePath("/net/webTestServer.py");
       std::vector<std::string> args = {"/usr/bin/python3", script};
       if (!certificate.empty())
          args.insert(args.end(), {"--tls", certificate, key});

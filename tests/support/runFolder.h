@@ -3,6 +3,7 @@
 // A fixture that runs vl2 from a run folder of its own: a copy of vl2 beside the built libraries,
 // so the folder's main.cs (when the test writes one) is the test's.
 
+#include "support/testPaths.h"
 #include "support/testSupport.h"
 
 #include <gtest/gtest.h>
@@ -20,8 +21,8 @@ protected:
    void SetUp() override
    {
       namespace fs = std::filesystem;
-      fs::copy_file(fs::path(VL2_RUN_DIR) / "vl2", folder.file("vl2"));
-      fs::create_directory_symlink(fs::path(VL2_RUN_DIR) / "lib", folder.file("lib"));
+      fs::copy_file(fs::path(VL2Test::runPath()) / "vl2", folder.file("vl2"));
+      fs::create_directory_symlink(fs::path(VL2Test::runPath()) / "lib", folder.file("lib"));
    }
    /// Runs vl2 with the arguments; its exit status, with what it printed in 'output' when given.
    int run(const std::vector<std::string>& args, std::string* output = nullptr)

@@ -1,7 +1,9 @@
 // The sanitizer tree's built-in options: the leak checker survives a dynamic-TLS block placed where
 // the runtime's __tls_get_addr wrapper misreads it.
 
-#if defined(VL2_DYNAMIC_TLS_LIBRARY)
+#if defined(VL2_ADDRESS_SANITIZER)
+
+#include "support/testPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +21,7 @@ void* gPlaced[4096];
 
 TEST(SanitizerDefaults, ALeakCheckSurvivesADynamicTlsBlockSixteenBytesIntoAPage)
 {
-   void* library = dlopen(VL2_DYNAMIC_TLS_LIBRARY, RTLD_NOW);
+   void* library = dlopen(VL2Test::dynamicTlsLibrary().c_str(), RTLD_NOW);
    ASSERT_NE(library, nullptr) << dlerror();
    auto block = reinterpret_cast<char* (*)()>(dlsym(library, "dynamicTlsBlock"));
    ASSERT_NE(block, nullptr);

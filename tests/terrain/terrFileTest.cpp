@@ -1,3 +1,4 @@
+#include "support/testPaths.h"
 #include "terrain/terrFile.h"
 
 #include "console/scriptTestSupport.h"
@@ -105,7 +106,7 @@ TEST_F(TerrainFileTest, ImagesBecomeMaterialsAndEverythingElseTheWarningMaterial
 TEST_F(TerrainFileTest, TheWarningTextureShipsWithTheGame)
 {
    Resource<GBitmap> texture = ResourceManager::instance().loadResource(
-       Korvex::Path((std::string(VL2_SOURCE_DIR) + "/game/" + TerrainMaterial::WarningTexture).c_str()));
+       Korvex::Path((VL2Test::sourcePath("/game/") + TerrainMaterial::WarningTexture).c_str()));
    ASSERT_FALSE(texture.isNull());
    EXPECT_EQ(64u, texture->getWidth());
    EXPECT_EQ(64u, texture->getHeight());

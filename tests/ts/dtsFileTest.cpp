@@ -4,6 +4,7 @@
 
 #include "core/stream/memStream.h"
 #include "gfx/gfxDevice.h"
+#include "support/testPaths.h"
 #include "support/testSupport.h"
 #include "ts/tsDtsStreams.h"
 #include "ts/tsMesh.h"
@@ -459,7 +460,7 @@ protected:
 
 TEST_F(DtsfixTest, EveryVersionItWritesReadsToItsDump)
 {
-   const std::string description = std::string(VL2_FIXTURES_DIR) + "/ts/dtsfixShape.json";
+   const std::string description = VL2Test::fixturePath("/ts/dtsfixShape.json");
    // Read with no device: the packed vertices are made, the GPU buffers wait for a first draw.
    ASSERT_EQ(GFXDevice::get(), nullptr);
    for (int version : {19, 20, 21, 22, 23, 24, 25, 26, 28})
@@ -483,7 +484,7 @@ TEST_F(DtsfixTest, AChildAskingMoreThanItsParentHasIsRefused)
 {
    // Mesh 2 shares mesh 1's arrays in the fixture; sharing the four-vertex panel's instead asks for
    // eight positions of four.
-   std::string description = readFile(std::string(VL2_FIXTURES_DIR) + "/ts/dtsfixShape.json");
+   std::string description = readFile(VL2Test::fixturePath("/ts/dtsfixShape.json"));
    const size_t at = description.find("\"parent\": 1");
    ASSERT_NE(at, std::string::npos);
    description.replace(at, 11, "\"parent\": 3");

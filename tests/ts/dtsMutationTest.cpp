@@ -5,6 +5,7 @@
 // crashes the readers; the largest resident size shows that none allocates without bound.
 
 #include "core/stream/memStream.h"
+#include "support/testPaths.h"
 #include "support/testSupport.h"
 #include "ts/tsCollisionExercise.h"
 #include "ts/tsShapeFixture.h"
@@ -94,7 +95,7 @@ TEST(DtsMutationTest, TwentyThousandShapeMutantsAreReadOrRefused)
       {
          const std::string path = folder.file(std::string("v") + version + ".dts");
          ASSERT_EQ(
-             runDtsfix({"build", std::string(VL2_FIXTURES_DIR) + "/ts/dtsfixShape.json", version, path}), 0);
+             runDtsfix({"build", VL2Test::fixturePath("/ts/dtsfixShape.json"), version, path}), 0);
          std::ifstream file(path, std::ios::binary);
          sources.push_back(
              std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()));

@@ -2,6 +2,7 @@
 // types and their names, the collision node, the error thresholds of convex hulls, primitives and
 // their parameters, and what is recorded.
 
+#include "support/testPaths.h"
 #include "ts/tsMeshFit.h"
 
 #include "console/console.h"
@@ -29,7 +30,7 @@ namespace
 {
 using namespace TSShapeTest;
 
-const std::string kShapesDir = std::string(VL2_SOURCE_DIR) + "/game/core/art/shapes/";
+const std::string kShapesDir = VL2Test::sourcePath("/game/core/art/shapes/");
 
 /// A round mesh of radius 1 about the Y axis: a sphere, or with 'capsule' one whose hemispheres sit
 /// at y = 0.5 and -0.5 around a cylinder between them. Wound as shapes wind triangles.

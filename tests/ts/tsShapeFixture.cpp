@@ -1,3 +1,4 @@
+#include "support/testPaths.h"
 #include "ts/tsShapeFixture.h"
 
 #include "core/stream/memStream.h"
@@ -371,7 +372,7 @@ std::unique_ptr<TSShape> readShape(const std::string& bytes)
 int runDtsfix(const std::vector<std::string>& args, std::string* output)
 {
    std::vector<std::string> argv = {"/usr/bin/python3",
-                                    std::string(VL2_SOURCE_DIR) + "/tests/tools/dtsfix.py"};
+                                    VL2Test::sourcePath("/tests/tools/dtsfix.py")};
    argv.insert(argv.end(), args.begin(), args.end());
    return VL2Test::runProgram(argv, output);
 }

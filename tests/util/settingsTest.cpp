@@ -1,3 +1,4 @@
+#include "support/testPaths.h"
 #include "util/settings.h"
 
 #include "console/scriptTestSupport.h"
@@ -100,7 +101,7 @@ TEST_F(SettingsTest, WriteBuildsNestedGroupsAndLeavesDefaultsOut)
    call({"setValue", "SettingsGrid/SettingsSub/deepValue", "d & <e>"});
    EXPECT_EQ(call({"write"}), "1");
    EXPECT_EQ(ConsoleTest::readFile(mFolder.file("settings.xml")),
-             ConsoleTest::readFile(VL2_FIXTURES_DIR "/util/settings.xml"));
+             ConsoleTest::readFile(VL2Test::fixturePath("/util/settings.xml")));
 }
 
 TEST_F(SettingsTest, ReadKeepsDefaultsAndReplacesEverythingElse)

@@ -1,4 +1,5 @@
 #include "app/net/serverQuery.h"
+#include "support/testPaths.h"
 
 #include "app/net/netTestSupport.h"
 
@@ -120,8 +121,8 @@ class ServerProcess
 public:
    explicit ServerProcess(U16 port)
    {
-      std::string program = std::string(VL2_RUN_DIR) + "/vl2";
-      std::string script = std::string(VL2_FIXTURES_DIR) + "/net/queryServer.cs";
+      std::string program = VL2Test::runPath("/vl2");
+      std::string script = VL2Test::fixturePath("/net/queryServer.cs");
       std::string portText = std::to_string(port);
       char* argv[] = {program.data(), script.data(), portText.data(), nullptr};
       int output[2];

@@ -2,6 +2,7 @@
 // disk that fills up or a folder that cannot be written leaves the old file whole.
 
 #include "core/stream/replacementFileStream.h"
+#include "support/testPaths.h"
 
 #include "app/net/banList.h"
 #include "console/scriptTestSupport.h"
@@ -169,7 +170,7 @@ protected:
          script.replace(at, 2, path);
       const std::string fixtures = "{fixtures}";
       for (size_t at; (at = script.find(fixtures)) != std::string::npos;)
-         script.replace(at, fixtures.size(), VL2_FIXTURES_DIR);
+         script.replace(at, fixtures.size(), VL2Test::fixturePath());
       return eval(script.c_str());
    }
 };

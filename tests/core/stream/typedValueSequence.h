@@ -7,6 +7,7 @@
 #include "core/util/frameScratch.h"
 #include "core/util/str.h"
 #include "math/mColor.h"
+#include "support/testPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@ namespace StreamTestValues
 {
 inline std::string fixturePath()
 {
-   return std::string(VL2_FIXTURES_DIR) + "/stream/typedValues.bin";
+   return VL2Test::fixturePath("/stream/typedValues.bin");
 }
 
 inline void ensureScratch()

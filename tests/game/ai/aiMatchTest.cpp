@@ -11,6 +11,7 @@
 #include "game/matchHarness.h"
 #include "game/plans/plan.h"
 #include "game/world/gamePlayer.h"
+#include "support/testPaths.h"
 #include "support/testSupport.h"
 
 #include <algorithm>
@@ -27,7 +28,7 @@ namespace
 {
 std::string fixture(const char* name)
 {
-   return std::string(VL2_FIXTURES_DIR) + "/game/" + name;
+   return VL2Test::fixturePath("/game/") + name;
 }
 
 class AIMatchTests : public SimTest::SimFixture

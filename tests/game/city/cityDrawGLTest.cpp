@@ -17,6 +17,7 @@
 #include "scene/sceneRenderState.h"
 #include "scene/sceneViewState.h"
 #include "support/machineRootMount.h"
+#include "support/testPaths.h"
 #include "support/testSupport.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +37,7 @@ const S32 Size = 128;
 
 std::string fixtureText(const char* name)
 {
-   std::ifstream file(std::string(VL2_FIXTURES_DIR) + "/game/city/" + name, std::ios::binary);
+   std::ifstream file(VL2Test::fixturePath("/game/city/") + name, std::ios::binary);
    std::stringstream text;
    text << file.rdbuf();
    return text.str();

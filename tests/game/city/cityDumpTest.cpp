@@ -5,6 +5,7 @@
 #include "game/city/cityDumps.h"
 #include "game/city/cityLayoutTestSupport.h"
 #include "support/machineRootMount.h"
+#include "support/testPaths.h"
 #include "support/testSupport.h"
 
 #include <cstdio>
@@ -50,7 +51,7 @@ class CityDumps : public CityLayoutFixture
 protected:
    void loadCity()
    {
-      eval(readText(std::string(VL2_FIXTURES_DIR) + "/game/city/threePolygonCity.cs"));
+      eval(readText(VL2Test::fixturePath("/game/city/threePolygonCity.cs")));
       GFXDevice::eventSignal().raise(GFXDeviceEventStartOfFrame);
    }
    VL2Test::TempFolder folder;
@@ -62,7 +63,7 @@ TEST_F(CityDumps, TheLayoutDumpMatchesItsGolden)
    loadCity();
    ASSERT_TRUE(writeCityLayoutDump(folder.file("layout.txt").c_str()));
    const std::string written = readText(folder.file("layout.txt"));
-   const std::string golden = readText(std::string(VL2_FIXTURES_DIR) + "/game/city/threePolygonCity.dump");
+   const std::string golden = readText(VL2Test::fixturePath("/game/city/threePolygonCity.dump"));
    EXPECT_EQ(written, golden);
 
    // A definition without members has its script form, the headers and no batch lines.

@@ -6,6 +6,7 @@
 #include "game/display/displayTestSupport.h"
 #include "game/encounter/encounter.h"
 #include "game/match/dedavudeZozoroz.h"
+#include "support/testPaths.h"
 #include "support/testSupport.h"
 
 #include <fstream>
@@ -96,7 +97,7 @@ TEST_F(PlanElementRegistryTest, TheDumpListsEveryRowWithItsEightPools)
    for (const std::string& line : capture.lines())
       if (line.rfind("PrefabType[", 0) == 0)
          printed += line + "\n";
-   std::ifstream golden(std::string(VL2_FIXTURES_DIR) + "/game/display/dumpPrefabTypes.txt");
+   std::ifstream golden(VL2Test::fixturePath("/game/display/dumpPrefabTypes.txt"));
    std::stringstream expected;
    expected << golden.rdbuf();
    EXPECT_EQ(printed, expected.str());

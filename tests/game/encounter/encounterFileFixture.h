@@ -17,6 +17,7 @@
 #include "game/world/gameTerrain.h"
 #include "game/world/placedObjects.h"
 #include "game/world/sceneryObject.h"
+#include "support/testPaths.h"
 
 #include <cstring>
 #include <fstream>
@@ -31,7 +32,7 @@ using GameTest::bytesOf;
 
 inline std::string fixture(const char* name)
 {
-   std::ifstream file(std::string(VL2_FIXTURES_DIR) + "/game/" + name, std::ios::binary);
+   std::ifstream file(VL2Test::fixturePath("/game/") + name, std::ios::binary);
    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 

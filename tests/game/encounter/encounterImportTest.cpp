@@ -7,6 +7,7 @@
 #include "game/match/turnState.h"
 #include "game/world/gameTerrain.h"
 #include "game/world/wallBase.h"
+#include "support/testPaths.h"
 #include "support/testSupport.h"
 
 #include <filesystem>
@@ -21,7 +22,7 @@ protected:
    void SetUp() override
    {
       GameTest::ManagerFixture::SetUp();
-      std::filesystem::copy_file(std::string(VL2_FIXTURES_DIR) + "/game/wallMap.bmp",
+      std::filesystem::copy_file(VL2Test::fixturePath("/game/wallMap.bmp"),
                                  volume.native("wallMap.bmp"));
    }
 

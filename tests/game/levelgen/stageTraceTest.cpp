@@ -5,6 +5,7 @@
 // line for line, in the normal and the sanitizer build. A changed golden is changed on purpose:
 // with VL2_LEVELGEN_GOLDEN_OUT naming a folder, the test writes the lines there instead.
 
+#include "support/testPaths.h"
 #include "support/testSupport.h"
 
 #include <gtest/gtest.h>
@@ -47,9 +48,9 @@ std::vector<std::string> traceOf(const std::string& output)
 TEST(StageTrace, MatchesTheGolden)
 {
    VL2Test::TempFolder data;
-   const std::string script = std::string(VL2_SOURCE_DIR) + "/tests/scripts/game/levelgen/stageTrace.cs";
+   const std::string script = VL2Test::sourcePath("/tests/scripts/game/levelgen/stageTrace.cs");
    std::string output;
-   ASSERT_EQ(VL2Test::runProgram({std::string(VL2_RUN_DIR) + "/vl2", script}, &output,
+   ASSERT_EQ(VL2Test::runProgram({VL2Test::runPath("/vl2"), script}, &output,
                                  {"XDG_DATA_HOME=" + data.path()}),
              0)
        << output;
@@ -68,7 +69,7 @@ TEST(StageTrace, MatchesTheGolden)
          file << line << '\n';
       return;
    }
-   std::ifstream file(std::string(VL2_SOURCE_DIR) + "/tests/game/levelgen/golden/stageTrace.txt");
+   std::ifstream file(VL2Test::sourcePath("/tests/game/levelgen/golden/stageTrace.txt"));
    std::stringstream golden;
    golden << file.rdbuf();
    const std::vector<std::string> expected = linesOf(golden.str());

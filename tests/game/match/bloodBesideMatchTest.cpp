@@ -8,6 +8,7 @@
 #include "game/match/turnState.h"
 #include "game/matchHarness.h"
 #include "game/world/gamePlayer.h"
+#include "support/testPaths.h"
 
 namespace
 {
@@ -17,7 +18,7 @@ protected:
    static GameTest::HarnessOptions duel(const char* level)
    {
       GameTest::HarnessOptions options;
-      options.levelPath = std::string(VL2_FIXTURES_DIR) + "/game/" + level;
+      options.levelPath = VL2Test::fixturePath("/game/") + level;
       options.ticks = 157;
       options.seed = 4321;
       options.logCombat = true;

@@ -5,6 +5,7 @@
 #include "game/match/turnState.h"
 #include "game/matchHarness.h"
 #include "game/world/gamePlayer.h"
+#include "support/testPaths.h"
 #include "support/testSupport.h"
 
 #include <cstdlib>
@@ -21,7 +22,7 @@ constexpr S32 kDuelTicks = 157;
 
 std::string fixture(const std::string& name)
 {
-   return std::string(VL2_FIXTURES_DIR) + "/game/" + name;
+   return VL2Test::fixturePath("/game/") + name;
 }
 
 GameTest::HarnessOptions duel(const char* level)

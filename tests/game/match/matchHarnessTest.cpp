@@ -1,5 +1,6 @@
 #include "game/matchHarness.h"
 #include "console/simTestSupport.h"
+#include "support/testPaths.h"
 #include "support/testSupport.h"
 
 #include <cstdlib>
@@ -39,7 +40,7 @@ TEST_F(MatchHarnessTests, LogMatchesGolden)
       std::ofstream(out, std::ios::binary) << log;
       return;
    }
-   EXPECT_EQ(log, readHarnessFile(std::string(VL2_FIXTURES_DIR) + "/game/harnessLevel.log"));
+   EXPECT_EQ(log, readHarnessFile(VL2Test::fixturePath("/game/harnessLevel.log")));
 }
 
 TEST_F(MatchHarnessTests, CopyingTheStateChangesNothing)

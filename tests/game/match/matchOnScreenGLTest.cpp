@@ -13,6 +13,7 @@
 #include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
 #include "scene/sceneManager.h"
+#include "support/testPaths.h"
 #include "ts/tsShapeFixture.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +46,7 @@ protected:
    GameTest::HarnessOptions duel(const char* level) const
    {
       GameTest::HarnessOptions options;
-      options.levelPath = std::string(VL2_FIXTURES_DIR) + "/game/" + level;
+      options.levelPath = VL2Test::fixturePath("/game/") + level;
       options.ticks = 157;
       options.seed = 4321;
       options.logCombat = true;

@@ -24,6 +24,7 @@
 #include "platform/platform.h"
 #include "platform/platformCPU.h"
 #include "platform/postedQuit.h"
+#include "support/testPaths.h"
 #include "support/testSupport.h"
 
 #include <cstdlib>
@@ -165,7 +166,7 @@ TEST_F(TurnDeterminismTests, LogMatchesGolden)
       std::ofstream(out, std::ios::binary) << log;
       return;
    }
-   EXPECT_EQ(log, readFile(std::string(VL2_FIXTURES_DIR) + "/game/turnFileMatch.log"));
+   EXPECT_EQ(log, readFile(VL2Test::fixturePath("/game/turnFileMatch.log")));
 }
 
 TEST_F(TurnDeterminismTests, AnotherProcessAndHeapLayoutGiveTheSameMatch)

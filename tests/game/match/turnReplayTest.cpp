@@ -22,6 +22,7 @@
 #include "game/world/gamePlayer.h"
 #include "platform/platform.h"
 #include "platform/threads/thread.h"
+#include "support/testPaths.h"
 
 #include <string>
 
@@ -33,7 +34,7 @@ protected:
    GameTest::TurnReplayOptions options() const
    {
       GameTest::TurnReplayOptions match;
-      match.levelPath = std::string(VL2_FIXTURES_DIR) + "/game/turnReplayLevel.txt";
+      match.levelPath = VL2Test::fixturePath("/game/turnReplayLevel.txt");
       match.folder = "game:";
       match.seed = 31;
       match.turns = 3;

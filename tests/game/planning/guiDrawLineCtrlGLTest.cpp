@@ -5,6 +5,7 @@
 // ways switched off.
 
 #include "game/planning/guiDrawLineCtrl.h"
+#include "support/testPaths.h"
 
 #include "gui/guiPixelFixture.h"
 
@@ -36,10 +37,10 @@ protected:
       {
          const std::string target = gameFile(std::string("shaders/common/gl/") + stage);
          std::filesystem::create_directories(std::filesystem::path(target).parent_path());
-         std::filesystem::copy_file(std::string(VL2_SOURCE_DIR) + "/game/shaders/common/gl/" + stage, target,
+         std::filesystem::copy_file(VL2Test::sourcePath("/game/shaders/common/gl/") + stage, target,
                                     std::filesystem::copy_options::overwrite_existing);
       }
-      eval(("exec(\"" + std::string(VL2_SOURCE_DIR) + "/game/core/scripts/shaders.cs\");").c_str());
+      eval(("exec(\"" + VL2Test::sourcePath("/game/core/scripts/shaders.cs") + "\");").c_str());
    }
    static std::string line(const char* name, const char* start, const char* end, const char* more = "")
    {

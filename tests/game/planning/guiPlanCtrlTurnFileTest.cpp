@@ -6,6 +6,7 @@
 
 #include "game/planning/guiPlanCtrl.h"
 #include "game/planning/planViewCamera.h"
+#include "support/testPaths.h"
 
 #include "console/scriptEval.h"
 #include "console/simTestSupport.h"
@@ -33,7 +34,7 @@ protected:
    GameTest::TurnReplayOptions options()
    {
       GameTest::TurnReplayOptions match;
-      match.levelPath = std::string(VL2_FIXTURES_DIR) + "/game/turnReplayLevel.txt";
+      match.levelPath = VL2Test::fixturePath("/game/turnReplayLevel.txt");
       match.folder = "game:";
       match.seed = 31;
       match.turns = 3;

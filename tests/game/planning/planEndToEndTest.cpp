@@ -18,6 +18,7 @@
 #include "game/plans/plan.h"
 #include "game/plans/planEditor.h"
 #include "game/world/gamePlayer.h"
+#include "support/testPaths.h"
 
 #include <map>
 #include <string>
@@ -83,7 +84,7 @@ protected:
    GameTest::TurnReplayOptions options(bool byCommands)
    {
       GameTest::TurnReplayOptions match;
-      match.levelPath = std::string(VL2_FIXTURES_DIR) + "/game/turnReplayLevel.txt";
+      match.levelPath = VL2Test::fixturePath("/game/turnReplayLevel.txt");
       match.folder = "game:";
       match.seed = 31;
       match.turns = 3;

@@ -8,6 +8,7 @@
 #include "game/matchHarness.h"
 #include "game/plans/planEditor.h"
 #include "math/mRandom.h"
+#include "support/testPaths.h"
 
 #include <string>
 
@@ -19,7 +20,7 @@ protected:
    std::string play(bool drawBeside)
    {
       GameTest::AIMatchOptions options;
-      options.levelPath = std::string(VL2_FIXTURES_DIR) + "/game/aiMatchSmall.txt";
+      options.levelPath = VL2Test::fixturePath("/game/aiMatchSmall.txt");
       options.folder = "game:";
       options.nativeFolder = volume.folder().path();
       options.seed = 5;

@@ -16,6 +16,7 @@
 #include "game/timeline/outcomePrep.h"
 #include "game/timeline/timeline.h"
 #include "game/world/gamePlayer.h"
+#include "support/testPaths.h"
 #include "support/testSupport.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +38,7 @@ protected:
    GameTest::TurnReplayOptions options() const
    {
       GameTest::TurnReplayOptions match;
-      match.levelPath = std::string(VL2_FIXTURES_DIR) + "/game/turnReplayLevel.txt";
+      match.levelPath = VL2Test::fixturePath("/game/turnReplayLevel.txt");
       match.folder = "game:";
       match.seed = 31;
       match.turns = 2;
@@ -179,7 +180,7 @@ TEST_F(OutcomePrepMatch, APreparedTurnPrintsItsGoldenEventsAndBallTrack)
       std::ofstream(std::string(out) + "/preparedTurn.log", std::ios::binary) << printed;
       return;
    }
-   std::ifstream file(std::string(VL2_FIXTURES_DIR) + "/game/timeline/preparedTurn.log", std::ios::binary);
+   std::ifstream file(VL2Test::fixturePath("/game/timeline/preparedTurn.log"), std::ios::binary);
    ASSERT_TRUE(file.good()) << "missing golden";
    std::stringstream expected;
    expected << file.rdbuf();
@@ -572,7 +573,7 @@ TEST_F(OutcomePrepMatch, AnAIMatchPlansAlikeWithAnOutcomePreparationBetweenTurns
    const auto play = [&](bool prepare)
    {
       GameTest::AIMatchOptions options;
-      options.levelPath = std::string(VL2_FIXTURES_DIR) + "/game/aiMatchSmall.txt";
+      options.levelPath = VL2Test::fixturePath("/game/aiMatchSmall.txt");
       options.folder = "game:";
       options.nativeFolder = volume.folder().path();
       options.seed = 5;

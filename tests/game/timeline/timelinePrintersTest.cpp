@@ -7,6 +7,7 @@
 #include "game/timeline/timeline.h"
 #include "game/timeline/timelineEventFixture.h"
 #include "game/timeline/unitShapeFixture.h"
+#include "support/testPaths.h"
 #include "support/testSupport.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@ using TimelineTest::eventOf;
 
 std::string golden(const char* name)
 {
-   return std::string(VL2_FIXTURES_DIR) + "/game/timeline/" + name;
+   return VL2Test::fixturePath("/game/timeline/") + name;
 }
 
 class TimelinePrinters : public GameTest::TurnFixture

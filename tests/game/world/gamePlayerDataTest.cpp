@@ -1,6 +1,7 @@
 #include "game/world/gamePlayerData.h"
 #include "game/gameTestSupport.h"
 #include "game/world/timelineVocabulary.h"
+#include "support/testPaths.h"
 
 #include <algorithm>
 #include <fstream>
@@ -11,7 +12,7 @@ namespace
 {
 std::string fixture(const char* name)
 {
-   std::ifstream file(std::string(VL2_FIXTURES_DIR) + "/game/" + name, std::ios::binary);
+   std::ifstream file(VL2Test::fixturePath("/game/") + name, std::ios::binary);
    std::stringstream text;
    text << file.rdbuf();
    return text.str();

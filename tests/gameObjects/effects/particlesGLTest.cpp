@@ -27,6 +27,7 @@
 #include "scene/sceneViewState.h"
 #include "sim/netStringTable.h"
 #include "sim/netTestSupport.h"
+#include "support/testPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +56,7 @@ protected:
       mRoot = Korvex::Win32::createNativeFileSystem("/");
       Korvex::FS::mount("/", mRoot.get());
       Con::evaluateScript(
-          ("exec(\"" + std::string(VL2_SOURCE_DIR) + "/game/core/scripts/shaders.cs\");").c_str());
+          ("exec(\"" + VL2Test::sourcePath("/game/core/scripts/shaders.cs") + "\");").c_str());
       Con::evaluateScript("new SimGroup(ClientMissionCleanup);");
       ShadowMapManager::registerConsoleVariables();
       ShadowMapManager::createGlobal();

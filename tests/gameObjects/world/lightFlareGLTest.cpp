@@ -4,6 +4,7 @@
 // wall the query finds no pixel in sight and the flare stays away.
 
 #include "gameObjects/world/lightFlareData.h"
+#include "support/testPaths.h"
 
 #include "console/scriptEval.h"
 #include "console/simTestSupport.h"
@@ -47,7 +48,7 @@ protected:
       mRoot = Korvex::Win32::createNativeFileSystem("/");
       Korvex::FS::mount("/", mRoot.get());
       Con::evaluateScript(
-          ("exec(\"" + std::string(VL2_SOURCE_DIR) + "/game/core/scripts/shaders.cs\");").c_str());
+          ("exec(\"" + VL2Test::sourcePath("/game/core/scripts/shaders.cs") + "\");").c_str());
       pass = SimTest::make<RenderPassManager>("DiffuseRenderPassManager");
       pass->addManager(SimTest::make<RenderObjectMgr>());
       pass->addManager(SimTest::make<RenderOcclusionMgr>());

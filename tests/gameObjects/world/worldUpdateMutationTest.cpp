@@ -7,6 +7,7 @@
 #include "scene/sceneManager.h"
 #include "sim/netTestSupport.h"
 #include "support/byteMutation.h"
+#include "support/testPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@
 
 namespace
 {
-const std::string kCorpus = std::string(VL2_SOURCE_DIR) + "/tests/fuzz/corpus/worldUpdateFuzz";
+const std::string kCorpus = VL2Test::sourcePath("/tests/fuzz/corpus/worldUpdateFuzz");
 
 std::vector<std::string> inputs()
 {

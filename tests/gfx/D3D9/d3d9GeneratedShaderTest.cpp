@@ -6,6 +6,7 @@
 #include "gfx/D3D9/gfxD3D9Shader.h"
 #include "gfx/D3D9/gfxD3D9ShaderConstBuffer.h"
 #include "shaderGeneration/generatorFixture.h"
+#include "support/testPaths.h"
 
 #include <memory>
 #include <regex>
@@ -45,7 +46,7 @@ protected:
       D3D9DeviceFixture::SetUp();
       Con::writeBoolVariable("shaders::allowCSF", false);
       selectShaderTypeNames(D3D9);
-      Korvex::FS::setWorkingPath(Korvex::Path(VL2_SOURCE_DIR "/game/"));
+      Korvex::FS::setWorkingPath(Korvex::Path(VL2Test::sourcePath("/game/").c_str()));
       Con::writeVariable("$shaderGen::userCachePath", mFolder.path().c_str());
       Con::writeVariable("$shaderGen::cachePath", "");
       mGenerator.reset(new ShaderGen);

@@ -8,6 +8,7 @@
 #include "math/mPoint4.h"
 #include "platformPOSIX/posixVolume.h"
 #include "support/machineRootMount.h"
+#include "support/testPaths.h"
 #include "support/testSupport.h"
 #include "windowManager/sdl/win32Window.h"
 
@@ -576,7 +577,7 @@ TEST_F(D3D9ShaderTest, FixedFunctionReplacementShadersBuild)
       const char* name;
       bool texture;
    } kinds[] = {{"color", false}, {"texture", true}, {"modColorTexture", true}, {"addColorTexture", true}};
-   const std::string folder = std::string(VL2_SOURCE_DIR) + "/game/shaders/common/fixedFunction/";
+   const std::string folder = VL2Test::sourcePath("/game/shaders/common/fixedFunction/");
    for (const auto& kind : kinds)
    {
       SCOPED_TRACE(kind.name);
@@ -623,7 +624,7 @@ TEST_F(D3D9ShaderTest, TheDeviceSetsStagesOnlyWhenTheyChangeAndAppliesTheBoundBu
 TEST_F(D3D9ShaderTest, GenericShadersAreMadeOnceAndTakeTheModelView)
 {
    GameVolume game(false);
-   std::filesystem::copy(std::string(VL2_SOURCE_DIR) + "/game/shaders", game.native("shaders"),
+   std::filesystem::copy(VL2Test::sourcePath("/game/shaders"), game.native("shaders"),
                          std::filesystem::copy_options::recursive);
    MatrixF world;
    world.setPosition(Point3F(1, 2, 3));

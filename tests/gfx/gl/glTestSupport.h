@@ -19,6 +19,7 @@
 #include "gfx/gl/glFunctions.h"
 #include "gfx/screenshot.h"
 #include "platformPOSIX/posixVolume.h"
+#include "support/testPaths.h"
 #include "support/testSupport.h"
 #include "windowManager/platformWindow.h"
 #include "windowManager/platformWindowMgr.h"
@@ -128,7 +129,7 @@ protected:
       setenv("SDL_VIDEODRIVER", videoDriver(), 1);
       ConsoleTest::startConsole();
       mGame = std::make_unique<GameVolume>(false);
-      std::filesystem::copy(std::string(VL2_SOURCE_DIR) + "/game/shaders", mGame->native("shaders"),
+      std::filesystem::copy(VL2Test::sourcePath("/game/shaders"), mGame->native("shaders"),
                             std::filesystem::copy_options::recursive);
       beforeDevice();
       mDevice = new GFXGLDevice(0);

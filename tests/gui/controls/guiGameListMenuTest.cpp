@@ -5,6 +5,7 @@
 // arrows' click zones, and the profile rules with their messages.
 
 #include "gui/controls/guiGameListOptionsCtrl.h"
+#include "support/testPaths.h"
 
 #include "gui/guiBarAtlas.h"
 #include "gui/guiInputTestSupport.h"
@@ -467,10 +468,10 @@ TEST_F(GuiGameListMenuTest, OnlyTheArrowsOfTheSelectedRowTakeClicks)
 TEST_F(GuiGameListMenuTest, TheGamesDefaultProfilesStandInForOthers)
 {
    std::filesystem::create_directories(gameFile("core"));
-   std::filesystem::copy(std::string(VL2_SOURCE_DIR) + "/game/core/art", gameFile("core/art"),
+   std::filesystem::copy(VL2Test::sourcePath("/game/core/art"), gameFile("core/art"),
                          std::filesystem::copy_options::recursive);
    VL2Test::ConsoleCapture console;
-   eval(("exec(\"" + std::string(VL2_SOURCE_DIR) + "/game/core/scripts/guiProfiles.cs\");").c_str());
+   eval(("exec(\"" + VL2Test::sourcePath("/game/core/scripts/guiProfiles.cs") + "\");").c_str());
    eval("new GuiControl(Screen) { profile = PassiveLook; };"
         "new GuiGameListMenuCtrl(Menu) { profile = PlainLook; extent = \"400 20\"; };"
         "new GuiGameListOptionsCtrl(Options) { profile = MenuLook; position = \"0 200\"; extent = \"400 "

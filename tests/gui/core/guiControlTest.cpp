@@ -3,6 +3,7 @@
 // registrations and the GUI-file writer's header forms.
 
 #include "gui/core/guiControl.h"
+#include "support/testPaths.h"
 
 #include "console/consoleInternal.h"
 #include "console/scriptObjectTestSupport.h"
@@ -670,7 +671,7 @@ TEST_F(GuiControlTest, ExportsNeedAStartedEngineAndTheLibraryListsThemWithTheSlo
    }
 
    // What "nm -D" lists of the library: the exports, the callback slots and their setters.
-   void* library = dlopen(VL2_RUN_DIR "/lib/libVL2_64.so", RTLD_NOW | RTLD_LOCAL);
+   void* library = dlopen(VL2Test::runPath("/lib/libVL2_64.so").c_str(), RTLD_NOW | RTLD_LOCAL);
    ASSERT_NE(library, nullptr) << dlerror();
    const char* symbols[] = {
        "fnGuiControl_create",

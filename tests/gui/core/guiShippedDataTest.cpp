@@ -6,6 +6,7 @@
 #include "gfx/bitmap/gBitmap.h"
 #include "gui/core/guiBitmapArray.h"
 #include "support/runFolder.h"
+#include "support/testPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -35,11 +36,11 @@ TEST_F(GuiShippedData, TheShippedStartUpGivesTheControlsTheirProfilesTransitions
    namespace fs = std::filesystem;
    // The run folder as `make run` has it: its game data, and its main.cs followed by the checks.
    for (const char* data : {"core", "sceneeditor"})
-      fs::create_directory_symlink(fs::path(VL2_RUN_DIR) / data, folder.file(data));
-   const std::string shipped = fileText(std::string(VL2_RUN_DIR) + "/main.cs");
+      fs::create_directory_symlink(fs::path(VL2Test::runPath()) / data, folder.file(data));
+   const std::string shipped = fileText(VL2Test::runPath("/main.cs"));
    ASSERT_FALSE(shipped.empty());
    folder.write("main.cs",
-                shipped + "\n" + fileText(std::string(VL2_FIXTURES_DIR) + "/gui/shippedGuiData.cs"));
+                shipped + "\n" + fileText(VL2Test::fixturePath("/gui/shippedGuiData.cs")));
 
    std::string output;
    EXPECT_EQ(VL2Test::runProgram({folder.file("vl2")}, &output, {"SDL_VIDEODRIVER=dummy"}), 0) << output;
@@ -56,7 +57,7 @@ TEST_F(GuiShippedData, TheShippedStartUpGivesTheControlsTheirProfilesTransitions
 TEST(GuiShippedArt, TheBitmapArraysCutIntoTheCellsTheControlsRead)
 {
    GameVolume game(false);
-   std::filesystem::copy(std::string(VL2_SOURCE_DIR) + "/game/core/art/gui/images", game.native("images"));
+   std::filesystem::copy(VL2Test::sourcePath("/game/core/art/gui/images"), game.native("images"));
    struct Cell
    {
       U32 index;

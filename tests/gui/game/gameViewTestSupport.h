@@ -11,6 +11,7 @@
 #include "gui/guiPixelFixture.h"
 #include "scene/sceneContainer.h"
 #include "sim/netTestSupport.h"
+#include "support/testPaths.h"
 #include "ts/tsShapeFixture.h"
 
 #include <fstream>
@@ -30,7 +31,7 @@ protected:
       mGame->folder().write("shapes/box.dts", "");
       std::ofstream(gameFile("shapes/box.dts"), std::ios::binary)
           << TSShapeTest::writeShape(*TSShapeTest::makeShapeBox());
-      eval(("exec(\"" + std::string(VL2_FIXTURES_DIR) + "/gameObjects/shapeBase.cs\");").c_str());
+      eval(("exec(\"" + VL2Test::fixturePath("/gameObjects/shapeBase.cs") + "\");").c_str());
       eval("datablock CameraData(ViewCameraData) {};"
            "new GuiControlProfile(RedFill) { opaque = true; fillColor = \"255 0 0 255\"; border = 0; };");
       makeGameProfiles();

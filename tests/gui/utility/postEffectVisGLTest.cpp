@@ -5,6 +5,7 @@
 // runs on the null device.
 
 #include "gui/utility/postEffectVis.h"
+#include "support/testPaths.h"
 
 #include "core/module.h"
 #include "gui/containers/guiWindowCtrl.h"
@@ -239,7 +240,7 @@ TEST_F(PostEffectVisGLTest, TexturesShowByTargetNameOrFile)
 TEST_F(PostEffectVisGLTest, ACorePackEffectOpensInTheGamesWindowsAndTheirCloseButtonsRemoveThem)
 {
    // The game's GUI data and post effects, as the shipped start-up makes them.
-   std::filesystem::copy(std::string(VL2_SOURCE_DIR) + "/game/core", gameFile("core"),
+   std::filesystem::copy(VL2Test::sourcePath("/game/core"), gameFile("core"),
                          std::filesystem::copy_options::recursive);
    for (const char* script : {"guiTransitions", "guiProfiles", "shaders", "postFx"})
       eval((std::string("exec(\"core/scripts/") + script + ".cs\");").c_str());

@@ -3,6 +3,7 @@
 // and the filter effect softening a near shadow.
 
 #include "lighting/common/projectedShadow.h"
+#include "support/testPaths.h"
 
 #include "console/consoleTestSupport.h"
 #include "console/scriptEval.h"
@@ -185,7 +186,7 @@ TEST_F(ProjectedShadowGL, TheFilterEffectSoftensANearShadowOnly)
    if (ownsEffects)
       PostEffectManager::createGlobal();
    ConsoleTest::LevelCapture capture;
-   const std::string scripts = std::string(VL2_SOURCE_DIR) + "/game/core/scripts/";
+   const std::string scripts = VL2Test::sourcePath("/game/core/scripts/");
    for (const char* file : {"shaders.cs", "postFx.cs"})
       Con::evaluateScript(("exec(\"" + scripts + file + "\");").c_str());
 
@@ -245,7 +246,7 @@ TEST_F(ProjectedShadowGL, TheDecalShaderGetsTheCastersPositionAndAQuarterOfTheSh
    Korvex::FS::mount("/", root.get());
    for (const char* script : {"shaders.cs", "lighting.cs"})
       Con::evaluateScript(
-          ConsoleTest::readFile(std::string(VL2_SOURCE_DIR) + "/game/core/scripts/" + script).c_str());
+          ConsoleTest::readFile(VL2Test::sourcePath("/game/core/scripts/") + script).c_str());
    MatrixF placed;
    placed.setPosition(Point3F(1.0f, 2.0f, 0.5f));
    player->setTransform(placed);

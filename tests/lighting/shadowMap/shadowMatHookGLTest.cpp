@@ -2,6 +2,7 @@
 // features, states and macros each kind of shadow render gets.
 
 #include "lighting/shadowMap/shadowMatHook.h"
+#include "support/testPaths.h"
 
 #include "console/sim.h"
 #include "gfx/gfxVertexTypes.h"
@@ -22,7 +23,7 @@ protected:
       MaterialGLTest::ShaderGenFixture::SetUp();
       if (HasFatalFailure() || IsSkipped())
          return;
-      std::filesystem::copy(std::string(VL2_SOURCE_DIR) + "/game/core", mGame->native("core"),
+      std::filesystem::copy(VL2Test::sourcePath("/game/core"), mGame->native("core"),
                             std::filesystem::copy_options::recursive);
       Sim::startUp();
       mSimStarted = true;

@@ -3,6 +3,7 @@
 // of its events, and the counted loading of group data.
 
 #include "sfx/fmod/sfxFMODEventTestSupport.h"
+#include "support/testPaths.h"
 
 #include "console/consoleTestSupport.h"
 
@@ -65,7 +66,7 @@ TEST_F(SFXFMODProjectTest, GeneratesTheEventScriptUnderFMOD)
    EXPECT_FLOAT_EQ(theme->getParameterValue(0), 2.0f);
 
    std::string script = ConsoleTest::readFile(native("weapons.fev.cs"));
-   EXPECT_EQ(script, ConsoleTest::readFile(VL2_FIXTURES_DIR "/sfx/fmodEventScript.cs"));
+   EXPECT_EQ(script, ConsoleTest::readFile(VL2Test::fixturePath("/sfx/fmodEventScript.cs")));
 }
 
 TEST_F(SFXFMODProjectTest, ScriptIsReusedWhileCurrentAndRegeneratedWhenTheProjectIsNewer)

@@ -36,7 +36,7 @@ inline std::string eventLibrary()
 }
 inline std::string incompleteEventLibrary()
 {
-   return VL2_FMOD_INCOMPLETE_EVENT_LIBRARY;
+   return VL2Test::fmodIncompleteEventLibrary();
 }
 
 /// A folder of links: file name in the folder -> library it points at. A link reaches the same

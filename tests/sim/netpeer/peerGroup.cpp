@@ -1,4 +1,5 @@
 #include "sim/netpeer/peerGroup.h"
+#include "support/testPaths.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -38,7 +39,7 @@ U16 freeUdpPort()
 
 std::string fixtureScript(const std::string& name)
 {
-   return std::string(VL2_FIXTURES_DIR) + "/sim/net/" + name;
+   return VL2Test::fixturePath("/sim/net/") + name;
 }
 
 Peer::Peer(const std::string& script, const std::vector<std::string>& arguments, const std::string& logPath)
@@ -55,14 +56,15 @@ Peer::Peer(const std::string& script, const std::vector<std::string>& arguments,
    posix_spawn_file_actions_adddup2(&actions, toPeer[0], 0);
    posix_spawn_file_actions_adddup2(&actions, fromPeer[1], 1);
    posix_spawn_file_actions_adddup2(&actions, log, 2);
-   std::vector<std::string> texts = {VL2_NETPEER, script};
+   const std::string program = VL2Test::netPeerProgram();
+   std::vector<std::string> texts = {program, script};
    texts.insert(texts.end(), arguments.begin(), arguments.end());
    std::vector<char*> argv;
    for (std::string& text : texts)
       argv.push_back(text.data());
    argv.push_back(nullptr);
    pid_t pid = -1;
-   const bool started = posix_spawn(&pid, VL2_NETPEER, &actions, nullptr, argv.data(), environ) == 0;
+   const bool started = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0;
    posix_spawn_file_actions_destroy(&actions);
    close(toPeer[0]);
    close(fromPeer[1]);

@@ -5,6 +5,7 @@
 
 #include "fmod.h"
 #include "fmodControl.h"
+#include "support/testPaths.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -16,7 +17,7 @@ namespace FmodStandinTest
 {
 inline std::string libraryFolder()
 {
-   return std::string(VL2_RUN_DIR) + "/lib";
+   return VL2Test::runPath("/lib");
 }
 
 /// Holds the library open for the test's lifetime and resets the stand-in to manual output.

@@ -2,6 +2,7 @@
 // made by the tests for readers, transforms, welding, skins and damaged input.
 
 #include "support/machineRootMount.h"
+#include "support/testPaths.h"
 #include "support/testSupport.h"
 #include "ts/collada/colladaShapeLoader.h"
 #include "ts/collada/colladaUtils.h"
@@ -24,7 +25,7 @@ namespace
 {
 std::string readFixture(const char* name)
 {
-   return VL2Test::readFileText(std::string(VL2_FIXTURES_DIR) + "/collada/" + name);
+   return VL2Test::readFileText(VL2Test::fixturePath("/collada/") + name);
 }
 
 class ColladaImportTest : public ::testing::Test

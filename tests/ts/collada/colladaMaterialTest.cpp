@@ -3,6 +3,7 @@
 // writes.
 
 #include "support/machineRootMount.h"
+#include "support/testPaths.h"
 #include "support/testSupport.h"
 #include "ts/collada/colladaAppMaterial.h"
 #include "ts/collada/colladaShapeLoader.h"
@@ -253,7 +254,7 @@ TEST(ColladaMaterialTest, SpecularAndBumpMapsAndTheirMaterial)
 {
    TSShapeLoader::currentShapePath = Korvex::Path("/game/art/panel.dae");
    clearColladaDatabase();
-   const std::string text = VL2Test::readFileText(std::string(VL2_FIXTURES_DIR) + "/collada/placed.dae");
+   const std::string text = VL2Test::readFileText(VL2Test::fixturePath("/collada/placed.dae"));
    daeElement* root = openColladaDocumentFromMemory("/game/art/panel.dae", text.c_str(), U32(text.size()));
    ASSERT_NE(root, nullptr);
    daeElement* element = ColladaUtils::resolveUrl(root, "#panel-mat");

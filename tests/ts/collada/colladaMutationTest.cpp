@@ -6,6 +6,7 @@
 
 #include "console/consoleTestSupport.h"
 #include "support/byteMutation.h"
+#include "support/testPaths.h"
 #include "support/testSupport.h"
 #include "ts/collada/colladaImportExercise.h"
 
@@ -24,7 +25,7 @@ namespace
 {
 std::string colladaSeed(const char* name)
 {
-   return VL2Test::readFileText(std::string(VL2_FIXTURES_DIR) + "/collada/" + name);
+   return VL2Test::readFileText(VL2Test::fixturePath("/collada/") + name);
 }
 
 long maxResidentKilobytes()

@@ -4,6 +4,7 @@
 // back as the golden listing beside it.
 
 #include "game/levelgen/editors/wallBaseEditorFixture.h"
+#include "support/testPaths.h"
 
 #include "console/consoleConstructor.h"
 
@@ -152,7 +153,7 @@ protected:
 
 TEST_F(EditingScript, TheSavedLevelMatchesTheGoldenAndIsTheTurnStart)
 {
-   const std::string folder = std::string(VL2_FIXTURES_DIR) + "/game/levelEditor";
+   const std::string folder = VL2Test::fixturePath("/game/levelEditor");
    const std::string script = fileText(folder + "/editAndSave.cs");
    ASSERT_FALSE(script.empty());
    Con::writeVariable("$levelFolder", "game:");

@@ -8,6 +8,7 @@
 
 #include "gui/editor/inspector/guiInspectorTypesBitMask.h"
 #include "gui/editor/inspector/guiInspectorTypesColor.h"
+#include "support/testPaths.h"
 
 #include "console/consoleObject.h"
 #include "console/consoleTypes.h"
@@ -100,7 +101,7 @@ TEST_F(GuiInspectorEditWalkTest, EachEditorEditsOneOrThreeObjectsThroughTheCanva
 {
    const std::string main = Platform::mainScriptDirectory();
    // The colour picker and the text pad, stubbed by a script of the test folder.
-   std::ifstream stubs(VL2_FIXTURES_DIR "/gui/inspectorDialogStubs.cs");
+   std::ifstream stubs(VL2Test::fixturePath("/gui/inspectorDialogStubs.cs"));
    ASSERT_TRUE(stubs.good());
    const std::string stubText((std::istreambuf_iterator<char>(stubs)), std::istreambuf_iterator<char>());
    eval(stubText.c_str());

@@ -6,6 +6,7 @@
 #include "gui/editor/inspector/guiInspectorField.h"
 #include "gui/editor/inspector/guiInspectorGroup.h"
 #include "gui/editor/inspector/guiInspectorTypesColor.h"
+#include "support/testPaths.h"
 
 #include "console/consoleObject.h"
 #include "console/consoleTypes.h"
@@ -120,7 +121,7 @@ TEST_F(GuiInspectorTypesGLTest, TheSwatchShowsTheColourAndTheRowItsDividerAndHig
 TEST_F(GuiInspectorTypesGLTest, AnImageRowPreviewsItsPictureAsTheTooltip)
 {
    // A 16 x 16 picture previews 150 x 150, 20 pixels below the pointer.
-   Con::writeVariable("$picture", VL2_FIXTURES_DIR "/gui/inspectorPreview.png");
+   Con::writeVariable("$picture", VL2Test::fixturePath("/gui/inspectorPreview.png").c_str());
    eval("new InspectPixelTestThing(PixelThing) { pixelImage = $picture; };");
    show("new GuiInspector(Insp) { profile = Backdrop; position = \"0 0\"; extent = \"400 20\"; };");
    eval("Insp.inspect(PixelThing);");
