@@ -4,14 +4,16 @@
 # about five cases each, so the same cases run in a fraction of the time.
 #
 #    vl2_add_test_suites(<target> [FILTER <GoogleTest filter>] [SPLIT <suite>...]
-#                        [ENVIRONMENT <NAME=value>...])
+#                        [COST <suite> <seconds>...] [ENVIRONMENT <NAME=value>...])
 #
 # The suites are listed when CTest starts, from the program's --gtest_list_tests, and listed again
 # whenever the program, these settings or the lister are newer than the list
 # (cmake/VL2TestSuitesList.cmake). FILTER keeps the
 # cases it names; its negative part (after "-") leaves cases out of every suite. The suites named
 # by SPLIT, whose cases each run for minutes, get one test a case instead, so that they run side by
-# side and each keeps the whole time limit. A suite whose
+# side and each keeps the whole time limit. COST gives the tests of a suite (each of its cases, if it
+# is split) CTest's COST: a fresh build has no measured times yet, and CTest starts the costliest
+# tests first, so a long one does not start last and leave the other jobs idle. A suite whose
 # cases were all skipped reports as not run (tests/testMain.cpp exits with 77 then). One case runs
 # alone as `<program> --gtest_filter=Suite.Case`.
 include_guard(GLOBAL)
@@ -19,7 +21,7 @@ include_guard(GLOBAL)
 set(VL2_TEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/VL2TestSuitesList.cmake)
 
 function(vl2_add_test_suites target)
-   cmake_parse_arguments(PARSE_ARGV 1 ARG "" "FILTER" "SPLIT;ENVIRONMENT")
+   cmake_parse_arguments(PARSE_ARGV 1 ARG "" "FILTER" "SPLIT;COST;ENVIRONMENT")
    if(NOT ARG_FILTER)
       set(ARG_FILTER "*")
    endif()
@@ -30,6 +32,7 @@ set(VL2_SUITES_LIST_FILE [==[${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake]
 set(VL2_SUITES_FILTER [==[${ARG_FILTER}]==])
 set(VL2_SUITES_WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==])
 set(VL2_SUITES_SPLIT [==[${ARG_SPLIT}]==])
+set(VL2_SUITES_COST [==[${ARG_COST}]==])
 set(VL2_SUITES_ENVIRONMENT [==[${ARG_ENVIRONMENT}]==])
 set(VL2_SUITES_INCLUDE_FILE [==[${includeFile}]==])
 include([==[${VL2_TEST_SUITES_SCRIPT}]==])

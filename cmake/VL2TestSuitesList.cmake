@@ -34,16 +34,24 @@ if(NOT EXISTS "${VL2_SUITES_LIST_FILE}" OR "${VL2_SUITES_PROGRAM}" IS_NEWER_THAN
       if(line MATCHES "^([^ #][^ ]*)\\.( .*)?$")
          set(suite "${CMAKE_MATCH_1}")
          set(added FALSE)
+         # The suite's COST, from the pairs of suite and seconds.
+         set(suiteProperties "${properties}")
+         list(FIND VL2_SUITES_COST "${suite}" costAt)
+         if(costAt GREATER_EQUAL 0)
+            math(EXPR costAt "${costAt} + 1")
+            list(GET VL2_SUITES_COST ${costAt} cost)
+            string(APPEND suiteProperties " COST ${cost}")
+         endif()
       elseif(line MATCHES "^  ([^ ]+)" AND NOT suite STREQUAL "")
          # CTest reads this file under the old policies, where if() has no IN_LIST.
          list(FIND VL2_SUITES_SPLIT "${suite}" split)
          if(split GREATER_EQUAL 0)
             set(name "${suite}.${CMAKE_MATCH_1}")
             string(APPEND text "add_test([==[${name}]==] [==[${VL2_SUITES_PROGRAM}]==] [==[--gtest_filter=${name}]==])\n"
-               "set_tests_properties([==[${name}]==] PROPERTIES ${properties})\n")
+               "set_tests_properties([==[${name}]==] PROPERTIES ${suiteProperties})\n")
          elseif(NOT added)
             string(APPEND text "add_test([==[${suite}]==] [==[${VL2_SUITES_PROGRAM}]==] [==[--gtest_filter=${suite}.*${negative}]==])\n"
-               "set_tests_properties([==[${suite}]==] PROPERTIES ${properties})\n")
+               "set_tests_properties([==[${suite}]==] PROPERTIES ${suiteProperties})\n")
             set(added TRUE)
          endif()
       endif()

@@ -38,7 +38,7 @@ class ConsoleFirst : public testing::Environment
 
 int main(int argc, char** argv)
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VL2_ADDRESS_SANITIZER)
    // Under the address sanitizer Mesa runs as its plain software rasteriser on the calling thread:
    // its device probing and rasteriser threads made the leak checker's tracer crash at exit in more
    // GL tests, and the sanitized runs are slow enough. Set before any GL load; a value given from

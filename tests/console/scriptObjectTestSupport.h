@@ -57,7 +57,7 @@ EngineReturnValueType<R> callMethodExport(const char* name, C* object, V... valu
    const EngineFunctionInfo* info = findExport(name);
    EXPECT_NE(info, nullptr) << name;
    if (!info)
-      return EngineReturnValueType<R>{};
+      return EngineReturnValueType<R>();
    auto function = reinterpret_cast<EngineReturnValueType<R> (*)(Record)>(info->address());
    return function(Record{object, values...});
 }

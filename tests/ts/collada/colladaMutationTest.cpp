@@ -165,7 +165,7 @@ TEST_F(ColladaMutationTest, FourThousandMutantsBuildOrAreRefused)
    // The address sanitizer keeps freed blocks in quarantine and shadows every byte it hands out,
    // so the same work holds about twice the memory there; the bound still catches growth without
    // end.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VL2_ADDRESS_SANITIZER)
    const long boundKilobytes = 2048L * 1024;
 #else
    const long boundKilobytes = 512L * 1024;
