@@ -126,8 +126,11 @@ TEST_F(TerrainCollisionTest, RandomSegmentsHitWhatEveryTriangleSays)
    U32 hits = 0, mismatches = 0;
    for (U32 i = 0; i < 10000; i++)
    {
-      const Point3F start(across(random), across(random), high(random));
-      const Point3F end(across(random), across(random), high(random));
+      // Drawn in a fixed order: the order a compiler evaluates arguments in is its own.
+      const F32 startZ = high(random), startY = across(random), startX = across(random);
+      const F32 endZ = high(random), endY = across(random), endX = across(random);
+      const Point3F start(startX, startY, startZ);
+      const Point3F end(endX, endY, endZ);
       const Hit expected = bruteForce(file, squareSize, start, end);
       RayHitInfo info;
       const bool hit = block->castRayInObjectSpace(start, end, &info, false);

@@ -243,7 +243,8 @@ TEST(StreamTest, StatusNames)
 {
    EXPECT_STREQ(Stream::statusName(Stream::Ok), "StreamOk");
    EXPECT_STREQ(Stream::statusName(Stream::UnknownError), "StreamUnknownError");
-   EXPECT_STREQ(Stream::statusName(Stream::Status(9)), "Invalid Stream::Status");
+   // A value past the named ones but inside the type's range (0 to 7): 9 would be undefined.
+   EXPECT_STREQ(Stream::statusName(Stream::Status(7)), "Invalid Stream::Status");
 }
 
 TEST(StreamTest, InternedStringsAreSharedIgnoringCase)

@@ -11,6 +11,8 @@
 #include "console/simObjectTypes.h"
 #include "core/strings/internTable.h"
 #include "game/gameTestSupport.h"
+#include "game/levelgen/editors/levelCollisionCheckEditor.h"
+#include "game/levelgen/editors/levelLightEditor.h"
 #include "game/planning/guiPlanCtrl.h"
 #include "game/world/gameTerrain.h"
 #include "gfx/recordingDevice.h"
@@ -157,15 +159,23 @@ TEST(EditorHandles, ZeroWidthNeverHitsTheTopOrBottomStrip)
 // --- registration ----------------------------------------------------------------------------------------
 
 /// Every editor class: its parent, its console types and its exports.
+/// Calls a class's create export through its own type (C* create()): a call through another
+/// function type is undefined.
+template<class C> SimObject* callCreateExport(void* address)
+{
+   return reinterpret_cast<C* (*)()>(address)();
+}
+
 struct EditorClass
 {
    const char* name;
    const char* parent;
+   SimObject* (*callCreate)(void* address);
 };
 const EditorClass kEditorClasses[] = {
-    {"LevelElementEditor", "SimObject"},
-    {"LevelCollisionCheckEditor", "LevelElementEditor"},
-    {"LevelLightEditor", "LevelElementEditor"},
+    {"LevelElementEditor", "SimObject", callCreateExport<LevelElementEditor>},
+    {"LevelCollisionCheckEditor", "LevelElementEditor", callCreateExport<LevelCollisionCheckEditor>},
+    {"LevelLightEditor", "LevelElementEditor", callCreateExport<LevelLightEditor>},
 };
 
 class EditorRegistration : public EditorBase
@@ -216,9 +226,8 @@ TEST_F(EditorRegistration, CreateExportFailsForTheMissingProfileAndStaticGetType
       ASSERT_NE(type->superType(), nullptr);
       EXPECT_STREQ(type->superType()->exportName(), c.parent);
 
-      typedef SimObject* (*Create)();
       VL2Test::ConsoleCapture capture;
-      SimObject* made = Create(ConsoleTest::findExport(create.c_str())->address())();
+      SimObject* made = c.callCreate(ConsoleTest::findExport(create.c_str())->address());
       ASSERT_NE(made, nullptr);
       EXPECT_TRUE(capture.contains(
           "LevelElementEditor::onadd - gizmoProfile was not assigned, cannot create control!"));
