@@ -104,12 +104,8 @@ int main(int argc, char** argv)
    int result = 0;
    {
       GLBench::MaterialSession session(false);
-      SceneManager::createGlobal();
-      MaterialManager::get()->updateFeatureSets();
-      for (const char* script : {"shaders.cs", "lighting.cs", "defaultMaterials.cs", "renderPass.cs"})
-         GLBench::runCoreScript(script);
-      Con::evaluateScript("initRenderPass();");
-      RenderPassManager* pass = Sim::lookupObjectOf<RenderPassManager>("DiffuseRenderPassManager");
+      RenderPassManager* pass =
+          GLBench::initGamePass({"shaders.cs", "lighting.cs", "defaultMaterials.cs", "renderPass.cs"});
       const std::string folder = std::filesystem::temp_directory_path().string() + "/decalsBench";
       std::filesystem::create_directories(folder);
       Con::evaluateScriptFormatted("$Client::MissionFile = \"%s/level.mis\";", folder.c_str());

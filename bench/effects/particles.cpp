@@ -110,17 +110,21 @@ const ShapeKind kShapes[] = {
     {"points", "shape 4\nvelocity 4 0 0\n", 4},
 };
 
-/// One frame through the nodes and the game's render pass.
+/// One frame through the nodes and the game's render pass, framed as the canvas frames it: the
+/// end of the frame gives the frame's vertices back to the volatile pools, which would otherwise
+/// fill and be replaced by new ones every few frames.
 double engineFrame(GFXDevice* device, GFXWindowTarget* target, RenderPassManager* pass,
                    const std::vector<ForkParticleEmitterNode*>& nodes)
 {
    const GLBench::Clock::time_point start = GLBench::Clock::now();
+   device->startRender();
    device->bindRenderTarget(target);
    device->clearTargets(GFXClearTarget | GFXClearZBuffer | GFXClearStencil, ColorI(0, 0, 0, 255), 1.0f, 0);
    SceneRenderState state(SceneManager::global(), SPT_Diffuse, SceneViewState::fromDevice(), pass, false);
    for (ForkParticleEmitterNode* node : nodes)
       node->submitRenderInstances(&state);
    pass->runPass(&state);
+   device->finishRender();
    gGL.glFinish();
    return GLBench::secondsSince(start);
 }
@@ -268,12 +272,8 @@ int runDraw(int nodeCount, int particles, int frames)
    int result = 0;
    {
       GLBench::MaterialSession session(false);
-      SceneManager::createGlobal();
-      MaterialManager::get()->updateFeatureSets();
-      for (const char* script : {"shaders.cs", "lighting.cs", "defaultMaterials.cs", "renderPass.cs"})
-         GLBench::runCoreScript(script);
-      Con::evaluateScript("initRenderPass();");
-      RenderPassManager* pass = Sim::lookupObjectOf<RenderPassManager>("DiffuseRenderPassManager");
+      RenderPassManager* pass =
+          GLBench::initGamePass({"shaders.cs", "lighting.cs", "defaultMaterials.cs", "renderPass.cs"});
       BasicLightManager basic;
       WhiteTextures textures;
       {

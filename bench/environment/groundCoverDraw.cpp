@@ -44,12 +44,8 @@ int main(int argc, char** argv)
       GLBench::MaterialSession session(false);
       Korvex::FS::FileSystemRef root = Korvex::Win32::createNativeFileSystem("/");
       Korvex::FS::mount("/", root.get());
-      SceneManager::createGlobal();
-      MaterialManager::get()->updateFeatureSets();
-      for (const char* script : {"shaders.cs", "lighting.cs", "defaultMaterials.cs", "renderPass.cs"})
-         GLBench::runCoreScript(script);
-      Con::evaluateScript("initRenderPass();");
-      RenderPassManager* pass = Sim::lookupObjectOf<RenderPassManager>("DiffuseRenderPassManager");
+      RenderPassManager* pass =
+          GLBench::initGamePass({"shaders.cs", "lighting.cs", "defaultMaterials.cs", "renderPass.cs"});
       BasicLightManager basic;
       TerrainBench::writeNoiseTerrain(terrainPath, 256, {"Grass"});
       Con::evaluateScript(

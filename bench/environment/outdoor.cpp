@@ -73,13 +73,8 @@ int main(int argc, char** argv)
    {
       GLBench::MaterialSession session(true);
       AdvancedLightBinManager::registerConsoleVariables();
-      SceneManager::createGlobal();
-      MaterialManager::get()->updateFeatureSets();
-      for (const char* script :
-           {"shaders.cs", "lighting.cs", "environment.cs", "defaultMaterials.cs", "renderPass.cs"})
-         GLBench::runCoreScript(script);
-      Con::evaluateScript("initRenderPass();");
-      RenderPassManager* pass = Sim::lookupObjectOf<RenderPassManager>("DiffuseRenderPassManager");
+      RenderPassManager* pass = GLBench::initGamePass(
+          {"shaders.cs", "lighting.cs", "environment.cs", "defaultMaterials.cs", "renderPass.cs"});
 
       // A rolling 256-point terrain written to a temporary file; its checksum reads it through 4 MiB
       // blocks of the frame scratch, as at start-up.

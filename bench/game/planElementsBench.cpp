@@ -4,7 +4,8 @@
 // pools recycled; beside a plain GL loop drawing the same cube's vertex bytes 2,000 times with a
 // colour and a model-view-projection set for each draw. Once with the team pool of kind 11 (one
 // shared clone) and once with kind 31 (a clone per element). Medians of 7 frames, glFinish at the end of
-// each, the two taking turns (goal: at most 1.5 times the loop's time).
+// each, the two taking turns (goal: at most 1.5 times the loop's time); and the first frame's time,
+// the one that makes the instances, their clones and uniforms.
 // Run with SDL_VIDEODRIVER=offscreen.
 
 #include "console/sim.h"
@@ -20,9 +21,9 @@
 #include "gfx/gl/gfxGLDevice.h"
 #include "gfx/gl/glFunctions.h"
 #include "glBenchSupport.h"
-#include "plainShapeDraws.h"
 #include "materials/material.h"
 #include "materials/materialManager.h"
+#include "plainShapeDraws.h"
 #include "renderBins/renderMeshMgr.h"
 #include "renderBins/renderPassManager.h"
 #include "scene/sceneRenderState.h"
@@ -150,7 +151,7 @@ int main()
       {
          pool = registry.typeAt(type)->poolOfKind(kind);
          // One frame each to make the instances, compile and upload, then turns.
-         engineFrame();
+         const double first = engineFrame();
          plain.frame(framebuffer, kWidth, kHeight, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
          if (pool->all.size() != kInstances)
          {
@@ -162,13 +163,16 @@ int main()
          for (int f = 0; f < kFrames; f++)
          {
             engineTimes.push_back(engineFrame());
-            plainTimes.push_back(plain.frame(framebuffer, kWidth, kHeight, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT));
+            plainTimes.push_back(
+                plain.frame(framebuffer, kWidth, kHeight, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT));
          }
          const double engine = median(engineTimes), loop = median(plainTimes);
          std::printf(
              "2000 pooled plan elements, kind %2u      engine %8.3f ms  plain GL %8.3f ms  ratio %5.2f  "
              "(goal 1.5)\n",
              kind, engine * 1e3, loop * 1e3, engine / loop);
+         std::printf("2000 pooled plan elements, kind %2u      first frame (makes them) %8.3f ms\n", kind,
+                     first * 1e3);
          registry.recycleAll();
       }
       pass->deleteObject();

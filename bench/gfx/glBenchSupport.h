@@ -21,6 +21,7 @@
 #include "platformPOSIX/posixVolume.h"
 #include "renderBins/renderMeshMgr.h"
 #include "renderBins/renderPassManager.h"
+#include "scene/sceneManager.h"
 #include "shaderGeneration/featureMgr.h"
 #include "shaderGeneration/languageRegistration.h"
 #include "shaderGeneration/shaderGen.h"
@@ -31,6 +32,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,6 +69,18 @@ inline void runCoreScript(const char* name)
 {
    Con::evaluateScript(
        ConsoleTest::readFile(std::string(VL2_SOURCE_DIR) + "/game/core/scripts/" + name).c_str());
+}
+
+/// The game's render pass as the game sets it up: the scene, the material features, the named core
+/// scripts and "initRenderPass"; gives the diffuse pass (null when the scripts made none).
+inline RenderPassManager* initGamePass(std::initializer_list<const char*> scripts)
+{
+   SceneManager::createGlobal();
+   MaterialManager::get()->updateFeatureSets();
+   for (const char* script : scripts)
+      runCoreScript(script);
+   Con::evaluateScript("initRenderPass();");
+   return Sim::lookupObjectOf<RenderPassManager>("DiffuseRenderPassManager");
 }
 
 /// The pixels of the window's back buffer with any red: what a frame drew on black.

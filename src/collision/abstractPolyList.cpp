@@ -23,9 +23,12 @@ const void* AbstractPolyList::materialOf(const MatInstance* instance)
 void AbstractPolyList::setObjectTransform(const MatrixF& transform, const Point3F& scale)
 {
    mTransformMatrix = transform;
-   mMatrix.mul(mBaseMatrix, transform);
+   if (mBaseIsIdentity)
+      mMatrix = transform;
+   else
+      mMatrix.mul(mBaseMatrix, transform);
    mScale = scale;
-   mPlaneMapper.setTransformWithScale(mMatrix, scale);
+   mPlaneMapperStale = true;
 }
 
 void AbstractPolyList::setInterestNormal(const Point3F& normal)
@@ -46,11 +49,6 @@ bool AbstractPolyList::planeFacesInterestNormal(const PlaneF& plane) const
    if (!mInterestNormalSet)
       return true;
    return mDot(planeToListSpace(plane).getNormal(), mInterestNormal) < 0.0f;
-}
-
-Point3F AbstractPolyList::toListSpace(const Point3F& point) const
-{
-   return mMatrix.mulP(Point3F(point.x * mScale.x, point.y * mScale.y, point.z * mScale.z));
 }
 
 void AbstractPolyList::insertBox(const Box3F& box, MatInstance* material)

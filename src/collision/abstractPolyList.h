@@ -61,7 +61,11 @@ public:
    virtual bool isComplete() const { return false; }
 
    void setObjectTransform(const MatrixF& transform, const Point3F& scale);
-   void setBaseMatrix(const MatrixF& base) { mBaseMatrix = base; }
+   void setBaseMatrix(const MatrixF& base)
+   {
+      mBaseMatrix = base;
+      mBaseIsIdentity = base.isIdentity();
+   }
    void setInterestNormal(const Point3F& normal);
    void clearInterestNormal() { mInterestNormalSet = false; }
    bool hasInterestNormal() const { return mInterestNormalSet; }
@@ -78,17 +82,33 @@ public:
 
 protected:
    /// matrix · (p ⊙ scale).
-   Point3F toListSpace(const Point3F& point) const;
+   Point3F toListSpace(const Point3F& point) const
+   {
+      return mMatrix.mulP(Point3F(point.x * mScale.x, point.y * mScale.y, point.z * mScale.z));
+   }
    /// A normal through the 3×3 part of the matrix (no scale, not normalised).
    Point3F normalToListSpace(const Point3F& normal) const { return mMatrix.mulV(normal); }
-   PlaneF planeToListSpace(const PlaneF& plane) const { return mPlaneMapper.transformPlane(plane); }
+   PlaneF planeToListSpace(const PlaneF& plane) const
+   {
+      // Many fillers give points only: the mapper takes the transform when a plane first needs it.
+      if (mPlaneMapperStale)
+      {
+         mPlaneMapper.setTransformWithScale(mMatrix, mScale);
+         mPlaneMapperStale = false;
+      }
+      return mPlaneMapper.transformPlane(plane);
+   }
 
    SceneObject* mCurrentObject = nullptr;
    MatrixF mBaseMatrix;
+   /// Most lists keep the identity base: each object's transform is then taken as it is, without
+   /// a matrix product per object.
+   bool mBaseIsIdentity = true;
    MatrixF mTransformMatrix;
    MatrixF mMatrix;
    Point3F mScale = Point3F(1.0f, 1.0f, 1.0f);
-   PlaneMapper mPlaneMapper;
+   mutable PlaneMapper mPlaneMapper;
+   mutable bool mPlaneMapperStale = false;
    bool mInterestNormalSet = false;
    Point3F mInterestNormal;
 };

@@ -2,6 +2,10 @@
 
 #include "collision/polyClip.h"
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 namespace
 {
 /// The vertices of a clipped list, with or without normals.
@@ -77,12 +81,40 @@ bool clipPolygon(List& list, typename List::Poly& poly, Vector<Point3F>* normals
    return true;
 }
 
+// Every vertex of every polygon passes here. With SSE four planes are tested at once; each lane
+// computes what PlaneF::distToPlane computes, in the same order, so the bits are those of the plain
+// test. The last planes short of four are padded with the zero plane, which no point lies in front of.
 template<class List> U32 clipMask(const List& list, const Point3F& point, U32 firstPlane)
 {
+   const PlaneF* planes = list.mClipPlanes.address();
+   const U32 count = list.mClipPlanes.size() < 32 ? list.mClipPlanes.size() : 32;
    U32 mask = 0;
-   for (U32 i = firstPlane; i < list.mClipPlanes.size() && i < 32; i++)
-      if (list.mClipPlanes[i].distToPlane(point) > 0.0f)
-         mask |= 1u << i;
+   U32 i = firstPlane;
+#if defined(__SSE__)
+   static_assert(sizeof(PlaneF) == 4 * sizeof(F32), "a plane is four lanes");
+   const __m128 px = _mm_set1_ps(point.x), py = _mm_set1_ps(point.y), pz = _mm_set1_ps(point.z);
+   const __m128 zero = _mm_setzero_ps();
+   auto inFront = [&](__m128 x, __m128 y, __m128 z, __m128 d)
+   {
+      _MM_TRANSPOSE4_PS(x, y, z, d);
+      const __m128 dist = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(x, px), _mm_mul_ps(y, py)), _mm_mul_ps(z, pz)), d);
+      return U32(_mm_movemask_ps(_mm_cmpgt_ps(dist, zero)));
+   };
+   for (; i + 4 <= count; i += 4)
+      mask |= inFront(_mm_loadu_ps(&planes[i].x), _mm_loadu_ps(&planes[i + 1].x), _mm_loadu_ps(&planes[i + 2].x),
+                      _mm_loadu_ps(&planes[i + 3].x))
+              << i;
+   if (i < count)
+   {
+      const U32 left = count - i;
+      mask |= inFront(_mm_loadu_ps(&planes[i].x), left > 1 ? _mm_loadu_ps(&planes[i + 1].x) : zero,
+                      left > 2 ? _mm_loadu_ps(&planes[i + 2].x) : zero, zero)
+              << i;
+      i = count;
+   }
+#endif
+   for (; i < count; i++)
+      mask |= U32(planes[i].distToPlane(point) > 0.0f) << i;
    return mask;
 }
 } // namespace

@@ -207,18 +207,6 @@ const char* nonNull(const char* text)
    return text ? text : "";
 }
 
-/// compareTextNoCase(a, b) == 0, compared here: the texts are short case labels.
-inline bool textsEqualNoCase(const char* a, const char* b)
-{
-   for (;; a++, b++)
-   {
-      if (*a != *b && toLowerAscii(*a) != toLowerAscii(*b))
-         return false;
-      if (!*a)
-         return true;
-   }
-}
-
 /// The local variables an invocation has found, by name. Locals are never removed while their
 /// frame is active, so the entries stay valid for the whole invocation; globals are not kept.
 struct LocalVariableCache

@@ -21,6 +21,7 @@
 #include "console/simObject.h"
 #include "console/stringStack.h"
 #include "console/telnetDebugger.h"
+#include "core/strings/stringFunctions.h"
 
 #include <algorithm>
 #include <climits>
@@ -85,6 +86,9 @@ enum Kind : U8
    LocalFloatBinary,      // SELECT_VAR, LOAD_VAR_FLOAT, FLOAT_ADD .. FLOAT_DIV
    LocalConstCompareJump, // ... FLOAT_EQ .. FLOAT_NE, JUMP_IF_INT_FALSE or JUMP_IF_INT_TRUE
    FloatCompareJump,      // FLOAT_EQ .. FLOAT_NE, JUMP_IF_INT_FALSE or JUMP_IF_INT_TRUE
+   // SELECT_VAR, LOAD_VAR_STRING, STRING_ADVANCE_NUL, LOAD_STRING_CONST, STRING_COMPARE and
+   // JUMP_IF_INT_FALSE or JUMP_IF_INT_TRUE: `%v $= "text"` with its branch, as each case of a switch$
+   LocalTextCompareJump,
    Invoke,     // CALL_RESOLVE of a plain function, CALL of a method or Parent::, and the result's conversion
    FieldFloat, // SELECT_VAR p, LOAD_VAR_STRING, SELECT_OBJECT, SELECT_FIELD f, LOAD_FIELD_FLOAT
    FieldInt,   // ... LOAD_FIELD_INT
@@ -320,6 +324,8 @@ U32 functionWordSize(U32 opcode)
    case OP_STRING_TO_INT:
    case OP_STRING_TO_FLOAT:
    case OP_STRING_TO_NONE:
+   case OP_STRING_ADVANCE_NUL:
+   case OP_STRING_COMPARE:
    case OP_PUSH_ARG:
    case OP_BEGIN_CALL_ARGS:
    case OP_RETURN_STRING:
@@ -476,8 +482,12 @@ private:
    static bool selects(Kind kind)
    {
       return (kind >= LoadInt && kind <= StoreFloatDrop) || kind == LocalConstBinary ||
-             kind == LocalFloatBinary || kind == LocalConstCompareJump;
+             kind == LocalFloatBinary || kind == LocalConstCompareJump || kind == LocalTextCompareJump;
    }
+
+   // The jumps of the shared translation, and the text comparison's branch.
+   static bool jumps(Kind kind) { return Translation::jumps(kind) || kind == LocalTextCompareJump; }
+   static bool jumps(const Instruction& instruction) { return jumps(instruction.kind); }
 
    // What the shared translation asks of the function code.
    std::vector<Instruction>& code() { return mFunction->code; }
@@ -550,6 +560,8 @@ private:
          return translateField(ip, made);
       if (opcodeFollowing(ip + 3) == OP_LOAD_VAR_STRING)
       {
+         if (opcodeFollowing(ip + 4) == OP_STRING_ADVANCE_NUL)
+            return translateTextComparison(ip, made);
          if (opcodeFollowing(ip + 4) == OP_PUSH_ARG)
          {
             // The variable must be there when the argument is taken.
@@ -559,14 +571,42 @@ private:
             mLocalArguments.push_back(PendingRead{ip, made.local});
             return 5;
          }
-         if (opcodeFollowing(ip + 4) != OP_RETURN_STRING)
-            return 0;
          made.kind = ReturnLocal;
-         add(made, ip);
-         return 5;
+         const U32 size = localReturnSize(ip + 4);
+         if (size)
+            add(made, ip);
+         return size ? 4 + size : 0;
       }
       const U32 size = translateUse(ip, ip + 3, opcodeFollowing(ip + 3), made);
       return size ? size + 3 : 0;
+   }
+
+   /// `%v $= "text"` at 'ip' with the branch on it: the local's text compared with the constant
+   /// where both stand. A local the selection would make is left to the interpreter.
+   U32 translateTextComparison(U32 ip, Instruction made)
+   {
+      if (made.creates || !follows(ip + 5, OP_LOAD_STRING_CONST) || !follows(ip + 7, OP_STRING_COMPARE))
+         return 0;
+      made.text = mBlock->functionStrings + mReader.word(ip + 6);
+      return addCompareJump(made, LocalTextCompareJump, ip, ip + 8);
+   }
+
+   /// The words after the load of a local's text at 'ip' that return that text: its RETURN_STRING,
+   /// which may be where the other branch of `%c ? %a : %b` jumps to, or a JUMP to such a
+   /// RETURN_STRING (the first branch). 0 when neither follows. A jump to a RETURN_STRING taken into
+   /// a return here that is not itself such a JUMP finds no instruction there and leaves the function
+   /// to the interpreter.
+   U32 localReturnSize(U32 ip) const
+   {
+      if (ip < mEnd && mReader.opcodeAt(ip) == OP_RETURN_STRING)
+         return 1;
+      if (!follows(ip, OP_JUMP))
+         return 0;
+      const U32 target = mReader.word(ip + 1);
+      return target >= mStart && target < mEnd && mStarts[target - mStart] &&
+                     mReader.opcodeAt(target) == OP_RETURN_STRING
+                 ? 2
+                 : 0;
    }
 
    /// A constant text returned or passed: a whole number that reads back as its text is handed on
@@ -1507,6 +1547,23 @@ Result localResult(const Dictionary::Entry* local)
    return Result::ofText(local->textValue());
 }
 
+/// Whether the local's text, as its load would write it, is 'text' but for the case of letters (the
+/// comparison STRING_COMPARE makes). Out of the running loop, which keeps its registers.
+__attribute__((noinline)) bool localTextIs(const Dictionary::Entry* local, const char* text)
+{
+   if (local->type == Dictionary::Entry::TypeInternalString)
+      return textsEqualNoCase(local->textBuffer, text);
+   // A number's text as the load writes it.
+   char buffer[ScriptNumbers::TextSize];
+   if (local->type == Dictionary::Entry::TypeInternalInt)
+      ScriptNumbers::formatInt(buffer, S32(local->ival));
+   else if (local->type == Dictionary::Entry::TypeInternalFloat)
+      ScriptNumbers::formatFloat(buffer, F64(local->fval), Dictionary::Entry::TextPrecision);
+   else
+      return textsEqualNoCase(local->textValue(), text);
+   return textsEqualNoCase(buffer, text);
+}
+
 /// STRING_TO_FLOAT and STRING_TO_INT of a result that is not a whole number.
 __attribute__((noinline)) F64 resultAsFloat(const Result& result)
 {
@@ -1828,6 +1885,7 @@ Result execute(Function* root, Dictionary::Entry* frame, U32 intTop, U32 floatTo
        FLOAT_OPERATIONS(HANDLER_ADDRESS, LocalFloatBinary)
        FLOAT_COMPARISONS(HANDLER_ADDRESS, LocalConstCompareJump)
        FLOAT_COMPARISONS(HANDLER_ADDRESS, FloatCompareJump)
+       &&LocalTextCompareJump,
        &&CallFunction, &&FieldFloat, &&FieldInt, &&FieldSetFloat, &&FieldSetInt,
        &&FieldStoreFloat, &&FieldStoreInt, &&FieldSetText,
        &&ReturnFloat, &&ReturnInt, &&ReturnLocal, &&ReturnEmpty,
@@ -1916,6 +1974,9 @@ LoadFloat:
    FLOAT_OPERATIONS(LOCAL_FLOAT_BINARY, LocalFloatBinary)
    FLOAT_COMPARISONS(LOCAL_CONST_COMPARE_JUMP, LocalConstCompareJump)
    FLOAT_COMPARISONS(FLOAT_COMPARE_JUMP, FloatCompareJump)
+LocalTextCompareJump:
+   SELECT_LOCAL;
+   JUMP_IF(localTextIs(local, at->text) == at->jumpWhen);
 
 CallFunction:
 {

@@ -2,17 +2,18 @@
 
 // Whole numeric functions run on an internal code of their own. A script function qualifies when
 // its whole body does number work on its parameters and locals only (constants, local loads and
-// stores, number arithmetic, comparisons, conversions and jumps) and on the fields of objects its
+// stores, number arithmetic, comparisons, conversions and jumps, and a local's text compared with a
+// constant text as `$=` and the cases of a switch$ compare) and on the fields of objects its
 // parameters name (number reads and stores, the return of a field's text), returns a number, a
-// local's text or nothing, and calls only plain functions, methods of those objects or Parent::
-// with arguments made from numbers, locals or the results of other such calls. Its words are
-// translated once per code block. A call of such a function from the interpreter runs it, and
-// every function it calls, on that code: frames are flat arrays of variable entries, and calls
-// between such functions go from one function's code straight to the other's. Nothing inside such
-// a run can run script or native code (a run whose objects have static fields, change logging or
-// methods routed elsewhere is refused), so the functions and objects it reaches are resolved when
-// it starts; what the run leaves (texts, fields, results, messages) is what the interpreter
-// leaves. The compiled words are never rewritten.
+// local's text (also the one `%c ? %a : %b` chooses) or nothing, and calls only plain functions,
+// methods of those objects or Parent:: with arguments made from numbers, locals or the results of
+// other such calls. Its words are translated once per code block. A call of such a function from
+// the interpreter runs it, and every function it calls, on that code: frames are flat arrays of
+// variable entries, and calls between such functions go from one function's code straight to the
+// other's. Nothing inside such a run can run script or native code (a run whose objects have static
+// fields, change logging or methods routed elsewhere is refused), so the functions and objects it
+// reaches are resolved when it starts; what the run leaves (texts, fields, results, messages) is
+// what the interpreter leaves. The compiled words are never rewritten.
 
 #include "platform/types.h"
 

@@ -233,6 +233,8 @@ bool SimObjectStepGuard::keepsUntilDone(SimObject* object)
       if (guard->mObject == object)
       {
          guard->mFreeWhenDone = true;
+         if (guard->mKeptDeletionCount)
+            ++*guard->mKeptDeletionCount;
          return true;
       }
    return false;

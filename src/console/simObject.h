@@ -308,6 +308,10 @@ public:
    /// A walk over many objects keeps one guard: keep() before each object's step, release() after
    /// it, which frees the object if it was deleted in its step (as the guard's end would).
    void keep(SimObject* object) { mObject = object; }
+   /// A walk that watches a count of its own changes after each step can have the guard raise
+   /// that count when it takes over the freeing of its object: one compare then tells the walk
+   /// both, and release() is needed only when the count moved.
+   void raiseOnKeptDeletion(U32* count) { mKeptDeletionCount = count; }
    void release()
    {
       if (mFreeWhenDone)
@@ -319,6 +323,7 @@ private:
 
    SimObject* mObject;
    SimObjectStepGuard* mOuter;
+   U32* mKeptDeletionCount = nullptr;
    bool mFreeWhenDone = false;
    static SimObjectStepGuard* smInnermost;
 };

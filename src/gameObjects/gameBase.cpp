@@ -45,7 +45,7 @@ GameBase::GameBase()
    addNetFlags(Ghostable);
    mTypeMask |= GameBaseObjectType;
    mDefaultTypeMask = mTypeMask;
-   mGameObject = true;
+   markGameObject();
 }
 
 GameBase::~GameBase()

@@ -61,33 +61,45 @@ bool isDeleted(ProcessObject* object)
 //
 // A walk that starts on an unchanged ring takes each successor from the order remembered by the
 // last walk and goes on in the ring the moment a step changes it; an outermost walk of a changed
-// ring remembers the order it finds when nothing changes the ring while it runs.
+// ring remembers the order it finds when nothing changes the ring while it runs. The ring's change
+// count tells a walk over a known order all it must know after a step: the guard raises it when
+// the step deleted its object, and a walk that ends inside another raises it so that the outer
+// walk ends there too.
+template<class Step> ProcessObject* ProcessList::walkRememberedOrder(Step& step)
+{
+   // Its own function with its own guard: the loop's few values then all stay in registers.
+   ProcessObject* const head = &mHead;
+   const U32 changes = linkChanges;
+   SimObjectStepGuard guard(nullptr);
+   guard.raiseOnKeptDeletion(&linkChanges);
+   ProcessObject* const* order = mOrder.data();
+   for (ProcessObject* object = *order; object != head; order++)
+   {
+      ProcessObject* const next = order[1];
+      walkNext = next;
+      guard.keep(object->simObject());
+      step(object);
+      if (linkChanges != changes) [[unlikely]]
+      {
+         guard.release();
+         return walkNext;
+      }
+      object = next;
+   }
+   return head;
+}
+
 template<class Step> void ProcessList::walkObjects(Step&& step)
 {
    ProcessObject* const head = &mHead;
    const U32 changes = linkChanges;
    SimObjectStepGuard guard(nullptr);
+   guard.raiseOnKeptDeletion(&linkChanges);
    ProcessObject* object = head->nextInList();
    bool remember = false;
    mWalkDepth++;
    if (mOrderKnown && mOrderChanges == changes)
-   {
-      ProcessObject* const* order = mOrder.data();
-      for (object = *order; object != head; object = *order)
-      {
-         ProcessObject* const next = order[1];
-         walkNext = next;
-         guard.keep(object->simObject());
-         step(object);
-         guard.release();
-         if (linkChanges != changes || walkNext != next) [[unlikely]]
-         {
-            object = walkNext;
-            break;
-         }
-         order++;
-      }
-   }
+      object = walkRememberedOrder(step);
    else if (mWalkDepth == 1)
    {
       remember = true;
@@ -120,7 +132,8 @@ template<class Step> void ProcessList::walkObjects(Step&& step)
             break;
       }
    }
-   mWalkDepth--;
+   if (--mWalkDepth != 0)
+      linkChanges++;
    if (remember && object == head && linkChanges == changes)
    {
       mOrder.push_back(head);
@@ -360,8 +373,8 @@ namespace
       moveList->consumeMoves(stepped);
 }
 
-/// The server's step of one object: a controlled object steps with its moves, others with none.
-inline void stepServerObject(ProcessObject* object)
+/// The server's step of a game object or of one that does not tick.
+[[gnu::noinline]] void stepServerObjectChecked(ProcessObject* object)
 {
    if (object->isGameObject())
       if (GameConnection* connection = controllingConnectionOf(object)) [[unlikely]]
@@ -369,8 +382,18 @@ inline void stepServerObject(ProcessObject* object)
          tickControlledObject(object, connection);
          return;
       }
-   if (object->isTicking()) [[likely]]
+   if (object->isTicking())
       object->tickStep(nullptr);
+}
+
+/// The server's step of one object: a controlled object steps with its moves, others with none.
+/// Objects that are no game objects need only their ticking flag.
+inline void stepServerObject(ProcessObject* object)
+{
+   if (object->ticksWithoutMoves()) [[likely]]
+      object->tickStep(nullptr);
+   else
+      stepServerObjectChecked(object);
 }
 } // namespace
 
@@ -416,11 +439,12 @@ bool StdClientProcessList::advanceMs(U32 ms)
    // Walked as a tick walks: an object that leaves the list (its own or another's doing, such as
    // an emitter an owner lets go) moves the walk on to its successor, and one deleted while it
    // steps is freed after its step.
-   walkObjects([this](ProcessObject* object)
-               {
-                  if (object->isTicking())
-                     object->interpolateStep(mInterpolationDelta);
-               });
+   walkObjects(
+       [this](ProcessObject* object)
+       {
+          if (object->isTicking())
+             object->interpolateStep(mInterpolationDelta);
+       });
    const F32 seconds = F32(ms) / 1000.0f;
    // The camera effects step before the objects' frame work, which reads their transform.
    CameraFXManager::get().update(seconds);
@@ -472,9 +496,9 @@ namespace
    moveList->consumeMoves(1);
 }
 
-/// The client's step of one object: the control object with the tick's move, others with none.
-/// Only game objects have a controlling connection.
-inline void stepClientObject(ProcessObject* object)
+/// The client's step of a game object or of one that does not tick. Only game objects have a
+/// controlling connection.
+[[gnu::noinline]] void stepClientObjectChecked(ProcessObject* object)
 {
    if (object->isGameObject())
       if (GameConnection* connection = controllingConnectionOf(object))
@@ -484,6 +508,15 @@ inline void stepClientObject(ProcessObject* object)
       }
    if (object->isTicking())
       object->tickStep(nullptr);
+}
+
+/// The client's step of one object: the control object with the tick's move, others with none.
+inline void stepClientObject(ProcessObject* object)
+{
+   if (object->ticksWithoutMoves()) [[likely]]
+      object->tickStep(nullptr);
+   else
+      stepClientObjectChecked(object);
 }
 } // namespace
 

@@ -83,6 +83,9 @@ protected:
    /// Calls 'step' on each object in ring order as a tick walks, keeping each through its step
    /// (defined and used in processList.cpp).
    template<class Step> void walkObjects(Step&& step);
+   /// The part of a walk over the order the last walk found, up to its end (the head) or to the
+   /// first step that changed the ring: then the object to step next, or null after a nested walk.
+   template<class Step> [[gnu::noinline]] ProcessObject* walkRememberedOrder(Step& step);
 
    ProcessObject mHead;
    /// Where objects joining the list's end are linked: before the head, or while the list ticks,

@@ -49,7 +49,8 @@ protected:
 class GFXTextureTarget : public GFXTarget
 {
 public:
-   enum RenderSlot
+   // Fixed underlying type: slot numbers past Color0 come from callers as plain integers.
+   enum RenderSlot : S32
    {
       DepthStencil = 0,
       Color0 = 1,

@@ -362,7 +362,7 @@ bool MatInstance::advanceInstance()
 
 const PassStateKey& MatInstance::passStateKey(U32 pass) const
 {
-   static const PassStateKey fallback{String("Default"), 0, 0};
+   static const PassStateKey fallback = PassStateKey::named("Default");
    return mProcessedMaterial ? mProcessedMaterial->stateKey(pass) : fallback;
 }
 

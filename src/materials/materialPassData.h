@@ -114,7 +114,23 @@ struct PassStateKey
    String text;
    U32 shaderId = 0;
    U32 materialId = 0;
+   /// The text's caseHash, kept beside it so that sorting and comparing keys read no text.
+   U32 textHash = 0;
 
-   /// Keys of one pass set-up: the same shader and the same text.
-   bool sameAs(const PassStateKey& other) const { return shaderId == other.shaderId && text == other.text; }
+   void setText(const String& value)
+   {
+      text = value;
+      textHash = value.caseHash();
+   }
+   static PassStateKey named(const char* value)
+   {
+      PassStateKey key;
+      key.setText(String(value));
+      return key;
+   }
+   /// Keys of one pass set-up: the same shader and the same text (texts of other hashes differ).
+   bool sameAs(const PassStateKey& other) const
+   {
+      return shaderId == other.shaderId && textHash == other.textHash && text == other.text;
+   }
 };

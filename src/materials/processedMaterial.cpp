@@ -349,8 +349,8 @@ void ProcessedMaterial::refreshStateKeys(U32 objectId)
       // The shader's address identifies it while the pass holds it.
       key.shaderId = U32(reinterpret_cast<uintptr_t>(mPasses[i]->shader.get()));
       key.materialId = mMaterial->getId();
-      key.text =
-          String::formatted("%u", mMaterial->getId()) + describePass(i) + String::formatted("%u", objectId);
+      key.setText(String::formatted("%u", mMaterial->getId()) + describePass(i) +
+                  String::formatted("%u", objectId));
    }
 }
 
@@ -358,7 +358,7 @@ const PassStateKey& ProcessedMaterial::stateKey(U32 pass) const
 {
    if (pass < mStateKeys.size())
       return mStateKeys[pass];
-   static const PassStateKey fallback{String("Default"), 0, 0};
+   static const PassStateKey fallback = PassStateKey::named("Default");
    return fallback;
 }
 

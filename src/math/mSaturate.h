@@ -20,6 +20,26 @@ inline S32 mSaturateS32(F64 value)
    return S32(value);
 }
 
+/// The value truncated toward zero into U32, saturated; NaN and negative values give 0.
+inline U32 mSaturateU32(F64 value)
+{
+   if (!(value > 0.0))
+      return 0;
+   return value >= 4294967295.0 ? 4294967295u : U32(value);
+}
+
+/// The low byte of the value truncated toward zero, as a cast to a wide integer and a mask give it,
+/// for every finite value however large; NaN and infinities give 0.
+inline U8 mWrapToByte(F64 value)
+{
+   if (!std::isfinite(value))
+      return 0;
+   F64 low = std::fmod(std::trunc(value), 256.0);
+   if (low < 0.0)
+      low += 256.0;
+   return U8(low);
+}
+
 /// The value truncated toward zero into 0..255; NaN gives 0.
 inline U8 mSaturateU8(F64 value)
 {

@@ -186,7 +186,7 @@ void RenderBinManager::requeue(const MainSortElem& element, MatInstance* fallbac
    const MeshRenderInst* inst = static_cast<const MeshRenderInst*>(element.inst);
    MatInstance* own = inst->materialInstance ? inst->materialInstance : fallback;
    MainSortElem next = element;
-   next.key = own->passStateKey(nextPass).text.caseHash();
+   next.key = own->passStateKey(nextPass).textHash;
    mNextList.push_back(next);
 }
 

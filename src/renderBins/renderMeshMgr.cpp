@@ -15,6 +15,8 @@
 #include "renderBins/renderPassManager.h"
 #include "scene/sceneRenderState.h"
 
+#include <cstdio>
+
 IMPLEMENT_CONOBJECT(RenderMeshMgr);
 DefineSimCreateExport(RenderMeshMgr);
 ConsoleDocClass(RenderMeshMgr, "@brief A render bin for mesh rendering.\n\n"
@@ -104,11 +106,12 @@ void RenderMeshMgr::renderElements(SceneRenderState* state)
       while (b < mCurrentList.size())
       {
          MeshRenderInst* first = static_cast<MeshRenderInst*>(mCurrentList[b].inst);
-         GFXDebugEventScope batchEvent(
-             ColorF(0.0f, 1.0f, 0.0f, 1.0f),
-             String::formatted("%s [%s] PASS %i", first->debugName ? first->debugName : "MESH",
-                               first->debugDetail ? first->debugDetail : "??", S32(pass))
-                 .chars());
+         // Named in place: a batch's marker costs no heap text.
+         char batchName[256];
+         std::snprintf(batchName, sizeof(batchName), "%s [%s] PASS %i",
+                       first->debugName ? first->debugName : "MESH",
+                       first->debugDetail ? first->debugDetail : "??", S32(pass));
+         GFXDebugEventScope batchEvent(ColorF(0.0f, 1.0f, 0.0f, 1.0f), batchName);
          setupSceneData(first, &sceneData);
 
          MatInstance* mat = first->materialInstance;

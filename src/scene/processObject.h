@@ -39,7 +39,7 @@ public:
    ProcessObject& operator=(const ProcessObject&) = delete;
 
    /// Stores the flag; SceneObject also moves the object into or out of the list of its side.
-   virtual void enableTicking(bool on) { mTicking = on; }
+   virtual void enableTicking(bool on) { setTickingFlag(on); }
    /// The connection that controls the object; null here, GameBase answers its own.
    virtual GameConnection* controllingConnection() { return nullptr; }
    /// A checksum of the control state as written for 'connection'; only the low 16 bits are
@@ -70,8 +70,11 @@ public:
    /// The ring the object is linked into, or null.
    ProcessRing* ring() const { return mRing; }
 
-   bool isTicking() const { return mTicking; }
-   bool isGameObject() const { return mGameObject; }
+   bool isTicking() const { return (mStepFlags & TickingFlag) != 0; }
+   bool isGameObject() const { return (mStepFlags & GameObjectFlag) != 0; }
+   /// Ticking and no game object: a list steps it with no move and asks nothing else of it. One
+   /// compare, as a list's walk makes it for every object.
+   bool ticksWithoutMoves() const { return mStepFlags == TickingFlag; }
    U32 orderGUID() const { return mOrderGUID; }
    void setOrderGUID(U32 guid) { mOrderGUID = guid; }
    U32 orderTag() const { return mOrderTag; }
@@ -86,12 +89,16 @@ public:
    static void spliceRing(ProcessObject* from, ProcessObject* to);
 
 protected:
-   bool mTicking = false;
+   void setTickingFlag(bool on) { mStepFlags = on ? mStepFlags | TickingFlag : mStepFlags & ~TickingFlag; }
    /// Set by GameBase: only then does a list reach the game object behind it.
-   bool mGameObject = false;
+   void markGameObject() { mStepFlags |= GameObjectFlag; }
    SimObject* mSimObject = nullptr;
 
 private:
+   static const U8 TickingFlag = 1;
+   static const U8 GameObjectFlag = 2;
+   /// The ticking and game-object flags, side by side so that a walk tests both at once.
+   U8 mStepFlags = 0;
    ProcessObject* mProcessNext = this;
    ProcessObject* mProcessPrevious = this;
    ProcessRing* mRing = nullptr;

@@ -188,7 +188,8 @@ void SceneObject::setObjectFlagBit0(bool on)
       mObjectFlags |= RenderEnabledFlag;
    else
       mObjectFlags &= ~U32(RenderEnabledFlag);
-   if (needsShadowRegistration())
+   // Asked only when the registration would change: the question walks the object's materials.
+   if (on != mShadowRegistered && needsShadowRegistration())
       registerForShadows(on);
    markDirtyBits(FlagMask);
 }
@@ -218,7 +219,9 @@ void SceneObject::refreshRenderWorldToObj() const
    mRenderWorldToObjStale = false;
 }
 
-void SceneObject::setTransform(const MatrixF& matrix)
+// Flattened: every moving object sets its transform at least once a frame, and the bounds are
+// worked out in line rather than in a call.
+__attribute__((flatten)) void SceneObject::setTransform(const MatrixF& matrix)
 {
    mObjToWorld = matrix;
    mWorldToObjStale = true;
@@ -600,12 +603,12 @@ void SceneObject::setTickingHook(TickingHook hook)
 
 void SceneObject::enableTicking(bool on)
 {
-   if (on == mTicking)
+   if (on == isTicking())
       return;
    unlinkFromList();
    if (on && gTickingHook)
       gTickingHook(this);
-   mTicking = on;
+   setTickingFlag(on);
 }
 
 void SceneObject::tickAfter(ProcessObject* object)

@@ -16,7 +16,8 @@ enum SFXStatus
    SFXStatusTransition = 5,
 };
 
-enum SFXDistanceModel
+/// Fixed underlying type: levels and scripts hand in any number, and devices ignore unknown ones.
+enum SFXDistanceModel : S32
 {
    SFXDistanceModelLinear = 0,
    SFXDistanceModelLogarithmic = 1,

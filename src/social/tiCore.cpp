@@ -17,6 +17,15 @@ namespace
 {
 typedef std::lock_guard<std::recursive_mutex> ServerLock;
 
+/// A copy of a text with a representation of its own. Strings share their text by a count that is
+/// not atomic, so no String that another thread copies or drops (a server's fields, which the
+/// read thread reads and writes under the lock; details crossing to the connect worker) is ever
+/// handed out shared.
+String ownText(const String& text)
+{
+   return String(text.chars(), text.byteLength());
+}
+
 /// The tag line that ends the version reply.
 const char* const VersionTag = "- TinyIRC, the small IRC library: http://tinyirc.example.org/";
 /// Parameters a message keeps after its command word.
@@ -481,7 +490,7 @@ String Server::getISupport(const char* name)
    ServerLock lock(mLock);
    for (const ISupport& entry : mISupport)
       if (strcasecmp(entry.name.chars(), name) == 0)
-         return entry.value;
+         return ownText(entry.value);
    return String();
 }
 
@@ -544,7 +553,7 @@ void Server::addChanUserMode(char mode, char prefix)
    String Server::getter()                                                                                   \
    {                                                                                                         \
       ServerLock lock(mLock);                                                                                \
-      return member;                                                                                         \
+      return ownText(member);                                                                                \
    }                                                                                                         \
    void Server::setter(const char* text)                                                                     \
    {                                                                                                         \
@@ -561,7 +570,7 @@ SERVER_TEXT_FIELD(getIRCdName, setIRCdName, mIRCdName)
 String Server::getServerAddr()
 {
    ServerLock lock(mLock);
-   return mAddress;
+   return ownText(mAddress);
 }
 
 bool Server::isConnected()
@@ -600,13 +609,7 @@ void Server::releaseConnection()
    mConnection = nullptr;
 }
 
-// Strings share their text by a count that is not atomic: details that cross between the main
-// thread and the connect worker are copied into text of their own, never shared.
-static String ownText(const String& text)
-{
-   return String(text.chars(), text.byteLength());
-}
-
+// Details that cross between the main thread and the connect worker are text of their own.
 static ConnectDetails ownCopy(const ConnectDetails& details)
 {
    ConnectDetails copy;

@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "gfx/util/triangleOrder.h"
+#include "math/mSaturate.h"
 #include "ts/tsDtsStreams.h"
 #include "ts/tsShape.h"
 #include "ts/tsSkinMesh.h"
@@ -506,7 +507,8 @@ void TSMesh::writeBaseRecord(TSDtsWriter& writer)
    writer.writeF32(center.x);
    writer.writeF32(center.y);
    writer.writeF32(center.z);
-   writer.writeS32(S32(radius));
+   // The file keeps the radius as an integer: one too large for it is stored as the largest.
+   writer.writeS32(mSaturateS32(radius));
 
    if (version >= 27 && vertexSize != 0)
    {

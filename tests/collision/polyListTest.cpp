@@ -38,6 +38,46 @@ TEST(PolyList, InsertBoxGivesOutwardFacePlanes)
    }
 }
 
+TEST(PolyList, PointsMapThroughTheBaseTheTransformAndTheScale)
+{
+   // Each row is given to one list in turn: a base set back to the identity must stop applying.
+   const MatrixF turned(EulerAnglesF(0.3f, -0.7f, 1.1f), Point3F(4, -2, 7));
+   const MatrixF moved(EulerAnglesF(0, 0, 0), Point3F(-3, 5, 1));
+   MatrixF shifted;
+   shifted.setPosition(Point3F(10, 0, 0));
+   struct Case
+   {
+      const char* what;
+      MatrixF base;
+      MatrixF transform;
+      Point3F scale;
+   };
+   const Case cases[] = {
+       {"identity base, turned object", MatrixF(), turned, Point3F(1, 1, 1)},
+       {"identity base, scaled object", MatrixF(), moved, Point3F(2, 0.5f, 3)},
+       {"shifted base", shifted, turned, Point3F(1, 2, 1)},
+       {"turned base", turned, moved, Point3F(1, 1, 1)},
+       {"identity base again", MatrixF(), turned, Point3F(0.5f, 1, 2)},
+   };
+   ConcretePolyList list;
+   const Point3F corner(1, -2, 3);
+   for (const Case& c : cases)
+   {
+      list.setBaseMatrix(c.base);
+      list.setObjectTransform(c.transform, c.scale);
+      list.mVertexList.clear();
+      list.appendVertex(corner);
+      MatrixF whole;
+      whole.mul(c.base, c.transform);
+      const Point3F expected = whole.mulP(Point3F(corner.x * c.scale.x, corner.y * c.scale.y, corner.z * c.scale.z));
+      const Point3F& got = list.mVertexList[0];
+      EXPECT_NEAR(got.x, expected.x, 1e-4f) << c.what;
+      EXPECT_NEAR(got.y, expected.y, 1e-4f) << c.what;
+      EXPECT_NEAR(got.z, expected.z, 1e-4f) << c.what;
+      EXPECT_EQ(list.objectTransform(), c.transform) << c.what;
+   }
+}
+
 TEST(PolyList, WeldingKeepsTheFirstOfNearPoints)
 {
    VertexPolyList list;
@@ -272,6 +312,54 @@ TEST(ClippedPolyList, RandomConvexPolygonsAgreeWithAnIndependentClip)
       kept++;
    }
    EXPECT_GT(kept, 100u);
+}
+
+namespace
+{
+/// Opens the outside mask of a clipped list to the test.
+class MaskedList : public ClippedPolyList
+{
+public:
+   using ClippedPolyList::outsideMask;
+};
+} // namespace
+
+TEST(ClippedPolyList, OutsideMasksHoldOneBitPerPlaneInFront)
+{
+   // Plane counts around the groups of four and past the 32 that count, from several first planes;
+   // the expected bits come from each plane's own distance.
+   MRandomLCG random(77);
+   auto uniform = [&](F32 lo, F32 hi) { return lo + (hi - lo) * random.randomUnit(); };
+   for (U32 planeCount : {0u, 1u, 3u, 4u, 5u, 6u, 8u, 9u, 31u, 32u, 33u, 40u})
+   {
+      MaskedList list;
+      for (U32 i = 0; i < planeCount; i++)
+      {
+         Point3F normal(uniform(-1, 1), uniform(-1, 1), uniform(-1, 1));
+         if (normal.lenSquared() < 0.01f)
+            normal.set(0, 0, 1);
+         normal.normalize();
+         list.mClipPlanes.push_back(PlaneF(normal, uniform(-0.5f, 0.5f)));
+      }
+      for (U32 round = 0; round < 50; round++)
+      {
+         const Point3F point(uniform(-1, 1), uniform(-1, 1), uniform(-1, 1));
+         for (U32 first : {0u, 1u, 2u, 5u})
+         {
+            U32 expected = 0;
+            for (U32 i = first; i < planeCount && i < 32; i++)
+               if (list.mClipPlanes[i].distToPlane(point) > 0.0f)
+                  expected |= 1u << i;
+            ASSERT_EQ(list.outsideMask(point, first), expected)
+                << planeCount << " planes from " << first << ", round " << round;
+         }
+      }
+   }
+   // A point on a plane is not in front of it: z = 2 against the planes z = 0 .. 5.
+   MaskedList list;
+   for (U32 i = 0; i < 6; i++)
+      list.mClipPlanes.push_back(PlaneF(0, 0, 1, -F32(i)));
+   EXPECT_EQ(list.outsideMask(Point3F(0, 0, 2)), 0x3u);
 }
 
 TEST(ClippedPolyList, FacingFansAndDroppedPolygons)

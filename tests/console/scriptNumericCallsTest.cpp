@@ -233,6 +233,50 @@ TEST_F(ScriptNumericCallsTest, NumbersPassedAndReturnedReadAsTheirTexts)
    });
 }
 
+TEST_F(ScriptNumericCallsTest, TextComparisonsAndReturnedLocalTextsMatchTheInterpreter)
+{
+   expectSameOutcome({
+       // A switch$ dispatcher: cases in either letter case, a text no case names, the empty text
+       // and a number compared as its text.
+       {"function ncOp(%op, %a, %b)"
+        "{ switch$ (%op) { case \"add\": return %a + %b; case \"MUL\": return (%a * %b) % 7;"
+        " case \"min\": return %a < %b ? %a : %b; case \"5\": return 55; default: return -1; } }",
+        "echo(ncOp(\"add\", 2, 3) SPC ncOp(\"Mul\", 4, 5) SPC ncOp(\"MIN\", 7, 4) SPC ncOp(\"min\", 1, 9));"
+        "echo(ncOp(\"sub\", 1, 1) SPC ncOp(\"\", 1, 1) SPC ncOp(5, 1, 1) SPC ncOp(2 + 3, 1, 1) SPC "
+        "ncOp(\"5.0\", 1, 1) SPC ncOp(\"adds\", 1, 1) SPC ncOp(\"ad\", 1, 1));"
+        "return ncOp(\"min\", \"b\", \"a\");"},
+       // `$=` branching either way, on locals holding whole numbers, floats and texts.
+       {"function ncIs(%x, %t) { if (%x $= \"2.5\") return 1; if (%t $= \"yes\") return 2; return 0; }"
+        "function ncNot(%x) { %y = %x * 2; if (!(%y $= \"5\")) return %y; return \"five\"; }",
+        "echo(ncIs(2.5, 0) SPC ncIs(\"2.50\", \"YES\") SPC ncIs(5 / 2, \"no\") SPC ncIs(\"\", \"yes\"));"
+        "echo(ncNot(2.5) SPC ncNot(3) SPC ncNot(\"x\"));"},
+       // `%c ? %a : %b` returns the text of the local chosen, as it stands.
+       {"function ncPick(%c, %a, %b) { return %c ? %a : %b; }"
+        "function ncPickTwice(%c, %a) { %r = ncPick(%c, %a, 7); return %r + 1; }",
+        "echo(ncPick(1, \"first\", \"second\") SPC ncPick(0, \"first\", \"second\") SPC ncPick(1, 2.50, 3));"
+        "echo(ncPick(\"\", 1, 1.5) SPC ncPickTwice(1, 4) SPC ncPickTwice(0, 4));"
+        "return ncPick(0, 1, \"last\");"},
+       // Comparisons and returns the internal code does not take stay with the interpreter.
+       {"function ncNotEq(%x) { if (%x !$= \"a\") return 1; return 0; }"
+        "function ncPickConst(%c, %a) { return %c ? %a : \"none\"; }"
+        "function ncPickSum(%c, %a) { return %c ? %a : %a + 1; }"
+        "function ncConstFirst(%x) { if (\"a\" $= %x) return 1; return 0; }",
+        "echo(ncNotEq(\"a\") SPC ncNotEq(\"b\") SPC ncPickConst(0, 1) SPC ncPickSum(0, 1) SPC ncConstFirst(\"A\"));",
+        false},
+   });
+}
+
+TEST_F(ScriptNumericCallsTest, AnArmedBreakpointOnACaseKeepsTheDispatcherOnTheInterpreter)
+{
+   expectArmedBreakpointKeepsRunsOut("nccase.cs",
+                                     "function ncKind(%k) { switch$ (%k) {\n"
+                                     "   case \"a\": return 1;\n"
+                                     "   case \"b\":\n"
+                                     "      return 2;\n"
+                                     "   default: return 3; } }\n",
+                                     "return ncKind(\"B\");", "2", "return ncKind(\"c\");");
+}
+
 TEST_F(ScriptNumericCallsTest, FunctionsThatDoNotQualifyRunAsBefore)
 {
    eval("$Con::warnUndefinedVariables = true;");
@@ -250,6 +294,9 @@ TEST_F(ScriptNumericCallsTest, FunctionsThatDoNotQualifyRunAsBefore)
         "function ncGlobal(%x) { return %x + $ncGlobalValue; }"
         "function ncMissing(%x) { return ncNotDefinedAnywhere(%x) + 1; }",
         "$ncGlobalValue = 4; echo(ncCallsPrints(2) SPC ncGlobal(1) SPC ncMissing(3));", false},
+       // A local compared as text before it is set.
+       {"function ncUnsetCase(%x) { if (%x) %y = \"a\"; switch$ (%y) { case \"a\": return 1; } return 0; }",
+        "echo(ncUnsetCase(0) SPC ncUnsetCase(1));", false},
    });
 }
 

@@ -50,6 +50,8 @@ inline const char* exportPrototype(const char* bindingName)
 
 /// Calls the method export 'name' of signature Sig on the object with the values as the export
 /// receives them (texts as UTF-16); a missing export fails the test and answers the empty value.
+/// The export is called through its own type, so R, Sig and C must be those of its definition
+/// exactly: an enumeration comes back as the enumeration, not as S32.
 template<class R, class Sig, class C, class... V>
 EngineReturnValueType<R> callMethodExport(const char* name, C* object, V... values)
 {

@@ -488,7 +488,7 @@ TEST_F(SimObjectTest, AWalkReusingOneStepGuardFreesEachDeletedObjectAfterItsOwnS
 {
    // One guard kept across a walk: the first object is deleted in its own step; the second is
    // deleted in a later object's step, after its own ended; the third is deleted while a nested
-   // guard also keeps it.
+   // guard also keeps it. The walk's change count moves only when the walk takes over a freeing.
    gRemoves = gDestroyed = 0;
    SimTestDeleter* first = make<SimTestDeleter>();
    SimTestDeleter* second = make<SimTestDeleter>();
@@ -496,9 +496,12 @@ TEST_F(SimObjectTest, AWalkReusingOneStepGuardFreesEachDeletedObjectAfterItsOwnS
    SimTestDeleter* bystander = make<SimTestDeleter>();
    {
       SimObjectStepGuard walk(nullptr);
+      U32 changes = 0;
+      walk.raiseOnKeptDeletion(&changes);
 
       walk.keep(first);
       first->deleteObject();
+      EXPECT_EQ(changes, 1u);
       EXPECT_EQ(gRemoves, 1) << "unregistered at once";
       EXPECT_EQ(gDestroyed, 0) << "kept through its step";
       EXPECT_EQ(first->value, 7);
@@ -510,6 +513,7 @@ TEST_F(SimObjectTest, AWalkReusingOneStepGuardFreesEachDeletedObjectAfterItsOwnS
       walk.keep(bystander);
       second->deleteObject();
       EXPECT_EQ(gDestroyed, 2) << "an object stepped earlier is not kept by the walk";
+      EXPECT_EQ(changes, 1u);
       walk.release();
       EXPECT_EQ(gDestroyed, 2) << "the object in its step was not deleted";
 
@@ -519,6 +523,7 @@ TEST_F(SimObjectTest, AWalkReusingOneStepGuardFreesEachDeletedObjectAfterItsOwnS
          third->deleteObject();
       }
       EXPECT_EQ(gDestroyed, 2) << "the walk still keeps it";
+      EXPECT_EQ(changes, 2u) << "taken over from the inner guard";
       walk.release();
       EXPECT_EQ(gDestroyed, 3);
       walk.keep(bystander);

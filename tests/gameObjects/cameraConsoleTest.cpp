@@ -23,6 +23,16 @@ template<class R, class... A> EngineReturnValueType<R> callExport(const char* na
    return ConsoleTest::callMethodExport<R, void(A...)>(name, camera, args...);
 }
 
+/// Calls fnCamera_getMode through its own type: it returns the enumeration, whose traits live with
+/// the export.
+Camera::CameraMotionMode callGetMode(Camera* camera)
+{
+   typedef Camera::CameraMotionMode (*GetMode)(EngineArgRecord<Camera*>);
+   const EngineFunctionInfo* info = ConsoleTest::findExport("fnCamera_getMode");
+   EXPECT_NE(info, nullptr);
+   return info ? GetMode(info->address())(EngineArgRecord<Camera*>{camera}) : Camera::CameraMotionMode{};
+}
+
 class CameraConsoleTest : public CameraFixture
 {
 };
@@ -39,7 +49,7 @@ TEST_F(CameraConsoleTest, EveryExportWaitsForTheEngine)
    } exports[] = {
        {"autoFitRadius", [](Camera* c) { callExport<void>("fnCamera_autoFitRadius", c, 5.0f); }},
        {"getAngularVelocity", [](Camera* c) { callExport<Point3F>("fnCamera_getAngularVelocity", c); }},
-       {"getMode", [](Camera* c) { EXPECT_EQ(callExport<S32>("fnCamera_getMode", c), 0); }},
+       {"getMode", [](Camera* c) { EXPECT_EQ(callGetMode(c), 0); }},
        {"getOffset", [](Camera* c) { callExport<Point3F>("fnCamera_getOffset", c); }},
        {"getPosition",
         [](Camera* c) { EXPECT_EQ(callExport<Point3F>("fnCamera_getPosition", c), Point3F(0, 0, 0)); }},
@@ -88,9 +98,9 @@ TEST_F(CameraConsoleTest, EveryExportWaitsForTheEngine)
 
    {
       ConsoleTest::EngineInitializedScope started;
-      EXPECT_EQ(callExport<S32>("fnCamera_getMode", camera), Camera::FlyMode);
+      EXPECT_EQ(callGetMode(camera), Camera::FlyMode);
       callExport<void>("fnCamera_setOrbitPoint", camera, orbit, 1.0f, 5.0f, 2.0f, p, false);
-      EXPECT_EQ(callExport<S32>("fnCamera_getMode", camera), Camera::OrbitPointMode);
+      EXPECT_EQ(callGetMode(camera), Camera::OrbitPointMode);
       EXPECT_EQ(callExport<Point3F>("fnCamera_getPosition", camera), Point3F(4, 5, 6));
       EXPECT_EQ(callExport<Point3F>("fnCamera_getOffset", camera), p);
    }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -249,10 +250,21 @@ TEST_F(ProcessListTest, EveryTickFollowsTheRingAsItStandsThen)
        {"nothing changed again", [] {}},
        {"an object left", [&] { b->unlinkFromList(); }},
        {"it came back at the end", [&] { b->linkBefore(mList.head()); }},
-       {"two swapped places", [&] { a->unlinkFromList(); a->linkAfter(mList.head()); }},
+       {"two swapped places",
+        [&]
+        {
+           a->unlinkFromList();
+           a->linkAfter(mList.head());
+        }},
        {"a newcomer at the front", [&] { add("e"); }},
        {"an object destroyed", [&] { mProbes.pop_back(); }},
-       {"a reordering", [&] { mList.needsReorder = true; d->setOrderGUID(1); c->setOrderGUID(2); }},
+       {"a reordering",
+        [&]
+        {
+           mList.needsReorder = true;
+           d->setOrderGUID(1);
+           c->setOrderGUID(2);
+        }},
        {"nothing changed after it", [] {}},
    };
    for (const auto& step : cases)
@@ -348,7 +360,7 @@ public:
    Stepper(std::string name, std::vector<std::string>* log) : name(std::move(name)), log(log)
    {
       mSimObject = this;
-      mTicking = true;
+      setTickingFlag(true);
    }
    ~Stepper() override { gStepperDestroyed++; }
    void tickStep(const Move* move) override
@@ -426,4 +438,58 @@ TEST_F(ProcessListDeletionTest, ObjectsDeletedInATickAreFreedOnceAndTheWalkGoesO
    b->deleteObject();
    EXPECT_EQ(gStepperDestroyed, 5);
    EXPECT_TRUE(mList.isEmpty());
+}
+
+TEST_F(ProcessListDeletionTest, DeletionsInATickOverARememberedOrderEndThatOrderAtOnce)
+{
+   // A tick of an unchanged ring walks the order the tick before found. A deletion in one of its
+   // steps must end that order there: the deleted objects are freed once (one deleting itself
+   // after its step), skipped when not stepped yet, and the walk goes on in the ring as it stands.
+   // The ring steps d, c, b, a (positions 0..3).
+   const struct
+   {
+      const char* what;
+      int deleter;
+      std::vector<int> deleted;
+      std::vector<std::string> tick, after;
+   } cases[] = {
+       {"itself", 0, {0}, {"d", "c", "b", "a"}, {"c", "b", "a"}},
+       {"itself, last in the ring", 3, {3}, {"d", "c", "b", "a"}, {"d", "c", "b"}},
+       {"the object to step next", 0, {1}, {"d", "b", "a"}, {"d", "b", "a"}},
+       {"an object stepped before", 2, {0}, {"d", "c", "b", "a"}, {"c", "b", "a"}},
+       {"itself and the object to step next", 1, {1, 2}, {"d", "c", "a"}, {"d", "a"}},
+   };
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.what);
+      std::vector<Stepper*> ring;
+      for (const char* name : {"a", "b", "c", "d"})
+         ring.insert(ring.begin(), add(name));
+      tickOnce();
+      ASSERT_EQ(tickOnce(), (std::vector<std::string>{"d", "c", "b", "a"}));
+      gStepperDestroyed = 0;
+      int freedInStep = -1;
+      bool fired = false;
+      ring[c.deleter]->onStep = [&]
+      {
+         if (fired)
+            return;
+         fired = true;
+         for (int index : c.deleted)
+            ring[index]->deleteObject();
+         freedInStep = gStepperDestroyed;
+      };
+      EXPECT_EQ(tickOnce(), c.tick);
+      const bool deletesItself = std::find(c.deleted.begin(), c.deleted.end(), c.deleter) != c.deleted.end();
+      EXPECT_EQ(freedInStep, int(c.deleted.size()) - int(deletesItself))
+          << "only itself waits for its step's end";
+      EXPECT_EQ(gStepperDestroyed, int(c.deleted.size()));
+      EXPECT_EQ(tickOnce(), c.after);
+      EXPECT_EQ(tickOnce(), c.after) << "the ring's new order, remembered";
+      EXPECT_EQ(gStepperDestroyed, int(c.deleted.size()));
+      for (int index = 0; index < 4; index++)
+         if (std::find(c.deleted.begin(), c.deleted.end(), index) == c.deleted.end())
+            ring[index]->deleteObject();
+      EXPECT_TRUE(mList.isEmpty());
+   }
 }

@@ -213,3 +213,63 @@ TEST_F(SceneObjectTest, AnObjectShownAgainLeavesTheSceneWithTheSim)
    if (ownManager)
       SceneManager::destroyGlobal();
 }
+
+namespace
+{
+/// A scene object that casts shadows when told to and counts how often it was asked.
+class ShadowAskingObject : public SceneObject
+{
+public:
+   bool casts = false;
+   mutable int asked = 0;
+   bool needsShadowRegistration() const override
+   {
+      asked++;
+      return casts;
+   }
+};
+
+int gShadowAdds = 0;
+int gShadowRemoves = 0;
+} // namespace
+
+// Showing and hiding an object (pooled prefab instances do it every frame) registers a caster with
+// the shadow list once and takes it off once; the object's materials are asked only when the
+// registration could change.
+TEST(SceneObjectShadowTest, ShowingAndHidingRegisterACasterOnce)
+{
+   SceneObject::ShadowCasterHooks hooks;
+   hooks.add = [](SceneObject*) { gShadowAdds++; };
+   hooks.remove = [](SceneObject*) { gShadowRemoves++; };
+   SceneObject::setShadowCasterHooks(hooks);
+   const struct
+   {
+      bool casts;
+      bool show;
+      bool registered;
+      int adds;
+      int removes;
+      int asked;
+   } steps[] = {
+       {true, true, true, 1, 0, 1},    // shown: registered
+       {true, true, true, 1, 0, 1},    // shown again: nothing to ask or do
+       {true, false, false, 1, 1, 2},  // hidden: taken off
+       {true, false, false, 1, 1, 2},  // hidden again: nothing
+       {false, true, false, 1, 1, 3},  // no longer casting: asked, not registered
+       {false, false, false, 1, 1, 3}, // hidden while not registered: not asked
+   };
+   ShadowAskingObject object;
+   gShadowAdds = gShadowRemoves = 0;
+   int index = 0;
+   for (const auto& step : steps)
+   {
+      object.casts = step.casts;
+      object.setObjectFlagBit0(step.show);
+      EXPECT_EQ(object.isRegisteredForShadows(), step.registered) << "step " << index;
+      EXPECT_EQ(gShadowAdds, step.adds) << "step " << index;
+      EXPECT_EQ(gShadowRemoves, step.removes) << "step " << index;
+      EXPECT_EQ(object.asked, step.asked) << "step " << index;
+      index++;
+   }
+   SceneObject::setShadowCasterHooks(SceneObject::ShadowCasterHooks());
+}

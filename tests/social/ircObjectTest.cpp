@@ -150,6 +150,20 @@ TEST_F(IRCObjectTest, RegistrationSendsNickThenUserAndTracksTheServer)
    EXPECT_NE(var("$irc::defaults"), "0");
 }
 
+TEST_F(IRCObjectTest, TheServersTextsStayWholeWhileTheReadThreadCopiesThem)
+{
+   // A line without a prefix takes the server's name on the read thread while scripts read it on
+   // the main thread: each side must hold a text of its own (run by the thread sanitizer's tree).
+   connectAndRegister();
+   for (int i = 0; i < 200; i++)
+   {
+      server.sendLine("PING :t" + std::to_string(i));
+      ASSERT_EQ(ask("Irc.GetServerName()"), "srv.example") << i;
+   }
+   EXPECT_TRUE(waitForLine("PONG :t199")) << describe();
+   EXPECT_EQ(ask("Irc.GetNickname()"), "n");
+}
+
 TEST_F(IRCObjectTest, ChannelEventsReachScriptHandlersWithTheirFields)
 {
    eval("function onChannel(%e) { $irc::log = $irc::log @ getSubStr(%e.eventName, 12, 20) @ \":\" @ "

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <limits>
 
 namespace
 {
@@ -78,6 +79,32 @@ TEST(DtsFileTest, RoundTripsAsVersion28FieldByField)
    ASSERT_NE(second, nullptr);
    EXPECT_EQ(dumpShape(*second), dumpShape(*back));
    EXPECT_EQ(writeShape(*second), again);
+}
+
+TEST(DtsFileTest, MeshRadiusIsStoredAsTheNearestWholeNumberTheFileHolds)
+{
+   // The file keeps a mesh's radius as a 32-bit integer: radii beyond it keep its nearest end, and
+   // NaN from content keeps 0, instead of wrapping to a radius of the other sign.
+   const struct
+   {
+      F32 radius;
+      F32 readBack;
+   } cases[] = {
+       {1.75f, 1.0f},
+       {3.0e9f, 2147483648.0f},
+       {-3.0e9f, -2147483648.0f},
+       {std::numeric_limits<F32>::infinity(), 2147483648.0f},
+       {std::nanf(""), 0.0f},
+   };
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.radius);
+      auto shape = makeFixtureShape();
+      shape->meshes[0]->radius = c.radius;
+      auto back = readShape(writeShape(*shape));
+      ASSERT_NE(back, nullptr);
+      EXPECT_EQ(back->meshes[0]->radius, c.readBack);
+   }
 }
 
 /// A mesh's vertices and influences as editable vectors, also when they live only in its packed data.

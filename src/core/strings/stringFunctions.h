@@ -37,6 +37,17 @@ bool textEquals(const char* a, const char* b);
 S32 compareTextNoCase(const char* a, const char* b);
 /// As compareTextNoCase, over at most 'count' bytes.
 S32 compareTextNoCaseN(const char* a, const char* b, U32 count);
+/// compareTextNoCase(a, b) == 0, compared inline: for short texts such as case labels.
+inline bool textsEqualNoCase(const char* a, const char* b)
+{
+   for (;; a++, b++)
+   {
+      if (*a != *b && toLowerAscii(*a) != toLowerAscii(*b))
+         return false;
+      if (!*a)
+         return true;
+   }
+}
 bool textStartsWithNoCase(const char* text, const char* prefix);
 bool textEndsWithNoCase(const char* text, const char* suffix);
 /// First position in 'text' where 'needle' occurs, ignoring case; null when absent or when either

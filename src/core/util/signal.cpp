@@ -3,13 +3,15 @@
 void SignalBase::DelegateLink::insertByOrder(DelegateLink* link, F32 order)
 {
    link->mOrder = order;
-   DelegateLink* before = mNext;
-   while (before != this && before->mOrder <= order)
-      before = before->mNext;
-   link->mNext = before;
-   link->mPrev = before->mPrev;
-   before->mPrev->mNext = link;
-   before->mPrev = link;
+   // The ring is kept in order, so the place is after the last link whose order is not greater:
+   // searched from the end, where links of the usual equal orders go at once.
+   DelegateLink* after = mPrev;
+   while (after != this && !(after->mOrder <= order))
+      after = after->mPrev;
+   link->mPrev = after;
+   link->mNext = after->mNext;
+   after->mNext->mPrev = link;
+   after->mNext = link;
 }
 
 void SignalBase::DelegateLink::detach()

@@ -19,6 +19,7 @@
 #include "game/match/wallRenderTables.h"
 #include "game/timeline/cameraCollision.h"
 #include "game/world/gameTerrain.h"
+#include "game/world/wallDebris.h"
 #include "gameObjects/effects/debugRenderHookNode.h"
 #include "gfx/gfxVertexTypes.h"
 #include "gfx/sim/debugDrawer.h"
@@ -184,6 +185,33 @@ MatInstance* kindMaterial(const WallRenderRecord& record, S32 kind)
    }
 }
 
+/// A debris box: eight corners of the unit cube (their normals point along the corners) and the
+/// twelve triangles over them.
+const Point3F kDebrisCorners[8] = {Point3F(-0.5f, -0.5f, -0.5f), Point3F(-0.5f, 0.5f, -0.5f),
+                                   Point3F(0.5f, 0.5f, -0.5f),   Point3F(0.5f, -0.5f, -0.5f),
+                                   Point3F(-0.5f, -0.5f, 0.5f),  Point3F(-0.5f, 0.5f, 0.5f),
+                                   Point3F(0.5f, 0.5f, 0.5f),    Point3F(0.5f, -0.5f, 0.5f)};
+const U16 kDebrisIndices[36] = {0, 1, 2, 0, 3, 2, 5, 4, 7, 5, 7, 6, 0, 5, 1, 0, 4, 5,
+                                1, 5, 2, 2, 5, 6, 2, 6, 3, 3, 6, 7, 3, 7, 0, 0, 7, 4};
+
+/// A turn about an axis by degrees; the identity for an axis of no length or values that are no
+/// numbers (debris records are simulation data).
+MatrixF degreesTurn(const Point3F& axis, F32 degrees)
+{
+   MatrixF turn;
+   const F32 length = axis.len();
+   if (!(length > 0.0f) || !std::isfinite(length) || !std::isfinite(degrees))
+      return turn;
+   AngAxisF(axis * (1.0f / length), degrees * F32(M_PI) / 180.0f).toMatrix(&turn);
+   return turn;
+}
+
+U8 colourByte(F32 channel)
+{
+   const F32 value = channel * 255.0f + 0.5f;
+   return value >= 255.0f ? U8(255) : value > 0.0f ? U8(value) : U8(0);
+}
+
 const char* batchName(S32 kind)
 {
    switch (kind)
@@ -336,8 +364,9 @@ StringTableEntry OstrimEncounterObject::bloodSplatName(U32 variant)
    return names[variant & 3u];
 }
 
-bool OstrimEncounterObject::renderGreeble(SceneRenderState* state, const Point3F& position, const AngAxisF& rotation,
-                                          Point3F& size, S32& materialIndex, StringTableEntry name)
+bool OstrimEncounterObject::renderGreeble(SceneRenderState* state, const Point3F& position,
+                                          const AngAxisF& rotation, Point3F& size, S32& materialIndex,
+                                          StringTableEntry name)
 {
    if (materialIndex == -1)
    {
@@ -381,8 +410,8 @@ bool OstrimEncounterObject::renderGreeble(SceneRenderState* state, const Point3F
       }
    const Point3F d = position - state->getCameraPosition();
    const F32 distance = (d.x * d.x <= 1e-4f && d.y * d.y <= 1e-4f && d.z * d.z <= 1e-4f) ? 0.0f : d.len();
-   submitGreebleCube(state, mGreebleMaterials[U32(materialIndex)], mCubeVertices, mCubeIndices, placement, distance,
-                     getWorldSphere(), getRenderType(), "GREEBLE");
+   submitGreebleCube(state, mGreebleMaterials[U32(materialIndex)], mCubeVertices, mCubeIndices, placement,
+                     distance, getWorldSphere(), getRenderType(), "GREEBLE");
    return true;
 }
 
@@ -623,6 +652,7 @@ bool OstrimEncounterObject::intersectRay(const Point3F& start, const Point3F& en
 void OstrimEncounterObject::submitRenderInstances(SceneRenderState* state)
 {
    mLastWallInstances = 0;
+   mLastDebrisInstances = 0;
    if (!state || !state->getRenderPass())
       return;
    getEncounterRenderOffsetAndScale(coordOffset, coordScale);
@@ -639,9 +669,13 @@ void OstrimEncounterObject::submitRenderInstances(SceneRenderState* state)
    placement.setPosition(coordOffset);
    GameTerrain* terrain = currentTerrain(manager);
    if (terrain && !terrain->walls.empty())
+   {
       submitWalls(state, *terrain, placement);
-   // The active level editor tool draws its overlay in the main pass only.
-   if (state->isDiffusePass() && LevelElementEditor::getActiveEditor())
+      if (!minimap && !terrain->debris.empty())
+         submitDebris(state, *terrain, placement);
+   }
+   // The active level editor tool draws its overlay in the main pass only, never on the minimap.
+   if (!minimap && state->isDiffusePass() && LevelElementEditor::getActiveEditor())
    {
       ObjectRenderInst* editor = state->getRenderPass()->allocInst<ObjectRenderInst>();
       editor->type = RenderInstType::Editor().key();
@@ -766,6 +800,89 @@ void OstrimEncounterObject::submitWallBatch(SceneRenderState* state, const OpenB
       chooseMeshRenderType(getRenderType(), copyMaterial, copy);
       pass->addInstance(copy);
       mLastWallInstances++;
+   }
+}
+
+void OstrimEncounterObject::submitDebris(SceneRenderState* state, GameTerrain& terrain,
+                                         const MatrixF& placement)
+{
+   // The debris material is drawn as it is, without the state's resolution.
+   if (!mDebrisInstance)
+      return;
+   U32 pieces = 0;
+   for (const WallDebris* debris : terrain.debris)
+      if (debris)
+         pieces += debris->pieces.size();
+   if (pieces == 0)
+      return;
+   GFXDevice* device = GFXDevice::get();
+   if (!device)
+      return;
+   const U32 vertexCount = 8 * pieces;
+   const U32 indexCount = 36 * pieces;
+   if (!mDebrisVertices || mDebrisVertices->vertexCount() != vertexCount)
+      mDebrisVertices.allocate(device, vertexCount, GFXVertexPCN::format(), sizeof(GFXVertexPCN),
+                               GFXBufferKindDynamic);
+   if (!mDebrisIndices || mDebrisIndices->indexCount() != indexCount)
+      mDebrisIndices.allocate(device, indexCount, indexCount / 3, GFXBufferKindDynamic);
+   if (!mDebrisVertices || !mDebrisIndices)
+      return;
+   void* vertexMemory = nullptr;
+   U16* indices = nullptr;
+   mDebrisVertices->lock(0, vertexCount, &vertexMemory);
+   mDebrisIndices->lock(0, indexCount, &indices);
+   if (vertexMemory && indices)
+   {
+      GFXVertexPCN* vertices = static_cast<GFXVertexPCN*>(vertexMemory);
+      U32 written = 0;
+      for (const WallDebris* debris : terrain.debris)
+      {
+         if (!debris)
+            continue;
+         const MatrixF recordTurn = degreesTurn(Point3F(0.0f, 0.0f, 1.0f), debris->rotation);
+         for (const WallDebrisPiece& piece : debris->pieces)
+         {
+            MatrixF pieceMatrix = degreesTurn(piece.spin, piece.spinAngle);
+            pieceMatrix.setPosition(gameToWorldCoord(piece.position, false));
+            pieceMatrix.mul(recordTurn);
+            const ColorI colour(colourByte(piece.colour.red), colourByte(piece.colour.green),
+                                colourByte(piece.colour.blue), colourByte(piece.colour.alpha));
+            for (U32 c = 0; c < 8; c++)
+            {
+               const Point3F& corner = kDebrisCorners[c];
+               GFXVertexPCN& vertex = vertices[written * 8 + c];
+               vertex.point = pieceMatrix.mulP(corner * (piece.size * 0.1f));
+               vertex.normal = pieceMatrix.mulV(Point3F(corner.x, -corner.y, corner.z) * (2.0f * 0.57735f));
+               vertex.color.set(colour);
+            }
+            // Indices restart with each draw's first piece, so that they stay within 16 bits.
+            const U16 base = U16(8 * (written % kDebrisPiecesPerDraw));
+            for (U32 i = 0; i < 36; i++)
+               indices[written * 36 + i] = U16(kDebrisIndices[i] + base);
+            written++;
+         }
+      }
+   }
+   mDebrisIndices->unlock();
+   mDebrisVertices->unlock();
+   if (!vertexMemory || !indices)
+      return;
+
+   RenderPassManager* pass = state->getRenderPass();
+   for (U32 first = 0; first < pieces; first += kDebrisPiecesPerDraw)
+   {
+      const U32 count = std::min(kDebrisPiecesPerDraw, pieces - first);
+      MeshRenderInst* inst = levelInstance(pass, placement, "DEBRIS");
+      inst->materialInstance = mDebrisInstance;
+      inst->vertexBuffer = mDebrisVertices;
+      inst->primitiveBuffer = mDebrisIndices;
+      inst->primitive = trianglePrimitive(pass, 8 * first, 36 * first, 12 * count, 8 * count);
+      inst->sortKey = U64(reinterpret_cast<uintptr_t>(mDebrisInstance));
+      inst->sortKey2 = U64(reinterpret_cast<uintptr_t>(mDebrisVertices.get()));
+      gatherLights(inst, getWorldSphere().center, getWorldSphere().radius);
+      chooseMeshRenderType(getRenderType(), mDebrisInstance, inst);
+      pass->addInstance(inst);
+      mLastDebrisInstances++;
    }
 }
 

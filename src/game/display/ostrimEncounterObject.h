@@ -77,8 +77,8 @@ public:
    /// up once (its index and game size kept in the placement's; -2 when the table has none, which
    /// is never looked up again), then drawn turned by the rotation and sized by the game size.
    /// False when the table has no such material.
-   bool renderGreeble(SceneRenderState* state, const Point3F& position, const AngAxisF& rotation, Point3F& size,
-                      S32& materialIndex, StringTableEntry name);
+   bool renderGreeble(SceneRenderState* state, const Point3F& position, const AngAxisF& rotation,
+                      Point3F& size, S32& materialIndex, StringTableEntry name);
    bool onDeviceEvent(GFXDeviceEventType type);
 
    const Vector<WallBatch>& drawParts() const { return mDrawParts; }
@@ -93,6 +93,10 @@ public:
 
    /// Wall batches and extruded copies submitted by the last frame (read by tests).
    U32 lastWallInstanceCount() const { return mLastWallInstances; }
+   /// Debris instances submitted by the last frame (read by tests).
+   U32 lastDebrisInstanceCount() const { return mLastDebrisInstances; }
+   /// Debris pieces drawn by one instance: their vertices stay within 16-bit index values.
+   static constexpr U32 kDebrisPiecesPerDraw = 8192;
 
    static bool setOutlineRenderTypeField(void* object, void* address, const char* index, const char* value);
    static const char* getOutlineRenderTypeField(void* object, void* address, const char* index);
@@ -106,6 +110,7 @@ private:
    void submitWallBatch(SceneRenderState* state, const OpenBatch& batch,
                         const Vector<WallRenderRecord>& records, const MatrixF& placement);
    void submitLights(SceneRenderState* state, GameTerrain& terrain, const MatrixF& placement);
+   void submitDebris(SceneRenderState* state, GameTerrain& terrain, const MatrixF& placement);
 
    String mDebrisMaterial;
    String mLightMaterial;
@@ -121,11 +126,14 @@ private:
    GFXPrimBufferRef mLightIndices;
    GFXVertBufferRef mCubeVertices;
    GFXPrimBufferRef mCubeIndices;
+   GFXVertBufferRef mDebrisVertices;
+   GFXPrimBufferRef mDebrisIndices;
    Vector<MatInstance*> mGreebleMaterials;
    Vector<Point3F> mGreebleSizes;
    MatInstance* mDebrisInstance = nullptr;
    MatInstance* mLightInstance = nullptr;
    U32 mLastWallInstances = 0;
+   U32 mLastDebrisInstances = 0;
    /// The outlines and edges of the geometry in use, each outline's wall as an index into the
    /// terrain's walls (-1 for none), and the hidden walls' centres the shadows were built without.
    Vector<WallClipRecord> mShadowOutlines;

@@ -525,7 +525,10 @@ void OstrimPlayerObject::updateOverlays()
 {
    GamePlayer* owner = unit();
    DedavudeZozoroz* match = manager();
-   if (!owner || !match || !showsOverlays())
+   if (!owner || !match)
+      return;
+   placeTargetZone(*this);
+   if (!showsOverlays())
       return;
    placeUnitIcons(*this);
    if (PlanEditor::get().selected.getUnit() == owner)

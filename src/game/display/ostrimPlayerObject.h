@@ -140,7 +140,8 @@ private:
    void deleteHolograms();
    void onHologramShapeChanged(MultipartShapeBuilder* builder);
    void drawHolograms(SceneRenderState* state);
-   /// The overlay part of the per-frame update: the selected unit's view cone.
+   /// The overlay part of the per-frame update: the target zone, the icon row and the selected
+   /// unit's view cone.
    void updateOverlays();
    void drawLabel(ObjectRenderInst* inst, SceneRenderState* state, MatInstance* overrideMaterial);
    TSThread* threadAt(S32 index) const;

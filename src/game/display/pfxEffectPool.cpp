@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
+#include <unordered_map>
 
 const U32 kPFXKindOfPool[kPFXPoolCount] = {11, 12, 21, 22, 1, 2, 30, 31};
 
@@ -66,6 +67,13 @@ Vector<InstanceSlot>& instanceTable()
    return table;
 }
 
+/// The instance that made each pooled object.
+std::unordered_map<const SceneObject*, PFXInstance*>& holderTable()
+{
+   static std::unordered_map<const SceneObject*, PFXInstance*> table;
+   return table;
+}
+
 void advanceGeneration(U32 number)
 {
    Vector<InstanceSlot>& table = instanceTable();
@@ -85,9 +93,35 @@ PFXInstance::PFXInstance(PFXEffectPool* owner) : pool(owner)
 
 PFXInstance::~PFXInstance()
 {
+   auto& holders = holderTable();
+   for (const SceneObject* object : mIndexed)
+   {
+      auto found = holders.find(object);
+      if (found != holders.end() && found->second == this)
+         holders.erase(found);
+   }
    Vector<InstanceSlot>& table = instanceTable();
    table[mNumber].instance = nullptr;
    table[mNumber].generation++;
+}
+
+void PFXInstance::indexObjects()
+{
+   auto& holders = holderTable();
+   for (const SimObjectPtr<SceneObject>& object : objects)
+      if (const SceneObject* held = object.get())
+      {
+         holders[held] = this;
+         mIndexed.push_back(held);
+      }
+}
+
+PFXInstance* PFXInstance::holding(const SceneObject* object)
+{
+   const auto& holders = holderTable();
+   auto found = holders.find(object);
+   // A deleted object's address may come back for an object no instance holds.
+   return found != holders.end() && found->second->holds(object) ? found->second : nullptr;
 }
 
 U32 PFXInstance::generation() const
@@ -528,6 +562,7 @@ PFXInstance* PFXEffectPool::createInstance(S32 particleSystem)
       node->setEffectName(name);
       addEmitter(*instance, node, particleSystem, holder);
    }
+   instance->indexObjects();
    return instance;
 }
 
@@ -639,7 +674,7 @@ void PFXEffectPool::clear()
 
 void PFXEffectPool::refreshInstancesContaining(SceneObject* object)
 {
-   for (PFXInstance* instance : all)
-      if (instance->holds(object))
-         instance->rebuildMaterialSlots();
+   PFXInstance* instance = PFXInstance::holding(object);
+   if (instance && instance->pool == this)
+      instance->rebuildMaterialSlots();
 }

@@ -87,6 +87,10 @@ public:
    static PFXInstance* resolve(PFXInstanceHandle& handle);
    U32 number() const { return mNumber; }
    U32 generation() const;
+   /// The live instance among those a pool made that holds the object; null when none does.
+   static PFXInstance* holding(const SceneObject* object);
+   /// Records the instance's objects so that holding finds it.
+   void indexObjects();
 
    Vector<SimObjectPtr<SceneObject>> objects;
    Vector<SimObjectPtr<ForkParticleEmitterNode>> emitters;
@@ -97,6 +101,8 @@ public:
 
 private:
    U32 mNumber = 0;
+   /// The objects indexObjects recorded, kept bare so they can be let go after a deletion.
+   Vector<const SceneObject*> mIndexed;
 };
 
 /// Points the handle at the instance (empty for null).

@@ -10,6 +10,7 @@
 #include "gameObjects/world/prefab.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace
 {
@@ -469,11 +470,28 @@ void PlanElementRegistry::submitWaypointWalls(SceneRenderState* state)
    }
 }
 
+bool PlanElementRegistry::ownsPool(const PFXEffectPool* pool) const
+{
+   const auto address = reinterpret_cast<uintptr_t>(pool);
+   const auto inRow = [address](const PrefabType* first, U32 count)
+   {
+      const auto begin = reinterpret_cast<uintptr_t>(first);
+      return address >= begin && address < begin + count * sizeof(PrefabType);
+   };
+   if (inRow(mStaticTypes, StaticTypeCount))
+      return true;
+   for (const PrefabType* row : mDynamicTypes)
+      if (inRow(row, 1))
+         return true;
+   return false;
+}
+
 void PlanElementRegistry::refreshInstancesContaining(SceneObject* object)
 {
-   forEachPool([](PFXEffectPool& pool, void* held)
-               { pool.refreshInstancesContaining(static_cast<SceneObject*>(held)); },
-               object);
+   // The instance is found by its object, not by walking every pool's instances.
+   PFXInstance* instance = PFXInstance::holding(object);
+   if (instance && ownsPool(instance->pool))
+      instance->rebuildMaterialSlots();
 }
 
 void PlanElementRegistry::loadRequiredSceneryPrefabs(U32 first, U32 end,

@@ -78,6 +78,8 @@ private:
    /// Makes or deletes dynamic rows so that there is one per record.
    void syncDynamicRows();
    void forEachPool(void (*visit)(PFXEffectPool& pool, void* data), void* data);
+   /// Whether the pool is one of the rows' own.
+   bool ownsPool(const PFXEffectPool* pool) const;
 
    PrefabType mStaticTypes[StaticTypeCount];
    Vector<PrefabType*> mDynamicTypes;

@@ -15,10 +15,13 @@
 #include "ts/tsMaterialList.h"
 #include "ts/tsShapeInstance.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
+#include <vector>
 
 namespace
 {
@@ -54,7 +57,108 @@ void releaseRecord(TeamMaterialList* record)
    record->base.reset();
    delete record;
 }
+
+/// A material list and a team code.
+struct ListKey
+{
+   const TSMaterialList* list;
+   S32 teamCode;
+   bool operator==(const ListKey& other) const { return list == other.list && teamCode == other.teamCode; }
+};
+
+struct ListKeyHash
+{
+   size_t operator()(const ListKey& key) const
+   {
+      return std::hash<const void*>()(key.list) ^ (size_t(U32(key.teamCode)) * size_t(0x9E3779B97F4A7C15ull));
+   }
+};
+
+/// Ascending sequence numbers of records or entries.
+using Seqs = std::vector<U64>;
 } // namespace
+
+// Every record and entry gets a sequence number when appended; the numbers of the vectors' items
+// stay ascending (removals keep the order), so a number's position is a binary search away and
+// each key's numbers list its items in vector order.
+struct TeamMaterialManager::Index
+{
+   template<class Key, class Hash = std::hash<Key>> using Table = std::unordered_map<Key, Seqs, Hash>;
+
+   U64 next = 0;
+   /// The numbers of mLists and mEntries, position by position.
+   Seqs listSeq;
+   Seqs entrySeq;
+   Table<ListKey, ListKeyHash> listsByCloneCode;
+   Table<ListKey, ListKeyHash> listsByBaseCode;
+   Table<const TSMaterialList*> listsByClone;
+   Table<U32> listsByObject;
+   Table<const TSMaterialList*> entriesByList;
+   Table<U32> entriesByObject;
+   Table<U32> entriesByHash;
+
+   void clear() { *this = Index(); }
+
+   void addList(const TeamMaterialList& record)
+   {
+      const U64 seq = next++;
+      listSeq.push_back(seq);
+      listsByCloneCode[ListKey{record.clone.get(), record.instanceType}].push_back(seq);
+      listsByBaseCode[ListKey{record.base.get(), record.instanceType}].push_back(seq);
+      listsByClone[record.clone.get()].push_back(seq);
+      listsByObject[record.objectId].push_back(seq);
+   }
+   void dropList(const TeamMaterialList& record, U32 position)
+   {
+      const U64 seq = listSeq[position];
+      drop(listsByCloneCode, ListKey{record.clone.get(), record.instanceType}, seq);
+      drop(listsByBaseCode, ListKey{record.base.get(), record.instanceType}, seq);
+      drop(listsByClone, record.clone.get(), seq);
+      drop(listsByObject, record.objectId, seq);
+      listSeq.erase(listSeq.begin() + position);
+   }
+   void addEntry(const MaterialOverrideEntry& entry)
+   {
+      const U64 seq = next++;
+      entrySeq.push_back(seq);
+      entriesByList[entry.list].push_back(seq);
+      entriesByObject[entry.objectId].push_back(seq);
+      entriesByHash[entry.hash].push_back(seq);
+   }
+   void dropEntry(const MaterialOverrideEntry& entry, U32 position)
+   {
+      const U64 seq = entrySeq[position];
+      drop(entriesByList, entry.list, seq);
+      drop(entriesByObject, entry.objectId, seq);
+      drop(entriesByHash, entry.hash, seq);
+      entrySeq.erase(entrySeq.begin() + position);
+   }
+
+   /// The numbers under the key, in vector order; null when there are none.
+   template<class Map, class Key> static const Seqs* find(const Map& map, const Key& key)
+   {
+      auto found = map.find(key);
+      return found == map.end() ? nullptr : &found->second;
+   }
+   static U32 positionOf(const Seqs& order, U64 seq)
+   {
+      return U32(std::lower_bound(order.begin(), order.end(), seq) - order.begin());
+   }
+
+private:
+   template<class Map, class Key> static void drop(Map& map, const Key& key, U64 seq)
+   {
+      auto found = map.find(key);
+      if (found == map.end())
+         return;
+      Seqs& seqs = found->second;
+      auto at = std::lower_bound(seqs.begin(), seqs.end(), seq);
+      if (at != seqs.end() && *at == seq)
+         seqs.erase(at);
+      if (seqs.empty())
+         map.erase(found);
+   }
+};
 
 // --- entries ------------------------------------------------------------------------------------------
 
@@ -89,12 +193,60 @@ void TeamMaterialManager::releaseEntry(MaterialOverrideEntry& entry)
 
 // --- the manager --------------------------------------------------------------------------------------
 
+TeamMaterialManager::TeamMaterialManager() : mIndex(std::make_unique<Index>()) {}
+
 TeamMaterialManager::~TeamMaterialManager()
 {
    for (TeamMaterialList* record : mLists)
       releaseRecord(record);
    for (MaterialOverrideEntry& entry : mEntries)
       releaseEntry(entry);
+}
+
+void TeamMaterialManager::appendList(TeamMaterialList* record)
+{
+   mLists.push_back(record);
+   mIndex->addList(*record);
+}
+
+void TeamMaterialManager::appendEntry(const MaterialOverrideEntry& entry)
+{
+   mEntries.push_back(entry);
+   mIndex->addEntry(entry);
+}
+
+void TeamMaterialManager::removeListAt(U32 position)
+{
+   TeamMaterialList* record = mLists[position];
+   mIndex->dropList(*record, position);
+   releaseRecord(record);
+   mLists.erase(position);
+}
+
+void TeamMaterialManager::removeEntryAt(U32 position)
+{
+   mIndex->dropEntry(mEntries[position], position);
+   releaseEntry(mEntries[position]);
+   mEntries.erase(position);
+}
+
+TeamMaterialList* TeamMaterialManager::firstListOf(bool byClone, const TSMaterialList* list,
+                                                   S32 teamCode) const
+{
+   const auto& table = byClone ? mIndex->listsByCloneCode : mIndex->listsByBaseCode;
+   const Seqs* seqs = Index::find(table, ListKey{list, teamCode});
+   return seqs ? mLists[Index::positionOf(mIndex->listSeq, seqs->front())] : nullptr;
+}
+
+bool TeamMaterialManager::holdsEntry(const MaterialOverrideEntry& entry) const
+{
+   const Seqs* candidates = Index::find(mIndex->entriesByHash, entry.hash);
+   if (!candidates)
+      return false;
+   for (auto seq = candidates->rbegin(); seq != candidates->rend(); ++seq)
+      if (mEntries[Index::positionOf(mIndex->entrySeq, *seq)].sameFieldsAs(entry))
+         return true;
+   return false;
 }
 
 SimGroup* TeamMaterialManager::cleanupGroup()
@@ -123,25 +275,17 @@ void TeamMaterialManager::acquireMaterialList(TSShapeInstance* instance, S32 tea
    TSMaterialList* target = list.get();
    TeamMaterialList* record = nullptr;
 
-   bool reused = false;
-   for (TeamMaterialList* existing : mLists)
-      if (existing->clone == list && existing->instanceType == teamCode)
-      {
-         verbose("[TeamMaterialManager] material list %p reused (object %i)", static_cast<void*>(list.get()),
-                 S32(existing->objectId));
-         reused = true;
-         break;
-      }
-
-   if (!reused)
+   // The first record (in vector order) of the clone, then of the base list, for this code.
+   if (const TeamMaterialList* reused = firstListOf(true, list.get(), teamCode))
+      verbose("[TeamMaterialManager] material list %p reused (object %i)", static_cast<void*>(list.get()),
+              S32(reused->objectId));
+   else
    {
       if (teamCode != 31)
       {
          verbose("[TeamMaterialManager] trying to find a material list we can share");
-         for (TeamMaterialList* existing : mLists)
+         if (TeamMaterialList* existing = firstListOf(false, list.get(), teamCode))
          {
-            if (existing->base != list || existing->instanceType != teamCode)
-               continue;
             if (existing->objectId == objectId)
             {
                if (gDebugTeamMaterials)
@@ -155,12 +299,11 @@ void TeamMaterialManager::acquireMaterialList(TSShapeInstance* instance, S32 tea
             {
                record = new TeamMaterialList(*existing);
                record->objectId = objectId;
-               mLists.push_back(record);
+               appendList(record);
                verbose("[TeamMaterialManager] Using material list %p for object %u too",
                        static_cast<void*>(record->clone.get()), objectId);
             }
             instance->replaceMaterialList(record->clone);
-            break;
          }
       }
       if (!record)
@@ -171,7 +314,7 @@ void TeamMaterialManager::acquireMaterialList(TSShapeInstance* instance, S32 tea
          record->base = list;
          record->instanceType = teamCode;
          record->objectId = objectId;
-         mLists.push_back(record);
+         appendList(record);
       }
       target = record->clone.get();
       verbose("[TeamMaterialManager] material list %p registered from %p (object %i)",
@@ -218,13 +361,10 @@ void TeamMaterialManager::createOverrideUniform(TSMaterialList* list, MatInstanc
               S32(objectId));
       entry.uniform = uniform;
       entry.hash = smEntryHash(entry);
-      bool known = false;
-      for (S32 i = S32(mEntries.size()) - 1; i >= 0 && !known; i--)
-         known = mEntries[U32(i)].hash == entry.hash && mEntries[U32(i)].sameFieldsAs(entry);
-      if (!known)
+      if (!holdsEntry(entry))
       {
          uniform->addUse();
-         mEntries.push_back(entry);
+         appendEntry(entry);
       }
    }
    else
@@ -244,7 +384,7 @@ void TeamMaterialManager::createOverrideUniform(TSMaterialList* list, MatInstanc
          group->addObject(uniform);
       else
          Sim::rootGroup()->addObject(uniform);
-      mEntries.push_back(entry);
+      appendEntry(entry);
       verbose("[TeamMaterialManager] %s material uniform %s created for object %i id=%i", kind, name,
               S32(objectId), S32(uniform->getId()));
    }
@@ -255,12 +395,12 @@ void TeamMaterialManager::createOverrideUniform(TSMaterialList* list, MatInstanc
 
 void TeamMaterialManager::removeEntriesForList(const TSMaterialList* list)
 {
-   for (S32 i = S32(mEntries.size()) - 1; i >= 0; i--)
-      if (mEntries[U32(i)].list == list)
-      {
-         releaseEntry(mEntries[U32(i)]);
-         mEntries.erase(U32(i));
-      }
+   const Seqs* found = Index::find(mIndex->entriesByList, list);
+   if (!found)
+      return;
+   const Seqs seqs = *found;
+   for (auto seq = seqs.rbegin(); seq != seqs.rend(); ++seq)
+      removeEntryAt(Index::positionOf(mIndex->entrySeq, *seq));
 }
 
 void TeamMaterialManager::releaseMaterialList(TSShapeInstance* instance)
@@ -270,38 +410,41 @@ void TeamMaterialManager::releaseMaterialList(TSShapeInstance* instance)
    const std::shared_ptr<TSMaterialList> clone = instance->materialListRef();
    if (!clone)
       return;
-   for (S32 i = S32(mLists.size()) - 1; i >= 0; i--)
+   if (const Seqs* found = Index::find(mIndex->listsByClone, clone.get()))
    {
-      TeamMaterialList* record = mLists[U32(i)];
-      if (record->clone != clone)
-         continue;
-      verbose("[TeamMaterialManager] material list %p deleted (object %i)", static_cast<void*>(clone.get()),
-              S32(record->objectId));
-      instance->replaceMaterialList(record->base);
-      releaseRecord(record);
-      mLists.erase(U32(i));
+      const Seqs seqs = *found;
+      for (auto seq = seqs.rbegin(); seq != seqs.rend(); ++seq)
+      {
+         const U32 position = Index::positionOf(mIndex->listSeq, *seq);
+         TeamMaterialList* record = mLists[position];
+         verbose("[TeamMaterialManager] material list %p deleted (object %i)",
+                 static_cast<void*>(clone.get()), S32(record->objectId));
+         instance->replaceMaterialList(record->base);
+         removeListAt(position);
+      }
    }
    removeEntriesForList(clone.get());
 }
 
 void TeamMaterialManager::releaseObjectLists(U32 objectId)
 {
-   for (S32 i = S32(mLists.size()) - 1; i >= 0; i--)
+   if (const Seqs* found = Index::find(mIndex->listsByObject, objectId))
    {
-      TeamMaterialList* record = mLists[U32(i)];
-      if (record->objectId != objectId)
-         continue;
-      verbose("[TeamMaterialManager] material list %p deleted (object %i)",
-              static_cast<void*>(record->clone.get()), S32(objectId));
-      releaseRecord(record);
-      mLists.erase(U32(i));
-   }
-   for (S32 i = S32(mEntries.size()) - 1; i >= 0; i--)
-      if (mEntries[U32(i)].objectId == objectId)
+      const Seqs seqs = *found;
+      for (auto seq = seqs.rbegin(); seq != seqs.rend(); ++seq)
       {
-         releaseEntry(mEntries[U32(i)]);
-         mEntries.erase(U32(i));
+         const U32 position = Index::positionOf(mIndex->listSeq, *seq);
+         verbose("[TeamMaterialManager] material list %p deleted (object %i)",
+                 static_cast<void*>(mLists[position]->clone.get()), S32(objectId));
+         removeListAt(position);
       }
+   }
+   if (const Seqs* found = Index::find(mIndex->entriesByObject, objectId))
+   {
+      const Seqs seqs = *found;
+      for (auto seq = seqs.rbegin(); seq != seqs.rend(); ++seq)
+         removeEntryAt(Index::positionOf(mIndex->entrySeq, *seq));
+   }
 }
 
 void TeamMaterialManager::deleteAll()
@@ -313,21 +456,22 @@ void TeamMaterialManager::deleteAll()
       releaseEntry(entry);
    mLists.clear();
    mEntries.clear();
+   mIndex->clear();
 }
 
 void TeamMaterialManager::visitEntriesFor(const TSMaterialList* list,
                                           Vector<MaterialOverrideEntry>& out) const
 {
-   for (S32 i = S32(mEntries.size()) - 1; i >= 0; i--)
-      if (mEntries[U32(i)].list == list)
-         out.push_back(mEntries[U32(i)]);
+   if (const Seqs* seqs = Index::find(mIndex->entriesByList, list))
+      for (auto seq = seqs->rbegin(); seq != seqs->rend(); ++seq)
+         out.push_back(mEntries[Index::positionOf(mIndex->entrySeq, *seq)]);
 }
 
 void TeamMaterialManager::visitEntriesForObject(U32 objectId, Vector<MaterialOverrideEntry>& out) const
 {
-   for (S32 i = S32(mEntries.size()) - 1; i >= 0; i--)
-      if (mEntries[U32(i)].objectId == objectId)
-         out.push_back(mEntries[U32(i)]);
+   if (const Seqs* seqs = Index::find(mIndex->entriesByObject, objectId))
+      for (auto seq = seqs->rbegin(); seq != seqs->rend(); ++seq)
+         out.push_back(mEntries[Index::positionOf(mIndex->entrySeq, *seq)]);
 }
 
 void TeamMaterialManager::debugPrint() const

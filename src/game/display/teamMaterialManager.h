@@ -49,7 +49,7 @@ struct TeamMaterialList
 class TeamMaterialManager
 {
 public:
-   TeamMaterialManager() = default;
+   TeamMaterialManager();
    ~TeamMaterialManager();
    TeamMaterialManager(const TeamMaterialManager&) = delete;
    TeamMaterialManager& operator=(const TeamMaterialManager&) = delete;
@@ -90,10 +90,23 @@ private:
    /// Records and entries release what they hold.
    static void releaseEntry(MaterialOverrideEntry& entry);
    SimGroup* cleanupGroup();
+   void appendList(TeamMaterialList* record);
+   void appendEntry(const MaterialOverrideEntry& entry);
+   void removeListAt(U32 position);
+   void removeEntryAt(U32 position);
+   /// The first record (in vector order) whose clone, or else whose base list, is the list, for
+   /// the code; null when there is none.
+   TeamMaterialList* firstListOf(bool byClone, const TSMaterialList* list, S32 teamCode) const;
+   /// Whether an entry with the same fields is held (the hash picks the candidates).
+   bool holdsEntry(const MaterialOverrideEntry& entry) const;
 
    Vector<TeamMaterialList*> mLists;
    Vector<MaterialOverrideEntry> mEntries;
    SimObjectPtr<SimGroup> mCleanupGroup;
+   /// Records and entries by the keys the operations search by, so that a lookup or a removal
+   /// costs the same however many objects are tinted.
+   struct Index;
+   std::unique_ptr<Index> mIndex;
 };
 
 /// Clones the instance's current material list, installs and prepares the copy, and returns it.

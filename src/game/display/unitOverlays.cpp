@@ -15,7 +15,9 @@
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/teamDefinitions.h"
 #include "game/match/turnState.h"
+#include "game/plans/planEditor.h"
 #include "game/world/gamePlayer.h"
+#include "game/world/gamePlayerData.h"
 #include "game/world/polygonSet.h"
 #include "gfx/gFont.h"
 #include "gfx/gfxDevice.h"
@@ -35,29 +37,95 @@ Resource<GFont> labelFont()
 {
    return GFont::acquire("Arial", 14, GFont::cacheDirectory().chars());
 }
-/// Pixels at the planning zoom as world units.
-F32 px(F32 pixels)
+/// An icon of the row: at the point, unturned.
+PFXInstance* placeIcon(PlanElementRegistry& registry, U32 type, const Point3F& at, F32 size,
+                       const ColorF& colour)
+{
+   MatrixF placed;
+   placed.setPosition(at);
+   return placeOverlayIcon(registry, type, placed, size, colour);
+}
+
+/// Whether the unit is the plan editor's selected or mouse-over unit.
+bool selectedOrHovered(const GamePlayer* unit)
+{
+   const PlanEditor& editor = PlanEditor::get();
+   return unit && (editor.selected.getUnit() == unit || editor.mouseOverSelected.getUnit() == unit);
+}
+
+/// A colour component as a byte, rounded, kept inside 0..255.
+U8 colourByte(F32 component)
+{
+   const F32 value = component * 255.0f + 0.5f;
+   if (!(value > 0.0f))
+      return 0;
+   return value >= 255.0f ? 255 : U8(value);
+}
+} // namespace
+
+F32 overlayPixels(F32 pixels)
 {
    return gPrefabFontPixelsToWorld ? gPrefabFontPixelsToWorld(pixels) : pixels;
 }
 
-/// An instance of the prefab type from its kind-31 pool, placed at the point, sized and tinted.
-PFXInstance* placeIcon(PlanElementRegistry& registry, U32 type, const Point3F& at, F32 size,
-                       const ColorF& colour)
+PFXInstance* placeOverlayIcon(PlanElementRegistry& registry, U32 type, const MatrixF& at, F32 size,
+                              const ColorF& colour)
 {
    PFXInstance* instance = acquirePooledEffectByKind(registry.typeAt(type), 31, -1);
    if (!instance)
       return nullptr;
    ModifyMaterialTeamColor tint(colour);
    instance->applyModifier(tint);
-   MatrixF placed;
-   placed.setPosition(at);
-   instance->setTransform(placed);
+   instance->setTransform(at);
    instance->setScale(Point3F(size, size, size));
    instance->setShown(true);
    return instance;
 }
-} // namespace
+
+void targetZoneCorners(const Point2F& start, const Point2F& end, F32 length, F32 halfWidth, Point2F out[4])
+{
+   Point2F d = end - start;
+   const F32 span = d.len();
+   // A line without length has no direction: the zone collapses onto its end.
+   d = span > 0.0f ? Point2F(d.x / span, d.y / span) : Point2F(0.0f, 0.0f);
+   const Point2F side(-d.y, d.x);
+   out[0] = end + side * halfWidth;
+   out[1] = end - d * length;
+   out[2] = end - side * halfWidth;
+   out[3] = end + d * length;
+}
+
+bool placeTargetZone(OstrimPlayerObject& model)
+{
+   GamePlayer* unit = model.unit();
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   const PlanEditor& editor = PlanEditor::get();
+   if (!unit || !manager || !unit->dataBlock || !model.ownerVisible() || editor.hideAimToken ||
+       unit->aimMode != 3)
+      return false;
+   const bool current = selectedOrHovered(unit);
+   if (!current && unit->focusShotDisplayTicks <= 0)
+      return false;
+   // The selected or hovered unit shows where it aims now, the others the line of their last focus shot.
+   const Point2F start = current ? unit->getPosition() : unit->focusShotFrom;
+   const Point2F end = current ? unit->aimPoint : unit->focusShotAt;
+   if (!unit->inFocusRange(start, end))
+      return false;
+   Point2F corners[4];
+   targetZoneCorners(start, end, unit->dataBlock->focusAimInnerDistY, unit->dataBlock->focusAimInnerDistX,
+                     corners);
+   U8 colour[4] = {255, 255, 255, 255};
+   if (unit->focusShotDisplayTicks < 1)
+   {
+      const ColorF tint = manager->getUnitColour(unit);
+      colour[0] = colourByte(tint.red);
+      colour[1] = colourByte(tint.green);
+      colour[2] = colourByte(tint.blue);
+      colour[3] = colourByte(tint.alpha);
+   }
+   manager->addTargetZoneRender(corners, colour, 0);
+   return true;
+}
 
 UnitIcons placeUnitIcons(OstrimPlayerObject& model)
 {
@@ -71,8 +139,8 @@ UnitIcons placeUnitIcons(OstrimPlayerObject& model)
    const ColorF hud = definition ? definition->mHudColour : ColorF(1.0f, 1.0f, 1.0f, 1.0f);
    const Point2F position = unit->getPosition();
    const Point3F anchor = gameToWorldCoordFrom2D(Point2F(position.x, position.y - 16.0f), true);
-   const F32 gap = px(1.0f);
-   const F32 icon = px(12.0f);
+   const F32 gap = overlayPixels(1.0f);
+   const F32 icon = overlayPixels(12.0f);
    F32 x = anchor.x;
 
    // Row 0 is the unit radius, never an icon: a type above it is the unit's class.
@@ -89,8 +157,8 @@ UnitIcons placeUnitIcons(OstrimPlayerObject& model)
       std::snprintf(text, sizeof(text), "%i", manager->getUnitNumberInTeam(unit));
       const F32 size = std::isfinite(gPlayerNumberSize) ? gPlayerNumberSize : 20.0f;
       Vector<PFXInstance*> glyphs;
-      const RectF drawn =
-          drawFontText(*registry, text, Point3F(x, anchor.y, anchor.z), 0, &hud, px(size), -1.0f, &glyphs);
+      const RectF drawn = drawFontText(*registry, text, Point3F(x, anchor.y, anchor.z), 0, &hud,
+                                       overlayPixels(size), -1.0f, &glyphs);
       placed.numberGlyphs = glyphs.size();
       if (drawn.extent.x > 0.0f)
          x = drawn.point.x + drawn.extent.x + gap;
@@ -100,6 +168,25 @@ UnitIcons placeUnitIcons(OstrimPlayerObject& model)
       placed.stance = placeIcon(*registry, kUnitIconDuckType, Point3F(x + icon / 2.0f, anchor.y, anchor.z),
                                 icon, manager->getUnitColour(unit));
       x += icon + gap;
+   }
+   // What the unit does on sight, while it has no target: continue, or continue and stop.
+   const GamePlayerData* type = unit->dataBlock;
+   if (type && !type->hideOrderIcon && unit->sideStatus == 0 && !unit->getTargetUnit())
+   {
+      const bool stops = unit->engageOnSight == 1 && unit->planFlags.stopOnEngage;
+      if (unit->engageOnSight == 0 || stops)
+         placed.orderState =
+             placeIcon(*registry, stops ? kUnitIconContinueAndStopType : kUnitIconContinueType,
+                       Point3F(x + icon / 2.0f, anchor.y, anchor.z), icon, manager->getUnitColour(unit));
+      x += icon + gap;
+   }
+   if (type && isDuellingWeapon(type->weaponTypeValue) && unit->alive &&
+       (!unit->inFogZone || gDebugFogOfWar) && selectedOrHovered(unit))
+   {
+      const UnitReticleDraw reticle = unit->drawReticle(Point3F(x + 0.75f * icon, anchor.y, anchor.z), icon);
+      placed.reticle = reticle.reticle;
+      placed.statusIcon = reticle.statusIcon;
+      x += icon / 2.0f + gap;
    }
    // The carried items in a row of their own below the unit.
    if (TurnState* state = unit->carriedItemIds.empty() ? nullptr : manager->getTurnState())
@@ -118,7 +205,7 @@ UnitIcons placeUnitIcons(OstrimPlayerObject& model)
             MatrixF where;
             where.setPosition(Point3F(cursor, row.y, row.z + 0.1f));
             instance->setTransform(where);
-            const F32 size = px(16.0f);
+            const F32 size = overlayPixels(16.0f);
             instance->setScale(Point3F(size, size, size));
             instance->setShown(true);
             placed.itemIcons++;

@@ -23,6 +23,7 @@
 
 class GamePlayerData;
 class MissionItem;
+class PFXInstance;
 struct LaunchRecord;
 struct SegmentHit;
 class PlayerAnimData;
@@ -85,6 +86,14 @@ public:
 
 private:
    T* mObject = nullptr;
+};
+
+/// What a unit's reticle placed this frame (null where nothing was).
+struct UnitReticleDraw
+{
+   PFXInstance* reticle = nullptr;
+   /// Focus, cover or have-target, for a unit with a target.
+   PFXInstance* statusIcon = nullptr;
 };
 
 /// A place the unit is to look at.
@@ -633,6 +642,8 @@ public:
    S32 bulletsBeforeHitFor(const GamePlayer* target, F32 cover) const;
    static F32 extraAimTime(const GamePlayer* shooter, const GamePlayer* target, F32 cover);
    F32 aimTimeEstimate(bool ducking, bool aiming, bool moving) const;
+   /// Whether the distance between the two points lies within the datablock's focus-aim range.
+   bool inFocusRange(const Point2F& a, const Point2F& b) const;
    /// 1 when the point lies in the inner focus rhombus around the aim point, 2 in the outer, else 0.
    S32 focusZone(const Point2F& point) const;
    /// Chooses, keeps or drops the target (step 20 of the tick); 'held' is the target at the tick's start.
@@ -762,6 +773,11 @@ public:
    /// checks in a row in an unlock zone, unlocks the fog before the turn starts and marks it
    /// pending after. With 'recheck' (the start-of-turn and script rechecks) no ticks are counted.
    void checkFogZones(bool recheck);
+
+   // --- the map overlays (gamePlayerReticleDisplay.cpp) ----------------------------------------------
+   /// The reticle at the point, sized 'size' world units, with the status icon of a unit that has
+   /// a target; nothing unless the unit is shown and displayed. Main thread only.
+   UnitReticleDraw drawReticle(const Point3F& point, F32 size);
 
    // --- ObjectBase ----------------------------------------------------------------------------------
    void destroySceneObject() override;

@@ -408,6 +408,9 @@ void GamePlayerData::initPersistFields()
    VL2_FIELD(maxFocusAimRange, TypeF32);
    VL2_FIELD(cantSelect, TypeBool);
    VL2_FIELD(silenced, TypeBool);
+   VL2_FIELD(hideOrderIcon, TypeBool);
+   VL2_FIELD(reticleAimBase, TypeF32);
+   VL2_FIELD(reticleAimSpread, TypeF32);
 #undef VL2_FIELD
    Parent::initPersistFields();
 }

@@ -227,6 +227,14 @@ public:
    F32 maxFocusAimRange = 500.0f;
    bool cantSelect = false;
    bool silenced = false;
+
+   // What the map overlays read of the kind of unit (script fields only, not in the binary record).
+   /// The unit shows no order-state icon above it.
+   bool hideOrderIcon = false;
+   /// The reticle's rings are the unit's shown aim times over reticleAimSpread x 1.5 +
+   /// reticleAimBase milliseconds.
+   F32 reticleAimBase = 0.0f;
+   F32 reticleAimSpread = 1000.0f;
 };
 
 /// The weapon type named by the text (any letter case); 0 for text that names none.

@@ -431,6 +431,14 @@ void GamePlayer::setTarget(GamePlayer* target, bool force)
    }
 }
 
+bool GamePlayer::inFocusRange(const Point2F& a, const Point2F& b) const
+{
+   if (!dataBlock)
+      return false;
+   const F32 range = (b - a).len();
+   return range >= dataBlock->minFocusAimRange && range <= dataBlock->maxFocusAimRange;
+}
+
 S32 GamePlayer::focusZone(const Point2F& point) const
 {
    if (!dataBlock)

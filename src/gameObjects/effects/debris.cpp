@@ -26,7 +26,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <iterator>
 #if defined(__SSE__)
 #include <xmmintrin.h>
 #endif
@@ -49,7 +48,9 @@ F32 guardedLength(const Point3F& v)
 void spunPose(const MatrixF& pose, const Point3F& turn, MatrixF& out)
 {
 #if defined(__SSE__)
-   if (turn.y == 0.0f && turn.x != 0.0f && turn.z != 0.0f)
+   // One compare of the three angles: x and z not 0 (a non-number counts as not 0), y exactly 0.
+   const __m128 angles = _mm_setr_ps(turn.x, turn.y, turn.z, 0.0f);
+   if ((_mm_movemask_ps(_mm_cmpneq_ps(angles, _mm_setzero_ps())) & 7) == 5)
    {
       const F32 sx = std::sin(turn.x), cx = std::cos(turn.x);
       const F32 sz = std::sin(turn.z), cz = std::cos(turn.z);
@@ -268,6 +269,9 @@ void Debris::computeNewState(const Point3F& position, Point3F& velocity, F32 sec
 
 bool Debris::bounce(const Point3F& from, const Point3F& to, F32 seconds, MatrixF& pose)
 {
+   // Looked up before the ray's numbers are live, so they need not be saved around the call.
+   SceneContainer& container = SceneContainer::global();
+   const U32 mask = bounceMask();
    const Point3F d = to - from;
    const F32 length = guardedLength(d);
    if (length == 0.0f)
@@ -276,7 +280,7 @@ bool Debris::bounce(const Point3F& from, const Point3F& to, F32 seconds, MatrixF
    const Point3F u = length > 1e-4f ? d * (1.0f / length) : d;
    const Point3F end = to + u * mRadius;
    RayHitInfo hit;
-   if (!SceneContainer::global().traceRay(from, end, bounceMask(), &hit))
+   if (!container.traceRay(from, end, mask, &hit))
       return false;
    const Point3F& n = hit.normal;
    mVelocity -= n * (2.0f * mDot(mVelocity, n));
@@ -303,7 +307,9 @@ void Debris::explode()
       delete explosion;
 }
 
-void Debris::advanceFrame(F32 seconds)
+// Flattened: the new state, the bounce test and the spin are inlined into the frame step, which
+// runs for every piece every frame; their results are the same as the separate calls'.
+__attribute__((flatten)) void Debris::advanceFrame(F32 seconds)
 {
    if (!mDebrisData)
       return;
@@ -317,7 +323,13 @@ void Debris::advanceFrame(F32 seconds)
    if (!mStatic)
    {
       const Point3F turn = mSpin * (seconds * 3.1415927f / 180.0f);
-      MatrixF spun;
+      // Every element is written by the spin, so the matrix is not set to the identity first.
+      union Pose
+      {
+         Pose() {}
+         MatrixF matrix;
+      } pose;
+      MatrixF& spun = pose.matrix;
       spunPose(transformRef(), turn, spun);
 
       // The spun pose is placed once, where the frame's move or bounce leaves it.
@@ -327,35 +339,41 @@ void Debris::advanceFrame(F32 seconds)
       if (!bounced)
          spun.setPosition(proposed);
       setTransform(spun);
-      if (bounced)
-      {
-         mBouncesLeft--;
-         if (mBouncesLeft < 1)
-         {
-            if (mDebrisData->explodeOnMaxBounce)
-            {
-               explode();
-               mLifetime = 0.0f;
-            }
-            if (mDebrisData->snapOnMaxBounce)
-            {
-               Point3F forward = transformRef().getColumn(1);
-               forward.z = 0.0f;
-               MatrixF snapped;
-               MathUtils::orientationFromDirection(&snapped, forward);
-               snapped.setPosition(transformPosition() + Point3F(0.0f, 0.0f, 0.1f));
-               setTransform(snapped);
-            }
-            if (mDebrisData->staticOnMaxBounce)
-               mStatic = true;
-         }
-      }
+      if (bounced) [[unlikely]]
+         afterBounce();
    }
 
    // The trail's axis is worked out only for a piece that still has an emitter.
-   if (std::none_of(std::begin(mEmitters), std::end(mEmitters),
-                    [](const SimObjectPtr<ParticleEmitter>& held) { return held.get() != nullptr; }))
+   if (!mEmitters[0] && !mEmitters[1])
       return;
+   emitTrail(seconds);
+}
+
+void Debris::afterBounce()
+{
+   mBouncesLeft--;
+   if (mBouncesLeft >= 1)
+      return;
+   if (mDebrisData->explodeOnMaxBounce)
+   {
+      explode();
+      mLifetime = 0.0f;
+   }
+   if (mDebrisData->snapOnMaxBounce)
+   {
+      Point3F forward = transformRef().getColumn(1);
+      forward.z = 0.0f;
+      MatrixF snapped;
+      MathUtils::orientationFromDirection(&snapped, forward);
+      snapped.setPosition(transformPosition() + Point3F(0.0f, 0.0f, 0.1f));
+      setTransform(snapped);
+   }
+   if (mDebrisData->staticOnMaxBounce)
+      mStatic = true;
+}
+
+void Debris::emitTrail(F32 seconds)
+{
    Point3F axis = -mVelocity;
    if (guardedLength(axis) == 0.0f)
       axis.set(0.0f, 0.0f, 1.0f);

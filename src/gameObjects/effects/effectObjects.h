@@ -136,7 +136,7 @@ private:
    Vector<ExplosionData*> mAncestors;
 };
 
-class Debris : public GameBase
+class Debris final : public GameBase
 {
    typedef GameBase Parent;
 
@@ -187,6 +187,10 @@ public:
 
 private:
    void explode();
+   /// Counts a bounce down and applies the max-bounce behaviour once none are left.
+   void afterBounce();
+   /// The emitters' trail from the last position to the current one.
+   void emitTrail(F32 seconds);
 
    S32 mBouncesLeft = 0;
    F32 mSize = 2.0f;

@@ -403,7 +403,8 @@ SimGroup* Prefab::explode()
 
 Prefab* Prefab::getPrefabByChild(SimObject* child)
 {
-   if (!child)
+   // Walks ask this of every object of a level, which mostly holds no prefab.
+   if (!child || childMap().empty())
       return nullptr;
    auto found = childMap().find(child->getId());
    if (found == childMap().end())

@@ -5,6 +5,7 @@
 #include "gfx/bitmap/gBitmap.h"
 #include "gfx/gfxTextureManager.h"
 #include "gfx/video/videoEncoder.h"
+#include "math/mSaturate.h"
 #include "platform/platformTime.h"
 
 #include <cmath>
@@ -231,7 +232,9 @@ void VideoCapture::captureFrame()
       mFrameGrabber->capturedBitmaps.erase(U32(0));
       if (!bitmap)
          break;
-      const U32 frameTime = U32(mCapturedPosition * mFramePeriod);
+      // A stepped recording never moves the captured position off its start value of -1: a
+      // position before the start stamps the frame at 0.
+      const U32 frameTime = mSaturateU32(F64(mCapturedPosition * mFramePeriod));
       if (!mEncoder->pushFrame(bitmap, frameTime))
       {
          Con::errorPrintf("VideoCapture: an error occurred while encoding a frame. Recording aborted.");

@@ -414,14 +414,10 @@ bool WorldEditor::isClassIgnored(SimObject* object) const
    return !entry || !entry->ignoreCollision;
 }
 
-bool WorldEditor::isClassIgnored(SimObject* object, ClassRun& run) const
+bool WorldEditor::startClassRun(SimObject* object, StringTableEntry name, ClassRun& run) const
 {
-   StringTableEntry name = object ? object->getClassName() : nullptr;
-   if (!name || name != run.name)
-   {
-      run.name = name;
-      run.ignored = isClassIgnored(object);
-   }
+   run.name = name;
+   run.ignored = isClassIgnored(object);
    return run.ignored;
 }
 
@@ -969,48 +965,62 @@ void WorldEditor::collectRubberBand()
 
    GameConnection* connection = GameConnection::getLocalClientConnection();
    ControlObjectSuspend suspend(connection && connection->isFirstPerson());
-   // Vectors grow by a fixed step: reserved, so many objects are not copied over and over.
-   Vector<SceneObject*> candidates;
-   candidates.reserve(SceneContainer::global().objects().size());
    SimClassRunCast<GroundPlane> asGroundPlane;
    ClassRun run;
-   for (SceneObject* object : SceneContainer::global().objects())
+   BoxPlanes boxPlanes;
+   layBoxPlanes(frustum, &boxPlanes);
+   // One visit of the container: each object is tested, filled and looked at again while it is at
+   // hand. The list is read by index with its size taken anew each step, so a fill that changed the
+   // container could not lead the walk out of it. The collected objects are held (SimObjectHold's
+   // count), as a fill may end objects filled before: their memory stays until the holds end and
+   // they read as deleted. Vectors grow by a fixed step: reserved, so many objects are not copied
+   // over and over.
+   const Vector<SceneObject*>& objects = SceneContainer::global().objects();
+   Vector<SceneObject*> collected;
+   collected.reserve(objects.size());
+   for (U32 i = 0; i < objects.size(); i++)
    {
+      // Objects lie apart in memory: the ones a few steps ahead are fetched while this one is
+      // tested and filled.
+      const U32 ahead = i + 4;
+      if (ahead < objects.size() && objects[ahead])
+      {
+         __builtin_prefetch(objects[ahead]);
+         __builtin_prefetch(&objects[ahead]->getWorldBox());
+         __builtin_prefetch(&objects[ahead]->getScale());
+      }
+      SceneObject* object = objects[i];
       if (!object || object->getCollisionSuspendCount() != 0 ||
-          !boxMeetsFrustum(object->getWorldBox(), frustum))
+          !boxMeetsPlanes(object->getWorldBox(), boxPlanes))
          continue;
       if (isClassIgnored(object, run) || !object->isSelectionEnabled() ||
           (object->getTypeMask() & (TerrainObjectType | ProjectileObjectType)) || asGroundPlane(object) ||
           Prefab::getPrefabByChild(object))
          continue;
-      candidates.push_back(object);
-   }
-   Vector<SimObjectPtr<SceneObject>> collected;
-   collected.reserve(candidates.size());
-   for (SceneObject* object : candidates)
-   {
       list.clearLists();
       list.setObjectTransform(object->transformRef(), object->getScale());
       object->fillPolyList(2, &list, box, sphere);
-      if (!list.hasNoPolys())
-         collected.push_back(object);
+      if (list.hasNoPolys())
+         continue;
+      // What the drag selection takes of the collected objects, asked again after the fill. An
+      // object keeps its class, so its class was answered above: ignored classes and ground planes
+      // never get here.
+      if (!object->isSelectionEnabled() || (object->getTypeMask() & (TerrainObjectType | ProjectileObjectType)))
+         continue;
+      object->acquireHold();
+      collected.push_back(object);
    }
    // The band is collected every frame while it is dragged: the drag selection takes the new
    // members as emptying it and adding each would, without churning the ones that stay.
-   candidates.clear();
-   run = ClassRun();
-   for (SimObjectPtr<SceneObject>& ref : collected)
-   {
-      SceneObject* object = ref;
-      if (!object || isClassIgnored(object, run) || !object->isSelectionEnabled() ||
-          (object->getTypeMask() & (TerrainObjectType | ProjectileObjectType)))
-         continue;
-      if (asGroundPlane(object) && (object->getTypeMask() & StaticShapeObjectType))
-         continue;
-      candidates.push_back(object);
-   }
+   Vector<SceneObject*> members;
+   members.reserve(collected.size());
+   for (SceneObject* object : collected)
+      if (!object->isDeleted())
+         members.push_back(object);
+   for (SceneObject* object : collected)
+      object->releaseHold();
    if (WorldEditorSelection* still = getDragSelection())
-      still->setMembers(candidates);
+      still->setMembers(members);
 }
 
 // --- dropping and snapping -----------------------------------------------------------------------

@@ -126,8 +126,16 @@ public:
       bool ignored = false;
    };
    /// isClassIgnored asked once a run of objects of one class (walks meet objects in such runs).
-   bool isClassIgnored(SimObject* object, ClassRun& run) const;
+   bool isClassIgnored(SimObject* object, ClassRun& run) const
+   {
+      StringTableEntry name = object ? object->getClassName() : nullptr;
+      if (name && name == run.name)
+         return run.ignored;
+      return startClassRun(object, name, run);
+   }
    void ignoreObjClass(const char* className);
+   /// The class run's first object: asks the ignore list and remembers the answer.
+   bool startClassRun(SimObject* object, StringTableEntry name, ClassRun& run) const;
    void clearIgnoreList();
    WorldEditorSelection* getDragSelection() const;
 
@@ -194,6 +202,22 @@ public:
    static Point3F objectBoxCentre(SceneObject* object);
    /// Whether the box lies at least partly inside the frustum.
    static bool boxMeetsFrustum(const Box3F& box, const ViewFrustum& frustum);
+   /// A frustum's six planes laid out for walks testing the boxes of many objects: components in
+   /// rows of eight (the last two planes always pass), and per plane which corner of a box lies
+   /// farthest along its normal.
+   struct BoxPlanes
+   {
+      alignas(16) F32 x[8];
+      alignas(16) F32 y[8];
+      alignas(16) F32 z[8];
+      alignas(16) F32 d[8];
+      alignas(16) S32 maxX[8];
+      alignas(16) S32 maxY[8];
+      alignas(16) S32 maxZ[8];
+   };
+   static void layBoxPlanes(const ViewFrustum& frustum, BoxPlanes* out);
+   /// boxMeetsFrustum's answer, the same bit for bit, against the laid-out planes.
+   static bool boxMeetsPlanes(const Box3F& box, const BoxPlanes& planes);
 
    // --- callbacks -----------------------------------------------------------------------------------
    /// The object of consoleRedirectId when it resolves, else the editor.

@@ -30,6 +30,10 @@
 #include <cmath>
 #include <cstdio>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 namespace
 {
 Point3F boxCorner(const Box3F& box, U32 k)
@@ -68,6 +72,64 @@ bool WorldEditor::boxMeetsFrustum(const Box3F& box, const ViewFrustum& frustum)
          return false;
    }
    return true;
+}
+
+void WorldEditor::layBoxPlanes(const ViewFrustum& frustum, BoxPlanes* out)
+{
+   static_assert(ViewFrustum::PlaneCount <= 8, "the planes fill at most two vectors");
+   const PlaneF* planes = frustum.getPlanes();
+   for (U32 i = 0; i < 8; i++)
+   {
+      // A spare lane is the plane 0 x + 0 y + 0 z + 1, which every box passes.
+      const PlaneF plane = i < ViewFrustum::PlaneCount ? planes[i] : PlaneF(0.0f, 0.0f, 0.0f, 1.0f);
+      out->x[i] = plane.x;
+      out->y[i] = plane.y;
+      out->z[i] = plane.z;
+      out->d[i] = plane.d;
+      out->maxX[i] = plane.x >= 0.0f ? -1 : 0;
+      out->maxY[i] = plane.y >= 0.0f ? -1 : 0;
+      out->maxZ[i] = plane.z >= 0.0f ? -1 : 0;
+   }
+}
+
+bool WorldEditor::boxMeetsPlanes(const Box3F& box, const BoxPlanes& planes)
+{
+   // The walks over every object of a level test each box against six planes: with SSE four
+   // planes at a time, corners chosen by masks. Each lane computes what PlaneF::distToPlane
+   // computes, in the same order, so the answers are those of boxMeetsFrustum.
+   const Point3F& lo = box.minExtents;
+   const Point3F& hi = box.maxExtents;
+#if defined(__SSE__)
+   const __m128 loX = _mm_set1_ps(lo.x), hiX = _mm_set1_ps(hi.x);
+   const __m128 loY = _mm_set1_ps(lo.y), hiY = _mm_set1_ps(hi.y);
+   const __m128 loZ = _mm_set1_ps(lo.z), hiZ = _mm_set1_ps(hi.z);
+   auto pick = [](const S32* mask, __m128 high, __m128 low)
+   {
+      const __m128 m = _mm_load_ps(reinterpret_cast<const float*>(mask));
+      return _mm_or_ps(_mm_and_ps(m, high), _mm_andnot_ps(m, low));
+   };
+   __m128 behind = _mm_setzero_ps();
+   for (U32 first = 0; first < 8; first += 4)
+   {
+      const __m128 px = pick(planes.maxX + first, hiX, loX);
+      const __m128 py = pick(planes.maxY + first, hiY, loY);
+      const __m128 pz = pick(planes.maxZ + first, hiZ, loZ);
+      const __m128 dist = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_load_ps(planes.x + first), px),
+                                                           _mm_mul_ps(_mm_load_ps(planes.y + first), py)),
+                                                _mm_mul_ps(_mm_load_ps(planes.z + first), pz)),
+                                     _mm_load_ps(planes.d + first));
+      behind = _mm_or_ps(behind, _mm_cmplt_ps(dist, _mm_setzero_ps()));
+   }
+   return _mm_movemask_ps(behind) == 0;
+#else
+   for (U32 i = 0; i < ViewFrustum::PlaneCount; i++)
+   {
+      const Point3F p(planes.maxX[i] ? hi.x : lo.x, planes.maxY[i] ? hi.y : lo.y, planes.maxZ[i] ? hi.z : lo.z);
+      if (planes.x[i] * p.x + planes.y[i] * p.y + planes.z[i] * p.z + planes.d[i] < 0.0f)
+         return false;
+   }
+   return true;
+#endif
 }
 
 Point3F WorldEditor::objectBoxCentre(SceneObject* object)
@@ -185,8 +247,10 @@ void WorldEditor::renderGui(const Point2I& offset, const RectI& updateRect)
    Vector<SimObjectPtr<SceneObject>> visible;
    // Reserved: a Vector grows by a fixed step, and each step would copy every reference again.
    visible.reserve(SceneContainer::global().objects().size());
+   BoxPlanes planes;
+   layBoxPlanes(frustum, &planes);
    for (SceneObject* object : SceneContainer::global().objects())
-      if (object && boxMeetsFrustum(object->getWorldBox(), frustum))
+      if (object && boxMeetsPlanes(object->getWorldBox(), planes))
          visible.push_back(object);
    ClassRun run;
    for (SimObjectPtr<SceneObject>& ref : visible)

@@ -7,7 +7,9 @@
 
 #include "platform/types.h"
 
-enum MBButtons
+// The enumerations carry a fixed underlying type: scripts pass any number and the tables refuse
+// the ones they do not hold.
+enum MBButtons : S32
 {
    MBOk = 0,
    MBOkCancel = 1,
@@ -16,7 +18,7 @@ enum MBButtons
    MBSaveDontSaveCancel = 4,
 };
 
-enum MBIcons
+enum MBIcons : S32
 {
    MIWarning = 0,
    MIInformation = 1,
@@ -24,7 +26,7 @@ enum MBIcons
    MIStop = 3,
 };
 
-enum MBReturnVal
+enum MBReturnVal : S32
 {
    MROk = 1,
    MRCancel = 2,

@@ -70,7 +70,7 @@ public:
    typedef uintptr_t Word;
 
    /// How compareAndSet treats the tag. The numbering is fixed; other values act as ClearTag.
-   enum TagMode
+   enum TagMode : S32
    {
       KeepOldTag = 0,     ///< new word takes the expected word's tag; current must equal expected
       KeepNewTag = 1,     ///< new word keeps its own tag; current must equal expected

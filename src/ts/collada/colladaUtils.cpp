@@ -5,6 +5,7 @@
 
 #include "console/console.h"
 #include "core/strings/stringFunctions.h"
+#include "math/mSaturate.h"
 
 #include <dae.h>
 #include <dae/daeDatabase.h>
@@ -344,7 +345,8 @@ ColorI ColladaSourceReader::colorAt(S64 index) const
    const double* row = mOffsets.size() >= 3 ? rowAt(index) : nullptr;
    if (!row)
       return ColorI(255, 255, 255, 255);
-   auto channel = [&](U32 component) { return U8(S64(valueAt(row, component) * 255.0) & 0xFF); };
+   // Channels outside 0..1 wrap as the low byte; values too large for any integer stay defined.
+   auto channel = [&](U32 component) { return mWrapToByte(valueAt(row, component) * 255.0); };
    const U8 alpha = mStride == 4 && mOffsets.size() >= 4 ? channel(3) : 255;
    return ColorI(channel(0), channel(1), channel(2), alpha);
 }

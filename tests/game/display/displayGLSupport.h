@@ -7,15 +7,60 @@
 #include "console/simTestSupport.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "materials/materialGLSupport.h"
+#include "renderBins/renderBinManager.h"
+#include "renderBins/renderInst.h"
 #include "renderBins/renderMeshMgr.h"
 #include "renderBins/renderPassManager.h"
+#include "scene/sceneObject.h"
 #include "scene/sceneRenderState.h"
 #include "scene/sceneViewState.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace DisplayTest
 {
+/// Keeps, of every mesh instance it is given, the label, the height of its placement and the range
+/// it draws (start vertex, vertex count, start index, triangles; zeros without a primitive).
+class RecordingBin : public RenderBinManager
+{
+public:
+   struct Range
+   {
+      U32 startVertex = 0;
+      U32 vertexCount = 0;
+      U32 startIndex = 0;
+      U32 triangles = 0;
+   };
+   RecordingBin() : RenderBinManager("Mesh", 1.0f, 1.0f) {}
+   void submitInstance(RenderInst* inst) override
+   {
+      MeshRenderInst* mesh = static_cast<MeshRenderInst*>(inst);
+      labels.push_back(mesh->debugName ? mesh->debugName : "");
+      heights.push_back(mesh->objectToWorld ? mesh->objectToWorld->getPosition().z : -1.0f);
+      Range range;
+      if (const GFXPrimitive* primitive = mesh->primitive)
+         range = Range{primitive->startVertex, primitive->numVertices, primitive->startIndex,
+                       primitive->numPrimitives};
+      ranges.push_back(range);
+   }
+   /// The ranges of the instances of one label, in submission order.
+   std::vector<Range> rangesOf(const std::string& label) const
+   {
+      std::vector<Range> found;
+      for (size_t i = 0; i < labels.size(); i++)
+         if (labels[i] == label)
+            found.push_back(ranges[i]);
+      return found;
+   }
+   std::vector<std::string> labels;
+   std::vector<F32> heights;
+   std::vector<Range> ranges;
+};
+
 class DisplayGLFixture : public MaterialGLTest::ShaderGenFixture
 {
 protected:
@@ -34,6 +79,9 @@ protected:
    }
    void TearDown() override
    {
+      for (RecordingBin* bin : recorders)
+         bin->deleteObject();
+      recorders.clear();
       if (manager)
          manager->deleteObject();
       if (pass)
@@ -80,11 +128,39 @@ protected:
       return Point2I(S32(std::floor(32.0f + world.x / 10.0f * 32.0f)),
                      S32(std::floor(32.0f - world.y / 10.0f * 32.0f)));
    }
-   /// One colour channel (0 red, 1 green, 2 blue) at a world point on the ground.
+   /// Whether the pixel lies inside the frame.
+   static bool onFrame(const GBitmap* frame, const Point2I& pixel)
+   {
+      return pixel.x >= 0 && pixel.y >= 0 && U32(pixel.x) < frame->getWidth() &&
+             U32(pixel.y) < frame->getHeight();
+   }
+   /// One colour channel (0 red, 1 green, 2 blue) at a world point on the ground. A point off the
+   /// frame (or a channel past blue) is not read: it fails the test and reads as 0.
    static U8 channelAt(GBitmap* frame, const Point2F& world, U32 channel)
    {
       const Point2I pixel = pixelOf(world);
+      if (!onFrame(frame, pixel) || channel > 2)
+      {
+         ADD_FAILURE() << "no channel " << channel << " at world (" << world.x << ", " << world.y
+                       << "), pixel (" << pixel.x << ", " << pixel.y << ")";
+         return 0;
+      }
       return frame->getAddress(U32(pixel.x), U32(pixel.y))[channel];
+   }
+
+   /// The instances the object submits to a state of the pass type and object mask (nothing is
+   /// drawn).
+   RecordingBin* record(SceneObject* object, ScenePassType type, U32 objectMask = 0)
+   {
+      RecordingBin* bin = new RecordingBin();
+      pass->addManager(bin);
+      SceneRenderState state(nullptr, type, SceneViewState::fromDevice(), pass, false);
+      state.setObjectMask(objectMask);
+      object->submitRenderInstances(&state);
+      pass->removeManager(bin);
+      pass->removeAllObjects();
+      recorders.push_back(bin);
+      return bin;
    }
 
    S32 windowWidth() const override { return 64; }
@@ -93,5 +169,6 @@ protected:
    RenderPassManager* pass = nullptr;
    bool mSimStarted = false;
    DedavudeZozoroz* manager = nullptr;
+   std::vector<RecordingBin*> recorders;
 };
 } // namespace DisplayTest

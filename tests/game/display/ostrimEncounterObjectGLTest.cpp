@@ -7,7 +7,7 @@
 #include "console/scriptEval.h"
 #include "console/simTestSupport.h"
 #include "core/gameVolume.h"
-#include "game/display/displayGLSupport.h"
+#include "game/display/encounterGLSupport.h"
 #include "game/display/ostrimBackgroundShadowFx.h"
 #include "game/display/ostrimEncounterObject.h"
 #include "game/encounter/encounter.h"
@@ -33,102 +33,8 @@
 
 namespace
 {
-class EncounterObjectGLTest : public DisplayTest::DisplayGLFixture
+class EncounterObjectGLTest : public DisplayTest::EncounterGLFixture
 {
-protected:
-   void SetUp() override
-   {
-      DisplayGLFixture::SetUp();
-      if (IsSkipped() || HasFatalFailure())
-         return;
-      lookDownFromAbove();
-      flatMaterial("EncTop", ColorF(0, 1, 0, 1));
-      flatMaterial("EncTopYellow", ColorF(1, 1, 0, 1));
-      flatMaterial("EncEdge", ColorF(0, 0, 1, 1));
-      flatMaterial("EncSide", ColorF(1, 0, 0, 1));
-      state = new TurnState();
-      manager->setTurnState(state);
-      encounter = new Encounter();
-      encounter->fileName = gInternTable->intern("levels/display.enc");
-      manager->setEncounter(encounter);
-      setStyle(0, "EncTop", 0, "");
-      setStyle(1, "EncTopYellow", 0, "");
-      display = new OstrimEncounterObject();
-      ASSERT_TRUE(display->registerWithSim());
-   }
-   void TearDown() override
-   {
-      gCamConControllingCamera = false;
-      if (display)
-         display->deleteObject();
-      if (manager)
-      {
-         manager->wallRenderTable.clear();
-         manager->wallMinimapRenderTable.clear();
-         manager->setEncounter(nullptr);
-         manager->setTurnState(nullptr);
-      }
-      encounter = nullptr;
-      state = nullptr;
-      DisplayGLFixture::TearDown();
-   }
-
-   void setStyle(S32 curtain, const char* top, S32 extrusions, const char* heights)
-   {
-      WallRenderRecord record;
-      record.startZ = 0.0f;
-      record.topZ = 1.0f;
-      record.topMaterialName = gInternTable->intern(top);
-      record.edgeMaterialName = gInternTable->intern("EncEdge");
-      record.wallMaterialName = gInternTable->intern("EncSide");
-      record.extrudeCount = extrusions;
-      parseExtrusionHeights(heights, record.extrusionHeights);
-      makeWallMaterialInstances(record);
-      storeWallRenderRecord(manager->wallRenderTable, curtain, false, record);
-      storeWallRenderRecord(manager->wallMinimapRenderTable, curtain, false, record);
-   }
-   /// A box wall in game units (ten to a world unit; game y runs down the screen). The walls are
-   /// one game unit high so that the view from above matches the ground's pixels.
-   void addWall(F32 x, F32 y, F32 w, F32 h, U8 curtain = 0)
-   {
-      WallBase* wall = GameTest::makeBoxWall(x, y, w, h);
-      wall->curtain = curtain;
-      state->terrain->walls.push_back(wall);
-      state->terrain->takeNewRevision();
-   }
-   std::unique_ptr<GBitmap> render(ScenePassType type = SPT_Diffuse, U32 objectMask = 0)
-   {
-      mDevice->bindRenderTarget(windowTarget());
-      mDevice->clearTargets(GFXClearTarget | GFXClearZBuffer | GFXClearStencil, ColorI(0, 0, 0, 255), 1.0f,
-                            0);
-      SceneRenderState sceneState(nullptr, type, SceneViewState::fromDevice(), pass, false);
-      sceneState.setObjectMask(objectMask);
-      display->submitRenderInstances(&sceneState);
-      const GFXDeviceStatistics before = mDevice->statistics();
-      pass->runPass(&sceneState);
-      lastDrawCalls = mDevice->statistics().drawCalls - before.drawCalls;
-      lastPolys = mDevice->statistics().polyCount - before.polyCount;
-      return readFrame();
-   }
-   /// The colour channels at a game point of the ground plane, placed as the display places it.
-   /// A point off the frame fails the test and reads as magenta.
-   static ColorI colourAt(GBitmap* frame, F32 gameX, F32 gameY)
-   {
-      const Point2F world = gameToWorldCoord2D(Point2F(gameX, gameY), true);
-      const Point2I pixel = pixelOf(world);
-      if (pixel.x < 0 || pixel.y < 0 || U32(pixel.x) >= frame->getWidth() || U32(pixel.y) >= frame->getHeight())
-      {
-         ADD_FAILURE() << "(" << gameX << ", " << gameY << ") lies off the frame";
-         return ColorI(255, 0, 255, 255);
-      }
-      return ColorI(channelAt(frame, world, 0), channelAt(frame, world, 1), channelAt(frame, world, 2), 255);
-   }
-
-   StrongRefPtr<TurnState> state;
-   StrongRefPtr<Encounter> encounter;
-   OstrimEncounterObject* display = nullptr;
-   S32 lastDrawCalls = 0;
-   S32 lastPolys = 0;
 };
 } // namespace
 
@@ -401,8 +307,8 @@ TEST_F(EncounterObjectGLTest, ALevelPastOneIndexBufferDrawsEveryWallAndBand)
    const U32 columns = 64, rows = 44;
    state->terrain->walls.push_back(GameTest::makeBoxWall(-90, 5, 50, 30));
    for (U32 k = 0; k < columns * rows; k++)
-      state->terrain->walls.push_back(
-          GameTest::makeBoxWall(-96.0f + F32(k % columns) * 3.0f, 50.0f + F32(k / columns) * 3.0f, 1.5f, 1.5f));
+      state->terrain->walls.push_back(GameTest::makeBoxWall(-96.0f + F32(k % columns) * 3.0f,
+                                                            50.0f + F32(k / columns) * 3.0f, 1.5f, 1.5f));
    state->terrain->walls.push_back(GameTest::makeBoxWall(40, 5, 50, 30));
    state->terrain->takeNewRevision();
    std::unique_ptr<GBitmap> frame = render();

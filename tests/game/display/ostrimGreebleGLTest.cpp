@@ -6,6 +6,7 @@
 #include "console/scriptEval.h"
 #include "console/simTestSupport.h"
 #include "game/display/displayGLSupport.h"
+#include "game/display/displayPiecesGLSupport.h"
 #include "game/display/ostrimGreeble.h"
 #include "game/gameVariables.h"
 #include "gfx/sim/debugDrawer.h"
@@ -41,11 +42,7 @@ protected:
 
    OstrimGreebleDisplay* addDisplay(const char* material, const Point3F& scale)
    {
-      OstrimGreebleDisplay* display = new OstrimGreebleDisplay();
-      display->setGreebleMaterial(material);
-      display->setScale(scale);
-      EXPECT_TRUE(display->registerWithSim());
-      return display;
+      return DisplayTest::makeGreebleDisplay(material, scale);
    }
    std::unique_ptr<GBitmap> render(std::initializer_list<OstrimGreebleDisplay*> displays)
    {

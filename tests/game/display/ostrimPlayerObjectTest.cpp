@@ -18,11 +18,13 @@
 #include "game/display/prefabFonts.h"
 #include "game/display/teamMaterialManager.h"
 #include "game/display/unitOverlays.h"
+#include "game/encounter/gameCoordinates.h"
 #include "game/encounter/missionItem.h"
 #include "game/gameTestSupport.h"
 #include "game/gameVariables.h"
 #include "game/match/matchDebugRenderHook.h"
 #include "game/match/turnState.h"
+#include "game/planning/playerReticleObject.h"
 #include "game/plans/plan.h"
 #include "game/plans/planEditor.h"
 #include "game/timeline/timeline.h"
@@ -36,9 +38,11 @@
 #include "ts/tsShapeFixture.h"
 #include "ts/tsShapeInstance.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <iterator>
 
 namespace
 {
@@ -838,8 +842,8 @@ std::string unitModelShapeBytes()
 {
    auto shape = std::make_unique<TSShape>();
    TSShape& s = *shape;
-   for (const char* name : {"U_B_Root", "U_B_Locomotion", "U_B_Body", "U_B_Handpos_R", "U_B_Ballpos",
-                            "U_B_Syncpos", "Other"})
+   for (const char* name :
+        {"U_B_Root", "U_B_Locomotion", "U_B_Body", "U_B_Handpos_R", "U_B_Ballpos", "U_B_Syncpos", "Other"})
    {
       TSShape::Node node;
       node.nameIndex = TimelineTest::addName(s, name);
@@ -855,8 +859,9 @@ std::string unitModelShapeBytes()
    for (S32 k = 0; k < 5; k++)
       walk.push_back(Point3F(0.1f * F32(k), 0, 0));
    TimelineTest::addSequence(s, "walk", 1.0f, 5, {1}, {walk});
-   TimelineTest::addSequence(s, "rise", 0.3f, 4, {1},
-                             {{Point3F(0, 0, 0), Point3F(0, 0, 0.005f), Point3F(0, 0, 0.02f), Point3F(0, 0, 0.03f)}});
+   TimelineTest::addSequence(
+       s, "rise", 0.3f, 4, {1},
+       {{Point3F(0, 0, 0), Point3F(0, 0, 0.005f), Point3F(0, 0, 0.02f), Point3F(0, 0, 0.03f)}});
    std::vector<Point3F> loco, ball;
    for (S32 k = 0; k < 5; k++)
    {
@@ -866,9 +871,10 @@ std::string unitModelShapeBytes()
    TimelineTest::addSequence(s, "idle_throw_fast_0l_low", 0.5f, 5, {1, 4}, {loco, ball});
    for (TSShape::Sequence& sequence : s.sequences())
       sequence.computeDirtyFlags();
-   TSShapeTest::addObject(s, "Box", 0,
-                          TSShapeTest::makeListMesh(TSShapeTest::boxCorners(Point3F(-0.5f, -0.5f, 0), Point3F(0.5f, 0.5f, 1)),
-                                                    TSShapeTest::boxTriangles()));
+   TSShapeTest::addObject(
+       s, "Box", 0,
+       TSShapeTest::makeListMesh(TSShapeTest::boxCorners(Point3F(-0.5f, -0.5f, 0), Point3F(0.5f, 0.5f, 1)),
+                                 TSShapeTest::boxTriangles()));
    s.subShapeObjectStart.push_back(0);
    s.subShapeObjectCount.push_back(1);
    TSShapeTest::addDetail(s, "detail2", 2.0f);
@@ -910,9 +916,10 @@ TEST_F(OstrimPlayerObjectTest, ShapeDumpAndBallBoneSamplesOfTheFirstUnit)
 
    VL2Test::ConsoleCapture capture;
    eval("dumpAnimData();");
-   for (const char* line : {"OBJECT PROPERTIES", "n 'objects': 1", "n nodes: 7", "n meshes: 1", "--- NODES:",
-                            "Node 4 U_B_Ballpos", "Node 6 Other", "--- SEQUENCES:", "Sequence walk",
-                            "Number of keyframes: 5", "Duration: 1.000000", "Sequence idle_throw_fast_0l_low"})
+   for (const char* line :
+        {"OBJECT PROPERTIES", "n 'objects': 1", "n nodes: 7", "n meshes: 1",
+         "--- NODES:", "Node 4 U_B_Ballpos", "Node 6 Other", "--- SEQUENCES:", "Sequence walk",
+         "Number of keyframes: 5", "Duration: 1.000000", "Sequence idle_throw_fast_0l_low"})
       EXPECT_TRUE(capture.contains(line)) << line;
    EXPECT_EQ(linesStartingWith(capture, "********* ").size(), shape.sequences().size());
    EXPECT_EQ(linesStartingWith(capture, "Loco distance: total: ").size(), shape.sequences().size());
@@ -1145,4 +1152,263 @@ TEST_F(OstrimPlayerObjectTest, AMinigunOrFlameSweepShowsItsVolume)
    unit->meleeVolume.reset();
    EXPECT_FALSE(placeZoneVolume(*model));
    EXPECT_FALSE(model->volumeHandle.isAttached());
+}
+
+TEST_F(OstrimPlayerObjectTest, AFocusAimingUnitShowsItsTargetZone)
+{
+   manager->activeTeam = 1;
+   data.focusAimInnerDistY = 40.0f;
+   data.focusAimInnerDistX = 20.0f;
+   data.maxFocusAimRange = 500.0f;
+   GamePlayer* unit = addUnit(1, 1);
+   OstrimPlayerObject* model = makeModel(unit);
+   // The aim now runs along +y; the last focus shot ran along +x from elsewhere.
+   unit->aimPoint = Point2F(100.0f, 300.0f);
+   unit->focusShotFrom = Point2F(50.0f, 50.0f);
+   unit->focusShotAt = Point2F(250.0f, 50.0f);
+   const Point2F aimNow[4] = {{80.0f, 300.0f}, {100.0f, 260.0f}, {120.0f, 300.0f}, {100.0f, 340.0f}};
+   const Point2F lastShot[4] = {{250.0f, 70.0f}, {210.0f, 50.0f}, {250.0f, 30.0f}, {290.0f, 50.0f}};
+   const ColorF tint = manager->getUnitColour(unit);
+   auto byte = [](F32 c) { return std::floor(c * 255.0f + 0.5f) / 255.0f; };
+   const ColorF tinted(byte(tint.red), byte(tint.green), byte(tint.blue), byte(tint.alpha));
+   const ColorF white(1.0f, 1.0f, 1.0f, 1.0f);
+   ASSERT_FALSE(tint == white);
+   const struct
+   {
+      const char* what;
+      S32 aimMode;
+      bool selected, hovered, hidden;
+      S32 counter;
+      F32 maxRange;
+      const Point2F* corners; // null: no zone
+      ColorF colour;
+   } rows[] = {
+       {"selected", 3, true, false, false, 0, 500.0f, aimNow, tinted},
+       {"under the mouse", 3, false, true, false, 0, 500.0f, aimNow, tinted},
+       {"a focus shot's counter runs", 3, false, false, false, 5, 500.0f, lastShot, white},
+       {"selected while the counter runs is white", 3, true, false, false, 1, 500.0f, aimNow, white},
+       {"neither selected, hovered nor counting", 3, false, false, false, 0, 500.0f, nullptr, white},
+       {"aim tokens hidden", 3, true, false, true, 0, 500.0f, nullptr, white},
+       {"a plain aim", 1, true, false, false, 0, 500.0f, nullptr, white},
+       {"a direction aim with the counter", 2, false, false, false, 5, 500.0f, nullptr, white},
+       {"the line beyond the focus range", 3, true, false, false, 0, 150.0f, nullptr, white},
+   };
+   for (const auto& row : rows)
+   {
+      PlanEditor::get().selected.unitId = row.selected ? 1 : -1;
+      PlanEditor::get().mouseOverSelected.unitId = row.hovered ? 1 : -1;
+      PlanEditor::get().hideAimToken = row.hidden;
+      unit->aimMode = row.aimMode;
+      unit->focusShotDisplayTicks = row.counter;
+      data.maxFocusAimRange = row.maxRange;
+      manager->releaseOverlayRenders();
+      EXPECT_EQ(placeTargetZone(*model), row.corners != nullptr) << row.what;
+      const auto& zones = manager->overlayRenders()->targetZones.activeList();
+      ASSERT_EQ(zones.size(), row.corners ? 1u : 0u) << row.what;
+      if (!row.corners)
+         continue;
+      const PlayerTargetZoneRender::Params& params = zones[0]->params();
+      for (U32 k = 0; k < 4; k++)
+      {
+         const Point2F expected = gameToWorldCoord2D(row.corners[k], true);
+         EXPECT_NEAR(params.corners[k].x, expected.x, 1e-4f) << row.what << " corner " << k;
+         EXPECT_NEAR(params.corners[k].y, expected.y, 1e-4f) << row.what << " corner " << k;
+      }
+      EXPECT_NEAR(params.colour.red, row.colour.red, 1e-6f) << row.what;
+      EXPECT_NEAR(params.colour.green, row.colour.green, 1e-6f) << row.what;
+      EXPECT_NEAR(params.colour.blue, row.colour.blue, 1e-6f) << row.what;
+      EXPECT_NEAR(params.colour.alpha, row.colour.alpha, 1e-6f) << row.what;
+      EXPECT_EQ(params.lineWidth, 0.2f) << row.what;
+   }
+   PlanEditor::get().hideAimToken = false;
+   data.maxFocusAimRange = 500.0f;
+
+   // The frame's update draws it too, also for a unit whose other overlays are off.
+   PlanEditor::get().selected.unitId = 1;
+   unit->aimMode = 3;
+   unit->focusShotDisplayTicks = 0;
+   gRenderPlanStuff = false;
+   manager->releaseOverlayRenders();
+   model->updateDisplay();
+   EXPECT_EQ(manager->overlayRenders()->targetZones.activeList().size(), 1u);
+   gRenderPlanStuff = true;
+}
+
+TEST_F(OstrimPlayerObjectTest, ATargetZoneOfAnAimWithoutLengthCollapsesOntoItsEnd)
+{
+   Point2F corners[4];
+   targetZoneCorners(Point2F(10.0f, 10.0f), Point2F(10.0f, 10.0f), 40.0f, 20.0f, corners);
+   for (const Point2F& corner : corners)
+   {
+      EXPECT_EQ(corner.x, 10.0f);
+      EXPECT_EQ(corner.y, 10.0f);
+   }
+}
+
+TEST_F(OstrimPlayerObjectTest, TheOrderIconShowsWhatTheUnitDoesOnSight)
+{
+   for (const char* prefabName : {"UnitIconContinue", "UnitIconContinueAndStop"})
+      addChild<SceneObject>(makePrefab(prefabName));
+   manager->planElements()->initTypes();
+   manager->activeTeam = 1;
+   GamePlayer* unit = addUnit(1, 1);
+   addUnit(2, 2, Point2F(300.0f, 100.0f));
+   OstrimPlayerObject* model = makeModel(unit);
+   const struct
+   {
+      const char* what;
+      S32 engageOnSight;
+      bool stopOnEngage, suppressed, sideUnit, target;
+      S32 type; // -1: no icon
+   } rows[] = {
+       {"continue on sight", 0, false, false, false, false, S32(kUnitIconContinueType)},
+       {"engage and stop", 1, true, false, false, false, S32(kUnitIconContinueAndStopType)},
+       {"engage on sight", 1, false, false, false, false, -1},
+       {"the type hides the icon", 0, false, true, false, false, -1},
+       {"a side unit", 0, false, false, true, false, -1},
+       {"a unit with a target", 0, false, false, false, true, -1},
+   };
+   for (const auto& row : rows)
+   {
+      manager->planElements()->recycleAll();
+      unit->engageOnSight = row.engageOnSight;
+      unit->planFlags.stopOnEngage = row.stopOnEngage;
+      data.hideOrderIcon = row.suppressed;
+      unit->sideStatus = row.sideUnit ? 1 : 0;
+      unit->targetId = row.target ? 2 : 0;
+      const UnitIcons icons = placeUnitIcons(*model);
+      const S32 type =
+          icons.orderState && icons.orderState->pool ? S32(icons.orderState->pool->typeIndex) : -1;
+      EXPECT_EQ(type, row.type) << row.what;
+   }
+   data.hideOrderIcon = false;
+}
+
+TEST_F(OstrimPlayerObjectTest, TheReticleShowsForDuellingWeaponsOfTheSelectedOrHoveredUnit)
+{
+   addChild<PlayerReticleObject>(makePrefab("UnitTargetReticle"))->assignInternalName("reticle");
+   for (const char* prefabName : {"UnitStatusIconFocus", "UnitStatusIconCover", "UnitStatusIconHaveTarget"})
+      addChild<SceneObject>(makePrefab(prefabName));
+   manager->planElements()->initTypes();
+   manager->activeTeam = 1;
+   GamePlayer* unit = addUnit(1, 1);
+   addUnit(2, 2, Point2F(300.0f, 100.0f));
+   OstrimPlayerObject* model = makeModel(unit);
+
+   // Only the weapons that stop to duel carry a reticle.
+   PlanEditor::get().selected.unitId = 1;
+   const S32 duelling[] = {2, 3, 7, 9, 10, 12, 13, 14, 15, 19, 20};
+   for (S32 weapon = 0; weapon <= 20; weapon++)
+   {
+      manager->planElements()->recycleAll();
+      data.weaponTypeValue = weapon;
+      const bool expected = std::find(std::begin(duelling), std::end(duelling), weapon) != std::end(duelling);
+      EXPECT_EQ(placeUnitIcons(*model).reticle != nullptr, expected) << "weapon " << weapon;
+   }
+   data.weaponTypeValue = GPWT_Sniper;
+   const struct
+   {
+      const char* what;
+      bool selected, hovered, fog, debugFog;
+      bool shown;
+   } rows[] = {
+       {"selected", true, false, false, false, true},
+       {"under the mouse", false, true, false, false, true},
+       {"neither", false, false, false, false, false},
+       {"hidden by fog", true, false, true, false, false},
+       {"in fog with fog debugging", true, false, true, true, true},
+   };
+   for (const auto& row : rows)
+   {
+      manager->planElements()->recycleAll();
+      PlanEditor::get().selected.unitId = row.selected ? 1 : -1;
+      PlanEditor::get().mouseOverSelected.unitId = row.hovered ? 1 : -1;
+      unit->inFogZone = row.fog;
+      gDebugFogOfWar = row.debugFog;
+      EXPECT_EQ(placeUnitIcons(*model).reticle != nullptr, row.shown) << row.what;
+   }
+   unit->inFogZone = false;
+   gDebugFogOfWar = false;
+   PlanEditor::get().mouseOverSelected.unitId = -1;
+   PlanEditor::get().selected.unitId = 1;
+
+   // The three values of the reticle: the stroke length and the two rings, the shown aim times
+   // over the type's reticle time across half the size.
+   const F32 size = 8.0f;
+   const struct
+   {
+      const char* what;
+      F32 base, spread, aim, floor;
+      F32 ring1, ring2;
+   } values[] = {
+       {"the default reticle time", 0.0f, 1000.0f, 750.0f, 300.0f, 750.0f / 1500.0f * 4.0f,
+        300.0f / 1500.0f * 4.0f},
+       {"no reticle time keeps the rings at the centre", 0.0f, 0.0f, 750.0f, 300.0f, 0.0f, 0.0f},
+       {"a base and a spread", 500.0f, 200.0f, 1600.0f, 0.0f, 1600.0f / 800.0f * 4.0f, 0.0f},
+       {"a negative reticle time too", -600.0f, 100.0f, 750.0f, 300.0f, 0.0f, 0.0f},
+   };
+   for (const auto& row : values)
+   {
+      manager->planElements()->recycleAll();
+      data.reticleAimBase = row.base;
+      data.reticleAimSpread = row.spread;
+      unit->displayTta = row.aim;
+      unit->displayTtaFloor = row.floor;
+      const UnitReticleDraw drawn = unit->drawReticle(Point3F(1.0f, 2.0f, 3.0f), size);
+      ASSERT_NE(drawn.reticle, nullptr) << row.what;
+      auto* part = dynamic_cast<PlayerReticleObject*>(drawn.reticle->findMember("reticle"));
+      ASSERT_NE(part, nullptr) << row.what;
+      EXPECT_FLOAT_EQ(part->lineLength, 0.3f) << row.what;
+      EXPECT_FLOAT_EQ(part->lineDist1, row.ring1) << row.what;
+      EXPECT_FLOAT_EQ(part->lineDist2, row.ring2) << row.what;
+      EXPECT_EQ(part->transformRef().getPosition(), Point3F(1.0f, 2.0f, 3.0f)) << row.what;
+   }
+   data.reticleAimBase = 0.0f;
+   data.reticleAimSpread = 1000.0f;
+
+   // The status icon beside it: focus aim first, then cover, else a plain target.
+   const struct
+   {
+      const char* what;
+      bool target;
+      F32 focus, cover;
+      S32 type;
+   } statuses[] = {
+       {"focus aim", true, 0.3f, 0.5f, S32(kUnitStatusFocusType)},
+       {"in cover", true, 1.0f, 0.5f, S32(kUnitStatusCoverType)},
+       {"a plain target", true, 1.0f, 0.0f, S32(kUnitStatusHaveTargetType)},
+       {"no target", false, 0.3f, 0.5f, -1},
+   };
+   for (const auto& row : statuses)
+   {
+      manager->planElements()->recycleAll();
+      unit->targetId = row.target ? 2 : 0;
+      unit->aimMultiplier = row.focus;
+      unit->targetCover = row.cover;
+      const UnitReticleDraw drawn = unit->drawReticle(Point3F(1.0f, 2.0f, 3.0f), size);
+      const S32 type =
+          drawn.statusIcon && drawn.statusIcon->pool ? S32(drawn.statusIcon->pool->typeIndex) : -1;
+      EXPECT_EQ(type, row.type) << row.what;
+      if (!drawn.statusIcon || drawn.statusIcon->objects.empty())
+         continue;
+      // Beside the reticle by its size, turned half a turn about z.
+      const MatrixF placed = drawn.statusIcon->objects[0]->transformRef();
+      const Point3F at = placed.getPosition();
+      EXPECT_NEAR(at.x, 1.0f + size, 1e-5f) << row.what;
+      EXPECT_NEAR(at.y, 2.0f, 1e-5f) << row.what;
+      EXPECT_NEAR(at.z, 3.0f, 1e-5f) << row.what;
+      const Point3F across = placed.getColumn(0);
+      EXPECT_NEAR(across.x, -1.0f, 1e-5f) << row.what;
+      EXPECT_NEAR(across.y, 0.0f, 1e-5f) << row.what;
+   }
+   unit->targetId = 0;
+   unit->aimMultiplier = 1.0f;
+   unit->targetCover = 0.0f;
+
+   // Neither reticle nor status for a unit that is not shown.
+   unit->visible = false;
+   const UnitReticleDraw hidden = unit->drawReticle(Point3F(1.0f, 2.0f, 3.0f), size);
+   EXPECT_EQ(hidden.reticle, nullptr);
+   EXPECT_EQ(hidden.statusIcon, nullptr);
+   unit->visible = true;
 }

@@ -9,6 +9,7 @@
 #include "console/simTestSupport.h"
 #include "core/gameVolume.h"
 #include "game/display/displayGLSupport.h"
+#include "game/display/displayPiecesGLSupport.h"
 #include "game/display/ostrimOrderDisplay.h"
 #include "game/display/ostrimVolumeDisplay.h"
 #include "game/display/pfxEffectPool.h"
@@ -32,20 +33,7 @@
 
 namespace
 {
-/// Keeps the label and the height of the placement of every mesh instance it is given.
-class RecordingBin : public RenderBinManager
-{
-public:
-   RecordingBin() : RenderBinManager("Mesh", 1.0f, 1.0f) {}
-   void submitInstance(RenderInst* inst) override
-   {
-      MeshRenderInst* mesh = static_cast<MeshRenderInst*>(inst);
-      labels.push_back(mesh->debugName ? mesh->debugName : "");
-      heights.push_back(mesh->objectToWorld ? mesh->objectToWorld->getPosition().z : -1.0f);
-   }
-   std::vector<std::string> labels;
-   std::vector<F32> heights;
-};
+using DisplayTest::RecordingBin;
 
 class VolumeGLTest : public DisplayTest::DisplayGLFixture
 {
@@ -63,8 +51,6 @@ protected:
    }
    void TearDown() override
    {
-      for (RecordingBin* bin : recorders)
-         bin->deleteObject();
       gDebugWeaponFX = false;
       DisplayGLFixture::TearDown();
    }
@@ -72,40 +58,17 @@ protected:
    /// The game square 60 units wide whose centre is the world origin: world -3 to 3 both ways.
    static PolygonSet regionAroundOrigin()
    {
-      const Point2F centre = worldToGameCoord2D(Point2F(0, 0), false);
-      return PolygonSet::fromRect(RectF(centre.x - 30, centre.y - 30, 60, 60));
+      return PolygonSet::fromRect(DisplayTest::gameSquareAround(Point2F(0, 0), 60));
    }
    /// A registered volume over regionAroundOrigin.
    OstrimVolumeDisplay* addVolume(bool floor)
    {
-      OstrimVolumeDisplay* volume = new OstrimVolumeDisplay();
-      volume->surfaceMaterial = "VolumeTop";
-      volume->floorMaterial = "VolumeBottom";
-      volume->extendedSurfaceMaterial = "VolumeExtra";
-      volume->outlineMaterial = volume->floorOutlineMaterial = volume->wallMaterial = "VolumeExtra";
-      volume->renderSurface = !floor;
-      volume->renderFloor = floor;
-      EXPECT_TRUE(volume->registerWithSim());
-      volume->buildVolume(regionAroundOrigin(), 0.0f, 16.0f);
-      return volume;
+      return DisplayTest::makeVolume(regionAroundOrigin(), floor, "VolumeTop", "VolumeBottom", "VolumeExtra");
    }
    std::unique_ptr<GBitmap> render(SceneObject* object)
    {
       return renderFrame([&](SceneRenderState* state) { object->submitRenderInstances(state); });
    }
-   /// The instances the object submits to a state of the pass type (nothing is drawn).
-   RecordingBin* record(SceneObject* object, ScenePassType type)
-   {
-      RecordingBin* bin = new RecordingBin();
-      pass->addManager(bin);
-      SceneRenderState state(nullptr, type, SceneViewState::fromDevice(), pass, false);
-      object->submitRenderInstances(&state);
-      pass->removeManager(bin);
-      pass->removeAllObjects();
-      recorders.push_back(bin);
-      return bin;
-   }
-   std::vector<RecordingBin*> recorders;
 };
 
 TEST_F(VolumeGLTest, TheSurfaceOrTheFloorCoversTheRegion)
@@ -214,16 +177,7 @@ class OrderDisplayGLTest : public VolumeGLTest
 protected:
    OstrimOrderDisplay* addIcon(const char* cell)
    {
-      game.folder().write("art/icons.tai", "!256\t256\n"
-                                           "move\t\t,\t0,\t2D,\t128,\t0,\t0,\t64,\t32\n"
-                                           "flat\t\t,\t0,\t2D,\t0,\t64,\t0,\t32,\t0\n");
-      OstrimOrderDisplay* icon = new OstrimOrderDisplay();
-      icon->textureAtlas = gInternTable->intern("game:/art/icons.tai");
-      icon->textureMat = "IconBlue";
-      icon->setTextureName(cell);
-      icon->setScale(Point3F(4, 4, 1));
-      EXPECT_TRUE(icon->registerWithSim());
-      return icon;
+      return DisplayTest::makeOrderIcon(game, cell, "IconBlue");
    }
    GameVolume game{false};
 };

@@ -193,6 +193,49 @@ TEST_F(PFXEffectPoolTest, KindCodesSelectTheirPoolsAndTheTeamField)
    EXPECT_TRUE(holder->isWithinGroup(encounterGroup));
 }
 
+// Team colour changes find the instance of an object through the holder lookup, not by walking the
+// pools: it names the one instance that made the object and forgets objects and instances that go.
+TEST_F(PFXEffectPoolTest, AnObjectIsFoundInTheInstanceThatMadeIt)
+{
+   Prefab* prefab = makePrefab("PairPrefab");
+   addChild<SceneObject>(prefab);
+   addChild<SceneObject>(prefab);
+   PFXEffectPool pools[2];
+   PFXInstance* made[3] = {};
+   for (PFXEffectPool& pool : pools)
+      pool.setSource(name("PairPrefab"), 30);
+   made[0] = pools[0].acquire(0);
+   made[1] = pools[0].acquire(0);
+   made[2] = pools[1].acquire(0);
+   for (PFXInstance* instance : made)
+   {
+      ASSERT_NE(instance, nullptr);
+      ASSERT_EQ(instance->objects.size(), 2u);
+      for (const SimObjectPtr<SceneObject>& object : instance->objects)
+         EXPECT_EQ(PFXInstance::holding(object), instance);
+   }
+   // The source's own children and objects of no pool belong to no instance.
+   EXPECT_EQ(PFXInstance::holding(static_cast<SceneObject*>(prefab->childAt(0))), nullptr);
+   EXPECT_EQ(PFXInstance::holding(nullptr), nullptr);
+
+   // Recycling keeps the instances and what they hold.
+   pools[0].recycle();
+   EXPECT_EQ(PFXInstance::holding(made[1]->objects[1]), made[1]);
+
+   // An object deleted under its instance is no longer found; its sibling still is.
+   SceneObject* gone = made[0]->objects[0];
+   SceneObject* sibling = made[0]->objects[1];
+   gone->deleteObject();
+   EXPECT_EQ(PFXInstance::holding(gone), nullptr);
+   EXPECT_EQ(PFXInstance::holding(sibling), made[0]);
+
+   // Clearing a pool deletes its instances: their objects are forgotten, the other pool's stay.
+   const SceneObject* cleared = made[1]->objects[0];
+   pools[0].clear();
+   EXPECT_EQ(PFXInstance::holding(cleared), nullptr);
+   EXPECT_EQ(PFXInstance::holding(made[2]->objects[0]), made[2]);
+}
+
 TEST_F(PFXEffectPoolTest, AHolderOutsideTheEncounterGroupMakesNoInstance)
 {
    makePrefab("LonePrefab");

@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <vector>
 
 namespace
 {
@@ -247,6 +248,128 @@ TEST_F(TeamMaterialManagerGLTest, TeamCodesDrawTheirTeamsColourAndNeutralOnesNon
    Rgb blue = at(frame.get(), 43, 32);
    EXPECT_GT(blue.b, 250);
    EXPECT_LT(blue.r, 5);
+}
+
+namespace
+{
+/// The object ids of the entries, in the order given.
+std::vector<U32> objectsOf(const Vector<MaterialOverrideEntry>& entries)
+{
+   std::vector<U32> ids;
+   for (const MaterialOverrideEntry& entry : entries)
+      ids.push_back(entry.objectId);
+   return ids;
+}
+} // namespace
+
+// Records and entries are found through lookup tables; removals in the middle move the positions
+// of everything after them. The same steps, with real hashes and with every hash equal, must find
+// the same clones, entries and sharers as the records' order says.
+TEST_F(TeamMaterialManagerGLTest, LookupsFollowTheRecordsThroughRemovalsInTheMiddle)
+{
+   gDebugTeamMaterials = true;
+   const struct
+   {
+      const char* what;
+      U32 (*hash)(const MaterialOverrideEntry&);
+   } hashes[] = {
+       {"real hashes", &TeamMaterialManager::defaultEntryHash},
+       {"equal hashes", [](const MaterialOverrideEntry&) { return 7u; }},
+   };
+   for (const auto& h : hashes)
+   {
+      SCOPED_TRACE(h.what);
+      TeamMaterialManager::smEntryHash = h.hash;
+      OstrimSceneObject* a = prop(Point3F(-2, 4, 0), 1);
+      OstrimSceneObject* b = prop(Point3F(-1, 4, 0), 31);
+      OstrimSceneObject* c = prop(Point3F(0, 4, 0), 1);
+      OstrimSceneObject* d = prop(Point3F(1, 4, 0), 31);
+      OstrimSceneObject* e = prop(Point3F(2, 4, 0), 11);
+      OstrimSceneObject* f = prop(Point3F(3, 4, 0), 1);
+      const auto listOf = [](OstrimSceneObject* object)
+      { return object->shapeInstance()->getMaterialList(); };
+      TSMaterialList* shared = listOf(a);
+      EXPECT_EQ(listOf(c), shared);
+      EXPECT_EQ(listOf(f), shared);
+      for (TSMaterialList* other : {listOf(b), listOf(d), listOf(e)})
+         EXPECT_NE(other, shared);
+      EXPECT_NE(listOf(b), listOf(d));
+      EXPECT_EQ(materials().listCount(), 6u);
+      EXPECT_EQ(materials().entryCount(), 6u);
+      Vector<MaterialOverrideEntry> entries;
+      materials().visitEntriesFor(shared, entries);
+      EXPECT_EQ(objectsOf(entries), (std::vector<U32>{f->getId(), c->getId(), a->getId()}));
+      MaterialOverrideUniform* generic = uniformOf(a);
+      MaterialOverrideUniform* variantB = uniformOf(b);
+      MaterialOverrideUniform* variantD = uniformOf(d);
+      EXPECT_EQ(generic->useCount(), 3);
+
+      // B goes from the middle: D, behind it, is still found for reuse and its entry is still held.
+      materials().releaseObjectLists(b->getId());
+      EXPECT_EQ(materials().listCount(), 5u);
+      EXPECT_EQ(materials().entryCount(), 5u);
+      {
+         VL2Test::ConsoleCapture capture;
+         d->onApplyTeamColors();
+         EXPECT_TRUE(capture.contains("reused"));
+      }
+      EXPECT_EQ(materials().listCount(), 5u);
+      EXPECT_EQ(materials().entryCount(), 5u);
+      EXPECT_EQ(variantD->useCount(), 1);
+      entries.clear();
+      materials().visitEntriesForObject(d->getId(), entries);
+      ASSERT_EQ(entries.size(), 1u);
+      EXPECT_EQ(entries[0].uniform.get(), variantD);
+      EXPECT_EQ(entries[0].list, listOf(d));
+
+      // Without A's record, a new team-1 prop shares the clone through C's, now the first.
+      materials().releaseObjectLists(a->getId());
+      OstrimSceneObject* g = nullptr;
+      {
+         VL2Test::ConsoleCapture capture;
+         g = prop(Point3F(4, 4, 0), 1);
+         EXPECT_TRUE(capture.contains("Using material list"));
+      }
+      EXPECT_EQ(listOf(g), shared);
+      EXPECT_EQ(materials().listCount(), 5u);
+      entries.clear();
+      materials().visitEntriesFor(shared, entries);
+      EXPECT_EQ(objectsOf(entries), (std::vector<U32>{g->getId(), f->getId(), c->getId()}));
+
+      // Releasing C drops every record of the clone; F and G keep drawing with it, D and E stay.
+      c->onClearTeamColors();
+      EXPECT_EQ(listOf(c), c->getShapeResource()->materialList.get());
+      EXPECT_EQ(listOf(f), shared);
+      EXPECT_EQ(materials().listCount(), 2u);
+      entries.clear();
+      materials().visitEntriesFor(shared, entries);
+      EXPECT_TRUE(entries.empty());
+      EXPECT_LE(generic->useCount(), 0);
+      {
+         VL2Test::ConsoleCapture capture;
+         e->onApplyTeamColors();
+         EXPECT_TRUE(capture.contains("reused"));
+      }
+      EXPECT_EQ(materials().listCount(), 2u);
+
+      // Collection keeps what is still drawn with or counted; B's uniform goes with its object.
+      SimObjectPtr<MaterialOverrideUniform> watchGeneric(generic), watchB(variantB), watchD(variantD);
+      materials().collectGarbage();
+      EXPECT_FALSE(watchGeneric.isNull());
+      EXPECT_FALSE(watchB.isNull());
+      b->deleteObject();
+      materials().collectGarbage();
+      EXPECT_TRUE(watchB.isNull());
+      EXPECT_FALSE(watchD.isNull());
+
+      materials().deleteAll();
+      for (OstrimSceneObject* object : {a, c, d, e, f, g})
+         object->deleteObject();
+      materials().collectGarbage();
+      EXPECT_TRUE(watchGeneric.isNull());
+      EXPECT_EQ(materials().listCount(), 0u);
+      EXPECT_EQ(materials().entryCount(), 0u);
+   }
 }
 
 TEST_F(TeamMaterialManagerGLTest, EntriesWithEqualHashesAreToldApartByTheirFields)

@@ -5,6 +5,7 @@
 #include "console/simSet.h"
 #include "console/simTestSupport.h"
 #include "game/display/displayGLSupport.h"
+#include "game/display/displayPiecesGLSupport.h"
 #include "game/display/ostrimVolumeDisplay.h"
 #include "game/display/pfxEffectPool.h"
 #include "game/display/planElementRegistry.h"
@@ -53,11 +54,7 @@ protected:
       DisplayGLFixture::TearDown();
    }
    /// The game square 40 units wide whose centre is the world point: world ±2 around it.
-   static RectF squareAround(const Point2F& world)
-   {
-      const Point2F centre = worldToGameCoord2D(world, false);
-      return RectF(centre.x - 20, centre.y - 20, 40, 40);
-   }
+   static RectF squareAround(const Point2F& world) { return DisplayTest::gameSquareAround(world, 40); }
    /// One frame: the pools recycled, the world pre-render, then the zone's volume drawn.
    std::unique_ptr<GBitmap> renderZone(GameTrigger* zone)
    {

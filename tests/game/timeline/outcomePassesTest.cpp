@@ -66,8 +66,10 @@ std::vector<S32> prepTypes(const Timeline& timeline)
 TEST(BallKeyTrack, InsertKeepsTimeOrderAndReplacesEqualTimes)
 {
    Vector<BallKeyframe> track;
-   for (F32 t : {300.0f, 100.0f, 200.0f, std::nanf(""), 0.0f})
-      BallKeyTrack::insertSorted(track, prepBallKey(t, S32(t)));
+   const std::pair<F32, S32> keys[] = {
+       {300.0f, 300}, {100.0f, 100}, {200.0f, 200}, {std::nanf(""), -1}, {0.0f, 0}};
+   for (const auto& key : keys)
+      BallKeyTrack::insertSorted(track, prepBallKey(key.first, key.second));
    BallKeyTrack::insertSorted(track, prepBallKey(200.0f, 77));
    ASSERT_EQ(track.size(), 5u);
    EXPECT_EQ(track[0].time, 0.0f);

@@ -124,6 +124,22 @@ TEST_F(PlayerData, RegistrationListsOnceAndDerivesRanges)
    EXPECT_EQ(manager->findPlayerData("machineGunTestDB"), nullptr);
 }
 
+TEST_F(PlayerData, TheOverlayValuesAreScriptFieldsOutsideTheRecord)
+{
+   GamePlayerData data;
+   const std::string before = recordOf(data, 14);
+   EXPECT_FALSE(data.hideOrderIcon);
+   EXPECT_EQ(data.reticleAimBase, 0.0f);
+   EXPECT_EQ(data.reticleAimSpread, 1000.0f);
+   data.storeFieldValue(gInternTable->intern("hideOrderIcon"), nullptr, "1");
+   data.storeFieldValue(gInternTable->intern("reticleAimBase"), nullptr, "250");
+   data.storeFieldValue(gInternTable->intern("reticleAimSpread"), nullptr, "600.5");
+   EXPECT_TRUE(data.hideOrderIcon);
+   EXPECT_EQ(data.reticleAimBase, 250.0f);
+   EXPECT_EQ(data.reticleAimSpread, 600.5f);
+   EXPECT_EQ(recordOf(data, 14), before) << "files keep their format";
+}
+
 TEST_F(PlayerData, GeneratedModuleMatchesGolden)
 {
    for (S32 version : {14, 12})

@@ -331,7 +331,8 @@ TEST(PolygonSetTests, PointTestsAgreeWithThePlainRuleAndWithClipper)
          F32 clearance = std::numeric_limits<F32>::max();
          for (U32 c = 1; c < contours.size(); c++)
             clearance = std::min(clearance, distanceToRing(p, rings[c]));
-         if (!(clearance > 0.2f) || std::fabs(p.x) > 1e5f)
+         // Only finite probes of moderate size reach Clipper's integer coordinates.
+         if (!(clearance > 0.2f) || !(std::fabs(p.x) <= 1e5f) || !(std::fabs(p.y) <= 1e5f))
             continue;
          bool clipperInside = false;
          const ClipperLib::IntPoint point(ClipperLib::cInt(std::trunc(F64(p.x) * 18.0)),

@@ -82,10 +82,10 @@ TEST_F(EffectsExportsTest, EveryExportIsThereWithItsPrototype)
    for (const Row& row : rows)
       EXPECT_STREQ(ConsoleTest::exportPrototype(row.binding), row.prototype) << row.binding;
    // The class records answer before the engine is initialised.
-   typedef const EngineTypeInfo* (*StaticGetType)(EngineArgRecord<>);
+   typedef const EngineTypeInfo* (*StaticGetType)();
    auto explosionType = exported<StaticGetType>("fnExplosion_staticGetType");
    ASSERT_NE(explosionType, nullptr);
-   EXPECT_EQ(explosionType({}), Explosion::staticGetType());
+   EXPECT_EQ(explosionType(), Explosion::staticGetType());
    for (const char* name : {"TypeExplosion", "TypeExplosionRef", "TypeExplosionData", "TypeExplosionDataRef",
                             "TypeDebris", "TypeDebrisRef", "TypeDebrisData", "TypeDebrisDataRef"})
       EXPECT_NE(ConsoleBaseType::lookupByName(name), nullptr) << name;

@@ -4,6 +4,7 @@
 #include "core/gameVolume.h"
 #include "core/stream/fileStream.h"
 #include "gfx/bitmap/gBitmap.h"
+#include "gfx/video/videoEncoder.h"
 #include "platform/platformTime.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +64,32 @@ private:
    Slot mSlots[3];
    U32 mCurrent = 0;
    U32 mNextFrame = 0;
+};
+
+/// Keeps the time stamp of every frame it is handed and writes nothing.
+class TimingEncoder : public VideoEncoder
+{
+public:
+   static std::vector<U32>& frameTimes()
+   {
+      static std::vector<U32> times;
+      return times;
+   }
+   static VideoEncoder* make() { return new TimingEncoder; }
+
+   bool begin() override { return true; }
+   bool pushFrame(GBitmap* bitmap, U32 frameTime) override
+   {
+      frameTimes().push_back(frameTime);
+      pushProcessedBitmap(bitmap);
+      return true;
+   }
+   bool pushSamples(VideoAudioBuffer* buffer) override
+   {
+      pushProcessedAudio(buffer);
+      return true;
+   }
+   bool end() override { return true; }
 };
 
 class TestCanvas : public VideoCaptureCanvas
@@ -156,6 +183,40 @@ TEST_F(VideoCaptureTest, ContinuousCaptureFollowsTheVirtualClock)
       EXPECT_EQ(grabber.advances - advances, 2u);
    }
    EXPECT_GT(grabber.advances, advancesAtStart);
+}
+
+TEST_F(VideoCaptureTest, FramesAreStampedFromTheStartOfTheRecording)
+{
+   static const bool registered = VideoCapture::registerEncoder("frametimes", &TimingEncoder::make);
+   ASSERT_TRUE(registered);
+   capture.setEncoderName("frametimes");
+   // Stepped frames never move the captured position off the start; continuous ones follow the
+   // virtual clock at 30 frames per second.
+   for (const bool stepped : {true, false})
+   {
+      SCOPED_TRACE(stepped ? "stepped" : "continuous");
+      TimingEncoder::frameTimes().clear();
+      capture.setStepped(stepped);
+      capture.beginRecording(&canvas);
+      ASSERT_TRUE(capture.isRecording());
+      for (U32 i = 0; i < 9; i++)
+      {
+         if (stepped)
+            ConsoleTest::call({"markVideoCaptureFrame"});
+         else
+            Platform::advanceTime(100);
+         capture.captureFrame();
+      }
+      capture.endRecording();
+      const std::vector<U32>& times = TimingEncoder::frameTimes();
+      ASSERT_FALSE(times.empty());
+      for (size_t i = 0; i < times.size(); i++)
+      {
+         EXPECT_LE(times[i], stepped ? 0u : 900u) << i;
+         if (i > 0)
+            EXPECT_GE(times[i], times[i - 1]) << i;
+      }
+   }
 }
 
 TEST_F(VideoCaptureTest, RecordingsThatCannotStart)

@@ -10,6 +10,7 @@
 #include "gui/guiInputTestSupport.h"
 #include "gui/guiPixelFixture.h"
 #include "gui/worldEditor/worldEditorSelection.h"
+#include "lighting/common/decalTestSupport.h"
 #include "scene/sceneManager.h"
 #include "scene/sceneObject.h"
 #include "util/undo.h"
@@ -257,6 +258,109 @@ TEST_F(WorldEditorGLTest, ARubberBandOverPartOfAShapeCollectsItThroughItsPolygon
       EXPECT_EQ(editor->getDragSelection()->holdsObject(shape), c.collected) << c.what;
    }
    editor->dragRectActive = false;
+}
+
+TEST_F(WorldEditorGLTest, RubberBandsCollectBoxesThroughTheirPlacedPolygons)
+{
+   CameraWorldEditor* editor = makeEditor();
+   eval("RockA.delete(); RockB.delete();");
+   frame();
+   // A box of half size 3 at the origin gives its faces to poly lists. Unturned and unscaled its
+   // near face ends at x = 3; turned by 45 degrees about the view axis its corner reaches x = 4.24,
+   // and scaled by 1.4 along x its faces reach x = 4.2. The bands keep away from its icon at the
+   // centre, so only its polygons can bring it in.
+   const Point2I centre = screenOf(editor, Point3F(0, 0, 0));
+   const S32 edge = screenOf(editor, Point3F(3, -3, 0)).x;
+   const S32 reach = screenOf(editor, Point3F(4.2f, -3, 0)).x;
+   ASSERT_GT(reach - edge, 8);
+   const RectI beyondEdge(edge + 2, centre.y - 4, reach - edge - 4, 8);
+   struct Case
+   {
+      const char* what;
+      F32 turn;
+      Point3F scale;
+      RectI band;
+      bool collected;
+   };
+   const Case cases[] = {
+       {"plain box, band beyond its edge", 0, Point3F(1, 1, 1), beyondEdge, false},
+       {"turned box reaching into the band", F32(M_PI / 4), Point3F(1, 1, 1), beyondEdge, true},
+       {"scaled box reaching into the band", 0, Point3F(1.4f, 1, 1), beyondEdge, true},
+       {"turned and scaled down, short of the band", F32(M_PI / 4), Point3F(0.5f, 1, 0.5f), beyondEdge, false},
+       // Across the box's right edge no corner lies inside the band: the faces are clipped to it.
+       {"band across the box's edge", 0, Point3F(1, 1, 1), RectI(edge - 10, centre.y - 4, 20, 8), true},
+       {"band inside the box's front face", 0, Point3F(1, 1, 1), RectI(centre.x + 6, centre.y - 4, 8, 8), true},
+       {"band of no size inside the face", 0, Point3F(1, 1, 1), RectI(centre.x + 6, centre.y - 4, 0, 0), false},
+       {"band one pixel wide inside the face", 0, Point3F(1, 1, 1), RectI(centre.x + 6, centre.y - 4, 1, 8), false},
+   };
+   for (const Case& c : cases)
+   {
+      DecalTest::SolidBox* box = new DecalTest::SolidBox(StaticObjectType);
+      box->setObjBox(Box3F(Point3F(-3, -3, -3), Point3F(3, 3, 3)));
+      ASSERT_TRUE(box->registerWithSim());
+      box->setScale(c.scale);
+      box->setTransform(MatrixF(EulerAnglesF(0, c.turn, 0)));
+      box->attachToScene();
+      editor->dragRectActive = true;
+      editor->dragRect = c.band;
+      frame();
+      WorldEditorSelection* drag = editor->getDragSelection();
+      EXPECT_EQ(drag->holdsObject(box), c.collected) << c.what;
+      EXPECT_EQ(drag->size(), c.collected ? 1u : 0u) << c.what;
+      editor->dragRectActive = false;
+      drag->removeAllObjects();
+      box->deleteObject();
+   }
+}
+
+namespace
+{
+/// A box whose fill deletes another object once.
+class DeletingBox : public DecalTest::SolidBox
+{
+public:
+   DeletingBox() : SolidBox(StaticObjectType) {}
+   SimObjectPtr<SimObject> victim;
+   bool fillPolyList(U32 context, AbstractPolyList* list, const Box3F& box, const SphereF& sphere) override
+   {
+      if (SimObject* object = victim)
+         object->deleteObject();
+      return SolidBox::fillPolyList(context, list, box, sphere);
+   }
+};
+} // namespace
+
+TEST_F(WorldEditorGLTest, AnObjectDeletedByALaterFillStaysOutOfTheBand)
+{
+   CameraWorldEditor* editor = makeEditor();
+   eval("RockA.delete(); RockB.delete();");
+   frame();
+   // The first box is collected, then the second box's fill deletes it.
+   auto place = [](DecalTest::SolidBox* box, F32 x)
+   {
+      box->setObjBox(Box3F(Point3F(-1, -1, -1), Point3F(1, 1, 1)));
+      box->registerWithSim();
+      MatrixF at;
+      at.setPosition(Point3F(x, 0, 0));
+      box->setTransform(at);
+      box->attachToScene();
+   };
+   DecalTest::SolidBox* first = new DecalTest::SolidBox(StaticObjectType);
+   place(first, -2);
+   DeletingBox* second = new DeletingBox;
+   place(second, 2);
+   second->victim = first;
+   SimObjectPtr<SimObject> firstRef(first);
+   editor->dragRectActive = true;
+   editor->dragRect = RectI(Point2I(0, 0), Point2I(128, 128));
+   frame();
+   EXPECT_FALSE(firstRef);
+   WorldEditorSelection* drag = editor->getDragSelection();
+   ASSERT_EQ(drag->size(), 1u);
+   EXPECT_EQ(drag->at(0), second);
+   editor->dragRectActive = false;
+   drag->removeAllObjects();
+   second->deleteObject();
 }
 
 TEST_F(WorldEditorGLTest, MouseInputClicksBandsAndDrags)

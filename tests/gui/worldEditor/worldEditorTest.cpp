@@ -14,6 +14,7 @@
 #include "gui/guiTestSupport.h"
 #include "gui/worldEditor/worldEditorSelection.h"
 #include "math/mFrustum.h"
+#include "math/mRandom.h"
 #include "scene/sceneManager.h"
 #include "scene/sceneObject.h"
 #include "scene/zones/scenePolyhedralSpace.h"
@@ -1120,5 +1121,39 @@ TEST_F(WorldEditorTest, AnEditorDeletedDuringSelectionChangesStops)
    eval("EWorldEditor.setActiveSelection(SetA);");
    EXPECT_FALSE(ref);
    EXPECT_EQ(Con::readVariable("$count"), std::string("1"));
+}
+TEST(WorldEditorBoxTest, TheLaidOutPlanesAnswerAsTheFrustumDoes)
+{
+   // Perspective and orthographic frustums, turned and moved, against boxes inside, outside and
+   // across their planes, flat boxes and boxes reaching far; the walks' test must agree every time.
+   MRandomLCG random(2024);
+   auto uniform = [&](F32 lo, F32 hi) { return lo + (hi - lo) * random.randomUnit(); };
+   U32 met = 0, missed = 0;
+   for (U32 round = 0; round < 40; round++)
+   {
+      const MatrixF camera(EulerAnglesF(uniform(-3, 3), uniform(-3, 3), uniform(-3, 3)),
+                           Point3F(uniform(-20, 20), uniform(-20, 20), uniform(-20, 20)));
+      const bool ortho = round % 3 == 0;
+      const F32 side = ortho ? uniform(1, 30) : uniform(0.05f, 1);
+      const ViewFrustum frustum(ortho, -side * uniform(0.2f, 1.5f), side * uniform(0.2f, 1.5f), side,
+                                -side * uniform(0.2f, 1.5f), uniform(0.1f, 2), uniform(50, 500), camera);
+      WorldEditor::BoxPlanes planes;
+      WorldEditor::layBoxPlanes(frustum, &planes);
+      for (U32 k = 0; k < 200; k++)
+      {
+         const Point3F centre(uniform(-200, 200), uniform(-200, 200), uniform(-200, 200));
+         Point3F half(uniform(0, 10), uniform(0, 10), uniform(0, 10));
+         if (k % 7 == 0)
+            half.z = 0;
+         if (k % 11 == 0)
+            half.x = 1e6f;
+         const Box3F box(centre - half, centre + half);
+         const bool expected = WorldEditor::boxMeetsFrustum(box, frustum);
+         ASSERT_EQ(WorldEditor::boxMeetsPlanes(box, planes), expected) << "round " << round << ", box " << k;
+         (expected ? met : missed)++;
+      }
+   }
+   EXPECT_GT(met, 100u);
+   EXPECT_GT(missed, 100u);
 }
 } // namespace WorldEditorTests

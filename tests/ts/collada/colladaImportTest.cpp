@@ -233,6 +233,35 @@ TEST_F(ColladaImportTest, SourceReadsStayInsideTheirArrays)
    ASSERT_NE(mesh, nullptr);
    for (const Point3F& p : mesh->positions)
       EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+
+   // Colour channels outside 0..1 keep the low byte of channel x 255; ones too large for any
+   // integer give 0.
+   clearColladaDatabase();
+   const struct
+   {
+      const char* channel;
+      U8 byte;
+   } channels[] = {{"0.4", 102}, {"1", 255},   {"2", 254},  {"-0.5", 129},
+                   {"1e30", 0},  {"-1e30", 0}, {"1e300", 0}};
+   for (const auto& c : channels)
+   {
+      SCOPED_TRACE(c.channel);
+      const std::string row = std::string(c.channel) + " 0 0 1 ";
+      const std::string colors = floatSource("c", row + row + row, 3, 4, "RGBA");
+      shape =
+          import("colors.dae", document(kQuadPositions + colors + kVertices +
+                                            "<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#v\" "
+                                            "offset=\"0\"/><input semantic=\"COLOR\" source=\"#c\" "
+                                            "offset=\"1\"/><p>0 0 1 1 2 2</p></triangles>",
+                                        kNode));
+      clearColladaDatabase();
+      ASSERT_NE(shape, nullptr);
+      mesh = firstMesh(*shape);
+      ASSERT_NE(mesh, nullptr);
+      ASSERT_FALSE(mesh->vertexColors.empty());
+      for (const ColorI& color : mesh->vertexColors)
+         EXPECT_EQ(color, ColorI(c.byte, 0, 0, 255));
+   }
 }
 
 TEST_F(ColladaImportTest, WeldingByPositionAndValues)
