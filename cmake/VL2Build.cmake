@@ -31,13 +31,6 @@ if(VL2_SANITIZE)
    target_compile_options(vl2_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
       -fno-sanitize-recover=undefined -g1 "$<IF:$<BOOL:${level}>,${level},-O1>")
    target_link_options(vl2_options INTERFACE -fsanitize=address,undefined)
-   # clang's undefined-behaviour checks include three that g++'s lack: calls through a pointer of
-   # another function type, enum loads outside the enum's range and float-to-integer conversions out
-   # of range. They find faults not mended yet (the README's list of what the system does not do
-   # yet names them), so the tree checks what it checked with g++.
-   if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-      target_compile_options(vl2_options INTERFACE -fno-sanitize=function,enum,float-cast-overflow)
-   endif()
 endif()
 # vl2_sanitized_program(<target> [GRAPHICS]): every program of the address-sanitizer trees builds in
 # the sanitizer's own options (tests/support/sanitizerDefaults.cpp says why); GRAPHICS also keeps
