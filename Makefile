@@ -7,8 +7,10 @@ CMAKE_FLAGS ?=
 
 .PHONY: run test build deps build-sanitize build-fuzz test-sanitize build-tsan test-tsan clean
 
-# A build started by the sanitizer tree (the clang tree of the fuzz targets) takes as many jobs.
-export CMAKE_BUILD_PARALLEL_LEVEL := $(JOBS)
+# The sanitizer tree (the unit tests and the fuzz targets over one engine compile) needs clang's
+# libFuzzer.
+SANITIZE_CC ?= clang
+SANITIZE_CXX ?= clang++
 
 deps:
 	@scripts/install-deps
@@ -26,14 +28,15 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 1200
 
 $(SANITIZE_BUILD)/build.ninja: | deps
-	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DVL2_SANITIZE=ON $(CMAKE_FLAGS)
+	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DVL2_SANITIZE=ON -DCMAKE_C_COMPILER=$(SANITIZE_CC) \
+		-DCMAKE_CXX_COMPILER=$(SANITIZE_CXX) $(CMAKE_FLAGS)
 
 build-sanitize: deps $(SANITIZE_BUILD)/build.ninja
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 
-# Only the clang tree of the fuzz targets, inside the sanitizer tree (cmake/VL2Fuzz.cmake).
+# Only the fuzz targets of the sanitizer tree (cmake/VL2Fuzz.cmake).
 build-fuzz: deps $(SANITIZE_BUILD)/build.ninja
-	cmake --build $(SANITIZE_BUILD) -j $(JOBS) --target vl2_fuzz_build
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS) --target vl2_fuzz_targets
 
 test-sanitize: build-sanitize
 	# The planner's strength matches play 40 games each: under the sanitizers on a loaded machine

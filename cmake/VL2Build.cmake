@@ -37,7 +37,7 @@ endif()
 # the graphics drivers loaded for the leak checker (graphicsDriversKept.cpp), for programs that open
 # a GL context. Nothing in the other trees.
 function(vl2_sanitized_program target)
-   if(NOT VL2_SANITIZE AND NOT VL2_FUZZ_BUILD)
+   if(NOT VL2_SANITIZE)
       return()
    endif()
    target_sources(${target} PRIVATE ${VL2_SOURCE_ROOT}/tests/support/sanitizerDefaults.cpp)

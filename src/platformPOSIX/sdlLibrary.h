@@ -25,10 +25,12 @@
    X(SDL_GL_DeleteContext)                                                                                   \
    X(SDL_GL_GetDrawableSize)                                                                                 \
    X(SDL_GL_GetProcAddress)                                                                                  \
+   X(SDL_GL_LoadLibrary)                                                                                     \
    X(SDL_GL_MakeCurrent)                                                                                     \
    X(SDL_GL_SetAttribute)                                                                                    \
    X(SDL_GL_SetSwapInterval)                                                                                 \
    X(SDL_GL_SwapWindow)                                                                                      \
+   X(SDL_GL_UnloadLibrary)                                                                                   \
    X(SDL_GetClipboardText)                                                                                   \
    X(SDL_GetCurrentVideoDriver)                                                                              \
    X(SDL_GetDesktopDisplayMode)                                                                              \

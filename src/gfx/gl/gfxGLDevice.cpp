@@ -350,9 +350,16 @@ void GFXGLDevice::destroyContext()
       // The window may be gone already; releasing the context needs none.
       sdl().SDL_GL_MakeCurrent(nullptr, nullptr);
       sdl().SDL_GL_DeleteContext(static_cast<SDL_GLContext>(mContext));
+      releaseSDL();
    }
    mContext = nullptr;
    GLFunctions::table() = GLFunctionTable();
+}
+
+void GFXGLDevice::releaseSDL()
+{
+   sdl().SDL_GL_UnloadLibrary();
+   sdl().SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 GFXDevice* GFXGLDevice::createInstance(U32 adapterIndex)
@@ -402,20 +409,35 @@ void GFXGLDevice::init(const GFXVideoMode& mode, PlatformWindow* window)
       Con::errorPrintf("GFXGLDevice::init - no window to draw into");
       return;
    }
+   // SDL unloads its GL library with the last GL window and drops every window with its video,
+   // after which deleting a context does nothing: the context holds a reference on both, so
+   // that it is deleted whichever of the device and its window goes first.
+   if (sdl().SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+   {
+      Con::errorPrintf("GFXGLDevice::init - could not hold SDL's video: %s", sdl().SDL_GetError());
+      return;
+   }
+   if (sdl().SDL_GL_LoadLibrary(nullptr) != 0)
+   {
+      Con::errorPrintf("GFXGLDevice::init - could not hold the OpenGL library: %s", sdl().SDL_GetError());
+      sdl().SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      return;
+   }
    SDL_GLContext context = sdl().SDL_GL_CreateContext(sdlWindow);
    if (!context)
    {
       Con::errorPrintf("GFXGLDevice::init - could not create an OpenGL context: %s", sdl().SDL_GetError());
+      releaseSDL();
       return;
    }
+   mContext = context;
    if (sdl().SDL_GL_MakeCurrent(sdlWindow, context) != 0)
    {
       Con::errorPrintf("GFXGLDevice::init - could not make the OpenGL context current: %s",
                        sdl().SDL_GetError());
-      sdl().SDL_GL_DeleteContext(context);
+      destroyContext();
       return;
    }
-   mContext = context;
    mSDLWindow = sdlWindow;
    if (const char* missing = GLFunctions::load(sdlResolver))
    {

@@ -230,6 +230,8 @@ private:
       return mCommittedArray && mCurrentVAO == mCommittedArray->name && !mCommittedArray->stale;
    }
    void destroyContext();
+   /// Drops the references on SDL's GL library and video that init took for the context.
+   static void releaseSDL();
 
    U32 mAdapterIndex;
    void* mContext = nullptr;

@@ -8,6 +8,8 @@
 #include "gfx/gl/gfxGLTarget.h"
 #include "windowManager/windowTestSupport.h"
 
+#include <SDL.h>
+
 using namespace GLTest;
 
 namespace
@@ -70,6 +72,70 @@ TEST_F(GLOnX, AFullScreenSwitchRebuildsTexturesAndTargets)
    EXPECT_EQ(pixels.getAddress(4, 4)[2], 3);
    device()->bindRenderTarget(windowTarget());
 }
+
+namespace
+{
+/// One window and its device, on X and offscreen, torn down in either order: the context must be
+/// deleted either way (the sanitizer tree's leak check sees a context left behind), so SDL's GL
+/// library and video stay up while the device lives and go with the last of the two.
+struct TeardownCase
+{
+   const char* driver;
+   bool windowFirst;
+   friend void PrintTo(const TeardownCase& c, std::ostream* out)
+   {
+      *out << c.driver << (c.windowFirst ? ", window first" : ", device first");
+   }
+};
+
+class GLTeardown : public GLFixture, public ::testing::WithParamInterface<TeardownCase>
+{
+protected:
+   void SetUp() override
+   {
+      if (std::string(GetParam().driver) == "x11" && !WindowTest::useXvfb())
+         GTEST_SKIP() << "no Xvfb on this machine";
+      GLFixture::SetUp();
+   }
+   const char* videoDriver() const override { return GetParam().driver; }
+};
+} // namespace
+
+TEST_P(GLTeardown, TheContextGoesWithTheLastOfWindowAndDevice)
+{
+   device()->clearTargets(GFXClearTarget, ColorI(0, 0, 90, 255), 1.0f, 0);
+   EXPECT_TRUE(static_cast<GFXGLWindowTarget*>(windowTarget())->presentFrame());
+   gGL.glFinish();
+   if (GetParam().windowFirst)
+   {
+      PlatformWindowManager::destroySingleton();
+      mWindow = nullptr;
+      // The device's context can still be deleted.
+      EXPECT_NE(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+      EXPECT_NE(SDL_GL_GetProcAddress("glGetString"), nullptr) << SDL_GetError();
+      GFXDevice::destroyCurrent();
+      mDevice = nullptr;
+   }
+   else
+   {
+      GFXDevice::destroyCurrent();
+      mDevice = nullptr;
+      // The window still draws through the library it loaded.
+      EXPECT_NE(SDL_GL_GetProcAddress("glGetString"), nullptr) << SDL_GetError();
+      PlatformWindowManager::destroySingleton();
+      mWindow = nullptr;
+   }
+   EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, GLTeardown,
+                         ::testing::Values(TeardownCase{"x11", true}, TeardownCase{"x11", false},
+                                           TeardownCase{"offscreen", true}, TeardownCase{"offscreen", false}),
+                         [](const ::testing::TestParamInfo<TeardownCase>& info)
+                         {
+                            return std::string(info.param.driver) +
+                                   (info.param.windowFirst ? "WindowFirst" : "DeviceFirst");
+                         });
 
 namespace
 {
