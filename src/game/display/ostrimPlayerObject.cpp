@@ -4,6 +4,7 @@
 #include "core/strings/internTable.h"
 #include "game/display/materialModifiers.h"
 #include "game/display/multipartShapeBuilder.h"
+#include "game/display/ostrimGreeble.h"
 #include "game/display/pfxEffectPool.h"
 #include "game/display/planElementRegistry.h"
 #include "game/display/teamMaterialManager.h"
@@ -698,6 +699,7 @@ void OstrimPlayerObject::submitRenderInstances(SceneRenderState* state)
                               OstrimEncounterObject::bloodSplatName(0));
       }
    }
+   submitBloodSplats(state);
    RenderPassManager* pass = state->getRenderPass();
    if (!state->isDiffusePass() || !pass)
       return;
@@ -710,6 +712,22 @@ void OstrimPlayerObject::submitRenderInstances(SceneRenderState* state)
    inst->distanceSquared = distance;
    inst->sortKey = 100;
    pass->addInstance(inst);
+}
+
+bool OstrimPlayerObject::submitBloodSplats(SceneRenderState* state)
+{
+   const GamePlayer* owner = unit();
+   MatInstance* splatter = mBlood.instances[PlayerBloodMaterials::Splatter];
+   if (!owner || !state || !splatter)
+      return false;
+   mBlood.gatherSplats(owner->bloodDrops, owner->bled ? std::min(owner->bloodDropCount, kMostBloodDrops) : 0);
+   if (!mBlood.splatBuffersReady())
+      return false;
+   // The quads are in world coordinates already.
+   const F32 distance = (getWorldSphere().center - state->getCameraPosition()).len();
+   submitGreebleCube(state, splatter, mBlood.vertices, mBlood.primitives, MatrixF(), distance,
+                     getWorldSphere(), getRenderType(), "BLOOD SPLATS");
+   return true;
 }
 
 void OstrimPlayerObject::drawLabel(ObjectRenderInst*, SceneRenderState* state, MatInstance*)

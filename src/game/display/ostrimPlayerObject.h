@@ -7,6 +7,7 @@
 // is replicated into the scene. Main thread only.
 
 #include "game/display/ostrimSceneObject.h"
+#include "game/display/playerBloodMaterials.h"
 #include "game/world/effectHandle.h"
 #include "math/mColor.h"
 #include "math/mPoint4.h"
@@ -135,6 +136,11 @@ public:
    PFXInstanceHandle muzzleHandle;
    /// The label's draw: "LAST SEEN" boxed at the label position, main pass only; true when drawn.
    bool renderLabel(SceneRenderState* state);
+   /// The unit's blood materials and the splats of its landed drops.
+   PlayerBloodMaterials& bloodMaterials() { return mBlood; }
+   /// Queues the splats of the unit's landed drops in the splatter material; nothing without that
+   /// material, before the unit has bled or while no drop has landed. True when queued.
+   bool submitBloodSplats(SceneRenderState* state);
 
 private:
    void deleteHolograms();
@@ -156,6 +162,7 @@ private:
    Vector<HologramPart> mHolograms;
    bool mHologramsDirty = true;
    SimObjectPtr<MultipartShapeBuilder> mListenedBuilder;
+   PlayerBloodMaterials mBlood;
 };
 
 /// The unit's display model, or null.
