@@ -387,6 +387,7 @@ void OstrimPlayerObject::resetAnimationThread()
 
 void OstrimPlayerObject::advanceFrame(F32 seconds)
 {
+   mRadiusRing.advancePulse(seconds);
    if (!mShapeInstance)
       return;
    for (TSThread* thread : mThreads)
@@ -505,21 +506,14 @@ MatrixF OstrimPlayerObject::mountTransformWorld(S32 mountType, bool keepWorld)
 bool OstrimPlayerObject::ownerVisible() const
 {
    const GamePlayer* owner = unit();
-   if (!owner)
-      return false;
-   if (owner->inFogZone && !gDebugFogOfWar)
-      return false;
-   return !owner->deactivated;
+   // A unit that left the map is gone from it; one deactivated otherwise stays hidden too.
+   return owner && !owner->hiddenByFogOrFocus() && !owner->escaped && !owner->deactivated;
 }
 
 bool OstrimPlayerObject::showsOverlays() const
 {
    const GamePlayer* owner = unit();
-   if (!ownerVisible())
-      return false;
-   if (owner->sideStatus != 0 && owner->team == 3)
-      return false;
-   return owner->alive && !owner->deactivated && gRenderPlanStuff && owner->visible;
+   return owner && owner->isDisplayed();
 }
 
 void OstrimPlayerObject::updateOverlays()
@@ -601,6 +595,7 @@ void OstrimPlayerObject::finishSetup()
    if (mHolograms.empty())
       loadHolograms();
    onApplyTeamColors();
+   mRadiusRing.setMaterial("UnitRadiusMaterial");
 }
 
 // --- team colours and constants -------------------------------------------------------------------
@@ -759,6 +754,8 @@ void OstrimPlayerObject::updateDisplay()
    refreshNodes();
    if (!ownerVisible())
       return;
+   labelPosition = gameToWorldCoordFrom2D(owner->getPosition(), true);
+   labelPosition.z = 0.1f;
    updateOverlays();
    placeZoneVolume(*this);
    DedavudeZozoroz* match = manager();

@@ -8,6 +8,7 @@
 
 #include "game/display/ostrimSceneObject.h"
 #include "game/display/playerBloodMaterials.h"
+#include "game/display/ringRenders.h"
 #include "game/world/effectHandle.h"
 #include "math/mColor.h"
 #include "math/mPoint4.h"
@@ -141,6 +142,9 @@ public:
    /// Queues the splats of the unit's landed drops in the splatter material; nothing without that
    /// material, before the unit has bled or while no drop has landed. True when queued.
    bool submitBloodSplats(SceneRenderState* state);
+   /// The unit's radius annulus, given "UnitRadiusMaterial" by finishSetup; its pulse moves with
+   /// the elapsed time.
+   UnitRadiusRing& radiusRing() { return mRadiusRing; }
 
 private:
    void deleteHolograms();
@@ -163,6 +167,7 @@ private:
    bool mHologramsDirty = true;
    SimObjectPtr<MultipartShapeBuilder> mListenedBuilder;
    PlayerBloodMaterials mBlood;
+   UnitRadiusRing mRadiusRing;
 };
 
 /// The unit's display model, or null.

@@ -533,6 +533,9 @@ public:
    /// unit of that unit's team, never as a side unit of team 3; otherwise when it is alive, active
    /// and shown, and unit drawing ("gRenderPlanStuff") is on.
    bool isDisplayed() const;
+   /// The first two tests of isDisplayed: hidden in a fog zone (unless "gDebugFogOfWar"), or
+   /// another unit of the selected unit's team while the editor shows only its selected unit.
+   bool hiddenByFogOrFocus() const;
    bool hasAim() const { return aimMode != 0; }
    Point2F firstCheckPoint() const;
    /// Queues a place to look at for 'delay' ms once seen (gamePlayerCheckPoints.cpp); true when the

@@ -9,6 +9,7 @@
 #include "console/simSet.h"
 #include "game/display/displayTestSupport.h"
 #include "game/display/multipartShapeBuilder.h"
+#include "game/display/ostrimOrderDisplay.h"
 #include "game/display/ostrimVolumeDisplay.h"
 #include "game/display/overlayRenders.h"
 #include "game/display/pfxEffectPool.h"
@@ -1411,4 +1412,105 @@ TEST_F(OstrimPlayerObjectTest, TheReticleShowsForDuellingWeaponsOfTheSelectedOrH
    EXPECT_EQ(hidden.reticle, nullptr);
    EXPECT_EQ(hidden.statusIcon, nullptr);
    unit->visible = true;
+}
+
+TEST_F(OstrimPlayerObjectTest, AUnitIsSeenUnlessFoggedOutOfFocusDeactivatedOrGone)
+{
+   GamePlayer* unit = addUnit(1, 1);
+   GamePlayer* teammate = addUnit(2, 1, Point2F(160.0f, 100.0f));
+   GamePlayer* enemy = addUnit(3, 2, Point2F(220.0f, 100.0f));
+   OstrimPlayerObject* model = makeModel(unit);
+   PlanEditor& editor = PlanEditor::get();
+   const struct
+   {
+      const char* what;
+      std::function<void()> set;
+      bool visible;
+   } rows[] = {
+       {"in plain view", [] {}, true},
+       {"hidden by fog", [&] { unit->inFogZone = true; }, false},
+       {"fog while fog is debugged",
+        [&]
+        {
+           unit->inFogZone = true;
+           gDebugFogOfWar = true;
+        },
+        true},
+       {"focus on a teammate",
+        [&]
+        {
+           editor.onlySelected = true;
+           editor.selected.unitId = teammate->id;
+        },
+        false},
+       {"focus on itself",
+        [&]
+        {
+           editor.onlySelected = true;
+           editor.selected.unitId = unit->id;
+        },
+        true},
+       {"focus on an enemy", [&]
+        {
+           editor.onlySelected = true;
+           editor.selected.unitId = enemy->id;
+        },
+        true},
+       {"a teammate selected without focus", [&] { editor.selected.unitId = teammate->id; }, true},
+       {"deactivated", [&] { unit->setActivation(true); }, false},
+       {"left the map", [&] { unit->exitMap(); }, false},
+   };
+   for (const auto& row : rows)
+   {
+      unit->inFogZone = false;
+      gDebugFogOfWar = false;
+      unit->deactivated = unit->escaped = false;
+      editor.onlySelected = false;
+      editor.selected.reset();
+      row.set();
+      EXPECT_EQ(model->ownerVisible(), row.visible) << row.what;
+      // The overlays make the same tests and more: never for a hidden unit.
+      EXPECT_EQ(model->showsOverlays(), row.visible && !unit->deactivated) << row.what;
+      EXPECT_EQ(unit->isDisplayed(), model->showsOverlays()) << row.what;
+   }
+   editor.onlySelected = false;
+   gDebugFogOfWar = false;
+}
+
+TEST_F(OstrimPlayerObjectTest, TheAvatarIconShowsTheUnitTypesIconUnderTheUnit)
+{
+   addChild<OstrimOrderDisplay>(makePrefab("PlanPlayerAvatar"));
+   manager->planElements()->initTypes();
+   GamePlayer* unit = addUnit(1, 1);
+   OstrimPlayerObject* model = makeModel(unit);
+   const struct
+   {
+      const char* what;
+      const char* icon;
+      bool alive;
+      bool shown;
+   } rows[] = {
+       {"no icon named", "", true, false},
+       {"the type's icon", "art/icons/sniper", true, true},
+       {"a dead unit shows no overlays", "art/icons/sniper", false, false},
+   };
+   for (const auto& row : rows)
+   {
+      manager->planElements()->recycleAll();
+      data.icon = gInternTable->intern(row.icon);
+      unit->alive = row.alive;
+      PFXInstance* avatar = placeUnitIcons(*model).avatarIcon;
+      ASSERT_EQ(avatar != nullptr, row.shown) << row.what;
+      if (!avatar)
+         continue;
+      EXPECT_TRUE(avatar->shown) << row.what;
+      EXPECT_EQ(avatar->pool->typeIndex, kPlayerAvatarType) << row.what;
+      ASSERT_FALSE(avatar->objects.empty()) << row.what;
+      auto* display = dynamic_cast<OstrimOrderDisplay*>(avatar->objects[0].get());
+      ASSERT_NE(display, nullptr) << row.what;
+      EXPECT_STREQ(display->textureName(), row.icon) << row.what;
+      // At the unit's own place on the map, not in the icon row above it.
+      const Point3F at = gameToWorldCoordFrom2D(unit->getPosition(), true);
+      EXPECT_NEAR((display->transformRef().getPosition() - at).len(), 0.0f, 1e-4f) << row.what;
+   }
 }
