@@ -21,6 +21,7 @@
 #include "game/world/gamePlayerData.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxDrawUtil.h"
+#include "gfx/sim/debugDrawer.h"
 #include "materials/materialOverrideUniform.h"
 #include "math/mMatrix.h"
 #include "renderBins/renderInst.h"
@@ -668,14 +669,19 @@ void OstrimPlayerObject::submitRenderInstances(SceneRenderState* state)
    mScaleUp = getEncounterRenderScale().x * 0.05f;
    if (!ownerVisible())
       return;
+   GamePlayer* owner = unit();
+   if (gDebugPlayerNames && owner->dataBlock && owner->dataBlock->name)
+      DebugDrawer::instance()->drawLabel(gameToWorldCoordFrom2D(owner->getPosition(), true),
+                                         String(owner->dataBlock->name));
    refreshNodes();
    drawShape(state);
    reloadHologramsIfNeeded();
    applyTintConstants();
    drawHolograms(state);
+   if (gDebugRenderPlayerMuzzle)
+      drawMuzzleDebug();
    if (!state || state->isShadowPass())
       return;
-   GamePlayer* owner = unit();
    labelPosition = gameToWorldCoordFrom2D(owner->getPosition(), true);
    labelPosition.z = 0.1f;
    // The blood the unit left on a wall, and the pool under its body, through the level display.
@@ -707,6 +713,21 @@ void OstrimPlayerObject::submitRenderInstances(SceneRenderState* state)
    inst->distanceSquared = distance;
    inst->sortKey = 100;
    pass->addInstance(inst);
+}
+
+void OstrimPlayerObject::drawMuzzleDebug()
+{
+   DebugDrawer* drawer = DebugDrawer::instance();
+   const MatrixF muzzle = mountTransformWorld(2, true);
+   const Point3F at = muzzle.getPosition();
+   for (F32 half : {0.15f, 0.25f})
+      drawer->drawBoxEdges(at - Point3F(half, half, half), at + Point3F(half, half, half));
+   const Point3F aim = gameToWorldCoord(unit()->getEstimatedMuzzleTransform().getPosition(), true);
+   drawer->drawBoxEdges(aim - Point3F(0.25f, 0.25f, 0.25f), aim + Point3F(0.25f, 0.25f, 0.25f));
+   Point3F forward = muzzle.getColumn(1);
+   if (forward.lenSquared() > 0.0f)
+      forward.normalize();
+   drawer->drawLine(at, at + forward * 5.0f);
 }
 
 bool OstrimPlayerObject::submitBloodSplats(SceneRenderState* state)

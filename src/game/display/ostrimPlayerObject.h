@@ -150,6 +150,9 @@ private:
    void deleteHolograms();
    void onHologramShapeChanged(MultipartShapeBuilder* builder);
    void drawHolograms(SceneRenderState* state);
+   /// Under "gDebugRenderPlayerMuzzle": boxes round the muzzle and the unit's aim origin, and the
+   /// muzzle's forward axis.
+   void drawMuzzleDebug();
    /// The overlay part of the per-frame update: the target zone, the icon row and the selected
    /// unit's view cone.
    void updateOverlays();
