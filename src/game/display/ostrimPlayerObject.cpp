@@ -532,6 +532,18 @@ void OstrimPlayerObject::updateOverlays()
                                owner->visionAngle, owner->dataBlock ? owner->dataBlock->maxVisRange : 0.0f);
 }
 
+void OstrimPlayerObject::endMuzzleEffect()
+{
+   const GamePlayer* owner = unit();
+   if (!owner || !owner->alive || owner->deactivated || muzzleHold || muzzleTimer > 0.0f)
+      return;
+   if (PFXInstance* instance = PFXInstance::resolve(muzzleHandle))
+   {
+      instance->stopEmitters();
+      muzzleHandle.detach();
+   }
+}
+
 F32 OstrimPlayerObject::fadeFactor() const
 {
    const GamePlayer* owner = unit();
@@ -773,6 +785,7 @@ void OstrimPlayerObject::updateDisplay()
    if (!owner)
       return;
    refreshNodes();
+   endMuzzleEffect();
    if (!ownerVisible())
       return;
    labelPosition = gameToWorldCoordFrom2D(owner->getPosition(), true);

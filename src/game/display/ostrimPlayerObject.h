@@ -135,6 +135,10 @@ public:
    PFXInstanceHandle volumeHandle;
    /// The muzzle effect scripts started on the unit ("setPlayerMuzzleEffect").
    PFXInstanceHandle muzzleHandle;
+   /// What keeps the muzzle effect emitting past the frame it started in: the hold, or time left
+   /// (ms) on the timer. Without either the next update stops its emitters and lets it go.
+   bool muzzleHold = false;
+   F32 muzzleTimer = 0.0f;
    /// The label's draw: "LAST SEEN" boxed at the label position, main pass only; true when drawn.
    bool renderLabel(SceneRenderState* state);
    /// The unit's blood materials and the splats of its landed drops.
@@ -156,6 +160,8 @@ private:
    /// The overlay part of the per-frame update: the target zone, the icon row and the selected
    /// unit's view cone.
    void updateOverlays();
+   /// Stops the emitters of a living, active unit's muzzle effect unless it is held or timed.
+   void endMuzzleEffect();
    void drawLabel(ObjectRenderInst* inst, SceneRenderState* state, MatInstance* overrideMaterial);
    TSThread* threadAt(S32 index) const;
    void refreshNodes();

@@ -4,6 +4,7 @@
 // a replicated unit, and the highlight registry.
 
 #include "game/display/ostrimPlayerObject.h"
+#include "forkParticle.h"
 #include "console/engineAPI.h"
 #include "console/scriptObjectTestSupport.h"
 #include "console/simSet.h"
@@ -1513,4 +1514,52 @@ TEST_F(OstrimPlayerObjectTest, TheAvatarIconShowsTheUnitTypesIconUnderTheUnit)
       const Point3F at = gameToWorldCoordFrom2D(unit->getPosition(), true);
       EXPECT_NEAR((display->transformRef().getPosition() - at).len(), 0.0f, 1e-4f) << row.what;
    }
+}
+
+TEST_F(OstrimPlayerObjectTest, AMuzzleEffectStopsAtTheNextUpdateUnlessHeldOrTimed)
+{
+   writeEffect("muzzleBurst", "psb 1\nrate 10\nlife 1\n");
+   GamePlayer* unit = addUnit(1, 1);
+   OstrimPlayerObject* model = makeModel(unit);
+   const struct
+   {
+      const char* what;
+      bool hold;
+      F32 timer;
+      bool alive;
+      bool deactivated;
+      bool kept;
+   } rows[] = {
+       {"neither held nor timed", false, 0.0f, true, false, false},
+       {"held", true, 0.0f, true, false, true},
+       {"time left on the timer", false, 40.0f, true, false, true},
+       {"a timer run out below zero", false, -5.0f, true, false, false},
+       {"a dead unit keeps its effect", false, 0.0f, false, false, true},
+       {"so does a deactivated one", false, 0.0f, true, true, true},
+   };
+   for (const auto& row : rows)
+   {
+      unit->alive = true;
+      unit->deactivated = false;
+      model->muzzleHandle.detach();
+      eval("setPlayerMuzzleEffect(1, \"muzzleBurst\");");
+      PFXInstance* instance = PFXInstance::resolve(model->muzzleHandle);
+      ASSERT_NE(instance, nullptr) << row.what;
+      ASSERT_FALSE(instance->emitters.empty()) << row.what;
+      FrkEmitterInstance* system = instance->emitters[0]->particleSystem();
+      ASSERT_NE(system, nullptr) << row.what;
+      EXPECT_TRUE(system->isEmitting()) << row.what;
+      model->muzzleHold = row.hold;
+      model->muzzleTimer = row.timer;
+      unit->alive = row.alive;
+      unit->deactivated = row.deactivated;
+      model->updateDisplay();
+      EXPECT_EQ(model->muzzleHandle.isAttached(), row.kept) << row.what;
+      EXPECT_EQ(system->isEmitting(), row.kept) << row.what;
+      instance->stopEmitters();
+   }
+   model->muzzleHold = false;
+   model->muzzleTimer = 0.0f;
+   unit->alive = true;
+   unit->deactivated = false;
 }
