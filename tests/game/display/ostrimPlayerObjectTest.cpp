@@ -1563,3 +1563,29 @@ TEST_F(OstrimPlayerObjectTest, AMuzzleEffectStopsAtTheNextUpdateUnlessHeldOrTime
    unit->alive = true;
    unit->deactivated = false;
 }
+
+TEST_F(OstrimPlayerObjectTest, ScriptsReadTheCooldownColours)
+{
+   const struct
+   {
+      const char* name;
+      ColorF colour;
+   } rows[] = {
+       {"$gDazedCooldownColor", ColorF(1.0f, 0.2f, 0.2f, 1.0f)},
+       {"$gInvulCooldownColor", ColorF(0.2f, 1.0f, 0.2f, 1.0f)},
+   };
+   for (const auto& row : rows)
+   {
+      const std::string text = eval((std::string("return ") + row.name + ";").c_str());
+      F32 r = -1, g = -1, b = -1, a = -1;
+      ASSERT_EQ(std::sscanf(text.c_str(), "%f %f %f %f", &r, &g, &b, &a), 4) << row.name << ": " << text;
+      EXPECT_FLOAT_EQ(r, row.colour.red) << row.name;
+      EXPECT_FLOAT_EQ(g, row.colour.green) << row.name;
+      EXPECT_FLOAT_EQ(b, row.colour.blue) << row.name;
+      EXPECT_FLOAT_EQ(a, row.colour.alpha) << row.name;
+   }
+   // A script's colour sticks.
+   eval("$gDazedCooldownColor = \"0.5 0.5 0 1\";");
+   EXPECT_EQ(eval("return getWord($gDazedCooldownColor, 2);"), "0");
+   eval("$gDazedCooldownColor = \"1 0.2 0.2 1\";");
+}
