@@ -834,8 +834,9 @@ void OstrimPlayerObject::updateDisplay()
       MatrixF placement = getRenderTransform() * node;
       if (slot == 0 && !owner->alive)
       {
-         placement = owner->deathBodyTransform;
-         placement.setPosition(gameToWorldCoordFrom2D(owner->getPosition(), true));
+         // The weapon lies where the unit fell, turned as the unit was then.
+         placement = owner->deathPose;
+         placement.setPosition(gameToWorldCoord(owner->deathPose.getPosition(), true));
       }
       MatrixF shifted = placement;
       shifted.setPosition(placement.mulP(offset));

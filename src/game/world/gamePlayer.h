@@ -424,6 +424,9 @@ struct GamePlayerState
    F32 gibSpread = 0.0f;
    F32 gibSize = 0.0f;
    MatrixF deathBodyTransform;
+   /// The unit's game transform (position and orientation) when it died with a display object:
+   /// where the display lays its dropped weapon.
+   MatrixF deathPose;
    Vector<GibRecord> gibs;
    DeepCopyPtr<BloodPoolRecord> bloodPool;
    Vector<BloodSprayRecord> bloodSprays;

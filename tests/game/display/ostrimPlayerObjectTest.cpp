@@ -375,6 +375,44 @@ TEST_F(OstrimPlayerObjectTest, AShieldAtExtensionZeroIsHidden)
    EXPECT_TRUE(model->mounts().empty());
 }
 
+TEST_F(OstrimPlayerObjectTest, ADeadUnitsWeaponLiesWhereTheUnitFell)
+{
+   Prefab* prefab = makePrefab("PlanDoorBasic");
+   OstrimSceneObject* part = addChild<OstrimSceneObject>(prefab);
+   part->setShapeFile("shapes/box.dts");
+   manager->planElements()->initTypes();
+   GamePlayer* unit = addUnit(1, 1, Point2F(100.0f, 200.0f));
+   unit->setRotation(30.0f);
+   OstrimPlayerObject* model = makeModel(unit);
+   model->mountPrefab(0, 191, "mount0");
+   model->setMountOffset(0, Point3F(0.0f, 0.0f, 0.0f), true);
+   PFXInstanceHandle handle = model->mounts()[0].handle;
+   PFXInstance* weapon = PFXInstance::resolve(handle);
+   ASSERT_NE(weapon, nullptr);
+   ASSERT_FALSE(weapon->objects.empty());
+   // A unit without a display object keeps no death pose: its run stays the headless one.
+   GamePlayer* headless = addUnit(2, 1, Point2F(40.0f, 40.0f));
+   headless->setRotation(30.0f);
+   manager->killUnit(headless, false, 0, nullptr, 0);
+   EXPECT_TRUE(headless->deathPose.isIdentity());
+
+   manager->killUnit(unit, false, 0, nullptr, 0);
+   const MatrixF fell = unit->getGameTransform();
+   EXPECT_TRUE(unit->deathPose == fell);
+   // The body is carried away afterwards: the weapon stays at the death position and heading.
+   unit->setPosition(Point2F(300.0f, 50.0f));
+   unit->setRotation(120.0f);
+   model->updateDisplay();
+   const MatrixF placed = weapon->objects[0]->transformRef();
+   const Point3F at = gameToWorldCoord(Point3F(100.0f, 200.0f, 0.0f), true);
+   EXPECT_NEAR((placed.getPosition() - at).len(), 0.0f, 1e-4f);
+   MatrixF turn;
+   turn.set(EulerAnglesF(0.0f, 0.0f, 1.571f));
+   const MatrixF expected = fell * turn;
+   for (S32 column = 0; column < 3; column++)
+      EXPECT_NEAR((placed.getColumn(column) - expected.getColumn(column)).len(), 0.0f, 1e-4f) << column;
+}
+
 TEST_F(OstrimPlayerObjectTest, ReplicatingTwiceLeavesOneEncounterViewAndAModelPerUnit)
 {
    addUnit(1, 1);
