@@ -5,7 +5,6 @@
 #include "game/encounter/gameCoordinates.h"
 #include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
-#include "gfx/sim/debugDrawer.h"
 
 #include <cmath>
 #include <cstdio>
@@ -77,21 +76,6 @@ bool Tracer::debugQuad(Point3F corners[4]) const
       corners[i].z = 0.01f;
    }
    return true;
-}
-
-void Tracer::debugDraw() const
-{
-   Point3F corners[4];
-   if (!debugQuad(corners))
-      return;
-   DebugDrawer* drawer = DebugDrawer::instance();
-   const ColorF blue(0.0f, 0.0f, 1.0f, 1.0f);
-   drawer->drawTri(corners[0], corners[1], corners[2], blue);
-   drawer->drawTri(corners[0], corners[2], corners[3], blue);
-   Point3F from = gameToWorldCoord(start, true);
-   Point3F to = gameToWorldCoord(end, true);
-   from.z = to.z = 0.01f;
-   drawer->drawLine(from, to, ColorF(1.0f, 1.0f, 1.0f, 1.0f));
 }
 
 SniperTrail::SniperTrail(const Point3F& from, const Point3F& to) : start(from), end(to)
