@@ -70,8 +70,9 @@ private:
 /// A new instance of the named material for cube vertices, with its "gameSize" (1 1 1 when the
 /// field is absent or unreadable); no instance when the material is missing.
 OstrimGreebleManager::CachedMaterial makeGreebleMaterial(StringTableEntry name);
-/// Submits one cube of the buffers with the material at the placement (world units), sorted by the
-/// distance given and lit by at most four lights in the sphere.
+/// Submits the first primitive of the buffers (a greeble's cube, a unit's blood splats) with the
+/// material at the placement (world units), sorted by the distance given and lit by at most four
+/// lights in the sphere.
 void submitGreebleCube(SceneRenderState* state, MatInstance* instance, const GFXVertBufferRef& vertices,
                        const GFXPrimBufferRef& indices, const MatrixF& placed, F32 sortDistance,
                        const SphereF& lightSphere, U8 renderType, const char* name);

@@ -4,6 +4,7 @@
 #include "core/strings/internTable.h"
 #include "game/display/materialModifiers.h"
 #include "game/display/multipartShapeBuilder.h"
+#include "game/display/ostrimGreeble.h"
 #include "game/display/pfxEffectPool.h"
 #include "game/display/planElementRegistry.h"
 #include "game/display/teamMaterialManager.h"
@@ -20,6 +21,7 @@
 #include "game/world/gamePlayerData.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxDrawUtil.h"
+#include "gfx/sim/debugDrawer.h"
 #include "materials/materialOverrideUniform.h"
 #include "math/mMatrix.h"
 #include "renderBins/renderInst.h"
@@ -386,6 +388,7 @@ void OstrimPlayerObject::resetAnimationThread()
 
 void OstrimPlayerObject::advanceFrame(F32 seconds)
 {
+   mRadiusRing.advancePulse(seconds);
    if (!mShapeInstance)
       return;
    for (TSThread* thread : mThreads)
@@ -504,21 +507,14 @@ MatrixF OstrimPlayerObject::mountTransformWorld(S32 mountType, bool keepWorld)
 bool OstrimPlayerObject::ownerVisible() const
 {
    const GamePlayer* owner = unit();
-   if (!owner)
-      return false;
-   if (owner->inFogZone && !gDebugFogOfWar)
-      return false;
-   return !owner->deactivated;
+   // A unit that left the map is gone from it; one deactivated otherwise stays hidden too.
+   return owner && !owner->hiddenByFogOrFocus() && !owner->escaped && !owner->deactivated;
 }
 
 bool OstrimPlayerObject::showsOverlays() const
 {
    const GamePlayer* owner = unit();
-   if (!ownerVisible())
-      return false;
-   if (owner->sideStatus != 0 && owner->team == 3)
-      return false;
-   return owner->alive && !owner->deactivated && gRenderPlanStuff && owner->visible;
+   return owner && owner->isDisplayed();
 }
 
 void OstrimPlayerObject::updateOverlays()
@@ -534,6 +530,18 @@ void OstrimPlayerObject::updateOverlays()
    if (PlanEditor::get().selected.getUnit() == owner)
       match->addViewconeRender(owner->getPosition(), owner->getRotation(), ColorF(1.0f, 1.0f, 1.0f, 0.3f),
                                owner->visionAngle, owner->dataBlock ? owner->dataBlock->maxVisRange : 0.0f);
+}
+
+void OstrimPlayerObject::endMuzzleEffect()
+{
+   const GamePlayer* owner = unit();
+   if (!owner || !owner->alive || owner->deactivated || muzzleHold || muzzleTimer > 0.0f)
+      return;
+   if (PFXInstance* instance = PFXInstance::resolve(muzzleHandle))
+   {
+      instance->stopEmitters();
+      muzzleHandle.detach();
+   }
 }
 
 F32 OstrimPlayerObject::fadeFactor() const
@@ -600,6 +608,7 @@ void OstrimPlayerObject::finishSetup()
    if (mHolograms.empty())
       loadHolograms();
    onApplyTeamColors();
+   mRadiusRing.setMaterial("UnitRadiusMaterial");
 }
 
 // --- team colours and constants -------------------------------------------------------------------
@@ -672,14 +681,19 @@ void OstrimPlayerObject::submitRenderInstances(SceneRenderState* state)
    mScaleUp = getEncounterRenderScale().x * 0.05f;
    if (!ownerVisible())
       return;
+   GamePlayer* owner = unit();
+   if (gDebugPlayerNames && owner->dataBlock && owner->dataBlock->name)
+      DebugDrawer::instance()->drawLabel(gameToWorldCoordFrom2D(owner->getPosition(), true),
+                                         String(owner->dataBlock->name));
    refreshNodes();
    drawShape(state);
    reloadHologramsIfNeeded();
    applyTintConstants();
    drawHolograms(state);
+   if (gDebugRenderPlayerMuzzle)
+      drawMuzzleDebug();
    if (!state || state->isShadowPass())
       return;
-   GamePlayer* owner = unit();
    labelPosition = gameToWorldCoordFrom2D(owner->getPosition(), true);
    labelPosition.z = 0.1f;
    // The blood the unit left on a wall, and the pool under its body, through the level display.
@@ -698,6 +712,7 @@ void OstrimPlayerObject::submitRenderInstances(SceneRenderState* state)
                               OstrimEncounterObject::bloodSplatName(0));
       }
    }
+   submitBloodSplats(state);
    RenderPassManager* pass = state->getRenderPass();
    if (!state->isDiffusePass() || !pass)
       return;
@@ -710,6 +725,37 @@ void OstrimPlayerObject::submitRenderInstances(SceneRenderState* state)
    inst->distanceSquared = distance;
    inst->sortKey = 100;
    pass->addInstance(inst);
+}
+
+void OstrimPlayerObject::drawMuzzleDebug()
+{
+   DebugDrawer* drawer = DebugDrawer::instance();
+   const MatrixF muzzle = mountTransformWorld(2, true);
+   const Point3F at = muzzle.getPosition();
+   for (F32 half : {0.15f, 0.25f})
+      drawer->drawBoxEdges(at - Point3F(half, half, half), at + Point3F(half, half, half));
+   const Point3F aim = gameToWorldCoord(unit()->getEstimatedMuzzleTransform().getPosition(), true);
+   drawer->drawBoxEdges(aim - Point3F(0.25f, 0.25f, 0.25f), aim + Point3F(0.25f, 0.25f, 0.25f));
+   Point3F forward = muzzle.getColumn(1);
+   if (forward.lenSquared() > 0.0f)
+      forward.normalize();
+   drawer->drawLine(at, at + forward * 5.0f);
+}
+
+bool OstrimPlayerObject::submitBloodSplats(SceneRenderState* state)
+{
+   const GamePlayer* owner = unit();
+   MatInstance* splatter = mBlood.instances[PlayerBloodMaterials::Splatter];
+   if (!owner || !state || !splatter)
+      return false;
+   mBlood.gatherSplats(owner->bloodDrops, owner->bled ? std::min(owner->bloodDropCount, kMostBloodDrops) : 0);
+   if (!mBlood.splatBuffersReady())
+      return false;
+   // The quads are in world coordinates already.
+   const F32 distance = (getWorldSphere().center - state->getCameraPosition()).len();
+   submitGreebleCube(state, splatter, mBlood.vertices, mBlood.primitives, MatrixF(), distance,
+                     getWorldSphere(), getRenderType(), "BLOOD SPLATS");
+   return true;
 }
 
 void OstrimPlayerObject::drawLabel(ObjectRenderInst*, SceneRenderState* state, MatInstance*)
@@ -739,8 +785,11 @@ void OstrimPlayerObject::updateDisplay()
    if (!owner)
       return;
    refreshNodes();
+   endMuzzleEffect();
    if (!ownerVisible())
       return;
+   labelPosition = gameToWorldCoordFrom2D(owner->getPosition(), true);
+   labelPosition.z = 0.1f;
    updateOverlays();
    placeZoneVolume(*this);
    DedavudeZozoroz* match = manager();
@@ -785,8 +834,9 @@ void OstrimPlayerObject::updateDisplay()
       MatrixF placement = getRenderTransform() * node;
       if (slot == 0 && !owner->alive)
       {
-         placement = owner->deathBodyTransform;
-         placement.setPosition(gameToWorldCoordFrom2D(owner->getPosition(), true));
+         // The weapon lies where the unit fell, turned as the unit was then.
+         placement = owner->deathPose;
+         placement.setPosition(gameToWorldCoord(owner->deathPose.getPosition(), true));
       }
       MatrixF shifted = placement;
       shifted.setPosition(placement.mulP(offset));

@@ -7,6 +7,8 @@
 // is replicated into the scene. Main thread only.
 
 #include "game/display/ostrimSceneObject.h"
+#include "game/display/playerBloodMaterials.h"
+#include "game/display/ringRenders.h"
 #include "game/world/effectHandle.h"
 #include "math/mColor.h"
 #include "math/mPoint4.h"
@@ -133,16 +135,33 @@ public:
    PFXInstanceHandle volumeHandle;
    /// The muzzle effect scripts started on the unit ("setPlayerMuzzleEffect").
    PFXInstanceHandle muzzleHandle;
+   /// What keeps the muzzle effect emitting past the frame it started in: the hold, or time left
+   /// (ms) on the timer. Without either the next update stops its emitters and lets it go.
+   bool muzzleHold = false;
+   F32 muzzleTimer = 0.0f;
    /// The label's draw: "LAST SEEN" boxed at the label position, main pass only; true when drawn.
    bool renderLabel(SceneRenderState* state);
+   /// The unit's blood materials and the splats of its landed drops.
+   PlayerBloodMaterials& bloodMaterials() { return mBlood; }
+   /// Queues the splats of the unit's landed drops in the splatter material; nothing without that
+   /// material, before the unit has bled or while no drop has landed. True when queued.
+   bool submitBloodSplats(SceneRenderState* state);
+   /// The unit's radius annulus, given "UnitRadiusMaterial" by finishSetup; its pulse moves with
+   /// the elapsed time.
+   UnitRadiusRing& radiusRing() { return mRadiusRing; }
 
 private:
    void deleteHolograms();
    void onHologramShapeChanged(MultipartShapeBuilder* builder);
    void drawHolograms(SceneRenderState* state);
+   /// Under "gDebugRenderPlayerMuzzle": boxes round the muzzle and the unit's aim origin, and the
+   /// muzzle's forward axis.
+   void drawMuzzleDebug();
    /// The overlay part of the per-frame update: the target zone, the icon row and the selected
    /// unit's view cone.
    void updateOverlays();
+   /// Stops the emitters of a living, active unit's muzzle effect unless it is held or timed.
+   void endMuzzleEffect();
    void drawLabel(ObjectRenderInst* inst, SceneRenderState* state, MatInstance* overrideMaterial);
    TSThread* threadAt(S32 index) const;
    void refreshNodes();
@@ -156,6 +175,8 @@ private:
    Vector<HologramPart> mHolograms;
    bool mHologramsDirty = true;
    SimObjectPtr<MultipartShapeBuilder> mListenedBuilder;
+   PlayerBloodMaterials mBlood;
+   UnitRadiusRing mRadiusRing;
 };
 
 /// The unit's display model, or null.

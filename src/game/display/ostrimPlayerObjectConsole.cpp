@@ -23,6 +23,9 @@ namespace
 bool gUseNewTexCode = false;
 bool gDebugNewTexCode = false;
 bool gForceDXTNewTexCode = false;
+/// The colours scripts give the dazed and invulnerable cooldowns shown on a unit.
+ColorF gDazedCooldownColor(1.0f, 0.2f, 0.2f, 1.0f);
+ColorF gInvulCooldownColor(0.2f, 1.0f, 0.2f, 1.0f);
 } // namespace
 
 void OstrimPlayerObject::initPersistFields()
@@ -36,4 +39,6 @@ void OstrimPlayerObject::initPersistFields()
    Con::bindTypedVariable("useNewTexCode", TypeBool, &gUseNewTexCode);
    Con::bindTypedVariable("debugNewTexCode", TypeBool, &gDebugNewTexCode);
    Con::bindTypedVariable("forceDXTNewTexCode", TypeBool, &gForceDXTNewTexCode);
+   Con::bindTypedVariable("gDazedCooldownColor", TypeColorF, &gDazedCooldownColor);
+   Con::bindTypedVariable("gInvulCooldownColor", TypeColorF, &gInvulCooldownColor);
 }

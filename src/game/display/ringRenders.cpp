@@ -263,6 +263,13 @@ UnitRadiusRing::~UnitRadiusRing()
    delete mInstance;
 }
 
+void UnitRadiusRing::advancePulse(F32 seconds)
+{
+   pulsePhase += seconds * mPulseSpeed;
+   if (pulsePhase > 1.0f)
+      pulsePhase -= 1.0f;
+}
+
 void UnitRadiusRing::setMaterial(const char* name)
 {
    delete mInstance;

@@ -85,8 +85,13 @@ public:
    UnitRadiusRing& operator=(const UnitRadiusRing&) = delete;
 
    void setMaterial(const char* name);
+   /// The pulse phase moves on by seconds × pulse speed, wrapped once when it passes 1.
+   void advancePulse(F32 seconds);
    const RingGeometry& geometry() const { return mGeometry; }
    F32 pulseSpeed() const { return mPulseSpeed; }
+   StringTableEntry materialName() const { return mName; }
+   /// Whether the material was found and its instance made.
+   bool hasMaterial() const { return mInstance != nullptr; }
    F32 pulsePhase = 0.0f;
 
 private:

@@ -213,9 +213,17 @@ UnitIcons placeUnitIcons(OstrimPlayerObject& model)
          cursor += 8.0f * gap + icon / 2.0f;
       }
    }
+   const ColorF teamColour = definition ? definition->ColorA : ColorF(1.0f, 1.0f, 1.0f, 1.0f);
+   if (type && type->icon && type->icon[0])
+   {
+      placed.avatarIcon = placeIcon(*registry, kPlayerAvatarType, gameToWorldCoordFrom2D(position, true),
+                                    overlayPixels(16.0f), teamColour);
+      if (placed.avatarIcon)
+         placed.avatarIcon->setOrderDisplayTexture(type->icon);
+   }
    if (unit->team != manager->activeTeam && !gDuringTrans)
       placed.enemySign = placeIcon(*registry, kEnemySignType, gameToWorldCoordFrom2D(position, true), 1.0f,
-                                   definition ? definition->ColorA : ColorF(1.0f, 1.0f, 1.0f, 1.0f));
+                                   teamColour);
    return placed;
 }
 

@@ -35,6 +35,8 @@ constexpr unsigned kUnitStatusFocusType = 188;
 constexpr unsigned kUnitStatusHaveTargetType = 189;
 constexpr unsigned kUnitTargetReticleType = 190;
 constexpr unsigned kEnemySignType = 167;
+/// The prefab type of the avatar icon, textured with the unit type's icon.
+constexpr unsigned kPlayerAvatarType = 165;
 /// The prefab types of the volume a minigun (zone kind 0) and a flame thrower (kind 1) sweep.
 constexpr unsigned kMinigunVolumeType = 133;
 constexpr unsigned kFlameVolumeType = 132;
@@ -52,6 +54,8 @@ struct UnitIcons
    PFXInstance* statusIcon = nullptr;
    /// One per carried item that names a mission item with an icon.
    unsigned itemIcons = 0;
+   /// Under the unit, showing its type's icon texture; none when the type names no icon.
+   PFXInstance* avatarIcon = nullptr;
    PFXInstance* enemySign = nullptr;
 };
 /// The icons above a unit whose overlays show: its class icon, its number in its team (not for a side unit of

@@ -279,4 +279,5 @@ void DedavudeZozoroz::killUnit(GamePlayer* unit, bool removeFromList, S32 weapon
    // Only the display draws this, from a generator the simulation never reads.
    unit->deathAnim = gInternTable->intern(deathAnimationName(weaponKind, Platform::randomUnitFloat()));
    unit->deathHeading = unit->getRotation();
+   unit->deathPose = unit->getGameTransform();
 }

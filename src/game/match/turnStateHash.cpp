@@ -34,8 +34,8 @@
 // - GamePlayerState::focusShotDisplayTicks: how long the focus-shot marker stays on screen.
 // - GamePlayerState::muzzleBrightness, muzzleFlashVariant: the muzzle flash, set on real ticks.
 // - GamePlayerState::deathAnim, deathHeading, bloodSpawned, bloodDirection, gibCount, gibsToAdd,
-//   gibSpread, gibSize, deathBodyTransform, gibs, bloodPool, bloodSprays, corpseSlide, corpseSlideZ,
-//   corpseOffset, corpseOffsetZ: death effects, made only for a unit with a display object and
+//   gibSpread, gibSize, deathBodyTransform, deathPose, gibs, bloodPool, bloodSprays, corpseSlide,
+//   corpseSlideZ, corpseOffset, corpseOffsetZ: death effects, made only for a unit with a display object and
 //   drawn from the display's generators; nothing in the simulation reads them.
 // - TurnState::ownerThread, serial, destroying, activated, hits, candidates: who made the state,
 //   its identity, and scratch lists of the casts.

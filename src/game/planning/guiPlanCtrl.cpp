@@ -338,6 +338,13 @@ void GuiPlanCtrl::renderWorld(const RectI&)
    static const F32 kMarkerMetrics[6] = {12.0f, 18.0f, 18.0f, 12.0f, 14.0f, 5.0f};
    std::copy(kMarkerMetrics, kMarkerMetrics + 6, orderMarkerMetrics);
    renderWorldView();
+   // The tracers' debug quads are queued before the debug drawer draws, right after the world, so
+   // they show in this frame.
+   if (DedavudeZozoroz* match = DedavudeZozoroz::instance())
+      if (TurnState* state = match->getTurnState())
+         for (ObjectBase* object : state->objects)
+            if (const Bullet* bullet = object && object->objectType == OT_Bullet ? dynamic_cast<Bullet*>(object) : nullptr)
+               bullet->tracer.debugDraw();
    countFrame();
    if (mFrameCount == 1)
       Con::executeMethod0(this, "onFirstFrameRender");
@@ -402,27 +409,6 @@ void GuiPlanCtrl::drawPlanViewObjects(const Point2I& offset, const RectI& update
             object->renderPlanView(offset, updateRect);
    }
    device->popWorldMatrix();
-   if (!state)
-      return;
-   // Tracers are placed in world coordinates already (their quads show only under gDebugWeaponFX).
-   GFXRenderStateDesc desc;
-   desc.setBlending(true, GFXBlendSrcAlpha, GFXBlendInvSrcAlpha, GFXBlendOpAdd);
-   desc.setDepthTest(false, false);
-   desc.setCulling(GFXCullNone);
-   for (ObjectBase* object : state->objects)
-   {
-      const Bullet* bullet = object && object->objectType == OT_Bullet ? dynamic_cast<Bullet*>(object) : nullptr;
-      Point3F corners[4];
-      if (!bullet || !bullet->tracer.debugQuad(corners))
-         continue;
-      const ColorF& c = bullet->tracer.colour;
-      const F32 alpha = c.alpha * std::min(std::max(bullet->tracer.alpha, 0.0f), 1.0f);
-      const auto byte = [](F32 v) { return U8(std::lround(std::min(std::max(v, 0.0f), 1.0f) * 255.0f)); };
-      const ColorI colour(byte(c.red), byte(c.green), byte(c.blue), byte(alpha));
-      GFXDrawUtil* draw = device->drawUtilOnDemand();
-      draw->drawSolidTriangle(desc, corners[0], corners[1], corners[2], colour, nullptr);
-      draw->drawSolidTriangle(desc, corners[0], corners[2], corners[3], colour, nullptr);
-   }
 }
 
 // --- the buttons, the wheel and hovering -----------------------------------------------------------

@@ -484,17 +484,24 @@ bool GamePlayer::isPlainActiveUnit() const
    return team != 3 && !deactivated && alive && sideStatus == 0;
 }
 
-bool GamePlayer::isDisplayed() const
+bool GamePlayer::hiddenByFogOrFocus() const
 {
    if (inFogZone && !gDebugFogOfWar)
-      return false;
+      return true;
    const PlanEditor* editor = PlanEditor::mainThreadEditor();
    if (editor && editor->onlySelected)
    {
       const GamePlayer* selected = editor->selected.getUnit();
       if (selected && selected != this && selected->team == team)
-         return false;
+         return true;
    }
+   return false;
+}
+
+bool GamePlayer::isDisplayed() const
+{
+   if (hiddenByFogOrFocus())
+      return false;
    if (sideStatus != 0 && team == 3)
       return false;
    return alive && !deactivated && gRenderPlanStuff && visible;

@@ -424,6 +424,9 @@ struct GamePlayerState
    F32 gibSpread = 0.0f;
    F32 gibSize = 0.0f;
    MatrixF deathBodyTransform;
+   /// The unit's game transform (position and orientation) when it died with a display object:
+   /// where the display lays its dropped weapon.
+   MatrixF deathPose;
    Vector<GibRecord> gibs;
    DeepCopyPtr<BloodPoolRecord> bloodPool;
    Vector<BloodSprayRecord> bloodSprays;
@@ -533,6 +536,9 @@ public:
    /// unit of that unit's team, never as a side unit of team 3; otherwise when it is alive, active
    /// and shown, and unit drawing ("gRenderPlanStuff") is on.
    bool isDisplayed() const;
+   /// The first two tests of isDisplayed: hidden in a fog zone (unless "gDebugFogOfWar"), or
+   /// another unit of the selected unit's team while the editor shows only its selected unit.
+   bool hiddenByFogOrFocus() const;
    bool hasAim() const { return aimMode != 0; }
    Point2F firstCheckPoint() const;
    /// Queues a place to look at for 'delay' ms once seen (gamePlayerCheckPoints.cpp); true when the

@@ -34,6 +34,9 @@ public:
    /// The debug quad's corners in world coordinates at height 0.01: false when "gDebugWeaponFX" is
    /// off or the tracer has no length.
    bool debugQuad(Point3F corners[4]) const;
+   /// Queues the debug quad with the debug drawer as two blue triangles and a white line along the
+   /// shot, both at height 0.01; nothing while debugQuad gives none.
+   void debugDraw() const;
 
    F32 width = 0.5f;
    F32 secondWidth = 3.0f;

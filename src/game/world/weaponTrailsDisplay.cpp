@@ -1,11 +1,13 @@
 // Where tracers are drawn: a stretched instance of the tracer prefab from the plan-element pools,
-// between the tracer's start and end, kept from frame to frame while the tracer is placed.
+// between the tracer's start and end, kept from frame to frame while the tracer is placed; under the
+// weapon debug switch, its quad and line through the debug drawer.
 
 #include "game/display/pfxEffectPool.h"
 #include "game/display/planElementRegistry.h"
 #include "game/encounter/gameCoordinates.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/world/weaponTrails.h"
+#include "gfx/sim/debugDrawer.h"
 #include "math/mMatrix.h"
 
 #include <cmath>
@@ -61,3 +63,18 @@ struct InstallTracerHooks
    }
 } sInstallTracerHooks;
 } // namespace
+
+void Tracer::debugDraw() const
+{
+   Point3F corners[4];
+   if (!debugQuad(corners))
+      return;
+   DebugDrawer* drawer = DebugDrawer::instance();
+   const ColorF blue(0.0f, 0.0f, 1.0f, 1.0f);
+   drawer->drawTri(corners[0], corners[1], corners[2], blue);
+   drawer->drawTri(corners[0], corners[2], corners[3], blue);
+   Point3F from = gameToWorldCoord(start, true);
+   Point3F to = gameToWorldCoord(end, true);
+   from.z = to.z = 0.01f;
+   drawer->drawLine(from, to, ColorF(1.0f, 1.0f, 1.0f, 1.0f));
+}

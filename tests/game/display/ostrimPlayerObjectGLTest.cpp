@@ -1,7 +1,8 @@
 // The unit model on the OpenGL device (SDL's offscreen driver on Mesa): its team colour reaches the
 // pixels and fades with a dead unit, the "LAST SEEN" label draws only while boxed letters are on,
 // a unit's highlight is drawn only at a render scale of exactly 1, and its glow is the model pushed
-// out along its normals, held back where the stencil carries the model's mark.
+// out along its normals, held back where the stencil carries the model's mark; and the debug
+// switches queue the unit type's name and the muzzle's boxes and axis.
 
 #include "console/simSet.h"
 #include "core/gameVolume.h"
@@ -15,6 +16,8 @@
 #include "game/match/teamDefinitions.h"
 #include "game/match/turnState.h"
 #include "game/world/gamePlayer.h"
+#include "game/world/gamePlayerData.h"
+#include "gfx/sim/debugDrawer.h"
 #include "materials/material.h"
 #include "materials/materialManager.h"
 #include "platform/platformFont.h"
@@ -270,4 +273,47 @@ TEST_F(OstrimPlayerObjectGLTest, TheHighlightGlowsOutsideTheModelByItsExtrusion)
    }
    gHighlightMaxExtrudeSize = 7.0f;
    gHighlightMinExtrudeSize = 7.0f;
+}
+
+TEST_F(OstrimPlayerObjectGLTest, TheDebugSwitchesQueueTheTypesNameAndTheMuzzle)
+{
+   GamePlayerData type;
+   type.name = gInternTable->intern("SniperType");
+   unit->dataBlock = &type;
+   unit->setPosition(Point2F(30.0f, -40.0f));
+   // Three boxes of 12 edges (two round the muzzle, one at the aim origin) and the forward axis.
+   const U32 muzzleLines = 3 * 12 + 1;
+   const struct
+   {
+      const char* what;
+      bool names, muzzle;
+      U32 labels, lines;
+   } rows[] = {
+       {"both off", false, false, 0, 0},
+       {"names", true, false, 1, 0},
+       {"the muzzle", false, true, 0, muzzleLines},
+       {"both", true, true, 1, muzzleLines},
+   };
+   for (const auto& row : rows)
+   {
+      gDebugPlayerNames = row.names;
+      gDebugRenderPlayerMuzzle = row.muzzle;
+      const DebugDrawer::DebugPrimitive* mark = DebugDrawer::instance()->newest();
+      render();
+      U32 labels = 0, lines = 0;
+      for (const DebugDrawer::DebugPrimitive* p = DebugDrawer::instance()->newest(); p && p != mark; p = p->next)
+      {
+         if (p->kind == DebugDrawer::Label)
+         {
+            labels++;
+            EXPECT_STREQ(p->labelText, "SniperType") << row.what;
+            EXPECT_EQ(p->a, gameToWorldCoordFrom2D(unit->getPosition(), true)) << row.what;
+         }
+         lines += p->kind == DebugDrawer::Line ? 1 : 0;
+      }
+      EXPECT_EQ(labels, row.labels) << row.what;
+      EXPECT_EQ(lines, row.lines) << row.what;
+   }
+   gDebugPlayerNames = gDebugRenderPlayerMuzzle = false;
+   unit->dataBlock = nullptr;
 }

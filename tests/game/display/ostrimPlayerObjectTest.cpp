@@ -4,11 +4,13 @@
 // a replicated unit, and the highlight registry.
 
 #include "game/display/ostrimPlayerObject.h"
+#include "forkParticle.h"
 #include "console/engineAPI.h"
 #include "console/scriptObjectTestSupport.h"
 #include "console/simSet.h"
 #include "game/display/displayTestSupport.h"
 #include "game/display/multipartShapeBuilder.h"
+#include "game/display/ostrimOrderDisplay.h"
 #include "game/display/ostrimVolumeDisplay.h"
 #include "game/display/overlayRenders.h"
 #include "game/display/pfxEffectPool.h"
@@ -371,6 +373,44 @@ TEST_F(OstrimPlayerObjectTest, AShieldAtExtensionZeroIsHidden)
    EXPECT_TRUE(shield->shown);
    model->clearMounts();
    EXPECT_TRUE(model->mounts().empty());
+}
+
+TEST_F(OstrimPlayerObjectTest, ADeadUnitsWeaponLiesWhereTheUnitFell)
+{
+   Prefab* prefab = makePrefab("PlanDoorBasic");
+   OstrimSceneObject* part = addChild<OstrimSceneObject>(prefab);
+   part->setShapeFile("shapes/box.dts");
+   manager->planElements()->initTypes();
+   GamePlayer* unit = addUnit(1, 1, Point2F(100.0f, 200.0f));
+   unit->setRotation(30.0f);
+   OstrimPlayerObject* model = makeModel(unit);
+   model->mountPrefab(0, 191, "mount0");
+   model->setMountOffset(0, Point3F(0.0f, 0.0f, 0.0f), true);
+   PFXInstanceHandle handle = model->mounts()[0].handle;
+   PFXInstance* weapon = PFXInstance::resolve(handle);
+   ASSERT_NE(weapon, nullptr);
+   ASSERT_FALSE(weapon->objects.empty());
+   // A unit without a display object keeps no death pose: its run stays the headless one.
+   GamePlayer* headless = addUnit(2, 1, Point2F(40.0f, 40.0f));
+   headless->setRotation(30.0f);
+   manager->killUnit(headless, false, 0, nullptr, 0);
+   EXPECT_TRUE(headless->deathPose.isIdentity());
+
+   manager->killUnit(unit, false, 0, nullptr, 0);
+   const MatrixF fell = unit->getGameTransform();
+   EXPECT_TRUE(unit->deathPose == fell);
+   // The body is carried away afterwards: the weapon stays at the death position and heading.
+   unit->setPosition(Point2F(300.0f, 50.0f));
+   unit->setRotation(120.0f);
+   model->updateDisplay();
+   const MatrixF placed = weapon->objects[0]->transformRef();
+   const Point3F at = gameToWorldCoord(Point3F(100.0f, 200.0f, 0.0f), true);
+   EXPECT_NEAR((placed.getPosition() - at).len(), 0.0f, 1e-4f);
+   MatrixF turn;
+   turn.set(EulerAnglesF(0.0f, 0.0f, 1.571f));
+   const MatrixF expected = fell * turn;
+   for (S32 column = 0; column < 3; column++)
+      EXPECT_NEAR((placed.getColumn(column) - expected.getColumn(column)).len(), 0.0f, 1e-4f) << column;
 }
 
 TEST_F(OstrimPlayerObjectTest, ReplicatingTwiceLeavesOneEncounterViewAndAModelPerUnit)
@@ -1411,4 +1451,179 @@ TEST_F(OstrimPlayerObjectTest, TheReticleShowsForDuellingWeaponsOfTheSelectedOrH
    EXPECT_EQ(hidden.reticle, nullptr);
    EXPECT_EQ(hidden.statusIcon, nullptr);
    unit->visible = true;
+}
+
+TEST_F(OstrimPlayerObjectTest, AUnitIsSeenUnlessFoggedOutOfFocusDeactivatedOrGone)
+{
+   GamePlayer* unit = addUnit(1, 1);
+   GamePlayer* teammate = addUnit(2, 1, Point2F(160.0f, 100.0f));
+   GamePlayer* enemy = addUnit(3, 2, Point2F(220.0f, 100.0f));
+   OstrimPlayerObject* model = makeModel(unit);
+   PlanEditor& editor = PlanEditor::get();
+   const struct
+   {
+      const char* what;
+      std::function<void()> set;
+      bool visible;
+   } rows[] = {
+       {"in plain view", [] {}, true},
+       {"hidden by fog", [&] { unit->inFogZone = true; }, false},
+       {"fog while fog is debugged",
+        [&]
+        {
+           unit->inFogZone = true;
+           gDebugFogOfWar = true;
+        },
+        true},
+       {"focus on a teammate",
+        [&]
+        {
+           editor.onlySelected = true;
+           editor.selected.unitId = teammate->id;
+        },
+        false},
+       {"focus on itself",
+        [&]
+        {
+           editor.onlySelected = true;
+           editor.selected.unitId = unit->id;
+        },
+        true},
+       {"focus on an enemy", [&]
+        {
+           editor.onlySelected = true;
+           editor.selected.unitId = enemy->id;
+        },
+        true},
+       {"a teammate selected without focus", [&] { editor.selected.unitId = teammate->id; }, true},
+       {"deactivated", [&] { unit->setActivation(true); }, false},
+       {"left the map", [&] { unit->exitMap(); }, false},
+   };
+   for (const auto& row : rows)
+   {
+      unit->inFogZone = false;
+      gDebugFogOfWar = false;
+      unit->deactivated = unit->escaped = false;
+      editor.onlySelected = false;
+      editor.selected.reset();
+      row.set();
+      EXPECT_EQ(model->ownerVisible(), row.visible) << row.what;
+      // The overlays make the same tests and more: never for a hidden unit.
+      EXPECT_EQ(model->showsOverlays(), row.visible && !unit->deactivated) << row.what;
+      EXPECT_EQ(unit->isDisplayed(), model->showsOverlays()) << row.what;
+   }
+   editor.onlySelected = false;
+   gDebugFogOfWar = false;
+}
+
+TEST_F(OstrimPlayerObjectTest, TheAvatarIconShowsTheUnitTypesIconUnderTheUnit)
+{
+   addChild<OstrimOrderDisplay>(makePrefab("PlanPlayerAvatar"));
+   manager->planElements()->initTypes();
+   GamePlayer* unit = addUnit(1, 1);
+   OstrimPlayerObject* model = makeModel(unit);
+   const struct
+   {
+      const char* what;
+      const char* icon;
+      bool alive;
+      bool shown;
+   } rows[] = {
+       {"no icon named", "", true, false},
+       {"the type's icon", "art/icons/sniper", true, true},
+       {"a dead unit shows no overlays", "art/icons/sniper", false, false},
+   };
+   for (const auto& row : rows)
+   {
+      manager->planElements()->recycleAll();
+      data.icon = gInternTable->intern(row.icon);
+      unit->alive = row.alive;
+      PFXInstance* avatar = placeUnitIcons(*model).avatarIcon;
+      ASSERT_EQ(avatar != nullptr, row.shown) << row.what;
+      if (!avatar)
+         continue;
+      EXPECT_TRUE(avatar->shown) << row.what;
+      EXPECT_EQ(avatar->pool->typeIndex, kPlayerAvatarType) << row.what;
+      ASSERT_FALSE(avatar->objects.empty()) << row.what;
+      auto* display = dynamic_cast<OstrimOrderDisplay*>(avatar->objects[0].get());
+      ASSERT_NE(display, nullptr) << row.what;
+      EXPECT_STREQ(display->textureName(), row.icon) << row.what;
+      // At the unit's own place on the map, not in the icon row above it.
+      const Point3F at = gameToWorldCoordFrom2D(unit->getPosition(), true);
+      EXPECT_NEAR((display->transformRef().getPosition() - at).len(), 0.0f, 1e-4f) << row.what;
+   }
+}
+
+TEST_F(OstrimPlayerObjectTest, AMuzzleEffectStopsAtTheNextUpdateUnlessHeldOrTimed)
+{
+   writeEffect("muzzleBurst", "psb 1\nrate 10\nlife 1\n");
+   GamePlayer* unit = addUnit(1, 1);
+   OstrimPlayerObject* model = makeModel(unit);
+   const struct
+   {
+      const char* what;
+      bool hold;
+      F32 timer;
+      bool alive;
+      bool deactivated;
+      bool kept;
+   } rows[] = {
+       {"neither held nor timed", false, 0.0f, true, false, false},
+       {"held", true, 0.0f, true, false, true},
+       {"time left on the timer", false, 40.0f, true, false, true},
+       {"a timer run out below zero", false, -5.0f, true, false, false},
+       {"a dead unit keeps its effect", false, 0.0f, false, false, true},
+       {"so does a deactivated one", false, 0.0f, true, true, true},
+   };
+   for (const auto& row : rows)
+   {
+      unit->alive = true;
+      unit->deactivated = false;
+      model->muzzleHandle.detach();
+      eval("setPlayerMuzzleEffect(1, \"muzzleBurst\");");
+      PFXInstance* instance = PFXInstance::resolve(model->muzzleHandle);
+      ASSERT_NE(instance, nullptr) << row.what;
+      ASSERT_FALSE(instance->emitters.empty()) << row.what;
+      FrkEmitterInstance* system = instance->emitters[0]->particleSystem();
+      ASSERT_NE(system, nullptr) << row.what;
+      EXPECT_TRUE(system->isEmitting()) << row.what;
+      model->muzzleHold = row.hold;
+      model->muzzleTimer = row.timer;
+      unit->alive = row.alive;
+      unit->deactivated = row.deactivated;
+      model->updateDisplay();
+      EXPECT_EQ(model->muzzleHandle.isAttached(), row.kept) << row.what;
+      EXPECT_EQ(system->isEmitting(), row.kept) << row.what;
+      instance->stopEmitters();
+   }
+   model->muzzleHold = false;
+   model->muzzleTimer = 0.0f;
+   unit->alive = true;
+   unit->deactivated = false;
+}
+
+TEST_F(OstrimPlayerObjectTest, ScriptsReadTheCooldownColours)
+{
+   const struct
+   {
+      const char* name;
+      ColorF colour;
+   } rows[] = {
+       {"$gDazedCooldownColor", ColorF(1.0f, 0.2f, 0.2f, 1.0f)},
+       {"$gInvulCooldownColor", ColorF(0.2f, 1.0f, 0.2f, 1.0f)},
+   };
+   for (const auto& row : rows)
+   {
+      const std::string text = eval((std::string("return ") + row.name + ";").c_str());
+      F32 r = -1, g = -1, b = -1, a = -1;
+      ASSERT_EQ(std::sscanf(text.c_str(), "%f %f %f %f", &r, &g, &b, &a), 4) << row.name << ": " << text;
+      EXPECT_FLOAT_EQ(r, row.colour.red) << row.name;
+      EXPECT_FLOAT_EQ(g, row.colour.green) << row.name;
+      EXPECT_FLOAT_EQ(b, row.colour.blue) << row.name;
+      EXPECT_FLOAT_EQ(a, row.colour.alpha) << row.name;
+   }
+   // A script's colour sticks.
+   eval("$gDazedCooldownColor = \"0.5 0.5 0 1\";");
+   EXPECT_EQ(eval("return getWord($gDazedCooldownColor, 2);"), "0");
+   eval("$gDazedCooldownColor = \"1 0.2 0.2 1\";");
 }

@@ -3,14 +3,17 @@
 // every pixel of a 128 x 128 frame against the frame worked out from the ring's shape (the wall
 // quads of each part projected through the camera; actual and expected PNGs on a difference);
 // rings from the registry's pool each in its own colour, drawn once their materials exist; and
-// opaque ring materials, which no bin takes, drawing nothing.
+// opaque ring materials, which no bin takes, drawing nothing; and the radius ring a unit model
+// prepares from "UnitRadiusMaterial".
 
 #include "console/scriptEval.h"
 #include "console/simTestSupport.h"
 #include "game/display/displayGLSupport.h"
+#include "game/display/ostrimPlayerObject.h"
 #include "game/display/planElementRegistry.h"
 #include "game/display/ringRenders.h"
 #include "renderBins/renderTranslucentMgr.h"
+#include "support/testSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -305,6 +308,54 @@ TEST_F(RingRendersGLTest, OpaqueRingMaterialsAreTakenByNoBin)
       for (U32 x = 0; x < frame->getWidth(); x++)
          lit += frame->getAddress(x, y)[0] > 0 ? 1 : 0;
    EXPECT_EQ(lit, 0u);
+}
+
+TEST_F(RingRendersGLTest, AUnitModelPreparesItsRadiusRingAtSetUp)
+{
+   const struct
+   {
+      const char* what;
+      const char* fields; // null: no material of the name
+      bool bound;
+      U32 vertices;
+      F32 pulseSpeed;
+      bool reported;
+   } rows[] = {
+       {"no radius material", nullptr, false, 0, 1.0f, false},
+       {"the material's own count and speed", "segmentCount = 8; pulseSpeed = 0.25;", true, 16, 0.25f, false},
+       {"no fields: 32 segments", "", true, 64, 1.0f, false},
+       {"a count of 2 is refused", "segmentCount = 2;", true, 64, 1.0f, true},
+   };
+   for (const auto& row : rows)
+   {
+      SCOPED_TRACE(row.what);
+      if (row.fields)
+         Con::evaluateScript((std::string("new CustomMaterial(UnitRadiusMaterial) { shader = RingBandShader; ") +
+                              row.fields + " };")
+                                 .c_str());
+      OstrimPlayerObject* model = new OstrimPlayerObject();
+      ASSERT_TRUE(model->registerWithSim());
+      VL2Test::ConsoleCapture capture;
+      model->finishSetup();
+      const UnitRadiusRing& ring = model->radiusRing();
+      EXPECT_STREQ(ring.materialName(), "UnitRadiusMaterial");
+      EXPECT_EQ(ring.hasMaterial(), row.bound);
+      EXPECT_EQ(ring.geometry().vertexCount, row.vertices);
+      // The annulus closes its strip: as many triangles as vertices.
+      EXPECT_EQ(ring.geometry().triangleCount, row.vertices);
+      EXPECT_FLOAT_EQ(ring.pulseSpeed(), row.pulseSpeed);
+      EXPECT_EQ(capture.contains("Invalid segment count, value must be greater than 2"), row.reported);
+
+      // The elapsed time moves the pulse by its speed, wrapping once past a whole phase.
+      model->advanceFrame(0.5f);
+      EXPECT_FLOAT_EQ(model->radiusRing().pulsePhase, 0.5f * row.pulseSpeed);
+      model->advanceFrame(3.0f);
+      const F32 moved = 3.5f * row.pulseSpeed;
+      EXPECT_FLOAT_EQ(model->radiusRing().pulsePhase, moved > 1.0f ? moved - 1.0f : moved);
+      model->deleteObject();
+      if (SimObject* material = Sim::lookupObject("UnitRadiusMaterial"))
+         material->deleteObject();
+   }
 }
 
 TEST_F(RingPixelsGLTest, EveryPixelOfTheBandAndThePulseIsWhereTheRingsShapePutsIt)

@@ -191,21 +191,34 @@ TEST_F(PlanOverlayGL, TracersShowOnlyWhileTheWeaponDebugDrawingIsOn)
    state->objects.push_back(bullet);
    GuiPlanCtrl* view = showView(Point2I(0, 0));
    ASSERT_NE(view, nullptr);
-   const ColorI yellow(255, 255, 0), black(0, 0, 0);
-   const struct
+   // The debug drawer outlines the quad's two triangles in blue, whatever the tracer's own colour,
+   // and draws a white line along the shot; nothing else is drawn around the tracer.
+   const ColorI blue(0, 0, 255), white(255, 255, 255), black(0, 0, 0);
+   const Point2I from = screenOf(view, Point2F(940, 990)), to = screenOf(view, Point2F(1060, 1010));
+   for (const bool debug : {false, true, false})
    {
-      bool debug;
-      ColorI middle;
-   } rows[] = {{false, black}, {true, yellow}, {false, black}};
-   for (const auto& row : rows)
-   {
-      gDebugWeaponFX = row.debug;
+      gDebugWeaponFX = debug;
       std::unique_ptr<GBitmap> image(frame());
       ASSERT_NE(image, nullptr);
-      const Point2I middle = screenOf(view, Point2F(1000, 1000));
+      U32 blues = 0, whites = 0, others = 0;
+      for (S32 y = std::min(from.y, to.y); y <= std::max(from.y, to.y); y++)
+         for (S32 x = std::min(from.x, to.x); x <= std::max(from.x, to.x); x++)
+         {
+            const GLTest::Rgb pixel = at(image.get(), x, y);
+            if (near(pixel, blue))
+               blues++;
+            else if (near(pixel, white))
+               whites++;
+            else if (!near(pixel, black))
+               others++;
+         }
+      EXPECT_EQ(blues > 0, debug) << "the quad, debug " << debug;
+      // The line runs the shot's length, 100 pixels.
+      EXPECT_EQ(whites >= 80, debug) << whites << " line pixels, debug " << debug;
+      EXPECT_EQ(others, 0u) << "debug " << debug;
+      // The quad reaches 6 units to either side of the shot: 12 units off it nothing shows.
       const Point2I off = screenOf(view, Point2F(1000, 1012));
-      EXPECT_TRUE(near(at(image.get(), middle.x, middle.y), row.middle)) << "debug " << row.debug;
-      EXPECT_TRUE(near(at(image.get(), off.x, off.y), black)) << "beside the tracer, debug " << row.debug;
+      EXPECT_TRUE(near(at(image.get(), off.x, off.y), black)) << "beside the tracer, debug " << debug;
    }
 }
 

@@ -5,6 +5,7 @@
 
 #include "console/scriptEval.h"
 #include "game/gameTestSupport.h"
+#include "game/givenDraws.h"
 #include "game/match/turnState.h"
 #include "game/world/bloodRecords.h"
 #include "game/world/gameTerrain.h"
@@ -17,19 +18,7 @@
 
 namespace
 {
-/// Hands out the given values in order, then 0.
-class GivenDraws : public MRandomGenerator
-{
-public:
-   GivenDraws(std::initializer_list<U32> values) : mValues(values) {}
-   void reseed(S32) override {}
-   U32 next31() override { return mNext < mValues.size() ? mValues[mNext++] : 0; }
-   size_t used() const { return mNext; }
-
-private:
-   std::vector<U32> mValues;
-   size_t mNext = 0;
-};
+using GameTest::GivenDraws;
 
 class BloodRecordsTest : public GameTest::ManagerFixture
 {

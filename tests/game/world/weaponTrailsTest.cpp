@@ -1,11 +1,13 @@
 // Tracers and sniper trails: a tracer's settings copy without its prefab, its fade to release and
-// its debug quad (none without length); a sniper trail's lines (the start stored twice, only the
+// its debug quad (none without length) queued as two blue triangles and a white line; a sniper trail's lines (the start stored twice, only the
 // inner points wobble), its removal after 50 updates, and the whizz only on real ticks.
 
 #include "console/scriptEval.h"
+#include "game/encounter/gameCoordinates.h"
 #include "game/gameTestSupport.h"
 #include "game/gameVariables.h"
 #include "game/world/weaponTrails.h"
+#include "gfx/sim/debugDrawer.h"
 
 #include <cmath>
 #include <string>
@@ -71,6 +73,58 @@ TEST_F(WeaponTrailsTest, TheDebugQuadNeedsTheSwitchAndALength)
    EXPECT_EQ(corners[0].z, 0.01f);
    gDebugWeaponFX = false;
    EXPECT_FALSE(tracer.debugQuad(corners));
+}
+
+TEST_F(WeaponTrailsTest, TheDebugDrawQueuesTheQuadInBlueAndTheShotInWhite)
+{
+   DebugDrawer* drawer = DebugDrawer::instance();
+   ASSERT_TRUE(drawer->isDrawing());
+   Tracer tracer;
+   tracer.start = Point3F(10, 20, 0);
+   tracer.colour = ColorF(1, 1, 0, 1);
+   const struct
+   {
+      bool debug;
+      Point3F end;
+      bool queues;
+   } rows[] = {{false, Point3F(110, 20, 0), false}, {true, Point3F(10, 20, 0), false}, {true, Point3F(110, 20, 0), true}};
+   for (const auto& row : rows)
+   {
+      gDebugWeaponFX = row.debug;
+      tracer.end = row.end;
+      const DebugDrawer::DebugPrimitive* before = drawer->newest();
+      tracer.debugDraw();
+      const DebugDrawer::DebugPrimitive* line = drawer->newest();
+      if (!row.queues)
+      {
+         EXPECT_EQ(line, before) << row.debug;
+         continue;
+      }
+      Point3F corners[4];
+      ASSERT_TRUE(tracer.debugQuad(corners));
+      ASSERT_NE(line, nullptr);
+      EXPECT_EQ(line->kind, DebugDrawer::Line);
+      EXPECT_TRUE(line->color == ColorF(1, 1, 1, 1));
+      Point3F from = gameToWorldCoord(tracer.start, true), to = gameToWorldCoord(tracer.end, true);
+      from.z = to.z = 0.01f;
+      EXPECT_NEAR((line->a - from).len(), 0.0f, 1e-5f);
+      EXPECT_NEAR((line->b - to).len(), 0.0f, 1e-5f);
+      const DebugDrawer::DebugPrimitive* second = line->next;
+      ASSERT_NE(second, nullptr);
+      const DebugDrawer::DebugPrimitive* first = second->next;
+      ASSERT_NE(first, nullptr);
+      EXPECT_EQ(first->next, before);
+      const Point3F* wanted[2][3] = {{&corners[0], &corners[1], &corners[2]}, {&corners[0], &corners[2], &corners[3]}};
+      const DebugDrawer::DebugPrimitive* tris[2] = {first, second};
+      for (S32 i = 0; i < 2; i++)
+      {
+         EXPECT_EQ(tris[i]->kind, DebugDrawer::Tri) << i;
+         EXPECT_TRUE(tris[i]->color == ColorF(0, 0, 1, 1)) << i;
+         EXPECT_EQ(tris[i]->a, *wanted[i][0]) << i;
+         EXPECT_EQ(tris[i]->b, *wanted[i][1]) << i;
+         EXPECT_EQ(tris[i]->c, *wanted[i][2]) << i;
+      }
+   }
 }
 
 TEST_F(WeaponTrailsTest, ATwelveUnitShotHasFivePointsAndOnlyTheInnerOnesWobble)
