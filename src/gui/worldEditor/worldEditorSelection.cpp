@@ -125,37 +125,62 @@ void WorldEditorSelection::setMembers(const Vector<SceneObject*>& objects)
    auto mayStay = [&](SimObject* object) {
       return !object->isDeleted() && std::find(ancestors.begin(), ancestors.end(), object) == ancestors.end();
    };
-   bool same = size() == objects.size();
-   for (U32 i = 0; same && i < size(); i++)
-      same = at(i) == objects[i] && mayStay(at(i));
-   if (!same)
+   // What addObject does for a new member here: a scene object is never a selection and never
+   // this set, the set is not locked, and no one sees the change announced.
+   const bool savable = !isFlagSet(notSavable);
+   auto addNew = [&](SceneObject* object) {
+      if (!object || !mayStay(object) || !mMemberIndex.insert(object))
+         return;
+      if (savable)
+         object->getOrCreatePersistentId();
+      mObjectList.push_back(object);
+      addDeletionWatch(this, object);
+   };
+   if (empty())
    {
-      // Members not given again leave; the ones that stay keep their place in the index.
-      std::unordered_set<SimObject*> given(objects.begin(), objects.end());
-      SimObjectList staying;
-      staying.reserve(size());
-      for (U32 i = size(); i-- > 0;)
+      // A band's first frame: every object is new and comes in the given order.
+      mMemberIndex.reserve(objects.size());
+      mObjectList.reserve(objects.size());
+      for (SceneObject* object : objects)
+         addNew(object);
+   }
+   else
+   {
+      bool same = size() == objects.size();
+      for (U32 i = 0; same && i < size(); i++)
+         same = at(i) == objects[i] && mayStay(at(i));
+      if (!same)
       {
-         SimObject* member = at(i);
-         if (given.count(member) && mayStay(member))
-            continue;
-         removeDeletionWatch(this, member);
-         forget(member);
-         mCentroidValid = false;
+         // Members not given again leave; the ones that stay keep their place in the index.
+         PointerSet<SimObject> given;
+         given.reserve(objects.size());
+         for (SceneObject* object : objects)
+            given.insert(object);
+         SimObjectList staying;
+         staying.reserve(std::max(size(), objects.size()));
+         for (U32 i = size(); i-- > 0;)
+         {
+            SimObject* member = at(i);
+            if (given.contains(member) && mayStay(member))
+               continue;
+            removeDeletionWatch(this, member);
+            forget(member);
+            mCentroidValid = false;
+         }
+         for (SimObject* member : mObjectList)
+            if (mMemberIndex.contains(member))
+               staying.push_back(member);
+         mObjectList.swap(staying);
+         // The new ones come in with addObject's refusals; then the list takes the given order.
+         for (SceneObject* object : objects)
+            if (!mMemberIndex.contains(object))
+               addNew(object);
+         staying.clear();
+         for (SceneObject* object : objects)
+            if (object && mMemberIndex.contains(object) && given.erase(object))
+               staying.push_back(object);
+         mObjectList.swap(staying);
       }
-      for (SimObject* member : mObjectList)
-         if (mMemberIndex.count(member))
-            staying.push_back(member);
-      mObjectList.swap(staying);
-      // The new ones come through addObject with its refusals; then the list takes the given order.
-      for (SceneObject* object : objects)
-         if (!mMemberIndex.count(object))
-            addObject(object);
-      staying.clear();
-      for (SceneObject* object : objects)
-         if (object && mMemberIndex.count(object) && given.erase(object))
-            staying.push_back(object);
-      mObjectList.swap(staying);
    }
    if (mSelectsMembers)
       for (U32 i = 0; i < size(); i++)
@@ -208,7 +233,7 @@ void WorldEditorSelection::forget(SimObject* object)
 bool WorldEditorSelection::holdsObject(SimObject* object)
 {
    resolvePersistentIds();
-   if (mMemberIndex.count(object))
+   if (mMemberIndex.contains(object))
       return true;
    // Copied first: a nested search may resolve identities that change the list.
    const Vector<WorldEditorSelection*> nested = mNested;
