@@ -46,7 +46,7 @@ ViewFrustum& rubberBandFrustum()
 
 /// A poly list that only learns whether its filler gives any vertex, and stops there: for objects
 /// whose box lies wholly inside the region asked about, where every vertex would pass.
-class AnyVertexPolyList : public AbstractPolyList
+class AnyVertexPolyList final : public AbstractPolyList
 {
 public:
    void clear() { mAny = false; }
@@ -70,6 +70,12 @@ private:
    bool mAny = false;
    PlaneF mPlane;
 };
+
+/// SceneObject::isSelectionEnabled, read in place by the walks over every object.
+inline bool selectionEnabled(const SceneObject* object)
+{
+   return (object->getObjectFlags() & SceneObject::SelectionEnabledFlag) != 0;
+}
 
 /// The control object of the local client connection, or null.
 SceneObject* localControlObject()
@@ -1024,6 +1030,8 @@ void WorldEditor::collectRubberBand()
       {
          const SceneObject* next = objects[ahead];
          __builtin_prefetch(next);
+         // Its id text lies beside its flags and id.
+         __builtin_prefetch(next->getIdString());
          __builtin_prefetch(&next->getWorldBox());
          __builtin_prefetch(&next->getScale());
       }
@@ -1033,7 +1041,7 @@ void WorldEditor::collectRubberBand()
       const BoxSide side = boxSideOfPlanes(object->getWorldBox(), boxPlanes);
       if (side == BoxOutside)
          continue;
-      if (isClassIgnored(object, run) || !object->isSelectionEnabled() ||
+      if (isClassIgnored(object, run) || !selectionEnabled(object) ||
           (object->getTypeMask() & (TerrainObjectType | ProjectileObjectType)) || asGroundPlane(object) ||
           Prefab::getPrefabByChild(object))
          continue;
@@ -1059,12 +1067,12 @@ void WorldEditor::collectRubberBand()
       // A fill that ended its own object leaves nothing to read of it.
       if (Sim::objectEndCount() != endsBeforeFill && id != 0 && Sim::objectById(id) != object)
          continue;
-      if (list->hasNoPolys())
+      if (side == BoxInside ? anyVertex.hasNoPolys() : clipped.hasNoPolys())
          continue;
       // What the drag selection takes of the collected objects, asked again after the fill. An
       // object keeps its class, so its class was answered above: ignored classes and ground planes
       // never get here.
-      if (!object->isSelectionEnabled() || (object->getTypeMask() & (TerrainObjectType | ProjectileObjectType)))
+      if (!selectionEnabled(object) || (object->getTypeMask() & (TerrainObjectType | ProjectileObjectType)))
          continue;
       collected.push_back({object, id});
    }

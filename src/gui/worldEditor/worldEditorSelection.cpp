@@ -4,6 +4,7 @@
 #include "console/consoleTypes.h"
 #include "console/simClassRunCast.h"
 #include "console/simEngineExports.h"
+#include "console/simObjectEnds.h"
 #include "console/simObjectTypes.h"
 #include "scene/sceneObject.h"
 
@@ -122,8 +123,15 @@ void WorldEditorSelection::setMembers(const Vector<SceneObject*>& objects)
    Vector<SimObject*> ancestors;
    for (SimGroup* group = getGroup(); group; group = group->getGroup())
       ancestors.push_back(group);
+   // Every member was alive when the last call ended or when it was added since: while no object
+   // has ended since then, none is being deleted, and the members need not be read.
+   const bool noneEnded = mAliveKnown && Sim::objectEndCount() == mAliveAtEnds;
    auto mayStay = [&](SimObject* object) {
       return !object->isDeleted() && std::find(ancestors.begin(), ancestors.end(), object) == ancestors.end();
+   };
+   auto memberMayStay = [&](SimObject* member) {
+      return (noneEnded || !member->isDeleted()) &&
+             std::find(ancestors.begin(), ancestors.end(), member) == ancestors.end();
    };
    // What addObject does for a new member here: a scene object is never a selection and never
    // this set, the set is not locked, and no one sees the change announced.
@@ -148,7 +156,7 @@ void WorldEditorSelection::setMembers(const Vector<SceneObject*>& objects)
    {
       bool same = size() == objects.size();
       for (U32 i = 0; same && i < size(); i++)
-         same = at(i) == objects[i] && mayStay(at(i));
+         same = at(i) == objects[i] && memberMayStay(at(i));
       if (!same)
       {
          // Members not given again leave; the ones that stay keep their place in the index.
@@ -161,7 +169,7 @@ void WorldEditorSelection::setMembers(const Vector<SceneObject*>& objects)
          for (U32 i = size(); i-- > 0;)
          {
             SimObject* member = at(i);
-            if (given.contains(member) && mayStay(member))
+            if (given.contains(member) && memberMayStay(member))
                continue;
             removeDeletionWatch(this, member);
             forget(member);
@@ -182,6 +190,8 @@ void WorldEditorSelection::setMembers(const Vector<SceneObject*>& objects)
          mObjectList.swap(staying);
       }
    }
+   mAliveKnown = true;
+   mAliveAtEnds = Sim::objectEndCount();
    if (mSelectsMembers)
       for (U32 i = 0; i < size(); i++)
          at(i)->markSelected(true);

@@ -118,4 +118,7 @@ private:
    /// The placements of the last bulk operation, in member order; emptied when the members change
    /// and by reapplyMemberTransforms.
    Vector<Placement> mPlacements;
+   /// The object end count (Sim::objectEndCount) when setMembers last ended, all members alive.
+   U32 mAliveAtEnds = 0;
+   bool mAliveKnown = false;
 };
