@@ -1021,6 +1021,7 @@ void WorldEditor::collectRubberBand()
    collected.reserve(objects.size());
    const U32 endsBefore = Sim::objectEndCount();
    bool anyHeld = false;
+   BoxSide lastSide = BoxOutside;
    for (U32 i = 0; i < objects.size(); i++)
    {
       // Objects lie apart in memory: the ones a few steps ahead are fetched while this one is
@@ -1038,7 +1039,10 @@ void WorldEditor::collectRubberBand()
       SceneObject* object = objects[i];
       if (!object || object->getCollisionSuspendCount() != 0)
          continue;
-      const BoxSide side = boxSideOfPlanes(object->getWorldBox(), boxPlanes);
+      // Neighbours in the list tend to lie on the same side: the test starts with the side the
+      // last box fell on.
+      const BoxSide side = boxSideOfPlanes(object->getWorldBox(), boxPlanes, lastSide == BoxInside);
+      lastSide = side;
       if (side == BoxOutside)
          continue;
       if (isClassIgnored(object, run) || !selectionEnabled(object) ||

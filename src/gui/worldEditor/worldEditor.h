@@ -226,8 +226,10 @@ public:
       BoxInside,
    };
    /// Outside exactly when boxMeetsPlanes answers false; else whether the corner nearest along
-   /// each plane's normal also lies on its inner side.
-   static BoxSide boxSideOfPlanes(const Box3F& box, const BoxPlanes& planes);
+   /// each plane's normal also lies on its inner side. The answer is the same either way;
+   /// 'nearFirst' tests the nearest corners first, which answers a box wholly inside at once
+   /// (walks pass whether the last box was).
+   static BoxSide boxSideOfPlanes(const Box3F& box, const BoxPlanes& planes, bool nearFirst = false);
 
    // --- callbacks -----------------------------------------------------------------------------------
    /// The object of consoleRedirectId when it resolves, else the editor.

@@ -172,24 +172,36 @@ bool WorldEditor::boxMeetsPlanes(const Box3F& box, const BoxPlanes& planes)
 #endif
 }
 
-WorldEditor::BoxSide WorldEditor::boxSideOfPlanes(const Box3F& box, const BoxPlanes& planes)
+WorldEditor::BoxSide WorldEditor::boxSideOfPlanes(const Box3F& box, const BoxPlanes& planes, bool nearFirst)
 {
 #if defined(__SSE__)
    const BoxLanes lanes(box);
-   const FarCorners low(lanes, planes, 0), high(lanes, planes, 4);
-   if (_mm_movemask_ps(_mm_or_ps(behind(planeDistances(planes, 0, low.x, low.y, low.z)),
-                                 behind(planeDistances(planes, 4, high.x, high.y, high.z)))) != 0)
-      return BoxOutside;
    // Each lane of a corner holds a low or a high extent: the nearest corner is the farthest one
-   // with every extent swapped for the other, which one exclusive or of the two does.
+   // with every extent swapped for the other, which one exclusive or of the two does (and back).
    const __m128 swapX = _mm_xor_ps(lanes.loX, lanes.hiX);
    const __m128 swapY = _mm_xor_ps(lanes.loY, lanes.hiY);
    const __m128 swapZ = _mm_xor_ps(lanes.loZ, lanes.hiZ);
-   const __m128 nearLow = behind(planeDistances(planes, 0, _mm_xor_ps(low.x, swapX), _mm_xor_ps(low.y, swapY),
-                                                _mm_xor_ps(low.z, swapZ)));
-   const __m128 nearHigh = behind(planeDistances(planes, 4, _mm_xor_ps(high.x, swapX), _mm_xor_ps(high.y, swapY),
-                                                 _mm_xor_ps(high.z, swapZ)));
-   return _mm_movemask_ps(_mm_or_ps(nearLow, nearHigh)) == 0 ? BoxInside : BoxCrossing;
+   auto anyBehind = [&](const FarCorners& low, const FarCorners& high, bool swapped)
+   {
+      const __m128 sx = swapped ? swapX : _mm_setzero_ps();
+      const __m128 sy = swapped ? swapY : _mm_setzero_ps();
+      const __m128 sz = swapped ? swapZ : _mm_setzero_ps();
+      return _mm_movemask_ps(_mm_or_ps(
+                 behind(planeDistances(planes, 0, _mm_xor_ps(low.x, sx), _mm_xor_ps(low.y, sy), _mm_xor_ps(low.z, sz))),
+                 behind(planeDistances(planes, 4, _mm_xor_ps(high.x, sx), _mm_xor_ps(high.y, sy),
+                                       _mm_xor_ps(high.z, sz))))) != 0;
+   };
+   const FarCorners low(lanes, planes, 0), high(lanes, planes, 4);
+   if (nearFirst)
+   {
+      // A box wholly inside needs no second test.
+      if (!anyBehind(low, high, true))
+         return BoxInside;
+      return anyBehind(low, high, false) ? BoxOutside : BoxCrossing;
+   }
+   if (anyBehind(low, high, false))
+      return BoxOutside;
+   return anyBehind(low, high, true) ? BoxCrossing : BoxInside;
 #else
    if (!boxMeetsPlanes(box, planes))
       return BoxOutside;

@@ -1159,9 +1159,14 @@ TEST(WorldEditorBoxTest, TheLaidOutPlanesAnswerAsTheFrustumDoes)
                                                               corner & 2 ? box.maxExtents.y : box.minExtents.y,
                                                               corner & 4 ? box.maxExtents.z : box.minExtents.z)) < 0.0f)
                   cornersInside = false;
-         const WorldEditor::BoxSide side = WorldEditor::boxSideOfPlanes(box, planes);
-         ASSERT_EQ(side == WorldEditor::BoxOutside, !expected) << "round " << round << ", box " << k;
-         ASSERT_EQ(side == WorldEditor::BoxInside, cornersInside) << "round " << round << ", box " << k;
+         for (bool nearFirst : {false, true})
+         {
+            const WorldEditor::BoxSide side = WorldEditor::boxSideOfPlanes(box, planes, nearFirst);
+            ASSERT_EQ(side == WorldEditor::BoxOutside, !expected)
+                << "round " << round << ", box " << k << ", near first " << nearFirst;
+            ASSERT_EQ(side == WorldEditor::BoxInside, cornersInside)
+                << "round " << round << ", box " << k << ", near first " << nearFirst;
+         }
          if (cornersInside)
             inside++;
       }
