@@ -6,6 +6,7 @@
 #include "console/simDictionary.h"
 #include "console/simEvents.h"
 #include "console/simFieldDictionary.h"
+#include "console/simObjectEnds.h"
 #include "console/simPersistID.h"
 #include "console/simSet.h"
 #include "core/util/dataChunker.h"
@@ -57,8 +58,11 @@ const char* textOrEmpty(const char* text)
 
 SimObject::SimObject() : mNextInGroupNames(simNotInNameIndex()), mNextInGlobalNames(simNotInNameIndex()) {}
 
+U32 Sim::gObjectEndCount = 0;
+
 SimObject::~SimObject()
 {
+   Sim::gObjectEndCount++;
    // An object destroyed without the sim's deletion steps (never registered, or a copy) leaves
    // no entry behind in the notify lists of the objects it watches.
    dropAllWatches();
@@ -170,6 +174,7 @@ void SimObject::unregisterFromSim()
 
 void SimObject::prepareDestroy()
 {
+   Sim::gObjectEndCount++;
    setFlag(deleted, true);
    if (isProperlyAdded())
       unregisterFromSim();

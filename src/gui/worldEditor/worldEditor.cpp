@@ -10,6 +10,7 @@
 #include "console/consoleInternal.h"
 #include "console/sim.h"
 #include "console/simClassRunCast.h"
+#include "console/simObjectEnds.h"
 #include "console/simObjectMemento.h"
 #include "console/simSet.h"
 #include "gameObjects/gameBase.h"
@@ -41,6 +42,39 @@ ViewFrustum& rubberBandFrustum()
 {
    static ViewFrustum frustum(false, -1.0f, 1.0f, 1.0f, -1.0f, 0.1f, 1.0f, MatrixF());
    return frustum;
+}
+
+/// A poly list that only learns whether its filler gives any vertex, and stops there: for objects
+/// whose box lies wholly inside the region asked about, where every vertex would pass.
+class AnyVertexPolyList final : public AbstractPolyList
+{
+public:
+   void clear() { mAny = false; }
+   bool hasNoPolys() const override { return !mAny; }
+   bool isComplete() const override { return mAny; }
+   U32 appendVertex(const Point3F&) override
+   {
+      mAny = true;
+      return 0;
+   }
+   U32 appendPlane(const PlaneF&) override { return 0; }
+   void startPoly(MatInstance*, U32) override {}
+   void setPolyPlaneIndex(U32) override {}
+   void setPolyPlane(const PlaneF&) override {}
+   void setPolyPlaneFromVertices(U32, U32, U32) override {}
+   void appendPolyIndex(U32) override {}
+   U32 finishPoly() override { return 0; }
+   const PlaneF& planeAt(U32) const override { return mPlane; }
+
+private:
+   bool mAny = false;
+   PlaneF mPlane;
+};
+
+/// SceneObject::isSelectionEnabled, read in place by the walks over every object.
+inline bool selectionEnabled(const SceneObject* object)
+{
+   return (object->getObjectFlags() & SceneObject::SelectionEnabledFlag) != 0;
 }
 
 /// The control object of the local client connection, or null.
@@ -955,10 +989,10 @@ void WorldEditor::collectRubberBand()
    ViewFrustum& frustum = rubberBandFrustum();
    frustum.setAll(query.ortho, left, right, top, bottom, query.nearPlane, query.farPlane, query.cameraMatrix);
 
-   EarlyOutPolyList list;
+   EarlyOutPolyList clipped;
    const PlaneF* planes = frustum.getPlanes();
    for (U32 i = 0; i < ViewFrustum::PlaneCount; i++)
-      list.mClipPlanes.push_back(PlaneF(-planes[i].x, -planes[i].y, -planes[i].z, -planes[i].d));
+      clipped.mClipPlanes.push_back(PlaneF(-planes[i].x, -planes[i].y, -planes[i].z, -planes[i].d));
    const Box3F& box = frustum.getBounds();
    const SphereF sphere((box.minExtents + box.maxExtents) * 0.5f,
                         (box.maxExtents - box.minExtents).len() * 0.5f);
@@ -969,56 +1003,104 @@ void WorldEditor::collectRubberBand()
    ClassRun run;
    BoxPlanes boxPlanes;
    layBoxPlanes(frustum, &boxPlanes);
+   AnyVertexPolyList anyVertex;
    // One visit of the container: each object is tested, filled and looked at again while it is at
    // hand. The list is read by index with its size taken anew each step, so a fill that changed the
-   // container could not lead the walk out of it. The collected objects are held (SimObjectHold's
-   // count), as a fill may end objects filled before: their memory stays until the holds end and
-   // they read as deleted. Vectors grow by a fixed step: reserved, so many objects are not copied
-   // over and over.
+   // container could not lead the walk out of it. A fill may end objects, those collected before
+   // or its own: the count of object endings tells when one did, and the collected objects are then
+   // looked up again by id (ids are never reused) instead of being read. Objects without an id are
+   // held (SimObjectHold's count) from before their fill. Vectors grow by a fixed step: reserved,
+   // so many objects are not copied over and over.
    const Vector<SceneObject*>& objects = SceneContainer::global().objects();
-   Vector<SceneObject*> collected;
+   struct Collected
+   {
+      SceneObject* object;
+      SimObjectId id;
+   };
+   Vector<Collected> collected;
    collected.reserve(objects.size());
+   const U32 endsBefore = Sim::objectEndCount();
+   bool anyHeld = false;
+   BoxSide lastSide = BoxOutside;
    for (U32 i = 0; i < objects.size(); i++)
    {
       // Objects lie apart in memory: the ones a few steps ahead are fetched while this one is
-      // tested and filled.
+      // tested and filled, what the box test reads and what a fill reads.
       const U32 ahead = i + 4;
       if (ahead < objects.size() && objects[ahead])
       {
-         __builtin_prefetch(objects[ahead]);
-         __builtin_prefetch(&objects[ahead]->getWorldBox());
-         __builtin_prefetch(&objects[ahead]->getScale());
+         const SceneObject* next = objects[ahead];
+         __builtin_prefetch(next);
+         // Its id text lies beside its flags and id.
+         __builtin_prefetch(next->getIdString());
+         __builtin_prefetch(&next->getWorldBox());
+         __builtin_prefetch(&next->getScale());
       }
       SceneObject* object = objects[i];
-      if (!object || object->getCollisionSuspendCount() != 0 ||
-          !boxMeetsPlanes(object->getWorldBox(), boxPlanes))
+      if (!object || object->getCollisionSuspendCount() != 0)
          continue;
-      if (isClassIgnored(object, run) || !object->isSelectionEnabled() ||
+      // Neighbours in the list tend to lie on the same side: the test starts with the side the
+      // last box fell on.
+      const BoxSide side = boxSideOfPlanes(object->getWorldBox(), boxPlanes, lastSide == BoxInside);
+      lastSide = side;
+      if (side == BoxOutside)
+         continue;
+      if (isClassIgnored(object, run) || !selectionEnabled(object) ||
           (object->getTypeMask() & (TerrainObjectType | ProjectileObjectType)) || asGroundPlane(object) ||
           Prefab::getPrefabByChild(object))
          continue;
-      list.clearLists();
-      list.setObjectTransform(object->transformRef(), object->getScale());
-      object->fillPolyList(2, &list, box, sphere);
-      if (list.hasNoPolys())
+      const SimObjectId id = object->getId();
+      if (id == 0)
+      {
+         object->acquireHold();
+         anyHeld = true;
+      }
+      const U32 endsBeforeFill = Sim::objectEndCount();
+      // A box wholly inside the band's planes puts every point it bounds inside: its first vertex
+      // answers, untransformed and untested.
+      AbstractPolyList* list = &clipped;
+      if (side == BoxInside)
+      {
+         anyVertex.clear();
+         list = &anyVertex;
+      }
+      else
+         clipped.clearLists();
+      list->setObjectTransform(object->transformRef(), object->getScale());
+      object->fillPolyList(2, list, box, sphere);
+      // A fill that ended its own object leaves nothing to read of it.
+      if (Sim::objectEndCount() != endsBeforeFill && id != 0 && Sim::objectById(id) != object)
+         continue;
+      if (side == BoxInside ? anyVertex.hasNoPolys() : clipped.hasNoPolys())
          continue;
       // What the drag selection takes of the collected objects, asked again after the fill. An
       // object keeps its class, so its class was answered above: ignored classes and ground planes
       // never get here.
-      if (!object->isSelectionEnabled() || (object->getTypeMask() & (TerrainObjectType | ProjectileObjectType)))
+      if (!selectionEnabled(object) || (object->getTypeMask() & (TerrainObjectType | ProjectileObjectType)))
          continue;
-      object->acquireHold();
-      collected.push_back(object);
+      collected.push_back({object, id});
    }
    // The band is collected every frame while it is dragged: the drag selection takes the new
    // members as emptying it and adding each would, without churning the ones that stay.
    Vector<SceneObject*> members;
    members.reserve(collected.size());
-   for (SceneObject* object : collected)
-      if (!object->isDeleted())
-         members.push_back(object);
-   for (SceneObject* object : collected)
-      object->releaseHold();
+   const bool anyEnded = Sim::objectEndCount() != endsBefore;
+   for (const Collected& entry : collected)
+   {
+      if (entry.id != 0 && anyEnded)
+      {
+         SimObject* found = Sim::objectById(entry.id);
+         if (found != entry.object || found->isDeleted())
+            continue;
+      }
+      else if (entry.id == 0 && entry.object->isDeleted())
+         continue;
+      members.push_back(entry.object);
+   }
+   if (anyHeld)
+      for (const Collected& entry : collected)
+         if (entry.id == 0)
+            entry.object->releaseHold();
    if (WorldEditorSelection* still = getDragSelection())
       still->setMembers(members);
 }

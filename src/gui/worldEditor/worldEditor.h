@@ -218,6 +218,18 @@ public:
    static void layBoxPlanes(const ViewFrustum& frustum, BoxPlanes* out);
    /// boxMeetsFrustum's answer, the same bit for bit, against the laid-out planes.
    static bool boxMeetsPlanes(const Box3F& box, const BoxPlanes& planes);
+   enum BoxSide
+   {
+      BoxOutside,
+      BoxCrossing,
+      /// Every point of the box lies on the inner side of every plane (or on it).
+      BoxInside,
+   };
+   /// Outside exactly when boxMeetsPlanes answers false; else whether the corner nearest along
+   /// each plane's normal also lies on its inner side. The answer is the same either way;
+   /// 'nearFirst' tests the nearest corners first, which answers a box wholly inside at once
+   /// (walks pass whether the last box was).
+   static BoxSide boxSideOfPlanes(const Box3F& box, const BoxPlanes& planes, bool nearFirst = false);
 
    // --- callbacks -----------------------------------------------------------------------------------
    /// The object of consoleRedirectId when it resolves, else the editor.

@@ -92,43 +92,123 @@ void WorldEditor::layBoxPlanes(const ViewFrustum& frustum, BoxPlanes* out)
    }
 }
 
+#if defined(__SSE__)
+namespace
+{
+/// A box's extents, each component in all four lanes.
+struct BoxLanes
+{
+   __m128 loX, loY, loZ, hiX, hiY, hiZ;
+   explicit BoxLanes(const Box3F& box)
+       : loX(_mm_set1_ps(box.minExtents.x)), loY(_mm_set1_ps(box.minExtents.y)), loZ(_mm_set1_ps(box.minExtents.z)),
+         hiX(_mm_set1_ps(box.maxExtents.x)), hiY(_mm_set1_ps(box.maxExtents.y)), hiZ(_mm_set1_ps(box.maxExtents.z))
+   {
+   }
+};
+
+/// Per lane 'a' where the mask is set, else 'b'.
+inline __m128 pickLanes(const S32* mask, __m128 a, __m128 b)
+{
+   const __m128 m = _mm_load_ps(reinterpret_cast<const float*>(mask));
+   return _mm_or_ps(_mm_and_ps(m, a), _mm_andnot_ps(m, b));
+}
+
+/// The distances of a corner to four laid-out planes from 'first' on; each lane computes what
+/// PlaneF::distToPlane computes, in the same order.
+inline __m128 planeDistances(const WorldEditor::BoxPlanes& planes, U32 first, __m128 px, __m128 py, __m128 pz)
+{
+   return _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_load_ps(planes.x + first), px),
+                                           _mm_mul_ps(_mm_load_ps(planes.y + first), py)),
+                                _mm_mul_ps(_mm_load_ps(planes.z + first), pz)),
+                     _mm_load_ps(planes.d + first));
+}
+
+/// The corner farthest along the normals of four planes from 'first' on, per axis.
+struct FarCorners
+{
+   __m128 x, y, z;
+   FarCorners(const BoxLanes& box, const WorldEditor::BoxPlanes& planes, U32 first)
+       : x(pickLanes(planes.maxX + first, box.hiX, box.loX)), y(pickLanes(planes.maxY + first, box.hiY, box.loY)),
+         z(pickLanes(planes.maxZ + first, box.hiZ, box.loZ))
+   {
+   }
+};
+
+/// The lanes whose distance is below zero.
+inline __m128 behind(__m128 distances)
+{
+   return _mm_cmplt_ps(distances, _mm_setzero_ps());
+}
+} // namespace
+#else
+namespace
+{
+/// Whether plane i has the box's corner farthest along its normal (far) or nearest behind it.
+bool cornerBehind(const Box3F& box, const WorldEditor::BoxPlanes& planes, U32 i, bool far)
+{
+   const Point3F& lo = box.minExtents;
+   const Point3F& hi = box.maxExtents;
+   const Point3F p((planes.maxX[i] != 0) == far ? hi.x : lo.x, (planes.maxY[i] != 0) == far ? hi.y : lo.y,
+                   (planes.maxZ[i] != 0) == far ? hi.z : lo.z);
+   return planes.x[i] * p.x + planes.y[i] * p.y + planes.z[i] * p.z + planes.d[i] < 0.0f;
+}
+} // namespace
+#endif
+
 bool WorldEditor::boxMeetsPlanes(const Box3F& box, const BoxPlanes& planes)
 {
    // The walks over every object of a level test each box against six planes: with SSE four
-   // planes at a time, corners chosen by masks. Each lane computes what PlaneF::distToPlane
-   // computes, in the same order, so the answers are those of boxMeetsFrustum.
-   const Point3F& lo = box.minExtents;
-   const Point3F& hi = box.maxExtents;
+   // planes at a time, corners chosen by masks. The answers are those of boxMeetsFrustum.
 #if defined(__SSE__)
-   const __m128 loX = _mm_set1_ps(lo.x), hiX = _mm_set1_ps(hi.x);
-   const __m128 loY = _mm_set1_ps(lo.y), hiY = _mm_set1_ps(hi.y);
-   const __m128 loZ = _mm_set1_ps(lo.z), hiZ = _mm_set1_ps(hi.z);
-   auto pick = [](const S32* mask, __m128 high, __m128 low)
-   {
-      const __m128 m = _mm_load_ps(reinterpret_cast<const float*>(mask));
-      return _mm_or_ps(_mm_and_ps(m, high), _mm_andnot_ps(m, low));
-   };
-   __m128 behind = _mm_setzero_ps();
-   for (U32 first = 0; first < 8; first += 4)
-   {
-      const __m128 px = pick(planes.maxX + first, hiX, loX);
-      const __m128 py = pick(planes.maxY + first, hiY, loY);
-      const __m128 pz = pick(planes.maxZ + first, hiZ, loZ);
-      const __m128 dist = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_load_ps(planes.x + first), px),
-                                                           _mm_mul_ps(_mm_load_ps(planes.y + first), py)),
-                                                _mm_mul_ps(_mm_load_ps(planes.z + first), pz)),
-                                     _mm_load_ps(planes.d + first));
-      behind = _mm_or_ps(behind, _mm_cmplt_ps(dist, _mm_setzero_ps()));
-   }
-   return _mm_movemask_ps(behind) == 0;
+   const BoxLanes lanes(box);
+   const FarCorners low(lanes, planes, 0), high(lanes, planes, 4);
+   return _mm_movemask_ps(_mm_or_ps(behind(planeDistances(planes, 0, low.x, low.y, low.z)),
+                                    behind(planeDistances(planes, 4, high.x, high.y, high.z)))) == 0;
 #else
    for (U32 i = 0; i < ViewFrustum::PlaneCount; i++)
-   {
-      const Point3F p(planes.maxX[i] ? hi.x : lo.x, planes.maxY[i] ? hi.y : lo.y, planes.maxZ[i] ? hi.z : lo.z);
-      if (planes.x[i] * p.x + planes.y[i] * p.y + planes.z[i] * p.z + planes.d[i] < 0.0f)
+      if (cornerBehind(box, planes, i, true))
          return false;
-   }
    return true;
+#endif
+}
+
+WorldEditor::BoxSide WorldEditor::boxSideOfPlanes(const Box3F& box, const BoxPlanes& planes, bool nearFirst)
+{
+#if defined(__SSE__)
+   const BoxLanes lanes(box);
+   // Each lane of a corner holds a low or a high extent: the nearest corner is the farthest one
+   // with every extent swapped for the other, which one exclusive or of the two does (and back).
+   const __m128 swapX = _mm_xor_ps(lanes.loX, lanes.hiX);
+   const __m128 swapY = _mm_xor_ps(lanes.loY, lanes.hiY);
+   const __m128 swapZ = _mm_xor_ps(lanes.loZ, lanes.hiZ);
+   auto anyBehind = [&](const FarCorners& low, const FarCorners& high, bool swapped)
+   {
+      const __m128 sx = swapped ? swapX : _mm_setzero_ps();
+      const __m128 sy = swapped ? swapY : _mm_setzero_ps();
+      const __m128 sz = swapped ? swapZ : _mm_setzero_ps();
+      return _mm_movemask_ps(_mm_or_ps(
+                 behind(planeDistances(planes, 0, _mm_xor_ps(low.x, sx), _mm_xor_ps(low.y, sy), _mm_xor_ps(low.z, sz))),
+                 behind(planeDistances(planes, 4, _mm_xor_ps(high.x, sx), _mm_xor_ps(high.y, sy),
+                                       _mm_xor_ps(high.z, sz))))) != 0;
+   };
+   const FarCorners low(lanes, planes, 0), high(lanes, planes, 4);
+   if (nearFirst)
+   {
+      // A box wholly inside needs no second test.
+      if (!anyBehind(low, high, true))
+         return BoxInside;
+      return anyBehind(low, high, false) ? BoxOutside : BoxCrossing;
+   }
+   if (anyBehind(low, high, false))
+      return BoxOutside;
+   return anyBehind(low, high, true) ? BoxCrossing : BoxInside;
+#else
+   if (!boxMeetsPlanes(box, planes))
+      return BoxOutside;
+   for (U32 i = 0; i < ViewFrustum::PlaneCount; i++)
+      if (cornerBehind(box, planes, i, false))
+         return BoxCrossing;
+   return BoxInside;
 #endif
 }
 

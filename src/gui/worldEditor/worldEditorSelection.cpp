@@ -4,6 +4,7 @@
 #include "console/consoleTypes.h"
 #include "console/simClassRunCast.h"
 #include "console/simEngineExports.h"
+#include "console/simObjectEnds.h"
 #include "console/simObjectTypes.h"
 #include "scene/sceneObject.h"
 
@@ -122,41 +123,75 @@ void WorldEditorSelection::setMembers(const Vector<SceneObject*>& objects)
    Vector<SimObject*> ancestors;
    for (SimGroup* group = getGroup(); group; group = group->getGroup())
       ancestors.push_back(group);
+   // Every member was alive when the last call ended or when it was added since: while no object
+   // has ended since then, none is being deleted, and the members need not be read.
+   const bool noneEnded = mAliveKnown && Sim::objectEndCount() == mAliveAtEnds;
    auto mayStay = [&](SimObject* object) {
       return !object->isDeleted() && std::find(ancestors.begin(), ancestors.end(), object) == ancestors.end();
    };
-   bool same = size() == objects.size();
-   for (U32 i = 0; same && i < size(); i++)
-      same = at(i) == objects[i] && mayStay(at(i));
-   if (!same)
+   auto memberMayStay = [&](SimObject* member) {
+      return (noneEnded || !member->isDeleted()) &&
+             std::find(ancestors.begin(), ancestors.end(), member) == ancestors.end();
+   };
+   // What addObject does for a new member here: a scene object is never a selection and never
+   // this set, the set is not locked, and no one sees the change announced.
+   const bool savable = !isFlagSet(notSavable);
+   auto addNew = [&](SceneObject* object) {
+      if (!object || !mayStay(object) || !mMemberIndex.insert(object))
+         return;
+      if (savable)
+         object->getOrCreatePersistentId();
+      mObjectList.push_back(object);
+      addDeletionWatch(this, object);
+   };
+   if (empty())
    {
-      // Members not given again leave; the ones that stay keep their place in the index.
-      std::unordered_set<SimObject*> given(objects.begin(), objects.end());
-      SimObjectList staying;
-      staying.reserve(size());
-      for (U32 i = size(); i-- > 0;)
-      {
-         SimObject* member = at(i);
-         if (given.count(member) && mayStay(member))
-            continue;
-         removeDeletionWatch(this, member);
-         forget(member);
-         mCentroidValid = false;
-      }
-      for (SimObject* member : mObjectList)
-         if (mMemberIndex.count(member))
-            staying.push_back(member);
-      mObjectList.swap(staying);
-      // The new ones come through addObject with its refusals; then the list takes the given order.
+      // A band's first frame: every object is new and comes in the given order.
+      mMemberIndex.reserve(objects.size());
+      mObjectList.reserve(objects.size());
       for (SceneObject* object : objects)
-         if (!mMemberIndex.count(object))
-            addObject(object);
-      staying.clear();
-      for (SceneObject* object : objects)
-         if (object && mMemberIndex.count(object) && given.erase(object))
-            staying.push_back(object);
-      mObjectList.swap(staying);
+         addNew(object);
    }
+   else
+   {
+      bool same = size() == objects.size();
+      for (U32 i = 0; same && i < size(); i++)
+         same = at(i) == objects[i] && memberMayStay(at(i));
+      if (!same)
+      {
+         // Members not given again leave; the ones that stay keep their place in the index.
+         PointerSet<SimObject> given;
+         given.reserve(objects.size());
+         for (SceneObject* object : objects)
+            given.insert(object);
+         SimObjectList staying;
+         staying.reserve(std::max(size(), objects.size()));
+         for (U32 i = size(); i-- > 0;)
+         {
+            SimObject* member = at(i);
+            if (given.contains(member) && memberMayStay(member))
+               continue;
+            removeDeletionWatch(this, member);
+            forget(member);
+            mCentroidValid = false;
+         }
+         for (SimObject* member : mObjectList)
+            if (mMemberIndex.contains(member))
+               staying.push_back(member);
+         mObjectList.swap(staying);
+         // The new ones come in with addObject's refusals; then the list takes the given order.
+         for (SceneObject* object : objects)
+            if (!mMemberIndex.contains(object))
+               addNew(object);
+         staying.clear();
+         for (SceneObject* object : objects)
+            if (object && mMemberIndex.contains(object) && given.erase(object))
+               staying.push_back(object);
+         mObjectList.swap(staying);
+      }
+   }
+   mAliveKnown = true;
+   mAliveAtEnds = Sim::objectEndCount();
    if (mSelectsMembers)
       for (U32 i = 0; i < size(); i++)
          at(i)->markSelected(true);
@@ -208,7 +243,7 @@ void WorldEditorSelection::forget(SimObject* object)
 bool WorldEditorSelection::holdsObject(SimObject* object)
 {
    resolvePersistentIds();
-   if (mMemberIndex.count(object))
+   if (mMemberIndex.contains(object))
       return true;
    // Copied first: a nested search may resolve identities that change the list.
    const Vector<WorldEditorSelection*> nested = mNested;

@@ -12,9 +12,9 @@
 #include "math/mMatrix.h"
 #include "math/mPoint3.h"
 
-class SceneObject;
+#include "core/util/pointerSet.h"
 
-#include <unordered_set>
+class SceneObject;
 
 class WorldEditorSelection : public SimPersistSet
 {
@@ -112,10 +112,13 @@ private:
    bool mSelectsMembers = false;
    Point3F mSavedCentroid;
 
-   std::unordered_set<SimObject*> mMemberIndex;
+   PointerSet<SimObject> mMemberIndex;
    /// The direct members that are selections themselves, searched by holdsObject.
    Vector<WorldEditorSelection*> mNested;
    /// The placements of the last bulk operation, in member order; emptied when the members change
    /// and by reapplyMemberTransforms.
    Vector<Placement> mPlacements;
+   /// The object end count (Sim::objectEndCount) when setMembers last ended, all members alive.
+   U32 mAliveAtEnds = 0;
+   bool mAliveKnown = false;
 };

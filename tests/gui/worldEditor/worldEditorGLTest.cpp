@@ -363,6 +363,77 @@ TEST_F(WorldEditorGLTest, AnObjectDeletedByALaterFillStaysOutOfTheBand)
    second->deleteObject();
 }
 
+namespace
+{
+/// A box whose fill gives its faces and then deletes the box itself.
+class SelfDeletingBox : public DecalTest::SolidBox
+{
+public:
+   SelfDeletingBox() : SolidBox(StaticObjectType) {}
+   bool fillPolyList(U32 context, AbstractPolyList* list, const Box3F& box, const SphereF& sphere) override
+   {
+      SolidBox::fillPolyList(context, list, box, sphere);
+      deleteObject();
+      return true;
+   }
+};
+} // namespace
+
+TEST_F(WorldEditorGLTest, TheBandsSearchStillAsksObjectsWhollyInsideItForPolygons)
+{
+   CameraWorldEditor* editor = makeEditor();
+   frame();
+   // The search alone (no icon pass), over the whole view: every object here lies wholly inside it.
+   editor->dragRect = RectI(Point2I(0, 0), Point2I(128, 128));
+   auto place = [](SceneObject* object, F32 x, bool registered)
+   {
+      object->setObjBox(Box3F(Point3F(-0.5f, -0.5f, -0.5f), Point3F(0.5f, 0.5f, 0.5f)));
+      if (registered)
+         object->registerWithSim();
+      MatrixF at;
+      at.setPosition(Point3F(x, 0, 0));
+      object->setTransform(at);
+      object->attachToScene();
+   };
+   WorldEditorSelection* drag = editor->getDragSelection();
+
+   // RockA and RockB give no polygons: their boxes inside the band do not bring them in.
+   DecalTest::SolidBox* solid = new DecalTest::SolidBox(StaticObjectType);
+   place(solid, -2, true);
+   editor->collectRubberBand();
+   ASSERT_EQ(drag->size(), 1u) << "only the box giving polygons";
+   EXPECT_EQ(drag->at(0), solid);
+
+   // A fill that deletes its own object: the search reads nothing of it afterwards.
+   SelfDeletingBox* selfDeleting = new SelfDeletingBox;
+   place(selfDeleting, 2, true);
+   SimObjectPtr<SimObject> selfRef(selfDeleting);
+   editor->collectRubberBand();
+   EXPECT_FALSE(selfRef);
+   ASSERT_EQ(drag->size(), 1u) << "the box that deleted itself stays out";
+   EXPECT_EQ(drag->at(0), solid);
+
+   // Another fill ends an object: the registered box and one never registered both stay in.
+   DecalTest::SolidBox* unregistered = new DecalTest::SolidBox(StaticObjectType);
+   place(unregistered, 0, false);
+   DeletingBox* deleting = new DeletingBox;
+   place(deleting, 3, true);
+   SimObject* victim = new SimObject;
+   victim->registerWithSim();
+   deleting->victim = victim;
+   editor->collectRubberBand();
+   EXPECT_FALSE(deleting->victim);
+   EXPECT_EQ(drag->size(), 3u);
+   for (SceneObject* object : {static_cast<SceneObject*>(solid), static_cast<SceneObject*>(unregistered),
+                               static_cast<SceneObject*>(deleting)})
+      EXPECT_TRUE(drag->holdsObject(object));
+   drag->removeAllObjects();
+   unregistered->detachFromScene();
+   delete unregistered;
+   solid->deleteObject();
+   deleting->deleteObject();
+}
+
 TEST_F(WorldEditorGLTest, MouseInputClicksBandsAndDrags)
 {
    CameraWorldEditor* editor = makeEditor();

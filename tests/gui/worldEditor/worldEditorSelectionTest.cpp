@@ -285,6 +285,45 @@ TEST_F(WorldEditorSelectionTest, SetMembersEndsAsEmptyingAndAddingWouldSeenOrNot
       }
 }
 
+/// A scene object that runs a step of the test's own while it is being removed.
+class RemovalHookObject : public SceneObject
+{
+public:
+   std::function<void()> whileRemoving;
+   void onRemove() override
+   {
+      if (whileRemoving)
+         whileRemoving();
+      SceneObject::onRemove();
+   }
+};
+
+TEST_F(WorldEditorSelectionTest, SetMembersLeavesOutAMemberWhoseDeletionIsUnderWay)
+{
+   // The same list again normally keeps every member without reading them; a member whose
+   // deletion has begun must still leave.
+   SceneObject* a = box(Point3F());
+   RemovalHookObject* dying = new RemovalHookObject;
+   ASSERT_TRUE(dying->registerWithSim());
+   Vector<SceneObject*> given;
+   given.push_back(a);
+   given.push_back(dying);
+   selection->setMembers(given);
+   selection->setMembers(given);
+   ASSERT_EQ(selection->size(), 2u);
+   U32 sizeWhileRemoving = 99;
+   dying->whileRemoving = [&]()
+   {
+      selection->setMembers(given);
+      sizeWhileRemoving = selection->size();
+   };
+   dying->deleteObject();
+   EXPECT_EQ(sizeWhileRemoving, 1u);
+   ASSERT_EQ(selection->size(), 1u);
+   EXPECT_EQ(selection->at(0), a);
+   EXPECT_TRUE(selection->holdsObject(a));
+}
+
 TEST_F(WorldEditorSelectionTest, SelectedFlagsAndSaving)
 {
    SceneObject* a = box(Point3F());

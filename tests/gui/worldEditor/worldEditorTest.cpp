@@ -1128,7 +1128,7 @@ TEST(WorldEditorBoxTest, TheLaidOutPlanesAnswerAsTheFrustumDoes)
    // across their planes, flat boxes and boxes reaching far; the walks' test must agree every time.
    MRandomLCG random(2024);
    auto uniform = [&](F32 lo, F32 hi) { return lo + (hi - lo) * random.randomUnit(); };
-   U32 met = 0, missed = 0;
+   U32 met = 0, missed = 0, inside = 0;
    for (U32 round = 0; round < 40; round++)
    {
       const MatrixF camera(EulerAnglesF(uniform(-3, 3), uniform(-3, 3), uniform(-3, 3)),
@@ -1151,9 +1151,28 @@ TEST(WorldEditorBoxTest, TheLaidOutPlanesAnswerAsTheFrustumDoes)
          const bool expected = WorldEditor::boxMeetsFrustum(box, frustum);
          ASSERT_EQ(WorldEditor::boxMeetsPlanes(box, planes), expected) << "round " << round << ", box " << k;
          (expected ? met : missed)++;
+         // The rubber band's test: outside as the frustum says, inside when every corner is.
+         bool cornersInside = true;
+         for (U32 corner = 0; corner < 8; corner++)
+            for (U32 i = 0; i < ViewFrustum::PlaneCount; i++)
+               if (frustum.getPlanes()[i].distToPlane(Point3F(corner & 1 ? box.maxExtents.x : box.minExtents.x,
+                                                              corner & 2 ? box.maxExtents.y : box.minExtents.y,
+                                                              corner & 4 ? box.maxExtents.z : box.minExtents.z)) < 0.0f)
+                  cornersInside = false;
+         for (bool nearFirst : {false, true})
+         {
+            const WorldEditor::BoxSide side = WorldEditor::boxSideOfPlanes(box, planes, nearFirst);
+            ASSERT_EQ(side == WorldEditor::BoxOutside, !expected)
+                << "round " << round << ", box " << k << ", near first " << nearFirst;
+            ASSERT_EQ(side == WorldEditor::BoxInside, cornersInside)
+                << "round " << round << ", box " << k << ", near first " << nearFirst;
+         }
+         if (cornersInside)
+            inside++;
       }
    }
    EXPECT_GT(met, 100u);
    EXPECT_GT(missed, 100u);
+   EXPECT_GT(inside, 20u);
 }
 } // namespace WorldEditorTests

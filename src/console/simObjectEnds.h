@@ -1,0 +1,17 @@
+#pragma once
+
+// A count raised each time a SimObject begins its deletion or is destroyed. A walk that keeps
+// plain pointers to objects across calls that could delete some compares it before and after
+// such a call: when it did not move, every object the walk met is still there, and no object
+// needs a hold or a weak reference for the walk's sake.
+
+#include "platform/types.h"
+
+namespace Sim
+{
+extern U32 gObjectEndCount;
+inline U32 objectEndCount()
+{
+   return gObjectEndCount;
+}
+} // namespace Sim
