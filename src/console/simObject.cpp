@@ -58,11 +58,11 @@ const char* textOrEmpty(const char* text)
 
 SimObject::SimObject() : mNextInGroupNames(simNotInNameIndex()), mNextInGlobalNames(simNotInNameIndex()) {}
 
-U32 Sim::gObjectEndCount = 0;
+std::atomic<U32> Sim::gObjectEndCount{0};
 
 SimObject::~SimObject()
 {
-   Sim::gObjectEndCount++;
+   Sim::gObjectEndCount.fetch_add(1, std::memory_order_relaxed);
    // An object destroyed without the sim's deletion steps (never registered, or a copy) leaves
    // no entry behind in the notify lists of the objects it watches.
    dropAllWatches();
@@ -174,7 +174,7 @@ void SimObject::unregisterFromSim()
 
 void SimObject::prepareDestroy()
 {
-   Sim::gObjectEndCount++;
+   Sim::gObjectEndCount.fetch_add(1, std::memory_order_relaxed);
    setFlag(deleted, true);
    if (isProperlyAdded())
       unregisterFromSim();

@@ -7,11 +7,15 @@
 
 #include "platform/types.h"
 
+#include <atomic>
+
 namespace Sim
 {
-extern U32 gObjectEndCount;
+// Atomic, relaxed: an object may end on any thread; the walks that read the count run on the main
+// thread and compare it only with their own earlier reading.
+extern std::atomic<U32> gObjectEndCount;
 inline U32 objectEndCount()
 {
-   return gObjectEndCount;
+   return gObjectEndCount.load(std::memory_order_relaxed);
 }
 } // namespace Sim
