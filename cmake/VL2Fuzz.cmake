@@ -14,21 +14,31 @@
 # mutated from the fixed seed 1, so every run does the same work and a failure reproduces. The
 # input that failed is left in <build>/tests/fuzz/<name>.work/.
 #
-# Longer exploratory runs are started by hand; what they find joins the corpus:
+# Longer exploratory runs are started by hand, in a tree of their own with libFuzzer's full
+# instrumentation (VL2_FUZZ_FULL_COVERAGE, below); what they find joins the corpus:
 #
-#    <build>/tests/fuzz/<name> -max_total_time=600 /tmp/<name>-new tests/fuzz/corpus/<name>
-#    <build>/tests/fuzz/<name> -merge=1 tests/fuzz/corpus/<name> /tmp/<name>-new
+#    make build-fuzz SANITIZE_BUILD=build-fuzz-full CMAKE_FLAGS=-DVL2_FUZZ_FULL_COVERAGE=ON
+#    build-fuzz-full/tests/fuzz/<name> -max_total_time=600 /tmp/<name>-new tests/fuzz/corpus/<name>
+#    build-fuzz-full/tests/fuzz/<name> -merge=1 tests/fuzz/corpus/<name> /tmp/<name>-new
 #
 # How it is built: the sanitizer tree is compiled once, with clang, for the unit tests and the fuzz
-# targets alike. The engine's objects carry libFuzzer's coverage counters
-# (-fsanitize=fuzzer-no-link), which cost the unit tests little: without libFuzzer in the program
-# the sanitizer runtime's empty hooks take them. The targets link a shared library of those same
-# objects, vl2_fuzz_engine (symbols visible), each target with -fsanitize=fuzzer. With g++ (which
-# has no libFuzzer) the sanitizer tree builds no fuzz targets.
+# targets alike. The engine's objects carry libFuzzer's edge counters and their table of program
+# counters (-fsanitize-coverage=inline-8bit-counters,pc-table): enough for the fixed-seed regression
+# runs over the committed corpus that CTest makes, and cheap for the unit tests, which link the same
+# objects without libFuzzer. The full instrumentation of -fsanitize=fuzzer-no-link adds comparison
+# and indirect-call tracing, a call into the sanitizer runtime at every integer compare and switch,
+# which lets libFuzzer solve the magic numbers and lengths of new inputs but costs the unit tests'
+# planner and match suites a quarter to a third of their processor time: it is kept for exploratory
+# runs, behind VL2_FUZZ_FULL_COVERAGE. The targets link a shared library of the engine's objects,
+# vl2_fuzz_engine (symbols visible), each target with -fsanitize=fuzzer. With g++ (which has no
+# libFuzzer) the sanitizer tree builds no fuzz targets.
 
 include_guard(GLOBAL)
 
 set(VL2_FUZZ_RUNS 50000 CACHE STRING "Mutated inputs each fuzz test runs after replaying its corpus")
+option(VL2_FUZZ_FULL_COVERAGE
+   "Compile the sanitizer tree with libFuzzer's full instrumentation (comparison tracing), for exploratory fuzzing by hand"
+   OFF)
 get_filename_component(VL2_FUZZ_ROOT ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
 
 if(NOT VL2_SANITIZE OR NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
@@ -42,7 +52,12 @@ endif()
 
 # The engine's objects: coverage counters for libFuzzer, and every symbol visible to the targets'
 # shared library (libVL2_64.so still exports only its version script's names).
-target_compile_options(vl2_engine PRIVATE -fsanitize=fuzzer-no-link)
+if(VL2_FUZZ_FULL_COVERAGE)
+   set(VL2_FUZZ_COVERAGE -fsanitize=fuzzer-no-link)
+else()
+   set(VL2_FUZZ_COVERAGE -fsanitize-coverage=inline-8bit-counters,pc-table)
+endif()
+target_compile_options(vl2_engine PRIVATE ${VL2_FUZZ_COVERAGE})
 set_target_properties(vl2_engine PROPERTIES CXX_VISIBILITY_PRESET default VISIBILITY_INLINES_HIDDEN OFF)
 # The targets share one library of the engine's objects: two dozen executables each holding the
 # whole engine with its line tables would fill a small disk.
@@ -58,7 +73,7 @@ function(vl2_add_fuzz_target name)
    endif()
    add_executable(${name} ${FUZZ_UNPARSED_ARGUMENTS})
    target_link_libraries(${name} PRIVATE vl2_fuzz_engine vl2_options)
-   target_compile_options(${name} PRIVATE -fsanitize=fuzzer-no-link)
+   target_compile_options(${name} PRIVATE ${VL2_FUZZ_COVERAGE})
    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
    vl2_sanitized_program(${name})
    add_dependencies(vl2_fuzz_targets ${name})
