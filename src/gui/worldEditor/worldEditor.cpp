@@ -1019,8 +1019,9 @@ void WorldEditor::collectRubberBand()
    };
    Vector<Collected> collected;
    collected.reserve(objects.size());
+   // Every object held for its fill, collected or not: each hold is given back once, at the end.
+   Vector<SceneObject*> held;
    const U32 endsBefore = Sim::objectEndCount();
-   bool anyHeld = false;
    BoxSide lastSide = BoxOutside;
    for (U32 i = 0; i < objects.size(); i++)
    {
@@ -1053,7 +1054,7 @@ void WorldEditor::collectRubberBand()
       if (id == 0)
       {
          object->acquireHold();
-         anyHeld = true;
+         held.push_back(object);
       }
       const U32 endsBeforeFill = Sim::objectEndCount();
       // A box wholly inside the band's planes puts every point it bounds inside: its first vertex
@@ -1097,10 +1098,8 @@ void WorldEditor::collectRubberBand()
          continue;
       members.push_back(entry.object);
    }
-   if (anyHeld)
-      for (const Collected& entry : collected)
-         if (entry.id == 0)
-            entry.object->releaseHold();
+   for (SceneObject* object : held)
+      object->releaseHold();
    if (WorldEditorSelection* still = getDragSelection())
       still->setMembers(members);
 }

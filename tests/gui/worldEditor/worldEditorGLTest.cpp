@@ -432,6 +432,23 @@ TEST_F(WorldEditorGLTest, TheBandsSearchStillAsksObjectsWhollyInsideItForPolygon
    delete unregistered;
    solid->deleteObject();
    deleting->deleteObject();
+
+   // An object without an id is held through its fill, also when it gives no polygons and stays
+   // out: the hold is given back, so deleting it afterwards frees it at once.
+   struct CountedBox : SceneObject
+   {
+      bool* freed = nullptr;
+      ~CountedBox() override { *freed = true; }
+   };
+   bool freed = false;
+   CountedBox* bare = new CountedBox;
+   bare->freed = &freed;
+   place(bare, 1, false);
+   editor->collectRubberBand();
+   EXPECT_EQ(drag->size(), 0u);
+   bare->detachFromScene();
+   bare->deleteObject();
+   EXPECT_TRUE(freed) << "the band's hold on an object it left out was never released";
 }
 
 TEST_F(WorldEditorGLTest, MouseInputClicksBandsAndDrags)
