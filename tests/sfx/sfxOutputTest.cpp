@@ -78,7 +78,7 @@ protected:
       ThreadPool::forceAllMainThread = true;
       setenv("SDL_AUDIODRIVER", "disk", 1);
       setenv("SDL_DISKAUDIOFILE", mFolder.file("capture.raw").c_str(), 1);
-      setenv("SDL_DISKAUDIODELAY", "0", 1);
+      setenv("SDL_DISKAUDIODELAY", "1", 1);
       ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
    }
    void TearDown() override

@@ -146,7 +146,7 @@ void SFXEmitterCaptureTest::captureAtTwoPlaces(SFXDistanceModel model, double le
    const std::string capture = mGame.native("capture.raw");
    FmodEngineTest::ScopedEnvironment driver("SDL_AUDIODRIVER", "disk");
    FmodEngineTest::ScopedEnvironment file("SDL_DISKAUDIOFILE", capture.c_str());
-   FmodEngineTest::ScopedEnvironment delay("SDL_DISKAUDIODELAY", "0");
+   FmodEngineTest::ScopedEnvironment delay("SDL_DISKAUDIODELAY", "1");
    fmod.setOutput(STANDIN_FMOD_OUTPUT_SDL);
    libraries = std::make_unique<FmodEngineTest::LibraryFolder>(
        std::map<std::string, std::string>{{"libfmodex64.so", FmodEngineTest::exLibrary()},

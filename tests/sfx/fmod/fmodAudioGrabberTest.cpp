@@ -210,7 +210,7 @@ TEST_F(FMODCaptureTest, SdlOutputPlaysWhatTheManualRenderMixes)
    const std::string capture = files.file("capture.raw");
    setenv("SDL_AUDIODRIVER", "disk", 1);
    setenv("SDL_DISKAUDIOFILE", capture.c_str(), 1);
-   setenv("SDL_DISKAUDIODELAY", "0", 1);
+   setenv("SDL_DISKAUDIODELAY", "1", 1);
    fmod.setOutput(STANDIN_FMOD_OUTPUT_SDL);
    {
       std::unique_ptr<SFXDevice> device = playScene(makeExOnlyProvider());

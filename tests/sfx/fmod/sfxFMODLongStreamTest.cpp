@@ -199,7 +199,7 @@ TEST_F(SFXFMODLongStreamTest, FourVoicesStreamThroughTheUpdateThreadPoolAndSdlMi
 {
    ScopedEnvironment driver("SDL_AUDIODRIVER", "disk");
    ScopedEnvironment file("SDL_DISKAUDIOFILE", "/dev/null");
-   ScopedEnvironment delay("SDL_DISKAUDIODELAY", "0");
+   ScopedEnvironment delay("SDL_DISKAUDIODELAY", "1");
 
    const U32 rate = 44100, seconds = streamSeconds();
    const std::string ogg = SFXTestMedia::oggFile(1, rate, rate * seconds);
