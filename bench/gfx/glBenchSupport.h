@@ -68,8 +68,7 @@ inline GFXGLDevice* openDevice(const char* name, S32 width, S32 height, Platform
 /// Runs one of the game's core scripts (game/core/scripts/).
 inline void runCoreScript(const char* name)
 {
-   Con::evaluateScript(
-       ConsoleTest::readFile(VL2Test::sourcePath("/game/core/scripts/") + name).c_str());
+   Con::evaluateScript(ConsoleTest::readFile(VL2Test::sourcePath("/game/core/scripts/") + name).c_str());
 }
 
 /// The game's render pass as the game sets it up: the scene, the material features, the named core
@@ -84,12 +83,18 @@ inline RenderPassManager* initGamePass(std::initializer_list<const char*> script
    return Sim::lookupObjectOf<RenderPassManager>("DiffuseRenderPassManager");
 }
 
-/// The pixels of the window's back buffer with any red: what a frame drew on black.
-inline U32 litPixels(GFXDevice* device, PlatformWindow* window)
+/// The window's back buffer as it is now (null when it cannot be read).
+inline std::unique_ptr<GBitmap> captureFrame(GFXDevice* device, PlatformWindow* window)
 {
    device->bindRenderTarget(window->gfxTarget());
    device->flushRenderTarget();
-   std::unique_ptr<GBitmap> shot(gScreenShot->captureBackBuffer());
+   return std::unique_ptr<GBitmap>(gScreenShot->captureBackBuffer());
+}
+
+/// The pixels of the window's back buffer with any red: what a frame drew on black.
+inline U32 litPixels(GFXDevice* device, PlatformWindow* window)
+{
+   std::unique_ptr<GBitmap> shot = captureFrame(device, window);
    U32 count = 0;
    for (U32 y = 0; shot && y < shot->getHeight(); y++)
       for (U32 x = 0; x < shot->getWidth(); x++)
