@@ -353,6 +353,93 @@ TEST_P(DecalManagerGL, TheFrameOrderPutsUnsavedFirstThenPriorityThenSavedMateria
    }
 }
 
+TEST_P(DecalManagerGL, AChangeBetweenFramesShowsInTheNextFrame)
+{
+   // Two opaque decals on one spot: the one drawn last is seen. Unsaved decals of one priority go
+   // by age, so blue (the younger) is on top until a change between frames reorders or recolours.
+   Con::evaluateScript("new Material(AgainRed) { diffuseColor[0] = \"1 0 0 1\"; emissive[0] = true; };"
+                       "new Material(AgainBlue) { diffuseColor[0] = \"0 0 1 1\"; emissive[0] = true; };");
+   DecalData* redData = datablock("AgainRedMark", "size = 10; material = AgainRed;");
+   DecalData* blueData = datablock("AgainBlueMark", "size = 10; material = AgainBlue;");
+   ASSERT_TRUE(redData && blueData);
+   const ColorI red(255, 0, 0), blue(0, 0, 255);
+   const struct
+   {
+      const char* name;
+      std::function<void(DecalInstance* red, DecalInstance* blue)> change;
+      ColorI seen;
+   } rows[] = {
+       {"nothing", [](DecalInstance*, DecalInstance*) {}, blue},
+       {"red made younger", [](DecalInstance* r, DecalInstance*) { r->createTime = 300; }, red},
+       {"red's own priority raised", [](DecalInstance* r, DecalInstance*) { r->renderPriority = 20; }, red},
+       {"red made saved", [](DecalInstance* r, DecalInstance*) { r->flags |= DECAL_SAVED; }, red},
+       {"blue's datablock priority lowered",
+        [](DecalInstance*, DecalInstance* b) { b->dataBlock->renderPriority = 1; }, red},
+       {"blue given red's datablock", [&](DecalInstance*, DecalInstance* b) { b->dataBlock = redData; }, red},
+       {"blue's datablock given red's material",
+        [](DecalInstance*, DecalInstance*) { Con::evaluateScript("AgainBlueMark.material = \"AgainRed\";"); },
+        red},
+   };
+   for (const auto& row : rows)
+   {
+      SCOPED_TRACE(row.name);
+      blueData->renderPriority = 10;
+      Con::evaluateScript("AgainBlueMark.material = \"AgainBlue\";");
+      DecalInstance* r = lay(redData, Point3F(0, 0, 0), DECAL_PERMANENT);
+      DecalInstance* b = lay(blueData, Point3F(0, 0, 0), DECAL_PERMANENT);
+      ASSERT_TRUE(r && b);
+      r->createTime = 100;
+      b->createTime = 200;
+      // Two frames alike, the second drawing what the first batched, then the change.
+      for (int i = 0; i < 2; i++)
+      {
+         std::unique_ptr<GBitmap> shot = frame();
+         device()->finishRender();
+         EXPECT_TRUE(near(at(shot.get(), 1.0f, 1.0f), blue, 3))
+             << i << ": " << text(at(shot.get(), 1.0f, 1.0f));
+      }
+      row.change(r, b);
+      std::unique_ptr<GBitmap> shot = frame();
+      device()->finishRender();
+      EXPECT_TRUE(near(at(shot.get(), 1.0f, 1.0f), row.seen, 3)) << text(at(shot.get(), 1.0f, 1.0f));
+      manager->removeDecalInstance(r);
+      manager->removeDecalInstance(b);
+   }
+}
+
+TEST_P(DecalManagerGL, ViewsTakingTurnsEachDrawTheirOwnDecals)
+{
+   Con::evaluateScript("new Material(TurnRed) { diffuseColor[0] = \"1 0 0 1\"; emissive[0] = true; };"
+                       "new Material(TurnBlue) { diffuseColor[0] = \"0 0 1 1\"; emissive[0] = true; };");
+   DecalData* redData = datablock("TurnRedMark", "size = 4; material = TurnRed;");
+   DecalData* blueData = datablock("TurnBlueMark", "size = 4; material = TurnBlue;");
+   ASSERT_TRUE(redData && blueData);
+   // Far enough apart for spheres of their own, so that each view gathers only its decal.
+   ASSERT_NE(lay(redData, Point3F(0, 0, 0), DECAL_PERMANENT), nullptr);
+   ASSERT_NE(lay(blueData, Point3F(40, 0, 0), DECAL_PERMANENT), nullptr);
+   ASSERT_EQ(manager->data()->spheres().size(), 2u);
+   const struct
+   {
+      F32 x;
+      ColorI seen;
+   } views[] = {{0, ColorI(255, 0, 0)}, {0, ColorI(255, 0, 0)},  {40, ColorI(0, 0, 255)},
+                {0, ColorI(255, 0, 0)}, {40, ColorI(0, 0, 255)}, {40, ColorI(0, 0, 255)}};
+   U32 turn = 0;
+   for (const auto& view : views)
+   {
+      SCOPED_TRACE(turn++);
+      look(0.0f, -90.0f, Point3F(view.x, 0, 10));
+      pass->storeSceneMatrix(false, device()->worldMatrix());
+      pass->storeSceneMatrix(true, device()->projectionMatrix());
+      std::unique_ptr<GBitmap> shot = frame();
+      device()->finishRender();
+      EXPECT_TRUE(near(at(shot.get(), 0.5f, 0.5f), view.seen, 3)) << text(at(shot.get(), 0.5f, 0.5f));
+      ASSERT_EQ(manager->frameDecals().size(), 1u);
+      // One vertex and one index buffer, whether the frame filled them again or not.
+      EXPECT_EQ(manager->buffersInUse() + manager->buffersPooled(), 2u);
+   }
+}
+
 INSTANTIATE_TEST_SUITE_P(LightManagers, DecalManagerGL, ::testing::Values("Basic Lighting"),
                          [](const ::testing::TestParamInfo<const char*>&) { return std::string("Basic"); });
 
