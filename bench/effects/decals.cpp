@@ -31,7 +31,6 @@
 #include "scene/sceneViewState.h"
 
 #include <cmath>
-#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -75,28 +74,6 @@ bool writeNativePng(GBitmap* bitmap, const std::string& folder, const char* name
    return written;
 }
 
-/// Pixels of the two frames that differ by more than 'tolerance' in a channel, and the largest
-/// difference; a missing or mismatched frame counts every pixel.
-U32 differingPixels(const GBitmap* a, const GBitmap* b, U32 tolerance, U32& largest)
-{
-   largest = 0;
-   if (!a || !b || a->getWidth() != b->getWidth() || a->getHeight() != b->getHeight())
-      return U32(kSize * kSize);
-   U32 count = 0;
-   for (U32 y = 0; y < a->getHeight(); y++)
-      for (U32 x = 0; x < a->getWidth(); x++)
-      {
-         const U8* p = a->getAddress(x, y);
-         const U8* q = b->getAddress(x, y);
-         U32 difference = 0;
-         for (U32 c = 0; c < 3; c++)
-            difference = std::max(difference, U32(std::abs(int(p[c]) - int(q[c]))));
-         largest = std::max(largest, difference);
-         count += difference > tolerance ? 1 : 0;
-      }
-   return count;
-}
-
 /// The decals' clipped triangles, with their vertex colours and texture coordinates, in one static
 /// buffer, drawn with one program: the texture times the vertex colour, blended by its alpha over
 /// the frame, depth-tested without depth writes, no face culled.
@@ -110,18 +87,7 @@ struct PlainDecals
    void setUp(const Vector<DecalInstance*>& decals, const MatrixF& viewProjection, GBitmap* mark)
    {
       GLBench::SavedBindings saved;
-      const char* vertex =
-          "#version 150\nin vec3 vPosition;\nin vec4 vColor;\nin vec2 vTexCoord;\n"
-          "uniform mat4 modelViewProj;\nout vec4 color;\nout vec2 uv0;\n"
-          "void main() { gl_Position = modelViewProj * vec4(vPosition, 1.0); color = vColor; "
-          "uv0 = vTexCoord; }\n";
-      const char* pixel = "#version 150\nin vec4 color;\nin vec2 uv0;\nuniform sampler2D diffuseMap;\n"
-                          "out vec4 OUT_col;\nvoid main() { OUT_col = texture(diffuseMap, uv0) * color; }\n";
-      program = GLBench::attachProgram(vertex, pixel);
-      gGL.glBindAttribLocation(program, 0, "vPosition");
-      gGL.glBindAttribLocation(program, 1, "vColor");
-      gGL.glBindAttribLocation(program, 2, "vTexCoord");
-      gGL.glLinkProgram(program);
+      program = GLBench::texturedColourProgram();
       matrixLocation = gGL.glGetUniformLocation(program, "modelViewProj");
       samplerLocation = gGL.glGetUniformLocation(program, "diffuseMap");
       std::vector<GFXVertexPCT> vertices;
@@ -153,16 +119,7 @@ struct PlainDecals
       gGL.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
       gGL.glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(GLuint)), indices.data(),
                        GL_STATIC_DRAW);
-      const GLsizei stride = sizeof(GFXVertexPCT);
-      gGL.glEnableVertexAttribArray(0);
-      gGL.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                                reinterpret_cast<const void*>(offsetof(GFXVertexPCT, point)));
-      gGL.glEnableVertexAttribArray(1);
-      gGL.glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                                reinterpret_cast<const void*>(offsetof(GFXVertexPCT, color)));
-      gGL.glEnableVertexAttribArray(2);
-      gGL.glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
-                                reinterpret_cast<const void*>(offsetof(GFXVertexPCT, texCoord)));
+      GLBench::pointAtTexturedColourVertices();
       // The mark with its chain of smaller levels, sampled as the material samples its diffuse map:
       // linear within and between levels, wrapping.
       gGL.glGenTextures(1, &texture);
@@ -180,18 +137,7 @@ struct PlainDecals
    double frame()
    {
       GLBench::SavedBindings saved;
-      // The device keeps its own record of these; they are put back as found.
-      GLint blend = 0, depthTest = 0, cull = 0, blendSource = 0, blendDestination = 0, depthMask = 1,
-            depthFunc = GL_LESS, activeTexture = 0;
-      gGL.glGetIntegerv(GL_BLEND, &blend);
-      gGL.glGetIntegerv(GL_DEPTH_TEST, &depthTest);
-      gGL.glGetIntegerv(GL_CULL_FACE, &cull);
-      gGL.glGetIntegerv(GL_BLEND_SRC_RGB, &blendSource);
-      gGL.glGetIntegerv(GL_BLEND_DST_RGB, &blendDestination);
-      gGL.glGetIntegerv(GL_DEPTH_WRITEMASK, &depthMask);
-      gGL.glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
-      gGL.glGetIntegerv(GL_ACTIVE_TEXTURE, &activeTexture);
-
+      GLBench::SavedDrawState state;
       const GLBench::Clock::time_point start = GLBench::Clock::now();
       gGL.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, saved.drawFramebuffer);
       gGL.glViewport(0, 0, kSize, kSize);
@@ -212,16 +158,7 @@ struct PlainDecals
       gGL.glUniform1i(samplerLocation, 0);
       gGL.glDrawElementsBaseVertex(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr, 0);
       gGL.glFinish();
-      const double seconds = GLBench::secondsSince(start);
-
-      (blend ? gGL.glEnable : gGL.glDisable)(GL_BLEND);
-      (depthTest ? gGL.glEnable : gGL.glDisable)(GL_DEPTH_TEST);
-      (cull ? gGL.glEnable : gGL.glDisable)(GL_CULL_FACE);
-      gGL.glBlendFunc(GLenum(blendSource), GLenum(blendDestination));
-      gGL.glDepthMask(GLboolean(depthMask));
-      gGL.glDepthFunc(GLenum(depthFunc));
-      gGL.glActiveTexture(GLenum(activeTexture));
-      return seconds;
+      return GLBench::secondsSince(start);
    }
 };
 } // namespace
@@ -303,22 +240,25 @@ int main(int argc, char** argv)
                fading += decal->lastAlpha < 1.0f ? 1 : 0;
             }
          // Both must show the same decals for their times to mean anything.
-         std::unique_ptr<GBitmap> engineShot = GLBench::captureFrame(device, window);
-         const U32 engineLit = GLBench::litPixels(device, window);
+         std::unique_ptr<GBitmap> engineShot = GLBench::backBuffer(device, window);
          MatrixF viewProjection = device->projectionMatrix();
          viewProjection.mul(device->worldMatrix());
          PlainDecals plain;
          plain.setUp(laid, viewProjection, mark.get());
          plain.frame();
-         std::unique_ptr<GBitmap> plainShot = GLBench::captureFrame(device, window);
-         const U32 plainLit = GLBench::litPixels(device, window);
-         U32 largest = 0;
-         const U32 differing = differingPixels(engineShot.get(), plainShot.get(), 2, largest);
+         std::unique_ptr<GBitmap> plainShot = GLBench::backBuffer(device, window);
+         const U32 engineLit = GLBench::litPixels(engineShot.get()),
+                   plainLit = GLBench::litPixels(plainShot.get());
+         GLBench::FrameDifference difference;
+         difference.pixels = U32(kSize * kSize);
+         if (engineShot && plainShot)
+            difference = GLBench::compareFrames(*engineShot, *plainShot, 2);
          std::printf(
              "decals: %u of 2000 clipped, %u fading, %u triangles; pixels drawn: engine %u, plain %u of %u; "
              "%u differ by more than 2 (largest difference %u)\n",
-             clipped, fading, triangles, engineLit, plainLit, U32(kSize * kSize), differing, largest);
-         if (clipped == 0 || fading == 0 || engineLit == 0 || plainLit == 0 || differing > 0)
+             clipped, fading, triangles, engineLit, plainLit, U32(kSize * kSize), difference.pixels,
+             difference.largest);
+         if (clipped == 0 || fading == 0 || engineLit == 0 || plainLit == 0 || difference.pixels > 0)
             result = 1;
          std::vector<double> engineRuns, plainRuns;
          for (int i = 0; i < frames; i++)

@@ -719,7 +719,7 @@ void DecalManager::renderDebugSpheres(ObjectRenderInst* inst, SceneRenderState* 
    }
 }
 
-DecalManager::SortEntry DecalManager::sortEntryFor(DecalInstance* decal)
+inline DecalManager::SortEntry DecalManager::sortEntryFor(DecalInstance* decal)
 {
    const bool saved = decal->flags & DECAL_SAVED;
    Material* material = decal->dataBlock->getMaterial();

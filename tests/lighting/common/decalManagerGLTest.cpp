@@ -97,6 +97,13 @@ protected:
       Con::evaluateScriptFormatted("datablock DecalData(%s) { %s };", name, fields);
       return Sim::lookupObjectOf<DecalData>(name);
    }
+   /// A datablock of the size whose material is an opaque, emissive colour ("r g b").
+   DecalData* flatMark(const char* name, const char* colour, F32 size)
+   {
+      Con::evaluateScriptFormatted(
+          "new Material(%sColour) { diffuseColor[0] = \"%s 1\"; emissive[0] = true; };", name, colour);
+      return datablock(name, String::formatted("size = %g; material = %sColour;", size, name).chars());
+   }
    DecalInstance* lay(DecalData* data, const Point3F& at = Point3F(0, 0, 0), U8 flags = 0)
    {
       return manager->addDecalInstance(at, Point3F(0, 0, 1), Point3F(1, 0, 0), data, 1.0f, -1, flags);
@@ -357,10 +364,8 @@ TEST_P(DecalManagerGL, AChangeBetweenFramesShowsInTheNextFrame)
 {
    // Two opaque decals on one spot: the one drawn last is seen. Unsaved decals of one priority go
    // by age, so blue (the younger) is on top until a change between frames reorders or recolours.
-   Con::evaluateScript("new Material(AgainRed) { diffuseColor[0] = \"1 0 0 1\"; emissive[0] = true; };"
-                       "new Material(AgainBlue) { diffuseColor[0] = \"0 0 1 1\"; emissive[0] = true; };");
-   DecalData* redData = datablock("AgainRedMark", "size = 10; material = AgainRed;");
-   DecalData* blueData = datablock("AgainBlueMark", "size = 10; material = AgainBlue;");
+   DecalData* redData = flatMark("AgainRedMark", "1 0 0", 10);
+   DecalData* blueData = flatMark("AgainBlueMark", "0 0 1", 10);
    ASSERT_TRUE(redData && blueData);
    const ColorI red(255, 0, 0), blue(0, 0, 255);
    const struct
@@ -377,14 +382,15 @@ TEST_P(DecalManagerGL, AChangeBetweenFramesShowsInTheNextFrame)
         [](DecalInstance*, DecalInstance* b) { b->dataBlock->renderPriority = 1; }, red},
        {"blue given red's datablock", [&](DecalInstance*, DecalInstance* b) { b->dataBlock = redData; }, red},
        {"blue's datablock given red's material",
-        [](DecalInstance*, DecalInstance*) { Con::evaluateScript("AgainBlueMark.material = \"AgainRed\";"); },
+        [](DecalInstance*, DecalInstance*)
+        { Con::evaluateScript("AgainBlueMark.material = \"AgainRedMarkColour\";"); },
         red},
    };
    for (const auto& row : rows)
    {
       SCOPED_TRACE(row.name);
       blueData->renderPriority = 10;
-      Con::evaluateScript("AgainBlueMark.material = \"AgainBlue\";");
+      Con::evaluateScript("AgainBlueMark.material = \"AgainBlueMarkColour\";");
       DecalInstance* r = lay(redData, Point3F(0, 0, 0), DECAL_PERMANENT);
       DecalInstance* b = lay(blueData, Point3F(0, 0, 0), DECAL_PERMANENT);
       ASSERT_TRUE(r && b);
@@ -409,10 +415,8 @@ TEST_P(DecalManagerGL, AChangeBetweenFramesShowsInTheNextFrame)
 
 TEST_P(DecalManagerGL, ViewsTakingTurnsEachDrawTheirOwnDecals)
 {
-   Con::evaluateScript("new Material(TurnRed) { diffuseColor[0] = \"1 0 0 1\"; emissive[0] = true; };"
-                       "new Material(TurnBlue) { diffuseColor[0] = \"0 0 1 1\"; emissive[0] = true; };");
-   DecalData* redData = datablock("TurnRedMark", "size = 4; material = TurnRed;");
-   DecalData* blueData = datablock("TurnBlueMark", "size = 4; material = TurnBlue;");
+   DecalData* redData = flatMark("TurnRedMark", "1 0 0", 4);
+   DecalData* blueData = flatMark("TurnBlueMark", "0 0 1", 4);
    ASSERT_TRUE(redData && blueData);
    // Far enough apart for spheres of their own, so that each view gathers only its decal.
    ASSERT_NE(lay(redData, Point3F(0, 0, 0), DECAL_PERMANENT), nullptr);
