@@ -4,7 +4,9 @@
 // decal store (a Resource<DecalDataFile>), gives script decals ids, adds and removes decals for
 // scripts, projectiles, footprints and the basic lighting's projected shadows, loads and saves the
 // level's decal file, clips decals onto the static geometry and draws them in batches as "Decal"
-// mesh render instances. The engine module "DecalManager" makes it and installs it as instance.
+// mesh render instances; while a frame holds the same decals, unchanged, as the last, it draws
+// the last frame's batches from the buffers they were filled into. The engine module
+// "DecalManager" makes it and installs it as instance.
 
 #include "collision/clippedPolyList.h"
 #include "console/consoleTypes.h"
@@ -152,6 +154,7 @@ private:
    void onZoningChanged(SceneZoneSpaceManager* zoneManager);
    /// Ages, fades and clips the frame's decals, dropping what is not drawn.
    void prepareFrameDecals(SceneRenderState* state);
+   /// The decal's entry as the decal stands now.
    static SortEntry sortEntryFor(DecalInstance* decal);
    /// Whether the frame's decals, before sorting, are those the batches were formed from, each
    /// with the same order and batch as then, and each batch's material instance is the same.
