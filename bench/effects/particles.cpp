@@ -35,7 +35,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -151,18 +150,7 @@ struct PlainParticles
               const MatrixF& viewProjection)
    {
       GLBench::SavedBindings saved;
-      const char* vertex =
-          "#version 150\nin vec3 vPosition;\nin vec4 vColor;\nin vec2 vTexCoord;\n"
-          "uniform mat4 modelViewProj;\nout vec4 color;\nout vec2 uv0;\n"
-          "void main() { gl_Position = modelViewProj * vec4(vPosition, 1.0); color = vColor; "
-          "uv0 = vTexCoord; }\n";
-      const char* pixel = "#version 150\nin vec4 color;\nin vec2 uv0;\nuniform sampler2D diffuseMap;\n"
-                          "out vec4 OUT_col;\nvoid main() { OUT_col = texture(diffuseMap, uv0) * color; }\n";
-      program = GLBench::attachProgram(vertex, pixel);
-      gGL.glBindAttribLocation(program, 0, "vPosition");
-      gGL.glBindAttribLocation(program, 1, "vColor");
-      gGL.glBindAttribLocation(program, 2, "vTexCoord");
-      gGL.glLinkProgram(program);
+      program = GLBench::texturedColourProgram();
       matrixLocation = gGL.glGetUniformLocation(program, "modelViewProj");
       samplerLocation = gGL.glGetUniformLocation(program, "diffuseMap");
       shape = shapeByte;
@@ -180,16 +168,7 @@ struct PlainParticles
       gGL.glBindBuffer(GL_ARRAY_BUFFER, vbo);
       gGL.glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(GFXVertexPCT)), vertices.data(),
                        GL_STATIC_DRAW);
-      const GLsizei stride = sizeof(GFXVertexPCT);
-      gGL.glEnableVertexAttribArray(0);
-      gGL.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                                reinterpret_cast<const void*>(offsetof(GFXVertexPCT, point)));
-      gGL.glEnableVertexAttribArray(1);
-      gGL.glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                                reinterpret_cast<const void*>(offsetof(GFXVertexPCT, color)));
-      gGL.glEnableVertexAttribArray(2);
-      gGL.glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
-                                reinterpret_cast<const void*>(offsetof(GFXVertexPCT, texCoord)));
+      GLBench::pointAtTexturedColourVertices();
       if (shape == 0 || shape == 1)
       {
          // Quads: two triangles of four corners each, as the node's shared index buffer holds them.
@@ -218,17 +197,7 @@ struct PlainParticles
    double frame()
    {
       GLBench::SavedBindings saved;
-      // The device keeps its own record of these; they are put back as found.
-      GLint blend = 0, depthTest = 0, cull = 0, blendSource = 0, blendDestination = 0, depthMask = 1,
-            activeTexture = 0;
-      gGL.glGetIntegerv(GL_BLEND, &blend);
-      gGL.glGetIntegerv(GL_DEPTH_TEST, &depthTest);
-      gGL.glGetIntegerv(GL_CULL_FACE, &cull);
-      gGL.glGetIntegerv(GL_BLEND_SRC_RGB, &blendSource);
-      gGL.glGetIntegerv(GL_BLEND_DST_RGB, &blendDestination);
-      gGL.glGetIntegerv(GL_DEPTH_WRITEMASK, &depthMask);
-      gGL.glGetIntegerv(GL_ACTIVE_TEXTURE, &activeTexture);
-
+      GLBench::SavedDrawState state;
       const GLBench::Clock::time_point start = GLBench::Clock::now();
       gGL.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, saved.drawFramebuffer);
       gGL.glViewport(0, 0, kDrawSize, kDrawSize);
@@ -256,15 +225,7 @@ struct PlainParticles
          for (size_t i = 0; i < firsts.size(); i++)
             gGL.glDrawArrays(GL_TRIANGLE_STRIP, firsts[i], counts[i]);
       gGL.glFinish();
-      const double seconds = GLBench::secondsSince(start);
-
-      (blend ? gGL.glEnable : gGL.glDisable)(GL_BLEND);
-      (depthTest ? gGL.glEnable : gGL.glDisable)(GL_DEPTH_TEST);
-      (cull ? gGL.glEnable : gGL.glDisable)(GL_CULL_FACE);
-      gGL.glBlendFunc(GLenum(blendSource), GLenum(blendDestination));
-      gGL.glDepthMask(GLboolean(depthMask));
-      gGL.glActiveTexture(GLenum(activeTexture));
-      return seconds;
+      return GLBench::secondsSince(start);
    }
 };
 
@@ -422,11 +383,13 @@ int main(int argc, char** argv)
    const int frames = argc > 3 ? std::max(1, std::atoi(argv[3])) : 200;
    if (effects * particles > int(FrkParticleSystem::Capacity))
    {
-      std::fprintf(stderr, "particles: at most %u particles in the system\n", unsigned(FrkParticleSystem::Capacity));
+      std::fprintf(stderr, "particles: at most %u particles in the system\n",
+                   unsigned(FrkParticleSystem::Capacity));
       return 1;
    }
    const std::string text = "psb 1\nemitter puffs\nrate 10000\nlife 60\nsize 0.5\nmaxParticles " +
-                            std::to_string(particles) + "\ncolour 1 0.5 0.25 1\nframe puff.png 0 0 0.5 0.5\nend\n";
+                            std::to_string(particles) +
+                            "\ncolour 1 0.5 0.25 1\nframe puff.png 0 0 0.5 0.5\nend\n";
    std::string error;
    auto effect = FrkDataServer::instance().loadEffect("puffs", text.data(), text.size(), error);
    if (!effect)
@@ -454,9 +417,9 @@ int main(int argc, char** argv)
       for (int f = 0; f < frames; f++)
          for (FrkEmitterInstance* instance : instances)
             for (const FrkEmitter& emitter : instance->emitters())
-               total += engine ? ForkParticleEmitterNode::buildVertices(emitter, Point3F(1, 0, 0), Point3F(0, 1, 0),
-                                                                       Point3F(0, 0, 1), vertices.data(),
-                                                                       U32(vertices.size()))
+               total += engine ? ForkParticleEmitterNode::buildVertices(emitter, Point3F(1, 0, 0),
+                                                                        Point3F(0, 1, 0), Point3F(0, 0, 1),
+                                                                        vertices.data(), U32(vertices.size()))
                                : plainBuild(emitter, vertices.data());
       return std::chrono::duration<double>(Clock::now() - start).count();
    };
@@ -468,9 +431,10 @@ int main(int argc, char** argv)
    }
    const double perFrame = double(frames) * double(effects) * double(particles);
    const double engine = medianOf(engineRuns) / perFrame * 1e9, plain = medianOf(plainRuns) / perFrame * 1e9;
-   std::printf("%d effects x %d particles, %d frames: node %.2f ns, plain %.2f ns a particle-frame, ratio %.2f"
-               " (%u vertices)\n",
-               effects, particles, frames, engine, plain, engine / plain, total);
+   std::printf(
+       "%d effects x %d particles, %d frames: node %.2f ns, plain %.2f ns a particle-frame, ratio %.2f"
+       " (%u vertices)\n",
+       effects, particles, frames, engine, plain, engine / plain, total);
    for (FrkEmitterInstance* instance : instances)
       system->destroyInstance(instance);
    system->clear();

@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
@@ -68,8 +69,7 @@ inline GFXGLDevice* openDevice(const char* name, S32 width, S32 height, Platform
 /// Runs one of the game's core scripts (game/core/scripts/).
 inline void runCoreScript(const char* name)
 {
-   Con::evaluateScript(
-       ConsoleTest::readFile(VL2Test::sourcePath("/game/core/scripts/") + name).c_str());
+   Con::evaluateScript(ConsoleTest::readFile(VL2Test::sourcePath("/game/core/scripts/") + name).c_str());
 }
 
 /// The game's render pass as the game sets it up: the scene, the material features, the named core
@@ -84,17 +84,58 @@ inline RenderPassManager* initGamePass(std::initializer_list<const char*> script
    return Sim::lookupObjectOf<RenderPassManager>("DiffuseRenderPassManager");
 }
 
-/// The pixels of the window's back buffer with any red: what a frame drew on black.
-inline U32 litPixels(GFXDevice* device, PlatformWindow* window)
+/// The window's back buffer read back (RGB), null when it cannot be read.
+inline std::unique_ptr<GBitmap> backBuffer(GFXDevice* device, PlatformWindow* window)
 {
    device->bindRenderTarget(window->gfxTarget());
    device->flushRenderTarget();
-   std::unique_ptr<GBitmap> shot(gScreenShot->captureBackBuffer());
+   return std::unique_ptr<GBitmap>(gScreenShot->captureBackBuffer());
+}
+
+/// The pixels of a frame with any red: what it drew on black.
+inline U32 litPixels(const GBitmap* frame)
+{
    U32 count = 0;
-   for (U32 y = 0; shot && y < shot->getHeight(); y++)
-      for (U32 x = 0; x < shot->getWidth(); x++)
-         count += shot->getAddress(x, y)[0] > 0 ? 1 : 0;
+   for (U32 y = 0; frame && y < frame->getHeight(); y++)
+      for (U32 x = 0; x < frame->getWidth(); x++)
+         count += frame->getAddress(x, y)[0] > 0 ? 1 : 0;
    return count;
+}
+
+inline U32 litPixels(GFXDevice* device, PlatformWindow* window)
+{
+   return litPixels(backBuffer(device, window).get());
+}
+
+/// How two frames of one size differ: the pixels with a channel further apart than the tolerance,
+/// and the largest difference of any channel.
+struct FrameDifference
+{
+   U32 pixels = 0;
+   U32 largest = 0;
+};
+
+inline FrameDifference compareFrames(const GBitmap& a, const GBitmap& b, U32 tolerance)
+{
+   FrameDifference difference;
+   if (a.getWidth() != b.getWidth() || a.getHeight() != b.getHeight())
+   {
+      difference.pixels = a.getWidth() * a.getHeight();
+      difference.largest = 255;
+      return difference;
+   }
+   for (U32 y = 0; y < a.getHeight(); y++)
+      for (U32 x = 0; x < a.getWidth(); x++)
+      {
+         const U8* p = a.getAddress(x, y);
+         const U8* q = b.getAddress(x, y);
+         U32 far = 0;
+         for (U32 c = 0; c < 3; c++)
+            far = std::max(far, U32(std::abs(int(p[c]) - int(q[c]))));
+         difference.largest = std::max(difference.largest, far);
+         difference.pixels += far > tolerance ? 1 : 0;
+      }
+   return difference;
 }
 
 /// A static quad facing -y at depth y, from (x0, z0) to (x1, z1), as a four-vertex strip with its
@@ -242,6 +283,71 @@ struct SavedBindings
       gGL.glBindTexture(GL_TEXTURE_2D, texture);
       gGL.glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
       gGL.glClearColor(clearColor[0], clearColor[1], clearColor[2], clearColor[3]);
+   }
+};
+
+/// A linked program drawing GFXVertexPCT vertices (attributes 0, 1 and 2: position, colour and
+/// texture coordinate) through the uniform "modelViewProj": the texture "diffuseMap" times the
+/// vertex colour.
+inline GLuint texturedColourProgram()
+{
+   const char* vertex = "#version 150\nin vec3 vPosition;\nin vec4 vColor;\nin vec2 vTexCoord;\n"
+                        "uniform mat4 modelViewProj;\nout vec4 color;\nout vec2 uv0;\n"
+                        "void main() { gl_Position = modelViewProj * vec4(vPosition, 1.0); color = vColor; "
+                        "uv0 = vTexCoord; }\n";
+   const char* pixel = "#version 150\nin vec4 color;\nin vec2 uv0;\nuniform sampler2D diffuseMap;\n"
+                       "out vec4 OUT_col;\nvoid main() { OUT_col = texture(diffuseMap, uv0) * color; }\n";
+   const GLuint program = attachProgram(vertex, pixel);
+   gGL.glBindAttribLocation(program, 0, "vPosition");
+   gGL.glBindAttribLocation(program, 1, "vColor");
+   gGL.glBindAttribLocation(program, 2, "vTexCoord");
+   gGL.glLinkProgram(program);
+   return program;
+}
+
+/// Points attributes 0, 1 and 2 of the bound vertex array at the GFXVertexPCT vertices of the bound
+/// array buffer.
+inline void pointAtTexturedColourVertices()
+{
+   const GLsizei stride = sizeof(GFXVertexPCT);
+   gGL.glEnableVertexAttribArray(0);
+   gGL.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                             reinterpret_cast<const void*>(offsetof(GFXVertexPCT, point)));
+   gGL.glEnableVertexAttribArray(1);
+   gGL.glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                             reinterpret_cast<const void*>(offsetof(GFXVertexPCT, color)));
+   gGL.glEnableVertexAttribArray(2);
+   gGL.glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                             reinterpret_cast<const void*>(offsetof(GFXVertexPCT, texCoord)));
+}
+
+/// The blending, depth and culling state and the active texture unit, which the device keeps its
+/// own record of, restored when the scope ends.
+struct SavedDrawState
+{
+   GLint blend = 0, depthTest = 0, cull = 0, blendSource = 0, blendDestination = 0, depthMask = 1,
+         depthFunc = GL_LESS, activeTexture = 0;
+
+   SavedDrawState()
+   {
+      gGL.glGetIntegerv(GL_BLEND, &blend);
+      gGL.glGetIntegerv(GL_DEPTH_TEST, &depthTest);
+      gGL.glGetIntegerv(GL_CULL_FACE, &cull);
+      gGL.glGetIntegerv(GL_BLEND_SRC_RGB, &blendSource);
+      gGL.glGetIntegerv(GL_BLEND_DST_RGB, &blendDestination);
+      gGL.glGetIntegerv(GL_DEPTH_WRITEMASK, &depthMask);
+      gGL.glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
+      gGL.glGetIntegerv(GL_ACTIVE_TEXTURE, &activeTexture);
+   }
+   ~SavedDrawState()
+   {
+      (blend ? gGL.glEnable : gGL.glDisable)(GL_BLEND);
+      (depthTest ? gGL.glEnable : gGL.glDisable)(GL_DEPTH_TEST);
+      (cull ? gGL.glEnable : gGL.glDisable)(GL_CULL_FACE);
+      gGL.glBlendFunc(GLenum(blendSource), GLenum(blendDestination));
+      gGL.glDepthMask(GLboolean(depthMask));
+      gGL.glDepthFunc(GLenum(depthFunc));
+      gGL.glActiveTexture(GLenum(activeTexture));
    }
 };
 } // namespace GLBench

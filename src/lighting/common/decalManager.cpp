@@ -213,6 +213,7 @@ DecalInstance* DecalManager::addDecalInstance(const Point3F& position, const Poi
       return nullptr;
    if (flags & DECAL_SAVED)
       mDirty = true;
+   mGeometryChanges++;
    return mData->createInstance(position, normal, tangent, data, scale, frameHint, flags);
 }
 
@@ -245,6 +246,7 @@ void DecalManager::removeDecalInstance(DecalInstance* decal)
    if (decal->id >= 0 && decal->id < S32(mDecalInstanceVec.size()))
       mDecalInstanceVec[decal->id] = nullptr;
    freeGeometry(decal);
+   mGeometryChanges++;
    if (mData)
       mData->releaseInstance(decal);
 }
@@ -253,6 +255,7 @@ void DecalManager::decalChanged(DecalInstance* decal)
 {
    if (decal->flags & DECAL_SAVED)
       mDirty = true;
+   mGeometryChanges++;
    if (mData)
       mData->regroupInstance(decal);
 }
@@ -387,6 +390,7 @@ void DecalManager::freeGeometry(DecalInstance* decal)
 {
    if (!decal->verts)
       return;
+   mGeometryChanges++;
    const S32 pool = sizeClass(geometryBytes(decal->vertCount, decal->indexCount));
    if (pool >= 0 && mPools[pool])
       mPools[pool]->release(decal->verts);
@@ -401,6 +405,7 @@ void DecalManager::freeGeometry(DecalInstance* decal)
 bool DecalManager::clipDecal(DecalInstance* decal, Vector<Point3F>* hull, const Point2F* clipExtents)
 {
    freeGeometry(decal);
+   mGeometryChanges++;
    DecalData* data = decal->dataBlock;
    // A square without size or a frame without directions has no texture mapping.
    if (!data || !(decal->size > 0.0f) || decal->normal.len() < 0.0001f || decal->tangent.len() < 0.0001f)
@@ -501,6 +506,7 @@ bool DecalManager::clipDecal(DecalInstance* decal, Vector<Point3F>* hull, const 
 
 void DecalManager::freeBuffers()
 {
+   forgetBatches();
    mVBs.clear();
    mPBs.clear();
    mVBPool.clear();
@@ -509,6 +515,9 @@ void DecalManager::freeBuffers()
 
 bool DecalManager::onDeviceEvent(GFXDeviceEventType event)
 {
+   // A new, lost or recreated device may not hold what the buffers were filled with.
+   if (event != GFXDeviceEventEndOfFrame && event != GFXDeviceEventStartOfFrame)
+      forgetBatches();
    if (event != GFXDeviceEventEndOfFrame)
       return true;
    if (smPoolBuffers)
@@ -564,6 +573,7 @@ void DecalManager::prepareFrameDecals(SceneRenderState* state)
 {
    const U32 now = Sim::currentTime();
    const U32 viewportHeight = state->getViewport().extent.y > 0 ? U32(state->getViewport().extent.y) : 0;
+   mRecoloured = false;
    U32 kept = 0;
    for (U32 i = 0; i < mDecalQueryList.size(); i++)
    {
@@ -617,6 +627,7 @@ void DecalManager::prepareFrameDecals(SceneRenderState* state)
          for (U32 v = 0; v < decal->vertCount; v++)
             decal->verts[v].color = color;
          decal->lastAlpha = alpha;
+         mRecoloured = true;
       }
       mDecalQueryList[kept++] = decal;
    }
@@ -658,26 +669,21 @@ void DecalManager::submitRenderInstances(SceneRenderState* state)
    prepareFrameDecals(state);
    if (mDecalQueryList.empty())
       return;
-   // Unsaved decals first, then by priority, saved ones by material, then the oldest first.
-   mSortEntries.setSize(mDecalQueryList.size());
-   for (U32 i = 0; i < mDecalQueryList.size(); i++)
+   // While the frame holds the decals of the last batches, unchanged, their order and batches
+   // stand, and so do their buffers' contents unless a decal's colours changed.
+   const bool sameBatches = frameMatchesBatches();
+   if (sameBatches)
+      for (U32 i = 0; i < mSortEntries.size(); i++)
+         mDecalQueryList[i] = mSortEntries[i].decal;
+   else
    {
-      DecalInstance* decal = mDecalQueryList[i];
-      const bool saved = decal->flags & DECAL_SAVED;
-      U64 key = U64(effectivePriority(decal)) << 32;
-      if (saved)
-      {
-         const Material* material = decal->dataBlock->getMaterial();
-         key |= (U64(1) << 63) | U64(material ? U32(material->getId()) : 0u);
-      }
-      mSortEntries[i] = SortEntry{key, decal->createTime, decal};
+      mBatchedDecals = mDecalQueryList;
+      sortFrameDecals();
+      formBatches();
+      mBatchedGeometry = mGeometryChanges;
+      mBatchesFormed = true;
    }
-   std::sort(mSortEntries.begin(), mSortEntries.end(),
-             [](const SortEntry& a, const SortEntry& b)
-             { return a.key != b.key ? a.key < b.key : a.createTime < b.createTime; });
-   for (U32 i = 0; i < mSortEntries.size(); i++)
-      mDecalQueryList[i] = mSortEntries[i].decal;
-   submitBatches(state);
+   submitBatches(state, !sameBatches || mRecoloured || !reclaimBatchBuffers());
    RenderPassManager* pass = state->getRenderPass();
    if (smDebugRender && SceneManager::isEditorEnabled() && pass)
    {
@@ -688,7 +694,8 @@ void DecalManager::submitRenderInstances(SceneRenderState* state)
    }
 }
 
-void DecalManager::renderDebugSpheres(ObjectRenderInst* inst, SceneRenderState* state, MatInstance* overrideMaterial)
+void DecalManager::renderDebugSpheres(ObjectRenderInst* inst, SceneRenderState* state,
+                                      MatInstance* overrideMaterial)
 {
    GFXDevice* device = GFXDevice::get();
    if (overrideMaterial || !mData || !state || !device)
@@ -712,20 +719,60 @@ void DecalManager::renderDebugSpheres(ObjectRenderInst* inst, SceneRenderState* 
    }
 }
 
-void DecalManager::submitBatches(SceneRenderState* state)
+inline DecalManager::SortEntry DecalManager::sortEntryFor(DecalInstance* decal)
+{
+   const bool saved = decal->flags & DECAL_SAVED;
+   Material* material = decal->dataBlock->getMaterial();
+   U64 key = U64(effectivePriority(decal)) << 32;
+   if (saved)
+      key |= (U64(1) << 63) | U64(material ? U32(material->getId()) : 0u);
+   return SortEntry{key, decal->createTime, decal, material, decal->flags, bool(decal->customTexture)};
+}
+
+bool DecalManager::frameMatchesBatches()
+{
+   if (!mBatchesFormed || mBatchedGeometry != mGeometryChanges ||
+       mBatchedDecals.size() != mDecalQueryList.size() ||
+       std::memcmp(mBatchedDecals.address(), mDecalQueryList.address(),
+                   mDecalQueryList.size() * sizeof(DecalInstance*)) != 0)
+      return false;
+   // Fields callers set on a decal or its datablock directly.
+   for (const SortEntry& entry : mSortEntries)
+      if (!(sortEntryFor(entry.decal) == entry))
+         return false;
+   for (const Batch& batch : mBatches)
+      if (mSortEntries[batch.startDecal].decal->dataBlock->getMaterialInstance() != batch.matInst)
+         return false;
+   return true;
+}
+
+void DecalManager::sortFrameDecals()
+{
+   // Unsaved decals first, then by priority, saved ones by material, then the oldest first.
+   mSortEntries.setSize(mDecalQueryList.size());
+   for (U32 i = 0; i < mDecalQueryList.size(); i++)
+      mSortEntries[i] = sortEntryFor(mDecalQueryList[i]);
+   std::sort(mSortEntries.begin(), mSortEntries.end(),
+             [](const SortEntry& a, const SortEntry& b)
+             { return a.key != b.key ? a.key < b.key : a.createTime < b.createTime; });
+   for (U32 i = 0; i < mSortEntries.size(); i++)
+      mDecalQueryList[i] = mSortEntries[i].decal;
+}
+
+void DecalManager::formBatches()
 {
    mBatches.clear();
-   for (U32 i = 0; i < mDecalQueryList.size(); i++)
+   for (U32 i = 0; i < mSortEntries.size(); i++)
    {
-      DecalInstance* decal = mDecalQueryList[i];
-      Material* material = decal->dataBlock->getMaterial();
-      const U8 priority = effectivePriority(decal);
+      const SortEntry& entry = mSortEntries[i];
+      DecalInstance* decal = entry.decal;
+      const U8 priority = U8(entry.key >> 32);
       if (!mBatches.empty())
       {
          Batch& open = mBatches.last();
          if (open.iCount + decal->indexCount < MaxBatchIndices &&
-             open.vCount + decal->vertCount < MaxBatchVertices && open.material == material &&
-             open.priority == priority && !decal->customTexture)
+             open.vCount + decal->vertCount < MaxBatchVertices && open.material == entry.material &&
+             open.priority == priority && !entry.customTexture)
          {
             open.decalCount++;
             open.iCount += decal->indexCount;
@@ -739,12 +786,108 @@ void DecalManager::submitBatches(SceneRenderState* state)
       batch.iCount = decal->indexCount;
       batch.vCount = decal->vertCount;
       batch.priority = priority;
-      batch.material = material;
+      batch.material = entry.material;
       batch.matInst = decal->dataBlock->getMaterialInstance();
       batch.dynamic = !(decal->flags & DECAL_SAVED);
       mBatches.push_back(batch);
    }
+}
 
+bool DecalManager::fillBatch(Batch& batch, GFXDevice* device)
+{
+   GFXVertBufferRef vertices;
+   if (!mVBPool.empty())
+   {
+      vertices = mVBPool.last();
+      mVBPool.pop_back();
+   }
+   else
+      vertices.allocate(device, MaxBatchVertices, DecalVertex::format(), sizeof(DecalVertex),
+                        GFXBufferKindDynamic);
+   GFXPrimBufferRef indices;
+   if (!mPBPool.empty())
+   {
+      indices = mPBPool.last();
+      mPBPool.pop_back();
+   }
+   else
+      indices.allocate(device, MaxBatchIndices, 0, GFXBufferKindDynamic);
+   batch.vertices = vertices;
+   batch.indices = indices;
+   if (!vertices || !indices)
+      return false;
+   mVBs.push_back(vertices);
+   mPBs.push_back(indices);
+   // The batch's decals go straight into the locked buffers, their indices moved past the
+   // vertices before them.
+   DecalVertex* vertexTarget = nullptr;
+   vertices->lock(0, batch.vCount, reinterpret_cast<void**>(&vertexTarget));
+   U16* indexTarget = nullptr;
+   indices->lock(0, batch.iCount, &indexTarget);
+   U32 vertexOffset = 0, indexOffset = 0;
+   for (U32 d = batch.startDecal; d < batch.startDecal + batch.decalCount; d++)
+   {
+      DecalInstance* decal = mDecalQueryList[d];
+      if (indexTarget)
+         for (U32 k = 0; k < decal->indexCount; k++)
+            indexTarget[indexOffset + k] = U16(decal->indices[k] + vertexOffset);
+      if (vertexTarget)
+         std::memcpy(vertexTarget + vertexOffset, decal->verts, decal->vertCount * sizeof(DecalVertex));
+      vertexOffset += decal->vertCount;
+      indexOffset += decal->indexCount;
+   }
+   // Unlocked in the reverse order of locking: both may hold the frame's scratch memory.
+   indices->unlock();
+   vertices->unlock();
+   return true;
+}
+
+namespace
+{
+/// Moves the buffer from the pool to the frame's buffers unless the frame has it already; false
+/// when neither holds it.
+template<class Ref> bool takeFromPool(const Ref& buffer, Vector<Ref>& pool, Vector<Ref>& inUse, bool take)
+{
+   for (U32 i = 0; i < inUse.size(); i++)
+      if (inUse[i].get() == buffer.get())
+         return true;
+   for (U32 i = 0; i < pool.size(); i++)
+      if (pool[i].get() == buffer.get())
+      {
+         if (take)
+         {
+            inUse.push_back(buffer);
+            pool.erase(i);
+         }
+         return true;
+      }
+   return false;
+}
+} // namespace
+
+bool DecalManager::reclaimBatchBuffers()
+{
+   for (int take = 0; take < 2; take++)
+      for (const Batch& batch : mBatches)
+      {
+         if (!batch.matInst)
+            continue;
+         if (!batch.vertices || !batch.indices || !takeFromPool(batch.vertices, mVBPool, mVBs, take) ||
+             !takeFromPool(batch.indices, mPBPool, mPBs, take))
+            return false;
+      }
+   return true;
+}
+
+void DecalManager::forgetBatches()
+{
+   mBatches.clear();
+   mBatchedDecals.clear();
+   mBatchesFormed = false;
+}
+
+void DecalManager::submitBatches(SceneRenderState* state, bool refill)
+{
    RenderPassManager* pass = state->getRenderPass();
    GFXDevice* device = GFXDevice::get();
    if (!pass || !device)
@@ -753,55 +896,12 @@ void DecalManager::submitBatches(SceneRenderState* state)
    initDecalRenderInst(&base, state, pass);
    bool lightsGathered = false;
 
-   for (const Batch& batch : mBatches)
+   for (Batch& batch : mBatches)
    {
       if (!batch.matInst)
          continue;
-      GFXVertBufferRef vertices;
-      if (!mVBPool.empty())
-      {
-         vertices = mVBPool.last();
-         mVBPool.pop_back();
-      }
-      else
-         vertices.allocate(device, MaxBatchVertices, DecalVertex::format(), sizeof(DecalVertex),
-                           GFXBufferKindDynamic);
-      GFXPrimBufferRef indices;
-      if (!mPBPool.empty())
-      {
-         indices = mPBPool.last();
-         mPBPool.pop_back();
-      }
-      else
-         indices.allocate(device, MaxBatchIndices, 0, GFXBufferKindDynamic);
-      if (!vertices || !indices)
+      if (refill && !fillBatch(batch, device))
          continue;
-      mVBs.push_back(vertices);
-      mPBs.push_back(indices);
-      // The batch's decals go straight into the locked buffers, their indices moved past the
-      // vertices before them.
-      DecalVertex* vertexTarget = nullptr;
-      vertices->lock(0, batch.vCount, reinterpret_cast<void**>(&vertexTarget));
-      U16* indexTarget = nullptr;
-      indices->lock(0, batch.iCount, &indexTarget);
-      GFXTexHandle textureOverride;
-      U32 vertexOffset = 0, indexOffset = 0;
-      for (U32 d = batch.startDecal; d < batch.startDecal + batch.decalCount; d++)
-      {
-         DecalInstance* decal = mDecalQueryList[d];
-         if (indexTarget)
-            for (U32 k = 0; k < decal->indexCount; k++)
-               indexTarget[indexOffset + k] = U16(decal->indices[k] + vertexOffset);
-         if (vertexTarget)
-            std::memcpy(vertexTarget + vertexOffset, decal->verts, decal->vertCount * sizeof(DecalVertex));
-         vertexOffset += decal->vertCount;
-         indexOffset += decal->indexCount;
-         if ((decal->flags & DECAL_OWNER_MANAGED) && decal->customTexture)
-            textureOverride = decal->customTexture;
-      }
-      // Unlocked in the reverse order of locking: both may hold the frame's scratch memory.
-      indices->unlock();
-      vertices->unlock();
 
       if (batch.matInst->isForwardLit() && !lightsGathered)
       {
@@ -814,8 +914,8 @@ void DecalManager::submitBatches(SceneRenderState* state)
 
       MeshRenderInst* inst = pass->allocInst<MeshRenderInst>();
       *inst = base;
-      inst->vertexBuffer = vertices.get();
-      inst->primitiveBuffer = indices.get();
+      inst->vertexBuffer = batch.vertices.get();
+      inst->primitiveBuffer = batch.indices.get();
       inst->materialInstance = state->resolveMaterial(batch.matInst);
       GFXPrimitive* primitive = new (pass->allocBytes(sizeof(GFXPrimitive))) GFXPrimitive;
       primitive->type = GFXTriangleList;
@@ -825,8 +925,10 @@ void DecalManager::submitBatches(SceneRenderState* state)
       primitive->startVertex = 0;
       primitive->numVertices = batch.vCount;
       inst->primitive = primitive;
-      if (textureOverride)
-         inst->miscTexture = textureOverride.get();
+      // Only a batch's first decal can carry a texture: a decal with one starts a batch.
+      const DecalInstance* first = mDecalQueryList[batch.startDecal];
+      if ((first->flags & DECAL_OWNER_MANAGED) && first->customTexture)
+         inst->miscTexture = first->customTexture.get();
       inst->sortKey = batch.dynamic ? 0xFFFFFFFFull : U64(batch.priority);
       inst->sortKey2 = 1;
       if (inst->materialInstance)

@@ -4,7 +4,9 @@
 // decal store (a Resource<DecalDataFile>), gives script decals ids, adds and removes decals for
 // scripts, projectiles, footprints and the basic lighting's projected shadows, loads and saves the
 // level's decal file, clips decals onto the static geometry and draws them in batches as "Decal"
-// mesh render instances. The engine module "DecalManager" makes it and installs it as instance.
+// mesh render instances; while a frame holds the same decals, unchanged, as the last, it draws
+// the last frame's batches from the buffers they were filled into. The engine module
+// "DecalManager" makes it and installs it as instance.
 
 #include "collision/clippedPolyList.h"
 #include "console/consoleTypes.h"
@@ -121,6 +123,26 @@ private:
       Material* material = nullptr;
       MatInstance* matInst = nullptr;
       bool dynamic = false;
+      /// The buffers last filled with the batch's decals.
+      GFXVertBufferRef vertices;
+      GFXPrimBufferRef indices;
+   };
+   /// A frame decal's place in the drawing order and what decides its batch: its order as numbers
+   /// (unsaved first, priority, a saved decal's material, then age), worked out once a decal so
+   /// that the sort compares numbers, and what else a batch asks of it.
+   struct SortEntry
+   {
+      U64 key;
+      U32 createTime;
+      DecalInstance* decal;
+      Material* material;
+      U8 flags;
+      bool customTexture;
+      bool operator==(const SortEntry& other) const
+      {
+         return key == other.key && createTime == other.createTime && decal == other.decal &&
+                material == other.material && flags == other.flags && customTexture == other.customTexture;
+      }
    };
 
    /// Frees the decal's geometry block and clears its counts; a decal without any is left alone.
@@ -132,7 +154,24 @@ private:
    void onZoningChanged(SceneZoneSpaceManager* zoneManager);
    /// Ages, fades and clips the frame's decals, dropping what is not drawn.
    void prepareFrameDecals(SceneRenderState* state);
-   void submitBatches(SceneRenderState* state);
+   /// The decal's entry as the decal stands now.
+   static SortEntry sortEntryFor(DecalInstance* decal);
+   /// Whether the frame's decals, before sorting, are those the batches were formed from, each
+   /// with the same order and batch as then, and each batch's material instance is the same.
+   bool frameMatchesBatches();
+   /// Sorts the frame's decals into their drawing order.
+   void sortFrameDecals();
+   /// Groups the sorted frame decals into batches.
+   void formBatches();
+   /// Copies the batch's decals into buffers from the pools; false when none could be had.
+   bool fillBatch(Batch& batch, GFXDevice* device);
+   /// Takes the buffers the batches were last filled into back for this frame; false (taking
+   /// none) when any of them is gone.
+   bool reclaimBatchBuffers();
+   /// Draws the batches, filling their buffers first when 'refill'.
+   void submitBatches(SceneRenderState* state, bool refill);
+   /// Forgets the batches, so that the next frame sorts and fills again.
+   void forgetBatches();
 
    class GeometryPool;
 
@@ -148,15 +187,17 @@ private:
    Vector<GFXPrimBufferRef> mPBPool;
    GeometryPool* mPools[3];
    Vector<Batch> mBatches;
-   /// The frame list's order as numbers (unsaved first, priority, a saved decal's material, then
-   /// age), worked out once a decal so that the sort compares numbers.
-   struct SortEntry
-   {
-      U64 key;
-      U32 createTime;
-      DecalInstance* decal;
-   };
+   /// The sorted decals of the batches.
    Vector<SortEntry> mSortEntries;
+   /// The frame list, before sorting, that the batches were formed from.
+   Vector<DecalInstance*> mBatchedDecals;
+   /// Counts changes to any decal's geometry and to the set of decals; the batches hold while it
+   /// stays at the count they were formed at.
+   U32 mGeometryChanges = 0;
+   U32 mBatchedGeometry = 0;
+   bool mBatchesFormed = false;
+   /// A decal's vertex colours were rewritten in this frame.
+   bool mRecoloured = false;
    bool mDirty = false;
 };
 

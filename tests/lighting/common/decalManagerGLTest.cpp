@@ -97,6 +97,13 @@ protected:
       Con::evaluateScriptFormatted("datablock DecalData(%s) { %s };", name, fields);
       return Sim::lookupObjectOf<DecalData>(name);
    }
+   /// A datablock of the size whose material is an opaque, emissive colour ("r g b").
+   DecalData* flatMark(const char* name, const char* colour, F32 size)
+   {
+      Con::evaluateScriptFormatted(
+          "new Material(%sColour) { diffuseColor[0] = \"%s 1\"; emissive[0] = true; };", name, colour);
+      return datablock(name, String::formatted("size = %g; material = %sColour;", size, name).chars());
+   }
    DecalInstance* lay(DecalData* data, const Point3F& at = Point3F(0, 0, 0), U8 flags = 0)
    {
       return manager->addDecalInstance(at, Point3F(0, 0, 1), Point3F(1, 0, 0), data, 1.0f, -1, flags);
@@ -350,6 +357,90 @@ TEST_P(DecalManagerGL, TheFrameOrderPutsUnsavedFirstThenPriorityThenSavedMateria
       EXPECT_EQ(order[1], laid[row.secondDrawnFirst ? 0 : 1]);
       for (DecalInstance* decal : laid)
          manager->removeDecalInstance(decal);
+   }
+}
+
+TEST_P(DecalManagerGL, AChangeBetweenFramesShowsInTheNextFrame)
+{
+   // Two opaque decals on one spot: the one drawn last is seen. Unsaved decals of one priority go
+   // by age, so blue (the younger) is on top until a change between frames reorders or recolours.
+   DecalData* redData = flatMark("AgainRedMark", "1 0 0", 10);
+   DecalData* blueData = flatMark("AgainBlueMark", "0 0 1", 10);
+   ASSERT_TRUE(redData && blueData);
+   const ColorI red(255, 0, 0), blue(0, 0, 255);
+   const struct
+   {
+      const char* name;
+      std::function<void(DecalInstance* red, DecalInstance* blue)> change;
+      ColorI seen;
+   } rows[] = {
+       {"nothing", [](DecalInstance*, DecalInstance*) {}, blue},
+       {"red made younger", [](DecalInstance* r, DecalInstance*) { r->createTime = 300; }, red},
+       {"red's own priority raised", [](DecalInstance* r, DecalInstance*) { r->renderPriority = 20; }, red},
+       {"red made saved", [](DecalInstance* r, DecalInstance*) { r->flags |= DECAL_SAVED; }, red},
+       {"blue's datablock priority lowered",
+        [](DecalInstance*, DecalInstance* b) { b->dataBlock->renderPriority = 1; }, red},
+       {"blue given red's datablock", [&](DecalInstance*, DecalInstance* b) { b->dataBlock = redData; }, red},
+       {"blue's datablock given red's material",
+        [](DecalInstance*, DecalInstance*)
+        { Con::evaluateScript("AgainBlueMark.material = \"AgainRedMarkColour\";"); },
+        red},
+   };
+   for (const auto& row : rows)
+   {
+      SCOPED_TRACE(row.name);
+      blueData->renderPriority = 10;
+      Con::evaluateScript("AgainBlueMark.material = \"AgainBlueMarkColour\";");
+      DecalInstance* r = lay(redData, Point3F(0, 0, 0), DECAL_PERMANENT);
+      DecalInstance* b = lay(blueData, Point3F(0, 0, 0), DECAL_PERMANENT);
+      ASSERT_TRUE(r && b);
+      r->createTime = 100;
+      b->createTime = 200;
+      // Two frames alike, the second drawing what the first batched, then the change.
+      for (int i = 0; i < 2; i++)
+      {
+         std::unique_ptr<GBitmap> shot = frame();
+         device()->finishRender();
+         EXPECT_TRUE(near(at(shot.get(), 1.0f, 1.0f), blue, 3))
+             << i << ": " << text(at(shot.get(), 1.0f, 1.0f));
+      }
+      row.change(r, b);
+      std::unique_ptr<GBitmap> shot = frame();
+      device()->finishRender();
+      EXPECT_TRUE(near(at(shot.get(), 1.0f, 1.0f), row.seen, 3)) << text(at(shot.get(), 1.0f, 1.0f));
+      manager->removeDecalInstance(r);
+      manager->removeDecalInstance(b);
+   }
+}
+
+TEST_P(DecalManagerGL, ViewsTakingTurnsEachDrawTheirOwnDecals)
+{
+   DecalData* redData = flatMark("TurnRedMark", "1 0 0", 4);
+   DecalData* blueData = flatMark("TurnBlueMark", "0 0 1", 4);
+   ASSERT_TRUE(redData && blueData);
+   // Far enough apart for spheres of their own, so that each view gathers only its decal.
+   ASSERT_NE(lay(redData, Point3F(0, 0, 0), DECAL_PERMANENT), nullptr);
+   ASSERT_NE(lay(blueData, Point3F(40, 0, 0), DECAL_PERMANENT), nullptr);
+   ASSERT_EQ(manager->data()->spheres().size(), 2u);
+   const struct
+   {
+      F32 x;
+      ColorI seen;
+   } views[] = {{0, ColorI(255, 0, 0)}, {0, ColorI(255, 0, 0)},  {40, ColorI(0, 0, 255)},
+                {0, ColorI(255, 0, 0)}, {40, ColorI(0, 0, 255)}, {40, ColorI(0, 0, 255)}};
+   U32 turn = 0;
+   for (const auto& view : views)
+   {
+      SCOPED_TRACE(turn++);
+      look(0.0f, -90.0f, Point3F(view.x, 0, 10));
+      pass->storeSceneMatrix(false, device()->worldMatrix());
+      pass->storeSceneMatrix(true, device()->projectionMatrix());
+      std::unique_ptr<GBitmap> shot = frame();
+      device()->finishRender();
+      EXPECT_TRUE(near(at(shot.get(), 0.5f, 0.5f), view.seen, 3)) << text(at(shot.get(), 0.5f, 0.5f));
+      ASSERT_EQ(manager->frameDecals().size(), 1u);
+      // One vertex and one index buffer, whether the frame filled them again or not.
+      EXPECT_EQ(manager->buffersInUse() + manager->buffersPooled(), 2u);
    }
 }
 
