@@ -198,6 +198,7 @@ void GameBase::assignControllingConnection(GameConnection* connection)
          setControl(true);
    }
    mControllingConnection = connection;
+   markMayBeControlled(connection != nullptr);
 }
 
 void GameBase::eyeCameraTransform(F32* position, MatrixF* out)

@@ -373,7 +373,8 @@ namespace
       moveList->consumeMoves(stepped);
 }
 
-/// The server's step of a game object or of one that does not tick.
+/// The server's step of a game object that names a controlling connection, or of one that does
+/// not tick.
 [[gnu::noinline]] void stepServerObjectChecked(ProcessObject* object)
 {
    if (object->isGameObject())
@@ -387,7 +388,7 @@ namespace
 }
 
 /// The server's step of one object: a controlled object steps with its moves, others with none.
-/// Objects that are no game objects need only their ticking flag.
+/// Objects that name no controlling connection need only their ticking flag.
 inline void stepServerObject(ProcessObject* object)
 {
    if (object->ticksWithoutMoves()) [[likely]]
@@ -496,8 +497,8 @@ namespace
    moveList->consumeMoves(1);
 }
 
-/// The client's step of a game object or of one that does not tick. Only game objects have a
-/// controlling connection.
+/// The client's step of a game object that names a controlling connection (only game objects
+/// have one), or of one that does not tick.
 [[gnu::noinline]] void stepClientObjectChecked(ProcessObject* object)
 {
    if (object->isGameObject())

@@ -71,9 +71,9 @@ public:
    ProcessRing* ring() const { return mRing; }
 
    bool isTicking() const { return (mStepFlags & TickingFlag) != 0; }
-   bool isGameObject() const { return (mStepFlags & GameObjectFlag) != 0; }
-   /// Ticking and no game object: a list steps it with no move and asks nothing else of it. One
-   /// compare, as a list's walk makes it for every object.
+   bool isGameObject() const { return mGameObject; }
+   /// Ticking and no connection may control it: a list steps it with no move and asks nothing
+   /// else of it. One compare, as a list's walk makes it for every object.
    bool ticksWithoutMoves() const { return mStepFlags == TickingFlag; }
    U32 orderGUID() const { return mOrderGUID; }
    void setOrderGUID(U32 guid) { mOrderGUID = guid; }
@@ -91,14 +91,21 @@ public:
 protected:
    void setTickingFlag(bool on) { mStepFlags = on ? mStepFlags | TickingFlag : mStepFlags & ~TickingFlag; }
    /// Set by GameBase: only then does a list reach the game object behind it.
-   void markGameObject() { mStepFlags |= GameObjectFlag; }
+   void markGameObject() { mGameObject = true; }
+   /// Set by GameBase while a connection is named as its controller: only then may a list's step
+   /// of it need a move, so only then does the list ask the connection.
+   void markMayBeControlled(bool on)
+   {
+      mStepFlags = on ? mStepFlags | MayBeControlledFlag : mStepFlags & ~MayBeControlledFlag;
+   }
    SimObject* mSimObject = nullptr;
 
 private:
    static const U8 TickingFlag = 1;
-   static const U8 GameObjectFlag = 2;
-   /// The ticking and game-object flags, side by side so that a walk tests both at once.
+   static const U8 MayBeControlledFlag = 2;
+   /// The ticking and may-be-controlled flags, side by side so that a walk tests both at once.
    U8 mStepFlags = 0;
+   bool mGameObject = false;
    ProcessObject* mProcessNext = this;
    ProcessObject* mProcessPrevious = this;
    ProcessRing* mRing = nullptr;

@@ -70,9 +70,9 @@ F32 squaredDistanceToBox(const Box3F& box, const Point3F& p)
    }
    return sum;
 }
-
-SceneContainer gSceneContainer;
 } // namespace
+
+SceneContainer SceneContainer::smGlobal;
 
 /// The state of one ray cast.
 struct SceneContainer::RayState
@@ -86,11 +86,6 @@ struct SceneContainer::RayState
    F32 bestT;
    SceneObject* bestObject;
 };
-
-SceneContainer& SceneContainer::global()
-{
-   return gSceneContainer;
-}
 
 SceneContainer::SceneContainer()
 {

@@ -1,9 +1,9 @@
 #pragma once
 
 // SceneContainer: the spatial database of the scene. Every scene object in the scene is listed
-// here (in one array, newest last while no object has left) and binned in a grid of 16 × 16 bins of 64 × 64 units that repeats every
-// 1024 units in x and y (z is ignored), so objects far apart may share bins and every query
-// confirms with its own test. Objects too large for the grid, or with global bounds, sit in one
+// here (in one array, newest last while no object has left) and binned in a grid of 16 × 16 bins of 64 × 64
+// units that repeats every 1024 units in x and y (z is ignored), so objects far apart may share bins and
+// every query confirms with its own test. Objects too large for the grid, or with global bounds, sit in one
 // overflow bin. Walks visit rows, then columns, then the references of a bin newest first, then
 // the overflow bin; a search stamp makes each walk visit an object once, which makes walks
 // non-reentrant: a callback must not start another walk or ray cast.
@@ -73,7 +73,7 @@ public:
    SceneContainer& operator=(const SceneContainer&) = delete;
 
    /// The one container of the process.
-   static SceneContainer& global();
+   static SceneContainer& global() { return smGlobal; }
 
    // --- membership ----------------------------------------------------------------------------------
    bool addObject(SceneObject* object);
@@ -109,7 +109,8 @@ public:
    /// The box search, listing only the found objects 'keep' answers true for, in the same order.
    /// A box over the whole grid reads each object once, deciding as it finds. 'keep' runs with no
    /// walk open (it may search) and must not take objects out of the container.
-   template<class Keep> void findObjectList(const Box3F& box, U32 mask, Vector<SceneObject*>* out, Keep&& keep);
+   template<class Keep>
+   void findObjectList(const Box3F& box, U32 mask, Vector<SceneObject*>* out, Keep&& keep);
    /// Every object whose type qualifies, without a bounds test, newest first.
    void findObjects(U32 mask, Vector<SceneObject*>* out);
    /// The objects of the terrain type, in the order they joined.
@@ -155,6 +156,7 @@ public:
    bool isInBin(const SceneObject* object, S32 x, S32 y) const;
 
 private:
+   static SceneContainer smGlobal;
    struct RayState;
 
    SceneBinRef* allocateRef();

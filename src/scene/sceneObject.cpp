@@ -226,6 +226,11 @@ void SceneObject::refreshRenderWorldToObj() const
 __attribute__((flatten)) void SceneObject::setTransform(const MatrixF& matrix)
 {
    mObjToWorld = matrix;
+   transformWritten();
+}
+
+__attribute__((flatten)) void SceneObject::transformWritten()
+{
    mWorldToObjStale = true;
    updateWorldBounds();
    if (mSceneManager)
@@ -261,8 +266,14 @@ void SceneObject::applyRenderTransform(const MatrixF& matrix)
    mRenderWorldToObjStale = true;
    if (mRenderFollowsTransform && &matrix == &mObjToWorld)
    {
+#if defined(__SSE__)
+      // In the widths updateWorldBounds has just stored them in.
+      BoxTransform::copyBox(mWorldBox, mRenderWorldBox);
+      BoxTransform::copySphere(mWorldSphere, mRenderWorldSphere);
+#else
       mRenderWorldBox = mWorldBox;
       mRenderWorldSphere = mWorldSphere;
+#endif
       return;
    }
    mRenderWorldBox = scaledBox(mObjBox, mObjScale);
@@ -287,15 +298,15 @@ void SceneObject::updateWorldBounds()
    __m128 lo = _mm_mul_ps(_mm_loadu_ps(&mObjBox.minExtents.x), scale);
    __m128 hi = _mm_mul_ps(_mm_loadu_ps(&mObjBox.maxExtents.x), scale);
    BoxTransform::transformLanes(mObjToWorld, lo, hi);
-   BoxTransform::storeLanes(lo, mWorldBox.minExtents);
-   BoxTransform::storeLanes(hi, mWorldBox.maxExtents);
-   BoxTransform::storeLanes(_mm_mul_ps(_mm_add_ps(lo, hi), _mm_set1_ps(0.5f)), mWorldSphere.center);
+   const __m128 center = _mm_mul_ps(_mm_add_ps(lo, hi), _mm_set1_ps(0.5f));
+   BoxTransform::storeBox(lo, hi, mWorldBox);
+   BoxTransform::storeSphere(center, BoxTransform::distanceLane(center, hi), mWorldSphere);
 #else
    mWorldBox = scaledBox(mObjBox, mObjScale);
    mObjToWorld.mul(mWorldBox);
    mWorldSphere.center = mWorldBox.getCenter();
-#endif
    mWorldSphere.radius = (mWorldBox.maxExtents - mWorldSphere.center).len();
+#endif
    for (SceneObjectLink* link = mTrackerLinks; link;)
    {
       SceneObjectLink* next = link->nextLink();

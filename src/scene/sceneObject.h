@@ -339,6 +339,11 @@ protected:
    /// Compute the inverses that changed since they were last asked for.
    void refreshWorldToObj() const;
    void refreshRenderWorldToObj() const;
+   /// For a class that builds its new transform where it lives, not overriding setTransform:
+   /// every element is written there, then transformWritten() does what setTransform does after
+   /// taking the matrix.
+   MatrixF& transformInPlace() { return mObjToWorld; }
+   void transformWritten();
 
    // Script-face accessors (sceneObjectConsole.cpp).
    static bool setFieldPosition(void* object, void* address, const char* index, const char* value);

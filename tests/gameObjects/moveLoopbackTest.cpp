@@ -28,11 +28,14 @@ public:
    {
       if (move)
          position += move->x * 0.032f;
+      else
+         movelessSteps++;
    }
    void writeControlState(GameConnection*, BitStream* stream) override { stream->writeF32(position); }
    void readControlState(GameConnection*, BitStream* stream) override { stream->readF32(position); }
 
    F32 position = 0.0f;
+   U32 movelessSteps = 0;
 };
 
 IMPLEMENT_CO_NETOBJECT_V1(MoveTestObject);
@@ -78,6 +81,14 @@ protected:
       maxQueued = std::max(maxQueued, server->moveList()->queueCount());
    }
    MoveTestObject* ghost() { return dynamic_cast<MoveTestObject*>(client->getControlObject()); }
+   /// Steady input to the right for 'ticks' passes, then still input until every move arrived.
+   void driveRight(U32 ticks)
+   {
+      MoveManager::rightAction = 1.0f;
+      for (U32 tick = 0; tick < ticks; tick++)
+         pass();
+      drive(0);
+   }
    /// Scripted input for 'ticks' passes, then still input long enough for every move to arrive.
    void drive(U32 ticks)
    {
@@ -161,4 +172,39 @@ TEST_F(MoveLoopbackTest, WithheldAcknowledgementsStopTheClientsClock)
    EXPECT_TRUE(ClientProcessList::get()->advanceMs(ProcessList::TickMs));
    drive(0);
    EXPECT_EQ(bitsOf(ghost()->position), bitsOf(object->position));
+}
+
+TEST_F(MoveLoopbackTest, OnlyTheCurrentControlObjectStepsWithMoves)
+{
+   // The connection's other object ticks with no move; when control passes to it, the first one
+   // steps with none at once, on both ends, and takes moves again when control comes back.
+   MoveTestObject* other = new MoveTestObject();
+   ASSERT_TRUE(other->registerWithSim());
+   Sim::rootGroup()->addObject(other);
+   const U32 otherMoveless = other->movelessSteps;
+   driveRight(20);
+   EXPECT_GT(other->movelessSteps, otherMoveless);
+   EXPECT_EQ(other->position, 0.0f);
+
+   struct Turn
+   {
+      MoveTestObject* controlled;
+      MoveTestObject* idle;
+   };
+   const Turn turns[] = {{other, object}, {object, other}};
+   for (const Turn& turn : turns)
+   {
+      server->setControlObject(turn.controlled);
+      drive(0);
+      ASSERT_NE(ghost(), nullptr);
+      const F32 controlledBefore = turn.controlled->position;
+      const F32 idleBefore = turn.idle->position;
+      const U32 idleMoveless = turn.idle->movelessSteps;
+      driveRight(30);
+      EXPECT_GT(turn.controlled->position, controlledBefore);
+      EXPECT_EQ(bitsOf(turn.idle->position), bitsOf(idleBefore));
+      EXPECT_GT(turn.idle->movelessSteps, idleMoveless);
+      EXPECT_EQ(bitsOf(ghost()->position), bitsOf(turn.controlled->position));
+      EXPECT_FALSE(server->moveList()->mismatch());
+   }
 }

@@ -133,7 +133,8 @@ TEST(SceneObjectBoxTest, WorldBoundsAreTheScaledBoxUnderTheTransformToTheBit)
       Point3F position, scale;
       Box3F box;
    } cases[] = {
-       {EulerAnglesF(0, 0, 0), Point3F(0, 0, 0), Point3F(1, 1, 1), Box3F(Point3F(-1, -1, -1), Point3F(1, 1, 1))},
+       {EulerAnglesF(0, 0, 0), Point3F(0, 0, 0), Point3F(1, 1, 1),
+        Box3F(Point3F(-1, -1, -1), Point3F(1, 1, 1))},
        {EulerAnglesF(0.3f, 0.0f, 1.2f), Point3F(4, -5, 6), Point3F(1, 1, 1),
         Box3F(Point3F(-0.5f, -2, 0), Point3F(1.5f, 0.25f, 3))},
        {EulerAnglesF(-2.1f, 0.7f, 0.4f), Point3F(1e4f, 3.3f, -7), Point3F(2, 0.5f, 3),
@@ -154,6 +155,7 @@ TEST(SceneObjectBoxTest, WorldBoundsAreTheScaledBoxUnderTheTransformToTheBit)
       EXPECT_TRUE(sameBits(object.getWorldSphere().center, centre)) << c.position.x;
       EXPECT_EQ(object.getWorldSphere().radius, (expected.maxExtents - centre).len()) << c.position.x;
       EXPECT_TRUE(sameBits(object.getRenderWorldBox(), expected)) << c.position.x;
+      EXPECT_TRUE(sameBits(object.getRenderWorldSphere(), object.getWorldSphere())) << c.position.x;
 
       const MatrixF drawn(EulerAnglesF(0.2f, -0.9f, 1.7f), c.position + Point3F(1, 1, 1));
       object.applyRenderTransform(drawn);

@@ -13,6 +13,7 @@
 #include "gameObjects/gameConnection.h"
 #include "gfx/gfxDevice.h"
 #include "lighting/lightManager.h"
+#include "math/mBoxTransform.h"
 #include "math/mMathFn.h"
 #include "math/mRandom.h"
 #include "math/mathUtils.h"
@@ -26,8 +27,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#if defined(__SSE__)
-#include <xmmintrin.h>
+#include <type_traits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
 #endif
 
 using EffectText::nameOf;
@@ -42,39 +44,40 @@ F32 guardedLength(const Point3F& v)
    return v.len();
 }
 
-/// pose * MatrixF(EulerAnglesF(turn)) into out. With no turn about y (a piece's spin never has
-/// one) the rotation's rows are made in registers and multiplied as matrixMultiply does, in its
-/// order, so the result is the same to the bit without building the rotation and calling twice.
-void spunPose(const MatrixF& pose, const Point3F& turn, MatrixF& out)
+#if defined(__SSE2__)
+/// Whether 'angles' (x, y, z, 0) turn as a piece's spin does: x and z not 0 (a non-number counts
+/// as not 0), y exactly 0.
+bool isSpinTurn(__m128 angles)
 {
-#if defined(__SSE__)
-   // One compare of the three angles: x and z not 0 (a non-number counts as not 0), y exactly 0.
-   const __m128 angles = _mm_setr_ps(turn.x, turn.y, turn.z, 0.0f);
-   if ((_mm_movemask_ps(_mm_cmpneq_ps(angles, _mm_setzero_ps())) & 7) == 5)
-   {
-      const F32 sx = std::sin(turn.x), cx = std::cos(turn.x);
-      const F32 sz = std::sin(turn.z), cz = std::cos(turn.z);
-      const F32 sy = turn.y;
-      // matrixFromEuler's general rows with sin y = the zero and cos y = 1.
-      const __m128 r0 = _mm_setr_ps(cz - sx * sy * sz, sz + sx * sy * cz, -cx * sy, 0.0f);
-      const __m128 r1 = _mm_setr_ps(-cx * sz, cx * cz, sx, 0.0f);
-      const __m128 r2 = _mm_setr_ps(sy * cz + sx * sz, sy * sz - sx * cz, cx, 0.0f);
-      const __m128 r3 = _mm_setr_ps(0.0f, 0.0f, 0.0f, 1.0f);
-      const F32* x = pose.m;
-      for (U32 r = 0; r < 4; r++)
-      {
-         const __m128 row = _mm_loadu_ps(x + r * 4);
-         __m128 sum = _mm_mul_ps(_mm_shuffle_ps(row, row, _MM_SHUFFLE(0, 0, 0, 0)), r0);
-         sum = _mm_add_ps(sum, _mm_mul_ps(_mm_shuffle_ps(row, row, _MM_SHUFFLE(1, 1, 1, 1)), r1));
-         sum = _mm_add_ps(sum, _mm_mul_ps(_mm_shuffle_ps(row, row, _MM_SHUFFLE(2, 2, 2, 2)), r2));
-         sum = _mm_add_ps(sum, _mm_mul_ps(_mm_shuffle_ps(row, row, _MM_SHUFFLE(3, 3, 3, 3)), r3));
-         _mm_storeu_ps(out.m + r * 4, sum);
-      }
-      return;
-   }
-#endif
-   out.mul(pose, MatrixF(EulerAnglesF(turn.x, turn.y, turn.z)));
+   return (_mm_movemask_ps(_mm_cmpneq_ps(angles, _mm_setzero_ps())) & 7) == 5;
 }
+
+/// The first three rows of MatrixF(EulerAnglesF(turn)) for a spin turn, lane 3 0: matrixFromEuler's
+/// general rows with sin y = the zero and cos y = 1.
+void spinRows(const Point3F& turn, F32* rows)
+{
+   const F32 sx = std::sin(turn.x), cx = std::cos(turn.x);
+   const F32 sz = std::sin(turn.z), cz = std::cos(turn.z);
+   const F32 sy = turn.y;
+   _mm_store_ps(rows, _mm_setr_ps(cz - sx * sy * sz, sz + sx * sy * cz, -cx * sy, 0.0f));
+   _mm_store_ps(rows + 4, _mm_setr_ps(-cx * sz, cx * cz, sx, 0.0f));
+   _mm_store_ps(rows + 8, _mm_setr_ps(sy * cz + sx * sz, sy * sz - sx * cz, cx, 0.0f));
+}
+
+/// A row of the pose times the rotation, summed as matrixMultiply sums.
+__m128 spunRow(__m128 row, __m128 r0, __m128 r1, __m128 r2, __m128 r3)
+{
+   __m128 sum = _mm_mul_ps(_mm_shuffle_ps(row, row, _MM_SHUFFLE(0, 0, 0, 0)), r0);
+   sum = _mm_add_ps(sum, _mm_mul_ps(_mm_shuffle_ps(row, row, _MM_SHUFFLE(1, 1, 1, 1)), r1));
+   sum = _mm_add_ps(sum, _mm_mul_ps(_mm_shuffle_ps(row, row, _MM_SHUFFLE(2, 2, 2, 2)), r2));
+   return _mm_add_ps(sum, _mm_mul_ps(_mm_shuffle_ps(row, row, _MM_SHUFFLE(3, 3, 3, 3)), r3));
+}
+
+bool sameBits(__m128 a, __m128 b)
+{
+   return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_castps_si128(a), _mm_castps_si128(b))) == 0xFFFF;
+}
+#endif
 } // namespace
 
 BrokenShape::~BrokenShape()
@@ -267,10 +270,8 @@ void Debris::computeNewState(const Point3F& position, Point3F& velocity, F32 sec
    proposed = position + velocity * seconds;
 }
 
-bool Debris::bounce(const Point3F& from, const Point3F& to, F32 seconds, MatrixF& pose)
+bool Debris::bounce(const Point3F& from, const Point3F& to, F32 seconds, Point3F& placed)
 {
-   // Looked up before the ray's numbers are live, so they need not be saved around the call.
-   SceneContainer& container = SceneContainer::global();
    const U32 mask = bounceMask();
    const Point3F d = to - from;
    const F32 length = guardedLength(d);
@@ -280,7 +281,7 @@ bool Debris::bounce(const Point3F& from, const Point3F& to, F32 seconds, MatrixF
    const Point3F u = length > 1e-4f ? d * (1.0f / length) : d;
    const Point3F end = to + u * mRadius;
    RayHitInfo hit;
-   if (!container.traceRay(from, end, mask, &hit))
+   if (!SceneContainer::global().traceRay(from, end, mask, &hit))
       return false;
    const Point3F& n = hit.normal;
    mVelocity -= n * (2.0f * mDot(mVelocity, n));
@@ -288,9 +289,56 @@ bool Debris::bounce(const Point3F& from, const Point3F& to, F32 seconds, MatrixF
    mVelocity *= mElasticity;
    // The centre stops one radius short of the hit point, then leaves along the new velocity.
    const F32 reach = std::max(0.0f, hit.t * (end - from).len() - mRadius);
-   pose.setPosition(from + u * reach + mVelocity * seconds);
+   placed = from + u * reach + mVelocity * seconds;
    mSpin *= mElasticity;
    return true;
+}
+
+// The spin's rotation is kept from frame to frame while its angles stay the same to the bit, so
+// frames of one length reuse its sines and cosines. The product is made in registers and written
+// over the transform, its rows in the order and form matrixMultiply gives them, so the result is
+// the same to the bit as multiplying by MatrixF(EulerAnglesF(turn)) and placing the result.
+void Debris::placeSpun(const Point3F& turn, const Point3F& position)
+{
+   static_assert(std::is_same_v<decltype(&Debris::setTransform), void (SceneObject::*)(const MatrixF&)> &&
+                     std::is_same_v<decltype(&Debris::transformRef), const MatrixF& (SceneObject::*)() const>,
+                 "the transform is written in place only for a class that keeps SceneObject's");
+#if defined(__SSE2__)
+   const __m128 angles = _mm_setr_ps(turn.x, turn.y, turn.z, 0.0f);
+   const bool known = sameBits(angles, _mm_load_ps(mSpinTurn));
+   if (known || (isSpinTurn(angles) && std::isfinite(turn.x) && std::isfinite(turn.z)))
+   {
+      if (!known)
+      {
+         spinRows(turn, mSpinRows);
+         _mm_store_ps(mSpinTurn, angles);
+      }
+      const __m128 r0 = _mm_load_ps(mSpinRows);
+      const __m128 r1 = _mm_load_ps(mSpinRows + 4);
+      const __m128 r2 = _mm_load_ps(mSpinRows + 8);
+      const __m128 r3 = _mm_setr_ps(0.0f, 0.0f, 0.0f, 1.0f);
+      F32* m = transformInPlace().m;
+      const __m128 x0 = _mm_loadu_ps(m);
+      const __m128 x1 = _mm_loadu_ps(m + 4);
+      const __m128 x2 = _mm_loadu_ps(m + 8);
+      const __m128 x3 = _mm_loadu_ps(m + 12);
+      const __m128 p = _mm_setr_ps(position.x, position.y, position.z, 0.0f);
+      _mm_storeu_ps(m, BoxTransform::withLaneThree<0>(spunRow(x0, r0, r1, r2, r3), p));
+      _mm_storeu_ps(m + 4, BoxTransform::withLaneThree<1>(spunRow(x1, r0, r1, r2, r3), p));
+      _mm_storeu_ps(m + 8, BoxTransform::withLaneThree<2>(spunRow(x2, r0, r1, r2, r3), p));
+      // A bottom row of (0, 0, 0, 1) comes out as it went in: the rotation's entries are finite,
+      // so each of its products is a zero and each sum a zero until the final 1 (rounding to
+      // nearest, as the processor does unless told otherwise).
+      if (!sameBits(x3, r3))
+         _mm_storeu_ps(m + 12, spunRow(x3, r0, r1, r2, r3));
+      transformWritten();
+      return;
+   }
+#endif
+   MatrixF spun;
+   spun.mul(transformRef(), MatrixF(EulerAnglesF(turn.x, turn.y, turn.z)));
+   spun.setPosition(position);
+   setTransform(spun);
 }
 
 void Debris::explode()
@@ -322,23 +370,14 @@ __attribute__((flatten)) void Debris::advanceFrame(F32 seconds)
    mLastPosition = transformPosition();
    if (!mStatic)
    {
+      // The turn is that of the spin before a bounce slows it; the pose is set once, turned and
+      // placed where the frame's move or bounce leaves it.
       const Point3F turn = mSpin * (seconds * 3.1415927f / 180.0f);
-      // Every element is written by the spin, so the matrix is not set to the identity first.
-      union Pose
-      {
-         Pose() {}
-         MatrixF matrix;
-      } pose;
-      MatrixF& spun = pose.matrix;
-      spunPose(transformRef(), turn, spun);
-
-      // The spun pose is placed once, where the frame's move or bounce leaves it.
       Point3F proposed;
       computeNewState(mLastPosition, mVelocity, seconds, proposed);
-      const bool bounced = bounce(mLastPosition, proposed, seconds, spun);
-      if (!bounced)
-         spun.setPosition(proposed);
-      setTransform(spun);
+      Point3F placed;
+      const bool bounced = bounce(mLastPosition, proposed, seconds, placed);
+      placeSpun(turn, bounced ? placed : proposed);
       if (bounced) [[unlikely]]
          afterBounce();
    }

@@ -164,9 +164,9 @@ public:
 
    /// Gravity and the speed cap over 'seconds': the new velocity and the proposed position.
    void computeNewState(const Point3F& position, Point3F& velocity, F32 seconds, Point3F& proposed) const;
-   /// The ray from 'from' to one radius beyond 'to'; on a hit the velocity is reflected, the piece
-   /// moves to the hit and on (the position of 'pose'), and true is answered.
-   bool bounce(const Point3F& from, const Point3F& to, F32 seconds, MatrixF& pose);
+   /// The ray from 'from' to one radius beyond 'to'; on a hit the velocity is reflected, 'placed'
+   /// becomes the position at the hit and on, and true is answered.
+   bool bounce(const Point3F& from, const Point3F& to, F32 seconds, Point3F& placed);
 
    // --- what tests read --------------------------------------------------------------------------
    DebrisData* debrisData() const { return mDebrisData; }
@@ -191,6 +191,8 @@ private:
    void afterBounce();
    /// The emitters' trail from the last position to the current one.
    void emitTrail(F32 seconds);
+   /// The transform turned by the Euler angles 'turn' and placed at 'position', in one setting.
+   void placeSpun(const Point3F& turn, const Point3F& position);
 
    S32 mBouncesLeft = 0;
    F32 mSize = 2.0f;
@@ -207,6 +209,11 @@ private:
    F32 mElasticity = 0.0f;
    F32 mFriction = 0.0f;
    SimObjectPtr<ParticleEmitter> mEmitters[DebrisData::EmitterCount];
+   /// The last spin turn (x, y, z, 0) and its rotation's first three rows, kept while frames of
+   /// one length turn the piece by the same angles. Until a turn is kept lane 3 holds 1, which
+   /// matches no turn.
+   alignas(16) F32 mSpinTurn[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+   alignas(16) F32 mSpinRows[12] = {};
 };
 
 DefineConsoleType(TypeExplosion, Explosion*);

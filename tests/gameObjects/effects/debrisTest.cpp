@@ -321,6 +321,44 @@ TEST_F(DebrisTest, EachFrameTurnsThePoseByThatFramesSpinToTheBit)
    EXPECT_EQ(made->bouncesLeft(), 8);
 }
 
+TEST_F(DebrisTest, EachFrameSetsTheWholeTransformToTheTurnedAndPlacedProductToTheBit)
+{
+   // Every element, the bottom row too (also one that is not 0 0 0 1), is the product's placed at
+   // the frame's new position, through frames that repeat their angles and frames that change
+   // them; the render transform and bounds follow the transform.
+   connect();
+   eval("datablock DebrisData(Drifter) { gravModifier = 0; lifetime = 100; minSpinSpeed = 200; "
+        "maxSpinSpeed = 300; };");
+   const F32 bottoms[][4] = {{0, 0, 0, 1}, {0.25f, 0, -0.5f, 1}, {0, 0, 0, 2}};
+   const F32 frames[] = {0.016f, 0.016f, 0.016f, 0.017f, 0.017f, 0.016f, 0.033f, 0.016f};
+   auto sameBits = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof(a)) == 0; };
+   for (const F32* bottom : bottoms)
+   {
+      Debris* made = piece("Drifter", Point3F(0, 0, 10), Point3F(1, 2, 3));
+      ASSERT_NE(made, nullptr);
+      MatrixF expected = made->transformRef();
+      std::memcpy(&expected.m[12], bottom, 4 * sizeof(F32));
+      made->setTransform(expected);
+      for (F32 seconds : frames)
+      {
+         const Point3F turn = made->spin() * (seconds * 3.1415927f / 180.0f);
+         Point3F velocity = made->getVelocity();
+         Point3F proposed;
+         made->computeNewState(made->transformPosition(), velocity, seconds, proposed);
+         expected.mul(MatrixF(expected), MatrixF(EulerAnglesF(turn.x, turn.y, turn.z)));
+         expected.setPosition(proposed);
+         made->advanceFrame(seconds);
+         for (U32 i = 0; i < 16; i++)
+            EXPECT_TRUE(sameBits(made->transformRef().m[i], expected.m[i]))
+                << bottom[0] << " " << seconds << " " << i;
+         EXPECT_TRUE(sameBits(made->getRenderTransform(), made->transformRef()));
+         EXPECT_TRUE(sameBits(made->getRenderWorldBox(), made->getWorldBox()));
+         EXPECT_TRUE(sameBits(made->getRenderWorldSphere(), made->getWorldSphere()));
+      }
+      made->deleteObject();
+   }
+}
+
 TEST_F(DebrisTest, WaterIsMetOnlyWhenTheDatablockDoesNotIgnoreIt)
 {
    connect();
