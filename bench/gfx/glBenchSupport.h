@@ -68,8 +68,7 @@ inline GFXGLDevice* openDevice(const char* name, S32 width, S32 height, Platform
 /// Runs one of the game's core scripts (game/core/scripts/).
 inline void runCoreScript(const char* name)
 {
-   Con::evaluateScript(
-       ConsoleTest::readFile(VL2Test::sourcePath("/game/core/scripts/") + name).c_str());
+   Con::evaluateScript(ConsoleTest::readFile(VL2Test::sourcePath("/game/core/scripts/") + name).c_str());
 }
 
 /// The game's render pass as the game sets it up: the scene, the material features, the named core
@@ -84,17 +83,58 @@ inline RenderPassManager* initGamePass(std::initializer_list<const char*> script
    return Sim::lookupObjectOf<RenderPassManager>("DiffuseRenderPassManager");
 }
 
-/// The pixels of the window's back buffer with any red: what a frame drew on black.
-inline U32 litPixels(GFXDevice* device, PlatformWindow* window)
+/// The window's back buffer read back (RGB), null when it cannot be read.
+inline std::unique_ptr<GBitmap> backBuffer(GFXDevice* device, PlatformWindow* window)
 {
    device->bindRenderTarget(window->gfxTarget());
    device->flushRenderTarget();
-   std::unique_ptr<GBitmap> shot(gScreenShot->captureBackBuffer());
+   return std::unique_ptr<GBitmap>(gScreenShot->captureBackBuffer());
+}
+
+/// The pixels of a frame with any red: what it drew on black.
+inline U32 litPixels(const GBitmap* frame)
+{
    U32 count = 0;
-   for (U32 y = 0; shot && y < shot->getHeight(); y++)
-      for (U32 x = 0; x < shot->getWidth(); x++)
-         count += shot->getAddress(x, y)[0] > 0 ? 1 : 0;
+   for (U32 y = 0; frame && y < frame->getHeight(); y++)
+      for (U32 x = 0; x < frame->getWidth(); x++)
+         count += frame->getAddress(x, y)[0] > 0 ? 1 : 0;
    return count;
+}
+
+inline U32 litPixels(GFXDevice* device, PlatformWindow* window)
+{
+   return litPixels(backBuffer(device, window).get());
+}
+
+/// How two frames of one size differ: the pixels with a channel further apart than the tolerance,
+/// and the largest difference of any channel.
+struct FrameDifference
+{
+   U32 pixels = 0;
+   U32 largest = 0;
+};
+
+inline FrameDifference compareFrames(const GBitmap& a, const GBitmap& b, U32 tolerance)
+{
+   FrameDifference difference;
+   if (a.getWidth() != b.getWidth() || a.getHeight() != b.getHeight())
+   {
+      difference.pixels = a.getWidth() * a.getHeight();
+      difference.largest = 255;
+      return difference;
+   }
+   for (U32 y = 0; y < a.getHeight(); y++)
+      for (U32 x = 0; x < a.getWidth(); x++)
+      {
+         const U8* p = a.getAddress(x, y);
+         const U8* q = b.getAddress(x, y);
+         U32 far = 0;
+         for (U32 c = 0; c < 3; c++)
+            far = std::max(far, U32(std::abs(int(p[c]) - int(q[c]))));
+         difference.largest = std::max(difference.largest, far);
+         difference.pixels += far > tolerance ? 1 : 0;
+      }
+   return difference;
 }
 
 /// A static quad facing -y at depth y, from (x0, z0) to (x1, z1), as a four-vertex strip with its

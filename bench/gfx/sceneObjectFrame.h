@@ -14,7 +14,8 @@ namespace GLBench
 /// One engine frame of the object: framed as the canvas frames it (the end of the frame gives the
 /// frame's buffers back to their pools), the object's render instances submitted to a diffuse state
 /// without zone culling and the pass run; glFinish ends it. Its seconds.
-inline double objectFrame(GFXDevice* device, GFXWindowTarget* target, RenderPassManager* pass, SceneObject* object)
+inline double objectFrame(GFXDevice* device, GFXWindowTarget* target, RenderPassManager* pass,
+                          SceneObject* object)
 {
    const Clock::time_point start = Clock::now();
    device->startRender();
@@ -80,7 +81,7 @@ struct PlainQuads
       gGL.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, saved.drawFramebuffer);
       gGL.glViewport(0, 0, size, size);
       gGL.glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-      gGL.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      gGL.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
       gGL.glEnable(GL_DEPTH_TEST);
       gGL.glDisable(GL_CULL_FACE);
       gGL.glBindVertexArray(vao);
