@@ -42,9 +42,12 @@ void main()
       up = normalize(cross(normalize(toCamera), right));
 
    vec3 position = base + right * vNormal.x + up * vNormal.z;
+   // While swaying, the top corners circle about their place; a billboard without sway (factor 0)
+   // stands still rather than leaning by the front magnitude.
    float sway = GlobalSwayPhase * vTexCoord1.x;
-   position.x += sin(sway) * SwayMagnitudeSide * vTexCoord1.y;
-   position.y += cos(sway) * SwayMagnitudeFront * vTexCoord1.y;
+   float swaying = vTexCoord1.x != 0.0 ? vTexCoord1.y : 0.0;
+   position.x += sin(sway) * SwayMagnitudeSide * swaying;
+   position.y += cos(sway) * SwayMagnitudeFront * swaying;
 
    gl_Position = projection * world * vec4(position, 1.0);
    texCoord = vTexCoord0;
