@@ -218,16 +218,7 @@ struct PlainParticles
    double frame()
    {
       GLBench::SavedBindings saved;
-      // The device keeps its own record of these; they are put back as found.
-      GLint blend = 0, depthTest = 0, cull = 0, blendSource = 0, blendDestination = 0, depthMask = 1,
-            activeTexture = 0;
-      gGL.glGetIntegerv(GL_BLEND, &blend);
-      gGL.glGetIntegerv(GL_DEPTH_TEST, &depthTest);
-      gGL.glGetIntegerv(GL_CULL_FACE, &cull);
-      gGL.glGetIntegerv(GL_BLEND_SRC_RGB, &blendSource);
-      gGL.glGetIntegerv(GL_BLEND_DST_RGB, &blendDestination);
-      gGL.glGetIntegerv(GL_DEPTH_WRITEMASK, &depthMask);
-      gGL.glGetIntegerv(GL_ACTIVE_TEXTURE, &activeTexture);
+      GLBench::SavedDrawState state;
 
       const GLBench::Clock::time_point start = GLBench::Clock::now();
       gGL.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, saved.drawFramebuffer);
@@ -256,15 +247,7 @@ struct PlainParticles
          for (size_t i = 0; i < firsts.size(); i++)
             gGL.glDrawArrays(GL_TRIANGLE_STRIP, firsts[i], counts[i]);
       gGL.glFinish();
-      const double seconds = GLBench::secondsSince(start);
-
-      (blend ? gGL.glEnable : gGL.glDisable)(GL_BLEND);
-      (depthTest ? gGL.glEnable : gGL.glDisable)(GL_DEPTH_TEST);
-      (cull ? gGL.glEnable : gGL.glDisable)(GL_CULL_FACE);
-      gGL.glBlendFunc(GLenum(blendSource), GLenum(blendDestination));
-      gGL.glDepthMask(GLboolean(depthMask));
-      gGL.glActiveTexture(GLenum(activeTexture));
-      return seconds;
+      return GLBench::secondsSince(start);
    }
 };
 
@@ -422,11 +405,13 @@ int main(int argc, char** argv)
    const int frames = argc > 3 ? std::max(1, std::atoi(argv[3])) : 200;
    if (effects * particles > int(FrkParticleSystem::Capacity))
    {
-      std::fprintf(stderr, "particles: at most %u particles in the system\n", unsigned(FrkParticleSystem::Capacity));
+      std::fprintf(stderr, "particles: at most %u particles in the system\n",
+                   unsigned(FrkParticleSystem::Capacity));
       return 1;
    }
    const std::string text = "psb 1\nemitter puffs\nrate 10000\nlife 60\nsize 0.5\nmaxParticles " +
-                            std::to_string(particles) + "\ncolour 1 0.5 0.25 1\nframe puff.png 0 0 0.5 0.5\nend\n";
+                            std::to_string(particles) +
+                            "\ncolour 1 0.5 0.25 1\nframe puff.png 0 0 0.5 0.5\nend\n";
    std::string error;
    auto effect = FrkDataServer::instance().loadEffect("puffs", text.data(), text.size(), error);
    if (!effect)
@@ -454,9 +439,9 @@ int main(int argc, char** argv)
       for (int f = 0; f < frames; f++)
          for (FrkEmitterInstance* instance : instances)
             for (const FrkEmitter& emitter : instance->emitters())
-               total += engine ? ForkParticleEmitterNode::buildVertices(emitter, Point3F(1, 0, 0), Point3F(0, 1, 0),
-                                                                       Point3F(0, 0, 1), vertices.data(),
-                                                                       U32(vertices.size()))
+               total += engine ? ForkParticleEmitterNode::buildVertices(emitter, Point3F(1, 0, 0),
+                                                                        Point3F(0, 1, 0), Point3F(0, 0, 1),
+                                                                        vertices.data(), U32(vertices.size()))
                                : plainBuild(emitter, vertices.data());
       return std::chrono::duration<double>(Clock::now() - start).count();
    };
@@ -468,9 +453,10 @@ int main(int argc, char** argv)
    }
    const double perFrame = double(frames) * double(effects) * double(particles);
    const double engine = medianOf(engineRuns) / perFrame * 1e9, plain = medianOf(plainRuns) / perFrame * 1e9;
-   std::printf("%d effects x %d particles, %d frames: node %.2f ns, plain %.2f ns a particle-frame, ratio %.2f"
-               " (%u vertices)\n",
-               effects, particles, frames, engine, plain, engine / plain, total);
+   std::printf(
+       "%d effects x %d particles, %d frames: node %.2f ns, plain %.2f ns a particle-frame, ratio %.2f"
+       " (%u vertices)\n",
+       effects, particles, frames, engine, plain, engine / plain, total);
    for (FrkEmitterInstance* instance : instances)
       system->destroyInstance(instance);
    system->clear();

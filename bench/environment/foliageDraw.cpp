@@ -135,16 +135,7 @@ struct PlainFoliage
    double frame()
    {
       GLBench::SavedBindings saved;
-      // The device keeps its own record of these; they are put back as found.
-      GLint blend = 0, depthTest = 0, cull = 0, blendSource = 0, blendDestination = 0, depthMask = 1,
-            activeTexture = 0;
-      gGL.glGetIntegerv(GL_BLEND, &blend);
-      gGL.glGetIntegerv(GL_DEPTH_TEST, &depthTest);
-      gGL.glGetIntegerv(GL_CULL_FACE, &cull);
-      gGL.glGetIntegerv(GL_BLEND_SRC_RGB, &blendSource);
-      gGL.glGetIntegerv(GL_BLEND_DST_RGB, &blendDestination);
-      gGL.glGetIntegerv(GL_DEPTH_WRITEMASK, &depthMask);
-      gGL.glGetIntegerv(GL_ACTIVE_TEXTURE, &activeTexture);
+      GLBench::SavedDrawState state;
 
       const GLBench::Clock::time_point start = GLBench::Clock::now();
       gGL.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, saved.drawFramebuffer);
@@ -164,15 +155,7 @@ struct PlainFoliage
       gGL.glUniform1i(samplerLocation, 0);
       gGL.glDrawElementsBaseVertex(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr, 0);
       gGL.glFinish();
-      const double seconds = GLBench::secondsSince(start);
-
-      (blend ? gGL.glEnable : gGL.glDisable)(GL_BLEND);
-      (depthTest ? gGL.glEnable : gGL.glDisable)(GL_DEPTH_TEST);
-      (cull ? gGL.glEnable : gGL.glDisable)(GL_CULL_FACE);
-      gGL.glBlendFunc(GLenum(blendSource), GLenum(blendDestination));
-      gGL.glDepthMask(GLboolean(depthMask));
-      gGL.glActiveTexture(GLenum(activeTexture));
-      return seconds;
+      return GLBench::secondsSince(start);
    }
 };
 } // namespace
@@ -304,22 +287,14 @@ int main(int argc, char** argv)
              difference.largest);
          if (quads.empty() || engineLit == 0 || plainLit == 0)
             result = 1;
-         std::vector<double> engineRuns, plainRuns;
-         for (int i = 0; i < frames; i++)
-         {
-            if (side != "plain")
-               engineRuns.push_back(GLBench::objectFrame(device, window->gfxTarget(), pass, foliage));
-            if (side != "engine")
-               plainRuns.push_back(plain.frame());
-         }
+         const auto [engine, plainTime] = GLBench::alternateFrames(
+             frames, side, [&] { return GLBench::objectFrame(device, window->gfxTarget(), pass, foliage); },
+             [&] { return plain.frame(); });
          if (side == "both")
-         {
-            const double engine = GLBench::median(engineRuns), plainTime = GLBench::median(plainRuns);
             std::printf(
                 "foliage: replicator %.3f ms, plain GL %.3f ms a frame (medians of %d), ratio %.2f (goal at "
                 "most 1.5)\n",
                 engine * 1e3, plainTime * 1e3, frames, engine / plainTime);
-         }
       }
       if (added)
          foliage->deleteObject();

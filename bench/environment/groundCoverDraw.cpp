@@ -155,22 +155,14 @@ int main(int argc, char** argv)
              U32(kSize * kSize), difference.pixels, difference.largest);
          if (drawnBillboards == 0 || engineLit == 0 || plainLit == 0)
             result = 1;
-         std::vector<double> engineRuns, plainRuns;
-         for (int i = 0; i < frames; i++)
-         {
-            if (side != "plain")
-               engineRuns.push_back(GLBench::objectFrame(device, window->gfxTarget(), pass, cover));
-            if (side != "engine")
-               plainRuns.push_back(plain.frame());
-         }
+         const auto [engine, plainTime] = GLBench::alternateFrames(
+             frames, side, [&] { return GLBench::objectFrame(device, window->gfxTarget(), pass, cover); },
+             [&] { return plain.frame(); });
          if (side == "both")
-         {
-            const double engine = GLBench::median(engineRuns), plainTime = GLBench::median(plainRuns);
             std::printf(
                 "ground cover: cover %.3f ms, plain GL %.3f ms a frame (medians of %d), ratio %.2f (goal at "
                 "most 1.5)\n",
                 engine * 1e3, plainTime * 1e3, frames, engine / plainTime);
-         }
       }
       if (LightManager* active = LightManager::getActiveLM())
          active->deactivate();

@@ -284,4 +284,31 @@ struct SavedBindings
       gGL.glClearColor(clearColor[0], clearColor[1], clearColor[2], clearColor[3]);
    }
 };
+/// The drawing state the device keeps its own record of (blending and its factors, depth test and
+/// mask, culling, the active texture unit), put back as found when the scope ends.
+struct SavedDrawState
+{
+   GLint blend = 0, depthTest = 0, cull = 0, blendSource = 0, blendDestination = 0, depthMask = 1,
+         activeTexture = 0;
+
+   SavedDrawState()
+   {
+      gGL.glGetIntegerv(GL_BLEND, &blend);
+      gGL.glGetIntegerv(GL_DEPTH_TEST, &depthTest);
+      gGL.glGetIntegerv(GL_CULL_FACE, &cull);
+      gGL.glGetIntegerv(GL_BLEND_SRC_RGB, &blendSource);
+      gGL.glGetIntegerv(GL_BLEND_DST_RGB, &blendDestination);
+      gGL.glGetIntegerv(GL_DEPTH_WRITEMASK, &depthMask);
+      gGL.glGetIntegerv(GL_ACTIVE_TEXTURE, &activeTexture);
+   }
+   ~SavedDrawState()
+   {
+      (blend ? gGL.glEnable : gGL.glDisable)(GL_BLEND);
+      (depthTest ? gGL.glEnable : gGL.glDisable)(GL_DEPTH_TEST);
+      (cull ? gGL.glEnable : gGL.glDisable)(GL_CULL_FACE);
+      gGL.glBlendFunc(GLenum(blendSource), GLenum(blendDestination));
+      gGL.glDepthMask(GLboolean(depthMask));
+      gGL.glActiveTexture(GLenum(activeTexture));
+   }
+};
 } // namespace GLBench

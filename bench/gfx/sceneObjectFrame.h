@@ -9,6 +9,10 @@
 #include "scene/sceneRenderState.h"
 #include "scene/sceneViewState.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace GLBench
 {
 /// One engine frame of the object: framed as the canvas frames it (the end of the frame gives the
@@ -28,6 +32,24 @@ inline double objectFrame(GFXDevice* device, GFXWindowTarget* target, RenderPass
    device->finishRender();
    gGL.glFinish();
    return secondsSince(start);
+}
+
+/// Frames of the engine and of the plain program in turn, 'frames' of each, for the side asked for:
+/// "both", or "engine" or "plain" alone (a run for instruction counts). The median seconds of
+/// each side, 0 for a side left out.
+template<typename EngineFrame, typename PlainFrame>
+std::pair<double, double> alternateFrames(int frames, const std::string& side, EngineFrame engine,
+                                          PlainFrame plain)
+{
+   std::vector<double> engineRuns, plainRuns;
+   for (int i = 0; i < frames; i++)
+   {
+      if (side != "plain")
+         engineRuns.push_back(engine());
+      if (side != "engine")
+         plainRuns.push_back(plain());
+   }
+   return {engineRuns.empty() ? 0.0 : median(engineRuns), plainRuns.empty() ? 0.0 : median(plainRuns)};
 }
 
 /// Quads (four corners each, three floats a corner) in one static buffer, drawn red with one
