@@ -1,12 +1,16 @@
 // Foliage replicator billboards drawn at 256 x 256 on GL: a replicator's billboards around a camera
 // standing over a noise terrain, turned to face the camera by "fxFoliageReplicatorShader" (its
 // texture, the distance ramp, blending and the alpha test) and drawn through the replicator's
-// render instance, its culling bins and the game's object bin, against a plain GL program drawing the
-// same quads (the corners worked out beforehand, the bins the replicator culls left out) from one
-// buffer with one colour. glFinish ends every frame; prints the median frame of each and their
-// ratio (goal: at most 1.5).
+// render instance, its culling bins and the game's object bin, against a plain GL program drawing
+// the same pixels: the same quads from one buffer (the corners worked out beforehand, the bins the
+// replicator culls left out) with the same texture, mip chain and filtering, faded by the same
+// ramp of the distance and blended the same way. The alpha test has no effect on OpenGL, so
+// neither side has one. Both frames are read back and compared pixel by pixel. glFinish ends every
+// frame; prints the median frame of each and their ratio (goal: at most 1.5).
 //
-//   foliageDrawBench [frames] [billboards]      defaults 100 frames, 5,000 billboards
+//   foliageDrawBench [frames] [billboards] [side]      defaults 100 frames, 5,000 billboards, both
+//                                                       sides; side "engine" or "plain" times that
+//                                                       one only (for instruction counts)
 
 #include "../gfx/sceneObjectFrame.h"
 #include "../terrain/noiseTerrain.h"
@@ -21,15 +25,19 @@
 #include "scene/sceneRenderState.h"
 #include "scene/sceneViewState.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace
 {
 constexpr S32 kSize = 256;
+
+constexpr U8 kLeaf[4] = {255, 40, 20, 255};
 
 /// The quads of the leaf bins the frustum does not leave out, walked as the replicator walks them.
 void visibleQuads(const fxFoliageCullingBin* bin, const ViewFrustum& frustum, std::vector<U32>& quads)
@@ -45,12 +53,118 @@ void visibleQuads(const fxFoliageCullingBin* bin, const ViewFrustum& frustum, st
    for (U32 q = 0; q < bin->primitiveCount / 2; q++)
       quads.push_back(bin->firstIndex / 6 + q);
 }
+
+/// The ramp's value at a fraction of the range as the replicator's texture gives it: its 1024
+/// texels filtered linearly, clamped at the ends.
+F32 rampAt(const GBitmap& ramp, F32 fraction)
+{
+   const F32 at = std::clamp(fraction, 0.0f, 1.0f) * F32(ramp.getWidth()) - 0.5f;
+   const S32 last = S32(ramp.getWidth()) - 1;
+   const S32 left = std::clamp(S32(std::floor(at)), 0, last), right = std::min(left + 1, last);
+   const F32 weight = std::clamp(at - std::floor(at), 0.0f, 1.0f);
+   const F32 a = ramp.getAddress(U32(left), 0)[0], b = ramp.getAddress(U32(right), 0)[0];
+   return (at < 0.0f ? a : a + (b - a) * weight) / 255.0f;
+}
+
+/// Billboard corners (position, texture coordinate, fade) in one static buffer, drawn by a plain
+/// program: the texture, its alpha times the fade, blended over the frame by that alpha. The texture
+/// is the leaf with the mip chain the engine gives it, sampled as the engine samples it.
+struct PlainFoliage
+{
+   GLuint program = 0, vao = 0, vbo = 0, ibo = 0, texture = 0;
+   GLint matrixLocation = -1, samplerLocation = -1;
+   GLsizei indexCount = 0;
+   std::vector<float> matrix;
+
+   void setUp(const std::vector<float>& corners, const MatrixF& viewProjection)
+   {
+      GLBench::SavedBindings saved;
+      const char* vertex =
+          "#version 150\nin vec3 vPosition;\nin vec2 vTexCoord;\nin float vFade;\n"
+          "uniform mat4 modelViewProj;\nout vec2 uv;\nout float fade;\n"
+          "void main() { gl_Position = modelViewProj * vec4(vPosition, 1.0); uv = vTexCoord; "
+          "fade = vFade; }\n";
+      const char* pixel = "#version 150\nin vec2 uv;\nin float fade;\nuniform sampler2D diffuseMap;\n"
+                          "out vec4 OUT_col;\nvoid main() { vec4 c = texture(diffuseMap, uv); "
+                          "OUT_col = vec4(c.rgb, c.a * fade); }\n";
+      program = GLBench::attachProgram(vertex, pixel);
+      gGL.glBindAttribLocation(program, 0, "vPosition");
+      gGL.glBindAttribLocation(program, 1, "vTexCoord");
+      gGL.glBindAttribLocation(program, 2, "vFade");
+      gGL.glLinkProgram(program);
+      matrixLocation = gGL.glGetUniformLocation(program, "modelViewProj");
+      samplerLocation = gGL.glGetUniformLocation(program, "diffuseMap");
+      // Two triangles of four corners each, as the replicator's index buffer holds them.
+      std::vector<GLuint> indices;
+      for (GLuint a = 0; a + 3 < GLuint(corners.size() / 6); a += 4)
+         indices.insert(indices.end(), {a, a + 1, a + 2, a + 2, a + 3, a});
+      indexCount = GLsizei(indices.size());
+      gGL.glGenVertexArrays(1, &vao);
+      gGL.glBindVertexArray(vao);
+      gGL.glGenBuffers(1, &vbo);
+      gGL.glBindBuffer(GL_ARRAY_BUFFER, vbo);
+      gGL.glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(corners.size() * sizeof(float)), corners.data(),
+                       GL_STATIC_DRAW);
+      gGL.glGenBuffers(1, &ibo);
+      gGL.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+      gGL.glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(GLuint)), indices.data(),
+                       GL_STATIC_DRAW);
+      const GLsizei stride = 6 * sizeof(float);
+      gGL.glEnableVertexAttribArray(0);
+      gGL.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+      gGL.glEnableVertexAttribArray(1);
+      gGL.glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                                reinterpret_cast<const void*>(3 * sizeof(float)));
+      gGL.glEnableVertexAttribArray(2);
+      gGL.glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride,
+                                reinterpret_cast<const void*>(5 * sizeof(float)));
+      std::vector<U8> texels;
+      for (U32 i = 0; i < 64; i++)
+         texels.insert(texels.end(), kLeaf, kLeaf + 4);
+      gGL.glGenTextures(1, &texture);
+      gGL.glBindTexture(GL_TEXTURE_2D, texture);
+      gGL.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 8, 8, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+      gGL.glGenerateMipmap(GL_TEXTURE_2D);
+      gGL.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+      gGL.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      gGL.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+      gGL.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+      matrix.assign(viewProjection.m, viewProjection.m + 16);
+   }
+
+   double frame()
+   {
+      GLBench::SavedBindings saved;
+      GLBench::SavedDrawState state;
+
+      const GLBench::Clock::time_point start = GLBench::Clock::now();
+      gGL.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, saved.drawFramebuffer);
+      gGL.glViewport(0, 0, kSize, kSize);
+      gGL.glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+      gGL.glDepthMask(GL_TRUE);
+      gGL.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+      gGL.glEnable(GL_BLEND);
+      gGL.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      gGL.glEnable(GL_DEPTH_TEST);
+      gGL.glDisable(GL_CULL_FACE);
+      gGL.glBindVertexArray(vao);
+      gGL.glUseProgram(program);
+      gGL.glUniformMatrix4fv(matrixLocation, 1, GL_TRUE, matrix.data());
+      gGL.glActiveTexture(GL_TEXTURE0);
+      gGL.glBindTexture(GL_TEXTURE_2D, texture);
+      gGL.glUniform1i(samplerLocation, 0);
+      gGL.glDrawElementsBaseVertex(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr, 0);
+      gGL.glFinish();
+      return GLBench::secondsSince(start);
+   }
+};
 } // namespace
 
 int main(int argc, char** argv)
 {
    const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100;
    const int billboards = argc > 2 ? std::max(10, std::atoi(argv[2])) : 5000;
+   const std::string side = argc > 3 ? argv[3] : "both";
    PlatformWindow* window = nullptr;
    GFXGLDevice* device = GLBench::openDevice("foliageDraw", kSize, kSize, window);
    if (!device)
@@ -76,7 +190,7 @@ int main(int argc, char** argv)
             for (U32 x = 0; x < 8; x++)
             {
                U8* p = leaf.getAddress(x, y);
-               p[0] = 255, p[1] = 40, p[2] = 20, p[3] = 255;
+               std::copy(kLeaf, kLeaf + 4, p);
             }
          FileStream stream;
          if (!stream.openPath(texturePath.c_str(), Korvex::FS::File::Write) ||
@@ -128,10 +242,11 @@ int main(int argc, char** argv)
          pass->storeSceneMatrix(true, device->projectionMatrix());
          for (int warm = 0; warm < 3; warm++)
             GLBench::objectFrame(device, window->gfxTarget(), pass, foliage);
-         const U32 engineLit = GLBench::litPixels(device, window);
+         const std::unique_ptr<GBitmap> engineFrame = GLBench::backBuffer(device, window);
 
          // The same quads: each corner turned about the vertical to face the camera as the shader
-         // turns it.
+         // turns it, with its texture coordinate and the ramp's fade at its distance. Sway and light
+         // are off, the luminance is 1 and the ground alpha 1, so they leave the pixel as it is.
          SceneRenderState state(SceneManager::global(), SPT_Diffuse, SceneViewState::fromDevice(), pass,
                                 false);
          ViewFrustum culler = state.getFrustum();
@@ -150,31 +265,36 @@ int main(int argc, char** argv)
                Point3F right = mCross(Point3F(0.0f, 0.0f, 1.0f), flat);
                right.normalize();
                const Point3F p = v.point + right * v.normal.x + Point3F(0.0f, 0.0f, v.normal.z);
-               corners.insert(corners.end(), {p.x, p.y, p.z});
+               const F32 fade =
+                   rampAt(*foliage->alphaBitmap(), (eye - v.point).len() / (f.viewDistance + f.fadeInRegion));
+               corners.insert(corners.end(), {p.x, p.y, p.z, v.texCoord.x, v.texCoord.y, fade});
             }
          MatrixF viewProjection = device->projectionMatrix();
          viewProjection.mul(device->worldMatrix());
-         GLBench::PlainQuads plain;
-         plain.setUp(corners, viewProjection, kSize);
+         PlainFoliage plain;
+         plain.setUp(corners, viewProjection);
          plain.frame();
-         const U32 plainLit = GLBench::litPixels(device, window);
+         const std::unique_ptr<GBitmap> plainFrame = GLBench::backBuffer(device, window);
+         const U32 engineLit = GLBench::litPixels(engineFrame.get()),
+                   plainLit = GLBench::litPixels(plainFrame.get());
+         const GLBench::FrameDifference difference =
+             engineFrame && plainFrame ? GLBench::compareFrames(*engineFrame, *plainFrame, 2)
+                                       : GLBench::FrameDifference{U32(kSize * kSize), 255};
          std::printf(
-             "foliage: %u billboards placed, %zu in the bins drawn; pixels drawn: replicator %u, plain %u of "
-             "%u\n",
-             foliage->placedCount(), quads.size(), engineLit, plainLit, U32(kSize * kSize));
+             "foliage: %u billboards placed, %zu in the bins drawn; pixels drawn: replicator %u, plain %u "
+             "of %u; %u pixels differ by more than 2 (largest difference %u)\n",
+             foliage->placedCount(), quads.size(), engineLit, plainLit, U32(kSize * kSize), difference.pixels,
+             difference.largest);
          if (quads.empty() || engineLit == 0 || plainLit == 0)
             result = 1;
-         std::vector<double> engineRuns, plainRuns;
-         for (int i = 0; i < frames; i++)
-         {
-            engineRuns.push_back(GLBench::objectFrame(device, window->gfxTarget(), pass, foliage));
-            plainRuns.push_back(plain.frame());
-         }
-         const double engine = GLBench::median(engineRuns), plainTime = GLBench::median(plainRuns);
-         std::printf(
-             "foliage: replicator %.3f ms, plain GL %.3f ms a frame (medians of %d), ratio %.2f (goal at "
-             "most 1.5)\n",
-             engine * 1e3, plainTime * 1e3, frames, engine / plainTime);
+         const auto [engine, plainTime] = GLBench::alternateFrames(
+             frames, side, [&] { return GLBench::objectFrame(device, window->gfxTarget(), pass, foliage); },
+             [&] { return plain.frame(); });
+         if (side == "both")
+            std::printf(
+                "foliage: replicator %.3f ms, plain GL %.3f ms a frame (medians of %d), ratio %.2f (goal at "
+                "most 1.5)\n",
+                engine * 1e3, plainTime * 1e3, frames, engine / plainTime);
       }
       if (added)
          foliage->deleteObject();

@@ -1,11 +1,16 @@
 // Ground cover drawn at 256 x 256 on GL: the cover's cells around a camera standing over a noise
 // terrain and looking across it, their billboards expanded to face the camera by the foliage
 // shader and drawn through the cover's submitRenderInstances and the mesh bin (basic lighting, the
-// game's renderPass.cs), against a plain GL program drawing the same quads (the corners worked out
-// beforehand, the cells the cover culls left out) from one buffer with one colour. glFinish ends
-// every frame; prints the median frame of each and their ratio (goal: at most 1.5).
+// game's renderPass.cs), against a plain GL program drawing the same pixels: the same quads from
+// one buffer in the cover's one colour, the corners worked out beforehand as the shader spreads
+// them, the cells the cover culls left out and so are the billboards its fade by distance takes
+// away (the fade ends at the radius, so a billboard is either whole or gone). Both frames are read
+// back and compared pixel by pixel. glFinish ends every frame; prints the median frame of each and
+// their ratio (goal: at most 1.5).
 //
-//   groundCoverDrawBench [frames] [elements]      defaults 100 frames, 20,000 elements
+//   groundCoverDrawBench [frames] [elements] [side]      defaults 100 frames, 20,000 elements,
+//                                                         both sides; side "engine" or "plain" times
+//                                                         that one only (for instruction counts)
 
 #include "../gfx/sceneObjectFrame.h"
 #include "../terrain/noiseTerrain.h"
@@ -18,9 +23,11 @@
 #include "scene/sceneRenderState.h"
 #include "scene/sceneViewState.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,6 +40,7 @@ int main(int argc, char** argv)
 {
    const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100;
    const int elements = argc > 2 ? std::max(100, std::atoi(argv[2])) : 20000;
+   const std::string side = argc > 3 ? argv[3] : "both";
    PlatformWindow* window = nullptr;
    GFXGLDevice* device = GLBench::openDevice("groundCoverDraw", kSize, kSize, window);
    if (!device)
@@ -87,17 +95,21 @@ int main(int argc, char** argv)
          for (int warm = 0; warm < 3; warm++)
             GLBench::objectFrame(device, window->gfxTarget(), pass, cover);
          const U32 drawnBillboards = U32(GroundCover::smRenderedBillboards);
-         const U32 engineLit = GLBench::litPixels(device, window);
+         const U32 drawnBatches = U32(GroundCover::smRenderedBatches);
+         const std::unique_ptr<GBitmap> engineFrame = GLBench::backBuffer(device, window);
 
          // The same quads: the cells the cover keeps within its radius, every corner spread along
-         // the camera's right and up as the shader spreads it.
+         // the camera's right and up as the shader spreads it, the billboards faded out by distance
+         // left out. The fade is the shader's: 1 up to the first fade distance, 0 from the second.
          SceneRenderState state(SceneManager::global(), SPT_Diffuse, SceneViewState::fromDevice(), pass,
                                 false);
          ViewFrustum culler = state.getFrustum();
          culler.setFarDistance(80.0f);
          const Point3F right = camera.getColumn(0), up = camera.getColumn(2);
+         const Point2F fadeParams = cover->shaderValues().fadeParams;
+         const F32 fadeSpan = std::max(fadeParams.y - fadeParams.x, 0.001f);
          std::vector<float> corners;
-         U32 quads = 0;
+         U32 quads = 0, fadedOut = 0, partlyFaded = 0;
          for (GroundCoverCell* cell : cover->gridCells())
          {
             if (!cell || GroundCover::testPlanes(culler.getPlanes(), ViewFrustum::PlaneCount,
@@ -105,6 +117,14 @@ int main(int argc, char** argv)
                continue;
             for (const GroundCoverElement& element : cell->billboards)
             {
+               const F32 fade =
+                   1.0f - std::clamp(((eye - element.position).len() - fadeParams.x) / fadeSpan, 0.0f, 1.0f);
+               if (fade <= 0.0f)
+               {
+                  fadedOut++;
+                  continue;
+               }
+               partlyFaded += fade < 1.0f ? 1 : 0;
                const F32 sides[4] = {-0.5f, 0.5f, 0.5f, -0.5f}, tops[4] = {0.0f, 0.0f, 1.0f, 1.0f};
                for (U32 k = 0; k < 4; k++)
                {
@@ -120,24 +140,29 @@ int main(int argc, char** argv)
          GLBench::PlainQuads plain;
          plain.setUp(corners, viewProjection, kSize);
          plain.frame();
-         const U32 plainLit = GLBench::litPixels(device, window);
+         const std::unique_ptr<GBitmap> plainFrame = GLBench::backBuffer(device, window);
+         const U32 engineLit = GLBench::litPixels(engineFrame.get()),
+                   plainLit = GLBench::litPixels(plainFrame.get());
+         const GLBench::FrameDifference difference =
+             engineFrame && plainFrame ? GLBench::compareFrames(*engineFrame, *plainFrame, 2)
+                                       : GLBench::FrameDifference{U32(kSize * kSize), 255};
          std::printf(
-             "ground cover: %u billboards drawn by the cover, %u quads by the plain program; pixels drawn: "
-             "cover %u, plain %u of %u\n",
-             drawnBillboards, quads, engineLit, plainLit, U32(kSize * kSize));
+             "ground cover: %u billboards drawn by the cover in %u batches, %u quads by the plain program "
+             "(%u faded out left "
+             "out, %u partly faded); pixels drawn: cover %u, plain %u of %u; %u pixels differ by more than 2 "
+             "(largest difference %u)\n",
+             drawnBillboards, drawnBatches, quads, fadedOut, partlyFaded, engineLit, plainLit,
+             U32(kSize * kSize), difference.pixels, difference.largest);
          if (drawnBillboards == 0 || engineLit == 0 || plainLit == 0)
             result = 1;
-         std::vector<double> engineRuns, plainRuns;
-         for (int i = 0; i < frames; i++)
-         {
-            engineRuns.push_back(GLBench::objectFrame(device, window->gfxTarget(), pass, cover));
-            plainRuns.push_back(plain.frame());
-         }
-         const double engine = GLBench::median(engineRuns), plainTime = GLBench::median(plainRuns);
-         std::printf(
-             "ground cover: cover %.3f ms, plain GL %.3f ms a frame (medians of %d), ratio %.2f (goal at "
-             "most 1.5)\n",
-             engine * 1e3, plainTime * 1e3, frames, engine / plainTime);
+         const auto [engine, plainTime] = GLBench::alternateFrames(
+             frames, side, [&] { return GLBench::objectFrame(device, window->gfxTarget(), pass, cover); },
+             [&] { return plain.frame(); });
+         if (side == "both")
+            std::printf(
+                "ground cover: cover %.3f ms, plain GL %.3f ms a frame (medians of %d), ratio %.2f (goal at "
+                "most 1.5)\n",
+                engine * 1e3, plainTime * 1e3, frames, engine / plainTime);
       }
       if (LightManager* active = LightManager::getActiveLM())
          active->deactivate();

@@ -9,12 +9,17 @@
 #include "scene/sceneRenderState.h"
 #include "scene/sceneViewState.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace GLBench
 {
 /// One engine frame of the object: framed as the canvas frames it (the end of the frame gives the
 /// frame's buffers back to their pools), the object's render instances submitted to a diffuse state
 /// without zone culling and the pass run; glFinish ends it. Its seconds.
-inline double objectFrame(GFXDevice* device, GFXWindowTarget* target, RenderPassManager* pass, SceneObject* object)
+inline double objectFrame(GFXDevice* device, GFXWindowTarget* target, RenderPassManager* pass,
+                          SceneObject* object)
 {
    const Clock::time_point start = Clock::now();
    device->startRender();
@@ -27,6 +32,24 @@ inline double objectFrame(GFXDevice* device, GFXWindowTarget* target, RenderPass
    device->finishRender();
    gGL.glFinish();
    return secondsSince(start);
+}
+
+/// Frames of the engine and of the plain program in turn, 'frames' of each, for the side asked for:
+/// "both", or "engine" or "plain" alone (a run for instruction counts). The median seconds of
+/// each side, 0 for a side left out.
+template<typename EngineFrame, typename PlainFrame>
+std::pair<double, double> alternateFrames(int frames, const std::string& side, EngineFrame engine,
+                                          PlainFrame plain)
+{
+   std::vector<double> engineRuns, plainRuns;
+   for (int i = 0; i < frames; i++)
+   {
+      if (side != "plain")
+         engineRuns.push_back(engine());
+      if (side != "engine")
+         plainRuns.push_back(plain());
+   }
+   return {engineRuns.empty() ? 0.0 : median(engineRuns), plainRuns.empty() ? 0.0 : median(plainRuns)};
 }
 
 /// Quads (four corners each, three floats a corner) in one static buffer, drawn red with one
@@ -80,7 +103,7 @@ struct PlainQuads
       gGL.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, saved.drawFramebuffer);
       gGL.glViewport(0, 0, size, size);
       gGL.glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-      gGL.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      gGL.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
       gGL.glEnable(GL_DEPTH_TEST);
       gGL.glDisable(GL_CULL_FACE);
       gGL.glBindVertexArray(vao);

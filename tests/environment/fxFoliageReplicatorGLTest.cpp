@@ -1,10 +1,10 @@
 // Foliage replicator billboards drawn on the OpenGL device (Mesa, offscreen, 128 x 128) through
 // "fxFoliageReplicatorShader": a billboard nearer than the view distance covers the pixel its
 // middle projects to in its texture's colour, one beyond the view distance and its fade draws
-// nothing there, and with HideFoliage nothing is drawn.
+// nothing there, and with HideFoliage nothing is drawn; without sway the tops stand over their bases.
 
-#include "environment/fxFoliageReplicator.h"
 #include "environment/environmentGLSupport.h"
+#include "environment/fxFoliageReplicator.h"
 #include "terrain/terrainFileWriter.h"
 #include "terrain/terrainTestSupport.h"
 
@@ -37,6 +37,46 @@ protected:
       return render({r});
    }
 
+   /// Flat ground 10 high and a replicator of 24 billboards 1.5 a side in the leaf's colour (20,
+   /// 220, 30), seen out to 16 and faded out by 18; the settings may be changed before placing.
+   fxFoliageReplicator* replicator(void (*adjust)(fxFoliageReplicator::Settings&) = nullptr)
+   {
+      TerrainTest::CurrentFile file(64);
+      for (U16& height : file.heights)
+         height = U16(10.0f * 32.0f);
+      if (!TerrainTest::declareBlock(mFolder, "Ground", file))
+         return nullptr;
+      const std::string texture = image("leaf", 20, 220, 30);
+      fxFoliageReplicator* r = new fxFoliageReplicator;
+      r->addNetFlags(NetObject::IsGhost);
+      fxFoliageReplicator::Settings& f = r->mFieldData;
+      f.foliageFile = gInternTable->intern(texture.c_str());
+      f.foliageCount = 24;
+      f.seed = 8;
+      f.outerRadiusX = f.outerRadiusY = 26;
+      f.cullResolution = 13;
+      f.fixSizeToMax = true;
+      f.maxHeight = 1.5f;
+      f.randomFlip = false;
+      f.viewClosest = 0.0f;
+      f.fadeOutRegion = 1.0f;
+      f.viewDistance = 16.0f;
+      f.fadeInRegion = 2.0f;
+      f.showPlacementArea = false;
+      if (adjust)
+         adjust(f);
+      r->setTransform(MatrixF(EulerAnglesF(0, 0, 0), Point3F(32.0f, 30.0f, 0.0f)));
+      if (!r->registerWithSim())
+      {
+         delete r;
+         return nullptr;
+      }
+      SimTest::inRoot(r);
+      r->setReplicated(true);
+      r->createFoliage();
+      return r;
+   }
+
    /// Where a world point lands on screen, or false behind the camera.
    static bool project(const Point3F& p, F32* column, F32* row)
    {
@@ -54,33 +94,9 @@ using namespace FxFoliageReplicatorGLTest;
 
 TEST_P(FoliageGL, BillboardsInsideTheViewDistanceShowAndThoseBeyondItsFadeDoNot)
 {
-   TerrainTest::CurrentFile file(64);
-   for (U16& height : file.heights)
-      height = U16(10.0f * 32.0f);
-   ASSERT_NE(TerrainTest::declareBlock(mFolder, "Ground", file), nullptr);
-   const std::string texture = image("leaf", 20, 220, 30);
-
-   fxFoliageReplicator* r = new fxFoliageReplicator;
-   r->addNetFlags(NetObject::IsGhost);
+   fxFoliageReplicator* r = replicator();
+   ASSERT_NE(r, nullptr);
    fxFoliageReplicator::Settings& f = r->mFieldData;
-   f.foliageFile = gInternTable->intern(texture.c_str());
-   f.foliageCount = 24;
-   f.seed = 8;
-   f.outerRadiusX = f.outerRadiusY = 26;
-   f.cullResolution = 13;
-   f.fixSizeToMax = true;
-   f.maxHeight = 1.5f;
-   f.randomFlip = false;
-   f.viewClosest = 0.0f;
-   f.fadeOutRegion = 1.0f;
-   f.viewDistance = 16.0f;
-   f.fadeInRegion = 2.0f;
-   f.showPlacementArea = false;
-   r->setTransform(MatrixF(EulerAnglesF(0, 0, 0), Point3F(32.0f, 30.0f, 0.0f)));
-   ASSERT_TRUE(r->registerWithSim());
-   SimTest::inRoot(r);
-   r->setReplicated(true);
-   r->createFoliage();
    ASSERT_GT(r->placedCount(), 0u);
 
    std::unique_ptr<GBitmap> image = frame(r);
@@ -108,7 +124,8 @@ TEST_P(FoliageGL, BillboardsInsideTheViewDistanceShowAndThoseBeyondItsFadeDoNot)
    const auto coveredByNear = [&](const Seen& target)
    {
       for (const Seen& s : seen)
-         if (&s != &target && s.distance < 18.5f && std::fabs(s.column - target.column) < s.halfWidth + 1.0f &&
+         if (&s != &target && s.distance < 18.5f &&
+             std::fabs(s.column - target.column) < s.halfWidth + 1.0f &&
              std::fabs(s.row - target.row) < s.halfHeight + 1.0f)
             return true;
       return false;
@@ -121,7 +138,8 @@ TEST_P(FoliageGL, BillboardsInsideTheViewDistanceShowAndThoseBeyondItsFadeDoNot)
       const ColorI middle = pixel(image.get(), U32(s.column), U32(s.row));
       if (s.distance < 15.0f)
       {
-         EXPECT_TRUE(near(middle, ColorI(20, 220, 30), 3)) << text(middle) << " at " << s.column << " " << s.row;
+         EXPECT_TRUE(near(middle, ColorI(20, 220, 30), 3))
+             << text(middle) << " at " << s.column << " " << s.row;
          nearChecked++;
       }
       else if (s.distance > 18.5f && !coveredByNear(s))
@@ -143,6 +161,43 @@ TEST_P(FoliageGL, BillboardsInsideTheViewDistanceShowAndThoseBeyondItsFadeDoNot)
       for (U32 x = 0; x < 128; x++)
          lit += near(pixel(hidden.get(), x, y), kClear) ? 0 : 1;
    EXPECT_EQ(lit, 0u);
+}
+
+TEST_P(FoliageGL, WithoutSwayTheTopsStandOverTheirBases)
+{
+   // Sway off with large magnitudes: the billboards still stand upright, their tops not carried
+   // away by the front magnitude (4 units farther would lower a near top by a few rows).
+   fxFoliageReplicator* r = replicator(
+       [](fxFoliageReplicator::Settings& f)
+       {
+          f.swayOn = false;
+          f.swayMagnitudeSide = 4.0f;
+          f.swayMagnitudeFront = 4.0f;
+       });
+   ASSERT_NE(r, nullptr);
+   ASSERT_GT(r->placedCount(), 0u);
+   std::unique_ptr<GBitmap> image = frame(r);
+   ASSERT_NE(image, nullptr);
+   U32 checked = 0;
+   const Vector<fxFoliageVertex>& vertices = r->vertexData();
+   for (U32 k = 0; 4 * k < vertices.size(); k++)
+   {
+      const Point3F base = vertices[4 * k].point;
+      F32 column = 0.0f, row = 0.0f;
+      // A row and a half below the top edge, in the middle.
+      if ((base - Point3F(32.0f, 2.0f, 11.0f)).len() > 15.0f ||
+          !project(base + Point3F(0.0f, 0.0f, 1.5f), &column, &row))
+         continue;
+      row += 1.5f;
+      if (column < 1.0f || column > 126.0f || row < 1.0f || row > 126.0f)
+         continue;
+      const ColorI top = pixel(image.get(), U32(column), U32(row));
+      EXPECT_TRUE(near(top, ColorI(20, 220, 30), 3)) << text(top) << " at " << column << " " << row;
+      checked++;
+   }
+   EXPECT_GT(checked, 0u);
+   if (HasFailure())
+      keep(image.get(), "foliageSway");
 }
 
 INSTANTIATE_TEST_SUITE_P(LightManagers, FoliageGL, ::testing::Values("Basic Lighting", "Advanced Lighting"),

@@ -86,12 +86,19 @@ public:
       mGL.deleteVertexArrays(1, &array);
    }
 
-   /// The centre pixel as floats.
-   std::vector<float> read()
+   /// Every pixel as floats, four a pixel, row by row from the bottom.
+   std::vector<float> readAll()
    {
       mGL.bindFramebuffer(GL_FRAMEBUFFER, mFramebuffer);
       std::vector<float> pixels(Size * Size * 4);
       mGL.readPixels(0, 0, Size, Size, GL_RGBA, GL_FLOAT, pixels.data());
+      return pixels;
+   }
+
+   /// The centre pixel as floats.
+   std::vector<float> read()
+   {
+      const std::vector<float> pixels = readAll();
       const int at = ((Size / 2) * Size + Size / 2) * 4;
       return std::vector<float>(pixels.begin() + at, pixels.begin() + at + 4);
    }

@@ -1,7 +1,7 @@
 // Pixels drawn with generated shaders in Mesa, compared with the formulas they implement: colour,
-// texture, depth and cut-off features over one quad; the G-buffer's normal and depth survive both
-// buffer formats of the pre-pass, decoded on the CPU and through the generated decode method; the
-// light buffer's values survive their encoding.
+// texture, depth and cut-off features over one quad; the screen-door fade's 4 x 4 pattern; the G-buffer's
+// normal and depth survive both buffer formats of the pre-pass, decoded on the CPU and through the generated
+// decode method; the light buffer's values survive their encoding.
 
 #include "shaderGeneration/conditionerFeature.h"
 
@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace ShaderGenTest;
@@ -341,4 +342,49 @@ TEST(ShaderPixelTest, FormulaFeaturesColourAsTheyState)
          gl.deleteTextures(1, &texture);
       gl.deleteProgram(program);
    }
+}
+
+TEST(ShaderPixelTest, OpaqueVisibilityFizzlesInTheOrderedPattern)
+{
+   GLSLContext gl;
+   VL2_REQUIRE_GL_CONTEXT(gl.ready());
+   // The pixel at column x and row y of a 4 x 4 cell is kept while the visibility reaches
+   // pattern[x][y] / 17: one more pixel of the cell goes at each seventeenth.
+   const int pattern[4][4] = {{1, 9, 3, 11}, {13, 5, 15, 7}, {4, 12, 2, 10}, {16, 8, 14, 6}};
+   GeneratorFixture fixture(OpenGL);
+   GFXShader* shader = fixture.generate({&MFT_VertTransform, &MFT_DiffuseColor, &MFT_Visibility}, MeshFormat);
+   ASSERT_NE(shader, nullptr);
+   std::string error;
+   const std::string vertex = GLSLContext::assemble(shader->vertexFile(), shader->macros(), true, error);
+   const std::string pixel = GLSLContext::assemble(shader->pixelFile(), shader->macros(), false, error);
+   std::string log;
+   const GLuint program = gl.build(vertex, pixel, log);
+   ASSERT_NE(program, 0u) << log;
+   PixelTarget target(gl, GL_RGBA8);
+   ASSERT_TRUE(target.complete());
+   const float cleared[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+   const float normal[3] = {0.0f, 0.0f, -1.0f};
+   for (int step = 0; step <= 17; step++)
+   {
+      // Halfway between two steps, and a whole visibility at the last.
+      const float visibility = step == 17 ? 1.0f : (float(step) + 0.5f) / 17.0f;
+      target.clear(cleared);
+      gl.useProgram(program);
+      setUniform(gl, program, "modelview", Identity);
+      setUniform(gl, program, "diffuseMaterialColor", {1.0f, 1.0f, 1.0f, 1.0f});
+      setUniform(gl, program, "visibility", {visibility});
+      target.draw(program, normal, 0.5f);
+      const std::vector<float> pixels = target.readAll();
+      int kept = 0;
+      for (int y = 0; y < Size; y++)
+         for (int x = 0; x < Size; x++)
+         {
+            const bool drawn = pixels[(y * Size + x) * 4] > 0.5f;
+            kept += drawn ? 1 : 0;
+            EXPECT_EQ(drawn, pattern[x][y] <= step)
+                << "visibility " << visibility << ", pixel " << x << " " << y;
+         }
+      EXPECT_EQ(kept, std::min(step, 16)) << "visibility " << visibility;
+   }
+   gl.deleteProgram(program);
 }

@@ -80,6 +80,9 @@ void foliageProcessVert(inout float3 position, inout float4 diffuse, inout float
    T = normalize(cross(float3(0.0, 0.0, 1.0), normal) + float3(0.001, 0.0, 0.0));
    float span = max(gc_fadeParams.y - gc_fadeParams.x, 0.001);
    diffuse.a = 1.0 - clamp((length(toEye) - gc_fadeParams.x) / span, 0.0, 1.0);
+   // A billboard faded out whole shrinks to its ground point, so none of its pixels is shaded.
+   if (diffuse.a <= 0.0)
+      position = ground;
 }
 
 // The position bent along the wind direction, more at the top of the texture (v near 0).

@@ -40,9 +40,12 @@ VertOut main(VertIn IN)
    if (TrueBillboard > 0.5)
       up = normalize(cross(normalize(toCamera), right));
    float3 position = base + right * IN.normal.x + up * IN.normal.z;
+   // While swaying, the top corners circle about their place; a billboard without sway (factor 0)
+   // stands still rather than leaning by the front magnitude.
    float sway = GlobalSwayPhase * IN.sway.x;
-   position.x += sin(sway) * SwayMagnitudeSide * IN.sway.y;
-   position.y += cos(sway) * SwayMagnitudeFront * IN.sway.y;
+   float swaying = IN.sway.x != 0.0 ? IN.sway.y : 0.0;
+   position.x += sin(sway) * SwayMagnitudeSide * swaying;
+   position.y += cos(sway) * SwayMagnitudeFront * swaying;
    OUT.hpos = mul(projection, mul(world, float4(position, 1.0)));
    OUT.texCoord = IN.texCoord;
    OUT.shade = float4(LuminanceMidpoint + LuminanceMagnitude * cos(GlobalLightPhase + IN.normal.y),

@@ -80,6 +80,9 @@ void foliageProcessVert(inout vec3 position, inout vec4 diffuse, inout vec4 texC
    T = normalize(cross(vec3(0.0, 0.0, 1.0), normal) + vec3(0.001, 0.0, 0.0));
    float span = max(gc_fadeParams.y - gc_fadeParams.x, 0.001);
    diffuse.a = 1.0 - clamp((length(toEye) - gc_fadeParams.x) / span, 0.0, 1.0);
+   // A billboard faded out whole shrinks to its ground point, so none of its pixels is shaded.
+   if (diffuse.a <= 0.0)
+      position = ground;
 }
 
 // The position bent along the wind direction, more at the top of the texture (v near 0).
@@ -112,9 +115,12 @@ float computeSceneFog(vec3 eyePos, vec3 worldPos, float density, float densityOf
 // A screen-door fade: pixels whose pattern value lies above the visibility are discarded.
 void fizzle(vec2 vpos, float visibility)
 {
-   mat4 pattern = mat4(1.0, 9.0, 3.0, 11.0, 13.0, 5.0, 15.0, 7.0, 4.0, 12.0, 2.0, 10.0, 16.0, 8.0, 14.0, 6.0) / 17.0;
-   ivec2 cell = ivec2(mod(vpos, 4.0));
-   if (pattern[cell.x][cell.y] > visibility)
+   // The 4 x 4 ordered-dither threshold of the pixel, (1 to 16) / 17, worked out from the bits of
+   // its cell rather than read from a table: a table indexed by the cell costs far more per pixel.
+   ivec2 cell = ivec2(vpos) & 3;
+   ivec2 low = cell & 1, high = cell >> 1;
+   int order = 8 * (low.x ^ low.y) + 4 * low.x + 2 * (high.x ^ high.y) + high.x;
+   if (float(order + 1) / 17.0 > visibility)
       discard;
 }
 #endif

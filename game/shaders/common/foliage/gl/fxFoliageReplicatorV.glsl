@@ -1,8 +1,9 @@
 // Foliage replicator billboards, vertex stage. Each vertex holds the billboard's base point, its
 // corner offsets (normal x across, normal z up) and light phase (normal y), its texture
 // coordinate, and its sway factor and top flag (second texture coordinate). The corner is turned
-// to face the camera about the vertical axis (fully with TRUE_BILLBOARD), the top corners sway,
-// and the luminance and the distance to the camera go to the pixel stage.
+// to face the camera about the vertical axis (fully with TRUE_BILLBOARD), the top corners sway;
+// the pixel stage gets the luminance lit by the ambient colour as a tint, and the distance ramp's
+// fade (read from the ramp texture at the corner's distance) times the ground alpha toward the base.
 
 in vec4 vPosition;
 in vec3 vNormal;
@@ -20,11 +21,13 @@ uniform float LuminanceMidpoint;
 uniform float DistanceRange;
 uniform vec3 CameraPos;
 uniform float TrueBillboard;
+uniform sampler2D alphaMap;
+uniform vec4 groundAlpha;
+uniform vec4 ambient;
 
 out vec2 texCoord;
-out float luminance;
-out float distanceFraction;
-out float heightFraction;
+out vec3 tint;
+out float alphaScale;
 
 void main()
 {
@@ -42,13 +45,18 @@ void main()
       up = normalize(cross(normalize(toCamera), right));
 
    vec3 position = base + right * vNormal.x + up * vNormal.z;
+   // While swaying, the top corners circle about their place; a billboard without sway (factor 0)
+   // stands still rather than leaning by the front magnitude.
    float sway = GlobalSwayPhase * vTexCoord1.x;
-   position.x += sin(sway) * SwayMagnitudeSide * vTexCoord1.y;
-   position.y += cos(sway) * SwayMagnitudeFront * vTexCoord1.y;
+   float swaying = vTexCoord1.x != 0.0 ? vTexCoord1.y : 0.0;
+   position.x += sin(sway) * SwayMagnitudeSide * swaying;
+   position.y += cos(sway) * SwayMagnitudeFront * swaying;
 
    gl_Position = projection * world * vec4(position, 1.0);
    texCoord = vTexCoord0;
-   luminance = LuminanceMidpoint + LuminanceMagnitude * cos(GlobalLightPhase + vNormal.y);
-   distanceFraction = length(toCamera) / max(DistanceRange, 0.001);
-   heightFraction = vTexCoord1.y;
+   float luminance = LuminanceMidpoint + LuminanceMagnitude * cos(GlobalLightPhase + vNormal.y);
+   tint = clamp(luminance + ambient.rgb, 0.0, 1.0);
+   float distanceFraction = clamp(length(toCamera) / max(DistanceRange, 0.001), 0.0, 1.0);
+   float fade = textureLod(alphaMap, vec2(distanceFraction, 0.5), 0.0).r;
+   alphaScale = fade * mix(groundAlpha.a, 1.0, clamp(vTexCoord1.y, 0.0, 1.0));
 }
