@@ -1909,11 +1909,23 @@ __attribute__((noinline)) Result fieldResult(const Dictionary::Entry* frame, con
                                              const Record* records, U32 depth, bool rootWanted)
 {
    SimObject* object = objectAt(frame, at.local);
+   const bool wanted = numberWanted(records, depth, rootWanted);
+   if (SimFieldDictionary::Entry* entry = keptEntry(object, at))
+   {
+      S32 whole;
+      if (!entry->value)
+         return Result::ofText("");
+      if (wanted && SimFieldDictionary::integerOf(entry, &whole) &&
+          ScriptVariables::writesAsInteger(entry->value))
+         return Result::ofWhole(whole);
+      return Result::ofText(entry->value);
+   }
    S32 whole;
-   if (numberWanted(records, depth, rootWanted) &&
-       ScriptFieldAccess::fieldAsWholeNumber(object, at.field, &whole))
-      return Result::ofWhole(whole);
-   return Result::ofText(object->lookupFieldValue(at.field, nullptr));
+   const Result result = wanted && ScriptFieldAccess::fieldAsWholeNumber(object, at.field, &whole)
+                             ? Result::ofWhole(whole)
+                             : Result::ofText(object->lookupFieldValue(at.field, nullptr));
+   keepFind(object, at);
+   return result;
 }
 
 /// Runs 'root' in the frame at 'frame' until it returns; null 'root' only publishes the handlers.
