@@ -60,5 +60,8 @@ inline void holdEntry(RememberedField& find, SimObject* object, StringTableEntry
 /// Copies into 'find' the find that the field reads and stores keep of the object's dynamic field
 /// 'name' (without index), when one holds; 'find' is left as it is otherwise.
 void copyRememberedField(SimObject* object, StringTableEntry name, RememberedField* find);
+/// SimObject::storeFieldValue of a non-empty text into the object's field whose entry a holding
+/// find gave.
+void storeEntryText(SimObject* object, SimFieldDictionary::Entry* entry, const char* text);
 /// storeFieldInteger of the object's field whose entry a holding find gave.
 void storeEntryInteger(SimObject* object, SimFieldDictionary::Entry* entry, const char* text, S32 integer);

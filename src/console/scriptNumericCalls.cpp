@@ -1872,7 +1872,16 @@ __attribute__((noinline)) void setFieldInt(const Dictionary::Entry* frame, const
 /// STORE_FIELD_STRING of a constant text.
 __attribute__((noinline)) void setFieldText(const Dictionary::Entry* frame, const Instruction& at)
 {
-   objectAt(frame, at.local)->storeFieldValue(at.field, nullptr, at.text);
+   SimObject* object = objectAt(frame, at.local);
+   // An empty text removes the field, which the store does.
+   if (at.text[0])
+      if (SimFieldDictionary::Entry* entry = keptEntry(object, at))
+      {
+         storeEntryText(object, entry, at.text);
+         return;
+      }
+   object->storeFieldValue(at.field, nullptr, at.text);
+   keepFind(object, at);
 }
 
 /// STORE_FIELD_INT: a whole number goes in beside its text.

@@ -550,8 +550,7 @@ void SimObject::storeFieldValue(StringTableEntry fieldName, const char* index, c
    if (value && *value)
       if (SimFieldDictionary::Entry* entry = rememberedEntry(this, fieldName, index))
       {
-         SimFieldDictionary::replaceValue(entry, value);
-         onDynamicFieldModified(entry->slotName, value);
+         storeEntryText(this, entry, value);
          return;
       }
    if (isFlagSet(staticFieldAccess))
@@ -599,6 +598,12 @@ void storeFieldInteger(SimObject* object, StringTableEntry fieldName, const char
    StringTableEntry name = dynamicFieldName(fieldName, index);
    rememberEntry(object, fieldName, index, dictionary->setIntegerField(name, text, integer));
    object->onDynamicFieldModified(name, text);
+}
+
+void storeEntryText(SimObject* object, SimFieldDictionary::Entry* entry, const char* text)
+{
+   SimFieldDictionary::replaceValue(entry, text);
+   object->onDynamicFieldModified(entry->slotName, text);
 }
 
 void storeEntryInteger(SimObject* object, SimFieldDictionary::Entry* entry, const char* text, S32 integer)

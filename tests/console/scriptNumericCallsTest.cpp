@@ -471,11 +471,12 @@ TEST_F(ScriptNumericCallsTest, MethodsOnObjectFieldsMatchTheInterpreter)
         "%v = ncKeepText(12); return %v;"},
        // One field instruction reaching the field of objects in turns, a field removed and made
        // anew, texts and fractions stored over it, and an object deleted and another made.
-       {"function NcKept::bump(%this, %n) { %this.k = %this.k + %n; %this.k += 1; return %this.k; }",
+       {"function NcKept::bump(%this, %n) { %this.k = %this.k + %n; %this.k += 1; %this.tag = \"kept\";"
+        " return %this.k; }",
         "%a = new ScriptObject() { class = \"NcKept\"; k = 1; };"
         "%b = new ScriptObject() { class = \"NcKept\"; k = 100; };"
         "echo(%a.bump(1) SPC %b.bump(1) SPC %a.bump(2) SPC %b.bump(2) SPC %a.k SPC %b.k);"
-        "%a.k = \"\"; echo(%a.bump(5) SPC %a.k SPC %b.bump(1) SPC %a.bump(0));"
+        "%a.k = \"\"; %b.tag = \"\"; echo(%a.bump(5) SPC %a.k SPC %b.bump(1) SPC %a.bump(0) SPC %b.tag);"
         "%a.k = \"x\"; echo(%a.bump(1)); %a.k = 2.5; echo(%a.bump(1) SPC %a.k); %a.k = 7; echo(%a.bump(0));"
         "%a.delete(); %c = new ScriptObject() { class = \"NcKept\"; k = 40; };"
         "echo(%c.bump(2) SPC %b.bump(0) SPC %c.k SPC %b.k); %b.delete(); %c.delete();"},
