@@ -633,6 +633,22 @@ inline F64 floatOperation(U8 operation, const Dictionary::Entry* local, F64 top)
    return operation == OP_FLOAT_MUL ? value * top : value / top;
 }
 
+/// ScriptOpcodes::floatToInt of floatOperation's value. A sum or difference of a local holding a
+/// whole number from 0 below 2^24 (its float is that number) and a whole 'top' below 2^52 is exact
+/// either way: it is taken on the integers, so that a loop's turn does not wait on the local's
+/// conversions to and from float ("%sum = (%sum + %x) % 7").
+inline S64 integerOfOperation(U8 operation, const Dictionary::Entry* local, F64 top)
+{
+   if (local->type == Dictionary::Entry::TypeInternalInt && local->ival < (1u << 24) &&
+       (operation == OP_FLOAT_ADD || operation == OP_FLOAT_SUB) && std::fabs(top) < 4503599627370496.0)
+   {
+      const S64 whole = S64(top);
+      if (F64(whole) == top)
+         return operation == OP_FLOAT_ADD ? S64(local->ival) + whole : S64(local->ival) - whole;
+   }
+   return ScriptOpcodes::floatToInt(floatOperation(operation, local, top));
+}
+
 /// A float index that writes as a whole number: from 0 below a million (six significant digits, as
 /// a float variable's text has).
 inline bool wholeIndex(const Dictionary::Entry* local, S32* index)
@@ -785,11 +801,11 @@ void execute(Loop& loop, Run& run)
       ints[++itop] = (expression);                                                                           \
       NEXT_INSTRUCTION;                                                                                      \
    }
-// The store of an integer operation on a constant and the integer of the float 'value'.
-#define CONST_BINARY_STORE(label, value, expression)                                                         \
+// The store of an integer operation on a constant and the integer 'integer' of the float work.
+#define CONST_BINARY_STORE(label, integer, expression)                                                       \
    label:                                                                                                    \
    {                                                                                                         \
-      const S64 x = ScriptOpcodes::floatToInt(value);                                                        \
+      const S64 x = (integer);                                                                               \
       const S64 y = at->intValue;                                                                            \
       SELECT_LOCAL;                                                                                          \
       ScriptVariables::storeIntPlain(local, S32(expression));                                                \
@@ -797,9 +813,9 @@ void execute(Loop& loop, Run& run)
       NEXT_INSTRUCTION;                                                                                      \
    }
 #define FLOAT_TO_INT_CONST_BINARY_STORE(family, name, expression)                                            \
-   CONST_BINARY_STORE(family##name, floats[ftop--], expression)
+   CONST_BINARY_STORE(family##name, ScriptOpcodes::floatToInt(floats[ftop--]), expression)
 #define LOCAL_FLOAT_TO_INT_CONST_BINARY_STORE(family, name, expression)                                      \
-   CONST_BINARY_STORE(family##name, floatOperation(at->floatOperation, at->firstEntry, floats[ftop--]),      \
+   CONST_BINARY_STORE(family##name, integerOfOperation(at->floatOperation, at->firstEntry, floats[ftop--]),  \
                       expression)
 #define LOCAL_STEP_COMPARE_JUMP(family, name, op)                                                            \
    family##name:                                                                                             \

@@ -14,6 +14,7 @@
 #include "console/numberText.h"
 #include "console/numericCode.h"
 #include "console/opcodes.h"
+#include "console/rememberedField.h"
 #include "console/scriptFieldAccess.h"
 #include "console/scriptLoopCode.h"
 #include "console/simFieldDictionary.h"
@@ -24,9 +25,11 @@
 #include "core/strings/stringFunctions.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -176,8 +179,11 @@ struct Instruction
    F64 floatValue = 0;
    S64 intValue = 0;
    const char* text = nullptr;
-   /// A field instruction's field (of the object in the parameter 'local').
+   /// A field instruction's field (of the object in the parameter 'local'), and the two latest
+   /// finds of it that the instruction keeps (shared with the store into the field it selects): a
+   /// method of a parent class reached with objects of two classes in turns finds both.
    StringTableEntry field = nullptr;
+   RememberedField* finds = nullptr;
    /// A call's function and arguments, filled in by the resolution ('resolvedIn' its stamp).
    Function* callee = nullptr;
    U32 resolvedIn = 0;
@@ -231,6 +237,8 @@ struct Function
 {
    CodeBlock* block = nullptr;
    std::vector<Instruction> code;
+   /// The field instructions' finds, where they stay while the function does.
+   std::deque<std::array<RememberedField, 2>> finds;
    std::vector<StringTableEntry> locals;
    U32 localCount = 0;
    /// The declared parameters are the first locals.
@@ -706,6 +714,7 @@ private:
       if (!made->field)
          return false;
       mFunction->objectUses |= U64(1) << made->local;
+      made->finds = mFunction->finds.emplace_back().data();
       // STORE_FIELD_FLOAT and STORE_FIELD_INT store into the field the interpreter selected last.
       mLastField = *made;
       mLastFieldEnd = ip + 8;
@@ -1769,28 +1778,84 @@ inline SimObject* objectAt(const Dictionary::Entry* frame, U32 slot)
    return sPool.objects[U32(frame - sPool.entries.get()) + slot];
 }
 
+/// The entry of the instruction's field on 'object' when one of the instruction's finds holds.
+inline SimFieldDictionary::Entry* keptEntry(SimObject* object, const Instruction& at)
+{
+   if (SimFieldDictionary::Entry* entry = heldEntry(at.finds[0], object, at.field))
+      return entry;
+   return heldEntry(at.finds[1], object, at.field);
+}
+
+/// Keeps the find the field reads and stores have of the instruction's field on 'object' as the
+/// instruction's latest, the one before it second.
+__attribute__((noinline)) void keepFind(SimObject* object, const Instruction& at)
+{
+   RememberedField latest{};
+   copyRememberedField(object, at.field, &latest);
+   if (!latest.object)
+      return;
+   if (at.finds[0].object != object)
+      at.finds[1] = at.finds[0];
+   at.finds[0] = latest;
+}
+
+/// A field read of a whole number through the instruction's find: true with it.
+inline bool keptInteger(SimObject* object, const Instruction& at, S32* integer)
+{
+   SimFieldDictionary::Entry* entry = keptEntry(object, at);
+   return entry && entry->value && SimFieldDictionary::integerOf(entry, integer);
+}
+
 __attribute__((noinline)) F64 readFieldFloat(const Dictionary::Entry* frame, const Instruction& at)
 {
-   return ScriptFieldAccess::fieldAsFloat(objectAt(frame, at.local), at.field);
+   SimObject* object = objectAt(frame, at.local);
+   S32 integer;
+   if (keptInteger(object, at, &integer))
+      return F64(F32(integer));
+   const F64 value = ScriptFieldAccess::fieldAsFloat(object, at.field);
+   keepFind(object, at);
+   return value;
 }
 
 __attribute__((noinline)) S64 readFieldInt(const Dictionary::Entry* frame, const Instruction& at)
 {
-   return S64(U32(ScriptFieldAccess::fieldAsInt(objectAt(frame, at.local), at.field)));
+   SimObject* object = objectAt(frame, at.local);
+   S32 integer;
+   if (!keptInteger(object, at, &integer))
+   {
+      integer = ScriptFieldAccess::fieldAsInt(object, at.field);
+      keepFind(object, at);
+   }
+   return S64(U32(integer));
 }
 
-/// STORE_FIELD_STRING of the text FLOAT_TO_STRING or INT_TO_STRING made: a whole number of at most
-/// nine digits goes in beside its text, as the store of the text learns it.
+/// storeFieldInteger through the instruction's find.
+void storeKeptInteger(SimObject* object, const Instruction& at, const char* text, S32 integer)
+{
+   if (SimFieldDictionary::Entry* entry = keptEntry(object, at))
+   {
+      storeEntryInteger(object, entry, text, integer);
+      return;
+   }
+   storeFieldInteger(object, at.field, nullptr, text, integer);
+   keepFind(object, at);
+}
+
+/// STORE_FIELD_STRING of the text FLOAT_TO_STRING or INT_TO_STRING made, and STORE_FIELD_FLOAT: a
+/// whole number of at most nine digits goes in beside its text, as the store of the text learns it.
 __attribute__((noinline)) void setFieldFloat(const Dictionary::Entry* frame, const Instruction& at, F64 value)
 {
    char text[ScriptNumbers::TextSize];
-   ScriptNumbers::formatFloat(text, value, 9);
    SimObject* object = objectAt(frame, at.local);
    S32 whole;
-   if (ScriptNumbers::printsAsInteger(value, 9, &whole) && whole > -1000000000 && whole < 1000000000)
-      storeFieldInteger(object, at.field, nullptr, text, whole);
-   else
-      object->storeFieldValue(at.field, nullptr, text);
+   if (ScriptNumbers::printsAsInteger(value, 9, &whole))
+   {
+      ScriptNumbers::formatInt(text, whole);
+      storeKeptInteger(object, at, text, whole);
+      return;
+   }
+   ScriptNumbers::formatFloat(text, value, 9);
+   object->storeFieldValue(at.field, nullptr, text);
 }
 
 __attribute__((noinline)) void setFieldInt(const Dictionary::Entry* frame, const Instruction& at, S32 value)
@@ -1799,7 +1864,7 @@ __attribute__((noinline)) void setFieldInt(const Dictionary::Entry* frame, const
    ScriptNumbers::formatInt(text, value);
    SimObject* object = objectAt(frame, at.local);
    if (value > -1000000000 && value < 1000000000)
-      storeFieldInteger(object, at.field, nullptr, text, value);
+      storeKeptInteger(object, at, text, value);
    else
       object->storeFieldValue(at.field, nullptr, text);
 }
@@ -1807,28 +1872,24 @@ __attribute__((noinline)) void setFieldInt(const Dictionary::Entry* frame, const
 /// STORE_FIELD_STRING of a constant text.
 __attribute__((noinline)) void setFieldText(const Dictionary::Entry* frame, const Instruction& at)
 {
-   objectAt(frame, at.local)->storeFieldValue(at.field, nullptr, at.text);
-}
-
-/// STORE_FIELD_FLOAT and STORE_FIELD_INT: a whole number goes in beside its text.
-__attribute__((noinline)) void storeFieldFloat(const Dictionary::Entry* frame, const Instruction& at,
-                                               F64 value)
-{
-   char text[ScriptNumbers::TextSize];
-   ScriptNumbers::formatFloat(text, value, 9);
    SimObject* object = objectAt(frame, at.local);
-   S32 whole;
-   if (ScriptNumbers::printsAsInteger(value, 9, &whole))
-      storeFieldInteger(object, at.field, nullptr, text, whole);
-   else
-      object->storeFieldValue(at.field, nullptr, text);
+   // An empty text removes the field, which the store does.
+   if (at.text[0])
+      if (SimFieldDictionary::Entry* entry = keptEntry(object, at))
+      {
+         storeEntryText(object, entry, at.text);
+         return;
+      }
+   object->storeFieldValue(at.field, nullptr, at.text);
+   keepFind(object, at);
 }
 
+/// STORE_FIELD_INT: a whole number goes in beside its text.
 __attribute__((noinline)) void storeFieldInt(const Dictionary::Entry* frame, const Instruction& at, S32 value)
 {
    char text[ScriptNumbers::TextSize];
    ScriptNumbers::formatInt(text, value);
-   storeFieldInteger(objectAt(frame, at.local), at.field, nullptr, text, value);
+   storeKeptInteger(objectAt(frame, at.local), at, text, value);
 }
 
 /// Whether the caller of the function at 'depth' takes its result as a number, as the interpreter
@@ -1857,11 +1918,23 @@ __attribute__((noinline)) Result fieldResult(const Dictionary::Entry* frame, con
                                              const Record* records, U32 depth, bool rootWanted)
 {
    SimObject* object = objectAt(frame, at.local);
+   const bool wanted = numberWanted(records, depth, rootWanted);
+   if (SimFieldDictionary::Entry* entry = keptEntry(object, at))
+   {
+      S32 whole;
+      if (!entry->value)
+         return Result::ofText("");
+      if (wanted && SimFieldDictionary::integerOf(entry, &whole) &&
+          ScriptVariables::writesAsInteger(entry->value))
+         return Result::ofWhole(whole);
+      return Result::ofText(entry->value);
+   }
    S32 whole;
-   if (numberWanted(records, depth, rootWanted) &&
-       ScriptFieldAccess::fieldAsWholeNumber(object, at.field, &whole))
-      return Result::ofWhole(whole);
-   return Result::ofText(object->lookupFieldValue(at.field, nullptr));
+   const Result result = wanted && ScriptFieldAccess::fieldAsWholeNumber(object, at.field, &whole)
+                             ? Result::ofWhole(whole)
+                             : Result::ofText(object->lookupFieldValue(at.field, nullptr));
+   keepFind(object, at);
+   return result;
 }
 
 /// Runs 'root' in the frame at 'frame' until it returns; null 'root' only publishes the handlers.
@@ -2021,7 +2094,7 @@ FieldSetInt:
    setFieldInt(frame, *at, S32(ints[itop--]));
    NEXT_INSTRUCTION;
 FieldStoreFloat:
-   storeFieldFloat(frame, *at, floats[ftop]);
+   setFieldFloat(frame, *at, floats[ftop]);
    NEXT_INSTRUCTION;
 FieldStoreInt:
    storeFieldInt(frame, *at, S32(ints[itop]));
@@ -2232,8 +2305,8 @@ bool run(Call& call)
    if (known.block == call.block && known.offset == call.offset)
    {
       root = static_cast<Function*>(known.function);
-      if (!root || (known.refused && refusedAgain(root, call.thisNamespace, call.argc, call.argv, call.wholeMask,
-                                                  call.wholes, call.methodObject)))
+      if (!root || (known.refused && refusedAgain(root, call.thisNamespace, call.argc, call.argv,
+                                                  call.wholeMask, call.wholes, call.methodObject)))
          return false;
    }
    else

@@ -7,6 +7,7 @@
 #include "console/consoleInternal.h"
 #include "console/consoleTypes.h"
 #include "console/keyedFields.h"
+#include "console/rememberedField.h"
 #include "console/scriptFilename.h"
 #include "console/simFieldDictionary.h"
 #include "console/simPersistID.h"
@@ -136,23 +137,6 @@ enum
    RememberedIndexSize = 16,
 };
 
-/// A dynamic field lately reached through its object: reading or writing it again skips the
-/// search of the class's static fields and of the dictionary's buckets (and for an indexed field
-/// the joining of its name and index). A find holds while no dictionary entry has been given back
-/// anywhere (so the entry is alive and is still its object's entry of the name), the object still
-/// takes static and dynamic fields, and its class's field list is the one that was searched.
-struct RememberedField
-{
-   SimObject* object;
-   StringTableEntry name;
-   SimFieldDictionary::Entry* entry;
-   /// The object's class: the same while the object is, which the entry's life vouches for.
-   const AbstractClassRep* rep;
-   const ConsoleField* fieldList;
-   U32 fieldCount;
-   U32 entriesFreed;
-};
-
 /// An indexed field's find (pos[2] is the field pos2) with its index text.
 struct RememberedIndexedField
 {
@@ -187,7 +171,7 @@ bool indexKeyOf(const char* index, IndexKey* key)
    return i < RememberedIndexSize || !index[i];
 }
 
-// Each thread's own, as the joined names are.
+// The finds the field reads and stores keep; each thread's own, as the joined names are.
 thread_local RememberedField tRememberedFields[RememberedFieldCount];
 thread_local RememberedIndexedField tRememberedIndexedFields[RememberedIndexedCount];
 
@@ -209,47 +193,14 @@ RememberedIndexedField& rememberedIndexedSlot(SimObject* object, StringTableEntr
    return tRememberedIndexedFields[(slotKey(object, name) + index.hash) & (RememberedIndexedCount - 1)];
 }
 
-bool takesBothFieldKinds(const SimObject* object)
-{
-   const U32 both = SimObject::staticFieldAccess | SimObject::dynamicFieldAccess;
-   return (object->getFlags() & both) == both;
-}
-
-/// The slot's entry when the slot holds a find of the object's field of that name, else null.
-inline SimFieldDictionary::Entry* heldEntry(const RememberedField& slot, SimObject* object, StringTableEntry name)
-{
-   // Read once: the class's list could be the slot's memory as far as the compiler knows.
-   const AbstractClassRep* rep = slot.rep;
-   const ConsoleField* list = slot.fieldList;
-   const U32 count = slot.fieldCount;
-   SimFieldDictionary::Entry* entry = slot.entry;
-   if (slot.object != object || slot.name != name ||
-       slot.entriesFreed != SimFieldDictionary::entriesFreed() || !takesBothFieldKinds(object))
-      return nullptr;
-   return rep->mFieldList.address() == list && rep->mFieldList.size() == count ? entry : nullptr;
-}
-
-void holdEntry(RememberedField& slot, SimObject* object, StringTableEntry name, SimFieldDictionary::Entry* entry,
-               const AbstractClassRep* rep)
-{
-   slot.object = object;
-   slot.name = name;
-   slot.entry = entry;
-   slot.rep = rep;
-   slot.fieldList = rep->mFieldList.address();
-   slot.fieldCount = rep->mFieldList.size();
-   slot.entriesFreed = SimFieldDictionary::entriesFreed();
-}
-
 bool isPlainName(const char* index)
 {
    return !index || !*index;
 }
 
 /// rememberedEntry of a name with an index text.
-__attribute__((noinline)) SimFieldDictionary::Entry* rememberedIndexedEntry(SimObject* object,
-                                                                           StringTableEntry name,
-                                                                           const char* index)
+__attribute__((noinline)) SimFieldDictionary::Entry*
+rememberedIndexedEntry(SimObject* object, StringTableEntry name, const char* index)
 {
    IndexKey key;
    if (!indexKeyOf(index, &key))
@@ -274,7 +225,8 @@ inline SimFieldDictionary::Entry* rememberedEntry(SimObject* object, StringTable
 
 /// Remembers the entry a full search found for a name and index: the class had no static field of
 /// the name (the search looked, as the object takes both kinds).
-void rememberEntry(SimObject* object, StringTableEntry name, const char* index, SimFieldDictionary::Entry* entry)
+void rememberEntry(SimObject* object, StringTableEntry name, const char* index,
+                   SimFieldDictionary::Entry* entry)
 {
    const AbstractClassRep* rep = object->getOwnClassRep();
    if (!entry || !rep || !takesBothFieldKinds(object))
@@ -572,7 +524,8 @@ namespace
 /// The store of a static field's element, out of line with its buffer so that a store of a
 /// remembered dynamic field sets up no room for it.
 __attribute__((noinline)) void storeStaticField(SimObject* object, const ConsoleField* field,
-                                                StringTableEntry fieldName, const char* index, const char* value)
+                                                StringTableEntry fieldName, const char* index,
+                                                const char* value)
 {
    if (isMarker(*field))
       return;
@@ -597,8 +550,7 @@ void SimObject::storeFieldValue(StringTableEntry fieldName, const char* index, c
    if (value && *value)
       if (SimFieldDictionary::Entry* entry = rememberedEntry(this, fieldName, index))
       {
-         SimFieldDictionary::replaceValue(entry, value);
-         onDynamicFieldModified(entry->slotName, value);
+         storeEntryText(this, entry, value);
          return;
       }
    if (isFlagSet(staticFieldAccess))
@@ -632,8 +584,7 @@ void storeFieldInteger(SimObject* object, StringTableEntry fieldName, const char
 {
    if (SimFieldDictionary::Entry* entry = rememberedEntry(object, fieldName, index))
    {
-      SimFieldDictionary::replaceInteger(entry, text, integer);
-      object->onDynamicFieldModified(entry->slotName, text);
+      storeEntryInteger(object, entry, text, integer);
       return;
    }
    SimFieldDictionary* dictionary = object->getFieldDictionary();
@@ -647,6 +598,29 @@ void storeFieldInteger(SimObject* object, StringTableEntry fieldName, const char
    StringTableEntry name = dynamicFieldName(fieldName, index);
    rememberEntry(object, fieldName, index, dictionary->setIntegerField(name, text, integer));
    object->onDynamicFieldModified(name, text);
+}
+
+void storeEntryText(SimObject* object, SimFieldDictionary::Entry* entry, const char* text)
+{
+   SimFieldDictionary::replaceValue(entry, text);
+   object->onDynamicFieldModified(entry->slotName, text);
+}
+
+void storeEntryInteger(SimObject* object, SimFieldDictionary::Entry* entry, const char* text, S32 integer)
+{
+   SimFieldDictionary::replaceInteger(entry, text, integer);
+   object->onDynamicFieldModified(entry->slotName, text);
+}
+
+void copyRememberedField(SimObject* object, StringTableEntry name, RememberedField* find)
+{
+   const RememberedField* pair = rememberedPair(object, name);
+   for (U32 i = 0; i < 2; i++)
+      if (heldEntry(pair[i], object, name))
+      {
+         *find = pair[i];
+         return;
+      }
 }
 
 bool SimObject::hasField(const char* name, bool lookStatic, bool lookDynamic)

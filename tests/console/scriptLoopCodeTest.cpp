@@ -140,6 +140,21 @@ TEST_F(ScriptLoopCodeTest, IntegerOperationsOnAConstantAfterFloatWorkMatchTheInt
         // The integer view of floats stored past 2^63 and of NaN.
         "%u = 1e19 * (%i + 1); %v = %u | 0; %w = -%u; %x = %w | 0; %y = %nan * %i; %z = %y | 0; }",
         "%a SPC %b SPC %c SPC %d SPC %e SPC %f SPC %g SPC %h SPC %k SPC %m SPC %v SPC %x SPC %z"},
+       // A sum or difference of a local holding a whole number (an integer store's, "| 0") and the
+       // float work before, stored after an integer operation: the local negative (its float is
+       // that of the unsigned word), at 2^24 - 1 and past, the work a fraction, far past 2^52,
+       // infinite or NaN.
+       {"%w = 65536; %inf = 1e308 * 10; %nan = %inf - %inf; for (%i = 0; %i < 3; %i++) { "
+        "%a = (16777214 + %i) | 0; %a = (%a + %i * 3) % 1000003; %b = (-2 - %i) | 0; "
+        "%b = (%b + %i * 3) % 1000003; %c = (%i + 5) | 0; %c = (%c - %i * 7) % 1000; %d = (%i + 7) | 0; "
+        "%d = (%d - (%i + 0.5) * 3) % 1000; %e = (%i + 9) | 0; "
+        "%e = (%e + %w * %w * %w * %w * (%i + 1)) % 1000; %f = (%i + 11) | 0; "
+        "%f = (%f - %w * %w * %w * 16 * (%i + 1)) % 1000; %g = (%i + 3) | 0; "
+        "%g = (%g + %inf * %i) % 1000; %h = (%i + 4) | 0; %h = (%h - %nan * %i) % 1000; %k = (%i + 6) | 0; "
+        "%k = (%k - %i * 2) & 255; "
+        "%t = (%t * 31 + %a + %b * 3 + %c * 5 + %d * 7 + %e * 11 + %f * 13 + %g * 17 + %h * 19 + %k * 23) "
+        "% 1000003; }",
+        "%a SPC %b SPC %c SPC %d SPC %e SPC %f SPC %g SPC %h SPC %k SPC %t"},
    });
    // The integer view a float store leaves: saturated past 2^63, 0 for NaN.
    EXPECT_EQ(eval("%u = 1e19; %w = -%u; %inf = 1e308 * 10; %n = %inf - %inf; "

@@ -261,7 +261,8 @@ TEST_F(ScriptNumericCallsTest, TextComparisonsAndReturnedLocalTextsMatchTheInter
         "function ncPickConst(%c, %a) { return %c ? %a : \"none\"; }"
         "function ncPickSum(%c, %a) { return %c ? %a : %a + 1; }"
         "function ncConstFirst(%x) { if (\"a\" $= %x) return 1; return 0; }",
-        "echo(ncNotEq(\"a\") SPC ncNotEq(\"b\") SPC ncPickConst(0, 1) SPC ncPickSum(0, 1) SPC ncConstFirst(\"A\"));",
+        "echo(ncNotEq(\"a\") SPC ncNotEq(\"b\") SPC ncPickConst(0, 1) SPC ncPickSum(0, 1) SPC "
+        "ncConstFirst(\"A\"));",
         false},
    });
 }
@@ -468,6 +469,17 @@ TEST_F(ScriptNumericCallsTest, MethodsOnObjectFieldsMatchTheInterpreter)
         "echo(ncKeep(3) SPC ncKeep(0.5) SPC ncKeep(\"7\") SPC ncKeep(-2.25));"
         "echo(ncKeepText(\"a text\") @ \"|\" @ ncKeepText(\"\") @ \"|\" @ ncKeepText(\"007\"));"
         "%v = ncKeepText(12); return %v;"},
+       // One field instruction reaching the field of objects in turns, a field removed and made
+       // anew, texts and fractions stored over it, and an object deleted and another made.
+       {"function NcKept::bump(%this, %n) { %this.k = %this.k + %n; %this.k += 1; %this.tag = \"kept\";"
+        " return %this.k; }",
+        "%a = new ScriptObject() { class = \"NcKept\"; k = 1; };"
+        "%b = new ScriptObject() { class = \"NcKept\"; k = 100; };"
+        "echo(%a.bump(1) SPC %b.bump(1) SPC %a.bump(2) SPC %b.bump(2) SPC %a.k SPC %b.k);"
+        "%a.k = \"\"; %b.tag = \"\"; echo(%a.bump(5) SPC %a.k SPC %b.bump(1) SPC %a.bump(0) SPC %b.tag);"
+        "%a.k = \"x\"; echo(%a.bump(1)); %a.k = 2.5; echo(%a.bump(1) SPC %a.k); %a.k = 7; echo(%a.bump(0));"
+        "%a.delete(); %c = new ScriptObject() { class = \"NcKept\"; k = 40; };"
+        "echo(%c.bump(2) SPC %b.bump(0) SPC %c.k SPC %b.k); %b.delete(); %c.delete();"},
        // Objects by name, and a function that works on two objects.
        {"function ncMove(%from, %to, %n) { %from.stock -= %n; %to.stock += %n; return %to.stock; }",
         "new ScriptObject(NcShelf) { stock = 10; }; %b = new ScriptObject() { stock = 1; };"

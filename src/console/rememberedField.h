@@ -1,0 +1,67 @@
+#pragma once
+
+// A find of one object's dynamic field, kept so that reading or writing the field again skips the
+// search of the class's static fields and of the dictionary's buckets. The field reads and stores
+// keep recent finds in a small table (simObjectFields.cpp); code that reaches the same field from
+// one place again and again (an instruction of the function code) keeps its own.
+
+#include "console/consoleObject.h"
+#include "console/simFieldDictionary.h"
+#include "console/simObject.h"
+
+/// A find holds while no dictionary entry has been given back anywhere (so the entry is alive and
+/// is still its object's entry of the name), the object still takes static and dynamic fields, and
+/// its class's field list is the one that was searched. A zeroed find holds for no object.
+struct RememberedField
+{
+   SimObject* object;
+   StringTableEntry name;
+   SimFieldDictionary::Entry* entry;
+   /// The object's class: the same while the object is, which the entry's life vouches for.
+   const AbstractClassRep* rep;
+   const ConsoleField* fieldList;
+   U32 fieldCount;
+   U32 entriesFreed;
+};
+
+inline bool takesBothFieldKinds(const SimObject* object)
+{
+   const U32 both = SimObject::staticFieldAccess | SimObject::dynamicFieldAccess;
+   return (object->getFlags() & both) == both;
+}
+
+/// The find's entry when it is a find of the object's field of that name that still holds, else null.
+inline SimFieldDictionary::Entry* heldEntry(const RememberedField& find, SimObject* object,
+                                            StringTableEntry name)
+{
+   // Read once: the class's list could be the find's memory as far as the compiler knows.
+   const AbstractClassRep* rep = find.rep;
+   const ConsoleField* list = find.fieldList;
+   const U32 count = find.fieldCount;
+   SimFieldDictionary::Entry* entry = find.entry;
+   if (find.object != object || find.name != name ||
+       find.entriesFreed != SimFieldDictionary::entriesFreed() || !takesBothFieldKinds(object))
+      return nullptr;
+   return rep->mFieldList.address() == list && rep->mFieldList.size() == count ? entry : nullptr;
+}
+
+inline void holdEntry(RememberedField& find, SimObject* object, StringTableEntry name,
+                      SimFieldDictionary::Entry* entry, const AbstractClassRep* rep)
+{
+   find.object = object;
+   find.name = name;
+   find.entry = entry;
+   find.rep = rep;
+   find.fieldList = rep->mFieldList.address();
+   find.fieldCount = rep->mFieldList.size();
+   find.entriesFreed = SimFieldDictionary::entriesFreed();
+}
+
+/// Copies into 'find' the find that the field reads and stores keep of the object's dynamic field
+/// 'name' (without index), when one holds; 'find' is left as it is otherwise.
+void copyRememberedField(SimObject* object, StringTableEntry name, RememberedField* find);
+/// SimObject::storeFieldValue of a non-empty text into the object's field whose entry a holding
+/// find gave.
+void storeEntryText(SimObject* object, SimFieldDictionary::Entry* entry, const char* text);
+/// storeFieldInteger of the object's field whose entry a holding find gave.
+void storeEntryInteger(SimObject* object, SimFieldDictionary::Entry* entry, const char* text, S32 integer);
