@@ -286,12 +286,16 @@ TEST_F(WorldEditorGLTest, RubberBandsCollectBoxesThroughTheirPlacedPolygons)
        {"plain box, band beyond its edge", 0, Point3F(1, 1, 1), beyondEdge, false},
        {"turned box reaching into the band", F32(M_PI / 4), Point3F(1, 1, 1), beyondEdge, true},
        {"scaled box reaching into the band", 0, Point3F(1.4f, 1, 1), beyondEdge, true},
-       {"turned and scaled down, short of the band", F32(M_PI / 4), Point3F(0.5f, 1, 0.5f), beyondEdge, false},
+       {"turned and scaled down, short of the band", F32(M_PI / 4), Point3F(0.5f, 1, 0.5f), beyondEdge,
+        false},
        // Across the box's right edge no corner lies inside the band: the faces are clipped to it.
        {"band across the box's edge", 0, Point3F(1, 1, 1), RectI(edge - 10, centre.y - 4, 20, 8), true},
-       {"band inside the box's front face", 0, Point3F(1, 1, 1), RectI(centre.x + 6, centre.y - 4, 8, 8), true},
-       {"band of no size inside the face", 0, Point3F(1, 1, 1), RectI(centre.x + 6, centre.y - 4, 0, 0), false},
-       {"band one pixel wide inside the face", 0, Point3F(1, 1, 1), RectI(centre.x + 6, centre.y - 4, 1, 8), false},
+       {"band inside the box's front face", 0, Point3F(1, 1, 1), RectI(centre.x + 6, centre.y - 4, 8, 8),
+        true},
+       {"band of no size inside the face", 0, Point3F(1, 1, 1), RectI(centre.x + 6, centre.y - 4, 0, 0),
+        false},
+       {"band one pixel wide inside the face", 0, Point3F(1, 1, 1), RectI(centre.x + 6, centre.y - 4, 1, 8),
+        false},
    };
    for (const Case& c : cases)
    {
@@ -449,6 +453,48 @@ TEST_F(WorldEditorGLTest, TheBandsSearchStillAsksObjectsWhollyInsideItForPolygon
    bare->detachFromScene();
    bare->deleteObject();
    EXPECT_TRUE(freed) << "the band's hold on an object it left out was never released";
+}
+
+TEST_F(WorldEditorGLTest, TheBandLeavesOutGroundPlanesAndIgnoredClassesBetweenOthers)
+{
+   CameraWorldEditor* editor = makeEditor();
+   eval("RockA.delete(); RockB.delete();");
+   frame();
+   editor->dragRect = RectI(Point2I(0, 0), Point2I(128, 128));
+   // A box, the ground plane, another box: the walk meets a class, another, the first again.
+   auto solid = [](F32 x)
+   {
+      DecalTest::SolidBox* box = new DecalTest::SolidBox(StaticObjectType);
+      box->setObjBox(Box3F(Point3F(-0.5f, -0.5f, -0.5f), Point3F(0.5f, 0.5f, 0.5f)));
+      box->registerWithSim();
+      MatrixF at;
+      at.setPosition(Point3F(x, 0, 0));
+      box->setTransform(at);
+      box->attachToScene();
+      return box;
+   };
+   DecalTest::SolidBox* left = solid(-2);
+   eval("new GroundPlane(Floor);");
+   SimObject* floor = Sim::lookupObject("Floor");
+   ASSERT_NE(floor, nullptr);
+   DecalTest::SolidBox* right = solid(2);
+   WorldEditorSelection* drag = editor->getDragSelection();
+   editor->collectRubberBand();
+   ASSERT_EQ(drag->size(), 2u) << "the boxes, not the ground plane";
+   EXPECT_TRUE(drag->holdsObject(left));
+   EXPECT_TRUE(drag->holdsObject(right));
+   EXPECT_FALSE(drag->holdsObject(floor));
+   // The boxes' class ignored: neither box comes in, before or after the plane.
+   eval((std::string("EWorldEditor.ignoreObjClass(\"") + left->getClassName() + "\");").c_str());
+   editor->collectRubberBand();
+   EXPECT_EQ(drag->size(), 0u);
+   eval("EWorldEditor.clearIgnoreList();");
+   editor->collectRubberBand();
+   EXPECT_EQ(drag->size(), 2u);
+   drag->removeAllObjects();
+   left->deleteObject();
+   right->deleteObject();
+   floor->deleteObject();
 }
 
 TEST_F(WorldEditorGLTest, MouseInputClicksBandsAndDrags)
