@@ -286,16 +286,12 @@ TEST_F(WorldEditorGLTest, RubberBandsCollectBoxesThroughTheirPlacedPolygons)
        {"plain box, band beyond its edge", 0, Point3F(1, 1, 1), beyondEdge, false},
        {"turned box reaching into the band", F32(M_PI / 4), Point3F(1, 1, 1), beyondEdge, true},
        {"scaled box reaching into the band", 0, Point3F(1.4f, 1, 1), beyondEdge, true},
-       {"turned and scaled down, short of the band", F32(M_PI / 4), Point3F(0.5f, 1, 0.5f), beyondEdge,
-        false},
+       {"turned and scaled down, short of the band", F32(M_PI / 4), Point3F(0.5f, 1, 0.5f), beyondEdge, false},
        // Across the box's right edge no corner lies inside the band: the faces are clipped to it.
        {"band across the box's edge", 0, Point3F(1, 1, 1), RectI(edge - 10, centre.y - 4, 20, 8), true},
-       {"band inside the box's front face", 0, Point3F(1, 1, 1), RectI(centre.x + 6, centre.y - 4, 8, 8),
-        true},
-       {"band of no size inside the face", 0, Point3F(1, 1, 1), RectI(centre.x + 6, centre.y - 4, 0, 0),
-        false},
-       {"band one pixel wide inside the face", 0, Point3F(1, 1, 1), RectI(centre.x + 6, centre.y - 4, 1, 8),
-        false},
+       {"band inside the box's front face", 0, Point3F(1, 1, 1), RectI(centre.x + 6, centre.y - 4, 8, 8), true},
+       {"band of no size inside the face", 0, Point3F(1, 1, 1), RectI(centre.x + 6, centre.y - 4, 0, 0), false},
+       {"band one pixel wide inside the face", 0, Point3F(1, 1, 1), RectI(centre.x + 6, centre.y - 4, 1, 8), false},
    };
    for (const Case& c : cases)
    {
