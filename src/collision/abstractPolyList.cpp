@@ -20,15 +20,50 @@ const void* AbstractPolyList::materialOf(const MatInstance* instance)
    return gMaterialOf && instance ? gMaterialOf(instance) : nullptr;
 }
 
+namespace
+{
+/// out = a · b, out of line: the lists with the identity base (most) copy the transform alone,
+/// without the product's frame.
+[[gnu::noinline]] void multiplyInto(MatrixF& out, const MatrixF& a, const MatrixF& b)
+{
+   out.mul(a, b);
+}
+
+/// insertBox after its first vertex, out of line: early-out lists that have their answer there
+/// stop without the faces' frame.
+[[gnu::noinline]] void insertBoxAfterFirst(AbstractPolyList& list, const Box3F& box, MatInstance* material,
+                                           U32 base)
+{
+   const Point3F& lo = box.minExtents;
+   const Point3F& hi = box.maxExtents;
+   list.appendVertex(Point3F(lo.x, hi.y, lo.z));
+   list.appendVertex(Point3F(hi.x, hi.y, lo.z));
+   list.appendVertex(Point3F(hi.x, lo.y, lo.z));
+   list.appendVertex(Point3F(hi.x, lo.y, hi.z));
+   list.appendVertex(Point3F(lo.x, lo.y, hi.z));
+   list.appendVertex(Point3F(lo.x, hi.y, hi.z));
+   list.appendVertex(Point3F(hi.x, hi.y, hi.z));
+   for (U32 face = 0; face < 6 && !list.isComplete(); face++)
+   {
+      list.startPoly(material, face);
+      for (U32 corner : kBoxFaces[face])
+         list.appendPolyIndex(base + corner);
+      list.setPolyPlaneFromVertices(base + kBoxFaces[face][0], base + kBoxFaces[face][1],
+                                    base + kBoxFaces[face][2]);
+      list.finishPoly();
+   }
+}
+} // namespace
+
 void AbstractPolyList::setObjectTransform(const MatrixF& transform, const Point3F& scale)
 {
    mTransformMatrix = transform;
+   mScale = scale;
+   mPlaneMapperStale = true;
    if (mBaseIsIdentity)
       mMatrix = transform;
    else
-      mMatrix.mul(mBaseMatrix, transform);
-   mScale = scale;
-   mPlaneMapperStale = true;
+      multiplyInto(mMatrix, mBaseMatrix, transform);
 }
 
 void AbstractPolyList::setInterestNormal(const Point3F& normal)
@@ -54,24 +89,7 @@ bool AbstractPolyList::planeFacesInterestNormal(const PlaneF& plane) const
 void AbstractPolyList::insertBox(const Box3F& box, MatInstance* material)
 {
    const Point3F& lo = box.minExtents;
-   const Point3F& hi = box.maxExtents;
    const U32 base = appendVertex(Point3F(lo.x, lo.y, lo.z));
-   if (isComplete())
-      return;
-   appendVertex(Point3F(lo.x, hi.y, lo.z));
-   appendVertex(Point3F(hi.x, hi.y, lo.z));
-   appendVertex(Point3F(hi.x, lo.y, lo.z));
-   appendVertex(Point3F(hi.x, lo.y, hi.z));
-   appendVertex(Point3F(lo.x, lo.y, hi.z));
-   appendVertex(Point3F(lo.x, hi.y, hi.z));
-   appendVertex(Point3F(hi.x, hi.y, hi.z));
-   for (U32 face = 0; face < 6 && !isComplete(); face++)
-   {
-      startPoly(material, face);
-      for (U32 corner : kBoxFaces[face])
-         appendPolyIndex(base + corner);
-      setPolyPlaneFromVertices(base + kBoxFaces[face][0], base + kBoxFaces[face][1],
-                               base + kBoxFaces[face][2]);
-      finishPoly();
-   }
+   if (!isComplete())
+      insertBoxAfterFirst(*this, box, material, base);
 }

@@ -67,7 +67,11 @@ public:
    /// Hands the children to the mission group as ordinary objects; the group, or null.
    SimGroup* explode();
    /// The prefab whose file made the object, or null.
-   static Prefab* getPrefabByChild(SimObject* child);
+   static Prefab* getPrefabByChild(SimObject* child)
+   {
+      // Walks ask this of every object of a level, which mostly holds no prefab.
+      return sMappedChildren != 0 ? findPrefabByChild(child) : nullptr;
+   }
    /// Whether the object may be part of a prefab; refusals print a warning when asked.
    static bool acceptsAsChild(SimObject* object, bool warn);
    /// Whether the script text is one "$ThisPrefab = new ..." declaration of plain values and
@@ -82,6 +86,13 @@ public:
    virtual void invokeScriptOnLoad(SimGroup* children);
 
 private:
+   static Prefab* findPrefabByChild(SimObject* child);
+   /// Enters the child in the map of child ids to prefab ids, or takes it out.
+   static void mapChild(SimObjectId child, SimObjectId prefab);
+   static void unmapChild(SimObjectId child);
+   /// The children in that map.
+   static inline U32 sMappedChildren = 0;
+
    struct Placement
    {
       MatrixF transform;

@@ -175,7 +175,8 @@ void Prefab::setFile(const String& fileName)
    }
    if (isClientObject())
    {
-      Con::errorPrintf("Prefab::setFile( %s ) - Should not be called on a client-side Prefab.", fileName.chars());
+      Con::errorPrintf("Prefab::setFile( %s ) - Should not be called on a client-side Prefab.",
+                       fileName.chars());
       return;
    }
    unloadFile();
@@ -263,7 +264,7 @@ bool Prefab::loadFile(bool watch)
       {
          mPlacements[child->getId()] = Placement{child->transformRef(), child->getScale()};
          mChildren.push_back(child);
-         childMap().emplace(child->getId(), getId());
+         mapChild(child->getId(), getId());
          updateChildTransform(child);
          bounds.extend(child->getWorldBox().minExtents);
          bounds.extend(child->getWorldBox().maxExtents);
@@ -288,7 +289,7 @@ void Prefab::unloadFile(bool unwatch)
       std::vector<SceneObject*> children;
       collectSceneChildren(group, children);
       for (SceneObject* child : children)
-         childMap().erase(child->getId());
+         unmapChild(child->getId());
       group->deleteObject();
    }
    mChildGroup = nullptr;
@@ -391,7 +392,7 @@ SimGroup* Prefab::explode()
    for (SceneObject* child : children)
    {
       updateChildTransform(child);
-      childMap().erase(child->getId());
+      unmapChild(child->getId());
    }
    mission->addObject(group);
    mChildGroup = nullptr;
@@ -401,10 +402,21 @@ SimGroup* Prefab::explode()
    return group;
 }
 
-Prefab* Prefab::getPrefabByChild(SimObject* child)
+void Prefab::mapChild(SimObjectId child, SimObjectId prefab)
 {
-   // Walks ask this of every object of a level, which mostly holds no prefab.
-   if (!child || childMap().empty())
+   childMap().emplace(child, prefab);
+   sMappedChildren = U32(childMap().size());
+}
+
+void Prefab::unmapChild(SimObjectId child)
+{
+   childMap().erase(child);
+   sMappedChildren = U32(childMap().size());
+}
+
+Prefab* Prefab::findPrefabByChild(SimObject* child)
+{
+   if (!child)
       return nullptr;
    auto found = childMap().find(child->getId());
    if (found == childMap().end())

@@ -9,7 +9,6 @@
 #include "console/consoleCalls.h"
 #include "console/consoleInternal.h"
 #include "console/sim.h"
-#include "console/simClassRunCast.h"
 #include "console/simObjectEnds.h"
 #include "console/simObjectMemento.h"
 #include "console/simSet.h"
@@ -32,6 +31,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <typeinfo>
 
 namespace
 {
@@ -448,9 +448,9 @@ bool WorldEditor::isClassIgnored(SimObject* object) const
    return !entry || !entry->ignoreCollision;
 }
 
-bool WorldEditor::startClassRun(SimObject* object, StringTableEntry name, ClassRun& run) const
+bool WorldEditor::startClassRun(SimObject* object, const std::type_info* type, ClassRun& run) const
 {
-   run.name = name;
+   run.type = type;
    run.ignored = isClassIgnored(object);
    return run.ignored;
 }
@@ -999,8 +999,10 @@ void WorldEditor::collectRubberBand()
 
    GameConnection* connection = GameConnection::getLocalClientConnection();
    ControlObjectSuspend suspend(connection && connection->isFirstPerson());
-   SimClassRunCast<GroundPlane> asGroundPlane;
-   ClassRun run;
+   // Whether the editor ignores an object's class or the object is a ground plane is a matter of
+   // its class: asked once a run of objects of one class.
+   const std::type_info* runClass = nullptr;
+   bool runClassSkipped = false;
    BoxPlanes boxPlanes;
    layBoxPlanes(frustum, &boxPlanes);
    AnyVertexPolyList anyVertex;
@@ -1012,13 +1014,11 @@ void WorldEditor::collectRubberBand()
    // held (SimObjectHold's count) from before their fill. Vectors grow by a fixed step: reserved,
    // so many objects are not copied over and over.
    const Vector<SceneObject*>& objects = SceneContainer::global().objects();
-   struct Collected
-   {
-      SceneObject* object;
-      SimObjectId id;
-   };
-   Vector<Collected> collected;
-   collected.reserve(objects.size());
+   // The collected objects, and beside them their ids from before their fills.
+   Vector<SceneObject*> members;
+   Vector<SimObjectId> ids;
+   members.reserve(objects.size());
+   ids.reserve(objects.size());
    // Every object held for its fill, collected or not: each hold is given back once, at the end.
    Vector<SceneObject*> held;
    const U32 endsBefore = Sim::objectEndCount();
@@ -1046,8 +1046,14 @@ void WorldEditor::collectRubberBand()
       lastSide = side;
       if (side == BoxOutside)
          continue;
-      if (isClassIgnored(object, run) || !selectionEnabled(object) ||
-          (object->getTypeMask() & (TerrainObjectType | ProjectileObjectType)) || asGroundPlane(object) ||
+      const std::type_info* objectClass = &typeid(*object);
+      if (objectClass != runClass)
+      {
+         runClass = objectClass;
+         runClassSkipped = isClassIgnored(object) || dynamic_cast<GroundPlane*>(object);
+      }
+      if (runClassSkipped || !selectionEnabled(object) ||
+          (object->getTypeMask() & (TerrainObjectType | ProjectileObjectType)) ||
           Prefab::getPrefabByChild(object))
          continue;
       const SimObjectId id = object->getId();
@@ -1058,7 +1064,7 @@ void WorldEditor::collectRubberBand()
       }
       const U32 endsBeforeFill = Sim::objectEndCount();
       // A box wholly inside the band's planes puts every point it bounds inside: its first vertex
-      // answers, untransformed and untested.
+      // answers, untransformed and untested, so that list takes no transform.
       AbstractPolyList* list = &clipped;
       if (side == BoxInside)
       {
@@ -1066,8 +1072,10 @@ void WorldEditor::collectRubberBand()
          list = &anyVertex;
       }
       else
+      {
          clipped.clearLists();
-      list->setObjectTransform(object->transformRef(), object->getScale());
+         clipped.setObjectTransform(object->transformRef(), object->getScale());
+      }
       object->fillPolyList(2, list, box, sphere);
       // A fill that ended its own object leaves nothing to read of it.
       if (Sim::objectEndCount() != endsBeforeFill && id != 0 && Sim::objectById(id) != object)
@@ -1079,27 +1087,33 @@ void WorldEditor::collectRubberBand()
       // never get here.
       if (!selectionEnabled(object) || (object->getTypeMask() & (TerrainObjectType | ProjectileObjectType)))
          continue;
-      collected.push_back({object, id});
+      members.push_back(object);
+      ids.push_back(id);
    }
-   // The band is collected every frame while it is dragged: the drag selection takes the new
-   // members as emptying it and adding each would, without churning the ones that stay.
-   Vector<SceneObject*> members;
-   members.reserve(collected.size());
+   // The collected objects that a later fill ended leave; while none ended, every one is there.
    const bool anyEnded = Sim::objectEndCount() != endsBefore;
-   for (const Collected& entry : collected)
+   if (anyEnded || !held.empty())
    {
-      if (entry.id != 0 && anyEnded)
+      U32 kept = 0;
+      for (U32 i = 0; i < members.size(); i++)
       {
-         SimObject* found = Sim::objectById(entry.id);
-         if (found != entry.object || found->isDeleted())
+         SceneObject* object = members[i];
+         if (ids[i] != 0 && anyEnded)
+         {
+            SimObject* found = Sim::objectById(ids[i]);
+            if (found != object || found->isDeleted())
+               continue;
+         }
+         else if (ids[i] == 0 && object->isDeleted())
             continue;
+         members[kept++] = object;
       }
-      else if (entry.id == 0 && entry.object->isDeleted())
-         continue;
-      members.push_back(entry.object);
+      members.setSize(kept);
    }
    for (SceneObject* object : held)
       object->releaseHold();
+   // The band is collected every frame while it is dragged: the drag selection takes the new
+   // members as emptying it and adding each would, without churning the ones that stay.
    if (WorldEditorSelection* still = getDragSelection())
       still->setMembers(members);
 }

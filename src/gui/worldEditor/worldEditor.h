@@ -17,6 +17,7 @@
 #include "math/mBox.h"
 
 #include <memory>
+#include <typeinfo>
 #include <vector>
 
 class ConvexShape;
@@ -119,23 +120,26 @@ public:
    /// The id of the member at the index; 0 outside the selection.
    S32 getSelectedObjectId(S32 index) const;
    bool isClassIgnored(SimObject* object) const;
-   /// The last class a walk asked isClassIgnored about and its answer.
+   /// The last class a walk asked isClassIgnored about and its answer. A class name comes from
+   /// the object's C++ class (its class representation), so the run is told by that class.
    struct ClassRun
    {
-      StringTableEntry name = nullptr;
+      const std::type_info* type = nullptr;
       bool ignored = false;
    };
    /// isClassIgnored asked once a run of objects of one class (walks meet objects in such runs).
    bool isClassIgnored(SimObject* object, ClassRun& run) const
    {
-      StringTableEntry name = object ? object->getClassName() : nullptr;
-      if (name && name == run.name)
+      if (!object)
+         return isClassIgnored(object);
+      const std::type_info* type = &typeid(*object);
+      if (type == run.type)
          return run.ignored;
-      return startClassRun(object, name, run);
+      return startClassRun(object, type, run);
    }
    void ignoreObjClass(const char* className);
    /// The class run's first object: asks the ignore list and remembers the answer.
-   bool startClassRun(SimObject* object, StringTableEntry name, ClassRun& run) const;
+   bool startClassRun(SimObject* object, const std::type_info* type, ClassRun& run) const;
    void clearIgnoreList();
    WorldEditorSelection* getDragSelection() const;
 

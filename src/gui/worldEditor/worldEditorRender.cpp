@@ -95,22 +95,24 @@ void WorldEditor::layBoxPlanes(const ViewFrustum& frustum, BoxPlanes* out)
 #if defined(__SSE__)
 namespace
 {
-/// A box's extents, each component in all four lanes.
+/// A box's extents, each component in all four lanes, and per component the bits in which its
+/// low and high extents differ.
 struct BoxLanes
 {
-   __m128 loX, loY, loZ, hiX, hiY, hiZ;
+   __m128 loX, loY, loZ, hiX, hiY, hiZ, swapX, swapY, swapZ;
    explicit BoxLanes(const Box3F& box)
-       : loX(_mm_set1_ps(box.minExtents.x)), loY(_mm_set1_ps(box.minExtents.y)), loZ(_mm_set1_ps(box.minExtents.z)),
-         hiX(_mm_set1_ps(box.maxExtents.x)), hiY(_mm_set1_ps(box.maxExtents.y)), hiZ(_mm_set1_ps(box.maxExtents.z))
+       : loX(_mm_set1_ps(box.minExtents.x)), loY(_mm_set1_ps(box.minExtents.y)),
+         loZ(_mm_set1_ps(box.minExtents.z)), hiX(_mm_set1_ps(box.maxExtents.x)),
+         hiY(_mm_set1_ps(box.maxExtents.y)), hiZ(_mm_set1_ps(box.maxExtents.z)), swapX(_mm_xor_ps(loX, hiX)),
+         swapY(_mm_xor_ps(loY, hiY)), swapZ(_mm_xor_ps(loZ, hiZ))
    {
    }
 };
 
-/// Per lane 'a' where the mask is set, else 'b'.
-inline __m128 pickLanes(const S32* mask, __m128 a, __m128 b)
+/// Per lane 'b' with the bits of 'swap' flipped where the mask is set: a box's other extent there.
+inline __m128 flipLanes(const S32* mask, __m128 swap, __m128 b)
 {
-   const __m128 m = _mm_load_ps(reinterpret_cast<const float*>(mask));
-   return _mm_or_ps(_mm_and_ps(m, a), _mm_andnot_ps(m, b));
+   return _mm_xor_ps(b, _mm_and_ps(_mm_load_ps(reinterpret_cast<const float*>(mask)), swap));
 }
 
 /// The distances of a corner to four laid-out planes from 'first' on; each lane computes what
@@ -123,13 +125,16 @@ inline __m128 planeDistances(const WorldEditor::BoxPlanes& planes, U32 first, __
                      _mm_load_ps(planes.d + first));
 }
 
-/// The corner farthest along the normals of four planes from 'first' on, per axis.
-struct FarCorners
+/// The corner farthest along the normals of four planes from 'first' on, per axis: the high
+/// extent where the plane's mask is set, else the low one. With 'far' false the nearest corner,
+/// which takes the other extent of each.
+struct PlaneCorners
 {
    __m128 x, y, z;
-   FarCorners(const BoxLanes& box, const WorldEditor::BoxPlanes& planes, U32 first)
-       : x(pickLanes(planes.maxX + first, box.hiX, box.loX)), y(pickLanes(planes.maxY + first, box.hiY, box.loY)),
-         z(pickLanes(planes.maxZ + first, box.hiZ, box.loZ))
+   PlaneCorners(const BoxLanes& box, const WorldEditor::BoxPlanes& planes, U32 first, bool far = true)
+       : x(flipLanes(planes.maxX + first, box.swapX, far ? box.loX : box.hiX)),
+         y(flipLanes(planes.maxY + first, box.swapY, far ? box.loY : box.hiY)),
+         z(flipLanes(planes.maxZ + first, box.swapZ, far ? box.loZ : box.hiZ))
    {
    }
 };
@@ -140,76 +145,60 @@ inline __m128 behind(__m128 distances)
    return _mm_cmplt_ps(distances, _mm_setzero_ps());
 }
 } // namespace
-#else
+#endif
+
 namespace
 {
-/// Whether plane i has the box's corner farthest along its normal (far) or nearest behind it.
-bool cornerBehind(const Box3F& box, const WorldEditor::BoxPlanes& planes, U32 i, bool far)
+/// Whether any laid-out plane has the box's corner farthest along its normal behind it (far), or
+/// its nearest corner. With SSE four planes at a time, corners chosen by masks.
+inline bool cornersBehind(const Box3F& box, const WorldEditor::BoxPlanes& planes, bool far)
 {
+#if defined(__SSE__)
+   const BoxLanes lanes(box);
+   const PlaneCorners low(lanes, planes, 0, far), high(lanes, planes, 4, far);
+   return _mm_movemask_ps(_mm_or_ps(behind(planeDistances(planes, 0, low.x, low.y, low.z)),
+                                    behind(planeDistances(planes, 4, high.x, high.y, high.z)))) != 0;
+#else
    const Point3F& lo = box.minExtents;
    const Point3F& hi = box.maxExtents;
-   const Point3F p((planes.maxX[i] != 0) == far ? hi.x : lo.x, (planes.maxY[i] != 0) == far ? hi.y : lo.y,
-                   (planes.maxZ[i] != 0) == far ? hi.z : lo.z);
-   return planes.x[i] * p.x + planes.y[i] * p.y + planes.z[i] * p.z + planes.d[i] < 0.0f;
+   for (U32 i = 0; i < ViewFrustum::PlaneCount; i++)
+   {
+      const Point3F p((planes.maxX[i] != 0) == far ? hi.x : lo.x, (planes.maxY[i] != 0) == far ? hi.y : lo.y,
+                      (planes.maxZ[i] != 0) == far ? hi.z : lo.z);
+      if (planes.x[i] * p.x + planes.y[i] * p.y + planes.z[i] * p.z + planes.d[i] < 0.0f)
+         return true;
+   }
+   return false;
+#endif
+}
+
+/// The same out of line: the second test of a box, which most boxes of a walk never need, keeps
+/// apart from the first, whose values then stay in registers.
+[[gnu::noinline]] bool cornersBehindApart(const Box3F& box, const WorldEditor::BoxPlanes& planes, bool far)
+{
+   return cornersBehind(box, planes, far);
 }
 } // namespace
-#endif
 
 bool WorldEditor::boxMeetsPlanes(const Box3F& box, const BoxPlanes& planes)
 {
-   // The walks over every object of a level test each box against six planes: with SSE four
-   // planes at a time, corners chosen by masks. The answers are those of boxMeetsFrustum.
-#if defined(__SSE__)
-   const BoxLanes lanes(box);
-   const FarCorners low(lanes, planes, 0), high(lanes, planes, 4);
-   return _mm_movemask_ps(_mm_or_ps(behind(planeDistances(planes, 0, low.x, low.y, low.z)),
-                                    behind(planeDistances(planes, 4, high.x, high.y, high.z)))) == 0;
-#else
-   for (U32 i = 0; i < ViewFrustum::PlaneCount; i++)
-      if (cornerBehind(box, planes, i, true))
-         return false;
-   return true;
-#endif
+   // The walks over every object of a level test each box against six planes. The answers are
+   // those of boxMeetsFrustum.
+   return !cornersBehind(box, planes, true);
 }
 
 WorldEditor::BoxSide WorldEditor::boxSideOfPlanes(const Box3F& box, const BoxPlanes& planes, bool nearFirst)
 {
-#if defined(__SSE__)
-   const BoxLanes lanes(box);
-   // Each lane of a corner holds a low or a high extent: the nearest corner is the farthest one
-   // with every extent swapped for the other, which one exclusive or of the two does (and back).
-   const __m128 swapX = _mm_xor_ps(lanes.loX, lanes.hiX);
-   const __m128 swapY = _mm_xor_ps(lanes.loY, lanes.hiY);
-   const __m128 swapZ = _mm_xor_ps(lanes.loZ, lanes.hiZ);
-   auto anyBehind = [&](const FarCorners& low, const FarCorners& high, bool swapped)
-   {
-      const __m128 sx = swapped ? swapX : _mm_setzero_ps();
-      const __m128 sy = swapped ? swapY : _mm_setzero_ps();
-      const __m128 sz = swapped ? swapZ : _mm_setzero_ps();
-      return _mm_movemask_ps(_mm_or_ps(
-                 behind(planeDistances(planes, 0, _mm_xor_ps(low.x, sx), _mm_xor_ps(low.y, sy), _mm_xor_ps(low.z, sz))),
-                 behind(planeDistances(planes, 4, _mm_xor_ps(high.x, sx), _mm_xor_ps(high.y, sy),
-                                       _mm_xor_ps(high.z, sz))))) != 0;
-   };
-   const FarCorners low(lanes, planes, 0), high(lanes, planes, 4);
    if (nearFirst)
    {
       // A box wholly inside needs no second test.
-      if (!anyBehind(low, high, true))
+      if (!cornersBehind(box, planes, false))
          return BoxInside;
-      return anyBehind(low, high, false) ? BoxOutside : BoxCrossing;
+      return cornersBehindApart(box, planes, true) ? BoxOutside : BoxCrossing;
    }
-   if (anyBehind(low, high, false))
+   if (cornersBehind(box, planes, true))
       return BoxOutside;
-   return anyBehind(low, high, true) ? BoxCrossing : BoxInside;
-#else
-   if (!boxMeetsPlanes(box, planes))
-      return BoxOutside;
-   for (U32 i = 0; i < ViewFrustum::PlaneCount; i++)
-      if (cornerBehind(box, planes, i, false))
-         return BoxCrossing;
-   return BoxInside;
-#endif
+   return cornersBehindApart(box, planes, false) ? BoxCrossing : BoxInside;
 }
 
 Point3F WorldEditor::objectBoxCentre(SceneObject* object)

@@ -129,14 +129,16 @@ void WorldEditorSelection::setMembers(const Vector<SceneObject*>& objects)
    auto mayStay = [&](SimObject* object) {
       return !object->isDeleted() && std::find(ancestors.begin(), ancestors.end(), object) == ancestors.end();
    };
-   auto memberMayStay = [&](SimObject* member) {
+   auto memberMayStay = [&](SimObject* member)
+   {
       return (noneEnded || !member->isDeleted()) &&
              std::find(ancestors.begin(), ancestors.end(), member) == ancestors.end();
    };
    // What addObject does for a new member here: a scene object is never a selection and never
    // this set, the set is not locked, and no one sees the change announced.
    const bool savable = !isFlagSet(notSavable);
-   auto addNew = [&](SceneObject* object) {
+   auto addNew = [&](SceneObject* object)
+   {
       if (!object || !mayStay(object) || !mMemberIndex.insert(object))
          return;
       if (savable)
@@ -155,8 +157,17 @@ void WorldEditorSelection::setMembers(const Vector<SceneObject*>& objects)
    else
    {
       bool same = size() == objects.size();
-      for (U32 i = 0; same && i < size(); i++)
-         same = at(i) == objects[i] && memberMayStay(at(i));
+      // While no object has ended and none of the set's groups is a member, every member may
+      // stay: the lists alone are compared.
+      bool groupHeld = false;
+      for (SimObject* group : ancestors)
+         groupHeld = groupHeld || mMemberIndex.contains(group);
+      if (same && noneEnded && !groupHeld)
+         same = std::equal(objects.begin(), objects.end(), mObjectList.begin(),
+                           [](const SceneObject* given, const SimObject* member) { return given == member; });
+      else
+         for (U32 i = 0; same && i < size(); i++)
+            same = at(i) == objects[i] && memberMayStay(at(i));
       if (!same)
       {
          // Members not given again leave; the ones that stay keep their place in the index.

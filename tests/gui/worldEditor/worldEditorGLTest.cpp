@@ -451,6 +451,48 @@ TEST_F(WorldEditorGLTest, TheBandsSearchStillAsksObjectsWhollyInsideItForPolygon
    EXPECT_TRUE(freed) << "the band's hold on an object it left out was never released";
 }
 
+TEST_F(WorldEditorGLTest, TheBandLeavesOutGroundPlanesAndIgnoredClassesBetweenOthers)
+{
+   CameraWorldEditor* editor = makeEditor();
+   eval("RockA.delete(); RockB.delete();");
+   frame();
+   editor->dragRect = RectI(Point2I(0, 0), Point2I(128, 128));
+   // A box, the ground plane, another box: the walk meets a class, another, the first again.
+   auto solid = [](F32 x)
+   {
+      DecalTest::SolidBox* box = new DecalTest::SolidBox(StaticObjectType);
+      box->setObjBox(Box3F(Point3F(-0.5f, -0.5f, -0.5f), Point3F(0.5f, 0.5f, 0.5f)));
+      box->registerWithSim();
+      MatrixF at;
+      at.setPosition(Point3F(x, 0, 0));
+      box->setTransform(at);
+      box->attachToScene();
+      return box;
+   };
+   DecalTest::SolidBox* left = solid(-2);
+   eval("new GroundPlane(Floor);");
+   SimObject* floor = Sim::lookupObject("Floor");
+   ASSERT_NE(floor, nullptr);
+   DecalTest::SolidBox* right = solid(2);
+   WorldEditorSelection* drag = editor->getDragSelection();
+   editor->collectRubberBand();
+   ASSERT_EQ(drag->size(), 2u) << "the boxes, not the ground plane";
+   EXPECT_TRUE(drag->holdsObject(left));
+   EXPECT_TRUE(drag->holdsObject(right));
+   EXPECT_FALSE(drag->holdsObject(floor));
+   // The boxes' class ignored: neither box comes in, before or after the plane.
+   eval((std::string("EWorldEditor.ignoreObjClass(\"") + left->getClassName() + "\");").c_str());
+   editor->collectRubberBand();
+   EXPECT_EQ(drag->size(), 0u);
+   eval("EWorldEditor.clearIgnoreList();");
+   editor->collectRubberBand();
+   EXPECT_EQ(drag->size(), 2u);
+   drag->removeAllObjects();
+   left->deleteObject();
+   right->deleteObject();
+   floor->deleteObject();
+}
+
 TEST_F(WorldEditorGLTest, MouseInputClicksBandsAndDrags)
 {
    CameraWorldEditor* editor = makeEditor();
