@@ -945,6 +945,13 @@ void TSShapeLoader::storeGroundFrames(TSShape::Sequence& sequence, AppSequence* 
    const S32 frames = S32((F64(duration) + 0.025) * 10.0);
    const F32 start = appSequence->startTime();
    const MatrixF startInverse = inverted(removeMatrixScale(boundsNode->nodeTransformAt(start)));
+   // Room for every frame at once: grown 16 elements a push, a long clip's frames were copied
+   // again at every growth (the address sanitizer's realloc always copies).
+   if (frames > 0)
+   {
+      shape->groundTranslations().reserve(shape->groundTranslations().size() + U32(frames));
+      shape->groundRotations().reserve(shape->groundRotations().size() + U32(frames));
+   }
    for (S32 j = 0; j < frames; j++)
    {
       const MatrixF at = removeMatrixScale(
