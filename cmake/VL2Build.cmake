@@ -64,6 +64,16 @@ endif()
 find_package(Threads REQUIRED)
 target_link_libraries(vl2_options INTERFACE Threads::Threads ${CMAKE_DL_LIBS})
 
+# The programs and libraries only the tests, the benchmarks and the fuzz runs use link with lld
+# where it is found: the system's linker took 1.5 s of processor for each benchmark that links the
+# engine's objects, lld 0.4 s. What ships (libVL2_64.so, vl2 and the sound libraries beside them,
+# marked VL2_SHIPPED) keeps the system's linker and its options.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld VL2_LINKER_LLD)
+if(VL2_LINKER_LLD)
+   target_link_options(vl2_options INTERFACE "$<$<NOT:$<BOOL:$<TARGET_PROPERTY:VL2_SHIPPED>>>:-fuse-ld=lld>")
+endif()
+
 # Unity builds: the engine and the unit tests are compiled in batches, each batch one translation
 # unit that includes its files in turn. The headers a folder's files share (GoogleTest's for the
 # tests) are then parsed and their inline functions generated once a batch instead of once a file.
@@ -164,20 +174,22 @@ endfunction()
 # where the layering check (scripts/checkLayers.py) reads it. Files still include the standard
 # headers they use. -DVL2_PRECOMPILED_HEADERS=OFF compiles without them.
 #
-# clang (the fuzz targets' tree) compiles without them: its precompiled file names the files it was
-# made from by their full paths and is refused where they are missing, so one taken from the cache
-# after the clone that made it was removed fails every file that includes it.
+# Under clang (the sanitizer tree) only targets that name CLANG precompile them: the unit tests,
+# whose batches at -O0 spend about a sixth of their time in these headers; the engine's batches at
+# -O1 under the sanitizers gain nothing. ccacheCompile.sh says how clang's precompiled file is made
+# so that it serves every clone.
 #
-#    vl2_precompiled_headers(<target> <header>...)
+#    vl2_precompiled_headers(<target> [CLANG] <header>...)
 #
 # Each header is given as it is included, e.g. <vector>; C++ sources only.
 option(VL2_PRECOMPILED_HEADERS "Precompile the standard headers of the engine and the unit tests" ON)
 function(vl2_precompiled_headers target)
-   if(NOT VL2_PRECOMPILED_HEADERS OR CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+   cmake_parse_arguments(PARSE_ARGV 1 PCH "CLANG" "" "")
+   if(NOT VL2_PRECOMPILED_HEADERS OR (CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND NOT PCH_CLANG))
       return()
    endif()
    set(headers)
-   foreach(header ${ARGN})
+   foreach(header ${PCH_UNPARSED_ARGUMENTS})
       list(APPEND headers "$<$<COMPILE_LANGUAGE:CXX>:${header}>")
    endforeach()
    target_precompile_headers(${target} PRIVATE ${headers})

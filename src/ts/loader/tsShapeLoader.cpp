@@ -899,6 +899,35 @@ void TSShapeLoader::sampleNodeTransforms(AppSequence* appSequence, S32 keyframes
       }
 }
 
+void TSShapeLoader::reserveNodeKeys(const TSShape::Sequence& sequence, S32 keyframes)
+{
+   // Room for every key of the sequence at once: grown 16 elements a push, a long sequence's keys
+   // were copied again at every growth (the address sanitizer's realloc always copies).
+   if (keyframes <= 0)
+      return;
+   U32 rotating = 0, moving = 0, scaling = 0;
+   for (U32 n = 0; n < nodes.size(); n++)
+   {
+      rotating += sequence.rotationMatters.test(n) ? 1 : 0;
+      moving += sequence.translationMatters.test(n) ? 1 : 0;
+      scaling += sequence.scaleMatters.test(n) ? 1 : 0;
+   }
+   const U32 frames = U32(keyframes);
+   shape->keyRotations().reserve(shape->keyRotations().size() + rotating * frames);
+   shape->keyTranslations().reserve(shape->keyTranslations().size() + moving * frames);
+   const U32 scaleKind = sequence.flags & TSShape::AnyScale;
+   if (scaleKind & TSShape::ArbitraryScale)
+   {
+      shape->keyArbitraryScaleRotations().reserve(shape->keyArbitraryScaleRotations().size() +
+                                                  scaling * frames);
+      shape->keyArbitraryScaleFactors().reserve(shape->keyArbitraryScaleFactors().size() + scaling * frames);
+   }
+   else if (scaleKind & TSShape::AlignedScale)
+      shape->keyAlignedScales().reserve(shape->keyAlignedScales().size() + scaling * frames);
+   else if (scaleKind & TSShape::UniformScale)
+      shape->keyUniformScales().reserve(shape->keyUniformScales().size() + scaling * frames);
+}
+
 void TSShapeLoader::storeNodeKeys(TSShape::Sequence& sequence, S32 keyframes)
 {
    sequence.baseRotation = shape->keyRotations().size();
@@ -907,6 +936,7 @@ void TSShapeLoader::storeNodeKeys(TSShape::Sequence& sequence, S32 keyframes)
    sequence.baseScale = (scaleKind & TSShape::ArbitraryScale) ? shape->keyArbitraryScaleRotations().size()
                         : (scaleKind & TSShape::AlignedScale) ? shape->keyAlignedScales().size()
                                                               : shape->keyUniformScales().size();
+   reserveNodeKeys(sequence, keyframes);
    for (U32 n = 0; n < nodes.size(); n++)
       for (S32 k = 0; k < keyframes; k++)
       {
@@ -945,6 +975,12 @@ void TSShapeLoader::storeGroundFrames(TSShape::Sequence& sequence, AppSequence* 
    const S32 frames = S32((F64(duration) + 0.025) * 10.0);
    const F32 start = appSequence->startTime();
    const MatrixF startInverse = inverted(removeMatrixScale(boundsNode->nodeTransformAt(start)));
+   // Room for every frame at once (reserveNodeKeys says why).
+   if (frames > 0)
+   {
+      shape->groundTranslations().reserve(shape->groundTranslations().size() + U32(frames));
+      shape->groundRotations().reserve(shape->groundRotations().size() + U32(frames));
+   }
    for (S32 j = 0; j < frames; j++)
    {
       const MatrixF at = removeMatrixScale(

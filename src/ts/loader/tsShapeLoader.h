@@ -105,6 +105,7 @@ private:
    void buildSequences();
    void generateSequence(AppSequence* appSequence);
    void sampleNodeTransforms(AppSequence* appSequence, S32 keyframes);
+   void reserveNodeKeys(const TSShape::Sequence& sequence, S32 keyframes);
    void storeNodeKeys(TSShape::Sequence& sequence, S32 keyframes);
    void storeGroundFrames(TSShape::Sequence& sequence, AppSequence* appSequence, F32 duration);
    void storeTriggers(TSShape::Sequence& sequence, AppSequence* appSequence);
