@@ -128,7 +128,7 @@ protected:
    /// the one it replaced in 'saved'; false without an offset (nothing changes).
    bool applyDepthOffset(SceneRenderState* state, MatrixF& saved);
    void restoreDepthOffset(MatrixF& saved);
-   /// Gives the element the hash of its material's state key of the next pass and queues it in the
+   /// Gives the element the sort key of its material's state key of the next pass and queues it in the
    /// next list; 'fallback' stands in for an instance without material.
    void requeue(const MainSortElem& element, MatInstance* fallback, U32 nextPass);
    /// Draws the instance's primitive record, else its primitive of the bound buffer.

@@ -6,6 +6,7 @@
 
 #include "console/simTestSupport.h"
 #include "lighting/lightInfo.h"
+#include "materials/materialOverrideUniform.h"
 #include "materials/materialTestSupport.h"
 #include "renderBins/renderInst.h"
 #include "renderBins/renderPassManager.h"
@@ -75,8 +76,14 @@ protected:
       EXPECT_NE(m, nullptr) << name;
       if (!m)
          return nullptr;
-      mMaterials.emplace_back(new CountingInstance(*m));
-      EXPECT_TRUE(mMaterials.back()->initFeatures(requested, &format)) << name;
+      return instanceOf(*m);
+   }
+
+   /// One more compiled instance of a material, as the clones of a team colour each are.
+   CountingInstance* instanceOf(Material& m)
+   {
+      mMaterials.emplace_back(new CountingInstance(m));
+      EXPECT_TRUE(mMaterials.back()->initFeatures(requested, &format)) << m.getName();
       return mMaterials.back().get();
    }
 
@@ -195,6 +202,45 @@ TEST_F(MeshBinTest, BatchesShareOnePassSetUp)
       Con::writeBoolVariable("$gForceNewPass", false);
       EXPECT_EQ(takeDraws().size(), 2u) << entry.what;
       EXPECT_EQ(red->prepared, std::vector<int>({2})) << entry.what;
+   }
+}
+
+TEST_F(MeshBinTest, ClonesOfOneSetUpSortIntoOneBatch)
+{
+   RenderMeshMgr* bin = SimTest::make<RenderMeshMgr>();
+   pass->addManager(bin);
+   ASSERT_TRUE(makeMaterial("Red", "diffuseColor[0] = \"1 0 0 1\";"));
+   ASSERT_TRUE(makeMaterial("Blue", "diffuseColor[0] = \"0 0 1 1\";"));
+   // Eight clones of each material, each with its own override object, the two materials' objects
+   // made in turns; submitted in that order with the keys mesh submission gives them.
+   const U32 kClones = 8;
+   std::vector<CountingInstance*> clones[2];
+   GFXPrimitive shared;
+   shared.numVertices = 3;
+   shared.numPrimitives = 1;
+   for (U32 i = 0; i < kClones; i++)
+      for (U32 m = 0; m < 2; m++)
+      {
+         CountingInstance* clone = instanceOf(*material(m ? "Blue" : "Red"));
+         clone->setUserObject(SimTest::make<MaterialOverrideUniform>());
+         clones[m].push_back(clone);
+         MeshRenderInst* inst = makeInstance(clone, 0);
+         inst->primitive = &shared;
+         const PassStateKey& key = clone->passStateKey(0);
+         inst->sortKey = (U64(key.shaderId) << 32) | key.sortKey();
+         bin->submitInstance(inst);
+      }
+   ASSERT_TRUE(clones[0][0]->passStateKey(0).sameSetupAs(clones[0][1]->passStateKey(0)));
+   ASSERT_FALSE(clones[0][0]->passStateKey(0).sameSetupAs(clones[1][0]->passStateKey(0)));
+   render(*bin);
+   EXPECT_EQ(takeDraws().size(), 2 * kClones);
+   // One pass set-up for each material's clones: they lie together after the sort.
+   for (U32 m = 0; m < 2; m++)
+   {
+      int setUps = 0;
+      for (CountingInstance* clone : clones[m])
+         setUps += clone->prepared.empty() ? 0 : clone->prepared[0];
+      EXPECT_EQ(setUps, 1) << (m ? "Blue" : "Red");
    }
 }
 
