@@ -191,7 +191,7 @@ void RenderBinManager::requeue(const MainSortElem& element, MatInstance* fallbac
    const MeshRenderInst* inst = static_cast<const MeshRenderInst*>(element.inst);
    MatInstance* own = inst->materialInstance ? inst->materialInstance : fallback;
    MainSortElem next = element;
-   next.key = own->passStateKey(nextPass).sortKey();
+   next.key = own->sortKey(nextPass);
    mNextList.push_back(next);
 }
 

@@ -5,6 +5,7 @@
 #include "support/testPaths.h"
 
 #include "console/simTestSupport.h"
+#include "core/strings/internTable.h"
 #include "lighting/lightInfo.h"
 #include "materials/materialOverrideUniform.h"
 #include "materials/materialTestSupport.h"
@@ -226,8 +227,7 @@ TEST_F(MeshBinTest, ClonesOfOneSetUpSortIntoOneBatch)
          clones[m].push_back(clone);
          MeshRenderInst* inst = makeInstance(clone, 0);
          inst->primitive = &shared;
-         const PassStateKey& key = clone->passStateKey(0);
-         inst->sortKey = (U64(key.shaderId) << 32) | key.sortKey();
+         inst->sortKey = (U64(clone->passStateKey(0).shaderId) << 32) | clone->sortKey(0);
          bin->submitInstance(inst);
       }
    ASSERT_TRUE(clones[0][0]->passStateKey(0).sameSetupAs(clones[0][1]->passStateKey(0)));
@@ -242,6 +242,36 @@ TEST_F(MeshBinTest, ClonesOfOneSetUpSortIntoOneBatch)
          setUps += clone->prepared.empty() ? 0 : clone->prepared[0];
       EXPECT_EQ(setUps, 1) << (m ? "Blue" : "Red");
    }
+}
+
+TEST_F(MeshBinTest, ClonesOfEqualValuesDrawOneAfterAnother)
+{
+   RenderMeshMgr* bin = SimTest::make<RenderMeshMgr>();
+   pass->addManager(bin);
+   ASSERT_TRUE(makeMaterial("Tinted", "diffuseColor[0] = \"1 1 1 1\";"));
+   // Twelve clones, each with its own object and primitive, given one of two team colours in
+   // turns: after the sort the draws of each colour follow one another.
+   const U32 kClones = 12;
+   const StringTableEntry teamColor = gInternTable->intern("$teamColor");
+   std::vector<bool> red;
+   for (U32 i = 0; i < kClones; i++)
+   {
+      CountingInstance* clone = instanceOf(*material("Tinted"));
+      auto* overrides = SimTest::make<MaterialOverrideUniform>();
+      red.push_back(i % 2 == 0);
+      overrides->float4Entry(teamColor).value = red.back() ? Point4F(1, 0, 0, 1) : Point4F(0, 0, 1, 1);
+      clone->setUserObject(overrides);
+      MeshRenderInst* inst = makeInstance(clone, i);
+      inst->sortKey = (U64(clone->passStateKey(0).shaderId) << 32) | clone->sortKey(0);
+      bin->submitInstance(inst);
+   }
+   render(*bin);
+   const std::vector<U32> draws = takeDraws();
+   ASSERT_EQ(draws.size(), kClones);
+   U32 changes = 0;
+   for (U32 i = 1; i < draws.size(); i++)
+      changes += red[draws[i]] != red[draws[i - 1]];
+   EXPECT_EQ(changes, 1u);
 }
 
 TEST_F(MeshBinTest, EachRenderReadsTheForcingVariableAnew)
