@@ -112,6 +112,10 @@ public:
    /// stays in the batch: the caller then writes that instance's own override values.
    static bool needsNewBatch(const MeshRenderInst* a, const MeshRenderInst* b, U32 pass, bool forceNewPass,
                              bool joinSameSetup = false);
+   /// Whether both records carry first-pass set-ups noted for their own materials that let 'b' join
+   /// 'a''s batch: one material, or with 'joinSameSetup' one set-up number and shader. False when
+   /// either was not noted, or for a later pass: then the materials' keys decide.
+   static bool sameNotedSetup(const MeshRenderInst* a, const MeshRenderInst* b, U32 pass, bool joinSameSetup);
    /// "gForceNewPass": a console lookup, costlier than the rest of the batch test.
    static bool forceNewPass();
 

@@ -129,6 +129,9 @@ void TSMesh::submitRender(TSMaterialList* materials, const TSRenderOptions& opti
       inst->materialInstance = material;
       const PassStateKey& key = material->passStateKey(0);
       inst->sortKey = (U64(key.shaderId) << 32) | U64(material->sortKey(0));
+      inst->keyedMaterial = material;
+      inst->setupId = key.setupId;
+      inst->shaderId = key.shaderId;
       inst->primitiveIndex = U32(firstPrimitive) + i;
       inst->sortKey2 =
           (options.objectKey & 0xFFFFFFFF00000000ull) | U64(U32((U32(options.objectKey) << 16) | i));

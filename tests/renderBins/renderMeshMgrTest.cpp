@@ -244,6 +244,64 @@ TEST_F(MeshBinTest, ClonesOfOneSetUpSortIntoOneBatch)
    }
 }
 
+TEST_F(MeshBinTest, NotedSetUpsJoinOnlyTheirOwnMaterials)
+{
+   RenderMeshMgr* bin = SimTest::make<RenderMeshMgr>();
+   pass->addManager(bin);
+   ASSERT_TRUE(makeMaterial("Red", "diffuseColor[0] = \"1 0 0 1\";"));
+   ASSERT_TRUE(makeMaterial("Blue", "diffuseColor[0] = \"0 0 1 1\";"));
+   CountingInstance* reds[2];
+   for (CountingInstance*& red : reds)
+   {
+      red = instanceOf(*material("Red"));
+      red->setUserObject(SimTest::make<MaterialOverrideUniform>());
+   }
+   CountingInstance* blue = instanceOf(*material("Blue"));
+   GFXPrimitive shared;
+   shared.numVertices = 3;
+   shared.numPrimitives = 1;
+   // Two records, the second drawn with 'drawn' and carrying the set-up noted for 'noted' (none
+   // when null); a copy handed another material keeps the set-up noted for the first one.
+   struct Case
+   {
+      const char* what;
+      CountingInstance* drawn;
+      CountingInstance* noted;
+      int setUps;
+   };
+   const Case cases[] = {
+       {"clones of one set-up", reds[1], reds[1], 1},
+       {"one clone not noted", reds[1], nullptr, 1},
+       {"a copy given another material", blue, reds[1], 2},
+   };
+   for (const Case& entry : cases)
+   {
+      for (CountingInstance* instance : {reds[0], reds[1], blue})
+         instance->prepared.clear();
+      for (U32 id = 0; id < 2; id++)
+      {
+         CountingInstance* drawn = id ? entry.drawn : reds[0];
+         MatInstance* noted = id ? entry.noted : reds[0];
+         MeshRenderInst* inst = makeInstance(drawn, id);
+         inst->primitive = &shared;
+         inst->sortKey = 2 - id;
+         if (noted)
+         {
+            inst->keyedMaterial = noted;
+            inst->setupId = noted->passStateKey(0).setupId;
+            inst->shaderId = noted->passStateKey(0).shaderId;
+         }
+         bin->submitInstance(inst);
+      }
+      render(*bin);
+      EXPECT_EQ(takeDraws().size(), 2u) << entry.what;
+      int setUps = 0;
+      for (CountingInstance* instance : {reds[0], reds[1], blue})
+         setUps += instance->prepared.empty() ? 0 : instance->prepared[0];
+      EXPECT_EQ(setUps, entry.setUps) << entry.what;
+   }
+}
+
 TEST_F(MeshBinTest, ClonesOfEqualValuesDrawOneAfterAnother)
 {
    RenderMeshMgr* bin = SimTest::make<RenderMeshMgr>();
