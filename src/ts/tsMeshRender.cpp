@@ -62,7 +62,10 @@ void TSMesh::submitRender(TSMaterialList* materials, const TSRenderOptions& opti
       return;
    RenderPassManager* pass = state->getRenderPass();
 
-   MeshRenderInst* base = pass->allocInst<MeshRenderInst>();
+   // The fields every primitive's record shares, filled once on the stack and copied for each.
+   MeshRenderInst shared;
+   shared.clear();
+   MeshRenderInst* base = &shared;
    base->type = RenderInstType::Mesh().key();
    base->debugName = gHighlightDrawing ? "PLAYER_HIGHLIGHT" : meshName;
 
@@ -124,8 +127,7 @@ void TSMesh::submitRender(TSMaterialList* materials, const TSRenderOptions& opti
       if (material->isForwardLit() && !base->lights[0] && options.lightQuery)
          options.lightQuery->getLights(base->lights, 8);
 
-      MeshRenderInst* inst = pass->allocInst<MeshRenderInst>();
-      *inst = *base;
+      MeshRenderInst* inst = pass->allocInstCopy(*base);
       inst->materialInstance = material;
       const PassStateKey& key = material->passStateKey(0);
       inst->sortKey = (U64(key.shaderId) << 32) | U64(material->sortKey(0));
