@@ -2,7 +2,9 @@
 
 // The plain side of the game's display benchmarks: a shape's first mesh as packed vertices and
 // 16-bit indices in GL buffers, a program showing one colour, and one draw for each of the given
-// model-view-projection matrices, each with its own colour, timed to glFinish.
+// model-view-projection matrices, each with its own colour, timed to glFinish. Draw i takes colour
+// i % 7; with drawByColour the draws go colour by colour, each colour uploaded once, as a plain
+// program drawing many objects in a few colours would order them.
 
 #include "glBenchSupport.h"
 #include "ts/tsMesh.h"
@@ -35,6 +37,8 @@ struct PlainShapeDraws
    GLsizei indexCount = 0;
    /// One matrix (row-major, 16 floats) a draw.
    std::vector<std::vector<float>> mvps;
+   /// Whether a frame draws all draws of one colour before the next colour's.
+   bool drawByColour = false;
 
    void setUp(const TSShape& shape)
    {
@@ -67,6 +71,12 @@ struct PlainShapeDraws
       mvps.emplace_back(mvp.m, mvp.m + 16);
    }
 
+   void draw(U32 i)
+   {
+      gGL.glUniformMatrix4fv(mvpLocation, 1, GL_TRUE, mvps[i].data());
+      gGL.glDrawElementsBaseVertex(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, nullptr, 0);
+   }
+
    /// One frame into the framebuffer, cleared with 'clearBits' first; its seconds.
    [[gnu::noinline]] double frame(GLint framebuffer, S32 width, S32 height, GLbitfield clearBits)
    {
@@ -78,13 +88,21 @@ struct PlainShapeDraws
       gGL.glEnable(GL_DEPTH_TEST);
       gGL.glBindVertexArray(vao);
       gGL.glUseProgram(program);
-      for (U32 i = 0; i < mvps.size(); i++)
-      {
-         const GLfloat color[4] = {F32(i % 7) / 7.0f, 0.5f, 0.25f, 1.0f};
-         gGL.glUniformMatrix4fv(mvpLocation, 1, GL_TRUE, mvps[i].data());
-         gGL.glUniform4fv(colorLocation, 1, color);
-         gGL.glDrawElementsBaseVertex(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, nullptr, 0);
-      }
+      if (drawByColour)
+         for (U32 colour = 0; colour < 7; colour++)
+         {
+            const GLfloat color[4] = {F32(colour) / 7.0f, 0.5f, 0.25f, 1.0f};
+            gGL.glUniform4fv(colorLocation, 1, color);
+            for (U32 i = colour; i < mvps.size(); i += 7)
+               draw(i);
+         }
+      else
+         for (U32 i = 0; i < mvps.size(); i++)
+         {
+            const GLfloat color[4] = {F32(i % 7) / 7.0f, 0.5f, 0.25f, 1.0f};
+            gGL.glUniform4fv(colorLocation, 1, color);
+            draw(i);
+         }
       gGL.glFinish();
       return secondsSince(start);
    }

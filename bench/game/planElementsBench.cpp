@@ -2,7 +2,8 @@
 // prefab are acquired from a pool of the plan-element registry, placed, tinted with a team
 // colour modifier, drawn through their shape objects into a render pass with a mesh bin, and the
 // pools recycled; beside a plain GL loop drawing the same cube's vertex bytes 2,000 times with a
-// colour and a model-view-projection set for each draw. Once with the team pool of kind 11 (one
+// model-view-projection matrix set for each draw, its draws ordered by colour and each of the seven
+// colours set once. Once with the team pool of kind 11 (one
 // shared clone) and once with kind 31 (a clone per element). Medians of 7 frames, glFinish at the end of
 // each, the two taking turns (goal: at most 1.5 times the loop's time); and the first frame's time,
 // the one that makes the instances, their clones and uniforms.
@@ -108,6 +109,9 @@ int main()
       // The plain side: the cube drawn once for each element's place.
       GLBench::PlainShapeDraws plain;
       plain.setUp(*cube);
+      // The mesh bin draws clones of equal colours one after another; the plain program orders its
+      // draws by colour too, so both upload each colour once.
+      plain.drawByColour = true;
       for (U32 i = 0; i < kInstances; i++)
       {
          MatrixF placed;

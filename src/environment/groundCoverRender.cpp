@@ -165,7 +165,7 @@ void GroundCover::renderBillboards(SceneRenderState* state, GroundCoverCell* cel
       inst->worldToCamera = &pass->sceneMatrixRef(false);
       inst->projection = &pass->sceneMatrixRef(true);
       const PassStateKey& key = mMatInst->passStateKey(0);
-      inst->sortKey = (U64(key.shaderId) << 32) | U64(key.text.caseHash());
+      inst->sortKey = (U64(key.shaderId) << 32) | U64(mMatInst->sortKey(0));
       inst->sortKey2 = 0;
       GFXPrimitive* primitive = new (pass->allocBytes(sizeof(GFXPrimitive))) GFXPrimitive;
       primitive->type = GFXTriangleList;

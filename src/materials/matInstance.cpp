@@ -389,6 +389,15 @@ const PassStateKey& MatInstance::passStateKey(U32 pass) const
    return mProcessedMaterial ? mProcessedMaterial->stateKey(pass) : fallback;
 }
 
+U32 MatInstance::sortKey(U32 pass) const
+{
+   const PassStateKey& key = passStateKey(pass);
+   const MaterialOverrideUniform* overrides = mUserObject.get();
+   if (!key.setupId || !overrides)
+      return key.sortKey();
+   return (key.setupId << 16) | ((overrides->valuesHash() & 0xFF) << 8) | (key.textHash & 0xFF);
+}
+
 bool MatInstance::isInstanced() const
 {
    return mProcessedMaterial && mProcessedMaterial->getFeatures().contains(MFT_UseInstancing);

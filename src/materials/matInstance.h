@@ -89,6 +89,10 @@ public:
    virtual bool advanceInstance();
    /// The pass's state key; a shared "Default" key without a compiled form.
    const PassStateKey& passStateKey(U32 pass) const;
+   /// What bins sort this instance's draws of the pass by: the pass key's, and for a clone with an
+   /// override object its values' hash above its text's, so that clones of equal values draw one
+   /// after another and their constants are uploaded once.
+   U32 sortKey(U32 pass) const;
    bool isInstanced() const;
    bool usesHardwareSkinning() const { return mUsesHardwareSkinning; }
    /// The shape runtime's hardware-skinning switch (on by default): while it is on, an instance whose

@@ -7,6 +7,7 @@
 #include "console/simEngineExports.h"
 #include "console/simObjectTypes.h"
 #include "core/strings/internTable.h"
+#include "core/util/hashFunction.h"
 #include "materials/matInstance.h"
 #include "materials/materialParameters.h"
 #include "math/mathTypes.h"
@@ -165,6 +166,21 @@ MaterialOverrideUniform::Entry<T>& MaterialOverrideUniform::findOrAdd(Vector<Ent
    return list.back();
 }
 
+U32 MaterialOverrideUniform::valuesHash() const
+{
+   // Each value's bytes are plain floats, chained through the hash's initial value.
+   U32 hash = 0;
+   for (const Entry<F32>& entry : mFloats)
+      hash = computeJenkinsHash(&entry.value, sizeof(entry.value), hash);
+   for (const Entry<Point2F>& entry : mFloat2s)
+      hash = computeJenkinsHash(&entry.value, sizeof(entry.value), hash);
+   for (const Entry<Point3F>& entry : mFloat3s)
+      hash = computeJenkinsHash(&entry.value, sizeof(entry.value), hash);
+   for (const Entry<Point4F>& entry : mFloat4s)
+      hash = computeJenkinsHash(&entry.value, sizeof(entry.value), hash);
+   return hash;
+}
+
 MaterialOverrideUniform::Entry<F32>& MaterialOverrideUniform::floatEntry(StringTableEntry name, S32 pass)
 {
    return findOrAdd(mFloats, name, pass, mVersion, "float");
@@ -252,7 +268,8 @@ bool MaterialOverrideUniform::fits(const MaterialOverrideBinding& binding,
             return false;
       return true;
    };
-   return sameNames(overrides.mFloat2s, binding.counts[1]) && sameNames(overrides.mFloat3s, binding.counts[2]) &&
+   return sameNames(overrides.mFloat2s, binding.counts[1]) &&
+          sameNames(overrides.mFloat3s, binding.counts[2]) &&
           sameNames(overrides.mFloat4s, binding.counts[3]);
 }
 

@@ -60,6 +60,8 @@ public:
    const Vector<Entry<Point4F>>& float4s() const { return mFloat4s; }
    /// Grows by one with every entry added.
    U32 version() const { return mVersion; }
+   /// A hash of the entries' values as they are now: objects of equal values hash alike.
+   U32 valuesHash() const;
    StringTableEntry materialName() const { return mMaterial; }
 
    /// Prints the object's name (or id), then one line per entry.

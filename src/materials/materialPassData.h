@@ -141,4 +141,8 @@ struct PassStateKey
    {
       return setupId != 0 && setupId == other.setupId && shaderId == other.shaderId;
    }
+   /// What bins sort instances by: the set-up number above the low half of the text's hash, so that
+   /// clones of one set-up lie next to each other whatever their objects; a key without set-up sorts
+   /// by its text's hash.
+   U32 sortKey() const { return setupId ? (setupId << 16) | (textHash & 0xFFFF) : textHash; }
 };

@@ -139,23 +139,39 @@ bool RenderBinManager::forceNewPass()
    return Con::readBoolVariable("$gForceNewPass", false);
 }
 
+bool RenderBinManager::sameNotedSetup(const MeshRenderInst* a, const MeshRenderInst* b, U32 pass,
+                                      bool joinSameSetup)
+{
+   // A noted set-up number is that of an existing first pass; read from the record, it spares the
+   // walk to each clone's pass keys, the costliest part of the test in a batch of many clones.
+   if (pass != 0 || !a->setupId || a->keyedMaterial != a->materialInstance ||
+       b->keyedMaterial != b->materialInstance)
+      return false;
+   if (a->materialInstance == b->materialInstance)
+      return true;
+   return joinSameSetup && a->setupId == b->setupId && a->shaderId == b->shaderId;
+}
+
 bool RenderBinManager::needsNewBatch(const MeshRenderInst* a, const MeshRenderInst* b, U32 pass,
                                      bool forceNewPass, bool joinSameSetup)
 {
    if (a == b)
       return false;
    MatInstance* material = b->materialInstance;
-   if (!material || !material->passAt(pass))
+   if (!material || !a->materialInstance)
       return true;
-   // One instance has one key: only other instances are compared.
-   if (!a->materialInstance)
-      return true;
-   if (a->materialInstance != material)
+   if (!sameNotedSetup(a, b, pass, joinSameSetup))
    {
-      const PassStateKey& key = a->materialInstance->passStateKey(pass);
-      const PassStateKey& other = material->passStateKey(pass);
-      if (!(joinSameSetup ? key.sameSetupAs(other) : key.sameAs(other)))
+      if (!material->passAt(pass))
          return true;
+      // One instance has one key: only other instances are compared.
+      if (a->materialInstance != material)
+      {
+         const PassStateKey& key = a->materialInstance->passStateKey(pass);
+         const PassStateKey& other = material->passStateKey(pass);
+         if (!(joinSameSetup ? key.sameSetupAs(other) : key.sameAs(other)))
+            return true;
+      }
    }
    if (forceNewPass)
       return true;
@@ -191,7 +207,7 @@ void RenderBinManager::requeue(const MainSortElem& element, MatInstance* fallbac
    const MeshRenderInst* inst = static_cast<const MeshRenderInst*>(element.inst);
    MatInstance* own = inst->materialInstance ? inst->materialInstance : fallback;
    MainSortElem next = element;
-   next.key = own->passStateKey(nextPass).textHash;
+   next.key = own->sortKey(nextPass);
    mNextList.push_back(next);
 }
 

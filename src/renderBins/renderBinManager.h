@@ -112,6 +112,10 @@ public:
    /// stays in the batch: the caller then writes that instance's own override values.
    static bool needsNewBatch(const MeshRenderInst* a, const MeshRenderInst* b, U32 pass, bool forceNewPass,
                              bool joinSameSetup = false);
+   /// Whether both records carry first-pass set-ups noted for their own materials that let 'b' join
+   /// 'a''s batch: one material, or with 'joinSameSetup' one set-up number and shader. False when
+   /// either was not noted, or for a later pass: then the materials' keys decide.
+   static bool sameNotedSetup(const MeshRenderInst* a, const MeshRenderInst* b, U32 pass, bool joinSameSetup);
    /// "gForceNewPass": a console lookup, costlier than the rest of the batch test.
    static bool forceNewPass();
 
@@ -128,7 +132,7 @@ protected:
    /// the one it replaced in 'saved'; false without an offset (nothing changes).
    bool applyDepthOffset(SceneRenderState* state, MatrixF& saved);
    void restoreDepthOffset(MatrixF& saved);
-   /// Gives the element the hash of its material's state key of the next pass and queues it in the
+   /// Gives the element the sort key of its material's state key of the next pass and queues it in the
    /// next list; 'fallback' stands in for an instance without material.
    void requeue(const MainSortElem& element, MatInstance* fallback, U32 nextPass);
    /// Draws the instance's primitive record, else its primitive of the bound buffer.

@@ -102,6 +102,12 @@ struct MeshRenderInst : RenderInst
    U64 motionKey;
    const char* debugName;
    const char* debugDetail;
+   /// The first pass's set-up number and shader of keyedMaterial, noted at submission (keyedMaterial
+   /// null: not noted), so that the bins compare clones without reading each clone's material. A
+   /// copy given another material no longer matches keyedMaterial and is compared the long way.
+   const MatInstance* keyedMaterial;
+   U32 setupId;
+   U32 shaderId;
 
    /// Zero-fills the record; visibility 1.
    void clear();

@@ -56,6 +56,8 @@ public:
       inst->clear();
       return inst;
    }
+   /// A copy of an instance in the per-frame storage, written once rather than cleared first.
+   template<class T> T* allocInstCopy(const T& source) { return new (allocBytes(sizeof(T))) T(source); }
    /// A copy of the matrix in the per-frame storage.
    MatrixF* allocUniqueXform(const MatrixF& matrix);
    /// Hands the instance to every bin registered for its type; dropped when there is none.

@@ -62,7 +62,10 @@ void TSMesh::submitRender(TSMaterialList* materials, const TSRenderOptions& opti
       return;
    RenderPassManager* pass = state->getRenderPass();
 
-   MeshRenderInst* base = pass->allocInst<MeshRenderInst>();
+   // The fields every primitive's record shares, filled once on the stack and copied for each.
+   MeshRenderInst shared;
+   shared.clear();
+   MeshRenderInst* base = &shared;
    base->type = RenderInstType::Mesh().key();
    base->debugName = gHighlightDrawing ? "PLAYER_HIGHLIGHT" : meshName;
 
@@ -124,11 +127,13 @@ void TSMesh::submitRender(TSMaterialList* materials, const TSRenderOptions& opti
       if (material->isForwardLit() && !base->lights[0] && options.lightQuery)
          options.lightQuery->getLights(base->lights, 8);
 
-      MeshRenderInst* inst = pass->allocInst<MeshRenderInst>();
-      *inst = *base;
+      MeshRenderInst* inst = pass->allocInstCopy(*base);
       inst->materialInstance = material;
       const PassStateKey& key = material->passStateKey(0);
-      inst->sortKey = (U64(key.shaderId) << 32) | U64(key.textHash);
+      inst->sortKey = (U64(key.shaderId) << 32) | U64(material->sortKey(0));
+      inst->keyedMaterial = material;
+      inst->setupId = key.setupId;
+      inst->shaderId = key.shaderId;
       inst->primitiveIndex = U32(firstPrimitive) + i;
       inst->sortKey2 =
           (options.objectKey & 0xFFFFFFFF00000000ull) | U64(U32((U32(options.objectKey) << 16) | i));

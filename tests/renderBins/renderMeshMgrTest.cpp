@@ -5,7 +5,9 @@
 #include "support/testPaths.h"
 
 #include "console/simTestSupport.h"
+#include "core/strings/internTable.h"
 #include "lighting/lightInfo.h"
+#include "materials/materialOverrideUniform.h"
 #include "materials/materialTestSupport.h"
 #include "renderBins/renderInst.h"
 #include "renderBins/renderPassManager.h"
@@ -75,8 +77,14 @@ protected:
       EXPECT_NE(m, nullptr) << name;
       if (!m)
          return nullptr;
-      mMaterials.emplace_back(new CountingInstance(*m));
-      EXPECT_TRUE(mMaterials.back()->initFeatures(requested, &format)) << name;
+      return instanceOf(*m);
+   }
+
+   /// One more compiled instance of a material, as the clones of a team colour each are.
+   CountingInstance* instanceOf(Material& m)
+   {
+      mMaterials.emplace_back(new CountingInstance(m));
+      EXPECT_TRUE(mMaterials.back()->initFeatures(requested, &format)) << m.getName();
       return mMaterials.back().get();
    }
 
@@ -196,6 +204,132 @@ TEST_F(MeshBinTest, BatchesShareOnePassSetUp)
       EXPECT_EQ(takeDraws().size(), 2u) << entry.what;
       EXPECT_EQ(red->prepared, std::vector<int>({2})) << entry.what;
    }
+}
+
+TEST_F(MeshBinTest, ClonesOfOneSetUpSortIntoOneBatch)
+{
+   RenderMeshMgr* bin = SimTest::make<RenderMeshMgr>();
+   pass->addManager(bin);
+   ASSERT_TRUE(makeMaterial("Red", "diffuseColor[0] = \"1 0 0 1\";"));
+   ASSERT_TRUE(makeMaterial("Blue", "diffuseColor[0] = \"0 0 1 1\";"));
+   // Eight clones of each material, each with its own override object, the two materials' objects
+   // made in turns; submitted in that order with the keys mesh submission gives them.
+   const U32 kClones = 8;
+   std::vector<CountingInstance*> clones[2];
+   GFXPrimitive shared;
+   shared.numVertices = 3;
+   shared.numPrimitives = 1;
+   for (U32 i = 0; i < kClones; i++)
+      for (U32 m = 0; m < 2; m++)
+      {
+         CountingInstance* clone = instanceOf(*material(m ? "Blue" : "Red"));
+         clone->setUserObject(SimTest::make<MaterialOverrideUniform>());
+         clones[m].push_back(clone);
+         MeshRenderInst* inst = makeInstance(clone, 0);
+         inst->primitive = &shared;
+         inst->sortKey = (U64(clone->passStateKey(0).shaderId) << 32) | clone->sortKey(0);
+         bin->submitInstance(inst);
+      }
+   ASSERT_TRUE(clones[0][0]->passStateKey(0).sameSetupAs(clones[0][1]->passStateKey(0)));
+   ASSERT_FALSE(clones[0][0]->passStateKey(0).sameSetupAs(clones[1][0]->passStateKey(0)));
+   render(*bin);
+   EXPECT_EQ(takeDraws().size(), 2 * kClones);
+   // One pass set-up for each material's clones: they lie together after the sort.
+   for (U32 m = 0; m < 2; m++)
+   {
+      int setUps = 0;
+      for (CountingInstance* clone : clones[m])
+         setUps += clone->prepared.empty() ? 0 : clone->prepared[0];
+      EXPECT_EQ(setUps, 1) << (m ? "Blue" : "Red");
+   }
+}
+
+TEST_F(MeshBinTest, NotedSetUpsJoinOnlyTheirOwnMaterials)
+{
+   RenderMeshMgr* bin = SimTest::make<RenderMeshMgr>();
+   pass->addManager(bin);
+   ASSERT_TRUE(makeMaterial("Red", "diffuseColor[0] = \"1 0 0 1\";"));
+   ASSERT_TRUE(makeMaterial("Blue", "diffuseColor[0] = \"0 0 1 1\";"));
+   CountingInstance* reds[2];
+   for (CountingInstance*& red : reds)
+   {
+      red = instanceOf(*material("Red"));
+      red->setUserObject(SimTest::make<MaterialOverrideUniform>());
+   }
+   CountingInstance* blue = instanceOf(*material("Blue"));
+   GFXPrimitive shared;
+   shared.numVertices = 3;
+   shared.numPrimitives = 1;
+   // Two records, the second drawn with 'drawn' and carrying the set-up noted for 'noted' (none
+   // when null); a copy handed another material keeps the set-up noted for the first one.
+   struct Case
+   {
+      const char* what;
+      CountingInstance* drawn;
+      CountingInstance* noted;
+      int setUps;
+   };
+   const Case cases[] = {
+       {"clones of one set-up", reds[1], reds[1], 1},
+       {"one clone not noted", reds[1], nullptr, 1},
+       {"a copy given another material", blue, reds[1], 2},
+   };
+   for (const Case& entry : cases)
+   {
+      for (CountingInstance* instance : {reds[0], reds[1], blue})
+         instance->prepared.clear();
+      for (U32 id = 0; id < 2; id++)
+      {
+         CountingInstance* drawn = id ? entry.drawn : reds[0];
+         MatInstance* noted = id ? entry.noted : reds[0];
+         MeshRenderInst* inst = makeInstance(drawn, id);
+         inst->primitive = &shared;
+         inst->sortKey = 2 - id;
+         if (noted)
+         {
+            inst->keyedMaterial = noted;
+            inst->setupId = noted->passStateKey(0).setupId;
+            inst->shaderId = noted->passStateKey(0).shaderId;
+         }
+         bin->submitInstance(inst);
+      }
+      render(*bin);
+      EXPECT_EQ(takeDraws().size(), 2u) << entry.what;
+      int setUps = 0;
+      for (CountingInstance* instance : {reds[0], reds[1], blue})
+         setUps += instance->prepared.empty() ? 0 : instance->prepared[0];
+      EXPECT_EQ(setUps, entry.setUps) << entry.what;
+   }
+}
+
+TEST_F(MeshBinTest, ClonesOfEqualValuesDrawOneAfterAnother)
+{
+   RenderMeshMgr* bin = SimTest::make<RenderMeshMgr>();
+   pass->addManager(bin);
+   ASSERT_TRUE(makeMaterial("Tinted", "diffuseColor[0] = \"1 1 1 1\";"));
+   // Twelve clones, each with its own object and primitive, given one of two team colours in
+   // turns: after the sort the draws of each colour follow one another.
+   const U32 kClones = 12;
+   const StringTableEntry teamColor = gInternTable->intern("$teamColor");
+   std::vector<bool> red;
+   for (U32 i = 0; i < kClones; i++)
+   {
+      CountingInstance* clone = instanceOf(*material("Tinted"));
+      auto* overrides = SimTest::make<MaterialOverrideUniform>();
+      red.push_back(i % 2 == 0);
+      overrides->float4Entry(teamColor).value = red.back() ? Point4F(1, 0, 0, 1) : Point4F(0, 0, 1, 1);
+      clone->setUserObject(overrides);
+      MeshRenderInst* inst = makeInstance(clone, i);
+      inst->sortKey = (U64(clone->passStateKey(0).shaderId) << 32) | clone->sortKey(0);
+      bin->submitInstance(inst);
+   }
+   render(*bin);
+   const std::vector<U32> draws = takeDraws();
+   ASSERT_EQ(draws.size(), kClones);
+   U32 changes = 0;
+   for (U32 i = 1; i < draws.size(); i++)
+      changes += red[draws[i]] != red[draws[i - 1]];
+   EXPECT_EQ(changes, 1u);
 }
 
 TEST_F(MeshBinTest, EachRenderReadsTheForcingVariableAnew)
