@@ -120,17 +120,9 @@ struct PlainDecals
       gGL.glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(GLuint)), indices.data(),
                        GL_STATIC_DRAW);
       GLBench::pointAtTexturedColourVertices();
-      // The mark with its chain of smaller levels, sampled as the material samples its diffuse map:
-      // linear within and between levels, wrapping.
-      gGL.glGenTextures(1, &texture);
-      gGL.glBindTexture(GL_TEXTURE_2D, texture);
-      gGL.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(mark->getWidth()), GLsizei(mark->getHeight()), 0,
-                       GL_RGBA, GL_UNSIGNED_BYTE, mark->getAddress(0, 0));
-      gGL.glGenerateMipmap(GL_TEXTURE_2D);
-      gGL.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-      gGL.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-      gGL.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-      gGL.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+      // The mark as the material samples its diffuse map.
+      texture = GLBench::mippedRepeatTexture(GLsizei(mark->getWidth()), GLsizei(mark->getHeight()),
+                                             mark->getAddress(0, 0));
       matrix.assign(viewProjection.m, viewProjection.m + 16);
    }
 
@@ -139,11 +131,7 @@ struct PlainDecals
       GLBench::SavedBindings saved;
       GLBench::SavedDrawState state;
       const GLBench::Clock::time_point start = GLBench::Clock::now();
-      gGL.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, saved.drawFramebuffer);
-      gGL.glViewport(0, 0, kSize, kSize);
-      gGL.glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-      gGL.glDepthMask(GL_TRUE);
-      gGL.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      GLBench::startPlainFrame(saved, kSize, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
       gGL.glEnable(GL_BLEND);
       gGL.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
       gGL.glEnable(GL_DEPTH_TEST);

@@ -199,11 +199,7 @@ struct PlainParticles
       GLBench::SavedBindings saved;
       GLBench::SavedDrawState state;
       const GLBench::Clock::time_point start = GLBench::Clock::now();
-      gGL.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, saved.drawFramebuffer);
-      gGL.glViewport(0, 0, kDrawSize, kDrawSize);
-      gGL.glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-      gGL.glDepthMask(GL_TRUE);
-      gGL.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      GLBench::startPlainFrame(saved, kDrawSize, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
       gGL.glEnable(GL_BLEND);
       gGL.glBlendFunc(GL_ONE, GL_ONE);
       gGL.glEnable(GL_DEPTH_TEST);

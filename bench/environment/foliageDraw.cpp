@@ -121,14 +121,7 @@ struct PlainFoliage
       std::vector<U8> texels;
       for (U32 i = 0; i < 64; i++)
          texels.insert(texels.end(), kLeaf, kLeaf + 4);
-      gGL.glGenTextures(1, &texture);
-      gGL.glBindTexture(GL_TEXTURE_2D, texture);
-      gGL.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 8, 8, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-      gGL.glGenerateMipmap(GL_TEXTURE_2D);
-      gGL.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-      gGL.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-      gGL.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-      gGL.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+      texture = GLBench::mippedRepeatTexture(8, 8, texels.data());
       matrix.assign(viewProjection.m, viewProjection.m + 16);
    }
 
@@ -138,11 +131,7 @@ struct PlainFoliage
       GLBench::SavedDrawState state;
 
       const GLBench::Clock::time_point start = GLBench::Clock::now();
-      gGL.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, saved.drawFramebuffer);
-      gGL.glViewport(0, 0, kSize, kSize);
-      gGL.glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-      gGL.glDepthMask(GL_TRUE);
-      gGL.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+      GLBench::startPlainFrame(saved, kSize, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
       gGL.glEnable(GL_BLEND);
       gGL.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
       gGL.glEnable(GL_DEPTH_TEST);

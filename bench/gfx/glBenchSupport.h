@@ -321,6 +321,33 @@ inline void pointAtTexturedColourVertices()
                              reinterpret_cast<const void*>(offsetof(GFXVertexPCT, texCoord)));
 }
 
+/// A new texture of RGBA texels with its chain of smaller levels, sampled as a material samples its
+/// diffuse map: linear within and between levels, wrapping. Left bound.
+inline GLuint mippedRepeatTexture(GLsizei width, GLsizei height, const void* texels)
+{
+   GLuint texture = 0;
+   gGL.glGenTextures(1, &texture);
+   gGL.glBindTexture(GL_TEXTURE_2D, texture);
+   gGL.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+   gGL.glGenerateMipmap(GL_TEXTURE_2D);
+   gGL.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+   gGL.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+   gGL.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+   gGL.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+   return texture;
+}
+
+/// Starts a plain frame into the framebuffer the device had bound: a square viewport of 'size',
+/// cleared to black with depth writes on and the given buffers cleared.
+inline void startPlainFrame(const SavedBindings& saved, GLsizei size, GLbitfield clearBits)
+{
+   gGL.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, saved.drawFramebuffer);
+   gGL.glViewport(0, 0, size, size);
+   gGL.glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+   gGL.glDepthMask(GL_TRUE);
+   gGL.glClear(clearBits);
+}
+
 /// The blending, depth and culling state and the active texture unit, which the device keeps its
 /// own record of, restored when the scope ends.
 struct SavedDrawState
