@@ -131,7 +131,8 @@ struct PlainFoliage
       GLBench::SavedDrawState state;
 
       const GLBench::Clock::time_point start = GLBench::Clock::now();
-      GLBench::startPlainFrame(saved, kSize, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+      GLBench::startPlainFrame(saved, kSize,
+                               GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
       gGL.glEnable(GL_BLEND);
       gGL.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
       gGL.glEnable(GL_DEPTH_TEST);
