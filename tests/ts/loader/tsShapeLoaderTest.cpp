@@ -564,12 +564,14 @@ TEST(TSShapeLoaderTest, SequenceEdgeCases)
    VL2Test::ConsoleCapture capture;
    std::unique_ptr<TSShape> shape = buildAnimated(
        {still, ground, new LoaderTestSequence("endless", 0, 1e9f, 30),
-        new LoaderTestSequence("backwards", 2, 1, 30), new LoaderTestSequence("nan", 0, std::nanf(""), 30)},
+        new LoaderTestSequence("backwards", 2, 1, 30), new LoaderTestSequence("nan", 0, std::nanf(""), 30),
+        // One keyframe at a rate of 0, but ten ground frames a second for a billion seconds.
+        new LoaderTestSequence("groundless", 0, 1e9f, 0)},
        1.0f, true);
    ASSERT_NE(shape, nullptr);
    // Unusable clips are skipped with a warning naming them.
    ASSERT_EQ(shape->sequences().size(), 2u);
-   for (const char* name : {"endless", "backwards", "nan"})
+   for (const char* name : {"endless", "backwards", "nan", "groundless"})
       EXPECT_TRUE(capture.contains(std::string("Sequence \"") + name + "\" is skipped")) << name;
 
    const TSShape::Sequence& s0 = shape->sequences()[0];
