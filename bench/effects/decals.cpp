@@ -109,16 +109,8 @@ struct PlainDecals
             indices.push_back(base + decal->indices[i]);
       }
       indexCount = GLsizei(indices.size());
-      gGL.glGenVertexArrays(1, &vao);
-      gGL.glBindVertexArray(vao);
-      gGL.glGenBuffers(1, &vbo);
-      gGL.glBindBuffer(GL_ARRAY_BUFFER, vbo);
-      gGL.glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(GFXVertexPCT)), vertices.data(),
-                       GL_STATIC_DRAW);
-      gGL.glGenBuffers(1, &ibo);
-      gGL.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
-      gGL.glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(GLuint)), indices.data(),
-                       GL_STATIC_DRAW);
+      GLBench::makeStaticMesh(vertices.data(), vertices.size() * sizeof(GFXVertexPCT), indices, vao, vbo,
+                              ibo);
       GLBench::pointAtTexturedColourVertices();
       // The mark as the material samples its diffuse map.
       texture = GLBench::mippedRepeatTexture(GLsizei(mark->getWidth()), GLsizei(mark->getHeight()),
@@ -138,12 +130,7 @@ struct PlainDecals
       gGL.glDepthFunc(GL_LEQUAL);
       gGL.glDepthMask(GL_FALSE);
       gGL.glDisable(GL_CULL_FACE);
-      gGL.glBindVertexArray(vao);
-      gGL.glUseProgram(program);
-      gGL.glUniformMatrix4fv(matrixLocation, 1, GL_TRUE, matrix.data());
-      gGL.glActiveTexture(GL_TEXTURE0);
-      gGL.glBindTexture(GL_TEXTURE_2D, texture);
-      gGL.glUniform1i(samplerLocation, 0);
+      GLBench::bindTexturedDraw(vao, program, matrixLocation, matrix, texture, samplerLocation);
       gGL.glDrawElementsBaseVertex(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr, 0);
       gGL.glFinish();
       return GLBench::secondsSince(start);

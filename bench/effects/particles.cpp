@@ -205,12 +205,7 @@ struct PlainParticles
       gGL.glEnable(GL_DEPTH_TEST);
       gGL.glDepthMask(GL_FALSE);
       gGL.glDisable(GL_CULL_FACE);
-      gGL.glBindVertexArray(vao);
-      gGL.glUseProgram(program);
-      gGL.glUniformMatrix4fv(matrixLocation, 1, GL_TRUE, matrix.data());
-      gGL.glActiveTexture(GL_TEXTURE0);
-      gGL.glBindTexture(GL_TEXTURE_2D, texture);
-      gGL.glUniform1i(samplerLocation, 0);
+      GLBench::bindTexturedDraw(vao, program, matrixLocation, matrix, texture, samplerLocation);
       if (shape == 0 || shape == 1)
          gGL.glDrawElementsBaseVertex(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr, 0);
       else if (shape == 3)

@@ -99,16 +99,7 @@ struct PlainFoliage
       for (GLuint a = 0; a + 3 < GLuint(corners.size() / 6); a += 4)
          indices.insert(indices.end(), {a, a + 1, a + 2, a + 2, a + 3, a});
       indexCount = GLsizei(indices.size());
-      gGL.glGenVertexArrays(1, &vao);
-      gGL.glBindVertexArray(vao);
-      gGL.glGenBuffers(1, &vbo);
-      gGL.glBindBuffer(GL_ARRAY_BUFFER, vbo);
-      gGL.glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(corners.size() * sizeof(float)), corners.data(),
-                       GL_STATIC_DRAW);
-      gGL.glGenBuffers(1, &ibo);
-      gGL.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
-      gGL.glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(GLuint)), indices.data(),
-                       GL_STATIC_DRAW);
+      GLBench::makeStaticMesh(corners.data(), corners.size() * sizeof(float), indices, vao, vbo, ibo);
       const GLsizei stride = 6 * sizeof(float);
       gGL.glEnableVertexAttribArray(0);
       gGL.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
@@ -137,12 +128,7 @@ struct PlainFoliage
       gGL.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
       gGL.glEnable(GL_DEPTH_TEST);
       gGL.glDisable(GL_CULL_FACE);
-      gGL.glBindVertexArray(vao);
-      gGL.glUseProgram(program);
-      gGL.glUniformMatrix4fv(matrixLocation, 1, GL_TRUE, matrix.data());
-      gGL.glActiveTexture(GL_TEXTURE0);
-      gGL.glBindTexture(GL_TEXTURE_2D, texture);
-      gGL.glUniform1i(samplerLocation, 0);
+      GLBench::bindTexturedDraw(vao, program, matrixLocation, matrix, texture, samplerLocation);
       gGL.glDrawElementsBaseVertex(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr, 0);
       gGL.glFinish();
       return GLBench::secondsSince(start);

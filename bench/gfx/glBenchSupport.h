@@ -337,6 +337,35 @@ inline GLuint mippedRepeatTexture(GLsizei width, GLsizei height, const void* tex
    return texture;
 }
 
+/// A new vertex array over a static buffer of the vertex bytes and a static buffer of 32-bit
+/// indices; left bound, so the caller points its attributes.
+inline void makeStaticMesh(const void* vertices, size_t vertexBytes, const std::vector<GLuint>& indices,
+                           GLuint& vao, GLuint& vbo, GLuint& ibo)
+{
+   gGL.glGenVertexArrays(1, &vao);
+   gGL.glBindVertexArray(vao);
+   gGL.glGenBuffers(1, &vbo);
+   gGL.glBindBuffer(GL_ARRAY_BUFFER, vbo);
+   gGL.glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertexBytes), vertices, GL_STATIC_DRAW);
+   gGL.glGenBuffers(1, &ibo);
+   gGL.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+   gGL.glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(GLuint)), indices.data(),
+                    GL_STATIC_DRAW);
+}
+
+/// Binds a plain textured draw: the vertex array, the program with its row-major matrix, and the
+/// texture in unit 0 for the sampler.
+inline void bindTexturedDraw(GLuint vao, GLuint program, GLint matrixLocation,
+                             const std::vector<float>& matrix, GLuint texture, GLint samplerLocation)
+{
+   gGL.glBindVertexArray(vao);
+   gGL.glUseProgram(program);
+   gGL.glUniformMatrix4fv(matrixLocation, 1, GL_TRUE, matrix.data());
+   gGL.glActiveTexture(GL_TEXTURE0);
+   gGL.glBindTexture(GL_TEXTURE_2D, texture);
+   gGL.glUniform1i(samplerLocation, 0);
+}
+
 /// Starts a plain frame into the framebuffer the device had bound: a square viewport of 'size',
 /// cleared to black with depth writes on and the given buffers cleared.
 inline void startPlainFrame(const SavedBindings& saved, GLsizei size, GLbitfield clearBits)

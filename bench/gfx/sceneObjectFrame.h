@@ -78,16 +78,7 @@ struct PlainQuads
       for (GLuint a = 0; a + 3 < GLuint(corners.size() / 3); a += 4)
          indices.insert(indices.end(), {a, a + 1, a + 2, a, a + 2, a + 3});
       indexCount = GLsizei(indices.size());
-      gGL.glGenVertexArrays(1, &vao);
-      gGL.glBindVertexArray(vao);
-      gGL.glGenBuffers(1, &vbo);
-      gGL.glBindBuffer(GL_ARRAY_BUFFER, vbo);
-      gGL.glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(corners.size() * sizeof(float)), corners.data(),
-                       GL_STATIC_DRAW);
-      gGL.glGenBuffers(1, &ibo);
-      gGL.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
-      gGL.glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(GLuint)), indices.data(),
-                       GL_STATIC_DRAW);
+      GLBench::makeStaticMesh(corners.data(), corners.size() * sizeof(float), indices, vao, vbo, ibo);
       gGL.glEnableVertexAttribArray(0);
       gGL.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 12, nullptr);
       matrix.assign(viewProjection.m, viewProjection.m + 16);

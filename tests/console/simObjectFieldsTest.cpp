@@ -606,8 +606,10 @@ TEST_F(SimObjectFieldsTest, PlainFieldsOfManyObjectsReachTheirOwnFields)
             const size_t other = (o + 3) % objects.size();
             const int otherRound = other < o ? round : round - 1;
             if (otherRound >= 0)
+            {
                EXPECT_EQ(objects[other]->lookupFieldValue(fieldName(f), nullptr),
                          expected(other, f, otherRound));
+            }
          }
    // Emptied fields read as nothing wherever their finds were kept.
    for (size_t o = 0; o < objects.size(); o++)

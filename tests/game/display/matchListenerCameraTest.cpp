@@ -17,7 +17,9 @@ TEST_F(MatchListenerCameraTest, TheListenerHearsTheMatchCamera)
    ASSERT_NE(source, nullptr);
    MatrixF heard;
    if (!manager->matchFxDisplay())
+   {
       EXPECT_FALSE(source(&heard));
+   }
    manager->matchEffects();
    ASSERT_NE(manager->matchFxDisplay(), nullptr);
    MatrixF view;
