@@ -389,6 +389,23 @@ protected:
 
    SceneManager* mSceneManager = nullptr;
    SceneObjectLink* mTrackerLinks = nullptr;
+
+   // What a move writes and reads, after the container's fields and before the rest: an object
+   // that moves every frame touches these lines and no others of its scene state. The inverses
+   // wait for a question in object space, so they lie with the cold members.
+   MatrixF mObjToWorld;
+   Point3F mObjScale = Point3F(1.0f, 1.0f, 1.0f);
+   Box3F mObjBox;
+   SphereF mWorldSphere;
+   MatrixF mRenderObjToWorld;
+   Box3F mRenderWorldBox;
+   SphereF mRenderWorldSphere;
+   /// Set while setTransform hands its own matrix to applyRenderTransform.
+   bool mRenderFollowsTransform = false;
+   /// The inverses no longer match mObjToWorld and mRenderObjToWorld.
+   mutable bool mWorldToObjStale = false;
+   mutable bool mRenderWorldToObjStale = false;
+
    SceneObjectLightingPlugin* mLightPlugin = nullptr;
    U32 mDefaultTypeMask = DefaultObjectType;
 
@@ -405,22 +422,10 @@ protected:
    bool mZoningDirty = false;
    U32 mNumCurrZones = 0;
 
-   MatrixF mObjToWorld;
    /// Read through getWorldTransform: most moves are never followed by a question in object
    /// space, so the inverse waits for one (mWorldToObjStale).
    mutable MatrixF mWorldToObj;
-   Point3F mObjScale = Point3F(1.0f, 1.0f, 1.0f);
-   Box3F mObjBox;
-   SphereF mWorldSphere;
-   MatrixF mRenderObjToWorld;
    mutable MatrixF mRenderWorldToObj;
-   Box3F mRenderWorldBox;
-   SphereF mRenderWorldSphere;
-   /// Set while setTransform hands its own matrix to applyRenderTransform.
-   bool mRenderFollowsTransform = false;
-   /// The inverses no longer match mObjToWorld and mRenderObjToWorld.
-   mutable bool mWorldToObjStale = false;
-   mutable bool mRenderWorldToObjStale = false;
 
    SimObjectPtr<SceneObject> mAfterObject;
 
