@@ -155,6 +155,8 @@ public:
    Point3F getVelocity() const override { return mVelocity; }
    void submitRenderInstances(SceneRenderState* state) override;
    void tickStep(const Move* move) override;
+   /// A piece's pose is its frame step's: nothing is placed between ticks.
+   bool interpolatesBetweenTicks() const override { return false; }
    void advanceFrame(F32 seconds) override;
 
    /// Places the piece at 'position' keeping its rotation, and gives it the velocity.
