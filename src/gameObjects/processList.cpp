@@ -65,7 +65,7 @@ bool isDeleted(ProcessObject* object)
 // count tells a walk over a known order all it must know after a step: the guard raises it when
 // the step deleted its object, and a walk that ends inside another raises it so that the outer
 // walk ends there too.
-template<class Step> ProcessObject* ProcessList::walkRememberedOrder(Step& step)
+template<bool OnlyInterpolating, class Step> ProcessObject* ProcessList::walkRememberedOrder(Step& step)
 {
    // Its own function with its own guard: the loop's few values then all stay in registers.
    ProcessObject* const head = &mHead;
@@ -73,23 +73,36 @@ template<class Step> ProcessObject* ProcessList::walkRememberedOrder(Step& step)
    SimObjectStepGuard guard(nullptr);
    guard.raiseOnKeptDeletion(&linkChanges);
    ProcessObject* const* order = mOrder.data();
-   for (ProcessObject* object = *order; object != head; order++)
+   // Steps the object at 'at' with its successor in the ring as the next; false when the step
+   // changed the ring.
+   auto stepAt = [&](ProcessObject* const* at)
    {
-      ProcessObject* const next = order[1];
-      walkNext = next;
-      guard.keep(object->simObject());
-      step(object);
+      walkNext = at[1];
+      guard.keep(at[0]->simObject());
+      step(at[0]);
       if (linkChanges != changes) [[unlikely]]
       {
          guard.release();
-         return walkNext;
+         return false;
       }
-      object = next;
+      return true;
+   };
+   if constexpr (OnlyInterpolating)
+   {
+      for (const U32 place : mInterpolating)
+         if (!stepAt(order + place))
+            return walkNext;
+   }
+   else
+   {
+      for (; *order != head; order++)
+         if (!stepAt(order))
+            return walkNext;
    }
    return head;
 }
 
-template<class Step> void ProcessList::walkObjects(Step&& step)
+template<bool OnlyInterpolating, class Step> void ProcessList::walkObjects(Step&& step)
 {
    ProcessObject* const head = &mHead;
    const U32 changes = linkChanges;
@@ -99,18 +112,23 @@ template<class Step> void ProcessList::walkObjects(Step&& step)
    bool remember = false;
    mWalkDepth++;
    if (mOrderKnown && mOrderChanges == changes)
-      object = walkRememberedOrder(step);
+      object = walkRememberedOrder<OnlyInterpolating>(step);
    else if (mWalkDepth == 1)
    {
       remember = true;
       mOrderKnown = false;
       mOrder.clear();
+      mInterpolating.clear();
    }
 
    while (object && object != head)
    {
       if (remember)
+      {
+         if (object->interpolatesBetweenTicks())
+            mInterpolating.push_back(U32(mOrder.size()));
          mOrder.push_back(object);
+      }
       ProcessObject* const next = object->nextInList();
       walkNext = next;
       guard.keep(object->simObject());
@@ -153,6 +171,8 @@ void ProcessList::reserveOrder()
    const size_t wanted = size_t(mOrderedCount) + mJoinsSinceOrder + 1;
    if (mOrder.capacity() < wanted)
       mOrder.reserve(2 * wanted);
+   if (mInterpolating.capacity() < wanted)
+      mInterpolating.reserve(2 * wanted);
 }
 
 ProcessList::ProcessList()
@@ -440,7 +460,7 @@ bool StdClientProcessList::advanceMs(U32 ms)
    // Walked as a tick walks: an object that leaves the list (its own or another's doing, such as
    // an emitter an owner lets go) moves the walk on to its successor, and one deleted while it
    // steps is freed after its step.
-   walkObjects(
+   walkObjects<true>(
        [this](ProcessObject* object)
        {
           if (object->isTicking())

@@ -81,11 +81,15 @@ protected:
    /// Inserts by the ordering rules of the client and the server list.
    void insertOrdered(ProcessObject* object);
    /// Calls 'step' on each object in ring order as a tick walks, keeping each through its step
-   /// (defined and used in processList.cpp).
-   template<class Step> void walkObjects(Step&& step);
+   /// (defined and used in processList.cpp). 'OnlyInterpolating': a walk over the remembered order
+   /// passes by the objects that do not interpolate between ticks without reading them; after a
+   /// change it goes on in the ring, and 'step' then meets them too.
+   template<bool OnlyInterpolating = false, class Step> void walkObjects(Step&& step);
    /// The part of a walk over the order the last walk found, up to its end (the head) or to the
    /// first step that changed the ring: then the object to step next, or null after a nested walk.
-   template<class Step> [[gnu::noinline]] ProcessObject* walkRememberedOrder(Step& step);
+   /// 'OnlyInterpolating': over the objects of that order that interpolate between ticks alone.
+   template<bool OnlyInterpolating, class Step>
+   [[gnu::noinline]] ProcessObject* walkRememberedOrder(Step& step);
 
    ProcessObject mHead;
    /// Where objects joining the list's end are linked: before the head, or while the list ticks,
@@ -106,6 +110,8 @@ private:
    /// successor from here rather than from the object just stepped, whose memory the next step
    /// would wait for.
    std::vector<ProcessObject*> mOrder;
+   /// The places in mOrder of its objects that interpolate between ticks, in order.
+   std::vector<U32> mInterpolating;
    bool mOrderKnown = false;
    U32 mOrderChanges = 0;
    /// The objects in the last order found, and the objects that joined since.

@@ -53,6 +53,9 @@ public:
    virtual void tickStep(const Move* move) {}
    /// Client only, every frame: 0 is the latest tick state, towards 1 the one before.
    virtual void interpolateStep(F32 delta) {}
+   /// False for a class whose interpolateStep does nothing, for the whole life of its objects: a
+   /// client list's walk of an unchanged ring then passes its objects by without reading them.
+   virtual bool interpolatesBetweenTicks() const { return true; }
    /// Client only, every frame: work for the elapsed real time.
    virtual void advanceFrame(F32 seconds) {}
    /// On the client's control object, for each move before it is quantised.

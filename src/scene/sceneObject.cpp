@@ -217,7 +217,7 @@ void SceneObject::refreshWorldToObj() const
 
 void SceneObject::refreshRenderWorldToObj() const
 {
-   mRenderWorldToObj = inverseOf(mRenderObjToWorld);
+   mRenderWorldToObj = inverseOf(getRenderTransform());
    mRenderWorldToObjStale = false;
 }
 
@@ -262,12 +262,13 @@ void SceneObject::placeAt(const Point3F& position)
 
 void SceneObject::applyRenderTransform(const MatrixF& matrix)
 {
-   mRenderObjToWorld = matrix;
    mRenderWorldToObjStale = true;
    if (mRenderFollowsTransform && &matrix == &mObjToWorld)
    {
+      // The rendering is where the object is: its transform serves, and its bounds are copied in
+      // the widths updateWorldBounds has just stored them in.
+      mRenderSharesTransform = true;
 #if defined(__SSE__)
-      // In the widths updateWorldBounds has just stored them in.
       BoxTransform::copyBox(mWorldBox, mRenderWorldBox);
       BoxTransform::copySphere(mWorldSphere, mRenderWorldSphere);
 #else
@@ -276,6 +277,9 @@ void SceneObject::applyRenderTransform(const MatrixF& matrix)
 #endif
       return;
    }
+   // 'matrix' may be the shared transform itself: it is copied before the sharing ends.
+   mRenderObjToWorld = matrix;
+   mRenderSharesTransform = false;
    mRenderWorldBox = scaledBox(mObjBox, mObjScale);
    matrix.mul(mRenderWorldBox);
    mRenderWorldSphere.center = mRenderWorldBox.getCenter();
@@ -558,7 +562,7 @@ void SceneObject::renderMountPointTransform(S32 node, const MatrixF& offset, Mat
    const Point3F position = offset.getPosition();
    scaledOffset.setPosition(
        Point3F(position.x * mObjScale.x, position.y * mObjScale.y, position.z * mObjScale.z));
-   out->mul(mRenderObjToWorld, scaledOffset);
+   out->mul(getRenderTransform(), scaledOffset);
 }
 
 S32 SceneObject::mountedChildCount() const

@@ -217,7 +217,10 @@ public:
    const Box3F& getWorldBox() const { return mWorldBox; }
    const SphereF& getWorldSphere() const { return mWorldSphere; }
    Point3F getBoxCenter() const { return mWorldBox.getCenter(); }
-   const MatrixF& getRenderTransform() const { return mRenderObjToWorld; }
+   const MatrixF& getRenderTransform() const
+   {
+      return mRenderSharesTransform ? mObjToWorld : mRenderObjToWorld;
+   }
    /// The inverse of the render transform, computed when first asked for after a change.
    const MatrixF& getRenderWorldTransform() const
    {
@@ -227,7 +230,7 @@ public:
    }
    const Box3F& getRenderWorldBox() const { return mRenderWorldBox; }
    const SphereF& getRenderWorldSphere() const { return mRenderWorldSphere; }
-   Point3F getDrawPosition() const { return mRenderObjToWorld.getPosition(); }
+   Point3F getDrawPosition() const { return getRenderTransform().getPosition(); }
    bool isGlobalBounds() const { return mGlobalBounds; }
    /// Asks the processor to start loading what container walks and culling read of the object
    /// (the fields kept together below, its class's render switch included), so that walks over
@@ -389,6 +392,28 @@ protected:
 
    SceneManager* mSceneManager = nullptr;
    SceneObjectLink* mTrackerLinks = nullptr;
+
+   // What a move writes and reads, after the container's fields and before the rest: an object
+   // that moves every frame touches these lines and no others of its scene state. The inverses
+   // wait for a question in object space, and the render transform of its own is read only while
+   // the rendering is placed elsewhere, so they lie with the cold members.
+   MatrixF mObjToWorld;
+   Point3F mObjScale = Point3F(1.0f, 1.0f, 1.0f);
+   Box3F mObjBox;
+   SphereF mWorldSphere;
+   Box3F mRenderWorldBox;
+   SphereF mRenderWorldSphere;
+   /// The render transform is the object's own (mObjToWorld): set when setTransform places the
+   /// rendering where the object is, so that an object moved every frame does not copy its
+   /// matrix; cleared when the rendering is placed elsewhere. Nothing writes mObjToWorld but to
+   /// set the transform (or before the object is first placed), so the two never part silently.
+   bool mRenderSharesTransform = false;
+   /// Set while setTransform hands its own matrix to applyRenderTransform.
+   bool mRenderFollowsTransform = false;
+   /// The inverses no longer match mObjToWorld and mRenderObjToWorld.
+   mutable bool mWorldToObjStale = false;
+   mutable bool mRenderWorldToObjStale = false;
+
    SceneObjectLightingPlugin* mLightPlugin = nullptr;
    U32 mDefaultTypeMask = DefaultObjectType;
 
@@ -405,22 +430,11 @@ protected:
    bool mZoningDirty = false;
    U32 mNumCurrZones = 0;
 
-   MatrixF mObjToWorld;
    /// Read through getWorldTransform: most moves are never followed by a question in object
    /// space, so the inverse waits for one (mWorldToObjStale).
    mutable MatrixF mWorldToObj;
-   Point3F mObjScale = Point3F(1.0f, 1.0f, 1.0f);
-   Box3F mObjBox;
-   SphereF mWorldSphere;
-   MatrixF mRenderObjToWorld;
    mutable MatrixF mRenderWorldToObj;
-   Box3F mRenderWorldBox;
-   SphereF mRenderWorldSphere;
-   /// Set while setTransform hands its own matrix to applyRenderTransform.
-   bool mRenderFollowsTransform = false;
-   /// The inverses no longer match mObjToWorld and mRenderObjToWorld.
-   mutable bool mWorldToObjStale = false;
-   mutable bool mRenderWorldToObjStale = false;
+   MatrixF mRenderObjToWorld;
 
    SimObjectPtr<SceneObject> mAfterObject;
 

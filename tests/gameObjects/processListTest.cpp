@@ -1,6 +1,7 @@
 // The process lists: the 32 ms tick clock, the signals, the tick order (order GUIDs and tick-after
 // chains), objects joining and leaving during a tick, the denormal mode around the ticks and
-// the printed list, objects deleted during a tick.
+// the printed list, objects deleted during a tick, the client's frames placing the objects that
+// interpolate between ticks.
 
 #include "gameObjects/processList.h"
 #include "console/simTestSupport.h"
@@ -45,6 +46,30 @@ public:
    std::vector<std::string>* log;
    Probe* after = nullptr;
    std::function<void()> onStep;
+};
+
+/// A ring member of the client's list that logs the frames that place it between ticks; some
+/// say they never do, as a class whose placement between ticks does nothing says.
+class Placed : public ProcessObject
+{
+public:
+   Placed(std::string name, bool interpolates, std::vector<std::string>* log)
+       : name(std::move(name)), interpolates(interpolates), log(log)
+   {
+      enableTicking(true);
+   }
+   void interpolateStep(F32 delta) override
+   {
+      log->push_back(name);
+      if (onPlace)
+         onPlace();
+   }
+   bool interpolatesBetweenTicks() const override { return interpolates; }
+
+   std::string name;
+   bool interpolates;
+   std::vector<std::string>* log;
+   std::function<void()> onPlace;
 };
 
 struct SignalLog
@@ -492,4 +517,52 @@ TEST_F(ProcessListDeletionTest, DeletionsInATickOverARememberedOrderEndThatOrder
             ring[index]->deleteObject();
       EXPECT_TRUE(mList.isEmpty());
    }
+}
+
+TEST(ClientProcessListTest, FramesPassByObjectsThatDoNotInterpolateAndFollowTheRing)
+{
+   // Over an unchanged ring a frame places the objects that interpolate, in ring order, and passes
+   // the others by; a placement that changes the ring sends the rest of the frame along the ring
+   // as it then stands (the others met too), and the next walk learns its order again.
+   std::vector<std::string> log;
+   StdClientProcessList list;
+   std::vector<std::unique_ptr<Placed>> placed;
+   auto add = [&](const char* name, bool interpolates)
+   {
+      placed.push_back(std::make_unique<Placed>(name, interpolates, &log));
+      list.insertObject(placed.back().get());
+      return placed.back().get();
+   };
+   // Joining at the front, the ring is d c b a.
+   Placed* a = add("a", true);
+   add("b", false);
+   Placed* c = add("c", true);
+   add("d", false);
+   auto frame = [&]
+   {
+      log.clear();
+      list.advanceMs(16);
+      return log;
+   };
+   using Names = std::vector<std::string>;
+   EXPECT_EQ(frame(), (Names{"d", "c", "b", "a"})) << "the first frame finds the order";
+   EXPECT_EQ(frame(), (Names{"c", "a"}));
+   EXPECT_EQ(frame(), (Names{"c", "a"}));
+
+   // c takes a out and puts a newcomer that interpolates after b.
+   Placed* late = nullptr;
+   c->onPlace = [&]
+   {
+      a->unlinkFromList();
+      late = add("late", true);
+      late->unlinkFromList();
+      late->linkAfter(placed[1].get());
+      c->onPlace = nullptr;
+   };
+   EXPECT_EQ(frame(), (Names{"c", "b", "late"}));
+   EXPECT_EQ(frame(), (Names{"c", "late"})) << "the frame's own walk found the new order";
+   EXPECT_EQ(frame(), (Names{"c", "late"}));
+   // Ticking switched off keeps the object from its placements as before.
+   late->enableTicking(false);
+   EXPECT_EQ(frame(), (Names{"c"}));
 }

@@ -111,6 +111,29 @@ TEST(SceneObjectBoxTest, InversesFollowTheLatestPlacement)
    EXPECT_TRUE(same(object.getWorldTransform(), moved));
    EXPECT_TRUE(same(object.getRenderWorldTransform(), moved));
    EXPECT_NEAR((object.worldToObjectSpace(Point3F(1, 2, 3)) - Point3F(0, 0, 0)).len(), 0.0f, 1e-6f);
+
+   // The render transform itself: the object's while placements place the rendering with it, the
+   // drawn one after the rendering is placed elsewhere, and the object's again after the next
+   // placement; handing it its own current value, or the object's, keeps that.
+   auto equal = [](const MatrixF& a, const MatrixF& b) { return std::memcmp(a.m, b.m, sizeof(a.m)) == 0; };
+   EXPECT_TRUE(equal(object.getRenderTransform(), moved));
+   object.applyRenderTransform(object.getRenderTransform());
+   EXPECT_TRUE(equal(object.getRenderTransform(), moved));
+   object.applyRenderTransform(drawn);
+   EXPECT_TRUE(equal(object.getRenderTransform(), drawn));
+   EXPECT_EQ(object.getDrawPosition(), Point3F(9, 9, 9));
+   object.applyRenderTransform(object.getRenderTransform());
+   EXPECT_TRUE(equal(object.getRenderTransform(), drawn));
+   object.setTransform(first);
+   EXPECT_TRUE(equal(object.getRenderTransform(), first));
+   EXPECT_EQ(object.getDrawPosition(), Point3F(4, 5, 6));
+   object.applyRenderTransform(drawn);
+   object.applyRenderTransform(object.transformRef());
+   EXPECT_TRUE(equal(object.getRenderTransform(), first));
+   EXPECT_TRUE(same(object.getRenderWorldTransform(), first));
+   object.setTransform(second);
+   EXPECT_TRUE(equal(object.getRenderTransform(), second));
+   EXPECT_TRUE(same(object.getRenderWorldTransform(), second));
 }
 
 TEST(SceneObjectBoxTest, WorldBoundsAreTheScaledBoxUnderTheTransformToTheBit)

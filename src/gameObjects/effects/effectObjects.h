@@ -155,6 +155,8 @@ public:
    Point3F getVelocity() const override { return mVelocity; }
    void submitRenderInstances(SceneRenderState* state) override;
    void tickStep(const Move* move) override;
+   /// A piece's pose is its frame step's: nothing is placed between ticks.
+   bool interpolatesBetweenTicks() const override { return false; }
    void advanceFrame(F32 seconds) override;
 
    /// Places the piece at 'position' keeping its rotation, and gives it the velocity.
@@ -194,26 +196,31 @@ private:
    /// The transform turned by the Euler angles 'turn' and placed at 'position', in one setting.
    void placeSpun(const Point3F& turn, const Point3F& position);
 
-   S32 mBouncesLeft = 0;
-   F32 mSize = 2.0f;
-   Point3F mLastPosition = Point3F(0.0f, 0.0f, 0.0f);
-   Point3F mVelocity = Point3F(0.0f, 0.0f, 4.0f);
-   F32 mLifetime = 0.0f;
-   DebrisData* mDebrisData = nullptr;
-   TSShapeInstance* mShapeInstance = nullptr;
-   std::shared_ptr<BrokenShape> mBrokenShape;
-   S32 mPart = -1;
-   Point3F mSpin = Point3F(0.0f, 0.0f, 0.0f);
-   F32 mRadius = 0.2f;
-   bool mStatic = false;
-   F32 mElasticity = 0.0f;
-   F32 mFriction = 0.0f;
-   SimObjectPtr<ParticleEmitter> mEmitters[DebrisData::EmitterCount];
+   // What every frame step reads and writes comes first, in as few cache lines as it fits: with a
+   // thousand pieces in flight each frame walks them all, and a piece's cold members would
+   // otherwise share its lines.
    /// The last spin turn (x, y, z, 0) and its rotation's first three rows, kept while frames of
    /// one length turn the piece by the same angles. Until a turn is kept lane 3 holds 1, which
    /// matches no turn.
    alignas(16) F32 mSpinTurn[4] = {0.0f, 0.0f, 0.0f, 1.0f};
    alignas(16) F32 mSpinRows[12] = {};
+   Point3F mLastPosition = Point3F(0.0f, 0.0f, 0.0f);
+   Point3F mVelocity = Point3F(0.0f, 0.0f, 4.0f);
+   Point3F mSpin = Point3F(0.0f, 0.0f, 0.0f);
+   F32 mLifetime = 0.0f;
+   F32 mRadius = 0.2f;
+   DebrisData* mDebrisData = nullptr;
+   SimObjectPtr<ParticleEmitter> mEmitters[DebrisData::EmitterCount];
+   bool mStatic = false;
+   // Read by a bounce.
+   S32 mBouncesLeft = 0;
+   F32 mElasticity = 0.0f;
+   F32 mFriction = 0.0f;
+   // Read by the launch and drawing.
+   F32 mSize = 2.0f;
+   S32 mPart = -1;
+   TSShapeInstance* mShapeInstance = nullptr;
+   std::shared_ptr<BrokenShape> mBrokenShape;
 };
 
 DefineConsoleType(TypeExplosion, Explosion*);
