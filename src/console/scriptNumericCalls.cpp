@@ -55,6 +55,8 @@ enum
    MaxArguments = StringStack::MaxArgs - 1,
    /// Kinds of objects remembered as usable for runs from one function.
    MaxUsableKinds = 4,
+   /// Cases a TextSwitch compares (a longer chain goes on with the tests after them).
+   MaxTextCases = 64,
 };
 
 enum Kind : U8
@@ -92,6 +94,9 @@ enum Kind : U8
    // SELECT_VAR, LOAD_VAR_STRING, STRING_ADVANCE_NUL, LOAD_STRING_CONST, STRING_COMPARE and
    // JUMP_IF_INT_FALSE or JUMP_IF_INT_TRUE: `%v $= "text"` with its branch, as each case of a switch$
    LocalTextCompareJump,
+   // A chain of LocalTextCompareJump on one local, each failing test going to the next (the cases
+   // of a switch$): the local's text is read once and compared with the constants in order.
+   TextSwitch,
    Invoke,     // CALL_RESOLVE of a plain function, CALL of a method or Parent::, and the result's conversion
    FieldFloat, // SELECT_VAR p, LOAD_VAR_STRING, SELECT_OBJECT, SELECT_FIELD f, LOAD_FIELD_FLOAT
    FieldInt,   // ... LOAD_FIELD_INT
@@ -127,6 +132,17 @@ enum Conversion : U8
 };
 
 struct Function;
+
+/// A case of a TextSwitch: its constant with the letters lowered, and where a match goes.
+struct TextCase
+{
+   /// The lowered text, zero-padded, when it is shorter than sizeof(key); else 'text' is compared.
+   U64 key[2] = {0, 0};
+   bool keyed = false;
+   const char* text = nullptr;
+   /// The instruction index a match goes to.
+   U32 onEqual = 0;
+};
 
 /// One argument of a call: a number left on its stack by the code that made it, 'depth' below the
 /// stack's top when the call starts, the text of a local (the local 'depth'), a constant text
@@ -188,6 +204,11 @@ struct Instruction
    Function* callee = nullptr;
    U32 resolvedIn = 0;
    const Argument* arguments = nullptr;
+   /// A TextSwitch's cases (where no case matches it goes to 'target').
+   const TextCase* cases = nullptr;
+   U32 caseCount = 0;
+   /// Every case's constant is shorter than 16 bytes.
+   bool allKeyed = false;
    /// The numbers a call takes off the stacks, and the results of other calls it takes.
    U16 floatArguments = 0;
    U16 intArguments = 0;
@@ -237,6 +258,8 @@ struct Function
 {
    CodeBlock* block = nullptr;
    std::vector<Instruction> code;
+   /// The cases of the function's TextSwitch instructions.
+   std::vector<TextCase> textCases;
    /// The field instructions' finds, where they stay while the function does.
    std::deque<std::array<RememberedField, 2>> finds;
    std::vector<StringTableEntry> locals;
@@ -372,6 +395,20 @@ bool ends(const Instruction& instruction)
    return instruction.kind >= ReturnFloat || (instruction.kind == Invoke && instruction.conversion == PassOn);
 }
 
+/// 'text' with its letters lowered as two words of eight bytes (the first byte lowest), zero-padded:
+/// false when it has 16 bytes or more.
+bool lowerKey(const char* text, U64 key[2])
+{
+   key[0] = key[1] = 0;
+   for (U32 length = 0; text[length]; length++)
+   {
+      if (length == 15)
+         return false;
+      key[length / 8] |= U64(U8(toLowerAscii(text[length]))) << (8 * (length % 8));
+   }
+   return true;
+}
+
 class Translator : public Translation<Translator, Instruction>
 {
    template<class Code, class Any>
@@ -422,6 +459,7 @@ public:
       if (!mOpenCalls.empty() || !resolveJumps() || !measureDepths() || !checkAssignments() ||
           !checkObjectParameters())
          return nullptr;
+      fuseTextSwitches();
       for (U32 i = 0; i < mBlock->lineBreakPairCount; i++)
       {
          const U32 ip = mBlock->lineBreakPairs[2 * i + 1];
@@ -438,6 +476,61 @@ public:
    }
 
 private:
+   /// Where a text test at 'index' goes when the texts are equal and when they differ.
+   void textTestTargets(U32 index, U32* onEqual, U32* onDiffer) const
+   {
+      const Instruction& test = mFunction->code[index];
+      *onEqual = test.jumpWhen ? test.target : index + 1;
+      *onDiffer = test.jumpWhen ? index + 1 : test.target;
+   }
+
+   /// Makes the first test of each chain of text tests on one local, where each failing test goes
+   /// straight to the next, a TextSwitch over the chain's constants. The tests of the chain stay
+   /// as they are for any other jump that reaches them; nothing runs between the tests of a chain,
+   /// so one reading of the local answers them all.
+   void fuseTextSwitches()
+   {
+      std::vector<Instruction>& code = mFunction->code;
+      std::vector<std::pair<U32, U32>> switches; // first test, its cases' start
+      std::vector<bool> visited(code.size());
+      for (U32 first = 0; first < code.size(); first++)
+      {
+         if (code[first].kind != LocalTextCompareJump)
+            continue;
+         const U32 start = U32(mFunction->textCases.size());
+         std::fill(visited.begin(), visited.end(), false);
+         U32 index = first, onEqual = 0, onDiffer = 0;
+         for (;;)
+         {
+            visited[index] = true;
+            textTestTargets(index, &onEqual, &onDiffer);
+            TextCase textCase;
+            textCase.text = code[index].text;
+            textCase.onEqual = onEqual;
+            textCase.keyed = lowerKey(textCase.text, textCase.key);
+            mFunction->textCases.push_back(textCase);
+            if (onDiffer >= code.size() || visited[onDiffer] || code[onDiffer].kind != LocalTextCompareJump ||
+                code[onDiffer].local != code[first].local || mFunction->textCases.size() - start >= MaxTextCases)
+               break;
+            index = onDiffer;
+         }
+         if (mFunction->textCases.size() - start < 2)
+         {
+            mFunction->textCases.resize(start);
+            continue;
+         }
+         code[first].kind = TextSwitch;
+         code[first].target = onDiffer;
+         code[first].caseCount = U32(mFunction->textCases.size() - start);
+         code[first].allKeyed = std::all_of(mFunction->textCases.begin() + start, mFunction->textCases.end(),
+                                            [](const TextCase& textCase) { return textCase.keyed; });
+         switches.emplace_back(first, start);
+      }
+      // The cases stay where they are now.
+      for (const auto& made : switches)
+         code[made.first].cases = mFunction->textCases.data() + made.second;
+   }
+
    /// Jump targets must be instruction starts inside the body, reached at the same call nesting.
    bool markTargets()
    {
@@ -1573,6 +1666,102 @@ __attribute__((noinline)) bool localTextIs(const Dictionary::Entry* local, const
    return textsEqualNoCase(buffer, text);
 }
 
+/// The eight bytes of 'word' with the letters among them lowered.
+inline U64 lowerWord(U64 word)
+{
+   const U64 high = 0x8080808080808080ull;
+   const U64 heptets = word & ~high;
+   const U64 fromA = heptets + 0x3f3f3f3f3f3f3f3full; // a byte's top bit: at least 'A'
+   const U64 pastZ = heptets + 0x2525252525252525ull; // past 'Z'
+   return word | ((fromA & ~pastZ & ~word & high) >> 2);
+}
+
+/// lowerKey of a text held in the entry itself, a word at a time (the entry's bytes after the
+/// text's end are dropped).
+inline bool lowerInlineKey(const char* text, U64 key[2])
+{
+   const U64 ones = 0x0101010101010101ull, high = 0x8080808080808080ull;
+   U64 words[2];
+   std::memcpy(words, text, sizeof(words));
+   for (U32 i = 0; i < 2; i++)
+   {
+      // The lowest flagged byte is the first zero byte.
+      const U64 zeros = (words[i] - ones) & ~words[i] & high;
+      if (zeros)
+      {
+         key[i] = lowerWord(words[i]) & (((zeros & (0 - zeros)) >> 7) - 1);
+         if (i == 0)
+            key[1] = 0;
+         return true;
+      }
+      key[i] = lowerWord(words[i]);
+   }
+   return false;
+}
+
+/// The text of a local that does not hold it in the entry itself, as its load writes it, written
+/// into 'buffer' (ScriptNumbers::TextSize bytes) where the entry does not hold it; lowerKey of it
+/// into 'key'.
+__attribute__((noinline)) const char* heldTextKey(const Dictionary::Entry* local, char* buffer, U64 key[2],
+                                                  bool* keyed)
+{
+   const char* text;
+   if (local->type == Dictionary::Entry::TypeInternalString)
+      text = local->textBuffer;
+   else if (local->type == Dictionary::Entry::TypeInternalInt)
+   {
+      ScriptNumbers::formatInt(buffer, S32(local->ival));
+      text = buffer;
+   }
+   else if (local->type == Dictionary::Entry::TypeInternalFloat)
+   {
+      ScriptNumbers::formatFloat(buffer, F64(local->fval), Dictionary::Entry::TextPrecision);
+      text = buffer;
+   }
+   else
+      text = local->textValue();
+   *keyed = lowerKey(text, key);
+   return text;
+}
+
+/// The first case of 'at' whose constant is 'text' but for the case of letters, when that text is
+/// not keyed or some case is not: where it goes, or the switch's target when none matches.
+__attribute__((noinline)) U32 textSwitchSlowly(const Instruction& at, const char* text, bool keyed, const U64* key)
+{
+   for (U32 i = 0; i < at.caseCount; i++)
+   {
+      const TextCase& textCase = at.cases[i];
+      if (textCase.keyed ? keyed && textCase.key[0] == key[0] && textCase.key[1] == key[1]
+                         : !keyed && textsEqualNoCase(text, textCase.text))
+         return textCase.onEqual;
+   }
+   return at.target;
+}
+
+/// Where a TextSwitch on 'local' goes: the first case whose constant is the local's text as its load
+/// writes it, but for the case of letters, or the switch's target when none is.
+__attribute__((noinline)) U32 textSwitchTarget(const Dictionary::Entry* local, const Instruction& at)
+{
+   static_assert(Dictionary::Entry::InlineTextSize >= 16, "a word-wise read stays in the entry");
+   U64 key[2];
+   if (__builtin_expect(local->type != Dictionary::Entry::TypeInternalString ||
+                            local->textBuffer != local->inlineText || !lowerInlineKey(local->inlineText, key) ||
+                            !at.allKeyed,
+                        0))
+   {
+      char buffer[ScriptNumbers::TextSize];
+      bool keyed;
+      const char* text = heldTextKey(local, buffer, key, &keyed);
+      return textSwitchSlowly(at, text, keyed, key);
+   }
+   // Every case keyed and the text keyed: a match is two equal words.
+   const TextCase* const end = at.cases + at.caseCount;
+   for (const TextCase* textCase = at.cases; textCase != end; textCase++)
+      if (textCase->key[0] == key[0] && textCase->key[1] == key[1])
+         return textCase->onEqual;
+   return at.target;
+}
+
 /// STRING_TO_FLOAT and STRING_TO_INT of a result that is not a whole number.
 __attribute__((noinline)) F64 resultAsFloat(const Result& result)
 {
@@ -1958,7 +2147,7 @@ Result execute(Function* root, Dictionary::Entry* frame, U32 intTop, U32 floatTo
        FLOAT_OPERATIONS(HANDLER_ADDRESS, LocalFloatBinary)
        FLOAT_COMPARISONS(HANDLER_ADDRESS, LocalConstCompareJump)
        FLOAT_COMPARISONS(HANDLER_ADDRESS, FloatCompareJump)
-       &&LocalTextCompareJump,
+       &&LocalTextCompareJump, &&TextSwitch,
        &&CallFunction, &&FieldFloat, &&FieldInt, &&FieldSetFloat, &&FieldSetInt,
        &&FieldStoreFloat, &&FieldStoreInt, &&FieldSetText,
        &&ReturnFloat, &&ReturnInt, &&ReturnLocal, &&ReturnEmpty,
@@ -2050,6 +2239,10 @@ LoadFloat:
 LocalTextCompareJump:
    SELECT_LOCAL;
    JUMP_IF(localTextIs(local, at->text) == at->jumpWhen);
+TextSwitch:
+   SELECT_LOCAL;
+   at = code + textSwitchTarget(local, *at);
+   DISPATCH;
 
 CallFunction:
 {
