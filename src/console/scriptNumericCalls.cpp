@@ -2018,12 +2018,14 @@ __attribute__((noinline)) S64 readFieldInt(const Dictionary::Entry* frame, const
    return S64(U32(integer));
 }
 
-/// storeFieldInteger through the instruction's find.
-void storeKeptInteger(SimObject* object, const Instruction& at, const char* text, S32 integer)
+/// storeFieldInteger of the whole number 'integer' through the instruction's find.
+inline void storeKeptInteger(SimObject* object, const Instruction& at, S32 integer)
 {
+   char text[ScriptNumbers::TextSize];
+   const U32 length = ScriptNumbers::formatInt(text, integer);
    if (SimFieldDictionary::Entry* entry = keptEntry(object, at))
    {
-      storeEntryInteger(object, entry, text, integer);
+      storeEntryInteger(object, entry, text, length, integer);
       return;
    }
    storeFieldInteger(object, at.field, nullptr, text, integer);
@@ -2034,28 +2036,29 @@ void storeKeptInteger(SimObject* object, const Instruction& at, const char* text
 /// whole number of at most nine digits goes in beside its text, as the store of the text learns it.
 __attribute__((noinline)) void setFieldFloat(const Dictionary::Entry* frame, const Instruction& at, F64 value)
 {
-   char text[ScriptNumbers::TextSize];
    SimObject* object = objectAt(frame, at.local);
    S32 whole;
-   if (ScriptNumbers::printsAsInteger(value, 9, &whole))
+   if (__builtin_expect(ScriptNumbers::printsAsInteger(value, 9, &whole), 1))
    {
-      ScriptNumbers::formatInt(text, whole);
-      storeKeptInteger(object, at, text, whole);
+      storeKeptInteger(object, at, whole);
       return;
    }
+   char text[ScriptNumbers::TextSize];
    ScriptNumbers::formatFloat(text, value, 9);
    object->storeFieldValue(at.field, nullptr, text);
 }
 
 __attribute__((noinline)) void setFieldInt(const Dictionary::Entry* frame, const Instruction& at, S32 value)
 {
+   SimObject* object = objectAt(frame, at.local);
+   if (__builtin_expect(value > -1000000000 && value < 1000000000, 1))
+   {
+      storeKeptInteger(object, at, value);
+      return;
+   }
    char text[ScriptNumbers::TextSize];
    ScriptNumbers::formatInt(text, value);
-   SimObject* object = objectAt(frame, at.local);
-   if (value > -1000000000 && value < 1000000000)
-      storeKeptInteger(object, at, text, value);
-   else
-      object->storeFieldValue(at.field, nullptr, text);
+   object->storeFieldValue(at.field, nullptr, text);
 }
 
 /// STORE_FIELD_STRING of a constant text.
@@ -2076,50 +2079,25 @@ __attribute__((noinline)) void setFieldText(const Dictionary::Entry* frame, cons
 /// STORE_FIELD_INT: a whole number goes in beside its text.
 __attribute__((noinline)) void storeFieldInt(const Dictionary::Entry* frame, const Instruction& at, S32 value)
 {
-   char text[ScriptNumbers::TextSize];
-   ScriptNumbers::formatInt(text, value);
-   storeKeptInteger(objectAt(frame, at.local), at, text, value);
+   storeKeptInteger(objectAt(frame, at.local), at, value);
 }
 
-/// Whether the caller of the function at 'depth' takes its result as a number, as the interpreter
-/// asks: a conversion, or a return of it from a function whose own caller asks.
-bool numberWanted(const Record* records, U32 depth, bool rootWanted)
-{
-   for (; depth; depth--)
-      switch (records[depth - 1].call->conversion)
-      {
-      case ToFloat:
-      case ToInt:
-      case ToLocal:
-         return true;
-      case ToNone:
-      case ToArgument:
-         return false;
-      default:
-         break;
-      }
-   return rootWanted;
-}
-
-/// LOAD_FIELD_STRING, RETURN_STRING: the field's whole number when the caller takes one, else its
-/// text (which lasts until the field is next written, after the result is read).
-__attribute__((noinline)) Result fieldResult(const Dictionary::Entry* frame, const Instruction& at,
-                                             const Record* records, U32 depth, bool rootWanted)
+/// LOAD_FIELD_STRING, RETURN_STRING: the field's whole number when its text is the one "%d" writes
+/// for it (whoever takes the result as text writes the same text), else its text (which lasts
+/// until the field is next written, after the result is read).
+__attribute__((noinline)) Result fieldResult(const Dictionary::Entry* frame, const Instruction& at)
 {
    SimObject* object = objectAt(frame, at.local);
-   const bool wanted = numberWanted(records, depth, rootWanted);
+   S32 whole;
    if (SimFieldDictionary::Entry* entry = keptEntry(object, at))
    {
-      S32 whole;
       if (!entry->value)
          return Result::ofText("");
-      if (wanted && SimFieldDictionary::integerOf(entry, &whole) &&
-          ScriptVariables::writesAsInteger(entry->value))
+      if (SimFieldDictionary::integerOf(entry, &whole) && ScriptVariables::writesAsInteger(entry->value))
          return Result::ofWhole(whole);
       return Result::ofText(entry->value);
    }
-   S32 whole;
-   const Result result = wanted && ScriptFieldAccess::fieldAsWholeNumber(object, at.field, &whole)
+   const Result result = ScriptFieldAccess::fieldAsWholeNumber(object, at.field, &whole)
                              ? Result::ofWhole(whole)
                              : Result::ofText(object->lookupFieldValue(at.field, nullptr));
    keepFind(object, at);
@@ -2128,9 +2106,8 @@ __attribute__((noinline)) Result fieldResult(const Dictionary::Entry* frame, con
 
 /// Runs 'root' in the frame at 'frame' until it returns; null 'root' only publishes the handlers.
 /// 'lastNamed' receives the function of a named block the interpreter would have made current last.
-/// 'numberWanted' tells whether the interpreter takes the result as a number.
 Result execute(Function* root, Dictionary::Entry* frame, U32 intTop, U32 floatTop, U32 depthLeft,
-               bool rootWanted, Function** lastNamed)
+               Function** lastNamed)
 {
    // clang-format off
    static const void* const sTable[] = {
@@ -2316,7 +2293,7 @@ ReturnText:
    result = Result::ofText(at->text);
    goto returned;
 ReturnField:
-   result = fieldResult(frame, *at, records, depth, rootWanted);
+   result = fieldResult(frame, *at);
    goto returned;
 
 returned:
@@ -2370,7 +2347,7 @@ consume:
 
 void publishHandlers()
 {
-   execute(nullptr, nullptr, 0, 0, 0, false, nullptr);
+   execute(nullptr, nullptr, 0, 0, 0, nullptr);
 }
 
 /// The result handed back to the interpreter: its text in a buffer that lasts until the next run.
@@ -2439,7 +2416,7 @@ __attribute__((always_inline)) inline bool runFunction(Function* root, Call& cal
    sRunning = true;
    Function* lastNamed = nullptr;
    const Result result =
-       execute(root, frame, gIntStackTop, gFloatStackTop, call.depthLeft, call.numberWanted, &lastNamed);
+       execute(root, frame, gIntStackTop, gFloatStackTop, call.depthLeft, &lastNamed);
    sRunning = false;
    // The current file the calls would have left: the caller's when it has one (the interpreter set
    // it and restores it), else that of the last named block made current.

@@ -64,6 +64,8 @@ public:
    enum
    {
       HashTableSize = 19,
+      /// How much longer an old value may be than the new one that is written over it.
+      ReusedSlack = 64,
    };
 
    SimFieldDictionary();
@@ -89,8 +91,21 @@ public:
    }
    /// setField of a non-empty value over the existing 'entry' of this dictionary.
    static void replaceValue(Entry* entry, const char* value);
-   /// setIntegerField over the existing 'entry' of this dictionary.
-   static void replaceInteger(Entry* entry, const char* text, S32 integer);
+   /// setIntegerField over the existing 'entry' of this dictionary; 'text' has 'length' bytes.
+   static void replaceInteger(Entry* entry, const char* text, U32 length, S32 integer)
+   {
+      // A text that takes the old one's place (see copyValue) is copied here: a number's is short.
+      char* old = entry->value;
+      if (old && length <= entry->length && entry->length <= length + ReusedSlack)
+      {
+         for (U32 i = 0; i <= length; i++)
+            old[i] = text[i];
+         entry->length = length;
+      }
+      else
+         copyValue(entry, text);
+      holdInteger(entry, integer);
+   }
    /// How many entries have been given back in the process. An entry found earlier is still its
    /// dictionary's entry of that name while the count stays the same: entries never move.
    static U32 entriesFreed() { return sEntriesFreed; }
@@ -129,7 +144,11 @@ private:
    static void learnInteger(Entry* entry);
    /// Puts a copy of the non-empty 'value' in the entry, reusing its buffer where it fits.
    static void copyValue(Entry* entry, const char* value);
-   static void holdInteger(Entry* entry, S32 integer);
+   static void holdInteger(Entry* entry, S32 integer)
+   {
+      entry->integerState = integer > -1000000000 && integer < 1000000000 ? IntegerHeld : IntegerAbsent;
+      entry->integer = integer;
+   }
    static void freeEntry(Entry* entry);
    Entry* addEntry(StringTableEntry name, const char* value, ConsoleBaseType* type);
    /// setField's work: the entry now holding the text, or null when the value removed it.
