@@ -10,6 +10,8 @@
 #include "core/util/vector.h"
 #include "platform/types.h"
 
+#include <cstring>
+
 class ConsoleBaseType;
 class SimObject;
 class Stream;
@@ -91,15 +93,29 @@ public:
    }
    /// setField of a non-empty value over the existing 'entry' of this dictionary.
    static void replaceValue(Entry* entry, const char* value);
-   /// setIntegerField over the existing 'entry' of this dictionary; 'text' has 'length' bytes.
+   /// setIntegerField over the existing 'entry' of this dictionary; 'text' (not the entry's own)
+   /// has 'length' bytes.
    static void replaceInteger(Entry* entry, const char* text, U32 length, S32 integer)
    {
-      // A text that takes the old one's place (see copyValue) is copied here: a number's is short.
+      // A short text that takes the old one's place (see copyValue) is copied here, with its
+      // terminator, as two words that may overlap: a number's text has at most 11 bytes.
       char* old = entry->value;
-      if (old && length <= entry->length && entry->length <= length + ReusedSlack)
+      const U32 size = length + 1;
+      if (old && size <= 16 && length <= entry->length && entry->length <= length + ReusedSlack)
       {
-         for (U32 i = 0; i <= length; i++)
-            old[i] = text[i];
+         if (size >= 8)
+         {
+            std::memcpy(old, text, 8);
+            std::memcpy(old + size - 8, text + size - 8, 8);
+         }
+         else if (size >= 4)
+         {
+            std::memcpy(old, text, 4);
+            std::memcpy(old + size - 4, text + size - 4, 4);
+         }
+         else
+            for (U32 i = 0; i < size; i++)
+               old[i] = text[i];
          entry->length = length;
       }
       else
