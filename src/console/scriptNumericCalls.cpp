@@ -1649,21 +1649,31 @@ Result localResult(const Dictionary::Entry* local)
    return Result::ofText(local->textValue());
 }
 
+/// The local's text as LOAD_VAR_STRING writes it: a number's is written into 'buffer'
+/// (ScriptNumbers::TextSize bytes).
+inline const char* loadedText(const Dictionary::Entry* local, char* buffer)
+{
+   if (local->type == Dictionary::Entry::TypeInternalString)
+      return local->textBuffer;
+   if (local->type == Dictionary::Entry::TypeInternalInt)
+   {
+      ScriptNumbers::formatInt(buffer, S32(local->ival));
+      return buffer;
+   }
+   if (local->type == Dictionary::Entry::TypeInternalFloat)
+   {
+      ScriptNumbers::formatFloat(buffer, F64(local->fval), Dictionary::Entry::TextPrecision);
+      return buffer;
+   }
+   return local->textValue();
+}
+
 /// Whether the local's text, as its load would write it, is 'text' but for the case of letters (the
 /// comparison STRING_COMPARE makes). Out of the running loop, which keeps its registers.
 __attribute__((noinline)) bool localTextIs(const Dictionary::Entry* local, const char* text)
 {
-   if (local->type == Dictionary::Entry::TypeInternalString)
-      return textsEqualNoCase(local->textBuffer, text);
-   // A number's text as the load writes it.
    char buffer[ScriptNumbers::TextSize];
-   if (local->type == Dictionary::Entry::TypeInternalInt)
-      ScriptNumbers::formatInt(buffer, S32(local->ival));
-   else if (local->type == Dictionary::Entry::TypeInternalFloat)
-      ScriptNumbers::formatFloat(buffer, F64(local->fval), Dictionary::Entry::TextPrecision);
-   else
-      return textsEqualNoCase(local->textValue(), text);
-   return textsEqualNoCase(buffer, text);
+   return textsEqualNoCase(loadedText(local, buffer), text);
 }
 
 /// The eight bytes of 'word' with the letters among them lowered.
@@ -1699,27 +1709,12 @@ inline bool lowerInlineKey(const char* text, U64 key[2])
    return false;
 }
 
-/// The text of a local that does not hold it in the entry itself, as its load writes it, written
-/// into 'buffer' (ScriptNumbers::TextSize bytes) where the entry does not hold it; lowerKey of it
-/// into 'key'.
+/// The text of a local as its load writes it (a number's written into 'buffer', ScriptNumbers::TextSize
+/// bytes), with lowerKey of it into 'key'.
 __attribute__((noinline)) const char* heldTextKey(const Dictionary::Entry* local, char* buffer, U64 key[2],
                                                   bool* keyed)
 {
-   const char* text;
-   if (local->type == Dictionary::Entry::TypeInternalString)
-      text = local->textBuffer;
-   else if (local->type == Dictionary::Entry::TypeInternalInt)
-   {
-      ScriptNumbers::formatInt(buffer, S32(local->ival));
-      text = buffer;
-   }
-   else if (local->type == Dictionary::Entry::TypeInternalFloat)
-   {
-      ScriptNumbers::formatFloat(buffer, F64(local->fval), Dictionary::Entry::TextPrecision);
-      text = buffer;
-   }
-   else
-      text = local->textValue();
+   const char* text = loadedText(local, buffer);
    *keyed = lowerKey(text, key);
    return text;
 }
