@@ -1800,19 +1800,6 @@ __attribute__((noinline)) void bindLocalText(Dictionary::Entry* entry, const Dic
    bindText(entry, localResult(local).textIn(text));
 }
 
-/// A local as an argument: its text, and the object it may name with it (see objectAt).
-__attribute__((noinline)) void bindLocal(Dictionary::Entry* entry, const Dictionary::Entry* frame, U32 local)
-{
-   const Dictionary::Entry* variable = frame + local;
-   // A whole number "%d" writes with at most nine digits binds as that integer.
-   if (variable->type == Dictionary::Entry::TypeInternalInt && S32(variable->ival) > -1000000000 &&
-       S32(variable->ival) < 1000000000)
-      ScriptVariables::storeWholePlain(entry, S32(variable->ival));
-   else
-      bindLocalText(entry, variable);
-   const U32 base = U32(frame - sPool.entries.get());
-   sPool.objects[U32(entry - sPool.entries.get())] = sPool.objects[base + local];
-}
 
 /// Keeps a call's result as an argument of the call around it.
 __attribute__((noinline)) void keepCalledArgument(const Result& result)
@@ -1910,8 +1897,19 @@ __attribute__((noinline)) void openFrame(const Instruction& call, Dictionary::En
       }
       else if (arguments[i].form == Argument::Local)
       {
-         clearValue(parameter);
-         bindLocal(parameter, frame, arguments[i].depth);
+         // The local's text, and the object it may name with it (see objectAt). A whole number
+         // "%d" writes with at most nine digits binds as that integer.
+         const Dictionary::Entry* variable = frame + arguments[i].depth;
+         if (variable->type == Dictionary::Entry::TypeInternalInt && S32(variable->ival) > -1000000000 &&
+             S32(variable->ival) < 1000000000)
+            ScriptVariables::storeWholePlain(parameter, S32(variable->ival));
+         else
+         {
+            clearValue(parameter);
+            bindLocalText(parameter, variable);
+         }
+         const U32 base = U32(frame - sPool.entries.get());
+         sPool.objects[base + U32(calleeFrame - frame) + i] = sPool.objects[base + arguments[i].depth];
       }
       else if (arguments[i].form == Argument::Whole)
          ScriptVariables::storeWholePlain(parameter, arguments[i].whole);
