@@ -1868,10 +1868,12 @@ __attribute__((noinline)) void openFrame(const Instruction& call, Dictionary::En
    // The parameters are the first locals, in order; each is made fresh as it is bound.
    const U32 parameterCount = callee->parameterCount;
    const Argument* const arguments = call.arguments;
+   // Read once: the stores below could be the vector's memory as far as the compiler knows.
+   const StringTableEntry* const names = callee->locals.data();
    for (U32 i = 0; i < parameterCount; i++)
    {
       Dictionary::Entry* const parameter = calleeFrame + i;
-      resetName(parameter, callee->locals[i], emptyText);
+      resetName(parameter, names[i], emptyText);
       if (__builtin_expect(arguments[i].form == Argument::Float, 1))
       {
          const F64 value = floats[-S32(arguments[i].depth)];
@@ -1933,7 +1935,7 @@ __attribute__((noinline)) void openFrame(const Instruction& call, Dictionary::En
       }
    }
    for (U32 slot = parameterCount; slot < localCount; slot++)
-      resetLocal(calleeFrame + slot, callee->locals[slot], emptyText);
+      resetLocal(calleeFrame + slot, names[slot], emptyText);
 }
 
 __attribute__((noinline)) void reportOverflow()
