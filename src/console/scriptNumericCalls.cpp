@@ -1551,7 +1551,11 @@ struct EntryPool
       entries.reset(new Dictionary::Entry[needed]);
       objects.reset(new SimObject*[needed]());
       for (U32 i = 0; i < needed; i++)
+      {
          entries[i].init(nullptr);
+         // A case test reads the entry's own text a word at a time, past its end (lowerInlineKey).
+         std::memset(entries[i].inlineText, 0, sizeof(entries[i].inlineText));
+      }
       emptyText = entries[0].textBuffer;
       size = needed;
    }
