@@ -64,8 +64,8 @@ void copyRememberedField(SimObject* object, StringTableEntry name, RememberedFie
 /// find gave.
 void storeEntryText(SimObject* object, SimFieldDictionary::Entry* entry, const char* text);
 /// storeFieldInteger of the object's field whose entry a holding find gave; 'text' has 'length' bytes.
-inline void storeEntryInteger(SimObject* object, SimFieldDictionary::Entry* entry, const char* text, U32 length,
-                              S32 integer)
+inline void storeEntryInteger(SimObject* object, SimFieldDictionary::Entry* entry, const char* text,
+                              U32 length, S32 integer)
 {
    SimFieldDictionary::replaceInteger(entry, text, length, integer);
    object->onDynamicFieldModified(entry->slotName, text);

@@ -510,7 +510,8 @@ private:
             textCase.keyed = lowerKey(textCase.text, textCase.key);
             mFunction->textCases.push_back(textCase);
             if (onDiffer >= code.size() || visited[onDiffer] || code[onDiffer].kind != LocalTextCompareJump ||
-                code[onDiffer].local != code[first].local || mFunction->textCases.size() - start >= MaxTextCases)
+                code[onDiffer].local != code[first].local ||
+                mFunction->textCases.size() - start >= MaxTextCases)
                break;
             index = onDiffer;
          }
@@ -1725,7 +1726,8 @@ __attribute__((noinline)) const char* heldTextKey(const Dictionary::Entry* local
 
 /// The first case of 'at' whose constant is 'text' but for the case of letters, when that text is
 /// not keyed or some case is not: where it goes, or the switch's target when none matches.
-__attribute__((noinline)) U32 textSwitchSlowly(const Instruction& at, const char* text, bool keyed, const U64* key)
+__attribute__((noinline)) U32 textSwitchSlowly(const Instruction& at, const char* text, bool keyed,
+                                               const U64* key)
 {
    for (U32 i = 0; i < at.caseCount; i++)
    {
@@ -1744,8 +1746,8 @@ __attribute__((noinline)) U32 textSwitchTarget(const Dictionary::Entry* local, c
    static_assert(Dictionary::Entry::InlineTextSize >= 16, "a word-wise read stays in the entry");
    U64 key[2];
    if (__builtin_expect(local->type != Dictionary::Entry::TypeInternalString ||
-                            local->textBuffer != local->inlineText || !lowerInlineKey(local->inlineText, key) ||
-                            !at.allKeyed,
+                            local->textBuffer != local->inlineText ||
+                            !lowerInlineKey(local->inlineText, key) || !at.allKeyed,
                         0))
    {
       char buffer[ScriptNumbers::TextSize];
@@ -1803,7 +1805,6 @@ __attribute__((noinline)) void bindLocalText(Dictionary::Entry* entry, const Dic
    char text[ScriptNumbers::TextSize];
    bindText(entry, localResult(local).textIn(text));
 }
-
 
 /// Keeps a call's result as an argument of the call around it.
 __attribute__((noinline)) void keepCalledArgument(const Result& result)
@@ -2414,8 +2415,7 @@ __attribute__((always_inline)) inline bool runFunction(Function* root, Call& cal
       ScriptLoopCode::sRunCount++;
    sRunning = true;
    Function* lastNamed = nullptr;
-   const Result result =
-       execute(root, frame, gIntStackTop, gFloatStackTop, call.depthLeft, &lastNamed);
+   const Result result = execute(root, frame, gIntStackTop, gFloatStackTop, call.depthLeft, &lastNamed);
    sRunning = false;
    // The current file the calls would have left: the caller's when it has one (the interpreter set
    // it and restores it), else that of the last named block made current.
