@@ -1714,21 +1714,14 @@ inline bool lowerInlineKey(const char* text, U64 key[2])
    return false;
 }
 
-/// The text of a local as its load writes it (a number's written into 'buffer', ScriptNumbers::TextSize
-/// bytes), with lowerKey of it into 'key'.
-__attribute__((noinline)) const char* heldTextKey(const Dictionary::Entry* local, char* buffer, U64 key[2],
-                                                  bool* keyed)
+/// textSwitchTarget where the local's text or some case's is 16 bytes or more, or the entry does not
+/// hold the text itself: the text as its load writes it, compared with each case in turn.
+__attribute__((noinline)) U32 textSwitchSlowly(const Dictionary::Entry* local, const Instruction& at)
 {
+   char buffer[ScriptNumbers::TextSize];
    const char* text = loadedText(local, buffer);
-   *keyed = lowerKey(text, key);
-   return text;
-}
-
-/// The first case of 'at' whose constant is 'text' but for the case of letters, when that text is
-/// not keyed or some case is not: where it goes, or the switch's target when none matches.
-__attribute__((noinline)) U32 textSwitchSlowly(const Instruction& at, const char* text, bool keyed,
-                                               const U64* key)
-{
+   U64 key[2];
+   const bool keyed = lowerKey(text, key);
    for (U32 i = 0; i < at.caseCount; i++)
    {
       const TextCase& textCase = at.cases[i];
@@ -1749,12 +1742,7 @@ __attribute__((noinline)) U32 textSwitchTarget(const Dictionary::Entry* local, c
                             local->textBuffer != local->inlineText ||
                             !lowerInlineKey(local->inlineText, key) || !at.allKeyed,
                         0))
-   {
-      char buffer[ScriptNumbers::TextSize];
-      bool keyed;
-      const char* text = heldTextKey(local, buffer, key, &keyed);
-      return textSwitchSlowly(at, text, keyed, key);
-   }
+      return textSwitchSlowly(local, at);
    // Every case keyed and the text keyed: a match is two equal words.
    const TextCase* const end = at.cases + at.caseCount;
    for (const TextCase* textCase = at.cases; textCase != end; textCase++)
