@@ -1983,9 +1983,19 @@ inline bool keptInteger(SimObject* object, const Instruction& at, S32* integer)
    return entry && entry->value && SimFieldDictionary::integerOf(entry, integer);
 }
 
-__attribute__((noinline)) F64 readFieldFloat(const Dictionary::Entry* frame, const Instruction& at)
+/// The entry's whole number when one of the instruction's finds holds and the entry has learnt
+/// it is a plain one: the reads' common case, answered without a frame of their own.
+inline bool heldInteger(SimObject* object, const Instruction& at, S32* integer)
 {
-   SimObject* object = objectAt(frame, at.local);
+   SimFieldDictionary::Entry* entry = keptEntry(object, at);
+   if (!entry || !entry->value || entry->integerState != SimFieldDictionary::IntegerHeld)
+      return false;
+   *integer = entry->integer;
+   return true;
+}
+
+__attribute__((noinline)) F64 readFieldFloatSlowly(SimObject* object, const Instruction& at)
+{
    S32 integer;
    if (keptInteger(object, at, &integer))
       return F64(F32(integer));
@@ -1994,9 +2004,17 @@ __attribute__((noinline)) F64 readFieldFloat(const Dictionary::Entry* frame, con
    return value;
 }
 
-__attribute__((noinline)) S64 readFieldInt(const Dictionary::Entry* frame, const Instruction& at)
+__attribute__((noinline)) F64 readFieldFloat(const Dictionary::Entry* frame, const Instruction& at)
 {
    SimObject* object = objectAt(frame, at.local);
+   S32 integer;
+   if (heldInteger(object, at, &integer))
+      return F64(F32(integer));
+   return readFieldFloatSlowly(object, at);
+}
+
+__attribute__((noinline)) S64 readFieldIntSlowly(SimObject* object, const Instruction& at)
+{
    S32 integer;
    if (!keptInteger(object, at, &integer))
    {
@@ -2004,6 +2022,15 @@ __attribute__((noinline)) S64 readFieldInt(const Dictionary::Entry* frame, const
       keepFind(object, at);
    }
    return S64(U32(integer));
+}
+
+__attribute__((noinline)) S64 readFieldInt(const Dictionary::Entry* frame, const Instruction& at)
+{
+   SimObject* object = objectAt(frame, at.local);
+   S32 integer;
+   if (heldInteger(object, at, &integer))
+      return S64(U32(integer));
+   return readFieldIntSlowly(object, at);
 }
 
 /// storeFieldInteger of the whole number 'integer' through the instruction's find.
@@ -2070,12 +2097,9 @@ __attribute__((noinline)) void storeFieldInt(const Dictionary::Entry* frame, con
    storeKeptInteger(objectAt(frame, at.local), at, value);
 }
 
-/// LOAD_FIELD_STRING, RETURN_STRING: the field's whole number when its text is the one "%d" writes
-/// for it (whoever takes the result as text writes the same text), else its text (which lasts
-/// until the field is next written, after the result is read).
-__attribute__((noinline)) Result fieldResult(const Dictionary::Entry* frame, const Instruction& at)
+/// fieldResult where no find holds a whole number the entry has learnt.
+__attribute__((noinline)) Result fieldResultSlowly(SimObject* object, const Instruction& at)
 {
-   SimObject* object = objectAt(frame, at.local);
    S32 whole;
    if (SimFieldDictionary::Entry* entry = keptEntry(object, at))
    {
@@ -2090,6 +2114,19 @@ __attribute__((noinline)) Result fieldResult(const Dictionary::Entry* frame, con
                              : Result::ofText(object->lookupFieldValue(at.field, nullptr));
    keepFind(object, at);
    return result;
+}
+
+/// LOAD_FIELD_STRING, RETURN_STRING: the field's whole number when its text is the one "%d" writes
+/// for it (whoever takes the result as text writes the same text), else its text (which lasts
+/// until the field is next written, after the result is read).
+__attribute__((noinline)) Result fieldResult(const Dictionary::Entry* frame, const Instruction& at)
+{
+   SimObject* object = objectAt(frame, at.local);
+   const SimFieldDictionary::Entry* entry = keptEntry(object, at);
+   if (entry && entry->value && entry->integerState == SimFieldDictionary::IntegerHeld &&
+       ScriptVariables::writesAsInteger(entry->value))
+      return Result::ofWhole(entry->integer);
+   return fieldResultSlowly(object, at);
 }
 
 /// Runs 'root' in the frame at 'frame' until it returns; null 'root' only publishes the handlers.
