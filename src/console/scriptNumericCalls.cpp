@@ -2004,15 +2004,6 @@ __attribute__((noinline)) F64 readFieldFloatSlowly(SimObject* object, const Inst
    return value;
 }
 
-__attribute__((noinline)) F64 readFieldFloat(const Dictionary::Entry* frame, const Instruction& at)
-{
-   SimObject* object = objectAt(frame, at.local);
-   S32 integer;
-   if (heldInteger(object, at, &integer))
-      return F64(F32(integer));
-   return readFieldFloatSlowly(object, at);
-}
-
 __attribute__((noinline)) S64 readFieldIntSlowly(SimObject* object, const Instruction& at)
 {
    S32 integer;
@@ -2024,13 +2015,26 @@ __attribute__((noinline)) S64 readFieldIntSlowly(SimObject* object, const Instru
    return S64(U32(integer));
 }
 
-__attribute__((noinline)) S64 readFieldInt(const Dictionary::Entry* frame, const Instruction& at)
+/// LOAD_FIELD_FLOAT and LOAD_FIELD_INT: the whole number of a kept find, as 'ofWhole' reads it,
+/// where one holds; else the read of 'slowly'.
+template<class Value, Value ofWhole(S32), Value slowly(SimObject*, const Instruction&)>
+__attribute__((noinline)) Value readField(const Dictionary::Entry* frame, const Instruction& at)
 {
    SimObject* object = objectAt(frame, at.local);
    S32 integer;
    if (heldInteger(object, at, &integer))
-      return S64(U32(integer));
-   return readFieldIntSlowly(object, at);
+      return ofWhole(integer);
+   return slowly(object, at);
+}
+
+inline F64 floatOfWhole(S32 integer)
+{
+   return F64(F32(integer));
+}
+
+inline S64 intOfWhole(S32 integer)
+{
+   return S64(U32(integer));
 }
 
 /// storeFieldInteger of the whole number 'integer' through the instruction's find.
@@ -2277,10 +2281,10 @@ CallFunction:
 }
 
 FieldFloat:
-   floats[++ftop] = readFieldFloat(frame, *at);
+   floats[++ftop] = readField<F64, floatOfWhole, readFieldFloatSlowly>(frame, *at);
    NEXT_INSTRUCTION;
 FieldInt:
-   ints[++itop] = readFieldInt(frame, *at);
+   ints[++itop] = readField<S64, intOfWhole, readFieldIntSlowly>(frame, *at);
    NEXT_INSTRUCTION;
 FieldSetFloat:
    setFieldFloat(frame, *at, floats[ftop--]);
