@@ -63,5 +63,10 @@ void copyRememberedField(SimObject* object, StringTableEntry name, RememberedFie
 /// SimObject::storeFieldValue of a non-empty text into the object's field whose entry a holding
 /// find gave.
 void storeEntryText(SimObject* object, SimFieldDictionary::Entry* entry, const char* text);
-/// storeFieldInteger of the object's field whose entry a holding find gave.
-void storeEntryInteger(SimObject* object, SimFieldDictionary::Entry* entry, const char* text, S32 integer);
+/// storeFieldInteger of the object's field whose entry a holding find gave; 'text' has 'length' bytes.
+inline void storeEntryInteger(SimObject* object, SimFieldDictionary::Entry* entry, const char* text,
+                              U32 length, S32 integer)
+{
+   SimFieldDictionary::replaceInteger(entry, text, length, integer);
+   object->onDynamicFieldModified(entry->slotName, text);
+}

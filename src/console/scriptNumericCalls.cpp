@@ -55,6 +55,8 @@ enum
    MaxArguments = StringStack::MaxArgs - 1,
    /// Kinds of objects remembered as usable for runs from one function.
    MaxUsableKinds = 4,
+   /// Cases a TextSwitch compares (a longer chain goes on with the tests after them).
+   MaxTextCases = 64,
 };
 
 enum Kind : U8
@@ -92,6 +94,9 @@ enum Kind : U8
    // SELECT_VAR, LOAD_VAR_STRING, STRING_ADVANCE_NUL, LOAD_STRING_CONST, STRING_COMPARE and
    // JUMP_IF_INT_FALSE or JUMP_IF_INT_TRUE: `%v $= "text"` with its branch, as each case of a switch$
    LocalTextCompareJump,
+   // A chain of LocalTextCompareJump on one local, each failing test going to the next (the cases
+   // of a switch$): the local's text is read once and compared with the constants in order.
+   TextSwitch,
    Invoke,     // CALL_RESOLVE of a plain function, CALL of a method or Parent::, and the result's conversion
    FieldFloat, // SELECT_VAR p, LOAD_VAR_STRING, SELECT_OBJECT, SELECT_FIELD f, LOAD_FIELD_FLOAT
    FieldInt,   // ... LOAD_FIELD_INT
@@ -127,6 +132,17 @@ enum Conversion : U8
 };
 
 struct Function;
+
+/// A case of a TextSwitch: its constant with the letters lowered, and where a match goes.
+struct TextCase
+{
+   /// The lowered text, zero-padded, when it is shorter than sizeof(key); else 'text' is compared.
+   U64 key[2] = {0, 0};
+   bool keyed = false;
+   const char* text = nullptr;
+   /// The instruction index a match goes to.
+   U32 onEqual = 0;
+};
 
 /// One argument of a call: a number left on its stack by the code that made it, 'depth' below the
 /// stack's top when the call starts, the text of a local (the local 'depth'), a constant text
@@ -188,6 +204,11 @@ struct Instruction
    Function* callee = nullptr;
    U32 resolvedIn = 0;
    const Argument* arguments = nullptr;
+   /// A TextSwitch's cases (where no case matches it goes to 'target').
+   const TextCase* cases = nullptr;
+   U32 caseCount = 0;
+   /// Every case's constant is shorter than 16 bytes.
+   bool allKeyed = false;
    /// The numbers a call takes off the stacks, and the results of other calls it takes.
    U16 floatArguments = 0;
    U16 intArguments = 0;
@@ -237,6 +258,8 @@ struct Function
 {
    CodeBlock* block = nullptr;
    std::vector<Instruction> code;
+   /// The cases of the function's TextSwitch instructions.
+   std::vector<TextCase> textCases;
    /// The field instructions' finds, where they stay while the function does.
    std::deque<std::array<RememberedField, 2>> finds;
    std::vector<StringTableEntry> locals;
@@ -372,6 +395,20 @@ bool ends(const Instruction& instruction)
    return instruction.kind >= ReturnFloat || (instruction.kind == Invoke && instruction.conversion == PassOn);
 }
 
+/// 'text' with its letters lowered as two words of eight bytes (the first byte lowest), zero-padded:
+/// false when it has 16 bytes or more.
+bool lowerKey(const char* text, U64 key[2])
+{
+   key[0] = key[1] = 0;
+   for (U32 length = 0; text[length]; length++)
+   {
+      if (length == 15)
+         return false;
+      key[length / 8] |= U64(U8(toLowerAscii(text[length]))) << (8 * (length % 8));
+   }
+   return true;
+}
+
 class Translator : public Translation<Translator, Instruction>
 {
    template<class Code, class Any>
@@ -422,6 +459,7 @@ public:
       if (!mOpenCalls.empty() || !resolveJumps() || !measureDepths() || !checkAssignments() ||
           !checkObjectParameters())
          return nullptr;
+      fuseTextSwitches();
       for (U32 i = 0; i < mBlock->lineBreakPairCount; i++)
       {
          const U32 ip = mBlock->lineBreakPairs[2 * i + 1];
@@ -438,6 +476,62 @@ public:
    }
 
 private:
+   /// Where a text test at 'index' goes when the texts are equal and when they differ.
+   void textTestTargets(U32 index, U32* onEqual, U32* onDiffer) const
+   {
+      const Instruction& test = mFunction->code[index];
+      *onEqual = test.jumpWhen ? test.target : index + 1;
+      *onDiffer = test.jumpWhen ? index + 1 : test.target;
+   }
+
+   /// Makes the first test of each chain of text tests on one local, where each failing test goes
+   /// straight to the next, a TextSwitch over the chain's constants. The tests of the chain stay
+   /// as they are for any other jump that reaches them; nothing runs between the tests of a chain,
+   /// so one reading of the local answers them all.
+   void fuseTextSwitches()
+   {
+      std::vector<Instruction>& code = mFunction->code;
+      std::vector<std::pair<U32, U32>> switches; // first test, its cases' start
+      std::vector<bool> visited(code.size());
+      for (U32 first = 0; first < code.size(); first++)
+      {
+         if (code[first].kind != LocalTextCompareJump)
+            continue;
+         const U32 start = U32(mFunction->textCases.size());
+         std::fill(visited.begin(), visited.end(), false);
+         U32 index = first, onEqual = 0, onDiffer = 0;
+         for (;;)
+         {
+            visited[index] = true;
+            textTestTargets(index, &onEqual, &onDiffer);
+            TextCase textCase;
+            textCase.text = code[index].text;
+            textCase.onEqual = onEqual;
+            textCase.keyed = lowerKey(textCase.text, textCase.key);
+            mFunction->textCases.push_back(textCase);
+            if (onDiffer >= code.size() || visited[onDiffer] || code[onDiffer].kind != LocalTextCompareJump ||
+                code[onDiffer].local != code[first].local ||
+                mFunction->textCases.size() - start >= MaxTextCases)
+               break;
+            index = onDiffer;
+         }
+         if (mFunction->textCases.size() - start < 2)
+         {
+            mFunction->textCases.resize(start);
+            continue;
+         }
+         code[first].kind = TextSwitch;
+         code[first].target = onDiffer;
+         code[first].caseCount = U32(mFunction->textCases.size() - start);
+         code[first].allKeyed = std::all_of(mFunction->textCases.begin() + start, mFunction->textCases.end(),
+                                            [](const TextCase& textCase) { return textCase.keyed; });
+         switches.emplace_back(first, start);
+      }
+      // The cases stay where they are now.
+      for (const auto& made : switches)
+         code[made.first].cases = mFunction->textCases.data() + made.second;
+   }
+
    /// Jump targets must be instruction starts inside the body, reached at the same call nesting.
    bool markTargets()
    {
@@ -1458,7 +1552,11 @@ struct EntryPool
       entries.reset(new Dictionary::Entry[needed]);
       objects.reset(new SimObject*[needed]());
       for (U32 i = 0; i < needed; i++)
+      {
          entries[i].init(nullptr);
+         // A case test reads the entry's own text a word at a time, past its end (lowerInlineKey).
+         std::memset(entries[i].inlineText, 0, sizeof(entries[i].inlineText));
+      }
       emptyText = entries[0].textBuffer;
       size = needed;
    }
@@ -1556,21 +1654,101 @@ Result localResult(const Dictionary::Entry* local)
    return Result::ofText(local->textValue());
 }
 
+/// The local's text as LOAD_VAR_STRING writes it: a number's is written into 'buffer'
+/// (ScriptNumbers::TextSize bytes).
+inline const char* loadedText(const Dictionary::Entry* local, char* buffer)
+{
+   if (local->type == Dictionary::Entry::TypeInternalString)
+      return local->textBuffer;
+   if (local->type == Dictionary::Entry::TypeInternalInt)
+   {
+      ScriptNumbers::formatInt(buffer, S32(local->ival));
+      return buffer;
+   }
+   if (local->type == Dictionary::Entry::TypeInternalFloat)
+   {
+      ScriptNumbers::formatFloat(buffer, F64(local->fval), Dictionary::Entry::TextPrecision);
+      return buffer;
+   }
+   return local->textValue();
+}
+
 /// Whether the local's text, as its load would write it, is 'text' but for the case of letters (the
 /// comparison STRING_COMPARE makes). Out of the running loop, which keeps its registers.
 __attribute__((noinline)) bool localTextIs(const Dictionary::Entry* local, const char* text)
 {
-   if (local->type == Dictionary::Entry::TypeInternalString)
-      return textsEqualNoCase(local->textBuffer, text);
-   // A number's text as the load writes it.
    char buffer[ScriptNumbers::TextSize];
-   if (local->type == Dictionary::Entry::TypeInternalInt)
-      ScriptNumbers::formatInt(buffer, S32(local->ival));
-   else if (local->type == Dictionary::Entry::TypeInternalFloat)
-      ScriptNumbers::formatFloat(buffer, F64(local->fval), Dictionary::Entry::TextPrecision);
-   else
-      return textsEqualNoCase(local->textValue(), text);
-   return textsEqualNoCase(buffer, text);
+   return textsEqualNoCase(loadedText(local, buffer), text);
+}
+
+/// The eight bytes of 'word' with the letters among them lowered.
+inline U64 lowerWord(U64 word)
+{
+   const U64 high = 0x8080808080808080ull;
+   const U64 heptets = word & ~high;
+   const U64 fromA = heptets + 0x3f3f3f3f3f3f3f3full; // a byte's top bit: at least 'A'
+   const U64 pastZ = heptets + 0x2525252525252525ull; // past 'Z'
+   return word | ((fromA & ~pastZ & ~word & high) >> 2);
+}
+
+/// lowerKey of a text held in the entry itself, a word at a time (the entry's bytes after the
+/// text's end are dropped).
+inline bool lowerInlineKey(const char* text, U64 key[2])
+{
+   const U64 ones = 0x0101010101010101ull, high = 0x8080808080808080ull;
+   U64 words[2];
+   std::memcpy(words, text, sizeof(words));
+   for (U32 i = 0; i < 2; i++)
+   {
+      // The lowest flagged byte is the first zero byte.
+      const U64 zeros = (words[i] - ones) & ~words[i] & high;
+      if (zeros)
+      {
+         key[i] = lowerWord(words[i]) & (((zeros & (0 - zeros)) >> 7) - 1);
+         if (i == 0)
+            key[1] = 0;
+         return true;
+      }
+      key[i] = lowerWord(words[i]);
+   }
+   return false;
+}
+
+/// textSwitchTarget where the local's text or some case's is 16 bytes or more, or the entry does not
+/// hold the text itself: the text as its load writes it, compared with each case in turn.
+__attribute__((noinline)) U32 textSwitchSlowly(const Dictionary::Entry* local, const Instruction& at)
+{
+   char buffer[ScriptNumbers::TextSize];
+   const char* text = loadedText(local, buffer);
+   U64 key[2];
+   const bool keyed = lowerKey(text, key);
+   for (U32 i = 0; i < at.caseCount; i++)
+   {
+      const TextCase& textCase = at.cases[i];
+      if (textCase.keyed ? keyed && textCase.key[0] == key[0] && textCase.key[1] == key[1]
+                         : !keyed && textsEqualNoCase(text, textCase.text))
+         return textCase.onEqual;
+   }
+   return at.target;
+}
+
+/// Where a TextSwitch on 'local' goes: the first case whose constant is the local's text as its load
+/// writes it, but for the case of letters, or the switch's target when none is.
+__attribute__((noinline)) U32 textSwitchTarget(const Dictionary::Entry* local, const Instruction& at)
+{
+   static_assert(Dictionary::Entry::InlineTextSize >= 16, "a word-wise read stays in the entry");
+   U64 key[2];
+   if (__builtin_expect(local->type != Dictionary::Entry::TypeInternalString ||
+                            local->textBuffer != local->inlineText ||
+                            !lowerInlineKey(local->inlineText, key) || !at.allKeyed,
+                        0))
+      return textSwitchSlowly(local, at);
+   // Every case keyed and the text keyed: a match is two equal words.
+   const TextCase* const end = at.cases + at.caseCount;
+   for (const TextCase* textCase = at.cases; textCase != end; textCase++)
+      if (textCase->key[0] == key[0] && textCase->key[1] == key[1])
+         return textCase->onEqual;
+   return at.target;
 }
 
 /// STRING_TO_FLOAT and STRING_TO_INT of a result that is not a whole number.
@@ -1614,20 +1792,6 @@ __attribute__((noinline)) void bindLocalText(Dictionary::Entry* entry, const Dic
 {
    char text[ScriptNumbers::TextSize];
    bindText(entry, localResult(local).textIn(text));
-}
-
-/// A local as an argument: its text, and the object it may name with it (see objectAt).
-__attribute__((noinline)) void bindLocal(Dictionary::Entry* entry, const Dictionary::Entry* frame, U32 local)
-{
-   const Dictionary::Entry* variable = frame + local;
-   // A whole number "%d" writes with at most nine digits binds as that integer.
-   if (variable->type == Dictionary::Entry::TypeInternalInt && S32(variable->ival) > -1000000000 &&
-       S32(variable->ival) < 1000000000)
-      ScriptVariables::storeWholePlain(entry, S32(variable->ival));
-   else
-      bindLocalText(entry, variable);
-   const U32 base = U32(frame - sPool.entries.get());
-   sPool.objects[U32(entry - sPool.entries.get())] = sPool.objects[base + local];
 }
 
 /// Keeps a call's result as an argument of the call around it.
@@ -1697,10 +1861,12 @@ __attribute__((noinline)) void openFrame(const Instruction& call, Dictionary::En
    // The parameters are the first locals, in order; each is made fresh as it is bound.
    const U32 parameterCount = callee->parameterCount;
    const Argument* const arguments = call.arguments;
+   // Read once: the stores below could be the vector's memory as far as the compiler knows.
+   const StringTableEntry* const names = callee->locals.data();
    for (U32 i = 0; i < parameterCount; i++)
    {
       Dictionary::Entry* const parameter = calleeFrame + i;
-      resetName(parameter, callee->locals[i], emptyText);
+      resetName(parameter, names[i], emptyText);
       if (__builtin_expect(arguments[i].form == Argument::Float, 1))
       {
          const F64 value = floats[-S32(arguments[i].depth)];
@@ -1726,8 +1892,19 @@ __attribute__((noinline)) void openFrame(const Instruction& call, Dictionary::En
       }
       else if (arguments[i].form == Argument::Local)
       {
-         clearValue(parameter);
-         bindLocal(parameter, frame, arguments[i].depth);
+         // The local's text, and the object it may name with it (see objectAt). A whole number
+         // "%d" writes with at most nine digits binds as that integer.
+         const Dictionary::Entry* variable = frame + arguments[i].depth;
+         if (variable->type == Dictionary::Entry::TypeInternalInt && S32(variable->ival) > -1000000000 &&
+             S32(variable->ival) < 1000000000)
+            ScriptVariables::storeWholePlain(parameter, S32(variable->ival));
+         else
+         {
+            clearValue(parameter);
+            bindLocalText(parameter, variable);
+         }
+         const U32 base = U32(frame - sPool.entries.get());
+         sPool.objects[base + U32(calleeFrame - frame) + i] = sPool.objects[base + arguments[i].depth];
       }
       else if (arguments[i].form == Argument::Whole)
          ScriptVariables::storeWholePlain(parameter, arguments[i].whole);
@@ -1751,7 +1928,7 @@ __attribute__((noinline)) void openFrame(const Instruction& call, Dictionary::En
       }
    }
    for (U32 slot = parameterCount; slot < localCount; slot++)
-      resetLocal(calleeFrame + slot, callee->locals[slot], emptyText);
+      resetLocal(calleeFrame + slot, names[slot], emptyText);
 }
 
 __attribute__((noinline)) void reportOverflow()
@@ -1806,9 +1983,19 @@ inline bool keptInteger(SimObject* object, const Instruction& at, S32* integer)
    return entry && entry->value && SimFieldDictionary::integerOf(entry, integer);
 }
 
-__attribute__((noinline)) F64 readFieldFloat(const Dictionary::Entry* frame, const Instruction& at)
+/// The entry's whole number when one of the instruction's finds holds and the entry has learnt
+/// it is a plain one: the reads' common case, answered without a frame of their own.
+inline bool heldInteger(SimObject* object, const Instruction& at, S32* integer)
 {
-   SimObject* object = objectAt(frame, at.local);
+   SimFieldDictionary::Entry* entry = keptEntry(object, at);
+   if (!entry || !entry->value || entry->integerState != SimFieldDictionary::IntegerHeld)
+      return false;
+   *integer = entry->integer;
+   return true;
+}
+
+__attribute__((noinline)) F64 readFieldFloatSlowly(SimObject* object, const Instruction& at)
+{
    S32 integer;
    if (keptInteger(object, at, &integer))
       return F64(F32(integer));
@@ -1817,9 +2004,8 @@ __attribute__((noinline)) F64 readFieldFloat(const Dictionary::Entry* frame, con
    return value;
 }
 
-__attribute__((noinline)) S64 readFieldInt(const Dictionary::Entry* frame, const Instruction& at)
+__attribute__((noinline)) S64 readFieldIntSlowly(SimObject* object, const Instruction& at)
 {
-   SimObject* object = objectAt(frame, at.local);
    S32 integer;
    if (!keptInteger(object, at, &integer))
    {
@@ -1829,12 +2015,36 @@ __attribute__((noinline)) S64 readFieldInt(const Dictionary::Entry* frame, const
    return S64(U32(integer));
 }
 
-/// storeFieldInteger through the instruction's find.
-void storeKeptInteger(SimObject* object, const Instruction& at, const char* text, S32 integer)
+/// LOAD_FIELD_FLOAT and LOAD_FIELD_INT: the whole number of a kept find, as 'ofWhole' reads it,
+/// where one holds; else the read of 'slowly'.
+template<class Value, Value ofWhole(S32), Value slowly(SimObject*, const Instruction&)>
+__attribute__((noinline)) Value readField(const Dictionary::Entry* frame, const Instruction& at)
 {
+   SimObject* object = objectAt(frame, at.local);
+   S32 integer;
+   if (heldInteger(object, at, &integer))
+      return ofWhole(integer);
+   return slowly(object, at);
+}
+
+inline F64 floatOfWhole(S32 integer)
+{
+   return F64(F32(integer));
+}
+
+inline S64 intOfWhole(S32 integer)
+{
+   return S64(U32(integer));
+}
+
+/// storeFieldInteger of the whole number 'integer' through the instruction's find.
+inline void storeKeptInteger(SimObject* object, const Instruction& at, S32 integer)
+{
+   char text[ScriptNumbers::TextSize];
+   const U32 length = ScriptNumbers::formatInt(text, integer);
    if (SimFieldDictionary::Entry* entry = keptEntry(object, at))
    {
-      storeEntryInteger(object, entry, text, integer);
+      storeEntryInteger(object, entry, text, length, integer);
       return;
    }
    storeFieldInteger(object, at.field, nullptr, text, integer);
@@ -1845,28 +2055,29 @@ void storeKeptInteger(SimObject* object, const Instruction& at, const char* text
 /// whole number of at most nine digits goes in beside its text, as the store of the text learns it.
 __attribute__((noinline)) void setFieldFloat(const Dictionary::Entry* frame, const Instruction& at, F64 value)
 {
-   char text[ScriptNumbers::TextSize];
    SimObject* object = objectAt(frame, at.local);
    S32 whole;
-   if (ScriptNumbers::printsAsInteger(value, 9, &whole))
+   if (__builtin_expect(ScriptNumbers::printsAsInteger(value, 9, &whole), 1))
    {
-      ScriptNumbers::formatInt(text, whole);
-      storeKeptInteger(object, at, text, whole);
+      storeKeptInteger(object, at, whole);
       return;
    }
+   char text[ScriptNumbers::TextSize];
    ScriptNumbers::formatFloat(text, value, 9);
    object->storeFieldValue(at.field, nullptr, text);
 }
 
 __attribute__((noinline)) void setFieldInt(const Dictionary::Entry* frame, const Instruction& at, S32 value)
 {
+   SimObject* object = objectAt(frame, at.local);
+   if (__builtin_expect(value > -1000000000 && value < 1000000000, 1))
+   {
+      storeKeptInteger(object, at, value);
+      return;
+   }
    char text[ScriptNumbers::TextSize];
    ScriptNumbers::formatInt(text, value);
-   SimObject* object = objectAt(frame, at.local);
-   if (value > -1000000000 && value < 1000000000)
-      storeKeptInteger(object, at, text, value);
-   else
-      object->storeFieldValue(at.field, nullptr, text);
+   object->storeFieldValue(at.field, nullptr, text);
 }
 
 /// STORE_FIELD_STRING of a constant text.
@@ -1887,61 +2098,45 @@ __attribute__((noinline)) void setFieldText(const Dictionary::Entry* frame, cons
 /// STORE_FIELD_INT: a whole number goes in beside its text.
 __attribute__((noinline)) void storeFieldInt(const Dictionary::Entry* frame, const Instruction& at, S32 value)
 {
-   char text[ScriptNumbers::TextSize];
-   ScriptNumbers::formatInt(text, value);
-   storeKeptInteger(objectAt(frame, at.local), at, text, value);
+   storeKeptInteger(objectAt(frame, at.local), at, value);
 }
 
-/// Whether the caller of the function at 'depth' takes its result as a number, as the interpreter
-/// asks: a conversion, or a return of it from a function whose own caller asks.
-bool numberWanted(const Record* records, U32 depth, bool rootWanted)
+/// fieldResult where no find holds a whole number the entry has learnt.
+__attribute__((noinline)) Result fieldResultSlowly(SimObject* object, const Instruction& at)
 {
-   for (; depth; depth--)
-      switch (records[depth - 1].call->conversion)
-      {
-      case ToFloat:
-      case ToInt:
-      case ToLocal:
-         return true;
-      case ToNone:
-      case ToArgument:
-         return false;
-      default:
-         break;
-      }
-   return rootWanted;
-}
-
-/// LOAD_FIELD_STRING, RETURN_STRING: the field's whole number when the caller takes one, else its
-/// text (which lasts until the field is next written, after the result is read).
-__attribute__((noinline)) Result fieldResult(const Dictionary::Entry* frame, const Instruction& at,
-                                             const Record* records, U32 depth, bool rootWanted)
-{
-   SimObject* object = objectAt(frame, at.local);
-   const bool wanted = numberWanted(records, depth, rootWanted);
+   S32 whole;
    if (SimFieldDictionary::Entry* entry = keptEntry(object, at))
    {
-      S32 whole;
       if (!entry->value)
          return Result::ofText("");
-      if (wanted && SimFieldDictionary::integerOf(entry, &whole) &&
-          ScriptVariables::writesAsInteger(entry->value))
+      if (SimFieldDictionary::integerOf(entry, &whole) && ScriptVariables::writesAsInteger(entry->value))
          return Result::ofWhole(whole);
       return Result::ofText(entry->value);
    }
-   S32 whole;
-   const Result result = wanted && ScriptFieldAccess::fieldAsWholeNumber(object, at.field, &whole)
+   const Result result = ScriptFieldAccess::fieldAsWholeNumber(object, at.field, &whole)
                              ? Result::ofWhole(whole)
                              : Result::ofText(object->lookupFieldValue(at.field, nullptr));
    keepFind(object, at);
    return result;
 }
 
+/// LOAD_FIELD_STRING, RETURN_STRING: the field's whole number when its text is the one "%d" writes
+/// for it (whoever takes the result as text writes the same text), else its text (which lasts
+/// until the field is next written, after the result is read).
+__attribute__((noinline)) Result fieldResult(const Dictionary::Entry* frame, const Instruction& at)
+{
+   SimObject* object = objectAt(frame, at.local);
+   const SimFieldDictionary::Entry* entry = keptEntry(object, at);
+   if (entry && entry->value && entry->integerState == SimFieldDictionary::IntegerHeld &&
+       ScriptVariables::writesAsInteger(entry->value))
+      return Result::ofWhole(entry->integer);
+   return fieldResultSlowly(object, at);
+}
+
 /// Runs 'root' in the frame at 'frame' until it returns; null 'root' only publishes the handlers.
 /// 'lastNamed' receives the function of a named block the interpreter would have made current last.
-/// 'numberWanted' tells whether the interpreter takes the result as a number.
 Result execute(Function* root, Dictionary::Entry* frame, U32 intTop, U32 floatTop, U32 depthLeft,
-               bool rootWanted, Function** lastNamed)
+               Function** lastNamed)
 {
    // clang-format off
    static const void* const sTable[] = {
@@ -1958,7 +2153,7 @@ Result execute(Function* root, Dictionary::Entry* frame, U32 intTop, U32 floatTo
        FLOAT_OPERATIONS(HANDLER_ADDRESS, LocalFloatBinary)
        FLOAT_COMPARISONS(HANDLER_ADDRESS, LocalConstCompareJump)
        FLOAT_COMPARISONS(HANDLER_ADDRESS, FloatCompareJump)
-       &&LocalTextCompareJump,
+       &&LocalTextCompareJump, &&TextSwitch,
        &&CallFunction, &&FieldFloat, &&FieldInt, &&FieldSetFloat, &&FieldSetInt,
        &&FieldStoreFloat, &&FieldStoreInt, &&FieldSetText,
        &&ReturnFloat, &&ReturnInt, &&ReturnLocal, &&ReturnEmpty,
@@ -2050,6 +2245,10 @@ LoadFloat:
 LocalTextCompareJump:
    SELECT_LOCAL;
    JUMP_IF(localTextIs(local, at->text) == at->jumpWhen);
+TextSwitch:
+   SELECT_LOCAL;
+   at = code + textSwitchTarget(local, *at);
+   DISPATCH;
 
 CallFunction:
 {
@@ -2082,10 +2281,10 @@ CallFunction:
 }
 
 FieldFloat:
-   floats[++ftop] = readFieldFloat(frame, *at);
+   floats[++ftop] = readField<F64, floatOfWhole, readFieldFloatSlowly>(frame, *at);
    NEXT_INSTRUCTION;
 FieldInt:
-   ints[++itop] = readFieldInt(frame, *at);
+   ints[++itop] = readField<S64, intOfWhole, readFieldIntSlowly>(frame, *at);
    NEXT_INSTRUCTION;
 FieldSetFloat:
    setFieldFloat(frame, *at, floats[ftop--]);
@@ -2123,7 +2322,7 @@ ReturnText:
    result = Result::ofText(at->text);
    goto returned;
 ReturnField:
-   result = fieldResult(frame, *at, records, depth, rootWanted);
+   result = fieldResult(frame, *at);
    goto returned;
 
 returned:
@@ -2177,7 +2376,7 @@ consume:
 
 void publishHandlers()
 {
-   execute(nullptr, nullptr, 0, 0, 0, false, nullptr);
+   execute(nullptr, nullptr, 0, 0, 0, nullptr);
 }
 
 /// The result handed back to the interpreter: its text in a buffer that lasts until the next run.
@@ -2245,8 +2444,7 @@ __attribute__((always_inline)) inline bool runFunction(Function* root, Call& cal
       ScriptLoopCode::sRunCount++;
    sRunning = true;
    Function* lastNamed = nullptr;
-   const Result result =
-       execute(root, frame, gIntStackTop, gFloatStackTop, call.depthLeft, call.numberWanted, &lastNamed);
+   const Result result = execute(root, frame, gIntStackTop, gFloatStackTop, call.depthLeft, &lastNamed);
    sRunning = false;
    // The current file the calls would have left: the caller's when it has one (the interpreter set
    // it and restores it), else that of the last named block made current.

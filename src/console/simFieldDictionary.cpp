@@ -17,9 +17,6 @@
 
 namespace
 {
-/// How much longer an old value may be than the new one that is written over it.
-const size_t ReusedSlack = 64;
-
 /// The process-wide pool of entries: a free list refilled from a chunker that never gives its memory
 /// back.
 struct EntryPool
@@ -152,18 +149,6 @@ SimFieldDictionary::Entry* SimFieldDictionary::setIntegerField(StringTableEntry 
    return entry;
 }
 
-void SimFieldDictionary::replaceInteger(Entry* entry, const char* text, S32 integer)
-{
-   copyValue(entry, text);
-   holdInteger(entry, integer);
-}
-
-void SimFieldDictionary::holdInteger(Entry* entry, S32 integer)
-{
-   entry->integerState = integer > -1000000000 && integer < 1000000000 ? IntegerHeld : IntegerAbsent;
-   entry->integer = integer;
-}
-
 void SimFieldDictionary::learnInteger(Entry* entry)
 {
    S32 value = 0;
@@ -204,7 +189,7 @@ void SimFieldDictionary::copyValue(Entry* entry, const char* value)
    const size_t length = std::strlen(value);
    const size_t oldLength = old ? entry->length : 0;
    entry->length = U32(length);
-   if (old && length <= oldLength && oldLength <= length + ReusedSlack)
+   if (old && length <= oldLength && oldLength <= length + size_t(ReusedSlack))
    {
       std::memmove(old, value, length + 1);
       return;

@@ -10,6 +10,8 @@
 #include "core/util/vector.h"
 #include "platform/types.h"
 
+#include <cstring>
+
 class ConsoleBaseType;
 class SimObject;
 class Stream;
@@ -64,6 +66,8 @@ public:
    enum
    {
       HashTableSize = 19,
+      /// How much longer an old value may be than the new one that is written over it.
+      ReusedSlack = 64,
    };
 
    SimFieldDictionary();
@@ -89,8 +93,35 @@ public:
    }
    /// setField of a non-empty value over the existing 'entry' of this dictionary.
    static void replaceValue(Entry* entry, const char* value);
-   /// setIntegerField over the existing 'entry' of this dictionary.
-   static void replaceInteger(Entry* entry, const char* text, S32 integer);
+   /// setIntegerField over the existing 'entry' of this dictionary; 'text' (not the entry's own)
+   /// has 'length' bytes.
+   static void replaceInteger(Entry* entry, const char* text, U32 length, S32 integer)
+   {
+      // A short text that takes the old one's place (see copyValue) is copied here, with its
+      // terminator, as two words that may overlap: a number's text has at most 11 bytes.
+      char* old = entry->value;
+      const U32 size = length + 1;
+      if (old && size <= 16 && length <= entry->length && entry->length <= length + ReusedSlack)
+      {
+         if (size >= 8)
+         {
+            std::memcpy(old, text, 8);
+            std::memcpy(old + size - 8, text + size - 8, 8);
+         }
+         else if (size >= 4)
+         {
+            std::memcpy(old, text, 4);
+            std::memcpy(old + size - 4, text + size - 4, 4);
+         }
+         else
+            for (U32 i = 0; i < size; i++)
+               old[i] = text[i];
+         entry->length = length;
+      }
+      else
+         copyValue(entry, text);
+      holdInteger(entry, integer);
+   }
    /// How many entries have been given back in the process. An entry found earlier is still its
    /// dictionary's entry of that name while the count stays the same: entries never move.
    static U32 entriesFreed() { return sEntriesFreed; }
@@ -129,7 +160,11 @@ private:
    static void learnInteger(Entry* entry);
    /// Puts a copy of the non-empty 'value' in the entry, reusing its buffer where it fits.
    static void copyValue(Entry* entry, const char* value);
-   static void holdInteger(Entry* entry, S32 integer);
+   static void holdInteger(Entry* entry, S32 integer)
+   {
+      entry->integerState = integer > -1000000000 && integer < 1000000000 ? IntegerHeld : IntegerAbsent;
+      entry->integer = integer;
+   }
    static void freeEntry(Entry* entry);
    Entry* addEntry(StringTableEntry name, const char* value, ConsoleBaseType* type);
    /// setField's work: the entry now holding the text, or null when the value removed it.

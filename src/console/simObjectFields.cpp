@@ -584,7 +584,7 @@ void storeFieldInteger(SimObject* object, StringTableEntry fieldName, const char
 {
    if (SimFieldDictionary::Entry* entry = rememberedEntry(object, fieldName, index))
    {
-      storeEntryInteger(object, entry, text, integer);
+      storeEntryInteger(object, entry, text, U32(std::strlen(text)), integer);
       return;
    }
    SimFieldDictionary* dictionary = object->getFieldDictionary();
@@ -603,12 +603,6 @@ void storeFieldInteger(SimObject* object, StringTableEntry fieldName, const char
 void storeEntryText(SimObject* object, SimFieldDictionary::Entry* entry, const char* text)
 {
    SimFieldDictionary::replaceValue(entry, text);
-   object->onDynamicFieldModified(entry->slotName, text);
-}
-
-void storeEntryInteger(SimObject* object, SimFieldDictionary::Entry* entry, const char* text, S32 integer)
-{
-   SimFieldDictionary::replaceInteger(entry, text, integer);
    object->onDynamicFieldModified(entry->slotName, text);
 }
 

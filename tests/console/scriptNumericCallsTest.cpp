@@ -267,6 +267,57 @@ TEST_F(ScriptNumericCallsTest, TextComparisonsAndReturnedLocalTextsMatchTheInter
    });
 }
 
+TEST_F(ScriptNumericCallsTest, CasesOfASwitchComparedTogetherMatchTheInterpreter)
+{
+   // The case tests of one switch$ are answered by one reading of the local: where every case text
+   // is shorter than 16 bytes a word at a time with the letters lowered (ncCase), else one by one
+   // (ncLong, with texts of 15, 16 and more bytes).
+   const char* cases =
+       "function ncCase(%k) { switch$ (%k) {"
+       " case \"Alpha\": return 1; case \"@x\": return 2; case \"[a]\": return 3; case \"x[y]\": return 4;"
+       " case \"x@\": return 5; case \"\": return 6; case \"12\": return 7; case \"0.5\": return 8;"
+       " case \"alpha\": return 9; case \"\xc3\x89t\xc3\xa9\": return 10;"
+       " case \"fifteen-bytes..\": return 11; case \"seven..eight...\": return 12; default: return 0; } }"
+       "function ncLong(%k) { switch$ (%k) { case \"fifteen-bytes..\": return 1;"
+       " case \"sixteen-bytes...\": return 2; case \"a much longer case text\": return 3;"
+       " case \"Ab\": return 4; default: return 0; } }"
+       // A switch$ inside a case of another, on another local; a chain cut by other work.
+       "function ncNested(%a, %b) { switch$ (%a) { case \"x\": switch$ (%b) { case \"p\": return 1;"
+       " case \"q\": return 2; } return 3; case \"y\": return 4; } return 5; }"
+       "function ncCut(%a) { if (%a $= \"one\") return 1; %n = 2; if (%a $= \"two\") return %n;"
+       " if (%a $= \"three\") return 3; return 0; }"
+       // Arguments bound inside a run, from constants and from locals.
+       "function ncCaseOf(%k, %j) { return ncCase(%k) * 100 + ncCase(\"X[Y]\") * 10 + ncLong(%j); }";
+   const char* words =
+       "Alpha ALPHA alpha alph alphas @x @X `x [a] [A] {a} x[y] X[Y] x{y} Xz[y] X@ x` 12 012 0.5 "
+       ".5 \xc3\x89t\xc3\xa9 \xc3\xa9t\xc3\xa9 ETE fifteen-bytes.. FIFTEEN-BYTES.. fifteen-bytes. "
+       "sixteen-bytes... Sixteen-Bytes... sixteen-bytes.... seven..eight... seven..eight.. "
+       "A much LONGER case text ab aB";
+   const std::string calls =
+       std::string("%r = \"\"; foreach$ (%k in \"") + words +
+       "\") %r = %r SPC ncCase(%k) @ \":\" @ ncLong(%k) @ \":\" @ ncCaseOf(%k, %k);"
+       "echo(%r); echo(ncCase(\"\") SPC ncCase(12) SPC ncCase(6 * 2) SPC ncCase(0.5) SPC ncCase(1 / 2) SPC "
+       "ncLong(\"a much longer case text\") SPC ncLong(\"a much longer case tex\") SPC ncLong(\"\") SPC "
+       "ncCaseOf(\"\", \"\") SPC ncCaseOf(12, 0));"
+       "echo(ncNested(\"x\", \"P\") SPC ncNested(\"X\", \"q\") SPC ncNested(\"x\", \"r\")"
+       " SPC ncNested(\"y\", \"p\") SPC ncNested(\"z\", \"p\") SPC ncCut(\"one\") SPC ncCut(\"TWO\")"
+       " SPC ncCut(\"three\") SPC ncCut(\"four\"));"
+       "return ncLong(\"sixteen-bytes...\") SPC ncCase(\"X@\");";
+   expectSameOutcome({{cases, calls.c_str()}});
+   EXPECT_EQ(run(calls.c_str(), true).result, "2 5");
+   // A switch$ longer than the cases compared together.
+   std::string many = "function ncMany(%k) { switch$ (%k) {";
+   std::string manyCalls = "echo(";
+   for (U32 i = 0; i < 70; i++)
+   {
+      many += " case \"c" + std::to_string(i) + "\": return " + std::to_string(i) + ";";
+      manyCalls += (i ? " SPC ncMany(\"C" : "ncMany(\"C") + std::to_string(69 - i) + "\")";
+   }
+   many += " default: return -1; } }";
+   manyCalls += " SPC ncMany(\"c70\"));";
+   expectSameOutcome({{many.c_str(), manyCalls.c_str()}});
+}
+
 TEST_F(ScriptNumericCallsTest, AnArmedBreakpointOnACaseKeepsTheDispatcherOnTheInterpreter)
 {
    expectArmedBreakpointKeepsRunsOut("nccase.cs",
@@ -480,6 +531,16 @@ TEST_F(ScriptNumericCallsTest, MethodsOnObjectFieldsMatchTheInterpreter)
         "%a.k = \"x\"; echo(%a.bump(1)); %a.k = 2.5; echo(%a.bump(1) SPC %a.k); %a.k = 7; echo(%a.bump(0));"
         "%a.delete(); %c = new ScriptObject() { class = \"NcKept\"; k = 40; };"
         "echo(%c.bump(2) SPC %b.bump(0) SPC %c.k SPC %b.k); %b.delete(); %c.delete();"},
+       // Number stores over texts of every length: shorter, longer, and past what an old text's
+       // room is reused for; each read back as text and as a number.
+       {"function NcLen::put(%this, %n) { %this.v = %n + 0; return %this.v; }",
+        "%o = new ScriptObject() { class = \"NcLen\"; v = 5; }; %r = \"\";"
+        "foreach$ (%t in \"123456789 -7 0 999999999 -999999999 1000000000 2.5 -0.25 4\")"
+        "   %r = %r SPC %o.put(%t) @ \":\" @ %o.v @ \":\" @ (%o.v + 1);"
+        "echo(%r); %o.v = \"a text of sixty bytes...................................end\";"
+        "echo(%o.put(3) SPC %o.v);"
+        "%o.v = \"a text of seventy bytes................................................end\";"
+        "echo(%o.put(-31) SPC %o.v SPC %o.v * 2); %o.delete();"},
        // Objects by name, and a function that works on two objects.
        {"function ncMove(%from, %to, %n) { %from.stock -= %n; %to.stock += %n; return %to.stock; }",
         "new ScriptObject(NcShelf) { stock = 10; }; %b = new ScriptObject() { stock = 1; };"
