@@ -204,17 +204,19 @@ struct Loop
    std::vector<U32> lineStarts;
    U32 intDepth = 0;
    U32 floatDepth = 0;
-   /// The loop's calls. Runs that leave at a call the whole-function code refused, one after the
-   /// other: from a few on, the loop is left to the interpreter while the namespaces stay as they
-   /// are ('givenUpAt').
+   /// The loop's calls. Runs that left at a call the whole-function code refused after few calls
+   /// it took, one after the other: from a few on, the loop is left to the interpreter while the
+   /// namespaces stay as they are ('givenUpAt').
    std::vector<std::unique_ptr<CallSite>> sites;
    U32 refusedRuns = 0;
    bool givenUp = false;
    U32 givenUpAt = 0;
 };
 
-/// Refused runs in a row after which a loop that calls is left to the interpreter.
+/// Refused runs in a row after which a loop that calls is left to the interpreter, and the calls
+/// a run that ends at a refusal must have made not to count as one.
 const U32 MaxRefusedRuns = 3;
+const U32 CallsOfAUsefulRun = 16;
 
 /// Words of the instructions a loop may hold: the numeric ones, those of an element's selection
 /// (which translate only as a whole) and, with 'calls', those of a call; 0 for every other opcode.
@@ -1292,6 +1294,8 @@ void execute(Loop& loop, Run& run)
    Dictionary::Element* element;
    Dictionary::Entry* variable;
    S32 index;
+   // The calls the run made.
+   U32 callsMade = 0;
 
 #define DISPATCH goto * at->address
 #define NEXT_INSTRUCTION                                                                                     \
@@ -1486,10 +1490,10 @@ ElementLoadFloat:
 Invoke:
    if (!invoke(*at, ints, floats, &itop, &ftop, elements, run))
    {
-      loop.refusedRuns++;
+      loop.refusedRuns = callsMade < CallsOfAUsefulRun ? loop.refusedRuns + 1 : 0;
       goto Leave;
    }
-   loop.refusedRuns = 0;
+   callsMade++;
    // The call leaves the interpreter no variable selected but the one its result went into, and
    // its result on the string stack.
    selected = at->site->conversion == ToLocal ? at->entry : nullptr;

@@ -427,6 +427,15 @@ TEST_F(ScriptLoopCodeTest, ALoopsCallsRunOnTheWholeFunctionCode)
    // first one from the interpreter).
    EXPECT_EQ(ScriptLoopCode::sRunCount - loops, 1u);
    EXPECT_EQ(ScriptNumericCalls::sRunCount - calls, 100u);
+   // A loop whose every turn makes a call the interpreter must make (one that prints) is left to
+   // the interpreter after a few tries.
+   eval("function lcPrinting(%n) { for (%i = 0; %i < %n; %i++) { %x = lcTwice(%x); lcLoud(%i); } "
+        "return %x @ \"\"; }");
+   takeLines();
+   const U32 tries = ScriptLoopCode::sRunCount;
+   EXPECT_EQ(eval("%x = lcPrinting(20); return %x;"), "0");
+   EXPECT_EQ(takeLines().size(), 20u);
+   EXPECT_LE(ScriptLoopCode::sRunCount - tries, 3u);
    // A loop of top-level code makes its calls through the interpreter, with the same result.
    EXPECT_EQ(eval("%acc = 1; for (%i = 0; %i < 100; %i++) %acc = (%acc + lcTwice(%i)) % 1000; return %acc;"),
              "901");
