@@ -93,6 +93,9 @@ enum Kind : U8
    ElementStoreFloat,
    ElementStoreIntDrop,
    ElementStoreFloatDrop,
+   // PUSH_INT_CONST, SELECT_VAR, LOAD_VAR_INT, INT_XOR .. INT_OR: an integer operation of a local
+   // and a constant ("%i % 6")
+   LocalIntConstBinary,
    // BEGIN_CALL_ARGS .. CALL_RESOLVE or CALL and what takes the result: the call of a script
    // function ('site'), its number arguments on the stacks (the instructions between make them)
    Invoke,
@@ -286,7 +289,8 @@ bool selectsLocal(Kind kind)
 {
    return (kind >= LoadInt && kind <= StoreFloatDrop) ||
           (kind >= LocalFloatBinary && kind <= LocalConstCompareJump) || kind == FloatToIntConstBinaryStore ||
-          kind == LocalStepCompareJump || kind == LocalFloatToIntConstBinaryStore || isElementKind(kind);
+          kind == LocalStepCompareJump || kind == LocalFloatToIntConstBinaryStore || isElementKind(kind) ||
+          kind == LocalIntConstBinary;
 }
 
 bool storesLocal(Kind kind)
@@ -341,6 +345,7 @@ U32 operationsOf(Kind kind)
    case FloatToIntConstBinary:
    case FloatToIntConstBinaryStore:
    case LocalFloatToIntConstBinaryStore:
+   case LocalIntConstBinary:
       return sIntOperations;
    default:
       return 1;
@@ -473,6 +478,19 @@ private:
       made.kind = LocalConstBinaryStore;
       add(made, ip);
       return 9;
+   }
+
+   /// "%i % 6": the constant, the local's integer and the operation on the two.
+   U32 fuseIntConstant(U32 ip, Instruction made)
+   {
+      const U32 operation = opcodeFollowing(ip + 6);
+      if (!isSelection(opcodeFollowing(ip + 2)) || !follows(ip + 5, OP_LOAD_VAR_INT) || !isIntBinary(operation) ||
+          !localAt(ip + 2, &made.local))
+         return 0;
+      made.kind = LocalIntConstBinary;
+      made.operation = U8(operation);
+      add(made, ip);
+      return 7;
    }
 
    /// A step of a local ("%i++", "%i -= 2") and the comparison of that local with a constant that
@@ -882,6 +900,7 @@ private:
          *floats = -1;
          break;
       case ElementLoadInt:
+      case LocalIntConstBinary:
          *ints = 1;
          break;
       case ElementLoadFloat:
@@ -1265,13 +1284,14 @@ void execute(Loop& loop, Run& run)
        INT_OPERATIONS(HANDLER_ADDRESS, LocalFloatToIntConstBinaryStore)
        &&ElementLoadInt, &&ElementLoadFloat, &&ElementStoreInt, &&ElementStoreFloat,
        &&ElementStoreIntDrop, &&ElementStoreFloatDrop,
+       INT_OPERATIONS(HANDLER_ADDRESS, LocalIntConstBinary)
        &&Invoke,
        &&Leave,
    };
    // clang-format on
    static_assert(sizeof(sHandlers) / sizeof(sHandlers[0]) == KindCount + 5 * (sFloatOperations - 1) +
                                                                  4 * (sFloatComparisons - 1) +
-                                                                 4 * (sIntOperations - 1),
+                                                                 5 * (sIntOperations - 1),
                  "one handler per kind and operation");
    Dictionary::Entry* entries[MaxLocals];
    for (U32 i = 0; i < loop.locals.size(); i++)
@@ -1428,6 +1448,16 @@ void execute(Loop& loop, Run& run)
    family##name : SELECT_LOCAL;                                                                              \
    selected = local;                                                                                         \
    JUMP_IF((F64(local->fval) op at->floatValue) == at->jumpWhen);
+#define LOCAL_INT_CONST_BINARY(family, name, expression)                                                     \
+   family##name:                                                                                             \
+   {                                                                                                         \
+      SELECT_LOCAL;                                                                                          \
+      selected = local;                                                                                      \
+      const S64 x = S64(S32(local->ival));                                                                   \
+      const S64 y = at->intValue;                                                                            \
+      ints[++itop] = (expression);                                                                           \
+      NEXT_INSTRUCTION;                                                                                      \
+   }
 
    DISPATCH;
 
@@ -1487,6 +1517,7 @@ ElementLoadFloat:
    ELEMENT_STORE(ElementStoreFloat, F32, Float, storeFloatPlain, F32(floats[ftop]))
    ELEMENT_STORE(ElementStoreIntDrop, S32, Integer, storeIntPlain, S32(ints[itop--]))
    ELEMENT_STORE(ElementStoreFloatDrop, F32, Float, storeFloatPlain, F32(floats[ftop--]))
+   INT_OPERATIONS(LOCAL_INT_CONST_BINARY, LocalIntConstBinary)
 Invoke:
    if (!invoke(*at, ints, floats, &itop, &ftop, elements, run))
    {
@@ -1528,6 +1559,7 @@ Leave:
 #undef LOCAL_CONST_BINARY
 #undef LOCAL_CONST_BINARY_STORE
 #undef LOCAL_CONST_COMPARE_JUMP
+#undef LOCAL_INT_CONST_BINARY
 #undef FLOAT_TO_INT_CONST_BINARY
 #undef CONST_BINARY_STORE
 #undef FLOAT_TO_INT_CONST_BINARY_STORE

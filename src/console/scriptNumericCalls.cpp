@@ -513,6 +513,7 @@ private:
    }
    static void plainConstant(Instruction* made) { made->creates = false; }
    static U32 fuseConstantStore(U32, const Instruction&) { return 0; }
+   static U32 fuseIntConstant(U32, const Instruction&) { return 0; }
    static void useSelected(Instruction* made) { made->creates = true; }
    static bool fuseLoad(U32, U32, const Instruction&, U32*) { return false; }
    bool mayStore(U16 local) const { return !takenAsArgument(local); }

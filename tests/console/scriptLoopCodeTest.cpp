@@ -109,6 +109,11 @@ TEST_F(ScriptLoopCodeTest, IntegerAndFloatArithmeticMatchesTheInterpreter)
         "}",
         "%big SPC %f SPC %nz SPC %l SPC %m SPC %k SPC %h"},
        {"%x = 1; for (%i = 0; %i < 200; %i++) %x = %x * 1.37 - 0.5 / %x;", "%x"},
+       // Each integer operation of a local and a constant, the local negative, a fraction, past 2^31.
+       {"%f = -2.75; %g = 3000000000; for (%i = -4; %i < 70; %i++) { %a = %i % 6; %b = %i ^ 5; %c = %i & 12; "
+        "%d = %i | 3; %e = %i >> 2; %h = %i << 3; %k = %i && 1; %m = %i || 0; %n = %f % 4; %p = %g % 7; "
+        "%f += 0.5; %t = (%t + %a + %b + %c + %d + %e + %h + %k + %m + %n + %p) % 100003; }",
+        "%a SPC %b SPC %c SPC %d SPC %e SPC %h SPC %k SPC %m SPC %n SPC %p SPC %t"},
        // Operands in both orders: local and local, local and expression, constant and local.
        {"%x = 1000; for (%i = 1; %i < 9; %i++) { %u = %x - %i; %v = %i / %x; %w = %x - %i * 2; "
         "%z = %x / (%i + 1); %c = 3 - %x; %d = 2 / %i; %x -= %i; }",
