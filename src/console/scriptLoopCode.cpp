@@ -155,6 +155,11 @@ struct CallSite
    U32 changeCount = 0;
    const void* scope = nullptr;
    NamespaceEntry* entry = nullptr;
+   /// The call handed to the whole-function code, with its argument texts and whole numbers: kept
+   /// from call to call (made afresh, it is cleared each time).
+   ScriptNumericCalls::Call call;
+   const char* argv[StringStack::MaxArgs] = {};
+   S32 wholes[StringStack::MaxArgs] = {};
 };
 
 struct Instruction
@@ -1160,8 +1165,8 @@ __attribute__((noinline)) bool invoke(const Instruction& at, S64* ints, F64* flo
 {
    CallSite& site = *at.site;
    const U32 count = U32(site.arguments.size());
-   const char* argv[StringStack::MaxArgs];
-   S32 wholes[StringStack::MaxArgs];
+   const char** const argv = site.argv;
+   S32* const wholes = site.wholes;
    U32 wholeMask = 0;
    argv[0] = site.name;
    for (U32 i = 0; i < count; i++)
@@ -1211,10 +1216,17 @@ __attribute__((noinline)) bool invoke(const Instruction& at, S64* ints, F64* flo
       return false;
    const U32 intTop = *itop - site.intArguments;
    const U32 floatTop = *ftop - site.floatArguments;
-   ScriptNumericCalls::Call call{entry->mCode, entry->mFunctionOffset, entry->mNamespace,
-                                 count + 1,    argv,                   wholeMask,
-                                 wholes,       object,                 site.conversion != ToNone,
-                                 run.depthLeft};
+   ScriptNumericCalls::Call& call = site.call;
+   call.block = entry->mCode;
+   call.offset = entry->mFunctionOffset;
+   call.thisNamespace = entry->mNamespace;
+   call.argc = count + 1;
+   call.argv = argv;
+   call.wholeMask = wholeMask;
+   call.wholes = wholes;
+   call.methodObject = object;
+   call.numberWanted = site.conversion != ToNone;
+   call.depthLeft = run.depthLeft;
    // As the interpreter makes the call: the stacks without the arguments, the caller's frame at
    // the call, the object as %this's.
    gIntStackTop = intTop;
