@@ -221,6 +221,19 @@ struct ObjectKind
       return slot == other.slot && nameSpace == other.nameSpace && classRep == other.classRep &&
              fieldCount == other.fieldCount && flags == other.flags;
    }
+   /// Whether 'object' is of this kind: of(slot, object) == *this, compared member by member as each
+   /// is read (a kind made on the stack and read back whole waits on its own stores).
+   bool describes(const SimObject* object) const
+   {
+      if (!object)
+         return nameSpace == nullptr && classRep == nullptr && fieldCount == 0 && flags == ~0u;
+      const U32 relevant =
+          SimObject::staticFieldAccess | SimObject::dynamicFieldAccess | SimObject::logChanges;
+      if (object->getNamespace() != nameSpace || (object->getFlags() & relevant) != flags)
+         return false;
+      const AbstractClassRep* rep = object->getOwnClassRep();
+      return rep == classRep && (rep ? U32(rep->mFieldList.size()) : 0) == fieldCount;
+   }
 };
 
 /// The object a parameter holds during a resolution, with the parameter of the run's first call
@@ -1352,7 +1365,7 @@ bool verdictHolds(const Function* root, const Call& call, U32 changeCount, SimOb
    for (const ObjectKind& kind : root->objectKinds)
    {
       SimObject* object = objectOfArgument(call, kind.slot);
-      if (!(ObjectKind::of(kind.slot, object) == kind))
+      if (!kind.describes(object))
          return false;
       objects[kind.slot] = object;
    }
@@ -1380,7 +1393,7 @@ bool usableBefore(const Function* root, const Call& call, U32 changeCount, SimOb
       for (const ObjectKind& kind : kinds)
       {
          SimObject* object = objectOfArgument(call, kind.slot);
-         if (!(ObjectKind::of(kind.slot, object) == kind))
+         if (!kind.describes(object))
          {
             same = false;
             break;
@@ -2292,7 +2305,7 @@ bool refusedAgain(const void* function, Namespace* thisNamespace, U32 argc, cons
       if (!known)
          object = ScriptFieldAccess::objectOfText(text);
    }
-   return ObjectKind::of(kind.slot, object) == kind;
+   return kind.describes(object);
 }
 
 bool run(Call& call)
