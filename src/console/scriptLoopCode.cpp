@@ -1531,7 +1531,14 @@ ElementLoadFloat:
    ELEMENT_STORE(ElementStoreFloatDrop, F32, Float, storeFloatPlain, F32(floats[ftop--]))
    INT_OPERATIONS(LOCAL_INT_CONST_BINARY, LocalIntConstBinary)
 Invoke:
-   if (!invoke(*at, ints, floats, &itop, &ftop, elements, run))
+{
+   // Copies: the stack tops themselves stay in registers.
+   U32 intTop = itop;
+   U32 floatTop = ftop;
+   const bool ran = invoke(*at, ints, floats, &intTop, &floatTop, elements, run);
+   itop = intTop;
+   ftop = floatTop;
+   if (!ran)
    {
       loop.refusedRuns = callsMade < CallsOfAUsefulRun ? loop.refusedRuns + 1 : 0;
       goto Leave;
@@ -1542,6 +1549,7 @@ Invoke:
    selected = at->site->conversion == ToLocal ? at->entry : nullptr;
    lastElement = -1;
    NEXT_INSTRUCTION;
+}
 Leave:
    // A leave inside a call's arguments goes back to the call's first word.
    itop -= at->callInts;
