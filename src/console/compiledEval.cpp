@@ -2558,7 +2558,7 @@ enterLoop:
       loop.findLocal = findLoopLocal;
       loop.context = &state.locals;
       loop.elements = state.places ? state.frame : nullptr;
-      loop.inFunction = argv != nullptr;
+      loop.inFunction = argv != nullptr && !noCalls;
       loop.depthLeft = gCallDepth < MaxCallDepth ? MaxCallDepth - gCallDepth : 0;
       loop.strings = state.strings;
       if (ScriptLoopCode::run(this, state.floats, loop))

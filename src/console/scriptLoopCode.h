@@ -143,8 +143,8 @@ struct Run
    /// The running function's frame when it has the indexed bases of its layout, else null (an
    /// element's load or store then leaves to the interpreter).
    Dictionary* elements = nullptr;
-   /// The code runs in a function's body, where no statement's text is read after it: loops that
-   /// call functions run only there.
+   /// The code runs in a function's body, where no statement's text is read after it, and makes
+   /// its calls: loops that call functions run only there.
    bool inFunction = false;
    /// The script runs that may still be nested below the running one, for the loop's calls.
    U32 depthLeft = 0;
