@@ -374,6 +374,10 @@ const char* const sLoopCallees =
     "function LcBase::inc(%this, %n) { %this.count = %this.count + %n; return %this.count; }"
     "function LcCounter::inc(%this, %n) { return Parent::inc(%this, %n * 2); }"
     "function LcCounter::get(%this) { return %this.count; }"
+    "function LcCounter::own(%this, %n) { for (%i = 0; %i < %n; %i++) %s = %s + %this.get() + %this.inc(1); "
+    "return %s @ \"\"; }"
+    "function LcCounter::parents(%this, %n) { for (%i = 0; %i < %n; %i++) %s = %s + Parent::inc(%this, 1); "
+    "return %s @ \"\"; }"
     "linkNamespaces(\"LcBase\", \"ScriptObject\"); linkNamespaces(\"LcCounter\", \"LcBase\");";
 } // namespace
 
@@ -404,11 +408,15 @@ TEST_F(ScriptLoopCodeTest, LoopsThatCallFunctionsMatchTheInterpreter)
        {"for (%i = 0; %i < 4; %i++) { %n = lcNothing(%i); %w = lcWord(%i); %l = lcLoud(%i); }",
         "%n SPC %w SPC %l"},
        // Deep calls, and one past the depth limit (its result is empty, after the message).
-       {"for (%i = 0; %i < 3; %i++) %d = %d + lcDeep(200 + %i);", "%d"},
+       {"for (%i = 0; %i < 3; %i++) %d = %d + lcDeep(1018 + %i * 4);", "%d"},
        // Method calls with Parent:: on an object made in the function, stored and read as numbers.
        {"%c = new ScriptObject() { class = \"LcCounter\"; count = 0; }; for (%i = 0; %i < 30; %i++) { "
         "%r = %c.inc(1); %s = (%s + %c.get() + %c.inc(%i % 3)) % 1000; } %c.delete();",
         "%r SPC %s"},
+       // Loops in methods calling methods of %this, and Parent:: (which stays with the interpreter).
+       {"%c = new ScriptObject() { class = \"LcCounter\"; count = 0; }; %r = %c.own(20) SPC %c.parents(20) "
+        "SPC %c.count; %c.delete();",
+        "%r", false},
        // An element that is not there, a function that does not exist, a method of no object and a
        // native function: the interpreter's warnings and lines.
        {"for (%i = 0; %i < 3; %i++) { %a = lcTwice(%missing[%i]); %b = lcNoSuch(%i); %c = %none.inc(1); "
