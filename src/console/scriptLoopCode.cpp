@@ -489,8 +489,8 @@ private:
    U32 fuseIntConstant(U32 ip, Instruction made)
    {
       const U32 operation = opcodeFollowing(ip + 6);
-      if (!isSelection(opcodeFollowing(ip + 2)) || !follows(ip + 5, OP_LOAD_VAR_INT) || !isIntBinary(operation) ||
-          !localAt(ip + 2, &made.local))
+      if (!isSelection(opcodeFollowing(ip + 2)) || !follows(ip + 5, OP_LOAD_VAR_INT) ||
+          !isIntBinary(operation) || !localAt(ip + 2, &made.local))
          return 0;
       made.kind = LocalIntConstBinary;
       made.operation = U8(operation);
@@ -961,7 +961,8 @@ std::unique_ptr<Loop> translateLoop(const CodeBlock* block, const F64* floats, c
    const U16* places = block->frameLayouts ? block->frameLayouts->places() : nullptr;
    // With its calls, or else the part before the first call that jumps back.
    const U32 end = loopEnd(reader, start, true);
-   std::unique_ptr<Loop> loop = end ? Translator(reader, floats, strings, places, start, end).translate() : nullptr;
+   std::unique_ptr<Loop> loop =
+       end ? Translator(reader, floats, strings, places, start, end).translate() : nullptr;
    const U32 plainEnd = loop ? end : loopEnd(reader, start, false);
    if (!loop && plainEnd && plainEnd != end)
       loop = Translator(reader, floats, strings, places, start, plainEnd).translate();
@@ -1116,7 +1117,8 @@ bool elementArgument(const CallArgument& argument, const Dictionary::Entry* inde
       return variableArgument(elements->elementVariable(argument.base, U32(index)), whole, text);
    if (element->kind == Dictionary::Element::Integer)
       *whole = S32(element->bits);
-   else if (!ScriptNumbers::printsAsInteger(F64(elementFloat(element)), Dictionary::Entry::TextPrecision, whole))
+   else if (!ScriptNumbers::printsAsInteger(F64(elementFloat(element)), Dictionary::Entry::TextPrecision,
+                                            whole))
       return false;
    return *whole > -StringStack::WholeArgumentLimit && *whole < StringStack::WholeArgumentLimit;
 }
@@ -1212,7 +1214,8 @@ __attribute__((noinline)) bool invoke(const Instruction& at, S64* ints, F64* flo
    }
    SimObject* object = nullptr;
    NamespaceEntry* entry = calledEntry(site, argv, wholeMask, wholes, &object);
-   if (!entry || entry->mType != NamespaceEntry::ConsoleFunctionType || !entry->mFunctionOffset || !entry->mCode)
+   if (!entry || entry->mType != NamespaceEntry::ConsoleFunctionType || !entry->mFunctionOffset ||
+       !entry->mCode)
       return false;
    const U32 intTop = *itop - site.intArguments;
    const U32 floatTop = *ftop - site.floatArguments;
@@ -1248,7 +1251,8 @@ __attribute__((noinline)) bool invoke(const Instruction& at, S64* ints, F64* flo
    switch (site.conversion)
    {
    case ToInt:
-      ints[++*itop] = call.numberHeld ? S64(U32(call.number)) : S64(U32(ScriptNumbers::parseSaturatedInt(call.text)));
+      ints[++*itop] =
+          call.numberHeld ? S64(U32(call.number)) : S64(U32(ScriptNumbers::parseSaturatedInt(call.text)));
       break;
    case ToFloat:
       floats[++*ftop] = call.numberHeld ? F64(F32(call.number)) : F64(ScriptNumbers::parseFloat(call.text));
