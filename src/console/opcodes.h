@@ -165,9 +165,6 @@ inline S64 intModulo(S64 x, S64 y)
 {
    if (y == 0 || y == -1)
       return 0;
-   // The 32-bit division where both fit: the same remainder, in a fraction of the time.
-   if (S64(S32(x)) == x && S64(S32(y)) == y)
-      return S32(x) % S32(y);
    return x % y;
 }
 } // namespace ScriptOpcodes
