@@ -2558,6 +2558,9 @@ enterLoop:
       loop.findLocal = findLoopLocal;
       loop.context = &state.locals;
       loop.elements = state.places ? state.frame : nullptr;
+      loop.inFunction = argv != nullptr && !noCalls;
+      loop.depthLeft = gCallDepth < MaxCallDepth ? MaxCallDepth - gCallDepth : 0;
+      loop.strings = state.strings;
       if (ScriptLoopCode::run(this, state.floats, loop))
       {
          ip = loop.ip;

@@ -201,6 +201,7 @@ bool measureDepths(const std::vector<Instruction>& code, U32* intDepth, U32* flo
 ///   selectOperand(ip, made)         the local of the selection at 'ip' in a fused run, into 'made'
 ///   plainConstant(made)             undoes what selectOperand set when the run is not fused
 ///   fuseConstantStore(ip, made)     a constant operation on a local stored back to it: words or 0
+///   fuseIntConstant(ip, made)       an integer constant with what follows it: words or 0
 ///   translateSelection(ip)          a selection with what uses it
 ///   translateOwn(ip, opcode, size)  the code's own instructions: false when 'opcode' is not one,
 ///                                   else the words taken (0: untranslatable)
@@ -314,6 +315,8 @@ protected:
       {
          made.kind = Kind::PushInt;
          made.intValue = S64(mReader.word(ip + 1));
+         if (const U32 size = self().fuseIntConstant(ip, made))
+            return size;
          add(made, ip);
          return 2;
       }

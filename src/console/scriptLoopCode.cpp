@@ -7,9 +7,12 @@
 #include "console/scriptLoopCode.h"
 
 #include "console/codeBlock.h"
+#include "console/consoleInternal.h"
 #include "console/frameLayout.h"
 #include "console/numericCode.h"
+#include "console/scriptFieldAccess.h"
 #include "console/scriptNumericCalls.h"
+#include "console/simObject.h"
 #include "console/stringStack.h"
 
 #include <algorithm>
@@ -90,8 +93,73 @@ enum Kind : U8
    ElementStoreFloat,
    ElementStoreIntDrop,
    ElementStoreFloatDrop,
+   // PUSH_INT_CONST, SELECT_VAR, LOAD_VAR_INT, INT_XOR .. INT_OR: an integer operation of a local
+   // and a constant ("%i % 6")
+   LocalIntConstBinary,
+   // BEGIN_CALL_ARGS .. CALL_RESOLVE or CALL and what takes the result: the call of a script
+   // function ('site'), its number arguments on the stacks (the instructions between make them)
+   Invoke,
    Leave, // back to the interpreter at 'ip'
    KindCount,
+};
+
+/// What the words after a call do with its result.
+enum Conversion : U8
+{
+   ToNone,  // STRING_TO_NONE
+   ToInt,   // STRING_TO_INT
+   ToFloat, // STRING_TO_FLOAT
+   ToLocal, // SELECT_VAR_CREATE, STORE_VAR_STRING, STRING_TO_NONE: `%r = f(...);`
+};
+
+/// One argument of a loop's call: a local's text, a constant text ('whole' when it is a whole
+/// number as "%d" writes it), a number the arguments' code left on its stack ('depth' below the
+/// top when the call starts), or the text of an element of an indexed base selected by the whole
+/// number of a local or of the integer stack ('index').
+struct CallArgument
+{
+   enum Form : U8
+   {
+      Local,
+      Whole,
+      Text,
+      Int,
+      Float,
+      Element,
+   };
+   Form form = Local;
+   Form index = Local;
+   U8 base = 0;
+   U16 local = 0;
+   U16 depth = 0;
+   S32 whole = 0;
+   const char* text = nullptr;
+};
+
+/// A call a loop makes, and the function it found last.
+struct CallSite
+{
+   /// CallFunction or CallMethod (the first argument names the object).
+   U32 kind = CallFunction;
+   StringTableEntry name = nullptr;
+   StringTableEntry nameSpace = nullptr;
+   /// The CALL word, where the caller's frame says it is during the call.
+   U32 callIp = 0;
+   Conversion conversion = ToNone;
+   std::vector<CallArgument> arguments;
+   U16 intArguments = 0;
+   U16 floatArguments = 0;
+   /// Per argument, the entry of its local (or of its index local) in the run under way.
+   std::vector<Dictionary::Entry*> entries;
+   /// The function found under the namespaces' 'changeCount' in 'scope' (an object's namespace).
+   U32 changeCount = 0;
+   const void* scope = nullptr;
+   NamespaceEntry* entry = nullptr;
+   /// The call handed to the whole-function code, with its argument texts and whole numbers: kept
+   /// from call to call (made afresh, it is cleared each time).
+   ScriptNumericCalls::Call call;
+   const char* argv[StringStack::MaxArgs] = {};
+   S32 wholes[StringStack::MaxArgs] = {};
 };
 
 struct Instruction
@@ -104,8 +172,13 @@ struct Instruction
    /// A compare-and-jump's branch sense: jumps when the comparison gives this.
    bool jumpWhen = false;
    /// The instruction comes after a PUSH_INT_CONST that a later FloatToIntConstBinary took in: a
-   /// leave before that instruction's end pushes the constant ('intValue') first.
+   /// leave before that instruction's end pushes the constant ('pendingValue') first.
    bool pendingConstant = false;
+   /// The instruction is part of a call's arguments (or is the call): it leaves at the call's
+   /// first word ('ip'), taking off the values pushed since ('callInts', 'callFloats').
+   bool inCall = false;
+   U8 callInts = 0;
+   U8 callFloats = 0;
    U16 local = 0;
    U16 firstLocal = 0;
    /// The indexed base of an element's load or store, in the frame's layout.
@@ -126,7 +199,9 @@ struct Instruction
    U32 target = 0;
    F64 floatValue = 0;
    S64 intValue = 0;
+   S64 pendingValue = 0;
    F64 limit = 0;
+   CallSite* site = nullptr;
 };
 
 struct Loop
@@ -137,14 +212,46 @@ struct Loop
    std::vector<U32> lineStarts;
    U32 intDepth = 0;
    U32 floatDepth = 0;
+   /// The loop's calls. Runs that left at a call the whole-function code refused after few calls
+   /// it took, one after the other: from a few on, the loop is left to the interpreter while the
+   /// namespaces stay as they are ('givenUpAt').
+   std::vector<std::unique_ptr<CallSite>> sites;
+   U32 refusedRuns = 0;
+   bool givenUp = false;
+   U32 givenUpAt = 0;
 };
 
-/// Words of the instructions a loop may hold: the numeric ones and those of an element's selection
-/// (which translate only as a whole); 0 for every other opcode.
-U32 loopWordSize(U32 opcode)
+/// Refused runs in a row after which a loop that calls is left to the interpreter, and the calls
+/// a run that ends at a refusal must have made not to count as one.
+const U32 MaxRefusedRuns = 3;
+const U32 CallsOfAUsefulRun = 16;
+
+/// Words of the instructions a loop may hold: the numeric ones, those of an element's selection
+/// (which translate only as a whole) and, with 'calls', those of a call; 0 for every other opcode.
+U32 loopWordSize(U32 opcode, bool calls)
 {
    if (const U32 size = supportedSize(opcode))
       return size;
+   if (calls)
+      switch (opcode)
+      {
+      case OP_CALL:
+      case OP_CALL_RESOLVE:
+         return 6;
+      case OP_LOAD_STRING_CONST:
+         return 2;
+      case OP_BEGIN_CALL_ARGS:
+      case OP_PUSH_ARG:
+      case OP_INT_TO_STRING:
+      case OP_FLOAT_TO_STRING:
+      case OP_STRING_TO_INT:
+      case OP_STRING_TO_FLOAT:
+      case OP_STRING_TO_NONE:
+      case OP_STORE_VAR_STRING:
+         return 1;
+      default:
+         break;
+      }
    switch (opcode)
    {
    case OP_LOAD_IDENT:
@@ -167,13 +274,13 @@ bool isElementKind(Kind kind)
 
 /// The end of the loop that starts at 'start': just past the last jump back to 'start' before the
 /// first instruction a loop may not hold. 0 when there is none.
-U32 loopEnd(const Reader& reader, U32 start)
+U32 loopEnd(const Reader& reader, U32 start, bool calls)
 {
    U32 end = 0;
    for (U32 ip = start; ip < reader.codeSize() && ip - start < MaxLoopWords;)
    {
       const U32 opcode = reader.opcodeAt(ip);
-      const U32 size = loopWordSize(opcode);
+      const U32 size = loopWordSize(opcode, calls);
       if (!size || ip + size > reader.codeSize())
          break;
       if (isJump(opcode) && reader.word(ip + 1) == start)
@@ -187,7 +294,8 @@ bool selectsLocal(Kind kind)
 {
    return (kind >= LoadInt && kind <= StoreFloatDrop) ||
           (kind >= LocalFloatBinary && kind <= LocalConstCompareJump) || kind == FloatToIntConstBinaryStore ||
-          kind == LocalStepCompareJump || kind == LocalFloatToIntConstBinaryStore || isElementKind(kind);
+          kind == LocalStepCompareJump || kind == LocalFloatToIntConstBinaryStore || isElementKind(kind) ||
+          kind == LocalIntConstBinary;
 }
 
 bool storesLocal(Kind kind)
@@ -197,10 +305,15 @@ bool storesLocal(Kind kind)
           kind == LocalFloatToIntConstBinaryStore;
 }
 
-/// Whether an instruction of 'kind' leaves the integer stack alone and runs on (no jump).
-bool keepsToFloats(Kind kind)
+/// Whether an instruction leaves the integer stack alone and runs on (no jump): a call's
+/// arguments take off what they push, and a call leaves nothing there but an integer result.
+bool keepsToFloats(const Instruction& instruction)
 {
-   switch (kind)
+   if (instruction.kind == Invoke)
+      return instruction.site->conversion != ToInt;
+   if (instruction.inCall)
+      return true;
+   switch (instruction.kind)
    {
    case PushFloat:
    case LoadFloat:
@@ -237,6 +350,7 @@ U32 operationsOf(Kind kind)
    case FloatToIntConstBinary:
    case FloatToIntConstBinaryStore:
    case LocalFloatToIntConstBinaryStore:
+   case LocalIntConstBinary:
       return sIntOperations;
    default:
       return 1;
@@ -250,8 +364,9 @@ class Translator : public Translation<Translator, Instruction>
    friend class Translation<Translator, Instruction>;
 
 public:
-   Translator(const Reader& reader, const F64* floats, const U16* places, U32 start, U32 end)
-       : Translation(reader), mFloats(floats), mPlaces(places)
+   Translator(const Reader& reader, const F64* floats, const char* strings, const U16* places, U32 start,
+              U32 end)
+       : Translation(reader), mFloats(floats), mStrings(strings), mPlaces(places)
    {
       mStart = start;
       mEnd = end;
@@ -264,10 +379,12 @@ public:
       for (U32 ip = mStart; ip < mEnd;)
       {
          const U32 size = translateAt(ip);
-         if (!size)
+         if (!size || mBroken)
             return nullptr;
          ip += size;
       }
+      if (mInCall)
+         return nullptr;
       mLoop->code.push_back(leaveAt(mEnd));
       if (!resolveJumps() || !measureDepths())
          return nullptr;
@@ -290,7 +407,7 @@ private:
 
    void markTargets()
    {
-      for (U32 ip = mStart; ip < mEnd; ip += loopWordSize(mReader.opcodeAt(ip)))
+      for (U32 ip = mStart; ip < mEnd; ip += loopWordSize(mReader.opcodeAt(ip), true))
          if (isJump(mReader.opcodeAt(ip)))
          {
             const U32 target = mReader.word(ip + 1);
@@ -326,7 +443,28 @@ private:
    void place(Instruction instruction, U32 ip)
    {
       instruction.ip = ip;
+      if (mInCall)
+         placeArgumentWork(&instruction);
       mLoop->code.push_back(instruction);
+   }
+
+   /// An instruction of a call's arguments: number work without stores or jumps, which a leave
+   /// undoes back to the call's first word.
+   void placeArgumentWork(Instruction* instruction)
+   {
+      S32 needInts = 0, needFloats = 0, ints = 0, floats = 0;
+      effect(*instruction, &needInts, &needFloats, &ints, &floats);
+      if (storesLocal(instruction->kind) || jumps(instruction->kind) || isElementKind(instruction->kind) ||
+          instruction->kind == Leave || mCallInts < needInts || mCallFloats < needFloats)
+         mBroken = true;
+      instruction->inCall = true;
+      instruction->ip = mCallStart;
+      instruction->callInts = U8(mCallInts);
+      instruction->callFloats = U8(mCallFloats);
+      mCallInts += ints;
+      mCallFloats += floats;
+      if (mCallInts > 255 || mCallFloats > 255)
+         mBroken = true;
    }
    F64 floatConstant(U32 index) const { return mFloats[index]; }
    /// A global in a fused run leaves the constant alone.
@@ -345,6 +483,19 @@ private:
       made.kind = LocalConstBinaryStore;
       add(made, ip);
       return 9;
+   }
+
+   /// "%i % 6": the constant, the local's integer and the operation on the two.
+   U32 fuseIntConstant(U32 ip, Instruction made)
+   {
+      const U32 operation = opcodeFollowing(ip + 6);
+      if (!isSelection(opcodeFollowing(ip + 2)) || !follows(ip + 5, OP_LOAD_VAR_INT) ||
+          !isIntBinary(operation) || !localAt(ip + 2, &made.local))
+         return 0;
+      made.kind = LocalIntConstBinary;
+      made.operation = U8(operation);
+      add(made, ip);
+      return 7;
    }
 
    /// A step of a local ("%i++", "%i -= 2") and the comparison of that local with a constant that
@@ -373,15 +524,191 @@ private:
    static bool jumps(const Instruction& instruction) { return jumps(instruction.kind); }
    bool translateOwn(U32 ip, U32 opcode, U32* size)
    {
-      if (opcode == OP_LOAD_IDENT)
+      switch (opcode)
       {
-         *size = translateElement(ip);
+      case OP_LOAD_IDENT:
+         *size = mInCall ? translateElementArgument(ip) : translateElement(ip);
          return true;
-      }
-      if (opcode != OP_FLOAT_TO_INT)
+      case OP_BEGIN_CALL_ARGS:
+         *size = beginCall(ip);
+         return true;
+      case OP_LOAD_STRING_CONST:
+         *size = translateConstantArgument(ip);
+         return true;
+      case OP_INT_TO_STRING:
+      case OP_FLOAT_TO_STRING:
+         *size = translateNumberArgument(ip, opcode == OP_INT_TO_STRING);
+         return true;
+      case OP_CALL:
+      case OP_CALL_RESOLVE:
+         *size = translateCall(ip, opcode);
+         return true;
+      case OP_FLOAT_TO_INT:
+         // Inside a call's arguments the conversion stays plain: their instructions leave at the
+         // call's first word, which the fusion's constant would not.
+         if (mInCall)
+            return false;
+         *size = translateConstantOperation(ip);
+         return *size != 0;
+      default:
          return false;
-      *size = translateConstantOperation(ip);
-      return *size != 0;
+      }
+   }
+
+   /// BEGIN_CALL_ARGS: the arguments of a call follow (calls do not nest in a loop's code).
+   U32 beginCall(U32 ip)
+   {
+      if (mInCall)
+         return 0;
+      mInCall = true;
+      mCallStart = ip;
+      mCallInts = mCallFloats = 0;
+      mArguments.clear();
+      mElementBase = 0;
+      // A jump to the call (the loop's start) reaches its first instruction.
+      mIndexOf.emplace(ip, U32(mLoop->code.size()));
+      return 1;
+   }
+
+   bool addArgument(const CallArgument& argument)
+   {
+      if (!mInCall || mArguments.size() + 1 >= StringStack::MaxArgs)
+         return false;
+      mArguments.push_back(argument);
+      return true;
+   }
+
+   /// A local's text as an argument (SELECT_VAR, LOAD_VAR_STRING, PUSH_ARG): the words taken, 0
+   /// when they are not that.
+   U32 translateLocalArgument(U32 ip)
+   {
+      CallArgument argument;
+      if (mReader.opcodeAt(ip) != OP_SELECT_VAR || mElementBase || !follows(ip + 3, OP_LOAD_VAR_STRING) ||
+          !follows(ip + 4, OP_PUSH_ARG) || !localAt(ip, &argument.local) || !addArgument(argument))
+         return 0;
+      return 5;
+   }
+
+   /// A constant text as an argument (LOAD_STRING_CONST, PUSH_ARG).
+   U32 translateConstantArgument(U32 ip)
+   {
+      if (mElementBase || !follows(ip + 2, OP_PUSH_ARG))
+         return 0;
+      CallArgument argument;
+      argument.form = CallArgument::Text;
+      argument.text = mStrings + mReader.word(ip + 1);
+      char written[ScriptNumbers::TextSize];
+      if (ScriptNumbers::parseShortInteger(argument.text, &argument.whole) &&
+          ScriptNumbers::formatInt(written, argument.whole) && std::strcmp(written, argument.text) == 0)
+         argument.form = CallArgument::Whole;
+      return addArgument(argument) ? 3 : 0;
+   }
+
+   /// A number the code before left on its stack, as an argument (INT_TO_STRING or FLOAT_TO_STRING,
+   /// PUSH_ARG) or, after LOAD_IDENT and STRING_ADVANCE, as the index of an element whose text is
+   /// the argument (INT_TO_STRING, STRING_REWIND, SELECT_VAR_BY_STRING, LOAD_VAR_STRING, PUSH_ARG).
+   U32 translateNumberArgument(U32 ip, bool isInt)
+   {
+      CallArgument argument;
+      argument.form = isInt ? CallArgument::Int : CallArgument::Float;
+      if (!mElementBase)
+         return follows(ip + 1, OP_PUSH_ARG) && addArgument(argument) ? 2 : 0;
+      if (!isInt || !follows(ip + 1, OP_STRING_REWIND) || !follows(ip + 2, OP_SELECT_VAR_BY_STRING) ||
+          !follows(ip + 3, OP_LOAD_VAR_STRING) || !follows(ip + 4, OP_PUSH_ARG))
+         return 0;
+      argument.index = CallArgument::Int;
+      argument.form = CallArgument::Element;
+      argument.base = U8(mElementBase - 1);
+      mElementBase = 0;
+      return addArgument(argument) ? 5 : 0;
+   }
+
+   /// LOAD_IDENT of an indexed base and STRING_ADVANCE in a call's arguments: the text of the
+   /// element a local's whole number selects as an argument, or the start of one whose index
+   /// the following number work makes.
+   U32 translateElementArgument(U32 ip)
+   {
+      const U32 base = mPlaces ? mPlaces[ip + 1] : 0;
+      if (!base || mElementBase || !follows(ip + 3, OP_STRING_ADVANCE))
+         return 0;
+      CallArgument argument;
+      argument.form = CallArgument::Element;
+      argument.base = U8(base - 1);
+      if (follows(ip + 4, OP_SELECT_VAR) && follows(ip + 7, OP_LOAD_VAR_STRING) &&
+          follows(ip + 8, OP_STRING_REWIND) && follows(ip + 9, OP_SELECT_VAR_BY_STRING) &&
+          follows(ip + 10, OP_LOAD_VAR_STRING) && follows(ip + 11, OP_PUSH_ARG))
+      {
+         if (!localAt(ip + 4, &argument.local) || !addArgument(argument))
+            return 0;
+         return 12;
+      }
+      mElementBase = base;
+      return 4;
+   }
+
+   /// CALL_RESOLVE of a plain function or CALL of a method, with what takes the result: the words
+   /// taken, 0 when they are not a call the loop code makes.
+   U32 translateCall(U32 ip, U32 opcode)
+   {
+      const U32 callKind = mReader.word(ip + 5);
+      if (!mInCall || mElementBase || (opcode == OP_CALL_RESOLVE) != (callKind == CallFunction) ||
+          (callKind != CallFunction && callKind != CallMethod))
+         return 0;
+      auto site = std::make_unique<CallSite>();
+      site->kind = callKind;
+      site->name = mReader.identAt(ip + 1);
+      site->nameSpace = mReader.identAt(ip + 3);
+      site->callIp = ip;
+      if (!site->name || (callKind == CallMethod && mArguments.empty()))
+         return 0;
+      Instruction made{Invoke};
+      U32 size = 7;
+      switch (opcodeFollowing(ip + 6))
+      {
+      case OP_STRING_TO_NONE:
+         site->conversion = ToNone;
+         break;
+      case OP_STRING_TO_INT:
+         site->conversion = ToInt;
+         break;
+      case OP_STRING_TO_FLOAT:
+         site->conversion = ToFloat;
+         break;
+      case OP_SELECT_VAR_CREATE:
+         if (!follows(ip + 9, OP_STORE_VAR_STRING) || !follows(ip + 10, OP_STRING_TO_NONE) ||
+             !localAt(ip + 6, &made.local))
+            return 0;
+         site->conversion = ToLocal;
+         size = 11;
+         break;
+      default:
+         return 0;
+      }
+      // Each number's place below the stack tops when the call starts.
+      U16 intsAbove = 0, floatsAbove = 0;
+      for (auto argument = mArguments.rbegin(); argument != mArguments.rend(); ++argument)
+         if (argument->form == CallArgument::Int || argument->index == CallArgument::Int)
+            argument->depth = intsAbove++;
+         else if (argument->form == CallArgument::Float)
+            argument->depth = floatsAbove++;
+      // The stacks hold the arguments alone; nothing jumps into the call.
+      if (intsAbove != mCallInts || floatsAbove != mCallFloats)
+         return 0;
+      for (U32 word = mCallStart + 1; word < ip + size; word++)
+         if (mTargets[word - mStart])
+            return 0;
+      site->arguments = std::move(mArguments);
+      site->intArguments = intsAbove;
+      site->floatArguments = floatsAbove;
+      made.site = site.get();
+      made.inCall = true;
+      made.callInts = U8(intsAbove);
+      made.callFloats = U8(floatsAbove);
+      mLoop->sites.push_back(std::move(site));
+      mInCall = false;
+      add(made, ip);
+      mLoop->code.back().ip = mCallStart;
+      return size;
    }
 
    /// An element of an indexed base selected by a local index, with its load or number store: the
@@ -429,7 +756,7 @@ private:
          return 0;
       std::vector<Instruction>& code = mLoop->code;
       size_t constant = code.size();
-      while (constant > 0 && keepsToFloats(code[constant - 1].kind))
+      while (constant > 0 && keepsToFloats(code[constant - 1]))
          constant--;
       if (constant == 0 || code[constant - 1].kind != PushInt)
          return 0;
@@ -441,6 +768,7 @@ private:
       Instruction made{FloatToIntConstBinary};
       made.operation = U8(operation);
       made.intValue = code[constant].intValue;
+      made.pendingValue = made.intValue;
       made.pendingConstant = true;
       U32 size = 2;
       if (isSelection(opcodeFollowing(ip + 2)) && follows(ip + 5, OP_STORE_VAR_INT) &&
@@ -470,7 +798,7 @@ private:
       for (size_t i = constant; i < code.size(); i++)
       {
          code[i].pendingConstant = true;
-         code[i].intValue = made.intValue;
+         code[i].pendingValue = made.intValue;
       }
       mHasPendingConstants = true;
       add(made, first);
@@ -482,6 +810,8 @@ private:
    /// A selection with the load or store that uses it.
    U32 translateSelection(U32 ip)
    {
+      if (mInCall && follows(ip + 3, OP_LOAD_VAR_STRING))
+         return translateLocalArgument(ip);
       Instruction made{Leave};
       if (!localAt(ip, &made.local))
          return 0;
@@ -575,6 +905,7 @@ private:
          *floats = -1;
          break;
       case ElementLoadInt:
+      case LocalIntConstBinary:
          *ints = 1;
          break;
       case ElementLoadFloat:
@@ -590,32 +921,57 @@ private:
          *needInts = 1;
          *ints = -1;
          break;
+      case Invoke:
+      {
+         const CallSite& site = *instruction.site;
+         *needInts = site.intArguments;
+         *needFloats = site.floatArguments;
+         *ints = -S32(site.intArguments) + (site.conversion == ToInt ? 1 : 0);
+         *floats = -S32(site.floatArguments) + (site.conversion == ToFloat ? 1 : 0);
+         break;
+      }
       default:
          break;
       }
    }
 
    const F64* mFloats;
+   const char* mStrings;
    /// The places of the block's frame layouts (the indexed bases of identifier loads), or null.
    const U16* mPlaces;
    std::unique_ptr<Loop> mLoop = std::make_unique<Loop>();
    bool mHasPendingConstants = false;
+   /// Something the loop code cannot do was met where the translation goes on (a store or a jump
+   /// in a call's arguments).
+   bool mBroken = false;
+   /// The call whose arguments are being translated: its first word, the values they have pushed
+   /// so far and the arguments taken.
+   bool mInCall = false;
+   U32 mCallStart = 0;
+   S32 mCallInts = 0;
+   S32 mCallFloats = 0;
+   std::vector<CallArgument> mArguments;
+   /// An element argument whose index the number work under way makes: its base + 1, 0 for none.
+   U32 mElementBase = 0;
 };
 
-std::unique_ptr<Loop> translateLoop(const CodeBlock* block, const F64* floats, U32 start)
+std::unique_ptr<Loop> translateLoop(const CodeBlock* block, const F64* floats, const char* strings, U32 start)
 {
    const Reader reader(block);
-   const U32 end = loopEnd(reader, start);
-   if (!end)
-      return nullptr;
    const U16* places = block->frameLayouts ? block->frameLayouts->places() : nullptr;
-   std::unique_ptr<Loop> loop = Translator(reader, floats, places, start, end).translate();
+   // With its calls, or else the part before the first call that jumps back.
+   const U32 end = loopEnd(reader, start, true);
+   std::unique_ptr<Loop> loop =
+       end ? Translator(reader, floats, strings, places, start, end).translate() : nullptr;
+   const U32 plainEnd = loop ? end : loopEnd(reader, start, false);
+   if (!loop && plainEnd && plainEnd != end)
+      loop = Translator(reader, floats, strings, places, start, plainEnd).translate();
    if (!loop)
       return nullptr;
    for (U32 i = 0; i < block->lineBreakPairCount; i++)
    {
       const U32 ip = block->lineBreakPairs[2 * i + 1];
-      if (ip >= start && ip < end)
+      if (ip >= start && ip < plainEnd)
          loop->lineStarts.push_back(ip);
    }
    return loop;
@@ -676,6 +1032,34 @@ void prepare(Instruction& instruction, Dictionary::Entry* const* entries, const 
              const void* leave, const Dictionary* elements)
 {
    instruction.address = handler;
+   if (instruction.kind == Invoke)
+   {
+      // Every local the call reads is there; the one it stores into takes any text.
+      CallSite& site = *instruction.site;
+      bool runs = true;
+      site.entries.assign(site.arguments.size(), nullptr);
+      for (size_t i = 0; i < site.arguments.size(); i++)
+      {
+         const CallArgument& argument = site.arguments[i];
+         if (argument.form == CallArgument::Element && !elements)
+            runs = false;
+         if (argument.form == CallArgument::Local ||
+             (argument.form == CallArgument::Element && argument.index == CallArgument::Local))
+         {
+            site.entries[i] = entries[argument.local];
+            runs = runs && site.entries[i];
+         }
+      }
+      if (site.conversion == ToLocal)
+      {
+         Dictionary::Entry* const entry = entries[instruction.local];
+         instruction.entry = entry;
+         runs = runs && entry && !entry->isConstant && !entry->notify;
+      }
+      if (!runs)
+         instruction.address = leave;
+      return;
+   }
    if (!selectsLocal(instruction.kind))
       return;
    if (isElementKind(instruction.kind) && !elements)
@@ -694,6 +1078,199 @@ void prepare(Instruction& instruction, Dictionary::Entry* const* entries, const 
    }
    if (!runs)
       instruction.address = leave;
+}
+
+/// The text a call binds for a variable's value: a whole number "%d" writes (below the interpreter's
+/// limit for such arguments) as 'whole', a text as 'text'; false for a number written otherwise.
+inline bool variableArgument(const Dictionary::Entry* variable, S32* whole, const char** text)
+{
+   if (variable->type == Dictionary::Entry::TypeInternalString)
+   {
+      *text = variable->textValue();
+      return true;
+   }
+   if (variable->type == Dictionary::Entry::TypeInternalInt)
+      *whole = S32(variable->ival);
+   else if (variable->type != Dictionary::Entry::TypeInternalFloat ||
+            !ScriptNumbers::printsAsInteger(F64(variable->fval), Dictionary::Entry::TextPrecision, whole))
+      return false;
+   return *whole > -StringStack::WholeArgumentLimit && *whole < StringStack::WholeArgumentLimit;
+}
+
+/// The element argument's text, as the selection of the joined name finds the element.
+bool elementArgument(const CallArgument& argument, const Dictionary::Entry* indexLocal, const S64* ints,
+                     U32 itop, Dictionary* elements, S32* whole, const char** text)
+{
+   S32 index;
+   if (argument.index == CallArgument::Int)
+      index = S32(ints[itop - argument.depth]);
+   else if (indexLocal->type == Dictionary::Entry::TypeInternalInt)
+      index = S32(indexLocal->ival);
+   else if (!wholeIndex(indexLocal, &index))
+      return false;
+   if (U32(index) >= U32(Dictionary::MaxElementIndex))
+      return false;
+   const Dictionary::Element* element = elements->elementAt(argument.base, U32(index));
+   if (!element || element->kind == Dictionary::Element::Missing)
+      return false;
+   if (element->kind == Dictionary::Element::Variable)
+      return variableArgument(elements->elementVariable(argument.base, U32(index)), whole, text);
+   if (element->kind == Dictionary::Element::Integer)
+      *whole = S32(element->bits);
+   else if (!ScriptNumbers::printsAsInteger(F64(elementFloat(element)), Dictionary::Entry::TextPrecision,
+                                            whole))
+      return false;
+   return *whole > -StringStack::WholeArgumentLimit && *whole < StringStack::WholeArgumentLimit;
+}
+
+/// The function a loop's call reaches, as the interpreter finds it, with the object of a method
+/// call; null when the call is one the interpreter must make (no object, a method routed to
+/// components, no function).
+NamespaceEntry* calledEntry(CallSite& site, const char* const* argv, U32 wholeMask, const S32* wholes,
+                            SimObject** object)
+{
+   Namespace* scope = nullptr;
+   if (site.kind == CallMethod)
+   {
+      if (wholeMask & 1)
+         *object = wholes[1] >= 0 ? ScriptFieldAccess::objectOfId(wholes[1]) : nullptr;
+      else
+         *object = std::strchr(argv[1], ' ') ? nullptr : ScriptFieldAccess::objectOfText(argv[1]);
+      if (!*object || !(scope = (*object)->getNamespace()))
+         return nullptr;
+      S32 routing = 0;
+      if ((*object)->handlesConsoleMethod(site.name, &routing) && routing == -2)
+         return nullptr;
+   }
+   const U32 changeCount = Namespace::changeCount();
+   if (site.entry && site.changeCount == changeCount && site.scope == scope)
+      return site.entry;
+   Namespace* nameSpace = scope;
+   if (site.kind == CallFunction)
+      nameSpace = site.nameSpace ? Namespace::findExisting(site.nameSpace) : Namespace::global();
+   NamespaceEntry* entry = nameSpace ? nameSpace->entryNamed(site.name) : nullptr;
+   // Namespaces are made on first use, which leaves the change count as it is: only finds are kept.
+   if (entry)
+   {
+      site.entry = entry;
+      site.changeCount = changeCount;
+      site.scope = scope;
+   }
+   return entry;
+}
+
+/// Makes the call of 'at' when the whole-function code takes it: its arguments off the stacks
+/// (their tops in 'itop' and 'ftop') and its result where the words after the call put it. False,
+/// with nothing changed, when the interpreter must make it.
+__attribute__((noinline)) bool invoke(const Instruction& at, S64* ints, F64* floats, U32* itop, U32* ftop,
+                                      Dictionary* elements, const Run& run)
+{
+   CallSite& site = *at.site;
+   const U32 count = U32(site.arguments.size());
+   const char** const argv = site.argv;
+   S32* const wholes = site.wholes;
+   U32 wholeMask = 0;
+   argv[0] = site.name;
+   for (U32 i = 0; i < count; i++)
+   {
+      const CallArgument& argument = site.arguments[i];
+      S32 whole = 0;
+      const char* text = nullptr;
+      switch (argument.form)
+      {
+      case CallArgument::Local:
+         if (!variableArgument(site.entries[i], &whole, &text))
+            return false;
+         break;
+      case CallArgument::Whole:
+         whole = argument.whole;
+         break;
+      case CallArgument::Text:
+         text = argument.text;
+         break;
+      case CallArgument::Int:
+         // As INT_TO_STRING writes it.
+         whole = S32(ints[*itop - argument.depth]);
+         if (whole <= -StringStack::WholeArgumentLimit || whole >= StringStack::WholeArgumentLimit)
+            return false;
+         break;
+      case CallArgument::Float:
+         if (!ScriptNumbers::printsAsInteger(floats[*ftop - argument.depth], 9, &whole))
+            return false;
+         break;
+      case CallArgument::Element:
+         if (!elementArgument(argument, site.entries[i], ints, *itop, elements, &whole, &text))
+            return false;
+         break;
+      }
+      if (text)
+         argv[i + 1] = text;
+      else
+      {
+         argv[i + 1] = "";
+         wholes[i + 1] = whole;
+         wholeMask |= 1u << i;
+      }
+   }
+   SimObject* object = nullptr;
+   NamespaceEntry* entry = calledEntry(site, argv, wholeMask, wholes, &object);
+   if (!entry || entry->mType != NamespaceEntry::ConsoleFunctionType || !entry->mFunctionOffset ||
+       !entry->mCode)
+      return false;
+   const U32 intTop = *itop - site.intArguments;
+   const U32 floatTop = *ftop - site.floatArguments;
+   ScriptNumericCalls::Call& call = site.call;
+   call.block = entry->mCode;
+   call.offset = entry->mFunctionOffset;
+   call.thisNamespace = entry->mNamespace;
+   call.argc = count + 1;
+   call.argv = argv;
+   call.wholeMask = wholeMask;
+   call.wholes = wholes;
+   call.methodObject = object;
+   call.numberWanted = site.conversion != ToNone;
+   call.depthLeft = run.depthLeft;
+   // As the interpreter makes the call: the stacks without the arguments, the caller's frame at
+   // the call, the object as %this's.
+   gIntStackTop = intTop;
+   gFloatStackTop = floatTop;
+   if (Dictionary* frame = gEvalState.currentFrame())
+   {
+      frame->code = run.block;
+      frame->ip = site.callIp;
+   }
+   SimObject* const savedThis = gEvalState.thisObject;
+   if (object)
+      gEvalState.thisObject = object;
+   const bool ran = ScriptNumericCalls::run(call);
+   gEvalState.thisObject = savedThis;
+   if (!ran)
+      return false;
+   *itop = intTop;
+   *ftop = floatTop;
+   switch (site.conversion)
+   {
+   case ToInt:
+      ints[++*itop] =
+          call.numberHeld ? S64(U32(call.number)) : S64(U32(ScriptNumbers::parseSaturatedInt(call.text)));
+      break;
+   case ToFloat:
+      floats[++*ftop] = call.numberHeld ? F64(F32(call.number)) : F64(ScriptNumbers::parseFloat(call.text));
+      break;
+   case ToLocal:
+      if (!call.numberHeld)
+         at.entry->setStringValue(call.text);
+      else if (!ScriptVariables::storeWholeQuickly(at.entry, call.number))
+      {
+         char text[ScriptNumbers::TextSize];
+         ScriptNumbers::formatInt(text, call.number);
+         at.entry->setStringValue(text);
+      }
+      break;
+   case ToNone:
+      break;
+   }
+   return true;
 }
 
 /// Runs 'loop' from its first instruction until it leaves.
@@ -723,12 +1300,14 @@ void execute(Loop& loop, Run& run)
        INT_OPERATIONS(HANDLER_ADDRESS, LocalFloatToIntConstBinaryStore)
        &&ElementLoadInt, &&ElementLoadFloat, &&ElementStoreInt, &&ElementStoreFloat,
        &&ElementStoreIntDrop, &&ElementStoreFloatDrop,
+       INT_OPERATIONS(HANDLER_ADDRESS, LocalIntConstBinary)
+       &&Invoke,
        &&Leave,
    };
    // clang-format on
    static_assert(sizeof(sHandlers) / sizeof(sHandlers[0]) == KindCount + 5 * (sFloatOperations - 1) +
                                                                  4 * (sFloatComparisons - 1) +
-                                                                 4 * (sIntOperations - 1),
+                                                                 5 * (sIntOperations - 1),
                  "one handler per kind and operation");
    Dictionary::Entry* entries[MaxLocals];
    for (U32 i = 0; i < loop.locals.size(); i++)
@@ -751,6 +1330,8 @@ void execute(Loop& loop, Run& run)
    Dictionary::Element* element;
    Dictionary::Entry* variable;
    S32 index;
+   // The calls the run made.
+   U32 callsMade = 0;
 
 #define DISPATCH goto * at->address
 #define NEXT_INSTRUCTION                                                                                     \
@@ -883,6 +1464,16 @@ void execute(Loop& loop, Run& run)
    family##name : SELECT_LOCAL;                                                                              \
    selected = local;                                                                                         \
    JUMP_IF((F64(local->fval) op at->floatValue) == at->jumpWhen);
+#define LOCAL_INT_CONST_BINARY(family, name, expression)                                                     \
+   family##name:                                                                                             \
+   {                                                                                                         \
+      SELECT_LOCAL;                                                                                          \
+      selected = local;                                                                                      \
+      const S64 x = S64(S32(local->ival));                                                                   \
+      const S64 y = at->intValue;                                                                            \
+      ints[++itop] = (expression);                                                                           \
+      NEXT_INSTRUCTION;                                                                                      \
+   }
 
    DISPATCH;
 
@@ -942,9 +1533,33 @@ ElementLoadFloat:
    ELEMENT_STORE(ElementStoreFloat, F32, Float, storeFloatPlain, F32(floats[ftop]))
    ELEMENT_STORE(ElementStoreIntDrop, S32, Integer, storeIntPlain, S32(ints[itop--]))
    ELEMENT_STORE(ElementStoreFloatDrop, F32, Float, storeFloatPlain, F32(floats[ftop--]))
+   INT_OPERATIONS(LOCAL_INT_CONST_BINARY, LocalIntConstBinary)
+Invoke:
+{
+   // Copies: the stack tops themselves stay in registers.
+   U32 intTop = itop;
+   U32 floatTop = ftop;
+   const bool ran = invoke(*at, ints, floats, &intTop, &floatTop, elements, run);
+   itop = intTop;
+   ftop = floatTop;
+   if (!ran)
+   {
+      loop.refusedRuns = callsMade < CallsOfAUsefulRun ? loop.refusedRuns + 1 : 0;
+      goto Leave;
+   }
+   callsMade++;
+   // The call leaves the interpreter no variable selected but the one its result went into, and
+   // its result on the string stack.
+   selected = at->site->conversion == ToLocal ? at->entry : nullptr;
+   lastElement = -1;
+   NEXT_INSTRUCTION;
+}
 Leave:
+   // A leave inside a call's arguments goes back to the call's first word.
+   itop -= at->callInts;
+   ftop -= at->callFloats;
    if (at->pendingConstant)
-      ints[++itop] = at->intValue;
+      ints[++itop] = at->pendingValue;
    if (lastElement >= 0)
    {
       gStringStack.setJoined(elements->indexedBase(lastBase), elements->indexedBaseLength(lastBase),
@@ -968,6 +1583,7 @@ Leave:
 #undef LOCAL_CONST_BINARY
 #undef LOCAL_CONST_BINARY_STORE
 #undef LOCAL_CONST_COMPARE_JUMP
+#undef LOCAL_INT_CONST_BINARY
 #undef FLOAT_TO_INT_CONST_BINARY
 #undef CONST_BINARY_STORE
 #undef FLOAT_TO_INT_CONST_BINARY_STORE
@@ -1018,12 +1634,14 @@ bool run(CodeBlock* block, const F64* floats, Run& run)
    {
       auto found = table->loops.find(run.ip);
       if (found == table->loops.end())
-         found = table->loops.emplace(run.ip, translateLoop(block, floats, run.ip)).first;
+         found = table->loops.emplace(run.ip, translateLoop(block, floats, run.strings, run.ip)).first;
       loop = found->second.get();
       table->lastStart = run.ip;
       table->lastLoop = loop;
    }
-   if (!loop)
+   // Calls run only in a function's body, and not in a loop whose calls were refused in a row.
+   if (!loop || (!loop->sites.empty() &&
+                 (!run.inFunction || (loop->givenUp && loop->givenUpAt == Namespace::changeCount()))))
    {
       block->untranslatedLoop = run.ip;
       return false;
@@ -1034,7 +1652,14 @@ bool run(CodeBlock* block, const F64* floats, Run& run)
    if (run.intTop + loop->intDepth >= ValueStackSize || run.floatTop + loop->floatDepth >= ValueStackSize)
       return false;
    sRunCount++;
+   run.block = block;
    execute(*loop, run);
+   if (loop->refusedRuns >= MaxRefusedRuns)
+   {
+      loop->givenUp = true;
+      loop->givenUpAt = Namespace::changeCount();
+      loop->refusedRuns = 0;
+   }
    return true;
 }
 } // namespace ScriptLoopCode

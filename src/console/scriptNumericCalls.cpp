@@ -242,6 +242,19 @@ struct ObjectKind
       return slot == other.slot && nameSpace == other.nameSpace && classRep == other.classRep &&
              fieldCount == other.fieldCount && flags == other.flags;
    }
+   /// Whether 'object' is of this kind: of(slot, object) == *this, compared member by member as each
+   /// is read (a kind made on the stack and read back whole waits on its own stores).
+   bool describes(const SimObject* object) const
+   {
+      if (!object)
+         return nameSpace == nullptr && classRep == nullptr && fieldCount == 0 && flags == ~0u;
+      const U32 relevant =
+          SimObject::staticFieldAccess | SimObject::dynamicFieldAccess | SimObject::logChanges;
+      if (object->getNamespace() != nameSpace || (object->getFlags() & relevant) != flags)
+         return false;
+      const AbstractClassRep* rep = object->getOwnClassRep();
+      return rep == classRep && (rep ? U32(rep->mFieldList.size()) : 0) == fieldCount;
+   }
 };
 
 /// The object a parameter holds during a resolution, with the parameter of the run's first call
@@ -607,6 +620,7 @@ private:
    }
    static void plainConstant(Instruction* made) { made->creates = false; }
    static U32 fuseConstantStore(U32, const Instruction&) { return 0; }
+   static U32 fuseIntConstant(U32, const Instruction&) { return 0; }
    static void useSelected(Instruction* made) { made->creates = true; }
    static bool fuseLoad(U32, U32, const Instruction&, U32*) { return false; }
    bool mayStore(U16 local) const { return !takenAsArgument(local); }
@@ -1445,7 +1459,7 @@ bool verdictHolds(const Function* root, const Call& call, U32 changeCount, SimOb
    for (const ObjectKind& kind : root->objectKinds)
    {
       SimObject* object = objectOfArgument(call, kind.slot);
-      if (!(ObjectKind::of(kind.slot, object) == kind))
+      if (!kind.describes(object))
          return false;
       objects[kind.slot] = object;
    }
@@ -1473,7 +1487,7 @@ bool usableBefore(const Function* root, const Call& call, U32 changeCount, SimOb
       for (const ObjectKind& kind : kinds)
       {
          SimObject* object = objectOfArgument(call, kind.slot);
-         if (!(ObjectKind::of(kind.slot, object) == kind))
+         if (!kind.describes(object))
          {
             same = false;
             break;
@@ -2489,7 +2503,7 @@ bool refusedAgain(const void* function, Namespace* thisNamespace, U32 argc, cons
       if (!known)
          object = ScriptFieldAccess::objectOfText(text);
    }
-   return ObjectKind::of(kind.slot, object) == kind;
+   return kind.describes(object);
 }
 
 bool run(Call& call)

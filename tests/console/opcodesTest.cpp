@@ -98,4 +98,13 @@ TEST(ScriptOpcodes, IntModuloIsDefinedForEveryDivisor)
    EXPECT_EQ(ScriptOpcodes::intModulo(5, 0), 0);
    EXPECT_EQ(ScriptOpcodes::intModulo(INT64_MIN, -1), 0);
    EXPECT_EQ(ScriptOpcodes::intModulo(INT64_MIN, 0), 0);
+   // At the edges of the 32-bit range, inside and just past it on either side.
+   EXPECT_EQ(ScriptOpcodes::intModulo(INT32_MIN, 3), -2);
+   EXPECT_EQ(ScriptOpcodes::intModulo(INT32_MIN, INT32_MIN), 0);
+   EXPECT_EQ(ScriptOpcodes::intModulo(INT32_MAX, INT32_MIN), INT32_MAX);
+   EXPECT_EQ(ScriptOpcodes::intModulo(S64(INT32_MIN) - 1, 3), 0);
+   EXPECT_EQ(ScriptOpcodes::intModulo(S64(INT32_MAX) + 1, 7), 2);
+   EXPECT_EQ(ScriptOpcodes::intModulo(5, S64(INT32_MAX) + 1), 5);
+   EXPECT_EQ(ScriptOpcodes::intModulo(-5, S64(INT32_MIN) - 1), -5);
+   EXPECT_EQ(ScriptOpcodes::intModulo(INT64_MAX, INT32_MAX), 1);
 }

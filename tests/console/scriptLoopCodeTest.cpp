@@ -1,7 +1,9 @@
 #include "console/scriptLoopCode.h"
 
+#include "console/codeBlock.h"
 #include "console/frameLayout.h"
 #include "console/opcodes.h"
+#include "console/scriptNumericCalls.h"
 #include "console/scriptTestSupport.h"
 #include "console/stringStack.h"
 #include "core/stream/memStream.h"
@@ -107,6 +109,11 @@ TEST_F(ScriptLoopCodeTest, IntegerAndFloatArithmeticMatchesTheInterpreter)
         "}",
         "%big SPC %f SPC %nz SPC %l SPC %m SPC %k SPC %h"},
        {"%x = 1; for (%i = 0; %i < 200; %i++) %x = %x * 1.37 - 0.5 / %x;", "%x"},
+       // Each integer operation of a local and a constant, the local negative, a fraction, past 2^31.
+       {"%f = -2.75; %g = 3000000000; for (%i = -4; %i < 70; %i++) { %a = %i % 6; %b = %i ^ 5; %c = %i & 12; "
+        "%d = %i | 3; %e = %i >> 2; %h = %i << 3; %k = %i && 1; %m = %i || 0; %n = %f % 4; %p = %g % 7; "
+        "%f += 0.5; %t = (%t + %a + %b + %c + %d + %e + %h + %k + %m + %n + %p) % 100003; }",
+        "%a SPC %b SPC %c SPC %d SPC %e SPC %h SPC %k SPC %m SPC %n SPC %p SPC %t"},
        // Operands in both orders: local and local, local and expression, constant and local.
        {"%x = 1000; for (%i = 1; %i < 9; %i++) { %u = %x - %i; %v = %i / %x; %w = %x - %i * 2; "
         "%z = %x / (%i + 1); %c = 3 - %x; %d = 2 / %i; %x -= %i; }",
@@ -349,4 +356,158 @@ TEST_F(ScriptLoopCodeTest, EachCallHasItsOwnElements)
       // A frame taken again by a function with other bases starts empty.
       EXPECT_EQ(eval("return otherBase();"), "|") << internalCode;
    }
+}
+
+namespace
+{
+/// Functions the loops of the call cases call: numeric ones (one on objects, with Parent::), one
+/// that prints and one that returns a text.
+const char* const sLoopCallees =
+    "function lcApply(%op, %a, %b) { switch$ (%op) { case \"add\": return %a + %b; case \"mul\": "
+    "return (%a * %b) % 65521; default: return %a - %b; } }"
+    "function lcHalf(%x) { return %x / 2; }"
+    "function lcTwice(%x) { return %x * 2; }"
+    "function lcNothing(%x) { %y = %x; }"
+    "function lcDeep(%n) { if (%n <= 0) return 0; return lcDeep(%n - 1) + 1; }"
+    "function lcLoud(%x) { echo(\"loud\" SPC %x); return %x + 1; }"
+    "function lcWord(%x) { return \"w\" @ %x; }"
+    "function LcBase::inc(%this, %n) { %this.count = %this.count + %n; return %this.count; }"
+    "function LcCounter::inc(%this, %n) { return Parent::inc(%this, %n * 2); }"
+    "function LcCounter::get(%this) { return %this.count; }"
+    "function LcCounter::own(%this, %n) { for (%i = 0; %i < %n; %i++) %s = %s + %this.get() + %this.inc(1); "
+    "return %s @ \"\"; }"
+    "function LcCounter::parents(%this, %n) { for (%i = 0; %i < %n; %i++) %s = %s + Parent::inc(%this, 1); "
+    "return %s @ \"\"; }"
+    "linkNamespaces(\"LcBase\", \"ScriptObject\"); linkNamespaces(\"LcCounter\", \"LcBase\");";
+} // namespace
+
+TEST_F(ScriptLoopCodeTest, LoopsThatCallFunctionsMatchTheInterpreter)
+{
+   eval("$Con::warnUndefinedVariables = true;");
+   eval(sLoopCallees);
+   expectSameOutcome({
+       // An element selected by number work, a local and a number as the arguments.
+       {"%ops[0] = \"add\"; %ops[1] = \"mul\"; %ops[2] = \"sub\"; %acc = 1; for (%i = 0; %i < 60; %i++) "
+        "%acc = lcApply(%ops[%i % 3], %acc, %i % 10) % 65521;",
+        "%acc"},
+       // Elements selected by a local, holding numbers the loop code stored and a float's text.
+       {"for (%i = 0; %i < 8; %i++) %n[%i] = %i * 3; %n[8] = 0.25; %s = 0; for (%i = 0; %i < 9; %i++) "
+        "%s = %s + lcHalf(%n[%i]);",
+        "%s"},
+       // Results that are no whole numbers read as numbers, stored, dropped and used again.
+       {"%s = 0; for (%i = 0; %i < 20; %i++) { %s = %s + lcHalf(%i); %h = lcHalf(%i); lcHalf(%i); "
+        "%t = lcTwice(%i) * lcTwice(%i + 1); }",
+        "%s SPC %h SPC %t"},
+       // Arguments the loop code hands back to the interpreter: fractions, numbers past the whole
+       // arguments' limit, texts, negative and long numbers, a float local.
+       {"%f = 0.5; %w = \"12\"; %x = \"1e3\"; for (%i = 0; %i < 6; %i++) { %a = lcTwice(%i + 0.5); "
+        "%b = lcTwice(%i * 1000000000); %c = lcTwice(\"7\"); %d = lcTwice(\"-07\"); %e = lcTwice(%f); "
+        "%g = lcTwice(%w) + lcTwice(%x); %h = lcTwice(-%i); %f += 1; }",
+        "%a SPC %b SPC %c SPC %d SPC %e SPC %g SPC %h SPC %f"},
+       // A function returning nothing, a text, and one that prints.
+       {"for (%i = 0; %i < 4; %i++) { %n = lcNothing(%i); %w = lcWord(%i); %l = lcLoud(%i); }",
+        "%n SPC %w SPC %l"},
+       // Deep calls, and one past the depth limit (its result is empty, after the message).
+       {"for (%i = 0; %i < 3; %i++) %d = %d + lcDeep(1018 + %i * 4);", "%d"},
+       // Method calls with Parent:: on an object made in the function, stored and read as numbers.
+       {"%c = new ScriptObject() { class = \"LcCounter\"; count = 0; }; for (%i = 0; %i < 30; %i++) { "
+        "%r = %c.inc(1); %s = (%s + %c.get() + %c.inc(%i % 3)) % 1000; } %c.delete();",
+        "%r SPC %s"},
+       // Loops in methods calling methods of %this, and Parent:: (which stays with the interpreter).
+       {"%c = new ScriptObject() { class = \"LcCounter\"; count = 0; }; %r = %c.own(20) SPC %c.parents(20) "
+        "SPC %c.count; %c.delete();",
+        "%r", false},
+       // An element that is not there, a function that does not exist, a method of no object and a
+       // native function: the interpreter's warnings and lines.
+       {"for (%i = 0; %i < 3; %i++) { %a = lcTwice(%missing[%i]); %b = lcNoSuch(%i); %c = %none.inc(1); "
+        "echo(%i); }",
+        "%a SPC %b SPC %c"},
+       // A call inside an argument stays with the interpreter.
+       {"for (%i = 0; %i < 5; %i++) %x = lcTwice(lcTwice(%i));", "%x", false},
+   });
+}
+
+TEST_F(ScriptLoopCodeTest, ALoopsCallsRunOnTheWholeFunctionCode)
+{
+   eval(sLoopCallees);
+   // The function itself does text work: it runs on the interpreter.
+   eval("function lcLoop(%n) { %acc = 1; for (%i = 0; %i < %n; %i++) %acc = (%acc + lcTwice(%i)) % 1000; "
+        "return %acc @ \"\"; }");
+   const U32 loops = ScriptLoopCode::sRunCount;
+   const U32 calls = ScriptNumericCalls::sRunCount;
+   EXPECT_EQ(eval("return lcLoop(100);"), "901");
+   // The loop is entered at its first jump back and stays on its code: every call is a run (the
+   // first one from the interpreter).
+   EXPECT_EQ(ScriptLoopCode::sRunCount - loops, 1u);
+   EXPECT_EQ(ScriptNumericCalls::sRunCount - calls, 100u);
+   // A loop whose every turn makes a call the interpreter must make (one that prints) is left to
+   // the interpreter after a few tries.
+   eval("function lcPrinting(%n) { for (%i = 0; %i < %n; %i++) { %x = lcTwice(%x); lcLoud(%i); } "
+        "return %x @ \"\"; }");
+   takeLines();
+   const U32 tries = ScriptLoopCode::sRunCount;
+   EXPECT_EQ(eval("%x = lcPrinting(20); return %x;"), "0");
+   EXPECT_EQ(takeLines().size(), 20u);
+   EXPECT_LE(ScriptLoopCode::sRunCount - tries, 3u);
+   // A loop of top-level code makes its calls through the interpreter, with the same result.
+   EXPECT_EQ(eval("%acc = 1; for (%i = 0; %i < 100; %i++) %acc = (%acc + lcTwice(%i)) % 1000; return %acc;"),
+             "901");
+}
+
+TEST_F(ScriptLoopCodeTest, ObjectsDeletedAndNamespacesChangedInALoopMatchTheInterpreter)
+{
+   eval(sLoopCallees);
+   eval("function LcOther::inc(%this, %n) { return %n * 100; }"
+        "linkNamespaces(\"LcOther\", \"ScriptObject\");");
+   expectSameOutcome({
+       // The object goes in the middle of the loop: later calls find none and warn (it is named so
+       // that the warnings read the same).
+       {"%c = new ScriptObject(LcGone) { class = \"LcCounter\"; count = 0; }; %c = \"LcGone\"; "
+        "for (%i = 0; %i < 8; %i++) { %r = %r + %c.inc(1); if (%i == 3) %c.delete(); }",
+        "%r"},
+       // A function is defined again, a namespace is linked elsewhere.
+       {"%c = new ScriptObject() { class = \"LcCounter\"; count = 0; }; %d = new ScriptObject() { class = "
+        "\"LcOther\"; }; for (%i = 0; %i < 9; %i++) { %r = %r + %c.inc(1) + %d.inc(%i); %x = lcTwice(%i); "
+        "if (%i == 4) eval(\"function lcTwice(%x) { return %x * 3; }\"); "
+        "if (%i == 6) linkNamespaces(\"LcOther\", \"LcBase\"); } eval(\"function lcTwice(%x) { return %x * "
+        "2; }\"); %d.delete();",
+        "%r SPC %x"},
+   });
+}
+
+TEST_F(ScriptLoopCodeTest, AnArmedBreakpointKeepsALoopsCallsOnTheInterpreter)
+{
+   StrongRefPtr<CodeBlock> code = new CodeBlock();
+   code->compileAndRun("lcbreak.cs",
+                       "function lcBroken(%x)\n"
+                       "{\n"
+                       "   %y = %x * 3;\n"
+                       "   return %y + 1;\n"
+                       "}\n"
+                       "function lcBreakLoop(%n)\n"
+                       "{\n"
+                       "   for (%i = 0; %i < %n; %i++)\n"
+                       "      %acc = (%acc + lcBroken(%i)) % 1000;\n"
+                       "   return %acc;\n"
+                       "}\n",
+                       false);
+   // Armed in the callee: every call runs on the interpreter. Armed in the loop: the loop runs as
+   // compiled, its calls (from the interpreter) on the whole-function code.
+   for (const U32 line : {4u, 9u})
+   {
+      const U32 calls = ScriptNumericCalls::sRunCount;
+      EXPECT_EQ(eval("return lcBreakLoop(50);"), "725");
+      EXPECT_EQ(ScriptNumericCalls::sRunCount - calls, 50u);
+      ASSERT_TRUE(code->armBreakpointAtLine(line));
+      const U32 loops = ScriptLoopCode::sRunCount;
+      const U32 armedCalls = ScriptNumericCalls::sRunCount;
+      EXPECT_EQ(eval("return lcBreakLoop(50);"), "725") << line;
+      EXPECT_EQ(ScriptNumericCalls::sRunCount - armedCalls, line == 4 ? 0u : 50u) << line;
+      if (line == 9)
+      {
+         EXPECT_EQ(ScriptLoopCode::sRunCount, loops);
+      }
+      code->disarmBreakpointAtLine(line);
+   }
+   code->unlinkLoaded();
 }
