@@ -337,20 +337,11 @@ void MatInstance::applySceneConstantsWith(SceneRenderState* state, const SceneDa
          MaterialOverrideUniform::bind(*binding, *this, *overrides);
       binding->version = overrides->version();
    }
-   const bool ownVisibility = binding && (binding->flags & MaterialOverrideBinding::ControlsVisibility);
-   mProcessedMaterial->setWritesVisibility(!ownVisibility);
-   if (overrides)
-   {
-      const MaterialOverrideUniform::ScrollOverride& scroll = overrides->scrollOverride();
-      mProcessedMaterial->setScrollOverride(scroll.enabled, scroll.factors, scroll.rotation);
-   }
-   else
-      mProcessedMaterial->setScrollOverride(false, Point2F(0.0f, 0.0f), 0.0f);
    // Values of another object (or of one deleted since the last draw) leave nothing behind: the
    // material writes its own again before these go in.
-   if (!overrides || (overrides->getId() != mWrittenOverridesId && !sameEntries))
-      restoreOverriddenConstants();
-   mProcessedMaterial->applySceneConstants(state, sceneData, currentPass());
+   const bool restore = !overrides || (overrides->getId() != mWrittenOverridesId && !sameEntries);
+   writeSceneConstantsFor(state, sceneData, binding, overrides ? &overrides->scrollOverride() : nullptr,
+                          restore);
    if (overrides)
    {
       MaterialOverrideUniform::apply(*binding, *this, *overrides, false, currentPass());
@@ -358,6 +349,37 @@ void MatInstance::applySceneConstantsWith(SceneRenderState* state, const SceneDa
       mWrittenOverridesId = overrides->getId();
       mWrittenThroughShared = binding == &mSharedBinding;
    }
+}
+
+bool MatInstance::applySnapshotConstants(SceneRenderState* state, const SceneData& sceneData,
+                                         const MaterialOverrideSnapshot& snapshot)
+{
+   // The case the object itself takes: the shared handles already stand for these entries.
+   const MaterialOverrideUniform* own = mUserObject.get();
+   if (!mProcessedMaterial || !mWrittenThroughShared || mSharedBinding.version == 0 ||
+       mSharedBinding.layout != snapshot.layout || (own && own->getId() == snapshot.id))
+      return false;
+   mSharedBinding.version = snapshot.version;
+   writeSceneConstantsFor(state, sceneData, &mSharedBinding, &snapshot.scroll, false);
+   MaterialOverrideUniform::applySnapshot(mSharedBinding, *this, snapshot, currentPass());
+   mOverridesWritten = true;
+   mWrittenOverridesId = snapshot.id;
+   return true;
+}
+
+void MatInstance::writeSceneConstantsFor(SceneRenderState* state, const SceneData& sceneData,
+                                         const MaterialOverrideBinding* binding,
+                                         const MaterialOverrideUniform::ScrollOverride* scroll, bool restore)
+{
+   const bool ownVisibility = binding && (binding->flags & MaterialOverrideBinding::ControlsVisibility);
+   mProcessedMaterial->setWritesVisibility(!ownVisibility);
+   if (scroll)
+      mProcessedMaterial->setScrollOverride(scroll->enabled, scroll->factors, scroll->rotation);
+   else
+      mProcessedMaterial->setScrollOverride(false, Point2F(0.0f, 0.0f), 0.0f);
+   if (restore)
+      restoreOverriddenConstants();
+   mProcessedMaterial->applySceneConstants(state, sceneData, currentPass());
 }
 
 void MatInstance::applyNodeTransforms(const MatrixF* transforms, U32 count)

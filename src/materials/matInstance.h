@@ -77,6 +77,11 @@ public:
    /// set up by this instance draws an instance of the same pass set-up with that one's values.
    void applySceneConstantsWith(SceneRenderState* state, const SceneData& sceneData,
                                 MaterialOverrideUniform* overrides);
+   /// The same with a snapshot of another instance's object, when the last values written went in
+   /// through the handles bound for its layout; false, writing nothing, when they did not (the
+   /// caller then passes the object itself).
+   bool applySnapshotConstants(SceneRenderState* state, const SceneData& sceneData,
+                               const MaterialOverrideSnapshot& snapshot);
    /// Whether the other instance's pass is set up as this one's (material, shader, textures and
    /// states), whatever override objects the two hold.
    bool sharesPassSetup(const MatInstance& other, U32 pass) const
@@ -191,4 +196,9 @@ private:
    void userObjectChanged();
    /// Lets the material write its own values again where override values went in.
    void restoreOverriddenConstants();
+   /// Applies the visibility and scrolling the binding and the override values ask for (none
+   /// without a scroll), restores first when asked, then writes the material's scene constants.
+   void writeSceneConstantsFor(SceneRenderState* state, const SceneData& sceneData,
+                               const MaterialOverrideBinding* binding,
+                               const MaterialOverrideUniform::ScrollOverride* scroll, bool restore);
 };

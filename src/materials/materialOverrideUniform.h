@@ -28,9 +28,13 @@ struct MaterialOverrideBinding
    /// The entries of each kind taking part (at most 255 each).
    U8 counts[4] = {0, 0, 0, 0};
    U32 version = 0;
+   /// The layout id of the object the handles were bound for.
+   U32 layout = 0;
    /// Floats first, then float2, float3 and float4 entries; owned by the instance.
    Vector<MaterialParameterHandle*> handles;
 };
+
+struct MaterialOverrideSnapshot;
 
 class MaterialOverrideUniform : public SimObject
 {
@@ -60,6 +64,8 @@ public:
    const Vector<Entry<Point4F>>& float4s() const { return mFloat4s; }
    /// Grows by one with every entry added.
    U32 version() const { return mVersion; }
+   /// Names the entries' names, passes and order: objects of equal ids bind alike (0 for none).
+   U32 layoutId() const { return mLayout; }
    /// A hash of the entries' values as they are now: objects of equal values hash alike.
    U32 valuesHash() const;
    StringTableEntry materialName() const { return mMaterial; }
@@ -113,13 +119,22 @@ public:
    /// Rebinds when forced or when entries were added, then writes the entries for the pass.
    static void apply(MaterialOverrideBinding& binding, MatInstance& instance,
                      const MaterialOverrideUniform& overrides, bool forceBind, U32 pass);
+   /// Writes a snapshot's values for the pass through a binding that fits its layout.
+   static void applySnapshot(const MaterialOverrideBinding& binding, MatInstance& instance,
+                             const MaterialOverrideSnapshot& snapshot, U32 pass);
+
+   /// The bytes writeSnapshot fills.
+   U32 snapshotBytes() const;
+   /// Copies what a draw reads of the object into the memory (snapshotBytes long).
+   const MaterialOverrideSnapshot* writeSnapshot(void* memory) const;
 
 private:
    /// Entries of one kind a binding can count.
    static const U32 MaxEntries = 255;
    template<typename T>
-   static Entry<T>& findOrAdd(Vector<Entry<T>>& list, StringTableEntry name, S32 pass, U32& version,
-                              const char* kind);
+   Entry<T>& findOrAdd(Vector<Entry<T>>& list, StringTableEntry name, S32 pass, const char* kind);
+   /// Takes the id of the entries' layout after one was added.
+   void refreshLayout();
 
    StringTableEntry mMaterial;
    Vector<Entry<F32>> mFloats;
@@ -127,6 +142,7 @@ private:
    Vector<Entry<Point3F>> mFloat3s;
    Vector<Entry<Point4F>> mFloat4s;
    U32 mVersion = 1;
+   U32 mLayout = 0;
    S32 mUseCount = 0;
    bool mGeneric = false;
    U32 mAttachments = 0;
@@ -136,6 +152,20 @@ private:
    String mFieldStorage;
    /// Values following the match manager's ticker tables ("float $name tickerName").
    TickedFieldList mTickedFields{this};
+};
+
+/// An override object's values as they stood when a draw was submitted, kept in the draw's pass
+/// storage: the bins write them without reading the object again. The values follow, floats
+/// first, then float2, float3 and float4 entries, as a binding's handles do.
+struct MaterialOverrideSnapshot
+{
+   U32 id;
+   U32 version;
+   U32 layout;
+   U32 valueCount;
+   MaterialOverrideUniform::ScrollOverride scroll;
+
+   const F32* values() const { return reinterpret_cast<const F32*>(this + 1); }
 };
 
 extern S32 TypeMaterialOverrideUniform;
