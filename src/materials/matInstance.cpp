@@ -79,6 +79,7 @@ bool MatInstance::smHardwareSkinning = true;
 MatInstance::MatInstance(Material& material) : mMaterial(&material)
 {
    mIsCustom = dynamic_cast<CustomMaterial*>(&material) != nullptr;
+   noteFirstPassKey();
    if (MaterialManager* manager = MaterialManager::get())
       manager->addInstance(this);
 }
@@ -99,6 +100,16 @@ void MatInstance::deleteProcessedMaterial()
 {
    delete mProcessedMaterial;
    mProcessedMaterial = nullptr;
+   noteFirstPassKey();
+}
+
+void MatInstance::noteFirstPassKey()
+{
+   const PassStateKey& key = passStateKey(0);
+   mFirstPassKey.shaderId = key.shaderId;
+   mFirstPassKey.setupId = key.setupId;
+   mFirstPassKey.textHash = key.textHash;
+   mFirstPassKey.sortKey = key.sortKey();
 }
 
 bool MatInstance::initFeatures(const ShaderFeatureSet& features, const GFXVertFormat* vertexFormat)
@@ -133,6 +144,7 @@ void MatInstance::rebindAfterBuild()
    mOverrideBinding.version = 0;
    if (mUserObject)
       userObjectChanged();
+   noteFirstPassKey();
 }
 
 MaterialParameterHandle* MatInstance::getMaterialParameterHandle(const char* name, S16 tag)
@@ -155,6 +167,7 @@ void MatInstance::userObjectChanged()
 {
    if (mProcessedMaterial)
       mProcessedMaterial->refreshStateKeys(mUserObject ? mUserObject->getId() : 0);
+   noteFirstPassKey();
    restoreOverriddenConstants();
 }
 
@@ -413,10 +426,17 @@ const PassStateKey& MatInstance::passStateKey(U32 pass) const
 
 U32 MatInstance::sortKey(U32 pass) const
 {
-   const PassStateKey& key = passStateKey(pass);
+   NotedKey key = mFirstPassKey;
+   if (pass != 0)
+   {
+      const PassStateKey& other = passStateKey(pass);
+      key.setupId = other.setupId;
+      key.textHash = other.textHash;
+      key.sortKey = other.sortKey();
+   }
    const MaterialOverrideUniform* overrides = mUserObject.get();
    if (!key.setupId || !overrides)
-      return key.sortKey();
+      return key.sortKey;
    return (key.setupId << 16) | ((overrides->valuesHash() & 0xFF) << 8) | (key.textHash & 0xFF);
 }
 

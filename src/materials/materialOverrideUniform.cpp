@@ -13,6 +13,7 @@
 #include "math/mathTypes.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 
@@ -175,6 +176,7 @@ MaterialOverrideUniform::findOrAdd(Vector<Entry<T>>& list, StringTableEntry name
    }
    list.push_back(Entry<T>{name, T(), pass});
    mVersion++;
+   mHashStale = true;
    refreshLayout();
    return list.back();
 }
@@ -202,6 +204,8 @@ void MaterialOverrideUniform::refreshLayout()
 
 U32 MaterialOverrideUniform::valuesHash() const
 {
+   if (!mHashStale)
+      return mValuesHash;
    // Each value's bytes are plain floats, chained through the hash's initial value.
    U32 hash = 0;
    for (const Entry<F32>& entry : mFloats)
@@ -212,26 +216,51 @@ U32 MaterialOverrideUniform::valuesHash() const
       hash = computeJenkinsHash(&entry.value, sizeof(entry.value), hash);
    for (const Entry<Point4F>& entry : mFloat4s)
       hash = computeJenkinsHash(&entry.value, sizeof(entry.value), hash);
+   mValuesHash = hash;
+   mHashStale = false;
    return hash;
+}
+
+template<typename T> void MaterialOverrideUniform::setValue(Entry<T>& entry, const T& value)
+{
+   // Compared as the hash sees them: as bytes.
+   if (std::memcmp(&entry.value, &value, sizeof(T)) == 0)
+      return;
+   entry.value = value;
+   mHashStale = true;
+}
+
+void MaterialOverrideUniform::setFloat(StringTableEntry name, F32 value, S32 pass)
+{
+   setValue(findOrAdd(mFloats, name, pass, "float"), value);
+}
+
+void MaterialOverrideUniform::setFloat4(StringTableEntry name, const Point4F& value)
+{
+   setValue(findOrAdd(mFloat4s, name, -1, "float4"), value);
 }
 
 MaterialOverrideUniform::Entry<F32>& MaterialOverrideUniform::floatEntry(StringTableEntry name, S32 pass)
 {
+   mHashStale = true;
    return findOrAdd(mFloats, name, pass, "float");
 }
 
 MaterialOverrideUniform::Entry<Point2F>& MaterialOverrideUniform::float2Entry(StringTableEntry name)
 {
+   mHashStale = true;
    return findOrAdd(mFloat2s, name, -1, "float2");
 }
 
 MaterialOverrideUniform::Entry<Point3F>& MaterialOverrideUniform::float3Entry(StringTableEntry name)
 {
+   mHashStale = true;
    return findOrAdd(mFloat3s, name, -1, "float3");
 }
 
 MaterialOverrideUniform::Entry<Point4F>& MaterialOverrideUniform::float4Entry(StringTableEntry name)
 {
+   mHashStale = true;
    return findOrAdd(mFloat4s, name, -1, "float4");
 }
 

@@ -52,11 +52,16 @@ public:
       S32 pass;
    };
 
-   /// Finds or adds the entry of the name (and pass, for floats); a new entry starts at zero.
+   /// Finds or adds the entry of the name (and pass, for floats); a new entry starts at zero. The
+   /// caller may write the value: the values hash is taken again at its next use.
    Entry<F32>& floatEntry(StringTableEntry name, S32 pass = -1);
    Entry<Point2F>& float2Entry(StringTableEntry name);
    Entry<Point3F>& float3Entry(StringTableEntry name);
    Entry<Point4F>& float4Entry(StringTableEntry name);
+
+   /// Write the entry's value (found or added as above); the hash is kept while the value stays.
+   void setFloat(StringTableEntry name, F32 value, S32 pass = -1);
+   void setFloat4(StringTableEntry name, const Point4F& value);
 
    const Vector<Entry<F32>>& floats() const { return mFloats; }
    const Vector<Entry<Point2F>>& float2s() const { return mFloat2s; }
@@ -66,7 +71,8 @@ public:
    U32 version() const { return mVersion; }
    /// Names the entries' names, passes and order: objects of equal ids bind alike (0 for none).
    U32 layoutId() const { return mLayout; }
-   /// A hash of the entries' values as they are now: objects of equal values hash alike.
+   /// A hash of the entries' values as they are now: objects of equal values hash alike. Kept
+   /// from one use to the next while no value may have changed.
    U32 valuesHash() const;
    StringTableEntry materialName() const { return mMaterial; }
 
@@ -135,6 +141,7 @@ private:
    Entry<T>& findOrAdd(Vector<Entry<T>>& list, StringTableEntry name, S32 pass, const char* kind);
    /// Takes the id of the entries' layout after one was added.
    void refreshLayout();
+   template<typename T> void setValue(Entry<T>& entry, const T& value);
 
    StringTableEntry mMaterial;
    Vector<Entry<F32>> mFloats;
@@ -143,6 +150,8 @@ private:
    Vector<Entry<Point4F>> mFloat4s;
    U32 mVersion = 1;
    U32 mLayout = 0;
+   mutable U32 mValuesHash = 0;
+   mutable bool mHashStale = true;
    S32 mUseCount = 0;
    bool mGeneric = false;
    U32 mAttachments = 0;
