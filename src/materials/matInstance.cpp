@@ -79,6 +79,7 @@ bool MatInstance::smHardwareSkinning = true;
 MatInstance::MatInstance(Material& material) : mMaterial(&material)
 {
    mIsCustom = dynamic_cast<CustomMaterial*>(&material) != nullptr;
+   noteFirstPassKey();
    if (MaterialManager* manager = MaterialManager::get())
       manager->addInstance(this);
 }
@@ -99,6 +100,16 @@ void MatInstance::deleteProcessedMaterial()
 {
    delete mProcessedMaterial;
    mProcessedMaterial = nullptr;
+   noteFirstPassKey();
+}
+
+void MatInstance::noteFirstPassKey()
+{
+   const PassStateKey& key = passStateKey(0);
+   mFirstPassKey.shaderId = key.shaderId;
+   mFirstPassKey.setupId = key.setupId;
+   mFirstPassKey.textHash = key.textHash;
+   mFirstPassKey.sortKey = key.sortKey();
 }
 
 bool MatInstance::initFeatures(const ShaderFeatureSet& features, const GFXVertFormat* vertexFormat)
@@ -133,6 +144,7 @@ void MatInstance::rebindAfterBuild()
    mOverrideBinding.version = 0;
    if (mUserObject)
       userObjectChanged();
+   noteFirstPassKey();
 }
 
 MaterialParameterHandle* MatInstance::getMaterialParameterHandle(const char* name, S16 tag)
@@ -155,6 +167,7 @@ void MatInstance::userObjectChanged()
 {
    if (mProcessedMaterial)
       mProcessedMaterial->refreshStateKeys(mUserObject ? mUserObject->getId() : 0);
+   noteFirstPassKey();
    restoreOverriddenConstants();
 }
 
@@ -337,20 +350,11 @@ void MatInstance::applySceneConstantsWith(SceneRenderState* state, const SceneDa
          MaterialOverrideUniform::bind(*binding, *this, *overrides);
       binding->version = overrides->version();
    }
-   const bool ownVisibility = binding && (binding->flags & MaterialOverrideBinding::ControlsVisibility);
-   mProcessedMaterial->setWritesVisibility(!ownVisibility);
-   if (overrides)
-   {
-      const MaterialOverrideUniform::ScrollOverride& scroll = overrides->scrollOverride();
-      mProcessedMaterial->setScrollOverride(scroll.enabled, scroll.factors, scroll.rotation);
-   }
-   else
-      mProcessedMaterial->setScrollOverride(false, Point2F(0.0f, 0.0f), 0.0f);
    // Values of another object (or of one deleted since the last draw) leave nothing behind: the
    // material writes its own again before these go in.
-   if (!overrides || (overrides->getId() != mWrittenOverridesId && !sameEntries))
-      restoreOverriddenConstants();
-   mProcessedMaterial->applySceneConstants(state, sceneData, currentPass());
+   const bool restore = !overrides || (overrides->getId() != mWrittenOverridesId && !sameEntries);
+   writeSceneConstantsFor(state, sceneData, binding, overrides ? &overrides->scrollOverride() : nullptr,
+                          restore);
    if (overrides)
    {
       MaterialOverrideUniform::apply(*binding, *this, *overrides, false, currentPass());
@@ -358,6 +362,37 @@ void MatInstance::applySceneConstantsWith(SceneRenderState* state, const SceneDa
       mWrittenOverridesId = overrides->getId();
       mWrittenThroughShared = binding == &mSharedBinding;
    }
+}
+
+bool MatInstance::applySnapshotConstants(SceneRenderState* state, const SceneData& sceneData,
+                                         const MaterialOverrideSnapshot& snapshot)
+{
+   // The case the object itself takes: the shared handles already stand for these entries.
+   const MaterialOverrideUniform* own = mUserObject.get();
+   if (!mProcessedMaterial || !mWrittenThroughShared || mSharedBinding.version == 0 ||
+       mSharedBinding.layout != snapshot.layout || (own && own->getId() == snapshot.id))
+      return false;
+   mSharedBinding.version = snapshot.version;
+   writeSceneConstantsFor(state, sceneData, &mSharedBinding, &snapshot.scroll, false);
+   MaterialOverrideUniform::applySnapshot(mSharedBinding, *this, snapshot, currentPass());
+   mOverridesWritten = true;
+   mWrittenOverridesId = snapshot.id;
+   return true;
+}
+
+void MatInstance::writeSceneConstantsFor(SceneRenderState* state, const SceneData& sceneData,
+                                         const MaterialOverrideBinding* binding,
+                                         const MaterialOverrideUniform::ScrollOverride* scroll, bool restore)
+{
+   const bool ownVisibility = binding && (binding->flags & MaterialOverrideBinding::ControlsVisibility);
+   mProcessedMaterial->setWritesVisibility(!ownVisibility);
+   if (scroll)
+      mProcessedMaterial->setScrollOverride(scroll->enabled, scroll->factors, scroll->rotation);
+   else
+      mProcessedMaterial->setScrollOverride(false, Point2F(0.0f, 0.0f), 0.0f);
+   if (restore)
+      restoreOverriddenConstants();
+   mProcessedMaterial->applySceneConstants(state, sceneData, currentPass());
 }
 
 void MatInstance::applyNodeTransforms(const MatrixF* transforms, U32 count)
@@ -391,10 +426,17 @@ const PassStateKey& MatInstance::passStateKey(U32 pass) const
 
 U32 MatInstance::sortKey(U32 pass) const
 {
-   const PassStateKey& key = passStateKey(pass);
+   NotedKey key = mFirstPassKey;
+   if (pass != 0)
+   {
+      const PassStateKey& other = passStateKey(pass);
+      key.setupId = other.setupId;
+      key.textHash = other.textHash;
+      key.sortKey = other.sortKey();
+   }
    const MaterialOverrideUniform* overrides = mUserObject.get();
    if (!key.setupId || !overrides)
-      return key.sortKey();
+      return key.sortKey;
    return (key.setupId << 16) | ((overrides->valuesHash() & 0xFF) << 8) | (key.textHash & 0xFF);
 }
 

@@ -77,6 +77,11 @@ public:
    /// set up by this instance draws an instance of the same pass set-up with that one's values.
    void applySceneConstantsWith(SceneRenderState* state, const SceneData& sceneData,
                                 MaterialOverrideUniform* overrides);
+   /// The same with a snapshot of another instance's object, when the last values written went in
+   /// through the handles bound for its layout; false, writing nothing, when they did not (the
+   /// caller then passes the object itself).
+   bool applySnapshotConstants(SceneRenderState* state, const SceneData& sceneData,
+                               const MaterialOverrideSnapshot& snapshot);
    /// Whether the other instance's pass is set up as this one's (material, shader, textures and
    /// states), whatever override objects the two hold.
    bool sharesPassSetup(const MatInstance& other, U32 pass) const
@@ -89,6 +94,16 @@ public:
    virtual bool advanceInstance();
    /// The pass's state key; a shared "Default" key without a compiled form.
    const PassStateKey& passStateKey(U32 pass) const;
+   /// The numbers of the first pass's key, noted whenever the keys are made: mesh submission reads
+   /// them from the instance without reaching each clone's compiled form.
+   struct NotedKey
+   {
+      U32 shaderId = 0;
+      U32 setupId = 0;
+      U32 textHash = 0;
+      U32 sortKey = 0;
+   };
+   const NotedKey& firstPassKey() const { return mFirstPassKey; }
    /// What bins sort this instance's draws of the pass by: the pass key's, and for a clone with an
    /// override object its values' hash above its text's, so that clones of equal values draw one
    /// after another and their constants are uploaded once.
@@ -183,12 +198,20 @@ protected:
    MaterialOverrideBinding mSharedBinding;
    /// Owned; callers keep the pointers.
    Vector<MaterialParameterHandle*> mParameterHandles;
+   NotedKey mFirstPassKey;
 
 private:
    /// Points the parameter handles and the override binding at the new passes.
    void rebindAfterBuild();
    /// Rebuilds the state keys with the override object's id (0 without one).
    void userObjectChanged();
+   /// Copies the first pass's key numbers into mFirstPassKey.
+   void noteFirstPassKey();
    /// Lets the material write its own values again where override values went in.
    void restoreOverriddenConstants();
+   /// Applies the visibility and scrolling the binding and the override values ask for (none
+   /// without a scroll), restores first when asked, then writes the material's scene constants.
+   void writeSceneConstantsFor(SceneRenderState* state, const SceneData& sceneData,
+                               const MaterialOverrideBinding* binding,
+                               const MaterialOverrideUniform::ScrollOverride* scroll, bool restore);
 };

@@ -13,6 +13,9 @@
 #include "math/mathTypes.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unordered_map>
 
 IMPLEMENT_CONOBJECT(MaterialOverrideUniform);
 DefineSimCreateExport(MaterialOverrideUniform);
@@ -124,6 +127,17 @@ U8 boundCount(U32 size)
 {
    return U8(size < 255u ? size : 255u);
 }
+
+/// Writes a float entry of the given pass (-1: every pass) while the pass drawn is 'pass'.
+void setForPass(MaterialParameterTable& table, const MaterialParameterHandle& handle, F32 value,
+                S32 entryPass, U32 pass)
+{
+   if (entryPass >= 0 && U32(entryPass) != pass)
+      return;
+   // An entry with a pass goes to that pass only: every other pass's mask bit is set.
+   const U32 mask = entryPass >= 0 ? ~(1u << (U32(entryPass) % 32)) : 0u;
+   table.set(handle, value, mask);
+}
 } // namespace
 
 void MaterialOverrideUniform::initPersistFields()
@@ -146,9 +160,8 @@ void MaterialOverrideUniform::initPersistFields()
 }
 
 template<typename T>
-MaterialOverrideUniform::Entry<T>& MaterialOverrideUniform::findOrAdd(Vector<Entry<T>>& list,
-                                                                      StringTableEntry name, S32 pass,
-                                                                      U32& version, const char* kind)
+MaterialOverrideUniform::Entry<T>&
+MaterialOverrideUniform::findOrAdd(Vector<Entry<T>>& list, StringTableEntry name, S32 pass, const char* kind)
 {
    for (Entry<T>& entry : list)
       if (entry.name == name && entry.pass == pass)
@@ -162,12 +175,37 @@ MaterialOverrideUniform::Entry<T>& MaterialOverrideUniform::findOrAdd(Vector<Ent
       return refused;
    }
    list.push_back(Entry<T>{name, T(), pass});
-   version++;
+   mVersion++;
+   mHashStale = true;
+   refreshLayout();
    return list.back();
+}
+
+void MaterialOverrideUniform::refreshLayout()
+{
+   // Each entry as its kind, name and pass; equal texts are equal layouts.
+   std::string text;
+   auto add = [&text](U32 kind, StringTableEntry name, S32 pass)
+   {
+      const uintptr_t fields[3] = {kind, reinterpret_cast<uintptr_t>(name), uintptr_t(U32(pass))};
+      text.append(reinterpret_cast<const char*>(fields), sizeof(fields));
+   };
+   for (const Entry<F32>& entry : mFloats)
+      add(0, entry.name, entry.pass);
+   for (const Entry<Point2F>& entry : mFloat2s)
+      add(1, entry.name, entry.pass);
+   for (const Entry<Point3F>& entry : mFloat3s)
+      add(2, entry.name, entry.pass);
+   for (const Entry<Point4F>& entry : mFloat4s)
+      add(3, entry.name, entry.pass);
+   static std::unordered_map<std::string, U32> layouts;
+   mLayout = layouts.emplace(text, U32(layouts.size() + 1)).first->second;
 }
 
 U32 MaterialOverrideUniform::valuesHash() const
 {
+   if (!mHashStale)
+      return mValuesHash;
    // Each value's bytes are plain floats, chained through the hash's initial value.
    U32 hash = 0;
    for (const Entry<F32>& entry : mFloats)
@@ -178,27 +216,52 @@ U32 MaterialOverrideUniform::valuesHash() const
       hash = computeJenkinsHash(&entry.value, sizeof(entry.value), hash);
    for (const Entry<Point4F>& entry : mFloat4s)
       hash = computeJenkinsHash(&entry.value, sizeof(entry.value), hash);
+   mValuesHash = hash;
+   mHashStale = false;
    return hash;
+}
+
+template<typename T> void MaterialOverrideUniform::setValue(Entry<T>& entry, const T& value)
+{
+   // Compared as the hash sees them: as bytes.
+   if (std::memcmp(&entry.value, &value, sizeof(T)) == 0)
+      return;
+   entry.value = value;
+   mHashStale = true;
+}
+
+void MaterialOverrideUniform::setFloat(StringTableEntry name, F32 value, S32 pass)
+{
+   setValue(findOrAdd(mFloats, name, pass, "float"), value);
+}
+
+void MaterialOverrideUniform::setFloat4(StringTableEntry name, const Point4F& value)
+{
+   setValue(findOrAdd(mFloat4s, name, -1, "float4"), value);
 }
 
 MaterialOverrideUniform::Entry<F32>& MaterialOverrideUniform::floatEntry(StringTableEntry name, S32 pass)
 {
-   return findOrAdd(mFloats, name, pass, mVersion, "float");
+   mHashStale = true;
+   return findOrAdd(mFloats, name, pass, "float");
 }
 
 MaterialOverrideUniform::Entry<Point2F>& MaterialOverrideUniform::float2Entry(StringTableEntry name)
 {
-   return findOrAdd(mFloat2s, name, -1, mVersion, "float2");
+   mHashStale = true;
+   return findOrAdd(mFloat2s, name, -1, "float2");
 }
 
 MaterialOverrideUniform::Entry<Point3F>& MaterialOverrideUniform::float3Entry(StringTableEntry name)
 {
-   return findOrAdd(mFloat3s, name, -1, mVersion, "float3");
+   mHashStale = true;
+   return findOrAdd(mFloat3s, name, -1, "float3");
 }
 
 MaterialOverrideUniform::Entry<Point4F>& MaterialOverrideUniform::float4Entry(StringTableEntry name)
 {
-   return findOrAdd(mFloat4s, name, -1, mVersion, "float4");
+   mHashStale = true;
+   return findOrAdd(mFloat4s, name, -1, "float4");
 }
 
 void MaterialOverrideUniform::dumpOverrides() const
@@ -238,39 +301,14 @@ void MaterialOverrideUniform::bind(MaterialOverrideBinding& binding, MatInstance
    for (U32 i = 0; i < binding.counts[3]; i++)
       binding.handles.push_back(instance.getMaterialParameterHandle(overrides.mFloat4s[i].name, -1));
    binding.version = overrides.mVersion;
+   binding.layout = overrides.mLayout;
 }
 
 bool MaterialOverrideUniform::fits(const MaterialOverrideBinding& binding,
                                    const MaterialOverrideUniform& overrides)
 {
-   const U32 sizes[4] = {overrides.mFloats.size(), overrides.mFloat2s.size(), overrides.mFloat3s.size(),
-                         overrides.mFloat4s.size()};
-   U32 total = 0;
-   for (U32 kind = 0; kind < 4; kind++)
-   {
-      if (binding.counts[kind] != boundCount(sizes[kind]))
-         return false;
-      total += binding.counts[kind];
-   }
-   if (binding.version == 0 || binding.handles.size() != total)
-      return false;
-   U32 next = 0;
-   for (U32 i = 0; i < binding.counts[0]; i++)
-   {
-      const MaterialParameterHandle* handle = binding.handles[next++];
-      if (handle->name != overrides.mFloats[i].name || handle->tag != S16(overrides.mFloats[i].pass))
-         return false;
-   }
-   auto sameNames = [&](const auto& entries, U32 count)
-   {
-      for (U32 i = 0; i < count; i++)
-         if (binding.handles[next++]->name != entries[i].name)
-            return false;
-      return true;
-   };
-   return sameNames(overrides.mFloat2s, binding.counts[1]) &&
-          sameNames(overrides.mFloat3s, binding.counts[2]) &&
-          sameNames(overrides.mFloat4s, binding.counts[3]);
+   // Bound at all, and for the same names, passes and order.
+   return binding.version != 0 && binding.layout == overrides.mLayout;
 }
 
 void MaterialOverrideUniform::apply(MaterialOverrideBinding& binding, MatInstance& instance,
@@ -284,21 +322,69 @@ void MaterialOverrideUniform::apply(MaterialOverrideBinding& binding, MatInstanc
    MaterialParameterTable& table = processed->parameters();
    U32 next = 0;
    for (U32 i = 0; i < binding.counts[0]; i++)
-   {
-      const Entry<F32>& entry = overrides.mFloats[i];
-      const MaterialParameterHandle* handle = binding.handles[next++];
-      if (entry.pass >= 0 && U32(entry.pass) != pass)
-         continue;
-      // An entry with a pass goes to that pass only: every other pass's mask bit is set.
-      const U32 mask = entry.pass >= 0 ? ~(1u << (U32(entry.pass) % 32)) : 0u;
-      table.set(*handle, entry.value, mask);
-   }
+      setForPass(table, *binding.handles[next++], overrides.mFloats[i].value, overrides.mFloats[i].pass,
+                 pass);
    for (U32 i = 0; i < binding.counts[1]; i++)
       table.set(*binding.handles[next++], overrides.mFloat2s[i].value);
    for (U32 i = 0; i < binding.counts[2]; i++)
       table.set(*binding.handles[next++], overrides.mFloat3s[i].value);
    for (U32 i = 0; i < binding.counts[3]; i++)
       table.set(*binding.handles[next++], overrides.mFloat4s[i].value);
+}
+
+void MaterialOverrideUniform::applySnapshot(const MaterialOverrideBinding& binding, MatInstance& instance,
+                                            const MaterialOverrideSnapshot& snapshot, U32 pass)
+{
+   ProcessedMaterial* processed = instance.processedMaterial();
+   if (!processed)
+      return;
+   MaterialParameterTable& table = processed->parameters();
+   const F32* value = snapshot.values();
+   U32 next = 0;
+   // A float handle's tag is its entry's pass.
+   for (U32 i = 0; i < binding.counts[0]; i++, value++)
+   {
+      const MaterialParameterHandle& handle = *binding.handles[next++];
+      setForPass(table, handle, *value, handle.tag, pass);
+   }
+   for (U32 i = 0; i < binding.counts[1]; i++, value += 2)
+      table.set(*binding.handles[next++], Point2F(value[0], value[1]));
+   for (U32 i = 0; i < binding.counts[2]; i++, value += 3)
+      table.set(*binding.handles[next++], Point3F(value[0], value[1], value[2]));
+   for (U32 i = 0; i < binding.counts[3]; i++, value += 4)
+      table.set(*binding.handles[next++], Point4F(value[0], value[1], value[2], value[3]));
+}
+
+U32 MaterialOverrideUniform::snapshotBytes() const
+{
+   const U32 count = boundCount(mFloats.size()) + 2 * boundCount(mFloat2s.size()) +
+                     3 * boundCount(mFloat3s.size()) + 4 * boundCount(mFloat4s.size());
+   return U32(sizeof(MaterialOverrideSnapshot) + count * sizeof(F32));
+}
+
+const MaterialOverrideSnapshot* MaterialOverrideUniform::writeSnapshot(void* memory) const
+{
+   auto* snapshot = static_cast<MaterialOverrideSnapshot*>(memory);
+   snapshot->id = getId();
+   snapshot->version = mVersion;
+   snapshot->layout = mLayout;
+   snapshot->scroll = mScrollOverride;
+   F32* out = reinterpret_cast<F32*>(snapshot + 1);
+   auto copy = [&out](const auto& entries, U32 width)
+   {
+      for (U32 i = 0; i < boundCount(entries.size()); i++)
+      {
+         const F32* value = reinterpret_cast<const F32*>(&entries[i].value);
+         for (U32 k = 0; k < width; k++)
+            *out++ = value[k];
+      }
+   };
+   copy(mFloats, 1);
+   copy(mFloat2s, 2);
+   copy(mFloat3s, 3);
+   copy(mFloat4s, 4);
+   snapshot->valueCount = U32(out - reinterpret_cast<F32*>(snapshot + 1));
+   return snapshot;
 }
 
 ConsoleMethod(MaterialOverrideUniform, dumpOverrides, void, 2, 2, "")

@@ -28,9 +28,13 @@ struct MaterialOverrideBinding
    /// The entries of each kind taking part (at most 255 each).
    U8 counts[4] = {0, 0, 0, 0};
    U32 version = 0;
+   /// The layout id of the object the handles were bound for.
+   U32 layout = 0;
    /// Floats first, then float2, float3 and float4 entries; owned by the instance.
    Vector<MaterialParameterHandle*> handles;
 };
+
+struct MaterialOverrideSnapshot;
 
 class MaterialOverrideUniform : public SimObject
 {
@@ -48,11 +52,16 @@ public:
       S32 pass;
    };
 
-   /// Finds or adds the entry of the name (and pass, for floats); a new entry starts at zero.
+   /// Finds or adds the entry of the name (and pass, for floats); a new entry starts at zero. The
+   /// caller may write the value: the values hash is taken again at its next use.
    Entry<F32>& floatEntry(StringTableEntry name, S32 pass = -1);
    Entry<Point2F>& float2Entry(StringTableEntry name);
    Entry<Point3F>& float3Entry(StringTableEntry name);
    Entry<Point4F>& float4Entry(StringTableEntry name);
+
+   /// Write the entry's value (found or added as above); the hash is kept while the value stays.
+   void setFloat(StringTableEntry name, F32 value, S32 pass = -1);
+   void setFloat4(StringTableEntry name, const Point4F& value);
 
    const Vector<Entry<F32>>& floats() const { return mFloats; }
    const Vector<Entry<Point2F>>& float2s() const { return mFloat2s; }
@@ -60,7 +69,10 @@ public:
    const Vector<Entry<Point4F>>& float4s() const { return mFloat4s; }
    /// Grows by one with every entry added.
    U32 version() const { return mVersion; }
-   /// A hash of the entries' values as they are now: objects of equal values hash alike.
+   /// Names the entries' names, passes and order: objects of equal ids bind alike (0 for none).
+   U32 layoutId() const { return mLayout; }
+   /// A hash of the entries' values as they are now: objects of equal values hash alike. Kept
+   /// from one use to the next while no value may have changed.
    U32 valuesHash() const;
    StringTableEntry materialName() const { return mMaterial; }
 
@@ -113,13 +125,23 @@ public:
    /// Rebinds when forced or when entries were added, then writes the entries for the pass.
    static void apply(MaterialOverrideBinding& binding, MatInstance& instance,
                      const MaterialOverrideUniform& overrides, bool forceBind, U32 pass);
+   /// Writes a snapshot's values for the pass through a binding that fits its layout.
+   static void applySnapshot(const MaterialOverrideBinding& binding, MatInstance& instance,
+                             const MaterialOverrideSnapshot& snapshot, U32 pass);
+
+   /// The bytes writeSnapshot fills.
+   U32 snapshotBytes() const;
+   /// Copies what a draw reads of the object into the memory (snapshotBytes long).
+   const MaterialOverrideSnapshot* writeSnapshot(void* memory) const;
 
 private:
    /// Entries of one kind a binding can count.
    static const U32 MaxEntries = 255;
    template<typename T>
-   static Entry<T>& findOrAdd(Vector<Entry<T>>& list, StringTableEntry name, S32 pass, U32& version,
-                              const char* kind);
+   Entry<T>& findOrAdd(Vector<Entry<T>>& list, StringTableEntry name, S32 pass, const char* kind);
+   /// Takes the id of the entries' layout after one was added.
+   void refreshLayout();
+   template<typename T> void setValue(Entry<T>& entry, const T& value);
 
    StringTableEntry mMaterial;
    Vector<Entry<F32>> mFloats;
@@ -127,6 +149,9 @@ private:
    Vector<Entry<Point3F>> mFloat3s;
    Vector<Entry<Point4F>> mFloat4s;
    U32 mVersion = 1;
+   U32 mLayout = 0;
+   mutable U32 mValuesHash = 0;
+   mutable bool mHashStale = true;
    S32 mUseCount = 0;
    bool mGeneric = false;
    U32 mAttachments = 0;
@@ -136,6 +161,20 @@ private:
    String mFieldStorage;
    /// Values following the match manager's ticker tables ("float $name tickerName").
    TickedFieldList mTickedFields{this};
+};
+
+/// An override object's values as they stood when a draw was submitted, kept in the draw's pass
+/// storage: the bins write them without reading the object again. The values follow, floats
+/// first, then float2, float3 and float4 entries, as a binding's handles do.
+struct MaterialOverrideSnapshot
+{
+   U32 id;
+   U32 version;
+   U32 layout;
+   U32 valueCount;
+   MaterialOverrideUniform::ScrollOverride scroll;
+
+   const F32* values() const { return reinterpret_cast<const F32*>(this + 1); }
 };
 
 extern S32 TypeMaterialOverrideUniform;

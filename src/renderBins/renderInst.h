@@ -14,6 +14,7 @@ class GFXTextureObject;
 class GFXVertexBuffer;
 class LightInfo;
 class MatInstance;
+struct MaterialOverrideSnapshot;
 class MatrixF;
 class SceneRenderState;
 
@@ -108,6 +109,9 @@ struct MeshRenderInst : RenderInst
    const MatInstance* keyedMaterial;
    U32 setupId;
    U32 shaderId;
+   /// keyedMaterial's override values at submission, in the pass storage (null without an object):
+   /// a bin drawing clones of one set-up writes them without reading each clone's material.
+   const MaterialOverrideSnapshot* overrideValues;
 
    /// Zero-fills the record; visibility 1.
    void clear();

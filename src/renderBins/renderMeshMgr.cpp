@@ -164,7 +164,12 @@ void RenderMeshMgr::renderElements(SceneRenderState* state)
                setupSceneData(d, &sceneData);
                // The batch's first instance may have none (the warning material draws it).
                if (joinSetups && d->materialInstance && d->materialInstance != mat)
-                  mat->applySceneConstantsWith(state, sceneData, d->materialInstance->userObject());
+               {
+                  // The values noted at submission spare reading each clone's material and object.
+                  const bool noted = d->overrideValues && d->keyedMaterial == d->materialInstance;
+                  if (!noted || !mat->applySnapshotConstants(state, sceneData, *d->overrideValues))
+                     mat->applySceneConstantsWith(state, sceneData, d->materialInstance->userObject());
+               }
                else
                   mat->applySceneConstants(state, sceneData);
                if (morePasses)

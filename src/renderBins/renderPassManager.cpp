@@ -303,7 +303,9 @@ void RenderPassManager::addInstance(RenderInst* inst)
 
 void RenderPassManager::removeAllObjects()
 {
-   mStorage.releaseBlocks(true);
+   // The next frame fills the same blocks: freeing them would hand the pages back and fault them
+   // in again every frame.
+   mStorage.recycleBlocks();
    for (RenderBinManager* bin : mBins)
       bin->clearElements();
 }

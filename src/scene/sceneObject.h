@@ -369,11 +369,17 @@ protected:
    SceneZoneRef* mZoneRefHead = nullptr;
    U32 mContainerStamp = 0;
    U32 mTypeMask = DefaultObjectType;
+   /// Beside the mask and the flags: pooled objects shown every frame restore the one and set the
+   /// other, and showing compares the shadow registration.
+   U32 mDefaultTypeMask = DefaultObjectType;
    U32 mObjectFlags = RenderEnabledFlag | SelectionEnabledFlag;
    U32 mCollisionSuspendCount = 0;
    Box3F mWorldBox;
    bool mGlobalBounds = false;
    bool mHasPlaneReflector = false;
+   bool mShadowRegistered = false;
+   /// The bin a draw submits to, read with the flags by every drawn object.
+   U8 mRenderType = 0;
    /// Kept by the zone manager with the zone links.
    U32 mOnlyZone = NotInOneZone;
    /// getOwnClassRep(), kept by the container when the object joins it, so that culling reads the
@@ -415,7 +421,6 @@ protected:
    mutable bool mRenderWorldToObjStale = false;
 
    SceneObjectLightingPlugin* mLightPlugin = nullptr;
-   U32 mDefaultTypeMask = DefaultObjectType;
 
    SceneObject* mFirstMountedChild = nullptr;
    SceneObject* mMountParent = nullptr;
@@ -423,8 +428,6 @@ protected:
    S32 mMountNode = -1;
    MatrixF mMountTransform;
    SimPersistID* mMountPID = nullptr;
-
-   U8 mRenderType = 0;
 
    // Zone links, owned by the zone manager.
    bool mZoningDirty = false;
@@ -438,7 +441,6 @@ protected:
 
    SimObjectPtr<SceneObject> mAfterObject;
 
-   bool mShadowRegistered = false;
    bool mScopeAlwaysAtAdd = false;
    /// What the console formats for the boolean fields before their accessors give the real value.
    bool mBoolFieldScratch = false;

@@ -129,9 +129,11 @@ void TSMesh::submitRender(TSMaterialList* materials, const TSRenderOptions& opti
 
       MeshRenderInst* inst = pass->allocInstCopy(*base);
       inst->materialInstance = material;
-      const PassStateKey& key = material->passStateKey(0);
+      const MatInstance::NotedKey& key = material->firstPassKey();
       inst->sortKey = (U64(key.shaderId) << 32) | U64(material->sortKey(0));
       inst->keyedMaterial = material;
+      if (const MaterialOverrideUniform* overrides = material->userObject())
+         inst->overrideValues = overrides->writeSnapshot(pass->allocBytes(overrides->snapshotBytes()));
       inst->setupId = key.setupId;
       inst->shaderId = key.shaderId;
       inst->primitiveIndex = U32(firstPrimitive) + i;

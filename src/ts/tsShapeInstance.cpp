@@ -131,6 +131,7 @@ void TSShapeInstance::initialise(bool loadMaterials)
    resizeNodeTransforms();
    initMeshObjects();
    mDirtyFlags.setSize(mShape->subShapeNodeStart.size());
+   noteDirtyWords();
    mGroundThread = nullptr;
    animateSubtrees(true);
 

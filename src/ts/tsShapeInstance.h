@@ -326,10 +326,16 @@ private:
    GFXVertBufferRef mOwnVertexBuffer;
    bool mOwnMaterialList = false;
    bool mFadeActive = false;
+   /// Some word of mDirtyFlags may be set. Beside the detail and fade the draw reads, so that a
+   /// shape with nothing to refresh is drawn without reading the words.
+   bool mMaybeDirty = false;
    F32 mFadeValue = 1.0f;
    Vector<TSThread*> mThreadList;
    Vector<TSThread*> mTransitionThreads;
    Vector<std::pair<TSCallback*, S32>> mNodeCallbacks;
    U32 mTriggerStates = 0;
    Vector<U32> mDirtyFlags;
+
+   /// Sets mMaybeDirty from the words.
+   void noteDirtyWords();
 };

@@ -378,6 +378,16 @@ void TSShapeInstance::flagAllSubShapes(U32 bits)
 {
    for (U32& word : mDirtyFlags)
       word |= bits;
+   if (bits)
+      mMaybeDirty = true;
+}
+
+void TSShapeInstance::noteDirtyWords()
+{
+   mMaybeDirty = false;
+   for (U32 word : mDirtyFlags)
+      if (word)
+         mMaybeDirty = true;
 }
 
 void TSShapeInstance::sortThreads()
@@ -389,7 +399,7 @@ void TSShapeInstance::sortThreads()
 
 void TSShapeInstance::refreshDetail(S32 detail)
 {
-   if (detail < 0 || U32(detail) >= mShape->detailLevels.size())
+   if (!mMaybeDirty || detail < 0 || U32(detail) >= mShape->detailLevels.size())
       return;
    const S32 subShape = mShape->detailLevels[detail].subShape;
    if (subShape < 0 || U32(subShape) >= mDirtyFlags.size())
@@ -406,6 +416,7 @@ void TSShapeInstance::refreshDetail(S32 detail)
    if (dirty & MatFrameDirty)
       animateMaterialFrames(subShape);
    mDirtyFlags[subShape] = 0;
+   noteDirtyWords();
 }
 
 void TSShapeInstance::refreshAllSubShapes(bool force)
@@ -428,6 +439,7 @@ void TSShapeInstance::refreshAllSubShapes(bool force)
          animateMaterialFrames(S32(s));
       mDirtyFlags[s] = 0;
    }
+   noteDirtyWords();
 }
 
 void TSShapeInstance::refreshAllNodeTransforms(bool force)
@@ -440,6 +452,7 @@ void TSShapeInstance::refreshAllNodeTransforms(bool force)
          animateNodeTransforms(S32(s));
          mDirtyFlags[s] &= ~TransformDirty;
       }
+   noteDirtyWords();
 }
 
 void TSShapeInstance::animateNodeTransforms(S32 subShape)

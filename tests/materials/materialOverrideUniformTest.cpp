@@ -1,5 +1,7 @@
 #include "materials/materialOverrideUniform.h"
 
+#include "console/simTestSupport.h"
+#include "core/strings/internTable.h"
 #include "materials/matInstance.h"
 #include "materials/materialParameters.h"
 #include "materials/materialTestSupport.h"
@@ -10,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -318,4 +321,150 @@ TEST_F(OverrideTest, AnInstanceWritesOtherObjectsValuesAndLeavesNoneOfThemBehind
    EXPECT_EQ(instance->userObject(), nullptr);
    instance->applySceneConstants(nullptr, data);
    EXPECT_EQ(constants.values["$alphaTestValue"], ownAlphaTest);
+}
+
+// A bin drawing clones of one set-up writes each clone's values from the snapshot taken at
+// submission, through the handles bound for the entries' layout; a snapshot of another layout, or
+// one coming before any object went in through those handles, is refused and writes nothing.
+TEST_F(OverrideTest, SnapshotsWriteTheValuesTakenThroughHandlesOfTheirLayout)
+{
+   const StringTableEntry teamColor = gInternTable->intern("$teamColor");
+   const StringTableEntry glow = gInternTable->intern("$glow");
+   MaterialOverrideUniform* objects[3];
+   for (MaterialOverrideUniform*& object : objects)
+      object = SimTest::make<MaterialOverrideUniform>();
+   objects[0]->float4Entry(teamColor).value = Point4F(1, 0, 0, 1);
+   objects[0]->floatEntry(glow, 1).value = 0.5f;
+   objects[1]->float4Entry(teamColor).value = Point4F(0, 1, 0, 1);
+   objects[1]->floatEntry(glow, 1).value = 0.25f;
+   objects[2]->float4Entry(teamColor).value = Point4F(0, 0, 1, 1);
+   EXPECT_EQ(objects[0]->layoutId(), objects[1]->layoutId());
+   EXPECT_NE(objects[0]->layoutId(), objects[2]->layoutId());
+   std::vector<std::vector<U8>> memory;
+   std::vector<const MaterialOverrideSnapshot*> snapshots;
+   for (MaterialOverrideUniform* object : objects)
+   {
+      memory.emplace_back(object->snapshotBytes());
+      snapshots.push_back(object->writeSnapshot(memory.back().data()));
+   }
+   EXPECT_EQ(snapshots[0]->valueCount, 5u);
+   // Changed after its snapshot: the draw still writes what was submitted.
+   objects[1]->float4Entry(teamColor).value = Point4F(1, 1, 0, 1);
+
+   std::unique_ptr<FakePassInstance> instance = makeInstance({{}, {}});
+   RecordedConstants* constants[2] = {&instance->fake().constants(0), &instance->fake().constants(1)};
+   ASSERT_TRUE(instance->preparePass(nullptr, data, 0));
+   EXPECT_FALSE(instance->applySnapshotConstants(nullptr, data, *snapshots[0]));
+   instance->applySceneConstantsWith(nullptr, data, objects[0]);
+   const struct
+   {
+      U32 pass;
+      U32 snapshot;
+      bool written;
+      std::vector<F32> teamColor;
+   } steps[] = {
+       {0, 1, true, {0, 1, 0, 1}},
+       {0, 0, true, {1, 0, 0, 1}},
+       {1, 1, true, {0, 1, 0, 1}},
+       {1, 2, false, {0, 1, 0, 1}},
+   };
+   for (const auto& step : steps)
+   {
+      SCOPED_TRACE(step.snapshot);
+      ASSERT_TRUE(instance->preparePass(nullptr, data, step.pass));
+      EXPECT_EQ(instance->applySnapshotConstants(nullptr, data, *snapshots[step.snapshot]), step.written);
+      EXPECT_EQ(constants[step.pass]->values["$teamColor"], step.teamColor);
+   }
+   // The pass-1 entry went in on pass 1 only, with the snapshot's value.
+   EXPECT_EQ(constants[0]->values.count("$glow"), 0u);
+   EXPECT_EQ(constants[1]->values["$glow"], std::vector<F32>{0.25f});
+}
+
+// The values hash is kept between uses; every way of writing a value (an entry written through its
+// accessor, a setter, a keyed field, an entry added at zero) makes it follow, so that it always
+// equals the hash of an object made afresh with the same values.
+TEST_F(OverrideTest, ValuesHashFollowsEveryWrite)
+{
+   const StringTableEntry teamColor = gInternTable->intern("$teamColor");
+   const StringTableEntry width = gInternTable->intern("$lineWidth");
+   eval("new MaterialOverrideUniform(Hashed) {};");
+   MaterialOverrideUniform* object = overrides("Hashed");
+   object->setFloat4(teamColor, Point4F(1, 0, 0, 1));
+   const struct
+   {
+      const char* what;
+      std::function<void()> write;
+      Point4F colour;
+      std::vector<F32> widths;
+   } steps[] = {
+       {"the same value set again",
+        [&] { object->setFloat4(teamColor, Point4F(1, 0, 0, 1)); },
+        Point4F(1, 0, 0, 1),
+        {}},
+       {"a new value set",
+        [&] { object->setFloat4(teamColor, Point4F(0, 1, 0, 1)); },
+        Point4F(0, 1, 0, 1),
+        {}},
+       {"through the accessor",
+        [&] { object->float4Entry(teamColor).value.x = 0.5f; },
+        Point4F(0.5f, 1, 0, 1),
+        {}},
+       {"a keyed field",
+        [&] { eval("Hashed.float4[\"$teamColor\"] = \"0 0 1 1\";"); },
+        Point4F(0, 0, 1, 1),
+        {}},
+       {"an entry added at zero", [&] { object->setFloat(width, 0.0f); }, Point4F(0, 0, 1, 1), {0.0f}},
+       {"that entry set", [&] { object->setFloat(width, 2.0f); }, Point4F(0, 0, 1, 1), {2.0f}},
+   };
+   for (const auto& step : steps)
+   {
+      SCOPED_TRACE(step.what);
+      object->valuesHash();
+      step.write();
+      MaterialOverrideUniform* fresh = SimTest::make<MaterialOverrideUniform>();
+      fresh->setFloat4(teamColor, step.colour);
+      for (F32 value : step.widths)
+         fresh->setFloat(width, value);
+      EXPECT_EQ(object->valuesHash(), fresh->valuesHash());
+   }
+}
+
+// Mesh submission reads the first pass's key numbers noted on the instance: they follow every
+// change of the keys (a compile, an override object set or cleared, a rebuild), and stand for the
+// "Default" key before any compile.
+TEST_F(OverrideTest, TheFirstPassKeyIsNotedWheneverTheKeysChange)
+{
+   eval("new MaterialOverrideUniform(Keyed) {};");
+   FakePassInstance uncompiled(*material("Overridden"), {{}});
+   std::unique_ptr<FakePassInstance> instance = makeInstance({{}, {}});
+   const struct
+   {
+      const char* what;
+      std::function<void()> change;
+      /// Whether the key's text differs from the step before's.
+      bool newText;
+   } steps[] = {
+       {"compiled", [] {}, true},
+       {"an object set", [&] { instance->setUserObject(overrides("Keyed")); }, true},
+       {"rebuilt", [&] { instance->rebuild(); }, false},
+       {"the object cleared", [&] { instance->clearUserObject(); }, true},
+   };
+   auto expectNoted = [](const MatInstance& noted)
+   {
+      const PassStateKey& key = noted.passStateKey(0);
+      EXPECT_EQ(noted.firstPassKey().shaderId, key.shaderId);
+      EXPECT_EQ(noted.firstPassKey().setupId, key.setupId);
+      EXPECT_EQ(noted.firstPassKey().textHash, key.textHash);
+      EXPECT_EQ(noted.firstPassKey().sortKey, key.sortKey());
+   };
+   expectNoted(uncompiled);
+   U32 lastHash = 0;
+   for (const auto& step : steps)
+   {
+      SCOPED_TRACE(step.what);
+      step.change();
+      expectNoted(*instance);
+      EXPECT_EQ(instance->firstPassKey().textHash != lastHash, step.newText);
+      lastHash = instance->firstPassKey().textHash;
+   }
 }

@@ -324,6 +324,34 @@ TEST_F(TSShapeAnimateTest, ACallbackNodeTakesItsCallbacksTransformAndIsNotBlende
    EXPECT_EQ(instance->nodeAnimationState(1), 0u);
 }
 
+// The draw refreshes its detail every frame: a clean shape keeps its pose, and a change made after a
+// refresh is picked up by the next one.
+TEST_F(TSShapeAnimateTest, TheDrawsRefreshPosesAfterEachChange)
+{
+   TSThread* thread = play(Low, 0.0f);
+   instance->refreshDetail(0);
+   const struct
+   {
+      F32 moveTo; // negative: the thread is left where it is
+      bool refresh;
+      F32 posedAt;
+   } steps[] = {
+       {-1.0f, true, 0.0f}, {0.5f, false, 0.0f}, {-1.0f, true, 0.5f},
+       {-1.0f, true, 0.5f}, {0.25f, true, 0.25f}, {0.75f, true, 0.75f},
+   };
+   int index = 0;
+   for (const auto& step : steps)
+   {
+      if (step.moveTo >= 0.0f)
+         instance->moveThreadTo(thread, step.moveTo);
+      if (step.refresh)
+         instance->refreshDetail(0);
+      expectPose(arm(), trs(between(*shape, Low, step.posedAt), mixPoints(LowFrom, LowTo, step.posedAt)),
+                 "step " + std::to_string(index));
+      index++;
+   }
+}
+
 TEST_F(TSShapeAnimateTest, NodeStatesNormaliseAndDirtyOnlyWhenTheyChange)
 {
    using I = TSShapeInstance;

@@ -25,6 +25,7 @@ DataChunker::BlockHeader* DataChunker::newBlock(U32 dataSize)
    BlockHeader* block = static_cast<BlockHeader*>(memory);
    block->next = nullptr;
    block->used = 0;
+   block->capacity = S32(dataSize);
    return block;
 }
 
@@ -50,7 +51,11 @@ void* DataChunker::allocBytes(U32 size)
 
    if (!mCurrent || U64(mCurrent->used) + size > U64(mChunkSize))
    {
-      BlockHeader* block = newBlock(U32(mChunkSize));
+      BlockHeader* block = mSpare;
+      if (block)
+         mSpare = block->next;
+      else
+         block = newBlock(U32(mChunkSize));
       block->next = mCurrent;
       mCurrent = block;
    }
@@ -62,6 +67,12 @@ void* DataChunker::allocBytes(U32 size)
 
 void DataChunker::releaseBlocks(bool keepFirst)
 {
+   while (mSpare)
+   {
+      BlockHeader* next = mSpare->next;
+      std::free(mSpare);
+      mSpare = next;
+   }
    while (mCurrent && mCurrent->next)
    {
       BlockHeader* next = mCurrent->next;
@@ -76,5 +87,22 @@ void DataChunker::releaseBlocks(bool keepFirst)
    {
       std::free(mCurrent);
       mCurrent = nullptr;
+   }
+}
+
+void DataChunker::recycleBlocks()
+{
+   while (mCurrent)
+   {
+      BlockHeader* next = mCurrent->next;
+      if (mCurrent->capacity == mChunkSize)
+      {
+         mCurrent->used = 0;
+         mCurrent->next = mSpare;
+         mSpare = mCurrent;
+      }
+      else
+         std::free(mCurrent);
+      mCurrent = next;
    }
 }

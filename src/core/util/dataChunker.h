@@ -1,7 +1,7 @@
 #pragma once
 
 // DataChunker: a bump allocator for many small allocations that share one lifetime. Memory comes
-// from large blocks and is given back only all at once.
+// from large blocks and is given back only all at once, or kept for the next round of allocations.
 
 #include "platform/types.h"
 
@@ -27,6 +27,11 @@ public:
    /// next allocations; otherwise it is freed too.
    void releaseBlocks(bool keepFirst = false);
 
+   /// Empties every block for the allocations that follow, keeping the memory: a chunker refilled
+   /// each frame then neither allocates nor hands pages back once it has reached its peak. Blocks
+   /// of oversized requests are freed.
+   void recycleBlocks();
+
    S32 chunkSize() const { return mChunkSize; }
 
 private:
@@ -34,11 +39,14 @@ private:
    {
       BlockHeader* next; // the next older block
       S32 used;          // bytes used of the data area
+      S32 capacity;      // bytes of the data area
    };
 
    static BlockHeader* newBlock(U32 dataSize);
    static U8* dataOf(BlockHeader* block) { return reinterpret_cast<U8*>(block + 1); }
 
    BlockHeader* mCurrent = nullptr;
+   /// Emptied blocks of the chunk size that recycleBlocks kept.
+   BlockHeader* mSpare = nullptr;
    S32 mChunkSize;
 };

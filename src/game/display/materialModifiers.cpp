@@ -34,21 +34,21 @@ void LineMaterialModifier::apply(Material*, MatInstance* instance, S32)
    scrolling.enabled = true;
    scrolling.factors.set(scroll, scroll);
    static StringTableEntry diffuse = constantName("$diffuseMaterialColor");
-   overrides->float4Entry(diffuse).value = asPoint(colour);
+   overrides->setFloat4(diffuse, asPoint(colour));
 }
 
 void ModifyMaterialDiffuseColor::apply(Material*, MatInstance* instance, S32)
 {
    static StringTableEntry diffuse = constantName("$diffuseMaterialColor");
    if (MaterialOverrideUniform* overrides = writableOverrides(instance))
-      overrides->float4Entry(diffuse).value = asPoint(colour);
+      overrides->setFloat4(diffuse, asPoint(colour));
 }
 
 void ModifyMaterialTeamColor::apply(Material*, MatInstance* instance, S32)
 {
    static StringTableEntry team = constantName("$teamColor");
    if (MaterialOverrideUniform* overrides = writableOverrides(instance))
-      overrides->float4Entry(team).value = asPoint(colour);
+      overrides->setFloat4(team, asPoint(colour));
 }
 
 void ModifyLineMaterialTeamColor::apply(Material*, MatInstance* instance, S32)
@@ -57,8 +57,8 @@ void ModifyLineMaterialTeamColor::apply(Material*, MatInstance* instance, S32)
    static StringTableEntry width = constantName("$lineWidth");
    if (MaterialOverrideUniform* overrides = writableOverrides(instance))
    {
-      overrides->float4Entry(team).value = asPoint(colour);
-      overrides->floatEntry(width).value = lineWidth;
+      overrides->setFloat4(team, asPoint(colour));
+      overrides->setFloat(width, lineWidth);
    }
 }
 
@@ -81,7 +81,7 @@ void TintAndFadePlayerModifier::apply(Material* material, MatInstance* instance,
    F32 factor = visibility;
    if (material->mTranslucent)
    {
-      overrides->floatEntry(visibilityName).value = visibility;
+      overrides->setFloat(visibilityName, visibility);
       factor = 1.0f;
    }
    bool tintable = false;
@@ -89,9 +89,9 @@ void TintAndFadePlayerModifier::apply(Material* material, MatInstance* instance,
       tintable = tintable || stage;
    if (tintable)
    {
-      overrides->float4Entry(tint1Name).value = asPoint(tint1, factor);
-      overrides->float4Entry(tint2Name).value = asPoint(tint2, factor);
-      overrides->float4Entry(teamName).value = asPoint(teamColour, factor);
+      overrides->setFloat4(tint1Name, asPoint(tint1, factor));
+      overrides->setFloat4(tint2Name, asPoint(tint2, factor));
+      overrides->setFloat4(teamName, asPoint(teamColour, factor));
    }
    for (U32 i = 0; i < 4; i++)
       if (emissionGains[i] >= 0.0f)

@@ -101,14 +101,15 @@ protected:
    void drawShape(SceneRenderState* state);
 
    StringTableEntry mShapeFile = nullptr;
+   /// What each draw reads, side by side.
    TSShapeInstance* mShapeInstance = nullptr;
+   F32 mScaleUp = 0.1f;
+   bool mUseEncounterScale = true;
    TSThread* mThread = nullptr;
    Resource<TSShape> mShape;
    ObjectBase* mOwner = nullptr;
    bool mUseShapeBounds = false;
    String mCurrentAnimation;
-   F32 mScaleUp = 0.1f;
-   bool mUseEncounterScale = true;
    bool mListeningForChanges = false;
 };
 

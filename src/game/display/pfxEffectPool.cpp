@@ -229,7 +229,10 @@ void PFXInstance::setPosition(const Point3F& position)
       {
          MatrixF placed = pool && i < pool->offsets.size() ? pool->offsets[i] : MatrixF();
          placed.setPosition(placed.getPosition() + position);
-         object->setTransform(placed);
+         // Pooled elements mostly come back to where they stood last frame: an unchanged
+         // placement keeps its bounds and scene bin as they are.
+         if (!(placed == object->transformRef()))
+            object->setTransform(placed);
       }
 }
 

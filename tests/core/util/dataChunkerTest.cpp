@@ -63,3 +63,23 @@ TEST(DataChunkerTest, ReleaseKeepingFirstReusesTheOldestBlock)
    chunker.releaseBlocks(false);
    chunker.releaseBlocks(true); // no blocks: nothing to do
 }
+
+TEST(DataChunkerTest, RecycledBlocksServeTheNextAllocations)
+{
+   DataChunker chunker(64);
+   U8* first = bytes(chunker.allocBytes(60));
+   U8* second = bytes(chunker.allocBytes(60));
+   std::memset(chunker.allocBytes(200), 1, 200);
+   chunker.recycleBlocks();
+   // Both regular blocks come back, emptied; the oversized one is gone.
+   U8* again[3] = {bytes(chunker.allocBytes(60)), bytes(chunker.allocBytes(60)),
+                   bytes(chunker.allocBytes(60))};
+   EXPECT_TRUE((again[0] == first && again[1] == second) || (again[0] == second && again[1] == first));
+   EXPECT_NE(again[2], first);
+   EXPECT_NE(again[2], second);
+   chunker.recycleBlocks();
+   U8* next = bytes(chunker.allocBytes(10));
+   EXPECT_TRUE(next == again[0] || next == again[1] || next == again[2]);
+   // Releasing frees the kept blocks too.
+   chunker.releaseBlocks(false);
+}
