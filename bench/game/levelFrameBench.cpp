@@ -53,16 +53,9 @@ struct PlainWalls
    {
       GLBench::SavedBindings saved;
       program = GLBench::flatColourProgram(mvpLocation, colorLocation);
-      gGL.glGenVertexArrays(1, &vao);
-      gGL.glBindVertexArray(vao);
-      gGL.glGenBuffers(1, &vbo);
-      gGL.glBindBuffer(GL_ARRAY_BUFFER, vbo);
-      gGL.glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(geometry.wallVertices.size() * sizeof(WallMeshPoint)),
-                       geometry.wallVertices.address(), GL_STATIC_DRAW);
-      gGL.glGenBuffers(1, &ibo);
-      gGL.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
-      gGL.glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(geometry.wallIndices.size() * 2),
-                       geometry.wallIndices.address(), GL_STATIC_DRAW);
+      GLBench::makeStaticMesh(geometry.wallVertices.address(),
+                              geometry.wallVertices.size() * sizeof(WallMeshPoint),
+                              geometry.wallIndices.address(), geometry.wallIndices.size() * 2, vao, vbo, ibo);
       gGL.glEnableVertexAttribArray(0);
       gGL.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, GLsizei(sizeof(WallMeshPoint)), nullptr);
       mvp.assign(viewProjection.m, viewProjection.m + 16);

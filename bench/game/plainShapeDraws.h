@@ -45,20 +45,12 @@ struct PlainShapeDraws
       SavedBindings saved;
       program = flatColourProgram(mvpLocation, colorLocation);
       const TSMesh& mesh = *shape.meshes[0];
-      gGL.glGenVertexArrays(1, &vao);
-      gGL.glBindVertexArray(vao);
-      gGL.glGenBuffers(1, &vbo);
-      gGL.glBindBuffer(GL_ARRAY_BUFFER, vbo);
-      gGL.glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(shape.vertexArray.size()), shape.vertexArray.bytes(),
-                       GL_STATIC_DRAW);
       std::vector<U16> indices;
       for (U32 index : mesh.indexList)
          indices.push_back(U16(index));
       indexCount = GLsizei(indices.size());
-      gGL.glGenBuffers(1, &ibo);
-      gGL.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
-      gGL.glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * 2), indices.data(),
-                       GL_STATIC_DRAW);
+      makeStaticMesh(shape.vertexArray.bytes(), shape.vertexArray.size(), indices.data(), indices.size() * 2,
+                     vao, vbo, ibo);
       gGL.glEnableVertexAttribArray(0);
       gGL.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, GLsizei(shape.vertexSize), nullptr);
    }

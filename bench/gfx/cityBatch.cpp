@@ -132,15 +132,8 @@ struct PlainCity
       matrixLocation = gGL.glGetUniformLocation(program, "modelViewProj");
       colorLocation = gGL.glGetUniformLocation(program, "diffuseMaterialColor");
       widthLocation = gGL.glGetUniformLocation(program, "lineWidth");
-      gGL.glGenVertexArrays(1, &vao);
-      gGL.glBindVertexArray(vao);
-      gGL.glGenBuffers(1, &vbo);
-      gGL.glBindBuffer(GL_ARRAY_BUFFER, vbo);
-      gGL.glBufferData(GL_ARRAY_BUFFER, vertices.size() * sizeof(GFXVertexPCNT), vertices.data(),
-                       GL_STATIC_DRAW);
-      gGL.glGenBuffers(1, &ibo);
-      gGL.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
-      gGL.glBufferData(GL_ELEMENT_ARRAY_BUFFER, indices.size() * sizeof(U16), indices.data(), GL_STATIC_DRAW);
+      GLBench::makeStaticMesh(vertices.data(), vertices.size() * sizeof(GFXVertexPCNT), indices.data(),
+                              indices.size() * sizeof(U16), vao, vbo, ibo);
       gGL.glEnableVertexAttribArray(0);
       gGL.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(GFXVertexPCNT), nullptr);
       gGL.glEnableVertexAttribArray(1);

@@ -337,9 +337,9 @@ inline GLuint mippedRepeatTexture(GLsizei width, GLsizei height, const void* tex
    return texture;
 }
 
-/// A new vertex array over a static buffer of the vertex bytes and a static buffer of 32-bit
-/// indices; left bound, so the caller points its attributes.
-inline void makeStaticMesh(const void* vertices, size_t vertexBytes, const std::vector<GLuint>& indices,
+/// A new vertex array over a static buffer of the vertex bytes and a static buffer of the index
+/// bytes (of whatever width the draws name); left bound, so the caller points its attributes.
+inline void makeStaticMesh(const void* vertices, size_t vertexBytes, const void* indices, size_t indexBytes,
                            GLuint& vao, GLuint& vbo, GLuint& ibo)
 {
    gGL.glGenVertexArrays(1, &vao);
@@ -349,8 +349,14 @@ inline void makeStaticMesh(const void* vertices, size_t vertexBytes, const std::
    gGL.glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertexBytes), vertices, GL_STATIC_DRAW);
    gGL.glGenBuffers(1, &ibo);
    gGL.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
-   gGL.glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(GLuint)), indices.data(),
-                    GL_STATIC_DRAW);
+   gGL.glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indexBytes), indices, GL_STATIC_DRAW);
+}
+
+/// The same over 32-bit indices.
+inline void makeStaticMesh(const void* vertices, size_t vertexBytes, const std::vector<GLuint>& indices,
+                           GLuint& vao, GLuint& vbo, GLuint& ibo)
+{
+   makeStaticMesh(vertices, vertexBytes, indices.data(), indices.size() * sizeof(GLuint), vao, vbo, ibo);
 }
 
 /// Binds a plain textured draw: the vertex array, the program with its row-major matrix, and the

@@ -124,14 +124,7 @@ struct PlainDraws
       const float quad[] = {-0.3f, 0, -0.2f, 0, -1, 0, 0, 0, 0.3f, 0, -0.2f, 0, -1, 0, 0, 0,
                             -0.3f, 0, 0.2f,  0, -1, 0, 0, 0, 0.3f, 0, 0.2f,  0, -1, 0, 0, 0};
       const GLushort strip[] = {0, 1, 2, 3};
-      gGL.glGenVertexArrays(1, &vao);
-      gGL.glBindVertexArray(vao);
-      gGL.glGenBuffers(1, &vbo);
-      gGL.glBindBuffer(GL_ARRAY_BUFFER, vbo);
-      gGL.glBufferData(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_STATIC_DRAW);
-      gGL.glGenBuffers(1, &ibo);
-      gGL.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
-      gGL.glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(strip), strip, GL_STATIC_DRAW);
+      GLBench::makeStaticMesh(quad, sizeof(quad), strip, sizeof(strip), vao, vbo, ibo);
       gGL.glEnableVertexAttribArray(0);
       gGL.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 32, nullptr);
       for (int i = 0; i < kMeshes; i++)

@@ -97,20 +97,12 @@ struct PlainDraws
 
       const TSSkinMesh& skin = static_cast<const TSSkinMesh&>(*shape.meshes[0]);
       const U32 stride = shape.vertexSize;
-      gGL.glGenVertexArrays(1, &vao);
-      gGL.glBindVertexArray(vao);
-      gGL.glGenBuffers(1, &vbo);
-      gGL.glBindBuffer(GL_ARRAY_BUFFER, vbo);
-      gGL.glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(shape.vertexArray.size()), shape.vertexArray.bytes(),
-                       GL_STATIC_DRAW);
       std::vector<U16> indices;
       for (U32 index : skin.indexList)
          indices.push_back(U16(index));
       indexCount = GLsizei(indices.size());
-      gGL.glGenBuffers(1, &ibo);
-      gGL.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
-      gGL.glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * 2), indices.data(),
-                       GL_STATIC_DRAW);
+      GLBench::makeStaticMesh(shape.vertexArray.bytes(), shape.vertexArray.size(), indices.data(),
+                              indices.size() * 2, vao, vbo, ibo);
       const auto at = [](U32 offset) { return reinterpret_cast<const void*>(uintptr_t(offset)); };
       for (GLuint a = 0; a < 4; a++)
          gGL.glEnableVertexAttribArray(a);
