@@ -255,10 +255,13 @@ void GFXDevice::finishRender()
 
 // --- binding -------------------------------------------------------------------------------------------
 
-void GFXDevice::flushQueuedDraws()
+void GFXDevice::drawQueuedDraws()
 {
-   if (mQueueFlushBlocks != 0 || !mDrawUtil || !mDrawUtil->hasQueuedDraws())
+   if (!mDrawUtil || !mDrawUtil->hasQueuedDraws())
+   {
+      mDrawsQueued = false;
       return;
+   }
    // The queue draws with its own state; what the caller had set (the state block, the textures,
    // the first vertex stream) is set again afterwards. A state block alone therefore need not
    // draw the queue.

@@ -262,8 +262,15 @@ public:
    // --- recording -----------------------------------------------------------------------------
 
    /// Draws what the draw utility queued; every change of state, target or transform does this
-   /// first, so queued draws keep their place before what follows.
-   void flushQueuedDraws();
+   /// first, so queued draws keep their place before what follows. Asked several times a draw:
+   /// the test is inline and the drawing out of line.
+   void flushQueuedDraws()
+   {
+      if (mDrawsQueued && mQueueFlushBlocks == 0)
+         drawQueuedDraws();
+   }
+   /// Kept by the draw utility: whether its queue holds draws.
+   void noteQueuedDraws(bool queued) { mDrawsQueued = queued; }
    /// Whether the transforms are still those the last clip rectangle set: the canvas's 2D space.
    bool inClipSpace() const { return mClipSpace; }
    void bindTexture(U32 stage, GFXTextureObject* texture);
@@ -445,8 +452,10 @@ protected:
    /// Above 0 while a clip rectangle is applied: its own changes of transforms and viewport do not
    /// draw the queue.
    U32 mQueueFlushBlocks = 0;
+   bool mDrawsQueued = false;
 
 private:
+   void drawQueuedDraws();
    void applyPendingChanges();
    void applyEverything();
    void applyTextureStage(U32 stage);

@@ -134,6 +134,8 @@ GFXDrawUtil::~GFXDrawUtil()
 {
    for (QueuedRun* run : mQueue)
       delete run;
+   if (!mQueue.empty())
+      mDevice->noteQueuedDraws(false);
    delete mFontBatcher;
 }
 
@@ -249,6 +251,7 @@ bool GFXDrawUtil::queueTriangles(GFXStateBlock* block, U32 shaderKind, GFXTextur
       target->shaderKind = shaderKind;
       target->texture = texture;
       mQueue.push_back(target);
+      mDevice->noteQueuedDraws(true);
    }
    for (U32 i = 0; i < count; i++)
       target->vertices.push_back(vertices[i]);
@@ -264,6 +267,7 @@ void GFXDrawUtil::flushQueuedDraws()
    // Taken off first: the state changes below would otherwise draw the queue again.
    Vector<QueuedRun*> runs;
    runs.swap(mQueue);
+   mDevice->noteQueuedDraws(false);
    RectI area;
    for (const QueuedRun* run : runs)
       area = unionOf(area, run->bounds);

@@ -112,8 +112,11 @@ void RenderBinManager::addRenderInstType(const String& type)
 void RenderBinManager::sortElements()
 {
    // A lambda rather than the function's address, so that the comparison is inlined.
-   std::sort(mElementList.begin(), mElementList.end(),
-             [](const MainSortElem& a, const MainSortElem& b) { return elementPrecedes(a, b); });
+   auto precedes = [](const MainSortElem& a, const MainSortElem& b) { return elementPrecedes(a, b); };
+   // Most frames submit a bin in its order already (many draws of one material): such a list keeps
+   // the order it came in, which is also the order its records lie in the pass storage.
+   if (!std::is_sorted(mElementList.begin(), mElementList.end(), precedes))
+      std::sort(mElementList.begin(), mElementList.end(), precedes);
 }
 
 void RenderBinManager::storeElement(RenderInst* inst)

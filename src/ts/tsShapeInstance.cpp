@@ -70,8 +70,14 @@ void TSShapeInstance::MeshObjectInstance::render(S32 objectDetail, GFXVertexBuff
       if (options.culler->classifyBox(box) == -1)
          return;
    }
-   device->pushWorldMatrix();
-   device->multiplyWorld(nodeTransform);
+   // Most objects hang on an unmoved node: their world is the instance's, and the device's
+   // transform stack is left alone.
+   const bool placed = !nodeTransform.isIdentity();
+   if (placed)
+   {
+      device->pushWorldMatrix();
+      device->multiplyWorld(nodeTransform);
+   }
    mesh->drawFade = visibility;
 
    bool skinChanged = false;
@@ -92,13 +98,14 @@ void TSShapeInstance::MeshObjectInstance::render(S32 objectDetail, GFXVertexBuff
    lastSkinUpdateTime = Sim::currentTime();
    options.skinMatrices = nullptr;
    options.skinMatrixCount = 0;
-   device->popWorldMatrix();
+   if (placed)
+      device->popWorldMatrix();
 }
 
 // --- construction ------------------------------------------------------------------------------------------
 
 TSShapeInstance::TSShapeInstance(const Resource<TSShape>& resource, bool loadMaterials)
-    : mShapeResource(resource), mShape(resource.getPointer())
+    : mShape(resource.getPointer()), mShapeResource(resource)
 {
    initialise(loadMaterials);
 }

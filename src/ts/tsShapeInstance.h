@@ -282,6 +282,23 @@ public:
    bool scaleCurrentlyAnimated() const { return mScaleCurrentlyAnimated; }
    const Vector<TSThread*>& transitionThreads() const { return mTransitionThreads; }
 
+private:
+   // What choosing a detail and drawing it read, first in the object: a frame drawing thousands
+   // of instances reads one or two lines of each, not the four these spread over behind the node
+   // masks.
+   TSShape* mShape = nullptr;
+   Vector<std::unique_ptr<MeshObjectInstance>> mMeshObjects;
+   Vector<MatrixF> mNodeTransforms;
+   std::shared_ptr<TSMaterialList> mMaterialList;
+   S32 mCurrentDetailLevel = 0;
+   F32 mCurrentIntraDetailLevel = 1.0f;
+   F32 mFadeValue = 1.0f;
+   bool mFadeActive = false;
+   /// Some word of mDirtyFlags may be set. Beside the detail and fade the draw reads, so that a
+   /// shape with nothing to refresh is drawn without reading the words.
+   bool mMaybeDirty = false;
+
+public:
    // The transition sets and node masks.
    NodeBitSet transitionRotationNodes;
    NodeBitSet transitionTranslationNodes;
@@ -313,23 +330,12 @@ private:
    /// the shape was loaded with no device).
    GFXVertexBuffer* drawBuffer();
 
-   Vector<std::unique_ptr<MeshObjectInstance>> mMeshObjects;
-   Vector<MatrixF> mNodeTransforms;
-   std::shared_ptr<TSMaterialList> mMaterialList;
    MatrixF mGroundTransform;
    TSThread* mGroundThread = nullptr;
    bool mScaleCurrentlyAnimated = false;
-   S32 mCurrentDetailLevel = 0;
-   F32 mCurrentIntraDetailLevel = 1.0f;
    Resource<TSShape> mShapeResource;
-   TSShape* mShape = nullptr;
    GFXVertBufferRef mOwnVertexBuffer;
    bool mOwnMaterialList = false;
-   bool mFadeActive = false;
-   /// Some word of mDirtyFlags may be set. Beside the detail and fade the draw reads, so that a
-   /// shape with nothing to refresh is drawn without reading the words.
-   bool mMaybeDirty = false;
-   F32 mFadeValue = 1.0f;
    Vector<TSThread*> mThreadList;
    Vector<TSThread*> mTransitionThreads;
    Vector<std::pair<TSCallback*, S32>> mNodeCallbacks;

@@ -163,6 +163,28 @@ TEST_F(RenderPassManagerTest, ElementsSortByPrimaryThenSecondaryKeyDescending)
    EXPECT_EQ((std::vector<std::pair<U32, U32>>{{0xFFFFFFFFu, 0}, {3, 0}, {1, 9}, {1, 5}}), order);
 }
 
+TEST_F(RenderPassManagerTest, ElementsOfEqualKeysKeepTheOrderTheyCameIn)
+{
+   // Many draws of one material share their keys: the bin draws them as they were submitted, the
+   // order their records lie in the pass storage, rather than in whatever order a sort leaves ties.
+   LogBin* sorted = bin("sorted", "Mesh", 1.0f);
+   pass->addManager(sorted);
+   std::vector<RenderInst*> submitted;
+   for (U32 i = 0; i < 40; i++)
+   {
+      RenderInst* inst = instance(RenderInstType::Mesh());
+      inst->sortKey = 4;
+      inst->sortKey2 = 0;
+      pass->addInstance(inst);
+      submitted.push_back(inst);
+   }
+   sorted->sortElements();
+   std::vector<RenderInst*> order;
+   for (const auto& element : sorted->elements())
+      order.push_back(element.inst);
+   EXPECT_EQ(submitted, order);
+}
+
 TEST_F(RenderPassManagerTest, OtherBinTypesRegisterEachDistinctTypeOnce)
 {
    LogBin* listing = new LogBin("", 1.0f, 1.0f, &log);

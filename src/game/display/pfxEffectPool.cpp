@@ -400,7 +400,7 @@ PFXEffectPool::~PFXEffectPool()
 
 Prefab* PFXEffectPool::sourcePrefab() const
 {
-   return dynamic_cast<Prefab*>(source.get());
+   return source.get();
 }
 
 void PFXEffectPool::setSource(StringTableEntry sourceName, U32 sourceKind)
@@ -634,8 +634,12 @@ void PFXEffectPool::release(PFXInstance* instance)
 
 void PFXEffectPool::recycle()
 {
-   for (PFXInstance* instance : inUse)
+   // From the last handed out to the first: acquire takes the free list from its end, the order
+   // of creation, so the instance handed out first last time comes back first and finds what this
+   // pass touched of it most recently still in the cache.
+   for (U32 i = inUse.size(); i-- > 0;)
    {
+      PFXInstance* instance = inUse[i];
       if (instance->pendingRounds != 0)
          continue;
       bool done = true;

@@ -137,7 +137,7 @@ public:
    Vector<PFXInstance*> free;
    Vector<PFXInstance*> all;
    U32 kind = 30;
-   SimObjectPtr<SimObject> source;
+   SimObjectPtr<Prefab> source;
    StringTableEntry name;
    Vector<GFXTexHandle> textures;
    Vector<MatrixF> offsets;

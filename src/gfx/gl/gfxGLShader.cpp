@@ -50,13 +50,22 @@ bool readText(const Korvex::Path& path, String& text)
 bool sameBytes(const U8* a, const U8* b, U32 size)
 {
    U32 i = 0;
-   for (; i + 4 <= size; i += 4)
+   for (; i + 8 <= size; i += 8)
+   {
+      U64 x, y;
+      memcpy(&x, a + i, 8);
+      memcpy(&y, b + i, 8);
+      if (x != y)
+         return false;
+   }
+   if (i + 4 <= size)
    {
       U32 x, y;
       memcpy(&x, a + i, 4);
       memcpy(&y, b + i, 4);
       if (x != y)
          return false;
+      i += 4;
    }
    for (; i < size; i++)
       if (a[i] != b[i])
