@@ -206,10 +206,10 @@ void GFXGLShaderConstBuffer::setMatrix(GFXShaderConstHandle* handle, const Matri
       break;
    }
    case GFXConstFloat3x4:
-      setBytes(handle, matrix.m, 48);
+      setFixed<48>(handle, matrix.m);
       break;
    case GFXConstFloat4x4:
-      setBytes(handle, matrix.m, 64);
+      setFixed<64>(handle, matrix.m);
       break;
    default:
       break;

@@ -7,6 +7,7 @@
 // bytes differ from what the program last received.
 
 #include "gfx/gfxShader.h"
+#include <cstring>
 
 typedef unsigned int GLuint;
 typedef int GLint;
@@ -53,20 +54,31 @@ public:
    /// Copies bytes into the constant's storage; an invalid handle writes nothing and a write is
    /// cut to the constant's extent.
    void setBytes(GFXShaderConstHandle* handle, const void* data, U32 bytes);
-   void setFloat(GFXShaderConstHandle* handle, F32 value) override { setBytes(handle, &value, 4); }
+   /// setBytes of a value whose size is known here, as most are: the usual case, a constant of the
+   /// block at least that large, copies in place; every other goes through setBytes.
+   template<U32 Bytes> void setFixed(GFXShaderConstHandle* handle, const void* data)
+   {
+      const auto* glHandle = static_cast<const GFXGLShaderConstHandle*>(handle);
+      if (glHandle && glHandle->isValid() && !glHandle->isInstancing() && glHandle->size() >= Bytes &&
+          U64(glHandle->offset()) + Bytes <= mValues.size())
+         std::memcpy(mValues.address() + glHandle->offset(), data, Bytes);
+      else
+         setBytes(handle, data, Bytes);
+   }
+   void setFloat(GFXShaderConstHandle* handle, F32 value) override { setFixed<4>(handle, &value); }
    void setFloat2(GFXShaderConstHandle* handle, const Point2F& value) override
    {
-      setBytes(handle, &value.x, 8);
+      setFixed<8>(handle, &value.x);
    }
    void setFloat3(GFXShaderConstHandle* handle, const Point3F& value) override
    {
-      setBytes(handle, &value.x, 12);
+      setFixed<12>(handle, &value.x);
    }
    void setFloat4(GFXShaderConstHandle* handle, const Point4F& value) override
    {
-      setBytes(handle, &value.x, 16);
+      setFixed<16>(handle, &value.x);
    }
-   void setInt(GFXShaderConstHandle* handle, S32 value) override { setBytes(handle, &value, 4); }
+   void setInt(GFXShaderConstHandle* handle, S32 value) override { setFixed<4>(handle, &value); }
    void setFloat4Array(GFXShaderConstHandle* handle, const Point4F* values, U32 count) override
    {
       setBytes(handle, &values[0].x, count * 16);

@@ -177,6 +177,14 @@ TEST_F(GLShader, ConstantBuffersUploadChangesAndIgnoreInvalidHandles)
    device()->applyConstBuffer(buffer);
    EXPECT_EQ(vectors, 1);
    EXPECT_EQ(scalars, 2);
+   // A value larger than its constant is cut to the constant: the neighbour and the end of the
+   // block stay untouched.
+   buffer->setFloat4(shader->handleByName("$gain"), Point4F(9.0f, 8.0f, 7.0f, 6.0f));
+   device()->applyConstBuffer(buffer);
+   buffer->setMatrix(shader->handleByName("$gain"), MatrixF());
+   device()->applyConstBuffer(buffer);
+   EXPECT_EQ(vectors, 1);
+   EXPECT_EQ(scalars, 4);
 }
 
 TEST_F(GLShader, MatrixArraysUploadEveryMatrix)
