@@ -7,12 +7,27 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 bool MatrixF::operator==(const MatrixF& other) const
 {
+#if defined(__SSE__)
+   // Four elements a compare, as floats (0 equals -0, NaN equals nothing): placing and drawing ask
+   // this of every object every frame, and most answers are yes, which the scalar loop reaches
+   // only after all sixteen.
+   const __m128 rows = _mm_and_ps(_mm_and_ps(_mm_cmpeq_ps(_mm_loadu_ps(m), _mm_loadu_ps(other.m)),
+                                             _mm_cmpeq_ps(_mm_loadu_ps(m + 4), _mm_loadu_ps(other.m + 4))),
+                                  _mm_and_ps(_mm_cmpeq_ps(_mm_loadu_ps(m + 8), _mm_loadu_ps(other.m + 8)),
+                                             _mm_cmpeq_ps(_mm_loadu_ps(m + 12), _mm_loadu_ps(other.m + 12))));
+   return _mm_movemask_ps(rows) == 0xF;
+#else
    for (U32 i = 0; i < 16; i++)
       if (m[i] != other.m[i])
          return false;
    return true;
+#endif
 }
 
 bool MatrixF::fullInverse()

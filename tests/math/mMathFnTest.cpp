@@ -384,6 +384,27 @@ TEST(MathRoutines, EulerRotationWithAZeroAngleMatchesTheGeneralFormulaToTheBit)
    }
 }
 
+TEST(MathRoutines, MatrixEqualityComparesEveryElementAsFloats)
+{
+   const MatrixF base = MatrixF::Identity;
+   EXPECT_TRUE(base == MatrixF::Identity);
+   EXPECT_TRUE(base.isIdentity());
+   for (U32 i = 0; i < 16; i++)
+   {
+      MatrixF other = base;
+      other.m[i] += 0.5f;
+      EXPECT_FALSE(other == base) << "element " << i;
+      EXPECT_FALSE(base == other) << "element " << i;
+      // Zero equals negative zero; NaN equals nothing, not even itself.
+      MatrixF signedZero = base;
+      signedZero.m[i] = base.m[i] == 0.0f ? -0.0f : base.m[i];
+      EXPECT_TRUE(signedZero == base) << "element " << i;
+      MatrixF notANumber = base;
+      notANumber.m[i] = std::nanf("");
+      EXPECT_FALSE(notANumber == notANumber) << "element " << i;
+   }
+}
+
 TEST(MathRoutines, DumpMatrixPrintsOneColumnPerLine)
 {
    VL2Test::ConsoleCapture capture;
