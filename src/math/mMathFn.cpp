@@ -295,6 +295,10 @@ void matrixTranspose(MatrixF* mat)
 
 void matrixScale(MatrixF* mat, const Point3F* s)
 {
+   // Most objects are drawn and placed at their own size: a scale of one leaves every element as
+   // it is.
+   if (s->x == 1.0f && s->y == 1.0f && s->z == 1.0f)
+      return;
    F32* m = mat->m;
    for (U32 r = 0; r < 4; r++)
    {

@@ -349,16 +349,10 @@ void OstrimSceneObject::drawShape(SceneRenderState* state)
 
    GFXDevice* device = GFXDevice::get();
    const Point3F scale = scaled(getRenderScale(), mObjScale);
+   MatrixF world = getRenderTransform();
+   world.scale(scale);
    device->pushWorldMatrix();
-   // Most elements draw at their own size: a scale of one would leave every element as it is.
-   if (scale.x == 1.0f && scale.y == 1.0f && scale.z == 1.0f)
-      device->setWorldMatrix(getRenderTransform());
-   else
-   {
-      MatrixF world = getRenderTransform();
-      world.scale(scale);
-      device->setWorldMatrix(world);
-   }
+   device->setWorldMatrix(world);
    mShapeInstance->refreshDetail(mShapeInstance->getCurrentDetail());
    mShapeInstance->draw(options);
    device->popWorldMatrix();
