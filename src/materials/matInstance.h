@@ -77,6 +77,12 @@ public:
    /// set up by this instance draws an instance of the same pass set-up with that one's values.
    void applySceneConstantsWith(SceneRenderState* state, const SceneData& sceneData,
                                 MaterialOverrideUniform* overrides);
+   /// Whether applySceneConstants can write other values for two draws of equal scene data in the
+   /// current pass (ProcessedMaterial::sceneConstantsVaryByDraw); true without a compiled form.
+   bool sceneConstantsVaryByDraw() const
+   {
+      return !mProcessedMaterial || mProcessedMaterial->sceneConstantsVaryByDraw(currentPass());
+   }
    /// The same with a snapshot of another instance's object, when the last values written went in
    /// through the handles bound for its layout; false, writing nothing, when they did not (the
    /// caller then passes the object itself).

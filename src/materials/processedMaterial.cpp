@@ -1359,6 +1359,14 @@ void ProcessedMaterial::applySceneConstants(const SceneRenderState* state, const
       applyMaterialConstants(pass);
 }
 
+bool ProcessedMaterial::sceneConstantsVaryByDraw(U32 pass) const
+{
+   if (pass >= mPasses.size())
+      return true;
+   GFXShaderConstHandle* const* handles = mPasses[pass]->constHandles;
+   return declares(handles, PC_EyePos) || declares(handles, PC_TexMat);
+}
+
 void ProcessedMaterial::restoreMaterialConstants()
 {
    for (PassData* pass : mPasses)

@@ -119,6 +119,10 @@ public:
    F32 waveValue(U32 stage) const;
    /// Fog, visibility, time and eye position of the draw.
    virtual void applySceneConstants(const SceneRenderState* state, const SceneData& sceneData, U32 pass);
+   /// Whether two draws of equal scene data can get other scene constants in the pass: the
+   /// object-space eye follows each draw's transform, and the texture animation advances as it is
+   /// applied.
+   bool sceneConstantsVaryByDraw(U32 pass) const;
    /// The pass's constant buffer; null without one.
    GFXShaderConstBuffer* constBuffer(U32 pass) const;
    /// Applies the pass's state block, shader and textures; false past the last pass.

@@ -16,6 +16,7 @@
 #include "scene/sceneRenderState.h"
 
 #include <cstdio>
+#include <cstring>
 
 IMPLEMENT_CONOBJECT(RenderMeshMgr);
 DefineSimCreateExport(RenderMeshMgr);
@@ -143,6 +144,14 @@ void RenderMeshMgr::renderElements(SceneRenderState* state)
             // Not through a material override, which maps each instance to a material of its own,
             // nor instanced, where the batch's values are those of one record stream.
             const bool joinSetups = !mMatOverrideDelegate && !instanced;
+            // The batch material's scene constants as last written: a draw of the same scene data
+            // (the transform aside, when the pass reads none through them) and the same override
+            // object, unchanged, finds every value they would write already in the buffer.
+            const bool reuseConstants = !instanced && !mat->sceneConstantsVaryByDraw();
+            bool constantsWritten = false;
+            SceneData writtenData;
+            const MaterialOverrideUniform* writtenObject = nullptr;
+            U32 writtenVersion = 0;
             while (j < mCurrentList.size())
             {
                MeshRenderInst* d = static_cast<MeshRenderInst*>(mCurrentList[j].inst);
@@ -169,9 +178,30 @@ void RenderMeshMgr::renderElements(SceneRenderState* state)
                   const bool noted = d->overrideValues && d->keyedMaterial == d->materialInstance;
                   if (!noted || !mat->applySnapshotConstants(state, sceneData, *d->overrideValues))
                      mat->applySceneConstantsWith(state, sceneData, d->materialInstance->userObject());
+                  constantsWritten = false;
                }
                else
-                  mat->applySceneConstants(state, sceneData);
+               {
+                  const MaterialOverrideUniform* object = mat->userObject();
+                  const U32 version = object ? object->version() : 0;
+                  bool reuse = reuseConstants && constantsWritten && object == writtenObject &&
+                               version == writtenVersion;
+                  if (reuse)
+                  {
+                     // Byte for byte, the transform aside (padding that differs only costs the
+                     // writes).
+                     writtenData.objectToWorld = sceneData.objectToWorld;
+                     reuse = std::memcmp(&writtenData, &sceneData, sizeof(SceneData)) == 0;
+                  }
+                  if (!reuse)
+                  {
+                     mat->applySceneConstants(state, sceneData);
+                     constantsWritten = reuseConstants;
+                     writtenData = sceneData;
+                     writtenObject = object;
+                     writtenVersion = version;
+                  }
+               }
                if (morePasses)
                   requeue(mCurrentList[j], mat, pass + 1);
 

@@ -196,6 +196,17 @@ void SceneObject::setObjectFlagBit0(bool on)
    markDirtyBits(FlagMask);
 }
 
+void SceneObject::prefetchDrawState(U32 step) const
+{
+   if (step != 0)
+      return;
+   prefetchShowState();
+   const char* transform = reinterpret_cast<const char*>(&mObjToWorld);
+   __builtin_prefetch(transform);
+   __builtin_prefetch(transform + sizeof(MatrixF) - 1);
+   __builtin_prefetch(&mObjScale);
+}
+
 bool SceneObject::isSelectionEnabled() const
 {
    return (mObjectFlags & SelectionEnabledFlag) != 0;

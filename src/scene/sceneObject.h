@@ -240,6 +240,18 @@ public:
       __builtin_prefetch(&mTypeMask);
       __builtin_prefetch(&mClassRep);
    }
+   /// Starts loading what showing or hiding the object writes (the flags beside the type masks,
+   /// the net dirty mask), so that a pool showing or hiding many objects overlaps their misses.
+   void prefetchShowState() const
+   {
+      __builtin_prefetch(&mObjectFlags, 1);
+      prefetchDirtyState();
+   }
+   /// Starts loading what placing and drawing the object reads, in steps a caller issues some
+   /// objects ahead of the one it is working on: step 0 the object's own fields (best once the
+   /// line holding its class table has arrived, as the call reads it), step 1 what they point at.
+   /// This class loads its flags, net state and transform at step 0.
+   virtual void prefetchDrawState(U32 step) const;
    /// Starts loading the first zone link of an object in several zones, which culling follows
    /// (an object in one zone is culled from its onlyZone()). Best once the object itself has had
    /// time to arrive.
@@ -367,19 +379,19 @@ protected:
    // What every container walk and culling test reads of each object, kept together so a walk over
    // thousands of objects touches one or two cache lines of each instead of four.
    SceneZoneRef* mZoneRefHead = nullptr;
-   U32 mContainerStamp = 0;
-   U32 mTypeMask = DefaultObjectType;
-   /// Beside the mask and the flags: pooled objects shown every frame restore the one and set the
-   /// other, and showing compares the shadow registration.
-   U32 mDefaultTypeMask = DefaultObjectType;
-   U32 mObjectFlags = RenderEnabledFlag | SelectionEnabledFlag;
-   U32 mCollisionSuspendCount = 0;
-   Box3F mWorldBox;
+   // Sixteen bytes on a sixteen-byte boundary, so in one cache line: pooled objects shown and
+   // hidden every frame set the flags, restore the mask from the default one and compare the
+   // shadow registration; every drawn object reads its bin with the flags.
    bool mGlobalBounds = false;
    bool mHasPlaneReflector = false;
    bool mShadowRegistered = false;
-   /// The bin a draw submits to, read with the flags by every drawn object.
    U8 mRenderType = 0;
+   U32 mTypeMask = DefaultObjectType;
+   U32 mDefaultTypeMask = DefaultObjectType;
+   U32 mObjectFlags = RenderEnabledFlag | SelectionEnabledFlag;
+   U32 mContainerStamp = 0;
+   U32 mCollisionSuspendCount = 0;
+   Box3F mWorldBox;
    /// Kept by the zone manager with the zone links.
    U32 mOnlyZone = NotInOneZone;
    /// getOwnClassRep(), kept by the container when the object joins it, so that culling reads the
@@ -403,22 +415,23 @@ protected:
    // that moves every frame touches these lines and no others of its scene state. The inverses
    // wait for a question in object space, and the render transform of its own is read only while
    // the rendering is placed elsewhere, so they lie with the cold members.
-   MatrixF mObjToWorld;
-   Point3F mObjScale = Point3F(1.0f, 1.0f, 1.0f);
-   Box3F mObjBox;
-   SphereF mWorldSphere;
-   Box3F mRenderWorldBox;
-   SphereF mRenderWorldSphere;
    /// The render transform is the object's own (mObjToWorld): set when setTransform places the
    /// rendering where the object is, so that an object moved every frame does not copy its
    /// matrix; cleared when the rendering is placed elsewhere. Nothing writes mObjToWorld but to
    /// set the transform (or before the object is first placed), so the two never part silently.
+   /// Read by every draw with the matrix, so it lies just before it.
    bool mRenderSharesTransform = false;
    /// Set while setTransform hands its own matrix to applyRenderTransform.
    bool mRenderFollowsTransform = false;
    /// The inverses no longer match mObjToWorld and mRenderObjToWorld.
    mutable bool mWorldToObjStale = false;
    mutable bool mRenderWorldToObjStale = false;
+   MatrixF mObjToWorld;
+   Point3F mObjScale = Point3F(1.0f, 1.0f, 1.0f);
+   Box3F mObjBox;
+   SphereF mWorldSphere;
+   Box3F mRenderWorldBox;
+   SphereF mRenderWorldSphere;
 
    SceneObjectLightingPlugin* mLightPlugin = nullptr;
 

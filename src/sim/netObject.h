@@ -93,6 +93,8 @@ public:
    S32 ghostIndex() const { return mGhostIndex; }
    void setGhostIndex(S32 index) { mGhostIndex = index; }
    U32 dirtyMask() const { return mDirtyMask; }
+   /// Starts loading the dirty mask and links markDirtyBits writes.
+   void prefetchDirtyState() const { __builtin_prefetch(&mDirtyMask, 1); }
 
    /// On a local client's ghost: the server object it copies.
    NetObject* serverObject() const { return mServerObject; }

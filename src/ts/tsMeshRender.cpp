@@ -62,10 +62,14 @@ void TSMesh::submitRender(TSMaterialList* materials, const TSRenderOptions& opti
       return;
    RenderPassManager* pass = state->getRenderPass();
 
-   // The fields every primitive's record shares, filled once on the stack and copied for each.
+   // The fields every primitive's record shares, filled once on the stack and copied for each; a
+   // mesh of one primitive (most are) fills its record where the pass keeps it instead, cleared
+   // and written once rather than cleared, written and copied.
    MeshRenderInst shared;
-   shared.clear();
-   MeshRenderInst* base = &shared;
+   const bool inPlace = drawPrims.size() == 1;
+   MeshRenderInst* base = inPlace ? pass->allocInst<MeshRenderInst>() : &shared;
+   if (!inPlace)
+      shared.clear();
    base->type = RenderInstType::Mesh().key();
    base->debugName = gHighlightDrawing ? "PLAYER_HIGHLIGHT" : meshName;
 
@@ -127,7 +131,7 @@ void TSMesh::submitRender(TSMaterialList* materials, const TSRenderOptions& opti
       if (material->isForwardLit() && !base->lights[0] && options.lightQuery)
          options.lightQuery->getLights(base->lights, 8);
 
-      MeshRenderInst* inst = pass->allocInstCopy(*base);
+      MeshRenderInst* inst = inPlace ? base : pass->allocInstCopy(*base);
       inst->materialInstance = material;
       const MatInstance::NotedKey& key = material->firstPassKey();
       inst->sortKey = (U64(key.shaderId) << 32) | U64(material->sortKey(0));

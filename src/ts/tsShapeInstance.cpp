@@ -375,6 +375,20 @@ GFXVertexBuffer* TSShapeInstance::drawBuffer()
    return mShape->sharedVertexBuffer;
 }
 
+void TSShapeInstance::prefetchDrawState(U32 step) const
+{
+   if (step == 0)
+      __builtin_prefetch(this);
+   else if (step == 1)
+   {
+      __builtin_prefetch(mNodeTransforms.address());
+      __builtin_prefetch(mMeshObjects.address());
+   }
+   else if (step == 2)
+      for (const std::unique_ptr<MeshObjectInstance>& object : mMeshObjects)
+         __builtin_prefetch(object.get());
+}
+
 void TSShapeInstance::draw(const TSRenderOptions& options)
 {
    const S32 level = mCurrentDetailLevel;

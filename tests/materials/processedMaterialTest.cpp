@@ -585,10 +585,12 @@ using MaterialTest::UniformShader;
 class OnePassMaterial : public ProcessedMaterial
 {
 public:
-   explicit OnePassMaterial(Material& material) : ProcessedMaterial(material)
+   /// A pass whose shader declares the names given, or every name without any.
+   explicit OnePassMaterial(Material& material, std::vector<std::string> names = {})
+       : ProcessedMaterial(material)
    {
       PassData* pass = new PassData;
-      pass->shader = shader = new UniformShader;
+      pass->shader = shader = new UniformShader(std::move(names));
       mPasses.push_back(pass);
       lookUpHandles(*pass);
    }
@@ -779,6 +781,29 @@ TEST_F(ProcessedMaterialTest, CompileDefinedMaterialsBuildsEveryFormatAndKeepsNo
    for (const std::string& call : device().takeCalls())
       compiles += call.rfind("compile ", 0) == 0 ? 1 : 0;
    EXPECT_GT(compiles, 0u);
+}
+
+TEST_F(ProcessedMaterialTest, SceneConstantsVaryByDrawWithAnObjectSpaceEyeOrATextureAnimation)
+{
+   Material* m = makeMaterial("Varying");
+   struct Case
+   {
+      const char* what;
+      std::vector<std::string> names;
+      bool varies;
+   };
+   const Case cases[] = {
+       {"flat", {"$diffuseMaterialColor", "$visibility", "$eyePosWorld", "$fogData"}, false},
+       {"object-space eye", {"$diffuseMaterialColor", "$eyePos"}, true},
+       {"texture animation", {"$diffuseMaterialColor", "$texMat"}, true},
+   };
+   for (const Case& entry : cases)
+   {
+      OnePassMaterial processed(*m, entry.names);
+      EXPECT_EQ(processed.sceneConstantsVaryByDraw(0), entry.varies) << entry.what;
+      // A pass the material does not have is never taken for one that stays.
+      EXPECT_TRUE(processed.sceneConstantsVaryByDraw(1)) << entry.what;
+   }
 }
 
 TEST_F(ProcessedMaterialTest, TextureAnimationMatricesFollowTheStageAnimation)

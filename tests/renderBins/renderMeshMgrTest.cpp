@@ -30,7 +30,8 @@ using MaterialTest::MaterialFixture;
 
 namespace
 {
-/// An instance counting its pass set-ups, by pass.
+/// An instance counting its pass set-ups, by pass, and noting the visibility of each scene-constant
+/// write.
 class CountingInstance : public MatInstance
 {
 public:
@@ -42,7 +43,13 @@ public:
       prepared[pass]++;
       return MatInstance::preparePass(state, sceneData, pass);
    }
+   void applySceneConstants(SceneRenderState* state, const SceneData& sceneData) override
+   {
+      written.push_back(sceneData.visibility);
+      MatInstance::applySceneConstants(state, sceneData);
+   }
    std::vector<int> prepared;
+   std::vector<F32> written;
 };
 
 class MeshBinTest : public MaterialFixture
@@ -330,6 +337,59 @@ TEST_F(MeshBinTest, ClonesOfEqualValuesDrawOneAfterAnother)
    for (U32 i = 1; i < draws.size(); i++)
       changes += red[draws[i]] != red[draws[i - 1]];
    EXPECT_EQ(changes, 1u);
+}
+
+TEST_F(MeshBinTest, DrawsOfEqualSceneDataWriteTheSceneConstantsOnce)
+{
+   RenderMeshMgr* bin = SimTest::make<RenderMeshMgr>();
+   pass->addManager(bin);
+   CountingInstance* flat = makeMaterial("Flat", "diffuseColor[0] = \"1 1 1 1\";");
+   ASSERT_TRUE(flat);
+   ASSERT_FALSE(flat->sceneConstantsVaryByDraw());
+   GFXPrimitive shared;
+   shared.numVertices = 3;
+   shared.numPrimitives = 1;
+   // Each draw of a batch at its own place; the values the buffer already holds are written
+   // again only when the draw's scene data differ in anything but the place.
+   struct Case
+   {
+      const char* what;
+      std::vector<F32> visibilities;
+      std::vector<F32> written;
+   };
+   const Case cases[] = {
+       {"equal", {1.0f, 1.0f, 1.0f}, {1.0f}},
+       {"another visibility", {1.0f, 0.5f, 0.5f, 1.0f}, {1.0f, 0.5f, 1.0f}},
+   };
+   std::vector<MatrixF> places(4);
+   for (U32 i = 0; i < places.size(); i++)
+      places[i].setPosition(Point3F(F32(i), 0.0f, 0.0f));
+   for (const Case& entry : cases)
+   {
+      flat->written.clear();
+      for (U32 id = 0; id < entry.visibilities.size(); id++)
+      {
+         MeshRenderInst* inst = makeInstance(flat, id);
+         inst->primitive = &shared;
+         inst->objectToWorld = &places[id];
+         inst->visibility = entry.visibilities[id];
+         bin->submitInstance(inst);
+      }
+      render(*bin);
+      EXPECT_EQ(takeDraws().size(), entry.visibilities.size()) << entry.what;
+      EXPECT_EQ(flat->written, entry.written) << entry.what;
+   }
+
+   // A batch starts afresh: the next render writes them again.
+   flat->written.clear();
+   for (U32 round = 0; round < 2; round++)
+   {
+      MeshRenderInst* inst = makeInstance(flat, round);
+      inst->primitive = &shared;
+      bin->submitInstance(inst);
+      render(*bin);
+   }
+   EXPECT_EQ(flat->written, std::vector<F32>({1.0f, 1.0f}));
 }
 
 TEST_F(MeshBinTest, EachRenderReadsTheForcingVariableAnew)

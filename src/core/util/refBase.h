@@ -108,6 +108,13 @@ public:
    T& operator*() const { return *get(); }
    operator T*() const { return get(); }
    bool isNull() const { return get() == nullptr; }
+   /// Starts loading the shared record get() reads, so that a walk over many pointers overlaps its
+   /// cache misses.
+   void prefetchRecord() const
+   {
+      if (mReference)
+         __builtin_prefetch(mReference);
+   }
 
 private:
    void set(T* object)

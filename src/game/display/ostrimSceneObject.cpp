@@ -363,6 +363,18 @@ void OstrimSceneObject::submitRenderInstances(SceneRenderState* state)
    drawShape(state);
 }
 
+void OstrimSceneObject::prefetchDrawState(U32 step) const
+{
+   if (step == 0)
+   {
+      Parent::prefetchDrawState(0);
+      __builtin_prefetch(&mShapeInstance);
+      __builtin_prefetch(getIdString());
+   }
+   else if (mShapeInstance)
+      mShapeInstance->prefetchDrawState(step - 1);
+}
+
 // --- materials ------------------------------------------------------------------------------------
 
 bool OstrimSceneObject::needsShadowRegistration() const

@@ -48,6 +48,9 @@ public:
    void unpackUpdate(NetConnection* connection, BitStream* stream) override;
    void setTransform(const MatrixF& matrix) override;
    void submitRenderInstances(SceneRenderState* state) override;
+   /// Step 0 adds the shape instance pointer and the id the draw reads; steps 1-3 are the shape
+   /// instance's 0-2.
+   void prefetchDrawState(U32 step) const override;
    bool needsShadowRegistration() const override;
    void onApplyTeamColors() override;
    void onClearTeamColors() override;

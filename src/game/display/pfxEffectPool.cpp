@@ -358,6 +358,73 @@ void PFXInstance::resetMaterialTime()
    applyModifier(reset);
 }
 
+namespace
+{
+// Pools hand out and recycle their instances in a known order, and the memory behind one lies a
+// chain of pointers deep: the instance, its object list, each object's weak record, the object,
+// what the object points at. Some instances ahead of the one worked on, each link is asked for
+// once the link before it has had time to arrive, so that a frame placing, drawing or hiding
+// thousands of instances overlaps their cache and page misses instead of waiting on each.
+
+/// The instance 'distance' places ahead in 'order', read downwards from 'next' (the instance
+/// worked on after the current one); null past the end.
+inline const PFXInstance* ahead(const Vector<PFXInstance*>& order, S32 next, S32 distance)
+{
+   const S32 index = next + 1 - distance;
+   return index >= 0 && index < S32(order.size()) ? order[U32(index)] : nullptr;
+}
+
+inline void prefetchInstance(const PFXInstance* instance)
+{
+   __builtin_prefetch(instance);
+   __builtin_prefetch(reinterpret_cast<const char*>(instance) + sizeof(PFXInstance) - 1);
+}
+
+// Both are inlined into their callers: the compiler counts a call doing nothing but prefetches
+// as free of effects and drops it.
+
+/// The instances to be handed out for placing and drawing next.
+[[gnu::always_inline]] inline void prefetchForDraw(const Vector<PFXInstance*>& order, S32 next)
+{
+   if (const PFXInstance* instance = ahead(order, next, 12))
+      prefetchInstance(instance);
+   if (const PFXInstance* instance = ahead(order, next, 10))
+   {
+      __builtin_prefetch(instance->objects.address());
+      __builtin_prefetch(instance->materialSlots.address());
+   }
+   if (const PFXInstance* instance = ahead(order, next, 9))
+      for (const SimObjectPtr<SceneObject>& object : instance->objects)
+         object.prefetchRecord();
+   // The object's first line holds its class table, which the draw-state calls read.
+   if (const PFXInstance* instance = ahead(order, next, 8))
+      for (const SimObjectPtr<SceneObject>& object : instance->objects)
+         __builtin_prefetch(object.get());
+   const S32 stepDistance[] = {6, 4, 3, 2};
+   for (U32 step = 0; step < 4; step++)
+      if (const PFXInstance* instance = ahead(order, next, stepDistance[step]))
+         for (const SimObjectPtr<SceneObject>& held : instance->objects)
+            if (const SceneObject* object = held.get())
+               object->prefetchDrawState(step);
+}
+
+/// The instances to be hidden next.
+[[gnu::always_inline]] inline void prefetchForHiding(const Vector<PFXInstance*>& order, S32 next)
+{
+   if (const PFXInstance* instance = ahead(order, next, 8))
+      prefetchInstance(instance);
+   if (const PFXInstance* instance = ahead(order, next, 6))
+      __builtin_prefetch(instance->objects.address());
+   if (const PFXInstance* instance = ahead(order, next, 5))
+      for (const SimObjectPtr<SceneObject>& object : instance->objects)
+         object.prefetchRecord();
+   if (const PFXInstance* instance = ahead(order, next, 3))
+      for (const SimObjectPtr<SceneObject>& held : instance->objects)
+         if (const SceneObject* object = held.get())
+            object->prefetchShowState();
+}
+} // namespace
+
 bool PFXInstance::holds(const SceneObject* object) const
 {
    for (const SimObjectPtr<SceneObject>& held : objects)
@@ -593,6 +660,9 @@ PFXInstance* PFXEffectPool::acquire(S32 particleSystem)
          continue;
       taken = candidate;
       free.erase(U32(i));
+      // The next ones handed out are the last of the list: callers placing and drawing many
+      // instances a frame find them loaded.
+      prefetchForDraw(free, S32(free.size()) - 1);
       for (SimObjectPtr<ForkParticleEmitterNode>& emitter : taken->emitters)
          if (emitter)
             emitter->restart();
@@ -634,12 +704,16 @@ void PFXEffectPool::release(PFXInstance* instance)
 
 void PFXEffectPool::recycle()
 {
+   // Most of a registry's pools never made an instance: every frame recycles them all.
+   if (all.empty())
+      return;
    // From the last handed out to the first: acquire takes the free list from its end, the order
    // of creation, so the instance handed out first last time comes back first and finds what this
    // pass touched of it most recently still in the cache.
    for (U32 i = inUse.size(); i-- > 0;)
    {
       PFXInstance* instance = inUse[i];
+      prefetchForHiding(inUse, S32(i) - 1);
       if (instance->pendingRounds != 0)
          continue;
       bool done = true;
@@ -653,8 +727,12 @@ void PFXEffectPool::recycle()
    }
    inUse.clear();
    free = all;
+   // One walk from the last to the first: what still winds down goes back in use, and holders of
+   // what became free must acquire again.
    for (S32 i = S32(free.size()) - 1; i >= 0; i--)
    {
+      if (const PFXInstance* later = ahead(free, i - 1, 8))
+         prefetchInstance(later);
       PFXInstance* instance = free[U32(i)];
       if (instance->pendingRounds > 0)
       {
@@ -662,10 +740,9 @@ void PFXEffectPool::recycle()
          free.erase(U32(i));
          inUse.push_back(instance);
       }
+      else
+         instance->detachAllHandles();
    }
-   // Holders of what became free must acquire again.
-   for (PFXInstance* instance : free)
-      instance->detachAllHandles();
 }
 
 void PFXEffectPool::clear()
