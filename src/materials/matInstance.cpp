@@ -322,6 +322,21 @@ void MatInstance::applyTransforms(LazyMatrixSet& matrices, SceneRenderState* sta
       mProcessedMaterial->applyViewVector(state->getDepthVector(), currentPass());
 }
 
+void MatInstance::prefetchDrawState(U32 step) const
+{
+   if (step == 0)
+   {
+      __builtin_prefetch(this);
+      __builtin_prefetch(&mProcessedMaterial);
+      __builtin_prefetch(&mUserObject);
+      __builtin_prefetch(&mFirstPassKey);
+   }
+   else if (step == 1)
+      mUserObject.prefetchRecord();
+   else if (const MaterialOverrideUniform* overrides = mUserObject.get())
+      overrides->prefetchValues(step != 2);
+}
+
 void MatInstance::applySceneConstants(SceneRenderState* state, const SceneData& sceneData)
 {
    applySceneConstantsWith(state, sceneData, mUserObject);

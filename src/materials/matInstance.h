@@ -167,6 +167,10 @@ public:
    void copyUserObjectFrom(const MatInstance* other);
    void clearUserObject();
    MaterialOverrideUniform* userObject() const { return mUserObject; }
+   /// Starts loading what submitting and drawing with the instance reads, in steps issued some
+   /// draws ahead: 0 its own fields, 1 its override object's weak record, 2 the object's fields,
+   /// 3 the object's entry lists.
+   void prefetchDrawState(U32 step) const;
    const MaterialOverrideBinding& overrideBinding() const { return mOverrideBinding; }
 
 protected:

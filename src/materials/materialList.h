@@ -60,6 +60,8 @@ public:
    {
       return index < mMatInstList.size() ? mMatInstList[index] : nullptr;
    }
+   /// Starts loading the instance list getMaterialInst reads.
+   void prefetchInstances() const { __builtin_prefetch(mMatInstList.address()); }
    void setTextureLookupPath(const String& path) { mLookupPath = path; }
    const String& textureLookupPath() const { return mLookupPath; }
 

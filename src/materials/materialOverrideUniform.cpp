@@ -355,6 +355,21 @@ void MaterialOverrideUniform::applySnapshot(const MaterialOverrideBinding& bindi
       table.set(*binding.handles[next++], Point4F(value[0], value[1], value[2], value[3]));
 }
 
+void MaterialOverrideUniform::prefetchValues(bool lists) const
+{
+   if (!lists)
+   {
+      __builtin_prefetch(getIdString());
+      __builtin_prefetch(&mFloats);
+      __builtin_prefetch(&mScrollOverride);
+      return;
+   }
+   __builtin_prefetch(mFloats.address());
+   __builtin_prefetch(mFloat2s.address());
+   __builtin_prefetch(mFloat3s.address());
+   __builtin_prefetch(mFloat4s.address());
+}
+
 U32 MaterialOverrideUniform::snapshotBytes() const
 {
    const U32 count = boundCount(mFloats.size()) + 2 * boundCount(mFloat2s.size()) +

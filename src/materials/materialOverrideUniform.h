@@ -129,6 +129,9 @@ public:
    static void applySnapshot(const MaterialOverrideBinding& binding, MatInstance& instance,
                              const MaterialOverrideSnapshot& snapshot, U32 pass);
 
+   /// Starts loading what modifiers and draws read of the object: the fields, or with 'lists' the
+   /// entry lists they point at (best once the fields have arrived).
+   void prefetchValues(bool lists) const;
    /// The bytes writeSnapshot fills.
    U32 snapshotBytes() const;
    /// Copies what a draw reads of the object into the memory (snapshotBytes long).

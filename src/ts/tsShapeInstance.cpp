@@ -383,10 +383,15 @@ void TSShapeInstance::prefetchDrawState(U32 step) const
    {
       __builtin_prefetch(mNodeTransforms.address());
       __builtin_prefetch(mMeshObjects.address());
+      __builtin_prefetch(mMaterialList.get());
    }
    else if (step == 2)
+   {
       for (const std::unique_ptr<MeshObjectInstance>& object : mMeshObjects)
          __builtin_prefetch(object.get());
+      if (mMaterialList)
+         mMaterialList->prefetchInstances();
+   }
 }
 
 void TSShapeInstance::draw(const TSRenderOptions& options)

@@ -163,8 +163,8 @@ public:
    /// Draws the current detail, cross-fading with the next one inside the shape's windows.
    void draw(const TSRenderOptions& options);
    /// Starts loading what draw reads, in steps issued some instances ahead of the one drawn: step
-   /// 0 the instance's first fields, step 1 the node transforms and mesh object list they point
-   /// at, step 2 the mesh objects.
+   /// 0 the instance's first fields, step 1 the node transforms, mesh object list and material
+   /// list they point at, step 2 the mesh objects and the material list's instances.
    void prefetchDrawState(U32 step) const;
    void renderDetail(const TSRenderOptions& options, S32 detail, F32 intra);
    /// Debug drawing: one line per vertex of the detail's meshes, from the vertex along its normal

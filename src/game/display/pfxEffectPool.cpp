@@ -406,6 +406,14 @@ inline void prefetchInstance(const PFXInstance* instance)
          for (const SimObjectPtr<SceneObject>& held : instance->objects)
             if (const SceneObject* object = held.get())
                object->prefetchDrawState(step);
+   // The material instances the caller's modifiers write and the draw submits with: clones with
+   // override objects of their own lie as far apart as the objects.
+   const S32 slotDistance[] = {8, 6, 5, 3};
+   for (U32 step = 0; step < 4; step++)
+      if (const PFXInstance* instance = ahead(order, next, slotDistance[step]))
+         for (const PFXMaterialSlot& slot : instance->materialSlots)
+            if (slot.instance)
+               slot.instance->prefetchDrawState(step);
 }
 
 /// The instances to be hidden next.
