@@ -56,7 +56,8 @@ void callCamEvent(const char* name, const Point3F& world, bool planningCamOff)
       return;
    char position[96];
    std::snprintf(position, sizeof(position), "%g %g %g", F64(world.x), F64(world.y), F64(world.z));
-   const char* argv[4] = {"processCamEventDuringPlayback", name ? name : "", position, planningCamOff ? "1" : "0"};
+   const char* argv[4] = {"processCamEventDuringPlayback", name ? name : "", position,
+                          planningCamOff ? "1" : "0"};
    Con::executeFunction(4, argv);
 }
 
@@ -331,8 +332,9 @@ void DedavudeZozoroz::setWallEdgeWidth(F32 width)
       return;
    mWallEdgeWidth = width;
    static const char* const kEdgeMaterials[] = {
-       "DefaultWallLowEdgeMaterial",       "DefaultWallLowEdgeMaterial_Fade4", "DefaultWallLowEdgeMaterial_Fade3",
-       "DefaultWallLowEdgeMaterial_Fade2", "DefaultWallLowEdgeMaterial_Fade1", "DefaultWallLowEdgeMaterial_Fade0",
+       "DefaultWallLowEdgeMaterial",       "DefaultWallLowEdgeMaterial_Fade4",
+       "DefaultWallLowEdgeMaterial_Fade3", "DefaultWallLowEdgeMaterial_Fade2",
+       "DefaultWallLowEdgeMaterial_Fade1", "DefaultWallLowEdgeMaterial_Fade0",
        "DefaultWallNormalEdgeMaterial"};
    const F32 half = width * 0.5f;
    for (const char* name : kEdgeMaterials)
@@ -360,11 +362,12 @@ void DedavudeZozoroz::raiseCameraSignals(F32 timeA, F32 timeB, const Vector<Came
    }
    for (const CameraSignalEvent& signal : signals)
    {
-      callCamEvent(getCameraSignalName(signal.type), gameToWorldCoordFrom2D(Point2F(signal.x, signal.y), false),
-                   planningCamOff);
+      callCamEvent(getCameraSignalName(signal.type),
+                   gameToWorldCoordFrom2D(Point2F(signal.x, signal.y), false), planningCamOff);
       fx.signalsRaised++;
    }
-   if (ballOnGround && (lastBallOnGroundTime == -1.0f || std::min(timeA, timeB) > lastBallOnGroundTime + 100.0f))
+   if (ballOnGround &&
+       (lastBallOnGroundTime == -1.0f || std::min(timeA, timeB) > lastBallOnGroundTime + 100.0f))
    {
       callCamEvent("Ball_On_Ground", ballWorldPosition, planningCamOff);
       fx.signalsRaised++;
@@ -375,18 +378,14 @@ void DedavudeZozoroz::raiseCameraSignals(F32 timeA, F32 timeB, const Vector<Came
 
 F32 DedavudeZozoroz::getCameraTimeNow() const
 {
-   return mCameraTimeline ? CameraLine::sampleTimeProgram(mCameraTimeline->camTimeProgram, outcomePlaybackTime)
-                          : 0.0f;
+   return mCameraTimeline
+              ? CameraLine::sampleTimeProgram(mCameraTimeline->camTimeProgram, outcomePlaybackTime)
+              : 0.0f;
 }
 
 F32 DedavudeZozoroz::getTimelineTimeNow() const
 {
-   if (gUsePlanningCam)
-      return 1.48f * mDisplayTime;
-   // An empty program samples as -1: the playback time stands in for it.
-   if (!mCameraTimeline || mCameraTimeline->simTimeProgram.empty())
-      return 1.48f * outcomePlaybackTime;
-   return 1.48f * CameraLine::sampleTimeProgram(mCameraTimeline->simTimeProgram, outcomePlaybackTime);
+   return getDilatedOutcomeTime();
 }
 
 void DedavudeZozoroz::applyOutcomeCamera()

@@ -19,8 +19,11 @@
 #include "game/match/turnState.h"
 #include "game/plans/plan.h"
 #include "game/plans/planEditor.h"
+#include "game/timeline/cameraLine.h"
+#include "game/timeline/playTimeline.h"
 #include "game/world/gamePlayer.h"
 #include "math/mRandom.h"
+#include "scene/sceneManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -59,7 +62,7 @@ const Vector<S32>* turnStartsOf(const Encounter* encounter)
    return encounter && !encounter->turnStarts.empty() ? &encounter->turnStarts : nullptr;
 }
 
-void refreshUnitDisplays(TurnState* state)
+void refreshDisplaysOf(TurnState* state)
 {
    if (!state || !gRefreshUnitDisplayHook)
       return;
@@ -256,9 +259,12 @@ void DedavudeZozoroz::findToolTipsText()
 
 void DedavudeZozoroz::advanceTime(F32 seconds)
 {
+   if (!std::isfinite(seconds) || seconds < 0.0f)
+      seconds = 0.0f;
+   seconds = std::min(seconds, 1000.0f);
    // The level's static shapes animate on the match's own clock, in whole milliseconds with the
    // rest carried to the next frame.
-   if (gStaticAnimationHook && drivesSceneTime() && seconds > 0.0f && std::isfinite(seconds))
+   if (gStaticAnimationHook && drivesSceneTime() && seconds > 0.0f)
    {
       const F32 total = seconds * 1000.0f + mStaticAnimationCarry;
       const U32 ms = U32(std::min(total, 1.0e6f));
@@ -266,22 +272,193 @@ void DedavudeZozoroz::advanceTime(F32 seconds)
       if (ms > 0)
          gStaticAnimationHook(ms);
    }
-   if (mRewinding)
+   // The effects' jump test, the indicator and plan-drawing clocks, the particle time.
+   advanceFrameEffects(seconds);
+   const F32 frameMs = seconds * 1000.0f;
+   if (playing)
    {
-      mDisplayTime -= mRewindStep;
-      if (mDisplayTime <= mRewindTarget)
+      const F32 t0 = getDilatedOutcomeTime();
+      const F32 advanced = advancePlayback(frameMs);
+      const F32 t1 = getDilatedOutcomeTime();
+      mMeasuredPlaybackRate = frameMs > 0.0f ? (t1 - t0) / frameMs : 0.0f;
+      raiseOutcomeSignals(t0, t1);
+      if (!gUsePlanningCam && mOutcomeTimeline && mOutcomeTimeline->hasKeys() &&
+          outcomePlaybackTime >= mOutcomeTimeline->lastKeyTime())
       {
-         mDisplayTime = mRewindTarget;
-         mRewinding = false;
+         const char* args[] = {"0", "1"};
+         callScript("eventOnReachEndOfOutcomePlayback", 2, args);
       }
+      mCameraStepTime = advanced / 1000.0f;
    }
-   // What is on screen follows the playback; a headless match replicates nothing.
-   followPlaybackOnScreen(seconds);
-   // While paused at or past the turn start the start-of-turn hold runs down with real time.
-   if (!playing && !mRewinding && mStartOfTurnHold > 0 &&
-       (mInEditor || (loadingPhaseFinished && playbackTime >= turnStartTime)) && std::isfinite(seconds) &&
-       seconds > 0.0f)
-      mStartOfTurnHold -= S32(std::min(seconds * 1000.0f, 1.0e6f));
+   else
+   {
+      if (mRewinding)
+      {
+         // The view rewinds towards its target by one step a frame and stops on it exactly.
+         const F32 left = mDisplayTime - mRewindTarget;
+         const F32 step = mRewindStep >= left ? left : mRewindStep;
+         if (mRewindStep >= left)
+            mRewinding = false;
+         advancePlayback(dilateTime(-step));
+         if (!gUsePlanningCam)
+            mDisplayTime -= step;
+      }
+      else if ((mInEditor || (loadingPhaseFinished && playbackTime >= turnStartTime)) && mStartOfTurnHold > 0)
+      {
+         mStartOfTurnHold -= S32(frameMs);
+         const F32 t = getDilatedOutcomeTime();
+         raiseCameraSignals(t, t + frameMs, Vector<CameraSignalEvent>());
+      }
+      mCameraStepTime = 0.0f;
+   }
+   followReplication();
+   if (!gCamConControllingCamera && isReplicating())
+   {
+      if (gUsePlanningCam || SceneManager::isEditorEnabled())
+         applyPlanningCameraView();
+      else
+         stepReplayCamera(mCameraStepTime);
+   }
+   updateUnitHighlights();
+   placeFollowingEffects();
+}
+
+// --- the outcome clock ---------------------------------------------------------------------------------
+
+F32 DedavudeZozoroz::outcomeViewTime() const
+{
+   if (gUsePlanningCam)
+      return mDisplayTime;
+   if (!mOutcomeTimeline)
+      return 0.0f;
+   // A time program the replay scripts wrote warps the outcome; a timeline the preparation keyed
+   // shows its turn; before either the outcome runs at the match's own pace.
+   if (mCameraTimeline && !mCameraTimeline->simTimeProgram.empty())
+      return CameraLine::sampleTimeProgram(mCameraTimeline->simTimeProgram, outcomePlaybackTime);
+   if (mOutcomeTimeline->hasKeys())
+      return mOutcomeTimeline->matchTimeAt(outcomePlaybackTime);
+   return outcomePlaybackTime;
+}
+
+F32& DedavudeZozoroz::outcomeClock()
+{
+   return gUsePlanningCam ? mDisplayTime : outcomePlaybackTime;
+}
+
+void DedavudeZozoroz::raiseOutcomeSignals(F32 from, F32 to)
+{
+   // Each frame raises the signals from its start up to (not at) its end, so none is raised twice.
+   Vector<CameraSignalEvent> signals;
+   if (mCameraTimeline && to > from)
+      for (const CameraSignalEvent& event : mCameraTimeline->signalWindow(from, to))
+         if (event.time < to)
+            signals.push_back(event);
+   raiseCameraSignals(from, to, signals);
+}
+
+F32 DedavudeZozoroz::advancePlayback(F32 dilatedMs)
+{
+   F32 d = undilateTime(dilatedMs);
+   if (!std::isfinite(d))
+      d = 0.0f;
+   // A step never runs over the turn start: the view stops on it for that frame.
+   if (!mRewinding && mDisplayTime < turnStartTime && turnStartTime < mDisplayTime + d)
+      d = turnStartTime - mDisplayTime;
+   if (gUsePlanningCam)
+      mDisplayTime += d;
+   else
+   {
+      fireTimelineScriptEvents(outcomePlaybackTime, outcomePlaybackTime + d);
+      outcomePlaybackTime += d;
+   }
+   const bool beforeTurnStart = !loadingPhaseFinished || playbackTime < turnStartTime;
+   if (!mInEditor && beforeTurnStart)
+      stepPlaybackSideEffects(d);
+   if (playbackTime > turnStartTime && (mInEditor || loadingPhaseFinished))
+      callScript("scriptTestingTick");
+   return d;
+}
+
+void DedavudeZozoroz::stepPlaybackSideEffects(F32 ms)
+{
+   addPlaybackToParticleTime(ms * 0.001f);
+   refreshUnitDisplays();
+   if (SceneManager::isEditorEnabled())
+   {
+      char numbers[2][32];
+      std::snprintf(numbers[0], sizeof(numbers[0]), "%.9g", double(dilateTime(mDisplayTime)));
+      std::snprintf(numbers[1], sizeof(numbers[1]), "%.9g", double(getDilatedOutcomeTime()));
+      const char* args[] = {numbers[0], numbers[1]};
+      callScript("timeAdvanceEditorBlah", 2, args);
+   }
+   if (!gUsePlanningCam && !SceneManager::isEditorEnabled())
+      stepReplayCamera(ms);
+}
+
+void DedavudeZozoroz::stepOneFrame(bool fixed, F32 fps)
+{
+   const F32 d = undilateTime(fixed && fps > 0.0f ? 1000.0f / fps : 32.0f);
+   const F32 f = outcomeViewTime();
+   outcomeClock() += d;
+   const F32 g = outcomeViewTime();
+   raiseOutcomeSignals(dilateTime(f), dilateTime(g));
+   followReplication();
+   stepPlaybackSideEffects(d);
+}
+
+void DedavudeZozoroz::stepOutcomeClock(bool perSecond, F32 value)
+{
+   const F32 frame = undilateTime(perSecond && value > 0.0f ? 1000.0f / value : 32.0f);
+   outcomeClock() -= frame;
+   followReplication();
+   stepPlaybackSideEffects(frame);
+}
+
+bool DedavudeZozoroz::isAtStartOfOutcomeTurn() const
+{
+   const F32 x = mRewinding ? mRewindTarget : mDisplayTime;
+   // An empty list of turn starts reads as one turn from 0.
+   const Vector<S32>* starts = turnStartsOf(getEncounter());
+   if (!starts)
+      return x <= 32.0f;
+   S32 i = S32(starts->size()) - 1;
+   while (i > 0 && F32((*starts)[i]) > x)
+      i--;
+   return x <= F32((*starts)[i]) + 32.0f;
+}
+
+void DedavudeZozoroz::followReplication()
+{
+   // Headless there is no encounter view: nothing is replicated.
+   if (isReplicating() && !mReplicationSuspended)
+      syncReplicatedObjects();
+}
+
+void DedavudeZozoroz::refreshUnitDisplays()
+{
+   ::refreshDisplaysOf(mTurnState);
+}
+
+void DedavudeZozoroz::prepareOutcomePlayback()
+{
+   callScript("getOtherCamera");
+}
+
+void DedavudeZozoroz::fireTimelineScriptEvents(F32 from, F32 to)
+{
+   if (!mOutcomeTimeline)
+      return;
+   for (const PlayTimeline::ScriptEvent& event : mOutcomeTimeline->scriptEvents())
+   {
+      if (event.time > to)
+         break;
+      if (event.time < from || event.time >= to || !event.function)
+         continue;
+      const char* args[5];
+      for (S32 i = 0; i < 5; i++)
+         args[i] = event.arguments[i] ? event.arguments[i] : "";
+      callScript(event.function, 5, args);
+   }
 }
 
 void DedavudeZozoroz::planningViewTurnLogic()
@@ -508,7 +685,7 @@ void DedavudeZozoroz::onTurnStartCrossed()
          unit->enterNewTurn(false);
    }
    if (duringRealTick)
-      refreshUnitDisplays(mTurnState);
+      refreshDisplaysOf(mTurnState);
    pause();
    mStartOfTurnHold = 2500;
    const F32 length = turnEndTime - turnStartTime;
@@ -681,7 +858,7 @@ void DedavudeZozoroz::setPlaybackTime(F32 t)
       callScript("onStartOfCurrentTurn");
    }
    callScript("updateUnitCounters");
-   refreshUnitDisplays(mTurnState);
+   refreshDisplaysOf(mTurnState);
    callScript("onTimeChanged");
 }
 
@@ -717,7 +894,7 @@ void DedavudeZozoroz::restartFromTurnStart()
       playbackTime = 0.0f;
       mDisplayTime = 0.0f;
       mCurrentTurnIndex = 0;
-      refreshUnitDisplays(mTurnState);
+      refreshDisplaysOf(mTurnState);
       mTurnState->activate(true);
       recomputeNextObjectId();
    }
@@ -745,7 +922,7 @@ void DedavudeZozoroz::onStartOfTurn(bool skipPause)
    if (!skipPause)
    {
       if (duringRealTick)
-         refreshUnitDisplays(mTurnState);
+         refreshDisplaysOf(mTurnState);
       pause();
    }
    mStartOfTurnHold = 2500;
