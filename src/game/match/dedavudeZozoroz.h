@@ -687,8 +687,11 @@ public:
    /// Raises the camera signals of a playback step between the times (milliseconds) to scripts;
    /// none, and group 1's effects stopped, across a jump of more than 1800 ms.
    void raiseCameraSignals(F32 timeA, F32 timeB, const Vector<CameraSignalEvent>& signals);
-   /// The camera line's camera-time program at the outcome playback time; 0 without a line.
+   /// The camera line's camera-time program at the outcome playback time (the playback time itself
+   /// while the program is empty); 0 without a line.
    F32 getCameraTimeNow() const;
+   /// Runs the camera line's script calls with from <= camera time < to.
+   void runCameraScriptCalls(F32 from, F32 to);
    /// 1.48 times the camera line's time program at the outcome playback time (the planning time
    /// with "gUsePlanningCam"); the playback time itself without a line or a keyed program.
    F32 getTimelineTimeNow() const;

@@ -378,9 +378,31 @@ void DedavudeZozoroz::raiseCameraSignals(F32 timeA, F32 timeB, const Vector<Came
 
 F32 DedavudeZozoroz::getCameraTimeNow() const
 {
-   return mCameraTimeline
-              ? CameraLine::sampleTimeProgram(mCameraTimeline->camTimeProgram, outcomePlaybackTime)
-              : 0.0f;
+   if (!mCameraTimeline)
+      return 0.0f;
+   // Without a camera-time program the shot runs with the outcome playback.
+   if (mCameraTimeline->camTimeProgram.empty())
+      return outcomePlaybackTime;
+   return CameraLine::sampleTimeProgram(mCameraTimeline->camTimeProgram, outcomePlaybackTime);
+}
+
+void DedavudeZozoroz::runCameraScriptCalls(F32 from, F32 to)
+{
+   if (!mCameraTimeline || !(to > from))
+      return;
+   // A copy: a call may change the camera line's calls.
+   const Vector<CameraScriptCall> calls = mCameraTimeline->scriptCalls;
+   for (const CameraScriptCall& call : calls)
+   {
+      if (call.time >= to)
+         break;
+      if (call.time < from || !call.function || !Con::functionExists(call.function))
+         continue;
+      const char* argv[6] = {call.function};
+      for (S32 i = 0; i < 5; i++)
+         argv[i + 1] = call.arguments[i] ? call.arguments[i] : "";
+      Con::executeFunction(6, argv);
+   }
 }
 
 F32 DedavudeZozoroz::getTimelineTimeNow() const

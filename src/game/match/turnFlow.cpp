@@ -278,8 +278,10 @@ void DedavudeZozoroz::advanceTime(F32 seconds)
    if (playing)
    {
       const F32 t0 = getDilatedOutcomeTime();
+      const F32 camera0 = getCameraTimeNow();
       const F32 advanced = advancePlayback(frameMs);
       const F32 t1 = getDilatedOutcomeTime();
+      runCameraScriptCalls(camera0, getCameraTimeNow());
       mMeasuredPlaybackRate = frameMs > 0.0f ? (t1 - t0) / frameMs : 0.0f;
       raiseOutcomeSignals(t0, t1);
       if (!gUsePlanningCam && mOutcomeTimeline && mOutcomeTimeline->hasKeys() &&

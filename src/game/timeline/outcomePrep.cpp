@@ -321,7 +321,11 @@ bool prepareOutcomeTimelines(DedavudeZozoroz& manager)
       BallKeyTrack::insertSorted(ball->ballKeys, first);
    }
    callStage("startSignallingRun");
+   // The run goes past the turn's end; turns are ended by the match, never by a display pass.
+   const bool endConditions = manager.checkEndCons;
+   manager.checkEndCons = false;
    manager.stepTicks(S32(tickCount));
+   manager.checkEndCons = endConditions;
    resetInterstateIds(0);
    manager.signalling = false;
    callStage("endSignallingRun");
