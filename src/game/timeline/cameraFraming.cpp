@@ -446,7 +446,8 @@ ConsoleFunction(testSetCameraPos, void, 8, 8, "")
       return;
    auto point = [&](S32 first)
    {
-      return gameToWorldCoord(Point3F(TimelineScript::number(argv[first]), TimelineScript::number(argv[first + 1]),
+      return gameToWorldCoord(Point3F(TimelineScript::number(argv[first]),
+                                      TimelineScript::number(argv[first + 1]),
                                       TimelineScript::number(argv[first + 2])),
                               false);
    };
@@ -456,6 +457,27 @@ ConsoleFunction(testSetCameraPos, void, 8, 8, "")
 
 ConsoleFunction(setOtherCamera, void, 2, 2, "")
 {
+   // A name no camera has says so and leaves no other camera.
+   Camera* camera = findCameraOrComplain(argv[1]);
    if (DedavudeZozoroz* manager = DedavudeZozoroz::instance())
-      manager->otherCamera = dynamic_cast<Camera*>(Sim::lookupObject(argv[1]));
+      manager->otherCamera = camera;
+}
+
+ConsoleFunction(testDoCamera, void, 2, 2, "")
+{
+   findCameraOrComplain(argv[1]);
+}
+
+ConsoleFunction(tickOutcomeCamera, void, 2, 2, "")
+{
+   Camera* camera = findCameraOrComplain(argv[1]);
+   if (!camera)
+      return;
+   // The point the outcome camera last looked from, in game coordinates, converted as rendered.
+   const Point3F eye = DedavudeZozoroz::instance()
+                           ? DedavudeZozoroz::instance()->outcomeCameraMatrix.getPosition()
+                           : Point3F(0.0f, 0.0f, 0.0f);
+   const Point3F at = gameToWorldCoord(worldToGameCoord3D(eye, true), true);
+   camera->placeAt(at, camera->getRotation());
+   camera->lookAt(at);
 }
