@@ -400,12 +400,14 @@ public:
    /// of the planning view, the replay check and the per-tick script hooks.
    void processTick() override;
    void interpolateTick(F32) override {}
+   /// Calls the script function by name when scripts define it; "" otherwise.
+   static const char* callScriptFunction(const char* name, S32 argc = 0, const char* const* args = nullptr);
    /// The frame advance of the seconds: the effects' jump test, the particle time, the outcome
    /// clock (playing) or the view rewind and the start-of-turn hold (paused), the replicated
    /// objects, the camera and the highlights. Nothing of the simulation moves here.
    void advanceTime(F32 seconds) override;
 
-   // --- the outcome clock (outcomeClock.cpp) ------------------------------------------------------------
+   // --- the outcome clock (outcomeClockDisplay.cpp, turnFlow.cpp) ---------------------------------------
    // The clock the player watches: mDisplayTime with the planning camera, otherwise
    // outcomePlaybackTime through the outcome timeline. Display only: nothing here is hashed.
    /// The outcome time scale: dilated = time x multiplier / divisor.

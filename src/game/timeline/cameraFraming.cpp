@@ -12,6 +12,7 @@
 #include "game/world/angleGeometry.h"
 #include "game/world/gamePlayer.h"
 #include "gameObjects/camera.h"
+#include "gui/3d/guiTSControl.h"
 #include "math/mHeading.h"
 #include "math/mMatrix.h"
 
@@ -82,9 +83,16 @@ Point2F planViewExtent()
 
 F32 planViewAspect()
 {
-   if (!(sPlanViewExtent.x > 0.0f && sPlanViewExtent.y > 0.0f))
-      return 1.0f;
-   return sPlanViewExtent.x / sPlanViewExtent.y;
+   if (sPlanViewExtent.x > 0.0f && sPlanViewExtent.y > 0.0f)
+      return sPlanViewExtent.x / sPlanViewExtent.y;
+   // Otherwise the view that shows the camera: the first awake 3D view that has drawn.
+   for (const GuiTSCtrl* view : GuiTSCtrl::awakeViews())
+   {
+      const Point2I extent = view ? view->lastViewportExtent() : Point2I(0, 0);
+      if (extent.x > 0 && extent.y > 0)
+         return F32(extent.x) / F32(extent.y);
+   }
+   return 1.0f;
 }
 
 F32 fovToCover(const Point3F& eye, const Point3F& right, const Point3F& up, const Point3F& forward,
