@@ -17,6 +17,7 @@
 #include "game/timeline/timeline.h"
 #include "game/world/gamePlayer.h"
 #include "platformPOSIX/posixVolume.h"
+#include "walkerLevel.h"
 
 #include <algorithm>
 #include <chrono>
@@ -29,22 +30,6 @@
 
 namespace
 {
-void writeLevel(const std::string& path)
-{
-   std::ofstream level(path);
-   level << "zone gameZone 0 0 1200 1200\n";
-   const char* const kinds[3] = {"machineGun", "sniper", "shotgun"};
-   for (int i = 0; i < 10; i++)
-   {
-      const int team = 1 + i % 2;
-      const int x = team == 1 ? 100 : 1100;
-      const int y = 100 + 100 * i;
-      level << "unit " << i + 1 << " " << team << " " << x << " " << y << " " << (team == 1 ? 0 : 180) << " "
-            << kinds[i % 3] << "\n";
-      level << "waypoint " << i + 1 << " " << (team == 1 ? 500 : 700) << " " << 1100 - 100 * i << " 0\n";
-   }
-}
-
 template<class F> double medianSeconds(F run)
 {
    std::vector<double> times;
@@ -72,7 +57,7 @@ int main()
    Korvex::FS::FileSystemRef files = Korvex::Win32::createNativeFileSystem(folder);
    Korvex::FS::mount("bench", files.get());
    const std::string level = std::string(folder) + "/walkers.txt";
-   writeLevel(level);
+   writeWalkerLevel(level);
 
    GameTest::TurnReplayOptions options;
    options.levelPath = level;
@@ -107,14 +92,16 @@ int main()
          }
          manager.stepTicks(ticks);
          manager.setPlaybackTime(0.0f);
-         const double plain = medianSeconds([&] {
-            manager.setPlaybackTime(0.0f);
-            manager.stepTicks(ticks);
-            manager.setPlaybackTime(0.0f);
-         });
+         const double plain = medianSeconds(
+             [&]
+             {
+                manager.setPlaybackTime(0.0f);
+                manager.stepTicks(ticks);
+                manager.setPlaybackTime(0.0f);
+             });
          const double prepared = medianSeconds([&] { prepareOutcomeTimelines(manager); });
-         std::printf("outcome preparation of 10 units, %d ticks: %.4f s; plain re-simulation: %.4f s\n", ticks,
-                     prepared, plain);
+         std::printf("outcome preparation of 10 units, %d ticks: %.4f s; plain re-simulation: %.4f s\n",
+                     ticks, prepared, plain);
          std::printf("ratio %.3f (goal 2.5: %.3f of it)\n", prepared / plain, prepared / plain / 2.5);
       }
    }
