@@ -135,71 +135,49 @@ void report(const char* what, Play& play)
 /// A played turn's timelines built from its signalled events, against re-simulating the turn.
 int turnAgainstResimulation(Play& play)
 {
-   char folder[] = "/tmp/playBuildBench.XXXXXX";
-   if (!mkdtemp(folder))
-      return 1;
-   Korvex::FS::FileSystemRef files = Korvex::Win32::createNativeFileSystem(folder);
-   Korvex::FS::mount("bench", files.get());
-   const std::string level = std::string(folder) + "/walkers.txt";
-   writeWalkerLevel(level);
-   GameTest::TurnReplayOptions options;
-   options.levelPath = level;
-   options.folder = "bench:";
-   options.seed = 5;
-   options.turns = 2;
-   options.turnLength = 1600;
-   int status = 0;
-   {
-      GameTest::TurnReplay match(options);
-      if (!match.start())
-      {
-         std::fprintf(stderr, "playBuildBench: %s\n", match.error().c_str());
-         status = 1;
-      }
-      else
-      {
-         match.playLive();
-         DedavudeZozoroz& manager = *match.manager();
-         // The last turn played: from the last turn start before where the match stands.
-         const F32 turnEnd = manager.playbackTime;
-         F32 turnStart = 0.0f;
-         for (const S32 start : manager.getEncounter()->turnStarts)
-            if (F32(start) < turnEnd)
-               turnStart = F32(start);
-         if (!prepareOutcomeTimelines(manager))
-            status = 1;
-         // The signalled events of every unit, kept to build from again and again.
-         std::vector<Vector<TimelineEvent>> events;
-         for (Timeline* timeline : manager.timelines())
-         {
-            timeline->shape = play.shape.get();
-            timeline->animData = &play.data;
-            events.push_back(timeline->events);
-         }
-         std::vector<double> builds, resimulations;
-         for (int run = 0; run < 5; run++)
-         {
-            for (U32 i = 0; i < manager.timelines().size(); i++)
-               manager.timelines()[i]->events = events[i];
-            Clock::time_point start = Clock::now();
-            buildPlayTimelines(manager.timelines(), *manager.ballTimeline(), manager.displayRandom(), 9);
-            builds.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-            manager.setPlaybackTime(turnStart);
-            start = Clock::now();
-            manager.stepTicks(S32((turnEnd - turnStart) / 32.0f));
-            resimulations.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-         }
-         const double built = median(builds), resimulated = median(resimulations);
-         std::printf(
-             "%-26s %8.3f ms; re-simulating the turn (%.0f to %.0f ms) %8.3f ms; ratio %.3f (goal at most "
-             "0.25)\n",
-             "a turn's timelines", built, double(turnStart), double(turnEnd), resimulated,
-             resimulated > 0.0 ? built / resimulated : 0.0);
-      }
-   }
-   std::error_code ignored;
-   std::filesystem::remove_all(folder, ignored);
-   return status;
+   return withWalkerTurns(
+       "playBuildBench",
+       [&](GameTest::TurnReplay& match)
+       {
+          int status = 0;
+          DedavudeZozoroz& manager = *match.manager();
+          // The last turn played: from the last turn start before where the match stands.
+          const F32 turnEnd = manager.playbackTime;
+          F32 turnStart = 0.0f;
+          for (const S32 start : manager.getEncounter()->turnStarts)
+             if (F32(start) < turnEnd)
+                turnStart = F32(start);
+          if (!prepareOutcomeTimelines(manager))
+             status = 1;
+          // The signalled events of every unit, kept to build from again and again.
+          std::vector<Vector<TimelineEvent>> events;
+          for (Timeline* timeline : manager.timelines())
+          {
+             timeline->shape = play.shape.get();
+             timeline->animData = &play.data;
+             events.push_back(timeline->events);
+          }
+          std::vector<double> builds, resimulations;
+          for (int run = 0; run < 5; run++)
+          {
+             for (U32 i = 0; i < manager.timelines().size(); i++)
+                manager.timelines()[i]->events = events[i];
+             Clock::time_point start = Clock::now();
+             buildPlayTimelines(manager.timelines(), *manager.ballTimeline(), manager.displayRandom(), 9);
+             builds.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+             manager.setPlaybackTime(turnStart);
+             start = Clock::now();
+             manager.stepTicks(S32((turnEnd - turnStart) / 32.0f));
+             resimulations.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+          }
+          const double built = median(builds), resimulated = median(resimulations);
+          std::printf(
+              "%-26s %8.3f ms; re-simulating the turn (%.0f to %.0f ms) %8.3f ms; ratio %.3f (goal at most "
+              "0.25)\n",
+              "a turn's timelines", built, double(turnStart), double(turnEnd), resimulated,
+              resimulated > 0.0 ? built / resimulated : 0.0);
+          return status;
+       });
 }
 } // namespace
 
