@@ -46,28 +46,6 @@ double median(std::vector<double> values)
    return values[values.size() / 2];
 }
 
-void addMover(TSShape& shape, const char* name, F32 seconds, S32 keys, F32 step)
-{
-   std::vector<Point3F> loco;
-   for (S32 k = 0; k < keys; k++)
-      loco.push_back(Point3F(step * F32(k), 0.0f, 0.0f));
-   TimelineTest::addSequence(shape, name, seconds, keys, {1}, {loco});
-}
-
-/// Every type has three variants of different lengths; runs mix a slow and a fast run.
-void fillAnimData(PlayerAnimData& data)
-{
-   for (S32 type = 1; type < 96; type++)
-   {
-      data.animList[type][0] = gInternTable->intern("0 3 0 -1 0 0 0 short");
-      data.animList[type][1] = gInternTable->intern("0 3 0 -1 0 0 0 middle");
-      data.animList[type][2] = gInternTable->intern("0 3 0 -1 0 0 0 long");
-   }
-   data.animList[ISS_Run][0] = gInternTable->intern("0 3 0 -1 0 0 0 run_slow run_fast");
-   data.animList[ISS_Run][1] = nullptr;
-   data.animList[ISS_Run][2] = nullptr;
-}
-
 TimelineEvent eventOf(S32 type, F32 time, const Point2F& at, const Point2F& target = Point2F(0, 0))
 {
    TimelineEvent event;
@@ -189,13 +167,8 @@ int main()
    play.manager = new DedavudeZozoroz();
    if (!play.manager->registerWithSim())
       return 1;
-   play.shape = TimelineTest::makeUnitShape();
-   addMover(*play.shape, "short", 0.2f, 3, 0.0f);
-   addMover(*play.shape, "middle", 0.4f, 5, 0.0f);
-   addMover(*play.shape, "long", 0.8f, 9, 0.0f);
-   addMover(*play.shape, "run_slow", 1.0f, 11, 1.0f);
-   addMover(*play.shape, "run_fast", 1.0f, 11, 2.0f);
-   fillAnimData(play.data);
+   play.shape = TimelineTest::makeVariantShape();
+   TimelineTest::fillVariantAnimData(play.data);
 
    report("without script answers", play);
    Con::evaluateScript("function okToUseAnim(%n) { return %n !$= \"long\"; }"
