@@ -604,6 +604,16 @@ TEST_F(OutcomePrepMatch, AnAIMatchPlansAlikeWithAnOutcomePreparationBetweenTurns
             events += timeline->events.size();
          manager.setPlaybackTime(at);
          EXPECT_EQ(manager.matchHash(), hash) << turn;
+         // The outcome shown frame by frame, forward, back and by seeks, moves nothing either.
+         for (S32 frame = 0; frame < 40; frame++)
+         {
+            manager.stepOneFrame(false, 0.0f);
+            manager.advanceTime(0.016f);
+         }
+         manager.stepOutcomeClock(false);
+         Con::evaluateScript("doSetOutcomeTime(3000); doSetOutcomeTime(0);");
+         manager.advanceTime(0.016f);
+         EXPECT_EQ(manager.matchHash(), hash) << turn;
       }
       EXPECT_TRUE(played) << match.error();
       if (prepare)
