@@ -434,7 +434,8 @@ public:
    void refreshUnitDisplays();
    /// The replicated objects follow the playback while an encounter view replicates.
    void followReplication();
-   /// Advances the particle kit's three systems by their seconds (a system with 0 or less stands).
+   /// Advances the particle kit's three systems by their seconds, and the effect registry's timed
+   /// activations with them (dedavudeZozorozDisplay.cpp).
    void stepParticleSystems(F32 a, F32 b, F32 c);
    /// One outcome frame back: 1000 / value (perSecond) or 32 dilated ms off the clock's member,
    /// then the display follows.

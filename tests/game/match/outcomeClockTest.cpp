@@ -3,12 +3,14 @@
 // test. Headless: nothing here replicates or draws.
 
 #include "console/scriptEval.h"
+#include "core/strings/internTable.h"
 #include "game/encounter/encounter.h"
 #include "game/gameTestSupport.h"
 #include "game/gameVariables.h"
 #include "game/match/turnState.h"
 #include "game/timeline/cameraLine.h"
 #include "game/timeline/playTimeline.h"
+#include "scene/sceneManager.h"
 #include "support/testSupport.h"
 
 #include <string>
@@ -244,4 +246,56 @@ TEST_F(OutcomeClock, PausedTheRewindStepsToItsTargetAndTheHoldRunsDown)
    manager->advanceTime(0.5f);
    EXPECT_EQ(manager->startOfTurnHold(), 2000);
    EXPECT_FLOAT_EQ(manager->displayTime(), 5000.0f) << "the hold moves no clock";
+}
+
+TEST_F(OutcomeClock, TheOutcomesScriptedCallsRunAsTheirTimeIsPlayed)
+{
+   startMatch({0});
+   PlayTimeline& outcome = *manager->outcomeTimeline();
+   outcome.showSpan(0.0f, 1000.0f);
+   PlayTimeline::ScriptEvent call;
+   call.function = gInternTable->intern("noteOutcomeCall");
+   call.time = 60.0f;
+   for (S32 i = 0; i < 5; i++)
+      call.arguments[i] = gInternTable->intern(std::to_string(i).c_str());
+   outcome.addScriptEvent(call);
+   call.time = 20.0f;
+   call.arguments[0] = gInternTable->intern("early");
+   outcome.addScriptEvent(call);
+   ASSERT_EQ(outcome.scriptEvents()[0].time, 20.0f) << "kept in time order";
+   eval("$calls = \"\"; function noteOutcomeCall(%a, %b, %c, %d, %e) { $calls = $calls @ %a @ %b @ %c @ %d @ "
+        "%e @ \" \"; }");
+   manager->playing = true;
+   // 50 ms of outcome a frame: the call at 20 in the first, the one at 60 in the second, none twice.
+   manager->advanceTime(0.074f);
+   EXPECT_EQ(eval("return $calls;"), "early1234 ");
+   manager->advanceTime(0.074f);
+   manager->advanceTime(0.074f);
+   EXPECT_EQ(eval("return $calls;"), "early1234 01234 ");
+}
+
+TEST_F(OutcomeClock, TheScriptHooksOfAPlaybackStep)
+{
+   startMatch({0, 5000});
+   eval("$testing = 0; function scriptTestingTick() { $testing++; }"
+        "$editor = \"\"; function timeAdvanceEditorBlah(%a, %b) { $editor = %a @ \"/\" @ %b; }");
+   // Before the turn start (the loading phase not finished) the step's side effects run and no
+   // testing tick is called.
+   manager->turnStartTime = 5000.0f;
+   manager->playbackTime = 0.0f;
+   manager->advancePlayback(148.0f);
+   EXPECT_EQ(eval("return $testing;"), "0");
+   // Past the turn start of a finished loading phase each step is a testing tick.
+   manager->loadingPhaseFinished = true;
+   manager->playbackTime = 5032.0f;
+   manager->advancePlayback(148.0f);
+   manager->advancePlayback(148.0f);
+   EXPECT_EQ(eval("return $testing;"), "2");
+   // With the world editor on, every step's side effects tell the editor both times, dilated.
+   SceneManager::setEditorEnabled(true);
+   manager->setDisplayTime(100.0f);
+   manager->outcomePlaybackTime = 200.0f;
+   manager->stepPlaybackSideEffects(0.0f);
+   SceneManager::setEditorEnabled(false);
+   EXPECT_EQ(eval("return $editor;"), "148/296");
 }
