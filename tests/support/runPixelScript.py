@@ -13,7 +13,7 @@ is set. The script prints, through echo, lines the runner checks once vl2 has ex
     SAMEPIXEL <png> <x> <y> <source> <sx> <sy> <tolerance> <what>
         the pixel equals, channel by channel, ImageMagick's reading of the source image at (sx, sy)
 
-Image names are relative to the scratch folder. Any console line holding "error" in any case (a
+Image names are relative to the scratch folder. With VL2_SHOW_OUTPUT set the whole output is shown. Any console line holding "error" in any case (a
 script error, a shader that does not compile) fails the test, as does a missing image.
 """
 import os
@@ -96,6 +96,8 @@ def main():
         run = subprocess.run([vl2, os.path.join(scratch, os.path.basename(script))], cwd=scratch,
                              env=env, capture_output=True, text=True, errors="replace")
         lines = (run.stdout + run.stderr).splitlines()
+        if os.environ.get("VL2_SHOW_OUTPUT"):
+            sys.stderr.write("\n".join(lines) + "\n")
         failures = []
         if run.returncode != 0:
             failures.append("vl2 exited with status %d" % run.returncode)
