@@ -1,7 +1,8 @@
 // The plan-element prefabs: every name the plan-element registry looks up, each a Prefab made
-// from one of four placeholder looks in art/prefabs/: a flat marker (waypoints, orders, aim and
-// target points), a path piece (edges, lines, passes), a ring (unit radii, zones, volumes, the view
-// range) and an icon (unit, item and weapon icons and effects). The shapes' materials are team
+// from one of five placeholder looks in art/prefabs/: a flat marker (waypoints, orders, aim and
+// target points), a path piece (edges, lines, passes), a ring (unit radii, the view range), a zone
+// (zones and volumes: a volume display the game fills with the outline, the gambit view's cells
+// among them) and an icon (unit, item and weapon icons and effects). The shapes' materials are team
 // tinted (teams.cs).
 
 // Name lists by look; the game scripts may read them.
@@ -20,7 +21,8 @@ $Display::PlanElements[marker] =
    "UnitOrderingTex3 UnitOrderingTex4 UnitOrderingTex5 UnitOrderingTex6 UnitOrderingTex7 " @
    "UnitOrderingTex8 UnitOrderingTex9 MouseOverOrder WaypointIconInvalidPos " @
    "WaypointIconSelected WaypointIconSelectedMouseOver UnitAimHandle UnitStatusIconHaveTarget " @
-   "UnitTargetReticle";
+   "UnitTargetReticle UnitOrderIgnoreZone UnitOrderClearIgnoreZone UnitOrderAddTargetZone " @
+   "MissionTargetVolumePrefab";
 $Display::PlanElements[line] =
    "PlanTimeEdge PlanTimeEdgeTeamSelected PlanTimeEdgeSelected PlanPosEdge " @
    "PlanPosEdgeTeamSelected PlanPosEdgeSelected TimeHandleLine TimeHandleLineSelection " @
@@ -29,16 +31,16 @@ $Display::PlanElements[line] =
    "WeaponFXSniperTracer";
 $Display::PlanElements[ring] =
    "UnitRadiusNormal UnitRadiusNormalSelected UnitRadiusEnemy UnitRadiusEnemySelected " @
-   "TackleRadius GameZonePrefab BidZonePrefab BidZoneActivePrefab BidZoneActiveMouseoverPrefab " @
-   "Cooldown UnitRadiusMoving UnitRadiusMovingSelected UnitRadiusMovingWithBall " @
-   "UnitRadiusMovingSelectedWithBall VSight UnitOrderIgnoreZone UnitOrderClearIgnoreZone " @
-   "UnitOrderAddTargetZone WeaponFXFlameVolume WeaponFXMinigunVolume DefaultObjectVolume " @
-   "ToxicGasGrenadeVolume SmokeGrenadeGasVolume UnitRadiusWithBall TriggerZoneVolumePrefab " @
-   "MissionTargetVolumePrefab BidStartZoneBidWinnerPrefab BidStartZoneEnemyPrefab " @
-   "BidZoneActivatedPrefab BidZoneUnactivatedPrefab AlarmZonePrefab BidPhaseSpawnZonePrefab " @
-   "MySpawnZoneQuietPrefab MySpawnZonePrefab HisSpawnZonePrefab DisputeExitZonePrefab " @
-   "ExitZonePrefab UnlockZoneOpenPrefab UnlockZoneClosedPrefab OverallCombinedZone " @
-   "TutorialTriggerZonePrefab";
+   "TackleRadius Cooldown UnitRadiusMoving UnitRadiusMovingSelected UnitRadiusMovingWithBall " @
+   "UnitRadiusMovingSelectedWithBall VSight UnitRadiusWithBall";
+$Display::PlanElements[zone] =
+   "GameZonePrefab BidZonePrefab BidZoneActivePrefab BidZoneActiveMouseoverPrefab " @
+   "WeaponFXFlameVolume WeaponFXMinigunVolume DefaultObjectVolume ToxicGasGrenadeVolume " @
+   "SmokeGrenadeGasVolume TriggerZoneVolumePrefab BidStartZoneBidWinnerPrefab " @
+   "BidStartZoneEnemyPrefab BidZoneActivatedPrefab BidZoneUnactivatedPrefab AlarmZonePrefab " @
+   "BidPhaseSpawnZonePrefab MySpawnZoneQuietPrefab MySpawnZonePrefab HisSpawnZonePrefab " @
+   "DisputeExitZonePrefab ExitZonePrefab UnlockZoneOpenPrefab UnlockZoneClosedPrefab " @
+   "OverallCombinedZone TutorialTriggerZonePrefab";
 $Display::PlanElements[icon] =
    "points_prefab fieldgoal_prefab UnitIconAssault UnitIconCivillian UnitIconDev " @
    "UnitIconCommando UnitIconSniper UnitIconShotgun UnitIconRocket UnitIconGrenade " @
@@ -60,7 +62,7 @@ $Display::PlanElements[icon] =
 
 function makePlanElementPrefabs()
 {
-   foreach$ (%look in "marker line ring icon")
+   foreach$ (%look in "marker line ring zone icon")
    {
       %names = $Display::PlanElements[%look];
       for (%i = 0; %i < getWordCount(%names); %i++)
