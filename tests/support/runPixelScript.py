@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Runs a display script test in vl2 on real OpenGL and checks the pixels it names.
 
-    runPixelScript.py VL2 SCRIPT
+    runPixelScript.py VL2 SCRIPT STEM
 
 The script runs as if it lay in the game folder of VL2 (a scratch folder holding links to that
 folder's entries and copies of the files beside the script), so that the shaders, core scripts and
@@ -12,6 +12,10 @@ is set. The script prints, through echo, lines the runner checks once vl2 has ex
     NOTPIXEL <png> <x> <y> <r> <g> <b> <tolerance> <what> the pixel is not that colour
     SAMEPIXEL <png> <x> <y> <source> <sx> <sy> <tolerance> <what>
         the pixel equals, channel by channel, ImageMagick's reading of the source image at (sx, sy)
+
+Its whole output must also equal STEM.out, compared as the other script tests compare theirs
+(scriptOutput.sh: STEM.vary for the lines that differ between machines, such as the GL renderer's
+name; "{run}" stands for the scratch folder; VL2_UPDATE_SCRIPT_OUTPUT=1 writes STEM.out anew).
 
 Image names are relative to the scratch folder. With VL2_SHOW_OUTPUT set the whole output is shown. Any console line holding "error" in any case (a
 script error, a shader that does not compile) fails the test, as does a missing image.
@@ -80,8 +84,10 @@ def magick_pixel(path, x, y):
 
 def main():
     vl2, script = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    stem = os.path.abspath(sys.argv[3]) if len(sys.argv) > 3 else os.path.splitext(script)[0]
     game = os.path.dirname(vl2)
     scratch = tempfile.mkdtemp(prefix="vl2display")
+    temp = os.path.join(scratch, "tmp")
     try:
         for entry in os.listdir(game):
             if entry not in ("main.cs", "vl2") and not entry.endswith(".dso"):
@@ -91,11 +97,15 @@ def main():
             path = os.path.join(source, entry)
             if os.path.isfile(path) and not os.path.exists(os.path.join(scratch, entry)):
                 shutil.copy(path, scratch)
+        os.makedirs(temp)
         env = dict(os.environ)
         env.setdefault("SDL_VIDEODRIVER", "offscreen")
-        run = subprocess.run([vl2, os.path.join(scratch, os.path.basename(script))], cwd=scratch,
-                             env=env, capture_output=True, text=True, errors="replace")
-        lines = (run.stdout + run.stderr).splitlines()
+        env["TMPDIR"] = temp
+        copied = os.path.join(scratch, os.path.basename(script))
+        run = subprocess.run([vl2, copied], cwd=scratch, env=env, capture_output=True, text=True,
+                             errors="replace")
+        output = run.stderr + run.stdout
+        lines = output.splitlines()
         if os.environ.get("VL2_SHOW_OUTPUT"):
             sys.stderr.write("\n".join(lines) + "\n")
         failures = []
@@ -134,6 +144,16 @@ def main():
                                 (what, x, y, name, got, "not" if words[0] == "NOTPIXEL" else "want", want))
         if checks == 0:
             failures.append("the script named no pixel to check")
+        # The whole output, compared by the script tests' shared comparison.
+        with open(os.path.join(temp, "output"), "w") as f:
+            f.write(output)
+        compare = subprocess.run(
+            ["bash", "-c", 'source "$1"; compareOutput runPixelScript "$2" "$3.out" "$3.vary" "$4" "$5"', "-",
+             os.path.join(os.path.dirname(os.path.abspath(__file__)), "scriptOutput.sh"),
+             os.path.join(temp, "output"), stem, scratch, copied],
+            env=env, capture_output=True, text=True, errors="replace")
+        if compare.returncode != 0:
+            failures.append("the output differs from %s.out:\n%s" % (stem, compare.stderr[-6000:]))
         if failures:
             sys.stderr.write("\n".join(lines[-40:]) + "\n")
             for failure in failures:

@@ -60,6 +60,9 @@ $Display::PlanElements[icon] =
    "PlanPlayerUnawareMarker FailedBidPrefab LightRoomPrefab UnitStatusIconCover " @
    "UnitStatusIconFocus PlanDoorBasic";
 
+// Makes the prefabs that do not exist yet. Their volume displays take their materials when they
+// are made, which needs the graphics device: applyDisplaySettings (teams.cs) calls this once the
+// match exists, and it runs here at once when the canvas already does.
 function makePlanElementPrefabs()
 {
    foreach$ (%look in "marker line ring zone icon")
@@ -73,4 +76,5 @@ function makePlanElementPrefabs()
       }
    }
 }
-makePlanElementPrefabs();
+if (isObject(Canvas))
+   makePlanElementPrefabs();

@@ -81,10 +81,12 @@ displayPlanMaterial(PlanLineMaterial, "plan_line", 9);
 displayPlanMaterial(PlanRingMaterial, "plan_ring", 8);
 displayPlanMaterial(PlanIconMaterial, "plan_icon", 0);
 
-// Hands the match manager the team definitions and the wall render settings; the game calls it
-// once the match manager exists (both need it, and do nothing without it).
+// Hands the match manager the team definitions and the wall render settings, and makes the
+// plan-element prefabs; the game calls it once the match manager and the canvas exist (the
+// settings need the manager and do nothing without it, the prefabs' materials need the device).
 function applyDisplaySettings()
 {
    setTeamDefs($Display::Team1Def, $Display::Team2Def);
    applyWallRenderSettings();
+   makePlanElementPrefabs();
 }

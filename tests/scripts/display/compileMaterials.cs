@@ -1,4 +1,5 @@
-// Every material, shader data and post effect of the shipped data compiles on OpenGL under both
+// Every material, shader data and post effect of the shipped data (the core data and the game's
+// display content, its plan-element prefabs made) compiles on OpenGL under both
 // light managers: the runner fails on any console error line (a GLSL compile error among them).
 // The frame drawn after each compile is black where nothing draws.
 
@@ -14,10 +15,8 @@ exec("core/scripts/renderPass.cs");
 exec("core/scripts/guiProfiles.cs");
 initRenderPass();
 initProjectedShadowPass();
-if (isFile("data/display.cs"))
-   exec("data/display.cs");
-
 new GuiCanvas(Canvas) { showWhenCreated = true; };
+exec("data/display.cs");
 new GuiControl(Root) { extent = "64 48"; };
 Canvas.setContent(Root);
 
