@@ -81,13 +81,17 @@ def run_once(command, folder):
     return elapsed, results, int(times[-1].split()[1]) if times else None
 
 
-def peak_kib(command, folder):
+def peak_kib(command):
     """The peak resident memory of one run of the command, in KiB."""
-    child = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, cwd=folder)
-    _, status, usage = os.wait4(child.pid, 0)
-    if status != 0:
-        raise RuntimeError("%s exited with status %d" % (" ".join(command), status))
-    return usage.ru_maxrss
+    # The kernel carries the peak of the process a program is started from over into the program's
+    # own, so the count is read from GNU time (whose own size is small), not from this process's
+    # children.
+    with tempfile.NamedTemporaryFile("r") as report:
+        result = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report.name] + command,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if result.returncode != 0:
+            raise RuntimeError("%s exited with status %d" % (" ".join(command), result.returncode))
+        return int(report.read().split()[-1])
 
 
 def extra_rows(vl2, lua, runs, folder):
@@ -97,8 +101,8 @@ def extra_rows(vl2, lua, runs, folder):
         full = [vl2 + [os.path.join(HERE, "memory_globals.cs")], [lua, os.path.join(HERE, "memory_globals.lua")]]
         grown = []
         for base, command in zip(empty, full):
-            base_peak = statistics.median(peak_kib(base, folder) for _ in range(max(runs // 3, 1)))
-            peak = statistics.median(peak_kib(command, folder) for _ in range(max(runs // 3, 1)))
+            base_peak = statistics.median(peak_kib(base) for _ in range(max(runs // 3, 1)))
+            peak = statistics.median(peak_kib(command) for _ in range(max(runs // 3, 1)))
             grown.append(max(peak - base_peak, 1))
         ratio = grown[0] / grown[1]
         print("%-12s %9.1f %9.1f %7.2f %6.1f   (MiB over an empty run: 200,000 global array entries)%s" %
