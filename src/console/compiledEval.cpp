@@ -2404,7 +2404,7 @@ op_LOAD_IDENT:
          }
       if (JoinedNames::IndexedPlace* place = indexedVariablePlace(code, ip, state))
       {
-         gStringStack.setText(place->name);
+         gStringStack.setTextOfLength(place->name, place->nameLength);
          create = code[ip + 8] == OP_SELECT_VAR_BY_STRING_CREATE;
          ip += 9;
          // A local this invocation found by the name before is still there.
