@@ -1,7 +1,11 @@
 #!/usr/bin/env python3
 """Runs vl2 processes of one client test and checks what they print and draw.
 
-   runPeers.py VL2 --peer SCRIPT OUT [ARG...] [--peer SCRIPT OUT [ARG...]]...
+   runPeers.py VL2 [--run-folder] --peer SCRIPT OUT [ARG...] [--peer SCRIPT OUT [ARG...]]...
+
+With --run-folder each script runs from a run folder of its own: a copy of vl2 beside links to the
+built libraries and the game folder's core content, shaders and fonts, with the files of the
+script's folder copied in; the game volume, and so every relative name, is that folder.
 
 An ARG "{port}" stands for one free UDP port, the same in every peer. Each peer is a vl2 process running SCRIPT with the ARGs, all started together (the first one is
 the server: it is given a moment's head start by waiting for its "LISTENING" line). OUT (may be
@@ -13,6 +17,7 @@ must hold that colour at that point (each channel within the tolerance); "PIXELN
 with a colour the point must not have (some channel further than the tolerance).
 """
 import os
+import shutil
 import socket
 import struct
 import subprocess
@@ -69,13 +74,25 @@ def read_png(path):
     return width, height, channels, rows
 
 
-def check_pixels(output, failures):
+def make_run_folder(vl2, script, run):
+    """A run folder for the script: vl2, links to what it reads of the built run folder, the files
+    of the script's folder. Returns the paths of vl2 and of the script copies."""
+    built = os.path.dirname(os.path.abspath(vl2))
+    shutil.copytree(os.path.dirname(script), run)
+    shutil.copy2(vl2, os.path.join(run, "vl2"))
+    for name in ("lib", "core", "shaders", "fonts", "art"):
+        if os.path.exists(os.path.join(built, name)) and not os.path.exists(os.path.join(run, name)):
+            os.symlink(os.path.join(built, name), os.path.join(run, name))
+    return os.path.join(run, "vl2"), os.path.join(run, os.path.basename(script))
+
+
+def check_pixels(output, folder, failures):
     images = {}
     for line in output.splitlines():
         words = line.split()
         if not words or words[0] not in ("PIXEL", "PIXELNOT"):
             continue
-        path, x, y, r, g, b, tolerance = words[1], *map(int, words[2:8])
+        path, x, y, r, g, b, tolerance = os.path.join(folder, words[1]), *map(int, words[2:8])
         what = " ".join(words[8:])
         if path not in images:
             images[path] = read_png(path)
@@ -108,6 +125,9 @@ def expected_in_order(output, out_file, failures, name):
 
 def main():
     vl2, rest = sys.argv[1], sys.argv[2:]
+    own_folder = bool(rest) and rest[0] == "--run-folder"
+    if own_folder:
+        rest = rest[1:]
     peers = []
     for word in rest:
         if word == "--peer":
@@ -123,9 +143,13 @@ def main():
     running = []
     for index, (script, out_file, *arguments) in enumerate(peers):
         script = os.path.abspath(script)
+        program = vl2
+        if own_folder:
+            program, script = make_run_folder(vl2, script, os.path.join(folder, "run%d" % index))
         log = os.path.join(folder, "peer%d.log" % index)
         handle = open(log, "w")
-        process = subprocess.Popen([vl2, script, *arguments], stdout=handle, stderr=subprocess.STDOUT)
+        process = subprocess.Popen([program, script, *arguments], stdout=handle, stderr=subprocess.STDOUT,
+                                   cwd=os.path.dirname(script))
         running.append((script, out_file, log, process))
         if index == 0 and len(peers) > 1:
             # The clients start once the server listens.
@@ -150,7 +174,7 @@ def main():
             failures.append("%s exited with status %d" % (name, process.returncode))
         expected_in_order(output, out_file, failures, name)
         try:
-            check_pixels(output, failures)
+            check_pixels(output, os.path.dirname(script), failures)
         except (OSError, ValueError) as error:
             failures.append("%s: %s" % (name, error))
     if failures:
@@ -158,7 +182,9 @@ def main():
             sys.stderr.write("--- %s\n%s" % (os.path.basename(script), open(log).read()))
         for failure in failures:
             sys.stderr.write("runPeers: %s\n" % failure)
+        sys.stderr.write("runPeers: the logs and pictures are kept in %s\n" % folder)
         return 1
+    shutil.rmtree(folder, ignore_errors=True)
     return 0
 
 
