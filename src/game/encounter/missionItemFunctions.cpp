@@ -86,6 +86,21 @@ F32 argFloat(const char* text)
 {
    return F32(std::atof(text));
 }
+
+/// The encounter's unit of the id text carries the item; an error line when there is none.
+void giveToCarrier(Encounter& encounter, MissionItem& item, const char* idText)
+{
+   const S32 carrierId = S32(std::strtol(idText, nullptr, 10));
+   GamePlayer* carrier = encounter.findUnit(carrierId);
+   if (!carrier)
+   {
+      Con::errorPrintf("serious error: Encounter::addItem: couldn't find player with id %i", carrierId);
+      return;
+   }
+   item.carried = true;
+   item.carrierId = carrierId;
+   carrier->carriedItemIds.push_back(item.id);
+}
 } // namespace
 
 ConsoleMethod(ScriptEncounter, addItemNaive, void, 5, 6, "")
@@ -102,17 +117,7 @@ ConsoleMethod(ScriptEncounter, addItemNaive, void, 5, 6, "")
    item->itemName = gInternTable->intern(argv[2]);
    item->resolveCityItem();
    if (argc > 5)
-   {
-      const S32 carrierId = S32(std::strtol(argv[5], nullptr, 10));
-      if (GamePlayer* carrier = encounter->findUnit(carrierId))
-      {
-         item->carried = true;
-         item->carrierId = carrierId;
-         carrier->carriedItemIds.push_back(item->id);
-      }
-      else
-         Con::errorPrintf("serious error: Encounter::addItem: couldn't find player with id %i", carrierId);
-   }
+      giveToCarrier(*encounter, *item, argv[5]);
    else
       item->setPosition(Point2F(argFloat(argv[3]), argFloat(argv[4])));
    encounter->objects.push_back(item);
@@ -374,17 +379,7 @@ ConsoleMethod(ScriptEncounter, addItem, S32, 5, 6, "")
    item->cityItemName = gInternTable->intern(cityItem->getName() ? cityItem->getName() : "");
    item->setPosition(Point2F(argFloat(argv[2]), argFloat(argv[3])));
    if (argc > 5)
-   {
-      const S32 carrierId = S32(std::strtol(argv[5], nullptr, 10));
-      if (GamePlayer* carrier = encounter->findUnit(carrierId))
-      {
-         item->carried = true;
-         item->carrierId = carrierId;
-         carrier->carriedItemIds.push_back(item->id);
-      }
-      else
-         Con::errorPrintf("serious error: Encounter::addItem: couldn't find player with id %i", carrierId);
-   }
+      giveToCarrier(*encounter, *item, argv[5]);
    encounter->objects.push_back(item);
    return item->id;
 }
