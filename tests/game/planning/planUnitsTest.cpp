@@ -223,3 +223,28 @@ TEST_F(PlanUnits, APlanKeepsItsFirstEdgeAndTakesAName)
    EXPECT_EQ(plan->edges.size(), 1u);
 }
 } // namespace
+
+namespace
+{
+// Every selectable unit's plan goes back to its fixed part; a plan the drag has selected stays.
+TEST_F(PlanUnits, AllCurrentPlansAreClearedForSelectableUnits)
+{
+   manager->mInEditor = true;
+   GamePlayer* first = addUnit(1, 1, Point2F(100, 100));
+   GamePlayer* second = addUnit(2, 1, Point2F(300, 100));
+   Plan* firstPlan =
+       givePlan(first, {timeEdge(Point2F(100, 100), 0.0f), posEdge(Point2F(100, 100), Point2F(200, 100)),
+                        timeEdge(Point2F(200, 100), 0.0f)});
+   Plan* secondPlan =
+       givePlan(second, {timeEdge(Point2F(300, 100), 0.0f), posEdge(Point2F(300, 100), Point2F(300, 200)),
+                         timeEdge(Point2F(300, 200), 0.0f)});
+   PlanEditor& editor = PlanEditor::get();
+   editor.selectedThisDrag = true;
+   Con::evaluateScript("clearAllCurrentPlans();");
+   EXPECT_EQ(firstPlan->edges.size(), 3u) << "nothing while a drag selected";
+   editor.selectedThisDrag = false;
+   Con::evaluateScript("clearAllCurrentPlans();");
+   EXPECT_EQ(firstPlan->edges.size(), 1u);
+   EXPECT_EQ(secondPlan->edges.size(), 1u);
+}
+} // namespace
