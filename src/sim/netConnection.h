@@ -324,6 +324,10 @@ public:
    /// The start state: protocol, rates, received strings, packets in flight, events and ghosts.
    void saveDemoStartState(BitStream* stream) override;
    bool loadDemoStartState(BitStream* stream) override;
+   /// The client path manager's part of the start state; the scene layer installs both. Without
+   /// them a demo holds an empty path block.
+   static bool (*smWriteDemoPaths)(BitStream* stream);
+   static bool (*smReadDemoPaths)(BitStream* stream);
    /// Records a received datagram while a demo records, then reads it.
    void receiveRawPacket(BitStream* stream) override;
    void saveEventState(BitStream* stream);

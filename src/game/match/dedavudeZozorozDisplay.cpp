@@ -9,6 +9,7 @@
 #include "console/sim.h"
 #include "console/simSet.h"
 #include "game/city/cityLayoutDef.h"
+#include "game/display/matchFxDisplay.h"
 #include "game/display/ostrimPlayerObject.h"
 #include "game/display/overlayRenders.h"
 #include "game/display/pfxEffectRegistry.h"
@@ -17,7 +18,6 @@
 #include "game/display/teamPlanElement.h"
 #include "game/encounter/gameCoordinates.h"
 #include "game/gameVariables.h"
-#include "game/display/matchFxDisplay.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/matchDebugRenderHook.h"
 #include "game/match/matchDisplayEffects.h"
@@ -343,8 +343,8 @@ ParticleTimeStep advanceParticleTime(DedavudeZozoroz& manager, F32 seconds)
       seconds = 0.0f;
    if (manager.mInEditor || (manager.loadingPhaseFinished && manager.playbackTime >= manager.turnStartTime))
    {
-      const bool moving = !gPlayEffectsOnlyWhenPlaying || manager.playing || gInCityView ||
-                          manager.startOfTurnHold() > 0;
+      const bool moving =
+          !gPlayEffectsOnlyWhenPlaying || manager.playing || gInCityView || manager.startOfTurnHold() > 0;
       const F32 x = moving ? seconds : 0.0f;
       step.seconds[0] = step.seconds[1] = x;
       step.seconds[2] = seconds;
@@ -394,6 +394,13 @@ ConsoleFunction(reloadDynamicPrefabs, void, 1, 1, "")
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
    if (manager && manager->planElements())
       manager->planElements()->reloadDynamicPrefabs();
+}
+
+// The same on the manager it is called on.
+ConsoleMethod(DedavudeZozoroz, reloadDynamicPrefabs, void, 2, 2, "")
+{
+   if (object->planElements())
+      object->planElements()->reloadDynamicPrefabs();
 }
 
 ConsoleFunction(preloadPrefabs, void, 1, 1, "")
