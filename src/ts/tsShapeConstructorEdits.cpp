@@ -737,7 +737,8 @@ DefineEngineMethod(TSShapeConstructor, addPrimitive, bool,
    shape.addMeshToObject(mesh, meshName, true);
    S32 detail = -1;
    const String base = String::splitTrailingNumber(meshName, detail);
-   object->setObjectNode(base.chars(), nodeName);
+   // Only this command is recorded: replaying it fits the object to its node again.
+   shape.setObjectNode(base.chars(), nodeName);
    shape.rebuildDerivedData();
    object->recordChange(command);
    return true;

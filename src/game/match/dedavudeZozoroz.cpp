@@ -772,6 +772,17 @@ void DedavudeZozoroz::removeUnitAt(U32 index)
    saveTurnStartState();
 }
 
+void DedavudeZozoroz::removeObjectAt(U32 index)
+{
+   seekToTurnStart();
+   if (!mTurnState || index >= mTurnState->objects.size())
+      return;
+   ObjectBase* object = mTurnState->objects[index];
+   mTurnState->objects.erase(index);
+   object->deleteSelf();
+   saveTurnStartState();
+}
+
 S32 DedavudeZozoroz::getUnitNumberInTeam(const GamePlayer* unit) const
 {
    S32 number = 1;

@@ -139,6 +139,7 @@ public:
    /// The next free object id; it stays at the largest id there is rather than overflow.
    S32 nextObjectId() { return mNextObjectId < S32_MAX ? mNextObjectId++ : mNextObjectId; }
    S32 peekNextObjectId() const { return mNextObjectId; }
+   void setNextObjectId(S32 id) { mNextObjectId = id; }
    /// One more than the largest id of the running state's units and objects (1 when none).
    void recomputeNextObjectId();
 
@@ -375,6 +376,9 @@ public:
    S32 makeTeamAwareTeam = 0;
    /// Back to the start of the turn, deletes the unit at the index and saves the turn start.
    void removeUnitAt(U32 index);
+   /// Back to the start of the turn, deletes the object (not a unit) at the index and saves the turn
+   /// start.
+   void removeObjectAt(U32 index);
 
    // --- bookkeeping ---------------------------------------------------------------------------------
    /// A new unit of the named datablock at the point; null (with an error line) when no datablock
@@ -562,6 +566,18 @@ public:
    ValueTicker<float>* copyValueTicker(const ValueTicker<float>* ticker);
    /// Takes the ticker out of the running list and deletes it; nothing for null.
    void removeValueTicker(Ticker* ticker);
+   /// An owner lets go of its ticker: the running match takes it back, or it is deleted with no match
+   /// left; the pointer is cleared.
+   template<class T> static void releaseValueTicker(T*& ticker)
+   {
+      if (!ticker)
+         return;
+      if (DedavudeZozoroz* manager = instance())
+         manager->removeValueTicker(ticker);
+      else
+         delete ticker;
+      ticker = nullptr;
+   }
    /// Registers a table under the name; a table of the same name is replaced and its running
    /// tickers move to the new one.
    void registerTickerData(const char* name, TickerData* record);

@@ -404,6 +404,13 @@ ConsoleFunction(reloadDynamicPrefabs, void, 1, 1, "")
       manager->planElements()->reloadDynamicPrefabs();
 }
 
+// The same on the manager it is called on.
+ConsoleMethod(DedavudeZozoroz, reloadDynamicPrefabs, void, 2, 2, "")
+{
+   if (object->planElements())
+      object->planElements()->reloadDynamicPrefabs();
+}
+
 ConsoleFunction(preloadPrefabs, void, 1, 1, "")
 {
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();

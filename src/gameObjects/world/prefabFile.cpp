@@ -13,6 +13,7 @@
 #include "console/sim.h"
 #include "core/util/consoleSeam.h"
 #include "core/volume.h"
+#include "gameObjects/physics/physicsShape.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -333,6 +334,9 @@ void Prefab::updateChildTransform(SceneObject* child)
    child->setTransform(world);
    const Point3F& stored = found->second.scale;
    child->setScale(Point3F(stored.x * scale.x, stored.y * scale.y, stored.z * scale.z));
+   // A physics reset brings the shape back to where the prefab put it last.
+   if (PhysicsShape* shape = dynamic_cast<PhysicsShape*>(child))
+      shape->storeResetTransform();
 }
 
 void Prefab::updateChildren()
