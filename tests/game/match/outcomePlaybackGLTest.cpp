@@ -123,10 +123,10 @@ TEST_F(OutcomePlaybackGLTest, TheModelsStandWhereTheTimelinesHaveThemAtThreeOutc
    ASSERT_TRUE(prepareOutcomeTimelines(match));
    EXPECT_EQ(match.matchHash(), hash);
    EXPECT_EQ(match.playbackTime, standing);
+   // The seek and the preparation rebuilt the running state: the one read above is gone.
+   state = match.getTurnState();
    ASSERT_EQ(match.timelines().size(), state->units.size());
 
-   // The preparation went back to 0 and forward again: the running state is a new one.
-   state = match.getTurnState();
    match.advanceTime(0.0f);
    mUnits = state->units;
    // Cubes of two world units, a few pixels wide from 10 above.
