@@ -14,14 +14,17 @@
 #include "game/matchHarness.h"
 #include "game/timeline/ballTrack.h"
 #include "game/timeline/cameraLine.h"
+#include "game/timeline/cameraShotShapes.h"
 #include "game/timeline/timeline.h"
 #include "game/world/gamePlayer.h"
+#include "support/machineRootMount.h"
 #include "support/testPaths.h"
 #include "support/testSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -569,6 +572,61 @@ TEST_F(OutcomeTimelineMap, ALaterTimelineOfOneUnitAnswersAndClearingTwiceIsHarml
    EXPECT_TRUE(manager->timelines().empty());
    EXPECT_EQ(manager->ballTimeline(), ball) << "the ball's timeline is not touched";
    EXPECT_EQ(ball->ballKeys.size(), 1u);
+}
+
+// End to end: a turn prepared for playback, a shot imported from a camera shape and put onto a walker
+// by the chase, a camera script call, then the outcome played in frames of 32 ms. The camera time,
+// position and target of every frame and the calls made are the committed log.
+TEST_F(OutcomePrepMatch, APlayedBackShotMovesTheCameraAsItsGoldenLog)
+{
+   GameTest::TurnReplay match(options());
+   ASSERT_TRUE(match.start()) << match.error();
+   match.playLive();
+   DedavudeZozoroz& manager = *match.manager();
+   giveUnitsTimelines(manager, -1);
+   ASSERT_TRUE(prepareOutcomeTimelines(manager));
+
+   VL2Test::MachineRootMount root;
+   VL2Test::TempFolder folder;
+   const std::string shot = folder.file("shot.dts");
+   std::ofstream(shot, std::ios::binary)
+       << TSShapeTest::writeShape(*CameraShotShapes::makeFullShot(false), false);
+   Con::evaluateScript(("$camCalls = \"\"; function noteCamCall(%a, %b)"
+                        "{ $camCalls = $camCalls @ %a @ \"/\" @ %b @ \";\"; }"
+                        "cameraImportFromFile(\"" +
+                        shot +
+                        "\");"
+                        "camAddCamTimeFrame(0, 0); camAddCamTimeFrame(1000, 1000);"
+                        "camAddTimeFrame(1000, 1000);"
+                        "camDoChaseCam(0, 1000, 0, 1000, 1, -2, 0);"
+                        "camAddScriptCall(480, noteCamCall, first, 1, \"\", \"\", \"\");")
+                           .c_str());
+   std::string log;
+   manager.outcomePlaybackTime = 0.0f;
+   Con::evaluateScript("doPlay();");
+   for (S32 frame = 0; frame < 40; frame++)
+   {
+      manager.advanceTime(0.032f);
+      const CameraLine& line = *manager.cameraTimeline();
+      const F32 t = manager.getCameraTimeNow();
+      const Point3F at = CameraLine::sampleFrames(line.posProgram, t);
+      const Point3F target = CameraLine::sampleFrames(line.targetProgram, t);
+      char text[160];
+      std::snprintf(text, sizeof text, "%.1f cam %.1f at %.2f %.2f %.2f target %.2f %.2f %.2f %s\n",
+                    F64(manager.outcomePlaybackTime), F64(t), F64(at.x), F64(at.y), F64(at.z), F64(target.x),
+                    F64(target.y), F64(target.z), Con::readVariable("$camCalls"));
+      log += text;
+      Con::writeVariable("$camCalls", "");
+   }
+   if (const char* out = std::getenv("VL2_CAMERA_LOG_OUT"))
+   {
+      std::ofstream(out, std::ios::binary) << log;
+      return;
+   }
+   std::ifstream golden(VL2Test::fixturePath("/game/outcomeCameraLog.txt"), std::ios::binary);
+   std::stringstream expected;
+   expected << golden.rdbuf();
+   EXPECT_EQ(log, expected.str());
 }
 
 // The preparation draws only from the display's own generator and leaves the match where it stood:
