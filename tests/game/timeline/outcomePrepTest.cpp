@@ -687,3 +687,88 @@ TEST_F(OutcomePrepMatch, AnAIMatchPlansAlikeWithAnOutcomePreparationBetweenTurns
    EXPECT_EQ(prepared.first, plain.first);
    EXPECT_EQ(prepared.second, plain.second);
 }
+
+// Four turns of a four-a-side match with deaths: the hash of every tick, the match log and
+// the planner's seeds are the same played headless, with every unit's timeline, and with each turn's
+// outcome prepared and played frame by frame before the next turn is planned; a fresh process
+// playing it headless gives the same record.
+TEST_F(OutcomePrepMatch, FourTurnsWithDeathsHashAlikeShownOrNot)
+{
+   enum Mode
+   {
+      Headless,
+      WithTimelines,
+      Shown
+   };
+   const auto play = [&](Mode mode)
+   {
+      GameTest::AIMatchOptions options;
+      options.levelPath = VL2Test::fixturePath("/game/aiMatch4v4.txt");
+      options.folder = "game:";
+      options.nativeFolder = volume.folder().path();
+      options.seed = 7;
+      options.turns = 4;
+      options.finishAIFast = true;
+      GameTest::AIMatch match(options);
+      std::string record;
+      bool played = match.start();
+      for (S32 turn = 0; played && turn < options.turns; turn++)
+      {
+         played = match.playTurn();
+         if (!played)
+            break;
+         DedavudeZozoroz& manager = *match.manager();
+         if (mode != Headless)
+            giveUnitsTimelines(manager, -1);
+         const F32 at = manager.playbackTime;
+         if (mode == Shown)
+         {
+            EXPECT_TRUE(prepareOutcomeTimelines(manager)) << turn;
+            for (S32 frame = 0; frame < 40; frame++)
+            {
+               manager.stepOneFrame(false, 0.0f);
+               manager.advanceTime(0.016f);
+            }
+            Con::evaluateScript("doSetOutcomeTime(3000); doSetOutcomeTime(0);");
+         }
+         // Every tick of the match so far again, from 0.
+         manager.setPlaybackTime(0.0f);
+         while (manager.playbackTime < at)
+         {
+            manager.stepTicks(1, false);
+            char line[48];
+            std::snprintf(line, sizeof line, "%d %016llx\n", S32(manager.playbackTime),
+                          static_cast<unsigned long long>(manager.matchHash()));
+            record += line;
+         }
+      }
+      EXPECT_TRUE(played) << match.error();
+      record += match.log();
+      for (S32 seed : match.plannerSeeds())
+         record += std::to_string(seed) + " ";
+      return record;
+   };
+   const std::string headless = play(Headless);
+   if (const char* out = std::getenv("VL2_FOUR_TURN_MATCH_OUT"))
+   {
+      std::ofstream(out, std::ios::binary) << headless;
+      return;
+   }
+   const size_t lastEnd = headless.rfind("  end ");
+   ASSERT_NE(lastEnd, std::string::npos);
+   EXPECT_EQ(headless.find("dead team1 0 team2 0", lastEnd), std::string::npos) << "nobody died";
+   EXPECT_EQ(play(WithTimelines), headless);
+   EXPECT_EQ(play(Shown), headless);
+
+   VL2Test::TempFolder folder;
+   const std::string out = folder.file("match.log");
+   std::string output;
+   const int status = VL2Test::runProgram(
+       {"/proc/self/exe", "--gtest_filter=OutcomePrepMatch.FourTurnsWithDeathsHashAlikeShownOrNot"}, &output,
+       {"VL2_FOUR_TURN_MATCH_OUT=" + out, "MALLOC_PERTURB_=165"});
+   ASSERT_EQ(status, 0) << output;
+   std::ifstream file(out, std::ios::binary);
+   std::stringstream fresh;
+   fresh << file.rdbuf();
+   EXPECT_EQ(fresh.str(), headless);
+}
