@@ -67,6 +67,32 @@ protected:
       return text;
    }
 
+   /// An AI-against-AI match of the level, fast planner, in the fixture's folder.
+   GameTest::AIMatchOptions aiMatch(const char* level, S32 seed, S32 turns) const
+   {
+      GameTest::AIMatchOptions options;
+      options.levelPath = VL2Test::fixturePath(std::string("/game/") + level);
+      options.folder = "game:";
+      options.nativeFolder = volume.folder().path();
+      options.seed = seed;
+      options.turns = turns;
+      options.finishAIFast = true;
+      return options;
+   }
+
+   /// The prepared outcome shown frame by frame, a frame stepped back, and seeks forward and back.
+   static void showOutcome(DedavudeZozoroz& manager)
+   {
+      for (S32 frame = 0; frame < 40; frame++)
+      {
+         manager.stepOneFrame(false, 0.0f);
+         manager.advanceTime(0.016f);
+      }
+      manager.stepOutcomeClock(false);
+      Con::evaluateScript("doSetOutcomeTime(3000); doSetOutcomeTime(0);");
+      manager.advanceTime(0.016f);
+   }
+
    GameVolume volume{false};
 };
 } // namespace
@@ -636,13 +662,7 @@ TEST_F(OutcomePrepMatch, AnAIMatchPlansAlikeWithAnOutcomePreparationBetweenTurns
 {
    const auto play = [&](bool prepare)
    {
-      GameTest::AIMatchOptions options;
-      options.levelPath = VL2Test::fixturePath("/game/aiMatchSmall.txt");
-      options.folder = "game:";
-      options.nativeFolder = volume.folder().path();
-      options.seed = 5;
-      options.turns = 3;
-      options.finishAIFast = true;
+      const GameTest::AIMatchOptions options = aiMatch("aiMatchSmall.txt", 5, 3);
       GameTest::AIMatch match(options);
       bool played = match.start();
       S32 prepared = 0;
@@ -663,14 +683,7 @@ TEST_F(OutcomePrepMatch, AnAIMatchPlansAlikeWithAnOutcomePreparationBetweenTurns
          manager.setPlaybackTime(at);
          EXPECT_EQ(manager.matchHash(), hash) << turn;
          // The outcome shown frame by frame, forward, back and by seeks, moves nothing either.
-         for (S32 frame = 0; frame < 40; frame++)
-         {
-            manager.stepOneFrame(false, 0.0f);
-            manager.advanceTime(0.016f);
-         }
-         manager.stepOutcomeClock(false);
-         Con::evaluateScript("doSetOutcomeTime(3000); doSetOutcomeTime(0);");
-         manager.advanceTime(0.016f);
+         showOutcome(manager);
          EXPECT_EQ(manager.matchHash(), hash) << turn;
       }
       EXPECT_TRUE(played) << match.error();
@@ -702,13 +715,7 @@ TEST_F(OutcomePrepMatch, FourTurnsWithDeathsHashAlikeShownOrNot)
    };
    const auto play = [&](Mode mode)
    {
-      GameTest::AIMatchOptions options;
-      options.levelPath = VL2Test::fixturePath("/game/aiMatch4v4.txt");
-      options.folder = "game:";
-      options.nativeFolder = volume.folder().path();
-      options.seed = 7;
-      options.turns = 4;
-      options.finishAIFast = true;
+      const GameTest::AIMatchOptions options = aiMatch("aiMatch4v4.txt", 7, 4);
       GameTest::AIMatch match(options);
       std::string record;
       bool played = match.start();
@@ -724,12 +731,7 @@ TEST_F(OutcomePrepMatch, FourTurnsWithDeathsHashAlikeShownOrNot)
          if (mode == Shown)
          {
             EXPECT_TRUE(prepareOutcomeTimelines(manager)) << turn;
-            for (S32 frame = 0; frame < 40; frame++)
-            {
-               manager.stepOneFrame(false, 0.0f);
-               manager.advanceTime(0.016f);
-            }
-            Con::evaluateScript("doSetOutcomeTime(3000); doSetOutcomeTime(0);");
+            showOutcome(manager);
          }
          // Every tick of the match so far again, from 0.
          manager.setPlaybackTime(0.0f);
