@@ -224,6 +224,7 @@ void DedavudeZozoroz::createDisplayMembers()
       gDrawMatchOverlaysHook = &prepareMatchRender;
    }
    renewCameraTimeline();
+   renewOutcomeTimeline();
    clearTimelines();
 }
 
@@ -357,9 +358,16 @@ ParticleTimeStep advanceParticleTime(DedavudeZozoroz& manager, F32 seconds)
    }
    else
       step.seconds[0] = step.seconds[1] = step.seconds[2] = played;
-   if (PFXEffectRegistry* registry = manager.effectRegistry())
-      registry->update(step.seconds[0], step.seconds[1], step.seconds[2]);
+   manager.stepParticleSystems(step.seconds[0], step.seconds[1], step.seconds[2]);
    return step;
+}
+
+void DedavudeZozoroz::stepParticleSystems(F32 a, F32 b, F32 c)
+{
+   // The effect registry's update steps the particle kit's three systems by their seconds and
+   // then its timed activations by the same clocks: one call does both, so no system steps twice.
+   if (mEffectRegistry && isMainThread())
+      mEffectRegistry->update(a, b, c);
 }
 
 ConsoleMethod(DedavudeZozoroz, debugPrintMaterialOverrides, void, 2, 2, "")
