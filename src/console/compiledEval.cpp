@@ -722,8 +722,9 @@ __attribute__((noinline)) U32 skipFailingCaseTests(const U32* code, U32 codeSize
       U64 textKey = 0;
       const bool shortText = caseKey(text, &textKey);
       for (U32 i = 0; i < chain.count; i++)
-         if (shortText ? chain.keys[i] == textKey
-                       : chain.keys[i] == LongCaseKey && textsEqualNoCase(text, state.strings + chain.constants[i]))
+         if (shortText
+                 ? chain.keys[i] == textKey
+                 : chain.keys[i] == LongCaseKey && textsEqualNoCase(text, state.strings + chain.constants[i]))
          {
             CodeBlock::sCaseTestsRunTogether += i + 1;
             *holds = true;
@@ -1121,7 +1122,7 @@ U32 performCall(CodeBlock* block, const U32* code, U32 ip, NamespaceEntry* entry
                             "%s: %s::%s - wrong number of arguments (got %i, expected min %i and max %i).",
                             location, nsName, nonNull(calledName), S32(callArgc), S32(entry->mMinArgs),
                             S32(entry->mMaxArgs));
-      Con::warnPrintfOfKind(ConsoleLogKindScript, "%s: usage: %s", location, nonNull(entry->mUsage));
+      Con::warnPrintfOfKind(ConsoleLogKindScript, "%s: usage: %s", location, entry->usageLine().chars());
       dropCall(savedThis, heldObject);
       return ip;
    }
