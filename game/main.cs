@@ -7,9 +7,12 @@
 //    -seed N     the match's seed (the level and every draw follow from it); 1 by default
 //    -turns N    the longest match, in turns; 8 by default
 //    -aivsai     watch the planner play both sides, in the window
+//    -verbose    the whole console log on the debugger output, headless too
+//    -exec FILE  runs FILE once the game has started (test drivers)
 
 $Game::Seed = 1;
 $Game::Verbose = false;
+$Game::Exec = "";
 $Game::Turns = 8;
 $Game::Headless = false;
 $Game::AIvsAI = false;
@@ -22,13 +25,15 @@ for (%i = 1; %i < $Game::argc; %i++)
       $Game::Headless = true;
    else if (%arg $= "-aivsai")
       $Game::AIvsAI = true;
-   else if ((%arg $= "-seed" || %arg $= "-turns") && %i + 1 < $Game::argc)
+   else if ((%arg $= "-seed" || %arg $= "-turns" || %arg $= "-exec") && %i + 1 < $Game::argc)
    {
       %i++;
       if (%arg $= "-seed")
          $Game::Seed = mFloor($Game::argv[%i]);
-      else
+      else if (%arg $= "-turns")
          $Game::Turns = mFloor($Game::argv[%i]);
+      else
+         $Game::Exec = $Game::argv[%i];
    }
    else
       error("main.cs: unknown argument \"" @ %arg @ "\" (the game takes -headless, -seed N, -turns N, -aivsai)");
@@ -87,4 +92,6 @@ else
    exec("scripts/screens.cs");
    if (!Screens::openWindow())
       Headless::run($Game::Seed, $Game::Turns);
+   else if ($Game::Exec !$= "")
+      exec($Game::Exec);
 }

@@ -5,6 +5,16 @@
 // length on. A seed is a match: the level, the match's generator (firstSeed) and every planner pass
 // are seeded from it, never from the clock.
 
+/// Prints a line of the match on the debugger output. The planner and the match log a great deal;
+/// only errors and these lines reach it (the whole log still goes to the console and its log file)
+/// unless the game runs with -verbose.
+function TurnFlow::say(%line)
+{
+   $Con::alwaysUseDebugOutput = true;
+   echo(%line);
+   $Con::alwaysUseDebugOutput = $Game::Verbose;
+}
+
 /// The folder the match's files are written to.
 // The planner searches in full; true asks its candidate generation to search less.
 $TurnFlow::fastPlanner = false;
@@ -37,6 +47,7 @@ function TurnFlow::newMatch(%seed, %turns, %aiTeams)
    $TurnFlow::over = false;
    $TurnFlow::planning = false;
    $TurnFlow::endAt = -1;
+   $Con::alwaysUseDebugOutput = $Game::Verbose;
    createPath(TurnFlow::folder() @ "/");
    if (!isObject(Match))
       new DedavudeZozoroz(Match);
@@ -105,6 +116,61 @@ function TurnFlow::planSide(%team)
    return true;
 }
 
+/// Starts the planner on %team's side on its worker thread while a player plans the other side:
+/// the turn start is loaded for both, and the planner works on its own copy of it.
+function TurnFlow::startThreadedPlanner(%team)
+{
+   Match.activeTeam = 3 - %team;
+   TurnFlow::seedPlannerPass(%team);
+   $TurnFlow::threadedStepsDone = false;
+   $TurnFlow::threadStopped = false;
+   $TurnFlow::planning = true;
+   charonDoPreThreadSteps(TurnFlow::startFile($TurnFlow::turn), TurnFlow::sideFile($TurnFlow::turn, %team));
+   charonDoThreadSteps();
+}
+
+function TurnFlow::threadedPlannerDone()
+{
+   return $TurnFlow::threadedStepsDone;
+}
+
+/// Saves the player's plans, made on the running match, as the side's turn file.
+function TurnFlow::savePlayerSide(%team)
+{
+   %file = TurnFlow::sideFile($TurnFlow::turn, %team);
+   if (!saveEncounter(%file))
+      return TurnFlow::fail("cannot write " @ %file);
+   return true;
+}
+
+/// The planner's steps after its worker, on this thread: its plans go to the side's file.
+function TurnFlow::finishThreadedPlanner(%team)
+{
+   Match.activeTeam = 3 - %team;
+   charonInitPostThreadSteps(TurnFlow::startFile($TurnFlow::turn));
+   %finished = false;
+   for (%i = 0; %i < 100000 && !%finished; %i++)
+      %finished = calcAIStep($TurnFlow::fastPlanner);
+   $TurnFlow::planning = false;
+   Match.activeTeam = 1;
+   if (!isFile(TurnFlow::sideFile($TurnFlow::turn, %team)))
+      return TurnFlow::fail("The planner wrote no plans for team " @ %team @ ".");
+   return true;
+}
+
+/// The turn %turn played again from its file, up to %time: the state the turn's play made.
+function TurnFlow::replayTo(%turn, %time)
+{
+   if (!loadEncounter(TurnFlow::turnFile(%turn)))
+      return TurnFlow::fail("The turn file " @ TurnFlow::turnFile(%turn) @ " does not load.");
+   Match.checkEndCons = true;
+   $TurnFlow::endAt = %time;
+   while (Match.playbackTime < %time)
+      doTick();
+   $TurnFlow::endAt = -1;
+   return true;
+}
+
 /// Collates both sides' files into the turn's file and plays it: re-simulated to the turn start,
 /// then one turn length on.
 function TurnFlow::playTurn()
@@ -170,4 +236,7 @@ function getAITurnFinishedThreadedSteps()
 {
    $TurnFlow::threadedStepsDone = true;
 }
-function onAIThreadStopped() { }
+function onAIThreadStopped()
+{
+   $TurnFlow::threadStopped = true;
+}
