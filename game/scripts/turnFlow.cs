@@ -224,8 +224,10 @@ function TurnFlow::resultLine()
    return "result: team " @ $TurnFlow::winner @ " wins after " @ %turns;
 }
 
-// The planner's calls into the game. Its look-ahead runs while the planning screen is up, so these
-// never touch the GUI themselves: the planning screen reads $TurnFlow::aiProgress on its own ticks.
+// The planner's calls into the game. Its look-ahead plays turns on its own copy of the match and
+// runs the match's script hooks meanwhile ("onStartOfCurrentTurn" among them), on its worker thread
+// too; so the game defines none of those hooks, and these calls only note what they are told: the
+// screens read the notes on their own ticks ($TurnFlow::planning says when the planner runs).
 function showAIProgress(%step, %subStep, %atEndOfThreadableSteps)
 {
    $TurnFlow::aiProgressStep = %step;
