@@ -25,11 +25,29 @@ function Screens::openWindow()
       new SimSet(SquadIconSet);
    if (!isObject(MaterialCleanup))
       new SimGroup(MaterialCleanup);
+   Screens::openCityText();
    if ($Game::AIvsAI)
       NewMatch::start($Game::Seed, "aivsai");
    else
       Screens::show(MainMenuGui);
    return true;
+}
+
+/// The city text database ("DB") the map screen's labels are read from; this block has no texts
+/// yet, so its tables start empty.
+function Screens::openCityText()
+{
+   if (isObject(DB))
+      return;
+   new SQLiteObject(DB);
+   if (!DB.openDatabase(getTemporaryDirectory() @ "/cityText.db"))
+   {
+      error("The city text database does not open; the map screen shows no labels.");
+      return;
+   }
+   DB.query("CREATE TABLE IF NOT EXISTS cityTextTable(id INTEGER, location TEXT, tags TEXT, priority INTEGER, text TEXT)", 0);
+   DB.query("CREATE TABLE IF NOT EXISTS cityTextLocationTable(location TEXT, wasShownLastRedo INTEGER, hasOffset INTEGER, " @
+            "offsetX INTEGER, offsetY INTEGER)", 0);
 }
 
 function Screens::show(%screen)
