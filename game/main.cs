@@ -19,6 +19,14 @@ $Game::AIvsAI = false;
 for (%i = 1; %i < $Game::argc; %i++)
 {
    %arg = $Game::argv[%i];
+   // The window manager's own arguments: "-offscreen", and "-window" with its handle.
+   if (%arg $= "-offscreen")
+      continue;
+   if (%arg $= "-window")
+   {
+      %i++;
+      continue;
+   }
    if (%arg $= "-verbose")
       $Game::Verbose = true;
    else if (%arg $= "-headless")
@@ -36,7 +44,8 @@ for (%i = 1; %i < $Game::argc; %i++)
          $Game::Exec = $Game::argv[%i];
    }
    else
-      error("main.cs: unknown argument \"" @ %arg @ "\" (the game takes -headless, -seed N, -turns N, -aivsai)");
+      error("main.cs: unknown argument \"" @ %arg @ "\" (the game takes -headless, -seed N, -turns N, -aivsai, "
+            @ "-verbose, -exec FILE)");
 }
 if ($Game::Turns < 1)
    $Game::Turns = 1;

@@ -1,5 +1,6 @@
 // The unit kinds of the game: the animation data every unit takes, the AI type the planner tests
-// plans with, and four soldiers with their weapons. Both teams field the same kinds.
+// plans with, and four soldiers with their weapons. Both teams field the same kinds, drawn with the
+// shape main.cs names in $Game::UnitShape.
 
 new PlayerAnimData(standardAnimDB);
 
@@ -12,6 +13,7 @@ new UnitAIType(DefaultUnitAI)
 
 new GamePlayerData(Rifleman)
 {
+   baseModel = $Game::UnitShape;
    displayName = "Rifleman";
    weaponType = "MachineGun";
    standRunSpeed = 3;
@@ -20,6 +22,7 @@ new GamePlayerData(Rifleman)
 
 new GamePlayerData(Marksman)
 {
+   baseModel = $Game::UnitShape;
    displayName = "Marksman";
    weaponType = "Sniper";
    standRunSpeed = 2.5;
@@ -28,6 +31,7 @@ new GamePlayerData(Marksman)
 
 new GamePlayerData(Breacher)
 {
+   baseModel = $Game::UnitShape;
    displayName = "Breacher";
    weaponType = "Shotgun";
    standRunSpeed = 3.2;
@@ -36,6 +40,7 @@ new GamePlayerData(Breacher)
 
 new GamePlayerData(Grenadier)
 {
+   baseModel = $Game::UnitShape;
    displayName = "Grenadier";
    weaponType = "Grenade";
    standRunSpeed = 2.8;
