@@ -3,7 +3,7 @@
 
 function Headless::run(%seed, %turns)
 {
-   if (!TurnFlow::newMatch(%seed, %turns, "1 2"))
+   if (!TurnFlow::newMatch(%seed, %turns))
       return Headless::stop(1);
    while (!$TurnFlow::over)
    {

@@ -36,7 +36,7 @@ function NewMatch::start(%seed, %mode)
 {
    $Game::Seed = mFloor(%seed);
    $Game::Mode = %mode;
-   if (!TurnFlow::newMatch($Game::Seed, $Game::Turns, %mode $= "aivsai" ? "1 2" : "2"))
+   if (!TurnFlow::newMatch($Game::Seed, $Game::Turns))
    {
       Screens::showError($TurnFlow::error);
       return;

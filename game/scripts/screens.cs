@@ -58,7 +58,7 @@ function Screens::show(%screen)
       %screen.onShown();
 }
 
-/// A centred column of buttons: %labels and %commands are tab-separated lists.
+/// A button of the game's look, 36 pixels high, that runs %command when clicked.
 function Screens::button(%name, %text, %x, %y, %w, %command)
 {
    return new GuiButtonCtrl(%name)
@@ -71,6 +71,7 @@ function Screens::button(%name, %text, %x, %y, %w, %command)
    };
 }
 
+/// A white label.
 function Screens::label(%name, %text, %x, %y, %w, %h)
 {
    return new GuiTextCtrl(%name)

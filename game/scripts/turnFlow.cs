@@ -15,10 +15,10 @@ function TurnFlow::say(%line)
    $Con::alwaysUseDebugOutput = $Game::Verbose;
 }
 
-/// The folder the match's files are written to.
 // The planner searches in full; true asks its candidate generation to search less.
 $TurnFlow::fastPlanner = false;
 
+/// The folder the match's files are written to.
 function TurnFlow::folder()
 {
    return getTemporaryDirectory() @ "/vl2match";
@@ -35,14 +35,13 @@ function TurnFlow::fail(%what)
    return false;
 }
 
-/// A new match for %seed: %aiTeams says which teams the planner plans ("1 2" for planner against
-/// planner, "2" for a player on team 1). False, with $TurnFlow::error set, when it cannot start.
-function TurnFlow::newMatch(%seed, %turns, %aiTeams)
+/// A new match for %seed of at most %turns turns: its level generated, saved and loaded. False,
+/// with $TurnFlow::error set, when it cannot start.
+function TurnFlow::newMatch(%seed, %turns)
 {
    $TurnFlow::error = "";
    $TurnFlow::seed = %seed;
    $TurnFlow::turns = %turns;
-   $TurnFlow::aiTeams = %aiTeams;
    $TurnFlow::turn = 0;
    $TurnFlow::over = false;
    $TurnFlow::planning = false;
@@ -70,15 +69,6 @@ function TurnFlow::newMatch(%seed, %turns, %aiTeams)
    Match.turnEndTime = $City::TurnLength;
    Match.checkEndCons = true;
    return true;
-}
-
-/// Whether the planner plans %team's side in this match.
-function TurnFlow::isAITeam(%team)
-{
-   foreach$ (%t in $TurnFlow::aiTeams)
-      if (%t == %team)
-         return true;
-   return false;
 }
 
 /// Saves the running turn start, which both sides plan from.
