@@ -4,7 +4,7 @@
 #    headlessMatch.sh VL2 SEED TURNS GOLDEN same|differs
 #
 # "same": the lines must equal GOLDEN; "differs": they must not (another seed, another match).
-# vl2 must exit 0 and print no console error line ("Error" lines of the debugger output) beside.
+# vl2 must exit 0 and print nothing beside the match's lines once the engine has started.
 set -u
 vl2=$1
 seed=$2
@@ -28,8 +28,10 @@ if ! grep -q '^result: ' "$lines"; then
    echo "headlessMatch: no result line" >&2
    exit 1
 fi
-# Only the engine's start-up lines may come before the match; nothing but its lines after.
-extra=$(sed -n '/^turn 1: /,$p' "$output" | grep -vE '^(turn [0-9]+: |result: )')
+# The engine's start-up lines end with the sound device made; after them the game prints its
+# match's lines and nothing else.
+extra=$(awk 'seen { print } /^SFXSystem::createDevice - created / { seen = 1 }' "$output" |
+   grep -vE '^(turn [0-9]+: |result: )')
 if [ -n "$extra" ]; then
    echo "$extra" >&2
    echo "headlessMatch: lines beside the match's own" >&2
