@@ -122,7 +122,8 @@ TEST_F(RemoteCommandTest, ACountOutsideOneToTwentyIsAnInvalidPacket)
 TEST_F(RemoteCommandTest, ACommandThatCanNeverBeSentIsRefused)
 {
    Con::writeVariable("$long", std::string(255, 'q').c_str());
-   eval("commandToServer('TestRecord', $long, $long, $long, $long, $long, $long, $long, $long, $long, $long);");
+   eval("commandToServer('TestRecord', $long, $long, $long, $long, $long, $long, $long, $long, $long, "
+        "$long);");
    EXPECT_TRUE(printed("Remote Command Error - command too long."));
    passes(5);
    EXPECT_TRUE(gRecorded.empty());
@@ -132,6 +133,19 @@ TEST_F(RemoteCommandTest, ACommandThatCanNeverBeSentIsRefused)
    passes(5);
    ASSERT_EQ(gRecorded.size(), 5u);
    EXPECT_EQ(gRecorded[4], std::string(255, 'q'));
+}
+
+TEST_F(RemoteCommandTest, AnArgumentCutToWhatTheProtocolCarriesIsNamed)
+{
+   Con::writeVariable("$long", std::string(300, 'q').c_str());
+   eval("commandToServer('TestRecord', \"short\", $long);");
+   EXPECT_TRUE(printed("commandToServer - argument 2 has 300 characters; the peer gets the first 255"));
+   passes(5);
+   ASSERT_EQ(gRecorded.size(), 4u);
+   EXPECT_EQ(gRecorded[3], std::string(255, 'q'));
+   Con::writeVariable("$server", pair.server->getIdString());
+   eval("commandToClient($server, 'TestRecord', $long);");
+   EXPECT_TRUE(printed("commandToClient - argument 1 has 300 characters; the peer gets the first 255"));
 }
 
 TEST_F(RemoteCommandTest, TaggedStringFunctions)
