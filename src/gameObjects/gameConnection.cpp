@@ -9,6 +9,7 @@
 #include "core/util/consoleSeam.h"
 #include "gameObjects/gameBase.h"
 #include "gameObjects/moveList.h"
+#include "gameObjects/player/player.h"
 #include "lighting/common/sceneLighting.h"
 #include "scene/sceneManager.h"
 
@@ -26,6 +27,12 @@ SceneObject* controlObjectOfServerConnection()
    return connection ? connection->getControlObject() : nullptr;
 }
 
+/// Only a player control object is drawn when the view's culling left it out.
+SceneObject* playerControlOfServerConnection()
+{
+   return dynamic_cast<Player*>(controlObjectOfServerConnection());
+}
+
 bool lightingConnection(SimGroup** group, U32* missionCrc)
 {
    GameConnection* connection = GameConnection::getConnectionToServer();
@@ -41,6 +48,7 @@ struct SceneHookInstaller
    SceneHookInstaller()
    {
       SceneManager::setControlObjectQuery(controlObjectOfServerConnection);
+      SceneManager::setRenderedControlQuery(playerControlOfServerConnection);
       SceneLighting::connectionHook = lightingConnection;
    }
 } gSceneHookInstaller;

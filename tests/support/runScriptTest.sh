@@ -1,19 +1,18 @@
 #!/usr/bin/env bash
-# Runs one script test in vl2 and passes when vl2 exits 0 and the expected lines were printed.
+# Runs one script test in vl2 and passes when vl2 exits 0 and printed exactly the expected lines.
 #
-#    runScriptTest.sh VL2 SCRIPT ARGS_FILE OUT_FILE
+#    runScriptTest.sh VL2 SCRIPT ARGS_FILE STEM
 #
 # ARGS_FILE (may be "-"): the arguments vl2 gets in place of the script's path, one per line (an
 # empty line is an empty argument); "{script}" in a line stands for the script's path.
-# OUT_FILE (may be "-"): lines that must appear in the debugger output (standard error, where every
-# console line goes) in that order; other lines may come between. "{run}" in a line stands for the
-# folder of vl2 and "{script}" for the script's path.
+# STEM.out holds the expected output and STEM.vary the lines that vary; scriptOutput.sh says how they
+# are compared and how to write them anew.
 set -u
 vl2=$1
 script=$2
 argsFile=$3
-outFile=$4
-run=$(dirname "$vl2")
+stem=$4
+source "$(dirname "$0")/scriptOutput.sh"
 
 args=("$script")
 if [ "$argsFile" != "-" ]; then
@@ -23,26 +22,19 @@ if [ "$argsFile" != "-" ]; then
    done
 fi
 
-output=$(mktemp)
-trap 'rm -f "$output"' EXIT
-"$vl2" "${args[@]}" 2> "$output"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/tmp"
+export TMPDIR="$work/tmp"
+"$vl2" "${args[@]}" 2> "$work/stderr" > "$work/stdout"
 status=$?
-if [ $status -ne 0 ]; then
-   cat "$output" >&2
-   echo "runScriptTest: vl2 exited with status $status" >&2
-   exit 1
-fi
-[ "$outFile" = "-" ] && exit 0
+cat "$work/stderr" "$work/stdout" > "$work/output"
 
-mapfile -t expected < "$outFile"
-next=0
-while IFS= read -r line && [ $next -lt ${#expected[@]} ]; do
-   want=${expected[$next]//\{run\}/$run}
-   want=${want//\{script\}/$script}
-   [ "$line" = "$want" ] && next=$((next + 1))
-done < "$output"
-if [ $next -lt ${#expected[@]} ]; then
-   cat "$output" >&2
-   echo "runScriptTest: expected line $((next + 1)) not printed in order: ${expected[$next]}" >&2
-   exit 1
+failed=0
+compareOutput runScriptTest "$work/output" "$stem.out" "$stem.vary" "$(dirname "$vl2")" "$script" || failed=1
+if [ $status -ne 0 ]; then
+   [ $failed -eq 1 ] || cat "$work/output" >&2
+   echo "runScriptTest: vl2 exited with status $status" >&2
+   failed=1
 fi
+exit $failed

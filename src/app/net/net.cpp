@@ -72,6 +72,7 @@ public:
    void pack(NetConnection* connection, BitStream* stream) override;
    void unpack(NetConnection* connection, BitStream* stream) override;
    void applyOnReceiver(NetConnection* connection) override;
+   bool mayBeOvertaken() const override { return true; }
 
 private:
    /// Replaces every tagged argument, the last first, by its expansion with the arguments after it.
@@ -193,6 +194,20 @@ void sendRemoteCommand(const char* function, NetConnection* connection, S32 argc
    }
    while (argc > 1 && argv[argc - 1][0] == 0)
       argc--;
+   // A peer that is sent more commands than it confirms would make the queue grow without end:
+   // past the limit a command is refused, reported once until the queue has drained to half.
+   const S32 pending = connection->orderedEventsPending();
+   if (pending < NetConnection::CommandQueueLimit / 2)
+      connection->setCommandRefusalReported(false);
+   if (pending >= NetConnection::CommandQueueLimit)
+   {
+      if (!connection->commandRefusalReported())
+         Con::errorPrintf("Remote Command Error - %d commands wait on connection %s; further commands are "
+                          "refused until they have gone.",
+                          pending, connection->getIdString());
+      connection->setCommandRefusalReported(true);
+      return;
+   }
    // The peer gets only the first characters of a longer text: the sender is told.
    for (S32 i = 1; i < argc; i++)
    {

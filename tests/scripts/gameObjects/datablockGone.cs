@@ -137,7 +137,7 @@ function tickOn(%passes)
    Rail.delete();
    Swapped.delete();
    Ground.delete();
-   Player.delete();
+   ClientLink.delete();
    echo("all gone");
    quit();
 }

@@ -89,7 +89,7 @@ function askTheCopies()
    show("$groundCopy.setPoweredState(false); Ground.getPoweredState() SPC $groundCopy.getPoweredState()");
    show("$stuckCopy.getLastStickyPos() @ \",\" SPC $stuckCopy.getLastStickyNormal()");
    show("$stuckCopy.isStatic() SPC $stuckCopy.isRotating()");
-   Player.delete();
+   ClientLink.delete();
    Stuck.delete();
    Ground.delete();
    quit();

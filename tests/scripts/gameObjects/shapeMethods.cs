@@ -218,7 +218,7 @@ function askTheCopy()
    show("$ghost.setShapeName(\"Client name\"); $ghost.getShapeName()");
    show("$ghost.setCloaked(true); $ghost.isCloaked()");
    show("$ghost.playThread(4, \"spin\") SPC $ghost.playThread(0, \"spin\")");
-   Player.delete();
+   ClientLink.delete();
    Mirrored.delete();
    quit();
 }

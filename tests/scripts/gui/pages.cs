@@ -25,7 +25,7 @@ function Tabs::onTabSelected(%this, %text, %index)
 }
 
 new GuiCanvas(Canvas) { showWhenCreated = true; };
-new GuiControl(Settings) {
+new GuiControl(SettingsPage) {
    extent = "640 480";
    new GuiTabBookCtrl(Tabs) {
       profile = PagesBookProfile;
@@ -56,7 +56,7 @@ check(Tabs.selectedPage == 0 && VideoPage.isVisible(), "a page selects itself");
 check(VideoPage.getPosition() $= "0 24", "the page fits below the headers: " @ VideoPage.getPosition());
 
 $pref::resolution = "800 x 600";
-Canvas.pushDialog(Settings);
+Canvas.pushDialog(SettingsPage);
 check(ResolutionLabel.getValue() $= "800 x 600", "the label woke with its variable");
 check(getWord(ResolutionLabel.getExtent(), 1) > 14, "the label fits the font's height");
 $pref::resolution = "1024 x 768";
@@ -77,6 +77,6 @@ check(getWord(Bottom.getPosition(), 1) == 124, "the window below closes up: " @ 
 Middle.setCollapseGroup(false);
 check(getWord(Bottom.getPosition(), 1) == 180, "and opens again: " @ Bottom.getPosition());
 
-Settings.delete();
+SettingsPage.delete();
 if (!$failed)
    quit();

@@ -36,7 +36,7 @@ check(pathCopy($fixtures @ "/editable.dts", $dir @ "/thing.dts", false), "copy t
 %script.close();
 %script.delete();
 
-new DedavudeZozoroz(EditManager);
+new DedavudeZozoroz(ShapeMatch);
 precacheShapeFile($dir @ "/thing.dts");
 check(isObject(ThingShape), "the shape's script declared its constructor");
 check(ThingShape.getNodeCount() == 3, "bound at load: " @ ThingShape.getNodeCount());
@@ -102,9 +102,9 @@ check(strstr(%written, "   %this.removeObject(\"Panel\");\n") > 0, "the removal 
 ThingShape.writeChangeSet();
 check(readWhole($dir @ "/thing.cs") $= %written, "writing twice gives the same file");
 
-EditManager.delete();
+ShapeMatch.delete();
 check(ThingShape.getNodeCount() == 0, "released with its last holder");
-new DedavudeZozoroz(EditManager);
+new DedavudeZozoroz(ShapeMatch);
 precacheShapeFile($dir @ "/thing.dts");
 check(ThingShape.getNodeCount() == 4, "bound again with the edits replayed: " @ ThingShape.getNodeCount());
 %second = $dir @ "/second.txt";
@@ -118,7 +118,7 @@ for (%n = ThingShape.getNodeCount(); %n < 2048; %n++)
 check(ThingShape.getNodeCount() == 2048, "2048 nodes");
 check(!ThingShape.addNode("oneTooMany", ""), "the 2049th node is refused");
 
-EditManager.delete();
+ShapeMatch.delete();
 ThingShape.delete();
 if (!$failed)
    quit();

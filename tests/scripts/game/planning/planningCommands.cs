@@ -67,8 +67,12 @@ addIgnoreZoneOrder("ignoreMe");
 addIgnoreZoneOrder("nowhere");
 addTAWOrder(2, 1, 0);
 addTAWOrder(2, 0, 1);
+// The move-aim command takes a third argument it ignores: with two it is refused.
 addMoveAimOrder(10, 20);
+addMoveAimOrder(10, 20, 0);
 AddSplitOrder("none");
+// The orders of the selected unit's plan, printed.
+printOutPlan();
 check(takeLog() $= "tawExistingError()", "one signal order per signal: " @ $log);
 check(getTimeOnLatestWP() == 0, "the plan ends in a stay");
 check(getLastWPOnSelectedPlan() $= "100 100", "no waypoint was added");
