@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -235,8 +236,13 @@ TEST_F(PrefabFileTest, UnloadingCostsTheSameForEveryPrefabOfAFile)
       holder->deleteObject();
       return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
    };
-   const double small = seconds(2000);
-   const double large = seconds(8000);
+   // The fastest of three rounds, each measuring both: a busy machine slows both alike.
+   double small = 1e9, large = 1e9;
+   for (int round = 0; round < 3; round++)
+   {
+      small = std::min(small, seconds(1000));
+      large = std::min(large, seconds(4000));
+   }
    EXPECT_LT(large, 6.0 * small + 0.005) << small << " s, then " << large << " s";
 }
 

@@ -130,25 +130,26 @@ GBitmap stripedImage(U32 side)
    return bitmap;
 }
 
-/// The fastest of three cuts, in seconds.
+/// The seconds of one cut.
 double cutSeconds(const GBitmap& bitmap, Vector<RectI>& cells)
 {
-   double best = 1e9;
-   for (int run = 0; run < 3; run++)
-   {
-      const auto start = std::chrono::steady_clock::now();
-      EXPECT_TRUE(GuiBitmapArray::cut(bitmap, cells));
-      best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-   }
-   return best;
+   const auto start = std::chrono::steady_clock::now();
+   EXPECT_TRUE(GuiBitmapArray::cut(bitmap, cells));
+   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 } // namespace
 
 TEST_F(GuiControlProfileTest, CuttingAStripedImageGrowsWithItsPixels)
 {
+   // The fastest of five rounds, each cutting both: a busy machine slows both alike.
    Vector<RectI> small, large;
-   const double smallTime = cutSeconds(stripedImage(256), small);
-   const double largeTime = cutSeconds(stripedImage(512), large);
+   const GBitmap smallImage = stripedImage(256), largeImage = stripedImage(512);
+   double smallTime = 1e9, largeTime = 1e9;
+   for (int round = 0; round < 5; round++)
+   {
+      smallTime = std::min(smallTime, cutSeconds(smallImage, small));
+      largeTime = std::min(largeTime, cutSeconds(largeImage, large));
+   }
    // Four times the pixels: the same bands at twice the count, each cell a column down to the
    // next separator of its column.
    EXPECT_EQ(small.size(), 128u * 128u);

@@ -246,21 +246,31 @@ TEST_F(DecalDataFileTest, AFileNamingMoreDatablocksThanTheWriterAllowsIsRefused)
 
 namespace
 {
-/// The fastest of three fillings of a new store with 'count' decals, in seconds.
+/// The seconds of filling a new store with 'count' decals.
 template<class Place> double fillSeconds(U32 count, Place place, U32* spheres = nullptr)
 {
-   double best = 1e9;
-   for (int run = 0; run < 3; run++)
+   DecalDataFile store;
+   const auto start = std::chrono::steady_clock::now();
+   for (U32 i = 0; i < count; i++)
+      place(store, i);
+   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+   if (spheres)
+      *spheres = store.spheres().size();
+   return seconds;
+}
+
+/// The fastest of three rounds, each timing n and 4n: a busy machine slows both alike.
+template<class Place> void expectLinear(U32 n, Place place, U32 spheresAt4n)
+{
+   double small = 1e9, large = 1e9;
+   U32 spheres = 0;
+   for (int round = 0; round < 3; round++)
    {
-      DecalDataFile store;
-      const auto start = std::chrono::steady_clock::now();
-      for (U32 i = 0; i < count; i++)
-         place(store, i);
-      best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-      if (spheres)
-         *spheres = store.spheres().size();
+      small = std::min(small, fillSeconds(n, place));
+      large = std::min(large, fillSeconds(4 * n, place, &spheres));
    }
-   return best;
+   EXPECT_EQ(spheres, spheresAt4n);
+   EXPECT_LT(large, 6.0 * small + 0.005) << small << " s, then " << large << " s";
 }
 } // namespace
 
@@ -273,15 +283,8 @@ TEST_F(DecalDataFileTest, FilingDecalsGrowsWithTheirNumber)
    auto spread = [&](DecalDataFile& store, U32 i)
    { add(store, Point3F(F32(i % 200) * 100, F32(i / 200) * 100, 0), b); };
    auto stacked = [&](DecalDataFile& store, U32) { add(store, Point3F(3, 4, 5), tiny); };
-   U32 spheres = 0;
-   const double spreadSmall = fillSeconds(4000, spread);
-   const double spreadLarge = fillSeconds(16000, spread, &spheres);
-   EXPECT_EQ(spheres, 16000u);
-   EXPECT_LT(spreadLarge, 6.0 * spreadSmall + 0.005) << spreadSmall << " s, then " << spreadLarge << " s";
-   const double stackedSmall = fillSeconds(5000, stacked);
-   const double stackedLarge = fillSeconds(20000, stacked, &spheres);
-   EXPECT_EQ(spheres, 1u);
-   EXPECT_LT(stackedLarge, 6.0 * stackedSmall + 0.005) << stackedSmall << " s, then " << stackedLarge << " s";
+   expectLinear(4000, spread, 16000u);
+   expectLinear(5000, stacked, 1u);
 }
 
 TEST_F(DecalDataFileTest, TheGridFindsTheSameSpheresAsTheList)

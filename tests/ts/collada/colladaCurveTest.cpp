@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <string>
@@ -143,15 +144,21 @@ struct LongCurve
    }
    ~LongCurve() { clearColladaDatabase(); }
 
-   /// Samples every key time and between; the seconds taken.
+   /// Samples between every two keys; the seconds taken, the fastest of three.
    double sampleSeconds(U32 count)
    {
-      const auto start = std::chrono::steady_clock::now();
-      double sum = 0.0;
-      for (U32 i = 0; i < count; i++)
-         sum += curve.evaluate(F32(i) + 0.5f, 0);
-      EXPECT_GT(sum, 0.0);
-      return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      double best = 1e9;
+      for (int run = 0; run < 3; run++)
+      {
+         const auto start = std::chrono::steady_clock::now();
+         double sum = 0.0;
+         for (U32 i = 0; i < count; i++)
+            sum += curve.evaluate(F32(i) + 0.5f, 0);
+         EXPECT_GT(sum, 0.0);
+         best =
+             std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+      }
+      return best;
    }
 
    std::string text;
