@@ -21,8 +21,8 @@
 #include "game/display/playerHighlight.h"
 #include "game/display/teamMaterialManager.h"
 #include "game/encounter/encounter.h"
-#include "game/encounter/gameTrigger.h"
 #include "game/encounter/gameCoordinates.h"
+#include "game/encounter/gameTrigger.h"
 #include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/matchDebugRenderHook.h"
@@ -109,13 +109,19 @@ OstrimPlayerObject* createUnitModel(GamePlayer* unit)
    model->setOwner(unit);
    if (unit->dataBlock)
    {
-      // A shape placed in the level under the unit type's name serves all its units.
-      TSStatic* source =
-          unit->dataBlock->name ? dynamic_cast<TSStatic*>(Sim::lookupObject(unit->dataBlock->name)) : nullptr;
+      // A scene object named by the datablock's base model serves all its units; the template
+      // shape must be there with it. Otherwise the model table picks the shape file.
+      const GamePlayerData& data = *unit->dataBlock;
+      SceneObject* source =
+          data.baseModel && data.baseModel[0] ? Sim::lookupObjectOf<SceneObject>(data.baseModel) : nullptr;
       if (source)
+      {
          model->copyShapeFrom(source);
-      else if (unit->dataBlock->baseModel && unit->dataBlock->baseModel[0])
-         model->setShapeFile(unit->dataBlock->baseModel);
+         if (!Sim::lookupObjectOf<TSStatic>("Player1Template"))
+            Con::errorPrintf("Failed to find player 1 template");
+      }
+      else if (const char* file = UnitModelPaths::choose(data, unit->alive, unit->deathVariantB, nullptr))
+         model->setShapeFile(file);
    }
    model->clearMounts();
    model->finishSetup();
@@ -512,9 +518,9 @@ void DedavudeZozoroz::followPlaybackOnScreen(F32 seconds)
    }
    if (isReplicating() && !mReplicationSuspended)
       syncReplicatedObjects();
-   // The camera (none headless): unless the camera controller holds it, the planning camera's view (which moves on
-   // the match tick) is placed every frame, shake included; the replay camera follows its line
-   // while the outcome plays.
+   // The camera (none headless): unless the camera controller holds it, the planning camera's view (which
+   // moves on the match tick) is placed every frame, shake included; the replay camera follows its line while
+   // the outcome plays.
    if (!gCamConControllingCamera && isReplicating())
    {
       if (gUsePlanningCam || SceneManager::isEditorEnabled())
@@ -711,7 +717,7 @@ DefineEngineMethod(DedavudeZozoroz, cleanupTeamColors, void, (), , "")
    visitTeamColoured(false);
 }
 
-DefineEngineFunction(loadCurrentEncounterAttachments, void, (MultipartShapeBuilder *builder), (nullptr),
+DefineEngineFunction(loadCurrentEncounterAttachments, void, (MultipartShapeBuilder * builder), (nullptr),
                      "Loads encounter attachments into builder")
 {
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
@@ -803,7 +809,7 @@ ConsoleFunction(dumpAnimData, void, 1, 1, "")
       Con::normalPrintf("Duration: %f", double(sequence.duration));
       Con::normalPrintf("data change time: %f", double(animDataChangePoint(shape, name)));
       Con::normalPrintf("Loco distance: total: %f, preloco: %f, postloco: %f", double(loco.total),
-                  double(loco.preLocoTime), double(loco.postLocoTime));
+                        double(loco.preLocoTime), double(loco.postLocoTime));
    }
 }
 
@@ -834,7 +840,8 @@ ConsoleFunction(testBallage, void, 1, 1, "")
       RotationQuatF rotation;
       if (timeline.ballNode >= 0)
          event.nodePoseAt(timeline, timeline.ballNode, F32(t), position, rotation);
-      Con::normalPrintf("Ball bone pos: %f %f %f", double(position.x), double(position.y), double(position.z));
+      Con::normalPrintf("Ball bone pos: %f %f %f", double(position.x), double(position.y),
+                        double(position.z));
    }
 }
 
