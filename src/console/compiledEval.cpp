@@ -1152,7 +1152,7 @@ U32 performCall(CodeBlock* block, const U32* code, U32 ip, NamespaceEntry* entry
                             "%s: %s::%s - wrong number of arguments (got %i, expected min %i and max %i).",
                             location, nsName, nonNull(calledName), S32(callArgc), S32(entry->mMinArgs),
                             S32(entry->mMaxArgs));
-      Con::warnPrintfOfKind(ConsoleLogKindScript, "%s: usage: %s", location, nonNull(entry->mUsage));
+      Con::warnPrintfOfKind(ConsoleLogKindScript, "%s: usage: %s", location, entry->usageLine().chars());
       dropCall(savedThis, heldObject);
       return ip;
    }
