@@ -8,3 +8,4 @@ exec("./display/materials.cs");
 exec("./display/teams.cs");
 exec("./display/walls.cs");
 exec("./display/planElements.cs");
+exec("./display/minimap.cs");

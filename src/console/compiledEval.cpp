@@ -34,6 +34,7 @@
 #include <cstring>
 #include <deque>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -299,6 +300,14 @@ struct Invocation
    /// A number of this invocation's own, given when it first keeps a local in the table of joined
    /// names (0 until then).
    U64 number = 0;
+   /// Whether the debugger saw this invocation's frame pushed, and the block running before it.
+   bool reportFrame = false;
+   CodeBlock* savedRunning = nullptr;
+   /// The stack levels at entry, restored at the end.
+   U32 intBase = 0;
+   U32 floatBase = 0;
+   U32 stringFrameBase = 0;
+   U32 stringStartBase = 0;
 
    Invocation() { fieldIndex[0] = previousFieldIndex[0] = pendingClassName[0] = 0; }
 
@@ -315,6 +324,18 @@ struct Invocation
 
    /// frame->slotEntry(slot), read through the kept array.
    Dictionary::Entry* slotEntry(U32 slot) const { return slots[slot].name ? &slots[slot] : nullptr; }
+
+   /// A field selection: the field selected before is kept as the previous one.
+   void selectField(StringTableEntry name)
+   {
+      previousField = field;
+      if (fieldIndex[0])
+         std::memcpy(previousFieldIndex, fieldIndex, std::strlen(fieldIndex) + 1);
+      else
+         previousFieldIndex[0] = 0;
+      field = name;
+      fieldIndex[0] = 0;
+   }
 
    void forgetSelection()
    {
@@ -1131,7 +1152,7 @@ U32 performCall(CodeBlock* block, const U32* code, U32 ip, NamespaceEntry* entry
                             "%s: %s::%s - wrong number of arguments (got %i, expected min %i and max %i).",
                             location, nsName, nonNull(calledName), S32(callArgc), S32(entry->mMinArgs),
                             S32(entry->mMaxArgs));
-      Con::warnPrintfOfKind(ConsoleLogKindScript, "%s: usage: %s", location, nonNull(entry->mUsage));
+      Con::warnPrintfOfKind(ConsoleLogKindScript, "%s: usage: %s", location, entry->usageLine().chars());
       dropCall(savedThis, heldObject);
       return ip;
    }
@@ -1309,36 +1330,283 @@ U32 stepLoop(const U32* code, U32 ip)
 }
 } // namespace
 
-bool CodeBlock::sCaseTestsTogether = true;
-U32 CodeBlock::sCaseTestsRunTogether = 0;
-
-const char* CodeBlock::interpret(U32 ip, StringTableEntry functionName, Namespace* thisNamespace, U32 argc,
-                                 const char** argv, bool noCalls, StringTableEntry packageName, S32 setFrame)
+namespace
 {
-   // The caller may take a number result without its text (see performCall).
-   const bool numberWanted = gNumberResultWanted;
-   gNumberResultWanted = false;
-   StringStack::ArgumentWholes* const wholes = gArgumentWholes;
-   gArgumentWholes = nullptr;
-
-   // Function calls and runs of top-level code (exec and eval within each other) count alike.
-   if (gCallDepth >= MaxCallDepth)
+/// The variable a selection by name selects: by its place, in the locals found before, or in its
+/// scope; warns of one not there when asked to.
+Dictionary::Entry* selectNamed(Invocation& state, StringTableEntry name, S32* selectedSlot, bool create,
+                               JoinedNames::KeptVariable** keptVariable)
+{
+   Dictionary::Entry* variable;
+   state.forgetSelection();
+   if (*selectedSlot >= 0)
    {
-      Con::errorPrintf("Script call stack overflow");
-      gStringStack.setText("");
-      return gStringStack.topText();
+      variable = create ? state.frame->addSlot(U32(*selectedSlot)) : state.slotEntry(U32(*selectedSlot));
+      *selectedSlot = -1;
    }
+   else if (!(variable = state.locals.find(name)))
+   {
+      const bool global = name && name[0] == '$';
+      Dictionary& scope = global ? gEvalState.globalVars : *gEvalState.currentFrame();
+      variable = create ? scope.add(name) : scope.lookup(name);
+      // An element kept by base and index does not push a plain local out of the small cache.
+      if (variable && !global && !*keptVariable)
+         state.locals.remember(name, variable);
+   }
+   gEvalState.currentVariable = variable;
+   if (*keptVariable)
+   {
+      if (variable && name[0] != '$')
+         keepIndexedLocal(*keptVariable, variable, state);
+      *keptVariable = nullptr;
+   }
+   if (!variable && Con::warnUndefinedVariables)
+      Con::warnPrintfOfKind(ConsoleLogKindScript, "Variable referenced before assignment: %s", nonNull(name));
+   return variable;
+}
 
-   StrongRefPtr<CodeBlock> hold(this);
-   // The words never move while the block lives; a local copy of the pointer stays in a register.
-   U32* const code = this->code;
-   gStringStack.resetFunctionOffset();
-   Invocation state;
-   state.block = this;
+/// A function asked for a number result returns a variable holding a whole number without its
+/// text: true when 'variable' is one ('state' then holds it).
+bool holdsWholeResult(Invocation& state, const Dictionary::Entry* variable)
+{
+   if (!variable || variable->type >= 0)
+      return false;
+   if (variable->type == Dictionary::Entry::TypeInternalInt)
+   {
+      state.holdsNumber = true;
+      state.numberResult = S32(variable->ival);
+   }
+   else if (variable->type == Dictionary::Entry::TypeInternalFloat)
+      state.holdsNumber = ScriptNumbers::printsAsInteger(variable->fval, Dictionary::Entry::TextPrecision,
+                                                         &state.numberResult);
+   return state.holdsNumber;
+}
+
+/// The ip after the branch word at 'ip' on a case test: the tests after a failing one are skipped
+/// together when they can be.
+U32 caseBranch(const U32* code, U32 codeSize, U32 ip, Dictionary::Entry* variable, Invocation& state,
+               bool equal)
+{
+   bool holds = equal;
+   if (!holds && variable && CodeBlock::sCaseTestsTogether)
+      ip = skipFailingCaseTests(code, codeSize, ip, variable, state, &holds);
+   return holds ? ip + 2 : code[ip + 1];
+}
+
+/// A variable handed to a call as a whole number, its text not written: true when it holds one.
+inline bool wholeArgumentOf(const Dictionary::Entry* variable, S32* whole)
+{
+   if (!variable)
+      return false;
+   if (variable->type == Dictionary::Entry::TypeInternalInt)
+   {
+      *whole = S32(variable->ival);
+      return *whole > -StringStack::WholeArgumentLimit && *whole < StringStack::WholeArgumentLimit;
+   }
+   return variable->type == Dictionary::Entry::TypeInternalFloat &&
+          ScriptNumbers::printsAsInteger(variable->fval, Dictionary::Entry::TextPrecision, whole);
+}
+
+/// Writes a variable's text on the string stack; numbers of internal variables are written
+/// straight there, as textValue writes them.
+inline void pushVariableText(Dictionary::Entry* variable)
+{
+   if (variable && variable->type == Dictionary::Entry::TypeInternalInt)
+      gStringStack.setInt(S32(variable->ival));
+   else if (variable && variable->type == Dictionary::Entry::TypeInternalFloat)
+      gStringStack.setFloat(variable->fval, Dictionary::Entry::TextPrecision);
+   else
+      gStringStack.setText(variable ? variable->textValue() : "");
+}
+
+/// The arithmetic or comparison that takes the float constant at 'ip' (its operand word) and a
+/// local read as a number right after it, or 0 when the words that follow are not those.
+inline U32 constantOperationAfter(const U32* code, U32 ip)
+{
+   static_assert(OP_FLOAT_EQ < OP_FLOAT_NE && OP_FLOAT_NE - OP_FLOAT_EQ == 5 &&
+                     OP_FLOAT_SUB == OP_FLOAT_ADD + 1 && OP_FLOAT_MUL == OP_FLOAT_ADD + 2 &&
+                     OP_FLOAT_DIV == OP_FLOAT_ADD + 3,
+                 "the comparisons and the four operations are each numbered in a row");
+   const U32 select = code[ip + 1];
+   if ((select != OP_SELECT_VAR && select != OP_SELECT_VAR_CREATE) || code[ip + 4] != OP_LOAD_VAR_FLOAT)
+      return 0;
+   const U32 operation = code[ip + 5];
+   const bool taken = operation >= OP_FLOAT_EQ && operation <= OP_FLOAT_DIV &&
+                      (operation <= OP_FLOAT_NE || operation >= OP_FLOAT_ADD);
+   return taken ? operation : 0;
+}
+
+inline F64 floatArithmetic(U32 operation, F64 x, F64 y)
+{
+   return operation == OP_FLOAT_ADD   ? x + y
+          : operation == OP_FLOAT_SUB ? x - y
+          : operation == OP_FLOAT_MUL ? x * y
+                                      : x / y;
+}
+
+inline bool floatComparison(U32 operation, F64 x, F64 y)
+{
+   switch (operation)
+   {
+   case OP_FLOAT_EQ:
+      return x == y;
+   case OP_FLOAT_GT:
+      return x > y;
+   case OP_FLOAT_GE:
+      return x >= y;
+   case OP_FLOAT_LT:
+      return x < y;
+   case OP_FLOAT_LE:
+      return x <= y;
+   default:
+      return x != y;
+   }
+}
+
+/// A field's index, its text cut to the room there is.
+void selectFieldIndex(Invocation& state, const char* text)
+{
+   U32 length = U32(std::strlen(text));
+   if (length >= FieldIndexSize)
+   {
+      Con::errorPrintf("Array value truncated (was %u bytes long!)", length);
+      length = FieldIndexSize - 1;
+   }
+   std::memcpy(state.fieldIndex, text, length);
+   state.fieldIndex[length] = 0;
+}
+
+/// The id of the selected set's child whose internal name is the string-stack top, or 0.
+SimObjectId childByInternalName(Invocation& state, bool recurse, U32 ip)
+{
+   if (SimSet* set = dynamic_cast<SimSet*>(state.currentObject))
+   {
+      SimObject* child = set->findByInternalName(intern(gStringStack.topText()), recurse);
+      return child ? child->getId() : 0;
+   }
+   if (state.currentObject)
+      Con::errorPrintfOfKind(ConsoleLogKindScript, "%s: Attempt to use -> on non-set %s of class %s.",
+                             state.block->describeLocation(ip), nonNull(state.currentObject->getName()),
+                             state.currentObject->getClassName());
+   return 0;
+}
+
+/// Runs the loop whose backward jump leads to '*ip' on the loop code when it takes it; returns the
+/// variable the loop left selected, or null.
+Dictionary::Entry* runLoopCode(CodeBlock* block, Invocation& state, bool inFunction, U32* ip, U32* itop,
+                               U32* ftop)
+{
+   ScriptLoopCode::Run loop;
+   loop.ip = *ip;
+   loop.intTop = *itop;
+   loop.floatTop = *ftop;
+   loop.findLocal = findLoopLocal;
+   loop.context = &state.locals;
+   loop.elements = state.places ? state.frame : nullptr;
+   loop.inFunction = inFunction;
+   loop.depthLeft = gCallDepth < MaxCallDepth ? MaxCallDepth - gCallDepth : 0;
+   loop.strings = state.strings;
+   if (!ScriptLoopCode::run(block, state.floats, loop))
+      return nullptr;
+   *ip = loop.ip;
+   *itop = loop.intTop;
+   *ftop = loop.floatTop;
+   if (!loop.selected)
+      return nullptr;
+   state.forgetSelection();
+   return gEvalState.currentVariable = loop.selected;
+}
+
+/// The variable a joined name on the string-stack top selects when it is found without a lookup by
+/// name: an element of the frame's indexed bases, or a local kept under the name. Otherwise null,
+/// with 'name' the interned joined name to select by.
+Dictionary::Entry* selectByJoinedName(Invocation& state, bool create, StringTableEntry* name,
+                                      JoinedNames::KeptVariable** keptVariable)
+{
+   Dictionary* frame = gEvalState.currentFrame();
+   U32 base, index;
+   if (frame->hasIndexedBases() && frame->elementOf(gStringStack.topText(), &base, &index))
+      if (Dictionary::Entry* element =
+              create ? frame->addElement(base, index) : frame->elementEntry(base, index))
+      {
+         state.forgetSelection();
+         return gEvalState.currentVariable = element;
+      }
+   *name = JoinedNames::intern(gStringStack.topText(), keptVariable);
+   Dictionary::Entry* local = keptLocal(*keptVariable, state);
+   if (!local)
+      return nullptr;
+   *keptVariable = nullptr;
+   state.forgetSelection();
+   return gEvalState.currentVariable = local;
+}
+
+/// Whether the words at 'ip' (an identifier operand) select `%a[%i]`, the base and a local index.
+inline bool isIndexedSelection(const U32* code, U32 ip)
+{
+   return code[ip + 2] == OP_STRING_ADVANCE && code[ip + 3] == OP_SELECT_VAR &&
+          code[ip + 6] == OP_LOAD_VAR_STRING && code[ip + 7] == OP_STRING_REWIND &&
+          (code[ip + 8] == OP_SELECT_VAR_BY_STRING || code[ip + 8] == OP_SELECT_VAR_BY_STRING_CREATE);
+}
+
+enum IndexedSelection
+{
+   IndexedNotTaken,
+   /// '*variable' is selected.
+   IndexedSelected,
+   /// The joined name is on the stack and '*name' and '*keptVariable' select it by name.
+   IndexedByName,
+};
+
+/// `%a[%i]` selected by its base and the index's number (see isIndexedSelection).
+IndexedSelection selectIndexed(const U32* code, U32 ip, Invocation& state, bool create,
+                               Dictionary::Entry** variable, StringTableEntry* name,
+                               JoinedNames::KeptVariable** keptVariable)
+{
+   // An indexed base of the frame finds its element by number.
+   if (state.places && state.places[ip])
+      if (Dictionary::Entry* element = selectElement(code, ip, state, state.places[ip] - 1U, create))
+      {
+         state.forgetSelection();
+         *variable = gEvalState.currentVariable = element;
+         return IndexedSelected;
+      }
+   JoinedNames::IndexedPlace* place = indexedVariablePlace(code, ip, state);
+   if (!place)
+      return IndexedNotTaken;
+   gStringStack.setTextOfLength(place->name, place->nameLength);
+   // A local this invocation found by the name before is still there.
+   if (Dictionary::Entry* local = keptLocal(&place->kept, state))
+   {
+      state.forgetSelection();
+      *variable = gEvalState.currentVariable = local;
+      return IndexedSelected;
+   }
+   *name = place->name;
+   *keptVariable = &place->kept;
+   return IndexedByName;
+}
+
+/// Function calls and runs of top-level code (exec and eval within each other) count alike
+/// towards the depth refused here.
+const char* refuseDeepRun()
+{
+   Con::errorPrintf("Script call stack overflow");
+   gStringStack.setText("");
+   return gStringStack.topText();
+}
+
+/// Opens an invocation of 'block': a function's own frame with its arguments bound, or the frame
+/// top-level code runs in; returns the ip of the first word to run.
+U32 openInvocation(CodeBlock* block, U32 ip, StringTableEntry functionName, Namespace* thisNamespace,
+                   U32 argc, const char** argv, StringTableEntry packageName, S32 setFrame,
+                   StringStack::ArgumentWholes* wholes, bool numberWanted, Invocation& state)
+{
+   state.block = block;
    state.numberWanted = numberWanted;
+   const U32* code = block->code;
    // A run inside an existing frame is part of that frame: only frames of their own reach the debugger.
    bool ownFrame = false;
-
    if (argv)
    {
       const U32 declared = code[ip + 8];
@@ -1350,12 +1618,12 @@ const char* CodeBlock::interpret(U32 ip, StringTableEntry functionName, Namespac
          traceEntry(packageName, thisNamespace, functionName, count, argv);
       }
       const FrameLayouts::Layout* layout =
-          frameLayouts && FrameLayouts::sEnabled ? frameLayouts->atFunction(ip) : nullptr;
+          block->frameLayouts && FrameLayouts::sEnabled ? block->frameLayouts->atFunction(ip) : nullptr;
       if (layout)
       {
          gEvalState.pushFrame(functionName, thisNamespace, layout->names, layout->count, layout->bases,
                               layout->baseCount);
-         state.places = frameLayouts->places();
+         state.places = block->frameLayouts->places();
       }
       else
          gEvalState.pushFrame(functionName, thisNamespace);
@@ -1364,13 +1632,13 @@ const char* CodeBlock::interpret(U32 ip, StringTableEntry functionName, Namespac
       ownFrame = true;
       bindArguments(code, ip, count, argv, state.locals, layout, wholes && wholes->mask ? wholes : nullptr);
       ip += 9 + 2 * declared;
-      state.strings = functionStrings;
-      state.floats = functionFloats;
+      state.strings = block->functionStrings;
+      state.floats = block->functionFloats;
    }
    else
    {
-      state.strings = globalStrings;
-      state.floats = globalFloats;
+      state.strings = block->globalStrings;
+      state.floats = block->globalFloats;
       ownFrame = setFrame < 0 || U32(setFrame) >= gEvalState.stackDepth;
       if (ownFrame)
          gEvalState.pushFrame(nullptr, nullptr);
@@ -1380,32 +1648,86 @@ const char* CodeBlock::interpret(U32 ip, StringTableEntry functionName, Namespac
    gCallDepth++;
    // Noted at entry: a debugger that appears during the run never sees this frame's push.
    // The hooks do nothing while no client is there, so an idle debugger is not called at all.
-   const bool reportFrame = ownFrame && TelnetDebugger::instance();
-   if (reportFrame && TelnetDebugger::instance()->state() != TelnetDebugger::NotConnected)
+   state.reportFrame = ownFrame && TelnetDebugger::instance();
+   if (state.reportFrame && TelnetDebugger::instance()->state() != TelnetDebugger::NotConnected)
       TelnetDebugger::instance()->onFramePushed();
 
-   CodeBlock* saveRunning = CodeBlock::running();
-   CodeBlock::setRunning(this);
-   if (name)
+   state.savedRunning = CodeBlock::running();
+   CodeBlock::setRunning(block);
+   if (block->name)
    {
-      Con::currentFile = name;
-      Con::currentRoot = modPath;
+      Con::currentFile = block->name;
+      Con::currentRoot = block->modPath;
+   }
+   return ip;
+}
+
+/// Closes an invocation opened by openInvocation, with the stacks as it found them; returns its
+/// result as the caller reads it.
+const char* closeInvocation(CodeBlock* block, Invocation& state, const char* result, bool isFunction,
+                            StringTableEntry functionName, Namespace* thisNamespace,
+                            StringTableEntry packageName)
+{
+   if (!state.creation.empty())
+      state.creation.unwind();
+   gIntStackTop = state.intBase;
+   gFloatStackTop = state.floatBase;
+   // Balanced code leaves the string stack where it found it; repair damaged code's leftovers.
+   if (gStringStack.frameCount() != state.stringFrameBase ||
+       gStringStack.startStackSize() != state.stringStartBase)
+   {
+      const std::string kept(result);
+      while (gStringStack.frameCount() > state.stringFrameBase)
+         gStringStack.popFrame();
+      while (gStringStack.startStackSize() > state.stringStartBase)
+         gStringStack.rewind();
+      gStringStack.setText(kept.c_str());
+      result = gStringStack.topText();
    }
 
-   // Stack levels at entry: code that leaves them unbalanced (a damaged compiled file) cannot take
-   // the stacks below what its caller had.
-   const U32 intBase = gIntStackTop;
-   const U32 floatBase = gFloatStackTop;
-   // The stack tops live in registers; SYNC_OUT writes them back before anything that may run
-   // script (which pushes above them) and SYNC_IN takes them up again after code that changed them.
-   U32 itop = intBase;
-   U32 ftop = floatBase;
-   Dictionary::Entry* variable = nullptr;
-   const U32 stringFrameBase = gStringStack.frameCount();
-   const U32 stringStartBase = gStringStack.startStackSize();
-   char* valueBuffer = sValueBuffer;
-   const char* result = nullptr;
+   if (state.reportFrame)
+      if (TelnetDebugger* debugger = TelnetDebugger::instance())
+         if (debugger->state() != TelnetDebugger::NotConnected)
+            debugger->onFramePopped();
+   gEvalState.popFrame();
+   gCallDepth--;
+   if (isFunction)
+   {
+      if (gEvalState.traceOn)
+      {
+         // A number handed back without text is written out for the trace line.
+         if (state.holdsNumber)
+         {
+            gStringStack.setInt(state.numberResult);
+            result = gStringStack.topText();
+         }
+         traceExit(packageName, thisNamespace, functionName, result);
+      }
+   }
+   else
+   {
+      delete[] block->globalStrings;
+      delete[] block->globalFloats;
+      block->globalStrings = nullptr;
+      block->globalFloats = nullptr;
+      block->globalStringsSize = 0;
+      block->globalFloatCount = 0;
+   }
+   CodeBlock::setRunning(state.savedRunning);
+   if (state.savedRunning && state.savedRunning->name)
+   {
+      Con::currentFile = state.savedRunning->name;
+      Con::currentRoot = state.savedRunning->modPath;
+   }
+   // Last, after everything that may run other scripts (the trace line's consumers).
+   gNumberResultHeld = state.holdsNumber;
+   gNumberResultValue = state.numberResult;
+   return result;
+}
 
+} // namespace
+
+// The dispatch loop keeps the stack tops in registers (itop, ftop); these macros are its words.
 #define SYNC_OUT                                                                                             \
    do                                                                                                        \
    {                                                                                                         \
@@ -1449,109 +1771,6 @@ const char* CodeBlock::interpret(U32 ip, StringTableEntry functionName, Namespac
    if (gStringStack.frameCount() <= stringFrameBase)                                                         \
       goto damaged;
 
-   static void* const sDispatch[OP_INVALID] = {
-       &&op_DECLARE_FUNCTION,
-       &&op_NEW_OBJECT,
-       &&op_REGISTER_OBJECT,
-       &&op_CLOSE_OBJECT,
-       &&op_LEAVE_OBJECT,
-       &&op_JUMP_IF_FLOAT_FALSE,
-       &&op_JUMP_IF_INT_FALSE,
-       &&op_JUMP_IF_FLOAT_TRUE,
-       &&op_JUMP_IF_INT_TRUE,
-       &&op_JUMP_IF_FALSE_KEEP,
-       &&op_JUMP_IF_TRUE_KEEP,
-       &&op_JUMP,
-       &&op_RETURN_STRING,
-       &&op_RETURN_EMPTY,
-       &&op_FLOAT_EQ,
-       &&op_FLOAT_GT,
-       &&op_FLOAT_GE,
-       &&op_FLOAT_LT,
-       &&op_FLOAT_LE,
-       &&op_FLOAT_NE,
-       &&op_INT_XOR,
-       &&op_INT_MOD,
-       &&op_INT_BIT_AND,
-       &&op_INT_BIT_OR,
-       &&op_INT_NOT,
-       &&op_FLOAT_NOT,
-       &&op_INT_COMPLEMENT,
-       &&op_INT_SHIFT_RIGHT,
-       &&op_INT_SHIFT_LEFT,
-       &&op_INT_AND,
-       &&op_INT_OR,
-       &&op_FLOAT_ADD,
-       &&op_FLOAT_SUB,
-       &&op_FLOAT_MUL,
-       &&op_FLOAT_DIV,
-       &&op_FLOAT_NEG,
-       &&op_SELECT_VAR,
-       &&op_SELECT_VAR_CREATE,
-       &&op_SELECT_VAR_BY_STRING,
-       &&op_SELECT_VAR_BY_STRING_CREATE,
-       &&op_LOAD_VAR_INT,
-       &&op_LOAD_VAR_FLOAT,
-       &&op_LOAD_VAR_STRING,
-       &&op_STORE_VAR_INT,
-       &&op_STORE_VAR_FLOAT,
-       &&op_STORE_VAR_STRING,
-       &&op_SELECT_OBJECT,
-       &&op_SELECT_NEW_OBJECT,
-       &&op_SELECT_CHILD_BY_INTERNAL_NAME,
-       &&op_SELECT_FIELD,
-       &&op_SELECT_FIELD_INDEX,
-       &&op_SET_FIELD_TYPE,
-       &&op_LOAD_FIELD_INT,
-       &&op_LOAD_FIELD_FLOAT,
-       &&op_LOAD_FIELD_STRING,
-       &&op_STORE_FIELD_INT,
-       &&op_STORE_FIELD_FLOAT,
-       &&op_STORE_FIELD_STRING,
-       &&op_STRING_TO_INT,
-       &&op_STRING_TO_FLOAT,
-       &&op_STRING_TO_NONE,
-       &&op_FLOAT_TO_INT,
-       &&op_FLOAT_TO_STRING,
-       &&op_FLOAT_TO_NONE,
-       &&op_INT_TO_FLOAT,
-       &&op_INT_TO_STRING,
-       &&op_INT_TO_NONE,
-       &&op_PUSH_INT_CONST,
-       &&op_PUSH_FLOAT_CONST,
-       &&op_LOAD_TAGGED_STRING,
-       &&op_LOAD_STRING_CONST,
-       &&op_DOC_BLOCK,
-       &&op_LOAD_IDENT,
-       &&op_CALL_RESOLVE,
-       &&op_CALL,
-       &&op_STRING_ADVANCE,
-       &&op_STRING_ADVANCE_CHAR,
-       &&op_STRING_ADVANCE_UNDERSCORE,
-       &&op_STRING_ADVANCE_NUL,
-       &&op_STRING_REWIND,
-       &&op_STRING_DROP_REWIND,
-       &&op_STRING_COMPARE,
-       &&op_PUSH_ARG,
-       &&op_BEGIN_CALL_ARGS,
-       &&op_CHECK_ASSERT,
-       &&op_BREAKPOINT,
-       &&op_FOREACH_BEGIN,
-       &&op_FOREACH_WORDS_BEGIN,
-       &&op_FOREACH_NEXT,
-       &&op_FOREACH_END,
-   };
-
-   // Call state shared by OP_CALL_RESOLVE and OP_CALL.
-   NamespaceEntry* callEntry = nullptr;
-   // The form of the variable selection and foreach opcodes that share one body.
-   bool byString = false;
-   bool create = false;
-   StringTableEntry indexedName = nullptr;
-   JoinedNames::KeptVariable* keptVariable = nullptr;
-   // The place of the local a selection by fixed name selects, or -1.
-   S32 selectedSlot = -1;
-
 #define NEXT                                                                                                 \
    do                                                                                                        \
    {                                                                                                         \
@@ -1585,6 +1804,118 @@ const char* CodeBlock::interpret(U32 ip, StringTableEntry functionName, Namespac
       }                                                                                                      \
       ip = target;                                                                                           \
    } while (0)
+
+// A comparison the next instruction branches on jumps at once; its result never reaches the stack.
+#define FLOAT_COMPARE(label, op)                                                                             \
+   label:                                                                                                    \
+   {                                                                                                         \
+      NEED_FLOATS(2);                                                                                        \
+      const F64 x = gFloatStack[ftop];                                                                       \
+      const F64 y = gFloatStack[ftop - 1];                                                                   \
+      ftop -= 2;                                                                                             \
+      const bool holds = x op y;                                                                             \
+      if (code[ip] == OP_JUMP_IF_INT_FALSE)                                                                  \
+         ip = holds ? ip + 2 : code[ip + 1];                                                                 \
+      else if (code[ip] == OP_JUMP_IF_INT_TRUE)                                                              \
+      {                                                                                                      \
+         if (holds)                                                                                          \
+            TAKE_JUMP(ip + 1);                                                                               \
+         else                                                                                                \
+            ip += 2;                                                                                         \
+      }                                                                                                      \
+      else                                                                                                   \
+         PUSH_INT(holds);                                                                                    \
+   }                                                                                                         \
+   NEXT;
+
+#define INT_BINARY(label, expression)                                                                        \
+   label:                                                                                                    \
+   {                                                                                                         \
+      NEED_INTS(2);                                                                                          \
+      const S64 x = gIntStack[itop];                                                                         \
+      const S64 y = gIntStack[itop - 1];                                                                     \
+      gIntStack[--itop] = (expression);                                                                      \
+   }                                                                                                         \
+   NEXT;
+
+#define FLOAT_BINARY(label, op)                                                                              \
+   label:                                                                                                    \
+   {                                                                                                         \
+      NEED_FLOATS(2);                                                                                        \
+      const F64 x = gFloatStack[ftop];                                                                       \
+      const F64 y = gFloatStack[ftop - 1];                                                                   \
+      gFloatStack[--ftop] = x op y;                                                                          \
+   }                                                                                                         \
+   NEXT;
+
+bool CodeBlock::sCaseTestsTogether = true;
+U32 CodeBlock::sCaseTestsRunTogether = 0;
+
+const char* CodeBlock::interpret(U32 ip, StringTableEntry functionName, Namespace* thisNamespace, U32 argc,
+                                 const char** argv, bool noCalls, StringTableEntry packageName, S32 setFrame)
+{
+   // The caller may take a number result without its text (see performCall).
+   const bool numberWanted = std::exchange(gNumberResultWanted, false);
+   StringStack::ArgumentWholes* const wholes = std::exchange(gArgumentWholes, nullptr);
+   if (gCallDepth >= MaxCallDepth)
+      return refuseDeepRun();
+
+   StrongRefPtr<CodeBlock> hold(this);
+   // The words never move while the block lives; a local copy of the pointer stays in a register.
+   U32* const code = this->code;
+   gStringStack.resetFunctionOffset();
+   Invocation state;
+   ip = openInvocation(this, ip, functionName, thisNamespace, argc, argv, packageName, setFrame, wholes,
+                       numberWanted, state);
+
+   // Stack levels at entry: code that leaves them unbalanced (a damaged compiled file) cannot take
+   // the stacks below what its caller had.
+   const U32 intBase = state.intBase = gIntStackTop;
+   const U32 floatBase = state.floatBase = gFloatStackTop;
+   // The stack tops live in registers; SYNC_OUT writes them back before anything that may run
+   // script (which pushes above them) and SYNC_IN takes them up again after code that changed them.
+   U32 itop = intBase;
+   U32 ftop = floatBase;
+   Dictionary::Entry* variable = nullptr;
+   const U32 stringFrameBase = state.stringFrameBase = gStringStack.frameCount();
+   const U32 stringStartBase = state.stringStartBase = gStringStack.startStackSize();
+   const char* result = nullptr;
+
+   // clang-format off
+   static void* const sDispatch[OP_INVALID] = {
+      &&op_DECLARE_FUNCTION, &&op_NEW_OBJECT, &&op_REGISTER_OBJECT, &&op_CLOSE_OBJECT, &&op_LEAVE_OBJECT,
+      &&op_JUMP_IF_FLOAT_FALSE, &&op_JUMP_IF_INT_FALSE, &&op_JUMP_IF_FLOAT_TRUE, &&op_JUMP_IF_INT_TRUE,
+      &&op_JUMP_IF_FALSE_KEEP, &&op_JUMP_IF_TRUE_KEEP, &&op_JUMP, &&op_RETURN_STRING, &&op_RETURN_EMPTY,
+      &&op_FLOAT_EQ, &&op_FLOAT_GT, &&op_FLOAT_GE, &&op_FLOAT_LT, &&op_FLOAT_LE, &&op_FLOAT_NE, &&op_INT_XOR,
+      &&op_INT_MOD, &&op_INT_BIT_AND, &&op_INT_BIT_OR, &&op_INT_NOT, &&op_FLOAT_NOT, &&op_INT_COMPLEMENT,
+      &&op_INT_SHIFT_RIGHT, &&op_INT_SHIFT_LEFT, &&op_INT_AND, &&op_INT_OR, &&op_FLOAT_ADD, &&op_FLOAT_SUB,
+      &&op_FLOAT_MUL, &&op_FLOAT_DIV, &&op_FLOAT_NEG, &&op_SELECT_VAR, &&op_SELECT_VAR_CREATE,
+      &&op_SELECT_VAR_BY_STRING, &&op_SELECT_VAR_BY_STRING_CREATE, &&op_LOAD_VAR_INT, &&op_LOAD_VAR_FLOAT,
+      &&op_LOAD_VAR_STRING, &&op_STORE_VAR_INT, &&op_STORE_VAR_FLOAT, &&op_STORE_VAR_STRING,
+      &&op_SELECT_OBJECT, &&op_SELECT_NEW_OBJECT, &&op_SELECT_CHILD_BY_INTERNAL_NAME, &&op_SELECT_FIELD,
+      &&op_SELECT_FIELD_INDEX, &&op_SET_FIELD_TYPE, &&op_LOAD_FIELD_INT, &&op_LOAD_FIELD_FLOAT,
+      &&op_LOAD_FIELD_STRING, &&op_STORE_FIELD_INT, &&op_STORE_FIELD_FLOAT, &&op_STORE_FIELD_STRING,
+      &&op_STRING_TO_INT, &&op_STRING_TO_FLOAT, &&op_STRING_TO_NONE, &&op_FLOAT_TO_INT, &&op_FLOAT_TO_STRING,
+      &&op_FLOAT_TO_NONE, &&op_INT_TO_FLOAT, &&op_INT_TO_STRING, &&op_INT_TO_NONE, &&op_PUSH_INT_CONST,
+      &&op_PUSH_FLOAT_CONST, &&op_LOAD_TAGGED_STRING, &&op_LOAD_STRING_CONST, &&op_DOC_BLOCK,
+      &&op_LOAD_IDENT, &&op_CALL_RESOLVE, &&op_CALL, &&op_STRING_ADVANCE, &&op_STRING_ADVANCE_CHAR,
+      &&op_STRING_ADVANCE_UNDERSCORE, &&op_STRING_ADVANCE_NUL, &&op_STRING_REWIND, &&op_STRING_DROP_REWIND,
+      &&op_STRING_COMPARE, &&op_PUSH_ARG, &&op_BEGIN_CALL_ARGS, &&op_CHECK_ASSERT, &&op_BREAKPOINT,
+      &&op_FOREACH_BEGIN, &&op_FOREACH_WORDS_BEGIN, &&op_FOREACH_NEXT, &&op_FOREACH_END};
+   // clang-format on
+
+   // Call state shared by OP_CALL_RESOLVE and OP_CALL.
+   NamespaceEntry* callEntry = nullptr;
+   // A comparison's result for branchOnHolds; a callee's result handed back as a number.
+   bool holds = false;
+   bool numberHeld = false;
+   // The form of the variable selection and foreach opcodes that share one body.
+   bool byString = false;
+   bool create = false;
+   StringTableEntry indexedName = nullptr;
+   JoinedNames::KeptVariable* keptVariable = nullptr;
+   // The place of the local a selection by fixed name selects, or -1.
+   S32 selectedSlot = -1;
 
    NEXT;
 
@@ -1692,45 +2023,12 @@ op_RETURN_STRING:
    state.loopCount = 0;
    goto done;
 
-// A comparison the next instruction branches on jumps at once; its result never reaches the stack.
-#define FLOAT_COMPARE(label, op)                                                                             \
-   label:                                                                                                    \
-   {                                                                                                         \
-      NEED_FLOATS(2);                                                                                        \
-      const F64 x = gFloatStack[ftop];                                                                       \
-      const F64 y = gFloatStack[ftop - 1];                                                                   \
-      ftop -= 2;                                                                                             \
-      const bool holds = x op y;                                                                             \
-      if (code[ip] == OP_JUMP_IF_INT_FALSE)                                                                  \
-         ip = holds ? ip + 2 : code[ip + 1];                                                                 \
-      else if (code[ip] == OP_JUMP_IF_INT_TRUE)                                                              \
-      {                                                                                                      \
-         if (holds)                                                                                          \
-            TAKE_JUMP(ip + 1);                                                                               \
-         else                                                                                                \
-            ip += 2;                                                                                         \
-      }                                                                                                      \
-      else                                                                                                   \
-         PUSH_INT(holds);                                                                                    \
-   }                                                                                                         \
-   NEXT;
-
    FLOAT_COMPARE(op_FLOAT_EQ, ==)
    FLOAT_COMPARE(op_FLOAT_GT, >)
    FLOAT_COMPARE(op_FLOAT_GE, >=)
    FLOAT_COMPARE(op_FLOAT_LT, <)
    FLOAT_COMPARE(op_FLOAT_LE, <=)
    FLOAT_COMPARE(op_FLOAT_NE, !=)
-
-#define INT_BINARY(label, expression)                                                                        \
-   label:                                                                                                    \
-   {                                                                                                         \
-      NEED_INTS(2);                                                                                          \
-      const S64 x = gIntStack[itop];                                                                         \
-      const S64 y = gIntStack[itop - 1];                                                                     \
-      gIntStack[--itop] = (expression);                                                                      \
-   }                                                                                                         \
-   NEXT;
 
    INT_BINARY(op_INT_XOR, x ^ y)
    INT_BINARY(op_INT_MOD, ScriptOpcodes::intModulo(x, y))
@@ -1759,16 +2057,6 @@ op_INT_COMPLEMENT:
    INT_TOP = ~INT_TOP;
    NEXT;
 
-#define FLOAT_BINARY(label, op)                                                                              \
-   label:                                                                                                    \
-   {                                                                                                         \
-      NEED_FLOATS(2);                                                                                        \
-      const F64 x = gFloatStack[ftop];                                                                       \
-      const F64 y = gFloatStack[ftop - 1];                                                                   \
-      gFloatStack[--ftop] = x op y;                                                                          \
-   }                                                                                                         \
-   NEXT;
-
    FLOAT_BINARY(op_FLOAT_ADD, +)
    FLOAT_BINARY(op_FLOAT_SUB, -)
    FLOAT_BINARY(op_FLOAT_MUL, *)
@@ -1780,34 +2068,15 @@ op_FLOAT_NEG:
    NEXT;
 
 op_SELECT_VAR:
-   // The commonest selection, a local this invocation has found and reads as a number, goes
-   // straight on to its load.
-   if (code[ip + 2] == OP_LOAD_VAR_FLOAT)
+   // The commonest selection, a local this invocation has found and loads at once, goes straight
+   // on to its load (a local read as text is the object of a field read or store).
+   if (code[ip + 2] >= OP_LOAD_VAR_INT && code[ip + 2] <= OP_LOAD_VAR_STRING)
       if (Dictionary::Entry* local = state.knownLocal(code, ip))
       {
          state.forgetSelection();
          variable = gEvalState.currentVariable = local;
          ip += 3;
-         PUSH_FLOAT(local->type < 0 ? F64(local->fval) : F64(local->floatValue()));
-         NEXT;
-      }
-   if (code[ip + 2] == OP_LOAD_VAR_INT)
-      if (Dictionary::Entry* local = state.knownLocal(code, ip))
-      {
-         state.forgetSelection();
-         variable = gEvalState.currentVariable = local;
-         ip += 3;
-         PUSH_INT(local->type < 0 ? S64(S32(local->ival)) : S64(local->intValue()));
-         NEXT;
-      }
-   // So does a local read as text, as the object of a field read or store is.
-   if (code[ip + 2] == OP_LOAD_VAR_STRING)
-      if (Dictionary::Entry* local = state.knownLocal(code, ip))
-      {
-         state.forgetSelection();
-         variable = gEvalState.currentVariable = local;
-         ip += 3;
-         goto op_LOAD_VAR_STRING;
+         goto* sDispatch[code[ip - 1]];
       }
    byString = create = false;
    goto selectVariable;
@@ -1828,83 +2097,17 @@ selectVariable:
       selectedSlot = state.slotAt(ip);
       ip += 2;
    }
-   else
+   else if (Dictionary::Entry* found = selectByJoinedName(state, create, &indexedName, &keptVariable))
    {
-      // A joined name of an element of the frame's indexed bases finds it by number.
-      Dictionary* frame = gEvalState.currentFrame();
-      U32 base, index;
-      if (frame->hasIndexedBases() && frame->elementOf(gStringStack.topText(), &base, &index))
-         if (Dictionary::Entry* element =
-                 create ? frame->addElement(base, index) : frame->elementEntry(base, index))
-         {
-            state.forgetSelection();
-            variable = gEvalState.currentVariable = element;
-            goto variableSelected;
-         }
-      indexedName = JoinedNames::intern(gStringStack.topText(), &keptVariable);
-      if (Dictionary::Entry* local = keptLocal(keptVariable, state))
-      {
-         keptVariable = nullptr;
-         state.forgetSelection();
-         variable = gEvalState.currentVariable = local;
-         goto variableSelected;
-      }
+      variable = found;
+      goto variableSelected;
    }
 selectNamedVariable:
-{
-   StringTableEntry name = indexedName;
-   state.forgetSelection();
-   if (selectedSlot >= 0)
-   {
-      variable = create ? state.frame->addSlot(U32(selectedSlot)) : state.slotEntry(U32(selectedSlot));
-      selectedSlot = -1;
-   }
-   else if (!(variable = state.locals.find(name)))
-   {
-      const bool global = name && name[0] == '$';
-      Dictionary& scope = global ? gEvalState.globalVars : *gEvalState.currentFrame();
-      variable = create ? scope.add(name) : scope.lookup(name);
-      // An element kept by base and index does not push a plain local out of the small cache.
-      if (variable && !global && !keptVariable)
-         state.locals.remember(name, variable);
-   }
-   gEvalState.currentVariable = variable;
-   if (keptVariable)
-   {
-      if (variable && name[0] != '$')
-         keepIndexedLocal(keptVariable, variable, state);
-      keptVariable = nullptr;
-   }
-   if (!variable && Con::warnUndefinedVariables)
-   {
-      SYNC_OUT;
-      Con::warnPrintfOfKind(ConsoleLogKindScript, "Variable referenced before assignment: %s", nonNull(name));
-   }
-}
+   SYNC_OUT;
+   variable = selectNamed(state, indexedName, &selectedSlot, create, &keptVariable);
 variableSelected:
-{
-   // A selection is nearly always followed by its load or store: go there directly.
-   switch (code[ip])
-   {
-   case OP_LOAD_VAR_FLOAT:
-      ip++;
-      goto op_LOAD_VAR_FLOAT;
-   case OP_LOAD_VAR_INT:
-      ip++;
-      goto op_LOAD_VAR_INT;
-   case OP_LOAD_VAR_STRING:
-      ip++;
-      goto op_LOAD_VAR_STRING;
-   case OP_STORE_VAR_INT:
-      ip++;
-      goto op_STORE_VAR_INT;
-   case OP_STORE_VAR_FLOAT:
-      ip++;
-      goto op_STORE_VAR_FLOAT;
-   default:
-      NEXT;
-   }
-}
+   // A selection is nearly always followed by its load or store.
+   NEXT;
 
 op_LOAD_VAR_INT:
    PUSH_INT(!variable ? 0 : variable->type < 0 ? S64(S32(variable->ival)) : S64(variable->intValue()));
@@ -1915,22 +2118,11 @@ op_LOAD_VAR_FLOAT:
    NEXT;
 
 op_LOAD_VAR_STRING:
-   if (__builtin_expect(state.numberWanted, 0) && variable && variable->type < 0 &&
-       code[ip] == OP_RETURN_STRING)
+   if (__builtin_expect(state.numberWanted, 0) && code[ip] == OP_RETURN_STRING &&
+       holdsWholeResult(state, variable))
    {
-      if (variable->type == Dictionary::Entry::TypeInternalInt)
-      {
-         state.holdsNumber = true;
-         state.numberResult = S32(variable->ival);
-      }
-      else if (variable->type == Dictionary::Entry::TypeInternalFloat)
-         state.holdsNumber = ScriptNumbers::printsAsInteger(variable->fval, Dictionary::Entry::TextPrecision,
-                                                            &state.numberResult);
-      if (state.holdsNumber)
-      {
-         ip++;
-         goto op_RETURN_STRING;
-      }
+      ip++;
+      goto op_RETURN_STRING;
    }
    // `%v $= "text"`, as each case of a switch$ is, compares the variable's own text with the
    // constant where they stand and leaves the stack as the comparison would: an empty top. A
@@ -1944,53 +2136,35 @@ op_LOAD_VAR_STRING:
       ip += 4;
       if (code[ip] == OP_JUMP_IF_INT_FALSE)
       {
-         bool holds = equal;
-         if (!holds && variable && sCaseTestsTogether)
-            ip = skipFailingCaseTests(code, codeSize, ip, variable, state, &holds);
-         ip = holds ? ip + 2 : code[ip + 1];
+         ip = caseBranch(code, codeSize, ip, variable, state, equal);
          NEXT;
       }
       PUSH_INT(equal ? 1 : 0);
       NEXT;
    }
-   // Numbers of internal variables are written straight onto the stack, as textValue writes them.
-   if (variable && variable->type == Dictionary::Entry::TypeInternalInt)
+   // An object id held as a number selects its object without its text being written and read
+   // back: the code after a selection writes the stack top before reading it, but for a component
+   // read when no object has the id, which reads the id's text.
+   if (code[ip] == OP_SELECT_OBJECT && variable && variable->type == Dictionary::Entry::TypeInternalInt &&
+       S32(variable->ival) >= 0)
    {
-      // An object id held as a number selects its object without its text being written and read
-      // back: the code after a selection writes the stack top before reading it, but for a
-      // component read when no object has the id, which reads the id's text.
-      if (code[ip] == OP_SELECT_OBJECT && S32(variable->ival) >= 0)
-      {
-         ip++;
-         state.previousObject = state.currentObject;
-         state.currentObject = objectById(S32(variable->ival));
-         if (!state.currentObject)
-            gStringStack.setInt(S32(variable->ival));
-         GO_ON_TO_FIELD;
-      }
-      if (code[ip] == OP_PUSH_ARG && S32(variable->ival) > -StringStack::WholeArgumentLimit &&
-          S32(variable->ival) < StringStack::WholeArgumentLimit)
-      {
-         gStringStack.pushWholeArgument(S32(variable->ival));
-         ip++;
-         NEXT;
-      }
-      gStringStack.setInt(S32(variable->ival));
+      ip++;
+      state.previousObject = state.currentObject;
+      state.currentObject = objectById(S32(variable->ival));
+      if (!state.currentObject)
+         gStringStack.setInt(S32(variable->ival));
+      GO_ON_TO_FIELD;
    }
-   else if (variable && variable->type == Dictionary::Entry::TypeInternalFloat)
    {
       S32 whole;
-      if (code[ip] == OP_PUSH_ARG &&
-          ScriptNumbers::printsAsInteger(variable->fval, Dictionary::Entry::TextPrecision, &whole))
+      if (code[ip] == OP_PUSH_ARG && wholeArgumentOf(variable, &whole))
       {
          gStringStack.pushWholeArgument(whole);
          ip++;
          NEXT;
       }
-      gStringStack.setFloat(variable->fval, Dictionary::Entry::TextPrecision);
    }
-   else
-      gStringStack.setText(variable ? variable->textValue() : "");
+   pushVariableText(variable);
    NEXT;
 
 op_STORE_VAR_INT:
@@ -2030,71 +2204,20 @@ op_SELECT_NEW_OBJECT:
    NEXT;
 
 op_SELECT_CHILD_BY_INTERNAL_NAME:
-{
-   const bool recurse = code[ip++] != 0;
-   SimObjectId id = 0;
-   if (SimSet* set = dynamic_cast<SimSet*>(state.currentObject))
-   {
-      SimObject* child = set->findByInternalName(intern(gStringStack.topText()), recurse);
-      id = child ? child->getId() : 0;
-   }
-   else if (state.currentObject)
-   {
-      SYNC_OUT;
-      Con::errorPrintfOfKind(ConsoleLogKindScript, "%s: Attempt to use -> on non-set %s of class %s.",
-                             describeLocation(ip - 2), nonNull(state.currentObject->getName()),
-                             state.currentObject->getClassName());
-   }
-   PUSH_INT(S64(id));
+   ip++;
+   SYNC_OUT;
+   PUSH_INT(S64(childByInternalName(state, code[ip - 1] != 0, ip - 2)));
    NEXT;
-}
 
 op_SELECT_FIELD:
-   state.previousField = state.field;
-   if (state.fieldIndex[0])
-      std::memcpy(state.previousFieldIndex, state.fieldIndex, std::strlen(state.fieldIndex) + 1);
-   else
-      state.previousFieldIndex[0] = 0;
-   state.field = identifierAt(code, ip);
-   state.fieldIndex[0] = 0;
+   state.selectField(identifierAt(code, ip));
    ip += 2;
-   // A plain field selection is nearly always followed by its load or by the end of a store.
-   switch (code[ip])
-   {
-   case OP_LOAD_FIELD_FLOAT:
-      ip++;
-      goto op_LOAD_FIELD_FLOAT;
-   case OP_LOAD_FIELD_STRING:
-      ip++;
-      goto op_LOAD_FIELD_STRING;
-   case OP_LOAD_FIELD_INT:
-      ip++;
-      goto op_LOAD_FIELD_INT;
-   case OP_STRING_DROP_REWIND:
-      if (code[ip + 1] != OP_STORE_FIELD_STRING)
-         NEXT;
-      NEED_STARTS;
-      gStringStack.dropAndRewind();
-      ip += 2;
-      goto op_STORE_FIELD_STRING;
-   default:
-      NEXT;
-   }
+   NEXT;
 
 op_SELECT_FIELD_INDEX:
-{
-   const char* text = gStringStack.topText();
-   U32 length = U32(std::strlen(text));
-   if (length >= FieldIndexSize)
-   {
-      SYNC_OUT;
-      Con::errorPrintf("Array value truncated (was %u bytes long!)", length);
-      length = FieldIndexSize - 1;
-   }
-   std::memcpy(state.fieldIndex, text, length);
-   state.fieldIndex[length] = 0;
+   SYNC_OUT;
+   selectFieldIndex(state, gStringStack.topText());
    NEXT;
-}
 
 op_SET_FIELD_TYPE:
 {
@@ -2112,8 +2235,8 @@ op_LOAD_FIELD_INT:
           S64(U32(fieldAsInt(state.currentObject, state.field, state.fieldIndexOrNull(state.fieldIndex)))));
    else
    {
-      state.readComponent(valueBuffer);
-      PUSH_INT(S64(ScriptNumbers::parseSaturatedInt(valueBuffer)));
+      state.readComponent(sValueBuffer);
+      PUSH_INT(S64(ScriptNumbers::parseSaturatedInt(sValueBuffer)));
    }
    NEXT;
 
@@ -2123,8 +2246,8 @@ op_LOAD_FIELD_FLOAT:
       PUSH_FLOAT(fieldAsFloat(state.currentObject, state.field, state.fieldIndexOrNull(state.fieldIndex)));
    else
    {
-      state.readComponent(valueBuffer);
-      PUSH_FLOAT(textToFloat(valueBuffer));
+      state.readComponent(sValueBuffer);
+      PUSH_FLOAT(textToFloat(sValueBuffer));
    }
    NEXT;
 
@@ -2143,8 +2266,8 @@ op_LOAD_FIELD_STRING:
           state.currentObject->lookupFieldValue(state.field, state.fieldIndexOrNull(state.fieldIndex)));
    else
    {
-      state.readComponent(valueBuffer);
-      gStringStack.setText(valueBuffer);
+      state.readComponent(sValueBuffer);
+      gStringStack.setText(sValueBuffer);
    }
    NEXT;
 
@@ -2274,83 +2397,53 @@ op_PUSH_FLOAT_CONST:
    // A constant, a local variable read as a number and the arithmetic or comparison that takes both
    // (as in "%i + 1" and "%i < 10") run here in one step, with the effects of each instruction. The
    // words are read as they come, so a breakpoint placed on any of them runs them one by one.
-   static_assert(OP_FLOAT_EQ < OP_FLOAT_NE && OP_FLOAT_NE - OP_FLOAT_EQ == 5 &&
-                     OP_FLOAT_SUB == OP_FLOAT_ADD + 1 && OP_FLOAT_MUL == OP_FLOAT_ADD + 2 &&
-                     OP_FLOAT_DIV == OP_FLOAT_ADD + 3,
-                 "the comparisons and the four operations are each numbered in a row");
-   const U32 select = code[ip + 1];
-   if ((select == OP_SELECT_VAR || select == OP_SELECT_VAR_CREATE) && code[ip + 4] == OP_LOAD_VAR_FLOAT)
+   const U32 operation = constantOperationAfter(code, ip);
+   Dictionary::Entry* local;
+   if (operation && (local = state.knownLocal(code, ip + 2)) != nullptr)
    {
-      const U32 operation = code[ip + 5];
-      Dictionary::Entry* local;
-      if (operation >= OP_FLOAT_EQ && operation <= OP_FLOAT_DIV &&
-          (operation <= OP_FLOAT_NE || operation >= OP_FLOAT_ADD) &&
-          (local = state.knownLocal(code, ip + 2)) != nullptr)
+      state.forgetSelection();
+      variable = gEvalState.currentVariable = local;
+      const F64 x = variable->type < 0 ? F64(variable->fval) : F64(variable->floatValue());
+      ip += 6;
+      if (operation >= OP_FLOAT_ADD)
       {
-         state.forgetSelection();
-         variable = gEvalState.currentVariable = local;
-         const F64 x = variable->type < 0 ? F64(variable->fval) : F64(variable->floatValue());
-         ip += 6;
-         if (operation >= OP_FLOAT_ADD)
+         const F64 value = floatArithmetic(operation, x, constant);
+         // "%i++" and "%i += 1" store the sum back and drop it.
+         if (code[ip] == OP_STORE_VAR_FLOAT && code[ip + 1] == OP_FLOAT_TO_NONE)
          {
-            const F64 value = operation == OP_FLOAT_ADD   ? x + constant
-                              : operation == OP_FLOAT_SUB ? x - constant
-                              : operation == OP_FLOAT_MUL ? x * constant
-                                                          : x / constant;
-            // "%i++" and "%i += 1" store the sum back and drop it.
-            if (code[ip] == OP_STORE_VAR_FLOAT && code[ip + 1] == OP_FLOAT_TO_NONE)
+            ip += 2;
+            if (!storeFloatQuickly(variable, F32(value)))
             {
-               ip += 2;
-               if (!storeFloatQuickly(variable, F32(value)))
-               {
-                  SYNC_OUT;
-                  variable->storeFloat(F32(value));
-               }
-               NEXT;
+               SYNC_OUT;
+               variable->storeFloat(F32(value));
             }
-            PUSH_FLOAT(value);
             NEXT;
          }
-         bool holds;
-         switch (operation)
-         {
-         case OP_FLOAT_EQ:
-            holds = x == constant;
-            break;
-         case OP_FLOAT_GT:
-            holds = x > constant;
-            break;
-         case OP_FLOAT_GE:
-            holds = x >= constant;
-            break;
-         case OP_FLOAT_LT:
-            holds = x < constant;
-            break;
-         case OP_FLOAT_LE:
-            holds = x <= constant;
-            break;
-         default:
-            holds = x != constant;
-            break;
-         }
-         if (code[ip] == OP_JUMP_IF_INT_FALSE)
-            ip = holds ? ip + 2 : code[ip + 1];
-         else if (code[ip] == OP_JUMP_IF_INT_TRUE)
-         {
-            if (holds)
-               TAKE_JUMP(ip + 1);
-            else
-               ip += 2;
-         }
-         else
-            PUSH_INT(holds);
+         PUSH_FLOAT(value);
          NEXT;
       }
+      holds = floatComparison(operation, x, constant);
+      goto branchOnHolds;
    }
    ip++;
    PUSH_FLOAT(constant);
    NEXT;
 }
+
+// A comparison's result the next word branches on is taken at once; otherwise it is pushed.
+branchOnHolds:
+   if (code[ip] == OP_JUMP_IF_INT_FALSE)
+      ip = holds ? ip + 2 : code[ip + 1];
+   else if (code[ip] == OP_JUMP_IF_INT_TRUE)
+   {
+      if (holds)
+         TAKE_JUMP(ip + 1);
+      else
+         ip += 2;
+   }
+   else
+      PUSH_INT(holds);
+   NEXT;
 
 op_LOAD_TAGGED_STRING:
 {
@@ -2386,37 +2479,21 @@ op_DOC_BLOCK:
    NEXT;
 
 op_LOAD_IDENT:
-   // `%a[%i]` with %i a local holding a whole number (integer or float) selects its variable without building
-   // and interning the joined name, which is left on the stack as the joining would leave it.
-   if (code[ip + 2] == OP_STRING_ADVANCE && code[ip + 3] == OP_SELECT_VAR &&
-       code[ip + 6] == OP_LOAD_VAR_STRING && code[ip + 7] == OP_STRING_REWIND &&
-       (code[ip + 8] == OP_SELECT_VAR_BY_STRING || code[ip + 8] == OP_SELECT_VAR_BY_STRING_CREATE))
+   // `%a[%i]` with %i a local holding a whole number (integer or float) selects its variable without
+   // building and interning the joined name, which is left on the stack as the joining would leave it.
+   if (isIndexedSelection(code, ip))
    {
-      // An indexed base of the frame finds its element by number.
-      if (state.places && state.places[ip])
-         if (Dictionary::Entry* element = selectElement(code, ip, state, state.places[ip] - 1U,
-                                                        code[ip + 8] == OP_SELECT_VAR_BY_STRING_CREATE))
-         {
-            ip += 9;
-            state.forgetSelection();
-            variable = gEvalState.currentVariable = element;
-            goto variableSelected;
-         }
-      if (JoinedNames::IndexedPlace* place = indexedVariablePlace(code, ip, state))
+      create = code[ip + 8] == OP_SELECT_VAR_BY_STRING_CREATE;
+      switch (selectIndexed(code, ip, state, create, &variable, &indexedName, &keptVariable))
       {
-         gStringStack.setTextOfLength(place->name, place->nameLength);
-         create = code[ip + 8] == OP_SELECT_VAR_BY_STRING_CREATE;
+      case IndexedSelected:
          ip += 9;
-         // A local this invocation found by the name before is still there.
-         if (Dictionary::Entry* local = keptLocal(&place->kept, state))
-         {
-            state.forgetSelection();
-            variable = gEvalState.currentVariable = local;
-            goto variableSelected;
-         }
-         indexedName = place->name;
-         keptVariable = &place->kept;
+         goto variableSelected;
+      case IndexedByName:
+         ip += 9;
          goto selectNamedVariable;
+      default:
+         break;
       }
    }
    gStringStack.setText(identifierAt(code, ip));
@@ -2444,29 +2521,25 @@ callWithEntry:
    // A call may delete variables and objects; nothing selected before it is used after it.
    state.forgetObjects();
    variable = gEvalState.currentVariable = nullptr;
+   numberHeld = false;
+   ip = performCall(this, code, ip, callEntry, thisNamespace, functionName, noCalls, state.numberWanted,
+                    argv != nullptr, &numberHeld);
+   SYNC_IN;
+   if (ip == CallDamaged)
+      goto damaged;
+   if (!numberHeld)
+      NEXT;
+   if (code[ip] == OP_SELECT_VAR_CREATE)
    {
-      bool numberHeld = false;
-      ip = performCall(this, code, ip, callEntry, thisNamespace, functionName, noCalls, state.numberWanted,
-                       argv != nullptr, &numberHeld);
-      SYNC_IN;
-      if (ip == CallDamaged)
-         goto damaged;
-      if (numberHeld)
-      {
-         if (code[ip] == OP_SELECT_VAR_CREATE)
-         {
-            variable = storeWholeResult(state, code, ip, gNumberResultValue);
-            ip += 4;
-            NEXT;
-         }
-         // The callee's number is this function's result too (the next word returns it).
-         state.holdsNumber = true;
-         state.numberResult = gNumberResultValue;
-         ip++;
-         goto op_RETURN_STRING;
-      }
+      variable = storeWholeResult(state, code, ip, gNumberResultValue);
+      ip += 4;
       NEXT;
    }
+   // The callee's number is this function's result too (the next word returns it).
+   state.holdsNumber = true;
+   state.numberResult = gNumberResultValue;
+   ip++;
+   goto op_RETURN_STRING;
 
 op_STRING_ADVANCE:
    gStringStack.advance();
@@ -2560,29 +2633,9 @@ op_FOREACH_END:
 
 enterLoop:
    if (ip != untranslatedLoop)
-   {
-      ScriptLoopCode::Run loop;
-      loop.ip = ip;
-      loop.intTop = itop;
-      loop.floatTop = ftop;
-      loop.findLocal = findLoopLocal;
-      loop.context = &state.locals;
-      loop.elements = state.places ? state.frame : nullptr;
-      loop.inFunction = argv != nullptr && !noCalls;
-      loop.depthLeft = gCallDepth < MaxCallDepth ? MaxCallDepth - gCallDepth : 0;
-      loop.strings = state.strings;
-      if (ScriptLoopCode::run(this, state.floats, loop))
-      {
-         ip = loop.ip;
-         itop = loop.intTop;
-         ftop = loop.floatTop;
-         if (loop.selected)
-         {
-            state.forgetSelection();
-            variable = gEvalState.currentVariable = loop.selected;
-         }
-      }
-   }
+      if (Dictionary::Entry* selected =
+              runLoopCode(this, state, argv != nullptr && !noCalls, &ip, &itop, &ftop))
+         variable = selected;
    NEXT;
 
 damaged:
@@ -2593,60 +2646,7 @@ finished:
    state.loopCount = 0;
 
 done:
-   if (!state.creation.empty())
-      state.creation.unwind();
-   gIntStackTop = intBase;
-   gFloatStackTop = floatBase;
-   // Balanced code leaves the string stack where it found it; repair damaged code's leftovers.
-   if (gStringStack.frameCount() != stringFrameBase || gStringStack.startStackSize() != stringStartBase)
-   {
-      const std::string kept(result);
-      while (gStringStack.frameCount() > stringFrameBase)
-         gStringStack.popFrame();
-      while (gStringStack.startStackSize() > stringStartBase)
-         gStringStack.rewind();
-      gStringStack.setText(kept.c_str());
-      result = gStringStack.topText();
-   }
-
-   if (reportFrame)
-      if (TelnetDebugger* debugger = TelnetDebugger::instance())
-         if (debugger->state() != TelnetDebugger::NotConnected)
-            debugger->onFramePopped();
-   gEvalState.popFrame();
-   gCallDepth--;
-   if (argv)
-   {
-      if (gEvalState.traceOn)
-      {
-         // A number handed back without text is written out for the trace line.
-         if (state.holdsNumber)
-         {
-            gStringStack.setInt(state.numberResult);
-            result = gStringStack.topText();
-         }
-         traceExit(packageName, thisNamespace, functionName, result);
-      }
-   }
-   else
-   {
-      delete[] globalStrings;
-      delete[] globalFloats;
-      globalStrings = nullptr;
-      globalFloats = nullptr;
-      globalStringsSize = 0;
-      globalFloatCount = 0;
-   }
-   CodeBlock::setRunning(saveRunning);
-   if (saveRunning && saveRunning->name)
-   {
-      Con::currentFile = saveRunning->name;
-      Con::currentRoot = saveRunning->modPath;
-   }
-   // Last, after everything that may run other scripts (the trace line's consumers).
-   gNumberResultHeld = state.holdsNumber;
-   gNumberResultValue = state.numberResult;
-   return result;
+   return closeInvocation(this, state, result, argv != nullptr, functionName, thisNamespace, packageName);
 }
 
 SimObject* ScriptFieldAccess::objectOfText(const char* text)

@@ -100,7 +100,15 @@ void GameConnection::setConnectArgs(U32 count, const char* const* args)
 {
    mConnectArgs.clear();
    for (U32 i = 0; i < count; i++)
+   {
       mConnectArgs.push_back(args[i] ? args[i] : "");
+      // The connect request carries 255 characters of each: the caller is told of a longer one.
+      if (mConnectArgs.back().size() > 255)
+         Con::warnPrintf(
+             "GameConnection::setConnectArgs - argument %u has %u characters; the server gets the "
+             "first 255",
+             i, U32(mConnectArgs.back().size()));
+   }
 }
 
 void GameConnection::setDisconnectReason(const char* reason)

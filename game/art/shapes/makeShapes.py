@@ -4,7 +4,7 @@
 - soldier.dae, the unit figure: a body, a head and a rifle as boxes on a node tree the unit display
   animates, with the clips idle, walk, run, aim, fire, crouch and death. The body and head use the
   material "soldier_team" (the game tints it with the team's colour), the rifle "soldier_gear". The
-  figure stands about 1.55 high on the origin, facing +y.
+  figure stands about 1.55 world units high on the origin, facing +y.
 - the plan elements' shapes, flat on the ground and one material each: planMarker.dae (a waypoint
   or an order: a 0.4 square, "plan_marker"), planLine.dae (a path piece from x 0 to 1, 0.06 wide,
   "plan_line"), planRing.dae (a unit's radius or a zone: a unit square, "plan_ring") and
@@ -24,6 +24,9 @@ BOXES = [
     ("head", "U_B_Body", "soldier_team", (0.0, 0.0, 1.35), (0.17, 0.17, 0.2)),
     ("rifle", "U_B_Handpos_R", "soldier_gear", (0.0, 0.35, 0.0), (0.05, 0.4, 0.05)),
 ]
+# The unit display draws unit models at a twentieth of their size (one world unit is twenty shape
+# units), so the soldier's document unit is twenty engine units: its sizes below are world units.
+SOLDIER_UNIT = 20
 # Clips: name, start, end, cyclic, and per node the keys (time, (tx, ty, tz), (rx degrees about x)).
 FRAME = 1.0 / 30.0
 
@@ -116,10 +119,10 @@ def node(name, place, children, geometry=()):
                                                                      c="".join(children)))
 
 
-def document(effects, materials, geometries, anims, clips, tree):
+def document(effects, materials, geometries, anims, clips, tree, unit=1):
     return """<?xml version="1.0" encoding="utf-8"?>
 <COLLADA xmlns="http://www.collada.org/2005/11/COLLADASchema" version="1.4.1">
-  <asset><unit meter="1" name="meter"/><up_axis>Z_UP</up_axis></asset>
+  <asset><unit meter="{unit:g}" name="meter"/><up_axis>Z_UP</up_axis></asset>
   <library_effects>
 {fx}  </library_effects>
   <library_materials>
@@ -135,7 +138,7 @@ def document(effects, materials, geometries, anims, clips, tree):
   </library_visual_scenes>
   <scene><instance_visual_scene url="#scene"/></scene>
 </COLLADA>
-""".format(fx=effects, mat=materials, geo=geometries, anim=anims, clips=clips, tree=tree)
+""".format(unit=unit, fx=effects, mat=materials, geo=geometries, anim=anims, clips=clips, tree=tree)
 
 
 def material_libraries(colours):
@@ -175,7 +178,7 @@ def soldier():
     body = node("U_B_Body", (0, 0, 0.45), [], by_parent.get("U_B_Body", ()))
     tree = node("U_B_Root", (0, 0, 0), [node("U_B_Locomotion", (0, 0, -0.45), [body]), hand])
     effects, materials = material_libraries([("soldier_team", "1 1 1 1"), ("soldier_gear", "0.2 0.2 0.2 1")])
-    return document(effects, materials, geometries, anims, clips, tree)
+    return document(effects, materials, geometries, anims, clips, tree, SOLDIER_UNIT)
 
 
 def main():

@@ -20,6 +20,7 @@ function displayFlatMaterial(%name, %colour, %lit, %translucent)
 
 // The level: walls, their edges (with the fades of extruded copies), floors and outlines.
 displayFlatMaterial(DefaultWallMaterial, "0.55 0.55 0.6 1", true, false);
+displayFlatMaterial(DefaultWallTopMaterial, "0.55 0.55 0.6 1", false, false);
 displayFlatMaterial(DefaultCityWallMaterial, "0.55 0.55 0.6 1", true, false);
 displayFlatMaterial(DefaultWallNormalEdgeMaterial, "0.75 0.75 0.8 1", false, false);
 displayFlatMaterial(DefaultWallLowEdgeMaterial, "0.65 0.65 0.5 1", false, false);

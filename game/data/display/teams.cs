@@ -47,10 +47,12 @@ displayTeamDef(SpectorTeamDef, "0.7 0.7 0.7");
 
 // The unit figure's materials: the body tinted by the team, the gear dark grey.
 if (!isObject(SoldierTeamMaterial))
+   // Emissive, so that the team colour shows in the plan view on a level without lights.
    new Material(SoldierTeamMaterial) {
       mapTo = "soldier_team";
       diffuseColor[0] = "1 1 1 1";
       teamTintable[0] = true;
+      emissive[0] = true;
       materialGroup = 0;
       castShadows = true;
    };

@@ -11,14 +11,15 @@ function applyWallRenderSettings()
 {
    for (%curtain = 0; %curtain < $Display::WallKinds; %curtain++)
    {
-      // Full walls: the top drawn with the normal edge, the sides with the wall material.
-      setWallRenderInfo(%curtain, false, "DefaultWallMaterial", "DefaultWallNormalEdgeMaterial",
+      // Full walls: the top (what the view from above shows) unlit, so that walls show on a level
+      // without lights, the edge with the normal edge, the sides with the lit wall material.
+      setWallRenderInfo(%curtain, false, "DefaultWallTopMaterial", "DefaultWallNormalEdgeMaterial",
                         "DefaultWallMaterial", 0, $Display::WallHeight, 0, "", true);
-      setWallRenderInfo(%curtain, true, "DefaultWallMaterial", "DefaultWallLowEdgeMaterial",
+      setWallRenderInfo(%curtain, true, "DefaultWallTopMaterial", "DefaultWallLowEdgeMaterial",
                         "DefaultWallMaterial", 0, $Display::LowWallHeight, 0, "", true);
-      setWallMinimapRenderInfo(%curtain, false, "DefaultWallMaterial", "DefaultWallNormalEdgeMaterial",
+      setWallMinimapRenderInfo(%curtain, false, "DefaultWallTopMaterial", "DefaultWallNormalEdgeMaterial",
                                "DefaultWallMaterial", 0, $Display::WallHeight, 0, "", false);
-      setWallMinimapRenderInfo(%curtain, true, "DefaultWallMaterial", "DefaultWallLowEdgeMaterial",
+      setWallMinimapRenderInfo(%curtain, true, "DefaultWallTopMaterial", "DefaultWallLowEdgeMaterial",
                                "DefaultWallMaterial", 0, $Display::LowWallHeight, 0, "", false);
    }
 }

@@ -109,13 +109,19 @@ OstrimPlayerObject* createUnitModel(GamePlayer* unit)
    model->setOwner(unit);
    if (unit->dataBlock)
    {
-      // A shape placed in the level under the unit type's name serves all its units.
-      TSStatic* source =
-          unit->dataBlock->name ? dynamic_cast<TSStatic*>(Sim::lookupObject(unit->dataBlock->name)) : nullptr;
+      // A scene object named by the datablock's base model serves all its units; the template
+      // shape must be there with it. Otherwise the model table picks the shape file.
+      const GamePlayerData& data = *unit->dataBlock;
+      SceneObject* source =
+          data.baseModel && data.baseModel[0] ? Sim::lookupObjectOf<SceneObject>(data.baseModel) : nullptr;
       if (source)
+      {
          model->copyShapeFrom(source);
-      else if (unit->dataBlock->baseModel && unit->dataBlock->baseModel[0])
-         model->setShapeFile(unit->dataBlock->baseModel);
+         if (!Sim::lookupObjectOf<TSStatic>("Player1Template"))
+            Con::errorPrintf("Failed to find player 1 template");
+      }
+      else if (const char* file = UnitModelPaths::choose(data, unit->alive, unit->deathVariantB, nullptr))
+         model->setShapeFile(file);
    }
    model->clearMounts();
    model->finishSetup();

@@ -225,6 +225,30 @@ String UnitModelPaths::soldierMaleDeadBModel = "art/shapes/male_deadb.dts";
 String UnitModelPaths::soldierFemaleDeadModel = "art/shapes/female_dead.dts";
 String UnitModelPaths::soldierFemaleDeadBModel = "art/shapes/female_deadb.dts";
 
+const char* UnitModelPaths::choose(const GamePlayerData& data, bool alive, bool deathVariantB, bool* shield)
+{
+   if (shield)
+      *shield = false;
+   if (!alive)
+   {
+      if (data.playerType == 1)
+         return (deathVariantB ? soldierFemaleDeadBModel : soldierFemaleDeadModel).chars();
+      return (deathVariantB ? soldierMaleDeadBModel : soldierMaleDeadModel).chars();
+   }
+   if (data.playerType == 0)
+      return soldierMaleModel.chars();
+   if (data.playerType != 1 && data.playerType != 2)
+      return nullptr;
+   // Projectile type 9 is the riot shield, carried on the soldier body.
+   if (data.projectileType == 9)
+   {
+      if (shield)
+         *shield = true;
+      return soldierFemaleModel.chars();
+   }
+   return (data.playerType == 1 ? civilianFemaleModel : civilianMaleModel).chars();
+}
+
 // --- enumeration helpers -----------------------------------------------------------------------------------
 
 S32 parseWeaponType(const char* text)

@@ -260,6 +260,11 @@ struct UnitModelPaths
    static String soldierMaleDeadBModel;
    static String soldierFemaleDeadModel;
    static String soldierFemaleDeadBModel;
+
+   /// The model path of a unit of this datablock, living or dead; null when a living unit of an
+   /// unknown player type keeps its model. Sets *shield when a living civilian takes the soldier
+   /// model for its riot shield.
+   static const char* choose(const GamePlayerData& data, bool alive, bool deathVariantB, bool* shield);
 };
 
 struct AnimDatabase;

@@ -136,6 +136,19 @@ TEST_F(RemoteCommandTest, ACommandThatCanNeverBeSentIsRefused)
    EXPECT_EQ(gRecorded[4], std::string(255, 'q'));
 }
 
+TEST_F(RemoteCommandTest, AnArgumentCutToWhatTheProtocolCarriesIsNamed)
+{
+   Con::writeVariable("$long", std::string(300, 'q').c_str());
+   eval("commandToServer('TestRecord', \"short\", $long);");
+   EXPECT_TRUE(printed("commandToServer - argument 2 has 300 characters; the peer gets the first 255"));
+   passes(5);
+   ASSERT_EQ(gRecorded.size(), 4u);
+   EXPECT_EQ(gRecorded[3], std::string(255, 'q'));
+   Con::writeVariable("$server", pair.server->getIdString());
+   eval("commandToClient($server, 'TestRecord', $long);");
+   EXPECT_TRUE(printed("commandToClient - argument 1 has 300 characters; the peer gets the first 255"));
+}
+
 TEST_F(RemoteCommandTest, TaggedStringFunctions)
 {
    const std::string tag = eval("$tag = addTaggedString(\"Hello %1%2\");");

@@ -4,10 +4,10 @@
 // a replicated unit, and the highlight registry.
 
 #include "game/display/ostrimPlayerObject.h"
-#include "forkParticle.h"
 #include "console/engineAPI.h"
 #include "console/scriptObjectTestSupport.h"
 #include "console/simSet.h"
+#include "forkParticle.h"
 #include "game/display/displayTestSupport.h"
 #include "game/display/multipartShapeBuilder.h"
 #include "game/display/ostrimOrderDisplay.h"
@@ -57,7 +57,9 @@ protected:
       game.folder().write("shapes/box.dts", "");
       std::ofstream(game.native("shapes/box.dts"), std::ios::binary)
           << TSShapeTest::writeShape(*TSShapeTest::makeShapeBox());
-      data.baseModel = gInternTable->intern("shapes/box.dts");
+      // The unit model table gives a soldier the box (the datablock names no template object).
+      savedModel = UnitModelPaths::soldierMaleModel;
+      UnitModelPaths::soldierMaleModel = "shapes/box.dts";
       state = new TurnState();
       manager->setTurnState(state);
       PlanEditor::get().selected.reset();
@@ -65,6 +67,7 @@ protected:
    }
    void TearDown() override
    {
+      UnitModelPaths::soldierMaleModel = savedModel;
       PlanEditor::get().selected.reset();
       PlanEditor::get().mouseOverSelected.reset();
       gWaitingToDeployUnit = false;
@@ -130,6 +133,7 @@ protected:
    }
 
    GamePlayerData data;
+   String savedModel;
    StrongRefPtr<TurnState> state;
    std::vector<SimObjectId> made;
 };
@@ -1489,7 +1493,8 @@ TEST_F(OstrimPlayerObjectTest, AUnitIsSeenUnlessFoggedOutOfFocusDeactivatedOrGon
            editor.selected.unitId = unit->id;
         },
         true},
-       {"focus on an enemy", [&]
+       {"focus on an enemy",
+        [&]
         {
            editor.onlySelected = true;
            editor.selected.unitId = enemy->id;

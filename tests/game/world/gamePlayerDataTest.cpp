@@ -181,3 +181,43 @@ TEST_F(PlayerData, InterstateVariables)
    anims->deleteObject();
 }
 } // namespace
+
+TEST(UnitModelTable, ByPlayerTypeStateAndShield)
+{
+   struct Case
+   {
+      S32 playerType;
+      S32 projectileType;
+      bool alive;
+      bool variantB;
+      const char* model;
+      bool shield;
+   };
+   const Case cases[] = {
+       {0, 0, true, false, "art/shapes/soldier.dts", false},
+       {1, 0, true, false, "art/shapes/civilian_female.dts", false},
+       {2, 0, true, false, "art/shapes/civilian_male.dts", false},
+       {1, 9, true, false, "art/shapes/soldier_female.dts", true},
+       {2, 9, true, false, "art/shapes/soldier_female.dts", true},
+       {0, 9, true, false, "art/shapes/soldier.dts", false},
+       {3, 0, true, false, nullptr, false},
+       {0, 0, false, false, "art/shapes/male_dead.dts", false},
+       {0, 0, false, true, "art/shapes/male_deadb.dts", false},
+       {1, 0, false, false, "art/shapes/female_dead.dts", false},
+       {1, 9, false, true, "art/shapes/female_deadb.dts", false},
+       {2, 0, false, false, "art/shapes/male_dead.dts", false},
+       {5, 0, false, false, "art/shapes/male_dead.dts", false},
+   };
+   for (const Case& c : cases)
+   {
+      GamePlayerData data;
+      data.playerType = c.playerType;
+      data.projectileType = c.projectileType;
+      bool shield = !c.shield;
+      const char* model = UnitModelPaths::choose(data, c.alive, c.variantB, &shield);
+      SCOPED_TRACE(testing::Message() << "type " << c.playerType << " projectile " << c.projectileType
+                                      << " alive " << c.alive << " variant B " << c.variantB);
+      EXPECT_STREQ(model, c.model);
+      EXPECT_EQ(shield, c.shield);
+   }
+}

@@ -1,17 +1,19 @@
 // The COLLADA exporter: names, number formats, triangle orders and material entries against the
 // written text, a refused destination, and an exported box read back by the importer and by assimp.
 
+#include "ts/collada/colladaExport.h"
 #include "collision/optimizedPolyList.h"
 #include "materials/matInstance.h"
 #include "materials/material.h"
 #include "support/machineRootMount.h"
 #include "support/testSupport.h"
-#include "ts/collada/colladaExport.h"
 #include "ts/collada/colladaShapeLoader.h"
 #include "ts/tsMesh.h"
 #include "ts/tsShape.h"
 
 #include <gtest/gtest.h>
+
+#include <cctype>
 
 #include <fstream>
 #include <memory>
@@ -108,7 +110,8 @@ TEST(ColladaExportTest, ValuesAndLayout)
    const std::string text = ColladaUtils::exportColladaText("/tmp/v.dae", b.list, "v").chars();
    // Several text children: each on a line of its own, four spaces a level.
    const std::string positions = section(text, "<float_array id=\"v-Position-array\"");
-   EXPECT_NE(positions.find("count=\"9\">\n                        1.0000 2.5000 -3.0000\n"), std::string::npos)
+   EXPECT_NE(positions.find("count=\"9\">\n                        1.0000 2.5000 -3.0000\n"),
+             std::string::npos)
        << positions;
    EXPECT_NE(section(text, "<float_array id=\"v-UV0-array\"").find("0.2500 0.2500"), std::string::npos);
    EXPECT_NE(text.find("<accessor source=\"#v-UV0-array\" count=\"3\" stride=\"2\">"), std::string::npos);
@@ -161,8 +164,7 @@ TEST(ColladaExportTest, TriangleOrderByPolygonKind)
          continue;
       }
       const std::string triangles = section(text, "<triangles");
-      EXPECT_NE(triangles.find("<triangles material=\"\" count=\"" + std::to_string(row.count) + "\">"),
-                std::string::npos)
+      EXPECT_NE(triangles.find("<triangles count=\"" + std::to_string(row.count) + "\">"), std::string::npos)
           << row.name << triangles;
       size_t at = 0;
       for (const std::string& triangle : row.triangles)
@@ -199,13 +201,15 @@ TEST(ColladaExportTest, MaterialEntries)
    EXPECT_NE(text.find("<texture texture=\"WoodFloor-Diffuse\" texcoord=\"CHANNEL0\">"), std::string::npos);
    EXPECT_NE(text.find("<wrapU sid=\"wrapU0\">TRUE</wrapU>"), std::string::npos);
    EXPECT_NE(text.find("<blend_mode>ADD</blend_mode>"), std::string::npos);
-   EXPECT_NE(text.find("<instance_material symbol=\"WoodFloor\" target=\"#WoodFloor\" />"), std::string::npos);
+   EXPECT_NE(text.find("<instance_material symbol=\"WoodFloor\" target=\"#WoodFloor\" />"),
+             std::string::npos);
    // The entry without a material keeps its numbered name and only its instance material.
-   EXPECT_NE(text.find("<instance_material symbol=\"Material1\" target=\"#Material1\" />"), std::string::npos);
+   EXPECT_NE(text.find("<instance_material symbol=\"Material1\" target=\"#Material1\" />"),
+             std::string::npos);
    EXPECT_EQ(text.find("Material1-"), std::string::npos);
    EXPECT_EQ(text.find("id=\"Material1\""), std::string::npos);
-   // Triangles without material come first.
-   EXPECT_LT(text.find("<triangles material=\"\" count=\"2\">"),
+   // Triangles without material come first, naming none.
+   EXPECT_LT(text.find("<triangles count=\"2\">"),
              text.find("<triangles material=\"WoodFloor\" count=\"1\">"));
 
    // A texture one folder above the destination is named relative to it.
@@ -219,10 +223,12 @@ TEST(ColladaExportTest, WrittenFileReimportsAndAssimpReadsIt)
    VL2Test::MachineRootMount mount;
    VL2Test::TempFolder folder;
    PolyListBuilder b;
-   const F32 corners[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+   const F32 corners[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                              {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
    for (const auto& c : corners)
       b.point(c[0], c[1], c[2]);
-   const U32 faces[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
+   const U32 faces[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4},
+                            {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
    for (const auto& face : faces)
       b.poly(-1, 0, {face[0], face[1], face[2], face[3]});
    const std::string path = folder.file("box.dae");
@@ -230,7 +236,7 @@ TEST(ColladaExportTest, WrittenFileReimportsAndAssimpReadsIt)
    const std::string text = readFile(path);
    ASSERT_FALSE(text.empty());
    EXPECT_EQ(text, std::string(ColladaUtils::exportColladaText(path.c_str(), b.list, "Box").chars())
-                       .substr(0, text.find("<created>")) +
+                           .substr(0, text.find("<created>")) +
                        text.substr(text.find("<created>")));
 
    clearColladaDatabase();
@@ -247,6 +253,59 @@ TEST(ColladaExportTest, WrittenFileReimportsAndAssimpReadsIt)
    if (access("/usr/bin/assimp", X_OK) != 0)
       GTEST_SKIP() << "assimp is not installed (scripts/install-deps installs assimp-utils)";
    EXPECT_EQ(VL2Test::runProgram({"/usr/bin/assimp", "info", path}, &output), 0) << output;
+}
+
+TEST(ColladaExportTest, TheAssetIsWrittenAsTheSchemaTakesIt)
+{
+   PolyListBuilder b;
+   addQuad(b);
+   const std::string text = ColladaUtils::exportColladaText("/tmp/t.dae", b.list, "t").chars();
+   const std::string asset = section(text, "<asset>");
+   // The fields in the schema's order, the dates as xs:dateTime.
+   size_t at = 0;
+   for (const char* field : {"<contributor>", "<created>", "<keywords", "<modified>", "<revision", "<subject",
+                             "<title", "<unit ", "<up_axis>"})
+   {
+      const size_t found = asset.find(field, at);
+      ASSERT_NE(found, std::string::npos) << field << "\n" << asset;
+      at = found;
+   }
+   const size_t created = asset.find("<created>") + 9;
+   const std::string stamp = asset.substr(created, asset.find("</created>") - created);
+   ASSERT_EQ(stamp.size(), 19u) << stamp;
+   for (size_t i = 0; i < stamp.size(); i++)
+      EXPECT_TRUE(i == 4 || i == 7     ? stamp[i] == '-'
+                  : i == 10            ? stamp[i] == 'T'
+                  : i == 13 || i == 16 ? stamp[i] == ':'
+                                       : std::isdigit(U8(stamp[i])) != 0)
+          << stamp;
+   EXPECT_EQ(text.find("material=\"\""), std::string::npos);
+}
+
+TEST(ColladaExportTest, AnExportOfTwoHundredThousandTrianglesImportsWhole)
+{
+   // A strip of 100,000 quads: its positions are one text node of more than 10 MB.
+   VL2Test::MachineRootMount mount;
+   VL2Test::TempFolder folder;
+   PolyListBuilder b;
+   for (U32 i = 0; i <= 100000; i++)
+   {
+      b.point(F32(i) * 0.001f + 0.123456f, 0.654321f, 0.0f);
+      b.point(F32(i) * 0.001f + 0.123456f, 1.654321f, 0.0f);
+   }
+   for (U32 i = 0; i < 100000; i++)
+      b.poly(-1, 0, {2 * i, 2 * i + 2, 2 * i + 3, 2 * i + 1});
+   const std::string path = folder.file("strip.dae");
+   ColladaUtils::exportToCollada(path.c_str(), b.list, "Strip");
+   clearColladaDatabase();
+   std::unique_ptr<TSShape> shape(importColladaDocument(Korvex::Path(path.c_str())));
+   ASSERT_NE(shape, nullptr);
+   U32 triangles = 0;
+   for (const TSMesh* mesh : shape->meshes)
+      if (mesh)
+         triangles += mesh->countTriangles();
+   EXPECT_EQ(triangles, 200000u);
+   clearColladaDatabase();
 }
 
 TEST(ColladaExportTest, UnwritableDestinationIsReported)
