@@ -100,11 +100,11 @@ TEST_F(OutcomePlaybackGLTest, TheModelsStandWhereTheTimelinesHaveThemAtThreeOutc
    replay.playLive();
    DedavudeZozoroz& match = *replay.manager();
    TurnState* state = match.getTurnState();
-   // The units' datablocks name a model: the replication gives every unit a box.
    SimGroup* mission = new SimGroup();
    ASSERT_TRUE(mission->registerWithSimNamed("MissionGroup"));
-   for (GamePlayer* unit : state->units)
-      unit->dataBlock->baseModel = gInternTable->intern("shapes/unit.dts");
+   // The unit model table gives every soldier a box: the replication shows every unit as one.
+   const String soldierModel = UnitModelPaths::soldierMaleModel;
+   UnitModelPaths::soldierMaleModel = "shapes/unit.dts";
    match.replicateEncounter();
    // The timelines build from a unit shape and animation variants of known motion.
    std::unique_ptr<TSShape> shape = TimelineTest::makeVariantShape();
@@ -170,7 +170,6 @@ TEST_F(OutcomePlaybackGLTest, TheModelsStandWhereTheTimelinesHaveThemAtThreeOutc
       moved += (seen[2][u] - seen[0][u]).len();
    EXPECT_GT(moved, 1.0f);
    match.resetReplicatedEncounter();
-   for (GamePlayer* unit : state->units)
-      unit->dataBlock->baseModel = nullptr;
+   UnitModelPaths::soldierMaleModel = soldierModel;
    mission->deleteObject();
 }
