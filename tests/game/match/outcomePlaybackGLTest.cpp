@@ -100,11 +100,10 @@ TEST_F(OutcomePlaybackGLTest, TheModelsStandWhereTheTimelinesHaveThemAtThreeOutc
    replay.playLive();
    DedavudeZozoroz& match = *replay.manager();
    TurnState* state = match.getTurnState();
-   // The units' datablocks name a model: the replication gives every unit a box.
    SimGroup* mission = new SimGroup();
    ASSERT_TRUE(mission->registerWithSimNamed("MissionGroup"));
-   for (GamePlayer* unit : state->units)
-      unit->dataBlock->baseModel = gInternTable->intern("shapes/unit.dts");
+   // Every unit model made while the test runs is the box, also those the preparation makes again.
+   const MatchSceneTest::LivingUnitsModel box("shapes/unit.dts");
    match.replicateEncounter();
    // The timelines build from a unit shape and animation variants of known motion.
    std::unique_ptr<TSShape> shape = TimelineTest::makeVariantShape();
@@ -170,7 +169,5 @@ TEST_F(OutcomePlaybackGLTest, TheModelsStandWhereTheTimelinesHaveThemAtThreeOutc
       moved += (seen[2][u] - seen[0][u]).len();
    EXPECT_GT(moved, 1.0f);
    match.resetReplicatedEncounter();
-   for (GamePlayer* unit : state->units)
-      unit->dataBlock->baseModel = nullptr;
    mission->deleteObject();
 }
