@@ -1,12 +1,13 @@
 // The COLLADA exporter: names, number formats, triangle orders and material entries against the
 // written text, a refused destination, and an exported box read back by the importer and by assimp.
 
+#include "ts/collada/colladaExport.h"
 #include "collision/optimizedPolyList.h"
 #include "materials/matInstance.h"
 #include "materials/material.h"
 #include "support/machineRootMount.h"
+#include "support/outsideReaders.h"
 #include "support/testSupport.h"
-#include "ts/collada/colladaExport.h"
 #include "ts/collada/colladaShapeLoader.h"
 #include "ts/tsMesh.h"
 #include "ts/tsShape.h"
@@ -108,7 +109,8 @@ TEST(ColladaExportTest, ValuesAndLayout)
    const std::string text = ColladaUtils::exportColladaText("/tmp/v.dae", b.list, "v").chars();
    // Several text children: each on a line of its own, four spaces a level.
    const std::string positions = section(text, "<float_array id=\"v-Position-array\"");
-   EXPECT_NE(positions.find("count=\"9\">\n                        1.0000 2.5000 -3.0000\n"), std::string::npos)
+   EXPECT_NE(positions.find("count=\"9\">\n                        1.0000 2.5000 -3.0000\n"),
+             std::string::npos)
        << positions;
    EXPECT_NE(section(text, "<float_array id=\"v-UV0-array\"").find("0.2500 0.2500"), std::string::npos);
    EXPECT_NE(text.find("<accessor source=\"#v-UV0-array\" count=\"3\" stride=\"2\">"), std::string::npos);
@@ -199,9 +201,11 @@ TEST(ColladaExportTest, MaterialEntries)
    EXPECT_NE(text.find("<texture texture=\"WoodFloor-Diffuse\" texcoord=\"CHANNEL0\">"), std::string::npos);
    EXPECT_NE(text.find("<wrapU sid=\"wrapU0\">TRUE</wrapU>"), std::string::npos);
    EXPECT_NE(text.find("<blend_mode>ADD</blend_mode>"), std::string::npos);
-   EXPECT_NE(text.find("<instance_material symbol=\"WoodFloor\" target=\"#WoodFloor\" />"), std::string::npos);
+   EXPECT_NE(text.find("<instance_material symbol=\"WoodFloor\" target=\"#WoodFloor\" />"),
+             std::string::npos);
    // The entry without a material keeps its numbered name and only its instance material.
-   EXPECT_NE(text.find("<instance_material symbol=\"Material1\" target=\"#Material1\" />"), std::string::npos);
+   EXPECT_NE(text.find("<instance_material symbol=\"Material1\" target=\"#Material1\" />"),
+             std::string::npos);
    EXPECT_EQ(text.find("Material1-"), std::string::npos);
    EXPECT_EQ(text.find("id=\"Material1\""), std::string::npos);
    // Triangles without material come first.
@@ -219,10 +223,12 @@ TEST(ColladaExportTest, WrittenFileReimportsAndAssimpReadsIt)
    VL2Test::MachineRootMount mount;
    VL2Test::TempFolder folder;
    PolyListBuilder b;
-   const F32 corners[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+   const F32 corners[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                              {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
    for (const auto& c : corners)
       b.point(c[0], c[1], c[2]);
-   const U32 faces[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
+   const U32 faces[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4},
+                            {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
    for (const auto& face : faces)
       b.poly(-1, 0, {face[0], face[1], face[2], face[3]});
    const std::string path = folder.file("box.dae");
@@ -230,7 +236,7 @@ TEST(ColladaExportTest, WrittenFileReimportsAndAssimpReadsIt)
    const std::string text = readFile(path);
    ASSERT_FALSE(text.empty());
    EXPECT_EQ(text, std::string(ColladaUtils::exportColladaText(path.c_str(), b.list, "Box").chars())
-                       .substr(0, text.find("<created>")) +
+                           .substr(0, text.find("<created>")) +
                        text.substr(text.find("<created>")));
 
    clearColladaDatabase();
@@ -244,8 +250,7 @@ TEST(ColladaExportTest, WrittenFileReimportsAndAssimpReadsIt)
    clearColladaDatabase();
 
    std::string output;
-   if (access("/usr/bin/assimp", X_OK) != 0)
-      GTEST_SKIP() << "assimp is not installed (scripts/install-deps installs assimp-utils)";
+   VL2_REQUIRE_PEER(access("/usr/bin/assimp", X_OK) == 0, "assimp (assimp-utils)");
    EXPECT_EQ(VL2Test::runProgram({"/usr/bin/assimp", "info", path}, &output), 0) << output;
 }
 
