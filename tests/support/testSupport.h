@@ -23,6 +23,10 @@ public:
    const std::vector<std::string>& lines() const;
    /// True when some line contains 'text'.
    bool contains(const std::string& text) const;
+   /// True when some line contains 'text' in any letter case. Names (objects, shape nodes, fields)
+   /// are interned without regard to case and keep the first spelling the process met, so a line
+   /// that prints one may spell it as an earlier test did.
+   bool containsIgnoringCase(const std::string& text) const;
    void clear();
 };
 

@@ -4,10 +4,10 @@
 // a replicated unit, and the highlight registry.
 
 #include "game/display/ostrimPlayerObject.h"
-#include "forkParticle.h"
 #include "console/engineAPI.h"
 #include "console/scriptObjectTestSupport.h"
 #include "console/simSet.h"
+#include "forkParticle.h"
 #include "game/display/displayTestSupport.h"
 #include "game/display/multipartShapeBuilder.h"
 #include "game/display/ostrimOrderDisplay.h"
@@ -800,7 +800,7 @@ TEST_F(OstrimPlayerObjectTest, AUnitsHologramsFollowARebuiltBuilder)
    OstrimPlayerObject* model = makeModel(unit);
    VL2Test::ConsoleCapture capture;
    model->finishSetup();
-   EXPECT_TRUE(capture.contains("Couldn't load hologram nothing"));
+   EXPECT_TRUE(capture.containsIgnoringCase("Couldn't load hologram nothing"));
    auto expectLoaded = [&](const char* when)
    {
       ASSERT_EQ(model->holograms().size(), 2u) << when;
@@ -960,7 +960,7 @@ TEST_F(OstrimPlayerObjectTest, ShapeDumpAndBallBoneSamplesOfTheFirstUnit)
         {"OBJECT PROPERTIES", "n 'objects': 1", "n nodes: 7", "n meshes: 1",
          "--- NODES:", "Node 4 U_B_Ballpos", "Node 6 Other", "--- SEQUENCES:", "Sequence walk",
          "Number of keyframes: 5", "Duration: 1.000000", "Sequence idle_throw_fast_0l_low"})
-      EXPECT_TRUE(capture.contains(line)) << line;
+      EXPECT_TRUE(capture.containsIgnoringCase(line)) << line;
    EXPECT_EQ(linesStartingWith(capture, "********* ").size(), shape.sequences().size());
    EXPECT_EQ(linesStartingWith(capture, "Loco distance: total: ").size(), shape.sequences().size());
    // "rise" lifts its root past 0.1 game units at its third key (75 ms a key); "walk" never; "walk"
@@ -1489,7 +1489,8 @@ TEST_F(OstrimPlayerObjectTest, AUnitIsSeenUnlessFoggedOutOfFocusDeactivatedOrGon
            editor.selected.unitId = unit->id;
         },
         true},
-       {"focus on an enemy", [&]
+       {"focus on an enemy",
+        [&]
         {
            editor.onlySelected = true;
            editor.selected.unitId = enemy->id;
