@@ -4,6 +4,7 @@
 
 #include "platform/types.h"
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,22 @@ namespace VL2Test
 void installTestAssertHandler();
 /// Asserts of kind Warning raised since the handler was installed.
 U32 assertWarningCount();
+
+/// The text in lower case. Names (objects, datablocks, shape nodes, functions, paths) are interned
+/// without regard to case and keep the first spelling the process met: a test that reads one back
+/// compares it in lower case, since another test in the same process may have spelt it first.
+inline std::string lowerCase(std::string text)
+{
+   for (char& c : text)
+      c = char(std::tolower(static_cast<unsigned char>(c)));
+   return text;
+}
+inline std::vector<std::string> lowerCase(std::vector<std::string> lines)
+{
+   for (std::string& line : lines)
+      line = lowerCase(line);
+   return lines;
+}
 
 /// Collects every console line printed while it lives. The printer is activated for its lifetime.
 class ConsoleCapture
