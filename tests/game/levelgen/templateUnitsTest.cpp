@@ -77,7 +77,7 @@ TEST_F(TemplateUnits, ReadsAndTextEdits)
    eval("prep.setSideUnitArgForDeployLocation(2, sideUnitHidden);");
    EXPECT_EQ(text(2), "guard*0*sideUnitHidden");
    eval("prep.setAttStringForDeployLocation(1, \"bob*90\");");
-   EXPECT_EQ(text(1), "bob*90");
+   EXPECT_EQ(VL2Test::lowerCase(text(1)), "bob*90"); // interned: any letter case
    eval("prep.setUnitAttString(1, \"bob*80\");");
    EXPECT_EQ(VL2Test::lowerCase(text(1)), "bob*80"); // interned: any letter case
    eval("prep.setTeamForDeployLocation(1, 3);");
