@@ -21,8 +21,9 @@ $(BUILD)/build.ninja: | deps
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
+# Without a display (neither X11 nor Wayland) the game plays its headless match.
 run: build
-	cd $(BUILD)/run && ./vl2
+	cd $(BUILD)/run && ./vl2 $(if $(DISPLAY)$(WAYLAND_DISPLAY),,-headless)
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 1200

@@ -1,11 +1,57 @@
-// Start-up script of the game folder. Until the game's own scripts arrive it shows that the engine
-// runs: it names the engine and its version, runs the engine's built-in unit tests, lets a few
-// scheduled events fire as sim time advances, and quits.
+// Start-up of the game: the engine's data, the game's data and scripts, then the dispatch. With a
+// display vl2 opens the game window at the main menu; without one, or with -headless, it plays an
+// AI-against-AI match headless and prints it.
+//
+// The game's arguments (the engine reads none of them):
+//    -headless   play headless even with a display
+//    -seed N     the match's seed (the level and every draw follow from it); 1 by default
+//    -turns N    the longest match, in turns; 8 by default
+//    -aivsai     watch the planner play both sides, in the window
+//    -verbose    the whole console log on the debugger output, headless too
+//    -exec FILE  runs FILE once the game has started (test drivers)
 
-echo(getEngineName() SPC getVersionString() @ " (version " @ getVersionNumber() @ ", " @ getBuildString()
-     @ " build of " @ getCompileTimeString() @ ")");
+$Game::Seed = 1;
+$Game::Verbose = false;
+$Game::Exec = "";
+$Game::Turns = 8;
+$Game::Headless = false;
+$Game::AIvsAI = false;
+for (%i = 1; %i < $Game::argc; %i++)
+{
+   %arg = $Game::argv[%i];
+   // The window manager's own arguments: "-offscreen", and "-window" with its handle.
+   if (%arg $= "-offscreen")
+      continue;
+   if (%arg $= "-window")
+   {
+      %i++;
+      continue;
+   }
+   if (%arg $= "-verbose")
+      $Game::Verbose = true;
+   else if (%arg $= "-headless")
+      $Game::Headless = true;
+   else if (%arg $= "-aivsai")
+      $Game::AIvsAI = true;
+   else if ((%arg $= "-seed" || %arg $= "-turns" || %arg $= "-exec") && %i + 1 < $Game::argc)
+   {
+      %i++;
+      if (%arg $= "-seed")
+         $Game::Seed = mFloor($Game::argv[%i]);
+      else if (%arg $= "-turns")
+         $Game::Turns = mFloor($Game::argv[%i]);
+      else
+         $Game::Exec = $Game::argv[%i];
+   }
+   else
+      error("main.cs: unknown argument \"" @ %arg @ "\" (the game takes -headless, -seed N, -turns N, -aivsai, "
+            @ "-verbose, -exec FILE)");
+}
+if ($Game::Turns < 1)
+   $Game::Turns = 1;
 
-unitTest_runTests("", true);
+// The unit shape every unit is drawn with.
+$Game::UnitShape = "core/art/shapes/unit_capsule.dts";
 
 // The default preferences come before anything that reads them.
 exec("core/scripts/defaults.cs");
@@ -32,28 +78,29 @@ if (!sfxCreateDevice("FMOD", "", false, 32))
    sfxCreateDevice("Null", "", false, 8);
 exec("core/scripts/audio.cs");
 
-function onGameWarmedUp()
-{
-   echo("Warmed up: the main loop is turning.");
-}
+// The match manager comes before the game's data: the unit kinds list themselves with it.
+new DedavudeZozoroz(Match);
 
-function tick(%count)
-{
-   echo("Event " @ %count @ " of 3 at sim time " @ getSimTime() @ " ms");
-   if (%count < 3)
-      schedule(250, 0, "tick", %count + 1);
-   else
-      quit();
-}
+// The game's data and the flows every screen shares.
+exec("data/units.cs");
+exec("data/levelGen.cs");
+exec("data/display.cs");
+exec("scripts/levels.cs");
+exec("scripts/turnFlow.cs");
+exec("scripts/headless.cs");
 
-function onQuit()
-{
-   echo("Quitting.");
-}
+// The main loop's calls: the game needs nothing done at these points.
+function onGameWarmedUp() { }
+function onQuit() { }
+function onExit() { }
 
-function onExit()
+if ($Game::Headless)
+   Headless::run($Game::Seed, $Game::Turns);
+else
 {
-   echo("Goodbye.");
+   exec("scripts/screens.cs");
+   if (!Screens::openWindow())
+      Headless::run($Game::Seed, $Game::Turns);
+   else if ($Game::Exec !$= "")
+      exec($Game::Exec);
 }
-
-schedule(250, 0, "tick", 1);

@@ -17,6 +17,7 @@
 #include "game/timeline/timeline.h"
 #include "game/world/gamePlayer.h"
 #include "platformPOSIX/posixVolume.h"
+#include "walkerLevel.h"
 
 #include <algorithm>
 #include <chrono>
@@ -29,22 +30,6 @@
 
 namespace
 {
-void writeLevel(const std::string& path)
-{
-   std::ofstream level(path);
-   level << "zone gameZone 0 0 1200 1200\n";
-   const char* const kinds[3] = {"machineGun", "sniper", "shotgun"};
-   for (int i = 0; i < 10; i++)
-   {
-      const int team = 1 + i % 2;
-      const int x = team == 1 ? 100 : 1100;
-      const int y = 100 + 100 * i;
-      level << "unit " << i + 1 << " " << team << " " << x << " " << y << " " << (team == 1 ? 0 : 180) << " "
-            << kinds[i % 3] << "\n";
-      level << "waypoint " << i + 1 << " " << (team == 1 ? 500 : 700) << " " << 1100 - 100 * i << " 0\n";
-   }
-}
-
 template<class F> double medianSeconds(F run)
 {
    std::vector<double> times;
@@ -66,59 +51,39 @@ int main()
    Con::startUp();
    Con::logBufferEnabled = false;
    Sim::startUp();
-   char folder[] = "/tmp/outcomePrepBench.XXXXXX";
-   if (!mkdtemp(folder))
-      return 1;
-   Korvex::FS::FileSystemRef files = Korvex::Win32::createNativeFileSystem(folder);
-   Korvex::FS::mount("bench", files.get());
-   const std::string level = std::string(folder) + "/walkers.txt";
-   writeLevel(level);
-
-   GameTest::TurnReplayOptions options;
-   options.levelPath = level;
-   options.folder = "bench:";
-   options.seed = 5;
-   options.turns = 2;
-   options.turnLength = 1600;
-   int status = 0;
-   {
-      GameTest::TurnReplay match(options);
-      if (!match.start())
-      {
-         std::fprintf(stderr, "outcomePrepBench: %s\n", match.error().c_str());
-         status = 1;
-      }
-      else
-      {
-         match.playLive();
-         DedavudeZozoroz& manager = *match.manager();
-         for (GamePlayer* unit : manager.getTurnState()->units)
-            if (unit && !manager.getTimelineById(unit->id))
-               manager.addUnitTimeline(*unit);
-         manager.setPlaybackTime(0.0f);
-         const float length = manager.isAtOrPastTurnStart() ? manager.turnEndTime * kSimTimeScale
-                                                            : manager.turnStartTime * kSimTimeScale + 5000.0f;
-         const int ticks = int(length * (1.0f / 32.0f));
-         // One of each first, so that neither pays for warming the caches.
-         if (!prepareOutcomeTimelines(manager))
-         {
-            std::fprintf(stderr, "outcomePrepBench: the preparation was refused\n");
-            status = 1;
-         }
-         manager.stepTicks(ticks);
-         manager.setPlaybackTime(0.0f);
-         const double plain = medianSeconds([&] {
-            manager.setPlaybackTime(0.0f);
-            manager.stepTicks(ticks);
-            manager.setPlaybackTime(0.0f);
-         });
-         const double prepared = medianSeconds([&] { prepareOutcomeTimelines(manager); });
-         std::printf("outcome preparation of 10 units, %d ticks: %.4f s; plain re-simulation: %.4f s\n", ticks,
-                     prepared, plain);
-         std::printf("ratio %.3f (goal 2.5: %.3f of it)\n", prepared / plain, prepared / plain / 2.5);
-      }
-   }
-   std::error_code ignored;
-   std::filesystem::remove_all(folder, ignored);
-   return status;
+   return withWalkerTurns(
+       "outcomePrepBench",
+       [&](GameTest::TurnReplay& match)
+       {
+          int status = 0;
+          DedavudeZozoroz& manager = *match.manager();
+          for (GamePlayer* unit : manager.getTurnState()->units)
+             if (unit && !manager.getTimelineById(unit->id))
+                manager.addUnitTimeline(*unit);
+          manager.setPlaybackTime(0.0f);
+          const float length = manager.isAtOrPastTurnStart()
+                                   ? manager.turnEndTime * kSimTimeScale
+                                   : manager.turnStartTime * kSimTimeScale + 5000.0f;
+          const int ticks = int(length * (1.0f / 32.0f));
+          // One of each first, so that neither pays for warming the caches.
+          if (!prepareOutcomeTimelines(manager))
+          {
+             std::fprintf(stderr, "outcomePrepBench: the preparation was refused\n");
+             status = 1;
+          }
+          manager.stepTicks(ticks);
+          manager.setPlaybackTime(0.0f);
+          const double plain = medianSeconds(
+              [&]
+              {
+                 manager.setPlaybackTime(0.0f);
+                 manager.stepTicks(ticks);
+                 manager.setPlaybackTime(0.0f);
+              });
+          const double prepared = medianSeconds([&] { prepareOutcomeTimelines(manager); });
+          std::printf("outcome preparation of 10 units, %d ticks: %.4f s; plain re-simulation: %.4f s\n",
+                      ticks, prepared, plain);
+          std::printf("ratio %.3f (goal 2.5: %.3f of it)\n", prepared / plain, prepared / plain / 2.5);
+          return status;
+       });
 }

@@ -3,22 +3,33 @@
 // head-look) by buildPlayTimelines. Once without script answers and once with script functions
 // answering every question the build asks. Reported per unit and in total, as a ratio to the
 // play's length (goal below 0.05). Then a 3 s ball flight's insertion alone. Medians of 15 builds.
+// Last, a played turn of ten walkers: building its timelines from the events its outcome
+// preparation signalled, against re-simulating the same turn (goal at most 0.25), medians of 5.
 
 #include "console/consoleTestSupport.h"
 #include "console/scriptEval.h"
 #include "console/sim.h"
+#include "core/volume.h"
+#include "game/encounter/encounter.h"
 #include "game/match/dedavudeZozoroz.h"
+#include "game/match/turnState.h"
+#include "game/matchHarness.h"
+#include "game/timeline/outcomePrep.h"
 #include "game/timeline/programAssembly.h"
 #include "game/timeline/timeline.h"
 #include "game/timeline/unitShapeFixture.h"
 #include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
+#include "platformPOSIX/posixVolume.h"
+#include "walkerLevel.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -33,28 +44,6 @@ double median(std::vector<double> values)
 {
    std::sort(values.begin(), values.end());
    return values[values.size() / 2];
-}
-
-void addMover(TSShape& shape, const char* name, F32 seconds, S32 keys, F32 step)
-{
-   std::vector<Point3F> loco;
-   for (S32 k = 0; k < keys; k++)
-      loco.push_back(Point3F(step * F32(k), 0.0f, 0.0f));
-   TimelineTest::addSequence(shape, name, seconds, keys, {1}, {loco});
-}
-
-/// Every type has three variants of different lengths; runs mix a slow and a fast run.
-void fillAnimData(PlayerAnimData& data)
-{
-   for (S32 type = 1; type < 96; type++)
-   {
-      data.animList[type][0] = gInternTable->intern("0 3 0 -1 0 0 0 short");
-      data.animList[type][1] = gInternTable->intern("0 3 0 -1 0 0 0 middle");
-      data.animList[type][2] = gInternTable->intern("0 3 0 -1 0 0 0 long");
-   }
-   data.animList[ISS_Run][0] = gInternTable->intern("0 3 0 -1 0 0 0 run_slow run_fast");
-   data.animList[ISS_Run][1] = nullptr;
-   data.animList[ISS_Run][2] = nullptr;
 }
 
 TimelineEvent eventOf(S32 type, F32 time, const Point2F& at, const Point2F& target = Point2F(0, 0))
@@ -121,6 +110,53 @@ void report(const char* what, Play& play)
                what, total, total / kUnits, total / double(kPlayMs), events,
                play.manager->ballTimeline()->ballKeys.size());
 }
+/// A played turn's timelines built from its signalled events, against re-simulating the turn.
+int turnAgainstResimulation(Play& play)
+{
+   return withWalkerTurns(
+       "playBuildBench",
+       [&](GameTest::TurnReplay& match)
+       {
+          int status = 0;
+          DedavudeZozoroz& manager = *match.manager();
+          // The last turn played: from the last turn start before where the match stands.
+          const F32 turnEnd = manager.playbackTime;
+          F32 turnStart = 0.0f;
+          for (const S32 start : manager.getEncounter()->turnStarts)
+             if (F32(start) < turnEnd)
+                turnStart = F32(start);
+          if (!prepareOutcomeTimelines(manager))
+             status = 1;
+          // The signalled events of every unit, kept to build from again and again.
+          std::vector<Vector<TimelineEvent>> events;
+          for (Timeline* timeline : manager.timelines())
+          {
+             timeline->shape = play.shape.get();
+             timeline->animData = &play.data;
+             events.push_back(timeline->events);
+          }
+          std::vector<double> builds, resimulations;
+          for (int run = 0; run < 5; run++)
+          {
+             for (U32 i = 0; i < manager.timelines().size(); i++)
+                manager.timelines()[i]->events = events[i];
+             Clock::time_point start = Clock::now();
+             buildPlayTimelines(manager.timelines(), *manager.ballTimeline(), manager.displayRandom(), 9);
+             builds.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+             manager.setPlaybackTime(turnStart);
+             start = Clock::now();
+             manager.stepTicks(S32((turnEnd - turnStart) / 32.0f));
+             resimulations.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+          }
+          const double built = median(builds), resimulated = median(resimulations);
+          std::printf(
+              "%-26s %8.3f ms; re-simulating the turn (%.0f to %.0f ms) %8.3f ms; ratio %.3f (goal at most "
+              "0.25)\n",
+              "a turn's timelines", built, double(turnStart), double(turnEnd), resimulated,
+              resimulated > 0.0 ? built / resimulated : 0.0);
+          return status;
+       });
+}
 } // namespace
 
 int main()
@@ -131,13 +167,8 @@ int main()
    play.manager = new DedavudeZozoroz();
    if (!play.manager->registerWithSim())
       return 1;
-   play.shape = TimelineTest::makeUnitShape();
-   addMover(*play.shape, "short", 0.2f, 3, 0.0f);
-   addMover(*play.shape, "middle", 0.4f, 5, 0.0f);
-   addMover(*play.shape, "long", 0.8f, 9, 0.0f);
-   addMover(*play.shape, "run_slow", 1.0f, 11, 1.0f);
-   addMover(*play.shape, "run_fast", 1.0f, 11, 2.0f);
-   fillAnimData(play.data);
+   play.shape = TimelineTest::makeVariantShape();
+   TimelineTest::fillVariantAnimData(play.data);
 
    report("without script answers", play);
    Con::evaluateScript("function okToUseAnim(%n) { return %n !$= \"long\"; }"
@@ -163,6 +194,7 @@ int main()
    std::printf("%-26s %8.3f ms for %.0f keyframes\n", "3 s ball flight", median(flights),
                double(toSimTime(3000.0f)));
    play.manager->deleteObject();
+   const int status = turnAgainstResimulation(play);
    Sim::shutDown();
-   return 0;
+   return status;
 }

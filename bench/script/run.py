@@ -10,6 +10,9 @@ scripts, and, when a scriptrun is given or found in the build, through scriptrun
 gives the medians of the programs' own figures, their ratio ours/Lua against the goal, and the
 geometric mean of the ratios; the goals are judged on these figures. The whole-process wall time
 less the start-up of an empty program (empty.cs, empty.lua; its own row) is printed beside them.
+Two more rows follow: the peak memory of 200,000 global array entries (memory_globals.cs against
+memory_globals.lua, each less an empty run's peak) and the time of setFieldValue of 200,000 fields
+on one object (fields_set.cs), each against its goal.
 --quick shrinks every program and only checks that each pair agrees (a smoke test). The exit
 status is 1 when a pair disagrees or a program fails.
 """
@@ -29,8 +32,11 @@ ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 
 # Goal ratio ours/Lua on the programs' own figures; the geometric mean of all ratios has its own.
 GOALS = {"b1_fib": 1.2, "b2_loop": 1.2}
-DEFAULT_GOAL = 2.0
-MEAN_GOAL = 1.5
+DEFAULT_GOAL = 1.5
+MEAN_GOAL = 1.0
+# Peak memory of the global table, ours/Lua; setFieldValue of 200,000 fields, in milliseconds.
+MEMORY_GOAL = 2.0
+FIELDS_GOAL_MS = 500
 
 # What --quick changes in each program, the same in both languages.
 QUICK = {
@@ -46,6 +52,11 @@ QUICK = {
     "b10_words": [("20000", "200"), ("19999", "199")],
     "b11_globals": [("2000", "20"), ("1999", "19")],
     "b12_switch": [("8000000", "80000"), ("7999999", "79999")],
+    "b13_heap": [("%r < 60", "%r < 2"), ("0, 59", "0, 1")],
+    "b14_mergesort": [("20000", "500"), ("19999", "499")],
+    "b15_dispatch": [("150000", "1500"), ("149999", "1499")],
+    "b16_objects": [("6000", "60"), ("5999", "59")],
+    "b17_parser": [("40000", "400"), ("39999", "399")],
 }
 
 
@@ -68,6 +79,45 @@ def run_once(command, folder):
     results = [line for line in lines if line.startswith("result ")]
     times = [line for line in lines if re.match(r"time_ms -?\d+$", line)]
     return elapsed, results, int(times[-1].split()[1]) if times else None
+
+
+def peak_kib(command):
+    """The peak resident memory of one run of the command, in KiB."""
+    # The kernel carries the peak of the process a program is started from over into the program's
+    # own, so the count is read from GNU time (whose own size is small), not from this process's
+    # children.
+    with tempfile.NamedTemporaryFile("r") as report:
+        result = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report.name] + command,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if result.returncode != 0:
+            raise RuntimeError("%s exited with status %d" % (" ".join(command), result.returncode))
+        return int(report.read().split()[-1])
+
+
+def extra_rows(vl2, lua, runs, folder):
+    """The memory row and the setFieldValue row; false when a program failed."""
+    try:
+        empty = [vl2 + [os.path.join(HERE, "empty.cs")], [lua, os.path.join(HERE, "empty.lua")]]
+        full = [vl2 + [os.path.join(HERE, "memory_globals.cs")], [lua, os.path.join(HERE, "memory_globals.lua")]]
+        grown = []
+        for base, command in zip(empty, full):
+            base_peak = statistics.median(peak_kib(base) for _ in range(max(runs // 3, 1)))
+            peak = statistics.median(peak_kib(command) for _ in range(max(runs // 3, 1)))
+            grown.append(max(peak - base_peak, 1))
+        ratio = grown[0] / grown[1]
+        print("%-12s %9.1f %9.1f %7.2f %6.1f   (MiB over an empty run: 200,000 global array entries)%s" %
+              ("globals_mem", grown[0] / 1024.0, grown[1] / 1024.0, ratio, MEMORY_GOAL,
+               "" if ratio <= MEMORY_GOAL else "  over goal"))
+        _, own, results = timed(vl2 + [os.path.join(HERE, "fields_set.cs")], runs, folder)
+        if results != ["result 199999"]:
+            print("%-12s WRONG: %r" % ("fields_set", results))
+            return False
+        print("%-12s %9d %9s %7s %6d   (ms: setFieldValue of 200,000 fields on one object)%s" %
+              ("fields_set", own, "", "", FIELDS_GOAL_MS, "" if own <= FIELDS_GOAL_MS else "  over goal"))
+    except RuntimeError as error:
+        print("extra rows FAILED: %s" % error)
+        return False
+    return True
 
 
 def timed(command, runs, folder):
@@ -165,6 +215,8 @@ def main():
             if scriptrun:
                 line += " %12d %7.2f" % (run_own, max(run_own, 1) / max(lua_own, 1))
             print(line + ("" if ratio <= goal else "  over goal"))
+        if not options.quick and not options.names and not extra_rows(vl2, options.lua, runs, folder):
+            failed = True
         if ratios:
             mean = math.exp(sum(math.log(ratio) for ratio in ratios) / len(ratios))
             print("%-12s %9s %9s %7.2f %6.1f%s" % ("geo. mean", "", "", mean, MEAN_GOAL,

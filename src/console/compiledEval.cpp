@@ -516,7 +516,8 @@ __attribute__((noinline)) void bindArguments(const U32* code, U32 ip, U32 count,
 
 /// The local index of `%a[%i]`, for the words from the operand of its LOAD_IDENT at 'ip', when it
 /// holds a number whose text as the load would write it is a whole number's ('value'): an
-/// integer's, or a float's that writes as one. Null when it is missing or holds anything else.
+/// integer's, a float's that writes as one, or a text that is one. Null when it is missing or
+/// holds anything else.
 Dictionary::Entry* wholeIndexLocal(const U32* code, U32 ip, Invocation& state, S32* value)
 {
    StringTableEntry indexName = identifierAt(code, ip + 4);
@@ -531,8 +532,16 @@ Dictionary::Entry* wholeIndexLocal(const U32* code, U32 ip, Invocation& state, S
       return nullptr;
    if (index->type == Dictionary::Entry::TypeInternalInt)
       *value = S32(index->ival);
-   else if (index->type != Dictionary::Entry::TypeInternalFloat ||
-            !ScriptNumbers::printsAsInteger(F64(index->fval), Dictionary::Entry::TextPrecision, value))
+   else if (index->type == Dictionary::Entry::TypeInternalFloat)
+   {
+      if (!ScriptNumbers::printsAsInteger(F64(index->fval), Dictionary::Entry::TextPrecision, value))
+         return nullptr;
+   }
+   // A text (an argument, mostly) that is a whole number written as a number writes: digits without
+   // a leading zero, so that joining it gives the same name.
+   else if (index->type != Dictionary::Entry::TypeInternalString || !index->textBuffer ||
+            (index->textBuffer[index->textBuffer[0] == '-'] == '0' && index->textBuffer[1]) ||
+            !ScriptNumbers::parseShortInteger(index->textBuffer, value))
       return nullptr;
    return index;
 }
@@ -722,8 +731,9 @@ __attribute__((noinline)) U32 skipFailingCaseTests(const U32* code, U32 codeSize
       U64 textKey = 0;
       const bool shortText = caseKey(text, &textKey);
       for (U32 i = 0; i < chain.count; i++)
-         if (shortText ? chain.keys[i] == textKey
-                       : chain.keys[i] == LongCaseKey && textsEqualNoCase(text, state.strings + chain.constants[i]))
+         if (shortText
+                 ? chain.keys[i] == textKey
+                 : chain.keys[i] == LongCaseKey && textsEqualNoCase(text, state.strings + chain.constants[i]))
          {
             CodeBlock::sCaseTestsRunTogether += i + 1;
             *holds = true;
@@ -1121,7 +1131,7 @@ U32 performCall(CodeBlock* block, const U32* code, U32 ip, NamespaceEntry* entry
                             "%s: %s::%s - wrong number of arguments (got %i, expected min %i and max %i).",
                             location, nsName, nonNull(calledName), S32(callArgc), S32(entry->mMinArgs),
                             S32(entry->mMaxArgs));
-      Con::warnPrintfOfKind(ConsoleLogKindScript, "%s: usage: %s", location, nonNull(entry->mUsage));
+      Con::warnPrintfOfKind(ConsoleLogKindScript, "%s: usage: %s", location, entry->usageLine().chars());
       dropCall(savedThis, heldObject);
       return ip;
    }
@@ -2394,7 +2404,7 @@ op_LOAD_IDENT:
          }
       if (JoinedNames::IndexedPlace* place = indexedVariablePlace(code, ip, state))
       {
-         gStringStack.setText(place->name);
+         gStringStack.setTextOfLength(place->name, place->nameLength);
          create = code[ip + 8] == OP_SELECT_VAR_BY_STRING_CREATE;
          ip += 9;
          // A local this invocation found by the name before is still there.

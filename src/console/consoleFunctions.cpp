@@ -773,7 +773,8 @@ DefineEngineFunction(countBits, S32, (S32 v), ,
    return S32(byChunks);
 }
 
-ConsoleFunction(generateUUID, const char*, 0, 0, "Generate a new universally unique identifier (UUID).")
+DefineEngineFunctionWithLimits(generateUUID, const char*, (), , 0, 0,
+                               "Generate a new universally unique identifier (UUID).")
 {
    return Con::stringObjectToReturnBuffer(Korvex::UUID::generate().toString());
 }

@@ -16,6 +16,14 @@
 
 namespace
 {
+const char* nonNullText(const char* text)
+{
+   return text ? text : "";
+}
+} // namespace
+
+namespace
+{
 /// The bucket hash of a key of two pointers: each multiplied by an odd constant, so that the middle
 /// bits that tell addresses apart reach the low bits the bucket takes (a byte hash of the pair took
 /// some 230 instructions a lookup, at every function and method registered at start-up).
@@ -101,6 +109,27 @@ void NamespaceEntry::clear()
       mUsage = nullptr;
 }
 
+String NamespaceEntry::usageLine() const
+{
+   if (mUsage && mUsage[0])
+      return String(mUsage);
+   // The limits count the name, and for a method the object as well.
+   const bool method = mNamespace && mNamespace->mName;
+   const S32 skipped = method ? 2 : 1;
+   const S32 least = mMinArgs > skipped ? mMinArgs - skipped : 0;
+   const S32 most = mMaxArgs ? mMaxArgs - skipped : -1;
+   String name = method ? String::formatted("%s::%s", mNamespace->mName, nonNullText(mFunctionName))
+                        : String(nonNullText(mFunctionName));
+   if (most == least)
+      return most == 0
+                 ? String::formatted("%s() takes no arguments", name.chars())
+                 : String::formatted("%s() takes %d argument%s", name.chars(), most, most == 1 ? "" : "s");
+   if (most < 0)
+      return String::formatted("%s() takes at least %d argument%s", name.chars(), least,
+                               least == 1 ? "" : "s");
+   return String::formatted("%s() takes %d to %d arguments", name.chars(), least, most);
+}
+
 const char* NamespaceEntry::execute(S32 argc, const char** argv, ExprEvalState* evalState)
 {
    if (mType == ConsoleFunctionType)
@@ -124,7 +153,7 @@ const char* NamespaceEntry::execute(S32 argc, const char** argv, ExprEvalState* 
    {
       Con::warnPrintfOfKind(ConsoleLogKindScript, "%s::%s - wrong number of arguments.", nsName,
                             mFunctionName);
-      Con::warnPrintfOfKind(ConsoleLogKindScript, "usage: %s", mUsage ? mUsage : "");
+      Con::warnPrintfOfKind(ConsoleLogKindScript, "usage: %s", usageLine().chars());
       return "";
    }
 

@@ -63,6 +63,10 @@ public:
    /// checks. The result is valid until the next console call.
    const char* execute(S32 argc, const char** argv, ExprEvalState* state);
 
+   /// The usage printed after a wrong argument count: the usage text, or for an entry registered
+   /// without one, the name and the number of arguments it takes.
+   String usageLine() const;
+
    /// Drops the code block reference and, for a script function, its usage text.
    void clear();
 

@@ -4,12 +4,14 @@
 #include "console/consoleInternal.h"
 #include "console/consoleTypes.h"
 #include "console/stringStack.h"
+#include "core/strings/internTableSerial.h"
 #include "core/strings/stringFunctions.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
 AbstractClassRep* AbstractClassRep::sClassLinkList = nullptr;
 
@@ -181,10 +183,29 @@ void AbstractClassRep::linkIntoClassList(AbstractClassRep* rep)
 
 AbstractClassRep* AbstractClassRep::findByName(const char* name)
 {
-   for (AbstractClassRep* walk = sClassLinkList; walk; walk = walk->nextClass)
-      if (walk->isClassNamed(name))
-         return walk;
-   return nullptr;
+   // Every object made by class name asks: the classes are found through their interned names
+   // (which ignore case, as the comparison does), the first of the list winning, in a table made
+   // again whenever a class joins the list or the intern table is another.
+   static std::unordered_map<StringTableEntry, AbstractClassRep*> byName;
+   static AbstractClassRep* tableHead = nullptr;
+   static U32 tableSerial = 0;
+   if (!name)
+      return nullptr;
+   InternTable::createGlobal();
+   if (tableHead != sClassLinkList || tableSerial != internTableSerial())
+   {
+      byName.clear();
+      for (AbstractClassRep* walk = sClassLinkList; walk; walk = walk->nextClass)
+         if (walk->mClassName)
+            byName.emplace(gInternTable->intern(walk->mClassName), walk);
+      tableHead = sClassLinkList;
+      tableSerial = internTableSerial();
+   }
+   StringTableEntry entry = gInternTable->findExisting(name);
+   if (!entry)
+      return nullptr;
+   auto found = byName.find(entry);
+   return found == byName.end() ? nullptr : found->second;
 }
 
 ConsoleObject* AbstractClassRep::createInstanceByName(const char* name)

@@ -157,7 +157,7 @@ IndexedPlace* JoinedNames::indexedPlace(StringTableEntry base, S32 index)
    StringTableEntry name = gInternTable->intern(text);
    if (std::memcmp(name, text, length + 1) != 0)
       return nullptr;
-   place = IndexedPlace{base, name, index, {nullptr, 0}};
+   place = IndexedPlace{base, name, index, length, {nullptr, 0}};
    return &place;
 }
 

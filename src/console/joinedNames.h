@@ -1,13 +1,12 @@
 #pragma once
 
 // Interned names of variables selected by a text built at run time: `%a[%i]` selects the variable
-// named by "%a" joined with the index's text. The intern table's own hash mixes few bits of each
-// byte, so names that differ only in their digits share long chains; this index remembers the
-// interned name of each exact spelling under a hash of all its bytes, and a repeated selection
-// costs one probe. Only spellings that intern to themselves are kept (a case variant of a name
-// already interned is looked up in the intern table each time). Beside each name the interpreter
-// keeps the local its running invocation last selected by it, so an array read in a loop searches
-// the frame's variables once per element. Main thread only.
+// named by "%a" joined with the index's text. Interning compares the text with the names of its
+// bucket, ignoring case; this index remembers the interned name of each exact spelling under a hash
+// of all its bytes, and a repeated selection costs one probe. Only spellings that intern to themselves are
+// kept (a case variant of a name already interned is looked up in the intern table each time). Beside each
+// name the interpreter keeps the local its running invocation last selected by it, so an array read in a loop
+// searches the frame's variables once per element. Main thread only.
 
 #include "core/strings/internTable.h"
 #include "platform/types.h"
@@ -33,6 +32,8 @@ struct IndexedPlace
    StringTableEntry base;
    StringTableEntry name;
    S32 index;
+   /// The length of 'name'.
+   U32 nameLength;
    KeptVariable kept;
 };
 

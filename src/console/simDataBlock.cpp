@@ -34,6 +34,13 @@ U32 SimDataBlock::changeCounter()
    return gChangeCounter;
 }
 
+U32 SimDataBlock::freeDataBlockIds()
+{
+   return gNextDataBlockId > Sim::DataBlockObjectIdLast
+              ? 0u
+              : U32(Sim::DataBlockObjectIdLast + 1 - gNextDataBlockId);
+}
+
 bool SimDataBlock::hasDataBlockId() const
 {
    return isDataBlockId(getId());

@@ -33,6 +33,8 @@ public:
    static U32 changeCounter();
    /// Starts the ids at 3 and the change counter at 0 again (sim start-up, deleteDataBlocks).
    static void resetDataBlockIds();
+   /// The datablock ids not yet handed out.
+   static U32 freeDataBlockIds();
 
 private:
    U32 mModifiedKey = 0;

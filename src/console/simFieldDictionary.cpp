@@ -99,8 +99,66 @@ U32 SimFieldDictionary::bucketOf(StringTableEntry name)
    return hashInternedString(name) % HashTableSize;
 }
 
+U32 SimFieldDictionary::indexSlotOf(StringTableEntry name) const
+{
+   // Names are interned: their addresses, spread by a multiplication, key the index.
+   U32 slot = U32((U64(uintptr_t(name)) * 0x9E3779B97F4A7C15ull) >> 32) & mIndexMask;
+   while (mIndex[slot] && mIndex[slot]->slotName != name)
+      slot = (slot + 1) & mIndexMask;
+   return slot;
+}
+
+void SimFieldDictionary::indexInsert(Entry* entry)
+{
+   if (U32(mEntryCount) * 2 > mIndexMask)
+   {
+      buildIndex(U32(mEntryCount));
+      return;
+   }
+   mIndex[indexSlotOf(entry->slotName)] = entry;
+}
+
+void SimFieldDictionary::indexRemove(Entry* entry)
+{
+   // Linear probing without markers: the entries after the hole that belong before it move back.
+   U32 hole = indexSlotOf(entry->slotName);
+   mIndex[hole] = nullptr;
+   for (U32 slot = (hole + 1) & mIndexMask; mIndex[slot]; slot = (slot + 1) & mIndexMask)
+   {
+      U32 home = U32((U64(uintptr_t(mIndex[slot]->slotName)) * 0x9E3779B97F4A7C15ull) >> 32) & mIndexMask;
+      if (((slot - home) & mIndexMask) >= ((slot - hole) & mIndexMask))
+      {
+         mIndex[hole] = mIndex[slot];
+         mIndex[slot] = nullptr;
+         hole = slot;
+      }
+   }
+}
+
+void SimFieldDictionary::buildIndex(U32 count)
+{
+   freeIndex();
+   U32 size = 64;
+   while (size < count * 4)
+      size *= 2;
+   mIndex = static_cast<Entry**>(std::calloc(size, sizeof(Entry*)));
+   mIndexMask = size - 1;
+   for (Entry* bucket : mHashTable)
+      for (Entry* walk = bucket; walk; walk = walk->next)
+         mIndex[indexSlotOf(walk->slotName)] = walk;
+}
+
+void SimFieldDictionary::freeIndex()
+{
+   std::free(mIndex);
+   mIndex = nullptr;
+   mIndexMask = 0;
+}
+
 SimFieldDictionary::Entry* SimFieldDictionary::findEntry(StringTableEntry name) const
 {
+   if (mIndex)
+      return mIndex[indexSlotOf(name)];
    for (Entry* walk = mHashTable[bucketOf(name)]; walk; walk = walk->next)
       if (walk->slotName == name)
          return walk;
@@ -118,17 +176,30 @@ SimFieldDictionary::Entry* SimFieldDictionary::addEntry(StringTableEntry name, c
    learnInteger(entry);
    Entry*& bucket = mHashTable[bucketOf(name)];
    entry->next = bucket;
+   entry->prev = nullptr;
+   if (bucket)
+      bucket->prev = entry;
    bucket = entry;
    mEntryCount++;
    mChangeCount++;
    mDirty = true;
+   if (mIndex)
+      indexInsert(entry);
+   else if (mEntryCount >= IndexedCount)
+      buildIndex(U32(mEntryCount));
    return entry;
 }
 
-void SimFieldDictionary::removeEntry(Entry** link)
+void SimFieldDictionary::removeEntry(Entry* entry)
 {
-   Entry* entry = *link;
-   *link = entry->next;
+   if (mIndex)
+      indexRemove(entry);
+   if (entry->prev)
+      entry->prev->next = entry->next;
+   else
+      mHashTable[bucketOf(entry->slotName)] = entry->next;
+   if (entry->next)
+      entry->next->prev = entry->prev;
    freeEntry(entry);
    mEntryCount--;
    mChangeCount++;
@@ -159,20 +230,17 @@ void SimFieldDictionary::learnInteger(Entry* entry)
 
 SimFieldDictionary::Entry* SimFieldDictionary::storeText(StringTableEntry name, const char* value)
 {
-   Entry** link = &mHashTable[bucketOf(name)];
-   while (*link && (*link)->slotName != name)
-      link = &(*link)->next;
-
+   Entry* entry = findEntry(name);
    if (!value || !*value)
    {
-      if (*link)
-         removeEntry(link);
+      if (entry)
+         removeEntry(entry);
       return nullptr;
    }
-   if (!*link)
+   if (!entry)
       return addEntry(name, value, nullptr);
-   replaceValue(*link, value);
-   return *link;
+   replaceValue(entry, value);
+   return entry;
 }
 
 void SimFieldDictionary::replaceValue(Entry* entry, const char* value)
@@ -255,6 +323,7 @@ void SimFieldDictionary::assignFrom(const SimFieldDictionary* other)
 
 void SimFieldDictionary::clear()
 {
+   freeIndex();
    for (Entry*& bucket : mHashTable)
    {
       while (bucket)

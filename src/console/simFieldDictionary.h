@@ -45,6 +45,8 @@ public:
       /// A heap copy, or null for an entry made by setFieldType alone.
       char* value;
       Entry* next;
+      /// The entry ahead of this one in its bucket, null for the first.
+      Entry* prev;
       /// Null for a plain string.
       ConsoleBaseType* type;
       /// Whether the value is a plain whole number of at most nine digits ('integer'), as reading
@@ -66,6 +68,9 @@ public:
    enum
    {
       HashTableSize = 19,
+      /// From this many entries on, names are found through an index of their own, so that a
+      /// dictionary of many fields finds each in one probe instead of walking a bucket.
+      IndexedCount = 32,
       /// How much longer an old value may be than the new one that is written over it.
       ReusedSlack = 64,
    };
@@ -169,7 +174,16 @@ private:
    Entry* addEntry(StringTableEntry name, const char* value, ConsoleBaseType* type);
    /// setField's work: the entry now holding the text, or null when the value removed it.
    Entry* storeText(StringTableEntry name, const char* value);
-   void removeEntry(Entry** link);
+   void removeEntry(Entry* entry);
+
+   // The index by name: open addressing over a power-of-two number of slots, at most half full.
+   /// The slot holding the entry of that name, or the empty slot where it would go.
+   U32 indexSlotOf(StringTableEntry name) const;
+   void indexInsert(Entry* entry);
+   void indexRemove(Entry* entry);
+   /// Makes the index over the entries held, with room for twice 'count'.
+   void buildIndex(U32 count);
+   void freeIndex();
    /// The unshadowed entries sorted by name ignoring case.
    void sortedUnshadowed(SimObject* object, Vector<Entry*>& list) const;
 
@@ -177,6 +191,8 @@ private:
    static U32 sEntriesFreed;
 
    Entry* mHashTable[HashTableSize] = {};
+   Entry** mIndex = nullptr;
+   U32 mIndexMask = 0;
    S32 mEntryCount = 0;
    S32 mChangeCount = 0;
    bool mDirty = false;

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 IMPLEMENT_CONOBJECT(SimXMLDocument);
 SIM_REF_TYPE(SimXMLDocument);
@@ -460,19 +461,43 @@ void SimXMLDocument::addText(const char* text)
    appendCopy(currentElement(), TiXmlText(text));
 }
 
+namespace
+{
+/// A CDATA section after a CDATA section: the writer splits one section around "]]>".
+bool continuesSection(const TiXmlNode* node)
+{
+   const TiXmlNode* next = node->NextSibling();
+   return node->ToText()->CDATA() && next && next->ToText() && next->ToText()->CDATA();
+}
+} // namespace
+
 const char* SimXMLDocument::getText() const
 {
    TiXmlElement* element = currentElement();
    TiXmlNode* first = element ? element->FirstChild() : nullptr;
-   return first && first->ToText() ? first->Value() : "";
+   if (!first || !first->ToText())
+      return "";
+   if (!continuesSection(first))
+      return first->Value();
+   std::string joined = first->Value();
+   for (TiXmlNode* node = first; continuesSection(node);)
+   {
+      node = node->NextSibling();
+      joined += node->Value();
+   }
+   mJoinedText = joined.c_str();
+   return mJoinedText.chars();
 }
 
 void SimXMLDocument::removeText()
 {
    TiXmlElement* element = currentElement();
    TiXmlNode* first = element ? element->FirstChild() : nullptr;
-   if (first && first->ToText())
-      element->RemoveChild(first);
+   if (!first || !first->ToText())
+      return;
+   while (continuesSection(first))
+      element->RemoveChild(first->NextSibling());
+   element->RemoveChild(first);
 }
 
 void SimXMLDocument::addHeader()

@@ -99,6 +99,8 @@ private:
    TiXmlDocument* mDocument = nullptr;
    /// The description of an error this object found itself (the library's own are kept by it).
    String mErrorText;
+   /// getText's answer when the text is in more than one node.
+   mutable String mJoinedText;
    Vector<TiXmlElement*> mStack;
    TiXmlAttribute* mCursor = nullptr;
 };

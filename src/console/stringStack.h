@@ -42,6 +42,13 @@ public:
 
    /// Replaces the top text (null empties it).
    void setText(const char* text);
+   /// setText of a text from outside the stack whose length is known.
+   void setTextOfLength(const char* text, U32 length)
+   {
+      grow(mStart + length + 2);
+      std::memcpy(mBuffer + mStart, text, length + 1);
+      mLength = length;
+   }
    /// Empties the top text.
    void setEmpty()
    {

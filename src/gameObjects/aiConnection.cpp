@@ -115,6 +115,11 @@ void AIClient::setPlayerPoseQuery(PlayerPoseQuery query)
    gPlayerPoseQuery = query;
 }
 
+AIClient::PlayerPoseQuery AIClient::playerPoseQuery()
+{
+   return gPlayerPoseQuery;
+}
+
 void AIClient::setAimLocation(const Point3F& point)
 {
    aimLocation = point;

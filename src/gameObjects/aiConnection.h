@@ -59,6 +59,7 @@ public:
    /// player. The player class installs it.
    typedef bool (*PlayerPoseQuery)(GameBase* object, Point3F* position, F32* bodyYaw, F32* headPitch);
    static void setPlayerPoseQuery(PlayerPoseQuery query);
+   static PlayerPoseQuery playerPoseQuery();
 
    /// Recomputes the move from the steering state, then answers as AIConnection does.
    bool fetchMoves(Move** moves, U32* count) override;

@@ -9,6 +9,7 @@
 #include "core/util/consoleSeam.h"
 #include "gameObjects/gameBase.h"
 #include "gameObjects/moveList.h"
+#include "gameObjects/player/player.h"
 #include "lighting/common/sceneLighting.h"
 #include "scene/sceneManager.h"
 
@@ -26,6 +27,12 @@ SceneObject* controlObjectOfServerConnection()
    return connection ? connection->getControlObject() : nullptr;
 }
 
+/// Only a player control object is drawn when the view's culling left it out.
+SceneObject* playerControlOfServerConnection()
+{
+   return dynamic_cast<Player*>(controlObjectOfServerConnection());
+}
+
 bool lightingConnection(SimGroup** group, U32* missionCrc)
 {
    GameConnection* connection = GameConnection::getConnectionToServer();
@@ -41,6 +48,7 @@ struct SceneHookInstaller
    SceneHookInstaller()
    {
       SceneManager::setControlObjectQuery(controlObjectOfServerConnection);
+      SceneManager::setRenderedControlQuery(playerControlOfServerConnection);
       SceneLighting::connectionHook = lightingConnection;
    }
 } gSceneHookInstaller;
@@ -92,7 +100,15 @@ void GameConnection::setConnectArgs(U32 count, const char* const* args)
 {
    mConnectArgs.clear();
    for (U32 i = 0; i < count; i++)
+   {
       mConnectArgs.push_back(args[i] ? args[i] : "");
+      // The connect request carries 255 characters of each: the caller is told of a longer one.
+      if (mConnectArgs.back().size() > 255)
+         Con::warnPrintf(
+             "GameConnection::setConnectArgs - argument %u has %u characters; the server gets the "
+             "first 255",
+             i, U32(mConnectArgs.back().size()));
+   }
 }
 
 void GameConnection::setDisconnectReason(const char* reason)

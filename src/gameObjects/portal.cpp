@@ -411,3 +411,15 @@ void Portal::traverseConnectedZones(SceneTraversalState* state)
    if (pushed)
       state->popCullingVolume();
 }
+
+// --- script face -----------------------------------------------------------------------------------------
+
+DefineEngineMethod(Portal, isExteriorPortal, bool, (), , "Test whether the portal is an exterior portal.")
+{
+   return object->isExteriorPortal();
+}
+
+DefineEngineMethod(Portal, isInteriorPortal, bool, (), , "Test whether the portal is an interior portal.")
+{
+   return object->isInteriorPortal();
+}

@@ -9,17 +9,19 @@
 #include "core/util/consoleSeam.h"
 #include "core/util/tickable.h"
 #include "gameObjects/effects/effectObjects.h"
+#include "gameObjects/gameConnection.h"
 #include "gameObjects/moveList.h"
 #include "gameObjects/waterZoneQuery.h"
 #include "lighting/lightInfo.h"
+#include "math/mathUtils.h"
 #include "scene/sceneContainer.h"
+#include "scene/sceneManager.h"
 #include "sfx/sfxDescription.h"
 #include "sfx/sfxSource.h"
 #include "sfx/sfxSystem.h"
 #include "sfx/sfxTrack.h"
 #include "sim/netConnection.h"
 #include "sim/netGhost.h"
-#include "math/mathUtils.h"
 #include "ts/tsPartInstance.h"
 #include "ts/tsShapeInstance.h"
 #include "ts/tsThread.h"
@@ -233,6 +235,32 @@ F32 ShapeBase::updatePriority(ScopeQuery* query, U32 updateMask, S32 skipCount)
    if (viewer && viewer->mountParent() == this)
       return 10.0f;
    return Parent::updatePriority(query, updateMask, skipCount);
+}
+
+void ShapeBase::queryScope(NetConnection* connection, ScopeQuery* query)
+{
+   query->viewingObject = this;
+   F32 fov = 0.0f;
+   GameConnection* game = dynamic_cast<GameConnection*>(connection);
+   if (game && game->getControlCameraFov(&fov))
+   {
+      query->halfFov = fov * 0.5f * (3.1415927f / 180.0f);
+      query->sinFov = std::sin(query->halfFov);
+      query->cosFov = std::cos(query->halfFov);
+   }
+   MatrixF eye;
+   eyeTransform(&eye);
+   const Point3F position = eye.getPosition();
+   const Point3F forward = eye.getColumn(1);
+   query->position[0] = position.x;
+   query->position[1] = position.y;
+   query->position[2] = position.z;
+   query->viewDirection[0] = forward.x;
+   query->viewDirection[1] = forward.y;
+   query->viewDirection[2] = forward.z;
+   if (SceneManager* scene = getSceneManager())
+      query->visibleDistance = scene->getVisibleDistance();
+   Parent::queryScope(connection, query);
 }
 
 void ShapeBase::markHidden(bool hidden)
@@ -741,8 +769,7 @@ void ShapeBase::breakIntoDebris(const Point3F& centre, const MatrixF& placement)
       piece->setTransform(placement);
       if (!piece->registerWithSim())
       {
-         Con::warnPrintf("Could not register debris for class: %s",
-                         data->getName() ? data->getName() : "");
+         Con::warnPrintf("Could not register debris for class: %s", data->getName() ? data->getName() : "");
          delete piece;
       }
    }

@@ -214,6 +214,9 @@ public:
    U32 packUpdate(NetConnection* connection, U32 mask, BitStream* stream) override;
    void unpackUpdate(NetConnection* connection, BitStream* stream) override;
    F32 updatePriority(ScopeQuery* query, U32 updateMask, S32 skipCount) override;
+   /// Scopes from this object's eye: the connection's control-camera FOV, the eye transform's
+   /// position and forward axis, the scene's visible distance.
+   void queryScope(NetConnection* connection, ScopeQuery* query) override;
    void markHidden(bool hidden) override;
    void onMount(SceneObject* parent, S32 node) override;
    void onUnmount(SceneObject* parent, S32 node) override;

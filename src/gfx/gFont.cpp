@@ -972,8 +972,18 @@ bool GFont::exportStrip(const char* fileName, U32 padding, U32 kerning)
       bottom = std::max(bottom, S32(mBaseline) - glyph.yOrigin + S32(glyph.height));
    }
    const U64 totalHeight = U64(bottom - top) + 2 * U64(padding);
-   if (!first || totalWidth == 0 || totalWidth > 0xFFFFFFFF || totalHeight > 0xFFFFFFFF ||
-       !GBitmap::checkAllocation(U32(totalWidth), U32(totalHeight), 1, "GFont::exportStrip"))
+   if (!first || totalWidth == 0)
+   {
+      Con::errorPrintf("GFont::exportStrip - the font has no glyph images to export to '%s'", fileName);
+      return false;
+   }
+   if (totalWidth > 0xFFFFFFFF || totalHeight > 0xFFFFFFFF)
+   {
+      Con::errorPrintf("GFont::exportStrip - a strip of %llu x %llu pixels is too large",
+                       (unsigned long long)totalWidth, (unsigned long long)totalHeight);
+      return false;
+   }
+   if (!GBitmap::checkAllocation(U32(totalWidth), U32(totalHeight), 1, "GFont::exportStrip"))
       return false;
 
    GBitmap strip(U32(totalWidth), U32(totalHeight), false, first->getFormat());
@@ -997,12 +1007,12 @@ bool GFont::exportStrip(const char* fileName, U32 padding, U32 kerning)
       Con::errorPrintf("GFont::exportStrip - failed to open '%s' for writing.", fileName);
       return false;
    }
-   if (!strip.writeBitmap("png", stream))
+   if (!strip.writeBitmap("png", stream) || !stream.commit())
    {
-      stream.discard();
+      Con::errorPrintf("GFont::exportStrip - could not write '%s'", fileName);
       return false;
    }
-   return stream.commit();
+   return true;
 }
 
 bool GFont::importStrip(const char* fileName, U32 padding, U32 kerning)

@@ -180,8 +180,8 @@ void GFXDevice::dumpStateBlocks(const char* filePath)
 
 void GFXDevice::registerConsoleVariables()
 {
-   GFXStringEnumTranslate();
-
+   // The name tables (and their one warning) are built when the graphics system is first used
+   // (GFXInit::init, GFXInit::createDevice).
    Con::bindTypedVariable("$gfx::wireframe", TypeBool, &smWireframe,
                           "Used to toggle wireframe rendering at runtime.\n@ingroup GFX\n");
    Con::bindTypedVariable(

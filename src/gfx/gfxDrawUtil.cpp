@@ -821,12 +821,15 @@ void GFXDrawUtil::drawRectOutline(const Point2I& upperLeft, const Point2I& lower
 
 void GFXDrawUtil::drawRectOutline(const Point2F& u, const Point2F& r, const ColorI& color)
 {
+   // Both corners move by the device's pixel-centre shift, so the frame's pixels are U to R on every
+   // device: where pixel centres sit at .5 an edge left at R + 0.5 would run through the centres of
+   // the last column and row, and the rasteriser drops them.
    const F32 a = 0.5f - mDevice->pixelCenterOffset();
    const Point3F points[10] = {
        {u.x + a - 0.5f, u.y + a - 0.5f, 0.0f}, {u.x + a + 0.5f, u.y + a + 0.5f, 0.0f},
-       {r.x + 0.5f, u.y + a - 0.5f, 0.0f},     {r.x - 0.5f, u.y + a + 0.5f, 0.0f},
-       {r.x + 0.5f, r.y + 0.5f, 0.0f},         {r.x - 0.5f, r.y - 0.5f, 0.0f},
-       {u.x + a - 0.5f, r.y + 0.5f, 0.0f},     {u.x + a + 0.5f, r.y - 0.5f, 0.0f},
+       {r.x + a + 0.5f, u.y + a - 0.5f, 0.0f}, {r.x + a - 0.5f, u.y + a + 0.5f, 0.0f},
+       {r.x + a + 0.5f, r.y + a + 0.5f, 0.0f}, {r.x + a - 0.5f, r.y + a - 0.5f, 0.0f},
+       {u.x + a - 0.5f, r.y + a + 0.5f, 0.0f}, {u.x + a + 0.5f, r.y + a - 0.5f, 0.0f},
        {u.x + a - 0.5f, u.y + a - 0.5f, 0.0f}, {u.x + a + 0.5f, u.y + a + 0.5f, 0.0f},
    };
    drawPoints(points, 10, color, GFXTriangleStrip, 8, nullptr);
@@ -847,15 +850,17 @@ void GFXDrawUtil::drawFilledRectCorners(const Point2I& upperLeft, const Point2I&
 
 void GFXDrawUtil::drawFilledRectF(const Point2F& u, const Point2F& r, const ColorI& color)
 {
+   // The pixels U to R inclusive, on every device (see the outline above).
    const F32 a = 0.5f - mDevice->pixelCenterOffset();
    const Point3F points[4] = {{u.x - 0.5f + a, u.y - 0.5f + a, 0.0f},
-                              {r.x + 0.5f, u.y - 0.5f + a, 0.0f},
-                              {u.x - 0.5f + a, r.y + 0.5f, 0.0f},
-                              {r.x + 0.5f, r.y + 0.5f, 0.0f}};
+                              {r.x + 0.5f + a, u.y - 0.5f + a, 0.0f},
+                              {u.x - 0.5f + a, r.y + 0.5f + a, 0.0f},
+                              {r.x + 0.5f + a, r.y + 0.5f + a, 0.0f}};
    drawPoints(points, 4, color, GFXTriangleStrip, 2, nullptr);
 }
 
-void GFXDrawUtil::drawFilledTriangle2F(const Point2F& a, const Point2F& b, const Point2F& c, const ColorI& color)
+void GFXDrawUtil::drawFilledTriangle2F(const Point2F& a, const Point2F& b, const Point2F& c,
+                                       const ColorI& color)
 {
    const Point3F points[3] = {{a.x, a.y, 0.0f}, {b.x, b.y, 0.0f}, {c.x, c.y, 0.0f}};
    drawPoints(points, 3, color, GFXTriangleStrip, 1, nullptr);

@@ -7,6 +7,7 @@
 #include "gfx/Null/gfxNullDevice.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxEngineTypes.h"
+#include "gfx/gfxStringEnumTranslate.h"
 #include "gfx/gfxTextureManager.h"
 #include "gfx/gl/gfxGLDevice.h"
 #include "math/mathTypes.h"
@@ -111,6 +112,9 @@ void GFXInit::init()
    gReported = true;
    gReportPending = false;
 
+   // The graphics system's first use: its name tables are built (with their one warning) here
+   // rather than at start-up, which a script that never draws need not pay for.
+   GFXStringEnumTranslate();
    Con::normalPrintf("GFX Init:");
    enumerateAdapters();
    Vector<GFXAdapter*> adapters;
@@ -229,6 +233,7 @@ GFXAdapter* GFXInit::bestAdapter()
 
 GFXDevice* GFXInit::createDevice(GFXAdapter* adapter)
 {
+   GFXStringEnumTranslate();
    Con::normalPrintf("Attempting to create GFX device: %s", adapter->name);
    GFXDevice* device = adapter->createDevice ? adapter->createDevice(adapter->index) : nullptr;
    if (device)

@@ -112,6 +112,31 @@ bool queryFormat(GFXFormat format, const GFXTexProfile* profile, bool& autoMips)
    }
    return profiler->queryFormat(format, profile, autoMips);
 }
+/// A four-channel copy of a grey bitmap whose layout no texture holds as grey: 16-bit grey (a
+/// GFXFormatR5G6B5 bitmap holds it, most significant byte first) and grey with alpha (alpha byte
+/// first). Red, green and blue take the grey value. Null for every other bitmap.
+GBitmap* greyAsFourChannels(const GBitmap& bitmap)
+{
+   const GFXFormat format = bitmap.getFormat();
+   const bool sixteenBit = format == GFXFormatR5G6B5;
+   const bool withAlpha = format == GFXFormatA8L8 || format == GFXFormatA8L8_SRGB;
+   if (!sixteenBit && !withAlpha)
+      return nullptr;
+   const U32 width = bitmap.getWidth(), height = bitmap.getHeight();
+   GBitmap* spread = new GBitmap(width, height, false,
+                                 format == GFXFormatA8L8_SRGB ? GFXFormatR8G8B8A8_SRGB : GFXFormatR8G8B8A8);
+   const U8* in = bitmap.getBits(0);
+   U8* out = spread->getBits(0);
+   for (U32 i = 0; i < width * height; i++)
+   {
+      const U8 grey = sixteenBit ? in[i * 2] : in[i * 2 + 1];
+      out[i * 4 + 0] = out[i * 4 + 1] = out[i * 4 + 2] = grey;
+      out[i * 4 + 3] = sixteenBit ? 255 : in[i * 2];
+   }
+   spread->setHasTransparency(bitmap.getHasTransparency());
+   return spread;
+}
+
 /// A DDS file of the bitmap compressed to the DXT format (normal maps swizzled first); null, with
 /// the conversion error, when that cannot be done.
 DDSFile* convertThroughDDS(const GBitmap* bitmap, GFXFormat format, const GFXTexProfile* profile)
@@ -605,6 +630,12 @@ GFXTextureObject* GFXTextureManager::createTextureFromBitmap(GBitmap* bitmap, co
       std::memcpy(reduced->getBits(), bitmap->getBits(level), reduced->getByteSize());
       reduced->setHasTransparency(bitmap->getHasTransparency());
       working = reduced;
+   }
+   if (GBitmap* spread = greyAsFourChannels(*working))
+   {
+      delete reduced;
+      reduced = spread;
+      working = spread;
    }
 
    // A bitmap handed over ('deleteBitmap') that the texture keeps is taken, not copied.

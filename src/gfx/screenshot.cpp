@@ -16,6 +16,25 @@
 
 ScreenShot* gScreenShot = nullptr;
 
+namespace
+{
+/// The output name: the file name with the format's extension, unless the name already ends in it
+/// (".png", or ".jpg" or ".jpeg" for JPEG, in any case), which would double it.
+String outputName(const String& file, bool jpeg)
+{
+   const char* name = file.chars();
+   const U32 length = U32(std::strlen(name));
+   const char* const endings[] = {jpeg ? ".jpg" : ".png", jpeg ? ".jpeg" : nullptr};
+   for (const char* ending : endings)
+   {
+      const U32 size = ending ? U32(std::strlen(ending)) : 0;
+      if (ending && length > size && compareTextNoCase(name + length - size, ending) == 0)
+         return file;
+   }
+   return String::formatted("%s.%s", name, jpeg ? "jpg" : "png");
+}
+} // namespace
+
 void ScreenShot::setPending(const char* file, const char* format, U32 tileCount, F32 tileOverlap)
 {
    const Korvex::Path path(file ? file : "");
@@ -56,7 +75,7 @@ void ScreenShot::singleCapture(ScreenShotCanvas* canvas)
       return;
    mPending = false;
    const char* extension = mWriteJPEG ? "jpg" : "png";
-   const String name = String::formatted("%s.%s", mFilename.chars(), extension);
+   const String name = outputName(mFilename, mWriteJPEG);
    ReplacementFileStream stream;
    if (!stream.openReplacing(name.chars()))
    {
@@ -96,7 +115,7 @@ void ScreenShot::tiledCapture(ScreenShotCanvas* canvas)
    }
    GBitmap band(U32(runWidth * T), U32(H - oy), false, GFXFormatR8G8B8);
 
-   const String name = String::formatted("%s.png", mFilename.chars());
+   const String name = outputName(mFilename, false);
    ReplacementFileStream stream;
    const bool opened = stream.openReplacing(name.chars());
    if (!opened)

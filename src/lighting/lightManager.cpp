@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -40,11 +41,36 @@ Vector<LightManager*>& registry()
 }
 
 LightManager* gActiveManager = nullptr;
+} // namespace
 
-/// Tells the script side (when it runs) that the manager was activated or deactivated.
+extern "C"
+{
+   /// The host's functions that replace the script functions "onLightManagerActivate" and
+   /// "onLightManagerDeactivate"; each receives the manager's name.
+   typedef void (*LightManagerHost)(const char* name);
+   KORVEX_EXPORT LightManagerHost cbonLightManagerActivate = nullptr;
+   KORVEX_EXPORT LightManagerHost cbonLightManagerDeactivate = nullptr;
+   KORVEX_EXPORT void set_cbonLightManagerActivate(LightManagerHost callback)
+   {
+      cbonLightManagerActivate = callback;
+   }
+   KORVEX_EXPORT void set_cbonLightManagerDeactivate(LightManagerHost callback)
+   {
+      cbonLightManagerDeactivate = callback;
+   }
+}
+
+namespace
+{
+/// Tells the host, or else the script side (when it runs), that the manager was activated or
+/// deactivated.
 void raiseCallback(const char* function, const String& name)
 {
-   if (Con::functionExists(function))
+   LightManagerHost host = std::strcmp(function, "onLightManagerActivate") == 0 ? cbonLightManagerActivate
+                                                                                : cbonLightManagerDeactivate;
+   if (host)
+      host(name.chars());
+   else if (Con::functionExists(function))
       Con::executeFunction1(function, name.chars());
 }
 } // namespace

@@ -28,6 +28,24 @@ void transmitPathsTo(NetConnection* connection)
       gServerPathManager->transmitPaths(connection);
 }
 
+/// A demo's start state carries the client instance's paths.
+bool writeClientPaths(BitStream* stream)
+{
+   return gClientPathManager && gClientPathManager->writeState(stream);
+}
+
+/// Without a client instance the block is still read through, so the rest of the state follows.
+bool readClientPaths(BitStream* stream)
+{
+   if (gClientPathManager)
+      return gClientPathManager->readState(stream);
+   PathManager discarded(false);
+   return discarded.readState(stream);
+}
+
+const bool sDemoHooksInstalled = (NetConnection::smWriteDemoPaths = writeClientPaths,
+                                  NetConnection::smReadDemoPaths = readClientPaths, true);
+
 class PathManagerModule : public Module
 {
 public:
@@ -153,6 +171,8 @@ bool PathManager::storePath(U32 index, const PathEntry& entry)
 
 bool PathManager::writeState(BitStream* stream) const
 {
+   // A growable stream (a demo's start state) makes room for every knot.
+   ResizeBitStream* growable = dynamic_cast<ResizeBitStream*>(stream);
    stream->writeU32(mPaths.size());
    for (const PathEntry* entry : mPaths)
    {
@@ -160,6 +180,8 @@ bool PathManager::writeState(BitStream* stream) const
       stream->writeU32(entry->positions.size());
       for (U32 k = 0; k < entry->positions.size(); k++)
       {
+         if (growable)
+            growable->ensureRoom();
          stream->writeF32(entry->positions[k].x);
          stream->writeF32(entry->positions[k].y);
          stream->writeF32(entry->positions[k].z);

@@ -21,6 +21,7 @@ SceneManager* gSceneManager = nullptr;
 bool gEditorEnabled = false;
 SceneManager::LightingHooks gLightingHooks;
 SceneManager::ControlObjectQuery gControlObjectQuery = nullptr;
+SceneManager::ControlObjectQuery gRenderedControlQuery = nullptr;
 SceneManager::WireCubeDrawer gWireCubeDrawer = nullptr;
 
 /// The view culling stays on while "$Scene::lockCull" is set; before the first diffuse render it
@@ -100,6 +101,16 @@ SceneManager::ControlObjectQuery SceneManager::controlObjectQuery()
 SceneObject* SceneManager::controlObject()
 {
    return gControlObjectQuery ? gControlObjectQuery() : nullptr;
+}
+
+void SceneManager::setRenderedControlQuery(ControlObjectQuery query)
+{
+   gRenderedControlQuery = query;
+}
+
+SceneManager::ControlObjectQuery SceneManager::renderedControlQuery()
+{
+   return gRenderedControlQuery;
 }
 
 void SceneManager::setWireCubeDrawer(WireCubeDrawer drawer)
@@ -388,8 +399,8 @@ void SceneManager::cullAndRenderScene(SceneRenderState* state, U32 objectMask, S
                                diffuse ? 0u : U32(SceneCullingVolumeState::CullEditorOverrides), &mBatchList);
    U32 count = mBatchList.size();
 
-   if (gControlObjectQuery)
-      if (SceneObject* control = gControlObjectQuery(); control && !mBatchList.contains(control))
+   if (gRenderedControlQuery)
+      if (SceneObject* control = gRenderedControlQuery(); control && !mBatchList.contains(control))
       {
          mBatchList.push_back(control);
          count++;

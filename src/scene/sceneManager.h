@@ -102,12 +102,16 @@ public:
    };
    static void setLightingHooks(const LightingHooks& hooks);
 
-   /// The object the local client controls, appended to every render; null when none.
+   /// The object the local client controls; null when none.
    typedef SceneObject* (*ControlObjectQuery)();
    static void setControlObjectQuery(ControlObjectQuery query);
    static ControlObjectQuery controlObjectQuery();
    /// The object the local client controls; null when none or no query is set.
    static SceneObject* controlObject();
+   /// The control object appended to every render when the culling left it out: only a player
+   /// is; null when the control object is none or no player.
+   static void setRenderedControlQuery(ControlObjectQuery query);
+   static ControlObjectQuery renderedControlQuery();
 
    /// Draws a wireframe box (centre, size, colour) for "$Scene::renderBoundingBoxes"; installed
    /// by the drawing utility.

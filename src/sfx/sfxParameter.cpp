@@ -250,12 +250,12 @@ void SFXParameter::update()
       Con::executeMethod0(this, "onUpdate");
 }
 
-ConsoleMethod(SFXParameter, getParameterName, const char*, 2, 2, "() Get the name of the parameter.")
+DefineSimMethod(SFXParameter, getParameterName, const char*, (), , 2, 2, "() Get the name of the parameter.")
 {
    return Con::cstringToReturnBuffer(object->getParameterName().chars());
 }
 
-ConsoleMethod(SFXParameter, reset, void, 2, 2, "() Reset the parameter's value to its default.")
+DefineSimMethod(SFXParameter, reset, void, (), , 2, 2, "() Reset the parameter's value to its default.")
 {
    object->reset();
 }

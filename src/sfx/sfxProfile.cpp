@@ -194,7 +194,8 @@ bool SFXProfile::preload(bool server, String& errorText)
    return false;
 }
 
-ConsoleMethod(SFXProfile, getSoundDuration, F32, 2, 2, "() Return the length of the sound data in seconds.")
+DefineSimMethod(SFXProfile, getSoundDuration, F32, (), , 2, 2,
+                "() Return the length of the sound data in seconds.")
 {
    return object->getSoundDuration();
 }

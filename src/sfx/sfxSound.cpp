@@ -358,24 +358,24 @@ void SFXSound::_stop()
 
 // --- script face ----------------------------------------------------------------------------------
 
-ConsoleMethod(SFXSound, getDuration, F32, 2, 2, "() Return the total length of the sound in seconds.")
+DefineSimMethod(SFXSound, getDuration, F32, (), , 2, 2, "() Return the total length of the sound in seconds.")
 {
    return F32(object->getDuration()) / 1000.0f;
 }
 
-ConsoleMethod(SFXSound, getPosition, F32, 2, 2, "() Get the current playback position in seconds.")
+DefineSimMethod(SFXSound, getPosition, F32, (), , 2, 2, "() Get the current playback position in seconds.")
 {
    return F32(object->getPosition()) / 1000.0f;
 }
 
-ConsoleMethod(SFXSound, isReady, bool, 2, 2, "() Test whether the sound data is ready to be played.")
+DefineSimMethod(SFXSound, isReady, bool, (), , 2, 2, "() Test whether the sound data is ready to be played.")
 {
    return object->isReady();
 }
 
-ConsoleMethod(SFXSound, setPosition, void, 3, 3, "( float position ) Set the playback position in seconds.")
+DefineSimMethod(SFXSound, setPosition, void, (F32 position), , 3, 3,
+                "( float position ) Set the playback position in seconds.")
 {
-   F32 position = F32(std::atof(argv[2]));
    if (position >= 0.0f && position <= F32(object->getDuration()) / 1000.0f)
       object->setPosition(U32(position * 1000.0f));
 }

@@ -28,6 +28,8 @@ ConsoleDocClass(SFXSource, "SFX sound playback controller.");
 // clang-format off
 DefineSimCallbackSlot(SFXSource, onStatusChange, SFXSourceStatusHost, ( const char* newStatus ),
                       "Called when the playback status of the source changes.");
+DefineSimCallbackSlot(SFXSource, onParameterValueChange, SFXSourceParameterHost, ( SFXParameter* parameter ),
+                      "Called when a parameter attached to the source changes its value.");
 // clang-format on
 
 namespace
@@ -564,7 +566,9 @@ void SFXSource::removeParameter(SFXParameter* parameter)
 
 void SFXSource::onParameterValueChange(SFXParameter* parameter)
 {
-   if (isProperlyAdded())
+   if (cbSFXSource_onParameterValueChange)
+      cbSFXSource_onParameterValueChange(this, parameter);
+   else if (isProperlyAdded())
       Con::executeMethod1(this, "onParameterValueChange", parameter ? parameter->getIdString() : "0");
 }
 
@@ -920,142 +924,136 @@ Point3F parsePoint(const char* text)
       std::sscanf(text, "%g %g %g", &point.x, &point.y, &point.z);
    return point;
 }
-
-F32 floatArgument(S32 argc, const char** argv, S32 index, F32 fallback)
-{
-   return argc > index ? F32(std::atof(argv[index])) : fallback;
-}
 } // namespace
 
-ConsoleMethod(SFXSource, play, void, 2, 3, "( float fadeInTime = -1 ) Start playback of the source.")
+// The methods are exported as fnSFXSource_<name> as well; their console limits count the name and the
+// object.
+DefineSimMethod(SFXSource, play, void, (F32 fadeInTime), (-1.0f), 2, 3,
+                "( float fadeInTime = -1 ) Start playback of the source.")
 {
-   object->play(floatArgument(argc, argv, 2, -1.0f));
+   object->play(fadeInTime);
 }
 
-ConsoleMethod(SFXSource, pause, void, 2, 3, "( float fadeOutTime = -1 ) Pause playback of the source.")
+DefineSimMethod(SFXSource, pause, void, (F32 fadeOutTime), (-1.0f), 2, 3,
+                "( float fadeOutTime = -1 ) Pause playback of the source.")
 {
-   object->pause(floatArgument(argc, argv, 2, -1.0f));
+   object->pause(fadeOutTime);
 }
 
-ConsoleMethod(SFXSource, stop, void, 2, 3, "( float fadeOutTime = -1 ) Stop playback of the source.")
+DefineSimMethod(SFXSource, stop, void, (F32 fadeOutTime), (-1.0f), 2, 3,
+                "( float fadeOutTime = -1 ) Stop playback of the source.")
 {
-   object->stop(floatArgument(argc, argv, 2, -1.0f));
+   object->stop(fadeOutTime);
 }
 
-ConsoleMethod(SFXSource, getStatus, const char*, 2, 2, "() Get the current playback status.")
+DefineSimMethod(SFXSource, getStatus, const char*, (), , 2, 2, "() Get the current playback status.")
 {
    return SFXSource::statusScriptName(object->getStatus());
 }
 
-ConsoleMethod(SFXSource, isPlaying, bool, 2, 2, "() Test whether the source is currently playing.")
+DefineSimMethod(SFXSource, isPlaying, bool, (), , 2, 2, "() Test whether the source is currently playing.")
 {
    return object->isPlaying();
 }
 
-ConsoleMethod(SFXSource, isPaused, bool, 2, 2, "() Test whether the source is currently paused.")
+DefineSimMethod(SFXSource, isPaused, bool, (), , 2, 2, "() Test whether the source is currently paused.")
 {
    return object->isPaused();
 }
 
-ConsoleMethod(SFXSource, isStopped, bool, 2, 2, "() Test whether the source is currently stopped.")
+DefineSimMethod(SFXSource, isStopped, bool, (), , 2, 2, "() Test whether the source is currently stopped.")
 {
    return object->isStopped();
 }
 
-ConsoleMethod(SFXSource, getVolume, F32, 2, 2, "() Get the volume level of the source.")
+DefineSimMethod(SFXSource, getVolume, F32, (), , 2, 2, "() Get the volume level of the source.")
 {
    return object->getVolume();
 }
 
-ConsoleMethod(SFXSource, setVolume, void, 3, 3, "( float volume ) Set the base volume level for the source.")
+DefineSimMethod(SFXSource, setVolume, void, (F32 volume), , 3, 3,
+                "( float volume ) Set the base volume level for the source.")
 {
-   object->setVolumeCustom(F32(std::atof(argv[2])));
+   object->setVolumeCustom(volume);
 }
 
-ConsoleMethod(SFXSource, getAttenuatedVolume, F32, 2, 2,
-              "() Get the final effective volume level of the source.")
+DefineSimMethod(SFXSource, getAttenuatedVolume, F32, (), , 2, 2,
+                "() Get the final effective volume level of the source.")
 {
    return object->getAttenuatedVolume();
 }
 
-ConsoleMethod(SFXSource, getPitch, F32, 2, 2, "() Get the pitch scale of the source.")
+DefineSimMethod(SFXSource, getPitch, F32, (), , 2, 2, "() Get the pitch scale of the source.")
 {
    return object->getPitch();
 }
 
-ConsoleMethod(SFXSource, setPitch, void, 3, 3, "( float pitch ) Set the pitch scale of the source.")
+DefineSimMethod(SFXSource, setPitch, void, (F32 pitch), , 3, 3,
+                "( float pitch ) Set the pitch scale of the source.")
 {
-   object->setPitchCustom(F32(std::atof(argv[2])));
+   object->setPitchCustom(pitch);
 }
 
-ConsoleMethod(SFXSource, getFadeInTime, F32, 2, 2, "() Get the fade-in time set on the source.")
+DefineSimMethod(SFXSource, getFadeInTime, F32, (), , 2, 2, "() Get the fade-in time set on the source.")
 {
    return object->getFadeInTime();
 }
 
-ConsoleMethod(SFXSource, getFadeOutTime, F32, 2, 2, "() Get the fade-out time set on the source.")
+DefineSimMethod(SFXSource, getFadeOutTime, F32, (), , 2, 2, "() Get the fade-out time set on the source.")
 {
    return object->getFadeOutTime();
 }
 
-ConsoleMethod(SFXSource, setFadeTimes, void, 4, 4,
-              "( float fadeInTime, float fadeOutTime ) Set the fade time parameters of the source.")
+DefineSimMethod(SFXSource, setFadeTimes, void, (F32 fadeInTime, F32 fadeOutTime), , 4, 4,
+                "( float fadeInTime, float fadeOutTime ) Set the fade time parameters of the source.")
 {
-   object->setFadeTimesCustom(F32(std::atof(argv[2])), F32(std::atof(argv[3])));
+   object->setFadeTimesCustom(fadeInTime, fadeOutTime);
 }
 
-ConsoleMethod(SFXSource, setCone, void, 5, 5,
-              "( float innerAngle, float outerAngle, float outsideVolume ) Set up the 3D volume cone "
-              "of the source.")
+DefineSimMethod(SFXSource, setCone, void, (F32 innerAngle, F32 outerAngle, F32 outsideVolume), , 5, 5,
+                "( float innerAngle, float outerAngle, float outsideVolume ) Set up the 3D volume cone "
+                "of the source.")
 {
-   object->setConeChecked(F32(std::atof(argv[2])), F32(std::atof(argv[3])), F32(std::atof(argv[4])));
+   object->setConeChecked(innerAngle, outerAngle, outsideVolume);
 }
 
-namespace
+DefineSimMethod(SFXSource, addParameter, void, (SFXParameter * parameter), , 3, 3,
+                "( SFXParameter parameter ) Attach a parameter to the source.")
 {
-SFXParameter* parameterArgument(const char* text)
-{
-   return dynamic_cast<SFXParameter*>(Sim::lookupObject(text ? text : ""));
-}
-} // namespace
-
-ConsoleMethod(SFXSource, addParameter, void, 3, 3,
-              "( SFXParameter parameter ) Attach a parameter to the source.")
-{
-   if (SFXParameter* parameter = parameterArgument(argv[2]))
+   if (parameter)
       object->addParameter(parameter);
 }
 
-ConsoleMethod(SFXSource, removeParameter, void, 3, 3,
-              "( SFXParameter parameter ) Detach a parameter from the source.")
+DefineSimMethod(SFXSource, removeParameter, void, (SFXParameter * parameter), , 3, 3,
+                "( SFXParameter parameter ) Detach a parameter from the source.")
 {
-   if (SFXParameter* parameter = parameterArgument(argv[2]))
+   if (parameter)
       object->removeParameter(parameter);
 }
 
-ConsoleMethod(SFXSource, getParameterCount, S32, 2, 2,
-              "() Get the number of parameters attached to the source.")
+DefineSimMethod(SFXSource, getParameterCount, S32, (), , 2, 2,
+                "() Get the number of parameters attached to the source.")
 {
    return S32(object->getParameterCount());
 }
 
-ConsoleMethod(SFXSource, getParameter, const char*, 3, 3,
-              "( int index ) Get the parameter at the given index.")
+DefineSimMethod(SFXSource, getParameter, SFXParameter*, (S32 index), , 3, 3,
+                "( int index ) Get the parameter at the given index.")
 {
-   S32 index = std::atoi(argv[2]);
    if (index < 0 || U32(index) >= object->getParameterCount())
    {
       Con::errorPrintf("SFXSource::getParameter - index out of range: %i", index);
-      return "";
+      return nullptr;
    }
-   return object->getParameter(U32(index))->getIdString();
+   return object->getParameter(U32(index));
 }
 
-ConsoleMethod(SFXSource, addMarker, void, 4, 4,
-              "( string name, float pos ) Add a notification marker called the given name at the given play "
-              "position in seconds.")
+DefineSimMethod(
+    SFXSource, addMarker, void, (const char* name, F32 pos), , 4, 4,
+    "( string name, float pos ) Add a notification marker called the given name at the given play "
+    "position in seconds.")
 {
-   object->addModifier(new SFXMarkerModifier(object, argv[2], F32(std::atof(argv[3]))));
+   object->addModifier(new SFXMarkerModifier(object, name, pos));
 }
 
 ConsoleMethod(SFXSource, setTransform, void, 3, 4,

@@ -25,6 +25,10 @@ class SFXSource;
 /// The host's replacement of the script callback onStatusChange (the new status as a number).
 typedef void (*SFXSourceStatusHost)(SFXSource* source, S32 status);
 extern "C" SFXSourceStatusHost cbSFXSource_onStatusChange;
+class SFXParameter;
+/// The host's replacement of the script callback onParameterValueChange.
+typedef void (*SFXSourceParameterHost)(SFXSource* source, SFXParameter* parameter);
+extern "C" SFXSourceParameterHost cbSFXSource_onParameterValueChange;
 
 class SFXSource : public SimGroup
 {

@@ -243,38 +243,38 @@ bool SFXState::preload(bool server, String& errorText)
 
 // --- script face ----------------------------------------------------------------------------------
 
-ConsoleMethod(SFXState, activate, void, 2, 2, "() Activate this state.")
+DefineSimMethod(SFXState, activate, void, (), , 2, 2, "() Activate this state.")
 {
    object->activate();
 }
 
-ConsoleMethod(SFXState, deactivate, void, 2, 2, "() Deactivate this state.")
+DefineSimMethod(SFXState, deactivate, void, (), , 2, 2, "() Deactivate this state.")
 {
    object->deactivate();
 }
 
-ConsoleMethod(SFXState, disable, void, 2, 2, "() Increase the disabling count of the state.")
+DefineSimMethod(SFXState, disable, void, (), , 2, 2, "() Increase the disabling count of the state.")
 {
    object->disable();
 }
 
-ConsoleMethod(SFXState, enable, void, 2, 2, "() Decrease the disabling count of the state.")
+DefineSimMethod(SFXState, enable, void, (), , 2, 2, "() Decrease the disabling count of the state.")
 {
    object->enable();
 }
 
-ConsoleMethod(SFXState, isActive, bool, 2, 2, "() Test whether the state is currently active.")
+DefineSimMethod(SFXState, isActive, bool, (), , 2, 2, "() Test whether the state is currently active.")
 {
    return object->isActive();
 }
 
-ConsoleMethod(SFXState, isDisabled, bool, 2, 2, "() Test whether the state is currently disabled.")
+DefineSimMethod(SFXState, isDisabled, bool, (), , 2, 2, "() Test whether the state is currently disabled.")
 {
    return object->isDisabled();
 }
 
-ConsoleFunction(sfxGetActiveStates, const char*, 1, 1,
-                "() Return the names of all active states, separated by blanks.")
+DefineEngineFunctionWithLimits(sfxGetActiveStates, const char*, (), , 1, 1,
+                               "() Return the names of all active states, separated by blanks.")
 {
    String names;
    for (SFXState* state : SFXState::getActiveStates())

@@ -17,13 +17,6 @@
 
 namespace
 {
-bool boolArgument(const char* text)
-{
-   if (compareTextNoCase(text, "true") == 0)
-      return true;
-   return std::atoi(text) != 0;
-}
-
 F32 floatArgument(const char* text)
 {
    return text ? F32(std::atof(text)) : 0.0f;
@@ -74,98 +67,103 @@ const char* distanceModelName(SFXDistanceModel model)
 }
 } // namespace
 
-ConsoleFunction(sfxCreateDevice, bool, 5, 5,
-                "( string provider, string device, bool useHardware, int maxBuffers ) Try to create a new "
-                "sound device using the given properties.")
+// These functions are exported as fn<name> as well.
+DefineEngineFunctionWithLimits(sfxCreateDevice, bool,
+                               (const char* provider, const char* device, bool useHardware, S32 maxBuffers), ,
+                               5, 5,
+                               "( string provider, string device, bool useHardware, int maxBuffers ) Try to "
+                               "create a new sound device using the given properties.")
 {
    SFXSystem* system = SFXSystem::getSingleton();
-   return system && system->createDevice(argv[1], argv[2], boolArgument(argv[3]),
-                                         S32(std::strtol(argv[4], nullptr, 10)), true);
+   return system && system->createDevice(provider, device, useHardware, maxBuffers, true);
 }
 
-ConsoleFunction(sfxDeleteDevice, void, 1, 1,
-                "() Delete the currently active sound device and release all its resources.")
+DefineEngineFunctionWithLimits(sfxDeleteDevice, void, (), , 1, 1,
+                               "() Delete the currently active sound device and release all its resources.")
 {
    if (SFXSystem* system = SFXSystem::getSingleton())
       system->deleteDevice();
 }
 
-ConsoleFunction(
-    sfxDeleteWhenStopped, void, 2, 2,
-    "( SFXSource source ) Mark the given source for deletion as soon as it moves into stopped state.")
+DefineEngineFunctionWithLimits(sfxDeleteWhenStopped, void, (SFXSource * source), , 2, 2,
+                               "( SFXSource source ) Mark the given source for deletion as soon as it moves "
+                               "into stopped state.")
 {
-   SFXSource* source = Sim::lookupObjectOf<SFXSource>(argv[1]);
    SFXSystem* system = SFXSystem::getSingleton();
    if (source && system)
       system->deleteWhenStopped(source);
 }
 
-ConsoleFunction(
-    sfxDumpSources, void, 1, 2,
-    "( bool includeGroups = false ) Dump information about all current SFXSource instances to the console.")
+DefineEngineFunctionWithLimits(sfxDumpSources, void, (bool includeGroups), (false), 1, 2,
+                               "( bool includeGroups = false ) Dump information about all current SFXSource "
+                               "instances to the console.")
 {
    if (SFXSystem* system = SFXSystem::getSingleton())
-      system->dumpSources(nullptr, !(argc > 1 && boolArgument(argv[1])));
+      system->dumpSources(nullptr, !includeGroups);
 }
 
-ConsoleFunction(
-    sfxDumpSourcesToString, const char*, 1, 2,
-    "( bool includeGroups = false ) Dump information about all current SFXSource instances to a string.")
+DefineEngineFunctionWithLimits(sfxDumpSourcesToString, const char*, (bool includeGroups), (false), 1, 2,
+                               "( bool includeGroups = false ) Dump information about all current SFXSource "
+                               "instances to a string.")
 {
    SFXSystem* system = SFXSystem::getSingleton();
    if (!system)
       return "";
    String text;
-   system->dumpSources(&text, !(argc > 1 && boolArgument(argv[1])));
+   system->dumpSources(&text, !includeGroups);
    return Con::cstringToReturnBuffer(text.chars());
 }
 
-ConsoleFunction(sfxGetAvailableDevices, const char*, 1, 1, "() Get a list of all available sound devices.")
+DefineEngineFunctionWithLimits(sfxGetAvailableDevices, const char*, (), , 1, 1,
+                               "() Get a list of all available sound devices.")
 {
    return Con::cstringToReturnBuffer(SFXSystem::getAvailableDevicesString().chars());
 }
 
-ConsoleFunction(sfxGetDeviceInfo, const char*, 1, 1,
-                "() Return information about the currently active sound device.")
+DefineEngineFunctionWithLimits(sfxGetDeviceInfo, const char*, (), , 1, 1,
+                               "() Return information about the currently active sound device.")
 {
    SFXSystem* system = SFXSystem::getSingleton();
    return system ? Con::cstringToReturnBuffer(system->getDeviceInfoString().chars()) : "";
 }
 
-ConsoleFunction(sfxGetDistanceModel, const char*, 1, 1,
-                "() Get the falloff curve type currently being applied to 3D sounds.")
+// The distance model travels by its name ("Linear", "Logarithmic") on both faces.
+DefineEngineFunctionWithLimits(sfxGetDistanceModel, const char*, (), , 1, 1,
+                               "() Get the falloff curve type currently being applied to 3D sounds.")
 {
    SFXSystem* system = SFXSystem::getSingleton();
    return distanceModelName(system ? system->getDistanceModel() : SFXDistanceModelLinear);
 }
 
-ConsoleFunction(sfxGetDopplerFactor, F32, 1, 1, "() Get the current global doppler effect setting.")
+DefineEngineFunctionWithLimits(sfxGetDopplerFactor, F32, (), , 1, 1,
+                               "() Get the current global doppler effect setting.")
 {
    SFXSystem* system = SFXSystem::getSingleton();
    return system ? system->getDopplerFactor() : 0.0f;
 }
 
-ConsoleFunction(sfxGetRolloffFactor, F32, 1, 1,
-                "() Get the current global scale factor applied to volume attenuation of 3D sounds.")
+DefineEngineFunctionWithLimits(sfxGetRolloffFactor, F32, (), , 1, 1,
+                               "() Get the current global scale factor applied to volume attenuation of 3D "
+                               "sounds.")
 {
    SFXSystem* system = SFXSystem::getSingleton();
    return system ? system->getRolloffFactor() : 0.0f;
 }
 
-ConsoleFunction(sfxSetDistanceModel, void, 2, 2,
-                "( SFXDistanceModel model ) Set the falloff curve type to use for distance-based volume "
-                "attenuation of 3D sounds.")
+DefineEngineFunctionWithLimits(sfxSetDistanceModel, void, (const char* model), , 2, 2,
+                               "( SFXDistanceModel model ) Set the falloff curve type to use for "
+                               "distance-based volume attenuation of 3D sounds.")
 {
-   SFXDistanceModel model =
-       compareTextNoCase(argv[1], "Logarithmic") == 0 ? SFXDistanceModelLogarithmic : SFXDistanceModelLinear;
+   const SFXDistanceModel value = compareTextNoCase(model ? model : "", "Logarithmic") == 0
+                                      ? SFXDistanceModelLogarithmic
+                                      : SFXDistanceModelLinear;
    if (SFXSystem* system = SFXSystem::getSingleton())
-      system->setDistanceModel(model);
+      system->setDistanceModel(value);
 }
 
-ConsoleFunction(sfxSetDopplerFactor, void, 2, 2,
-                "( float value ) Set the global doppler effect scale factor.")
+DefineEngineFunctionWithLimits(sfxSetDopplerFactor, void, (F32 value), , 2, 2,
+                               "( float value ) Set the global doppler effect scale factor.")
 {
-   F32 value = floatArgument(argv[1]);
    if (value < 0.0f)
    {
       Con::errorPrintf("sfxSetDopplerFactor - factor must be >0");
@@ -175,11 +173,11 @@ ConsoleFunction(sfxSetDopplerFactor, void, 2, 2,
       system->setDopplerFactor(value);
 }
 
-ConsoleFunction(sfxSetRolloffFactor, void, 2, 2,
-                "( float value ) Set the global scale factor to apply to volume attenuation of 3D sounds in "
-                "the logarithmic model.")
+DefineEngineFunctionWithLimits(
+    sfxSetRolloffFactor, void, (F32 value), , 2, 2,
+    "( float value ) Set the global scale factor to apply to volume attenuation of "
+    "3D sounds in the logarithmic model.")
 {
-   F32 value = floatArgument(argv[1]);
    if (!(value > 0.0f))
    {
       Con::errorPrintf("sfxSetRolloffFactor - factor must be >0");
@@ -189,16 +187,16 @@ ConsoleFunction(sfxSetRolloffFactor, void, 2, 2,
       system->setRolloffFactor(value);
 }
 
-ConsoleFunction(sfxStop, void, 2, 2, "( SFXSource source ) Stop playback of the given source.")
+DefineEngineFunctionWithLimits(sfxStop, void, (SFXSource * source), , 2, 2,
+                               "( SFXSource source ) Stop playback of the given source.")
 {
-   if (SFXSource* source = Sim::lookupObjectOf<SFXSource>(argv[1]))
+   if (source)
       source->stop(-1.0f);
 }
 
-ConsoleFunction(sfxStopAndDelete, void, 2, 2,
-                "( SFXSource source ) Stop playback of the given source and delete it.")
+DefineEngineFunctionWithLimits(sfxStopAndDelete, void, (SFXSource * source), , 2, 2,
+                               "( SFXSource source ) Stop playback of the given source and delete it.")
 {
-   SFXSource* source = Sim::lookupObjectOf<SFXSource>(argv[1]);
    SFXSystem* system = SFXSystem::getSingleton();
    if (source && system)
       system->stopAndDiscardSource(source);

@@ -14,6 +14,7 @@
 #include "sfx/sfxTypes.h"
 
 IMPLEMENT_CO_DATABLOCK_V1(SFXTrack);
+DefineSimCreateExport(SFXTrack);
 SIM_REF_TYPE(SFXTrack);
 ConsoleDocClass(SFXTrack, "Abstract base class for any kind of data that can be turned into SFXSources.");
 

@@ -157,6 +157,14 @@ public:
    /// Posts an event. False, with the event released, when the connection is not sending events
    /// or the event could never fit into a packet.
    bool queueNetEvent(NetEvent* event);
+   /// Ordered events queued and not yet confirmed by the peer.
+   S32 orderedEventsPending() const { return mNextSendSequence - 1 - mLastConfirmedSequence; }
+   /// Script commands a connection holds at most among its pending ordered events; a command
+   /// beyond it is refused (see sendRemoteCommand).
+   static constexpr S32 CommandQueueLimit = 1024;
+   /// Whether the refusal of a command has been reported since the queue was last below the limit.
+   bool commandRefusalReported() const { return mCommandRefusalReported; }
+   void setCommandRefusalReported(bool reported) { mCommandRefusalReported = reported; }
    void postConnectionMessage(U32 kind, U32 sequence, U32 ghostCount);
    void writeEventSection(BitStream* stream, PacketNotifyRecord* note);
    void readEventSection(BitStream* stream);
@@ -316,6 +324,10 @@ public:
    /// The start state: protocol, rates, received strings, packets in flight, events and ghosts.
    void saveDemoStartState(BitStream* stream) override;
    bool loadDemoStartState(BitStream* stream) override;
+   /// The client path manager's part of the start state; the scene layer installs both. Without
+   /// them a demo holds an empty path block.
+   static bool (*smWriteDemoPaths)(BitStream* stream);
+   static bool (*smReadDemoPaths)(BitStream* stream);
    /// Records a received datagram while a demo records, then reads it.
    void receiveRawPacket(BitStream* stream) override;
    void saveEventState(BitStream* stream);
@@ -476,6 +488,9 @@ private:
    S32 mNextSendSequence = 0;
    S32 mNextReceiveSequence = 0;
    S32 mLastConfirmedSequence = -1;
+   /// The highest ordered sequence ever put into a packet; those above it were never sent.
+   S32 mWrittenThroughSequence = -1;
+   bool mCommandRefusalReported = false;
 
    ConnectionStringCache* mStringCache = nullptr;
 

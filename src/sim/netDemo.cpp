@@ -16,6 +16,9 @@
 //                   then size bytes. Type 0: a datagram as it was received; type 1 (size 0): the
 //                   connection sent a packet here
 //
+// The start state holds the client path manager's paths after the rates, so that cameras on paths
+// play back where they were.
+//
 // Playback restores the start state into a fresh connection and feeds the blocks back in order:
 // datagrams go to the packet layer as if they had just arrived, and at each send moment a packet
 // is built but not sent, so that sequence numbers and acknowledgements stay in step.
@@ -107,6 +110,9 @@ void NetConnection::saveDemoStartState(BitStream* stream)
    ConnectionProtocol::saveDemoStartState(stream);
    stream->writeF32(mRoundTripTime);
    stream->writeF32(mPacketLoss);
+   makeRoom(stream);
+   if (!smWriteDemoPaths || !smWriteDemoPaths(stream))
+      stream->writeU32(0);
    NetStringTable* table = NetStringTable::global();
    for (U32 slot = 0; slot < ConnectionStringCache::SlotCount; slot++)
    {
@@ -139,12 +145,30 @@ bool NetConnection::protocolStateHolds(U32 inFlight) const
           inFlight <= kMaxPacketsInFlight && inFlight == mLastSendSeq - mHighestAckedSeq;
 }
 
+bool (*NetConnection::smWriteDemoPaths)(BitStream* stream) = nullptr;
+bool (*NetConnection::smReadDemoPaths)(BitStream* stream) = nullptr;
+
+namespace
+{
+/// The path block of a start state; without the scene layer only an empty one can be read.
+bool readDemoPaths(BitStream* stream)
+{
+   if (NetConnection::smReadDemoPaths)
+      return NetConnection::smReadDemoPaths(stream);
+   U32 count = 0;
+   stream->readU32(count);
+   return !stream->hasError() && count == 0;
+}
+} // namespace
+
 bool NetConnection::loadDemoStartState(BitStream* stream)
 {
    if (!ConnectionProtocol::loadDemoStartState(stream))
       return false;
    stream->readF32(mRoundTripTime);
    stream->readF32(mPacketLoss);
+   if (!readDemoPaths(stream))
+      return false;
    NetStringTable* table = NetStringTable::global();
    for (U32 slot = 0; slot < ConnectionStringCache::SlotCount; slot++)
    {

@@ -1,10 +1,11 @@
 #include "sim/netEvent.h"
-
 #include "console/engineAPI.h"
 #include "core/stream/bitStream.h"
 #include "core/util/dataChunker.h"
 #include "sim/netConnection.h"
 #include "sim/netPacketRoom.h"
+
+#include <algorithm>
 
 // The event section of a data packet, in bits:
 //    { 1, class id, data }*  0                                      unordered events
@@ -179,9 +180,33 @@ bool NetConnection::queueNetEvent(NetEvent* event)
       NetEventNote* note;
       if (event->guaranteeKind() == NetEvent::GuaranteedOrdered)
       {
-         note = NetEventNote::take(event, mNextSendSequence++);
-         (mOrderedSendTail ? mOrderedSendTail->next : mOrderedSendHead) = note;
-         mOrderedSendTail = note;
+         // The connection's own messages go ahead of the script commands at the queue's end that
+         // were never sent, which take the following sequences: a command flood never holds up
+         // the handshake, and every other event keeps its place (a tagged string stays before
+         // the commands that use its slot).
+         NetEventNote** run = nullptr;
+         if (event->overtakes())
+            for (NetEventNote** at = &mOrderedSendHead; *at; at = &(*at)->next)
+            {
+               const bool overtaken =
+                   (*at)->sequence > mWrittenThroughSequence && (*at)->event->mayBeOvertaken();
+               run = overtaken ? (run ? run : at) : nullptr;
+            }
+         if (run)
+         {
+            note = NetEventNote::take(event, (*run)->sequence);
+            for (NetEventNote* later = *run; later; later = later->next)
+               later->sequence++;
+            note->next = *run;
+            *run = note;
+            mNextSendSequence++;
+         }
+         else
+         {
+            note = NetEventNote::take(event, mNextSendSequence++);
+            (mOrderedSendTail ? mOrderedSendTail->next : mOrderedSendHead) = note;
+            mOrderedSendTail = note;
+         }
       }
       else
       {
@@ -235,6 +260,7 @@ void NetConnection::writeOrderedEvents(BitStream* stream, NetEventNote**& tail)
       if (!packEvent(stream, mOrderedSendHead->event, mark))
          return;
       previous = sequence;
+      mWrittenThroughSequence = std::max(mWrittenThroughSequence, sequence);
       *tail = popFront(mOrderedSendHead, mOrderedSendTail);
       tail = &(*tail)->next;
    }

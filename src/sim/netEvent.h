@@ -58,6 +58,11 @@ public:
    virtual void onSent(NetConnection* connection) {}
    /// The packet that carried it arrived (true), or an unguaranteed event was lost (false).
    virtual void onDeliveryResult(NetConnection* connection, bool delivered) {}
+   /// True for an ordered event that the connection's own messages may overtake while it has
+   /// never been sent (script commands): a flood of them never delays the handshake.
+   virtual bool mayBeOvertaken() const { return false; }
+   /// True for the connection's own messages, which overtake such events.
+   virtual bool overtakes() const { return false; }
 
    S32 guaranteeKind() const { return mGuaranteeKind; }
    /// The id of the connection the event arrived on.
@@ -99,6 +104,7 @@ public:
    void pack(NetConnection* connection, BitStream* stream) override;
    void unpack(NetConnection* connection, BitStream* stream) override;
    void applyOnReceiver(NetConnection* connection) override;
+   bool overtakes() const override { return true; }
 
 private:
    U32 mKind;

@@ -515,11 +515,13 @@ void NetConnection::writeGhostSection(BitStream* stream, PacketNotifyRecord* not
    if (!ghostsToPeer() || !stream->putFlag(mGhosting))
       return;
 
+   // Idle ghosts are scoped too: one with nothing to send still leaves scope when its object does.
    ScopeQuery query;
-   for (U32 i = 0; i < mGhostUpdateBoundary; i++)
+   for (U32 i = 0; i < mGhostFreeBoundary; i++)
    {
       GhostRecord* record = mGhostOrder[i];
-      record->skipCount++;
+      if (i < mGhostUpdateBoundary)
+         record->skipCount++;
       if (!(record->flags & (GhostRecord::ScopeAlways | GhostRecord::ScopeForced)))
          record->flags &= ~U32(GhostRecord::InScope);
    }
@@ -529,6 +531,17 @@ void NetConnection::writeGhostSection(BitStream* stream, PacketNotifyRecord* not
    for (S32 i = S32(mGhostUpdateBoundary) - 1; i >= 0; i--)
       if (!(mGhostOrder[i]->flags & GhostRecord::InScope))
          detachGhost(mGhostOrder[i]);
+   // Detaching an idle record makes it pending, which moves records about: collect them first.
+   Vector<GhostRecord*> leaving;
+   for (U32 i = mGhostUpdateBoundary; i < mGhostFreeBoundary; i++)
+   {
+      GhostRecord* record = mGhostOrder[i];
+      const U32 dying = GhostRecord::KillGhost | GhostRecord::KillingGhost;
+      if (record->object && !(record->flags & (GhostRecord::InScope | dying)))
+         leaving.push_back(record);
+   }
+   for (GhostRecord* record : leaving)
+      detachGhost(record);
 
    U32 maxIndex = 0;
    prioritizeGhosts(&query, maxIndex);

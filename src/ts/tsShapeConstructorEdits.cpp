@@ -11,6 +11,7 @@
 #include "core/resourceManager.h"
 #include "core/stream/fileStream.h"
 #include "core/stream/memStream.h"
+#include "core/stream/replacementFileStream.h"
 #include "math/mTransform.h"
 #include "math/mathTypes.h"
 #include "ts/tsMaterialList.h"
@@ -520,13 +521,15 @@ DefineEngineMethod(TSShapeConstructor, saveShape, void, (const char* filename), 
 {
    KORVEX_SHAPE_GUARD(saveShape, );
    const String path = TSShapeEdit::expandedFileName(filename);
-   FileStream stream;
-   if (!stream.openPath(path.chars(), Korvex::FS::File::Write))
+   // The shape goes beside the old file and replaces it only when whole: a full disk keeps it.
+   ReplacementFileStream stream;
+   if (!stream.openReplacing(path.chars()))
    {
       Con::errorPrintf("saveShape failed: Could not open '%s' for writing", path.chars());
       return;
    }
-   object->shape->writeDts(stream);
+   if (!object->shape->writeDts(stream) || !stream.commit())
+      Con::errorPrintf("TSShapeConstructor::saveShape - could not write '%s'", path.chars());
 }
 
 DefineEngineMethod(TSShapeConstructor, dumpShape, void, (const char* filename), (""),
@@ -737,7 +740,8 @@ DefineEngineMethod(TSShapeConstructor, addPrimitive, bool,
    shape.addMeshToObject(mesh, meshName, true);
    S32 detail = -1;
    const String base = String::splitTrailingNumber(meshName, detail);
-   object->setObjectNode(base.chars(), nodeName);
+   // Only this command is recorded: replaying it fits the object to its node again.
+   shape.setObjectNode(base.chars(), nodeName);
    shape.rebuildDerivedData();
    object->recordChange(command);
    return true;

@@ -7,6 +7,7 @@
 // check before anything uses it; a file that fails either is refused with "Error: bad shape file.".
 
 #include "console/console.h"
+#include "core/stream/memStream.h"
 #include "core/stream/stream.h"
 #include "ts/tsDtsStreams.h"
 #include "ts/tsMaterialList.h"
@@ -497,16 +498,29 @@ bool TSShape::readDts(Stream& stream)
       ok = stream.readBytes(totalWords * 4, body.address());
    }
 
+   // The records after the body are read from memory: a file stream answers a read past its end
+   // with zeros and true, and a file cut short must be refused, not loaded with changed values.
+   Vector<U8> tail;
+   if (ok)
+   {
+      const U32 size = stream.totalSize();
+      const U32 position = stream.tell();
+      tail.setSize(position < size ? size - position : 0);
+      ok = tail.empty() || stream.readBytes(tail.size(), tail.address());
+   }
+   U8 none = 0;
+   MemStream rest(tail.size(), tail.empty() ? &none : tail.address(), true, false);
+
    // The sequence records: each takes at least 20 words.
    U32 sequenceCount = 0;
-   ok = ok && stream.readU32(sequenceCount) && TSShape::streamHolds(stream, U64(sequenceCount) * 80);
+   ok = ok && rest.readU32(sequenceCount) && TSShape::streamHolds(rest, U64(sequenceCount) * 80);
    if (ok)
    {
       Vector<Sequence>& list = animation->sequences;
       list.setSize(sequenceCount);
       for (Sequence& sequence : list)
       {
-         ok = ok && sequence.read(stream, true);
+         ok = ok && sequence.read(rest, true);
          // A negative count is refused by the validator; it must not wrap here first.
          if (sequence.numKeyframes >= 0)
          {
@@ -518,7 +532,7 @@ bool TSShape::readDts(Stream& stream)
    if (ok)
    {
       materialList = std::make_shared<TSMaterialList>();
-      materialList->readList(stream);
+      ok = materialList->readList(rest);
    }
 
    TSDtsReader reader;

@@ -6,7 +6,7 @@
 #include "console/consoleTypes.h"
 #include "core/module.h"
 #include "core/resourceManager.h"
-#include "core/stream/fileStream.h"
+#include "core/stream/replacementFileStream.h"
 #include "game/encounter/cityTicker.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "materials/material.h"
@@ -96,9 +96,10 @@ ConsoleFunction(compileKorvexShape, bool, 3, 3, "")
       Con::errorPrintf("compileKorvexShape - Error reading '%s'", source.fullPathString().chars());
       return false;
    }
-   FileStream stream;
-   bool saved = stream.openPath(destination.fullPathString().chars(), Korvex::FS::File::Write) &&
-                shape->writeDts(stream);
+   // Written beside the destination and put in its place only when whole.
+   ReplacementFileStream stream;
+   const bool saved = stream.openReplacing(destination.fullPathString().chars()) && shape->writeDts(stream) &&
+                      stream.commit();
    // A build script must know the file was not written.
    if (!saved)
       Con::errorPrintf("compileKorvexShape - Couldn't save to shape %s!", argv[2]);

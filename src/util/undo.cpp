@@ -150,6 +150,21 @@ void UndoManager::callback(const char* name)
    Con::executeMethod0(this, name);
 }
 
+namespace
+{
+/// True when no script can hold the action: it is not registered, nor is anything it holds.
+bool isUnnamed(const UndoAction* action)
+{
+   if (action->isProperlyAdded())
+      return false;
+   if (const CompoundUndoAction* compound = dynamic_cast<const CompoundUndoAction*>(action))
+      for (const UndoAction* child : compound->children())
+         if (!isUnnamed(child))
+            return false;
+   return true;
+}
+} // namespace
+
 void UndoManager::pushTrimmed(Vector<UndoAction*>& stack, UndoAction* action)
 {
    stack.push_back(action);
@@ -161,6 +176,9 @@ void UndoManager::pushTrimmed(Vector<UndoAction*>& stack, UndoAction* action)
    stack.pop_front();
    if (oldest->undoManager() == this)
       oldest->setUndoManager(nullptr);
+   // An editor's own actions (a terrain stroke keeps its samples) would otherwise grow without bound.
+   if (isUnnamed(oldest))
+      oldest->deleteObject();
 }
 
 void UndoManager::recordAction(UndoAction* action)

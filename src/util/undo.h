@@ -55,6 +55,7 @@ public:
    void onWatchedObjectDeleted(SimObject* object) override;
 
    U32 childCount() const { return mChildren.size(); }
+   const Vector<UndoAction*>& children() const { return mChildren; }
 
 private:
    Vector<UndoAction*> mChildren;
@@ -116,7 +117,8 @@ public:
    static UndoManager& getDefault();
 
 private:
-   /// Pushes onto a stack, then trims its oldest action off (without deleting it) past numLevels.
+   /// Pushes onto a stack, then trims its oldest action off past numLevels: deleted when no script
+   /// can name it (unregistered, and a compound holding only such actions), else left alive.
    void pushTrimmed(Vector<UndoAction*>& stack, UndoAction* action);
    void callback(const char* name);
 

@@ -64,6 +64,17 @@ TEST_F(StartUpProbes, ARunThatQuitsAtOnceProbesNeitherAdaptersNorSoundAndPrintsN
        << output;
 }
 
+TEST_F(StartUpProbes, AScriptDefiningItsCallbacksStartsWithOnlyThePlatformLines)
+{
+   // The graphics name tables and their one warning wait for the graphics system's first use; the
+   // callbacks the engine raises are defined, so nothing warns about them either.
+   const std::string output = runScript("function onQuit() {}\nfunction onGameWarmedUp() {}\nquit();\n");
+   EXPECT_EQ(linesOf(output), (std::vector<std::string>{"Input Init:", "   keyboard0 input device created.",
+                                                        "   mouse0 input device created.",
+                                                        "   DirectInput enabled.", "", "Done"}))
+       << output;
+}
+
 TEST_F(StartUpProbes, EachReportAppearsOnceWhereItsDeviceIsFirstAskedFor)
 {
    // Adapters first, then sound; then sound first, then adapters: each report comes at its own

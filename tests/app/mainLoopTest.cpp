@@ -92,7 +92,8 @@ TEST_F(MainLoopRun, FailedStartUpReportsBothErrorsAndRunsNoShutdown)
 TEST_F(MainLoopRun, AFailedStartUpLeavesTheEngineUninitialised)
 {
    std::string output;
-   EXPECT_EQ(VL2Test::runProgram({VL2Test::startUpHostProgram(), folder.file("nothere.cs")}, &output), 0) << output;
+   EXPECT_EQ(VL2Test::runProgram({VL2Test::startUpHostProgram(), folder.file("nothere.cs")}, &output), 0)
+       << output;
    EXPECT_TRUE(has(output, "korvex_winmain returned 1")) << output;
    EXPECT_TRUE(has(output, "EngineAPI: Engine not initialized when calling getWebDeployment")) << output;
 }
@@ -116,6 +117,18 @@ TEST_F(MainLoopRun, TheErrorMessageQuitEndsWithAFailureStatus)
    std::string output;
    EXPECT_EQ(run({}, &output), 255) << output;
    EXPECT_TRUE(has(output, "broken")) << output;
+}
+
+TEST_F(MainLoopRun, AFatalAssertEndsWithStatusOneAndItsMessage)
+{
+   // A control without its profile is a fatal check; the process ends there, with no crash while
+   // its static objects go.
+   folder.write("main.cs", "echo(\"before\");\nnew GuiControl(NoProfileCtrl);\necho(\"after\");\n");
+   std::string output;
+   EXPECT_EQ(run({}, &output), 1) << output;
+   EXPECT_TRUE(has(output, "Fatal-ISV - GuiControl::onAdd() unable to find specified profile")) << output;
+   EXPECT_TRUE(has(output, "before")) << output;
+   EXPECT_FALSE(has(output, "after")) << output;
 }
 
 TEST_F(MainLoopRun, TheScriptFolderBecomesTheCurrentAndMainScriptFolder)

@@ -91,12 +91,17 @@ TEST_F(ScriptFixture, LocalsGiveTheSameResultsWithAndWithoutPlaces)
         "  eval(\"%fromEval = %c5;\"); return %s SPC %c3 SPC %c[\"5\"] SPC %c19999997 SPC"
         "  %c[(1 - 3) | 0] SPC $computedAt[(%k - 1) % 10] SPC %c[%k - 5, 1 % 2] SPC %fromEval; }");
    const char* const calls[] = {
-       "twice(1, 2)", "mixed(4, 5) SPC $mixedGlobal",
-       "stored(7)",   "words(\"ab c def\")",
-       "table(6)",    "pick(\"add\", 3) SPC pick(\"MUL\", 3) SPC pick(\"x\", 3)",
-       "fromEval(4)", "recount(5)",
+       "twice(1, 2)",
+       "mixed(4, 5) SPC $mixedGlobal",
+       "stored(7)",
+       "words(\"ab c def\")",
+       "table(6)",
+       "pick(\"add\", 3) SPC pick(\"MUL\", 3) SPC pick(\"x\", 3)",
+       "fromEval(4)",
+       "recount(5)",
        "computed(6)",
-       "spread(\"x y\", 2, \"007\") SPC spread(1) SPC spread(-0, \"1.50\", 3, 4, 5) SPC spread(\"\", \"-12\")",
+       "spread(\"x y\", 2, \"007\") SPC spread(1) SPC spread(-0, \"1.50\", 3, 4, 5) SPC spread(\"\", "
+       "\"-12\")",
    };
    for (const char* call : calls)
    {
@@ -112,6 +117,31 @@ TEST_F(ScriptFixture, LocalsGiveTheSameResultsWithAndWithoutPlaces)
                   "spread(\"\", \"-12\");"),
              "x y|2!|007||1 1|!|007||2 -0|1.50!|3|4|1 |-12!|3||1");
    EXPECT_EQ(eval("return computed(4);"), "0x1x2x3x 1x 2x 7 8 9  2x");
+}
+
+TEST_F(ScriptFixture, TextIndexesSelectTheVariablesTheirJoinedNamesName)
+{
+   // An argument is a text: one that is a whole number as numbers write selects the same element
+   // as the number does; leading zeros, signs, blanks and fractions select the name they spell.
+   eval("function textIndexStore(%i, %v) { $textIndex[%i] = %v; %local[%i] = %v; return %local[%i]; }"
+        "function textIndexRead(%i) { return $textIndex[%i] @ \"/\" @ %local[%i]; }");
+   const struct
+   {
+      const char* index;
+      const char* variable;
+   } cases[] = {{"7", "$textIndex7"},   {"007", "$textIndex007"}, {"-3", "$textIndex-3"},
+                {"-0", "$textIndex-0"}, {"0", "$textIndex0"},     {"+5", "$textIndex+5"},
+                {" 4", "$textIndex 4"}, {"2.5", "$textIndex2.5"}, {"1234567890", "$textIndex1234567890"},
+                {"", "$textIndex"}};
+   for (const auto& c : cases)
+   {
+      const std::string value = std::string("v") + c.index;
+      EXPECT_EQ(eval(("return textIndexStore(\"" + std::string(c.index) + "\", \"" + value + "\");").c_str()),
+                value)
+          << c.index;
+      EXPECT_EQ(eval(("return getVariable(\"" + std::string(c.variable) + "\");").c_str()), value) << c.index;
+   }
+   EXPECT_EQ(eval("return textIndexRead(7) SPC textIndexRead(\"07\") SPC $textIndex[3 + 4];"), "v7/ / v7");
 }
 
 TEST_F(ScriptFixture, CaseTestsRunTogetherGiveThePlainResults)

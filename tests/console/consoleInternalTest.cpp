@@ -77,6 +77,40 @@ TEST_F(ConsoleNamespaces, ArgumentCountIsCheckedBeforeTheCall)
    Con::returnLogEntries();
 }
 
+// A function or method registered without usage text still tells the caller what it takes.
+TEST_F(ConsoleNamespaces, AWrongCountNamesTheArgumentsWhereTheUsageTextIsEmpty)
+{
+   struct Case
+   {
+      const char* space;
+      const char* name;
+      S32 least, most;
+      std::vector<const char*> call;
+      const char* usage;
+   };
+   const std::vector<Case> cases = {
+       {nullptr, "usageNone", 1, 1, {"usageNone", "x"}, "usage: usageNone() takes no arguments"},
+       {nullptr, "usageOne", 2, 2, {"usageOne"}, "usage: usageOne() takes 1 argument"},
+       {nullptr, "usageThree", 4, 4, {"usageThree"}, "usage: usageThree() takes 3 arguments"},
+       {nullptr, "usageRange", 2, 5, {"usageRange"}, "usage: usageRange() takes 1 to 4 arguments"},
+       {nullptr, "usageOpen", 3, 0, {"usageOpen"}, "usage: usageOpen() takes at least 2 arguments"},
+       {"UsageSpace", "method", 3, 3, {"method", "1"}, "usage: UsageSpace::method() takes 1 argument"},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.name);
+      Con::addIntCommand(c.space, c.name, answerArgc, "", c.least, c.most);
+      Namespace* space = c.space ? Namespace::findExisting(intern(c.space)) : Namespace::global();
+      ASSERT_TRUE(space);
+      NamespaceEntry* entry = space->entryNamed(intern(c.name));
+      ASSERT_TRUE(entry);
+      ConsoleTest::LevelCapture capture;
+      std::vector<const char*> argv = c.call;
+      EXPECT_STREQ("", entry->execute(S32(argv.size()), argv.data(), nullptr));
+      EXPECT_TRUE(capture.has(ConsoleLogLevelWarning, c.usage));
+   }
+}
+
 TEST_F(ConsoleNamespaces, ResultsOfTheCallbackKinds)
 {
    Con::addBoolCommand(nullptr, "nsBool", answerTrue, "", 0, 0);

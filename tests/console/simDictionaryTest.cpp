@@ -322,6 +322,54 @@ TEST_F(SimFieldDictionaryTest, TheCursorVisitsEveryEntryOnce)
    EXPECT_EQ(dictionary.findEntryByText("F7"), dictionary.findEntry(name("f7")));
 }
 
+TEST_F(SimFieldDictionaryTest, ManyFieldsStayFoundThroughRemovalsAndKeepTheirWalkOrder)
+{
+   // Past a few dozen fields names are found through an index; removing fields moves others within
+   // it, and the cursor still walks the buckets newest first.
+   SimFieldDictionary dictionary;
+   const int count = 3000;
+   for (int i = 0; i < count; i++)
+      dictionary.setField(name(("many" + std::to_string(i)).c_str()), std::to_string(i).c_str());
+   for (int i = 0; i < count; i += 3)
+      dictionary.setField(name(("many" + std::to_string(i)).c_str()), "");
+   EXPECT_EQ(dictionary.entryCount(), count - count / 3);
+   for (int i = 0; i < count; i++)
+   {
+      const char* value = dictionary.valueOf(name(("many" + std::to_string(i)).c_str()));
+      if (i % 3 == 0)
+         EXPECT_EQ(value, nullptr) << i;
+      else
+         EXPECT_STREQ(value, std::to_string(i).c_str()) << i;
+   }
+   std::vector<std::string> seen;
+   for (SimFieldDictionaryCursor walk(&dictionary); walk.current(); walk.next())
+      seen.push_back(walk.current()->slotName);
+   EXPECT_EQ(seen.size(), size_t(count - count / 3));
+
+   // The same fields stored in a small dictionary that never indexes walk in the same order.
+   SimFieldDictionary small;
+   std::vector<std::string> kept;
+   for (int i = 0; i < 20; i++)
+      if (i % 3)
+      {
+         dictionary.setField(name(("many" + std::to_string(i)).c_str()), "again");
+         small.setField(name(("many" + std::to_string(i)).c_str()), "again");
+      }
+   for (SimFieldDictionaryCursor walk(&small); walk.current(); walk.next())
+      kept.push_back(walk.current()->slotName);
+   std::vector<std::string> sameInLarge;
+   for (SimFieldDictionaryCursor walk(&dictionary); walk.current(); walk.next())
+      if (std::find(kept.begin(), kept.end(), std::string(walk.current()->slotName)) != kept.end())
+         sameInLarge.push_back(walk.current()->slotName);
+   EXPECT_EQ(sameInLarge, kept);
+
+   dictionary.clear();
+   EXPECT_EQ(dictionary.entryCount(), 0);
+   EXPECT_EQ(dictionary.valueOf(name("many1")), nullptr);
+   dictionary.setField(name("many1"), "back");
+   EXPECT_STREQ(dictionary.valueOf(name("many1")), "back");
+}
+
 TEST_F(SimFieldDictionaryTest, WrittenFieldsAreSortedTypedAndUnshadowed)
 {
    SimObject* object = make();

@@ -19,7 +19,7 @@ const char* recordCallback(SimObject* object, S32, const char** argv)
    return "";
 }
 
-void registerStandIns()
+void registerScriptObjectStandIns()
 {
    static bool registered = false;
    if (registered)
@@ -37,7 +37,7 @@ protected:
    void SetUp() override
    {
       SimFixture::SetUp();
-      registerStandIns();
+      registerScriptObjectStandIns();
       gCallbacks.clear();
    }
 };

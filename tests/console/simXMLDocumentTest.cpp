@@ -417,6 +417,26 @@ TEST_F(SimXMLDocumentTest, AnIllFormedDocumentIsNotWrittenAndTheOldFileStays)
    EXPECT_EQ(ConsoleTest::readFile(path), "<old/>");
 }
 
+TEST_F(SimXMLDocumentTest, TextOverSeveralSectionsReadsBackWhole)
+{
+   VL2Test::TempFolder folder;
+   const std::string path = folder.file("split.xml");
+   folder.write("split.xml",
+                "<r><a><![CDATA[a]]]]><![CDATA[>b]]>after</a><b>x<![CDATA[y]]><![CDATA[z]]></b></r>");
+   SimXMLDocument* loaded = SimTest::make<SimXMLDocument>();
+   ASSERT_TRUE(loaded->loadFile(path.c_str())) << loaded->getErrorDesc();
+   ASSERT_TRUE(loaded->pushFirstChildElement("r"));
+   ASSERT_TRUE(loaded->pushFirstChildElement("a"));
+   EXPECT_STREQ(loaded->getText(), "a]]>b");
+   // The split section is removed as one; plain text after it is a text of its own.
+   loaded->removeText();
+   EXPECT_STREQ(loaded->getText(), "after");
+   loaded->popElement();
+   // Only sections join: plain text before them stays the first child's text alone.
+   ASSERT_TRUE(loaded->pushFirstChildElement("b"));
+   EXPECT_STREQ(loaded->getText(), "x");
+}
+
 TEST_F(SimXMLDocumentTest, EveryFileWrittenPassesXmllintAndReadsBackEqual)
 {
    VL2_REQUIRE_PROGRAM(xmllint, "xmllint");

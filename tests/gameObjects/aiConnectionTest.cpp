@@ -84,11 +84,12 @@ protected:
       client->setControlObject(player);
       gPose = PlayerPose();
       gPose.object = player;
+      mInstalledQuery = AIClient::playerPoseQuery();
       AIClient::setPlayerPoseQuery(poseOf);
    }
    void TearDown() override
    {
-      AIClient::setPlayerPoseQuery(nullptr);
+      AIClient::setPlayerPoseQuery(mInstalledQuery);
       if (client)
          client->deleteObject();
       NetTest::NetFixture::TearDown();
@@ -108,6 +109,8 @@ protected:
 
    GameBase* player = nullptr;
    AIClient* client = nullptr;
+   /// The player class's query, put back after each case.
+   AIClient::PlayerPoseQuery mInstalledQuery = nullptr;
 };
 
 /// The move's x and y: (mx, my) turned from the world into the frame of a player facing 'yaw'.

@@ -332,6 +332,9 @@ TEST_F(GameConnectionControlTest, TheSceneDrawsAndLightsTheControlObjectOfTheCon
    passes(12);
    ASSERT_NE(ghostOf(a), nullptr);
    EXPECT_EQ(SceneManager::controlObject(), ghostOf(a));
+   // Only a player is drawn when the view's culling leaves the control object out.
+   ASSERT_NE(SceneManager::renderedControlQuery(), nullptr);
+   EXPECT_EQ(SceneManager::renderedControlQuery()(), nullptr);
    server->setControlObject(b);
    passes(12);
    ASSERT_NE(ghostOf(b), nullptr);

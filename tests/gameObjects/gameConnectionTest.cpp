@@ -5,6 +5,8 @@
 #include "console/scriptObjectTestSupport.h"
 #include "sim/netTestSupport.h"
 
+#include "support/testSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -127,6 +129,20 @@ TEST_F(GameConnectionTest, ARejectionReasonLongerThanTheLimitIsCutTo255Character
    EXPECT_EQ(server->getName() ? std::string(server->getName()) : "", "LocalClientConnection");
    SimTest::callMethod(server, {"delete", reason.c_str()});
    EXPECT_EQ(log(), "accepted;drop " + reason.substr(0, 255) + ";");
+   client->deleteObject();
+}
+
+TEST_F(GameConnectionTest, AConnectArgumentLongerThanTheRequestCarriesIsNamed)
+{
+   VL2Test::ConsoleCapture console;
+   GameConnection* client = new GameConnection();
+   ASSERT_TRUE(client->registerWithSim());
+   const std::string longer(256, 'a');
+   const char* args[] = {"short", longer.c_str()};
+   client->setConnectArgs(2, args);
+   EXPECT_TRUE(console.contains(
+       "GameConnection::setConnectArgs - argument 1 has 256 characters; the server gets the first 255"));
+   EXPECT_EQ(console.lines().size(), 1u);
    client->deleteObject();
 }
 

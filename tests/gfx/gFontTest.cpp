@@ -9,6 +9,7 @@
 #include "gfx/bitmap/gBitmap.h"
 #include "gfx/textureTestDevice.h"
 #include "platform/platformFilePaths.h"
+#include "support/faultVolume.h"
 #include "support/testSupport.h"
 
 #include <gtest/gtest.h>
@@ -929,6 +930,22 @@ TEST_F(GFontTest, ExportedStripsImportBack)
    EXPECT_FALSE(font.importStrip(file("none.png").c_str(), 0, 0));
    EXPECT_TRUE(capture.has(2, "GFont::importStrip - could not load file '" + file("none.png") + "'!"));
    EXPECT_EQ(font.sheetCount(), 0u);
+}
+
+TEST_F(GFontTest, AStripThatCannotBeExportedSaysWhy)
+{
+   LevelCapture capture;
+   GFont empty;
+   EXPECT_FALSE(empty.exportStrip(file("empty.png").c_str(), 0, 0));
+   EXPECT_TRUE(capture.has(2, "GFont::exportStrip - the font has no glyph images to export to '" +
+                                  file("empty.png") + "'"));
+
+   GFont font;
+   fillPlainFont(font);
+   VL2Test::FaultVolumeMount full("fontfull", volume.folder().path());
+   full.volume().room = 40;
+   EXPECT_FALSE(font.exportStrip("fontfull:/strip.png", 0, 0));
+   EXPECT_TRUE(capture.has(2, "GFont::exportStrip - could not write 'fontfull:/strip.png'"));
 }
 
 TEST_F(GFontTest, EverySheetInACacheFileIsAWholePNG)

@@ -264,21 +264,24 @@ TEST_F(DrawUtilTest, ShapePlacement)
       EXPECT_EQ(v.color.packed, GFXVertexColor(ColorI(1, 2, 3, 255)).packed);
    }
 
-   // A one-pixel rectangle spans that pixel's centre: with texel centres half a pixel off (Direct3D 9)
-   // from (2.5, 3.5) to (3.5, 4.5); without, the upper-left moves by the half pixel.
+   // A one-pixel rectangle spans that pixel's centre and no other: with pixel centres on whole
+   // coordinates (Direct3D 9) from (2.5, 3.5) to (3.5, 4.5); with centres at .5 (OpenGL) the whole
+   // quad moves by the half pixel, from (3, 4) to (4, 5).
    struct Case
    {
       F32 offset;
       Point3F upperLeft;
+      Point3F lowerRight;
    };
-   for (const Case& c : {Case{0.5f, Point3F(2.5f, 3.5f, 0.0f)}, Case{0.0f, Point3F(3.0f, 4.0f, 0.0f)}})
+   for (const Case& c : {Case{0.5f, Point3F(2.5f, 3.5f, 0.0f), Point3F(3.5f, 4.5f, 0.0f)},
+                         Case{0.0f, Point3F(3.0f, 4.0f, 0.0f), Point3F(4.0f, 5.0f, 0.0f)}})
    {
       device->pixelOffset = c.offset;
       device->draws.clear();
       draw->drawFilledRect(RectI(3, 4, 1, 1), ColorI(9, 9, 9, 255));
       const std::vector<GFXVertexPCT> quad = verticesOf(device->draws[0]);
       EXPECT_EQ(quad[0].point, c.upperLeft);
-      EXPECT_EQ(quad[3].point, Point3F(3.5f, 4.5f, 0.0f));
+      EXPECT_EQ(quad[3].point, c.lowerRight);
    }
    device->pixelOffset = 0.0f;
 }

@@ -127,6 +127,32 @@ TEST_F(ScreenShotTest, SingleCapturesWriteTheNamedFormat)
    EXPECT_EQ(pixel, screenPixel(Point2I(0, 0), 5, 4));
 }
 
+// A name that already ends in the format's extension is written as given, not with it twice.
+TEST_F(ScreenShotTest, ANameWithItsExtensionIsNotExtendedAgain)
+{
+   struct Case
+   {
+      const char* file;
+      const char* format;
+      U32 tiles;
+      const char* written;
+   };
+   const Case cases[] = {
+       {"game:/named/a.png", "PNG", 1, "named/a.png"},      {"game:/named/b.PNG", "png", 1, "named/b.PNG"},
+       {"game:/named/c.jpg", "JPEG", 1, "named/c.jpg"},     {"game:/named/d.jpeg", "JPEG", 1, "named/d.jpeg"},
+       {"game:/named/e.jpg", "PNG", 1, "named/e.jpg.png"},  {"game:/named/f.png", "PNG", 2, "named/f.png"},
+       {"game:/named/g.png", "JPEG", 1, "named/g.png.jpg"},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.file);
+      shot.setPending(c.file, c.format, c.tiles, 0.0f);
+      shot.capture(&canvas);
+      EXPECT_TRUE(std::filesystem::exists(volume.native(c.written)));
+      EXPECT_FALSE(std::filesystem::exists(volume.native(std::string(c.written) + ".png")));
+   }
+}
+
 TEST_F(ScreenShotTest, TiledCaptureAssemblesTheTiles)
 {
    shot.setPending("game:/shots/tiled", "JPEG", 2, 0.0f);

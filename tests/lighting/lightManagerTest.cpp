@@ -15,6 +15,22 @@
 #include <string>
 #include <vector>
 
+extern "C" void set_cbonLightManagerActivate(void (*)(const char*));
+extern "C" void set_cbonLightManagerDeactivate(void (*)(const char*));
+
+namespace
+{
+std::string gHostLightLog;
+void hostLightManagerActivate(const char* name)
+{
+   gHostLightLog += std::string("+") + name;
+}
+void hostLightManagerDeactivate(const char* name)
+{
+   gHostLightLog += std::string("-") + name;
+}
+} // namespace
+
 namespace
 {
 /// A manager that any device runs and that records its activations.
@@ -99,7 +115,18 @@ TEST_F(LightManagerTest, SwitchingThroughTheSceneRunsCallbacksAndTheSignal)
    eval("$lmLog = \"\"; resetLightManager();");
    EXPECT_EQ(eval("return $lmLog;"), "-Second Lighting+Second Lighting");
    EXPECT_EQ(second.getSceneManager(), &scene.manager);
-   second.deactivate();
+
+   // A host's functions in the slots take the place of the script functions.
+   set_cbonLightManagerActivate(hostLightManagerActivate);
+   set_cbonLightManagerDeactivate(hostLightManagerDeactivate);
+   gHostLightLog.clear();
+   eval("$lmLog = \"\";");
+   EXPECT_TRUE(scene.manager.setLightManager("First Lighting"));
+   EXPECT_EQ(gHostLightLog, "-Second Lighting+First Lighting");
+   EXPECT_EQ(eval("return $lmLog;"), "");
+   set_cbonLightManagerActivate(nullptr);
+   set_cbonLightManagerDeactivate(nullptr);
+   first.deactivate();
 }
 
 TEST_F(LightManagerTest, ActivatingBasicLightingAsksForARebuildOfEveryMaterial)

@@ -452,6 +452,37 @@ TEST_F(SceneRenderTest, BoundingBoxesOncePerObjectInDiffusePassesOnly)
    gBoxLog = nullptr;
 }
 
+namespace
+{
+SceneObject* gRenderedControl = nullptr;
+}
+
+TEST_F(SceneRenderTest, TheRenderedControlObjectIsAppendedOnceWhenCulled)
+{
+   SubmittingBox* ahead = box(Point3F(-1.0f, 20.0f, -1.0f), Point3F(1.0f, 22.0f, 1.0f));
+   SubmittingBox* behind = box(Point3F(0.0f, -40.0f, 0.0f), Point3F(1.0f, -39.0f, 1.0f));
+   const SceneManager::ControlObjectQuery saved = SceneManager::renderedControlQuery();
+   SceneManager::setRenderedControlQuery([]() { return gRenderedControl; });
+   const struct
+   {
+      SceneObject* control;
+      std::set<SceneObject*> drawn;
+   } cases[] = {
+       {nullptr, {ahead}},
+       {behind, {ahead, behind}},
+       {ahead, {ahead}},
+   };
+   for (const auto& c : cases)
+   {
+      gRenderedControl = c.control;
+      SubmittingBox::submitted = 0;
+      EXPECT_EQ(c.drawn, render());
+      EXPECT_EQ(c.drawn.size(), SubmittingBox::submitted);
+   }
+   gRenderedControl = nullptr;
+   SceneManager::setRenderedControlQuery(saved);
+}
+
 TEST_F(SceneRenderTest, CameraZoneGivesTheAmbientTargetAndSettingItTwiceKeepsTheEasing)
 {
    SceneSimpleZone* room = new SceneSimpleZone;

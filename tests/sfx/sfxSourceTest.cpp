@@ -3,6 +3,8 @@
 
 #include "sfx/sfxSystemTestSupport.h"
 
+#include "console/scriptObjectTestSupport.h"
+
 #include <vector>
 
 namespace
@@ -372,4 +374,91 @@ TEST_F(SFXSourceTest, ScriptSettersCheckAndTheEngineSettersClamp)
       EXPECT_FLOAT_EQ(played->getVolume(), clamp.volume);
       EXPECT_FLOAT_EQ(played->getPitch(), clamp.pitch);
    }
+}
+
+namespace
+{
+/// Calls the free export 'name' of signature Sig with the values as the export receives them.
+template<class R, class Sig, class... V>
+EngineReturnValueType<R> callFunctionExport(const char* name, V... values)
+{
+   typedef typename EngineFunctionRecordOf<Sig>::type Record;
+   const EngineFunctionInfo* info = ConsoleTest::findExport(name);
+   EXPECT_NE(info, nullptr) << name;
+   if (!info)
+      return EngineReturnValueType<R>();
+   auto function = reinterpret_cast<EngineReturnValueType<R> (*)(Record)>(info->address());
+   return function(Record{values...});
+}
+
+std::string textOf(const UTF16* text)
+{
+   return text ? String(text).chars() : "";
+}
+} // namespace
+
+// A host drives sources, sounds, states and the system's settings through the export table as
+// scripts do through the console; before start-up every export refuses.
+TEST_F(SFXSourceTest, HostsPlayAndSetSoundsThroughTheExports)
+{
+   using ConsoleTest::callMethodExport;
+   ASSERT_TRUE(createNullDevice());
+   SFXSound* played = sound(profile(description(), 1000));
+   ASSERT_NE(played, nullptr);
+   SFXSource* source = played;
+   {
+      ConsoleTest::LevelCapture capture;
+      EXPECT_FALSE((callMethodExport<bool, bool()>("fnSFXSource_isPlaying", source)));
+      EXPECT_TRUE(capture.has(ConsoleLogLevelError,
+                              "EngineAPI: Engine not initialized when calling SFXSource::isPlaying"));
+      capture.clear();
+      EXPECT_FLOAT_EQ((callFunctionExport<F32, F32()>("fnsfxGetDopplerFactor")), 0.0f);
+      EXPECT_TRUE(capture.has(ConsoleLogLevelError,
+                              "EngineAPI: Engine not initialized when calling sfxGetDopplerFactor"));
+   }
+   ConsoleTest::EngineInitializedScope initialized;
+   callMethodExport<void, void(F32)>("fnSFXSource_setVolume", source, 0.5f);
+   EXPECT_FLOAT_EQ((callMethodExport<F32, F32()>("fnSFXSource_getVolume", source)), 0.5f);
+   callMethodExport<void, void(F32)>("fnSFXSource_setPitch", source, 5.0f);
+   EXPECT_FLOAT_EQ((callMethodExport<F32, F32()>("fnSFXSource_getPitch", source)), 2.0f);
+   callMethodExport<void, void(F32, F32)>("fnSFXSource_setFadeTimes", source, 0.25f, 0.5f);
+   EXPECT_FLOAT_EQ((callMethodExport<F32, F32()>("fnSFXSource_getFadeInTime", source)), 0.25f);
+   EXPECT_FLOAT_EQ((callMethodExport<F32, F32()>("fnSFXSource_getFadeOutTime", source)), 0.5f);
+   EXPECT_FLOAT_EQ((callMethodExport<F32, F32()>("fnSFXSound_getDuration", played)), 1.0f);
+   EXPECT_TRUE((callMethodExport<bool, bool()>("fnSFXSound_isReady", played)));
+
+   callMethodExport<void, void(F32)>("fnSFXSource_play", source, 0.0f);
+   EXPECT_TRUE((callMethodExport<bool, bool()>("fnSFXSource_isPlaying", source)));
+   EXPECT_EQ(textOf(callMethodExport<const char*, const char*()>("fnSFXSource_getStatus", source)),
+             "Playing");
+   callMethodExport<void, void(F32)>("fnSFXSource_stop", source, 0.0f);
+   EXPECT_TRUE((callMethodExport<bool, bool()>("fnSFXSource_isStopped", source)));
+   {
+      ConsoleTest::LevelCapture capture;
+      EXPECT_EQ((callMethodExport<SFXParameter*, SFXParameter*(S32)>("fnSFXSource_getParameter", source, 3)),
+                nullptr);
+      EXPECT_TRUE(capture.has(ConsoleLogLevelError, "SFXSource::getParameter - index out of range: 3"));
+      // A null parameter changes nothing.
+      callMethodExport<void, void(SFXParameter*)>("fnSFXSource_removeParameter", source, nullptr);
+      EXPECT_EQ((callMethodExport<S32, S32()>("fnSFXSource_getParameterCount", source)), 0);
+   }
+
+   callFunctionExport<void, void(F32)>("fnsfxSetDopplerFactor", 2.0f);
+   EXPECT_FLOAT_EQ((callFunctionExport<F32, F32()>("fnsfxGetDopplerFactor")), 2.0f);
+   {
+      ConsoleTest::LevelCapture capture;
+      callFunctionExport<void, void(F32)>("fnsfxSetRolloffFactor", 0.0f);
+      EXPECT_TRUE(capture.has(ConsoleLogLevelError, "sfxSetRolloffFactor - factor must be >0"));
+   }
+   const String logarithmic("Logarithmic");
+   callFunctionExport<void, void(const char*)>("fnsfxSetDistanceModel", logarithmic.wideChars());
+   EXPECT_EQ(textOf(callFunctionExport<const char*, const char*()>("fnsfxGetDistanceModel")), "Logarithmic");
+   EXPECT_EQ(Con::evaluateScript("return sfxGetDistanceModel();"), std::string("Logarithmic"));
+   const String linear("Linear");
+   callFunctionExport<void, void(const char*)>("fnsfxSetDistanceModel", linear.wideChars());
+   callFunctionExport<void, void(F32)>("fnsfxSetDopplerFactor", 1.0f);
+
+   // A null source does nothing.
+   callFunctionExport<void, void(SFXSource*)>("fnsfxStop", nullptr);
+   callFunctionExport<void, void(SFXSource*)>("fnsfxDeleteWhenStopped", nullptr);
 }

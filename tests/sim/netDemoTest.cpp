@@ -2,6 +2,7 @@
 // its own without a server; the block format and damaged files in one process.
 
 #include "core/stream/bitStream.h"
+#include "scene/pathManager.h"
 #include "sim/netTestSupport.h"
 #include "sim/netTransferSupport.h"
 #include "support/testSupport.h"
@@ -172,4 +173,49 @@ TEST_F(NetDemoLocal, DamagedFilesDoNotOpen)
       EXPECT_FALSE(player->openDemoPlayback(path.c_str())) << path;
       player->deleteObject();
    }
+}
+
+// The client's camera paths are part of the start state: a playback starts with the paths the
+// recording connection had, knot for knot.
+TEST_F(NetDemoLocal, TheClientsPathsTravelInTheStartState)
+{
+   const bool madeManagers = PathManager::client() == nullptr;
+   if (madeManagers)
+      PathManager::createManagers();
+   PathManager* paths = PathManager::client();
+   ASSERT_NE(paths, nullptr);
+   paths->clearPaths();
+   PathManager::PathEntry entry;
+   entry.totalTime = 3000;
+   // Enough knots to outgrow the start state's first room.
+   for (U32 k = 0; k < 200; k++)
+   {
+      entry.positions.push_back(Point3F(F32(k), 2.0f * F32(k), -1.5f));
+      entry.msToNext.push_back(15 + k);
+   }
+   ASSERT_TRUE(paths->storePath(0, entry));
+
+   LocalPair pair;
+   ASSERT_TRUE(connectLocally(pair));
+   const std::string demo = folder.file("paths.dem");
+   ASSERT_TRUE(pair.client->startDemoRecording(demo.c_str()));
+   pair.client->recordDemoBlock(15, 0, nullptr);
+   pair.client->stopDemoRecording();
+   paths->clearPaths();
+
+   TestNetConnection* player = new TestNetConnection();
+   ASSERT_TRUE(player->registerWithSim());
+   player->enableStringTranslation(true);
+   player->enableGhostingFrom(true);
+   EXPECT_TRUE(player->openDemoPlayback(demo.c_str()));
+   ASSERT_EQ(paths->pathCount(), 1u);
+   const PathManager::PathEntry& played = paths->pathAt(0);
+   EXPECT_EQ(played.totalTime, 3000u);
+   ASSERT_EQ(played.positions.size(), 200u);
+   EXPECT_EQ(played.positions[199], Point3F(199.0f, 398.0f, -1.5f));
+   EXPECT_EQ(played.msToNext[7], 22u);
+   player->deleteObject();
+   paths->clearPaths();
+   if (madeManagers)
+      PathManager::destroyManagers();
 }

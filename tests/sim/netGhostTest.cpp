@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using NetTest::PacketBuffer;
 
@@ -386,5 +387,49 @@ TEST_F(NetGhostTest, DeletionsGoFirstAndForcedObjectsStayInScope)
    server->ghostsDelivered(&unscopedNote);
    EXPECT_GE(server->ghostIndexOf(forced), 0);
    EXPECT_EQ(server->ghostIndexOf(changing), -1);
+   EXPECT_TRUE(server->ghostOrderIsSound());
+}
+
+namespace
+{
+/// A scope object that puts the objects of its list in scope and nothing else.
+class ListScope : public NetObject
+{
+public:
+   void queryScope(NetConnection* connection, ScopeQuery*) override
+   {
+      for (NetObject* object : inScope)
+         connection->markInScope(object);
+   }
+   std::vector<NetObject*> inScope;
+};
+} // namespace
+
+TEST_F(NetGhostTest, AGhostWithNothingToSendStillLeavesScope)
+{
+   TestNetConnection* server = ghostingServerEnd();
+   GhostTestObject* staying = makeInRoot<GhostTestObject>();
+   GhostTestObject* leaving = makeInRoot<GhostTestObject>();
+   ListScope* scope = makeInRoot<ListScope>();
+   scope->inScope = {staying, leaving};
+   server->assignScopeObject(scope);
+   PacketBuffer create;
+   PacketNotifyRecord createNote;
+   writeSection(server, create, createNote);
+   server->ghostsDelivered(&createNote);
+   ASSERT_GE(server->ghostIndexOf(staying), 0);
+   ASSERT_GE(server->ghostIndexOf(leaving), 0);
+
+   // Both are created and have nothing to send; one leaves the scope and is deleted on the client.
+   scope->inScope = {staying};
+   for (int i = 0; i < 2; i++)
+   {
+      PacketBuffer packet;
+      PacketNotifyRecord note;
+      writeSection(server, packet, note);
+      server->ghostsDelivered(&note);
+   }
+   EXPECT_EQ(server->ghostIndexOf(leaving), -1);
+   EXPECT_GE(server->ghostIndexOf(staying), 0);
    EXPECT_TRUE(server->ghostOrderIsSound());
 }

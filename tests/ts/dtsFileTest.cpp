@@ -2,8 +2,10 @@
 // with one line, and the independent fixture tool (tests/tools/dtsfix.py) reading and writing the
 // same files as the engine.
 
+#include "core/stream/fileStream.h"
 #include "core/stream/memStream.h"
 #include "gfx/gfxDevice.h"
+#include "support/machineRootMount.h"
 #include "support/outsideReaders.h"
 #include "support/testPaths.h"
 #include "support/testSupport.h"
@@ -273,6 +275,31 @@ TEST(DtsFileTest, DamagedFilesAreRefusedWithOneLine)
       EXPECT_TRUE(console.contains("Error: bad shape file.")) << row.what;
       // One line says so: the refusal does not also list what it found.
       EXPECT_EQ(console.lines().size(), 1u) << row.what;
+   }
+}
+
+TEST(DtsFileTest, AFileCutShortIsRefused)
+{
+   const std::string bytes = writeShape(*makeFixtureShape());
+   ASSERT_GT(bytes.size(), 64u);
+   const size_t sequences = 16 + 4 * size_t(wordAt(bytes, 4));
+   VL2Test::MachineRootMount root;
+   VL2Test::TempFolder folder;
+   auto readFile = [&](size_t length)
+   {
+      folder.write("cut.dts", bytes.substr(0, length));
+      std::unique_ptr<FileStream> stream(
+          FileStream::openNew(folder.file("cut.dts").c_str(), Korvex::FS::File::Read));
+      auto shape = std::make_unique<TSShape>();
+      return stream && shape->readDts(*stream);
+   };
+   EXPECT_TRUE(readFile(bytes.size()));
+   // One byte short (the last material value), inside the material names, inside the sequences.
+   for (size_t length : {bytes.size() - 1, bytes.size() - 40, sequences + 30})
+   {
+      VL2Test::ConsoleCapture console;
+      EXPECT_FALSE(readFile(length)) << length << " of " << bytes.size();
+      EXPECT_TRUE(console.contains("Error: bad shape file.")) << length;
    }
 }
 

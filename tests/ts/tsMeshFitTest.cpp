@@ -2,8 +2,8 @@
 // types and their names, the collision node, the error thresholds of convex hulls, primitives and
 // their parameters, and what is recorded.
 
-#include "support/testPaths.h"
 #include "ts/tsMeshFit.h"
+#include "support/testPaths.h"
 
 #include "console/console.h"
 #include "console/scriptObjectTestSupport.h"
@@ -527,6 +527,33 @@ TEST_F(MeshFitTest, PrimitivesFromTheirParameters)
       EXPECT_EQ(lines.back(), std::string("addPrimitive(\"") + c.mesh + "\", \"" + c.type + "\", \"" +
                                   c.params + "\", \"" + c.txfm + "\", \"root\");");
    }
+}
+
+// A fitted primitive is recorded as its one command, which also puts the object on its node: a fresh
+// load replays the written script without a line that names an object not made yet.
+TEST_F(MeshFitTest, AFittedPrimitiveReplaysOnAFreshLoad)
+{
+   bind(*makeCubeShape(false));
+   ASSERT_EQ(eval("return Fit.addPrimitive(\"Crate2\", \"box\", \"1 2 3\", \"0 0 0 0 0 1 0\", \"root\");"),
+             "1");
+   const std::vector<std::string> lines = recorded();
+   ASSERT_EQ(lines.size(), 1u);
+   EXPECT_EQ(lines[0], "addPrimitive(\"Crate2\", \"box\", \"1 2 3\", \"0 0 0 0 0 1 0\", \"root\");");
+   eval("Fit.writeChangeSet();");
+
+   const std::string path = mFolder.file("shape" + std::to_string(mFiles - 1) + ".dts");
+   mHandle = Resource<TSShape>();
+   mCapture.clear();
+   mHandle = ResourceManager::instance().loadResource(Korvex::Path(path.c_str()));
+   ASSERT_NE(mHandle.getPointer(), nullptr);
+   for (const auto& line : mCapture.all())
+      EXPECT_EQ(line.text.find("TSShapeConstructor"), std::string::npos) << line.text;
+   const S32 crate = mHandle->findObject("Crate");
+   ASSERT_GE(crate, 0);
+   EXPECT_EQ(mHandle->objects[crate].nodeIndex, mHandle->findNode("root"));
+   EXPECT_NE(mHandle->findMesh("Crate2"), nullptr);
+   // The replayed function stays defined for the name: the next shapes bound as "Fit" run none.
+   eval("function Fit::onLoad(%this) {}");
 }
 
 TEST_F(MeshFitTest, AMissingSourceShape)

@@ -7,6 +7,7 @@
 #include "console/scriptObjectTestSupport.h"
 #include "core/resourceManager.h"
 #include "core/stream/memStream.h"
+#include "support/faultVolume.h"
 #include "support/testSupport.h"
 #include "ts/tsShape.h"
 #include "ts/tsShapeFixture.h"
@@ -521,6 +522,27 @@ TEST_F(TSShapeConstructorTest, AFailedWriteLeavesTheOldScript)
    named->writeChangeSet();
    EXPECT_TRUE(printed("Failed to write TSShapeConstructor change set to " + scriptPath));
    named->deleteObject();
+}
+
+TEST_F(TSShapeConstructorTest, SaveShapeOnAFullDiskKeepsTheOldFile)
+{
+   handle = load();
+   eval(("new TSShapeConstructor(FullDts) { baseShape = \"" + shapePath + "\"; };").c_str());
+   const std::string old = read(shapePath);
+   VL2Test::FaultVolumeMount full("shapefull", folder.path());
+   full.volume().room = 4096;
+   mCapture.clear();
+   eval("FullDts.saveShape(\"shapefull:/thing.dts\");");
+   EXPECT_TRUE(printed("TSShapeConstructor::saveShape - could not write 'shapefull:/thing.dts'"));
+   EXPECT_TRUE(read(shapePath) == old);
+
+   // With room the shape is written and loads again.
+   full.volume().room = ~U64(0);
+   mCapture.clear();
+   eval("FullDts.saveShape(\"shapefull:/thing.dts\");");
+   EXPECT_FALSE(printed("TSShapeConstructor::saveShape - could not write 'shapefull:/thing.dts'"));
+   EXPECT_NE(readShape(read(shapePath)), nullptr);
+   constructor("FullDts")->deleteObject();
 }
 
 TEST_F(TSShapeConstructorTest, EditMethodsRecordWhatTheyWereGiven)

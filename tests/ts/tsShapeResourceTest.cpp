@@ -6,6 +6,7 @@
 #include "console/scriptEval.h"
 #include "core/resourceManager.h"
 #include "game/match/dedavudeZozoroz.h"
+#include "support/faultVolume.h"
 #include "support/machineRootMount.h"
 #include "support/testSupport.h"
 #include "ts/tsShapeFixture.h"
@@ -198,6 +199,21 @@ TEST_F(TSShapeResourceTest, CompileKorvexShapeConvertsOnlyDocuments)
    gImportFails = true;
    EXPECT_EQ(compile(folder.file("doc.dae"), folder.file("out3.dts")), "0");
    EXPECT_TRUE(console.contains("compileKorvexShape - Error reading '"));
+}
+
+TEST_F(TSShapeResourceTest, CompileKorvexShapeOnAFullDiskKeepsTheOldFile)
+{
+   writeShapeFile("kept.dts");
+   folder.write("doc.dae", "<COLLADA/>");
+   const std::string old = VL2Test::readFileText(folder.file("kept.dts"));
+   VL2Test::FaultVolumeMount full("compilefull", folder.path());
+   full.volume().room = 100;
+   VL2Test::ConsoleCapture console;
+   EXPECT_STREQ(Con::evaluateScriptFormatted("return compileKorvexShape(\"%s\", \"compilefull:/kept.dts\");",
+                                             folder.file("doc.dae").c_str()),
+                "0");
+   EXPECT_TRUE(console.contains("compileKorvexShape - Couldn't save to shape compilefull:/kept.dts!"));
+   EXPECT_TRUE(VL2Test::readFileText(folder.file("kept.dts")) == old);
 }
 
 TEST_F(TSShapeResourceTest, TheDocumentCacheIsUsedWhileCurrent)

@@ -60,6 +60,44 @@ TEST_F(UndoTest, TheUndoStackKeepsNumLevelsActionsAndTrimmedOnesStayAlive)
    EXPECT_EQ(eval(("return isObject(" + a + ");").c_str()), "0");
 }
 
+namespace
+{
+/// An editor's own action, never registered; counts its deletions.
+S32 gCountedAlive = 0;
+class CountedAction : public UndoAction
+{
+public:
+   CountedAction() { gCountedAlive++; }
+   ~CountedAction() override { gCountedAlive--; }
+   void undo() override {}
+   void redo() override {}
+};
+} // namespace
+
+TEST_F(UndoTest, TrimmedActionsNoScriptCanNameAreDeleted)
+{
+   eval("UndoTestManager.numLevels = 2;");
+   UndoManager* manager = Sim::lookupObjectOf<UndoManager>("UndoTestManager");
+   ASSERT_NE(manager, nullptr);
+   gCountedAlive = 0;
+   for (int i = 0; i < 50; i++)
+      manager->recordAction(new CountedAction());
+   EXPECT_EQ(gCountedAlive, 2);
+
+   // A compound holding a registered action stays alive when trimmed, and so does its child.
+   std::string held = eval("%a = new UndoScriptAction() { actionName = \"held\"; }; return %a;");
+   CompoundUndoAction* compound = new CompoundUndoAction("outer");
+   compound->addAction(Sim::lookupObjectOf<UndoAction>(held.c_str()));
+   manager->recordAction(compound);
+   manager->recordAction(new CountedAction());
+   manager->recordAction(new CountedAction());
+   EXPECT_EQ(eval(("return isObject(" + held + ");").c_str()), "1");
+   EXPECT_EQ(gCountedAlive, 2);
+   delete compound;
+   eval("UndoTestManager.delete();");
+   EXPECT_EQ(gCountedAlive, 0);
+}
+
 TEST_F(UndoTest, NoLevelsKeepsTheStackEmptyButStillTellsTheManager)
 {
    eval("UndoTestManager.numLevels = 0;");

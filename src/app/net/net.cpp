@@ -72,6 +72,7 @@ public:
    void pack(NetConnection* connection, BitStream* stream) override;
    void unpack(NetConnection* connection, BitStream* stream) override;
    void applyOnReceiver(NetConnection* connection) override;
+   bool mayBeOvertaken() const override { return true; }
 
 private:
    /// Replaces every tagged argument, the last first, by its expansion with the arguments after it.
@@ -179,8 +180,12 @@ void RemoteCommandEvent::applyOnReceiver(NetConnection* connection)
 
 namespace
 {
-/// Posts a command (argv[0] the tagged name) on a connection.
-void sendRemoteCommand(NetConnection* connection, S32 argc, const char** argv)
+/// The characters of a text argument the coded string carries.
+const U32 kSentTextLength = 255;
+
+/// Posts a command (argv[0] the tagged name) on a connection; 'function' names the caller in its
+/// lines.
+void sendRemoteCommand(const char* function, NetConnection* connection, S32 argc, const char** argv)
 {
    if (argv[0][0] != ScriptTags::TagByte)
    {
@@ -189,6 +194,28 @@ void sendRemoteCommand(NetConnection* connection, S32 argc, const char** argv)
    }
    while (argc > 1 && argv[argc - 1][0] == 0)
       argc--;
+   // A peer that is sent more commands than it confirms would make the queue grow without end:
+   // past the limit a command is refused, reported once until the queue has drained to half.
+   const S32 pending = connection->orderedEventsPending();
+   if (pending < NetConnection::CommandQueueLimit / 2)
+      connection->setCommandRefusalReported(false);
+   if (pending >= NetConnection::CommandQueueLimit)
+   {
+      if (!connection->commandRefusalReported())
+         Con::errorPrintf("Remote Command Error - %d commands wait on connection %s; further commands are "
+                          "refused until they have gone.",
+                          pending, connection->getIdString());
+      connection->setCommandRefusalReported(true);
+      return;
+   }
+   // The peer gets only the first characters of a longer text: the sender is told.
+   for (S32 i = 1; i < argc; i++)
+   {
+      const size_t length = std::strlen(argv[i]);
+      if (argv[i][0] != ScriptTags::TagByte && length > kSentTextLength)
+         Con::warnPrintf("%s - argument %d has %u characters; the peer gets the first %u", function, S32(i),
+                         U32(length), kSentTextLength);
+   }
    // The peer must have every tagged text before the command that uses it.
    for (S32 i = 0; i < argc; i++)
       connection->announceTaggedString(argv[i]);
@@ -203,13 +230,13 @@ void sendRemoteCommand(NetConnection* connection, S32 argc, const char** argv)
 ConsoleFunction(commandToServer, void, 2, 21, "")
 {
    if (NetConnection* connection = NetConnection::connectionToServer())
-      sendRemoteCommand(connection, argc - 1, argv + 1);
+      sendRemoteCommand("commandToServer", connection, argc - 1, argv + 1);
 }
 
 ConsoleFunction(commandToClient, void, 3, 22, "")
 {
    if (NetConnection* connection = Sim::lookupObjectOf<NetConnection>(argv[1]))
-      sendRemoteCommand(connection, argc - 2, argv + 2);
+      sendRemoteCommand("commandToClient", connection, argc - 2, argv + 2);
 }
 
 ConsoleFunction(addTaggedString, const char*, 2, 2, "")

@@ -65,20 +65,48 @@ U32 hashTextNoCase(const char* text)
 
 namespace
 {
-/// hashTextBytes of 'length' bytes that hold no 0 byte, four bytes a step (the same value: each step
-/// shifts the hash by four and the bytes by three, two, one and none).
+/// Eight bytes with the ASCII capitals lowered, the other bytes as they are.
+U64 lowerAsciiWord(U64 bytes)
+{
+   const U64 ones = 0x0101010101010101ull;
+   const U64 low = bytes & (0x7F * ones);
+   // The high bit of each byte of 'atLeastA' is set where the byte's low seven bits are 'A' or
+   // more, of 'aboveZ' where they are past 'Z'; bytes with their own high bit set are left out.
+   const U64 atLeastA = low + (0x80 - 'A') * ones;
+   const U64 aboveZ = low + (0x80 - 'Z' - 1) * ones;
+   const U64 capitals = (atLeastA ^ aboveZ) & ~bytes & (0x80 * ones);
+   return bytes | (capitals >> 2);
+}
+
+U64 mixWord(U64 hash, U64 word)
+{
+   hash ^= word;
+   hash *= 0x9E3779B97F4A7C15ull;
+   return hash ^ (hash >> 32);
+}
+
+/// The hash the table keeps its names under: 'length' bytes (no 0 byte among them) lower-cased and
+/// mixed eight at a time, every bit of every byte reaching the result, so that names differing in
+/// any character (digits at the end included) spread over the buckets. Texts that differ only in
+/// case hash alike, which case-insensitive matching relies on.
 U32 hashOfLength(const char* text, U32 length)
 {
-   const std::array<U8, 256>& table = hashByteTable();
-   const U8* bytes = reinterpret_cast<const U8*>(text);
-   U32 hash = 0;
+   U64 hash = 0x243F6A8885A308D3ull ^ length;
    U32 i = 0;
-   for (; i + 4 <= length; i += 4)
-      hash = (hash << 4) ^ (U32(table[bytes[i]]) << 3) ^ (U32(table[bytes[i + 1]]) << 2) ^
-             (U32(table[bytes[i + 2]]) << 1) ^ U32(table[bytes[i + 3]]);
-   for (; i < length; i++)
-      hash = (hash << 1) ^ table[bytes[i]];
-   return hash;
+   for (; i + 8 <= length; i += 8)
+   {
+      U64 word;
+      std::memcpy(&word, text + i, 8);
+      hash = mixWord(hash, lowerAsciiWord(word));
+   }
+   if (i < length)
+   {
+      U64 word = 0;
+      std::memcpy(&word, text + i, length - i);
+      hash = mixWord(hash, lowerAsciiWord(word));
+   }
+   hash *= 0xFF51AFD7ED558CCDull;
+   return U32(hash ^ (hash >> 29) ^ (hash >> 47));
 }
 } // namespace
 
@@ -192,7 +220,7 @@ void InternTable::rehash(U32 bucketCount)
    {
       Entry* entry = all;
       all = all->next;
-      Entry*& head = mBuckets[hashTextNoCase(entry->text) % mBuckets.size()];
+      Entry*& head = mBuckets[hashOfLength(entry->text, U32(std::strlen(entry->text))) % mBuckets.size()];
       entry->next = head;
       head = entry;
    }

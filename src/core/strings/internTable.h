@@ -12,8 +12,9 @@
 /// Pointer to the terminated text of an interned name.
 typedef const char* StringTableEntry;
 
-/// The table's hash: shift-xor over a per-byte table of lower-cased values, so texts that differ
-/// only in case hash alike. A null text hashes to 0xFFFFFFFF.
+/// The engine's name hash: shift-xor over a per-byte table of lower-cased values, so texts that
+/// differ only in case hash alike. A null text hashes to 0xFFFFFFFF. It keeps few bits of each
+/// byte; the intern table itself buckets its names by a hash of all their bits.
 U32 hashTextNoCase(const char* text);
 /// As hashTextNoCase over at most 'length' bytes, stopping early at a 0 byte.
 U32 hashTextBytes(const char* text, U32 length);

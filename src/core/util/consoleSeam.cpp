@@ -25,14 +25,27 @@ std::recursive_mutex& logMutex()
 }
 
 bool gActive = false;
+bool gExiting = false;
 bool gLogBorrowed = false;
 bool gTimestampStarted = false;
 U32 gTimestampStart = 0;
 
+// The listeners outlive every static object: a destructor that prints while the process exits
+// must not walk a list already destroyed.
 Vector<ConsoleLineListener>& listeners()
 {
-   static Vector<ConsoleLineListener> list;
-   return list;
+   static Vector<ConsoleLineListener>* list = new Vector<ConsoleLineListener>();
+   return *list;
+}
+
+/// A process that exits without shutting the console down (a fatal assert) prints no more: the
+/// static objects destroyed after this runs would print through listeners and log files whose
+/// owners are gone.
+void stopPrintingAtExit()
+{
+   std::lock_guard<std::recursive_mutex> lock(logMutex());
+   gExiting = true;
+   gActive = false;
 }
 
 Vector<ConsoleLogEntry>& logEntries()
@@ -208,7 +221,13 @@ bool isActive()
 void setPrinterActive(bool active)
 {
    std::lock_guard<std::recursive_mutex> lock(logMutex());
-   gActive = active;
+   static bool registered = false;
+   if (active && !registered)
+   {
+      registered = true;
+      std::atexit(stopPrintingAtExit);
+   }
+   gActive = active && !gExiting;
 }
 
 const ConsoleLogEntry* borrowLogEntries(U32* count)

@@ -18,10 +18,15 @@ constexpr F32 kPenaltyStartMs = 64.0f;
 
 void LookAhead::simulateTicks(TurnState& state, S32 ticks)
 {
-   // Every unit reads its time from the state it is stepped in.
+   // Every unit reads its time from the state it is stepped in, during the run only: the link each
+   // held before comes back afterwards.
+   Vector<TurnState*> heldLinks;
    for (GamePlayer* unit : state.units)
+   {
+      heldLinks.push_back(unit ? unit->turnState : nullptr);
       if (unit)
          unit->turnState = &state;
+   }
    for (S32 tick = 0; tick < ticks; tick++)
    {
       for (U32 i = 0; i < state.units.size(); i++)
@@ -29,6 +34,9 @@ void LookAhead::simulateTicks(TurnState& state, S32 ticks)
             lookAheadTick(*unit);
       state.setNow(state.now() + kTickMs);
    }
+   for (U32 i = 0; i < state.units.size() && i < heldLinks.size(); i++)
+      if (GamePlayer* unit = state.units[i])
+         unit->turnState = heldLinks[i];
 }
 
 void LookAhead::lookAheadTick(GamePlayer& unit)
@@ -40,7 +48,9 @@ void LookAhead::lookAheadTick(GamePlayer& unit)
    const Point2F start = unit.getPosition();
    const F32 startRotation = unit.rotation;
    unit.movedThisTick = false;
-   // A check point the unit has seen is what it investigates.
+   // The places the unit heard something (its check points) move on as in the full tick; one it has
+   // seen is what it investigates.
+   unit.updateCheckPoints();
    const bool investigating = unit.hasSeenCheckPoint();
 
    const bool firing = unit.engaged != 0;
@@ -99,11 +109,11 @@ void LookAhead::lookAheadTick(GamePlayer& unit)
       unit.tta = base;
    else
       unit.tta = std::max(base, unit.tta - LookAhead::kTickMs);
-   // The time aimed grows while the aim time stays at 0.
+   // The look-ahead counts the time since the aim time was last 0.
    if (unit.tta == 0.0f)
-      unit.aimedTime += LookAhead::kTickMs;
-   else
       unit.aimedTime = 0.0f;
+   else
+      unit.aimedTime += LookAhead::kTickMs;
    unit.tta = std::min(unit.tta, F32(data.maxTTA));
    unit.ttaFloor = base;
 

@@ -8,6 +8,7 @@
 #include "console/simSet.h"
 #include "console/stringStack.h"
 #include "game/city/cityCheckpointObject.h"
+#include "materials/material.h"
 #include "materials/materialOverrideUniform.h"
 #include "math/mathTypes.h"
 
@@ -70,6 +71,44 @@ const char* CityCheckpointObject::getNodeControlField(void* object, void*, const
    std::memcpy(buffer, text.chars(), text.byteLength() + 1);
    return buffer;
 }
+
+// The shape methods of the static shape, registered and exported for the checkpoint with limits of
+// their own.
+// clang-format off
+DefineSimMethod(CityCheckpointObject, changeMaterial, void, (const char* mapTo, Material* oldMat, Material* newMat),
+                ("", nullptr, nullptr), 2, 5,
+   "@brief Change one of the materials on the shape.\n\n"
+   "@param mapTo the name of the material target to remap\n"
+   "@param oldMat the old Material that was mapped\n"
+   "@param newMat the new Material to map\n")
+{
+   object->changeMaterial(mapTo, oldMat, newMat);
+}
+
+DefineSimMethod(CityCheckpointObject, getModelFile, const char*, (), , 0, 0,
+   "@brief Get the model filename used by this shape.\n\n@return the shape filename\n")
+{
+   return object->shapeName() ? object->shapeName() : "";
+}
+
+DefineSimMethod(CityCheckpointObject, getTargetCount, S32, (), , 0, 0,
+   "Get the number of materials in the shape.\n@return the number of materials in the shape.\n@see getTargetName()\n")
+{
+   return object->targetCount();
+}
+
+DefineSimMethod(CityCheckpointObject, getTargetName, const char*, (S32 index), (0), 2, 3,
+   "Get the name of the indexed shape material.\n@param index index of the material to get (valid range is 0 - "
+   "getTargetCount()-1).\n@return the name of the indexed material.\n")
+{
+   return object->targetName(index);
+}
+
+DefineSimMethod(CityCheckpointObject, moveToTargetInXMs, void, (Point3F target, F32 xMS), , 4, 4, "")
+{
+   object->moveToTargetInXMs(target, xMS);
+}
+// clang-format on
 
 ConsoleMethod(CityCheckpointObject, setupNodeControlNodes, void, 2, 2, "")
 {

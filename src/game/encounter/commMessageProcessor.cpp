@@ -5,6 +5,7 @@
 #include "console/simFieldDictionary.h"
 #include "console/stringStack.h"
 #include "core/stream/replacementFileStream.h"
+#include "core/strings/unicode.h"
 #include "core/util/consoleSeam.h"
 #include "core/volume.h"
 #include "game/world/angleGeometry.h"
@@ -278,9 +279,17 @@ bool CommMessageProcessor::saveFieldsToItem(S32 index)
       const SimFieldDictionary::Entry* entry = cursor.current();
       if (!entry->slotName || strncasecmp(entry->slotName, "data", 4) != 0)
          continue;
+      const char* value = entry->value ? entry->value : "";
+      // A value JSON cannot hold is refused before its key goes in: the pairs never shift.
+      if (!isValidUtf8(value, U32(std::strlen(value))))
+      {
+         Con::errorPrintf("CommMessageProcessor::saveData - field '%s' is not valid UTF-8; it is not saved",
+                          entry->slotName);
+         continue;
+      }
       S32 key = keyIndex(gInternTable->intern(entry->slotName + 4, true));
       json_array_append_new(item, json_integer(key));
-      json_array_append_new(item, json_string(entry->value ? entry->value : ""));
+      json_array_append_new(item, json_string(value));
    }
    return true;
 }

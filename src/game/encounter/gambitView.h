@@ -20,6 +20,8 @@ public:
    void pointerAt(const Point2F& ground);
    /// A click: the shown cell becomes an area, or the highlighted area is removed.
    void click();
+   /// Shows the pending cell and every area as zone volumes for this frame.
+   void render();
    void decreaseGrid();
    void increaseGrid();
    /// The corners of the grid cell of the point (truncating toward zero, so cells left of or above

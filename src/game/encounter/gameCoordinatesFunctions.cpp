@@ -1,6 +1,7 @@
 // Script face of the game and engine coordinate conversions.
 
 #include "console/console.h"
+#include "console/engineAPI.h"
 #include "console/stringStack.h"
 #include "game/encounter/gameCoordinates.h"
 
@@ -16,9 +17,11 @@ Point3F readPoint3(const char* text)
 }
 } // namespace
 
-ConsoleFunction(setEncounterRenderOffset, void, 3, 3, "Set new encounter render offset")
+DefineEngineFunctionWithLimits(setEncounterRenderOffset, void,
+                               (const char* renderOffset, const char* worldOffset), , 3, 3,
+                               "Set new encounter render offset")
 {
-   applyEncounterRenderOffset(readPoint3(argv[1]), readPoint3(argv[2]));
+   applyEncounterRenderOffset(readPoint3(renderOffset), readPoint3(worldOffset));
 }
 
 ConsoleFunction(ostrimCoordToKorvexCoord2D, const char*, 2, 2, "")

@@ -611,6 +611,11 @@ bool GameTrigger::readRecord(Stream& stream)
       for (Point2F& point : outline)
          if (!readFinitePoint(stream, point.x, point.y))
             return false;
+      if (!hasFinitePlacedOutline())
+      {
+         Con::errorPrintf("GameTrigger::readRecord - zone '%s' has no finite outline", name);
+         return false;
+      }
       if (!isPositiveWinding(outline))
          reversePoints(outline);
       rebuildVolume();

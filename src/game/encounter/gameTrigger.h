@@ -162,6 +162,9 @@ public:
    Point2F getRectCorner() const { return rect.point; }
    F32 getArea() const;
    bool computeIsAxisAlignedRect() const;
+   /// True when every outline point, placed by the scale, rotation and offset, is a finite point:
+   /// finite numbers can multiply past the float range.
+   bool hasFinitePlacedOutline() const;
    // Level preparation (zone sets): see zoneSets.cpp.
    /// Bakes the rotation and the offset into the outline and maps every point x to
    /// factor (x + p) - p; the volume and rect stay as they were until the caller rebuilds them.

@@ -195,6 +195,18 @@ MatrixF GameTrigger::getTransform() const
    return GameMath::placementTransform(rotation, scale, offset);
 }
 
+bool GameTrigger::hasFinitePlacedOutline() const
+{
+   const MatrixF matrix = getTransform();
+   for (const Point2F& p : outline)
+   {
+      const Point2F placed = transformPoint(matrix, p);
+      if (!std::isfinite(placed.x) || !std::isfinite(placed.y))
+         return false;
+   }
+   return true;
+}
+
 void GameTrigger::rebuildVolume()
 {
    MatrixF matrix = getTransform();
@@ -469,7 +481,8 @@ void GameTrigger::clampInto(const GameTrigger& other)
       for (U32 i = 0; i < bounds.size(); i++)
       {
          F32 t = 0.0f, u = 0.0f;
-         if (GameMath::segmentsCross2D(centre, far, bounds[i], bounds[i + 1 < bounds.size() ? i + 1 : 0], t, u))
+         if (GameMath::segmentsCross2D(centre, far, bounds[i], bounds[i + 1 < bounds.size() ? i + 1 : 0], t,
+                                       u))
          {
             p = centre + (far - centre) * t;
             moved = true;

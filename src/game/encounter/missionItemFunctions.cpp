@@ -1,9 +1,12 @@
-// Script face of mission items: placing items in an encounter or the running match, and the
-// questions mission scripts ask about them and the bomb.
+// Script face of mission items: placing items in an encounter or the running match, giving them
+// their city items, and the questions mission scripts ask about them and the bomb.
 
 #include "console/console.h"
 #include "console/consoleInternal.h"
+#include "console/sim.h"
+#include "console/simObject.h"
 #include "console/stringStack.h"
+#include "core/strings/internTable.h"
 #include "game/encounter/encounter.h"
 #include "game/encounter/gameTrigger.h"
 #include "game/encounter/missionItem.h"
@@ -16,8 +19,10 @@
 #include "game/plans/planEditor.h"
 #include "game/world/gamePlayer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace
@@ -81,6 +86,21 @@ F32 argFloat(const char* text)
 {
    return F32(std::atof(text));
 }
+
+/// The encounter's unit of the id text carries the item; an error line when there is none.
+void giveToCarrier(Encounter& encounter, MissionItem& item, const char* idText)
+{
+   const S32 carrierId = S32(std::strtol(idText, nullptr, 10));
+   GamePlayer* carrier = encounter.findUnit(carrierId);
+   if (!carrier)
+   {
+      Con::errorPrintf("serious error: Encounter::addItem: couldn't find player with id %i", carrierId);
+      return;
+   }
+   item.carried = true;
+   item.carrierId = carrierId;
+   carrier->carriedItemIds.push_back(item.id);
+}
 } // namespace
 
 ConsoleMethod(ScriptEncounter, addItemNaive, void, 5, 6, "")
@@ -97,17 +117,7 @@ ConsoleMethod(ScriptEncounter, addItemNaive, void, 5, 6, "")
    item->itemName = gInternTable->intern(argv[2]);
    item->resolveCityItem();
    if (argc > 5)
-   {
-      const S32 carrierId = S32(std::strtol(argv[5], nullptr, 10));
-      if (GamePlayer* carrier = encounter->findUnit(carrierId))
-      {
-         item->carried = true;
-         item->carrierId = carrierId;
-         carrier->carriedItemIds.push_back(item->id);
-      }
-      else
-         Con::errorPrintf("serious error: Encounter::addItem: couldn't find player with id %i", carrierId);
-   }
+      giveToCarrier(*encounter, *item, argv[5]);
    else
       item->setPosition(Point2F(argFloat(argv[3]), argFloat(argv[4])));
    encounter->objects.push_back(item);
@@ -324,4 +334,123 @@ ConsoleFunction(isTherePickupableAtSelPlanPos, bool, 1, 1, "")
    if (!selection.getPlan())
       return false;
    return pickupableNear(Plan::selectionPoint(selection));
+}
+
+// --- city items -------------------------------------------------------------------------------------------
+
+namespace
+{
+/// The city item object of the name ("NTItem"), or null.
+SimObject* cityItemNamed(const char* name)
+{
+   SimObject* object = Sim::lookupObject(name ? name : "");
+   return object && std::strcmp(object->getClassName(), "NTItem") == 0 ? object : nullptr;
+}
+
+/// One more than the largest unit or object id of the encounter.
+S32 freshEncounterId(const Encounter& encounter)
+{
+   S32 largest = 0;
+   for (const UnitEntry* entry : encounter.unitEntries)
+      if (entry && entry->unit)
+         largest = std::max(largest, entry->unit->id);
+   for (const ObjectBase* object : encounter.objects)
+      largest = std::max(largest, object->id);
+   return largest + 1;
+}
+} // namespace
+
+ConsoleMethod(ScriptEncounter, addItem, S32, 5, 6, "")
+{
+   Encounter* encounter = object->getEncounter();
+   if (!encounter)
+   {
+      Con::errorPrintf("ScriptEncounter::addItem: no enc");
+      return -1;
+   }
+   SimObject* cityItem = cityItemNamed(argv[4]);
+   if (!cityItem)
+   {
+      Con::errorPrintf("ScriptEncounter::addItem: couldn't find item %s", argv[4]);
+      return -1;
+   }
+   MissionItem* item = new MissionItem();
+   item->id = freshEncounterId(*encounter);
+   item->cityItemName = gInternTable->intern(cityItem->getName() ? cityItem->getName() : "");
+   item->setPosition(Point2F(argFloat(argv[2]), argFloat(argv[3])));
+   if (argc > 5)
+      giveToCarrier(*encounter, *item, argv[5]);
+   encounter->objects.push_back(item);
+   return item->id;
+}
+
+ConsoleMethod(ScriptEncounter, setCityItemForNthTemplateItem, void, 5, 5, "")
+{
+   Encounter* encounter = object->getEncounter();
+   MissionItem* item =
+       encounter ? nthItem(encounter->objects, S32(std::strtol(argv[2], nullptr, 10))) : nullptr;
+   if (!item)
+      return;
+   item->cityItemName = gInternTable->intern(argv[3]);
+   item->showInFog = Con::textToBool(argv[4]);
+}
+
+ConsoleFunction(getMissionItemsInfoList, const char*, 1, 1, "")
+{
+   TurnState* state = runningTurn();
+   std::string text;
+   if (state)
+      forItems(state->objects,
+               [&](MissionItem& item)
+               {
+                  if (!item.cityItemName || !item.cityItemName[0] || text.size() >= 512)
+                     return;
+                  char entry[600];
+                  if (item.carried)
+                  {
+                     const GamePlayer* carrier = state->findUnit(item.carrierId);
+                     const char* agent = carrier && carrier->dataBlock && carrier->dataBlock->cityAgent
+                                             ? carrier->dataBlock->cityAgent
+                                             : "";
+                     std::snprintf(entry, sizeof(entry), "%s%i %s %i %s", text.empty() ? "" : "\t", item.id,
+                                   item.cityItemName, item.carrierId, agent);
+                  }
+                  else
+                     std::snprintf(entry, sizeof(entry), "%s%i %s %i", text.empty() ? "" : "\t", item.id,
+                                   item.cityItemName, item.showInFog ? 1 : 0);
+                  text += entry;
+               });
+   if (text.size() > 512)
+      text.resize(512);
+   return Con::cstringToReturnBuffer(text.c_str());
+}
+
+ConsoleFunction(enemyHasItemsBonus, S32, 1, 1, "")
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   TurnState* state = runningTurn();
+   if (!manager || !state)
+      return 0;
+   const S32 enemyTeam = 3 - manager->activeTeam;
+   S32 count = 0;
+   for (const GamePlayer* unit : state->units)
+   {
+      if (unit->team != enemyTeam || !unit->alive || !unit->deactivated || unit->hiddenThisTurn)
+         continue;
+      for (S32 id : unit->carriedItemIds)
+      {
+         ObjectBase* found = state->findObject(id);
+         if (!found || found->objectType != OT_MissionItem)
+         {
+            Con::errorPrintf("enemyHas5ItemsBonus: serious error: carry id cant find object: %i", id);
+            continue;
+         }
+         SimObject* cityItem = cityItemNamed(static_cast<MissionItem*>(found)->cityItemName);
+         const char* printName =
+             cityItem ? cityItem->lookupFieldValue(gInternTable->intern("printName"), nullptr) : "";
+         if (printName && std::strcmp(printName, "Relic Fragment") == 0)
+            count++;
+      }
+   }
+   return count;
 }

@@ -2,10 +2,12 @@
 
 #include "console/console.h"
 #include "console/consoleTypes.h"
+#include "console/simEngineExports.h"
 
 #include <strings.h>
 
 IMPLEMENT_CONOBJECT(UnitAIType);
+DefineSimCreateExport(UnitAIType);
 
 namespace
 {

@@ -667,6 +667,7 @@ TurnState* DedavudeZozoroz::loadTurnStateFromEncounter(Encounter* encounter)
       encounter->turnStarts.clear();
    clearAIRecords();
    renewCameraTimeline();
+   renewOutcomeTimeline();
    setUpLevelDisplay();
    StrongRefPtr<TurnState> state(new TurnState());
    state->seed = firstSeed == 0 ? 1 : firstSeed;
@@ -716,6 +717,9 @@ TurnState* DedavudeZozoroz::loadTurnStateFromEncounter(Encounter* encounter)
    // A trip wire for every team-less trip-wire zone and the fog zones, in the encounter's order.
    state->activate(true);
    state->readMatchKeys(encounter);
+   // A timeline for every unit of the new state; those of the state before go with it.
+   clearTimelines();
+   prepareUnitTimelines();
    return state;
 }
 
@@ -765,6 +769,17 @@ void DedavudeZozoroz::removeUnitAt(U32 index)
    GamePlayer* unit = mTurnState->units[index];
    mTurnState->removeUnitAt(index);
    unit->deleteSelf();
+   saveTurnStartState();
+}
+
+void DedavudeZozoroz::removeObjectAt(U32 index)
+{
+   seekToTurnStart();
+   if (!mTurnState || index >= mTurnState->objects.size())
+      return;
+   ObjectBase* object = mTurnState->objects[index];
+   mTurnState->objects.erase(index);
+   object->deleteSelf();
    saveTurnStartState();
 }
 

@@ -37,6 +37,7 @@ class PlanningCamera;
 class MatchEffects;
 struct MatchFxDisplay;
 class Timeline;
+class PlayTimeline;
 struct OverlayRenderPools;
 class PlanElementRegistry;
 class StadiumDef;
@@ -138,6 +139,7 @@ public:
    /// The next free object id; it stays at the largest id there is rather than overflow.
    S32 nextObjectId() { return mNextObjectId < S32_MAX ? mNextObjectId++ : mNextObjectId; }
    S32 peekNextObjectId() const { return mNextObjectId; }
+   void setNextObjectId(S32 id) { mNextObjectId = id; }
    /// One more than the largest id of the running state's units and objects (1 when none).
    void recomputeNextObjectId();
 
@@ -258,10 +260,6 @@ public:
    /// Lists in the builder the hologram files of the turn-start units' datablocks, each file once
    /// per reference; missing files are left out ("loadCurrentEncounterAttachments").
    void collectAttachmentFiles(MultipartShapeBuilder& builder) const;
-   /// The display's share of the frame advance of the seconds: a jump of the view time past 1800 ms
-   /// stops every running effect, the particle time advances, the replicated objects follow the
-   /// playback, the camera is placed, the highlights update.
-   void followPlaybackOnScreen(F32 seconds);
    /// The playback the real ticks advanced since the last frame, in seconds, handed to the frame's
    /// particle time and set back to 0. Display only.
    void addPlaybackToParticleTime(F32 seconds) { mParticleStepAccumulator += seconds; }
@@ -281,8 +279,16 @@ public:
    /// ball's.
    const Vector<Timeline*>& timelines() const { return mTimelines; }
    Timeline* ballTimeline() const { return mBallTimeline; }
-   /// The unit's timeline (the later of two with its id); null for an id without one.
+   /// The unit's timeline, found through the map by unit id (the later of two with one id); null
+   /// for an id without one.
    Timeline* getTimelineById(S32 unitId) const;
+   /// One unit timeline for every unit of the running state that has none, in the state's order
+   /// (a unit the list holds already keeps its own); the ball's is made when missing.
+   void prepareUnitTimelines();
+   /// The outcome timeline: the warp from the outcome playback time to match time and the
+   /// outcome's scripted calls; made new with every turn state loaded.
+   PlayTimeline* outcomeTimeline() const { return mOutcomeTimeline; }
+   void renewOutcomeTimeline();
    /// A new unit timeline for the unit (its id, team, data blocks and position), appended.
    Timeline* addUnitTimeline(const GamePlayer& unit);
    /// Frees every unit timeline and makes a fresh ball timeline.
@@ -370,6 +376,9 @@ public:
    S32 makeTeamAwareTeam = 0;
    /// Back to the start of the turn, deletes the unit at the index and saves the turn start.
    void removeUnitAt(U32 index);
+   /// Back to the start of the turn, deletes the object (not a unit) at the index and saves the turn
+   /// start.
+   void removeObjectAt(U32 index);
 
    // --- bookkeeping ---------------------------------------------------------------------------------
    /// A new unit of the named datablock at the point; null (with an error line) when no datablock
@@ -395,9 +404,56 @@ public:
    /// of the planning view, the replay check and the per-tick script hooks.
    void processTick() override;
    void interpolateTick(F32) override {}
-   /// The frame advance: the view rewind moves on, the display follows the playback (nothing of it
-   /// headless) and the start-of-turn hold runs down while paused.
+   /// Calls the script function by name when scripts define it; "" otherwise.
+   static const char* callScriptFunction(const char* name, S32 argc = 0, const char* const* args = nullptr);
+   /// The frame advance of the seconds: the effects' jump test, the particle time, the outcome
+   /// clock (playing) or the view rewind and the start-of-turn hold (paused), the replicated
+   /// objects, the camera and the highlights. Nothing of the simulation moves here.
    void advanceTime(F32 seconds) override;
+
+   // --- the outcome clock (outcomeClockDisplay.cpp, turnFlow.cpp) ---------------------------------------
+   // The clock the player watches: mDisplayTime with the planning camera, otherwise
+   // outcomePlaybackTime through the outcome timeline. Display only: nothing here is hashed.
+   /// The outcome time scale: dilated = time x multiplier / divisor.
+   F32 dilateTime(F32 t) const { return t * mOutcomeTimeMultiplier / mOutcomeTimeDivisor; }
+   F32 undilateTime(F32 t) const { return t * mOutcomeTimeDivisor / mOutcomeTimeMultiplier; }
+   /// The match time the view shows: mDisplayTime with the planning camera, otherwise the outcome
+   /// timeline's mapping of outcomePlaybackTime (0 without a timeline; the playback time itself
+   /// while the timeline has no keys).
+   F32 outcomeViewTime() const;
+   F32 getDilatedOutcomeTime() const { return dilateTime(outcomeViewTime()); }
+   /// The outcome clock's own member: mDisplayTime with the planning camera, else outcomePlaybackTime.
+   F32& outcomeClock();
+   /// Advances the view clock by dilated milliseconds (ending a step on the turn start); returns the
+   /// undilated milliseconds advanced.
+   F32 advancePlayback(F32 dilatedMs);
+   /// What goes with a playback step of the undilated milliseconds: particle time, the client
+   /// process list, unit displays, the editor's hook and the replay camera.
+   void stepPlaybackSideEffects(F32 ms);
+   /// One outcome frame forward: 1000 / fps dilated ms when fixed, else 32.
+   void stepOneFrame(bool fixed, F32 fps);
+   /// Whether the view stands within 32 ms after the start of its turn.
+   bool isAtStartOfOutcomeTurn() const;
+   /// Every unit of the running state refreshes its display state.
+   void refreshUnitDisplays();
+   /// The replicated objects follow the playback while an encounter view replicates.
+   void followReplication();
+   /// Advances the particle kit's three systems by their seconds, and the effect registry's timed
+   /// activations with them (dedavudeZozorozDisplay.cpp).
+   void stepParticleSystems(F32 a, F32 b, F32 c);
+   /// One outcome frame back: 1000 / value (perSecond) or 32 dilated ms off the clock's member,
+   /// then the display follows.
+   void stepOutcomeClock(bool perSecond, F32 value = 0.0f);
+   /// The outcome view is about to show: the scripts name the second camera ("getOtherCamera").
+   void prepareOutcomePlayback();
+   /// Calls the outcome timeline's scripted events with from <= time < to (outcome playback ms).
+   void fireTimelineScriptEvents(F32 from, F32 to);
+   /// The last playing frame's speed: dilated outcome milliseconds per millisecond of frame time.
+   F32 measuredPlaybackRate() const { return mMeasuredPlaybackRate; }
+   /// The camera step of the last frame, in seconds (0 while paused).
+   F32 cameraStepTime() const { return mCameraStepTime; }
+   /// The plan-drawing clock: seconds of frames while the match is shown.
+   F32 planDrawingClock() const { return mPlanDrawingClock; }
    /// Runs n steps of 32 ms (nothing for n <= 0), with the visibility update at every step or once.
    void stepTicks(S32 n, bool updateEachStep = false);
    /// The running state while the main thread steps it (script hooks called from a step run inside
@@ -510,6 +566,18 @@ public:
    ValueTicker<float>* copyValueTicker(const ValueTicker<float>* ticker);
    /// Takes the ticker out of the running list and deletes it; nothing for null.
    void removeValueTicker(Ticker* ticker);
+   /// An owner lets go of its ticker: the running match takes it back, or it is deleted with no match
+   /// left; the pointer is cleared.
+   template<class T> static void releaseValueTicker(T*& ticker)
+   {
+      if (!ticker)
+         return;
+      if (DedavudeZozoroz* manager = instance())
+         manager->removeValueTicker(ticker);
+      else
+         delete ticker;
+      ticker = nullptr;
+   }
    /// Registers a table under the name; a table of the same name is replaced and its running
    /// tickers move to the new one.
    void registerTickerData(const char* name, TickerData* record);
@@ -638,8 +706,11 @@ public:
    /// Raises the camera signals of a playback step between the times (milliseconds) to scripts;
    /// none, and group 1's effects stopped, across a jump of more than 1800 ms.
    void raiseCameraSignals(F32 timeA, F32 timeB, const Vector<CameraSignalEvent>& signals);
-   /// The camera line's camera-time program at the outcome playback time; 0 without a line.
+   /// The camera line's camera-time program at the outcome playback time (the playback time itself
+   /// while the program is empty); 0 without a line.
    F32 getCameraTimeNow() const;
+   /// Runs the camera line's script calls with from <= camera time < to.
+   void runCameraScriptCalls(F32 from, F32 to);
    /// 1.48 times the camera line's time program at the outcome playback time (the planning time
    /// with "gUsePlanningCam"); the playback time itself without a line or a keyed program.
    F32 getTimelineTimeNow() const;
@@ -966,7 +1037,26 @@ private:
    CameraLine* mCameraTimeline = nullptr;
    Vector<Timeline*> mTimelines;
    Timeline* mBallTimeline = nullptr;
+   /// The unit timelines by unit id (the later of two with one id), beside the list.
+   struct TimelineMap* mTimelineMap = nullptr;
+   PlayTimeline* mOutcomeTimeline = nullptr;
    void destroyTimelines();
+   void mapTimeline(Timeline* timeline);
+   // The outcome clock.
+   F32 mOutcomeTimeDivisor = 1.0f;
+   F32 mOutcomeTimeMultiplier = 1.48f;
+   F32 mMeasuredPlaybackRate = 0.0f;
+   F32 mCameraStepTime = 0.0f;
+   F32 mPlanDrawingClock = 0.0f;
+   /// The display's share of the frame advance (matchReplicationDisplay.cpp): the effects' jump
+   /// test, the selection indicators' timer and the particle time.
+   void advanceFrameEffects(F32 seconds);
+   /// The replay camera at the outcome clock into the manager's camera transform.
+   void stepReplayCamera(F32 seconds);
+   /// The effects that follow a unit or the camera take their owners' places of this frame.
+   void placeFollowingEffects();
+   /// Raises the camera line's signals with from <= time < to (dilated ms).
+   void raiseOutcomeSignals(F32 from, F32 to);
    // Replication into the scene and the unit highlights (matchReplicationDisplay.cpp).
    U32 mReplicationGeneration = 0;
    SimObjectPtr<SimObject> mEncounterView;

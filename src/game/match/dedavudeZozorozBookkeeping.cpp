@@ -41,7 +41,12 @@ GamePlayer* DedavudeZozoroz::addPlayer(const Point2F& point, S32 team, const cha
    unit->addPlan(plan);
    unit->updateFromDatablock();
    if (seekToStart)
+   {
       saveTurnStartState();
+      queueForDisplay(unit);
+   }
+   addUnitTimeline(*unit);
+   prepareUnitTimelines();
    saveTurnStartExecInfos();
    return unit;
 }

@@ -56,7 +56,8 @@ void callCamEvent(const char* name, const Point3F& world, bool planningCamOff)
       return;
    char position[96];
    std::snprintf(position, sizeof(position), "%g %g %g", F64(world.x), F64(world.y), F64(world.z));
-   const char* argv[4] = {"processCamEventDuringPlayback", name ? name : "", position, planningCamOff ? "1" : "0"};
+   const char* argv[4] = {"processCamEventDuringPlayback", name ? name : "", position,
+                          planningCamOff ? "1" : "0"};
    Con::executeFunction(4, argv);
 }
 
@@ -331,8 +332,9 @@ void DedavudeZozoroz::setWallEdgeWidth(F32 width)
       return;
    mWallEdgeWidth = width;
    static const char* const kEdgeMaterials[] = {
-       "DefaultWallLowEdgeMaterial",       "DefaultWallLowEdgeMaterial_Fade4", "DefaultWallLowEdgeMaterial_Fade3",
-       "DefaultWallLowEdgeMaterial_Fade2", "DefaultWallLowEdgeMaterial_Fade1", "DefaultWallLowEdgeMaterial_Fade0",
+       "DefaultWallLowEdgeMaterial",       "DefaultWallLowEdgeMaterial_Fade4",
+       "DefaultWallLowEdgeMaterial_Fade3", "DefaultWallLowEdgeMaterial_Fade2",
+       "DefaultWallLowEdgeMaterial_Fade1", "DefaultWallLowEdgeMaterial_Fade0",
        "DefaultWallNormalEdgeMaterial"};
    const F32 half = width * 0.5f;
    for (const char* name : kEdgeMaterials)
@@ -360,11 +362,12 @@ void DedavudeZozoroz::raiseCameraSignals(F32 timeA, F32 timeB, const Vector<Came
    }
    for (const CameraSignalEvent& signal : signals)
    {
-      callCamEvent(getCameraSignalName(signal.type), gameToWorldCoordFrom2D(Point2F(signal.x, signal.y), false),
-                   planningCamOff);
+      callCamEvent(getCameraSignalName(signal.type),
+                   gameToWorldCoordFrom2D(Point2F(signal.x, signal.y), false), planningCamOff);
       fx.signalsRaised++;
    }
-   if (ballOnGround && (lastBallOnGroundTime == -1.0f || std::min(timeA, timeB) > lastBallOnGroundTime + 100.0f))
+   if (ballOnGround &&
+       (lastBallOnGroundTime == -1.0f || std::min(timeA, timeB) > lastBallOnGroundTime + 100.0f))
    {
       callCamEvent("Ball_On_Ground", ballWorldPosition, planningCamOff);
       fx.signalsRaised++;
@@ -375,18 +378,36 @@ void DedavudeZozoroz::raiseCameraSignals(F32 timeA, F32 timeB, const Vector<Came
 
 F32 DedavudeZozoroz::getCameraTimeNow() const
 {
-   return mCameraTimeline ? CameraLine::sampleTimeProgram(mCameraTimeline->camTimeProgram, outcomePlaybackTime)
-                          : 0.0f;
+   if (!mCameraTimeline)
+      return 0.0f;
+   // Without a camera-time program the shot runs with the outcome playback.
+   if (mCameraTimeline->camTimeProgram.empty())
+      return outcomePlaybackTime;
+   return CameraLine::sampleTimeProgram(mCameraTimeline->camTimeProgram, outcomePlaybackTime);
+}
+
+void DedavudeZozoroz::runCameraScriptCalls(F32 from, F32 to)
+{
+   if (!mCameraTimeline || !(to > from))
+      return;
+   // A copy: a call may change the camera line's calls.
+   const Vector<CameraScriptCall> calls = mCameraTimeline->scriptCalls;
+   for (const CameraScriptCall& call : calls)
+   {
+      if (call.time >= to)
+         break;
+      if (call.time < from || !call.function || !Con::functionExists(call.function))
+         continue;
+      const char* argv[6] = {call.function};
+      for (S32 i = 0; i < 5; i++)
+         argv[i + 1] = call.arguments[i] ? call.arguments[i] : "";
+      Con::executeFunction(6, argv);
+   }
 }
 
 F32 DedavudeZozoroz::getTimelineTimeNow() const
 {
-   if (gUsePlanningCam)
-      return 1.48f * mDisplayTime;
-   // An empty program samples as -1: the playback time stands in for it.
-   if (!mCameraTimeline || mCameraTimeline->simTimeProgram.empty())
-      return 1.48f * outcomePlaybackTime;
-   return 1.48f * CameraLine::sampleTimeProgram(mCameraTimeline->simTimeProgram, outcomePlaybackTime);
+   return getDilatedOutcomeTime();
 }
 
 void DedavudeZozoroz::applyOutcomeCamera()

@@ -9,6 +9,7 @@
 #include "console/sim.h"
 #include "console/simSet.h"
 #include "game/city/cityLayoutDef.h"
+#include "game/display/matchFxDisplay.h"
 #include "game/display/ostrimPlayerObject.h"
 #include "game/display/overlayRenders.h"
 #include "game/display/pfxEffectRegistry.h"
@@ -17,7 +18,6 @@
 #include "game/display/teamPlanElement.h"
 #include "game/encounter/gameCoordinates.h"
 #include "game/gameVariables.h"
-#include "game/display/matchFxDisplay.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/matchDebugRenderHook.h"
 #include "game/match/matchDisplayEffects.h"
@@ -224,6 +224,7 @@ void DedavudeZozoroz::createDisplayMembers()
       gDrawMatchOverlaysHook = &prepareMatchRender;
    }
    renewCameraTimeline();
+   renewOutcomeTimeline();
    clearTimelines();
 }
 
@@ -343,8 +344,8 @@ ParticleTimeStep advanceParticleTime(DedavudeZozoroz& manager, F32 seconds)
       seconds = 0.0f;
    if (manager.mInEditor || (manager.loadingPhaseFinished && manager.playbackTime >= manager.turnStartTime))
    {
-      const bool moving = !gPlayEffectsOnlyWhenPlaying || manager.playing || gInCityView ||
-                          manager.startOfTurnHold() > 0;
+      const bool moving =
+          !gPlayEffectsOnlyWhenPlaying || manager.playing || gInCityView || manager.startOfTurnHold() > 0;
       const F32 x = moving ? seconds : 0.0f;
       step.seconds[0] = step.seconds[1] = x;
       step.seconds[2] = seconds;
@@ -357,9 +358,16 @@ ParticleTimeStep advanceParticleTime(DedavudeZozoroz& manager, F32 seconds)
    }
    else
       step.seconds[0] = step.seconds[1] = step.seconds[2] = played;
-   if (PFXEffectRegistry* registry = manager.effectRegistry())
-      registry->update(step.seconds[0], step.seconds[1], step.seconds[2]);
+   manager.stepParticleSystems(step.seconds[0], step.seconds[1], step.seconds[2]);
    return step;
+}
+
+void DedavudeZozoroz::stepParticleSystems(F32 a, F32 b, F32 c)
+{
+   // The effect registry's update steps the particle kit's three systems by their seconds and
+   // then its timed activations by the same clocks: one call does both, so no system steps twice.
+   if (mEffectRegistry && isMainThread())
+      mEffectRegistry->update(a, b, c);
 }
 
 ConsoleMethod(DedavudeZozoroz, debugPrintMaterialOverrides, void, 2, 2, "")
@@ -394,6 +402,13 @@ ConsoleFunction(reloadDynamicPrefabs, void, 1, 1, "")
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
    if (manager && manager->planElements())
       manager->planElements()->reloadDynamicPrefabs();
+}
+
+// The same on the manager it is called on.
+ConsoleMethod(DedavudeZozoroz, reloadDynamicPrefabs, void, 2, 2, "")
+{
+   if (object->planElements())
+      object->planElements()->reloadDynamicPrefabs();
 }
 
 ConsoleFunction(preloadPrefabs, void, 1, 1, "")

@@ -1,10 +1,19 @@
-// The match manager's play timelines: one per unit, the ball's, and the replay camera's line. They
-// are display records; the simulation never reads them.
+// The match manager's play timelines: one per unit, the ball's, the replay camera's line and the
+// outcome timeline. They are display records; the simulation never reads them.
 
 #include "game/match/dedavudeZozoroz.h"
+#include "game/match/turnState.h"
 #include "game/timeline/cameraLine.h"
+#include "game/timeline/playTimeline.h"
 #include "game/timeline/timeline.h"
 #include "game/world/gamePlayer.h"
+
+#include <unordered_map>
+
+struct TimelineMap
+{
+   std::unordered_map<S32, Timeline*> byUnit;
+};
 
 void DedavudeZozoroz::renewCameraTimeline()
 {
@@ -12,13 +21,26 @@ void DedavudeZozoroz::renewCameraTimeline()
    mCameraTimeline = new CameraLine();
 }
 
+void DedavudeZozoroz::renewOutcomeTimeline()
+{
+   delete mOutcomeTimeline;
+   mOutcomeTimeline = new PlayTimeline();
+}
+
+void DedavudeZozoroz::mapTimeline(Timeline* timeline)
+{
+   if (!mTimelineMap)
+      mTimelineMap = new TimelineMap();
+   // Of two timelines of one unit the later one answers.
+   mTimelineMap->byUnit[timeline->unitId] = timeline;
+}
+
 Timeline* DedavudeZozoroz::getTimelineById(S32 unitId) const
 {
-   // Of two timelines of one unit the later one answers.
-   for (U32 i = mTimelines.size(); i-- > 0;)
-      if (mTimelines[i]->unitId == unitId)
-         return mTimelines[i];
-   return nullptr;
+   if (!mTimelineMap)
+      return nullptr;
+   const auto found = mTimelineMap->byUnit.find(unitId);
+   return found == mTimelineMap->byUnit.end() ? nullptr : found->second;
 }
 
 Timeline* DedavudeZozoroz::addUnitTimeline(const GamePlayer& unit)
@@ -31,7 +53,21 @@ Timeline* DedavudeZozoroz::addUnitTimeline(const GamePlayer& unit)
    timeline->animData = unit.animDataBlock;
    timeline->unitPosition = unit.position;
    mTimelines.push_back(timeline);
+   mapTimeline(timeline);
    return timeline;
+}
+
+void DedavudeZozoroz::prepareUnitTimelines()
+{
+   if (mTurnState)
+      for (const GamePlayer* unit : mTurnState->units)
+         if (unit && !getTimelineById(unit->id))
+            addUnitTimeline(*unit);
+   if (!mBallTimeline)
+   {
+      mBallTimeline = new Timeline();
+      mBallTimeline->kind = Timeline::BallKind;
+   }
 }
 
 void DedavudeZozoroz::clearTimelines()
@@ -39,6 +75,8 @@ void DedavudeZozoroz::clearTimelines()
    for (Timeline* timeline : mTimelines)
       delete timeline;
    mTimelines.clear();
+   if (mTimelineMap)
+      mTimelineMap->byUnit.clear();
    // The ball's timeline stays as it is; a manager without one gets it here.
    if (!mBallTimeline)
    {
@@ -50,8 +88,12 @@ void DedavudeZozoroz::clearTimelines()
 void DedavudeZozoroz::destroyTimelines()
 {
    clearTimelines();
+   delete mTimelineMap;
+   mTimelineMap = nullptr;
    delete mBallTimeline;
    mBallTimeline = nullptr;
    delete mCameraTimeline;
    mCameraTimeline = nullptr;
+   delete mOutcomeTimeline;
+   mOutcomeTimeline = nullptr;
 }

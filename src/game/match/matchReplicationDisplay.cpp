@@ -21,8 +21,8 @@
 #include "game/display/playerHighlight.h"
 #include "game/display/teamMaterialManager.h"
 #include "game/encounter/encounter.h"
-#include "game/encounter/gameTrigger.h"
 #include "game/encounter/gameCoordinates.h"
+#include "game/encounter/gameTrigger.h"
 #include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/matchDebugRenderHook.h"
@@ -362,7 +362,7 @@ void DedavudeZozoroz::syncReplicatedObjects()
       for (GamePlayer* unit : mTurnState->units)
          gRefreshUnitDisplayHook(unit);
 
-   const F32 t = (gUsePlanningCam ? mDisplayTime : outcomePlaybackTime) * 1.48f;
+   const F32 t = getDilatedOutcomeTime();
    for (ObjectBase* object : mReplicatedObjects)
    {
       if (!object->isUnit)
@@ -489,11 +489,12 @@ void DedavudeZozoroz::prepareRender(U32 typeMask)
       placeSelectionIndicators(selected);
 }
 
-void DedavudeZozoroz::followPlaybackOnScreen(F32 seconds)
+void DedavudeZozoroz::advanceFrameEffects(F32 seconds)
 {
    if (!isMainThread())
       return;
-   const F32 t = (gUsePlanningCam ? mDisplayTime : outcomePlaybackTime) * 1.48f;
+   // A seek: the effects of where the view was no longer belong where it is.
+   const F32 t = getDilatedOutcomeTime();
    if (std::fabs(t - mLastEffectTime) > 1800.0f)
    {
       Con::normalPrintf("PFX Reset due to time (%f)", double(t - mLastEffectTime));
@@ -501,30 +502,29 @@ void DedavudeZozoroz::followPlaybackOnScreen(F32 seconds)
          mEffectRegistry->reset(-1);
    }
    mLastEffectTime = t;
-   advanceParticleTime(*this, seconds);
    // A selected waypoint's indicators pop in while it is not dragged.
    if (MatchFxDisplay* fx = matchFxDisplay())
    {
       const PlanEditor& editor = PlanEditor::get();
-      if (editor.selected.edge && editor.selected.edge->asPlanPosEdge() && !editor.dragInProgress &&
-          std::isfinite(seconds) && seconds > 0.0f)
+      if (editor.selected.edge && editor.selected.edge->asPlanPosEdge() && !editor.dragInProgress)
          fx->indicators.timer += seconds;
    }
-   if (isReplicating() && !mReplicationSuspended)
-      syncReplicatedObjects();
-   // The camera (none headless): unless the camera controller holds it, the planning camera's view (which moves on
-   // the match tick) is placed every frame, shake included; the replay camera follows its line
-   // while the outcome plays.
-   if (!gCamConControllingCamera && isReplicating())
-   {
-      if (gUsePlanningCam || SceneManager::isEditorEnabled())
-         applyPlanningCameraView();
-      else if (playing)
-         applyOutcomeCamera();
-   }
-   updateUnitHighlights();
+   mPlanDrawingClock += seconds;
+   advanceParticleTime(*this, seconds);
+}
+
+void DedavudeZozoroz::stepReplayCamera(F32)
+{
+   // The replay camera reads the outcome clock; the camera view exists only with a display.
+   if (!isMainThread() || !isReplicating())
+      return;
+   applyOutcomeCamera();
+}
+
+void DedavudeZozoroz::placeFollowingEffects()
+{
    // Effects that follow a unit or the camera are placed again each frame.
-   if (MatchFxDisplay* fx = matchFxDisplay())
+   if (MatchFxDisplay* fx = isMainThread() ? matchFxDisplay() : nullptr)
    {
       fx->effects.tracked.setCameraMatrix(outcomeCameraMatrix);
       fx->effects.tracked.updateTransforms();
@@ -711,7 +711,7 @@ DefineEngineMethod(DedavudeZozoroz, cleanupTeamColors, void, (), , "")
    visitTeamColoured(false);
 }
 
-DefineEngineFunction(loadCurrentEncounterAttachments, void, (MultipartShapeBuilder *builder), (nullptr),
+DefineEngineFunction(loadCurrentEncounterAttachments, void, (MultipartShapeBuilder * builder), (nullptr),
                      "Loads encounter attachments into builder")
 {
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
@@ -803,7 +803,7 @@ ConsoleFunction(dumpAnimData, void, 1, 1, "")
       Con::normalPrintf("Duration: %f", double(sequence.duration));
       Con::normalPrintf("data change time: %f", double(animDataChangePoint(shape, name)));
       Con::normalPrintf("Loco distance: total: %f, preloco: %f, postloco: %f", double(loco.total),
-                  double(loco.preLocoTime), double(loco.postLocoTime));
+                        double(loco.preLocoTime), double(loco.postLocoTime));
    }
 }
 
@@ -834,7 +834,8 @@ ConsoleFunction(testBallage, void, 1, 1, "")
       RotationQuatF rotation;
       if (timeline.ballNode >= 0)
          event.nodePoseAt(timeline, timeline.ballNode, F32(t), position, rotation);
-      Con::normalPrintf("Ball bone pos: %f %f %f", double(position.x), double(position.y), double(position.z));
+      Con::normalPrintf("Ball bone pos: %f %f %f", double(position.x), double(position.y),
+                        double(position.z));
    }
 }
 

@@ -157,7 +157,114 @@ ConsoleFunction(doRewind, void, 1, 1, "")
 ConsoleFunction(setTimelinePlaybackTime, void, 2, 2, "")
 {
    if (DedavudeZozoroz* m = manager())
+   {
       m->setDisplayTime(F32(std::atof(argv[1])));
+      m->refreshUnitDisplays();
+   }
+}
+
+// --- the outcome clock -----------------------------------------------------------------------------------
+
+ConsoleFunction(doPlayOneFrameOutcome, void, 1, 2, "")
+{
+   if (DedavudeZozoroz* m = manager())
+      m->stepOneFrame(false, 0.0f);
+}
+
+ConsoleFunction(doGoBackOneFrame, void, 1, 1, "")
+{
+   if (DedavudeZozoroz* m = guarded())
+      m->stepOutcomeClock(false);
+}
+
+ConsoleFunction(doSetOutcomeTime, void, 2, 2, "")
+{
+   DedavudeZozoroz* m = manager();
+   if (!m)
+      return;
+   const F32 time = F32(std::atof(argv[1]));
+   if (!std::isfinite(time))
+   {
+      Con::errorPrintf("doSetOutcomeTime: %s is not a time", argv[1]);
+      return;
+   }
+   m->outcomeClock() = time;
+   m->followReplication();
+   m->stepPlaybackSideEffects(-1.0f);
+}
+
+/// The outcome view paused at the time, its display brought up to date.
+static void pauseOutcomeAt(DedavudeZozoroz* m, F32 time)
+{
+   m->pause();
+   m->setDisplayTime(time);
+   m->stepPlaybackSideEffects(0.0f);
+}
+
+ConsoleFunction(doGoToBeginningOutcome, void, 1, 1, "")
+{
+   if (DedavudeZozoroz* m = guarded())
+      pauseOutcomeAt(m, 0.0f);
+}
+
+ConsoleFunction(doGoToStartOfTurnOutcome, void, 1, 1, "")
+{
+   DedavudeZozoroz* m = guarded();
+   if (!m)
+      return;
+   pauseOutcomeAt(m, m->turnStartTime);
+   Con::errorPrintf("onMovedBackToStartOfTurnOutcome");
+}
+
+ConsoleFunction(goToStartOfPrevTurnOutcome, void, 1, 1, "")
+{
+   if (DedavudeZozoroz* m = guarded())
+      pauseOutcomeAt(m, previousTurnStart(m));
+}
+
+ConsoleFunction(updatePlayerAnimationNoAdvance, void, 1, 1, "")
+{
+   if (DedavudeZozoroz* m = manager())
+   {
+      m->followReplication();
+      m->stepPlaybackSideEffects(0.0f);
+   }
+}
+
+ConsoleFunction(prepOutcome, void, 1, 1, "")
+{
+   if (DedavudeZozoroz* m = manager())
+      m->prepareOutcomePlayback();
+}
+
+ConsoleFunction(playing3DOutcome, bool, 1, 1, "")
+{
+   return !gUsePlanningCam;
+}
+
+ConsoleFunction(getDilatedOutcomeTime, F32, 1, 1, "")
+{
+   DedavudeZozoroz* m = manager();
+   return m ? m->getDilatedOutcomeTime() : 0.0f;
+}
+
+ConsoleFunction(getBasicDilatedTimeFor, F32, 2, 2, "")
+{
+   DedavudeZozoroz* m = manager();
+   const F32 time = F32(std::atof(argv[1]));
+   return m ? m->dilateTime(time) : time * 1.48f;
+}
+
+ConsoleFunction(getCurrentOutcomeSimSpeed, F32, 1, 1, "")
+{
+   DedavudeZozoroz* m = manager();
+   return m ? m->measuredPlaybackRate() : 0.0f;
+}
+
+ConsoleFunction(getNonDilatedWeirdOutcomeTime, F32, 1, 1, "")
+{
+   DedavudeZozoroz* m = manager();
+   return m ? m->outcomeViewTime() : 0.0f;
 }
 
 ConsoleFunction(doGoToTime, void, 2, 2, "")
@@ -405,10 +512,7 @@ ConsoleFunction(tutAreWeAtTurnStart, bool, 1, 1, "")
 ConsoleFunction(areWeAtStartOfCurrentOutcomeTurn, S32, 1, 1, "")
 {
    DedavudeZozoroz* m = manager();
-   if (!m)
-      return 0;
-   const F32 t = m->isRewinding() ? m->rewindTarget() : m->displayTime();
-   return t <= clampedTurnStart(m, m->turnIndexOf(t)) + 32.0f ? 1 : 0;
+   return m && m->isAtStartOfOutcomeTurn() ? 1 : 0;
 }
 
 ConsoleFunction(isPreBallTurn, bool, 1, 1, "")

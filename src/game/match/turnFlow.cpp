@@ -59,7 +59,7 @@ const Vector<S32>* turnStartsOf(const Encounter* encounter)
    return encounter && !encounter->turnStarts.empty() ? &encounter->turnStarts : nullptr;
 }
 
-void refreshUnitDisplays(TurnState* state)
+void refreshDisplaysOf(TurnState* state)
 {
    if (!state || !gRefreshUnitDisplayHook)
       return;
@@ -87,6 +87,11 @@ void selectionFollowsExecution()
       }
 }
 } // namespace
+
+const char* DedavudeZozoroz::callScriptFunction(const char* name, S32 argc, const char* const* args)
+{
+   return callScript(name, argc, args);
+}
 
 void (*gRefreshUnitDisplayHook)(GamePlayer* unit) = nullptr;
 void (*gSignalEdgeStartHook)(GamePlayer* unit, bool movement, F32 time) = nullptr;
@@ -254,34 +259,29 @@ void DedavudeZozoroz::findToolTipsText()
       }
 }
 
-void DedavudeZozoroz::advanceTime(F32 seconds)
+// --- the outcome clock (the frame advance and the stepping are in outcomeClockDisplay.cpp) ------------
+
+F32& DedavudeZozoroz::outcomeClock()
 {
-   // The level's static shapes animate on the match's own clock, in whole milliseconds with the
-   // rest carried to the next frame.
-   if (gStaticAnimationHook && drivesSceneTime() && seconds > 0.0f && std::isfinite(seconds))
-   {
-      const F32 total = seconds * 1000.0f + mStaticAnimationCarry;
-      const U32 ms = U32(std::min(total, 1.0e6f));
-      mStaticAnimationCarry = total - F32(ms);
-      if (ms > 0)
-         gStaticAnimationHook(ms);
-   }
-   if (mRewinding)
-   {
-      mDisplayTime -= mRewindStep;
-      if (mDisplayTime <= mRewindTarget)
-      {
-         mDisplayTime = mRewindTarget;
-         mRewinding = false;
-      }
-   }
-   // What is on screen follows the playback; a headless match replicates nothing.
-   followPlaybackOnScreen(seconds);
-   // While paused at or past the turn start the start-of-turn hold runs down with real time.
-   if (!playing && !mRewinding && mStartOfTurnHold > 0 &&
-       (mInEditor || (loadingPhaseFinished && playbackTime >= turnStartTime)) && std::isfinite(seconds) &&
-       seconds > 0.0f)
-      mStartOfTurnHold -= S32(std::min(seconds * 1000.0f, 1.0e6f));
+   return gUsePlanningCam ? mDisplayTime : outcomePlaybackTime;
+}
+
+bool DedavudeZozoroz::isAtStartOfOutcomeTurn() const
+{
+   const F32 x = mRewinding ? mRewindTarget : mDisplayTime;
+   // An empty list of turn starts reads as one turn from 0.
+   const Vector<S32>* starts = turnStartsOf(getEncounter());
+   if (!starts)
+      return x <= 32.0f;
+   S32 i = S32(starts->size()) - 1;
+   while (i > 0 && F32((*starts)[i]) > x)
+      i--;
+   return x <= F32((*starts)[i]) + 32.0f;
+}
+
+void DedavudeZozoroz::refreshUnitDisplays()
+{
+   ::refreshDisplaysOf(mTurnState);
 }
 
 void DedavudeZozoroz::planningViewTurnLogic()
@@ -508,7 +508,7 @@ void DedavudeZozoroz::onTurnStartCrossed()
          unit->enterNewTurn(false);
    }
    if (duringRealTick)
-      refreshUnitDisplays(mTurnState);
+      refreshDisplaysOf(mTurnState);
    pause();
    mStartOfTurnHold = 2500;
    const F32 length = turnEndTime - turnStartTime;
@@ -681,7 +681,7 @@ void DedavudeZozoroz::setPlaybackTime(F32 t)
       callScript("onStartOfCurrentTurn");
    }
    callScript("updateUnitCounters");
-   refreshUnitDisplays(mTurnState);
+   refreshDisplaysOf(mTurnState);
    callScript("onTimeChanged");
 }
 
@@ -717,7 +717,7 @@ void DedavudeZozoroz::restartFromTurnStart()
       playbackTime = 0.0f;
       mDisplayTime = 0.0f;
       mCurrentTurnIndex = 0;
-      refreshUnitDisplays(mTurnState);
+      refreshDisplaysOf(mTurnState);
       mTurnState->activate(true);
       recomputeNextObjectId();
    }
@@ -745,7 +745,7 @@ void DedavudeZozoroz::onStartOfTurn(bool skipPause)
    if (!skipPause)
    {
       if (duringRealTick)
-         refreshUnitDisplays(mTurnState);
+         refreshDisplaysOf(mTurnState);
       pause();
    }
    mStartOfTurnHold = 2500;

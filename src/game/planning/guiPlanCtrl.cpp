@@ -1,13 +1,14 @@
 #include "game/planning/guiPlanCtrl.h"
 
 #include "console/console.h"
-#include "core/util/consoleSeam.h"
 #include "console/consoleCalls.h"
 #include "core/strings/internTable.h"
+#include "core/util/consoleSeam.h"
 #include "game/ai/pather.h"
 #include "game/display/ostrimEncounterObject.h"
 #include "game/display/pfxEffectRegistry.h"
 #include "game/encounter/encounter.h"
+#include "game/encounter/gambitView.h"
 #include "game/encounter/gameCoordinates.h"
 #include "game/encounter/gameTrigger.h"
 #include "game/gameVariables.h"
@@ -18,11 +19,11 @@
 #include "game/plans/plan.h"
 #include "game/plans/planEditor.h"
 #include "game/world/gamePlayer.h"
+#include "game/world/gamePlayerData.h"
 #include "game/world/gameProjectile.h"
+#include "gameObjects/gameFunctions.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxDrawUtil.h"
-#include "gameObjects/gameFunctions.h"
-#include "game/world/gamePlayerData.h"
 #include "gui/controls/guiMLTextCtrl.h"
 #include "gui/game/gameTSCtrl.h"
 
@@ -408,6 +409,8 @@ void GuiPlanCtrl::drawPlanViewObjects(const Point2I& offset, const RectI& update
          if (object && object->drawsInPlanView)
             object->renderPlanView(offset, updateRect);
    }
+   if (gInGambitView)
+      gambitView().render();
    device->popWorldMatrix();
 }
 
@@ -516,8 +519,12 @@ void GuiPlanCtrl::onRightMouseUp(const GuiInputEvent& event)
 
 void GuiPlanCtrl::onMiddleMouseUp(const GuiInputEvent& event)
 {
+   // The middle button leaves the gambit view.
    if (gInGambitView)
+   {
+      gambitView().stop();
       return;
+   }
    if (sLevelTool)
       sLevelTool->onMouseUp(1, groundPointOf(event));
    else
@@ -558,7 +565,12 @@ void GuiPlanCtrl::onMouseMove(const GuiInputEvent& event)
       callPlanScript({"onTESChanged", "9", ""});
       return;
    }
-   if (!manager || gInGambitView)
+   if (gInGambitView)
+   {
+      gambitView().pointerAt(ground);
+      return;
+   }
+   if (!manager)
       return;
    if (manager->isPastTurnStart())
    {
@@ -827,8 +839,12 @@ void GuiPlanCtrl::onMouseUp(const GuiInputEvent& event)
       sLevelTool->onMouseUp(0, ground);
       return;
    }
+   // In the gambit view a click adds the cell under the pointer or removes the area there.
    if (gInGambitView)
+   {
+      gambitView().click();
       return;
+   }
    PlanEditor& editor = PlanEditor::get();
    // A refused gesture only ends: the drag state goes, nothing is edited, no "leftMouseUp".
    const ReleaseEnd end = editor.editingLocked ? ReleaseEnded : releasePlan(event, ground);

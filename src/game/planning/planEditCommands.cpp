@@ -1,12 +1,16 @@
-// The planning screen's commands that take plans back: the last waypoint, the whole plan, and the
-// selected order or waypoint. Each is refused while the planner's worker or the tick owns the match.
+// The planning screen's commands that take plans back: the last waypoint, the whole plan, every
+// selectable unit's plan, and the selected order or waypoint; and the plan's name. Each is refused while the
+// planner's worker or the tick owns the match.
 
 #include "console/console.h"
 #include "console/engineAPI.h"
+#include "core/strings/internTable.h"
 #include "core/util/consoleSeam.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/turnState.h"
 #include "game/planning/planEditGuard.h"
+#include "game/plans/orders/aimOrders.h"
+#include "game/plans/orders/unitStateOrders.h"
 #include "game/plans/plan.h"
 #include "game/plans/planEditor.h"
 #include "game/world/gamePlayer.h"
@@ -107,4 +111,100 @@ ConsoleFunction(moveSelectedOrderInStackDown, void, 1, 1, "")
 {
    if (!planEditRefused("moveSelectedOrderInStackDown"))
       PlanEditor::get().moveSelectedOrderInStackDown();
+}
+
+namespace
+{
+/// Whether an order put at the plan's end still falls in the part the player plans now: the edge
+/// that holds the last turn boundary is one of the plan's last two edges.
+bool planIsShort(Plan* plan)
+{
+   PlanSelection boundary;
+   plan->selectTurnBoundary(boundary);
+   const S32 index = plan->indexOf(boundary.edge);
+   return index >= 0 && U32(index) + 2 >= plan->edges.size();
+}
+
+/// Puts the order first in the stack at the plan's end (a new stack when there is none).
+void insertAtPlanEnd(Plan* plan, Order* order)
+{
+   PlanSelection end;
+   plan->selectLastPosition(end);
+   end.insertAtFront = true;
+   plan->insertOrder(order, end, -1, false);
+}
+
+/// Takes the unit's plan back to its fixed part and, past the first turn, ends it with the orders that
+/// undo an aim and a stance left over from the turn before.
+void clearUnitPlan(PlanEditor& editor, DedavudeZozoroz& manager, GamePlayer* unit)
+{
+   editor.selectPlayer(unit);
+   for (S32 i = 0; i < 30; i++)
+      if (editor.deleteLastWaypoint())
+         break;
+   Plan* plan = editor.selected.getPlan();
+   if (!plan || manager.turnStartTime <= 0.0f)
+      return;
+   if (unit->hasAim() && planIsShort(plan))
+      insertAtPlanEnd(plan, new CancelMoveAimOrder());
+   if (unit->stance == 1 && planIsShort(plan))
+      insertAtPlanEnd(plan, new StandOrder());
+}
+} // namespace
+
+ConsoleFunction(clearAllCurrentPlans, void, 1, 1, "")
+{
+   if (planEditRefused("clearAllCurrentPlans"))
+      return;
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   if (!manager)
+      return;
+   // Back to the turn start first, whether or not the plans can be cleared now.
+   if (manager->lastSeekTime() > manager->turnStartTime + 32.0f)
+      manager->setPlaybackTime(manager->turnStartTime);
+   PlanEditor& editor = PlanEditor::get();
+   if (editor.selectedThisDrag || manager->disableMostOrders)
+      return;
+   if (TurnState* state = manager->getTurnState())
+   {
+      // Selecting a unit may rebuild nothing, but the list is copied: the walk stays valid.
+      Vector<GamePlayer*> units = state->units;
+      for (GamePlayer* unit : units)
+      {
+         const bool wasOverlapping = unit->overlapping;
+         unit->overlapping = false;
+         const bool selectable = unit->isPlanSelectable();
+         unit->overlapping = wasOverlapping;
+         if (selectable)
+            clearUnitPlan(editor, *manager, unit);
+      }
+   }
+   callPlanScript({"updateUnitsOverlap"});
+}
+
+ConsoleFunction(newPlanForThisPlayer, void, 1, 1, "")
+{
+   if (planEditRefused("newPlanForThisPlayer"))
+      return;
+   PlanEditor& editor = PlanEditor::get();
+   GamePlayer* unit = editor.selected.getUnit();
+   Plan* plan = unit ? unit->plans.getCurrentPlan() : nullptr;
+   if (!plan)
+      return;
+   while (plan->edges.size() > 1)
+   {
+      PlanEdge* edge = plan->edges.last();
+      // Selections that named the removed edge let go of it.
+      plan->forgetEdge(edge);
+      if (plan->turnBoundary.edge == edge)
+         plan->turnBoundary.reset();
+      plan->edges.pop_back();
+      delete edge;
+   }
+}
+
+ConsoleFunction(changeSelectedPlanName, void, 2, 2, "")
+{
+   if (Plan* plan = PlanEditor::get().selected.getPlan())
+      plan->name = gInternTable->intern(argv[1]);
 }

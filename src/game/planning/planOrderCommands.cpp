@@ -3,6 +3,7 @@
 
 #include "console/console.h"
 #include "console/engineAPI.h"
+#include "game/encounter/gambitView.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/editorOrders.h"
 #include "game/planning/planCommandArgs.h"
@@ -12,6 +13,8 @@
 #include "game/plans/orders/flowOrders.h"
 #include "game/plans/orders/itemOrders.h"
 #include "game/plans/orders/unitStateOrders.h"
+#include "game/plans/planEditor.h"
+#include "game/world/gamePlayerData.h"
 
 #include <cstdlib>
 
@@ -108,6 +111,60 @@ ConsoleFunction(addSuicideOrder, void, 1, 1, "")
    const DedavudeZozoroz* manager = DedavudeZozoroz::instance();
    if (manager && (manager->mInEditor || manager->controlAI))
       addOrder("addSuicideOrder", gates({'D'}), [] { return new SuicideOrder(); });
+}
+
+// --- gambit orders ------------------------------------------------------------------------------------
+
+namespace
+{
+/// Gambit orders are refused for units that cover on their own (autoCOS), and while most orders are
+/// disabled unless "$tutAllowCOS" is true.
+OrderGates gambitGates(const char* tutorialStep = nullptr)
+{
+   return gates({'C'}, nullptr, "$tutAllowCOS", tutorialStep);
+}
+
+bool isEditableGambitOrder(const Order* order)
+{
+   return order && (order->type == OT_IgnoreGambitOrder || order->type == OT_FocusGambitOrder);
+}
+} // namespace
+
+ConsoleFunction(addFocusGambitOrder, void, 1, 1, "")
+{
+   addOrder("addFocusGambitOrder", gambitGates(), [] { return new FocusGambitOrder(); });
+}
+
+ConsoleFunction(addIgnoreGambitOrder, void, 1, 1, "")
+{
+   addOrder("addIgnoreGambitOrder", gambitGates("OnAddedIgnoreZoneOrder"),
+            [] { return new IgnoreGambitOrder(); });
+}
+
+ConsoleFunction(startGambitViewForOrder, void, 1, 1, "")
+{
+   PlanEditor& editor = PlanEditor::get();
+   if (isEditableGambitOrder(editor.selected.order))
+   {
+      gambitView().startForOrder(editor.selected.order);
+      return;
+   }
+   // Without a gambit order selected a placeholder order is added and the view edits it.
+   Order* added = nullptr;
+   addOrder("startGambitViewForOrder", gambitGates(),
+            [&added]
+            {
+               added = new GambitOrder();
+               return added;
+            });
+   if (added && editor.selected.order == added)
+      gambitView().startForOrder(added);
+}
+
+ConsoleFunction(isSelectedUnitAdTac, bool, 1, 1, "")
+{
+   const GamePlayer* unit = PlanEditor::get().selected.getUnit();
+   return unit && unit->dataBlock && unit->dataBlock->adTac;
 }
 
 #undef PLAN_ORDER_COMMAND

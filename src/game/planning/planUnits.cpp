@@ -1,5 +1,6 @@
 // The plan editor's operations on units and panels of the match editor: deleting and editing the
-// selected unit, adding a unit or a panel where the player clicks; and their commands.
+// selected unit, adding a unit or a panel where the player clicks; and their commands, with the
+// commands that delete every unit, a team's units or the object nearest a point.
 
 #include "console/console.h"
 #include "console/engineAPI.h"
@@ -83,11 +84,36 @@ void PlanEditor::addPanelHere(const Point2F& point, F32 hackDuration, const char
    manager->addPanel(panel);
 }
 
+ConsoleFunction(addPanel, void, 5, 5, "")
+{
+   Point2F point;
+   if (planPointArgs("addPanel", argv[1], argv[2], point) && !planEditRefused("addPanel"))
+      PlanEditor::get().addPanelHere(point, planNumberArg(argv[3]), argv[4]);
+}
+
 ConsoleFunction(addUnit, void, 7, 7, "")
 {
    Point2F point;
    if (planPointArgs("addUnit", argv[1], argv[2], point) && !planEditRefused("addUnit"))
       PlanEditor::get().addUnitHere(point, planIntegerArg(argv[4]), argv[5], argv[6]);
+}
+
+// The campaign's unit placement: no editor or order checks, and the turn start is not stored.
+ConsoleFunction(addUnitSP, void, 7, 7, "")
+{
+   Point2F point;
+   if (!planPointArgs("addUnitSP", argv[1], argv[2], point) || planEditRefused("addUnitSP"))
+      return;
+   if (DedavudeZozoroz* manager = DedavudeZozoroz::instance())
+      manager->addPlayer(point, planIntegerArg(argv[4]), argv[5], false, nullptr, argv[6]);
+}
+
+ConsoleFunction(setSelectedUnitAtt, void, 2, 2, "")
+{
+   if (planEditRefused("setSelectedUnitAtt"))
+      return;
+   if (GamePlayer* unit = PlanEditor::get().selected.getUnit())
+      unit->applyNameString(argv[1]);
 }
 
 ConsoleFunction(editUnit, void, 5, 5, "")
@@ -102,6 +128,17 @@ ConsoleFunction(deleteSelectedUnit, void, 1, 1, "")
       PlanEditor::get().deleteSelectedUnit();
 }
 
+// As deleteSelectedUnit, outside the match editor too.
+ConsoleFunction(deleteSelectedUnitCampaign, void, 1, 1, "")
+{
+   if (planEditRefused("deleteSelectedUnitCampaign"))
+      return;
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   PlanEditor& editor = PlanEditor::get();
+   if (GamePlayer* unit = editor.selected.getUnit(); manager && unit)
+      deleteUnit(editor, *manager, unit);
+}
+
 ConsoleFunction(deleteUnitWithId, void, 2, 2, "")
 {
    if (planEditRefused("deleteUnitWithId"))
@@ -110,4 +147,59 @@ ConsoleFunction(deleteUnitWithId, void, 2, 2, "")
    GamePlayer* unit = planUnitArg(argv[1]);
    if (unit)
       deleteUnit(PlanEditor::get(), *manager, unit);
+}
+
+// The units leave at the match manager's next pass over its deletions.
+ConsoleFunction(deleteAllUnits, void, 1, 1, "")
+{
+   if (planEditRefused("deleteAllUnits"))
+      return;
+   if (TurnState* state = planCurrentTurn())
+      for (GamePlayer* unit : state->units)
+         unit->queueDelete();
+}
+
+ConsoleFunction(deleteAllUnitsForTeam, void, 2, 2, "")
+{
+   if (planEditRefused("deleteAllUnitsForTeam"))
+      return;
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   TurnState* state = planCurrentTurn();
+   if (!manager || !state)
+      return;
+   const S32 team = planIntegerArg(argv[1]);
+   for (GamePlayer* unit : state->units)
+      if (unit->team == team)
+         unit->queueDelete();
+   PlanEditor::get().deselect();
+   manager->processDeleteList();
+   manager->saveTurnStartState();
+   // Team 1 numbers its units from 1, the others from 50.
+   manager->setNextObjectId(team == 1 ? 1 : 50);
+}
+
+ConsoleFunction(deleteObjectHere, void, 3, 3, "")
+{
+   Point2F point;
+   if (!planPointArgs("deleteObjectHere", argv[1], argv[2], point) || planEditRefused("deleteObjectHere"))
+      return;
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   if (!manager || !manager->canAddOrderAtSelection())
+      return;
+   TurnState* state = manager->getTurnState();
+   if (!state)
+      return;
+   S32 nearest = -1;
+   F32 nearestDistance = 40.0f;
+   for (U32 i = 0; i < state->objects.size(); i++)
+   {
+      const F32 distance = (state->objects[i]->getPosition() - point).len();
+      if (distance < nearestDistance)
+      {
+         nearest = S32(i);
+         nearestDistance = distance;
+      }
+   }
+   if (nearest >= 0)
+      manager->removeObjectAt(U32(nearest));
 }

@@ -12,6 +12,7 @@
 #include "game/world/angleGeometry.h"
 #include "game/world/gamePlayer.h"
 #include "gameObjects/camera.h"
+#include "gui/3d/guiTSControl.h"
 #include "math/mHeading.h"
 #include "math/mMatrix.h"
 
@@ -82,9 +83,16 @@ Point2F planViewExtent()
 
 F32 planViewAspect()
 {
-   if (!(sPlanViewExtent.x > 0.0f && sPlanViewExtent.y > 0.0f))
-      return 1.0f;
-   return sPlanViewExtent.x / sPlanViewExtent.y;
+   if (sPlanViewExtent.x > 0.0f && sPlanViewExtent.y > 0.0f)
+      return sPlanViewExtent.x / sPlanViewExtent.y;
+   // Otherwise the view that shows the camera: the first awake 3D view that has drawn.
+   for (const GuiTSCtrl* view : GuiTSCtrl::awakeViews())
+   {
+      const Point2I extent = view ? view->lastViewportExtent() : Point2I(0, 0);
+      if (extent.x > 0 && extent.y > 0)
+         return F32(extent.x) / F32(extent.y);
+   }
+   return 1.0f;
 }
 
 F32 fovToCover(const Point3F& eye, const Point3F& right, const Point3F& up, const Point3F& forward,
@@ -446,7 +454,8 @@ ConsoleFunction(testSetCameraPos, void, 8, 8, "")
       return;
    auto point = [&](S32 first)
    {
-      return gameToWorldCoord(Point3F(TimelineScript::number(argv[first]), TimelineScript::number(argv[first + 1]),
+      return gameToWorldCoord(Point3F(TimelineScript::number(argv[first]),
+                                      TimelineScript::number(argv[first + 1]),
                                       TimelineScript::number(argv[first + 2])),
                               false);
    };
@@ -456,6 +465,27 @@ ConsoleFunction(testSetCameraPos, void, 8, 8, "")
 
 ConsoleFunction(setOtherCamera, void, 2, 2, "")
 {
+   // A name no camera has says so and leaves no other camera.
+   Camera* camera = findCameraOrComplain(argv[1]);
    if (DedavudeZozoroz* manager = DedavudeZozoroz::instance())
-      manager->otherCamera = dynamic_cast<Camera*>(Sim::lookupObject(argv[1]));
+      manager->otherCamera = camera;
+}
+
+ConsoleFunction(testDoCamera, void, 2, 2, "")
+{
+   findCameraOrComplain(argv[1]);
+}
+
+ConsoleFunction(tickOutcomeCamera, void, 2, 2, "")
+{
+   Camera* camera = findCameraOrComplain(argv[1]);
+   if (!camera)
+      return;
+   // The point the outcome camera last looked from, in game coordinates, converted as rendered.
+   const Point3F eye = DedavudeZozoroz::instance()
+                           ? DedavudeZozoroz::instance()->outcomeCameraMatrix.getPosition()
+                           : Point3F(0.0f, 0.0f, 0.0f);
+   const Point3F at = gameToWorldCoord(worldToGameCoord3D(eye, true), true);
+   camera->placeAt(at, camera->getRotation());
+   camera->lookAt(at);
 }

@@ -9,8 +9,9 @@
 #include "math/mPoint3.h"
 #include "platform/types.h"
 
-/// The plan view's size, whose width over height is the camera's aspect; an empty extent gives
-/// aspect 1 (set by the plan view, and by tests).
+/// The plan view's size, whose width over height is the camera's aspect (set by the plan view, and
+/// by tests). Without one the aspect is the viewport's of the first awake 3D view that has drawn,
+/// and 1 without such a view.
 void setPlanViewExtent(const Point2F& extent);
 Point2F planViewExtent();
 F32 planViewAspect();

@@ -10,6 +10,7 @@
 #include "game/timeline/ballTrack.h"
 #include "game/timeline/cameraLine.h"
 #include "game/timeline/outcomePasses.h"
+#include "game/timeline/playTimeline.h"
 #include "game/timeline/timeline.h"
 #include "game/world/gamePlayer.h"
 
@@ -104,7 +105,8 @@ void settleNeighbours(Vector<BallKeyframe>& track)
          if (i == 1)
             track[1].rotation = track[2].rotation;
       }
-      if (!last && track[i].swapWithNext && track[i + 1].swapWithPrevious && track[i + 1].time - track[i].time < 120.0f)
+      if (!last && track[i].swapWithNext && track[i + 1].swapWithPrevious &&
+          track[i + 1].time - track[i].time < 120.0f)
       {
          const BallKeyframe held = track[i];
          track[i] = track[i + 1];
@@ -151,7 +153,10 @@ void assembleBallTrack(Timeline& ball, const Vector<Timeline*>& units)
    ball.reduceBallKeys();
 }
 
-void Timeline::reduceBallKeys() { BallKeyTrack::reduce(ballKeys); }
+void Timeline::reduceBallKeys()
+{
+   BallKeyTrack::reduce(ballKeys);
+}
 
 // --- timelines over a run -------------------------------------------------------------------------------
 
@@ -280,7 +285,10 @@ bool prepareOutcomeTimelines(DedavudeZozoroz& manager)
                        std::isfinite(longest) && longest < 2.0e9f ? S32(longest) : 2147483647);
       return false;
    }
+   // A display pass: the match ends where it stood, clock, state and generators alike.
    const bool wasPlaying = manager.playing;
+   const F32 standing = manager.playbackTime;
+   manager.prepareUnitTimelines();
    manager.setPlaybackTime(0.0f);
    resetTimelineEventIds(0);
    const F32 length = manager.isAtOrPastTurnStart() ? finalLength : openLength;
@@ -313,7 +321,11 @@ bool prepareOutcomeTimelines(DedavudeZozoroz& manager)
       BallKeyTrack::insertSorted(ball->ballKeys, first);
    }
    callStage("startSignallingRun");
+   // The run goes past the turn's end; turns are ended by the match, never by a display pass.
+   const bool endConditions = manager.checkEndCons;
+   manager.checkEndCons = false;
    manager.stepTicks(S32(tickCount));
+   manager.checkEndCons = endConditions;
    resetInterstateIds(0);
    manager.signalling = false;
    callStage("endSignallingRun");
@@ -342,8 +354,19 @@ bool prepareOutcomeTimelines(DedavudeZozoroz& manager)
    callStage("midwayThroughPrepoutcome");
    finishOutcomeTimelines(manager);
 
+   // Back to 0 first: the way forward from there is the one every replay takes.
    manager.setPlaybackTime(0.0f);
+   manager.setPlaybackTime(standing);
    manager.playing = wasPlaying;
+   // The outcome shows the turn the match stands in: from its start to its end once it is final,
+   // the turn before the planning time otherwise.
+   if (PlayTimeline* outcome = manager.outcomeTimeline())
+   {
+      const F32 from = manager.isAtOrPastTurnStart() ? manager.turnStartTime : manager.getCurrentTurnStart();
+      const F32 to = manager.isAtOrPastTurnStart() ? manager.turnEndTime : manager.turnStartTime;
+      outcome->showSpan(from, to);
+   }
+   manager.outcomePlaybackTime = 0.0f;
    return true;
 }
 

@@ -638,9 +638,10 @@ ConsoleMethod(GamePlayerData, dumpServerSerializationMethod, void, 4, 4, "")
 
 ConsoleMethod(GamePlayerData, processStrings, void, 2, 2, "") {}
 
-ConsoleFunction(setWeaponTypeMountNode, void, 3, 3, "")
+DefineEngineFunctionWithLimits(setWeaponTypeMountNode, void, (const char* weaponType, const char* node), , 3,
+                               3, "")
 {
-   setWeaponTypeMountNode(parseWeaponType(argv[1]), argv[2]);
+   setWeaponTypeMountNode(parseWeaponType(weaponType), node);
 }
 
 // --- PlayerAnimData ----------------------------------------------------------------------------------------

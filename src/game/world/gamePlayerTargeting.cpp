@@ -3,6 +3,7 @@
 // planner use. Everything reads the unit's own turn state.
 
 #include "console/console.h"
+#include "console/consoleCalls.h"
 #include "game/encounter/gameTrigger.h"
 #include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace
 {
@@ -50,6 +52,33 @@ bool inRhombus(const Point2F& p, const Point2F& centre, const Point2F& axis, F32
    if (std::fabs(p.x - centre.x) > reachX || std::fabs(p.y - centre.y) > reachY)
       return false;
    return inTriangle(p, back, left, right) || inTriangle(p, front, left, right);
+}
+/// The display's aim line from the muzzle to the new target, and the weapon's laser or tracer sound
+/// at the unit: a chain killer has turned on its next target.
+void showChainKillerAim(const GamePlayer& unit, const GamePlayer& target)
+{
+   char id[32], muzzle[96], aimed[64], heading[32], data[32], aimTime[32];
+   const Point3F from = unit.getEstimatedMuzzleTransform().getPosition();
+   const Point2F to = target.getPosition();
+   std::snprintf(id, sizeof(id), "%d", unit.id);
+   std::snprintf(muzzle, sizeof(muzzle), "%g %g %g", F64(from.x), F64(from.y), F64(from.z));
+   std::snprintf(aimed, sizeof(aimed), "%g %g", F64(to.x), F64(to.y));
+   std::snprintf(heading, sizeof(heading), "%g", F64(unit.rotation));
+   std::snprintf(data, sizeof(data), "%d", unit.dataBlock ? S32(unit.dataBlock->getId()) : 0);
+   std::snprintf(aimTime, sizeof(aimTime), "%g", F64(unit.tta / 1000.0f));
+   // A game without the display's function draws no line and says nothing.
+   const char* line[] = {"spawnUnitAimLine", id, muzzle, aimed, heading, data, aimTime};
+   if (Con::functionExists("spawnUnitAimLine"))
+      Con::executeFunction(7, line);
+   const S32 weapon = unit.dataBlock ? unit.dataBlock->weaponTypeValue : GPWT_None;
+   const char* sound = weapon == 2    ? "vl2Audio_level_sniper_laser"
+                       : weapon == 12 ? "vl2Audio_level_turret_tracer"
+                                      : "";
+   char x[32], y[32];
+   const Point2F at = unit.getPosition();
+   std::snprintf(x, sizeof(x), "%g", F64(at.x));
+   std::snprintf(y, sizeof(y), "%g", F64(at.y));
+   Con::executeFunction3("sfxPlayWithPos", sound, x, y);
 }
 } // namespace
 
@@ -407,6 +436,9 @@ void GamePlayer::setTarget(GamePlayer* target, bool force)
       {
          tta = 32.0f;
          forcedShots = 100;
+         DedavudeZozoroz* match = DedavudeZozoroz::instance();
+         if (displayLink && match && match->isMainThreadRealTick())
+            showChainKillerAim(*this, *target);
       }
       acquiredWhileMoving = movedThisTick;
       acquiredWhileAiming = aimMode != 0;

@@ -284,6 +284,18 @@ void GameTerrain::takeNewRevision()
    revision = gTerrainRevisionCounter.fetch_add(1, std::memory_order_relaxed);
 }
 
+namespace
+{
+/// Cells across a span, at most 100; a span that is not a number has none.
+S32 cellCount(F32 span, F32 side)
+{
+   const F32 count = std::floor((span + 1.0f + side) / side);
+   if (std::isnan(count))
+      return 0;
+   return count < 100.0f ? S32(std::max(count, -1.0f)) : 100;
+}
+} // namespace
+
 void GameTerrain::rebuildCells(const RectF& area, TurnState* state)
 {
    delete grid;
@@ -293,9 +305,10 @@ void GameTerrain::rebuildCells(const RectF& area, TurnState* state)
    grid->width = area.extent.x;
    grid->height = area.extent.y;
    F32 side = std::ceil(std::max(area.extent.x / 100.0f, area.extent.y / 100.0f));
-   grid->cellSide = std::max(side, 40.0f);
-   grid->columns = std::min(S32(std::floor((area.extent.x + 1.0f + grid->cellSide) / grid->cellSide)), 100);
-   grid->rows = std::min(S32(std::floor((area.extent.y + 1.0f + grid->cellSide) / grid->cellSide)), 100);
+   // An area that is not finite (a damaged zone) gets the smallest cells and no count past 100.
+   grid->cellSide = std::isfinite(side) ? std::max(side, 40.0f) : 40.0f;
+   grid->columns = cellCount(area.extent.x, grid->cellSide);
+   grid->rows = cellCount(area.extent.y, grid->cellSide);
    if (!state)
       return;
    GameTerrain* source = state->terrain.get();

@@ -1,6 +1,7 @@
 #include "game/world/muzzleOffsets.h"
 
 #include "console/console.h"
+#include "console/engineAPI.h"
 #include "game/world/gamePlayerData.h"
 
 #include <cstdio>
@@ -34,19 +35,21 @@ void clearEstimatedMuzzleOffsets()
       offset = Point3F(0.0f, 0.0f, 0.0f);
 }
 
-ConsoleFunction(setEstimatedWeaponMuzzleOffset, void, 3, 3, "Set estimated weapon offset relative to player")
+DefineEngineFunctionWithLimits(setEstimatedWeaponMuzzleOffset, void,
+                               (const char* weaponType, const char* offsetText), , 3, 3,
+                               "Set estimated weapon offset relative to player")
 {
    // The weapon type is a type name or its number.
    S32 type = -1;
    char* rest = nullptr;
-   long number = std::strtol(argv[1], &rest, 10);
-   if (rest != argv[1] && *rest == '\0')
+   long number = std::strtol(weaponType, &rest, 10);
+   if (rest != weaponType && *rest == '\0')
       type = number < 0 || number > 1000 ? -1 : S32(number);
    else
       for (S32 i = 0; i < kMuzzleOffsetCount; i++)
-         if (const char* name = weaponTypeName(i); name && strcasecmp(name, argv[1]) == 0)
+         if (const char* name = weaponTypeName(i); name && strcasecmp(name, weaponType) == 0)
             type = i;
    Point3F offset(0.0f, 0.0f, 0.0f);
-   std::sscanf(argv[2], "%f %f %f", &offset.x, &offset.y, &offset.z);
+   std::sscanf(offsetText, "%f %f %f", &offset.x, &offset.y, &offset.z);
    setEstimatedMuzzleOffset(type, offset);
 }

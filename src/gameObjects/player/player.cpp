@@ -6,6 +6,7 @@
 #include "console/sim.h"
 #include "core/stream/bitStream.h"
 #include "core/util/tickable.h"
+#include "gameObjects/aiConnection.h"
 #include "gameObjects/effects/cameraFX.h"
 #include "gameObjects/effects/effectObjects.h"
 #include "gameObjects/gameConnection.h"
@@ -23,14 +24,32 @@
 
 namespace
 {
-using TickConstants::kTickSeconds;
 using MathConstants::kTwoPi;
 using PlayerShared::kNoQuery;
+using TickConstants::kTickSeconds;
 
 bool finite(const Point3F& p)
 {
    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
 }
+
+/// What an AIClient's move computation reads of its control object: a player's position, body
+/// yaw and head pitch.
+bool playerPose(GameBase* object, Point3F* position, F32* bodyYaw, F32* headPitch)
+{
+   Player* player = dynamic_cast<Player*>(object);
+   if (!player)
+      return false;
+   *position = player->transformRef().getPosition();
+   *bodyYaw = player->bodyRotation.z;
+   *headPitch = player->headAngles.x;
+   return true;
+}
+
+struct PoseQueryInstaller
+{
+   PoseQueryInstaller() { AIClient::setPlayerPoseQuery(playerPose); }
+} gPoseQueryInstaller;
 } // namespace
 
 const U32 Player::CollisionMoveMask = TerrainObjectType | WallObjectType | WaterObjectType |

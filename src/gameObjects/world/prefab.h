@@ -102,6 +102,11 @@ private:
    bool loadFile(bool watch = true);
    /// The file changed on disk: the children are made again from it.
    void onFileChanged(const Korvex::Path& path);
+   friend class PrefabFileWatch;
+   /// Prefab files nested inside one another at most, and loaded at most within one outermost
+   /// prefab's load: a few small files naming each other must not make millions of prefabs.
+   static constexpr U32 MaxNesting = 16;
+   static constexpr U32 MaxNestedLoads = 4096;
    /// The empty child group of a prefab without a file (or whose file did not load).
    bool onAdd_makeEmptyGroup();
    static bool setFileField(void* object, void* address, const char* index, const char* value);

@@ -13,11 +13,16 @@
 #include "console/sim.h"
 #include "core/util/consoleSeam.h"
 #include "core/volume.h"
+#include "gameObjects/physics/physicsShape.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <cstdio>
+#include <map>
+#include <set>
+#include <string>
 #include <strings.h>
+#include <vector>
 
 namespace
 {
@@ -28,6 +33,79 @@ std::unordered_map<SimObjectId, SimObjectId>& childMap()
    return map;
 }
 
+/// Prefab files loaded, nested, since the outermost load now under way began.
+U32 gNestedLoads = 0;
+} // namespace
+
+/// The prefabs watching one file: one change notification for the file, however many prefabs use
+/// it, so that watching and unwatching cost the same for the hundred-thousandth prefab as for the
+/// first. A change reaches the prefabs in the order of their ids.
+class PrefabFileWatch
+{
+public:
+   explicit PrefabFileWatch(const String& file) : mFile(file) {}
+
+   static void watch(Prefab* prefab, const String& file)
+   {
+      PrefabFileWatch*& watch = watches()[std::string(file.chars())];
+      if (!watch)
+      {
+         watch = new PrefabFileWatch(file);
+         Korvex::FS::addChangeNotification(Korvex::Path(file.chars()), {watch, &PrefabFileWatch::changed});
+      }
+      watch->mPrefabs.insert(prefab->getId());
+   }
+   static void unwatch(Prefab* prefab, const String& file)
+   {
+      auto found = watches().find(std::string(file.chars()));
+      if (found == watches().end())
+         return;
+      PrefabFileWatch* watch = found->second;
+      watch->mPrefabs.erase(prefab->getId());
+      if (!watch->mPrefabs.empty() || watch->mDispatching)
+         return;
+      watches().erase(found);
+      watch->drop();
+   }
+
+private:
+   static std::map<std::string, PrefabFileWatch*>& watches()
+   {
+      static std::map<std::string, PrefabFileWatch*> map;
+      return map;
+   }
+
+   void changed(const Korvex::Path& path)
+   {
+      // A reload may load, watch or delete other prefabs: the ids are taken first, and each is
+      // reached only while it still watches.
+      mDispatching++;
+      const std::vector<SimObjectId> ids(mPrefabs.begin(), mPrefabs.end());
+      for (SimObjectId id : ids)
+         if (mPrefabs.count(id))
+            if (Prefab* prefab = dynamic_cast<Prefab*>(Sim::objectById(id)))
+               prefab->onFileChanged(path);
+      mDispatching--;
+      if (mDispatching || !mPrefabs.empty())
+         return;
+      auto found = watches().find(std::string(mFile.chars()));
+      if (found != watches().end() && found->second == this)
+         watches().erase(found);
+      drop();
+   }
+   void drop()
+   {
+      Korvex::FS::removeChangeNotification(Korvex::Path(mFile.chars()), {this, &PrefabFileWatch::changed});
+      delete this;
+   }
+
+   String mFile;
+   std::set<SimObjectId> mPrefabs;
+   U32 mDispatching = 0;
+};
+
+namespace
+{
 /// The prefab files being loaded right now.
 std::vector<String>& loadingList()
 {
@@ -213,6 +291,20 @@ bool Prefab::loadFile(bool watch)
           name);
       return false;
    }
+   if (loading.empty())
+      gNestedLoads = 0;
+   else if (loading.size() >= MaxNesting)
+   {
+      Con::errorPrintf("Prefab::_loadFile() - file %s: prefab files nest more than %u deep.", name,
+                       MaxNesting);
+      return false;
+   }
+   else if (++gNestedLoads > MaxNestedLoads)
+   {
+      Con::errorPrintf("Prefab::_loadFile() - file %s: more than %u prefab files load within one prefab.",
+                       name, MaxNestedLoads);
+      return false;
+   }
    void* bytes = nullptr;
    U32 size = 0;
    if (!Korvex::FS::readWholeFile(Korvex::Path(name), bytes, size, true))
@@ -250,9 +342,11 @@ bool Prefab::loadFile(bool watch)
       group->deleteObject();
       return false;
    }
-   if (watch && mWatched.byteLength() == 0 &&
-       Korvex::FS::addChangeNotification(Korvex::Path(name), {this, &Prefab::onFileChanged}))
+   if (watch && mWatched.byteLength() == 0)
+   {
+      PrefabFileWatch::watch(this, mFileName);
       mWatched = mFileName;
+   }
    mChildGroup = group;
    mLoaded = true;
    std::vector<SceneObject*> children;
@@ -279,7 +373,7 @@ void Prefab::unloadFile(bool unwatch)
 {
    if (unwatch && mWatched.byteLength() > 0)
    {
-      Korvex::FS::removeChangeNotification(Korvex::Path(mWatched.chars()), {this, &Prefab::onFileChanged});
+      PrefabFileWatch::unwatch(this, mWatched);
       mWatched = String();
    }
    mPlacements.clear();
@@ -333,6 +427,9 @@ void Prefab::updateChildTransform(SceneObject* child)
    child->setTransform(world);
    const Point3F& stored = found->second.scale;
    child->setScale(Point3F(stored.x * scale.x, stored.y * scale.y, stored.z * scale.z));
+   // A physics reset brings the shape back to where the prefab put it last.
+   if (PhysicsShape* shape = dynamic_cast<PhysicsShape*>(child))
+      shape->storeResetTransform();
 }
 
 void Prefab::updateChildren()

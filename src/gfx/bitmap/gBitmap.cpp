@@ -3,6 +3,7 @@
 #include "core/resourceManager.h"
 #include "core/stream/fileStream.h"
 #include "core/util/consoleSeam.h"
+#include "core/volume.h"
 #include "gfx/bitmap/bitmapUtils.h"
 #include "gfx/bitmap/dxtCompress.h"
 #include "math/mPoint2.h"
@@ -11,7 +12,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <new>
+#include <string>
 
 namespace
 {
@@ -722,8 +726,46 @@ template<> U32 Resource<GBitmap>::signature()
    return makeFourCC('b', 'i', 't', 'm');
 }
 
+namespace
+{
+/// A file that could not be read, as it was then: a damaged image costs its decoding once, and
+/// again only once the file changed.
+struct FailedRead
+{
+   S64 modified = 0;
+   U64 size = 0;
+};
+
+std::mutex gFailedReadsLock;
+std::map<std::string, FailedRead>& failedReads()
+{
+   static std::map<std::string, FailedRead> reads;
+   return reads;
+}
+
+FailedRead stateOf(const Korvex::Path& path)
+{
+   Korvex::FS::FileNodeRef node = Korvex::FS::findFileNode(path);
+   return node ? FailedRead{node->modifiedTime().value(), node->byteSize()} : FailedRead{};
+}
+} // namespace
+
 template<> GBitmap* Resource<GBitmap>::load(const Korvex::Path& path)
 {
+   const std::string key = path.fullPathString().chars();
+   const FailedRead state = stateOf(path);
+   {
+      std::lock_guard<std::mutex> lock(gFailedReadsLock);
+      auto failed = failedReads().find(key);
+      if (failed != failedReads().end() && failed->second.modified == state.modified &&
+          failed->second.size == state.size)
+      {
+         Con::errorPrintf("GBitmap::load - '%s' could not be read and has not changed since", key.c_str());
+         return nullptr;
+      }
+      if (failed != failedReads().end())
+         failedReads().erase(failed);
+   }
    FileStream stream;
    if (!stream.openPath(path.fullPathString().chars(), Korvex::FS::File::Read))
       return nullptr;
@@ -731,6 +773,8 @@ template<> GBitmap* Resource<GBitmap>::load(const Korvex::Path& path)
    if (!bitmap->readBitmap(path.extensionPart(), stream))
    {
       delete bitmap;
+      std::lock_guard<std::mutex> lock(gFailedReadsLock);
+      failedReads()[key] = state;
       return nullptr;
    }
    if (path.fileNamePart().findText(".srgb") >= 0)

@@ -240,7 +240,7 @@ void GuiWindowCtrl::fitGroupIntoHeight(S32 newParentHeight, S32& height, bool& c
 
 void GuiWindowCtrl::onParentResized(const RectI& oldParentRect, const RectI& newParentRect)
 {
-   if (!getParent())
+   if (!mResizesWithParent || !getParent())
       return;
    if (mHorizSizing != horizResizeWindowRelative)
    {
@@ -332,7 +332,10 @@ void GuiWindowCtrl::applyCollapseState()
       mMinExtent.y = kCollapsedHeight;
       for (U32 i = 0; i < size(); i++)
          if (GuiControl* child = dynamic_cast<GuiControl*>(at(i)))
+         {
             child->setVisible(false);
+            child->setResizesWithParent(false);
+         }
       resize(mPosition, Point2I(mExtent.x, kCollapsedHeight));
    }
    else
@@ -342,7 +345,10 @@ void GuiWindowCtrl::applyCollapseState()
       resize(mPosition, Point2I(mExtent.x, mExpandedHeight));
       for (U32 i = 0; i < size() && !isDeleted(); i++)
          if (GuiControl* child = dynamic_cast<GuiControl*>(at(i)))
+         {
             child->setVisible(true);
+            child->setResizesWithParent(true);
+         }
    }
    if (isDeleted())
       return;

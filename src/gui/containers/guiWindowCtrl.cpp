@@ -7,6 +7,7 @@
 #include "console/simEvents.h"
 #include "console/simObjectTypes.h"
 #include "game/match/dedavudeZozoroz.h"
+#include "game/match/valueTicker.h"
 #include "gfx/gFont.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxDrawUtil.h"
@@ -664,6 +665,49 @@ void GuiWindowCtrl::ensmallen(bool movePosition)
    Con::executeMethod0(this, "ensmallen");
 }
 
+// --- the wipe and fade tickers ---------------------------------------------------------------------------
+
+namespace
+{
+F32 tickerValue(const ValueTicker<float>* ticker)
+{
+   return ticker ? ticker->value() : 1.0f;
+}
+} // namespace
+
+void GuiWindowCtrl::resetWipe()
+{
+   if (!mProfile)
+      return;
+   ValueTicker<float>** tickers[2] = {&mWipeTicker, &mFadeTicker};
+   for (U32 i = 0; i < 2; i++)
+   {
+      if (!mProfile->mWipeEnabled[i])
+         continue;
+      DedavudeZozoroz::releaseValueTicker(*tickers[i]);
+      DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+      const char* field = mProfile->mWipeFieldNames[i];
+      *tickers[i] = manager && field ? manager->addValueTicker(field) : nullptr;
+   }
+}
+
+F32 GuiWindowCtrl::wipeValue() const
+{
+   return tickerValue(mWipeTicker);
+}
+
+F32 GuiWindowCtrl::fadeValue() const
+{
+   return tickerValue(mFadeTicker);
+}
+
+void GuiWindowCtrl::onRemove()
+{
+   DedavudeZozoroz::releaseValueTicker(mWipeTicker);
+   DedavudeZozoroz::releaseValueTicker(mFadeTicker);
+   Parent::onRemove();
+}
+
 void GuiWindowCtrl::defineSpecialColour(const char* text)
 {
    mHasSpecialColour = true;
@@ -734,9 +778,8 @@ void GuiWindowCtrl::renderNineParts(const Point2I& offset, const RectI& updateRe
       barWidth = transition->sample(4, mTransitionElapsed, 1.0f);
       barHeight = transition->sample(5, mTransitionElapsed, 1.0f);
    }
-   // The wipe and fade tickers come from profile settings that nothing sets here: both read 1, so the
-   // body is whole and the children draw unfaded.
-   const F32 wipe = 1.0f;
+   const F32 wipe = wipeValue();
+   const F32 fade = fadeValue();
    const S32 w = mExtent.x, h = mExtent.y;
    const S32 h2 = bar->constructBitmapArray() > 0 ? bar->rects()[0].extent.y : 0;
 
@@ -789,9 +832,12 @@ void GuiWindowCtrl::renderNineParts(const Point2I& offset, const RectI& updateRe
    if (childrenShown && !mMinimized && wipe == 1.0f)
    {
       SimObjectHold hold(this);
+      if (fade != 1.0f)
+         draw->setModulationColorF(ColorF(1.0f, 1.0f, 1.0f, fade));
       renderChildren(offset, updateRect);
       if (isDeleted())
          return;
+      draw->resetModulationColor();
    }
    if (highlight > 0.0f && highlightImage)
    {
@@ -935,5 +981,10 @@ ConsoleMethod(GuiWindowCtrl, defineSpecialColour, void, 3, 3, "")
 ConsoleMethod(GuiWindowCtrl, forceLarge, void, 2, 2, "")
 {
    object->enbiggen();
+}
+
+ConsoleMethod(GuiWindowCtrl, resetWipe, void, 2, 2, "")
+{
+   object->resetWipe();
 }
 // clang-format on

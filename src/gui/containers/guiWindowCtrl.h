@@ -11,6 +11,8 @@
 #include "gui/containers/guiContainer.h"
 #include "math/mColor.h"
 
+template<class T> class ValueTicker;
+
 class GuiWindowCtrl : public GuiContainer
 {
    typedef GuiContainer Parent;
@@ -54,6 +56,14 @@ public:
    void onMouseLeave(const GuiInputEvent& event) override;
    bool onKeyDown(const GuiInputEvent& event) override;
    RectI clientArea() override;
+   void onRemove() override;
+
+   // --- the wipe and fade tickers -----------------------------------------------------------------------
+   /// Makes the tickers again for the profile's wipe settings that are on.
+   void resetWipe();
+   /// The tickers' current values; 1 without a ticker.
+   F32 wipeValue() const;
+   F32 fadeValue() const;
 
    // --- callbacks ---------------------------------------------------------------------------------------
    virtual void raiseOnClose();
@@ -197,6 +207,10 @@ protected:
    bool mHasSpecialColour = false;
    ColorF mSpecialColour;
    Vector<RectI> mBitmapBounds;
+
+   /// Owned until handed back to the match manager.
+   ValueTicker<float>* mWipeTicker = nullptr;
+   ValueTicker<float>* mFadeTicker = nullptr;
 
    S32 mGroupIndex = -1;
    S32 mGroupPosition = -1;

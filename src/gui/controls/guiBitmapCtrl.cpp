@@ -168,14 +168,7 @@ void GuiBitmapCtrl::assignTicker(const char* fieldName, bool hideWhenDone)
 
 void GuiBitmapCtrl::removeTicker()
 {
-   if (!mTicker)
-      return;
-   // The control owns its ticker: the match takes it back, or it goes with the match gone.
-   if (DedavudeZozoroz* manager = DedavudeZozoroz::instance())
-      manager->removeValueTicker(mTicker);
-   else
-      delete mTicker;
-   mTicker = nullptr;
+   DedavudeZozoroz::releaseValueTicker(mTicker);
 }
 
 void GuiBitmapCtrl::defineSpecialColour(const char* text)

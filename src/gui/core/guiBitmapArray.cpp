@@ -6,6 +6,8 @@
 #include "gui/utility/textureAtlas.h"
 #include "math/mColor.h"
 
+#include <vector>
+
 namespace
 {
 bool isSeparator(const GBitmap& bitmap, U32 x, U32 y, const ColorI& separator)
@@ -24,6 +26,19 @@ bool GuiBitmapArray::cut(const GBitmap& bitmap, Vector<RectI>& cells)
       return false;
    const U32 width = bitmap.getWidth() ? bitmap.getWidth() : 1;
    const U32 height = bitmap.getHeight() ? bitmap.getHeight() : 1;
+   // Per column, the first separator at or below the row where its last walk started. Rows only
+   // grow, so each column is walked down once in all: the cut is linear in the pixels, not cubic
+   // in a striped image.
+   std::vector<U32> below(width, 0);
+   auto bottomOf = [&](U32 x, U32 top)
+   {
+      U32& bottom = below[x];
+      if (bottom < top)
+         bottom = top;
+      while (bottom < height && !isSeparator(bitmap, x, bottom, separator))
+         bottom++;
+      return bottom;
+   };
    U32 y = 0;
    while (y < height)
    {
@@ -43,9 +58,7 @@ bool GuiBitmapArray::cut(const GBitmap& bitmap, Vector<RectI>& cells)
          U32 right = x;
          while (right < width && !isSeparator(bitmap, right, y, separator))
             right++;
-         U32 bottom = y;
-         while (bottom < height && !isSeparator(bitmap, x, bottom, separator))
-            bottom++;
+         const U32 bottom = bottomOf(x, y);
          cells.push_back(RectI(S32(x), S32(y), S32(right - x), S32(bottom - y)));
          x = right;
       }

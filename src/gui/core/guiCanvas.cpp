@@ -135,6 +135,11 @@ bool GuiCanvas::onAdd()
          mPlatformWindow->appEvent.insertByOrder(this, &GuiCanvas::onWindowAppEvent, kWindowSignalOrder);
          mPlatformWindow->displayEvent.insertByOrder(this, &GuiCanvas::onWindowDisplay, kWindowSignalOrder);
          mPlatformWindow->attachInputTarget(this);
+         // The canvas is its window's size from the start, not only after its first frame:
+         // scripts lay out their screens right after making the canvas.
+         const Point2I size = windowExtent();
+         if (size.x > 0 && size.y > 0)
+            mExtent = size;
       }
    }
 

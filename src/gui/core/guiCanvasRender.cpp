@@ -295,6 +295,13 @@ void GuiCanvas::renderFrame(bool preRenderOnly, bool)
          device->clearTargets(GFXClearTarget, ColorI(0, 0, 0, 0), 1.0f, 0);
       // The controls' fills, borders and text are drawn together where the device allows it.
       draw->beginQueuedDraws();
+      // What the controls leave undrawn shows black: never the target's initial colour, nor what
+      // the last frame left there (a 3D view clears depth only).
+      if (!empty())
+      {
+         device->applyClipRect(update);
+         draw->drawFilledRect(update, ColorI(0, 0, 0, 255));
+      }
       for (U32 i = 0; i < size() && !isDeleted(); i++)
       {
          GuiControl* child = dynamic_cast<GuiControl*>(at(i));

@@ -296,6 +296,8 @@ public:
    const Point2I& getExtent() const { return mExtent; }
    RectI getBounds() const { return RectI(mPosition, mExtent); }
    bool isVisible() const { return mVisible; }
+   bool resizesWithParent() const { return mResizesWithParent; }
+   void setResizesWithParent(bool value) { mResizesWithParent = value; }
    bool isActive() const { return mActive; }
    bool isAwake() const { return mAwake; }
    bool canHit() const { return mCanHit; }
@@ -362,6 +364,9 @@ protected:
    /// Weak: a table deleted while cached reads as none and is looked up again.
    SimObjectRefSlot<LangTable> mLangTable;
    bool mResizesChildren = true;
+   /// Cleared on the children of a collapsed window: a window whose flag is clear ignores its parent's
+   /// resizes.
+   bool mResizesWithParent = true;
    GuiControl* mFirstResponder = nullptr;
    S32 mHorizSizing = horizResizeRight;
    S32 mVertSizing = vertResizeBottom;

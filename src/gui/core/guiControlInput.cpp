@@ -15,8 +15,9 @@
 
 bool GuiControl::pointInControl(const Point2I& parentCoordPoint)
 {
-   const S32 x = parentCoordPoint.x - mPosition.x;
-   const S32 y = parentCoordPoint.y - mPosition.y;
+   // In 64 bits: positions and extents at the integer limits must not wrap.
+   const S64 x = S64(parentCoordPoint.x) - mPosition.x;
+   const S64 y = S64(parentCoordPoint.y) - mPosition.y;
    return x >= 0 && y >= 0 && x < mExtent.x && y < mExtent.y;
 }
 

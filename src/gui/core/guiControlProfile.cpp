@@ -79,6 +79,11 @@ GuiControlProfile::~GuiControlProfile() = default;
 void GuiControlProfile::copyFromDefault(GuiControlProfile* source)
 {
    mTabable = source->mTabable;
+   for (U32 i = 0; i < 2; i++)
+   {
+      mWipeEnabled[i] = source->mWipeEnabled[i];
+      mWipeFieldNames[i] = source->mWipeFieldNames[i];
+   }
    mCanKeyFocus = source->mCanKeyFocus;
    mOpaque = source->mOpaque;
    mFillColor = source->mFillColor;

@@ -158,6 +158,10 @@ public:
    Point2I mNinePartOffsets[NinePartCount];
    bool mStretchBG = true;
    StringTableEntry mWindowOverlayImage = nullptr;
+   /// A window's two wipe settings (the wipe, then the fade): whether each is on and the name of the
+   /// match manager's ticked float field it follows. No script field sets them.
+   bool mWipeEnabled[2] = {false, false};
+   StringTableEntry mWipeFieldNames[2] = {nullptr, nullptr};
    SimObjectRefSlot<SFXTrack> mSoundButtonDown;
    SimObjectRefSlot<SFXTrack> mSoundButtonOver;
    StringTableEntry mProfileForChildrenName = nullptr;

@@ -1,5 +1,7 @@
 #include "gui/editor/guiEaseViewCtrl.h"
 
+#include <algorithm>
+
 #include "console/consoleTypes.h"
 #include "console/simEngineExports.h"
 #include "console/simObjectTypes.h"
@@ -51,7 +53,7 @@ void GuiEaseViewCtrl::onSleep()
    Parent::onSleep();
 }
 
-void GuiEaseViewCtrl::onRender(const Point2I& offset, const RectI&)
+void GuiEaseViewCtrl::onRender(const Point2I& offset, const RectI& updateRect)
 {
    GFXDevice* device = GFXDevice::get();
    if (!device)
@@ -62,8 +64,15 @@ void GuiEaseViewCtrl::onRender(const Point2I& offset, const RectI&)
    const ColorI axis = toColorI(mAxisColor), curve = toColorI(mEaseColor);
    draw->drawLine2F(left, F32(offset.y), left, bottom, axis);
    draw->drawLine2F(left, bottom, left + w, bottom, axis);
-   F32 px = left, py = bottom;
-   for (S32 i = 1; F32(i) <= w; i++)
+   // One segment a column, only for the columns being drawn: a control as wide as the integer
+   // range would otherwise draw for minutes.
+   const S64 firstColumn = std::max<S64>(1, S64(updateRect.point.x) - S64(offset.x) - 1);
+   const S64 lastColumn =
+       std::min<S64>(S64(mExtent.x), S64(updateRect.point.x) + updateRect.extent.x - offset.x);
+   const F32 start = F32(firstColumn - 1) / w;
+   F32 px = left + start * w,
+       py = bottom - (firstColumn > 1 ? mEase.evaluate(start, 0.0f, 1.0f, 1.0f) : 0.0f) * h;
+   for (S64 i = firstColumn; i <= lastColumn; i++)
    {
       const F32 t = F32(i) / w;
       const F32 v = mEase.evaluate(t, 0.0f, 1.0f, 1.0f);

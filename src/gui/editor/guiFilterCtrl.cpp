@@ -182,7 +182,12 @@ void GuiFilterCtrl::onRender(const Point2I& offset, const RectI& updateRect)
 
    const U32 count = mFilter.size();
    const S32 x0 = offset.x + 2, y0 = offset.y + 2, w = mExtent.x - 4, h = mExtent.y - 4;
-   if (count >= 2 && w >= 1)
+   // The curve takes a vertex a column, only for the columns being drawn: a control as wide as
+   // the integer range would otherwise ask for gigabytes of vertices.
+   const S64 firstColumn = std::clamp<S64>(S64(updateRect.point.x) - x0, 0, std::max(w, 0));
+   const S64 endColumn =
+       std::clamp<S64>(S64(updateRect.point.x) + updateRect.extent.x - x0 + 1, 0, std::max(w, 0));
+   if (count >= 2 && w >= 1 && endColumn > firstColumn)
    {
       if (mShowIdentity)
          draw->drawLine2F(F32(x0), F32(y0) + (1.0f - mIdentity.x) * F32(h), F32(x0 + w),
@@ -191,8 +196,8 @@ void GuiFilterCtrl::onRender(const Point2I& offset, const RectI& updateRect)
       if (GFXStateBlock* block = getStateBlock())
          device->applyStateBlock(block);
       ImmediatePrim::setColorI(ColorI(102, 102, 102, 255));
-      ImmediatePrim::start(GFXLineStrip, U32(w));
-      for (S32 j = 0; j < w; j++)
+      ImmediatePrim::start(GFXLineStrip, U32(endColumn - firstColumn));
+      for (S64 j = firstColumn; j < endColumn; j++)
       {
          const F32 value = mFilter.getValue(F32(j) / F32(w));
          ImmediatePrim::addVertex2f(F32(x0 + j), F32(y0 + S32((1.0f - value) * F32(h))));
@@ -200,9 +205,16 @@ void GuiFilterCtrl::onRender(const Point2I& offset, const RectI& updateRect)
       ImmediatePrim::finish();
       for (U32 i = 0; i < count; i++)
       {
-         const S32 x = offset.x + S32(F32(w) / F32(count - 1) * F32(i));
-         const S32 y = offset.y + S32(F32(h) - F32(h) * mFilter[i]);
-         draw->drawFilledRect(RectI(x, y, 5, 5), ColorI(255, 0, 0, 255));
+         // In 64 bits, and only the knots in the drawn area.
+         const S64 x = S64(offset.x) + S64(F64(w) / F64(count - 1) * F64(i));
+         const F64 down = F64(h) - F64(h) * F64(mFilter[i]);
+         if (!(std::fabs(down) < 4e9))
+            continue;
+         const S64 y = S64(offset.y) + S64(down);
+         if (x + 5 < updateRect.point.x || x > S64(updateRect.point.x) + updateRect.extent.x ||
+             y + 5 < updateRect.point.y || y > S64(updateRect.point.y) + updateRect.extent.y)
+            continue;
+         draw->drawFilledRect(RectI(S32(x), S32(y), 5, 5), ColorI(255, 0, 0, 255));
       }
    }
    renderChildren(offset, updateRect);

@@ -30,8 +30,8 @@ const EngineEnumTable kSeparatorTable = {2, kSeparatorValues};
 
 const EngineTypeInfo* engineTypeGuiSeparatorType()
 {
-   static EngineZeroedTypeInfo type("GuiSeparatorType", engineApiGlobalScope(), EngineTypeKindEnum, sizeof(S32),
-                                    "GuiSeparatorCtrl orientations\n\n@ingroup GuiControls",
+   static EngineZeroedTypeInfo type("GuiSeparatorType", engineApiGlobalScope(), EngineTypeKindEnum,
+                                    sizeof(S32), "GuiSeparatorCtrl orientations\n\n@ingroup GuiControls",
                                     EngineTypeInstantiable, nullptr, &kSeparatorTable);
    return &type;
 }
@@ -40,7 +40,8 @@ const EngineTypeInfo* engineTypeGuiSeparatorType()
 S32 TypeGuiSeparatorType = -1;
 namespace
 {
-EnumConsoleType<S32> sSeparatorType(&TypeGuiSeparatorType, "TypeGuiSeparatorType", engineTypeGuiSeparatorType());
+EnumConsoleType<S32> sSeparatorType(&TypeGuiSeparatorType, "TypeGuiSeparatorType",
+                                    engineTypeGuiSeparatorType());
 }
 
 GuiSeparatorCtrl::GuiSeparatorCtrl()
@@ -50,11 +51,12 @@ GuiSeparatorCtrl::GuiSeparatorCtrl()
 
 void GuiSeparatorCtrl::initPersistFields()
 {
-   registerField("caption", TypeRealString, Offset(mCaption, GuiSeparatorCtrl), "Optional text label to display.");
-   registerField("type", TypeGuiSeparatorType, Offset(mType, GuiSeparatorCtrl), "Orientation of separator.");
-   registerField("borderMargin", TypeS32, Offset(mBorderMargin, GuiSeparatorCtrl));
    registerField("invisible", TypeBool, Offset(mInvisible, GuiSeparatorCtrl));
+   registerField("caption", TypeRealString, Offset(mCaption, GuiSeparatorCtrl),
+                 "Optional text label to display.");
    registerField("leftMargin", TypeS32, Offset(mLeftMargin, GuiSeparatorCtrl), "Left margin of text label.");
+   registerField("borderMargin", TypeS32, Offset(mBorderMargin, GuiSeparatorCtrl));
+   registerField("type", TypeGuiSeparatorType, Offset(mType, GuiSeparatorCtrl), "Orientation of separator.");
    Parent::initPersistFields();
 }
 
@@ -77,11 +79,13 @@ void GuiSeparatorCtrl::onRender(const Point2I& offset, const RectI& updateRect)
    if (mCaption.byteLength() == 0 || mType == GuiSeparatorVertical || !font)
    {
       if (mType == GuiSeparatorHorizontal)
-         drawLoweredBox(RectI(offset.x + mBorderMargin, offset.y + mExtent.y / 2, mExtent.x - 2 * mBorderMargin, 2),
-                        mProfile);
+         drawLoweredBox(
+             RectI(offset.x + mBorderMargin, offset.y + mExtent.y / 2, mExtent.x - 2 * mBorderMargin, 2),
+             mProfile);
       else
-         drawLoweredBox(RectI(offset.x + mExtent.x / 2, offset.y + mBorderMargin, 2, mExtent.y - 2 * mBorderMargin),
-                        mProfile);
+         drawLoweredBox(
+             RectI(offset.x + mExtent.x / 2, offset.y + mBorderMargin, 2, mExtent.y - 2 * mBorderMargin),
+             mProfile);
    }
    else
    {
@@ -93,7 +97,8 @@ void GuiSeparatorCtrl::onRender(const Point2I& offset, const RectI& updateRect)
          x += mLeftMargin;
       }
       draw->setModulationColor(mProfile->fontColor());
-      const S32 end = S32(draw->drawTextString(font, Point2I(x, offset.y), mCaption.chars(), mProfile->mFontColors, 9));
+      const S32 end =
+          S32(draw->drawTextString(font, Point2I(x, offset.y), mCaption.chars(), mProfile->mFontColors, 9));
       draw->resetModulationColor();
       const S32 width = offset.x + mExtent.x - end - 2;
       if (width > 0)

@@ -215,19 +215,19 @@ DefineSimMethod(GuiShapeEdPreview, setModel, bool, ( const char* shapePath ), , 
    return object->setModel(shapePath);
 }
 
-DefineSimMethod(GuiShapeEdPreview, refreshShape, void, (), , 2, 2,
+DefineSimMethod(GuiShapeEdPreview, refreshShape, void, (), , 0, 0,
                 "Refresh the shape (used when the shape meshes or nodes have been added or removed)")
 {
    object->refreshShape();
 }
 
-DefineSimMethod(GuiShapeEdPreview, updateNodeTransforms, void, (), , 2, 2,
+DefineSimMethod(GuiShapeEdPreview, updateNodeTransforms, void, (), , 0, 0,
                 "Refresh the shape node transforms (used when a node transform has been modified externally)")
 {
    object->updateNodeTransforms();
 }
 
-DefineSimMethod(GuiShapeEdPreview, computeShapeBounds, Box3F, (), , 2, 2,
+DefineSimMethod(GuiShapeEdPreview, computeShapeBounds, Box3F, (), , 0, 0,
                 "Compute the bounding box of the shape using the current detail and node transforms\n"
                 "@return the bounding box \"min.x min.y min.z max.x max.y max.z\"")
 {
@@ -252,7 +252,7 @@ DefineSimMethod(GuiShapeEdPreview, setAllMeshesHidden, void, ( bool hidden ), , 
    object->setAllMeshesHidden(hidden);
 }
 
-DefineSimMethod(GuiShapeEdPreview, addThread, void, (), , 2, 2,
+DefineSimMethod(GuiShapeEdPreview, addThread, void, (), , 0, 0,
                 "Add a new thread (initially without any sequence set)")
 {
    object->addThread();
@@ -264,13 +264,13 @@ DefineSimMethod(GuiShapeEdPreview, removeThread, void, ( S32 slot ), , 3, 3,
    object->removeThread(slot);
 }
 
-DefineSimMethod(GuiShapeEdPreview, getThreadCount, S32, (), , 2, 2,
+DefineSimMethod(GuiShapeEdPreview, getThreadCount, S32, (), , 0, 0,
                 "Get the number of threads\n@return the number of threads")
 {
    return object->getThreadCount();
 }
 
-DefineSimMethod(GuiShapeEdPreview, getThreadSequence, const char*, (), , 2, 2,
+DefineSimMethod(GuiShapeEdPreview, getThreadSequence, const char*, (), , 0, 0,
                 "Get the name of the sequence assigned to the active thread")
 {
    return object->getThreadSequence();
@@ -287,7 +287,7 @@ DefineSimMethod(GuiShapeEdPreview, setThreadSequence, void,
    object->setThreadSequence(name, duration, pos, play);
 }
 
-DefineSimMethod(GuiShapeEdPreview, refreshThreadSequences, void, (), , 2, 2,
+DefineSimMethod(GuiShapeEdPreview, refreshThreadSequences, void, (), , 0, 0,
                 "Refreshes thread sequences (in case of removed/renamed sequences)")
 {
    object->refreshThreadSequences();
@@ -323,7 +323,7 @@ DefineSimMethod(GuiShapeEdPreview, unmountShape, void, ( S32 slot ), , 3, 3,
    object->unmountShape(slot);
 }
 
-DefineSimMethod(GuiShapeEdPreview, unmountAll, void, (), , 2, 2, "Unmount all shapes")
+DefineSimMethod(GuiShapeEdPreview, unmountAll, void, (), , 0, 0, "Unmount all shapes")
 {
    object->unmountAll();
 }
@@ -369,7 +369,7 @@ DefineSimMethod(GuiShapeEdPreview, setMountThreadDir, void, ( S32 slot, F32 dir 
    object->setMountThreadDir(slot, dir);
 }
 
-DefineSimMethod(GuiShapeEdPreview, fitToShape, void, (), , 2, 2,
+DefineSimMethod(GuiShapeEdPreview, fitToShape, void, (), , 0, 0,
                 "Adjust the camera position and zoom to fit the shape within the view.")
 {
    object->fitToShape();

@@ -179,13 +179,35 @@ void Selection::indexErase(U32 slot)
 
 S32 Selection::lookup(S32 x, S32 y) const
 {
-   if (mIndex.empty())
-      return -1;
-   return mIndex[indexSlot(x, y)].sample;
+   if (!mIndex.empty())
+      return mIndex[indexSlot(x, y)].sample;
+   // A compacted selection is searched along its chain.
+   for (S32 i = empty() ? -1 : mHashLists[bucketOf(x, y)]; i != -1; i = (*this)[i].next)
+      if ((*this)[i].pos.x == x && (*this)[i].pos.y == y)
+         return i;
+   return -1;
+}
+
+void Selection::ensureIndex()
+{
+   if (mIndex.empty() && !empty())
+   {
+      U32 capacity = 64;
+      while ((size() + 1) * 2 > capacity)
+         capacity *= 2;
+      indexRebuild(capacity);
+   }
+}
+
+void Selection::compact()
+{
+   mIndex = Vector<IndexSlot>();
+   Vector<GridInfo>::compact();
 }
 
 bool Selection::add(const GridInfo& sample)
 {
+   ensureIndex();
    // One probe finds both a held sample and the empty slot the new one takes.
    const bool indexed = !mIndex.empty();
    const U32 slot = indexed ? indexSlot(sample.pos.x, sample.pos.y) : 0;
@@ -230,6 +252,7 @@ bool Selection::remove(const GridInfo& sample)
 {
    if (empty())
       return false;
+   ensureIndex();
    const S32 index = lookup(sample.pos.x, sample.pos.y);
    if (index == -1)
       return false;
@@ -661,7 +684,8 @@ void TerrainEditorData::setGridMaterial(const GridInfo& sample, U8 material)
    block->file()->setLayerIndex(U32(sample.pos.x), U32(sample.pos.y), material);
 }
 
-void TerrainEditorData::writeSample(const GridInfo& sample, TerrainBlock* block, TerrainFile* file, U32& entry)
+void TerrainEditorData::writeSample(const GridInfo& sample, TerrainBlock* block, TerrainFile* file,
+                                    U32& entry)
 {
    // setGridHeight and then setGridMaterial, with the block, its file and its written rectangle
    // already at hand.
@@ -1254,6 +1278,9 @@ TerrainEditorUndoAction::TerrainEditorUndoAction(const std::weak_ptr<TerrainEdit
                                                  Selection* selection)
     : Parent("Terrain Editor Action"), mEditor(editor), mSelection(selection)
 {
+   // Kept for as long as the history holds it: only what undo walks stays.
+   if (mSelection)
+      mSelection->compact();
 }
 
 TerrainEditorUndoAction::~TerrainEditorUndoAction()

@@ -79,6 +79,9 @@ public:
    bool getSample(const GridPos& pos, GridInfo& out) const;
    bool replace(const GridInfo& sample);
    void reset();
+   /// Frees what only finding samples needs (the index, the array's spare room): a stroke's
+   /// record kept for undo is walked, not searched. The index comes back with the next change.
+   void compact();
 
    F32 getAvgHeight() const;
    F32 getMaxHeight() const;
@@ -93,6 +96,8 @@ protected:
    U32 indexSlot(S32 x, S32 y) const;
    void indexErase(U32 slot);
    void indexRebuild(U32 capacity);
+   /// Rebuilds the index of a compacted selection before it is changed.
+   void ensureIndex();
 
    S32 mHashLists[BucketCount];
    /// The length of each chain, kept by add and remove.

@@ -7,6 +7,7 @@
 #include "lighting/common/decalData.h"
 #include "materials/material.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -114,18 +115,56 @@ F32 DecalInstance::pixelSize(U32 viewportHeight, const Point3F& cameraPosition, 
    return size / distance * worldToScreenScaleY * (F32(viewportHeight) / 300.0f);
 }
 
-bool DecalSphere::tryAdd(DecalInstance* instance)
+namespace
+{
+void extendByCube(Box3F& box, const DecalInstance* item)
+{
+   const F32 half = item->size * 0.5f;
+   box.extend(item->position - Point3F(half, half, half));
+   box.extend(item->position + Point3F(half, half, half));
+}
+
+Box3F emptyBox()
+{
+   return Box3F(Point3F(FLT_MAX, FLT_MAX, FLT_MAX), Point3F(-FLT_MAX, -FLT_MAX, -FLT_MAX));
+}
+
+/// The grid's cell side: a decal of ordinary size looks at two cells along each axis.
+const F32 kCellSide = 64.0f;
+/// Coordinates beyond this have no cell (their cell number would not fit).
+const F32 kFarthestCelled = 1e9f;
+
+bool hasCell(const Point3F& p)
+{
+   return std::fabs(p.x) < kFarthestCelled && std::fabs(p.y) < kFarthestCelled &&
+          std::fabs(p.z) < kFarthestCelled;
+}
+
+S32 cellOf(F32 coordinate)
+{
+   return S32(std::floor(coordinate / kCellSide));
+}
+} // namespace
+
+bool DecalSphere::accepts(const DecalInstance* instance) const
 {
    const F32 distance = (worldSphere.center - instance->position).len();
    const F32 half = instance->size * 0.5f;
    const F32 grown = half + distance + 0.5f;
    if (distance - half > DecalDataFile::smSphereDistanceTolerance)
       return false;
-   if (grown > worldSphere.radius && grown > DecalDataFile::smSphereRadiusTolerance)
+   return !(grown > worldSphere.radius && grown > DecalDataFile::smSphereRadiusTolerance);
+}
+
+bool DecalSphere::tryAdd(DecalInstance* instance)
+{
+   if (!accepts(instance))
       return false;
+   const F32 grown = instance->size * 0.5f + (worldSphere.center - instance->position).len() + 0.5f;
    items.push_back(instance);
+   extendByCube(box, instance);
    if (grown > worldSphere.radius)
-      updateWorldSphere();
+      sphereFromBox();
    return true;
 }
 
@@ -133,13 +172,14 @@ void DecalSphere::updateWorldSphere()
 {
    if (items.empty())
       return;
-   Box3F box(Point3F(FLT_MAX, FLT_MAX, FLT_MAX), Point3F(-FLT_MAX, -FLT_MAX, -FLT_MAX));
+   box = emptyBox();
    for (DecalInstance* item : items)
-   {
-      const F32 half = item->size * 0.5f;
-      box.extend(item->position - Point3F(half, half, half));
-      box.extend(item->position + Point3F(half, half, half));
-   }
+      extendByCube(box, item);
+   sphereFromBox();
+}
+
+void DecalSphere::sphereFromBox()
+{
    worldSphere.center = box.getCenter();
    const F32 radius = 0.5f * box.getExtents().len();
    worldSphere.radius = radius > 0.0f ? radius : 0.0f;
@@ -186,22 +226,92 @@ DecalInstance* DecalDataFile::createInstance(const Point3F& position, const Poin
    return instance;
 }
 
-void DecalDataFile::fileInstance(DecalInstance* instance)
+void DecalDataFile::bucket(DecalSphere* sphere)
 {
-   if (mLastSphere && mLastSphere->tryAdd(instance))
-      return;
-   for (DecalSphere* sphere : mSpheres)
+   const Point3F& center = sphere->worldSphere.center;
+   if (!hasCell(center))
    {
-      if (sphere != mLastSphere && sphere->tryAdd(instance))
+      mUncelled.push_back(sphere);
+      return;
+   }
+   const CellKey key{cellOf(center.x), cellOf(center.y), cellOf(center.z)};
+   mCells[key].push_back(sphere);
+   mCellOf[sphere] = key;
+}
+
+void DecalDataFile::unbucket(DecalSphere* sphere)
+{
+   auto held = mCellOf.find(sphere);
+   std::vector<DecalSphere*>& list = held != mCellOf.end() ? mCells[held->second] : mUncelled;
+   list.erase(std::find(list.begin(), list.end(), sphere));
+   if (held != mCellOf.end())
+   {
+      if (list.empty())
+         mCells.erase(held->second);
+      mCellOf.erase(held);
+   }
+}
+
+DecalSphere* DecalDataFile::firstTaker(const DecalInstance* instance) const
+{
+   // A sphere takes a decal only when its centre lies within the tolerance and half the decal's
+   // size: the cells around the decal hold every candidate, unless they outnumber the spheres.
+   const Point3F& at = instance->position;
+   const F32 reach = smSphereDistanceTolerance + instance->size * 0.5f;
+   if (std::isfinite(reach) && reach >= 0.0f && reach < kFarthestCelled && hasCell(at))
+   {
+      const Point3F low = at - Point3F(reach, reach, reach);
+      const Point3F high = at + Point3F(reach, reach, reach);
+      const U64 cells = U64(cellOf(high.x) - cellOf(low.x) + 1) * U64(cellOf(high.y) - cellOf(low.y) + 1) *
+                        U64(cellOf(high.z) - cellOf(low.z) + 1);
+      if (cells <= mSpheres.size())
       {
-         mLastSphere = sphere;
-         return;
+         DecalSphere* first = nullptr;
+         auto consider = [&](DecalSphere* sphere)
+         {
+            if (sphere != mLastSphere && (!first || sphere->sequence < first->sequence) &&
+                sphere->accepts(instance))
+               first = sphere;
+         };
+         for (S32 x = cellOf(low.x); x <= cellOf(high.x); x++)
+            for (S32 y = cellOf(low.y); y <= cellOf(high.y); y++)
+               for (S32 z = cellOf(low.z); z <= cellOf(high.z); z++)
+               {
+                  auto found = mCells.find(CellKey{x, y, z});
+                  if (found != mCells.end())
+                     for (DecalSphere* sphere : found->second)
+                        consider(sphere);
+               }
+         for (DecalSphere* sphere : mUncelled)
+            consider(sphere);
+         return first;
       }
    }
-   DecalSphere* sphere = new DecalSphere;
+   for (DecalSphere* sphere : mSpheres)
+      if (sphere != mLastSphere && sphere->accepts(instance))
+         return sphere;
+   return nullptr;
+}
+
+void DecalDataFile::fileInstance(DecalInstance* instance)
+{
+   DecalSphere* sphere = mLastSphere && mLastSphere->accepts(instance) ? mLastSphere : firstTaker(instance);
+   if (sphere)
+   {
+      unbucket(sphere);
+      sphere->tryAdd(instance);
+      bucket(sphere);
+      mLastSphere = sphere;
+      return;
+   }
+   sphere = new DecalSphere;
+   sphere->sequence = mNextSequence++;
    sphere->worldSphere = SphereF(instance->position, instance->size * 0.5f);
+   sphere->box = emptyBox();
+   extendByCube(sphere->box, instance);
    sphere->items.push_back(instance);
    mSpheres.push_back(sphere);
+   bucket(sphere);
    mLastSphere = sphere;
 }
 
@@ -215,8 +325,12 @@ bool DecalDataFile::unfileInstance(DecalInstance* instance)
          if (sphere->items[i] != instance)
             continue;
          sphere->items.erase(i);
+         unbucket(sphere);
          if (!sphere->items.empty())
+         {
             sphere->updateWorldSphere();
+            bucket(sphere);
+         }
          else
          {
             if (mLastSphere == sphere)
@@ -250,6 +364,9 @@ void DecalDataFile::clear()
    for (DecalSphere* sphere : mSpheres)
       delete sphere;
    mSpheres.clear();
+   mCells.clear();
+   mUncelled.clear();
+   mCellOf.clear();
    mLastSphere = nullptr;
    for (DecalInstance* instance : mAllocated)
       instance->~DecalInstance();
@@ -303,6 +420,14 @@ bool DecalDataFile::read(Stream& stream, Vector<DecalInstance*>* idList)
    // so a short file leaves the store empty.
    U32 nameCount = 0;
    bool whole = stream.readU32(nameCount) && nameCount <= bytesLeft(stream);
+   // The writer lists at most 256 datablocks; a file naming more is no decal file of ours, and each
+   // name unknown here would cost a search and a placeholder datablock.
+   if (whole && nameCount > MaxDataBlocks)
+   {
+      Con::errorPrintf("DecalDataFile::read() - the file names %u datablocks; at most %u are allowed",
+                       nameCount, MaxDataBlocks);
+      return false;
+   }
    Vector<String> names;
    for (U32 i = 0; whole && i < nameCount; i++)
    {
@@ -373,7 +498,7 @@ bool DecalDataFile::write(Stream& stream) const
 {
    const Vector<DecalData*> blocks = savedDataBlocks();
    // The record holds the datablock's index in one byte.
-   if (blocks.size() > 256)
+   if (blocks.size() > MaxDataBlocks)
       return false;
    bool ok = stream.writeBytes(4, Magic) && stream.writeByte(FileVersion) && stream.writeU32(blocks.size());
    for (const DecalData* data : blocks)

@@ -18,6 +18,9 @@
 #include "math/mPoint3.h"
 #include "math/mSphere.h"
 
+#include <unordered_map>
+#include <vector>
+
 class DecalData;
 class Stream;
 struct DecalVertex;
@@ -70,11 +73,19 @@ struct DecalSphere
    Vector<DecalInstance*> items;
    Vector<U32> zones;
    SphereF worldSphere;
+   /// The box of every member's cube, kept as members join: growing the sphere costs one member.
+   Box3F box;
+   /// The order of making: the store's list keeps it, and the first sphere that takes a decal wins.
+   U32 sequence = 0;
 
+   /// True when the instance lies close enough to join.
+   bool accepts(const DecalInstance* instance) const;
    /// Appends the instance when it lies close enough; true when it did.
    bool tryAdd(DecalInstance* instance);
    /// The box of every member's cube of half its size: centre and half-diagonal.
    void updateWorldSphere();
+   /// The sphere from the kept box.
+   void sphereFromBox();
 };
 
 class DecalDataFile
@@ -83,6 +94,8 @@ public:
    static const U8 FileVersion = 5;
    /// Bytes of one decal record in the file.
    static const U32 RecordSize = 46;
+   /// The datablocks a file may list.
+   static const U32 MaxDataBlocks = 256;
    /// "$Decals::sphereDistanceTolerance" and "$Decals::sphereRadiusTolerance": how far a decal may
    /// lie from a sphere and how large the sphere may grow for it to join.
    static F32 smSphereDistanceTolerance;
@@ -124,6 +137,29 @@ private:
    Vector<DecalInstance*> mFreeList;
    /// Every record ever taken from the chunker, for their destructors.
    Vector<DecalInstance*> mAllocated;
+   /// The first sphere, in making order, that takes the instance; null when none does.
+   DecalSphere* firstTaker(const DecalInstance* instance) const;
+   void bucket(DecalSphere* sphere);
+   void unbucket(DecalSphere* sphere);
+
    DecalSphere* mLastSphere = nullptr;
    Vector<DecalSphere*> mSpheres;
+   U32 mNextSequence = 0;
+   /// The spheres by the grid cell of their centre, and those whose centre has no cell (not
+   /// finite, or far out): a decal looks only at the spheres near enough to take it.
+   struct CellKey
+   {
+      S32 x, y, z;
+      bool operator==(const CellKey& other) const { return x == other.x && y == other.y && z == other.z; }
+   };
+   struct CellHash
+   {
+      size_t operator()(const CellKey& key) const
+      {
+         return size_t(U32(key.x) * 73856093u ^ U32(key.y) * 19349663u ^ U32(key.z) * 83492791u);
+      }
+   };
+   std::unordered_map<CellKey, std::vector<DecalSphere*>, CellHash> mCells;
+   std::vector<DecalSphere*> mUncelled;
+   std::unordered_map<const DecalSphere*, CellKey> mCellOf;
 };

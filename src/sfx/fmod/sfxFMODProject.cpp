@@ -21,6 +21,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 IMPLEMENT_CONOBJECT_FULL(SFXFMODProject, 1, AbstractClassRep::NetClassTypeDataBlock, 0, "SFX FMOD",
                          "An FMOD Designer project.");
@@ -51,6 +52,37 @@ String fmodPathFor(const Korvex::Path& path)
    if (Korvex::FS::nativePathFor(path, native))
       return native.fullPathString();
    return path.fullPathString();
+}
+/// The datablock ids a project's objects take: one a group, two an event (its description too).
+/// Counted over the handles before any object is made; the tree is walked without recursion.
+U64 datablockIdsNeeded(const FModFunctionTable& f, FMOD_EVENTPROJECT* project, S32 rootGroups)
+{
+   U64 needed = 0;
+   std::vector<FMOD_EVENTGROUP*> pending;
+   for (S32 i = 0; i < rootGroups; ++i)
+   {
+      FMOD_EVENTGROUP* handle = nullptr;
+      if (FMODCall(f.FMOD_EventProject_GetGroupByIndex, project, i, FMOD_BOOL(1), &handle) == FMOD_OK &&
+          handle)
+         pending.push_back(handle);
+   }
+   while (!pending.empty())
+   {
+      FMOD_EVENTGROUP* group = pending.back();
+      pending.pop_back();
+      S32 events = 0;
+      S32 groups = 0;
+      FMODCall(f.FMOD_EventGroup_GetNumEvents, group, &events);
+      FMODCall(f.FMOD_EventGroup_GetNumGroups, group, &groups);
+      needed += 1 + 2 * U64(events > 0 ? events : 0);
+      for (S32 i = 0; i < groups; ++i)
+      {
+         FMOD_EVENTGROUP* child = nullptr;
+         if (FMODCall(f.FMOD_EventGroup_GetGroupByIndex, group, i, FMOD_BOOL(1), &child) == FMOD_OK && child)
+            pending.push_back(child);
+      }
+   }
+   return needed;
 }
 } // namespace
 
@@ -252,6 +284,19 @@ bool SFXFMODProject::_regenerate()
    Con::normalPrintf("SFXFMODProject - %s: Loading '%s' from '%s' (index: %i, events: %i, groups: %i)",
                      getName() ? getName() : "", info.name, mFileName.chars(), info.index, numEvents,
                      numGroups);
+   // A project whose datablocks cannot all have ids takes none: the datablocks declared after it
+   // still get theirs.
+   if (hasDataBlockId())
+   {
+      const U64 needed = datablockIdsNeeded(f, mHandle, numGroups);
+      if (needed > SimDataBlock::freeDataBlockIds())
+      {
+         Con::errorPrintf("SFXFMODProject::_load - '%s' needs %llu datablock ids for its groups and events; "
+                          "%u are left",
+                          mFileName.chars(), (unsigned long long)needed, SimDataBlock::freeDataBlockIds());
+         return false;
+      }
+   }
 
    for (S32 i = 0; i < numGroups; ++i)
    {

@@ -136,6 +136,35 @@ double ColladaAnimCurve::outputValue(const ColladaSourceReader& reader, S64 row,
    return values && std::isfinite(values[index]) ? values[index] : 0.0;
 }
 
+S64 ColladaAnimCurve::segmentAt(double t, S64 n) const
+{
+   if (mSorted < 0)
+   {
+      mSorted = 1;
+      for (S64 j = 0; mSorted && j + 1 < n; j++)
+         mSorted = keyTime(j) <= keyTime(j + 1);
+   }
+   if (!mSorted)
+   {
+      // Keys out of order are walked from the first, as they always were.
+      S64 i = 0;
+      while (i < n - 2 && keyTime(i + 1) <= t)
+         i++;
+      return i;
+   }
+   // The first of keys 1 to n - 2 after the time, less one; n - 2 when none is after it.
+   S64 low = 1, high = n - 1;
+   while (low < high)
+   {
+      const S64 middle = low + (high - low) / 2;
+      if (keyTime(middle) <= t)
+         low = middle + 1;
+      else
+         high = middle;
+   }
+   return low - 1;
+}
+
 double ColladaAnimCurve::evaluate(F32 timeIn, S32 k) const
 {
    const S64 n = S64(input.count());
@@ -144,9 +173,7 @@ double ColladaAnimCurve::evaluate(F32 timeIn, S32 k) const
    if (n == 1)
       return outputValue(output, 0, k);
    double t = std::max(std::min(double(timeIn), keyTime(n - 1)), keyTime(0));
-   S64 i = 0;
-   while (i < n - 2 && keyTime(i + 1) <= t)
-      i++;
+   const S64 i = segmentAt(t, n);
    const double t0 = keyTime(i), t1 = keyTime(i + 1);
    const double w0 = outputValue(output, i, k), w1 = outputValue(output, i + 1, k);
    const String kind = interpolation.textAt(i);

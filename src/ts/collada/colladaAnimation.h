@@ -25,6 +25,11 @@ public:
 private:
    double keyTime(S64 index) const;
    double outputValue(const ColladaSourceReader& reader, S64 row, S64 index) const;
+   /// The key a time falls after: the last of keys 0 to n - 2 whose successor is not after it.
+   S64 segmentAt(double time, S64 n) const;
+
+   /// Whether the key times never fall (-1: not yet known); sorted keys are searched by halving.
+   mutable S32 mSorted = -1;
 };
 
 /// The curves attached to one element (its user data).

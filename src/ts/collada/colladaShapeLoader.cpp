@@ -7,8 +7,8 @@
 #include "console/persistenceManager.h"
 #include "console/sim.h"
 #include "core/module.h"
-#include "core/util/zip/zipVolume.h"
 #include "core/stream/fileStream.h"
+#include "core/util/zip/zipVolume.h"
 #include "core/volume.h"
 #include "gfx/bitmap/gBitmap.h"
 #include "materials/material.h"
@@ -26,6 +26,7 @@
 #include <dae/daeErrorHandler.h>
 #include <dom/domCOLLADA.h>
 #include <libxml/xmlreader.h>
+#include <vector>
 
 #include <cfloat>
 #include <cstring>
@@ -72,24 +73,50 @@ bool modifiedTime(const Korvex::Path& path, CalendarTime& time)
    return true;
 }
 
+/// What the reading before the DOM's found.
+enum class DocumentCheck
+{
+   Sound,
+   NotWellFormed,
+   TooManyElements,
+};
+
 /// Whether the text (up to its first 0 byte, as the DOM reads it) is well-formed XML, read by the
-/// parser under the DOM without network, entity substitution or external DTDs. The DOM's own reading
-/// never ends on some malformed documents (a mismatched end tag), so it only sees well-formed ones.
-bool isWellFormedXml(const std::string& text, const char* name)
+/// parser under the DOM without network, entity substitution or external DTDs, and holds no more
+/// nodes, nor children of one element, than a document's import takes: the DOM's own reading
+/// never ends on some malformed documents (a mismatched end tag) and slows with each sibling, so it
+/// only sees documents that pass. Text nodes may be long (an exported mesh's positions).
+DocumentCheck checkDocument(const std::string& text, const char* name)
 {
    const size_t length = std::strlen(text.c_str());
    if (length > size_t(INT32_MAX))
-      return false;
-   xmlTextReaderPtr reader = xmlReaderForMemory(text.c_str(), int(length), name, nullptr,
-                                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+      return DocumentCheck::NotWellFormed;
+   xmlTextReaderPtr reader =
+       xmlReaderForMemory(text.c_str(), int(length), name, nullptr,
+                          XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE);
    if (!reader)
-      return false;
+      return DocumentCheck::NotWellFormed;
+   const U32 limit = ColladaAppNode::MaxNodesPerDocument;
+   U32 nodes = 0;
+   std::vector<U32> children;
    int status = 0;
-   while ((status = xmlTextReaderRead(reader)) == 1)
+   bool tooMany = false;
+   while (!tooMany && (status = xmlTextReaderRead(reader)) == 1)
    {
+      if (xmlTextReaderNodeType(reader) != XML_READER_TYPE_ELEMENT)
+         continue;
+      const int depth = xmlTextReaderDepth(reader);
+      if (depth < 0)
+         continue;
+      children.resize(size_t(depth) + 1);
+      const xmlChar* element = xmlTextReaderConstLocalName(reader);
+      const bool isNode = element && std::strcmp(reinterpret_cast<const char*>(element), "node") == 0;
+      tooMany = ++children[size_t(depth)] > limit || (isNode && ++nodes > limit);
    }
    xmlFreeTextReader(reader);
-   return status == 0;
+   if (tooMany)
+      return DocumentCheck::TooManyElements;
+   return status == 0 ? DocumentCheck::Sound : DocumentCheck::NotWellFormed;
 }
 
 /// Archives are mounted at this prefix followed by their file name.
@@ -123,9 +150,16 @@ daeElement* openColladaDocumentFromMemory(const char* name, const char* bytes, U
       dae.clear();
       return nullptr;
    }
-   if (!isWellFormedXml(text, name))
+   const DocumentCheck check = checkDocument(text, name);
+   if (check != DocumentCheck::Sound)
    {
-      daeErrorHandler::get()->handleError(String::formatted("Could not parse %s: not well-formed XML", name).chars());
+      daeErrorHandler::get()->handleError(
+          check == DocumentCheck::NotWellFormed
+              ? String::formatted("Could not parse %s: not well-formed XML", name).chars()
+              : String::formatted("Could not parse %s: more than %u nodes, or children of one element, than "
+                                  "a shape is made from",
+                                  name, ColladaAppNode::MaxNodesPerDocument)
+                    .chars());
       dae.clear();
       return nullptr;
    }
@@ -233,13 +267,15 @@ void copyKmzTexture(const Korvex::Path& shapePath, String& texture)
    source.setExtensionPart(extension);
 
    Korvex::Path copy = shapePath;
-   copy.setFileNamePart(String::formatted("%s_%s.cached", document.fileNamePart().chars(),
-                                          source.fileNamePart().chars()));
+   copy.setFileNamePart(
+       String::formatted("%s_%s.cached", document.fileNamePart().chars(), source.fileNamePart().chars()));
    copy.setExtensionPart(extension);
-   std::unique_ptr<FileStream> from(FileStream::openNew(source.fullPathString().chars(), Korvex::FS::File::Read));
+   std::unique_ptr<FileStream> from(
+       FileStream::openNew(source.fullPathString().chars(), Korvex::FS::File::Read));
    if (!from)
       return;
-   std::unique_ptr<FileStream> to(FileStream::openNew(copy.fullPathString().chars(), Korvex::FS::File::Write));
+   std::unique_ptr<FileStream> to(
+       FileStream::openNew(copy.fullPathString().chars(), Korvex::FS::File::Write));
    if (!to)
       return;
    U8 chunk[1024];

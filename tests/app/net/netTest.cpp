@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -122,7 +123,8 @@ TEST_F(RemoteCommandTest, ACountOutsideOneToTwentyIsAnInvalidPacket)
 TEST_F(RemoteCommandTest, ACommandThatCanNeverBeSentIsRefused)
 {
    Con::writeVariable("$long", std::string(255, 'q').c_str());
-   eval("commandToServer('TestRecord', $long, $long, $long, $long, $long, $long, $long, $long, $long, $long);");
+   eval("commandToServer('TestRecord', $long, $long, $long, $long, $long, $long, $long, $long, $long, "
+        "$long);");
    EXPECT_TRUE(printed("Remote Command Error - command too long."));
    passes(5);
    EXPECT_TRUE(gRecorded.empty());
@@ -132,6 +134,19 @@ TEST_F(RemoteCommandTest, ACommandThatCanNeverBeSentIsRefused)
    passes(5);
    ASSERT_EQ(gRecorded.size(), 5u);
    EXPECT_EQ(gRecorded[4], std::string(255, 'q'));
+}
+
+TEST_F(RemoteCommandTest, AnArgumentCutToWhatTheProtocolCarriesIsNamed)
+{
+   Con::writeVariable("$long", std::string(300, 'q').c_str());
+   eval("commandToServer('TestRecord', \"short\", $long);");
+   EXPECT_TRUE(printed("commandToServer - argument 2 has 300 characters; the peer gets the first 255"));
+   passes(5);
+   ASSERT_EQ(gRecorded.size(), 4u);
+   EXPECT_EQ(gRecorded[3], std::string(255, 'q'));
+   Con::writeVariable("$server", pair.server->getIdString());
+   eval("commandToClient($server, 'TestRecord', $long);");
+   EXPECT_TRUE(printed("commandToClient - argument 1 has 300 characters; the peer gets the first 255"));
 }
 
 TEST_F(RemoteCommandTest, TaggedStringFunctions)
@@ -155,4 +170,51 @@ TEST_F(RemoteCommandTest, TaggedStringFunctions)
    eval("removeTaggedString($held);");
    EXPECT_TRUE(printed("removeTaggedString failed!  Ref count is already 0 for string: held"));
    EXPECT_STREQ(held.text(), "held");
+}
+
+TEST_F(RemoteCommandTest, AFloodIsBoundedKeepsWhatWasAcceptedAndNeverHoldsUpTheConnectionsOwnEvents)
+{
+   eval("$got = \"\"; $gotCount = 0;"
+        "function serverCmdTestCount(%client, %n) { $got = $got SPC %n; $gotCount++; }");
+   // Far more commands than a connection sends in a pass, all at once.
+   eval("for (%i = 0; %i < 30000; %i++) commandToServer('TestCount', %i);");
+   EXPECT_EQ(pair.client->orderedEventsPending(), NetConnection::CommandQueueLimit);
+   const std::vector<std::string> lines = takeLines();
+   const std::string refusal = "Remote Command Error - 1024 commands wait on connection " +
+                               std::string(pair.client->getIdString()) +
+                               "; further commands are refused until they have gone.";
+   EXPECT_EQ(std::count(lines.begin(), lines.end(), refusal), 1);
+
+   // The server starts ghosting; the client's ready message overtakes the commands not yet sent.
+   pair.server->enableGhostingTo(true);
+   pair.client->enableGhostingFrom(true);
+   pair.server->startGhosting();
+   for (int pass = 0; pass < 200 && !pair.server->isGhosting(); pass++)
+      passes(1);
+   EXPECT_TRUE(pair.server->isGhosting());
+   EXPECT_GT(pair.client->orderedEventsPending(), NetConnection::CommandQueueLimit / 2);
+
+   // Every accepted command arrives once, in order; the flood keeps the queue at its limit.
+   for (int pass = 0; pass < 5000 && pair.client->orderedEventsPending() > 0; pass++)
+   {
+      eval("for (%i = 0; %i < 1000; %i++) commandToServer('TestCount', -1);");
+      // Commands never take the queue past the limit; the one ready message is the connection's own.
+      EXPECT_LE(pair.client->orderedEventsPending(), NetConnection::CommandQueueLimit + 1);
+      if (Con::readIntVariable("$gotCount", 0) >= NetConnection::CommandQueueLimit)
+         break;
+      passes(1);
+   }
+   // The first command's tagged name went out before it and held one place: commands 0 to
+   // limit - 2 were accepted, every later one of the first flood refused.
+   passes(50);
+   std::string expected;
+   for (int i = 0; i < NetConnection::CommandQueueLimit - 1; i++)
+      expected += " " + std::to_string(i);
+   const std::string got = Con::readVariable("$got");
+   ASSERT_GE(got.size(), expected.size());
+   EXPECT_EQ(got.substr(0, expected.size()), expected);
+   // After them only the later flood's commands, never one of the refused.
+   std::istringstream rest(got.substr(expected.size()));
+   for (std::string word; rest >> word;)
+      ASSERT_EQ(word, "-1");
 }

@@ -133,7 +133,7 @@ TEST_F(LookAheadFixture, TurningFarCostsAimTimeOnce)
    }
 }
 
-TEST_F(LookAheadFixture, AimTimeFallsToItsBaseAndAimedTimeGrowsAtZero)
+TEST_F(LookAheadFixture, AimTimeFallsToItsBaseAndTheTimeSinceZeroGrowsAboveIt)
 {
    datablock->stanceStandingStillAdd = 100;
    unit->tta = 150.0f;
@@ -145,17 +145,45 @@ TEST_F(LookAheadFixture, AimTimeFallsToItsBaseAndAimedTimeGrowsAtZero)
 
    datablock->stanceStandingStillAdd = 0;
    unit->tta = 20.0f;
+   unit->aimedTime = 96.0f;
    LookAhead::lookAheadTick(*unit);
    EXPECT_FLOAT_EQ(unit->tta, 0.0f);
-   EXPECT_FLOAT_EQ(unit->aimedTime, 32.0f);
+   EXPECT_FLOAT_EQ(unit->aimedTime, 0.0f);
    LookAhead::lookAheadTick(*unit);
-   EXPECT_FLOAT_EQ(unit->aimedTime, 64.0f);
+   EXPECT_FLOAT_EQ(unit->aimedTime, 0.0f);
 
    unit->tta = 5000.0f;
    datablock->maxTTA = 1000;
    LookAhead::lookAheadTick(*unit);
    EXPECT_FLOAT_EQ(unit->tta, 1000.0f);
-   EXPECT_FLOAT_EQ(unit->aimedTime, 0.0f);
+   EXPECT_FLOAT_EQ(unit->aimedTime, 32.0f);
+   LookAhead::lookAheadTick(*unit);
+   EXPECT_FLOAT_EQ(unit->aimedTime, 64.0f);
+}
+
+// A noise the unit has heard and seen is faced for its delay, then dropped with the aim-time
+// penalty, as in the full tick.
+TEST_F(LookAheadFixture, AHeardNoiseIsInvestigatedAndDropped)
+{
+   datablock->postBreachTTAPenalty = 300;
+   CheckPoint noise;
+   noise.state = 1;
+   noise.point = Point2F(500, 700);
+   noise.delay = 40;
+   unit->checkPoints.push_back(noise);
+   unit->msSinceCheckPoint = 500;
+   unit->tta = 0.0f;
+   // The turn toward the noise costs nothing here.
+   unit->skipRotationPenalty = true;
+   LookAhead::lookAheadTick(*unit);
+   ASSERT_EQ(unit->checkPoints.size(), 1u);
+   EXPECT_EQ(unit->checkPoints[0].delay, 8);
+   EXPECT_EQ(unit->msSinceCheckPoint, 0);
+   EXPECT_FLOAT_EQ(unit->rotation, GameMath::headingOf(Point2F(0, 200)));
+   LookAhead::lookAheadTick(*unit);
+   EXPECT_TRUE(unit->checkPoints.empty());
+   // The penalty, then one tick of aiming off it.
+   EXPECT_FLOAT_EQ(unit->tta, 300.0f - 32.0f);
 }
 
 TEST_F(LookAheadFixture, SimulateTicksRunsACopyOnItsOwnClock)
@@ -170,6 +198,9 @@ TEST_F(LookAheadFixture, SimulateTicksRunsACopyOnItsOwnClock)
    GamePlayer* moving = copy->findUnit(2);
    ASSERT_TRUE(still && moving);
    const S32 stillBefore = still->stationaryTicks;
+   // The run's clock link lasts for the run: a unit linked to no state is linked to none after it.
+   TurnState* const linkBefore = moving->turnState;
+   still->turnState = nullptr;
 
    LookAhead::simulateTicks(*copy, 16);
 
@@ -178,7 +209,9 @@ TEST_F(LookAheadFixture, SimulateTicksRunsACopyOnItsOwnClock)
    EXPECT_EQ(still->stationaryTicks, stillBefore + 16);
    EXPECT_FLOAT_EQ(moving->getPosition().x, 100.0f + 16 * 3.0f);
    EXPECT_EQ(moving->stationaryTicks, 0);
-   // The live units are untouched.
+   // The live units are untouched, and the copy's units keep no link to the run's clock.
    EXPECT_EQ(walker->getPosition(), Point2F(100, 100));
+   EXPECT_EQ(still->turnState, nullptr);
+   EXPECT_EQ(moving->turnState, linkBefore);
 }
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "game/city/cityCheckpointObject.h"
 
+#include "console/scriptObjectTestSupport.h"
 #include "core/strings/internTable.h"
 #include "gameObjects/shapeBaseTestSupport.h"
 #include "gfx/sim/debugDrawer.h"
@@ -302,5 +303,26 @@ TEST_F(CityCheckpointNetTest, TheCheckpointIsNeverGhosted)
    EXPECT_NE(shape->clientObject(), nullptr) << "ghosting runs";
    EXPECT_EQ(server->ghostIndexOf(icon), -1);
    EXPECT_EQ(icon->clientObject(), nullptr);
+}
+} // namespace
+
+namespace
+{
+// The shape methods answer for the checkpoint in script, with any number of arguments where they
+// take none, and through the checkpoint's own exports.
+TEST_F(CityCheckpointObjectTest, TheShapeMethodsAnswerInScriptAndThroughTheExports)
+{
+   CityCheckpointObject* icon = make();
+   ASSERT_NE(icon, nullptr);
+   EXPECT_STREQ(Con::evaluateScript("return $icon.getModelFile(\"ignored\");"), "shapes/box.dts");
+   const std::string count = Con::evaluateScript("return $icon.getTargetCount(1, 2);");
+   EXPECT_EQ(count, std::to_string(icon->targetCount()));
+   ConsoleTest::EngineInitializedScope initialized;
+   EXPECT_EQ((ConsoleTest::callMethodExport<S32, S32()>("fnCityCheckpointObject_getTargetCount", icon)),
+             icon->targetCount());
+   EXPECT_EQ(String(ConsoleTest::callMethodExport<const char*, const char*()>(
+                 "fnCityCheckpointObject_getModelFile", icon)),
+             String("shapes/box.dts"));
+   icon->deleteObject();
 }
 } // namespace

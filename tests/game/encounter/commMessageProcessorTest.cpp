@@ -83,6 +83,29 @@ TEST_F(CommMessageTests, ItemsRoundTripThroughFieldsAndText)
        << written;
 }
 
+TEST_F(CommMessageTests, AFieldThatIsNotUtf8IsRefusedWithoutShiftingTheOthers)
+{
+   processor->setSection("units");
+   processor->appendData();
+   processor->storeFieldValue(gInternTable->intern("dataa"), nullptr, "first");
+   processor->storeFieldValue(gInternTable->intern("datab"), nullptr, "caf\xE9");
+   processor->storeFieldValue(gInternTable->intern("datac"), nullptr, "last");
+   VL2Test::ConsoleCapture console;
+   ASSERT_TRUE(processor->saveFieldsToItem(0));
+   EXPECT_TRUE(console.contains(
+       "CommMessageProcessor::saveData - field 'datab' is not valid UTF-8; it is not saved"));
+
+   CommMessageProcessor* other = new CommMessageProcessor();
+   ASSERT_TRUE(other->registerWithSim());
+   ASSERT_TRUE(other->parseText(processor->toText().chars()));
+   other->setSection("units");
+   ASSERT_TRUE(other->loadItemToFields(0));
+   EXPECT_STREQ(other->lookupFieldValue(gInternTable->intern("dataa"), nullptr), "first");
+   EXPECT_STREQ(other->lookupFieldValue(gInternTable->intern("datab"), nullptr), "");
+   EXPECT_STREQ(other->lookupFieldValue(gInternTable->intern("datac"), nullptr), "last");
+   other->deleteObject();
+}
+
 TEST_F(CommMessageTests, PairsWithBadKeysAreSkipped)
 {
    ASSERT_TRUE(

@@ -159,6 +159,24 @@ TEST_F(GameTriggers, DamagedRecordsAreRefused)
    EXPECT_FALSE(read.readRecord(*stream));
 }
 
+TEST_F(GameTriggers, AZoneWhosePlacedOutlineIsNotFiniteIsRefused)
+{
+   // Each number is finite; the placed outline is not (a scale of 1e30 on corners of 1e10).
+   const Point2F scales[] = {Point2F(1e30f, 1e30f), Point2F(1e30f, 1.0f), Point2F(3e38f, 3e38f)};
+   for (const Point2F& scale : scales)
+   {
+      GameTrigger zone("gameZone", Vector<Point2F>{Point2F(0, 0), Point2F(1e10f, 0), Point2F(1e10f, 1e10f)});
+      zone.scale = scale;
+      std::string bytes = recordOf(zone);
+      std::unique_ptr<MemStream> stream(GameTest::readerOf(bytes));
+      GameTrigger read;
+      VL2Test::ConsoleCapture console;
+      EXPECT_FALSE(read.readRecord(*stream)) << scale.x;
+      EXPECT_TRUE(console.contains("GameTrigger::readRecord - zone 'gameZone' has no finite outline"))
+          << scale.x;
+   }
+}
+
 TEST_F(GameTriggers, OutlineGeometry)
 {
    GameTrigger trigger("area",

@@ -1,6 +1,7 @@
 #include "game/encounter/levelPrepFixture.h"
 #include "game/encounter/missionItem.h"
 #include "game/match/turnState.h"
+#include "game/world/gamePlayer.h"
 
 #include <string>
 
@@ -89,5 +90,55 @@ TEST_F(ItemCommands, QuestionsAboutTheMatchItemsAndTheBomb)
    EXPECT_TRUE(capture.contains("    carried by unit: 77"));
    eval("c_infoOnItemsHere(510, 500);");
    EXPECT_TRUE(capture.contains("Item printname: bomb"));
+}
+} // namespace
+
+namespace
+{
+// Items given city items: placed in the encounter by the city item's name, renamed by index, listed
+// with their fog flags and carriers, and the relic fragments the other side carries off counted.
+TEST_F(ItemCommands, CityItemsAreGivenListedAndCounted)
+{
+   eval("new NTItem(RelicShard) { printName = \"Relic Fragment\"; };");
+   eval("new NTItem(GoldIngot) { printName = \"Gold\"; };");
+   ASSERT_EQ(eval("isObject(GoldIngot);"), "1");
+   UnitEntry* carrier = unit(1, 100, 100);
+   EXPECT_EQ(eval("prep.addItem(50, 60, \"RelicShard\");"), std::to_string(carrier->unit->id + 1));
+   {
+      VL2Test::ConsoleCapture capture;
+      EXPECT_EQ(eval("prep.addItem(0, 0, \"NoSuchItem\");"), "-1");
+      EXPECT_TRUE(capture.contains("ScriptEncounter::addItem: couldn't find item NoSuchItem"));
+   }
+   EXPECT_EQ(eval("prep.addItem(0, 0, \"GoldIngot\", " + std::to_string(carrier->unit->id) + ");"), "3");
+   MissionItem* placed = static_cast<MissionItem*>(encounter->objects[0]);
+   EXPECT_STREQ(placed->cityItemName, "RelicShard");
+   EXPECT_EQ(placed->getPosition(), Point2F(50, 60));
+   ASSERT_EQ(carrier->unit->carriedItemIds.size(), 1u);
+   eval("prep.setCityItemForNthTemplateItem(0, \"GoldIngot\", true);");
+   EXPECT_STREQ(placed->cityItemName, "GoldIngot");
+   EXPECT_TRUE(placed->showInFog);
+
+   // In the match: listed with the fog flag, or the carrier and its agent; plain items are left out.
+   MissionItem* lying = matchItem(40, Point2F(50, 50), "relic");
+   lying->cityItemName = ConsoleTest::intern("RelicShard");
+   MissionItem* carried = matchItem(41, Point2F(0, 0), "relic");
+   carried->cityItemName = ConsoleTest::intern("RelicShard");
+   matchItem(42, Point2F(9, 9), "plain");
+   GamePlayer* thief = new GamePlayer();
+   thief->id = 7;
+   thief->team = 3 - manager->activeTeam;
+   thief->setPosition(Point2F(10, 10));
+   state->addUnit(thief);
+   carried->carried = true;
+   carried->carrierId = 7;
+   thief->carriedItemIds.push_back(41);
+   thief->carriedItemIds.push_back(99);
+   EXPECT_EQ(eval("getMissionItemsInfoList();"), "40 RelicShard 0\t41 RelicShard 7 ");
+   EXPECT_EQ(eval("enemyHasItemsBonus();"), "0") << "a unit still on the map";
+   thief->deactivated = true;
+   VL2Test::ConsoleCapture capture;
+   EXPECT_EQ(eval("enemyHasItemsBonus();"), "1");
+   EXPECT_TRUE(capture.contains("enemyHas5ItemsBonus: serious error: carry id cant find object: 99"));
+   eval("RelicShard.delete(); GoldIngot.delete();");
 }
 } // namespace

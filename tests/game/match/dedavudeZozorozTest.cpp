@@ -9,6 +9,7 @@
 #include "game/match/turnState.h"
 #include "game/match/valueTicker.h"
 #include "game/plans/plan.h"
+#include "game/timeline/timeline.h"
 #include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
 #include "game/world/gameTerrain.h"
@@ -230,6 +231,17 @@ TEST_F(MatchManagerTests, AddingUnitsAndDatablocks)
    Point3F start;
    EXPECT_TRUE(manager->turnStartPosition(unit->id, start));
    EXPECT_EQ(start.x, 40.0f);
+   // The unit has its timeline, found by its id, and the ball's timeline exists.
+   ASSERT_NE(manager->getTimelineById(unit->id), nullptr);
+   EXPECT_EQ(manager->getTimelineById(unit->id)->unitId, unit->id);
+   EXPECT_EQ(manager->timelines().size(), 1u);
+   EXPECT_NE(manager->ballTimeline(), nullptr);
+   // Added at the turn start, a unit's display object is asked for.
+   GamePlayer* second = manager->addPlayer(Point2F(90.0f, 70.0f), 1, "rifleData", true, nullptr, "");
+   ASSERT_NE(second, nullptr);
+   EXPECT_NE(manager->getTimelineById(second->id), nullptr);
+   EXPECT_EQ(manager->timelines().size(), 2u);
+   EXPECT_TRUE(manager->replicationQueue().contains(second));
    manager->setTurnState(nullptr);
 }
 

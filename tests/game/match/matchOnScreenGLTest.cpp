@@ -6,8 +6,8 @@
 #include "console/simSet.h"
 #include "core/gameVolume.h"
 #include "core/strings/internTable.h"
-#include "game/display/displayGLSupport.h"
 #include "game/display/ostrimPlayerObject.h"
+#include "game/match/matchSceneGLFixture.h"
 #include "game/match/turnState.h"
 #include "game/matchHarness.h"
 #include "game/world/gamePlayer.h"
@@ -22,22 +22,14 @@
 
 namespace
 {
-class MatchOnScreenGLTest : public DisplayTest::DisplayGLFixture
+class MatchOnScreenGLTest : public MatchSceneTest::MatchSceneGLFixture
 {
 protected:
    void SetUp() override
    {
-      DisplayGLFixture::SetUp();
+      MatchSceneGLFixture::SetUp();
       if (IsSkipped() || HasFatalFailure())
          return;
-      // The harness makes the match's manager.
-      manager->deleteObject();
-      manager = nullptr;
-      if (!SceneManager::global())
-      {
-         SceneManager::createGlobal();
-         mOwnScene = true;
-      }
       game.folder().write("shapes/unit.dts", "");
       std::ofstream(game.native("shapes/unit.dts"), std::ios::binary)
           << TSShapeTest::writeShape(*TSShapeTest::makeShapeBox());
@@ -53,16 +45,6 @@ protected:
       options.realTicks = true;
       return options;
    }
-
-   void TearDown() override
-   {
-      DisplayGLFixture::TearDown();
-      if (mOwnScene)
-         SceneManager::destroyGlobal();
-   }
-
-   GameVolume game{false};
-   bool mOwnScene = false;
 };
 } // namespace
 

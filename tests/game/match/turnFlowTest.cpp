@@ -499,7 +499,7 @@ TEST_F(TurnFlowTests, DamagedTurnFilesAreRefusedOnEveryPathAndChangeNothing)
          damages.push_back(damage);
       }
 
-   eval("$runs = 0; function execMPCommand(%c) { $runs++; return 1; }");
+   evalInTurnFlow("$runs = 0; function execMPCommand(%c) { $runs++; return 1; }");
    const Encounter* playing = manager->getEncounter();
    const U64 matchBefore = manager->matchHash();
    const U64 stateBefore = manager->getTurnState()->stateHash();
@@ -522,7 +522,7 @@ TEST_F(TurnFlowTests, DamagedTurnFilesAreRefusedOnEveryPathAndChangeNothing)
          char text[256];
          std::snprintf(text, sizeof text, call, "game:/damaged.enc");
          VL2Test::ConsoleCapture capture;
-         const std::string result = eval(std::string("return ") + text + ";");
+         const std::string result = evalInTurnFlow(std::string("return ") + text + ";");
          EXPECT_TRUE(result == "0" || result.empty()) << damage.what << ": " << text;
          EXPECT_TRUE(capture.contains("game:/damaged.enc is damaged") ||
                      capture.contains("game:/damaged.enc ends before its final stop byte"))
@@ -533,9 +533,9 @@ TEST_F(TurnFlowTests, DamagedTurnFilesAreRefusedOnEveryPathAndChangeNothing)
          EXPECT_FALSE(std::ifstream(volume.native("out.enc")).good()) << damage.what << ": " << text;
       }
    }
-   EXPECT_EQ(eval("return $runs;"), "0");
+   EXPECT_EQ(evalInTurnFlow("return $runs;"), "0");
    // The good file still loads on every path.
-   EXPECT_EQ(eval("return loadEncounter(\"game:/good.enc\");"), "1");
+   EXPECT_EQ(evalInTurnFlow("return loadEncounter(\"game:/good.enc\");"), "1");
 }
 
 TEST_F(TurnFlowTests, ThePlanSelectionFollowsExecutionOnPause)

@@ -12,13 +12,14 @@
 #include "game/ai/charon.h"
 #include "game/ai/pather.h"
 #include "game/encounter/encounter.h"
+#include "game/encounter/gambitView.h"
 #include "game/gameVariables.h"
 #include "game/match/spotTests.h"
 #include "game/plans/orders/aimOrders.h"
 #include "game/plans/planTestSupport.h"
 #include "game/world/gamePlayerData.h"
-#include "gui/controls/guiMLTextCtrl.h"
 #include "game/world/gameTerrain.h"
+#include "gui/controls/guiMLTextCtrl.h"
 #include "platform/threads/mutex.h"
 #include "support/testSupport.h"
 
@@ -320,6 +321,31 @@ TEST_F(PlanView, ButtonsAndTheWheelReachThePlanningScripts)
    view->onMiddleMouseUp(at(press));
    gInGambitView = false;
    EXPECT_EQ(takeEditorLog(), "") << "the gambit view takes the buttons";
+}
+
+TEST_F(PlanView, TheGambitViewTakesTheMouseOverTheGround)
+{
+   GambitView& gambit = gambitView();
+   gambit.areas.areas.clear();
+   gambit.hasPending = gambit.hoverActive = false;
+   gambit.startForOrder(nullptr);
+   // Moving shows the cell under the pointer; a release makes it an area; moving over the area
+   // highlights it and a second release removes it; the middle button leaves the view.
+   const Point2I point = pixelOf(Point2F(150, 100));
+   view->onMouseMove(at(point));
+   ASSERT_TRUE(gambit.hasPending);
+   EXPECT_POINT_NEAR(gambit.pending.points[0], Point2F(120, 80));
+   view->onMouseDown(at(point));
+   view->onMouseUp(at(point));
+   ASSERT_EQ(gambit.areas.areas.size(), 1u);
+   EXPECT_FALSE(gambit.hasPending);
+   view->onMouseMove(at(point));
+   EXPECT_TRUE(gambit.hoverActive && gambit.areas.areas[0].highlighted);
+   view->onMouseUp(at(point));
+   EXPECT_TRUE(gambit.areas.areas.empty());
+   view->onMiddleMouseUp(at(point));
+   EXPECT_FALSE(gInGambitView);
+   EXPECT_EQ(takeEditorLog(), "") << "no planning script hears the gambit view's mouse";
 }
 
 TEST_F(PlanView, ALevelToolTakesTheButtonsWithTheGroundPoint)

@@ -3,6 +3,7 @@
 // each command builds, and the tutorial callbacks.
 
 #include "console/scriptEval.h"
+#include "game/encounter/gambitView.h"
 #include "game/gameVariables.h"
 #include "game/plans/orders/engagementOrders.h"
 #include "game/plans/orders/unitStateOrders.h"
@@ -190,3 +191,61 @@ TEST_F(PlanOrderCommands, TheLastAddedOrderGoesOnlyFromTheSelectedPlan)
    EXPECT_EQ(types(), (std::vector<S32>{OT_DuckOrder})) << "nothing is left to take back";
 }
 } // namespace
+
+TEST_F(PlanOrderCommands, GambitOrdersAreAddedAndOpenTheGambitView)
+{
+   auto run = [](const char* script) { return std::string(Con::evaluateScript(script)); };
+   // Refused: nothing selected, a unit that covers on its own, most orders disabled.
+   PlanEditor::get().reset();
+   run("addFocusGambitOrder(); addIgnoreGambitOrder(); startGambitViewForOrder();");
+   EXPECT_TRUE(types().empty());
+   EXPECT_FALSE(gInGambitView) << "no view without a selection";
+   EXPECT_EQ(run("return isSelectedUnitAdTac();"), "0");
+   select();
+   datablock->autoCOS = true;
+   run("addFocusGambitOrder();");
+   EXPECT_TRUE(types().empty()) << "a unit that covers on its own";
+   datablock->autoCOS = false;
+   manager->disableMostOrders = true;
+   run("addFocusGambitOrder();");
+   EXPECT_TRUE(types().empty()) << "most orders disabled";
+   run("$tutAllowCOS = 1; addFocusGambitOrder(); $tutAllowCOS = 0;");
+   EXPECT_EQ(types(), (std::vector<S32>{OT_FocusGambitOrder})) << "the tutorial allows it";
+   manager->disableMostOrders = false;
+   clearOrders();
+
+   // Added after the selection; the ignore order tells the tutorial.
+   select();
+   gcmIsTutorial = true;
+   run("addFocusGambitOrder(); addIgnoreGambitOrder();");
+   ASSERT_EQ(types(), (std::vector<S32>{OT_FocusGambitOrder, OT_IgnoreGambitOrder}));
+   EXPECT_EQ(run("return $editorLog;"), "OnAddedIgnoreZoneOrder ");
+   Order* ignore = plan->edges[0]->stacks[0]->orders[1];
+   EXPECT_EQ(PlanEditor::get().selected.order, ignore) << "the new order is selected";
+
+   // The view edits the selected gambit order: a cell clicked is an area of the order at once.
+   run("startGambitViewForOrder();");
+   EXPECT_TRUE(gInGambitView);
+   EXPECT_EQ(types().size(), 2u) << "no placeholder for a gambit order";
+   gambitView().pointerAt(Point2F(50, 50));
+   gambitView().click();
+   EXPECT_EQ(static_cast<IgnoreGambitOrder*>(ignore)->zones.areas.size(), 1u);
+   run("stopGambitView();");
+   EXPECT_FALSE(gInGambitView);
+
+   // Without a gambit order selected, a placeholder order is added and the view edits it.
+   clearOrders();
+   select();
+   run("startGambitViewForOrder();");
+   ASSERT_EQ(types(), (std::vector<S32>{OT_GambitOrder}));
+   EXPECT_TRUE(gInGambitView);
+   EXPECT_EQ(gambitView().order, plan->edges[0]->stacks[0]->orders[0]);
+   run("stopGambitView();");
+   gambitView().areas.areas.clear();
+
+   // The advanced-tactics question reads the selected unit's datablock.
+   EXPECT_EQ(run("return isSelectedUnitAdTac();"), "0");
+   datablock->adTac = true;
+   EXPECT_EQ(run("return isSelectedUnitAdTac();"), "1");
+   datablock->adTac = false;
+}

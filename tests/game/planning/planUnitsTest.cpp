@@ -122,3 +122,129 @@ TEST_F(PlanUnits, ADeletedUnitLeavesNoSelectionNamingIt)
    EXPECT_EQ(editor.mouseOverSelected.getPlan(), keptPlan);
 }
 } // namespace
+
+namespace
+{
+std::vector<S32> idsOf(const TurnState* state)
+{
+   std::vector<S32> ids;
+   for (const GamePlayer* unit : state->units)
+      ids.push_back(unit->id);
+   return ids;
+}
+
+// The campaign's commands: a unit added without the editor's checks, its attributes set, and the
+// selected unit deleted outside the editor.
+TEST_F(PlanUnits, TheCampaignAddsAndDeletesUnitsWithoutTheEditor)
+{
+   Con::evaluateScript("addUnitSP(70, 80, 0, 2, \"planWalker\", \"scout\");");
+   GamePlayer* added = unitAt(Point2F(70, 80));
+   ASSERT_NE(added, nullptr);
+   EXPECT_EQ(added->team, 2);
+   EXPECT_STREQ(added->nameString, "scout");
+   Con::evaluateScript("addUnitSP(1, 2, 0, 2, \"noSuchData\", \"\");");
+   EXPECT_EQ(unitAt(Point2F(1, 2)), nullptr);
+
+   PlanEditor& editor = PlanEditor::get();
+   editor.selectPlayer(added);
+   Con::evaluateScript("setSelectedUnitAtt(\"sentry*90\");");
+   EXPECT_STREQ(added->nameString, "sentry*90");
+   EXPECT_STREQ(added->unitName, "sentry");
+
+   const S32 id = added->id;
+   Con::evaluateScript("deleteSelectedUnitCampaign();");
+   EXPECT_EQ(running()->findUnit(id), nullptr);
+   EXPECT_EQ(editor.selected.unitId, -1);
+}
+
+// Deleting a team renumbers the next unit from 1 (team 1) or 50 (any other team); deleting every
+// unit waits for the match's next pass over its deletions.
+TEST_F(PlanUnits, TeamsAndAllUnitsAreDeleted)
+{
+   addUnit(3, 1, Point2F(10, 10));
+   addUnit(4, 2, Point2F(20, 10));
+   addUnit(5, 2, Point2F(30, 10));
+   Con::evaluateScript("deleteAllUnitsForTeam(2);");
+   EXPECT_EQ(idsOf(running()), std::vector<S32>({3}));
+   EXPECT_EQ(manager->peekNextObjectId(), 50);
+   Con::evaluateScript("deleteAllUnitsForTeam(1);");
+   EXPECT_TRUE(running()->units.empty());
+   EXPECT_EQ(manager->peekNextObjectId(), 1);
+
+   addUnit(6, 1, Point2F(10, 10));
+   addUnit(7, 2, Point2F(20, 10));
+   Con::evaluateScript("deleteAllUnits();");
+   EXPECT_EQ(idsOf(running()).size(), 2u) << "still there until the deletions are processed";
+   manager->processDeleteList();
+   EXPECT_TRUE(running()->units.empty());
+}
+
+// The object nearest the point within 40 units goes; units never do.
+TEST_F(PlanUnits, TheObjectNearestThePointIsDeleted)
+{
+   GamePlayer* unit = addUnit(1, 1, Point2F(100, 100));
+   givePlan(unit, {timeEdge(Point2F(100, 100), 0.0f)});
+   manager->mInEditor = true;
+   PlanEditor& editor = PlanEditor::get();
+   editor.selectPlayer(unit);
+   editor.addPanelHere(Point2F(130, 100), 100.0f, "near");
+   editor.addPanelHere(Point2F(110, 100), 100.0f, "nearer");
+   editor.addPanelHere(Point2F(300, 300), 100.0f, "far");
+   auto names = [this]
+   {
+      std::string text;
+      for (const ObjectBase* object : running()->objects)
+         if (const Panel* panel = dynamic_cast<const Panel*>(object))
+            text += std::string(panel->panelName) + " ";
+      return text;
+   };
+   ASSERT_EQ(names(), "near nearer far ");
+   Con::evaluateScript("deleteObjectHere(100, 100);");
+   EXPECT_EQ(names(), "near far ");
+   Con::evaluateScript("deleteObjectHere(200, 200);");
+   EXPECT_EQ(names(), "near far ") << "nothing within 40";
+   EXPECT_NE(running()->findUnit(1), nullptr);
+   Con::evaluateScript("addPanel(50, 60, 750, \"gate\");");
+   EXPECT_EQ(names(), "near far gate ");
+}
+
+// A plan is cut back to its first edge and renamed.
+TEST_F(PlanUnits, APlanKeepsItsFirstEdgeAndTakesAName)
+{
+   GamePlayer* unit = addUnit(1, 1, Point2F(100, 100));
+   Plan* plan =
+       givePlan(unit, {timeEdge(Point2F(100, 100), 0.0f), posEdge(Point2F(100, 100), Point2F(200, 100)),
+                       timeEdge(Point2F(200, 100), 0.0f)});
+   PlanEditor& editor = PlanEditor::get();
+   editor.selectPlayer(unit);
+   Con::evaluateScript("changeSelectedPlanName(\"Flank\");");
+   EXPECT_STREQ(plan->name, "Flank");
+   Con::evaluateScript("newPlanForThisPlayer();");
+   EXPECT_EQ(plan->edges.size(), 1u);
+}
+} // namespace
+
+namespace
+{
+// Every selectable unit's plan goes back to its fixed part; a plan the drag has selected stays.
+TEST_F(PlanUnits, AllCurrentPlansAreClearedForSelectableUnits)
+{
+   manager->mInEditor = true;
+   GamePlayer* first = addUnit(1, 1, Point2F(100, 100));
+   GamePlayer* second = addUnit(2, 1, Point2F(300, 100));
+   Plan* firstPlan =
+       givePlan(first, {timeEdge(Point2F(100, 100), 0.0f), posEdge(Point2F(100, 100), Point2F(200, 100)),
+                        timeEdge(Point2F(200, 100), 0.0f)});
+   Plan* secondPlan =
+       givePlan(second, {timeEdge(Point2F(300, 100), 0.0f), posEdge(Point2F(300, 100), Point2F(300, 200)),
+                         timeEdge(Point2F(300, 200), 0.0f)});
+   PlanEditor& editor = PlanEditor::get();
+   editor.selectedThisDrag = true;
+   Con::evaluateScript("clearAllCurrentPlans();");
+   EXPECT_EQ(firstPlan->edges.size(), 3u) << "nothing while a drag selected";
+   editor.selectedThisDrag = false;
+   Con::evaluateScript("clearAllCurrentPlans();");
+   EXPECT_EQ(firstPlan->edges.size(), 1u);
+   EXPECT_EQ(secondPlan->edges.size(), 1u);
+}
+} // namespace

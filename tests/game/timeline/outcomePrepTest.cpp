@@ -1,6 +1,7 @@
 // The outcome preparation over a played match: the signalling re-simulation fills the units'
 // timelines and leaves the match as it was.
 
+#include "game/timeline/outcomePrep.h"
 #include "console/console.h"
 #include "console/scriptEval.h"
 #include "console/simSet.h"
@@ -13,7 +14,6 @@
 #include "game/matchHarness.h"
 #include "game/timeline/ballTrack.h"
 #include "game/timeline/cameraLine.h"
-#include "game/timeline/outcomePrep.h"
 #include "game/timeline/timeline.h"
 #include "game/world/gamePlayer.h"
 #include "support/testPaths.h"
@@ -75,7 +75,8 @@ TEST_F(OutcomePrepMatch, SignallingRunFillsTimelinesAndLeavesTheMatchAsItWas)
    match.playLive();
    DedavudeZozoroz& manager = *match.manager();
    giveUnitsTimelines(manager, 6);
-   const U64 atZero = [&] {
+   const U64 atZero = [&]
+   {
       manager.setPlaybackTime(0.0f);
       return manager.matchHash();
    }();
@@ -97,7 +98,8 @@ TEST_F(OutcomePrepMatch, SignallingRunFillsTimelinesAndLeavesTheMatchAsItWas)
        "function midwayThroughPrepoutcome() { $stages = $stages @ \"mid\"; }");
    manager.playing = true;
    ASSERT_TRUE(prepareOutcomeTimelines(manager));
-   EXPECT_EQ(std::string(Con::readVariable("$stages")), "start end s0 s1:TET_Step_p/TET_ZeroLenRotateStep_p pm0 s3 mid");
+   EXPECT_EQ(std::string(Con::readVariable("$stages")),
+             "start end s0 s1:TET_Step_p/TET_ZeroLenRotateStep_p pm0 s3 mid");
    // The run ends at the turn start: 1.48 x 4800 + 5000 = 12104 ms, 378 whole ticks.
    ASSERT_EQ(manager.turnStartTime, 4800.0f);
    EXPECT_EQ(Con::readIntVariable("$ticks", 0), 378);
@@ -105,7 +107,8 @@ TEST_F(OutcomePrepMatch, SignallingRunFillsTimelinesAndLeavesTheMatchAsItWas)
    EXPECT_FALSE(manager.signalling);
    EXPECT_EQ(manager.playbackTime, 0.0f);
    EXPECT_EQ(manager.matchHash(), atZero);
-   EXPECT_EQ(manager.getTimelineById(6), nullptr);
+   // Every unit of the turn has a timeline by then, a unit that had none included.
+   EXPECT_NE(manager.getTimelineById(6), nullptr);
 
    // Walker 1 (timeline 0) sets off on the first tick and stops at its waypoint; the end of the turn
    // is where the run ended. Every time is x 1.48 once; the staged step stays first.
@@ -162,7 +165,8 @@ TEST_F(OutcomePrepMatch, APreparedTurnPrintsItsGoldenEventsAndBallTrack)
    Con::evaluateScript(
        "function scriptPreProcessStage0() {"
        "   pmAddEvent(4, 2, 4, 2000, \"230 600\", \"-1 -1\", -1, -1, -1, \"970 600\", -1, -1, -1, -1, pass);"
-       "   pmAddEvent(5, 2, 6, 3000, \"970 600\", \"-1 -1\", -1, -1, -1, \"-1 -1\", -1, -1, -1, -1, catch); }");
+       "   pmAddEvent(5, 2, 6, 3000, \"970 600\", \"-1 -1\", -1, -1, -1, \"-1 -1\", -1, -1, -1, -1, catch); "
+       "}");
    ASSERT_TRUE(prepareOutcomeTimelines(manager));
    EXPECT_EQ(manager.matchHash(), hash);
    std::string printed;
@@ -203,8 +207,10 @@ TEST_F(OutcomePrepMatch, EveryTickOfTheSignallingRunHashesAsAPlainReplay)
       match.playLive();
       DedavudeZozoroz& manager = *match.manager();
       giveUnitsTimelines(manager, -1);
-      Con::evaluateScript((std::to_string(manager.getId()) + ".mDebugCallScriptTickState = true;"
-                           "$runTicks[plain] = 0; $runTicks[signal] = 0; $run = plain;").c_str());
+      Con::evaluateScript((std::to_string(manager.getId()) +
+                           ".mDebugCallScriptTickState = true;"
+                           "$runTicks[plain] = 0; $runTicks[signal] = 0; $run = plain;")
+                              .c_str());
       match.replay();
       ASSERT_EQ(Con::readIntVariable("$runTicksplain", 0), 100);
       SimGroup* mission = nullptr;
@@ -259,8 +265,8 @@ TEST_F(OutcomePrepMatch, TestSignallingReducesAChaseAStageAddsToOneLeg)
              "\", \"-1 -1\", -1, -1, -1, \"-1 -1\", -1, -1, -1, -1, chase);";
    };
    Con::evaluateScript(("function scriptPreProcessStage0() {" + add(2, TET_StartChase, 4000, "1000 210") +
-                        add(3, TET_ContinueChase, 4500, "1000 260") + add(4, TET_StopChase, 5000, "1000 300") +
-                        "}")
+                        add(3, TET_ContinueChase, 4500, "1000 260") +
+                        add(4, TET_StopChase, 5000, "1000 300") + "}")
                            .c_str());
    Con::evaluateScript("testSignalling();");
    Con::evaluateScript("function scriptPreProcessStage0() {}");
@@ -305,7 +311,7 @@ TEST_F(OutcomePrepMatch, TurnZeroResetEmptiesEveryUnitsTimelineAndSeedsItWhereIt
    const U64 hash = manager.matchHash();
    Con::evaluateScript("prepTurnZeroOutcome();");
    EXPECT_EQ(manager.matchHash(), hash);
-   EXPECT_EQ(manager.getTimelineById(6), nullptr);
+   EXPECT_NE(manager.getTimelineById(6), nullptr);
    for (GamePlayer* unit : manager.getTurnState()->units)
    {
       const Timeline* timeline = manager.getTimelineById(unit->id);
@@ -597,6 +603,16 @@ TEST_F(OutcomePrepMatch, AnAIMatchPlansAlikeWithAnOutcomePreparationBetweenTurns
          for (Timeline* timeline : manager.timelines())
             events += timeline->events.size();
          manager.setPlaybackTime(at);
+         EXPECT_EQ(manager.matchHash(), hash) << turn;
+         // The outcome shown frame by frame, forward, back and by seeks, moves nothing either.
+         for (S32 frame = 0; frame < 40; frame++)
+         {
+            manager.stepOneFrame(false, 0.0f);
+            manager.advanceTime(0.016f);
+         }
+         manager.stepOutcomeClock(false);
+         Con::evaluateScript("doSetOutcomeTime(3000); doSetOutcomeTime(0);");
+         manager.advanceTime(0.016f);
          EXPECT_EQ(manager.matchHash(), hash) << turn;
       }
       EXPECT_TRUE(played) << match.error();

@@ -5,6 +5,7 @@
 
 #include "game/display/planningCamera.h"
 #include "game/match/dedavudeZozoroz.h"
+#include "game/timeline/cameraFraming.h"
 #include "game/timeline/cameraLine.h"
 #include "gui/game/gameTSCtrl.h"
 #include "gui/game/gameViewTestSupport.h"
@@ -90,6 +91,8 @@ TEST_F(ReplayCameraLoopbackGLTest, TheClientsViewFollowsTheCameraLineAndTheServe
 
    frame();
    expectNear(game->lastViewQuery().cameraMatrix.getPosition(), expectedAt, "the game view draws from it");
+   // The replay framing takes its aspect from the view that shows the camera.
+   EXPECT_NEAR(planViewAspect(), 640.0f / 480.0f, 1e-5f);
    expectNear(game->lastViewQuery().cameraMatrix.getColumn(1), forward, "and looks along it");
 
    // Later playback moves the view along the line each time the match applies the camera.

@@ -154,7 +154,17 @@ TEST_F(ReplayCameraTest, TheTestFunctionsFindTheirCameraByName)
    VL2Test::ConsoleCapture console;
    Con::evaluateScript("testCameraViewGroup(NoSuchCam, 0, 0, 100);");
    Con::evaluateScript("testSetCameraPos(NoSuchCam, 0, 0, 100, 0, 10, 0);");
-   EXPECT_EQ(std::count(console.lines().begin(), console.lines().end(), "could not find camera: NoSuchCam"), 2);
+   Con::evaluateScript("testDoCamera(NoSuchCam); tickOutcomeCamera(NoSuchCam); setOtherCamera(NoSuchCam);");
+   EXPECT_EQ(std::count(console.lines().begin(), console.lines().end(), "could not find camera: NoSuchCam"),
+             5);
+   console.clear();
+   Con::evaluateScript("testDoCamera(ReplayCam);");
+   EXPECT_TRUE(console.lines().empty());
+   // The outcome camera's last place, converted as rendered, is where the camera goes.
+   manager->outcomeCameraMatrix.setIdentity();
+   manager->outcomeCameraMatrix.setPosition(Point3F(3.0f, 4.0f, 5.0f));
+   Con::evaluateScript("tickOutcomeCamera(ReplayCam);");
+   expectNear(camera->getPosition(), Point3F(3.0f, 4.0f, 5.0f), 1e-3f, "at the outcome camera's place");
 
    Con::evaluateScript("testSetCameraPos(ReplayCam, 10, 20, 100, 10, 120, 100);");
    expectNear(gamePositionOf(camera), Point3F(10.0f, 20.0f, 100.0f), 1e-3f, "placed");
@@ -173,7 +183,8 @@ TEST_F(ReplayCameraTest, TheTestFunctionsFindTheirCameraByName)
    }
    Con::evaluateScript("testCameraViewGroup(ReplayCam, 0, -100, 100);");
    EXPECT_TRUE(console.contains("max dist from center:"));
-   const Point3F aim = gameToWorldCoord(Point3F(0.0f, -100.0f + 10000.0f / 90.0f, 0.0f), false) - camera->getPosition();
+   const Point3F aim =
+       gameToWorldCoord(Point3F(0.0f, -100.0f + 10000.0f / 90.0f, 0.0f), false) - camera->getPosition();
    Point3F aimDirection = aim;
    aimDirection.normalize();
    expectNear(forwardOf(camera), aimDirection, 1e-3f, "looking at the aim point");
@@ -195,7 +206,8 @@ TEST_F(ReplayCameraTest, TheOutcomeCameraFollowsTheCameraLine)
    expectNear(manager->outcomeCameraMatrix.getPosition(), Point3F(0.0f, 0.0f, 5.0f), 1e-5f, "kept");
 
    // Frames keyed on camera time; the camera-time program maps playback time 1000 to 50.
-   for (const auto& key : {std::make_pair(0.0f, Point3F(0, 0, 100)), std::make_pair(100.0f, Point3F(100, 0, 100))})
+   for (const auto& key :
+        {std::make_pair(0.0f, Point3F(0, 0, 100)), std::make_pair(100.0f, Point3F(100, 0, 100))})
    {
       CameraFrame frame;
       frame.time = key.first;

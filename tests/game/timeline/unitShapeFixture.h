@@ -3,6 +3,9 @@
 // The unit shape of the timeline tests, built in memory: the six "U_B_*" nodes and "Other", and
 // sequences of known root motion.
 
+#include "core/strings/internTable.h"
+#include "game/world/gamePlayerData.h"
+#include "game/world/timelineVocabulary.h"
 #include "ts/tsShape.h"
 #include "ts/tsTransform.h"
 
@@ -86,6 +89,42 @@ inline std::unique_ptr<TSShape> makeUnitShape()
    addSequence(s, "turn", 1.0f, 2, {1}, {{Point3F(0, 0, 0), Point3F(0, 0, 0)}}, {2});
    addSequence(s, "empty", 0.0f, 0, {1}, {});
    return shape;
+}
+
+/// A sequence whose loco node moves by 'step' a key along x.
+inline void addMover(TSShape& shape, const char* name, F32 seconds, S32 keys, F32 step)
+{
+   std::vector<Point3F> loco;
+   for (S32 k = 0; k < keys; k++)
+      loco.push_back(Point3F(step * F32(k), 0.0f, 0.0f));
+   addSequence(shape, name, seconds, keys, {1}, {loco});
+}
+
+/// The unit shape with the sequences of the variant animation data below: three standing lengths
+/// and a slow and a fast run.
+inline std::unique_ptr<TSShape> makeVariantShape()
+{
+   std::unique_ptr<TSShape> shape = makeUnitShape();
+   addMover(*shape, "short", 0.2f, 3, 0.0f);
+   addMover(*shape, "middle", 0.4f, 5, 0.0f);
+   addMover(*shape, "long", 0.8f, 9, 0.0f);
+   addMover(*shape, "run_slow", 1.0f, 11, 1.0f);
+   addMover(*shape, "run_fast", 1.0f, 11, 2.0f);
+   return shape;
+}
+
+/// Every animation type has three variants of different lengths; runs mix a slow and a fast run.
+inline void fillVariantAnimData(PlayerAnimData& data)
+{
+   for (S32 type = 1; type < 96; type++)
+   {
+      data.animList[type][0] = gInternTable->intern("0 3 0 -1 0 0 0 short");
+      data.animList[type][1] = gInternTable->intern("0 3 0 -1 0 0 0 middle");
+      data.animList[type][2] = gInternTable->intern("0 3 0 -1 0 0 0 long");
+   }
+   data.animList[ISS_Run][0] = gInternTable->intern("0 3 0 -1 0 0 0 run_slow run_fast");
+   data.animList[ISS_Run][1] = nullptr;
+   data.animList[ISS_Run][2] = nullptr;
 }
 
 } // namespace TimelineTest

@@ -487,7 +487,8 @@ TEST_F(Fire, TheMuzzleFlashStartsAtTheModelsMuzzle)
    hooks.nodeTransform = muzzleAtOneTwoThree;
    hooks.stopMuzzleEffect = countStoppedMuzzleEffect;
    gStoppedMuzzleEffects = 0;
-   Con::evaluateScript("function spawnMuzzleflash(%id, %x, %y, %z, %h, %db) { $flashAt = %x SPC %y SPC %z; }");
+   Con::evaluateScript(
+       "function spawnMuzzleflash(%id, %x, %y, %z, %h, %db) { $flashAt = %x SPC %y SPC %z; }");
    GamePlayer* shooter = addUnit(1, 1, Point2F(100, 500), 90.0f, gun);
    GamePlayer* target = addUnit(2, 2, Point2F(600, 500), 270.0f, gun);
    shooter->setTarget(target, false);
@@ -518,3 +519,41 @@ TEST_F(Fire, TheMuzzleFlashStartsAtTheModelsMuzzle)
    manager->duringRealTick = false;
    hooks = saved;
 }
+
+namespace
+{
+struct ShownModel : public WeakRefBase
+{
+};
+
+// A chain killer turning on its next target draws the aim line and plays its weapon's sound, on a
+// real tick of a unit that is shown; a replayed tick draws nothing.
+TEST_F(Fire, AChainKillersNextTargetIsShownOnARealTick)
+{
+   gun->chainKiller = true;
+   gun->weaponTypeValue = 2;
+   Con::evaluateScript("$aimLines = \"\"; $sounds = \"\";"
+                       "function spawnUnitAimLine(%id, %from, %to, %heading, %data, %tta)"
+                       "{ $aimLines = $aimLines @ %id @ \"|\" @ %to @ \"|\" @ %tta @ \";\"; }"
+                       "function sfxPlayWithPos(%name, %x, %y) { $sounds = $sounds @ %name @ \";\"; }");
+   GamePlayer* shooter = addUnit(1, 1, Point2F(100, 500), 90.0f, gun);
+   GamePlayer* first = addUnit(2, 2, Point2F(600, 500), 270.0f, gun);
+   GamePlayer* second = addUnit(3, 2, Point2F(600, 700), 270.0f, gun);
+   ShownModel model;
+   shooter->displayLink = &model;
+   manager->duringRealTick = false;
+   shooter->setTarget(first, false);
+   shooter->setTarget(nullptr, false);
+   shooter->setTarget(second, false);
+   EXPECT_FLOAT_EQ(shooter->tta, 32.0f);
+   EXPECT_STREQ(Con::readVariable("$aimLines"), "") << "not on a replayed tick";
+   shooter->setTarget(nullptr, false);
+   manager->duringRealTick = true;
+   shooter->setTarget(first, false);
+   manager->duringRealTick = false;
+   EXPECT_STREQ(Con::readVariable("$aimLines"), "1|600 500|0.032;");
+   EXPECT_STREQ(Con::readVariable("$sounds"), "vl2Audio_level_sniper_laser;");
+   shooter->displayLink = nullptr;
+   Con::evaluateScript("$aimLines = \"\"; $sounds = \"\";");
+}
+} // namespace

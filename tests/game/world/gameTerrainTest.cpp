@@ -21,7 +21,13 @@ TEST_F(Terrain, GridSizes)
    {
       F32 width, height, side;
       S32 columns, rows;
-   } cases[] = {{3000, 2000, 40, 76, 51}, {10000, 500, 100, 100, 6}, {100, 100, 40, 3, 3}};
+   } cases[] = {{3000, 2000, 40, 76, 51},
+                {10000, 500, 100, 100, 6},
+                {100, 100, 40, 3, 3},
+                // A damaged zone: the counts stay within the grid, the side a number.
+                {std::numeric_limits<F32>::quiet_NaN(), 100, 40, 0, 3},
+                {std::numeric_limits<F32>::infinity(), 100, 40, 100, 3},
+                {-std::numeric_limits<F32>::infinity(), 100, 40, -1, 3}};
    for (const auto& c : cases)
    {
       GameTerrain terrain;

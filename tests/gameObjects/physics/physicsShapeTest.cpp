@@ -7,6 +7,7 @@
 #include "gameObjects/physics/physicsShape.h"
 #include "gameObjects/physics/physicsData.h"
 #include "gameObjects/physics/physicsDebris.h"
+#include "gameObjects/world/prefab.h"
 
 #include "core/resourceManager.h"
 #include "core/strings/internTable.h"
@@ -564,3 +565,35 @@ TEST_F(PhysicsShapeTest, TheScriptFaceOffersNoScaleAndReportsEarlyExportCalls)
                             "Couldn't load shape \"shapes/missing.dts\""));
 }
 } // namespace
+
+// A physics shape placed by a prefab resets to where the prefab put it last, not to where its file
+// or an earlier placement had it.
+TEST_F(PhysicsShapeTest, APrefabsShapeResetsToItsPlaceInThePrefab)
+{
+   PhysicsTest::PluginScope physics;
+   eval("datablock PhysicsShapeData(Crate) { shapeName = \"shapes/box.dts\"; };");
+   ASSERT_EQ(preloadError("Crate"), "");
+   mGame.folder().write("crates.cs", "$ThisPrefab = new SimGroup() {\n"
+                                     "   new PhysicsShape() { dataBlock = Crate; position = \"1 0 0\"; };\n"
+                                     "};\n");
+   const std::string id =
+       eval("return new Prefab() { filename = \"game:/crates.cs\"; position = \"10 0 0\"; };");
+   Prefab* prefab = dynamic_cast<Prefab*>(Sim::lookupObject(id.c_str()));
+   ASSERT_NE(prefab, nullptr);
+   ASSERT_EQ(prefab->childCount(), 1u);
+   PhysicsShape* crate = dynamic_cast<PhysicsShape*>(prefab->childAt(0));
+   ASSERT_NE(crate, nullptr);
+   EXPECT_EQ(crate->transformRef().getPosition(), Point3F(11, 0, 0));
+   EXPECT_EQ(crate->resetTransform().getPosition(), Point3F(11, 0, 0));
+
+   MatrixF moved;
+   moved.setPosition(Point3F(0, 5, 0));
+   prefab->setTransform(moved);
+   EXPECT_EQ(crate->resetTransform().getPosition(), Point3F(1, 5, 0));
+   // Knocked away, the shape keeps the prefab's place as the one to reset to.
+   MatrixF knocked;
+   knocked.setPosition(Point3F(-4, 0, 0));
+   crate->setTransform(knocked);
+   EXPECT_EQ(crate->resetTransform().getPosition(), Point3F(1, 5, 0));
+   prefab->deleteObject();
+}

@@ -16,7 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
+#include <vector>
 
 #include <ctime>
 #include <fcntl.h>
@@ -174,6 +177,73 @@ TEST_F(PrefabFileTest, AFileThatLoadsItselfIsRefusedInsideAndTheOuterLoadComplet
    for (const auto& line : capture.all())
       recursion += line.text.find("referenced recursively") != std::string::npos;
    EXPECT_EQ(recursion, 1u);
+}
+
+TEST_F(PrefabFileTest, NestingAndTheNumberOfNestedLoadsAreBounded)
+{
+   // A chain of 20 files, each nesting the next: the seventeenth is refused, the outer ones load.
+   for (int i = 0; i < 20; i++)
+      folder.write("chain" + std::to_string(i) + ".cs",
+                   "$ThisPrefab = new SimGroup() { new Prefab() { filename = \"" +
+                       folder.file("chain" + std::to_string(i + 1) + ".cs") + "\"; }; };\n");
+   folder.write("chain20.cs", kTwoBoxes);
+   {
+      ConsoleTest::LevelCapture capture;
+      ASSERT_NE(prefab(folder.file("chain0.cs")), nullptr);
+      EXPECT_TRUE(capture.has(ConsoleLogLevelError, "Prefab::_loadFile() - file " +
+                                                        folder.file("chain16.cs") +
+                                                        ": prefab files nest more than 16 deep."));
+   }
+
+   // Six small files, each declaring ten prefabs of the next: a million prefabs unbounded.
+   for (int i = 0; i < 6; i++)
+   {
+      std::string text = "$ThisPrefab = new SimGroup() {\n";
+      for (int j = 0; j < 10; j++)
+         text += "   new Prefab() { filename = \"" + folder.file("fan" + std::to_string(i + 1) + ".cs") +
+                 "\"; };\n";
+      folder.write("fan" + std::to_string(i) + ".cs", text + "};\n");
+   }
+   folder.write("fan6.cs", kTwoBoxes);
+   const U32 before = U32(Sim::rootGroup()->size());
+   ConsoleTest::LevelCapture capture;
+   Prefab* fan = prefab(folder.file("fan0.cs"));
+   ASSERT_NE(fan, nullptr);
+   U32 refusals = 0;
+   for (const auto& line : capture.all())
+      refusals += line.text.find("more than 4096 prefab files load within one prefab.") != std::string::npos;
+   EXPECT_GE(refusals, 1u);
+   EXPECT_LE(refusals, 60u);
+   fan->deleteObject();
+   EXPECT_EQ(U32(Sim::rootGroup()->size()), before);
+}
+
+TEST_F(PrefabFileTest, UnloadingCostsTheSameForEveryPrefabOfAFile)
+{
+   // Many prefabs of one file, made into a group of their own and deleted with it, as quitting
+   // deletes the object tree: the group takes its members off at once, so what is measured is
+   // the prefabs' own unloading.
+   folder.write("one.cs", "$ThisPrefab = new SimGroup() { new SimGroup() {}; };\n");
+   auto seconds = [&](U32 count)
+   {
+      Con::evaluateScript("$PrefabHolder = new SimGroup(); $InstantGroup = $PrefabHolder;");
+      for (U32 i = 0; i < count; i++)
+         EXPECT_NE(prefab(folder.file("one.cs")), nullptr);
+      Con::evaluateScript("$InstantGroup = \"\";");
+      SimObject* holder = Sim::lookupObject(Con::readVariable("$PrefabHolder"));
+      EXPECT_NE(holder, nullptr);
+      const auto start = std::chrono::steady_clock::now();
+      holder->deleteObject();
+      return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+   };
+   // The fastest of three rounds, each measuring both: a busy machine slows both alike.
+   double small = 1e9, large = 1e9;
+   for (int round = 0; round < 3; round++)
+   {
+      small = std::min(small, seconds(1000));
+      large = std::min(large, seconds(4000));
+   }
+   EXPECT_LT(large, 6.0 * small + 0.005) << small << " s, then " << large << " s";
 }
 
 TEST_F(PrefabFileTest, ExplodingHandsTheChildrenToTheMissionGroup)

@@ -48,6 +48,23 @@ std::vector<U8> pngHeaderOnly(U32 width, U32 height)
    return file;
 }
 
+/// A PNG declaring width x height RGB pixels with a few bytes of image data.
+std::vector<U8> pngClaiming(U32 width, U32 height)
+{
+   std::vector<U8> file = pngHeaderOnly(width, height);
+   file.resize(file.size() - 12);
+   U8 row[64] = {};
+   uLongf packedSize = 128;
+   std::vector<U8> packed(packedSize);
+   compress(packed.data(), &packedSize, row, sizeof(row));
+   packed.resize(packedSize);
+   std::vector<U8> chunk = pngChunk("IDAT", packed);
+   file.insert(file.end(), chunk.begin(), chunk.end());
+   chunk = pngChunk("IEND", {});
+   file.insert(file.end(), chunk.begin(), chunk.end());
+   return file;
+}
+
 std::vector<U8> writtenAs(GFXFormat format, const char* extension, U32 width = 16, U32 height = 8)
 {
    GBitmap bitmap(width, height, false, format);
@@ -405,6 +422,38 @@ TEST(HostileImageSizes, ImagesWhoseDataEndsEarlyAreRefusedWithOneLineBeforeTheir
              << c.name << (fromFile ? " from a file" : "");
       }
    }
+}
+
+TEST(HostileImageSizes, ADamagedImageCostsItsDecodingOnceUntilItChanges)
+{
+   GameVolume game(false);
+   const std::vector<U8> huge = pngClaiming(16384, 16384);
+   ASSERT_LT(huge.size(), 200u);
+   game.folder().write("art/huge.png", std::string(huge.begin(), huge.end()));
+   const Korvex::Path path("game:/art/huge.png");
+   {
+      // Refused from its size alone, before a row is allocated.
+      VL2Test::ConsoleCapture console;
+      EXPECT_EQ(GBitmap::load(path).getPointer(), nullptr);
+      ASSERT_EQ(console.lines().size(), 1u);
+      EXPECT_EQ(
+          console.lines()[0].rfind("readPNG - the file declares 16384 x 16384 pixels, more than its ", 0), 0u)
+          << console.lines()[0];
+   }
+   for (int again = 0; again < 3; again++)
+   {
+      VL2Test::ConsoleCapture console;
+      EXPECT_EQ(GBitmap::load(path).getPointer(), nullptr);
+      EXPECT_EQ(console.lines(),
+                std::vector<std::string>{
+                    "GBitmap::load - 'game:/art/huge.png' could not be read and has not changed since"});
+   }
+   // Mended, the file is read again.
+   const std::vector<U8> good = writtenAs(GFXFormatR8G8B8, "png");
+   game.folder().write("art/huge.png", std::string(good.begin(), good.end()));
+   Resource<GBitmap> mended = GBitmap::load(path);
+   ASSERT_NE(mended.getPointer(), nullptr);
+   EXPECT_EQ(mended->getWidth(), 16u);
 }
 
 TEST(HostileImageSizes, AnMngFrameBeyondTheLimitIsRefused)

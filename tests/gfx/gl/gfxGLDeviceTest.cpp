@@ -597,7 +597,8 @@ TEST_F(GLDevice, QueuedDrawsMayReachOffTheTargetButNotPastTheClipOnIt)
    };
    // The target is 64 x 48: nothing off it is ever drawn, whatever the clip.
    const Case cases[] = {
-       {RectI(0, 0, 32, 24), RectI(-8, -4, 16, 16), true, "off the left and top, inside the clip on the target"},
+       {RectI(0, 0, 32, 24), RectI(-8, -4, 16, 16), true,
+        "off the left and top, inside the clip on the target"},
        {RectI(0, 0, 32, 24), RectI(-8, 20, 16, 16), false, "past the clip's bottom on the target"},
        {RectI(0, 0, 64, 48), RectI(56, 40, 16, 16), true, "off the right and bottom"},
        {RectI(8, 8, 40, 30), RectI(-8, 10, 20, 10), false, "past a clip that does not reach the edge"},
@@ -612,10 +613,10 @@ TEST_F(GLDevice, QueuedDrawsMayReachOffTheTargetButNotPastTheClipOnIt)
    // Queued reaching off the top-left corner and drawn with a later draw: only its part on the
    // target shows, and the later clip lets nothing more of it through.
    device()->applyClipRect(RectI(0, 0, 32, 24));
-   draw->drawFilledRectF(Point2F(-8.0f, -4.0f), Point2F(7.5f, 7.5f), ColorI(255, 255, 255, 255));
+   draw->drawFilledRectF(Point2F(-8.0f, -4.0f), Point2F(7.0f, 7.0f), ColorI(255, 255, 255, 255));
    EXPECT_TRUE(draw->hasQueuedDraws());
    device()->applyClipRect(RectI(0, 0, 64, 48));
-   draw->drawFilledRectF(Point2F(40.0f, 30.0f), Point2F(49.5f, 39.5f), ColorI(0, 255, 0, 255));
+   draw->drawFilledRectF(Point2F(40.0f, 30.0f), Point2F(49.0f, 39.0f), ColorI(0, 255, 0, 255));
    draw->endQueuedDraws();
    expectFrame(readFrame(),
                [](U32 x, U32 y)

@@ -95,6 +95,35 @@ TEST_F(GLTexture, BitmapsUploadAndReadBackInFourChannels)
    EXPECT_FALSE(texture->readIntoBitmap(&wrongFormat));
 }
 
+TEST_F(GLTexture, GreyBitmapsWithoutAGreyTextureBecomeFourChannels)
+{
+   // Grey with alpha (alpha byte first) and 16-bit grey (most significant byte first, as PNG
+   // reading holds it) have no OpenGL grey layout: red, green and blue take the grey value.
+   struct Case
+   {
+      GFXFormat format;
+      U8 bytes[2];
+      U8 grey, alpha;
+   };
+   for (const Case& c :
+        {Case{GFXFormatA8L8, {200, 90}, 90, 200}, Case{GFXFormatR5G6B5, {0x4c, 0xcd}, 0x4c, 255}})
+   {
+      GBitmap* bitmap = new GBitmap(4, 4, false, c.format);
+      for (U32 i = 0; i < 16; i++)
+         std::memcpy(bitmap->getBits(0) + i * 2, c.bytes, 2);
+      GFXTexHandle texture = GFXTexHandle::fromBitmap(bitmap, &GFXDefaultPersistentProfile, true, "grey");
+      ASSERT_TRUE(texture) << GFXFormatToText(c.format);
+      EXPECT_EQ(texture->getFormat(), GFXFormatR8G8B8A8);
+      GBitmap back(4, 4, false, GFXFormatR8G8B8A8);
+      ASSERT_TRUE(texture->readIntoBitmap(&back));
+      const U8* pixel = back.getAddress(2, 1);
+      EXPECT_EQ(pixel[0], c.grey) << GFXFormatToText(c.format);
+      EXPECT_EQ(pixel[1], c.grey);
+      EXPECT_EQ(pixel[2], c.grey);
+      EXPECT_EQ(pixel[3], c.alpha);
+   }
+}
+
 TEST_F(GLTexture, SizesAndLevelsFollowTheCreationRules)
 {
    struct Case

@@ -5,6 +5,11 @@
 
 #include "gui/containers/guiWindowCtrl.h"
 
+#include "console/consoleTestSupport.h"
+#include "game/match/dedavudeZozoroz.h"
+#include "game/match/valueTicker.h"
+#include "gui/core/guiControlProfile.h"
+
 #include "gui/guiBarAtlas.h"
 #include "gui/guiInputTestSupport.h"
 
@@ -215,4 +220,74 @@ TEST_F(GuiWindowCollapseTest, WindowRelativeWindowsFollowTheFarEdgesAndAGroupFit
    eval("Screen.setExtent(800, 400);");
    EXPECT_EQ(win(1)->getBounds(), RectI(100, 100, 200, 250));
    EXPECT_EQ(win(2)->getBounds(), RectI(100, 350, 200, 50));
+}
+
+// Collapsing clears the children's follow-the-parent flag and expanding sets it again; a window
+// whose flag is clear stays where it is when its parent is resized.
+TEST_F(GuiWindowCollapseTest, ACollapsedWindowsChildrenStopFollowingTheirParent)
+{
+   eval("new GuiControl(Screen) { profile = QuietProfile; extent = \"800 600\";"
+        "   new GuiWindowCtrl(W1) { profile = WindowProfile; canCollapse = true; position = \"100 100\";"
+        "      extent = \"300 200\"; new GuiControl(Body) { profile = QuietProfile; extent = \"50 50\"; }; };"
+        "   new GuiWindowCtrl(Far) { profile = WindowProfile; horizSizing = windowRelative;"
+        "      position = \"500 400\"; extent = \"200 100\"; }; };"
+        "Canvas.setContent(Screen);");
+   GuiControl* body = named("Body");
+   ASSERT_NE(body, nullptr);
+   EXPECT_TRUE(body->resizesWithParent());
+   eval("W1.setCollapseGroup(true);");
+   EXPECT_FALSE(body->resizesWithParent());
+   EXPECT_FALSE(body->isVisible());
+   eval("W1.setCollapseGroup(false);");
+   EXPECT_TRUE(body->resizesWithParent());
+   EXPECT_TRUE(body->isVisible());
+
+   named("Far")->setResizesWithParent(false);
+   eval("Screen.setExtent(900, 700);");
+   EXPECT_EQ(named("Far")->getBounds(), RectI(500, 400, 200, 100));
+   named("Far")->setResizesWithParent(true);
+   eval("Screen.setExtent(1000, 800);");
+   EXPECT_EQ(named("Far")->getBounds(), RectI(600, 500, 200, 100));
+}
+
+// The profile's wipe settings make the window's tickers from the match's ticked fields; without a
+// setting, a match or a table the value is 1.
+TEST_F(GuiWindowCollapseTest, ResetWipeMakesTheTickersTheProfileAsksFor)
+{
+   eval("new GuiControlProfile(WipeProfile : WindowProfile) {};"
+        "new GuiControl(Screen) { profile = QuietProfile; extent = \"800 600\";"
+        "   new GuiWindowCtrl(Wiped) { profile = WipeProfile; extent = \"200 100\"; }; };"
+        "Canvas.setContent(Screen);");
+   GuiWindowCtrl* window = named<GuiWindowCtrl>("Wiped");
+   ASSERT_NE(window, nullptr);
+   GuiControlProfile* profile = Sim::lookupObjectOf<GuiControlProfile>("WipeProfile");
+   ASSERT_NE(profile, nullptr);
+   EXPECT_FALSE(profile->mWipeEnabled[0] || profile->mWipeEnabled[1]);
+   eval("Wiped.resetWipe();");
+   EXPECT_FLOAT_EQ(window->wipeValue(), 1.0f);
+
+   profile->mWipeEnabled[0] = true;
+   profile->mWipeFieldNames[0] = ConsoleTest::intern("windowWipe");
+   profile->mWipeEnabled[1] = true;
+   profile->mWipeFieldNames[1] = ConsoleTest::intern("noSuchTable");
+   // No match: no ticker.
+   eval("Wiped.resetWipe();");
+   EXPECT_FLOAT_EQ(window->wipeValue(), 1.0f);
+
+   DedavudeZozoroz* manager = new DedavudeZozoroz();
+   ASSERT_TRUE(manager->registerWithSim());
+   TickerValueData<float>* wipe = new TickerValueData<float>();
+   wipe->values = {0.25f, 0.75f};
+   manager->registerTickerData("windowWipe", wipe);
+   eval("Wiped.resetWipe();");
+   EXPECT_FLOAT_EQ(window->wipeValue(), 0.25f);
+   EXPECT_FLOAT_EQ(window->fadeValue(), 1.0f);
+   manager->advanceValueTickers();
+   EXPECT_FLOAT_EQ(window->wipeValue(), 0.75f);
+   // Reset again, the wipe starts over with a fresh ticker.
+   eval("Wiped.resetWipe();");
+   EXPECT_FLOAT_EQ(window->wipeValue(), 0.25f);
+   // The window hands its tickers back when it goes.
+   eval("Wiped.delete();");
+   manager->deleteObject();
 }

@@ -94,7 +94,7 @@ TEST_F(GuiControlDrawTest, BorderStylesDrawTheirListedLinesInOrder)
       std::vector<std::string> draws;
    } styles[] = {
        {0, {}},
-       {1, {"strip B: 10,20 11,21 49.5,20 48.5,21 49.5,49.5 48.5,48.5 10,49.5 11,48.5 10,20 11,21"}},
+       {1, {"strip B: 10,20 11,21 50,20 49,21 50,50 49,49 10,50 11,49 10,20 11,21"}},
        {2,
         {"line H: 11,21 11,47", "line H: 12,21 47,21", "line H: 49,20 49,49", "line H: 10,49 48,49",
          "line N: 10,20 48,20", "line N: 10,21 10,48", "line N: 11,48 48,48", "line N: 48,21 48,47"}},
@@ -105,7 +105,7 @@ TEST_F(GuiControlDrawTest, BorderStylesDrawTheirListedLinesInOrder)
         {"line H: 10,20 10,48", "line H: 11,20 49,20", "line L: 10,49 49,49", "line L: 49,21 49,48",
          "line B: 11,48 48,48", "line B: 48,21 48,47"}},
        // The border colour over the whole rectangle, then the fill inside the thickness.
-       {5, {"strip B: 10,20 49.5,20 10,49.5 49.5,49.5", "strip F: 12,22 47.5,22 12,47.5 47.5,47.5"}},
+       {5, {"strip B: 10,20 50,20 10,50 50,50", "strip F: 12,22 48,22 12,48 48,48"}},
        {6, {}},
    };
    for (const auto& style : styles)

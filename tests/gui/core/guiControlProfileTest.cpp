@@ -8,12 +8,14 @@
 #include "core/stream/memStream.h"
 #include "gfx/bitmap/gBitmap.h"
 #include "gfx/gfxTextureObject.h"
+#include "gui/core/guiBitmapArray.h"
 #include "gui/guiTestSupport.h"
 #include "gui/utility/ninePart.h"
 #include "gui/utility/textureAtlas.h"
 #include "gui/utility/textureAtlasCache.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -109,6 +111,52 @@ TEST_F(GuiControlProfileTest, BitmapArraysAreCutAlongTheTopLeftPixelsColour)
       p->deleteObject();
    }
    TextureAtlasCache::smEnabled = true;
+}
+
+namespace
+{
+/// A side x side image whose first column is separator on every other row and whose other rows
+/// are separator on every other pixel: bands one row high of cells one pixel wide, each cell's
+/// column free of separators down to the bottom.
+GBitmap stripedImage(U32 side)
+{
+   GBitmap bitmap(side, side, false, GFXFormatR8G8B8A8);
+   bitmap.fill(ColorI(200, 10, 10));
+   const ColorI separator(255, 0, 255);
+   for (U32 y = 0; y < side; y++)
+      for (U32 x = 0; x < side; x++)
+         if ((x == 0 && y % 2 == 0) || (y % 2 == 1 && x > 0 && x % 2 == 0))
+            bitmap.writePixel(x, y, separator);
+   return bitmap;
+}
+
+/// The seconds of one cut.
+double cutSeconds(const GBitmap& bitmap, Vector<RectI>& cells)
+{
+   const auto start = std::chrono::steady_clock::now();
+   EXPECT_TRUE(GuiBitmapArray::cut(bitmap, cells));
+   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+} // namespace
+
+TEST_F(GuiControlProfileTest, CuttingAStripedImageGrowsWithItsPixels)
+{
+   // The fastest of five rounds, each cutting both: a busy machine slows both alike.
+   Vector<RectI> small, large;
+   const GBitmap smallImage = stripedImage(256), largeImage = stripedImage(512);
+   double smallTime = 1e9, largeTime = 1e9;
+   for (int round = 0; round < 5; round++)
+   {
+      smallTime = std::min(smallTime, cutSeconds(smallImage, small));
+      largeTime = std::min(largeTime, cutSeconds(largeImage, large));
+   }
+   // Four times the pixels: the same bands at twice the count, each cell a column down to the
+   // next separator of its column.
+   EXPECT_EQ(small.size(), 128u * 128u);
+   EXPECT_LT(largeTime, 6.0 * smallTime + 0.002) << smallTime << " s, then " << largeTime << " s";
+   ASSERT_FALSE(large.empty());
+   EXPECT_EQ(large[0], RectI(0, 1, 2, 1));
+   EXPECT_EQ(large[1], RectI(3, 1, 1, 511));
 }
 
 TEST_F(GuiControlProfileTest, AtlasIndexEntriesGiveCellsAndOutsideNumbersAreRefused)

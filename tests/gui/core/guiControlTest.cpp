@@ -66,6 +66,19 @@ TEST_F(GuiControlTest, ControlsFindTheirProfileByClassName)
    EXPECT_FALSE(named("C")->isContainer());
 }
 
+TEST_F(GuiControlTest, HitTestsAtTheIntegerLimitsDoNotWrap)
+{
+   eval("new GuiControlProfile(GuiDefaultProfile) {};"
+        "new GuiControl(FarRight) { position = \"2147483647 0\"; extent = \"2147483647 10\"; };"
+        "new GuiControl(FarLeft) { position = \"-2147483648 0\"; extent = \"2147483647 10\"; };");
+   // -10 lies 2^31 + 9 left of the first control: not inside, though 32 bits would wrap it in.
+   EXPECT_EQ(eval("return FarRight.pointInControl(-10, 5);"), "0");
+   EXPECT_EQ(eval("return FarRight.pointInControl(2147483647, 5);"), "1");
+   EXPECT_EQ(eval("return FarLeft.pointInControl(-2147483648, 5);"), "1");
+   EXPECT_EQ(eval("return FarLeft.pointInControl(2147483647, 5);"), "0");
+   eval("FarRight.delete(); FarLeft.delete();");
+}
+
 TEST_F(GuiControlTest, ACreationArgumentFilesTheControlInAGroupOfThatInternalName)
 {
    eval("new GuiControl(First, Menus); new GuiControl(Second, Menus); new GuiControl(Third);");

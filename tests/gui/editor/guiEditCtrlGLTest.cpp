@@ -42,7 +42,6 @@ public:
    {
       GFXDevice* device = GFXDevice::get();
       GFXDrawUtil* draw = device->drawUtilOnDemand();
-      const F32 c = device->pixelCenterOffset();
       draw->drawFilledRect(RectI(offset, getExtent()), ColorI(200, 0, 0, 255));
       // Half-transparent, so that lines drawn over each other show each blend.
       const ColorI color(179, 179, 179, 64);
@@ -56,7 +55,7 @@ public:
          }
          const F32 left = F32(std::min(x1, x2)), top = F32(std::min(y1, y2));
          const F32 right = F32(std::max(x1, x2)), bottom = F32(std::max(y1, y2));
-         draw->drawFilledRectF(Point2F(left, top), Point2F(right + 0.5f - c, bottom + 0.5f - c), color);
+         draw->drawFilledRectF(Point2F(left, top), Point2F(right, bottom), color);
       }
    }
 };

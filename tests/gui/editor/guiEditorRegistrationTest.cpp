@@ -10,6 +10,8 @@
 #include "gui/editor/guiImageList.h"
 #include "gui/editor/guiShapeEdPreview.h"
 
+#include "console/consoleInternal.h"
+#include "console/consoleTestSupport.h"
 #include "console/engineExports.h"
 #include "console/scriptObjectTestSupport.h"
 #include "gui/guiTestSupport.h"
@@ -48,7 +50,8 @@ TEST_F(GuiEditorRegistrationTest, ExportsCarryTheirPrototypes)
        {"fnGuiEaseViewCtrl_create", "GuiEaseViewCtrl* create()"},
        {"fnGuiGraphCtrl_create", "GuiGraphCtrl* create()"},
        {"fnGuiGraphCtrl_addDatum", "virtual void addDatum( S32 plotId, F32 x, F32 y )"},
-       {"fnGuiGraphCtrl_addAutoPlot", "virtual void addAutoPlot( S32 plotId, const char* variable, S32 updateFrequency )"},
+       {"fnGuiGraphCtrl_addAutoPlot",
+        "virtual void addAutoPlot( S32 plotId, const char* variable, S32 updateFrequency )"},
        {"fnGuiGraphCtrl_removeAutoPlot", "virtual void removeAutoPlot( S32 plotId )"},
        {"fnGuiImageList_create", "GuiImageList* create()"},
        {"fnGuiImageList_insert", "virtual S32 insert(const char* imagePath)"},
@@ -59,15 +62,31 @@ TEST_F(GuiEditorRegistrationTest, ExportsCarryTheirPrototypes)
        {"fnGuiImageList_count", "virtual S32 count()"},
        {"cbGuiEditCtrl_onSelect", "virtual void onSelect( GuiControl* control )"},
        {"cbGuiEditCtrl_onFitIntoParent", "virtual void onFitIntoParent( bool width, bool height )"},
-       {"cbGuiEditCtrl_onControlInspectPostApply", "virtual void onControlInspectPostApply( GuiControl* control )"},
+       {"cbGuiEditCtrl_onControlInspectPostApply",
+        "virtual void onControlInspectPostApply( GuiControl* control )"},
    };
    for (const Row& row : rows)
       EXPECT_STREQ(ConsoleTest::exportPrototype(row.binding), row.prototype) << row.binding;
-   for (const char* name : {"onHierarchyChanged", "onDelete", "onPreEdit", "onPostEdit", "onClearSelected",
-                            "onSelect", "onAddSelected", "onRemoveSelected", "onPreSelectionNudged",
-                            "onPostSelectionNudged", "onSelectionMoved", "onSelectionCloned", "onTrashSelection",
-                            "onAddNewCtrl", "onAddNewCtrlSet", "onSelectionResized", "onFitIntoParent",
-                            "onMouseModeChange", "onControlInspectPreApply", "onControlInspectPostApply"})
+   for (const char* name : {"onHierarchyChanged",
+                            "onDelete",
+                            "onPreEdit",
+                            "onPostEdit",
+                            "onClearSelected",
+                            "onSelect",
+                            "onAddSelected",
+                            "onRemoveSelected",
+                            "onPreSelectionNudged",
+                            "onPostSelectionNudged",
+                            "onSelectionMoved",
+                            "onSelectionCloned",
+                            "onTrashSelection",
+                            "onAddNewCtrl",
+                            "onAddNewCtrlSet",
+                            "onSelectionResized",
+                            "onFitIntoParent",
+                            "onMouseModeChange",
+                            "onControlInspectPreApply",
+                            "onControlInspectPostApply"})
       EXPECT_NE(ConsoleTest::findExport((std::string("cbGuiEditCtrl_") + name).c_str()), nullptr) << name;
 }
 
@@ -80,9 +99,12 @@ TEST_F(GuiEditorRegistrationTest, ExportsNeedAStartedEngine)
    ASSERT_TRUE(editor && graph && images);
    {
       ConsoleTest::LevelCapture capture;
-      EXPECT_EQ((ConsoleTest::callMethodExport<SimSet*, SimSet*()>("fnGuiEditCtrl_getSelection", editor)), nullptr);
-      EXPECT_EQ((ConsoleTest::callMethodExport<SimGroup*, SimGroup*()>("fnGuiEditCtrl_getTrash", editor)), nullptr);
-      ConsoleTest::callMethodExport<void, void(S32, F32, F32)>("fnGuiGraphCtrl_addDatum", graph, 0, 1.0f, 2.0f);
+      EXPECT_EQ((ConsoleTest::callMethodExport<SimSet*, SimSet*()>("fnGuiEditCtrl_getSelection", editor)),
+                nullptr);
+      EXPECT_EQ((ConsoleTest::callMethodExport<SimGroup*, SimGroup*()>("fnGuiEditCtrl_getTrash", editor)),
+                nullptr);
+      ConsoleTest::callMethodExport<void, void(S32, F32, F32)>("fnGuiGraphCtrl_addDatum", graph, 0, 1.0f,
+                                                               2.0f);
       EXPECT_TRUE(capture.has(ConsoleLogLevelError,
                               "EngineAPI: Engine not initialized when calling GuiEditCtrl::getSelection"));
       EXPECT_TRUE(capture.has(ConsoleLogLevelError,
@@ -103,7 +125,8 @@ TEST_F(GuiEditorRegistrationTest, ExportsNeedAStartedEngine)
 TEST_F(GuiEditorRegistrationTest, AHostsCallbackTakesThePlaceOfTheScriptMethod)
 {
    eval("$scriptSaw = \"\"; function Ed::onSelect(%this, %c) { $scriptSaw = %c.getName(); }"
-        "new GuiEditCtrl(Ed) { new GuiControl(Root) { new GuiButtonCtrl(Button); }; }; Ed.setContentControl(Root);");
+        "new GuiEditCtrl(Ed) { new GuiControl(Root) { new GuiButtonCtrl(Button); }; }; "
+        "Ed.setContentControl(Root);");
    set_cbGuiEditCtrl_onSelect(hostOnSelect);
    eval("Ed.addSelection(Button.getId());");
    set_cbGuiEditCtrl_onSelect(nullptr);
@@ -115,7 +138,8 @@ TEST_F(GuiEditorRegistrationTest, AHostsCallbackTakesThePlaceOfTheScriptMethod)
 
 TEST_F(GuiEditorRegistrationTest, ConsoleMethodsCheckTheirArgumentCounts)
 {
-   eval("new GuiEditCtrl(Ed) { new GuiControl(Root) { new GuiButtonCtrl(Button); }; }; Ed.setContentControl(Root);"
+   eval("new GuiEditCtrl(Ed) { new GuiControl(Root) { new GuiButtonCtrl(Button); }; }; "
+        "Ed.setContentControl(Root);"
         "Ed.addSelection(Button.getId());");
    GuiEditCtrl* editor = named<GuiEditCtrl>("Ed");
    ASSERT_NE(editor, nullptr);
@@ -205,4 +229,34 @@ TEST_F(GuiEditorRegistrationTest, AHostTakesTheShapePreviewsPositionReport)
    EXPECT_EQ(Con::readVariable("$scriptPos"), std::string(""));
    preview->onThreadPosChanged(0.25f, true);
    EXPECT_EQ(Con::readVariable("$scriptPos"), std::string("0.25 1"));
+}
+
+// The preview's methods without arguments check no count: a script's extra arguments are ignored.
+TEST_F(GuiEditorRegistrationTest, ThePreviewsMethodsWithoutArgumentsTakeAnyCount)
+{
+   eval("new GizmoProfile(CountedGizmo); new GuiShapeEdPreview(CountedPreview) { gizmoProfile = "
+        "CountedGizmo; };");
+   EXPECT_EQ(eval("return CountedPreview.getThreadCount(\"extra\", 2);"), "0");
+   for (const char* name :
+        {"addThread", "computeShapeBounds", "fitToShape", "getThreadCount", "getThreadSequence",
+         "refreshShape", "refreshThreadSequences", "unmountAll", "updateNodeTransforms"})
+   {
+      Namespace::Entry* entry = Namespace::findExisting(ConsoleTest::intern("GuiShapeEdPreview"))
+                                    ->entryNamed(ConsoleTest::intern(name));
+      ASSERT_NE(entry, nullptr) << name;
+      EXPECT_EQ(entry->mMinArgs, 0) << name;
+      EXPECT_EQ(entry->mMaxArgs, 0) << name;
+   }
+   eval("CountedPreview.delete(); CountedGizmo.delete();");
+}
+
+// The separator's own fields come first, in the order the inspector lists them.
+TEST_F(GuiEditorRegistrationTest, TheSeparatorsFieldsComeInTheirOrder)
+{
+   const AbstractClassRep* rep = AbstractClassRep::findByName("GuiSeparatorCtrl");
+   ASSERT_NE(rep, nullptr);
+   std::string names;
+   for (U32 i = 0; i < rep->mFieldList.size() && i < 5; i++)
+      names += std::string(rep->mFieldList[i].name) + " ";
+   EXPECT_EQ(names, "invisible caption leftMargin borderMargin type ");
 }

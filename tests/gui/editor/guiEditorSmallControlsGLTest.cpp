@@ -3,10 +3,12 @@
 // curve with its axes, unchanged by the stored curve width.
 
 #include "gui/editor/guiEaseViewCtrl.h"
+#include "gui/editor/guiFilterCtrl.h"
 #include "gui/editor/guiGraphCtrl.h"
 
 #include "gui/guiPixelFixture.h"
 
+#include <chrono>
 #include <memory>
 
 namespace
@@ -39,8 +41,10 @@ TEST_F(GuiEditorSmallControlsGLTest, GraphsPlotPointsAndLinesOverTheShownRanges)
    eval("Graph.setPlotMaxesAndMins(100, 0, 100, 0);"
         "Graph.addDatum(0, 0, 0); Graph.addDatum(0, 100, 100);"
         "Graph.setGraphType(1, Point); Graph.setPlotColour(1, 1, 0, 0); Graph.addDatum(1, 20, 70);"
-        "Graph.setGraphType(2, Filled); Graph.setPlotColour(2, 0, 1, 0); Graph.addDatum(2, 0, 50); Graph.addDatum(2, 100, 50);"
-        "Graph.setGraphType(3, Bar); Graph.setPlotColour(3, 0, 1, 0); Graph.addDatum(3, 50, 0); Graph.addDatum(3, 50, 100);");
+        "Graph.setGraphType(2, Filled); Graph.setPlotColour(2, 0, 1, 0); Graph.addDatum(2, 0, 50); "
+        "Graph.addDatum(2, 100, 50);"
+        "Graph.setGraphType(3, Bar); Graph.setPlotColour(3, 0, 1, 0); Graph.addDatum(3, 50, 0); "
+        "Graph.addDatum(3, 50, 100);");
    std::unique_ptr<GBitmap> image(frame());
    ASSERT_NE(image, nullptr);
    const Rgb white{255, 255, 255}, red{255, 0, 0}, green{0, 255, 0}, black{0, 0, 0};
@@ -83,4 +87,16 @@ TEST_F(GuiEditorSmallControlsGLTest, TheEaseViewDrawsItsAxesAndCurve)
       for (U32 x = 90; x < 210 && same; x++)
          same = std::memcmp(image->getAddress(x, y), again->getAddress(x, y), 3) == 0;
    EXPECT_TRUE(same) << "the curve width changes nothing drawn";
+}
+
+TEST_F(GuiEditorSmallControlsGLTest, ControlsAsLargeAsTheIntegerRangeDrawOnlyWhatShows)
+{
+   // Each would ask for gigabytes of vertices or draw for minutes, column by column.
+   show("new GuiFilterCtrl(HugeFilter) { position = \"0 0\"; extent = \"2147483647 2147483647\"; };"
+        "new GuiEaseViewCtrl(HugeEase) { position = \"0 0\"; extent = \"2147483647 2147483647\";"
+        "  ease = \"1 0 -1 -1\"; easeColor = \"0 1 0 1\"; };");
+   const auto start = std::chrono::steady_clock::now();
+   std::unique_ptr<GBitmap> image(frame());
+   ASSERT_NE(image, nullptr);
+   EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 10.0);
 }

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -224,6 +226,83 @@ TEST_F(DecalDataFileTest, AnUnknownDatablockGetsOnePlaceholder)
    ASSERT_TRUE(readInto(second, bytes, &ids));
    EXPECT_TRUE(capture.all().empty());
    EXPECT_EQ(ids[0]->dataBlock, placeholder);
+}
+
+TEST_F(DecalDataFileTest, AFileNamingMoreDatablocksThanTheWriterAllowsIsRefused)
+{
+   // 257 names of one byte each and no decals.
+   std::string bytes = bytesOf(DecalDataFile());
+   putU32(bytes, 5, 257);
+   bytes.insert(9, std::string(257 * 2, '\0'));
+   for (size_t i = 0; i < 257; i++)
+      bytes[9 + 2 * i] = 1, bytes[10 + 2 * i] = char('a' + i % 26);
+   ConsoleTest::LevelCapture capture;
+   DecalDataFile store;
+   EXPECT_FALSE(readInto(store, bytes));
+   EXPECT_TRUE(capture.has(ConsoleLogLevelError,
+                           "DecalDataFile::read() - the file names 257 datablocks; at most 256 are allowed"));
+   EXPECT_EQ(Sim::lookupObjectOf<DecalData>("a_missing"), nullptr);
+}
+
+namespace
+{
+/// The seconds of filling a new store with 'count' decals.
+template<class Place> double fillSeconds(U32 count, Place place, U32* spheres = nullptr)
+{
+   DecalDataFile store;
+   const auto start = std::chrono::steady_clock::now();
+   for (U32 i = 0; i < count; i++)
+      place(store, i);
+   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+   if (spheres)
+      *spheres = store.spheres().size();
+   return seconds;
+}
+
+/// The fastest of three rounds, each timing n and 4n: a busy machine slows both alike.
+template<class Place> void expectLinear(U32 n, Place place, U32 spheresAt4n)
+{
+   double small = 1e9, large = 1e9;
+   U32 spheres = 0;
+   for (int round = 0; round < 3; round++)
+   {
+      small = std::min(small, fillSeconds(n, place));
+      large = std::min(large, fillSeconds(4 * n, place, &spheres));
+   }
+   EXPECT_EQ(spheres, spheresAt4n);
+   EXPECT_LT(large, 6.0 * small + 0.005) << small << " s, then " << large << " s";
+}
+} // namespace
+
+TEST_F(DecalDataFileTest, FilingDecalsGrowsWithTheirNumber)
+{
+   Con::evaluateScript("datablock DecalData(Tiny) { size = 0.5; };");
+   DecalData* tiny = Sim::lookupObjectOf<DecalData>("Tiny");
+   // Spread out, each decal in a sphere of its own; stacked at one point, one sphere that grows
+   // with each (a cube of 0.5 has a box sphere smaller than the next decal's reach).
+   auto spread = [&](DecalDataFile& store, U32 i)
+   { add(store, Point3F(F32(i % 200) * 100, F32(i / 200) * 100, 0), b); };
+   auto stacked = [&](DecalDataFile& store, U32) { add(store, Point3F(3, 4, 5), tiny); };
+   expectLinear(4000, spread, 16000u);
+   expectLinear(5000, stacked, 1u);
+}
+
+TEST_F(DecalDataFileTest, TheGridFindsTheSameSpheresAsTheList)
+{
+   // Decals on a line 3 apart join the first sphere that takes them, in making order, whether
+   // the store looks through its cells or its whole list.
+   DecalDataFile store;
+   for (U32 i = 0; i < 40; i++)
+      add(store, Point3F(F32(i % 20) * 7.0f, F32(i / 20) * 45.0f, 0), b);
+   ASSERT_EQ(store.spheres().size(), 6u);
+   U32 total = 0;
+   for (const DecalSphere* sphere : store.spheres())
+   {
+      total += sphere->items.size();
+      for (const DecalInstance* item : sphere->items)
+         EXPECT_LE((item->position - sphere->worldSphere.center).len(), sphere->worldSphere.radius);
+   }
+   EXPECT_EQ(total, 40u);
 }
 
 TEST_F(DecalDataFileTest, NearDecalsShareASphereThatGrowsAroundThem)

@@ -322,6 +322,34 @@ TEST_F(SFXFMODProjectTest, GroupDataIsLoadedByTheFirstLoadAndFreedByTheLast)
    EXPECT_TRUE(Sim::lookupObject("P_music_theme"));
 }
 
+TEST_F(SFXFMODProjectTest, AProjectWhoseDataBlocksDoNotFitTakesNoIds)
+{
+   ASSERT_TRUE(createFMODDevice());
+   // 600 events need 1,201 ids with their descriptions and group: more than there are.
+   std::string events;
+   for (U32 i = 0; i < 600; i++)
+      events += std::string(i ? "," : "") + "{\"name\": \"e" + std::to_string(i) + "\"}";
+   const std::string file = writeProject(
+       "huge.fev",
+       "{\"name\": \"huge\", \"index\": 1, \"groups\": [{\"name\": \"all\", \"events\": [" + events + "]}]}");
+   Con::evaluateScript(("datablock SFXFMODProject(HugeP) { fileName = \"" + file + "\"; };").c_str());
+   SFXFMODProject* project = Sim::lookupObjectOf<SFXFMODProject>("HugeP");
+   ASSERT_TRUE(project && project->hasDataBlockId());
+   const U32 freeBefore = SimDataBlock::freeDataBlockIds();
+   LevelCapture log;
+   String error;
+   project->preload(true, error);
+   EXPECT_TRUE(log.has(ConsoleLogLevelError, "SFXFMODProject::_load - '" + file +
+                                                 "' needs 1201 datablock ids for its groups and events; " +
+                                                 std::to_string(freeBefore) + " are left"));
+   EXPECT_EQ(std::count_if(log.all().begin(), log.all().end(),
+                           [](const LevelCapture::Line& line) { return line.level == ConsoleLogLevelError; }),
+             1);
+   EXPECT_EQ(SimDataBlock::freeDataBlockIds(), freeBefore);
+   EXPECT_TRUE(project->getEvents().empty());
+   deleteDeclaredObjects();
+}
+
 TEST_F(SFXFMODProjectTest, ProjectDataBlocksReachAClientWithTheirGroupsAndEvents)
 {
    // The server: a project datablock loads on preload and keeps its datablocks, not FMOD's data.

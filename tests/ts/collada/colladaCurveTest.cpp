@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <string>
 
@@ -112,4 +114,81 @@ TEST(ColladaCurveTest, TargetParts)
    // No keys read 0; one key reads its value.
    ColladaAnimCurve empty;
    EXPECT_EQ(empty.evaluate(1.0f, 0), 0.0);
+}
+
+namespace
+{
+/// A linear curve of 'count' keys a second apart, values twice the time.
+struct LongCurve
+{
+   explicit LongCurve(U32 count, bool shuffled = false)
+   {
+      std::string times, values;
+      for (U32 i = 0; i < count; i++)
+      {
+         const U32 key = shuffled && i == 1 ? count - 1 : shuffled && i == count - 1 ? 1 : i;
+         times += std::to_string(key) + " ";
+         values += std::to_string(2 * key) + " ";
+      }
+      text = "<?xml version=\"1.0\"?><COLLADA xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" "
+             "version=\"1.4.1\"><asset/><library_animations><animation id=\"a\">" +
+             source("in", times, count, 1) + source("out", values, count, 1) +
+             "</animation></library_animations><library_visual_scenes><visual_scene id=\"s\"/>"
+             "</library_visual_scenes></COLLADA>";
+      clearColladaDatabase();
+      root = openColladaDocumentFromMemory("/tmp/longCurveTest.dae", text.c_str(), U32(text.size()));
+      if (!root)
+         return;
+      curve.input.bindElement(ColladaUtils::resolveUrl(root, "#in"), nullptr);
+      curve.output.bindElement(ColladaUtils::resolveUrl(root, "#out"), nullptr);
+   }
+   ~LongCurve() { clearColladaDatabase(); }
+
+   /// Samples between every two keys; the seconds taken, the fastest of three.
+   double sampleSeconds(U32 count)
+   {
+      double best = 1e9;
+      for (int run = 0; run < 3; run++)
+      {
+         const auto start = std::chrono::steady_clock::now();
+         double sum = 0.0;
+         for (U32 i = 0; i < count; i++)
+            sum += curve.evaluate(F32(i) + 0.5f, 0);
+         EXPECT_GT(sum, 0.0);
+         best =
+             std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+      }
+      return best;
+   }
+
+   std::string text;
+   daeElement* root = nullptr;
+   ColladaAnimCurve curve;
+};
+} // namespace
+
+TEST(ColladaCurveTest, SamplingALongCurveGrowsWithItsKeys)
+{
+   // One document at a time: the database holds one.
+   double smallTime = 0.0, largeTime = 0.0;
+   {
+      LongCurve small(20000);
+      ASSERT_TRUE(small.root);
+      smallTime = small.sampleSeconds(20000);
+   }
+   {
+      LongCurve large(80000);
+      ASSERT_TRUE(large.root);
+      EXPECT_DOUBLE_EQ(large.curve.evaluate(1234.25f, 0), 2468.5);
+      EXPECT_DOUBLE_EQ(large.curve.evaluate(79999.0f, 0), 159998.0);
+      EXPECT_DOUBLE_EQ(large.curve.evaluate(-5.0f, 0), 0.0);
+      largeTime = large.sampleSeconds(80000);
+   }
+   EXPECT_LT(largeTime, 6.0 * smallTime + 0.005) << smallTime << " s, then " << largeTime << " s";
+
+   // Keys out of order (0 7 2 3 4 5 6 1) are still walked as before: the time is held to the last
+   // key's, 1, and falls in the first segment, whose end (7) is after it.
+   LongCurve shuffled(8, true);
+   ASSERT_TRUE(shuffled.root);
+   EXPECT_DOUBLE_EQ(shuffled.curve.evaluate(3.5f, 0), 2.0);
 }

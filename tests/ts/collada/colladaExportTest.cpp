@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -163,8 +165,7 @@ TEST(ColladaExportTest, TriangleOrderByPolygonKind)
          continue;
       }
       const std::string triangles = section(text, "<triangles");
-      EXPECT_NE(triangles.find("<triangles material=\"\" count=\"" + std::to_string(row.count) + "\">"),
-                std::string::npos)
+      EXPECT_NE(triangles.find("<triangles count=\"" + std::to_string(row.count) + "\">"), std::string::npos)
           << row.name << triangles;
       size_t at = 0;
       for (const std::string& triangle : row.triangles)
@@ -208,8 +209,8 @@ TEST(ColladaExportTest, MaterialEntries)
              std::string::npos);
    EXPECT_EQ(text.find("Material1-"), std::string::npos);
    EXPECT_EQ(text.find("id=\"Material1\""), std::string::npos);
-   // Triangles without material come first.
-   EXPECT_LT(text.find("<triangles material=\"\" count=\"2\">"),
+   // Triangles without material come first, naming none.
+   EXPECT_LT(text.find("<triangles count=\"2\">"),
              text.find("<triangles material=\"WoodFloor\" count=\"1\">"));
 
    // A texture one folder above the destination is named relative to it.
@@ -252,6 +253,59 @@ TEST(ColladaExportTest, WrittenFileReimportsAndAssimpReadsIt)
    std::string output;
    VL2_REQUIRE_PEER(access("/usr/bin/assimp", X_OK) == 0, "assimp (assimp-utils)");
    EXPECT_EQ(VL2Test::runProgram({"/usr/bin/assimp", "info", path}, &output), 0) << output;
+}
+
+TEST(ColladaExportTest, TheAssetIsWrittenAsTheSchemaTakesIt)
+{
+   PolyListBuilder b;
+   addQuad(b);
+   const std::string text = ColladaUtils::exportColladaText("/tmp/t.dae", b.list, "t").chars();
+   const std::string asset = section(text, "<asset>");
+   // The fields in the schema's order, the dates as xs:dateTime.
+   size_t at = 0;
+   for (const char* field : {"<contributor>", "<created>", "<keywords", "<modified>", "<revision", "<subject",
+                             "<title", "<unit ", "<up_axis>"})
+   {
+      const size_t found = asset.find(field, at);
+      ASSERT_NE(found, std::string::npos) << field << "\n" << asset;
+      at = found;
+   }
+   const size_t created = asset.find("<created>") + 9;
+   const std::string stamp = asset.substr(created, asset.find("</created>") - created);
+   ASSERT_EQ(stamp.size(), 19u) << stamp;
+   for (size_t i = 0; i < stamp.size(); i++)
+      EXPECT_TRUE(i == 4 || i == 7     ? stamp[i] == '-'
+                  : i == 10            ? stamp[i] == 'T'
+                  : i == 13 || i == 16 ? stamp[i] == ':'
+                                       : std::isdigit(U8(stamp[i])) != 0)
+          << stamp;
+   EXPECT_EQ(text.find("material=\"\""), std::string::npos);
+}
+
+TEST(ColladaExportTest, AnExportOfTwoHundredThousandTrianglesImportsWhole)
+{
+   // A strip of 100,000 quads: its positions are one text node of more than 10 MB.
+   VL2Test::MachineRootMount mount;
+   VL2Test::TempFolder folder;
+   PolyListBuilder b;
+   for (U32 i = 0; i <= 100000; i++)
+   {
+      b.point(F32(i) * 0.001f + 0.123456f, 0.654321f, 0.0f);
+      b.point(F32(i) * 0.001f + 0.123456f, 1.654321f, 0.0f);
+   }
+   for (U32 i = 0; i < 100000; i++)
+      b.poly(-1, 0, {2 * i, 2 * i + 2, 2 * i + 3, 2 * i + 1});
+   const std::string path = folder.file("strip.dae");
+   ColladaUtils::exportToCollada(path.c_str(), b.list, "Strip");
+   clearColladaDatabase();
+   std::unique_ptr<TSShape> shape(importColladaDocument(Korvex::Path(path.c_str())));
+   ASSERT_NE(shape, nullptr);
+   U32 triangles = 0;
+   for (const TSMesh* mesh : shape->meshes)
+      if (mesh)
+         triangles += mesh->countTriangles();
+   EXPECT_EQ(triangles, 200000u);
+   clearColladaDatabase();
 }
 
 TEST(ColladaExportTest, UnwritableDestinationIsReported)

@@ -407,6 +407,37 @@ TEST_F(ColladaImportTest, ExponentialInstanceTreesStopAtTheNodeLimit)
    EXPECT_LE(shape->nodes.size(), TSShape::MaxNodes);
 }
 
+TEST_F(ColladaImportTest, ATextNodeOverTenMegabytesIsRead)
+{
+   // libxml2 refuses text nodes past 10 MB unless asked not to; an exported shape of 150,000
+   // triangles holds one in its positions. Here the long text is a comment of the asset.
+   const std::string text =
+       document(kQuadPositions + kVertices +
+                    "<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/><p>0 1 "
+                    "2</p></triangles>",
+                kNode, "<contributor><comments>" + std::string(11u << 20, 'c') + "</comments></contributor>");
+   VL2Test::ConsoleCapture capture;
+   std::unique_ptr<TSShape> shape = import("long.dae", text);
+   ASSERT_NE(shape, nullptr) << (capture.lines().empty() ? "" : capture.lines()[0]);
+   EXPECT_EQ(triangleCount(*shape), 1u);
+}
+
+TEST_F(ColladaImportTest, MoreNodesThanADocumentImportsAreRefusedBeforeTheDocumentIsRead)
+{
+   // 70,000 sibling nodes: the document library slows with each; the import takes 65,536.
+   std::string many;
+   for (U32 i = 0; i < 70000; i++)
+      many += "<node/>";
+   const std::string text = document(kQuadPositions + kVertices +
+                                         "<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#v\" "
+                                         "offset=\"0\"/><p>0 1 2</p></triangles>",
+                                     kNode + many);
+   VL2Test::ConsoleCapture capture;
+   EXPECT_EQ(import("many.dae", text), nullptr);
+   EXPECT_TRUE(
+       capture.contains(": more than 65536 nodes, or children of one element, than a shape is made from"));
+}
+
 TEST_F(ColladaImportTest, RefusedDocuments)
 {
    struct Row

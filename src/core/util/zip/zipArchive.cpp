@@ -25,6 +25,7 @@ namespace
 {
 const U32 PathBufferSize = 1024;
 const U16 AesEncryptionMethod = 99;
+const U16 Deflate64Method = 9;
 const U32 DeflateMethod = 8;
 
 /// Messages most users need not see, shown when "$pref::Zip::Verbose" is true.
@@ -490,9 +491,14 @@ Stream* ZipArchive::openFileForRead(ZipEntry* entry)
 
    Compressor* compressor = Compressor::findCompressor(record.compressionMethod);
    Stream* stream = compressor ? compressor->createReadStream(&record, source) : nullptr;
-   if (!compressor)
-      verbosePrintf("ZipArchive::openFile - %s: Unsupported compression method (%d) for file %s",
-                    displayName(), record.compressionMethod, path);
+   // The reader is told why the member cannot be read, whatever the verbosity.
+   if (!compressor && record.compressionMethod == Deflate64Method)
+      Con::errorPrintf(
+          "ZipArchive::openFile - %s: Unsupported compression method (%d, Deflate64) for file %s",
+          displayName(), record.compressionMethod, path);
+   else if (!compressor)
+      Con::errorPrintf("ZipArchive::openFile - %s: Unsupported compression method (%d) for file %s",
+                       displayName(), record.compressionMethod, path);
    if (!stream)
       delete decrypter;
    return stream;

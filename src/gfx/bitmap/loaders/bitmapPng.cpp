@@ -207,8 +207,8 @@ bool readPNG(Stream& stream, GBitmap* bitmap)
    if (!stream.readBytes(8, signature) || png_sig_cmp(signature, 0, 8) != 0)
       return false;
 
-   png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning,
-                                              nullptr, pngBoundedMalloc, pngFree);
+   png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning, nullptr,
+                                              pngBoundedMalloc, pngFree);
    if (!png)
       return false;
    png_infop info = png_create_info_struct(png);
@@ -235,6 +235,18 @@ bool readPNG(Stream& stream, GBitmap* bitmap)
    bitmap->deallocate();
    const U32 width = png_get_image_width(png, info);
    const U32 height = png_get_image_height(png, info);
+   // Rows are not paid for before there is data for them: deflate expands at most 1,032 times, so
+   // a file far smaller than its declared pixels is damaged and refused before any allocation.
+   const U64 rawBytes =
+       (U64(width) * png_get_bit_depth(png, info) * png_get_channels(png, info) + 7) / 8 * height;
+   const U64 left = stream.totalSize() > stream.tell() ? stream.totalSize() - stream.tell() : 0;
+   if (rawBytes > left * 1100 + 4096)
+   {
+      Con::errorPrintf("readPNG - the file declares %u x %u pixels, more than its %llu bytes can hold", width,
+                       height, (unsigned long long)left);
+      png_destroy_read_struct(&png, &info, &endInfo);
+      return false;
+   }
    if (png_get_valid(png, info, PNG_INFO_sRGB))
       Con::warnPrintf("PNG IS SRGB");
    const GFXFormat format = chooseReadFormat(png, info);

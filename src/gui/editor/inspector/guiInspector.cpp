@@ -468,6 +468,15 @@ void GuiInspector::onParentResized(const RectI& oldParentRect, const RectI& newP
 
 // --- script methods -------------------------------------------------------------------------------------
 
+// Called as GuiInspector::findByObject(object): the awake inspector showing the object, 0 for none.
+DefineConsoleStaticFunction(GuiInspector, findByObject, S32, (const char* object), , 2, 2,
+                            "( SimObject object ) The inspector that shows the object; 0 when none does.")
+{
+   SimObject* target = Sim::lookupObject(object);
+   GuiInspector* inspector = target ? GuiInspector::findByObject(target) : nullptr;
+   return inspector ? S32(inspector->getId()) : 0;
+}
+
 // clang-format off
 ConsoleMethod(GuiInspector, inspect, void, 3, 3, "")
 {

@@ -532,6 +532,40 @@ TEST_F(ZipArchiveTest, ArchivesThatNeedZip64AreRefusedWhenRead)
    expectZip64Refusal(small);
 }
 
+TEST_F(ZipArchiveTest, MembersThatCannotBeReadSayWhy)
+{
+   // A member with zip64 sizes in its local header reads; a member marked Deflate64 says why not.
+   const std::string path = mFolder.file("kinds.zip");
+   ZipTest::python("import sys, zipfile\n"
+                   "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+                   "   with z.open('big.txt', 'w', force_zip64=True) as f: f.write(b'big')\n"
+                   "   z.writestr('d64.txt', 'deflated64')\n",
+                   {path});
+   std::string bytes = ZipTest::readFile(path);
+   for (const char* signature : {"PK\x03\x04", "PK\x01\x02"})
+   {
+      const size_t header = bytes.rfind(std::string(signature, 4));
+      patchField(bytes, header + (signature[2] == 3 ? 8 : 10), 9, 2);
+   }
+   mFolder.write("kinds.zip", bytes);
+
+   ZipArchive archive;
+   ASSERT_TRUE(archive.openArchive(path.c_str(), ZipArchive::Read));
+   VL2Test::ConsoleCapture console;
+   Stream* big = archive.openFile("big.txt", ZipArchive::Read);
+   std::string text(3, ' ');
+   if (big)
+   {
+      EXPECT_TRUE(big->readBytes(3, text.data()));
+      archive.closeFile(big);
+   }
+   ASSERT_NE(big, nullptr);
+   EXPECT_EQ(text, "big");
+   EXPECT_EQ(archive.openFile("d64.txt", ZipArchive::Read), nullptr);
+   EXPECT_TRUE(console.contains("ZipArchive::openFile - " + path +
+                                ": Unsupported compression method (9, Deflate64) for file d64.txt"));
+}
+
 TEST_F(ZipArchiveTest, ArchivesInfoZipWritesFromAStreamOpenAndRewrite)
 {
    // Writing a member from its input ("zip out.zip -") or the archive to its output ("zip - -")

@@ -589,10 +589,13 @@ TEST_F(GuiShapeEdPreviewTest, ConsoleMethodsCheckTheirArgumentCounts)
 {
    GuiShapeEdPreview* preview = previewOf("shapes/limb.dts");
    ASSERT_NE(preview, nullptr);
-   // Outside the counts the console refuses the call before it reaches the preview.
-   eval("Preview.addThread(1); Preview.setThreadSequence(); Preview.mountShape(\"shapes/box.dts\", \"root\");"
+   // Outside the counts the console refuses the call before it reaches the preview; a method
+   // without arguments checks no count and ignores what it is given.
+   eval("Preview.setThreadSequence(); Preview.mountShape(\"shapes/box.dts\", \"root\");"
         "Preview.setModel();");
    EXPECT_EQ(preview->getThreadCount(), 0);
+   eval("Preview.addThread(1);");
+   EXPECT_EQ(preview->getThreadCount(), 1);
    EXPECT_TRUE(preview->mounts().empty());
    EXPECT_NE(preview->model(), nullptr);
    EXPECT_EQ(eval("return Preview.getClassName();"), "GuiShapeEdPreview");

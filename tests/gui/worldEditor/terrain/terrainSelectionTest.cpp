@@ -332,9 +332,9 @@ TEST_F(TerrainGridSampleTest, WritingManySamplesAtOnceEqualsWritingEachInTurn)
       S32 x, y;
       F32 height;
       U8 material;
-   } rows[] = {{false, 1, 1, 3.5f, 0},   {false, 2, 5, 3000.0f, 1},        {false, 4, 0, -2.0f, 1},
-               {true, 0, 3, 7.25f, 0},   {true, 5, 6, NAN, 255},           {false, 6, 6, 1.0f, 0},
-               {false, 9, 2, 2.0f, 1},   {true, 3, 3, INFINITY, 1},        {true, 7, 7, 0.5f, 1},
+   } rows[] = {{false, 1, 1, 3.5f, 0},  {false, 2, 5, 3000.0f, 1}, {false, 4, 0, -2.0f, 1},
+               {true, 0, 3, 7.25f, 0},  {true, 5, 6, NAN, 255},    {false, 6, 6, 1.0f, 0},
+               {false, 9, 2, 2.0f, 1},  {true, 3, 3, INFINITY, 1}, {true, 7, 7, 0.5f, 1},
                {false, 0, 7, 9.0f, 255}};
    TerrainEditorData oneByOne, together;
    for (TerrainEditorData* editor : {&oneByOne, &together})
@@ -508,7 +508,8 @@ TEST_F(TerrainBrushTest, BoxHoldsEachCellsVertexSamplesWherever)
    for (const auto& row : rows)
    {
       SCOPED_TRACE(made);
-      const std::string name = "BoxHome" + std::to_string(made), otherName = "BoxOther" + std::to_string(made);
+      const std::string name = "BoxHome" + std::to_string(made),
+                        otherName = "BoxOther" + std::to_string(made);
       made++;
       auto height = [](U32 x, U32 y) { return 20.0f + F32((x * 7 + y * 13) % 17) * 0.25f; };
       TerrainBlock* home =
@@ -771,4 +772,38 @@ TEST_F(TerrainBrushTest, AMovedBoxHoldsWhatAFreshBoxHoldsThere)
    ASSERT_EQ(30u, brush.size());
    for (const GridInfo& s : brush)
       EXPECT_EQ(far, s.pos.terrain.get());
+}
+
+namespace
+{
+/// The index's slots, which a compacted selection does without.
+struct IndexedSelection : Selection
+{
+   U32 indexSlots() const { return mIndex.size(); }
+};
+} // namespace
+
+TEST(TerrainSelection, ACompactedRecordKeepsOnlyItsSamplesAndStaysSearchable)
+{
+   IndexedSelection selection;
+   for (S32 i = 0; i < 20000; i++)
+      ASSERT_TRUE(selection.add(sampleAt(i % 200, i / 200, F32(i))));
+   EXPECT_GE(selection.indexSlots(), 40000u);
+   selection.compact();
+   EXPECT_EQ(selection.indexSlots(), 0u);
+   EXPECT_LE(selection.capacity(), selection.size() + 16);
+   // Found along the chains; a change brings the index back and still refuses a repeat.
+   for (S32 i : {0, 777, 19999})
+   {
+      const S32 index = selection.lookup(i % 200, i / 200);
+      ASSERT_NE(index, -1) << i;
+      EXPECT_EQ(selection[index].height, F32(i));
+   }
+   EXPECT_EQ(selection.lookup(500, 500), -1);
+   EXPECT_FALSE(selection.add(sampleAt(5, 5)));
+   EXPECT_GT(selection.indexSlots(), 0u);
+   selection.compact();
+   EXPECT_TRUE(selection.remove(sampleAt(7, 7)));
+   EXPECT_EQ(selection.lookup(7, 7), -1);
+   expectChainsSound(selection);
 }

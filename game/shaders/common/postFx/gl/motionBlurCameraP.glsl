@@ -3,6 +3,7 @@
 
 #include "../../gl/hlslCompat.glsl"
 #include "shadergen:/autogenConditioners.h"
+#include "../../gl/conditionerDefaults.glsl"
 
 in vec2 uv0;
 in vec2 uv1;

@@ -4,6 +4,7 @@
 
 #include "../../../gl/hlslCompat.glsl"
 #include "shadergen:/autogenConditioners.h"
+#include "../../../gl/conditionerDefaults.glsl"
 #include "shadowMap.glsl"
 #include "deferredLight.glsl"
 

@@ -1,0 +1,80 @@
+// The plan-element prefabs: every name the plan-element registry looks up, each a Prefab made
+// from one of five placeholder looks in art/prefabs/: a flat marker (waypoints, orders, aim and
+// target points), a path piece (edges, lines, passes), a ring (unit radii, the view range), a zone
+// (zones and volumes: a volume display the game fills with the outline, the gambit view's cells
+// among them) and an icon (unit, item and weapon icons and effects). The shapes' materials are team
+// tinted (teams.cs).
+
+// Name lists by look; the game scripts may read them.
+$Display::PlanElements[marker] =
+   "EndWaypoint EndWaypoint_Selected EndWaypointCross EndWaypointCross_Selected PlanMouseOver " @
+   "TimeHandleIcon TimeMouseOver ThrowAimIcon ThrowAimIconUnselectable ThrowAimPoint " @
+   "ThrowTarget ThrowMouseOver ThrowTargetMouseOver UnitOrderDuck UnitOrderStand " @
+   "UnitOrderIgnoreEnemy UnitOrderTargetEnemy UnitOrderWaitUntilSeeEnemy UnitOrderIndirectFire " @
+   "UnitOrderIndirectFireTarget UnitOrderNormalFOV UnitOrder180FOV UnitOrder270FOV " @
+   "UnitOrder360FOV UnitOrderEOS UnitOrderCOS UnitOrderCheckLocation UnitOrderCheckLocation2 " @
+   "UnitOrderCheckTarget UnitOrderCheckTargetFocus UnitOrderCheckLocation3 " @
+   "UnitOrderMoveAimFocus UnitOrderMoveAimTargetFocus UnitOrderMoveAimTargetTarget " @
+   "UnitOrderMoveAim UnitOrderMoveAimDirection UnitOrderMoveAimDirectionTarget " @
+   "UnitOrderCancelMoveAim UnitOrderAimArrow OrderEOSAndStop OrderWait OrderPickUpItem " @
+   "OrderDropItem OrderExit UnitOrderingTex0 UnitOrderingTex1 UnitOrderingTex2 " @
+   "UnitOrderingTex3 UnitOrderingTex4 UnitOrderingTex5 UnitOrderingTex6 UnitOrderingTex7 " @
+   "UnitOrderingTex8 UnitOrderingTex9 MouseOverOrder WaypointIconInvalidPos " @
+   "WaypointIconSelected WaypointIconSelectedMouseOver UnitAimHandle UnitStatusIconHaveTarget " @
+   "UnitTargetReticle UnitOrderIgnoreZone UnitOrderClearIgnoreZone UnitOrderAddTargetZone " @
+   "MissionTargetVolumePrefab";
+$Display::PlanElements[line] =
+   "PlanTimeEdge PlanTimeEdgeTeamSelected PlanTimeEdgeSelected PlanPosEdge " @
+   "PlanPosEdgeTeamSelected PlanPosEdgeSelected TimeHandleLine TimeHandleLineSelection " @
+   "TimeHandleLineSelectionMouseOver ThrowAimLine ThrowPass ThrowPassBroken FwdLine " @
+   "PlanDottedLine PlanTargetLine PlanIgnoreLine PlanDiagonalLine PlanLine1 WeaponFXTracer " @
+   "WeaponFXSniperTracer";
+$Display::PlanElements[ring] =
+   "UnitRadiusNormal UnitRadiusNormalSelected UnitRadiusEnemy UnitRadiusEnemySelected " @
+   "TackleRadius Cooldown UnitRadiusMoving UnitRadiusMovingSelected UnitRadiusMovingWithBall " @
+   "UnitRadiusMovingSelectedWithBall VSight UnitRadiusWithBall";
+$Display::PlanElements[zone] =
+   "GameZonePrefab BidZonePrefab BidZoneActivePrefab BidZoneActiveMouseoverPrefab " @
+   "WeaponFXFlameVolume WeaponFXMinigunVolume DefaultObjectVolume ToxicGasGrenadeVolume " @
+   "SmokeGrenadeGasVolume TriggerZoneVolumePrefab BidStartZoneBidWinnerPrefab " @
+   "BidStartZoneEnemyPrefab BidZoneActivatedPrefab BidZoneUnactivatedPrefab AlarmZonePrefab " @
+   "BidPhaseSpawnZonePrefab MySpawnZoneQuietPrefab MySpawnZonePrefab HisSpawnZonePrefab " @
+   "DisputeExitZonePrefab ExitZonePrefab UnlockZoneOpenPrefab UnlockZoneClosedPrefab " @
+   "OverallCombinedZone TutorialTriggerZonePrefab";
+$Display::PlanElements[icon] =
+   "points_prefab fieldgoal_prefab UnitIconAssault UnitIconCivillian UnitIconDev " @
+   "UnitIconCommando UnitIconSniper UnitIconShotgun UnitIconRocket UnitIconGrenade " @
+   "UnitIconRiotShield UnitIconHostage UnitIconMachineGun UnitIconFlameThrower UnitIconRail " @
+   "UnitIconPistol UnitIconMinigun UnitIconTurret UnitIconMelee UnitIconUzi UnitIconScoped " @
+   "UnitIconAk UnitIconStand UnitIconDuck UnitIconContinue UnitIconExclamation " @
+   "UnitIconContinueAndStop UnitIconFlashbang UnitIconInvalid UnitIconMine " @
+   "UnitIconSmokeGrenade UnitIconMineLauncher UnitIconToxicGas UnitIconCount ItemIconItem " @
+   "ItemIconMoney ItemIconRelic WeaponFXBullet WeaponFXShotgunBullet WeaponFXSniperBullet " @
+   "WeaponFXPistolBullet WeaponFXMeleeBullet WeaponFXMinigunBullet WeaponFXTurretBullet " @
+   "WeaponFXFlame WeaponRocket WeaponGrenade WeaponSmokeGrenade WeaponToxicGrenade WeaponMine " @
+   "WeaponFlashbang WeaponThrownMine PlayerWeaponRocket PlayerWeaponGrenade PlayerWeaponSniper " @
+   "PlayerWeaponShotgun PlayerWeaponShield PlayerWeaponShieldHit PlayerWeaponShieldGlow " @
+   "PlayerWeaponAssault PlayerWeaponPistol PlayerWeaponMachineGun PlayerWeaponFlameThrower " @
+   "PlayerWeaponMiniGun PlayerWeaponRail PlayerWeaponTurret PlayerWeaponMelee PlayerWeaponUzi " @
+   "PlayerWeaponScoped PlayerWeaponAk PlayerWeaponMine PlanPlayerAvatar PlayerBasicMinimapIcon " @
+   "PlanPlayerUnawareMarker FailedBidPrefab LightRoomPrefab UnitStatusIconCover " @
+   "UnitStatusIconFocus PlanDoorBasic";
+
+// Makes the prefabs that do not exist yet. Their volume displays take their materials when they
+// are made, which needs the graphics device: applyDisplaySettings (teams.cs) calls this once the
+// match exists, and it runs here at once when the canvas already does.
+function makePlanElementPrefabs()
+{
+   foreach$ (%look in "marker line ring zone icon")
+   {
+      %names = $Display::PlanElements[%look];
+      for (%i = 0; %i < getWordCount(%names); %i++)
+      {
+         %name = getWord(%names, %i);
+         if (!isObject(%name))
+            new Prefab(%name) { filename = "art/prefabs/" @ %look @ ".cs"; };
+      }
+   }
+}
+if (isObject(Canvas))
+   makePlanElementPrefabs();

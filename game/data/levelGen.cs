@@ -1,0 +1,57 @@
+// Level-generation settings of the city block: how the buildings' walls are made, where they get
+// doors and windows, their floors and their lights. Every one of the twelve wall kinds has a width:
+// a kind without one makes no walls at all.
+
+new RoomLightProfile(CityRoomLights)
+{
+   minNLights = 1;
+   maxNLights = 2;
+   lightingType = "edge";
+};
+
+new RoomLightProfile(CityCornerLights)
+{
+   chance = 0.5;
+   isOutsideCornerLight = true;
+};
+
+new LevelGenSettings(CitySettings)
+{
+   internalWallWidth = 6;
+   internalDoorChance = 0.6;
+   internalDoorLength = 40;
+   foyerWallWidth = 6;
+   foyerDoorChance = 0.6;
+   foyerDoorLength = 40;
+   borderWallWidth = 8;
+   externalWallWidth = 8;
+   externalWindowChance = 0.5;
+   externalWindowLength = 40;
+   externalWallStyleChance = 0.3;
+   externalWallStyle = "brick";
+   foyerBorderWallWidth = 8;
+   foyerExternalWallWidth = 8;
+   foyerExternalDoorLength = 40;
+   roomCutInWallWidth = 6;
+   roomInternalCutInWallWidth = 6;
+   cutInBorderWallWidth = 8;
+   cutInExternalWallWidth = 8;
+   cutInFoyerWallWidth = 6;
+   internalCutInFoyerWallWidth = 6;
+   doorEdgeSpace = 10;
+   allBackgroundSubgen = "yard";
+};
+CitySettings.buildingFloorTextures[0] = "wood";
+CitySettings.buildingFloorTextureChance[0] = 1;
+CitySettings.roomLightProfiles[0] = "CityRoomLights";
+CitySettings.roomLightProfiles[1] = "CityCornerLights";
+
+/// The city block's layout: lots along one road, each a building set in from the lot's edge.
+$City::Lots = 2;
+$City::Margin = 250;
+$City::LotWidth = 500;
+$City::LotDepth = 400;
+$City::LotGap = 200;
+$City::LotTop = 400;
+$City::BuildingInset = 20;
+$City::TurnLength = 5000;

@@ -1,0 +1,107 @@
+// The level of a match: a city block generated from a seed. A road runs along the top; each lot
+// below it holds a building whose rooms, doors and windows the generator cuts; the walkable ground
+// and a border close the block. Both squads are then dealt along the walls, and the level is saved
+// as the match's first file. The same seed makes the same level, byte for byte.
+
+// The generator asks the game for ids and for sub-generation of zones; the city block has no
+// sub-generated content, so those hooks do nothing.
+function getAndIncrementNextLevelGenId()
+{
+   $City::genId++;
+   return $City::genId - 1;
+}
+function getComplexRecurseRoomId()
+{
+   $City::roomId++;
+   return $City::roomId;
+}
+function getCurrentCalcingCornerId() { return 0; }
+function fillSubGenZone(%encounter, %name, %pass) { }
+function declareExternalCutInZone(%encounter, %name) { }
+
+/// Keeps the reason a level did not generate for the screen that reports it.
+function Levels::fail(%what)
+{
+   $Levels::error = "The level did not generate: " @ %what;
+   return false;
+}
+
+/// Cuts lot %lot of the block into a building.
+function Levels::makeBuilding(%e, %lot)
+{
+   %name = "buildingZone_" @ %lot;
+   %e.initComplexRecurse(%name);
+   %lens = %e.findMaxTriggerSubdivideEdgeLens(%name, 0, 1, 100, 250, 6);
+   if (%lens $= "")
+      return Levels::fail("no room corner fits in lot " @ %lot);
+   %e.subDivideTriggerFromVert(%name, 0, getWord(%lens, 0), getWord(%lens, 1), 1, "complexRecurseRoom");
+   %e.subDivideTriggerFromVert(%name, 2, 150, 150, 0, "complexRecurseRoom");
+   %e.complexRecurseCreateGeometry(%name, CitySettings, true, "", false, false);
+   %e.finishedComplexRecurseTriggerGenStage(%name);
+   return true;
+}
+
+/// Adds a rectangular zone by its corners, as the generator's outlines are given.
+function Levels::addOutline(%e, %name, %x, %y, %w, %h)
+{
+   %e.startAddComplexTrigger();
+   %e.complexTriggerAddVert(%x, %y);
+   %e.complexTriggerAddVert(%x + %w, %y);
+   %e.complexTriggerAddVert(%x + %w, %y + %h);
+   %e.complexTriggerAddVert(%x, %y + %h);
+   %e.finishAddComplexTrigger(%name, "");
+}
+
+/// The generated level for %seed, with both squads dealt, saved to %file. False (with
+/// $Levels::error set) when it did not generate.
+function Levels::generate(%seed, %file)
+{
+   $Levels::error = "";
+   $City::genId = 1;
+   $City::roomId = 0;
+   // Every draw of the generator and the dealing follows from the seed.
+   setRandomSeed(%seed);
+   if (isObject(CityLevel))
+      CityLevel.delete();
+   %e = new ScriptEncounter(CityLevel);
+   %e.newEncounter();
+   %width = $City::Lots * $City::LotWidth + ($City::Lots - 1) * $City::LotGap;
+   %left = $City::Margin;
+   %e.addTrigger(0, -100, %width + 2 * %left, $City::LotTop + $City::LotDepth + 100 + $City::Margin, "gameZone");
+   %e.addTrigger(%left - 200, 0, %width + 400, 100, "mml_roadLot_1");
+   for (%lot = 0; %lot < $City::Lots; %lot++)
+   {
+      %x = %left + %lot * ($City::LotWidth + $City::LotGap);
+      Levels::addOutline(%e, "buildingLotZone_active" @ %lot, %x, $City::LotTop, $City::LotWidth, $City::LotDepth);
+      // The building stands clear of its lot's edge: its walls face the outside and get doors and
+      // windows.
+      %in = $City::BuildingInset;
+      Levels::addOutline(%e, "buildingZone_" @ %lot, %x + %in, $City::LotTop + %in, $City::LotWidth - 2 * %in,
+                         $City::LotDepth - 2 * %in);
+   }
+   %e.lookForRoadsideZonesAround("mml_roadLot_1");
+   %e.postProcessRoadsideZones();
+   %e.getCombinationRoadTriggers();
+   if (!%e.hasTriggerWithPrefix("mainRoadsZone"))
+      return Levels::fail("the road has no roadside zones");
+   for (%lot = 0; %lot < $City::Lots; %lot++)
+      if (!Levels::makeBuilding(%e, %lot))
+         return false;
+   %e.constructEntireLevelZone("mml_roadLot_1", false);
+   if (!%e.hasTriggerWithPrefix("overallCombined"))
+      return Levels::fail("no walkable ground");
+   %e.doBordersForZone("buildingLotZone_active0", "HighWall", 0, 300, 200, 50, "", 2);
+   %e.setTurnStartAndLength(0, $City::TurnLength);
+
+   // The squads stand beside building walls. The global spawnUnitsWallWise takes only walls wider
+   // and deeper than 20, which building walls (6 to 8 thick) never are; the encounter's own method
+   // takes any wall whose diagonal passes 40.
+   %squad = $Game::Squad;
+   if (!%e.spawnUnitsWallWise(-1, 4, getWord(%squad, 0), getWord(%squad, 1), getWord(%squad, 2), getWord(%squad, 3),
+                              getWord(%squad, 0), getWord(%squad, 1), getWord(%squad, 2), getWord(%squad, 3)))
+      return Levels::fail("the squads could not be dealt along the walls");
+   %e.saveEncounter(%file);
+   if (!isFile(%file))
+      return Levels::fail("cannot write " @ %file);
+   return true;
+}

@@ -1,0 +1,48 @@
+// A new match: the seed (the level and every draw follow from it) and the mode, the player against
+// the planner or the planner against itself.
+
+function NewMatch::build()
+{
+   %w = getWord(Canvas.getExtent(), 0);
+   %h = getWord(Canvas.getExtent(), 1);
+   %screen = new GuiControl(NewMatchGui)
+   {
+      profile = GameBackdropProfile;
+      position = "0 0";
+      extent = %w SPC %h;
+      horizSizing = "width";
+      vertSizing = "height";
+   };
+   %x = mFloor(%w / 2) - 160;
+   %y = mFloor(%h / 4);
+   %screen.add(Screens::label(NewMatchSeedLabel, "Seed", %x, %y, 80, 24));
+   %screen.add(new GuiTextEditCtrl(NewMatchSeed)
+   {
+      profile = GameEditProfile;
+      position = %x + 90 SPC %y;
+      extent = "230 24";
+      text = $Game::Seed;
+   });
+   %screen.add(Screens::button(NewMatchPlayer, "Play against the planner", %x, %y + 60, 320,
+                               "NewMatch::start(NewMatchSeed.getText(), \"player\");"));
+   %screen.add(Screens::button(NewMatchWatch, "Watch planner against planner", %x, %y + 110, 320,
+                               "NewMatch::start(NewMatchSeed.getText(), \"aivsai\");"));
+   %screen.add(Screens::button(NewMatchBack, "Back", %x, %y + 180, 320, "Screens::show(MainMenuGui);"));
+}
+NewMatch::build();
+
+/// Generates the level for %seed and opens the first turn's planning.
+function NewMatch::start(%seed, %mode)
+{
+   $Game::Seed = mFloor(%seed);
+   $Game::Mode = %mode;
+   if (!TurnFlow::newMatch($Game::Seed, $Game::Turns))
+   {
+      Screens::showError($TurnFlow::error);
+      return;
+   }
+   if (!isObject(MissionGroup))
+      new SimGroup(MissionGroup);
+   Match.beginReplicateK3DObjects();
+   Planning::begin();
+}

@@ -1,0 +1,259 @@
+// The planning screen: the plan view ("PlanGui") over the level, the minimap, the selected unit's
+// panel, the order buttons and "End turn". The left button selects a unit of the player's team or
+// adds a waypoint to the selected unit's plan; the wheel zooms; the arrow keys pan; M opens the map.
+// Meanwhile the planner plans the other side on its worker thread, with a progress bar; "End turn"
+// waits for it.
+
+$Planning::panelWidth = 200;
+
+function Planning::build()
+{
+   %w = getWord(Canvas.getExtent(), 0);
+   %h = getWord(Canvas.getExtent(), 1);
+   %p = $Planning::panelWidth;
+   %screen = new GuiControl(PlanningGui)
+   {
+      profile = GameBackdropProfile;
+      position = "0 0";
+      extent = %w SPC %h;
+      horizSizing = "width";
+      vertSizing = "height";
+   };
+   %screen.add(new GuiPlanCtrl(PlanGui)
+   {
+      position = "0 0";
+      extent = %w - %p SPC %h;
+      horizSizing = "width";
+      vertSizing = "height";
+   });
+   %panel = new GuiControl(PlanPanel)
+   {
+      profile = GamePanelProfile;
+      position = %w - %p SPC 0;
+      extent = %p SPC %h;
+      horizSizing = "left";
+      vertSizing = "height";
+   };
+   %screen.add(%panel);
+   %panel.add(new GuiMinimapCtrl(PlanMinimap)
+   {
+      position = "10 10";
+      extent = %p - 20 SPC %p - 20;
+   });
+   %y = %p;
+   %panel.add(Screens::label(PlanTurnText, "", 10, %y, %p - 20, 20));
+   %panel.add(Screens::label(PlanUnitText, "No unit selected", 10, %y + 24, %p - 20, 20));
+   %panel.add(Screens::button(PlanWaitButton, "Wait 1 s", 10, %y + 56, %p - 20, "Planning::addWait();"));
+   %panel.add(Screens::button(PlanDeselectButton, "Deselect", 10, %y + 100, %p - 20, "Planning::deselect();"));
+   %panel.add(Screens::button(PlanMapButton, "Map (M)", 10, %y + 144, %p - 20, "MapScreen::open();"));
+   %panel.add(Screens::label(PlannerProgressText, "", 10, %h - 130, %p - 20, 20));
+   %panel.add(new GuiProgressCtrl(PlannerProgress)
+   {
+      profile = GameProgressProfile;
+      position = 10 SPC %h - 104;
+      extent = %p - 20 SPC 16;
+   });
+   %panel.add(Screens::button(PlanEndTurn, "End turn", 10, %h - 70, %p - 20, "Planning::endTurn();"));
+}
+Planning::build();
+
+new ActionMap(PlanningKeys);
+PlanningKeys.bind(keyboard, "m", "Planning::mapKey");
+PlanningKeys.bind(keyboard, "left", "Planning::panLeft");
+PlanningKeys.bind(keyboard, "right", "Planning::panRight");
+PlanningKeys.bind(keyboard, "up", "Planning::panUp");
+PlanningKeys.bind(keyboard, "down", "Planning::panDown");
+
+function PlanningGui::onWake(%this)
+{
+   PlanningKeys.push();
+}
+
+function PlanningGui::onSleep(%this)
+{
+   PlanningKeys.pop();
+}
+
+/// The camera frames the area around the player's team (or the whole block when planner plays
+/// planner).
+function Planning::frameTeam(%team)
+{
+   %ids = getTeamUnitIdString(%team, " ");
+   %x1 = 100000;
+   %y1 = 100000;
+   %x2 = -100000;
+   %y2 = -100000;
+   foreach$ (%id in %ids)
+   {
+      %pos = getUnitIdPos(%id);
+      %x = getWord(%pos, 0);
+      %y = getWord(%pos, 1);
+      %x1 = %x < %x1 ? %x : %x1;
+      %y1 = %y < %y1 ? %y : %y1;
+      %x2 = %x > %x2 ? %x : %x2;
+      %y2 = %y > %y2 ? %y : %y2;
+   }
+   if (%ids $= "")
+      return;
+   Planning::setArea(%x1 - 300 SPC %y1 - 300 SPC %x2 + 300 SPC %y2 + 300);
+}
+
+function Planning::setArea(%area)
+{
+   $Planning::area = %area;
+   PlanGui.setCurrentCameraArea(%area);
+}
+
+function Planning::shiftArea(%dx, %dy, %grow)
+{
+   %x1 = getWord($Planning::area, 0) + %dx - %grow;
+   %y1 = getWord($Planning::area, 1) + %dy - %grow;
+   %x2 = getWord($Planning::area, 2) + %dx + %grow;
+   %y2 = getWord($Planning::area, 3) + %dy + %grow;
+   if (%x2 - %x1 < 200 || %y2 - %y1 < 200)
+      return;
+   Planning::setArea(%x1 SPC %y1 SPC %x2 SPC %y2);
+}
+
+function Planning::panLeft(%down) { if (%down) Planning::shiftArea(-100, 0, 0); }
+function Planning::panRight(%down) { if (%down) Planning::shiftArea(100, 0, 0); }
+function Planning::panUp(%down) { if (%down) Planning::shiftArea(0, -100, 0); }
+function Planning::panDown(%down) { if (%down) Planning::shiftArea(0, 100, 0); }
+function Planning::mapKey(%down) { if (%down) MapScreen::open(); }
+
+// The plan view's mouse calls, with ground points.
+function leftMouseDown(%x, %y, %clicks)
+{
+   if (!$Planning::open || $Planning::ended)
+      return;
+   if (trySelectUnit(%x, %y, false))
+   {
+      Planning::showUnit();
+      return;
+   }
+   %id = getSelectedPlayerId();
+   if (%id > 0 && getUnitIdTeam(%id) == $Planning::team)
+   {
+      addWaypointHere(%x, %y, false);
+      $Planning::waypoints = trim($Planning::waypoints SPC mFloor(%x) @ "," @ mFloor(%y));
+   }
+}
+
+function mouseWheelUp() { Planning::shiftArea(0, 0, -60); }
+function mouseWheelDown() { Planning::shiftArea(0, 0, 60); }
+
+function Planning::showUnit()
+{
+   %id = getSelectedPlayerId();
+   if (%id <= 0)
+   {
+      PlanUnitText.setText("No unit selected");
+      return;
+   }
+   PlanUnitText.setText("Unit " @ %id @ " (" @ getSelectedPlayerDb() @ ")");
+}
+
+function Planning::addWait()
+{
+   %id = getSelectedPlayerId();
+   if (%id > 0 && getUnitIdTeam(%id) == $Planning::team)
+      planAddOrder("", %id, false, "WaitOrder", 1000);
+}
+
+function Planning::deselect()
+{
+   deselect();
+   Planning::showUnit();
+}
+
+/// Opens the turn's planning: the turn start is saved, the planner starts on the other side and the
+/// player plans (or, planner against planner, both sides are planned and the turn played).
+function Planning::begin()
+{
+   if (!TurnFlow::saveTurnStart())
+   {
+      Screens::showError($TurnFlow::error);
+      return;
+   }
+   $Planning::open = true;
+   $Planning::ended = false;
+   $Planning::team = 1;
+   $Planning::waypoints = "";
+   PlanTurnText.setText("Turn " @ ($TurnFlow::turn + 1) @ " of " @ $TurnFlow::turns);
+   Screens::show(PlanningGui);
+   PlanMinimap.initialise();
+   Planning::frameTeam($Game::Mode $= "aivsai" ? 2 : 1);
+   if ($Game::Mode $= "aivsai")
+   {
+      // Both sides in turn on this thread, as the headless match plans them; the screen is drawn
+      // between the passes.
+      PlannerProgressText.setText("Planning team 2");
+      PlannerProgress.setValue(0.25);
+      schedule(50, 0, "Planning::planBothStep", 2);
+      return;
+   }
+   PlannerProgressText.setText("The planner plans team 2");
+   PlannerProgress.setValue(0);
+   TurnFlow::startThreadedPlanner(2);
+   Planning::watchPlanner();
+}
+
+function Planning::planBothStep(%team)
+{
+   if (!TurnFlow::planSide(%team))
+   {
+      Screens::showError($TurnFlow::error);
+      return;
+   }
+   if (%team == 2)
+   {
+      PlannerProgressText.setText("Planning team 1");
+      PlannerProgress.setValue(0.75);
+      schedule(50, 0, "Planning::planBothStep", 1);
+      return;
+   }
+   PlannerProgress.setValue(1);
+   $Planning::open = false;
+   Outcome::play();
+}
+
+/// Shows the planner's progress while its worker runs.
+function Planning::watchPlanner()
+{
+   if (!$Planning::open)
+      return;
+   PlannerProgress.setValue(mClamp($TurnFlow::aiProgressStep / 11, 0, 1));
+   if ($TurnFlow::threadedStepsDone)
+   {
+      PlannerProgress.setValue(1);
+      PlannerProgressText.setText("The planner is ready");
+   }
+   schedule(100, 0, "Planning::watchPlanner");
+}
+
+/// Ends the player's turn once the planner's worker is done: the player's plans are saved, the
+/// planner's finished, and the turn played.
+function Planning::endTurn()
+{
+   if (!$Planning::open || $Planning::ended)
+      return;
+   $Planning::ended = true;
+   Planning::finishTurn();
+}
+
+function Planning::finishTurn()
+{
+   if (!TurnFlow::threadedPlannerDone())
+   {
+      PlannerProgressText.setText("Waiting for the planner");
+      schedule(100, 0, "Planning::finishTurn");
+      return;
+   }
+   $Planning::open = false;
+   if (!TurnFlow::savePlayerSide($Planning::team) || !TurnFlow::finishThreadedPlanner(2))
+   {
+      Screens::showError($TurnFlow::error);
+      return;
+   }
+   Outcome::play();
+}

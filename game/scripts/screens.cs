@@ -1,0 +1,92 @@
+// The game window: the canvas, the screens' scripts, and what they share. Each screen is one
+// control set as the canvas's content; Screens::show puts one up and remembers which.
+
+/// Opens the canvas; false when no display can be opened (the game then plays headless).
+function Screens::openWindow()
+{
+   new GuiCanvas(Canvas) { showWhenCreated = true; };
+   if (!isObject(Canvas) || Canvas.getVideoMode() $= "")
+   {
+      if (isObject(Canvas))
+         Canvas.delete();
+      return false;
+   }
+   // The screens below are laid out from this extent.
+   $Screens::extentAtStart = Canvas.getExtent();
+   exec("scripts/gui/profiles.cs");
+   exec("scripts/mainMenu.cs");
+   exec("scripts/newMatch.cs");
+   exec("scripts/planning.cs");
+   exec("scripts/outcome.cs");
+   exec("scripts/mapScreen.cs");
+   exec("scripts/endOfMatch.cs");
+   // The sets native code looks up by name.
+   if (!isObject(SquadIconSet))
+      new SimSet(SquadIconSet);
+   if (!isObject(MaterialCleanup))
+      new SimGroup(MaterialCleanup);
+   Screens::openCityText();
+   if ($Game::AIvsAI)
+      NewMatch::start($Game::Seed, "aivsai");
+   else
+      Screens::show(MainMenuGui);
+   return true;
+}
+
+/// The city text database ("DB") the map screen's labels are read from; this block has no texts
+/// yet, so its tables start empty.
+function Screens::openCityText()
+{
+   if (isObject(DB))
+      return;
+   new SQLiteObject(DB);
+   if (!DB.openDatabase(getTemporaryDirectory() @ "/cityText.db"))
+   {
+      error("The city text database does not open; the map screen shows no labels.");
+      return;
+   }
+   DB.query("CREATE TABLE IF NOT EXISTS cityTextTable(id INTEGER, location TEXT, tags TEXT, priority INTEGER, text TEXT)", 0);
+   DB.query("CREATE TABLE IF NOT EXISTS cityTextLocationTable(location TEXT, wasShownLastRedo INTEGER, hasOffset INTEGER, " @
+            "offsetX INTEGER, offsetY INTEGER)", 0);
+}
+
+function Screens::show(%screen)
+{
+   $Screens::current = %screen.getName();
+   Canvas.setContent(%screen);
+   if (%screen.isMethod("onShown"))
+      %screen.onShown();
+}
+
+/// A button of the game's look, 36 pixels high, that runs %command when clicked.
+function Screens::button(%name, %text, %x, %y, %w, %command)
+{
+   return new GuiButtonCtrl(%name)
+   {
+      profile = GameButtonProfile;
+      position = %x SPC %y;
+      extent = %w SPC 36;
+      text = %text;
+      command = %command;
+   };
+}
+
+/// A white label.
+function Screens::label(%name, %text, %x, %y, %w, %h)
+{
+   return new GuiTextCtrl(%name)
+   {
+      profile = GameLabelProfile;
+      position = %x SPC %y;
+      extent = %w SPC %h;
+      text = %text;
+   };
+}
+
+/// Shows an error a script met in the window (and in the log), never a blank screen.
+function Screens::showError(%text)
+{
+   error(%text);
+   MainMenuError.setText(%text);
+   Screens::show(MainMenuGui);
+}

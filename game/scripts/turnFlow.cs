@@ -1,0 +1,234 @@
+// One match, from its generated level to its end, as every screen and the headless mode play it.
+// Each turn: the turn start is saved; each side's plans are made (by the planner, or by the player
+// on the planning screen) from that start and saved as the side's turn file; the two files are
+// collated into the turn's file, which is loaded, re-simulated to the turn start and played one turn
+// length on. A seed is a match: the level, the match's generator (firstSeed) and every planner pass
+// are seeded from it, never from the clock.
+
+/// Prints a line of the match on the debugger output. The planner and the match log a great deal;
+/// only errors and these lines reach it (the whole log still goes to the console and its log file)
+/// unless the game runs with -verbose.
+function TurnFlow::say(%line)
+{
+   $Con::alwaysUseDebugOutput = true;
+   echo(%line);
+   $Con::alwaysUseDebugOutput = $Game::Verbose;
+}
+
+// The planner searches in full; true asks its candidate generation to search less.
+$TurnFlow::fastPlanner = false;
+
+/// The folder the match's files are written to.
+function TurnFlow::folder()
+{
+   return getTemporaryDirectory() @ "/vl2match";
+}
+
+function TurnFlow::startFile(%turn) { return TurnFlow::folder() @ "/turn" @ %turn @ "start.enc"; }
+function TurnFlow::sideFile(%turn, %team) { return TurnFlow::folder() @ "/turn" @ %turn @ "team" @ %team @ ".enc"; }
+function TurnFlow::turnFile(%turn) { return TurnFlow::folder() @ "/turn" @ %turn @ ".enc"; }
+
+/// Keeps an error a script met for the screen (or the headless mode) that reports it.
+function TurnFlow::fail(%what)
+{
+   $TurnFlow::error = %what;
+   return false;
+}
+
+/// A new match for %seed of at most %turns turns: its level generated, saved and loaded. False,
+/// with $TurnFlow::error set, when it cannot start.
+function TurnFlow::newMatch(%seed, %turns)
+{
+   $TurnFlow::error = "";
+   $TurnFlow::seed = %seed;
+   $TurnFlow::turns = %turns;
+   $TurnFlow::turn = 0;
+   $TurnFlow::over = false;
+   $TurnFlow::planning = false;
+   $TurnFlow::endAt = -1;
+   $Con::alwaysUseDebugOutput = $Game::Verbose;
+   createPath(TurnFlow::folder() @ "/");
+   if (!isObject(Match))
+      new DedavudeZozoroz(Match);
+   // The match manager seeds its generator from the clock unless firstSeed is set.
+   Match.firstSeed = %seed;
+   Match.singlePlayer = true;
+   // Neither side sees the other's plans; the planner's grid is rebuilt each turn.
+   $gcmTeamWhichCanSeeOppPlans = 0;
+   $gNeedToRedoNavNodesAndGrid = true;
+   %level = TurnFlow::folder() @ "/level.enc";
+   if (!Levels::generate(%seed, %level))
+   {
+      $TurnFlow::error = $Levels::error;
+      return false;
+   }
+   if (!loadEncounter(%level))
+      return TurnFlow::fail("The level file " @ %level @ " does not load.");
+   Match.activeTeam = 1;
+   Match.turnStartTime = 0;
+   Match.turnEndTime = $City::TurnLength;
+   Match.checkEndCons = true;
+   return true;
+}
+
+/// Saves the running turn start, which both sides plan from.
+function TurnFlow::saveTurnStart()
+{
+   $TurnFlow::planningTime = Match.turnStartTime;
+   %start = TurnFlow::startFile($TurnFlow::turn);
+   if (!saveEncounter(%start))
+      return TurnFlow::fail("cannot write " @ %start);
+   return true;
+}
+
+/// Seeds one planner pass: a pass reads turn files, and reading zones draws from the platform's
+/// generator, so each pass starts from a seed of its own on either route (stepped or threaded).
+function TurnFlow::seedPlannerPass(%team)
+{
+   setRandomSeed($TurnFlow::seed * 1000 + $TurnFlow::turn * 2 + %team);
+}
+
+/// Plans %team's side by stepping the planner on this thread; its plans go to the side's file.
+function TurnFlow::planSide(%team)
+{
+   // The planner plans the side that is not the active one.
+   Match.activeTeam = 3 - %team;
+   TurnFlow::seedPlannerPass(%team);
+   $TurnFlow::planning = true;
+   calcAITurn(TurnFlow::startFile($TurnFlow::turn), TurnFlow::sideFile($TurnFlow::turn, %team), true);
+   %finished = false;
+   for (%i = 0; %i < 100000 && !%finished; %i++)
+      %finished = calcAIStep($TurnFlow::fastPlanner);
+   $TurnFlow::planning = false;
+   Match.activeTeam = 1;
+   if (!isFile(TurnFlow::sideFile($TurnFlow::turn, %team)))
+      return TurnFlow::fail("The planner wrote no plans for team " @ %team @ ".");
+   return true;
+}
+
+/// Starts the planner on %team's side on its worker thread while a player plans the other side:
+/// the turn start is loaded for both, and the planner works on its own copy of it.
+function TurnFlow::startThreadedPlanner(%team)
+{
+   Match.activeTeam = 3 - %team;
+   TurnFlow::seedPlannerPass(%team);
+   $TurnFlow::threadedStepsDone = false;
+   $TurnFlow::threadStopped = false;
+   $TurnFlow::planning = true;
+   charonDoPreThreadSteps(TurnFlow::startFile($TurnFlow::turn), TurnFlow::sideFile($TurnFlow::turn, %team));
+   charonDoThreadSteps();
+}
+
+function TurnFlow::threadedPlannerDone()
+{
+   return $TurnFlow::threadedStepsDone;
+}
+
+/// Saves the player's plans, made on the running match, as the side's turn file.
+function TurnFlow::savePlayerSide(%team)
+{
+   %file = TurnFlow::sideFile($TurnFlow::turn, %team);
+   if (!saveEncounter(%file))
+      return TurnFlow::fail("cannot write " @ %file);
+   return true;
+}
+
+/// The planner's steps after its worker, on this thread: its plans go to the side's file.
+function TurnFlow::finishThreadedPlanner(%team)
+{
+   Match.activeTeam = 3 - %team;
+   charonInitPostThreadSteps(TurnFlow::startFile($TurnFlow::turn));
+   %finished = false;
+   for (%i = 0; %i < 100000 && !%finished; %i++)
+      %finished = calcAIStep($TurnFlow::fastPlanner);
+   $TurnFlow::planning = false;
+   Match.activeTeam = 1;
+   if (!isFile(TurnFlow::sideFile($TurnFlow::turn, %team)))
+      return TurnFlow::fail("The planner wrote no plans for team " @ %team @ ".");
+   return true;
+}
+
+/// The turn %turn played again from its file, up to %time: the state the turn's play made.
+function TurnFlow::replayTo(%turn, %time)
+{
+   if (!loadEncounter(TurnFlow::turnFile(%turn)))
+      return TurnFlow::fail("The turn file " @ TurnFlow::turnFile(%turn) @ " does not load.");
+   Match.checkEndCons = true;
+   $TurnFlow::endAt = %time;
+   while (Match.playbackTime < %time)
+      doTick();
+   $TurnFlow::endAt = -1;
+   return true;
+}
+
+/// Collates both sides' files into the turn's file and plays it: re-simulated to the turn start,
+/// then one turn length on.
+function TurnFlow::playTurn()
+{
+   %turn = $TurnFlow::turn;
+   Match.activeTeam = 1;
+   %file = TurnFlow::turnFile(%turn);
+   if (!collateTurnFiles(TurnFlow::sideFile(%turn, 1), TurnFlow::sideFile(%turn, 2), %file, 1))
+      return TurnFlow::fail("The turn files of turn " @ %turn @ " do not collate.");
+   if (!loadEncounter(%file))
+      return TurnFlow::fail("The turn file " @ %file @ " does not load.");
+   Match.checkEndCons = true;
+   $TurnFlow::endAt = $TurnFlow::planningTime + $City::TurnLength;
+   while (Match.playbackTime < $TurnFlow::endAt)
+      doTick();
+   $TurnFlow::endAt = -1;
+   $TurnFlow::turn++;
+   return true;
+}
+
+/// The turn ends at its planned end; the playback and the planner's runs never end one.
+function testEndConditions(%stepsLeft, %onlyOnGameEnd)
+{
+   return $TurnFlow::endAt >= 0 && Match.playbackTime >= $TurnFlow::endAt ? 1 : 0;
+}
+
+/// The line of the turn just played.
+function TurnFlow::turnLine()
+{
+   return "turn " @ $TurnFlow::turn @ ": team 1 alive " @ getNUnitsForTeam(1) @ ", team 2 alive " @
+          getNUnitsForTeam(2) @ ", hash " @ getMatchHash();
+}
+
+/// Whether the match is over after the turn just played, and its result.
+function TurnFlow::checkOver()
+{
+   %one = getNUnitsForTeam(1);
+   %two = getNUnitsForTeam(2);
+   if (%one > 0 && %two > 0 && $TurnFlow::turn < $TurnFlow::turns)
+      return false;
+   $TurnFlow::over = true;
+   $TurnFlow::winner = %one > %two ? 1 : (%two > %one ? 2 : 0);
+   return true;
+}
+
+function TurnFlow::resultLine()
+{
+   %turns = $TurnFlow::turn @ ($TurnFlow::turn == 1 ? " turn" : " turns");
+   if ($TurnFlow::winner == 0)
+      return "result: draw after " @ %turns;
+   return "result: team " @ $TurnFlow::winner @ " wins after " @ %turns;
+}
+
+// The planner's calls into the game. Its look-ahead plays turns on its own copy of the match and
+// runs the match's script hooks meanwhile ("onStartOfCurrentTurn" among them), on its worker thread
+// too; so the game defines none of those hooks, and these calls only note what they are told: the
+// screens read the notes on their own ticks ($TurnFlow::planning says when the planner runs).
+function showAIProgress(%step, %subStep, %atEndOfThreadableSteps)
+{
+   $TurnFlow::aiProgressStep = %step;
+}
+function redoAIStrategyStrings() { }
+function aiTypeAdd(%name) { }
+function getAITurnFinishedThreadedSteps()
+{
+   $TurnFlow::threadedStepsDone = true;
+}
+function onAIThreadStopped()
+{
+   $TurnFlow::threadStopped = true;
+}

@@ -1,0 +1,192 @@
+#!/usr/bin/env python3
+"""Runs vl2 processes of one client test and checks what they print and draw.
+
+   runPeers.py VL2 [--run-folder] --peer SCRIPT OUT [ARG...] [--peer SCRIPT OUT [ARG...]]...
+
+With --run-folder each script runs from a run folder of its own: a copy of vl2 beside links to the
+built libraries and the game folder's core content, shaders and fonts, with the files of the
+script's folder copied in; the game volume, and so every relative name, is that folder.
+
+An ARG "{port}" stands for one free UDP port, the same in every peer. Each peer is a vl2 process running SCRIPT with the ARGs, all started together (the first one is
+the server: it is given a moment's head start by waiting for its "LISTENING" line). OUT (may be
+"-") holds lines that must appear in that order in the peer's output; other lines may come
+between. Every peer must exit 0 by itself within the time limit.
+
+A peer may print "PIXEL <png> <x> <y> <r> <g> <b> <tolerance> <what>": the PNG file it wrote
+must hold that colour at that point (each channel within the tolerance); "PIXELNOT ..." the same
+with a colour the point must not have (some channel further than the tolerance).
+"""
+import os
+import shutil
+import socket
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import zlib
+
+LIMIT_SECONDS = 60
+
+
+def read_png(path):
+    """Width, height, channels and rows of an 8-bit, non-interlaced RGB or RGBA PNG."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError(path + " is no PNG")
+    pos, idat, width, height, channels = 8, b"", 0, 0, 0
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        pos += 12 + length
+        if kind == b"IHDR":
+            width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
+            if depth != 8 or interlace != 0 or colour not in (2, 6):
+                raise ValueError(path + ": only 8-bit RGB or RGBA")
+            channels = 3 if colour == 2 else 4
+        elif kind == b"IDAT":
+            idat += body
+        elif kind == b"IEND":
+            break
+    raw = zlib.decompress(idat)
+    stride = width * channels
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        start = y * (stride + 1)
+        kind, line = raw[start], bytearray(raw[start + 1:start + 1 + stride])
+        for i in range(stride):
+            a = line[i - channels] if i >= channels else 0
+            b = previous[i]
+            c = previous[i - channels] if i >= channels else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 255
+            elif kind == 2:
+                line[i] = (line[i] + b) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(line)
+        previous = line
+    return width, height, channels, rows
+
+
+def make_run_folder(vl2, script, run):
+    """A run folder for the script: vl2, links to what it reads of the built run folder, the files
+    of the script's folder. Returns the paths of vl2 and of the script copies."""
+    built = os.path.dirname(os.path.abspath(vl2))
+    shutil.copytree(os.path.dirname(script), run)
+    shutil.copy2(vl2, os.path.join(run, "vl2"))
+    for name in ("lib", "core", "shaders", "fonts", "art"):
+        if os.path.exists(os.path.join(built, name)) and not os.path.exists(os.path.join(run, name)):
+            os.symlink(os.path.join(built, name), os.path.join(run, name))
+    return os.path.join(run, "vl2"), os.path.join(run, os.path.basename(script))
+
+
+def check_pixels(output, folder, failures):
+    images = {}
+    for line in output.splitlines():
+        words = line.split()
+        if not words or words[0] not in ("PIXEL", "PIXELNOT"):
+            continue
+        path, x, y, r, g, b, tolerance = os.path.join(folder, words[1]), *map(int, words[2:8])
+        what = " ".join(words[8:])
+        if path not in images:
+            images[path] = read_png(path)
+        width, height, channels, rows = images[path]
+        if not (0 <= x < width and 0 <= y < height):
+            failures.append("%s: %d %d lies outside the %dx%d picture" % (what, x, y, width, height))
+            continue
+        got = tuple(rows[y][x * channels:x * channels + 3])
+        near = all(abs(got[i] - (r, g, b)[i]) <= tolerance for i in range(3))
+        if near != (words[0] == "PIXEL"):
+            failures.append("%s: pixel %d %d of %s is %s, %s %s" % (
+                what, x, y, path, got, "wanted" if words[0] == "PIXEL" else "must not be", (r, g, b)))
+
+
+def expected_in_order(output, out_file, failures, name):
+    if out_file == "-":
+        return
+    with open(out_file) as f:
+        wanted = [line.rstrip("\n") for line in f if line.strip()]
+    lines = output.splitlines()
+    position = 0
+    for want in wanted:
+        while position < len(lines) and lines[position] != want:
+            position += 1
+        if position == len(lines):
+            failures.append("%s never printed, in order: %s" % (name, want))
+            return
+        position += 1
+
+
+def main():
+    vl2, rest = sys.argv[1], sys.argv[2:]
+    own_folder = bool(rest) and rest[0] == "--run-folder"
+    if own_folder:
+        rest = rest[1:]
+    peers = []
+    for word in rest:
+        if word == "--peer":
+            peers.append([])
+        else:
+            peers[-1].append(word)
+    probe = socket.socket(socket.AF_INET6, socket.SOCK_DGRAM)
+    probe.bind(("::", 0))
+    port = str(probe.getsockname()[1])
+    probe.close()
+    peers = [[port if word == "{port}" else word.replace("{port}", port) for word in peer] for peer in peers]
+    folder = tempfile.mkdtemp(prefix="vl2peers")
+    running = []
+    for index, (script, out_file, *arguments) in enumerate(peers):
+        script = os.path.abspath(script)
+        program = vl2
+        if own_folder:
+            program, script = make_run_folder(vl2, script, os.path.join(folder, "run%d" % index))
+        log = os.path.join(folder, "peer%d.log" % index)
+        handle = open(log, "w")
+        process = subprocess.Popen([program, script, *arguments], stdout=handle, stderr=subprocess.STDOUT,
+                                   cwd=os.path.dirname(script))
+        running.append((script, out_file, log, process))
+        if index == 0 and len(peers) > 1:
+            # The clients start once the server listens.
+            deadline = time.monotonic() + LIMIT_SECONDS
+            while "LISTENING" not in open(log).read():
+                if process.poll() is not None or time.monotonic() > deadline:
+                    break
+                time.sleep(0.05)
+    failures = []
+    deadline = time.monotonic() + LIMIT_SECONDS
+    for script, out_file, log, process in running:
+        try:
+            process.wait(timeout=max(1, deadline - time.monotonic()))
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+            failures.append("%s did not stop by itself" % script)
+    for script, out_file, log, process in running:
+        output = open(log).read()
+        name = os.path.basename(script)
+        if process.returncode != 0:
+            failures.append("%s exited with status %d" % (name, process.returncode))
+        expected_in_order(output, out_file, failures, name)
+        try:
+            check_pixels(output, os.path.dirname(script), failures)
+        except (OSError, ValueError) as error:
+            failures.append("%s: %s" % (name, error))
+    if failures:
+        for script, out_file, log, process in running:
+            sys.stderr.write("--- %s\n%s" % (os.path.basename(script), open(log).read()))
+        for failure in failures:
+            sys.stderr.write("runPeers: %s\n" % failure)
+        sys.stderr.write("runPeers: the logs and pictures are kept in %s\n" % folder)
+        return 1
+    shutil.rmtree(folder, ignore_errors=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

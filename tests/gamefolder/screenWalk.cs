@@ -1,0 +1,134 @@
+// Walks every screen of the shipped game in a window, as a player meets them, started by
+// screenWalk.sh with "-seed 7 -turns 1 -exec" this file: the main menu, a new match, planning while
+// the planner plans, planning with the planner done, the map screen, the turn's playback and the end
+// of the match. Each screen is captured with the engine's screenshot; screenWalk.sh checks pixels in
+// them. Every console error line of the run goes to errors.log beside the shots.
+
+$Walk::dir = getUserDataDirectory() @ "/screenWalk";
+createPath($Walk::dir @ "/");
+new ConsoleLogger(WalkErrors, $Walk::dir @ "/errors.log", false);
+WalkErrors.level = "error";
+
+function Walk::say(%line)
+{
+   TurnFlow::say("walk: " @ %line);
+}
+
+function Walk::fail(%what)
+{
+   error("screenWalk: " @ %what);
+   quitWithErrorMessage("screenWalk: " @ %what);
+}
+
+function Walk::shot(%name)
+{
+   screenShot($Walk::dir @ "/" @ %name @ ".png", "PNG");
+}
+
+/// Runs %step once %condition holds, asking every 100 ms, at most %tries times.
+function Walk::when(%condition, %step, %tries)
+{
+   if (eval("return " @ %condition @ ";"))
+   {
+      schedule(300, 0, %step);
+      return;
+   }
+   if (%tries <= 0)
+      Walk::fail("never came: " @ %condition);
+   else
+      schedule(100, 0, "Walk::when", %condition, %step, %tries - 1);
+}
+
+function Walk::menu()
+{
+   // A canvas is as large as its window from the moment it is made.
+   %mode = getWords(Canvas.getVideoMode(), 0, 1);
+   if ($Screens::extentAtStart !$= %mode)
+      Walk::fail("the canvas began at " @ $Screens::extentAtStart @ " in a window of " @ %mode);
+   Walk::say("canvas " @ Canvas.getExtent());
+   Walk::shot("menu");
+   schedule(300, 0, "Walk::toNewMatch");
+}
+
+function Walk::toNewMatch()
+{
+   MainMenuNewMatch.performClick();
+   Walk::when("$Screens::current $= \"NewMatchGui\"", "Walk::newMatch", 20);
+}
+
+function Walk::newMatch()
+{
+   Walk::shot("newMatch");
+   schedule(300, 0, "Walk::start");
+}
+
+function Walk::start()
+{
+   NewMatchPlayer.performClick();
+   Walk::when("$Screens::current $= \"PlanningGui\"", "Walk::planning", 100);
+}
+
+function Walk::planning()
+{
+   Walk::shot("planning");
+   Walk::when("TurnFlow::threadedPlannerDone()", "Walk::plannerDone", 600);
+}
+
+function Walk::plannerDone()
+{
+   Walk::shot("plannerDone");
+   schedule(300, 0, "Walk::toMap");
+}
+
+function Walk::toMap()
+{
+   MapScreen::open();
+   Walk::when("$Screens::current $= \"MapScreenGui\"", "Walk::map", 20);
+}
+
+function Walk::map()
+{
+   Walk::shot("map");
+   schedule(300, 0, "Walk::endTurn");
+}
+
+function Walk::endTurn()
+{
+   MapScreen::close();
+   PlanEndTurn.performClick();
+   Walk::when("$Screens::current $= \"PlaybackGui\" && Match.playbackTime > $Outcome::start + 500", "Walk::playback",
+              600);
+}
+
+function Walk::playback()
+{
+   Walk::shot("playback");
+   schedule(300, 0, "Walk::finish");
+}
+
+function Walk::finish()
+{
+   PlaybackContinue.performClick();
+   Walk::when("$Screens::current $= \"EndOfMatchGui\"", "Walk::end", 50);
+}
+
+function Walk::end()
+{
+   Walk::shot("end");
+   schedule(300, 0, "Walk::back");
+}
+
+function Walk::back()
+{
+   EndOfMatchMenu.performClick();
+   Walk::when("$Screens::current $= \"MainMenuGui\"", "Walk::done", 20);
+}
+
+function Walk::done()
+{
+   WalkErrors.detach();
+   Walk::say("done " @ $Walk::dir);
+   quit();
+}
+
+Walk::when("$Screens::current $= \"MainMenuGui\"", "Walk::menu", 50);

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# The shipped game's screens in a window on Xvfb (real OpenGL on Mesa): screenWalk.cs walks them
+# and captures each; pixels.py checks the captures against screenWalk.pixels; any console error
+# line of the run fails the walk, but for the lines awaitedErrors.txt lets pass.
+#
+#    screenWalk.sh VL2
+#
+# Without xvfb-run the walk is skipped (exit 77), or fails when VL2_REQUIRE_PEERS=1.
+set -u
+vl2=$1
+here=$(cd "$(dirname "$0")" && pwd)
+if ! command -v xvfb-run > /dev/null; then
+   echo "screenWalk: xvfb-run is not installed" >&2
+   [ "${VL2_REQUIRE_PEERS:-0}" = 1 ] && exit 1
+   exit 77
+fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/tmp"
+export TMPDIR="$work/tmp" XDG_DATA_HOME="$work/data"
+xvfb-run -a -s "-screen 0 1280x1024x24" env SDL_VIDEODRIVER=x11 "$vl2" -seed 7 -turns 1 -exec "$here/screenWalk.cs" \
+   > "$work/output" 2>&1
+status=$?
+shots=$(sed -n 's/^walk: done //p' "$work/output")
+if [ $status -ne 0 ] || [ -z "$shots" ]; then
+   cat "$work/output" >&2
+   echo "screenWalk: the walk did not finish (status $status)" >&2
+   exit 1
+fi
+failed=0
+python3 "$here/pixels.py" "$shots" "$here/screenWalk.pixels" >&2 || failed=1
+mapfile -t awaited < <(grep -v '^#' "$here/awaitedErrors.txt")
+# The logger ends its lines with CR LF.
+while IFS= read -r line; do
+   line=${line%$'\r'}
+   for pattern in "${awaited[@]}"; do
+      [[ -n $pattern && $line == $pattern ]] && continue 2
+   done
+   echo "screenWalk: console error: $line" >&2
+   failed=1
+done < "$shots/errors.log"
+exit $failed

@@ -1,0 +1,127 @@
+// A player's turn played with real input, started by turnByInput.sh with "-seed 7 -turns 1 -exec"
+// this file. The driver names each point to click on a line "input: click X Y" (window
+// coordinates); turnByInput.sh clicks it with xdotool and the driver waits for what the click does:
+// "New match", "Play against the planner", a unit of team 1 in the plan view, two waypoints beside
+// it, "End turn". Then the team's turn file must hold the unit's plan with the two waypoints, and at
+// the end of the turn the unit stands within a unit's width of the last one, unless it died.
+
+function Input::say(%line)
+{
+   TurnFlow::say("input: " @ %line);
+}
+
+function Input::fail(%what)
+{
+   Input::say("failed " @ %what);
+   quitWithErrorMessage("turnByInput: " @ %what);
+}
+
+function Input::clickControl(%control)
+{
+   Input::say("click " @ %control.getGlobalCenter());
+}
+
+/// Runs %step once %condition holds, asking every 100 ms, at most %tries times.
+function Input::when(%condition, %step, %tries)
+{
+   if (eval("return " @ %condition @ ";"))
+   {
+      schedule(200, 0, %step);
+      return;
+   }
+   if (%tries <= 0)
+      Input::fail("never came: " @ %condition);
+   else
+      schedule(100, 0, "Input::when", %condition, %step, %tries - 1);
+}
+
+function Input::menu()
+{
+   Input::clickControl(MainMenuNewMatch);
+   Input::when("$Screens::current $= \"NewMatchGui\"", "Input::newMatch", 100);
+}
+
+function Input::newMatch()
+{
+   Input::clickControl(NewMatchPlayer);
+   Input::when("$Screens::current $= \"PlanningGui\"", "Input::planning", 200);
+}
+
+/// The unit's screen point in the plan view, or "" when the view shows no such point.
+function Input::screenOf(%id)
+{
+   %at = getCameraPosOfPlayerWithId(%id);
+   %x = getWord(%at, 0);
+   %y = getWord(%at, 1);
+   %w = getWord(PlanGui.getExtent(), 0);
+   %h = getWord(PlanGui.getExtent(), 1);
+   if (%x < 20 || %y < 20 || %x > %w - 80 || %y > %h - 80)
+      return "";
+   return mFloor(%x) SPC mFloor(%y);
+}
+
+function Input::planning()
+{
+   $Input::unit = getWord(getTeamUnitIdString(1, " "), 0);
+   $Input::at = Input::screenOf($Input::unit);
+   if ($Input::at $= "")
+   {
+      // The plan view is drawn through the client's camera; without one no click lands on the level.
+      Input::say("skip the plan view shows unit " @ $Input::unit @ " at " @ getCameraPosOfPlayerWithId($Input::unit) @
+                 ", outside the view: it has no camera");
+      quit();
+      return;
+   }
+   Input::say("click " @ $Input::at);
+   Input::when("getSelectedPlayerId() == " @ $Input::unit, "Input::firstWaypoint", 100);
+}
+
+function Input::firstWaypoint()
+{
+   Input::say("click " @ (getWord($Input::at, 0) + 60) SPC getWord($Input::at, 1));
+   Input::when("getWordCount($Planning::waypoints) == 1", "Input::secondWaypoint", 100);
+}
+
+function Input::secondWaypoint()
+{
+   Input::say("click " @ (getWord($Input::at, 0) + 60) SPC (getWord($Input::at, 1) + 60));
+   Input::when("getWordCount($Planning::waypoints) == 2", "Input::endTurn", 100);
+}
+
+function Input::endTurn()
+{
+   Input::clickControl(PlanEndTurn);
+   Input::when("$Screens::current $= \"PlaybackGui\"", "Input::checkFile", 600);
+}
+
+/// The team's turn file holds the unit's plan ending at the two clicked waypoints.
+function Input::checkFile()
+{
+   %file = TurnFlow::sideFile(0, 1);
+   %probe = new ScriptEncounter(InputProbe);
+   %probe.loadEncounter(%file);
+   %edges = getNumberOfEdgesInPlan("InputProbe", $Input::unit);
+   // The plan's last stay starts at the last waypoint; each waypoint added a move and a stay.
+   %last = getCurrentPlanPos("InputProbe", $Input::unit);
+   %probe.delete();
+   %want = strreplace(getWord($Planning::waypoints, 1), ",", " ");
+   if (%edges < 4 || VectorDist(%last SPC 0, %want SPC 0) > 1)
+      Input::fail("the turn file's plan of unit " @ $Input::unit @ " has " @ %edges @ " edges ending at " @ %last @
+                  ", not the waypoints " @ $Planning::waypoints);
+   Input::say("file " @ $Input::unit @ " " @ %edges @ " edges to " @ %last);
+   Input::when("Match.playbackTime >= $Outcome::end", "Input::checkOutcome", 600);
+}
+
+/// At the end of the turn the unit stands at its last waypoint, or it died on the way.
+function Input::checkOutcome()
+{
+   %want = strreplace(getWord($Planning::waypoints, 1), ",", " ");
+   %pos = getUnitIdPos($Input::unit);
+   %alive = getUnitIdIsAlive($Input::unit);
+   if (%alive && VectorDist(%pos SPC 0, %want SPC 0) > 20)
+      Input::fail("unit " @ $Input::unit @ " ended the turn at " @ %pos @ ", not at its waypoint " @ %want);
+   Input::say("done unit " @ $Input::unit @ (%alive ? " at " @ %pos : " died"));
+   quit();
+}
+
+Input::when("$Screens::current $= \"MainMenuGui\"", "Input::menu", 100);

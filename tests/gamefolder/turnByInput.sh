@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# A player's turn played with xdotool in a window on Xvfb: turnByInput.cs names each point to
+# click on a line "input: click X Y" and this script clicks it; the script checks what the clicks
+# did and ends with "input: done ..." (or "input: skip ..." while the plan view cannot be clicked).
+#
+#    turnByInput.sh VL2
+#
+# Without xvfb-run or xdotool the test is skipped (exit 77), or fails when VL2_REQUIRE_PEERS=1.
+set -u
+vl2=$1
+here=$(cd "$(dirname "$0")" && pwd)
+for program in xvfb-run xdotool; do
+   if ! command -v $program > /dev/null; then
+      echo "turnByInput: $program is not installed" >&2
+      [ "${VL2_REQUIRE_PEERS:-0}" = 1 ] && exit 1
+      exit 77
+   fi
+done
+if [ -z "${TURN_BY_INPUT_DISPLAY:-}" ]; then
+   exec xvfb-run -a -s "-screen 0 1280x1024x24" env TURN_BY_INPUT_DISPLAY=1 "$0" "$@"
+fi
+work=$(mktemp -d)
+mkdir "$work/tmp"
+export TMPDIR="$work/tmp" XDG_DATA_HOME="$work/data" SDL_VIDEODRIVER=x11
+"$vl2" -seed 7 -turns 1 -exec "$here/turnByInput.cs" > "$work/output" 2>&1 &
+pid=$!
+trap 'kill $pid 2> /dev/null; rm -rf "$work"' EXIT
+
+window=""
+done=0
+# Each line is acted on once; the game waits for its clicks, so the loop only follows the output.
+for ((pass = 0; pass < 1200; pass++)); do
+   mapfile -t lines < <(sed -n 's/^input: //p' "$work/output")
+   while [ $done -lt ${#lines[@]} ]; do
+      line=${lines[$done]}
+      done=$((done + 1))
+      case $line in
+         click\ *)
+            if [ -z "$window" ]; then
+               window=$(xdotool search --sync --onlyvisible --pid $pid | head -1)
+            fi
+            read -r _ x y <<< "$line"
+            xdotool mousemove --window "$window" "$x" "$y" sleep 0.1 mousedown 1 sleep 0.1 mouseup 1
+            ;;
+         skip\ *)
+            wait $pid
+            echo "turnByInput: ${line#skip }" >&2
+            exit 77
+            ;;
+         done\ *)
+            wait $pid
+            status=$?
+            [ $status -eq 0 ] && exit 0
+            cat "$work/output" >&2
+            exit 1
+            ;;
+         failed\ *)
+            wait $pid
+            cat "$work/output" >&2
+            exit 1
+            ;;
+      esac
+   done
+   if ! kill -0 $pid 2> /dev/null; then
+      cat "$work/output" >&2
+      echo "turnByInput: vl2 ended before the turn was played" >&2
+      exit 1
+   fi
+   sleep 0.1
+done
+cat "$work/output" >&2
+echo "turnByInput: the turn did not finish" >&2
+exit 1

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# The headless match's seed watched in the window (-aivsai, on Xvfb) prints the same turn lines:
+#
+#    watchInWindow.sh VL2 SEED TURNS GOLDEN
+#
+# GOLDEN is the headless match's golden; its first TURNS turn lines must be printed. Without
+# xvfb-run the test is skipped (exit 77), or fails when VL2_REQUIRE_PEERS=1.
+set -u
+vl2=$1
+seed=$2
+turns=$3
+golden=$4
+here=$(cd "$(dirname "$0")" && pwd)
+if ! command -v xvfb-run > /dev/null; then
+   echo "watchInWindow: xvfb-run is not installed" >&2
+   [ "${VL2_REQUIRE_PEERS:-0}" = 1 ] && exit 1
+   exit 77
+fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/tmp"
+export TMPDIR="$work/tmp" XDG_DATA_HOME="$work/data"
+xvfb-run -a -s "-screen 0 1280x1024x24" env SDL_VIDEODRIVER=x11 "$vl2" -aivsai -seed "$seed" -turns "$turns" \
+   -exec "$here/watchInWindow.cs" > "$work/output" 2>&1
+status=$?
+grep -E '^turn [0-9]+: ' "$work/output" > "$work/turns"
+grep -E '^turn [0-9]+: ' "$golden" | head -n "$turns" > "$work/expected"
+if [ $status -ne 0 ] || ! diff -u "$work/expected" "$work/turns" >&2; then
+   cat "$work/output" >&2
+   echo "watchInWindow: the window's match differs from the headless one (status $status)" >&2
+   exit 1
+fi
