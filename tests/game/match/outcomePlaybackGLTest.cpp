@@ -102,9 +102,8 @@ TEST_F(OutcomePlaybackGLTest, TheModelsStandWhereTheTimelinesHaveThemAtThreeOutc
    TurnState* state = match.getTurnState();
    SimGroup* mission = new SimGroup();
    ASSERT_TRUE(mission->registerWithSimNamed("MissionGroup"));
-   // The unit model table gives every soldier a box: the replication shows every unit as one.
-   const String soldierModel = UnitModelPaths::soldierMaleModel;
-   UnitModelPaths::soldierMaleModel = "shapes/unit.dts";
+   // Every unit model made while the test runs is the box, also those the preparation makes again.
+   const MatchSceneTest::LivingUnitsModel box("shapes/unit.dts");
    match.replicateEncounter();
    // The timelines build from a unit shape and animation variants of known motion.
    std::unique_ptr<TSShape> shape = TimelineTest::makeVariantShape();
@@ -170,6 +169,5 @@ TEST_F(OutcomePlaybackGLTest, TheModelsStandWhereTheTimelinesHaveThemAtThreeOutc
       moved += (seen[2][u] - seen[0][u]).len();
    EXPECT_GT(moved, 1.0f);
    match.resetReplicatedEncounter();
-   UnitModelPaths::soldierMaleModel = soldierModel;
    mission->deleteObject();
 }
