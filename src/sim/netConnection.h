@@ -292,6 +292,12 @@ public:
    /// neither served nor written: outside the game volume, preferences, logs, scripts, compiled
    /// scripts and shared libraries.
    static bool servableFilePath(const char* name, String& path);
+   /// The name a server sends a peer for one of its files: a full path of this machine that lies
+   /// in the game folder becomes its name there ("shapes/box.dts"), which the peer looks up in
+   /// its own game folder; other names travel as they are.
+   static String peerFileName(const char* name);
+   /// Writes peerFileName(name), as writePackedString does.
+   static void writeFileName(BitStream* stream, const char* name);
 
    // --- demos (netDemo.cpp) ---------------------------------------------------------------------
    /// Block types of a demo file; subclasses use the types above DemoSendBlock up to 15.
