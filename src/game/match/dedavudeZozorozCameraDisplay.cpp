@@ -428,6 +428,10 @@ void DedavudeZozoroz::applyOutcomeCamera()
    // The line's frames are world coordinates (the camera functions convert when they key them).
    line.applyValuesAt(t);
    camera->placeLookingAt(position, target, roll);
+   // Over a local connection the server's camera is placed as well: the control state the server
+   // sends its client then agrees with the replay camera instead of taking the view back.
+   if (Camera* server = dynamic_cast<Camera*>(camera->serverObject()))
+      server->placeLookingAt(position, target, roll);
    if (Camera* other = dynamic_cast<Camera*>(otherCamera.get()))
       if (other != camera)
          other->placeLookingAt(position, target, roll);
