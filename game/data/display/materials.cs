@@ -87,11 +87,11 @@ function displayRingMaterial(%name)
    };
 }
 displayRingMaterial(WaypointWallMaterial);
-WaypointWallMaterial.radius = 1.5;
-WaypointWallMaterial.height = 0.5;
+WaypointWallMaterial.radius = 3;
+WaypointWallMaterial.height = 1;
 displayRingMaterial(WaypointPulseMaterial);
-WaypointPulseMaterial.radius = 1.8;
-WaypointPulseMaterial.height = 0.6;
+WaypointPulseMaterial.radius = 3.3;
+WaypointPulseMaterial.height = 1.2;
 WaypointPulseMaterial.pulseSize = 60;
 displayRingMaterial(UnitRadiusMaterial);
 // The advanced light manager's stand-ins: custom materials cast shadows and fill the pre-pass
