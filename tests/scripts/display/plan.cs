@@ -52,10 +52,11 @@ function shoot()
    // The two legs of the path: west from the unit, then north to the last waypoint.
    echo("PIXEL plan.png 170 133 23 61 153 30 the first leg of the path");
    echo("PIXEL plan.png 133 100 23 61 153 30 the second leg of the path");
-   // The waypoint wall round (150, 300), left and right of the waypoint; its pulse turns with time,
+   // The waypoint wall round (150, 300), left, right and below the waypoint; its pulse turns with time,
    // so only the band is checked.
-   echo("PIXEL plan.png 124 133 38 102 255 30 the waypoint wall's left side");
-   echo("PIXEL plan.png 140 133 38 102 255 30 the waypoint wall's right side");
+   echo("PIXEL plan.png 116 133 38 102 255 30 the waypoint wall's left side");
+   echo("PIXEL plan.png 148 133 38 102 255 30 the waypoint wall's right side");
+   echo("PIXEL plan.png 132 148 38 102 255 30 the waypoint wall's near side");
    // The aim order's icon at the last waypoint, its letter beside it, and the left edge of the
    // unit's view cone (a line one pixel wide) on its way from the unit towards the aim.
    echo("PIXEL plan.png 133 36 204 204 26 30 the aim order's icon");
