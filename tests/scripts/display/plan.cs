@@ -52,8 +52,8 @@ function shoot()
    // The two legs of the path: west from the unit, then north to the last waypoint.
    echo("PIXEL plan.png 170 133 23 61 153 30 the first leg of the path");
    echo("PIXEL plan.png 133 100 23 61 153 30 the second leg of the path");
-   // The waypoint wall round (150, 300), left, right and below the waypoint; its pulse turns with time,
-   // so only the band is checked.
+   // The waypoint wall round (150, 300), left, right and below the waypoint; its pulse turns
+   // with time, so only the band is checked.
    echo("PIXEL plan.png 116 133 38 102 255 30 the waypoint wall's left side");
    echo("PIXEL plan.png 148 133 38 102 255 30 the waypoint wall's right side");
    echo("PIXEL plan.png 132 148 38 102 255 30 the waypoint wall's near side");
