@@ -6,7 +6,7 @@
   material "soldier_team" (the game tints it with the team's colour), the rifle "soldier_gear". The
   figure stands about 1.55 world units high on the origin, facing +y.
 - the plan elements' shapes, flat on the ground and one material each: planMarker.dae (a waypoint
-  or an order: a 0.4 square, "plan_marker"), planLine.dae (a path piece from x 0 to 1, 0.06 wide,
+  or an order: a 0.4 square, "plan_marker"), planLine.dae (a path piece from x -1.5 to 1.5, 0.6 wide,
   "plan_line"), planRing.dae (a unit's radius or a zone: a unit square, "plan_ring") and
   planIcon.dae (an icon: a 0.3 square, "plan_icon").
 
@@ -153,7 +153,7 @@ def material_libraries(colours):
 # Plan-element shapes: file, material, box centre, half sizes.
 FLAT_SHAPES = [
     ("planMarker", "plan_marker", (0.0, 0.0, 0.03), (0.2, 0.2, 0.03)),
-    ("planLine", "plan_line", (0.5, 0.0, 0.02), (0.5, 0.03, 0.02)),
+    ("planLine", "plan_line", (0.0, 0.0, 0.02), (1.5, 0.3, 0.02)),
     ("planRing", "plan_ring", (0.0, 0.0, 0.01), (0.5, 0.5, 0.01)),
     ("planIcon", "plan_icon", (0.0, 0.0, 0.05), (0.15, 0.15, 0.02)),
 ]

@@ -50,10 +50,50 @@ for (%i = 0; %i < 4; %i++)
 // Units' overlays: aim targets, radii, view cones and waypoints.
 displayFlatMaterial(DefaultPlayerAimTargetMaterial, "1 0.2 0.2 0.8", false, true);
 displayFlatMaterial(DefaultAlternatePlayerAimTargetMaterial, "1 0.6 0.2 0.8", false, true);
-displayFlatMaterial(UnitRadiusMaterial, "1 1 1 0.5", false, true);
 displayFlatMaterial(UnitViewconeMaterial, "1 1 0.6 0.25", false, true);
-displayFlatMaterial(WaypointWallMaterial, "0.2 1 0.2 0.6", false, true);
-displayFlatMaterial(WaypointPulseMaterial, "0.2 1 0.2 0.4", false, true);
+// The rings are drawn from their own geometry through a shader that shows the colour they are
+// given (the side's colour); their shape comes from the fields segmentCount, radius and height
+// (world units), pulseSize (degrees) and pulseSpeed.
+if (!isObject(PlanRingShader))
+   new ShaderData(PlanRingShader) {
+      DXVertexShaderFile = "shaders/common/planRingV.hlsl";
+      DXPixelShaderFile = "shaders/common/planRingP.hlsl";
+      OGLVertexShaderFile = "shaders/common/gl/planRingV.glsl";
+      OGLPixelShaderFile = "shaders/common/gl/planRingP.glsl";
+      pixVersion = 2.0;
+   };
+if (!isObject(PlanRingState))
+   new GFXStateBlockData(PlanRingState) {
+      blendDefined = true;
+      blendEnable = true;
+      blendSrc = GFXBlendSrcAlpha;
+      blendDest = GFXBlendInvSrcAlpha;
+      zDefined = true;
+      zEnable = true;
+      zWriteEnable = false;
+      cullDefined = true;
+      cullMode = GFXCullNone;
+   };
+function displayRingMaterial(%name)
+{
+   if (isObject(%name))
+      return %name;
+   return new CustomMaterial(%name) {
+      shader = PlanRingShader;
+      stateBlock = PlanRingState;
+      translucent = true;
+      doubleSided = true;
+      version = 2.0;
+   };
+}
+displayRingMaterial(WaypointWallMaterial);
+WaypointWallMaterial.radius = 3;
+WaypointWallMaterial.height = 1;
+displayRingMaterial(WaypointPulseMaterial);
+WaypointPulseMaterial.radius = 3.3;
+WaypointPulseMaterial.height = 1.2;
+WaypointPulseMaterial.pulseSize = 60;
+displayRingMaterial(UnitRadiusMaterial);
 // The advanced light manager's stand-ins: custom materials cast shadows and fill the pre-pass
 // through these plain ones.
 if (!isObject(AL_DefaultShadowMaterial))

@@ -1,6 +1,7 @@
 // The plan-element prefabs: every name the plan-element registry looks up, each a Prefab made
 // from one of five placeholder looks in art/prefabs/: a flat marker (waypoints, orders, aim and
-// target points), a path piece (edges, lines, passes), a ring (unit radii, the view range), a zone
+// target points), a path piece (edges, lines, passes), a ring (unit radii, the view range, the
+// waypoints of a plan), a zone
 // (zones and volumes: a volume display the game fills with the outline, the gambit view's cells
 // among them) and an icon (unit, item and weapon icons and effects). The shapes' materials are team
 // tinted (teams.cs).
@@ -24,12 +25,13 @@ $Display::PlanElements[marker] =
    "UnitTargetReticle UnitOrderIgnoreZone UnitOrderClearIgnoreZone UnitOrderAddTargetZone " @
    "MissionTargetVolumePrefab";
 $Display::PlanElements[line] =
-   "PlanTimeEdge PlanTimeEdgeTeamSelected PlanTimeEdgeSelected PlanPosEdge " @
+   "PlanPosEdge " @
    "PlanPosEdgeTeamSelected PlanPosEdgeSelected TimeHandleLine TimeHandleLineSelection " @
    "TimeHandleLineSelectionMouseOver ThrowAimLine ThrowPass ThrowPassBroken FwdLine " @
    "PlanDottedLine PlanTargetLine PlanIgnoreLine PlanDiagonalLine PlanLine1 WeaponFXTracer " @
    "WeaponFXSniperTracer";
 $Display::PlanElements[ring] =
+   "PlanTimeEdge PlanTimeEdgeTeamSelected PlanTimeEdgeSelected " @
    "UnitRadiusNormal UnitRadiusNormalSelected UnitRadiusEnemy UnitRadiusEnemySelected " @
    "TackleRadius Cooldown UnitRadiusMoving UnitRadiusMovingSelected UnitRadiusMovingWithBall " @
    "UnitRadiusMovingSelectedWithBall VSight UnitRadiusWithBall";

@@ -51,4 +51,8 @@ function shoot()
    echo("PIXEL units.png 639 479 0 0 0 0 the last column and row");
    quit();
 }
-schedule(500, 0, shoot);
+// The shot waits for the first frame, however long start-up takes.
+function onGameWarmedUp()
+{
+   schedule(500, 0, shoot);
+}
