@@ -13,6 +13,11 @@ function Screens::openWindow()
    }
    // The screens below are laid out from this extent.
    $Screens::extentAtStart = Canvas.getExtent();
+   // The display content: its materials and prefabs take the graphics device, which the canvas
+   // opened. The match manager exists (main.cs made it): it takes the team definitions, the wall
+   // render settings and the plan-element prefabs now, and keeps them for every match.
+   exec("data/display.cs");
+   applyDisplaySettings();
    exec("scripts/gui/profiles.cs");
    exec("scripts/mainMenu.cs");
    exec("scripts/newMatch.cs");
