@@ -101,7 +101,8 @@ function Planning::frameTeam(%team)
 function Planning::setArea(%area)
 {
    $Planning::area = %area;
-   PlanGui.setCurrentCameraArea(%area);
+   // The planning camera's view and target (the view's own method sets the area of its scrolling).
+   setCurrentCameraArea(getWord(%area, 0), getWord(%area, 1), getWord(%area, 2), getWord(%area, 3));
 }
 
 function Planning::shiftArea(%dx, %dy, %grow)
@@ -182,7 +183,12 @@ function Planning::begin()
    PlanTurnText.setText("Turn " @ ($TurnFlow::turn + 1) @ " of " @ $TurnFlow::turns);
    Screens::show(PlanningGui);
    PlanMinimap.initialise();
-   Planning::frameTeam($Game::Mode $= "aivsai" ? 2 : 1);
+   // The plan view is drawn from the planning camera, which the match manager moves each frame.
+   $gUsePlanningCam = true;
+   if ($Game::Mode $= "aivsai")
+      centerCameraOnLivingVisibleUnits();
+   else
+      Planning::frameTeam(1);
    if ($Game::Mode $= "aivsai")
    {
       // Both sides in turn on this thread, as the headless match plans them; the screen is drawn

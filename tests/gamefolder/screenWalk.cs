@@ -100,7 +100,7 @@ function Walk::endTurn()
 {
    MapScreen::close();
    PlanEndTurn.performClick();
-   Walk::when("$Screens::current $= \"PlaybackGui\" && Match.playbackTime > $Outcome::start + 500", "Walk::playback",
+   Walk::when("$Screens::current $= \"PlaybackGui\" && getOutcomePlaybackTime() > 500", "Walk::playback",
               600);
 }
 
