@@ -1,6 +1,6 @@
 // Walks every screen of the shipped game in a window, as a player meets them, started by
-// screenWalk.sh with "-seed 7 -turns 1 -exec" this file: the main menu, a new match, planning while
-// the planner plans, planning with the planner done, the map screen, the turn's playback and the end
+// screenWalk.sh with "-seed 7 -turns 1 -exec" this file: the main menu, a new match, planning, the
+// map screen, the planner planning the other side after "End turn", the turn's playback and the end
 // of the match. Each screen is captured with the engine's screenshot; screenWalk.sh checks pixels in
 // them. Every console error line of the run goes to errors.log beside the shots.
 
@@ -72,17 +72,7 @@ function Walk::start()
 
 function Walk::planning()
 {
-   Walk::shot("planning", "Walk::waitForPlanner");
-}
-
-function Walk::waitForPlanner()
-{
-   Walk::when("TurnFlow::threadedPlannerDone()", "Walk::plannerDone", 600);
-}
-
-function Walk::plannerDone()
-{
-   Walk::shot("plannerDone", "Walk::toMap");
+   Walk::shot("planning", "Walk::toMap");
 }
 
 function Walk::toMap()
@@ -96,12 +86,17 @@ function Walk::map()
    Walk::shot("map", "Walk::endTurn");
 }
 
+/// "End turn": the planner plans the other side, its progress shown, and the turn plays.
 function Walk::endTurn()
 {
    MapScreen::close();
    PlanEndTurn.performClick();
-   Walk::when("$Screens::current $= \"PlaybackGui\" && getOutcomePlaybackTime() > 500", "Walk::playback",
-              600);
+   Walk::shot("planner", "Walk::waitForPlayback");
+}
+
+function Walk::waitForPlayback()
+{
+   Walk::when("$Screens::current $= \"PlaybackGui\" && getOutcomePlaybackTime() > 500", "Walk::playback", 600);
 }
 
 function Walk::playback()
