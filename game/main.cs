@@ -51,7 +51,7 @@ if ($Game::Turns < 1)
    $Game::Turns = 1;
 
 // The unit shape every unit is drawn with.
-$Game::UnitShape = "core/art/shapes/unit_capsule.dts";
+$Game::UnitShape = "art/shapes/soldier.dts";
 
 // The default preferences come before anything that reads them.
 exec("core/scripts/defaults.cs");
@@ -84,7 +84,6 @@ new DedavudeZozoroz(Match);
 // The game's data and the flows every screen shares.
 exec("data/units.cs");
 exec("data/levelGen.cs");
-exec("data/display.cs");
 exec("scripts/levels.cs");
 exec("scripts/turnFlow.cs");
 exec("scripts/headless.cs");

@@ -37,16 +37,39 @@ function MapScreenGui::onSleep(%this)
    MapScreenKeys.pop();
 }
 
+/// Opens the map over the block: the map camera controller takes the view's camera, 100 above and
+/// 300 back, looking at the block's middle.
 function MapScreen::open()
 {
-   if ($Screens::current $= "PlanningGui")
-      Screens::show(MapScreenGui);
+   if ($Screens::current !$= "PlanningGui")
+      return;
+   Screens::show(MapScreenGui);
+   $gCamConControllingCamera = true;
+   if (!isObject(MapCamera))
+      new CamCon(MapCamera);
+   MapCamera.reset();
+   MapCamera.hookCameraMove(0, 100);
+   %centre = MapScreen::blockCentre();
+   MapCamera.lookAt2DPos(getWord(%centre, 0), getWord(%centre, 1));
+}
+
+/// The middle of the game zone in the world, where the view draws it: a tenth of the ground's units,
+/// the ground's y running down from the zone's far edge.
+function MapScreen::blockCentre()
+{
+   %zone = getGameZoneArea();
+   %x = getWord(%zone, 0) + getWord(%zone, 2) / 2;
+   %y = getWord(%zone, 3) / 2;
+   return %x * 0.1 SPC %y * 0.1;
 }
 
 function MapScreen::close()
 {
-   if ($Screens::current $= "MapScreenGui")
-      Screens::show(PlanningGui);
+   if ($Screens::current !$= "MapScreenGui")
+      return;
+   // The planning camera takes the view back.
+   $gCamConControllingCamera = false;
+   Screens::show(PlanningGui);
 }
 
 function MapScreen::key(%down)

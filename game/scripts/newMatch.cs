@@ -41,8 +41,11 @@ function NewMatch::start(%seed, %mode)
       Screens::showError($TurnFlow::error);
       return;
    }
+   // The level's objects are made in the view's groups: the mission's and the encounter's.
    if (!isObject(MissionGroup))
       new SimGroup(MissionGroup);
+   if (!isObject(EncounterGroup))
+      new SimGroup(EncounterGroup);
    Match.beginReplicateK3DObjects();
    Planning::begin();
 }

@@ -31,17 +31,19 @@ function Outcome::build()
       vertSizing = "top";
    };
    %screen.add(%bar);
-   %bar.add(Screens::button(PlaybackStart, "|<", 10, 12, 60, "Outcome::toStart();"));
-   %bar.add(Screens::button(PlaybackBack, "<<", 80, 12, 60, "Outcome::back();"));
+   %bar.add(Screens::button(PlaybackStart, "|<", 10, 12, 60, "doGoToStartOfTurnOutcome();"));
+   %bar.add(Screens::button(PlaybackBack, "<<", 80, 12, 60, "doPause(); doGoBackOneFrame();"));
    %bar.add(Screens::button(PlaybackPause, "Pause", 150, 12, 80, "doPause();"));
-   %bar.add(Screens::button(PlaybackPlay, "Play", 240, 12, 80, "doPlay();"));
-   %bar.add(Screens::button(PlaybackStep, "Step", 330, 12, 80, "doPlayOneFrame();"));
+   %bar.add(Screens::button(PlaybackPlay, "Play", 240, 12, 80, "Outcome::resume();"));
+   %bar.add(Screens::button(PlaybackStep, "Step", 330, 12, 80, "doPause(); doPlayOneFrameOutcome();"));
    %bar.add(Screens::label(PlaybackTime, "", 430, 20, 200, 20));
    %bar.add(Screens::button(PlaybackContinue, "Continue", %w - 140, 12, 130, "Outcome::finish();"));
 }
 Outcome::build();
 
-/// Plays the turn planned by both sides and shows its playback.
+/// Plays the turn planned by both sides and shows its playback: the turn's file replayed to the
+/// turn's start, its outcome prepared from there and played from outcome time 0 under the replay
+/// camera.
 function Outcome::play()
 {
    if (!TurnFlow::playTurn())
@@ -54,39 +56,45 @@ function Outcome::play()
    $Outcome::turn = $TurnFlow::turn - 1;
    $Outcome::start = $TurnFlow::planningTime;
    $Outcome::end = $TurnFlow::planningTime + $City::TurnLength;
+   $Outcome::reachedEnd = false;
+   if (!TurnFlow::replayTo($Outcome::turn, $Outcome::start))
+   {
+      Screens::showError($TurnFlow::error);
+      return;
+   }
+   // The playback ends the turn at its end, as the turn's play did.
+   $TurnFlow::endAt = $Outcome::end;
+   $gUsePlanningCam = false;
    Screens::show(PlaybackGui);
-   Outcome::toStart();
+   testSignalling();
+   doSetOutcomeTime(0);
    doPlay();
    Outcome::watch();
 }
 
-/// The playback back at the turn start: the turn's file replayed to it.
-function Outcome::toStart()
+/// The outcome has played to its end: it stays there until the player goes on or back.
+function eventOnReachEndOfOutcomePlayback(%a, %b)
 {
-   Outcome::goTo($Outcome::start);
-}
-
-function Outcome::back()
-{
-   %time = Match.playbackTime - 1000;
-   Outcome::goTo(%time > $Outcome::start ? %time : $Outcome::start);
-}
-
-function Outcome::goTo(%time)
-{
+   $Outcome::reachedEnd = true;
    doPause();
-   TurnFlow::replayTo($Outcome::turn, %time);
-   // The playback ends the turn at its end, as the turn's play did.
-   $TurnFlow::endAt = $Outcome::end;
+}
+
+/// Plays on; from the end of the outcome, from its start again.
+function Outcome::resume()
+{
+   if ($Outcome::reachedEnd)
+   {
+      $Outcome::reachedEnd = false;
+      doSetOutcomeTime(0);
+   }
+   doPlay();
 }
 
 function Outcome::watch()
 {
    if ($Screens::current !$= "PlaybackGui")
       return;
-   PlaybackTime.setText("Time " @ mFloor(Match.playbackTime - $Outcome::start) @ " of " @ $City::TurnLength @ " ms");
-   if (Match.playbackTime >= $Outcome::end)
-      doPause();
+   PlaybackTime.setText("Time " @ mFloor(getOutcomePlaybackTime()) @ " of " @ $City::TurnLength @ " ms");
    schedule(100, 0, "Outcome::watch");
 }
 

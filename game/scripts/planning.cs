@@ -101,7 +101,8 @@ function Planning::frameTeam(%team)
 function Planning::setArea(%area)
 {
    $Planning::area = %area;
-   PlanGui.setCurrentCameraArea(%area);
+   // The planning camera's view and target (the view's own method sets the area of its scrolling).
+   setCurrentCameraArea(getWord(%area, 0), getWord(%area, 1), getWord(%area, 2), getWord(%area, 3));
 }
 
 function Planning::shiftArea(%dx, %dy, %grow)
@@ -182,7 +183,12 @@ function Planning::begin()
    PlanTurnText.setText("Turn " @ ($TurnFlow::turn + 1) @ " of " @ $TurnFlow::turns);
    Screens::show(PlanningGui);
    PlanMinimap.initialise();
-   Planning::frameTeam($Game::Mode $= "aivsai" ? 2 : 1);
+   // The plan view is drawn from the planning camera, which the match manager moves each frame.
+   $gUsePlanningCam = true;
+   if ($Game::Mode $= "aivsai")
+      centerCameraOnLivingVisibleUnits();
+   else
+      Planning::frameTeam(1);
    if ($Game::Mode $= "aivsai")
    {
       // Both sides in turn on this thread, as the headless match plans them; the screen is drawn
@@ -192,10 +198,10 @@ function Planning::begin()
       schedule(50, 0, "Planning::planBothStep", 2);
       return;
    }
-   PlannerProgressText.setText("The planner plans team 2");
+   // The engine refuses plan edits while the planner's worker runs: it plans team 2 once the player
+   // ends the turn.
+   PlannerProgressText.setText("The planner waits for you");
    PlannerProgress.setValue(0);
-   TurnFlow::startThreadedPlanner(2);
-   Planning::watchPlanner();
 }
 
 function Planning::planBothStep(%team)
@@ -231,13 +237,21 @@ function Planning::watchPlanner()
    schedule(100, 0, "Planning::watchPlanner");
 }
 
-/// Ends the player's turn once the planner's worker is done: the player's plans are saved, the
-/// planner's finished, and the turn played.
+/// Ends the player's turn: the player's plans are saved, the planner plans the other side on its
+/// worker thread with its progress shown, and the turn is played once it is done.
 function Planning::endTurn()
 {
    if (!$Planning::open || $Planning::ended)
       return;
    $Planning::ended = true;
+   if (!TurnFlow::savePlayerSide($Planning::team))
+   {
+      Screens::showError($TurnFlow::error);
+      return;
+   }
+   PlannerProgressText.setText("The planner plans team 2");
+   TurnFlow::startThreadedPlanner(2);
+   Planning::watchPlanner();
    Planning::finishTurn();
 }
 
@@ -245,12 +259,11 @@ function Planning::finishTurn()
 {
    if (!TurnFlow::threadedPlannerDone())
    {
-      PlannerProgressText.setText("Waiting for the planner");
       schedule(100, 0, "Planning::finishTurn");
       return;
    }
    $Planning::open = false;
-   if (!TurnFlow::savePlayerSide($Planning::team) || !TurnFlow::finishThreadedPlanner(2))
+   if (!TurnFlow::finishThreadedPlanner(2))
    {
       Screens::showError($TurnFlow::error);
       return;

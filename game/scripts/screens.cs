@@ -13,6 +13,13 @@ function Screens::openWindow()
    }
    // The screens below are laid out from this extent.
    $Screens::extentAtStart = Canvas.getExtent();
+   // The display content: its materials and prefabs take the graphics device, which the canvas
+   // opened. The match manager exists (main.cs made it): it takes the team definitions, the wall
+   // render settings and the plan-element prefabs now, and keeps them for every match.
+   exec("data/display.cs");
+   applyDisplaySettings();
+   if (!setLightManager("Basic Lighting"))
+      error("The basic light manager does not start; the views draw unlit.");
    exec("scripts/gui/profiles.cs");
    exec("scripts/mainMenu.cs");
    exec("scripts/newMatch.cs");
@@ -26,11 +33,63 @@ function Screens::openWindow()
    if (!isObject(MaterialCleanup))
       new SimGroup(MaterialCleanup);
    Screens::openCityText();
+   if (!Screens::openView())
+      Screens::showError($Screens::viewError);
+   else
+      Screens::waitForView(0);
+   return true;
+}
+
+// The views' camera: the client end of the game's own local connection controls it.
+datablock CameraData(GameCameraData) {};
+
+/// The game's view of its own match: a local server holds the level's objects, a local connection
+/// joins it and, once the datablocks have reached it, controls a camera the plan, playback and map
+/// views draw from. False, with $Screens::viewError set, when the connection does not open.
+function Screens::openView()
+{
+   // Everything within the level's reach is ghosted to the view.
+   if (!isObject(GameLevelInfo))
+      new LevelInfo(GameLevelInfo) { visibleDistance = 10000; };
+   %error = new GameConnection(ServerConnection).connectLocal();
+   if (%error !$= "")
+   {
+      $Screens::viewError = "The game's view does not connect: " @ %error;
+      return false;
+   }
+   LocalClientConnection.transmitDataBlocks(1);
+   return true;
+}
+
+/// The datablocks have reached the view: its camera, above the level's middle looking down, is
+/// ghosted to it once ghosting runs and becomes its control object.
+function GameConnection::onDataBlocksDone(%this, %sequence)
+{
+   %cam = new Camera(GameCamera) { dataBlock = GameCameraData; };
+   %cam.setTransform("0 0 300 1 0 0 1.5708");
+   %this.activateGhosting();
+   %cam.scopeToClient(%this);
+   %this.setControlObject(%cam);
+}
+
+// Ghosting starts with the objects ghosted always: the game's view needs nothing done then.
+function GameConnection::onGhostAlwaysStarted(%this, %count) { }
+
+/// Opens the first screen once the view has its camera, looking once a frame for at most 500 frames.
+function Screens::waitForView(%passes)
+{
+   if (!isObject(ServerConnection.getControlObject()))
+   {
+      if (%passes < 500)
+         schedule(10, 0, "Screens::waitForView", %passes + 1);
+      else
+         Screens::showError("The game's view never got its camera.");
+      return;
+   }
    if ($Game::AIvsAI)
       NewMatch::start($Game::Seed, "aivsai");
    else
       Screens::show(MainMenuGui);
-   return true;
 }
 
 /// The city text database ("DB") the map screen's labels are read from; this block has no texts

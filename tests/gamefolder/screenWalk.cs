@@ -1,6 +1,6 @@
 // Walks every screen of the shipped game in a window, as a player meets them, started by
-// screenWalk.sh with "-seed 7 -turns 1 -exec" this file: the main menu, a new match, planning while
-// the planner plans, planning with the planner done, the map screen, the turn's playback and the end
+// screenWalk.sh with "-seed 7 -turns 1 -exec" this file: the main menu, a new match, planning, the
+// map screen, the planner planning the other side after "End turn", the turn's playback and the end
 // of the match. Each screen is captured with the engine's screenshot; screenWalk.sh checks pixels in
 // them. Every console error line of the run goes to errors.log beside the shots.
 
@@ -20,9 +20,13 @@ function Walk::fail(%what)
    quitWithErrorMessage("screenWalk: " @ %what);
 }
 
-function Walk::shot(%name)
+/// Captures the screen as %name and runs %step once the capture is written (the engine writes it at
+/// the end of a frame).
+function Walk::shot(%name, %step)
 {
-   screenShot($Walk::dir @ "/" @ %name @ ".png", "PNG");
+   %file = $Walk::dir @ "/" @ %name @ ".png";
+   screenShot(%file, "PNG");
+   Walk::when("isFile(\"" @ %file @ "\")", %step, 50);
 }
 
 /// Runs %step once %condition holds, asking every 100 ms, at most %tries times.
@@ -46,8 +50,7 @@ function Walk::menu()
    if ($Screens::extentAtStart !$= %mode)
       Walk::fail("the canvas began at " @ $Screens::extentAtStart @ " in a window of " @ %mode);
    Walk::say("canvas " @ Canvas.getExtent());
-   Walk::shot("menu");
-   schedule(300, 0, "Walk::toNewMatch");
+   Walk::shot("menu", "Walk::toNewMatch");
 }
 
 function Walk::toNewMatch()
@@ -58,8 +61,7 @@ function Walk::toNewMatch()
 
 function Walk::newMatch()
 {
-   Walk::shot("newMatch");
-   schedule(300, 0, "Walk::start");
+   Walk::shot("newMatch", "Walk::start");
 }
 
 function Walk::start()
@@ -70,14 +72,7 @@ function Walk::start()
 
 function Walk::planning()
 {
-   Walk::shot("planning");
-   Walk::when("TurnFlow::threadedPlannerDone()", "Walk::plannerDone", 600);
-}
-
-function Walk::plannerDone()
-{
-   Walk::shot("plannerDone");
-   schedule(300, 0, "Walk::toMap");
+   Walk::shot("planning", "Walk::toMap");
 }
 
 function Walk::toMap()
@@ -88,22 +83,25 @@ function Walk::toMap()
 
 function Walk::map()
 {
-   Walk::shot("map");
-   schedule(300, 0, "Walk::endTurn");
+   Walk::shot("map", "Walk::endTurn");
 }
 
+/// "End turn": the planner plans the other side, its progress shown, and the turn plays.
 function Walk::endTurn()
 {
    MapScreen::close();
    PlanEndTurn.performClick();
-   Walk::when("$Screens::current $= \"PlaybackGui\" && Match.playbackTime > $Outcome::start + 500", "Walk::playback",
-              600);
+   Walk::shot("planner", "Walk::waitForPlayback");
+}
+
+function Walk::waitForPlayback()
+{
+   Walk::when("$Screens::current $= \"PlaybackGui\" && getOutcomePlaybackTime() > 500", "Walk::playback", 600);
 }
 
 function Walk::playback()
 {
-   Walk::shot("playback");
-   schedule(300, 0, "Walk::finish");
+   Walk::shot("playback", "Walk::finish");
 }
 
 function Walk::finish()
@@ -114,8 +112,7 @@ function Walk::finish()
 
 function Walk::end()
 {
-   Walk::shot("end");
-   schedule(300, 0, "Walk::back");
+   Walk::shot("end", "Walk::back");
 }
 
 function Walk::back()

@@ -230,10 +230,8 @@ bool GuiControl::onAdd()
       return false;
    if (std::strcmp(getClassName(), "GuiControl") == 0)
       mIsContainer = true;
-   if (!mOwningGroup)
-      mOwningGroup = Sim::getGuiGroup();
-   mOwningGroup->addObject(this);
-
+   // A control draws and lays itself out through its profiles: without one it is refused with an
+   // error (the script gets no object), never added to go on without.
    if (!mProfile)
    {
       // The first "Ctrl" of the class name becomes "Profile", or "Profile" is appended.
@@ -249,18 +247,31 @@ bool GuiControl::onAdd()
       GuiControlProfile* profile = Sim::lookupObjectOf<GuiControlProfile>(profileName.chars());
       if (!profile)
          profile = Sim::lookupObjectOf<GuiControlProfile>("GuiDefaultProfile");
-      AssertISV(profile,
-                "GuiControl::onAdd() unable to find specified profile and GuiDefaultProfile does not "
-                "exist!");
+      if (!profile)
+      {
+         Con::errorPrintf("%s::onAdd - %s has no profile, and neither %s nor GuiDefaultProfile exists "
+                          "(execute the GUI profiles first)",
+                          getClassName(), getName() ? getName() : "the control", profileName.chars());
+         return false;
+      }
       setProfile(profile);
    }
    if (!mTooltipProfile)
    {
       GuiControlProfile* tooltip = Sim::lookupObjectOf<GuiControlProfile>("GuiTooltipProfile");
-      AssertISV(tooltip, "GuiControl::onAdd() unable to find specified tooltip profile and GuiTooltipProfile "
-                         "does not exist!");
+      if (!tooltip)
+      {
+         Con::errorPrintf("%s::onAdd - %s has no tooltip profile, and GuiTooltipProfile does not exist "
+                          "(execute the GUI profiles first)",
+                          getClassName(), getName() ? getName() : "the control");
+         setProfile(nullptr);
+         return false;
+      }
       setTooltipProfile(tooltip);
    }
+   if (!mOwningGroup)
+      mOwningGroup = Sim::getGuiGroup();
+   mOwningGroup->addObject(this);
 
    if (GFXDevice* device = GFXDevice::get())
    {
