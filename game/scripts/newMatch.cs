@@ -47,5 +47,8 @@ function NewMatch::start(%seed, %mode)
    if (!isObject(EncounterGroup))
       new SimGroup(EncounterGroup);
    Match.beginReplicateK3DObjects();
+   // The match is loaded: from here the plan view draws the plans, with rings round the waypoints.
+   Match.loadingPhaseFinished = true;
+   $gEnableWaypointWalls = true;
    Planning::begin();
 }
