@@ -2,6 +2,7 @@
 // running test instead of ending the process.
 
 #include "console/consoleTestSupport.h"
+#include "core/util/frameScratch.h"
 #include "core/util/journal/journal.h"
 #include "support/testSupport.h"
 
@@ -19,6 +20,18 @@ class JournalReset : public testing::EmptyTestEventListener
    {
       if (Journal::mode() == Journal::Disabled)
          Journal::stop();
+   }
+};
+
+/// The world render empties the frame scratch buffer every frame; tests that use the buffer without
+/// rendering a frame would leave their level to the tests after them (one process running many
+/// suites ran it out), so every test starts with it empty, as a frame does.
+class FrameScratchReset : public testing::EmptyTestEventListener
+{
+   void OnTestStart(const testing::TestInfo&) override
+   {
+      if (FrameScratch::isInitialized())
+         FrameScratch::setLevel(0);
    }
 };
 
@@ -49,6 +62,7 @@ int main(int argc, char** argv)
    testing::InitGoogleTest(&argc, argv);
    VL2Test::installTestAssertHandler();
    testing::UnitTest::GetInstance()->listeners().Append(new JournalReset());
+   testing::UnitTest::GetInstance()->listeners().Append(new FrameScratchReset());
    testing::AddGlobalTestEnvironment(new ConsoleFirst());
    const int result = RUN_ALL_TESTS();
    // A run whose every case was skipped (a missing GL context or outside program) tells CTest so:

@@ -127,19 +127,23 @@ int turnAgainstResimulation(Play& play)
                 turnStart = F32(start);
           if (!prepareOutcomeTimelines(manager))
              status = 1;
-          // The signalled events of every unit, kept to build from again and again.
-          std::vector<Vector<TimelineEvent>> events;
+          // Every unit's timeline as the signalling run left it, kept to build from again and again:
+          // each build starts from it, as the preparation's one build does, not from the last build's
+          // programs.
+          std::vector<Timeline> signalled;
           for (Timeline* timeline : manager.timelines())
           {
              timeline->shape = play.shape.get();
              timeline->animData = &play.data;
-             events.push_back(timeline->events);
+             signalled.push_back(*timeline);
           }
+          const Timeline ballSignalled = *manager.ballTimeline();
           std::vector<double> builds, resimulations;
           for (int run = 0; run < 5; run++)
           {
              for (U32 i = 0; i < manager.timelines().size(); i++)
-                manager.timelines()[i]->events = events[i];
+                *manager.timelines()[i] = signalled[i];
+             *manager.ballTimeline() = ballSignalled;
              Clock::time_point start = Clock::now();
              buildPlayTimelines(manager.timelines(), *manager.ballTimeline(), manager.displayRandom(), 9);
              builds.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());

@@ -4,7 +4,9 @@
 // the scene; beside a plain GL loop drawing the same box mesh as many times as the engine's frame
 // made draw calls, with a colour and a model-view-projection set for each draw. Medians of 15
 // frames, glFinish at the end of each, the two taking turns (goal: at most 1.5 times the loop's
-// time). Run with SDL_VIDEODRIVER=offscreen.
+// time). The two frames' pixels are compared: while the plain side draws flat boxes in its own
+// colours, not the highlights' outlines and the tracers, it does less work and no ratio is printed.
+// Run with SDL_VIDEODRIVER=offscreen.
 
 #include "console/sim.h"
 #include "console/simSet.h"
@@ -24,9 +26,9 @@
 #include "gfx/gl/gfxGLDevice.h"
 #include "gfx/gl/glFunctions.h"
 #include "glBenchSupport.h"
-#include "plainShapeDraws.h"
 #include "materials/material.h"
 #include "materials/materialManager.h"
+#include "plainShapeDraws.h"
 #include "renderBins/renderMeshMgr.h"
 #include "renderBins/renderPassManager.h"
 #include "renderBins/renderTranslucentMgr.h"
@@ -39,6 +41,7 @@
 #include "windowManager/platformWindowMgr.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -53,6 +56,15 @@ using GLBench::secondsSince;
 
 const S32 kWidth = 640;
 const S32 kHeight = 360;
+
+/// The window's pixels as the last frame left them.
+std::vector<U8> framePixels(GFXDevice* device)
+{
+   device->flushRenderTarget();
+   std::vector<U8> pixels(size_t(kWidth) * kHeight * 4);
+   gGL.glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+   return pixels;
+}
 const U32 kUnits = 32;
 const int kFrames = 15;
 /// The world view's type mask: everything but the minimap's bit.
@@ -261,7 +273,8 @@ int main()
          placed.scale(Point3F(0.05f, 0.05f, 0.05f));
          plain.addDraw(viewProjection, placed);
       }
-      plain.frame(framebuffer, kWidth, kHeight, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+      plain.frame(framebuffer, kWidth, kHeight,
+                  GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
       U32 drawn = 0;
       for (PlayerHighlight* highlight : highlights)
          drawn += highlight->drawCount() > 0 ? 1 : 0;
@@ -274,13 +287,38 @@ int main()
       for (int f = 0; f < kFrames; f++)
       {
          engineTimes.push_back(engineFrame());
-         plainTimes.push_back(plain.frame(framebuffer, kWidth, kHeight, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT));
+         plainTimes.push_back(plain.frame(framebuffer, kWidth, kHeight,
+                                          GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT));
       }
       const double engine = median(engineTimes), loop = median(plainTimes);
-      std::printf(
-          "32 units with overlays, highlights and tracers  %d draws  engine %8.3f ms  plain GL %8.3f ms  "
-          "ratio %5.2f  (goal 1.5)\n",
-          drawCalls, engine * 1e3, loop * 1e3, engine / loop);
+      // The plain side must do the engine's work: the two frames' pixels are compared, and a ratio is
+      // printed only when they agree.
+      engineFrame();
+      const std::vector<U8> enginePixels = framePixels(device);
+      plain.frame(framebuffer, kWidth, kHeight,
+                  GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+      const std::vector<U8> plainPixels = framePixels(device);
+      U32 differing = 0;
+      for (size_t i = 0; i < enginePixels.size(); i += 4)
+         for (size_t c = 0; c < 3; c++)
+            if (std::abs(int(enginePixels[i + c]) - int(plainPixels[i + c])) > 1)
+            {
+               differing++;
+               break;
+            }
+      if (differing == 0)
+         std::printf(
+             "32 units with overlays, highlights and tracers  %d draws  engine %8.3f ms  plain GL %8.3f "
+             "ms  ratio %5.2f  (goal 1.5)\n",
+             drawCalls, engine * 1e3, loop * 1e3, engine / loop);
+      else
+      {
+         std::printf(
+             "32 units with overlays, highlights and tracers  %d draws  engine %8.3f ms  plain GL %8.3f "
+             "ms  no ratio: the plain side draws other pixels (%u of %d differ), not the same work\n",
+             drawCalls, engine * 1e3, loop * 1e3, differing, kWidth * kHeight);
+         result = 1;
+      }
 
       tracers.clear();
       manager->resetReplicatedEncounter();

@@ -136,7 +136,7 @@ S32 ProjectileData::millisecondsFromTicks(U32 ticks)
 void ProjectileData::packData(BitStream* stream)
 {
    Parent::packData(stream);
-   stream->writePackedString(projectileShapeName);
+   NetConnection::writeFileName(stream, projectileShapeName);
    stream->putFlag(reservedFlag);
    if (stream->putFlag(scale.x != 1.0f || scale.y != 1.0f || scale.z != 1.0f))
    {

@@ -125,8 +125,8 @@ void ShapeBaseData::packData(BitStream* stream)
    stream->writeF32(shadowMaxVisibleDistance);
    stream->writeF32(shadowProjectionDistance);
    stream->writeF32(shadowSphereAdjust);
-   stream->writePackedString(shapeFile);
-   stream->writePackedString(secondaryShapeName);
+   NetConnection::writeFileName(stream, shapeFile);
+   NetConnection::writeFileName(stream, secondaryShapeName);
 
    // The server keeps the clamped value too.
    cameraDefaultFov = std::min(cameraDefaultFov, cameraMaxFov);
@@ -141,7 +141,7 @@ void ShapeBaseData::packData(BitStream* stream)
    writeOptionalFloat(stream, cameraMinFov, DefaultMinFov);
    writeOptionalFloat(stream, cameraMaxFov, DefaultMaxFov);
 
-   stream->writePackedString(debrisShapeName);
+   NetConnection::writeFileName(stream, debrisShapeName);
    stream->putFlag(observeThroughObject);
    writeDataBlockId(stream, debris ? idOf(debris) : (unresolvedReferences ? debrisId : 0));
    stream->putFlag(isInvincible);

@@ -610,8 +610,8 @@ void ShapeBaseImageData::packData(BitStream* stream)
       stream->writeU32(imageShapeCrc[0]);
       stream->writeU32(imageShapeCrc[1]);
    }
-   stream->writePackedString(shapeFile[0]);
-   stream->writePackedString(shapeFile[1]);
+   NetConnection::writeFileName(stream, shapeFile[0]);
+   NetConnection::writeFileName(stream, shapeFile[1]);
    stream->writePackedString(imageAnimPrefix);
    stream->writePackedString(imageAnimPrefixFP);
    stream->writeU32(U32(mountPoint));

@@ -15,6 +15,7 @@
 #include "sim/connectionStringCache.h"
 #include "sim/netAddressLimits.h"
 #include "sim/netInterface.h"
+#include "sim/netPacketRoom.h"
 
 #include <cstdarg>
 #include <cstring>
@@ -249,7 +250,19 @@ Net::Error NetConnection::transmitPacket(BitStream* stream)
 
 void NetConnection::writePacket(BitStream* stream, PacketNotifyRecord* note)
 {
-   writeEventSection(stream, note);
+   // The ghost-always objects travel as events and may fill every packet for minutes: while the
+   // viewer's own ghost waits behind them, the events leave the packet's second half to it.
+   if (!mGhosting && ghostsToPeer() && hasLeadingGhostToSend())
+   {
+      const S32 limit = NetPacketRoom::writeLimitBits(stream) / 8;
+      const S32 size = std::min(limit, S32(stream->totalSize()));
+      const S32 start = S32(stream->tell());
+      NetPacketRoom::placeWithLimit(stream, stream->getBitPosition(), start + (size - start) / 2);
+      writeEventSection(stream, note);
+      NetPacketRoom::placeWithLimit(stream, stream->getBitPosition(), limit);
+   }
+   else
+      writeEventSection(stream, note);
    writeGhostSection(stream, note);
 }
 

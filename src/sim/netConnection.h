@@ -237,6 +237,8 @@ public:
    bool ghostOrderIsSound() const;
 
    void writeGhostSection(BitStream* stream, PacketNotifyRecord* note);
+   /// The updates of a ghost section, most urgent first; only the leading records when asked.
+   void writeGhostUpdates(BitStream* stream, PacketNotifyRecord* note, ScopeQuery* scoped, bool leadingOnly);
    void readGhostSection(BitStream* stream);
    void ghostsDelivered(PacketNotifyRecord* note);
    void ghostsLost(PacketNotifyRecord* note);
@@ -292,6 +294,12 @@ public:
    /// neither served nor written: outside the game volume, preferences, logs, scripts, compiled
    /// scripts and shared libraries.
    static bool servableFilePath(const char* name, String& path);
+   /// The name a server sends a peer for one of its files: a full path of this machine that lies
+   /// in the game folder becomes its name there ("shapes/box.dts"), which the peer looks up in
+   /// its own game folder; other names travel as they are.
+   static String peerFileName(const char* name);
+   /// Writes peerFileName(name), as writePackedString does.
+   static void writeFileName(BitStream* stream, const char* name);
 
    // --- demos (netDemo.cpp) ---------------------------------------------------------------------
    /// Block types of a demo file; subclasses use the types above DemoSendBlock up to 15.
@@ -432,6 +440,11 @@ private:
    GhostRecord* findGhostRecord(NetObject* object) const;
    void unlinkGhostRecord(GhostRecord* record);
    void prioritizeGhosts(ScopeQuery* query, U32& maxIndex);
+   /// Whether a record is one the client's view needs before the ghost-always objects: the scope
+   /// object's or one forced into scope.
+   bool leadsGhostAlways(const GhostRecord* record) const;
+   /// Whether a leading record waits to be sent while the ghost-always objects still flow.
+   bool hasLeadingGhostToSend() const;
    void writeOneGhost(BitStream* stream, GhostRecord* record, U32 indexBits, GhostPacketRef*& packetList);
    bool readOneGhost(BitStream* stream, U32 indexBits);
    void startLocalGhostAlways();

@@ -174,6 +174,27 @@ bool NetConnection::servableFilePath(const char* name, String& path)
    return true;
 }
 
+String NetConnection::peerFileName(const char* name)
+{
+   const String text(name ? name : "");
+   Korvex::Path folder;
+   if (text.byteLength() == 0 || text.chars()[0] != '/' ||
+       !Korvex::FS::nativePathFor(Korvex::Path("game:/"), folder))
+      return text;
+   String prefix = Korvex::Path::withForwardSlashes(folder.fullPathString());
+   if (prefix.byteLength() == 0 || prefix.chars()[prefix.byteLength() - 1] != '/')
+      prefix += "/";
+   if (text.byteLength() <= prefix.byteLength() ||
+       std::strncmp(text.chars(), prefix.chars(), prefix.byteLength()) != 0)
+      return text;
+   return text.subString(prefix.byteLength());
+}
+
+void NetConnection::writeFileName(BitStream* stream, const char* name)
+{
+   stream->writePackedString(peerFileName(name).chars(), 255);
+}
+
 // --- client -------------------------------------------------------------------------------------
 
 bool NetConnection::addMissingFile(const char* name)

@@ -509,11 +509,35 @@ void NetConnection::writeOneGhost(BitStream* stream, GhostRecord* record, U32 in
    record->skipCount = 0;
 }
 
+bool NetConnection::leadsGhostAlways(const GhostRecord* record) const
+{
+   return (record->flags & GhostRecord::ScopeForced) || (record->object && record->object == mScopeObject);
+}
+
+bool NetConnection::hasLeadingGhostToSend() const
+{
+   if (!mScoping)
+      return false;
+   for (U32 i = 0; i < mGhostUpdateBoundary; i++)
+      if (leadsGhostAlways(mGhostOrder[i]) &&
+          !(mGhostOrder[i]->flags & (GhostRecord::Ghosting | GhostRecord::KillingGhost)))
+         return true;
+   return false;
+}
+
 void NetConnection::writeGhostSection(BitStream* stream, PacketNotifyRecord* note)
 {
    note->ghostList = nullptr;
-   if (!ghostsToPeer() || !stream->putFlag(mGhosting))
+   // While the client still registers the ghost-always objects, which may be thousands, the
+   // viewer's own ghosts go ahead of them: its control object does not wait for the whole level.
+   const bool leadingOnly = !mGhosting;
+   if (!ghostsToPeer() || !stream->putFlag(mGhosting || hasLeadingGhostToSend()))
       return;
+   if (leadingOnly)
+   {
+      writeGhostUpdates(stream, note, nullptr, true);
+      return;
+   }
 
    // Idle ghosts are scoped too: one with nothing to send still leaves scope when its object does.
    ScopeQuery query;
@@ -543,8 +567,15 @@ void NetConnection::writeGhostSection(BitStream* stream, PacketNotifyRecord* not
    for (GhostRecord* record : leaving)
       detachGhost(record);
 
+   writeGhostUpdates(stream, note, &query, false);
+}
+
+void NetConnection::writeGhostUpdates(BitStream* stream, PacketNotifyRecord* note, ScopeQuery* scoped,
+                                      bool leadingOnly)
+{
+   ScopeQuery unscoped;
    U32 maxIndex = 0;
-   prioritizeGhosts(&query, maxIndex);
+   prioritizeGhosts(scoped ? scoped : &unscoped, maxIndex);
    const U32 indexBits = indexBitsFor(maxIndex);
    stream->writeIntBits(indexBits - 3, 4);
 
@@ -553,6 +584,8 @@ void NetConnection::writeGhostSection(BitStream* stream, PacketNotifyRecord* not
    {
       GhostRecord* record = mGhostOrder[i];
       if (record->flags & (GhostRecord::Ghosting | GhostRecord::KillingGhost))
+         continue;
+      if (leadingOnly && !leadsGhostAlways(record))
          continue;
       // A ghost that overruns the stream is taken back whole and waits for the next packet.
       const S32 mark = stream->getBitPosition();
@@ -746,7 +779,7 @@ void NetConnection::startGhosting()
    mGhostingSequence++;
 
    SimSet* ghostAlways = Sim::getGhostAlwaysSet();
-   const U32 count = std::min(ghostAlways->size(), GhostCount);
+   const U32 count = std::min(ghostAlways->size(), GhostCount - PlainGhostReserve);
    for (U32 i = 0; i < GhostCount; i++)
    {
       const U32 index = i < count ? GhostCount - count + i : i - count;
@@ -755,7 +788,7 @@ void NetConnection::startGhosting()
    }
 
    mScoping = true;
-   for (U32 i = 0; i < ghostAlways->size(); i++)
+   for (U32 i = 0; i < ghostAlways->size() && mGhostFreeBoundary < count; i++)
    {
       NetObject* object = dynamic_cast<NetObject*>(ghostAlways->at(i));
       if (object && object->isGhostable())
@@ -938,8 +971,10 @@ void NetConnection::applyGhostingMessage(U32 kind, U32 sequence, U32 ghostCount)
          return;
       Con::executeMethod0(this, "onGhostAlwaysObjectsReceived");
       mGhosting = true;
+      // A leading ghost sent meanwhile keeps its own state: only the ghost-always records change.
       for (U32 i = 0; i < mGhostFreeBoundary; i++)
-         mGhostOrder[i]->flags &= ~U32(GhostRecord::GhostAlwaysSent | GhostRecord::Ghosting);
+         if (mGhostOrder[i]->flags & GhostRecord::GhostAlwaysSent)
+            mGhostOrder[i]->flags &= ~U32(GhostRecord::GhostAlwaysSent | GhostRecord::Ghosting);
       break;
    case kEndGhosting:
       onGhostingEnded();

@@ -82,3 +82,6 @@ struct ScopeQuery
 /// Ghost indices run from 0 to GhostCount - 1 on one connection.
 static const U32 GhostCount = 4096;
 static const U32 GhostIndexBits = 12;
+/// Records the ghost-always objects leave free on a connection, so that the client's own view
+/// object and the objects it sees still get ghosts when a level holds more of them than ghosts fit.
+static const U32 PlainGhostReserve = 256;

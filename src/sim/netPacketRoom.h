@@ -18,11 +18,16 @@ inline S32 writeLimitBits(BitStream* stream)
    return (stream->writeRoom() + S32(stream->tell())) * 8;
 }
 
+/// The stream stands at 'mark' with its error cleared and may be written up to 'limitBytes'.
+inline void placeWithLimit(BitStream* stream, S32 mark, S32 limitBytes)
+{
+   stream->attachBuffer(stream->getBuffer(), S32(stream->totalSize()), limitBytes);
+   stream->setBitPosition(mark);
+}
+
 /// Takes back a write that did not fit: the stream stands at 'mark' again with its error cleared.
 inline void rewindTo(BitStream* stream, S32 mark)
 {
-   const S32 writeLimit = writeLimitBits(stream) / 8;
-   stream->attachBuffer(stream->getBuffer(), S32(stream->totalSize()), writeLimit);
-   stream->setBitPosition(mark);
+   placeWithLimit(stream, mark, writeLimitBits(stream) / 8);
 }
 } // namespace NetPacketRoom

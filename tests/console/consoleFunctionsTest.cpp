@@ -137,7 +137,7 @@ TEST_F(ScriptExecFixture, RelativeNamesAndModFolders)
    mFolder.write("game/scripts/second.cs", "$second = $Con::File;");
    EXPECT_EQ(exec("game/scripts/init.cs"), "1");
    EXPECT_STREQ(Con::readVariable("$expanded"), "game/data/a.txt game/scripts/b.txt");
-   EXPECT_STREQ(Con::readVariable("$mod"), "game");
+   EXPECT_STRCASEEQ(Con::readVariable("$mod"), "game"); // an interned path, in any case
    EXPECT_STREQ(Con::readVariable("$second"), "game/scripts/second.cs");
    EXPECT_EQ(eval("return getDSOPath(\"scripts/main.cs\") @ \"|\" @ getDSOPath(\"main.cs\");"), "scripts|");
 }

@@ -94,6 +94,9 @@ TEST(XMLTextTest, WhatXMLForbidsIsNeverWrittenAndTextReadsBackWhole)
    };
    VL2Test::TempFolder folder;
    const std::string xmllint = VL2Test::findProgram("xmllint");
+   EXPECT_TRUE(!xmllint.empty() || !VL2Test::peersRequired())
+       << "xmllint is not installed, and VL2_REQUIRE_PEERS is set (scripts/install-deps installs "
+          "libxml2-utils)";
    for (const auto& c : cases)
    {
       TiXmlDocument document;

@@ -11,6 +11,7 @@
 #include "gameObjects/waterZoneQuery.h"
 #include "scene/sceneContainer.h"
 #include "scene/sceneManager.h"
+#include "support/testSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -174,8 +175,9 @@ TEST_F(Water, TheGridSizeSetterClampsToTheScaleWithItsWarnings)
       EXPECT_EQ(water->getGridElementSize(), row.expected) << row.field << " " << row.value;
       if (row.warning)
       {
-         EXPECT_TRUE(EnvironmentTest::printed(lines, std::string("WaterBlock - W(")))
-             << EnvironmentTest::printedText(lines);
+         // The object's name as interned, in any letter case.
+         const std::string printed = VL2Test::lowerCase(EnvironmentTest::printedText(lines));
+         EXPECT_NE(printed.find("waterblock - w("), std::string::npos) << printed;
          EXPECT_TRUE(EnvironmentTest::printed(lines, row.warning)) << EnvironmentTest::printedText(lines);
       }
       else

@@ -15,6 +15,7 @@
 #include "sfx/sfxSource.h"
 #include "sfx/sfxSystem.h"
 #include "sfx/sfxTestMedia.h"
+#include "support/testSupport.h"
 #include "ts/tsShapeInstance.h"
 #include "ts/tsThread.h"
 
@@ -124,7 +125,7 @@ TEST_F(ShapeBaseImageEffectsTest, PrefixesChooseTheFirstNameTheShapeHas)
          prefix.intern(row.scriptPrefix);
       mounting->setImageScriptAnimPrefix(0, prefix.handle());
       const S32 chosen = mounting->prefixedImageSequence(0, 0, shape->findSequence(row.base));
-      EXPECT_STREQ(shape->sequenceName(chosen), row.chosen);
+      EXPECT_STRCASEEQ(shape->sequenceName(chosen), row.chosen); // names are interned in any case
    }
    // No sequence stays none.
    EXPECT_EQ(mounting->prefixedImageSequence(0, 0, -1), -1);
@@ -143,7 +144,7 @@ TEST_F(ShapeBaseImageEffectsTest, StateSequencesScaleRunBackwardsBlendAndHoldAFl
 
    // Scaled to 0.5 s and played backwards from its end: the one-second sequence at speed -2.
    shape->enterImageState(0, stateIndex("AnimGun", "Backwards"), true);
-   EXPECT_EQ(sequenceOf(shape, thread), "fire");
+   EXPECT_EQ(VL2Test::lowerCase(sequenceOf(shape, thread)), "fire");
    EXPECT_EQ(instance->threadPos(thread), 1.0f);
    EXPECT_FLOAT_EQ(instance->threadSpeed(thread), -2.0f);
    instance->stepThread(0.25f, thread);

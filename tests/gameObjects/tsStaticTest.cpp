@@ -527,7 +527,8 @@ TEST_F(TSStaticTest, MaterialOverrideIsNamedAfterTheObjectAndJoinsTheCleanupGrou
    ASSERT_NE(object, nullptr);
    eval("Overridden.setupMaterialOverride();");
    const std::string name = "Overridden_" + std::to_string(object->getId());
-   EXPECT_EQ(eval("return Overridden.materialOverrideUniforms;"), name);
+   EXPECT_EQ(VL2Test::lowerCase(eval("return Overridden.materialOverrideUniforms;")),
+             VL2Test::lowerCase(name));
    SimObject* uniform = Sim::lookupObject(name.c_str());
    ASSERT_NE(uniform, nullptr);
    EXPECT_EQ(uniform->getGroup(), Sim::lookupObject("MaterialCleanup"));

@@ -1,4 +1,5 @@
 #include "platformPOSIX/posixKeyboardLayout.h"
+#include "support/outsideReaders.h"
 
 #include "platform/input/inputEvent.h"
 
@@ -17,8 +18,7 @@ std::unique_ptr<KeyboardLayout> xkbLayout(const char* name)
 TEST(PosixKeyboardLayoutTest, UsLayoutGivesShiftedCharacters)
 {
    std::unique_ptr<KeyboardLayout> layout = xkbLayout("us");
-   if (!layout)
-      GTEST_SKIP() << "libxkbcommon or its layouts are not installed";
+   VL2_REQUIRE_PEER(layout != nullptr, "libxkbcommon's layouts (xkb-data)");
    EXPECT_EQ(layout->translate(KEY_A, KeyboardLayout::Lower).character, 'a');
    EXPECT_EQ(layout->translate(KEY_A, KeyboardLayout::Upper).character, 'A');
    EXPECT_EQ(layout->translate(24, KeyboardLayout::Upper).character, '!');
@@ -30,8 +30,7 @@ TEST(PosixKeyboardLayoutTest, UsLayoutGivesShiftedCharacters)
 TEST(PosixKeyboardLayoutTest, GermanLayoutSwapsYAndZAndHasDeadKeysAndAltGr)
 {
    std::unique_ptr<KeyboardLayout> layout = xkbLayout("de");
-   if (!layout)
-      GTEST_SKIP() << "libxkbcommon or its layouts are not installed";
+   VL2_REQUIRE_PEER(layout != nullptr, "libxkbcommon's layouts (xkb-data)");
    EXPECT_EQ(layout->translate(KEY_A + ('y' - 'a'), KeyboardLayout::Lower).character, 'z');
    EXPECT_EQ(layout->translate(KEY_A + ('z' - 'a'), KeyboardLayout::Lower).character, 'y');
    KeyboardLayout::Translation circumflex = layout->translate(KEY_TILDE, KeyboardLayout::Lower);

@@ -3,6 +3,7 @@
 // glslang's HLSL front end.
 
 #include "shaderGeneration/shaderGen.h"
+#include "support/outsideReaders.h"
 #include "support/testPaths.h"
 
 #include "console/consoleTestSupport.h"
@@ -64,8 +65,7 @@ TEST(ShaderSweepTest, GlslCompilesAndLinksInMesa)
 TEST(ShaderSweepTest, HlslValidatesWithGlslang)
 {
    const std::string validator = glslangValidatorPath();
-   if (validator.empty())
-      GTEST_SKIP() << "glslangValidator is not installed";
+   VL2_REQUIRE_PEER(!validator.empty(), "glslangValidator (glslang-tools)");
    GeneratorFixture fixture(D3D9);
    std::vector<std::string> failures;
    // The additive layers call transformTex, which only another feature's library include brings:

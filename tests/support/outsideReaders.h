@@ -59,3 +59,14 @@ inline bool peersRequired()
                 << "it)";                                                                                    \
       GTEST_SKIP() << name << " is not installed (scripts/install-deps installs it)";                        \
    }
+
+/// Leaves the running test when 'available' is false: a failure under VL2_REQUIRE_PEERS, else a skip.
+/// 'what' names the missing peer and the package that installs it.
+#define VL2_REQUIRE_PEER(available, what)                                                                    \
+   if (!(available))                                                                                         \
+   {                                                                                                         \
+      if (VL2Test::peersRequired())                                                                          \
+         FAIL() << what                                                                                      \
+                << " is not installed, and VL2_REQUIRE_PEERS is set (scripts/install-deps installs it)";     \
+      GTEST_SKIP() << what << " is not installed (scripts/install-deps installs it)";                        \
+   }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -91,6 +92,22 @@ bool ConsoleCapture::contains(const std::string& text) const
    std::lock_guard<std::mutex> lock(gCaptureMutex);
    for (const std::string& line : gCaptured)
       if (line.find(text) != std::string::npos)
+         return true;
+   return false;
+}
+
+bool ConsoleCapture::containsIgnoringCase(const std::string& text) const
+{
+   auto lower = [](std::string value)
+   {
+      for (char& c : value)
+         c = char(std::tolower(static_cast<unsigned char>(c)));
+      return value;
+   };
+   const std::string wanted = lower(text);
+   std::lock_guard<std::mutex> lock(gCaptureMutex);
+   for (const std::string& line : gCaptured)
+      if (lower(line).find(wanted) != std::string::npos)
          return true;
    return false;
 }

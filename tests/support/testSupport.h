@@ -4,6 +4,7 @@
 
 #include "platform/types.h"
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,22 @@ void installTestAssertHandler();
 /// Asserts of kind Warning raised since the handler was installed.
 U32 assertWarningCount();
 
+/// The text in lower case. Names (objects, datablocks, shape nodes, functions, paths) are interned
+/// without regard to case and keep the first spelling the process met: a test that reads one back
+/// compares it in lower case, since another test in the same process may have spelt it first.
+inline std::string lowerCase(std::string text)
+{
+   for (char& c : text)
+      c = char(std::tolower(static_cast<unsigned char>(c)));
+   return text;
+}
+inline std::vector<std::string> lowerCase(std::vector<std::string> lines)
+{
+   for (std::string& line : lines)
+      line = lowerCase(line);
+   return lines;
+}
+
 /// Collects every console line printed while it lives. The printer is activated for its lifetime.
 class ConsoleCapture
 {
@@ -23,6 +40,10 @@ public:
    const std::vector<std::string>& lines() const;
    /// True when some line contains 'text'.
    bool contains(const std::string& text) const;
+   /// True when some line contains 'text' in any letter case. Names (objects, shape nodes, fields)
+   /// are interned without regard to case and keep the first spelling the process met, so a line
+   /// that prints one may spell it as an earlier test did.
+   bool containsIgnoringCase(const std::string& text) const;
    void clear();
 };
 

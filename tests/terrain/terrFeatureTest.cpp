@@ -2,6 +2,7 @@
 // with glslang's HLSL front end; the texts that the cell materials and the include files rely on;
 // resource counts; enrolment through the generator's language extensions.
 
+#include "support/outsideReaders.h"
 #include "terrain/terrCellMaterial.h"
 #include "terrain/terrFeatureGLSL.h"
 #include "terrain/terrFeatureHLSL.h"
@@ -192,8 +193,7 @@ TEST(TerrFeatureTest, GlslPassesCompileAndLinkInMesa)
 TEST(TerrFeatureTest, HlslPassesValidateWithGlslang)
 {
    const std::string validator = glslangValidatorPath();
-   if (validator.empty())
-      GTEST_SKIP() << "glslangValidator is not installed";
+   VL2_REQUIRE_PEER(!validator.empty(), "glslangValidator (glslang-tools)");
    TerrainGenerator generator(D3D9);
    std::vector<std::string> failures;
    std::vector<ValidationJob> jobs;

@@ -6,6 +6,7 @@
 #include "core/stream/memStream.h"
 #include "gfx/gfxDevice.h"
 #include "support/machineRootMount.h"
+#include "support/outsideReaders.h"
 #include "support/testPaths.h"
 #include "support/testSupport.h"
 #include "ts/tsDtsStreams.h"
@@ -471,11 +472,7 @@ TEST(DtsFileTest, OldFormatRefusesIndicesAboveSixteenBits)
 class DtsfixTest : public ::testing::Test
 {
 protected:
-   void SetUp() override
-   {
-      if (!dtsfixAvailable())
-         GTEST_SKIP() << "python3 is not available";
-   }
+   void SetUp() override { VL2_REQUIRE_PEER(dtsfixAvailable(), "python3"); }
    std::string readFile(const std::string& path)
    {
       std::ifstream file(path, std::ios::binary);

@@ -5,6 +5,7 @@
 // crashes the readers; the largest resident size shows that none allocates without bound.
 
 #include "core/stream/memStream.h"
+#include "support/outsideReaders.h"
 #include "support/testPaths.h"
 #include "support/testSupport.h"
 #include "ts/tsCollisionExercise.h"
@@ -94,8 +95,7 @@ TEST(DtsMutationTest, TwentyThousandShapeMutantsAreReadOrRefused)
       for (const char* version : {"21", "22"})
       {
          const std::string path = folder.file(std::string("v") + version + ".dts");
-         ASSERT_EQ(
-             runDtsfix({"build", VL2Test::fixturePath("/ts/dtsfixShape.json"), version, path}), 0);
+         ASSERT_EQ(runDtsfix({"build", VL2Test::fixturePath("/ts/dtsfixShape.json"), version, path}), 0);
          std::ifstream file(path, std::ios::binary);
          sources.push_back(
              std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()));
@@ -134,8 +134,7 @@ TEST(DtsMutationTest, TwentyThousandShapeMutantsAreReadOrRefused)
 
 TEST(DtsMutationTest, SequenceFileMutantsAppendWholeOrChangeNothing)
 {
-   if (!dtsfixAvailable())
-      GTEST_SKIP() << "python3 is not available";
+   VL2_REQUIRE_PEER(dtsfixAvailable(), "python3");
    VL2Test::TempFolder folder;
    folder.write("shape.json", R"({"nodes": ["root", "Cube", "other"],
       "keys": {"rotations": [[0,0,0,32767],[0,0,9,32767],[0,0,3,32767],[0,0,4,32767]],

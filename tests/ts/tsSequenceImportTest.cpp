@@ -1,6 +1,7 @@
 // DSQ sequence files appended to a shape by node name, with files made by tests/tools/dtsfix.py.
 
 #include "core/stream/memStream.h"
+#include "support/outsideReaders.h"
 #include "support/testSupport.h"
 #include "ts/tsShapeFixture.h"
 
@@ -52,11 +53,7 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 class TSSequenceImportTest : public ::testing::Test
 {
 protected:
-   void SetUp() override
-   {
-      if (!dtsfixAvailable())
-         GTEST_SKIP() << "python3 is not available";
-   }
+   void SetUp() override { VL2_REQUIRE_PEER(dtsfixAvailable(), "python3"); }
    /// The bytes of the DSQ file dtsfix makes from the description.
    std::string dsq(const std::string& description, int version)
    {

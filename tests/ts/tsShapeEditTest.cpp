@@ -4,6 +4,7 @@
 
 #include "console/console.h"
 #include "support/machineRootMount.h"
+#include "support/outsideReaders.h"
 #include "support/testSupport.h"
 #include "ts/tsMaterialList.h"
 #include "ts/tsMesh.h"
@@ -545,8 +546,7 @@ TEST_F(TSShapeEditTest, BlendConversionRoundTrips)
 
 TEST_F(TSShapeEditTest, DsqFilesAddTheirSequencesUnderTheNewName)
 {
-   if (!dtsfixAvailable())
-      GTEST_SKIP() << "python3 is not available";
+   VL2_REQUIRE_PEER(dtsfixAvailable(), "python3");
    VL2Test::MachineRootMount root;
    VL2Test::TempFolder folder;
    folder.write("run.json", R"({

@@ -1,5 +1,5 @@
-#include "support/testPaths.h"
 #include "util/settings.h"
+#include "support/testPaths.h"
 
 #include "console/scriptTestSupport.h"
 #include "console/simFieldDictionary.h"
@@ -203,6 +203,9 @@ TEST_F(SettingsTest, EveryValueReadsBackAsItWasWritten)
       call({"setValue", setting.name, setting.value});
    EXPECT_EQ(call({"write"}), "1");
    const std::string xmllint = VL2Test::findProgram("xmllint");
+   EXPECT_TRUE(!xmllint.empty() || !VL2Test::peersRequired())
+       << "xmllint is not installed, and VL2_REQUIRE_PEERS is set (scripts/install-deps installs "
+          "libxml2-utils)";
    std::string output;
    if (!xmllint.empty())
    {

@@ -7,6 +7,7 @@
 
 #include "console/consoleTestSupport.h"
 #include "core/util/journal/process.h"
+#include "support/outsideReaders.h"
 #include "windowManager/platformWindowMgr.h"
 
 #include <SDL.h>
@@ -87,7 +88,8 @@ inline void useDummyVideo()
 }
 
 /// Windows made from now on go to the test program's Xvfb, or to the display named by
-/// "VL2_TEST_DISPLAY" when a wrapper such as xvfb-run made one; false when none can run.
+/// "VL2_TEST_DISPLAY" when a wrapper such as xvfb-run made one; false when none can run (the caller
+/// skips; under VL2_REQUIRE_PEERS the running test has failed already).
 inline bool useXvfb()
 {
    unsetenv("SDL_VIDEODRIVER");
@@ -98,7 +100,12 @@ inline bool useXvfb()
    }
    XvfbServer& server = xvfb();
    if (server.pid <= 0)
+   {
+      if (VL2Test::peersRequired())
+         ADD_FAILURE()
+             << "Xvfb cannot run, and VL2_REQUIRE_PEERS is set (scripts/install-deps installs xvfb)";
       return false;
+   }
    setenv("DISPLAY", server.display.c_str(), 1);
    return true;
 }

@@ -653,8 +653,11 @@ void DedavudeZozoroz::setPlaybackTime(F32 t)
          restartFromTurnStart();
       else if (checkEndCons || missionEventsRunThrough || wallClipCheck || mSnapcam)
       {
-         if (t > playbackTime)
-            stepTicks(S32((t - playbackTime) / 32.0f), true);
+         // Rule-guarded play skips the snapshots: a seek back takes the way forward from 0, every
+         // tick with its checks, so the state is the one play reached at t, not the later one.
+         if (t < playbackTime)
+            restartFromTurnStart();
+         stepTicks(S32((t - playbackTime) / 32.0f), true);
       }
       else
       {

@@ -33,9 +33,10 @@ void insertLookKey(Vector<TripleKey>& keys, F32 time, F32 left, F32 right, F32 p
    key.values[0] = clamp01(left);
    key.values[1] = clamp01(right);
    key.values[2] = clamp01(pitch);
-   U32 i = 0;
-   while (i < keys.size() && keys[i].time < time)
-      i++;
+   // The keys stay sorted by time; the build appends in time order, so a search keeps it linear.
+   const U32 i = U32(std::lower_bound(keys.begin(), keys.end(), time,
+                                      [](const TripleKey& key, F32 t) { return key.time < t; }) -
+                     keys.begin());
    if (i < keys.size() && keys[i].time == time)
       keys[i] = key;
    else

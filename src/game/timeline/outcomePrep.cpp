@@ -354,8 +354,6 @@ bool prepareOutcomeTimelines(DedavudeZozoroz& manager)
    callStage("midwayThroughPrepoutcome");
    finishOutcomeTimelines(manager);
 
-   // Back to 0 first: the way forward from there is the one every replay takes.
-   manager.setPlaybackTime(0.0f);
    manager.setPlaybackTime(standing);
    manager.playing = wasPlaying;
    // The outcome shows the turn the match stands in: from its start to its end once it is final,

@@ -55,11 +55,13 @@ void Timeline::addEventToProgram(const AnimProgramEvent& event)
 void Timeline::copeWithTransitionOverflow()
 {
    const S32 count = S32(animProgram.size());
+   // The event each one follows: the last before it that does not continue its predecessor (or the
+   // first), carried along rather than searched for again.
+   S32 q = 0;
    for (S32 i = 2; i < count; i++)
    {
-      S32 q = i - 1;
-      while (q > 0 && animProgram[U32(q)].contPrev)
-         q--;
+      if (!animProgram[U32(i - 1)].contPrev)
+         q = i - 1;
       AnimProgramEvent& event = animProgram[U32(i)];
       AnimProgramEvent& before = animProgram[U32(q)];
       // An event without a variant record has no options: it is adjusted.

@@ -146,8 +146,8 @@ void DebrisData::packData(BitStream* stream)
    stream->writeF32(gravModifier);
    stream->writeF32(terminalVelocity);
    stream->writeByte(U8(ignoreWater ? 1 : 0));
-   stream->writePackedString(textureName ? textureName : "", 255);
-   stream->writePackedString(shapeName ? shapeName : "", 255);
+   NetConnection::writeFileName(stream, textureName);
+   NetConnection::writeFileName(stream, shapeName);
    for (S32 i = 0; i < EmitterCount; i++)
       EffectStream::writeDataBlockId(stream, EffectStream::idOf(emitterList[i], emitterIdList[i]));
    EffectStream::writeDataBlockId(stream, EffectStream::idOf(explosion, explosionId));

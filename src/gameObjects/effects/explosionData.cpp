@@ -215,7 +215,7 @@ void ExplosionData::packData(BitStream* stream)
    using EffectStream::idOf;
    using EffectStream::writeDataBlockId;
    Parent::packData(stream);
-   stream->writePackedString(explosionShape ? explosionShape : "", 255);
+   NetConnection::writeFileName(stream, explosionShape);
    sfxWriteTrack(stream, reinterpret_cast<SimObject*>(soundProfile));
    writeDataBlockId(stream, idOf(particleEmitter, particleEmitterId));
    stream->writeIntBits(U32(particleDensity), 14);

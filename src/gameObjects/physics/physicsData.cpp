@@ -187,7 +187,7 @@ void PhysicsShapeData::onResourceChanged(const Korvex::Path& path)
 void PhysicsShapeData::packData(BitStream* stream)
 {
    Parent::packData(stream);
-   stream->writePackedString(shapeName ? shapeName : "", 255);
+   NetConnection::writeFileName(stream, shapeName);
    body.pack(stream);
    stream->writeIntBits(U32(simType), SimTypeBits);
    writeReferenceId(stream, debris);
@@ -242,7 +242,7 @@ void PhysicsDebrisData::packData(BitStream* stream)
    stream->writeF32(lifetime);
    stream->writeF32(lifetimeVariance);
    body.pack(stream);
-   stream->writePackedString(shapeName ? shapeName : "", 255);
+   NetConnection::writeFileName(stream, shapeName);
 }
 
 void PhysicsDebrisData::unpackData(BitStream* stream)

@@ -424,7 +424,7 @@ void PlayerData::packData(BitStream* stream)
    stream->writePackedString(imageAnimPrefixFP);
    for (S32 slot = 0; slot < ArmSlots; slot++)
    {
-      stream->writePackedString(shapeNameFP[slot]);
+      NetConnection::writeFileName(stream, shapeNameFP[slot]);
       if (computeCRC)
          stream->writeU32(armShapeCrc[slot]);
    }

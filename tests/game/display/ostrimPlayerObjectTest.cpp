@@ -804,7 +804,7 @@ TEST_F(OstrimPlayerObjectTest, AUnitsHologramsFollowARebuiltBuilder)
    OstrimPlayerObject* model = makeModel(unit);
    VL2Test::ConsoleCapture capture;
    model->finishSetup();
-   EXPECT_TRUE(capture.contains("Couldn't load hologram nothing"));
+   EXPECT_TRUE(capture.containsIgnoringCase("Couldn't load hologram nothing"));
    auto expectLoaded = [&](const char* when)
    {
       ASSERT_EQ(model->holograms().size(), 2u) << when;
@@ -964,7 +964,7 @@ TEST_F(OstrimPlayerObjectTest, ShapeDumpAndBallBoneSamplesOfTheFirstUnit)
         {"OBJECT PROPERTIES", "n 'objects': 1", "n nodes: 7", "n meshes: 1",
          "--- NODES:", "Node 4 U_B_Ballpos", "Node 6 Other", "--- SEQUENCES:", "Sequence walk",
          "Number of keyframes: 5", "Duration: 1.000000", "Sequence idle_throw_fast_0l_low"})
-      EXPECT_TRUE(capture.contains(line)) << line;
+      EXPECT_TRUE(capture.containsIgnoringCase(line)) << line;
    EXPECT_EQ(linesStartingWith(capture, "********* ").size(), shape.sequences().size());
    EXPECT_EQ(linesStartingWith(capture, "Loco distance: total: ").size(), shape.sequences().size());
    // "rise" lifts its root past 0.1 game units at its third key (75 ms a key); "walk" never; "walk"

@@ -95,12 +95,13 @@ TEST_F(GenerationSettings, ConsoleTypesFindOnlyTheirClass)
    }
 
    SimObjectRef reference;
-   EXPECT_EQ(setAndRead("TypeLevelGenSettingsRef", reference, {mObject->getIdString()}), "Town");
+   EXPECT_EQ(VL2Test::lowerCase(setAndRead("TypeLevelGenSettingsRef", reference, {mObject->getIdString()})),
+             "town");
    EXPECT_EQ(setAndRead("TypeLevelGenSettingsRef", reference, {"NotSettings"}), "");
    EXPECT_EQ(setAndRead("TypeRoomLightProfileRef", reference, {"Lamps"}), "Lamps");
 
    LevelGenSettings* settingsPointer = nullptr;
-   EXPECT_EQ(setAndRead("TypeLevelGenSettings", settingsPointer, {"Town"}), "Town");
+   EXPECT_EQ(VL2Test::lowerCase(setAndRead("TypeLevelGenSettings", settingsPointer, {"Town"})), "town");
    EXPECT_EQ(settingsPointer, mObject);
    other->deleteObject();
    lights->deleteObject();

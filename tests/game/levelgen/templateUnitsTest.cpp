@@ -2,6 +2,7 @@
 // datablocks, teams, deployed flags, the main lot and valid spots, removal, and the index checks.
 
 #include "game/encounter/levelPrepFixture.h"
+#include "support/testSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -76,9 +77,9 @@ TEST_F(TemplateUnits, ReadsAndTextEdits)
    eval("prep.setSideUnitArgForDeployLocation(2, sideUnitHidden);");
    EXPECT_EQ(text(2), "guard*0*sideUnitHidden");
    eval("prep.setAttStringForDeployLocation(1, \"bob*90\");");
-   EXPECT_EQ(text(1), "bob*90");
+   EXPECT_EQ(VL2Test::lowerCase(text(1)), "bob*90"); // interned: any letter case
    eval("prep.setUnitAttString(1, \"bob*80\");");
-   EXPECT_EQ(text(1), "bob*80");
+   EXPECT_EQ(VL2Test::lowerCase(text(1)), "bob*80"); // interned: any letter case
    eval("prep.setTeamForDeployLocation(1, 3);");
    EXPECT_EQ(encounter->unitEntries[1]->unit->team, 3);
 
@@ -89,7 +90,7 @@ TEST_F(TemplateUnits, ReadsAndTextEdits)
    zone("pen", 0, 0, 100, 100);
    eval("prep.setTeamTypeOfUnitsWithinTrigger(pen, police);");
    EXPECT_EQ(text(0), "scout*45*sideUnit*uncity*teamType=gang*teamType=police");
-   EXPECT_EQ(text(1), "bob*80");
+   EXPECT_EQ(VL2Test::lowerCase(text(1)), "bob*80"); // interned: any letter case
 }
 
 // Uncity units of the team type whose side field is empty, "sideUnit" or "sideUnitKeep" take the new

@@ -79,19 +79,10 @@ TEST_F(MatchOnScreenGLTest, ADuelRenderedEveryTickStepsAsItDoesHeadless)
       GameTest::MatchHarness harness(options);
       running = &harness;
       ASSERT_TRUE(harness.start()) << harness.error();
-      // The unit model table names the box for every kind of living unit: the replication gives
-      // every unit a box.
-      String* const models[] = {&UnitModelPaths::soldierMaleModel, &UnitModelPaths::soldierFemaleModel,
-                                &UnitModelPaths::civilianMaleModel, &UnitModelPaths::civilianFemaleModel};
-      String saved[4];
-      for (U32 i = 0; i < 4; i++)
       {
-         saved[i] = *models[i];
-         *models[i] = "shapes/unit.dts";
+         const MatchSceneTest::LivingUnitsModel box("shapes/unit.dts");
+         harness.manager()->replicateEncounter();
       }
-      harness.manager()->replicateEncounter();
-      for (U32 i = 0; i < 4; i++)
-         *models[i] = saved[i];
       ASSERT_NE(Sim::lookupObject("EncounterView"), nullptr);
       const std::string withDisplay = harness.run();
       EXPECT_EQ(frames, 157) << level;

@@ -48,10 +48,11 @@ TEST_F(SelectionFunctions, SelectingUnitsTellsTheScripts)
    run("selectOneOfMyUnits();");
    EXPECT_EQ(selectedId(), 2);
    EXPECT_EQ(PlanEditor::get().selected.getPlan(), mine->plans.getCurrentPlan());
-   EXPECT_EQ(Con::readVariable("$selected"), std::string("1 Walker 1 -1 -1"));
+   // The datablock's name as interned (any letter case).
+   EXPECT_EQ(VL2Test::lowerCase(Con::readVariable("$selected")), "1 walker 1 -1 -1");
    run("selectPlayerById(1);");
    EXPECT_EQ(selectedId(), 1);
-   EXPECT_EQ(Con::readVariable("$selected"), std::string("1 Walker 0 1 1"));
+   EXPECT_EQ(VL2Test::lowerCase(Con::readVariable("$selected")), "1 walker 0 1 1");
    run("selectPlayerById(99);");
    EXPECT_EQ(selectedId(), 1);
 

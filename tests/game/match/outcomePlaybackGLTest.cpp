@@ -100,11 +100,10 @@ TEST_F(OutcomePlaybackGLTest, TheModelsStandWhereTheTimelinesHaveThemAtThreeOutc
    replay.playLive();
    DedavudeZozoroz& match = *replay.manager();
    TurnState* state = match.getTurnState();
-   // The units' datablocks name a model: the replication gives every unit a box.
    SimGroup* mission = new SimGroup();
    ASSERT_TRUE(mission->registerWithSimNamed("MissionGroup"));
-   for (GamePlayer* unit : state->units)
-      unit->dataBlock->baseModel = gInternTable->intern("shapes/unit.dts");
+   // Every unit model made while the test runs is the box, also those the preparation makes again.
+   const MatchSceneTest::LivingUnitsModel box("shapes/unit.dts");
    match.replicateEncounter();
    // The timelines build from a unit shape and animation variants of known motion.
    std::unique_ptr<TSShape> shape = TimelineTest::makeVariantShape();
@@ -123,10 +122,10 @@ TEST_F(OutcomePlaybackGLTest, TheModelsStandWhereTheTimelinesHaveThemAtThreeOutc
    ASSERT_TRUE(prepareOutcomeTimelines(match));
    EXPECT_EQ(match.matchHash(), hash);
    EXPECT_EQ(match.playbackTime, standing);
+   // The seek and the preparation rebuilt the running state: the one read above is gone.
+   state = match.getTurnState();
    ASSERT_EQ(match.timelines().size(), state->units.size());
 
-   // The preparation went back to 0 and forward again: the running state is a new one.
-   state = match.getTurnState();
    match.advanceTime(0.0f);
    mUnits = state->units;
    // Cubes of two world units, a few pixels wide from 10 above.
@@ -170,7 +169,5 @@ TEST_F(OutcomePlaybackGLTest, TheModelsStandWhereTheTimelinesHaveThemAtThreeOutc
       moved += (seen[2][u] - seen[0][u]).len();
    EXPECT_GT(moved, 1.0f);
    match.resetReplicatedEncounter();
-   for (GamePlayer* unit : state->units)
-      unit->dataBlock->baseModel = nullptr;
    mission->deleteObject();
 }

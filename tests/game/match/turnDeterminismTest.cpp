@@ -205,6 +205,35 @@ TEST_F(TurnDeterminismTests, ReplaysEqualTheLiveTurn)
    }
 }
 
+// A run taken on past the turn end, as the outcome's signalling run does, leaves nothing behind: a
+// seek back lands where the live turn stood, through the snapshot or, with end conditions checked,
+// by the rule-guarded way forward from 0.
+TEST_F(TurnDeterminismTests, ASeekBackFromPastTheTurnEndEqualsTheLiveTurn)
+{
+   playFromFiles();
+   Con::evaluateScript("function testEndConditions(%left, %onlyOnGameEnd) { $endChecks++; return 0; }");
+   const F32 end = manager->turnEndTime;
+   for (bool guarded : {false, true})
+      for (F32 past : {end, end + 1600.0f, end + 4800.0f})
+         for (F32 to : {end, end - 1600.0f, manager->turnStartTime + 32.0f})
+         {
+            ASSERT_EQ(live.count(S32(to)), 1u) << to;
+            manager->checkEndCons = false;
+            manager->setPlaybackTime(end);
+            manager->stepTicks(S32((past - end) / 32.0f), false);
+            manager->checkEndCons = guarded;
+            Con::writeIntVariable("$endChecks", 0);
+            manager->setPlaybackTime(to);
+            EXPECT_EQ(manager->playbackTime, to) << guarded << " from " << past;
+            EXPECT_EQ(hashText(manager->matchHash()), hashText(live[S32(to)]))
+                << guarded << " from " << past << " to " << to;
+            // With end conditions checked, the way back asks them as the live turn did.
+            if (guarded && past != to)
+               EXPECT_GT(Con::readIntVariable("$endChecks", 0), 0) << to;
+         }
+   manager->checkEndCons = false;
+}
+
 TEST_F(TurnDeterminismTests, ASavedMatchSavesAgainByteForByte)
 {
    loadCollated();

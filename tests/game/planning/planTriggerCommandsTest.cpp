@@ -41,12 +41,13 @@ protected:
       encounter->triggers.push_back(trigger);
       return trigger;
    }
+   /// The triggers' names in lower case: names are interned and may keep another test's spelling.
    std::string names() const
    {
       std::string made;
       for (const GameTrigger* trigger : encounter->triggers)
          made += std::string(trigger->name) + " ";
-      return made;
+      return VL2Test::lowerCase(made);
    }
    static std::string log()
    {

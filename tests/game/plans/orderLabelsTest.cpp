@@ -16,6 +16,7 @@
 #include "game/plans/planTestSupport.h"
 #include "game/world/angleGeometry.h"
 #include "gfx/sim/debugDrawer.h"
+#include "support/testSupport.h"
 
 #include <functional>
 #include <string>
@@ -236,7 +237,8 @@ TEST_F(OrderLabelsTest, EveryKindShowsItsWordsInItsColourBesideItsPlaceAndIsPick
       ASSERT_EQ(labels.size(), row.lines.size());
       for (U32 i = 0; i < labels.size(); i++)
       {
-         EXPECT_EQ(std::string(labels[i]->labelText), row.lines[i].text) << i;
+         // Unit names are interned: compared in any letter case.
+         EXPECT_EQ(VL2Test::lowerCase(labels[i]->labelText), VL2Test::lowerCase(row.lines[i].text)) << i;
          expectNearWorld(labels[i]->a, labelWorld(at + Point2F(9, 9 + row.lines[i].below)));
          expectColour(labels[i]->color, row.colour);
       }

@@ -5,6 +5,7 @@
 #include "console/scriptEval.h"
 #include "game/gameTestSupport.h"
 #include "game/timeline/cameraLine.h"
+#include "game/timeline/cameraShotShapes.h"
 #include "gameObjects/gameFunctions.h"
 #include "support/machineRootMount.h"
 #include "support/testSupport.h"
@@ -22,108 +23,7 @@
 
 namespace
 {
-constexpr F32 kPi = 3.14159265f;
-
-/// One node of a camera shape: its parent, and a translation and rotation per key (one for a still
-/// node).
-struct ShotNode
-{
-   const char* name;
-   S32 parent;
-   std::vector<Point3F> translations;
-   std::vector<RotationQuatF> rotations;
-};
-
-RotationQuatF axisAngle(const Point3F& axis, F32 angle)
-{
-   return RotationQuatF(axis.x * std::sin(angle / 2), axis.y * std::sin(angle / 2),
-                        axis.z * std::sin(angle / 2), std::cos(angle / 2));
-}
-
-/// A camera facing along y, level.
-RotationQuatF levelCamera()
-{
-   return axisAngle(Point3F(1, 0, 0), -kPi / 2);
-}
-
-/// The level camera rolled about its own viewing axis.
-RotationQuatF rolledCamera(F32 angle)
-{
-   RotationQuatF out;
-   out.setProduct(axisAngle(Point3F(0, 0, 1), angle), levelCamera());
-   return out;
-}
-
-/// A shape of the nodes with one sequence "shot" of 'keys' keys over 'seconds'; the nodes of more than
-/// one key are animated.
-std::unique_ptr<TSShape> makeShot(const std::vector<ShotNode>& nodes, S32 keys, F32 seconds, bool cyclic)
-{
-   auto shape = std::make_unique<TSShape>();
-   TSShape& s = *shape;
-   for (const ShotNode& n : nodes)
-   {
-      TSShape::Node node;
-      node.nameIndex = TSShapeTest::addShapeName(s, n.name);
-      node.parentIndex = n.parent;
-      s.nodes.push_back(node);
-      s.rootPoseTranslations.push_back(n.translations[0]);
-      PackedQuat q;
-      q.fromFloatQuat(n.rotations.empty() ? RotationQuatF() : n.rotations[0]);
-      s.rootPoseRotations.push_back(q);
-   }
-   s.subShapeNodeStart.push_back(0);
-   s.subShapeNodeCount.push_back(S32(nodes.size()));
-   s.subShapeObjectStart.push_back(0);
-   s.subShapeObjectCount.push_back(0);
-   if (keys > 0)
-   {
-      TSShape::Sequence sequence;
-      sequence.nameIndex = TSShapeTest::addShapeName(s, "shot");
-      sequence.duration = seconds;
-      sequence.numKeyframes = keys;
-      sequence.flags = cyclic ? U32(TSShape::Cyclic) : 0u;
-      sequence.baseTranslation = 0;
-      sequence.baseRotation = 0;
-      for (U32 i = 0; i < nodes.size(); i++)
-         if (nodes[i].translations.size() > 1)
-         {
-            sequence.translationMatters.set(i);
-            sequence.rotationMatters.set(i);
-            for (S32 k = 0; k < keys; k++)
-            {
-               s.keyTranslations().push_back(nodes[i].translations[U32(k)]);
-               PackedQuat q;
-               q.fromFloatQuat(nodes[i].rotations.size() > 1 ? nodes[i].rotations[U32(k)] : RotationQuatF());
-               s.keyRotations().push_back(q);
-            }
-         }
-      sequence.computeDirtyFlags();
-      s.sequences().push_back(sequence);
-   }
-   s.rebuildDerivedData();
-   return shape;
-}
-
-std::vector<Point3F> heights(F32 a, F32 b, F32 c, F32 d)
-{
-   return {Point3F(0, 0, a), Point3F(0, 0, b), Point3F(0, 0, c), Point3F(0, 0, d)};
-}
-
-/// The camera moving along x with the channels "FOV", "DOFFocusRangeMax" and "DOFEnable" under a
-/// root lifted by 2, and "MotionBlurEnable" at the root.
-std::unique_ptr<TSShape> makeFullShot(bool cyclic)
-{
-   const RotationQuatF level = levelCamera();
-   return makeShot({{"Root", -1, {Point3F(0, 0, 2)}, {}},
-                    {"Camera",
-                     0,
-                     {Point3F(0, 0, 0), Point3F(10, 0, 0), Point3F(20, 0, 0), Point3F(30, 0, 0)},
-                     {level, level, level, level}},
-                    {"FOV", 0, heights(30, 40, 50, 60), {}},
-                    {"DOFFocusRangeMax", 0, heights(5, 6, 7, 8), {}},
-                    {"DOFEnable", 0, heights(0, 2, 2, 0), {}}},
-                   4, 1.0f, cyclic);
-}
+namespace Shot = CameraShotShapes;
 
 class CameraImport : public GameTest::ManagerFixture
 {
@@ -168,7 +68,7 @@ TEST_F(CameraImport, KeyTimesFollowTheSequenceCyclicOrNot)
    for (const Case& c : cases)
    {
       CameraLine line;
-      line.importCameraShape(write("shot.dts", *makeFullShot(c.cyclic)).c_str());
+      line.importCameraShape(write("shot.dts", *Shot::makeFullShot(c.cyclic)).c_str());
       ASSERT_EQ(line.posProgram.size(), 4u) << c.cyclic;
       const std::vector<F32> times = frameTimes(line.posProgram);
       for (U32 i = 0; i < 4; i++)
@@ -189,7 +89,7 @@ TEST_F(CameraImport, KeyTimesFollowTheSequenceCyclicOrNot)
 TEST_F(CameraImport, PositionTargetAndChannelsComeFromTheNodes)
 {
    CameraLine line;
-   line.importCameraShape(write("shot.dts", *makeFullShot(false)).c_str());
+   line.importCameraShape(write("shot.dts", *Shot::makeFullShot(false)).c_str());
    ASSERT_EQ(line.posProgram.size(), 4u);
    const F32 fov[4] = {30, 40, 50, 60};
    const F32 range[4] = {-5, -6, -7, -8};
@@ -220,10 +120,10 @@ TEST_F(CameraImport, PositionTargetAndChannelsComeFromTheNodes)
 TEST_F(CameraImport, AChannelAtTheRootUsesItsObjectHeight)
 {
    CameraLine line;
-   const RotationQuatF level = levelCamera();
-   auto shape = makeShot({{"FOV", -1, heights(45, 45, 55, 55), {}},
-                          {"Camera", 0, {Point3F(0, 0, 0), Point3F(0, 0, 0)}, {level, level}}},
-                         2, 1.0f, false);
+   const RotationQuatF level = Shot::levelCamera();
+   auto shape = Shot::makeShot({{"FOV", -1, Shot::heights(45, 45, 55, 55), {}},
+                                {"Camera", 0, {Point3F(0, 0, 0), Point3F(0, 0, 0)}, {level, level}}},
+                               2, 1.0f, false);
    line.importCameraShape(write("root.dts", *shape).c_str());
    ASSERT_EQ(line.fovCurve().keys.size(), 2u);
    EXPECT_NEAR(line.fovCurve().keys[0].value, 45.0f, 1e-4f);
@@ -234,27 +134,29 @@ TEST_F(CameraImport, AChannelAtTheRootUsesItsObjectHeight)
 TEST_F(CameraImport, RollsBothWaysGiveAQuarterTurnFromEitherSide)
 {
    F32 rolls[2];
-   const F32 angles[2] = {kPi / 2, -kPi / 2};
+   const F32 angles[2] = {Shot::kPi / 2, -Shot::kPi / 2};
    for (S32 i = 0; i < 2; i++)
    {
-      const RotationQuatF q = rolledCamera(angles[i]);
-      auto shape = makeShot({{"Camera", -1, {Point3F(0, 0, 0), Point3F(1, 0, 0)}, {q, q}}}, 2, 1.0f, false);
+      const RotationQuatF q = Shot::rolledCamera(angles[i]);
+      auto shape =
+          Shot::makeShot({{"Camera", -1, {Point3F(0, 0, 0), Point3F(1, 0, 0)}, {q, q}}}, 2, 1.0f, false);
       CameraLine line;
       line.importCameraShape(write("roll.dts", *shape).c_str());
       ASSERT_EQ(line.rollKeys.size(), 2u);
       rolls[i] = line.rollKeys[0].angle;
    }
-   EXPECT_NEAR(std::min(rolls[0], rolls[1]), kPi / 2, 1e-3f);
-   EXPECT_NEAR(std::max(rolls[0], rolls[1]), 3 * kPi / 2, 1e-3f);
+   EXPECT_NEAR(std::min(rolls[0], rolls[1]), Shot::kPi / 2, 1e-3f);
+   EXPECT_NEAR(std::max(rolls[0], rolls[1]), 3 * Shot::kPi / 2, 1e-3f);
 }
 
 TEST_F(CameraImport, FailuresLeaveTheResetLine)
 {
-   const RotationQuatF level = levelCamera();
-   const std::string noCamera = write(
-       "nocamera.dts", *makeShot({{"Lens", -1, {Point3F(0, 0, 0), Point3F(1, 0, 0)}, {}}}, 2, 1.0f, false));
-   const std::string noSequence =
-       write("nosequence.dts", *makeShot({{"Camera", -1, {Point3F(0, 0, 0)}, {level}}}, 0, 1.0f, false));
+   const RotationQuatF level = Shot::levelCamera();
+   const std::string noCamera =
+       write("nocamera.dts",
+             *Shot::makeShot({{"Lens", -1, {Point3F(0, 0, 0), Point3F(1, 0, 0)}, {}}}, 2, 1.0f, false));
+   const std::string noSequence = write(
+       "nosequence.dts", *Shot::makeShot({{"Camera", -1, {Point3F(0, 0, 0)}, {level}}}, 0, 1.0f, false));
    folder.write("garbage.dts", "not a shape at all");
    struct Case
    {
@@ -285,7 +187,7 @@ TEST_F(CameraImport, FailuresLeaveTheResetLine)
 
 TEST_F(CameraImport, AppliedValuesReachTheScriptsAndTheFieldOfView)
 {
-   const std::string path = write("shot.dts", *makeFullShot(false));
+   const std::string path = write("shot.dts", *Shot::makeFullShot(false));
    Con::evaluateScript("function doSetDOFFocusParams(%a, %b, %c, %d, %e, %f, %g)"
                        "{ $camTestDof = %a SPC %b SPC %c SPC %d SPC %e SPC %f SPC %g; }"
                        "function doSetMoBlurParams(%a) { $camTestBlur = %a; }");
@@ -355,7 +257,7 @@ protected:
 
 TEST_F(CameraPreload, APreloadedShotIsNotReadAgainUntilTheLineGoes)
 {
-   const std::string path = write("preloaded.dts", *makeFullShot(false));
+   const std::string path = write("preloaded.dts", *Shot::makeFullShot(false));
    timeline().importCameraShape(path.c_str());
    timeline().importCameraShape(path.c_str());
    EXPECT_EQ(gCameraShapeReads, 2) << "without a preload each import reads the file";

@@ -54,9 +54,11 @@ TEST_F(CameraConsole, FramesCurvesAndCalls)
    eval("camAddScriptCall(100, first, a, b, c, d, e); camAddScriptCall(100, second, 1, 2, 3, 4, 5);"
         "camAddScriptCall(50, early, 1, 2, 3, 4, 5);");
    ASSERT_EQ(line().scriptCalls.size(), 3u);
-   EXPECT_STREQ(line().scriptCalls[0].function, "early");
-   EXPECT_STREQ(line().scriptCalls[1].function, "first");
-   EXPECT_STREQ(line().scriptCalls[1].arguments[4], "e");
+   // The names and arguments are interned without regard to case: another test's spelling of
+   // "first" may be the one kept.
+   EXPECT_STRCASEEQ(line().scriptCalls[0].function, "early");
+   EXPECT_STRCASEEQ(line().scriptCalls[1].function, "first");
+   EXPECT_STRCASEEQ(line().scriptCalls[1].arguments[4], "e");
 
    for (F32 t : {0.0f, 1000.0f, 2000.0f})
    {
@@ -78,7 +80,7 @@ TEST_F(CameraConsole, FramesCurvesAndCalls)
    eval("camPrintFOVProgram(); camPrintPosAndTargetProgram(); printCamScriptCalls();");
    EXPECT_TRUE(capture.contains("----------------- CAM FOV PROGRAM -- "));
    EXPECT_TRUE(capture.contains("----------------- CAM TARGET PROGRAM -- "));
-   EXPECT_TRUE(capture.contains("   script call: first 100.000000"));
+   EXPECT_TRUE(capture.containsIgnoringCase("   script call: first 100.000000"));
    EXPECT_TRUE(capture.contains("     ** 0 : time: 0.000000,  pos: 0.000000 0.000000 0.000000"));
    eval("camReset();");
    EXPECT_TRUE(line().posProgram.empty() && line().scriptCalls.empty());

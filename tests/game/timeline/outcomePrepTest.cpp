@@ -14,14 +14,17 @@
 #include "game/matchHarness.h"
 #include "game/timeline/ballTrack.h"
 #include "game/timeline/cameraLine.h"
+#include "game/timeline/cameraShotShapes.h"
 #include "game/timeline/timeline.h"
 #include "game/world/gamePlayer.h"
+#include "support/machineRootMount.h"
 #include "support/testPaths.h"
 #include "support/testSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -62,6 +65,32 @@ protected:
       for (const std::string& line : capture.lines())
          text += line + "\n";
       return text;
+   }
+
+   /// An AI-against-AI match of the level, fast planner, in the fixture's folder.
+   GameTest::AIMatchOptions aiMatch(const char* level, S32 seed, S32 turns) const
+   {
+      GameTest::AIMatchOptions options;
+      options.levelPath = VL2Test::fixturePath(std::string("/game/") + level);
+      options.folder = "game:";
+      options.nativeFolder = volume.folder().path();
+      options.seed = seed;
+      options.turns = turns;
+      options.finishAIFast = true;
+      return options;
+   }
+
+   /// The prepared outcome shown frame by frame, a frame stepped back, and seeks forward and back.
+   static void showOutcome(DedavudeZozoroz& manager)
+   {
+      for (S32 frame = 0; frame < 40; frame++)
+      {
+         manager.stepOneFrame(false, 0.0f);
+         manager.advanceTime(0.016f);
+      }
+      manager.stepOutcomeClock(false);
+      Con::evaluateScript("doSetOutcomeTime(3000); doSetOutcomeTime(0);");
+      manager.advanceTime(0.016f);
    }
 
    GameVolume volume{false};
@@ -571,6 +600,61 @@ TEST_F(OutcomeTimelineMap, ALaterTimelineOfOneUnitAnswersAndClearingTwiceIsHarml
    EXPECT_EQ(ball->ballKeys.size(), 1u);
 }
 
+// End to end: a turn prepared for playback, a shot imported from a camera shape and put onto a walker
+// by the chase, a camera script call, then the outcome played in frames of 32 ms. The camera time,
+// position and target of every frame and the calls made are the committed log.
+TEST_F(OutcomePrepMatch, APlayedBackShotMovesTheCameraAsItsGoldenLog)
+{
+   GameTest::TurnReplay match(options());
+   ASSERT_TRUE(match.start()) << match.error();
+   match.playLive();
+   DedavudeZozoroz& manager = *match.manager();
+   giveUnitsTimelines(manager, -1);
+   ASSERT_TRUE(prepareOutcomeTimelines(manager));
+
+   VL2Test::MachineRootMount root;
+   VL2Test::TempFolder folder;
+   const std::string shot = folder.file("shot.dts");
+   std::ofstream(shot, std::ios::binary)
+       << TSShapeTest::writeShape(*CameraShotShapes::makeFullShot(false), false);
+   Con::evaluateScript(("$camCalls = \"\"; function noteCamCall(%a, %b)"
+                        "{ $camCalls = $camCalls @ %a @ \"/\" @ %b @ \";\"; }"
+                        "cameraImportFromFile(\"" +
+                        shot +
+                        "\");"
+                        "camAddCamTimeFrame(0, 0); camAddCamTimeFrame(1000, 1000);"
+                        "camAddTimeFrame(1000, 1000);"
+                        "camDoChaseCam(0, 1000, 0, 1000, 1, -2, 0);"
+                        "camAddScriptCall(480, noteCamCall, first, 1, \"\", \"\", \"\");")
+                           .c_str());
+   std::string log;
+   manager.outcomePlaybackTime = 0.0f;
+   Con::evaluateScript("doPlay();");
+   for (S32 frame = 0; frame < 40; frame++)
+   {
+      manager.advanceTime(0.032f);
+      const CameraLine& line = *manager.cameraTimeline();
+      const F32 t = manager.getCameraTimeNow();
+      const Point3F at = CameraLine::sampleFrames(line.posProgram, t);
+      const Point3F target = CameraLine::sampleFrames(line.targetProgram, t);
+      char text[160];
+      std::snprintf(text, sizeof text, "%.1f cam %.1f at %.2f %.2f %.2f target %.2f %.2f %.2f %s\n",
+                    F64(manager.outcomePlaybackTime), F64(t), F64(at.x), F64(at.y), F64(at.z), F64(target.x),
+                    F64(target.y), F64(target.z), Con::readVariable("$camCalls"));
+      log += text;
+      Con::writeVariable("$camCalls", "");
+   }
+   if (const char* out = std::getenv("VL2_CAMERA_LOG_OUT"))
+   {
+      std::ofstream(out, std::ios::binary) << log;
+      return;
+   }
+   std::ifstream golden(VL2Test::fixturePath("/game/outcomeCameraLog.txt"), std::ios::binary);
+   std::stringstream expected;
+   expected << golden.rdbuf();
+   EXPECT_EQ(log, expected.str());
+}
+
 // The preparation draws only from the display's own generator and leaves the match where it stood:
 // an AI-against-AI match plans the same whether or not every played turn was prepared for playback
 // before the next one was planned.
@@ -578,13 +662,7 @@ TEST_F(OutcomePrepMatch, AnAIMatchPlansAlikeWithAnOutcomePreparationBetweenTurns
 {
    const auto play = [&](bool prepare)
    {
-      GameTest::AIMatchOptions options;
-      options.levelPath = VL2Test::fixturePath("/game/aiMatchSmall.txt");
-      options.folder = "game:";
-      options.nativeFolder = volume.folder().path();
-      options.seed = 5;
-      options.turns = 3;
-      options.finishAIFast = true;
+      const GameTest::AIMatchOptions options = aiMatch("aiMatchSmall.txt", 5, 3);
       GameTest::AIMatch match(options);
       bool played = match.start();
       S32 prepared = 0;
@@ -605,14 +683,7 @@ TEST_F(OutcomePrepMatch, AnAIMatchPlansAlikeWithAnOutcomePreparationBetweenTurns
          manager.setPlaybackTime(at);
          EXPECT_EQ(manager.matchHash(), hash) << turn;
          // The outcome shown frame by frame, forward, back and by seeks, moves nothing either.
-         for (S32 frame = 0; frame < 40; frame++)
-         {
-            manager.stepOneFrame(false, 0.0f);
-            manager.advanceTime(0.016f);
-         }
-         manager.stepOutcomeClock(false);
-         Con::evaluateScript("doSetOutcomeTime(3000); doSetOutcomeTime(0);");
-         manager.advanceTime(0.016f);
+         showOutcome(manager);
          EXPECT_EQ(manager.matchHash(), hash) << turn;
       }
       EXPECT_TRUE(played) << match.error();
@@ -628,4 +699,78 @@ TEST_F(OutcomePrepMatch, AnAIMatchPlansAlikeWithAnOutcomePreparationBetweenTurns
    const auto prepared = play(true);
    EXPECT_EQ(prepared.first, plain.first);
    EXPECT_EQ(prepared.second, plain.second);
+}
+
+// Four turns of a four-a-side match with deaths: the hash of every tick, the match log and
+// the planner's seeds are the same played headless, with every unit's timeline, and with each turn's
+// outcome prepared and played frame by frame before the next turn is planned; a fresh process
+// playing it headless gives the same record.
+TEST_F(OutcomePrepMatch, FourTurnsWithDeathsHashAlikeShownOrNot)
+{
+   enum Mode
+   {
+      Headless,
+      WithTimelines,
+      Shown
+   };
+   const auto play = [&](Mode mode)
+   {
+      const GameTest::AIMatchOptions options = aiMatch("aiMatch4v4.txt", 7, 4);
+      GameTest::AIMatch match(options);
+      std::string record;
+      bool played = match.start();
+      for (S32 turn = 0; played && turn < options.turns; turn++)
+      {
+         played = match.playTurn();
+         if (!played)
+            break;
+         DedavudeZozoroz& manager = *match.manager();
+         if (mode != Headless)
+            giveUnitsTimelines(manager, -1);
+         const F32 at = manager.playbackTime;
+         if (mode == Shown)
+         {
+            EXPECT_TRUE(prepareOutcomeTimelines(manager)) << turn;
+            showOutcome(manager);
+         }
+         // Every tick of the match so far again, from 0.
+         manager.setPlaybackTime(0.0f);
+         while (manager.playbackTime < at)
+         {
+            manager.stepTicks(1, false);
+            char line[48];
+            std::snprintf(line, sizeof line, "%d %016llx\n", S32(manager.playbackTime),
+                          static_cast<unsigned long long>(manager.matchHash()));
+            record += line;
+         }
+      }
+      EXPECT_TRUE(played) << match.error();
+      record += match.log();
+      for (S32 seed : match.plannerSeeds())
+         record += std::to_string(seed) + " ";
+      return record;
+   };
+   const std::string headless = play(Headless);
+   if (const char* out = std::getenv("VL2_FOUR_TURN_MATCH_OUT"))
+   {
+      std::ofstream(out, std::ios::binary) << headless;
+      return;
+   }
+   const size_t lastEnd = headless.rfind("  end ");
+   ASSERT_NE(lastEnd, std::string::npos);
+   EXPECT_EQ(headless.find("dead team1 0 team2 0", lastEnd), std::string::npos) << "nobody died";
+   EXPECT_EQ(play(WithTimelines), headless);
+   EXPECT_EQ(play(Shown), headless);
+
+   VL2Test::TempFolder folder;
+   const std::string out = folder.file("match.log");
+   std::string output;
+   const int status = VL2Test::runProgram(
+       {"/proc/self/exe", "--gtest_filter=OutcomePrepMatch.FourTurnsWithDeathsHashAlikeShownOrNot"}, &output,
+       {"VL2_FOUR_TURN_MATCH_OUT=" + out, "MALLOC_PERTURB_=165"});
+   ASSERT_EQ(status, 0) << output;
+   std::ifstream file(out, std::ios::binary);
+   std::stringstream fresh;
+   fresh << file.rdbuf();
+   EXPECT_EQ(fresh.str(), headless);
 }

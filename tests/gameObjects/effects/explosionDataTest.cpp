@@ -8,6 +8,7 @@
 #include "core/stream/bitStream.h"
 #include "core/strings/internTable.h"
 #include "gameObjects/shapeBaseTestSupport.h"
+#include "support/testSupport.h"
 #include "ts/tsShapeFixture.h"
 
 #include <gtest/gtest.h>
@@ -177,7 +178,8 @@ TEST_F(ExplosionDataTest, OnAddRepairsOutOfRangeSettingsWithOneWarningEachInOrde
       script.append(name).append(") { ").append(rows[i].fields).append(" };");
       eval(script.c_str());
       ASSERT_NE(data(name.c_str()), nullptr) << name;
-      EXPECT_EQ(warnings(), rows[i].lines) << name;
+      EXPECT_EQ(VL2Test::lowerCase(warnings()), VL2Test::lowerCase(rows[i].lines))
+          << name; // "R1" as interned
    }
    ExplosionData* r0 = data("R0");
    EXPECT_EQ(r0->explosionScale, Point3F(0.01f, 2.0f, 0.01f));

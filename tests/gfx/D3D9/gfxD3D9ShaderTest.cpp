@@ -8,6 +8,7 @@
 #include "math/mPoint4.h"
 #include "platformPOSIX/posixVolume.h"
 #include "support/machineRootMount.h"
+#include "support/outsideReaders.h"
 #include "support/testPaths.h"
 #include "support/testSupport.h"
 #include "windowManager/sdl/win32Window.h"
@@ -371,8 +372,7 @@ TEST_F(D3D9ShaderTest, FailuresAreReported)
 
 TEST_F(D3D9ShaderTest, CompilerErrorsCarryTheSourceLine)
 {
-   if (!D3D9Standin::glslangAvailable())
-      GTEST_SKIP() << "glslangValidator is not installed";
+   VL2_REQUIRE_PEER(D3D9Standin::glslangAvailable(), "glslangValidator (glslang-tools)");
    mFolder.write("bad_P.hlsl", "float4 main() : COLOR0\n{\n   return undefinedThing;\n}\n");
    ConsoleCapture console;
    GFXD3D9Shader* shader = nullptr;

@@ -5,6 +5,7 @@
 
 #include "core/stream/memStream.h"
 #include "gfx/bitmap/gBitmap.h"
+#include "support/outsideReaders.h"
 #include "support/testSupport.h"
 
 #include <gtest/gtest.h>
@@ -145,8 +146,7 @@ inline std::vector<U8> testPattern(U32 width, U32 height)
 } // namespace ImageTest
 
 #define REQUIRE_IMAGEMAGICK()                                                                                \
-   if (!ImageTest::haveImageMagick())                                                                        \
-   GTEST_SKIP() << "ImageMagick's convert is not installed"
+   VL2_REQUIRE_PEER(ImageTest::haveImageMagick(), "ImageMagick's convert (imagemagick)")
 
 #include <gif_lib.h>
 

@@ -8,6 +8,7 @@
 #include "gui/controls/guiTextEditCtrl.h"
 #include "gui/guiInputTestSupport.h"
 
+#include <cctype>
 #include <string>
 
 namespace
@@ -46,6 +47,8 @@ protected:
            "Scene.delete();");
       GuiTest::GuiInputFixture::TearDown();
    }
+   /// The visible rows' labels, lower-cased: object names are interned without regard to case and
+   /// keep the first spelling the process met ("inner" from another test for this one's "Inner").
    std::string rows()
    {
       std::string text;
@@ -57,6 +60,8 @@ protected:
             text += ' ';
          text += label;
       }
+      for (char& c : text)
+         c = char(std::tolower(static_cast<unsigned char>(c)));
       return text;
    }
 
@@ -69,19 +74,19 @@ TEST_F(GuiTreeViewObjectsTest, AnOpenSetFollowsItsMembers)
    eval("Tree.open(Scene);");
    EXPECT_TRUE(tree->isEditable());
    pump();
-   EXPECT_EQ(rows(), "Scene");
+   EXPECT_EQ(rows(), "scene");
    eval("Scene.setIsExpanded(true);");
    tree->buildVisibleTree(false);
-   EXPECT_EQ(rows(), "Scene Alpha Inner Gamma");
+   EXPECT_EQ(rows(), "scene alpha inner gamma");
    // A new member shows at the next frame; a removed one goes.
    eval("Scene.add(new SimObject(Delta)); Scene.remove(Alpha);");
    pump();
-   EXPECT_EQ(rows(), "Scene Inner Gamma Delta");
+   EXPECT_EQ(rows(), "scene inner gamma delta");
    // A hidden root lists the members at once.
    eval("Tree.showRoot = false; Tree.open(Scene, false);");
    EXPECT_FALSE(tree->isEditable());
    tree->buildVisibleTree(false);
-   EXPECT_EQ(rows(), "Inner Gamma Delta");
+   EXPECT_EQ(rows(), "inner gamma delta");
    // A name that matches nothing opens the root group.
    eval("Tree.open(\"NoSuchSet\");");
    EXPECT_EQ(tree->firstRootItem()->object.get(), Sim::rootGroup());
@@ -92,14 +97,14 @@ TEST_F(GuiTreeViewObjectsTest, MembersShownDeeperAreNotAddedAgain)
 {
    eval("Tree.open(Scene); Scene.setIsExpanded(true); Inner.setIsExpanded(true);");
    tree->buildVisibleTree(false);
-   EXPECT_EQ(rows(), "Scene Alpha Inner Deep Gamma");
+   EXPECT_EQ(rows(), "scene alpha inner deep gamma");
    // Deep joins a set that shows it below Inner already: it is not added at the set's level.
    eval("new SimSet(Both) { }; Both.add(Inner); Tree.open(Both); Both.setIsExpanded(true);");
    tree->buildVisibleTree(false);
-   EXPECT_EQ(rows(), "Both Inner Deep");
+   EXPECT_EQ(rows(), "both inner deep");
    eval("Both.add(Deep);");
    pump();
-   EXPECT_EQ(rows(), "Both Inner Deep");
+   EXPECT_EQ(rows(), "both inner deep");
    eval("Both.delete();");
 }
 
@@ -108,11 +113,11 @@ TEST_F(GuiTreeViewObjectsTest, ScrollingToANestedObjectExpandsItsGroups)
    eval("new SimGroup(Outer) { new SimGroup(Middle) { new SimGroup(Core) { new SimObject(Aim); }; }; };"
         "Tree.open(Outer);");
    tree->buildVisibleTree(false);
-   EXPECT_EQ(rows(), "Outer");
+   EXPECT_EQ(rows(), "outer");
    EXPECT_EQ(tree->findItemByObjectId(S32(Sim::lookupObject("Aim")->getId())), -1);
    EXPECT_TRUE(tree->scrollVisibleByObjectId(S32(Sim::lookupObject("Aim")->getId())));
    tree->buildVisibleTree(false);
-   EXPECT_EQ(rows(), "Outer Middle Core Aim");
+   EXPECT_EQ(rows(), "outer middle core aim");
    EXPECT_FALSE(tree->scrollVisibleByObjectId(S32(Sim::lookupObject("Alpha")->getId())));
    // Resolving an object id prepares its item.
    eval("Tree.open(Outer); Outer.setIsExpanded(false); Middle.setIsExpanded(false); "

@@ -3,6 +3,7 @@
 // glslangValidator inside a small fragment shader.
 
 #include "lighting/advanced/linearEyeDepthConditioner.h"
+#include "support/outsideReaders.h"
 
 #include "core/stream/memStream.h"
 #include "shaderGeneration/packShaderCases.h"
@@ -129,8 +130,7 @@ TEST(LinearEyeDepthConditionerTest, NoFormatReadsTheSampleUnchangedAndFormatsFol
 TEST(LinearEyeDepthConditionerTest, MethodsCompileInGlslang)
 {
    const std::string validator = glslangValidatorPath();
-   if (validator.empty())
-      GTEST_SKIP() << "glslangValidator is not installed";
+   VL2_REQUIRE_PEER(!validator.empty(), "glslangValidator (glslang-tools)");
    VL2Test::TempFolder folder;
    forEachConditioner(
        [&](const Language& language, GFXFormat format, LinearEyeDepthConditioner& conditioner,

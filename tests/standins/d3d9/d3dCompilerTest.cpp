@@ -1,5 +1,6 @@
 #include "d3dCompiler.h"
 #include "d3d9Control.h"
+#include "support/outsideReaders.h"
 
 #include <gtest/gtest.h>
 
@@ -271,8 +272,7 @@ TEST_F(D3DCompileTest, AnIncludeCycleStopsAtTheDepthLimit)
 
 TEST_F(D3DCompileTest, GlslangRefusesATypeErrorWithItsLine)
 {
-   if (!D3D9Standin::glslangAvailable())
-      GTEST_SKIP() << "glslangValidator is not installed";
+   VL2_REQUIRE_PEER(D3D9Standin::glslangAvailable(), "glslangValidator (glslang-tools)");
    const std::string text = "#line 1 \"shaders/bad_P.hlsl\"\n"
                             "float4 main(float2 uv : TEXCOORD0) : COLOR0\n"
                             "{\n"

@@ -6,6 +6,7 @@
 #include "materials/matInstance.h"
 #include "materials/material.h"
 #include "support/machineRootMount.h"
+#include "support/outsideReaders.h"
 #include "support/testSupport.h"
 #include "ts/collada/colladaShapeLoader.h"
 #include "ts/tsMesh.h"
@@ -250,8 +251,7 @@ TEST(ColladaExportTest, WrittenFileReimportsAndAssimpReadsIt)
    clearColladaDatabase();
 
    std::string output;
-   if (access("/usr/bin/assimp", X_OK) != 0)
-      GTEST_SKIP() << "assimp is not installed (scripts/install-deps installs assimp-utils)";
+   VL2_REQUIRE_PEER(access("/usr/bin/assimp", X_OK) == 0, "assimp (assimp-utils)");
    EXPECT_EQ(VL2Test::runProgram({"/usr/bin/assimp", "info", path}, &output), 0) << output;
 }
 
