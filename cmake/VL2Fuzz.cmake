@@ -35,7 +35,10 @@
 
 include_guard(GLOBAL)
 
-set(VL2_FUZZ_RUNS 50000 CACHE STRING "Mutated inputs each fuzz test runs after replaying its corpus")
+# The corpus always runs in full, whatever the count. At 50,000 mutated inputs the 65 targets took
+# 1,150 s of processor under the sanitizers, nearly all of it on mutated inputs (no corpus holds
+# more than 80 files); the targets given their own RUNS take a fifth of what they did, too.
+set(VL2_FUZZ_RUNS 10000 CACHE STRING "Mutated inputs each fuzz test runs after replaying its corpus")
 option(VL2_FUZZ_FULL_COVERAGE
    "Compile the sanitizer tree with libFuzzer's full instrumentation (comparison tracing), for exploratory fuzzing by hand"
    OFF)

@@ -16,6 +16,20 @@ if(NOT EXISTS "${VL2_SUITES_LIST_FILE}" OR "${VL2_SUITES_PROGRAM}" IS_NEWER_THAN
       add_test(vl2_tests_NOT_LISTED "${VL2_SUITES_PROGRAM}" --gtest_list_tests)
       return()
    endif()
+   # Adds the open group as one test, "suites/<first>..<last>", whose filter names each of its
+   # suites.
+   macro(vl2_suites_close_group)
+      list(LENGTH group groupLength)
+      if(groupLength GREATER 0)
+         list(GET group 0 first)
+         list(GET group -1 last)
+         set(name "suites/${first}..${last}")
+         string(REPLACE ";" ".*:" filter "${group}")
+         string(APPEND text "add_test([==[${name}]==] [==[${VL2_SUITES_PROGRAM}]==] [==[--gtest_filter=${filter}.*${negative}]==])\n"
+            "set_tests_properties([==[${name}]==] PROPERTIES ${properties})\n")
+         set(group "")
+      endif()
+   endmacro()
    # The filter's negative part applies inside every suite.
    set(negative "")
    string(FIND "${VL2_SUITES_FILTER}" "-" dash)
@@ -29,6 +43,10 @@ if(NOT EXISTS "${VL2_SUITES_LIST_FILE}" OR "${VL2_SUITES_PROGRAM}" IS_NEWER_THAN
    set(text "")
    set(suite "")
    set(cases 0)
+   # Suites that share a process (VL2_SUITES_GROUP of them, in the listing's order): the one open
+   # group's suites, and the number of groups closed so far.
+   set(group "")
+   set(groupCount 0)
    set(properties "SKIP_RETURN_CODE 77 WORKING_DIRECTORY [==[${VL2_SUITES_WORKING_DIRECTORY}]==] ENVIRONMENT [==[${VL2_SUITES_ENVIRONMENT}]==]")
    foreach(line IN LISTS lines)
       if(line MATCHES "^([^ #][^ ]*)\\.( .*)?$")
@@ -50,12 +68,22 @@ if(NOT EXISTS "${VL2_SUITES_LIST_FILE}" OR "${VL2_SUITES_PROGRAM}" IS_NEWER_THAN
             string(APPEND text "add_test([==[${name}]==] [==[${VL2_SUITES_PROGRAM}]==] [==[--gtest_filter=${name}]==])\n"
                "set_tests_properties([==[${name}]==] PROPERTIES ${suiteProperties})\n")
          elseif(NOT added)
-            string(APPEND text "add_test([==[${suite}]==] [==[${VL2_SUITES_PROGRAM}]==] [==[--gtest_filter=${suite}.*${negative}]==])\n"
-               "set_tests_properties([==[${suite}]==] PROPERTIES ${suiteProperties})\n")
+            list(FIND VL2_SUITES_ALONE "${suite}" alone)
+            if(VL2_SUITES_GROUP GREATER 1 AND alone LESS 0 AND costAt LESS 0)
+               list(APPEND group "${suite}")
+               list(LENGTH group groupLength)
+               if(groupLength EQUAL VL2_SUITES_GROUP)
+                  vl2_suites_close_group()
+               endif()
+            else()
+               string(APPEND text "add_test([==[${suite}]==] [==[${VL2_SUITES_PROGRAM}]==] [==[--gtest_filter=${suite}.*${negative}]==])\n"
+                  "set_tests_properties([==[${suite}]==] PROPERTIES ${suiteProperties})\n")
+            endif()
             set(added TRUE)
          endif()
       endif()
    endforeach()
+   vl2_suites_close_group()
    file(WRITE "${VL2_SUITES_LIST_FILE}" "${text}")
 endif()
 include("${VL2_SUITES_LIST_FILE}")

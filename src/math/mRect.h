@@ -4,6 +4,8 @@
 
 #include "math/mPoint2.h"
 
+#include <algorithm>
+
 struct RectI
 {
    Point2I point;
@@ -52,6 +54,19 @@ struct RectF
 
 namespace RectMath
 {
+/// The rectangle at (x, y) of w by h, computed in 64 bits, held within `margin` pixels of `area`:
+/// edges further out move to that margin. Drawing keeps every edge that shows, and sums of its
+/// corner and extent no longer overflow for controls placed or sized at the integer limits.
+inline RectI withinReach(S64 x, S64 y, S64 w, S64 h, const RectI& area, S32 margin)
+{
+   const S64 minX = S64(area.point.x) - margin, maxX = S64(area.point.x) + area.extent.x + margin;
+   const S64 minY = S64(area.point.y) - margin, maxY = S64(area.point.y) + area.extent.y + margin;
+   const S64 left = std::clamp(x, minX, maxX), top = std::clamp(y, minY, maxY);
+   const S64 right = std::clamp(x + std::max<S64>(w, 0), left, maxX);
+   const S64 bottom = std::clamp(y + std::max<S64>(h, 0), top, maxY);
+   return RectI(S32(left), S32(top), S32(right - left), S32(bottom - top));
+}
+
 /// Whether the corner and the extent are all finite.
 inline bool finiteRect(const RectF& rect)
 {

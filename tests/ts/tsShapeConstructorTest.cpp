@@ -632,10 +632,13 @@ TEST_F(TSShapeConstructorTest, QueriesReadTheBoundShape)
    eval(("new TSShapeConstructor(Ask) { baseShape = \"" + shapePath + "\"; };").c_str());
    ASSERT_NE(constructor("Ask"), nullptr);
    eval("Ask.addTrigger(\"walk\", 2, -2);");
+   // A detail level's name is interned: one spelling per name whatever the case, the first seen in
+   // the process, so it compares without case.
    struct Case
    {
       const char* call;
       const char* result;
+      bool anyCase = false;
    };
    const Case cases[] = {
        {"getNodeChildCount(\"\")", "1"},
@@ -650,7 +653,7 @@ TEST_F(TSShapeConstructorTest, QueriesReadTheBoundShape)
        {"getMeshMaterial(\"Box32\")", "red"},
        {"getMeshType(\"Box8\")", "billboard"},
        {"getMeshType(\"Nothing\")", "normal"},
-       {"getDetailLevelName(3)", "Collision-1"},
+       {"getDetailLevelName(3)", "Collision-1", true},
        {"getDetailLevelSize(3)", "-1"},
        {"getDetailLevelIndex(8)", "1"},
        {"getImposterSettings(0)", "0\t0\t0\t0\t0\t0\t0"},
@@ -669,7 +672,13 @@ TEST_F(TSShapeConstructorTest, QueriesReadTheBoundShape)
        {"getNodeName(7)", ""},
    };
    for (const Case& c : cases)
-      EXPECT_EQ(eval((std::string("return Ask.") + c.call + ";").c_str()), c.result) << c.call;
+   {
+      const std::string result = eval((std::string("return Ask.") + c.call + ";").c_str());
+      if (c.anyCase)
+         EXPECT_STRCASEEQ(result.c_str(), c.result) << c.call;
+      else
+         EXPECT_EQ(result, c.result) << c.call;
+   }
    EXPECT_TRUE(printed("TSShapeConstructor::getMeshType: Could not find mesh 'Nothing'"));
    EXPECT_TRUE(printed("TSShapeConstructor::getNodeName: index out of range (0-2)"));
    constructor("Ask")->deleteObject();

@@ -248,12 +248,13 @@ ViewFrustum GuiTSCtrl::frustumForUpdateRect(const Point2I& offset, const RectI& 
    const F32 halfWidth = aspect * halfHeight;
    const F32 hs = 2.0f * halfWidth / width;
    const F32 vs = 2.0f * halfHeight / height;
-   const F32 left = F32(updateRect.point.x - offset.x) * hs - halfWidth;
-   const F32 right = F32(updateRect.point.x - offset.x + updateRect.extent.x) * hs - halfWidth;
-   const F32 top = halfHeight - F32(updateRect.point.y - offset.y) * vs;
-   const F32 bottom = halfHeight - F32(updateRect.point.y - offset.y + updateRect.extent.y) * vs;
+   // Differences in 64 bits: an offset at the integer limits must not wrap.
+   const F32 left = F32(S64(updateRect.point.x) - offset.x) * hs - halfWidth;
+   const F32 right = F32(S64(updateRect.point.x) - offset.x + updateRect.extent.x) * hs - halfWidth;
+   const F32 top = halfHeight - F32(S64(updateRect.point.y) - offset.y) * vs;
+   const F32 bottom = halfHeight - F32(S64(updateRect.point.y) - offset.y + updateRect.extent.y) * vs;
    return ViewFrustum(mLastViewQuery.ortho, left, right, top, bottom, mLastViewQuery.nearPlane,
-                       mLastViewQuery.farPlane, MatrixF::Identity);
+                      mLastViewQuery.farPlane, MatrixF::Identity);
 }
 
 RectI GuiTSCtrl::computeViewportRect(const Point2I& offset) const

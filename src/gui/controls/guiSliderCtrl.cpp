@@ -147,7 +147,7 @@ F32 GuiSliderCtrl::valueAtPoint(const GuiInputEvent& event) const
    const Point2I local = toLocalPoint(event.mousePoint);
    F32 f;
    if (mExtent.x >= mExtent.y)
-      f = F32(local.x - mShiftPoint) / F32(mExtent.x - mShiftExtent);
+      f = F32(F64(local.x - S64(mShiftPoint)) / F64(mExtent.x - S64(mShiftExtent)));
    else
       f = F32(local.y) / F32(mExtent.y);
    if (!std::isfinite(f))
@@ -237,7 +237,7 @@ void GuiSliderCtrl::onMouseDown(const GuiInputEvent& event)
    const Point2I local = toLocalPoint(event.mousePoint);
    F32 f;
    if (mExtent.x >= mExtent.y)
-      f = F32(local.x - mShiftPoint) / F32(mExtent.x - mShiftExtent);
+      f = F32(F64(local.x - S64(mShiftPoint)) / F64(mExtent.x - S64(mShiftExtent)));
    else
       f = F32(local.y) / F32(mExtent.y);
    if (!std::isfinite(f))
@@ -377,11 +377,12 @@ void GuiSliderCtrl::renderLines(const Point2I& offset, Transition* transition)
           transition ? transition->sample(Transition::ChannelAlpha, mTransitionElapsed, 1.0f) : 1.0f;
       ImmediatePrim::setColor4f(0.0f, 0.0f, 0.0f, std::clamp(alpha, 0.0f, 1.0f));
       ImmediatePrim::start(GFXLineList, 2 * ticks + 6);
-      addLine(F32(tx), F32(ty), F32(tx + track), F32(ty));
-      const F32 spacing = F32(track - 1) / F32(ticks + 1);
+      // Sums in 64 bits: a track as long as the integer range must not wrap.
+      addLine(F32(tx), F32(ty), F32(S64(tx) + track), F32(ty));
+      const F32 spacing = F32(F64(S64(track) - 1) / F64(ticks + 1));
       for (U32 i = 0; i <= ticks + 1; i++)
       {
-         const F32 x = F32(S32(spacing * F32(i)) + tx);
+         const F32 x = F32(S64(spacing * F32(i)) + tx);
          addLine(x, F32(ty - mShiftPoint), x, F32(ty + mShiftPoint));
       }
       ImmediatePrim::finish();

@@ -210,12 +210,13 @@ void GuiTextEditSliderCtrl::onMouseDown(const GuiInputEvent& event)
    if (!canvasPosition(this, global))
       return;
    const Point2I& point = event.mousePoint;
-   if (point.x <= global.x + mExtent.x - kArrowWidth)
+   // In 64 bits: the arrows of a field as wide as the integer range lie past 2^31, not at its left.
+   if (point.x <= S64(global.x) + mExtent.x - kArrowWidth)
    {
       Parent::onMouseDown(event);
       return;
    }
-   if (point.y > global.y + mExtent.y / 2)
+   if (point.y > S64(global.y) + mExtent.y / 2)
    {
       mValue -= mIncrement;
       mTextAreaHit = DownArrow;
@@ -375,7 +376,12 @@ void GuiTextEditSliderCtrl::onRender(const Point2I& offset, const RectI& updateR
    if (!draw || !mProfile)
       return;
    const S32 ox = offset.x, oy = offset.y, h = mExtent.y;
-   const S32 b = ox + mExtent.x - kArrowWidth;
+   // The arrows sit at the right edge: past the update rectangle (a field as wide as the integer
+   // range) they do not show, and their sums would wrap.
+   const S64 arrows = S64(ox) + mExtent.x - kArrowWidth;
+   if (arrows > S64(updateRect.point.x) + updateRect.extent.x || S64(oy) + h > S32_MAX)
+      return;
+   const S32 b = S32(arrows);
    const S32 my = oy + h / 2;
    draw->drawFilledRectCorners(Point2I(b + 1, oy + 1), Point2I(b + 13, oy + h - 1), mProfile->mFillColor);
    draw->drawLine2I(Point2I(b, oy), Point2I(b, oy + h), mProfile->fontColor());
@@ -463,6 +469,8 @@ void GuiTextEditSliderBitmapCtrl::onRender(const Point2I& offset, const RectI& u
    if (!draw || !mProfile)
       return;
    const S32 ox = offset.x, oy = offset.y, w = mExtent.x, h = mExtent.y / 2;
+   if (S64(ox) + w - 16 > S64(updateRect.point.x) + updateRect.extent.x || S64(oy) + mExtent.y + 1 > S32_MAX)
+      return;
    draw->drawLine2I(Point2I(ox + w - 16, oy + 1), Point2I(ox + w - 16, oy + mExtent.y + 1),
                     mProfile->mBorderColor);
    draw->resetModulationColor();

@@ -42,8 +42,15 @@ void GuiCanvas::reset()
    mCurUpdateRect = bounds;
 }
 
-void GuiCanvas::addDirtyRegion(const Point2I& position, const Point2I& extent)
+void GuiCanvas::addDirtyRegion(const Point2I& rawPosition, const Point2I& rawExtent)
 {
+   // Held within a range no screen reaches, so the unions below cannot overflow for controls
+   // placed or sized at the integer limits.
+   static const RectI kReach(-(1 << 24), -(1 << 24), 1 << 25, 1 << 25);
+   const RectI region =
+       RectMath::withinReach(rawPosition.x, rawPosition.y, rawExtent.x, rawExtent.y, kReach, 0);
+   const Point2I& position = region.point;
+   const Point2I& extent = region.extent;
    if (mCurUpdateRect.extent.x == 0)
    {
       mCurUpdateRect = RectI(position, extent);

@@ -16,6 +16,7 @@
 #include "gui/utility/transition.h"
 #include "platform/platformAssert.h"
 
+#include <algorithm>
 #include <cstring>
 
 GuiControl* GuiControl::smThisControl = nullptr;
@@ -98,20 +99,30 @@ bool GuiControl::controlIsChild(GuiControl* child)
    return false;
 }
 
+namespace
+{
+/// A point moved by the positions of a control and its parents, summed in 64 bits (positions at
+/// the integer limits must not wrap a point to the far side) and held to the integer range.
+Point2I movedByPositions(const GuiControl* control, const Point2I& point, S64 sign)
+{
+   S64 x = point.x, y = point.y;
+   for (const GuiControl* walk = control; walk; walk = walk->getParent())
+   {
+      x += sign * walk->getPosition().x;
+      y += sign * walk->getPosition().y;
+   }
+   return Point2I(S32(std::clamp<S64>(x, S32_MIN, S32_MAX)), S32(std::clamp<S64>(y, S32_MIN, S32_MAX)));
+}
+} // namespace
+
 Point2I GuiControl::toGlobalPoint(const Point2I& point) const
 {
-   Point2I result = point;
-   for (const GuiControl* walk = this; walk; walk = walk->getParent())
-      result = result + walk->mPosition;
-   return result;
+   return movedByPositions(this, point, 1);
 }
 
 Point2I GuiControl::toLocalPoint(const Point2I& point) const
 {
-   Point2I result = point;
-   for (const GuiControl* walk = this; walk; walk = walk->getParent())
-      result = result - walk->mPosition;
-   return result;
+   return movedByPositions(this, point, -1);
 }
 
 void GuiControl::notifySiblings(S32 message)

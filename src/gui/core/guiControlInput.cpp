@@ -43,7 +43,9 @@ GuiControl* GuiControl::findHitControl(const Point2I& point, S32 initialLayer)
       if (!child || !passesLayer(child, initialLayer) || !child->mVisible || !child->mCanHit ||
           !child->pointInControl(point) || child->mAlpha < 0.1f)
          continue;
-      GuiControl* hit = child->findHitControl(point - child->mPosition, -1);
+      // Inside the child, so the point in its coordinates lies within its extent: no wrap.
+      const Point2I inChild(S32(S64(point.x) - child->mPosition.x), S32(S64(point.y) - child->mPosition.y));
+      GuiControl* hit = child->findHitControl(inChild, -1);
       if (hit && isModal(hit) && !hit->mMouseThrough)
          return hit;
    }

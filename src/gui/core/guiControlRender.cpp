@@ -27,6 +27,10 @@ void line(GFXDrawUtil* draw, S32 x1, S32 y1, S32 x2, S32 y2, const ColorI& color
 
 const ColorI kWhite(255, 255, 255, 255);
 const ColorI kBlack(0, 0, 0, 255);
+
+/// How far past the update rectangle a control's drawn rectangle may reach: beyond every border
+/// piece, and small enough that float vertices stay exact.
+const S32 kDrawReach = 1 << 20;
 } // namespace
 
 // --- the frame walk --------------------------------------------------------------------------------------
@@ -47,7 +51,9 @@ void GuiControl::onRender(const Point2I& offset, const RectI& updateRect)
 {
    GuiControl* parent = getParent();
    const F32 parentAlpha = parent ? parent->mAlpha : 1.0f;
-   const RectI rect(offset, mExtent);
+   // Only the part near the update rectangle is drawn: the far edges of a huge control move just
+   // outside it, and its borders' sums stay in range.
+   const RectI rect = RectMath::withinReach(offset.x, offset.y, mExtent.x, mExtent.y, updateRect, kDrawReach);
 
    bool drawChildren = true;
    bool hide = false;
@@ -93,17 +99,21 @@ void GuiControl::renderChildren(const Point2I& offset, const RectI& updateRect)
       GuiControl* child = dynamic_cast<GuiControl*>(at(i));
       if (!child || !child->mVisible)
          continue;
-      const Point2I childOffset = offset + child->mPosition;
+      // In 64 bits: a child placed or sized at the integer limits must not wrap out of view.
+      const S64 childX = S64(offset.x) + child->mPosition.x, childY = S64(offset.y) + child->mPosition.y;
       // The child's rectangle grown by one pixel right and down, within the update rectangle.
-      const S32 left = std::max(childOffset.x, updateRect.point.x);
-      const S32 top = std::max(childOffset.y, updateRect.point.y);
-      const S32 right =
-          std::min(childOffset.x + child->mExtent.x, updateRect.point.x + updateRect.extent.x - 1);
-      const S32 bottom =
-          std::min(childOffset.y + child->mExtent.y, updateRect.point.y + updateRect.extent.y - 1);
-      const RectI clip(left, top, right - left + 1, bottom - top + 1);
-      if (clip.extent.x <= 0 || clip.extent.y <= 0)
+      const S64 left = std::max<S64>(childX, updateRect.point.x);
+      const S64 top = std::max<S64>(childY, updateRect.point.y);
+      const S64 right =
+          std::min<S64>(childX + child->mExtent.x, S64(updateRect.point.x) + updateRect.extent.x - 1);
+      const S64 bottom =
+          std::min<S64>(childY + child->mExtent.y, S64(updateRect.point.y) + updateRect.extent.y - 1);
+      if (right < left || bottom < top)
          continue;
+      const RectI clip(S32(left), S32(top), S32(right - left + 1), S32(bottom - top + 1));
+      // A corner beyond the integer range is drawn from the nearest one within it.
+      const Point2I childOffset(S32(std::clamp<S64>(childX, S32_MIN, S32_MAX)),
+                                S32(std::clamp<S64>(childY, S32_MIN, S32_MAX)));
       device->applyClipRect(clip);
       if (mStateBlock)
          device->applyStateBlock(mStateBlock);

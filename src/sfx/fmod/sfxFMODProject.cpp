@@ -84,6 +84,41 @@ U64 datablockIdsNeeded(const FModFunctionTable& f, FMOD_EVENTPROJECT* project, S
    }
    return needed;
 }
+/// The datablocks an event script declares: the lines whose first word is "datablock", as the
+/// generated script writes each group, description and event. Zero when the text cannot be read
+/// (only the compiled script is there).
+U64 datablocksDeclaredIn(const String& scriptPath)
+{
+   void* buffer = nullptr;
+   U32 size = 0;
+   if (!Korvex::FS::readWholeFile(Korvex::Path::fromString(scriptPath), buffer, size) || !buffer)
+   {
+      delete[] static_cast<char*>(buffer);
+      return 0;
+   }
+   const char* text = static_cast<const char*>(buffer);
+   static const char kWord[] = "datablock";
+   const U32 wordLength = sizeof(kWord) - 1;
+   U64 count = 0;
+   bool lineStart = true;
+   for (U32 i = 0; i < size; i++)
+   {
+      const char c = text[i];
+      if (c == '\n')
+      {
+         lineStart = true;
+         continue;
+      }
+      if (c == ' ' || c == '\t' || c == '\r')
+         continue;
+      if (lineStart && size - i > wordLength && std::memcmp(text + i, kWord, wordLength) == 0 &&
+          (text[i + wordLength] == ' ' || text[i + wordLength] == '\t'))
+         count++;
+      lineStart = false;
+   }
+   delete[] static_cast<char*>(buffer);
+   return count;
+}
 } // namespace
 
 SFXFMODProject::SFXFMODProject()
@@ -252,6 +287,18 @@ bool SFXFMODProject::_executeScript(const String& scriptPath, bool canRegenerate
    // exec answers false when the script cannot be found or compiled; a script that runs counts as
    // loaded whatever happens inside it. The text returns exec's answer: a bare statement would leave
    // whatever value its evaluation ended with as the result.
+   // A script whose datablocks cannot all have ids is not run: it would take the ids left and
+   // fail every datablock declared after it, each with its own lines.
+   const U64 needed = datablocksDeclaredIn(scriptPath);
+   if (needed > SimDataBlock::freeDataBlockIds())
+   {
+      Con::errorPrintf("SFXFMODProject::_load - event script '%s' declares %llu datablocks; %u datablock ids "
+                       "are left",
+                       scriptPath.chars(), (unsigned long long)needed, SimDataBlock::freeDataBlockIds());
+      // Not a failure to regenerate from: the project would need as many ids again.
+      failed = false;
+      return false;
+   }
    String command =
        String::formatted("return exec( \"%s\" );", escapedScriptText(scriptPath.chars()).chars());
    const char* result = Con::evaluateScript(command.chars());

@@ -117,21 +117,23 @@ TEST_F(TriggerFunctions, TheTeamInItsOwnTargetBox)
 
 TEST_F(TriggerFunctions, SwappingTheSidesMovementZones)
 {
+   // Trigger names are interned: one spelling per name whatever the case, the first seen (another
+   // suite's "MOVE2" in the same process), so they compare without case.
    GameTrigger* a = addTrigger("move1a", RectF(0, 0, 10, 10));
    GameTrigger* b = addTrigger("move2b", RectF(0, 0, 10, 10));
    const std::string longName = "move1" + std::string(195, 'x');
    GameTrigger* longOne = addTrigger(longName.c_str(), RectF(0, 0, 10, 10));
    GameTrigger* shortOne = addTrigger("move1", RectF(0, 0, 10, 10));
    run("reverseMoveTrigger(\"move1\", \"move2\", 4);");
-   EXPECT_STREQ(a->name, "move2a");
+   EXPECT_STRCASEEQ(a->name, "move2a");
    EXPECT_TRUE(a->isMove2);
    EXPECT_FALSE(a->isMove1);
-   EXPECT_STREQ(b->name, "move1b");
+   EXPECT_STRCASEEQ(b->name, "move1b");
    EXPECT_TRUE(b->isMove1);
    EXPECT_EQ(std::string(longOne->name), "move2" + std::string(195, 'x'));
    run("reverseMoveTrigger(\"move\", \"x\", 200);"); // past every name's end: nothing changes
    EXPECT_EQ(std::string(longOne->name), "move2" + std::string(195, 'x'));
-   EXPECT_STREQ(shortOne->name, "move2");
+   EXPECT_STRCASEEQ(shortOne->name, "move2");
 
    // On a named script encounter's own encounter.
    ScriptEncounter* holder = new ScriptEncounter();
@@ -141,8 +143,8 @@ TEST_F(TriggerFunctions, SwappingTheSidesMovementZones)
    other->pushTrigger(c);
    holder->setEncounter(other);
    run("reverseMoveTrigger(\"move1\", \"move2\", 4, SwapHolder);");
-   EXPECT_STREQ(c->name, "move2c");
-   EXPECT_STREQ(a->name, "move2a");
+   EXPECT_STRCASEEQ(c->name, "move2c");
+   EXPECT_STRCASEEQ(a->name, "move2a");
    holder->deleteObject();
 }
 

@@ -268,3 +268,18 @@ TEST_F(GuiSliderTest, CommandsThatDeleteTheSliderEndTheGestureSafely)
       dropScreen();
    }
 }
+
+TEST_F(GuiSliderTest, APressOnASliderAsLongAsTheIntegerRangeTakesTheValueUnderThePointer)
+{
+   // The track starts 2,147,483,000 pixels left of the screen: a press at x 100 lies 2^31 + 99
+   // along it, nearly at its end, which 32-bit sums wrap to a point before its start.
+   eval("new GuiControl(Screen) { profile = PassiveProfile; new GuiSliderCtrl(Slider) { "
+        "position = \"-2147483000 10\"; extent = \"2147483647 20\"; profile = SliderProfile; }; };"
+        "Canvas.setContent(Screen);");
+   pump();
+   moveTo(100, 20);
+   button(SDL_BUTTON_LEFT, true);
+   EXPECT_GT(value(), 0.99f);
+   button(SDL_BUTTON_LEFT, false);
+   dropScreen();
+}

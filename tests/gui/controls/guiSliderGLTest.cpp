@@ -114,3 +114,20 @@ TEST_F(GuiSliderGLTest, ASkinnedSliderDrawsItsCapsTrackAndThumbFromTheProfileCel
            {119, 110, cellRgb(3), "thumb"}},
           "skinned slider");
 }
+
+TEST_F(GuiSliderGLTest, ATrackAsLongAsTheIntegerRangeRunsRightFromItsStart)
+{
+   // The track's end lies past 2^31: summed in 32 bits it wrapped to the far left, and the line
+   // ran left of the slider across the screen instead of right.
+   eval("new GuiControl(Screen) { profile = WhiteBackdrop; extent = \"640 480\"; "
+        "   new GuiSliderCtrl(Slider) { profile = SliderProfile; position = \"400 20\";"
+        "      extent = \"2147483647 40\"; ticks = 0; value = 0; }; };"
+        "Canvas.setContent(Screen);");
+   std::unique_ptr<GBitmap> image(frame());
+   GuiTest::expectPixels(image.get(),
+                         {
+                             {500, 30, Rgb{0, 0, 0}, "the track right of the thumb"},
+                             {200, 30, Rgb{255, 255, 255}, "left of the slider"},
+                         },
+                         2, "");
+}

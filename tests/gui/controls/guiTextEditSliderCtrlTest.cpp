@@ -230,3 +230,20 @@ TEST_F(GuiTextEditSliderTest, BitmapArrowsWarnEachFrameWithoutAnImageAndStillSte
    EXPECT_FALSE(number->isAllTextSelected());
    EXPECT_EQ(number->textAreaHit(), GuiTextEditSliderCtrl::None);
 }
+
+TEST_F(GuiTextEditSliderTest, AFieldAsWideAsTheIntegerRangeKeepsItsArrowsAtItsFarEnd)
+{
+   // The arrows lie 2^31 pixels right: summed in 32 bits their edge wrapped below zero and every
+   // press in the text stepped the value as if on an arrow.
+   eval("new GuiControl(Screen) { profile = PassiveProfile; new GuiTextEditSliderCtrl(Number) {"
+        "  position = \"10 10\"; extent = \"2147483647 24\"; profile = NumberProfile;"
+        "  range = \"0 10\"; }; }; Canvas.setContent(Screen);");
+   GuiTextEditSliderCtrl* number = named<GuiTextEditSliderCtrl>("Number");
+   number->setText("5");
+   moveTo(50, kUpY);
+   button(SDL_BUTTON_LEFT, true);
+   EXPECT_NE(number->textAreaHit(), GuiTextEditSliderCtrl::UpArrow);
+   button(SDL_BUTTON_LEFT, false);
+   EXPECT_EQ(text(), "5.00") << "the value unstepped";
+   dropScreen();
+}

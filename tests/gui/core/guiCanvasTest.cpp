@@ -252,10 +252,12 @@ TEST_F(GuiCanvasTest, TabWalksNestedStopsParentFirstAndBackwardsWrapsToTheLastSt
        {SDL_SCANCODE_LSHIFT, "Inside"},  // Idle passed over again
        {SDL_SCANCODE_LSHIFT, "Box"},     // a child's parent before it
    };
+   // Object names are interned, the first spelling seen in the process kept: they compare without
+   // case.
    for (const Step& step : steps)
    {
       tap(SDL_SCANCODE_TAB, step.modifier);
-      EXPECT_EQ(responder(), step.expected) << step.expected;
+      EXPECT_STRCASEEQ(responder().c_str(), step.expected) << step.expected;
    }
    // Backwards, nextTabbable plays no part.
    eval("Box.nextTabbable = \"Behind\";");

@@ -101,7 +101,9 @@ TEST_F(GuiControlTest, ChildrenWakeFromTheLeavesUpAndHiddenOnesStayAsleep)
    GuiControl* root = named("Root");
    root->awaken();
    root->addObject(named("Branch"));
-   EXPECT_EQ(std::string(Con::readVariable("$order")), " Root Leaf1 Leaf2 Branch");
+   // Object names are interned, the first spelling seen in the process kept: they compare without
+   // case.
+   EXPECT_STRCASEEQ(Con::readVariable("$order"), " Root Leaf1 Leaf2 Branch");
    EXPECT_FALSE(named("Hidden")->isAwake());
    EXPECT_FALSE(named("Under")->isAwake());
 

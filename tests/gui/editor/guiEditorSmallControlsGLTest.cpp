@@ -100,3 +100,26 @@ TEST_F(GuiEditorSmallControlsGLTest, ControlsAsLargeAsTheIntegerRangeDrawOnlyWha
    ASSERT_NE(image, nullptr);
    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 10.0);
 }
+
+TEST_F(GuiEditorSmallControlsGLTest, ControlsReachingToTheIntegerLimitsDrawTheirVisiblePart)
+{
+   // The first control's right and bottom edges lie past 2^31: summed in 32 bits they wrap to the
+   // left of the screen and the control vanished. The second starts 2^31 pixels left and ends at
+   // x 300 with a white border there.
+   eval("new GuiControlProfile(RedFill) { opaque = true; fillColor = \"255 0 0 255\"; border = 1;"
+        "  borderColor = \"255 255 255 255\"; };"
+        "new GuiControlProfile(GreenFill) { opaque = true; fillColor = \"0 255 0 255\"; border = 1;"
+        "  borderColor = \"255 255 255 255\"; };");
+   show("new GuiControl(FarDown) { profile = RedFill; position = \"400 300\";"
+        "  extent = \"2147483647 2147483647\"; };"
+        "new GuiControl(FarLeft) { profile = GreenFill; position = \"-2147483347 200\";"
+        "  extent = \"2147483647 50\"; };");
+   const Rgb red{255, 0, 0}, green{0, 255, 0}, white{255, 255, 255}, black{0, 0, 0};
+   expect({{500, 400, red, "inside the far-reaching control"},
+           {400, 400, white, "its left border"},
+           {100, 225, green, "inside the control from far left"},
+           {299, 225, white, "its right border"},
+           {350, 225, black, "right of it"},
+           {350, 350, black, "between them"}},
+          "");
+}

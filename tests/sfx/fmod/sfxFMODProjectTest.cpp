@@ -452,3 +452,28 @@ TEST_F(SFXFMODProjectTest, ProjectDataBlocksReachAClientWithTheirGroupsAndEvents
    EXPECT_FALSE(orphan.preload(false, error));
    EXPECT_EQ(error, String("SFXFMODEventGroup - project '1003' does not exist"));
 }
+
+TEST_F(SFXFMODProjectTest, AnEventScriptWhoseDataBlocksDoNotFitIsNotRun)
+{
+   // A current event script without FMOD runs as it is: 1,200 declarations need more ids than
+   // there are, so it is refused before it takes any.
+   const std::string file = writeProject("many.fev", standardProject());
+   std::string script;
+   for (U32 i = 0; i < 1200; i++)
+      script += "datablock SFXDescription(ManyP_d" + std::to_string(i) + ") {};\n";
+   writeProject("many.fev.cs", script);
+   setFileTime("many.fev", 0);
+   setFileTime("many.fev.cs", 10);
+   const U32 freeBefore = SimDataBlock::freeDataBlockIds();
+   LevelCapture log;
+   EXPECT_FALSE(declareProject("ManyP", file));
+   EXPECT_TRUE(log.has(ConsoleLogLevelError, "SFXFMODProject::_load - event script '" + file +
+                                                 ".cs' declares 1200 datablocks; " +
+                                                 std::to_string(freeBefore) + " datablock ids are left"));
+   EXPECT_FALSE(Sim::lookupObject("ManyP_d0"));
+   EXPECT_EQ(SimDataBlock::freeDataBlockIds(), freeBefore);
+   EXPECT_LT(std::count_if(log.all().begin(), log.all().end(),
+                           [](const LevelCapture::Line& line) { return line.level == ConsoleLogLevelError; }),
+             3);
+   deleteDeclaredObjects();
+}
