@@ -241,8 +241,10 @@ bool GuiControl::onAdd()
       return false;
    if (std::strcmp(getClassName(), "GuiControl") == 0)
       mIsContainer = true;
-   // A control draws and lays itself out through its profiles: without one it is refused with an
-   // error (the script gets no object), never added to go on without.
+   if (!mOwningGroup)
+      mOwningGroup = Sim::getGuiGroup();
+   mOwningGroup->addObject(this);
+
    if (!mProfile)
    {
       // The first "Ctrl" of the class name becomes "Profile", or "Profile" is appended.
@@ -258,31 +260,18 @@ bool GuiControl::onAdd()
       GuiControlProfile* profile = Sim::lookupObjectOf<GuiControlProfile>(profileName.chars());
       if (!profile)
          profile = Sim::lookupObjectOf<GuiControlProfile>("GuiDefaultProfile");
-      if (!profile)
-      {
-         Con::errorPrintf("%s::onAdd - %s has no profile, and neither %s nor GuiDefaultProfile exists "
-                          "(execute the GUI profiles first)",
-                          getClassName(), getName() ? getName() : "the control", profileName.chars());
-         return false;
-      }
+      AssertISV(profile,
+                "GuiControl::onAdd() unable to find specified profile and GuiDefaultProfile does not "
+                "exist!");
       setProfile(profile);
    }
    if (!mTooltipProfile)
    {
       GuiControlProfile* tooltip = Sim::lookupObjectOf<GuiControlProfile>("GuiTooltipProfile");
-      if (!tooltip)
-      {
-         Con::errorPrintf("%s::onAdd - %s has no tooltip profile, and GuiTooltipProfile does not exist "
-                          "(execute the GUI profiles first)",
-                          getClassName(), getName() ? getName() : "the control");
-         setProfile(nullptr);
-         return false;
-      }
+      AssertISV(tooltip, "GuiControl::onAdd() unable to find specified tooltip profile and GuiTooltipProfile "
+                         "does not exist!");
       setTooltipProfile(tooltip);
    }
-   if (!mOwningGroup)
-      mOwningGroup = Sim::getGuiGroup();
-   mOwningGroup->addObject(this);
 
    if (GFXDevice* device = GFXDevice::get())
    {
