@@ -82,6 +82,9 @@ def magick_pixel(path, x, y):
     return tuple(out[:3])
 
 
+NOTIFIER_REFUSAL = "[Win32FileSystemChangeNotifier::internalAddNotification] : failed on ["
+
+
 def main():
     vl2, script = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     stem = os.path.abspath(sys.argv[3]) if len(sys.argv) > 3 else os.path.splitext(script)[0]
@@ -144,9 +147,12 @@ def main():
                                 (what, x, y, name, got, "not" if words[0] == "NOTPIXEL" else "want", want))
         if checks == 0:
             failures.append("the script named no pixel to check")
-        # The whole output, compared by the script tests' shared comparison.
+        # The whole output, compared by the script tests' shared comparison. The file-change
+        # notifier's refusals are left out: they name the folders of the scratch folder's links that
+        # the resources loaded so far live in, and which of those have loaded when the screenshot is
+        # taken depends on the machine's load.
         with open(os.path.join(temp, "output"), "w") as f:
-            f.write(output)
+            f.writelines(line + "\n" for line in lines if not line.startswith(NOTIFIER_REFUSAL))
         compare = subprocess.run(
             ["bash", "-c", 'source "$1"; compareOutput runPixelScript "$2" "$3.out" "$3.vary" "$4" "$5"', "-",
              os.path.join(os.path.dirname(os.path.abspath(__file__)), "scriptOutput.sh"),
