@@ -12,6 +12,7 @@
 #include "gfx/gfxDrawUtil.h"
 #include "gui/controls/guiColorPickerCtrl.h"
 #include "gui/core/guiControlProfile.h"
+#include "math/mRect.h"
 #include "math/mathTypes.h"
 
 #include <algorithm>
@@ -60,6 +61,9 @@ namespace
 {
 EnumConsoleType<S32> sModeType(&TypeGuiGradientPickMode, "TypeGuiGradientPickMode",
                                engineTypeGuiGradientPickMode());
+
+// Parts of the gradient further than this outside the update rectangle are not drawn.
+const S32 kDrawReach = 1 << 20;
 
 void raiseWithSelf(GuiGradientSwatchCtrl* swatch, GuiGradientSwatchCallbackHost host, const char* name)
 {
@@ -364,23 +368,42 @@ void GuiGradientCtrl::onMouseLeave(const GuiInputEvent&)
 
 // --- drawing ---------------------------------------------------------------------------------------------
 
-void GuiGradientCtrl::drawGradient(const RectI& bounds, const Vector<ColorRange>& range)
+void GuiGradientCtrl::drawGradient(const RectI& bounds, const RectI& updateRect,
+                                   const Vector<ColorRange>& range)
 {
    GFXDevice* device = GFXDevice::get();
    if (!device)
       return;
-   const S32 f = mSwatchFactor;
-   const S32 l = bounds.point.x + f, t = bounds.point.y;
-   const S32 r = bounds.point.x + bounds.extent.x - f, b = bounds.point.y + bounds.extent.y - f;
+   // In 64 bits: the corner sums of a control at the integer limits are beyond them.
+   const S64 f = mSwatchFactor;
+   const S64 l = S64(bounds.point.x) + f, t = bounds.point.y;
+   const S64 r = S64(bounds.point.x) + bounds.extent.x - f, b = S64(bounds.point.y) + bounds.extent.y - f;
    if (mProfile && mProfile->mBorder != 0)
-      device->drawUtilOnDemand()->drawRectOutline(Point2I(l, t), Point2I(r, b), mProfile->mBorderColor);
-   mRangeBox[0] = toLocalPoint(Point2I(l, t));
-   mRangeBox[1] = toLocalPoint(Point2I(r, b));
+      device->drawUtilOnDemand()->drawRectOutline(
+          RectMath::withinReach(l, t, r - l + 1, b - t + 1, updateRect, kDrawReach), mProfile->mBorderColor);
+   // The box in the control's own coordinates, as a new control sets it.
+   const auto local = [](S64 v) { return S32(std::clamp<S64>(v, S32_MIN, S32_MAX)); };
+   mRangeBox[0] = Point2I(local(f), 0);
+   mRangeBox[1] = Point2I(local(S64(bounds.extent.x) - f), local(S64(bounds.extent.y) - f));
    const U32 n = range.size();
    if (n == 0)
       return;
-   const auto box = [&](S32 left, S32 right, const ColorF& a, const ColorF& c)
-   { guiDrawBlendBox(RectI(left, t, right - left, b - t), a, c, c, a); };
+   // Only the part near the update rectangle is drawn, with the colours its cut edges have.
+   const auto box = [&](S64 left, S64 right, const ColorF& a, const ColorF& c)
+   {
+      const RectI shown = RectMath::withinReach(left, t, right - left, b - t, updateRect, kDrawReach);
+      if (shown.extent.x <= 0 || shown.extent.y <= 0)
+         return;
+      const F64 span = F64(right - left);
+      const auto at = [&](S64 x)
+      {
+         const F32 k = F32((F64(x) - F64(left)) / span);
+         return ColorF(a.red + (c.red - a.red) * k, a.green + (c.green - a.green) * k,
+                       a.blue + (c.blue - a.blue) * k, a.alpha + (c.alpha - a.alpha) * k);
+      };
+      const ColorF from = at(shown.point.x), to = at(S64(shown.point.x) + shown.extent.x);
+      guiDrawBlendBox(shown, from, to, to, from);
+   };
    if (n == 1)
    {
       const ColorF c = range[0].currentColor();
@@ -401,7 +424,7 @@ void GuiGradientCtrl::onRender(const Point2I& offset, const RectI& updateRect)
    if (const Vector<ColorRange>* range = currentRange())
    {
       const Vector<ColorRange> copy = *range;
-      drawGradient(RectI(offset, mExtent), copy);
+      drawGradient(RectI(offset, mExtent), updateRect, copy);
    }
    renderChildren(offset, updateRect);
 }

@@ -95,7 +95,7 @@ protected:
    Vector<ColorRange>* currentRange();
    const Vector<ColorRange>* currentRange() const;
    GuiGradientSwatchCtrl* makeSwatch(const Point2I& at, const ColorF& color);
-   void drawGradient(const RectI& bounds, const Vector<ColorRange>& range);
+   void drawGradient(const RectI& bounds, const RectI& updateRect, const Vector<ColorRange>& range);
 
    Vector<ColorRange> mColorRange;
    Vector<ColorRange> mAlphaRange;

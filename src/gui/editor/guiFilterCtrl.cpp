@@ -181,12 +181,12 @@ void GuiFilterCtrl::onRender(const Point2I& offset, const RectI& updateRect)
    draw->drawRectOutline(frame, ColorI(0, 0, 0, 255));
 
    const U32 count = mFilter.size();
-   const S32 x0 = offset.x + 2, y0 = offset.y + 2, w = mExtent.x - 4, h = mExtent.y - 4;
+   const S64 x0 = S64(offset.x) + 2, y0 = S64(offset.y) + 2, w = S64(mExtent.x) - 4, h = S64(mExtent.y) - 4;
    // The curve takes a vertex a column, only for the columns being drawn: a control as wide as
    // the integer range would otherwise ask for gigabytes of vertices.
-   const S64 firstColumn = std::clamp<S64>(S64(updateRect.point.x) - x0, 0, std::max(w, 0));
+   const S64 firstColumn = std::clamp<S64>(S64(updateRect.point.x) - x0, 0, std::max<S64>(w, 0));
    const S64 endColumn =
-       std::clamp<S64>(S64(updateRect.point.x) + updateRect.extent.x - x0 + 1, 0, std::max(w, 0));
+       std::clamp<S64>(S64(updateRect.point.x) + updateRect.extent.x - x0 + 1, 0, std::max<S64>(w, 0));
    if (count >= 2 && w >= 1 && endColumn > firstColumn)
    {
       if (mShowIdentity)
@@ -200,7 +200,10 @@ void GuiFilterCtrl::onRender(const Point2I& offset, const RectI& updateRect)
       for (S64 j = firstColumn; j < endColumn; j++)
       {
          const F32 value = mFilter.getValue(F32(j) / F32(w));
-         ImmediatePrim::addVertex2f(F32(x0 + j), F32(y0 + S32((1.0f - value) * F32(h))));
+         // Held in the integer range before converting: a tall control or a value far off the curve
+         // scales past it.
+         const F64 down = std::clamp(F64(1.0f - value) * F64(h), F64(S32_MIN), F64(S32_MAX));
+         ImmediatePrim::addVertex2f(F32(x0 + j), F32(y0 + S64(down)));
       }
       ImmediatePrim::finish();
       for (U32 i = 0; i < count; i++)

@@ -7,6 +7,7 @@
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxDrawUtil.h"
 #include "gui/core/guiControlProfile.h"
+#include "math/mRect.h"
 #include "math/mathTypes.h"
 
 #include <algorithm>
@@ -36,10 +37,19 @@ enum Handle
    HandleCentre,
 };
 
+// Handles further than this outside the update rectangle are not drawn, and the box's edges out there
+// move to it.
+const S32 kDrawReach = 1 << 20;
+
 bool finite(const RectF& r)
 {
-   return std::isfinite(r.point.x) && std::isfinite(r.point.y) && std::isfinite(r.extent.x) &&
-          std::isfinite(r.extent.y);
+   return RectMath::finiteRect(r);
+}
+
+/// A pixel position scaled from the box's fractions, held in the integer range before converting.
+S32 toPixels(F32 extent, F32 fraction)
+{
+   return S32(std::clamp(F64(extent) * F64(fraction), F64(S32_MIN), F64(S32_MAX)));
 }
 } // namespace
 
@@ -59,8 +69,8 @@ bool GuiRectHandles::boxInPixels(RectI& box) const
    if (!finite(mHandleRect))
       return false;
    const F32 w = F32(mExtent.x), h = F32(mExtent.y);
-   box = RectI(S32(w * mHandleRect.point.x), S32(h * mHandleRect.point.y), S32(w * mHandleRect.extent.x),
-               S32(h * mHandleRect.extent.y));
+   box = RectI(toPixels(w, mHandleRect.point.x), toPixels(h, mHandleRect.point.y),
+               toPixels(w, mHandleRect.extent.x), toPixels(h, mHandleRect.extent.y));
    return true;
 }
 
@@ -73,15 +83,16 @@ void GuiRectHandles::onMouseDown(const GuiInputEvent& event)
 {
    const Point2I local = toLocalPoint(event.mousePoint);
    RectI box;
+   // In 64 bits: a box at the integer limits has corner and extent sums beyond them.
    if (!boxInPixels(box) || local.x < box.point.x || local.y < box.point.y ||
-       local.x >= box.point.x + box.extent.x || local.y >= box.point.y + box.extent.y)
+       local.x >= S64(box.point.x) + box.extent.x || local.y >= S64(box.point.y) + box.extent.y)
    {
       mHitHandle = HandleNone;
       return;
    }
-   const S32 dx = local.x - box.point.x, dy = local.y - box.point.y;
-   const S32 s = mHandleSize, h = s / 2;
-   const S32 bw = box.extent.x, bh = box.extent.y;
+   const S64 dx = S64(local.x) - box.point.x, dy = S64(local.y) - box.point.y;
+   const S64 s = mHandleSize, h = s / 2;
+   const S64 bw = box.extent.x, bh = box.extent.y;
    const bool left = dx < s, right = dx >= bw - s;
    const bool middle = dx >= bw / 2 - h && dx < bw / 2 + h;
    auto pick = [&](S32 l, S32 r, S32 m)
@@ -115,16 +126,40 @@ void GuiRectHandles::onMouseDragged(const GuiInputEvent& event)
    const F32 oldX = x, oldY = y;
    switch (mHitHandle)
    {
-   case HandleTopLeft: x += dx; y += dy; break;
-   case HandleTop: y += dy; break;
-   case HandleTopRight: w += dx; y += dy; break;
-   case HandleRight: w += dx; break;
-   case HandleBottomRight: w += dx; h += dy; break;
-   case HandleBottom: h += dy; break;
-   case HandleBottomLeft: x += dx; h += dy; break;
-   case HandleLeft: x += dx; break;
-   case HandleCentre: x += dx; y += dy; break;
-   default: break;
+   case HandleTopLeft:
+      x += dx;
+      y += dy;
+      break;
+   case HandleTop:
+      y += dy;
+      break;
+   case HandleTopRight:
+      w += dx;
+      y += dy;
+      break;
+   case HandleRight:
+      w += dx;
+      break;
+   case HandleBottomRight:
+      w += dx;
+      h += dy;
+      break;
+   case HandleBottom:
+      h += dy;
+      break;
+   case HandleBottomLeft:
+      x += dx;
+      h += dy;
+      break;
+   case HandleLeft:
+      x += dx;
+      break;
+   case HandleCentre:
+      x += dx;
+      y += dy;
+      break;
+   default:
+      break;
    }
    x = std::clamp(x, 0.0f, 1.0f);
    y = std::clamp(y, 0.0f, 1.0f);
@@ -162,7 +197,7 @@ void GuiRectHandles::onRender(const Point2I& offset, const RectI& updateRect)
    if (!device)
       return;
    GFXDrawUtil* draw = device->drawUtilOnDemand();
-   const RectI rect(offset, mExtent);
+   const RectI rect = RectMath::withinReach(offset.x, offset.y, mExtent.x, mExtent.y, updateRect, kDrawReach);
    if (mProfile && mProfile->mOpaque)
       draw->drawFilledRect(rect, mProfile->mFillColor);
    if (mProfile && mProfile->mBorder != 0)
@@ -172,10 +207,15 @@ void GuiRectHandles::onRender(const Point2I& offset, const RectI& updateRect)
    if (boxInPixels(box))
    {
       const ColorI color = mUseCustomColor || !mProfile ? mHandleColor : mProfile->mBorderColor;
-      const S32 bx = offset.x + box.point.x, by = offset.y + box.point.y;
-      const S32 bw = box.extent.x, bh = box.extent.y, s = mHandleSize;
-      draw->drawRectOutline(RectI(bx, by, bw, bh), color);
-      const Point2I corners[] = {
+      // In 64 bits, and only the handles near the update rectangle.
+      const S64 bx = S64(offset.x) + box.point.x, by = S64(offset.y) + box.point.y;
+      const S64 bw = box.extent.x, bh = box.extent.y, s = mHandleSize;
+      draw->drawRectOutline(RectMath::withinReach(bx, by, bw, bh, updateRect, kDrawReach), color);
+      struct Corner
+      {
+         S64 x, y;
+      };
+      const Corner corners[] = {
           {bx, by},
           {bx + bw - s, by},
           {bx, by + bh - s},
@@ -186,8 +226,12 @@ void GuiRectHandles::onRender(const Point2I& offset, const RectI& updateRect)
           {bx + bw - s, by + bh / 2 - s / 2},
           {bx + bw / 2 - s / 2, by + bh / 2 - s / 2},
       };
-      for (const Point2I& corner : corners)
-         draw->drawFilledRect(RectI(corner.x, corner.y, s, s), color);
+      for (const Corner& corner : corners)
+      {
+         const RectI handle = RectMath::withinReach(corner.x, corner.y, s, s, updateRect, kDrawReach);
+         if (handle.extent.x > 0 && handle.extent.y > 0)
+            draw->drawFilledRect(handle, color);
+      }
    }
    renderChildren(offset, updateRect);
 }

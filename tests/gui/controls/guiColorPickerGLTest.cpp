@@ -160,3 +160,15 @@ TEST_F(GuiColorPickerGLTest, AGradientOfTwoColourStopsBlendsBetweenTheSwatches)
    // Outside the box (its last 7 columns) nothing of the gradient is drawn.
    expectNear(at(image.get(), 157, 25), Rgb{0, 0, 0}, 2, "beyond the box");
 }
+
+TEST_F(GuiColorPickerGLTest, AGradientAsWideAsTheIntegerRangeDrawsItsVisibleStart)
+{
+   // Its right end lies past 2^31: summed in 32 bits the box wrapped and nothing of it was drawn.
+   // White to black over 2^31 pixels is white wherever it shows.
+   show("new GuiGradientCtrl(Gradient) { profile = PickerProfile; position = \"20 20\"; "
+        "extent = \"2147483647 30\"; displayMode = \"HorizAlpha\"; };");
+   std::unique_ptr<GBitmap> image(frame());
+   expectNear(at(image.get(), 40, 25), Rgb{255, 255, 255}, 4, "near its left end");
+   expectNear(at(image.get(), 300, 25), Rgb{255, 255, 255}, 4, "far along");
+   expectNear(at(image.get(), 300, 60), Rgb{0, 0, 0}, 2, "below it");
+}
