@@ -186,6 +186,8 @@ void FileSystemChangeNotifier::stopWatching()
 
 namespace
 {
+U64 gNotificationsAsked = 0;
+
 FileSystemChangeNotifier* notifierFor(const Path& path)
 {
    FileSystemRef fileSystem = fileSystemForPath(path);
@@ -196,6 +198,7 @@ FileSystemChangeNotifier* notifierFor(const Path& path)
 bool addChangeNotification(const Path& path, const FileSystemChangeNotifier::ChangeDelegate& callback,
                            bool keepName)
 {
+   gNotificationsAsked++;
    FileSystemChangeNotifier* notifier = notifierFor(path);
    return notifier && notifier->addNotification(path, callback, keepName);
 }
@@ -204,6 +207,11 @@ bool removeChangeNotification(const Path& path, const FileSystemChangeNotifier::
 {
    FileSystemChangeNotifier* notifier = notifierFor(path);
    return notifier && notifier->removeNotification(path, callback);
+}
+
+U64 changeNotificationsAsked()
+{
+   return gNotificationsAsked;
 }
 
 void startFileChangeNotifications()

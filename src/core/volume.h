@@ -341,6 +341,9 @@ String makeUniquePath(const char* directory, const char* name, const char* exten
 bool addChangeNotification(const Path& path, const FileSystemChangeNotifier::ChangeDelegate& callback,
                            bool keepName = false);
 bool removeChangeNotification(const Path& path, const FileSystemChangeNotifier::ChangeDelegate& callback);
+/// Change notifications asked for since start: users of one file may share one, as it is removed
+/// by a search of the file's callbacks.
+U64 changeNotificationsAsked();
 void startFileChangeNotifications();
 void stopFileChangeNotifications();
 } // namespace FS

@@ -10,13 +10,21 @@
 
 namespace
 {
+U64 gPixelsRead = 0;
+
 bool isSeparator(const GBitmap& bitmap, U32 x, U32 y, const ColorI& separator)
 {
+   gPixelsRead++;
    ColorI color;
    // A pixel that cannot be read ends runs as the separator does.
    return !bitmap.readPixel(x, y, color) || color == separator;
 }
 } // namespace
+
+U64 GuiBitmapArray::pixelsRead()
+{
+   return gPixelsRead;
+}
 
 bool GuiBitmapArray::cut(const GBitmap& bitmap, Vector<RectI>& cells)
 {

@@ -16,6 +16,8 @@ namespace GuiBitmapArray
 /// Cuts the bitmap into cells, row by row from the top and left to right within a row. False (and
 /// no cells) when the separator colour cannot be read.
 bool cut(const GBitmap& bitmap, Vector<RectI>& cells);
+/// Pixels read by cut() since start: a cut reads each pixel a few times, however it is striped.
+U64 pixelsRead();
 
 /// A piece for the atlas packer holding the cell's pixels, numbered 'index' and named 'name'. A
 /// cell of one colour becomes a solid square of 'solidSize'. Null when the cell lies outside the

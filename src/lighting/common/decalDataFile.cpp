@@ -117,8 +117,11 @@ F32 DecalInstance::pixelSize(U32 viewportHeight, const Point3F& cameraPosition, 
 
 namespace
 {
+U64 gVisits = 0;
+
 void extendByCube(Box3F& box, const DecalInstance* item)
 {
+   gVisits++;
    const F32 half = item->size * 0.5f;
    box.extend(item->position - Point3F(half, half, half));
    box.extend(item->position + Point3F(half, half, half));
@@ -148,6 +151,7 @@ S32 cellOf(F32 coordinate)
 
 bool DecalSphere::accepts(const DecalInstance* instance) const
 {
+   gVisits++;
    const F32 distance = (worldSphere.center - instance->position).len();
    const F32 half = instance->size * 0.5f;
    const F32 grown = half + distance + 0.5f;
@@ -187,6 +191,11 @@ void DecalSphere::sphereFromBox()
 }
 
 // --- the store ------------------------------------------------------------------------------------
+
+U64 DecalDataFile::visits()
+{
+   return gVisits;
+}
 
 DecalDataFile::DecalDataFile() : mChunker(DataChunker::DefaultChunkSize) {}
 

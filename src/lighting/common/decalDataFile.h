@@ -125,6 +125,9 @@ public:
    Vector<DecalData*> savedDataBlocks() const;
 
    const Vector<DecalSphere*>& spheres() const { return mSpheres; }
+   /// Spheres weighed for a decal and members boxed into a sphere since start: filing a decal
+   /// costs a few of each, however many the store holds.
+   static U64 visits();
 
 private:
    DecalInstance* allocInstance();

@@ -125,6 +125,7 @@ void ColladaAnimCurve::parseTarget(const char* target, S32 fullCount, const char
 
 double ColladaAnimCurve::keyTime(S64 index) const
 {
+   mKeyReads++;
    return input.floatAt(index);
 }
 

@@ -16,6 +16,8 @@ public:
    void parseTarget(const char* target, S32 fullCount, const char* const* members);
    /// The curve's value of one of its target's values at a time (seconds).
    double evaluate(F32 time, S32 valueIndex) const;
+   /// Key times read so far: sampling a sorted curve reads a few per halving, not one per key.
+   U64 keyReads() const { return mKeyReads; }
 
    ColladaSourceReader input, output, interpolation, inTangent, outTangent;
    S32 targetOffset = 0;
@@ -30,6 +32,7 @@ private:
 
    /// Whether the key times never fall (-1: not yet known); sorted keys are searched by halving.
    mutable S32 mSorted = -1;
+   mutable U64 mKeyReads = 0;
 };
 
 /// The curves attached to one element (its user data).

@@ -17,7 +17,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -221,29 +220,25 @@ TEST_F(PrefabFileTest, NestingAndTheNumberOfNestedLoadsAreBounded)
 TEST_F(PrefabFileTest, UnloadingCostsTheSameForEveryPrefabOfAFile)
 {
    // Many prefabs of one file, made into a group of their own and deleted with it, as quitting
-   // deletes the object tree: the group takes its members off at once, so what is measured is
-   // the prefabs' own unloading.
+   // deletes the object tree. Each prefab watching the file with a notification of its own makes
+   // unloading search a list as long as the prefabs: they share one, asked for once.
    folder.write("one.cs", "$ThisPrefab = new SimGroup() { new SimGroup() {}; };\n");
-   auto seconds = [&](U32 count)
+   auto asked = [&](U32 count)
    {
+      const U64 before = Korvex::FS::changeNotificationsAsked();
       Con::evaluateScript("$PrefabHolder = new SimGroup(); $InstantGroup = $PrefabHolder;");
       for (U32 i = 0; i < count; i++)
          EXPECT_NE(prefab(folder.file("one.cs")), nullptr);
       Con::evaluateScript("$InstantGroup = \"\";");
       SimObject* holder = Sim::lookupObject(Con::readVariable("$PrefabHolder"));
       EXPECT_NE(holder, nullptr);
-      const auto start = std::chrono::steady_clock::now();
+      const U64 made = Korvex::FS::changeNotificationsAsked() - before;
       holder->deleteObject();
-      return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      return made;
    };
-   // The fastest of three rounds, each measuring both: a busy machine slows both alike.
-   double small = 1e9, large = 1e9;
-   for (int round = 0; round < 3; round++)
-   {
-      small = std::min(small, seconds(1000));
-      large = std::min(large, seconds(4000));
-   }
-   EXPECT_LT(large, 6.0 * small + 0.005) << small << " s, then " << large << " s";
+   EXPECT_EQ(asked(1000), 1u);
+   // Once all are gone the file's notification goes with them, and the next prefab asks anew.
+   EXPECT_EQ(asked(4000), 1u);
 }
 
 TEST_F(PrefabFileTest, ExplodingHandsTheChildrenToTheMissionGroup)

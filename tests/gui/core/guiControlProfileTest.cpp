@@ -15,7 +15,6 @@
 #include "gui/utility/textureAtlasCache.h"
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -130,30 +129,26 @@ GBitmap stripedImage(U32 side)
    return bitmap;
 }
 
-/// The seconds of one cut.
-double cutSeconds(const GBitmap& bitmap, Vector<RectI>& cells)
+/// The pixels read by one cut.
+U64 cutReads(const GBitmap& bitmap, Vector<RectI>& cells)
 {
-   const auto start = std::chrono::steady_clock::now();
+   const U64 before = GuiBitmapArray::pixelsRead();
    EXPECT_TRUE(GuiBitmapArray::cut(bitmap, cells));
-   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+   return GuiBitmapArray::pixelsRead() - before;
 }
 } // namespace
 
 TEST_F(GuiControlProfileTest, CuttingAStripedImageGrowsWithItsPixels)
 {
-   // The fastest of five rounds, each cutting both: a busy machine slows both alike.
    Vector<RectI> small, large;
    const GBitmap smallImage = stripedImage(256), largeImage = stripedImage(512);
-   double smallTime = 1e9, largeTime = 1e9;
-   for (int round = 0; round < 5; round++)
-   {
-      smallTime = std::min(smallTime, cutSeconds(smallImage, small));
-      largeTime = std::min(largeTime, cutSeconds(largeImage, large));
-   }
+   const U64 smallReads = cutReads(smallImage, small), largeReads = cutReads(largeImage, large);
    // Four times the pixels: the same bands at twice the count, each cell a column down to the
    // next separator of its column.
    EXPECT_EQ(small.size(), 128u * 128u);
-   EXPECT_LT(largeTime, 6.0 * smallTime + 0.002) << smallTime << " s, then " << largeTime << " s";
+   // Walking each cell's column down anew reads the large image eight times as often or more.
+   EXPECT_LT(largeReads, 6 * smallReads) << smallReads << " pixels read, then " << largeReads;
+   EXPECT_LE(largeReads, 4u * 512u * 512u);
    ASSERT_FALSE(large.empty());
    EXPECT_EQ(large[0], RectI(0, 1, 2, 1));
    EXPECT_EQ(large[1], RectI(3, 1, 1, 511));

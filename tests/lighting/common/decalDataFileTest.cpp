@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -246,31 +245,29 @@ TEST_F(DecalDataFileTest, AFileNamingMoreDatablocksThanTheWriterAllowsIsRefused)
 
 namespace
 {
-/// The seconds of filling a new store with 'count' decals.
-template<class Place> double fillSeconds(U32 count, Place place, U32* spheres = nullptr)
+/// The spheres weighed and members boxed filling a new store with 'count' decals.
+template<class Place> U64 fillVisits(U32 count, Place place, U32* spheres = nullptr)
 {
    DecalDataFile store;
-   const auto start = std::chrono::steady_clock::now();
+   const U64 before = DecalDataFile::visits();
    for (U32 i = 0; i < count; i++)
       place(store, i);
-   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+   const U64 visits = DecalDataFile::visits() - before;
    if (spheres)
       *spheres = store.spheres().size();
-   return seconds;
+   return visits;
 }
 
-/// The fastest of three rounds, each timing n and 4n: a busy machine slows both alike.
+/// Filing n and 4n decals: four times the work, not sixteen (every sphere weighed for each
+/// decal, or every member boxed again as one joins).
 template<class Place> void expectLinear(U32 n, Place place, U32 spheresAt4n)
 {
-   double small = 1e9, large = 1e9;
    U32 spheres = 0;
-   for (int round = 0; round < 3; round++)
-   {
-      small = std::min(small, fillSeconds(n, place));
-      large = std::min(large, fillSeconds(4 * n, place, &spheres));
-   }
+   const U64 small = fillVisits(n, place);
+   const U64 large = fillVisits(4 * n, place, &spheres);
    EXPECT_EQ(spheres, spheresAt4n);
-   EXPECT_LT(large, 6.0 * small + 0.005) << small << " s, then " << large << " s";
+   EXPECT_LT(large, 6 * small) << small << " visits, then " << large;
+   EXPECT_LT(large, 40u * 4u * n);
 }
 } // namespace
 

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <string>
 
@@ -144,21 +143,15 @@ struct LongCurve
    }
    ~LongCurve() { clearColladaDatabase(); }
 
-   /// Samples between every two keys; the seconds taken, the fastest of three.
-   double sampleSeconds(U32 count)
+   /// Samples between every two keys; the key times read doing so.
+   U64 sampleReads(U32 count)
    {
-      double best = 1e9;
-      for (int run = 0; run < 3; run++)
-      {
-         const auto start = std::chrono::steady_clock::now();
-         double sum = 0.0;
-         for (U32 i = 0; i < count; i++)
-            sum += curve.evaluate(F32(i) + 0.5f, 0);
-         EXPECT_GT(sum, 0.0);
-         best =
-             std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-      }
-      return best;
+      const U64 before = curve.keyReads();
+      double sum = 0.0;
+      for (U32 i = 0; i < count; i++)
+         sum += curve.evaluate(F32(i) + 0.5f, 0);
+      EXPECT_GT(sum, 0.0);
+      return curve.keyReads() - before;
    }
 
    std::string text;
@@ -170,11 +163,11 @@ struct LongCurve
 TEST(ColladaCurveTest, SamplingALongCurveGrowsWithItsKeys)
 {
    // One document at a time: the database holds one.
-   double smallTime = 0.0, largeTime = 0.0;
+   U64 smallReads = 0, largeReads = 0;
    {
       LongCurve small(20000);
       ASSERT_TRUE(small.root);
-      smallTime = small.sampleSeconds(20000);
+      smallReads = small.sampleReads(20000);
    }
    {
       LongCurve large(80000);
@@ -182,9 +175,12 @@ TEST(ColladaCurveTest, SamplingALongCurveGrowsWithItsKeys)
       EXPECT_DOUBLE_EQ(large.curve.evaluate(1234.25f, 0), 2468.5);
       EXPECT_DOUBLE_EQ(large.curve.evaluate(79999.0f, 0), 159998.0);
       EXPECT_DOUBLE_EQ(large.curve.evaluate(-5.0f, 0), 0.0);
-      largeTime = large.sampleSeconds(80000);
+      largeReads = large.sampleReads(80000);
    }
-   EXPECT_LT(largeTime, 6.0 * smallTime + 0.005) << smallTime << " s, then " << largeTime << " s";
+   // Four times the keys sampled four times as often: a walk from the first key reads sixteen
+   // times as many, halving a little over four times; either way a few dozen a sample at most.
+   EXPECT_LT(largeReads, 6 * smallReads) << smallReads << " key reads, then " << largeReads;
+   EXPECT_LT(largeReads, 40u * 80000u);
 
    // Keys out of order (0 7 2 3 4 5 6 1) are still walked as before: the time is held to the last
    // key's, 1, and falls in the first segment, whose end (7) is after it.
