@@ -23,6 +23,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <strings.h>
 
 IMPLEMENT_CONOBJECT_FULL(GuiTextEditCtrl, 0, AbstractClassRep::NetClassTypeNone, 0, "Gui Text",
@@ -888,7 +889,8 @@ void GuiTextEditCtrl::drawText(const RectI& rect, bool focused)
    const S32 fontHeight = S32(font->getHeight());
    const S32 textY = rect.point.y + offY + (rect.extent.y - 2 * offY - fontHeight) / 2;
    const S32 textWidth = S32(unitsWidth(shown.data(), U32(length)));
-   const S32 right = rect.point.x + rect.extent.x;
+   // Summed wide: a field placed at the integer limits still has a right edge.
+   const S32 right = S32(std::min<S64>(S64(rect.point.x) + rect.extent.x, std::numeric_limits<S32>::max()));
    S32 textX;
    if (mProfile->mAlignment == RightJustify)
       textX = right - offX - textWidth;
