@@ -96,14 +96,7 @@ function TurnFlow::planSide(%team)
    TurnFlow::seedPlannerPass(%team);
    $TurnFlow::planning = true;
    calcAITurn(TurnFlow::startFile($TurnFlow::turn), TurnFlow::sideFile($TurnFlow::turn, %team), true);
-   %finished = false;
-   for (%i = 0; %i < 100000 && !%finished; %i++)
-      %finished = calcAIStep($TurnFlow::fastPlanner);
-   $TurnFlow::planning = false;
-   Match.activeTeam = 1;
-   if (!isFile(TurnFlow::sideFile($TurnFlow::turn, %team)))
-      return TurnFlow::fail("The planner wrote no plans for team " @ %team @ ".");
-   return true;
+   return TurnFlow::stepPlannerToEnd(%team);
 }
 
 /// Starts the planner on %team's side on its worker thread while a player plans the other side:
@@ -138,14 +131,7 @@ function TurnFlow::finishThreadedPlanner(%team)
 {
    Match.activeTeam = 3 - %team;
    charonInitPostThreadSteps(TurnFlow::startFile($TurnFlow::turn));
-   %finished = false;
-   for (%i = 0; %i < 100000 && !%finished; %i++)
-      %finished = calcAIStep($TurnFlow::fastPlanner);
-   $TurnFlow::planning = false;
-   Match.activeTeam = 1;
-   if (!isFile(TurnFlow::sideFile($TurnFlow::turn, %team)))
-      return TurnFlow::fail("The planner wrote no plans for team " @ %team @ ".");
-   return true;
+   return TurnFlow::stepPlannerToEnd(%team);
 }
 
 /// The turn %turn played again from its file, up to %time: the state the turn's play made.
@@ -231,4 +217,17 @@ function getAITurnFinishedThreadedSteps()
 function onAIThreadStopped()
 {
    $TurnFlow::threadStopped = true;
+}
+
+/// Steps the planner on this thread until it has written %team's side file.
+function TurnFlow::stepPlannerToEnd(%team)
+{
+   %finished = false;
+   for (%i = 0; %i < 100000 && !%finished; %i++)
+      %finished = calcAIStep($TurnFlow::fastPlanner);
+   $TurnFlow::planning = false;
+   Match.activeTeam = 1;
+   if (!isFile(TurnFlow::sideFile($TurnFlow::turn, %team)))
+      return TurnFlow::fail("The planner wrote no plans for team " @ %team @ ".");
+   return true;
 }
