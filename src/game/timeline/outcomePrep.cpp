@@ -325,6 +325,14 @@ bool prepareOutcomeTimelines(DedavudeZozoroz& manager)
    const bool wasPlaying = manager.playing;
    const F32 standing = manager.playbackTime;
    manager.prepareUnitTimelines();
+   // A match standing at 0 has not done its turn-start work yet (a restart to 0 does it): it is put
+   // back as a copy of itself.
+   StrongRefPtr<TurnState> standingState;
+   if (standing == 0.0f)
+   {
+      standingState = new TurnState();
+      state->copyTo(*standingState);
+   }
    manager.setPlaybackTime(0.0f);
    resetTimelineEventIds(0);
    const F32 length = manager.isAtOrPastTurnStart() ? finalLength : openLength;
@@ -390,7 +398,10 @@ bool prepareOutcomeTimelines(DedavudeZozoroz& manager)
    callStage("midwayThroughPrepoutcome");
    finishOutcomeTimelines(manager);
 
-   manager.setPlaybackTime(standing);
+   if (standingState)
+      manager.resumeCopyOf(*standingState, standing);
+   else
+      manager.setPlaybackTime(standing);
    manager.playing = wasPlaying;
    // The outcome shows the turn the match stands in: from its start to its end once it is final,
    // the turn before the planning time otherwise.
