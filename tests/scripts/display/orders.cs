@@ -38,8 +38,8 @@ centerCameraOnLivingVisibleUnits();
 centerCameraOn(150, 150, 1, 300, true);
 
 
-// Unit 1 is selected; its plan walks to (150, 300), then to (150, 150), where it takes two
-// orders: engage on sight and a wide field of view.
+// Unit 1 is selected; its plan walks to (150, 300), then to (150, 150), where it aims north-east
+// and takes two more orders: engage on sight and a wide field of view, the two icons checked.
 Match.loadingPhaseFinished = true;
 echo("selected" SPC trySelectUnit(300, 300, true));
 addWaypointHere(150, 300, true);
