@@ -3,6 +3,9 @@
 #include "gfx/util/screenSpace.h"
 
 #include "console/console.h"
+#include "console/consoleTypes.h"
+#include "console/sim.h"
+#include "console/simObject.h"
 #include "gfx/cubemapData.h"
 #include "gfx/gfxCubemap.h"
 #include "gfx/gfxDevice.h"
@@ -10,7 +13,9 @@
 #include "gfx/gfxTextureProfile.h"
 #include "gfx/gfxVertexBuffer.h"
 #include "gfx/gfxVertexFormat.h"
+#include "lighting/lightInfo.h"
 #include "lighting/lightManager.h"
+#include "lighting/sceneLight.h"
 #include "materials/matTextureTarget.h"
 #include "materials/material.h"
 #include "materials/materialList.h"
@@ -18,6 +23,7 @@
 #include "materials/shaderFeatureConstHandles.h"
 #include "math/mLazyMatrixSet.h"
 #include "renderBins/renderBinManager.h"
+#include "renderBins/renderPassManager.h"
 #include "scene/sceneManager.h"
 #include "scene/sceneRenderState.h"
 #include "shaderGeneration/featureMgr.h"
@@ -128,7 +134,45 @@ const char* const kPassConstantNames[PC_Count] = {
     "$imposterUVs",
     "$imposterLimits",
     "$normalExtrudeMagnitude",
+    "$lensFlareCutoff",
+    "$rimLightColor",
+    "$rimLightPos",
+    "$gradientAmbientTop",
+    "$gradientAmbientBottom",
+    "$gradientStartHeight",
+    "$endZoneAColor",
+    "$endZoneBColor",
+    "$fieldSize",
+    "$endZoneLightDir",
+    "$refractionSize",
 };
+
+/// The game's settings the game features' constants read (registerGameSettings binds them).
+struct GameSettings
+{
+   F32 refractionTileFactor = 1.0f;
+   F32 refractionSize = 0.02f;
+   F32 gradientAmbientStart = 0.0f;
+   F32 gradientAmbientHeight = 1.6f;
+   F32 fieldZoneStart = 0.0f;
+   F32 fieldZoneSize = 60.0f;
+   F32 endZoneA[3] = {0.0f, 0.0f, 0.1f};
+   F32 endZoneB[3] = {0.1f, 0.0f, 0.0f};
+} gGameSettings;
+
+/// The position of the rim light named by "$GMS::rimLightName" for an object at 'objectPosition':
+/// a directional light stands far back along its direction. False without such a light.
+bool rimLightPosition(const Point3F& objectPosition, Point3F& position)
+{
+   const char* name = Con::readVariable("$GMS::rimLightName");
+   ISceneLight* sceneLight = name && *name ? Sim::lookupObjectOf<ISceneLight>(name) : nullptr;
+   const LightInfo* light = sceneLight ? sceneLight->getLightInfo() : nullptr;
+   if (!light)
+      return false;
+   position = light->mType == LightInfo::Vector ? objectPosition - light->getDirection() * 100000.0f
+                                                : light->getPosition();
+   return true;
+}
 
 Point4F asPoint(const ColorF& color)
 {
@@ -1347,6 +1391,8 @@ void ProcessedMaterial::applySceneConstants(const SceneRenderState* state, const
       buffer->setFloat4(handles[PC_FragmentIntensity], Point4F(intensity, intensity, intensity, intensity));
    }
 
+   applyGameFeatureConstants(state, sceneData, pass);
+
    if (state && (used(PC_EyePosWorld) || used(PC_EyePos)))
       applyEyePosition(state->getCameraPosition(), sceneData, pass);
    if (LightManager* lights = LightManager::getActiveLM())
@@ -1357,6 +1403,78 @@ void ProcessedMaterial::applySceneConstants(const SceneRenderState* state, const
 
    if (buffer->wasLost())
       applyMaterialConstants(pass);
+}
+
+void ProcessedMaterial::registerGameSettings()
+{
+   GameSettings& settings = gGameSettings;
+   Con::bindTypedVariable("$ReflectionPostFX::RefractionTileFactor", TypeF32, &settings.refractionTileFactor);
+   Con::bindTypedVariable("$ReflectionPostFX::RefractionSize", TypeF32, &settings.refractionSize);
+   Con::bindTypedVariable("$GMS::gradientAmbientStart", TypeF32, &settings.gradientAmbientStart);
+   Con::bindTypedVariable("$GMS::gradientAmbientHeight", TypeF32, &settings.gradientAmbientHeight);
+   Con::bindTypedVariable("$GMS::fieldZoneStart", TypeF32, &settings.fieldZoneStart);
+   Con::bindTypedVariable("$GMS::fieldZoneSize", TypeF32, &settings.fieldZoneSize);
+   const char* const channels[3] = {"R", "G", "B"};
+   for (U32 i = 0; i < 3; i++)
+   {
+      Con::bindTypedVariable((String("$GMS::endZoneA") + channels[i]).chars(), TypeF32,
+                             &settings.endZoneA[i]);
+      Con::bindTypedVariable((String("$GMS::endZoneB") + channels[i]).chars(), TypeF32,
+                             &settings.endZoneB[i]);
+   }
+}
+
+void ProcessedMaterial::applyGameFeatureConstants(const SceneRenderState* state, const SceneData& sceneData,
+                                                  PassData& pass)
+{
+   GFXShaderConstBuffer* buffer = pass.constBuffer;
+   GFXShaderConstHandle* const* handles = pass.constHandles;
+   const Material& mat = *mMaterial;
+   const U32 stage = pass.stageNum;
+   const GameSettings& settings = gGameSettings;
+   // The stored world-to-view matrix of the scene; the identity outside a render pass.
+   MatrixF worldToView;
+   if (state && state->getRenderPass())
+      worldToView = state->getRenderPass()->sceneMatrixRef(false);
+
+   if (declares(handles, PC_GradientAmbientBottom))
+   {
+      buffer->setFloat4(handles[PC_GradientAmbientTop], asPoint(mat.mGradientAmbientEnd[stage]));
+      buffer->setFloat4(handles[PC_GradientAmbientBottom], asPoint(mat.mGradientAmbientStart[stage]));
+      buffer->setFloat4(handles[PC_GradientStartHeight],
+                        Point4F(settings.gradientAmbientStart, settings.gradientAmbientHeight, 0.0f, 0.0f));
+   }
+   if (declares(handles, PC_EndZoneAColor))
+   {
+      buffer->setFloat4(handles[PC_EndZoneAColor],
+                        Point4F(settings.endZoneA[0], settings.endZoneA[1], settings.endZoneA[2], 1.0f));
+      buffer->setFloat4(handles[PC_EndZoneBColor],
+                        Point4F(settings.endZoneB[0], settings.endZoneB[1], settings.endZoneB[2], 1.0f));
+      buffer->setFloat4(handles[PC_FieldSize],
+                        Point4F(settings.fieldZoneStart, settings.fieldZoneSize, 0.0f, 0.0f));
+      buffer->setFloat3(handles[PC_EndZoneLightDir], -worldToView.getColumn(1));
+   }
+   if (declares(handles, PC_LensFlareCutoff))
+      buffer->setFloat4(handles[PC_LensFlareCutoff], asPoint(mat.mLensFlareCutoff[stage]));
+   if (declares(handles, PC_RimLightPos))
+   {
+      const F32 intensity = mat.mRimLightIntensity[stage];
+      const ColorF& colour = mat.mRimLightColor[stage];
+      buffer->setFloat4(handles[PC_RimLightColor],
+                        Point4F(colour.red * intensity, colour.green * intensity, colour.blue * intensity,
+                                mat.mRimLightMinFalloff[stage]));
+      const Point3F objectPosition =
+          sceneData.objectToWorld ? sceneData.objectToWorld->getPosition() : Point3F(0.0f, 0.0f, 0.0f);
+      // Without a named light the rim light stays at the view's origin.
+      Point3F position(0.0f, 0.0f, 0.0f);
+      if (rimLightPosition(objectPosition, position))
+         worldToView.mulP(position);
+      buffer->setFloat4(handles[PC_RimLightPos],
+                        Point4F(position.x, position.y, position.z, mat.mRimLightMaxFalloff[stage]));
+   }
+   if (declares(handles, PC_RefractionSize))
+      buffer->setFloat2(handles[PC_RefractionSize],
+                        Point2F(settings.refractionTileFactor, settings.refractionTileFactor));
 }
 
 bool ProcessedMaterial::sceneConstantsVaryByDraw(U32 pass) const

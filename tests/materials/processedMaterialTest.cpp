@@ -649,6 +649,70 @@ TEST_F(ProcessedMaterialTest, PassConstantsFromTheMaterialAndTheDraw)
    EXPECT_EQ(constants.values["$objTrans"], std::vector<F32>(world.m, world.m + 16));
 }
 
+TEST_F(ProcessedMaterialTest, GameFeatureConstantsFollowTheMaterialAndTheGameSettings)
+{
+   Material* m = makeMaterial("GameFeatures");
+   m->mGradientAmbientStart[0] = ColorF(0.1f, 0.2f, 0.3f, 1.0f);
+   m->mGradientAmbientEnd[0] = ColorF(0.4f, 0.5f, 0.6f, 1.0f);
+   m->mLensFlareCutoff[0] = ColorF(0.5f, 0.5f, 0.5f, 0.25f);
+   m->mRimLightColor[0] = ColorF(0.5f, 0.25f, 1.0f, 1.0f);
+   m->mRimLightIntensity[0] = 2.0f;
+   m->mRimLightMinFalloff[0] = 0.125f;
+   m->mRimLightMaxFalloff[0] = 0.75f;
+   OnePassMaterial processed(*m);
+   RecordedConstants& constants = *processed.shader->buffer;
+   SceneData data;
+   data.init(nullptr);
+   MatrixF object;
+   object.setPosition(Point3F(10.0f, 20.0f, 30.0f));
+   data.objectToWorld = &object;
+
+   // The settings at their initial values; outside a render pass the view is the identity.
+   processed.applySceneConstants(nullptr, data, 0);
+   EXPECT_EQ(constants.values["$gradientAmbientTop"], (std::vector<F32>{0.4f, 0.5f, 0.6f, 1.0f}));
+   EXPECT_EQ(constants.values["$gradientAmbientBottom"], (std::vector<F32>{0.1f, 0.2f, 0.3f, 1.0f}));
+   EXPECT_EQ(constants.values["$gradientStartHeight"], (std::vector<F32>{0.0f, 1.6f, 0.0f, 0.0f}));
+   EXPECT_EQ(constants.values["$endZoneAColor"], (std::vector<F32>{0.0f, 0.0f, 0.1f, 1.0f}));
+   EXPECT_EQ(constants.values["$endZoneBColor"], (std::vector<F32>{0.1f, 0.0f, 0.0f, 1.0f}));
+   EXPECT_EQ(constants.values["$fieldSize"], (std::vector<F32>{0.0f, 60.0f, 0.0f, 0.0f}));
+   EXPECT_EQ(constants.values["$endZoneLightDir"], (std::vector<F32>{-0.0f, -1.0f, -0.0f}));
+   EXPECT_EQ(constants.values["$refractionSize"], (std::vector<F32>{1.0f, 1.0f}));
+   EXPECT_EQ(constants.values["$lensFlareCutoff"], (std::vector<F32>{0.5f, 0.5f, 0.5f, 0.25f}));
+   EXPECT_EQ(constants.values["$rimLightColor"], (std::vector<F32>{1.0f, 0.5f, 2.0f, 0.125f}));
+   EXPECT_EQ(constants.values["$rimLightPos"], (std::vector<F32>{0.0f, 0.0f, 0.0f, 0.75f})) << "no rim light";
+
+   // Each setting the scripts change reaches its constant at the next draw.
+   eval("$GMS::gradientAmbientStart = 0.5; $GMS::gradientAmbientHeight = 3;"
+        "$GMS::fieldZoneStart = 5; $GMS::fieldZoneSize = 40;"
+        "$GMS::endZoneAR = 1; $GMS::endZoneAG = 0.5; $GMS::endZoneAB = 0.25;"
+        "$GMS::endZoneBR = 0.75; $GMS::endZoneBG = 1; $GMS::endZoneBB = 0.5;"
+        "$ReflectionPostFX::RefractionTileFactor = 4;");
+   processed.applySceneConstants(nullptr, data, 0);
+   EXPECT_EQ(constants.values["$gradientStartHeight"], (std::vector<F32>{0.5f, 3.0f, 0.0f, 0.0f}));
+   EXPECT_EQ(constants.values["$fieldSize"], (std::vector<F32>{5.0f, 40.0f, 0.0f, 0.0f}));
+   EXPECT_EQ(constants.values["$endZoneAColor"], (std::vector<F32>{1.0f, 0.5f, 0.25f, 1.0f}));
+   EXPECT_EQ(constants.values["$endZoneBColor"], (std::vector<F32>{0.75f, 1.0f, 0.5f, 1.0f}));
+   EXPECT_EQ(constants.values["$refractionSize"], (std::vector<F32>{4.0f, 4.0f}));
+
+   // The rim light named by the setting: a point light at its place.
+   eval("new PointLight(RimLamp) { position = \"1 2 3\"; }; $GMS::rimLightName = \"RimLamp\";");
+   processed.applySceneConstants(nullptr, data, 0);
+   EXPECT_EQ(constants.values["$rimLightPos"], (std::vector<F32>{1.0f, 2.0f, 3.0f, 0.75f}));
+
+   // A shader without the end zones' colour gets none of their constants, even its field size.
+   OnePassMaterial fieldOnly(*m, {"$fieldSize", "$gradientStartHeight"});
+   fieldOnly.applySceneConstants(nullptr, data, 0);
+   EXPECT_EQ(fieldOnly.shader->buffer->values.count("$fieldSize"), 0u);
+   EXPECT_EQ(fieldOnly.shader->buffer->values.count("$gradientStartHeight"), 0u) << "no bottom colour";
+
+   eval("RimLamp.delete(); $GMS::rimLightName = \"\";"
+        "$GMS::gradientAmbientStart = 0; $GMS::gradientAmbientHeight = 1.6;"
+        "$GMS::fieldZoneStart = 0; $GMS::fieldZoneSize = 60;"
+        "$GMS::endZoneAR = 0; $GMS::endZoneAG = 0; $GMS::endZoneAB = 0.1;"
+        "$GMS::endZoneBR = 0.1; $GMS::endZoneBG = 0; $GMS::endZoneBB = 0;"
+        "$ReflectionPostFX::RefractionTileFactor = 1;");
+}
+
 TEST_F(ProcessedMaterialTest, FoliageConstantsComeFromTheGroundCoverAtEachDraw)
 {
    Material* m = makeMaterial("Foliage");
