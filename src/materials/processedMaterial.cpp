@@ -21,7 +21,9 @@
 #include "materials/materialList.h"
 #include "materials/materialManager.h"
 #include "materials/shaderFeatureConstHandles.h"
+#include "math/mFrustum.h"
 #include "math/mLazyMatrixSet.h"
+#include "platform/platformTime.h"
 #include "renderBins/renderBinManager.h"
 #include "renderBins/renderPassManager.h"
 #include "scene/sceneManager.h"
@@ -145,7 +147,20 @@ const char* const kPassConstantNames[PC_Count] = {
     "$fieldSize",
     "$endZoneLightDir",
     "$refractionSize",
+    "$oneOverSoftness",
+    "$_Time",
+    "$_ProjectionParams",
+    "$_ScreenParams",
+    "$targetSize",
+    "$oneOverTargetSize",
 };
+
+/// The time constant of a shader from a clock in milliseconds: (t / 20, t, 2t, 3t) in seconds.
+Point4F timeConstant(U32 milliseconds)
+{
+   const F32 t = F32(milliseconds) / 1000.0f;
+   return Point4F(t / 20.0f, t, 2.0f * t, 3.0f * t);
+}
 
 /// The game's settings the game features' constants read (registerGameSettings binds them).
 struct GameSettings
@@ -1368,9 +1383,36 @@ void ProcessedMaterial::applySceneConstants(const SceneRenderState* state, const
                                                      sceneData.fogInverseHeight));
    if (used(PC_FogColor))
       buffer->setFloat4(handles[PC_FogColor], asPoint(sceneData.fogColor));
+   if (state)
+   {
+      // The view's depth range and size; a far plane of 0 leaves the depth constants alone.
+      const ViewFrustum& frustum = state->getFrustum();
+      const F32 farPlane = frustum.getFarDist();
+      if (farPlane != 0.0f)
+      {
+         const F32 oneOverFar = 1.0f / farPlane;
+         if (used(PC_OneOverFarplane))
+            buffer->setFloat4(handles[PC_OneOverFarplane],
+                              Point4F(oneOverFar, oneOverFar, oneOverFar, oneOverFar));
+         if (used(PC_OneOverSoftness) && mat.mEdgeSoftness != 0.0f)
+            buffer->setFloat(handles[PC_OneOverSoftness], farPlane / mat.mEdgeSoftness);
+         if (used(PC_ProjectionParams))
+            buffer->setFloat4(handles[PC_ProjectionParams],
+                              Point4F(1.0f, frustum.getNearDist(), farPlane, oneOverFar));
+      }
+      const RectI& viewport = state->getViewport();
+      if (used(PC_ScreenParams) && viewport.extent.x > 0 && viewport.extent.y > 0)
+      {
+         const F32 w = F32(viewport.extent.x);
+         const F32 h = F32(viewport.extent.y);
+         buffer->setFloat4(handles[PC_ScreenParams], Point4F(w, h, 1.0f + 1.0f / w, 1.0f + 1.0f / h));
+      }
+   }
    if (used(PC_AccumTime))
       if (MaterialManager* manager = MaterialManager::get())
          buffer->setFloat(handles[PC_AccumTime], manager->totalTime());
+   if (used(PC_Time))
+      buffer->setFloat4(handles[PC_Time], timeConstant(Platform::virtualMillis()));
    if (mWritesVisibility && used(PC_Visibility))
       buffer->setFloat(handles[PC_Visibility], sceneData.visibility);
    if (used(PC_LineWidth))
@@ -1522,4 +1564,14 @@ void ProcessedMaterial::applyMaterialConstants(PassData& pass)
       buffer->setFloat4Array(handles[PC_ImposterUVs], mat.mImposterUVs.address(),
                              mat.mImposterUVs.size() < 64 ? mat.mImposterUVs.size() : 64);
    buffer->setFloat4(handles[PC_ImposterLimits], mat.mImposterLimits);
+   GFXDevice* device = GFXDevice::get();
+   if (GFXTarget* target = device ? device->activeRenderTarget() : nullptr)
+   {
+      const Point2I size = target->targetSize();
+      buffer->setFloat2(handles[PC_TargetSize], Point2F(F32(size.x), F32(size.y)));
+      if (size.x > 0 && size.y > 0)
+         buffer->setFloat2(handles[PC_OneOverTargetSize], Point2F(1.0f / F32(size.x), 1.0f / F32(size.y)));
+   }
+   // With the buffer's values lost the time comes from the system's tick count.
+   buffer->setFloat4(handles[PC_Time], timeConstant(Platform::realMillis()));
 }

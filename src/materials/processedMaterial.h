@@ -89,6 +89,12 @@ enum PassConstant
    PC_FieldSize,
    PC_EndZoneLightDir,
    PC_RefractionSize,
+   PC_OneOverSoftness,
+   PC_Time,
+   PC_ProjectionParams,
+   PC_ScreenParams,
+   PC_TargetSize,
+   PC_OneOverTargetSize,
    PC_Count,
 };
 

@@ -7,12 +7,14 @@
 #include "materials/materialList.h"
 #include "materials/materialTestSupport.h"
 #include "materials/recordedConstants.h"
+#include "math/mFrustum.h"
 #include "renderBins/renderBinManager.h"
 #include "renderBins/renderGlowMgr.h"
 #include "renderBins/renderPassManager.h"
 #include "scene/reflectionMatHook.h"
 #include "scene/sceneRenderState.h"
 #include "scene/sceneTestSupport.h"
+#include "scene/sceneViewState.h"
 #include "shaderGeneration/featureType.h"
 #include "shaderGeneration/generatorFixture.h"
 #include "shaderGeneration/vertTransformFeatures.h"
@@ -711,6 +713,31 @@ TEST_F(ProcessedMaterialTest, GameFeatureConstantsFollowTheMaterialAndTheGameSet
         "$GMS::endZoneAR = 0; $GMS::endZoneAG = 0; $GMS::endZoneAB = 0.1;"
         "$GMS::endZoneBR = 0.1; $GMS::endZoneBG = 0; $GMS::endZoneBB = 0;"
         "$ReflectionPostFX::RefractionTileFactor = 1;");
+}
+
+TEST_F(ProcessedMaterialTest, ViewConstantsComeFromTheRenderState)
+{
+   SceneTest::PrivateScene scene;
+   Material* m = makeMaterial("ViewConstants");
+   m->mEdgeSoftness = 4.0f;
+   OnePassMaterial processed(*m);
+   RecordedConstants& constants = *processed.shader->buffer;
+   RenderPassManager* pass = SimTest::make<RenderPassManager>();
+   ViewFrustum frustum(false, -0.1f, 0.1f, 0.1f, -0.1f, 0.5f, 200.0f, MatrixF());
+   SceneRenderState state(&scene.manager, SPT_Diffuse,
+                          SceneViewState(frustum, RectI(0, 0, 400, 250), MatrixF(), MatrixF()), pass);
+   SceneData data;
+   data.init(nullptr);
+   processed.applySceneConstants(&state, data, 0);
+   EXPECT_EQ(constants.values["$oneOverFarplane"], (std::vector<F32>{0.005f, 0.005f, 0.005f, 0.005f}));
+   EXPECT_EQ(constants.values["$oneOverSoftness"], std::vector<F32>{50.0f});
+   EXPECT_EQ(constants.values["$_ProjectionParams"], (std::vector<F32>{1.0f, 0.5f, 200.0f, 0.005f}));
+   EXPECT_EQ(constants.values["$_ScreenParams"], (std::vector<F32>{400.0f, 250.0f, 1.0025f, 1.004f}));
+   ASSERT_EQ(constants.values["$_Time"].size(), 4u);
+   const std::vector<F32> time = constants.values["$_Time"];
+   EXPECT_FLOAT_EQ(time[0] * 20.0f, time[1]);
+   EXPECT_FLOAT_EQ(time[2], 2.0f * time[1]);
+   EXPECT_FLOAT_EQ(time[3], 3.0f * time[1]);
 }
 
 TEST_F(ProcessedMaterialTest, FoliageConstantsComeFromTheGroundCoverAtEachDraw)
