@@ -67,6 +67,10 @@ PlanningKeys.bind(keyboard, "down", "Planning::panDown");
 function PlanningGui::onWake(%this)
 {
    PlanningKeys.push();
+   // The plan view draws from the view's camera with its own field of view; the replay camera and
+   // the map camera leave theirs on it.
+   if (isObject(ServerConnection))
+      ServerConnection.setControlCameraFov(ServerConnection.getControlCameraDefaultFov());
 }
 
 function PlanningGui::onSleep(%this)
