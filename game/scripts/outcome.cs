@@ -39,7 +39,7 @@ function Outcome::build()
    %half = mFloor((%p - 30) / 2);
    %panel.add(Screens::label(PlaybackTurnText, "", 10, 10, %p - 20, 20));
    %panel.add(Screens::label(PlaybackTime, "", 10, 34, %p - 20, 20));
-   %panel.add(Screens::button(PlaybackStart, "|<", 10, 70, %half, "doGoToStartOfTurnOutcome();"));
+   %panel.add(Screens::button(PlaybackStart, "|<", 10, 70, %half, "Outcome::toStart();"));
    %panel.add(Screens::button(PlaybackBack, "<<", 20 + %half, 70, %half, "doPause(); doGoBackOneFrame();"));
    %panel.add(Screens::button(PlaybackPause, "Pause", 10, 114, %half, "doPause();"));
    %panel.add(Screens::button(PlaybackStep, "Step", 20 + %half, 114, %half, "doPause(); doPlayOneFrameOutcome();"));
@@ -69,8 +69,10 @@ function Outcome::play()
       Screens::showError($TurnFlow::error);
       return;
    }
-   // The playback ends the turn at its end, as the turn's play did.
-   $TurnFlow::endAt = $Outcome::end;
+   // The match runs on under the playback (it plays while the outcome plays) but never ends the
+   // turn there: the outcome's time runs slower than the match's, so a turn ended by the match
+   // would stop the playback short of its end. Outcome::finish replays the turn to its end.
+   $TurnFlow::endAt = -1;
    $gUsePlanningCam = false;
    PlaybackTurnText.setText("Turn " @ ($Outcome::turn + 1) @ " of " @ $TurnFlow::turns);
    Screens::show(PlaybackGui);
@@ -83,11 +85,29 @@ function Outcome::play()
    Outcome::watch();
 }
 
+/// The match crossed the next turn's start while the outcome plays: the match pauses there (as it
+/// does for a player watching the match itself), which would stop the outcome short of its end, so
+/// the playback plays on. Called on the match's own ticks only, never by the planner's look-ahead
+/// or the turn flow's stepping.
+function onMoveIntoCurrentTurn()
+{
+   if ($Screens::current $= "PlaybackGui" && !$Outcome::reachedEnd)
+      schedule(0, 0, "doPlay");
+}
+
 /// The outcome has played to its end: it stays there until the player goes on or back.
 function eventOnReachEndOfOutcomePlayback(%a, %b)
 {
    $Outcome::reachedEnd = true;
    doPause();
+}
+
+/// Back to the turn's start (the outcome's time 0), paused there.
+function Outcome::toStart()
+{
+   doPause();
+   $Outcome::reachedEnd = false;
+   doSetOutcomeTime(0);
 }
 
 /// Plays on; from the end of the outcome, from its start again.
