@@ -67,11 +67,13 @@ function ReplayCamera::shotFor(%spread)
 }
 
 /// Calls the camera function %name with %first and then each of the positions as its arguments
-/// (the framing functions take the points as separate "x y" arguments).
+/// (the framing functions take the points as separate "x y" arguments, at most 17 of them).
 function ReplayCamera::callWithPoints(%name, %first, %positions)
 {
    %call = %name @ "(" @ %first;
    %count = getFieldCount(%positions);
+   if (%count > 17)
+      %count = 17;
    for (%i = 0; %i < %count; %i++)
       %call = %call @ ", \"" @ getField(%positions, %i) @ "\"";
    return eval("return " @ %call @ ");");
@@ -79,7 +81,7 @@ function ReplayCamera::callWithPoints(%name, %first, %positions)
 
 /// Builds the camera line of the turn just prepared: %ids are the units to frame (those standing at
 /// the turn's start), %start the turn's first match time, %length its length in ms. False when
-/// there is nobody to frame or the shot does not load (the view then keeps the line it has).
+/// there is nobody to frame (the view then keeps the line the preparation left).
 function ReplayCamera::build(%ids, %start, %length)
 {
    if (%ids $= "" || %length <= 0)
