@@ -63,10 +63,19 @@ function Input::screenOf(%id)
    return mFloor(%x) SPC mFloor(%y);
 }
 
-function Input::planning()
+/// Asks for the unit's screen point until the plan view has drawn with its camera (at most %tries
+/// times, every 100 ms).
+function Input::planning(%tries)
 {
+   if (%tries $= "")
+      %tries = 50;
    $Input::unit = getWord(getTeamUnitIdString(1, " "), 0);
    $Input::at = Input::screenOf($Input::unit);
+   if ($Input::at $= "" && %tries > 0)
+   {
+      schedule(100, 0, "Input::planning", %tries - 1);
+      return;
+   }
    if ($Input::at $= "")
    {
       // The plan view is drawn through the client's camera; without one no click lands on the level.
