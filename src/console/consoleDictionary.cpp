@@ -3,6 +3,7 @@
 #include "console/console.h"
 #include "console/dynamicTypes.h"
 #include "console/engineTypeInfo.h"
+#include "console/joinedNames.h"
 #include "console/numberText.h"
 #include "console/opcodes.h"
 #include "console/scriptLexer.h"
@@ -771,6 +772,8 @@ void Dictionary::unlinkAndFree(Entry* entry)
    if (!*link)
       return;
    *link = entry->nextEntry;
+   // The entry may be reused under another name: array elements remembered by index are outdated.
+   JoinedNames::forgetGlobalElements();
    entry->release();
    entry->nextEntry = hashTable->freeList;
    hashTable->freeList = entry;
@@ -1007,6 +1010,8 @@ void Dictionary::emptySlots()
 
 void Dictionary::reset()
 {
+   if (this == &gEvalState.globalVars)
+      JoinedNames::forgetGlobalElements();
    if (hashTable != &ownHashTable)
       hashTable = &ownHashTable;
    else if (ownHashTable.data)
