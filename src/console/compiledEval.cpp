@@ -1615,23 +1615,28 @@ IndexedSelection selectIndexed(const U32* code, U32 ip, Invocation& state, bool 
          *variable = gEvalState.currentVariable = static_cast<Dictionary::Entry*>(element);
          return IndexedSelected;
       }
+   if (global)
+   {
+      // Its first selection joins and interns the name, as a selection by the joined text does.
+      gStringStack.setJoined(base, U32(std::strlen(base)), value);
+      const StringTableEntry joined = gInternTable->intern(gStringStack.topText());
+      Dictionary::Entry* element =
+          create ? gEvalState.globalVars.add(joined) : gEvalState.globalVars.lookup(joined);
+      // A missing one is selected by name, which warns of it.
+      if (!element)
+      {
+         *name = joined;
+         return IndexedByName;
+      }
+      JoinedNames::rememberGlobalElement(base, value, element);
+      state.forgetSelection();
+      *variable = gEvalState.currentVariable = element;
+      return IndexedSelected;
+   }
    JoinedNames::IndexedPlace* place = JoinedNames::indexedPlace(base, value);
    if (!place)
       return IndexedNotTaken;
    gStringStack.setTextOfLength(place->name, place->nameLength);
-   if (global)
-   {
-      Dictionary::Entry* element =
-          create ? gEvalState.globalVars.add(place->name) : gEvalState.globalVars.lookup(place->name);
-      // A missing one is selected by name, which warns of it.
-      if (element)
-      {
-         JoinedNames::rememberGlobalElement(base, value, element);
-         state.forgetSelection();
-         *variable = gEvalState.currentVariable = element;
-         return IndexedSelected;
-      }
-   }
    // A local this invocation found by the name before is still there.
    if (Dictionary::Entry* local = keptLocal(&place->kept, state))
    {
