@@ -244,7 +244,14 @@ void Dictionary::Entry::setStringValue(const char* text)
    if (type < 0)
    {
       U32 length = U32(std::strlen(text));
-      if (length < LongTextLimit && !startsWithNoNumber(text))
+      // A short whole number (most stored texts) is read once for both values, as each reads it.
+      S32 whole;
+      if (ScriptNumbers::parseShortInteger(text, &whole))
+      {
+         fval = F32(whole);
+         ival = U32(whole);
+      }
+      else if (length < LongTextLimit && !startsWithNoNumber(text))
       {
          fval = ScriptNumbers::parseFloat(text);
          ival = U32(ScriptNumbers::parseInt(text));
