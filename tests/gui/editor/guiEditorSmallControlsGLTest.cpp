@@ -8,7 +8,6 @@
 
 #include "gui/guiPixelFixture.h"
 
-#include <chrono>
 #include <memory>
 
 namespace
@@ -30,6 +29,19 @@ protected:
                return true;
          }
       return false;
+   }
+   /// Draws a frame and answers the primitives OpenGL generated for it.
+   GLuint primitivesOfAFrame()
+   {
+      GLuint query = 0;
+      gGL.glGenQueries(1, &query);
+      gGL.glBeginQuery(GL_PRIMITIVES_GENERATED, query);
+      EXPECT_NE(frame(), nullptr);
+      gGL.glEndQuery(GL_PRIMITIVES_GENERATED);
+      GLuint count = 0;
+      gGL.glGetQueryObjectuiv(query, GL_QUERY_RESULT, &count);
+      gGL.glDeleteQueries(1, &query);
+      return count;
    }
 };
 } // namespace
@@ -91,14 +103,20 @@ TEST_F(GuiEditorSmallControlsGLTest, TheEaseViewDrawsItsAxesAndCurve)
 
 TEST_F(GuiEditorSmallControlsGLTest, ControlsAsLargeAsTheIntegerRangeDrawOnlyWhatShows)
 {
-   // Each would ask for gigabytes of vertices or draw for minutes, column by column.
-   show("new GuiFilterCtrl(HugeFilter) { position = \"0 0\"; extent = \"2147483647 2147483647\"; };"
-        "new GuiEaseViewCtrl(HugeEase) { position = \"0 0\"; extent = \"2147483647 2147483647\";"
-        "  ease = \"1 0 -1 -1\"; easeColor = \"0 1 0 1\"; };");
-   const auto start = std::chrono::steady_clock::now();
-   std::unique_ptr<GBitmap> image(frame());
-   ASSERT_NE(image, nullptr);
-   EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 10.0);
+   // Each would ask for gigabytes of vertices or draw for minutes, column by column. Drawing only
+   // what shows, a frame of the 640 x 480 canvas takes a few primitives a column, however wide the
+   // control: a million columns come first, where drawing every one fails at once rather than
+   // after minutes.
+   for (const char* extent : {"1000000 1000000", "2147483647 2147483647"})
+   {
+      show(std::string("new GuiFilterCtrl(HugeFilter) { position = \"0 0\"; extent = \"") + extent +
+           "\"; };"
+           "new GuiEaseViewCtrl(HugeEase) { position = \"0 0\"; extent = \"" +
+           extent + "\"; ease = \"1 0 -1 -1\"; easeColor = \"0 1 0 1\"; };");
+      const GLuint primitives = primitivesOfAFrame();
+      ASSERT_LT(primitives, 10000u) << extent;
+      eval("Screen.delete();");
+   }
 }
 
 TEST_F(GuiEditorSmallControlsGLTest, ControlsReachingToTheIntegerLimitsDrawTheirVisiblePart)
