@@ -469,10 +469,21 @@ TEST_F(SFXFMODProjectTest, AnEventScriptWhoseDataBlocksDoNotFitIsNotRun)
    // keeps its projects.
    VL2Test::MachineRootMount machineRoot;
    Korvex::FS::setWorkingPath(Korvex::Path("game:/"));
-   const std::string savedMain = Platform::mainScriptDirectory();
-   const std::string savedCurrent = Platform::currentDirectory();
-   Platform::setMainScriptDirectory(volume.folder().path().c_str());
-   Platform::setCurrentDirectory(volume.folder().path().c_str());
+   struct GameFolder
+   {
+      const std::string main = Platform::mainScriptDirectory();
+      const std::string current = Platform::currentDirectory();
+      explicit GameFolder(const std::string& folder)
+      {
+         Platform::setMainScriptDirectory(folder.c_str());
+         Platform::setCurrentDirectory(folder.c_str());
+      }
+      ~GameFolder()
+      {
+         Platform::setMainScriptDirectory(main.c_str());
+         Platform::setCurrentDirectory(current.c_str());
+      }
+   } gameFolder(volume.folder().path());
    for (const bool compiledOnly : {false, true})
    {
       const std::string name = compiledOnly ? "sound/compiled.fev" : "sound/many.fev";
@@ -507,6 +518,4 @@ TEST_F(SFXFMODProjectTest, AnEventScriptWhoseDataBlocksDoNotFitIsNotRun)
           << counted;
       deleteDeclaredObjects();
    }
-   Platform::setMainScriptDirectory(savedMain.c_str());
-   Platform::setCurrentDirectory(savedCurrent.c_str());
 }
