@@ -99,6 +99,13 @@ TEST_F(GuiEditorSmallControlsGLTest, TheEaseViewDrawsItsAxesAndCurve)
       for (U32 x = 90; x < 210 && same; x++)
          same = std::memcmp(image->getAddress(x, y), again->getAddress(x, y), 3) == 0;
    EXPECT_TRUE(same) << "the curve width changes nothing drawn";
+
+   // Colours past 1 or below 0 (as a GUI file may give them) are held at the ends.
+   eval("Ease.easeColor = \"-1 1.5 0 1\"; Ease.axisColor = \"1.5 -0.5 0 1\";");
+   std::unique_ptr<GBitmap> held(frame());
+   ASSERT_NE(held, nullptr);
+   EXPECT_TRUE(near(held.get(), 151, 150, green)) << "curve middle";
+   EXPECT_TRUE(near(held.get(), 101, 150, red)) << "value axis";
 }
 
 TEST_F(GuiEditorSmallControlsGLTest, ControlsAsLargeAsTheIntegerRangeDrawOnlyWhatShows)
