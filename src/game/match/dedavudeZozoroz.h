@@ -472,6 +472,9 @@ public:
    bool canAddOrderAtSelection();
    /// Rebuilds the running state from the turn-start state and sets the clock to 0.
    void restartFromTurnStart();
+   /// Makes a copy of the state the running state, standing at time t as it stood when copied (no
+   /// turn-start work is done again): how a display pass puts the match back.
+   void resumeCopyOf(const TurnState& state, F32 t);
    void play();
    void pause();
    void onStartOfTurn(bool skipPause);

@@ -4,7 +4,10 @@
 
 #include "console/console.h"
 #include "console/consoleCalls.h"
+#include "core/resourceManager.h"
 #include "core/strings/internTable.h"
+#include "core/volume.h"
+#include "game/display/ostrimPlayerObject.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/turnState.h"
 #include "game/timeline/ballTrack.h"
@@ -13,6 +16,8 @@
 #include "game/timeline/playTimeline.h"
 #include "game/timeline/timeline.h"
 #include "game/world/gamePlayer.h"
+#include "game/world/gamePlayerData.h"
+#include "ts/tsShapeInstance.h"
 
 #include <cmath>
 
@@ -231,7 +236,38 @@ void Timeline::prepareForBuild()
    }
    animProgram.clear();
    if (kind == UnitKind)
+   {
+      bindUnitShape();
       prepareAnimationNodes();
+   }
+}
+
+void Timeline::bindUnitShape()
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   TurnState* state = manager ? manager->getTurnState() : nullptr;
+   const GamePlayer* unit = state ? state->findUnit(unitId) : nullptr;
+   if (!unit)
+      return;
+   if (const OstrimPlayerObject* model = unitModelOf(unit))
+      if (const TSShapeInstance* instance = model->shapeInstance())
+      {
+         shape = instance->getShape();
+         shapeOfModel = true;
+         return;
+      }
+   // A shape bound by a test, or read from the file before, stays; a model's may have gone with it.
+   if (shape && !shapeOfModel)
+      return;
+   shape = nullptr;
+   shapeOfModel = false;
+   if (!unit->dataBlock)
+      return;
+   const char* file = UnitModelPaths::choose(*unit->dataBlock, true, false, nullptr);
+   if (!file || !*file || !Korvex::FS::fileExists(file))
+      return;
+   shapeFile = ResourceManager::instance().loadResource(file);
+   shape = shapeFile.getPointer();
 }
 
 void Timeline::signalMoveEdgeStart(const GamePlayer& unit, F32 time)
@@ -289,6 +325,14 @@ bool prepareOutcomeTimelines(DedavudeZozoroz& manager)
    const bool wasPlaying = manager.playing;
    const F32 standing = manager.playbackTime;
    manager.prepareUnitTimelines();
+   // A match standing at 0 has not done its turn-start work yet (a restart to 0 does it): it is put
+   // back as a copy of itself.
+   StrongRefPtr<TurnState> standingState;
+   if (standing == 0.0f)
+   {
+      standingState = new TurnState();
+      state->copyTo(*standingState);
+   }
    manager.setPlaybackTime(0.0f);
    resetTimelineEventIds(0);
    const F32 length = manager.isAtOrPastTurnStart() ? finalLength : openLength;
@@ -354,7 +398,10 @@ bool prepareOutcomeTimelines(DedavudeZozoroz& manager)
    callStage("midwayThroughPrepoutcome");
    finishOutcomeTimelines(manager);
 
-   manager.setPlaybackTime(standing);
+   if (standingState)
+      manager.resumeCopyOf(*standingState, standing);
+   else
+      manager.setPlaybackTime(standing);
    manager.playing = wasPlaying;
    // The outcome shows the turn the match stands in: from its start to its end once it is final,
    // the turn before the planning time otherwise.

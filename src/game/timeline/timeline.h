@@ -5,6 +5,7 @@
 // keyframes, ball keyframes, head-look keys. The match manager owns one per unit and one for the
 // ball. These positions are for display and replay only: the simulation never reads a Timeline.
 
+#include "core/resource.h"
 #include "game/timeline/floatCurve.h"
 #include "game/timeline/timelineRecords.h"
 #include "math/mMatrix.h"
@@ -62,6 +63,10 @@ public:
    /// The idle stretches the build found, in build order.
    Vector<IdleSpan> idleSpans;
    const TSShape* shape = nullptr;
+   /// The unit's shape file, held while the timeline measures with it when the unit has no model.
+   Resource<TSShape> shapeFile;
+   /// Set while the shape is the unit model's.
+   bool shapeOfModel = false;
    /// Where the interstate handlers read animation measures; null: the unit's shape.
    const AnimDataSource* animSource = nullptr;
    /// The x of the unit model's render scale (1 without a model).
@@ -151,6 +156,9 @@ public:
    void lookUpNodes();
    /// The nodes, then the unit's animation database parsed with this timeline's shape.
    void prepareAnimationNodes();
+   /// Binds the unit's shape: its model's, or (without a model, as in a headless match) the shape
+   /// file its model would show, so that a headless build measures the same animations.
+   void bindUnitShape();
    /// The sequence of an animation in the unit's shape; -1.
    S32 sequenceIndex(StringTableEntry animation) const;
    bool sequenceInfo(StringTableEntry animation, SequenceInfo& info) const;
