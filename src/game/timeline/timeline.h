@@ -243,6 +243,9 @@ public:
    /// Event times become playback times (once) and the animation program is emptied; a unit's
    /// shape nodes and animation data are looked up.
    void prepareForBuild();
+   /// What a ball event tells of the unit: a wait for the ball sets the waiting flag and time (true:
+   /// the event has said all it has to and goes), a catch or a throw records its time.
+   bool noteBallEvent(const TimelineEvent& event);
    /// A plan's movement edge starts: a start, or a turn that replaces a turn at the same spot.
    void signalMoveEdgeStart(const GamePlayer& unit, F32 time);
    /// A plan's time edge starts: the unit stops.
