@@ -325,7 +325,10 @@ TEST_F(CameraImport, TheShotAsACOLLADAFileImportsAsTheWrittenShape)
 
    CameraLine written, twin;
    written.importCameraShape(write("shot.dts", *Shot::makeFullShot(false)).c_str());
-   twin.importCameraShape(dae.c_str());
+   // Imported from a copy: the loader keeps a converted shape beside the file it reads.
+   std::ifstream source(dae, std::ios::binary);
+   std::ofstream(folder.file("fullShot.dae"), std::ios::binary) << source.rdbuf();
+   twin.importCameraShape(folder.file("fullShot.dae").c_str());
    ASSERT_EQ(written.posProgram.size(), 4u);
    ASSERT_EQ(twin.posProgram.size(), 16u);
    ASSERT_EQ(twin.targetProgram.size(), 16u);
