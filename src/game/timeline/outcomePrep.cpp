@@ -76,27 +76,6 @@ void convertBallKeys(Vector<BallKeyframe>& keys)
    }
 }
 
-/// A unit that won the ball by a tackle starts the track: the keys before its first own key after
-/// time 0 go, and the first key left starts at 0.
-void startTrackAtTackle(Vector<BallKeyframe>& track, const Vector<Timeline*>& units)
-{
-   const Timeline* tackler = nullptr;
-   for (const Timeline* unit : units)
-      if (unit->turnAfterAttainBallByTackle)
-      {
-         tackler = unit;
-         break;
-      }
-   if (!tackler)
-      return;
-   U32 first = 0;
-   while (first < track.size() && !(track[first].holder == tackler->unitId && track[first].time > 0.0f))
-      first++;
-   track.erase(0, first);
-   if (!track.empty())
-      track[0].time = 0.0f;
-}
-
 /// Positions taken from the next key (key 1 also takes key 2's rotation), then close neighbours
 /// flagged to swap change places.
 void settleNeighbours(Vector<BallKeyframe>& track)
@@ -142,6 +121,25 @@ void finishOutcomeTimelines(DedavudeZozoroz& manager)
       camera->convertSignalTimes();
 }
 } // namespace
+
+void startTrackAtTackle(Vector<BallKeyframe>& track, const Vector<Timeline*>& units)
+{
+   const Timeline* tackler = nullptr;
+   for (const Timeline* unit : units)
+      if (unit->turnAfterAttainBallByTackle)
+      {
+         tackler = unit;
+         break;
+      }
+   if (!tackler)
+      return;
+   U32 first = 0;
+   while (first < track.size() && !(track[first].holder == tackler->unitId && track[first].time > 0.0f))
+      first++;
+   track.erase(0, first);
+   if (!track.empty())
+      track[0].time = 0.0f;
+}
 
 void assembleBallTrack(Timeline& ball, const Vector<Timeline*>& units)
 {
