@@ -209,6 +209,8 @@ ConsoleMethod(ScriptEncounter, actuallyLoad, void, 2, 2, "")
    }
    object->notHandedOver = 0;
    manager->loadTurnStateFromEncounter(encounter);
+   // The scenery the new turn uses gets its prefab types, the display takes them on its next pass.
+   manager->updateActiveScenery(true);
 }
 
 ConsoleMethod(ScriptEncounter, saveEncounter, void, 3, 3, "")

@@ -764,6 +764,8 @@ public:
    void registerSceneryPrefabs(S32 count);
    /// Gives the scenery kinds the running state uses the scenery prefab types, in order of first use.
    void updateActiveScenery(bool reloadPrefabs);
+   /// The scenery prefab types show the prefabs of the kinds in use (dedavudeZozorozDisplay.cpp).
+   void reloadSceneryPrefabTypes();
    /// Every scenery object of the database index (every one for -1) rebuilds its collision.
    void rebuildSceneryCollision(S32 index);
 

@@ -60,8 +60,6 @@ void DedavudeZozoroz::registerSceneryPrefabs(S32 count)
 
 void DedavudeZozoroz::updateActiveScenery(bool reloadPrefabs)
 {
-   // The display side takes the prefabs the kinds name when it reloads the prefab types.
-   (void)reloadPrefabs;
    Vector<S32> used;
    if (mTurnState)
       for (const ObjectBase* object : mTurnState->objects)
@@ -74,6 +72,8 @@ void DedavudeZozoroz::updateActiveScenery(bool reloadPrefabs)
    if (S32(used.size()) > sceneryDatabase.endPrefabType - sceneryDatabase.firstPrefabType)
       Con::warnPrintf("Encounter uses too many unique scenery objects, not all scenery will be visible");
    sceneryDatabase.assignPrefabTypes(used);
+   if (reloadPrefabs)
+      reloadSceneryPrefabTypes();
 }
 
 void DedavudeZozoroz::rebuildSceneryCollision(S32 index)
