@@ -98,12 +98,13 @@ protected:
             text += std::string(text.empty() ? "" : ",") + found->getInspectedFieldName();
       return text;
    }
+   /// The dynamic row of the field, its name compared without case as the intern table keeps it.
    GuiInspectorDynamicField* dynamicRow(const char* name)
    {
       GuiInspectorDynamicGroup* group = dynamicGroup();
       if (group)
          for (GuiInspectorField* found : group->getRows())
-            if (found && std::string(found->getInspectedFieldName()) == name)
+            if (found && strcasecmp(found->getInspectedFieldName(), name) == 0)
                return dynamic_cast<GuiInspectorDynamicField*>(found);
       return nullptr;
    }
@@ -285,7 +286,8 @@ TEST_F(GuiInspectorRowsTest, WritingAndRemovingRaiseTheirCallbacksAndARemovedFie
                  ".schedule(1,\"inspectGroup\");");
    clearLog();
    onRow(gone, "$row.apply(\"\");");
-   EXPECT_EQ(log(), "beginUndo removed:gone removed:gone endUndo ");
+   const std::string goneName = ConsoleTest::spelling("gone");
+   EXPECT_EQ(log(), "beginUndo removed:" + goneName + " removed:" + goneName + " endUndo ");
    EXPECT_EQ(value("Thing", "gone"), "");
    // Until the rebuild the row reads no field; writes through it change nothing.
    EXPECT_STREQ(gone->getInspectedFieldName(), "");
