@@ -184,10 +184,18 @@ SceneManager::SceneManager(SceneContainer* container, bool useZones) : mContaine
 
 SceneManager::~SceneManager()
 {
+   if (mLightManager)
+      mLightManager->forgetScene(this);
    if (mZoneManager)
       extractObject(mZoneManager->getRootZone());
    mContainer->deleteAllObjects();
    delete mZoneManager;
+}
+
+void SceneManager::lightManagerGone(const LightManager* manager)
+{
+   if (mLightManager == manager)
+      mLightManager = nullptr;
 }
 
 bool SceneManager::setLightManager(const char* name)
@@ -200,7 +208,10 @@ bool SceneManager::setLightManager(const char* name)
    if (!manager->isCompatible())
       return false;
    if (mLightManager)
+   {
       mLightManager->deactivate();
+      mLightManager->forgetScene(this);
+   }
    mLightManager = manager;
    manager->activate(this);
    return true;
