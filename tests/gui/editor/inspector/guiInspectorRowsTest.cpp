@@ -249,13 +249,15 @@ TEST_F(GuiInspectorRowsTest, RenamesMoveTheWholeValueAndRefuseTakenAndInvalidNam
    clearLog();
    ConsoleTest::LevelCapture capture;
    onRow(row, "$row.renameField(fresh);");
-   EXPECT_EQ(log(), "begin renamed:old>fresh end ");
+   // Names print as the process first interned them.
+   const std::string fresh = ConsoleTest::spelling("fresh");
+   EXPECT_EQ(log(), "begin renamed:" + ConsoleTest::spelling("old") + ">" + fresh + " end ");
    EXPECT_EQ(value("Thing", "fresh"), "1");
    EXPECT_EQ(value("Thing2", "fresh"), "9");
    EXPECT_EQ(value("Thing2", "old"), "2");
    bool reported = false;
    for (const auto& line : capture.all())
-      reported |= line.text.find("field 'fresh' is already defined on") != std::string::npos;
+      reported |= line.text.find("field '" + fresh + "' is already defined on") != std::string::npos;
    EXPECT_TRUE(reported);
 }
 
