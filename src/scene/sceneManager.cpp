@@ -14,6 +14,7 @@
 #include "scene/zones/sceneZoneSpaceManager.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -184,6 +185,13 @@ SceneManager::SceneManager(SceneContainer* container, bool useZones) : mContaine
 
 SceneManager::~SceneManager()
 {
+   // Every manager forgets the scene, not only its own: a manager can be activated for a scene
+   // directly, without the scene naming it.
+   const String names = LightManager::getLightManagerNames();
+   const char* text = names.chars();
+   for (const char* tab = std::strchr(text, '\t'); tab; text = tab + 1, tab = std::strchr(text, '\t'))
+      if (LightManager* manager = LightManager::findByName(String(text, U32(tab - text)).chars()))
+         manager->forgetScene(this);
    if (mLightManager)
       mLightManager->forgetScene(this);
    if (mZoneManager)

@@ -157,6 +157,13 @@ TEST_F(LightManagerTest, AManagerOrASceneThatGoesIsForgottenByTheOther)
    }
    EXPECT_EQ(second.getSceneManager(), nullptr);
    second.deactivate();
+   // A manager activated for a scene directly, which the scene does not name, forgets it as well.
+   {
+      SceneTest::PrivateScene scene;
+      first.activate(&scene.manager);
+   }
+   EXPECT_EQ(first.getSceneManager(), nullptr);
+   first.deactivate();
 }
 
 TEST_F(LightManagerTest, ActivatingBasicLightingAsksForARebuildOfEveryMaterial)

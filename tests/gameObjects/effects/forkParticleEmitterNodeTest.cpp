@@ -88,7 +88,7 @@ TEST_F(ForkNodeTest, TheZonePicksTheKitSystemAndOnlyTheFilePartNamesTheEffect)
    writeEffect("embers", "psb 1\n");
    ForkParticleEmitterNode* running = node("effectName = \"sparks\"; startsActive = true;");
    Con::evaluateScriptFormatted("%d.effectName = \"fx/embers\";", S32(running->getId()));
-   EXPECT_EQ(running->particleSystem()->effect()->name(), "embers");
+   EXPECT_EQ(running->particleSystem()->effect()->name(), ConsoleTest::spelling("embers"));
    EXPECT_STREQ(Con::evaluateScriptFormatted("return %d.effectName;", S32(running->getId())), "fx/embers");
    ForkParticleEmitterNode* idle = node("");
    Con::evaluateScriptFormatted("%d.effectName = \"embers\";", S32(idle->getId()));
