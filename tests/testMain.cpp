@@ -7,8 +7,14 @@
 #include "support/testSupport.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <unordered_set>
+#include <vector>
 
 namespace
 {
@@ -32,6 +38,71 @@ class FrameScratchReset : public testing::EmptyTestEventListener
    {
       if (FrameScratch::isInitialized())
          FrameScratch::setLevel(0);
+   }
+};
+
+/// Script functions that a suite defines in a namespace ("function GuiRolloutCtrl::onExpanded",
+/// "function ETerrainEditor::onBrushChanged") would answer the callbacks of that class or object
+/// name for every later suite of the process (the inspector's groups are rollouts), so those the
+/// suite added are taken out when it ends. Global functions stay.
+class NamespaceFunctionReset : public testing::EmptyTestEventListener
+{
+   std::unordered_set<NamespaceEntry*> mBefore;
+
+   static std::vector<NamespaceEntry*> namespaceFunctions()
+   {
+      std::vector<NamespaceEntry*> found;
+      for (Namespace* ns : Namespace::namespaceList())
+         if (ns != Namespace::global())
+            for (NamespaceEntry* entry = ns->mEntryList; entry; entry = entry->mNext)
+               if (entry->mType == NamespaceEntry::ConsoleFunctionType)
+                  found.push_back(entry);
+      return found;
+   }
+   void OnTestSuiteStart(const testing::TestSuite&) override
+   {
+      const std::vector<NamespaceEntry*> now = namespaceFunctions();
+      mBefore = std::unordered_set<NamespaceEntry*>(now.begin(), now.end());
+   }
+   void OnTestSuiteEnd(const testing::TestSuite&) override
+   {
+      for (NamespaceEntry* entry : namespaceFunctions())
+         if (!mBefore.count(entry))
+            entry->mNamespace->removeFunction(entry);
+   }
+};
+
+/// Tests that set an environment variable for the code they test (SDL_VIDEODRIVER=dummy to hide
+/// the OpenGL adapter) would pass it to every later suite and to the programs those start, so each
+/// suite ends with the environment it started with.
+class EnvironmentReset : public testing::EmptyTestEventListener
+{
+   std::map<std::string, std::string> mBefore;
+
+   static std::map<std::string, std::string> current()
+   {
+      std::map<std::string, std::string> entries;
+      for (char** entry = environ; entry && *entry; entry++)
+      {
+         const char* equals = std::strchr(*entry, '=');
+         if (equals)
+            entries.emplace(std::string(*entry, size_t(equals - *entry)), equals + 1);
+      }
+      return entries;
+   }
+   void OnTestSuiteStart(const testing::TestSuite&) override { mBefore = current(); }
+   void OnTestSuiteEnd(const testing::TestSuite&) override
+   {
+      // Only what changed is written, so that texts read before stay valid.
+      for (const auto& [name, value] : current())
+         if (!mBefore.count(name))
+            unsetenv(name.c_str());
+      for (const auto& [name, value] : mBefore)
+      {
+         const char* now = std::getenv(name.c_str());
+         if (!now || value != now)
+            setenv(name.c_str(), value.c_str(), 1);
+      }
    }
 };
 
@@ -63,6 +134,8 @@ int main(int argc, char** argv)
    VL2Test::installTestAssertHandler();
    testing::UnitTest::GetInstance()->listeners().Append(new JournalReset());
    testing::UnitTest::GetInstance()->listeners().Append(new FrameScratchReset());
+   testing::UnitTest::GetInstance()->listeners().Append(new NamespaceFunctionReset());
+   testing::UnitTest::GetInstance()->listeners().Append(new EnvironmentReset());
    testing::AddGlobalTestEnvironment(new ConsoleFirst());
    const int result = RUN_ALL_TESTS();
    // A run whose every case was skipped (a missing GL context or outside program) tells CTest so:

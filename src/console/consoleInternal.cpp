@@ -65,7 +65,7 @@ struct NamespaceState
    Namespace* global = nullptr;
    ChunkedHashTable<NamespaceKey, Namespace*, NamespaceKeyHash> map{512};
    /// Every namespace's own entries by name, so that defining a function finds the entry it
-   /// replaces without walking the namespace's list. Entries are never taken out of a list.
+   /// replaces without walking the namespace's list. Only removeFunction takes an entry out.
    ChunkedHashTable<LocalEntryKey, NamespaceEntry*, LocalEntryKeyHash> localEntries{4096};
    Vector<Namespace*> list;
    StringTableEntry activePackages[Namespace::MaxActivePackages] = {};
@@ -470,6 +470,23 @@ void Namespace::addBoolCommand(StringTableEntry name, BoolCallback callback, con
 {
    addCallbackEntry(name, Entry::BoolCallbackType, usage, minArgs, maxArgs, toolOnly, header)
        ->cb.mBoolCallbackFunc = callback;
+}
+
+void Namespace::removeFunction(Entry* entry)
+{
+   if (!entry || entry->mNamespace != this || entry->mType != Entry::ConsoleFunctionType)
+      return;
+   for (Entry** link = &mEntryList; *link; link = &(*link)->mNext)
+      if (*link == entry)
+      {
+         *link = entry->mNext;
+         mEntryCount--;
+         break;
+      }
+   state().localEntries.erase(LocalEntryKey{this, entry->mFunctionName});
+   entry->clear();
+   entry->mType = Entry::InvalidFunctionType;
+   trashCache();
 }
 
 void Namespace::addFunction(StringTableEntry name, CodeBlock* code, U32 functionOffset, const char* usage,

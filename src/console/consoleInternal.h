@@ -121,6 +121,9 @@ public:
    const char* tabComplete(const char* prevText, S32 baseLen, bool forward);
 
    Entry* createLocalEntry(StringTableEntry name);
+   /// Takes a script function defined here out of the namespace, its code block released; lookups
+   /// find what they found before it was defined.
+   void removeFunction(Entry* entry);
    void addStringCommand(StringTableEntry name, StringCallback cb, const char* usage, S32 minArgs,
                          S32 maxArgs, bool toolOnly = false, ConsoleFunctionHeader* header = nullptr);
    void addIntCommand(StringTableEntry name, IntCallback cb, const char* usage, S32 minArgs, S32 maxArgs,

@@ -83,6 +83,10 @@ LightManager::LightManager(const char* name, const char* id)
 
 LightManager::~LightManager()
 {
+   // A scene keeps its manager through a deactivation (resetLightManager activates it again): one
+   // that still names this manager must not call it later.
+   if (mServedScene)
+      mServedScene->lightManagerGone(this);
    delete mLightingInterfaces;
    Vector<LightManager*>& managers = registry();
    for (U32 i = 0; i < managers.size();)
@@ -209,6 +213,7 @@ void LightManager::activate(SceneManager* sceneManager)
 
    mIsActive = true;
    mSceneManager = sceneManager;
+   mServedScene = sceneManager;
    gActiveManager = this;
    raiseCallback("onLightManagerActivate", mName);
 }
@@ -222,6 +227,14 @@ void LightManager::deactivate()
    if (gActiveManager == this)
       gActiveManager = nullptr;
    unregisterAllLights();
+}
+
+void LightManager::forgetScene(const SceneManager* scene)
+{
+   if (mSceneManager == scene)
+      mSceneManager = nullptr;
+   if (mServedScene == scene)
+      mServedScene = nullptr;
 }
 
 LightInfo* LightManager::getDefaultLight()

@@ -82,6 +82,8 @@ public:
    const String& getName() const { return mName; }
    const String& getId() const { return mId; }
    SceneManager* getSceneManager() const { return mSceneManager; }
+   /// The scene is going: the manager no longer points at it.
+   void forgetScene(const SceneManager* scene);
    const LightInfoList& registeredLights() const { return mRegisteredLights; }
    void setCullPosition(const Point3F& position) { mCullPos = position; }
 
@@ -116,6 +118,9 @@ protected:
    String mId;
    bool mIsActive = false;
    SceneManager* mSceneManager = nullptr;
+   /// The scene the manager was last activated for, kept through a deactivation: that scene still
+   /// names the manager as its own until it switches, so the manager's end is told to it.
+   SceneManager* mServedScene = nullptr;
    LightInfo* mDefaultLight = nullptr;
    LightInfoList mRegisteredLights;
    LightInfo* mSpecialLights[1] = {nullptr};

@@ -14,6 +14,7 @@
 #include "scene/zones/sceneZoneSpaceManager.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -184,10 +185,25 @@ SceneManager::SceneManager(SceneContainer* container, bool useZones) : mContaine
 
 SceneManager::~SceneManager()
 {
+   // Every manager forgets the scene, not only its own: a manager can be activated for a scene
+   // directly, without the scene naming it.
+   const String names = LightManager::getLightManagerNames();
+   const char* text = names.chars();
+   for (const char* tab = std::strchr(text, '\t'); tab; text = tab + 1, tab = std::strchr(text, '\t'))
+      if (LightManager* manager = LightManager::findByName(String(text, U32(tab - text)).chars()))
+         manager->forgetScene(this);
+   if (mLightManager)
+      mLightManager->forgetScene(this);
    if (mZoneManager)
       extractObject(mZoneManager->getRootZone());
    mContainer->deleteAllObjects();
    delete mZoneManager;
+}
+
+void SceneManager::lightManagerGone(const LightManager* manager)
+{
+   if (mLightManager == manager)
+      mLightManager = nullptr;
 }
 
 bool SceneManager::setLightManager(const char* name)
@@ -200,7 +216,10 @@ bool SceneManager::setLightManager(const char* name)
    if (!manager->isCompatible())
       return false;
    if (mLightManager)
+   {
       mLightManager->deactivate();
+      mLightManager->forgetScene(this);
+   }
    mLightManager = manager;
    manager->activate(this);
    return true;

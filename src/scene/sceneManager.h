@@ -173,6 +173,8 @@ public:
    const Point2I& getDisplayTargetResolution() const { return mDisplayTargetResolution; }
    void setDisplayTargetResolution(const Point2I& extent) { mDisplayTargetResolution = extent; }
    LightManager* getLightManager() const { return mLightManager; }
+   /// The manager is being deleted: the scene has no light manager after it.
+   void lightManagerGone(const LightManager* manager);
    /// Switches to the named light manager: true when it was found and runs (at once when it already
    /// is this scene's manager); the previous manager is deactivated before the new one activates.
    bool setLightManager(const char* name);

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,42 @@ TEST_F(LightManagerTest, SwitchingThroughTheSceneRunsCallbacksAndTheSignal)
    EXPECT_EQ(eval("return $lmLog;"), "");
    set_cbonLightManagerActivate(nullptr);
    set_cbonLightManagerDeactivate(nullptr);
+   first.deactivate();
+}
+
+TEST_F(LightManagerTest, AManagerOrASceneThatGoesIsForgottenByTheOther)
+{
+   // A manager deactivated and deleted while the scene still names it: the scene's next switch
+   // would call the deleted manager (a shape test's manager crashed the next one's set-up so).
+   {
+      SceneTest::PrivateScene scene;
+      auto gone = std::make_unique<TestLightManager>("Gone Lighting", "GL");
+      EXPECT_TRUE(scene.manager.setLightManager("Gone Lighting"));
+      gone->deactivate();
+      EXPECT_EQ(scene.manager.getLightManager(), gone.get()) << "kept for resetLightManager";
+      gone.reset();
+      EXPECT_EQ(scene.manager.getLightManager(), nullptr);
+      TestLightManager next("Next Lighting", "NL");
+      EXPECT_TRUE(scene.manager.setLightManager("Next Lighting"));
+      EXPECT_TRUE(next.isActive());
+      next.deactivate();
+   }
+   // A scene deleted first, and one switched away from: the managers no longer point at them.
+   TestLightManager first("First Lighting", "FL");
+   TestLightManager second("Second Lighting", "SL");
+   {
+      SceneTest::PrivateScene scene;
+      EXPECT_TRUE(scene.manager.setLightManager("First Lighting"));
+      EXPECT_TRUE(scene.manager.setLightManager("Second Lighting"));
+   }
+   EXPECT_EQ(second.getSceneManager(), nullptr);
+   second.deactivate();
+   // A manager activated for a scene directly, which the scene does not name, forgets it as well.
+   {
+      SceneTest::PrivateScene scene;
+      first.activate(&scene.manager);
+   }
+   EXPECT_EQ(first.getSceneManager(), nullptr);
    first.deactivate();
 }
 

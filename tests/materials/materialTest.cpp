@@ -173,4 +173,6 @@ TEST_F(MaterialDefinitionTest, TheScriptFolderIsKeptForTextureNames)
    ASSERT_TRUE(located->registerWithSimNamed("Located"));
    Con::writeVariable("$Con::File", "");
    EXPECT_EQ(std::string(located->scriptPath().chars()), "game:/art/shapes/");
+   // Outside every group the simulation's shut-down would leave it.
+   located->deleteObject();
 }

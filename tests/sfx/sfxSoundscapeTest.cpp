@@ -300,14 +300,18 @@ TEST_F(SFXSoundscapeTest, EnvironmentsAndAmbiencesValidateAndTravel)
       SFXEnvironment* copy = new SFXEnvironment();
       copy->unpackData(&in);
       ASSERT_TRUE(copy->registerWithSim());
+      SimTest::inRoot(copy);
       EXPECT_EQ(std::memcmp(&copy->getReverb(), &odd->getReverb(), sizeof(SFXReverbProperties)), 0);
    }
 
    // What the ambience names is sent by datablock id.
    SFXProfile* track = new SFXProfile(mFading, "", false);
+   // Each in the root group, which the simulation's shut-down deletes.
    ASSERT_TRUE(track->assignDataBlockId() && track->registerWithSim());
+   SimTest::inRoot(track);
    SFXState* state = new SFXState();
    ASSERT_TRUE(state->assignDataBlockId() && state->registerWithSim());
+   SimTest::inRoot(state);
    SFXAmbience* server = ambience(track, odd, 0.25f, 4.0f);
    server->setState(2, state);
    auto send = [&]()
@@ -319,7 +323,7 @@ TEST_F(SFXSoundscapeTest, EnvironmentsAndAmbiencesValidateAndTravel)
       SFXAmbience* client = new SFXAmbience();
       client->unpackData(&in);
       EXPECT_TRUE(client->registerWithSim());
-      return client;
+      return SimTest::inRoot(client);
    };
    SFXAmbience* client = send();
    ASSERT_TRUE(client->preload(false, error)) << error.chars();

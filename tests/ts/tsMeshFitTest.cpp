@@ -6,6 +6,7 @@
 #include "support/testPaths.h"
 
 #include "console/console.h"
+#include "console/consoleTestSupport.h"
 #include "console/scriptObjectTestSupport.h"
 #include "core/resourceManager.h"
 #include "core/stream/memStream.h"
@@ -618,10 +619,13 @@ TEST_F(MeshFitTest, FittedShapeDumps)
    MemStream stream(sizeof(bytes), bytes, true, true);
    instance.dumpHierarchy(stream);
    const std::string text(reinterpret_cast<const char*>(bytes), stream.tell());
+   // The detail's name prints as the process first interned it ("Collision-1" after other shapes).
    const std::string expected = "\r\nShape Hierarchy:\r\n"
                                 "\r\n   Details:\r\n"
                                 "      detail2, Subtree 0, objectDetail 0, size 2\r\n"
-                                "      collision-1, Subtree 0, objectDetail 1, size -1\r\n"
+                                "      " +
+                                ConsoleTest::spelling("collision-1") +
+                                ", Subtree 0, objectDetail 1, size -1\r\n"
                                 "\r\n   Subtrees:\r\n"
                                 "      Subtree 0\r\n"
                                 "         root --> Object Cube with following details:  2\r\n"

@@ -161,6 +161,14 @@ void SFXFMODVoice::play(bool looping)
    if (buffer && buffer->isStreaming())
       looping = true;
    mMode = (looping ? FMOD_LOOP_NORMAL : FMOD_LOOP_OFF) | mDevice->getDistanceModelFlags();
+   // A seek before the first play (a source started part-way, as a ghost that arrives late is) made
+   // the channel already, with the mode it had then: without the distance model's rolloff, it
+   // would fall off logarithmically whatever the model.
+   if (FMOD_CHANNEL* channel = mChannel.load())
+   {
+      FMODCall(functions().FMOD_Channel_SetMode, channel, mMode);
+      FMODCall(functions().FMOD_Channel_SetLoopCount, channel, looping ? -1 : 0);
+   }
    SFXVoice::play(looping);
 }
 
@@ -173,8 +181,8 @@ void SFXFMODVoice::setTransform(const MatrixF& transform)
    mDirtyFlags |= Transform;
    if (FMOD_CHANNEL* channel = mChannel.load())
    {
-      FMODCall(functions().FMOD_Channel_Set3DAttributes, channel,
-               static_cast<const FMOD_VECTOR*>(&mPosition), static_cast<const FMOD_VECTOR*>(nullptr));
+      FMODCall(functions().FMOD_Channel_Set3DAttributes, channel, static_cast<const FMOD_VECTOR*>(&mPosition),
+               static_cast<const FMOD_VECTOR*>(nullptr));
       FMODCall(functions().FMOD_Channel_Set3DConeOrientation, channel, &mOrientation);
    }
 }

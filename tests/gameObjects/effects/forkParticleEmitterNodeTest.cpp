@@ -3,6 +3,7 @@
 // refusals, one read for two nodes, the render list and the bounds, the default gain from the
 // match, stopping and finishing, and the script functions.
 
+#include "console/consoleTestSupport.h"
 #include "core/module.h"
 #include "forkParticle.h"
 #include "game/display/displayTestSupport.h"
@@ -21,11 +22,18 @@ protected:
    {
       DisplayFixture::SetUp();
       SceneManager::createGlobal();
+      // The kit outlives the tests of other suites that play effects (the explosions'), which leave
+      // their effects cached: the counts here start from an empty kit.
+      emptyKit();
    }
    void TearDown() override
    {
       DisplayFixture::TearDown();
       SceneManager::destroyGlobal();
+      emptyKit();
+   }
+   static void emptyKit()
+   {
       for (int i = 0; i < FrkParticleSystem::Count; i++)
          FrkParticleSystem::global(i)->clear();
       FrkDataServer::instance().clear();
@@ -34,7 +42,8 @@ protected:
    /// A registered node of the effect (made by script, so its fields go through the console).
    ForkParticleEmitterNode* node(const std::string& fields)
    {
-      const std::string made = Con::evaluateScript(("return new ForkParticleEmitterNode() { " + fields + " };").c_str());
+      const std::string made =
+          Con::evaluateScript(("return new ForkParticleEmitterNode() { " + fields + " };").c_str());
       auto* found = Sim::lookupObjectOf<ForkParticleEmitterNode>(made.c_str());
       EXPECT_NE(found, nullptr) << fields;
       return found;
@@ -42,7 +51,8 @@ protected:
 
    static void step(ForkParticleEmitterNode* node, F32 seconds)
    {
-      FrkParticleSystem::global(node->particleSystem() ? node->particleSystem()->systemIndex() : 0)->update(seconds);
+      FrkParticleSystem::global(node->particleSystem() ? node->particleSystem()->systemIndex() : 0)
+          ->update(seconds);
       node->advanceFrame(seconds);
    }
 };
@@ -62,11 +72,13 @@ TEST_F(ForkNodeTest, TheZonePicksTheKitSystemAndOnlyTheFilePartNamesTheEffect)
                {-1, "GlobalParticleSystem"}};
    for (const auto& row : rows)
    {
-      ForkParticleEmitterNode* made =
-          node("effectName = \"fx/sparks.psb\"; startsActive = true; particleZone = " + std::to_string(row.zone) + ";");
+      ForkParticleEmitterNode* made = node(
+          "effectName = \"fx/sparks.psb\"; startsActive = true; particleZone = " + std::to_string(row.zone) +
+          ";");
       ASSERT_NE(made->kitSystem(), nullptr) << row.zone;
       EXPECT_STREQ(made->kitSystem()->name(), row.system) << row.zone;
-      EXPECT_EQ(made->particleSystem()->effect()->name(), "sparks");
+      // The effect takes the file part as the process first interned it ("Sparks" after other tests).
+      EXPECT_EQ(made->particleSystem()->effect()->name(), ConsoleTest::spelling("sparks"));
       EXPECT_TRUE(made->particleSystem()->isEmitting());
       EXPECT_TRUE(made->isRenderEnabled());
    }
@@ -76,7 +88,7 @@ TEST_F(ForkNodeTest, TheZonePicksTheKitSystemAndOnlyTheFilePartNamesTheEffect)
    writeEffect("embers", "psb 1\n");
    ForkParticleEmitterNode* running = node("effectName = \"sparks\"; startsActive = true;");
    Con::evaluateScriptFormatted("%d.effectName = \"fx/embers\";", S32(running->getId()));
-   EXPECT_EQ(running->particleSystem()->effect()->name(), "embers");
+   EXPECT_EQ(running->particleSystem()->effect()->name(), ConsoleTest::spelling("embers"));
    EXPECT_STREQ(Con::evaluateScriptFormatted("return %d.effectName;", S32(running->getId())), "fx/embers");
    ForkParticleEmitterNode* idle = node("");
    Con::evaluateScriptFormatted("%d.effectName = \"embers\";", S32(idle->getId()));
@@ -153,9 +165,11 @@ TEST_F(ForkNodeTest, ReferencedEffectsPlayAlongAndBadReferencesRefuseTheWholeEff
    for (const auto& row : rows)
    {
       VL2Test::ConsoleCapture capture;
-      ForkParticleEmitterNode* refused = node(std::string("effectName = \"") + row.effect + "\"; startsActive = true;");
+      ForkParticleEmitterNode* refused =
+          node(std::string("effectName = \"") + row.effect + "\"; startsActive = true;");
       EXPECT_TRUE(capture.contains(row.line)) << row.effect;
-      EXPECT_TRUE(capture.contains(std::string("Failed to load fork effect ") + row.effect)) << row.effect;
+      EXPECT_TRUE(capture.contains("Failed to load fork effect " + ConsoleTest::spelling(row.effect)))
+          << row.effect;
       EXPECT_FALSE(refused->isRenderEnabled());
       EXPECT_EQ(FrkDataServer::instance().findEffect(row.effect), nullptr) << row.effect;
    }
@@ -171,9 +185,10 @@ TEST_F(ForkNodeTest, TwoNodesShareOneReadOfTheFile)
    ForkParticleEmitterNode* second = node("effectName = \"spark\"; startsActive = true;");
    ASSERT_NE(second->particleSystem(), nullptr);
    EXPECT_EQ(first->particleSystem()->effect(), second->particleSystem()->effect());
-   EXPECT_EQ(FrkDataServer::instance().users("spark"), 2);
+   const std::string name = ConsoleTest::spelling("spark");
+   EXPECT_EQ(FrkDataServer::instance().users(name), 2);
    first->deleteObject();
-   EXPECT_EQ(FrkDataServer::instance().users("spark"), 1);
+   EXPECT_EQ(FrkDataServer::instance().users(name), 1);
 }
 
 TEST_F(ForkNodeTest, TheRenderListFollowsTheTreeAndTheBoxFitsTheParticles)
@@ -285,7 +300,8 @@ TEST_F(ForkNodeTest, ScriptFunctionsReportAndReload)
    Con::evaluateScriptFormatted("%d.debugNode();", S32(outcome->getId()));
    EXPECT_TRUE(capture.contains("Emitter " + std::to_string(outcome->getId()) + " info..."));
    EXPECT_TRUE(capture.contains("  Playing, Initialized"));
-   EXPECT_TRUE(capture.contains("  name: spark, 1 emitters, AnmNotEnded, 5 live, 5.000000 max life, Loop"));
+   EXPECT_TRUE(capture.contains("  name: " + ConsoleTest::spelling("spark") +
+                                ", 1 emitters, AnmNotEnded, 5 live, 5.000000 max life, Loop"));
    EXPECT_TRUE(capture.contains("  Alive Emitters:0(time=0.500000),"));
    EXPECT_TRUE(capture.contains("Emitter[0] particles=5"));
    ForkParticleEmitterNode* empty = node("");

@@ -316,14 +316,17 @@ TEST_F(GuiButtonTest, PressAndHoverPlayTheProfilesSoundsOnce)
    ASSERT_TRUE(sound.ok);
    SFXTestMedia::writeFile(gameFile("blip.wav"), SFXTestMedia::wavFile(1, 1000, 8, 100));
    // Looping sounds stay in the system, so that every play can be counted.
+   // Each in the root group, which the simulation's shut-down deletes.
    SFXDescription* description = new SFXDescription();
    description->mIsLooping = true;
    ASSERT_TRUE(description->registerWithSim());
+   SimTest::inRoot(description);
    for (const char* name : {"DownSound", "OverSound"})
    {
       SFXProfile* profile = new SFXProfile(description, gameFile("blip.wav").c_str(), false);
       profile->assignName(name);
       ASSERT_TRUE(profile->registerWithSim());
+      SimTest::inRoot(profile);
    }
    eval("ButtonProfile.soundButtonDown = DownSound; ButtonProfile.soundButtonOver = OverSound;");
    makeLoggingButton("");

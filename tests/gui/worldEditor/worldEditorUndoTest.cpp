@@ -324,10 +324,14 @@ TEST_F(WorldEditorUndoTest, OrderOfStatesAndScriptCallbacks)
    eval("$cut = new MEDeleteUndoAction(Cut);"
         "$order = \"\"; $cut.deleteObject($a); $cut.deleteObject($b); $cut.deleteObject($c);");
    EXPECT_EQ(eval("return $order;"), "-a-b-c");
+   // The recreated objects' tags come back as the process first interned them.
+   const std::string a = ConsoleTest::spelling("a"), b = ConsoleTest::spelling("b"),
+                     c = ConsoleTest::spelling("c");
    eval("$order = \"\"; $cut.undo();");
-   EXPECT_EQ(eval("return $order;"), "+c+b+a undone") << "undo recreates newest first";
+   EXPECT_EQ(eval("return $order;"), "+" + c + "+" + b + "+" + a + " undone")
+       << "undo recreates newest first";
    eval("$order = \"\"; $cut.redo();");
-   EXPECT_EQ(eval("return $order;"), "-a-b-c redone") << "redo deletes oldest first";
+   EXPECT_EQ(eval("return $order;"), "-" + a + "-" + b + "-" + c + " redone") << "redo deletes oldest first";
 
    // An action without states only calls its script method.
    eval("function Cut2::onUndone(%this) { $order = \"empty undone\"; }"

@@ -246,6 +246,20 @@ TEST_F(SFXFMODVoiceTest, DistanceAttenuatesA3DSound)
    EXPECT_EQ(fmod.getInt("rolloffFlags"), int(SFXFMODDevice::LinearRolloff));
    mix = fmod.mix(480);
    EXPECT_NEAR(mix[200], 0.5f * 0.5f, 0.005f);
+   // A voice seeked before its first play has its channel already: the play still gives it the
+   // model's rolloff.
+   voice->stop();
+   SFXFMODVoice* late = voiceFor(buffer);
+   ASSERT_TRUE(late);
+   late->setMinMaxDistance(1.0f, 5.0f);
+   late->setTransform(translation(0.0f, 3.0f, 0.0f));
+   late->setPosition(100);
+   ASSERT_TRUE(late->getChannel());
+   late->play(false);
+   EXPECT_EQ(fmod.getInt("rolloffFlags"), int(SFXFMODDevice::LinearRolloff));
+   mix = fmod.mix(480);
+   EXPECT_NEAR(mix[200], 0.5f * 0.5f, 0.005f);
+   late->stop();
    // Values other than the two models leave the flag alone.
    device->setDistanceModel(SFXDistanceModel(7));
    EXPECT_EQ(device->getDistanceModelFlags(), SFXFMODDevice::LinearRolloff);

@@ -98,12 +98,13 @@ protected:
             text += std::string(text.empty() ? "" : ",") + found->getInspectedFieldName();
       return text;
    }
+   /// The dynamic row of the field, its name compared without case as the intern table keeps it.
    GuiInspectorDynamicField* dynamicRow(const char* name)
    {
       GuiInspectorDynamicGroup* group = dynamicGroup();
       if (group)
          for (GuiInspectorField* found : group->getRows())
-            if (found && std::string(found->getInspectedFieldName()) == name)
+            if (found && strcasecmp(found->getInspectedFieldName(), name) == 0)
                return dynamic_cast<GuiInspectorDynamicField*>(found);
       return nullptr;
    }
@@ -248,13 +249,15 @@ TEST_F(GuiInspectorRowsTest, RenamesMoveTheWholeValueAndRefuseTakenAndInvalidNam
    clearLog();
    ConsoleTest::LevelCapture capture;
    onRow(row, "$row.renameField(fresh);");
-   EXPECT_EQ(log(), "begin renamed:old>fresh end ");
+   // Names print as the process first interned them.
+   const std::string fresh = ConsoleTest::spelling("fresh");
+   EXPECT_EQ(log(), "begin renamed:" + ConsoleTest::spelling("old") + ">" + fresh + " end ");
    EXPECT_EQ(value("Thing", "fresh"), "1");
    EXPECT_EQ(value("Thing2", "fresh"), "9");
    EXPECT_EQ(value("Thing2", "old"), "2");
    bool reported = false;
    for (const auto& line : capture.all())
-      reported |= line.text.find("field 'fresh' is already defined on") != std::string::npos;
+      reported |= line.text.find("field '" + fresh + "' is already defined on") != std::string::npos;
    EXPECT_TRUE(reported);
 }
 
@@ -285,7 +288,8 @@ TEST_F(GuiInspectorRowsTest, WritingAndRemovingRaiseTheirCallbacksAndARemovedFie
                  ".schedule(1,\"inspectGroup\");");
    clearLog();
    onRow(gone, "$row.apply(\"\");");
-   EXPECT_EQ(log(), "beginUndo removed:gone removed:gone endUndo ");
+   const std::string goneName = ConsoleTest::spelling("gone");
+   EXPECT_EQ(log(), "beginUndo removed:" + goneName + " removed:" + goneName + " endUndo ");
    EXPECT_EQ(value("Thing", "gone"), "");
    // Until the rebuild the row reads no field; writes through it change nothing.
    EXPECT_STREQ(gone->getInspectedFieldName(), "");

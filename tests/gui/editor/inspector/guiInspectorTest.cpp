@@ -257,7 +257,7 @@ TEST_F(GuiInspectorTest, EditsThroughInputReachTheObjectWithTheirCallbacks)
    EXPECT_EQ(std::string(static_cast<GuiTextEditCtrl*>(name->getEditControl())->getText()), "Thing");
    EXPECT_EQ(log().find("mod:"), std::string::npos) << log();
    typeOver(name->getEditControl(), "fresh");
-   EXPECT_STREQ(thing->getName(), "fresh");
+   EXPECT_STREQ(thing->getName(), ConsoleTest::spelling("fresh").c_str());
    EXPECT_EQ(named<SimObject>("fresh"), thing);
 }
 
