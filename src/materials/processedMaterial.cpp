@@ -91,6 +91,8 @@ void setAlphaTestFrom(const Material& material, GFXRenderStateDesc& desc)
    desc.alphaTestFunc = GFXCmpGreaterEqual;
 }
 
+static_assert(PC_Count <= PassData::MaxConstHandles, "a pass keeps a handle for every constant it writes");
+
 const char* const kPassConstantNames[PC_Count] = {
     "$diffuseMaterialColor",
     "$specularColor",
@@ -153,6 +155,15 @@ const char* const kPassConstantNames[PC_Count] = {
     "$_ScreenParams",
     "$targetSize",
     "$oneOverTargetSize",
+    "$almTex1_ST",
+    "$almTex2_ST",
+    "$almMask_ST",
+    "$almTex1_Tint",
+    "$almTex2_Tint",
+    "$alm_Strengths",
+    "$alm_scrollSpeeds",
+    "$_WindDirection",
+    "$_WindValue",
 };
 
 /// The time constant of a shader from a clock in milliseconds: (t / 20, t, 2t, 3t) in seconds.
@@ -1560,6 +1571,21 @@ void ProcessedMaterial::applyMaterialConstants(PassData& pass)
    buffer->setFloat4(handles[PC_BumpAtlasTileParams], tile);
    buffer->setFloat(handles[PC_DiffuseAlphaScale], mat.mDiffuseAlphaScale[stage]);
    buffer->setFloat4(handles[PC_EmissionColor], asPoint(mat.mEmissionColor[stage]));
+   // The additive layers: their texture placements, tints, scroll speeds and strengths.
+   buffer->setFloat4(handles[PC_AlmTex1ST], mat.mALMMap1ST[stage]);
+   buffer->setFloat4(handles[PC_AlmTex2ST], mat.mALMMap2ST[stage]);
+   buffer->setFloat4(handles[PC_AlmMaskST], mat.mALMMapMaskST[stage]);
+   buffer->setFloat4(handles[PC_AlmTex1Tint], asPoint(mat.mALMMap1Tint[stage]));
+   buffer->setFloat4(handles[PC_AlmTex2Tint], asPoint(mat.mALMMap2Tint[stage]));
+   buffer->setFloat4(handles[PC_AlmScrollSpeeds],
+                     Point4F(mat.mALMMap1ScrollSpeed[stage], mat.mALMMap2ScrollSpeed[stage],
+                             mat.mALMMaskScrollSpeed[stage], 0.0f));
+   buffer->setFloat4(
+       handles[PC_AlmStrengths],
+       Point4F(mat.mALMVertexColStrength[stage], mat.mALMDepthAmount[stage], mat.mALMFresnel[stage], 0.0f));
+   buffer->setFloat(handles[PC_WindValue], mat.mWindValue);
+   const Point3F& wind = mat.mWindDirection;
+   buffer->setFloat4(handles[PC_WindDirection], Point4F(wind.x, wind.y, wind.z, mat.mWindSpeed));
    if (!mat.mImposterUVs.empty())
       buffer->setFloat4Array(handles[PC_ImposterUVs], mat.mImposterUVs.address(),
                              mat.mImposterUVs.size() < 64 ? mat.mImposterUVs.size() : 64);

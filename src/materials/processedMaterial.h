@@ -95,6 +95,15 @@ enum PassConstant
    PC_ScreenParams,
    PC_TargetSize,
    PC_OneOverTargetSize,
+   PC_AlmTex1ST,
+   PC_AlmTex2ST,
+   PC_AlmMaskST,
+   PC_AlmTex1Tint,
+   PC_AlmTex2Tint,
+   PC_AlmStrengths,
+   PC_AlmScrollSpeeds,
+   PC_WindDirection,
+   PC_WindValue,
    PC_Count,
 };
 
