@@ -164,6 +164,8 @@ const char* const kPassConstantNames[PC_Count] = {
     "$alm_scrollSpeeds",
     "$_WindDirection",
     "$_WindValue",
+    "$toneMap",
+    "$eyeMat",
 };
 
 /// The time constant of a shader from a clock in milliseconds: (t / 20, t, 2t, 3t) in seconds.
@@ -1031,13 +1033,17 @@ void ProcessedMaterial::writeTargetParams(const PassData& pass, U32 slot, GFXTex
    // Shaders map screen positions into the target's viewport through "$rtParams<slot>".
    if (!texture || !target || !pass.constBuffer || !pass.shader)
       return;
+   const Point2I size(S32(texture->getWidth()), S32(texture->getHeight()));
    GFXShaderConstHandle* handle = pass.shader->handleByName(String::formatted("$rtParams%u", slot));
-   if (!handle || !handle->isValid())
-      return;
-   Point4F params;
-   computeTargetParams(Point2I(S32(texture->getWidth()), S32(texture->getHeight())), target->getViewport(),
-                       params);
-   pass.constBuffer->setFloat4(handle, params);
+   if (handle && handle->isValid())
+   {
+      Point4F params;
+      computeTargetParams(size, target->getViewport(), params);
+      pass.constBuffer->setFloat4(handle, params);
+   }
+   GFXShaderConstHandle* sizeHandle = pass.shader->handleByName(String::formatted("$texSize%u", slot));
+   if (sizeHandle && sizeHandle->isValid())
+      pass.constBuffer->setFloat2(sizeHandle, Point2F(F32(size.x), F32(size.y)));
 }
 
 void ProcessedMaterial::produceTargetTextures(const SceneRenderState* state, const SceneData& sceneData,
@@ -1107,6 +1113,12 @@ void ProcessedMaterial::bindTextures(SceneRenderState* state, const SceneData& s
          break;
       case TexKindMiscBuffer:
          device->bindTexture(i, sceneData.miscTexture);
+         break;
+      case TexKindToneMap:
+         // The shader learns which slot holds its tone map.
+         if (pass.constBuffer)
+            pass.constBuffer->setInt(pass.constHandles[PC_ToneMap], S32(i));
+         device->bindTexture(i, pass.textures[i]);
          break;
       case TexKindNamedTarget:
          device->bindTexture(i, targetTextures[i]);
@@ -1448,6 +1460,8 @@ void ProcessedMaterial::applySceneConstants(const SceneRenderState* state, const
 
    if (state && (used(PC_EyePosWorld) || used(PC_EyePos)))
       applyEyePosition(state->getCameraPosition(), sceneData, pass);
+   if (state && used(PC_EyeMat))
+      buffer->setMatrix(handles[PC_EyeMat], state->getCameraTransform());
    if (LightManager* lights = LightManager::getActiveLM())
       lights->setLightInfo(this, mMaterial, sceneData, const_cast<SceneRenderState*>(state), passIndex,
                            buffer);

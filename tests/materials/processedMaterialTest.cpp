@@ -3,7 +3,9 @@
 #include "console/simTestSupport.h"
 #include "environment/groundCover.h"
 #include "environment/groundCoverShaderConstHandles.h"
+#include "gfx/textureTestDevice.h"
 #include "lighting/lightManager.h"
+#include "materials/matTextureTarget.h"
 #include "materials/materialList.h"
 #include "materials/materialTestSupport.h"
 #include "materials/recordedConstants.h"
@@ -597,6 +599,7 @@ public:
       lookUpHandles(*pass);
    }
    void addFeatureConsts(ShaderFeatureConstHandles* handles) { mPasses[0]->featureConsts.push_back(handles); }
+   using ProcessedMaterial::writeTargetParams;
    UniformShader* shader;
 };
 } // namespace
@@ -784,6 +787,61 @@ TEST_F(ProcessedMaterialTest, AdditiveLayerAndWindConstantsFollowTheMaterial)
    plain.applySceneConstants(nullptr, data, 0);
    for (const char* name : {"$almTex1_ST", "$almTex2_Tint", "$alm_Strengths", "$alm_scrollSpeeds",
                             "$_WindValue", "$_WindDirection"})
+      EXPECT_EQ(plain.shader->buffer->values.count(name), 0u) << name;
+}
+
+TEST_F(ProcessedMaterialTest, CameraAndSlotConstants)
+{
+   SceneTest::PrivateScene scene;
+   Material* m = makeMaterial("CameraAndSlots");
+   OnePassMaterial processed(*m);
+   RecordedConstants& constants = *processed.shader->buffer;
+   RenderPassManager* pass = SimTest::make<RenderPassManager>();
+   MatrixF camera;
+   camera.setPosition(Point3F(5.0f, -2.0f, 1.0f));
+   ViewFrustum frustum(false, -0.1f, 0.1f, 0.1f, -0.1f, 0.5f, 200.0f, camera);
+   SceneRenderState state(&scene.manager, SPT_Diffuse,
+                          SceneViewState(frustum, RectI(0, 0, 64, 64), MatrixF(), MatrixF()), pass);
+   MatrixF world;
+   world.setPosition(Point3F(1.0f, 2.0f, 3.0f));
+   SceneData data;
+   data.init(nullptr);
+   data.objectToWorld = &world;
+
+   // The camera's matrix at every draw.
+   processed.applySceneConstants(&state, data, 0);
+   processed.applyTransforms(world, MatrixF(), MatrixF(), 0);
+   EXPECT_EQ(constants.values["$eyeMat"], std::vector<F32>(camera.m, camera.m + 16));
+   EXPECT_EQ(constants.matrixTypes["$eyeMat"], GFXConstFloat4x4);
+
+   // A tone map slot tells the shader its number; a named target's slot its texture's size.
+   PassData& passData = *processed.getPass(0);
+   passData.numTex = 2;
+   passData.texKinds[1] = TexKindToneMap;
+   processed.bindTextures(nullptr, data, 0);
+   EXPECT_EQ(constants.values["$toneMap"], std::vector<F32>{1.0f});
+
+   struct SizedTexture : GFXTest::TestTexture
+   {
+      SizedTexture(GFXDevice* device) : TestTexture(device, &GFXDefaultStaticDiffuseProfile)
+      {
+         mTextureSize.x = 256;
+         mTextureSize.y = 128;
+      }
+   };
+   GFXTexHandle texture(new SizedTexture(GFXDevice::get()));
+   NamedTexTarget target;
+   target.setViewport(RectI(0, 0, 256, 128));
+   OnePassMaterial::writeTargetParams(passData, 3, texture, &target);
+   EXPECT_EQ(constants.values["$texSize3"], (std::vector<F32>{256.0f, 128.0f}));
+   EXPECT_EQ(constants.values.count("$rtParams3"), 1u);
+
+   // A shader without them gets none.
+   OnePassMaterial plain(*m, {"$diffuseMaterialColor"});
+   plain.applySceneConstants(&state, data, 0);
+   plain.applyTransforms(world, MatrixF(), MatrixF(), 0);
+   OnePassMaterial::writeTargetParams(*plain.getPass(0), 3, texture, &target);
+   for (const char* name : {"$eyeMat", "$texSize3", "$rtParams3"})
       EXPECT_EQ(plain.shader->buffer->values.count(name), 0u) << name;
 }
 
