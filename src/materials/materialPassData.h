@@ -102,7 +102,8 @@ struct PassData
    /// The pass's constant values, made from its shader.
    StrongRefPtr<GFXShaderConstBuffer> constBuffer;
    /// The shader's handles of the constants a pass writes, by PassConstant index (owned by the shader).
-   GFXShaderConstHandle* constHandles[64];
+   static const U32 MaxConstHandles = 96;
+   GFXShaderConstHandle* constHandles[MaxConstHandles];
    /// Constant handles made by the pass's shader features; owned by the processed material.
    Vector<ShaderFeatureConstHandles*> featureConsts;
 };

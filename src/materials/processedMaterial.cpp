@@ -91,6 +91,8 @@ void setAlphaTestFrom(const Material& material, GFXRenderStateDesc& desc)
    desc.alphaTestFunc = GFXCmpGreaterEqual;
 }
 
+static_assert(PC_Count <= PassData::MaxConstHandles, "a pass keeps a handle for every constant it writes");
+
 const char* const kPassConstantNames[PC_Count] = {
     "$diffuseMaterialColor",
     "$specularColor",
@@ -153,6 +155,17 @@ const char* const kPassConstantNames[PC_Count] = {
     "$_ScreenParams",
     "$targetSize",
     "$oneOverTargetSize",
+    "$almTex1_ST",
+    "$almTex2_ST",
+    "$almMask_ST",
+    "$almTex1_Tint",
+    "$almTex2_Tint",
+    "$alm_Strengths",
+    "$alm_scrollSpeeds",
+    "$_WindDirection",
+    "$_WindValue",
+    "$toneMap",
+    "$eyeMat",
 };
 
 /// The time constant of a shader from a clock in milliseconds: (t / 20, t, 2t, 3t) in seconds.
@@ -1020,13 +1033,17 @@ void ProcessedMaterial::writeTargetParams(const PassData& pass, U32 slot, GFXTex
    // Shaders map screen positions into the target's viewport through "$rtParams<slot>".
    if (!texture || !target || !pass.constBuffer || !pass.shader)
       return;
+   const Point2I size(S32(texture->getWidth()), S32(texture->getHeight()));
    GFXShaderConstHandle* handle = pass.shader->handleByName(String::formatted("$rtParams%u", slot));
-   if (!handle || !handle->isValid())
-      return;
-   Point4F params;
-   computeTargetParams(Point2I(S32(texture->getWidth()), S32(texture->getHeight())), target->getViewport(),
-                       params);
-   pass.constBuffer->setFloat4(handle, params);
+   if (handle && handle->isValid())
+   {
+      Point4F params;
+      computeTargetParams(size, target->getViewport(), params);
+      pass.constBuffer->setFloat4(handle, params);
+   }
+   GFXShaderConstHandle* sizeHandle = pass.shader->handleByName(String::formatted("$texSize%u", slot));
+   if (sizeHandle && sizeHandle->isValid())
+      pass.constBuffer->setFloat2(sizeHandle, Point2F(F32(size.x), F32(size.y)));
 }
 
 void ProcessedMaterial::produceTargetTextures(const SceneRenderState* state, const SceneData& sceneData,
@@ -1096,6 +1113,12 @@ void ProcessedMaterial::bindTextures(SceneRenderState* state, const SceneData& s
          break;
       case TexKindMiscBuffer:
          device->bindTexture(i, sceneData.miscTexture);
+         break;
+      case TexKindToneMap:
+         // The shader learns which slot holds its tone map.
+         if (pass.constBuffer)
+            pass.constBuffer->setInt(pass.constHandles[PC_ToneMap], S32(i));
+         device->bindTexture(i, pass.textures[i]);
          break;
       case TexKindNamedTarget:
          device->bindTexture(i, targetTextures[i]);
@@ -1437,6 +1460,8 @@ void ProcessedMaterial::applySceneConstants(const SceneRenderState* state, const
 
    if (state && (used(PC_EyePosWorld) || used(PC_EyePos)))
       applyEyePosition(state->getCameraPosition(), sceneData, pass);
+   if (state && used(PC_EyeMat))
+      buffer->setMatrix(handles[PC_EyeMat], state->getCameraTransform());
    if (LightManager* lights = LightManager::getActiveLM())
       lights->setLightInfo(this, mMaterial, sceneData, const_cast<SceneRenderState*>(state), passIndex,
                            buffer);
@@ -1560,6 +1585,21 @@ void ProcessedMaterial::applyMaterialConstants(PassData& pass)
    buffer->setFloat4(handles[PC_BumpAtlasTileParams], tile);
    buffer->setFloat(handles[PC_DiffuseAlphaScale], mat.mDiffuseAlphaScale[stage]);
    buffer->setFloat4(handles[PC_EmissionColor], asPoint(mat.mEmissionColor[stage]));
+   // The additive layers: their texture placements, tints, scroll speeds and strengths.
+   buffer->setFloat4(handles[PC_AlmTex1ST], mat.mALMMap1ST[stage]);
+   buffer->setFloat4(handles[PC_AlmTex2ST], mat.mALMMap2ST[stage]);
+   buffer->setFloat4(handles[PC_AlmMaskST], mat.mALMMapMaskST[stage]);
+   buffer->setFloat4(handles[PC_AlmTex1Tint], asPoint(mat.mALMMap1Tint[stage]));
+   buffer->setFloat4(handles[PC_AlmTex2Tint], asPoint(mat.mALMMap2Tint[stage]));
+   buffer->setFloat4(handles[PC_AlmScrollSpeeds],
+                     Point4F(mat.mALMMap1ScrollSpeed[stage], mat.mALMMap2ScrollSpeed[stage],
+                             mat.mALMMaskScrollSpeed[stage], 0.0f));
+   buffer->setFloat4(
+       handles[PC_AlmStrengths],
+       Point4F(mat.mALMVertexColStrength[stage], mat.mALMDepthAmount[stage], mat.mALMFresnel[stage], 0.0f));
+   buffer->setFloat(handles[PC_WindValue], mat.mWindValue);
+   const Point3F& wind = mat.mWindDirection;
+   buffer->setFloat4(handles[PC_WindDirection], Point4F(wind.x, wind.y, wind.z, mat.mWindSpeed));
    if (!mat.mImposterUVs.empty())
       buffer->setFloat4Array(handles[PC_ImposterUVs], mat.mImposterUVs.address(),
                              mat.mImposterUVs.size() < 64 ? mat.mImposterUVs.size() : 64);

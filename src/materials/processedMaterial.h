@@ -95,6 +95,17 @@ enum PassConstant
    PC_ScreenParams,
    PC_TargetSize,
    PC_OneOverTargetSize,
+   PC_AlmTex1ST,
+   PC_AlmTex2ST,
+   PC_AlmMaskST,
+   PC_AlmTex1Tint,
+   PC_AlmTex2Tint,
+   PC_AlmStrengths,
+   PC_AlmScrollSpeeds,
+   PC_WindDirection,
+   PC_WindValue,
+   PC_ToneMap,
+   PC_EyeMat,
    PC_Count,
 };
 
@@ -227,7 +238,8 @@ protected:
    /// Prints a build error once per material: the same material built again stays quiet.
    void reportOnce(const char* message) const;
    void clearPasses();
-   /// "$rtParams<slot>" of a named target's slot from the target's viewport in its texture.
+   /// "$rtParams<slot>" of a named target's slot from the target's viewport in its texture, and
+   /// "$texSize<slot>" the texture's size.
    static void writeTargetParams(const PassData& pass, U32 slot, GFXTextureObject* texture,
                                  const NamedTexTarget* target);
    /// Asks the pass's named targets for their textures (slot order; null for other slots) before

@@ -3,7 +3,9 @@
 #include "console/simTestSupport.h"
 #include "environment/groundCover.h"
 #include "environment/groundCoverShaderConstHandles.h"
+#include "gfx/textureTestDevice.h"
 #include "lighting/lightManager.h"
+#include "materials/matTextureTarget.h"
 #include "materials/materialList.h"
 #include "materials/materialTestSupport.h"
 #include "materials/recordedConstants.h"
@@ -597,6 +599,7 @@ public:
       lookUpHandles(*pass);
    }
    void addFeatureConsts(ShaderFeatureConstHandles* handles) { mPasses[0]->featureConsts.push_back(handles); }
+   using ProcessedMaterial::writeTargetParams;
    UniformShader* shader;
 };
 } // namespace
@@ -738,6 +741,108 @@ TEST_F(ProcessedMaterialTest, ViewConstantsComeFromTheRenderState)
    EXPECT_FLOAT_EQ(time[0] * 20.0f, time[1]);
    EXPECT_FLOAT_EQ(time[2], 2.0f * time[1]);
    EXPECT_FLOAT_EQ(time[3], 3.0f * time[1]);
+}
+
+TEST_F(ProcessedMaterialTest, AdditiveLayerAndWindConstantsFollowTheMaterial)
+{
+   Material* m = makeMaterial("LayersAndWind");
+   m->mALMMap1ST[0] = Point4F(2.0f, 3.0f, 0.5f, 0.25f);
+   m->mALMMap2ST[0] = Point4F(4.0f, 5.0f, 0.125f, 0.75f);
+   m->mALMMapMaskST[0] = Point4F(1.0f, 2.0f, 0.0f, 0.5f);
+   m->mALMMap1Tint[0] = ColorF(1.0f, 0.5f, 0.25f, 1.0f);
+   m->mALMMap2Tint[0] = ColorF(0.0f, 0.25f, 0.75f, 0.5f);
+   m->mALMMap1ScrollSpeed[0] = 0.1f;
+   m->mALMMap2ScrollSpeed[0] = 0.2f;
+   m->mALMMaskScrollSpeed[0] = 0.3f;
+   m->mALMVertexColStrength[0] = 0.4f;
+   m->mALMDepthAmount[0] = 0.5f;
+   m->mALMFresnel[0] = 0.6f;
+   m->mWindValue = 2.5f;
+   m->mWindDirection = Point3F(1.0f, 0.0f, -0.5f);
+   m->mWindSpeed = 7.0f;
+   OnePassMaterial processed(*m);
+   RecordedConstants& constants = *processed.shader->buffer;
+   SceneData data;
+   data.init(nullptr);
+   processed.applySceneConstants(nullptr, data, 0);
+   EXPECT_EQ(constants.values["$almTex1_ST"], (std::vector<F32>{2.0f, 3.0f, 0.5f, 0.25f}));
+   EXPECT_EQ(constants.values["$almTex2_ST"], (std::vector<F32>{4.0f, 5.0f, 0.125f, 0.75f}));
+   EXPECT_EQ(constants.values["$almMask_ST"], (std::vector<F32>{1.0f, 2.0f, 0.0f, 0.5f}));
+   EXPECT_EQ(constants.values["$almTex1_Tint"], (std::vector<F32>{1.0f, 0.5f, 0.25f, 1.0f}));
+   EXPECT_EQ(constants.values["$almTex2_Tint"], (std::vector<F32>{0.0f, 0.25f, 0.75f, 0.5f}));
+   EXPECT_EQ(constants.values["$alm_scrollSpeeds"], (std::vector<F32>{0.1f, 0.2f, 0.3f, 0.0f}));
+   EXPECT_EQ(constants.values["$alm_Strengths"], (std::vector<F32>{0.4f, 0.5f, 0.6f, 0.0f}));
+   EXPECT_EQ(constants.values["$_WindValue"], std::vector<F32>{2.5f});
+   EXPECT_EQ(constants.values["$_WindDirection"], (std::vector<F32>{1.0f, 0.0f, -0.5f, 7.0f}));
+
+   // They are material values: written again only when the buffer's values are lost.
+   constants.values.clear();
+   constants.lost = false;
+   processed.applySceneConstants(nullptr, data, 0);
+   EXPECT_EQ(constants.values.count("$almTex1_ST"), 0u);
+   EXPECT_EQ(constants.values.count("$_WindDirection"), 0u);
+
+   // A shader that declares none of them receives none.
+   OnePassMaterial plain(*m, {"$diffuseMaterialColor"});
+   plain.applySceneConstants(nullptr, data, 0);
+   for (const char* name : {"$almTex1_ST", "$almTex2_Tint", "$alm_Strengths", "$alm_scrollSpeeds",
+                            "$_WindValue", "$_WindDirection"})
+      EXPECT_EQ(plain.shader->buffer->values.count(name), 0u) << name;
+}
+
+TEST_F(ProcessedMaterialTest, CameraAndSlotConstants)
+{
+   SceneTest::PrivateScene scene;
+   Material* m = makeMaterial("CameraAndSlots");
+   OnePassMaterial processed(*m);
+   RecordedConstants& constants = *processed.shader->buffer;
+   RenderPassManager* pass = SimTest::make<RenderPassManager>();
+   MatrixF camera;
+   camera.setPosition(Point3F(5.0f, -2.0f, 1.0f));
+   ViewFrustum frustum(false, -0.1f, 0.1f, 0.1f, -0.1f, 0.5f, 200.0f, camera);
+   SceneRenderState state(&scene.manager, SPT_Diffuse,
+                          SceneViewState(frustum, RectI(0, 0, 64, 64), MatrixF(), MatrixF()), pass);
+   MatrixF world;
+   world.setPosition(Point3F(1.0f, 2.0f, 3.0f));
+   SceneData data;
+   data.init(nullptr);
+   data.objectToWorld = &world;
+
+   // The camera's matrix at every draw.
+   processed.applySceneConstants(&state, data, 0);
+   processed.applyTransforms(world, MatrixF(), MatrixF(), 0);
+   EXPECT_EQ(constants.values["$eyeMat"], std::vector<F32>(camera.m, camera.m + 16));
+   EXPECT_EQ(constants.matrixTypes["$eyeMat"], GFXConstFloat4x4);
+
+   // A tone map slot tells the shader its number; a named target's slot its texture's size.
+   PassData& passData = *processed.getPass(0);
+   passData.numTex = 2;
+   passData.texKinds[1] = TexKindToneMap;
+   processed.bindTextures(nullptr, data, 0);
+   EXPECT_EQ(constants.values["$toneMap"], std::vector<F32>{1.0f});
+
+   struct SizedTexture : GFXTest::TestTexture
+   {
+      SizedTexture(GFXDevice* device) : TestTexture(device, &GFXDefaultStaticDiffuseProfile)
+      {
+         mTextureSize.x = 256;
+         mTextureSize.y = 128;
+      }
+   };
+   GFXTexHandle texture(new SizedTexture(GFXDevice::get()));
+   NamedTexTarget target;
+   target.setViewport(RectI(0, 0, 256, 128));
+   OnePassMaterial::writeTargetParams(passData, 3, texture, &target);
+   EXPECT_EQ(constants.values["$texSize3"], (std::vector<F32>{256.0f, 128.0f}));
+   EXPECT_EQ(constants.values.count("$rtParams3"), 1u);
+
+   // A shader without them gets none.
+   OnePassMaterial plain(*m, {"$diffuseMaterialColor"});
+   plain.applySceneConstants(&state, data, 0);
+   plain.applyTransforms(world, MatrixF(), MatrixF(), 0);
+   OnePassMaterial::writeTargetParams(*plain.getPass(0), 3, texture, &target);
+   for (const char* name : {"$eyeMat", "$texSize3", "$rtParams3"})
+      EXPECT_EQ(plain.shader->buffer->values.count(name), 0u) << name;
 }
 
 TEST_F(ProcessedMaterialTest, FoliageConstantsComeFromTheGroundCoverAtEachDraw)

@@ -35,8 +35,11 @@ public:
    void setFloat2(GFXShaderConstHandle* h, const Point2F& v) override { put(h, {v.x, v.y}); }
    void setFloat3(GFXShaderConstHandle* h, const Point3F& v) override { put(h, {v.x, v.y, v.z}); }
    void setFloat4(GFXShaderConstHandle* h, const Point4F& v) override { put(h, {v.x, v.y, v.z, v.w}); }
-   void setMatrix(GFXShaderConstHandle* h, const MatrixF& m, GFXConstType) override
+   void setInt(GFXShaderConstHandle* h, S32 v) override { put(h, {F32(v)}); }
+   void setMatrix(GFXShaderConstHandle* h, const MatrixF& m, GFXConstType type) override
    {
+      if (h && h->isValid())
+         matrixTypes[h->name().chars()] = type;
       put(h, std::vector<F32>(m.m, m.m + 16));
    }
    void setMatrixArray(GFXShaderConstHandle* h, const MatrixF*, U32 count, GFXConstType) override
@@ -56,6 +59,8 @@ public:
    String describe() const override { return String(); }
 
    std::map<std::string, std::vector<F32>> values;
+   /// The type each matrix constant was last written as.
+   std::map<std::string, GFXConstType> matrixTypes;
    bool lost = true;
 
 private:
