@@ -2,15 +2,23 @@
 
 #include "console/console.h"
 #include "core/stream/stream.h"
+#include "game/display/pfxEffectPool.h"
+#include "game/display/planElementRegistry.h"
+#include "game/encounter/gameCoordinates.h"
 #include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
+#include "game/match/sceneryDatabase.h"
+#include "game/match/turnState.h"
 #include "game/world/angleGeometry.h"
+#include "game/world/gameTerrain.h"
 #include "game/world/polygonBuilder.h"
 #include "game/world/segmentHit.h"
+#include "math/mMathFn.h"
 #include "math/mMatrix.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 SceneryObject::SceneryObject()
 {
@@ -44,6 +52,59 @@ bool SceneryObject::read(Stream& stream, S32 version)
    rebuildCollision();
    U8 spare = 0;
    return stream.readByte(spare);
+}
+
+void SceneryObject::detonateByExplosion(GameExplosion*, SegmentHit*, TurnState* state)
+{
+   // Casts and movement stop meeting the prop: the grid no longer lists it.
+   GameTerrainGrid* grid = state && state->terrain ? state->terrain->grid : nullptr;
+   if (grid)
+      for (const Point2I& c : occupiedCells)
+         grid->cell(c.x, c.y).scenery.remove(this);
+   occupiedCells.clear();
+   chainDetonated = true;
+   deactivated = true;
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   if (!manager || !manager->isMainThreadRealTick())
+      return;
+   const SceneryEntry* entry = getEntry();
+   if (!entry)
+      return;
+   char idText[32], xText[32], yText[32], indexText[16];
+   std::snprintf(idText, sizeof(idText), "%.9g", F64(id));
+   std::snprintf(xText, sizeof(xText), "%.9g", F64(position.x));
+   std::snprintf(yText, sizeof(yText), "%.9g", F64(position.y));
+   std::snprintf(indexText, sizeof(indexText), "%d", sceneryIndex);
+   const char* argv[] = {"spawnSceneryExplosion",       idText, xText, yText, "0", indexText,
+                         entry->name ? entry->name : ""};
+   Con::executeFunction(7, argv);
+}
+
+void SceneryObject::updateDisplay()
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   if (!manager || chainDetonated || (inFogZone && !manager->mInEditor))
+      return;
+   const SceneryEntry* entry = getEntry();
+   if (!entry)
+   {
+      Con::warnPrintf("Scenery object %i not in scenery database!", sceneryIndex);
+      return;
+   }
+   if (entry->prefabType == SceneryEntry::kNoPrefabType || entry->prefabType < 0)
+      return;
+   PlanElementRegistry* registry = manager->planElements();
+   PrefabType* row = registry ? registry->typeAt(U32(entry->prefabType)) : nullptr;
+   PFXInstance* instance = row ? row->pools[0].acquire(0) : nullptr;
+   if (!instance)
+      return;
+   MatrixF transform;
+   makeZRotationMatrix(-rotation * M_PI_F / 180.0f, &transform);
+   transform.setPosition(gameToWorldCoordFrom2D(position, true));
+   const Point3F render = getEncounterRenderScale();
+   instance->setShown(true);
+   instance->setTransform(transform);
+   instance->setScale(Point3F(scale.x * render.x, scale.y * render.y, render.z));
 }
 
 SceneryEntry* SceneryObject::getEntry() const
