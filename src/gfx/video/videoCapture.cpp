@@ -4,6 +4,7 @@
 #include "core/strings/stringFunctions.h"
 #include "gfx/bitmap/gBitmap.h"
 #include "gfx/gfxTextureManager.h"
+#include "gfx/video/sfxStreamAudioGrabber.h"
 #include "gfx/video/videoEncoder.h"
 #include "math/mSaturate.h"
 #include "platform/platformTime.h"
@@ -24,6 +25,8 @@ Vector<EncoderEntry>& encoderRegistry()
    static Vector<EncoderEntry> registry;
    return registry;
 }
+
+VideoCapture::DeviceAudioSource gDeviceAudioSource = nullptr;
 
 void freeAudioBuffer(VideoAudioBuffer* buffer)
 {
@@ -64,6 +67,17 @@ bool VideoCapture::registerEncoder(const char* name, EncoderFactory factory)
    return true;
 }
 
+void VideoCapture::setDeviceAudioSource(DeviceAudioSource source)
+{
+   gDeviceAudioSource = source;
+}
+
+void VideoCapture::setAudioFile(const String& file)
+{
+   mUseAudioFile = !file.hasNoChars();
+   mAudioFileName = file;
+}
+
 VideoCapture::~VideoCapture()
 {
    endRecording();
@@ -97,6 +111,15 @@ bool VideoCapture::selectEncoder(const char* name)
    return false;
 }
 
+void VideoCapture::applyRequest(const char* encoder, F32 framerate, const Point2I& resolution)
+{
+   setEncoderName(encoder ? encoder : "");
+   setFramerate(framerate);
+   if (resolution != Point2I(0, 0))
+      setResolution(resolution);
+   setRecordAudio(Con::readBoolVariable("$gRecordVideoAudio", false));
+}
+
 void VideoCapture::beginRecording(VideoCaptureCanvas* canvas)
 {
    mWaitingForCanvas = false;
@@ -127,6 +150,19 @@ void VideoCapture::beginRecording(VideoCaptureCanvas* canvas)
    mEncoder->setPath(mFilename);
    mEncoder->setFramerate(mFramerate);
    mEncoder->setResolution(mResolution);
+   if (mOwnsAudioGrabber)
+      delete mAudioGrabber;
+   mAudioGrabber = nullptr;
+   mOwnsAudioGrabber = false;
+   if (mUseAudioFile)
+   {
+      SFXStreamAudioGrabber* fromFile = new SFXStreamAudioGrabber();
+      fromFile->setFilename(mAudioFileName);
+      mAudioGrabber = fromFile;
+      mOwnsAudioGrabber = true;
+   }
+   else if (!mStepped && gDeviceAudioSource)
+      mAudioGrabber = gDeviceAudioSource();
    if (mAudioGrabber && mRecordAudio)
    {
       mEncoder->setAudioSampleRate(mAudioGrabber->getSampleRate());
@@ -280,6 +316,12 @@ void VideoCapture::endRecording()
    recycleAudioBuffers();
    if (mAudioGrabber)
       mAudioGrabber->stop();
+   if (mOwnsAudioGrabber)
+   {
+      delete mAudioGrabber;
+      mAudioGrabber = nullptr;
+      mOwnsAudioGrabber = false;
+   }
    delete mEncoder;
    mEncoder = nullptr;
    mRecording = false;
