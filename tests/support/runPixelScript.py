@@ -17,6 +17,12 @@ Its whole output must also equal STEM.out, compared as the other script tests co
 (scriptOutput.sh: STEM.vary for the lines that differ between machines, such as the GL renderer's
 name; "{run}" stands for the scratch folder; VL2_UPDATE_SCRIPT_OUTPUT=1 writes STEM.out anew).
 
+A script run under X (SDL_VIDEODRIVER=x11, as under xvfb-run) may also print
+
+    INPUT click <x> <y>      xdotool clicks the left button at that point of vl2's window
+
+which the runner acts on while vl2 runs; the script then waits for what the click does.
+
 Image names are relative to the scratch folder. With VL2_SHOW_OUTPUT set the whole output is shown. Any console line holding "error" in any case (a
 script error, a shader that does not compile) fails the test, as does a missing image.
 """
@@ -26,6 +32,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import threading
 import zlib
 
 
@@ -85,6 +92,39 @@ def magick_pixel(path, x, y):
 NOTIFIER_REFUSAL = "[Win32FileSystemChangeNotifier::internalAddNotification] : failed on ["
 
 
+def click(pid, x, y):
+    """Clicks the left button at (x, y) of the first visible window of the process."""
+    window = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(pid)],
+                            capture_output=True, text=True).stdout.split()
+    if window:
+        subprocess.run(["xdotool", "mousemove", "--window", window[0], str(x), str(y), "sleep", "0.1",
+                        "mousedown", "1", "sleep", "0.1", "mouseup", "1"], check=False)
+
+
+def run_with_input(vl2, script, scratch, env):
+    """Runs vl2 on the script to its end, acting on its INPUT lines; the result as subprocess.run
+    gives it."""
+    process = subprocess.Popen([vl2, script], cwd=scratch, env=env, stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE, text=True, errors="replace")
+    streams = {"stdout": [], "stderr": []}
+
+    def follow(name, stream):
+        for line in stream:
+            streams[name].append(line)
+            words = line.split()
+            if len(words) == 4 and words[:2] == ["INPUT", "click"]:
+                click(process.pid, int(words[2]), int(words[3]))
+
+    readers = [threading.Thread(target=follow, args=(name, getattr(process, name))) for name in streams]
+    for reader in readers:
+        reader.start()
+    for reader in readers:
+        reader.join()
+    process.wait()
+    return subprocess.CompletedProcess(process.args, process.returncode, "".join(streams["stdout"]),
+                                       "".join(streams["stderr"]))
+
+
 def main():
     vl2, script = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     stem = os.path.abspath(sys.argv[3]) if len(sys.argv) > 3 else os.path.splitext(script)[0]
@@ -105,8 +145,7 @@ def main():
         env.setdefault("SDL_VIDEODRIVER", "offscreen")
         env["TMPDIR"] = temp
         copied = os.path.join(scratch, os.path.basename(script))
-        run = subprocess.run([vl2, copied], cwd=scratch, env=env, capture_output=True, text=True,
-                             errors="replace")
+        run = run_with_input(vl2, copied, scratch, env)
         output = run.stderr + run.stdout
         lines = output.splitlines()
         if os.environ.get("VL2_SHOW_OUTPUT"):

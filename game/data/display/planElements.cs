@@ -1,29 +1,29 @@
 // The plan-element prefabs: every name the plan-element registry looks up, each a Prefab made
-// from one of five placeholder looks in art/prefabs/: a flat marker (waypoints, orders, aim and
-// target points), a path piece (edges, lines, passes), a ring (unit radii, the view range, the
-// waypoints of a plan), a zone
-// (zones and volumes: a volume display the game fills with the outline, the gambit view's cells
-// among them) and an icon (unit, item and weapon icons and effects). The shapes' materials are team
-// tinted (teams.cs).
+// from one of six placeholder looks in art/prefabs/: a flat marker (waypoints, aim and target
+// points), an order icon (a cell of the order icon atlas), a path piece (edges, lines, passes), a
+// ring (unit radii, the view range, the waypoints of a plan), a zone (zones and volumes: a volume
+// display the game fills with the outline, the gambit view's cells among them) and an icon (unit,
+// item and weapon icons and effects). Their materials are team tinted (teams.cs).
 
 // Name lists by look; the game scripts may read them.
 $Display::PlanElements[marker] =
-   "EndWaypoint EndWaypoint_Selected EndWaypointCross EndWaypointCross_Selected PlanMouseOver " @
-   "TimeHandleIcon TimeMouseOver ThrowAimIcon ThrowAimIconUnselectable ThrowAimPoint " @
-   "ThrowTarget ThrowMouseOver ThrowTargetMouseOver UnitOrderDuck UnitOrderStand " @
-   "UnitOrderIgnoreEnemy UnitOrderTargetEnemy UnitOrderWaitUntilSeeEnemy UnitOrderIndirectFire " @
-   "UnitOrderIndirectFireTarget UnitOrderNormalFOV UnitOrder180FOV UnitOrder270FOV " @
-   "UnitOrder360FOV UnitOrderEOS UnitOrderCOS UnitOrderCheckLocation UnitOrderCheckLocation2 " @
-   "UnitOrderCheckTarget UnitOrderCheckTargetFocus UnitOrderCheckLocation3 " @
-   "UnitOrderMoveAimFocus UnitOrderMoveAimTargetFocus UnitOrderMoveAimTargetTarget " @
-   "UnitOrderMoveAim UnitOrderMoveAimDirection UnitOrderMoveAimDirectionTarget " @
-   "UnitOrderCancelMoveAim UnitOrderAimArrow OrderEOSAndStop OrderWait OrderPickUpItem " @
-   "OrderDropItem OrderExit UnitOrderingTex0 UnitOrderingTex1 UnitOrderingTex2 " @
-   "UnitOrderingTex3 UnitOrderingTex4 UnitOrderingTex5 UnitOrderingTex6 UnitOrderingTex7 " @
-   "UnitOrderingTex8 UnitOrderingTex9 MouseOverOrder WaypointIconInvalidPos " @
-   "WaypointIconSelected WaypointIconSelectedMouseOver UnitAimHandle UnitStatusIconHaveTarget " @
-   "UnitTargetReticle UnitOrderIgnoreZone UnitOrderClearIgnoreZone UnitOrderAddTargetZone " @
-   "MissionTargetVolumePrefab";
+   "EndWaypoint EndWaypoint_Selected EndWaypointCross EndWaypointCross_Selected " @
+   "PlanMouseOver TimeHandleIcon TimeMouseOver ThrowAimIcon ThrowAimIconUnselectable " @
+   "ThrowAimPoint ThrowTarget ThrowMouseOver ThrowTargetMouseOver UnitOrderingTex0 " @
+   "UnitOrderingTex1 UnitOrderingTex2 UnitOrderingTex3 UnitOrderingTex4 UnitOrderingTex5 " @
+   "UnitOrderingTex6 UnitOrderingTex7 UnitOrderingTex8 UnitOrderingTex9 MouseOverOrder " @
+   "WaypointIconInvalidPos WaypointIconSelected WaypointIconSelectedMouseOver UnitAimHandle " @
+   "UnitStatusIconHaveTarget UnitTargetReticle MissionTargetVolumePrefab";
+$Display::PlanElements[order] =
+   "UnitOrderDuck UnitOrderStand UnitOrderIgnoreEnemy UnitOrderTargetEnemy " @
+   "UnitOrderWaitUntilSeeEnemy UnitOrderIndirectFire UnitOrderIndirectFireTarget " @
+   "UnitOrderNormalFOV UnitOrder180FOV UnitOrder270FOV UnitOrder360FOV UnitOrderEOS " @
+   "UnitOrderCOS UnitOrderCheckLocation UnitOrderCheckLocation2 UnitOrderCheckTarget " @
+   "UnitOrderCheckTargetFocus UnitOrderCheckLocation3 UnitOrderMoveAimFocus " @
+   "UnitOrderMoveAimTargetFocus UnitOrderMoveAimTargetTarget UnitOrderMoveAim " @
+   "UnitOrderMoveAimDirection UnitOrderMoveAimDirectionTarget UnitOrderCancelMoveAim " @
+   "UnitOrderAimArrow OrderEOSAndStop OrderWait OrderPickUpItem OrderDropItem OrderExit " @
+   "UnitOrderIgnoreZone UnitOrderClearIgnoreZone UnitOrderAddTargetZone";
 $Display::PlanElements[line] =
    "PlanPosEdge " @
    "PlanPosEdgeTeamSelected PlanPosEdgeSelected TimeHandleLine TimeHandleLineSelection " @
@@ -67,7 +67,7 @@ $Display::PlanElements[icon] =
 // match exists, and it runs here at once when the canvas already does.
 function makePlanElementPrefabs()
 {
-   foreach$ (%look in "marker line ring zone icon")
+   foreach$ (%look in "marker order line ring zone icon")
    {
       %names = $Display::PlanElements[%look];
       for (%i = 0; %i < getWordCount(%names); %i++)

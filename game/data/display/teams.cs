@@ -82,6 +82,19 @@ displayPlanMaterial(PlanMarkerMaterial, "plan_marker", 8);
 displayPlanMaterial(PlanLineMaterial, "plan_line", 9);
 displayPlanMaterial(PlanRingMaterial, "plan_ring", 8);
 displayPlanMaterial(PlanIconMaterial, "plan_icon", 0);
+// The order icons (art/prefabs/order.cs): cells of the order icon atlas, blended by their alpha,
+// in the colour of the plan they belong to (the waypoint colour group, as the markers).
+if (!isObject(PlanOrderIconMaterial))
+   new Material(PlanOrderIconMaterial) {
+      diffuseMap[0] = "art/images/orderIcons.png";
+      diffuseColor[0] = "1 1 1 1";
+      emissive[0] = true;
+      teamTintable[0] = true;
+      materialGroup = 8;
+      translucent = true;
+      doubleSided = true;
+      castShadows = false;
+   };
 
 // Hands the match manager the team definitions and the wall render settings, and makes the
 // plan-element prefabs; the game calls it once the match manager and the canvas exist (the

@@ -547,6 +547,21 @@ public:
    LevelGenBlockLibrary* levelGenBlocks = nullptr;
    static void (*levelGenBlocksDeleter)(LevelGenBlockLibrary*);
    GameTrigger* gameZoneTrigger() const { return mGameZoneTrigger; }
+   /// The trigger editor's parts of a trigger: 0 to 8 in rows of three from the corner of the
+   /// smallest x and y (4 the inside), kNoTriggerPart for none.
+   static constexpr S32 kNoTriggerPart = 9;
+   /// The part of the first of the encounter's triggers whose rectangle holds the ground point,
+   /// and that trigger; kNoTriggerPart and null where none does.
+   S32 findTriggerPartAt(const Point2F& ground, GameTrigger** trigger) const;
+   /// Moves the edited trigger's part by the delta: a corner or an edge of a rectangle, or the
+   /// whole trigger for its inside.
+   void moveTriggerPart(const Point2F& delta);
+   /// The trigger editor's hovered and edited triggers, by serial (-1 for none), so that a trigger
+   /// deleted meanwhile is simply not found.
+   S32 hoveredTriggerSerial = -1;
+   S32 hoveredTriggerPart = kNoTriggerPart;
+   S32 editedTriggerSerial = -1;
+   S32 editedTriggerPart = kNoTriggerPart;
    void setGameZoneTrigger(GameTrigger* trigger) { mGameZoneTrigger = trigger; }
    void setOverallCombinedTrigger(GameTrigger* trigger) { mOverallCombinedTrigger = trigger; }
    GameTrigger* overallCombinedTrigger() const { return mOverallCombinedTrigger; }

@@ -344,7 +344,8 @@ void GuiPlanCtrl::renderWorld(const RectI&)
    if (DedavudeZozoroz* match = DedavudeZozoroz::instance())
       if (TurnState* state = match->getTurnState())
          for (ObjectBase* object : state->objects)
-            if (const Bullet* bullet = object && object->objectType == OT_Bullet ? dynamic_cast<Bullet*>(object) : nullptr)
+            if (const Bullet* bullet =
+                    object && object->objectType == OT_Bullet ? dynamic_cast<Bullet*>(object) : nullptr)
                bullet->tracer.debugDraw();
    countFrame();
    if (mFrameCount == 1)
@@ -389,7 +390,8 @@ void GuiPlanCtrl::drawPlanViewObjects(const Point2I& offset, const RectI& update
    // unit, y down the map, 0.1 above the view's ground. The level object stands at the game zone's
    // centre, so the mapping is the game-to-world conversion's rather than a scale about its origin
    // (that would draw every picture displaced from where the level shows the point).
-   if (OstrimEncounterObject* level = dynamic_cast<OstrimEncounterObject*>(Sim::lookupObject("EncounterView")))
+   if (OstrimEncounterObject* level =
+           dynamic_cast<OstrimEncounterObject*>(Sim::lookupObject("EncounterView")))
    {
       const Point3F origin = gameToWorldCoordFrom2D(Point2F(0.0f, 0.0f), true);
       MatrixF placement;
@@ -428,8 +430,17 @@ void GuiPlanCtrl::onMouseDown(const GuiInputEvent& event)
    editor.dragStartPoint = ground;
    mDragSteps = false;
    mDeployMoved = false;
-   if (DedavudeZozoroz::instance())
+   if (DedavudeZozoroz* manager = DedavudeZozoroz::instance())
+   {
       sGuiTarget = this;
+      // The trigger editor's drag moves the part pressed on, until the release.
+      if (manager->triggerEditor)
+      {
+         GameTrigger* trigger = nullptr;
+         manager->editedTriggerPart = manager->findTriggerPartAt(ground, &trigger);
+         manager->editedTriggerSerial = trigger ? trigger->serial : -1;
+      }
+   }
    if (sLevelTool)
    {
       sLevelTool->onMouseDown(0, ground);
@@ -437,8 +448,8 @@ void GuiPlanCtrl::onMouseDown(const GuiInputEvent& event)
    }
    if (gInGambitView)
       return;
-   callPlanScript({"leftMouseDown", PointText(ground.x), PointText(ground.y),
-                   PlanScriptNumber(event.mouseClickCount)});
+   callPlanScript(
+       {"leftMouseDown", PointText(ground.x), PointText(ground.y), PlanScriptNumber(event.mouseClickCount)});
    pressOnPlanBox(ground);
 }
 
@@ -560,9 +571,11 @@ void GuiPlanCtrl::onMouseMove(const GuiInputEvent& event)
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
    if (manager && manager->triggerEditor)
    {
-      // The trigger editor's parts are found by the editor once it is built; until then the
-      // ground holds none (part 9).
-      callPlanScript({"onTESChanged", "9", ""});
+      GameTrigger* trigger = nullptr;
+      const S32 part = manager->findTriggerPartAt(ground, &trigger);
+      callPlanScript({"onTESChanged", PlanScriptNumber(part), trigger && trigger->name ? trigger->name : ""});
+      manager->hoveredTriggerPart = part;
+      manager->hoveredTriggerSerial = trigger ? trigger->serial : -1;
       return;
    }
    if (gInGambitView)
@@ -630,9 +643,11 @@ void GuiPlanCtrl::onMouseDragged(const GuiInputEvent& event)
 {
    const Point2F ground = groundPointOf(event);
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
-   // The trigger editor's parts move by the editor once it is built; the drag point is kept for it.
    if (manager && manager->triggerEditor)
+   {
+      manager->moveTriggerPart(ground - leftPressGroundPoint);
       leftPressGroundPoint = ground;
+   }
    if (sLevelTool)
    {
       sLevelTool->onMouseDraggedWithRay(0, ground, toolDragDelta(event), makeWorldMouseEvent(event));
@@ -723,9 +738,8 @@ void GuiPlanCtrl::dragOrder(Plan* plan, const Point2F& ground)
    target.setPlan(plan);
    target.unitId = selected.unitId;
    editor.dropTargetValid =
-       gPlanElementPickHook &&
-       gPlanElementPickHook(plan, editor.orderDragPoint, target, excluded.empty() ? nullptr : &excluded, nullptr,
-                            false);
+       gPlanElementPickHook && gPlanElementPickHook(plan, editor.orderDragPoint, target,
+                                                    excluded.empty() ? nullptr : &excluded, nullptr, false);
    if (editor.dropTargetValid)
       editor.dropTarget = target;
    else
@@ -845,6 +859,9 @@ void GuiPlanCtrl::onMouseUp(const GuiInputEvent& event)
       gambitView().click();
       return;
    }
+   if (DedavudeZozoroz* manager = DedavudeZozoroz::instance())
+      if (manager->triggerEditor)
+         manager->editedTriggerSerial = -1;
    PlanEditor& editor = PlanEditor::get();
    // A refused gesture only ends: the drag state goes, nothing is edited, no "leftMouseUp".
    const ReleaseEnd end = editor.editingLocked ? ReleaseEnded : releasePlan(event, ground);
@@ -960,8 +977,8 @@ GuiPlanCtrl::ReleaseEnd GuiPlanCtrl::dropOrder(const Point2F& ground)
                callPlanScript({"citStepCall", "OnDraggedOrderSecondaryToTutZone"});
          }
    }
-   if (!dropped || target.getPlan() != plan || !target.stack || !target.order || target.order == selected.order ||
-       !selected.stack)
+   if (!dropped || target.getPlan() != plan || !target.stack || !target.order ||
+       target.order == selected.order || !selected.stack)
       return ReleaseDone;
    // Neither the place the order leaves nor the one it goes to may lie in the part already run or
    // locked, unless the unit is still being deployed.

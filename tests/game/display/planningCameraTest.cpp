@@ -2,10 +2,10 @@
 // aspect step with its tolerance, the glide, zooming at a pixel, framing points, and the three
 // modes (locked, unlocked, editing). The plan view and the zone are given as the match would.
 
+#include "game/display/planningCamera.h"
 #include "console/scriptEval.h"
 #include "console/simTestSupport.h"
 #include "game/match/dedavudeZozoroz.h"
-#include "game/display/planningCamera.h"
 
 #include <gtest/gtest.h>
 
@@ -246,6 +246,31 @@ TEST_F(PlanningCameraTest, WithoutAZoneNothingIsLimited)
    EXPECT_FLOAT_EQ(c.position.x, 7.0f);
 }
 
+TEST_F(PlanningCameraTest, AZoomSetIsTakenBackFromTheViewWhereverItIsLimited)
+{
+   // With a zone every constrain writes the zoom from the view again, in each mode.
+   for (PlanningCameraMode mode : {PlanCamLocked, PlanCamUnlocked, PlanCamEditing})
+   {
+      SCOPED_TRACE(int(mode));
+      PlanningCamera c = camera(kWideOpen, 800, 600, mode);
+      c.setRect(Point2F(1000, 1000), Point2F(1800, 1600));
+      c.setZoom(150.0f);
+      EXPECT_NEAR(c.zoom, 600.0f * PlanningCamera::kHeightFactor, 0.01f);
+      expectRect(c.view, 1000, 1000, 1800, 1600);
+   }
+   // Without one the zoom stays, and a view made from the position takes its height from it: 150
+   // is 124 units high, widened to the smallest width of 200.
+   PlanningCamera c = camera(RectF(), 800, 600);
+   c.env.hasZone = false;
+   c.position = Point2F(500, 500);
+   c.height = c.zoom = 150.0f;
+   c.setZoom(150.0f);
+   EXPECT_FLOAT_EQ(c.zoom, 150.0f);
+   c.setFromPosition();
+   expectRect(c.view, 400, 425, 600, 575);
+   EXPECT_FLOAT_EQ(c.zoom, 150.0f);
+}
+
 TEST_F(PlanningCameraTest, PixelMovesAndCentringKeepTheViewsSize)
 {
    PlanningCamera c = camera(kWideOpen, 800, 600);
@@ -268,12 +293,9 @@ TEST_F(PlanningCameraTest, WithoutAMatchTheFunctionsGiveZeroAndDoNothing)
 {
    ASSERT_EQ(DedavudeZozoroz::instance(), nullptr);
    const char* const calls[][2] = {
-       {"getPlanningCameraX()", "0"},
-       {"getPlanningCameraZoom()", "0"},
-       {"getPlanningCameraCenterY()", "0"},
-       {"GetPlanCameraPosition()", "0 0 0"},
-       {"GetPlanCameraTarget()", "0 0 0"},
-       {"getCurrentCameraArea()", ""},
+       {"getPlanningCameraX()", "0"},       {"getPlanningCameraZoom()", "0"},
+       {"getPlanningCameraCenterY()", "0"}, {"GetPlanCameraPosition()", "0 0 0"},
+       {"GetPlanCameraTarget()", "0 0 0"},  {"getCurrentCameraArea()", ""},
        {"getTargetCameraArea()", ""},
    };
    for (const auto& call : calls)

@@ -25,8 +25,8 @@
 
 #include <condition_variable>
 #include <cstdlib>
-#include <map>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -382,6 +382,70 @@ TEST_F(PlanView, TheTriggerEditorsHoverOverEmptyGround)
    view->onMouseMove(at(pixelOf(Point2F(150, 100))));
    manager->triggerEditor = false;
    EXPECT_EQ(takeEditorLog(), "onTESChanged(9,) ");
+}
+
+TEST_F(PlanView, TheTriggerEditorFindsTheTriggersPartsAndDragsThem)
+{
+   Con::evaluateScript(
+       "function onTESChanged(%part, %name) { $editorLog = $editorLog @ \"onTESChanged(\" @ %part @ "
+       "\",\" @ %name @ \") \"; }");
+   manager->triggerEditor = true;
+   // x 100 to 190, y 50 to 110: the edges take the 16 units inside them.
+   addTrigger("zoneA", RectF(100, 50, 90, 60));
+   GameTrigger* zone = ownTriggers.back();
+   const struct
+   {
+      Point2F at;
+      const char* said;
+   } hovers[] = {
+       {{105, 55}, "onTESChanged(0,zoneA) "},  {{145, 55}, "onTESChanged(1,zoneA) "},
+       {{185, 55}, "onTESChanged(2,zoneA) "},  {{105, 80}, "onTESChanged(3,zoneA) "},
+       {{145, 80}, "onTESChanged(4,zoneA) "},  {{185, 80}, "onTESChanged(5,zoneA) "},
+       {{105, 105}, "onTESChanged(6,zoneA) "}, {{145, 105}, "onTESChanged(7,zoneA) "},
+       {{185, 105}, "onTESChanged(8,zoneA) "}, {{250, 200}, "onTESChanged(9,) "},
+   };
+   for (const auto& hover : hovers)
+   {
+      SCOPED_TRACE(hover.said);
+      view->onMouseMove(at(pixelOf(hover.at)));
+      EXPECT_EQ(takeEditorLog(), hover.said);
+   }
+   EXPECT_EQ(manager->hoveredTriggerPart, DedavudeZozoroz::kNoTriggerPart);
+   EXPECT_EQ(manager->hoveredTriggerSerial, -1);
+
+   const auto rectIs = [&](const RectF& want)
+   {
+      EXPECT_POINT_NEAR(zone->rect.point, want.point);
+      EXPECT_POINT_NEAR(zone->rect.extent, want.extent);
+   };
+   // The lower right corner follows the pointer; the inside moves the whole zone; an edge dragged
+   // past the other one leaves the zone one unit wide.
+   drag({{185, 105}, {190, 115}, {195, 125}});
+   rectIs(RectF(100, 50, 100, 80));
+   drag({{150, 90}, {160, 80}});
+   rectIs(RectF(110, 40, 100, 80));
+   drag({{115, 80}, {400, 80}});
+   rectIs(RectF(209, 40, 1, 80));
+   EXPECT_EQ(manager->editedTriggerSerial, -1) << "the release ends the edit";
+   EXPECT_EQ(takeEditorLog(), "leftMouseDown(185,105,1,) leftMouseUp(,,,) leftMouseDown(150,90,1,) "
+                              "leftMouseUp(,,,) leftMouseDown(115,80,1,) leftMouseUp(,,,) ")
+       << "the planning scripts still hear the presses and releases";
+   // Without a press on a trigger a drag moves nothing.
+   view->onMouseDragged(at(pixelOf(Point2F(300, 300))));
+   rectIs(RectF(209, 40, 1, 80));
+
+   // A zone of any other outline has no corners or edges to take: it moves as a whole.
+   GameTrigger* triangle =
+       new GameTrigger("zoneB", Vector<Point2F>{Point2F(300, 300), Point2F(360, 300), Point2F(300, 360)});
+   encounter->triggers.push_back(triangle);
+   ownTriggers.push_back(triangle);
+   view->onMouseMove(at(pixelOf(Point2F(305, 305))));
+   EXPECT_EQ(takeEditorLog(), "onTESChanged(4,zoneB) ");
+   drag({{305, 305}, {315, 325}});
+   EXPECT_POINT_NEAR(triangle->rect.point, Point2F(310, 320));
+   EXPECT_POINT_NEAR(triangle->rect.extent, Point2F(60, 60));
+   manager->triggerEditor = false;
+   takeEditorLog();
 }
 
 TEST_F(PlanView, HoveringNearAMissionItemShowsItsInformation)
@@ -873,7 +937,8 @@ protected:
    {
       PlanView::SetUp();
       gPlanElementPickHook = planElementPickFromDrawing;
-      Con::evaluateScript("function citStepCall(%a) { $editorLog = $editorLog @ \"citStepCall(\" @ %a @ \") \"; }");
+      Con::evaluateScript(
+          "function citStepCall(%a) { $editorLog = $editorLog @ \"citStepCall(\" @ %a @ \") \"; }");
    }
    void TearDown() override
    {
@@ -946,7 +1011,8 @@ TEST_F(PlanViewOrders, AnOrderDroppedElsewhereMovesWhereThePlanTakesTheChange)
       bool deployable;
       const char* after;
    } rows[] = {
-       {"onto another stack: behind the order dropped on", "a1", Point2F(300, 65), false, false, " a2 | b1 a1"},
+       {"onto another stack: behind the order dropped on", "a1", Point2F(300, 65), false, false,
+        " a2 | b1 a1"},
        {"down its own stack: behind the order", "a1", Point2F(200, 80), false, false, " a2 a1 | b1"},
        {"up its own stack: in front of the order", "a2", Point2F(200, 65), false, false, " a2 a1 | b1"},
        {"alone on its stack: the emptied stack goes", "b1", Point2F(200, 65), false, false, " a1 b1 a2"},
@@ -1036,7 +1102,8 @@ TEST_F(PlanViewOrders, AnAimHandleDroppedAddsTheAimOrderOfTheUnitsKind)
       EXPECT_EQ(made->type, row.type) << row.what;
       EXPECT_POINT_NEAR(aimPointOf(made), Point2F(260, 150));
       EXPECT_EQ(layout(plan), std::string(row.stackA) + " | b1") << row.what;
-      EXPECT_EQ(waypoints(plan), (std::vector<Point2F>{Point2F(100, 100), Point2F(200, 100), Point2F(300, 100)}))
+      EXPECT_EQ(waypoints(plan),
+                (std::vector<Point2F>{Point2F(100, 100), Point2F(200, 100), Point2F(300, 100)}))
           << row.what << ": no waypoint moved";
       EXPECT_EQ(plan->findMalformation(), nullptr) << row.what;
    }
@@ -1060,7 +1127,8 @@ TEST_F(PlanViewOrders, APressOnThePlansBoxTakesItsAimHandle)
        {"inside, with an order selected before", Point2F(195, 25), true, false, true, true, " a1 new a2"},
        {"beside the box", Point2F(215, 35), true, false, false, false, " a1 a2"},
        {"the box not laid out", Point2F(205, 35), false, false, false, false, " a1 a2"},
-       {"inside while only order targets may be dragged", Point2F(205, 35), true, true, false, true, " a1 a2"},
+       {"inside while only order targets may be dragged", Point2F(205, 35), true, true, false, true,
+        " a1 a2"},
    };
    for (const auto& row : rows)
    {
@@ -1108,7 +1176,8 @@ TEST_F(PlanViewOrders, APressOnThePlansBoxTakesItsAimHandle)
          EXPECT_POINT_NEAR(aimPointOf(made), Point2F(260, 150));
       }
       EXPECT_EQ(layout(plan), std::string(row.stackA) + " | b1");
-      EXPECT_EQ(waypoints(plan), (std::vector<Point2F>{Point2F(100, 100), Point2F(200, 100), Point2F(300, 100)}))
+      EXPECT_EQ(waypoints(plan),
+                (std::vector<Point2F>{Point2F(100, 100), Point2F(200, 100), Point2F(300, 100)}))
           << "no waypoint moved";
       EXPECT_EQ(plan->findMalformation(), nullptr);
    }
@@ -1126,9 +1195,11 @@ TEST_F(PlanViewOrders, TheTutorialZoneDecidesWhereAnAimHandleOrATargetMayGo)
       const char* steps;
       bool added;
    } rows[] = {
-       {"aim handle inside the zone", true, Point2F(260, 150), "citStepCall(OnDraggedAimHandleToTutZone)", true},
+       {"aim handle inside the zone", true, Point2F(260, 150), "citStepCall(OnDraggedAimHandleToTutZone)",
+        true},
        {"aim handle outside the zone", true, Point2F(200, 150), "", false},
-       {"target inside the zone", false, Point2F(260, 150), "citStepCall(OnDraggedOrderSecondaryToTutZone)", false},
+       {"target inside the zone", false, Point2F(260, 150), "citStepCall(OnDraggedOrderSecondaryToTutZone)",
+        false},
        {"target outside the zone", false, Point2F(200, 150), "", false},
    };
    for (const auto& row : rows)
@@ -1353,7 +1424,8 @@ TEST_F(PlanViewOrders, ReleasesWhileTheMatchStepsAreRefused)
       manager->stepTicks(1);
       manager->mDebugCallScriptTickState = false;
       Con::evaluateScript("function debugScriptPlanTickStart(%a, %b, %c, %d) {}");
-      EXPECT_TRUE(capture.contains("GuiPlanCtrl::onMouseUp - the match is stepping, call refused")) << row.what;
+      EXPECT_TRUE(capture.contains("GuiPlanCtrl::onMouseUp - the match is stepping, call refused"))
+          << row.what;
       EXPECT_EQ(layout(plan), " a1 a2 | b1") << row.what << ": the plan is unchanged";
       EXPECT_EQ(plan->edges[2]->stacks.size(), 1u);
       EXPECT_EQ(plan->edges[2]->stacks[0]->orders.size(), 2u) << row.what << ": no aim order";
@@ -1458,7 +1530,8 @@ TEST_F(PlanViewOrders, ReleasesWhileThePlannerHoldsThePlansAreRefused)
          PlannerHold planner;
          view->onMouseUp(at(pixelOf(Point2F(300, 65))));
       }
-      EXPECT_TRUE(capture.contains("GuiPlanCtrl::onMouseUp - the AI thread is running, call refused")) << row.what;
+      EXPECT_TRUE(capture.contains("GuiPlanCtrl::onMouseUp - the AI thread is running, call refused"))
+          << row.what;
       EXPECT_EQ(layout(plan), " a1 a2 | b1") << row.what << ": the plan is unchanged";
       EXPECT_EQ(plan->edges[2]->stacks[0]->orders.size(), 2u) << row.what << ": no aim order";
       EXPECT_EQ(plan->findMalformation(), nullptr);
