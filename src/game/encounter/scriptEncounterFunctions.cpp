@@ -209,6 +209,8 @@ ConsoleMethod(ScriptEncounter, actuallyLoad, void, 2, 2, "")
    }
    object->notHandedOver = 0;
    manager->loadTurnStateFromEncounter(encounter);
+   // The new turn's scenery kinds take the scenery prefab types, their prefabs loaded.
+   manager->updateActiveScenery(true);
 }
 
 ConsoleMethod(ScriptEncounter, saveEncounter, void, 3, 3, "")
