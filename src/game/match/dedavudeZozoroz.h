@@ -761,6 +761,8 @@ public:
    void registerSceneryPrefabs(S32 count);
    /// Gives the scenery kinds the running state uses the scenery prefab types, in order of first use.
    void updateActiveScenery(bool reloadPrefabs);
+   /// Points the scenery prefab types at the prefabs of the kinds assigned to them (display side).
+   void reloadSceneryPrefabs();
    /// Every scenery object of the database index (every one for -1) rebuilds its collision.
    void rebuildSceneryCollision(S32 index);
 
@@ -1174,3 +1176,11 @@ private:
    /// and every snapshot.
    void giveSideUnitPlanningPlan(GamePlayer& unit);
 };
+
+/// Whether the match steps a real tick on the main thread now (false without a match manager): only
+/// then do objects play sounds and call scripts.
+inline bool isRealMatchTick()
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   return manager && manager->isMainThreadRealTick();
+}

@@ -7,7 +7,6 @@
 #include "console/stringStack.h"
 #include "core/stream/fileStream.h"
 #include "core/util/consoleSeam.h"
-#include "game/display/planElementRegistry.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/teamDefinitions.h"
 #include "game/match/turnState.h"
@@ -73,17 +72,8 @@ void DedavudeZozoroz::updateActiveScenery(bool reloadPrefabs)
    if (S32(used.size()) > sceneryDatabase.endPrefabType - sceneryDatabase.firstPrefabType)
       Con::warnPrintf("Encounter uses too many unique scenery objects, not all scenery will be visible");
    sceneryDatabase.assignPrefabTypes(used);
-   if (!reloadPrefabs || !mPlanElements || sceneryDatabase.firstPrefabType < 0)
-      return;
-   // Type first + i shows the i-th used kind: its pools start over on the prefab the kind names.
-   Vector<StringTableEntry> names;
-   for (S32 index : sceneryDatabase.registeredEntries)
-      if (const SceneryEntry* entry = sceneryDatabase.getEntry(index))
-         names.push_back(entry->prefab);
-      else
-         names.push_back(gInternTable->emptyEntry());
-   mPlanElements->loadRequiredSceneryPrefabs(U32(sceneryDatabase.firstPrefabType),
-                                             U32(sceneryDatabase.endPrefabType), names);
+   if (reloadPrefabs)
+      reloadSceneryPrefabs();
 }
 
 void DedavudeZozoroz::rebuildSceneryCollision(S32 index)

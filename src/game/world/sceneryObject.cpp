@@ -1,10 +1,8 @@
 #include "game/world/sceneryObject.h"
 
 #include "console/console.h"
+#include "console/consoleCalls.h"
 #include "core/stream/stream.h"
-#include "game/display/pfxEffectPool.h"
-#include "game/display/planElementRegistry.h"
-#include "game/encounter/gameCoordinates.h"
 #include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/sceneryDatabase.h"
@@ -13,7 +11,6 @@
 #include "game/world/gameTerrain.h"
 #include "game/world/polygonBuilder.h"
 #include "game/world/segmentHit.h"
-#include "math/mMathFn.h"
 #include "math/mMatrix.h"
 
 #include <algorithm>
@@ -78,33 +75,6 @@ void SceneryObject::detonateByExplosion(GameExplosion*, SegmentHit*, TurnState* 
    const char* argv[] = {"spawnSceneryExplosion",       idText, xText, yText, "0", indexText,
                          entry->name ? entry->name : ""};
    Con::executeFunction(7, argv);
-}
-
-void SceneryObject::updateDisplay()
-{
-   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
-   if (!manager || chainDetonated || (inFogZone && !manager->mInEditor))
-      return;
-   const SceneryEntry* entry = getEntry();
-   if (!entry)
-   {
-      Con::warnPrintf("Scenery object %i not in scenery database!", sceneryIndex);
-      return;
-   }
-   if (entry->prefabType == SceneryEntry::kNoPrefabType || entry->prefabType < 0)
-      return;
-   PlanElementRegistry* registry = manager->planElements();
-   PrefabType* row = registry ? registry->typeAt(U32(entry->prefabType)) : nullptr;
-   PFXInstance* instance = row ? row->pools[0].acquire(0) : nullptr;
-   if (!instance)
-      return;
-   MatrixF transform;
-   makeZRotationMatrix(-rotation * M_PI_F / 180.0f, &transform);
-   transform.setPosition(gameToWorldCoordFrom2D(position, true));
-   const Point3F render = getEncounterRenderScale();
-   instance->setShown(true);
-   instance->setTransform(transform);
-   instance->setScale(Point3F(scale.x * render.x, scale.y * render.y, render.z));
 }
 
 SceneryEntry* SceneryObject::getEntry() const

@@ -4,7 +4,6 @@
 #include "core/strings/stringFunctions.h"
 #include "gfx/bitmap/gBitmap.h"
 #include "gfx/gfxTextureManager.h"
-#include "gfx/video/sfxStreamAudioGrabber.h"
 #include "gfx/video/videoEncoder.h"
 #include "math/mSaturate.h"
 #include "platform/platformTime.h"
@@ -27,6 +26,7 @@ Vector<EncoderEntry>& encoderRegistry()
 }
 
 VideoCapture::DeviceAudioSource gDeviceAudioSource = nullptr;
+VideoCapture::FileAudioSource gFileAudioSource = nullptr;
 
 void freeAudioBuffer(VideoAudioBuffer* buffer)
 {
@@ -70,6 +70,11 @@ bool VideoCapture::registerEncoder(const char* name, EncoderFactory factory)
 void VideoCapture::setDeviceAudioSource(DeviceAudioSource source)
 {
    gDeviceAudioSource = source;
+}
+
+void VideoCapture::setFileAudioSource(FileAudioSource source)
+{
+   gFileAudioSource = source;
 }
 
 void VideoCapture::setAudioFile(const String& file)
@@ -156,10 +161,8 @@ void VideoCapture::beginRecording(VideoCaptureCanvas* canvas)
    mOwnsAudioGrabber = false;
    if (mUseAudioFile)
    {
-      SFXStreamAudioGrabber* fromFile = new SFXStreamAudioGrabber();
-      fromFile->setFilename(mAudioFileName);
-      mAudioGrabber = fromFile;
-      mOwnsAudioGrabber = true;
+      mAudioGrabber = gFileAudioSource ? gFileAudioSource(mAudioFileName) : nullptr;
+      mOwnsAudioGrabber = mAudioGrabber != nullptr;
    }
    else if (!mStepped && gDeviceAudioSource)
       mAudioGrabber = gDeviceAudioSource();

@@ -90,6 +90,10 @@ public:
    /// that is not stepped and has no audio file takes its audio there.
    typedef VideoAudioGrabber* (*DeviceAudioSource)();
    static void setDeviceAudioSource(DeviceAudioSource source);
+   /// What makes the grabber of an audio file (the sound system installs it); the recording owns
+   /// the grabber it makes.
+   typedef VideoAudioGrabber* (*FileAudioSource)(const String& file);
+   static void setFileAudioSource(FileAudioSource source);
    /// A file name makes recordings take their audio from that Ogg Vorbis file; an empty one
    /// switches back to the sound device.
    void setAudioFile(const String& file);

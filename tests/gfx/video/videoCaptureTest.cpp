@@ -5,9 +5,9 @@
 #include "core/gameVolume.h"
 #include "core/stream/fileStream.h"
 #include "gfx/bitmap/gBitmap.h"
-#include "gfx/video/sfxStreamAudioGrabber.h"
 #include "gfx/video/videoEncoder.h"
 #include "platform/platformTime.h"
+#include "sfx/sfxStreamAudioGrabber.h"
 #include "sfx/sfxTestMedia.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,23 @@
-#include "gfx/video/sfxStreamAudioGrabber.h"
+#include "sfx/sfxStreamAudioGrabber.h"
 
 #include "console/console.h"
 #include "core/stream/fileStream.h"
 #include "sfx/media/sfxVorbisStream.h"
 
 #include <cstring>
+
+namespace
+{
+/// Recordings with an audio file take it through this grabber.
+VideoAudioGrabber* grabberForFile(const String& file)
+{
+   SFXStreamAudioGrabber* grabber = new SFXStreamAudioGrabber();
+   grabber->setFilename(file);
+   return grabber;
+}
+
+const bool sFileAudioSourceInstalled = (VideoCapture::setFileAudioSource(&grabberForFile), true);
+} // namespace
 
 SFXStreamAudioGrabber::SFXStreamAudioGrabber() = default;
 SFXStreamAudioGrabber::~SFXStreamAudioGrabber() = default;
