@@ -89,7 +89,8 @@ U64 modelKey(const OstrimPlayerObject* model)
    return model ? U64(reinterpret_cast<uintptr_t>(model->getShapeResource().getPointer())) : 0;
 }
 
-/// The weapon a unit of each weapon type carries on mount slot 0, and the pose it holds it in.
+/// The weapon a unit of each weapon type carries on mount slot 0 (and the pose it holds it in, which
+/// the unit's animation states take from the weapon type).
 struct WeaponMount
 {
    S32 weaponType;
@@ -126,10 +127,10 @@ S32 prefabTypeNamed(const char* name)
    return registry ? S32(registry->findTypeByName(name)) : OstrimPlayerObject::NoPrefab;
 }
 
-/// Mounts the unit's weapon (or its riot shield) on the model and takes the weapon's hold pose.
-void mountUnitWeapon(OstrimPlayerObject& model, GamePlayer& unit)
+/// Mounts the unit's weapon (or its riot shield) on the model. The unit's own state is left alone: a
+/// run with display models hashes as one without.
+void mountUnitWeapon(OstrimPlayerObject& model, const GamePlayer& unit)
 {
-   unit.holdAnim = gInternTable->emptyEntry();
    if (!unit.dataBlock)
       return;
    const S32 weapon = unit.dataBlock->weaponTypeValue;
@@ -142,7 +143,6 @@ void mountUnitWeapon(OstrimPlayerObject& model, GamePlayer& unit)
          break;
       model.mountPrefab(0, prefabTypeNamed(row.prefabType), getWeaponTypeMountNode(weapon));
       model.setMountOffset(0, Point3F(0.0f, 0.0f, 0.0f), true);
-      unit.holdAnim = gInternTable->intern(row.holdPose);
       return;
    }
    if (unit.dataBlock->projectileType != 9)

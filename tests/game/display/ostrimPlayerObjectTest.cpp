@@ -442,8 +442,8 @@ TEST_F(OstrimPlayerObjectTest, ReplicatingTwiceLeavesOneEncounterViewAndAModelPe
    EXPECT_EQ(manager->replicatedObjects().size(), 2u);
 }
 
-// A replicated unit carries its weapon type's prefab on slot 0 in its hold pose; a riot-shield unit
-// of another weapon type carries the two shield parts instead, at the node scripts name.
+// A replicated unit carries its weapon type's prefab on slot 0; a riot-shield unit of another weapon
+// type carries the two shield parts instead, at the node scripts name.
 TEST_F(OstrimPlayerObjectTest, AReplicatedUnitCarriesItsWeaponOrItsShield)
 {
    for (const char* prefab : {"PlayerWeaponRocket", "PlayerWeaponShield", "PlayerWeaponShieldHit"})
@@ -469,7 +469,6 @@ TEST_F(OstrimPlayerObjectTest, AReplicatedUnitCarriesItsWeaponOrItsShield)
    EXPECT_EQ(model->mounts()[0].prefabType, rocket);
    EXPECT_TRUE(model->mounts()[0].enabled);
    EXPECT_TRUE(model->mounts()[0].handle.isAttached());
-   EXPECT_STREQ(rocketeer->holdAnim, "holdRocket");
 
    model = unitModelOf(shielded);
    ASSERT_NE(model, nullptr);
@@ -478,7 +477,6 @@ TEST_F(OstrimPlayerObjectTest, AReplicatedUnitCarriesItsWeaponOrItsShield)
    EXPECT_EQ(model->mounts()[1].prefabType, shield);
    EXPECT_EQ(model->mounts()[3].prefabType, shieldHit);
    EXPECT_TRUE(model->mounts()[1].enabled && model->mounts()[3].enabled);
-   EXPECT_STREQ(shielded->holdAnim, "");
    Con::writeVariable("$gShieldAttachNodeName", "");
 }
 
