@@ -52,6 +52,13 @@ if ($Game::Turns < 1)
 
 // The unit shape every unit is drawn with.
 $Game::UnitShape = "art/shapes/soldier.dts";
+// A unit that fell is drawn lying, from the turn after; the engine's two fallen variants of each
+// figure are one shape here.
+$Game::FallenShape = "art/shapes/soldierFallen.dts";
+$GamePlayerData::soldierMaleDeadModel = $Game::FallenShape;
+$GamePlayerData::soldierMaleDeadBModel = $Game::FallenShape;
+$GamePlayerData::soldierFemaleDeadModel = $Game::FallenShape;
+$GamePlayerData::soldierFemaleDeadBModel = $Game::FallenShape;
 
 // The default preferences come before anything that reads them.
 exec("core/scripts/defaults.cs");

@@ -2,7 +2,24 @@
 // plans with, and four soldiers with their weapons. Both teams field the same kinds, drawn with the
 // shape main.cs names in $Game::UnitShape.
 
-new PlayerAnimData(standardAnimDB);
+// The animation states a unit's outcome plays, mapped onto the soldier shape's sequences. A line
+// reads: duration part, program kind, right-foot switch, ball times, transition time (ms), blend
+// off, variant groups, then the sequences. The idle (kind 0) loops in place; every other state is a
+// two-way mix (kind 3) that moves the unit in a straight line from where it starts to where it
+// ends. The soldier's sequences carry no root motion: a run takes the time its stretch leaves after
+// setting off and pulling up, and turns at waypoints are poses of no length, so a unit moves on at
+// each corner of its path without stopping.
+new PlayerAnimData(standardAnimDB)
+{
+   animList_ISS_Idle[0] = "0 0 0 -1 200 0 0 idle";
+   animList_ISS_Into_Idle[0] = "0 3 0 -1 100 0 0 stand";
+   animList_ISS_Into_Run[0] = "0 3 0 -1 100 0 0 runStart";
+   animList_ISS_Run[0] = "0 3 0 -1 100 0 0 run";
+   animList_ISS_Out_Run[0] = "0 3 0 -1 100 0 0 runStop";
+   animList_ISS_Skid_Turn_In[0] = "0 3 0 -1 60 0 0 runTurn";
+   animList_ISS_Skid_Turn_Out[0] = "0 3 0 -1 60 0 0 runTurn";
+   animList_ISS_Shallow_Skid_Turn_In[0] = "0 3 0 -1 60 0 0 runTurn";
+};
 
 // The planner's test runs give every unit this AI (looked up by name), and the planner's attack
 // searches follow its class.

@@ -25,7 +25,8 @@ function MapScreen::build()
 MapScreen::build();
 
 new ActionMap(MapScreenKeys);
-MapScreenKeys.bind(keyboard, "m", "MapScreen::key");
+// Action maps call global functions only.
+MapScreenKeys.bind(keyboard, "m", "mapScreenKey");
 
 function MapScreenGui::onWake(%this)
 {
@@ -72,7 +73,7 @@ function MapScreen::close()
    Screens::show(PlanningGui);
 }
 
-function MapScreen::key(%down)
+function mapScreenKey(%down)
 {
    if (%down)
       MapScreen::close();

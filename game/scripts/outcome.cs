@@ -7,6 +7,9 @@ function Outcome::build()
 {
    %w = getWord(Canvas.getExtent(), 0);
    %h = getWord(Canvas.getExtent(), 1);
+   // Laid out as the planning screen: the view where the plan view is (the replay camera opens its
+   // field of view for the plan view's shape), the controls in the panel beside it.
+   %p = $Planning::panelWidth;
    %screen = new GuiControl(PlaybackGui)
    {
       profile = GameBackdropProfile;
@@ -15,29 +18,33 @@ function Outcome::build()
       horizSizing = "width";
       vertSizing = "height";
    };
-   %screen.add(new GuiPlanCtrl(PlaybackView)
+   // The game view: it draws from the view's camera, which the replay camera places, with the
+   // field of view the camera line gives.
+   %screen.add(new GameTSCtrl(PlaybackView)
    {
       position = "0 0";
-      extent = %w SPC %h - 60;
+      extent = %w - %p SPC %h;
       horizSizing = "width";
       vertSizing = "height";
    });
-   %bar = new GuiControl(PlaybackBar)
+   %panel = new GuiControl(PlaybackPanel)
    {
       profile = GamePanelProfile;
-      position = 0 SPC %h - 60;
-      extent = %w SPC 60;
-      horizSizing = "width";
-      vertSizing = "top";
+      position = %w - %p SPC 0;
+      extent = %p SPC %h;
+      horizSizing = "left";
+      vertSizing = "height";
    };
-   %screen.add(%bar);
-   %bar.add(Screens::button(PlaybackStart, "|<", 10, 12, 60, "doGoToStartOfTurnOutcome();"));
-   %bar.add(Screens::button(PlaybackBack, "<<", 80, 12, 60, "doPause(); doGoBackOneFrame();"));
-   %bar.add(Screens::button(PlaybackPause, "Pause", 150, 12, 80, "doPause();"));
-   %bar.add(Screens::button(PlaybackPlay, "Play", 240, 12, 80, "Outcome::resume();"));
-   %bar.add(Screens::button(PlaybackStep, "Step", 330, 12, 80, "doPause(); doPlayOneFrameOutcome();"));
-   %bar.add(Screens::label(PlaybackTime, "", 430, 20, 200, 20));
-   %bar.add(Screens::button(PlaybackContinue, "Continue", %w - 140, 12, 130, "Outcome::finish();"));
+   %screen.add(%panel);
+   %half = mFloor((%p - 30) / 2);
+   %panel.add(Screens::label(PlaybackTurnText, "", 10, 10, %p - 20, 20));
+   %panel.add(Screens::label(PlaybackTime, "", 10, 34, %p - 20, 20));
+   %panel.add(Screens::button(PlaybackStart, "|<", 10, 70, %half, "Outcome::toStart();"));
+   %panel.add(Screens::button(PlaybackBack, "<<", 20 + %half, 70, %half, "doPause(); doGoBackOneFrame();"));
+   %panel.add(Screens::button(PlaybackPause, "Pause", 10, 114, %half, "doPause();"));
+   %panel.add(Screens::button(PlaybackStep, "Step", 20 + %half, 114, %half, "doPause(); doPlayOneFrameOutcome();"));
+   %panel.add(Screens::button(PlaybackPlay, "Play", 10, 158, %p - 20, "Outcome::resume();"));
+   %panel.add(Screens::button(PlaybackContinue, "Continue", 10, %h - 70, %p - 20, "Outcome::finish();"));
 }
 Outcome::build();
 
@@ -62,14 +69,30 @@ function Outcome::play()
       Screens::showError($TurnFlow::error);
       return;
    }
-   // The playback ends the turn at its end, as the turn's play did.
-   $TurnFlow::endAt = $Outcome::end;
+   // The match runs on under the playback (it plays while the outcome plays) but never ends the
+   // turn there: the outcome's time runs slower than the match's, so a turn ended by the match
+   // would stop the playback short of its end. Outcome::finish replays the turn to its end.
+   $TurnFlow::endAt = -1;
    $gUsePlanningCam = false;
+   PlaybackTurnText.setText("Turn " @ ($Outcome::turn + 1) @ " of " @ $TurnFlow::turns);
    Screens::show(PlaybackGui);
+   // The units standing at the turn's start are the ones the replay camera frames.
+   %ids = trim(getTeamUnitIdString(1, " ") SPC getTeamUnitIdString(2, " "));
    testSignalling();
+   ReplayCamera::build(%ids, $Outcome::start, $City::TurnLength);
    doSetOutcomeTime(0);
    doPlay();
    Outcome::watch();
+}
+
+/// The match crossed the next turn's start while the outcome plays: the match pauses there (as it
+/// does for a player watching the match itself), which would stop the outcome short of its end, so
+/// the playback plays on. Called on the match's own ticks only, never by the planner's look-ahead
+/// or the turn flow's stepping.
+function onMoveIntoCurrentTurn()
+{
+   if ($Screens::current $= "PlaybackGui" && !$Outcome::reachedEnd)
+      schedule(0, 0, "doPlay");
 }
 
 /// The outcome has played to its end: it stays there until the player goes on or back.
@@ -77,6 +100,14 @@ function eventOnReachEndOfOutcomePlayback(%a, %b)
 {
    $Outcome::reachedEnd = true;
    doPause();
+}
+
+/// Back to the turn's start (the outcome's time 0), paused there.
+function Outcome::toStart()
+{
+   doPause();
+   $Outcome::reachedEnd = false;
+   doSetOutcomeTime(0);
 }
 
 /// Plays on; from the end of the outcome, from its start again.

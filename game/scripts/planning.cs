@@ -57,16 +57,22 @@ function Planning::build()
 }
 Planning::build();
 
+// An action map calls global functions only (a namespaced name is not found): the keys' functions
+// are named planning...Key.
 new ActionMap(PlanningKeys);
-PlanningKeys.bind(keyboard, "m", "Planning::mapKey");
-PlanningKeys.bind(keyboard, "left", "Planning::panLeft");
-PlanningKeys.bind(keyboard, "right", "Planning::panRight");
-PlanningKeys.bind(keyboard, "up", "Planning::panUp");
-PlanningKeys.bind(keyboard, "down", "Planning::panDown");
+PlanningKeys.bind(keyboard, "m", "planningMapKey");
+PlanningKeys.bind(keyboard, "left", "planningLeftKey");
+PlanningKeys.bind(keyboard, "right", "planningRightKey");
+PlanningKeys.bind(keyboard, "up", "planningUpKey");
+PlanningKeys.bind(keyboard, "down", "planningDownKey");
 
 function PlanningGui::onWake(%this)
 {
    PlanningKeys.push();
+   // The plan view draws from the view's camera with its own field of view; the replay camera and
+   // the map camera leave theirs on it.
+   if (isObject(ServerConnection))
+      ServerConnection.setControlCameraFov(ServerConnection.getControlCameraDefaultFov());
 }
 
 function PlanningGui::onSleep(%this)
@@ -116,11 +122,11 @@ function Planning::shiftArea(%dx, %dy, %grow)
    Planning::setArea(%x1 SPC %y1 SPC %x2 SPC %y2);
 }
 
-function Planning::panLeft(%down) { if (%down) Planning::shiftArea(-100, 0, 0); }
-function Planning::panRight(%down) { if (%down) Planning::shiftArea(100, 0, 0); }
-function Planning::panUp(%down) { if (%down) Planning::shiftArea(0, -100, 0); }
-function Planning::panDown(%down) { if (%down) Planning::shiftArea(0, 100, 0); }
-function Planning::mapKey(%down) { if (%down) MapScreen::open(); }
+function planningLeftKey(%down) { if (%down) Planning::shiftArea(-100, 0, 0); }
+function planningRightKey(%down) { if (%down) Planning::shiftArea(100, 0, 0); }
+function planningUpKey(%down) { if (%down) Planning::shiftArea(0, -100, 0); }
+function planningDownKey(%down) { if (%down) Planning::shiftArea(0, 100, 0); }
+function planningMapKey(%down) { if (%down) MapScreen::open(); }
 
 // The plan view's mouse calls, with ground points.
 function leftMouseDown(%x, %y, %clicks)

@@ -24,6 +24,7 @@ function Screens::openWindow()
    exec("scripts/mainMenu.cs");
    exec("scripts/newMatch.cs");
    exec("scripts/planning.cs");
+   exec("scripts/replayCamera.cs");
    exec("scripts/outcome.cs");
    exec("scripts/mapScreen.cs");
    exec("scripts/endOfMatch.cs");

@@ -121,3 +121,24 @@ MatrixF OrthoBoxConvex::objectTransform()
       matrix.setPosition(mObject->transformRef().getPosition());
    return matrix;
 }
+
+void collectGroundSlabConvex(SceneObject* owner, Convex& ring, const Box3F& box, Convex* working, F32 extent,
+                             F32 halfDepth, F32 floorZ, const Point3F& ownerPosition)
+{
+   ring.deleteUnreferenced();
+   if (box.maxExtents.x < -extent || box.maxExtents.y < -extent || box.maxExtents.z < -halfDepth ||
+       box.minExtents.x > extent || box.minExtents.y > extent || box.minExtents.z > halfDepth)
+      return;
+   BoxConvex* piece = static_cast<BoxConvex*>(working->findInWorkingList(BoxConvexKind, owner));
+   if (!piece)
+   {
+      piece = new BoxConvex;
+      piece->mObject = owner;
+      ring.insertInRing(piece);
+      working->linkToWorkingList(piece);
+   }
+   piece->mCenter.set((box.minExtents.x + box.maxExtents.x) * 0.5f - ownerPosition.x,
+                      (box.minExtents.y + box.maxExtents.y) * 0.5f - ownerPosition.y,
+                      floorZ - 1.0f - ownerPosition.z);
+   piece->mSize.set(box.maxExtents.x - box.minExtents.x, box.maxExtents.y - box.minExtents.y, 1.0f);
+}

@@ -27,3 +27,12 @@ class OrthoBoxConvex : public BoxConvex
 public:
    MatrixF objectTransform() override;
 };
+
+/// The ground slab's convex for a query box: nothing when the box misses the slab of x and y in
+/// [-extent, extent] and z in [-halfDepth, halfDepth]. Otherwise the owner's box convex of the
+/// working list (made and linked into the ring and the list when there is none) becomes a box
+/// under the query box's middle: centre at floor height - 1, half extents the box's whole width and
+/// depth and 1. The owner's place is taken off the centre, since a box convex lies in its owner's
+/// space.
+void collectGroundSlabConvex(SceneObject* owner, Convex& ring, const Box3F& box, Convex* working, F32 extent,
+                             F32 halfDepth, F32 floorZ, const Point3F& ownerPosition);

@@ -403,27 +403,57 @@ const char* CodeBlock::compileAndRun(const char* fileName, const char* text, boo
 // --- loading
 // ----------------------------------------------------------------------------------------------------
 
-bool CodeBlock::loadCompiled(const char* fileName, Stream& stream)
+namespace
 {
-   CheckedReader reader(stream);
-   globalStrings = readStringTable(reader, &globalStringsSize);
-   functionStrings = readStringTable(reader, &functionStringsSize);
-   globalFloats = readFloatTable(reader, &globalFloatCount);
-   functionFloats = readFloatTable(reader, &functionFloatCount);
+/// Reads the tables and code words of a compiled file whose version word was read; false when they
+/// do not fit the stream. Loading and counting what a file declares share it.
+bool readTablesAndCode(CheckedReader& reader, CodeBlock& block)
+{
+   U32& codeSize = block.codeSize;
+   U32& lineBreakPairCount = block.lineBreakPairCount;
+   block.globalStrings = readStringTable(reader, &block.globalStringsSize);
+   block.functionStrings = readStringTable(reader, &block.functionStringsSize);
+   block.globalFloats = readFloatTable(reader, &block.globalFloatCount);
+   block.functionFloats = readFloatTable(reader, &block.functionFloatCount);
 
    codeSize = reader.readU32();
    lineBreakPairCount = reader.readU32();
    // Every code word takes at least one byte, every pair eight.
    if (reader.fits(codeSize, 1) && reader.fits(lineBreakPairCount, 8) && codeSize)
    {
-      code = new U32[U64(codeSize) + 2 * U64(lineBreakPairCount)];
+      block.code = new U32[U64(codeSize) + 2 * U64(lineBreakPairCount)];
       for (U32 i = 0; i < codeSize && reader.ok(); i++)
-         code[i] = reader.readCodeWord();
-      lineBreakPairs = code + codeSize;
-      reader.readBytes(lineBreakPairCount * 8, lineBreakPairs);
+         block.code[i] = reader.readCodeWord();
+      block.lineBreakPairs = block.code + codeSize;
+      reader.readBytes(lineBreakPairCount * 8, block.lineBreakPairs);
    }
+   return reader.ok() && block.code;
+}
+} // namespace
 
-   bool valid = reader.ok() && code && validateCode();
+bool CodeBlock::countDataBlockDeclarations(Stream& stream, U64& count)
+{
+   count = 0;
+   U32 version = 0;
+   if (!stream.readU32(version) || version != Version)
+      return false;
+   CheckedReader reader(stream);
+   StrongRefPtr<CodeBlock> block = new CodeBlock();
+   if (!readTablesAndCode(reader, *block) || !block->validateCode())
+      return false;
+   // Every datablock is made by an object creation whose datablock flag is set: the first operand
+   // after the parent name's identifier.
+   for (U32 ip = 0; ip < block->codeSize;
+        ip += ScriptOpcodes::instructionSize(block->code, block->codeSize, ip))
+      if (block->code[ip] == OP_NEW_OBJECT && block->code[ip + 3] != 0)
+         count++;
+   return true;
+}
+
+bool CodeBlock::loadCompiled(const char* fileName, Stream& stream)
+{
+   CheckedReader reader(stream);
+   bool valid = readTablesAndCode(reader, *this) && validateCode();
    const U32 identifierCount = reader.readU32();
    valid = valid && reader.fits(identifierCount, 8);
    std::vector<bool> slots;

@@ -107,6 +107,10 @@ public:
    /// Fills the block from a compiled file whose version word has been read. False, with a console
    /// error, when the file is damaged; the block is then not linked and must not run.
    bool loadCompiled(const char* fileName, Stream& stream);
+   /// Counts the datablock declarations of a compiled file (version word first) without running
+   /// anything: each object creation marked as a datablock, wherever it stands. False when the file
+   /// is of another version or damaged.
+   static bool countDataBlockDeclarations(Stream& stream, U64& count);
 
    /// Runs code from 'ip': a script function when argv is given (argv[0] is its name), else the
    /// block's top-level code. The result is the string-stack top, valid until the next push.

@@ -567,20 +567,6 @@ Dictionary::Entry* wholeIndexLocal(const U32* code, U32 ip, Invocation& state, S
    return index;
 }
 
-/// The place of the name `%a[%i]` selects, for the words from the operand of its LOAD_IDENT at 'ip',
-/// when the index is a local holding a number that writes as a whole one; null when the joining must
-/// run as written.
-__attribute__((noinline)) JoinedNames::IndexedPlace* indexedVariablePlace(const U32* code, U32 ip,
-                                                                          Invocation& state)
-{
-   S32 value;
-   Dictionary::Entry* index = wholeIndexLocal(code, ip, state, &value);
-   if (!index)
-      return nullptr;
-   gEvalState.currentVariable = index;
-   return JoinedNames::indexedPlace(identifierAt(code, ip), value);
-}
-
 /// `%a[%i]` with "%a" an indexed base of the frame ('base') and %i a local holding a whole number
 /// from 0 up to the frame's limit, for the words from the operand of its LOAD_IDENT at 'ip': the
 /// element, selected by number as the selection of the joined name would select it, with that name
@@ -600,6 +586,37 @@ __attribute__((noinline)) Dictionary::Entry* selectElement(const U32* code, U32 
    return element;
 }
 
+/// A global's element `$a[%i + 1]` by the text of its base below the string-stack top and the
+/// index's number, as selectComputedElement selects a frame's; null when it must be selected by name.
+Dictionary::Entry* selectComputedGlobal(const char* base, U32 length, S32 value, bool create)
+{
+   auto* element = static_cast<Dictionary::Entry*>(JoinedNames::globalElementSpelt(base, length, value));
+   if (!element)
+   {
+      enum
+      {
+         LongestBase = 128,
+      };
+      // A text holding a terminator is joined as written.
+      if (length > LongestBase || std::memchr(base, 0, length))
+         return nullptr;
+      char text[LongestBase + ScriptNumbers::TextSize];
+      std::memcpy(text, base, length);
+      ScriptNumbers::formatInt(text + length, value);
+      const StringTableEntry name = JoinedNames::intern(text);
+      element = create ? gEvalState.globalVars.add(name) : gEvalState.globalVars.lookup(name);
+      // A missing one is selected by name, which warns of it.
+      if (!element)
+         return nullptr;
+      // Remembered under the base's interned name when the text is that name's spelling.
+      const StringTableEntry baseName = gInternTable->internBytes(base, length);
+      if (std::memcmp(baseName, base, length) == 0 && baseName[length] == 0)
+         JoinedNames::rememberGlobalElement(baseName, value, element);
+   }
+   gStringStack.setIntAndRewind(value);
+   return element;
+}
+
 /// `%a[...]` whose index is the whole number 'value' about to be written as text at 'ip' (a rewind
 /// and the selection by the joined name follow), with the joining's base text below it on the
 /// string stack: when that base is an indexed base of the frame, its element, with the joined name
@@ -613,12 +630,13 @@ __attribute__((noinline)) Dictionary::Entry* selectComputedElement(const U32* co
       return nullptr;
    Dictionary* frame = gEvalState.currentFrame();
    // The joining must have a start of its own to rewind to, as the rewind's check asks.
-   if (!frame->hasIndexedBases() ||
-       gStringStack.startStackSize() <= std::max(stringStartBase, gStringStack.frameBase()))
+   if (gStringStack.startStackSize() <= std::max(stringStartBase, gStringStack.frameBase()))
       return nullptr;
    U32 length, base;
    const char* below = gStringStack.textBelowTop(&length);
-   if (!length || below[0] != '%' || !frame->indexedBaseOf(below, length, &base))
+   if (length && below[0] == '$')
+      return selectComputedGlobal(below, length, value, create);
+   if (!length || below[0] != '%' || !frame->hasIndexedBases() || !frame->indexedBaseOf(below, length, &base))
       return nullptr;
    Dictionary::Entry* element =
        create ? frame->addElement(base, U32(value)) : frame->elementEntry(base, U32(value));
@@ -1558,6 +1576,14 @@ enum IndexedSelection
    IndexedByName,
 };
 
+/// Whether the word after a selection by joined name ignores the name left on the stack top: a
+/// number load or store leaves the top to be written before it is read, and a drop empties it.
+inline bool overwritesTop(U32 word)
+{
+   return word == OP_LOAD_VAR_INT || word == OP_LOAD_VAR_FLOAT || word == OP_STORE_VAR_INT ||
+          word == OP_STORE_VAR_FLOAT || word == OP_STRING_DROP_REWIND;
+}
+
 /// `%a[%i]` selected by its base and the index's number (see isIndexedSelection).
 IndexedSelection selectIndexed(const U32* code, U32 ip, Invocation& state, bool create,
                                Dictionary::Entry** variable, StringTableEntry* name,
@@ -1571,7 +1597,43 @@ IndexedSelection selectIndexed(const U32* code, U32 ip, Invocation& state, bool 
          *variable = gEvalState.currentVariable = element;
          return IndexedSelected;
       }
-   JoinedNames::IndexedPlace* place = indexedVariablePlace(code, ip, state);
+   S32 value;
+   Dictionary::Entry* index = wholeIndexLocal(code, ip, state, &value);
+   if (!index)
+      return IndexedNotTaken;
+   gEvalState.currentVariable = index;
+   const StringTableEntry base = identifierAt(code, ip);
+   const bool global = base && base[0] == '$';
+   // A global element selected before is found by base and number.
+   U32 baseLength;
+   if (global)
+      if (void* element = JoinedNames::globalElement(base, value, &baseLength))
+      {
+         if (!overwritesTop(code[ip + 9]))
+            gStringStack.setJoined(base, baseLength, value);
+         state.forgetSelection();
+         *variable = gEvalState.currentVariable = static_cast<Dictionary::Entry*>(element);
+         return IndexedSelected;
+      }
+   if (global)
+   {
+      // Its first selection joins and interns the name, as a selection by the joined text does.
+      gStringStack.setJoined(base, U32(std::strlen(base)), value);
+      const StringTableEntry joined = gInternTable->intern(gStringStack.topText());
+      Dictionary::Entry* element =
+          create ? gEvalState.globalVars.add(joined) : gEvalState.globalVars.lookup(joined);
+      // A missing one is selected by name, which warns of it.
+      if (!element)
+      {
+         *name = joined;
+         return IndexedByName;
+      }
+      JoinedNames::rememberGlobalElement(base, value, element);
+      state.forgetSelection();
+      *variable = gEvalState.currentVariable = element;
+      return IndexedSelected;
+   }
+   JoinedNames::IndexedPlace* place = JoinedNames::indexedPlace(base, value);
    if (!place)
       return IndexedNotTaken;
    gStringStack.setTextOfLength(place->name, place->nameLength);
@@ -2334,6 +2396,21 @@ op_FLOAT_TO_STRING:
          ip++;
          NEXT;
       }
+   }
+   // A whole-number index (`$a[%i + 1]`) selects a global's element or the frame's by number.
+   if (__builtin_expect(code[ip] == OP_STRING_REWIND, 0) &&
+       (code[ip + 1] == OP_SELECT_VAR_BY_STRING || code[ip + 1] == OP_SELECT_VAR_BY_STRING_CREATE))
+   {
+      S32 whole;
+      if (ScriptNumbers::printsAsInteger(FLOAT_TOP, 9, &whole))
+         if (Dictionary::Entry* element = selectComputedElement(code, ip, whole, stringStartBase))
+         {
+            ftop--;
+            ip += 2;
+            state.forgetSelection();
+            variable = gEvalState.currentVariable = element;
+            goto variableSelected;
+         }
    }
    gStringStack.setFloat(gFloatStack[ftop--]);
    NEXT;

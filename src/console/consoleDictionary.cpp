@@ -3,6 +3,7 @@
 #include "console/console.h"
 #include "console/dynamicTypes.h"
 #include "console/engineTypeInfo.h"
+#include "console/joinedNames.h"
 #include "console/numberText.h"
 #include "console/opcodes.h"
 #include "console/scriptLexer.h"
@@ -243,7 +244,14 @@ void Dictionary::Entry::setStringValue(const char* text)
    if (type < 0)
    {
       U32 length = U32(std::strlen(text));
-      if (length < LongTextLimit && !startsWithNoNumber(text))
+      // A short whole number (most stored texts) is read once for both values, as each reads it.
+      S32 whole;
+      if (ScriptNumbers::parseShortInteger(text, &whole))
+      {
+         fval = F32(whole);
+         ival = U32(whole);
+      }
+      else if (length < LongTextLimit && !startsWithNoNumber(text))
       {
          fval = ScriptNumbers::parseFloat(text);
          ival = U32(ScriptNumbers::parseInt(text));
@@ -771,6 +779,8 @@ void Dictionary::unlinkAndFree(Entry* entry)
    if (!*link)
       return;
    *link = entry->nextEntry;
+   // The entry may be reused under another name: array elements remembered by index are outdated.
+   JoinedNames::forgetGlobalElements();
    entry->release();
    entry->nextEntry = hashTable->freeList;
    hashTable->freeList = entry;
@@ -1007,6 +1017,8 @@ void Dictionary::emptySlots()
 
 void Dictionary::reset()
 {
+   if (this == &gEvalState.globalVars)
+      JoinedNames::forgetGlobalElements();
    if (hashTable != &ownHashTable)
       hashTable = &ownHashTable;
    else if (ownHashTable.data)

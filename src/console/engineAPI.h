@@ -25,6 +25,7 @@
 #include <utility>
 
 class ConsoleObject;
+class SimObject;
 
 namespace EngineAPI
 {
@@ -39,6 +40,8 @@ namespace Con
 ConsoleObject* lookupObject(const char* text);
 /// How an object reads as a script value: its id as decimal text; empty for null.
 const char* objectIdText(ConsoleObject* object);
+/// objectIdText of a SimObject, without asking the object system what the object is.
+const char* simObjectIdText(SimObject* object);
 /// Copies the text into the console's return buffer.
 const char* cstringToReturnBuffer(const char* text);
 /// The boolean reading of a script text: "true" in any case, or a number other than 0.
@@ -287,10 +290,21 @@ template<class T> T engineValueFromText(const char* text)
       const EngineEnumTable::Value* entry = table ? table->findByName(text) : nullptr;
       return entry ? T(entry->value) : T(0);
    }
-   else if constexpr (std::is_integral_v<T> && std::is_signed_v<T>)
-      return T(std::strtol(text, nullptr, 10));
    else if constexpr (std::is_integral_v<T>)
-      return T(std::strtoul(text, nullptr, 10));
+   {
+      // Most arguments are short runs of digits (an index, a count): read as strtol reads them.
+      const bool negative = std::is_signed_v<T> && text[0] == '-';
+      U32 digits = 0;
+      S64 value = 0;
+      for (const char* at = text + negative; digits < 9 && at[0] >= '0' && at[0] <= '9'; at++, digits++)
+         value = value * 10 + (at[0] - '0');
+      if (digits && !text[negative + digits])
+         return T(negative ? -value : value);
+      if constexpr (std::is_signed_v<T>)
+         return T(std::strtol(text, nullptr, 10));
+      else
+         return T(std::strtoul(text, nullptr, 10));
+   }
    else if constexpr (std::is_same_v<T, F32>)
       return std::strtof(text, nullptr);
    else if constexpr (std::is_floating_point_v<T>)
@@ -312,6 +326,8 @@ template<class T> const char* engineValueToText(const T& value)
       const EngineEnumTable::Value* entry = table ? table->findByValue(S32(value)) : nullptr;
       return entry ? entry->name : "";
    }
+   else if constexpr (std::is_pointer_v<T> && std::is_base_of_v<SimObject, std::remove_pointer_t<T>>)
+      return Con::simObjectIdText(value);
    else if constexpr (std::is_pointer_v<T> && std::is_class_v<std::remove_pointer_t<T>>)
       return Con::objectIdText(value);
    else

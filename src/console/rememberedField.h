@@ -9,9 +9,10 @@
 #include "console/simFieldDictionary.h"
 #include "console/simObject.h"
 
-/// A find holds while no dictionary entry has been given back anywhere (so the entry is alive and
-/// is still its object's entry of the name), the object still takes static and dynamic fields, and
-/// its class's field list is the one that was searched. A zeroed find holds for no object.
+/// A find holds while the object's field dictionary has the serial it had (no entry of it has been
+/// given back, so the entry is alive and is still the object's entry of the name; an object made
+/// where a deleted one was has a dictionary of its own), the object still takes static and dynamic
+/// fields, and its class's field list is the one that was searched. A zeroed find holds for no object.
 struct RememberedField
 {
    SimObject* object;
@@ -21,7 +22,8 @@ struct RememberedField
    const AbstractClassRep* rep;
    const ConsoleField* fieldList;
    U32 fieldCount;
-   U32 entriesFreed;
+   /// The serial of the object's field dictionary when the entry was found.
+   U64 dictionarySerial;
 };
 
 inline bool takesBothFieldKinds(const SimObject* object)
@@ -39,8 +41,10 @@ inline SimFieldDictionary::Entry* heldEntry(const RememberedField& find, SimObje
    const ConsoleField* list = find.fieldList;
    const U32 count = find.fieldCount;
    SimFieldDictionary::Entry* entry = find.entry;
-   if (find.object != object || find.name != name ||
-       find.entriesFreed != SimFieldDictionary::entriesFreed() || !takesBothFieldKinds(object))
+   if (find.object != object || find.name != name || !takesBothFieldKinds(object))
+      return nullptr;
+   const SimFieldDictionary* dictionary = object->getFieldDictionary();
+   if (!dictionary || dictionary->serial() != find.dictionarySerial)
       return nullptr;
    return rep->mFieldList.address() == list && rep->mFieldList.size() == count ? entry : nullptr;
 }
@@ -54,7 +58,7 @@ inline void holdEntry(RememberedField& find, SimObject* object, StringTableEntry
    find.rep = rep;
    find.fieldList = rep->mFieldList.address();
    find.fieldCount = rep->mFieldList.size();
-   find.entriesFreed = SimFieldDictionary::entriesFreed();
+   find.dictionarySerial = object->getFieldDictionary()->serial();
 }
 
 /// Copies into 'find' the find that the field reads and stores keep of the object's dynamic field

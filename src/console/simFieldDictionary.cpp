@@ -75,11 +75,10 @@ String declaredNameText(const char* name)
    return String("\"") + escapedScriptText(name) + "\"";
 }
 
-U32 SimFieldDictionary::sEntriesFreed = 0;
+std::atomic<U64> SimFieldDictionary::sSerials{0};
 
 void SimFieldDictionary::freeEntry(Entry* entry)
 {
-   sEntriesFreed++;
    std::free(entry->value);
    entry->value = nullptr;
    entry->length = 0;
@@ -201,6 +200,7 @@ void SimFieldDictionary::removeEntry(Entry* entry)
    if (entry->next)
       entry->next->prev = entry->prev;
    freeEntry(entry);
+   mSerial = takeSerial();
    mEntryCount--;
    mChangeCount++;
    mDirty = true;
@@ -323,6 +323,7 @@ void SimFieldDictionary::assignFrom(const SimFieldDictionary* other)
 
 void SimFieldDictionary::clear()
 {
+   mSerial = takeSerial();
    freeIndex();
    for (Entry*& bucket : mHashTable)
    {

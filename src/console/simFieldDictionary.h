@@ -10,6 +10,7 @@
 #include "core/util/vector.h"
 #include "platform/types.h"
 
+#include <atomic>
 #include <cstring>
 
 class ConsoleBaseType;
@@ -127,9 +128,10 @@ public:
          copyValue(entry, text);
       holdInteger(entry, integer);
    }
-   /// How many entries have been given back in the process. An entry found earlier is still its
-   /// dictionary's entry of that name while the count stays the same: entries never move.
-   static U32 entriesFreed() { return sEntriesFreed; }
+   /// A number no other dictionary of the process has had, renewed whenever one of its entries is
+   /// given back. An entry found earlier is still this dictionary's entry of that name while the
+   /// number stays the same: entries never move.
+   U64 serial() const { return mSerial; }
    /// Gives the field a type, creating it without a value when missing.
    void setFieldType(StringTableEntry name, ConsoleBaseType* type);
    void setFieldTypeByName(StringTableEntry name, const char* typeName);
@@ -187,8 +189,10 @@ private:
    /// The unshadowed entries sorted by name ignoring case.
    void sortedUnshadowed(SimObject* object, Vector<Entry*>& list) const;
 
-   /// Counted by every entry given back to the pool.
-   static U32 sEntriesFreed;
+   static U64 takeSerial() { return sSerials.fetch_add(1, std::memory_order_relaxed) + 1; }
+   /// The serials handed out so far (dictionaries are made on worker threads too).
+   static std::atomic<U64> sSerials;
+   U64 mSerial = takeSerial();
 
    Entry* mHashTable[HashTableSize] = {};
    Entry** mIndex = nullptr;

@@ -99,6 +99,15 @@ SimObject* simObjectOf(ConsoleObject* object)
    return dynamic_cast<SimObject*>(object);
 }
 
+} // namespace
+
+const char* Con::simObjectIdText(SimObject* object)
+{
+   return object ? object->getIdString() : "";
+}
+
+namespace
+{
 const bool sObjectHooksInstalled = []
 {
    Con::ObjectHooks hooks;

@@ -203,7 +203,7 @@ public:
    virtual void onNameChange(StringTableEntry newName) {}
    virtual void onStaticFieldModified(const char* fieldName, const char* value);
    virtual void onDynamicFieldModified(const char* fieldName, const char* value);
-   virtual void beforeInspectApply() {}
+   virtual void inspectPreApply() {}
    virtual void inspectPostApply() {}
    virtual void onWatchedObjectDeleted(SimObject* object) {}
    virtual void enterEditMode() {}

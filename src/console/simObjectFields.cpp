@@ -132,8 +132,8 @@ StringTableEntry dynamicFieldName(StringTableEntry fieldName, const char* index)
 
 enum
 {
-   RememberedFieldCount = 64,
-   RememberedIndexedCount = 256,
+   RememberedFieldCount = 1024,
+   RememberedIndexedCount = 1024,
    RememberedIndexSize = 16,
 };
 

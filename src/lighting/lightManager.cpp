@@ -103,6 +103,10 @@ LightManager::ActivateSignal& LightManager::activateSignal()
    return signal;
 }
 
+bool LightManager::smRenderLightFrustums = false;
+F32 LightManager::smShadowBoxPadding = 1.0f;
+bool LightManager::smShowLightBoxes = false;
+
 LightManager* LightManager::findByName(const char* name)
 {
    for (LightManager* manager : registry())

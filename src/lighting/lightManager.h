@@ -96,6 +96,13 @@ public:
    static void initLightFields(U32 storageOffset);
    static ActivateSignal& activateSignal();
 
+   /// "$Light::renderLightFrustums": a selected shadow-mapped light shows its shadow frustum.
+   static bool smRenderLightFrustums;
+   /// "$Light::shadowBoxPadding": the padding factor of the directional shadow box.
+   static F32 smShadowBoxPadding;
+   /// "$Light::showLightBoxes": the directional shadow boxes are drawn with the debug drawer.
+   static bool smShowLightBoxes;
+
    /// The first four lights of the draw as rows of the forward light constants, and the ambient
    /// colour; a shader with none of the six light constants gets the ambient colour only.
    static void packForwardLights(const SceneData& sceneData, GFXShaderConstHandle* position,

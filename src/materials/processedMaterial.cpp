@@ -3,6 +3,9 @@
 #include "gfx/util/screenSpace.h"
 
 #include "console/console.h"
+#include "console/consoleTypes.h"
+#include "console/sim.h"
+#include "console/simObject.h"
 #include "gfx/cubemapData.h"
 #include "gfx/gfxCubemap.h"
 #include "gfx/gfxDevice.h"
@@ -10,14 +13,19 @@
 #include "gfx/gfxTextureProfile.h"
 #include "gfx/gfxVertexBuffer.h"
 #include "gfx/gfxVertexFormat.h"
+#include "lighting/lightInfo.h"
 #include "lighting/lightManager.h"
+#include "lighting/sceneLight.h"
 #include "materials/matTextureTarget.h"
 #include "materials/material.h"
 #include "materials/materialList.h"
 #include "materials/materialManager.h"
 #include "materials/shaderFeatureConstHandles.h"
+#include "math/mFrustum.h"
 #include "math/mLazyMatrixSet.h"
+#include "platform/platformTime.h"
 #include "renderBins/renderBinManager.h"
+#include "renderBins/renderPassManager.h"
 #include "scene/sceneManager.h"
 #include "scene/sceneRenderState.h"
 #include "shaderGeneration/featureMgr.h"
@@ -128,7 +136,58 @@ const char* const kPassConstantNames[PC_Count] = {
     "$imposterUVs",
     "$imposterLimits",
     "$normalExtrudeMagnitude",
+    "$lensFlareCutoff",
+    "$rimLightColor",
+    "$rimLightPos",
+    "$gradientAmbientTop",
+    "$gradientAmbientBottom",
+    "$gradientStartHeight",
+    "$endZoneAColor",
+    "$endZoneBColor",
+    "$fieldSize",
+    "$endZoneLightDir",
+    "$refractionSize",
+    "$oneOverSoftness",
+    "$_Time",
+    "$_ProjectionParams",
+    "$_ScreenParams",
+    "$targetSize",
+    "$oneOverTargetSize",
 };
+
+/// The time constant of a shader from a clock in milliseconds: (t / 20, t, 2t, 3t) in seconds.
+Point4F timeConstant(U32 milliseconds)
+{
+   const F32 t = F32(milliseconds) / 1000.0f;
+   return Point4F(t / 20.0f, t, 2.0f * t, 3.0f * t);
+}
+
+/// The game's settings the game features' constants read (registerGameSettings binds them).
+struct GameSettings
+{
+   F32 refractionTileFactor = 1.0f;
+   F32 refractionSize = 0.02f;
+   F32 gradientAmbientStart = 0.0f;
+   F32 gradientAmbientHeight = 1.6f;
+   F32 fieldZoneStart = 0.0f;
+   F32 fieldZoneSize = 60.0f;
+   F32 endZoneA[3] = {0.0f, 0.0f, 0.1f};
+   F32 endZoneB[3] = {0.1f, 0.0f, 0.0f};
+} gGameSettings;
+
+/// The position of the rim light named by "$GMS::rimLightName" for an object at 'objectPosition':
+/// a directional light stands far back along its direction. False without such a light.
+bool rimLightPosition(const Point3F& objectPosition, Point3F& position)
+{
+   const char* name = Con::readVariable("$GMS::rimLightName");
+   ISceneLight* sceneLight = name && *name ? Sim::lookupObjectOf<ISceneLight>(name) : nullptr;
+   const LightInfo* light = sceneLight ? sceneLight->getLightInfo() : nullptr;
+   if (!light)
+      return false;
+   position = light->mType == LightInfo::Vector ? objectPosition - light->getDirection() * 100000.0f
+                                                : light->getPosition();
+   return true;
+}
 
 Point4F asPoint(const ColorF& color)
 {
@@ -1324,9 +1383,36 @@ void ProcessedMaterial::applySceneConstants(const SceneRenderState* state, const
                                                      sceneData.fogInverseHeight));
    if (used(PC_FogColor))
       buffer->setFloat4(handles[PC_FogColor], asPoint(sceneData.fogColor));
+   if (state)
+   {
+      // The view's depth range and size; a far plane of 0 leaves the depth constants alone.
+      const ViewFrustum& frustum = state->getFrustum();
+      const F32 farPlane = frustum.getFarDist();
+      if (farPlane != 0.0f)
+      {
+         const F32 oneOverFar = 1.0f / farPlane;
+         if (used(PC_OneOverFarplane))
+            buffer->setFloat4(handles[PC_OneOverFarplane],
+                              Point4F(oneOverFar, oneOverFar, oneOverFar, oneOverFar));
+         if (used(PC_OneOverSoftness) && mat.mEdgeSoftness != 0.0f)
+            buffer->setFloat(handles[PC_OneOverSoftness], farPlane / mat.mEdgeSoftness);
+         if (used(PC_ProjectionParams))
+            buffer->setFloat4(handles[PC_ProjectionParams],
+                              Point4F(1.0f, frustum.getNearDist(), farPlane, oneOverFar));
+      }
+      const RectI& viewport = state->getViewport();
+      if (used(PC_ScreenParams) && viewport.extent.x > 0 && viewport.extent.y > 0)
+      {
+         const F32 w = F32(viewport.extent.x);
+         const F32 h = F32(viewport.extent.y);
+         buffer->setFloat4(handles[PC_ScreenParams], Point4F(w, h, 1.0f + 1.0f / w, 1.0f + 1.0f / h));
+      }
+   }
    if (used(PC_AccumTime))
       if (MaterialManager* manager = MaterialManager::get())
          buffer->setFloat(handles[PC_AccumTime], manager->totalTime());
+   if (used(PC_Time))
+      buffer->setFloat4(handles[PC_Time], timeConstant(Platform::virtualMillis()));
    if (mWritesVisibility && used(PC_Visibility))
       buffer->setFloat(handles[PC_Visibility], sceneData.visibility);
    if (used(PC_LineWidth))
@@ -1347,6 +1433,8 @@ void ProcessedMaterial::applySceneConstants(const SceneRenderState* state, const
       buffer->setFloat4(handles[PC_FragmentIntensity], Point4F(intensity, intensity, intensity, intensity));
    }
 
+   applyGameFeatureConstants(state, sceneData, pass);
+
    if (state && (used(PC_EyePosWorld) || used(PC_EyePos)))
       applyEyePosition(state->getCameraPosition(), sceneData, pass);
    if (LightManager* lights = LightManager::getActiveLM())
@@ -1357,6 +1445,78 @@ void ProcessedMaterial::applySceneConstants(const SceneRenderState* state, const
 
    if (buffer->wasLost())
       applyMaterialConstants(pass);
+}
+
+void ProcessedMaterial::registerGameSettings()
+{
+   GameSettings& settings = gGameSettings;
+   Con::bindTypedVariable("$ReflectionPostFX::RefractionTileFactor", TypeF32, &settings.refractionTileFactor);
+   Con::bindTypedVariable("$ReflectionPostFX::RefractionSize", TypeF32, &settings.refractionSize);
+   Con::bindTypedVariable("$GMS::gradientAmbientStart", TypeF32, &settings.gradientAmbientStart);
+   Con::bindTypedVariable("$GMS::gradientAmbientHeight", TypeF32, &settings.gradientAmbientHeight);
+   Con::bindTypedVariable("$GMS::fieldZoneStart", TypeF32, &settings.fieldZoneStart);
+   Con::bindTypedVariable("$GMS::fieldZoneSize", TypeF32, &settings.fieldZoneSize);
+   const char* const channels[3] = {"R", "G", "B"};
+   for (U32 i = 0; i < 3; i++)
+   {
+      Con::bindTypedVariable((String("$GMS::endZoneA") + channels[i]).chars(), TypeF32,
+                             &settings.endZoneA[i]);
+      Con::bindTypedVariable((String("$GMS::endZoneB") + channels[i]).chars(), TypeF32,
+                             &settings.endZoneB[i]);
+   }
+}
+
+void ProcessedMaterial::applyGameFeatureConstants(const SceneRenderState* state, const SceneData& sceneData,
+                                                  PassData& pass)
+{
+   GFXShaderConstBuffer* buffer = pass.constBuffer;
+   GFXShaderConstHandle* const* handles = pass.constHandles;
+   const Material& mat = *mMaterial;
+   const U32 stage = pass.stageNum;
+   const GameSettings& settings = gGameSettings;
+   // The stored world-to-view matrix of the scene; the identity outside a render pass.
+   MatrixF worldToView;
+   if (state && state->getRenderPass())
+      worldToView = state->getRenderPass()->sceneMatrixRef(false);
+
+   if (declares(handles, PC_GradientAmbientBottom))
+   {
+      buffer->setFloat4(handles[PC_GradientAmbientTop], asPoint(mat.mGradientAmbientEnd[stage]));
+      buffer->setFloat4(handles[PC_GradientAmbientBottom], asPoint(mat.mGradientAmbientStart[stage]));
+      buffer->setFloat4(handles[PC_GradientStartHeight],
+                        Point4F(settings.gradientAmbientStart, settings.gradientAmbientHeight, 0.0f, 0.0f));
+   }
+   if (declares(handles, PC_EndZoneAColor))
+   {
+      buffer->setFloat4(handles[PC_EndZoneAColor],
+                        Point4F(settings.endZoneA[0], settings.endZoneA[1], settings.endZoneA[2], 1.0f));
+      buffer->setFloat4(handles[PC_EndZoneBColor],
+                        Point4F(settings.endZoneB[0], settings.endZoneB[1], settings.endZoneB[2], 1.0f));
+      buffer->setFloat4(handles[PC_FieldSize],
+                        Point4F(settings.fieldZoneStart, settings.fieldZoneSize, 0.0f, 0.0f));
+      buffer->setFloat3(handles[PC_EndZoneLightDir], -worldToView.getColumn(1));
+   }
+   if (declares(handles, PC_LensFlareCutoff))
+      buffer->setFloat4(handles[PC_LensFlareCutoff], asPoint(mat.mLensFlareCutoff[stage]));
+   if (declares(handles, PC_RimLightPos))
+   {
+      const F32 intensity = mat.mRimLightIntensity[stage];
+      const ColorF& colour = mat.mRimLightColor[stage];
+      buffer->setFloat4(handles[PC_RimLightColor],
+                        Point4F(colour.red * intensity, colour.green * intensity, colour.blue * intensity,
+                                mat.mRimLightMinFalloff[stage]));
+      const Point3F objectPosition =
+          sceneData.objectToWorld ? sceneData.objectToWorld->getPosition() : Point3F(0.0f, 0.0f, 0.0f);
+      // Without a named light the rim light stays at the view's origin.
+      Point3F position(0.0f, 0.0f, 0.0f);
+      if (rimLightPosition(objectPosition, position))
+         worldToView.mulP(position);
+      buffer->setFloat4(handles[PC_RimLightPos],
+                        Point4F(position.x, position.y, position.z, mat.mRimLightMaxFalloff[stage]));
+   }
+   if (declares(handles, PC_RefractionSize))
+      buffer->setFloat2(handles[PC_RefractionSize],
+                        Point2F(settings.refractionTileFactor, settings.refractionTileFactor));
 }
 
 bool ProcessedMaterial::sceneConstantsVaryByDraw(U32 pass) const
@@ -1404,4 +1564,14 @@ void ProcessedMaterial::applyMaterialConstants(PassData& pass)
       buffer->setFloat4Array(handles[PC_ImposterUVs], mat.mImposterUVs.address(),
                              mat.mImposterUVs.size() < 64 ? mat.mImposterUVs.size() : 64);
    buffer->setFloat4(handles[PC_ImposterLimits], mat.mImposterLimits);
+   GFXDevice* device = GFXDevice::get();
+   if (GFXTarget* target = device ? device->activeRenderTarget() : nullptr)
+   {
+      const Point2I size = target->targetSize();
+      buffer->setFloat2(handles[PC_TargetSize], Point2F(F32(size.x), F32(size.y)));
+      if (size.x > 0 && size.y > 0)
+         buffer->setFloat2(handles[PC_OneOverTargetSize], Point2F(1.0f / F32(size.x), 1.0f / F32(size.y)));
+   }
+   // With the buffer's values lost the time comes from the system's tick count.
+   buffer->setFloat4(handles[PC_Time], timeConstant(Platform::realMillis()));
 }

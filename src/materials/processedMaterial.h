@@ -78,6 +78,23 @@ enum PassConstant
    PC_ImposterUVs,
    PC_ImposterLimits,
    PC_NormalExtrudeMagnitude,
+   PC_LensFlareCutoff,
+   PC_RimLightColor,
+   PC_RimLightPos,
+   PC_GradientAmbientTop,
+   PC_GradientAmbientBottom,
+   PC_GradientStartHeight,
+   PC_EndZoneAColor,
+   PC_EndZoneBColor,
+   PC_FieldSize,
+   PC_EndZoneLightDir,
+   PC_RefractionSize,
+   PC_OneOverSoftness,
+   PC_Time,
+   PC_ProjectionParams,
+   PC_ScreenParams,
+   PC_TargetSize,
+   PC_OneOverTargetSize,
    PC_Count,
 };
 
@@ -94,6 +111,10 @@ public:
 
    /// The number of processed materials alive.
    static U32 liveCount();
+   /// Binds the game's settings the game features' constants read ("$GMS::" gradient ambient, end
+   /// zones and field, "$ReflectionPostFX::" refraction) to their console variables, at their
+   /// initial values; the advanced lighting calls it with its own console variables.
+   static void registerGameSettings();
 
    /// Loads the textures, chooses features and makes the passes; false when a pass cannot be made.
    virtual bool build(const ShaderFeatureSet& requested, const GFXVertFormat* vertexFormat,
@@ -196,6 +217,9 @@ public:
    void restoreMaterialConstants();
 
 protected:
+   /// The game features' constants of a pass (gradient ambient, end zones, lens flare, rim light,
+   /// refraction), each set only when the pass's shader declares it.
+   void applyGameFeatureConstants(const SceneRenderState* state, const SceneData& sceneData, PassData& pass);
    bool createPasses(const ShaderFeatureSet& features, U32 stage, const ShaderFeatureSet& requested);
    bool createPass(PassData& pass, U32& texIndex, const ShaderFeatureSet& stageFeatures, U32 stage);
    GFXTexHandle createTexture(const String& name, GFXTexProfile* profile);

@@ -153,6 +153,42 @@ TEST_F(ScriptFixture, DamagedCompiledFilesAreRefusedWithoutHarm)
    EXPECT_EQ(gStringStack.frameCount(), 0u);
 }
 
+TEST_F(ScriptFixture, DataBlockDeclarationsAreCountedWithoutRunning)
+{
+   VL2Test::TempFolder folder;
+   const struct
+   {
+      const char* text;
+      U64 datablocks;
+   } cases[] = {
+       {"$x = 1;", 0},
+       {"new ScriptObject(Plain) {};", 0},
+       {"datablock SimDataBlock(A) {}; datablock SimDataBlock(B : A) { x = new ScriptObject() {}; };", 2},
+       // Inside a function and inside a loop: each declaration counts once, as written.
+       {"function f() { datablock SimDataBlock(C) {}; } for ($i = 0; $i < 9; $i++) datablock SimDataBlock(D) "
+        "{};",
+        2},
+   };
+   for (const auto& c : cases)
+   {
+      std::vector<U8> image = compiledImage(folder, c.text);
+      MemStream stream(U32(image.size()), image.data(), true, false);
+      U64 count = 99;
+      EXPECT_TRUE(CodeBlock::countDataBlockDeclarations(stream, count)) << c.text;
+      EXPECT_EQ(count, c.datablocks) << c.text;
+      EXPECT_EQ(Sim::lookupObject("A"), nullptr) << "nothing ran";
+   }
+   // Another version or a file cut short is not counted.
+   std::vector<U8> image = compiledImage(folder, cases[2].text);
+   U64 count = 0;
+   std::vector<U8> cut(image.begin(), image.begin() + image.size() / 2);
+   MemStream cutStream(U32(cut.size()), cut.data(), true, false);
+   EXPECT_FALSE(CodeBlock::countDataBlockDeclarations(cutStream, count));
+   image[0]--;
+   MemStream oldStream(U32(image.size()), image.data(), true, false);
+   EXPECT_FALSE(CodeBlock::countDataBlockDeclarations(oldStream, count));
+}
+
 TEST_F(ScriptFixture, AnObjectStatementStoppedBeforeItsRegistrationHoldsNothing)
 {
    VL2Test::TempFolder folder;

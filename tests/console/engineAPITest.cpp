@@ -313,3 +313,20 @@ TEST(EngineAPI, DebugDescription)
 {
    EXPECT_STREQ("class: Reflection::EngineTypeInfo", engineTypeInt()->describeForDebug().chars());
 }
+
+TEST(EngineAPI, IntegerArgumentsReadAsTheCLibraryReadsThem)
+{
+   // Short runs of digits take a quicker path; every text must read as strtol and strtoul read it.
+   const char* const texts[] = {
+       "0",          "7",  "-7",  "123456789",   "-123456789", "1234567890", "4294967295",
+       "4294967296", "-1", "+5",  " 12",         "12abc",      "0009",       "-0",
+       "",           "-",  "abc", "99999999999", "3.9",        "0x10",       "-2147483648"};
+   for (const char* text : texts)
+   {
+      SCOPED_TRACE(text);
+      EXPECT_EQ(engineValueFromText<S32>(text), S32(std::strtol(text, nullptr, 10)));
+      EXPECT_EQ(engineValueFromText<U32>(text), U32(std::strtoul(text, nullptr, 10)));
+      EXPECT_EQ(engineValueFromText<S64>(text), S64(std::strtol(text, nullptr, 10)));
+      EXPECT_EQ(engineValueFromText<U8>(text), U8(std::strtoul(text, nullptr, 10)));
+   }
+}

@@ -1,6 +1,8 @@
 #include "console/joinedNames.h"
 
 #include "console/console.h"
+#include "console/consoleDictionary.h"
+#include "console/consoleTypes.h"
 #include "console/scriptTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -162,4 +164,78 @@ TEST_F(ScriptFixture, JoinedNamesAreTheInternedNames)
    // A joined text that interns to an earlier spelling is left to the text path.
    gInternTable->intern("%jnother1");
    EXPECT_EQ(JoinedNames::indexedPlace(gInternTable->intern("%JNOTHER"), 1), nullptr);
+}
+
+TEST_F(ScriptFixture, GlobalElementsAreTheVariablesOfTheirJoinedNames)
+{
+   struct Case
+   {
+      const char* script;
+      const char* result;
+   };
+   const Case cases[] = {
+       // Stored by index, read by name, and the other way round; integer, float and text indices.
+       {"function gaA() { for (%i = 0; %i < 3; %i++) $gaA[%i] = %i * 2; $gaA5 = \"named\"; %k = 5;"
+        " %f = 1.0; return $gaA0 SPC $gaA2 SPC $gaA[%k] SPC $gaA[%f] SPC $gaA[\"2\"]; }"
+        "return gaA();",
+        "0 4 named 2 4"},
+       // A text index is the variable its text spells: "007" and "2.5" are not elements 7 and 2.
+       {"function gaB() { $gaB7 = \"seven\"; $gaB007 = \"zeros\"; $gaB[\"2.5\"] = \"half\"; %t = \"007\";"
+        " %h = 2.5; %s = \"7\"; return $gaB[%t] SPC $gaB[%h] SPC $gaB[%s] SPC $gaB[7]; }"
+        "return gaB();",
+        "zeros half seven seven"},
+       // Another spelling of the base selects the same variables.
+       {"function gaC() { %k = 3; $gaC[%k] = \"x\"; $GAC[%k] = $GAC[%k] @ \"y\"; return $gac3 SPC $gaC[%k]; }"
+        "return gaC();",
+        "xy xy"},
+       // Computed indices, whole floats and integers, and two dimensions.
+       {"function gaD() { for (%i = 0; %i < 4; %i++) { $gaD[%i + 1] = %i; $gaD[%i % 2] += 10; }"
+        " %j = 2; $gaE[%j, %j + 1] = \"grid\"; return $gaD0 SPC $gaD1 SPC $gaD4 SPC $gaE2_3; }"
+        "return gaD();",
+        "20 20 3 grid"},
+       // A deleted element is gone, and its entry taken by another global is not found by index.
+       {"function gaF() { %k = 1; $gaF[%k] = \"old\"; %before = $gaF[%k]; deleteVariables(\"$gaF*\");"
+        " $gaOther = \"other\"; $gaOther2 = \"other2\"; return %before @ \"|\" @ $gaF[%k] @ \"|\" @ $gaF[%k "
+        "+ 0];"
+        " }"
+        "return gaF();",
+        "old||"},
+       // Elements read before and after export and deleteVariables of others.
+       {"function gaG() { %k = 4; $gaG[%k] = 9; deleteVariables(\"$gaNone*\"); $gaG[%k]++; return $gaG4; }"
+        "return gaG();",
+        "10"},
+       // A negative index and an index past the kept range select by name as before.
+       {"function gaH() { %n = -2; %b = 20000000; $gaH[%n] = \"neg\"; $gaH[%b] = \"big\";"
+        " return $gaH[\"-2\"] SPC $gaH[%n] SPC $gaH20000000 SPC $gaH[%b]; }"
+        "return gaH();",
+        "neg neg big big"},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.script);
+      EXPECT_EQ(eval(c.script), c.result);
+   }
+}
+
+TEST_F(ScriptFixture, GlobalElementsSeeBindingsAndRemovals)
+{
+   // An element that is a binding reads and writes the bound value.
+   static S32 bound = 41;
+   Con::bindTypedVariable("$gaBound3", TypeS32, &bound, "");
+   EXPECT_EQ(
+       eval("function gaBind() { %k = 3; %v = $gaBound[%k]; $gaBound[%k] = %v + 1; return $gaBound[%k]; }"
+            "return gaBind();"),
+       "42");
+   EXPECT_EQ(bound, 42);
+   Con::removeVariable("$gaBound3");
+   EXPECT_EQ(eval("return gaBind();"), "1");
+
+   // The elements an export lists are those the index stored.
+   eval("function gaFill() { for (%i = 0; %i < 3; %i++) $gaList[%i] = %i + 5; }"
+        "gaFill();");
+   Vector<String> names, values;
+   gEvalState.globalVars.exportVariablesToLists("$gaList*", &names, &values);
+   ASSERT_EQ(names.size(), 3u);
+   EXPECT_STREQ(names[2].chars(), "$gaList2");
+   EXPECT_STREQ(values[2].chars(), "7");
 }

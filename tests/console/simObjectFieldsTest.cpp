@@ -725,3 +725,26 @@ TEST_F(SimObjectFieldsTest, IndexedFieldsReadAgainFollowChangesToTheirObjectAndI
    third->deleteObject();
    second->deleteObject();
 }
+
+TEST_F(SimObjectFieldsTest, RememberedFindsDoNotOutliveTheirObjectOrEntry)
+{
+   // An object made where a deleted one was takes the freed entries for fields of its own; a
+   // removed field's entry is taken by the next field set. Neither may answer a read of the old name.
+   for (int i = 0; i < 20; i++)
+   {
+      SimObject* old = make();
+      old->storeFieldValue(name("simTestKept"), nullptr, "old");
+      EXPECT_STREQ(old->lookupFieldValue(name("simTestKept"), nullptr), "old");
+      old->deleteObject();
+
+      SimObject* fresh = make();
+      fresh->storeFieldValue(name("simTestOther"), nullptr, "other");
+      EXPECT_STREQ(fresh->lookupFieldValue(name("simTestKept"), nullptr), "");
+      EXPECT_STREQ(fresh->lookupFieldValue(name("simTestOther"), nullptr), "other");
+      fresh->storeFieldValue(name("simTestOther"), nullptr, "");
+      fresh->storeFieldValue(name("simTestThird"), nullptr, "third");
+      EXPECT_STREQ(fresh->lookupFieldValue(name("simTestOther"), nullptr), "");
+      EXPECT_STREQ(fresh->lookupFieldValue(name("simTestThird"), nullptr), "third");
+      fresh->deleteObject();
+   }
+}

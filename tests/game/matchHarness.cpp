@@ -230,6 +230,10 @@ bool MatchHarness::loadLevel(Encounter& encounter)
                   type = t;
             Order* order = ok ? createOrderOfType(type) : nullptr;
             ok = order != nullptr;
+            // An order with a point (aim, indirect fire) may name it after its type.
+            F32 x = 0, y = 0;
+            if (ok && words >> x >> y)
+               order->setTargetPoint(Point2F(x, y));
             if (ok)
             {
                PlanTimeEdge* last = plan->edges.last()->asPlanTimeEdge();
@@ -545,6 +549,8 @@ HarnessOptions levelOptions(const AIMatchOptions& options)
    level.levelPath = options.levelPath;
    level.seed = options.seed;
    level.extraDatablocks.emplace_back("pistol", "Pistol");
+   level.extraDatablocks.insert(level.extraDatablocks.end(), options.extraDatablocks.begin(),
+                                options.extraDatablocks.end());
    return level;
 }
 

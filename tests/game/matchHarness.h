@@ -169,6 +169,8 @@ struct AIMatchOptions
    S32 turnLength = 6400;
    /// Team 1 is not planned: its units keep the plans they have (an idle side stands).
    bool idleTeam1 = false;
+   /// Unit datablocks registered after the pistol: (name, weapon type) pairs.
+   std::vector<std::pair<std::string, std::string>> extraDatablocks;
    /// Each team's passes are seeded as the other team's would be.
    bool exchangeTeamSeeds = false;
    /// The planner rates only the last look-ahead step.

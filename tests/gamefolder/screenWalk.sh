@@ -29,14 +29,7 @@ if [ $status -ne 0 ] || [ -z "$shots" ]; then
 fi
 failed=0
 python3 "$here/pixels.py" "$shots" "$here/screenWalk.pixels" >&2 || failed=1
-mapfile -t awaited < <(grep -v '^#' "$here/awaitedErrors.txt")
-# The logger ends its lines with CR LF.
-while IFS= read -r line; do
-   line=${line%$'\r'}
-   for pattern in "${awaited[@]}"; do
-      [[ -n $pattern && $line == $pattern ]] && continue 2
-   done
-   echo "screenWalk: console error: $line" >&2
-   failed=1
-done < "$shots/errors.log"
+. "$here/consoleErrors.sh"
+unexpectedErrors "$shots/errors.log" | sed 's/^/screenWalk: /' >&2
+[ "${PIPESTATUS[0]}" = 0 ] || failed=1
 exit $failed

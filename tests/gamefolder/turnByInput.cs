@@ -2,8 +2,10 @@
 // this file. The driver names each point to click on a line "input: click X Y" (window
 // coordinates); turnByInput.sh clicks it with xdotool and the driver waits for what the click does:
 // "New match", "Play against the planner", a unit of team 1 in the plan view, two waypoints beside
-// it, "End turn". Then the team's turn file must hold the unit's plan with the two waypoints, and at
-// the end of the turn the unit stands within a unit's width of the last one, unless it died.
+// it, M to the map screen and M back, "End turn". Then the team's turn file must hold the unit's
+// plan with the two waypoints, and at the end of the turn the unit stands within a unit's width of
+// the last one, unless it died. The playback's controls are then used in turn (start of the turn,
+// step, back, play, pause), "Continue" ends the one-turn match and "Main menu" leaves its end.
 
 function Input::say(%line)
 {
@@ -30,7 +32,8 @@ function Input::when(%condition, %step, %tries)
       return;
    }
    if (%tries <= 0)
-      Input::fail("never came: " @ %condition);
+      Input::fail("never came: " @ %condition @ " (outcome at " @ getOutcomePlaybackTime() @ " ms, playing " @
+                  Match.playing @ ", match at " @ Match.playbackTime @ " ms)");
    else
       schedule(100, 0, "Input::when", %condition, %step, %tries - 1);
 }
@@ -60,10 +63,19 @@ function Input::screenOf(%id)
    return mFloor(%x) SPC mFloor(%y);
 }
 
-function Input::planning()
+/// Asks for the unit's screen point until the plan view has drawn with its camera (at most %tries
+/// times, every 100 ms).
+function Input::planning(%tries)
 {
+   if (%tries $= "")
+      %tries = 50;
    $Input::unit = getWord(getTeamUnitIdString(1, " "), 0);
    $Input::at = Input::screenOf($Input::unit);
+   if ($Input::at $= "" && %tries > 0)
+   {
+      schedule(100, 0, "Input::planning", %tries - 1);
+      return;
+   }
    if ($Input::at $= "")
    {
       // The plan view is drawn through the client's camera; without one no click lands on the level.
@@ -85,7 +97,19 @@ function Input::firstWaypoint()
 function Input::secondWaypoint()
 {
    Input::say("click " @ (getWord($Input::at, 0) + 60) SPC (getWord($Input::at, 1) + 60));
-   Input::when("getWordCount($Planning::waypoints) == 2", "Input::endTurn", 100);
+   Input::when("getWordCount($Planning::waypoints) == 2", "Input::toMap", 100);
+}
+
+function Input::toMap()
+{
+   Input::say("key m");
+   Input::when("$Screens::current $= \"MapScreenGui\"", "Input::fromMap", 100);
+}
+
+function Input::fromMap()
+{
+   Input::say("key m");
+   Input::when("$Screens::current $= \"PlanningGui\"", "Input::endTurn", 100);
 }
 
 function Input::endTurn()
@@ -109,18 +133,73 @@ function Input::checkFile()
       Input::fail("the turn file's plan of unit " @ $Input::unit @ " has " @ %edges @ " edges ending at " @ %last @
                   ", not the waypoints " @ $Planning::waypoints);
    Input::say("file " @ $Input::unit @ " " @ %edges @ " edges to " @ %last);
-   Input::when("Match.playbackTime >= $Outcome::end", "Input::checkOutcome", 600);
+   Input::when("$Outcome::reachedEnd && !Match.playing", "Input::toStart", 300);
 }
 
-/// At the end of the turn the unit stands at its last waypoint, or it died on the way.
-function Input::checkOutcome()
+// The playback's controls, each clicked and waited for by the outcome's playback time.
+function Input::toStart()
+{
+   Input::clickControl(PlaybackStart);
+   Input::when("getOutcomePlaybackTime() == 0 && !Match.playing", "Input::step", 100);
+}
+
+function Input::step()
+{
+   Input::clickControl(PlaybackStep);
+   Input::when("getOutcomePlaybackTime() > 0", "Input::stepAgain", 100);
+}
+
+function Input::stepAgain()
+{
+   $Input::time = getOutcomePlaybackTime();
+   Input::clickControl(PlaybackStep);
+   Input::when("getOutcomePlaybackTime() > " @ $Input::time, "Input::back", 100);
+}
+
+function Input::back()
+{
+   $Input::time = getOutcomePlaybackTime();
+   Input::clickControl(PlaybackBack);
+   Input::when("getOutcomePlaybackTime() < " @ $Input::time, "Input::play", 100);
+}
+
+function Input::play()
+{
+   $Input::time = getOutcomePlaybackTime();
+   Input::clickControl(PlaybackPlay);
+   Input::when("Match.playing && getOutcomePlaybackTime() > " @ ($Input::time + 300), "Input::pause", 100);
+}
+
+function Input::pause()
+{
+   Input::clickControl(PlaybackPause);
+   Input::when("!Match.playing", "Input::leavePlayback", 100);
+}
+
+function Input::leavePlayback()
+{
+   Input::say("playback controls " @ mFloor(getOutcomePlaybackTime()));
+   Input::clickControl(PlaybackContinue);
+   Input::when("$Screens::current $= \"EndOfMatchGui\"", "Input::endOfMatch", 100);
+}
+
+/// At the end of the turn (the match stands there once the playback is left) the unit stands at its
+/// last waypoint, or it died on the way.
+function Input::endOfMatch()
 {
    %want = strreplace(getWord($Planning::waypoints, 1), ",", " ");
    %pos = getUnitIdPos($Input::unit);
    %alive = getUnitIdIsAlive($Input::unit);
    if (%alive && VectorDist(%pos SPC 0, %want SPC 0) > 20)
       Input::fail("unit " @ $Input::unit @ " ended the turn at " @ %pos @ ", not at its waypoint " @ %want);
-   Input::say("done unit " @ $Input::unit @ (%alive ? " at " @ %pos : " died"));
+   Input::say("outcome unit " @ $Input::unit @ (%alive ? " at " @ %pos : " died"));
+   Input::clickControl(EndOfMatchMenu);
+   Input::when("$Screens::current $= \"MainMenuGui\"", "Input::done", 100);
+}
+
+function Input::done()
+{
+   Input::say("done unit " @ $Input::unit);
    quit();
 }
 

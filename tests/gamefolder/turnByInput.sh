@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A player's turn played with xdotool in a window on Xvfb: turnByInput.cs names each point to
-# click on a line "input: click X Y" and this script clicks it; the script checks what the clicks
-# did and ends with "input: done ..." (or "input: skip ..." while the plan view cannot be clicked).
+# click on a line "input: click X Y" and each key to press on a line "input: key NAME", and this
+# script clicks or presses it; the script checks what the input did and ends with "input: done ..."
+# (or "input: skip ..." while the plan view cannot be clicked).
 #
 #    turnByInput.sh VL2
 #
@@ -41,6 +42,10 @@ for ((pass = 0; pass < 1200; pass++)); do
             fi
             read -r _ x y <<< "$line"
             xdotool mousemove --window "$window" "$x" "$y" sleep 0.1 mousedown 1 sleep 0.1 mouseup 1
+            ;;
+         key\ *)
+            # Keys go to the window that has the focus.
+            xdotool windowfocus --sync "$window" key "${line#key }"
             ;;
          skip\ *)
             wait $pid

@@ -1,7 +1,10 @@
 // Watches planner against planner in the window, started by watchInWindow.sh with "-aivsai" and
 // this file: each turn's playback is left with "Continue" once it has played to the turn's end,
 // and vl2 quits at the end of the match. The turn lines printed meanwhile are compared with the
-// headless match's.
+// headless match's. Every console error line of the run goes to watchErrors.log.
+
+new ConsoleLogger(WatchErrors, getUserDataDirectory() @ "/watchErrors.log", false);
+WatchErrors.level = "error";
 
 function Watch::poll()
 {
@@ -9,6 +12,7 @@ function Watch::poll()
       PlaybackContinue.performClick();
    else if ($Screens::current $= "EndOfMatchGui")
    {
+      WatchErrors.detach();
       quit();
       return;
    }

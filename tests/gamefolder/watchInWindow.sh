@@ -3,8 +3,9 @@
 #
 #    watchInWindow.sh VL2 SEED TURNS GOLDEN
 #
-# GOLDEN is the headless match's golden; its first TURNS turn lines must be printed. Without
-# xvfb-run the test is skipped (exit 77), or fails when VL2_REQUIRE_PEERS=1.
+# GOLDEN is the headless match's golden; its first TURNS turn lines must be printed, and no console
+# error line but those awaitedErrors.txt lets pass. Without xvfb-run the test is skipped (exit 77),
+# or fails when VL2_REQUIRE_PEERS=1.
 set -u
 vl2=$1
 seed=$2
@@ -30,3 +31,7 @@ if [ $status -ne 0 ] || ! diff -u "$work/expected" "$work/turns" >&2; then
    echo "watchInWindow: the window's match differs from the headless one (status $status)" >&2
    exit 1
 fi
+# Later turns draw what earlier ones left (fallen units among them): no console error on the way.
+. "$here/consoleErrors.sh"
+unexpectedErrors "$work/data/watchErrors.log" | sed 's/^/watchInWindow: /' >&2
+exit "${PIPESTATUS[0]}"

@@ -7,12 +7,14 @@
 #include "materials/materialList.h"
 #include "materials/materialTestSupport.h"
 #include "materials/recordedConstants.h"
+#include "math/mFrustum.h"
 #include "renderBins/renderBinManager.h"
 #include "renderBins/renderGlowMgr.h"
 #include "renderBins/renderPassManager.h"
 #include "scene/reflectionMatHook.h"
 #include "scene/sceneRenderState.h"
 #include "scene/sceneTestSupport.h"
+#include "scene/sceneViewState.h"
 #include "shaderGeneration/featureType.h"
 #include "shaderGeneration/generatorFixture.h"
 #include "shaderGeneration/vertTransformFeatures.h"
@@ -647,6 +649,95 @@ TEST_F(ProcessedMaterialTest, PassConstantsFromTheMaterialAndTheDraw)
    expected.mul(world);
    EXPECT_EQ(constants.values["$modelview"], std::vector<F32>(expected.m, expected.m + 16));
    EXPECT_EQ(constants.values["$objTrans"], std::vector<F32>(world.m, world.m + 16));
+}
+
+TEST_F(ProcessedMaterialTest, GameFeatureConstantsFollowTheMaterialAndTheGameSettings)
+{
+   Material* m = makeMaterial("GameFeatures");
+   m->mGradientAmbientStart[0] = ColorF(0.1f, 0.2f, 0.3f, 1.0f);
+   m->mGradientAmbientEnd[0] = ColorF(0.4f, 0.5f, 0.6f, 1.0f);
+   m->mLensFlareCutoff[0] = ColorF(0.5f, 0.5f, 0.5f, 0.25f);
+   m->mRimLightColor[0] = ColorF(0.5f, 0.25f, 1.0f, 1.0f);
+   m->mRimLightIntensity[0] = 2.0f;
+   m->mRimLightMinFalloff[0] = 0.125f;
+   m->mRimLightMaxFalloff[0] = 0.75f;
+   OnePassMaterial processed(*m);
+   RecordedConstants& constants = *processed.shader->buffer;
+   SceneData data;
+   data.init(nullptr);
+   MatrixF object;
+   object.setPosition(Point3F(10.0f, 20.0f, 30.0f));
+   data.objectToWorld = &object;
+
+   // The settings at their initial values; outside a render pass the view is the identity.
+   processed.applySceneConstants(nullptr, data, 0);
+   EXPECT_EQ(constants.values["$gradientAmbientTop"], (std::vector<F32>{0.4f, 0.5f, 0.6f, 1.0f}));
+   EXPECT_EQ(constants.values["$gradientAmbientBottom"], (std::vector<F32>{0.1f, 0.2f, 0.3f, 1.0f}));
+   EXPECT_EQ(constants.values["$gradientStartHeight"], (std::vector<F32>{0.0f, 1.6f, 0.0f, 0.0f}));
+   EXPECT_EQ(constants.values["$endZoneAColor"], (std::vector<F32>{0.0f, 0.0f, 0.1f, 1.0f}));
+   EXPECT_EQ(constants.values["$endZoneBColor"], (std::vector<F32>{0.1f, 0.0f, 0.0f, 1.0f}));
+   EXPECT_EQ(constants.values["$fieldSize"], (std::vector<F32>{0.0f, 60.0f, 0.0f, 0.0f}));
+   EXPECT_EQ(constants.values["$endZoneLightDir"], (std::vector<F32>{-0.0f, -1.0f, -0.0f}));
+   EXPECT_EQ(constants.values["$refractionSize"], (std::vector<F32>{1.0f, 1.0f}));
+   EXPECT_EQ(constants.values["$lensFlareCutoff"], (std::vector<F32>{0.5f, 0.5f, 0.5f, 0.25f}));
+   EXPECT_EQ(constants.values["$rimLightColor"], (std::vector<F32>{1.0f, 0.5f, 2.0f, 0.125f}));
+   EXPECT_EQ(constants.values["$rimLightPos"], (std::vector<F32>{0.0f, 0.0f, 0.0f, 0.75f})) << "no rim light";
+
+   // Each setting the scripts change reaches its constant at the next draw.
+   eval("$GMS::gradientAmbientStart = 0.5; $GMS::gradientAmbientHeight = 3;"
+        "$GMS::fieldZoneStart = 5; $GMS::fieldZoneSize = 40;"
+        "$GMS::endZoneAR = 1; $GMS::endZoneAG = 0.5; $GMS::endZoneAB = 0.25;"
+        "$GMS::endZoneBR = 0.75; $GMS::endZoneBG = 1; $GMS::endZoneBB = 0.5;"
+        "$ReflectionPostFX::RefractionTileFactor = 4;");
+   processed.applySceneConstants(nullptr, data, 0);
+   EXPECT_EQ(constants.values["$gradientStartHeight"], (std::vector<F32>{0.5f, 3.0f, 0.0f, 0.0f}));
+   EXPECT_EQ(constants.values["$fieldSize"], (std::vector<F32>{5.0f, 40.0f, 0.0f, 0.0f}));
+   EXPECT_EQ(constants.values["$endZoneAColor"], (std::vector<F32>{1.0f, 0.5f, 0.25f, 1.0f}));
+   EXPECT_EQ(constants.values["$endZoneBColor"], (std::vector<F32>{0.75f, 1.0f, 0.5f, 1.0f}));
+   EXPECT_EQ(constants.values["$refractionSize"], (std::vector<F32>{4.0f, 4.0f}));
+
+   // The rim light named by the setting: a point light at its place.
+   eval("new PointLight(RimLamp) { position = \"1 2 3\"; }; $GMS::rimLightName = \"RimLamp\";");
+   processed.applySceneConstants(nullptr, data, 0);
+   EXPECT_EQ(constants.values["$rimLightPos"], (std::vector<F32>{1.0f, 2.0f, 3.0f, 0.75f}));
+
+   // A shader without the end zones' colour gets none of their constants, even its field size.
+   OnePassMaterial fieldOnly(*m, {"$fieldSize", "$gradientStartHeight"});
+   fieldOnly.applySceneConstants(nullptr, data, 0);
+   EXPECT_EQ(fieldOnly.shader->buffer->values.count("$fieldSize"), 0u);
+   EXPECT_EQ(fieldOnly.shader->buffer->values.count("$gradientStartHeight"), 0u) << "no bottom colour";
+
+   eval("RimLamp.delete(); $GMS::rimLightName = \"\";"
+        "$GMS::gradientAmbientStart = 0; $GMS::gradientAmbientHeight = 1.6;"
+        "$GMS::fieldZoneStart = 0; $GMS::fieldZoneSize = 60;"
+        "$GMS::endZoneAR = 0; $GMS::endZoneAG = 0; $GMS::endZoneAB = 0.1;"
+        "$GMS::endZoneBR = 0.1; $GMS::endZoneBG = 0; $GMS::endZoneBB = 0;"
+        "$ReflectionPostFX::RefractionTileFactor = 1;");
+}
+
+TEST_F(ProcessedMaterialTest, ViewConstantsComeFromTheRenderState)
+{
+   SceneTest::PrivateScene scene;
+   Material* m = makeMaterial("ViewConstants");
+   m->mEdgeSoftness = 4.0f;
+   OnePassMaterial processed(*m);
+   RecordedConstants& constants = *processed.shader->buffer;
+   RenderPassManager* pass = SimTest::make<RenderPassManager>();
+   ViewFrustum frustum(false, -0.1f, 0.1f, 0.1f, -0.1f, 0.5f, 200.0f, MatrixF());
+   SceneRenderState state(&scene.manager, SPT_Diffuse,
+                          SceneViewState(frustum, RectI(0, 0, 400, 250), MatrixF(), MatrixF()), pass);
+   SceneData data;
+   data.init(nullptr);
+   processed.applySceneConstants(&state, data, 0);
+   EXPECT_EQ(constants.values["$oneOverFarplane"], (std::vector<F32>{0.005f, 0.005f, 0.005f, 0.005f}));
+   EXPECT_EQ(constants.values["$oneOverSoftness"], std::vector<F32>{50.0f});
+   EXPECT_EQ(constants.values["$_ProjectionParams"], (std::vector<F32>{1.0f, 0.5f, 200.0f, 0.005f}));
+   EXPECT_EQ(constants.values["$_ScreenParams"], (std::vector<F32>{400.0f, 250.0f, 1.0025f, 1.004f}));
+   ASSERT_EQ(constants.values["$_Time"].size(), 4u);
+   const std::vector<F32> time = constants.values["$_Time"];
+   EXPECT_FLOAT_EQ(time[0] * 20.0f, time[1]);
+   EXPECT_FLOAT_EQ(time[2], 2.0f * time[1]);
+   EXPECT_FLOAT_EQ(time[3], 3.0f * time[1]);
 }
 
 TEST_F(ProcessedMaterialTest, FoliageConstantsComeFromTheGroundCoverAtEachDraw)

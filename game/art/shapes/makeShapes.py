@@ -2,7 +2,8 @@
 """Writes the game's shapes as COLLADA documents, into the folder given (default: this file's):
 
 - soldier.dae, the unit figure: a body, a head and a rifle as boxes on a node tree the unit display
-  animates, with the clips idle, walk, run, aim, fire, crouch and death. The body and head use the
+  animates, with the clips idle, walk, run, runStart, runStop, runTurn, stand, aim, fire, crouch
+  and death (runTurn and stand are poses of no length). The body and head use the
   material "soldier_team" (the game tints it with the team's colour), the rifle "soldier_gear". The
   figure stands about 1.55 world units high on the origin, facing +y.
 - the plan elements' shapes, flat on the ground and one material each: planMarker.dae (a waypoint
@@ -38,6 +39,12 @@ def clip_keys():
     # Walking and running: the body bobs and leans forward.
     clips.append(("walk", True, {"U_B_Body": [(0, (0, 0, 0.45), 5), (0.5, (0, 0, 0.5), 5), (1, (0, 0, 0.45), 5)]}))
     clips.append(("run", True, {"U_B_Body": [(0, (0, 0, 0.45), 15), (0.3, (0, 0, 0.52), 15), (0.6, (0, 0, 0.45), 15)]}))
+    # Setting off and pulling up: the body leans into the run and straightens again.
+    clips.append(("runStart", False, {"U_B_Body": [(0, (0, 0, 0.45), 0), (0.2, (0, 0, 0.45), 15)]}))
+    clips.append(("runStop", False, {"U_B_Body": [(0, (0, 0, 0.45), 15), (0.2, (0, 0, 0.45), 0)]}))
+    # Poses of no length: a turn taken in the run's lean, and standing upright before an idle.
+    clips.append(("runTurn", False, {"U_B_Body": [(0, (0, 0, 0.45), 15)]}))
+    clips.append(("stand", False, {"U_B_Body": [(0, (0, 0, 0.45), 0)]}))
     # Aiming: the rifle comes up to the shoulder.
     clips.append(("aim", False, {"U_B_Handpos_R": [(0, (0.2, 0.1, 0.8), 0), (0.4, (0.15, 0.2, 1.2), 0)]}))
     # Firing: a recoil and back.

@@ -34,3 +34,14 @@ if (!isObject(DefaultRoadMaterialOther))
       diffuseColor[0] = "0.2 0.2 0.2 1";
    };
 }
+
+// The engine's unit shapes (core/art/shapes: the cube, sphere and capsule that collision shapes are
+// fitted from) name their one texture "cubeMat".
+if (!isObject(CoreUnitShapeMaterial))
+{
+   new Material(CoreUnitShapeMaterial)
+   {
+      mapTo = "cubeMat";
+      diffuseColor[0] = "0.7 0.7 0.7 1";
+   };
+}

@@ -40,7 +40,19 @@ displayFlatMaterial(WallShadowMaterial, "0 0 0 0.5", false, true);
 displayFlatMaterial(LowWallShadowMaterial, "0 0 0 0.3", false, true);
 displayFlatMaterial(UnlockZoneClosed_FloorMaterial, "0.6 0.2 0.2 0.5", false, true);
 // Lights, greebles and blood.
-displayFlatMaterial(DefaultGameLightMaterial, "1 0.95 0.8 0.35", false, true);
+// A level light adds its colour to the floor, strongest at its centre and fading to nothing at
+// its rim: its fan's texture coordinates run from the texture's centre out to its rim.
+if (!isObject(DefaultGameLightMaterial))
+   new Material(DefaultGameLightMaterial) {
+      diffuseMap[0] = "art/images/lightFalloff";
+      diffuseColor[0] = "1 0.95 0.8 0.6";
+      emissive[0] = true;
+      doubleSided = true;
+      translucent = true;
+      translucentBlendOp = AddAlpha;
+      translucentZWrite = false;
+      castShadows = false;
+   };
 displayFlatMaterial(DefaultGreebleMaterial, "0.35 0.35 0.35 1", true, false);
 displayFlatMaterial(DefaultBloodSplatterMaterial, "0.5 0 0 0.8", false, true);
 displayFlatMaterial(DefaultWallBloodMaterial, "0.45 0 0 0.8", false, true);

@@ -110,8 +110,8 @@ public:
    void prepareGrid(bool rebuild);
    void prepareGridForPathfinding();
    void prepareGridForEncounter(ScriptEncounter* source, TurnState* state);
-   /// The unit takes part in this turn's planning (false on team 3, when deactivated or dead; side
-   /// units only when unaware on the active team, when they go to AI on alert, or with calcAll).
+   /// The unit takes part in this turn's planning: the unit's own planning test, calcAll deciding
+   /// for side units that no rule takes in.
    static bool shouldWeCalcAI(const GamePlayer& unit, bool calcAll);
    /// The planner's plan may be joined onto the unit: not on team 3, active, alive, no side status.
    static bool shouldWeApplyAI(const GamePlayer& unit);

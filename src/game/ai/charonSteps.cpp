@@ -80,16 +80,7 @@ void Charon::noCandidates(Charon& planner, Vector<GamePlayer*>& units, PlanCandi
 
 bool Charon::shouldWeCalcAI(const GamePlayer& unit, bool calcAll)
 {
-   if (unit.team == 3 || unit.deactivated || !unit.alive)
-      return false;
-   if (unit.sideStatus == 0)
-      return true;
-   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
-   if (manager && unit.team == manager->activeTeam && !unit.aware)
-      return true;
-   if (!unit.aware && gUnawareSideunitsCalcAIInCaseOfAlert && doIGoToAIWhenMadeAware(unit))
-      return true;
-   return calcAll;
+   return unit.shouldAIPlan(calcAll);
 }
 
 bool Charon::shouldWeApplyAI(const GamePlayer& unit)

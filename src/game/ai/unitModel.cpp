@@ -50,16 +50,7 @@ bool AIUnitModel::usesSprayWeapon(const GamePlayer& unit)
 
 bool AIUnitModel::shouldWeCalcAI(const GamePlayer& unit, bool calcAll)
 {
-   if (unit.team == 3 || unit.deactivated || !unit.alive || unit.hiddenToEmerge)
-      return false;
-   if (unit.sideStatus == 0)
-      return true;
-   const DedavudeZozoroz* manager = DedavudeZozoroz::instance();
-   if (!unit.aware && manager && unit.team == manager->activeTeam)
-      return true;
-   if (!unit.aware && gUnawareSideunitsCalcAIInCaseOfAlert && unit.goesActiveWhenAware())
-      return true;
-   return calcAll;
+   return unit.shouldAIPlan(calcAll);
 }
 
 F32 AIUnitModel::baseTimeToAim(const GamePlayer& unit)

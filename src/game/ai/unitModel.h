@@ -43,10 +43,8 @@ public:
    static bool usesAimedWeapon(const GamePlayer& unit);
    /// FlameThrower and Minigun.
    static bool usesSprayWeapon(const GamePlayer& unit);
-   /// Whether the unit takes part in the turn's planning: never on team 3, inactive, dead or
-   /// waiting hidden to emerge; always without side status; a side unit when it is unaware on the
-   /// active team, unaware and going active when made aware while unaware side units count in case
-   /// of alert, or when all units are calculated.
+   /// Whether the unit takes part in the turn's planning: the unit's own planning test, calcAll
+   /// deciding for side units that no rule takes in.
    static bool shouldWeCalcAI(const GamePlayer& unit, bool calcAll);
    /// The aim time the unit falls back to: 0 with a target, else by stance and movement plus its
    /// view-angle penalty.

@@ -1,5 +1,7 @@
 #include "game/display/ostrimEncounterObject.h"
 
+#include "collision/abstractPolyList.h"
+#include "collision/boxConvex.h"
 #include "console/console.h"
 #include "core/stream/fileStream.h"
 #include "game/display/debugDumpPaths.h"
@@ -41,6 +43,9 @@
 namespace
 {
 const U32 kEncounterTypeBits = 0x12000201u;
+/// The floor slab the camera and mouse rays hit: its half width and half depth.
+const F32 kGroundExtent = 16000.0f;
+const F32 kGroundHalfDepth = 0.05f;
 
 /// An instance of the named material for the vertex format; null (with the error line) without one.
 MatInstance* makeInstance(const String& name, const GFXVertFormat* format)
@@ -314,6 +319,7 @@ OstrimEncounterObject::~OstrimEncounterObject()
 {
    delete mDebrisInstance;
    delete mLightInstance;
+   mConvexRing.deleteAllLinked();
 }
 
 bool OstrimEncounterObject::onAdd()
@@ -644,6 +650,28 @@ bool OstrimEncounterObject::intersectRay(const Point3F& start, const Point3F& en
       info->object = this;
       info->material = nullptr;
    }
+   return true;
+}
+
+void OstrimEncounterObject::collectConvexes(const Box3F& box, Convex* convex)
+{
+   Point3F offset, scale;
+   getEncounterRenderOffsetAndScale(offset, scale);
+   collectGroundSlabConvex(this, mConvexRing, box, convex, kGroundExtent, kGroundHalfDepth, offset.z,
+                           transformPosition());
+}
+
+bool OstrimEncounterObject::fillPolyList(U32, AbstractPolyList* list, const Box3F&, const SphereF&)
+{
+   Point3F offset, scale;
+   getEncounterRenderOffsetAndScale(offset, scale);
+   MatrixF floor;
+   floor.setPosition(Point3F(0.0f, 0.0f, offset.z));
+   list->setCurrentObject(this);
+   list->setObjectTransform(floor, Point3F(1.0f, 1.0f, 1.0f));
+   list->insertBox(Box3F(Point3F(-kGroundExtent, -kGroundExtent, -kGroundHalfDepth),
+                         Point3F(kGroundExtent, kGroundExtent, kGroundHalfDepth)),
+                   nullptr);
    return true;
 }
 

@@ -5,6 +5,7 @@
 // the ground plane that camera and mouse rays hit. The match manager makes one and names it
 // "EncounterView". It lives on the client only; main thread only.
 
+#include "collision/convex.h"
 #include "core/strings/internTable.h"
 #include "core/util/str.h"
 #include "core/util/vector.h"
@@ -48,6 +49,10 @@ public:
    bool onAdd() override;
    void onRemove() override;
    bool intersectRay(const Point3F& start, const Point3F& end, RayHitInfo* info) override;
+   /// The floor as a box convex under the query box, at the height of the encounter render offset.
+   void collectConvexes(const Box3F& box, Convex* convex) override;
+   /// The floor as a thin slab at the height of the encounter render offset.
+   bool fillPolyList(U32 context, AbstractPolyList* list, const Box3F& box, const SphereF& sphere) override;
    void submitRenderInstances(SceneRenderState* state) override;
 
    /// Places the object at the game zone's centre (the identity without one), with global bounds.
@@ -116,6 +121,7 @@ private:
    String mLightMaterial;
    U8 mOutlineRenderType = 0;
    U32 mLastRevision = 0;
+   Convex mConvexRing;
    const EncounterRenderGeometry* mGeometry = nullptr;
    U32 mGeometrySerial = 0;
    Vector<WallBatch> mDrawParts;

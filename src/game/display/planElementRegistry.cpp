@@ -507,6 +507,8 @@ void PlanElementRegistry::loadRequiredSceneryPrefabs(U32 first, U32 end,
    for (U32 i = 0; first + i < end && i < names.size(); i++)
    {
       StringTableEntry name = names[i];
+      if (!name || !*name)
+         continue;
       if (!dynamic_cast<Prefab*>(Sim::lookupObject(name)) && Con::functionExists("loadRequiredSceneryPrefab"))
       {
          const char* argv[] = {"loadRequiredSceneryPrefab", name};

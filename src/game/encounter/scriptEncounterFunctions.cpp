@@ -209,7 +209,7 @@ ConsoleMethod(ScriptEncounter, actuallyLoad, void, 2, 2, "")
    }
    object->notHandedOver = 0;
    manager->loadTurnStateFromEncounter(encounter);
-   // The new turn's scenery kinds take the scenery prefab types, their prefabs loaded.
+   // The scenery the new turn uses gets its prefab types, the display takes them on its next pass.
    manager->updateActiveScenery(true);
 }
 

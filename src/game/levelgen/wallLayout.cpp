@@ -24,6 +24,10 @@ using LevelGen::perpendicular2D;
 
 namespace
 {
+/// The doors one wall edge holds at most: far above any building's, low enough that settings of
+/// hair-thin doors cannot fill the level with them.
+constexpr U32 kMaxDoorsPerEdge = 256;
+
 Vector<Point2F> quad(const Point2F& a, const Point2F& b, const Point2F& c, const Point2F& d)
 {
    Vector<Point2F> points;
@@ -244,9 +248,17 @@ void BuildingPass::layOutDoors(WallEdgeRecord& edge, const WallPieceStyle& style
          const F32 g = cursor + distMin + edge.rnd * span;
          if (debug)
             Con::normalPrintf("        rnd %f", double(edge.rnd));
-         // A gap that does not move the cursor on would repeat for ever.
+         // A gap that does not move the cursor on would repeat for ever; a door a hair long with no
+         // distance between doors makes millions of doors, walls and zones along one wall.
          if (!(g + doorLength > cursor))
             break;
+         if (gaps.size() >= kMaxDoorsPerEdge)
+         {
+            Con::warnPrintf("Level generation: wall edge %i would hold more than %u doors (door length %g, "
+                            "least distance between doors %g); the rest of it is wall",
+                            edge.id, kMaxDoorsPerEdge, double(doorLength), double(distMin));
+            break;
+         }
          pieces.push_back({cursor, g});
          gaps.push_back(g);
          cursor = g + doorLength;

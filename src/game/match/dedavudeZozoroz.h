@@ -472,6 +472,9 @@ public:
    bool canAddOrderAtSelection();
    /// Rebuilds the running state from the turn-start state and sets the clock to 0.
    void restartFromTurnStart();
+   /// Makes a copy of the state the running state, standing at time t as it stood when copied (no
+   /// turn-start work is done again): how a display pass puts the match back.
+   void resumeCopyOf(const TurnState& state, F32 t);
    void play();
    void pause();
    void onStartOfTurn(bool skipPause);
@@ -761,8 +764,8 @@ public:
    void registerSceneryPrefabs(S32 count);
    /// Gives the scenery kinds the running state uses the scenery prefab types, in order of first use.
    void updateActiveScenery(bool reloadPrefabs);
-   /// Points the scenery prefab types at the prefabs of the kinds assigned to them (display side).
-   void reloadSceneryPrefabs();
+   /// The scenery prefab types show the prefabs of the kinds in use (dedavudeZozorozDisplay.cpp).
+   void reloadSceneryPrefabTypes();
    /// Every scenery object of the database index (every one for -1) rebuilds its collision.
    void rebuildSceneryCollision(S32 index);
 

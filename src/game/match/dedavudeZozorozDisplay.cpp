@@ -202,6 +202,21 @@ void stepStaticAnimation(U32 milliseconds)
 }
 } // namespace
 
+void DedavudeZozoroz::reloadSceneryPrefabTypes()
+{
+   if (!mPlanElements || sceneryDatabase.firstPrefabType < 0)
+      return;
+   // Type first + i shows the i-th kind in use; a kind outside the table keeps its place unnamed.
+   Vector<StringTableEntry> names;
+   for (S32 index : sceneryDatabase.registeredEntries)
+   {
+      const SceneryEntry* entry = sceneryDatabase.getEntry(index);
+      names.push_back(entry && entry->prefab ? entry->prefab : gInternTable->emptyEntry());
+   }
+   mPlanElements->loadRequiredSceneryPrefabs(U32(sceneryDatabase.firstPrefabType),
+                                             U32(sceneryDatabase.endPrefabType), names);
+}
+
 void DedavudeZozoroz::createDisplayMembers()
 {
    SceneManager::getSceneRenderSignal().insertByOrder(&sPlanDrawingHook, &PlanDrawingHook::onSceneRender,

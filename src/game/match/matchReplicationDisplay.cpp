@@ -244,6 +244,22 @@ void visitTeamColoured(bool apply)
          object->onClearTeamColors();
 }
 
+/// The model plays the animation its timeline has in force at t, at that animation's own time.
+void poseUnitModel(OstrimPlayerObject& model, const Timeline& timeline, F32 t)
+{
+   const AnimProgramEvent* event = timeline.eventAt(t);
+   if (!event)
+      return;
+   const AnimSource& source = event->firstSource();
+   if (!source.name || !*source.name || !model.hasSequence(source.name))
+      return;
+   if (!model.threadIsPlaying(0, source.name))
+      model.playOnThread(0, source.name, 0.0f, 0.0f);
+   SequenceInfo info;
+   timeline.sequenceInfo(source.name, info);
+   model.setThreadTime(0, event->animTimeAt(info, t - event->time, source, 0.0f, false) * 0.001f);
+}
+
 void placeUnitModel(DedavudeZozoroz& manager, GamePlayer* unit, F32 t)
 {
    Point2F position = unit->getPosition();
@@ -260,6 +276,8 @@ void placeUnitModel(DedavudeZozoroz& manager, GamePlayer* unit, F32 t)
    const Point3F world = gameToWorldCoordFrom2D(position, true);
    MatrixF transform(EulerAnglesF(0.0f, 0.0f, -facing * 3.14159265f / 180.0f), world);
    model->setTransform(transform);
+   if (const Timeline* timeline = manager.getTimelineById(unit->id))
+      poseUnitModel(*model, *timeline, t);
    model->setOwner(unit);
    model->markHidden(!(manager.mInEditor || !unit->deactivated));
 }

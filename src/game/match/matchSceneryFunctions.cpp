@@ -73,7 +73,7 @@ void DedavudeZozoroz::updateActiveScenery(bool reloadPrefabs)
       Con::warnPrintf("Encounter uses too many unique scenery objects, not all scenery will be visible");
    sceneryDatabase.assignPrefabTypes(used);
    if (reloadPrefabs)
-      reloadSceneryPrefabs();
+      reloadSceneryPrefabTypes();
 }
 
 void DedavudeZozoroz::rebuildSceneryCollision(S32 index)

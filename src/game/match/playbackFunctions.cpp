@@ -9,6 +9,7 @@
 #include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/turnState.h"
+#include "game/plans/planEditor.h"
 
 #include <cmath>
 #include <cstdio>
@@ -299,8 +300,13 @@ ConsoleFunction(doGoToEndOfTurn, void, 1, 1, "")
 
 ConsoleFunction(doGoToStartOfTurnX, void, 2, 2, "")
 {
-   if (DedavudeZozoroz* m = guarded())
-      m->setPlaybackTime(clampedTurnStart(m, std::atoi(argv[1])));
+   DedavudeZozoroz* m = guarded();
+   if (!m)
+      return;
+   // The selected unit is let go before the jump; its selection is kept for a later reselect.
+   if (PlanEditor* editor = PlanEditor::mainThreadEditor())
+      editor->deselectPendReselect();
+   m->setPlaybackTime(clampedTurnStart(m, std::atoi(argv[1])));
 }
 
 ConsoleFunction(doGoToStartOfTurnXRewind, void, 2, 2, "")

@@ -108,8 +108,9 @@ namespace
 {
 U32 toByte(F32 value)
 {
+   // A channel that is not a number (a definition's "nan") sends 0 rather than an undefined cast.
    F32 scaled = std::round(value * 255.0f);
-   return scaled <= 0.0f ? 0u : (scaled >= 255.0f ? 255u : U32(scaled));
+   return !(scaled > 0.0f) ? 0u : (scaled >= 255.0f ? 255u : U32(scaled));
 }
 } // namespace
 

@@ -618,6 +618,23 @@ void DedavudeZozoroz::restoreSnapshot(const TurnStartSnapshot& snapshot)
    recomputeNextObjectId();
 }
 
+void DedavudeZozoroz::resumeCopyOf(const TurnState& state, F32 t)
+{
+   StrongRefPtr<TurnState> fresh(new TurnState());
+   state.copyTo(*fresh);
+   fresh->useManagerGenerators();
+   fresh->seed = state.seed;
+   mTurnState = fresh;
+   fresh->activated = false;
+   fresh->activate(false);
+   playbackTime = t;
+   mDisplayTime = t;
+   mCurrentTurnIndex = turnIndexOf(t);
+   reseedForTime(t);
+   recomputeNextObjectId();
+   refreshDisplaysOf(mTurnState);
+}
+
 void DedavudeZozoroz::setPlaybackTime(F32 t)
 {
    mRewinding = false;

@@ -290,7 +290,10 @@ void PlanTimeEdge::startEdge(PlanExecInfo& info, GamePlayer* unit)
       Con::normalPrintf("  %.1f    Hello I am starting a new edge: %i.", playbackTime(),
                         info.plan ? info.plan->indexOf(this) : -1);
    callHook("debugScriptStartTimeEdge", unit, &start.position);
-   signalEdgeStart(unit, false);
+   // A waypoint the unit passes without waiting is no stop: only a wait, or the plan's end, is.
+   const bool last = info.plan && !info.plan->edges.empty() && info.plan->edges.last() == this;
+   if (duration > 0.0f || last)
+      signalEdgeStart(unit, false);
 }
 
 bool PlanTimeEdge::tick(PlanExecInfo& info, GamePlayer* unit)

@@ -435,6 +435,9 @@ bool isOptionalAnimType(S32 type)
 
 bool isStarkLocoDataAnim(const char* name)
 {
+   // Asked for every measured animation: with no stark animations there is nothing to look up.
+   if (sStark.empty())
+      return false;
    StringTableEntry interned = gInternTable->intern(name ? name : "");
    for (StringTableEntry entry : sStark)
       if (entry == interned)

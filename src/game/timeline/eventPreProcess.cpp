@@ -45,22 +45,10 @@ void eventsToKeys(Timeline& timeline, Timeline* ball)
    for (U32 i = 0; i < events.size();)
    {
       const TimelineEvent& event = events[i];
-      if (event.type == TET_WaitingForBall)
+      if (timeline.noteBallEvent(event))
       {
-         timeline.waitingForBall = 1;
-         timeline.waitingForBallTime = event.time;
          events.erase(i);
          continue;
-      }
-      if (isCatch(event.type))
-      {
-         timeline.hasCatch = 1;
-         timeline.catchTime = event.time;
-      }
-      else if (isThrow(event.type))
-      {
-         timeline.hasThrow = 1;
-         timeline.throwTime = event.time;
       }
       if (event.type == TET_EndTurn)
       {
@@ -69,7 +57,8 @@ void eventsToKeys(Timeline& timeline, Timeline* ball)
          break;
       }
       const bool pickupAhead = event.type == TET_BallPickedUp && i + 1 < events.size();
-      timeline.insertMoveKeyframe(MoveKeyframe::at(event.time, pickupAhead ? events[i + 1].position : event.position));
+      timeline.insertMoveKeyframe(
+          MoveKeyframe::at(event.time, pickupAhead ? events[i + 1].position : event.position));
       if (ball && (isCatch(event.type) || isThrow(event.type)))
       {
          // Ball keys are collected in simulation time.
@@ -106,7 +95,8 @@ void spreadStarts(Timeline& timeline, MRandomGenerator& random)
       if (j < n - 1)
          hi = std::min(hi, events[U32(j + 1)].time - 300.0f);
       // Script-given times may be anything: only a room of ordinary numbers is drawn from.
-      if (!(hi > lo) || !std::isfinite(lo) || !std::isfinite(hi) || std::fabs(lo) > 1.0e9f || std::fabs(hi) > 1.0e9f)
+      if (!(hi > lo) || !std::isfinite(lo) || !std::isfinite(hi) || std::fabs(lo) > 1.0e9f ||
+          std::fabs(hi) > 1.0e9f)
          continue;
       const S32 a = S32(lo);
       const S32 b = S32(hi);
@@ -160,7 +150,8 @@ void reduceChases(Timeline& timeline, const Vector<Timeline*>& timelines)
       if (events[U32(i)].fixed || !isChase(events[U32(i)].type) || i >= n - 3)
          continue;
       S32 j = i + 1;
-      while (j + 1 < n && (events[U32(j + 1)].type == TET_ContinueChase || events[U32(j + 1)].type == TET_StopChase))
+      while (j + 1 < n &&
+             (events[U32(j + 1)].type == TET_ContinueChase || events[U32(j + 1)].type == TET_StopChase))
          j++;
       const S32 after = j + 1 < n ? j + 1 : -1;
 
@@ -187,7 +178,8 @@ void reduceChases(Timeline& timeline, const Vector<Timeline*>& timelines)
       }
 
       Vector<TimelineEvent> legs;
-      const bool continuesRun = i > 0 && (events[U32(i - 1)].type == TET_Start || events[U32(i - 1)].type == TET_Turn);
+      const bool continuesRun =
+          i > 0 && (events[U32(i - 1)].type == TET_Start || events[U32(i - 1)].type == TET_Turn);
       if (continuesRun)
          legs.push_back(passEvent(TET_Turn, kept[0].time, kept[0].position, "chase reduction AND section2"));
       else
@@ -288,4 +280,25 @@ void preProcessTimelineEvents(const Vector<Timeline*>& timelines, Timeline* ball
       spreadStarts(*timeline, random);
    for (Timeline* timeline : list)
       reduceChases(*timeline, list);
+}
+
+bool Timeline::noteBallEvent(const TimelineEvent& event)
+{
+   if (event.type == TET_WaitingForBall)
+   {
+      waitingForBall = 1;
+      waitingForBallTime = event.time;
+      return true;
+   }
+   if (isCatch(event.type))
+   {
+      hasCatch = 1;
+      catchTime = event.time;
+   }
+   else if (isThrow(event.type))
+   {
+      hasThrow = 1;
+      throwTime = event.time;
+   }
+   return false;
 }

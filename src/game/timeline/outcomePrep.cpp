@@ -4,7 +4,10 @@
 
 #include "console/console.h"
 #include "console/consoleCalls.h"
+#include "core/resourceManager.h"
 #include "core/strings/internTable.h"
+#include "core/volume.h"
+#include "game/display/ostrimPlayerObject.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/turnState.h"
 #include "game/timeline/ballTrack.h"
@@ -13,6 +16,8 @@
 #include "game/timeline/playTimeline.h"
 #include "game/timeline/timeline.h"
 #include "game/world/gamePlayer.h"
+#include "game/world/gamePlayerData.h"
+#include "ts/tsShapeInstance.h"
 
 #include <cmath>
 
@@ -71,27 +76,6 @@ void convertBallKeys(Vector<BallKeyframe>& keys)
    }
 }
 
-/// A unit that won the ball by a tackle starts the track: the keys before its first own key after
-/// time 0 go, and the first key left starts at 0.
-void startTrackAtTackle(Vector<BallKeyframe>& track, const Vector<Timeline*>& units)
-{
-   const Timeline* tackler = nullptr;
-   for (const Timeline* unit : units)
-      if (unit->turnAfterAttainBallByTackle)
-      {
-         tackler = unit;
-         break;
-      }
-   if (!tackler)
-      return;
-   U32 first = 0;
-   while (first < track.size() && !(track[first].holder == tackler->unitId && track[first].time > 0.0f))
-      first++;
-   track.erase(0, first);
-   if (!track.empty())
-      track[0].time = 0.0f;
-}
-
 /// Positions taken from the next key (key 1 also takes key 2's rotation), then close neighbours
 /// flagged to swap change places.
 void settleNeighbours(Vector<BallKeyframe>& track)
@@ -137,6 +121,25 @@ void finishOutcomeTimelines(DedavudeZozoroz& manager)
       camera->convertSignalTimes();
 }
 } // namespace
+
+void startTrackAtTackle(Vector<BallKeyframe>& track, const Vector<Timeline*>& units)
+{
+   const Timeline* tackler = nullptr;
+   for (const Timeline* unit : units)
+      if (unit->turnAfterAttainBallByTackle)
+      {
+         tackler = unit;
+         break;
+      }
+   if (!tackler)
+      return;
+   U32 first = 0;
+   while (first < track.size() && !(track[first].holder == tackler->unitId && track[first].time > 0.0f))
+      first++;
+   track.erase(0, first);
+   if (!track.empty())
+      track[0].time = 0.0f;
+}
 
 void assembleBallTrack(Timeline& ball, const Vector<Timeline*>& units)
 {
@@ -231,7 +234,38 @@ void Timeline::prepareForBuild()
    }
    animProgram.clear();
    if (kind == UnitKind)
+   {
+      bindUnitShape();
       prepareAnimationNodes();
+   }
+}
+
+void Timeline::bindUnitShape()
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   TurnState* state = manager ? manager->getTurnState() : nullptr;
+   const GamePlayer* unit = state ? state->findUnit(unitId) : nullptr;
+   if (!unit)
+      return;
+   if (const OstrimPlayerObject* model = unitModelOf(unit))
+      if (const TSShapeInstance* instance = model->shapeInstance())
+      {
+         shape = instance->getShape();
+         shapeOfModel = true;
+         return;
+      }
+   // A shape bound by a test, or read from the file before, stays; a model's may have gone with it.
+   if (shape && !shapeOfModel)
+      return;
+   shape = nullptr;
+   shapeOfModel = false;
+   if (!unit->dataBlock)
+      return;
+   const char* file = UnitModelPaths::choose(*unit->dataBlock, true, false, nullptr);
+   if (!file || !*file || !Korvex::FS::fileExists(file))
+      return;
+   shapeFile = ResourceManager::instance().loadResource(file);
+   shape = shapeFile.getPointer();
 }
 
 void Timeline::signalMoveEdgeStart(const GamePlayer& unit, F32 time)
@@ -289,6 +323,14 @@ bool prepareOutcomeTimelines(DedavudeZozoroz& manager)
    const bool wasPlaying = manager.playing;
    const F32 standing = manager.playbackTime;
    manager.prepareUnitTimelines();
+   // A match standing at 0 has not done its turn-start work yet (a restart to 0 does it): it is put
+   // back as a copy of itself.
+   StrongRefPtr<TurnState> standingState;
+   if (standing == 0.0f)
+   {
+      standingState = new TurnState();
+      state->copyTo(*standingState);
+   }
    manager.setPlaybackTime(0.0f);
    resetTimelineEventIds(0);
    const F32 length = manager.isAtOrPastTurnStart() ? finalLength : openLength;
@@ -354,7 +396,10 @@ bool prepareOutcomeTimelines(DedavudeZozoroz& manager)
    callStage("midwayThroughPrepoutcome");
    finishOutcomeTimelines(manager);
 
-   manager.setPlaybackTime(standing);
+   if (standingState)
+      manager.resumeCopyOf(*standingState, standing);
+   else
+      manager.setPlaybackTime(standing);
    manager.playing = wasPlaying;
    // The outcome shows the turn the match stands in: from its start to its end once it is final,
    // the turn before the planning time otherwise.

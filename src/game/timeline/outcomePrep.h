@@ -7,6 +7,7 @@
 #include "core/util/vector.h"
 
 class DedavudeZozoroz;
+struct BallKeyframe;
 class Timeline;
 
 /// Ticks a signalling run may take: an hour of match time.
@@ -20,6 +21,10 @@ bool prepareOutcomeTimelines(DedavudeZozoroz& manager);
 /// Resets the timeline of every unit of the turn state for a run from 0 to 5000 ms; units without a
 /// timeline are passed over. False, with an error line, without a turn state.
 bool resetTimelinesForTurnZero(DedavudeZozoroz& manager);
+
+/// The first unit (in list order) that won the ball by a tackle starts the ball's track: the keys
+/// before its first own key after time 0 go, and the first key left starts at 0.
+void startTrackAtTackle(Vector<BallKeyframe>& track, const Vector<Timeline*>& units);
 
 /// The ball's track from its own kept keys (to engine units, y flipped, playback time) and a copy of
 /// every unit's keys; a unit that won the ball by a tackle starts it; keys that take the next key's

@@ -7,6 +7,7 @@
 #include "game/timeline/animDatabase.h"
 #include "game/timeline/animSelection.h"
 #include "game/timeline/interstateBuild.h"
+#include "game/timeline/outcomePrep.h"
 #include "game/timeline/timeline.h"
 #include "math/mRandom.h"
 
@@ -251,29 +252,20 @@ void buildPlayTimelines(const Vector<Timeline*>& units, Timeline& ball, MRandomL
    display.reseed(seed);
    for (Timeline* unit : units)
    {
-      for (S32 i = S32(unit->events.size()) - 1; i >= 0; i--)
-      {
-         if (unit->events[U32(i)].type != TET_WaitingForBall)
-            continue;
-         unit->waitingForBall = 1;
-         unit->waitingForBallTime = unit->events[U32(i)].time;
-         unit->events.erase(U32(i));
-      }
-      for (TimelineEvent& event : unit->events)
-         if (!event.timeScaled)
-         {
-            event.time = toSimTime(event.time);
-            event.timeScaled = 1;
-         }
-      if (unit->waitingForBall)
-         unit->waitingForBallTime = toSimTime(unit->waitingForBallTime);
-      unit->prepareAnimationNodes();
+      // Times become simulation times first, so the waits, catches and throws are noted in them.
+      unit->prepareForBuild();
+      for (U32 i = 0; i < unit->events.size();)
+         if (unit->noteBallEvent(unit->events[i]))
+            unit->events.erase(i);
+         else
+            i++;
    }
    for (Timeline* unit : units)
       buildWith(*unit, units, &ball, display);
    for (Timeline* unit : units)
       for (const BallKeyframe& key : unit->ballKeys)
          ball.insertBallKeyframe(key);
+   startTrackAtTackle(ball.ballKeys, units);
    ball.buildBallFlight();
    for (Timeline* unit : units)
       unit->buildHeadLook(units, &ball);

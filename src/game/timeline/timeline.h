@@ -5,6 +5,7 @@
 // keyframes, ball keyframes, head-look keys. The match manager owns one per unit and one for the
 // ball. These positions are for display and replay only: the simulation never reads a Timeline.
 
+#include "core/resource.h"
 #include "game/timeline/floatCurve.h"
 #include "game/timeline/timelineRecords.h"
 #include "math/mMatrix.h"
@@ -62,6 +63,10 @@ public:
    /// The idle stretches the build found, in build order.
    Vector<IdleSpan> idleSpans;
    const TSShape* shape = nullptr;
+   /// The unit's shape file, held while the timeline measures with it when the unit has no model.
+   Resource<TSShape> shapeFile;
+   /// Set while the shape is the unit model's.
+   bool shapeOfModel = false;
    /// Where the interstate handlers read animation measures; null: the unit's shape.
    const AnimDataSource* animSource = nullptr;
    /// The x of the unit model's render scale (1 without a model).
@@ -151,6 +156,9 @@ public:
    void lookUpNodes();
    /// The nodes, then the unit's animation database parsed with this timeline's shape.
    void prepareAnimationNodes();
+   /// Binds the unit's shape: its model's, or (without a model, as in a headless match) the shape
+   /// file its model would show, so that a headless build measures the same animations.
+   void bindUnitShape();
    /// The sequence of an animation in the unit's shape; -1.
    S32 sequenceIndex(StringTableEntry animation) const;
    bool sequenceInfo(StringTableEntry animation, SequenceInfo& info) const;
@@ -178,8 +186,9 @@ public:
    /// Without a variant record the whole animation is walked. With one (the animation must be one
    /// of its entries) the mode picks the part: 1 up to the entry's offset key, 2 from it on, 3 what
    /// the interstate's span plays of it, 4 the record's own part, others the whole.
+   /// Without 'perKey' only the total is measured (no increments, no loco times).
    LocoProfile locoProfile(StringTableEntry animation, const AnimVariantRecord* record = nullptr,
-                           const Interstate* state = nullptr, S32 mode = 0) const;
+                           const Interstate* state = nullptr, S32 mode = 0, bool perKey = true) const;
    /// The locomotion of a variant's first entry, mixed by 'blend' towards the first entry of its
    /// second variant group (blend -1 or one group: the first entry alone).
    F32 blendedLoco(const AnimVariantRecord& record, const Interstate* state, F32 blend, S32 mode) const;
@@ -235,6 +244,9 @@ public:
    /// Event times become playback times (once) and the animation program is emptied; a unit's
    /// shape nodes and animation data are looked up.
    void prepareForBuild();
+   /// What a ball event tells of the unit: a wait for the ball sets the waiting flag and time (true:
+   /// the event has said all it has to and goes), a catch or a throw records its time.
+   bool noteBallEvent(const TimelineEvent& event);
    /// A plan's movement edge starts: a start, or a turn that replaces a turn at the same spot.
    void signalMoveEdgeStart(const GamePlayer& unit, F32 time);
    /// A plan's time edge starts: the unit stops.

@@ -255,7 +255,7 @@ constexpr S32 kMaxLocoProfileKeys = 1 << 14;
 } // namespace
 
 Timeline::LocoProfile Timeline::locoProfile(StringTableEntry animation, const AnimVariantRecord* record,
-                                            const Interstate* state, S32 mode) const
+                                            const Interstate* state, S32 mode, bool perKey) const
 {
    LocoProfile profile;
    S32 begin = 0;
@@ -327,12 +327,16 @@ Timeline::LocoProfile Timeline::locoProfile(StringTableEntry animation, const An
       F32 increment = d - previous;
       if (k == end - 1 && lastScale != 1.0f)
          increment *= lastScale;
-      profile.increments.push_back(increment);
       profile.total += increment;
       previous = d;
+      if (!perKey)
+         continue;
+      profile.increments.push_back(increment);
       if (preLoco < 0 && d > 0.01f)
          preLoco = k;
    }
+   if (!perKey)
+      return profile;
    S32 postLoco = S32(profile.increments.size()) - 1;
    for (S32 i = postLoco; i >= 0; i--)
       if (profile.increments[U32(i)] > 0.01f)
@@ -349,11 +353,11 @@ F32 Timeline::blendedLoco(const AnimVariantRecord& record, const Interstate* sta
 {
    if (record.entries.empty())
       return 0.0f;
-   const F32 first = locoProfile(record.entries[0].name, &record, state, mode).total;
+   const F32 first = locoProfile(record.entries[0].name, &record, state, mode, false).total;
    const S32 partner = variantPartnerEntry(record);
    if (partner < 0 || blend == -1.0f || !std::isfinite(blend))
       return first;
-   const F32 second = locoProfile(record.entries[U32(partner)].name, &record, state, mode).total;
+   const F32 second = locoProfile(record.entries[U32(partner)].name, &record, state, mode, false).total;
    return first + (second - first) * blend;
 }
 

@@ -8,6 +8,7 @@
 #include "game/world/encounterLight.h"
 #include "gfx/gfxVertexTypes.h"
 #include "gfx/sim/debugDrawer.h"
+#include "math/mSaturate.h"
 #include "renderBins/renderPassManager.h"
 
 #include <algorithm>
@@ -26,11 +27,6 @@ void growBox(Point3F& low, Point3F& high, const Point3F& p)
 {
    low.set(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
    high.set(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
-}
-
-U8 colourByte(F32 channel)
-{
-   return U8(S32(channel * 255.0f + 0.5f));
 }
 } // namespace
 
@@ -81,8 +77,8 @@ LightDraw EncounterLight::fillMesh(GFXVertexPCT* vertices, U16* indices)
 
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
    const ColorF tint = manager ? manager->LightColor : ColorF(1.0f, 1.0f, 1.0f, 1.0f);
-   const GFXVertexColor colour(
-       ColorI(colourByte(tint.red), colourByte(tint.green), colourByte(tint.blue), colourByte(tint.alpha)));
+   const GFXVertexColor colour(ColorI(mChannelToByte(tint.red), mChannelToByte(tint.green),
+                                      mChannelToByte(tint.blue), mChannelToByte(tint.alpha)));
    const Point2F c = visibility.centre;
    const F64 m = (0.5 / F64(radius)) * (1.0 / F64(brightness));
    auto write = [&](GFXVertexPCT& vertex, F32 x, F32 y, bool atCentre)

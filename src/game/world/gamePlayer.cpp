@@ -484,6 +484,26 @@ bool GamePlayer::isPlainActiveUnit() const
    return team != 3 && !deactivated && alive && sideStatus == 0;
 }
 
+bool GamePlayer::shouldAIPlan(bool force) const
+{
+   // Units waiting to emerge are planned for though inactive; a unit still in the fog that never
+   // stood outside it is not.
+   if (team == 3 || (deactivated && !hiddenToEmerge) || !alive || (inFogZone && !leftFogOnce))
+      return false;
+   if (sideStatus == 0)
+      return true;
+   const DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   if ((!aware || truce) && manager && team == manager->activeTeam)
+      return true;
+   if (hiddenToEmerge)
+      return true;
+   if (!aware && gUnawareSideunitsCalcAIInCaseOfAlert && goesActiveWhenAware())
+      return true;
+   if (truce && gUnawareSideunitsCalcAIInCaseOfAlert && isTruceSideUnit())
+      return true;
+   return force;
+}
+
 bool GamePlayer::hiddenByFogOrFocus() const
 {
    if (inFogZone && !gDebugFogOfWar)

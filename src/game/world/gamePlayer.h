@@ -536,6 +536,9 @@ public:
    F32 getSpeedPerMs(bool ducking, bool moveAiming) const;
    /// Not neutral, active, alive and not a side unit.
    bool isPlainActiveUnit() const;
+   /// Whether the AI planner plans for the unit this turn; 'force' answers for a side unit that
+   /// no rule takes in.
+   bool shouldAIPlan(bool force) const;
    /// Whether the unit is drawn on the map screens: not while it hides in a locked fog zone (unless
    /// "gDebugFogOfWar"), not when the plan editor shows only its selected unit and this is another
    /// unit of that unit's team, never as a side unit of team 3; otherwise when it is alive, active

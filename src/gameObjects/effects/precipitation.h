@@ -170,6 +170,9 @@ public:
    F32 turbulenceSpeed = 0.2f;
 
    /// Keeps the drops in 'box' (the first wrap that applies), then traces the drop again.
+   /// wrapSteps() counts the box lengths added or taken one by one since start: a few a wrap,
+   /// however far the box moved.
+   static U64 wrapSteps();
    void keepDropInBox(PrecipitationDrop* drop, const Box3F& box, const Point3F& wind);
    void traceDropImpact(PrecipitationDrop* drop, const Point3F& wind);
    void respawnDrop(PrecipitationDrop* drop);

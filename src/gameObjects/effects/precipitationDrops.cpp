@@ -39,6 +39,8 @@ F32 randomUnit()
 /// colour-times-texture shader would read OpenGL's default colour attribute, black.
 const U32 BuiltInShader = 1;
 
+U64 gWrapSteps = 0;
+
 /// value + k * step for the fewest whole k that bring it to 'bound' or above; the result of adding
 /// 'step' while value < bound, without a step for every box the value is away.
 F32 wrapUp(F32 value, F32 bound, F32 step)
@@ -46,7 +48,7 @@ F32 wrapUp(F32 value, F32 bound, F32 step)
    const F32 steps = (bound - value) / step;
    if (steps > 64.0f)
       value += std::floor(steps - 1.0f) * step;
-   while (value < bound)
+   for (; value < bound; gWrapSteps++)
       value += step;
    return value;
 }
@@ -57,7 +59,7 @@ F32 wrapDown(F32 value, F32 bound, F32 step)
    const F32 steps = (value - bound) / step;
    if (steps > 64.0f)
       value -= std::floor(steps - 1.0f) * step;
-   while (value > bound)
+   for (; value > bound; gWrapSteps++)
       value -= step;
    return value;
 }
@@ -203,6 +205,11 @@ void Precipitation::respawnDrop(PrecipitationDrop* drop)
    drop->falling = true;
    drop->turbulencePhase = F32(F64(randomUnit()) * 6.283185307179586);
    drop->mass = randomUnit() * (maxMass - minMass) + minMass;
+}
+
+U64 Precipitation::wrapSteps()
+{
+   return gWrapSteps;
 }
 
 void Precipitation::keepDropInBox(PrecipitationDrop* drop, const Box3F& box, const Point3F& wind)

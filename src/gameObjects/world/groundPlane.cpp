@@ -257,22 +257,8 @@ void GroundPlane::submitRenderInstances(SceneRenderState* state)
 
 void GroundPlane::collectConvexes(const Box3F& box, Convex* convex)
 {
-   mConvexList.deleteUnreferenced();
-   if (box.maxExtents.x < -SlabExtent || box.maxExtents.y < -SlabExtent ||
-       box.maxExtents.z < -SlabHalfDepth || box.minExtents.x > SlabExtent || box.minExtents.y > SlabExtent ||
-       box.minExtents.z > SlabHalfDepth)
-      return;
-   BoxConvex* piece = static_cast<BoxConvex*>(convex->findInWorkingList(BoxConvexKind, this));
-   if (!piece)
-   {
-      piece = new BoxConvex;
-      piece->mObject = this;
-      mConvexList.insertInRing(piece);
-      convex->linkToWorkingList(piece);
-   }
-   piece->mCenter.set((box.minExtents.x + box.maxExtents.x) * 0.5f,
-                      (box.minExtents.y + box.maxExtents.y) * 0.5f, -1.0f);
-   piece->mSize.set(box.maxExtents.x - box.minExtents.x, box.maxExtents.y - box.minExtents.y, 1.0f);
+   collectGroundSlabConvex(this, mConvexList, box, convex, SlabExtent, SlabHalfDepth, 0.0f,
+                           Point3F(0.0f, 0.0f, 0.0f));
 }
 
 bool GroundPlane::fillPolyList(U32, AbstractPolyList* list, const Box3F&, const SphereF&)

@@ -4,8 +4,12 @@
 #include "console/sim.h"
 #include "core/stream/bitStream.h"
 #include "gameObjects/gameBase.h"
+#include "gfx/sim/debugDrawer.h"
 #include "lighting/lightInfo.h"
 #include "lighting/lightManager.h"
+#include "lighting/shadowMap/lightShadowMap.h"
+#include "lighting/shadowMap/shadowMapParams.h"
+#include "math/mFrustum.h"
 #include "renderBins/renderInst.h"
 #include "renderBins/renderPassManager.h"
 #include "scene/objectTypes.h"
@@ -153,6 +157,8 @@ void LightBase::submitRenderInstances(SceneRenderState* state)
    }
    if (!state->isDiffusePass() || !state->getRenderPass())
       return;
+   if (LightManager::smRenderLightFrustums && isSelected())
+      drawShadowFrustum(state);
    const bool wanted = smRenderViz || (SceneManager::isEditorEnabled() && isSelected());
    if (!wanted || smDisableAllViz)
       return;
@@ -161,6 +167,25 @@ void LightBase::submitRenderInstances(SceneRenderState* state)
    inst->type = RenderInstType::Editor().key();
    inst->renderDelegate = ObjectRenderInst::RenderDelegate(this, &LightBase::renderViz);
    pass->addInstance(inst);
+}
+
+void LightBase::drawShadowFrustum(const SceneRenderState* state)
+{
+   ShadowMapParams* params = mLight ? mLight->getExtension<ShadowMapParams>() : nullptr;
+   LightShadowMap* map = params && mLight->mCastShadows ? params->getShadowMap() : nullptr;
+   DebugDrawer* drawer = map ? DebugDrawer::instance() : nullptr;
+   if (!drawer)
+      return;
+   ViewFrustum frustum(false, -1.0f, 1.0f, 1.0f, -1.0f, 0.1f, 1.0f, MatrixF());
+   Box3F box;
+   if (!map->getLightMatrices(&frustum, &box, state))
+      return;
+   // The twelve edges join the corners that differ in one of their three bits (x, z, near or far).
+   const Point3F* corners = frustum.getPoints();
+   for (U32 k = 0; k < ViewFrustum::CornerCount; k++)
+      for (U32 bit = 1; bit < ViewFrustum::CornerCount; bit <<= 1)
+         if (!(k & bit))
+            drawer->drawLine(corners[k], corners[k | bit], ColorF(1.0f, 0.5f, 0.0f, 1.0f));
 }
 
 void LightBase::renderViz(ObjectRenderInst*, SceneRenderState*, MatInstance* overrideMaterial)

@@ -97,5 +97,7 @@ private:
    SimObject* mWatchedData[2] = {nullptr, nullptr};
 
    void followMount();
+   /// The shadow frustum of the light's map as debug lines ("$Light::renderLightFrustums").
+   void drawShadowFrustum(const SceneRenderState* state);
    void renderViz(ObjectRenderInst* inst, SceneRenderState* state, MatInstance* overrideMaterial);
 };

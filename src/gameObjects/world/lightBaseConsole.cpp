@@ -74,6 +74,12 @@ void LightBase::consoleInit()
                           "Draw the radius or cone of every light.");
    Con::bindTypedVariable("Light::disableAllLightViz", TypeBool, &smDisableAllViz,
                           "No light visualisation at all, even for selected lights.");
+   Con::bindTypedVariable("Light::renderLightFrustums", TypeBool, &LightManager::smRenderLightFrustums,
+                          "Draw the shadow frustum of a selected shadow-mapped light.");
+   Con::bindTypedVariable("Light::shadowBoxPadding", TypeF32, &LightManager::smShadowBoxPadding,
+                          "Padding factor of the directional shadow box.");
+   Con::bindTypedVariable("Light::showLightBoxes", TypeBool, &LightManager::smShowLightBoxes,
+                          "Draw the directional shadow boxes.");
 }
 
 // clang-format off

@@ -82,7 +82,7 @@ public:
    // --- GuiControl --------------------------------------------------------------------------------------
    bool onAdd() override;
    /// Remembers the mode before an inspector edit, so that the edit can tell whether it changed.
-   void inspectPreApply() { mLastDisplayMode = mDisplayMode; }
+   void inspectPreApply() override { mLastDisplayMode = mDisplayMode; }
    void inspectPostApply() override;
    void onRender(const Point2I& offset, const RectI& updateRect) override;
    void onMouseDown(const GuiInputEvent& event) override;

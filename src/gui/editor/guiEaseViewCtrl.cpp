@@ -7,6 +7,7 @@
 #include "console/simObjectTypes.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxDrawUtil.h"
+#include "math/mSaturate.h"
 #include "math/mathTypes.h"
 
 IMPLEMENT_CONOBJECT_FULL(GuiEaseViewCtrl, 0, AbstractClassRep::NetClassTypeNone, 0, "Gui Editor",
@@ -20,11 +21,12 @@ ConsoleDocClass(GuiEaseViewCtrl, "@brief Control that display an EaseF curve.\n\
 
 namespace
 {
-/// Each channel as the integer part of channel x 255 + 0.5.
+/// Each channel as the integer part of channel x 255 + 0.5, held to 0..255: a GUI file's colour past
+/// 1 wrapped round a byte.
 ColorI toColorI(const ColorF& c)
 {
-   auto channel = [](F32 v) { return U8(S32(v * 255.0f + 0.5f)); };
-   return ColorI(channel(c.red), channel(c.green), channel(c.blue), channel(c.alpha));
+   return ColorI(mChannelToByte(c.red), mChannelToByte(c.green), mChannelToByte(c.blue),
+                 mChannelToByte(c.alpha));
 }
 } // namespace
 

@@ -45,7 +45,7 @@ void InspectorFieldUndoAction::undo()
    if (mArrayIndex && strcasecmp(mArrayIndex, "(null)") == 0)
       mArrayIndex = nullptr;
    const String current = object->lookupFieldValue(mFieldName, mArrayIndex);
-   object->beforeInspectApply();
+   object->inspectPreApply();
    object->storeFieldValue(mFieldName, mArrayIndex, mFieldValue.chars());
    object->inspectPostApply();
    GuiInspector* inspector = inspectorGui();

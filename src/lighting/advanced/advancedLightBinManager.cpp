@@ -17,6 +17,7 @@
 #include "lighting/shadowMap/shadowMapParams.h"
 #include "materials/material.h"
 #include "materials/materialManager.h"
+#include "materials/processedMaterial.h"
 #include "math/mFrustum.h"
 #include "math/mLazyMatrixSet.h"
 #include "renderBins/renderPassManager.h"
@@ -164,6 +165,7 @@ void AdvancedLightBinManager::registerConsoleVariables()
        "shaders.\n@ingroup AdvancedLighting\n");
    Con::bindTypedVariable("$AL::PSSMDebugRender", TypeBool, &smPSSMDebugRender,
                           "Enables debug rendering of the PSSM shadows.\n@ingroup AdvancedLighting\n");
+   ProcessedMaterial::registerGameSettings();
 }
 
 AdvancedLightBinManager::RenderSignal& AdvancedLightBinManager::renderSignal()

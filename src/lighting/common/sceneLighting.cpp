@@ -27,6 +27,18 @@ SceneLighting::ConnectionHook SceneLighting::connectionHook = nullptr;
 
 namespace
 {
+/// "$sceneLighting::cacheLighting": whether a finished bake writes its cache file; the text is
+/// read at the end of each bake, an empty one counting as true.
+StringTableEntry gCacheLighting = "";
+
+void bindCacheLighting()
+{
+   Con::bindTypedVariable("$sceneLighting::cacheLighting", TypeString, &gCacheLighting,
+                          "Write the lighting cache file when a bake ends (empty: yes).");
+}
+
+Con::StartUpHook gCacheLightingHook(bindCacheLighting, nullptr);
+
 F32 secondsSince(U32 start)
 {
    return F32(Platform::tickMilliseconds() - start) / 1000.0f;

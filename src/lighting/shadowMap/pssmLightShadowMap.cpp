@@ -5,7 +5,9 @@
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxFormat.h"
 #include "gfx/gfxShader.h"
+#include "gfx/sim/debugDrawer.h"
 #include "lighting/lightInfo.h"
+#include "lighting/lightManager.h"
 #include "lighting/shadowMap/shadowLightConstantSet.h"
 #include "lighting/shadowMap/shadowMapManager.h"
 #include "lighting/shadowMap/shadowMapParams.h"
@@ -189,7 +191,7 @@ bool PSSMLightShadowMap::getLightMatrices(ViewFrustum* frustum, Box3F* box, cons
    const Point3F size = padded.getExtents();
    if (!(size.x > 0.0f) || !(size.y > 0.0f) || !(size.z > 0.0f))
       return false;
-   const F32 padding = Con::readFloatVariable("$Light::shadowBoxPadding", 1.0f);
+   const F32 padding = LightManager::smShadowBoxPadding;
    const Point3F pad = size * (padding * 0.5f);
    padded.minExtents -= pad;
    padded.maxExtents += pad;
@@ -200,6 +202,12 @@ bool PSSMLightShadowMap::getLightMatrices(ViewFrustum* frustum, Box3F* box, cons
    const Box3F measure = transformedBox(padded, orientation * sTurn);
    const F32 depth = measure.maxExtents.z - measure.minExtents.z;
    const F32 width = std::max(measure.getExtents().x, measure.getExtents().y) * 0.5f;
+   if (LightManager::smShowLightBoxes)
+      if (DebugDrawer* drawer = DebugDrawer::instance())
+      {
+         drawer->drawBoxEdges(padded.minExtents, padded.maxExtents, ColorF(1.0f, 1.0f, 0.0f, 1.0f));
+         drawer->drawBoxEdges(measure.minExtents, measure.maxExtents, ColorF(0.0f, 1.0f, 1.0f, 1.0f));
+      }
 
    // The view's place and depth are the map's: written into the light they would make forward-lit
    // meshes see the sun as a point light of the box's depth.

@@ -1,5 +1,6 @@
 #include "sfx/fmod/sfxFMODProject.h"
 
+#include "console/codeBlock.h"
 #include "console/console.h"
 #include "console/consoleTypes.h"
 #include "console/scriptEval.h"
@@ -8,6 +9,7 @@
 #include "console/simFieldDictionary.h"
 #include "console/simObjectTypes.h"
 #include "core/stream/bitStream.h"
+#include "core/stream/fileStream.h"
 #include "core/stream/replacementFileStream.h"
 #include "core/util/path.h"
 #include "core/volume.h"
@@ -20,6 +22,7 @@
 #include "sfx/sfxTypes.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -85,16 +88,21 @@ U64 datablockIdsNeeded(const FModFunctionTable& f, FMOD_EVENTPROJECT* project, S
    return needed;
 }
 /// The datablocks an event script declares: the lines whose first word is "datablock", as the
-/// generated script writes each group, description and event. Zero when the text cannot be read
-/// (only the compiled script is there).
-U64 datablocksDeclaredIn(const String& scriptPath)
+/// generated script writes each group, description and event. Without the text, the datablock
+/// declarations of its compiled file (then named in 'countedPath'), counted without running it;
+/// zero when neither can be read.
+U64 datablocksDeclaredIn(const String& scriptPath, String& countedPath)
 {
+   countedPath = scriptPath;
    void* buffer = nullptr;
    U32 size = 0;
    if (!Korvex::FS::readWholeFile(Korvex::Path::fromString(scriptPath), buffer, size) || !buffer)
    {
       delete[] static_cast<char*>(buffer);
-      return 0;
+      countedPath = scriptPath + ".dso";
+      std::unique_ptr<FileStream> compiled(FileStream::openNew(countedPath.chars(), Korvex::FS::File::Read));
+      U64 count = 0;
+      return compiled && CodeBlock::countDataBlockDeclarations(*compiled, count) ? count : 0;
    }
    const char* text = static_cast<const char*>(buffer);
    static const char kWord[] = "datablock";
@@ -289,12 +297,13 @@ bool SFXFMODProject::_executeScript(const String& scriptPath, bool canRegenerate
    // whatever value its evaluation ended with as the result.
    // A script whose datablocks cannot all have ids is not run: it would take the ids left and
    // fail every datablock declared after it, each with its own lines.
-   const U64 needed = datablocksDeclaredIn(scriptPath);
+   String countedPath;
+   const U64 needed = datablocksDeclaredIn(scriptPath, countedPath);
    if (needed > SimDataBlock::freeDataBlockIds())
    {
       Con::errorPrintf("SFXFMODProject::_load - event script '%s' declares %llu datablocks; %u datablock ids "
                        "are left",
-                       scriptPath.chars(), (unsigned long long)needed, SimDataBlock::freeDataBlockIds());
+                       countedPath.chars(), (unsigned long long)needed, SimDataBlock::freeDataBlockIds());
       // Not a failure to regenerate from: the project would need as many ids again.
       failed = false;
       return false;

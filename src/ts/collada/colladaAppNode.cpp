@@ -28,6 +28,7 @@ using namespace ColladaDOM141;
 namespace
 {
 U32 gNodeCount = 0;
+U64 gNodesMade = 0;
 bool gNodeLimitWarned = false;
 
 using ColladaUtils::named;
@@ -115,9 +116,15 @@ void ColladaAppNode::resetNodeCount()
    gNodeLimitWarned = false;
 }
 
+U64 ColladaAppNode::nodesMade()
+{
+   return gNodesMade;
+}
+
 ColladaAppNode::ColladaAppNode(daeElement* node, ColladaAppNode* parent) : sceneNode(node), parentNode(parent)
 {
    gNodeCount++;
+   gNodesMade++;
    const String name = ColladaUtils::elementName(node);
    setNames(name.chars(), parent ? parent->nodeName() : "ROOT");
 

@@ -38,6 +38,9 @@ public:
    bool visibilityIsAnimated() const;
    /// Starts the count of importer nodes for a new document.
    static void resetNodeCount();
+   /// Importer nodes made since start, over all documents: a document's import makes a few for
+   /// each node its shape keeps, however many its instances would repeat.
+   static U64 nodesMade();
 
    daeElement* sceneNode;
    ColladaAppNode* parentNode;

@@ -136,6 +136,10 @@ void writeMaterials(TiXmlElement* root, const OptimizedPolyList& polys, std::vec
          appendText(maya, "wrapV", "TRUE")->SetAttribute("sid", "wrapV0");
          appendText(maya, "blend_mode", "ADD");
       }
+   // The schema takes no empty library: a list without materials writes none of the three.
+   for (TiXmlElement* section : {images, library, effects})
+      if (!section->FirstChild())
+         root->RemoveChild(section);
 }
 
 void writeSource(TiXmlElement* mesh, const String& id, U32 count, U32 stride, const char* const* params,
@@ -277,7 +281,9 @@ void writeScene(TiXmlElement* root, const String& meshName, const std::vector<St
    node->SetAttribute("name", meshName.chars());
    TiXmlElement* instance = append(node, "instance_geometry");
    instance->SetAttribute("url", format("#%s-lib", meshName).chars());
-   TiXmlElement* common = append(append(instance, "bind_material"), "technique_common");
+   // Nor an empty binding: without material entries the geometry is instanced alone.
+   TiXmlElement* common =
+       names.empty() ? nullptr : append(append(instance, "bind_material"), "technique_common");
    for (const String& name : names)
    {
       TiXmlElement* material = append(common, "instance_material");

@@ -3,8 +3,10 @@
 
 #include "game/ai/unitModel.h"
 
+#include "game/ai/charon.h"
 #include "game/ai/grid.h"
 #include "game/gameTestSupport.h"
+#include "game/gameVariables.h"
 #include "game/match/turnState.h"
 #include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
@@ -82,6 +84,47 @@ TEST_F(UnitModelFixture, WhoIsPlannedFor)
       target->aware = c.aware;
       EXPECT_EQ(AIUnitModel::shouldWeCalcAI(*target, c.calcAll), c.expected);
    }
+}
+
+// The side kinds, fog and emerging: both planners ask the unit, so the AI thread and the rating
+// passes take in the same units.
+TEST_F(UnitModelFixture, SideKindsFogAndEmergingInThePlanningTest)
+{
+   const bool savedAlert = gUnawareSideunitsCalcAIInCaseOfAlert;
+   const struct
+   {
+      const char* name;
+      S32 team;
+      bool truce, truceSide, hidden, deactivated, inFog, leftFog, alert;
+      bool expected;
+   } cases[] = {
+       {"truce side unit of the active team", 1, true, true, false, false, false, false, false, true},
+       {"truce side unit of the other team", 2, true, true, false, false, false, false, false, false},
+       {"truce side unit, alerts calculated", 2, true, true, false, false, false, false, true, true},
+       {"in truce but not set up so, alerts calculated", 2, true, false, false, false, false, false, true,
+        false},
+       {"side unit hidden to emerge, inactive", 2, false, false, true, true, false, false, false, true},
+       {"inactive side unit", 2, false, false, false, true, false, false, false, false},
+       {"in the fog, never out of it", 2, true, true, false, false, true, false, true, false},
+       {"back in the fog after leaving it", 2, true, true, false, false, true, true, true, true},
+   };
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.name);
+      target->team = c.team;
+      target->sideStatus = 1;
+      target->aware = true;
+      target->truce = c.truce;
+      target->truceSideUnit = c.truceSide;
+      target->hiddenToEmerge = c.hidden;
+      target->deactivated = c.deactivated;
+      target->inFogZone = c.inFog;
+      target->leftFogOnce = c.leftFog;
+      gUnawareSideunitsCalcAIInCaseOfAlert = c.alert;
+      EXPECT_EQ(AIUnitModel::shouldWeCalcAI(*target, false), c.expected);
+      EXPECT_EQ(Charon::shouldWeCalcAI(*target, false), c.expected);
+   }
+   gUnawareSideunitsCalcAIInCaseOfAlert = savedAlert;
 }
 
 TEST_F(UnitModelFixture, KillTimeEstimates)

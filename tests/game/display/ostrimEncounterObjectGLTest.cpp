@@ -3,6 +3,8 @@
 // camera hiding curtain walls, the passes that draw nothing or walls only, the refresh on a new
 // wall revision and after a device reset, the OBJ dump and the ground ray.
 
+#include "collision/boxConvex.h"
+#include "collision/concretePolyList.h"
 #include "console/console.h"
 #include "console/scriptEval.h"
 #include "console/simTestSupport.h"
@@ -248,6 +250,46 @@ TEST_F(EncounterObjectGLTest, RaysHitTheGroundPlane)
    EXPECT_EQ(view, Point2F(display->transformPosition().x, display->transformPosition().y));
    EXPECT_EQ(offset, Point2F(0, 0));
    EXPECT_EQ(display->lightMaterialName(), String("DefaultGameLightMaterial"));
+}
+
+TEST_F(EncounterObjectGLTest, TheFloorCollidesAtTheRenderOffsetsHeight)
+{
+   // The display stands at the game zone's centre; the floor lies at the render offset's height.
+   Point3F offset, scale;
+   getEncounterRenderOffsetAndScale(offset, scale);
+   applyEncounterRenderOffset(Point3F(0, 0, 0.02f), scale);
+   BoxConvex collider;
+   display->collectConvexes(Box3F(Point3F(-1, -1, 0.06f), Point3F(1, 1, 7)), &collider);
+   EXPECT_EQ(collider.workingList().workingNext, &collider.workingList()) << "a box above the slab gets none";
+   display->collectConvexes(Box3F(Point3F(2, 4, 0), Point3F(4, 8, 2)), &collider);
+   display->collectConvexes(Box3F(Point3F(2, 4, 0), Point3F(4, 8, 2)), &collider);
+   ConvexLink* link = collider.workingList().workingNext;
+   ASSERT_NE(link, &collider.workingList());
+   EXPECT_EQ(link->workingNext, &collider.workingList()) << "one box per collider";
+   BoxConvex* box = static_cast<BoxConvex*>(link->convex);
+   EXPECT_EQ(box->mObject, display);
+   // In the world: under the query box's middle, its top at the floor.
+   const MatrixF placed = box->objectTransform();
+   const Point3F low = placed.mulP(box->corner(0));
+   const Point3F high = placed.mulP(box->corner(7));
+   EXPECT_NEAR(low.x, 1.0f, 1e-4f);
+   EXPECT_NEAR(low.y, 2.0f, 1e-4f);
+   EXPECT_NEAR(low.z, -1.98f, 1e-4f);
+   EXPECT_NEAR(high.x, 5.0f, 1e-4f);
+   EXPECT_NEAR(high.y, 10.0f, 1e-4f);
+   EXPECT_NEAR(high.z, 0.02f, 1e-4f);
+
+   ConcretePolyList polys;
+   EXPECT_TRUE(display->fillPolyList(0, &polys, Box3F(), SphereF()));
+   EXPECT_EQ(polys.mPolyList.size(), 6u);
+   ASSERT_EQ(polys.mVertexList.size(), 8u);
+   for (const Point3F& p : polys.mVertexList)
+   {
+      EXPECT_NEAR(std::fabs(p.z - 0.02f), 0.05f, 1e-6f);
+      EXPECT_NEAR(std::fabs(p.x), 16000.0f, 1e-2f);
+   }
+   EXPECT_EQ(polys.currentObject(), display);
+   applyEncounterRenderOffset(offset, scale);
 }
 
 namespace

@@ -6,6 +6,8 @@
 #include "game/display/displayTestSupport.h"
 #include "game/encounter/encounter.h"
 #include "game/match/dedavudeZozoroz.h"
+#include "game/match/turnState.h"
+#include "game/world/sceneryObject.h"
 #include "support/testPaths.h"
 #include "support/testSupport.h"
 
@@ -167,4 +169,32 @@ TEST_F(PlanElementRegistryTest, RequiredSceneryPrefabsAreAskedForWhenMissing)
    EXPECT_STREQ(registry().typeAt(192)->pools[4].name, "CrateScenery");
    EXPECT_STREQ(registry().typeAt(193)->pools[0].name, "BarrelScenery");
    EXPECT_TRUE(registry().typeAt(193)->pools[0].hasSource());
+}
+
+TEST_F(PlanElementRegistryTest, ReloadingTheActiveSceneryLoadsThePrefabsOfTheKindsInUse)
+{
+   eval("$asked = \"\"; function loadRequiredSceneryPrefab(%name) { $asked = $asked SPC %name;"
+        " RootGroup.add(new Prefab(%name)); }");
+   ASSERT_TRUE(manager->sceneryDatabase.parseDatabase(
+       R"([{"name": "crate", "prefab": "CrateScenery"}, {"name": "barrel", "prefab": "BarrelScenery"},)"
+       R"( {"name": "rock", "prefab": "RockScenery"}])"));
+   manager->registerSceneryPrefabs(2);
+   const U32 first = U32(manager->sceneryDatabase.firstPrefabType);
+   StrongRefPtr<TurnState> state(new TurnState());
+   for (S32 index : {1, 7, 1})
+   {
+      SceneryObject* scenery = new SceneryObject();
+      scenery->sceneryIndex = index;
+      state->objects.push_back(scenery);
+   }
+   manager->setTurnState(state);
+   manager->updateActiveScenery(false);
+   EXPECT_EQ(eval("return $asked;"), std::string("")) << "without reload no prefab is looked for";
+   // The barrel takes the first type; index 7 is no kind and leaves the second type as it was.
+   manager->updateActiveScenery(true);
+   EXPECT_EQ(eval("return $asked;"), std::string(" BarrelScenery"));
+   EXPECT_STREQ(registry().typeAt(first)->pools[0].name, "BarrelScenery");
+   EXPECT_TRUE(registry().typeAt(first)->pools[0].hasSource());
+   EXPECT_STRNE(registry().typeAt(first + 1)->pools[0].name, "RockScenery");
+   manager->setTurnState(nullptr);
 }

@@ -1,6 +1,7 @@
 // Walls from classified edges: the joints where two strips meet, the door layouts along an edge,
 // windows with their low walls, the classification rules and the opening draws.
 
+#include "console/consoleTestSupport.h"
 #include "core/strings/internTable.h"
 #include "game/encounter/levelPrepFixture.h"
 #include "game/levelgen/buildingAssembly.h"
@@ -170,6 +171,29 @@ TEST_F(WallLayout, SeveralDoorsAlongALongEdge)
    for (WallBase* wall : encounter->terrain->walls)
       EXPECT_EQ(wall->levelGenEdgeType, WallEdgeInternal);
    EXPECT_NE(encounter->findTriggerWithPrefix("dontPasteHere*"), nullptr);
+}
+
+TEST_F(WallLayout, HairThinDoorsWithoutSpacingStopAtTheEdgesLimit)
+{
+   // Doors a hundredth long with no distance between them: 30,000 doors, 60,000 walls and their
+   // zones on one wall 300 long (millions on a longer one, or a shorter door). The edge holds 256
+   // and the rest of it is wall.
+   settings->wallKinds[0].wallWidth = 8;
+   settings->wallKinds[0].doorLength = 0.01f;
+   settings->wallKinds[0].distBetweenMultDoorsMin = 0;
+   settings->wallKinds[0].distBetweenMultDoorsMax = 0;
+   addEdge(Point2F(0, 0), Point2F(300, 0), WallEdgeInternal, OpeningDoor, 0.5f);
+   ConsoleTest::LevelCapture capture;
+   BuildingPass pass(*script, *lot, *settings, nullptr, false, false);
+   pass.drawWalls(false);
+   EXPECT_EQ(state->doorRecords.size(), 256u);
+   EXPECT_EQ(spans(true).size(), 256u);
+   const std::vector<std::pair<S32, S32>> walls = spans(false);
+   ASSERT_EQ(walls.size(), 257u);
+   EXPECT_EQ(walls.back(), std::make_pair(3, 300)) << "the rest of the edge is one wall";
+   EXPECT_TRUE(capture.has(ConsoleLogLevelWarning,
+                           "Level generation: wall edge 0 would hold more than 256 doors (door length 0.01, "
+                           "least distance between doors 0); the rest of it is wall"));
 }
 
 TEST_F(WallLayout, SingleDoorIsCentredBesideAnotherWall)

@@ -370,6 +370,14 @@ TEST_F(MatchManagerTests, Definitions)
          EXPECT_EQ(got, ColorF(0.9f, 0.8f, 0.7f, F32(i) / 50.0f)) << i;
       }
    }
+   // A definition's channels beyond 0..1, or not numbers ("nan" in a mod's definitions), travel
+   // as the nearest byte, 0 for not a number.
+   reds->ColorA = ColorF(std::nanf(""), 2.0f, -1.0f, 0.5f);
+   stream.setBitPosition(0);
+   reds->packData(&stream);
+   stream.setBitPosition(0);
+   received->unpackData(&stream);
+   EXPECT_EQ(received->ColorA, ColorF(0.0f, 1.0f, 0.0f, 128.0f / 255.0f));
    delete reds;
    delete received;
 

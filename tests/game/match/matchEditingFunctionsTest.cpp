@@ -304,6 +304,27 @@ TEST_F(EditingFunctions, SceneryKindsAndTheirPrefabTypes)
 
 S32 gRefreshedUnits = 0;
 
+TEST_F(EditingFunctions, AHandedOverEncounterGivesItsSceneryPrefabTypes)
+{
+   SceneryDatabase& database = manager->sceneryDatabase;
+   ASSERT_TRUE(database.parseDatabase(R"([{"name": "crate"}, {"name": "pillar"}, {"name": "barrel"}])"));
+   run("Match.registerSceneryPrefabs(2);");
+   ScriptEncounter* level = SimTest::make<ScriptEncounter>("HandedOverLevel");
+   run("HandedOverLevel.newEncounter();");
+   ASSERT_NE(level->getEncounter(), nullptr);
+   for (S32 index : {1, 2, 1})
+   {
+      SceneryObject* scenery = new SceneryObject();
+      scenery->sceneryIndex = index;
+      level->getEncounter()->objects.push_back(scenery);
+   }
+   run("HandedOverLevel.actuallyLoad();");
+   // The new turn's kinds take the prefab types in order of first use, with nothing else run.
+   EXPECT_EQ(database.entries[1].prefabType, database.firstPrefabType);
+   EXPECT_EQ(database.entries[2].prefabType, database.firstPrefabType + 1);
+   EXPECT_EQ(database.entries[0].prefabType, SceneryEntry::kNoPrefabType);
+}
+
 TEST_F(EditingFunctions, LightsUnitDisplaysAndADebugExplosion)
 {
    EncounterLight* light = new EncounterLight();

@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <string>
 
 namespace
@@ -168,6 +169,83 @@ TEST_F(OutcomePlaybackGLTest, TheModelsStandWhereTheTimelinesHaveThemAtThreeOutc
    for (U32 u = 0; u < mUnits.size() && u < 8; u++)
       moved += (seen[2][u] - seen[0][u]).len();
    EXPECT_GT(moved, 1.0f);
+   match.resetReplicatedEncounter();
+   mission->deleteObject();
+}
+
+// The models play what their timelines have in force: with a unit model carrying the timelines'
+// animations, at two outcome times every model's first thread runs the animation of the event in
+// force at that time, at that animation's own time; the animations shown change between the times.
+TEST_F(OutcomePlaybackGLTest, TheModelsPlayTheirTimelinesAnimationsAtTwoOutcomeTimes)
+{
+   // The timelines measure on the variant unit shape; the model is the cube carrying the variant
+   // animations by name and length.
+   std::unique_ptr<TSShape> shape = TimelineTest::makeVariantShape();
+   std::unique_ptr<TSShape> cube = TSShapeTest::makeCubeShape();
+   for (const TSShape::Sequence& sequence : shape->sequences())
+      if (sequence.numKeyframes > 0)
+         TimelineTest::addSequence(*cube, shape->nameAt(sequence.nameIndex), sequence.duration,
+                                   sequence.numKeyframes, {0},
+                                   {std::vector<Point3F>(U32(sequence.numKeyframes), Point3F(0, 0, 0))});
+   const std::string bytes = TSShapeTest::writeShape(*cube);
+   ASSERT_NE(TSShapeTest::readShape(bytes), nullptr);
+   std::ofstream(game.native("shapes/unit.dts"), std::ios::binary | std::ios::trunc) << bytes;
+   GameTest::TurnReplayOptions options;
+   options.levelPath = VL2Test::fixturePath("/game/turnReplayLevel.txt");
+   options.folder = "game:";
+   options.seed = 31;
+   options.turns = 2;
+   options.turnLength = 1600;
+   GameTest::TurnReplay replay(options);
+   ASSERT_TRUE(replay.start()) << replay.error();
+   replay.playLive();
+   DedavudeZozoroz& match = *replay.manager();
+   SimGroup* mission = new SimGroup();
+   ASSERT_TRUE(mission->registerWithSimNamed("MissionGroup"));
+   const MatchSceneTest::LivingUnitsModel animated("shapes/unit.dts");
+   match.replicateEncounter();
+   PlayerAnimData animations;
+   TimelineTest::fillVariantAnimData(animations);
+   for (Timeline* timeline : match.timelines())
+   {
+      timeline->shape = shape.get();
+      timeline->animData = &animations;
+   }
+   match.setPlaybackTime(F32(options.turnLength));
+   ASSERT_TRUE(prepareOutcomeTimelines(match));
+   TurnState* state = match.getTurnState();
+   match.advanceTime(0.0f);
+
+   std::map<S32, std::string> shown[2];
+   const F32 times[2] = {100.0f, 1100.0f};
+   U32 posed = 0;
+   for (S32 k = 0; k < 2; k++)
+   {
+      Con::evaluateScript(("doSetOutcomeTime(" + std::to_string(times[k]) + ");").c_str());
+      match.advanceTime(0.0f);
+      const F32 t = match.getDilatedOutcomeTime();
+      for (GamePlayer* unit : state->units)
+      {
+         OstrimPlayerObject* model = unitModelOf(unit);
+         ASSERT_NE(model, nullptr);
+         const Timeline* timeline = match.getTimelineById(unit->id);
+         ASSERT_NE(timeline, nullptr);
+         const AnimProgramEvent* event = timeline->eventAt(t);
+         if (!event)
+            continue;
+         const AnimSource& source = event->firstSource();
+         ASSERT_TRUE(source.name && model->hasSequence(source.name)) << unit->id << " " << source.name;
+         SequenceInfo info;
+         ASSERT_TRUE(timeline->sequenceInfo(source.name, info));
+         const F32 seconds = event->animTimeAt(info, t - event->time, source, 0.0f, false) * 0.001f;
+         EXPECT_STREQ(model->threadSequenceName(0), source.name) << unit->id << " at " << times[k];
+         EXPECT_NEAR(model->threadTime(0), seconds, 1e-3f) << unit->id << " at " << times[k];
+         shown[k][unit->id] = std::string(source.name) + " " + std::to_string(model->threadTime(0));
+         posed++;
+      }
+   }
+   EXPECT_GT(posed, 2u);
+   EXPECT_NE(shown[0], shown[1]);
    match.resetReplicatedEncounter();
    mission->deleteObject();
 }

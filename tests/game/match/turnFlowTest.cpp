@@ -321,6 +321,38 @@ TEST_F(TurnFlowTests, NextAndPreviousTurnMoveByWholeTurns)
    EXPECT_TRUE(capture.contains("doPrevTurn - turn length 0 is not positive"));
 }
 
+TEST_F(TurnFlowTests, GoingToATurnStartLetsTheSelectionGoUntilAReselect)
+{
+   startMatch({0, 5000, 10000}, 5000.0f);
+   PlanEditor& editor = PlanEditor::get();
+   const auto selectUnit = [&]
+   {
+      GamePlayer* unit = manager->findUnit(3);
+      ASSERT_NE(unit, nullptr);
+      editor.selected.reset();
+      editor.selected.unitId = 3;
+      editor.selected.setPlan(unit->plans.getCurrentPlan());
+   };
+   // The turn is clamped to the list: below it the first start, past it the last.
+   const struct
+   {
+      S32 turn;
+      F32 start;
+   } cases[] = {{1, 5000.0f}, {-3, 0.0f}, {9, 10000.0f}};
+   for (const auto& c : cases)
+   {
+      manager->setPlaybackTime(7000.0f);
+      selectUnit();
+      evalInTurnFlow("doGoToStartOfTurnX(" + std::to_string(c.turn) + ");");
+      EXPECT_EQ(manager->displayTime(), c.start) << c.turn;
+      EXPECT_EQ(editor.selected.unitId, -1) << "the unit is let go";
+      EXPECT_TRUE(editor.pendingReselect) << c.turn;
+      EXPECT_EQ(editor.pendingUnitId, 3);
+      editor.reselect();
+      EXPECT_EQ(editor.selected.unitId, 3) << "and comes back with the reselect";
+   }
+}
+
 TEST_F(TurnFlowTests, GuardedFunctionsIdleWhilePlayingIsDisabled)
 {
    startMatch({0}, 5000.0f);

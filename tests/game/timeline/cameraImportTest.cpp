@@ -8,6 +8,8 @@
 #include "game/timeline/cameraShotShapes.h"
 #include "gameObjects/gameFunctions.h"
 #include "support/machineRootMount.h"
+#include "support/outsideReaders.h"
+#include "support/testPaths.h"
 #include "support/testSupport.h"
 #include "ts/tsShape.h"
 #include "ts/tsShapeFixture.h"
@@ -303,4 +305,56 @@ TEST_F(CameraPreload, ShotsThatCannotLoadAreNotKept)
       EXPECT_TRUE(console.contains(c.message)) << c.path;
       EXPECT_TRUE(timeline().preloadedShapes.empty()) << c.path;
    }
+}
+
+// The full shot as a COLLADA file, written by hand as an artist's package exports it: two outside
+// readers take it as the file it says it is, and the import reads it into the line the written
+// shape gives. The loader samples the shot at 15 frames a second, so every fifth frame is one of
+// the shape's four keys.
+TEST_F(CameraImport, TheShotAsACOLLADAFileImportsAsTheWrittenShape)
+{
+   const std::string dae = VL2Test::fixturePath("/game/timeline/fullShot.dae");
+   VL2_REQUIRE_PROGRAM(xmllint, "xmllint");
+   VL2_REQUIRE_PROGRAM(assimp, "assimp");
+   std::string output;
+   EXPECT_TRUE(VL2Test::readerAccepts(xmllint, {"--noout"}, dae, output)) << output;
+   ASSERT_TRUE(VL2Test::readerAccepts(assimp, {"info"}, dae, output)) << output;
+   for (const char* line :
+        {"Animation Channels: 4", "└╴Root", "├╴Camera", "├╴FOV", "├╴DOFFocusRangeMax", "└╴DOFEnable"})
+      EXPECT_NE(output.find(line), std::string::npos) << line << "\n" << output;
+
+   CameraLine written, twin;
+   written.importCameraShape(write("shot.dts", *Shot::makeFullShot(false)).c_str());
+   // Imported from a copy: the loader keeps a converted shape beside the file it reads.
+   std::ifstream source(dae, std::ios::binary);
+   std::ofstream(folder.file("fullShot.dae"), std::ios::binary) << source.rdbuf();
+   twin.importCameraShape(folder.file("fullShot.dae").c_str());
+   ASSERT_EQ(written.posProgram.size(), 4u);
+   ASSERT_EQ(twin.posProgram.size(), 16u);
+   ASSERT_EQ(twin.targetProgram.size(), 16u);
+   ASSERT_EQ(twin.rollKeys.size(), 16u);
+   ASSERT_EQ(twin.fovCurve().keys.size(), 16u);
+   for (U32 i = 0; i < 4; i++)
+   {
+      const U32 k = 5 * i;
+      const F32 t = written.posProgram[i].time;
+      EXPECT_NEAR(twin.posProgram[k].time, t, 0.01f) << i;
+      for (U32 axis = 0; axis < 3; axis++)
+      {
+         EXPECT_NEAR(twin.posProgram[k].position[axis], written.posProgram[i].position[axis], 1e-3f)
+             << i << " axis " << axis;
+         EXPECT_NEAR(twin.targetProgram[k].position[axis], written.targetProgram[i].position[axis], 1e-3f)
+             << i << " axis " << axis;
+      }
+      // The roll is an arc cosine near 1: packed rotation keys leave a level camera about a degree off.
+      EXPECT_NEAR(twin.rollKeys[k].angle, written.rollKeys[i].angle, 0.02f) << i;
+      EXPECT_NEAR(twin.fovCurve().keys[k].value, written.fovCurve().keys[i].value, 1e-3f) << i;
+      EXPECT_NEAR(twin.curves[CameraLine::DOFFocusRangeMax].sample(t),
+                  written.curves[CameraLine::DOFFocusRangeMax].sample(t), 1e-3f)
+          << i;
+      EXPECT_EQ(CameraLine::sampleStep(twin.dofEnableKeys, t),
+                CameraLine::sampleStep(written.dofEnableKeys, t))
+          << i;
+   }
+   EXPECT_TRUE(twin.motionBlurKeys.empty());
 }

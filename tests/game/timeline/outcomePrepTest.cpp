@@ -17,6 +17,8 @@
 #include "game/timeline/cameraShotShapes.h"
 #include "game/timeline/timeline.h"
 #include "game/world/gamePlayer.h"
+#include "game/world/gamePlayerData.h"
+#include "game/world/objectBase.h"
 #include "support/machineRootMount.h"
 #include "support/testPaths.h"
 #include "support/testSupport.h"
@@ -773,4 +775,78 @@ TEST_F(OutcomePrepMatch, FourTurnsWithDeathsHashAlikeShownOrNot)
    std::stringstream fresh;
    fresh << file.rdbuf();
    EXPECT_EQ(fresh.str(), headless);
+}
+
+// A grenade and a rocket (ordered, so they fly whatever the planner does) with a death: every tick
+// hashes alike headless, with timelines, and with each turn's outcome prepared and played back.
+TEST_F(OutcomePrepMatch, AGrenadeAndARocketHashAlikeShownOrNot)
+{
+   const auto play = [&](bool shown, S32* grenades, S32* rockets)
+   {
+      GameTest::AIMatchOptions options = aiMatch("grenadeAndRocket.txt", 3, 2);
+      options.idleTeam1 = true;
+      options.extraDatablocks.emplace_back("rocketeer", "Rocket");
+      GameTest::AIMatch match(options);
+      std::string record;
+      std::map<S32, S32> flying;
+      bool played = match.start();
+      // The weapons launch what they are named for, at the ordered points: a grenade thrown up to
+      // 600 away, a rocket.
+      if (GamePlayerData* grenadier = played ? match.manager()->findPlayerData("grenadier") : nullptr)
+      {
+         grenadier->projectileType = GPPT_Grenade;
+         grenadier->weaponArg3 = 600.0f;
+         grenadier->canIndirectFire = true;
+      }
+      if (GamePlayerData* rocketeer = played ? match.manager()->findPlayerData("rocketeer") : nullptr)
+      {
+         rocketeer->projectileType = GPPT_Rocket;
+         rocketeer->canIndirectFire = true;
+      }
+      for (S32 turn = 0; played && turn < options.turns; turn++)
+      {
+         played = match.playTurn();
+         if (!played)
+            break;
+         DedavudeZozoroz& manager = *match.manager();
+         const F32 at = manager.playbackTime;
+         if (shown)
+         {
+            giveUnitsTimelines(manager, -1);
+            EXPECT_TRUE(prepareOutcomeTimelines(manager)) << turn;
+            showOutcome(manager);
+         }
+         manager.setPlaybackTime(0.0f);
+         while (manager.playbackTime < at)
+         {
+            manager.stepTicks(1, false);
+            // A rocket flies among the state's objects; a thrown grenade is listed by its thrower.
+            for (ObjectBase* object : manager.getTurnState()->objects)
+               if (object && object->objectType == OT_Rocket)
+                  flying[OT_Rocket] = 1;
+            for (GamePlayer* unit : manager.getTurnState()->units)
+               if (unit && !unit->thrownGrenadeIds.empty())
+                  flying[OT_Grenade] = 1;
+            char line[48];
+            std::snprintf(line, sizeof line, "%d %016llx\n", S32(manager.playbackTime),
+                          static_cast<unsigned long long>(manager.matchHash()));
+            record += line;
+         }
+      }
+      EXPECT_TRUE(played) << match.error();
+      *grenades = flying[OT_Grenade];
+      *rockets = flying[OT_Rocket];
+      return record + match.log();
+   };
+   S32 grenades = 0, rockets = 0;
+   const std::string headless = play(false, &grenades, &rockets);
+   EXPECT_EQ(grenades, 1) << "a grenade flew";
+   EXPECT_EQ(rockets, 1) << "a rocket flew";
+   const size_t lastEnd = headless.rfind("  end ");
+   ASSERT_NE(lastEnd, std::string::npos);
+   EXPECT_EQ(headless.find("dead team1 0 team2 0", lastEnd), std::string::npos) << "nobody died";
+   S32 shownGrenades = 0, shownRockets = 0;
+   EXPECT_EQ(play(true, &shownGrenades, &shownRockets), headless);
+   EXPECT_EQ(shownGrenades, grenades);
+   EXPECT_EQ(shownRockets, rockets);
 }

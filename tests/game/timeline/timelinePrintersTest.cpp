@@ -102,3 +102,72 @@ TEST_F(TimelinePrinters, AFixtureTurnPrintsItsGoldenPrograms)
    expected << file.rdbuf();
    EXPECT_EQ(printed, expected.str());
 }
+
+// A play's set-up prepares each timeline before it builds: the value tracks move to simulation time
+// with the events, a wait for the ball goes and sets the wait, a catch and a throw leave their
+// (simulation) times; and a unit that won the ball by a tackle starts the ball's track.
+TEST_F(TimelinePrinters, ThePlaySetUpNotesBallEventsAndStartsTheTrackAtATackle)
+{
+   Timeline* timelines[2] = {};
+   const S32 ids[2] = {4, 7};
+   for (S32 i = 0; i < 2; i++)
+   {
+      GamePlayer* player = new GamePlayer();
+      player->id = ids[i];
+      player->team = i + 1;
+      state->addUnit(player);
+      timelines[i] = manager->addUnitTimeline(*player);
+      timelines[i]->shape = shape.get();
+      timelines[i]->animData = &data;
+      timelines[i]->endTime = toSimTime(1200.0f);
+   }
+   Timeline& thrower = *timelines[0];
+   thrower.appendEvent(eventOf(TET_Start, 0, {0, 0}));
+   thrower.appendEvent(eventOf(TET_WaitingForBall, 300, {0, 50}));
+   thrower.appendEvent(eventOf(TET_Stop, 600, {0, 100}));
+   TimelineEvent toss = eventOf(TET_ThrowStationary, 900, {0, 100});
+   toss.target = Point2F(50, 100);
+   thrower.appendEvent(toss);
+   thrower.appendEvent(eventOf(TET_EndTurn, 1200, {0, 100}));
+   thrower.curves[0].addKey(500.0f, 2.0f);
+   Timeline& tackler = *timelines[1];
+   tackler.appendEvent(eventOf(TET_Start, 0, {50, 100}));
+   tackler.appendEvent(eventOf(TET_CatchStationary, 1000, {50, 100}));
+   tackler.appendEvent(eventOf(TET_EndTurn, 1200, {50, 100}));
+   tackler.turnAfterAttainBallByTackle = 1;
+   // The ball was the thrower's until the tackle; the tackler's keys follow.
+   Timeline& ball = *manager->ballTimeline();
+   const struct
+   {
+      F32 time;
+      S32 holder;
+   } keys[] = {{0, 4}, {200, 4}, {0, 7}, {400, 7}};
+   for (const auto& k : keys)
+   {
+      BallKeyframe key;
+      key.time = k.time;
+      key.holder = k.holder;
+      key.position = Point3F(F32(k.holder), 0, 0);
+      ball.ballKeys.push_back(key);
+   }
+   buildPlayTimelines(manager->timelines(), ball, manager->displayRandom(), 3);
+
+   EXPECT_EQ(thrower.waitingForBall, 1);
+   EXPECT_FLOAT_EQ(thrower.waitingForBallTime, toSimTime(300.0f));
+   for (const TimelineEvent& event : thrower.events)
+      EXPECT_NE(event.type, TET_WaitingForBall);
+   EXPECT_EQ(thrower.hasThrow, 1);
+   EXPECT_FLOAT_EQ(thrower.throwTime, toSimTime(900.0f));
+   EXPECT_EQ(thrower.hasCatch, 0);
+   EXPECT_EQ(tackler.hasCatch, 1);
+   EXPECT_FLOAT_EQ(tackler.catchTime, toSimTime(1000.0f));
+   EXPECT_EQ(tackler.hasThrow, 0);
+   ASSERT_EQ(thrower.curves[0].keys.size(), 1u);
+   EXPECT_FLOAT_EQ(thrower.curves[0].keys[0].time, toSimTime(500.0f));
+   ASSERT_FALSE(ball.ballKeys.empty());
+   EXPECT_EQ(ball.ballKeys[0].holder, 7);
+   EXPECT_EQ(ball.ballKeys[0].time, 0.0f);
+   EXPECT_EQ(ball.ballKeys[0].position.x, 7.0f);
+   for (const BallKeyframe& key : ball.ballKeys)
+      EXPECT_NE(key.holder, 4) << key.time;
+}

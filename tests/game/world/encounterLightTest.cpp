@@ -282,6 +282,19 @@ TEST_F(EncounterLights, FanMeshAndFade)
    EXPECT_EQ(light->fade, 1.0f);
 }
 
+TEST_F(EncounterLights, ALightColourOutsideItsRangeTintsWithTheNearestBytes)
+{
+   // The match's light colour is display content a mod sets: channels past 1 or below 0 are held
+   // at the ends (they wrapped round a byte), and one that is not a number gives 0.
+   EncounterLight* light = addLight(Point2F(100, 50), 200);
+   light->castsShadows = false;
+   manager->LightColor = ColorF(2.0f, -1.0f, std::nanf(""), 0.5f);
+   std::vector<GFXVertexPCT> vertices(192);
+   std::vector<U16> indices(192, 0xFFFF);
+   light->fillMesh(vertices.data(), indices.data());
+   EXPECT_EQ(vertices[0].color.packed, GFXVertexColor(ColorI(255, 0, 0, 128)).packed);
+}
+
 TEST_F(EncounterLights, ScriptFunctions)
 {
    EncounterLight* a = addLight(Point2F(0, 0), 100);

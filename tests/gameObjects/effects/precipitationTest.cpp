@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <string>
 
@@ -339,12 +338,15 @@ TEST_F(PrecipitationTest, ABoxWithoutSizeKeepsNoDropsAndAFarJumpWrapsAtOnce)
    ghost->boxWidth = 20.0f;
    ghost->resizeDropList();
    ASSERT_EQ(ghost->dropCount(), 100u);
-   // The camera a million units away: each drop wraps in one step, not in a step a box.
-   viewer->setTransform(MatrixF(EulerAnglesF(0, 0, 0), Point3F(1e6f, -1e6f, 5e5f)));
-   passes(2);
-   const auto started = std::chrono::steady_clock::now();
+   // The camera a million units away: each drop wraps in one step, not in a step a box. The
+   // client's copy of the view object is moved, as its own prediction moves it.
+   ShapeBase* seen = dynamic_cast<ShapeBase*>(viewer->clientObject());
+   ASSERT_NE(seen, nullptr);
+   seen->setTransform(MatrixF(EulerAnglesF(0, 0, 0), Point3F(1e6f, -1e6f, 5e5f)));
+   const U64 stepsBefore = Precipitation::wrapSteps();
    tick();
-   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+   // Stepping a box at a time takes 50,000 steps a drop; a wrap here takes at most 65.
+   EXPECT_LE(Precipitation::wrapSteps() - stepsBefore, U64(ghost->dropCount()) * 66);
    const Box3F& box = ghost->lastBox();
    for (PrecipitationDrop* drop = ghost->firstDrop(); drop; drop = drop->next)
    {

@@ -12,8 +12,10 @@
 #include "gameObjects/world/editorKeeper.h"
 #include "gameObjects/world/lightDescription.h"
 #include "gfx/recordingDevice.h"
+#include "gfx/sim/debugDrawer.h"
 #include "lighting/lightInfo.h"
 #include "lighting/lightManager.h"
+#include "lighting/shadowMap/shadowMapParams.h"
 #include "renderBins/renderBinManager.h"
 #include "renderBins/renderPassManager.h"
 #include "scene/sceneManager.h"
@@ -355,6 +357,37 @@ TEST_F(LightObjectsTest, TheVisualisationIsOnlyForTheDiffusePass)
    EXPECT_EQ(instancesIn(SPT_Diffuse), 1u);
    SceneManager::setEditorEnabled(false);
    EXPECT_EQ(instancesIn(SPT_Diffuse), 0u);
+}
+
+TEST_F(LightObjectsTest, ASelectedShadowedLightShowsItsShadowFrustumWhenAsked)
+{
+   GFXTest::RecordingDevice device;
+   device.applyFrustumPlanes(-1.0f, 1.0f, -1.0f, 1.0f, 1.0f, 100.0f, true);
+   SceneTest::PrivateScene scene;
+   RenderPassManager* pass = SimTest::make<RenderPassManager>();
+   SpotLight* spot = light<SpotLight>();
+   LightInfo* info = spot->getLightInfo();
+   info->mCastShadows = true;
+   ShadowMapParams* params = new ShadowMapParams(info);
+   info->addExtension(params);
+   ASSERT_NE(params->getOrCreateShadowMap(), nullptr);
+   DebugDrawer* drawer = DebugDrawer::instance();
+   ASSERT_NE(drawer, nullptr);
+   const auto drawsLines = [&]()
+   {
+      const auto* before = drawer->newest();
+      SceneRenderState state(&scene.manager, SPT_Diffuse, SceneViewState::fromDevice(), pass, false);
+      spot->submitRenderInstances(&state);
+      return drawer->newest() != before;
+   };
+   EXPECT_FALSE(drawsLines()) << "the setting is off";
+   LightManager::smRenderLightFrustums = true;
+   EXPECT_FALSE(drawsLines()) << "the light is not selected";
+   spot->setFlag(SimObject::selected, true);
+   EXPECT_TRUE(drawsLines());
+   info->mCastShadows = false;
+   EXPECT_FALSE(drawsLines()) << "the light casts no shadow";
+   LightManager::smRenderLightFrustums = false;
 }
 
 TEST_F(LightObjectsTest, DeletedDatablocksLeaveNoReferenceBehind)

@@ -245,3 +245,34 @@ TEST_F(GuiPickerTest, ADialogThatDeletesTheGradientOnADoubleClickEndsTheClickSaf
       dropScreen();
    }
 }
+
+// An editor's change of the display mode, and the undo of it, each show the swatches of the new
+// mode: the gradient notes the mode before every write.
+TEST_F(GuiPickerTest, EditingTheDisplayModeBackAndForthRebuildsTheSwatchesEachTime)
+{
+   show("new GuiGradientCtrl(Gradient) { profile = PickerProfile; };");
+   GuiGradientCtrl* gradient = named<GuiGradientCtrl>("Gradient");
+   ASSERT_NE(gradient, nullptr);
+   ASSERT_EQ(gradient->size(), 1u);
+   eval("$edit = new InspectorFieldUndoAction() { objectId = Gradient.getId(); fieldName = displayMode;"
+        " fieldValue = \"HorizAlpha\"; };");
+   const struct
+   {
+      const char* step;
+      const char* mode;
+      U32 swatches;
+   } steps[] = {
+       {"$edit.undo();", "HorizAlpha", 2},
+       {"$edit.redo();", "HorizColor", 1},
+       {"$edit.undo();", "HorizAlpha", 2},
+   };
+   for (const auto& s : steps)
+   {
+      SCOPED_TRACE(s.mode);
+      eval(s.step);
+      EXPECT_EQ(eval("return Gradient.displayMode;"), s.mode);
+      EXPECT_EQ(gradient->size(), s.swatches);
+   }
+   eval("$edit.delete();");
+   dropScreen();
+}

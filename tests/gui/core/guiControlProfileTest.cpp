@@ -140,18 +140,25 @@ U64 cutReads(const GBitmap& bitmap, Vector<RectI>& cells)
 
 TEST_F(GuiControlProfileTest, CuttingAStripedImageGrowsWithItsPixels)
 {
+   // The large image is the skin of 4096 x 4096 that took 75 s to cut; the sanitizer trees cut
+   // a sixty-fourth of it.
+#if defined(VL2_ADDRESS_SANITIZER)
+   const U32 side = 256;
+#else
+   const U32 side = 2048;
+#endif
    Vector<RectI> small, large;
-   const GBitmap smallImage = stripedImage(256), largeImage = stripedImage(512);
+   const GBitmap smallImage = stripedImage(side), largeImage = stripedImage(2 * side);
    const U64 smallReads = cutReads(smallImage, small), largeReads = cutReads(largeImage, large);
    // Four times the pixels: the same bands at twice the count, each cell a column down to the
    // next separator of its column.
-   EXPECT_EQ(small.size(), 128u * 128u);
+   EXPECT_EQ(small.size(), (side / 2) * (side / 2));
    // Walking each cell's column down anew reads the large image eight times as often or more.
    EXPECT_LT(largeReads, 6 * smallReads) << smallReads << " pixels read, then " << largeReads;
-   EXPECT_LE(largeReads, 4u * 512u * 512u);
+   EXPECT_LE(largeReads, 4u * U64(2 * side) * U64(2 * side));
    ASSERT_FALSE(large.empty());
    EXPECT_EQ(large[0], RectI(0, 1, 2, 1));
-   EXPECT_EQ(large[1], RectI(3, 1, 1, 511));
+   EXPECT_EQ(large[1], RectI(3, 1, 1, S32(2 * side - 1)));
 }
 
 TEST_F(GuiControlProfileTest, AtlasIndexEntriesGiveCellsAndOutsideNumbersAreRefused)

@@ -8,7 +8,6 @@
 
 #include "gui/guiPixelFixture.h"
 
-#include <chrono>
 #include <memory>
 
 namespace
@@ -30,6 +29,19 @@ protected:
                return true;
          }
       return false;
+   }
+   /// Draws a frame and answers the primitives OpenGL generated for it.
+   GLuint primitivesOfAFrame()
+   {
+      GLuint query = 0;
+      gGL.glGenQueries(1, &query);
+      gGL.glBeginQuery(GL_PRIMITIVES_GENERATED, query);
+      EXPECT_NE(frame(), nullptr);
+      gGL.glEndQuery(GL_PRIMITIVES_GENERATED);
+      GLuint count = 0;
+      gGL.glGetQueryObjectuiv(query, GL_QUERY_RESULT, &count);
+      gGL.glDeleteQueries(1, &query);
+      return count;
    }
 };
 } // namespace
@@ -87,18 +99,31 @@ TEST_F(GuiEditorSmallControlsGLTest, TheEaseViewDrawsItsAxesAndCurve)
       for (U32 x = 90; x < 210 && same; x++)
          same = std::memcmp(image->getAddress(x, y), again->getAddress(x, y), 3) == 0;
    EXPECT_TRUE(same) << "the curve width changes nothing drawn";
+
+   // Colours past 1 or below 0 (as a GUI file may give them) are held at the ends.
+   eval("Ease.easeColor = \"-1 1.5 0 1\"; Ease.axisColor = \"1.5 -0.5 0 1\";");
+   std::unique_ptr<GBitmap> held(frame());
+   ASSERT_NE(held, nullptr);
+   EXPECT_TRUE(near(held.get(), 151, 150, green)) << "curve middle";
+   EXPECT_TRUE(near(held.get(), 101, 150, red)) << "value axis";
 }
 
 TEST_F(GuiEditorSmallControlsGLTest, ControlsAsLargeAsTheIntegerRangeDrawOnlyWhatShows)
 {
-   // Each would ask for gigabytes of vertices or draw for minutes, column by column.
-   show("new GuiFilterCtrl(HugeFilter) { position = \"0 0\"; extent = \"2147483647 2147483647\"; };"
-        "new GuiEaseViewCtrl(HugeEase) { position = \"0 0\"; extent = \"2147483647 2147483647\";"
-        "  ease = \"1 0 -1 -1\"; easeColor = \"0 1 0 1\"; };");
-   const auto start = std::chrono::steady_clock::now();
-   std::unique_ptr<GBitmap> image(frame());
-   ASSERT_NE(image, nullptr);
-   EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 10.0);
+   // Each would ask for gigabytes of vertices or draw for minutes, column by column. Drawing only
+   // what shows, a frame of the 640 x 480 canvas takes a few primitives a column, however wide the
+   // control: a million columns come first, where drawing every one fails at once rather than
+   // after minutes.
+   for (const char* extent : {"1000000 1000000", "2147483647 2147483647"})
+   {
+      show(std::string("new GuiFilterCtrl(HugeFilter) { position = \"0 0\"; extent = \"") + extent +
+           "\"; };"
+           "new GuiEaseViewCtrl(HugeEase) { position = \"0 0\"; extent = \"" +
+           extent + "\"; ease = \"1 0 -1 -1\"; easeColor = \"0 1 0 1\"; };");
+      const GLuint primitives = primitivesOfAFrame();
+      ASSERT_LT(primitives, 10000u) << extent;
+      eval("Screen.delete();");
+   }
 }
 
 TEST_F(GuiEditorSmallControlsGLTest, ControlsReachingToTheIntegerLimitsDrawTheirVisiblePart)

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -229,17 +230,38 @@ TEST_F(DecalDataFileTest, AnUnknownDatablockGetsOnePlaceholder)
 
 TEST_F(DecalDataFileTest, AFileNamingMoreDatablocksThanTheWriterAllowsIsRefused)
 {
-   // 257 names of one byte each and no decals.
-   std::string bytes = bytesOf(DecalDataFile());
-   putU32(bytes, 5, 257);
-   bytes.insert(9, std::string(257 * 2, '\0'));
-   for (size_t i = 0; i < 257; i++)
-      bytes[9 + 2 * i] = 1, bytes[10 + 2 * i] = char('a' + i % 26);
-   ConsoleTest::LevelCapture capture;
-   DecalDataFile store;
-   EXPECT_FALSE(readInto(store, bytes));
-   EXPECT_TRUE(capture.has(ConsoleLogLevelError,
-                           "DecalDataFile::read() - the file names 257 datablocks; at most 256 are allowed"));
+   // No decals, and 257 names of one byte; then 300,000 names of six bytes, a file of 2.3 MB that
+   // searched and made a placeholder for each name in turn.
+   const struct
+   {
+      U32 names;
+      U32 nameLength;
+   } cases[] = {{257, 1}, {300000, 6}};
+   for (const auto& c : cases)
+   {
+      std::string bytes = bytesOf(DecalDataFile());
+      putU32(bytes, 5, c.names);
+      std::string names;
+      names.reserve(size_t(c.names) * (c.nameLength + 1));
+      for (U32 i = 0; i < c.names; i++)
+      {
+         char name[16];
+         std::snprintf(name, sizeof(name), c.nameLength == 1 ? "%c" : "n%05u",
+                       c.nameLength == 1 ? 'a' + i % 26 : i);
+         names += char(c.nameLength);
+         names += name;
+      }
+      bytes.insert(9, names);
+      const U32 objectsBefore = U32(Sim::rootGroup()->size());
+      ConsoleTest::LevelCapture capture;
+      DecalDataFile store;
+      ASSERT_FALSE(readInto(store, bytes)) << c.names;
+      EXPECT_TRUE(capture.has(ConsoleLogLevelError, "DecalDataFile::read() - the file names " +
+                                                        std::to_string(c.names) +
+                                                        " datablocks; at most 256 are allowed"));
+      EXPECT_EQ(capture.all().size(), 1u) << c.names;
+      EXPECT_EQ(U32(Sim::rootGroup()->size()), objectsBefore) << "no placeholder for " << c.names;
+   }
    EXPECT_EQ(Sim::lookupObjectOf<DecalData>("a_missing"), nullptr);
 }
 
@@ -280,8 +302,43 @@ TEST_F(DecalDataFileTest, FilingDecalsGrowsWithTheirNumber)
    auto spread = [&](DecalDataFile& store, U32 i)
    { add(store, Point3F(F32(i % 200) * 100, F32(i / 200) * 100, 0), b); };
    auto stacked = [&](DecalDataFile& store, U32) { add(store, Point3F(3, 4, 5), tiny); };
-   expectLinear(4000, spread, 16000u);
-   expectLinear(5000, stacked, 1u);
+   // 80,000 spread out and 200,000 stacked filed at the 4n step, the stores that took 15 s and
+   // 115 s; the sanitizer trees take a tenth.
+#if defined(VL2_ADDRESS_SANITIZER)
+   const U32 scale = 1;
+#else
+   const U32 scale = 10;
+#endif
+   expectLinear(2000 * scale, spread, 8000u * scale);
+   expectLinear(5000 * scale, stacked, 1u);
+}
+
+TEST_F(DecalDataFileTest, ALargeFileReadsWithAFewVisitsADecal)
+{
+   // 200,000 decals stacked at one point and 80,000 spread out, saved as one file of 12.9 MB and
+   // read back: each read decal is filed as a placed one is.
+#if defined(VL2_ADDRESS_SANITIZER)
+   const U32 stacked = 20000, spread = 8000;
+#else
+   const U32 stacked = 200000, spread = 80000;
+#endif
+   std::string bytes;
+   {
+      DecalDataFile store;
+      for (U32 i = 0; i < stacked; i++)
+         add(store, Point3F(3, 4, 5), a);
+      for (U32 i = 0; i < spread; i++)
+         add(store, Point3F(F32(i % 200) * 100, F32(i / 200) * 100 + 50, 0), b);
+      bytes = bytesOf(store);
+   }
+   EXPECT_GT(bytes.size(), size_t(stacked + spread) * 46);
+   const U64 before = DecalDataFile::visits();
+   DecalDataFile store;
+   Vector<DecalInstance*> ids;
+   ASSERT_TRUE(readInto(store, bytes, &ids));
+   EXPECT_EQ(ids.size(), stacked + spread);
+   EXPECT_EQ(decalCount(store), stacked + spread);
+   EXPECT_LT(DecalDataFile::visits() - before, 40u * U64(stacked + spread));
 }
 
 TEST_F(DecalDataFileTest, TheGridFindsTheSameSpheresAsTheList)

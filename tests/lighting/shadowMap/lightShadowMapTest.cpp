@@ -2,6 +2,7 @@
 
 #include "console/scriptTestSupport.h"
 #include "core/stream/bitStream.h"
+#include "gfx/sim/debugDrawer.h"
 #include "lighting/lightInfo.h"
 #include "lighting/shadowMap/pssmLightShadowMap.h"
 #include "lighting/shadowMap/shadowMapManager.h"
@@ -457,5 +458,44 @@ TEST_F(LightShadowMapTest, TheSunsLightBoxCoversTheCastersNearTheCamera)
       if (object)
          manager->removeShadowCaster(object);
    }
+   ShadowMapManager::destroyGlobal();
+}
+
+TEST_F(LightShadowMapTest, TheSunsBoxPaddingAndItsDebugBoxesFollowTheLightSettings)
+{
+   ShadowMapManager::createGlobal();
+   ShadowMapManager* manager = ShadowMapManager::get();
+   SceneTest::PrivateScene scene;
+   ShadowedLight sun(LightInfo::Vector);
+   sun.light.setDirection(Point3F(0.0f, 0.0f, -1.0f));
+   sun.params->shadowDistance = 100.0f;
+   PSSMLightShadowMap map(&sun.light);
+   ViewFrustum frustum(false, -0.1f, 0.1f, 0.1f, -0.1f, 0.1f, 1000.0f, MatrixF());
+   SceneRenderState state(&scene.manager, SPT_Diffuse,
+                          SceneViewState(frustum, RectI(0, 0, 600, 600), MatrixF(), MatrixF()), pass());
+   SceneObject* caster = scene.addAt(Point3F(-1.0f, 4.0f, 0.0f), Point3F(1.0f, 6.0f, 2.0f));
+   manager->addShadowCaster(caster);
+   DebugDrawer* drawer = DebugDrawer::instance();
+   ASSERT_NE(drawer, nullptr);
+
+   // Without padding the box is the caster's own; no debug box is queued.
+   eval("$Light::shadowBoxPadding = 0;");
+   const auto* before = drawer->newest();
+   ViewFrustum light(true, -1.0f, 1.0f, 1.0f, -1.0f, 1.0f, 2.0f, MatrixF());
+   Box3F box;
+   ASSERT_TRUE(map.getLightMatrices(&light, &box, &state));
+   EXPECT_FLOAT_EQ(box.minExtents.z, 0.0f);
+   EXPECT_FLOAT_EQ(box.maxExtents.z, 2.0f);
+   EXPECT_EQ(drawer->newest(), before);
+
+   // Padding 2 adds the box's whole size on each side; the two boxes are drawn when asked for.
+   eval("$Light::shadowBoxPadding = 2; $Light::showLightBoxes = true;");
+   ASSERT_TRUE(map.getLightMatrices(&light, &box, &state));
+   EXPECT_FLOAT_EQ(box.minExtents.z, -2.0f);
+   EXPECT_FLOAT_EQ(box.maxExtents.z, 4.0f);
+   EXPECT_NE(drawer->newest(), before);
+
+   eval("$Light::shadowBoxPadding = 1; $Light::showLightBoxes = false;");
+   manager->removeShadowCaster(caster);
    ShadowMapManager::destroyGlobal();
 }

@@ -7,10 +7,14 @@
 
 #include "console/consoleTestSupport.h"
 
+#include "console/codeBlock.h"
 #include "core/stream/bitStream.h"
+#include "core/stream/memStream.h"
+#include "platform/platformFilePaths.h"
 #include "sfx/sfxDescription.h"
 #include "sfx/sfxParameter.h"
 #include "sfx/sfxSource.h"
+#include "support/machineRootMount.h"
 
 #include <algorithm>
 #include <set>
@@ -456,24 +460,62 @@ TEST_F(SFXFMODProjectTest, ProjectDataBlocksReachAClientWithTheirGroupsAndEvents
 TEST_F(SFXFMODProjectTest, AnEventScriptWhoseDataBlocksDoNotFitIsNotRun)
 {
    // A current event script without FMOD runs as it is: 1,200 declarations need more ids than
-   // there are, so it is refused before it takes any.
-   const std::string file = writeProject("many.fev", standardProject());
+   // there are, so it is refused before it takes any. Its compiled file alone is counted the same
+   // way, from its code, without running it.
    std::string script;
    for (U32 i = 0; i < 1200; i++)
       script += "datablock SFXDescription(ManyP_d" + std::to_string(i) + ") {};\n";
-   writeProject("many.fev.cs", script);
-   setFileTime("many.fev", 0);
-   setFileTime("many.fev.cs", 10);
-   const U32 freeBefore = SimDataBlock::freeDataBlockIds();
-   LevelCapture log;
-   EXPECT_FALSE(declareProject("ManyP", file));
-   EXPECT_TRUE(log.has(ConsoleLogLevelError, "SFXFMODProject::_load - event script '" + file +
-                                                 ".cs' declares 1200 datablocks; " +
-                                                 std::to_string(freeBefore) + " datablock ids are left"));
-   EXPECT_FALSE(Sim::lookupObject("ManyP_d0"));
-   EXPECT_EQ(SimDataBlock::freeDataBlockIds(), freeBefore);
-   EXPECT_LT(std::count_if(log.all().begin(), log.all().end(),
-                           [](const LevelCapture::Line& line) { return line.level == ConsoleLogLevelError; }),
-             3);
-   deleteDeclaredObjects();
+   // Compiled files are looked for beside scripts named below the game's folder, where a game
+   // keeps its projects.
+   VL2Test::MachineRootMount machineRoot;
+   Korvex::FS::setWorkingPath(Korvex::Path("game:/"));
+   struct GameFolder
+   {
+      const std::string main = Platform::mainScriptDirectory();
+      const std::string current = Platform::currentDirectory();
+      explicit GameFolder(const std::string& folder)
+      {
+         Platform::setMainScriptDirectory(folder.c_str());
+         Platform::setCurrentDirectory(folder.c_str());
+      }
+      ~GameFolder()
+      {
+         Platform::setMainScriptDirectory(main.c_str());
+         Platform::setCurrentDirectory(current.c_str());
+      }
+   } gameFolder(volume.folder().path());
+   for (const bool compiledOnly : {false, true})
+   {
+      const std::string name = compiledOnly ? "sound/compiled.fev" : "sound/many.fev";
+      writeProject(name, standardProject());
+      const std::string file = name;
+      std::string counted = name + ".cs";
+      if (compiledOnly)
+      {
+         MemStream image(64 * 1024, true, true);
+         ASSERT_TRUE(CodeBlock::compileToStream(image, (file + ".cs").c_str(), script.c_str()));
+         writeProject(name + ".cs.dso",
+                      std::string(static_cast<const char*>(image.getBuffer()), image.tell()));
+         counted += ".dso";
+      }
+      else
+         writeProject(name + ".cs", script);
+      setFileTime(name, 0);
+      setFileTime(counted, 10);
+      const U32 freeBefore = SimDataBlock::freeDataBlockIds();
+      LevelCapture log;
+      EXPECT_FALSE(declareProject("ManyP", file)) << counted;
+      EXPECT_TRUE(log.has(ConsoleLogLevelError, "SFXFMODProject::_load - event script '" + counted +
+                                                    "' declares 1200 datablocks; " +
+                                                    std::to_string(freeBefore) + " datablock ids are left"))
+          << counted;
+      EXPECT_FALSE(Sim::lookupObject("ManyP_d0")) << counted;
+      EXPECT_EQ(SimDataBlock::freeDataBlockIds(), freeBefore) << counted;
+      EXPECT_LT(std::count_if(log.all().begin(), log.all().end(),
+                              [](const LevelCapture::Line& line)
+                              { return line.level == ConsoleLogLevelError; }),
+                3)
+          << counted;
+      deleteDeclaredObjects();
+   }
 }

@@ -162,25 +162,32 @@ struct LongCurve
 
 TEST(ColladaCurveTest, SamplingALongCurveGrowsWithItsKeys)
 {
-   // One document at a time: the database holds one.
+   // One document at a time: the database holds one. A million keys, the animation that took
+   // 107 s, in a document of 14 MB (each of its arrays a text node over 10 MB); the sanitizer
+   // trees take a twelfth.
+#if defined(VL2_ADDRESS_SANITIZER)
+   const U32 n = 20000;
+#else
+   const U32 n = 250000;
+#endif
    U64 smallReads = 0, largeReads = 0;
    {
-      LongCurve small(20000);
+      LongCurve small(n);
       ASSERT_TRUE(small.root);
-      smallReads = small.sampleReads(20000);
+      smallReads = small.sampleReads(n);
    }
    {
-      LongCurve large(80000);
+      LongCurve large(4 * n);
       ASSERT_TRUE(large.root);
       EXPECT_DOUBLE_EQ(large.curve.evaluate(1234.25f, 0), 2468.5);
-      EXPECT_DOUBLE_EQ(large.curve.evaluate(79999.0f, 0), 159998.0);
+      EXPECT_DOUBLE_EQ(large.curve.evaluate(F32(4 * n - 1), 0), 2.0 * (4 * n - 1));
       EXPECT_DOUBLE_EQ(large.curve.evaluate(-5.0f, 0), 0.0);
-      largeReads = large.sampleReads(80000);
+      largeReads = large.sampleReads(4 * n);
    }
    // Four times the keys sampled four times as often: a walk from the first key reads sixteen
    // times as many, halving a little over four times; either way a few dozen a sample at most.
    EXPECT_LT(largeReads, 6 * smallReads) << smallReads << " key reads, then " << largeReads;
-   EXPECT_LT(largeReads, 40u * 80000u);
+   EXPECT_LT(largeReads, 40u * 4u * n);
 
    // Keys out of order (0 7 2 3 4 5 6 1) are still walked as before: the time is held to the last
    // key's, 1, and falls in the first segment, whose end (7) is after it.

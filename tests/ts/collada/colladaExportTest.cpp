@@ -79,6 +79,18 @@ void addQuad(PolyListBuilder& b)
    b.point(0, 1, 0);
    b.poly(-1, 0, {0, 1, 2, 3});
 }
+
+/// A strip of quads along x, each of kind 0 without material.
+void addStrip(PolyListBuilder& b, U32 quads)
+{
+   for (U32 i = 0; i <= quads; i++)
+   {
+      b.point(F32(i) * 0.001f + 0.123456f, 0.654321f, 0.0f);
+      b.point(F32(i) * 0.001f + 0.123456f, 1.654321f, 0.0f);
+   }
+   for (U32 i = 0; i < quads; i++)
+      b.poly(-1, 0, {2 * i, 2 * i + 2, 2 * i + 3, 2 * i + 1});
+}
 } // namespace
 
 TEST(ColladaExportTest, NamesComeFromTheDestination)
@@ -288,13 +300,7 @@ TEST(ColladaExportTest, AnExportOfTwoHundredThousandTrianglesImportsWhole)
    VL2Test::MachineRootMount mount;
    VL2Test::TempFolder folder;
    PolyListBuilder b;
-   for (U32 i = 0; i <= 100000; i++)
-   {
-      b.point(F32(i) * 0.001f + 0.123456f, 0.654321f, 0.0f);
-      b.point(F32(i) * 0.001f + 0.123456f, 1.654321f, 0.0f);
-   }
-   for (U32 i = 0; i < 100000; i++)
-      b.poly(-1, 0, {2 * i, 2 * i + 2, 2 * i + 3, 2 * i + 1});
+   addStrip(b, 100000);
    const std::string path = folder.file("strip.dae");
    ColladaUtils::exportToCollada(path.c_str(), b.list, "Strip");
    clearColladaDatabase();
@@ -321,4 +327,62 @@ TEST(ColladaExportTest, UnwritableDestinationIsReported)
    ColladaUtils::exportToCollada(target.c_str(), b.list, "q");
    EXPECT_TRUE(capture.contains("ColladaUtils::exportToCollada(): Unable to export to " + target));
    EXPECT_EQ(readFile(folder.file("taken/file")), "x");
+}
+
+TEST(ColladaExportTest, ExportsValidateAgainstTheSchema)
+{
+   // The schema Debian's opencollada-tools installs; xmllint validates against it offline.
+   const std::string schema = "/usr/lib/opencollada/collada_schema_1_4_1.xsd";
+   VL2_REQUIRE_PEER(access(schema.c_str(), R_OK) == 0, "the COLLADA 1.4.1 schema (opencollada-tools)");
+   VL2_REQUIRE_PROGRAM(xmllint, "xmllint");
+   VL2Test::MachineRootMount mount;
+   VL2Test::TempFolder folder;
+   // The schema imports the XML namespace's own schema from the web for its one use, xml:base; a
+   // copy of it names a local declaration of that attribute instead, so nothing is fetched.
+   std::string schemaText = readFile(schema);
+   const std::string remote = "schemaLocation=\"http://www.w3.org/2001/03/xml.xsd\"";
+   const size_t remoteAt = schemaText.find(remote);
+   ASSERT_NE(remoteAt, std::string::npos);
+   schemaText.replace(remoteAt, remote.size(), "schemaLocation=\"xml.xsd\"");
+   folder.write("schema/collada.xsd", schemaText);
+   folder.write("schema/xml.xsd", "<?xml version=\"1.0\"?>\n"
+                                  "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"\n"
+                                  "           targetNamespace=\"http://www.w3.org/XML/1998/namespace\">\n"
+                                  "  <xs:attribute name=\"base\" type=\"xs:anyURI\"/>\n"
+                                  "</xs:schema>\n");
+   const std::string localSchema = folder.file("schema/collada.xsd");
+   Material wood;
+   wood.assignName("WoodFloor");
+   wood.mDiffuseMapFilename[0] = "wood";
+   MatInstance woodInstance(wood);
+   // A shape of every part the exporter writes: triangles without a material, a textured
+   // material, and an entry without one; one without materials, and one without triangles.
+   PolyListBuilder textured;
+   addQuad(textured);
+   textured.list.mMaterials.push_back(&woodInstance);
+   textured.list.mMaterials.push_back(nullptr);
+   textured.poly(0, 0, {0, 1, 2});
+   textured.poly(1, 1, {0, 1, 2, 3});
+   PolyListBuilder plain;
+   addQuad(plain);
+   PolyListBuilder empty;
+   // 200,000 triangles: the largest export the import test reads back.
+   PolyListBuilder strip;
+   addStrip(strip, 100000);
+   const struct
+   {
+      const char* name;
+      const PolyListBuilder& shape;
+   } cases[] = {{"textured", textured}, {"plain", plain}, {"empty", empty}, {"strip", strip}};
+   for (const auto& c : cases)
+   {
+      const std::string path = folder.file(std::string("art/") + c.name + ".dae");
+      ColladaUtils::exportToCollada(path.c_str(), c.shape.list, c.name);
+      ASSERT_FALSE(readFile(path).empty()) << c.name;
+      std::string output;
+      EXPECT_TRUE(VL2Test::readerAccepts(xmllint, {"--noout", "--nonet", "--huge", "--schema", localSchema},
+                                         path, output))
+          << c.name << "\n"
+          << output;
+   }
 }

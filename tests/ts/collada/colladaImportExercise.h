@@ -12,6 +12,7 @@
 #include "ts/tsShape.h"
 #include "ts/tsShapeInstance.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -24,9 +25,19 @@ enum class Outcome
    BuiltInvalid,
 };
 
+/// What a built shape holds: the work its import did is bounded by these.
+struct Built
+{
+   U64 nodes = 0;
+   U64 objects = 0;
+   /// Keyframes times the nodes each sequence animates, over all sequences.
+   U64 samples = 0;
+};
+
 /// Imports the bytes; 'exported' receives the first detail written as COLLADA (empty when refused),
-/// 'reason' what the structural check found.
-inline Outcome importAndExport(const std::string& bytes, std::string* exported = nullptr, String* reason = nullptr)
+/// 'reason' what the structural check found, 'built' the size of the shape.
+inline Outcome importAndExport(const std::string& bytes, std::string* exported = nullptr,
+                               String* reason = nullptr, Built* built = nullptr)
 {
    const char* name = "/colladaExercise/document.dae";
    ColladaUtils::importOptions().reset();
@@ -44,11 +55,19 @@ inline Outcome importAndExport(const std::string& bytes, std::string* exported =
       return Outcome::Refused;
    if (!shape->validate(reason))
       return Outcome::BuiltInvalid;
+   if (built)
+   {
+      built->nodes = shape->nodes.size();
+      built->objects = shape->objects.size();
+      for (const TSShape::Sequence& sequence : shape->sequences())
+         built->samples += U64(std::max(sequence.numKeyframes, 0)) * U64(shape->nodes.size());
+   }
    TSShapeInstance instance(shape.get(), false);
    OptimizedPolyList polys;
    if (!shape->detailLevels.empty())
       instance.buildPolyList(&polys, 0);
-   const String text = ColladaUtils::exportColladaText(Korvex::Path("/colladaExercise/out.dae"), polys, "exercise");
+   const String text =
+       ColladaUtils::exportColladaText(Korvex::Path("/colladaExercise/out.dae"), polys, "exercise");
    if (exported)
       *exported = text.chars();
    return Outcome::Built;

@@ -424,9 +424,10 @@ TEST_F(ColladaImportTest, ATextNodeOverTenMegabytesIsRead)
 
 TEST_F(ColladaImportTest, MoreNodesThanADocumentImportsAreRefusedBeforeTheDocumentIsRead)
 {
-   // 70,000 sibling nodes: the document library slows with each; the import takes 65,536.
+   // 200,000 sibling nodes, which took 25 s inside the document library (it slows with each);
+   // the import takes 65,536.
    std::string many;
-   for (U32 i = 0; i < 70000; i++)
+   for (U32 i = 0; i < 200000; i++)
       many += "<node/>";
    const std::string text = document(kQuadPositions + kVertices +
                                          "<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#v\" "

@@ -1,22 +1,22 @@
 // Damaged copies of the COLLADA fixtures made from a fixed seed (flipped bits, random bytes, cuts,
-// repeated tails, numbers replaced by extremes), and the hostile seeds themselves: an instance cycle, a doubling instance tree, an
-// entity bomb and a clip a billion seconds long. Each copy builds a shape that passes the structural
-// check and exports again, or is refused with an error line; none takes unbounded time or memory.
-// Run under the sanitizers this also shows that no copy makes the importer read or write amiss.
+// repeated tails, numbers replaced by extremes), and the hostile seeds themselves: an instance cycle, a
+// doubling instance tree, an entity bomb and a clip a billion seconds long. Each copy builds a shape that
+// passes the structural check and exports again, or is refused with an error line; none takes unbounded time
+// or memory. Run under the sanitizers this also shows that no copy makes the importer read or write amiss.
 
 #include "console/consoleTestSupport.h"
 #include "support/byteMutation.h"
 #include "support/testPaths.h"
 #include "support/testSupport.h"
+#include "ts/collada/colladaAppNode.h"
 #include "ts/collada/colladaImportExercise.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
-#include <iterator>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <sys/resource.h>
@@ -47,8 +47,9 @@ bool printedAnError(const ConsoleTest::LevelCapture& capture)
 /// by an extreme: the copy stays well-formed XML and reaches the readers.
 std::string mutateNumbers(const std::string& source, std::mt19937& random)
 {
-   static const char* const extremes[] = {"-1", "0", "2147483647", "4294967296", "-2147483648", "1e30",
-                                          "-1e30", "nan", "inf", "65536", "3", "0.0000001"};
+   static const char* const extremes[] = {"-1",          "0",     "2147483647", "4294967296",
+                                          "-2147483648", "1e30",  "-1e30",      "nan",
+                                          "inf",         "65536", "3",          "0.0000001"};
    std::vector<std::pair<size_t, size_t>> numbers;
    for (size_t at = 0; at < source.size();)
    {
@@ -56,7 +57,8 @@ std::string mutateNumbers(const std::string& source, std::mt19937& random)
           (at == 0 || !std::isalnum(static_cast<unsigned char>(source[at - 1]))))
       {
          size_t end = at;
-         while (end < source.size() && (std::isdigit(static_cast<unsigned char>(source[end])) || source[end] == '.'))
+         while (end < source.size() &&
+                (std::isdigit(static_cast<unsigned char>(source[end])) || source[end] == '.'))
             end++;
          numbers.push_back({at, end - at});
          at = end;
@@ -102,12 +104,18 @@ TEST_F(ColladaMutationTest, HostileSeedsBuildBoundedShapesOrAreRefused)
       const std::string text = colladaSeed(c.fixture);
       ASSERT_FALSE(text.empty()) << c.fixture;
       ConsoleTest::LevelCapture capture;
-      const auto start = std::chrono::steady_clock::now();
       std::string exported;
-      const ColladaExercise::Outcome outcome = ColladaExercise::importAndExport(text, &exported);
-      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      // Generous for the sanitizer trees; the unbounded forms take hours or never end.
-      EXPECT_LT(seconds, 60.0) << c.fixture;
+      ColladaExercise::Built built;
+      const U64 nodesBefore = ColladaAppNode::nodesMade();
+      const ColladaExercise::Outcome outcome =
+          ColladaExercise::importAndExport(text, &exported, nullptr, &built);
+      // What was built stays within the shape's limits, and so does the work of building it: the
+      // tree would instance two million nodes, the clip sample 30 billion keyframes.
+      EXPECT_LE(ColladaAppNode::nodesMade() - nodesBefore, U64(2 * TSShape::MaxNodes + 2)) << c.fixture;
+      EXPECT_LE(built.nodes, U64(TSShape::MaxNodes)) << c.fixture;
+      EXPECT_LE(built.objects, U64(TSShape::MaxObjects)) << c.fixture;
+      EXPECT_LE(built.samples, U64(4194304)) << c.fixture;
+      EXPECT_LT(exported.size(), size_t(1) << 20) << c.fixture;
       EXPECT_NE(outcome, ColladaExercise::Outcome::BuiltInvalid) << c.fixture;
       if (outcome == ColladaExercise::Outcome::Refused)
       {
@@ -127,8 +135,8 @@ TEST_F(ColladaMutationTest, HostileSeedsBuildBoundedShapesOrAreRefused)
 
 TEST_F(ColladaMutationTest, FourThousandMutantsBuildOrAreRefused)
 {
-   const std::vector<std::string> sources = {colladaSeed("box.dae"), colladaSeed("limb.dae"),
-                                             colladaSeed("oddname.dae"), colladaSeed("instanceCycle.dae"),
+   const std::vector<std::string> sources = {colladaSeed("box.dae"),      colladaSeed("limb.dae"),
+                                             colladaSeed("oddname.dae"),  colladaSeed("instanceCycle.dae"),
                                              colladaSeed("longClip.dae"), colladaSeed("morph.dae"),
                                              colladaSeed("placed.dae")};
    for (const std::string& source : sources)
@@ -147,7 +155,8 @@ TEST_F(ColladaMutationTest, FourThousandMutantsBuildOrAreRefused)
       std::string exported;
       String reason;
       const ColladaExercise::Outcome outcome = ColladaExercise::importAndExport(mutant, &exported, &reason);
-      ASSERT_NE(outcome, ColladaExercise::Outcome::BuiltInvalid) << n << ": " << reason.chars() << "\n" << mutant;
+      ASSERT_NE(outcome, ColladaExercise::Outcome::BuiltInvalid) << n << ": " << reason.chars() << "\n"
+                                                                 << mutant;
       if (outcome == ColladaExercise::Outcome::Refused)
       {
          refused++;
@@ -156,8 +165,9 @@ TEST_F(ColladaMutationTest, FourThousandMutantsBuildOrAreRefused)
       }
       built++;
       // What was built exports as a document that parses again.
-      ASSERT_NE(openColladaDocumentFromMemory("/colladaExercise/again.dae", exported.data(), U32(exported.size())),
-                nullptr)
+      ASSERT_NE(
+          openColladaDocumentFromMemory("/colladaExercise/again.dae", exported.data(), U32(exported.size())),
+          nullptr)
           << n;
       clearColladaDatabase();
    }

@@ -191,7 +191,7 @@ void GuiInspectorDynamicField::setData(const char* data, bool callbacks)
       const std::string oldValue = old ? old : "";
       if (oldValue == text)
          continue;
-      object->beforeInspectApply();
+      object->inspectPreApply();
       if (callbacks)
       {
          const std::string id = idOf(object);

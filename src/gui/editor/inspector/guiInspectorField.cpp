@@ -350,7 +350,7 @@ void GuiInspectorField::setData(const char* data, bool callbacks)
          }
          if (!object)
             continue;
-         object->beforeInspectApply();
+         object->inspectPreApply();
          if (callbacks)
          {
             const std::string id = object->getIdString();
