@@ -4,6 +4,7 @@
 #include "console/consoleTypes.h"
 #include "console/sim.h"
 #include "core/strings/stringFunctions.h"
+#include "gfx/video/videoCapture.h"
 #include "platform/platformTime.h"
 #include "platform/timeSource.h"
 #include "sfx/sfxBuffer.h"
@@ -60,6 +61,14 @@ void deleteAllSources()
    while (set && set->size() > 0)
       set->last()->deleteObject();
 }
+
+/// A recording's audio from the sound device in use; none without a system or a device.
+VideoAudioGrabber* deviceAudioGrabber()
+{
+   SFXSystem* system = SFXSystem::getSingleton();
+   SFXDevice* device = system ? system->getDevice() : nullptr;
+   return device ? device->getAudioGrabber() : nullptr;
+}
 } // namespace
 
 MRandomLCG& SFXSystem::getRandom()
@@ -72,6 +81,7 @@ void SFXSystem::init()
 {
    if (!smSingleton)
       smSingleton = new SFXSystem();
+   VideoCapture::setDeviceAudioSource(&deviceAudioGrabber);
 }
 
 void SFXSystem::shutdown()

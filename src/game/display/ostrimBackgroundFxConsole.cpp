@@ -1,5 +1,6 @@
 // The script face of OstrimBackgroundFx: class and types, fields, the splat methods and the exports.
 
+#include "console/colorConsoleValue.h"
 #include "console/console.h"
 #include "console/consoleTypes.h"
 #include "console/engineAPI.h"
@@ -41,25 +42,11 @@ DefineSimMethod(OstrimBackgroundFx, clearElements, void, (), , 0, 0,
    object->clearElements();
 }
 
-// clang-format on
-
-ConsoleMethod(OstrimBackgroundFx, splat, void, 2, 9, "")
+// Omitted arguments: the origin, no material or cell, white, a zero size and no turn.
+DefineSimMethod(OstrimBackgroundFx, splat, void,
+   ( Point2F pos, const char* matName, const char* texId, ColorI color, S32 sx, S32 sy, F32 rot ),
+   ( Point2F(0.0f, 0.0f), "", "", ColorI(255, 255, 255, 255), 0, 0, 0.0f ), 2, 9, "")
 {
-   // Omitted arguments: the origin, no material or cell, white, a zero size and no turn.
-   Point2F position(0.0f, 0.0f);
-   ColorI colour(255, 255, 255, 255);
-   if (argc > 2)
-   {
-      const char* text[1] = {argv[2]};
-      Con::parseTypedValue(TypePoint2F, &position, 0, 1, text, nullptr, 0);
-   }
-   if (argc > 5)
-   {
-      const char* text[1] = {argv[5]};
-      Con::parseTypedValue(TypeColorI, &colour, 0, 1, text, nullptr, 0);
-   }
-   object->addSplat(position, argc > 3 ? argv[3] : "", argc > 4 ? argv[4] : "", colour,
-                    argc > 6 ? S32(std::strtol(argv[6], nullptr, 10)) : 0,
-                    argc > 7 ? S32(std::strtol(argv[7], nullptr, 10)) : 0,
-                    argc > 8 ? F32(std::atof(argv[8])) : 0.0f);
+   object->addSplat(pos, matName, texId, color, sx, sy, rot);
 }
+// clang-format on

@@ -18,6 +18,7 @@
 #include "game/plans/plan.h"
 #include "game/plans/planEditor.h"
 #include "game/world/gamePlayer.h"
+#include "game/world/objectBase.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -70,6 +71,17 @@ MissionItem* nearestItem(TurnState& state, const Point2F& point)
                }
             });
    return best;
+}
+
+/// Where the running match's item nearest the point (x and y texts) stands, within 50 units;
+/// false when there is none.
+bool nearestItemSpot(TurnState* state, const char* x, const char* y, Point2F& at)
+{
+   MissionItem* nearest =
+       state ? nearestItem(*state, Point2F(F32(std::atof(x)), F32(std::atof(y)))) : nullptr;
+   if (nearest)
+      at = nearest->getPosition();
+   return nearest != nullptr;
 }
 
 bool pickupableNear(const Point2F& point)
@@ -269,17 +281,73 @@ ConsoleFunction(printMissionItemsList, const char*, 1, 1, "")
 ConsoleFunction(c_infoOnItemsHere, void, 3, 3, "")
 {
    TurnState* state = runningTurn();
-   MissionItem* nearest =
-       state ? nearestItem(*state, Point2F(argFloat(argv[1]), argFloat(argv[2]))) : nullptr;
-   if (!nearest)
+   Point2F at;
+   if (!nearestItemSpot(state, argv[1], argv[2], at))
       return;
-   const Point2F at = nearest->getPosition();
    forItems(state->objects,
             [&](MissionItem& item)
             {
                if (item.getPosition() == at)
                   Con::normalPrintf("Item printname: %s", item.itemName ? item.itemName : "");
             });
+}
+
+namespace
+{
+/// Takes the last mission item standing exactly at the point out of the list and deletes it (which
+/// also takes it off the display); false when none stands there.
+bool deleteLastItemAt(Vector<ObjectBase*>& objects, const Point2F& at)
+{
+   for (U32 i = objects.size(); i-- > 0;)
+      if (objects[i]->objectType == OT_MissionItem && objects[i]->getPosition() == at)
+      {
+         ObjectBase* item = objects[i];
+         objects.erase(i);
+         delete item;
+         return true;
+      }
+   return false;
+}
+
+/// The start-of-turn state beside the running one, which restarts copy from; null without one.
+TurnState* turnStartBeside(const TurnState* running)
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   TurnState* start = manager ? manager->getTurnStartState() : nullptr;
+   return start != running ? start : nullptr;
+}
+} // namespace
+
+// An item put into the running match: shown at once, and kept by a restart of the turn.
+ConsoleFunction(addItem, void, 4, 4, "")
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   TurnState* state = runningTurn();
+   if (!manager || !state)
+      return;
+   MissionItem* item = new MissionItem();
+   item->id = manager->nextObjectId();
+   item->itemName = gInternTable->intern(argv[1]);
+   item->resolveCityItem();
+   item->setPosition(Point2F(argFloat(argv[2]), argFloat(argv[3])));
+   state->objects.push_back(item);
+   item->registerForDisplay();
+   if (TurnState* start = turnStartBeside(state))
+      if (ObjectBase* copy = cloneObjectOfType(OT_MissionItem, item))
+         start->objects.push_back(copy);
+}
+
+// The item nearest the point (within 50 units) leaves the running match, its display and the start
+// of the turn.
+ConsoleFunction(c_deleteItemHere, void, 3, 3, "")
+{
+   TurnState* state = runningTurn();
+   Point2F at;
+   if (!nearestItemSpot(state, argv[1], argv[2], at))
+      return;
+   deleteLastItemAt(state->objects, at);
+   if (TurnState* start = turnStartBeside(state))
+      deleteLastItemAt(start->objects, at);
 }
 
 // --- the planning screen's item commands --------------------------------------------------------------

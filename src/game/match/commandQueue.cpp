@@ -143,7 +143,11 @@ ConsoleFunction(execMPCommandsGCMOnly, void, 1, 1, "")
 
 ConsoleFunction(loadEncounter, bool, 2, 2, "")
 {
-   return loadTurnFileIntoMatch(argv[1]);
+   if (!loadTurnFileIntoMatch(argv[1]))
+      return false;
+   // The loaded turn's scenery kinds take the scenery prefab types, their prefabs loaded.
+   DedavudeZozoroz::instance()->updateActiveScenery(true);
+   return true;
 }
 
 ConsoleFunction(loadEncounterForActiveTeam, bool, 3, 3, "")

@@ -1179,3 +1179,11 @@ private:
    /// and every snapshot.
    void giveSideUnitPlanningPlan(GamePlayer& unit);
 };
+
+/// Whether the match steps a real tick on the main thread now (false without a match manager): only
+/// then do objects play sounds and call scripts.
+inline bool isRealMatchTick()
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   return manager && manager->isMainThreadRealTick();
+}

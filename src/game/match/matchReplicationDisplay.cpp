@@ -89,6 +89,71 @@ U64 modelKey(const OstrimPlayerObject* model)
    return model ? U64(reinterpret_cast<uintptr_t>(model->getShapeResource().getPointer())) : 0;
 }
 
+/// The weapon a unit of each weapon type carries on mount slot 0 (and the pose it holds it in, which
+/// the unit's animation states take from the weapon type).
+struct WeaponMount
+{
+   S32 weaponType;
+   const char* prefabType;
+   const char* holdPose;
+};
+const WeaponMount kWeaponMounts[] = {
+    {4, "PET_PlayerWeaponRocket", "holdRocket"},
+    {5, "PET_PlayerWeaponGrenade", "holdGrenade"},
+    {16, "PET_PlayerWeaponGrenade", "holdGrenade"},
+    {17, "PET_PlayerWeaponGrenade", "holdGrenade"},
+    {2, "PET_PlayerWeaponSniper", "holdSniper"},
+    {3, "PET_PlayerWeaponShotgun", "holdShotgun"},
+    {7, "PET_PlayerWeaponMachineGun", ""},
+    {8, "PET_PlayerWeaponFlameThrower", ""},
+    {9, "PET_PlayerWeaponRail", ""},
+    {10, "PET_PlayerWeaponPistol", ""},
+    {11, "PET_PlayerWeaponMiniGun", "holdMiniGun"},
+    {12, "PET_PlayerWeaponTurret", "holdMiniGun"},
+    {13, "PET_PlayerWeaponMelee", ""},
+    {14, "PET_PlayerWeaponUzi", ""},
+    {15, "PET_PlayerWeaponScoped", ""},
+    {18, "PET_PlayerWeaponMine", "holdMiniGun"},
+    {19, "PET_PlayerWeaponAk", ""},
+    {20, "PET_PlayerWeaponAssault", ""},
+};
+/// The first six rows (rockets, grenades, sniper rifles, shotguns) never give way to a riot shield.
+const U32 kMountsBeforeShields = 6;
+
+S32 prefabTypeNamed(const char* name)
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   PlanElementRegistry* registry = manager ? manager->planElements() : nullptr;
+   return registry ? S32(registry->findTypeByName(name)) : OstrimPlayerObject::NoPrefab;
+}
+
+/// Mounts the unit's weapon (or its riot shield) on the model. The unit's own state is left alone: a
+/// run with display models hashes as one without.
+void mountUnitWeapon(OstrimPlayerObject& model, const GamePlayer& unit)
+{
+   if (!unit.dataBlock)
+      return;
+   const S32 weapon = unit.dataBlock->weaponTypeValue;
+   for (U32 i = 0; i < sizeof(kWeaponMounts) / sizeof(kWeaponMounts[0]); i++)
+   {
+      const WeaponMount& row = kWeaponMounts[i];
+      if (row.weaponType != weapon)
+         continue;
+      if (i >= kMountsBeforeShields && unit.dataBlock->projectileType == 9)
+         break;
+      model.mountPrefab(0, prefabTypeNamed(row.prefabType), getWeaponTypeMountNode(weapon));
+      model.setMountOffset(0, Point3F(0.0f, 0.0f, 0.0f), true);
+      return;
+   }
+   if (unit.dataBlock->projectileType != 9)
+      return;
+   const char* node = Con::readVariable("$gShieldAttachNodeName");
+   model.mountPrefab(1, prefabTypeNamed("PET_PlayerWeaponShield"), node);
+   model.mountPrefab(3, prefabTypeNamed("PET_PlayerWeaponShieldHit"), node);
+   for (S32 slot : {1, 3})
+      model.setMountOffset(slot, Point3F(0.0f, 0.0f, 0.0f), true);
+}
+
 /// The unit's model: the one named "PlayerInst-<id>" made again ready, or a new one.
 OstrimPlayerObject* createUnitModel(GamePlayer* unit)
 {
@@ -124,6 +189,7 @@ OstrimPlayerObject* createUnitModel(GamePlayer* unit)
          model->setShapeFile(file);
    }
    model->clearMounts();
+   mountUnitWeapon(*model, *unit);
    model->finishSetup();
    unit->displayLink = model;
    return model;

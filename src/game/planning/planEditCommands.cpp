@@ -115,16 +115,6 @@ ConsoleFunction(moveSelectedOrderInStackDown, void, 1, 1, "")
 
 namespace
 {
-/// Whether an order put at the plan's end still falls in the part the player plans now: the edge
-/// that holds the last turn boundary is one of the plan's last two edges.
-bool planIsShort(Plan* plan)
-{
-   PlanSelection boundary;
-   plan->selectTurnBoundary(boundary);
-   const S32 index = plan->indexOf(boundary.edge);
-   return index >= 0 && U32(index) + 2 >= plan->edges.size();
-}
-
 /// Puts the order first in the stack at the plan's end (a new stack when there is none).
 void insertAtPlanEnd(Plan* plan, Order* order)
 {
@@ -145,9 +135,9 @@ void clearUnitPlan(PlanEditor& editor, DedavudeZozoroz& manager, GamePlayer* uni
    Plan* plan = editor.selected.getPlan();
    if (!plan || manager.turnStartTime <= 0.0f)
       return;
-   if (unit->hasAim() && planIsShort(plan))
+   if (unit->hasAim() && plan->isShort())
       insertAtPlanEnd(plan, new CancelMoveAimOrder());
-   if (unit->stance == 1 && planIsShort(plan))
+   if (unit->stance == 1 && plan->isShort())
       insertAtPlanEnd(plan, new StandOrder());
 }
 } // namespace

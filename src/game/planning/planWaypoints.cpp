@@ -42,17 +42,14 @@ F32 lastBoundaryTime(const PlanTimeEdge& edge)
 }
 
 /// Whether a waiting unit of the active team gets a cancel-aim order before its new route: the
-/// plan's last turn boundary (its first edge when it has none) on one of its last two edges, and no
-/// cancel-aim or move-aim-focus order at the plan's end yet.
+/// plan is short (Plan::isShort) and, unless it was made at the start of the turn, has no cancel-aim
+/// or move-aim-focus order at its end yet.
 bool needsCancelAim(Plan& plan)
 {
-   PlanSelection boundary;
-   plan.selectTurnBoundary(boundary);
-   if (!boundary.edge)
+   if (!plan.isShort())
       return false;
-   const S32 at = plan.indexOf(boundary.edge);
-   if (at < S32(plan.edges.size()) - 2)
-      return false;
+   if (plan.startsAtTurnStart)
+      return true;
    for (const OrderStack* stack : plan.edges.last()->stacks)
       for (const Order* order : stack->orders)
          if (order->type == OT_CancelMoveAimOrder || order->type == OT_MoveAimFocusOrder)

@@ -480,6 +480,10 @@ public:
    void selectNextToRun(PlanSelection& selection, const PlanExecInfo& info);
    /// The current turn-boundary order from the end of the plan; the first edge without one.
    void selectTurnBoundary(PlanSelection& selection, bool insertBefore = true);
+   /// Whether what is added at the plan's end still falls in the part planned now: the edge of the
+   /// last turn boundary (the first edge without one) is one of the last two edges; a plan made
+   /// at the start of the turn is short only while it has a single edge.
+   bool isShort();
    /// The first order when it is a spawner order, else null.
    Order* getSpawnerOrder() const;
    /// The point of a selection of this plan.

@@ -598,6 +598,16 @@ void Plan::selectTurnBoundary(PlanSelection& selection, bool insertBefore)
    selection.edge = edges.empty() ? nullptr : edges[0];
 }
 
+bool Plan::isShort()
+{
+   if (startsAtTurnStart)
+      return edges.size() == 1;
+   PlanSelection boundary;
+   selectTurnBoundary(boundary);
+   const S32 index = indexOf(boundary.edge);
+   return index >= 0 && U32(index) + 2 >= edges.size();
+}
+
 Order* Plan::getSpawnerOrder() const
 {
    if (edges.empty() || edges[0]->stacks.empty() || edges[0]->stacks[0]->orders.empty())

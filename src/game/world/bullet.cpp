@@ -29,12 +29,6 @@ constexpr F32 kTickSeconds = 0.032f;
 /// Half the length of the line a wall's thickness is measured along.
 constexpr F32 kThicknessReach = 3000.0f;
 
-bool realTick()
-{
-   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
-   return manager && manager->isMainThreadRealTick();
-}
-
 S32 wallIndex(const TurnState& state, const ObjectBase* wall)
 {
    if (!state.terrain)
@@ -83,7 +77,7 @@ Bullet::Bullet()
 
 void Bullet::playAtBullet(const char* sound) const
 {
-   if (!realTick())
+   if (!isRealMatchTick())
       return;
    char x[32], y[32];
    Point3F at = getWorldTransform().getPosition();
@@ -334,7 +328,7 @@ void Bullet::destroySceneObject()
    tracer.reset();
    if (ended)
       return;
-   if (realTick() && bulletType != 4 && bulletType != 5)
+   if (isRealMatchTick() && bulletType != 4 && bulletType != 5)
    {
       char x[32], y[32], kind[16];
       std::snprintf(x, sizeof(x), "%g", F64(position.x));

@@ -607,6 +607,8 @@ void GamePlayer::copyTo(ObjectBase* other) const
    // Effect instances belong to the source's display; faded sprays are not worth copying.
    for (GibRecord& gib : unit->gibs)
       gib.display.detach();
+   unit->laserEffect.detach();
+   unit->targetLineEffect.detach();
    if (unit->bloodPool)
       unit->bloodPool->display.detach();
    // The blood belongs to the source's display alone: copies (the planner's among them) have none.

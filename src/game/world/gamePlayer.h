@@ -417,6 +417,11 @@ struct GamePlayerState
    Point2F corpseOffset;
    F32 corpseOffsetZ = 0.0f;
 
+   // --- lasers (display; "spawnPlayerTargetLine" makes them, unitLasers.cpp places them) ----------
+   /// The laser shown while the unit aims at its target, and the line shown once it has aimed.
+   PFXInstanceHandle laserEffect;
+   PFXInstanceHandle targetLineEffect;
+
    // --- death effects (display records, made only with a display object; deathEffects.h) ----------
    /// -1 until the unit dies with a display object; at most 8.
    S32 gibCount = -1;
@@ -795,6 +800,17 @@ public:
    bool read(Stream& stream, S32 version) override;
    /// Copies the unit (copyUnit): the object part, then every member; plans are shared.
    void copyTo(ObjectBase* other) const override;
+   /// Per frame, for a visible unit: its lasers placed (unitLasers.cpp).
+   void updateDisplay() override;
+   /// Places and shows the laser and target-line effects toward the current target; hides them
+   /// without a model or a target.
+   void updateLasers();
+   /// Plays the animation on the model's first thread from its start (or when it is not playing
+   /// it already) and marks it the unit's special animation.
+   void playSpecialAnimation(StringTableEntry name, bool force);
+   /// 0 "comchat", 1 "hacker", 2 "cower", 3 "talk"; other types play the current special
+   /// animation again.
+   void playSpecialAnimationByType(S32 type);
 
 private:
    void makeSideUnit();

@@ -33,12 +33,6 @@ namespace
 {
 constexpr F32 kTickSeconds = 0.032f;
 
-bool realTick()
-{
-   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
-   return manager && manager->isMainThreadRealTick();
-}
-
 Point2F reflect(const Point2F& v, const Point2F& n)
 {
    const F32 along = v.x * n.x + v.y * n.y;
@@ -137,7 +131,7 @@ void Grenade::tick()
 
 void Grenade::startTrail()
 {
-   if (trailStarted || simulation || !realTick())
+   if (trailStarted || simulation || !isRealMatchTick())
       return;
    char idText[16], x[32], y[32], heading[32];
    std::snprintf(idText, sizeof(idText), "%d", id);
@@ -233,7 +227,7 @@ void Grenade::bounce(const Point2F&, F32, bool shield)
 {
    if (simulation)
       previewPoints.push_back(getPosition());
-   else if (realTick())
+   else if (isRealMatchTick())
    {
       if (shield)
       {
@@ -252,7 +246,7 @@ void Grenade::bounce(const Point2F&, F32, bool shield)
 
 void Grenade::playAtGrenade(const char* sound) const
 {
-   if (simulation || !realTick())
+   if (simulation || !isRealMatchTick())
       return;
    char x[32], y[32];
    const Point3F at = getWorldTransform().getPosition();

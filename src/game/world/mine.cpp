@@ -25,12 +25,6 @@
 
 namespace
 {
-bool realTick()
-{
-   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
-   return manager && manager->isMainThreadRealTick();
-}
-
 void playAt(const ObjectBase& object, const char* sound)
 {
    char x[32], y[32];
@@ -72,7 +66,7 @@ bool Mine::launch(const LaunchRecord& record)
    armedTimer = 0.0f;
 
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
-   if (layer && realTick() && state && state->findUnit(layer->id) &&
+   if (layer && isRealMatchTick() && state && state->findUnit(layer->id) &&
        (layer->team == manager->activeTeam || manager->playbackTime - layer->lastSeenTime < 64.0f))
    {
       playAt(*this, "vl2audio_level_mine_fire");
@@ -115,7 +109,7 @@ void Mine::explode()
    chainDetonated = true;
    new GameExplosion(*state, getPosition(), blastRadius, 0.0f, 1000.0f, state->findUnit(shooter), this);
    state->alertCivilians(getPosition(), 1400.0f, false, 1.0f);
-   if (realTick())
+   if (isRealMatchTick())
       playAt(*this, "vl2audio_level_mine_explosion");
    retire(state);
 }

@@ -24,12 +24,6 @@ namespace
 {
 constexpr F32 kTickSeconds = 0.032f;
 
-bool realTick()
-{
-   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
-   return manager && manager->isMainThreadRealTick();
-}
-
 /// "sfxPlayWithPos" with the sound at the point's world position.
 void playAt(const char* sound, const Point2F& point)
 {
@@ -97,7 +91,7 @@ bool Rocket::launch(const LaunchRecord& record, F32 speed)
       state->objects.push_back(this);
    }
    launched = true;
-   if (realTick())
+   if (isRealMatchTick())
    {
       char idText[16], x[32], y[32], heading[32];
       std::snprintf(idText, sizeof(idText), "%d", id);
@@ -210,13 +204,13 @@ void Rocket::explode()
       Con::executeFunction1("unitExplodeRocketLauncher", teamText);
    }
    state->alertCivilians(here, 1500.0f, false, 1.0f);
-   if (realTick() && manager->playbackTime < manager->turnStartTime &&
+   if (isRealMatchTick() && manager->playbackTime < manager->turnStartTime &&
        manager->playbackTime >= manager->turnStartTime - (manager->turnEndTime - manager->turnStartTime))
       Con::executeFunction0("steamRocketExplode");
    // Set before the blast: the blast reaches this rocket too, and it must not go off twice.
    destroyed = true;
    new GameExplosion(*state, here, blastRadius, 0.6f * blastRadius, 1000.0f, state->findUnit(shooter), this);
-   if (realTick())
+   if (isRealMatchTick())
       playAt("vl2audio_level_rocket_explosion", here);
    // Wall damage marks the terrain changed; the fog zones it opens come with the fog rules.
    GameExplosion::blastWalls(*state, here, 0.6f * blastRadius);

@@ -1,16 +1,21 @@
 #include "game/world/sceneryObject.h"
 
 #include "console/console.h"
+#include "console/consoleCalls.h"
 #include "core/stream/stream.h"
 #include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
+#include "game/match/sceneryDatabase.h"
+#include "game/match/turnState.h"
 #include "game/world/angleGeometry.h"
+#include "game/world/gameTerrain.h"
 #include "game/world/polygonBuilder.h"
 #include "game/world/segmentHit.h"
 #include "math/mMatrix.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 SceneryObject::SceneryObject()
 {
@@ -44,6 +49,32 @@ bool SceneryObject::read(Stream& stream, S32 version)
    rebuildCollision();
    U8 spare = 0;
    return stream.readByte(spare);
+}
+
+void SceneryObject::detonateByExplosion(GameExplosion*, SegmentHit*, TurnState* state)
+{
+   // Casts and movement stop meeting the prop: the grid no longer lists it.
+   GameTerrainGrid* grid = state && state->terrain ? state->terrain->grid : nullptr;
+   if (grid)
+      for (const Point2I& c : occupiedCells)
+         grid->cell(c.x, c.y).scenery.remove(this);
+   occupiedCells.clear();
+   chainDetonated = true;
+   deactivated = true;
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   if (!manager || !manager->isMainThreadRealTick())
+      return;
+   const SceneryEntry* entry = getEntry();
+   if (!entry)
+      return;
+   char idText[32], xText[32], yText[32], indexText[16];
+   std::snprintf(idText, sizeof(idText), "%.9g", F64(id));
+   std::snprintf(xText, sizeof(xText), "%.9g", F64(position.x));
+   std::snprintf(yText, sizeof(yText), "%.9g", F64(position.y));
+   std::snprintf(indexText, sizeof(indexText), "%d", sceneryIndex);
+   const char* argv[] = {"spawnSceneryExplosion",       idText, xText, yText, "0", indexText,
+                         entry->name ? entry->name : ""};
+   Con::executeFunction(7, argv);
 }
 
 SceneryEntry* SceneryObject::getEntry() const

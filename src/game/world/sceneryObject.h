@@ -13,12 +13,21 @@ class SceneryObject : public ObjectBase
 public:
    SceneryObject();
 
+   /// A blast takes the prop out of play: it leaves the terrain grid's cells, is flagged destroyed
+   /// and inactive, and (on a real tick of the main thread) the script "spawnSceneryExplosion" shows
+   /// it breaking.
+   void detonateByExplosion(GameExplosion* explosion, SegmentHit* hit, TurnState* state) override;
    void write(Stream& stream) const override;
    bool read(Stream& stream, S32 version) override;
    bool containsPoint(const Point2F& point) const override;
    bool withinRadius(const Point2F& point, F32 radius, SegmentHit& hit) override;
    bool intersectSegment(const Point2F& from, const Point2F& to, SegmentHit& hit) override;
+   void rebuildGeometry() override { rebuildCollision(); }
    void copyTo(ObjectBase* other) const override;
+   /// Places this frame's instance of the entry's prefab type at the object; nothing for a
+   /// destroyed object, nor for one in fog outside the editor.
+   void updateDisplay() override;
+   void renderMinimap() override { updateDisplay(); }
    void getOutlinePoints(Vector<Point2F>& points) override;
    bool usesBaseSegmentTest() const override { return false; }
 

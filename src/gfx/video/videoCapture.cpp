@@ -25,6 +25,9 @@ Vector<EncoderEntry>& encoderRegistry()
    return registry;
 }
 
+VideoCapture::DeviceAudioSource gDeviceAudioSource = nullptr;
+VideoCapture::FileAudioSource gFileAudioSource = nullptr;
+
 void freeAudioBuffer(VideoAudioBuffer* buffer)
 {
    delete[] buffer->data;
@@ -64,6 +67,22 @@ bool VideoCapture::registerEncoder(const char* name, EncoderFactory factory)
    return true;
 }
 
+void VideoCapture::setDeviceAudioSource(DeviceAudioSource source)
+{
+   gDeviceAudioSource = source;
+}
+
+void VideoCapture::setFileAudioSource(FileAudioSource source)
+{
+   gFileAudioSource = source;
+}
+
+void VideoCapture::setAudioFile(const String& file)
+{
+   mUseAudioFile = !file.hasNoChars();
+   mAudioFileName = file;
+}
+
 VideoCapture::~VideoCapture()
 {
    endRecording();
@@ -97,6 +116,15 @@ bool VideoCapture::selectEncoder(const char* name)
    return false;
 }
 
+void VideoCapture::applyRequest(const char* encoder, F32 framerate, const Point2I& resolution)
+{
+   setEncoderName(encoder ? encoder : "");
+   setFramerate(framerate);
+   if (resolution != Point2I(0, 0))
+      setResolution(resolution);
+   setRecordAudio(Con::readBoolVariable("$gRecordVideoAudio", false));
+}
+
 void VideoCapture::beginRecording(VideoCaptureCanvas* canvas)
 {
    mWaitingForCanvas = false;
@@ -127,6 +155,17 @@ void VideoCapture::beginRecording(VideoCaptureCanvas* canvas)
    mEncoder->setPath(mFilename);
    mEncoder->setFramerate(mFramerate);
    mEncoder->setResolution(mResolution);
+   if (mOwnsAudioGrabber)
+      delete mAudioGrabber;
+   mAudioGrabber = nullptr;
+   mOwnsAudioGrabber = false;
+   if (mUseAudioFile)
+   {
+      mAudioGrabber = gFileAudioSource ? gFileAudioSource(mAudioFileName) : nullptr;
+      mOwnsAudioGrabber = mAudioGrabber != nullptr;
+   }
+   else if (!mStepped && gDeviceAudioSource)
+      mAudioGrabber = gDeviceAudioSource();
    if (mAudioGrabber && mRecordAudio)
    {
       mEncoder->setAudioSampleRate(mAudioGrabber->getSampleRate());
@@ -280,6 +319,12 @@ void VideoCapture::endRecording()
    recycleAudioBuffers();
    if (mAudioGrabber)
       mAudioGrabber->stop();
+   if (mOwnsAudioGrabber)
+   {
+      delete mAudioGrabber;
+      mAudioGrabber = nullptr;
+      mOwnsAudioGrabber = false;
+   }
    delete mEncoder;
    mEncoder = nullptr;
    mRecording = false;

@@ -86,12 +86,29 @@ public:
    void setRecordAudio(bool record) { mRecordAudio = record; }
    void setFrameGrabber(VideoFrameGrabber* grabber) { mFrameGrabber = grabber; }
    VideoFrameGrabber* frameGrabber() const { return mFrameGrabber; }
-   void setAudioGrabber(VideoAudioGrabber* grabber) { mAudioGrabber = grabber; }
+   /// Where the sound device's grabber comes from (the sound system installs it); a recording
+   /// that is not stepped and has no audio file takes its audio there.
+   typedef VideoAudioGrabber* (*DeviceAudioSource)();
+   static void setDeviceAudioSource(DeviceAudioSource source);
+   /// What makes the grabber of an audio file (the sound system installs it); the recording owns
+   /// the grabber it makes.
+   typedef VideoAudioGrabber* (*FileAudioSource)(const String& file);
+   static void setFileAudioSource(FileAudioSource source);
+   /// A file name makes recordings take their audio from that Ogg Vorbis file; an empty one
+   /// switches back to the sound device.
+   void setAudioFile(const String& file);
+   bool usesAudioFile() const { return mUseAudioFile; }
+   const String& audioFile() const { return mAudioFileName; }
+   VideoAudioGrabber* audioGrabber() const { return mAudioGrabber; }
+   const String& filename() const { return mFilename; }
    void requestFrame() { mFrameRequested = true; }
    /// A capture that waits for a canvas begins with the next canvas that renders a frame.
    void setWaitingForCanvas(bool waiting) { mWaitingForCanvas = waiting; }
    bool isWaitingForCanvas() const { return mWaitingForCanvas; }
 
+   /// The settings a script's request gives: the encoder name, the frame rate, the resolution unless
+   /// it is (0, 0), and whether to record audio ("$gRecordVideoAudio").
+   void applyRequest(const char* encoder, F32 framerate, const Point2I& resolution);
    void beginRecording(VideoCaptureCanvas* canvas);
    void captureFrame();
    void endRecording();
@@ -117,6 +134,10 @@ private:
    bool mStepped = false;
    bool mFrameRequested = false;
    bool mWaitingForCanvas = false;
+   bool mUseAudioFile = false;
+   /// The grabber is the capture's own (an audio file's), deleted when the recording ends.
+   bool mOwnsAudioGrabber = false;
+   String mAudioFileName;
    U32 mStartTime = 0;
    F32 mNextFramePosition = 0.0f;
    F32 mFramePeriod = 1000.0f / 30.0f;

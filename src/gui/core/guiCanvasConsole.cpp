@@ -586,12 +586,8 @@ void startCapture(GuiCanvas* canvas, const char* filename, const char* encoder, 
    }
    VideoCapture& capture = VideoCapture::instance();
    capture.setFilename(filename);
-   capture.setEncoderName(encoder);
-   capture.setFramerate(framerate);
+   capture.applyRequest(encoder, framerate, resolution);
    capture.setStepped(stepped);
-   if (resolution != Point2I(0, 0))
-      capture.setResolution(resolution);
-   capture.setRecordAudio(Con::readBoolVariable("$gRecordVideoAudio", false));
    capture.beginRecording(canvas);
 }
 } // namespace

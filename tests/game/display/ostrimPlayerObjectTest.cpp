@@ -442,6 +442,44 @@ TEST_F(OstrimPlayerObjectTest, ReplicatingTwiceLeavesOneEncounterViewAndAModelPe
    EXPECT_EQ(manager->replicatedObjects().size(), 2u);
 }
 
+// A replicated unit carries its weapon type's prefab on slot 0; a riot-shield unit of another weapon
+// type carries the two shield parts instead, at the node scripts name.
+TEST_F(OstrimPlayerObjectTest, AReplicatedUnitCarriesItsWeaponOrItsShield)
+{
+   for (const char* prefab : {"PlayerWeaponRocket", "PlayerWeaponShield", "PlayerWeaponShieldHit"})
+      addChild<SceneObject>(makePrefab(prefab));
+   manager->planElements()->initTypes();
+   const S32 rocket = S32(manager->planElements()->findTypeByName("PET_PlayerWeaponRocket"));
+   const S32 shield = S32(manager->planElements()->findTypeByName("PET_PlayerWeaponShield"));
+   const S32 shieldHit = S32(manager->planElements()->findTypeByName("PET_PlayerWeaponShieldHit"));
+   Con::writeVariable("$gShieldAttachNodeName", "Bip01");
+   GamePlayerData shieldData;
+   shieldData.weaponTypeValue = GPWT_MachineGun;
+   shieldData.projectileType = 9;
+   data.weaponTypeValue = GPWT_Rocket;
+   data.projectileType = 9; // the rocket launcher stays
+   GamePlayer* rocketeer = addUnit(1, 1);
+   GamePlayer* shielded = addUnit(2, 1, Point2F(200.0f, 120.0f));
+   shielded->dataBlock = &shieldData;
+   replicate();
+
+   OstrimPlayerObject* model = unitModelOf(rocketeer);
+   ASSERT_NE(model, nullptr);
+   ASSERT_GE(model->mounts().size(), 1u);
+   EXPECT_EQ(model->mounts()[0].prefabType, rocket);
+   EXPECT_TRUE(model->mounts()[0].enabled);
+   EXPECT_TRUE(model->mounts()[0].handle.isAttached());
+
+   model = unitModelOf(shielded);
+   ASSERT_NE(model, nullptr);
+   ASSERT_EQ(model->mounts().size(), 4u);
+   EXPECT_EQ(model->mounts()[0].prefabType, OstrimPlayerObject::NoPrefab) << "no machine gun";
+   EXPECT_EQ(model->mounts()[1].prefabType, shield);
+   EXPECT_EQ(model->mounts()[3].prefabType, shieldHit);
+   EXPECT_TRUE(model->mounts()[1].enabled && model->mounts()[3].enabled);
+   Con::writeVariable("$gShieldAttachNodeName", "");
+}
+
 TEST_F(OstrimPlayerObjectTest, AnOrphanedModelGoesAtTheNextFrame)
 {
    addUnit(1, 1);

@@ -2,6 +2,7 @@
 // lookup and the room tests then see, and the unlock zones of buildings.
 
 #include "console/scriptEval.h"
+#include "game/encounter/encounter.h"
 #include "game/gameTestSupport.h"
 #include "game/world/objectBase.h"
 

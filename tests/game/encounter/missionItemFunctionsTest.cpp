@@ -91,6 +91,44 @@ TEST_F(ItemCommands, QuestionsAboutTheMatchItemsAndTheBomb)
    eval("c_infoOnItemsHere(510, 500);");
    EXPECT_TRUE(capture.contains("Item printname: bomb"));
 }
+
+// Items put into the running match and taken out again: the start of the turn (which a restart
+// copies) follows both.
+TEST_F(ItemCommands, MatchItemsAreAddedAndDeletedInTheTurnAndItsStart)
+{
+   StrongRefPtr<TurnState> start = new TurnState();
+   manager->setTurnStartState(start);
+   eval("addItem(\"relic\", 50, 60);");
+   eval("addItem(\"relic\", 50, 60);");
+   eval("addItem(\"cash\", 300, 300);");
+   ASSERT_EQ(state->objects.size(), 3u);
+   ASSERT_EQ(start->objects.size(), 3u);
+   for (U32 i = 0; i < 3; i++)
+   {
+      SCOPED_TRACE(i);
+      ASSERT_EQ(start->objects[i]->objectType, OT_MissionItem);
+      EXPECT_NE(start->objects[i], state->objects[i]) << "a copy of its own";
+      EXPECT_EQ(start->objects[i]->id, state->objects[i]->id);
+      EXPECT_EQ(start->objects[i]->getPosition(), state->objects[i]->getPosition());
+   }
+   EXPECT_EQ(static_cast<MissionItem*>(state->objects[2])->itemName, gInternTable->intern("cash"));
+   EXPECT_NE(state->objects[0]->id, state->objects[1]->id);
+   const S32 firstRelic = state->objects[0]->id;
+
+   eval("c_deleteItemHere(1000, 1000);");
+   EXPECT_EQ(state->objects.size(), 3u) << "nothing within 50 units";
+   eval("c_deleteItemHere(80, 60);");
+   ASSERT_EQ(state->objects.size(), 2u) << "the last of the two relics at the nearest spot";
+   EXPECT_EQ(state->objects[0]->id, firstRelic);
+   ASSERT_EQ(start->objects.size(), 2u);
+   EXPECT_EQ(start->objects[0]->id, firstRelic);
+   EXPECT_EQ(start->objects[1]->id, state->objects[1]->id);
+
+   manager->setTurnStartState(nullptr);
+   eval("c_deleteItemHere(300, 290);");
+   ASSERT_EQ(state->objects.size(), 1u) << "a match without a turn start only loses its own";
+   EXPECT_EQ(start->objects.size(), 2u);
+}
 } // namespace
 
 namespace

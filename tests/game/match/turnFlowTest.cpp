@@ -5,6 +5,7 @@
 #include "game/encounter/gameTrigger.h"
 #include "game/gameTestSupport.h"
 #include "game/gameVariables.h"
+#include "game/match/sceneryDatabase.h"
 #include "game/match/turnState.h"
 #include "game/plans/order.h"
 #include "game/plans/orders/flowOrders.h"
@@ -566,8 +567,13 @@ TEST_F(TurnFlowTests, DamagedTurnFilesAreRefusedOnEveryPathAndChangeNothing)
       }
    }
    EXPECT_EQ(evalInTurnFlow("return $runs;"), "0");
-   // The good file still loads on every path.
+   // The good file still loads on every path; the loaded turn's scenery (none) takes the scenery
+   // prefab types anew.
+   ASSERT_TRUE(manager->sceneryDatabase.parseDatabase(R"([{"name": "bench"}])"));
+   manager->sceneryDatabase.entries[0].prefabType = 7;
    EXPECT_EQ(evalInTurnFlow("return loadEncounter(\"game:/good.enc\");"), "1");
+   EXPECT_EQ(manager->sceneryDatabase.entries[0].prefabType, SceneryEntry::kNoPrefabType);
+   manager->sceneryDatabase.entries.clear();
 }
 
 TEST_F(TurnFlowTests, ThePlanSelectionFollowsExecutionOnPause)

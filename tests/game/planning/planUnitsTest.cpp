@@ -247,4 +247,30 @@ TEST_F(PlanUnits, AllCurrentPlansAreClearedForSelectableUnits)
    EXPECT_EQ(firstPlan->edges.size(), 1u);
    EXPECT_EQ(secondPlan->edges.size(), 1u);
 }
+
+// Past the first turn a cleared plan ends by undoing the aim and the crouch left from the turn
+// before, when its end still lies in this turn's part; a plan made at the start of the turn counts
+// as that while it has a single edge.
+TEST_F(PlanUnits, ClearedPlansUndoTheAimAndTheCrouchOfTheTurnBefore)
+{
+   manager->mInEditor = true;
+   manager->turnStartTime = 100.0f;
+   GamePlayer* unit = addUnit(1, 1, Point2F(100, 100));
+   unit->aimMode = 1;
+   unit->stance = 1;
+   for (const bool madeAtTurnStart : {true, false})
+   {
+      SCOPED_TRACE(madeAtTurnStart ? "made at turn start" : "made in the editor");
+      Plan* plan = givePlan(unit, {timeEdge(Point2F(100, 100), 0.0f)});
+      plan->startsAtTurnStart = madeAtTurnStart;
+      Con::evaluateScript("clearAllCurrentPlans();");
+      ASSERT_EQ(plan->edges.size(), 1u);
+      std::vector<S32> types;
+      for (const OrderStack* stack : plan->edges.last()->stacks)
+         for (const Order* order : stack->orders)
+            types.push_back(order->type);
+      EXPECT_EQ(types, (std::vector<S32>{OT_StandOrder, OT_CancelMoveAimOrder}))
+          << "each put first in the stack at the end";
+   }
+}
 } // namespace

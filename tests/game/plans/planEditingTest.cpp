@@ -252,6 +252,45 @@ TEST_F(PlanEditing, CopiesTakeTheIdentityButNotTheTurnStart)
    EXPECT_NE(copy->edges[0]->stacks[0]->orders[0], plan->edges[0]->stacks[0]->orders[0]);
 }
 
+// Whether a plan's end still lies in the part planned now: by its last turn boundary, or, for a plan
+// made at the start of the turn, by its having a single edge.
+TEST_F(PlanEditing, APlanIsShortByItsTurnBoundaryOrItsSingleEdge)
+{
+   const struct
+   {
+      const char* what;
+      U32 edges;
+      S32 boundaryEdge;
+      bool madeAtTurnStart;
+      bool isShort;
+   } cases[] = {
+       {"boundary on the last edge", 3, 2, false, true},
+       {"boundary on the second last edge", 3, 1, false, true},
+       {"boundary further back", 5, 2, false, false},
+       {"no boundary, one edge", 1, -1, false, true},
+       {"no boundary, three edges", 3, -1, false, false},
+       {"made at turn start, one edge", 1, -1, true, true},
+       {"made at turn start, boundary on the last edge", 3, 2, true, false},
+   };
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.what);
+      StrongRefPtr<Plan> plan = new Plan();
+      for (U32 i = 0; i < c.edges; i++)
+         if (i % 2 == 0)
+            plan->edges.push_back(timeEdge(Point2F(F32(i) * 10.0f, 0), 1000.0f));
+         else
+            plan->edges.push_back(posEdge(Point2F(F32(i - 1) * 10.0f, 0), Point2F(F32(i + 1) * 10.0f, 0)));
+      if (c.boundaryEdge >= 0)
+         addStack(plan->edges[U32(c.boundaryEdge)], 0.0f, {new TurnBoundaryOrder(5000.0f)});
+      plan->startsAtTurnStart = c.madeAtTurnStart;
+      EXPECT_EQ(plan->isShort(), c.isShort);
+      StrongRefPtr<Plan> copy = new Plan();
+      plan->copyTo(copy, false);
+      EXPECT_EQ(copy->startsAtTurnStart, c.madeAtTurnStart) << "copied with the plan";
+   }
+}
+
 TEST_F(PlanEditing, FindOrdersOfTypeLooksAheadAsExecutionWould)
 {
    // Time edge: the next stack within 200 ms; movement edge: within 0.05 of the edge, and past

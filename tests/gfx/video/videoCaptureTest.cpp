@@ -1,11 +1,14 @@
 #include "gfx/video/videoCapture.h"
 
 #include "console/consoleTestSupport.h"
+#include "console/scriptObjectTestSupport.h"
 #include "core/gameVolume.h"
 #include "core/stream/fileStream.h"
 #include "gfx/bitmap/gBitmap.h"
 #include "gfx/video/videoEncoder.h"
 #include "platform/platformTime.h"
+#include "sfx/sfxStreamAudioGrabber.h"
+#include "sfx/sfxTestMedia.h"
 
 #include <gtest/gtest.h>
 
@@ -84,8 +87,15 @@ public:
       pushProcessedBitmap(bitmap);
       return true;
    }
+   bool isAudioBufferFull() override { return false; }
+   static U32& audioBuffers()
+   {
+      static U32 count = 0;
+      return count;
+   }
    bool pushSamples(VideoAudioBuffer* buffer) override
    {
+      audioBuffers()++;
       pushProcessedAudio(buffer);
       return true;
    }
@@ -251,4 +261,139 @@ TEST_F(VideoCaptureTest, RecordingsThatCannotStart)
       EXPECT_EQ(log.all().size(), 1u);
    }
    EXPECT_FLOAT_EQ(capture.framerate(), 30.0f);
+}
+
+namespace
+{
+/// Stands in for the sound device's grabber: counts its starts and stops.
+class DeviceGrabber : public VideoAudioGrabber
+{
+public:
+   void start() override { starts++; }
+   void stop() override { stops++; }
+   U32 getSamples(void*, U32, U32&) override { return 0; }
+   U32 getSampleRate() override { return 48000; }
+   U32 starts = 0;
+   U32 stops = 0;
+};
+
+DeviceGrabber gDevice;
+VideoAudioGrabber* deviceGrabber()
+{
+   return &gDevice;
+}
+} // namespace
+
+// A recording's audio: an audio file's own grabber for the recording, the sound device's for a
+// continuous recording without a file, none for a stepped one; the file's samples reach the encoder
+// and the file's grabber goes with the recording.
+TEST_F(VideoCaptureTest, RecordingsTakeTheirAudioFromTheFileOrTheDevice)
+{
+   static const bool registered = VideoCapture::registerEncoder("frametimes", &TimingEncoder::make);
+   ASSERT_TRUE(registered);
+   capture.setEncoderName("frametimes");
+   capture.setRecordAudio(true);
+   VideoCapture::setDeviceAudioSource(&deviceGrabber);
+   volume.folder().write("music/loop.ogg", SFXTestMedia::oggFile(2, 44100, 1000));
+
+   ConsoleTest::call({"setVideoCaptureAudioSource", "game:/music/loop.ogg"});
+   EXPECT_TRUE(capture.usesAudioFile());
+   capture.beginRecording(&canvas);
+   ASSERT_TRUE(capture.isRecording());
+   auto* fromFile = dynamic_cast<SFXStreamAudioGrabber*>(capture.audioGrabber());
+   ASSERT_NE(fromFile, nullptr);
+   EXPECT_TRUE(fromFile->isGrabbing());
+   EXPECT_STREQ(fromFile->filename().chars(), "game:/music/loop.ogg");
+   const U32 buffersBefore = TimingEncoder::audioBuffers();
+   Platform::advanceTime(100);
+   capture.captureFrame();
+   EXPECT_GT(TimingEncoder::audioBuffers(), buffersBefore) << "the file's samples reach the encoder";
+   capture.endRecording();
+   EXPECT_EQ(capture.audioGrabber(), nullptr) << "the file's grabber goes with its recording";
+
+   ConsoleTest::call({"setVideoCaptureAudioSource"});
+   EXPECT_FALSE(capture.usesAudioFile()) << "no name: back to the sound device";
+   capture.beginRecording(&canvas);
+   EXPECT_EQ(capture.audioGrabber(), &gDevice);
+   EXPECT_EQ(gDevice.starts, 1u);
+   capture.endRecording();
+   EXPECT_EQ(gDevice.stops, 1u);
+   EXPECT_EQ(capture.audioGrabber(), &gDevice) << "the device keeps its grabber";
+
+   capture.setStepped(true);
+   capture.beginRecording(&canvas);
+   EXPECT_EQ(capture.audioGrabber(), nullptr) << "a stepped recording has no device audio";
+   capture.endRecording();
+   VideoCapture::setDeviceAudioSource(nullptr);
+   capture.setRecordAudio(false);
+}
+
+TEST_F(VideoCaptureTest, AnAudioFileLoopsToFillAChunkAndAMissingOneGivesNothing)
+{
+   const std::string file = SFXTestMedia::oggFile(2, 44100, 1000);
+   const std::string decoded = SFXTestMedia::decodeOgg(file);
+   ASSERT_EQ(decoded.size(), 4000u);
+   volume.folder().write("music/short.ogg", file);
+   SFXStreamAudioGrabber grabber;
+   grabber.setFilename("game:/music/short.ogg");
+   grabber.start();
+   std::string chunk(10000, '\x55');
+   U32 stamp = 99;
+   ASSERT_EQ(grabber.getSamples(&chunk[0], U32(chunk.size()), stamp), 10000u);
+   EXPECT_EQ(stamp, 0u);
+   EXPECT_EQ(chunk.substr(0, 4000), decoded);
+   EXPECT_EQ(chunk.substr(4000, 4000), decoded) << "read from the start again";
+   EXPECT_EQ(chunk.substr(8000), decoded.substr(0, 2000));
+   // 2500 stereo frames delivered: the next chunk is stamped 2500 / 48000 s, truncated to 0 s.
+   grabber.getSamples(&chunk[0], U32(chunk.size()), stamp);
+   EXPECT_EQ(stamp, 0u);
+   EXPECT_EQ(grabber.getSampleRate(), 44100u);
+
+   SFXStreamAudioGrabber missing;
+   missing.setFilename("game:/music/none.ogg");
+   LevelCapture log;
+   missing.start();
+   EXPECT_TRUE(log.has(1, "[Youtube] Couldn't open audio file game:/music/none.ogg."));
+   EXPECT_EQ(missing.getSamples(&chunk[0], U32(chunk.size()), stamp), 0u);
+   EXPECT_EQ(chunk, std::string(10000, '\0')) << "zeros where nothing was read";
+}
+
+// A journal played into a video names the recording after the video file or, without one, after the
+// journal, and waits for the canvas the journal makes.
+TEST_F(VideoCaptureTest, AJournalPlayedToVideoWaitsForItsCanvas)
+{
+   const struct
+   {
+      const char* call[3];
+      const char* name;
+   } cases[] = {
+       {{"playJournalToVideo", "game:/runs/attack.jrn", nullptr}, "attack"},
+       {{"playJournalToVideo", "game:/runs/attack.jrn", "movies/clip.ogv"}, "clip"},
+   };
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.name);
+      LevelCapture log;
+      if (c.call[2])
+         ConsoleTest::call({c.call[0], c.call[1], c.call[2], "png"});
+      else
+         ConsoleTest::call({c.call[0], c.call[1]});
+      EXPECT_STREQ(capture.filename().chars(), c.name);
+      EXPECT_TRUE(capture.isWaitingForCanvas());
+      // Without the file (or once a canvas exists) the journal refuses to play.
+      EXPECT_TRUE(log.has(2, "Journal: Could not open journal file 'game:/runs/attack.jrn'") ||
+                  log.has(2, "Journal::Play() - Cannot playback a journal after GuiCanvas or NetConnection "
+                             "creation!"));
+   }
+   EXPECT_STREQ(
+       ConsoleTest::exportPrototype("fnplayJournalToVideo"),
+       "void playJournalToVideo( const char *journalFile, const char *videoFile, const char *encoder, "
+       "F32 framerate, Point2I resolution )");
+   EXPECT_STREQ(ConsoleTest::exportPrototype("fnsetVideoCaptureAudioSource"),
+                "void setVideoCaptureAudioSource( const char *filename )");
+   capture.setFilename("game:/clip");
+   capture.beginRecording(&canvas);
+   EXPECT_FALSE(capture.isWaitingForCanvas());
+   EXPECT_TRUE(capture.isRecording()) << "the canvas's first frame begins the recording";
+   capture.endRecording();
 }
