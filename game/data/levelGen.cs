@@ -7,6 +7,11 @@ new RoomLightProfile(CityRoomLights)
    minNLights = 1;
    maxNLights = 2;
    lightingType = "edge";
+   // A light's brightness stretches its falloff over its range: at 1 the falloff image reaches its
+   // rim at the light's range, so a room's floor darkens from the light outwards; at hundreds the
+   // whole range would take the image's bright centre and the floor look flat.
+   minLightBrightness = 1;
+   maxLightBrightness = 1.2;
 };
 
 new RoomLightProfile(CityCornerLights)

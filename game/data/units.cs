@@ -62,6 +62,14 @@ new GamePlayerData(Grenadier)
    weaponType = "Grenade";
    standRunSpeed = 2.8;
    duckRunSpeed = 1.4;
+   // A thrown grenade (projectile type 2) the planner may lob at a point out of sight: a blast of
+   // 60 around where it lands, a fuse of 2 s, and a top throw speed that carries it about 470.
+   projectileType = 2;
+   canIndirectFire = true;
+   weaponArg1 = 60;
+   weaponArg2 = 2000;
+   weaponArg3 = 450;
+   timeBetweenRounds = 2500;
 };
 
 /// The squad each team fields, in dealing order.
