@@ -31,7 +31,12 @@ if [ $status -ne 0 ] || ! diff -u "$work/expected" "$work/turns" >&2; then
    echo "watchInWindow: the window's match differs from the headless one (status $status)" >&2
    exit 1
 fi
-# Later turns draw what earlier ones left (fallen units among them): no console error on the way.
+# Later turns draw what earlier ones left (fallen units among them): no console error on the way,
+# and no call of a function the game does not define.
 . "$here/consoleErrors.sh"
+failed=0
 unexpectedErrors "$work/data/watchErrors.log" | sed 's/^/watchInWindow: /' >&2
-exit "${PIPESTATUS[0]}"
+[ "${PIPESTATUS[0]}" = 0 ] || failed=1
+unknownCommands "$work/output" | sed 's/^/watchInWindow: /' >&2
+[ "${PIPESTATUS[0]}" = 0 ] || failed=1
+exit $failed
