@@ -8,6 +8,17 @@
 new ConsoleLogger(WatchErrors, getUserDataDirectory() @ "/watchErrors.log", false);
 WatchErrors.level = "error";
 
+// The functions the engine calls into the game on the way through a match, explosions among
+// them (no blast need fall in the two turns watched): each must be defined.
+function Watch::checkCallbacks()
+{
+   foreach$ (%name in "onDataBlockObjectReceived onGhostAlwaysStarted onFocusGained onFocusLost " @
+             "spawnExplosion spawnLargeSparks soundExplosionHook spawnSceneryExplosion")
+      if (!isFunction(%name))
+         error("watch: the game defines no " @ %name);
+}
+Watch::checkCallbacks();
+
 function Watch::poll()
 {
    // Team 1's units as the first turn starts, the one to fall among them.
