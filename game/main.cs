@@ -93,6 +93,7 @@ exec("data/units.cs");
 exec("data/levelGen.cs");
 exec("scripts/levels.cs");
 exec("scripts/turnFlow.cs");
+exec("scripts/explosions.cs");
 exec("scripts/headless.cs");
 
 // The main loop's calls: the game needs nothing done at these points.

@@ -73,8 +73,15 @@ function GameConnection::onDataBlocksDone(%this, %sequence)
    %this.setControlObject(%cam);
 }
 
-// Ghosting starts with the objects ghosted always: the game's view needs nothing done then.
-function GameConnection::onGhostAlwaysStarted(%this, %count) { }
+// The view's connection reports how the level arrives: each datablock received, and the start of
+// ghosting with the objects ghosted always. The game's view shows no loading progress, so these
+// do nothing; defined so that the engine's calls find them.
+function onDataBlockObjectReceived(%index, %total) { }
+function onGhostAlwaysStarted(%count) { }
+
+// The window gaining or losing the focus: the game keeps running either way.
+function onFocusGained() { }
+function onFocusLost() { }
 
 /// Opens the first screen once the view has its camera, looking once a frame for at most 500 frames.
 function Screens::waitForView(%passes)

@@ -17,3 +17,10 @@ unexpectedErrors()
    done < "$log"
    return $found
 }
+
+# unknownCommands OUTPUT prints each line of vl2's OUTPUT where the engine or a script called a
+# function nobody defined (a warning, so not in the error log), and fails when there is one.
+unknownCommands()
+{
+   ! grep -E 'Unknown command' "$1"
+}

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The shipped game's screens in a window on Xvfb (real OpenGL on Mesa): screenWalk.cs walks them
 # and captures each; pixels.py checks the captures against screenWalk.pixels; any console error
-# line of the run fails the walk, but for the lines awaitedErrors.txt lets pass.
+# line of the run fails the walk, but for the lines awaitedErrors.txt lets pass, and so does any call
+# of a function the game does not define.
 #
 #    screenWalk.sh VL2
 #
@@ -31,5 +32,7 @@ failed=0
 python3 "$here/pixels.py" "$shots" "$here/screenWalk.pixels" >&2 || failed=1
 . "$here/consoleErrors.sh"
 unexpectedErrors "$shots/errors.log" | sed 's/^/screenWalk: /' >&2
+[ "${PIPESTATUS[0]}" = 0 ] || failed=1
+unknownCommands "$work/output" | sed 's/^/screenWalk: /' >&2
 [ "${PIPESTATUS[0]}" = 0 ] || failed=1
 exit $failed

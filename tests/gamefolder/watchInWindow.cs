@@ -1,13 +1,34 @@
 // Watches planner against planner in the window, started by watchInWindow.sh with "-aivsai" and
 // this file: each turn's playback is left with "Continue" once it has played to the turn's end,
 // and vl2 quits at the end of the match. The turn lines printed meanwhile are compared with the
-// headless match's. Every console error line of the run goes to watchErrors.log.
+// headless match's. Every console error line of the run goes to watchErrors.log. At the start of
+// the second turn's playback the view is captured with the unit of team 1 that fell in the first
+// turn lying where it fell: "watch: fallen SHOT X Y" names the capture and the unit's point in it.
 
 new ConsoleLogger(WatchErrors, getUserDataDirectory() @ "/watchErrors.log", false);
 WatchErrors.level = "error";
 
+// The functions the engine calls into the game on the way through a match, explosions among
+// them (no blast need fall in the two turns watched): each must be defined.
+function Watch::checkCallbacks()
+{
+   foreach$ (%name in "onDataBlockObjectReceived onGhostAlwaysStarted onFocusGained onFocusLost " @
+             "spawnExplosion spawnLargeSparks soundExplosionHook spawnSceneryExplosion")
+      if (!isFunction(%name))
+         error("watch: the game defines no " @ %name);
+}
+Watch::checkCallbacks();
+
 function Watch::poll()
 {
+   // Team 1's units as the first turn starts, the one to fall among them.
+   if ($Watch::team1 $= "")
+      $Watch::team1 = getTeamUnitIdString(1, " ");
+   if ($Screens::current $= "PlaybackGui" && $Outcome::turn == 1 && !$Watch::fallenShot)
+   {
+      Watch::shootFallen();
+      return;
+   }
    if ($Screens::current $= "PlaybackGui" && Match.playbackTime >= $Outcome::end)
       PlaybackContinue.performClick();
    else if ($Screens::current $= "EndOfMatchGui")
@@ -19,3 +40,53 @@ function Watch::poll()
    schedule(100, 0, "Watch::poll");
 }
 Watch::poll();
+
+/// Pauses the second turn's playback at its start and captures the view with the first fallen unit
+/// of team 1: its point is its model's position a little above the floor, projected through the
+/// playback's view. The playback then plays on.
+function Watch::shootFallen()
+{
+   $Watch::fallenShot = true;
+   doPause();
+   %ids = $Watch::team1;
+   for (%i = 0; %i < getWordCount(%ids); %i++)
+   {
+      %id = getWord(%ids, %i);
+      if (!getUnitIdIsAlive(%id))
+         break;
+      %id = "";
+   }
+   if (%id $= "")
+   {
+      TurnFlow::say("watch: no unit of team 1 fell in the first turn");
+      Watch::resume();
+      return;
+   }
+   $Watch::fallen = %id;
+   $Watch::fallenFile = getUserDataDirectory() @ "/fallen.png";
+   Canvas.repaint();
+   screenShot($Watch::fallenFile, "PNG");
+   Watch::whenShot(100);
+}
+
+function Watch::whenShot(%tries)
+{
+   if (!isFile($Watch::fallenFile) && %tries > 0)
+   {
+      schedule(50, 0, "Watch::whenShot", %tries - 1);
+      return;
+   }
+   // Projected once the capture is drawn: the replay camera has taken its place for the turn's
+   // start by then, and stays there while the playback is paused.
+   %body = VectorAdd(nameToID("PlayerInst-" @ $Watch::fallen).getPosition(), "0 0 0.15");
+   %screen = PlaybackView.project(%body);
+   TurnFlow::say("watch: fallen " @ $Watch::fallenFile SPC mFloor(getWord(%screen, 0)) SPC
+                 mFloor(getWord(%screen, 1)));
+   Watch::resume();
+}
+
+function Watch::resume()
+{
+   Outcome::resume();
+   Watch::poll();
+}

@@ -3,8 +3,9 @@
 #
 #    watchInWindow.sh VL2 SEED TURNS GOLDEN
 #
-# GOLDEN is the headless match's golden; its first TURNS turn lines must be printed, and no console
-# error line but those awaitedErrors.txt lets pass. Without xvfb-run the test is skipped (exit 77),
+# GOLDEN is the headless match's golden; its first TURNS turn lines must be printed, the unit of
+# team 1 that falls in turn 1 must lie drawn at its point in turn 2, and no console error line but
+# those awaitedErrors.txt lets pass. Without xvfb-run the test is skipped (exit 77),
 # or fails when VL2_REQUIRE_PEERS=1.
 set -u
 vl2=$1
@@ -31,7 +32,28 @@ if [ $status -ne 0 ] || ! diff -u "$work/expected" "$work/turns" >&2; then
    echo "watchInWindow: the window's match differs from the headless one (status $status)" >&2
    exit 1
 fi
-# Later turns draw what earlier ones left (fallen units among them): no console error on the way.
+# The unit of team 1 that fell in the first turn lies at its point as the second turn's playback
+# starts: the fallen figure drawn there (dark blue under the playback's light), and not in the
+# bright colour team 1's standing units are drawn with. At this distance the figure spans a few
+# pixels, so the check finds a dead unit drawn or not, not which way it lies.
+fallen=$(sed -n 's/^watch: fallen //p' "$work/output")
+if [ -z "$fallen" ]; then
+   cat "$work/output" >&2
+   echo "watchInWindow: no capture of the fallen unit" >&2
+   exit 1
+fi
+read -r shot x y <<< "$fallen"
+name=$(basename "$shot" .png)
+area="$((x - 4)) $((y - 4)) $((x + 4)) $((y + 4))"
+printf '%s has %s 17 46 114 12\n%s lacks %s 171 255 255 24\n' "$name" "$area" "$name" "$area" > "$work/fallen.pixels"
+failed=0
+python3 "$here/pixels.py" "$(dirname "$shot")" "$work/fallen.pixels" | sed 's/^/watchInWindow: /' >&2
+[ "${PIPESTATUS[0]}" = 0 ] || failed=1
+# Later turns draw what earlier ones left (fallen units among them): no console error on the way,
+# and no call of a function the game does not define.
 . "$here/consoleErrors.sh"
 unexpectedErrors "$work/data/watchErrors.log" | sed 's/^/watchInWindow: /' >&2
-exit "${PIPESTATUS[0]}"
+[ "${PIPESTATUS[0]}" = 0 ] || failed=1
+unknownCommands "$work/output" | sed 's/^/watchInWindow: /' >&2
+[ "${PIPESTATUS[0]}" = 0 ] || failed=1
+exit $failed
