@@ -11,6 +11,7 @@
 namespace
 {
 U64 gPixelsRead = 0;
+U64 gCellsMoved = 0;
 
 bool isSeparator(const GBitmap& bitmap, U32 x, U32 y, const ColorI& separator)
 {
@@ -19,11 +20,28 @@ bool isSeparator(const GBitmap& bitmap, U32 x, U32 y, const ColorI& separator)
    // A pixel that cannot be read ends runs as the separator does.
    return !bitmap.readPixel(x, y, color) || color == separator;
 }
+
+/// Appends a cell, doubling the list's storage when it is full: Vector grows by 16 elements, and a
+/// striped skin has millions of cells, so growing by 16 would copy the list over and over.
+void appendCell(Vector<RectI>& cells, const RectI& cell)
+{
+   if (cells.size() == cells.capacity())
+   {
+      gCellsMoved += cells.size();
+      cells.reserve(cells.capacity() < 16 ? 16 : 2 * cells.capacity());
+   }
+   cells.push_back(cell);
+}
 } // namespace
 
 U64 GuiBitmapArray::pixelsRead()
 {
    return gPixelsRead;
+}
+
+U64 GuiBitmapArray::cellsMoved()
+{
+   return gCellsMoved;
 }
 
 bool GuiBitmapArray::cut(const GBitmap& bitmap, Vector<RectI>& cells)
@@ -67,7 +85,7 @@ bool GuiBitmapArray::cut(const GBitmap& bitmap, Vector<RectI>& cells)
          while (right < width && !isSeparator(bitmap, right, y, separator))
             right++;
          const U32 bottom = bottomOf(x, y);
-         cells.push_back(RectI(S32(x), S32(y), S32(right - x), S32(bottom - y)));
+         appendCell(cells, RectI(S32(x), S32(y), S32(right - x), S32(bottom - y)));
          x = right;
       }
       while (y < height && !isSeparator(bitmap, 0, y, separator))

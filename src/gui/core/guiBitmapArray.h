@@ -18,6 +18,8 @@ namespace GuiBitmapArray
 bool cut(const GBitmap& bitmap, Vector<RectI>& cells);
 /// Pixels read by cut() since start: a cut reads each pixel a few times, however it is striped.
 U64 pixelsRead();
+/// Cells cut() copied into new storage as its list grew, since start.
+U64 cellsMoved();
 
 /// A piece for the atlas packer holding the cell's pixels, numbered 'index' and named 'name'. A
 /// cell of one colour becomes a solid square of 'solidSize'. Null when the cell lies outside the

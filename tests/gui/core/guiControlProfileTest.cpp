@@ -129,11 +129,12 @@ GBitmap stripedImage(U32 side)
    return bitmap;
 }
 
-/// The pixels read by one cut.
-U64 cutReads(const GBitmap& bitmap, Vector<RectI>& cells)
+/// The pixels read by one cut, and the cells it copied as its list grew.
+U64 cutReads(const GBitmap& bitmap, Vector<RectI>& cells, U64& moved)
 {
-   const U64 before = GuiBitmapArray::pixelsRead();
+   const U64 before = GuiBitmapArray::pixelsRead(), movedBefore = GuiBitmapArray::cellsMoved();
    EXPECT_TRUE(GuiBitmapArray::cut(bitmap, cells));
+   moved = GuiBitmapArray::cellsMoved() - movedBefore;
    return GuiBitmapArray::pixelsRead() - before;
 }
 } // namespace
@@ -149,13 +150,19 @@ TEST_F(GuiControlProfileTest, CuttingAStripedImageGrowsWithItsPixels)
 #endif
    Vector<RectI> small, large;
    const GBitmap smallImage = stripedImage(side), largeImage = stripedImage(2 * side);
-   const U64 smallReads = cutReads(smallImage, small), largeReads = cutReads(largeImage, large);
+   U64 smallMoved = 0, largeMoved = 0;
+   const U64 smallReads = cutReads(smallImage, small, smallMoved),
+             largeReads = cutReads(largeImage, large, largeMoved);
    // Four times the pixels: the same bands at twice the count, each cell a column down to the
    // next separator of its column.
    EXPECT_EQ(small.size(), (side / 2) * (side / 2));
    // Walking each cell's column down anew reads the large image eight times as often or more.
    EXPECT_LT(largeReads, 6 * smallReads) << smallReads << " pixels read, then " << largeReads;
    EXPECT_LE(largeReads, 4u * U64(2 * side) * U64(2 * side));
+   // The list of cells grows geometrically: growing it 16 cells at a time copies it sixteen times
+   // as often at four times the cells (the 4096 x 4096 skin's two million cells hung in the copies).
+   EXPECT_LT(largeMoved, 6 * smallMoved) << smallMoved << " cells copied, then " << largeMoved;
+   EXPECT_LE(largeMoved, 2u * U64(large.size()));
    ASSERT_FALSE(large.empty());
    EXPECT_EQ(large[0], RectI(0, 1, 2, 1));
    EXPECT_EQ(large[1], RectI(3, 1, 1, S32(2 * side - 1)));
