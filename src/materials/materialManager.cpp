@@ -127,7 +127,9 @@ void MaterialManager::onPreferenceChanged()
 
 void MaterialManager::onAnisotropyChanged()
 {
-   // Instances have no compiled state blocks to rebuild until they compile into passes.
+   // Compiled instances take the new level at once; the others read it when they compile.
+   for (MatInstance* instance : mInstances)
+      instance->rebuildStateBlocks();
 }
 
 Material* MaterialManager::allocateMaterial(const String& name, const String& mapTo)

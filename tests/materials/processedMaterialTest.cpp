@@ -48,6 +48,24 @@ public:
    using ProcessedMaterial::mVertexFormat;
 };
 
+/// An instance compiling into a StagedMaterial with the given stage-0 diffuse texture.
+class StagedInstance : public MatInstance
+{
+public:
+   StagedInstance(Material& material, GFXTextureObject* texture) : MatInstance(material), mTexture(texture) {}
+
+protected:
+   ProcessedMaterial* newProcessedMaterial() override
+   {
+      auto* processed = new StagedMaterial(*mMaterial);
+      processed->stage(0, MFT_DiffuseMap, mTexture);
+      return processed;
+   }
+
+private:
+   GFXTextureObject* mTexture;
+};
+
 /// GLSL generation on a recording device (shader model 3.0), a scene manager, and a requested
 /// set holding every feature.
 class ProcessedMaterialTest : public MaterialFixture
@@ -357,6 +375,29 @@ TEST_F(ProcessedMaterialTest, BuildMakesATexturedPassWithItsStates)
       EXPECT_TRUE(pass.stateBlocks[0]->desc().zWriteEnable);
    }
    EXPECT_EQ(ProcessedMaterial::liveCount(), before);
+}
+
+TEST_F(ProcessedMaterialTest, CompiledInstancesFollowTheDefaultAnisotropy)
+{
+   StrongRefPtr<GFXTest::RecordingTexture> plain = device().makeTexture("plain");
+   Material* asks = makeMaterial("Anisotropic");
+   asks->mUseAnisotropic[0] = true;
+   Material* plainMaterial = makeMaterial("NotAnisotropic");
+   StagedInstance filtered(*asks, plain), unfiltered(*plainMaterial, plain);
+   ASSERT_TRUE(filtered.initFeatures(everything, &format));
+   ASSERT_TRUE(unfiltered.initFeatures(everything, &format));
+   const auto sampler = [](const MatInstance& instance)
+   { return instance.passAt(0)->stateBlocks[0]->desc().samplers[0]; };
+   EXPECT_EQ(sampler(filtered).minFilter, GFXTextureFilterLinear);
+
+   // The instances compiled before the change take it at once.
+   eval("$pref::Video::defaultAnisotropy = 8;");
+   EXPECT_EQ(sampler(filtered).minFilter, GFXTextureFilterAnisotropic);
+   EXPECT_EQ(sampler(filtered).magFilter, GFXTextureFilterAnisotropic);
+   EXPECT_EQ(sampler(filtered).maxAnisotropy, 8);
+   EXPECT_EQ(sampler(unfiltered).minFilter, GFXTextureFilterLinear) << "a material not asking for it";
+   eval("$pref::Video::defaultAnisotropy = 1;");
+   EXPECT_EQ(sampler(filtered).minFilter, GFXTextureFilterLinear);
 }
 
 TEST_F(ProcessedMaterialTest, StateBlockIndexBits)

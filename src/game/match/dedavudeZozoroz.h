@@ -550,21 +550,19 @@ public:
    LevelGenBlockLibrary* levelGenBlocks = nullptr;
    static void (*levelGenBlocksDeleter)(LevelGenBlockLibrary*);
    GameTrigger* gameZoneTrigger() const { return mGameZoneTrigger; }
-   /// The trigger editor's parts of a trigger: 0 to 8 in rows of three from the corner of the
-   /// smallest x and y (4 the inside), kNoTriggerPart for none.
-   static constexpr S32 kNoTriggerPart = 9;
-   /// The part of the first of the encounter's triggers whose rectangle holds the ground point,
-   /// and that trigger; kNoTriggerPart and null where none does.
+   /// The trigger editor's parts of a trigger are the zone handles (findZoneHandle): corners 0-3,
+   /// edges 4-7 and the whole zone 9, which is also the answer where no handle is near.
+   static constexpr S32 kWholeZoneHandle = 9;
+   static constexpr S32 kNoTriggerPart = kWholeZoneHandle;
+   /// The zone handle under the ground point and its zone (null where none is near); a zone that
+   /// is not a plain rectangle only moves whole.
    S32 findTriggerPartAt(const Point2F& ground, GameTrigger** trigger) const;
-   /// Moves the edited trigger's part by the delta: a corner or an edge of a rectangle, or the
-   /// whole trigger for its inside.
+   /// Drags the handle of the dragged zone by the delta and rebuilds the zone's outline.
    void moveTriggerPart(const Point2F& delta);
-   /// The trigger editor's hovered and edited triggers, by serial (-1 for none), so that a trigger
-   /// deleted meanwhile is simply not found.
+   /// The trigger editor's hovered trigger, by serial (-1 for none), so that a trigger deleted
+   /// meanwhile is simply not found; the edited one is the dragged zone.
    S32 hoveredTriggerSerial = -1;
    S32 hoveredTriggerPart = kNoTriggerPart;
-   S32 editedTriggerSerial = -1;
-   S32 editedTriggerPart = kNoTriggerPart;
    void setGameZoneTrigger(GameTrigger* trigger) { mGameZoneTrigger = trigger; }
    void setOverallCombinedTrigger(GameTrigger* trigger) { mOverallCombinedTrigger = trigger; }
    GameTrigger* overallCombinedTrigger() const { return mOverallCombinedTrigger; }
@@ -652,6 +650,7 @@ public:
    S32 findZoneHandle(const Point2F& point, GameTrigger*& zone) const;
    /// Moves the dragged zone's handle by the offset, keeping the zone at least 2 wide and high.
    GameTrigger* dragZoneHandle(const Point2F& offset);
+   /// The zone the trigger editor drags and its handle (8: none); a destroyed zone clears it.
    GameTrigger* draggedZone = nullptr;
    S32 draggedZoneHandle = 8;
 

@@ -548,8 +548,19 @@ void DedavudeZozoroz::prepareRender(U32 typeMask)
       if (MatchFxDisplay* fx = matchFxDisplay(); fx && fx->effects.hasLastLine)
          if (DebugDrawer* drawer = DebugDrawer::instance())
             drawer->drawLine(fx->effects.lastLineStart, fx->effects.lastLineEnd);
-   if ((typeMask & (1u << 28)) && !Con::readBoolVariable("$forceMinimapRender", false))
-      return;
+   // The minimap pass: units and the active objects (all of them in the editor) prepare what the
+   // minimap shows of them; only a forced minimap render goes on to the full update.
+   if (typeMask & (1u << 28))
+   {
+      for (GamePlayer* unit : mTurnState->units)
+         if (unit)
+            unit->renderMinimap();
+      for (ObjectBase* object : mTurnState->objects)
+         if (object && (!object->deactivated || mInEditor))
+            object->renderMinimap();
+      if (!Con::readBoolVariable("$forceMinimapRender", false))
+         return;
+   }
    // Every zone of the encounter brings its display up to date for the view.
    if (Encounter* encounter = getEncounter())
       for (GameTrigger* trigger : encounter->triggers)

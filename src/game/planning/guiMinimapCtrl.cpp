@@ -669,7 +669,7 @@ void GuiMinimapCtrl::centrePlanningCameraAt(const Point2I& local)
 {
    RectF rect;
    if (clickRect(local, rect))
-      manager()->planningCamera().setRect(rect.point, rect.point + rect.extent);
+      manager()->setCameraViewRect(rect.point, rect.point + rect.extent);
 }
 
 void GuiMinimapCtrl::onMouseDown(const GuiInputEvent& event)

@@ -436,9 +436,7 @@ void GuiPlanCtrl::onMouseDown(const GuiInputEvent& event)
       // The trigger editor's drag moves the part pressed on, until the release.
       if (manager->triggerEditor)
       {
-         GameTrigger* trigger = nullptr;
-         manager->editedTriggerPart = manager->findTriggerPartAt(ground, &trigger);
-         manager->editedTriggerSerial = trigger ? trigger->serial : -1;
+         manager->draggedZoneHandle = manager->findTriggerPartAt(ground, &manager->draggedZone);
       }
    }
    if (sLevelTool)
@@ -861,7 +859,7 @@ void GuiPlanCtrl::onMouseUp(const GuiInputEvent& event)
    }
    if (DedavudeZozoroz* manager = DedavudeZozoroz::instance())
       if (manager->triggerEditor)
-         manager->editedTriggerSerial = -1;
+         manager->draggedZone = nullptr;
    PlanEditor& editor = PlanEditor::get();
    // A refused gesture only ends: the drag state goes, nothing is edited, no "leftMouseUp".
    const ReleaseEnd end = editor.editingLocked ? ReleaseEnded : releasePlan(event, ground);

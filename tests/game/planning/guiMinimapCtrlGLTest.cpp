@@ -5,7 +5,8 @@
 // terrain revision; a material's minimap override draws in the minimap; after uninitialise the
 // world pass draws nothing while the overlay still does. With "GuiMinimapCtrl::debugRender" the
 // camera's, the zone's and blocking props' outlines and the mouse text draw, and not without it;
-// compiling the defined materials attaches a minimap hook to every instance it makes.
+// compiling the defined materials attaches a minimap hook to every instance it makes; what the
+// objects' minimap displays place shows in the minimap.
 
 #include "game/planning/guiMinimapCtrl.h"
 
@@ -180,6 +181,24 @@ protected:
    bool savedFog = false;
 };
 
+/// An object whose minimap display is a wall it moves onto its own position; it counts the
+/// updates of each kind the passes ask of it.
+class MinimapMarker : public ObjectBase
+{
+public:
+   MinimapMarker(const Point2F& at, TSStatic* wall) : wall(wall) { setPosition(at); }
+   void renderMinimap() override
+   {
+      minimapUpdates++;
+      wall->setTransform(MatrixF(EulerAnglesF(0, 0, 0), gameToWorldCoordFrom2D(getPosition(), true)));
+   }
+   void updateDisplay() override { displayUpdates++; }
+
+   TSStatic* wall;
+   int minimapUpdates = 0;
+   int displayUpdates = 0;
+};
+
 /// What a minimap hook attached while materials were precompiled made of one instance.
 struct HookRecord
 {
@@ -288,6 +307,38 @@ TEST_F(GuiMinimapCtrlGLTest, TheWorldRendersOnlyWhenSomethingChanged)
    frame();
    EXPECT_EQ(minimap->worldRenderCount(), 4u) << "a new target size";
    EXPECT_EQ(minimap->targetSize(), Point2I(256, 256));
+}
+
+TEST_F(GuiMinimapCtrlGLTest, TheMinimapShowsWhatObjectsMinimapDisplaysAdd)
+{
+   // Both walls start far outside the zone; only a minimap update brings one into view.
+   const Point2F away(2000.0f, 2000.0f);
+   auto* active = new MinimapMarker(Point2F(100.0f, 100.0f), placeWall(away));
+   auto* idle = new MinimapMarker(Point2F(60.0f, 150.0f), placeWall(away));
+   idle->deactivated = true;
+   state->objects.push_back(active);
+   state->objects.push_back(idle);
+   GuiMinimapCtrl* minimap = showMinimap();
+   std::unique_ptr<GBitmap> image(frame());
+   expectColour(pixelAt(image.get(), minimap->gameToMinimap(Point2F(100.0f, 100.0f))), kWall,
+                "the active object's minimap display");
+   expectColour(pixelAt(image.get(), minimap->gameToMinimap(Point2F(60.0f, 150.0f))), kNoPaint,
+                "a deactivated object adds nothing");
+   EXPECT_EQ(active->minimapUpdates, 1);
+   EXPECT_EQ(idle->minimapUpdates, 0);
+   EXPECT_EQ(active->displayUpdates, 0) << "the minimap pass alone updates no display";
+
+   // In the editor every object takes part; a forced minimap render goes on to the full update.
+   manager->mInEditor = true;
+   eval("$forceMinimapRender = true;");
+   eval("Mini.resetTarget();");
+   image = frame();
+   eval("$forceMinimapRender = false;");
+   manager->mInEditor = false;
+   expectColour(pixelAt(image.get(), minimap->gameToMinimap(Point2F(60.0f, 150.0f))), kWall,
+                "the deactivated object's minimap display in the editor");
+   EXPECT_EQ(idle->minimapUpdates, 1);
+   EXPECT_GE(active->displayUpdates, 1) << "a forced minimap render updates the displays";
 }
 
 TEST_F(GuiMinimapCtrlGLTest, AMinimapOverrideMaterialDrawsInTheMinimap)

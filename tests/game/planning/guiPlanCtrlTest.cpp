@@ -390,7 +390,8 @@ TEST_F(PlanView, TheTriggerEditorFindsTheTriggersPartsAndDragsThem)
        "function onTESChanged(%part, %name) { $editorLog = $editorLog @ \"onTESChanged(\" @ %part @ "
        "\",\" @ %name @ \") \"; }");
    manager->triggerEditor = true;
-   // x 100 to 190, y 50 to 110: the edges take the 16 units inside them.
+   // x 100 to 190, y 50 to 110: a handle is taken within 15 units of a corner, an edge or the
+   // centre (codes: corners 0-3, edges 4-7, the whole zone 9).
    addTrigger("zoneA", RectF(100, 50, 90, 60));
    GameTrigger* zone = ownTriggers.back();
    const struct
@@ -398,11 +399,12 @@ TEST_F(PlanView, TheTriggerEditorFindsTheTriggersPartsAndDragsThem)
       Point2F at;
       const char* said;
    } hovers[] = {
-       {{105, 55}, "onTESChanged(0,zoneA) "},  {{145, 55}, "onTESChanged(1,zoneA) "},
-       {{185, 55}, "onTESChanged(2,zoneA) "},  {{105, 80}, "onTESChanged(3,zoneA) "},
-       {{145, 80}, "onTESChanged(4,zoneA) "},  {{185, 80}, "onTESChanged(5,zoneA) "},
-       {{105, 105}, "onTESChanged(6,zoneA) "}, {{145, 105}, "onTESChanged(7,zoneA) "},
-       {{185, 105}, "onTESChanged(8,zoneA) "}, {{250, 200}, "onTESChanged(9,) "},
+       {{105, 55}, "onTESChanged(0,zoneA) "},  {{180, 55}, "onTESChanged(1,zoneA) "},
+       {{105, 100}, "onTESChanged(2,zoneA) "}, {{188, 108}, "onTESChanged(3,zoneA) "},
+       {{95, 80}, "onTESChanged(4,zoneA) "},   {{145, 52}, "onTESChanged(5,zoneA) "},
+       {{193, 80}, "onTESChanged(6,zoneA) "},  {{145, 108}, "onTESChanged(7,zoneA) "},
+       {{145, 80}, "onTESChanged(9,zoneA) "},  {{125, 80}, "onTESChanged(9,zoneA) "},
+       {{250, 200}, "onTESChanged(9,) "},
    };
    for (const auto& hover : hovers)
    {
@@ -418,21 +420,23 @@ TEST_F(PlanView, TheTriggerEditorFindsTheTriggersPartsAndDragsThem)
       EXPECT_POINT_NEAR(zone->rect.point, want.point);
       EXPECT_POINT_NEAR(zone->rect.extent, want.extent);
    };
-   // The lower right corner follows the pointer; the inside moves the whole zone; an edge dragged
-   // past the other one leaves the zone one unit wide.
-   drag({{185, 105}, {190, 115}, {195, 125}});
+   // The lower right corner follows the pointer; the centre moves the whole zone; an edge dragged
+   // past the other one leaves the zone two units wide where it was.
+   drag({{188, 108}, {193, 118}, {198, 128}});
    rectIs(RectF(100, 50, 100, 80));
    drag({{150, 90}, {160, 80}});
    rectIs(RectF(110, 40, 100, 80));
    drag({{115, 80}, {400, 80}});
-   rectIs(RectF(209, 40, 1, 80));
-   EXPECT_EQ(manager->editedTriggerSerial, -1) << "the release ends the edit";
-   EXPECT_EQ(takeEditorLog(), "leftMouseDown(185,105,1,) leftMouseUp(,,,) leftMouseDown(150,90,1,) "
+   rectIs(RectF(110, 40, 2, 80));
+   EXPECT_EQ(zone->outline.size(), 4u);
+   EXPECT_POINT_NEAR(zone->outline[2], Point2F(2, 80)); // the outline follows the rectangle
+   EXPECT_EQ(manager->draggedZone, nullptr) << "the release ends the edit";
+   EXPECT_EQ(takeEditorLog(), "leftMouseDown(188,108,1,) leftMouseUp(,,,) leftMouseDown(150,90,1,) "
                               "leftMouseUp(,,,) leftMouseDown(115,80,1,) leftMouseUp(,,,) ")
        << "the planning scripts still hear the presses and releases";
    // Without a press on a trigger a drag moves nothing.
    view->onMouseDragged(at(pixelOf(Point2F(300, 300))));
-   rectIs(RectF(209, 40, 1, 80));
+   rectIs(RectF(110, 40, 2, 80));
 
    // A zone of any other outline has no corners or edges to take: it moves as a whole.
    GameTrigger* triangle =
@@ -440,7 +444,7 @@ TEST_F(PlanView, TheTriggerEditorFindsTheTriggersPartsAndDragsThem)
    encounter->triggers.push_back(triangle);
    ownTriggers.push_back(triangle);
    view->onMouseMove(at(pixelOf(Point2F(305, 305))));
-   EXPECT_EQ(takeEditorLog(), "onTESChanged(4,zoneB) ");
+   EXPECT_EQ(takeEditorLog(), "onTESChanged(9,zoneB) ");
    drag({{305, 305}, {315, 325}});
    EXPECT_POINT_NEAR(triangle->rect.point, Point2F(310, 320));
    EXPECT_POINT_NEAR(triangle->rect.extent, Point2F(60, 60));
