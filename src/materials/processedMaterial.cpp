@@ -166,6 +166,8 @@ const char* const kPassConstantNames[PC_Count] = {
     "$_WindValue",
     "$toneMap",
     "$eyeMat",
+    "$cubeTrans",
+    "$cubeEyePos",
 };
 
 /// The time constant of a shader from a clock in milliseconds: (t / 20, t, 2t, 3t) in seconds.
@@ -1132,6 +1134,11 @@ void ProcessedMaterial::bindTextures(SceneRenderState* state, const SceneData& s
    }
 }
 
+bool ProcessedMaterial::reflectsCubemap(U32 pass) const
+{
+   return passUsesCubemap(pass) || mMaterial->mDynamicCubemap;
+}
+
 bool ProcessedMaterial::passUsesCubemap(U32 pass) const
 {
    return pass < mPasses.size() && mPasses[pass]->stageNum == 0 && mPasses[pass]->cubemap != nullptr;
@@ -1219,6 +1226,9 @@ void ProcessedMaterial::applyTransforms(LazyMatrixSet& matrices, U32 passIndex)
       buffer->setMatrix(handles[PC_WorldViewOnly], worldView);
    if (used(PC_ViewProj))
       buffer->setMatrix(handles[PC_ViewProj], matrices.get(LazyMatrixSet::M10));
+   // Cube-map reflections turn the object's positions and normals into the world's orientation.
+   if (used(PC_CubeTrans) && reflectsCubemap(passIndex))
+      buffer->setMatrix(handles[PC_CubeTrans], world, GFXConstFloat3x3);
    const U32 inverted[3] = {PC_WorldToObj, PC_CameraToWorld, PC_ViewToObj};
    const MatrixF* sources[3] = {&world, &view, &worldView};
    for (U32 i = 0; i < 3; i++)
@@ -1399,6 +1409,13 @@ void ProcessedMaterial::applySceneConstants(const SceneRenderState* state, const
 
    // Every draw comes here: constants the pass's shader does not declare are not even passed on.
    auto used = [handles](U32 constant) { return declares(handles, constant); };
+   // The eye seen from the object's origin, which cube-map reflections measure their rays from.
+   if (state && used(PC_CubeEyePos) && reflectsCubemap(passIndex))
+   {
+      const Point3F object =
+          sceneData.objectToWorld ? sceneData.objectToWorld->getPosition() : Point3F(0.0f, 0.0f, 0.0f);
+      buffer->setFloat3(handles[PC_CubeEyePos], state->getCameraPosition() - object);
+   }
    if (used(PC_TexMat))
       applyTextureTransforms(passIndex);
    if (used(PC_FogData))
@@ -1549,7 +1566,7 @@ bool ProcessedMaterial::sceneConstantsVaryByDraw(U32 pass) const
    if (pass >= mPasses.size())
       return true;
    GFXShaderConstHandle* const* handles = mPasses[pass]->constHandles;
-   return declares(handles, PC_EyePos) || declares(handles, PC_TexMat);
+   return declares(handles, PC_EyePos) || declares(handles, PC_TexMat) || declares(handles, PC_CubeEyePos);
 }
 
 void ProcessedMaterial::restoreMaterialConstants()

@@ -106,6 +106,8 @@ enum PassConstant
    PC_WindValue,
    PC_ToneMap,
    PC_EyeMat,
+   PC_CubeTrans,
+   PC_CubeEyePos,
    PC_Count,
 };
 
@@ -152,8 +154,8 @@ public:
    /// Fog, visibility, time and eye position of the draw.
    virtual void applySceneConstants(const SceneRenderState* state, const SceneData& sceneData, U32 pass);
    /// Whether two draws of equal scene data can get other scene constants in the pass: the
-   /// object-space eye follows each draw's transform, and the texture animation advances as it is
-   /// applied.
+   /// object-space eye and the cube-map reflection's eye follow each draw's transform, and the
+   /// texture animation advances as it is applied.
    bool sceneConstantsVaryByDraw(U32 pass) const;
    /// The pass's constant buffer; null without one.
    GFXShaderConstBuffer* constBuffer(U32 pass) const;
@@ -186,6 +188,8 @@ public:
    /// The pass's state key; a shared "Default" key past the last pass.
    const PassStateKey& stateKey(U32 pass) const;
    virtual bool passUsesCubemap(U32 pass) const;
+   /// Whether the pass reflects a cube map: its own, or the scene's when the material asks for one.
+   bool reflectsCubemap(U32 pass) const;
 
    Material* getMaterial() const { return mMaterial; }
    U32 getNumPasses() const { return mPasses.size(); }

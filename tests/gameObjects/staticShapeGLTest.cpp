@@ -32,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -80,15 +81,21 @@ protected:
       ASSERT_NE(
           MaterialGLTest::registerFlatColourMaterial("ShapeRed", "boxMat", ColorF(1.0f, 0.0f, 0.0f, 1.0f)),
           nullptr);
-      std::ofstream(folder.file("box.dts"), std::ios::binary)
-          << TSShapeTest::writeShape(*TSShapeTest::makeShapeBox());
+      data = loadData("box.dts", TSShapeTest::ShapeBoxOptions());
+   }
 
-      data = new StaticShapeData();
-      data->shapeFile = gInternTable->intern(folder.file("box.dts").c_str());
-      ASSERT_TRUE(data->registerWithSim());
-      Sim::rootGroup()->addObject(data);
+   /// A datablock of the box shape written with these options.
+   StaticShapeData* loadData(const char* file, const TSShapeTest::ShapeBoxOptions& options)
+   {
+      std::ofstream(folder.file(file), std::ios::binary)
+          << TSShapeTest::writeShape(*TSShapeTest::makeShapeBox(options));
+      auto* made = new StaticShapeData();
+      made->shapeFile = gInternTable->intern(folder.file(file).c_str());
+      EXPECT_TRUE(made->registerWithSim());
+      Sim::rootGroup()->addObject(made);
       String error;
-      ASSERT_TRUE(data->preload(true, error)) << error.chars();
+      EXPECT_TRUE(made->preload(true, error)) << error.chars();
+      return made;
    }
    void TearDown() override
    {
@@ -99,14 +106,15 @@ protected:
    S32 windowWidth() const override { return 64; }
    S32 windowHeight() const override { return 64; }
 
-   StaticShape* place(const Point3F& position, F32 scale)
+   /// A shape of the datablock ('data' without one) at the position, turned about z by 'turn'.
+   StaticShape* place(const Point3F& position, F32 scale, StaticShapeData* with = nullptr, F32 turn = 0.0f)
    {
       StaticShape* object = new StaticShape();
-      object->assignDataBlock(data);
+      object->assignDataBlock(with ? with : data);
       object->setScale(Point3F(scale, scale, scale));
       EXPECT_TRUE(object->registerWithSim());
       Sim::rootGroup()->addObject(object);
-      object->setTransform(MatrixF(EulerAnglesF(0, 0, 0), position));
+      object->setTransform(MatrixF(EulerAnglesF(0, 0, turn), position));
       // Only client objects load materials; this one stands in for its own ghost.
       object->shapeInst->replaceMaterialList(
           std::make_shared<TSMaterialList>(*object->shapeInst->getShape()->materialList));
@@ -275,7 +283,8 @@ TEST_F(StaticShapeGLTest, AShapeFadedOrCloakedToNothingDrawsNoPixel)
 
 TEST_F(StaticShapeGLTest, ACubeReflectingShapeShowsWhatLiesBehindTheViewerInItsFace)
 {
-   // A white material that multiplies in its scene cube map.
+   // A white material that multiplies in its scene cube map, on a box whose faces have their own
+   // normals.
    Material* mirror = new Material();
    mirror->mDoubleSided = true;
    mirror->mEmissive[0] = true;
@@ -284,27 +293,46 @@ TEST_F(StaticShapeGLTest, ACubeReflectingShapeShowsWhatLiesBehindTheViewerInItsF
    ASSERT_TRUE(mirror->registerWithSimNamed("ShapeMirror"));
    Sim::rootGroup()->addObject(mirror);
    MaterialManager::get()->bindTextureToMaterial("boxMat", "ShapeMirror");
+   TSShapeTest::ShapeBoxOptions faceted;
+   faceted.faceNormals = true;
+   StaticShapeData* mirrorData = loadData("mirror.dts", faceted);
 
+   // Walls behind the viewer and on either side of the box.
+   const ColorF behind(0, 1, 0, 1), left(1, 0, 0, 1), right(1, 1, 1, 1);
    struct Case
    {
       const char* what;
-      ColorF wall;
+      F32 turn;
+      ColorF behind;
    };
-   const Case cases[] = {{"green wall", ColorF(0, 1, 0, 1)}, {"red wall", ColorF(1, 0, 0, 1)}};
+   // Facing the viewer the front face mirrors the wall behind the viewer. Turned by 45 degrees
+   // about z, the box shows two faces, each turned 45 degrees from the view ray: the left one
+   // mirrors the left wall, the right one the right wall.
+   const Case cases[] = {{"facing, green behind", 0.0f, ColorF(0, 1, 0, 1)},
+                         {"facing, blue behind", 0.0f, ColorF(0, 0, 1, 1)},
+                         {"turned", M_PI_F / 4.0f, behind}};
+   const Point3F position(0, 3, 0);
    for (const Case& c : cases)
    {
       SCOPED_TRACE(c.what);
       SceneTest::PrivateScene scene;
-      SceneTest::FlatReflectedMaterial wallMaterial(c.wall);
-      ASSERT_TRUE(wallMaterial.valid());
-      // The wall behind the viewer, which the box's front face mirrors back.
-      auto* wall = new SceneTest::ReflectedQuad(
-          mDevice, wallMaterial.instance(),
-          {Point3F(-20, -2, -20), Point3F(20, -2, -20), Point3F(-20, -2, 20), Point3F(20, -2, 20)});
-      scene.manager.insertObject(wall);
-      scene.objects.push_back(wall);
+      SceneTest::FlatReflectedMaterial behindMaterial(c.behind), leftMaterial(left), rightMaterial(right);
+      ASSERT_TRUE(behindMaterial.valid() && leftMaterial.valid() && rightMaterial.valid());
+      const std::pair<MatInstance*, std::array<Point3F, 4>> walls[] = {
+          {behindMaterial.instance(),
+           {Point3F(-20, -2, -20), Point3F(20, -2, -20), Point3F(-20, -2, 20), Point3F(20, -2, 20)}},
+          {leftMaterial.instance(),
+           {Point3F(-3, -20, -20), Point3F(-3, 20, -20), Point3F(-3, -20, 20), Point3F(-3, 20, 20)}},
+          {rightMaterial.instance(),
+           {Point3F(3, -20, -20), Point3F(3, 20, -20), Point3F(3, -20, 20), Point3F(3, 20, 20)}}};
+      for (const auto& wall : walls)
+      {
+         auto* quad = new SceneTest::ReflectedQuad(mDevice, wall.first, wall.second);
+         scene.manager.insertObject(quad);
+         scene.objects.push_back(quad);
+      }
 
-      StaticShape* object = place(Point3F(0, 3, 0), 1.0f);
+      StaticShape* object = place(position, 1.0f, mirrorData, c.turn);
       scene.manager.insertObject(object);
       ReflectorDesc desc;
       desc.texSize = 32;
@@ -328,24 +356,40 @@ TEST_F(StaticShapeGLTest, ACubeReflectingShapeShowsWhatLiesBehindTheViewerInItsF
       ASSERT_NE(frame, nullptr);
       // The reflector's visibility is asked over the object's box.
       ASSERT_EQ(occluders->kept.size(), 1u);
-      EXPECT_LT((occluders->kept[0].position - Point3F(0, 3, 0.05f)).len(), 1e-5f);
-      EXPECT_LT((occluders->kept[0].scale - Point3F(1, 1, 1.1f)).len(), 1e-5f);
+      if (c.turn == 0.0f)
+      {
+         EXPECT_LT((occluders->kept[0].position - Point3F(0, 3, 0.05f)).len(), 1e-5f);
+         EXPECT_LT((occluders->kept[0].scale - Point3F(1, 1, 1.1f)).len(), 1e-5f);
+      }
       EXPECT_EQ(occluders->kept[0].query, object->envReflector->occlusionQuery);
       pass->removeManager(occluders);
       occluders->deleteObject();
-      const Rect r = frontFace(Point3F(0, 3, 0), 1.0f);
-      const ColorI expected(U8(c.wall.red * 255), U8(c.wall.green * 255), U8(c.wall.blue * 255));
-      const U32 bad =
-          countBad(frame.get(),
-                   [&](U32 x, U32 y, const U8* pixel)
-                   {
-                      const F32 cx = F32(x) + 0.5f, cy = F32(y) + 0.5f;
-                      if (!(cx > r.left + 1 && cx < r.right - 1 && cy > r.top + 1 && cy < r.bottom - 1))
-                         return true;
-                      return std::abs(pixel[0] - expected.red) <= 2 &&
-                             std::abs(pixel[1] - expected.green) <= 2 &&
-                             std::abs(pixel[2] - expected.blue) <= 2;
-                   });
+
+      // The colour a pixel must show, none where the rule says nothing.
+      const Rect r = frontFace(position, 1.0f);
+      auto expectedAt = [&](F32 cx, F32 cy) -> const ColorF*
+      {
+         if (c.turn == 0.0f)
+            return cx > r.left + 1 && cx < r.right - 1 && cy > r.top + 1 && cy < r.bottom - 1 ? &c.behind
+                                                                                              : nullptr;
+         // The turned box's near edge projects to column 32 and its side corners, 0.71 out at
+         // depth 3, to columns 24.5 and 39.5; its lower half-height is above row 37 throughout.
+         if (cy < 28.0f || cy > 36.0f)
+            return nullptr;
+         if (cx > 26.0f && cx < 31.0f)
+            return &left;
+         if (cx > 33.0f && cx < 38.0f)
+            return &right;
+         return nullptr;
+      };
+      const U32 bad = countBad(frame.get(),
+                               [&](U32 x, U32 y, const U8* pixel)
+                               {
+                                  const ColorF* colour = expectedAt(F32(x) + 0.5f, F32(y) + 0.5f);
+                                  return !colour || (std::abs(pixel[0] - colour->red * 255.0f) <= 2.0f &&
+                                                     std::abs(pixel[1] - colour->green * 255.0f) <= 2.0f &&
+                                                     std::abs(pixel[2] - colour->blue * 255.0f) <= 2.0f);
+                               });
       EXPECT_EQ(bad, 0u) << "frame in " << outputFolder();
       scene.manager.extractObject(object);
       object->deleteObject();

@@ -1020,7 +1020,7 @@ TEST_F(ProcessedMaterialTest, CompileDefinedMaterialsBuildsEveryFormatAndKeepsNo
    EXPECT_GT(compiles, 0u);
 }
 
-TEST_F(ProcessedMaterialTest, SceneConstantsVaryByDrawWithAnObjectSpaceEyeOrATextureAnimation)
+TEST_F(ProcessedMaterialTest, SceneConstantsVaryByDrawWithAnObjectSpaceEyeATextureAnimationOrACubeReflection)
 {
    Material* m = makeMaterial("Varying");
    struct Case
@@ -1033,6 +1033,7 @@ TEST_F(ProcessedMaterialTest, SceneConstantsVaryByDrawWithAnObjectSpaceEyeOrATex
        {"flat", {"$diffuseMaterialColor", "$visibility", "$eyePosWorld", "$fogData"}, false},
        {"object-space eye", {"$diffuseMaterialColor", "$eyePos"}, true},
        {"texture animation", {"$diffuseMaterialColor", "$texMat"}, true},
+       {"cube-map reflection", {"$diffuseMaterialColor", "$cubeEyePos"}, true},
    };
    for (const Case& entry : cases)
    {

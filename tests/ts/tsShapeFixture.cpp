@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -105,6 +106,44 @@ std::vector<U32> boxTriangles()
    for (U32 t = 0; t < 12; t++)
       out.insert(out.end(), {ccw[t * 3], ccw[t * 3 + 2], ccw[t * 3 + 1]});
    return out;
+}
+
+TSMesh* makeFacetedBoxMesh(const Point3F& lo, const Point3F& hi)
+{
+   const std::vector<Point3F> corners = boxCorners(lo, hi);
+   const std::vector<U32> shared = boxTriangles();
+   std::vector<Point3F> positions;
+   std::vector<Point3F> normals;
+   std::vector<U32> indices;
+   // Two triangles a face: the face's four corners share one bit of their index, its axis.
+   for (U32 face = 0; face < 6; face++)
+   {
+      const U32* triangles = &shared[face * 6];
+      U32 common = 7, values = triangles[0];
+      for (U32 i = 0; i < 6; i++)
+         common &= ~(triangles[i] ^ values);
+      Point3F normal(0.0f, 0.0f, 0.0f);
+      for (U32 axis = 0; axis < 3; axis++)
+         if (common & (1u << axis))
+            normal[axis] = values & (1u << axis) ? 1.0f : -1.0f;
+      std::vector<U32> own;
+      for (U32 i = 0; i < 6; i++)
+      {
+         auto found = std::find(own.begin(), own.end(), triangles[i]);
+         if (found == own.end())
+         {
+            own.push_back(triangles[i]);
+            positions.push_back(corners[triangles[i]]);
+            normals.push_back(normal);
+            found = own.end() - 1;
+         }
+         indices.push_back(U32(positions.size() - own.size() + (found - own.begin())));
+      }
+   }
+   TSMesh* mesh = makeListMesh(positions, indices);
+   for (U32 i = 0; i < normals.size(); i++)
+      mesh->normals[i] = normals[i];
+   return mesh;
 }
 
 std::unique_ptr<TSShape> makeFixtureShape()
@@ -523,9 +562,10 @@ std::unique_ptr<TSShape> makeShapeBox(const ShapeBoxOptions& options)
       s.rootPoseRotations.push_back(PackedQuat());
       s.rootPoseTranslations.push_back(nodes[i].second);
    }
+   const Point3F lo(-0.5f, -halfDepth, -0.5f), hi(0.5f, halfDepth, 0.5f);
    addObject(s, "Box", 0,
-             makeListMesh(boxCorners(Point3F(-0.5f, -halfDepth, -0.5f), Point3F(0.5f, halfDepth, 0.5f)),
-                          boxTriangles()));
+             options.faceNormals ? makeFacetedBoxMesh(lo, hi)
+                                 : makeListMesh(boxCorners(lo, hi), boxTriangles()));
    addObject(
        s, "Lid", 0,
        makeListMesh(boxCorners(Point3F(-0.25f, -0.25f, 0.5f), Point3F(0.25f, 0.25f, 0.6f)), boxTriangles()));

@@ -36,6 +36,10 @@ std::vector<Point3F> boxCorners(const Point3F& lo, const Point3F& hi);
 /// -x, +x), wound as shapes wind them: (c - a) x (b - a) points out of the box.
 std::vector<U32> boxTriangles();
 
+/// The box of boxCorners with four corners of its own a face, each with the face's outward normal,
+/// wound as boxTriangles winds them.
+TSMesh* makeFacetedBoxMesh(const Point3F& lo, const Point3F& hi);
+
 /// The packed rotation by an angle (radians) about a unit axis.
 PackedQuat packedAbout(F32 angle, const Point3F& axis);
 
@@ -86,6 +90,9 @@ struct ShapeBoxOptions
    F32 depth = 1.0f;
    /// The root names the first mount node as its parent: a cycle that loaders refuse.
    bool parentCycle = false;
+   /// Each face of "Box" has corners of its own with the face's outward normal (24 corners), as
+   /// lighting and reflections need; without it the eight shared corners all have normal +z.
+   bool faceNormals = false;
 };
 /// The shape of the shape-object tests: a unit cube "Box" (x and z from -0.5 to 0.5) and a small
 /// "Lid" on top, both on "root"; a detail "detail2" and a "Collision-1" detail showing both; the
