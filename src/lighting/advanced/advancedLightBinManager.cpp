@@ -482,9 +482,8 @@ void AdvancedLightBinManager::renderSun(SceneRenderState* state, LightInfo* sun,
    GFXDebugEventScope event(ColorF(1.0f, 0.0f, 0.0f, 1.0f), "AdvancedLightBinManager_Render_Sunlight");
    prepareLightSceneData(sceneData, sun, state);
    material->applyLightParameters(sun, state, worldToCamera);
-   ShadowMapParams* params = sun->getExtension<ShadowMapParams>();
    if (mShadowManager)
-      mShadowManager->setCurrentShadowMap(params ? params->getShadowMap() : nullptr);
+      mShadowManager->setLightShadowMap(sun);
    device->bindVertexBuffer(mFarFrustumQuad);
    device->bindPrimitiveBuffer(nullptr);
    LightMatInstance* instance = material->matInstance.get();
@@ -506,7 +505,7 @@ void AdvancedLightBinManager::renderLight(SceneRenderState* state, const BinnedL
    prepareLightSceneData(sceneData, entry.light, state);
    entry.lightMaterial->applyLightParameters(entry.light, state, worldToCamera);
    if (mShadowManager)
-      mShadowManager->setCurrentShadowMap(entry.shadowMap);
+      mShadowManager->setLightShadowMap(entry.light);
    if (entry.shadowMap)
       entry.shadowMap->beginOcclusionQuery();
    device->bindVertexBuffer(entry.vertBuffer);
