@@ -23,6 +23,7 @@
 #include "renderBins/renderPassManager.h"
 #include "renderBins/renderPrePassMgr.h"
 #include "scene/sceneRenderState.h"
+#include "shaderGeneration/lightingFeatures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -119,6 +120,18 @@ namespace
 {
 EnumConsoleType<S32> sShadowFilterModeType(&TypeShadowFilterMode, "TypeShadowFilterMode",
                                            engineTypeShadowFilterMode());
+
+/// The pre-pass and its materials write light maps exactly while the light bin's switch is on.
+bool lightBinWritesLightmaps()
+{
+   const AdvancedLightBinManager* bin = Sim::lookupObjectOf<AdvancedLightBinManager>("AL_LightBinMgr");
+   return bin && bin->lightmapsInPrePass();
+}
+struct LightmapSwitchSource
+{
+   LightmapSwitchSource() { setLightmapsInPrePassSource(&lightBinWritesLightmaps); }
+};
+LightmapSwitchSource gLightmapSwitchSource;
 } // namespace
 
 // --- construction ---------------------------------------------------------------------------------
