@@ -64,13 +64,6 @@ GameTrigger* addAndRegister(ScriptEncounter& script, Vector<Point2F>& points, co
    return stillThere(alive, encounter, serial);
 }
 
-Vector<Point2F> meanOf(const Vector<Point2F>& points)
-{
-   Vector<Point2F> out;
-   out.push_back(averagePoint2D(points));
-   return out;
-}
-
 /// The work on one zone; every step first checks that the caller, its encounter and the zone remain.
 class Builder
 {
