@@ -1,6 +1,5 @@
 #include "materials/matInstance.h"
 
-#include "collision/abstractPolyList.h"
 #include "console/console.h"
 #include "core/strings/internTable.h"
 #include "core/strings/stringFunctions.h"
@@ -18,20 +17,6 @@
 #include <cstring>
 #include <memory>
 #include <vector>
-
-namespace
-{
-/// Poly lists weld materials by their definition: the collision code asks it through this.
-const void* materialDefinitionOf(const MatInstance* instance)
-{
-   return instance->getMaterial();
-}
-struct MaterialOfSource
-{
-   MaterialOfSource() { AbstractPolyList::setMaterialOfQuery(&materialDefinitionOf); }
-};
-MaterialOfSource gMaterialOfSource;
-} // namespace
 
 namespace
 {
