@@ -704,6 +704,10 @@ public:
    // Display only: made on first use, freed with the manager; the simulation never reads them.
    /// The planning camera, its view of the match (zone, plan view, mode, zoom limit) refreshed.
    PlanningCamera& planningCamera();
+   /// The world length that a number of screen pixels covers at the planning camera's focus: 2 x
+   /// pixels / the plan view's height in pixels x the height the camera sees there. The pixels
+   /// themselves while the camera has no view or no height.
+   F32 pixelsToWorld(F32 pixels);
    /// One frame of the planning camera: key panning, zoom requests, wall edges, a glide step and the
    /// view transform.
    void updatePlanningCamera();
