@@ -24,6 +24,8 @@
 #include "math/mRect.h"
 #include "platform/threads/mutex.h"
 
+#include <cstddef>
+
 class Encounter;
 struct LevelGenBlockLibrary;
 class GameExplosion;
@@ -119,6 +121,9 @@ public:
 
    /// The process-wide manager, or null.
    static DedavudeZozoroz* instance() { return smInstance; }
+   /// The class's size and the places of members on both sides of the public fields, as the
+   /// compiler of the file that asks lays them out (see checkMatchManagerLayout).
+   static constexpr U64 layoutKey();
 
    // --- lookups -----------------------------------------------------------------------------------------
    GamePlayerData* findPlayerData(const char* name) const;
@@ -1183,6 +1188,28 @@ private:
    /// and every snapshot.
    void giveSideUnitPlanningPlan(GamePlayer& unit);
 };
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+constexpr U64 DedavudeZozoroz::layoutKey()
+{
+   return U64(sizeof(DedavudeZozoroz)) << 40 ^ U64(offsetof(DedavudeZozoroz, hoveredTriggerSerial)) << 20 ^
+          U64(offsetof(DedavudeZozoroz, mGameZoneTrigger));
+}
+#pragma GCC diagnostic pop
+
+/// Whether a file compiled with the layout key laid the manager out as the manager's own file did.
+bool matchManagerLayoutMatches(U64 key);
+/// Ends the process with a line naming this header when the key is not the manager's own: a file
+/// compiled against another version of this header (an old object a compiler cache handed out
+/// for a header edited while it compiled) would read and write the members at the wrong places.
+bool checkMatchManagerLayout(U64 key);
+namespace
+{
+// Each file that includes this header checks its layout of the manager once, at start-up.
+constexpr U64 kMatchManagerLayoutHere = DedavudeZozoroz::layoutKey();
+[[maybe_unused]] const bool gMatchManagerLayoutChecked = checkMatchManagerLayout(kMatchManagerLayoutHere);
+} // namespace
 
 /// Whether the match steps a real tick on the main thread now (false without a match manager): only
 /// then do objects play sounds and call scripts.
