@@ -4,11 +4,19 @@
 // of art/images/lightFalloff.png tinted, the sound is art/sounds/blast.wav (made by makeBlast.py).
 // scripts/explosions.cs places one BlastExplosion where the match says a blast goes off.
 
+// The blast's own description, so that the sound plays wherever the display data is loaded: once,
+// at full volume, heard the same everywhere in the view.
+datablock SFXDescription(BlastSoundDescription)
+{
+   volume = 1;
+   isLooping = false;
+   is3D = false;
+};
+
 datablock SFXProfile(BlastSound)
 {
    filename = "art/sounds/blast.wav";
-   description = AudioEffects;
-   preload = true;
+   description = BlastSoundDescription;
 };
 
 datablock ParticleData(BlastFlameParticle)
