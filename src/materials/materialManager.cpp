@@ -12,13 +12,14 @@
 #include "lighting/lightManager.h"
 #include "materials/matInstance.h"
 #include "materials/material.h"
+#include "platform/moduleApi.h"
 #include "shaderGeneration/featureType.h"
 #include "shaderGeneration/shaderGen.h"
 
 #include <cstdlib>
 #include <cstring>
 
-MaterialManager* MaterialManager::smInstance = nullptr;
+KORVEX_MODULE_API MaterialManager* MaterialManager::smInstance = nullptr;
 
 namespace
 {
@@ -132,7 +133,7 @@ void MaterialManager::onAnisotropyChanged()
       instance->rebuildStateBlocks();
 }
 
-Material* MaterialManager::allocateMaterial(const String& name, const String& mapTo)
+KORVEX_MODULE_API Material* MaterialManager::allocateMaterial(const String& name, const String& mapTo)
 {
    Material* material = new Material;
    if (!mapTo.hasNoChars())
@@ -189,7 +190,7 @@ void MaterialManager::bindTextureToMaterial(const String& textureName, const Str
    mTextureMap[lowerKey(textureName)] = materialName;
 }
 
-String MaterialManager::mapEntryFor(const String& textureName) const
+KORVEX_MODULE_API String MaterialManager::mapEntryFor(const String& textureName) const
 {
    auto found = mTextureMap.find(lowerKey(textureName));
    return found == mTextureMap.end() ? String() : found->second;
