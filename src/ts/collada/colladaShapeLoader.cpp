@@ -17,7 +17,6 @@
 #include "ts/collada/colladaAppMesh.h"
 #include "ts/collada/colladaAppNode.h"
 #include "ts/collada/colladaLibrary.h"
-#include "ts/collada/colladaScene.h"
 #include "ts/collada/colladaUtils.h"
 #include "ts/tsShape.h"
 #include "ts/tsShapeConstructor.h"
@@ -488,16 +487,8 @@ void ColladaShapeLoader::computeBounds(Box3F& box)
          shape->rootPoseTranslations[i] += offset;
 }
 
-namespace
-{
-void shutdownLibrary()
+void freeColladaDatabase()
 {
    clearColladaDatabase();
    gDatabase.reset();
 }
-
-const ColladaLibrary kLibrary = {&importColladaDocument, &loadColladaLights, &listColladaForImport,
-                                 &shutdownLibrary};
-/// Registered as the importer's objects are loaded, in the module or in a program that links them.
-const bool sRegistered = (registerColladaLibrary(&kLibrary), true);
-} // namespace

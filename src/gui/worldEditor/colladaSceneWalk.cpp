@@ -1,9 +1,11 @@
-// What the editors take from a COLLADA document besides its shape (gui/worldEditor's
-// loadColladaLights and enumColladaForImport): the document's lights placed in the level as PointLight
-// and SpotLight objects, and the document's nodes, meshes, lights, materials and animations listed in
-// the import dialog's tree view. Both read the document through the loader's one database.
+// What the editors take from a COLLADA document besides its shape (loadColladaLights and
+// enumColladaForImport, colladaSceneImport.cpp): the document's lights placed in the level as
+// PointLight and SpotLight objects, and the document's nodes, meshes, lights, materials and animations
+// listed in the import dialog's tree view. Both read the document through the loader's one database.
+// Part of the COLLADA importer's module (ts/collada/colladaLibrary.h), whose entry points it registers.
 
-#include "ts/collada/colladaScene.h"
+#include "gui/worldEditor/colladaSceneWalk.h"
+
 #include "console/console.h"
 #include "console/sim.h"
 #include "console/simSet.h"
@@ -11,8 +13,8 @@
 #include "core/volume.h"
 #include "gameObjects/world/pointLight.h"
 #include "gui/controls/guiTreeViewCtrl.h"
-
 #include "ts/collada/colladaAppNode.h"
+#include "ts/collada/colladaLibrary.h"
 #include "ts/collada/colladaShapeLoader.h"
 #include "ts/collada/colladaUtils.h"
 #include "ts/loader/tsShapeLoader.h"
@@ -328,7 +330,7 @@ void setCountField(GuiTreeViewCtrl* tree, const char* field, S32 value)
 }
 } // namespace
 
-bool loadColladaLights(const char* path, SimGroup* group, const MatrixF& base)
+bool placeColladaLights(const char* path, SimGroup* group, const MatrixF& base)
 {
    daeElement* root = readColladaDocument(Korvex::Path(path));
    if (!root)
@@ -352,7 +354,7 @@ bool loadColladaLights(const char* path, SimGroup* group, const MatrixF& base)
    return true;
 }
 
-bool listColladaForImport(const char* fileName, GuiTreeViewCtrl* tree)
+bool listColladaScene(const char* fileName, GuiTreeViewCtrl* tree)
 {
    const Korvex::Path path(fileName);
 
@@ -422,3 +424,11 @@ bool listColladaForImport(const char* fileName, GuiTreeViewCtrl* tree)
    tree->storeFieldValue(internName("_upAxis"), nullptr, axes[upAxis]);
    return true;
 }
+
+namespace
+{
+const ColladaLibrary kLibrary = {&importColladaDocument, &placeColladaLights, &listColladaScene,
+                                 &freeColladaDatabase};
+/// Registered as the importer's objects are loaded, in the module or in a program that links them.
+const bool sRegistered = (registerColladaLibrary(&kLibrary), true);
+} // namespace
