@@ -531,6 +531,7 @@ public:
    void resetMatch(bool setUp, TurnState* state);
    /// Makes the state the turn-start state of a fresh match, with a working copy at time 0.
    void setUpTurnState(TurnState* state);
+   /// Builds the turn of a script encounter that finished loading and makes it the current one.
    void loadFromEncounter(Encounter* encounter);
    void startEditor();
    void stopEditor();

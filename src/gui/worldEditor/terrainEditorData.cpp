@@ -398,11 +398,6 @@ TerrainEditorData::~TerrainEditorData()
    delete mUndoSel;
 }
 
-const Vector<TerrainEditorData*>& TerrainEditorData::liveEditors()
-{
-   return editorRegistry();
-}
-
 void TerrainEditorData::attachBlock(TerrainBlock* block)
 {
    if (!block)

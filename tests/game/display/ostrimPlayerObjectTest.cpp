@@ -443,10 +443,12 @@ TEST_F(OstrimPlayerObjectTest, ReplicatingTwiceLeavesOneEncounterViewAndAModelPe
 }
 
 // A replicated unit carries its weapon type's prefab on slot 0; a riot-shield unit of another weapon
-// type carries the two shield parts instead, at the node scripts name.
+// type carries the two shield parts instead, at the node scripts name. The mine launcher's prefab
+// row has no constant name of its own.
 TEST_F(OstrimPlayerObjectTest, AReplicatedUnitCarriesItsWeaponOrItsShield)
 {
-   for (const char* prefab : {"PlayerWeaponRocket", "PlayerWeaponShield", "PlayerWeaponShieldHit"})
+   for (const char* prefab :
+        {"PlayerWeaponRocket", "PlayerWeaponShield", "PlayerWeaponShieldHit", "PlayerWeaponMine"})
       addChild<SceneObject>(makePrefab(prefab));
    manager->planElements()->initTypes();
    const S32 rocket = S32(manager->planElements()->findTypeByName("PET_PlayerWeaponRocket"));
@@ -461,6 +463,10 @@ TEST_F(OstrimPlayerObjectTest, AReplicatedUnitCarriesItsWeaponOrItsShield)
    GamePlayer* rocketeer = addUnit(1, 1);
    GamePlayer* shielded = addUnit(2, 1, Point2F(200.0f, 120.0f));
    shielded->dataBlock = &shieldData;
+   GamePlayerData mineData;
+   mineData.weaponTypeValue = GPWT_Mine;
+   GamePlayer* miner = addUnit(3, 1, Point2F(300.0f, 120.0f));
+   miner->dataBlock = &mineData;
    replicate();
 
    OstrimPlayerObject* model = unitModelOf(rocketeer);
@@ -477,6 +483,14 @@ TEST_F(OstrimPlayerObjectTest, AReplicatedUnitCarriesItsWeaponOrItsShield)
    EXPECT_EQ(model->mounts()[1].prefabType, shield);
    EXPECT_EQ(model->mounts()[3].prefabType, shieldHit);
    EXPECT_TRUE(model->mounts()[1].enabled && model->mounts()[3].enabled);
+
+   model = unitModelOf(miner);
+   ASSERT_NE(model, nullptr);
+   ASSERT_GE(model->mounts().size(), 1u);
+   EXPECT_EQ(model->mounts()[0].prefabType, 162);
+   EXPECT_EQ(manager->planElements()->typeName(162), gInternTable->emptyEntry());
+   EXPECT_TRUE(model->mounts()[0].enabled);
+   EXPECT_TRUE(model->mounts()[0].handle.isAttached());
    Con::writeVariable("$gShieldAttachNodeName", "");
 }
 
