@@ -335,6 +335,24 @@ GlobalArrays::Window* GlobalArrays::windowOf(Entry* entry) const
 
 GlobalArrays::Entry* GlobalArrays::selectSpelt(const char* text, U32 length, U32 index, bool create)
 {
+   // Scripts use few arrays, and nearly always spell a base as it was first spelt: the arrays are
+   // compared with the text before the intern table is asked.
+   if (mArrayCount <= SpeltSearchLimit && mSerial == internTableSerial())
+      for (U32 i = 0; i < mArrayCount; i++)
+      {
+         Array* array = mArrays[i];
+         if (array->baseLength == length && std::memcmp(array->base, text, length) == 0)
+         {
+            const U32 page = index >> PageShift;
+            if (page < array->pageCount && array->pages[page])
+            {
+               Element& element = array->pages[page][index & (PageSize - 1)];
+               if (element.kind == Element::Lent)
+                  return element.entry;
+            }
+            return selectSlowly(array, index, create);
+         }
+      }
    StringTableEntry base =
        create ? gInternTable->internBytes(text, length) : gInternTable->findExistingBytes(text, length);
    U32 baseLength;

@@ -35,6 +35,8 @@ public:
       WindowCount = 16384,
       CacheSize = 64,
       WindowBlock = 256,
+      /// Arrays compared by their spelling before a base text is looked up in the intern table.
+      SpeltSearchLimit = 16,
    };
 
    struct Element

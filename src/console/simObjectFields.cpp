@@ -132,8 +132,8 @@ StringTableEntry dynamicFieldName(StringTableEntry fieldName, const char* index)
 
 enum
 {
-   RememberedFieldCount = 1024,
-   RememberedIndexedCount = 1024,
+   RememberedFieldCount = 4096,
+   RememberedIndexedCount = 4096,
    RememberedIndexSize = 16,
 };
 
