@@ -243,8 +243,19 @@ void Dictionary::Entry::setStringValue(const char* text)
 
    if (type < 0)
    {
-      U32 length = U32(std::strlen(text));
-      readNumbers(text, length);
+      // A short whole number (most stored texts) is read once for both values and its length.
+      U32 length;
+      S32 whole;
+      if (ScriptNumbers::parseShortIntegerOfLength(text, &whole, &length))
+      {
+         fval = F32(whole);
+         ival = U32(whole);
+      }
+      else
+      {
+         length = U32(std::strlen(text));
+         readNumbers(text, length);
+      }
       type = TypeInternalString;
 
       if (holdsNoAllocatedText() && length < InlineTextSize)
