@@ -132,8 +132,8 @@ StringTableEntry dynamicFieldName(StringTableEntry fieldName, const char* index)
 
 enum
 {
-   RememberedFieldCount = 4096,
-   RememberedIndexedCount = 4096,
+   RememberedFieldCount = 1024,
+   RememberedIndexedCount = 1024,
    RememberedIndexSize = 16,
 };
 
