@@ -12,11 +12,28 @@
 #include "lighting/lightManager.h"
 #include "materials/matInstance.h"
 #include "materials/material.h"
+#include "scene/sceneSpace.h"
 #include "shaderGeneration/featureType.h"
 #include "shaderGeneration/shaderGen.h"
 
 #include <cstdlib>
 #include <cstring>
+
+namespace
+{
+/// A space in the editor draws with the material named after its class, when there is one.
+struct EditorMaterialSource
+{
+   EditorMaterialSource()
+   {
+      SceneSpace::EditorMaterialHooks hooks;
+      hooks.create = [](const char* name) { return MaterialManager::instanceFromName(name); };
+      hooks.destroy = [](MatInstance* instance) { delete instance; };
+      SceneSpace::setEditorMaterialHooks(hooks);
+   }
+};
+EditorMaterialSource gEditorMaterialSource;
+} // namespace
 
 MaterialManager* MaterialManager::smInstance = nullptr;
 
@@ -154,7 +171,7 @@ Material* MaterialManager::findMaterial(const String& name) const
    return material;
 }
 
-MatInstance* MaterialManager::instanceFromName(const String& name) const
+MatInstance* MaterialManager::instanceFromName(const String& name)
 {
    Material* material = dynamic_cast<Material*>(Sim::lookupObject(name.chars()));
    return material ? material->newMatInstance() : nullptr;
