@@ -195,8 +195,6 @@ protected:
 private:
    struct BuiltInHandles;
 
-   void runEnableSequence();
-   void runDisableSequence();
    void _updateTargetSize();
    EffectConst& effectConst(const String& name);
    void _onLightManagerActivate(const char* id, bool activated);

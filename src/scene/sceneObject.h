@@ -350,7 +350,6 @@ protected:
    void refreshMount();
    /// True when 'object' is this one or one of its mount ancestors.
    bool isMountAncestorOrSelf(const SceneObject* object) const;
-   void detachFromParentSilently();
    /// Compute the inverses that changed since they were last asked for.
    void refreshWorldToObj() const;
    void refreshRenderWorldToObj() const;

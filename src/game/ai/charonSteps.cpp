@@ -85,7 +85,7 @@ bool Charon::shouldWeCalcAI(const GamePlayer& unit, bool calcAll)
 
 bool Charon::shouldWeApplyAI(const GamePlayer& unit)
 {
-   return unit.team != 3 && !unit.deactivated && unit.alive && unit.sideStatus == 0;
+   return unit.isPlainActiveUnit();
 }
 
 bool Charon::doIGoToAIWhenMadeAware(const GamePlayer& unit)

@@ -427,8 +427,8 @@ bool OstrimEncounterObject::onDeviceEvent(GFXDeviceEventType type)
       mLastRevision = 0;
    // The overlays of a frame are acquired anew while it is drawn.
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
-   if (type == GFXDeviceEventStartOfFrame && manager && manager->overlayRenders())
-      manager->overlayRenders()->releaseAll();
+   if (type == GFXDeviceEventStartOfFrame && manager)
+      manager->releaseOverlayRenders();
    return true;
 }
 

@@ -101,7 +101,7 @@ private:
    {
       if (!zone())
          return nullptr;
-      return addAndRegister(script(), points, name, name);
+      return LevelGen::addMetaMissionZone(script(), points, name);
    }
 
    /// Appends a copy of the source under the name, scaled about its centre by k when k is not 1.

@@ -352,8 +352,7 @@ void DedavudeZozoroz::replicateEncounter()
    for (S32 team = 1; team <= 3; team++)
       if (!getTeamDef(team))
          Con::warnPrintf("Failed to find team %i definition data-block", team);
-   if (mOverlayRenders)
-      mOverlayRenders->releaseAll();
+   releaseOverlayRenders();
 
    SimGroup* group = encounterGroup();
    bool groupIsNew = false;
@@ -489,14 +488,12 @@ void DedavudeZozoroz::suspendReplication()
 {
    mReplicationSuspended = true;
    dropBackLinks(encounterGroup());
-   if (mOverlayRenders)
-      mOverlayRenders->releaseAll();
+   releaseOverlayRenders();
 }
 
 void DedavudeZozoroz::clearMatchDisplay(bool deleteMaterials)
 {
-   if (mOverlayRenders)
-      mOverlayRenders->releaseAll();
+   releaseOverlayRenders();
    for (SimObjectPtr<SimObject>* held : {&mEncounterView, &mDebugRenderHook})
    {
       if (SimObject* object = held->get())

@@ -137,17 +137,27 @@ namespace
 constexpr F32 kDefuseMs = 3000.0f;
 } // namespace
 
+namespace
+{
+/// Neither a dead unit nor a planner's simulated one handles items.
+bool handlesItems(const GamePlayer& unit)
+{
+   return unit.alive && !unit.inPlannerCopy && unit.tickState();
+}
+} // namespace
+
 void GamePlayer::beginPickUpOrder()
 {
-   if (alive)
+   if (handlesItems(*this))
       itemActionStart = now();
 }
 
 bool GamePlayer::stepPickUpOrder()
 {
-   TurnState* state = tickState();
-   if (!alive || !state)
+   if (!handlesItems(*this))
       return true;
+   TurnState* state = tickState();
+   const bool bombReady = now() - itemActionStart > kDefuseMs;
    bool waiting = false;
    // Indexed: nothing here adds objects, but the list is the state's own.
    for (U32 i = 0; i < state->objects.size(); i++)
@@ -158,10 +168,10 @@ bool GamePlayer::stepPickUpOrder()
       MissionItem* item = static_cast<MissionItem*>(object);
       if (!canPickUp(item))
          continue;
-      if (!(item->isBomb && item->armed) || now() - itemActionStart > kDefuseMs)
-         pickUpItem(item);
-      else
+      if (item->isBomb && item->armed && !bombReady)
          waiting = true;
+      else
+         pickUpItem(item);
    }
    return !waiting;
 }
@@ -179,8 +189,13 @@ MissionItem* orderItem(TurnState* state, const Vector<S32>& carried, S32 itemId)
 
 void GamePlayer::beginDropOrder(S32 itemId)
 {
+   if (!handlesItems(*this))
+      return;
+   // No start time tells the step that there is nothing to wait for: with -1 it would otherwise
+   // find the next carried item once this one is down.
+   itemActionStart = -1.0f;
    MissionItem* item = orderItem(tickState(), carriedItemIds, itemId);
-   if (!alive || !item || !item->carried || lastIndexOf(carriedItemIds, item->id) < 0)
+   if (!item || !item->carried || lastIndexOf(carriedItemIds, item->id) < 0)
       return;
    if (item->bombDropDelay() > 0.0f)
       itemActionStart = now();
@@ -190,13 +205,15 @@ void GamePlayer::beginDropOrder(S32 itemId)
 
 bool GamePlayer::stepDropOrder(S32 itemId)
 {
+   if (!handlesItems(*this) || itemActionStart < 0.0f)
+      return true;
    MissionItem* item = orderItem(tickState(), carriedItemIds, itemId);
-   if (!alive || !item || !item->carried || lastIndexOf(carriedItemIds, item->id) < 0)
+   if (!item || !item->carried || lastIndexOf(carriedItemIds, item->id) < 0)
       return true;
    const F32 delay = item->bombDropDelay();
    if (delay <= 0.0f)
       return true;
-   if (now() - itemActionStart < delay)
+   if (!(now() - itemActionStart > delay))
       return false;
    dropItem(item);
    return true;

@@ -165,7 +165,7 @@ F32 SFX3DWorld::sortKeyOf(SceneObject* object)
 
 bool SFX3DWorld::acceptsObject(SceneObject* object) const
 {
-   if (!object->isClientObject() || !(object->getTypeMask() & TrackedTypes))
+   if (!isTrackableObject(object))
       return false;
    return (object->getObjectFlags() & AmbientObjectFlag) || object->getSoundAmbience() ||
           dynamic_cast<Portal*>(object);

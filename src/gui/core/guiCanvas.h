@@ -184,7 +184,6 @@ protected:
    void onWindowResize(WindowId window, S32 width, S32 height);
    void onWindowAppEvent(WindowId window, S32 event);
    void onWindowDisplay(WindowId window);
-   void onDeviceFrame();
    /// The antialias rule of the frame; acts once per change of the mode text.
    void applyAntialiasRule();
    void renderTooltipOf(GuiControl* control);

@@ -367,8 +367,7 @@ ConsoleMethod(WorldEditor, resetSelectedScale, void, 2, 2, "")
 
 ConsoleMethod(WorldEditor, selectObject, void, 3, 3, "")
 {
-   if (SimObject* target = Sim::lookupObject(argv[2]))
-      object->selectObject(target);
+   object->selectObjectByName(argv[2]);
 }
 
 ConsoleMethod(WorldEditor, setActiveSelection, void, 3, 3, "")

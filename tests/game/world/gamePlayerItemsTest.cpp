@@ -210,7 +210,7 @@ TEST_F(Items, ItemOrdersWaitOnlyWhileArmingOrDefusingTheBomb)
    EXPECT_FALSE(bomb->armed);
    EXPECT_TRUE(attacker->stepDropOrder(-1));
 
-   // Inside one the unit waits 3000 ms, then the bomb is armed with its timer at 0.
+   // Inside one the unit waits more than 3000 ms, then the bomb is armed with its timer at 0.
    attacker->pickUpItem(bomb);
    attacker->setPosition(Point2F(1600, 1600));
    attacker->beginDropOrder(50);
@@ -218,7 +218,10 @@ TEST_F(Items, ItemOrdersWaitOnlyWhileArmingOrDefusingTheBomb)
    manager->playbackTime = 3999.0f;
    EXPECT_FALSE(attacker->stepDropOrder(50));
    EXPECT_TRUE(bomb->carried);
+   // The delay must have passed, not merely been reached.
    manager->playbackTime = 4000.0f;
+   EXPECT_FALSE(attacker->stepDropOrder(50));
+   manager->playbackTime = 4001.0f;
    EXPECT_TRUE(attacker->stepDropOrder(50));
    EXPECT_TRUE(bomb->armed);
    EXPECT_TRUE(bomb->inBombZone);

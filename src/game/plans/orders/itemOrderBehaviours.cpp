@@ -22,37 +22,7 @@ namespace
 {
 /// A panel is taken from closer than this.
 constexpr F32 kHackReach = 40.0f;
-/// An armed bomb is picked up after this long.
-constexpr F32 kBombPickUpMs = 3000.0f;
 
-/// Neither a dead unit nor a planner's simulated one handles items.
-bool handlesItems(const GamePlayer* unit)
-{
-   return unit && unit->alive && !unit->inPlannerCopy && unit->tickState();
-}
-
-bool carries(const GamePlayer* unit, S32 itemId)
-{
-   for (S32 held : unit->carriedItemIds)
-      if (held == itemId)
-         return true;
-   return false;
-}
-
-/// The item a drop order names (its id, or the first carried one for -1) when the unit carries it.
-MissionItem* itemToDrop(const GamePlayer* unit, S32 itemId)
-{
-   if (itemId == -1)
-   {
-      if (unit->carriedItemIds.empty())
-         return nullptr;
-      itemId = unit->carriedItemIds[0];
-   }
-   ObjectBase* object = unit->tickState()->findObject(itemId);
-   if (!object || object->objectType != OT_MissionItem || !carries(unit, itemId))
-      return nullptr;
-   return static_cast<MissionItem*>(object);
-}
 } // namespace
 
 void HackPanelOrder::execute(PlanExecInfo&, GamePlayer* unit)
@@ -124,58 +94,22 @@ void DetonateOrder::execute(PlanExecInfo&, GamePlayer* unit)
 
 void PickUpItemOrder::execute(PlanExecInfo&, GamePlayer* unit)
 {
-   if (handlesItems(unit))
-      unit->itemActionStart = unit->now();
+   if (unit)
+      unit->beginPickUpOrder();
 }
 
 bool PickUpItemOrder::isFinished(PlanExecInfo&, GamePlayer* unit)
 {
-   if (!handlesItems(unit))
-      return true;
-   TurnState* state = unit->tickState();
-   const bool bombReady = unit->now() - unit->itemActionStart > kBombPickUpMs;
-   bool waiting = false;
-   for (ObjectBase* object : state->objects)
-   {
-      if (object->objectType != OT_MissionItem)
-         continue;
-      MissionItem* item = static_cast<MissionItem*>(object);
-      if (!unit->canPickUp(item))
-         continue;
-      if (item->isBomb && item->armed && !bombReady)
-         waiting = true;
-      else
-         unit->pickUpItem(item);
-   }
-   return !waiting;
+   return !unit || unit->stepPickUpOrder();
 }
 
 void DropItemOrder::execute(PlanExecInfo&, GamePlayer* unit)
 {
-   if (!handlesItems(unit))
-      return;
-   // No start time tells isFinished that there is nothing to wait for: with -1 it would otherwise
-   // find the next carried item once this one is down.
-   unit->itemActionStart = -1.0f;
-   MissionItem* item = itemToDrop(unit, itemId);
-   if (!item)
-      return;
-   if (item->bombDropDelay() > 0.0f)
-      unit->itemActionStart = unit->now();
-   else
-      unit->dropItem(item);
+   if (unit)
+      unit->beginDropOrder(itemId);
 }
 
 bool DropItemOrder::isFinished(PlanExecInfo&, GamePlayer* unit)
 {
-   if (!handlesItems(unit) || unit->itemActionStart < 0.0f)
-      return true;
-   MissionItem* item = itemToDrop(unit, itemId);
-   const F32 delay = item ? item->bombDropDelay() : -1.0f;
-   if (delay <= 0.0f)
-      return true;
-   if (!(unit->now() - unit->itemActionStart > delay))
-      return false;
-   unit->dropItem(item);
-   return true;
+   return !unit || unit->stepDropOrder(itemId);
 }
