@@ -33,6 +33,9 @@ function Screens::openWindow()
       new SimSet(SquadIconSet);
    if (!isObject(MaterialCleanup))
       new SimGroup(MaterialCleanup);
+   // The view's particle emitters (a blast's flame) join this group; without it none is made.
+   if (!isObject(ClientMissionCleanup))
+      new SimGroup(ClientMissionCleanup);
    Screens::openCityText();
    if (!Screens::openView())
       Screens::showError($Screens::viewError);

@@ -3,7 +3,9 @@
 // file. The moment the blast's explosion object appears in the game's view, the sound system is
 // asked what it plays; a moment after the blast's life the explosion must be gone again. Printed:
 // "blast: object X Y Z datablock NAME" (where the explosion stands, in world coordinates),
-// "blast: sound SOURCES" (the sound system's sources, one " | " between two), "blast: gone yes|no"
+// "blast: sound SOURCES" (the sound system's sources, one " | " between two), "blast: shot FILE X Y"
+// (the view 150 ms into the blast and once it is over, with the blast's point on the screen),
+// "blast: gone yes|no"
 // and "blast: none in the playback" when the turn played without a blast. Every console error line
 // goes to blastErrors.log.
 
@@ -31,6 +33,11 @@ function Blast::poll()
    {
       TurnFlow::say("blast: object " @ %blast.getPosition() @ " datablock " @ %blast.getDataBlock().getName());
       TurnFlow::say("blast: sound " @ strreplace(trim(sfxDumpSourcesToString()), "\n", " | "));
+      // The view while the flame burns, and once it has died down and its light gone out; the
+      // playback is paused so that the units and the camera hold still between the two.
+      doPause();
+      $Blast::at = %blast.getPosition();
+      schedule(150, 0, "Blast::shot", "during");
       // The blast lives 1.2 s; its explosion object goes with it.
       schedule(2500, 0, "Blast::gone", %blast.getId());
       return;
@@ -44,10 +51,21 @@ function Blast::poll()
    schedule(20, 0, "Blast::poll");
 }
 
+/// Captures the view as %name.png in the user data folder, printing "blast: shot FILE X Y" with the
+/// blast's point on the screen.
+function Blast::shot(%name)
+{
+   %file = getUserDataDirectory() @ "/" @ %name @ ".png";
+   %screen = PlaybackView.project($Blast::at);
+   screenShot(%file, "PNG");
+   TurnFlow::say("blast: shot " @ %file SPC mFloor(getWord(%screen, 0)) SPC mFloor(getWord(%screen, 1)));
+}
+
 function Blast::gone(%blast)
 {
    TurnFlow::say("blast: gone " @ (isObject(%blast) ? "no" : "yes"));
-   Blast::quit();
+   Blast::shot("after");
+   schedule(500, 0, "Blast::quit");
 }
 
 function Blast::quit()

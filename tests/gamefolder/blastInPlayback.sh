@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A grenade's blast in a turn's playback, in the window (-aivsai, on Xvfb), is shown as the game's
 # blast: an explosion object of the blast's datablock in the game's view, on the floor where the
-# match put the blast, and the blast's sound playing; the explosion is gone once its life is over.
+# match put the blast, its flame drawn at that point of the screen, and the blast's sound playing;
+# the explosion and its flame are gone once its life is over.
 #
 #    blastInPlayback.sh VL2 SEED
 #
@@ -46,6 +47,26 @@ else
       *) fail "the blast's sound does not play: $sound" ;;
    esac
    grep -q '^blast: gone yes$' "$work/output" || fail "the explosion outlives its blast"
+   # At the blast's point on the screen (the playback paused, so nothing else moves): the burst's
+   # flame, white-hot where its additive sprites pile up, 150 ms into the blast; none of it once
+   # the blast is over.
+   sed -n 's/^blast: shot //p' "$work/output" > "$work/shots"
+   if [ "$(wc -l < "$work/shots")" != 2 ]; then
+      fail "the view was not captured during and after the blast"
+   else
+      : > "$work/blast.pixels"
+      while read -r shot px py; do
+         area="$((px - 4)) $((py - 4)) $((px + 4)) $((py + 4))"
+         case $(basename "$shot" .png) in
+            during) printf 'during has %s 255 255 255 8\n' "$area" >> "$work/blast.pixels" ;;
+            after) printf 'after lacks %s 255 255 255 40\nafter lacks %s 255 200 100 60\n' "$area" "$area" \
+               >> "$work/blast.pixels" ;;
+         esac
+      done < "$work/shots"
+      python3 "$here/pixels.py" "$(dirname "$(head -1 "$work/shots" | cut -d' ' -f1)")" "$work/blast.pixels" \
+         | sed 's/^/blastInPlayback: /' >&2
+      [ "${PIPESTATUS[0]}" = 0 ] || failed=1
+   fi
 fi
 . "$here/consoleErrors.sh"
 unexpectedErrors "$work/data/blastErrors.log" | sed 's/^/blastInPlayback: /' >&2
