@@ -11,6 +11,7 @@
 #include "console/consoleObject.h"
 #include "console/dynamicTypes.h"
 #include "console/frameLayout.h"
+#include "console/globalArrays.h"
 #include "console/joinedNames.h"
 #include "console/numberText.h"
 #include "console/objectCreation.h"
@@ -587,33 +588,17 @@ __attribute__((noinline)) Dictionary::Entry* selectElement(const U32* code, U32 
 }
 
 /// A global's element `$a[%i + 1]` by the text of its base below the string-stack top and the
-/// index's number, as selectComputedElement selects a frame's; null when it must be selected by name.
+/// index's number, as selectComputedElement selects a frame's; null when it must be selected by name
+/// (a missing one read, which warns there).
 Dictionary::Entry* selectComputedGlobal(const char* base, U32 length, S32 value, bool create)
 {
-   auto* element = static_cast<Dictionary::Entry*>(JoinedNames::globalElementSpelt(base, length, value));
-   if (!element)
-   {
-      enum
-      {
-         LongestBase = 128,
-      };
-      // A text holding a terminator is joined as written.
-      if (length > LongestBase || std::memchr(base, 0, length))
-         return nullptr;
-      char text[LongestBase + ScriptNumbers::TextSize];
-      std::memcpy(text, base, length);
-      ScriptNumbers::formatInt(text + length, value);
-      const StringTableEntry name = JoinedNames::intern(text);
-      element = create ? gEvalState.globalVars.add(name) : gEvalState.globalVars.lookup(name);
-      // A missing one is selected by name, which warns of it.
-      if (!element)
-         return nullptr;
-      // Remembered under the base's interned name when the text is that name's spelling.
-      const StringTableEntry baseName = gInternTable->internBytes(base, length);
-      if (std::memcmp(baseName, base, length) == 0 && baseName[length] == 0)
-         JoinedNames::rememberGlobalElement(baseName, value, element);
-   }
-   gStringStack.setIntAndRewind(value);
+   // A text holding a terminator is joined as written.
+   if (std::memchr(base, 0, length))
+      return nullptr;
+   Dictionary::Entry* element =
+       gEvalState.globalVars.globalArrays()->selectSpelt(base, length, U32(value), create);
+   if (element)
+      gStringStack.setIntAndRewind(value);
    return element;
 }
 
@@ -1550,7 +1535,17 @@ Dictionary::Entry* selectByJoinedName(Invocation& state, bool create, StringTabl
          state.forgetSelection();
          return gEvalState.currentVariable = element;
       }
-   *name = JoinedNames::intern(gStringStack.topText(), keptVariable);
+   // A global element is found by its base and number, its name not interned.
+   const char* text = gStringStack.topText();
+   U32 prefix;
+   if (text[0] == '$' && Dictionary::splitElementName(text, &prefix, &index))
+      if (Dictionary::Entry* element =
+              gEvalState.globalVars.globalArrays()->selectSpelt(text, prefix, index, create))
+      {
+         state.forgetSelection();
+         return gEvalState.currentVariable = element;
+      }
+   *name = JoinedNames::intern(text, keptVariable);
    Dictionary::Entry* local = keptLocal(*keptVariable, state);
    if (!local)
       return nullptr;
@@ -1611,34 +1606,27 @@ IndexedSelection selectIndexed(const U32* code, U32 ip, Invocation& state, bool 
    gEvalState.currentVariable = index;
    const StringTableEntry base = identifierAt(code, ip);
    const bool global = base && base[0] == '$';
-   // A global element selected before is found by base and number.
-   U32 baseLength;
-   if (global)
-      if (void* element = JoinedNames::globalElement(base, value, &baseLength))
-      {
-         if (!overwritesTop(code[ip + 9]))
-            gStringStack.setJoined(base, baseLength, value);
-         state.forgetSelection();
-         *variable = gEvalState.currentVariable = static_cast<Dictionary::Entry*>(element);
-         return IndexedSelected;
-      }
-   if (global)
+   // A global element is found by base and number, its name not joined unless the code reads it.
+   if (global && value >= 0 && value < Dictionary::MaxElementIndex)
    {
-      // Its first selection joins and interns the name, as a selection by the joined text does.
-      gStringStack.setJoined(base, U32(std::strlen(base)), value);
-      const StringTableEntry joined = gInternTable->intern(gStringStack.topText());
+      U32 baseLength = 0;
       Dictionary::Entry* element =
-          create ? gEvalState.globalVars.add(joined) : gEvalState.globalVars.lookup(joined);
-      // A missing one is selected by name, which warns of it.
-      if (!element)
-      {
-         *name = joined;
-         return IndexedByName;
-      }
-      JoinedNames::rememberGlobalElement(base, value, element);
+          gEvalState.globalVars.globalArrays()->select(base, U32(value), create, &baseLength);
+      if (!overwritesTop(code[ip + 9]) || !element)
+         gStringStack.setJoined(base, baseLength ? baseLength : U32(std::strlen(base)), value);
       state.forgetSelection();
       *variable = gEvalState.currentVariable = element;
+      if (!element && Con::warnUndefinedVariables)
+         Con::warnPrintfOfKind(ConsoleLogKindScript, "Variable referenced before assignment: %s",
+                               gStringStack.topText());
       return IndexedSelected;
+   }
+   if (global)
+   {
+      // Outside the arrays' range it is selected by its joined name.
+      gStringStack.setJoined(base, U32(std::strlen(base)), value);
+      *name = gInternTable->intern(gStringStack.topText());
+      return IndexedByName;
    }
    JoinedNames::IndexedPlace* place = JoinedNames::indexedPlace(base, value);
    if (!place)

@@ -3,7 +3,7 @@
 #include "console/console.h"
 #include "console/dynamicTypes.h"
 #include "console/engineTypeInfo.h"
-#include "console/joinedNames.h"
+#include "console/globalArrays.h"
 #include "console/numberText.h"
 #include "console/opcodes.h"
 #include "console/scriptLexer.h"
@@ -243,23 +243,18 @@ void Dictionary::Entry::setStringValue(const char* text)
 
    if (type < 0)
    {
-      U32 length = U32(std::strlen(text));
-      // A short whole number (most stored texts) is read once for both values, as each reads it.
+      // A short whole number (most stored texts) is read once for both values and its length.
+      U32 length;
       S32 whole;
-      if (ScriptNumbers::parseShortInteger(text, &whole))
+      if (ScriptNumbers::parseShortIntegerOfLength(text, &whole, &length))
       {
          fval = F32(whole);
          ival = U32(whole);
       }
-      else if (length < LongTextLimit && !startsWithNoNumber(text))
-      {
-         fval = ScriptNumbers::parseFloat(text);
-         ival = U32(ScriptNumbers::parseInt(text));
-      }
       else
       {
-         fval = 0.0f;
-         ival = 0;
+         length = U32(std::strlen(text));
+         readNumbers(text, length);
       }
       type = TypeInternalString;
 
@@ -270,7 +265,7 @@ void Dictionary::Entry::setStringValue(const char* text)
       }
       else
       {
-         U32 needed = (length + 16) & ~15u;
+         U32 needed = ownTextSize(length);
          if (holdsNoAllocatedText())
          {
             // 'text' may be this entry's inline text: it stays readable until the copy below.
@@ -291,6 +286,36 @@ void Dictionary::Entry::setStringValue(const char* text)
       Con::parseTypedValue(type, dataPtr, 0, 1, &text, enumTable, 0);
 
    raiseNotify();
+}
+
+void Dictionary::Entry::readNumbers(const char* text, U32 length)
+{
+   // A short whole number (most stored texts) is read once for both values, as each reads it.
+   S32 whole;
+   if (ScriptNumbers::parseShortInteger(text, &whole))
+   {
+      fval = F32(whole);
+      ival = U32(whole);
+   }
+   else if (length < LongTextLimit && !startsWithNoNumber(text))
+   {
+      fval = ScriptNumbers::parseFloat(text);
+      ival = U32(ScriptNumbers::parseInt(text));
+   }
+   else
+   {
+      fval = 0.0f;
+      ival = 0;
+   }
+}
+
+void Dictionary::Entry::adoptText(char* text)
+{
+   const U32 length = U32(std::strlen(text));
+   readNumbers(text, length);
+   type = TypeInternalString;
+   textBuffer = text;
+   bufferLen = ownTextSize(length);
 }
 
 void Dictionary::Entry::setFreshText(const char* text)
@@ -360,6 +385,7 @@ Dictionary::Dictionary(ExprEvalState* state) : hashTable(&ownHashTable), exprSta
 Dictionary::~Dictionary()
 {
    reset();
+   delete mGlobalArrays;
    std::free(ownHashTable.data);
    std::free(ownHashTable.slots);
    for (U32 i = 0; i < ownHashTable.indexedCapacity; i++)
@@ -376,6 +402,28 @@ Dictionary::~Dictionary()
       std::free(locals.usedPages);
    }
    std::free(ownHashTable.indexed);
+}
+
+StringTableEntry Dictionary::unnamedElement()
+{
+   return sUnnamedElement;
+}
+
+void Dictionary::holdGlobalArrays()
+{
+   AssertFatal(entryCount() == 0, "Dictionary::holdGlobalArrays - the dictionary is not empty");
+   if (!mGlobalArrays)
+      mGlobalArrays = new GlobalArrays();
+}
+
+void Dictionary::ownElementEntries(Vector<Entry*>& out) const
+{
+   mGlobalArrays->ownEntries(out);
+}
+
+U32 Dictionary::globalElementCount() const
+{
+   return mGlobalArrays ? mGlobalArrays->count() : 0;
 }
 
 // --- indexed locals ---
@@ -701,6 +749,9 @@ Dictionary::Entry* Dictionary::lookup(StringTableEntry name) const
    U32 base, index;
    if (hashTable->indexedCount && elementOf(name, &base, &index))
       return elementEntry(base, index);
+   Entry* element;
+   if (mGlobalArrays && mGlobalArrays->selectNamed(name, false, &element))
+      return element;
    for (Entry* walk = hashTable->data[bucketOf(name)]; walk; walk = walk->nextEntry)
       if (walk->name == name)
          return walk;
@@ -740,6 +791,9 @@ Dictionary::Entry* Dictionary::add(StringTableEntry name)
    U32 element, index;
    if (hashTable->indexedCount && elementOf(name, &element, &index))
       return addElement(element, index);
+   Entry* global;
+   if (mGlobalArrays && mGlobalArrays->selectNamed(name, true, &global))
+      return global;
    // The bucket is found once: a frame's add runs for every argument of every call.
    U32 bucket = bucketOf(name);
    if (name)
@@ -779,8 +833,6 @@ void Dictionary::unlinkAndFree(Entry* entry)
    if (!*link)
       return;
    *link = entry->nextEntry;
-   // The entry may be reused under another name: array elements remembered by index are outdated.
-   JoinedNames::forgetGlobalElements();
    entry->release();
    entry->nextEntry = hashTable->freeList;
    hashTable->freeList = entry;
@@ -800,6 +852,8 @@ void Dictionary::remove(Entry* entry)
       }
       return;
    }
+   if (entry && mGlobalArrays && mGlobalArrays->removeEntry(entry))
+      return;
    U32 base, index;
    if (entry && hashTable->liveElements && locateElement(entry, &base, &index))
    {
@@ -839,6 +893,9 @@ void Dictionary::setVariable(StringTableEntry name, const char* value)
 Dictionary::Entry* Dictionary::addVariable(const char* name, S32 type, void* address, const char* usage)
 {
    Entry* entry = add(Con::prefixedName(name, '$'));
+   // A binding stays in an entry of its own.
+   if (mGlobalArrays)
+      entry = mGlobalArrays->makeOwn(entry);
    if (entry->type < 0)
       entry->freeText();
    entry->type = type;
@@ -855,6 +912,8 @@ void Dictionary::addVariableNotify(const char* name, const Delegate<void()>& cal
    Entry* entry = lookup(gInternTable ? gInternTable->findExisting(name) : nullptr);
    if (!entry)
       return;
+   if (mGlobalArrays)
+      entry = mGlobalArrays->makeOwn(entry);
    if (!entry->notify)
       entry->notify = new NotifySignal();
    entry->notify->insertByOrder(callback, 0.5f);
@@ -871,6 +930,8 @@ void Dictionary::deleteVariables(const char* pattern)
 {
    if (!hashTable->data)
       return;
+   if (mGlobalArrays)
+      mGlobalArrays->removeMatching(pattern);
    for (U32 i = 0; i < hashTable->slotCount; i++)
       if (hashTable->slots[i].name && wildcardMatch(pattern, hashTable->slots[i].name, false))
          remove(&hashTable->slots[i]);
@@ -907,6 +968,9 @@ void Dictionary::deleteVariables(const char* pattern)
 
 void Dictionary::collectMatching(const char* pattern, Vector<Entry*>& out) const
 {
+   // The list keeps entries: the matching elements take entries of their own.
+   if (mGlobalArrays)
+      mGlobalArrays->ownMatching(pattern);
    forEachEntry(
        [&](Entry* entry)
        {
@@ -1017,8 +1081,8 @@ void Dictionary::emptySlots()
 
 void Dictionary::reset()
 {
-   if (this == &gEvalState.globalVars)
-      JoinedNames::forgetGlobalElements();
+   if (mGlobalArrays)
+      mGlobalArrays->clear();
    if (hashTable != &ownHashTable)
       hashTable = &ownHashTable;
    else if (ownHashTable.data)
@@ -1055,6 +1119,9 @@ const char* Dictionary::tabComplete(const char* prevText, S32 baseLen, bool forw
 {
    TabCompletionChooser chooser(prevText, baseLen, forward);
    forEachEntry([&](Entry* entry) { chooser.consider(entry->name); });
+   if (mGlobalArrays)
+      if (StringTableEntry element = mGlobalArrays->completeName(chooser))
+         return element;
    return chooser.best();
 }
 
@@ -1063,6 +1130,7 @@ const char* Dictionary::tabComplete(const char* prevText, S32 baseLen, bool forw
 ExprEvalState::ExprEvalState() : globalVars(this)
 {
    stack.reserve(64);
+   globalVars.holdGlobalArrays();
    globalVars.setState(this);
 }
 

@@ -13,6 +13,7 @@
 
 class CodeBlock;
 class ExprEvalState;
+class GlobalArrays;
 class Namespace;
 class SimObject;
 struct EngineEnumTable;
@@ -28,6 +29,9 @@ public:
    void consider(const char* candidate);
    /// The chosen candidate, or null.
    const char* best() const { return mBest; }
+   /// Goes on with 'copy', the same text as the chosen candidate, in its place (a candidate that is
+   /// about to go).
+   void keep(const char* copy) { mBest = copy; }
 
 private:
    const char* mPrevText;
@@ -91,6 +95,12 @@ public:
       void storeInt(S32 value);
       void storeFloat(F32 value);
 
+      /// Takes 'text' (allocated with at least ownTextSize of its length) as the variable's text,
+      /// with the numbers setStringValue reads from it; the entry must own no text.
+      void adoptText(char* text);
+      /// The size an own text buffer takes for a text of 'length' bytes.
+      static U32 ownTextSize(U32 length) { return (length + 16) & ~15u; }
+
       /// Frees the text buffer and the signal (removal from the dictionary).
       void release();
       /// Drops an own text buffer, leaving the shared empty text.
@@ -100,6 +110,8 @@ public:
       bool holdsNoAllocatedText() const { return bufferLen == 0 || textBuffer == inlineText; }
 
    private:
+      /// The integer and float setStringValue keeps beside a text of 'length' bytes.
+      void readNumbers(const char* text, U32 length);
       /// Internal variables keep the number (the text is dropped); bindings parse 'text'.
       void storeNumber(S32 internalType, U32 intValue, F32 floatValue, const char* text);
       bool refuseConstant() const;
@@ -107,6 +119,12 @@ public:
    };
 
    explicit Dictionary(ExprEvalState* state = nullptr);
+   /// Makes this the dictionary of globals: it keeps global arrays (globalArrays.h). Only while empty.
+   void holdGlobalArrays();
+   /// The arrays of the globals' dictionary, null in others.
+   GlobalArrays* globalArrays() const { return mGlobalArrays; }
+   /// The name of an element's entry until something asks for its name.
+   static StringTableEntry unnamedElement();
    ~Dictionary();
    Dictionary(const Dictionary&) = delete;
    Dictionary& operator=(const Dictionary&) = delete;
@@ -147,11 +165,22 @@ public:
 
    const char* tabComplete(const char* prevText, S32 baseLen, bool forward) const;
 
-   U32 entryCount() const { return hashTable->count + hashTable->liveSlots + hashTable->liveElements; }
+   U32 entryCount() const
+   {
+      return hashTable->count + hashTable->liveSlots + hashTable->liveElements + globalElementCount();
+   }
    U32 bucketCount() const { return hashTable->size; }
-   /// Visits every entry; 'visit' gets each Entry*.
+   /// Visits every entry; 'visit' gets each Entry*. Global array elements that hold a plain value
+   /// have none (see globalArrays.h) and are not visited.
    template<class Visit> void forEachEntry(Visit&& visit) const
    {
+      if (mGlobalArrays)
+      {
+         Vector<Entry*> own;
+         ownElementEntries(own);
+         for (Entry* entry : own)
+            visit(entry);
+      }
       if (hashTable->liveElements)
       {
          makeElementEntries();
@@ -403,9 +432,13 @@ private:
    /// Moves the entries of one bucket of the own table to the free list.
    void emptyBucket(U32 bucket);
 
+   void ownElementEntries(Vector<Entry*>& out) const;
+   U32 globalElementCount() const;
+
    HashTableData* hashTable;
    HashTableData ownHashTable;
    ExprEvalState* exprState;
+   GlobalArrays* mGlobalArrays = nullptr;
 };
 
 class ExprEvalState

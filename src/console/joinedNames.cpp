@@ -54,76 +54,8 @@ U32 placeOf(StringTableEntry base, S32 index)
    return (start + U32(index)) & (IndexedPlaces - 1);
 }
 
-using JoinedNames::GlobalArray;
-using JoinedNames::GlobalPageShift;
-using JoinedNames::GlobalPageSize;
-
-enum
-{
-   /// Indices kept by the record: below this (the frames' element limit too).
-   GlobalIndexLimit = 1 << 24,
-};
-
-/// Every global array, each record at an address of its own (the cache points at them).
-GlobalArray** sGlobals = nullptr;
-U32 sGlobalCount = 0;
-U32 sGlobalCapacity = 0;
-
-GlobalArray*& cachedArray(StringTableEntry base)
-{
-   return JoinedNames::gGlobalArrayCache[JoinedNames::globalCacheSlot(base)];
-}
-
-void clearGlobals()
-{
-   for (U32 i = 0; i < sGlobalCount; i++)
-   {
-      for (U32 page = 0; page < sGlobals[i]->pageCount; page++)
-         std::free(sGlobals[i]->pages[page]);
-      std::free(sGlobals[i]->pages);
-      std::free(sGlobals[i]);
-   }
-   std::free(sGlobals);
-   sGlobals = nullptr;
-   sGlobalCount = sGlobalCapacity = 0;
-   std::memset(JoinedNames::gGlobalArrayCache, 0, sizeof(JoinedNames::gGlobalArrayCache));
-}
-
-/// The array of 'base', its pages emptied when a removal outdated them; null when it has none.
-GlobalArray* arrayOf(StringTableEntry base)
-{
-   GlobalArray* array = cachedArray(base);
-   if (!array || array->base != base)
-   {
-      array = nullptr;
-      for (U32 i = 0; i < sGlobalCount && !array; i++)
-         if (sGlobals[i]->base == base)
-            array = sGlobals[i];
-      if (!array)
-         return nullptr;
-      cachedArray(base) = array;
-   }
-   if (array->generation != JoinedNames::gGlobalGeneration)
-   {
-      for (U32 page = 0; page < array->pageCount; page++)
-         if (array->pages[page])
-            std::memset(array->pages[page], 0, GlobalPageSize * sizeof(void*));
-      array->generation = JoinedNames::gGlobalGeneration;
-   }
-   return array;
-}
-
-void* elementOf(GlobalArray* array, S32 index)
-{
-   const U32 page = U32(index) >> GlobalPageShift;
-   if (!array || index < 0 || page >= array->pageCount || !array->pages[page])
-      return nullptr;
-   return array->pages[page][U32(index) & (GlobalPageSize - 1)];
-}
-
 void clear()
 {
-   clearGlobals();
    std::free(sIndexed);
    sIndexed = nullptr;
    std::free(sSlots);
@@ -161,9 +93,6 @@ void checkTable()
    }
 }
 } // namespace
-
-JoinedNames::GlobalArray* JoinedNames::gGlobalArrayCache[JoinedNames::GlobalCacheSize] = {};
-U64 JoinedNames::gGlobalGeneration = 1;
 
 StringTableEntry JoinedNames::intern(const char* text, KeptVariable** kept)
 {
@@ -230,72 +159,6 @@ IndexedPlace* JoinedNames::indexedPlace(StringTableEntry base, S32 index)
       return nullptr;
    place = IndexedPlace{base, name, index, length, {nullptr, 0}};
    return &place;
-}
-
-void* JoinedNames::globalElementFound(StringTableEntry base, S32 index, U32* baseLength)
-{
-   checkTable();
-   GlobalArray* array = arrayOf(base);
-   if (array)
-      *baseLength = array->baseLength;
-   return elementOf(array, index);
-}
-
-void* JoinedNames::globalElementSpelt(const char* text, U32 length, S32 index)
-{
-   checkTable();
-   for (U32 i = 0; i < sGlobalCount; i++)
-      if (sGlobals[i]->baseLength == length && std::memcmp(sGlobals[i]->base, text, length) == 0)
-         return elementOf(arrayOf(sGlobals[i]->base), index);
-   return nullptr;
-}
-
-void JoinedNames::rememberGlobalElement(StringTableEntry base, S32 index, void* variable)
-{
-   checkTable();
-   if (!base || index < 0 || index >= GlobalIndexLimit)
-      return;
-   GlobalArray* array = arrayOf(base);
-   if (!array)
-   {
-      if (sGlobalCount == sGlobalCapacity)
-      {
-         const U32 capacity = sGlobalCapacity ? sGlobalCapacity * 2 : 16;
-         auto** grown = static_cast<GlobalArray**>(std::realloc(sGlobals, capacity * sizeof(GlobalArray*)));
-         if (!grown)
-            return;
-         sGlobals = grown;
-         sGlobalCapacity = capacity;
-      }
-      array = static_cast<GlobalArray*>(std::malloc(sizeof(GlobalArray)));
-      if (!array)
-         return;
-      *array = GlobalArray{base, U32(std::strlen(base)), sSerial, JoinedNames::gGlobalGeneration, nullptr, 0};
-      sGlobals[sGlobalCount++] = array;
-      cachedArray(base) = array;
-   }
-   const U32 page = U32(index) >> GlobalPageShift;
-   if (page >= array->pageCount)
-   {
-      U32 count = array->pageCount ? array->pageCount : 4;
-      while (count <= page)
-         count *= 2;
-      void*** pages = static_cast<void***>(std::realloc(array->pages, count * sizeof(void**)));
-      if (!pages)
-         return;
-      std::memset(pages + array->pageCount, 0, (count - array->pageCount) * sizeof(void**));
-      array->pages = pages;
-      array->pageCount = count;
-   }
-   if (!array->pages[page] &&
-       !(array->pages[page] = static_cast<void**>(std::calloc(GlobalPageSize, sizeof(void*)))))
-      return;
-   array->pages[page][U32(index) & (GlobalPageSize - 1)] = variable;
-}
-
-void JoinedNames::forgetGlobalElements()
-{
-   JoinedNames::gGlobalGeneration++;
 }
 
 U32 JoinedNames::size()

@@ -45,63 +45,6 @@ struct IndexedPlace
 /// the table in order. The place is valid until the next call.
 IndexedPlace* indexedPlace(StringTableEntry base, S32 index);
 
-/// Global array elements by base and index: `$a[%i]` finds the variable it selected before by the
-/// base's interned name and the number, without joining or looking up the name. The variables are
-/// the global dictionary's own, under their joined names, so every path by name sees them; the
-/// record only remembers where they are, and forgets everything when a global is removed.
-/// The elements remembered for one global base, in pages of GlobalPageSize variables.
-struct GlobalArray
-{
-   StringTableEntry base;
-   U32 baseLength;
-   /// The intern table the base came from.
-   U32 serial;
-   /// gGlobalGeneration when the pages were last emptied.
-   U64 generation;
-   void*** pages;
-   U32 pageCount;
-};
-enum
-{
-   GlobalPageShift = 8,
-   GlobalPageSize = 1 << GlobalPageShift,
-};
-enum
-{
-   GlobalCacheSize = 256,
-};
-/// Arrays by a hash of their base's address (a direct-mapped cache), and the count of removals.
-extern GlobalArray* gGlobalArrayCache[GlobalCacheSize];
-extern U64 gGlobalGeneration;
-inline U32 globalCacheSlot(StringTableEntry base)
-{
-   return U32(uintptr_t(base) >> 4) & (GlobalCacheSize - 1);
-}
-
-void* globalElementFound(StringTableEntry base, S32 index, U32* baseLength);
-/// The variable remembered for 'base' (interned) and 'index', or null; 'baseLength' receives the
-/// length of the base.
-inline void* globalElement(StringTableEntry base, S32 index, U32* baseLength)
-{
-   const GlobalArray* array = gGlobalArrayCache[globalCacheSlot(base)];
-   const U32 page = U32(index) >> GlobalPageShift;
-   if (array && array->base == base && array->generation == gGlobalGeneration && page < array->pageCount &&
-       array->pages[page] && array->serial == internTableSerial())
-   {
-      *baseLength = array->baseLength;
-      return array->pages[page][U32(index) & (GlobalPageSize - 1)];
-   }
-   return globalElementFound(base, index, baseLength);
-}
-/// globalElement for a base given as text, which must be the interned base's spelling byte for byte
-/// ('length' bytes, not terminated).
-void* globalElementSpelt(const char* text, U32 length, S32 index);
-/// Remembers 'variable' as element 'index' of the global array 'base' (interned); indices below 0
-/// or past the limit are not kept.
-void rememberGlobalElement(StringTableEntry base, S32 index, void* variable);
-/// Forgets every remembered element (a global was removed; its entry may be reused).
-void forgetGlobalElements();
-
 /// Names the index holds now (for tests).
 U32 size();
 } // namespace JoinedNames

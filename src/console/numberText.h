@@ -48,8 +48,9 @@ inline U32 formatFloat(char* buffer, F64 value, S32 precision)
    return U32(end.ptr - buffer);
 }
 
-/// A plain decimal integer of at most nine digits with an optional '-': true and its value.
-inline bool parseShortInteger(const char* text, S32* value)
+/// A plain decimal integer of at most nine digits with an optional '-': true, its value and the
+/// text's length.
+inline bool parseShortIntegerOfLength(const char* text, S32* value, U32* length)
 {
    const bool negative = *text == '-';
    const char* digit = text + (negative ? 1 : 0);
@@ -65,7 +66,15 @@ inline bool parseShortInteger(const char* text, S32* value)
    if (count == 0 || *digit || (negative && result == 0))
       return false;
    *value = negative ? -result : result;
+   *length = U32(digit - text);
    return true;
+}
+
+/// A plain decimal integer of at most nine digits with an optional '-': true and its value.
+inline bool parseShortInteger(const char* text, S32* value)
+{
+   U32 length;
+   return parseShortIntegerOfLength(text, value, &length);
 }
 
 /// strtol(text, 0, 10) cut to 32 bits, as the console reads integer texts.

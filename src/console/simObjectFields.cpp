@@ -17,6 +17,7 @@
 #include "core/strings/stringFunctions.h"
 #include "core/util/path.h"
 #include "core/volume.h"
+#include "platform/moduleApi.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -132,8 +133,8 @@ StringTableEntry dynamicFieldName(StringTableEntry fieldName, const char* index)
 
 enum
 {
-   RememberedFieldCount = 1024,
-   RememberedIndexedCount = 1024,
+   RememberedFieldCount = 4096,
+   RememberedIndexedCount = 4096,
    RememberedIndexSize = 16,
 };
 
@@ -171,9 +172,48 @@ bool indexKeyOf(const char* index, IndexKey* key)
    return i < RememberedIndexSize || !index[i];
 }
 
-// The finds the field reads and stores keep; each thread's own, as the joined names are.
-thread_local RememberedField tRememberedFields[RememberedFieldCount];
-thread_local RememberedIndexedField tRememberedIndexedFields[RememberedIndexedCount];
+// The finds the field reads and stores keep; each thread's own, as the joined names are. They are
+// made at a thread's first find and freed when it ends: tables of this size in the static thread
+// storage, which sits in every thread's stack, would leave small stacks no room.
+struct RememberedFinds
+{
+   RememberedField fields[RememberedFieldCount];
+   RememberedIndexedField indexed[RememberedIndexedCount];
+};
+thread_local RememberedFinds* tRememberedFinds = nullptr;
+/// What a thread reads before its first find: zeroed finds, which hold for no object.
+RememberedFinds sNoFinds;
+
+struct RememberedFindsOwner
+{
+   ~RememberedFindsOwner()
+   {
+      std::free(tRememberedFinds);
+      tRememberedFinds = nullptr;
+   }
+};
+thread_local RememberedFindsOwner tRememberedFindsOwner;
+
+/// The thread's finds, to read.
+inline RememberedFinds& readFinds()
+{
+   RememberedFinds* finds = tRememberedFinds;
+   return finds ? *finds : sNoFinds;
+}
+
+/// The thread's finds, to keep a find in (made now when it has none).
+__attribute__((noinline)) RememberedFinds& keptFinds()
+{
+   if (!tRememberedFinds)
+   {
+      // Taking the owner makes it, so it frees the finds when the thread ends.
+      (void)&tRememberedFindsOwner;
+      tRememberedFinds = static_cast<RememberedFinds*>(std::calloc(1, sizeof(RememberedFinds)));
+      if (!tRememberedFinds)
+         Platform::outOfMemory();
+   }
+   return *tRememberedFinds;
+}
 
 U32 slotKey(SimObject* object, StringTableEntry name)
 {
@@ -183,14 +223,15 @@ U32 slotKey(SimObject* object, StringTableEntry name)
 
 /// The two slots that may hold a find of the object's field of that name, the later find first:
 /// two fields whose keys meet keep both their finds instead of each pushing out the other's.
-RememberedField* rememberedPair(SimObject* object, StringTableEntry name)
+RememberedField* rememberedPair(RememberedFinds& finds, SimObject* object, StringTableEntry name)
 {
-   return &tRememberedFields[(slotKey(object, name) & (RememberedFieldCount / 2 - 1)) * 2];
+   return &finds.fields[(slotKey(object, name) & (RememberedFieldCount / 2 - 1)) * 2];
 }
 
-RememberedIndexedField& rememberedIndexedSlot(SimObject* object, StringTableEntry name, const IndexKey& index)
+RememberedIndexedField& rememberedIndexedSlot(RememberedFinds& finds, SimObject* object,
+                                              StringTableEntry name, const IndexKey& index)
 {
-   return tRememberedIndexedFields[(slotKey(object, name) + index.hash) & (RememberedIndexedCount - 1)];
+   return finds.indexed[(slotKey(object, name) + index.hash) & (RememberedIndexedCount - 1)];
 }
 
 bool isPlainName(const char* index)
@@ -205,7 +246,7 @@ rememberedIndexedEntry(SimObject* object, StringTableEntry name, const char* ind
    IndexKey key;
    if (!indexKeyOf(index, &key))
       return nullptr;
-   const RememberedIndexedField& slot = rememberedIndexedSlot(object, name, key);
+   const RememberedIndexedField& slot = rememberedIndexedSlot(readFinds(), object, name, key);
    if (slot.indexLow != key.low || slot.indexHigh != key.high)
       return nullptr;
    return heldEntry(slot.field, object, name);
@@ -217,7 +258,7 @@ inline SimFieldDictionary::Entry* rememberedEntry(SimObject* object, StringTable
 {
    if (!isPlainName(index))
       return rememberedIndexedEntry(object, name, index);
-   const RememberedField* pair = rememberedPair(object, name);
+   const RememberedField* pair = rememberedPair(readFinds(), object, name);
    if (SimFieldDictionary::Entry* entry = heldEntry(pair[0], object, name))
       return entry;
    return heldEntry(pair[1], object, name);
@@ -234,7 +275,7 @@ void rememberEntry(SimObject* object, StringTableEntry name, const char* index,
    if (isPlainName(index))
    {
       // The find goes first; the one it moves on stays second, unless it was of this field.
-      RememberedField* pair = rememberedPair(object, name);
+      RememberedField* pair = rememberedPair(keptFinds(), object, name);
       if (pair[0].object != object || pair[0].name != name)
          pair[1] = pair[0];
       holdEntry(pair[0], object, name, entry, rep);
@@ -243,7 +284,7 @@ void rememberEntry(SimObject* object, StringTableEntry name, const char* index,
    IndexKey key;
    if (!indexKeyOf(index, &key))
       return;
-   RememberedIndexedField& slot = rememberedIndexedSlot(object, name, key);
+   RememberedIndexedField& slot = rememberedIndexedSlot(keptFinds(), object, name, key);
    holdEntry(slot.field, object, name, entry, rep);
    slot.indexLow = key.low;
    slot.indexHigh = key.high;
@@ -545,7 +586,8 @@ __attribute__((noinline)) void storeStaticField(SimObject* object, const Console
 }
 } // namespace
 
-void SimObject::storeFieldValue(StringTableEntry fieldName, const char* index, const char* value)
+KORVEX_MODULE_API void SimObject::storeFieldValue(StringTableEntry fieldName, const char* index,
+                                                  const char* value)
 {
    if (value && *value)
       if (SimFieldDictionary::Entry* entry = rememberedEntry(this, fieldName, index))
@@ -608,7 +650,7 @@ void storeEntryText(SimObject* object, SimFieldDictionary::Entry* entry, const c
 
 void copyRememberedField(SimObject* object, StringTableEntry name, RememberedField* find)
 {
-   const RememberedField* pair = rememberedPair(object, name);
+   const RememberedField* pair = rememberedPair(readFinds(), object, name);
    for (U32 i = 0; i < 2; i++)
       if (heldEntry(pair[i], object, name))
       {

@@ -12,6 +12,7 @@
 #include "lighting/lightManager.h"
 #include "materials/matInstance.h"
 #include "materials/material.h"
+#include "platform/moduleApi.h"
 #include "scene/sceneSpace.h"
 #include "shaderGeneration/featureType.h"
 #include "shaderGeneration/shaderGen.h"
@@ -35,7 +36,7 @@ struct EditorMaterialSource
 EditorMaterialSource gEditorMaterialSource;
 } // namespace
 
-MaterialManager* MaterialManager::smInstance = nullptr;
+KORVEX_MODULE_API MaterialManager* MaterialManager::smInstance = nullptr;
 
 namespace
 {
@@ -149,7 +150,7 @@ void MaterialManager::onAnisotropyChanged()
       instance->rebuildStateBlocks();
 }
 
-Material* MaterialManager::allocateMaterial(const String& name, const String& mapTo)
+KORVEX_MODULE_API Material* MaterialManager::allocateMaterial(const String& name, const String& mapTo)
 {
    Material* material = new Material;
    if (!mapTo.hasNoChars())
@@ -206,7 +207,7 @@ void MaterialManager::bindTextureToMaterial(const String& textureName, const Str
    mTextureMap[lowerKey(textureName)] = materialName;
 }
 
-String MaterialManager::mapEntryFor(const String& textureName) const
+KORVEX_MODULE_API String MaterialManager::mapEntryFor(const String& textureName) const
 {
    auto found = mTextureMap.find(lowerKey(textureName));
    return found == mTextureMap.end() ? String() : found->second;

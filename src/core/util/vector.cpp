@@ -1,8 +1,10 @@
 #include "core/util/vector.h"
 
+#include "platform/moduleApi.h"
 #include "platform/platformAssert.h"
 
-bool reallocVectorStorage(U32* capacity, U32* count, void** elements, U32 newCount, U32 elementSize)
+KORVEX_MODULE_API bool reallocVectorStorage(U32* capacity, U32* count, void** elements, U32 newCount,
+                                            U32 elementSize)
 {
    *count = newCount;
    if (newCount == 0)

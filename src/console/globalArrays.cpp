@@ -1,0 +1,538 @@
+#include "console/globalArrays.h"
+
+#include "console/consoleDictionary.h"
+#include "console/numberText.h"
+#include "console/opcodes.h"
+#include "console/scriptLoopCode.h"
+#include "core/strings/stringFunctions.h"
+#include "platform/platformAssert.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+using Element = GlobalArrays::Element;
+using Entry = Dictionary::Entry;
+
+/// The value of a plain variable as an element keeps it; false when the entry holds more than that
+/// (a binding, a watcher, a constant, or numbers no store leaves together).
+bool foldsToElement(Entry& entry, Element& element)
+{
+   if (entry.type >= 0 || entry.notify || entry.isConstant)
+      return false;
+   switch (entry.type)
+   {
+   case Entry::TypeInternalInt:
+      element.bits = entry.ival;
+      if (entry.fval == F32(entry.ival))
+         element.kind = Element::Integer;
+      else if (entry.fval == F32(S32(entry.ival)))
+         element.kind = Element::Whole;
+      else
+         return false;
+      return true;
+   case Entry::TypeInternalFloat:
+      if (entry.ival != U32(ScriptOpcodes::floatToInt(entry.fval)))
+         return false;
+      std::memcpy(&element.bits, &entry.fval, sizeof(element.bits));
+      element.kind = Element::Float;
+      return true;
+   default:
+   {
+      // A number's text (what a store of a number read as text leaves) is kept as the number.
+      S32 whole;
+      char digits[ScriptNumbers::TextSize];
+      if (entry.bufferLen && ScriptNumbers::parseShortInteger(entry.textBuffer, &whole) &&
+          entry.ival == U32(whole) && entry.fval == F32(whole))
+      {
+         ScriptNumbers::formatInt(digits, whole);
+         if (std::strcmp(digits, entry.textBuffer) == 0)
+         {
+            element.kind = Element::WholeText;
+            element.bits = U32(whole);
+            entry.freeText();
+            return true;
+         }
+      }
+      element.kind = Element::Text;
+      if (entry.bufferLen == 0)
+         element.text = nullptr;
+      else if (entry.textBuffer == entry.inlineText)
+      {
+         const U32 length = U32(std::strlen(entry.inlineText));
+         element.text = static_cast<char*>(std::malloc(Entry::ownTextSize(length)));
+         if (!element.text)
+            Platform::outOfMemory();
+         std::memcpy(element.text, entry.inlineText, length + 1);
+      }
+      else
+      {
+         // The entry's own buffer goes to the element as it is.
+         element.text = entry.textBuffer;
+         entry.textBuffer = nullptr;
+         entry.bufferLen = 0;
+         entry.freeText();
+      }
+      return true;
+   }
+   }
+}
+
+/// Puts an element's value into a fresh entry.
+void loadElement(Entry& entry, const Element& element)
+{
+   switch (element.kind)
+   {
+   case Element::Integer:
+      ScriptVariables::storeIntPlain(&entry, S32(element.bits));
+      break;
+   case Element::Whole:
+      ScriptVariables::storeWholePlain(&entry, S32(element.bits));
+      break;
+   case Element::Float:
+   {
+      F32 value;
+      std::memcpy(&value, &element.bits, sizeof(value));
+      ScriptVariables::storeFloatPlain(&entry, value);
+      break;
+   }
+   case Element::Text:
+      if (element.text)
+         entry.adoptText(element.text);
+      break;
+   case Element::WholeText:
+      ScriptNumbers::formatInt(entry.inlineText, S32(element.bits));
+      entry.type = Entry::TypeInternalString;
+      entry.textBuffer = entry.inlineText;
+      entry.bufferLen = Entry::InlineTextSize;
+      entry.ival = element.bits;
+      entry.fval = F32(S32(element.bits));
+      break;
+   default:
+      break;
+   }
+}
+
+void freeElementValue(Element& element)
+{
+   if (element.kind == Element::Text)
+      std::free(element.text);
+}
+
+U32 addressHash(StringTableEntry base)
+{
+   return U32((uintptr_t(base) >> 3) * 2654435761u);
+}
+} // namespace
+
+GlobalArrays::GlobalArrays() : mSerial(internTableSerial()) {}
+
+GlobalArrays::~GlobalArrays()
+{
+   clear();
+   for (Window* block : mBlocks)
+      std::free(block);
+}
+
+std::string GlobalArrays::nameOf(const Array* array, U32 index)
+{
+   std::string name(array->base, array->baseLength);
+   name += std::to_string(index);
+   return name;
+}
+
+GlobalArrays::Array* GlobalArrays::findArray(StringTableEntry base, bool create)
+{
+   // Arrays are keyed by interned addresses: another table may hand the same addresses out again.
+   if (mSerial != internTableSerial())
+   {
+      clear();
+      mSerial = internTableSerial();
+   }
+   if (!base)
+      return nullptr;
+   Array* found = nullptr;
+   U32 at = 0;
+   if (mTableSize)
+      for (at = addressHash(base) & (mTableSize - 1); mTable[at]; at = (at + 1) & (mTableSize - 1))
+         if (mTable[at]->base == base)
+         {
+            found = mTable[at];
+            break;
+         }
+   if (!found && create)
+   {
+      if (mArrayCount == mArrayCapacity)
+      {
+         const U32 capacity = mArrayCapacity ? mArrayCapacity * 2 : 16;
+         auto** arrays = static_cast<Array**>(std::realloc(mArrays, capacity * sizeof(Array*)));
+         auto** table = static_cast<Array**>(std::calloc(capacity * 2, sizeof(Array*)));
+         if (!arrays || !table)
+            Platform::outOfMemory();
+         for (U32 i = 0; i < mArrayCount; i++)
+         {
+            U32 slot = addressHash(arrays[i]->base) & (capacity * 2 - 1);
+            while (table[slot])
+               slot = (slot + 1) & (capacity * 2 - 1);
+            table[slot] = arrays[i];
+         }
+         std::free(mTable);
+         mArrays = arrays;
+         mTable = table;
+         mArrayCapacity = capacity;
+         mTableSize = capacity * 2;
+      }
+      found = static_cast<Array*>(std::calloc(1, sizeof(Array)));
+      if (!found)
+         Platform::outOfMemory();
+      found->base = base;
+      found->baseLength = U32(std::strlen(base));
+      mArrays[mArrayCount++] = found;
+      for (at = addressHash(base) & (mTableSize - 1); mTable[at]; at = (at + 1) & (mTableSize - 1))
+      {
+      }
+      mTable[at] = found;
+   }
+   if (found)
+      mCache[cacheSlot(base)] = found;
+   return found;
+}
+
+GlobalArrays::Element* GlobalArrays::elementAt(Array* array, U32 index, bool create)
+{
+   const U32 page = index >> PageShift;
+   if (page >= array->pageCount)
+   {
+      if (!create)
+         return nullptr;
+      U32 count = array->pageCount ? array->pageCount : 4;
+      while (count <= page)
+         count *= 2;
+      auto** pages = static_cast<Element**>(std::realloc(array->pages, count * sizeof(Element*)));
+      if (!pages)
+         Platform::outOfMemory();
+      std::memset(pages + array->pageCount, 0, (count - array->pageCount) * sizeof(Element*));
+      array->pages = pages;
+      array->pageCount = count;
+   }
+   if (!array->pages[page])
+   {
+      if (!create)
+         return nullptr;
+      // Every element of a new page is missing (kind 0).
+      array->pages[page] = static_cast<Element*>(std::calloc(PageSize, sizeof(Element)));
+      if (!array->pages[page])
+         Platform::outOfMemory();
+   }
+   return &array->pages[page][index & (PageSize - 1)];
+}
+
+GlobalArrays::Entry* GlobalArrays::selectSlowly(Array* array, U32 index, bool create)
+{
+   Element* element = elementAt(array, index, create);
+   if (!element)
+      return nullptr;
+   if (element->kind == Element::Lent)
+      return element->entry;
+   if (element->kind == Element::Missing)
+   {
+      if (!create)
+         return nullptr;
+      // A new element is an empty text, as an added variable is.
+      element->kind = Element::Text;
+      element->text = nullptr;
+      mLive++;
+   }
+   return lend(array, index, *element);
+}
+
+GlobalArrays::Entry* GlobalArrays::lend(Array* array, U32 index, Element& element)
+{
+   Window* window;
+   if (mWindowsMade < WindowCount)
+   {
+      Window*& block = mBlocks[mWindowsMade / WindowBlock];
+      if (!block && !(block = static_cast<Window*>(std::calloc(WindowBlock, sizeof(Window)))))
+         Platform::outOfMemory();
+      window = &block[mWindowsMade % WindowBlock];
+      mWindowsMade++;
+   }
+   else
+   {
+      window = &mBlocks[mHand / WindowBlock][mHand % WindowBlock];
+      mHand = (mHand + 1) % WindowCount;
+      retire(*window);
+   }
+   window->array = array;
+   window->index = index;
+   window->entry.init(Dictionary::unnamedElement());
+   loadElement(window->entry, element);
+   element.kind = Element::Lent;
+   element.entry = &window->entry;
+   return &window->entry;
+}
+
+void GlobalArrays::retire(Window& window)
+{
+   Element* element = window.array ? elementAt(window.array, window.index, false) : nullptr;
+   if (!element || element->kind != Element::Lent || element->entry != &window.entry)
+   {
+      // Its element went: what the entry owns goes with it.
+      window.entry.release();
+      window.array = nullptr;
+      return;
+   }
+   Element folded;
+   if (foldsToElement(window.entry, folded))
+      *element = folded;
+   else
+      ownEntry(window.array, window.index, *element);
+   window.entry.release();
+   window.array = nullptr;
+}
+
+GlobalArrays::Entry* GlobalArrays::ownEntry(Array* array, U32 index, Element& element)
+{
+   Entry* own = static_cast<Entry*>(std::malloc(sizeof(Entry)));
+   if (!own)
+      Platform::outOfMemory();
+   if (element.kind == Element::Lent)
+   {
+      // The window's contents move here; the window keeps nothing it would free.
+      Entry* lent = element.entry;
+      std::memcpy(static_cast<void*>(own), static_cast<const void*>(lent), sizeof(Entry));
+      if (lent->textBuffer == lent->inlineText)
+         own->textBuffer = own->inlineText;
+      lent->init(Dictionary::unnamedElement());
+      if (Window* window = windowOf(lent))
+         window->array = nullptr;
+   }
+   else
+   {
+      own->init(nullptr);
+      loadElement(*own, element);
+   }
+   own->name = gInternTable->intern(nameOf(array, index).c_str());
+   element.kind = Element::Lent;
+   element.entry = own;
+   return own;
+}
+
+GlobalArrays::Window* GlobalArrays::windowOf(Entry* entry) const
+{
+   if (entry->name != Dictionary::unnamedElement())
+      return nullptr;
+   for (U32 block = 0; block * WindowBlock < mWindowsMade; block++)
+   {
+      Window* first = mBlocks[block];
+      if (static_cast<void*>(entry) >= static_cast<void*>(first) &&
+          static_cast<void*>(entry) < static_cast<void*>(first + WindowBlock))
+         return reinterpret_cast<Window*>(entry);
+   }
+   return nullptr;
+}
+
+GlobalArrays::Entry* GlobalArrays::selectSpelt(const char* text, U32 length, U32 index, bool create)
+{
+   // Scripts use few arrays, and nearly always spell a base as it was first spelt: the arrays are
+   // compared with the text before the intern table is asked.
+   if (mArrayCount <= SpeltSearchLimit && mSerial == internTableSerial())
+      for (U32 i = 0; i < mArrayCount; i++)
+      {
+         Array* array = mArrays[i];
+         if (array->baseLength == length && std::memcmp(array->base, text, length) == 0)
+         {
+            const U32 page = index >> PageShift;
+            if (page < array->pageCount && array->pages[page])
+            {
+               Element& element = array->pages[page][index & (PageSize - 1)];
+               if (element.kind == Element::Lent)
+                  return element.entry;
+            }
+            return selectSlowly(array, index, create);
+         }
+      }
+   StringTableEntry base =
+       create ? gInternTable->internBytes(text, length) : gInternTable->findExistingBytes(text, length);
+   U32 baseLength;
+   return base ? select(base, index, create, &baseLength) : nullptr;
+}
+
+bool GlobalArrays::selectNamed(StringTableEntry name, bool create, Entry** entry)
+{
+   U32 prefix, index;
+   if (!name || !Dictionary::splitElementName(name, &prefix, &index))
+      return false;
+   *entry = selectSpelt(name, prefix, index, create);
+   return true;
+}
+
+void GlobalArrays::removeElement(Array* array, U32 index, Element& element)
+{
+   if (element.kind == Element::Missing)
+      return;
+   if (element.kind == Element::Lent)
+   {
+      Entry* entry = element.entry;
+      if (Window* window = windowOf(entry))
+      {
+         // Still readable by whoever holds it; it owns nothing that outlives its next lending.
+         window->array = nullptr;
+      }
+      else
+      {
+         entry->release();
+         std::free(entry);
+      }
+   }
+   else
+      freeElementValue(element);
+   element.kind = Element::Missing;
+   element.bits = 0;
+   mLive--;
+   (void)array;
+   (void)index;
+}
+
+bool GlobalArrays::removeEntry(Entry* entry)
+{
+   if (Window* window = windowOf(entry))
+   {
+      if (window->array)
+         if (Element* element = elementAt(window->array, window->index, false))
+            if (element->kind == Element::Lent && element->entry == entry)
+               removeElement(window->array, window->index, *element);
+      return true;
+   }
+   U32 prefix, index;
+   if (!entry->name || !Dictionary::splitElementName(entry->name, &prefix, &index))
+      return false;
+   StringTableEntry base = gInternTable->findExistingBytes(entry->name, prefix);
+   Array* array = base ? findArray(base, false) : nullptr;
+   Element* element = array ? elementAt(array, index, false) : nullptr;
+   if (element && element->kind == Element::Lent && element->entry == entry)
+      removeElement(array, index, *element);
+   return true;
+}
+
+template<class Visit> void GlobalArrays::forEachLive(Visit&& visit) const
+{
+   for (U32 i = 0; i < mArrayCount; i++)
+   {
+      Array* array = mArrays[i];
+      for (U32 page = 0; page < array->pageCount; page++)
+      {
+         Element* elements = array->pages[page];
+         for (U32 at = 0; elements && at < PageSize; at++)
+            if (elements[at].kind != Element::Missing)
+               visit(array, (page << PageShift) + at, elements[at]);
+      }
+   }
+}
+
+void GlobalArrays::removeMatching(const char* pattern)
+{
+   forEachLive(
+       [&](Array* array, U32 index, Element& element)
+       {
+          if (wildcardMatch(pattern, nameOf(array, index).c_str(), false))
+             removeElement(array, index, element);
+       });
+}
+
+void GlobalArrays::ownMatching(const char* pattern)
+{
+   forEachLive(
+       [&](Array* array, U32 index, Element& element)
+       {
+          if ((element.kind != Element::Lent || windowOf(element.entry)) &&
+              wildcardMatch(pattern, nameOf(array, index).c_str(), false))
+             ownEntry(array, index, element);
+       });
+}
+
+GlobalArrays::Entry* GlobalArrays::makeOwn(Entry* entry)
+{
+   Window* window = windowOf(entry);
+   if (!window || !window->array)
+      return entry;
+   Array* array = window->array;
+   Element* element = elementAt(array, window->index, false);
+   if (!element || element->kind != Element::Lent || element->entry != entry)
+      return entry;
+   return ownEntry(array, window->index, *element);
+}
+
+void GlobalArrays::ownEntries(Vector<Entry*>& out) const
+{
+   forEachLive(
+       [&](Array*, U32, Element& element)
+       {
+          if (element.kind == Element::Lent && !windowOf(element.entry))
+             out.push_back(element.entry);
+       });
+}
+
+StringTableEntry GlobalArrays::completeName(TabCompletionChooser& chooser) const
+{
+   std::string best;
+   bool chosen = false;
+   forEachLive(
+       [&](Array* array, U32 index, Element&)
+       {
+          const std::string name = nameOf(array, index);
+          chooser.consider(name.c_str());
+          if (chooser.best() == name.c_str())
+          {
+             // The chooser goes on comparing with a copy that outlives this name.
+             best = name;
+             chooser.keep(best.c_str());
+             chosen = true;
+          }
+       });
+   return chosen ? gInternTable->intern(best.c_str()) : nullptr;
+}
+
+void GlobalArrays::clear()
+{
+   for (U32 i = 0; i < mWindowsMade; i++)
+   {
+      Window& window = mBlocks[i / WindowBlock][i % WindowBlock];
+      window.entry.release();
+      window.entry.init(Dictionary::unnamedElement());
+      window.array = nullptr;
+   }
+   mWindowsMade = 0;
+   mHand = 0;
+   for (U32 i = 0; i < mArrayCount; i++)
+   {
+      Array* array = mArrays[i];
+      for (U32 page = 0; page < array->pageCount; page++)
+      {
+         Element* elements = array->pages[page];
+         for (U32 at = 0; elements && at < PageSize; at++)
+            if (elements[at].kind == Element::Lent)
+            {
+               // The windows were emptied above; entries of their own are freed here.
+               if (elements[at].entry->name != Dictionary::unnamedElement())
+               {
+                  elements[at].entry->release();
+                  std::free(elements[at].entry);
+               }
+            }
+            else
+               freeElementValue(elements[at]);
+         std::free(elements);
+      }
+      std::free(array->pages);
+      std::free(array);
+   }
+   std::free(mArrays);
+   std::free(mTable);
+   mArrays = nullptr;
+   mTable = nullptr;
+   mArrayCount = mArrayCapacity = mTableSize = 0;
+   mLive = 0;
+   std::memset(mCache, 0, sizeof(mCache));
+}

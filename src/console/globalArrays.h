@@ -1,0 +1,163 @@
+#pragma once
+
+// The global dictionary's arrays. Every global whose name is a base followed by the decimal digits
+// of a number below Dictionary::MaxElementIndex (no leading zero), as `$a[%i]` joins it, is element
+// 'index' of its base's array and lives nowhere else: an element holds its value bare (an integer,
+// a float or a text of its own) and has no interned name, so a table of 200,000 entries costs about
+// sixteen bytes an entry. Whoever selects an element (the interpreter, a lookup by name) gets an
+// entry lent to it: one of a pool of window entries, which the element keeps while the pool has
+// room; past that the oldest window goes back to the value it holds, or, when it holds more than a
+// plain value (a binding, a watcher, a constant, a number the stores never leave), to an entry of
+// the element's own that stays with it, under its interned name. An entry lent out therefore stays
+// valid until WindowCount more are lent: every selection is used before the next one is made.
+// Main thread only.
+
+#include "console/consoleDictionary.h"
+#include "core/strings/internTable.h"
+#include "core/strings/internTableSerial.h"
+#include "core/util/vector.h"
+#include "platform/types.h"
+
+#include <string>
+
+class TabCompletionChooser;
+
+class GlobalArrays
+{
+public:
+   typedef Dictionary::Entry Entry;
+
+   enum
+   {
+      PageShift = 8,
+      PageSize = 1 << PageShift,
+      /// Window entries lent at once; the oldest is taken back when all are out.
+      WindowCount = 16384,
+      CacheSize = 64,
+      WindowBlock = 256,
+      /// Arrays compared by their spelling before a base text is looked up in the intern table.
+      SpeltSearchLimit = 16,
+   };
+
+   struct Element
+   {
+      enum Kind : U32
+      {
+         Missing,
+         /// A number as Entry::storeInt leaves it (its float is the integer read unsigned).
+         Integer,
+         /// A whole number as a text of it leaves it (its float is the integer read signed).
+         Whole,
+         /// 'bits' holds the float's bits; its integer is ScriptOpcodes::floatToInt of it.
+         Float,
+         /// 'text' is its own text (null for the empty text), sized as Entry::adoptText takes it.
+         Text,
+         /// A text that is the decimal digits of the integer 'bits' ("%d" of it).
+         WholeText,
+         /// 'entry' holds it: a window or an entry of its own.
+         Lent,
+      };
+      union
+      {
+         U32 bits;
+         char* text;
+         Entry* entry;
+      };
+      U32 kind;
+   };
+
+   struct Array
+   {
+      StringTableEntry base;
+      U32 baseLength;
+      Element** pages;
+      U32 pageCount;
+   };
+
+   GlobalArrays();
+   ~GlobalArrays();
+   GlobalArrays(const GlobalArrays&) = delete;
+   GlobalArrays& operator=(const GlobalArrays&) = delete;
+
+   /// The entry of element 'index' (below Dictionary::MaxElementIndex) of the array of 'base'
+   /// (interned), made as an empty text when missing and 'create'; else null. 'baseLength' receives
+   /// the base's length when there is an array.
+   Entry* select(StringTableEntry base, U32 index, bool create, U32* baseLength)
+   {
+      Array* array = mCache[cacheSlot(base)];
+      if (!array || array->base != base || mSerial != internTableSerial())
+         array = findArray(base, create);
+      if (!array)
+         return nullptr;
+      *baseLength = array->baseLength;
+      const U32 page = index >> PageShift;
+      if (page < array->pageCount && array->pages[page])
+      {
+         Element& element = array->pages[page][index & (PageSize - 1)];
+         if (element.kind == Element::Lent)
+            return element.entry;
+      }
+      return selectSlowly(array, index, create);
+   }
+   /// select for a base given by its text ('length' bytes, not terminated).
+   Entry* selectSpelt(const char* text, U32 length, U32 index, bool create);
+   /// select for a whole name: false when the name is no element's ('*entry' untouched).
+   bool selectNamed(StringTableEntry name, bool create, Entry** entry);
+
+   /// Whether 'entry' is an element's; it is removed then.
+   bool removeEntry(Entry* entry);
+   /// Removes every element whose name matches the wildcard pattern (ignoring case).
+   void removeMatching(const char* pattern);
+   /// Gives every element whose name matches the pattern an entry of its own (named), for lists
+   /// that keep entries.
+   void ownMatching(const char* pattern);
+   /// The entry of its own of the element 'entry' was lent for (made now when it is a window);
+   /// 'entry' itself when it is no element's.
+   Entry* makeOwn(Entry* entry);
+   /// The entries of their own, for walks over every entry.
+   void ownEntries(Vector<Entry*>& out) const;
+   /// Offers every element's name to the chooser; the name chosen, interned, or null when none was.
+   StringTableEntry completeName(TabCompletionChooser& chooser) const;
+
+   /// Live elements.
+   U32 count() const { return mLive; }
+   /// Empties every array; lent entries are forgotten.
+   void clear();
+
+private:
+   struct Window
+   {
+      Entry entry;
+      /// The element it is lent for, or null once that is gone.
+      Array* array;
+      U32 index;
+   };
+   static U32 cacheSlot(StringTableEntry base) { return U32(uintptr_t(base) >> 4) & (CacheSize - 1); }
+   Array* findArray(StringTableEntry base, bool create);
+   Element* elementAt(Array* array, U32 index, bool create);
+   Entry* selectSlowly(Array* array, U32 index, bool create);
+   /// Lends a window to a live element.
+   Entry* lend(Array* array, U32 index, Element& element);
+   /// Takes a window back from its element (see the header comment).
+   void retire(Window& window);
+   /// Whether 'entry' is one of the windows; its record then.
+   Window* windowOf(Entry* entry) const;
+   Entry* ownEntry(Array* array, U32 index, Element& element);
+   void removeElement(Array* array, U32 index, Element& element);
+   static std::string nameOf(const Array* array, U32 index);
+   template<class Visit> void forEachLive(Visit&& visit) const;
+
+   Array* mCache[CacheSize] = {};
+   Array** mArrays = nullptr;
+   U32 mArrayCount = 0;
+   U32 mArrayCapacity = 0;
+   /// Open-addressed table of mArrays by base address (twice the arrays' capacity, a power of two).
+   Array** mTable = nullptr;
+   U32 mTableSize = 0;
+   U32 mSerial = 0;
+   U32 mLive = 0;
+
+   Window* mBlocks[WindowCount / WindowBlock] = {};
+   U32 mWindowsMade = 0;
+   U32 mHand = 0;
+};
