@@ -6,13 +6,13 @@
 
 U32 ConcretePolyList::appendVertex(const Point3F& point)
 {
-   mVertexList.push_back(toListSpace(point));
+   mElementsMoved += appendDoubling(mVertexList, toListSpace(point));
    return mVertexList.size() - 1;
 }
 
 U32 ConcretePolyList::appendPlane(const PlaneF& plane)
 {
-   mPlaneList.push_back(planeToListSpace(plane));
+   mElementsMoved += appendDoubling(mPlaneList, planeToListSpace(plane));
    return mPlaneList.size() - 1;
 }
 
@@ -23,7 +23,7 @@ void ConcretePolyList::startPoly(MatInstance* material, U32 surfaceKey)
    poly.material = material;
    poly.surfaceKey = surfaceKey;
    poly.vertexStart = mIndexList.size();
-   mPolyList.push_back(poly);
+   mElementsMoved += appendDoubling(mPolyList, poly);
 }
 
 void ConcretePolyList::setPolyPlaneIndex(U32 index)

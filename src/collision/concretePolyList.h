@@ -4,6 +4,7 @@
 
 #include "collision/abstractPolyList.h"
 #include "core/util/vector.h"
+#include "core/util/vectorGrowth.h"
 
 class ConcretePolyList : public AbstractPolyList
 {
@@ -27,7 +28,7 @@ public:
    void setPolyPlaneIndex(U32 index) override;
    void setPolyPlane(const PlaneF& plane) override;
    void setPolyPlaneFromVertices(U32 a, U32 b, U32 c) override;
-   void appendPolyIndex(U32 index) override { mIndexList.push_back(index); }
+   void appendPolyIndex(U32 index) override { mElementsMoved += appendDoubling(mIndexList, index); }
    U32 finishPoly() override;
    const PlaneF& planeAt(U32 index) const override { return mPlaneList[index]; }
 
@@ -39,4 +40,7 @@ public:
    Vector<Point3F> mVertexList;
    Vector<U32> mIndexList;
    Vector<PlaneF> mPlaneList;
+   /// Elements moved by the lists' growth: a shape's collision mesh fills them with hundreds of
+   /// thousands of entries, so they grow geometrically.
+   U64 mElementsMoved = 0;
 };

@@ -7,12 +7,12 @@
 namespace
 {
 /// The entry of a welded list matching 'values', or a new one made from 'value'.
-template<class T> U32 weldInto(Vector<T>& list, WeldGrid& weld, const T& value, const F32* values)
+template<class T> U32 weldInto(Vector<T>& list, WeldGrid& weld, const T& value, const F32* values, U64& moved)
 {
    const S32 match = weld.find(values);
    if (match >= 0)
       return U32(match);
-   list.push_back(value);
+   moved += appendDoubling(list, value);
    return weld.insert(values);
 }
 
@@ -61,33 +61,33 @@ U32 OptimizedPolyList::insertPoint(const Point3F& point)
 {
    const Point3F mapped = toListSpace(point);
    const F32 values[3] = {mapped.x, mapped.y, mapped.z};
-   return weldInto(mPoints, mPointWeld, mapped, values);
+   return weldInto(mPoints, mPointWeld, mapped, values, mElementsMoved);
 }
 
 U32 OptimizedPolyList::insertNormal(const Point3F& normal)
 {
    const Point3F mapped = normalToListSpace(normal);
    const F32 values[3] = {mapped.x, mapped.y, mapped.z};
-   return weldInto(mNormals, mNormalWeld, mapped, values);
+   return weldInto(mNormals, mNormalWeld, mapped, values, mElementsMoved);
 }
 
 U32 OptimizedPolyList::insertUV0(const Point2F& uv)
 {
    const F32 values[2] = {uv.x, uv.y};
-   return weldInto(mUV0s, mUV0Weld, uv, values);
+   return weldInto(mUV0s, mUV0Weld, uv, values, mElementsMoved);
 }
 
 U32 OptimizedPolyList::insertUV1(const Point2F& uv)
 {
    const F32 values[2] = {uv.x, uv.y};
-   return weldInto(mUV1s, mUV1Weld, uv, values);
+   return weldInto(mUV1s, mUV1Weld, uv, values, mElementsMoved);
 }
 
 U32 OptimizedPolyList::insertPlane(const PlaneF& plane)
 {
    const PlaneF mapped = planeToListSpace(plane);
    const F32 values[4] = {mapped.x, mapped.y, mapped.z, mapped.d};
-   return weldInto(mPlanes, mPlaneWeld, mapped, values);
+   return weldInto(mPlanes, mPlaneWeld, mapped, values, mElementsMoved);
 }
 
 U32 OptimizedPolyList::insertVertex(S32 point, S32 normal, S32 uv0, S32 uv1)
@@ -101,7 +101,7 @@ U32 OptimizedPolyList::insertVertex(S32 point, S32 normal, S32 uv0, S32 uv1)
    vertex.normal = normal;
    vertex.uv0 = uv0;
    vertex.uv1 = uv1;
-   mVertexList.push_back(vertex);
+   mElementsMoved += appendDoubling(mVertexList, vertex);
    const U32 index = mVertexList.size() - 1;
    mVertexWeld.emplace(key, index);
    return index;
@@ -140,7 +140,7 @@ void OptimizedPolyList::startPoly(MatInstance* material, U32 surfaceKey)
    poly.vertexStart = mIndices.size();
    poly.surfaceKey = surfaceKey;
    poly.object = mCurrentObject;
-   mPolys.push_back(poly);
+   mElementsMoved += appendDoubling(mPolys, poly);
 }
 
 void OptimizedPolyList::begin(MatInstance* material, U32 surfaceKey, U32 kind)
@@ -175,7 +175,8 @@ void OptimizedPolyList::addFullVertex(const Point3F& point, const Point3F& norma
    const S32 n = S32(insertNormal(normal));
    const S32 t0 = S32(insertUV0(uv0));
    const S32 t1 = S32(insertUV1(uv1));
-   mIndices.push_back(insertVertex(p, n, t0, t1));
+   const U32 vertex = insertVertex(p, n, t0, t1);
+   mElementsMoved += appendDoubling(mIndices, vertex);
 }
 
 // --- the polyhedron ----------------------------------------------------------------------------------

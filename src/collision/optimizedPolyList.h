@@ -6,6 +6,7 @@
 #include "collision/abstractPolyList.h"
 #include "collision/weldGrid.h"
 #include "core/util/vector.h"
+#include "core/util/vectorGrowth.h"
 #include "math/mPoint2.h"
 
 #include <unordered_map>
@@ -42,7 +43,7 @@ public:
    void setPolyPlaneIndex(U32 index) override { mPolys.last().plane = S32(index); }
    void setPolyPlane(const PlaneF& plane) override { mPolys.last().plane = S32(insertPlane(plane)); }
    void setPolyPlaneFromVertices(U32 a, U32 b, U32 c) override;
-   void appendPolyIndex(U32 index) override { mIndices.push_back(index); }
+   void appendPolyIndex(U32 index) override { mElementsMoved += appendDoubling(mIndices, index); }
    U32 finishPoly() override;
    const PlaneF& planeAt(U32 index) const override { return mPlanes[index]; }
 
@@ -61,6 +62,8 @@ public:
    U32 insertPlane(const PlaneF& plane);
    /// -1 for no material; instances of the same material definition share an entry.
    S32 insertMaterial(MatInstance* material);
+   /// Appends a vertex record without welding it (a mesh's own vertices, in order).
+   void appendVertexRecord(const VertIndex& record) { mElementsMoved += appendDoubling(mVertexList, record); }
 
    /// The polygons as a convex polyhedron: points, face planes (facing inwards) and edges each
    /// naming the two faces they separate. Polygons without a plane are skipped and trailing
@@ -79,6 +82,9 @@ public:
    Vector<PlaneF> mPlanes;
    Vector<MatInstance*> mMaterials;
    Vector<Poly> mPolys;
+   /// Elements moved by the lists' growth: an exported shape fills them with hundreds of
+   /// thousands of entries, so they grow geometrically.
+   U64 mElementsMoved = 0;
 
 private:
    struct VertexKey

@@ -7,6 +7,6 @@ U32 VertexPolyList::appendVertex(const Point3F& point)
    const S32 match = mWeld.find(values);
    if (match >= 0)
       return U32(match);
-   mVertexList.push_back(mapped);
+   mElementsMoved += appendDoubling(mVertexList, mapped);
    return mWeld.insert(values);
 }

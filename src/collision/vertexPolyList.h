@@ -5,6 +5,7 @@
 #include "collision/abstractPolyList.h"
 #include "collision/weldGrid.h"
 #include "core/util/vector.h"
+#include "core/util/vectorGrowth.h"
 
 class VertexPolyList : public AbstractPolyList
 {
@@ -28,10 +29,13 @@ public:
       mWeld.clear();
    }
    const Vector<Point3F>& vertices() const { return mVertexList; }
+   /// Elements moved by the list's growth (a shape's hull points can number hundreds of thousands).
+   U64 elementsMoved() const { return mElementsMoved; }
 
 private:
    static constexpr PlaneF kNoPlane = PlaneF(0.0f, 0.0f, 0.0f, -1.0f);
 
    Vector<Point3F> mVertexList;
    WeldGrid mWeld{3};
+   U64 mElementsMoved = 0;
 };

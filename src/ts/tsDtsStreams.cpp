@@ -99,6 +99,7 @@ const char* TSDtsReader::readName()
 void TSDtsWriter::writeWords(const void* data, U32 count)
 {
    const U32 at = mWords.size();
+   mElementsMoved += reserveDoubling(mWords, count);
    mWords.setSize(at + count);
    if (count)
       std::memcpy(mWords.address() + at, data, size_t(count) * 4);
@@ -107,6 +108,7 @@ void TSDtsWriter::writeWords(const void* data, U32 count)
 void TSDtsWriter::writeHalves(const void* data, U32 count)
 {
    const U32 at = mHalves.size();
+   mElementsMoved += reserveDoubling(mHalves, count);
    mHalves.setSize(at + count);
    if (count)
       std::memcpy(mHalves.address() + at, data, size_t(count) * 2);
@@ -115,6 +117,7 @@ void TSDtsWriter::writeHalves(const void* data, U32 count)
 void TSDtsWriter::writeBytes(const void* data, U32 count)
 {
    const U32 at = mBytes.size();
+   mElementsMoved += reserveDoubling(mBytes, count);
    mBytes.setSize(at + count);
    if (count)
       std::memcpy(mBytes.address() + at, data, count);

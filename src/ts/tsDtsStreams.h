@@ -6,6 +6,7 @@
 // stand at the same place in all three streams.
 
 #include "core/util/vector.h"
+#include "core/util/vectorGrowth.h"
 #include "platform/types.h"
 
 #include <cstring>
@@ -84,22 +85,25 @@ private:
 class TSDtsWriter
 {
 public:
-   void writeU32(U32 value) { mWords.push_back(value); }
-   void writeS32(S32 value) { mWords.push_back(U32(value)); }
+   // A large shape's streams reach millions of elements: they grow by doubling.
+   void writeU32(U32 value) { mElementsMoved += appendDoubling(mWords, value); }
+   void writeS32(S32 value) { writeU32(U32(value)); }
    void writeF32(F32 value)
    {
       U32 bits;
       std::memcpy(&bits, &value, 4);
-      mWords.push_back(bits);
+      writeU32(bits);
    }
-   void writeU16(U16 value) { mHalves.push_back(value); }
-   void writeS16(S16 value) { mHalves.push_back(U16(value)); }
-   void writeU8(U8 value) { mBytes.push_back(value); }
+   void writeU16(U16 value) { mElementsMoved += appendDoubling(mHalves, value); }
+   void writeS16(S16 value) { writeU16(U16(value)); }
+   void writeU8(U8 value) { mElementsMoved += appendDoubling(mBytes, value); }
    void writeWords(const void* data, U32 count);
    void writeHalves(const void* data, U32 count);
    void writeBytes(const void* data, U32 count);
    void writeName(const char* text) { writeBytes(text, U32(std::strlen(text)) + 1); }
    U32 wordCount() const { return mWords.size(); }
+   /// Elements moved by the streams' growth so far.
+   U64 elementsMoved() const { return mElementsMoved; }
    /// Replaces a word written earlier.
    void patchWord(U32 index, U32 value) { mWords[index] = value; }
 
@@ -140,4 +144,5 @@ private:
    Vector<U16> mHalves;
    Vector<U8> mBytes;
    U32 mCheckpoint = 0;
+   U64 mElementsMoved = 0;
 };

@@ -126,7 +126,7 @@ bool TSMesh::collectPolys(S32 frame, AbstractPolyList* list, U32& surfaceKey, TS
             record.normal = S32(optimized->insertNormal(verts.normal(i)));
             record.uv0 = S32(optimized->insertUV0(verts.uv(i)));
             record.uv1 = withUV2 ? S32(optimized->insertUV1(verts.uv2(i))) : -1;
-            optimized->mVertexList.push_back(record);
+            optimized->appendVertexRecord(record);
          }
       }
       else

@@ -487,3 +487,70 @@ TEST(PolyList, MaterialsWeldByTheirDefinition)
    EXPECT_EQ(list.insertMaterial(&plank), 1);
    EXPECT_EQ(list.insertMaterial(&first), 0);
 }
+
+namespace
+{
+/// Fills the list with 'triangles' separate triangles, each with its own plane.
+void fillTriangles(AbstractPolyList& list, U32 triangles)
+{
+   for (U32 i = 0; i < triangles; i++)
+   {
+      const F32 x = F32(i);
+      const U32 a = list.appendVertex(Point3F(x, 0, 0));
+      const U32 b = list.appendVertex(Point3F(x, 1, 0));
+      const U32 c = list.appendVertex(Point3F(x, 0, 1));
+      list.startPoly(nullptr, i);
+      list.appendPolyIndex(a);
+      list.appendPolyIndex(b);
+      list.appendPolyIndex(c);
+      list.setPolyPlane(PlaneF(1, 0, 0, -x));
+      list.finishPoly();
+   }
+}
+} // namespace
+
+TEST(PolyList, LargeListsGrowInLinearWork)
+{
+   // The elements moved by growth at n and 4n triangles: linear is 4x, stepwise growth 16x.
+   struct Case
+   {
+      const char* name;
+      U64 (*movedFor)(U32 triangles);
+   };
+   const Case cases[] = {
+       {"concrete",
+        [](U32 triangles)
+        {
+           ConcretePolyList list;
+           fillTriangles(list, triangles);
+           EXPECT_EQ(list.mIndexList.size(), 3 * triangles);
+           return list.mElementsMoved;
+        }},
+       {"optimized",
+        [](U32 triangles)
+        {
+           OptimizedPolyList list;
+           fillTriangles(list, triangles);
+           for (U32 i = 0; i < 3 * triangles; i++)
+              list.appendVertexRecord(OptimizedPolyList::VertIndex());
+           EXPECT_EQ(list.mVertexList.size(), 6 * triangles);
+           EXPECT_EQ(list.mPlanes.size(), triangles);
+           return list.mElementsMoved;
+        }},
+       {"vertex",
+        [](U32 triangles)
+        {
+           VertexPolyList list;
+           fillTriangles(list, triangles);
+           EXPECT_EQ(list.vertices().size(), 3 * triangles);
+           return list.elementsMoved();
+        }},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.name);
+      const U64 small = c.movedFor(5000), large = c.movedFor(20000);
+      ASSERT_GT(small, 0u);
+      EXPECT_LE(large, 6 * small);
+   }
+}

@@ -381,6 +381,35 @@ TEST(DtsFileTest, StreamsPadToWholeWords)
    EXPECT_EQ(body[3], 9u);
 }
 
+TEST(DtsFileTest, LargeStreamsGrowInLinearWork)
+{
+   // A large mesh writes a byte per normal, a few words per primitive and its arrays in bulk: the
+   // elements moved by growth at n and 4n are linear (4x), not stepwise (16x).
+   auto movedFor = [](U32 n)
+   {
+      TSDtsWriter writer;
+      const U32 triple[3] = {1, 2, 3};
+      for (U32 i = 0; i < n; i++)
+      {
+         writer.writeU8(U8(i));
+         writer.writeU16(U16(i));
+         writer.writeS32(S32(i));
+         writer.writeWords(triple, 3);
+         writer.writeHalves(triple, 1);
+         writer.writeBytes(triple, 2);
+      }
+      Vector<U32> body;
+      U32 start16 = 0, start8 = 0;
+      writer.assemble(body, start16, start8);
+      EXPECT_EQ(start16, 4 * n);
+      EXPECT_EQ(body[4 * n - 1], 3u);
+      return writer.elementsMoved();
+   };
+   const U64 small = movedFor(20000), large = movedFor(80000);
+   ASSERT_GT(small, 0u);
+   EXPECT_LE(large, 6 * small);
+}
+
 TEST(DtsFileTest, OldFormatPacksImposterSettingsIntoTheObjectDetail)
 {
    // An imposter level as a newer file gives it: settings in their own words, objectDetail -1.

@@ -144,10 +144,7 @@ void SoftSelectAction::process(Selection* selection, const TerrainEditEvent&, bo
       source = &copy;
    }
    if (phase == Begin || phase == Process)
-   {
-      const char* text = mTerrainEditor->mSoftSelectFilter.chars();
-      mFilter.set(1, &text);
-   }
+      mFilter = mTerrainEditor->softSelectCurve();
    const F32 radius = mTerrainEditor->mSoftSelectRadius;
    if (!selChanged || radius == 0.0f || !std::isfinite(radius))
       return;

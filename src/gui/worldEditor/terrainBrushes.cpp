@@ -15,12 +15,6 @@ U64 nextContentSerial()
    static U64 serial = 0;
    return ++serial;
 }
-
-void curveFromEditor(const TerrainEditorData* editor, FilterCurve& curve)
-{
-   const char* text = editor->mSoftSelectFilter.chars();
-   curve.set(1, &text);
-}
 } // namespace
 
 Brush::Brush(TerrainEditorData* editor)
@@ -154,8 +148,7 @@ void BoxBrush::rebuild()
          entry = -1;
       return;
    }
-   FilterCurve curve;
-   curveFromEditor(mEditor, curve);
+   const FilterCurve& curve = mEditor->softSelectCurve();
 
    // The falloff is measured in vertices so that the centre is the strongest vertex whatever the
    // square size; the cells are placed in world units. A cell's falloff is the larger of its
@@ -300,8 +293,7 @@ void EllipseBrush::rebuild()
    F32 square;
    if (!squareSize(square) || w == 0 || h == 0)
       return;
-   FilterCurve curve;
-   curveFromEditor(mEditor, curve);
+   const FilterCurve& curve = mEditor->softSelectCurve();
 
    const F32 hx = F32(w - 1) * 0.5f * square, hy = F32(h - 1) * 0.5f * square;
    const F32 ax = 1.0f / (F32(w) * square * 0.5f), ay = 1.0f / (F32(h) * square * 0.5f);

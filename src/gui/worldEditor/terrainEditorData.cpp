@@ -355,12 +355,39 @@ U32 Selection::longestChain() const
    return *std::max_element(mChainLengths, mChainLengths + BucketCount);
 }
 
+// --- editor: soft-select curve --------------------------------------------------------------------
+
+const FilterCurve& TerrainEditorData::softSelectCurve() const
+{
+   if (mSoftSelectFilter == mSoftSelectCurveText)
+      return mSoftSelectCurve;
+   mSoftSelectCurveText = mSoftSelectFilter;
+   FilterCurve parsed;
+   const char* text = mSoftSelectFilter.chars();
+   parsed.set(1, &text);
+   for (F32 value : parsed)
+   {
+      if (!std::isfinite(value))
+      {
+         Con::errorPrintf("TerrainEditor: softSelectFilter \"%s\" holds a value that is not a finite "
+                          "number; the previous curve is kept",
+                          mSoftSelectFilter.chars());
+         return mSoftSelectCurve;
+      }
+   }
+   mSoftSelectCurve = parsed;
+   return mSoftSelectCurve;
+}
+
 // --- editor: blocks ------------------------------------------------------------------------------
 
 TerrainEditorData::TerrainEditorData()
     : mSoftSelectFilter(kDefaultFilter), mGridUpdateMin(kEmptyMin), mGridUpdateMax(kEmptyMax),
       mSelf(std::make_shared<TerrainEditorData*>(this))
 {
+   const char* filter = kDefaultFilter;
+   mSoftSelectCurve.set(1, &filter);
+   mSoftSelectCurveText = kDefaultFilter;
    mCurrentSel = &mDefaultSel;
    mMouseBrush = new BoxBrush(this);
    mActions.push_back(new SelectAction(this));

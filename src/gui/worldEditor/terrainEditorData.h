@@ -12,6 +12,7 @@
 #include "console/simObject.h"
 #include "core/util/str.h"
 #include "core/util/vector.h"
+#include "gui/editor/guiFilterCtrl.h"
 #include "math/mMatrix.h"
 #include "math/mPoint2.h"
 #include "math/mPoint3.h"
@@ -279,7 +280,6 @@ public:
    String getTerrainBlocksMaterialList() const;
    void submitMaterialUndo(const char* name);
 
-
    // Fields the scripts set (the control registers them).
    bool mIsDirty = false;
    bool mIsMissionDirty = false;
@@ -294,7 +294,15 @@ public:
    F32 mNoiseFactor = 1.0f;
    F32 mSoftSelectRadius = 50.0f;
    String mSoftSelectFilter;
+   /// The curve of mSoftSelectFilter for soft selection and the brushes. A text holding a value
+   /// that is not a finite number is refused with one console error and the previous curve kept:
+   /// such a value would make every weight read from the curve not a number.
+   const FilterCurve& softSelectCurve() const;
    S32 mPaintIndex = -1;
+
+   // The curve last parsed from mSoftSelectFilter and the text it came from.
+   mutable FilterCurve mSoftSelectCurve;
+   mutable String mSoftSelectCurveText;
 
    // State the control reads and sets with the mouse.
    Point2I mGridUpdateMin;

@@ -488,6 +488,49 @@ TEST_F(TerrainActionTest, SoftSelectGrowsTheSelectionAlongTheCurve)
    EXPECT_EQ(32, mEditor.mDefaultSel[0].pos.x);
 }
 
+TEST_F(TerrainActionTest, SoftSelectFilterRefusesValuesThatAreNotNumbers)
+{
+   // Such a value makes every weight read from the curve not a number, and every edit through it
+   // writes nothing: the curve stays as it was, with one error for each text refused.
+   ASSERT_NE(nullptr, ground(1.0f, 64, 2.0f));
+   mEditor.mSoftSelectFilter = "1 0.5 0";
+   const char* refused[] = {"1 nan 0", "inf 0.5 0", "1 0.5 -1e39"};
+   for (const char* text : refused)
+   {
+      SCOPED_TRACE(text);
+      mEditor.mDefaultSel.reset();
+      GridInfo centre;
+      mEditor.getGridInfo(GridPos(32, 32), mBlock, centre);
+      mEditor.mDefaultSel.add(centre);
+      mEditor.mSoftSelectFilter = text;
+      VL2Test::ConsoleCapture console;
+      console.clear();
+      mEditor.processAction("softSelect");
+      mEditor.softSelectCurve();
+      EXPECT_EQ(1u, console.lines().size());
+      EXPECT_TRUE(console.contains("softSelectFilter"));
+      GridInfo got;
+      ASSERT_TRUE(mEditor.mDefaultSel.getSample(GridPos(44, 32), got));
+      EXPECT_NEAR(0.5f, got.weight, 0.05f);
+      for (const GridInfo& s : mEditor.mDefaultSel)
+         ASSERT_TRUE(std::isfinite(s.weight));
+
+      brushAt(20, 20, 5, "ellipse");
+      for (const GridInfo& s : *mEditor.getBrush())
+         ASSERT_TRUE(std::isfinite(s.weight));
+   }
+   // A good text is taken again.
+   mEditor.mSoftSelectFilter = "0 0 0";
+   mEditor.mDefaultSel.reset();
+   GridInfo centre;
+   mEditor.getGridInfo(GridPos(32, 32), mBlock, centre);
+   mEditor.mDefaultSel.add(centre);
+   mEditor.processAction("softSelect");
+   GridInfo got;
+   ASSERT_TRUE(mEditor.mDefaultSel.getSample(GridPos(44, 32), got));
+   EXPECT_EQ(0.0f, got.weight);
+}
+
 TEST_F(TerrainActionTest, SelectDeselectAndClearWorkOnTheCurrentSelection)
 {
    ASSERT_NE(nullptr, ground());
