@@ -1,6 +1,7 @@
 #include "terrain/terrainBlock.h"
 
 #include "collision/concretePolyList.h"
+#include "materials/materialList.h"
 #include "scene/sceneContainer.h"
 #include "scene/sceneManager.h"
 #include "terrain/terrainConvex.h"
