@@ -3,14 +3,16 @@
 # ccache: hit from any clone of the tree on this machine. Paths are made relative to the source
 # root and the build folder is not hashed, so a fresh clone in another folder reuses the objects.
 # With precompiled headers (below) ccache hashes the precompiled file itself: pch_defines and
-# time_macros let it cache what includes one, and the mtime and ctime sloppiness lets it use a
-# precompiled file made moments before the compile that reads it. A precompiled file comes from the
-# cache byte for byte, so the files that include it hit as well; ccacheCompile.sh says why it
-# removes one before making it again.
+# time_macros let it cache what includes one. A precompiled file comes from the cache byte for byte,
+# so the files that include it hit as well; ccacheCompile.sh says why it removes one before making
+# it again. ccache keeps its check of the headers' times: a header changed while a file that
+# includes it compiles leaves that object out of the cache. Without it the object made from the old
+# header was stored under the new header's contents and handed to every clone sharing the cache:
+# files that disagree on a class's layout (game/match/dedavudeZozoroz.h checks its own).
 find_program(VL2_CCACHE ccache)
 if(VL2_CCACHE)
    set(VL2_LAUNCHER env CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} CCACHE_NOHASHDIR=true
-      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+      CCACHE_SLOPPINESS=pch_defines,time_macros
       ${CMAKE_CURRENT_LIST_DIR}/ccacheCompile.sh ${VL2_CCACHE})
    set(CMAKE_C_COMPILER_LAUNCHER ${VL2_LAUNCHER})
    set(CMAKE_CXX_COMPILER_LAUNCHER ${VL2_LAUNCHER})

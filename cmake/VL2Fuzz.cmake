@@ -3,7 +3,8 @@
 #
 # Adding a target, in tests/fuzz/CMakeLists.txt:
 #
-#    vl2_add_fuzz_target(<name> <source>... [RUNS <count>] [MEMORY_MB <megabytes>])
+#    vl2_add_fuzz_target(<name> <source>... [RUNS <count>] [MEMORY_MB <megabytes>]
+#                        [LARGE_SEEDS <count> LARGE_MAX_MB <megabytes> [LARGE_MEMORY_MB <megabytes>]])
 #
 # The sources hold the entry point and are linked against a shared library of the engine's
 # objects. RUNS overrides VL2_FUZZ_RUNS for a target whose inputs are slow. MEMORY_MB caps the
@@ -13,6 +14,12 @@
 # CTest gets the test "fuzz/<name>": it replays the whole corpus, then runs VL2_FUZZ_RUNS inputs
 # mutated from the fixed seed 1, so every run does the same work and a failure reproduces. The
 # input that failed is left in <build>/tests/fuzz/<name>.work/.
+#
+# LARGE_SEEDS is for a target whose reported faults came with inputs of megabytes, too large to
+# commit and too slow to mutate thousands of times: the target writes them itself when run with
+# VL2_FUZZ_WRITE_SEEDS naming a folder (tests/fuzz/largeSeeds.h), and the test "fuzz/<name>/large"
+# writes them afresh, replays them and runs <count> inputs mutated from them, each at most
+# LARGE_MAX_MB long (libFuzzer cuts seeds to 1 MB otherwise), within LARGE_MEMORY_MB when given.
 #
 # Longer exploratory runs are started by hand, in a tree of their own with libFuzzer's full
 # instrumentation (VL2_FUZZ_FULL_COVERAGE, below); what they find joins the corpus:
@@ -60,8 +67,10 @@ if(VL2_FUZZ_FULL_COVERAGE)
 else()
    set(VL2_FUZZ_COVERAGE -fsanitize-coverage=inline-8bit-counters,pc-table)
 endif()
-target_compile_options(vl2_engine PRIVATE ${VL2_FUZZ_COVERAGE})
-set_target_properties(vl2_engine PROPERTIES CXX_VISIBILITY_PRESET default VISIBILITY_INLINES_HIDDEN OFF)
+foreach(objects vl2_engine vl2_collada)
+   target_compile_options(${objects} PRIVATE ${VL2_FUZZ_COVERAGE})
+   set_target_properties(${objects} PROPERTIES CXX_VISIBILITY_PRESET default VISIBILITY_INLINES_HIDDEN OFF)
+endforeach()
 # The targets share one library of the engine's objects: two dozen executables each holding the
 # whole engine with its line tables would fill a small disk.
 add_library(vl2_fuzz_engine SHARED)
@@ -70,12 +79,14 @@ target_link_libraries(vl2_fuzz_engine PUBLIC vl2_engine)
 add_custom_target(vl2_fuzz_targets)
 
 function(vl2_add_fuzz_target name)
-   cmake_parse_arguments(PARSE_ARGV 1 FUZZ "" "RUNS;MEMORY_MB" "")
+   cmake_parse_arguments(PARSE_ARGV 1 FUZZ "" "RUNS;MEMORY_MB;LARGE_SEEDS;LARGE_MAX_MB;LARGE_MEMORY_MB" "")
    if(NOT FUZZ_RUNS)
       set(FUZZ_RUNS ${VL2_FUZZ_RUNS})
    endif()
    add_executable(${name} ${FUZZ_UNPARSED_ARGUMENTS})
    target_link_libraries(${name} PRIVATE vl2_fuzz_engine vl2_options)
+   # The engine's objects, the COLLADA importer's among them, are in the shared library alone.
+   set_target_properties(${name} PROPERTIES VL2_ENGINE_SHARED ON)
    target_compile_options(${name} PRIVATE ${VL2_FUZZ_COVERAGE})
    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
    vl2_sanitized_program(${name})
@@ -89,4 +100,20 @@ function(vl2_add_fuzz_target name)
          -DMEMORY_MB=${FUZZ_MEMORY_MB}
          -P ${VL2_FUZZ_ROOT}/cmake/VL2FuzzRun.cmake)
    set_tests_properties(fuzz/${name} PROPERTIES TIMEOUT 900)
+   if(FUZZ_LARGE_SEEDS)
+      if(NOT FUZZ_LARGE_MEMORY_MB)
+         set(FUZZ_LARGE_MEMORY_MB ${FUZZ_MEMORY_MB})
+      endif()
+      math(EXPR maxLength "${FUZZ_LARGE_MAX_MB} * 1048576")
+      add_test(NAME fuzz/${name}/large
+         COMMAND ${CMAKE_COMMAND}
+            -DFUZZER=$<TARGET_FILE:${name}>
+            -DWORK=${CMAKE_CURRENT_BINARY_DIR}/${name}.large.work
+            -DWRITE_SEEDS=ON
+            -DRUNS=${FUZZ_LARGE_SEEDS}
+            -DMAX_LENGTH=${maxLength}
+            -DMEMORY_MB=${FUZZ_LARGE_MEMORY_MB}
+            -P ${VL2_FUZZ_ROOT}/cmake/VL2FuzzRun.cmake)
+      set_tests_properties(fuzz/${name}/large PROPERTIES TIMEOUT 900)
+   endif()
 endfunction()

@@ -1,9 +1,21 @@
 # Runs one fuzz target the same way every time (see VL2Fuzz.cmake): the committed corpus, then
 # RUNS inputs mutated from seed 1. New inputs go to a scratch folder, never into the corpus.
-# Arguments: FUZZER, CORPUS, WORK, RUNS, and MEMORY_MB (empty for libFuzzer's own limits).
+# Arguments: FUZZER, CORPUS, WORK, RUNS, and MEMORY_MB (empty for libFuzzer's own limits). With
+# WRITE_SEEDS the target first writes its large seeds into WORK/seeds, which is the corpus then,
+# and MAX_LENGTH bounds the inputs (libFuzzer's own bound would cut the seeds to 1 MB).
 
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/new)
+if(WRITE_SEEDS)
+   set(CORPUS ${WORK}/seeds)
+   file(MAKE_DIRECTORY ${CORPUS})
+   execute_process(COMMAND ${CMAKE_COMMAND} -E env VL2_FUZZ_WRITE_SEEDS=${CORPUS} ${FUZZER}
+      RESULT_VARIABLE written)
+   file(GLOB seeds ${CORPUS}/*)
+   if(NOT written EQUAL 0 OR NOT seeds)
+      message(FATAL_ERROR "${FUZZER} did not write its large seeds (${written})")
+   endif()
+endif()
 if(NOT EXISTS ${CORPUS})
    file(MAKE_DIRECTORY ${WORK}/corpus)
    set(CORPUS ${WORK}/corpus)
@@ -24,6 +36,9 @@ endif()
 set(limits)
 if(MEMORY_MB)
    set(limits -rss_limit_mb=${MEMORY_MB} -malloc_limit_mb=${MEMORY_MB})
+endif()
+if(MAX_LENGTH)
+   list(APPEND limits -max_len=${MAX_LENGTH})
 endif()
 
 execute_process(

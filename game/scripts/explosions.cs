@@ -1,16 +1,30 @@
 // What the match shows of a blast. The match calls these on its real ticks only (never while the
 // planner looks ahead or a turn is replayed), so they touch nothing the match's state depends on.
-// The game ships no explosion effect or sound yet: a blast shows as what it leaves (fallen units,
-// broken walls and scenery), and these only keep the calls quiet and give one place for the look.
+// A blast is drawn as a BlastExplosion (data/display/effects.cs): a burst of flame, a flash of light
+// and the blast's sound, all from the one explosion object.
 
 /// A blast at (%x, %y, %z) in game coordinates, thrown by a unit armed with %weaponType ("" for
-/// none).
-function spawnExplosion(%x, %y, %z, %weaponType) { }
+/// none). Without the game's view (the headless match) there is nothing to draw it in.
+function spawnExplosion(%x, %y, %z, %weaponType)
+{
+   if (!isObject(ServerConnection))
+      return;
+   // The blast goes off at the floor; the flame rises from a little above it.
+   %at = VectorAdd(ostrimCoordToKorvexCoord(%x SPC %y SPC %z), "0 0 0.5");
+   %blast = new Explosion()
+   {
+      dataBlock = BlastExplosion;
+      position = %at;
+   };
+   if (!isObject(%blast))
+      error("spawnExplosion: the blast at " @ %x SPC %y @ " could not be shown");
+}
 
-/// The sparks a blast throws at (%x, %y, %z).
+/// The sparks a blast throws at (%x, %y, %z): the blast's own burst of flame shows them.
 function spawnLargeSparks(%x, %y, %z, %kind, %weaponType) { }
 
-/// Once a blast's effects are spawned: the place for its sound.
+/// Once a blast's effects are spawned: its sound plays with the explosion (BlastExplosion's
+/// soundProfile), so nothing more is needed here.
 function soundExplosionHook() { }
 
 /// A piece of scenery (object %id, scenery kind %index named %name) broken by a blast at (%x, %y,

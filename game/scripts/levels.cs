@@ -52,11 +52,29 @@ function Levels::addOutline(%e, %name, %x, %y, %w, %h)
    %e.finishAddComplexTrigger(%name, "");
 }
 
+// The most lots a city block holds: each lot is a building the generator cuts into rooms, and the
+// block is one zone along one road, so a longer row only makes a level too wide to play and too slow
+// to generate.
+$Levels::maxLots = 8;
+
+/// Whether $City::Lots (set in data/levelGen.cs) is a whole number of lots the block can hold; the
+/// level designer is told what to set otherwise.
+function Levels::checkLots()
+{
+   %lots = $City::Lots;
+   if (%lots $= "" || mFloor(%lots) !$= %lots || %lots < 1 || %lots > $Levels::maxLots)
+      return Levels::fail("$City::Lots is \"" @ %lots @ "\"; a city block holds 1 to " @ $Levels::maxLots @
+                          " lots (set $City::Lots in data/levelGen.cs to a whole number in that range)");
+   return true;
+}
+
 /// The generated level for %seed, with both squads dealt, saved to %file. False (with
 /// $Levels::error set) when it did not generate.
 function Levels::generate(%seed, %file)
 {
    $Levels::error = "";
+   if (!Levels::checkLots())
+      return false;
    $City::genId = 1;
    $City::roomId = 0;
    // Every draw of the generator and the dealing follows from the seed.

@@ -1,23 +1,18 @@
 #include "collision/abstractPolyList.h"
 
+#include "materials/matInstance.h"
+
 namespace
 {
-AbstractPolyList::MaterialOfQuery gMaterialOf = nullptr;
-
 /// The corners of insertBox's faces, relative to the first vertex.
 const U32 kBoxFaces[6][4] = {
     {3, 2, 1, 0}, {7, 4, 5, 6}, {0, 5, 4, 3}, {6, 5, 0, 1}, {7, 6, 1, 2}, {4, 7, 2, 3},
 };
 } // namespace
 
-void AbstractPolyList::setMaterialOfQuery(MaterialOfQuery query)
-{
-   gMaterialOf = query;
-}
-
 const void* AbstractPolyList::materialOf(const MatInstance* instance)
 {
-   return gMaterialOf && instance ? gMaterialOf(instance) : nullptr;
+   return instance ? instance->getMaterial() : nullptr;
 }
 
 namespace

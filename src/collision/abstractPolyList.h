@@ -24,8 +24,6 @@ class AbstractPolyList
 {
 public:
    /// The material definition of an instance, or null when it reports none.
-   typedef const void* (*MaterialOfQuery)(const MatInstance* instance);
-   static void setMaterialOfQuery(MaterialOfQuery query);
    static const void* materialOf(const MatInstance* instance);
 
    AbstractPolyList() = default;

@@ -1560,6 +1560,13 @@ Dictionary::Entry* selectByJoinedName(Invocation& state, bool create, StringTabl
 }
 
 /// Whether the words at 'ip' (an identifier operand) select `%a[%i]`, the base and a local index.
+/// Whether the words at 'ip' select a variable by the joined name a number's text ends (`$a[%i + 1]`).
+inline bool isComputedSelection(const U32* code, U32 ip)
+{
+   return code[ip] == OP_STRING_REWIND &&
+          (code[ip + 1] == OP_SELECT_VAR_BY_STRING || code[ip + 1] == OP_SELECT_VAR_BY_STRING_CREATE);
+}
+
 inline bool isIndexedSelection(const U32* code, U32 ip)
 {
    return code[ip + 2] == OP_STRING_ADVANCE && code[ip + 3] == OP_SELECT_VAR &&
@@ -1651,6 +1658,24 @@ IndexedSelection selectIndexed(const U32* code, U32 ip, Invocation& state, bool 
 
 /// Function calls and runs of top-level code (exec and eval within each other) count alike
 /// towards the depth refused here.
+/// LOAD_TAGGED_STRING, whose operand is at 'ip': the constant's tagged texts become their tags in
+/// place, once; the instruction then loads it as a plain constant.
+void convertTaggedConstant(Invocation& state, U32* code, U32 ip)
+{
+   ScriptTags::convertInPlace(const_cast<char*>(state.strings) + code[ip]);
+   forgetCaseChains();
+   // Only the plain instruction rewrites itself: an armed breakpoint over it stays armed.
+   if (code[ip - 1] == OP_LOAD_TAGGED_STRING)
+      code[ip - 1] = OP_LOAD_STRING_CONST;
+}
+
+/// SET_FIELD_TYPE: the selected dynamic field of the selected object takes the console type 'type'.
+void setSelectedFieldType(Invocation& state, S32 type)
+{
+   if (state.currentObject && ConsoleBaseType::lookupById(type))
+      state.currentObject->setDynamicFieldType(state.field, state.fieldIndexOrNull(state.fieldIndex), type);
+}
+
 const char* refuseDeepRun()
 {
    Con::errorPrintf("Script call stack overflow");
@@ -1978,6 +2003,8 @@ const char* CodeBlock::interpret(U32 ip, StringTableEntry functionName, Namespac
    JoinedNames::KeptVariable* keptVariable = nullptr;
    // The place of the local a selection by fixed name selects, or -1.
    S32 selectedSlot = -1;
+   // The element a number's text selects.
+   Dictionary::Entry* element = nullptr;
 
    NEXT;
 
@@ -2080,6 +2107,10 @@ op_RETURN_EMPTY:
    gStringStack.setText(nullptr);
    goto op_RETURN_STRING;
 
+// A whole number 'numberResult' returned without its text by the RETURN_STRING at 'ip'.
+returnNumber:
+   state.holdsNumber = true;
+   ip++;
 op_RETURN_STRING:
    result = state.loopCount ? closeLoops(state.loopCount, gStringStack.topText()) : gStringStack.topText();
    state.loopCount = 0;
@@ -2167,6 +2198,12 @@ selectVariable:
 selectNamedVariable:
    SYNC_OUT;
    variable = selectNamed(state, indexedName, &selectedSlot, create, &keptVariable);
+   goto variableSelected;
+// A number's text chose 'element' for the selection by joined name at 'ip' (REWIND, SELECT_VAR_BY_*).
+elementSelected:
+   ip += 2;
+   state.forgetSelection();
+   variable = gEvalState.currentVariable = element;
 variableSelected:
    // A selection is nearly always followed by its load or store.
    NEXT;
@@ -2282,13 +2319,9 @@ op_SELECT_FIELD_INDEX:
    NEXT;
 
 op_SET_FIELD_TYPE:
-{
-   const S32 type = S32(code[ip++]);
    SYNC_OUT;
-   if (state.currentObject && ConsoleBaseType::lookupById(type))
-      state.currentObject->setDynamicFieldType(state.field, state.fieldIndexOrNull(state.fieldIndex), type);
+   setSelectedFieldType(state, S32(code[ip++]));
    NEXT;
-}
 
 op_LOAD_FIELD_INT:
    SYNC_OUT;
@@ -2318,11 +2351,7 @@ op_LOAD_FIELD_STRING:
    if (__builtin_expect(state.numberWanted, 0) && code[ip] == OP_RETURN_STRING && state.currentObject &&
        fieldAsWholeNumber(state.currentObject, state.field, state.fieldIndexOrNull(state.fieldIndex),
                           &state.numberResult))
-   {
-      state.holdsNumber = true;
-      ip++;
-      goto op_RETURN_STRING;
-   }
+      goto returnNumber;
    if (state.currentObject)
       gStringStack.setText(
           state.currentObject->lookupFieldValue(state.field, state.fieldIndexOrNull(state.fieldIndex)));
@@ -2382,9 +2411,7 @@ op_FLOAT_TO_STRING:
        ScriptNumbers::printsAsInteger(FLOAT_TOP, 9, &state.numberResult))
    {
       ftop--;
-      state.holdsNumber = true;
-      ip++;
-      goto op_RETURN_STRING;
+      goto returnNumber;
    }
    if (code[ip] == OP_PUSH_ARG)
    {
@@ -2398,19 +2425,15 @@ op_FLOAT_TO_STRING:
       }
    }
    // A whole-number index (`$a[%i + 1]`) selects a global's element or the frame's by number.
-   if (__builtin_expect(code[ip] == OP_STRING_REWIND, 0) &&
-       (code[ip + 1] == OP_SELECT_VAR_BY_STRING || code[ip + 1] == OP_SELECT_VAR_BY_STRING_CREATE))
+   if (__builtin_expect(isComputedSelection(code, ip), 0))
    {
       S32 whole;
-      if (ScriptNumbers::printsAsInteger(FLOAT_TOP, 9, &whole))
-         if (Dictionary::Entry* element = selectComputedElement(code, ip, whole, stringStartBase))
-         {
-            ftop--;
-            ip += 2;
-            state.forgetSelection();
-            variable = gEvalState.currentVariable = element;
-            goto variableSelected;
-         }
+      if (ScriptNumbers::printsAsInteger(FLOAT_TOP, 9, &whole) &&
+          (element = selectComputedElement(code, ip, whole, stringStartBase)) != nullptr)
+      {
+         ftop--;
+         goto elementSelected;
+      }
    }
    gStringStack.setFloat(gFloatStack[ftop--]);
    NEXT;
@@ -2433,21 +2456,15 @@ op_INT_TO_STRING:
    if (__builtin_expect(state.numberWanted, 0) && code[ip] == OP_RETURN_STRING)
    {
       state.numberResult = S32(gIntStack[itop--]);
-      state.holdsNumber = true;
-      ip++;
-      goto op_RETURN_STRING;
+      goto returnNumber;
    }
    // A whole-number index of an element of the frame (`%a[%i % 6]`) selects it by number.
-   if (__builtin_expect(code[ip] == OP_STRING_REWIND, 0) &&
-       (code[ip + 1] == OP_SELECT_VAR_BY_STRING || code[ip + 1] == OP_SELECT_VAR_BY_STRING_CREATE))
-      if (Dictionary::Entry* element = selectComputedElement(code, ip, S32(gIntStack[itop]), stringStartBase))
-      {
-         itop--;
-         ip += 2;
-         state.forgetSelection();
-         variable = gEvalState.currentVariable = element;
-         goto variableSelected;
-      }
+   if (__builtin_expect(isComputedSelection(code, ip), 0) &&
+       (element = selectComputedElement(code, ip, S32(gIntStack[itop]), stringStartBase)) != nullptr)
+   {
+      itop--;
+      goto elementSelected;
+   }
    // A whole number handed to a call stays a number: its text is written only if read as one.
    if (code[ip] == OP_PUSH_ARG && S32(gIntStack[itop]) > -StringStack::WholeArgumentLimit &&
        S32(gIntStack[itop]) < StringStack::WholeArgumentLimit)
@@ -2523,16 +2540,9 @@ branchOnHolds:
    NEXT;
 
 op_LOAD_TAGGED_STRING:
-{
-   char* entry = const_cast<char*>(state.strings) + code[ip];
    SYNC_OUT;
-   ScriptTags::convertInPlace(entry);
-   forgetCaseChains();
-   // Only the plain instruction rewrites itself: an armed breakpoint over it stays armed.
-   if (code[ip - 1] == OP_LOAD_TAGGED_STRING)
-      code[ip - 1] = OP_LOAD_STRING_CONST;
+   convertTaggedConstant(state, code, ip);
    goto op_LOAD_STRING_CONST;
-}
 
 op_LOAD_STRING_CONST:
 {
@@ -2613,10 +2623,8 @@ callWithEntry:
       NEXT;
    }
    // The callee's number is this function's result too (the next word returns it).
-   state.holdsNumber = true;
    state.numberResult = gNumberResultValue;
-   ip++;
-   goto op_RETURN_STRING;
+   goto returnNumber;
 
 op_STRING_ADVANCE:
    gStringStack.advance();

@@ -6,6 +6,7 @@
 #include "console/stringStack.h"
 #include "core/strings/internTableSerial.h"
 #include "core/strings/stringFunctions.h"
+#include "platform/moduleApi.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -339,7 +340,7 @@ String ConsoleObject::formatDebugName(const char* format, va_list args) const
    return String::formatted("%s - %s", getClassName(), message.chars());
 }
 
-const char* ConsoleObject::getClassName() const
+KORVEX_MODULE_API const char* ConsoleObject::getClassName() const
 {
    AbstractClassRep* rep = getOwnClassRep();
    return rep ? rep->mClassName : "UnknownClass";

@@ -11,6 +11,20 @@ namespace
 ConsoleBaseType* gFirstType = nullptr;
 S32 gTypeCount = 0;
 
+// Types by name: chains of types whose names share a hash, the newest at the head of each, so the
+// first match in a chain is the first in the list of all types. The lexer asks for every word.
+constexpr U32 kNameBuckets = 2048;
+ConsoleBaseType* gNameBuckets[kNameBuckets] = {};
+
+/// FNV-1a over the bytes of the name, as spelled.
+U32 nameBucket(const char* name)
+{
+   U32 hash = 2166136261u;
+   for (const U8* walk = reinterpret_cast<const U8*>(name); *walk; walk++)
+      hash = (hash ^ *walk) * 16777619u;
+   return (hash ^ (hash >> 15)) & (kNameBuckets - 1);
+}
+
 Vector<ConsoleBaseType*>& idTable()
 {
    static Vector<ConsoleBaseType*> table;
@@ -26,6 +40,9 @@ ConsoleBaseType::ConsoleBaseType(S32 size, S32* idPtr, const char* typeName)
    if (idPtr)
       *idPtr = mTypeId;
    gFirstType = this;
+   ConsoleBaseType*& bucket = gNameBuckets[nameBucket(mTypeName)];
+   mNextInBucket = bucket;
+   bucket = this;
 }
 
 const EngineEnumTable* ConsoleBaseType::enumTable() const
@@ -62,7 +79,7 @@ ConsoleBaseType* ConsoleBaseType::lookupById(S32 id)
 
 ConsoleBaseType* ConsoleBaseType::lookupByName(const char* name)
 {
-   for (ConsoleBaseType* walk = gFirstType; walk; walk = walk->mNext)
+   for (ConsoleBaseType* walk = gNameBuckets[nameBucket(name)]; walk; walk = walk->mNextInBucket)
       if (std::strcmp(walk->mTypeName, name) == 0)
          return walk;
    return nullptr;

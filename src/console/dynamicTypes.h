@@ -68,6 +68,8 @@ private:
    StringTableEntry mTypeName;
    const char* mInspectorFieldEditor = nullptr;
    ConsoleBaseType* mNext;
+   /// The next older type whose name falls in the same bucket of the name index.
+   ConsoleBaseType* mNextInBucket = nullptr;
    const EngineTypeInfo* mEngineType = nullptr;
    const char* mEngineTypeName = nullptr;
 };

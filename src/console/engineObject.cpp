@@ -2,6 +2,7 @@
 
 #include "console/engineTypeInfo.h"
 #include "core/util/str.h"
+#include "platform/moduleApi.h"
 #include "platform/platformAssert.h"
 
 #include <cstdlib>
@@ -85,7 +86,7 @@ IEngineObjectPool* EngineObject::currentPool()
    return gCurrentPool ? gCurrentPool : EngineCRuntimeObjectPool::instance();
 }
 
-void* EngineObject::operator new(size_t size)
+KORVEX_MODULE_API void* EngineObject::operator new(size_t size)
 {
    IEngineObjectPool* pool = currentPool();
    void* memory = pool->allocateObject(U32(size));
@@ -104,7 +105,7 @@ void EngineObject::operator delete(EngineObject* object, std::destroying_delete_
       pool->freeObject(memory);
 }
 
-void EngineObject::operator delete(void* memory)
+KORVEX_MODULE_API void EngineObject::operator delete(void* memory)
 {
    if (memory)
       currentPool()->freeObject(memory);

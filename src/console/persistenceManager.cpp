@@ -13,6 +13,7 @@
 #include "core/strings/stringFunctions.h"
 #include "core/util/consoleSeam.h"
 #include "core/volume.h"
+#include "platform/moduleApi.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -88,7 +89,7 @@ void reportUnableToOpen(const char* operation, const char* fileName, SimObject* 
 }
 } // namespace
 
-PersistenceManager::PersistenceManager()
+KORVEX_MODULE_API PersistenceManager::PersistenceManager()
 {
    mLineBuffer.reserve(2048);
    setForceLinkName(true);
@@ -102,7 +103,7 @@ PersistenceManager::~PersistenceManager()
 // --- the dirty list
 // ------------------------------------------------------------------------------------------
 
-bool PersistenceManager::setDirty(SimObject* object, const char* fileName)
+KORVEX_MODULE_API bool PersistenceManager::setDirty(SimObject* object, const char* fileName)
 {
    DirtyEntry* entry = nullptr;
    for (DirtyEntry& candidate : mDirtyObjects)
@@ -215,7 +216,7 @@ void PersistenceManager::listDirty() const
 // --- saving
 // --------------------------------------------------------------------------------------------------
 
-bool PersistenceManager::saveDirty()
+KORVEX_MODULE_API bool PersistenceManager::saveDirty()
 {
    for (U32 i = mDirtyObjects.size(); i > 0; i--)
       if (!mDirtyObjects[i - 1].object.get())

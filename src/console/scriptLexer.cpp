@@ -287,9 +287,13 @@ const char sSingleCharTokens[] = "?[]()+-*/<>|.!:;{},&%^~=";
 /// The longest operator or punctuation token at the scan position.
 U32 matchFixed(ScriptToken* token)
 {
+   // Only the spellings that start with the byte at hand are tried further.
+   const S32 first = peek(0);
    for (const TokenSpelling& fixed : sFixedTokens)
    {
-      U32 length = 0;
+      if (U8(fixed.text[0]) != first)
+         continue;
+      U32 length = 1;
       while (fixed.text[length] && peek(length) == U8(fixed.text[length]))
          length++;
       if (fixed.text[length] == 0)
@@ -299,11 +303,10 @@ U32 matchFixed(ScriptToken* token)
          return length;
       }
    }
-   S32 c = peek(0);
-   if (c > 0 && std::strchr(sSingleCharTokens, c))
+   if (first > 0 && std::strchr(sSingleCharTokens, first))
    {
-      token->kind = c;
-      token->integer = c;
+      token->kind = first;
+      token->integer = first;
       return 1;
    }
    return 0;
@@ -353,7 +356,7 @@ U32 scanWord(ScriptToken* token)
    }
    for (const TokenSpelling& keyword : sKeywords)
    {
-      if (word == keyword.text)
+      if (keyword.text[0] == word[0] && word == keyword.text)
       {
          token->kind = keyword.kind;
          token->integer = keyword.value;

@@ -13,6 +13,7 @@
 #include "console/simSet.h"
 #include "core/module.h"
 #include "core/strings/stringFunctions.h"
+#include "platform/moduleApi.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -293,7 +294,7 @@ SimObject* findObjectByDeclaration(const char* fileName, S32 line)
 
 // --- names -------------------------------------------------------------------------------------------------
 
-String getUniqueName(const char* base)
+KORVEX_MODULE_API String getUniqueName(const char* base)
 {
    if (!base || !*base)
       return String();

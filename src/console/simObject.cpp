@@ -10,6 +10,7 @@
 #include "console/simPersistID.h"
 #include "console/simSet.h"
 #include "core/util/dataChunker.h"
+#include "platform/moduleApi.h"
 
 #include <cstdio>
 #include <unordered_map>
@@ -88,7 +89,7 @@ void SimObject::writeIdText()
 
 // --- registration and deletion ---------------------------------------------------------------------------
 
-bool SimObject::registerWithSim()
+KORVEX_MODULE_API bool SimObject::registerWithSim()
 {
    SimIdIndex* ids = Sim::idIndex();
    if (!ids)
@@ -126,7 +127,7 @@ bool SimObject::registerWithSim()
    return false;
 }
 
-bool SimObject::registerWithSimNamed(const char* name)
+KORVEX_MODULE_API bool SimObject::registerWithSimNamed(const char* name)
 {
    assignName(name);
    return registerWithSim();
@@ -193,7 +194,7 @@ void SimObject::detachUnregistered()
    Sim::dropEventsOf(this);
 }
 
-void SimObject::deleteObject()
+KORVEX_MODULE_API void SimObject::deleteObject()
 {
    if (isDeleted())
    {

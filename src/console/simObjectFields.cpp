@@ -17,6 +17,7 @@
 #include "core/strings/stringFunctions.h"
 #include "core/util/path.h"
 #include "core/volume.h"
+#include "platform/moduleApi.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -545,7 +546,8 @@ __attribute__((noinline)) void storeStaticField(SimObject* object, const Console
 }
 } // namespace
 
-void SimObject::storeFieldValue(StringTableEntry fieldName, const char* index, const char* value)
+KORVEX_MODULE_API void SimObject::storeFieldValue(StringTableEntry fieldName, const char* index,
+                                                  const char* value)
 {
    if (value && *value)
       if (SimFieldDictionary::Entry* entry = rememberedEntry(this, fieldName, index))

@@ -3,6 +3,7 @@
 #include "core/fileSystemRedirect.h"
 #include "core/strings/stringFunctions.h"
 #include "core/util/consoleSeam.h"
+#include "platform/moduleApi.h"
 #include "platform/platformFile.h"
 
 #include <cstdio>
@@ -441,7 +442,7 @@ S32 MountSystem::findByPattern(const Path& base, const String& pattern, bool rec
 
 // --- the engine's mount system ----------------------------------------------------------------------
 
-bool mount(const String& root, FileSystem* fileSystem)
+KORVEX_MODULE_API bool mount(const String& root, FileSystem* fileSystem)
 {
    return mountSystem().mount(root, fileSystem);
 }
@@ -451,7 +452,7 @@ bool mount(const String& root, const Path& target)
    return mountSystem().mount(root, target);
 }
 
-FileSystemRef unmount(const String& root)
+KORVEX_MODULE_API FileSystemRef unmount(const String& root)
 {
    return mountSystem().unmount(root);
 }
@@ -466,8 +467,8 @@ DirectoryRef createDirectory(const Path& path)
    return mountSystem().createDirectory(path, nullptr);
 }
 
-S32 findByPattern(const Path& base, const String& pattern, bool recursive, Vector<String>& out,
-                  bool multiplePatterns)
+KORVEX_MODULE_API S32 findByPattern(const Path& base, const String& pattern, bool recursive,
+                                    Vector<String>& out, bool multiplePatterns)
 {
    return mountSystem().findByPattern(base, pattern, recursive, out, false, multiplePatterns);
 }
@@ -482,7 +483,7 @@ bool setWorkingPath(const Path& path)
    return mountSystem().setWorkingPath(path);
 }
 
-FileNodeRef findFileNode(const Path& path)
+KORVEX_MODULE_API FileNodeRef findFileNode(const Path& path)
 {
    return mountSystem().findFileNode(path);
 }
@@ -497,7 +498,7 @@ bool isDirectory(const Path& path)
    return mountSystem().isDirectory(path, nullptr);
 }
 
-bool fileExists(const Path& path)
+KORVEX_MODULE_API bool fileExists(const Path& path)
 {
    FileNodeRef node = findFileNode(path);
    return hasFlag(node, FileNode::FileFlag);
@@ -536,7 +537,8 @@ FileRef openFileForPath(const Path& path, File::AccessMode mode)
    return mountSystem().openFile(path, mode);
 }
 
-WholeFileRead readWholeFileUpTo(const Path& path, U64 maxSize, void*& buffer, U32& size, bool zeroTerminate)
+KORVEX_MODULE_API WholeFileRead readWholeFileUpTo(const Path& path, U64 maxSize, void*& buffer, U32& size,
+                                                  bool zeroTerminate)
 {
    buffer = nullptr;
    size = 0;

@@ -177,8 +177,6 @@ public:
    const Vector<MeshRoadVertex>& getVertices(Surface surface) const { return mVertices[surface]; }
    const Vector<U16>& getIndices(Surface surface) const { return mIndices[surface]; }
    MatInstance* getMaterialInstance(Surface surface) const { return mMatInst[surface]; }
-   /// How many convexes the road made and still owns.
-   U32 getConvexCount() const;
 
    String mMaterialName[SurfaceCount];
    F32 mTextureLength = 5.0f;

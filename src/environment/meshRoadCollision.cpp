@@ -121,11 +121,6 @@ void MeshRoadConvex::collectPolyList(AbstractPolyList* list)
 
 // --- the road -------------------------------------------------------------------------------------
 
-U32 MeshRoad::getConvexCount() const
-{
-   return mConvexes.size();
-}
-
 void MeshRoad::collectConvexes(const Box3F& box, Convex* convex)
 {
    if (mCrossSections.size() < 2)

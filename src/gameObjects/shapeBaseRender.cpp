@@ -11,6 +11,7 @@
 #include "gameObjects/shapeBase.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxDrawUtil.h"
+#include "lighting/common/projectedShadow.h"
 #include "lighting/lightManager.h"
 #include "renderBins/renderOcclusionMgr.h"
 #include "renderBins/renderPassManager.h"
@@ -25,6 +26,28 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+
+namespace
+{
+/// A projected shadow under a shape takes its size, length and radius from the shape's datablock
+/// and goes with the shape's fade.
+bool shapeShadowSettings(SceneObject* object, ProjectedShadow::ShapeSettings* out)
+{
+   const ShapeBase* shape = dynamic_cast<ShapeBase*>(object);
+   if (!shape || !shape->shapeData)
+      return false;
+   out->shadowSize = F32(shape->shapeData->shadowSize);
+   out->projectionDistance = shape->shapeData->shadowProjectionDistance;
+   out->sphereAdjust = shape->shapeData->shadowSphereAdjust;
+   out->fadeValue = shape->fadeAlpha;
+   return true;
+}
+struct ShapeShadowSource
+{
+   ShapeShadowSource() { ProjectedShadow::setShapeSettingsQuery(&shapeShadowSettings); }
+};
+ShapeShadowSource gShapeShadowSource;
+} // namespace
 
 // clang-format off
 typedef F32 (*ShapeBaseFovHost)(SimObject* object, F32 fov);

@@ -12,13 +12,31 @@
 #include "lighting/lightManager.h"
 #include "materials/matInstance.h"
 #include "materials/material.h"
+#include "platform/moduleApi.h"
+#include "scene/sceneSpace.h"
 #include "shaderGeneration/featureType.h"
 #include "shaderGeneration/shaderGen.h"
 
 #include <cstdlib>
 #include <cstring>
 
-MaterialManager* MaterialManager::smInstance = nullptr;
+namespace
+{
+/// A space in the editor draws with the material named after its class, when there is one.
+struct EditorMaterialSource
+{
+   EditorMaterialSource()
+   {
+      SceneSpace::EditorMaterialHooks hooks;
+      hooks.create = [](const char* name) { return MaterialManager::instanceFromName(name); };
+      hooks.destroy = [](MatInstance* instance) { delete instance; };
+      SceneSpace::setEditorMaterialHooks(hooks);
+   }
+};
+EditorMaterialSource gEditorMaterialSource;
+} // namespace
+
+KORVEX_MODULE_API MaterialManager* MaterialManager::smInstance = nullptr;
 
 namespace
 {
@@ -132,7 +150,7 @@ void MaterialManager::onAnisotropyChanged()
       instance->rebuildStateBlocks();
 }
 
-Material* MaterialManager::allocateMaterial(const String& name, const String& mapTo)
+KORVEX_MODULE_API Material* MaterialManager::allocateMaterial(const String& name, const String& mapTo)
 {
    Material* material = new Material;
    if (!mapTo.hasNoChars())
@@ -154,7 +172,7 @@ Material* MaterialManager::findMaterial(const String& name) const
    return material;
 }
 
-MatInstance* MaterialManager::instanceFromName(const String& name) const
+MatInstance* MaterialManager::instanceFromName(const String& name)
 {
    Material* material = dynamic_cast<Material*>(Sim::lookupObject(name.chars()));
    return material ? material->newMatInstance() : nullptr;
@@ -189,7 +207,7 @@ void MaterialManager::bindTextureToMaterial(const String& textureName, const Str
    mTextureMap[lowerKey(textureName)] = materialName;
 }
 
-String MaterialManager::mapEntryFor(const String& textureName) const
+KORVEX_MODULE_API String MaterialManager::mapEntryFor(const String& textureName) const
 {
    auto found = mTextureMap.find(lowerKey(textureName));
    return found == mTextureMap.end() ? String() : found->second;

@@ -36,7 +36,7 @@ public:
    /// The material of that name or id; null with an error line.
    Material* findMaterial(const String& name) const;
    /// A new, uninitialised instance of the named material; null without one.
-   MatInstance* instanceFromName(const String& name) const;
+   static MatInstance* instanceFromName(const String& name);
 
    /// The shared warning instance, made on first request; null without "WarningMaterial".
    MatInstance* warningMatInstance();

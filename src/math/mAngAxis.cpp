@@ -2,6 +2,7 @@
 
 #include "math/mMatrix.h"
 #include "math/mQuat.h"
+#include "platform/moduleApi.h"
 
 #include <cmath>
 
@@ -23,7 +24,7 @@ AngAxisF& AngAxisF::setFromMatrix(const MatrixF& m)
    return setFromQuat(q);
 }
 
-void AngAxisF::toMatrix(MatrixF* out) const
+KORVEX_MODULE_API void AngAxisF::toMatrix(MatrixF* out) const
 {
    RotationQuatF q(*this);
    q.toMatrix(out);

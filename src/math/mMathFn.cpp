@@ -4,6 +4,7 @@
 #include "math/mMatrix.h"
 #include "math/mPlane.h"
 #include "math/mPoint2.h"
+#include "platform/moduleApi.h"
 
 #include <cmath>
 #include <cstring>
@@ -455,7 +456,7 @@ constexpr MathRoutineTable kPortableRoutines = {
 } // namespace
 
 // Constant-initialised, so code running during static initialisation may already use it.
-constinit MathRoutineTable gMathRoutines = kPortableRoutines;
+KORVEX_MODULE_API constinit MathRoutineTable gMathRoutines = kPortableRoutines;
 
 void installMathRoutines()
 {

@@ -2,6 +2,7 @@
 
 #include "core/util/consoleSeam.h"
 #include "math/mBox.h"
+#include "platform/moduleApi.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,7 +31,7 @@ bool MatrixF::operator==(const MatrixF& other) const
 #endif
 }
 
-bool MatrixF::fullInverse()
+KORVEX_MODULE_API bool MatrixF::fullInverse()
 {
    // Cofactors of every element; the inverse is their transpose (the adjugate) over the
    // determinant.

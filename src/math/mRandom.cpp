@@ -1,5 +1,7 @@
 #include "math/mRandom.h"
 
+#include "platform/moduleApi.h"
+
 #include <atomic>
 
 namespace
@@ -57,7 +59,7 @@ S32 MRandomLCG::step(S32 s)
    return product % 2147483647;
 }
 
-U32 MRandomLCG::next31()
+KORVEX_MODULE_API U32 MRandomLCG::next31()
 {
    mSeed = step(mSeed);
    return U32(mSeed);
@@ -106,7 +108,7 @@ U32 MRandomR250::next31()
    return mBuffer[i] >> 1;
 }
 
-MRandomLCG globalRandomGenerator;
+KORVEX_MODULE_API MRandomLCG globalRandomGenerator;
 MRandomLCG directionRandomGenerator(S32(0xdeadbeef));
 
 void setGlobalRandomSeed(S32 seed)

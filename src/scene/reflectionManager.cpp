@@ -20,6 +20,7 @@
 #include "postEffects/postEffect.h"
 #include "scene/reflectionMatHook.h"
 #include "scene/reflector.h"
+#include "shaderGeneration/reflectionFeatures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,6 +30,17 @@ GFX_ImplementTextureProfile(ReflectRenderTargetProfile, GFXTexProfile::DiffuseMa
                             GFXTexProfile::NONE);
 GFX_ImplementTextureProfile(RefractTextureProfile, GFXTexProfile::DiffuseMap, 0x209, GFXTexProfile::NONE);
 GFX_ImplementTextureProfile(RefractVectorTexProfile, GFXTexProfile::DiffuseMap, 0x003, GFXTexProfile::NONE);
+
+namespace
+{
+/// Planar reflections bind the refraction offsets through the shader generator, which cannot reach
+/// the scene: the manager hands them its target from the start.
+struct RefractTargetSource
+{
+   RefractTargetSource() { setRefractTargetSource(&ReflectionManager::refractTexTarget); }
+};
+RefractTargetSource gRefractTargetSource;
+} // namespace
 
 F32 ReflectionManager::smRefractTexScale = 0.5f;
 S32 ReflectionManager::smFrameLimitMs = 20;
@@ -231,6 +243,13 @@ GFXTextureObject* ReflectionManager::getRefractTex()
       mRefractTexStale = false;
    }
    return mRefractTex;
+}
+
+NamedTexTarget* ReflectionManager::refractTexTarget()
+{
+   ReflectionManager& manager = get();
+   manager.getRefractOffsetTexture();
+   return manager.mRefractOffsetTarget;
 }
 
 GFXTextureObject* ReflectionManager::getRefractOffsetTexture()

@@ -58,6 +58,9 @@ public:
    GFXTextureObject* getRefractTex();
    /// 64 × 64 random directions, published as "RefractOffsetTexture".
    GFXTextureObject* getRefractOffsetTexture();
+   /// The target "RefractOffsetTexture", its directions made first when it has none: what planar
+   /// reflections bind as "refractTex".
+   static NamedTexTarget* refractTexTarget();
    /// The refraction texture's side for a target side: the scale held to (0, 1], at least 1.
    static U32 refractSize(S32 targetSide, F32 scale);
 

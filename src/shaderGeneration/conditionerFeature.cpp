@@ -282,11 +282,6 @@ void ConditionerFeature::markConditionerFileOutOfDate()
    gConditionerFileOutOfDate = true;
 }
 
-const Vector<ConditionerFeature*>& ConditionerFeature::liveConditioners()
-{
-   return conditionerList();
-}
-
 // --- named targets -------------------------------------------------------------------------------
 
 ConditionerFeature* namedTargetConditioner(const char* targetName)

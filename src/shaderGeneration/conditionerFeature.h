@@ -68,7 +68,6 @@ public:
    static bool conditionerFileOutOfDate();
    /// Has the file written before the next shader compile (the generator deleted it).
    static void markConditionerFileOutOfDate();
-   static const Vector<ConditionerFeature*>& liveConditioners();
 
 protected:
    virtual LangElement* conditionValue(LangElement* value, MultiLine* meta);

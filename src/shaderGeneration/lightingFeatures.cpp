@@ -39,9 +39,11 @@ void writeLightOutput(ShaderFeatureCommon* feature, MultiLine* meta, LangElement
 }
 } // namespace
 
-void setLightmapsInPrePassSource(bool (*source)())
+LightmapsInPrePassSource setLightmapsInPrePassSource(LightmapsInPrePassSource source)
 {
+   const LightmapsInPrePassSource previous = gLightmapsInPrePass;
    gLightmapsInPrePass = source;
+   return previous;
 }
 
 bool lightmapsInPrePass()

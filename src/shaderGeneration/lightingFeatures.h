@@ -6,7 +6,9 @@
 #include "shaderGeneration/shaderFeature.h"
 
 /// Whether light maps go into the pre-pass (the light bin's setting); off until a light bin says.
-void setLightmapsInPrePassSource(bool (*source)());
+/// Answers the source it replaces.
+using LightmapsInPrePassSource = bool (*)();
+LightmapsInPrePassSource setLightmapsInPrePassSource(LightmapsInPrePassSource source);
 bool lightmapsInPrePass();
 
 class RTLightingFeat : public ShaderFeatureCommon

@@ -5,6 +5,7 @@
 #include "materials/matInstance.h"
 #include "materials/material.h"
 #include "materials/materialManager.h"
+#include "platform/moduleApi.h"
 #include "ts/tsLastDetail.h"
 #include "ts/tsMaterialList.h"
 #include "ts/tsMesh.h"
@@ -275,7 +276,7 @@ TSShape::~TSShape()
 // --- names and lookups
 // --------------------------------------------------------------------------------------
 
-StringTableEntry TSShape::internName(const char* text)
+KORVEX_MODULE_API StringTableEntry TSShape::internName(const char* text)
 {
    InternTable::createGlobal();
    return gInternTable->intern(text, false);

@@ -13,6 +13,7 @@
 #include "core/resourceManager.h"
 #include "core/stream/memStream.h"
 #include "core/stream/replacementFileStream.h"
+#include "platform/moduleApi.h"
 #include "ts/tsShape.h"
 
 IMPLEMENT_CONOBJECT(TSShapeConstructor);
@@ -201,7 +202,7 @@ const String& TSShapeConstructor::capsuleShapePath()
    return gCapsuleShapePath;
 }
 
-TSShapeConstructor* TSShapeConstructor::findForShapePath(const String& path)
+KORVEX_MODULE_API TSShapeConstructor* TSShapeConstructor::findForShapePath(const String& path)
 {
    SimGroup* group = Sim::lookupObjectOf<SimGroup>(GroupName);
    if (!group)

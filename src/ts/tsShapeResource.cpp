@@ -8,6 +8,7 @@
 #include "core/stream/fileStream.h"
 #include "core/stream/replacementFileStream.h"
 #include "core/volume.h"
+#include "platform/moduleApi.h"
 #include "ts/tsShape.h"
 
 namespace
@@ -56,7 +57,7 @@ bool cachedShapeIsUsable(const Korvex::Path& path)
           Korvex::FS::compareModifiedTimes(cache, path) >= 0;
 }
 
-bool colladaImportIsCached()
+KORVEX_MODULE_API bool colladaImportIsCached()
 {
    return gCachedImport;
 }

@@ -35,6 +35,17 @@ protected:
       return found;
    }
 
+   /// Whether the loader's report (LD_DEBUG=files) says it mapped the library: a line
+   /// "file=<name> [0]; generating link map" (a look that loads nothing has no such line).
+   static bool mapped(const std::vector<std::string>& lines, const std::string& library)
+   {
+      for (const std::string& line : lines)
+         if (line.find("file=") != std::string::npos && line.find(library) != std::string::npos &&
+             line.find("generating link map") != std::string::npos)
+            return true;
+      return false;
+   }
+
    /// Whether 'wanted' appear in that order (other lines may come between).
    static bool inOrder(const std::vector<std::string>& lines, const std::vector<std::string>& wanted)
    {
@@ -118,20 +129,37 @@ TEST_F(StartUpProbes, EachReportAppearsOnceWhereItsDeviceIsFirstAskedFor)
 
 TEST_F(StartUpProbes, ARunThatQuitsAtOnceLoadsNoneOfTheLibrariesOpenedAtFirstUse)
 {
-   // The loader reports each object it maps, at start-up or later, with a line "file=<name> [0];
-   // generating link map" (a look that loads nothing, such as asking whether SDL runs already, has
-   // no such line).
-   const std::vector<std::string> lines = linesOf(runScript("quit();\n", {"LD_DEBUG=files"}));
-   auto mapped = [&](const std::string& library)
-   {
-      for (const std::string& line : lines)
-         if (line.find("file=" + library) != std::string::npos &&
-             line.find("generating link map") != std::string::npos)
-            return true;
-      return false;
-   };
-   ASSERT_TRUE(mapped("libVL2_64.so")) << "the loader's report is missing";
-   for (const char* library : {"libSDL2", "libsqlite3", "libmng", "libvorbisfile", "libcurl", "libEGL_mesa",
-                               "libfmodex64", "libasound", "libpulse", "libX11"})
-      EXPECT_FALSE(mapped(library)) << library;
+   // Asking whether SDL runs already loads nothing; the COLLADA importer's console functions are
+   // registered all the same.
+   const std::vector<std::string> lines = linesOf(runScript(
+       "echo(isFunction(\"loadColladaLights\") SPC isFunction(\"enumColladaForImport\"));\nquit();\n",
+       {"LD_DEBUG=files"}));
+   ASSERT_TRUE(mapped(lines, "libVL2_64.so")) << "the loader's report is missing";
+   for (const char* library :
+        {"libSDL2", "libsqlite3", "libmng", "libvorbisfile", "libcurl", "libEGL_mesa", "libfmodex64",
+         "libasound", "libpulse", "libX11", "libVL2_collada", "libcollada-dom", "libxml2"})
+      EXPECT_FALSE(mapped(lines, library)) << library;
+   EXPECT_EQ(count(lines, "1 1"), 1u);
+}
+
+TEST_F(StartUpProbes, TheCOLLADAImporterIsLoadedWhenADocumentIsFirstRead)
+{
+   // Compiling a document loads the importer and its document library; the shapes come out, the
+   // second read by the importer already loaded.
+   const std::string box = VL2Test::fixturePath("/collada/box.dae");
+   const std::string script = "echo(\"before\");\n"
+                              "echo(\"compiled \" @ compileKorvexShape(\"" +
+                              box + "\", \"" + folder.file("box.dts") +
+                              "\"));\n"
+                              "echo(\"again \" @ compileKorvexShape(\"" +
+                              VL2Test::fixturePath("/collada/limb.dae") + "\", \"" + folder.file("limb.dts") +
+                              "\"));\n"
+                              "echo(isFile(\"" +
+                              folder.file("box.dts") + "\") SPC isFile(\"" + folder.file("limb.dts") +
+                              "\"));\nquit();\n";
+   const std::string output = runScript(script, {"LD_DEBUG=files"});
+   const std::vector<std::string> lines = linesOf(output);
+   EXPECT_TRUE(mapped(lines, "libVL2_collada.so"));
+   EXPECT_TRUE(mapped(lines, "libcollada-dom"));
+   EXPECT_TRUE(inOrder(lines, {"before", "compiled 1", "again 1", "1 1"})) << output;
 }

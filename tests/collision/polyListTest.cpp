@@ -5,6 +5,8 @@
 #include "collision/concretePolyList.h"
 #include "collision/optimizedPolyList.h"
 #include "collision/vertexPolyList.h"
+#include "materials/matInstance.h"
+#include "materials/material.h"
 #include "math/mPolyhedron.h"
 #include "math/mRandom.h"
 
@@ -69,7 +71,8 @@ TEST(PolyList, PointsMapThroughTheBaseTheTransformAndTheScale)
       list.appendVertex(corner);
       MatrixF whole;
       whole.mul(c.base, c.transform);
-      const Point3F expected = whole.mulP(Point3F(corner.x * c.scale.x, corner.y * c.scale.y, corner.z * c.scale.z));
+      const Point3F expected =
+          whole.mulP(Point3F(corner.x * c.scale.x, corner.y * c.scale.y, corner.z * c.scale.z));
       const Point3F& got = list.mVertexList[0];
       EXPECT_NEAR(got.x, expected.x, 1e-4f) << c.what;
       EXPECT_NEAR(got.y, expected.y, 1e-4f) << c.what;
@@ -466,4 +469,21 @@ TEST(DepthSortList, KeepsOnlyPolygonsFacingTheViewer)
    EXPECT_TRUE(list.mPolyList.empty());
    add(Point3F(0, -1, 0));
    EXPECT_EQ(list.mPolyList.size(), 1u);
+}
+
+// Instances of one material weld into one entry; instances of different materials, or of none, stay
+// apart.
+TEST(PolyList, MaterialsWeldByTheirDefinition)
+{
+   Material stone;
+   Material wood;
+   MatInstance first(stone);
+   MatInstance second(stone);
+   MatInstance plank(wood);
+   OptimizedPolyList list;
+   EXPECT_EQ(list.insertMaterial(nullptr), -1);
+   EXPECT_EQ(list.insertMaterial(&first), 0);
+   EXPECT_EQ(list.insertMaterial(&second), 0);
+   EXPECT_EQ(list.insertMaterial(&plank), 1);
+   EXPECT_EQ(list.insertMaterial(&first), 0);
 }

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include <string>
 #include <vector>
 
@@ -153,6 +155,38 @@ TEST_F(ConsoleTypes, RegistryLookups)
    EXPECT_EQ(engineTypeInt(), ConsoleBaseType::lookupById(TypeS32)->engineType());
    EXPECT_EQ(EngineTypeInfo::findTypeNamed("RectF"), ConsoleBaseType::lookupById(TypeRectUV)->engineType());
    EXPECT_EQ(TypeS32, consoleTypeIdS32());
+}
+
+TEST_F(ConsoleTypes, NameLookupFindsTheNewestTypeOfThatExactSpelling)
+{
+   // What the list of all types gives, newest first, letter case counting: the name index must
+   // answer the same for every type's name, for its other case spellings and for near misses.
+   auto listed = [](const std::string& name) -> ConsoleBaseType*
+   {
+      for (ConsoleBaseType* walk = ConsoleBaseType::first(); walk; walk = walk->next())
+         if (name == walk->typeName())
+            return walk;
+      return nullptr;
+   };
+   U32 types = 0;
+   for (ConsoleBaseType* type = ConsoleBaseType::first(); type; type = type->next(), types++)
+   {
+      std::string name = type->typeName();
+      std::string lower = name, upper = name;
+      for (char& c : lower)
+         c = char(std::tolower(U8(c)));
+      for (char& c : upper)
+         c = char(std::toupper(U8(c)));
+      for (const std::string& spelling : {name, lower, upper, name + "x", name.substr(0, name.size() - 1)})
+         EXPECT_EQ(ConsoleBaseType::lookupByName(spelling.c_str()), listed(spelling)) << spelling;
+   }
+   EXPECT_GT(types, 500u);
+   // Each class is a type too ("Type" and its name); words that name nothing are not.
+   ASSERT_NE(ConsoleBaseType::lookupByName("TypeSimObject"), nullptr);
+   EXPECT_STREQ(ConsoleBaseType::lookupByName("TypeSimObject")->typeName(), "TypeSimObject");
+   for (const char* word :
+        {"", "x", "if", "function", "Type", "TypeS3", "TypeS32 ", "SimObject", "typesimobject"})
+      EXPECT_EQ(ConsoleBaseType::lookupByName(word), nullptr) << word;
 }
 
 TEST_F(ConsoleTypes, FieldHelpers)

@@ -282,6 +282,15 @@ TEST(ScriptLexer, TypeNamesComeFromTheConsoleTypes)
    ASSERT_NE(type, nullptr);
    EXPECT_EQ(foldNames(lex("TypeS32 types32 TypeS32x")),
              (Tokens{"type:" + std::to_string(type->typeId()), "id:types32", "id:types32x"}));
+   // Each class's type name as spelled; other spellings, the bare class name and near misses are
+   // identifiers.
+   const ConsoleBaseType* set = ConsoleBaseType::lookupByName("TypeSimSet");
+   ASSERT_NE(set, nullptr);
+   EXPECT_EQ(
+       foldNames(lex("TypeSimSet typesimset TYPESIMSET SimSet TypeSimSe TypeSimSets TYPES32 Type TypeF32")),
+       (Tokens{"type:" + std::to_string(set->typeId()), "id:typesimset", "id:typesimset", "id:simset",
+               "id:typesimse", "id:typesimsets", "id:types32", "id:type",
+               "type:" + std::to_string(ConsoleBaseType::lookupByName("TypeF32")->typeId())}));
 }
 
 TEST(ScriptLexer, NamesThatReadBackAsIdentifiersAndFieldNames)

@@ -16,6 +16,7 @@
 #include "lighting/common/decalData.h"
 #include "lighting/common/decalDataFile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -52,7 +53,9 @@ inline bool readFile(const uint8_t* data, size_t size)
       if (!soundDecal(decal))
          return false;
    // Everything read is saved, so it all comes back.
-   MemStream out(256, true, true);
+   // Grown by about the input's size at a time: a large file written 256 bytes at a time would be
+   // copied over and over.
+   MemStream out(U32(std::max<size_t>(256, size)), true, true);
    if (!store.write(out))
       return true;
    std::vector<uint8_t> written(static_cast<const uint8_t*>(out.getBuffer()),

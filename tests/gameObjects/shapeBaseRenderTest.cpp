@@ -9,6 +9,7 @@
 #include "gameObjects/shapeImageData.h"
 #include "gfx/gfxVertexTypes.h"
 #include "gfx/recordingDevice.h"
+#include "lighting/common/projectedShadow.h"
 #include "materials/material.h"
 #include "renderBins/renderPassManager.h"
 #include "scene/reflectionManager.h"
@@ -407,7 +408,8 @@ Box3F placedBounds(const Box3F& box, const MatrixF& frame)
    Box3F out(Point3F(1e9f, 1e9f, 1e9f), Point3F(-1e9f, -1e9f, -1e9f));
    for (U32 i = 0; i < 8; i++)
    {
-      const Point3F corner(i & 1 ? box.maxExtents.x : box.minExtents.x, i & 2 ? box.maxExtents.y : box.minExtents.y,
+      const Point3F corner(i & 1 ? box.maxExtents.x : box.minExtents.x,
+                           i & 2 ? box.maxExtents.y : box.minExtents.y,
                            i & 4 ? box.maxExtents.z : box.minExtents.z);
       grow(&out, frame.mulP(corner));
    }
@@ -546,3 +548,25 @@ TEST_F(ShapeBaseRenderTest, ACubeReflectorDescGivesGhostsACubeReflectorWhileThey
    EXPECT_EQ(ReflectionManager::get().getReflectorCount(), before);
 }
 } // namespace
+
+// A projected shadow under a shape reads the datablock's shadow fields and the shape's fade; under
+// anything else it has none.
+TEST_F(ShapeBaseRenderTest, ProjectedShadowsTakeTheShapesShadowSettings)
+{
+   ShapeBase* shape = makeShape();
+   shape->shapeData->shadowSize = 512;
+   shape->shapeData->shadowProjectionDistance = 14.0f;
+   shape->shapeData->shadowSphereAdjust = 2.5f;
+   shape->fadeAlpha = 0.25f;
+   ProjectedShadow shadow(shape);
+   ProjectedShadow::ShapeSettings settings;
+   ASSERT_TRUE(shadow.shapeSettings(&settings));
+   EXPECT_EQ(settings.shadowSize, 512.0f);
+   EXPECT_EQ(settings.projectionDistance, 14.0f);
+   EXPECT_EQ(settings.sphereAdjust, 2.5f);
+   EXPECT_EQ(settings.fadeValue, 0.25f);
+
+   SceneTest::BoxObject box;
+   ProjectedShadow other(&box);
+   EXPECT_FALSE(other.shapeSettings(&settings));
+}

@@ -133,7 +133,47 @@ function Input::checkFile()
       Input::fail("the turn file's plan of unit " @ $Input::unit @ " has " @ %edges @ " edges ending at " @ %last @
                   ", not the waypoints " @ $Planning::waypoints);
    Input::say("file " @ $Input::unit @ " " @ %edges @ " edges to " @ %last);
+   // The match now plays the turn's file: the unit's plan there moves through both clicked
+   // waypoints, in the order they were clicked.
+   %ends = Input::moveEnds($Input::unit);
+   %next = 0;
+   for (%i = 0; %i < getWordCount(%ends) && %next < 2; %i++)
+   {
+      %want = strreplace(getWord($Planning::waypoints, %next), ",", " ");
+      if (VectorDist(strreplace(getWord(%ends, %i), ",", " ") SPC 0, %want SPC 0) <= 1)
+         %next++;
+   }
+   if (%next < 2)
+      Input::fail("the plan of unit " @ $Input::unit @ " moves to " @ %ends @ ", not through the waypoints " @
+                  $Planning::waypoints);
    Input::when("$Outcome::reachedEnd && !Match.playing", "Input::toStart", 300);
+}
+
+/// The points the moves of %unit's plans in the running match end at ("x,y" words, in order), read
+/// from the plan's printout.
+function Input::moveEnds(%unit)
+{
+   %file = getUserDataDirectory() @ "/plan" @ %unit @ ".txt";
+   new ConsoleLogger(InputPlanLog, %file, false);
+   InputPlanLog.level = "normal";
+   printOutPlan(%unit);
+   InputPlanLog.detach();
+   InputPlanLog.delete();
+   %ends = "";
+   %reader = new FileObject();
+   if (%reader.openForRead(%file))
+      while (!%reader.isEOF())
+      {
+         // "POS EDGE: (x0, y0) -> (x1, y1)"
+         %line = trim(%reader.readLine());
+         %arrow = strstr(%line, "-> (");
+         if (strstr(%line, "POS EDGE:") < 0 || %arrow < 0)
+            continue;
+         %to = strreplace(strreplace(getSubStr(%line, %arrow + 4, 200), ")", ""), ",", "");
+         %ends = trim(%ends SPC getWord(%to, 0) @ "," @ getWord(%to, 1));
+      }
+   %reader.delete();
+   return %ends;
 }
 
 // The playback's controls, each clicked and waited for by the outcome's playback time.

@@ -33,8 +33,8 @@ if [ $status -ne 0 ] || ! diff -u "$work/expected" "$work/turns" >&2; then
    exit 1
 fi
 # The unit of team 1 that fell in the first turn lies at its point as the second turn's playback
-# starts: the fallen figure drawn there (dark blue under the playback's light), and not in the
-# bright colour team 1's standing units are drawn with. At this distance the figure spans a few
+# starts: the fallen figure drawn there (team 1's blue faded to a tenth, as a dead unit fades), and
+# not in the blue team 1's standing units are drawn with. At this distance the figure spans a few
 # pixels, so the check finds a dead unit drawn or not, not which way it lies.
 fallen=$(sed -n 's/^watch: fallen //p' "$work/output")
 if [ -z "$fallen" ]; then
@@ -45,7 +45,7 @@ fi
 read -r shot x y <<< "$fallen"
 name=$(basename "$shot" .png)
 area="$((x - 4)) $((y - 4)) $((x + 4)) $((y + 4))"
-printf '%s has %s 17 46 114 12\n%s lacks %s 171 255 255 24\n' "$name" "$area" "$name" "$area" > "$work/fallen.pixels"
+printf '%s has %s 4 10 25 4\n%s lacks %s 38 102 255 24\n' "$name" "$area" "$name" "$area" > "$work/fallen.pixels"
 failed=0
 python3 "$here/pixels.py" "$(dirname "$shot")" "$work/fallen.pixels" | sed 's/^/watchInWindow: /' >&2
 [ "${PIPESTATUS[0]}" = 0 ] || failed=1

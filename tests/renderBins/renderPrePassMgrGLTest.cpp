@@ -457,11 +457,11 @@ TEST_F(PrePassGLTest, WithLightMapsInThePrePassTheLightBinsBufferIsTheSecondTarg
    EXPECT_EQ(lightBin->targetTextureAt(0), nullptr);
 
    // On: the light bin follows the g-buffer's size and the pre-pass's clear reaches its buffer.
-   setLightmapsInPrePassSource(lightMapsOn);
+   const LightmapsInPrePassSource installed = setLightmapsInPrePassSource(lightMapsOn);
    bin->setTargetFormat(GFXFormatR32F);
    bin->setTargetFormat(GFXFormatR16G16B16A16F);
    render();
-   setLightmapsInPrePassSource(nullptr);
+   setLightmapsInPrePassSource(installed);
    GFXTextureObject* lightBuffer = lightBin->targetTextureAt(0);
    ASSERT_NE(lightBuffer, nullptr);
    EXPECT_EQ(Point2I(lightBuffer->getWidth(), lightBuffer->getHeight()), bin->targetSize());

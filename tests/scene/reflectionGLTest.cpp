@@ -19,6 +19,7 @@
 #include "scene/sceneRenderState.h"
 #include "scene/sceneTestSupport.h"
 #include "shaderGeneration/featureType.h"
+#include "shaderGeneration/reflectionFeatures.h"
 
 #include <gtest/gtest.h>
 
@@ -79,6 +80,8 @@ TEST_F(ReflectionGL, SharedTexturesArePublishedByName)
    GFXTextureObject* offsets = manager.getRefractOffsetTexture();
    ASSERT_NE(offsets, nullptr);
    EXPECT_EQ(NamedTexTarget::findByName("RefractOffsetTexture")->getTexture(0), offsets);
+   // What planar reflections bind as their refraction texture.
+   EXPECT_EQ(refractTexTarget(), NamedTexTarget::findByName("RefractOffsetTexture"));
    GBitmap image(64, 64, false, GFXFormatR8G8B8A8);
    ASSERT_TRUE(offsets->readIntoBitmap(&image));
    // Each texel is a unit direction packed into two bytes; the other two are zero.

@@ -47,10 +47,14 @@ displayTeamDef(SpectorTeamDef, "0.7 0.7 0.7");
 
 // The unit figure's materials: the body tinted by the team, the gear dark grey.
 if (!isObject(SoldierTeamMaterial))
-   // Emissive, so that the team colour shows in the plan view on a level without lights.
+   // Emissive, so that the team colour shows in the plan view on a level without lights. An
+   // emissive colour is raised by exp(10 x the emission gain), and a unit model draws with the gain
+   // 0.15 (more while selected or under the pointer): the emission colour exp(-1.5) takes that back,
+   // so that a unit shows its team's own colour and a selected one glows brighter.
    new Material(SoldierTeamMaterial) {
       mapTo = "soldier_team";
       diffuseColor[0] = "1 1 1 1";
+      emissionColor[0] = "0.2231 0.2231 0.2231 1";
       teamTintable[0] = true;
       emissive[0] = true;
       materialGroup = 0;

@@ -1,5 +1,7 @@
 #include "core/stream/fileStream.h"
 
+#include "platform/moduleApi.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -38,7 +40,7 @@ FileStream::~FileStream()
    mFile = nullptr;
 }
 
-FileStream* FileStream::openNew(const char* path, File::AccessMode mode)
+KORVEX_MODULE_API FileStream* FileStream::openNew(const char* path, File::AccessMode mode)
 {
    FileStream* stream = new FileStream();
    if (stream->openPath(path, mode))

@@ -2,11 +2,12 @@
 #include "core/strings/internTableSerial.h"
 
 #include "core/strings/stringFunctions.h"
+#include "platform/moduleApi.h"
 
 #include <array>
 #include <cstring>
 
-InternTable* gInternTable = nullptr;
+KORVEX_MODULE_API InternTable* gInternTable = nullptr;
 
 namespace
 {
@@ -121,7 +122,7 @@ U32 internTableSerial()
    return sGlobalTableSerial;
 }
 
-void InternTable::createGlobal()
+KORVEX_MODULE_API void InternTable::createGlobal()
 {
    if (gInternTable)
       return;
@@ -176,7 +177,7 @@ StringTableEntry InternTable::internLength(const char* text, U32 length, bool ca
    return copy;
 }
 
-StringTableEntry InternTable::intern(const char* text, bool caseSensitive)
+KORVEX_MODULE_API StringTableEntry InternTable::intern(const char* text, bool caseSensitive)
 {
    return internBytes(text, U32_MAX, caseSensitive);
 }

@@ -1,5 +1,6 @@
 #include "core/strings/stringFunctions.h"
 
+#include "platform/moduleApi.h"
 #include "platform/platformAssert.h"
 
 #include <algorithm>
@@ -401,7 +402,7 @@ bool wildcardMatch(const char* pattern, const char* text, bool caseSensitive)
    return !*pattern;
 }
 
-bool wildcardMatchAny(const char* patterns, const char* text, bool caseSensitive)
+KORVEX_MODULE_API bool wildcardMatchAny(const char* patterns, const char* text, bool caseSensitive)
 {
    std::string_view list(patterns);
    for (size_t start = 0; start < list.size();)

@@ -2,6 +2,7 @@
 
 #include "core/util/dataChunker.h"
 #include "core/util/vector.h"
+#include "platform/moduleApi.h"
 #include "platform/timeSource.h"
 
 #include <cstdio>
@@ -163,7 +164,7 @@ void emitLine(ConsoleLogLevel level, ConsoleLogKind kind, const char* format, va
    gActive = true;
 }
 
-void normalPrintf(const char* format, ...)
+KORVEX_MODULE_API void normalPrintf(const char* format, ...)
 {
    va_list args;
    va_start(args, format);
@@ -171,7 +172,7 @@ void normalPrintf(const char* format, ...)
    va_end(args);
 }
 
-void warnPrintf(const char* format, ...)
+KORVEX_MODULE_API void warnPrintf(const char* format, ...)
 {
    va_list args;
    va_start(args, format);
@@ -179,7 +180,7 @@ void warnPrintf(const char* format, ...)
    va_end(args);
 }
 
-void errorPrintf(const char* format, ...)
+KORVEX_MODULE_API void errorPrintf(const char* format, ...)
 {
    va_list args;
    va_start(args, format);
@@ -281,7 +282,7 @@ const VariableHooks& variableHooks()
    return gVariableHooks;
 }
 
-const char* readVariable(const char* name)
+KORVEX_MODULE_API const char* readVariable(const char* name)
 {
    if (!gVariableHooks.read)
       return "";
@@ -299,7 +300,7 @@ bool readBoolVariable(const char* name, bool defaultValue)
    return std::atof(value) != 0.0;
 }
 
-void writeVariable(const char* name, const char* value)
+KORVEX_MODULE_API void writeVariable(const char* name, const char* value)
 {
    if (gVariableHooks.write)
       gVariableHooks.write(name, value);

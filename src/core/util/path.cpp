@@ -1,5 +1,7 @@
 #include "core/util/path.h"
 
+#include "platform/moduleApi.h"
+
 #include <cstring>
 #include <string>
 
@@ -29,12 +31,12 @@ bool lastComponentIsParent(const std::string& out, size_t base)
 
 namespace Korvex
 {
-Path::Path(const char* text)
+KORVEX_MODULE_API Path::Path(const char* text)
 {
    parseString(String(text));
 }
 
-Path::Path(const String& text)
+KORVEX_MODULE_API Path::Path(const String& text)
 {
    parseString(text);
 }
@@ -90,7 +92,7 @@ void Path::setRootPart(const String& root)
    mFullPathStale = true;
 }
 
-void Path::setDirectoryPart(const String& directory)
+KORVEX_MODULE_API void Path::setDirectoryPart(const String& directory)
 {
    String forward = withForwardSlashes(directory);
    if (forward == mDirectory)
@@ -99,7 +101,7 @@ void Path::setDirectoryPart(const String& directory)
    mFullPathStale = true;
 }
 
-void Path::setFileNamePart(const String& fileName)
+KORVEX_MODULE_API void Path::setFileNamePart(const String& fileName)
 {
    if (fileName == mFileName)
       return;
@@ -107,7 +109,7 @@ void Path::setFileNamePart(const String& fileName)
    mFileNameStale = mFullPathStale = true;
 }
 
-void Path::setExtensionPart(const String& extension)
+KORVEX_MODULE_API void Path::setExtensionPart(const String& extension)
 {
    if (extension == mExtension)
       return;
@@ -121,7 +123,7 @@ void Path::appendPath(const Path& other)
    mFullPathStale = true;
 }
 
-const String& Path::fullPathString() const
+KORVEX_MODULE_API const String& Path::fullPathString() const
 {
    if (mFullPathStale)
    {
@@ -131,7 +133,7 @@ const String& Path::fullPathString() const
    return mFullPathCache;
 }
 
-const String& Path::fileNameString() const
+KORVEX_MODULE_API const String& Path::fileNameString() const
 {
    if (mFileNameStale)
    {
@@ -205,7 +207,7 @@ String Path::withBackslashes(const String& text)
    return copy.replaceChar('/', '\\');
 }
 
-String Path::joinWith(const String& left, char separator, const String& right)
+KORVEX_MODULE_API String Path::joinWith(const String& left, char separator, const String& right)
 {
    switch (separator)
    {
@@ -237,7 +239,7 @@ String Path::joinWith(const String& left, char separator, const String& right)
    }
 }
 
-String Path::compressPath(const String& text)
+KORVEX_MODULE_API String Path::compressPath(const String& text)
 {
    std::string in = withForwardSlashes(text).chars();
    U32 rootLength = rootPrefixLength(in);

@@ -1,5 +1,7 @@
 #include "core/util/refBase.h"
 
+#include "platform/moduleApi.h"
+
 #include <atomic>
 
 void WeakRefBase::WeakReference::decRefCount()
@@ -36,7 +38,7 @@ void StrongRefBase::incSharedCount()
    std::atomic_ref<U32>(mRefCount).fetch_add(1, std::memory_order_relaxed);
 }
 
-void StrongRefBase::decRefCount()
+KORVEX_MODULE_API void StrongRefBase::decRefCount()
 {
    if (mCountedAcrossThreads)
    {

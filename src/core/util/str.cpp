@@ -5,6 +5,7 @@
 #include "core/util/chunkedHashTable.h"
 #include "core/util/dataChunker.h"
 #include "core/util/hashFunction.h"
+#include "platform/moduleApi.h"
 #include "platform/platformAssert.h"
 #include "platform/threads/mutex.h"
 
@@ -168,7 +169,7 @@ private:
 };
 } // namespace
 
-String::Rep& String::emptyValue = const_cast<String::Rep&>(gEmpty.rep);
+KORVEX_MODULE_API String::Rep& String::emptyValue = const_cast<String::Rep&>(gEmpty.rep);
 
 // --- representations -------------------------------------------------------------------------------
 
@@ -190,7 +191,7 @@ String::Rep* String::copyRep(const char* bytes, U32 length)
    return rep;
 }
 
-void String::release(Rep* rep)
+KORVEX_MODULE_API void String::release(Rep* rep)
 {
    if (rep->refCount == Uncounted || --rep->refCount > 0)
       return;
@@ -217,7 +218,10 @@ String String::joined(const char* a, U32 aLength, const char* b, U32 bLength)
 
 // --- construction ----------------------------------------------------------------------------------
 
-String::String(const char* text) : mRep(text ? copyRep(text, U32(std::strlen(text))) : &emptyValue) {}
+KORVEX_MODULE_API String::String(const char* text)
+    : mRep(text ? copyRep(text, U32(std::strlen(text))) : &emptyValue)
+{
+}
 
 String::String(const char* bytes, U32 length) : mRep((bytes && *bytes) ? copyRep(bytes, length) : &emptyValue)
 {
@@ -235,14 +239,14 @@ String::String(const UTF16* text) : mRep(&emptyValue)
    mRep = copyRep(converted.data(), length);
 }
 
-String& String::operator=(const String& other)
+KORVEX_MODULE_API String& String::operator=(const String& other)
 {
    retain(other.mRep);
    adopt(other.mRep);
    return *this;
 }
 
-String& String::operator=(String&& other) noexcept
+KORVEX_MODULE_API String& String::operator=(String&& other) noexcept
 {
    if (this != &other)
    {
@@ -279,7 +283,7 @@ String String::formattedV(const char* format, va_list args)
    return String(copyRep(text.text(), text.length()));
 }
 
-String String::formatted(const char* format, ...)
+KORVEX_MODULE_API String String::formatted(const char* format, ...)
 {
    va_list args;
    va_start(args, format);
@@ -327,7 +331,7 @@ const UTF16* String::wideChars() const
 
 // --- comparison --------------------------------------------------------------------------------------
 
-bool String::operator==(const String& other) const
+KORVEX_MODULE_API bool String::operator==(const String& other) const
 {
    if (mRep == other.mRep)
       return true;
@@ -342,7 +346,7 @@ bool String::operator==(const String& other) const
    return std::memcmp(mRep->text(), other.mRep->text(), mRep->length) == 0;
 }
 
-bool String::equalsWithMode(const String& other, U32 mode) const
+KORVEX_MODULE_API bool String::equalsWithMode(const String& other, U32 mode) const
 {
    if (mode == 0)
       return *this == other;
@@ -376,7 +380,7 @@ S32 String::compareWithString(const String& other, U32 count, U32 mode) const
    return compareBytes(chars(), mRep->length, other.chars(), other.mRep->length, count, mode);
 }
 
-bool String::startsWithNoCase(const char* prefix) const
+KORVEX_MODULE_API bool String::startsWithNoCase(const char* prefix) const
 {
    return textStartsWithNoCase(chars(), prefix);
 }
@@ -413,7 +417,7 @@ S32 String::findText(const String& needle, U32 start, U32 mode) const
 
 // --- building new values -----------------------------------------------------------------------------
 
-String operator+(const String& a, const String& b)
+KORVEX_MODULE_API String operator+(const String& a, const String& b)
 {
    if (b.hasNoChars())
       return a;
@@ -446,14 +450,14 @@ String operator+(char c, const String& a)
    return String::joined(&c, 1, a.chars(), a.byteLength());
 }
 
-String& String::operator+=(const String& other)
+KORVEX_MODULE_API String& String::operator+=(const String& other)
 {
    if (!other.hasNoChars())
       *this = joined(chars(), byteLength(), other.chars(), other.byteLength());
    return *this;
 }
 
-String& String::operator+=(const char* text)
+KORVEX_MODULE_API String& String::operator+=(const char* text)
 {
    if (text && *text)
       *this = joined(chars(), byteLength(), text, U32(std::strlen(text)));

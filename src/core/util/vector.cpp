@@ -1,5 +1,6 @@
 #include "core/util/vector.h"
 
+#include "platform/moduleApi.h"
 #include "platform/platformAssert.h"
 
 // Under the sanitizers realloc always moves the block, so growing in steps of 16 copies a long array
@@ -45,7 +46,8 @@ void markUsed(void* block, size_t room, size_t oldEnd, size_t newEnd)
 } // namespace
 #endif
 
-bool reallocVectorStorage(U32* capacity, U32* count, void** elements, U32 newCount, U32 elementSize)
+KORVEX_MODULE_API bool reallocVectorStorage(U32* capacity, U32* count, void** elements, U32 newCount,
+                                            U32 elementSize)
 {
    *count = newCount;
    if (newCount == 0)

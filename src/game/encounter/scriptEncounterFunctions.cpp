@@ -208,7 +208,7 @@ ConsoleMethod(ScriptEncounter, actuallyLoad, void, 2, 2, "")
       return;
    }
    object->notHandedOver = 0;
-   manager->loadTurnStateFromEncounter(encounter);
+   manager->loadFromEncounter(encounter);
    // The scenery the new turn uses gets its prefab types, the display takes them on its next pass.
    manager->updateActiveScenery(true);
 }

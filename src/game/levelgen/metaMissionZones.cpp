@@ -44,7 +44,8 @@ GameTrigger* stillThere(const WeakRefPtr<ScriptEncounter>& alive, const Encounte
 
 /// Appends the zone and reports it; the zone after the callback, null when the callback took it, the
 /// encounter or the caller away.
-GameTrigger* addAndRegister(ScriptEncounter& script, Vector<Point2F>& points, const char* name, const char* group)
+GameTrigger* addAndRegister(ScriptEncounter& script, Vector<Point2F>& points, const char* name,
+                            const char* group)
 {
    Encounter* encounter = script.getEncounter();
    if (!encounter)
@@ -62,13 +63,6 @@ GameTrigger* addAndRegister(ScriptEncounter& script, Vector<Point2F>& points, co
    const String groupName(group);
    callRegister(script, interned, groupName.chars());
    return stillThere(alive, encounter, serial);
-}
-
-Vector<Point2F> meanOf(const Vector<Point2F>& points)
-{
-   Vector<Point2F> out;
-   out.push_back(averagePoint2D(points));
-   return out;
 }
 
 /// The work on one zone; every step first checks that the caller, its encounter and the zone remain.
@@ -147,8 +141,10 @@ private:
             if (!z.containsTrigger(*a))
                continue;
             F32 s = 0.0f;
-            mEncounter->measureContentPaste(nullptr, *a, Point2F(0.0f, 0.0f), false, 0.0f, Point2F(0.0f, 0.0f), s);
-            const Point2F centre(a->rect.point.x + a->rect.extent.x * 0.5f, a->rect.point.y + a->rect.extent.y * 0.5f);
+            mEncounter->measureContentPaste(nullptr, *a, Point2F(0.0f, 0.0f), false, 0.0f,
+                                            Point2F(0.0f, 0.0f), s);
+            const Point2F centre(a->rect.point.x + a->rect.extent.x * 0.5f,
+                                 a->rect.point.y + a->rect.extent.y * 0.5f);
             const F32 d = (centre - c).len();
             if (s < bestScore || (s == bestScore && d < bestDistance))
             {
@@ -189,7 +185,8 @@ private:
    }
 
    /// Cuts the side along the chord through its centre in the direction; false when a ray misses.
-   static bool splitSide(const GameTrigger& side, const Point2F& direction, Vector<Point2F>& d, Vector<Point2F>& e)
+   static bool splitSide(const GameTrigger& side, const Point2F& direction, Vector<Point2F>& d,
+                         Vector<Point2F>& e)
    {
       const Point2F centre = side.worldCentre();
       EdgeCrossing forward, backward;
@@ -211,7 +208,7 @@ private:
       const Point2F p(c.y, -c.x);
       static const char* const kHalves[2][2] = {{"mml_side11", "mml_side12"}, {"mml_side21", "mml_side22"}};
       static const char* const kQuadrants[2][2] = {{"mml_quadrant1", "mml_quadrant2"},
-                                                    {"mml_quadrant3", "mml_quadrant4"}};
+                                                   {"mml_quadrant3", "mml_quadrant4"}};
       static const char* const kShrunk[2][2] = {{"mml_shrunkQuadrant1", "mml_shrunkQuadrant2"},
                                                 {"mml_shrunkQuadrant3", "mml_shrunkQuadrant4"}};
       const S32 serials[2] = {s1Serial, s2Serial};

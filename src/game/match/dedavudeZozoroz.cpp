@@ -25,12 +25,32 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 IMPLEMENT_CONOBJECT(DedavudeZozoroz);
 DefineSimCreateExport(DedavudeZozoroz);
 
 DedavudeZozoroz* DedavudeZozoroz::smInstance = nullptr;
+
+bool matchManagerLayoutMatches(U64 key)
+{
+   return key == DedavudeZozoroz::layoutKey();
+}
+
+bool checkMatchManagerLayout(U64 key)
+{
+   if (matchManagerLayoutMatches(key))
+      return true;
+   // At start-up, before the console: straight to the error stream.
+   std::fprintf(stderr,
+                "Fatal: a file of this program was compiled against another version of "
+                "game/match/dedavudeZozoroz.h than the match manager's own (layout %llx, not %llx); "
+                "rebuild it without the compiler cache.\n",
+                (unsigned long long)key, (unsigned long long)DedavudeZozoroz::layoutKey());
+   std::abort();
+}
 
 namespace
 {

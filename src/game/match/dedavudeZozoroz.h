@@ -24,6 +24,8 @@
 #include "math/mRect.h"
 #include "platform/threads/mutex.h"
 
+#include <cstddef>
+
 class Encounter;
 struct LevelGenBlockLibrary;
 class GameExplosion;
@@ -119,6 +121,9 @@ public:
 
    /// The process-wide manager, or null.
    static DedavudeZozoroz* instance() { return smInstance; }
+   /// The class's size and the places of members on both sides of the public fields, as the
+   /// compiler of the file that asks lays them out (see checkMatchManagerLayout).
+   static constexpr U64 layoutKey();
 
    // --- lookups -----------------------------------------------------------------------------------------
    GamePlayerData* findPlayerData(const char* name) const;
@@ -531,6 +536,7 @@ public:
    void resetMatch(bool setUp, TurnState* state);
    /// Makes the state the turn-start state of a fresh match, with a working copy at time 0.
    void setUpTurnState(TurnState* state);
+   /// Builds the turn of a script encounter that finished loading and makes it the current one.
    void loadFromEncounter(Encounter* encounter);
    void startEditor();
    void stopEditor();
@@ -703,6 +709,10 @@ public:
    // Display only: made on first use, freed with the manager; the simulation never reads them.
    /// The planning camera, its view of the match (zone, plan view, mode, zoom limit) refreshed.
    PlanningCamera& planningCamera();
+   /// The world length that a number of screen pixels covers at the planning camera's focus: 2 x
+   /// pixels / the plan view's height in pixels x the height the camera sees there. The pixels
+   /// themselves while the camera has no view or no height.
+   F32 pixelsToWorld(F32 pixels);
    /// One frame of the planning camera: key panning, zoom requests, wall edges, a glide step and the
    /// view transform.
    void updatePlanningCamera();
@@ -1178,6 +1188,28 @@ private:
    /// and every snapshot.
    void giveSideUnitPlanningPlan(GamePlayer& unit);
 };
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+constexpr U64 DedavudeZozoroz::layoutKey()
+{
+   return U64(sizeof(DedavudeZozoroz)) << 40 ^ U64(offsetof(DedavudeZozoroz, hoveredTriggerSerial)) << 20 ^
+          U64(offsetof(DedavudeZozoroz, mGameZoneTrigger));
+}
+#pragma GCC diagnostic pop
+
+/// Whether a file compiled with the layout key laid the manager out as the manager's own file did.
+bool matchManagerLayoutMatches(U64 key);
+/// Ends the process with a line naming this header when the key is not the manager's own: a file
+/// compiled against another version of this header (an old object a compiler cache handed out
+/// for a header edited while it compiled) would read and write the members at the wrong places.
+bool checkMatchManagerLayout(U64 key);
+namespace
+{
+// Each file that includes this header checks its layout of the manager once, at start-up.
+constexpr U64 kMatchManagerLayoutHere = DedavudeZozoroz::layoutKey();
+[[maybe_unused]] const bool gMatchManagerLayoutChecked = checkMatchManagerLayout(kMatchManagerLayoutHere);
+} // namespace
 
 /// Whether the match steps a real tick on the main thread now (false without a match manager): only
 /// then do objects play sounds and call scripts.

@@ -8,6 +8,7 @@
 #include "console/sim.h"
 #include "game/display/matchFxDisplay.h"
 #include "game/display/pfxEffectRegistry.h"
+#include "game/display/prefabFonts.h"
 #include "game/encounter/encounter.h"
 #include "game/encounter/gameCoordinates.h"
 #include "game/encounter/gameTrigger.h"
@@ -67,9 +68,20 @@ void planningCameraTick(F32)
       manager->updatePlanningCamera();
 }
 
+/// Overlay icons and prefab text take their pixel sizes at the planning zoom.
+F32 overlayPixelsToWorld(F32 pixels)
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   return manager ? manager->pixelsToWorld(pixels) : pixels;
+}
+
 struct InstallPlanningCameraHook
 {
-   InstallPlanningCameraHook() { gPlanningCameraPanHook = planningCameraTick; }
+   InstallPlanningCameraHook()
+   {
+      gPlanningCameraPanHook = planningCameraTick;
+      gPrefabFontPixelsToWorld = overlayPixelsToWorld;
+   }
 } sInstallPlanningCameraHook;
 
 /// The manager's camera transform: what the sound world hears from and, unless they keep their own
@@ -126,6 +138,18 @@ PlanningCamera& DedavudeZozoroz::planningCamera()
    // The script field sets the widest locked view; until a script sets it the camera keeps 4096.
    camera.maximumZoomLevel = isFinitePositive(maximumZoomLevel) ? maximumZoomLevel : 4096.0f;
    return camera;
+}
+
+F32 DedavudeZozoroz::pixelsToWorld(F32 pixels)
+{
+   PlanningCamera& camera = planningCamera();
+   const F32 viewportHeight = camera.env.viewExtent.y;
+   // The camera looks straight down: its focus lies on the ground under it.
+   const F32 distance = camera.worldPosition().z - gameToWorldCoord(Point3F(0.0f, 0.0f, 0.0f), true).z;
+   const F32 visible = 2.0f * std::tan(mDegToRad(camera.fieldOfView) * 0.5f) * distance;
+   if (!isFinitePositive(viewportHeight) || !isFinitePositive(visible))
+      return pixels;
+   return 2.0f * pixels / viewportHeight * visible;
 }
 
 void DedavudeZozoroz::updatePlanningCamera()

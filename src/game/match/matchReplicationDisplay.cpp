@@ -94,28 +94,29 @@ U64 modelKey(const OstrimPlayerObject* model)
 struct WeaponMount
 {
    S32 weaponType;
-   const char* prefabType;
+   /// The plan-element row of the weapon's prefab (the mine launcher's row has no constant name).
+   U32 prefabType;
    const char* holdPose;
 };
 const WeaponMount kWeaponMounts[] = {
-    {4, "PET_PlayerWeaponRocket", "holdRocket"},
-    {5, "PET_PlayerWeaponGrenade", "holdGrenade"},
-    {16, "PET_PlayerWeaponGrenade", "holdGrenade"},
-    {17, "PET_PlayerWeaponGrenade", "holdGrenade"},
-    {2, "PET_PlayerWeaponSniper", "holdSniper"},
-    {3, "PET_PlayerWeaponShotgun", "holdShotgun"},
-    {7, "PET_PlayerWeaponMachineGun", ""},
-    {8, "PET_PlayerWeaponFlameThrower", ""},
-    {9, "PET_PlayerWeaponRail", ""},
-    {10, "PET_PlayerWeaponPistol", ""},
-    {11, "PET_PlayerWeaponMiniGun", "holdMiniGun"},
-    {12, "PET_PlayerWeaponTurret", "holdMiniGun"},
-    {13, "PET_PlayerWeaponMelee", ""},
-    {14, "PET_PlayerWeaponUzi", ""},
-    {15, "PET_PlayerWeaponScoped", ""},
-    {18, "PET_PlayerWeaponMine", "holdMiniGun"},
-    {19, "PET_PlayerWeaponAk", ""},
-    {20, "PET_PlayerWeaponAssault", ""},
+    {4, 144, "holdRocket"},
+    {5, 145, "holdGrenade"},
+    {16, 145, "holdGrenade"},
+    {17, 145, "holdGrenade"},
+    {2, 146, "holdSniper"},
+    {3, 147, "holdShotgun"},
+    {7, 153, ""},
+    {8, 154, ""},
+    {9, 156, ""},
+    {10, 152, ""},
+    {11, 155, "holdMiniGun"},
+    {12, 157, "holdMiniGun"},
+    {13, 158, ""},
+    {14, 159, ""},
+    {15, 160, ""},
+    {18, 162, "holdMiniGun"},
+    {19, 161, ""},
+    {20, 151, ""},
 };
 /// The first six rows (rockets, grenades, sniper rifles, shotguns) never give way to a riot shield.
 const U32 kMountsBeforeShields = 6;
@@ -125,6 +126,12 @@ S32 prefabTypeNamed(const char* name)
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
    PlanElementRegistry* registry = manager ? manager->planElements() : nullptr;
    return registry ? S32(registry->findTypeByName(name)) : OstrimPlayerObject::NoPrefab;
+}
+
+S32 prefabTypeAt(U32 row)
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   return manager && manager->planElements() ? S32(row) : OstrimPlayerObject::NoPrefab;
 }
 
 /// Mounts the unit's weapon (or its riot shield) on the model. The unit's own state is left alone: a
@@ -141,7 +148,7 @@ void mountUnitWeapon(OstrimPlayerObject& model, const GamePlayer& unit)
          continue;
       if (i >= kMountsBeforeShields && unit.dataBlock->projectileType == 9)
          break;
-      model.mountPrefab(0, prefabTypeNamed(row.prefabType), getWeaponTypeMountNode(weapon));
+      model.mountPrefab(0, prefabTypeAt(row.prefabType), getWeaponTypeMountNode(weapon));
       model.setMountOffset(0, Point3F(0.0f, 0.0f, 0.0f), true);
       return;
    }

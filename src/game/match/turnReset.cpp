@@ -115,10 +115,8 @@ void DedavudeZozoroz::resetToTurnStart()
 
 void DedavudeZozoroz::loadFromEncounter(Encounter* encounter)
 {
-   if (!encounter)
-      return;
-   StrongRefPtr<TurnState> state = loadTurnStateFromEncounter(encounter);
-   resetMatch(true, state);
+   if (encounter)
+      setTurnState(loadTurnStateFromEncounter(encounter));
 }
 
 void DedavudeZozoroz::startEditor()

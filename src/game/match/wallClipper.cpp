@@ -218,11 +218,6 @@ WallClipper& getWallClipper()
    return clipper;
 }
 
-bool isWallClippingInProgress()
-{
-   return tClippingInProgress;
-}
-
 void buildWallGroups(GameTerrain& terrain)
 {
    WallClipper& clipper = getWallClipper();

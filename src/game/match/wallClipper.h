@@ -130,8 +130,6 @@ const WallRenderRecord* getWallRenderInfo(S32 index, const Vector<WallRenderReco
 
 /// The calling thread's wall clipper.
 WallClipper& getWallClipper();
-/// True while the calling thread's clipper builds a group.
-bool isWallClippingInProgress();
 
 /// Clears the calling thread's clipper and merges the terrain's walls into it: every wall's world
 /// edges are built, each wall's merge parent cleared, and a group is started from every record not

@@ -37,14 +37,6 @@ PlanEdge::~PlanEdge()
    stacks.clear();
 }
 
-bool PlanEdge::hasOrder(const Order* order) const
-{
-   for (const OrderStack* stack : stacks)
-      if (stack->indexOf(order) >= 0)
-         return true;
-   return false;
-}
-
 PlanTimeEdge* PlanEdge::asPlanTimeEdge()
 {
    return kind == PEK_Time ? static_cast<PlanTimeEdge*>(this) : nullptr;

@@ -210,8 +210,6 @@ public:
    virtual bool pick(const Point2F& point, PlanSelection& out, const PlanPickExclusions* exclusions,
                      const PlanSelection* constraint, bool noTargetIcons);
 
-   /// Whether any stack of the edge holds the order.
-   bool hasOrder(const Order* order) const;
    /// The stack's index in the edge, -1 when absent.
    S32 indexOf(const OrderStack* stack) const;
    /// Where a stack runs: its time on a time edge, its fraction on a position edge.

@@ -107,22 +107,6 @@ void PlanEditor::forgetEdge(const PlanEdge* edge)
        });
 }
 
-void PlanEditor::forgetPlan(const Plan* plan)
-{
-   if (!plan)
-      return;
-   forEachSelection(
-       [plan](PlanSelection& selection)
-       {
-          if (selection.getPlan() == plan)
-          {
-             const char* label = selection.label;
-             selection.reset();
-             selection.label = label;
-          }
-       });
-}
-
 void PlanEditor::forgetUnit(S32 unitId)
 {
    if (unitId < 0)

@@ -44,8 +44,6 @@ public:
    void forgetStack(const OrderStack* stack);
    /// The edge with its stacks and orders (the edge's own orders are forgotten by their stacks).
    void forgetEdge(const PlanEdge* edge);
-   /// Forgets everything that points into the plan (before the plan goes away).
-   void forgetPlan(const Plan* plan);
    /// Every selection naming the unit lets go of it (the unit is killed or deleted).
    void forgetUnit(S32 unitId);
    /// Back to nothing selected, every flag clear.

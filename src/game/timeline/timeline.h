@@ -170,6 +170,12 @@ public:
                            Point3F& position, RotationQuatF& rotation) const;
    bool absoluteNodePose(StringTableEntry animation, S32 node, Point3F& position,
                          RotationQuatF& rotation) const;
+   /// Where a partner stands for a paired variant: the sync node's pose at key 0 of the entry's
+   /// animation (index 0 or more), else of the variant's first animation; a turning pair (program
+   /// kinds 8 and 12) takes the two variants bracketing the turn from heading a to b and moves
+   /// towards the second one's right-hand node by their mix. False without an animation or pose.
+   bool variantSyncPose(const AnimVariantRecord& record, F32 headingA, F32 headingB, S32 entry,
+                        Point3F& position, RotationQuatF& rotation) const;
    /// The loco node's offset under the animation in force at t; z is 10.
    Point3F locoPositionAt(F32 t) const;
    /// The loco node's travel from the first to the last keyframe; its (dx, dy) on request.

@@ -7,6 +7,7 @@
 
 #include "console/console.h"
 #include "game/timeline/animDatabase.h"
+#include "game/timeline/turnVariants.h"
 #include "ts/tsShape.h"
 #include "ts/tsTransform.h"
 
@@ -204,6 +205,40 @@ bool Timeline::absoluteNodePose(StringTableEntry animation, S32 node, Point3F& p
                                 RotationQuatF& rotation) const
 {
    return nodePoseAtKeyframe(animation, node, 0, true, position, rotation);
+}
+
+bool Timeline::variantSyncPose(const AnimVariantRecord& record, F32 headingA, F32 headingB, S32 entry,
+                               Point3F& position, RotationQuatF& rotation) const
+{
+   StringTableEntry first = nullptr;
+   StringTableEntry second = nullptr;
+   F32 fraction = 0.0f;
+   if (entry >= 0)
+      first = entry < S32(record.entries.size()) ? record.entries[U32(entry)].name : nullptr;
+   else if (record.programKind == 8 || record.programKind == 12)
+   {
+      // A turning pair: the two variants bracketing the turn and the mix between them.
+      const VariantChoice choice = selectVariantByHeadings(headingA, headingB, record, 0, false);
+      if (choice.found)
+      {
+         first = choice.animationA;
+         second = choice.animationB;
+         fraction = choice.amount;
+      }
+   }
+   else if (!record.entries.empty())
+      first = record.entries[0].name;
+   if (!first || !absoluteNodePose(first, syncNode, position, rotation))
+      return false;
+   Point3F hand;
+   RotationQuatF handRotation;
+   if (fraction != 0.0f && second && absoluteNodePose(second, handNode, hand, handRotation))
+   {
+      position += (hand - position) * fraction;
+      const RotationQuatF from = rotation;
+      rotation.slerpBetween(from, handRotation, fraction);
+   }
+   return true;
 }
 
 Point3F Timeline::locoPositionAt(F32 t) const

@@ -276,11 +276,6 @@ S32 parsePlayerType(const char* text)
    return parseEnum(kPlayerTypes, text);
 }
 
-const char* playerTypeName(S32 value)
-{
-   return enumName(kPlayerTypes, value);
-}
-
 StringTableEntry getWeaponTypeMountNode(S32 weaponType)
 {
    auto found = mountNodes().find(weaponType);

@@ -244,7 +244,6 @@ const char* weaponTypeName(S32 value);
 S32 parseProjectileType(const char* text);
 const char* projectileTypeName(S32 value);
 S32 parsePlayerType(const char* text);
-const char* playerTypeName(S32 value);
 /// The shape node a weapon type is mounted on; "Bip01 R Hand" when none was set.
 StringTableEntry getWeaponTypeMountNode(S32 weaponType);
 void setWeaponTypeMountNode(S32 weaponType, const char* nodeName);

@@ -37,6 +37,9 @@ public:
    /// Refreshes the world rectangle; the heading stays the one the door was made or read with.
    void setRotation(F32 degrees) override;
    void setScale(const Point2F& value) override;
+   /// Places the door effect's leaf and edges over the rectangle (again once the geometry changed),
+   /// slides the leaf to the open amount and outlines the door for the debug drawer.
+   void updateDisplay() override;
    void write(Stream& stream) const override;
    /// Refuses a record whose state is not one of the four or whose amount or speed is not finite.
    bool read(Stream& stream, S32 version) override;

@@ -134,7 +134,6 @@ public:
       bool scalesWithVelocity = false;
       bool isDeath = false;
    };
-   static const char* builtInActionName(S32 index);
 
    static const S32 SpineNodeCount = 6;
    static const S32 RecoilSequenceCount = 3;

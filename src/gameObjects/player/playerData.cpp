@@ -126,11 +126,6 @@ template<class T> void resolveId(T*& data, S32 id, const char* errorFormat)
 }
 } // namespace
 
-const char* PlayerData::builtInActionName(S32 index)
-{
-   return index >= 0 && index < NumMoveActions ? kBuiltInActions[index].name : "";
-}
-
 PlayerData::PlayerData()
 {
    shadowEnable = true;

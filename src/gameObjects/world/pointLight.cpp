@@ -6,6 +6,7 @@
 #include "gfx/gfxStructs.h"
 #include "lighting/lightInfo.h"
 #include "math/mMathFn.h"
+#include "platform/moduleApi.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,7 +39,7 @@ void copyCommon(LightInfo* light, const ColorF& color, F32 brightness, bool cast
 }
 } // namespace
 
-PointLight::PointLight()
+KORVEX_MODULE_API PointLight::PointLight()
 {
    mLight->mType = LightInfo::Point;
 }
@@ -83,7 +84,7 @@ void PointLight::unpackUpdate(NetConnection* connection, BitStream* stream)
    Parent::unpackUpdate(connection, stream);
 }
 
-SpotLight::SpotLight()
+KORVEX_MODULE_API SpotLight::SpotLight()
 {
    mLight->mType = LightInfo::Spot;
 }

@@ -511,9 +511,9 @@ void GFXD3D9Device::applyTextureToStage(U32 stage, GFXTextureObject* texture)
 
 StrongRefPtr<GFXStateBlock> GFXD3D9Device::newStateBlockObject(const GFXRenderStateDesc& desc)
 {
-   GFXD3D9StateBlock* block = new GFXD3D9StateBlock(desc);
-   block->attachToDevice(this);
-   return block;
+   // The cache that asks for the block links it into the resource list; linking it here too would
+   // point the block at itself and every walk of the list (a reset, the device's end) would spin.
+   return new GFXD3D9StateBlock(desc);
 }
 
 void GFXD3D9Device::flushRenderTarget()

@@ -8,6 +8,7 @@
 #include "gfx/bitmap/dxtCompress.h"
 #include "math/mPoint2.h"
 #include "math/mRect.h"
+#include "platform/moduleApi.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -703,7 +704,7 @@ bool GBitmap::findFile(const Korvex::Path& path, Korvex::Path& found)
    return false;
 }
 
-bool GBitmap::findAllFiles(const Korvex::Path& path, Vector<Korvex::Path>* found)
+KORVEX_MODULE_API bool GBitmap::findAllFiles(const Korvex::Path& path, Vector<Korvex::Path>* found)
 {
    for (const Registration& registration : registrations())
       for (const String& extension : registration.extensions)

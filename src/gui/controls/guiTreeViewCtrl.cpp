@@ -9,6 +9,7 @@
 #include "core/strings/internTable.h"
 #include "gfx/gFont.h"
 #include "gui/core/guiControlProfile.h"
+#include "platform/moduleApi.h"
 
 #include <cstdlib>
 #include <strings.h>
@@ -257,8 +258,8 @@ static void appendChild(GuiTreeViewCtrl::TreeItem*& root, GuiTreeViewCtrl::TreeI
    item->previous = last;
 }
 
-S32 GuiTreeViewCtrl::insertItem(S32 parentId, const char* text, const char* value, const char*,
-                                S16 normalImage, S16 expandedImage)
+KORVEX_MODULE_API S32 GuiTreeViewCtrl::insertItem(S32 parentId, const char* text, const char* value,
+                                                  const char*, S16 normalImage, S16 expandedImage)
 {
    if (parentId < 0 || parentId > slotCount())
    {
@@ -412,7 +413,7 @@ void GuiTreeViewCtrl::releaseSubtree(TreeItem* item, TreeItem* stopAt, bool dele
    }
 }
 
-bool GuiTreeViewCtrl::removeItem(S32 id, bool deleteObjects)
+KORVEX_MODULE_API bool GuiTreeViewCtrl::removeItem(S32 id, bool deleteObjects)
 {
    SimObjectHold hold(this);
    TreeItem* item = getItem(id);

@@ -2,6 +2,7 @@
 
 #include "core/util/path.h"
 #include "core/util/str.h"
+#include "core/util/vectorGrowth.h"
 #include "gfx/bitmap/gBitmap.h"
 #include "gui/utility/textureAtlas.h"
 #include "math/mColor.h"
@@ -21,16 +22,10 @@ bool isSeparator(const GBitmap& bitmap, U32 x, U32 y, const ColorI& separator)
    return !bitmap.readPixel(x, y, color) || color == separator;
 }
 
-/// Appends a cell, doubling the list's storage when it is full: Vector grows by 16 elements, and a
-/// striped skin has millions of cells, so growing by 16 would copy the list over and over.
+/// Appends a cell: a striped skin has millions of cells.
 void appendCell(Vector<RectI>& cells, const RectI& cell)
 {
-   if (cells.size() == cells.capacity())
-   {
-      gCellsMoved += cells.size();
-      cells.reserve(cells.capacity() < 16 ? 16 : 2 * cells.capacity());
-   }
-   cells.push_back(cell);
+   gCellsMoved += appendDoubling(cells, cell);
 }
 } // namespace
 

@@ -123,11 +123,6 @@ void GuiMissionAreaCtrl::setMissionArea(MissionArea* area)
       applyArea(area->getArea());
 }
 
-MissionArea* GuiMissionAreaCtrl::getMissionArea() const
-{
-   return mMissionArea.get();
-}
-
 TerrainBlock* GuiMissionAreaCtrl::getTerrain() const
 {
    return mTerrain.get();

@@ -48,7 +48,6 @@ public:
 
    /// The area to show and edit (none for anything else); its rectangle is applied again.
    void setMissionArea(MissionArea* area);
-   MissionArea* getMissionArea() const;
    /// Takes the first terrain block of "GhostAlwaysSet" and rebuilds the image.
    void updateTerrain();
    TerrainBlock* getTerrain() const;

@@ -398,11 +398,6 @@ TerrainEditorData::~TerrainEditorData()
    delete mUndoSel;
 }
 
-const Vector<TerrainEditorData*>& TerrainEditorData::liveEditors()
-{
-   return editorRegistry();
-}
-
 void TerrainEditorData::attachBlock(TerrainBlock* block)
 {
    if (!block)
@@ -1014,6 +1009,9 @@ void TerrainEditorData::setBrushSize(S32 w, S32 h)
 
 void TerrainEditorData::setBrushPressure(F32 pressure)
 {
+   // Not a number would make every brush weight, and so every height it edits, not a number.
+   if (std::isnan(pressure))
+      return;
    pressure = std::clamp(pressure, 0.01f, 1.0f);
    if (pressure == mBrushPressure)
       return;
@@ -1024,6 +1022,8 @@ void TerrainEditorData::setBrushPressure(F32 pressure)
 
 void TerrainEditorData::setBrushSoftness(F32 softness)
 {
+   if (std::isnan(softness))
+      return;
    softness = std::clamp(softness, 0.01f, 1.0f);
    if (softness == mBrushSoftness)
       return;

@@ -279,8 +279,6 @@ public:
    String getTerrainBlocksMaterialList() const;
    void submitMaterialUndo(const char* name);
 
-   /// Every live editor; the terrain's removal hook walks them.
-   static const Vector<TerrainEditorData*>& liveEditors();
 
    // Fields the scripts set (the control registers them).
    bool mIsDirty = false;

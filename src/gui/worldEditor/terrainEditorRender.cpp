@@ -8,6 +8,7 @@
 #include "gfx/gfxVertexBuffer.h"
 #include "gfx/gfxVertexTypes.h"
 #include "gui/worldEditor/terrainBrushes.h"
+#include "math/mSaturate.h"
 #include "terrain/terrainBlock.h"
 
 #include <algorithm>
@@ -46,10 +47,6 @@ void drawTriangles(GFXDevice* device, GFXStateBlock* block, const Vector<GFXVert
    }
 }
 
-U8 channelByte(F32 c)
-{
-   return U8(S32(c * 255.0f + 0.5f));
-}
 } // namespace
 
 void TerrainEditor::renderScene(const RectI&)
@@ -84,13 +81,14 @@ void TerrainEditor::renderSelection()
       else if (inside)
       {
          const F32 w = sample.weight;
-         if (w < 0.0f || w > 1.0f)
+         // Outside 0..1, or not a number (a script's filter or brush value): red.
+         if (!(w >= 0.0f && w <= 1.0f))
             colour = ColorF(1.0f, 0.0f, 0.0f, 1.0f);
          else
             colour = ColorF(w, 1.0f - w, 0.0f, 1.0f);
       }
-      const GFXVertexColor packed(ColorI(channelByte(colour.red), channelByte(colour.green),
-                                         channelByte(colour.blue), channelByte(colour.alpha)));
+      const GFXVertexColor packed(ColorI(mChannelToByte(colour.red), mChannelToByte(colour.green),
+                                         mChannelToByte(colour.blue), mChannelToByte(colour.alpha)));
       static const U32 kOrder[6] = {0, 1, 2, 0, 2, 3};
       for (U32 k : kOrder)
       {
@@ -159,7 +157,8 @@ void TerrainEditor::renderBrush(const Point2I& offset)
          if (!owner || !gridToWorld(sample.pos, owner, world) || !project(world, &screen))
             continue;
          const F32 x = F32(S32(screen.x)) + shift.x + centre, y = F32(S32(screen.y)) + shift.y + centre;
-         const GFXVertexColor colour(ColorI(255, 0, 255, U8(S32(sample.weight * 255.0f) & 0xFF)));
+         // The dot's opacity is its weight, held to 0..255 (0 for not a number).
+         const GFXVertexColor colour(ColorI(255, 0, 255, mSaturateU8(F64(sample.weight * 255.0f))));
          const Point3F quad[4] = {Point3F(x - 0.5f, y - 0.5f, 0.0f), Point3F(x + 0.5f, y - 0.5f, 0.0f),
                                   Point3F(x + 0.5f, y + 0.5f, 0.0f), Point3F(x - 0.5f, y + 0.5f, 0.0f)};
          static const U32 kOrder[6] = {0, 1, 2, 0, 2, 3};

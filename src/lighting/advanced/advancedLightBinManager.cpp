@@ -23,6 +23,7 @@
 #include "renderBins/renderPassManager.h"
 #include "renderBins/renderPrePassMgr.h"
 #include "scene/sceneRenderState.h"
+#include "shaderGeneration/lightingFeatures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -119,6 +120,18 @@ namespace
 {
 EnumConsoleType<S32> sShadowFilterModeType(&TypeShadowFilterMode, "TypeShadowFilterMode",
                                            engineTypeShadowFilterMode());
+
+/// The pre-pass and its materials write light maps exactly while the light bin's switch is on.
+bool lightBinWritesLightmaps()
+{
+   const AdvancedLightBinManager* bin = Sim::lookupObjectOf<AdvancedLightBinManager>("AL_LightBinMgr");
+   return bin && bin->lightmapsInPrePass();
+}
+struct LightmapSwitchSource
+{
+   LightmapSwitchSource() { setLightmapsInPrePassSource(&lightBinWritesLightmaps); }
+};
+LightmapSwitchSource gLightmapSwitchSource;
 } // namespace
 
 // --- construction ---------------------------------------------------------------------------------
@@ -482,9 +495,8 @@ void AdvancedLightBinManager::renderSun(SceneRenderState* state, LightInfo* sun,
    GFXDebugEventScope event(ColorF(1.0f, 0.0f, 0.0f, 1.0f), "AdvancedLightBinManager_Render_Sunlight");
    prepareLightSceneData(sceneData, sun, state);
    material->applyLightParameters(sun, state, worldToCamera);
-   ShadowMapParams* params = sun->getExtension<ShadowMapParams>();
    if (mShadowManager)
-      mShadowManager->setCurrentShadowMap(params ? params->getShadowMap() : nullptr);
+      mShadowManager->setLightShadowMap(sun);
    device->bindVertexBuffer(mFarFrustumQuad);
    device->bindPrimitiveBuffer(nullptr);
    LightMatInstance* instance = material->matInstance.get();
@@ -506,7 +518,7 @@ void AdvancedLightBinManager::renderLight(SceneRenderState* state, const BinnedL
    prepareLightSceneData(sceneData, entry.light, state);
    entry.lightMaterial->applyLightParameters(entry.light, state, worldToCamera);
    if (mShadowManager)
-      mShadowManager->setCurrentShadowMap(entry.shadowMap);
+      mShadowManager->setLightShadowMap(entry.light);
    if (entry.shadowMap)
       entry.shadowMap->beginOcclusionQuery();
    device->bindVertexBuffer(entry.vertBuffer);

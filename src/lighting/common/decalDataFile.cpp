@@ -4,6 +4,7 @@
 #include "console/simEvents.h"
 #include "core/stream/stream.h"
 #include "core/util/str.h"
+#include "core/util/vectorGrowth.h"
 #include "lighting/common/decalData.h"
 #include "materials/material.h"
 
@@ -165,7 +166,7 @@ bool DecalSphere::tryAdd(DecalInstance* instance)
    if (!accepts(instance))
       return false;
    const F32 grown = instance->size * 0.5f + (worldSphere.center - instance->position).len() + 0.5f;
-   items.push_back(instance);
+   appendDoubling(items, instance);
    extendByCube(box, instance);
    if (grown > worldSphere.radius)
       sphereFromBox();
@@ -214,7 +215,7 @@ DecalInstance* DecalDataFile::allocInstance()
       return reused;
    }
    DecalInstance* made = new (mChunker.allocBytes(sizeof(DecalInstance))) DecalInstance;
-   mAllocated.push_back(made);
+   appendDoubling(mAllocated, made);
    return made;
 }
 
@@ -319,7 +320,7 @@ void DecalDataFile::fileInstance(DecalInstance* instance)
    sphere->box = emptyBox();
    extendByCube(sphere->box, instance);
    sphere->items.push_back(instance);
-   mSpheres.push_back(sphere);
+   appendDoubling(mSpheres, sphere);
    bucket(sphere);
    mLastSphere = sphere;
 }
@@ -358,7 +359,7 @@ bool DecalDataFile::releaseInstance(DecalInstance* instance)
    if (!unfileInstance(instance))
       return false;
    instance->customTexture = nullptr;
-   mFreeList.push_back(instance);
+   appendDoubling(mFreeList, instance);
    return true;
 }
 
@@ -487,7 +488,7 @@ bool DecalDataFile::read(Stream& stream, Vector<DecalInstance*>* idList)
       if (idList)
       {
          instance->id = S32(idList->size());
-         idList->push_back(instance);
+         appendDoubling(*idList, instance);
       }
    }
    return true;
@@ -516,7 +517,7 @@ bool DecalDataFile::write(Stream& stream) const
    for (const DecalSphere* sphere : mSpheres)
       for (const DecalInstance* instance : sphere->items)
          if (instance->flags & DECAL_SAVED)
-            saved.push_back(instance);
+            appendDoubling(saved, instance);
    ok = ok && stream.writeU32(saved.size());
    for (const DecalInstance* instance : saved)
    {

@@ -37,6 +37,8 @@ public:
    /// Installed by the shape classes.
    typedef bool (*ShapeSettingsQuery)(SceneObject* object, ShapeSettings* out);
    static void setShapeSettingsQuery(ShapeSettingsQuery query);
+   /// The parent's shape settings; false when it is no shape with a datablock.
+   bool shapeSettings(ShapeSettings* out) const;
 
    /// Runs the named post effect over a texture, in and out; false when no such effect exists.
    /// Installed by the post effects, which sit above lighting.
@@ -81,7 +83,6 @@ private:
    /// The caster's position and a quarter of the shadow's length to the decal material's shader.
    void setDecalParameters();
    void computeScore(const SceneRenderState* state);
-   bool shapeSettings(ShapeSettings* out) const;
    void renderToTexture(F32 cameraDistance, const SceneRenderState* state);
    /// The texture size this render asks for.
    U32 wantedTextureSize() const;

@@ -24,6 +24,7 @@ struct Configuration
    std::function<HRESULT(DWORD, D3DFORMAT)> formatCheck;
    std::map<std::string, UINT> failures;
    std::vector<std::string> log;
+   std::vector<std::pair<float, float>> drawnPositions;
    UINT liveObjects = 0;
 };
 
@@ -976,6 +977,12 @@ HRESULT IDirect3DDevice9::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* b
    if (stream >= 4)
       return D3DERR_INVALIDCALL;
    logCall("SetStreamSource %u %s %u %u", stream, buffer ? "buffer" : "null", offset, stride);
+   if (stream == 0)
+   {
+      mStream0 = buffer;
+      mStream0Offset = offset;
+      mStream0Stride = stride;
+   }
    return D3D_OK;
 }
 
@@ -1030,7 +1037,47 @@ HRESULT IDirect3DDevice9::SetPixelShaderConstantI(UINT start, const int* data, U
 HRESULT IDirect3DDevice9::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount)
 {
    logCall("DrawPrimitive %u %u %u", UINT(type), startVertex, primitiveCount);
+   noteDrawnPositions(type, startVertex, primitiveCount);
    return D3D_OK;
+}
+
+void IDirect3DDevice9::noteDrawnPositions(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount)
+{
+   std::vector<std::pair<float, float>>& positions = config().drawnPositions;
+   positions.clear();
+   UINT count = 0;
+   switch (type)
+   {
+   case D3DPT_POINTLIST:
+      count = primitiveCount;
+      break;
+   case D3DPT_LINELIST:
+      count = primitiveCount * 2;
+      break;
+   case D3DPT_LINESTRIP:
+      count = primitiveCount + 1;
+      break;
+   case D3DPT_TRIANGLELIST:
+      count = primitiveCount * 3;
+      break;
+   case D3DPT_TRIANGLESTRIP:
+   case D3DPT_TRIANGLEFAN:
+      count = primitiveCount + 2;
+      break;
+   default:
+      return;
+   }
+   if (!mStream0 || mStream0Stride < 2 * sizeof(float))
+      return;
+   for (UINT i = 0; i < count; i++)
+   {
+      const std::size_t at = std::size_t(mStream0Offset) + std::size_t(startVertex + i) * mStream0Stride;
+      if (at + 2 * sizeof(float) > mStream0->length())
+         return;
+      float xy[2];
+      std::memcpy(xy, mStream0->bytes() + at, sizeof(xy));
+      positions.emplace_back(xy[0], xy[1]);
+   }
 }
 
 HRESULT IDirect3DDevice9::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int baseVertex, UINT minIndex,
@@ -1322,6 +1369,12 @@ const std::vector<std::string>& callLog()
 void clearCallLog()
 {
    config().log.clear();
+   config().drawnPositions.clear();
+}
+
+const std::vector<std::pair<float, float>>& lastDrawnPositions()
+{
+   return config().drawnPositions;
 }
 
 std::vector<std::string> callsStartingWith(const std::string& prefix)

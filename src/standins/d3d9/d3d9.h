@@ -825,6 +825,13 @@ public:
 private:
    void makeSwapChainSurfaces();
    void releaseSwapChainSurfaces();
+   /// Notes the screen positions (x, y) of the vertices a non-indexed draw takes from stream 0.
+   void noteDrawnPositions(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount);
+
+   /// Stream 0 as last set: the buffer (not held), its offset and stride.
+   IDirect3DVertexBuffer9* mStream0 = nullptr;
+   UINT mStream0Offset = 0;
+   UINT mStream0Stride = 0;
 
    UINT mAdapter;
    D3DPRESENT_PARAMETERS mParams;

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // --- configuration and the call log, for tests ---------------------------------------------------
@@ -54,6 +55,9 @@ void clearCallLog();
 void appendToLog(const std::string& entry);
 /// Every entry that starts with the prefix.
 std::vector<std::string> callsStartingWith(const std::string& prefix);
+/// The x and y of every vertex the last non-indexed draw took from stream 0, in order (the first two
+/// floats of each vertex); empty before any such draw or after clearCallLog.
+const std::vector<std::pair<float, float>>& lastDrawnPositions();
 /// The number of live objects of the stand-in, for leak checks.
 UINT liveObjects();
 /// Bytes per pixel of a format (block formats: 0).

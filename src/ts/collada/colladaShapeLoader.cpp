@@ -6,7 +6,6 @@
 #include "console/console.h"
 #include "console/persistenceManager.h"
 #include "console/sim.h"
-#include "core/module.h"
 #include "core/stream/fileStream.h"
 #include "core/util/zip/zipVolume.h"
 #include "core/volume.h"
@@ -17,6 +16,7 @@
 #include "ts/collada/colladaAppMaterial.h"
 #include "ts/collada/colladaAppMesh.h"
 #include "ts/collada/colladaAppNode.h"
+#include "ts/collada/colladaLibrary.h"
 #include "ts/collada/colladaUtils.h"
 #include "ts/tsShape.h"
 #include "ts/tsShapeConstructor.h"
@@ -307,7 +307,7 @@ void writeMaterialScript(const Korvex::Path& shapePath, bool fromKmz)
       if (!material)
          continue;
       const String mapped = manager->mapEntryFor(material->materialName());
-      Material* existing = mapped.byteLength() != 0 ? Sim::lookupObjectOf<Material>(mapped.chars()) : nullptr;
+      Material* existing = mapped.byteLength() != 0 ? lookupMaterialObject(mapped.chars()) : nullptr;
       if (existing)
       {
          if (ColladaUtils::importOptions().forceUpdateMaterials && persistence->setDirty(existing))
@@ -487,29 +487,8 @@ void ColladaShapeLoader::computeBounds(Box3F& box)
          shape->rootPoseTranslations[i] += offset;
 }
 
-namespace
+void freeColladaDatabase()
 {
-/// The importer is there from the start, for every shape load, with or without the modules.
-const bool sImporterInstalled = (setColladaImporter(&importColladaDocument), true);
-
-/// The module "ColladaShapeLoader" registers the two formats and installs the importer.
-class ColladaShapeLoaderModule : public Module
-{
-public:
-   ColladaShapeLoaderModule() { addDependency(ModeInitialize, DependencyAfter, "ShapeLoader"); }
-   const char* moduleName() const override { return "ColladaShapeLoader"; }
-   void initialize() override
-   {
-      TSShapeLoader::registerShapeFormat("Collada", "dae");
-      TSShapeLoader::registerShapeFormat("Google Earth", "kmz");
-      setColladaImporter(&importColladaDocument);
-   }
-   void shutdown() override
-   {
-      setColladaImporter(nullptr);
-      clearColladaDatabase();
-      gDatabase.reset();
-   }
-};
-ColladaShapeLoaderModule gColladaShapeLoaderModule;
-} // namespace
+   clearColladaDatabase();
+   gDatabase.reset();
+}

@@ -55,3 +55,5 @@ void copyKmzTexture(const Korvex::Path& shapePath, String& texture);
 String findImageFile(const Korvex::Path& path);
 /// Empties the database (and forgets the last document read).
 void clearColladaDatabase();
+/// Empties the database and frees it (the importer's shut-down).
+void freeColladaDatabase();

@@ -2,13 +2,14 @@
 
 #include "ts/loader/appMesh.h"
 
+#include "platform/moduleApi.h"
 #include "ts/loader/appNode.h"
 #include "ts/loader/tsShapeLoader.h"
 #include "ts/tsSkinMesh.h"
 
 #include <cfloat>
 
-MatrixF removeMatrixScale(const MatrixF& matrix)
+KORVEX_MODULE_API MatrixF removeMatrixScale(const MatrixF& matrix)
 {
    MatrixF out = matrix;
    for (U32 c = 0; c < 3; c++)

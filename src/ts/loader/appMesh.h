@@ -9,12 +9,13 @@
 #include "math/mMatrix.h"
 #include "math/mPoint2.h"
 #include "math/mPoint3.h"
+#include "platform/moduleApi.h"
 #include "ts/tsMesh.h"
 
 class AppNode;
 class AppSequence;
 
-class AppMesh
+class KORVEX_MODULE_API AppMesh
 {
 public:
    AppMesh() = default;

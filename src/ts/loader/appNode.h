@@ -5,11 +5,12 @@
 
 #include "core/util/vector.h"
 #include "math/mMatrix.h"
+#include "platform/moduleApi.h"
 
 class AppMesh;
 class AppSequence;
 
-class AppNode
+class KORVEX_MODULE_API AppNode
 {
 public:
    AppNode() = default;

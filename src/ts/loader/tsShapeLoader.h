@@ -11,6 +11,7 @@
 #include "math/mBox.h"
 #include "math/mMatrix.h"
 #include "math/mQuat.h"
+#include "platform/moduleApi.h"
 #include "ts/tsShape.h"
 
 #include <functional>
@@ -35,7 +36,7 @@ struct LoaderSubshape
    Vector<S32> objectNodes;
 };
 
-class TSShapeLoader
+class KORVEX_MODULE_API TSShapeLoader
 {
 public:
    static constexpr F32 DefaultTime = -1.0f;

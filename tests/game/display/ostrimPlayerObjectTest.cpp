@@ -16,11 +16,13 @@
 #include "game/display/pfxEffectPool.h"
 #include "game/display/pfxEffectRegistry.h"
 #include "game/display/planElementRegistry.h"
+#include "game/display/planningCamera.h"
 #include "game/display/playerHighlight.h"
 #include "game/display/prefabFonts.h"
 #include "game/display/teamMaterialManager.h"
 #include "game/display/unitOverlays.h"
 #include "game/encounter/gameCoordinates.h"
+#include "game/encounter/gameTrigger.h"
 #include "game/encounter/missionItem.h"
 #include "game/gameTestSupport.h"
 #include "game/gameVariables.h"
@@ -29,6 +31,7 @@
 #include "game/planning/playerReticleObject.h"
 #include "game/plans/plan.h"
 #include "game/plans/planEditor.h"
+#include "game/timeline/cameraFraming.h"
 #include "game/timeline/timeline.h"
 #include "game/timeline/unitShapeFixture.h"
 #include "game/world/deathEffects.h"
@@ -443,10 +446,12 @@ TEST_F(OstrimPlayerObjectTest, ReplicatingTwiceLeavesOneEncounterViewAndAModelPe
 }
 
 // A replicated unit carries its weapon type's prefab on slot 0; a riot-shield unit of another weapon
-// type carries the two shield parts instead, at the node scripts name.
+// type carries the two shield parts instead, at the node scripts name. The mine launcher's prefab
+// row has no constant name of its own.
 TEST_F(OstrimPlayerObjectTest, AReplicatedUnitCarriesItsWeaponOrItsShield)
 {
-   for (const char* prefab : {"PlayerWeaponRocket", "PlayerWeaponShield", "PlayerWeaponShieldHit"})
+   for (const char* prefab :
+        {"PlayerWeaponRocket", "PlayerWeaponShield", "PlayerWeaponShieldHit", "PlayerWeaponMine"})
       addChild<SceneObject>(makePrefab(prefab));
    manager->planElements()->initTypes();
    const S32 rocket = S32(manager->planElements()->findTypeByName("PET_PlayerWeaponRocket"));
@@ -461,6 +466,10 @@ TEST_F(OstrimPlayerObjectTest, AReplicatedUnitCarriesItsWeaponOrItsShield)
    GamePlayer* rocketeer = addUnit(1, 1);
    GamePlayer* shielded = addUnit(2, 1, Point2F(200.0f, 120.0f));
    shielded->dataBlock = &shieldData;
+   GamePlayerData mineData;
+   mineData.weaponTypeValue = GPWT_Mine;
+   GamePlayer* miner = addUnit(3, 1, Point2F(300.0f, 120.0f));
+   miner->dataBlock = &mineData;
    replicate();
 
    OstrimPlayerObject* model = unitModelOf(rocketeer);
@@ -477,6 +486,14 @@ TEST_F(OstrimPlayerObjectTest, AReplicatedUnitCarriesItsWeaponOrItsShield)
    EXPECT_EQ(model->mounts()[1].prefabType, shield);
    EXPECT_EQ(model->mounts()[3].prefabType, shieldHit);
    EXPECT_TRUE(model->mounts()[1].enabled && model->mounts()[3].enabled);
+
+   model = unitModelOf(miner);
+   ASSERT_NE(model, nullptr);
+   ASSERT_GE(model->mounts().size(), 1u);
+   EXPECT_EQ(model->mounts()[0].prefabType, 162);
+   EXPECT_EQ(manager->planElements()->typeName(162), gInternTable->emptyEntry());
+   EXPECT_TRUE(model->mounts()[0].enabled);
+   EXPECT_TRUE(model->mounts()[0].handle.isAttached());
    Con::writeVariable("$gShieldAttachNodeName", "");
 }
 
@@ -1164,6 +1181,48 @@ TEST_F(OstrimPlayerObjectTest, TheIconsAboveAUnitFollowItsStanceTeamAndSide)
    EXPECT_EQ(none.numberGlyphs, 0u);
    EXPECT_EQ(none.enemySign, nullptr);
    clearPrefabFonts();
+}
+
+// The icons above a unit are sized in pixels of the plan view at the planning zoom: a 640 x 480
+// view showing 300 game units (30 world units) top to bottom gives a pixel 2 / 480 x 30 world
+// units, so the 12-pixel class icon is 1.5 units wide and stands half its width right of the
+// row's anchor, 16 game units north of the unit. A view twice as tall doubles both.
+TEST_F(OstrimPlayerObjectTest, TheClassIconTakesItsPixelSizeFromThePlanningZoom)
+{
+   addChild<SceneObject>(makePrefab("UnitIconSniper"));
+   manager->planElements()->initTypes();
+   GameTrigger zone("gameZone", RectF(0, 0, 2000, 2000));
+   manager->setGameZoneTrigger(&zone);
+   const Point2F savedExtent = planViewExtent();
+   setPlanViewExtent(Point2F(640.0f, 480.0f));
+   GamePlayer* unit = addUnit(1, 1, Point2F(1000.0f, 1000.0f));
+   OstrimPlayerObject* model = makeModel(unit);
+   unit->iconType = PET_UnitIconSniper;
+   const Point3F anchor = gameToWorldCoordFrom2D(Point2F(1000.0f, 984.0f), true);
+   const struct
+   {
+      F32 viewHeight;
+      F32 size;
+   } rows[] = {{300.0f, 1.5f}, {600.0f, 3.0f}};
+   for (const auto& row : rows)
+   {
+      PlanningCamera& camera = manager->planningCamera();
+      camera.setRect(Point2F(1000.0f - row.viewHeight * 2.0f / 3.0f, 1000.0f - row.viewHeight * 0.5f),
+                     Point2F(1000.0f + row.viewHeight * 2.0f / 3.0f, 1000.0f + row.viewHeight * 0.5f));
+      ASSERT_FLOAT_EQ(camera.view.height(), row.viewHeight);
+      EXPECT_NEAR(manager->pixelsToWorld(1.0f), row.size / 12.0f, 1e-4f);
+      manager->planElements()->recycleAll();
+      PFXInstance* icon = placeUnitIcons(*model).classIcon;
+      ASSERT_NE(icon, nullptr);
+      ASSERT_FALSE(icon->objects.empty());
+      SceneObject* square = icon->objects[0].get();
+      EXPECT_NEAR(square->getScale().x, row.size, 1e-3f) << row.viewHeight;
+      const Point3F at = square->getDrawPosition();
+      EXPECT_NEAR(at.x, anchor.x + row.size * 0.5f, 1e-3f) << row.viewHeight;
+      EXPECT_NEAR(at.y, anchor.y, 1e-3f) << row.viewHeight;
+   }
+   setPlanViewExtent(savedExtent);
+   manager->setGameZoneTrigger(nullptr);
 }
 
 TEST_F(OstrimPlayerObjectTest, AMinigunOrFlameSweepShowsItsVolume)

@@ -66,6 +66,15 @@ protected:
    }
 };
 
+TEST(MatchManagerLayout, AFileThatLaysTheManagerOutOtherwiseIsFound)
+{
+   // This file's layout is the manager's own file's (every file checks its own at start-up); one
+   // of two fields fewer, or the game zone's place moved, is not.
+   EXPECT_TRUE(matchManagerLayoutMatches(DedavudeZozoroz::layoutKey()));
+   EXPECT_FALSE(matchManagerLayoutMatches(DedavudeZozoroz::layoutKey() - (U64(8) << 40)));
+   EXPECT_FALSE(matchManagerLayoutMatches(DedavudeZozoroz::layoutKey() ^ 8));
+}
+
 TEST_F(MatchManagerTests, ASecondManagerComplainsAndTheFirstStaysTheInstance)
 {
    VL2Test::ConsoleCapture capture;

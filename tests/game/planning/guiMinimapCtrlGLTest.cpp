@@ -30,6 +30,7 @@
 #include "gui/game/clientSceneTestSupport.h"
 #include "gui/game/gameViewTestSupport.h"
 #include "gui/guiBarAtlas.h"
+#include "gui/guiInputTestSupport.h"
 #include "gui/utility/ninePart.h"
 #include "materials/matInstance.h"
 #include "materials/material.h"
@@ -603,4 +604,48 @@ TEST_F(GuiMinimapCtrlGLTest, WallsTheReplayCameraHidLeaveTheMapUntilShownAgain)
    expectColour(pixelAt(image.get(), second), kWall, "shown again");
    EXPECT_EQ(minimap->worldRenderCount(), renders + 2);
    level->deleteObject();
+}
+
+// A click on the minimap, as SDL mouse events through the window manager's queue and the canvas,
+// centres the planning camera's view there, and the frame follows it on the next frame; a click in
+// the minimap's margin, outside the game zone's area, leaves the camera where it is.
+TEST_F(GuiMinimapCtrlGLTest, AClickAsSDLEventsCentresThePlanningCameraThere)
+{
+   GuiMinimapCtrl* minimap = showMinimap();
+   ASSERT_NE(minimap, nullptr);
+   frame();
+   GuiTest::CanvasInput input;
+   input.canvas = canvas;
+   input.focus();
+   const PlanningCamera& camera = manager->planningCamera();
+   const struct
+   {
+      Point2F mouse;
+      Point2F centre;
+      const char* what;
+   } rows[] = {
+       {minimap->gameToMinimap(Point2F(100.0f, 120.0f)), Point2F(100.0f, 120.0f), "in the zone"},
+       {Point2F(2.0f, minimap->gameToMinimap(Point2F(0.0f, 40.0f)).y), Point2F(100.0f, 120.0f),
+        "in the margin: the camera stays"},
+       {minimap->gameToMinimap(Point2F(320.0f, 100.0f)), Point2F(320.0f, 100.0f), "elsewhere in the zone"},
+   };
+   for (const auto& row : rows)
+   {
+      const Point2I pointer = minimap->toGlobalPoint(Point2I(S32(row.mouse.x), S32(row.mouse.y)));
+      input.moveTo(pointer.x, pointer.y);
+      input.click(SDL_BUTTON_LEFT);
+      const Point2F centre = manager->planningCamera().view.centre();
+      EXPECT_NEAR(centre.x, row.centre.x, 1.5f) << row.what;
+      EXPECT_NEAR(centre.y, row.centre.y, 1.5f) << row.what;
+      EXPECT_NEAR(camera.view.width(), 100.0f, 0.01f) << row.what;
+      EXPECT_NEAR(camera.view.height(), 80.0f, 0.01f) << row.what;
+      // The frame's left and right edges, drawn 22 pixels out from the view's sides.
+      std::unique_ptr<GBitmap> image(frame());
+      const Point2F m = minimap->gameToMinimap(row.centre - Point2F(50.0f, 40.0f));
+      const Point2F M = minimap->gameToMinimap(row.centre + Point2F(50.0f, 40.0f));
+      const S32 left = S32(m.x) - 22, right = left + S32(M.x - m.x) + 44 - 1;
+      const S32 middle = S32((m.y + M.y) * 0.5f);
+      expectColour(at(image.get(), left + 1, middle), rgb(cellColor(3)), row.what);
+      expectColour(at(image.get(), right - 1, middle), rgb(cellColor(4)), row.what);
+   }
 }

@@ -492,3 +492,71 @@ TEST_F(TimelineLoco, ShakeCuesFallWhereTheEventReachesTheirFraction)
       EXPECT_EQ(timeline.animProgram[0].time, 100.0f);
    }
 }
+
+// A paired variant's partner stands at the sync node of the chosen animation; a turning pair mixes
+// towards the right-hand node of the second variant bracketing the turn.
+TEST_F(TimelineLoco, PartnersStandAtTheSyncPoseOfTheChosenVariant)
+{
+   using TimelineTest::addSequence;
+   addSequence(*shape, "syncA", 1.0f, 1, {3, 5}, {{Point3F(0.4f, 0, 0)}, {Point3F(0.1f, 0.2f, 0)}});
+   addSequence(*shape, "syncB", 1.0f, 1, {3, 5}, {{Point3F(0.5f, 0, 0)}, {Point3F(0.3f, 0, 0)}});
+   Point3F syncA, syncB, handB;
+   RotationQuatF syncARotation, syncBRotation, handBRotation;
+   ASSERT_TRUE(timeline.absoluteNodePose(animName("syncA"), timeline.syncNode, syncA, syncARotation));
+   ASSERT_TRUE(timeline.absoluteNodePose(animName("syncB"), timeline.syncNode, syncB, syncBRotation));
+   ASSERT_TRUE(timeline.absoluteNodePose(animName("syncB"), timeline.handNode, handB, handBRotation));
+   EXPECT_EQ(syncA, Point3F(1.0f, -2.0f, 0.0f)) << "game units: x 10, y negated";
+
+   AnimVariantRecord record;
+   for (const char* name : {"syncA", "syncB"})
+   {
+      AnimEntry entry;
+      entry.name = animName(name);
+      record.entries.push_back(entry);
+   }
+   Vector<F32> angles;
+   Vector<S32> entries;
+   for (const F32 angle : {0.0f, 90.0f, 0.0f, 90.0f})
+      angles.push_back(angle);
+   for (const S32 k : {0, 1, 0, 1})
+      entries.push_back(k);
+   record.groupAngles.push_back(angles);
+   record.groupEntries.push_back(entries);
+
+   const struct
+   {
+      const char* what;
+      S32 kind;
+      F32 from, to;
+      S32 entry;
+      bool found;
+      Point3F position;
+   } cases[] = {
+       {"an entry named by index", 8, 0.0f, 45.0f, 1, true, syncB},
+       {"an entry past the list", 0, 0.0f, 0.0f, 2, false, Point3F()},
+       {"the first entry of a plain variant", 9, 0.0f, 45.0f, -1, true, syncA},
+       {"a turn of 0 takes the first variant alone", 12, 10.0f, 10.0f, -1, true, syncA},
+       {"a turn half-way mixes towards the second's hand", 8, 0.0f, 45.0f, -1, true, (syncA + handB) * 0.5f},
+       {"a turn beyond the table finds nothing", 8, 0.0f, 180.0f, -1, false, Point3F()},
+   };
+   for (const auto& c : cases)
+   {
+      record.programKind = c.kind;
+      Point3F position;
+      RotationQuatF rotation;
+      ASSERT_EQ(timeline.variantSyncPose(record, c.from, c.to, c.entry, position, rotation), c.found)
+          << c.what;
+      if (c.found)
+         EXPECT_NEAR((position - c.position).len(), 0.0f, 1e-4f) << c.what;
+   }
+   record.programKind = 8;
+   Point3F position;
+   RotationQuatF rotation, expected;
+   ASSERT_TRUE(timeline.variantSyncPose(record, 0.0f, 45.0f, -1, position, rotation));
+   expected.slerpBetween(syncARotation, handBRotation, 0.5f);
+   EXPECT_NEAR(std::fabs(rotation.dot(expected)), 1.0f, 1e-4f) << "packed keys";
+   EXPECT_LT(std::fabs(rotation.dot(syncARotation)), 0.99f) << "turned part of the way";
+
+   Timeline bare;
+   EXPECT_FALSE(bare.variantSyncPose(record, 0.0f, 45.0f, 0, position, rotation)) << "no shape";
+}

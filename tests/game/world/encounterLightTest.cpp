@@ -111,6 +111,36 @@ TEST(LightVisibilityGeometry, SegmentsKeptAndDroppedByTheClipSquare)
    EXPECT_FALSE(seam.segments[0].second->begin);
 }
 
+TEST(LightVisibilityGeometry, WhichSegmentHidesWhichFromTheCentre)
+{
+   struct Case
+   {
+      Point2F a1, a2, b1, b2;
+      bool aHidesB;
+      const char* what;
+   } cases[] = {
+       {{-5, 10}, {5, 10}, {-5, 20}, {5, 20}, true, "a nearer wall in front of a farther one"},
+       {{-5, 20}, {5, 20}, {-5, 10}, {5, 10}, false, "the farther wall hides nothing"},
+       {{-2, 10}, {2, 10}, {-20, 30}, {20, 30}, true, "a short near wall before a wide far one"},
+       {{0, 10}, {10, 10}, {0, 10}, {10, 30}, true, "walls meeting at a corner, the other leaning away"},
+       {{0, 10}, {10, 30}, {0, 10}, {10, 10}, false, "walls meeting at a corner, seen from the far one"},
+       {{10, 0}, {10, 5}, {-10, 0}, {-10, 5}, false, "walls on opposite sides share no turn"},
+   };
+   LightVisibility visibility;
+   for (const Case& c : cases)
+   {
+      visibility.reset();
+      visibility.setClipSquare(Point2F(0, 0), 100);
+      visibility.addSegment(c.a1, c.a2, Point2F(0, -1));
+      visibility.addSegment(c.b1, c.b2, Point2F(0, -1));
+      ASSERT_EQ(visibility.segments.size(), 2u) << c.what;
+      EXPECT_EQ(
+          LightVisibility::segmentInFront(visibility.segments[0], visibility.segments[1], Point2F(0, 0)),
+          c.aHidesB)
+          << c.what;
+   }
+}
+
 TEST(LightVisibilityGeometry, DiscWithoutWallsAndShadowsOfWalls)
 {
    LightVisibility visibility;

@@ -17,6 +17,7 @@
 #include "scene/sceneRenderState.h"
 #include "scene/sceneViewState.h"
 #include "shaderGeneration/featureType.h"
+#include "shaderGeneration/lightingFeatures.h"
 
 #include <gtest/gtest.h>
 
@@ -223,12 +224,14 @@ TEST_F(LightObjectsGL, TheLevelsLightmapMixingReachesOnlyTheAdvancedManager)
    mAdvanced.activate(&scene->manager);
    ASSERT_NE(mAdvanced.lightBin(), nullptr);
    EXPECT_TRUE(mAdvanced.lightBin()->lightmapsInPrePass());
+   EXPECT_TRUE(lightmapsInPrePass()) << "what the pre-pass and its materials ask";
    LightManager::activateSignal().raise("advlm", true);
    level->mAdvancedLightmapSupport = false;
    LightManager::activateSignal().raise("advlm", true);
    EXPECT_TRUE(mAdvanced.lightBin()->lightmapsInPrePass());
    level->updateScene();
    EXPECT_FALSE(mAdvanced.lightBin()->lightmapsInPrePass());
+   EXPECT_FALSE(lightmapsInPrePass());
    mAdvanced.deactivate();
    level->deleteObject();
 }

@@ -9,6 +9,8 @@
 #include "gameObjects/world/zone.h"
 #include "gfx/gfxVertexTypes.h"
 #include "gfx/recordingDevice.h"
+#include "materials/matInstance.h"
+#include "materials/material.h"
 #include "scene/zones/scenePolyhedralObject.h"
 
 #include <gtest/gtest.h>
@@ -134,3 +136,15 @@ TEST_F(SpaceDrawingTest, ABodyOfItsOwnIsDrawnInsteadOfTheBoxAndScaled)
    EXPECT_TRUE(pulledDown);
 }
 } // namespace
+
+// A space's editor material is a new instance of the material named after its class.
+TEST_F(SpaceDrawingTest, TheEditorMaterialIsNamedAfterTheClass)
+{
+   Zone zone;
+   EXPECT_EQ(zone.createEditorMaterial(), nullptr) << "no such material";
+   Material* material = SimTest::make<Material>("EditorZoneMaterial");
+   MatInstance* instance = zone.createEditorMaterial();
+   ASSERT_NE(instance, nullptr);
+   EXPECT_EQ(instance->getMaterial(), material);
+   delete instance;
+}

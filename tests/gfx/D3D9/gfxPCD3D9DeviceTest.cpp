@@ -6,6 +6,7 @@
 #include "gfx/D3D9/pc/gfxPCD3D9Target.h"
 #include "gfx/deviceEventLog.h"
 #include "gfx/gfxCardProfiler.h"
+#include "gfx/gfxDrawUtil.h"
 #include "gfx/gfxFence.h"
 #include "gfx/gfxTextureProfile.h"
 #include "gfx/primBuilder.h"
@@ -835,4 +836,50 @@ TEST_F(D3D9DeviceTest, ImmediatePrimitivesDrawThroughTheVolatilePools)
    EXPECT_EQ(D3D9Standin::callsStartingWith("Draw"),
              (std::vector<std::string>{"DrawPrimitive 5 0 2", "DrawPrimitive 5 4 2"}));
    EXPECT_EQ(mDevice->volatilePoolCount(), 1u);
+}
+
+// Filled rectangles and outlines reach Direct3D 9 as the quads that cover exactly their pixels:
+// with pixel centres on whole coordinates a pixel (x, y) spans x - 0.5 to x + 0.5, so a fill of
+// RectI(x, y, w, h) runs from (x - 0.5, y - 0.5) to (x + w - 0.5, y + h - 0.5), a 1 x 1 fill over
+// one pixel, and an outline's one-pixel band runs round the same pixels, the right column and the
+// bottom row included (what the OpenGL test draws at pixels).
+TEST_F(D3D9DeviceTest, FillsAndOutlinesReachTheCardAsTheQuadsOfTheirPixels)
+{
+   makeDevice();
+   initDevice();
+   using Corners = std::vector<std::pair<float, float>>;
+   const struct
+   {
+      RectI rect;
+      Corners fill;
+   } fills[] = {
+       {RectI(10, 10, 5, 3), {{9.5f, 9.5f}, {14.5f, 9.5f}, {9.5f, 12.5f}, {14.5f, 12.5f}}},
+       {RectI(3, 4, 1, 1), {{2.5f, 3.5f}, {3.5f, 3.5f}, {2.5f, 4.5f}, {3.5f, 4.5f}}},
+       {RectI(60, 44, 4, 4), {{59.5f, 43.5f}, {63.5f, 43.5f}, {59.5f, 47.5f}, {63.5f, 47.5f}}},
+   };
+   for (const auto& c : fills)
+   {
+      D3D9Standin::clearCallLog();
+      mDevice->drawUtilOnDemand()->drawFilledRect(c.rect, ColorI(0, 255, 0, 255));
+      // One strip of two triangles.
+      const std::vector<std::string> draws = D3D9Standin::callsStartingWith("DrawPrimitive");
+      ASSERT_EQ(draws.size(), 1u) << c.rect.point.x;
+      EXPECT_EQ(draws[0].substr(0, 16), "DrawPrimitive 5 ") << draws[0];
+      EXPECT_EQ(draws[0].substr(draws[0].size() - 2), " 2") << draws[0];
+      EXPECT_EQ(D3D9Standin::lastDrawnPositions(), c.fill) << c.rect.point.x;
+   }
+   // The outline of RectI(20, 20, 8, 6): outer corners (19.5, 19.5) and (27.5, 25.5), the inner
+   // ones a pixel in, so its band covers columns 20 and 27 and rows 20 and 25.
+   D3D9Standin::clearCallLog();
+   mDevice->drawUtilOnDemand()->drawRectOutline(RectI(20, 20, 8, 6), ColorI(255, 255, 255, 255));
+   const Corners outline = {{19.5f, 19.5f}, {20.5f, 20.5f}, {27.5f, 19.5f}, {26.5f, 20.5f}, {27.5f, 25.5f},
+                            {26.5f, 24.5f}, {19.5f, 25.5f}, {20.5f, 24.5f}, {19.5f, 19.5f}, {20.5f, 20.5f}};
+   EXPECT_EQ(D3D9Standin::lastDrawnPositions(), outline);
+   // The state blocks the draws made are in the device's resource list once each: a reset walks
+   // the list to its end.
+   U32 resources = 0;
+   for (GFXResource* resource = mDevice->resourceListHead(); resource && resources < 1000;
+        resource = resource->nextResource())
+      resources++;
+   EXPECT_LT(resources, 1000u);
 }

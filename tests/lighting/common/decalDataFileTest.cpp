@@ -9,6 +9,7 @@
 #include "console/simTestSupport.h"
 #include "core/stream/memStream.h"
 #include "lighting/common/decalData.h"
+#include "lighting/common/decalLargeFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -239,19 +240,7 @@ TEST_F(DecalDataFileTest, AFileNamingMoreDatablocksThanTheWriterAllowsIsRefused)
    } cases[] = {{257, 1}, {300000, 6}};
    for (const auto& c : cases)
    {
-      std::string bytes = bytesOf(DecalDataFile());
-      putU32(bytes, 5, c.names);
-      std::string names;
-      names.reserve(size_t(c.names) * (c.nameLength + 1));
-      for (U32 i = 0; i < c.names; i++)
-      {
-         char name[16];
-         std::snprintf(name, sizeof(name), c.nameLength == 1 ? "%c" : "n%05u",
-                       c.nameLength == 1 ? 'a' + i % 26 : i);
-         names += char(c.nameLength);
-         names += name;
-      }
-      bytes.insert(9, names);
+      const std::string bytes = DecalLarge::manyNames(c.names, c.nameLength);
       const U32 objectsBefore = U32(Sim::rootGroup()->size());
       ConsoleTest::LevelCapture capture;
       DecalDataFile store;
@@ -322,15 +311,7 @@ TEST_F(DecalDataFileTest, ALargeFileReadsWithAFewVisitsADecal)
 #else
    const U32 stacked = 200000, spread = 80000;
 #endif
-   std::string bytes;
-   {
-      DecalDataFile store;
-      for (U32 i = 0; i < stacked; i++)
-         add(store, Point3F(3, 4, 5), a);
-      for (U32 i = 0; i < spread; i++)
-         add(store, Point3F(F32(i % 200) * 100, F32(i / 200) * 100 + 50, 0), b);
-      bytes = bytesOf(store);
-   }
+   const std::string bytes = DecalLarge::manyDecals(a, b, stacked, spread);
    EXPECT_GT(bytes.size(), size_t(stacked + spread) * 46);
    const U64 before = DecalDataFile::visits();
    DecalDataFile store;

@@ -278,3 +278,24 @@ TEST_F(ShadowMapPassTest, ActivationNeedsASceneAndIsUndoneCleanly)
    EXPECT_EQ(manager->getShadowPass(), nullptr);
    EXPECT_EQ(Sim::lookupObject("ShadowRenderPassManager"), nullptr);
 }
+
+TEST_F(ShadowMapPassTest, TheCurrentMapIsTheDrawnLightsOwn)
+{
+   ShadowMapManager* manager = ShadowMapManager::get();
+   LightInfo shadowed;
+   shadowed.mType = LightInfo::Spot;
+   shadowed.addExtension(new ShadowMapParams(&shadowed));
+   LightShadowMap* map = shadowed.getExtension<ShadowMapParams>()->getOrCreateShadowMap();
+   LightInfo unmapped;
+   unmapped.addExtension(new ShadowMapParams(&unmapped));
+   LightInfo bare;
+
+   manager->setLightShadowMap(&shadowed);
+   EXPECT_EQ(manager->currentShadowMap(), map);
+   for (LightInfo* light : {&unmapped, &bare, static_cast<LightInfo*>(nullptr)})
+   {
+      manager->setCurrentShadowMap(map);
+      manager->setLightShadowMap(light);
+      EXPECT_EQ(manager->currentShadowMap(), nullptr);
+   }
+}

@@ -172,8 +172,8 @@ function finish()
 {
    // The walker's body where the view puts it at each time, and the ground where it was before or
    // will be: the model has moved across the screen between the shots.
-   TurnFlow::say("PIXEL outcome1.png " @ $screen[1] @ " 171 255 255 40 the walker at the first time");
-   TurnFlow::say("PIXEL outcome2.png " @ $screen[2] @ " 171 255 255 40 the walker at the second time");
+   TurnFlow::say("PIXEL outcome1.png " @ $screen[1] @ " 38 102 255 40 the walker at the first time");
+   TurnFlow::say("PIXEL outcome2.png " @ $screen[2] @ " 38 102 255 40 the walker at the second time");
    TurnFlow::say("PIXEL outcome2.png " @ $screen[1] @ " 0 0 0 0 where the walker was");
    TurnFlow::say("PIXEL outcome1.png " @ $screen[2] @ " 0 0 0 0 where the walker goes");
    TurnFlow::say("PIXEL outcome1.png 5 5 0 0 0 0 the background");

@@ -44,8 +44,8 @@ function shoot()
       echo("model" SPC %i SPC (%model > 0 ? %model.getModelFile() : "missing"));
    }
    // The models' bodies, away from the units' plan icons; the team colours differ.
-   echo("PIXEL units.png 212 132 171 255 255 40 the model of side 1");
-   echo("PIXEL units.png 426 347 255 255 57 40 the model of side 2");
+   echo("PIXEL units.png 212 132 38 102 255 40 the model of side 1");
+   echo("PIXEL units.png 426 347 255 128 13 40 the model of side 2");
    echo("PIXEL units.png 320 240 140 140 153 12 the wall's top");
    echo("PIXEL units.png 5 5 0 0 0 0 the background");
    echo("PIXEL units.png 639 479 0 0 0 0 the last column and row");

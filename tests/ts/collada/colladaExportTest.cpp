@@ -8,6 +8,7 @@
 #include "support/machineRootMount.h"
 #include "support/outsideReaders.h"
 #include "support/testSupport.h"
+#include "ts/collada/colladaLargeDocuments.h"
 #include "ts/collada/colladaShapeLoader.h"
 #include "ts/tsMesh.h"
 #include "ts/tsShape.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdlib>
 
 #include <fstream>
 #include <memory>
@@ -24,32 +26,8 @@
 
 namespace
 {
-/// A polygon list built directly: one vertex record per point, normal and coordinate index.
-struct PolyListBuilder
-{
-   OptimizedPolyList list;
-
-   void point(F32 x, F32 y, F32 z)
-   {
-      list.mPoints.push_back(Point3F(x, y, z));
-      list.mNormals.push_back(Point3F(0, 0, 1));
-      list.mUV0s.push_back(Point2F(0.25f, 0.75f));
-      OptimizedPolyList::VertIndex record;
-      record.point = record.normal = record.uv0 = S32(list.mVertexList.size());
-      list.mVertexList.push_back(record);
-   }
-   void poly(S32 material, U32 kind, std::initializer_list<U32> vertices)
-   {
-      OptimizedPolyList::Poly p;
-      p.material = material;
-      p.kind = kind;
-      p.vertexStart = list.mIndices.size();
-      p.vertexCount = U32(vertices.size());
-      for (U32 v : vertices)
-         list.mIndices.push_back(v);
-      list.mPolys.push_back(p);
-   }
-};
+using ColladaLarge::addStrip;
+using ColladaLarge::PolyListBuilder;
 
 /// The text between the first "<tag" after 'from' and its closing tag.
 std::string section(const std::string& text, const std::string& open, size_t from = 0)
@@ -78,18 +56,6 @@ void addQuad(PolyListBuilder& b)
    b.point(1, 1, 0);
    b.point(0, 1, 0);
    b.poly(-1, 0, {0, 1, 2, 3});
-}
-
-/// A strip of quads along x, each of kind 0 without material.
-void addStrip(PolyListBuilder& b, U32 quads)
-{
-   for (U32 i = 0; i <= quads; i++)
-   {
-      b.point(F32(i) * 0.001f + 0.123456f, 0.654321f, 0.0f);
-      b.point(F32(i) * 0.001f + 0.123456f, 1.654321f, 0.0f);
-   }
-   for (U32 i = 0; i < quads; i++)
-      b.poly(-1, 0, {2 * i, 2 * i + 2, 2 * i + 3, 2 * i + 1});
 }
 } // namespace
 
@@ -312,6 +278,14 @@ TEST(ColladaExportTest, AnExportOfTwoHundredThousandTrianglesImportsWhole)
          triangles += mesh->countTriangles();
    EXPECT_EQ(triangles, 200000u);
    clearColladaDatabase();
+
+   // assimp reads it too, every triangle a face.
+   VL2_REQUIRE_PEER(access("/usr/bin/assimp", X_OK) == 0, "assimp (assimp-utils)");
+   std::string output;
+   ASSERT_EQ(VL2Test::runProgram({"/usr/bin/assimp", "info", path}, &output), 0) << output;
+   const size_t faces = output.find("\nFaces:");
+   ASSERT_NE(faces, std::string::npos) << output;
+   EXPECT_EQ(std::strtoul(output.c_str() + faces + 7, nullptr, 10), 200000ul) << output.substr(faces, 40);
 }
 
 TEST(ColladaExportTest, UnwritableDestinationIsReported)

@@ -4,6 +4,7 @@
 #include "support/machineRootMount.h"
 #include "support/testPaths.h"
 #include "support/testSupport.h"
+#include "ts/collada/colladaLargeDocuments.h"
 #include "ts/collada/colladaShapeLoader.h"
 #include "ts/collada/colladaUtils.h"
 #include "ts/tsMaterialList.h"
@@ -411,13 +412,8 @@ TEST_F(ColladaImportTest, ATextNodeOverTenMegabytesIsRead)
 {
    // libxml2 refuses text nodes past 10 MB unless asked not to; an exported shape of 150,000
    // triangles holds one in its positions. Here the long text is a comment of the asset.
-   const std::string text =
-       document(kQuadPositions + kVertices +
-                    "<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/><p>0 1 "
-                    "2</p></triangles>",
-                kNode, "<contributor><comments>" + std::string(11u << 20, 'c') + "</comments></contributor>");
    VL2Test::ConsoleCapture capture;
-   std::unique_ptr<TSShape> shape = import("long.dae", text);
+   std::unique_ptr<TSShape> shape = import("long.dae", ColladaLarge::longText(11u << 20));
    ASSERT_NE(shape, nullptr) << (capture.lines().empty() ? "" : capture.lines()[0]);
    EXPECT_EQ(triangleCount(*shape), 1u);
 }
@@ -426,15 +422,8 @@ TEST_F(ColladaImportTest, MoreNodesThanADocumentImportsAreRefusedBeforeTheDocume
 {
    // 200,000 sibling nodes, which took 25 s inside the document library (it slows with each);
    // the import takes 65,536.
-   std::string many;
-   for (U32 i = 0; i < 200000; i++)
-      many += "<node/>";
-   const std::string text = document(kQuadPositions + kVertices +
-                                         "<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#v\" "
-                                         "offset=\"0\"/><p>0 1 2</p></triangles>",
-                                     kNode + many);
    VL2Test::ConsoleCapture capture;
-   EXPECT_EQ(import("many.dae", text), nullptr);
+   EXPECT_EQ(import("many.dae", ColladaLarge::siblingNodes(200000)), nullptr);
    EXPECT_TRUE(
        capture.contains(": more than 65536 nodes, or children of one element, than a shape is made from"));
 }

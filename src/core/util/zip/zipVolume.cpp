@@ -3,6 +3,7 @@
 #include "core/stream/fileStream.h"
 #include "core/stream/filterStream.h"
 #include "core/util/consoleSeam.h"
+#include "platform/moduleApi.h"
 
 #include <cstring>
 
@@ -29,7 +30,7 @@ String withoutLeadingSlash(const String& text)
 
 // --- the file system -----------------------------------------------------------------------------
 
-ZipFileSystem::ZipFileSystem(const String& zipPath, bool fakeRoot)
+KORVEX_MODULE_API ZipFileSystem::ZipFileSystem(const String& zipPath, bool fakeRoot)
     : mFakeRoot(fakeRoot), mZipPath(zipPath), mDiskStream(new FileStream())
 {
    if (fakeRoot)

@@ -81,7 +81,8 @@ TEST_F(TerrainActionTest, EachStrokeRecordsEveryVertexItsBrushTouched)
    // records it again; a brush moved within a stroke adds its new vertices.
    ASSERT_NE(nullptr, ground(50.0f));
    UndoManager* manager = undoManager();
-   auto lastRecord = [&]() -> const Selection& {
+   auto lastRecord = [&]() -> const Selection&
+   {
       const TerrainEditorUndoAction* action =
           dynamic_cast<const TerrainEditorUndoAction*>(manager->undoStack().last());
       EXPECT_NE(nullptr, action);
@@ -235,6 +236,13 @@ TEST_F(TerrainActionTest, BrushAndSlopeSettersClamp)
    mEditor.setBrushSoftness(-1.0f);
    EXPECT_EQ(0.01f, mEditor.getBrushSoftness());
    EXPECT_TRUE(mEditor.mBrushChanged);
+   // Not a number leaves both as they were: every brush weight would be not a number.
+   mEditor.mBrushChanged = false;
+   mEditor.setBrushPressure(std::nanf(""));
+   mEditor.setBrushSoftness(std::nanf(""));
+   EXPECT_EQ(0.01f, mEditor.getBrushPressure());
+   EXPECT_EQ(0.01f, mEditor.getBrushSoftness());
+   EXPECT_FALSE(mEditor.mBrushChanged);
 
    EXPECT_EQ(30.0f, mEditor.setSlopeLimitMaxAngle(30.0f));
    EXPECT_EQ(30.0f, mEditor.setSlopeLimitMinAngle(45.0f));

@@ -11,6 +11,7 @@
 #include "terrainEditorTestSupport.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -116,12 +117,13 @@ TEST_F(TerrainEditorGLTest, SelectionQuadsShowWeightOrSolidColours)
       F32 weight;
       Rgb weighted, solid;
    };
-   // Weight w blends green to red; a weight outside 0..1 is red; a vertex outside the grid is blue,
-   // solid or not.
+   // Weight w blends green to red; a weight outside 0..1 or not a number is red; a vertex outside
+   // the grid is blue, solid or not.
    const Quad quads[] = {
-       {2, 2, 0.0f, Rgb{0, 255, 0}, Rgb{0, 255, 0}},   {5, 2, 1.0f, Rgb{255, 0, 0}, Rgb{0, 255, 0}},
-       {8, 2, 0.5f, Rgb{128, 128, 0}, Rgb{0, 255, 0}}, {2, 6, 3.0f, Rgb{255, 0, 0}, Rgb{0, 255, 0}},
-       {8, 6, 0.25f, Rgb{64, 191, 0}, Rgb{0, 255, 0}}, {17, 10, 0.5f, Rgb{0, 0, 255}, Rgb{0, 0, 255}},
+       {2, 2, 0.0f, Rgb{0, 255, 0}, Rgb{0, 255, 0}},           {5, 2, 1.0f, Rgb{255, 0, 0}, Rgb{0, 255, 0}},
+       {8, 2, 0.5f, Rgb{128, 128, 0}, Rgb{0, 255, 0}},         {2, 6, 3.0f, Rgb{255, 0, 0}, Rgb{0, 255, 0}},
+       {8, 6, 0.25f, Rgb{64, 191, 0}, Rgb{0, 255, 0}},         {17, 10, 0.5f, Rgb{0, 0, 255}, Rgb{0, 0, 255}},
+       {5, 10, std::nanf(""), Rgb{255, 0, 0}, Rgb{0, 255, 0}},
    };
    std::unique_ptr<GBitmap> plain(frame());
    for (const Quad& q : quads)
@@ -173,6 +175,14 @@ TEST_F(TerrainEditorGLTest, TheBrushDrapesItsOutlineAndDrawsItsDots)
    for (const auto& e : edges)
       if (!near(image.get(), pixelOf(e.x, e.y), magenta))
          failWithImage(image.get(), std::string("outline, ") + e.what);
+
+   // A weight past 1 draws an opaque dot, as 1 does (it wrapped round a byte to half opacity).
+   Brush* brush = editor->getBrush();
+   for (U32 i = 0; i < brush->size(); i++)
+      (*brush)[i].weight = 1.5f;
+   std::unique_ptr<GBitmap> heavy(frame());
+   if (!GuiTest::near(at(heavy.get(), pixelOf(8.0f, 8.0f)), magenta, 2))
+      failWithImage(heavy.get(), "centre dot of weight 1.5");
 
    // A brush whose points miss the terrain draws no outline there; without an active terrain
    // nothing of the brush is drawn.

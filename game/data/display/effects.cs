@@ -1,0 +1,73 @@
+// What a blast looks and sounds like in the game's views: a burst of flame that swells, reddens
+// and fades to smoke over about a second, a flash of light on the walls and floor around it, and
+// a crack with a rumble. Everything here is made by the project: the flame is the soft round sprite
+// of art/images/lightFalloff.png tinted, the sound is art/sounds/blast.wav (made by makeBlast.py).
+// scripts/explosions.cs places one BlastExplosion where the match says a blast goes off.
+
+// The blast's own description, so that the sound plays wherever the display data is loaded: once,
+// at full volume, heard the same everywhere in the view.
+datablock SFXDescription(BlastSoundDescription)
+{
+   volume = 1;
+   isLooping = false;
+   is3D = false;
+};
+
+datablock SFXProfile(BlastSound)
+{
+   filename = "art/sounds/blast.wav";
+   description = BlastSoundDescription;
+};
+
+datablock ParticleData(BlastFlameParticle)
+{
+   textureName = "art/images/lightFalloff";
+   lifetimeMS = 800;
+   lifetimeVarianceMS = 200;
+   // Hot and bright at first, then orange, then a dark smoke that fades out.
+   colors[0] = "1 0.9 0.5 1";
+   colors[1] = "1 0.5 0.1 0.9";
+   colors[2] = "0.3 0.25 0.2 0.5";
+   colors[3] = "0.1 0.1 0.1 0";
+   sizes[0] = 2;
+   sizes[1] = 3.5;
+   sizes[2] = 4.5;
+   sizes[3] = 5;
+   times[0] = 0;
+   times[1] = 0.3;
+   times[2] = 0.7;
+   times[3] = 1;
+   dragCoefficient = 3;
+   gravityCoefficient = -0.3;
+   spinRandomMin = -90;
+   spinRandomMax = 90;
+};
+
+datablock ParticleEmitterData(BlastFlameEmitter)
+{
+   particles = "BlastFlameParticle";
+   ejectionPeriodMS = 10;
+   periodVarianceMS = 4;
+   ejectionVelocity = 5;
+   velocityVariance = 3;
+   thetaMin = 0;
+   thetaMax = 90;
+   blendStyle = "ADDITIVE";
+};
+
+datablock ExplosionData(BlastExplosion)
+{
+   soundProfile = BlastSound;
+   // The burst: its particles all at once, around the blast's point.
+   particleEmitter = BlastFlameEmitter;
+   particleDensity = 60;
+   particleRadius = 1.5;
+   lifetimeMS = 1200;
+   // The flash: a warm light that shrinks to nothing as the flame dies.
+   lightStartRadius = 15;
+   lightEndRadius = 0;
+   lightStartColor = "1 0.7 0.3";
+   lightEndColor = "0.4 0.1 0";
+   lightStartBrightness = 3;
+   lightEndBrightness = 0;
+};
