@@ -4,7 +4,7 @@
 // 16-bit indices in GL buffers, a program showing one colour, and one draw for each of the given
 // model-view-projection matrices, each with its own colour, timed to glFinish. Draw i takes colour
 // i % 7; with drawByColour the draws go colour by colour, each colour uploaded once, as a plain
-// program drawing many objects in a few colours would order them.
+// program drawing many objects in a few colours would order them; with oneColour all are white.
 
 #include "glBenchSupport.h"
 #include "ts/tsMesh.h"
@@ -39,6 +39,8 @@ struct PlainShapeDraws
    std::vector<std::vector<float>> mvps;
    /// Whether a frame draws all draws of one colour before the next colour's.
    bool drawByColour = false;
+   /// Whether every draw shows white, the colour set once.
+   bool oneColour = false;
 
    void setUp(const TSShape& shape)
    {
@@ -80,7 +82,14 @@ struct PlainShapeDraws
       gGL.glEnable(GL_DEPTH_TEST);
       gGL.glBindVertexArray(vao);
       gGL.glUseProgram(program);
-      if (drawByColour)
+      if (oneColour)
+      {
+         const GLfloat white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+         gGL.glUniform4fv(colorLocation, 1, white);
+         for (U32 i = 0; i < mvps.size(); i++)
+            draw(i);
+      }
+      else if (drawByColour)
          for (U32 colour = 0; colour < 7; colour++)
          {
             const GLfloat color[4] = {F32(colour) / 7.0f, 0.5f, 0.25f, 1.0f};

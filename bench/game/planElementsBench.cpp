@@ -6,7 +6,8 @@
 // colours set once. Once with the team pool of kind 11 (one
 // shared clone) and once with kind 31 (a clone per element). Medians of 7 frames, glFinish at the end of
 // each, the two taking turns (goal: at most 1.5 times the loop's time); and the first frame's time,
-// the one that makes the instances, their clones and uniforms.
+// the one that makes the instances, their clones and uniforms. The two frames' pixels are compared:
+// a ratio is printed only when they agree.
 // Run with SDL_VIDEODRIVER=offscreen.
 
 #include "console/sim.h"
@@ -154,9 +155,20 @@ int main()
       for (U32 kind : {11u, 31u})
       {
          pool = registry.typeAt(type)->poolOfKind(kind);
+         // Kind 11's shared clone keeps the material's own white whatever tint an element is given;
+         // the plain side draws what the engine shows.
+         plain.oneColour = kind == 11;
          // One frame each to make the instances, compile and upload, then turns.
          const double first = engineFrame();
+         // The plain side must draw the engine's picture: a ratio is printed only when they agree.
+         engineFrame();
+         const std::unique_ptr<GBitmap> engineImage = GLBench::backBuffer(device, window);
          plain.frame(framebuffer, kWidth, kHeight, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+         const std::unique_ptr<GBitmap> plainImage = GLBench::backBuffer(device, window);
+         const U32 differing = engineImage && plainImage
+                                   ? GLBench::compareFrames(*engineImage, *plainImage, 1).pixels
+                                   : U32(kWidth * kHeight);
+         const U32 lit = GLBench::litPixels(engineImage.get());
          if (pool->all.size() != kInstances)
          {
             std::fprintf(stderr, "planElementsBench: %u instances made, not %u\n", pool->all.size(),
@@ -171,10 +183,19 @@ int main()
                 plain.frame(framebuffer, kWidth, kHeight, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT));
          }
          const double engine = median(engineTimes), loop = median(plainTimes);
-         std::printf(
-             "2000 pooled plan elements, kind %2u      engine %8.3f ms  plain GL %8.3f ms  ratio %5.2f  "
-             "(goal 1.5)\n",
-             kind, engine * 1e3, loop * 1e3, engine / loop);
+         if (differing == 0 && lit > 0)
+            std::printf(
+                "2000 pooled plan elements, kind %2u      engine %8.3f ms  plain GL %8.3f ms  ratio %5.2f  "
+                "(goal 1.5)\n",
+                kind, engine * 1e3, loop * 1e3, engine / loop);
+         else
+         {
+            std::printf(
+                "2000 pooled plan elements, kind %2u      engine %8.3f ms  plain GL %8.3f ms  no ratio: "
+                "%u of %d pixels differ (%u lit), not the same work\n",
+                kind, engine * 1e3, loop * 1e3, differing, kWidth * kHeight, lit);
+            result = 1;
+         }
          std::printf("2000 pooled plan elements, kind %2u      first frame (makes them) %8.3f ms\n", kind,
                      first * 1e3);
          registry.recycleAll();

@@ -1,11 +1,10 @@
 // A match's units on the OpenGL device at 640 x 360: 32 units replicated into the scene as box
-// models, each frame brought up to date (models and their avatars),
-// every unit outlined by its own highlight and trailed by a tracer, and the world rendered through
-// the scene; beside a plain GL loop drawing the same box mesh as many times as the engine's frame
-// made draw calls, with a colour and a model-view-projection set for each draw. Medians of 15
-// frames, glFinish at the end of each, the two taking turns (goal: at most 1.5 times the loop's
-// time). The two frames' pixels are compared: while the plain side draws flat boxes in its own
-// colours, not the highlights' outlines and the tracers, it does less work and no ratio is printed.
+// models, each frame brought up to date (models and their avatars), every unit outlined by its own
+// highlight and trailed by a tracer, and the world rendered through the scene; beside the plain GL
+// frame of glFrameReplay.h: the same clears and draws, recorded from one engine frame, issued
+// straight to GL. Medians of 15 frames, glFinish at the end of each, the two taking turns (goal: at
+// most 1.5 times the plain frame's time). The two frames' draws are counted and their pixels
+// compared: a ratio is printed only when they did the same work.
 // Run with SDL_VIDEODRIVER=offscreen.
 
 #include "console/sim.h"
@@ -26,9 +25,9 @@
 #include "gfx/gl/gfxGLDevice.h"
 #include "gfx/gl/glFunctions.h"
 #include "glBenchSupport.h"
+#include "glFrameReplay.h"
 #include "materials/material.h"
 #include "materials/materialManager.h"
-#include "plainShapeDraws.h"
 #include "renderBins/renderMeshMgr.h"
 #include "renderBins/renderPassManager.h"
 #include "renderBins/renderTranslucentMgr.h"
@@ -109,7 +108,7 @@ Prefab* boxPrefab(const char* name, const std::string& shapePath)
 }
 
 /// Looks down on the grid of units from above its middle.
-void lookDown(GFXDevice* device, MatrixF& viewProjection)
+void lookDown(GFXDevice* device)
 {
    MatrixF view;
    view.setRow(0, Point3F(1, 0, 0));
@@ -119,8 +118,6 @@ void lookDown(GFXDevice* device, MatrixF& viewProjection)
    device->setWorldMatrix(view);
    device->applyFrustumPlanes(-1.0f, 1.0f, -F32(kHeight) / F32(kWidth), F32(kHeight) / F32(kWidth), 1.0f,
                               400.0f, true);
-   viewProjection = device->projectionMatrix();
-   viewProjection.mul(device->worldMatrix());
 }
 } // namespace
 
@@ -225,12 +222,7 @@ int main()
       pass->registerWithSimNamed("DiffuseRenderPassManager");
       pass->addManager(new RenderMeshMgr());
       pass->addManager(new RenderTranslucentMgr());
-      MatrixF viewProjection;
-      lookDown(device, viewProjection);
-      GLint framebuffer = 0;
-      device->bindRenderTarget(window->gfxTarget());
-      device->clearTargets(GFXClearTarget | GFXClearZBuffer | GFXClearStencil, ColorI(0, 0, 0, 255), 1.0f, 0);
-      gGL.glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
+      lookDown(device);
 
       PlanElementRegistry& registry = *manager->planElements();
       S32 drawCalls = 0;
@@ -248,8 +240,7 @@ int main()
          device->bindRenderTarget(window->gfxTarget());
          device->clearTargets(GFXClearTarget | GFXClearZBuffer | GFXClearStencil, ColorI(0, 0, 0, 255), 1.0f,
                               0);
-         MatrixF unused;
-         lookDown(device, unused);
+         lookDown(device);
          SceneRenderState world(SceneManager::global(), SPT_Diffuse, SceneViewState::fromDevice(), pass,
                                 false);
          world.getCullingState().setDisableZoneCulling(true);
@@ -258,23 +249,13 @@ int main()
          drawCalls = device->statistics().drawCalls - drawsBefore;
          return secondsSince(start);
       };
-      // One frame to make the instances, compile and upload; it also counts the draws.
+      // One frame to make the instances, compile and upload; it also counts the draws. The plain
+      // side is the next frame's clears and draws, recorded at GL and issued straight to it.
       engineFrame();
-      engineFrame();
-      // The plain side: the box drawn as many times as the engine's frame made draw calls, at the
-      // units' places.
-      GLBench::PlainShapeDraws plain;
-      plain.setUp(*box);
-      for (U32 i = 0; i < U32(std::max(drawCalls, 1)); i++)
-      {
-         const Point2F at = unitPlace(i % kUnits);
-         MatrixF placed;
-         placed.setPosition(Point3F(at.x * 0.1f, -at.y * 0.1f, 0.0f));
-         placed.scale(Point3F(0.05f, 0.05f, 0.05f));
-         plain.addDraw(viewProjection, placed);
-      }
-      plain.frame(framebuffer, kWidth, kHeight,
-                  GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+      GLBench::FrameReplay plain;
+      if (!plain.record([&] { engineFrame(); }))
+         result = 1;
+      plain.frame();
       U32 drawn = 0;
       for (PlayerHighlight* highlight : highlights)
          drawn += highlight->drawCount() > 0 ? 1 : 0;
@@ -283,20 +264,24 @@ int main()
          std::fprintf(stderr, "unitsFrameBench: %u highlights drawn, not %u\n", drawn, kUnits);
          result = 1;
       }
+      if (plain.drawCount() != U32(drawCalls))
+      {
+         std::fprintf(stderr, "unitsFrameBench: %u draws recorded of the frame's %d\n", plain.drawCount(),
+                      drawCalls);
+         result = 1;
+      }
       std::vector<double> engineTimes, plainTimes;
       for (int f = 0; f < kFrames; f++)
       {
          engineTimes.push_back(engineFrame());
-         plainTimes.push_back(plain.frame(framebuffer, kWidth, kHeight,
-                                          GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT));
+         plainTimes.push_back(plain.frame());
       }
       const double engine = median(engineTimes), loop = median(plainTimes);
       // The plain side must do the engine's work: the two frames' pixels are compared, and a ratio is
       // printed only when they agree.
       engineFrame();
       const std::vector<U8> enginePixels = framePixels(device);
-      plain.frame(framebuffer, kWidth, kHeight,
-                  GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+      plain.frame();
       const std::vector<U8> plainPixels = framePixels(device);
       U32 differing = 0;
       for (size_t i = 0; i < enginePixels.size(); i += 4)

@@ -256,11 +256,22 @@ int main()
          U32 vertices = 0;
          for (U32 c = 0; c < CityBatchCategoryCount; c++)
             vertices += def->lastLayout()[c];
-         std::printf(
-             "%d buildings (%u vertices, %u runs): batched %.2f ms a frame, one by one %.2f ms, plain GL "
-             "%.2f ms; batched / plain %.2f (goal at most 1.5), one by one / plain %.2f\n",
-             kBuildings, vertices, plain.runs.size(), batched * 1e3, single * 1e3, plainTime * 1e3,
-             batched / plainTime, single / plainTime);
+         // The three must draw the same buildings: ratios are printed only when they cover as many
+         // pixels.
+         if (batchedPixels > 0 && batchedPixels == singlePixels && batchedPixels == plainPixels)
+            std::printf(
+                "%d buildings (%u vertices, %u runs): batched %.2f ms a frame, one by one %.2f ms, plain "
+                "GL %.2f ms; batched / plain %.2f (goal at most 1.5), one by one / plain %.2f\n",
+                kBuildings, vertices, plain.runs.size(), batched * 1e3, single * 1e3, plainTime * 1e3,
+                batched / plainTime, single / plainTime);
+         else
+         {
+            std::printf(
+                "%d buildings: batched %.2f ms a frame, one by one %.2f ms, plain GL %.2f ms; no ratio: "
+                "they drew different pixels, not the same work\n",
+                kBuildings, batched * 1e3, single * 1e3, plainTime * 1e3);
+            status = 1;
+         }
       }
    }
    lighting.deactivate();

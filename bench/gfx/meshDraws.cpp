@@ -186,6 +186,8 @@ struct SceneDraws
          scene.manager.extractObject(object.get());
       objects.clear();
       instances.clear();
+      for (std::unique_ptr<Material>& material : materials)
+         material->unregisterFromSim();
       if (lighting.isActive())
          lighting.deactivate();
    }
@@ -198,6 +200,9 @@ struct SceneDraws
          materials.push_back(std::make_unique<Material>());
          materials.back()->mDiffuse[0] = ColorF(0.5f, F32(m) / 50.0f, 0.25f, 1.0f);
          materials.back()->mDoubleSided = true;
+         // Registered, each with an id of its own, as the game's materials are: the mesh bin keeps
+         // materials of one id and one set-up in one batch.
+         materials.back()->registerWithSim();
          instances.push_back(std::make_unique<MatInstance>(*materials.back()));
          ShaderFeatureSet requested;
          requested.insert(MFT_VertTransform);
@@ -327,6 +332,11 @@ int main(int argc, char** argv)
             for (U32 x = 0; x < frame->getWidth(); x++)
                drawn += frame->getAddress(x, y)[0] != 0;
          plain.frame(materialCount);
+         // The plain frame must show the scene's picture: a ratio is printed only when they agree.
+         device->flushRenderTarget();
+         const std::unique_ptr<GBitmap> plainFrame(gScreenShot->captureBackBuffer());
+         const U32 differing = frame && plainFrame ? GLBench::compareFrames(*frame, *plainFrame, 1).pixels
+                                                   : U32(kWidth * kHeight);
          std::vector<double> sceneRuns, plainRuns;
          for (int i = 0; i < kFrames; i++)
          {
@@ -334,10 +344,19 @@ int main(int argc, char** argv)
             plainRuns.push_back(plain.frame(materialCount));
          }
          const double sceneTime = median(sceneRuns), plainTime = median(plainRuns);
-         printf("%d meshes of %d material%s (%u pixels drawn): %.2f ms a frame through the scene, %.2f ms in "
-                "plain GL, ratio %.2f (goal at most 1.5)\n",
-                kMeshes, materialCount, materialCount == 1 ? "" : "s", drawn, sceneTime * 1e3,
-                plainTime * 1e3, sceneTime / plainTime);
+         if (differing == 0 && drawn > 0)
+            printf("%d meshes of %d material%s (%u pixels drawn): %.2f ms a frame through the scene, %.2f ms "
+                   "in plain GL, ratio %.2f (goal at most 1.5)\n",
+                   kMeshes, materialCount, materialCount == 1 ? "" : "s", drawn, sceneTime * 1e3,
+                   plainTime * 1e3, sceneTime / plainTime);
+         else
+         {
+            printf("%d meshes of %d material%s (%u pixels drawn): %.2f ms a frame through the scene, %.2f ms "
+                   "in plain GL, no ratio: %u pixels differ, not the same work\n",
+                   kMeshes, materialCount, materialCount == 1 ? "" : "s", drawn, sceneTime * 1e3,
+                   plainTime * 1e3, differing);
+            status = 1;
+         }
       }
    }
    PlatformWindowManager::destroySingleton();

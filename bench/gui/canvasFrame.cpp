@@ -101,10 +101,22 @@ int main()
    }
    PlainFrame::PlainGL plain;
    setUpPlain(plain, look->font());
-   const PlainFrame::FrameTimes t = PlainFrame::compareFrames(canvas, plain, kWidth, kHeight, kRuns, kFramesPerRun);
+   const PlainFrame::FrameTimes t =
+       PlainFrame::compareFrames(canvas, plain, kWidth, kHeight, kRuns, kFramesPerRun);
+   // The plain program must draw the canvas's picture: the ratios mean nothing otherwise.
+   if (t.differing != 0)
+   {
+      std::printf(
+          "canvasFrame: canvas %.2f ms a frame, plain GL %.2f ms; no ratio: %u of %d pixels differ, not the "
+          "same work\n",
+          t.canvasMs, t.plainMs, t.differing, kWidth * kHeight);
+      PlainFrame::shutDown();
+      return 1;
+   }
    std::printf("canvasFrame: %d controls at %d x %d: canvas %.2f ms a frame, plain GL %.2f ms, ratio %.2f "
                "(goal at most 2); plain GL drawing each control on its own %.2f ms\n",
-               kColumns * kRows, kWidth, kHeight, t.canvasMs, t.plainMs, t.canvasMs / t.plainMs, t.perControlMs);
+               kColumns * kRows, kWidth, kHeight, t.canvasMs, t.plainMs, t.canvasMs / t.plainMs,
+               t.perControlMs);
    std::printf("canvasFrame: CPU time a frame: canvas %.2f ms, plain GL %.2f ms, ratio %.2f\n", t.canvasCpuMs,
                t.plainCpuMs, t.canvasCpuMs / t.plainCpuMs);
    PlainFrame::shutDown();

@@ -38,10 +38,11 @@ double frameSeconds(GuiCanvas* canvas)
 
 int main()
 {
-   GuiCanvas* canvas = PlainFrame::startCanvas(
-       "guiEditorFrame", kWidth, kHeight,
-       "new GuiControlProfile(Tile) { opaque = true; fillColor = \"90 120 160 255\"; border = 0; modal = true; };"
-       "new GuiControlProfile(Sheet) { opaque = true; fillColor = \"30 30 30 255\"; border = 0; modal = true; };");
+   GuiCanvas* canvas = PlainFrame::startCanvas("guiEditorFrame", kWidth, kHeight,
+                                               "new GuiControlProfile(Tile) { opaque = true; fillColor = "
+                                               "\"90 120 160 255\"; border = 0; modal = true; };"
+                                               "new GuiControlProfile(Sheet) { opaque = true; fillColor = "
+                                               "\"30 30 30 255\"; border = 0; modal = true; };");
    if (!canvas)
       return 1;
    if (getenv("EDITOR_BENCH_SEE_THROUGH"))
@@ -77,10 +78,12 @@ int main()
       editorRuns.push_back(frameSeconds(canvas));
       Con::evaluateScript("Screen.remove(Ed);");
    }
-   const double plainMs = GLBench::median(plainRuns) * 1000.0, editorMs = GLBench::median(editorRuns) * 1000.0;
-   std::printf("guiEditorFrame: %d controls at %d x %d: with the editor (%d selected, 20 guides) %.2f ms a frame, "
-               "without %.2f ms, ratio %.2f (goal at most 1.5)\n",
-               kControls, kWidth, kHeight, kSelected, editorMs, plainMs, editorMs / plainMs);
+   const double plainMs = GLBench::median(plainRuns) * 1000.0,
+                editorMs = GLBench::median(editorRuns) * 1000.0;
+   std::printf(
+       "guiEditorFrame: %d controls at %d x %d: with the editor (%d selected, 20 guides) %.2f ms a frame, "
+       "without %.2f ms, ratio %.2f (goal at most 1.5)\n",
+       kControls, kWidth, kHeight, kSelected, editorMs, plainMs, editorMs / plainMs);
    PlainFrame::shutDown();
    return 0;
 }

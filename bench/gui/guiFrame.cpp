@@ -151,12 +151,26 @@ int main()
    setUpPlain(plain, skinLook->font(), labelLook->font(), skin);
    const PlainFrame::FrameTimes t =
        PlainFrame::compareFrames(canvas, plain, kWidth, kHeight, kRuns, kFramesPerRun);
-   std::printf("guiFrame: %d skinned buttons and %d text labels at %d x %d: canvas %.2f ms a frame, plain GL "
-               "%.2f ms, ratio %.2f (goal at most 2); plain GL drawing each button on its own %.2f ms\n",
-               kColumns * kRows, kColumns * kRows, kWidth, kHeight, t.canvasMs, t.plainMs,
-               t.canvasMs / t.plainMs, t.perControlMs);
-   std::printf("guiFrame: CPU time a frame: canvas %.2f ms, plain GL %.2f ms, ratio %.2f\n", t.canvasCpuMs,
-               t.plainCpuMs, t.canvasCpuMs / t.plainCpuMs);
+   // The plain program must draw the canvas's picture: the ratios mean nothing otherwise.
+   int status = 0;
+   if (t.differing != 0)
+   {
+      std::printf(
+          "guiFrame: canvas %.2f ms a frame, plain GL %.2f ms; no ratio: %u of %d pixels differ, not the "
+          "same work\n",
+          t.canvasMs, t.plainMs, t.differing, kWidth * kHeight);
+      status = 1;
+   }
+   else
+   {
+      std::printf(
+          "guiFrame: %d skinned buttons and %d text labels at %d x %d: canvas %.2f ms a frame, plain GL "
+          "%.2f ms, ratio %.2f (goal at most 2); plain GL drawing each button on its own %.2f ms\n",
+          kColumns * kRows, kColumns * kRows, kWidth, kHeight, t.canvasMs, t.plainMs, t.canvasMs / t.plainMs,
+          t.perControlMs);
+      std::printf("guiFrame: CPU time a frame: canvas %.2f ms, plain GL %.2f ms, ratio %.2f\n", t.canvasCpuMs,
+                  t.plainCpuMs, t.canvasCpuMs / t.plainCpuMs);
+   }
    Con::evaluateScript("Scroller.delete();");
    const double frozenMs = stackBuildMs(kStackButtons, true);
    const double unfrozenMs = stackBuildMs(kStackButtons, false);
@@ -165,5 +179,5 @@ int main()
        kStackButtons, frozenMs, unfrozenMs);
    std::filesystem::remove(skinPath);
    PlainFrame::shutDown();
-   return 0;
+   return status;
 }

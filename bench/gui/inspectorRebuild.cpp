@@ -77,9 +77,11 @@ int main()
       std::fprintf(stderr, "inspectorRebuild: the inspector or its object was not made\n");
       return 1;
    }
-   std::string plain = "if (isObject(Rows)) Rows.delete(); new GuiStackControl(Rows) { extent = \"400 20\"; };";
+   std::string plain =
+       "if (isObject(Rows)) Rows.delete(); new GuiStackControl(Rows) { extent = \"400 20\"; };";
    plain += "Screen.add(Rows); for (%i = 0; %i < " + std::to_string(kFields) +
-            "; %i++) { Rows.add(new GuiTextCtrl() { profile = RowText; extent = \"140 18\"; text = \"value\" @ %i; });"
+            "; %i++) { Rows.add(new GuiTextCtrl() { profile = RowText; extent = \"140 18\"; text = \"value\" "
+            "@ %i; });"
             " Rows.add(new GuiTextCtrl() { profile = RowText; extent = \"260 18\"; text = \"0\"; }); }";
 
    std::vector<double> inspectorRuns, plainRuns;

@@ -56,9 +56,9 @@ struct Text
 /// Paragraphs of words from a fixed-seed generator: a tab every 11 words, a colour change every 7.
 Text makeText()
 {
-   static const char* words[] = {"the",    "squad",   "moves",  "across", "open",    "ground", "under",
-                                 "cover",  "of",      "smoke",  "while",  "its",     "leader", "plans",
-                                 "orders", "for",     "the",    "next",   "turn",    "and",    "watches",
+   static const char* words[] = {"the",    "squad",   "moves",  "across", "open",   "ground", "under",
+                                 "cover",  "of",      "smoke",  "while",  "its",    "leader", "plans",
+                                 "orders", "for",     "the",    "next",   "turn",   "and",    "watches",
                                  "every",  "doorway", "window", "street", "corner", "quietly"};
    const U32 wordCount = sizeof(words) / sizeof(words[0]);
    Text text;
@@ -71,7 +71,8 @@ Text makeText()
    }
    text.markup += ">";
    U32 seed = 12345;
-   auto next = [&seed]() {
+   auto next = [&seed]()
+   {
       seed = seed * 1664525u + 1013904223u;
       return seed >> 8;
    };
@@ -149,11 +150,11 @@ struct PangoSide
          {
             const U32 rgb = paragraph.colours[i].rgb;
             PangoAttribute* colour =
-                pango_attr_foreground_new(guint16(((rgb >> 16) & 0xFF) * 257), guint16(((rgb >> 8) & 0xFF) * 257),
-                                          guint16((rgb & 0xFF) * 257));
+                pango_attr_foreground_new(guint16(((rgb >> 16) & 0xFF) * 257),
+                                          guint16(((rgb >> 8) & 0xFF) * 257), guint16((rgb & 0xFF) * 257));
             colour->start_index = guint(paragraph.colours[i].start);
-            colour->end_index =
-                guint(i + 1 < paragraph.colours.size() ? paragraph.colours[i + 1].start : paragraph.plain.size());
+            colour->end_index = guint(i + 1 < paragraph.colours.size() ? paragraph.colours[i + 1].start
+                                                                       : paragraph.plain.size());
             pango_attr_list_insert(list, colour);
          }
          attributes.push_back(list);
@@ -270,8 +271,8 @@ int main()
    const double markupMs = median(markupRuns) * 1000.0, pangoMs = median(pangoRuns) * 1000.0;
    std::printf("markupLayout: %zu bytes of text in %zu paragraphs (%zu colour changes) at %d pixels: markup "
                "control %.2f ms (%d lines), Pango %.2f ms (%d lines), ratio %.2f (goal at most 1.5)\n",
-               text.plainBytes, text.paragraphs.size(), text.colourChanges, kWidth, markupMs, markupLines, pangoMs,
-               pangoLines, markupMs / pangoMs);
+               text.plainBytes, text.paragraphs.size(), text.colourChanges, kWidth, markupMs, markupLines,
+               pangoMs, pangoLines, markupMs / pangoMs);
    control->deleteObject();
    Sim::shutDown();
    GFXDevice::destroyCurrent();

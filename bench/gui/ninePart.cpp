@@ -92,6 +92,16 @@ int main()
    plain.finish();
    const PlainFrame::FrameTimes t =
        PlainFrame::compareFrames(canvas, plain, kWidth, kHeight, kRuns, kFramesPerRun);
+   // The plain program must draw the canvas's picture: the ratios mean nothing otherwise.
+   if (t.differing != 0)
+   {
+      std::printf(
+          "ninePart: canvas %.2f ms a frame, plain GL %.2f ms; no ratio: %u of %d pixels differ, not the "
+          "same work\n",
+          t.canvasMs, t.plainMs, t.differing, kWidth * kHeight);
+      PlainFrame::shutDown();
+      return 1;
+   }
    std::printf(
        "ninePart: %d skinned rectangles (%d quads) at %d x %d: canvas %.2f ms a frame, plain GL %.2f ms, "
        "ratio %.2f (goal at most 1.5); plain GL drawing each rectangle on its own %.2f ms\n",

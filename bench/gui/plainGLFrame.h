@@ -306,14 +306,54 @@ inline GLuint makeFramebuffer(S32 width, S32 height)
    return framebuffer;
 }
 
-/// Medians of a frame's wall and CPU time, in milliseconds.
+/// Medians of a frame's wall and CPU time, in milliseconds, and the pixels whose colour differs
+/// (a channel more than 1 apart) between the canvas's frame and the plain program's.
 struct FrameTimes
 {
    double canvasMs = 0, plainMs = 0, perControlMs = 0, canvasCpuMs = 0, plainCpuMs = 0;
+   U32 differing = 0;
 };
 
+/// The RGB of the bound framebuffer's pixels.
+inline std::vector<U8> framebufferPixels(GLuint framebuffer, S32 width, S32 height)
+{
+   GLBench::SavedBindings saved;
+   gGL.glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+   std::vector<U8> pixels(size_t(width) * size_t(height) * 4);
+   gGL.glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+   return pixels;
+}
+
+/// The pixels of the canvas's frame, read from the window's target as the frame left it, and of the
+/// plain program's that differ.
+inline U32 differingPixels(GuiCanvas* canvas, PlainGL& plain, GLuint framebuffer, S32 width, S32 height)
+{
+   canvas->renderFrame(false, true);
+   gGL.glFinish();
+   const std::unique_ptr<GBitmap> drawn = GLBench::backBuffer(GFXDevice::get(), canvas->platformWindow());
+   plain.frames(framebuffer, width, height, 1, false);
+   const std::vector<U8> plainDrawn = framebufferPixels(framebuffer, width, height);
+   if (!drawn || S32(drawn->getWidth()) != width || S32(drawn->getHeight()) != height)
+      return U32(width * height);
+   U32 differing = 0;
+   for (S32 y = 0; y < height; y++)
+      for (S32 x = 0; x < width; x++)
+      {
+         // The bitmap's rows go down the screen, GL's up.
+         const U8* a = drawn->getAddress(x, y);
+         const U8* b = plainDrawn.data() + (size_t(height - 1 - y) * size_t(width) + size_t(x)) * 4;
+         for (int c = 0; c < 3; c++)
+            if (std::abs(int(a[c]) - int(b[c])) > 1)
+            {
+               differing++;
+               break;
+            }
+      }
+   return differing;
+}
+
 /// The canvas and the plain program take turns, 'runs' runs of 'frameCount' frames each, with
-/// glFinish after each frame.
+/// glFinish after each frame; then one frame of each is compared.
 inline FrameTimes compareFrames(GuiCanvas* canvas, PlainGL& plain, S32 width, S32 height, int runs,
                                 int frameCount)
 {
@@ -341,6 +381,7 @@ inline FrameTimes compareFrames(GuiCanvas* canvas, PlainGL& plain, S32 width, S3
    times.perControlMs = GLBench::median(perControlRuns) * 1000.0;
    times.canvasCpuMs = GLBench::median(canvasCpu) * 1000.0;
    times.plainCpuMs = GLBench::median(plainCpu) * 1000.0;
+   times.differing = differingPixels(canvas, plain, framebuffer, width, height);
    return times;
 }
 

@@ -98,7 +98,8 @@ void directFrame(GFXDevice* device, SceneManager& scene, PlatformWindow* window)
    const F32 half = kNear * std::tan(kFov / 2.0f);
    const F32 halfWidth = half * F32(size.x) / F32(size.y);
    device->applyFrustum(
-       ViewFrustum(false, -halfWidth, halfWidth, half, -half, kNear, ReferenceScene::kFar, MatrixF::Identity), true);
+       ViewFrustum(false, -halfWidth, halfWidth, half, -half, kNear, ReferenceScene::kFar, MatrixF::Identity),
+       true);
    device->setWorldMatrix(MatrixF());
    scene.renderView(SPT_Diffuse, ~0u);
    device->applyPendingStates(false);
@@ -210,10 +211,10 @@ int main()
          gGL.glFinish();
          std::unique_ptr<GBitmap> directImage = readBack(device, window);
          const U32 lit = viewFrame ? litPixels(viewFrame.get()) : 0;
-         const U32 differing =
-             viewFrame && directImage ? differingPixels(viewFrame.get(), directImage.get()) : U32(size.x * size.y);
-         std::printf("tsView: %u of %d pixels lit; the two frames differ in %u pixels\n", lit, size.x * size.y,
-                     differing);
+         const U32 differing = viewFrame && directImage ? differingPixels(viewFrame.get(), directImage.get())
+                                                        : U32(size.x * size.y);
+         std::printf("tsView: %u of %d pixels lit; the two frames differ in %u pixels\n", lit,
+                     size.x * size.y, differing);
          good = lit > 0 && differing == 0;
 
          std::vector<double> viewRuns, directRuns, viewCpu, directCpu;
@@ -239,10 +240,12 @@ int main()
             directCpu.push_back((PlainFrame::processSeconds() - cpu) / kFramesPerRun);
          }
          const double viewMs = GLBench::median(viewRuns) * 1e3, directMs = GLBench::median(directRuns) * 1e3;
-         const double viewCpuMs = GLBench::median(viewCpu) * 1e3, directCpuMs = GLBench::median(directCpu) * 1e3;
-         std::printf("tsView: reference scene at %d x %d: 3D view %.3f ms a frame, renderView %.3f ms, ratio %.3f "
-                     "(goal at most 1.1; medians of %d runs of %d frames)\n",
-                     size.x, size.y, viewMs, directMs, viewMs / directMs, kRuns, kFramesPerRun);
+         const double viewCpuMs = GLBench::median(viewCpu) * 1e3,
+                      directCpuMs = GLBench::median(directCpu) * 1e3;
+         std::printf(
+             "tsView: reference scene at %d x %d: 3D view %.3f ms a frame, renderView %.3f ms, ratio %.3f "
+             "(goal at most 1.1; medians of %d runs of %d frames)\n",
+             size.x, size.y, viewMs, directMs, viewMs / directMs, kRuns, kFramesPerRun);
          std::printf("tsView: CPU time a frame: 3D view %.3f ms, renderView %.3f ms, ratio %.3f\n", viewCpuMs,
                      directCpuMs, viewCpuMs / directCpuMs);
 

@@ -100,12 +100,12 @@ double frameMs(GuiCanvas* canvas)
 
 int main()
 {
-   GuiCanvas* canvas = PlainFrame::startCanvas(
-       "worldEditorSelection", kWidth, kHeight,
-       "new GuiControlProfile(EditViewProfile) { modal = true; canKeyFocus = true; };"
-       "new GizmoProfile(EGizmoProfile) { screenLength = 30; };"
-       "new RenderPassManager(DiffuseRenderPassManager);"
-       "new SimGroup(MissionGroup);");
+   GuiCanvas* canvas =
+       PlainFrame::startCanvas("worldEditorSelection", kWidth, kHeight,
+                               "new GuiControlProfile(EditViewProfile) { modal = true; canKeyFocus = true; };"
+                               "new GizmoProfile(EGizmoProfile) { screenLength = 30; };"
+                               "new RenderPassManager(DiffuseRenderPassManager);"
+                               "new SimGroup(MissionGroup);");
    if (!canvas)
       return 1;
    SceneManager::createGlobal();

@@ -1,6 +1,7 @@
 #include "terrain/terrainBlock.h"
 
 #include "collision/concretePolyList.h"
+#include "materials/materialList.h"
 #include "scene/sceneContainer.h"
 #include "scene/sceneManager.h"
 #include "terrain/terrainConvex.h"
@@ -307,8 +308,21 @@ TEST_F(TerrainCollisionTest, PolyListsTakeAtMost256ColumnsAndBoxesAbove2048)
 
 TEST_F(TerrainCollisionTest, TheBlockBelowAPointIsFoundThroughTheScene)
 {
-   if (!SceneManager::global())
-      SceneManager::createGlobal();
+   // A global scene made here goes with the test: a later suite's view would draw what it holds.
+   struct OwnScene
+   {
+      bool made = !SceneManager::global();
+      OwnScene()
+      {
+         if (made)
+            SceneManager::createGlobal();
+      }
+      ~OwnScene()
+      {
+         if (made)
+            SceneManager::destroyGlobal();
+      }
+   } scene;
    CurrentFile file(8);
    std::fill(file.heights.begin(), file.heights.end(), U16(320));
    file.layers[2 + 2 * 8] = 255;

@@ -54,6 +54,28 @@ TEST(VectorTest, CapacityGrowsInStepsOfSixteenAndCompactTrims)
    EXPECT_EQ(numbers.capacity(), 0u);
 }
 
+#if defined(VL2_ADDRESS_SANITIZER)
+// Under the address sanitizer a vector's block has spare room past its capacity (vector.cpp): a read
+// there is still reported, after growing into the room and after trimming back.
+TEST(VectorTest, AReadPastTheCapacityIsReportedUnderTheSanitizer)
+{
+   Vector<U32> numbers;
+   for (U32 i = 0; i < 200; i++)
+      numbers.push_back(i);
+   ASSERT_EQ(numbers.capacity(), 208u);
+   const volatile U32* past = numbers.address() + numbers.capacity();
+   EXPECT_DEATH((void)*past, "overflow");
+   const volatile U32* last = numbers.address() + numbers.capacity() - 1;
+   (void)*last; // the capacity's last element stays addressable
+   numbers.decrement(150);
+   numbers.compact();
+   ASSERT_EQ(numbers.capacity(), 64u);
+   past = numbers.address() + numbers.capacity();
+   EXPECT_DEATH((void)*past, "overflow");
+   EXPECT_EQ(joined(numbers).substr(0, 10), "0123456789");
+}
+#endif
+
 TEST(VectorTest, InsertAndEraseKeepTheOrder)
 {
    Vector<U32> numbers{1, 2, 3, 4, 5};
@@ -119,7 +141,7 @@ namespace
 {
 struct ScratchA;
 struct ScratchB;
-}
+} // namespace
 
 TEST(ThreadScratchVectorTest, ComesBackEmptyKeepingItsRoomUnlessItGrewPastTheLimit)
 {
