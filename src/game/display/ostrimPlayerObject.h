@@ -120,6 +120,9 @@ public:
    /// Whether the overlays around the unit are drawn: a visible, living, active unit that is shown,
    /// not a side unit of team 3, while plans are drawn.
    bool showsOverlays() const;
+   /// The game position the model stands at. While an outcome plays the model follows the unit's
+   /// timeline, not the match's own position (which runs ahead), and the overlays stand with it.
+   Point2F standingPosition() const;
    GamePlayer* unit() const;
    /// Writes the tint, visibility and emission constants of every tinted material of the model.
    void applyTintConstants();
