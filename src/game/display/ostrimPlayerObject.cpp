@@ -519,7 +519,10 @@ bool OstrimPlayerObject::showsOverlays() const
 
 Point2F OstrimPlayerObject::standingPosition() const
 {
-   return worldToGameCoord(transformPosition(), true);
+   if (mStandsPlaced)
+      return mStandsAt;
+   const GamePlayer* owner = unit();
+   return owner ? owner->getPosition() : Point2F(0.0f, 0.0f);
 }
 
 void OstrimPlayerObject::updateOverlays()
