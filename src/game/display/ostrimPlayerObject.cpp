@@ -4,6 +4,7 @@
 #include "core/strings/internTable.h"
 #include "game/display/materialModifiers.h"
 #include "game/display/multipartShapeBuilder.h"
+#include "game/display/ostrimEncounterObject.h"
 #include "game/display/ostrimGreeble.h"
 #include "game/display/pfxEffectPool.h"
 #include "game/display/planElementRegistry.h"
@@ -11,12 +12,11 @@
 #include "game/display/unitOverlays.h"
 #include "game/encounter/gameCoordinates.h"
 #include "game/gameVariables.h"
-#include "game/display/ostrimEncounterObject.h"
 #include "game/match/dedavudeZozoroz.h"
-#include "game/world/bloodRecords.h"
 #include "game/match/teamDefinitions.h"
 #include "game/plans/plan.h"
 #include "game/plans/planEditor.h"
+#include "game/world/bloodRecords.h"
 #include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
 #include "gfx/gfxDevice.h"
@@ -517,6 +517,14 @@ bool OstrimPlayerObject::showsOverlays() const
    return owner && owner->isDisplayed();
 }
 
+Point2F OstrimPlayerObject::standingPosition() const
+{
+   if (mStandsPlaced)
+      return mStandsAt;
+   const GamePlayer* owner = unit();
+   return owner ? owner->getPosition() : Point2F(0.0f, 0.0f);
+}
+
 void OstrimPlayerObject::updateOverlays()
 {
    GamePlayer* owner = unit();
@@ -528,7 +536,7 @@ void OstrimPlayerObject::updateOverlays()
       return;
    placeUnitIcons(*this);
    if (PlanEditor::get().selected.getUnit() == owner)
-      match->addViewconeRender(owner->getPosition(), owner->getRotation(), ColorF(1.0f, 1.0f, 1.0f, 0.3f),
+      match->addViewconeRender(standingPosition(), owner->getRotation(), ColorF(1.0f, 1.0f, 1.0f, 0.3f),
                                owner->visionAngle, owner->dataBlock ? owner->dataBlock->maxVisRange : 0.0f);
 }
 
@@ -694,22 +702,25 @@ void OstrimPlayerObject::submitRenderInstances(SceneRenderState* state)
       drawMuzzleDebug();
    if (!state || state->isShadowPass())
       return;
-   labelPosition = gameToWorldCoordFrom2D(owner->getPosition(), true);
+   labelPosition = gameToWorldCoordFrom2D(standingPosition(), true);
    labelPosition.z = 0.1f;
    // The blood the unit left on a wall, and the pool under its body, through the level display.
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
-   if (OstrimEncounterObject* level = manager ? dynamic_cast<OstrimEncounterObject*>(manager->encounterView()) : nullptr)
+   if (OstrimEncounterObject* level =
+           manager ? dynamic_cast<OstrimEncounterObject*>(manager->encounterView()) : nullptr)
    {
-      if (WallBloodMark* mark = owner->bled && owner->bloodDropCount > 0 ? owner->wallBloodMark.get() : nullptr)
+      if (WallBloodMark* mark =
+              owner->bled && owner->bloodDropCount > 0 ? owner->wallBloodMark.get() : nullptr)
          level->renderGreeble(state, mark->position, mark->rotation, mark->size, mark->materialIndex,
                               OstrimEncounterObject::bloodSplatName(mark->variant));
       if (BloodPoolRecord* pool = owner->bloodSpawned ? owner->bloodPool.get() : nullptr)
       {
          // Flat on the ground, turned to the blood's direction, in the first splatter's look.
-         const F32 heading = pool->direction.lenSquared() > 0.0f ? std::atan2(pool->direction.x, pool->direction.y) : 0.0f;
+         const F32 heading =
+             pool->direction.lenSquared() > 0.0f ? std::atan2(pool->direction.x, pool->direction.y) : 0.0f;
          level->renderGreeble(state, Point3F(pool->position.x, pool->position.y, 0.0f),
-                              AngAxisF(Point3F(0.0f, 0.0f, 1.0f), heading), pool->drawSize, pool->materialIndex,
-                              OstrimEncounterObject::bloodSplatName(0));
+                              AngAxisF(Point3F(0.0f, 0.0f, 1.0f), heading), pool->drawSize,
+                              pool->materialIndex, OstrimEncounterObject::bloodSplatName(0));
       }
    }
    submitBloodSplats(state);
@@ -788,7 +799,7 @@ void OstrimPlayerObject::updateDisplay()
    endMuzzleEffect();
    if (!ownerVisible())
       return;
-   labelPosition = gameToWorldCoordFrom2D(owner->getPosition(), true);
+   labelPosition = gameToWorldCoordFrom2D(standingPosition(), true);
    labelPosition.z = 0.1f;
    updateOverlays();
    placeZoneVolume(*this);

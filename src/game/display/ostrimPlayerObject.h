@@ -120,6 +120,15 @@ public:
    /// Whether the overlays around the unit are drawn: a visible, living, active unit that is shown,
    /// not a side unit of team 3, while plans are drawn.
    bool showsOverlays() const;
+   /// The game position the model stands at. While an outcome plays the model follows the unit's
+   /// timeline, not the match's own position (which runs ahead), and the overlays stand with it.
+   Point2F standingPosition() const;
+   /// The match places the model at a game position (the unit's, or its timeline's sample).
+   void standAt(const Point2F& at)
+   {
+      mStandsAt = at;
+      mStandsPlaced = true;
+   }
    GamePlayer* unit() const;
    /// Writes the tint, visibility and emission constants of every tinted material of the model.
    void applyTintConstants();
@@ -131,6 +140,9 @@ public:
    Point4F ovrEmissionGain = Point4F(-1.0f, -1.0f, -1.0f, -1.0f);
    /// World position of the last-seen label.
    Point3F labelPosition = Point3F(0.0f, 0.0f, 0.1f);
+   /// Where the match last placed the model; until it has, the model stands at its unit.
+   Point2F mStandsAt = Point2F(0.0f, 0.0f);
+   bool mStandsPlaced = false;
    PFXInstanceHandle avatarHandle;
    PFXInstanceHandle volumeHandle;
    /// The muzzle effect scripts started on the unit ("setPlayerMuzzleEffect").

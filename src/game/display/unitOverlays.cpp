@@ -107,7 +107,7 @@ bool placeTargetZone(OstrimPlayerObject& model)
    if (!current && unit->focusShotDisplayTicks <= 0)
       return false;
    // The selected or hovered unit shows where it aims now, the others the line of their last focus shot.
-   const Point2F start = current ? unit->getPosition() : unit->focusShotFrom;
+   const Point2F start = current ? model.standingPosition() : unit->focusShotFrom;
    const Point2F end = current ? unit->aimPoint : unit->focusShotAt;
    if (!unit->inFocusRange(start, end))
       return false;
@@ -137,7 +137,7 @@ UnitIcons placeUnitIcons(OstrimPlayerObject& model)
       return placed;
    const TeamDef* definition = manager->getTeamDefForClass(unit);
    const ColorF hud = definition ? definition->mHudColour : ColorF(1.0f, 1.0f, 1.0f, 1.0f);
-   const Point2F position = unit->getPosition();
+   const Point2F position = model.standingPosition();
    const Point3F anchor = gameToWorldCoordFrom2D(Point2F(position.x, position.y - 16.0f), true);
    const F32 gap = overlayPixels(1.0f);
    const F32 icon = overlayPixels(12.0f);
@@ -222,8 +222,8 @@ UnitIcons placeUnitIcons(OstrimPlayerObject& model)
          placed.avatarIcon->setOrderDisplayTexture(type->icon);
    }
    if (unit->team != manager->activeTeam && !gDuringTrans)
-      placed.enemySign = placeIcon(*registry, kEnemySignType, gameToWorldCoordFrom2D(position, true), 1.0f,
-                                   teamColour);
+      placed.enemySign =
+          placeIcon(*registry, kEnemySignType, gameToWorldCoordFrom2D(position, true), 1.0f, teamColour);
    return placed;
 }
 

@@ -283,6 +283,7 @@ void placeUnitModel(DedavudeZozoroz& manager, GamePlayer* unit, F32 t)
    const Point3F world = gameToWorldCoordFrom2D(position, true);
    MatrixF transform(EulerAnglesF(0.0f, 0.0f, -facing * 3.14159265f / 180.0f), world);
    model->setTransform(transform);
+   model->standAt(position);
    if (const Timeline* timeline = manager.getTimelineById(unit->id))
       poseUnitModel(*model, *timeline, t);
    model->setOwner(unit);

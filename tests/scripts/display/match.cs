@@ -51,15 +51,17 @@ function checkScene(%shot, %manager)
 }
 
 /// Side 1's unit selected: its plan walks to (150, 300), then to (150, 150), and aims north-east
-/// there.
-function checkPlan(%shot, %manager)
+/// there. The aim order's label is yellow while it is the plan editor's selected order (just
+/// added), red once the unit is selected again (reselecting a unit selects none of its orders).
+function checkPlan(%shot, %manager, %reselected)
 {
    %under = " under " @ %manager;
+   %aim = %reselected ? "255 51 51 30 the aim order's icon, the order not selected" : "204 204 26 30 the aim order's icon";
    echo("PIXEL" SPC %shot SPC "116 133 38 102 255 30 the waypoint wall's left side" @ %under);
    echo("PIXEL" SPC %shot SPC "148 133 38 102 255 30 the waypoint wall's right side" @ %under);
    echo("PIXEL" SPC %shot SPC "170 133 23 61 153 30 the first leg of the path" @ %under);
    echo("PIXEL" SPC %shot SPC "133 100 23 61 153 30 the second leg of the path" @ %under);
-   echo("PIXEL" SPC %shot SPC "133 36 204 204 26 30 the aim order's icon" @ %under);
+   echo("PIXEL" SPC %shot SPC "133 36" SPC %aim @ %under);
    echo("PIXEL" SPC %shot SPC "190 100 64 64 38 30 the view cone's edge" @ %under);
    echo("NOTPIXEL" SPC %shot SPC "212 132 0 0 0 40 the selected model of side 1" @ %under);
    echo("PIXEL" SPC %shot SPC "426 347 255 128 13 40 the model of side 2" @ %under);
@@ -68,7 +70,8 @@ function checkPlan(%shot, %manager)
 }
 
 // The scene under each light manager in turn, then side 1's unit selected and given its plan, and
-// the plan under each manager, back in the first.
+// the plan under each manager; the unit is deselected, the first manager comes back and the unit
+// is selected again: its plan shows as before.
 $managers = "Basic Lighting\tAdvanced Lighting";
 $shots = "basic\tadvanced";
 
@@ -99,11 +102,29 @@ function shootPlan(%i)
 {
    %shot = getField($shots, %i);
    screenShot(%shot @ "Plan", "PNG");
-   checkPlan(%shot @ "Plan.png", getField($managers, %i));
+   checkPlan(%shot @ "Plan.png", getField($managers, %i), %i == 0);
    if (%i == 1)
-      schedule(500, 0, switchManager, 0, "shootPlan");
+      afterShot(%shot @ "Plan.png", "deselectAndSwitch");
    else
       schedule(500, 0, quit);
+}
+// A shot is written once a frame has drawn: the deselection waits for its file.
+function afterShot(%file, %next)
+{
+   if (isFile(%file))
+      call(%next);
+   else
+      schedule(50, 0, afterShot, %file, %next);
+}
+function deselectAndSwitch()
+{
+   deselect();
+   schedule(500, 0, switchManager, 0, "reselect");
+}
+function reselect(%i)
+{
+   echo("selected again" SPC trySelectUnit(300, 300, true));
+   schedule(500, 0, shootPlan, %i);
 }
 // The first shot waits for the first frame, however long start-up takes.
 function onGameWarmedUp()

@@ -148,6 +148,10 @@ function shootAt(%time)
       TurnFlow::say("   model of unit " @ %id @ " at " @ rounded(nameToID("PlayerInst-" @ %id).getPosition()));
    %body = VectorAdd(nameToID("PlayerInst-" @ $walker).getPosition(), "0 0 0.8");
    $screen[$shot] = rounded(getWords(PlanGui.project(%body), 0, 1));
+   // The icon row is anchored 16 game units north of the unit (1.6 in the world); its mark in the
+   // side's colour lies 11 pixels right of the anchor.
+   %row = PlanGui.project(VectorAdd(nameToID("PlayerInst-" @ $walker).getPosition(), "0 1.6 0"));
+   $icon[$shot] = rounded(getWord(%row, 0) + 11 SPC getWord(%row, 1));
    screenShot("outcome" @ $shot, "PNG");
 }
 // A shot is written once a frame has drawn: the next step waits for its file, however long that is.
@@ -176,6 +180,11 @@ function finish()
    TurnFlow::say("PIXEL outcome2.png " @ $screen[2] @ " 38 102 255 40 the walker at the second time");
    TurnFlow::say("PIXEL outcome2.png " @ $screen[1] @ " 0 0 0 0 where the walker was");
    TurnFlow::say("PIXEL outcome1.png " @ $screen[2] @ " 0 0 0 0 where the walker goes");
+   // The walker's icon row stands with its model, in the side's colour, at each time; it is gone
+   // from where the model was.
+   TurnFlow::say("PIXEL outcome1.png " @ $icon[1] @ " 38 102 255 40 the walker's icons at the first time");
+   TurnFlow::say("PIXEL outcome2.png " @ $icon[2] @ " 38 102 255 40 the walker's icons at the second time");
+   TurnFlow::say("PIXEL outcome2.png " @ $icon[1] @ " 0 0 0 0 where the walker's icons were");
    TurnFlow::say("PIXEL outcome1.png 5 5 0 0 0 0 the background");
    quit();
 }
