@@ -342,16 +342,7 @@ GlobalArrays::Entry* GlobalArrays::selectSpelt(const char* text, U32 length, U32
       {
          Array* array = mArrays[i];
          if (array->baseLength == length && std::memcmp(array->base, text, length) == 0)
-         {
-            const U32 page = index >> PageShift;
-            if (page < array->pageCount && array->pages[page])
-            {
-               Element& element = array->pages[page][index & (PageSize - 1)];
-               if (element.kind == Element::Lent)
-                  return element.entry;
-            }
-            return selectSlowly(array, index, create);
-         }
+            return selectIn(array, index, create);
       }
    StringTableEntry base =
        create ? gInternTable->internBytes(text, length) : gInternTable->findExistingBytes(text, length);

@@ -90,6 +90,11 @@ public:
       if (!array)
          return nullptr;
       *baseLength = array->baseLength;
+      return selectIn(array, index, create);
+   }
+   /// The element's lent entry when it has one, else the slow path's answer.
+   Entry* selectIn(Array* array, U32 index, bool create)
+   {
       const U32 page = index >> PageShift;
       if (page < array->pageCount && array->pages[page])
       {
