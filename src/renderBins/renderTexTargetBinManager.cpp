@@ -220,7 +220,11 @@ void RenderTexTargetBinManager::endTargetRender(SceneRenderState* state)
    const bool wasActive = mActive;
    mActive = false;
    if (wasActive && GFXDevice::get())
+   {
+      if (GFXTextureTargetRef target = targetAt(mTargetChainIdx))
+         target->resolve();
       GFXDevice::get()->popTargetStack();
+   }
    for (U32 i = 0; i < mNumRenderTargets && i < NamedTexTarget::MaxTextures; i++)
       mNamedTarget.putTexture(i, targetTextureAt(i));
    mNamedTarget.setViewport(mTargetViewport);
