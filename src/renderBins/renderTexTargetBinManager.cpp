@@ -206,7 +206,7 @@ bool RenderTexTargetBinManager::beginTargetRender(SceneRenderState* state, bool 
       return false;
    if (mRenderPass)
       target->attachTexture(GFXTextureTarget::DepthStencil, mRenderPass->depthTargetTexture());
-   // Textures are drawn into directly, so there is nothing to preserve or resolve on the back-ends.
+   // Every back-end keeps a target's contents while another is bound: nothing to preserve.
    (void)preserve;
    device->pushTargetStack();
    device->bindRenderTarget(target);
