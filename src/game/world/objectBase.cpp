@@ -1,6 +1,7 @@
 #include "game/world/objectBase.h"
 
 #include "core/stream/stream.h"
+#include "game/display/ostrimSceneObject.h"
 #include "game/encounter/gameCoordinates.h"
 #include "game/encounter/gameTrigger.h"
 #include "game/match/dedavudeZozoroz.h"
@@ -36,7 +37,11 @@ void ObjectBase::releaseSceneObject()
    displayLink = nullptr;
 }
 
-void ObjectBase::resetSceneAnimation() {}
+void ObjectBase::resetSceneAnimation()
+{
+   if (OstrimSceneObject* display = dynamic_cast<OstrimSceneObject*>(displayLink.get()))
+      display->resetAnimationThread();
+}
 
 void ObjectBase::destroySceneObject()
 {
