@@ -10,6 +10,7 @@
 #include "console/engineAPI.h"
 #include "console/sim.h"
 #include "console/simSet.h"
+#include "core/resourceManager.h"
 #include "core/strings/internTable.h"
 #include "game/display/matchFxDisplay.h"
 #include "game/display/multipartShapeBuilder.h"
@@ -189,9 +190,18 @@ OstrimPlayerObject* createUnitModel(GamePlayer* unit)
           data.baseModel && data.baseModel[0] ? Sim::lookupObjectOf<SceneObject>(data.baseModel) : nullptr;
       if (source)
       {
+         // The copied shape plays the template's animations.
          model->copyShapeFrom(source);
-         if (!Sim::lookupObjectOf<TSStatic>("Player1Template"))
+         TSStatic* player1 = Sim::lookupObjectOf<TSStatic>("Player1Template");
+         if (!player1)
             Con::errorPrintf("Failed to find player 1 template");
+         else if (TSShape* shape = model->getShapeResource().getPointer())
+         {
+            Resource<TSShape> animations =
+                ResourceManager::instance().loadResource(Korvex::Path(player1->shapeName()));
+            if (TSShape* from = animations.getPointer())
+               shape->shareAnimationFrom(from);
+         }
       }
       else if (const char* file = UnitModelPaths::choose(data, unit->alive, unit->deathVariantB, nullptr))
          model->setShapeFile(file);
