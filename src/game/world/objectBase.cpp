@@ -1,7 +1,6 @@
 #include "game/world/objectBase.h"
 
 #include "core/stream/stream.h"
-#include "game/display/ostrimSceneObject.h"
 #include "game/encounter/gameCoordinates.h"
 #include "game/encounter/gameTrigger.h"
 #include "game/match/dedavudeZozoroz.h"
@@ -35,12 +34,6 @@ void ObjectBase::createSceneInstance()
 void ObjectBase::releaseSceneObject()
 {
    displayLink = nullptr;
-}
-
-void ObjectBase::resetSceneAnimation()
-{
-   if (OstrimSceneObject* display = dynamic_cast<OstrimSceneObject*>(displayLink.get()))
-      display->resetAnimationThread();
 }
 
 void ObjectBase::destroySceneObject()
