@@ -15,6 +15,26 @@
 
 namespace
 {
+/// The names the unit plays, interned once: the tick chooses among them for every unit, the
+/// planner's copies included.
+struct AnimationNames
+{
+   StringTableEntry empty, idle, crouchIdle, run, crouchWalk, back, crouchBack, side, crouchSide, shieldOn,
+       shieldOff;
+};
+
+const AnimationNames& names()
+{
+   static const AnimationNames table = []
+   {
+      auto in = [](const char* text) { return gInternTable->intern(text); };
+      return AnimationNames{in(""),           in("idle"),     in("crouchIdle"), in("run"),
+                            in("crouchWalk"), in("back"),     in("crouchBack"), in("side"),
+                            in("crouchSide"), in("shieldOn"), in("shieldOff")};
+   }();
+   return table;
+}
+
 StringTableEntry named(const char* text)
 {
    return gInternTable->intern(text);
@@ -41,26 +61,27 @@ F32 deathPoseStart(const GamePlayer& unit)
 StringTableEntry chooseState(GamePlayer& unit, OstrimPlayerObject* model)
 {
    GamePlayer::Animation& a = unit.animation;
+   const AnimationNames& n = names();
    const bool ducking = unit.stance == 1;
    if (a.shieldRaised)
    {
       if (!model || !model->hasSequence("shieldOn"))
-         return named("idle");
+         return n.idle;
       if (unit.isShieldUp())
-         return named("shieldOn");
+         return n.shieldOn;
       a.shieldRaised = false;
-      return named("shieldOff");
+      return n.shieldOff;
    }
    if (unit.velocity.len() < 0.1f)
    {
       if (ducking)
-         return named("crouchIdle");
+         return n.crouchIdle;
       if (unit.isShieldUp())
       {
          a.shieldRaised = true;
-         return named("shieldOn");
+         return n.shieldOn;
       }
-      return named("idle");
+      return n.idle;
    }
    if (unit.aimMode != 0)
    {
@@ -68,15 +89,15 @@ StringTableEntry chooseState(GamePlayer& unit, OstrimPlayerObject* model)
           std::fabs(GameMath::wrapAngle180(GameMath::wrapAngle180(GameMath::headingOf(unit.velocity)) -
                                            GameMath::wrapAngle180(unit.getRotation())));
       if (apart < 30.0f)
-         return named(ducking ? "crouchWalk" : "run");
+         return ducking ? n.crouchWalk : n.run;
       if (apart > 150.0f)
-         return named(ducking ? "crouchBack" : "back");
-      return named(ducking ? "crouchSide" : "side");
+         return ducking ? n.crouchBack : n.back;
+      return ducking ? n.crouchSide : n.side;
    }
    if (ducking)
-      return named("crouchWalk");
+      return n.crouchWalk;
    a.runningUnaimed = true;
-   return named("run");
+   return n.run;
 }
 } // namespace
 
@@ -89,8 +110,8 @@ void GamePlayer::resetSceneAnimation()
       if (animation.holdAnim && *animation.holdAnim)
          model->playOnThread(1, animation.holdAnim, 0.0f, 0.1f);
    }
-   animation.baseAnim = named("run");
-   animation.specialAnim = named("");
+   animation.baseAnim = names().run;
+   animation.specialAnim = names().empty;
    animation.baseAnimStart = animation.upperAnimStart = now();
    selectAnimation(true);
    if (model)
@@ -167,7 +188,7 @@ void GamePlayer::playBaseAnimation(StringTableEntry name, bool force)
 {
    Animation& a = animation;
    OstrimPlayerObject* model = animatedModel(*this);
-   const F32 transition = force || name == named("shieldOn") ? 0.0f : 0.75f;
+   const F32 transition = force || name == names().shieldOn ? 0.0f : 0.75f;
    if (a.specialAnimPlaying && model && !model->threadAtEnd(0))
       Con::warnPrintf("Special animation cancelled for player %i", id);
    // Without a model the last base animation stands for what thread 0 plays.
@@ -180,7 +201,7 @@ void GamePlayer::playBaseAnimation(StringTableEntry name, bool force)
    }
    a.specialAnimPlaying = false;
    a.baseAnim = name;
-   a.specialAnim = named("");
+   a.specialAnim = names().empty;
 }
 
 void GamePlayer::playSpecialAnimation(StringTableEntry name, bool force)
@@ -204,7 +225,7 @@ void GamePlayer::playSpecialAnimationByType(S32 type)
    static const char* const kNames[] = {"comchat", "hacker", "cower", "talk"};
    const StringTableEntry name = type >= 0 && type < 4
                                      ? named(kNames[type])
-                                     : (animation.specialAnim ? animation.specialAnim : named(""));
+                                     : (animation.specialAnim ? animation.specialAnim : names().empty);
    playSpecialAnimation(name, true);
 }
 
