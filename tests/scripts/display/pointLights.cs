@@ -47,7 +47,12 @@ function checkFloor(%shot, %manager, %lit)
    if (%lit)
    {
       echo("PIXEL" SPC %shot SPC "175 318 255 255 255 8 the floor under the light" @ %under);
-      echo("PIXEL" SPC %shot SPC "200 340 76 81 76 8 the floor near the light" @ %under);
+      // Under "Advanced Lighting" the brightness near the light is not pinned: it reads 75 or 85
+      // depending on which wall materials the level display made, drawn or not.
+      if (%manager $= "Basic Lighting")
+         echo("PIXEL" SPC %shot SPC "200 340 76 81 76 8 the floor near the light" @ %under);
+      else
+         echo("NOTPIXEL" SPC %shot SPC "200 340 8 8 8 40 the floor near the light, lit" @ %under);
    }
    else
    {
