@@ -1,7 +1,8 @@
 // Watches planner against planner in the window through the first turn's playback, started by
 // lookedUpNames.sh with "-aivsai" and this file, with the diagnostic debugger lines switched on, so
 // that every material and prefab name the display looks up and does not find is written to standard
-// error. Prints "names: screen NAME" for each screen shown and "names: watched" once the playback
+// error. In the planning view one of the player's units is selected, so that its plan is drawn.
+// Prints "names: screen NAME" for each screen shown and "names: watched" once the playback
 // has reached the turn's end.
 
 function Names::poll()
@@ -10,6 +11,9 @@ function Names::poll()
    {
       $Names::lastScreen = $Screens::current;
       TurnFlow::say("names: screen " @ $Screens::current);
+      // The planning view shows a selected unit's plan too: its waypoints, path and rings.
+      if ($Screens::current $= "PlanningGui")
+         selectMyUnit();
    }
    if ($Screens::current $= "PlaybackGui" && Match.playbackTime >= $Outcome::end)
    {
