@@ -92,6 +92,100 @@ private:
    const CodeBlock* mBlock;
 };
 
+/// The one instruction set of the internal codes: the kinds both codes have, then those of loops
+/// (which run on the interpreter's variables and leave to it), then those of whole functions (which
+/// run on frames of their own). Each code translates to the kinds it runs; handler tables list
+/// every kind (KIND_HANDLERS), a kind the code never makes pointing at a stop of its own.
+enum Kind : U8
+{
+   PushInt,
+   PushFloat,
+   LoadInt,        // SELECT_VAR, LOAD_VAR_INT
+   LoadFloat,      // SELECT_VAR, LOAD_VAR_FLOAT
+   StoreInt,       // SELECT_VAR, STORE_VAR_INT
+   StoreFloat,     // SELECT_VAR, STORE_VAR_FLOAT
+   StoreIntDrop,   // ... then INT_TO_NONE
+   StoreFloatDrop, // ... then FLOAT_TO_NONE
+   FloatBinary,    // FLOAT_ADD .. FLOAT_DIV ('operation')
+   FloatCompare,   // FLOAT_EQ .. FLOAT_NE, the result pushed
+   IntBinary,      // INT_XOR .. INT_OR
+   IntNot,
+   FloatNot,
+   IntComplement,
+   FloatNeg,
+   FloatToInt,
+   IntToFloat,
+   FloatToNone,
+   IntToNone,
+   Jump,
+   JumpIfFloatFalse,
+   JumpIfIntFalse,
+   JumpIfFloatTrue,
+   JumpIfIntTrue,
+   JumpIfFalseKeep,
+   JumpIfTrueKeep,
+   LocalFloatBinary,      // SELECT_VAR, LOAD_VAR_FLOAT, FLOAT_ADD .. FLOAT_DIV
+   LocalLocalBinary,      // loops: SELECT_VAR, LOAD_VAR_FLOAT, then the same of another local ('local')
+                          // after the first ('firstLocal')
+   LocalConstBinary,      // PUSH_FLOAT_CONST, SELECT_VAR, LOAD_VAR_FLOAT, FLOAT_ADD .. FLOAT_DIV
+   LocalConstBinaryStore, // loops: ... then STORE_VAR_FLOAT, FLOAT_TO_NONE ("%i++", "%x *= 2")
+   LocalConstCompareJump, // PUSH_FLOAT_CONST, SELECT_VAR, LOAD_VAR_FLOAT, FLOAT_EQ .. FLOAT_NE,
+                          // JUMP_IF_INT_FALSE or JUMP_IF_INT_TRUE
+   FloatCompareJump,      // FLOAT_EQ .. FLOAT_NE, JUMP_IF_INT_FALSE or JUMP_IF_INT_TRUE
+   // Loops: FLOAT_TO_INT, INT_XOR .. INT_OR on the integer constant pushed before the float work
+   // that made the value ('intValue'; its PUSH_INT_CONST has no instruction of its own).
+   FloatToIntConstBinary,
+   FloatToIntConstBinaryStore, // ... then SELECT_VAR, STORE_VAR_INT, INT_TO_NONE ("%x = %y % 7")
+   // Loops: a LocalConstBinaryStore adding or subtracting, then a LocalConstCompareJump of the same
+   // local ("%i++" and "%i < 10" of a for loop): 'floatValue' is added, 'limit' compared with.
+   LocalStepCompareJump,
+   // Loops: a LocalFloatBinary ('floatOperation' of 'firstLocal'), then FloatToIntConstBinaryStore
+   // ("%sum = (%sum + %x) % 7"): the sum goes to the conversion without the stack between.
+   LocalFloatToIntConstBinaryStore,
+   // Loops: LOAD_IDENT of an indexed base ('base'), STRING_ADVANCE, SELECT_VAR of the index
+   // ('local'), LOAD_VAR_STRING, STRING_REWIND, SELECT_VAR_BY_STRING: the element's load ("%a[%i]")
+   ElementLoadInt,
+   ElementLoadFloat,
+   // ... or, with SELECT_VAR_BY_STRING_CREATE, its store ("%a[%i] = 1"), its value dropped after
+   ElementStoreInt,
+   ElementStoreFloat,
+   ElementStoreIntDrop,
+   ElementStoreFloatDrop,
+   // Loops: PUSH_INT_CONST, SELECT_VAR, LOAD_VAR_INT, INT_XOR .. INT_OR: an integer operation of a
+   // local and a constant ("%i % 6")
+   LocalIntConstBinary,
+   // BEGIN_CALL_ARGS .. CALL_RESOLVE or CALL and what takes the result: in a loop the call of a
+   // script function, its number arguments on the stacks (the instructions between make them); in
+   // a function CALL_RESOLVE of a plain function, CALL of a method or Parent::, and the result's
+   // conversion
+   Invoke,
+   Leave, // loops: back to the interpreter at 'ip'
+   // Functions: SELECT_VAR, LOAD_VAR_STRING, STRING_ADVANCE_NUL, LOAD_STRING_CONST, STRING_COMPARE
+   // and JUMP_IF_INT_FALSE or JUMP_IF_INT_TRUE: `%v $= "text"` with its branch, as each case of a
+   // switch$
+   LocalTextCompareJump,
+   // A chain of LocalTextCompareJump on one local, each failing test going to the next (the cases
+   // of a switch$): the local's text is read once and compared with the constants in order.
+   TextSwitch,
+   FieldFloat,    // SELECT_VAR p, LOAD_VAR_STRING, SELECT_OBJECT, SELECT_FIELD f, LOAD_FIELD_FLOAT
+   FieldInt,      // ... LOAD_FIELD_INT
+   FieldSetFloat, // FLOAT_TO_STRING, STRING_ADVANCE, (the selection), STRING_DROP_REWIND, STORE_FIELD_STRING,
+                  // STRING_TO_NONE
+   FieldSetInt,   // INT_TO_STRING, ... as FieldSetFloat
+   FieldStoreFloat, // STORE_FIELD_FLOAT into the field the last selection chose
+   FieldStoreInt,   // STORE_FIELD_INT
+   FieldSetText,    // LOAD_STRING_CONST, STRING_ADVANCE, (the selection), STRING_DROP_REWIND,
+                    // STORE_FIELD_STRING, STRING_TO_NONE
+   ReturnFloat,     // FLOAT_TO_STRING, RETURN_STRING
+   ReturnInt,       // INT_TO_STRING, RETURN_STRING
+   ReturnLocal,     // SELECT_VAR, LOAD_VAR_STRING, RETURN_STRING
+   ReturnEmpty,
+   ReturnWhole, // LOAD_STRING_CONST of a whole number as "%d" writes it, RETURN_STRING
+   ReturnText,  // LOAD_STRING_CONST, RETURN_STRING
+   ReturnField, // (the selection), LOAD_FIELD_STRING, RETURN_STRING
+   KindCount,
+};
+
 const U32 sFloatOperations = 4;  // FLOAT_ADD .. FLOAT_DIV
 const U32 sFloatComparisons = 6; // FLOAT_EQ .. FLOAT_NE
 const U32 sIntOperations = 8;
@@ -104,10 +198,41 @@ inline U32 intOperationIndex(U32 opcode)
    return U32(std::find(sIntOpcodes, sIntOpcodes + sIntOperations, opcode) - sIntOpcodes);
 }
 
-/// The handler of 'instruction' where handlers come one per kind, in the order of the kinds, and
-/// one per operation for the kinds 'operationsOf' gives several.
-template<class Instruction, class Kind>
-U16 handlerOf(const Instruction& instruction, U32 (*operationsOf)(Kind))
+// Handlers: one per kind, and one per operation for the kinds that carry one, so that the hot
+// instructions branch once.
+inline U32 operationsOf(Kind kind)
+{
+   switch (kind)
+   {
+   case FloatBinary:
+   case LocalFloatBinary:
+   case LocalLocalBinary:
+   case LocalConstBinary:
+   case LocalConstBinaryStore:
+      return sFloatOperations;
+   case FloatCompare:
+   case FloatCompareJump:
+   case LocalConstCompareJump:
+   case LocalStepCompareJump:
+      return sFloatComparisons;
+   case IntBinary:
+   case FloatToIntConstBinary:
+   case FloatToIntConstBinaryStore:
+   case LocalFloatToIntConstBinaryStore:
+   case LocalIntConstBinary:
+      return sIntOperations;
+   default:
+      return 1;
+   }
+}
+
+/// The handlers a table holds: one per kind and operation.
+const U32 sHandlerCount =
+    KindCount + 5 * (sFloatOperations - 1) + 4 * (sFloatComparisons - 1) + 5 * (sIntOperations - 1);
+
+/// The handler of 'instruction', one per kind in the order of the kinds and one per operation for
+/// the kinds operationsOf gives several.
+template<class Instruction> U16 handlerOf(const Instruction& instruction)
 {
    U32 first = 0;
    for (U32 kind = 0; kind < instruction.kind; kind++)
@@ -461,6 +586,41 @@ protected:
    X(family, And, (x && y) ? 1 : 0)                                                                          \
    X(family, Or, (x || y) ? 1 : 0)
 #define HANDLER_ADDRESS(family, name, operation) &&family##name,
+
+// The handler table of an execute loop, in the order handlerOf numbers the handlers. LOOP and
+// FUNCTION give the addresses of the kinds only loops or only whole functions have: HANDLER_ADDRESS
+// in the code that runs them, an address of the loop's own for a kind its translation never makes.
+// clang-format off
+#define KIND_HANDLERS(LOOP, FUNCTION)                                                                        \
+   &&PushInt, &&PushFloat, &&LoadInt, &&LoadFloat,                                                           \
+   &&StoreInt, &&StoreFloat, &&StoreIntDrop, &&StoreFloatDrop,                                               \
+   FLOAT_OPERATIONS(HANDLER_ADDRESS, FloatBinary)                                                            \
+   FLOAT_COMPARISONS(HANDLER_ADDRESS, FloatCompare)                                                          \
+   INT_OPERATIONS(HANDLER_ADDRESS, IntBinary)                                                                \
+   &&IntNot, &&FloatNot, &&IntComplement, &&FloatNeg,                                                        \
+   &&FloatToInt, &&IntToFloat, &&FloatToNone, &&IntToNone,                                                   \
+   &&Jump, &&JumpIfFloatFalse, &&JumpIfIntFalse, &&JumpIfFloatTrue,                                          \
+   &&JumpIfIntTrue, &&JumpIfFalseKeep, &&JumpIfTrueKeep,                                                     \
+   FLOAT_OPERATIONS(HANDLER_ADDRESS, LocalFloatBinary)                                                       \
+   FLOAT_OPERATIONS(LOOP, LocalLocalBinary)                                                                  \
+   FLOAT_OPERATIONS(HANDLER_ADDRESS, LocalConstBinary)                                                       \
+   FLOAT_OPERATIONS(LOOP, LocalConstBinaryStore)                                                             \
+   FLOAT_COMPARISONS(HANDLER_ADDRESS, LocalConstCompareJump)                                                 \
+   FLOAT_COMPARISONS(HANDLER_ADDRESS, FloatCompareJump)                                                      \
+   INT_OPERATIONS(LOOP, FloatToIntConstBinary)                                                               \
+   INT_OPERATIONS(LOOP, FloatToIntConstBinaryStore)                                                          \
+   FLOAT_COMPARISONS(LOOP, LocalStepCompareJump)                                                             \
+   INT_OPERATIONS(LOOP, LocalFloatToIntConstBinaryStore)                                                     \
+   LOOP(, ElementLoadInt, ) LOOP(, ElementLoadFloat, ) LOOP(, ElementStoreInt, )                             \
+   LOOP(, ElementStoreFloat, ) LOOP(, ElementStoreIntDrop, ) LOOP(, ElementStoreFloatDrop, )                 \
+   INT_OPERATIONS(LOOP, LocalIntConstBinary)                                                                 \
+   &&Invoke, LOOP(, Leave, )                                                                                 \
+   FUNCTION(, LocalTextCompareJump, ) FUNCTION(, TextSwitch, )                                               \
+   FUNCTION(, FieldFloat, ) FUNCTION(, FieldInt, ) FUNCTION(, FieldSetFloat, ) FUNCTION(, FieldSetInt, )     \
+   FUNCTION(, FieldStoreFloat, ) FUNCTION(, FieldStoreInt, ) FUNCTION(, FieldSetText, )                      \
+   FUNCTION(, ReturnFloat, ) FUNCTION(, ReturnInt, ) FUNCTION(, ReturnLocal, ) FUNCTION(, ReturnEmpty, )     \
+   FUNCTION(, ReturnWhole, ) FUNCTION(, ReturnText, ) FUNCTION(, ReturnField, )
+// clang-format on
 
 // Handlers for an execute loop that names its stacks 'ints' and 'floats', their tops 'itop' and
 // 'ftop', its instructions 'code' and the running one 'at', and defines DISPATCH, NEXT_INSTRUCTION

@@ -38,71 +38,6 @@ enum
    MaxLocals = 64,
 };
 
-enum Kind : U8
-{
-   PushInt,
-   PushFloat,
-   LoadInt,        // SELECT_VAR, LOAD_VAR_INT
-   LoadFloat,      // SELECT_VAR, LOAD_VAR_FLOAT
-   StoreInt,       // SELECT_VAR, STORE_VAR_INT
-   StoreFloat,     // SELECT_VAR, STORE_VAR_FLOAT
-   StoreIntDrop,   // ... then INT_TO_NONE
-   StoreFloatDrop, // ... then FLOAT_TO_NONE
-   FloatBinary,    // FLOAT_ADD .. FLOAT_DIV ('operation')
-   FloatCompare,   // FLOAT_EQ .. FLOAT_NE, the result pushed
-   IntBinary,      // INT_XOR .. INT_OR
-   IntNot,
-   FloatNot,
-   IntComplement,
-   FloatNeg,
-   FloatToInt,
-   IntToFloat,
-   FloatToNone,
-   IntToNone,
-   Jump,
-   JumpIfFloatFalse,
-   JumpIfIntFalse,
-   JumpIfFloatTrue,
-   JumpIfIntTrue,
-   JumpIfFalseKeep,
-   JumpIfTrueKeep,
-   LocalFloatBinary,      // SELECT_VAR, LOAD_VAR_FLOAT, FLOAT_ADD .. FLOAT_DIV
-   LocalLocalBinary,      // SELECT_VAR, LOAD_VAR_FLOAT, then the same of another local ('local')
-                          // after the first ('firstLocal')
-   LocalConstBinary,      // PUSH_FLOAT_CONST, SELECT_VAR, LOAD_VAR_FLOAT, FLOAT_ADD .. FLOAT_DIV
-   LocalConstBinaryStore, // ... then STORE_VAR_FLOAT, FLOAT_TO_NONE ("%i++", "%x *= 2")
-   LocalConstCompareJump, // PUSH_FLOAT_CONST, SELECT_VAR, LOAD_VAR_FLOAT, FLOAT_EQ .. FLOAT_NE,
-                          // JUMP_IF_INT_FALSE or JUMP_IF_INT_TRUE
-   FloatCompareJump,      // FLOAT_EQ .. FLOAT_NE, JUMP_IF_INT_FALSE or JUMP_IF_INT_TRUE
-   // FLOAT_TO_INT, INT_XOR .. INT_OR on the integer constant pushed before the float work that
-   // made the value ('intValue'; its PUSH_INT_CONST has no instruction of its own).
-   FloatToIntConstBinary,
-   FloatToIntConstBinaryStore, // ... then SELECT_VAR, STORE_VAR_INT, INT_TO_NONE ("%x = %y % 7")
-   // A LocalConstBinaryStore adding or subtracting, then a LocalConstCompareJump of the same local
-   // ("%i++" and "%i < 10" of a for loop): 'floatValue' is added, 'limit' compared with.
-   LocalStepCompareJump,
-   // A LocalFloatBinary ('floatOperation' of 'firstLocal'), then FloatToIntConstBinaryStore
-   // ("%sum = (%sum + %x) % 7"): the sum goes to the conversion without the stack between.
-   LocalFloatToIntConstBinaryStore,
-   // LOAD_IDENT of an indexed base ('base'), STRING_ADVANCE, SELECT_VAR of the index ('local'),
-   // LOAD_VAR_STRING, STRING_REWIND, SELECT_VAR_BY_STRING: the element's load ("%a[%i]") ...
-   ElementLoadInt,
-   ElementLoadFloat,
-   // ... or, with SELECT_VAR_BY_STRING_CREATE, its store ("%a[%i] = 1"), its value dropped after
-   ElementStoreInt,
-   ElementStoreFloat,
-   ElementStoreIntDrop,
-   ElementStoreFloatDrop,
-   // PUSH_INT_CONST, SELECT_VAR, LOAD_VAR_INT, INT_XOR .. INT_OR: an integer operation of a local
-   // and a constant ("%i % 6")
-   LocalIntConstBinary,
-   // BEGIN_CALL_ARGS .. CALL_RESOLVE or CALL and what takes the result: the call of a script
-   // function ('site'), its number arguments on the stacks (the instructions between make them)
-   Invoke,
-   Leave, // back to the interpreter at 'ip'
-   KindCount,
-};
-
 /// What the words after a call do with its result.
 enum Conversion : U8
 {
@@ -329,34 +264,6 @@ bool keepsToFloats(const Instruction& instruction)
    }
 }
 
-// Handlers: one per kind, and one per operation for the kinds that carry one, so that the hot
-// instructions branch once.
-U32 operationsOf(Kind kind)
-{
-   switch (kind)
-   {
-   case FloatBinary:
-   case LocalFloatBinary:
-   case LocalLocalBinary:
-   case LocalConstBinary:
-   case LocalConstBinaryStore:
-      return sFloatOperations;
-   case FloatCompare:
-   case FloatCompareJump:
-   case LocalConstCompareJump:
-   case LocalStepCompareJump:
-      return sFloatComparisons;
-   case IntBinary:
-   case FloatToIntConstBinary:
-   case FloatToIntConstBinaryStore:
-   case LocalFloatToIntConstBinaryStore:
-   case LocalIntConstBinary:
-      return sIntOperations;
-   default:
-      return 1;
-   }
-}
-
 class Translator : public Translation<Translator, Instruction>
 {
    template<class Code, class Any>
@@ -390,7 +297,7 @@ public:
          return nullptr;
       for (Instruction& instruction : mLoop->code)
       {
-         instruction.handler = handlerOf(instruction, operationsOf);
+         instruction.handler = handlerOf(instruction);
          if (jumps(instruction.kind))
             instruction.jumpTo = &mLoop->code[instruction.target];
       }
@@ -1276,38 +1183,11 @@ __attribute__((noinline)) bool invoke(const Instruction& at, S64* ints, F64* flo
 /// Runs 'loop' from its first instruction until it leaves.
 void execute(Loop& loop, Run& run)
 {
-   // In the order handlerOf numbers them.
-   // clang-format off
-   static void* const sHandlers[] = {
-       &&PushInt, &&PushFloat, &&LoadInt, &&LoadFloat,
-       &&StoreInt, &&StoreFloat, &&StoreIntDrop, &&StoreFloatDrop,
-       FLOAT_OPERATIONS(HANDLER_ADDRESS, FloatBinary)
-       FLOAT_COMPARISONS(HANDLER_ADDRESS, FloatCompare)
-       INT_OPERATIONS(HANDLER_ADDRESS, IntBinary)
-       &&IntNot, &&FloatNot, &&IntComplement, &&FloatNeg,
-       &&FloatToInt, &&IntToFloat, &&FloatToNone, &&IntToNone,
-       &&Jump, &&JumpIfFloatFalse, &&JumpIfIntFalse, &&JumpIfFloatTrue,
-       &&JumpIfIntTrue, &&JumpIfFalseKeep, &&JumpIfTrueKeep,
-       FLOAT_OPERATIONS(HANDLER_ADDRESS, LocalFloatBinary)
-       FLOAT_OPERATIONS(HANDLER_ADDRESS, LocalLocalBinary)
-       FLOAT_OPERATIONS(HANDLER_ADDRESS, LocalConstBinary)
-       FLOAT_OPERATIONS(HANDLER_ADDRESS, LocalConstBinaryStore)
-       FLOAT_COMPARISONS(HANDLER_ADDRESS, LocalConstCompareJump)
-       FLOAT_COMPARISONS(HANDLER_ADDRESS, FloatCompareJump)
-       INT_OPERATIONS(HANDLER_ADDRESS, FloatToIntConstBinary)
-       INT_OPERATIONS(HANDLER_ADDRESS, FloatToIntConstBinaryStore)
-       FLOAT_COMPARISONS(HANDLER_ADDRESS, LocalStepCompareJump)
-       INT_OPERATIONS(HANDLER_ADDRESS, LocalFloatToIntConstBinaryStore)
-       &&ElementLoadInt, &&ElementLoadFloat, &&ElementStoreInt, &&ElementStoreFloat,
-       &&ElementStoreIntDrop, &&ElementStoreFloatDrop,
-       INT_OPERATIONS(HANDLER_ADDRESS, LocalIntConstBinary)
-       &&Invoke,
-       &&Leave,
-   };
-   // clang-format on
-   static_assert(sizeof(sHandlers) / sizeof(sHandlers[0]) == KindCount + 5 * (sFloatOperations - 1) +
-                                                                 4 * (sFloatComparisons - 1) +
-                                                                 5 * (sIntOperations - 1),
+   // In the order handlerOf numbers them; a loop has none of a whole function's own kinds.
+#define LEAVE_ADDRESS(family, name, operation) &&Leave,
+   static void* const sHandlers[] = {KIND_HANDLERS(HANDLER_ADDRESS, LEAVE_ADDRESS)};
+#undef LEAVE_ADDRESS
+   static_assert(sizeof(sHandlers) / sizeof(sHandlers[0]) == sHandlerCount,
                  "one handler per kind and operation");
    Dictionary::Entry* entries[MaxLocals];
    for (U32 i = 0; i < loop.locals.size(); i++)

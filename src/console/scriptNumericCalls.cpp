@@ -23,6 +23,7 @@
 #include "console/stringStack.h"
 #include "console/telnetDebugger.h"
 #include "core/strings/stringFunctions.h"
+#include "platform/platformAssert.h"
 
 #include <algorithm>
 #include <array>
@@ -57,64 +58,6 @@ enum
    MaxUsableKinds = 4,
    /// Cases a TextSwitch compares (a longer chain goes on with the tests after them).
    MaxTextCases = 64,
-};
-
-enum Kind : U8
-{
-   PushInt,
-   PushFloat,
-   LoadInt,
-   LoadFloat,
-   StoreInt,
-   StoreFloat,
-   StoreIntDrop,
-   StoreFloatDrop,
-   FloatBinary,
-   FloatCompare,
-   IntBinary,
-   IntNot,
-   FloatNot,
-   IntComplement,
-   FloatNeg,
-   FloatToInt,
-   IntToFloat,
-   FloatToNone,
-   IntToNone,
-   Jump,
-   JumpIfFloatFalse,
-   JumpIfIntFalse,
-   JumpIfFloatTrue,
-   JumpIfIntTrue,
-   JumpIfFalseKeep,
-   JumpIfTrueKeep,
-   LocalConstBinary,      // PUSH_FLOAT_CONST, SELECT_VAR, LOAD_VAR_FLOAT, FLOAT_ADD .. FLOAT_DIV
-   LocalFloatBinary,      // SELECT_VAR, LOAD_VAR_FLOAT, FLOAT_ADD .. FLOAT_DIV
-   LocalConstCompareJump, // ... FLOAT_EQ .. FLOAT_NE, JUMP_IF_INT_FALSE or JUMP_IF_INT_TRUE
-   FloatCompareJump,      // FLOAT_EQ .. FLOAT_NE, JUMP_IF_INT_FALSE or JUMP_IF_INT_TRUE
-   // SELECT_VAR, LOAD_VAR_STRING, STRING_ADVANCE_NUL, LOAD_STRING_CONST, STRING_COMPARE and
-   // JUMP_IF_INT_FALSE or JUMP_IF_INT_TRUE: `%v $= "text"` with its branch, as each case of a switch$
-   LocalTextCompareJump,
-   // A chain of LocalTextCompareJump on one local, each failing test going to the next (the cases
-   // of a switch$): the local's text is read once and compared with the constants in order.
-   TextSwitch,
-   Invoke,     // CALL_RESOLVE of a plain function, CALL of a method or Parent::, and the result's conversion
-   FieldFloat, // SELECT_VAR p, LOAD_VAR_STRING, SELECT_OBJECT, SELECT_FIELD f, LOAD_FIELD_FLOAT
-   FieldInt,   // ... LOAD_FIELD_INT
-   FieldSetFloat, // FLOAT_TO_STRING, STRING_ADVANCE, (the selection), STRING_DROP_REWIND, STORE_FIELD_STRING,
-                  // STRING_TO_NONE
-   FieldSetInt,   // INT_TO_STRING, ... as FieldSetFloat
-   FieldStoreFloat, // STORE_FIELD_FLOAT into the field the last selection chose
-   FieldStoreInt,   // STORE_FIELD_INT
-   FieldSetText,    // LOAD_STRING_CONST, STRING_ADVANCE, (the selection), STRING_DROP_REWIND,
-                    // STORE_FIELD_STRING, STRING_TO_NONE
-   ReturnFloat,     // FLOAT_TO_STRING, RETURN_STRING
-   ReturnInt,       // INT_TO_STRING, RETURN_STRING
-   ReturnLocal,     // SELECT_VAR, LOAD_VAR_STRING, RETURN_STRING
-   ReturnEmpty,
-   ReturnWhole, // LOAD_STRING_CONST of a whole number as "%d" writes it, RETURN_STRING
-   ReturnText,  // LOAD_STRING_CONST, RETURN_STRING
-   ReturnField, // (the selection), LOAD_FIELD_STRING, RETURN_STRING
-   KindCount,
 };
 
 /// What the word after a call does with its result.
@@ -380,26 +323,6 @@ U32 functionWordSize(U32 opcode)
    }
 }
 
-// Handlers: one per kind, and one per operation for the kinds that carry one.
-U32 operationsOf(Kind kind)
-{
-   switch (kind)
-   {
-   case FloatBinary:
-   case LocalConstBinary:
-   case LocalFloatBinary:
-      return sFloatOperations;
-   case FloatCompare:
-   case FloatCompareJump:
-   case LocalConstCompareJump:
-      return sFloatComparisons;
-   case IntBinary:
-      return sIntOperations;
-   default:
-      return 1;
-   }
-}
-
 /// The handler addresses of the running loop, in the order handlerOf numbers them.
 const void* const* sHandlers = nullptr;
 
@@ -482,7 +405,7 @@ public:
       mFunction->localCount = U32(mFunction->locals.size());
       for (Instruction& instruction : mFunction->code)
       {
-         instruction.handler = handlerOf(instruction, operationsOf);
+         instruction.handler = handlerOf(instruction);
          instruction.address = sHandlers[instruction.handler];
       }
       return std::move(mFunction);
@@ -2152,31 +2075,11 @@ __attribute__((noinline)) Result fieldResult(const Dictionary::Entry* frame, con
 Result execute(Function* root, Dictionary::Entry* frame, U32 intTop, U32 floatTop, U32 depthLeft,
                Function** lastNamed)
 {
-   // clang-format off
-   static const void* const sTable[] = {
-       &&PushInt, &&PushFloat, &&LoadInt, &&LoadFloat,
-       &&StoreInt, &&StoreFloat, &&StoreIntDrop, &&StoreFloatDrop,
-       FLOAT_OPERATIONS(HANDLER_ADDRESS, FloatBinary)
-       FLOAT_COMPARISONS(HANDLER_ADDRESS, FloatCompare)
-       INT_OPERATIONS(HANDLER_ADDRESS, IntBinary)
-       &&IntNot, &&FloatNot, &&IntComplement, &&FloatNeg,
-       &&FloatToInt, &&IntToFloat, &&FloatToNone, &&IntToNone,
-       &&Jump, &&JumpIfFloatFalse, &&JumpIfIntFalse, &&JumpIfFloatTrue,
-       &&JumpIfIntTrue, &&JumpIfFalseKeep, &&JumpIfTrueKeep,
-       FLOAT_OPERATIONS(HANDLER_ADDRESS, LocalConstBinary)
-       FLOAT_OPERATIONS(HANDLER_ADDRESS, LocalFloatBinary)
-       FLOAT_COMPARISONS(HANDLER_ADDRESS, LocalConstCompareJump)
-       FLOAT_COMPARISONS(HANDLER_ADDRESS, FloatCompareJump)
-       &&LocalTextCompareJump, &&TextSwitch,
-       &&CallFunction, &&FieldFloat, &&FieldInt, &&FieldSetFloat, &&FieldSetInt,
-       &&FieldStoreFloat, &&FieldStoreInt, &&FieldSetText,
-       &&ReturnFloat, &&ReturnInt, &&ReturnLocal, &&ReturnEmpty,
-       &&ReturnWhole, &&ReturnText, &&ReturnField,
-   };
-   // clang-format on
-   static_assert(sizeof(sTable) / sizeof(sTable[0]) == KindCount + 3 * (sFloatOperations - 1) +
-                                                           3 * (sFloatComparisons - 1) + (sIntOperations - 1),
-                 "one handler per kind and operation");
+   // In the order handlerOf numbers them; a function has none of a loop's own kinds.
+#define NOT_MADE_ADDRESS(family, name, operation) &&NotMade,
+   static const void* const sTable[] = {KIND_HANDLERS(NOT_MADE_ADDRESS, HANDLER_ADDRESS)};
+#undef NOT_MADE_ADDRESS
+   static_assert(sizeof(sTable) / sizeof(sTable[0]) == sHandlerCount, "one handler per kind and operation");
    if (!root)
    {
       sHandlers = sTable;
@@ -2264,7 +2167,7 @@ TextSwitch:
    at = code + textSwitchTarget(local, *at);
    DISPATCH;
 
-CallFunction:
+Invoke:
 {
    // Every call counts as a nested script run; at the limit the callee does not run and its
    // result is empty.
@@ -2326,6 +2229,9 @@ ReturnLocal:
    SELECT_LOCAL;
    result = localResult(local);
    goto returned;
+// A loop's own kind, which the translation of a function never makes.
+NotMade:
+   AssertFatal(false, "A loop's instruction in a function's code");
 ReturnEmpty:
    result = Result::ofText("");
    goto returned;
