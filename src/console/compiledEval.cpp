@@ -2705,7 +2705,7 @@ op_FOREACH_END:
    NEXT;
 
 enterLoop:
-   if (ip != untranslatedLoop)
+   if (ip != compiled.untranslatedLoop)
       if (Dictionary::Entry* selected =
               runLoopCode(this, state, argv != nullptr && !noCalls, &ip, &itop, &ftop))
          variable = selected;

@@ -1483,28 +1483,18 @@ struct Table
    /// The last start asked for, to skip the search in a loop that keeps jumping back.
    U32 lastStart = ~0u;
    Loop* lastLoop = nullptr;
-   ScriptNumericCalls::Table* functions = nullptr;
 };
 
 void destroy(Table* table)
 {
-   if (table)
-      ScriptNumericCalls::destroy(table->functions);
    delete table;
-}
-
-ScriptNumericCalls::Table*& functionTable(CodeBlock* block)
-{
-   if (!block->loopCode)
-      block->loopCode = new Table;
-   return block->loopCode->functions;
 }
 
 bool run(CodeBlock* block, const F64* floats, Run& run)
 {
    if (!sEnabled)
       return false;
-   Table*& table = block->loopCode;
+   Table*& table = block->compiled.loops;
    if (!table)
       table = new Table;
    Loop* loop;
@@ -1523,7 +1513,7 @@ bool run(CodeBlock* block, const F64* floats, Run& run)
    if (!loop || (!loop->sites.empty() &&
                  (!run.inFunction || (loop->givenUp && loop->givenUpAt == Namespace::changeCount()))))
    {
-      block->untranslatedLoop = run.ip;
+      block->compiled.untranslatedLoop = run.ip;
       return false;
    }
    for (const U32 ip : loop->lineStarts)

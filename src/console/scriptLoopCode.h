@@ -22,10 +22,6 @@
 #include "platform/types.h"
 
 class CodeBlock;
-namespace ScriptNumericCalls
-{
-struct Table;
-}
 
 namespace ScriptVariables
 {
@@ -161,7 +157,4 @@ bool run(CodeBlock* block, const F64* floats, Run& run);
 /// The translated loops of a block, made on first use.
 struct Table;
 void destroy(Table* table);
-
-/// The block's translated numeric functions, kept with its loops.
-ScriptNumericCalls::Table*& functionTable(CodeBlock* block);
 } // namespace ScriptLoopCode

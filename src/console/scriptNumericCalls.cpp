@@ -1092,7 +1092,7 @@ __attribute__((noinline)) Function* findFunction(CodeBlock* block, U32 offset)
 {
    if (!sHandlers)
       publishHandlers();
-   Table*& table = ScriptLoopCode::functionTable(block);
+   Table*& table = block->compiled.functions;
    if (!table)
       table = new Table;
    auto found = table->functions.find(offset);
