@@ -26,6 +26,7 @@
 #include "console/simSet.h"
 #include "console/stringStack.h"
 #include "console/telnetDebugger.h"
+#include "console/variableStores.h"
 #include "core/strings/stringFunctions.h"
 #include "platform/platformAssert.h"
 

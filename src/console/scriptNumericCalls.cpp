@@ -22,6 +22,7 @@
 #include "console/simObject.h"
 #include "console/stringStack.h"
 #include "console/telnetDebugger.h"
+#include "console/variableStores.h"
 #include "core/strings/stringFunctions.h"
 #include "platform/platformAssert.h"
 
