@@ -186,6 +186,21 @@ enum Kind : U8
    KindCount,
 };
 
+/// What the words after an Invoke do with the call's result.
+enum Conversion : U8
+{
+   ToFloat, // STRING_TO_FLOAT
+   ToInt,   // STRING_TO_INT
+   ToNone,  // STRING_TO_NONE
+   /// Functions: RETURN_STRING, the result is the caller's too.
+   PassOn,
+   /// Functions: PUSH_ARG, the result is an argument of the call being gathered around this one.
+   ToArgument,
+   /// SELECT_VAR_CREATE, STORE_VAR_STRING, STRING_TO_NONE: the result goes into a local
+   /// (`%r = f(...);`).
+   ToLocal,
+};
+
 const U32 sFloatOperations = 4;  // FLOAT_ADD .. FLOAT_DIV
 const U32 sFloatComparisons = 6; // FLOAT_EQ .. FLOAT_NE
 const U32 sIntOperations = 8;

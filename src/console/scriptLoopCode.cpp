@@ -38,15 +38,6 @@ enum
    MaxLocals = 64,
 };
 
-/// What the words after a call do with its result.
-enum Conversion : U8
-{
-   ToNone,  // STRING_TO_NONE
-   ToInt,   // STRING_TO_INT
-   ToFloat, // STRING_TO_FLOAT
-   ToLocal, // SELECT_VAR_CREATE, STORE_VAR_STRING, STRING_TO_NONE: `%r = f(...);`
-};
-
 /// One argument of a loop's call: a local's text, a constant text ('whole' when it is a whole
 /// number as "%d" writes it), a number the arguments' code left on its stack ('depth' below the
 /// top when the call starts), or the text of an element of an indexed base selected by the whole
@@ -1175,6 +1166,9 @@ __attribute__((noinline)) bool invoke(const Instruction& at, S64* ints, F64* flo
       }
       break;
    case ToNone:
+   // A loop's calls are not the argument or the result of another.
+   case PassOn:
+   case ToArgument:
       break;
    }
    return true;

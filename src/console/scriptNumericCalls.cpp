@@ -61,20 +61,6 @@ enum
    MaxTextCases = 64,
 };
 
-/// What the word after a call does with its result.
-enum Conversion : U8
-{
-   ToFloat,
-   ToInt,
-   ToNone,
-   /// RETURN_STRING: the result is the caller's too.
-   PassOn,
-   /// PUSH_ARG: the result is an argument of the call being gathered around this one.
-   ToArgument,
-   /// SELECT_VAR_CREATE, STORE_VAR_STRING, STRING_TO_NONE: the result goes into a local.
-   ToLocal,
-};
-
 struct Function;
 
 /// A case of a TextSwitch: its constant with the letters lowered, and where a match goes.
