@@ -732,72 +732,127 @@ protected:
    }                                                                                                         \
    DISPATCH;
 
-// The stack effects of the kinds both codes have, as cases of a switch over an instruction's kind
-// that sets what it needs on the stacks ('needInts', 'needFloats') and how it changes them ('ints',
-// 'floats'; on a keep-jump, the path that falls through).
-#define PLAIN_EFFECTS                                                                                        \
-   case PushInt:                                                                                             \
-   case LoadInt:                                                                                             \
-      *ints = 1;                                                                                             \
-      break;                                                                                                 \
-   case PushFloat:                                                                                           \
-   case LoadFloat:                                                                                           \
-   case LocalConstBinary:                                                                                    \
-      *floats = 1;                                                                                           \
-      break;                                                                                                 \
-   case StoreInt:                                                                                            \
-      *needInts = 1;                                                                                         \
-      break;                                                                                                 \
-   case StoreFloat:                                                                                          \
-   case FloatNeg:                                                                                            \
-   case LocalFloatBinary:                                                                                    \
-      *needFloats = 1;                                                                                       \
-      break;                                                                                                 \
-   case StoreIntDrop:                                                                                        \
-   case IntToNone:                                                                                           \
-   case JumpIfIntFalse:                                                                                      \
-   case JumpIfIntTrue:                                                                                       \
-   case JumpIfFalseKeep:                                                                                     \
-   case JumpIfTrueKeep:                                                                                      \
-      *needInts = 1;                                                                                         \
-      *ints = -1;                                                                                            \
-      break;                                                                                                 \
-   case StoreFloatDrop:                                                                                      \
-   case FloatToNone:                                                                                         \
-   case JumpIfFloatFalse:                                                                                    \
-   case JumpIfFloatTrue:                                                                                     \
-      *needFloats = 1;                                                                                       \
-      *floats = -1;                                                                                          \
-      break;                                                                                                 \
-   case FloatBinary:                                                                                         \
-      *needFloats = 2;                                                                                       \
-      *floats = -1;                                                                                          \
-      break;                                                                                                 \
-   case FloatCompare:                                                                                        \
-      *needFloats = 2;                                                                                       \
-      *floats = -2;                                                                                          \
-      *ints = 1;                                                                                             \
-      break;                                                                                                 \
-   case FloatCompareJump:                                                                                    \
-      *needFloats = 2;                                                                                       \
-      *floats = -2;                                                                                          \
-      break;                                                                                                 \
-   case IntBinary:                                                                                           \
-      *needInts = 2;                                                                                         \
-      *ints = -1;                                                                                            \
-      break;                                                                                                 \
-   case IntNot:                                                                                              \
-   case IntComplement:                                                                                       \
-      *needInts = 1;                                                                                         \
-      break;                                                                                                 \
-   case FloatNot:                                                                                            \
-   case FloatToInt:                                                                                          \
-      *needFloats = 1;                                                                                       \
-      *floats = -1;                                                                                          \
-      *ints = 1;                                                                                             \
-      break;                                                                                                 \
-   case IntToFloat:                                                                                          \
-      *needInts = 1;                                                                                         \
-      *ints = -1;                                                                                            \
-      *floats = 1;                                                                                           \
+namespace NumericCode
+{
+/// What an instruction of 'kind' needs on the stacks ('needInts', 'needFloats') and how it changes
+/// them ('ints', 'floats'; on a keep-jump, the path that falls through). An Invoke takes its number
+/// arguments ('intArguments', 'floatArguments') and pushes its result when 'conversion' makes it a
+/// number.
+inline void stackEffect(Kind kind, U32 intArguments, U32 floatArguments, Conversion conversion, S32* needInts,
+                        S32* needFloats, S32* ints, S32* floats)
+{
+   switch (kind)
+   {
+   case PushInt:
+   case LoadInt:
+      *ints = 1;
       break;
+   case PushFloat:
+   case LoadFloat:
+   case LocalConstBinary:
+      *floats = 1;
+      break;
+   case StoreInt:
+      *needInts = 1;
+      break;
+   case StoreFloat:
+   case FloatNeg:
+   case LocalFloatBinary:
+      *needFloats = 1;
+      break;
+   case StoreIntDrop:
+   case IntToNone:
+   case JumpIfIntFalse:
+   case JumpIfIntTrue:
+   case JumpIfFalseKeep:
+   case JumpIfTrueKeep:
+      *needInts = 1;
+      *ints = -1;
+      break;
+   case StoreFloatDrop:
+   case FloatToNone:
+   case JumpIfFloatFalse:
+   case JumpIfFloatTrue:
+      *needFloats = 1;
+      *floats = -1;
+      break;
+   case FloatBinary:
+      *needFloats = 2;
+      *floats = -1;
+      break;
+   case FloatCompare:
+      *needFloats = 2;
+      *floats = -2;
+      *ints = 1;
+      break;
+   case FloatCompareJump:
+      *needFloats = 2;
+      *floats = -2;
+      break;
+   case IntBinary:
+      *needInts = 2;
+      *ints = -1;
+      break;
+   case IntNot:
+   case IntComplement:
+      *needInts = 1;
+      break;
+   case FloatNot:
+   case FloatToInt:
+      *needFloats = 1;
+      *floats = -1;
+      *ints = 1;
+      break;
+   case IntToFloat:
+      *needInts = 1;
+      *ints = -1;
+      *floats = 1;
+      break;
+   case LocalLocalBinary:
+   case ElementLoadFloat:
+   case FieldFloat:
+      *floats = 1;
+      break;
+   case FloatToIntConstBinary:
+      *needFloats = 1;
+      *floats = -1;
+      *ints = 1;
+      break;
+   case FloatToIntConstBinaryStore:
+   case LocalFloatToIntConstBinaryStore:
+   case ElementStoreFloatDrop:
+   case FieldSetFloat:
+      *needFloats = 1;
+      *floats = -1;
+      break;
+   case ElementLoadInt:
+   case LocalIntConstBinary:
+   case FieldInt:
+      *ints = 1;
+      break;
+   case ElementStoreInt:
+   case ReturnInt:
+   case FieldStoreInt:
+      *needInts = 1;
+      break;
+   case ElementStoreFloat:
+   case ReturnFloat:
+   case FieldStoreFloat:
+      *needFloats = 1;
+      break;
+   case ElementStoreIntDrop:
+   case FieldSetInt:
+      *needInts = 1;
+      *ints = -1;
+      break;
+   case Invoke:
+      *needInts = S32(intArguments);
+      *needFloats = S32(floatArguments);
+      *ints = -S32(intArguments) + (conversion == ToInt ? 1 : 0);
+      *floats = -S32(floatArguments) + (conversion == ToFloat ? 1 : 0);
+      break;
+   default:
+      break;
+   }
+}
+} // namespace NumericCode

@@ -785,52 +785,9 @@ private:
    /// that falls through).
    static void effect(const Instruction& instruction, S32* needInts, S32* needFloats, S32* ints, S32* floats)
    {
-      switch (instruction.kind)
-      {
-         PLAIN_EFFECTS
-      case LocalLocalBinary:
-         *floats = 1;
-         break;
-      case FloatToIntConstBinary:
-         *needFloats = 1;
-         *floats = -1;
-         *ints = 1;
-         break;
-      case FloatToIntConstBinaryStore:
-      case LocalFloatToIntConstBinaryStore:
-      case ElementStoreFloatDrop:
-         *needFloats = 1;
-         *floats = -1;
-         break;
-      case ElementLoadInt:
-      case LocalIntConstBinary:
-         *ints = 1;
-         break;
-      case ElementLoadFloat:
-         *floats = 1;
-         break;
-      case ElementStoreInt:
-         *needInts = 1;
-         break;
-      case ElementStoreFloat:
-         *needFloats = 1;
-         break;
-      case ElementStoreIntDrop:
-         *needInts = 1;
-         *ints = -1;
-         break;
-      case Invoke:
-      {
-         const CallSite& site = *instruction.site;
-         *needInts = site.intArguments;
-         *needFloats = site.floatArguments;
-         *ints = -S32(site.intArguments) + (site.conversion == ToInt ? 1 : 0);
-         *floats = -S32(site.floatArguments) + (site.conversion == ToFloat ? 1 : 0);
-         break;
-      }
-      default:
-         break;
-      }
+      const CallSite* site = instruction.kind == Invoke ? instruction.site : nullptr;
+      stackEffect(instruction.kind, site ? site->intArguments : 0, site ? site->floatArguments : 0,
+                  site ? site->conversion : ToNone, needInts, needFloats, ints, floats);
    }
 
    const F64* mFloats;

@@ -925,42 +925,8 @@ private:
 
    static void effect(const Instruction& instruction, S32* needInts, S32* needFloats, S32* ints, S32* floats)
    {
-      switch (instruction.kind)
-      {
-         PLAIN_EFFECTS
-      case ReturnInt:
-         *needInts = 1;
-         break;
-      case ReturnFloat:
-      case FieldStoreFloat:
-         *needFloats = 1;
-         break;
-      case FieldStoreInt:
-         *needInts = 1;
-         break;
-      case FieldFloat:
-         *floats = 1;
-         break;
-      case FieldInt:
-         *ints = 1;
-         break;
-      case FieldSetFloat:
-         *needFloats = 1;
-         *floats = -1;
-         break;
-      case FieldSetInt:
-         *needInts = 1;
-         *ints = -1;
-         break;
-      case Invoke:
-         *needInts = instruction.intArguments;
-         *needFloats = instruction.floatArguments;
-         *ints = -S32(instruction.intArguments) + (instruction.conversion == ToInt ? 1 : 0);
-         *floats = -S32(instruction.floatArguments) + (instruction.conversion == ToFloat ? 1 : 0);
-         break;
-      default:
-         break;
-      }
+      stackEffect(instruction.kind, instruction.intArguments, instruction.floatArguments,
+                  instruction.conversion, needInts, needFloats, ints, floats);
    }
 
    /// Every local read is there on every path to the read: passed as a parameter or made by an
