@@ -241,6 +241,13 @@ inline U32 operationsOf(Kind kind)
    }
 }
 
+/// Whether an instruction of 'kind' ends its path: a loop's leave, a function's return, or a call
+/// whose result the function returns ('conversion').
+inline bool endsPath(Kind kind, Conversion conversion)
+{
+   return kind == Leave || kind >= ReturnFloat || (kind == Invoke && conversion == PassOn);
+}
+
 /// The handlers a table holds: one per kind and operation.
 const U32 sHandlerCount =
     KindCount + 5 * (sFloatOperations - 1) + 4 * (sFloatComparisons - 1) + 5 * (sIntOperations - 1);
@@ -362,10 +369,12 @@ public:
       Untranslatable,
    };
 
+   /// The kinds that may jump (to 'target').
    static bool jumps(Kind kind)
    {
       return (kind >= Kind::Jump && kind <= Kind::JumpIfTrueKeep) || kind == Kind::LocalConstCompareJump ||
-             kind == Kind::FloatCompareJump;
+             kind == Kind::FloatCompareJump || kind == Kind::LocalStepCompareJump ||
+             kind == Kind::LocalTextCompareJump;
    }
 
    // What measureDepths asks of an instruction, besides whether it ends its path.

@@ -417,9 +417,6 @@ private:
       return addCompareJump(made, LocalStepCompareJump, ip, compareIp + 7);
    }
 
-   /// The jumps of the shared kinds and the loop code's own.
-   static bool jumps(Kind kind) { return Translation::jumps(kind) || kind == LocalStepCompareJump; }
-   static bool jumps(const Instruction& instruction) { return jumps(instruction.kind); }
    bool translateOwn(U32 ip, U32 opcode, U32* size)
    {
       switch (opcode)
@@ -779,7 +776,7 @@ private:
    }
 
    // What measureDepths asks of an instruction.
-   static bool ends(const Instruction& instruction) { return instruction.kind == Leave; }
+   static bool ends(const Instruction& instruction) { return endsPath(instruction.kind, ToNone); }
 
    /// What an instruction needs on the stacks and how it changes them (on a keep-jump, the path
    /// that falls through).

@@ -315,7 +315,7 @@ const void* const* sHandlers = nullptr;
 
 bool ends(const Instruction& instruction)
 {
-   return instruction.kind >= ReturnFloat || (instruction.kind == Invoke && instruction.conversion == PassOn);
+   return endsPath(instruction.kind, instruction.conversion);
 }
 
 /// 'text' with its letters lowered as two words of eight bytes (the first byte lowest), zero-padded:
@@ -509,10 +509,6 @@ private:
       return (kind >= LoadInt && kind <= StoreFloatDrop) || kind == LocalConstBinary ||
              kind == LocalFloatBinary || kind == LocalConstCompareJump || kind == LocalTextCompareJump;
    }
-
-   // The jumps of the shared translation, and the text comparison's branch.
-   static bool jumps(Kind kind) { return Translation::jumps(kind) || kind == LocalTextCompareJump; }
-   static bool jumps(const Instruction& instruction) { return jumps(instruction.kind); }
 
    // What the shared translation asks of the function code.
    std::vector<Instruction>& code() { return mFunction->code; }
