@@ -6,10 +6,12 @@
 // instructions both run alike. Only those two files include it.
 
 #include "console/codeBlock.h"
+#include "console/numberText.h"
 #include "console/opcodes.h"
 #include "platform/types.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <unordered_map>
 #include <vector>
@@ -64,6 +66,15 @@ inline U32 supportedSize(U32 opcode)
    default:
       return 0;
    }
+}
+
+/// Whether a constant text is a whole number as "%d" writes it ('whole'), which a call may hand on as
+/// that number: its text reads back the same.
+inline bool isWholeConstant(const char* text, S32* whole)
+{
+   char written[ScriptNumbers::TextSize];
+   return ScriptNumbers::parseShortInteger(text, whole) && ScriptNumbers::formatInt(written, *whole) &&
+          std::strcmp(written, text) == 0;
 }
 
 /// Reads a block's words for translation: an armed breakpoint reads as the opcode it covers.

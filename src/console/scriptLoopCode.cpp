@@ -492,9 +492,7 @@ private:
       CallArgument argument;
       argument.form = CallArgument::Text;
       argument.text = mStrings + mReader.word(ip + 1);
-      char written[ScriptNumbers::TextSize];
-      if (ScriptNumbers::parseShortInteger(argument.text, &argument.whole) &&
-          ScriptNumbers::formatInt(written, argument.whole) && std::strcmp(written, argument.text) == 0)
+      if (isWholeConstant(argument.text, &argument.whole))
          argument.form = CallArgument::Whole;
       return addArgument(argument) ? 3 : 0;
    }

@@ -637,9 +637,7 @@ private:
    {
       const char* text = mBlock->functionStrings + mReader.word(ip + 1);
       S32 whole = 0;
-      char written[ScriptNumbers::TextSize];
-      const bool isWhole = ScriptNumbers::parseShortInteger(text, &whole) &&
-                           ScriptNumbers::formatInt(written, whole) && std::strcmp(written, text) == 0;
+      const bool isWhole = isWholeConstant(text, &whole);
       if (opcodeFollowing(ip + 2) == OP_PUSH_ARG)
       {
          if (mOpenCalls.empty() || mOpenCalls.back().size() >= MaxArguments)
