@@ -212,6 +212,33 @@ enum Conversion : U8
    ToLocal,
 };
 
+/// One argument of an internal call: a number the code before left on its stack ('depth' below its
+/// top when the call starts), the text of a local ('local'), a constant text ('whole' when it is a
+/// whole number as "%d" writes it), the result of a call made while a function gathered the
+/// arguments ('depth' below the top of the run's results kept for arguments), or, in a loop, the
+/// text of an element of an indexed base ('base') selected by the whole number of a local or of the
+/// integer stack ('index').
+struct Argument
+{
+   enum Form : U8
+   {
+      Float,
+      Int,
+      Local,
+      Whole,
+      Text,
+      Called,
+      Element,
+   };
+   Form form = Local;
+   Form index = Local;
+   U8 base = 0;
+   U16 local = 0;
+   U16 depth = 0;
+   S32 whole = 0;
+   const char* text = nullptr;
+};
+
 const U32 sFloatOperations = 4;  // FLOAT_ADD .. FLOAT_DIV
 const U32 sFloatComparisons = 6; // FLOAT_EQ .. FLOAT_NE
 const U32 sIntOperations = 8;

@@ -38,30 +38,6 @@ enum
    MaxLocals = 64,
 };
 
-/// One argument of a loop's call: a local's text, a constant text ('whole' when it is a whole
-/// number as "%d" writes it), a number the arguments' code left on its stack ('depth' below the
-/// top when the call starts), or the text of an element of an indexed base selected by the whole
-/// number of a local or of the integer stack ('index').
-struct CallArgument
-{
-   enum Form : U8
-   {
-      Local,
-      Whole,
-      Text,
-      Int,
-      Float,
-      Element,
-   };
-   Form form = Local;
-   Form index = Local;
-   U8 base = 0;
-   U16 local = 0;
-   U16 depth = 0;
-   S32 whole = 0;
-   const char* text = nullptr;
-};
-
 /// A call a loop makes, and the function it found last.
 struct CallSite
 {
@@ -72,7 +48,7 @@ struct CallSite
    /// The CALL word, where the caller's frame says it is during the call.
    U32 callIp = 0;
    Conversion conversion = ToNone;
-   std::vector<CallArgument> arguments;
+   std::vector<Argument> arguments;
    U16 intArguments = 0;
    U16 floatArguments = 0;
    /// Per argument, the entry of its local (or of its index local) in the run under way.
@@ -465,7 +441,7 @@ private:
       return 1;
    }
 
-   bool addArgument(const CallArgument& argument)
+   bool addArgument(const Argument& argument)
    {
       if (!mInCall || mArguments.size() + 1 >= StringStack::MaxArgs)
          return false;
@@ -477,7 +453,7 @@ private:
    /// when they are not that.
    U32 translateLocalArgument(U32 ip)
    {
-      CallArgument argument;
+      Argument argument;
       if (mReader.opcodeAt(ip) != OP_SELECT_VAR || mElementBase || !follows(ip + 3, OP_LOAD_VAR_STRING) ||
           !follows(ip + 4, OP_PUSH_ARG) || !localAt(ip, &argument.local) || !addArgument(argument))
          return 0;
@@ -489,11 +465,11 @@ private:
    {
       if (mElementBase || !follows(ip + 2, OP_PUSH_ARG))
          return 0;
-      CallArgument argument;
-      argument.form = CallArgument::Text;
+      Argument argument;
+      argument.form = Argument::Text;
       argument.text = mStrings + mReader.word(ip + 1);
       if (isWholeConstant(argument.text, &argument.whole))
-         argument.form = CallArgument::Whole;
+         argument.form = Argument::Whole;
       return addArgument(argument) ? 3 : 0;
    }
 
@@ -502,15 +478,15 @@ private:
    /// the argument (INT_TO_STRING, STRING_REWIND, SELECT_VAR_BY_STRING, LOAD_VAR_STRING, PUSH_ARG).
    U32 translateNumberArgument(U32 ip, bool isInt)
    {
-      CallArgument argument;
-      argument.form = isInt ? CallArgument::Int : CallArgument::Float;
+      Argument argument;
+      argument.form = isInt ? Argument::Int : Argument::Float;
       if (!mElementBase)
          return follows(ip + 1, OP_PUSH_ARG) && addArgument(argument) ? 2 : 0;
       if (!isInt || !follows(ip + 1, OP_STRING_REWIND) || !follows(ip + 2, OP_SELECT_VAR_BY_STRING) ||
           !follows(ip + 3, OP_LOAD_VAR_STRING) || !follows(ip + 4, OP_PUSH_ARG))
          return 0;
-      argument.index = CallArgument::Int;
-      argument.form = CallArgument::Element;
+      argument.index = Argument::Int;
+      argument.form = Argument::Element;
       argument.base = U8(mElementBase - 1);
       mElementBase = 0;
       return addArgument(argument) ? 5 : 0;
@@ -524,8 +500,8 @@ private:
       const U32 base = mPlaces ? mPlaces[ip + 1] : 0;
       if (!base || mElementBase || !follows(ip + 3, OP_STRING_ADVANCE))
          return 0;
-      CallArgument argument;
-      argument.form = CallArgument::Element;
+      Argument argument;
+      argument.form = Argument::Element;
       argument.base = U8(base - 1);
       if (follows(ip + 4, OP_SELECT_VAR) && follows(ip + 7, OP_LOAD_VAR_STRING) &&
           follows(ip + 8, OP_STRING_REWIND) && follows(ip + 9, OP_SELECT_VAR_BY_STRING) &&
@@ -580,9 +556,9 @@ private:
       // Each number's place below the stack tops when the call starts.
       U16 intsAbove = 0, floatsAbove = 0;
       for (auto argument = mArguments.rbegin(); argument != mArguments.rend(); ++argument)
-         if (argument->form == CallArgument::Int || argument->index == CallArgument::Int)
+         if (argument->form == Argument::Int || argument->index == Argument::Int)
             argument->depth = intsAbove++;
-         else if (argument->form == CallArgument::Float)
+         else if (argument->form == Argument::Float)
             argument->depth = floatsAbove++;
       // The stacks hold the arguments alone; nothing jumps into the call.
       if (intsAbove != mCallInts || floatsAbove != mCallFloats)
@@ -800,7 +776,7 @@ private:
    U32 mCallStart = 0;
    S32 mCallInts = 0;
    S32 mCallFloats = 0;
-   std::vector<CallArgument> mArguments;
+   std::vector<Argument> mArguments;
    /// An element argument whose index the number work under way makes: its base + 1, 0 for none.
    U32 mElementBase = 0;
 };
@@ -890,11 +866,11 @@ void prepare(Instruction& instruction, Dictionary::Entry* const* entries, const 
       site.entries.assign(site.arguments.size(), nullptr);
       for (size_t i = 0; i < site.arguments.size(); i++)
       {
-         const CallArgument& argument = site.arguments[i];
-         if (argument.form == CallArgument::Element && !elements)
+         const Argument& argument = site.arguments[i];
+         if (argument.form == Argument::Element && !elements)
             runs = false;
-         if (argument.form == CallArgument::Local ||
-             (argument.form == CallArgument::Element && argument.index == CallArgument::Local))
+         if (argument.form == Argument::Local ||
+             (argument.form == Argument::Element && argument.index == Argument::Local))
          {
             site.entries[i] = entries[argument.local];
             runs = runs && site.entries[i];
@@ -948,11 +924,11 @@ inline bool variableArgument(const Dictionary::Entry* variable, S32* whole, cons
 }
 
 /// The element argument's text, as the selection of the joined name finds the element.
-bool elementArgument(const CallArgument& argument, const Dictionary::Entry* indexLocal, const S64* ints,
-                     U32 itop, Dictionary* elements, S32* whole, const char** text)
+bool elementArgument(const Argument& argument, const Dictionary::Entry* indexLocal, const S64* ints, U32 itop,
+                     Dictionary* elements, S32* whole, const char** text)
 {
    S32 index;
-   if (argument.index == CallArgument::Int)
+   if (argument.index == Argument::Int)
       index = S32(ints[itop - argument.depth]);
    else if (indexLocal->type == Dictionary::Entry::TypeInternalInt)
       index = S32(indexLocal->ival);
@@ -1023,35 +999,38 @@ __attribute__((noinline)) bool invoke(const Instruction& at, S64* ints, F64* flo
    argv[0] = site.name;
    for (U32 i = 0; i < count; i++)
    {
-      const CallArgument& argument = site.arguments[i];
+      const Argument& argument = site.arguments[i];
       S32 whole = 0;
       const char* text = nullptr;
       switch (argument.form)
       {
-      case CallArgument::Local:
+      case Argument::Local:
          if (!variableArgument(site.entries[i], &whole, &text))
             return false;
          break;
-      case CallArgument::Whole:
+      case Argument::Whole:
          whole = argument.whole;
          break;
-      case CallArgument::Text:
+      case Argument::Text:
          text = argument.text;
          break;
-      case CallArgument::Int:
+      case Argument::Int:
          // As INT_TO_STRING writes it.
          whole = S32(ints[*itop - argument.depth]);
          if (whole <= -StringStack::WholeArgumentLimit || whole >= StringStack::WholeArgumentLimit)
             return false;
          break;
-      case CallArgument::Float:
+      case Argument::Float:
          if (!ScriptNumbers::printsAsInteger(floats[*ftop - argument.depth], 9, &whole))
             return false;
          break;
-      case CallArgument::Element:
+      case Argument::Element:
          if (!elementArgument(argument, site.entries[i], ints, *itop, elements, &whole, &text))
             return false;
          break;
+      case Argument::Called:
+         // A loop's calls do not nest: none is another's argument.
+         return false;
       }
       if (text)
          argv[i + 1] = text;

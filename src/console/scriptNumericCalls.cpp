@@ -74,27 +74,6 @@ struct TextCase
    U32 onEqual = 0;
 };
 
-/// One argument of a call: a number left on its stack by the code that made it, 'depth' below the
-/// stack's top when the call starts, the text of a local (the local 'depth'), a constant text
-/// ('whole' when it is a whole number as "%d" writes it), or the result of a call made while the
-/// arguments were gathered, 'depth' below the top of the run's results kept for arguments.
-struct Argument
-{
-   enum Form : U8
-   {
-      Float,
-      Int,
-      Local,
-      Whole,
-      Text,
-      Called,
-   };
-   Form form = Float;
-   U16 depth = 0;
-   S32 whole = 0;
-   const char* text = nullptr;
-};
-
 /// A call of a function, resolved when a run starts.
 struct Site
 {
@@ -693,7 +672,7 @@ private:
          return false;
       Argument argument;
       argument.form = Argument::Local;
-      argument.depth = selection.local;
+      argument.local = selection.local;
       mOpenCalls.back().push_back(argument);
       addNothing(mSelectionIp);
       return true;
@@ -704,7 +683,7 @@ private:
    {
       for (const std::vector<Argument>& call : mOpenCalls)
          for (const Argument& argument : call)
-            if (argument.form == Argument::Local && argument.depth == local)
+            if (argument.form == Argument::Local && argument.local == local)
                return true;
       return false;
    }
@@ -865,9 +844,9 @@ private:
       {
          // The object is a parameter's text.
          if (site.arguments.empty() || site.arguments[0].form != Argument::Local ||
-             site.arguments[0].depth >= mFunction->parameterCount)
+             site.arguments[0].local >= mFunction->parameterCount)
             return 0;
-         mFunction->objectUses |= U64(1) << site.arguments[0].depth;
+         mFunction->objectUses |= U64(1) << site.arguments[0].local;
       }
       // Each argument's place below the stack tops when the call starts.
       U16 floatsAbove = 0, intsAbove = 0, calledAbove = 0;
@@ -1250,13 +1229,13 @@ private:
          entry = visit.nameSpace ? visit.nameSpace->parentEntryNamed(site.name) : nullptr;
       else
       {
-         SimObject* object = objectOf(visit, site.arguments[0].depth);
+         SimObject* object = objectOf(visit, site.arguments[0].local);
          if (!object)
             return nullptr;
          S32 routing = 0;
          if (object->handlesConsoleMethod(site.name, &routing) && routing == -2)
             return nullptr;
-         mMethodsCalled.emplace_back(U32(visit.binding[site.arguments[0].depth].rootSlot), site.name);
+         mMethodsCalled.emplace_back(U32(visit.binding[site.arguments[0].local].rootSlot), site.name);
          entry = object->getNamespace() ? object->getNamespace()->entryNamed(site.name) : nullptr;
       }
       if (!entry)
@@ -1294,9 +1273,9 @@ private:
          for (U32 i = 0; i < callee->parameterCount; i++)
          {
             const Argument& argument = site.arguments[i];
-            if (argument.form == Argument::Local && argument.depth < function->parameterCount &&
-                !(function->storedLocals >> argument.depth & 1))
-               binding[i] = visit.binding[argument.depth];
+            if (argument.form == Argument::Local && argument.local < function->parameterCount &&
+                !(function->storedLocals >> argument.local & 1))
+               binding[i] = visit.binding[argument.local];
          }
          pending->push_back(Visit{callee, calleeNamespace, std::move(binding)});
       }
@@ -1778,7 +1757,7 @@ __attribute__((noinline)) void openFrame(const Instruction& call, Dictionary::En
       {
          // The local's text, and the object it may name with it (see objectAt). A whole number
          // "%d" writes with at most nine digits binds as that integer.
-         const Dictionary::Entry* variable = frame + arguments[i].depth;
+         const Dictionary::Entry* variable = frame + arguments[i].local;
          if (variable->type == Dictionary::Entry::TypeInternalInt && S32(variable->ival) > -1000000000 &&
              S32(variable->ival) < 1000000000)
             ScriptVariables::storeWholePlain(parameter, S32(variable->ival));
@@ -1788,7 +1767,7 @@ __attribute__((noinline)) void openFrame(const Instruction& call, Dictionary::En
             bindLocalText(parameter, variable);
          }
          const U32 base = U32(frame - sPool.entries.get());
-         sPool.objects[base + U32(calleeFrame - frame) + i] = sPool.objects[base + arguments[i].depth];
+         sPool.objects[base + U32(calleeFrame - frame) + i] = sPool.objects[base + arguments[i].local];
       }
       else if (arguments[i].form == Argument::Whole)
          ScriptVariables::storeWholePlain(parameter, arguments[i].whole);
