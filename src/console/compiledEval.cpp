@@ -1507,6 +1507,7 @@ Dictionary::Entry* runLoopCode(CodeBlock* block, Invocation& state, bool inFunct
    loop.findLocal = findLoopLocal;
    loop.context = &state.locals;
    loop.elements = state.places ? state.frame : nullptr;
+   loop.slots = state.places ? state.slots : nullptr;
    loop.inFunction = inFunction;
    loop.depthLeft = gCallDepth < MaxCallDepth ? MaxCallDepth - gCallDepth : 0;
    loop.strings = state.strings;

@@ -1,9 +1,10 @@
 #pragma once
 
-// What the internal codes of numeric loops (scriptLoopCode.cpp) and of whole numeric functions
-// (scriptNumericCalls.cpp) share: the reading of a block's words, the opcodes they take, the order
-// of their operation handlers, the translation of the instructions both have and the handlers of the
-// instructions both run alike. Only those two files include it.
+// The one instruction set of the internal codes of numeric loops (scriptLoopCode.cpp) and of whole
+// numeric functions (scriptNumericCalls.cpp), and what they share: the reading of a block's words,
+// the opcodes they take, the kinds, operands and stack effects of the instructions, the numbering
+// and table of their handlers, the translation of the instructions both have and the handlers of
+// the instructions both run alike. Only those two files include it.
 
 #include "console/codeBlock.h"
 #include "console/numberText.h"

@@ -110,6 +110,9 @@ struct Loop
 {
    std::vector<Instruction> code;
    std::vector<StringTableEntry> locals;
+   /// Per local, its place in the frame of the function the loop is in, or -1 (top-level code, or
+   /// a function without a layout): a local with a place lives there.
+   std::vector<S32> places;
    /// The line starts inside the loop: a breakpoint armed on any of them keeps the loop out.
    std::vector<U32> lineStarts;
    U32 intDepth = 0;
@@ -296,9 +299,13 @@ private:
       StringTableEntry name = mReader.identAt(ip + 1);
       if (!name || name[0] == '$')
          return false;
+      const S32 place = mPlaces ? S32(mPlaces[ip + 1]) - 1 : -1;
       for (U32 i = 0; i < mLoop->locals.size(); i++)
          if (mLoop->locals[i] == name)
          {
+            // Selections of one local that disagree on its place find it by name.
+            if (mLoop->places[i] != place)
+               mLoop->places[i] = -1;
             *slot = U16(i);
             return true;
          }
@@ -306,6 +313,7 @@ private:
          return false;
       *slot = U16(mLoop->locals.size());
       mLoop->locals.push_back(name);
+      mLoop->places.push_back(place);
       return true;
    }
 
@@ -851,6 +859,13 @@ inline F32 elementFloat(const Dictionary::Element* element)
    return value;
 }
 
+/// The local kept at its place in the frame, as Run::findLocal finds it: null when it is not there
+/// yet or is not an internal variable.
+inline Dictionary::Entry* placedLocal(Dictionary::Entry* slot)
+{
+   return slot->name && slot->type < 0 ? slot : nullptr;
+}
+
 /// Readies 'instruction' for a run on the locals 'entries' (null where not found): it runs
 /// 'handler', or leaves to the interpreter at once when a local it uses is not there or a store it
 /// does must take the full path. Nothing a loop runs changes either during the run.
@@ -1116,7 +1131,8 @@ void execute(Loop& loop, Run& run)
                  "one handler per kind and operation");
    Dictionary::Entry* entries[MaxLocals];
    for (U32 i = 0; i < loop.locals.size(); i++)
-      entries[i] = run.findLocal(run.context, loop.locals[i]);
+      entries[i] = run.slots && loop.places[i] >= 0 ? placedLocal(run.slots + loop.places[i])
+                                                    : run.findLocal(run.context, loop.locals[i]);
    Dictionary* const elements = run.elements;
    for (Instruction& instruction : loop.code)
       prepare(instruction, entries, sHandlers[instruction.handler], &&Leave, elements);

@@ -47,6 +47,9 @@ struct Run
    /// The running function's frame when it has the indexed bases of its layout, else null (an
    /// element's load or store then leaves to the interpreter).
    Dictionary* elements = nullptr;
+   /// With 'elements', the frame's places (Dictionary::slotArray): the loop's locals that have a
+   /// place are found there, the others by findLocal.
+   Dictionary::Entry* slots = nullptr;
    /// The code runs in a function's body, where no statement's text is read after it, and makes
    /// its calls: loops that call functions run only there.
    bool inFunction = false;
