@@ -279,7 +279,10 @@ void AbstractClassRep::initializeAll()
    {
       underConstruction.clear();
       walk->init();
-      if (!underConstruction.empty())
+      // A list that is the class's recorded fields and no more is in place already.
+      const bool recordedAsIs = walk->mFieldsStartUp == startUps && !walk->mFieldsRecordedEmpty &&
+                                walk->mFieldList.size() == underConstruction.size();
+      if (!underConstruction.empty() && !recordedAsIs)
          walk->mFieldList = underConstruction;
       underConstruction.clear();
    }
