@@ -138,6 +138,20 @@ inline FrameDifference compareFrames(const GBitmap& a, const GBitmap& b, U32 tol
    return difference;
 }
 
+/// A plain GL framebuffer's colour read back as RGBA, its rows bottom-up as GL gives them (as a
+/// device texture's rows read back); the read binding is put back.
+inline GBitmap readFramebuffer(GLuint framebuffer, U32 width, U32 height)
+{
+   GLint before = 0;
+   gGL.glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &before);
+   GBitmap frame(width, height, false, GFXFormatR8G8B8A8);
+   gGL.glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+   gGL.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+   gGL.glReadPixels(0, 0, GLsizei(width), GLsizei(height), GL_RGBA, GL_UNSIGNED_BYTE, frame.getAddress(0, 0));
+   gGL.glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(before));
+   return frame;
+}
+
 /// A static quad facing -y at depth y, from (x0, z0) to (x1, z1), as a four-vertex strip with its
 /// index buffer and primitive.
 inline void makeQuad(GFXDevice* device, F32 x0, F32 x1, F32 y, F32 z0, F32 z1, GFXVertBufferRef& vertices,
