@@ -273,6 +273,7 @@ inline GLuint attachProgram(const char* vertex, const char* pixel)
 struct SavedBindings
 {
    GLint vertexArray = 0, program = 0, drawFramebuffer = 0, readFramebuffer = 0, arrayBuffer = 0, texture = 0;
+   GLint activeUnit = GL_TEXTURE0;
    GLint viewport[4] = {};
    GLfloat clearColor[4] = {};
 
@@ -283,7 +284,11 @@ struct SavedBindings
       gGL.glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFramebuffer);
       gGL.glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
       gGL.glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
+      // The plain loops draw with unit 0: its texture is kept, and the unit the device left active.
+      gGL.glGetIntegerv(GL_ACTIVE_TEXTURE, &activeUnit);
+      gGL.glActiveTexture(GL_TEXTURE0);
       gGL.glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+      gGL.glActiveTexture(GLenum(activeUnit));
       gGL.glGetIntegerv(GL_VIEWPORT, viewport);
       gGL.glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColor);
    }
@@ -294,7 +299,9 @@ struct SavedBindings
       gGL.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, drawFramebuffer);
       gGL.glBindFramebuffer(GL_READ_FRAMEBUFFER, readFramebuffer);
       gGL.glBindBuffer(GL_ARRAY_BUFFER, arrayBuffer);
+      gGL.glActiveTexture(GL_TEXTURE0);
       gGL.glBindTexture(GL_TEXTURE_2D, texture);
+      gGL.glActiveTexture(GLenum(activeUnit));
       gGL.glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
       gGL.glClearColor(clearColor[0], clearColor[1], clearColor[2], clearColor[3]);
    }
@@ -397,12 +404,12 @@ inline void startPlainFrame(const SavedBindings& saved, GLsizei size, GLbitfield
    gGL.glClear(clearBits);
 }
 
-/// The blending, depth and culling state and the active texture unit, which the device keeps its
-/// own record of, restored when the scope ends.
+/// The blending, depth, culling and scissor state and the active texture unit, which the device
+/// keeps its own record of, restored when the scope ends.
 struct SavedDrawState
 {
    GLint blend = 0, depthTest = 0, cull = 0, blendSource = 0, blendDestination = 0, depthMask = 1,
-         depthFunc = GL_LESS, activeTexture = 0;
+         depthFunc = GL_LESS, activeTexture = 0, scissor = 0;
 
    SavedDrawState()
    {
@@ -414,6 +421,7 @@ struct SavedDrawState
       gGL.glGetIntegerv(GL_DEPTH_WRITEMASK, &depthMask);
       gGL.glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
       gGL.glGetIntegerv(GL_ACTIVE_TEXTURE, &activeTexture);
+      gGL.glGetIntegerv(GL_SCISSOR_TEST, &scissor);
    }
    ~SavedDrawState()
    {
@@ -424,6 +432,7 @@ struct SavedDrawState
       gGL.glDepthMask(GLboolean(depthMask));
       gGL.glDepthFunc(GLenum(depthFunc));
       gGL.glActiveTexture(GLenum(activeTexture));
+      (scissor ? gGL.glEnable : gGL.glDisable)(GL_SCISSOR_TEST);
    }
 };
 } // namespace GLBench
