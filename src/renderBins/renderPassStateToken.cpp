@@ -296,6 +296,8 @@ void RenderFormatToken::activate(SceneRenderState* state, RenderPassStateBin* bi
 void RenderFormatToken::close()
 {
    mFCState = Done;
+   if (mTargetChain)
+      mTargetChain->resolve();
    GFXDevice::get()->popTargetStack();
    mTarget.putTexture(0, mTargetColorTexture);
    RenderPassStateBin* bin = mActiveBin;
