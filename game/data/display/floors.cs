@@ -36,7 +36,7 @@ if (!isObject(EncounterLightBin) && isObject(DiffuseRenderPassManager))
       binType = "EncounterLightBin";
       renderOrder = 0.8;
       processAddOrder = 0.8;
-      depthOffset = 0.00001;
+      depthOffset = 0.00004;
    });
    DiffuseRenderPassManager.setupRenderTypes("EncounterLightBin");
 }
