@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A grenade's blast in a turn's playback, in the window (-aivsai, on Xvfb), is shown as the game's
 # blast: an explosion object of the blast's datablock in the game's view, on the floor where the
-# match put the blast, its flame drawn at that point of the screen, and the blast's sound playing;
-# the explosion and its flame are gone once its life is over.
+# match put the blast, its flame drawn at that point of the screen, its flash brightening the floor
+# round it, and the blast's sound playing; the explosion and its flame are gone once its life is
+# over.
 #
 #    blastInPlayback.sh VL2 SEED
 #
@@ -63,8 +64,16 @@ else
                >> "$work/blast.pixels" ;;
          esac
       done < "$work/shots"
+      # The wood floor of the rooms (game/data/display/floors.cs) is drawn in its own colour, dark
+      # where only the ambient light reaches it, never the backdrop's blue.
+      printf 'after has 0 0 600 600 13 9 6 2\n' >> "$work/blast.pixels"
       python3 "$here/pixels.py" "$(dirname "$(head -1 "$work/shots" | cut -d' ' -f1)")" "$work/blast.pixels" \
          | sed 's/^/blastInPlayback: /' >&2
+      [ "${PIPESTATUS[0]}" = 0 ] || failed=1
+      # The blast's flash brightens the floor round it.
+      read -r during px py < "$work/shots"
+      after=$(sed -n '2s/ .*//p' "$work/shots")
+      python3 "$here/blastLight.py" "$during" "$after" "$px" "$py" | sed 's/^/blastInPlayback: /' >&2
       [ "${PIPESTATUS[0]}" = 0 ] || failed=1
    fi
 fi

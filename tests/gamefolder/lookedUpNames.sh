@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Every material and prefab name the display looks up while a match of the shipped game is drawn
-# exists in the shipped game data: planner against planner in the window (-aivsai, on Xvfb) through
-# the first turn's planning and playback, with the diagnostic debugger lines on (VL2_DEBUG_OUTPUT),
-# which name each material or prefab looked up and not found ("...: no material called 'NAME'",
-# "...: no prefab or effect called 'NAME'"). The test lists those names and fails on any.
+# Every material, prefab, render bin and city layout name the display looks up while a match of the
+# shipped game is drawn exists in the shipped game data: planner against planner in the window
+# (-aivsai, on Xvfb) through the first turn's planning and playback, with the diagnostic debugger
+# lines on (VL2_DEBUG_OUTPUT), which name each one looked up and not found ("...: no material called
+# 'NAME'", "...: no prefab or effect called 'NAME'", "...: no render bin called 'NAME'", "...: no
+# city layout called 'NAME'"). The test lists those names and fails on any.
 #
 #    lookedUpNames.sh VL2 SEED
 #
@@ -33,7 +34,7 @@ fail()
 [ $status -eq 0 ] || fail "vl2 exited with status $status"
 grep -q '^names: screen PlaybackGui$' "$work/output" || fail "the playback was never shown"
 grep -q '^names: watched$' "$work/output" || fail "the playback did not reach the turn's end"
-grep -E ": no (material|prefab or effect) called '" "$work/output" | sort -u > "$work/missing"
+grep -E ": no (material|prefab or effect|render bin|city layout) called '" "$work/output" | sort -u > "$work/missing"
 while IFS= read -r line; do
    fail "looked up and not found: ${line#*: }"
 done < "$work/missing"

@@ -11,6 +11,7 @@
 #include "game/encounter/levelPreparation.h"
 #include "math/mRect.h"
 #include "math/mathTypes.h"
+#include "platform/platformAssert.h"
 
 /// The layout field: written, it looks the text up as a definition; read, the definition's name.
 template<class T> bool setCityLayoutField(void* object, void*, const char*, const char* value)
@@ -31,7 +32,12 @@ template<class T> void placeCityObject(T* object)
    object->updateWorldBounds();
    object->attachToScene();
    if (!object->getLayout())
-      object->setLayout(Sim::lookupObjectOf<CityLayoutDef>("DefaultCityLayout"));
+   {
+      CityLayoutDef* fallback = Sim::lookupObjectOf<CityLayoutDef>("DefaultCityLayout");
+      if (!fallback)
+         Platform::noteMissingName(object->getClassName(), "city layout", "DefaultCityLayout");
+      object->setLayout(fallback);
+   }
    object->rebuildGeometry();
 }
 

@@ -20,6 +20,7 @@
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/turnState.h"
 #include "math/mMatrix.h"
+#include "platform/platformAssert.h"
 #include "platform/threads/thread.h"
 #include "scene/sceneObject.h"
 
@@ -195,7 +196,8 @@ void GameTrigger::updateDisplay(TurnState* state)
    if (hasTexture && textureName && textureName[0])
    {
       // A fog zone's floor goes with its fog outside the editor.
-      if ((isFogZone && !editor && (fogUnlockHidden || !state->isFogLocked(fogName))) || (!editor && fogCovered))
+      if ((isFogZone && !editor && (fogUnlockHidden || !state->isFogLocked(fogName))) ||
+          (!editor && fogCovered))
       {
          hide();
          return;
@@ -211,7 +213,10 @@ void GameTrigger::updateDisplay(TurnState* state)
       // else shows nothing.
       CityLayoutDef* layout = Sim::lookupObjectOf<CityLayoutDef>(textureName);
       if (!layout)
+      {
+         Platform::noteMissingName("GameTrigger", "city layout", textureName);
          return;
+      }
       if (!take(168))
       {
          hide();

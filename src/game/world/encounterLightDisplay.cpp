@@ -9,6 +9,7 @@
 #include "gfx/gfxVertexTypes.h"
 #include "gfx/sim/debugDrawer.h"
 #include "math/mSaturate.h"
+#include "platform/platformAssert.h"
 #include "renderBins/renderPassManager.h"
 
 #include <algorithm>
@@ -106,6 +107,9 @@ LightDraw EncounterLight::fillMesh(GFXVertexPCT* vertices, U16* indices)
    draw.vertexCount = n;
    draw.triangleCount = n / 3;
    draw.bin = RenderPassManager::customBinIndex(renderBin);
+   // Without its bin the fan falls back to the default bins of its material.
+   if (draw.bin == 0)
+      Platform::noteMissingName("EncounterLight", "render bin", renderBin);
    return draw;
 }
 
