@@ -258,6 +258,8 @@ void TurnState::startTurnForUnits(F32 turnStart)
    if (!turnBreakSuspendedForGood)
       turnBreakSuspended = false;
    turnBreakCallTime = -1.0f;
+   // The fog as it stands at the turn start: what units and items stand in, what walls show.
+   recheckFog();
    const F32 currentTurnStart = manager ? manager->turnStartTime : 0.0f;
    for (GamePlayer* unit : units)
    {
