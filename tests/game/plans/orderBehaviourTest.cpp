@@ -11,6 +11,7 @@
 #include "game/world/placedObjects.h"
 #include "support/testSupport.h"
 
+#include <cstring>
 #include <functional>
 
 using namespace PlanTest;
@@ -901,11 +902,20 @@ TEST_F(OrderBehaviours, AUnitWithATargetRunsTheEngagementOrdersItMeetsSoonAfterT
        {"target ahead of the plan", true, false, true, 150.0f, 1, false, true},
        {"without a target nothing is run early", false, false, false, 150.0f, 1, false, false},
        {"a stack beyond the look-ahead is not met", true, false, false, 400.0f, 1, false, false},
+       // The window follows the latest turn start, not the match start.
+       {"just after a later turn start", true, false, false, 150.0f, 0, true, false},
+       {"long after the match start", true, false, false, 150.0f, 1, false, false},
    };
+   StrongRefPtr<Encounter> encounter(new Encounter());
+   manager->setEncounter(encounter);
    S32 id = 1;
    for (const auto& c : cases)
    {
-      manager->playbackTime = 0.0f;
+      const bool later =
+          std::strncmp(c.name, "just after", 10) == 0 || std::strncmp(c.name, "long after", 10) == 0;
+      encounter->turnStarts =
+          std::strncmp(c.name, "just after", 10) == 0 ? Vector<S32>({0, 3200}) : Vector<S32>({0});
+      manager->playbackTime = later ? 3200.0f : 0.0f;
       GamePlayer* unit = addUnit(id++, 1, Point2F(500, 500));
       unit->engageOnSight = 1;
       unit->holdTimer = c.held;
@@ -925,5 +935,6 @@ TEST_F(OrderBehaviours, AUnitWithATargetRunsTheEngagementOrdersItMeetsSoonAfterT
       state->removeUnit(unit);
       delete unit;
    }
+   manager->setEncounter(nullptr);
 }
 } // namespace
