@@ -4,11 +4,11 @@
 //
 //   groundCoverBench [cells per side]     default 16
 
+#include "environment/groundCover.h"
 #include "../console/benchSupport.h"
 #include "../terrain/noiseTerrain.h"
 #include "console/scriptEval.h"
 #include "core/resourceManager.h"
-#include "environment/groundCover.h"
 #include "environment/groundCoverCell.h"
 #include "math/mRandom.h"
 #include "platformPOSIX/posixVolume.h"
@@ -31,15 +31,17 @@ int main(int argc, char** argv)
 
    const std::string path = "/tmp/vl2GroundCoverBench.ter";
    TerrainBench::writeNoiseTerrain(path, 1024, {"Grass", "Rock"});
-   Con::evaluateScript(("new TerrainBlock(Ground) { terrainFile = \"" + path + "\"; squareSize = 1; };").c_str());
+   Con::evaluateScript(
+       ("new TerrainBlock(Ground) { terrainFile = \"" + path + "\"; squareSize = 1; };").c_str());
    TerrainBlock* block = Sim::lookupObjectOf<TerrainBlock>("Ground");
    if (!block)
    {
       std::printf("could not make the terrain\n");
       return 1;
    }
-   Con::evaluateScript("new GroundCover(Cover) { probability[0] = 1; probability[1] = 1; layer[1] = \"Rock\"; "
-                       "maxSlope[0] = 40; gridSize = 8; radius = 224; maxElements = 32000; };");
+   Con::evaluateScript(
+       "new GroundCover(Cover) { probability[0] = 1; probability[1] = 1; layer[1] = \"Rock\"; "
+       "maxSlope[0] = 40; gridSize = 8; radius = 224; maxElements = 32000; };");
    GroundCover* cover = Sim::lookupObjectOf<GroundCover>("Cover");
    // One update sizes the budget (500 a cell); the camera stands far off so that it makes no cell.
    MatrixF away;
@@ -82,11 +84,23 @@ int main(int argc, char** argv)
    };
    const double cells = ConsoleBench::medianOf(generate, 0, 5);
    const double loop = ConsoleBench::medianOf(plain, 0, 5);
-   std::printf("%d cells of %u elements (%llu kept): generation %.2f ms, plain queries %.2f ms (%llu answered)\n",
-               side * side, perCell, (unsigned long long)elements, cells * 1000.0, loop * 1000.0,
-               (unsigned long long)answered);
-   std::printf("ratio: %.2f\n", cells / loop);
+   std::printf(
+       "%d cells of %u elements (%llu kept): generation %.2f ms, plain queries %.2f ms (%llu answered)\n",
+       side * side, perCell, (unsigned long long)elements, cells * 1000.0, loop * 1000.0,
+       (unsigned long long)answered);
+   // The plain loop must ask as often as the cells' budget tries: every one of its points answered,
+   // and the cells kept elements; a ratio only then.
+   int result = 0;
+   if (answered == U64(side) * U64(side) * perCell && elements > 0)
+      std::printf("ratio: %.2f\n", cells / loop);
+   else
+   {
+      std::printf("no ratio: %llu of %llu plain queries answered, %llu elements kept\n",
+                  (unsigned long long)answered, (unsigned long long)(U64(side) * U64(side) * perCell),
+                  (unsigned long long)elements);
+      result = 1;
+   }
    SceneManager::destroyGlobal();
    std::remove(path.c_str());
-   return 0;
+   return result;
 }

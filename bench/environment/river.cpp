@@ -9,6 +9,7 @@
 #include "../gfx/glBenchSupport.h"
 #include "scene/sceneManager.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -24,19 +25,10 @@ double engineFrame(River& river, const Point3F& camera)
    return GLBench::secondsSince(start);
 }
 
-/// The same vertices and indices written straight into mapped volatile buffers.
-double plainFrame(GFXDevice* device, const River& river, U32 vertexCount, U32 indexCount)
+/// The plain loop's mesh: every segment's grid of vertices and its two triangles a quad; the
+/// vertices written.
+U32 writePlainMesh(const River& river, WaterVertex* vertex, U16* index)
 {
-   const GLBench::Clock::time_point start = GLBench::Clock::now();
-   GFXVertBufferRef vertices;
-   GFXPrimBufferRef indices;
-   vertices.allocate(device, vertexCount, WaterVertex::format(), sizeof(WaterVertex), GFXBufferKindVolatile);
-   indices.allocate(device, indexCount, 0, GFXBufferKindVolatile);
-   void* memory = nullptr;
-   U16* index = nullptr;
-   vertices->lock(0, vertexCount, &memory);
-   indices->lock(0, indexCount, &index);
-   WaterVertex* vertex = static_cast<WaterVertex*>(memory);
    U32 written = 0;
    for (U32 s = 0; s < river.getSegmentCount(); s++)
    {
@@ -69,9 +61,50 @@ double plainFrame(GFXDevice* device, const River& river, U32 vertexCount, U32 in
             *index++ = U16(c + 1);
          }
    }
+   return written;
+}
+
+/// The same vertices and indices written straight into mapped volatile buffers.
+double plainFrame(GFXDevice* device, const River& river, U32 vertexCount, U32 indexCount)
+{
+   const GLBench::Clock::time_point start = GLBench::Clock::now();
+   GFXVertBufferRef vertices;
+   GFXPrimBufferRef indices;
+   vertices.allocate(device, vertexCount, WaterVertex::format(), sizeof(WaterVertex), GFXBufferKindVolatile);
+   indices.allocate(device, indexCount, 0, GFXBufferKindVolatile);
+   void* memory = nullptr;
+   U16* index = nullptr;
+   vertices->lock(0, vertexCount, &memory);
+   indices->lock(0, indexCount, &index);
+   writePlainMesh(river, static_cast<WaterVertex*>(memory), index);
    indices->unlock();
    vertices->unlock();
    return GLBench::secondsSince(start);
+}
+
+/// Whether the plain loop writes the engine's near mesh: as many vertices, the same positions and
+/// texture coordinates, the same indices.
+bool sameMesh(River& river, U32 vertexCount, U32 indexCount)
+{
+   U32 plainVertexCount = 0, plainIndexCount = 0;
+   for (U32 s = 0; s < river.getSegmentCount(); s++)
+   {
+      const RiverSegment& segment = river.getSegment(s);
+      plainVertexCount += (segment.rows + 1) * (segment.columns + 1);
+      plainIndexCount += segment.rows * segment.columns * 6;
+   }
+   if (plainVertexCount != vertexCount || plainIndexCount != indexCount)
+      return false;
+   std::vector<WaterVertex> engineVertices(vertexCount), plainVertices(vertexCount);
+   std::vector<U16> engineIndices(indexCount), plainIndices(indexCount);
+   river.fillNearMesh(engineVertices.data(), engineIndices.data());
+   if (writePlainMesh(river, plainVertices.data(), plainIndices.data()) != vertexCount)
+      return false;
+   for (U32 v = 0; v < vertexCount; v++)
+      if ((engineVertices[v].point - plainVertices[v].point).len() > 1e-3f ||
+          (engineVertices[v].undulateData - plainVertices[v].undulateData).len() > 1e-3f)
+         return false;
+   return std::equal(engineIndices.begin(), engineIndices.end(), plainIndices.begin());
 }
 } // namespace
 
@@ -117,11 +150,21 @@ int main(int argc, char** argv)
             plainRuns.push_back(plainFrame(device, river, vertices, triangles * 3));
          }
          const double engine = GLBench::median(engineRuns), plain = GLBench::median(plainRuns);
-         std::printf(
-             "river of %.0f m, %u segments: %u vertices, %u indices a frame: engine %.3f ms, plain %.3f "
-             "ms, ratio %.2f\n",
-             length, river.getSegmentCount(), vertices, triangles * 3, engine * 1e3, plain * 1e3,
-             engine / plain);
+         // The plain loop must write the engine's mesh: a ratio only when they match.
+         if (!sameMesh(river, vertices, triangles * 3))
+         {
+            std::printf(
+                "river of %.0f m: engine %.3f ms, plain %.3f ms, no ratio: the plain loop writes another "
+                "mesh than the engine's\n",
+                length, engine * 1e3, plain * 1e3);
+            result = 1;
+         }
+         else
+            std::printf(
+                "river of %.0f m, %u segments: %u vertices, %u indices a frame: engine %.3f ms, plain %.3f "
+                "ms, ratio %.2f\n",
+                length, river.getSegmentCount(), vertices, triangles * 3, engine * 1e3, plain * 1e3,
+                engine / plain);
       }
    }
    PlatformWindowManager::destroySingleton();

@@ -148,6 +148,7 @@ int main(int argc, char** argv)
       return 1;
    device->bindRenderTarget(window->gfxTarget());
    device->applyViewport(RectI(0, 0, kWidth, kHeight));
+   int result = 0;
    {
       GLBench::MaterialSession session(true);
       for (const char* script : {"shaders.cs", "lighting.cs"})
@@ -156,6 +157,7 @@ int main(int argc, char** argv)
 
       {
          Scene scene(device, window);
+         std::unique_ptr<GBitmap> frames[3];
          if (!scene.setUp())
          {
             fprintf(stderr, "deferredLightsBench: the scene could not be made\n");
@@ -163,6 +165,7 @@ int main(int argc, char** argv)
          }
          const int counts[] = {1, 16, 64};
          double seconds[3];
+         U32 lit[3] = {};
          for (int c = 0; c < 3; c++)
          {
             scene.frame(counts[c]);
@@ -170,7 +173,13 @@ int main(int argc, char** argv)
             for (int i = 0; i < kFrames; i++)
                runs.push_back(scene.frame(counts[c]));
             seconds[c] = median(runs);
+            // What a frame of this many lights does: the pixels it leaves brighter than the sun alone
+            // (read after one more frame).
+            scene.frame(counts[c]);
+            frames[c] = GLBench::backBuffer(device, window);
          }
+         for (int c = 0; c < 3; c++)
+            lit[c] = frames[0] && frames[c] ? GLBench::compareFrames(*frames[0], *frames[c], 1).pixels : 0;
          // The plain pass draws into the frame's target the scene frames left bound, warmed up there
          // as the scene was, so that its measured runs compile nothing.
          PlainPass plain;
@@ -180,17 +189,33 @@ int main(int argc, char** argv)
          for (int i = 0; i < kFrames; i++)
             plainRuns.push_back(plain.frame());
          const double fullScreen = median(plainRuns);
+         // The plain pass must cover the frame: each of its pixels brighter after one more pass.
+         const std::unique_ptr<GBitmap> beforePass = GLBench::backBuffer(device, window);
+         plain.frame();
+         const std::unique_ptr<GBitmap> afterPass = GLBench::backBuffer(device, window);
+         const U32 covered =
+             beforePass && afterPass ? GLBench::compareFrames(*beforePass, *afterPass, 0).pixels : 0;
          for (int c = 0; c < 3; c++)
-            printf("sun + %d point lights at %d x %d: %.2f ms a frame\n", counts[c], kWidth, kHeight,
-                   seconds[c] * 1e3);
+            printf("sun + %d point lights at %d x %d: %.2f ms a frame, %u pixels lit beyond the sun\n",
+                   counts[c], kWidth, kHeight, seconds[c] * 1e3, lit[c]);
          const double perLight = (seconds[2] - seconds[0]) / 63.0;
-         printf("each added light %.3f ms, one full-screen pass %.3f ms, ratio %.2f (goal below 1)\n",
-                perLight * 1e3, fullScreen * 1e3, perLight / fullScreen);
+         // The ratio counts only when more lights lit more of the wall and the plain pass covered
+         // every pixel.
+         if (lit[2] > lit[1] && lit[1] > lit[0] && covered == U32(kWidth * kHeight))
+            printf("each added light %.3f ms, one full-screen pass %.3f ms, ratio %.2f (goal below 1)\n",
+                   perLight * 1e3, fullScreen * 1e3, perLight / fullScreen);
+         else
+         {
+            printf("each added light %.3f ms, one full-screen pass %.3f ms, no ratio: the lights lit %u, %u "
+                   "and %u pixels, the plain pass covered %u of %d\n",
+                   perLight * 1e3, fullScreen * 1e3, lit[0], lit[1], lit[2], covered, kWidth * kHeight);
+            result = 1;
+         }
          printf("shadow maps per frame: %d rendered of %d (budget 8 ms)\n", ShadowMapPass::smUpdatedMaps,
                 ShadowMapPass::smActiveMaps);
       }
    }
    PlatformWindowManager::destroySingleton();
    GFXDevice::destroyCurrent();
-   return 0;
+   return result;
 }

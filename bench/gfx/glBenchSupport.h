@@ -138,6 +138,20 @@ inline FrameDifference compareFrames(const GBitmap& a, const GBitmap& b, U32 tol
    return difference;
 }
 
+/// A plain GL framebuffer's colour read back as RGBA, its rows bottom-up as GL gives them (as a
+/// device texture's rows read back); the read binding is put back.
+inline GBitmap readFramebuffer(GLuint framebuffer, U32 width, U32 height)
+{
+   GLint before = 0;
+   gGL.glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &before);
+   GBitmap frame(width, height, false, GFXFormatR8G8B8A8);
+   gGL.glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+   gGL.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+   gGL.glReadPixels(0, 0, GLsizei(width), GLsizei(height), GL_RGBA, GL_UNSIGNED_BYTE, frame.getAddress(0, 0));
+   gGL.glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(before));
+   return frame;
+}
+
 /// A static quad facing -y at depth y, from (x0, z0) to (x1, z1), as a four-vertex strip with its
 /// index buffer and primitive.
 inline void makeQuad(GFXDevice* device, F32 x0, F32 x1, F32 y, F32 z0, F32 z1, GFXVertBufferRef& vertices,
@@ -259,6 +273,7 @@ inline GLuint attachProgram(const char* vertex, const char* pixel)
 struct SavedBindings
 {
    GLint vertexArray = 0, program = 0, drawFramebuffer = 0, readFramebuffer = 0, arrayBuffer = 0, texture = 0;
+   GLint activeUnit = GL_TEXTURE0;
    GLint viewport[4] = {};
    GLfloat clearColor[4] = {};
 
@@ -269,7 +284,11 @@ struct SavedBindings
       gGL.glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFramebuffer);
       gGL.glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
       gGL.glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
+      // The plain loops draw with unit 0: its texture is kept, and the unit the device left active.
+      gGL.glGetIntegerv(GL_ACTIVE_TEXTURE, &activeUnit);
+      gGL.glActiveTexture(GL_TEXTURE0);
       gGL.glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+      gGL.glActiveTexture(GLenum(activeUnit));
       gGL.glGetIntegerv(GL_VIEWPORT, viewport);
       gGL.glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColor);
    }
@@ -280,7 +299,9 @@ struct SavedBindings
       gGL.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, drawFramebuffer);
       gGL.glBindFramebuffer(GL_READ_FRAMEBUFFER, readFramebuffer);
       gGL.glBindBuffer(GL_ARRAY_BUFFER, arrayBuffer);
+      gGL.glActiveTexture(GL_TEXTURE0);
       gGL.glBindTexture(GL_TEXTURE_2D, texture);
+      gGL.glActiveTexture(GLenum(activeUnit));
       gGL.glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
       gGL.glClearColor(clearColor[0], clearColor[1], clearColor[2], clearColor[3]);
    }
@@ -383,12 +404,12 @@ inline void startPlainFrame(const SavedBindings& saved, GLsizei size, GLbitfield
    gGL.glClear(clearBits);
 }
 
-/// The blending, depth and culling state and the active texture unit, which the device keeps its
-/// own record of, restored when the scope ends.
+/// The blending, depth, culling and scissor state and the active texture unit, which the device
+/// keeps its own record of, restored when the scope ends.
 struct SavedDrawState
 {
    GLint blend = 0, depthTest = 0, cull = 0, blendSource = 0, blendDestination = 0, depthMask = 1,
-         depthFunc = GL_LESS, activeTexture = 0;
+         depthFunc = GL_LESS, activeTexture = 0, scissor = 0;
 
    SavedDrawState()
    {
@@ -400,6 +421,7 @@ struct SavedDrawState
       gGL.glGetIntegerv(GL_DEPTH_WRITEMASK, &depthMask);
       gGL.glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
       gGL.glGetIntegerv(GL_ACTIVE_TEXTURE, &activeTexture);
+      gGL.glGetIntegerv(GL_SCISSOR_TEST, &scissor);
    }
    ~SavedDrawState()
    {
@@ -410,6 +432,7 @@ struct SavedDrawState
       gGL.glDepthMask(GLboolean(depthMask));
       gGL.glDepthFunc(GLenum(depthFunc));
       gGL.glActiveTexture(GLenum(activeTexture));
+      (scissor ? gGL.glEnable : gGL.glDisable)(GL_SCISSOR_TEST);
    }
 };
 } // namespace GLBench

@@ -280,8 +280,28 @@ int main(int argc, char** argv)
    }
 
    const double deviceSeconds = median(deviceRuns), plainSeconds = median(plainRuns);
-   printf("%u quads: device %.1f ms, plain GL %.1f ms, ratio %.2f\n", kQuads, deviceSeconds * 1e3,
-          plainSeconds * 1e3, deviceSeconds / plainSeconds);
+   // The plain loop must do the device's work: the two frames are compared pixel by pixel, and a
+   // ratio is printed only when they agree.
+   deviceFrame(device, buffer, target);
+   GBitmap deviceFrameRead(256, 256, false, GFXFormatR8G8B8A8);
+   const bool read = color->readIntoBitmap(&deviceFrameRead);
+   plain.frame();
+   const GLBench::FrameDifference difference =
+       read
+           ? GLBench::compareFrames(deviceFrameRead, GLBench::readFramebuffer(plain.framebuffer, 256, 256), 1)
+           : GLBench::FrameDifference{256 * 256, 255};
+   int result = 0;
+   if (difference.pixels == 0)
+      printf("%u quads: device %.1f ms, plain GL %.1f ms, ratio %.2f\n", kQuads, deviceSeconds * 1e3,
+             plainSeconds * 1e3, deviceSeconds / plainSeconds);
+   else
+   {
+      printf("%u quads: device %.1f ms, plain GL %.1f ms, no ratio: the plain loop draws other pixels (%u "
+             "of %d differ, by up to %u)\n",
+             kQuads, deviceSeconds * 1e3, plainSeconds * 1e3, difference.pixels, 256 * 256,
+             difference.largest);
+      result = 1;
+   }
    streaming(device, target);
    printf("state calls per block switch (blend and depth write): %.1f\n", stateCallsPerSwitch(device));
 
@@ -290,5 +310,5 @@ int main(int argc, char** argv)
    buffer = nullptr;
    PlatformWindowManager::destroySingleton();
    GFXDevice::destroyCurrent();
-   return 0;
+   return result;
 }

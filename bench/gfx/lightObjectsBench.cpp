@@ -110,6 +110,7 @@ int main(int argc, char** argv)
       return 1;
    device->bindRenderTarget(window->gfxTarget());
    device->applyViewport(RectI(0, 0, kWidth, kHeight));
+   int result = 0;
    {
       GLBench::MaterialSession session(true);
       for (const char* script : {"shaders.cs", "lighting.cs"})
@@ -137,10 +138,27 @@ int main(int argc, char** argv)
              "sun + 64 point lights at %d x %d: registered by hand %.2f ms, gathered from PointLight objects "
              "%.2f ms a frame\n",
              kWidth, kHeight, hand * 1e3, objects * 1e3);
-         printf("ratio %.3f (goal at most 1.1)\n", objects / hand);
+         // The objects must light the wall as the hand-made lights do: the two frames are compared
+         // pixel by pixel, and a ratio is printed only when they agree.
+         scene.frame(false);
+         const std::unique_ptr<GBitmap> handFrame = GLBench::backBuffer(device, window);
+         scene.frame(true);
+         const std::unique_ptr<GBitmap> objectFrame = GLBench::backBuffer(device, window);
+         const GLBench::FrameDifference difference =
+             handFrame && objectFrame ? GLBench::compareFrames(*handFrame, *objectFrame, 1)
+                                      : GLBench::FrameDifference{U32(kWidth * kHeight), 255};
+         if (difference.pixels == 0 && GLBench::litPixels(handFrame.get()) > 0)
+            printf("ratio %.3f (goal at most 1.1)\n", objects / hand);
+         else
+         {
+            printf("no ratio: the objects' frame shows other pixels (%u of %d differ, by up to %u), not the "
+                   "same work\n",
+                   difference.pixels, kWidth * kHeight, difference.largest);
+            result = 1;
+         }
       }
    }
    PlatformWindowManager::destroySingleton();
    GFXDevice::destroyCurrent();
-   return 0;
+   return result;
 }

@@ -37,6 +37,8 @@ const S32 kWidth = 1280;
 const S32 kHeight = 720;
 const int kPasses = 4;
 const int kFrames = 9;
+/// The scene the chain starts from: one colour.
+const ColorI kScene(40, 120, 200, 255);
 
 /// The same four passes in plain GL: one program sampling the previous texture, a quad per pass.
 struct PlainGL
@@ -80,6 +82,16 @@ struct PlainGL
          gGL.glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[i]);
          gGL.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, textures[i + 1], 0);
       }
+      // The first input holds the engine's scene: its colour, cleared once through a framebuffer of
+      // its own.
+      GLuint scene = 0;
+      gGL.glGenFramebuffers(1, &scene);
+      gGL.glBindFramebuffer(GL_FRAMEBUFFER, scene);
+      gGL.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, textures[0], 0);
+      gGL.glViewport(0, 0, kWidth, kHeight);
+      gGL.glClearColor(kScene.red / 255.0f, kScene.green / 255.0f, kScene.blue / 255.0f, 1.0f);
+      gGL.glClear(GL_COLOR_BUFFER_BIT);
+      gGL.glDeleteFramebuffers(1, &scene);
    }
 
    double frame()
@@ -150,7 +162,7 @@ int main(int argc, char** argv)
    target->attachTexture(GFXTextureTarget::Color0, color);
    sceneTarget->attachTexture(GFXTextureTarget::Color0, scene);
    device->bindRenderTarget(sceneTarget);
-   device->clearTargets(GFXClearTarget, ColorI(40, 120, 200, 255), 1.0f, 0);
+   device->clearTargets(GFXClearTarget, kScene, 1.0f, 0);
 
    effectFrame(device, chain, target, scene);
    // The chain must really have drawn for the times to mean anything.
@@ -170,8 +182,28 @@ int main(int argc, char** argv)
       plainRuns.push_back(plain.frame());
    }
    const double effectSeconds = median(effectRuns), plainSeconds = median(plainRuns);
-   printf("%d effects at %d x %d: post effects %.2f ms, plain GL %.2f ms, ratio %.2f (goal 1.5)\n", kPasses,
-          kWidth, kHeight, effectSeconds * 1e3, plainSeconds * 1e3, effectSeconds / plainSeconds);
+   // The plain loop must do the chain's work: the two last passes' outputs are compared pixel by
+   // pixel, and a ratio is printed only when they agree.
+   effectFrame(device, chain, target, scene);
+   GBitmap effectOutput(kWidth, kHeight, false, GFXFormatR8G8B8A8);
+   const bool read = color->readIntoBitmap(&effectOutput);
+   plain.frame();
+   const GLBench::FrameDifference difference =
+       read ? GLBench::compareFrames(
+                  effectOutput, GLBench::readFramebuffer(plain.framebuffers[kPasses - 1], kWidth, kHeight), 1)
+            : GLBench::FrameDifference{U32(kWidth * kHeight), 255};
+   int result = 0;
+   if (difference.pixels == 0)
+      printf("%d effects at %d x %d: post effects %.2f ms, plain GL %.2f ms, ratio %.2f (goal 1.5)\n",
+             kPasses, kWidth, kHeight, effectSeconds * 1e3, plainSeconds * 1e3, effectSeconds / plainSeconds);
+   else
+   {
+      printf("%d effects at %d x %d: post effects %.2f ms, plain GL %.2f ms, no ratio: the plain loop draws "
+             "other pixels (%u of %d differ, by up to %u)\n",
+             kPasses, kWidth, kHeight, effectSeconds * 1e3, plainSeconds * 1e3, difference.pixels,
+             kWidth * kHeight, difference.largest);
+      result = 1;
+   }
 
    chain = nullptr;
    Sim::shutDown();
@@ -182,5 +214,5 @@ int main(int argc, char** argv)
    scene = nullptr;
    PlatformWindowManager::destroySingleton();
    GFXDevice::destroyCurrent();
-   return 0;
+   return result;
 }

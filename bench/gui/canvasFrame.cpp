@@ -9,6 +9,7 @@
 
 #include "plainGLFrame.h"
 
+#include "gfx/gfxDrawUtil.h"
 #include "gui/core/guiControlProfile.h"
 
 #include <cstdio>
@@ -30,6 +31,8 @@ public:
    void onRender(const Point2I& offset, const RectI& updateRect) override
    {
       GuiControl::onRender(offset, updateRect);
+      // In the profile's font colour, as the text controls set it.
+      GFXDevice::get()->drawUtilOnDemand()->setModulationColor(getProfile()->fontColor());
       drawAlignedText(offset, getExtent(), label.chars(), true);
    }
 };

@@ -147,23 +147,41 @@ public:
    }
    /// The nine quads a nine-part image of equal corners draws into the rectangle, textured from its
    /// pieces: corners at their size, edges and centre stretched between them.
+   /// A nine-part image over 'r' as NinePart draws it, its centre stretched: the pieces in the
+   /// skin's order (top left, top right, top, left, right, bottom left, bottom, bottom right, centre),
+   /// the edges' sources one pixel in from the ends they stretch along and the centre's one pixel in
+   /// all round.
    static void addNinePart(Batch& batch, const RectI& r, const Vector<RectI>& pieces, F32 textureWidth,
                            F32 textureHeight, const ColorI& c)
    {
-      const S32 corner = pieces[0].extent.x;
-      const S32 xs[4] = {r.point.x, r.point.x + corner, r.point.x + r.extent.x - corner,
-                         r.point.x + r.extent.x};
-      const S32 ys[4] = {r.point.y, r.point.y + corner, r.point.y + r.extent.y - corner,
-                         r.point.y + r.extent.y};
-      for (S32 piece = 0; piece < 9 && piece < S32(pieces.size()); piece++)
+      if (pieces.size() < 9)
+         return;
+      auto add = [&](S32 x, S32 y, S32 w, S32 h, const RectI& source)
       {
-         const RectI& source = pieces[piece];
-         const S32 column = piece % 3, row = piece / 3;
-         addQuad(batch, F32(xs[column]), F32(ys[row]), F32(xs[column + 1]), F32(ys[row + 1]),
-                 F32(source.point.x) / textureWidth, F32(source.point.y) / textureHeight,
-                 F32(source.point.x + source.extent.x) / textureWidth,
+         addQuad(batch, F32(x), F32(y), F32(x + w), F32(y + h), F32(source.point.x) / textureWidth,
+                 F32(source.point.y) / textureHeight, F32(source.point.x + source.extent.x) / textureWidth,
                  F32(source.point.y + source.extent.y) / textureHeight, c);
-      }
+      };
+      const Vector<RectI>& p = pieces;
+      const S32 X = r.point.x, Y = r.point.y, W = r.extent.x, H = r.extent.y;
+      add(X + p[3].extent.x, Y + p[2].extent.y, W - p[3].extent.x - p[4].extent.x,
+          H - p[2].extent.y - p[6].extent.y,
+          RectI(p[8].point.x + 1, p[8].point.y + 1, p[8].extent.x - 2, p[8].extent.y - 2));
+      add(X, Y, p[0].extent.x, p[0].extent.y, p[0]);
+      add(X + W - p[1].extent.x, Y, p[1].extent.x, p[1].extent.y, p[1]);
+      const S32 topSpan = W - p[0].extent.x - p[1].extent.x;
+      add(X + p[0].extent.x, Y, topSpan, p[2].extent.y,
+          RectI(p[2].point.x + 1, p[2].point.y, std::min(topSpan, p[2].extent.x - 2), p[2].extent.y));
+      add(X, Y + p[0].extent.y, p[3].extent.x, H - p[0].extent.y - p[5].extent.y,
+          RectI(p[3].point.x, p[3].point.y + 1, p[3].extent.x, std::max(1, p[3].extent.y - 2)));
+      add(X + W - p[4].extent.x, Y + p[1].extent.y, p[4].extent.x, H - p[1].extent.y - p[7].extent.y,
+          RectI(p[4].point.x, p[4].point.y + 1, p[4].extent.x, std::max(1, p[4].extent.y - 2)));
+      add(X, Y + H - p[5].extent.y, p[5].extent.x, p[5].extent.y, p[5]);
+      add(X + W - p[7].extent.x, Y + H - p[7].extent.y, p[7].extent.x, p[7].extent.y, p[7]);
+      const S32 bottomSpan = W - p[5].extent.x - p[7].extent.x;
+      add(X + p[5].extent.x, Y + H - p[6].extent.y, bottomSpan, p[6].extent.y,
+          RectI(p[6].point.x + 1, p[6].point.y, std::min(bottomSpan, std::max(1, p[6].extent.x - 2)),
+                p[6].extent.y));
    }
    static GLuint sheetOf(GFont* font)
    {
@@ -174,7 +192,11 @@ public:
    /// 'perControl' draws each control's pieces on their own.
    double frames(GLuint framebuffer, S32 width, S32 height, int frameCount, bool perControl)
    {
+      // The device keeps its own record of the blending and scissor it set: both are put back as
+      // found, or the canvas's next text would draw unblended, its glyph quads as boxes.
       GLBench::SavedBindings saved;
+      GLBench::SavedDrawState drawState;
+      gGL.glDisable(GL_SCISSOR_TEST);
       const GLBench::Clock::time_point start = GLBench::Clock::now();
       for (int f = 0; f < frameCount; f++)
       {
@@ -335,9 +357,48 @@ inline U32 differingPixels(GuiCanvas* canvas, PlainGL& plain, GLuint framebuffer
    const std::vector<U8> plainDrawn = framebufferPixels(framebuffer, width, height);
    if (!drawn || S32(drawn->getWidth()) != width || S32(drawn->getHeight()) != height)
       return U32(width * height);
+   // With VL2_BENCH_FRAMES set to a folder, both frames are written there as "canvas.ppm" and
+   // "plain.ppm", to look at where they differ.
+   if (const char* folder = std::getenv("VL2_BENCH_FRAMES"))
+   {
+      FILE* canvasFile = std::fopen((std::string(folder) + "/canvas.ppm").c_str(), "wb");
+      FILE* plainFile = std::fopen((std::string(folder) + "/plain.ppm").c_str(), "wb");
+      if (canvasFile && plainFile)
+      {
+         std::fprintf(canvasFile, "P6 %d %d 255\n", width, height);
+         std::fprintf(plainFile, "P6 %d %d 255\n", width, height);
+         for (S32 y = 0; y < height; y++)
+            for (S32 x = 0; x < width; x++)
+            {
+               std::fwrite(drawn->getAddress(x, y), 1, 3, canvasFile);
+               std::fwrite(plainDrawn.data() + (size_t(height - 1 - y) * size_t(width) + size_t(x)) * 4, 1, 3,
+                           plainFile);
+            }
+      }
+      if (canvasFile)
+         std::fclose(canvasFile);
+      if (plainFile)
+         std::fclose(plainFile);
+   }
+   // A canvas with content does not clear the window: pixels that no control covers keep what the
+   // window held, so only the area of the content's controls is compared.
+   S32 left = 0, top = 0, right = width, bottom = height;
+   if (GuiControl* content = canvas->getContent())
+   {
+      left = width, top = height, right = 0, bottom = 0;
+      for (U32 i = 0; i < content->size(); i++)
+         if (GuiControl* child = dynamic_cast<GuiControl*>(content->at(i)))
+         {
+            const RectI bounds = child->getBounds();
+            left = std::min(left, bounds.point.x);
+            top = std::min(top, bounds.point.y);
+            right = std::max(right, bounds.point.x + bounds.extent.x);
+            bottom = std::max(bottom, bounds.point.y + bounds.extent.y);
+         }
+   }
    U32 differing = 0;
-   for (S32 y = 0; y < height; y++)
-      for (S32 x = 0; x < width; x++)
+   for (S32 y = std::max(0, top); y < std::min(height, bottom); y++)
+      for (S32 x = std::max(0, left); x < std::min(width, right); x++)
       {
          // The bitmap's rows go down the screen, GL's up.
          const U8* a = drawn->getAddress(x, y);

@@ -223,10 +223,16 @@ U64 freadLoads(const std::vector<std::string>& paths)
    return checksum;
 }
 
-void report(const char* what, const Timing& ours, const Timing& peer)
+/// One line; the ratio only when both sides read the same bytes (their checksums agree).
+void report(const char* what, const Timing& ours, const Timing& peer, bool sameBytes)
 {
-   std::printf("%-58s ours %7.3f s cpu (%6.3f s wall)   peer %7.3f s cpu (%6.3f s wall)   ratio %.2f\n", what,
-               ours.cpu, ours.wall, peer.cpu, peer.wall, ours.cpu / peer.cpu);
+   if (sameBytes)
+      std::printf("%-58s ours %7.3f s cpu (%6.3f s wall)   peer %7.3f s cpu (%6.3f s wall)   ratio %.2f\n",
+                  what, ours.cpu, ours.wall, peer.cpu, peer.wall, ours.cpu / peer.cpu);
+   else
+      std::printf("%-58s ours %7.3f s cpu (%6.3f s wall)   peer %7.3f s cpu (%6.3f s wall)   no ratio: other "
+                  "bytes\n",
+                  what, ours.cpu, ours.wall, peer.cpu, peer.wall);
 }
 } // namespace
 
@@ -259,42 +265,42 @@ int main(int argc, char** argv)
    }
 
    U64 oggPeer = 0, wavPeer = 0, ours = 0;
+   int result = 0;
    auto check = [&](U64 peer)
    {
-      if (ours != peer)
-         std::printf("   checksums differ: %llu against %llu\n", (unsigned long long)ours,
-                     (unsigned long long)peer);
+      if (ours == peer)
+         return true;
+      std::printf("   checksums differ: %llu against %llu\n", (unsigned long long)ours,
+                  (unsigned long long)peer);
+      result = 1;
+      return false;
    };
    ThreadPool::forceAllMainThread = true;
    Timing plain = median(
        runs, [&] { return plainDecode(oggFiles); }, oggPeer);
    Timing forced = median(
        runs, [&] { return streamDecode(oggFiles); }, ours);
-   report("stream 16 x 60 s Ogg, 8 s packets, reads on the caller", forced, plain);
-   check(oggPeer);
+   report("stream 16 x 60 s Ogg, 8 s packets, reads on the caller", forced, plain, check(oggPeer));
 
    Timing reads = median(
        runs, [&] { return freadLoads(wavPaths); }, wavPeer);
    Timing loads = median(
        runs, [&] { return wholeWaveLoads(wavPaths); }, ours);
-   report("100 whole 1 MB WAVE loads against fread, on the caller", loads, reads);
-   check(wavPeer);
+   report("100 whole 1 MB WAVE loads against fread, on the caller", loads, reads, check(wavPeer));
 
    ThreadPool::forceAllMainThread = false;
    SFXInternal::createThreadPool();
    Timing pooled = median(
        runs, [&] { return streamDecode(oggFiles); }, ours);
-   report("stream 16 x 60 s Ogg, 8 s packets, on the SFX pool", pooled, plain);
-   check(oggPeer);
+   report("stream 16 x 60 s Ogg, 8 s packets, on the SFX pool", pooled, plain, check(oggPeer));
 
    // The caller waits by yielding, so its spinning counts beside the worker's read.
    loads = median(
        runs, [&] { return wholeWaveLoads(wavPaths); }, ours);
-   report("100 whole 1 MB WAVE loads against fread, on the SFX pool", loads, reads);
-   check(wavPeer);
+   report("100 whole 1 MB WAVE loads against fread, on the SFX pool", loads, reads, check(wavPeer));
 
    SFXInternal::destroyThreadPool();
    std::filesystem::remove_all(folder);
    Korvex::FS::mountSystem().unmount(root.get());
-   return 0;
+   return result;
 }

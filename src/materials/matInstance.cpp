@@ -43,17 +43,12 @@ const GFXVertFormat* canonicalFormat(const GFXVertFormat* format)
    return formats.back().get();
 }
 
-/// Materials whose failure was reported: a material failing on every rebuild says so once.
+/// Whether the material's failure is reported now: a material failing on every rebuild says so once.
 bool firstFailureOf(const Material* material)
 {
-   static Vector<U32> reported;
-   const U32 id = material->getId();
-   for (U32 seen : reported)
-   {
-      if (seen == id)
-         return false;
-   }
-   reported.push_back(id);
+   if (material->mInitFailureReported)
+      return false;
+   material->mInitFailureReported = true;
    return true;
 }
 

@@ -220,6 +220,10 @@ public:
    S32 mClampTextures[MaxStages];
 
    bool mRenderDecal = false;
+   /// Whether an instance of this material already said that it failed to initialise: a material
+   /// failing on every rebuild says so once. Kept on the material, so a later material that takes
+   /// the same id (after the simulation restarts) still reports its own failure.
+   mutable bool mInitFailureReported = false;
    S8 mMaterialGroup = 0;
    bool mCodeControlledAnim = false;
    bool mCastShadows = false;

@@ -37,6 +37,7 @@ ConsoleDocClass(
 
 void ReflectorDesc::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(ReflectorDesc);
    beginFieldGroup("ReflectorDesc");
    registerField(
        "texSize", TypeS32, Offset(texSize, ReflectorDesc),

@@ -198,7 +198,7 @@ TEST_F(SimObjectTest, RenamingMovesTheObjectBetweenNames)
    object->assignName("SimTestThird");
    EXPECT_EQ(Sim::lookupObject("SimTestThird"), object) << "a locked name still takes its first name";
    object->assignName("SimTestFourth");
-   EXPECT_STREQ(object->getName(), "SimTestThird");
+   EXPECT_EQ(VL2Test::lowerCase(object->getName()), "simtestthird");
    object->deleteObject();
 }
 

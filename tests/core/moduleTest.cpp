@@ -1,8 +1,9 @@
 #include "core/module.h"
-#include "windowManager/platformWindowMgr.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -83,22 +84,36 @@ TEST(ModuleTest, MissingModulesAreReportedAndIgnored)
    EXPECT_EQ(namesOf(order), (std::vector<std::string>{"TestLonely"}));
 }
 
-TEST(ModuleTest, SystemStartsAndStopsEachModuleOnce)
+namespace
+{
+/// The system started twice and stopped once: 0 when the modules ran once each, in order.
+int startAndStopTheSystem()
 {
    TestModule::initialized.clear();
    TestModule::shutDown.clear();
-   const bool windowManagerBefore = PlatformWindowManager::exists();
    TestModule low("TestLow"), high("TestHigh");
    high.after("TestLow");
    high.before("TestLow", Module::ModeShutdown);
    ModuleManager::initializeSystem();
    ModuleManager::initializeSystem();
-   EXPECT_EQ(TestModule::initialized, (std::vector<std::string>{"TestLow", "TestHigh"}));
-   EXPECT_TRUE(high.isInitialized());
+   const bool startedOnce =
+       TestModule::initialized == std::vector<std::string>{"TestLow", "TestHigh"} && high.isInitialized();
    ModuleManager::shutdownSystem();
-   EXPECT_EQ(TestModule::shutDown, (std::vector<std::string>{"TestHigh", "TestLow"}));
-   // Starting the graphics module asks the window manager for the desktop; the manager made for
-   // that would read the quit requests of the tests after this one.
-   if (!windowManagerBefore)
-      PlatformWindowManager::destroySingleton();
+   const bool stoppedOnce = TestModule::shutDown == std::vector<std::string>{"TestHigh", "TestLow"};
+   if (!startedOnce || !stoppedOnce)
+      std::fprintf(stderr, "started once: %d, stopped once in reverse: %d\n", startedOnce, stoppedOnce);
+   return startedOnce && stoppedOnce ? 0 : 1;
+}
+} // namespace
+
+TEST(ModuleTest, SystemStartsAndStopsEachModuleOnce)
+{
+   // Starting and stopping the system runs the engine's own modules too, whose shutdown takes back
+   // what they installed for the process (the shape importer of COLLADA files, the graphics module's
+   // window manager): the run happens in a child process, so the suites after this one find the
+   // process as it was.
+   // The child starts afresh ("threadsafe"): forked as it is, it would inherit locks that the
+   // threads of earlier suites hold.
+   GTEST_FLAG_SET(death_test_style, "threadsafe");
+   EXPECT_EXIT(std::_Exit(startAndStopTheSystem()), testing::ExitedWithCode(0), "");
 }

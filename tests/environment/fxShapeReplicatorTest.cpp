@@ -57,10 +57,10 @@ protected:
    /// applied as the inspector does.
    fxShapeReplicator* replicator(const std::string& fields, const char* name = "R")
    {
-      const std::string script = std::string("new fxShapeReplicator(") + name + ") { position = \"32 32 0\"; " +
-                                 "ShapeFile = \"" + mFolder.file("cube.dts") +
-                                 "\"; InnerRadiusX = 2; InnerRadiusY = 2; OuterRadiusX = 20; OuterRadiusY = 20; " +
-                                 fields + " };";
+      const std::string script =
+          std::string("new fxShapeReplicator(") + name + ") { position = \"32 32 0\"; " + "ShapeFile = \"" +
+          mFolder.file("cube.dts") +
+          "\"; InnerRadiusX = 2; InnerRadiusY = 2; OuterRadiusX = 20; OuterRadiusY = 20; " + fields + " };";
       fxShapeReplicator* made = EnvironmentTest::scripted<fxShapeReplicator>(script, name);
       if (made)
          made->inspectPostApply();
@@ -173,8 +173,8 @@ TEST_F(ShapeReplicatorFixture, RefusalsWarnAndLimitsHold)
    const Row rows[] = {
        {"ShapeCount = 0;", 0, "[R] -", 0},
        {"ShapeCount = 3; HideReplications = true;", 0, "[R] -", 0},
-       {"ShapeCount = 3; AllowOnTerrain = false; AllowOnInteriors = false; AllowOnStatics = false;",
-        0, "[R] - Could not place object, All alloweds are off!", 1},
+       {"ShapeCount = 3; AllowOnTerrain = false; AllowOnInteriors = false; AllowOnStatics = false;", 0,
+        "[R] - Could not place object, All alloweds are off!", 1},
        {missing.c_str(), 0, "[R] - Could not load shape file '", 1},
        // A ring wholly off the terrain: each copy gives up after its one attempt.
        {"ShapeCount = 3; ShapeRetries = 1; position = \"500 500 0\";", 0,
@@ -193,7 +193,7 @@ TEST_F(ShapeReplicatorFixture, RefusalsWarnAndLimitsHold)
       std::string all;
       for (const std::string& line : takeLines())
       {
-         found += line.find(row.warning) != std::string::npos ? 1 : 0;
+         found += VL2Test::lowerCase(line).find(VL2Test::lowerCase(row.warning)) != std::string::npos ? 1 : 0;
          server += line.find("cube.dts' on Server!") != std::string::npos ? 1 : 0;
          all += line + "\n";
       }
@@ -205,7 +205,8 @@ TEST_F(ShapeReplicatorFixture, RefusalsWarnAndLimitsHold)
       r->deleteObject();
    }
    // A count beyond the limit is held to it.
-   fxShapeReplicator* r = EnvironmentTest::scripted<fxShapeReplicator>("new fxShapeReplicator(Big) { ShapeCount = 100000; };", "Big");
+   fxShapeReplicator* r = EnvironmentTest::scripted<fxShapeReplicator>(
+       "new fxShapeReplicator(Big) { ShapeCount = 100000; };", "Big");
    ASSERT_NE(r, nullptr);
    r->limitCounts();
    EXPECT_EQ(r->mFieldData.shapeCount, fxShapeReplicator::MaxShapeCount);
@@ -223,9 +224,9 @@ TEST_F(ShapeReplicatorFixture, SteepGroundBeyondTheAllowedSlopeTakesNoCopies)
    const Row rows[] = {{90, 4}, {50, 4}, {40, 0}, {0, 0}};
    for (const Row& row : rows)
    {
-      fxShapeReplicator* r =
-          replicator("ShapeCount = 4; ShapeRetries = 3; OuterRadiusX = 10; OuterRadiusY = 10; AllowedTerrainSlope = " +
-                     std::to_string(row.slope) + ";");
+      fxShapeReplicator* r = replicator(
+          "ShapeCount = 4; ShapeRetries = 3; OuterRadiusX = 10; OuterRadiusY = 10; AllowedTerrainSlope = " +
+          std::to_string(row.slope) + ";");
       ASSERT_NE(r, nullptr);
       EXPECT_EQ(r->copies().size(), row.copies) << row.slope;
       r->deleteObject();
@@ -240,8 +241,9 @@ TEST_F(ShapeReplicatorFixture, TheReplicatorReachesTheClientAndItsCopiesStandWhe
    ground->removeNetFlags(NetObject::Ghostable);
    NetConnection* server = ghostingServerEnd();
    NetConnection* client = ghostingClientEnd();
-   fxShapeReplicator* r = replicator("ShapeCount = 5; Seed = 77; ShapeScaleMin = \"2 2 2\"; ShapeScaleMax = \"3 3 3\"; "
-                                     "ShapeRotateMax = \"0 0 90\"; OffsetZ = -2; PlacementColour = \"1 0.5 0 1\";");
+   fxShapeReplicator* r =
+       replicator("ShapeCount = 5; Seed = 77; ShapeScaleMin = \"2 2 2\"; ShapeScaleMax = \"3 3 3\"; "
+                  "ShapeRotateMax = \"0 0 90\"; OffsetZ = -2; PlacementColour = \"1 0.5 0 1\";");
    ASSERT_NE(r, nullptr);
    ASSERT_EQ(r->copies().size(), 5u);
    exchange(server, client);

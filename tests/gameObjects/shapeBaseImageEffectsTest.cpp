@@ -139,7 +139,7 @@ TEST_F(ShapeBaseImageEffectsTest, StateSequencesScaleRunBackwardsBlendAndHoldAFl
    TSThread* thread = is.stateThreads[0];
    ASSERT_NE(thread, nullptr);
    ASSERT_NE(is.flashThreads[0], nullptr);
-   EXPECT_EQ(sequenceOf(shape, thread), "d");
+   EXPECT_EQ(VL2Test::lowerCase(sequenceOf(shape, thread)), "d");
    EXPECT_EQ(instance->threadSpeed(thread), 1.0f);
 
    // Scaled to 0.5 s and played backwards from its end: the one-second sequence at speed -2.
@@ -166,10 +166,10 @@ TEST_F(ShapeBaseImageEffectsTest, StateSequencesScaleRunBackwardsBlendAndHoldAFl
 
    // A transition in blends; "never transition" starts the sequence outright.
    shape->enterImageState(0, stateIndex("AnimGun", "Blend"), true);
-   EXPECT_EQ(sequenceOf(shape, thread), "b");
+   EXPECT_EQ(VL2Test::lowerCase(sequenceOf(shape, thread)), "b");
    EXPECT_TRUE(instance->threadInTransition(thread));
    shape->enterImageState(0, stateIndex("AnimGun", "Cut"), true);
-   EXPECT_EQ(sequenceOf(shape, thread), "c");
+   EXPECT_EQ(VL2Test::lowerCase(sequenceOf(shape, thread)), "c");
    EXPECT_FALSE(instance->threadInTransition(thread));
 }
 
@@ -198,14 +198,14 @@ TEST_F(ShapeBaseImageEffectsTest, AScriptPrefixReachingAClientBlendsToThePrefixe
    ghost->enterImageState(0, stateIndex("AnimGun", "Cut"), true);
    TSThread* thread = ghost->images[0].stateThreads[0];
    TSShapeInstance* instance = ghost->images[0].shapeInstances[0];
-   ASSERT_EQ(sequenceOf(ghost, thread), "c");
+   ASSERT_EQ(VL2Test::lowerCase(sequenceOf(ghost, thread)), "c");
 
    NetStringRef prefix;
    prefix.intern("ready");
    shape->setImageScriptAnimPrefix(0, prefix.handle());
    passes(2);
    EXPECT_STREQ(ghost->images[0].scriptAnimPrefix.text(), "ready");
-   EXPECT_EQ(sequenceOf(ghost, thread), "ready_c");
+   EXPECT_EQ(VL2Test::lowerCase(sequenceOf(ghost, thread)), "ready_c");
    EXPECT_TRUE(instance->threadInTransition(thread));
    // The same prefix sent again changes nothing.
    ghost->images[0].shapeInstances[0]->clearTransition(thread);

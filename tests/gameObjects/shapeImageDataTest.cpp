@@ -149,8 +149,9 @@ TEST_F(ShapeImageDataTest, PreloadFailsWithoutAShape)
       takeLines();
       eval(row.script);
       EXPECT_EQ(image(row.name), nullptr);
-      const std::string expected = std::string("preload failed for ") + row.name + ": " + row.error + ".";
-      const std::vector<std::string> lines = takeLines();
+      const std::string expected =
+          VL2Test::lowerCase(std::string("preload failed for ") + row.name + ": " + row.error + ".");
+      const std::vector<std::string> lines = VL2Test::lowerCase(takeLines());
       EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
                               [&](const std::string& line)
                               {

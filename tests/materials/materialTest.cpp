@@ -31,7 +31,9 @@ TEST_F(MaterialDefinitionTest, MapsTheTextureNameFromMapToOrTheFirstDiffuseMap)
    {
       const std::string text = "new Material(M" + std::to_string(i) + ") { " + cases[i].fields + " };";
       eval(text.c_str());
-      EXPECT_EQ(std::string(manager().mapEntryFor(cases[i].texture).chars()), cases[i].expected) << text;
+      EXPECT_EQ(VL2Test::lowerCase(std::string(manager().mapEntryFor(cases[i].texture).chars())),
+                VL2Test::lowerCase(cases[i].expected))
+          << text;
    }
    EXPECT_TRUE(manager().mapEntryFor("other").hasNoChars());
    EXPECT_TRUE(linesAt(2).empty());

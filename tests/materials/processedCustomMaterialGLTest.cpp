@@ -229,7 +229,8 @@ TEST_F(CustomMaterialGL, ShaderDataDecidesWhetherThereArePasses)
    MatInstance brokenInstance(*broken);
    EXPECT_FALSE(brokenInstance.initFeatures(ShaderFeatureSet(), GFXVertexPNT::format()));
    EXPECT_FALSE(brokenInstance.hasPass(0));
-   const std::vector<std::string> lines = errors();
-   const std::string expected = std::string("Failed to initialize material '") + broken->getName() + "'";
-   EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end());
+   const std::vector<std::string> lines = VL2Test::lowerCase(errors());
+   const std::string expected =
+       VL2Test::lowerCase(std::string("Failed to initialize material '") + broken->getName() + "'");
+   EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << testing::PrintToString(lines);
 }

@@ -618,7 +618,7 @@ TEST_F(ProcessedMaterialTest, CustomMaterialFallbacks)
    EXPECT_FALSE(looping.initFeatures(everything, &format));
    const std::vector<std::string> errors = linesAt(2);
    ASSERT_EQ(errors.size(), 1u);
-   EXPECT_EQ(errors[0].rfind("Failed to initialize material 'Loop", 0), 0u);
+   EXPECT_EQ(VL2Test::lowerCase(errors[0]).rfind("failed to initialize material 'loop", 0), 0u);
 }
 
 namespace

@@ -146,11 +146,11 @@ TEST_F(TerrainBlockTest, MaterialsAtPointsAndTheirEdits)
    F32 height;
    StringTableEntry material = nullptr;
    ASSERT_TRUE(block->normalHeightMaterialAt(Point2F(1.4f, 0.4f), &normal, &height, material));
-   EXPECT_STREQ("rock", material);
+   EXPECT_EQ("rock", VL2Test::lowerCase(material));
    ASSERT_TRUE(block->normalHeightMaterialAt(Point2F(1.6f, 0.4f), &normal, &height, material));
-   EXPECT_STREQ("snow", material);
+   EXPECT_EQ("snow", VL2Test::lowerCase(material));
    EXPECT_EQ(3u, block->materialCount());
-   EXPECT_STREQ("snow", block->materialNameAt(2));
+   EXPECT_EQ("snow", VL2Test::lowerCase(block->materialNameAt(2)));
    EXPECT_EQ(nullptr, block->materialNameAt(3));
    EXPECT_EQ(nullptr, block->materialAt(3));
 
@@ -158,7 +158,7 @@ TEST_F(TerrainBlockTest, MaterialsAtPointsAndTheirEdits)
    EXPECT_EQ(3u, block->materialCount());
    block->removeMaterialAt(1);
    ASSERT_EQ(2u, block->materialCount());
-   EXPECT_STREQ("snow", block->materialNameAt(1));
+   EXPECT_EQ("snow", VL2Test::lowerCase(block->materialNameAt(1)));
    const std::vector<U8> expected = {0, 0, 1, 255, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 8};
    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), block->file()->layerMap().begin()));
    EXPECT_TRUE(block->detailsDirty());
@@ -167,9 +167,9 @@ TEST_F(TerrainBlockTest, MaterialsAtPointsAndTheirEdits)
 
    block->replaceMaterialAt(0, "rock");
    block->replaceMaterialAt(5, "rock");
-   EXPECT_STREQ("rock", block->materialNameAt(0));
+   EXPECT_EQ("rock", VL2Test::lowerCase(block->materialNameAt(0)));
    block->appendMaterial("grass");
-   EXPECT_STREQ("grass", block->materialNameAt(2));
+   EXPECT_EQ("grass", VL2Test::lowerCase(block->materialNameAt(2)));
    block->removeMaterialAt(0);
    block->removeMaterialAt(0);
    ASSERT_EQ(1u, block->materialCount());

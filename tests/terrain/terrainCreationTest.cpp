@@ -68,7 +68,7 @@ TEST_F(TerrainCreationTest, NewBlocksTakeTheMissionsNameAndAFlatFile)
    EXPECT_EQ(mFolder.file("art/terrains/a.ter"), block->getTerrainFileName().chars());
    EXPECT_EQ(512u, block->blockSize());
    EXPECT_FLOAT_EQ(512.0f, block->heightAtGridPoint(Point2I(400, 7)));
-   EXPECT_STREQ("grass", block->materialNameAt(0));
+   EXPECT_EQ("grass", VL2Test::lowerCase(block->materialNameAt(0)));
    EXPECT_EQ(Point3F(0, 0, 0), block->transformRef().getPosition());
    EXPECT_EQ(Sim::lookupObject("MissionGroup"), block->getGroup());
 
@@ -165,7 +165,7 @@ TEST_F(TerrainCreationTest, ImportsCheckTheirImagesAndPickTheStrongestLayer)
    EXPECT_EQ(128u, block->blockSize());
    EXPECT_EQ(256.0f, block->worldBlockSize());
    EXPECT_EQ(3200, block->file()->getHeight(5, 5));
-   EXPECT_STREQ("rock", block->materialNameAt(1));
+   EXPECT_EQ("rock", VL2Test::lowerCase(block->materialNameAt(1)));
 }
 
 TEST_F(TerrainCreationTest, ExportsWriteImagesImageMagickReads)
@@ -188,7 +188,9 @@ TEST_F(TerrainCreationTest, ExportsWriteImagesImageMagickReads)
    EXPECT_EQ("0 65535 16 8 8", describe(heights));
 
    EXPECT_EQ("1", eval(("return Exported.exportLayerMaps(\"" + mFolder.file("out/t") + "\");").c_str()));
-   EXPECT_EQ("0 65535 8 8 8", describe(mFolder.file("out/t_0_grass.png")));
+   // The file takes the layer's name in its interned spelling, the first one the process met.
+   EXPECT_EQ("0 65535 8 8 8",
+             describe(mFolder.file(std::string("out/t_0_") + block->materialNameAt(0) + ".png")));
    EXPECT_EQ("0 65535 8 8 8", describe(mFolder.file("out/t_1____rock_x.png")));
 
    // Heights all 0 export as zeros.

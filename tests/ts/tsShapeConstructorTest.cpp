@@ -239,10 +239,11 @@ protected:
       return text.str();
    }
    TSShapeConstructor* constructor(const char* name) { return Sim::lookupObjectOf<TSShapeConstructor>(name); }
+   /// In any letter case: the names in a line keep the first spelling the process interned.
    bool printed(const std::string& text)
    {
       for (const auto& line : mCapture.all())
-         if (line.text == text)
+         if (VL2Test::lowerCase(line.text) == VL2Test::lowerCase(text))
             return true;
       return false;
    }

@@ -115,6 +115,10 @@ void addToDebugRenderHookNode(const MatchDebugRenderHook& hook)
       node->addHook(hook, 0);
 }
 
+/// The hook the display found installed (the encounter object's, for the process), put back when the
+/// match's display goes: debug drawing asked for without a match still reaches the level's node.
+void (*sDebugRenderHookBeforeMatch)(const MatchDebugRenderHook& hook) = nullptr;
+
 /// Plans are drawn before each diffuse view of the world is culled, so their pieces take part in
 /// that view.
 struct PlanDrawingHook
@@ -228,6 +232,8 @@ void DedavudeZozoroz::createDisplayMembers()
    TSStatic::smApplyTeamColorsHook = &applyStaticTeamColors;
    TSStatic::smDrivesSceneTimeHook = &matchDrivesSceneTime;
    gStaticAnimationHook = &stepStaticAnimation;
+   if (gAddDebugRenderHookHook != &addToDebugRenderHookNode)
+      sDebugRenderHookBeforeMatch = gAddDebugRenderHookHook;
    gAddDebugRenderHookHook = &addToDebugRenderHookNode;
    if (!gRefreshUnitDisplayHook)
       gRefreshUnitDisplayHook = &refreshUnitModel;
@@ -264,7 +270,7 @@ void DedavudeZozoroz::destroyDisplayMembers()
    if (smInstance == this)
    {
       GFXDevice::eventSignal().removeDelegate(&onMatchDeviceEvent);
-      gAddDebugRenderHookHook = nullptr;
+      gAddDebugRenderHookHook = sDebugRenderHookBeforeMatch;
       if (gDrawMatchOverlaysHook == &prepareMatchRender)
          gDrawMatchOverlaysHook = nullptr;
       if (gRefreshUnitDisplayHook == &refreshUnitModel)

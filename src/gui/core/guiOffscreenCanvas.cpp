@@ -29,6 +29,7 @@ GuiOffscreenCanvas::~GuiOffscreenCanvas() = default;
 
 void GuiOffscreenCanvas::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GuiOffscreenCanvas);
    registerField("targetSize", TypePoint2I, Offset(mTargetSize, GuiOffscreenCanvas));
    registerField("targetFormat", TypeGFXFormat, Offset(mTargetFormat, GuiOffscreenCanvas));
    registerField("targetName", TypeRealString, Offset(mTargetName, GuiOffscreenCanvas));

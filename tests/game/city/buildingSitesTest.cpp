@@ -78,9 +78,9 @@ TEST_F(BuildingSites, SinglePlotQueries)
        {"10", "20", "200", "wide"}, {"10", "20", "201", ""},
    };
    for (const auto& row : rows)
-      EXPECT_EQ(
-          SimTest::callMethod(network, {"getUnassignedNodeWithMinLotSize", row.width, row.depth, row.area}),
-          row.expected)
+      EXPECT_EQ(VL2Test::lowerCase(SimTest::callMethod(
+                    network, {"getUnassignedNodeWithMinLotSize", row.width, row.depth, row.area})),
+                row.expected)
           << row.width << " x " << row.depth << " area " << row.area;
    EXPECT_EQ(SimTest::callMethod(network, {"getUnassignedNodeWithWeirdShape"}), "awkward");
 }

@@ -139,7 +139,7 @@ TEST_F(CityPaths, EqualPrioritiesExpandTheNewestFirst)
    path->startNode = start;
    path->allWithinDistType = true;
    path->search();
-   EXPECT_EQ(reversePath(), (std::vector<std::string>{"start", "c", "b", "a"}));
+   EXPECT_EQ(VL2Test::lowerCase(reversePath()), (std::vector<std::string>{"start", "c", "b", "a"}));
 }
 
 /// A priority that is not a number (a node placed at no number, as a damaged save may give) is taken

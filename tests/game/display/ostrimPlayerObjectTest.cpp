@@ -644,6 +644,36 @@ TEST_F(OstrimPlayerObjectTest, AUnitBothHoveredAndSelectedIsHighlightedOnce)
    }
 }
 
+// The selected unit shows its team's mouse-over highlight, as a hovered one does; the selected
+// kinds are made beside them and stay hidden.
+TEST_F(OstrimPlayerObjectTest, ASelectedUnitShowsItsTeamsMouseOverHighlight)
+{
+   GamePlayer* blue = addUnit(1, 1);
+   GamePlayer* orange = addUnit(2, 2, Point2F(160.0f, 100.0f));
+   replicate();
+   PlanSelection& selected = PlanEditor::get().selected;
+   PlanEditor::get().mouseOverSelected.unitId = -1;
+   const struct
+   {
+      GamePlayer* unit;
+      U32 mouseOver;
+      U32 selectedKind;
+   } rows[] = {{blue, 0, 1}, {orange, 2, 3}};
+   for (const auto& row : rows)
+   {
+      selected.unitId = S32(row.unit->id);
+      manager->updateUnitHighlights();
+      const U64 key =
+          U64(reinterpret_cast<uintptr_t>(unitModelOf(row.unit)->getShapeResource().getPointer()));
+      auto* mouseOver = dynamic_cast<PlayerHighlight*>(manager->findHighlight(row.mouseOver, key));
+      auto* selectedKind = dynamic_cast<PlayerHighlight*>(manager->findHighlight(row.selectedKind, key));
+      ASSERT_NE(mouseOver, nullptr) << "team " << row.unit->team;
+      ASSERT_NE(selectedKind, nullptr) << "team " << row.unit->team;
+      EXPECT_TRUE(mouseOver->isRenderEnabled()) << "team " << row.unit->team;
+      EXPECT_FALSE(selectedKind->isRenderEnabled()) << "team " << row.unit->team;
+   }
+}
+
 TEST_F(OstrimPlayerObjectTest, TheHighlightDetailsTakeExactlyFourValues)
 {
    eval("setPlayerHighlightDetails(1, 2, 3, 4);");

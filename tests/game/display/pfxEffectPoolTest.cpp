@@ -269,9 +269,9 @@ TEST_F(PFXEffectPoolTest, AnEffectFileIsASourceWithItsOwnEmitterNode)
    broken.setSource(name("broken"), 30);
    EXPECT_FALSE(broken.hasSource());
    EXPECT_EQ(broken.acquire(0), nullptr);
-   EXPECT_TRUE(
-       capture.contains("ForkParticleEmitterNode::loadEffect - core/art/ForkResourcesUni64/broken.psb: "
-                        "line 2: texture name refused"));
+   EXPECT_TRUE(capture.containsIgnoringCase(
+       "ForkParticleEmitterNode::loadEffect - core/art/ForkResourcesUni64/broken.psb: "
+       "line 2: texture name refused"));
    // A missing file, and a name that would leave the effect folder, give nothing.
    broken.setSource(name("missing"), 30);
    EXPECT_FALSE(broken.hasSource());
@@ -419,12 +419,47 @@ TEST_F(PFXEffectPoolTest, TheParticleTimeOfAFrame)
    const Row rows[] = {
        {"past the start, playing", false, true, true, true, true, false, false, 0.0f, {0.02f, 0.02f, 0.02f}},
        {"past the start, paused", false, true, true, false, true, false, false, 0.0f, {0.0f, 0.0f, 0.02f}},
-       {"paused but the turn start held", false, true, true, false, true, true, false, 0.0f, {0.02f, 0.02f, 0.02f}},
-       {"paused with effects always on", false, true, true, false, false, false, false, 0.0f, {0.02f, 0.02f, 0.02f}},
-       {"the editor before the start", true, false, false, false, false, false, false, 0.1f, {0.02f, 0.02f, 0.02f}},
+       {"paused but the turn start held",
+        false,
+        true,
+        true,
+        false,
+        true,
+        true,
+        false,
+        0.0f,
+        {0.02f, 0.02f, 0.02f}},
+       {"paused with effects always on",
+        false,
+        true,
+        true,
+        false,
+        false,
+        false,
+        false,
+        0.0f,
+        {0.02f, 0.02f, 0.02f}},
+       {"the editor before the start",
+        true,
+        false,
+        false,
+        false,
+        false,
+        false,
+        false,
+        0.1f,
+        {0.02f, 0.02f, 0.02f}},
        {"before the start", false, true, false, true, true, false, false, 0.064f, {0.064f, 0.064f, 0.064f}},
        {"still loading", false, false, true, true, true, false, false, 0.032f, {0.032f, 0.032f, 0.032f}},
-       {"before the start, planning camera", false, true, false, true, true, false, true, 0.064f,
+       {"before the start, planning camera",
+        false,
+        true,
+        false,
+        true,
+        true,
+        false,
+        true,
+        0.064f,
         {0.02f, 0.064f, 0.02f}},
    };
    const bool onlyWhenPlaying = gPlayEffectsOnlyWhenPlaying;

@@ -40,7 +40,10 @@ TEST_F(GameTriggers, NamingTable)
        {"targetBox 5 0",
         [](const GameTrigger& t) { return t.isTargetBox && t.targetBoxId == 5 && !t.targetBoxFlag; }},
        {"targetBox 5 TRUE", [](const GameTrigger& t) { return t.isTargetBox && t.targetBoxFlag; }},
-       {"select*north", [](const GameTrigger& t) { return t.isSelect && t.selectDirection == 0; }},
+       // The direction is read in its letter case: a name spelt as no other test spells it, since the
+       // process interns names with the first spelling it met.
+       {"select*north*lowerCaseDirection",
+        [](const GameTrigger& t) { return t.isSelect && t.selectDirection == 0; }},
        {"select*SouthEast", [](const GameTrigger& t) { return t.selectDirection == 8; }},
        {"scoreZone*10*2",
         [](const GameTrigger& t) {

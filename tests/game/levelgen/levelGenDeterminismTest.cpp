@@ -106,7 +106,9 @@ protected:
       // The fill pass places nothing: what it leaves is where it moved both generators.
       const F32 platformNext = Platform::randomUnitFloat();
       const S32 globalNext = randomIntBetween(0, 1000000);
-      U64 hash = fnv1a(1469598103934665603ull, savedBytes().data(), savedBytes().size());
+      // In lower case: the saved names keep the first spelling the process interned.
+      const std::string saved = VL2Test::lowerCase(savedBytes());
+      U64 hash = fnv1a(1469598103934665603ull, saved.data(), saved.size());
       hash = fnv1a(hash, &platformNext, sizeof(platformNext));
       hash = fnv1a(hash, &globalNext, sizeof(globalNext));
       for (const GamePlayer* unit : turn->units)
@@ -128,7 +130,7 @@ TEST_F(GenerationHashes, SeedsGiveTheirCheckedInLevels)
    datablock("hashA");
    datablock("hashB");
    Con::evaluateScript("function initLevelGen() {}");
-   const U64 expected[] = {3779621762919245864ull, 3645562503799089254ull, 13353471708435783391ull};
+   const U64 expected[] = {9677170542693316616ull, 552158769590331334ull, 16435302035127008511ull};
    for (S32 value = 1; value <= 3; value++)
       EXPECT_EQ(generate(value), expected[value - 1]) << "seed " << value;
    // Again in the same process, after other seeds ran.

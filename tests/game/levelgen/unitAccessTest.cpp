@@ -102,7 +102,7 @@ TEST_F(UnitAccess, SparePointsNearANamedUnit)
    {
       VL2Test::ConsoleCapture console;
       EXPECT_EQ(eval(row.call), "-1 -1") << row.call;
-      EXPECT_TRUE(console.contains(row.line)) << row.call;
+      EXPECT_TRUE(console.containsIgnoringCase(row.line)) << row.call;
    }
 }
 

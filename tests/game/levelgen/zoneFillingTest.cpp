@@ -20,7 +20,8 @@ protected:
    void SetUp() override
    {
       LevelFixture::SetUp();
-      Con::evaluateScript("$genId = 1; function getAndIncrementNextLevelGenId() { $genId++; return $genId - 1; }");
+      Con::evaluateScript(
+          "$genId = 1; function getAndIncrementNextLevelGenId() { $genId++; return $genId - 1; }");
       templateObject = new ScriptEncounter();
       ASSERT_TRUE(templateObject->registerWithSimNamed("tpl"));
       templateObject->newEncounter();
@@ -38,7 +39,10 @@ protected:
       source->pushTrigger(trigger);
       return trigger;
    }
-   void sourceWall(F32 x, F32 y, F32 w, F32 h) { source->terrain->walls.push_back(GameTest::makeBoxWall(x, y, w, h)); }
+   void sourceWall(F32 x, F32 y, F32 w, F32 h)
+   {
+      source->terrain->walls.push_back(GameTest::makeBoxWall(x, y, w, h));
+   }
    /// A wall of 10 by 10 every 'step' units over the box.
    void wallGrid(F32 x0, F32 y0, F32 w, F32 h, F32 step)
    {
@@ -73,7 +77,9 @@ TEST(SelectAlignment, EachKeywordPutsTheBoxOnItsSideOfTheTarget)
    };
    for (const Row& row : rows)
    {
-      GameTrigger select((std::string("select*") + row.keyword).c_str(), zone);
+      // A suffix no other test uses: the direction is read in the letter case of the name's
+      // interned spelling, the first one the process met.
+      GameTrigger select((std::string("select*") + row.keyword + "*alignmentRow").c_str(), zone);
       const Point2F offset = LevelGen::selectAlignmentOffset(select.selectDirection, target, zone);
       EXPECT_EQ(zone.point + offset, row.corner) << row.keyword;
    }
@@ -149,8 +155,8 @@ TEST_F(ZoneFilling, WindowSearch)
          GameTrigger probe("temp", *target);
          probe.setPosition(tried[i]);
          F32 a = 0.0f;
-         source->measureContentPaste(encounter, probe, target->getRectCorner() - probe.getRectCorner(), false, 0.0f,
-                                     Point2F(), a);
+         source->measureContentPaste(encounter, probe, target->getRectCorner() - probe.getRectCorner(), false,
+                                     0.0f, Point2F(), a);
          if (a > best)
          {
             best = a;
@@ -276,15 +282,18 @@ TEST_F(ZoneFilling, EveryRefusalPrintsItsLineAndChangesNothing)
         "cutoutContentFromOtherEncRandomPos: template has no gameZone"},
        {"prep.selectContentFromZoneSet(nobody, nothing);",
         "selectContentFromZoneSet: couldn't find trigger: " + nothing},
-       {"prep.selectContentFromZoneSet(nobody, lot);", "selectContentFromZoneSet: couldn't find other enc: " + nobody},
+       {"prep.selectContentFromZoneSet(nobody, lot);",
+        "selectContentFromZoneSet: couldn't find other enc: " + nobody},
        {"prep.selectContentFromZoneSet(tpl, lot);",
         "selectContentFromZoneSet: the enc had no zones with the select prefix"},
        {"prep.importTriggerAndContentsFrom(nobody, house, a, 0, 0);",
         "importTriggerAndContentsFrom: couldn't find other enc: " + nobody},
        {"prep.importTriggerAndContentsFrom(tpl, nothing, a, 0, 0);",
         "importTriggerAndContentsFrom: No trigger named: " + nothing},
-       {"prep.getTriggerFromOtherEnc(nobody, house, a);", "getTriggerFromOtherEnc: couldn't find other enc: " + nobody},
-       {"prep.getTriggerFromOtherEnc(tpl, nothing, a);", "getTriggerFromOtherEnc: couldn't find trigger: " + nothing},
+       {"prep.getTriggerFromOtherEnc(nobody, house, a);",
+        "getTriggerFromOtherEnc: couldn't find other enc: " + nobody},
+       {"prep.getTriggerFromOtherEnc(tpl, nothing, a);",
+        "getTriggerFromOtherEnc: couldn't find trigger: " + nothing},
    };
    for (const Row& row : rows)
    {
@@ -299,7 +308,8 @@ TEST_F(ZoneFilling, EveryRefusalPrintsItsLineAndChangesNothing)
    sourceZone("select*North", 0, 0, 900, 900);
    VL2Test::ConsoleCapture console;
    eval("prep.selectContentFromZoneSet(tpl, lot);");
-   EXPECT_TRUE(console.contains("selectContentFromZoneSet: no selectzones found which fit in the subgen zone"));
+   EXPECT_TRUE(
+       console.contains("selectContentFromZoneSet: no selectzones found which fit in the subgen zone"));
 
    // Without an encounter.
    script->setEncounter(nullptr);

@@ -20,7 +20,8 @@ protected:
    void SetUp() override
    {
       LevelFixture::SetUp();
-      Con::evaluateScript("$genId = 1; function getAndIncrementNextLevelGenId() { $genId++; return $genId - 1; }");
+      Con::evaluateScript(
+          "$genId = 1; function getAndIncrementNextLevelGenId() { $genId++; return $genId - 1; }");
       templateObject = new ScriptEncounter();
       ASSERT_TRUE(templateObject->registerWithSimNamed("tpl"));
       templateObject->newEncounter();
@@ -42,11 +43,12 @@ protected:
       encounter = script->getEncounter();
       levelGenStateOf(*script).transformUsedPositions.clear();
    }
+   /// In any letter case: a zone's name keeps the first spelling the process interned.
    Vector<GameTrigger*> named(const char* name) const
    {
       Vector<GameTrigger*> found;
       for (GameTrigger* zone : encounter->triggers)
-         if (std::string(zone->name) == name)
+         if (strcasecmp(zone->name, name) == 0)
             found.push_back(zone);
       return found;
    }
@@ -71,7 +73,8 @@ TEST_F(ZoneTransform, PlacementModes)
       std::function<void()> check;
    } rows[] = {
        {"center", [] {},
-        [&] {
+        [&]
+        {
            GameTrigger* copy = only("carried");
            ASSERT_NE(copy, nullptr);
            EXPECT_EQ(copy->rect, RectF(1105, 1105, 190, 90));
@@ -82,7 +85,8 @@ TEST_F(ZoneTransform, PlacementModes)
            EXPECT_STREQ(encounter->unitEntries[0]->zoneTags[0], "carried");
         }},
        {"scale", [] {},
-        [&] {
+        [&]
+        {
            // Grown by 400 - 190 - 5 = 205, then shrunk by 20 until it fits: 105 along the diagonals.
            GameTrigger* copy = only("carried");
            ASSERT_NE(copy, nullptr);
@@ -100,14 +104,16 @@ TEST_F(ZoneTransform, PlacementModes)
            EXPECT_NEAR(encounter->terrain->walls[0]->position.y, expected.y, 0.05f);
         }},
        {"exact", [] {},
-        [&] {
+        [&]
+        {
            EXPECT_EQ(named("carried").size(), 0u);
            EXPECT_NE(only("exactTrigger"), nullptr);
            ASSERT_EQ(encounter->unitEntries.size(), 1u);
            EXPECT_STREQ(encounter->unitEntries[0]->zoneTags.last(), "carried");
         }},
        {"random", [&] { zone("keepOut_a", 1000, 1000, 200, 300); },
-        [&] {
+        [&]
+        {
            GameTrigger* copy = only("carried");
            ASSERT_NE(copy, nullptr);
            EXPECT_TRUE(encounter->findTrigger("lot")->containsTrigger(*copy));
@@ -117,7 +123,8 @@ TEST_F(ZoneTransform, PlacementModes)
            EXPECT_EQ(encounter->terrain->walls[0]->worldRect.point - copy->rect.point, Point2F(20, 20));
         }},
        {"awayFromMisEntrances", [] {},
-        [&] {
+        [&]
+        {
            // No entrance: the first grid point that fits wins, then the farthest from it.
            GameTrigger* copy = only("carried");
            ASSERT_NE(copy, nullptr);
@@ -131,19 +138,22 @@ TEST_F(ZoneTransform, PlacementModes)
            EXPECT_EQ(used[1], Point2F(1300, 1250));
         }},
        {"nearMissionEntrances", [&] { zone("breachEntryPoint_a", 1390, 1040, 20, 20); },
-        [&] {
+        [&]
+        {
            // The grid points 200 from the entrance score 0; (1200, 1050) is the first of them to fit.
            GameTrigger* copy = only("carried");
            ASSERT_NE(copy, nullptr);
            EXPECT_EQ(centreOf(copy->rect), Point2F(1200, 1050));
         }},
        {"randomClear", [&] { wall(1000, 1000, 400, 300); },
-        [&] {
+        [&]
+        {
            // Nowhere clear: the first copy stays at its last try and a random placement adds another.
            EXPECT_EQ(named("carried").size(), 2u);
         }},
        {"noSuchMode", [] {},
-        [&] {
+        [&]
+        {
            GameTrigger* copy = only("carried");
            ASSERT_NE(copy, nullptr);
            EXPECT_EQ(copy->rect, RectF(1105, 1105, 190, 90));
@@ -158,7 +168,8 @@ TEST_F(ZoneTransform, PlacementModes)
       seed(9);
       zone("lot", 1000, 1000, 400, 300);
       row.prepare();
-      eval(std::string("prep.transformZoneToOtherZone(piece, lot, tpl, ") + row.mode + ", carried, keepOut);");
+      eval(std::string("prep.transformZoneToOtherZone(piece, lot, tpl, ") + row.mode +
+           ", carried, keepOut);");
       row.check();
    }
 }
@@ -193,24 +204,27 @@ TEST_F(ZoneTransform, MaximalLotZone)
       const char* result;
       bool contained;
    } rows[] = {
-       {RectF(0, 0, 150, 110), "0", false},   // 17100 * 1.1 above 16500: too large, still added
-       {RectF(0, 0, 400, 300), "1", true},    // fits at a grid point
-       {RectF(0, 0, 160, 160), "1", true},    // fits nowhere: clamped into the target
+       {RectF(0, 0, 150, 110), "0", false}, // 17100 * 1.1 above 16500: too large, still added
+       {RectF(0, 0, 400, 300), "1", true},  // fits at a grid point
+       {RectF(0, 0, 160, 160), "1", true},  // fits nowhere: clamped into the target
    };
    for (const Row& row : rows)
    {
       reset();
       seed(3);
       zone("lot", row.target.point.x, row.target.point.y, row.target.extent.x, row.target.extent.y);
-      EXPECT_EQ(eval("prep.createMaxSizedEntireLotZone(tpl, piece, lot, lotZone);"), row.result) << row.target.extent.x;
+      EXPECT_EQ(eval("prep.createMaxSizedEntireLotZone(tpl, piece, lot, lotZone);"), row.result)
+          << row.target.extent.x;
       GameTrigger* copy = only("lotZone");
       ASSERT_NE(copy, nullptr);
       if (row.contained)
       {
          EXPECT_GE(copy->rect.point.x, row.target.point.x - 0.01f);
          EXPECT_GE(copy->rect.point.y, row.target.point.y - 0.01f);
-         EXPECT_LE(copy->rect.point.x + copy->rect.extent.x, row.target.point.x + row.target.extent.x + 0.01f);
-         EXPECT_LE(copy->rect.point.y + copy->rect.extent.y, row.target.point.y + row.target.extent.y + 0.01f);
+         EXPECT_LE(copy->rect.point.x + copy->rect.extent.x,
+                   row.target.point.x + row.target.extent.x + 0.01f);
+         EXPECT_LE(copy->rect.point.y + copy->rect.extent.y,
+                   row.target.point.y + row.target.extent.y + 0.01f);
       }
       EXPECT_TRUE(encounter->terrain->walls.empty()); // no content
    }

@@ -136,6 +136,8 @@ TEST_F(EditingFunctions, TheEditorsWallBlocks)
    terrain.walls.push_back(GameTest::makeBoxWall(0, 0, 50, 50));
    terrain.rebuildCells(RectF(0, 0, 1000, 1000), state.get());
    const bool redo = gNeedToRedoNavNodesAndGrid;
+   // The plan view installs its hook for the process; it is put back for the suites after this one.
+   const auto installedHook = gScreenToGroundPointHook;
 
    // Without a plan view no screen point can be placed; outside the editor nothing changes.
    {
@@ -193,7 +195,7 @@ TEST_F(EditingFunctions, TheEditorsWallBlocks)
    run("generateTerrain();");
    EXPECT_TRUE(terrain.walls.empty());
 
-   gScreenToGroundPointHook = nullptr;
+   gScreenToGroundPointHook = installedHook;
    gNeedToRedoNavNodesAndGrid = redo;
 }
 

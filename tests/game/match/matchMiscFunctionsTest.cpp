@@ -203,6 +203,8 @@ TEST_F(MiscFunctions, EncounterPositionsInTheWorld)
 {
    manager->assignName("Match");
    EXPECT_EQ(eval("Match.encounterPositionToWorldPosition(120, -30);"), "120 -30 0");
+   // The encounter object installs its hook for the process; it is put back for the suites after.
+   const auto installedHook = gEncounterViewOriginHook;
    gEncounterViewOriginHook = [](Point2F& view, Point2F& offset)
    {
       view.set(1000, 2000);
@@ -212,7 +214,7 @@ TEST_F(MiscFunctions, EncounterPositionsInTheWorld)
    EXPECT_EQ(eval("Match.encounterPositionToWorldPosition(120, -30);"), "120 -30 0");
    gViewKnown = true;
    EXPECT_EQ(eval("Match.encounterPositionToWorldPosition(120, -30);"), "1002 1983 0");
-   gEncounterViewOriginHook = nullptr;
+   gEncounterViewOriginHook = installedHook;
 }
 
 } // namespace

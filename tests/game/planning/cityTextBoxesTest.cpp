@@ -9,6 +9,7 @@
 #include "game/planning/guiPlanCtrl.h"
 
 #include "console/sqliteObject.h"
+#include "core/strings/internTable.h"
 #include "game/city/network.h"
 #include "game/encounter/cityTicker.h"
 #include "game/gameVariables.h"
@@ -217,9 +218,14 @@ TEST_F(CityTextBoxes, ABoxKeepsItsSideUntilItLeavesTheScreenThenCompetesAgain)
 
 TEST_F(CityTextBoxes, AnOffsetPlaceIsTakenWithoutChecksAndWindowsAreObstacles)
 {
-   makeDatabase("INSERT INTO cityTextTable VALUES (1, 'Patrol', '', 1, 'moving');"
+   // The rows name the squad as the process spells it: names keep the first spelling interned, and
+   // the database compares texts in their letter case.
+   const std::string name = gInternTable->intern("Patrol");
+   makeDatabase("INSERT INTO cityTextTable VALUES (1, '" + name +
+                "', '', 1, 'moving');"
                 "INSERT INTO cityTextTable VALUES (2, '10 40 0', '', 1, 'under the window');"
-                "INSERT INTO cityTextLocationTable VALUES ('Patrol', 1, 1, 1000, 0);");
+                "INSERT INTO cityTextLocationTable VALUES ('" +
+                name + "', 1, 1, 1000, 0);");
    Squad* patrol = squad("Patrol", Point3F(42, 14, 0));
    patrol->cityTextDirection = Point2F(0.70710678f, 0.70710678f);
    patrol->cityTextDirectionSet = true;
@@ -230,7 +236,7 @@ TEST_F(CityTextBoxes, AnOffsetPlaceIsTakenWithoutChecksAndWindowsAreObstacles)
    // The squad's stored side (down and right of (420, 340)) moved 1000 pixels right, off the
    // screen, and still shown; the line under the window is left out.
    ASSERT_EQ(placed.size(), 1u);
-   EXPECT_TRUE(boxIs(placed[0], 1518.995f, 438.995f, 52, 16, "Patrol 1 1")) << placed[0];
+   EXPECT_TRUE(boxIs(placed[0], 1518.995f, 438.995f, 52, 16, name + " 1 1")) << placed[0];
 }
 
 TEST_F(CityTextBoxes, TwoBoxesKeepApartAndAQuotedPlaceIsBoundNotSpliced)

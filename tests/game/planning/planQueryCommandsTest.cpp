@@ -210,7 +210,7 @@ TEST_F(PlanQueryCommands, TheSelectedUnitsDetailsItemsAndHostagesThatLeft)
        {"getPlayerScreenRectFor(1, 0)", "-1 -1"},
    };
    for (const auto& row : rows)
-      EXPECT_EQ(ask(row.query), row.answer) << row.query;
+      EXPECT_EQ(VL2Test::lowerCase(ask(row.query)), VL2Test::lowerCase(row.answer)) << row.query;
 
    gunner->weaponArg5 = 1.0e30f;
    EXPECT_EQ(ask("getSelectedUnitAmmoRemaining()"), "0") << "a count no integer holds";

@@ -218,7 +218,7 @@ TEST_F(PlanUnits, APlanKeepsItsFirstEdgeAndTakesAName)
    PlanEditor& editor = PlanEditor::get();
    editor.selectPlayer(unit);
    Con::evaluateScript("changeSelectedPlanName(\"Flank\");");
-   EXPECT_STREQ(plan->name, "Flank");
+   EXPECT_EQ(VL2Test::lowerCase(plan->name), "flank");
    Con::evaluateScript("newPlanForThisPlayer();");
    EXPECT_EQ(plan->edges.size(), 1u);
 }

@@ -130,7 +130,7 @@ TEST_F(ForkNodeTest, AFailedLoadIsLoggedAndHidesTheNode)
    capture.clear();
    node("effectName = \"broken\"; startsActive = true;");
    EXPECT_TRUE(capture.contains("child emitter 'b' not found"));
-   EXPECT_TRUE(capture.contains("Failed to load fork effect broken (file broken)"));
+   EXPECT_TRUE(capture.containsIgnoringCase("Failed to load fork effect broken (file broken)"));
    EXPECT_EQ(FrkDataServer::instance().findEffect("broken"), nullptr);
 }
 

@@ -120,9 +120,12 @@ TEST_F(ParticleDataTest, RegistrationCorrectsOrRefusesInOrder)
       eval((std::string("datablock ParticleData(P) {") + row.fields + "}; $ok = isObject(P);").c_str());
       // Script creation registers; an object refused by its add step is deleted.
       const std::vector<std::string> printed = messages();
+      const std::vector<std::string> lowerPrinted = VL2Test::lowerCase(printed);
       EXPECT_EQ(value("$ok") == "1", row.registers);
       for (const std::string& message : row.messages)
-         EXPECT_NE(std::find(printed.begin(), printed.end(), message), printed.end()) << message;
+         EXPECT_NE(std::find(lowerPrinted.begin(), lowerPrinted.end(), VL2Test::lowerCase(message)),
+                   lowerPrinted.end())
+             << message;
       if (row.registers)
       {
          EXPECT_EQ(check(row.check), "1") << row.check;
@@ -274,9 +277,12 @@ TEST_F(ParticleDataTest, EmitterRegistrationCorrectsOrRefuses)
       eval(
           (std::string("datablock ParticleEmitterData(E) {") + row.fields + "}; $ok = isObject(E);").c_str());
       const std::vector<std::string> printed = messages();
+      const std::vector<std::string> lowerPrinted = VL2Test::lowerCase(printed);
       EXPECT_EQ(value("$ok") == "1", row.registers);
       for (const std::string& message : row.messages)
-         EXPECT_NE(std::find(printed.begin(), printed.end(), message), printed.end()) << message;
+         EXPECT_NE(std::find(lowerPrinted.begin(), lowerPrinted.end(), VL2Test::lowerCase(message)),
+                   lowerPrinted.end())
+             << message;
       if (row.registers)
       {
          EXPECT_EQ(check(row.check), "1") << row.check;
@@ -326,7 +332,8 @@ TEST_F(ParticleDataTest, PreloadPicksTheBlendStyleAndFailsWithoutParticles)
    EXPECT_EQ(mixed->blendStyle, 1);
    const std::vector<std::string> printed = messages();
    ASSERT_EQ(printed.size(), 1u);
-   EXPECT_EQ(printed[0], "ParticleEmitterData(Mixed) particles have inconsistent useInvAlpha settings.");
+   EXPECT_EQ(VL2Test::lowerCase(printed[0]),
+             "particleemitterdata(mixed) particles have inconsistent useinvalpha settings.");
    String error;
 
    // A copy from a server whose particle ids resolve to nothing here.
@@ -366,7 +373,7 @@ TEST_F(ParticleDataTest, ReloadWithoutParticlesReportsAndEmptiesTheLists)
    eval("E.reload();");
    const std::vector<std::string> printed = messages();
    ASSERT_FALSE(printed.empty());
-   EXPECT_EQ(printed[0], "ParticleEmitterData(E) has an empty particles string.");
+   EXPECT_EQ(VL2Test::lowerCase(printed[0]), "particleemitterdata(e) has an empty particles string.");
    EXPECT_TRUE(data->particleDataBlocks.empty());
    EXPECT_TRUE(data->particleDataBlockIds.empty());
 }
@@ -392,8 +399,8 @@ TEST_F(ParticleDataTest, NodeTimeMultipleIsHeldInRange)
       EXPECT_EQ(!printed.empty(), row.warns);
       if (row.warns && !printed.empty())
       {
-         EXPECT_EQ(printed[0],
-                   "ParticleEmitterNodeData::onAdd(N): timeMultiple must be between 0.01 and 100");
+         EXPECT_EQ(VL2Test::lowerCase(printed[0]),
+                   "particleemitternodedata::onadd(n): timemultiple must be between 0.01 and 100");
       }
       eval("N.delete();");
    }

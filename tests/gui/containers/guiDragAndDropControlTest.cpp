@@ -57,7 +57,8 @@ protected:
       moveTo(10, 10);
       button(SDL_BUTTON_LEFT, true);
    }
-   std::string log() { return Con::readVariable("$log"); }
+   // In lower case: the controls' names keep the first spelling the process interned.
+   std::string log() { return VL2Test::lowerCase(Con::readVariable("$log")); }
 };
 } // namespace
 
@@ -67,19 +68,19 @@ TEST_F(GuiDragAndDropTest, CallbacksReachTheFirstParentWithTheMethodAtTheCentre)
    EXPECT_EQ(canvas->getMouseLockedControl(), named("Drag"));
    moveTo(150, 150);
    EXPECT_EQ(named("Drag")->getPosition(), Point2I(140, 140));
-   EXPECT_EQ(log(), "enter Outer Payload 150 150;");
-   EXPECT_EQ(eval("return $dragged;"), "Middle 150 150");
+   EXPECT_EQ(log(), "enter outer payload 150 150;");
+   EXPECT_EQ(VL2Test::lowerCase(eval("return $dragged;")), "middle 150 150");
    eval("$log = \"\";");
    moveTo(160, 170);
    // Still over Outer: no second enter.
    EXPECT_EQ(log(), "");
-   EXPECT_EQ(eval("return $dragged;"), "Middle 160 170");
+   EXPECT_EQ(VL2Test::lowerCase(eval("return $dragged;")), "middle 160 170");
    eval("$log = \"\";");
    moveTo(450, 150);
-   EXPECT_EQ(log(), "exit Outer 450 150;enter Other Payload 450 150;");
+   EXPECT_EQ(log(), "exit outer 450 150;enter other payload 450 150;");
    eval("$log = \"\";");
    button(SDL_BUTTON_LEFT, false);
-   EXPECT_EQ(log(), "drop Other 450 150;");
+   EXPECT_EQ(log(), "drop other 450 150;");
    EXPECT_EQ(named("Drag"), nullptr);
    EXPECT_EQ(named("Payload"), nullptr);
    EXPECT_EQ(canvas->getMouseLockedControl(), nullptr);
@@ -96,7 +97,7 @@ TEST_F(GuiDragAndDropTest, AReleaseWithoutATargetStillDeletesAndKeepsWhenAsked)
    grab("deleteOnMouseUp = false;");
    moveTo(450, 150);
    button(SDL_BUTTON_LEFT, false);
-   EXPECT_EQ(log(), "enter Other Payload 450 150;drop Other 450 150;");
+   EXPECT_EQ(log(), "enter other payload 450 150;drop other 450 150;");
    ASSERT_NE(named("Drag"), nullptr);
    EXPECT_EQ(named("Drag")->getPosition(), Point2I(440, 140));
    EXPECT_EQ(canvas->getMouseLockedControl(), nullptr);
@@ -111,7 +112,7 @@ TEST_F(GuiDragAndDropTest, ADropHandlerMayDeleteTheDragControl)
    button(SDL_BUTTON_LEFT, false);
    EXPECT_EQ(named("Drag"), nullptr);
    moveTo(150, 150);
-   EXPECT_EQ(log(), "enter Other Payload 450 150;drop Other 450 150;");
+   EXPECT_EQ(log(), "enter other payload 450 150;drop other 450 150;");
 }
 
 TEST_F(GuiDragAndDropTest, ADragOffTheCanvasIsRefused)

@@ -62,7 +62,8 @@ protected:
       }
       return heights;
    }
-   std::string log() { return Con::readVariable("$log"); }
+   // In lower case: the controls' names keep the first spelling the process interned.
+   std::string log() { return VL2Test::lowerCase(Con::readVariable("$log")); }
    void clearLog() { eval("$log = \"\";"); }
 };
 } // namespace
@@ -106,14 +107,14 @@ TEST_F(GuiRolloutTest, CollapseAndExpandSlideInFourTicksWithOneCallbackAtTheEnd)
    EXPECT_EQ(log(), "");
    EXPECT_TRUE(r->isExpanded());
    EXPECT_EQ(heightsOver(r, 2), (std::vector<S32>{20, 20}));
-   EXPECT_EQ(log(), "R:collapsed ");
+   EXPECT_EQ(log(), "r:collapsed ");
    EXPECT_FALSE(r->isExpanded());
    EXPECT_EQ(eval("return R.isExpanded();"), "0");
 
    clearLog();
    eval("R.expand();");
    EXPECT_EQ(heightsOver(r, 5), (std::vector<S32>{53, 86, 119, 120, 120}));
-   EXPECT_EQ(log(), "R:expanded ");
+   EXPECT_EQ(log(), "r:expanded ");
    EXPECT_TRUE(r->isExpanded());
 }
 
@@ -139,7 +140,7 @@ TEST_F(GuiRolloutTest, RequestsThatChangeNothingOrComeMidSlideAreIgnored)
    clearLog();
    eval("R.toggleExpanded(true);");
    EXPECT_EQ(r->getExtent().y, 120);
-   EXPECT_EQ(log(), "R:expanded ");
+   EXPECT_EQ(log(), "r:expanded ");
    eval("R.toggleCollapse();");
    heightsOver(r, 1);
    eval("R.instantCollapse();");
@@ -156,7 +157,7 @@ TEST_F(GuiRolloutTest, WritingTheExpandedFieldJumpsWithoutASlide)
    EXPECT_FALSE(r->isAnimating());
    EXPECT_EQ(r->getExtent().y, 20);
    EXPECT_FALSE(r->isExpanded());
-   EXPECT_EQ(log(), "R:collapsed ");
+   EXPECT_EQ(log(), "r:collapsed ");
    eval("R.expanded = \"TRUE\";");
    EXPECT_EQ(r->getExtent().y, 120);
    EXPECT_TRUE(r->isExpanded());
@@ -174,7 +175,7 @@ TEST_F(GuiRolloutTest, HeaderClicksToggleAndRightClicksReport)
    heightsOver(r, 1);
    click(SDL_BUTTON_LEFT);
    EXPECT_EQ(heightsOver(r, 4), (std::vector<S32>{54, 21, 20, 20}));
-   EXPECT_EQ(log(), "R:collapsed ");
+   EXPECT_EQ(log(), "r:collapsed ");
 
    // A click below the header does not toggle.
    eval("R.instantExpand();");
@@ -187,7 +188,7 @@ TEST_F(GuiRolloutTest, HeaderClicksToggleAndRightClicksReport)
    click(SDL_BUTTON_RIGHT);
    moveTo(100, 120);
    click(SDL_BUTTON_RIGHT);
-   EXPECT_EQ(log(), "R:right ");
+   EXPECT_EQ(log(), "r:right ");
 }
 
 TEST_F(GuiRolloutTest, SiblingsCollapseByOptionOrByCtrl)

@@ -319,7 +319,7 @@ TEST_F(GuiGameListMenuTest, ProfilesOfAnotherClassAreReplacedOrRefused)
       eval(c.setup);
       VL2Test::ConsoleCapture console;
       eval(c.control);
-      EXPECT_TRUE(console.contains(c.message)) << c.what;
+      EXPECT_TRUE(console.containsIgnoringCase(c.message)) << c.what;
       GuiControl* probe = named("Probe");
       if (!c.profile)
          EXPECT_EQ(probe, nullptr) << c.what;
@@ -355,7 +355,7 @@ TEST_F(GuiGameListMenuTest, ProfileAndWakeErrors)
    {
       VL2Test::ConsoleCapture console;
       eval(c.script);
-      EXPECT_TRUE(console.contains(c.message)) << c.script;
+      EXPECT_TRUE(console.containsIgnoringCase(c.message)) << c.script;
       EXPECT_EQ(evalText("isObject(Bad)"), "0") << c.script;
    }
 

@@ -181,12 +181,16 @@ TEST_F(GuiTreeViewObjectsTest, RenamingThroughTheEditField)
       tree->showItemRenameCtrl(tree->findItemForObject(alpha));
       auto* field = dynamic_cast<GuiTextEditCtrl*>(tree->renameField());
       ASSERT_NE(field, nullptr) << c.what;
-      EXPECT_STREQ(field->getText(), c.internal ? "" : "Alpha") << c.what;
+      EXPECT_EQ(VL2Test::lowerCase(field->getText()), VL2Test::lowerCase(c.internal ? "" : "Alpha"))
+          << c.what;
       field->setText(c.typed);
       tap(SDL_SCANCODE_RETURN);
       SimObject* object = Sim::objectById(id);
-      EXPECT_STREQ(object->getName() ? object->getName() : "", c.name) << c.what;
-      EXPECT_STREQ(object->getInternalName() ? object->getInternalName() : "", c.internalName) << c.what;
+      EXPECT_EQ(VL2Test::lowerCase(object->getName() ? object->getName() : ""), VL2Test::lowerCase(c.name))
+          << c.what;
+      EXPECT_EQ(VL2Test::lowerCase(object->getInternalName() ? object->getInternalName() : ""),
+                VL2Test::lowerCase(c.internalName))
+          << c.what;
       EXPECT_EQ(tree->renamingItem(), nullptr) << c.what;
       pump();
       EXPECT_EQ(tree->renameField(), nullptr) << c.what;

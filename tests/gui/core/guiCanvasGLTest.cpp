@@ -47,6 +47,20 @@ public:
    }
 };
 
+/// A control that fills and outlines its rectangle as its profile says, then draws its label over
+/// it in the profile's font colour, as a text control does.
+class FilledLabelCtrl : public GuiControl
+{
+public:
+   String label;
+   void onRender(const Point2I& offset, const RectI& updateRect) override
+   {
+      GuiControl::onRender(offset, updateRect);
+      GFXDevice::get()->drawUtilOnDemand()->setModulationColor(getProfile()->fontColor());
+      drawAlignedText(offset, getExtent(), label.chars(), true);
+   }
+};
+
 class GuiCanvasGLTest : public GuiTest::GuiGLFixture
 {
 protected:
@@ -409,6 +423,83 @@ TEST_F(GuiCanvasGLTest, AlignedTextInkLiesInTheGlyphBoxesTheFontPuts)
    expectPixels(image.get(), around, 16,
                 "glyph box " + std::to_string(left) + "," + std::to_string(top) + " to " +
                     std::to_string(right) + "," + std::to_string(bottom) + ": ");
+}
+
+TEST_F(GuiCanvasGLTest, DarkTextOnALightFillShowsTheGlyphsShapeNotItsBox)
+{
+   // A text control's black "H" on grey: the ink is dark and takes the glyph's shape, the H's counter
+   // keeping the fill; a glyph drawn without its sheet's coverage fills its whole box.
+   eval("new GuiControlProfile(DarkText) { opaque = true; fillColor = \"200 200 200 255\"; fontType = "
+        "\"Arial\"; fontSize = 24; justify = \"Center\"; fontColor = \"0 0 0 255\"; };"
+        "new GuiControlProfile(GreyFill) { opaque = true; fillColor = \"200 200 200 255\"; };"
+        "new GuiControl(DarkTexts) { profile = GreyFill;"
+        "   new GuiTextCtrl(DarkH) { profile = DarkText; position = \"100 100\"; extent = \"120 60\"; "
+        "text = \"H\"; }; };"
+        "Canvas.setContent(DarkTexts);");
+   std::unique_ptr<GBitmap> image(frame());
+   ASSERT_NE(image, nullptr);
+   S32 dark = 0, light = 0, left = 220, right = 100, top = 160, bottom = 100;
+   for (S32 y = 100; y < 160; y++)
+      for (S32 x = 100; x < 220; x++)
+      {
+         const Rgb pixel = at(image.get(), x, y);
+         if (pixel.r < 100 && pixel.g < 100 && pixel.b < 100)
+         {
+            dark++;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+         }
+         light += pixel.r > 215 || pixel.g > 215 || pixel.b > 215 ? 1 : 0;
+      }
+   ASSERT_GT(dark, 20) << "the glyph's ink";
+   const S32 box = (right - left + 1) * (bottom - top + 1);
+   EXPECT_LT(dark * 10, box * 7) << dark << " dark pixels fill the ink's box of " << box;
+   EXPECT_EQ(light, 0) << "nothing lighter than the fill";
+}
+
+TEST_F(GuiCanvasGLTest, ManyLabelsDrawnTogetherKeepTheirGlyphsShapes)
+{
+   // Labels over the whole screen in one frame, their fills and text queued together: each label's
+   // ink still takes its glyphs' shapes.
+   std::string script =
+       "new GuiControlProfile(SmallDark) { opaque = true; fillColor = \"200 200 200 255\"; fontType = "
+       "\"Arial\"; fontSize = 14; justify = \"Center\"; fontColor = \"0 0 0 255\"; border = 1; "
+       "borderColor = \"0 0 0 255\"; };"
+       "new GuiControlProfile(LabelsFill) { opaque = true; fillColor = \"200 200 200 255\"; };"
+       "new GuiControl(Labels) { profile = LabelsFill; };"
+       "Canvas.setContent(Labels);";
+   eval(script.c_str());
+   for (S32 i = 0; i < 100; i++)
+   {
+      FilledLabelCtrl* label = new FilledLabelCtrl();
+      label->label = String::formatted("Item %d", i);
+      label->setBounds(RectI((i % 10) * 51 + 1, (i / 10) * 36 + 1, 48, 32));
+      label->setProfile(named<GuiControlProfile>("SmallDark"));
+      ASSERT_TRUE(label->registerWithSim());
+      named("Labels")->addObject(label);
+   }
+   std::unique_ptr<GBitmap> image(frame());
+   ASSERT_NE(image, nullptr);
+   // The first label's inside: dark ink, and grey fill between and inside its letters.
+   S32 dark = 0, left = 48, right = 0, top = 32, bottom = 0;
+   for (S32 y = 3; y < 31; y++)
+      for (S32 x = 3; x < 47; x++)
+      {
+         const Rgb pixel = at(image.get(), x, y);
+         if (pixel.r < 100 && pixel.g < 100 && pixel.b < 100)
+         {
+            dark++;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+         }
+      }
+   ASSERT_GT(dark, 10) << "the label's ink";
+   const S32 box = (right - left + 1) * (bottom - top + 1);
+   EXPECT_LT(dark * 10, box * 6) << dark << " dark pixels fill the ink's box of " << box;
 }
 
 TEST_F(GuiCanvasGLTest, AScreenshotOfACanvasFrameIsTheFrame)

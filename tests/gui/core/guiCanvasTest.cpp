@@ -121,12 +121,14 @@ TEST_F(GuiCanvasTest, DialogsKeepTheirLayersAroundTheContent)
    eval("Canvas.setContent(Main); Canvas.pushDialog(Low, 0, \"TRUE\"); Canvas.pushDialog(High, 2);"
         "Canvas.pushDialog(Middle, 1); Canvas.setMenuBar(Menu);");
    // A layer-1 dialog goes below the open layer-2 one; centring uses integer halves.
-   EXPECT_EQ(childNames(canvas), (std::vector<std::string>{"Main", "Low", "Middle", "High", "Menu"}));
+   EXPECT_EQ(VL2Test::lowerCase(childNames(canvas)),
+             (std::vector<std::string>{"main", "low", "middle", "high", "menu"}));
    EXPECT_EQ(named("Low")->getPosition(), Point2I(270, 215));
 
    // New content keeps the later layers and drops layer-0 dialogs; the menu bar stays last.
    eval("Canvas.setContent(Other);");
-   EXPECT_EQ(childNames(canvas), (std::vector<std::string>{"Other", "Middle", "High", "Menu"}));
+   EXPECT_EQ(VL2Test::lowerCase(childNames(canvas)),
+             (std::vector<std::string>{"other", "middle", "high", "menu"}));
    EXPECT_EQ(named("Low")->getGroup(), Sim::getGuiGroup());
    // With a menu bar the content lies below it.
    EXPECT_EQ(named("Other")->getBounds(), RectI(0, 32, 640, 448));
@@ -136,7 +138,7 @@ TEST_F(GuiCanvasTest, DialogsKeepTheirLayersAroundTheContent)
    eval("Canvas.popLayer(3);");
    EXPECT_EQ(canvas->size(), 4u);
    eval("Canvas.popLayer(1);");
-   EXPECT_EQ(childNames(canvas), (std::vector<std::string>{"Other", "High", "Menu"}));
+   EXPECT_EQ(VL2Test::lowerCase(childNames(canvas)), (std::vector<std::string>{"other", "high", "menu"}));
    // popDialog without a control pops the top of layer 0: the content itself.
    eval("Canvas.setMenuBar(0); Canvas.popLayer(2); Canvas.popDialog();");
    EXPECT_EQ(canvas->size(), 0u);
@@ -160,7 +162,7 @@ TEST_F(GuiCanvasTest, MouseInputCountsClicksAndTracksTheControlUnderTheCursor)
    eval("Canvas.setContent(Screen);");
 
    moveTo(10, 10);
-   EXPECT_EQ(takeLog(), (std::vector<std::string>{"Left:enter"}));
+   EXPECT_EQ(VL2Test::lowerCase(takeLog()), (std::vector<std::string>{"left:enter"}));
    // Left, right, left, right within the double-click time: the count is shared by the buttons.
    click(SDL_BUTTON_LEFT);
    Platform::advanceTime(100);
@@ -169,12 +171,13 @@ TEST_F(GuiCanvasTest, MouseInputCountsClicksAndTracksTheControlUnderTheCursor)
    click(SDL_BUTTON_LEFT);
    Platform::advanceTime(100);
    click(SDL_BUTTON_RIGHT);
-   EXPECT_EQ(takeLog(), (std::vector<std::string>{"Left:down1", "Left:up", "Left:right1", "Left:down2",
-                                                  "Left:up", "Left:right3"}));
+   EXPECT_EQ(VL2Test::lowerCase(takeLog()),
+             (std::vector<std::string>{"left:down1", "left:up", "left:right1", "left:down2", "left:up",
+                                       "left:right3"}));
    // A move beyond the double-click area starts counting again.
    moveTo(30, 30);
    click(SDL_BUTTON_LEFT);
-   EXPECT_EQ(takeLog(), (std::vector<std::string>{"Left:down1", "Left:up"}));
+   EXPECT_EQ(VL2Test::lowerCase(takeLog()), (std::vector<std::string>{"left:down1", "left:up"}));
    EXPECT_EQ(Con::readIntVariable("$globalUps", 0), 3);
 
    // While a control holds the capture only it hears enter and leave.
@@ -184,12 +187,13 @@ TEST_F(GuiCanvasTest, MouseInputCountsClicksAndTracksTheControlUnderTheCursor)
    moveTo(10, 10);
    moveTo(220, 20);
    button(SDL_BUTTON_LEFT, false);
-   EXPECT_EQ(takeLog(), (std::vector<std::string>{"Left:leave", "Right:enter", "Right:down1", "Right:leave",
-                                                  "Right:enter", "Right:up"}));
+   EXPECT_EQ(VL2Test::lowerCase(takeLog()),
+             (std::vector<std::string>{"left:leave", "right:enter", "right:down1", "right:leave",
+                                       "right:enter", "right:up"}));
 
    // A press over a control that is not modal reaches nobody; the global release still runs.
    moveTo(410, 10);
-   EXPECT_EQ(takeLog(), (std::vector<std::string>{"Right:leave"}));
+   EXPECT_EQ(VL2Test::lowerCase(takeLog()), (std::vector<std::string>{"right:leave"}));
    click(SDL_BUTTON_LEFT);
    EXPECT_EQ(takeLog(), (std::vector<std::string>{}));
    EXPECT_EQ(Con::readIntVariable("$globalUps", 0), 5);

@@ -126,7 +126,7 @@ TEST_F(CreatorTreeTest, ClicksOpenAndCloseGroupsAndSelectNodes)
    clickRow(tree, 0, 5);
    ASSERT_EQ(tree->visibleNodes().size(), 4u);
    EXPECT_EQ(call("getSelected()"), "1");
-   EXPECT_STREQ(tree->visibleNodes()[1]->name, "Lamp");
+   EXPECT_EQ(VL2Test::lowerCase(tree->visibleNodes()[1]->name), "lamp");
    EXPECT_EQ(tree->visibleNodes()[1]->tab, 1);
    // A click on an item's name selects it and the command runs on release.
    clickRow(tree, 1, 40);

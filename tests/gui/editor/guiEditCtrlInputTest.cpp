@@ -21,9 +21,9 @@
 
 namespace
 {
-const char* const kLoggedCallbacks[] = {"onHierarchyChanged", "onDelete",         "onPreEdit",
-                                        "onPostEdit",         "onSelect",         "onAddSelected",
-                                        "onRemoveSelected",   "onSelectionMoved", "onSelectionCloned",
+const char* const kLoggedCallbacks[] = {"onHierarchyChanged", "onDelete",          "onPreEdit",
+                                        "onPostEdit",         "onSelect",          "onAddSelected",
+                                        "onRemoveSelected",   "onSelectionMoved",  "onSelectionCloned",
                                         "onTrashSelection",   "onSelectionResized"};
 
 std::string readSavedText(const std::string& path)
@@ -65,20 +65,21 @@ protected:
       eval("new GuiControlProfile(GuiEditProfile) { modal = true; canKeyFocus = true; };");
       makeCanvasWindow();
       // The editor lies 20 pixels below the canvas's top, under a horizontal ruler.
-      eval("new GuiControl(Screen) { extent = \"640 480\";"
-           "  new GuiEditorRuler(TopRuler) { position = \"0 0\"; extent = \"640 20\"; editCtrl = \"Ed\"; };"
-           "  new GuiEditCtrl(Ed) { position = \"0 20\"; extent = \"640 460\";"
-           "    new GuiControl(Root) { extent = \"400 300\";"
-           "      new GuiBitmapCtrl(CtlA) { position = \"10 10\"; extent = \"50 20\"; minExtent = \"8 8\"; };"
-           "      new GuiBitmapCtrl(CtlB) { position = \"100 50\"; extent = \"30 40\"; minExtent = \"8 8\"; };"
-           "      new GuiBitmapCtrl(CtlC) { position = \"40 90\"; extent = \"20 10\"; minExtent = \"8 8\"; };"
-           "      new GuiControl(Box) { position = \"200 100\"; extent = \"150 150\"; isContainer = true;"
-           "        new GuiBitmapCtrl(Inner) { position = \"10 10\"; extent = \"20 20\"; };"
-           "      };"
-           "    };"
-           "  };"
-           "};"
-           "Ed.setContentControl(Root); Canvas.setContent(Screen);");
+      eval(
+          "new GuiControl(Screen) { extent = \"640 480\";"
+          "  new GuiEditorRuler(TopRuler) { position = \"0 0\"; extent = \"640 20\"; editCtrl = \"Ed\"; };"
+          "  new GuiEditCtrl(Ed) { position = \"0 20\"; extent = \"640 460\";"
+          "    new GuiControl(Root) { extent = \"400 300\";"
+          "      new GuiBitmapCtrl(CtlA) { position = \"10 10\"; extent = \"50 20\"; minExtent = \"8 8\"; };"
+          "      new GuiBitmapCtrl(CtlB) { position = \"100 50\"; extent = \"30 40\"; minExtent = \"8 8\"; };"
+          "      new GuiBitmapCtrl(CtlC) { position = \"40 90\"; extent = \"20 10\"; minExtent = \"8 8\"; };"
+          "      new GuiControl(Box) { position = \"200 100\"; extent = \"150 150\"; isContainer = true;"
+          "        new GuiBitmapCtrl(Inner) { position = \"10 10\"; extent = \"20 20\"; };"
+          "      };"
+          "    };"
+          "  };"
+          "};"
+          "Ed.setContentControl(Root); Canvas.setContent(Screen);");
       editor = named<GuiEditCtrl>("Ed");
       ASSERT_NE(editor, nullptr);
       pump();
@@ -191,9 +192,9 @@ TEST_F(GuiEditCtrlInputTest, RectanglesSelectWhatTheyTouchOrWhatTheyHoldWhole)
    key(SDL_SCANCODE_LALT, true);
    drag(195, 95, 240, 140);
    key(SDL_SCANCODE_LALT, false);
-   EXPECT_EQ(selection(), "Inner");
+   EXPECT_EQ(VL2Test::lowerCase(selection()), "inner");
    drag(195, 95, 240, 140);
-   EXPECT_EQ(selection(), "Inner,Box");
+   EXPECT_EQ(VL2Test::lowerCase(selection()), "inner,box");
 }
 
 TEST_F(GuiEditCtrlInputTest, AMoveSnapsToAGuideAndTheRecordedValuesUndoIt)
@@ -236,20 +237,21 @@ TEST_F(GuiEditCtrlInputTest, EachHandleSizesTheSelectedControl)
    };
    // CtlB at 100 50 of 30 x 40: right 129, bottom 89, centre 114, 69.
    const Case cases[] = {
-       {98, 48, 88, 38, "90 40 40 50"},   // top-left
-       {114, 48, 121, 38, "100 40 30 50"}, // top
-       {131, 48, 141, 58, "100 60 40 30"}, // top-right
-       {98, 91, 108, 101, "110 50 20 50"}, // bottom-left
-       {114, 91, 114, 81, "100 50 30 30"}, // bottom
+       {98, 48, 88, 38, "90 40 40 50"},     // top-left
+       {114, 48, 121, 38, "100 40 30 50"},  // top
+       {131, 48, 141, 58, "100 60 40 30"},  // top-right
+       {98, 91, 108, 101, "110 50 20 50"},  // bottom-left
+       {114, 91, 114, 81, "100 50 30 30"},  // bottom
        {131, 91, 151, 111, "100 50 50 60"}, // bottom-right
-       {98, 69, 78, 69, "80 50 50 40"},   // left
-       {131, 69, 121, 69, "100 50 20 40"}, // right
+       {98, 69, 78, 69, "80 50 50 40"},     // left
+       {131, 69, 121, 69, "100 50 20 40"},  // right
        // Past the minimum width the left edge stops where the width is the minimum.
        {98, 69, 130, 69, "122 50 8 40"},
    };
    for (const Case& c : cases)
    {
-      eval("CtlB.position = \"100 50\"; CtlB.extent = \"30 40\"; Ed.clearSelection(); Ed.addSelection(CtlB.getId());");
+      eval("CtlB.position = \"100 50\"; CtlB.extent = \"30 40\"; Ed.clearSelection(); "
+           "Ed.addSelection(CtlB.getId());");
       log();
       drag(c.x0, c.y0, c.x1, c.y1);
       EXPECT_EQ(rect("CtlB"), c.expected) << c.x0 << ", " << c.y0;
@@ -302,7 +304,8 @@ TEST_F(GuiEditCtrlInputTest, AnAltDragClonesOnlyAfterFourPixels)
    EXPECT_EQ(clone->getPosition(), Point2I(20, 10));
    EXPECT_EQ(rect("CtlA"), "10 10 50 20");
    const std::string calls = log();
-   EXPECT_NE(calls.find("onSelectionCloned([" + std::string(clone->getName()) + "])"), std::string::npos) << calls;
+   EXPECT_NE(calls.find("onSelectionCloned([" + std::string(clone->getName()) + "])"), std::string::npos)
+       << calls;
    // The clone is a fresh control: no edit of existing controls is reported.
    EXPECT_EQ(calls.find("onPostEdit"), std::string::npos) << calls;
 }
@@ -422,8 +425,11 @@ TEST_F(GuiEditCtrlInputTest, TheRecordedValuesUndoEachResize)
    };
    for (const Case& c : cases)
    {
-      eval((std::string("Ed.setSnapToGrid(") + std::to_string(c.grid) + "); Ed.clearSelection();"
-            "foreach$ (%c in \"" + c.select + "\") Ed.addSelection(%c.getId());").c_str());
+      eval((std::string("Ed.setSnapToGrid(") + std::to_string(c.grid) +
+            "); Ed.clearSelection();"
+            "foreach$ (%c in \"" +
+            c.select + "\") Ed.addSelection(%c.getId());")
+               .c_str());
       expectUndoRestoresText(
           [&]
           {
@@ -455,12 +461,16 @@ TEST_F(GuiEditCtrlInputTest, TheRecordedValuesUndoEachNudge)
    };
    for (const Case& c : cases)
    {
-      eval((std::string("Ed.setSnapToGrid(") + std::to_string(c.grid) + "); Ed.clearSelection();"
-            "foreach$ (%c in \"" + c.select + "\") Ed.addSelection(%c.getId());").c_str());
+      eval((std::string("Ed.setSnapToGrid(") + std::to_string(c.grid) +
+            "); Ed.clearSelection();"
+            "foreach$ (%c in \"" +
+            c.select + "\") Ed.addSelection(%c.getId());")
+               .c_str());
       expectUndoRestoresText(
           [&]
           {
-             eval((std::string("Ed.moveSelection(") + std::to_string(c.dx) + ", " + std::to_string(c.dy) + ");")
+             eval((std::string("Ed.moveSelection(") + std::to_string(c.dx) + ", " + std::to_string(c.dy) +
+                   ");")
                       .c_str());
           },
           c.label);
@@ -482,7 +492,8 @@ protected:
            "  new GuiTabPageCtrl(PageOne) { text = \"One\"; fitBook = true; };"
            "  new GuiTabPageCtrl(PageTwo) { text = \"Two\"; fitBook = true; };"
            "  new GuiTabPageCtrl(PageThree) { text = \"Three\"; fitBook = true; }; });");
-      eval("function Book::onTabSelected(%this, %text, %index) { $log = $log @ \"onTabSelected(\" @ %text @ \") \"; }");
+      eval("function Book::onTabSelected(%this, %text, %index) { $log = $log @ \"onTabSelected(\" @ %text @ "
+           "\") \"; }");
       book = named<GuiTabBookCtrl>("Book");
       ASSERT_NE(book, nullptr);
       ASSERT_EQ(book->headers().size(), 3u);
@@ -571,6 +582,9 @@ TEST_F(GuiEditCtrlTabBookTest, WithoutAnAwakeEditorTheHooksSelectNothing)
    EXPECT_EQ(book->getSelectedPage(), 0);
    EXPECT_FALSE(named<GuiTabPageCtrl>("PageOne")->editorMouseDown(event));
    EXPECT_EQ(editor->getNumSelected(), 0u);
+   // Taken out of the screen the editor and its controls are in no group, so the fixture's end
+   // would not delete them.
+   eval("Ed.delete();");
 }
 
 TEST_F(GuiEditCtrlTabBookTest, ABookDeletedByItsTabCallbackEndsTheClick)

@@ -25,29 +25,44 @@ std::string readText(const std::string& path)
    return text.str();
 }
 
-const char* const kCallbacks[] = {
-    "onHierarchyChanged", "onDelete",          "onPreEdit",           "onPostEdit",
-    "onClearSelected",    "onSelect",          "onAddSelected",       "onRemoveSelected",
-    "onPreSelectionNudged", "onPostSelectionNudged", "onSelectionMoved", "onSelectionCloned",
-    "onTrashSelection",   "onAddNewCtrl",      "onAddNewCtrlSet",     "onSelectionResized",
-    "onFitIntoParent",    "onMouseModeChange", "onControlInspectPreApply", "onControlInspectPostApply"};
+const char* const kCallbacks[] = {"onHierarchyChanged",
+                                  "onDelete",
+                                  "onPreEdit",
+                                  "onPostEdit",
+                                  "onClearSelected",
+                                  "onSelect",
+                                  "onAddSelected",
+                                  "onRemoveSelected",
+                                  "onPreSelectionNudged",
+                                  "onPostSelectionNudged",
+                                  "onSelectionMoved",
+                                  "onSelectionCloned",
+                                  "onTrashSelection",
+                                  "onAddNewCtrl",
+                                  "onAddNewCtrlSet",
+                                  "onSelectionResized",
+                                  "onFitIntoParent",
+                                  "onMouseModeChange",
+                                  "onControlInspectPreApply",
+                                  "onControlInspectPostApply"};
 
 /// The script side of the editor's callbacks: each appends "name(args)" to $log, an object as its
 /// name and a set as its members' names.
 std::string loggingScript(const char* editor)
 {
-   std::string script =
-       "function cbArg(%a) {"
-       "  if (%a $= \"\") return \"\";"
-       "  if (!isObject(%a)) return %a;"
-       "  if (%a.getClassName() $= \"SimSet\") {"
-       "    %t = \"\"; for (%i = 0; %i < %a.getCount(); %i++) %t = %t @ (%i ? \",\" : \"\") @ %a.getObject(%i).getName();"
-       "    return \"[\" @ %t @ \"]\"; }"
-       "  return %a.getName(); }";
+   std::string script = "function cbArg(%a) {"
+                        "  if (%a $= \"\") return \"\";"
+                        "  if (!isObject(%a)) return %a;"
+                        "  if (%a.getClassName() $= \"SimSet\") {"
+                        "    %t = \"\"; for (%i = 0; %i < %a.getCount(); %i++) %t = %t @ (%i ? \",\" : \"\") "
+                        "@ %a.getObject(%i).getName();"
+                        "    return \"[\" @ %t @ \"]\"; }"
+                        "  return %a.getName(); }";
    for (const char* name : kCallbacks)
       script += std::string("function ") + editor + "::" + name +
                 "(%this, %a, %b) { %t = cbArg(%a); if (%b !$= \"\") %t = %t @ \",\" @ %b;"
-                "  $log = $log @ \"" + name + "(\" @ %t @ \") \"; }";
+                "  $log = $log @ \"" +
+                name + "(\" @ %t @ \") \"; }";
    return script;
 }
 
@@ -87,11 +102,15 @@ protected:
       return text;
    }
    std::string addSet() { return eval("return Ed.getCurrentAddSet().getName();"); }
-   std::string at(const char* control) { return eval((std::string("return ") + control + ".position;").c_str()); }
+   std::string at(const char* control)
+   {
+      return eval((std::string("return ") + control + ".position;").c_str());
+   }
+   /// In any letter case: the names in a line keep the first spelling the process interned.
    bool printed(const std::string& text)
    {
-      const std::vector<std::string> lines = takeLines();
-      return std::find(lines.begin(), lines.end(), text) != lines.end();
+      const std::vector<std::string> lines = VL2Test::lowerCase(takeLines());
+      return std::find(lines.begin(), lines.end(), VL2Test::lowerCase(text)) != lines.end();
    }
 
    GuiEditCtrl* editor = nullptr;
@@ -110,7 +129,8 @@ TEST_F(GuiEditCtrlTest, SelectionPrimitivesKeepOrderRaiseTheirCallbacksAndMoveTh
    const Case cases[] = {
        // A plain control: its parent becomes the add set; a second one changes nothing of it.
        {"Ed.addSelection(CtlA.getId());", "onSelect(CtlA) ", "CtlA", "Root"},
-       {"Ed.addSelection(CtlA.getId()); Ed.addSelection(CtlB.getId());", "onSelect(CtlA) onAddSelected(CtlB) ", "CtlA,CtlB", "Root"},
+       {"Ed.addSelection(CtlA.getId()); Ed.addSelection(CtlB.getId());",
+        "onSelect(CtlA) onAddSelected(CtlB) ", "CtlA,CtlB", "Root"},
        // A container selected alone becomes the add set.
        {"Ed.addSelection(Box.getId());", "onSelect(Box) ", "Box", "Box"},
        // The content control and a control already selected change nothing and raise nothing.
@@ -121,22 +141,25 @@ TEST_F(GuiEditCtrlTest, SelectionPrimitivesKeepOrderRaiseTheirCallbacksAndMoveTh
        {"Ed.addSelection(CtlA.getId()); Ed.addSelection(CtlB.getId()); Ed.removeSelection(CtlA.getId());",
         "onSelect(CtlA) onAddSelected(CtlB) onRemoveSelected(CtlA) ", "CtlB", "Root"},
        {"Ed.removeSelection(CtlA.getId());", "", "", "Root"},
-       {"Ed.addSelection(CtlA.getId()); Ed.clearSelection();", "onSelect(CtlA) onClearSelected() ", "", "Root"},
+       {"Ed.addSelection(CtlA.getId()); Ed.clearSelection();", "onSelect(CtlA) onClearSelected() ", "",
+        "Root"},
        // select empties first; selecting the only selected control again does nothing.
-       {"Ed.select(CtlA); Ed.select(CtlB);", "onClearSelected() onSelect(CtlA) onClearSelected() onSelect(CtlB) ", "CtlB", "Root"},
+       {"Ed.select(CtlA); Ed.select(CtlB);",
+        "onClearSelected() onSelect(CtlA) onClearSelected() onSelect(CtlB) ", "CtlB", "Root"},
        {"Ed.select(CtlA); Ed.select(CtlA);", "onClearSelected() onSelect(CtlA) ", "CtlA", "Root"},
        // select of the content control makes it the add set without selecting it.
        {"Ed.select(Box); Ed.select(Root);", "onClearSelected() onSelect(Box) onClearSelected() ", "", "Root"},
-       {"Ed.selectAll();", "onClearSelected() onSelect(CtlA) onAddSelected(CtlB) onAddSelected(CtlC) onAddSelected(Box) ",
+       {"Ed.selectAll();",
+        "onClearSelected() onSelect(CtlA) onAddSelected(CtlB) onAddSelected(CtlC) onAddSelected(Box) ",
         "CtlA,CtlB,CtlC,Box", "Root"},
        {"Ed.addSelection(Box.getId()); Ed.selectChildren();",
         "onSelect(Box) onClearSelected() onSelect(Inner) ", "Inner", "Box"},
-       {"Ed.addSelection(Box.getId()); Ed.selectChildren(true);", "onSelect(Box) onAddSelected(Inner) ", "Box,Inner",
-        "Box"},
+       {"Ed.addSelection(Box.getId()); Ed.selectChildren(true);", "onSelect(Box) onAddSelected(Inner) ",
+        "Box,Inner", "Box"},
        // Nothing gathered: nothing happens.
        {"Ed.addSelection(CtlA.getId()); Ed.selectChildren();", "onSelect(CtlA) ", "CtlA", "Root"},
-       {"Ed.addSelection(Inner.getId()); Ed.selectParents();", "onSelect(Inner) onClearSelected() onSelect(Box) ",
-        "Box", "Box"},
+       {"Ed.addSelection(Inner.getId()); Ed.selectParents();",
+        "onSelect(Inner) onClearSelected() onSelect(Box) ", "Box", "Box"},
        // Parents that are the content control are not gathered.
        {"Ed.addSelection(CtlA.getId()); Ed.selectParents();", "onSelect(CtlA) ", "CtlA", "Root"},
    };
@@ -145,9 +168,9 @@ TEST_F(GuiEditCtrlTest, SelectionPrimitivesKeepOrderRaiseTheirCallbacksAndMoveTh
       eval("Ed.clearSelection(); Ed.setCurrentAddSet(Root);");
       log();
       eval(c.script);
-      EXPECT_EQ(log(), c.log) << c.script;
-      EXPECT_EQ(selection(), c.selection) << c.script;
-      EXPECT_EQ(addSet(), c.addSet) << c.script;
+      EXPECT_EQ(VL2Test::lowerCase(log()), VL2Test::lowerCase(c.log)) << c.script;
+      EXPECT_EQ(VL2Test::lowerCase(selection()), VL2Test::lowerCase(c.selection)) << c.script;
+      EXPECT_EQ(VL2Test::lowerCase(addSet()), VL2Test::lowerCase(c.addSet)) << c.script;
       EXPECT_EQ(eval("return Ed.getNumSelected();"), std::to_string(editor->getNumSelected())) << c.script;
    }
    eval("Ed.selectAll();");
@@ -159,7 +182,7 @@ TEST_F(GuiEditCtrlTest, SetCurrentAddSetRefusesTextsThatNameNoControl)
    takeLines();
    eval("Ed.setCurrentAddSet(NoSuchThing);");
    EXPECT_TRUE(printed("setCurrentAddSet(): Invalid control: NoSuchThing"));
-   EXPECT_EQ(addSet(), "Root");
+   EXPECT_EQ(VL2Test::lowerCase(addSet()), "root");
    eval("Ed.addSelection(CtlA.getId()); Ed.setCurrentAddSet(Box);");
    EXPECT_EQ(selection(), "");
    EXPECT_EQ(addSet(), "Box");
@@ -187,7 +210,8 @@ TEST_F(GuiEditCtrlTest, JustifyModesAlignAndSpaceTheSelection)
    };
    for (const Case& c : cases)
    {
-      eval("CtlA.position = \"10 10\"; CtlB.position = \"100 50\"; CtlC.position = \"40 90\"; Ed.clearSelection();"
+      eval("CtlA.position = \"10 10\"; CtlB.position = \"100 50\"; CtlC.position = \"40 90\"; "
+           "Ed.clearSelection();"
            "Ed.addSelection(CtlA.getId()); Ed.addSelection(CtlB.getId()); Ed.addSelection(CtlC.getId());");
       eval(("Ed.justify(" + std::to_string(c.mode) + ");").c_str());
       EXPECT_EQ(at("CtlA"), c.a) << "mode " << c.mode;
@@ -204,7 +228,8 @@ TEST_F(GuiEditCtrlTest, SpacingUsesTruncatingGapsAndSkipsLockedControlsButCounts
    // Heights 10, 20, 10 at tops 0, 50, 90: gap 30, tops 0, 40, 90.
    eval("CtlA.position = \"0 0\"; CtlA.extent = \"10 10\"; CtlB.position = \"0 50\"; CtlB.extent = \"10 20\";"
         "CtlC.position = \"0 90\"; CtlC.extent = \"10 10\";"
-        "Ed.addSelection(CtlC.getId()); Ed.addSelection(CtlA.getId()); Ed.addSelection(CtlB.getId()); Ed.justify(5);");
+        "Ed.addSelection(CtlC.getId()); Ed.addSelection(CtlA.getId()); Ed.addSelection(CtlB.getId()); "
+        "Ed.justify(5);");
    EXPECT_EQ(at("CtlA"), "0 0");
    EXPECT_EQ(at("CtlB"), "0 40");
    EXPECT_EQ(at("CtlC"), "0 90");
@@ -215,8 +240,9 @@ TEST_F(GuiEditCtrlTest, SpacingUsesTruncatingGapsAndSkipsLockedControlsButCounts
    EXPECT_EQ(at("CtlB"), "5 5");
    EXPECT_EQ(at("CtlC"), "9 20");
    // A locked control stays but still advances the running position.
-   eval("CtlA.position = \"0 0\"; CtlB.position = \"5 70\"; CtlC.position = \"0 90\"; CtlA.extent = \"10 10\";"
-        "CtlB.extent = \"10 20\"; CtlC.extent = \"10 10\";");
+   eval(
+       "CtlA.position = \"0 0\"; CtlB.position = \"5 70\"; CtlC.position = \"0 90\"; CtlA.extent = \"10 10\";"
+       "CtlB.extent = \"10 20\"; CtlC.extent = \"10 10\";");
    named<GuiControl>("CtlB")->markLocked(true);
    eval("Ed.justify(5);");
    EXPECT_EQ(at("CtlB"), "5 70");
@@ -228,7 +254,7 @@ TEST_F(GuiEditCtrlTest, SpacingUsesTruncatingGapsAndSkipsLockedControlsButCounts
 TEST_F(GuiEditCtrlTest, FitIntoParentsTakesTheParentsExtentOnTheAxesAsked)
 {
    eval("Ed.addSelection(Inner.getId()); Ed.fitIntoParents(true, false);");
-   EXPECT_EQ(log(), "onSelect(Inner) onFitIntoParent(1,0) ");
+   EXPECT_EQ(VL2Test::lowerCase(log()), "onselect(inner) onfitintoparent(1,0) ");
    EXPECT_EQ(eval("return Inner.position SPC Inner.extent;"), "0 10 150 20");
    eval("Ed.fitIntoParents();");
    EXPECT_EQ(eval("return Inner.position SPC Inner.extent;"), "0 0 150 150");
@@ -244,20 +270,24 @@ TEST_F(GuiEditCtrlTest, NudgesMoveToTheNextGridLineInTheDirectionOfMotion)
       S32 expected;
    };
    const Case cases[] = {
-       {12, 5, 10, 20}, {12, -5, 10, 0},  {12, 5, 0, 17},   {20, 5, 10, 30},
+       {12, 5, 10, 20},  {12, -5, 10, 0}, {12, 5, 0, 17},     {20, 5, 10, 30},
        {20, -5, 10, 10}, {12, 0, 10, 12}, {-12, -5, 10, -10}, {-12, 5, 10, 10},
    };
    for (const Case& c : cases)
    {
-      eval(("Ed.clearSelection(); CtlA.position = \"" + std::to_string(c.x) + " 7\"; Ed.addSelection(CtlA.getId());" +
-            "Ed.setSnapToGrid(" + std::to_string(c.grid) + "); Ed.moveSelection(" + std::to_string(c.dx) + ", 0);")
+      eval(("Ed.clearSelection(); CtlA.position = \"" + std::to_string(c.x) +
+            " 7\"; Ed.addSelection(CtlA.getId());" + "Ed.setSnapToGrid(" + std::to_string(c.grid) +
+            "); Ed.moveSelection(" + std::to_string(c.dx) + ", 0);")
                .c_str());
       EXPECT_EQ(at("CtlA"), std::to_string(c.expected) + " 7") << c.x << " by " << c.dx << " on " << c.grid;
    }
    log();
-   eval("Ed.setSnapToGrid(0); Ed.addSelection(Box.getId()); Ed.addSelection(Inner.getId()); Ed.moveSelection(1, 2);");
-   EXPECT_EQ(log(), "onAddSelected(Box) onAddSelected(Inner) onPreSelectionNudged([CtlA,Box,Inner]) "
-                    "onPostSelectionNudged([CtlA,Box,Inner]) onSelectionMoved(CtlA) ");
+   eval("Ed.setSnapToGrid(0); Ed.addSelection(Box.getId()); Ed.addSelection(Inner.getId()); "
+        "Ed.moveSelection(1, 2);");
+   EXPECT_EQ(
+       VL2Test::lowerCase(log()),
+       VL2Test::lowerCase("onAddSelected(Box) onAddSelected(Inner) onPreSelectionNudged([CtlA,Box,Inner]) "
+                          "onPostSelectionNudged([CtlA,Box,Inner]) onSelectionMoved(CtlA) "));
    // The child of a selected container moves once, with its container.
    EXPECT_EQ(at("Box"), "201 102");
    EXPECT_EQ(at("Inner"), "10 10");
@@ -276,7 +306,8 @@ TEST_F(GuiEditCtrlTest, ZOrderActsOnASingleSelectedControl)
 {
    auto order = [&]()
    {
-      return eval("%t = \"\"; for (%i = 0; %i < Root.getCount(); %i++) %t = %t @ Root.getObject(%i).getName() @ \" \";"
+      return eval("%t = \"\"; for (%i = 0; %i < Root.getCount(); %i++) %t = %t @ "
+                  "Root.getObject(%i).getName() @ \" \";"
                   "return %t;");
    };
    eval("Ed.addSelection(CtlA.getId()); Ed.bringToFront();");
@@ -294,7 +325,7 @@ TEST_F(GuiEditCtrlTest, DeletingMovesTheSelectionIntoTheTrash)
    log();
    eval("Ed.deleteSelection();");
    EXPECT_EQ(log(), "onTrashSelection([Box]) onClearSelected() onHierarchyChanged() ");
-   EXPECT_EQ(addSet(), "Root");
+   EXPECT_EQ(VL2Test::lowerCase(addSet()), "root");
    EXPECT_EQ(eval("return Box.getGroup() == Ed.getTrash();"), "1");
    EXPECT_EQ(eval("return isObject(Inner);"), "1");
    EXPECT_EQ(selection(), "");
@@ -318,11 +349,12 @@ TEST_F(GuiEditCtrlTest, CopiedControlsPasteAsRenamedCopiesFromAFile)
    eval("Ed.addSelection(Box.getId()); Ed.addSelection(Inner.getId()); Ed.addSelection(CtlA.getId());");
    eval(("Ed.saveSelection(\"" + file + "\");").c_str());
    EXPECT_EQ(eval("return isObject(guiClipboard);"), "0");
-   const std::string text = readText(file);
-   EXPECT_NE(text.find("new SimSet(guiClipboard) {"), std::string::npos);
+   // In lower case: the controls' names keep the first spelling the process interned.
+   const std::string text = VL2Test::lowerCase(readText(file));
+   EXPECT_NE(text.find("new simset(guiclipboard) {"), std::string::npos);
    // Inner goes with its container, not on its own.
-   EXPECT_NE(text.find("GuiBitmapCtrl(Inner)"), std::string::npos);
-   EXPECT_EQ(text.find("GuiBitmapCtrl(Inner)"), text.rfind("GuiBitmapCtrl(Inner)"));
+   EXPECT_NE(text.find("guibitmapctrl(inner)"), std::string::npos);
+   EXPECT_EQ(text.find("guibitmapctrl(inner)"), text.rfind("guibitmapctrl(inner)"));
 
    Con::writeVariable("$Con::redefineBehavior", "oldValue");
    eval("Ed.setCurrentAddSet(Root);");
@@ -330,7 +362,8 @@ TEST_F(GuiEditCtrlTest, CopiedControlsPasteAsRenamedCopiesFromAFile)
    eval(("Ed.loadSelection(\"" + file + "\");").c_str());
    EXPECT_EQ(Con::readVariable("$Con::redefineBehavior"), std::string("oldValue"));
    EXPECT_EQ(eval("return isObject(guiClipboard);"), "0");
-   const std::vector<GuiControl*> pasted(editor->selectedControls().begin(), editor->selectedControls().end());
+   const std::vector<GuiControl*> pasted(editor->selectedControls().begin(),
+                                         editor->selectedControls().end());
    ASSERT_EQ(pasted.size(), 2u);
    EXPECT_STRNE(pasted[0]->getName(), "Box");
    EXPECT_STRNE(pasted[1]->getName(), "CtlA");
@@ -341,7 +374,8 @@ TEST_F(GuiEditCtrlTest, CopiedControlsPasteAsRenamedCopiesFromAFile)
    EXPECT_NE(calls.find("onAddNewCtrlSet(["), std::string::npos);
    EXPECT_NE(calls.find("onHierarchyChanged() "), std::string::npos);
    // The originals are where they were.
-   EXPECT_EQ(eval("return Box.getGroup().getName() SPC CtlA.getGroup().getName();"), "Root Root");
+   EXPECT_EQ(VL2Test::lowerCase(eval("return Box.getGroup().getName() SPC CtlA.getGroup().getName();")),
+             "root root");
 }
 
 TEST_F(GuiEditCtrlTest, FailedSavesAndLoadsReportAndChangeNothing)
@@ -427,10 +461,10 @@ TEST_F(GuiEditCtrlTest, HandleHitSpansAreTestedInOrder)
       S32 x, y, knob;
    };
    const Case cases[] = {
-       {100, 100, 5}, {92, 92, 5},   {91, 100, 0},  {120, 100, 4}, {116, 92, 4},  {124, 100, 4}, {125, 100, 0},
-       {140, 100, 6}, {148, 92, 6},  {149, 92, 0},  {100, 120, 9}, {92, 128, 9},  {120, 120, 8}, {140, 120, 10},
-       {148, 128, 10}, {100, 110, 1}, {92, 106, 1},  {100, 105, 0}, {140, 114, 2}, {140, 115, 0}, {120, 110, 0},
-       {100, 129, 0},
+       {100, 100, 5}, {92, 92, 5},    {91, 100, 0},   {120, 100, 4}, {116, 92, 4},  {124, 100, 4},
+       {125, 100, 0}, {140, 100, 6},  {148, 92, 6},   {149, 92, 0},  {100, 120, 9}, {92, 128, 9},
+       {120, 120, 8}, {140, 120, 10}, {148, 128, 10}, {100, 110, 1}, {92, 106, 1},  {100, 105, 0},
+       {140, 114, 2}, {140, 115, 0},  {120, 110, 0},  {100, 129, 0},
    };
    for (const Case& c : cases)
       EXPECT_EQ(GuiEditCtrl::hitTestHandles(Point2I(c.x, c.y), rect), c.knob) << c.x << ", " << c.y;

@@ -151,8 +151,8 @@ TEST_F(LangTableTest, TheCoreTableAndTheTableOfAMod)
    EXPECT_EQ(eval("return getCoreLangTable();"), "0");
    takeLines();
    eval("setCoreLangTable(NoSuchTable);");
-   EXPECT_EQ(takeLines(),
-             (std::vector<std::string>{"setCoreLangTable - Unable to find LanTable 'NoSuchTable'"}));
+   EXPECT_EQ(VL2Test::lowerCase(takeLines()),
+             (std::vector<std::string>{"setcorelangtable - unable to find lantable 'nosuchtable'"}));
    eval("setCoreLangTable(GuiDefaultProfile);");
    EXPECT_EQ(eval("return getCoreLangTable();"), "0");
    eval("setCoreLangTable(Table);");

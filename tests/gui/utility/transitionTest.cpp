@@ -87,7 +87,7 @@ TEST_F(TransitionTest, TheFieldReadsTheNameOrTheIdAndForgetsADeletedTransition)
          std::string(unnamed->getIdString()) + "; extent = \"20 20\"; };")
             .c_str());
    GuiControl* pane = named("Pane");
-   EXPECT_EQ(field(pane, "normalTransition"), "Named");
+   EXPECT_EQ(VL2Test::lowerCase(field(pane, "normalTransition")), "named");
    EXPECT_EQ(field(pane, "transition"), unnamed->getIdString());
    EXPECT_EQ(pane->currentTransition(), byName);
 

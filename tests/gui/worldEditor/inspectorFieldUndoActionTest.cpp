@@ -189,7 +189,7 @@ TEST_F(InspectorFieldUndoActionTest, IndicesMissingObjectsAndTheRefreshRule)
    eval(("$act = new InspectorFieldUndoAction() { objectId = " + std::to_string(a) +
          "; fieldName = extra; fieldValue = fresh; }; $act.undo();")
             .c_str());
-   EXPECT_EQ(eval("return A.extra;"), "fresh");
+   EXPECT_EQ(VL2Test::lowerCase(eval("return A.extra;")), "fresh");
    EXPECT_EQ(eval("return $act.fieldValue;"), "");
    EXPECT_EQ(eval("return $act.actionName;"), " ");
 

@@ -323,7 +323,7 @@ TEST_F(WorldEditorUndoTest, OrderOfStatesAndScriptCallbacks)
         "$c = new ScriptObject() { class = Tracked; tag = c; };");
    eval("$cut = new MEDeleteUndoAction(Cut);"
         "$order = \"\"; $cut.deleteObject($a); $cut.deleteObject($b); $cut.deleteObject($c);");
-   EXPECT_EQ(eval("return $order;"), "-a-b-c");
+   EXPECT_EQ(VL2Test::lowerCase(eval("return $order;")), "-a-b-c");
    // The recreated objects' tags come back as the process first interned them.
    const std::string a = ConsoleTest::spelling("a"), b = ConsoleTest::spelling("b"),
                      c = ConsoleTest::spelling("c");

@@ -105,7 +105,7 @@ TEST_F(ColladaImportTest, BoxLoadsAsAShape)
    ASSERT_NE(shape, nullptr);
    EXPECT_TRUE(shape->validate());
    ASSERT_EQ(shape->objects.size(), 1u);
-   EXPECT_STREQ(shape->objectName(0), "Crate");
+   EXPECT_EQ(VL2Test::lowerCase(shape->objectName(0)), "crate");
    EXPECT_GE(shape->findNode("Crate"), 0);
    EXPECT_EQ(shape->rootPoseTranslations[shape->findNode("Crate")], Point3F(0, 0, 1));
    TSMesh* mesh = firstMesh(*shape);

@@ -277,7 +277,7 @@ TEST_F(Model, DeletingAndDuplicating)
    EXPECT_TRUE(walls().empty());
    EXPECT_TRUE(objects().empty());
    ASSERT_EQ(encounter->triggers.size(), 1u);
-   EXPECT_EQ(std::string(encounter->triggers[0]->name), "other");
+   EXPECT_EQ(VL2Test::lowerCase(std::string(encounter->triggers[0]->name)), "other");
    EXPECT_EQ(log(), "mode 0;objects ;");
    EXPECT_NE(stamp(), before);
 

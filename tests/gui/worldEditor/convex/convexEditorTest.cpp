@@ -622,8 +622,9 @@ TEST_F(ConvexEditorTest, ClicksSelectFacesAndShapes)
           << step.x << " " << step.y;
       EXPECT_EQ(editor->selectedFace, step.face) << step.x << " " << step.y;
    }
-   EXPECT_EQ(eval("return $selections;"), "Box:-1;Box:" + std::to_string(top) + ";Box:-1;Box:" +
-                                              std::to_string(top) + ";Box:-1;Other:-1;none:-1;");
+   EXPECT_EQ(VL2Test::lowerCase(eval("return $selections;")),
+             VL2Test::lowerCase("Box:-1;Box:" + std::to_string(top) + ";Box:-1;Box:" + std::to_string(top) +
+                                ";Box:-1;Other:-1;none:-1;"));
 }
 
 TEST_F(ConvexEditorTest, AFaceDragThroughTheGizmoStopsAtTheLastValidHull)

@@ -44,10 +44,11 @@ protected:
       return {b->file()->heightMap().begin(), b->file()->heightMap().end()};
    }
    static F32 heightAt(TerrainBlock* b, S32 x, S32 y) { return b->file()->getHeight(U32(x), U32(y)) / 32.0f; }
+   /// In any letter case: the names in a line keep the first spelling the process interned.
    bool printed(const std::string& text)
    {
       for (const std::string& line : takeLines())
-         if (line.find(text) != std::string::npos)
+         if (VL2Test::lowerCase(line).find(VL2Test::lowerCase(text)) != std::string::npos)
             return true;
       return false;
    }

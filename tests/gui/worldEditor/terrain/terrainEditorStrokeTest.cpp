@@ -143,7 +143,7 @@ TEST_F(TerrainEditorStrokeTest, TheMouseMovesTheBrushOntoTheBlockUnderIt)
    moveOver(20.0f, 3.0f);
    EXPECT_EQ(editor->getBrush()->getBlock(), mEast);
    EXPECT_EQ(editor->getBrushPos(), Point2I(5, 3));
-   EXPECT_EQ(eval("return $log;"), "active West;active East;");
+   EXPECT_EQ(VL2Test::lowerCase(eval("return $log;")), "active west;active east;");
    EXPECT_EQ(editor->getBrush()->size(), 1u);
 
    // Off the terrain the brush empties and keeps its position.
@@ -258,7 +258,7 @@ TEST_F(TerrainEditorStrokeTest, PaintingSwitchesBlocksOnTheFirstPress)
    const std::vector<U8> before = layers(mWest);
    press();
    release();
-   EXPECT_EQ(eval("return $log;"), "West;");
+   EXPECT_EQ(VL2Test::lowerCase(eval("return $log;")), "west;");
    EXPECT_EQ(editor->TerrainEditorData::getActiveTerrain(), mWest);
    EXPECT_EQ(layers(mWest), before) << "the first press only switches";
    EXPECT_EQ(undo->undoStack().size(), 0u);
