@@ -489,6 +489,8 @@ public:
    S32 currentTurnIndex() const { return turnIndexOf(playbackTime); }
    /// The turn start of the turn index of the playback time.
    F32 getCurrentTurnStart() const;
+   /// The latest turn start of the encounter not after the time; 0 when there is none.
+   F32 latestSubTurnBoundary(F32 now) const;
    /// Whether the time has just crossed the turn start (within the last step).
    bool justCrossedTurnStart(F32 t) const { return t >= turnStartTime && turnStartTime > t - 32.0f; }
    /// Reseeds both generators with the seed of the turn reached at the time.

@@ -142,6 +142,16 @@ F32 DedavudeZozoroz::getCurrentTurnStart() const
    return F32((*starts)[index < 0 ? 0 : index]);
 }
 
+F32 DedavudeZozoroz::latestSubTurnBoundary(F32 now) const
+{
+   F32 latest = 0.0f;
+   if (const Vector<S32>* starts = turnStartsOf(getEncounter()))
+      for (S32 start : *starts)
+         if (F32(start) <= now && F32(start) > latest)
+            latest = F32(start);
+   return latest;
+}
+
 void DedavudeZozoroz::reseedForTime(F32 t)
 {
    S32 below = 0;

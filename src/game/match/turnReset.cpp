@@ -7,6 +7,7 @@
 #include "game/encounter/encounter.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/turnState.h"
+#include "game/plans/planEditor.h"
 #include "platform/timeSource.h"
 
 #include <cmath>
@@ -40,6 +41,8 @@ void callScriptIfDefined(const char* name)
 void DedavudeZozoroz::resetMatch(bool setUp, TurnState* state)
 {
    StrongRefPtr<TurnState> keep(state);
+   // The selection names units and plans of the states released here.
+   PlanEditor::get().reset();
    mTurnState = nullptr;
    placeholderPlans.clear();
    if (mTurnStartState.get() != state)
@@ -95,6 +98,7 @@ void DedavudeZozoroz::setUpTurnState(TurnState* state)
    playbackTime = 0.0f;
    mDisplayTime = 0.0f;
    outcomePlaybackTime = 0.0f;
+   prepareUnitTimelines();
    saveTurnStartExecInfos();
    if (!notLoadingForPlay)
       mTurnState->activate(true);

@@ -119,15 +119,26 @@ void TurnState::spawn(TurnSpawnerRecord& record)
       }
       StrongRefPtr<Plan> plan(new Plan());
       spawnPlan->copyTo(plan, false);
+      // Made as the manager adds a unit, but into this state: a copy stepped on its own spawns
+      // into itself.
       GamePlayerData* datablock = manager ? manager->findPlayerData(order->datablockName) : nullptr;
-      GamePlayer* unit = new GamePlayer();
-      unit->setDataBlock(datablock);
+      if (!datablock)
+      {
+         Con::errorPrintf("AddPlayer:: no playerData with that name: %s",
+                          order->datablockName ? order->datablockName : "");
+         continue;
+      }
+      GamePlayer* unit = new GamePlayer(datablock, "");
       unit->team = order->team;
+      if (unit->team == 3)
+         unit->civilianSideUnit = true;
       unit->id = manager ? manager->nextObjectId() : S32(units.size()) + 1;
       unit->turnState = this;
       unit->setPosition(spawnPlan->edges[0]->getStartWaypoint().position);
       addUnit(unit);
       unit->addPlan(plan);
+      unit->updateFromDatablock();
+      unit->initiateTurnPlaying();
    }
 }
 
@@ -247,6 +258,8 @@ void TurnState::startTurnForUnits(F32 turnStart)
    if (!turnBreakSuspendedForGood)
       turnBreakSuspended = false;
    turnBreakCallTime = -1.0f;
+   // The fog as it stands at the turn start: what units and items stand in, what walls show.
+   recheckFog();
    const F32 currentTurnStart = manager ? manager->turnStartTime : 0.0f;
    for (GamePlayer* unit : units)
    {

@@ -261,6 +261,9 @@ public:
    bool pick(const Point2F& point, PlanSelection& out, const PlanPickExclusions* exclusions,
              const PlanSelection* constraint, bool noTargetIcons) override;
    F32 length() const { return (end.position - start.position).len(); }
+   /// The fraction of the edge the unit has covered: 1 less what is left of it; 1 on an edge of no
+   /// length.
+   F32 progressOf(const GamePlayer* unit) const;
    Point2F pointAt(F32 fraction) const { return start.position + (end.position - start.position) * fraction; }
 
    Waypoint end;

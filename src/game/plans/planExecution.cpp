@@ -269,13 +269,18 @@ bool PlanPosEdge::tick(PlanExecInfo& info, GamePlayer* unit)
       setUnitMoveTarget(unit);
    if (unit->planFlags.reactionMove)
       return false;
-   const F32 edgeLength = length();
-   const F32 remaining = (end.position - unit->getPosition()).len();
-   const F32 progress = edgeLength == 0.0f ? 1.0f : 1.0f - remaining / edgeLength;
+   const F32 progress = progressOf(unit);
    if (!runStacks(info, unit, progress))
       return false;
    info.percentIntoPosEdge = progress;
-   return remaining == 0.0f;
+   return (end.position - unit->getPosition()).len() == 0.0f;
+}
+
+F32 PlanPosEdge::progressOf(const GamePlayer* unit) const
+{
+   const F32 edgeLength = length();
+   const F32 remaining = (end.position - unit->getPosition()).len();
+   return edgeLength == 0.0f ? 1.0f : 1.0f - remaining / edgeLength;
 }
 
 // --- time edges --------------------------------------------------------------------------------------------

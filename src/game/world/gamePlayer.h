@@ -555,6 +555,9 @@ public:
    /// The per-tick upkeep of the check points: the first seen one counts down, else the first that
    /// can be seen now comes first.
    void updateCheckPoints();
+   /// Just after a turn start, a unit with a target runs the engagement orders its plan meets soon
+   /// at once, so that they hold from the first shot of the turn.
+   void lookAheadOrders(const GamePlayer* target, F32 now);
    /// The riot shield: centred weaponArg1 ahead along the heading, weaponArg2 to either side.
    void getShieldSegment(Point2F& left, Point2F& right) const;
    /// The unit's game transform moved by the estimated muzzle offset of its weapon type: where shots

@@ -14,6 +14,8 @@
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/spotTests.h"
 #include "game/match/turnState.h"
+#include "game/plans/orders/engagementOrders.h"
+#include "game/plans/plan.h"
 #include "game/world/angleGeometry.h"
 #include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
@@ -303,6 +305,9 @@ void GamePlayer::tick()
    // 17: check points.
    updateCheckPoints();
 
+   // 18: the orders met soon after a turn start.
+   lookAheadOrders(target, time);
+
    // 19: whether an enemy has this unit as its target.
    targetedByEnemy = false;
    for (GamePlayer* other : state->units)
@@ -478,6 +483,46 @@ void GamePlayer::tick()
    positionHistory.push_front(startPosition);
    while (positionHistory.size() > 5)
       positionHistory.pop_back();
+}
+
+void GamePlayer::lookAheadOrders(const GamePlayer* target, F32 now)
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   const F32 turnModTime = now - (manager ? manager->latestSubTurnBoundary(now) : 0.0f);
+   if (traceOn() && now > 4990.0f && now < 5400.0f)
+      Con::normalPrintf("  %.1f    Hello I am looking for future COS orders and my turnModTime is: %f",
+                        F64(now), F64(turnModTime));
+   if (!target || turnModTime >= 100.0f)
+      return;
+   Plan* plan = plans.getCurrentPlan();
+   PlanExecInfo* info = plans.getCurrentExecInfo();
+   if (!plan || !info)
+      return;
+   if (info->currentEdgeID >= 0 && U32(info->currentEdgeID) < plan->edges.size())
+   {
+      PlanEdge* edge = plan->edges[U32(info->currentEdgeID)];
+      if (!edge->isTimeEdge())
+         info->percentIntoPosEdge = static_cast<PlanPosEdge*>(edge)->progressOf(this);
+   }
+   Vector<Order*> found;
+   const auto collect = [&](S32 type)
+   {
+      found.clear();
+      plan->findOrdersOfType(type, found, true, info, true, false, nullptr, false);
+      return !found.empty();
+   };
+   if (collect(OT_COSOrder) && !holdTimer)
+   {
+      engageOnSight = 0;
+      Con::errorPrintf("player COS override");
+   }
+   if (collect(OT_IgnoreEnemyOrder))
+      for (Order* order : found)
+         addIgnoredEnemy(static_cast<IgnoreEnemyOrder*>(order)->enemyId);
+   for (S32 type : {OT_TargetEnemyOrder, OT_ClearIgnoreZonesOrder, OT_IgnoreGambitOrder, OT_FocusGambitOrder})
+      if (collect(type))
+         for (Order* order : found)
+            order->execute(*info, this);
 }
 
 void GamePlayer::engageTarget(GamePlayer* target)

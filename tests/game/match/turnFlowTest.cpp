@@ -122,6 +122,32 @@ TEST_F(TurnFlowTests, ResetReadsTheTurnTimesFromTheEncounter)
    }
 }
 
+TEST_F(TurnFlowTests, AResetLetsTheSelectionGoAndGivesEveryUnitOfTheNewStateATimeline)
+{
+   startMatch({0}, 5000.0f);
+   GamePlayer* unit = manager->getTurnState()->findUnit(3);
+   ASSERT_TRUE(unit);
+   PlanSelection& selection = PlanEditor::get().selected;
+   selection.unitId = unit->id;
+   selection.setPlan(unit->plans.getCurrentPlan());
+   ASSERT_TRUE(selection.getPlan());
+   // The editor's state holds a unit the match has not met yet.
+   StrongRefPtr<TurnState> edited(new TurnState());
+   manager->getTurnState()->copyTo(*edited);
+   GamePlayer* added = new GamePlayer();
+   added->id = 12;
+   added->team = 1;
+   added->dataBlock = datablock;
+   added->setPosition(Point2F(400, 400));
+   edited->addUnit(added);
+   ASSERT_EQ(manager->getTimelineById(12), nullptr);
+   manager->resetMatch(true, edited);
+   EXPECT_EQ(selection.getPlan(), nullptr);
+   EXPECT_EQ(selection.unitId, -1);
+   EXPECT_NE(manager->getTimelineById(12), nullptr);
+   EXPECT_NE(manager->getTimelineById(3), nullptr);
+}
+
 TEST_F(TurnFlowTests, ASeedOutsideTheIntegersReadsAsOne)
 {
    for (F32 seed : {0.0f, std::numeric_limits<F32>::quiet_NaN(), 3.0e9f, -1.0e12f})

@@ -229,6 +229,20 @@ TEST_F(Fog, AnEnemyInALockedFogIsHiddenAndAfterTheTurnStartInactive)
    }
 }
 
+TEST_F(Fog, ATurnStartChecksTheFogOfEveryUnit)
+{
+   // An enemy put into the fog between ticks is hidden as soon as the turn starts.
+   turnStarted(true);
+   GamePlayer* enemy = walker(2, 2, Point2F(1200, 1200));
+   GamePlayer* outside = walker(3, 2, Point2F(200, 200));
+   state->startTurnForUnits(0.0f);
+   EXPECT_TRUE(enemy->inFogZone);
+   EXPECT_FALSE(enemy->visible);
+   EXPECT_TRUE(enemy->deactivated);
+   EXPECT_FALSE(outside->inFogZone);
+   EXPECT_TRUE(outside->leftFogOnce);
+}
+
 TEST_F(Fog, LockedFogBlocksSight)
 {
    datablock->maxVisRange = 3000.0f;

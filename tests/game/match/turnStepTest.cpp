@@ -105,6 +105,48 @@ TEST_F(TurnStep, AnActivationZoneArmsOnceAndADeactivationZoneDisarms)
    EXPECT_EQ(spawned(), 1);
 }
 
+TEST_F(TurnStep, ASpawnedUnitIsSetUpFromItsDatablockAndSetsOffAlongItsPlan)
+{
+   datablock->autoCOS = false;
+   const struct
+   {
+      const char* datablockName;
+      S32 team;
+      bool spawns;
+   } cases[] = {{"planWalker", 2, true}, {"planWalker", 3, true}, {"noSuchWalker", 2, false}};
+   for (const auto& c : cases)
+   {
+      state->spawners.clear();
+      StrongRefPtr<Plan> spawnPlan = new Plan();
+      spawnPlan->edges.push_back(posEdge(Point2F(1000, 1000), Point2F(1200, 1000)));
+      SpawnerOrder* order = new SpawnerOrder();
+      order->team = c.team;
+      order->datablockName = gInternTable->intern(c.datablockName);
+      addStack(spawnPlan->edges[0], 0.0f, {order});
+      TurnSpawnerRecord record;
+      record.spawnPlans.push_back(spawnPlan);
+      record.order = order;
+      record.armed = true;
+      record.nextSpawnTime = -1.0f;
+      state->spawners.push_back(record);
+      const U32 before = state->units.size();
+      VL2Test::ConsoleCapture console;
+      step();
+      ASSERT_EQ(state->units.size(), before + (c.spawns ? 1 : 0)) << c.datablockName;
+      if (!c.spawns)
+      {
+         EXPECT_TRUE(console.contains("AddPlayer:: no playerData with that name: noSuchWalker"));
+         continue;
+      }
+      GamePlayer* unit = state->units.last();
+      // It engages as its datablock says and heads for the end of its first edge at once.
+      EXPECT_EQ(unit->engageOnSight, 1);
+      EXPECT_TRUE(unit->hasMoveTarget);
+      EXPECT_EQ(unit->moveTarget, Point2F(1200, 1000));
+      EXPECT_EQ(unit->civilianSideUnit, c.team == 3);
+   }
+}
+
 TEST_F(TurnStep, SignalsCountTheSendersStillToRun)
 {
    GamePlayer* first = addUnit(1, 1, Point2F(10, 10));

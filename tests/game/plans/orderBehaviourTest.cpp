@@ -11,6 +11,7 @@
 #include "game/world/placedObjects.h"
 #include "support/testSupport.h"
 
+#include <cstring>
 #include <functional>
 
 using namespace PlanTest;
@@ -876,5 +877,64 @@ TEST_F(OrderBehaviours, OrdersLeaveTheSharedPlansAsTheyWere)
    EXPECT_EQ(unit->pesName, gInternTable->intern("pes"));
    EXPECT_EQ(unit->exclusiveTargetIds, Vector<S32>({9}));
    EXPECT_EQ(unit->aimMode, 1);
+}
+} // namespace
+
+namespace
+{
+TEST_F(OrderBehaviours, AUnitWithATargetRunsTheEngagementOrdersItMeetsSoonAfterTheTurnStart)
+{
+   plainWeapon();
+   GamePlayer* enemy = addUnit(9, 2, Point2F(1500, 1500));
+   const struct
+   {
+      const char* name;
+      bool withTarget;
+      bool held;
+      bool targetOrder;
+      F32 stackTime;
+      S32 engageOnSight;
+      bool ignores7;
+      bool targets8;
+   } cases[] = {
+       {"continue on sight and ignore ahead of the plan", true, false, false, 150.0f, 0, true, false},
+       {"a held unit keeps engaging, but ignores", true, true, false, 150.0f, 1, true, false},
+       {"target ahead of the plan", true, false, true, 150.0f, 1, false, true},
+       {"without a target nothing is run early", false, false, false, 150.0f, 1, false, false},
+       {"a stack beyond the look-ahead is not met", true, false, false, 400.0f, 1, false, false},
+       // The window follows the latest turn start, not the match start.
+       {"just after a later turn start", true, false, false, 150.0f, 0, true, false},
+       {"long after the match start", true, false, false, 150.0f, 1, false, false},
+   };
+   StrongRefPtr<Encounter> encounter(new Encounter());
+   manager->setEncounter(encounter);
+   S32 id = 1;
+   for (const auto& c : cases)
+   {
+      const bool later =
+          std::strncmp(c.name, "just after", 10) == 0 || std::strncmp(c.name, "long after", 10) == 0;
+      encounter->turnStarts =
+          std::strncmp(c.name, "just after", 10) == 0 ? Vector<S32>({0, 3200}) : Vector<S32>({0});
+      manager->playbackTime = later ? 3200.0f : 0.0f;
+      GamePlayer* unit = addUnit(id++, 1, Point2F(500, 500));
+      unit->engageOnSight = 1;
+      unit->holdTimer = c.held;
+      PlanTimeEdge* stay = timeEdge(Point2F(500, 500), 100000.0f);
+      if (c.targetOrder)
+         addStack(stay, c.stackTime, {new TargetEnemyOrder(8)});
+      else
+         addStack(stay, c.stackTime, {new COSOrder(), new IgnoreEnemyOrder(7)});
+      givePlan(unit, {stay});
+      if (c.withTarget)
+         unit->targetId = enemy->id;
+      step();
+      EXPECT_EQ(unit->engageOnSight, c.engageOnSight) << c.name;
+      EXPECT_EQ(unit->ignoredEnemyIds.size() == 1 && unit->ignoredEnemyIds[0] == 7, c.ignores7) << c.name;
+      EXPECT_EQ(unit->exclusiveTargetIds.size() == 1 && unit->exclusiveTargetIds[0] == 8, c.targets8)
+          << c.name;
+      state->removeUnit(unit);
+      delete unit;
+   }
+   manager->setEncounter(nullptr);
 }
 } // namespace
