@@ -81,7 +81,8 @@ bool isSpace(char c)
 void reportIncludeFailure(const String& path)
 {
    Con::errorPrintf("failed to open include '%s'.", path.chars());
-   Con::errorPrintf("GFXGLShader::_handleIncludes - Failed to open include '%s'.", path.chars());
+   if (GFXShader::reportErrors)
+      Con::errorPrintf("GFXGLShader::_handleIncludes - Failed to open include '%s'.", path.chars());
 }
 
 bool typeToConst(GLenum type, GFXConstType& out)
@@ -392,7 +393,8 @@ bool GFXGLShader::buildStage(const Korvex::Path& path, bool vertexStage, const V
    if (!readText(path, fileText))
    {
       Con::errorPrintf("GFXGLShader::initShader - failed to open shader '%s'.", fullPath.chars());
-      Con::errorPrintf("GFXGLShader::initShader - Failed to open shader file '%s'.", fullPath.chars());
+      if (reportErrors)
+         Con::errorPrintf("GFXGLShader::initShader - Failed to open shader file '%s'.", fullPath.chars());
       return false;
    }
    String body;
@@ -431,12 +433,12 @@ bool GFXGLShader::buildStage(const Korvex::Path& path, bool vertexStage, const V
    {
       char log[4096];
       gGL.glGetShaderInfoLog(shader, sizeof(log), nullptr, log);
-      if (!status)
+      if (!status && reportErrors)
       {
          Con::errorPrintf("GFXGLShader::initShader - Error compiling shader!");
          Con::errorPrintf("Program %s: %s", fullPath.chars(), log);
       }
-      else
+      else if (status && reportWarnings)
          Con::warnPrintf("Program %s: %s", fullPath.chars(), log);
    }
    return status != 0;
@@ -488,12 +490,12 @@ bool GFXGLShader::init()
    {
       char log[4096];
       gGL.glGetProgramInfoLog(mProgram, sizeof(log), nullptr, log);
-      if (!linked)
+      if (!linked && reportErrors)
       {
          Con::errorPrintf("GFXGLShader::init - Error linking shader!");
          Con::errorPrintf("Program %s / %s: %s", vertexPath.chars(), pixelPath.chars(), log);
       }
-      else
+      else if (linked && reportWarnings)
          Con::warnPrintf("Program %s / %s: %s", vertexPath.chars(), pixelPath.chars(), log);
    }
    if (mVertexShader)
