@@ -111,6 +111,9 @@ bool GFXShader::removeGlobalShaderMacro(const String& name)
    return false;
 }
 
+bool GFXShader::reportErrors = true;
+bool GFXShader::reportWarnings = true;
+
 const Vector<GFXShaderMacro>& GFXShader::globalMacros()
 {
    return globalMacroList();

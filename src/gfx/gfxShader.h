@@ -145,6 +145,11 @@ public:
    static bool removeGlobalShaderMacro(const String& name);
    static const Vector<GFXShaderMacro>& globalMacros();
 
+   /// Whether the back-ends log compile and link errors; on at start.
+   static bool reportErrors;
+   /// Whether the back-ends log compile warnings and the logs of successful builds; on at start.
+   static bool reportWarnings;
+
 protected:
    Korvex::Path mVertexFile;
    Korvex::Path mPixelFile;

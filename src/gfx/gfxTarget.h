@@ -55,6 +55,8 @@ public:
       DepthStencil = 0,
       Color0 = 1,
    };
+   /// Colour slots Color0 onwards that a target may use.
+   static const S32 MaxColorSlots = 5;
 
    /// The reserved texture value that, attached to a slot, stands for the window's own depth
    /// buffer. It is an inert marker, not a texture: empty, never drawn, and references to it may
@@ -73,6 +75,13 @@ public:
    /// Brings what was drawn into the attached textures: back-ends that draw multisampled targets
    /// into surfaces of their own copy them here; where textures are drawn into directly, nothing.
    virtual void resolve() {}
+   /// Leaves the target and detaches every colour slot; the depth-stencil slot stays attached.
+   virtual void clearAttachments()
+   {
+      deactivate();
+      for (S32 slot = Color0; slot < Color0 + MaxColorSlots; slot++)
+         attachTexture(RenderSlot(slot), nullptr);
+   }
 };
 
 /// The target that presents into a window.

@@ -130,17 +130,38 @@ void setColorI(const ColorI& color)
    builder().color.set(color);
 }
 
+namespace
+{
+/// A channel 0..1 as a byte, × 255 plus 'bias' and truncated; out-of-range values are clamped.
+U8 channelByte(F32 v, F32 bias)
+{
+   if (!(v > 0.0f))
+      return 0;
+   if (v >= 1.0f)
+      return 255;
+   return U8(v * 255.0f + bias);
+}
+} // namespace
+
+void setColor3i(U8 r, U8 g, U8 b)
+{
+   setColorI(ColorI(r, g, b, 255));
+}
+
+void setColor3f(F32 r, F32 g, F32 b)
+{
+   setColorI(ColorI(channelByte(r, 0.0f), channelByte(g, 0.0f), channelByte(b, 0.0f), 255));
+}
+
 void setColor4f(F32 r, F32 g, F32 b, F32 a)
 {
-   auto toByte = [](F32 v) -> U8
-   {
-      if (!(v > 0.0f))
-         return 0;
-      if (v >= 1.0f)
-         return 255;
-      return U8(v * 255.0f + 0.5f);
-   };
-   setColorI(ColorI(toByte(r), toByte(g), toByte(b), toByte(a)));
+   setColorI(ColorI(channelByte(r, 0.0f), channelByte(g, 0.0f), channelByte(b, 0.0f), channelByte(a, 0.0f)));
+}
+
+void setColorF(const ColorF& color)
+{
+   setColorI(ColorI(channelByte(color.red, 0.5f), channelByte(color.green, 0.5f),
+                    channelByte(color.blue, 0.5f), channelByte(color.alpha, 0.5f)));
 }
 
 void addVertex3f(F32 x, F32 y, F32 z)

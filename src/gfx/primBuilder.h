@@ -18,8 +18,14 @@ namespace ImmediatePrim
 void start(GFXPrimitiveType type, U32 vertexRoom);
 /// The colour of the vertices added from now on; starts opaque white.
 void setColorI(const ColorI& color);
-/// Channels 0..1, each × 255 and rounded to a byte.
+/// Opaque, from bytes.
+void setColor3i(U8 r, U8 g, U8 b);
+/// Opaque; channels 0..1, each × 255 and truncated to a byte.
+void setColor3f(F32 r, F32 g, F32 b);
+/// Channels 0..1, each × 255 and truncated to a byte.
 void setColor4f(F32 r, F32 g, F32 b, F32 a);
+/// Channels 0..1, each × 255 and rounded to the nearest byte.
+void setColorF(const ColorF& color);
 /// The texture coordinate of the vertices added from now on; each start resets it to (0, 0).
 void setTexCoord2f(F32 u, F32 v);
 void addVertex2f(F32 x, F32 y);

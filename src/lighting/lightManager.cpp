@@ -16,6 +16,8 @@
 #include "math/mPolyhedron.h"
 #include "platform/platformTimer.h"
 #include "renderBins/renderBinManager.h"
+#include "renderBins/renderPassManager.h"
+#include "renderBins/renderPrePassMgr.h"
 #include "scene/objectTypes.h"
 #include "scene/sceneContainer.h"
 #include "scene/sceneManager.h"
@@ -133,6 +135,21 @@ String LightManager::getLightManagerNames()
 LightManager* LightManager::getActiveLM()
 {
    return gActiveManager;
+}
+
+RenderPrePassMgr* LightManager::findPrePassBin()
+{
+   // Found by name: a scene without a diffuse pass has no pre-pass bin, which is no failure.
+   RenderPassManager* pass = Sim::lookupObjectOf<RenderPassManager>("DiffuseRenderPassManager");
+   if (!pass)
+      return nullptr;
+   for (S32 i = 0; i < pass->getManagerCount(); i++)
+   {
+      RenderBinManager* bin = pass->getManager(i);
+      if (bin && bin->getBinType() == String("PrePass"))
+         return dynamic_cast<RenderPrePassMgr*>(bin);
+   }
+   return nullptr;
 }
 
 LightInfo* LightManager::createLightInfo(LightInfo* light)
@@ -508,6 +525,11 @@ void BasicLightManager::activate(SceneManager* sceneManager)
    features.withdrawFeature(MFT_MinnaertShading);
    features.withdrawFeature(MFT_SubSurface);
 
+   // Fog is a post effect only where a pre-pass bin gathers the depth it reads.
+   RenderPrePassMgr* prePass = findPrePassBin();
+   mPrePassBin = prePass;
+   if (sceneManager)
+      sceneManager->setPostEffectFog(prePass && prePass->chainLength() != 0);
    if (MaterialManager* materials = MaterialManager::get())
       materials->setPrePassEnabled(false);
    GFXShader::addGlobalShaderMacro("KORVEX_BASIC_LIGHTING", String());
@@ -519,6 +541,9 @@ void BasicLightManager::deactivate()
 {
    Parent::deactivate();
    clearConstantSets();
+   if (SimObject* prePass = mPrePassBin)
+      prePass->deleteObject();
+   mPrePassBin = nullptr;
    GFXShader::removeGlobalShaderMacro("KORVEX_BASIC_LIGHTING");
    SceneManager::getSceneRenderSignal().removeDelegate(this, &BasicLightManager::onScenePreRender);
    activateSignal().raise(getId().chars(), false);

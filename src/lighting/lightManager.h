@@ -5,6 +5,7 @@
 // name, activation with its script callbacks and signal, the frame's global lights with the sun slot,
 // the default light, and the query with which objects pick the lights that matter most to them.
 
+#include "console/simObject.h"
 #include "core/util/signal.h"
 #include "core/util/str.h"
 #include "lighting/lightInfo.h"
@@ -17,6 +18,7 @@ class GFXShaderConstHandle;
 class Material;
 class PlatformTimer;
 class ProcessedMaterial;
+class RenderPrePassMgr;
 class SceneLightingInterfaces;
 class SceneManager;
 class SceneRenderState;
@@ -92,6 +94,8 @@ public:
    /// Every registered name followed by a tab, in registry order.
    static String getLightManagerNames();
    static LightManager* getActiveLM();
+   /// The pre-pass bin of the default render pass ("DiffuseRenderPassManager"), or null.
+   static RenderPrePassMgr* findPrePassBin();
    /// A new light (or the given one) with every registered manager's extensions.
    static LightInfo* createLightInfo(LightInfo* light = nullptr);
    /// Every registered manager declares its light fields; called from a light class's field list.
@@ -179,4 +183,6 @@ private:
    LightConstantSet* mLastSet = nullptr;
    /// Measures the projected shadows' budget.
    PlatformTimer* mUpdateTimer;
+   /// The pre-pass bin found at activation; it goes with the manager's deactivation.
+   SimObjectPtr<SimObject> mPrePassBin;
 };

@@ -198,6 +198,8 @@ GFXShader* ShaderData::compile(const Vector<GFXShaderMacro>& macros, const Strin
    if (mUseDevicePixVersion)
       version = std::max(version, device->shaderModelVersion());
 
+   GFXShader::reportErrors = true;
+   GFXShader::reportWarnings = true;
    GFXShader* shader = device->newShader();
    if (!shader)
       return nullptr;

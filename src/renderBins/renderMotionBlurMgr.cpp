@@ -7,6 +7,7 @@
 #include "console/simObjectTypes.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxTextureProfile.h"
+#include "lighting/lightManager.h"
 #include "materials/material.h"
 #include "materials/processedMaterial.h"
 #include "math/mLazyMatrixSet.h"
@@ -203,20 +204,7 @@ void RenderMotionBlurMgr::ensureMotionBlurHook(MatInstance* material)
 
 RenderPrePassMgr* RenderMotionBlurMgr::findInDiffusePass()
 {
-   // The scene manager insists on a diffuse pass existing; without one there is no pre-pass bin.
-   SceneManager* scene = SceneManager::global();
-   RenderPassManager* pass = scene && Sim::lookupObjectOf<RenderPassManager>("DiffuseRenderPassManager")
-                                 ? scene->fetchDefaultRenderPass()
-                                 : nullptr;
-   if (!pass)
-      return nullptr;
-   for (S32 i = 0; i < pass->getManagerCount(); i++)
-   {
-      RenderBinManager* bin = pass->getManager(i);
-      if (bin && bin->getBinType() == String("PrePass"))
-         return dynamic_cast<RenderPrePassMgr*>(bin);
-   }
-   return nullptr;
+   return LightManager::findPrePassBin();
 }
 
 void RenderMotionBlurMgr::submitInstance(RenderInst* inst)

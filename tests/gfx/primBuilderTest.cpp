@@ -118,7 +118,35 @@ TEST_F(ImmediatePrimTest, VerticesCarryTheColourSetBeforeThem)
    GFXVertexPCT v[2];
    std::memcpy(v, device->draws[0].vertices.data(), sizeof(v));
    EXPECT_EQ(v[0].color.packed, GFXVertexColor(ColorI(10, 20, 30, 40)).packed);
-   EXPECT_EQ(v[1].color.packed, GFXVertexColor(ColorI(255, 0, 128, 255)).packed);
+   EXPECT_EQ(v[1].color.packed, GFXVertexColor(ColorI(255, 0, 127, 255)).packed);
    EXPECT_EQ(v[1].point, Point3F(4.0f, 5.0f, 6.0f));
+   ImmediatePrim::setColorI(ColorI(255, 255, 255, 255));
+}
+
+TEST_F(ImmediatePrimTest, FloatColoursTruncateExceptTheColourRecordWhichRounds)
+{
+   struct Case
+   {
+      void (*set)();
+      ColorI expected;
+   };
+   const Case cases[] = {
+       {[] { ImmediatePrim::setColor3i(1, 2, 3); }, ColorI(1, 2, 3, 255)},
+       {[] { ImmediatePrim::setColor3f(0.5f, 1.0f, -1.0f); }, ColorI(127, 255, 0, 255)},
+       {[] { ImmediatePrim::setColor4f(0.5f, 0.2f, 0.0f, 0.5f); }, ColorI(127, 51, 0, 127)},
+       {[] { ImmediatePrim::setColorF(ColorF(0.5f, 0.2f, 2.0f, 0.5f)); }, ColorI(128, 51, 255, 128)},
+   };
+   for (const Case& c : cases)
+   {
+      ImmediatePrim::start(GFXPointList, 1);
+      c.set();
+      ImmediatePrim::addVertex3f(0.0f, 0.0f, 0.0f);
+      ImmediatePrim::finish(false);
+      ASSERT_FALSE(device->draws.empty());
+      GFXVertexPCT v;
+      std::memcpy(&v, device->draws.back().vertices.data(), sizeof(v));
+      EXPECT_EQ(v.color.packed, GFXVertexColor(c.expected).packed)
+          << int(c.expected.red) << " " << int(c.expected.green) << " " << int(c.expected.blue);
+   }
    ImmediatePrim::setColorI(ColorI(255, 255, 255, 255));
 }

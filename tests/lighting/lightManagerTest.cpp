@@ -5,6 +5,8 @@
 #include "lighting/sceneLight.h"
 #include "materials/materialManager.h"
 #include "math/mFrustum.h"
+#include "renderBins/renderPassManager.h"
+#include "renderBins/renderPrePassMgr.h"
 #include "scene/objectTypes.h"
 #include "scene/sceneTestSupport.h"
 
@@ -184,6 +186,53 @@ TEST_F(LightManagerTest, ActivatingBasicLightingAsksForARebuildOfEveryMaterial)
    }
    EXPECT_EQ(gLightSignals, (std::vector<std::string>{"BLM+", "BLM-"}));
    LightManager::activateSignal().removeDelegate(&recordLightSignal);
+   if (ownsMaterials)
+      MaterialManager::destroyGlobal();
+}
+
+TEST_F(LightManagerTest, BasicLightingFogsInTheMaterialUnlessAPrePassBinGathersDepth)
+{
+   const bool ownsMaterials = MaterialManager::get() == nullptr;
+   if (ownsMaterials)
+      MaterialManager::createGlobal();
+   SceneTest::PrivateScene scene;
+   BasicLightManager basic;
+
+   // No diffuse pass: no pre-pass bin, so materials keep their own fog.
+   scene.manager.setPostEffectFog(true);
+   basic.activate(&scene.manager);
+   EXPECT_FALSE(scene.manager.usePostEffectFog());
+   basic.deactivate();
+
+   // A diffuse pass whose pre-pass bin gathers no depth leaves fog in the materials too.
+   RenderPassManager* pass = new RenderPassManager;
+   ASSERT_TRUE(pass->registerWithSimNamed("DiffuseRenderPassManager"));
+   RenderPrePassMgr* colourOnly = new RenderPrePassMgr(false, GFXFormatR8G8B8A8);
+   ASSERT_TRUE(colourOnly->registerWithSim());
+   pass->addManager(colourOnly);
+   EXPECT_EQ(LightManager::findPrePassBin(), colourOnly);
+   scene.manager.setPostEffectFog(true);
+   basic.activate(&scene.manager);
+   EXPECT_FALSE(scene.manager.usePostEffectFog());
+   // The bin found at activation goes with the deactivation.
+   SimObjectPtr<SimObject> colourOnlyRef = colourOnly;
+   basic.deactivate();
+   EXPECT_TRUE(colourOnlyRef.isNull());
+   EXPECT_EQ(pass->getManagerCount(), 0);
+
+   // A depth-gathering pre-pass bin makes fog a post effect.
+   RenderPrePassMgr* depth = new RenderPrePassMgr(true, GFXFormatR8G8B8A8);
+   ASSERT_TRUE(depth->registerWithSim());
+   pass->addManager(depth);
+   scene.manager.setPostEffectFog(false);
+   basic.activate(&scene.manager);
+   EXPECT_TRUE(scene.manager.usePostEffectFog());
+   SimObjectPtr<SimObject> depthRef = depth;
+   basic.deactivate();
+   EXPECT_TRUE(depthRef.isNull());
+   EXPECT_EQ(LightManager::findPrePassBin(), nullptr);
+
+   pass->deleteObject();
    if (ownsMaterials)
       MaterialManager::destroyGlobal();
 }

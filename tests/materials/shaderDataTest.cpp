@@ -117,6 +117,19 @@ TEST_F(ShaderDataTest, OneCompileForEachMacroSetIgnoringCase)
       EXPECT_EQ(sampler.findText("ninth"), -1);
 }
 
+TEST_F(ShaderDataTest, CompilingSwitchesTheShaderMessagesBackOn)
+{
+   mDevice = new GFXTest::RecordingDevice;
+   mDevice->adapterType = OpenGL;
+   ShaderData* data = declare("ReportingShader", kGLFiles);
+   ASSERT_NE(data, nullptr);
+   GFXShader::reportErrors = false;
+   GFXShader::reportWarnings = false;
+   EXPECT_NE(data->getShader(), nullptr);
+   EXPECT_TRUE(GFXShader::reportErrors);
+   EXPECT_TRUE(GFXShader::reportWarnings);
+}
+
 TEST_F(ShaderDataTest, AFailedCompileIsTriedAgain)
 {
    mDevice = new GFXTest::RecordingDevice;

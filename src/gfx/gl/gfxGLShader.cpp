@@ -77,7 +77,8 @@ bool sameBytes(const U8* a, const U8* b, U32 size)
 void reportIncludeFailure(const String& path)
 {
    Con::errorPrintf("failed to open include '%s'.", path.chars());
-   Con::errorPrintf("GFXGLShader::_handleIncludes - Failed to open include '%s'.", path.chars());
+   if (GFXShader::reportErrors)
+      Con::errorPrintf("GFXGLShader::_handleIncludes - Failed to open include '%s'.", path.chars());
 }
 
 bool typeToConst(GLenum type, GFXConstType& out)
@@ -348,7 +349,8 @@ bool GFXGLShader::buildStage(const Korvex::Path& path, bool vertexStage, const V
    if (!readText(path, fileText))
    {
       Con::errorPrintf("GFXGLShader::initShader - failed to open shader '%s'.", fullPath.chars());
-      Con::errorPrintf("GFXGLShader::initShader - Failed to open shader file '%s'.", fullPath.chars());
+      if (reportErrors)
+         Con::errorPrintf("GFXGLShader::initShader - Failed to open shader file '%s'.", fullPath.chars());
       return false;
    }
    String body;
@@ -387,12 +389,12 @@ bool GFXGLShader::buildStage(const Korvex::Path& path, bool vertexStage, const V
    {
       char log[4096];
       gGL.glGetShaderInfoLog(shader, sizeof(log), nullptr, log);
-      if (!status)
+      if (!status && reportErrors)
       {
          Con::errorPrintf("GFXGLShader::initShader - Error compiling shader!");
          Con::errorPrintf("Program %s: %s", fullPath.chars(), log);
       }
-      else
+      else if (status && reportWarnings)
          Con::warnPrintf("Program %s: %s", fullPath.chars(), log);
    }
    return status != 0;
@@ -444,12 +446,12 @@ bool GFXGLShader::init()
    {
       char log[4096];
       gGL.glGetProgramInfoLog(mProgram, sizeof(log), nullptr, log);
-      if (!linked)
+      if (!linked && reportErrors)
       {
          Con::errorPrintf("GFXGLShader::init - Error linking shader!");
          Con::errorPrintf("Program %s / %s: %s", vertexPath.chars(), pixelPath.chars(), log);
       }
-      else
+      else if (linked && reportWarnings)
          Con::warnPrintf("Program %s / %s: %s", vertexPath.chars(), pixelPath.chars(), log);
    }
    if (mVertexShader)

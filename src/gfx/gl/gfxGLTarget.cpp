@@ -73,6 +73,17 @@ void GFXGLTextureTarget::attachTexture(RenderSlot slot, GFXTextureObject* textur
    mCubeAttachments[slot] = nullptr;
 }
 
+String GFXGLTextureTarget::describe() const
+{
+   auto name = [this](S32 slot)
+   {
+      const GFXGLTextureObject* texture = static_cast<const GFXGLTextureObject*>(mAttachments[slot].get());
+      return texture ? S32(texture->glName()) : 0;
+   };
+   return String::formatted("   Color0 Attachment: %i", name(Color0)) +
+          String::formatted("   Depth Attachment: %i", name(DepthStencil));
+}
+
 void GFXGLTextureTarget::attachCubeFace(RenderSlot slot, GFXCubemap* cubemap, U32 face)
 {
    if (U32(slot) >= SlotCount || face >= 6)

@@ -44,7 +44,8 @@ public:
 
    void releaseForReset() override;
    void resurrect() override;
-   String describe() const override { return String(); }
+   /// The GL texture names of colour attachment 0 and of the depth-stencil attachment (0 when empty).
+   String describe() const override;
 
    GLuint framebuffer() const { return mFramebuffer; }
 

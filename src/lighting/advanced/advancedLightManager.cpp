@@ -31,16 +31,6 @@ RenderPassManager* defaultRenderPass()
    return Sim::lookupObjectOf<RenderPassManager>("DiffuseRenderPassManager");
 }
 
-RenderPrePassMgr* findPrePassBin(RenderPassManager* pass)
-{
-   if (!pass)
-      return nullptr;
-   for (S32 i = 0; i < pass->getManagerCount(); i++)
-      if (RenderPrePassMgr* bin = dynamic_cast<RenderPrePassMgr*>(pass->getManager(i)))
-         return bin;
-   return nullptr;
-}
-
 /// The light buffer's format: 16-bit floats, else 16-bit integers, else what the device answers.
 GFXFormat lightBufferFormat()
 {
@@ -82,7 +72,7 @@ void AdvancedLightManager::activate(SceneManager* sceneManager)
    mLightBin = lightBin;
 
    RenderPassManager* pass = defaultRenderPass();
-   RenderPrePassMgr* prePass = findPrePassBin(pass);
+   RenderPrePassMgr* prePass = findPrePassBin();
    if (!prePass && pass)
    {
       prePass = new RenderPrePassMgr(true, format);

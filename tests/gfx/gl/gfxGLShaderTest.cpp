@@ -9,6 +9,7 @@
 #include "gfx/gl/gfxGLTarget.h"
 #include "gfx/gl/gfxGLTextureObject.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -101,6 +102,35 @@ TEST_F(GLShader, CompileFailureWritesTheWholeSourceToTheErrorLog)
    for (const auto& line : capture.all())
       reported = reported || line.text == "GFXGLShader::initShader - Error compiling shader!";
    EXPECT_TRUE(reported);
+}
+
+TEST_F(GLShader, ErrorAndWarningReportingCanBeSwitchedOff)
+{
+   std::vector<std::string> lines;
+   {
+      ConsoleTest::LevelCapture capture;
+      GFXShader::reportErrors = false;
+      GFXShader::reportWarnings = false;
+      build(kPlainVertex, "out vec4 OUT_col;\nvoid main() { OUT_col = nonsense; }\n");
+      EXPECT_FALSE(mBuilt);
+      build(kPlainVertex, "#include \"missing.glsl\"\n");
+      EXPECT_FALSE(mBuilt);
+      GFXShader::reportErrors = true;
+      GFXShader::reportWarnings = true;
+      for (const auto& line : capture.all())
+         lines.push_back(line.text);
+   }
+   // The compile error stays quiet; the missing include is always told, in its short form only.
+   EXPECT_EQ(std::count(lines.begin(), lines.end(), "GFXGLShader::initShader - Error compiling shader!"), 0);
+   EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                           [](const std::string& line)
+                           { return line.rfind("failed to open include '", 0) == 0; }),
+             1);
+   for (const std::string& line : lines)
+   {
+      EXPECT_EQ(line.find("Program "), std::string::npos) << line;
+      EXPECT_EQ(line.find("_handleIncludes"), std::string::npos) << line;
+   }
 }
 
 TEST_F(GLShader, LinkFailureIsReported)

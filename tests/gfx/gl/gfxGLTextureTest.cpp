@@ -295,6 +295,46 @@ TEST_F(GLTexture, RenderToTextureAndResolves)
    EXPECT_EQ(part.getAddress(5, 5)[2], 77);
 }
 
+TEST_F(GLTexture, ClearingAttachmentsDetachesTheColoursAndKeepsTheDepth)
+{
+   GFXTexHandle first, second, depth;
+   ASSERT_TRUE(first.assignNew(16, 8, GFXFormatR8G8B8A8, &GFXDefaultRenderTargetProfile, "first", 1));
+   ASSERT_TRUE(second.assignNew(16, 8, GFXFormatR8G8B8A8, &GFXDefaultRenderTargetProfile, "second", 1));
+   ASSERT_TRUE(depth.assignNew(16, 8, GFXFormatD24S8, &GFXDefaultZTargetProfile, "depth", 1));
+   GFXTextureTargetRef target = device()->newTextureTarget();
+   target->attachTexture(GFXTextureTarget::Color0, first);
+   target->attachTexture(GFXTextureTarget::RenderSlot(GFXTextureTarget::Color0 + 1), second);
+   target->attachTexture(GFXTextureTarget::DepthStencil, depth);
+   const S32 firstName = S32(static_cast<GFXGLTextureObject*>(first.get())->glName());
+   const S32 depthName = S32(static_cast<GFXGLTextureObject*>(depth.get())->glName());
+   EXPECT_EQ(target->describe(),
+             String::formatted("   Color0 Attachment: %i   Depth Attachment: %i", firstName, depthName));
+   device()->bindRenderTarget(target);
+   device()->clearTargets(GFXClearTarget, ColorI(0, 0, 30, 255), 1.0f, 0);
+   device()->bindRenderTarget(windowTarget());
+
+   target->clearAttachments();
+   EXPECT_EQ(target->describe(),
+             String::formatted("   Color0 Attachment: 0   Depth Attachment: %i", depthName));
+
+   // A new colour slot 0 is drawn into alone.
+   GFXTexHandle third;
+   ASSERT_TRUE(third.assignNew(16, 8, GFXFormatR8G8B8A8, &GFXDefaultRenderTargetProfile, "third", 1));
+   target->attachTexture(GFXTextureTarget::Color0, third);
+   device()->bindRenderTarget(target);
+   device()->clearTargets(GFXClearTarget | GFXClearZBuffer, ColorI(0, 0, 90, 255), 1.0f, 0);
+   GBitmap pixels(16, 8, false, GFXFormatR8G8B8A8);
+   device()->bindRenderTarget(windowTarget());
+   ASSERT_TRUE(third->readIntoBitmap(&pixels));
+   EXPECT_EQ(pixels.getAddress(4, 4)[2], 90);
+   for (GFXTexHandle* detached : {&first, &second})
+   {
+      GBitmap untouched(16, 8, false, GFXFormatR8G8B8A8);
+      ASSERT_TRUE((*detached)->readIntoBitmap(&untouched));
+      EXPECT_EQ(untouched.getAddress(4, 4)[2], 30);
+   }
+}
+
 TEST_F(GLTexture, CubeMapsNeedSixMatchingFaces)
 {
    GFXTexHandle faces[6];
