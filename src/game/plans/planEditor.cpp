@@ -2,7 +2,9 @@
 
 #include "console/console.h"
 #include "console/consoleCalls.h"
+#include "core/strings/internTable.h"
 #include "core/util/consoleSeam.h"
+#include "game/display/pfxEffectRegistry.h"
 #include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/turnState.h"
@@ -14,7 +16,6 @@
 #include <cstdio>
 #include <vector>
 
-void (*gPlanSelectionEffectHook)(const GamePlayer* unit, S32 effectIndex) = nullptr;
 PlanElementPick gPlanElementPickHook = planElementPickFromDrawing;
 
 bool planElementPickFromDrawing(Plan* plan, const Point2F& point, PlanSelection& out,
@@ -376,11 +377,23 @@ bool PlanEditor::moveSelectedOrderInStackDown()
 void PlanEditor::updateSelectionEffect(const PlanSelection& selection)
 {
    const GamePlayer* unit = selection.getUnit();
-   if (!unit || !gPlanSelectionEffectHook || DedavudeZozoroz::isOffMainThread())
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   if (!unit || !manager || DedavudeZozoroz::isOffMainThread())
       return;
    const bool start = !selection.order && !selection.aimHandle && selection.edge &&
                       selection.edge->isTimeEdge() && gEnableWaypointWalls;
-   gPlanSelectionEffectHook(start ? unit : nullptr, selectionEffect);
+   PFXInstance* started = nullptr;
+   PFXEffectRegistry* registry = manager->effectRegistry();
+   if (start && registry && selectionEffect >= 0)
+      started =
+          registry->activateEffect(U32(selectionEffect), Plan::displayStyle(unit, selection.getPlan(), 0),
+                                   true, 0, MatrixF(), Point3F(1.0f, 1.0f, 1.0f), -1.0f);
+   manager->setSelectionEffect(started);
+}
+
+void PlanEditor::registerSelectionEffect(PFXEffectRegistry& registry)
+{
+   selectionEffect = S32(registry.registerEffect(gInternTable->intern("WaypointOnSelectedFX"), false));
 }
 
 bool PlanEditor::canSelectUnit(const GamePlayer* unit)
