@@ -2,9 +2,7 @@
 
 #include "console/console.h"
 #include "console/consoleCalls.h"
-#include "core/strings/internTable.h"
 #include "core/util/consoleSeam.h"
-#include "game/display/pfxEffectRegistry.h"
 #include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/turnState.h"
@@ -372,28 +370,6 @@ bool PlanEditor::moveSelectedOrderInStackUp()
 bool PlanEditor::moveSelectedOrderInStackDown()
 {
    return moveSelectedOrder(selected, 1, "moveSelectedOrderInStackDown");
-}
-
-void PlanEditor::updateSelectionEffect(const PlanSelection& selection)
-{
-   const GamePlayer* unit = selection.getUnit();
-   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
-   if (!unit || !manager || DedavudeZozoroz::isOffMainThread())
-      return;
-   const bool start = !selection.order && !selection.aimHandle && selection.edge &&
-                      selection.edge->isTimeEdge() && gEnableWaypointWalls;
-   PFXInstance* started = nullptr;
-   PFXEffectRegistry* registry = manager->effectRegistry();
-   if (start && registry && selectionEffect >= 0)
-      started =
-          registry->activateEffect(U32(selectionEffect), Plan::displayStyle(unit, selection.getPlan(), 0),
-                                   true, 0, MatrixF(), Point3F(1.0f, 1.0f, 1.0f), -1.0f);
-   manager->setSelectionEffect(started);
-}
-
-void PlanEditor::registerSelectionEffect(PFXEffectRegistry& registry)
-{
-   selectionEffect = S32(registry.registerEffect(gInternTable->intern("WaypointOnSelectedFX"), false));
 }
 
 bool PlanEditor::canSelectUnit(const GamePlayer* unit)
