@@ -17,6 +17,8 @@ struct SelectionIndicators
    PFXInstanceHandle order;
    PFXInstanceHandle waypoint;
    PFXInstanceHandle aim;
+   /// The plan editor's selected-waypoint effect, kept until the next selection replaces it.
+   PFXInstanceHandle selection;
    S32 orderTeam = -1;
    S32 waypointTeam = -1;
    /// Seconds since the aim indicator was set, advanced while a waypoint is selected and not

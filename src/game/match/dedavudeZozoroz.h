@@ -241,6 +241,9 @@ public:
    /// The plan editor hands over the aim indicator: the one shown before goes back to the effect
    /// registry, the pop-in starts again. Null takes it away.
    void setAimIndicator(PFXInstance* instance);
+   /// The plan editor's selected-waypoint effect: the one kept before goes back to the effect
+   /// registry and the given one (or none) is kept.
+   void setSelectionEffect(PFXInstance* instance);
    /// The order, waypoint and aim indicators of the plan editor's selection of the unit's plan,
    /// placed for this view (past the turn start or in the editor only).
    void placeSelectionIndicators(GamePlayer* selected);

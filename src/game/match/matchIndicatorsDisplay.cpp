@@ -69,6 +69,17 @@ void DedavudeZozoroz::setAimIndicator(PFXInstance* instance)
    indicators.timer = 0.0f;
 }
 
+void DedavudeZozoroz::setSelectionEffect(PFXInstance* instance)
+{
+   MatchFxDisplay* fx = instance ? &matchFx() : matchFxDisplay();
+   if (!fx || !isMainThread())
+      return;
+   if (PFXInstance* previous = PFXInstance::resolve(fx->indicators.selection))
+      if (previous != instance && mEffectRegistry)
+         mEffectRegistry->deactivate(previous);
+   attachHandle(fx->indicators.selection, instance);
+}
+
 void DedavudeZozoroz::hideSelectionIndicators()
 {
    MatchFxDisplay* fx = matchFxDisplay();
@@ -103,7 +114,8 @@ void DedavudeZozoroz::placeSelectionIndicators(GamePlayer* selected)
       U32 index = mEffectRegistry->findEffect(name);
       if (index == PFXEffectRegistry::NoEffect)
          index = mEffectRegistry->registerEffect(name, false);
-      instance = mEffectRegistry->activateEffect(index, 30, true, 0, MatrixF(), Point3F(1.0f, 1.0f, 1.0f), -1.0f);
+      instance =
+          mEffectRegistry->activateEffect(index, 30, true, 0, MatrixF(), Point3F(1.0f, 1.0f, 1.0f), -1.0f);
       attachHandle(handle, instance);
       madeFor = instance ? team : -1;
       return instance;

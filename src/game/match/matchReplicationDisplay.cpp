@@ -367,6 +367,8 @@ void DedavudeZozoroz::replicateEncounter()
       if (!getTeamDef(team))
          Con::warnPrintf("Failed to find team %i definition data-block", team);
    releaseOverlayRenders();
+   if (mEffectRegistry)
+      PlanEditor::get().registerSelectionEffect(*mEffectRegistry);
 
    SimGroup* group = encounterGroup();
    bool groupIsNew = false;

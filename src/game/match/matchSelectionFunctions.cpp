@@ -80,6 +80,8 @@ ConsoleFunction(selectUnitByNumber, void, 2, 2, "")
    TurnState* state = runningState();
    if (!state)
       return;
+   if (PlanEditor::get().unitStartDragPending)
+      PlanEditor::get().finishUnitStartDrag();
    S32 left = S32(std::strtol(argv[1], nullptr, 10));
    for (GamePlayer* unit : state->units)
    {

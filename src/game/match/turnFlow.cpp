@@ -805,6 +805,9 @@ void DedavudeZozoroz::play()
       mDisplayTime = mRewindTarget;
       mRewinding = false;
    }
+   // A unit dropped on a spot it may not stand goes back before the turn plays.
+   if (PlanEditor::get().unitStartDragPending)
+      PlanEditor::get().finishUnitStartDrag();
    if (playing)
       return;
    if (mInEditor)

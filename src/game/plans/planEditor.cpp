@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <vector>
 
-void (*gPlanSelectionEffectHook)(const GamePlayer* unit, S32 effectIndex) = nullptr;
 PlanElementPick gPlanElementPickHook = planElementPickFromDrawing;
 
 bool planElementPickFromDrawing(Plan* plan, const Point2F& point, PlanSelection& out,
@@ -371,16 +370,6 @@ bool PlanEditor::moveSelectedOrderInStackUp()
 bool PlanEditor::moveSelectedOrderInStackDown()
 {
    return moveSelectedOrder(selected, 1, "moveSelectedOrderInStackDown");
-}
-
-void PlanEditor::updateSelectionEffect(const PlanSelection& selection)
-{
-   const GamePlayer* unit = selection.getUnit();
-   if (!unit || !gPlanSelectionEffectHook || DedavudeZozoroz::isOffMainThread())
-      return;
-   const bool start = !selection.order && !selection.aimHandle && selection.edge &&
-                      selection.edge->isTimeEdge() && gEnableWaypointWalls;
-   gPlanSelectionEffectHook(start ? unit : nullptr, selectionEffect);
 }
 
 bool PlanEditor::canSelectUnit(const GamePlayer* unit)

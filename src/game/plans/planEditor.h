@@ -25,6 +25,7 @@ class Order;
 class Plan;
 class PlanElementBase;
 class PlanExecInfo;
+class PFXEffectRegistry;
 class PlanTimeEdge;
 class TurnState;
 template<class T> class ValueTicker;
@@ -79,8 +80,12 @@ public:
    /// cannot move.
    bool moveSelectedOrderInStackUp();
    bool moveSelectedOrderInStackDown();
-   /// Starts or stops the selected-waypoint effect for the selection (through the display hook).
+   /// With a unit selected: starts the selected-waypoint effect on a waypoint with no order or aim
+   /// handle picked (while "gEnableWaypointWalls" is set) and makes it the match's selection effect,
+   /// which stops the one before.
    void updateSelectionEffect(const PlanSelection& selection);
+   /// Registers "WaypointOnSelectedFX" and keeps its index; the match does so with its effects.
+   void registerSelectionEffect(PFXEffectRegistry& registry);
    /// Whether the player may select the unit now (the selectable-unit test).
    static bool canSelectUnit(const GamePlayer* unit);
 
@@ -292,8 +297,3 @@ extern PlanElementPick gPlanElementPickHook;
 bool planElementPickFromDrawing(Plan* plan, const Point2F& point, PlanSelection& out,
                                 const Vector<const PlanElementBase*>* excluded, const PlanExecInfo* execInfo,
                                 bool noTargetIcons);
-
-/// The display side's hooks of the plan editor; null without a display (headless runs).
-/// Starts the selected-waypoint effect for the unit's plan style and makes it the match's selection
-/// effect (stopping the one before); called with a null unit it only stops the old one.
-extern void (*gPlanSelectionEffectHook)(const GamePlayer* unit, S32 effectIndex);

@@ -120,7 +120,8 @@ TEST_F(SelectionIndicatorsTest, TheWaypointIndicatorPopsInAtTheSelectedWaypoint)
    ASSERT_NE(waypoint, nullptr);
    SceneObject* object = firstObject(waypoint);
    ASSERT_NE(object, nullptr);
-   expectNear(object->transformPosition(), gameToWorldCoordFrom2D(Point2F(100, 100), true), "at the edge's start");
+   expectNear(object->transformPosition(), gameToWorldCoordFrom2D(Point2F(100, 100), true),
+              "at the edge's start");
    expectNear(object->getScale(), Point3F(1.5f, 1.5f, 1.5f), "1.5 as it appears");
    // The pop-in runs on the frame advance while the waypoint is selected and not dragged.
    manager->advanceTime(0.075f);
@@ -143,7 +144,8 @@ TEST_F(SelectionIndicatorsTest, TheWaypointIndicatorPopsInAtTheSelectedWaypoint)
       unit->plans.execInfos[0].currentEdgeID = row.current;
       frame();
       expectNear(object->getScale(), Point3F(row.scale, row.scale, row.scale), "next edge");
-      expectNear(object->transformPosition(), gameToWorldCoordFrom2D(Point2F(200, 100), true), "edge 3's start");
+      expectNear(object->transformPosition(), gameToWorldCoordFrom2D(Point2F(200, 100), true),
+                 "edge 3's start");
    }
    unit->plans.execInfos[0].currentEdgeID = 0;
    selectEdge(1);
@@ -267,3 +269,76 @@ TEST_F(SelectionIndicatorsTest, TheHoveredUnitGetsAnIconUnlessItIsSelected)
    gPlanOtherMouseoverIconScale = scale;
 }
 } // namespace
+
+TEST_F(SelectionIndicatorsTest, TheSelectedWaypointEffectRunsWhileAWaypointIsSelected)
+{
+   addChild<SceneObject>(makePrefab("WaypointOnSelectedFX"));
+   PFXEffectRegistry& registry = *manager->effectRegistry();
+   PlanEditor& editor = PlanEditor::get();
+   editor.registerSelectionEffect(registry);
+   ASSERT_EQ(registry.findEffect(gInternTable->intern("WaypointOnSelectedFX")), U32(editor.selectionEffect));
+   const bool walls = gEnableWaypointWalls;
+   gEnableWaypointWalls = true;
+   const U32 before = registry.persistent().size();
+   auto running = [&]() { return PFXInstance::resolve(indicators().selection); };
+
+   // A waypoint (a time edge) selected: the effect starts in the plan's style and is kept.
+   editor.selectEdge(plan, plan->edges[0]);
+   editor.updateSelectionEffect(editor.selected);
+   PFXInstance* first = running();
+   ASSERT_NE(first, nullptr);
+   EXPECT_EQ(registry.persistent().size(), before + 1);
+   EXPECT_EQ(registry.persistent().last().kind, Plan::displayStyle(unit, plan, 0));
+   EXPECT_EQ(registry.persistent().last().effect, registry.effectAt(U32(editor.selectionEffect)));
+
+   // Another waypoint: the old effect goes back, one runs.
+   editor.selectEdge(plan, plan->edges[2]);
+   editor.updateSelectionEffect(editor.selected);
+   EXPECT_NE(running(), nullptr);
+   EXPECT_EQ(registry.persistent().size(), before + 1);
+
+   struct Row
+   {
+      const char* what;
+      U32 edge;
+      bool order;
+      bool aimHandle;
+      bool walls;
+   };
+   const Row stops[] = {
+       {"a movement leg", 1, false, false, true},
+       {"an order on the waypoint", 0, true, false, true},
+       {"the aim handle", 0, false, true, true},
+       {"waypoint walls switched off", 0, false, false, false},
+   };
+   MarkerOrder order;
+   for (const Row& row : stops)
+   {
+      editor.selectEdge(plan, plan->edges[2]);
+      gEnableWaypointWalls = true;
+      editor.updateSelectionEffect(editor.selected);
+      ASSERT_NE(running(), nullptr) << row.what;
+      editor.selectEdge(plan, plan->edges[row.edge]);
+      editor.selected.order = row.order ? &order : nullptr;
+      editor.selected.aimHandle = row.aimHandle;
+      gEnableWaypointWalls = row.walls;
+      editor.updateSelectionEffect(editor.selected);
+      EXPECT_EQ(running(), nullptr) << row.what << ": the effect stops";
+      EXPECT_EQ(registry.persistent().size(), before) << row.what;
+      editor.selected.order = nullptr;
+      editor.selected.aimHandle = false;
+   }
+
+   // No unit selected: nothing changes.
+   gEnableWaypointWalls = true;
+   editor.selectEdge(plan, plan->edges[0]);
+   editor.updateSelectionEffect(editor.selected);
+   PFXInstance* kept = running();
+   ASSERT_NE(kept, nullptr);
+   PlanSelection none;
+   editor.updateSelectionEffect(none);
+   EXPECT_EQ(running(), kept);
+   manager->setSelectionEffect(nullptr);
+   EXPECT_EQ(registry.persistent().size(), before);
+   gEnableWaypointWalls = walls;
+}

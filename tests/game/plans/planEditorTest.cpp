@@ -743,6 +743,30 @@ TEST_F(UnitStartDragTest, ARefusedStartGoesBackWhereThePickFoundIt)
    EXPECT_FALSE(editor().unitStartDragPending);
 }
 
+TEST_F(UnitStartDragTest, APendingDropIsSettledWhenPlayStartsOrAUnitIsSelectedByNumber)
+{
+   // The unit was dragged out of its move zone and the drop not yet checked: whatever comes next
+   // that leaves the planning of that unit puts it back where the pick found it.
+   const std::function<void()> next[] = {
+       [this] { manager->play(); },
+       [] { Con::evaluateScript("selectUnitByNumber(1);"); },
+   };
+   for (const std::function<void()>& step : next)
+   {
+      restore();
+      manager->playing = false;
+      editor().deployStartPosition = Point2F(50, 50);
+      unit->setPosition(Point2F(500, 500));
+      plan->edges[0]->setStartPosition(Point2F(500, 500));
+      editor().unitStartDragPending = true;
+      step();
+      EXPECT_FALSE(editor().unitStartDragPending);
+      EXPECT_EQ(unit->getPosition(), Point2F(50, 50));
+      EXPECT_EQ(plan->edges[0]->start.position, Point2F(50, 50));
+   }
+   manager->playing = false;
+}
+
 TEST_F(UnitStartDragTest, HostagesWaitForTheirTurn)
 {
    struct Row
