@@ -4,7 +4,7 @@
 // ring (unit radii, the view range, the waypoints of a plan), a zone (zones and volumes: a volume
 // display the game fills with the outline, the gambit view's cells among them), a floor (a city
 // polygon the game fills with a textured zone's outline) and an icon (unit, item and weapon icons
-// and effects). Their materials are team tinted (teams.cs).
+// and effects; the waypoint effects use the marker). Their materials are team tinted (teams.cs).
 
 // Name lists by look; the game scripts may read them.
 $Display::PlanElements[marker] =
@@ -14,7 +14,8 @@ $Display::PlanElements[marker] =
    "UnitOrderingTex1 UnitOrderingTex2 UnitOrderingTex3 UnitOrderingTex4 UnitOrderingTex5 " @
    "UnitOrderingTex6 UnitOrderingTex7 UnitOrderingTex8 UnitOrderingTex9 MouseOverOrder " @
    "WaypointIconInvalidPos WaypointIconSelected WaypointIconSelectedMouseOver UnitAimHandle " @
-   "UnitStatusIconHaveTarget UnitTargetReticle MissionTargetVolumePrefab";
+   "UnitStatusIconHaveTarget UnitTargetReticle MissionTargetVolumePrefab " @
+   "WaypointOnSelectedFX WaypointCreatedFX";
 $Display::PlanElements[order] =
    "UnitOrderDuck UnitOrderStand UnitOrderIgnoreEnemy UnitOrderTargetEnemy " @
    "UnitOrderWaitUntilSeeEnemy UnitOrderIndirectFire UnitOrderIndirectFireTarget " @
