@@ -849,7 +849,8 @@ inline S64 integerOfOperation(U8 operation, const Dictionary::Entry* local, F64 
 
 /// A float index that writes as a whole number: from 0 below a million (six significant digits, as
 /// a float variable's text has).
-inline bool wholeIndex(const Dictionary::Entry* local, S32* index)
+/// Kept inline: the element handlers run it on every turn.
+[[gnu::always_inline]] inline bool wholeIndex(const Dictionary::Entry* local, S32* index)
 {
    const F32 value = local->fval;
    if (local->type != Dictionary::Entry::TypeInternalFloat || !(value >= 0.0f && value < 1.0e6f) ||
@@ -1160,8 +1161,6 @@ void execute(Loop& loop, Run& run)
    GlobalArrays* const globals = gEvalState.globalVars.globalArrays();
    GlobalArrays::Array* array;
    GlobalArrays::Element* bare;
-   // The global base of the element selected last, null when that element is the frame's.
-   StringTableEntry lastGlobal = nullptr;
    const Instruction* const code = loop.code.data();
    const Instruction* at = code;
    S64* const ints = gIntStack;
@@ -1173,7 +1172,8 @@ void execute(Loop& loop, Run& run)
    // The element selected last, whose joined name the interpreter's selection leaves on the
    // string stack: it is written there once, as the loop leaves.
    S32 lastElement = -1;
-   U32 lastBase = 0;
+   // The instruction that selected it: its indexed base or global base.
+   const Instruction* lastAt = nullptr;
    Dictionary::Element* element;
    Dictionary::Entry* variable;
    S32 index;
@@ -1280,8 +1280,7 @@ void execute(Loop& loop, Run& run)
    NOTE_ELEMENT;
 #define NOTE_ELEMENT                                                                                         \
    lastElement = index;                                                                                      \
-   lastBase = at->base;                                                                                      \
-   lastGlobal = at->globalBase;                                                                              \
+   lastAt = at;                                                                                              \
    selected = nullptr;
 // The bare global element the index selects, as GlobalArrays::select finds it; the loop leaves
 // before the instruction when the array or the element's page is not there.
@@ -1467,21 +1466,21 @@ Leave:
    ftop -= at->callFloats;
    if (at->pendingConstant)
       ints[++itop] = at->pendingValue;
-   if (lastElement >= 0 && lastGlobal)
+   // The element selected last is the interpreter's variable from here on.
+   if (lastElement >= 0 && lastAt->globalBase)
    {
-      const U32 length = U32(std::strlen(lastGlobal));
-      gStringStack.setJoined(lastGlobal, length, lastElement);
+      const StringTableEntry base = lastAt->globalBase;
+      gStringStack.setJoined(base, U32(std::strlen(base)), lastElement);
       U32 baseLength;
       if (!selected)
-         selected = globals->select(lastGlobal, U32(lastElement), false, &baseLength);
+         selected = globals->select(base, U32(lastElement), false, &baseLength);
    }
    else if (lastElement >= 0)
    {
-      gStringStack.setJoined(elements->indexedBase(lastBase), elements->indexedBaseLength(lastBase),
-                             lastElement);
-      // The element selected last is the interpreter's variable from here on.
+      const U32 base = lastAt->base;
+      gStringStack.setJoined(elements->indexedBase(base), elements->indexedBaseLength(base), lastElement);
       if (!selected)
-         selected = elements->elementEntry(lastBase, U32(lastElement));
+         selected = elements->elementEntry(base, U32(lastElement));
    }
    run.ip = at->ip;
    run.intTop = itop;
