@@ -104,6 +104,23 @@ public:
       }
       return selectSlowly(array, index, create);
    }
+   /// The array of 'base' (interned) when it has one, else null; nothing is lent. It stays valid
+   /// until the arrays are cleared or the intern table is replaced.
+   Array* arrayOf(StringTableEntry base)
+   {
+      Array* array = mCache[cacheSlot(base)];
+      if (!array || array->base != base || mSerial != internTableSerial())
+         array = findArray(base, false);
+      return array;
+   }
+   /// The bare element 'index' of 'array' when its page exists (its kind may be Missing), else null.
+   static Element* elementIn(Array* array, U32 index)
+   {
+      const U32 page = index >> PageShift;
+      if (page >= array->pageCount || !array->pages[page])
+         return nullptr;
+      return &array->pages[page][index & (PageSize - 1)];
+   }
    /// select for a base given by its text ('length' bytes, not terminated).
    Entry* selectSpelt(const char* text, U32 length, U32 index, bool create);
    /// select for a whole name: false when the name is no element's ('*entry' untouched).

@@ -9,6 +9,7 @@
 #include "console/codeBlock.h"
 #include "console/consoleInternal.h"
 #include "console/frameLayout.h"
+#include "console/globalArrays.h"
 #include "console/numericCode.h"
 #include "console/scriptFieldAccess.h"
 #include "console/scriptNumericCalls.h"
@@ -85,6 +86,8 @@ struct Instruction
    U16 firstLocal = 0;
    /// The indexed base of an element's load or store, in the frame's layout.
    U8 base = 0;
+   /// The base of a global array's element ("$a"), interned; null for a frame's indexed base.
+   StringTableEntry globalBase = nullptr;
    /// The handler that runs the instruction: its kind, and its operation for the kinds that have one.
    U16 handler = 0;
    /// The handler's address for the run under way: the kind's handler, or the leave to the
@@ -595,12 +598,17 @@ private:
       Instruction made{Leave};
       const U32 base = mPlaces ? mPlaces[ip + 1] : 0;
       const U32 selection = opcodeFollowing(ip + 9);
-      if (!base || !follows(ip + 3, OP_STRING_ADVANCE) || !follows(ip + 4, OP_SELECT_VAR) ||
-          !follows(ip + 7, OP_LOAD_VAR_STRING) || !follows(ip + 8, OP_STRING_REWIND) ||
+      const StringTableEntry name = mReader.identAt(ip + 1);
+      // A global base's array is found by its name as the loop runs.
+      if (!base && name && name[0] == '$')
+         made.globalBase = name;
+      if ((!base && !made.globalBase) || !follows(ip + 3, OP_STRING_ADVANCE) ||
+          !follows(ip + 4, OP_SELECT_VAR) || !follows(ip + 7, OP_LOAD_VAR_STRING) ||
+          !follows(ip + 8, OP_STRING_REWIND) ||
           (selection != OP_SELECT_VAR_BY_STRING && selection != OP_SELECT_VAR_BY_STRING_CREATE) ||
           !localAt(ip + 4, &made.local))
          return 0;
-      made.base = U8(base - 1);
+      made.base = base ? U8(base - 1) : 0;
       const U32 use = opcodeFollowing(ip + 10);
       if (selection == OP_SELECT_VAR_BY_STRING && (use == OP_LOAD_VAR_INT || use == OP_LOAD_VAR_FLOAT))
       {
@@ -841,7 +849,8 @@ inline S64 integerOfOperation(U8 operation, const Dictionary::Entry* local, F64 
 
 /// A float index that writes as a whole number: from 0 below a million (six significant digits, as
 /// a float variable's text has).
-inline bool wholeIndex(const Dictionary::Entry* local, S32* index)
+/// Kept inline: the element handlers run it on every turn.
+[[gnu::always_inline]] inline bool wholeIndex(const Dictionary::Entry* local, S32* index)
 {
    const F32 value = local->fval;
    if (local->type != Dictionary::Entry::TypeInternalFloat || !(value >= 0.0f && value < 1.0e6f) ||
@@ -852,11 +861,15 @@ inline bool wholeIndex(const Dictionary::Entry* local, S32* index)
 }
 
 /// The float a Float element holds.
-inline F32 elementFloat(const Dictionary::Element* element)
+inline F32 elementFloat(U32 bits)
 {
    F32 value;
-   std::memcpy(&value, &element->bits, sizeof(value));
+   std::memcpy(&value, &bits, sizeof(value));
    return value;
+}
+inline F32 elementFloat(const Dictionary::Element* element)
+{
+   return elementFloat(element->bits);
 }
 
 /// The local kept at its place in the frame, as Run::findLocal finds it: null when it is not there
@@ -870,7 +883,7 @@ inline Dictionary::Entry* placedLocal(Dictionary::Entry* slot)
 /// 'handler', or leaves to the interpreter at once when a local it uses is not there or a store it
 /// does must take the full path. Nothing a loop runs changes either during the run.
 void prepare(Instruction& instruction, Dictionary::Entry* const* entries, const void* handler,
-             const void* leave, const Dictionary* elements)
+             const void* leave, const Dictionary* elements, const void* globalHandler)
 {
    instruction.address = handler;
    if (instruction.kind == Invoke)
@@ -903,7 +916,9 @@ void prepare(Instruction& instruction, Dictionary::Entry* const* entries, const 
    }
    if (!selectsLocal(instruction.kind))
       return;
-   if (isElementKind(instruction.kind) && !elements)
+   if (isElementKind(instruction.kind) && instruction.globalBase)
+      instruction.address = globalHandler;
+   else if (isElementKind(instruction.kind) && !elements)
    {
       instruction.address = leave;
       return;
@@ -1134,8 +1149,18 @@ void execute(Loop& loop, Run& run)
       entries[i] = run.slots && loop.places[i] >= 0 ? placedLocal(run.slots + loop.places[i])
                                                     : run.findLocal(run.context, loop.locals[i]);
    Dictionary* const elements = run.elements;
+   // The global element kinds' handlers, in the order of ElementLoadInt .. ElementStoreFloatDrop.
+   static void* const sGlobalHandlers[] = {&&GlobalLoadInt,    &&GlobalLoadFloat,    &&GlobalStoreInt,
+                                           &&GlobalStoreFloat, &&GlobalStoreIntDrop, &&GlobalStoreFloatDrop};
+   static_assert(sizeof(sGlobalHandlers) / sizeof(sGlobalHandlers[0]) ==
+                     ElementStoreFloatDrop - ElementLoadInt + 1,
+                 "one handler per element kind");
    for (Instruction& instruction : loop.code)
-      prepare(instruction, entries, sHandlers[instruction.handler], &&Leave, elements);
+      prepare(instruction, entries, sHandlers[instruction.handler], &&Leave, elements,
+              isElementKind(instruction.kind) ? sGlobalHandlers[instruction.kind - ElementLoadInt] : nullptr);
+   GlobalArrays* const globals = gEvalState.globalVars.globalArrays();
+   GlobalArrays::Array* array;
+   GlobalArrays::Element* bare;
    const Instruction* const code = loop.code.data();
    const Instruction* at = code;
    S64* const ints = gIntStack;
@@ -1147,7 +1172,8 @@ void execute(Loop& loop, Run& run)
    // The element selected last, whose joined name the interpreter's selection leaves on the
    // string stack: it is written there once, as the loop leaves.
    S32 lastElement = -1;
-   U32 lastBase = 0;
+   // The instruction that selected it: its indexed base or global base.
+   const Instruction* lastAt = nullptr;
    Dictionary::Element* element;
    Dictionary::Entry* variable;
    S32 index;
@@ -1254,8 +1280,59 @@ void execute(Loop& loop, Run& run)
    NOTE_ELEMENT;
 #define NOTE_ELEMENT                                                                                         \
    lastElement = index;                                                                                      \
-   lastBase = at->base;                                                                                      \
+   lastAt = at;                                                                                              \
    selected = nullptr;
+// The bare global element the index selects, as GlobalArrays::select finds it; the loop leaves
+// before the instruction when the array or the element's page is not there.
+#define SELECT_GLOBAL                                                                                        \
+   SELECT_INDEX;                                                                                             \
+   array = globals->arrayOf(at->globalBase);                                                                 \
+   if (!array || !(bare = GlobalArrays::elementIn(array, U32(index))))                                       \
+      goto Leave;
+// A global element's number load: a lent entry holding an internal variable, or a bare number; the
+// loop leaves for anything else (missing, a text, a bound value).
+#define GLOBAL_LOAD(label, push, fromVariable, fromInteger, fromFloat)                                       \
+   label:                                                                                                    \
+   SELECT_GLOBAL;                                                                                            \
+   if (bare->kind == GlobalArrays::Element::Lent)                                                            \
+   {                                                                                                         \
+      variable = bare->entry;                                                                                \
+      if (variable->type >= 0)                                                                               \
+         goto Leave;                                                                                         \
+      push = fromVariable;                                                                                   \
+   }                                                                                                         \
+   else if (bare->kind == GlobalArrays::Element::Integer)                                                    \
+      push = fromInteger;                                                                                    \
+   else if (bare->kind == GlobalArrays::Element::Float)                                                      \
+      push = fromFloat;                                                                                      \
+   else                                                                                                      \
+      goto Leave;                                                                                            \
+   NOTE_ELEMENT;                                                                                             \
+   NEXT_INSTRUCTION;
+// A number store into a global element that holds a number already (lent or bare), as the store
+// into the selected entry leaves it; the loop leaves for a missing or text-holding element.
+#define GLOBAL_STORE(label, type, kindName, plainStore, value)                                               \
+   label:                                                                                                    \
+   {                                                                                                         \
+      SELECT_GLOBAL;                                                                                         \
+      if (bare->kind == GlobalArrays::Element::Lent)                                                         \
+      {                                                                                                      \
+         variable = bare->entry;                                                                             \
+         if (!ScriptVariables::isPlainNumberVariable(variable))                                              \
+            goto Leave;                                                                                      \
+         ScriptVariables::plainStore(variable, value);                                                       \
+      }                                                                                                      \
+      else if (bare->kind == GlobalArrays::Element::Integer || bare->kind == GlobalArrays::Element::Float)   \
+      {                                                                                                      \
+         const type stored = value;                                                                          \
+         std::memcpy(&bare->bits, &stored, 4);                                                               \
+         bare->kind = GlobalArrays::Element::kindName;                                                       \
+      }                                                                                                      \
+      else                                                                                                   \
+         goto Leave;                                                                                         \
+      NOTE_ELEMENT;                                                                                          \
+      NEXT_INSTRUCTION;                                                                                      \
+   }
 // A number store into the element (made when missing), as the store into the variable the joined
 // name selects leaves it.
 #define ELEMENT_STORE(label, type, kindName, plainStore, value)                                              \
@@ -1354,6 +1431,14 @@ ElementLoadFloat:
    ELEMENT_STORE(ElementStoreFloat, F32, Float, storeFloatPlain, F32(floats[ftop]))
    ELEMENT_STORE(ElementStoreIntDrop, S32, Integer, storeIntPlain, S32(ints[itop--]))
    ELEMENT_STORE(ElementStoreFloatDrop, F32, Float, storeFloatPlain, F32(floats[ftop--]))
+   GLOBAL_LOAD(GlobalLoadInt, ints[++itop], S64(S32(variable->ival)), S64(S32(bare->bits)),
+               S64(S32(U32(ScriptOpcodes::floatToInt(elementFloat(bare->bits))))))
+   GLOBAL_LOAD(GlobalLoadFloat, floats[++ftop], F64(variable->fval), F64(F32(bare->bits)),
+               F64(elementFloat(bare->bits)))
+   GLOBAL_STORE(GlobalStoreInt, S32, Integer, storeIntPlain, S32(ints[itop]))
+   GLOBAL_STORE(GlobalStoreFloat, F32, Float, storeFloatPlain, F32(floats[ftop]))
+   GLOBAL_STORE(GlobalStoreIntDrop, S32, Integer, storeIntPlain, S32(ints[itop--]))
+   GLOBAL_STORE(GlobalStoreFloatDrop, F32, Float, storeFloatPlain, F32(floats[ftop--]))
    INT_OPERATIONS(LOCAL_INT_CONST_BINARY, LocalIntConstBinary)
 Invoke:
 {
@@ -1381,13 +1466,21 @@ Leave:
    ftop -= at->callFloats;
    if (at->pendingConstant)
       ints[++itop] = at->pendingValue;
-   if (lastElement >= 0)
+   // The element selected last is the interpreter's variable from here on.
+   if (lastElement >= 0 && lastAt->globalBase)
    {
-      gStringStack.setJoined(elements->indexedBase(lastBase), elements->indexedBaseLength(lastBase),
-                             lastElement);
-      // The element selected last is the interpreter's variable from here on.
+      const StringTableEntry base = lastAt->globalBase;
+      gStringStack.setJoined(base, U32(std::strlen(base)), lastElement);
+      U32 baseLength;
       if (!selected)
-         selected = elements->elementEntry(lastBase, U32(lastElement));
+         selected = globals->select(base, U32(lastElement), false, &baseLength);
+   }
+   else if (lastElement >= 0)
+   {
+      const U32 base = lastAt->base;
+      gStringStack.setJoined(elements->indexedBase(base), elements->indexedBaseLength(base), lastElement);
+      if (!selected)
+         selected = elements->elementEntry(base, U32(lastElement));
    }
    run.ip = at->ip;
    run.intTop = itop;
@@ -1413,6 +1506,9 @@ Leave:
 #undef SELECT_INDEX
 #undef SELECT_ELEMENT_TO_READ
 #undef NOTE_ELEMENT
+#undef SELECT_GLOBAL
+#undef GLOBAL_LOAD
+#undef GLOBAL_STORE
 #undef ELEMENT_STORE
 }
 } // namespace
