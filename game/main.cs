@@ -8,7 +8,8 @@
 //    -turns N    the longest match, in turns; 8 by default
 //    -aivsai     watch the planner play both sides, in the window
 //    -verbose    the whole console log on the debugger output, headless too
-//    -exec FILE  runs FILE once the game has started (test drivers)
+//    -exec FILE  runs FILE once the game has started (test drivers); with -headless, in place of
+//                the headless match
 
 $Game::Seed = 1;
 $Game::Verbose = false;
@@ -101,7 +102,10 @@ function onGameWarmedUp() { }
 function onQuit() { }
 function onExit() { }
 
-if ($Game::Headless)
+// A test driver given with -headless runs in place of the headless match.
+if ($Game::Headless && $Game::Exec !$= "")
+   exec($Game::Exec);
+else if ($Game::Headless)
    Headless::run($Game::Seed, $Game::Turns);
 else
 {

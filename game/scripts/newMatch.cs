@@ -36,6 +36,8 @@ function NewMatch::start(%seed, %mode)
 {
    $Game::Seed = mFloor(%seed);
    $Game::Mode = %mode;
+   // An error an earlier try met is not this one's.
+   MainMenuError.setText("");
    if (!TurnFlow::newMatch($Game::Seed, $Game::Turns))
    {
       Screens::showError($TurnFlow::error);

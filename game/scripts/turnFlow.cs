@@ -50,8 +50,6 @@ function TurnFlow::newMatch(%seed, %turns)
    createPath(TurnFlow::folder() @ "/");
    if (!isObject(Match))
       new DedavudeZozoroz(Match);
-   // The match manager seeds its generator from the clock unless firstSeed is set.
-   Match.firstSeed = %seed;
    Match.singlePlayer = true;
    // Neither side sees the other's plans; the planner's grid is rebuilt each turn.
    $gcmTeamWhichCanSeeOppPlans = 0;
@@ -64,6 +62,10 @@ function TurnFlow::newMatch(%seed, %turns)
    }
    if (!loadEncounter(%level))
       return TurnFlow::fail("The level file " @ %level @ " does not load.");
+   // Loading takes the match's generator seed (firstSeed) from the file, where a generated level
+   // keeps 0 (read as 1). The match's seed is the level's: every turn file saved from here on
+   // carries it.
+   Match.firstSeed = %seed;
    Match.activeTeam = 1;
    Match.turnStartTime = 0;
    Match.turnEndTime = $City::TurnLength;

@@ -100,6 +100,7 @@ ArrayObject::ArrayObject() = default;
 
 void ArrayObject::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(ArrayObject);
    registerField("caseSensitive", TypeBool, Offset(mCaseSensitive, ArrayObject),
                  "Makes the keys and values case-sensitive.\nBy default, comparison of key and value "
                  "strings will be case-insensitive.");

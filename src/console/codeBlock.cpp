@@ -7,6 +7,7 @@
 #include "console/scriptGrammar.h"
 #include "console/scriptLexer.h"
 #include "console/scriptLoopCode.h"
+#include "console/scriptNumericCalls.h"
 #include "console/telnetDebugger.h"
 #include "core/stream/memStream.h"
 #include "core/stream/replacementFileStream.h"
@@ -178,13 +179,18 @@ bool writeFileAtomically(const char* path, const void* bytes, U32 size)
 
 CodeBlock::CodeBlock() = default;
 
+CompiledForm::~CompiledForm()
+{
+   ScriptLoopCode::destroy(loops);
+   ScriptNumericCalls::destroy(functions);
+}
+
 CodeBlock::~CodeBlock()
 {
    AssertFatal(refCount() == 0, "References still exist");
    if (name)
       unlinkLoaded();
    freeTables();
-   ScriptLoopCode::destroy(loopCode);
    delete frameLayouts;
    delete[] code;
    delete[] breakList;

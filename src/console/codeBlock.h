@@ -24,6 +24,7 @@
 // A block lives while it is referenced: by a running invocation, by each namespace entry of a
 // script function it defines, and by whoever created it. Main thread only.
 
+#include "console/compiledForm.h"
 #include "core/strings/internTable.h"
 #include "core/util/refBase.h"
 #include "platform/types.h"
@@ -31,10 +32,6 @@
 class FrameLayouts;
 class Namespace;
 class Stream;
-namespace ScriptLoopCode
-{
-struct Table;
-}
 
 class CodeBlock : public StrongRefBase
 {
@@ -73,12 +70,10 @@ public:
    /// (gap, length) runs of the lines that have code.
    U32* breakList = nullptr;
    CodeBlock* nextFile = nullptr;
-   /// The internal code of the block's numeric loops, made as they are first run.
-   ScriptLoopCode::Table* loopCode = nullptr;
+   /// The internal code of the block's numeric loops and functions, made as they are first run.
+   CompiledForm compiled;
    /// The places of each function's locals in its frame, found when the block is made ready to run.
    FrameLayouts* frameLayouts = nullptr;
-   /// The start of the last loop found to have no internal code: its jump back asks no more.
-   U32 untranslatedLoop = ~0u;
 
    // --- the list of loaded blocks ----------------------------------------------------------------------
    static CodeBlock* findLoaded(StringTableEntry name);

@@ -26,6 +26,7 @@
 #include "console/simSet.h"
 #include "console/stringStack.h"
 #include "console/telnetDebugger.h"
+#include "console/variableStores.h"
 #include "core/strings/stringFunctions.h"
 #include "platform/platformAssert.h"
 
@@ -1506,6 +1507,7 @@ Dictionary::Entry* runLoopCode(CodeBlock* block, Invocation& state, bool inFunct
    loop.findLocal = findLoopLocal;
    loop.context = &state.locals;
    loop.elements = state.places ? state.frame : nullptr;
+   loop.slots = state.places ? state.slots : nullptr;
    loop.inFunction = inFunction;
    loop.depthLeft = gCallDepth < MaxCallDepth ? MaxCallDepth - gCallDepth : 0;
    loop.strings = state.strings;
@@ -2705,7 +2707,7 @@ op_FOREACH_END:
    NEXT;
 
 enterLoop:
-   if (ip != untranslatedLoop)
+   if (ip != compiled.untranslatedLoop)
       if (Dictionary::Entry* selected =
               runLoopCode(this, state, argv != nullptr && !noCalls, &ip, &itop, &ftop))
          variable = selected;

@@ -70,6 +70,7 @@ ConsoleLogger::~ConsoleLogger()
 
 void ConsoleLogger::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(ConsoleLogger);
    beginFieldGroup("Logging");
    registerField("level", TypeLogLevel, Offset(mLevel, ConsoleLogger),
                  "Determines the priority level and attention the logged entry gets when recorded\n\n");

@@ -272,15 +272,21 @@ void AbstractClassRep::initializeAll()
       walk->mNamespace->mClassRep = walk;
    }
 
+   static U32 startUps = 0;
+   FieldRegistration::setStartUp(++startUps);
    AbstractClassRep::FieldList& underConstruction = ConsoleObject::fieldListUnderConstruction();
    for (AbstractClassRep* walk = sClassLinkList; walk; walk = walk->nextClass)
    {
       underConstruction.clear();
       walk->init();
-      if (!underConstruction.empty())
+      // A list that is the class's recorded fields and no more is in place already.
+      const bool recordedAsIs = walk->mFieldsStartUp == startUps && !walk->mFieldsRecordedEmpty &&
+                                walk->mFieldList.size() == underConstruction.size();
+      if (!underConstruction.empty() && !recordedAsIs)
          walk->mFieldList = underConstruction;
       underConstruction.clear();
    }
+   FieldRegistration::setStartUp(0);
 
    ClassTables& tables = classTables();
    for (U32 group = 0; group < NetClassGroupsCount; group++)
@@ -299,6 +305,87 @@ void AbstractClassRep::initializeAll()
          tables.bitSize[group][type] = idBitSize(table.size());
       }
    tables.initialized = true;
+}
+
+// --- FieldRegistration ---
+
+namespace
+{
+/// The console start-up registering classes now (0: none), and the innermost body running.
+U32 sRegistrationStartUp = 0;
+FieldRegistration* sInnermostRegistration = nullptr;
+
+void appendFields(AbstractClassRep::FieldList& list, const ConsoleField* fields, U32 count)
+{
+   list.reserve(list.size() + count);
+   for (U32 i = 0; i < count; i++)
+      list.push_back(fields[i]);
+}
+} // namespace
+
+void FieldRegistration::setStartUp(U32 startUp)
+{
+   sRegistrationStartUp = startUp;
+   sInnermostRegistration = nullptr;
+}
+
+FieldRegistration::FieldRegistration(AbstractClassRep& rep)
+{
+   if (!sRegistrationStartUp)
+      return;
+   AbstractClassRep::FieldList& list = ConsoleObject::fieldListUnderConstruction();
+   if (rep.mFieldsStartUp == sRegistrationStartUp && (!rep.mFieldsRemoveByName || list.empty()))
+   {
+      mReused = true;
+      if (rep.mFieldsRemoveByName)
+         for (FieldRegistration* outer = sInnermostRegistration; outer; outer = outer->mOuter)
+            outer->mRemovesByName = true;
+      if (rep.mFieldsRecordedEmpty)
+         return;
+      const U32 start = list.size();
+      appendFields(list, rep.mFieldList.address(), rep.mFieldList.size());
+      for (U32 i = start; i < list.size(); i++)
+         if (list[i].validator)
+            list[i].validator->fieldIndex = S32(i);
+      return;
+   }
+   mRep = &rep;
+   mOuter = sInnermostRegistration;
+   mStart = ConsoleObject::fieldListUnderConstruction().size();
+   mRecording = rep.mFieldsStartUp != sRegistrationStartUp;
+   sInnermostRegistration = this;
+}
+
+FieldRegistration::~FieldRegistration()
+{
+   if (!mRep)
+      return;
+   sInnermostRegistration = mOuter;
+   if (mRemovesByName && mOuter)
+      mOuter->mRemovesByName = true;
+   if (!mRecording)
+      return;
+   const AbstractClassRep::FieldList& list = ConsoleObject::fieldListUnderConstruction();
+   mRep->mFieldsStartUp = sRegistrationStartUp;
+   mRep->mFieldsRemoveByName = mRemovesByName;
+   mRep->mFieldsRecordedEmpty = list.size() <= mStart;
+   if (list.size() > mStart)
+   {
+      mRep->mFieldList.clear();
+      appendFields(mRep->mFieldList, list.address() + mStart, list.size() - mStart);
+   }
+}
+
+void FieldRegistration::noteRemoval(S32 removedIndex)
+{
+   for (FieldRegistration* scope = sInnermostRegistration; scope; scope = scope->mOuter)
+   {
+      scope->mRemovesByName = true;
+      // A field removed from before the body's own fields: this body's fields depend on what ran
+      // before it, so they are not recorded.
+      if (removedIndex >= 0 && U32(removedIndex) < scope->mStart)
+         scope->mRecording = false;
+   }
 }
 
 void AbstractClassRep::shutdownAll()
@@ -458,9 +545,11 @@ bool ConsoleObject::unregisterField(const char* name)
    for (U32 i = 0; i < list.size(); i++)
       if (compareTextNoCase(list[i].name, name) == 0)
       {
+         FieldRegistration::noteRemoval(S32(i));
          list.erase(i);
          return true;
       }
+   FieldRegistration::noteRemoval(-1);
    return false;
 }
 

@@ -164,7 +164,51 @@ private:
    mutable const Field* mFieldIndexList = nullptr;
    mutable U32 mFieldIndexCount = 0;
    void buildFieldIndex() const;
+
+   friend class FieldRegistration;
+   /// The console start-up whose registration filled mFieldList with the fields this class's
+   /// initPersistFields adds (0: none yet).
+   U32 mFieldsStartUp = 0;
+   /// The body added no fields (mFieldList was left as it was).
+   bool mFieldsRecordedEmpty = false;
+   /// The body removes fields by name: its recorded fields stand for it only on an empty list,
+   /// where a removal cannot reach fields registered before it.
+   bool mFieldsRemoveByName = false;
 };
+
+/// Runs a class's initPersistFields once per console start-up. The first run records the fields the
+/// body adds; a later call (each child calls Parent::initPersistFields) appends the recorded fields
+/// instead of running the body again, so the lists come out as if every body ran each time.
+/// Outside the start-up's class initialisation the body always runs.
+class FieldRegistration
+{
+public:
+   explicit FieldRegistration(AbstractClassRep& rep);
+   ~FieldRegistration();
+   FieldRegistration(const FieldRegistration&) = delete;
+   FieldRegistration& operator=(const FieldRegistration&) = delete;
+
+   bool reused() const { return mReused; }
+
+   /// Starts (a nonzero id) or ends (0) the registration of one console start-up.
+   static void setStartUp(U32 startUp);
+   /// Called on each removal by name: recordings it reaches beyond are given up.
+   static void noteRemoval(S32 removedIndex);
+
+private:
+   AbstractClassRep* mRep = nullptr;
+   FieldRegistration* mOuter = nullptr;
+   U32 mStart = 0;
+   bool mReused = false;
+   bool mRecording = false;
+   bool mRemovesByName = false;
+};
+
+/// The first statement of a class's initPersistFields.
+#define REGISTER_FIELDS_ONCE(className)                                                                      \
+   const FieldRegistration fieldRegistration(className::dynClassRep);                                        \
+   if (fieldRegistration.reused())                                                                           \
+   return
 
 /// The representation of class T; built by IMPLEMENT_CONOBJECT and its variants.
 template<class T> class ConcreteClassRep : public AbstractClassRep

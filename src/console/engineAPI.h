@@ -192,10 +192,11 @@ template<class R, class... A> struct EngineFunctionTypeRecord
       static const EngineTypeInfo* const argumentTypes[] = {EngineTraitsOf<A>::typeInfo()..., nullptr};
       static const EngineArgumentTypeTable table = {EngineTraitsOf<R>::typeInfo(), U32(sizeof...(A)),
                                                     argumentTypes};
-      static EngineTypeInfo type("", engineApiGlobalScope(), EngineTypeKindFunction, sizeof(void*), nullptr);
-      type.mTypeFlags = EngineTypeAbstract;
-      type.mArgumentTypeTable = &table;
-      return &type;
+      static PermanentRecord<EngineTypeInfo> type("", engineApiGlobalScope(), EngineTypeKindFunction,
+                                                  sizeof(void*), nullptr);
+      type->mTypeFlags = EngineTypeAbstract;
+      type->mArgumentTypeTable = &table;
+      return type.get();
    }
 };
 template<class Sig> struct EngineFunctionTypeOf;
@@ -444,7 +445,7 @@ inline EngineExportScope* engineTypeScope(const EngineTypeInfo* type)
       return EngineExportCall<returnType args>::run(&_fn##name##impl, a,                                     \
                                                     std::integral_constant<size_t, 0>());                    \
    }                                                                                                         \
-   static EngineFunctionInfo _fn##name##FunctionInfo(                                                        \
+   static PermanentRecord<EngineFunctionInfo> _fn##name##FunctionInfo(                                       \
        #name, engineApiGlobalScope(), usage, #returnType " " #name #args, "fn" #name,                        \
        EngineFunctionTypeOf<returnType args>::get(), &_fn##name##defaults, (void*)&fn##name, 0)
 
@@ -517,7 +518,7 @@ inline EngineExportScope* engineTypeScope(const EngineTypeInfo* type)
                                                     { return frame._exec(values...); },                      \
                                                     a, std::integral_constant<size_t, 1>());                 \
    }                                                                                                         \
-   static EngineFunctionInfo _fn##className##_##name##FunctionInfo(                                          \
+   static PermanentRecord<EngineFunctionInfo> _fn##className##_##name##FunctionInfo(                         \
        #name, engineTypeScope(className::staticGetType()), usage, "virtual " #returnType " " #name #args,    \
        "fn" #className "_" #name, EngineMethodTypeOf<className, returnType args>::get(),                     \
        &_fn##className##_##name##defaults, (void*)&fn##className##_##name, 0)
@@ -575,7 +576,7 @@ inline EngineExportScope* engineTypeScope(const EngineTypeInfo* type)
       return EngineExportCall<returnType args>::run(&_fn##ns##_##name##impl, a,                              \
                                                     std::integral_constant<size_t, 0>());                    \
    }                                                                                                         \
-   static EngineFunctionInfo _fn##ns##_##name##FunctionInfo(                                                 \
+   static PermanentRecord<EngineFunctionInfo> _fn##ns##_##name##FunctionInfo(                                \
        #name, scope, usage, #returnType " " #name #args, "fn" #ns "_" #name,                                 \
        EngineFunctionTypeOf<returnType args>::get(), &_fn##ns##_##name##defaults, (void*)&fn##ns##_##name,   \
        0);                                                                                                   \
@@ -593,7 +594,7 @@ inline EngineExportScope* engineTypeScope(const EngineTypeInfo* type)
       return className::staticGetType();                                                                     \
    }                                                                                                         \
    static EngineFunctionDefaults<void()> _fn##className##_staticGetTypedefaults;                             \
-   static EngineFunctionInfo _fn##className##_staticGetTypeFunctionInfo(                                     \
+   static PermanentRecord<EngineFunctionInfo> _fn##className##_staticGetTypeFunctionInfo(                    \
        "staticGetType", engineTypeScope(className::staticGetType()),                                         \
        "Get the type info object for the " #className " class.", "const EngineTypeInfo* staticGetType()",    \
        "fn" #className "_staticGetType", EngineFunctionTypeOf<const EngineTypeInfo*()>::get(),               \

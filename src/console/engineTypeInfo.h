@@ -5,6 +5,7 @@
 // type and at the same time a scope (a class's methods are exported in the scope of its type).
 
 #include "console/engineExports.h"
+#include "core/util/permanentRecord.h"
 
 enum EngineTypeKind
 {
@@ -219,8 +220,8 @@ public:                                                                         
 #define IMPLEMENT_ENGINE_CLASS_TYPE(className, superClass, scope, flags, docString)                          \
    const EngineTypeInfo* className::staticGetType()                                                          \
    {                                                                                                         \
-      static EngineClassTypeInfo<className> type(#className, scope, superClass::staticGetType(), flags,      \
-                                                 docString);                                                 \
-      return &type;                                                                                          \
+      static PermanentRecord<EngineClassTypeInfo<className>> type(                                           \
+          #className, scope, superClass::staticGetType(), flags, docString);                                 \
+      return type.get();                                                                                     \
    }                                                                                                         \
    static const EngineTypeInfo* const sEngineClassType##className = className::staticGetType()

@@ -107,6 +107,7 @@ FieldBrushObject::FieldBrushObject()
 
 void FieldBrushObject::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(FieldBrushObject);
    registerFieldWithAccessors("description", TypeCaseString, Offset(mDescription, FieldBrushObject),
                               setInternedField, defaultFieldGetFn, "");
    registerFieldWithAccessors("sortName", TypeString, Offset(mSortName, FieldBrushObject), setInternedField,

@@ -3,7 +3,7 @@
 #include "console/consoleDictionary.h"
 #include "console/numberText.h"
 #include "console/opcodes.h"
-#include "console/scriptLoopCode.h"
+#include "console/variableStores.h"
 #include "core/strings/stringFunctions.h"
 #include "platform/platformAssert.h"
 

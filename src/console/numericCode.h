@@ -1,15 +1,18 @@
 #pragma once
 
-// What the internal codes of numeric loops (scriptLoopCode.cpp) and of whole numeric functions
-// (scriptNumericCalls.cpp) share: the reading of a block's words, the opcodes they take, the order
-// of their operation handlers, the translation of the instructions both have and the handlers of the
-// instructions both run alike. Only those two files include it.
+// The one instruction set of the internal codes of numeric loops (scriptLoopCode.cpp) and of whole
+// numeric functions (scriptNumericCalls.cpp), and what they share: the reading of a block's words,
+// the opcodes they take, the kinds, operands and stack effects of the instructions, the numbering
+// and table of their handlers, the translation of the instructions both have and the handlers of
+// the instructions both run alike. Only those two files include it.
 
 #include "console/codeBlock.h"
+#include "console/numberText.h"
 #include "console/opcodes.h"
 #include "platform/types.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <unordered_map>
 #include <vector>
@@ -66,6 +69,15 @@ inline U32 supportedSize(U32 opcode)
    }
 }
 
+/// Whether a constant text is a whole number as "%d" writes it ('whole'), which a call may hand on as
+/// that number: its text reads back the same.
+inline bool isWholeConstant(const char* text, S32* whole)
+{
+   char written[ScriptNumbers::TextSize];
+   return ScriptNumbers::parseShortInteger(text, whole) && ScriptNumbers::formatInt(written, *whole) &&
+          std::strcmp(written, text) == 0;
+}
+
 /// Reads a block's words for translation: an armed breakpoint reads as the opcode it covers.
 class Reader
 {
@@ -92,6 +104,142 @@ private:
    const CodeBlock* mBlock;
 };
 
+/// The one instruction set of the internal codes: the kinds both codes have, then those of loops
+/// (which run on the interpreter's variables and leave to it), then those of whole functions (which
+/// run on frames of their own). Each code translates to the kinds it runs; handler tables list
+/// every kind (KIND_HANDLERS), a kind the code never makes pointing at a stop of its own.
+enum Kind : U8
+{
+   PushInt,
+   PushFloat,
+   LoadInt,        // SELECT_VAR, LOAD_VAR_INT
+   LoadFloat,      // SELECT_VAR, LOAD_VAR_FLOAT
+   StoreInt,       // SELECT_VAR, STORE_VAR_INT
+   StoreFloat,     // SELECT_VAR, STORE_VAR_FLOAT
+   StoreIntDrop,   // ... then INT_TO_NONE
+   StoreFloatDrop, // ... then FLOAT_TO_NONE
+   FloatBinary,    // FLOAT_ADD .. FLOAT_DIV ('operation')
+   FloatCompare,   // FLOAT_EQ .. FLOAT_NE, the result pushed
+   IntBinary,      // INT_XOR .. INT_OR
+   IntNot,
+   FloatNot,
+   IntComplement,
+   FloatNeg,
+   FloatToInt,
+   IntToFloat,
+   FloatToNone,
+   IntToNone,
+   Jump,
+   JumpIfFloatFalse,
+   JumpIfIntFalse,
+   JumpIfFloatTrue,
+   JumpIfIntTrue,
+   JumpIfFalseKeep,
+   JumpIfTrueKeep,
+   LocalFloatBinary,      // SELECT_VAR, LOAD_VAR_FLOAT, FLOAT_ADD .. FLOAT_DIV
+   LocalLocalBinary,      // loops: SELECT_VAR, LOAD_VAR_FLOAT, then the same of another local ('local')
+                          // after the first ('firstLocal')
+   LocalConstBinary,      // PUSH_FLOAT_CONST, SELECT_VAR, LOAD_VAR_FLOAT, FLOAT_ADD .. FLOAT_DIV
+   LocalConstBinaryStore, // loops: ... then STORE_VAR_FLOAT, FLOAT_TO_NONE ("%i++", "%x *= 2")
+   LocalConstCompareJump, // PUSH_FLOAT_CONST, SELECT_VAR, LOAD_VAR_FLOAT, FLOAT_EQ .. FLOAT_NE,
+                          // JUMP_IF_INT_FALSE or JUMP_IF_INT_TRUE
+   FloatCompareJump,      // FLOAT_EQ .. FLOAT_NE, JUMP_IF_INT_FALSE or JUMP_IF_INT_TRUE
+   // Loops: FLOAT_TO_INT, INT_XOR .. INT_OR on the integer constant pushed before the float work
+   // that made the value ('intValue'; its PUSH_INT_CONST has no instruction of its own).
+   FloatToIntConstBinary,
+   FloatToIntConstBinaryStore, // ... then SELECT_VAR, STORE_VAR_INT, INT_TO_NONE ("%x = %y % 7")
+   // Loops: a LocalConstBinaryStore adding or subtracting, then a LocalConstCompareJump of the same
+   // local ("%i++" and "%i < 10" of a for loop): 'floatValue' is added, 'limit' compared with.
+   LocalStepCompareJump,
+   // Loops: a LocalFloatBinary ('floatOperation' of 'firstLocal'), then FloatToIntConstBinaryStore
+   // ("%sum = (%sum + %x) % 7"): the sum goes to the conversion without the stack between.
+   LocalFloatToIntConstBinaryStore,
+   // Loops: LOAD_IDENT of an indexed base ('base'), STRING_ADVANCE, SELECT_VAR of the index
+   // ('local'), LOAD_VAR_STRING, STRING_REWIND, SELECT_VAR_BY_STRING: the element's load ("%a[%i]")
+   ElementLoadInt,
+   ElementLoadFloat,
+   // ... or, with SELECT_VAR_BY_STRING_CREATE, its store ("%a[%i] = 1"), its value dropped after
+   ElementStoreInt,
+   ElementStoreFloat,
+   ElementStoreIntDrop,
+   ElementStoreFloatDrop,
+   // Loops: PUSH_INT_CONST, SELECT_VAR, LOAD_VAR_INT, INT_XOR .. INT_OR: an integer operation of a
+   // local and a constant ("%i % 6")
+   LocalIntConstBinary,
+   // BEGIN_CALL_ARGS .. CALL_RESOLVE or CALL and what takes the result: in a loop the call of a
+   // script function, its number arguments on the stacks (the instructions between make them); in
+   // a function CALL_RESOLVE of a plain function, CALL of a method or Parent::, and the result's
+   // conversion
+   Invoke,
+   Leave, // loops: back to the interpreter at 'ip'
+   // Functions: SELECT_VAR, LOAD_VAR_STRING, STRING_ADVANCE_NUL, LOAD_STRING_CONST, STRING_COMPARE
+   // and JUMP_IF_INT_FALSE or JUMP_IF_INT_TRUE: `%v $= "text"` with its branch, as each case of a
+   // switch$
+   LocalTextCompareJump,
+   // A chain of LocalTextCompareJump on one local, each failing test going to the next (the cases
+   // of a switch$): the local's text is read once and compared with the constants in order.
+   TextSwitch,
+   FieldFloat,    // SELECT_VAR p, LOAD_VAR_STRING, SELECT_OBJECT, SELECT_FIELD f, LOAD_FIELD_FLOAT
+   FieldInt,      // ... LOAD_FIELD_INT
+   FieldSetFloat, // FLOAT_TO_STRING, STRING_ADVANCE, (the selection), STRING_DROP_REWIND, STORE_FIELD_STRING,
+                  // STRING_TO_NONE
+   FieldSetInt,   // INT_TO_STRING, ... as FieldSetFloat
+   FieldStoreFloat, // STORE_FIELD_FLOAT into the field the last selection chose
+   FieldStoreInt,   // STORE_FIELD_INT
+   FieldSetText,    // LOAD_STRING_CONST, STRING_ADVANCE, (the selection), STRING_DROP_REWIND,
+                    // STORE_FIELD_STRING, STRING_TO_NONE
+   ReturnFloat,     // FLOAT_TO_STRING, RETURN_STRING
+   ReturnInt,       // INT_TO_STRING, RETURN_STRING
+   ReturnLocal,     // SELECT_VAR, LOAD_VAR_STRING, RETURN_STRING
+   ReturnEmpty,
+   ReturnWhole, // LOAD_STRING_CONST of a whole number as "%d" writes it, RETURN_STRING
+   ReturnText,  // LOAD_STRING_CONST, RETURN_STRING
+   ReturnField, // (the selection), LOAD_FIELD_STRING, RETURN_STRING
+   KindCount,
+};
+
+/// What the words after an Invoke do with the call's result.
+enum Conversion : U8
+{
+   ToFloat, // STRING_TO_FLOAT
+   ToInt,   // STRING_TO_INT
+   ToNone,  // STRING_TO_NONE
+   /// Functions: RETURN_STRING, the result is the caller's too.
+   PassOn,
+   /// Functions: PUSH_ARG, the result is an argument of the call being gathered around this one.
+   ToArgument,
+   /// SELECT_VAR_CREATE, STORE_VAR_STRING, STRING_TO_NONE: the result goes into a local
+   /// (`%r = f(...);`).
+   ToLocal,
+};
+
+/// One argument of an internal call: a number the code before left on its stack ('depth' below its
+/// top when the call starts), the text of a local ('local'), a constant text ('whole' when it is a
+/// whole number as "%d" writes it), the result of a call made while a function gathered the
+/// arguments ('depth' below the top of the run's results kept for arguments), or, in a loop, the
+/// text of an element of an indexed base ('base') selected by the whole number of a local or of the
+/// integer stack ('index').
+struct Argument
+{
+   enum Form : U8
+   {
+      Float,
+      Int,
+      Local,
+      Whole,
+      Text,
+      Called,
+      Element,
+   };
+   Form form = Local;
+   Form index = Local;
+   U8 base = 0;
+   U16 local = 0;
+   U16 depth = 0;
+   S32 whole = 0;
+   const char* text = nullptr;
+};
+
 const U32 sFloatOperations = 4;  // FLOAT_ADD .. FLOAT_DIV
 const U32 sFloatComparisons = 6; // FLOAT_EQ .. FLOAT_NE
 const U32 sIntOperations = 8;
@@ -104,10 +252,48 @@ inline U32 intOperationIndex(U32 opcode)
    return U32(std::find(sIntOpcodes, sIntOpcodes + sIntOperations, opcode) - sIntOpcodes);
 }
 
-/// The handler of 'instruction' where handlers come one per kind, in the order of the kinds, and
-/// one per operation for the kinds 'operationsOf' gives several.
-template<class Instruction, class Kind>
-U16 handlerOf(const Instruction& instruction, U32 (*operationsOf)(Kind))
+// Handlers: one per kind, and one per operation for the kinds that carry one, so that the hot
+// instructions branch once.
+inline U32 operationsOf(Kind kind)
+{
+   switch (kind)
+   {
+   case FloatBinary:
+   case LocalFloatBinary:
+   case LocalLocalBinary:
+   case LocalConstBinary:
+   case LocalConstBinaryStore:
+      return sFloatOperations;
+   case FloatCompare:
+   case FloatCompareJump:
+   case LocalConstCompareJump:
+   case LocalStepCompareJump:
+      return sFloatComparisons;
+   case IntBinary:
+   case FloatToIntConstBinary:
+   case FloatToIntConstBinaryStore:
+   case LocalFloatToIntConstBinaryStore:
+   case LocalIntConstBinary:
+      return sIntOperations;
+   default:
+      return 1;
+   }
+}
+
+/// Whether an instruction of 'kind' ends its path: a loop's leave, a function's return, or a call
+/// whose result the function returns ('conversion').
+inline bool endsPath(Kind kind, Conversion conversion)
+{
+   return kind == Leave || kind >= ReturnFloat || (kind == Invoke && conversion == PassOn);
+}
+
+/// The handlers a table holds: one per kind and operation.
+const U32 sHandlerCount =
+    KindCount + 5 * (sFloatOperations - 1) + 4 * (sFloatComparisons - 1) + 5 * (sIntOperations - 1);
+
+/// The handler of 'instruction', one per kind in the order of the kinds and one per operation for
+/// the kinds operationsOf gives several.
+template<class Instruction> U16 handlerOf(const Instruction& instruction)
 {
    U32 first = 0;
    for (U32 kind = 0; kind < instruction.kind; kind++)
@@ -222,10 +408,12 @@ public:
       Untranslatable,
    };
 
+   /// The kinds that may jump (to 'target').
    static bool jumps(Kind kind)
    {
       return (kind >= Kind::Jump && kind <= Kind::JumpIfTrueKeep) || kind == Kind::LocalConstCompareJump ||
-             kind == Kind::FloatCompareJump;
+             kind == Kind::FloatCompareJump || kind == Kind::LocalStepCompareJump ||
+             kind == Kind::LocalTextCompareJump;
    }
 
    // What measureDepths asks of an instruction, besides whether it ends its path.
@@ -462,6 +650,41 @@ protected:
    X(family, Or, (x || y) ? 1 : 0)
 #define HANDLER_ADDRESS(family, name, operation) &&family##name,
 
+// The handler table of an execute loop, in the order handlerOf numbers the handlers. LOOP and
+// FUNCTION give the addresses of the kinds only loops or only whole functions have: HANDLER_ADDRESS
+// in the code that runs them, an address of the loop's own for a kind its translation never makes.
+// clang-format off
+#define KIND_HANDLERS(LOOP, FUNCTION)                                                                        \
+   &&PushInt, &&PushFloat, &&LoadInt, &&LoadFloat,                                                           \
+   &&StoreInt, &&StoreFloat, &&StoreIntDrop, &&StoreFloatDrop,                                               \
+   FLOAT_OPERATIONS(HANDLER_ADDRESS, FloatBinary)                                                            \
+   FLOAT_COMPARISONS(HANDLER_ADDRESS, FloatCompare)                                                          \
+   INT_OPERATIONS(HANDLER_ADDRESS, IntBinary)                                                                \
+   &&IntNot, &&FloatNot, &&IntComplement, &&FloatNeg,                                                        \
+   &&FloatToInt, &&IntToFloat, &&FloatToNone, &&IntToNone,                                                   \
+   &&Jump, &&JumpIfFloatFalse, &&JumpIfIntFalse, &&JumpIfFloatTrue,                                          \
+   &&JumpIfIntTrue, &&JumpIfFalseKeep, &&JumpIfTrueKeep,                                                     \
+   FLOAT_OPERATIONS(HANDLER_ADDRESS, LocalFloatBinary)                                                       \
+   FLOAT_OPERATIONS(LOOP, LocalLocalBinary)                                                                  \
+   FLOAT_OPERATIONS(HANDLER_ADDRESS, LocalConstBinary)                                                       \
+   FLOAT_OPERATIONS(LOOP, LocalConstBinaryStore)                                                             \
+   FLOAT_COMPARISONS(HANDLER_ADDRESS, LocalConstCompareJump)                                                 \
+   FLOAT_COMPARISONS(HANDLER_ADDRESS, FloatCompareJump)                                                      \
+   INT_OPERATIONS(LOOP, FloatToIntConstBinary)                                                               \
+   INT_OPERATIONS(LOOP, FloatToIntConstBinaryStore)                                                          \
+   FLOAT_COMPARISONS(LOOP, LocalStepCompareJump)                                                             \
+   INT_OPERATIONS(LOOP, LocalFloatToIntConstBinaryStore)                                                     \
+   LOOP(, ElementLoadInt, ) LOOP(, ElementLoadFloat, ) LOOP(, ElementStoreInt, )                             \
+   LOOP(, ElementStoreFloat, ) LOOP(, ElementStoreIntDrop, ) LOOP(, ElementStoreFloatDrop, )                 \
+   INT_OPERATIONS(LOOP, LocalIntConstBinary)                                                                 \
+   &&Invoke, LOOP(, Leave, )                                                                                 \
+   FUNCTION(, LocalTextCompareJump, ) FUNCTION(, TextSwitch, )                                               \
+   FUNCTION(, FieldFloat, ) FUNCTION(, FieldInt, ) FUNCTION(, FieldSetFloat, ) FUNCTION(, FieldSetInt, )     \
+   FUNCTION(, FieldStoreFloat, ) FUNCTION(, FieldStoreInt, ) FUNCTION(, FieldSetText, )                      \
+   FUNCTION(, ReturnFloat, ) FUNCTION(, ReturnInt, ) FUNCTION(, ReturnLocal, ) FUNCTION(, ReturnEmpty, )     \
+   FUNCTION(, ReturnWhole, ) FUNCTION(, ReturnText, ) FUNCTION(, ReturnField, )
+// clang-format on
+
 // Handlers for an execute loop that names its stacks 'ints' and 'floats', their tops 'itop' and
 // 'ftop', its instructions 'code' and the running one 'at', and defines DISPATCH, NEXT_INSTRUCTION
 // and JUMP_IF.
@@ -557,72 +780,127 @@ protected:
    }                                                                                                         \
    DISPATCH;
 
-// The stack effects of the kinds both codes have, as cases of a switch over an instruction's kind
-// that sets what it needs on the stacks ('needInts', 'needFloats') and how it changes them ('ints',
-// 'floats'; on a keep-jump, the path that falls through).
-#define PLAIN_EFFECTS                                                                                        \
-   case PushInt:                                                                                             \
-   case LoadInt:                                                                                             \
-      *ints = 1;                                                                                             \
-      break;                                                                                                 \
-   case PushFloat:                                                                                           \
-   case LoadFloat:                                                                                           \
-   case LocalConstBinary:                                                                                    \
-      *floats = 1;                                                                                           \
-      break;                                                                                                 \
-   case StoreInt:                                                                                            \
-      *needInts = 1;                                                                                         \
-      break;                                                                                                 \
-   case StoreFloat:                                                                                          \
-   case FloatNeg:                                                                                            \
-   case LocalFloatBinary:                                                                                    \
-      *needFloats = 1;                                                                                       \
-      break;                                                                                                 \
-   case StoreIntDrop:                                                                                        \
-   case IntToNone:                                                                                           \
-   case JumpIfIntFalse:                                                                                      \
-   case JumpIfIntTrue:                                                                                       \
-   case JumpIfFalseKeep:                                                                                     \
-   case JumpIfTrueKeep:                                                                                      \
-      *needInts = 1;                                                                                         \
-      *ints = -1;                                                                                            \
-      break;                                                                                                 \
-   case StoreFloatDrop:                                                                                      \
-   case FloatToNone:                                                                                         \
-   case JumpIfFloatFalse:                                                                                    \
-   case JumpIfFloatTrue:                                                                                     \
-      *needFloats = 1;                                                                                       \
-      *floats = -1;                                                                                          \
-      break;                                                                                                 \
-   case FloatBinary:                                                                                         \
-      *needFloats = 2;                                                                                       \
-      *floats = -1;                                                                                          \
-      break;                                                                                                 \
-   case FloatCompare:                                                                                        \
-      *needFloats = 2;                                                                                       \
-      *floats = -2;                                                                                          \
-      *ints = 1;                                                                                             \
-      break;                                                                                                 \
-   case FloatCompareJump:                                                                                    \
-      *needFloats = 2;                                                                                       \
-      *floats = -2;                                                                                          \
-      break;                                                                                                 \
-   case IntBinary:                                                                                           \
-      *needInts = 2;                                                                                         \
-      *ints = -1;                                                                                            \
-      break;                                                                                                 \
-   case IntNot:                                                                                              \
-   case IntComplement:                                                                                       \
-      *needInts = 1;                                                                                         \
-      break;                                                                                                 \
-   case FloatNot:                                                                                            \
-   case FloatToInt:                                                                                          \
-      *needFloats = 1;                                                                                       \
-      *floats = -1;                                                                                          \
-      *ints = 1;                                                                                             \
-      break;                                                                                                 \
-   case IntToFloat:                                                                                          \
-      *needInts = 1;                                                                                         \
-      *ints = -1;                                                                                            \
-      *floats = 1;                                                                                           \
+namespace NumericCode
+{
+/// What an instruction of 'kind' needs on the stacks ('needInts', 'needFloats') and how it changes
+/// them ('ints', 'floats'; on a keep-jump, the path that falls through). An Invoke takes its number
+/// arguments ('intArguments', 'floatArguments') and pushes its result when 'conversion' makes it a
+/// number.
+inline void stackEffect(Kind kind, U32 intArguments, U32 floatArguments, Conversion conversion, S32* needInts,
+                        S32* needFloats, S32* ints, S32* floats)
+{
+   switch (kind)
+   {
+   case PushInt:
+   case LoadInt:
+      *ints = 1;
       break;
+   case PushFloat:
+   case LoadFloat:
+   case LocalConstBinary:
+      *floats = 1;
+      break;
+   case StoreInt:
+      *needInts = 1;
+      break;
+   case StoreFloat:
+   case FloatNeg:
+   case LocalFloatBinary:
+      *needFloats = 1;
+      break;
+   case StoreIntDrop:
+   case IntToNone:
+   case JumpIfIntFalse:
+   case JumpIfIntTrue:
+   case JumpIfFalseKeep:
+   case JumpIfTrueKeep:
+      *needInts = 1;
+      *ints = -1;
+      break;
+   case StoreFloatDrop:
+   case FloatToNone:
+   case JumpIfFloatFalse:
+   case JumpIfFloatTrue:
+      *needFloats = 1;
+      *floats = -1;
+      break;
+   case FloatBinary:
+      *needFloats = 2;
+      *floats = -1;
+      break;
+   case FloatCompare:
+      *needFloats = 2;
+      *floats = -2;
+      *ints = 1;
+      break;
+   case FloatCompareJump:
+      *needFloats = 2;
+      *floats = -2;
+      break;
+   case IntBinary:
+      *needInts = 2;
+      *ints = -1;
+      break;
+   case IntNot:
+   case IntComplement:
+      *needInts = 1;
+      break;
+   case FloatNot:
+   case FloatToInt:
+      *needFloats = 1;
+      *floats = -1;
+      *ints = 1;
+      break;
+   case IntToFloat:
+      *needInts = 1;
+      *ints = -1;
+      *floats = 1;
+      break;
+   case LocalLocalBinary:
+   case ElementLoadFloat:
+   case FieldFloat:
+      *floats = 1;
+      break;
+   case FloatToIntConstBinary:
+      *needFloats = 1;
+      *floats = -1;
+      *ints = 1;
+      break;
+   case FloatToIntConstBinaryStore:
+   case LocalFloatToIntConstBinaryStore:
+   case ElementStoreFloatDrop:
+   case FieldSetFloat:
+      *needFloats = 1;
+      *floats = -1;
+      break;
+   case ElementLoadInt:
+   case LocalIntConstBinary:
+   case FieldInt:
+      *ints = 1;
+      break;
+   case ElementStoreInt:
+   case ReturnInt:
+   case FieldStoreInt:
+      *needInts = 1;
+      break;
+   case ElementStoreFloat:
+   case ReturnFloat:
+   case FieldStoreFloat:
+      *needFloats = 1;
+      break;
+   case ElementStoreIntDrop:
+   case FieldSetInt:
+      *needInts = 1;
+      *ints = -1;
+      break;
+   case Invoke:
+      *needInts = S32(intArguments);
+      *needFloats = S32(floatArguments);
+      *ints = -S32(intArguments) + (conversion == ToInt ? 1 : 0);
+      *floats = -S32(floatArguments) + (conversion == ToFloat ? 1 : 0);
+      break;
+   default:
+      break;
+   }
+}
+} // namespace NumericCode

@@ -38,104 +38,6 @@ enum
    MaxLocals = 64,
 };
 
-enum Kind : U8
-{
-   PushInt,
-   PushFloat,
-   LoadInt,        // SELECT_VAR, LOAD_VAR_INT
-   LoadFloat,      // SELECT_VAR, LOAD_VAR_FLOAT
-   StoreInt,       // SELECT_VAR, STORE_VAR_INT
-   StoreFloat,     // SELECT_VAR, STORE_VAR_FLOAT
-   StoreIntDrop,   // ... then INT_TO_NONE
-   StoreFloatDrop, // ... then FLOAT_TO_NONE
-   FloatBinary,    // FLOAT_ADD .. FLOAT_DIV ('operation')
-   FloatCompare,   // FLOAT_EQ .. FLOAT_NE, the result pushed
-   IntBinary,      // INT_XOR .. INT_OR
-   IntNot,
-   FloatNot,
-   IntComplement,
-   FloatNeg,
-   FloatToInt,
-   IntToFloat,
-   FloatToNone,
-   IntToNone,
-   Jump,
-   JumpIfFloatFalse,
-   JumpIfIntFalse,
-   JumpIfFloatTrue,
-   JumpIfIntTrue,
-   JumpIfFalseKeep,
-   JumpIfTrueKeep,
-   LocalFloatBinary,      // SELECT_VAR, LOAD_VAR_FLOAT, FLOAT_ADD .. FLOAT_DIV
-   LocalLocalBinary,      // SELECT_VAR, LOAD_VAR_FLOAT, then the same of another local ('local')
-                          // after the first ('firstLocal')
-   LocalConstBinary,      // PUSH_FLOAT_CONST, SELECT_VAR, LOAD_VAR_FLOAT, FLOAT_ADD .. FLOAT_DIV
-   LocalConstBinaryStore, // ... then STORE_VAR_FLOAT, FLOAT_TO_NONE ("%i++", "%x *= 2")
-   LocalConstCompareJump, // PUSH_FLOAT_CONST, SELECT_VAR, LOAD_VAR_FLOAT, FLOAT_EQ .. FLOAT_NE,
-                          // JUMP_IF_INT_FALSE or JUMP_IF_INT_TRUE
-   FloatCompareJump,      // FLOAT_EQ .. FLOAT_NE, JUMP_IF_INT_FALSE or JUMP_IF_INT_TRUE
-   // FLOAT_TO_INT, INT_XOR .. INT_OR on the integer constant pushed before the float work that
-   // made the value ('intValue'; its PUSH_INT_CONST has no instruction of its own).
-   FloatToIntConstBinary,
-   FloatToIntConstBinaryStore, // ... then SELECT_VAR, STORE_VAR_INT, INT_TO_NONE ("%x = %y % 7")
-   // A LocalConstBinaryStore adding or subtracting, then a LocalConstCompareJump of the same local
-   // ("%i++" and "%i < 10" of a for loop): 'floatValue' is added, 'limit' compared with.
-   LocalStepCompareJump,
-   // A LocalFloatBinary ('floatOperation' of 'firstLocal'), then FloatToIntConstBinaryStore
-   // ("%sum = (%sum + %x) % 7"): the sum goes to the conversion without the stack between.
-   LocalFloatToIntConstBinaryStore,
-   // LOAD_IDENT of an indexed base ('base'), STRING_ADVANCE, SELECT_VAR of the index ('local'),
-   // LOAD_VAR_STRING, STRING_REWIND, SELECT_VAR_BY_STRING: the element's load ("%a[%i]") ...
-   ElementLoadInt,
-   ElementLoadFloat,
-   // ... or, with SELECT_VAR_BY_STRING_CREATE, its store ("%a[%i] = 1"), its value dropped after
-   ElementStoreInt,
-   ElementStoreFloat,
-   ElementStoreIntDrop,
-   ElementStoreFloatDrop,
-   // PUSH_INT_CONST, SELECT_VAR, LOAD_VAR_INT, INT_XOR .. INT_OR: an integer operation of a local
-   // and a constant ("%i % 6")
-   LocalIntConstBinary,
-   // BEGIN_CALL_ARGS .. CALL_RESOLVE or CALL and what takes the result: the call of a script
-   // function ('site'), its number arguments on the stacks (the instructions between make them)
-   Invoke,
-   Leave, // back to the interpreter at 'ip'
-   KindCount,
-};
-
-/// What the words after a call do with its result.
-enum Conversion : U8
-{
-   ToNone,  // STRING_TO_NONE
-   ToInt,   // STRING_TO_INT
-   ToFloat, // STRING_TO_FLOAT
-   ToLocal, // SELECT_VAR_CREATE, STORE_VAR_STRING, STRING_TO_NONE: `%r = f(...);`
-};
-
-/// One argument of a loop's call: a local's text, a constant text ('whole' when it is a whole
-/// number as "%d" writes it), a number the arguments' code left on its stack ('depth' below the
-/// top when the call starts), or the text of an element of an indexed base selected by the whole
-/// number of a local or of the integer stack ('index').
-struct CallArgument
-{
-   enum Form : U8
-   {
-      Local,
-      Whole,
-      Text,
-      Int,
-      Float,
-      Element,
-   };
-   Form form = Local;
-   Form index = Local;
-   U8 base = 0;
-   U16 local = 0;
-   U16 depth = 0;
-   S32 whole = 0;
-   const char* text = nullptr;
-};
-
 /// A call a loop makes, and the function it found last.
 struct CallSite
 {
@@ -146,7 +48,7 @@ struct CallSite
    /// The CALL word, where the caller's frame says it is during the call.
    U32 callIp = 0;
    Conversion conversion = ToNone;
-   std::vector<CallArgument> arguments;
+   std::vector<Argument> arguments;
    U16 intArguments = 0;
    U16 floatArguments = 0;
    /// Per argument, the entry of its local (or of its index local) in the run under way.
@@ -208,6 +110,9 @@ struct Loop
 {
    std::vector<Instruction> code;
    std::vector<StringTableEntry> locals;
+   /// Per local, its place in the frame of the function the loop is in, or -1 (top-level code, or
+   /// a function without a layout): a local with a place lives there.
+   std::vector<S32> places;
    /// The line starts inside the loop: a breakpoint armed on any of them keeps the loop out.
    std::vector<U32> lineStarts;
    U32 intDepth = 0;
@@ -329,34 +234,6 @@ bool keepsToFloats(const Instruction& instruction)
    }
 }
 
-// Handlers: one per kind, and one per operation for the kinds that carry one, so that the hot
-// instructions branch once.
-U32 operationsOf(Kind kind)
-{
-   switch (kind)
-   {
-   case FloatBinary:
-   case LocalFloatBinary:
-   case LocalLocalBinary:
-   case LocalConstBinary:
-   case LocalConstBinaryStore:
-      return sFloatOperations;
-   case FloatCompare:
-   case FloatCompareJump:
-   case LocalConstCompareJump:
-   case LocalStepCompareJump:
-      return sFloatComparisons;
-   case IntBinary:
-   case FloatToIntConstBinary:
-   case FloatToIntConstBinaryStore:
-   case LocalFloatToIntConstBinaryStore:
-   case LocalIntConstBinary:
-      return sIntOperations;
-   default:
-      return 1;
-   }
-}
-
 class Translator : public Translation<Translator, Instruction>
 {
    template<class Code, class Any>
@@ -390,7 +267,7 @@ public:
          return nullptr;
       for (Instruction& instruction : mLoop->code)
       {
-         instruction.handler = handlerOf(instruction, operationsOf);
+         instruction.handler = handlerOf(instruction);
          if (jumps(instruction.kind))
             instruction.jumpTo = &mLoop->code[instruction.target];
       }
@@ -422,9 +299,13 @@ private:
       StringTableEntry name = mReader.identAt(ip + 1);
       if (!name || name[0] == '$')
          return false;
+      const S32 place = mPlaces ? S32(mPlaces[ip + 1]) - 1 : -1;
       for (U32 i = 0; i < mLoop->locals.size(); i++)
          if (mLoop->locals[i] == name)
          {
+            // Selections of one local that disagree on its place find it by name.
+            if (mLoop->places[i] != place)
+               mLoop->places[i] = -1;
             *slot = U16(i);
             return true;
          }
@@ -432,6 +313,7 @@ private:
          return false;
       *slot = U16(mLoop->locals.size());
       mLoop->locals.push_back(name);
+      mLoop->places.push_back(place);
       return true;
    }
 
@@ -519,9 +401,6 @@ private:
       return addCompareJump(made, LocalStepCompareJump, ip, compareIp + 7);
    }
 
-   /// The jumps of the shared kinds and the loop code's own.
-   static bool jumps(Kind kind) { return Translation::jumps(kind) || kind == LocalStepCompareJump; }
-   static bool jumps(const Instruction& instruction) { return jumps(instruction.kind); }
    bool translateOwn(U32 ip, U32 opcode, U32* size)
    {
       switch (opcode)
@@ -570,7 +449,7 @@ private:
       return 1;
    }
 
-   bool addArgument(const CallArgument& argument)
+   bool addArgument(const Argument& argument)
    {
       if (!mInCall || mArguments.size() + 1 >= StringStack::MaxArgs)
          return false;
@@ -582,7 +461,7 @@ private:
    /// when they are not that.
    U32 translateLocalArgument(U32 ip)
    {
-      CallArgument argument;
+      Argument argument;
       if (mReader.opcodeAt(ip) != OP_SELECT_VAR || mElementBase || !follows(ip + 3, OP_LOAD_VAR_STRING) ||
           !follows(ip + 4, OP_PUSH_ARG) || !localAt(ip, &argument.local) || !addArgument(argument))
          return 0;
@@ -594,13 +473,11 @@ private:
    {
       if (mElementBase || !follows(ip + 2, OP_PUSH_ARG))
          return 0;
-      CallArgument argument;
-      argument.form = CallArgument::Text;
+      Argument argument;
+      argument.form = Argument::Text;
       argument.text = mStrings + mReader.word(ip + 1);
-      char written[ScriptNumbers::TextSize];
-      if (ScriptNumbers::parseShortInteger(argument.text, &argument.whole) &&
-          ScriptNumbers::formatInt(written, argument.whole) && std::strcmp(written, argument.text) == 0)
-         argument.form = CallArgument::Whole;
+      if (isWholeConstant(argument.text, &argument.whole))
+         argument.form = Argument::Whole;
       return addArgument(argument) ? 3 : 0;
    }
 
@@ -609,15 +486,15 @@ private:
    /// the argument (INT_TO_STRING, STRING_REWIND, SELECT_VAR_BY_STRING, LOAD_VAR_STRING, PUSH_ARG).
    U32 translateNumberArgument(U32 ip, bool isInt)
    {
-      CallArgument argument;
-      argument.form = isInt ? CallArgument::Int : CallArgument::Float;
+      Argument argument;
+      argument.form = isInt ? Argument::Int : Argument::Float;
       if (!mElementBase)
          return follows(ip + 1, OP_PUSH_ARG) && addArgument(argument) ? 2 : 0;
       if (!isInt || !follows(ip + 1, OP_STRING_REWIND) || !follows(ip + 2, OP_SELECT_VAR_BY_STRING) ||
           !follows(ip + 3, OP_LOAD_VAR_STRING) || !follows(ip + 4, OP_PUSH_ARG))
          return 0;
-      argument.index = CallArgument::Int;
-      argument.form = CallArgument::Element;
+      argument.index = Argument::Int;
+      argument.form = Argument::Element;
       argument.base = U8(mElementBase - 1);
       mElementBase = 0;
       return addArgument(argument) ? 5 : 0;
@@ -631,8 +508,8 @@ private:
       const U32 base = mPlaces ? mPlaces[ip + 1] : 0;
       if (!base || mElementBase || !follows(ip + 3, OP_STRING_ADVANCE))
          return 0;
-      CallArgument argument;
-      argument.form = CallArgument::Element;
+      Argument argument;
+      argument.form = Argument::Element;
       argument.base = U8(base - 1);
       if (follows(ip + 4, OP_SELECT_VAR) && follows(ip + 7, OP_LOAD_VAR_STRING) &&
           follows(ip + 8, OP_STRING_REWIND) && follows(ip + 9, OP_SELECT_VAR_BY_STRING) &&
@@ -687,9 +564,9 @@ private:
       // Each number's place below the stack tops when the call starts.
       U16 intsAbove = 0, floatsAbove = 0;
       for (auto argument = mArguments.rbegin(); argument != mArguments.rend(); ++argument)
-         if (argument->form == CallArgument::Int || argument->index == CallArgument::Int)
+         if (argument->form == Argument::Int || argument->index == Argument::Int)
             argument->depth = intsAbove++;
-         else if (argument->form == CallArgument::Float)
+         else if (argument->form == Argument::Float)
             argument->depth = floatsAbove++;
       // The stacks hold the arguments alone; nothing jumps into the call.
       if (intsAbove != mCallInts || floatsAbove != mCallFloats)
@@ -881,58 +758,15 @@ private:
    }
 
    // What measureDepths asks of an instruction.
-   static bool ends(const Instruction& instruction) { return instruction.kind == Leave; }
+   static bool ends(const Instruction& instruction) { return endsPath(instruction.kind, ToNone); }
 
    /// What an instruction needs on the stacks and how it changes them (on a keep-jump, the path
    /// that falls through).
    static void effect(const Instruction& instruction, S32* needInts, S32* needFloats, S32* ints, S32* floats)
    {
-      switch (instruction.kind)
-      {
-         PLAIN_EFFECTS
-      case LocalLocalBinary:
-         *floats = 1;
-         break;
-      case FloatToIntConstBinary:
-         *needFloats = 1;
-         *floats = -1;
-         *ints = 1;
-         break;
-      case FloatToIntConstBinaryStore:
-      case LocalFloatToIntConstBinaryStore:
-      case ElementStoreFloatDrop:
-         *needFloats = 1;
-         *floats = -1;
-         break;
-      case ElementLoadInt:
-      case LocalIntConstBinary:
-         *ints = 1;
-         break;
-      case ElementLoadFloat:
-         *floats = 1;
-         break;
-      case ElementStoreInt:
-         *needInts = 1;
-         break;
-      case ElementStoreFloat:
-         *needFloats = 1;
-         break;
-      case ElementStoreIntDrop:
-         *needInts = 1;
-         *ints = -1;
-         break;
-      case Invoke:
-      {
-         const CallSite& site = *instruction.site;
-         *needInts = site.intArguments;
-         *needFloats = site.floatArguments;
-         *ints = -S32(site.intArguments) + (site.conversion == ToInt ? 1 : 0);
-         *floats = -S32(site.floatArguments) + (site.conversion == ToFloat ? 1 : 0);
-         break;
-      }
-      default:
-         break;
-      }
+      const CallSite* site = instruction.kind == Invoke ? instruction.site : nullptr;
+      stackEffect(instruction.kind, site ? site->intArguments : 0, site ? site->floatArguments : 0,
+                  site ? site->conversion : ToNone, needInts, needFloats, ints, floats);
    }
 
    const F64* mFloats;
@@ -950,7 +784,7 @@ private:
    U32 mCallStart = 0;
    S32 mCallInts = 0;
    S32 mCallFloats = 0;
-   std::vector<CallArgument> mArguments;
+   std::vector<Argument> mArguments;
    /// An element argument whose index the number work under way makes: its base + 1, 0 for none.
    U32 mElementBase = 0;
 };
@@ -1025,6 +859,13 @@ inline F32 elementFloat(const Dictionary::Element* element)
    return value;
 }
 
+/// The local kept at its place in the frame, as Run::findLocal finds it: null when it is not there
+/// yet or is not an internal variable.
+inline Dictionary::Entry* placedLocal(Dictionary::Entry* slot)
+{
+   return slot->name && slot->type < 0 ? slot : nullptr;
+}
+
 /// Readies 'instruction' for a run on the locals 'entries' (null where not found): it runs
 /// 'handler', or leaves to the interpreter at once when a local it uses is not there or a store it
 /// does must take the full path. Nothing a loop runs changes either during the run.
@@ -1040,11 +881,11 @@ void prepare(Instruction& instruction, Dictionary::Entry* const* entries, const 
       site.entries.assign(site.arguments.size(), nullptr);
       for (size_t i = 0; i < site.arguments.size(); i++)
       {
-         const CallArgument& argument = site.arguments[i];
-         if (argument.form == CallArgument::Element && !elements)
+         const Argument& argument = site.arguments[i];
+         if (argument.form == Argument::Element && !elements)
             runs = false;
-         if (argument.form == CallArgument::Local ||
-             (argument.form == CallArgument::Element && argument.index == CallArgument::Local))
+         if (argument.form == Argument::Local ||
+             (argument.form == Argument::Element && argument.index == Argument::Local))
          {
             site.entries[i] = entries[argument.local];
             runs = runs && site.entries[i];
@@ -1098,11 +939,11 @@ inline bool variableArgument(const Dictionary::Entry* variable, S32* whole, cons
 }
 
 /// The element argument's text, as the selection of the joined name finds the element.
-bool elementArgument(const CallArgument& argument, const Dictionary::Entry* indexLocal, const S64* ints,
-                     U32 itop, Dictionary* elements, S32* whole, const char** text)
+bool elementArgument(const Argument& argument, const Dictionary::Entry* indexLocal, const S64* ints, U32 itop,
+                     Dictionary* elements, S32* whole, const char** text)
 {
    S32 index;
-   if (argument.index == CallArgument::Int)
+   if (argument.index == Argument::Int)
       index = S32(ints[itop - argument.depth]);
    else if (indexLocal->type == Dictionary::Entry::TypeInternalInt)
       index = S32(indexLocal->ival);
@@ -1173,35 +1014,38 @@ __attribute__((noinline)) bool invoke(const Instruction& at, S64* ints, F64* flo
    argv[0] = site.name;
    for (U32 i = 0; i < count; i++)
    {
-      const CallArgument& argument = site.arguments[i];
+      const Argument& argument = site.arguments[i];
       S32 whole = 0;
       const char* text = nullptr;
       switch (argument.form)
       {
-      case CallArgument::Local:
+      case Argument::Local:
          if (!variableArgument(site.entries[i], &whole, &text))
             return false;
          break;
-      case CallArgument::Whole:
+      case Argument::Whole:
          whole = argument.whole;
          break;
-      case CallArgument::Text:
+      case Argument::Text:
          text = argument.text;
          break;
-      case CallArgument::Int:
+      case Argument::Int:
          // As INT_TO_STRING writes it.
          whole = S32(ints[*itop - argument.depth]);
          if (whole <= -StringStack::WholeArgumentLimit || whole >= StringStack::WholeArgumentLimit)
             return false;
          break;
-      case CallArgument::Float:
+      case Argument::Float:
          if (!ScriptNumbers::printsAsInteger(floats[*ftop - argument.depth], 9, &whole))
             return false;
          break;
-      case CallArgument::Element:
+      case Argument::Element:
          if (!elementArgument(argument, site.entries[i], ints, *itop, elements, &whole, &text))
             return false;
          break;
+      case Argument::Called:
+         // A loop's calls do not nest: none is another's argument.
+         return false;
       }
       if (text)
          argv[i + 1] = text;
@@ -1268,6 +1112,9 @@ __attribute__((noinline)) bool invoke(const Instruction& at, S64* ints, F64* flo
       }
       break;
    case ToNone:
+   // A loop's calls are not the argument or the result of another.
+   case PassOn:
+   case ToArgument:
       break;
    }
    return true;
@@ -1276,42 +1123,16 @@ __attribute__((noinline)) bool invoke(const Instruction& at, S64* ints, F64* flo
 /// Runs 'loop' from its first instruction until it leaves.
 void execute(Loop& loop, Run& run)
 {
-   // In the order handlerOf numbers them.
-   // clang-format off
-   static void* const sHandlers[] = {
-       &&PushInt, &&PushFloat, &&LoadInt, &&LoadFloat,
-       &&StoreInt, &&StoreFloat, &&StoreIntDrop, &&StoreFloatDrop,
-       FLOAT_OPERATIONS(HANDLER_ADDRESS, FloatBinary)
-       FLOAT_COMPARISONS(HANDLER_ADDRESS, FloatCompare)
-       INT_OPERATIONS(HANDLER_ADDRESS, IntBinary)
-       &&IntNot, &&FloatNot, &&IntComplement, &&FloatNeg,
-       &&FloatToInt, &&IntToFloat, &&FloatToNone, &&IntToNone,
-       &&Jump, &&JumpIfFloatFalse, &&JumpIfIntFalse, &&JumpIfFloatTrue,
-       &&JumpIfIntTrue, &&JumpIfFalseKeep, &&JumpIfTrueKeep,
-       FLOAT_OPERATIONS(HANDLER_ADDRESS, LocalFloatBinary)
-       FLOAT_OPERATIONS(HANDLER_ADDRESS, LocalLocalBinary)
-       FLOAT_OPERATIONS(HANDLER_ADDRESS, LocalConstBinary)
-       FLOAT_OPERATIONS(HANDLER_ADDRESS, LocalConstBinaryStore)
-       FLOAT_COMPARISONS(HANDLER_ADDRESS, LocalConstCompareJump)
-       FLOAT_COMPARISONS(HANDLER_ADDRESS, FloatCompareJump)
-       INT_OPERATIONS(HANDLER_ADDRESS, FloatToIntConstBinary)
-       INT_OPERATIONS(HANDLER_ADDRESS, FloatToIntConstBinaryStore)
-       FLOAT_COMPARISONS(HANDLER_ADDRESS, LocalStepCompareJump)
-       INT_OPERATIONS(HANDLER_ADDRESS, LocalFloatToIntConstBinaryStore)
-       &&ElementLoadInt, &&ElementLoadFloat, &&ElementStoreInt, &&ElementStoreFloat,
-       &&ElementStoreIntDrop, &&ElementStoreFloatDrop,
-       INT_OPERATIONS(HANDLER_ADDRESS, LocalIntConstBinary)
-       &&Invoke,
-       &&Leave,
-   };
-   // clang-format on
-   static_assert(sizeof(sHandlers) / sizeof(sHandlers[0]) == KindCount + 5 * (sFloatOperations - 1) +
-                                                                 4 * (sFloatComparisons - 1) +
-                                                                 5 * (sIntOperations - 1),
+   // In the order handlerOf numbers them; a loop has none of a whole function's own kinds.
+#define LEAVE_ADDRESS(family, name, operation) &&Leave,
+   static void* const sHandlers[] = {KIND_HANDLERS(HANDLER_ADDRESS, LEAVE_ADDRESS)};
+#undef LEAVE_ADDRESS
+   static_assert(sizeof(sHandlers) / sizeof(sHandlers[0]) == sHandlerCount,
                  "one handler per kind and operation");
    Dictionary::Entry* entries[MaxLocals];
    for (U32 i = 0; i < loop.locals.size(); i++)
-      entries[i] = run.findLocal(run.context, loop.locals[i]);
+      entries[i] = run.slots && loop.places[i] >= 0 ? placedLocal(run.slots + loop.places[i])
+                                                    : run.findLocal(run.context, loop.locals[i]);
    Dictionary* const elements = run.elements;
    for (Instruction& instruction : loop.code)
       prepare(instruction, entries, sHandlers[instruction.handler], &&Leave, elements);
@@ -1603,28 +1424,18 @@ struct Table
    /// The last start asked for, to skip the search in a loop that keeps jumping back.
    U32 lastStart = ~0u;
    Loop* lastLoop = nullptr;
-   ScriptNumericCalls::Table* functions = nullptr;
 };
 
 void destroy(Table* table)
 {
-   if (table)
-      ScriptNumericCalls::destroy(table->functions);
    delete table;
-}
-
-ScriptNumericCalls::Table*& functionTable(CodeBlock* block)
-{
-   if (!block->loopCode)
-      block->loopCode = new Table;
-   return block->loopCode->functions;
 }
 
 bool run(CodeBlock* block, const F64* floats, Run& run)
 {
    if (!sEnabled)
       return false;
-   Table*& table = block->loopCode;
+   Table*& table = block->compiled.loops;
    if (!table)
       table = new Table;
    Loop* loop;
@@ -1643,7 +1454,7 @@ bool run(CodeBlock* block, const F64* floats, Run& run)
    if (!loop || (!loop->sites.empty() &&
                  (!run.inFunction || (loop->givenUp && loop->givenUpAt == Namespace::changeCount()))))
    {
-      block->untranslatedLoop = run.ip;
+      block->compiled.untranslatedLoop = run.ip;
       return false;
    }
    for (const U32 ip : loop->lineStarts)

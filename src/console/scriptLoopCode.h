@@ -17,106 +17,10 @@
 // values its arguments pushed taken off, and the interpreter makes the call.
 
 #include "console/consoleDictionary.h"
-#include "console/numberText.h"
-#include "console/opcodes.h"
+#include "console/variableStores.h"
 #include "platform/types.h"
 
 class CodeBlock;
-namespace ScriptNumericCalls
-{
-struct Table;
-}
-
-namespace ScriptVariables
-{
-// Number stores of internal variables without constants or watchers are done here, with the
-// values Dictionary::Entry::storeInt and storeFloat keep; everything else goes through them.
-inline bool isPlainNumberVariable(const Dictionary::Entry* entry)
-{
-   return entry->type < 0 && !entry->isConstant && !entry->notify && entry->holdsNoAllocatedText();
-}
-
-/// The store of a variable known to be plain.
-inline void storeIntPlain(Dictionary::Entry* entry, S32 value)
-{
-   entry->ival = U32(value);
-   entry->fval = F32(U32(value));
-   entry->type = Dictionary::Entry::TypeInternalInt;
-}
-
-inline void storeFloatPlain(Dictionary::Entry* entry, F32 value)
-{
-   entry->fval = value;
-   entry->ival = U32(ScriptOpcodes::floatToInt(value));
-   entry->type = Dictionary::Entry::TypeInternalFloat;
-}
-
-inline bool storeIntQuickly(Dictionary::Entry* entry, S32 value)
-{
-   if (!isPlainNumberVariable(entry))
-      return false;
-   storeIntPlain(entry, value);
-   return true;
-}
-
-inline bool storeFloatQuickly(Dictionary::Entry* entry, F32 value)
-{
-   if (!isPlainNumberVariable(entry))
-      return false;
-   storeFloatPlain(entry, value);
-   return true;
-}
-
-/// Whether a text parseShortInteger accepts is the one "%d" writes for its value (no leading zeros).
-inline bool writesAsInteger(const char* text)
-{
-   const char* digits = text[0] == '-' ? text + 1 : text;
-   return !(digits[0] == '0' && digits[1]);
-}
-
-/// Keeps the whole number 'value' in a plain variable as the store of its "%d" text would leave it
-/// (the float read as that text parses), without the text; false for other variables.
-inline void storeWholePlain(Dictionary::Entry* entry, S32 value)
-{
-   entry->ival = U32(value);
-   entry->fval = F32(value);
-   entry->type = Dictionary::Entry::TypeInternalInt;
-}
-
-inline bool storeWholeQuickly(Dictionary::Entry* entry, S32 value)
-{
-   if (!isPlainNumberVariable(entry))
-      return false;
-   storeWholePlain(entry, value);
-   return true;
-}
-
-/// An argument that is an integer written as "%d" writes it (no sign on 0, no leading zeros) is
-/// kept as that integer: its text reads back the same, and the call copies and parses nothing.
-inline bool storeArgumentQuickly(Dictionary::Entry* entry, const char* text)
-{
-   S32 value;
-   return isPlainNumberVariable(entry) && writesAsInteger(text) &&
-          ScriptNumbers::parseShortInteger(text, &value) && storeWholeQuickly(entry, value);
-}
-
-/// Binds an argument text to a parameter as a call does.
-inline void bindArgument(Dictionary::Entry* entry, const char* text)
-{
-   if (!storeArgumentQuickly(entry, text))
-      entry->setStringValue(text);
-}
-
-/// bindArgument for an entry made just now, which is a plain variable with no text of its own.
-inline void bindFreshArgument(Dictionary::Entry* entry, const char* text)
-{
-   S32 value;
-   if (writesAsInteger(text) && ScriptNumbers::parseShortInteger(text, &value))
-      storeWholePlain(entry, value);
-   else
-      entry->setFreshText(text);
-}
-} // namespace ScriptVariables
 
 namespace ScriptLoopCode
 {
@@ -143,6 +47,9 @@ struct Run
    /// The running function's frame when it has the indexed bases of its layout, else null (an
    /// element's load or store then leaves to the interpreter).
    Dictionary* elements = nullptr;
+   /// With 'elements', the frame's places (Dictionary::slotArray): the loop's locals that have a
+   /// place are found there, the others by findLocal.
+   Dictionary::Entry* slots = nullptr;
    /// The code runs in a function's body, where no statement's text is read after it, and makes
    /// its calls: loops that call functions run only there.
    bool inFunction = false;
@@ -161,7 +68,4 @@ bool run(CodeBlock* block, const F64* floats, Run& run);
 /// The translated loops of a block, made on first use.
 struct Table;
 void destroy(Table* table);
-
-/// The block's translated numeric functions, kept with its loops.
-ScriptNumericCalls::Table*& functionTable(CodeBlock* block);
 } // namespace ScriptLoopCode

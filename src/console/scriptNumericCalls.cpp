@@ -22,7 +22,9 @@
 #include "console/simObject.h"
 #include "console/stringStack.h"
 #include "console/telnetDebugger.h"
+#include "console/variableStores.h"
 #include "core/strings/stringFunctions.h"
+#include "platform/platformAssert.h"
 
 #include <algorithm>
 #include <array>
@@ -59,78 +61,6 @@ enum
    MaxTextCases = 64,
 };
 
-enum Kind : U8
-{
-   PushInt,
-   PushFloat,
-   LoadInt,
-   LoadFloat,
-   StoreInt,
-   StoreFloat,
-   StoreIntDrop,
-   StoreFloatDrop,
-   FloatBinary,
-   FloatCompare,
-   IntBinary,
-   IntNot,
-   FloatNot,
-   IntComplement,
-   FloatNeg,
-   FloatToInt,
-   IntToFloat,
-   FloatToNone,
-   IntToNone,
-   Jump,
-   JumpIfFloatFalse,
-   JumpIfIntFalse,
-   JumpIfFloatTrue,
-   JumpIfIntTrue,
-   JumpIfFalseKeep,
-   JumpIfTrueKeep,
-   LocalConstBinary,      // PUSH_FLOAT_CONST, SELECT_VAR, LOAD_VAR_FLOAT, FLOAT_ADD .. FLOAT_DIV
-   LocalFloatBinary,      // SELECT_VAR, LOAD_VAR_FLOAT, FLOAT_ADD .. FLOAT_DIV
-   LocalConstCompareJump, // ... FLOAT_EQ .. FLOAT_NE, JUMP_IF_INT_FALSE or JUMP_IF_INT_TRUE
-   FloatCompareJump,      // FLOAT_EQ .. FLOAT_NE, JUMP_IF_INT_FALSE or JUMP_IF_INT_TRUE
-   // SELECT_VAR, LOAD_VAR_STRING, STRING_ADVANCE_NUL, LOAD_STRING_CONST, STRING_COMPARE and
-   // JUMP_IF_INT_FALSE or JUMP_IF_INT_TRUE: `%v $= "text"` with its branch, as each case of a switch$
-   LocalTextCompareJump,
-   // A chain of LocalTextCompareJump on one local, each failing test going to the next (the cases
-   // of a switch$): the local's text is read once and compared with the constants in order.
-   TextSwitch,
-   Invoke,     // CALL_RESOLVE of a plain function, CALL of a method or Parent::, and the result's conversion
-   FieldFloat, // SELECT_VAR p, LOAD_VAR_STRING, SELECT_OBJECT, SELECT_FIELD f, LOAD_FIELD_FLOAT
-   FieldInt,   // ... LOAD_FIELD_INT
-   FieldSetFloat, // FLOAT_TO_STRING, STRING_ADVANCE, (the selection), STRING_DROP_REWIND, STORE_FIELD_STRING,
-                  // STRING_TO_NONE
-   FieldSetInt,   // INT_TO_STRING, ... as FieldSetFloat
-   FieldStoreFloat, // STORE_FIELD_FLOAT into the field the last selection chose
-   FieldStoreInt,   // STORE_FIELD_INT
-   FieldSetText,    // LOAD_STRING_CONST, STRING_ADVANCE, (the selection), STRING_DROP_REWIND,
-                    // STORE_FIELD_STRING, STRING_TO_NONE
-   ReturnFloat,     // FLOAT_TO_STRING, RETURN_STRING
-   ReturnInt,       // INT_TO_STRING, RETURN_STRING
-   ReturnLocal,     // SELECT_VAR, LOAD_VAR_STRING, RETURN_STRING
-   ReturnEmpty,
-   ReturnWhole, // LOAD_STRING_CONST of a whole number as "%d" writes it, RETURN_STRING
-   ReturnText,  // LOAD_STRING_CONST, RETURN_STRING
-   ReturnField, // (the selection), LOAD_FIELD_STRING, RETURN_STRING
-   KindCount,
-};
-
-/// What the word after a call does with its result.
-enum Conversion : U8
-{
-   ToFloat,
-   ToInt,
-   ToNone,
-   /// RETURN_STRING: the result is the caller's too.
-   PassOn,
-   /// PUSH_ARG: the result is an argument of the call being gathered around this one.
-   ToArgument,
-   /// SELECT_VAR_CREATE, STORE_VAR_STRING, STRING_TO_NONE: the result goes into a local.
-   ToLocal,
-};
-
 struct Function;
 
 /// A case of a TextSwitch: its constant with the letters lowered, and where a match goes.
@@ -142,27 +72,6 @@ struct TextCase
    const char* text = nullptr;
    /// The instruction index a match goes to.
    U32 onEqual = 0;
-};
-
-/// One argument of a call: a number left on its stack by the code that made it, 'depth' below the
-/// stack's top when the call starts, the text of a local (the local 'depth'), a constant text
-/// ('whole' when it is a whole number as "%d" writes it), or the result of a call made while the
-/// arguments were gathered, 'depth' below the top of the run's results kept for arguments.
-struct Argument
-{
-   enum Form : U8
-   {
-      Float,
-      Int,
-      Local,
-      Whole,
-      Text,
-      Called,
-   };
-   Form form = Float;
-   U16 depth = 0;
-   S32 whole = 0;
-   const char* text = nullptr;
 };
 
 /// A call of a function, resolved when a run starts.
@@ -380,32 +289,12 @@ U32 functionWordSize(U32 opcode)
    }
 }
 
-// Handlers: one per kind, and one per operation for the kinds that carry one.
-U32 operationsOf(Kind kind)
-{
-   switch (kind)
-   {
-   case FloatBinary:
-   case LocalConstBinary:
-   case LocalFloatBinary:
-      return sFloatOperations;
-   case FloatCompare:
-   case FloatCompareJump:
-   case LocalConstCompareJump:
-      return sFloatComparisons;
-   case IntBinary:
-      return sIntOperations;
-   default:
-      return 1;
-   }
-}
-
 /// The handler addresses of the running loop, in the order handlerOf numbers them.
 const void* const* sHandlers = nullptr;
 
 bool ends(const Instruction& instruction)
 {
-   return instruction.kind >= ReturnFloat || (instruction.kind == Invoke && instruction.conversion == PassOn);
+   return endsPath(instruction.kind, instruction.conversion);
 }
 
 /// 'text' with its letters lowered as two words of eight bytes (the first byte lowest), zero-padded:
@@ -482,7 +371,7 @@ public:
       mFunction->localCount = U32(mFunction->locals.size());
       for (Instruction& instruction : mFunction->code)
       {
-         instruction.handler = handlerOf(instruction, operationsOf);
+         instruction.handler = handlerOf(instruction);
          instruction.address = sHandlers[instruction.handler];
       }
       return std::move(mFunction);
@@ -599,10 +488,6 @@ private:
       return (kind >= LoadInt && kind <= StoreFloatDrop) || kind == LocalConstBinary ||
              kind == LocalFloatBinary || kind == LocalConstCompareJump || kind == LocalTextCompareJump;
    }
-
-   // The jumps of the shared translation, and the text comparison's branch.
-   static bool jumps(Kind kind) { return Translation::jumps(kind) || kind == LocalTextCompareJump; }
-   static bool jumps(const Instruction& instruction) { return jumps(instruction.kind); }
 
    // What the shared translation asks of the function code.
    std::vector<Instruction>& code() { return mFunction->code; }
@@ -731,9 +616,7 @@ private:
    {
       const char* text = mBlock->functionStrings + mReader.word(ip + 1);
       S32 whole = 0;
-      char written[ScriptNumbers::TextSize];
-      const bool isWhole = ScriptNumbers::parseShortInteger(text, &whole) &&
-                           ScriptNumbers::formatInt(written, whole) && std::strcmp(written, text) == 0;
+      const bool isWhole = isWholeConstant(text, &whole);
       if (opcodeFollowing(ip + 2) == OP_PUSH_ARG)
       {
          if (mOpenCalls.empty() || mOpenCalls.back().size() >= MaxArguments)
@@ -789,7 +672,7 @@ private:
          return false;
       Argument argument;
       argument.form = Argument::Local;
-      argument.depth = selection.local;
+      argument.local = selection.local;
       mOpenCalls.back().push_back(argument);
       addNothing(mSelectionIp);
       return true;
@@ -800,7 +683,7 @@ private:
    {
       for (const std::vector<Argument>& call : mOpenCalls)
          for (const Argument& argument : call)
-            if (argument.form == Argument::Local && argument.depth == local)
+            if (argument.form == Argument::Local && argument.local == local)
                return true;
       return false;
    }
@@ -961,9 +844,9 @@ private:
       {
          // The object is a parameter's text.
          if (site.arguments.empty() || site.arguments[0].form != Argument::Local ||
-             site.arguments[0].depth >= mFunction->parameterCount)
+             site.arguments[0].local >= mFunction->parameterCount)
             return 0;
-         mFunction->objectUses |= U64(1) << site.arguments[0].depth;
+         mFunction->objectUses |= U64(1) << site.arguments[0].local;
       }
       // Each argument's place below the stack tops when the call starts.
       U16 floatsAbove = 0, intsAbove = 0, calledAbove = 0;
@@ -1015,42 +898,8 @@ private:
 
    static void effect(const Instruction& instruction, S32* needInts, S32* needFloats, S32* ints, S32* floats)
    {
-      switch (instruction.kind)
-      {
-         PLAIN_EFFECTS
-      case ReturnInt:
-         *needInts = 1;
-         break;
-      case ReturnFloat:
-      case FieldStoreFloat:
-         *needFloats = 1;
-         break;
-      case FieldStoreInt:
-         *needInts = 1;
-         break;
-      case FieldFloat:
-         *floats = 1;
-         break;
-      case FieldInt:
-         *ints = 1;
-         break;
-      case FieldSetFloat:
-         *needFloats = 1;
-         *floats = -1;
-         break;
-      case FieldSetInt:
-         *needInts = 1;
-         *ints = -1;
-         break;
-      case Invoke:
-         *needInts = instruction.intArguments;
-         *needFloats = instruction.floatArguments;
-         *ints = -S32(instruction.intArguments) + (instruction.conversion == ToInt ? 1 : 0);
-         *floats = -S32(instruction.floatArguments) + (instruction.conversion == ToFloat ? 1 : 0);
-         break;
-      default:
-         break;
-      }
+      stackEffect(instruction.kind, instruction.intArguments, instruction.floatArguments,
+                  instruction.conversion, needInts, needFloats, ints, floats);
    }
 
    /// Every local read is there on every path to the read: passed as a parameter or made by an
@@ -1169,7 +1018,7 @@ __attribute__((noinline)) Function* findFunction(CodeBlock* block, U32 offset)
 {
    if (!sHandlers)
       publishHandlers();
-   Table*& table = ScriptLoopCode::functionTable(block);
+   Table*& table = block->compiled.functions;
    if (!table)
       table = new Table;
    auto found = table->functions.find(offset);
@@ -1380,13 +1229,13 @@ private:
          entry = visit.nameSpace ? visit.nameSpace->parentEntryNamed(site.name) : nullptr;
       else
       {
-         SimObject* object = objectOf(visit, site.arguments[0].depth);
+         SimObject* object = objectOf(visit, site.arguments[0].local);
          if (!object)
             return nullptr;
          S32 routing = 0;
          if (object->handlesConsoleMethod(site.name, &routing) && routing == -2)
             return nullptr;
-         mMethodsCalled.emplace_back(U32(visit.binding[site.arguments[0].depth].rootSlot), site.name);
+         mMethodsCalled.emplace_back(U32(visit.binding[site.arguments[0].local].rootSlot), site.name);
          entry = object->getNamespace() ? object->getNamespace()->entryNamed(site.name) : nullptr;
       }
       if (!entry)
@@ -1424,9 +1273,9 @@ private:
          for (U32 i = 0; i < callee->parameterCount; i++)
          {
             const Argument& argument = site.arguments[i];
-            if (argument.form == Argument::Local && argument.depth < function->parameterCount &&
-                !(function->storedLocals >> argument.depth & 1))
-               binding[i] = visit.binding[argument.depth];
+            if (argument.form == Argument::Local && argument.local < function->parameterCount &&
+                !(function->storedLocals >> argument.local & 1))
+               binding[i] = visit.binding[argument.local];
          }
          pending->push_back(Visit{callee, calleeNamespace, std::move(binding)});
       }
@@ -1908,7 +1757,7 @@ __attribute__((noinline)) void openFrame(const Instruction& call, Dictionary::En
       {
          // The local's text, and the object it may name with it (see objectAt). A whole number
          // "%d" writes with at most nine digits binds as that integer.
-         const Dictionary::Entry* variable = frame + arguments[i].depth;
+         const Dictionary::Entry* variable = frame + arguments[i].local;
          if (variable->type == Dictionary::Entry::TypeInternalInt && S32(variable->ival) > -1000000000 &&
              S32(variable->ival) < 1000000000)
             ScriptVariables::storeWholePlain(parameter, S32(variable->ival));
@@ -1918,7 +1767,7 @@ __attribute__((noinline)) void openFrame(const Instruction& call, Dictionary::En
             bindLocalText(parameter, variable);
          }
          const U32 base = U32(frame - sPool.entries.get());
-         sPool.objects[base + U32(calleeFrame - frame) + i] = sPool.objects[base + arguments[i].depth];
+         sPool.objects[base + U32(calleeFrame - frame) + i] = sPool.objects[base + arguments[i].local];
       }
       else if (arguments[i].form == Argument::Whole)
          ScriptVariables::storeWholePlain(parameter, arguments[i].whole);
@@ -2152,31 +2001,11 @@ __attribute__((noinline)) Result fieldResult(const Dictionary::Entry* frame, con
 Result execute(Function* root, Dictionary::Entry* frame, U32 intTop, U32 floatTop, U32 depthLeft,
                Function** lastNamed)
 {
-   // clang-format off
-   static const void* const sTable[] = {
-       &&PushInt, &&PushFloat, &&LoadInt, &&LoadFloat,
-       &&StoreInt, &&StoreFloat, &&StoreIntDrop, &&StoreFloatDrop,
-       FLOAT_OPERATIONS(HANDLER_ADDRESS, FloatBinary)
-       FLOAT_COMPARISONS(HANDLER_ADDRESS, FloatCompare)
-       INT_OPERATIONS(HANDLER_ADDRESS, IntBinary)
-       &&IntNot, &&FloatNot, &&IntComplement, &&FloatNeg,
-       &&FloatToInt, &&IntToFloat, &&FloatToNone, &&IntToNone,
-       &&Jump, &&JumpIfFloatFalse, &&JumpIfIntFalse, &&JumpIfFloatTrue,
-       &&JumpIfIntTrue, &&JumpIfFalseKeep, &&JumpIfTrueKeep,
-       FLOAT_OPERATIONS(HANDLER_ADDRESS, LocalConstBinary)
-       FLOAT_OPERATIONS(HANDLER_ADDRESS, LocalFloatBinary)
-       FLOAT_COMPARISONS(HANDLER_ADDRESS, LocalConstCompareJump)
-       FLOAT_COMPARISONS(HANDLER_ADDRESS, FloatCompareJump)
-       &&LocalTextCompareJump, &&TextSwitch,
-       &&CallFunction, &&FieldFloat, &&FieldInt, &&FieldSetFloat, &&FieldSetInt,
-       &&FieldStoreFloat, &&FieldStoreInt, &&FieldSetText,
-       &&ReturnFloat, &&ReturnInt, &&ReturnLocal, &&ReturnEmpty,
-       &&ReturnWhole, &&ReturnText, &&ReturnField,
-   };
-   // clang-format on
-   static_assert(sizeof(sTable) / sizeof(sTable[0]) == KindCount + 3 * (sFloatOperations - 1) +
-                                                           3 * (sFloatComparisons - 1) + (sIntOperations - 1),
-                 "one handler per kind and operation");
+   // In the order handlerOf numbers them; a function has none of a loop's own kinds.
+#define NOT_MADE_ADDRESS(family, name, operation) &&NotMade,
+   static const void* const sTable[] = {KIND_HANDLERS(NOT_MADE_ADDRESS, HANDLER_ADDRESS)};
+#undef NOT_MADE_ADDRESS
+   static_assert(sizeof(sTable) / sizeof(sTable[0]) == sHandlerCount, "one handler per kind and operation");
    if (!root)
    {
       sHandlers = sTable;
@@ -2264,7 +2093,7 @@ TextSwitch:
    at = code + textSwitchTarget(local, *at);
    DISPATCH;
 
-CallFunction:
+Invoke:
 {
    // Every call counts as a nested script run; at the limit the callee does not run and its
    // result is empty.
@@ -2326,6 +2155,9 @@ ReturnLocal:
    SELECT_LOCAL;
    result = localResult(local);
    goto returned;
+// A loop's own kind, which the translation of a function never makes.
+NotMade:
+   AssertFatal(false, "A loop's instruction in a function's code");
 ReturnEmpty:
    result = Result::ofText("");
    goto returned;

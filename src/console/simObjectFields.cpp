@@ -409,6 +409,7 @@ String folderPrefix(const char* fileName, bool first)
 
 void SimObject::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(SimObject);
    beginFieldGroup("Ungrouped");
    registerFieldWithAccessors("name", TypeName, Offset(mName, SimObject), setNameField, defaultFieldGetFn,
                               "Optional global name of this object.");

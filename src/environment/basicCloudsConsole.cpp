@@ -19,6 +19,7 @@ static SimObjectRefType<BasicClouds> sTypeBasicClouds(&TypeBasicClouds, "TypeBas
 
 void BasicClouds::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(BasicClouds);
    beginFieldGroup("BasicClouds");
    beginFieldArray("Layers", LayerCount);
    registerFieldElements("layerEnabled", TypeBool, Offset(mLayerEnabled, BasicClouds), LayerCount,

@@ -18,6 +18,7 @@ static SimObjectRefType<CloudLayer> sTypeCloudLayer(&TypeCloudLayer, "TypeCloudL
 
 void CloudLayer::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(CloudLayer);
    beginFieldGroup("CloudLayer");
    registerField("texture", TypeImageFilename, Offset(mTextureName, CloudLayer),
                  "An RGBA texture which should contain normals and opacity (density).");

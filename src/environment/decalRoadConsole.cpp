@@ -61,6 +61,7 @@ bool setRenderPriorityField(void* object, void*, const char*, const char* value)
 
 void DecalRoad::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(DecalRoad);
    beginFieldGroup("DecalRoad");
    registerField("material", TypeMaterialName, Offset(mMaterialName, DecalRoad),
                  "Material used for rendering.");

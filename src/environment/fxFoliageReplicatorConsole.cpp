@@ -25,6 +25,7 @@ static SimObjectRefType<fxFoliageReplicator> sTypefxFoliageReplicator(&TypefxFol
 
 void fxFoliageReplicator::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(fxFoliageReplicator);
    beginFieldGroup("Debugging");
    FOLIAGE_FIELD("UseDebugInfo", TypeBool, useDebugInfo, "Draws the culling bins as wire boxes.");
    FOLIAGE_FIELD("DebugBoxHeight", TypeF32, debugBoxHeight, "Fraction of a bin's height its debug box shows.");

@@ -29,6 +29,7 @@ static SimObjectRefType<fxShapeReplicatedStatic> sTypefxShapeReplicatedStatic(&T
 
 void fxShapeReplicator::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(fxShapeReplicator);
    beginFieldGroup("Debugging");
    registerField("HideReplications", TypeBool, Offset(mFieldData.hideReplications, fxShapeReplicator),
                  "No copies are made; existing ones go at the next rebuild.");

@@ -19,6 +19,7 @@ static SimObjectRefType<GroundCover> sTypeGroundCover(&TypeGroundCover, "TypeGro
 
 void GroundCover::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GroundCover);
    beginFieldGroup("GroundCover General");
    registerField("material", TypeMaterialName, Offset(mMaterialName, GroundCover),
                  "Material of all billboards.");

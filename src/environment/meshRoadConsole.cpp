@@ -37,6 +37,7 @@ const char* emptyField(void*, void*, const char*)
 
 void MeshRoad::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(MeshRoad);
    beginFieldGroup("MeshRoad");
    registerField("topMaterial", TypeMaterialName, Offset(mMaterialName[TopSurface], MeshRoad),
                  "Material for the upper surface of the road.");

@@ -33,6 +33,7 @@ const char* emptyField(void*, void*, const char*)
 
 void River::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(River);
    beginFieldGroup("River");
    registerField("SegmentLength", TypeF32, Offset(mSegmentLength, River),
                  "Divide the River lengthwise into segments of this length in meters. These geometric "

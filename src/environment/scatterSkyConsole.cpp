@@ -42,6 +42,7 @@ bool setElevationField(void* object, void*, const char*, const char* value)
 
 void ScatterSky::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(ScatterSky);
    beginFieldGroup("ScatterSky",
                    "Only azimuth and elevation are networked fields. To trigger a full update of "
                    "all other fields use the applyChanges ConsoleMethod.");

@@ -18,6 +18,7 @@ static SimObjectRefType<SkyBox> sTypeSkyBox(&TypeSkyBox, "TypeSkyBox");
 
 void SkyBox::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(SkyBox);
    beginFieldGroup("Sky Box");
    registerField("material", TypeMaterialName, Offset(mMatName, SkyBox),
                  "The name of a cubemap material for the sky box.");

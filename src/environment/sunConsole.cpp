@@ -19,6 +19,7 @@ static SimObjectRefType<Sun> sTypeSun(&TypeSun, "TypeSun");
 
 void Sun::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(Sun);
    beginFieldGroup("Orbit");
    registerField("azimuth", TypeF32, Offset(mSunAzimuth, Sun),
                  "The horizontal angle of the sun measured clockwise from the positive Y world axis.");

@@ -66,6 +66,7 @@ bool setPlayField(void* object, void*, const char*, const char* value)
 
 void TimeOfDay::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(TimeOfDay);
    beginFieldGroup("TimeOfDay");
    registerField("axisTilt", TypeF32, Offset(mAxisTilt, TimeOfDay),
                  "The angle in degrees between global equator and tropic.");

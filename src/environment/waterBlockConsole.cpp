@@ -30,6 +30,7 @@ bool setBlockGridElementSizeField(void* object, void*, const char*, const char* 
 
 void WaterBlock::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(WaterBlock);
    beginFieldGroup("WaterBlock");
    registerFieldWithAccessors("gridElementSize", TypeF32, Offset(mGridElementSize, WaterBlock),
                               &setBlockGridElementSizeField, &defaultFieldGetFn,

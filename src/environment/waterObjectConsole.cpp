@@ -45,6 +45,7 @@ bool setFullReflectField(void* object, void*, const char*, const char* value)
 
 void WaterObject::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(WaterObject);
    beginFieldGroup("WaterObject");
    registerFieldWithAccessors(
        "density", TypeF32, Offset(mDensity, WaterObject), &setDensityField, &defaultFieldGetFn,

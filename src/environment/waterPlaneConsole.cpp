@@ -42,6 +42,7 @@ bool setGridElementSizeField(void* object, void*, const char*, const char* value
 
 void WaterPlane::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(WaterPlane);
    beginFieldGroup("WaterPlane");
    registerFieldWithAccessors("gridSize", TypeS32, Offset(mGridSize, WaterPlane), &setPlaneGridSizeField,
                               &defaultFieldGetFn, "Spacing between vertices in the WaterBlock mesh");

@@ -61,6 +61,7 @@ static EnumConsoleType<S32> sCameraMotionMode(&TypeCameraMotionMode, "TypeCamera
 
 void CameraData::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(CameraData);
    Parent::initPersistFields();
 }
 
@@ -84,6 +85,7 @@ bool Camera::setFieldNewton(void* object, void* address, const char*, const char
 
 void Camera::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(Camera);
    beginFieldGroup("Camera");
    registerFieldWithAccessors("controlMode", TypeCameraMotionMode, Offset(mode, Camera),
                               &Camera::setFieldControlMode, &Camera::getFieldControlMode,

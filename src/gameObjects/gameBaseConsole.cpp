@@ -129,6 +129,7 @@ void GameBase::setControl(bool controlled)
 
 void GameBaseData::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GameBaseData);
    beginFieldGroup("Scripting");
    registerField("category", TypeCaseString, Offset(category, GameBaseData),
                  "The group in which this datablock appears in the editor's library.");
@@ -156,6 +157,7 @@ bool GameBase::setFieldDataBlock(void* object, void*, const char*, const char* v
 
 void GameBase::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GameBase);
    beginFieldGroup("Game");
    registerFieldWithAccessors("dataBlock", TypeGameBaseData, Offset(mDataBlock, GameBase), setFieldDataBlock,
                               defaultFieldGetFn, "Script datablock used for game objects.");

@@ -69,6 +69,7 @@ DefineSimCallbackSlot(Item, onLeaveLiquid, ItemLeaveLiquidHost, ( const char* ob
 
 void ItemData::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(ItemData);
    registerField(
        "friction", TypeF32, Offset(friction, ItemData),
        "A floating-point value specifying how much velocity is lost to impact and sliding friction.");
@@ -97,6 +98,7 @@ void ItemData::initPersistFields()
 
 void Item::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(Item);
    beginFieldGroup("Misc");
    registerField("static", TypeBool, Offset(isStatic, Item),
                  "If true, the object is not moving in the world.");

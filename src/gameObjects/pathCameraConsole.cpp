@@ -35,11 +35,13 @@ DefineSimCallbackSlot(PathCamera, onNode, PathNodeHost, ( const char* node ), "S
 
 void PathCameraData::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(PathCameraData);
    Parent::initPersistFields();
 }
 
 void PathCamera::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(PathCamera);
    Parent::initPersistFields();
 }
 

@@ -51,6 +51,7 @@ Portal::Portal()
 
 void Portal::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(Portal);
    beginFieldGroup("Transmission");
    registerField("frontSidePassable", TypeBool, Offset(mFrontSidePassable, Portal),
                  "Whether one can view through the front-side of the portal.");

@@ -116,6 +116,7 @@ DefineSimCallbackSlot(ProjectileData, onExplode, ProjectileDataExplodeHost, ( Pr
 
 void ProjectileData::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(ProjectileData);
    registerField("particleEmitter", TypeParticleEmitterData, Offset(particleEmitter, ProjectileData),
                  "@brief Particle emitter datablock used to generate particles while the projectile is "
                  "outside of water.\n");
@@ -205,6 +206,7 @@ void ProjectileData::invokeScriptOnExplode(Projectile* projectile, const Point3F
 
 void Projectile::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(Projectile);
    beginFieldGroup("Physics");
    registerFieldWithAccessors("initialPosition", TypePoint3F, Offset(initialPosition, Projectile),
                               setInitialPositionField, getInitialPositionField,

@@ -46,6 +46,7 @@ DefineSimCallbackSlot(ProximityMineData, onExplode, MineExplodeHost, ( Proximity
 
 void ProximityMineData::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(ProximityMineData);
    beginFieldGroup("Arming");
    registerField("armingDelay", TypeF32, Offset(armingDelay, ProximityMineData),
                  "Delay (in seconds) from when the mine is placed to when it becomes active.");
@@ -102,6 +103,7 @@ void ProximityMineData::invokeScriptOnExplode(SceneObject* mine, const Point3F& 
 
 void ProximityMine::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(ProximityMine);
    Parent::initPersistFields();
 }
 

@@ -43,6 +43,7 @@ DefineSimCallbackSlot(RigidShape, onLeaveLiquid, RigidLeaveLiquidHost, ( const c
 
 void RigidShapeData::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(RigidShapeData);
    registerField("massCenter", TypePoint3F, Offset(massCenter, RigidShapeData),
                  "Center of mass for rigid body.");
    registerField("massBox", TypePoint3F, Offset(massBox, RigidShapeData), "Size of inertial box.");
@@ -152,6 +153,7 @@ void RigidShapeData::initPersistFields()
 
 void RigidShape::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(RigidShape);
    Parent::initPersistFields();
 }
 

@@ -49,6 +49,7 @@ const char* getSkinField(void* object, void*, const char*)
 
 void ShapeBase::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(ShapeBase);
    registerFieldWithAccessors("skin", TypeRealString, Offset(appliedSkinBase, ShapeBase), setSkinField,
                               getSkinField, "The skin applied to the shape.");
    registerField("isAiControlled", TypeBool, Offset(isAiControlled, ShapeBase),

@@ -152,6 +152,7 @@ void ShapeBaseData::invokeScriptOnForceUncloak(ShapeBase* object, const char* re
 
 void ShapeBaseData::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(ShapeBaseData);
    beginFieldGroup("Shadows");
    registerField("shadowEnable", TypeBool, Offset(shadowEnable, ShapeBaseData),
                  "Enable shadows for this shape.");

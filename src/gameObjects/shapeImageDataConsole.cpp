@@ -126,6 +126,7 @@ void ShapeBaseImageData::invokeScriptOnImageUnmount(ShapeBase* object, S32 slot,
 
 void ShapeBaseImageData::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(ShapeBaseImageData);
    IMAGE_FIELD("emap", TypeBool, emap, "Whether to enable environment mapping on this Image.\n");
    IMAGE_FIELD("shapeFile", TypeShapeFilename, shapeFile[0], "The DTS or DAE model to use for this Image.\n");
    IMAGE_FIELD("shapeFileFP", TypeShapeFilename, shapeFile[1],

@@ -29,6 +29,7 @@ OBJECT_POINTER_CONSOLE_TYPE(ScopeAlwaysShape)
 
 void StaticShapeData::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(StaticShapeData);
    registerField("noIndividualDamage", TypeBool, Offset(noIndividualDamage, StaticShapeData),
                  "Deprecated: stored and sent to clients, read by nothing.");
    registerField("dynamicType", TypeS32, Offset(dynamicType, StaticShapeData),
@@ -38,6 +39,7 @@ void StaticShapeData::initPersistFields()
 
 void StaticShape::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(StaticShape);
    Parent::initPersistFields();
 }
 

@@ -47,6 +47,7 @@ static EnumConsoleType<S32> sMeshType(&TypeTSMeshType, "TypeTSMeshType", engineT
 
 void TSStatic::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(TSStatic);
    beginFieldGroup("Media");
    registerField("shapeName", TypeShapeFilename, Offset(mShapeName, TSStatic),
                  "%Path and filename of the model file (.DTS, .DAE) to use for this TSStatic.");

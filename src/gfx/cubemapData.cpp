@@ -52,6 +52,7 @@ CubemapData::~CubemapData()
 
 void CubemapData::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(CubemapData);
    Parent::initPersistFields();
 
    registerFieldElements(

@@ -84,6 +84,15 @@ Status expand(const Korvex::Path& path, std::string& text, String& failedPath, U
 }
 } // namespace
 
+Status expandText(const Korvex::Path& path, String& text, String& failedPath)
+{
+   std::string source(text.chars(), text.byteLength());
+   const Status status = expand(path, source, failedPath, 0);
+   if (status == Expanded)
+      text = String(source.c_str(), U32(source.size()));
+   return status;
+}
+
 Status readExpanded(const Korvex::Path& path, String& text, String& failedPath)
 {
    std::string source;

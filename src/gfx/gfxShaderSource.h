@@ -34,4 +34,6 @@ enum Status
 /// including file first, then from the working folder. On failure 'failedPath' names the file
 /// that failed (the last path tried for an include).
 Status readExpanded(const Korvex::Path& path, String& text, String& failedPath);
+/// The same for a text already read from 'path': its includes expanded in place.
+Status expandText(const Korvex::Path& path, String& text, String& failedPath);
 } // namespace GFXShaderSource

@@ -41,6 +41,7 @@ ConsoleDocClass(
 
 void GFXSamplerStateData::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GFXSamplerStateData);
    Parent::initPersistFields();
 
    beginFieldGroup("Address Mode");
@@ -91,6 +92,7 @@ bool GFXStateBlockData::onAdd()
 
 void GFXStateBlockData::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GFXStateBlockData);
    beginFieldGroup("Alpha Blending");
    STATE_FIELD(blendDefined, TypeBool, "Set to true if the alpha blend state is not all defaults.");
    STATE_FIELD(blendEnable, TypeBool, "Enables alpha blending.  The default is false.");

@@ -70,6 +70,9 @@ public:
    /// Attaches one face (0-5: +x, -x, +y, -y, +z, -z) of a cube map to a slot, or nothing; devices
    /// that cannot render into cube faces ignore it.
    virtual void attachCubeFace(RenderSlot slot, GFXCubemap* cubemap, U32 face) {}
+   /// Brings what was drawn into the attached textures: back-ends that draw multisampled targets
+   /// into surfaces of their own copy them here; where textures are drawn into directly, nothing.
+   virtual void resolve() {}
 };
 
 /// The target that presents into a window.

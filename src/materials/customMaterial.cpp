@@ -42,6 +42,7 @@ CustomMaterial::CustomMaterial()
 
 void CustomMaterial::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(CustomMaterial);
    registerField("version", TypeF32, Offset(mVersion, CustomMaterial), "Pixel shader version required.");
    registerField("fallback", TypeMaterial, Offset(mFallback, CustomMaterial),
                  "Material processed instead on devices below the required version.");

@@ -200,6 +200,7 @@ Material::~Material() = default;
 
 void Material::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(Material);
    registerField("mapTo", TypeRealString, Offset(mMapTo, Material),
                  "Texture name under which shapes find this material.");
 

@@ -13,6 +13,7 @@
 #include "materials/matInstance.h"
 #include "materials/material.h"
 #include "platform/moduleApi.h"
+#include "platform/platformAssert.h"
 #include "scene/sceneSpace.h"
 #include "shaderGeneration/featureType.h"
 #include "shaderGeneration/shaderGen.h"
@@ -175,7 +176,14 @@ Material* MaterialManager::findMaterial(const String& name) const
 MatInstance* MaterialManager::instanceFromName(const String& name)
 {
    Material* material = dynamic_cast<Material*>(Sim::lookupObject(name.chars()));
+   if (!material)
+      noteMissingMaterial(name.chars());
    return material ? material->newMatInstance() : nullptr;
+}
+
+void MaterialManager::noteMissingMaterial(const char* name)
+{
+   Platform::noteMissingName("MaterialManager", "material", name);
 }
 
 MatInstance* MaterialManager::warningMatInstance()

@@ -37,6 +37,11 @@ public:
    Material* findMaterial(const String& name) const;
    /// A new, uninitialised instance of the named material; null without one.
    static MatInstance* instanceFromName(const String& name);
+   /// Notes a material name that was asked for and not found. With the diagnostic debugger lines
+   /// wanted (Platform::debugLinesWanted) each such name is written there once as "MaterialManager:
+   /// no material called 'NAME'", so that a run can list the names its content lacks; the console
+   /// shows nothing. An empty name asks for no material and is not noted. Any thread.
+   static void noteMissingMaterial(const char* name);
 
    /// The shared warning instance, made on first request; null without "WarningMaterial".
    MatInstance* warningMatInstance();

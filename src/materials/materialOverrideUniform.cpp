@@ -142,6 +142,7 @@ void setForPass(MaterialParameterTable& table, const MaterialParameterHandle& ha
 
 void MaterialOverrideUniform::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(MaterialOverrideUniform);
    registerField("material", TypeString, Offset(mMaterial, MaterialOverrideUniform), "Material name.");
    // The element named by the index is the entry of that uniform name.
    const ConsoleFieldSetFn setters[4] = {setFloatField, setFloat2Field, setFloat3Field, setFloat4Field};

@@ -81,6 +81,7 @@ ShaderData::ShaderData()
 
 void ShaderData::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(ShaderData);
    registerField("DXVertexShaderFile", TypeStringFilename, Offset(mDXVertexShaderName, ShaderData),
                  "Path to the DirectX vertex shader file to use for this ShaderData.");
    registerField("DXPixelShaderFile", TypeStringFilename, Offset(mDXPixelShaderName, ShaderData),

@@ -46,13 +46,21 @@ bool debuggerAttached();
 [[noreturn]] void outOfMemory();
 /// Formats into 2,048 bytes, adds a line feed and writes the line to the debugger output.
 void outputDebugLine(const char* format, ...) KORVEX_PRINTF(1, 2);
+/// Whether the diagnostic debugger lines, too many or too detailed for every run, are written: under
+/// a debugger, or with VL2_DEBUG_OUTPUT set (not "0"). Standard error stands in for the debugger
+/// output, so a run shows them only when asked.
+bool debugLinesWanted();
+/// Notes a name that was looked up and not found: while debugLinesWanted(), writes "OWNER: no KIND
+/// called 'NAME'" to the debugger output, once per such line, so that a run lists the names its
+/// content lacks. Nothing for an empty name. Any thread.
+void noteMissingName(const char* owner, const char* kind, const char* name);
 } // namespace Platform
 
-#define KORVEX_ASSERT_AT(kind, x, message)                                                             \
-   do                                                                                                 \
-   {                                                                                                  \
-      if (!bool(x) && PlatformAssert::dispatchAssert(kind, __FILE__, __LINE__, message))              \
-         Platform::breakIntoDebugger();                                                               \
+#define KORVEX_ASSERT_AT(kind, x, message)                                                                   \
+   do                                                                                                        \
+   {                                                                                                         \
+      if (!bool(x) && PlatformAssert::dispatchAssert(kind, __FILE__, __LINE__, message))                     \
+         Platform::breakIntoDebugger();                                                                      \
    } while (0)
 
 /// Checks that must hold in every build; a failure is reported and the process ends.

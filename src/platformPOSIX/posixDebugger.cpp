@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <string>
+#include <unordered_set>
 
 namespace Platform
 {
@@ -31,5 +34,25 @@ void breakIntoDebugger()
 {
    if (debuggerAttached())
       std::raise(SIGTRAP);
+}
+
+bool debugLinesWanted()
+{
+   static const bool underDebugger = debuggerAttached();
+   const char* setting = std::getenv("VL2_DEBUG_OUTPUT");
+   return underDebugger || (setting && setting[0] && !(setting[0] == '0' && !setting[1]));
+}
+
+void noteMissingName(const char* owner, const char* kind, const char* name)
+{
+   if (!name || !name[0] || !debugLinesWanted())
+      return;
+   static std::mutex guard;
+   static std::unordered_set<std::string> noted;
+   char line[512];
+   std::snprintf(line, sizeof(line), "%s: no %s called '%s'", owner, kind, name);
+   std::lock_guard<std::mutex> lock(guard);
+   if (noted.insert(line).second)
+      outputDebugLine("%s", line);
 }
 } // namespace Platform

@@ -1089,6 +1089,7 @@ void PostEffect::runEffect(const SceneRenderState* state, GFXTexHandle& inOutTex
 
       if (ownTarget)
       {
+         mTarget->resolve();
          device->popTargetStack();
          if (copyDestination)
          {

@@ -121,6 +121,7 @@ bool setEnabledField(void* object, void*, const char*, const char* data)
 
 void PostEffect::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(PostEffect);
    registerField("shader", TypeRealString, Offset(mShaderName, PostEffect),
                  "Name of a GFXShaderData for this effect.");
    registerField("stateBlock", TypeGFXStateBlockDataRef, Offset(mStateBlockData, PostEffect),

@@ -193,8 +193,10 @@ bool RenderBinManager::applyDepthOffset(SceneRenderState* state, MatrixF& saved)
    if (mDepthOffset == 0.0f || !mRenderPass || !state)
       return false;
    saved = mRenderPass->storedSceneMatrix(true);
+   // Built as the scene's own projection is, with the engine's axis turn: without it the bin's
+   // meshes land outside the view and nothing of them is drawn.
    MatrixF biased;
-   MathUtils::depthBiasedProjection(mDepthOffset, state->getFrustum(), &biased, false);
+   MathUtils::depthBiasedProjection(mDepthOffset, state->getFrustum(), &biased, true);
    mRenderPass->storeSceneMatrix(true, biased);
    return true;
 }

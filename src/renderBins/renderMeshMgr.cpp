@@ -270,6 +270,7 @@ ForcedMaterialMeshMgr::~ForcedMaterialMeshMgr()
 
 void ForcedMaterialMeshMgr::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(ForcedMaterialMeshMgr);
    Parent::initPersistFields();
    registerFieldWithAccessors("material", TypeMaterial, Offset(mMaterialField, ForcedMaterialMeshMgr),
                               setMaterialField, getMaterialField,

@@ -39,6 +39,7 @@ CustomBinNamesInstaller gCustomBinNamesInstaller;
 
 void RenderBinManager::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(RenderBinManager);
    registerField("binType", TypeRealString, Offset(mBinType, RenderBinManager),
                  "Sets the render bin type which limits what render instances are added to this bin.");
    registerField("otherBinTypes", TypeRealString, Offset(mOtherBinTypes, RenderBinManager),

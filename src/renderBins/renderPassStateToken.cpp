@@ -47,6 +47,7 @@ bool textIsTrue(const char* text)
 
 void RenderPassStateToken::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(RenderPassStateToken);
    Parent::initPersistFields();
 }
 
@@ -76,6 +77,7 @@ RenderPassStateBin::RenderPassStateBin() : Parent("", 1.0f, 1.0f) {}
 
 void RenderPassStateBin::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(RenderPassStateBin);
    registerField("stateToken", TypeRenderPassStateToken, Offset(mStateToken, RenderPassStateBin));
    Parent::initPersistFields();
 }
@@ -114,6 +116,7 @@ RenderFormatToken::~RenderFormatToken()
 
 void RenderFormatToken::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(RenderFormatToken);
    registerFieldWithAccessors("format", TypeGFXFormat, Offset(mColorFormat, RenderFormatToken),
                               setFormatField, defaultFieldGetFn,
                               "Sets the color buffer format for this token.");
@@ -296,6 +299,8 @@ void RenderFormatToken::activate(SceneRenderState* state, RenderPassStateBin* bi
 void RenderFormatToken::close()
 {
    mFCState = Done;
+   if (mTargetChain)
+      mTargetChain->resolve();
    GFXDevice::get()->popTargetStack();
    mTarget.putTexture(0, mTargetColorTexture);
    RenderPassStateBin* bin = mActiveBin;

@@ -206,7 +206,7 @@ bool RenderTexTargetBinManager::beginTargetRender(SceneRenderState* state, bool 
       return false;
    if (mRenderPass)
       target->attachTexture(GFXTextureTarget::DepthStencil, mRenderPass->depthTargetTexture());
-   // Textures are drawn into directly, so there is nothing to preserve or resolve on the back-ends.
+   // Every back-end keeps a target's contents while another is bound: nothing to preserve.
    (void)preserve;
    device->pushTargetStack();
    device->bindRenderTarget(target);
@@ -220,7 +220,11 @@ void RenderTexTargetBinManager::endTargetRender(SceneRenderState* state)
    const bool wasActive = mActive;
    mActive = false;
    if (wasActive && GFXDevice::get())
+   {
+      if (GFXTextureTargetRef target = targetAt(mTargetChainIdx))
+         target->resolve();
       GFXDevice::get()->popTargetStack();
+   }
    for (U32 i = 0; i < mNumRenderTargets && i < NamedTexTarget::MaxTextures; i++)
       mNamedTarget.putTexture(i, targetTextureAt(i));
    mNamedTarget.setViewport(mTargetViewport);

@@ -37,6 +37,7 @@ ConsoleDocClass(
 
 void ReflectorDesc::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(ReflectorDesc);
    beginFieldGroup("ReflectorDesc");
    registerField(
        "texSize", TypeS32, Offset(texSize, ReflectorDesc),
@@ -353,6 +354,7 @@ void PlaneReflector::updateReflection(const ReflectParams& params)
    frustum.setTransformMatrix(mirrored);
    renderReflectionScene(scene, frustum, worldToCamera, camera,
                          params.minimap ? U32(MinimapRenderableObjectType) : 0xEFFFFFFFu, true);
+   mTarget->resolve();
    device->popTargetStack();
    Con::writeFloatVariable("$pref::TS::detailAdjust", savedDetail);
    device->applyFrustum(savedFrustum, true);
@@ -528,4 +530,5 @@ void CubeReflector::updateFace(const ReflectParams& params, U32 face, U32 size)
    device->applyViewport(RectI(0, 0, S32(size), S32(size)));
    renderReflectionScene(scene, frustum, worldToCamera, *params.cameraMatrix, U32(desc->objectTypeMask),
                          !turnedOver);
+   mTarget->resolve();
 }

@@ -72,6 +72,7 @@ void SceneObject::setRenderBinNames(const RenderBinNames& names)
 
 void SceneObject::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(SceneObject);
    // The boolean fields live in bits of the flags and the type mask, and the render type is a slot
    // number; their accessors read and write those, while the console's own formatting reads a
    // plain value of the field's type that is never used.

@@ -96,6 +96,7 @@ namespace SimPath
 {
 void Path::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(Path);
    registerField("isLooping", TypeBool, Offset(mIsLooping, Path),
                  "If this is true, the loop is closed, otherwise it is open.\n");
    Parent::initPersistFields();
@@ -164,6 +165,7 @@ Marker::Marker()
 
 void Marker::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(Marker);
    beginFieldGroup("Misc");
    registerField("seqNum", TypeS32, Offset(seqNum, Marker),
                  "Marker position in sequence of markers on this path.\n");
@@ -335,6 +337,7 @@ PathEdge::PathEdge()
 
 void PathEdge::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(PathEdge);
    beginFieldGroup("Misc");
    registerField("marker1", Marker::_smTypeId, Offset(marker1, PathEdge));
    registerField("marker2", Marker::_smTypeId, Offset(marker2, PathEdge));

@@ -29,6 +29,7 @@ SFXAmbience::ChangeSignal& SFXAmbience::getChangeSignal()
 
 void SFXAmbience::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(SFXAmbience);
    beginFieldGroup("Sound");
    registerField("environment", TypeSFXEnvironmentName, Offset(mEnvironment, SFXAmbience),
                  "Reverb environment active in the ambience zone.");

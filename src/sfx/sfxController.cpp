@@ -78,6 +78,7 @@ SFXController::~SFXController() = default;
 
 void SFXController::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(SFXController);
    beginFieldGroup("Debug");
    registerField("trace", TypeBool, Offset(mTrace, SFXController),
                  "If true, the controller logs its operation to the console.\nThis is a non-networked "

@@ -115,6 +115,7 @@ void SFXDescription::consoleInit()
 
 void SFXDescription::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(SFXDescription);
    beginFieldGroup("Playback");
    DESC_FIELD("sourceGroup", TypeSFXSourceName, mSourceGroup,
               "Group that sources playing with this description should be put into.");

@@ -151,6 +151,7 @@ void SFXEnvironment::bindFlagConstants()
 
 void SFXEnvironment::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(SFXEnvironment);
 #define REVERB_FIELD(name, type, member, docs)                                                               \
    registerField(name, type, Offset(mReverb.member, SFXEnvironment), docs)
    beginFieldGroup("Reverb");

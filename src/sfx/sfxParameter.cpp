@@ -93,6 +93,7 @@ const char* SFXParameter::channelName(SFXChannel channel)
 
 void SFXParameter::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(SFXParameter);
    beginFieldGroup("Sound");
    registerFieldWithAccessors("value", TypeF32, Offset(mValue, SFXParameter), &SFXParameter::setValueField,
                               &defaultFieldGetFn, "Current value of the audio parameter.");

@@ -155,6 +155,7 @@ SFXPlayList::SFXPlayList() = default;
 
 void SFXPlayList::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(SFXPlayList);
 #define SLOT_FIELD(name, type, member, docs)                                                                 \
    registerFieldElements(name, type, Offset(mSlots.member, SFXPlayList), NUM_SLOTS, docs)
 

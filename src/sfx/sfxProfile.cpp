@@ -34,6 +34,7 @@ SFXProfile::~SFXProfile()
 
 void SFXProfile::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(SFXProfile);
    beginFieldGroup("Sound");
    registerField("filename", TypeStringFilename, Offset(mFileName, SFXProfile),
                  "Path to the sound file.\n\nIf the extension is left out, it will be inferred by "

@@ -63,6 +63,7 @@ SFXSource::~SFXSource()
 
 void SFXSource::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(SFXSource);
    beginFieldGroup("Sound");
    registerFieldWithAccessors("description", TypeSFXDescriptionName, Offset(mDescription, SFXSource),
                               &SFXSource::setDescriptionField, &SFXSource::getDescriptionField,

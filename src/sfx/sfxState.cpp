@@ -41,6 +41,7 @@ const Vector<SFXState*>& SFXState::getActiveStates()
 
 void SFXState::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(SFXState);
    beginFieldGroup("State");
    registerFieldElements("includedStates", TypeSFXStateName, Offset(mIncludedStates, SFXState),
                          MaxIncludedStates,

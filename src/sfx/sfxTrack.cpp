@@ -20,6 +20,7 @@ ConsoleDocClass(SFXTrack, "Abstract base class for any kind of data that can be 
 
 void SFXTrack::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(SFXTrack);
    beginFieldGroup("Sound");
    registerField("description", TypeSFXDescriptionName, Offset(mDescription, SFXTrack),
                  "Playback setup description for this track.\n\nIf unset, the description named "

@@ -7,7 +7,7 @@
 
 namespace
 {
-NamedTexTarget* (*gRefractTargetSource)() = nullptr;
+RefractTargetQuery gRefractTargetSource = nullptr;
 
 bool hasDiffuseOrNormal(const ShaderFeatureSet& set)
 {
@@ -16,9 +16,11 @@ bool hasDiffuseOrNormal(const ShaderFeatureSet& set)
 
 } // namespace
 
-void setRefractTargetSource(NamedTexTarget* (*source)())
+RefractTargetQuery setRefractTargetSource(RefractTargetQuery source)
 {
+   const RefractTargetQuery previous = gRefractTargetSource;
    gRefractTargetSource = source;
+   return previous;
 }
 
 NamedTexTarget* refractTexTarget()
@@ -166,6 +168,10 @@ void PlanarReflection::writePixelCode(Vector<ShaderComponent*>& components, cons
    Var* reflectColor = new Var("reflectTexColor", ShaderTypeNames::float4);
    Var* reflectTex = samplerVar("reflectTex");
    samplerVar("refractTex");
+   // Asking for the refraction texture runs the target's texture callback, so a target that makes
+   // its texture on demand has it before the first draw.
+   if (NamedTexTarget* refract = refractTexTarget())
+      refract->getTexture(0);
    if (!findVar("targetSize"))
       ShaderFeatureCommon::newUniform("targetSize", ShaderTypeNames::float2, 3);
    meta->appendOp(new GenOp(String::formatted("   @ = %s(@, @);\r\n", ShaderTypeNames::tex2D).chars(),

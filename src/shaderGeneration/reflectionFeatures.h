@@ -5,8 +5,10 @@
 
 #include "shaderGeneration/shaderFeature.h"
 
-/// The reflection manager's refraction target, once the scene provides one.
-void setRefractTargetSource(NamedTexTarget* (*source)());
+/// The reflection manager's refraction target, once the scene provides one; returns the source
+/// it replaces.
+using RefractTargetQuery = NamedTexTarget* (*)();
+RefractTargetQuery setRefractTargetSource(RefractTargetQuery source);
 NamedTexTarget* refractTexTarget();
 
 class ReflectCubeFeat : public ShaderFeatureCommon

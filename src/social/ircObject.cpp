@@ -173,6 +173,7 @@ IRCConnectInfo::IRCConnectInfo() : serverName(""), nickname(""), username(""), u
 
 void IRCConnectInfo::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(IRCConnectInfo);
    beginFieldGroup("Server");
    registerField("serverName", TypeString, Offset(serverName, IRCConnectInfo),
                  "Address of server to connect to");

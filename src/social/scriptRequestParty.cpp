@@ -139,6 +139,7 @@ ScriptRequestParty::~ScriptRequestParty()
 
 void ScriptRequestParty::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(ScriptRequestParty);
    Parent::initPersistFields();
    registerField("baseURI", TypeString, Offset(mBaseURI, ScriptRequestParty));
    registerField("requestFormat", TypeString, Offset(mRequestFormat, ScriptRequestParty));

@@ -30,6 +30,7 @@ TerrainMaterial::~TerrainMaterial() = default;
 
 void TerrainMaterial::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(TerrainMaterial);
    registerField("diffuseMap", TypeStringFilename, Offset(mDiffuseMap, TerrainMaterial),
                  "Base texture for the material");
    registerField("diffuseSize", TypeF32, Offset(mDiffuseSize, TerrainMaterial),

@@ -120,6 +120,7 @@ TerrainBlock::~TerrainBlock()
 
 void TerrainBlock::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(TerrainBlock);
    beginFieldGroup("Media");
    registerFieldWithAccessors("terrainFile", TypeStringFilename, Offset(mTerrainFileName, TerrainBlock),
                               setTerrainFileField, nullptr, "The source terrain data file.");

@@ -247,7 +247,9 @@ public:
    static S32 smReadVersion;
    /// Set while a shape is read only for its data: no shared buffers, no translucency scan.
    static bool smDataOnlyLoading;
-   /// Each ordinary shape draws from one shared vertex buffer (always on).
+   /// Each ordinary shape draws from one shared vertex buffer (always on). Off, the shape makes no
+   /// shared vertex buffer and every instance draws from its own, skinned here rather than on the
+   /// GPU.
    static bool smUseSharedVertexBuffer;
    /// The largest node and object counts any shape may have.
    static constexpr U32 MaxNodes = 2048;
@@ -456,6 +458,9 @@ public:
    /// Creates the GPU buffers from the packed array; nothing without a device.
    void buildSharedBuffers();
    void createSharedVertexBuffer();
+   /// A GPU vertex buffer of the packed array's vertices in the shape's layout, holding a copy of
+   /// them (the shared buffer, or an instance's own); left empty without a device or packed data.
+   void createVertexBuffer(GFXVertBufferRef& buffer, GFXBufferKind kind) const;
    void releaseSharedVertexData();
    /// Builds the GPU buffers when the packed data exists but the buffers do not (a shape loaded
    /// with no device is drawn later); true when they exist afterwards.

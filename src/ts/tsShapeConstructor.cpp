@@ -121,6 +121,7 @@ TSShapeConstructor::~TSShapeConstructor() = default;
 
 void TSShapeConstructor::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(TSShapeConstructor);
    beginFieldGroup("Media");
    registerField("baseShape", TypeStringFilename, Offset(baseShape, TSShapeConstructor),
                  "Shape file this object operates on.");

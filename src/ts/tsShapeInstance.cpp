@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 F32 TSShapeInstance::smLastDistance = 0.0f;
 F32 TSShapeInstance::smLastPixelSize = 0.0f;
@@ -48,7 +49,15 @@ const MatrixF& TSShapeInstance::MeshObjectInstance::transform() const
 bool TSShapeInstance::MeshObjectInstance::bufferNeedsUpdate(S32 objectDetail)
 {
    TSMesh* mesh = getMesh(objectDetail);
-   return mesh && mesh->kind() == TSMesh::SkinKind && lastSkinUpdateTime != Sim::currentTime();
+   return mesh && mesh->kind() == TSMesh::SkinKind &&
+          (!skinUpdated || lastSkinUpdateTime != Sim::currentTime());
+}
+
+void TSShapeInstance::MeshObjectInstance::updateVertexBuffer(S32 objectDetail, U8* vertices)
+{
+   TSMesh* mesh = getMesh(objectDetail);
+   if (mesh && mesh->kind() == TSMesh::SkinKind)
+      static_cast<TSSkinMesh*>(mesh)->skinVertices(owner->mNodeTransforms, vertices);
 }
 
 void TSShapeInstance::MeshObjectInstance::render(S32 objectDetail, GFXVertexBuffer* vertexBuffer,
@@ -375,6 +384,33 @@ GFXVertexBuffer* TSShapeInstance::drawBuffer()
    return mShape->sharedVertexBuffer;
 }
 
+GFXVertexBuffer* TSShapeInstance::ownDrawBuffer(S32 objectDetail, S32 first, S32 end)
+{
+   if (mOwnVertexBuffer.isNull())
+      mShape->createVertexBuffer(mOwnVertexBuffer, GFXBufferKindDynamic);
+   if (mOwnVertexBuffer.isNull())
+      return nullptr;
+   bool due = false;
+   for (S32 o = first; o < end && U32(o) < mMeshObjects.size() && !due; o++)
+      due = mMeshObjects[o]->bufferNeedsUpdate(objectDetail);
+   if (!due)
+      return mOwnVertexBuffer;
+   const U32 count = mOwnVertexBuffer->vertexCount();
+   void* target = nullptr;
+   mOwnVertexBuffer->lock(0, count, &target);
+   if (!target)
+   {
+      mOwnVertexBuffer->unlock();
+      return nullptr;
+   }
+   const size_t bytes = std::min<size_t>(size_t(count) * mShape->vertexSize, mShape->vertexArray.size());
+   std::memcpy(target, mShape->vertexArray.bytes(), bytes);
+   for (S32 o = first; o < end && U32(o) < mMeshObjects.size(); o++)
+      mMeshObjects[o]->updateVertexBuffer(objectDetail, static_cast<U8*>(target));
+   mOwnVertexBuffer->unlock();
+   return mOwnVertexBuffer;
+}
+
 void TSShapeInstance::prefetchDrawState(U32 step) const
 {
    if (step == 0)
@@ -459,6 +495,12 @@ void TSShapeInstance::renderDetail(const TSRenderOptions& options, S32 detail, F
                        ? shape.subShapeFirstTranslucent[subShape]
                        : shape.subShapeObjectStart[subShape] + shape.subShapeObjectCount[subShape];
    GFXVertexBuffer* buffer = drawBuffer();
+   if (useOwnVertexBuffer || !TSShape::smUseSharedVertexBuffer)
+   {
+      buffer = ownDrawBuffer(level.objectDetail, first, end);
+      if (!buffer)
+         return;
+   }
    for (S32 o = first; o < end && U32(o) < mMeshObjects.size(); o++)
    {
       TSRenderOptions copy(options);

@@ -77,6 +77,9 @@ public:
 
       void render(S32 objectDetail, GFXVertexBuffer* vertexBuffer, TSMaterialList* materials,
                   TSRenderOptions& options, F32 fade, const char* name) override;
+      /// A skinned mesh skins its vertices into the instance's copy of the packed array.
+      void updateVertexBuffer(S32 objectDetail, U8* vertices) override;
+      /// True for a skinned mesh whose skin was not yet updated at the current sim time.
       bool bufferNeedsUpdate(S32 objectDetail) override;
 
       TSShapeInstance* owner;
@@ -172,7 +175,11 @@ public:
    void drawNormals(S32 detail, F32 length);
    /// The fade the detail being drawn uses (1 between draws).
    F32 currentFade() const { return mFadeActive ? mFadeValue : 1.0f; }
+   /// Draws from a vertex buffer of this instance's own (made at the first draw) instead of the
+   /// shape's shared one; the path is also taken while the shape's shared buffer is switched off.
    bool useOwnVertexBuffer = false;
+   /// The instance's own vertex buffer; null until the own-buffer path first draws.
+   GFXVertexBuffer* ownVertexBuffer() const { return mOwnVertexBuffer.get(); }
 
    // --- collision (tsShapeInstanceCollision.cpp) --------------------------------------------------
    // Rays and boxes are in the shape's space; each object's part is asked in its node's space.
@@ -333,6 +340,10 @@ private:
    /// The vertex buffer the current draw uses (the shape's shared one, made at the first draw when
    /// the shape was loaded with no device).
    GFXVertexBuffer* drawBuffer();
+   /// The instance's own vertex buffer for the objects [first, end) at an object detail: made on
+   /// first use, refilled from the packed array and skinned when an object asks for it. Null when
+   /// it cannot be made or its lock yields no memory (the detail is then not drawn).
+   GFXVertexBuffer* ownDrawBuffer(S32 objectDetail, S32 first, S32 end);
 
    MatrixF mGroundTransform;
    TSThread* mGroundThread = nullptr;

@@ -146,20 +146,25 @@ void TSShape::buildSharedVertexData()
 
 void TSShape::createSharedVertexBuffer()
 {
+   createVertexBuffer(sharedVertexBuffer, GFXBufferKindStatic);
+}
+
+void TSShape::createVertexBuffer(GFXVertBufferRef& buffer, GFXBufferKind kind) const
+{
    GFXDevice* device = GFXDevice::get();
    if (!device || vertexSize == 0 || !vertexArray.bytes())
       return;
    const U32 count = vertexArray.size() / vertexSize;
    if (count == 0)
       return;
-   sharedVertexBuffer.allocate(device, count, &vertexFormat, vertexSize, GFXBufferKindStatic);
-   if (sharedVertexBuffer.isNull())
+   buffer.allocate(device, count, &vertexFormat, vertexSize, kind);
+   if (buffer.isNull())
       return;
    void* target = nullptr;
-   sharedVertexBuffer->lock(0, count, &target);
+   buffer->lock(0, count, &target);
    if (target)
       std::memcpy(target, vertexArray.bytes(), size_t(count) * vertexSize);
-   sharedVertexBuffer->unlock();
+   buffer->unlock();
 }
 
 void TSShape::buildSharedBuffers()
@@ -216,7 +221,8 @@ void TSShape::buildSharedBuffers()
 
 bool TSShape::ensureSharedBuffers()
 {
-   if (!sharedPrimitiveBuffer.isNull() && (!sharedVertexBuffer.isNull() || vertexSize == 0))
+   if (!sharedPrimitiveBuffer.isNull() &&
+       (!sharedVertexBuffer.isNull() || vertexSize == 0 || !smUseSharedVertexBuffer))
       return true;
    if (!vertexArray.ready || !GFXDevice::get())
       return false;

@@ -164,6 +164,37 @@ void TSSkinMesh::computeSkinMatrices(const Vector<MatrixF>& nodeTransforms, Vect
    }
 }
 
+void TSSkinMesh::skinVertices(const Vector<MatrixF>& nodeTransforms, U8* destination)
+{
+   if (TSShape::smUseSharedVertexBuffer || vertexCount == 0)
+      return;
+   static Vector<MatrixF> boneMatrices;
+   computeSkinMatrices(nodeTransforms, boneMatrices);
+   if (!destination)
+      return;
+   U8* slice = destination + vertexOffset;
+   for (const VertexInfluences& record : influenceTable)
+   {
+      const S32 v = record.vertex;
+      if (v < 0 || U32(v) >= vertexCount || U32(v) >= bindPositions.size() || U32(v) >= bindNormals.size())
+         continue;
+      Point3F position(0.0f, 0.0f, 0.0f);
+      Point3F normal(0.0f, 0.0f, 0.0f);
+      for (S32 i = 0; i < record.count && i < MaxBonesPerVertex; i++)
+      {
+         const S32 bone = record.bones[i];
+         if (bone < 0 || U32(bone) >= boneMatrices.size())
+            continue;
+         const MatrixF& matrix = boneMatrices[bone];
+         position += matrix.mulP(bindPositions[v]) * record.weights[i];
+         normal += matrix.mulV(bindNormals[v]) * record.weights[i];
+      }
+      U8* vertex = slice + size_t(v) * vertexSize;
+      std::memcpy(vertex, &position, sizeof(Point3F));
+      std::memcpy(vertex + 16, &normal, sizeof(Point3F));
+   }
+}
+
 void TSSkinMesh::packVertexData()
 {
    if (vertexView.bound)

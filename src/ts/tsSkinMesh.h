@@ -49,6 +49,10 @@ public:
    void readBoneData();
    void writeBoneData();
    void computeSkinMatrices(const Vector<MatrixF>& nodeTransforms, Vector<MatrixF>& out) const;
+   /// Skins the bind pose on the CPU into a copy of the shape's packed vertices (this mesh's slice
+   /// starts at its vertex offset): position and normal of every vertex with influences. Nothing
+   /// while the shape's shared vertex buffer is in use (the GPU skins then) or without vertices.
+   void skinVertices(const Vector<MatrixF>& nodeTransforms, U8* destination);
 
    void readRecord(TSDtsReader& reader, const TSMeshSharing& sharing, TSMeshSharedArrays& mine) override;
    bool parentHoldsArrays() const override;

@@ -123,6 +123,7 @@ private:
 
 void Settings::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(Settings);
    registerField("file", TypeRealString, Offset(mFile, Settings),
                  "The file path and name to be saved to and loaded from.");
    Parent::initPersistFields();

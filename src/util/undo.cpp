@@ -35,6 +35,7 @@ UndoAction::~UndoAction()
 
 void UndoAction::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(UndoAction);
    registerField("actionName", TypeRealString, Offset(mActionName, UndoAction),
                  "A brief description of the action, for UI representation of this undo/redo action.");
    Parent::initPersistFields();
@@ -141,6 +142,7 @@ UndoManager::~UndoManager()
 
 void UndoManager::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(UndoManager);
    registerField("numLevels", TypeS32, Offset(mNumLevels, UndoManager), "Number of undo & redo levels.");
    Parent::initPersistFields();
 }

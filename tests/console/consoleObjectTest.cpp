@@ -16,6 +16,7 @@ public:
    void validateType(SimObject*, void*) override {}
 };
 ConsoleTestRangeValidator gValidator;
+ConsoleTestRangeValidator gOnceValidator;
 } // namespace
 
 class ConsoleTestWidget : public ConsoleObject
@@ -75,6 +76,79 @@ public:
    S32 mValues[11] = {};
 };
 IMPLEMENT_CONOBJECT_FULL(ConsoleTestWideWidget, 0, AbstractClassRep::NetClassTypeNone, 0, "Game", "");
+
+// Classes registering their fields once: the middle class removes "a" after its parent's fields,
+// the leaf registers its own "a" before calling the middle class, whose removal then takes the
+// leaf's "a"; the twig registers its field after the middle class's.
+class ConsoleTestOnceBase : public ConsoleObject
+{
+   typedef ConsoleObject Parent;
+
+public:
+   DECLARE_CONOBJECT(ConsoleTestOnceBase);
+   static void initPersistFields();
+   S32 mValues[4] = {};
+};
+IMPLEMENT_CONOBJECT(ConsoleTestOnceBase);
+
+void ConsoleTestOnceBase::initPersistFields()
+{
+   REGISTER_FIELDS_ONCE(ConsoleTestOnceBase);
+   registerField("a", TypeS32, Offset(mValues, ConsoleTestOnceBase));
+   registerFieldWithValidator("b", TypeS32, Offset(mValues, ConsoleTestOnceBase) + 4, &gOnceValidator);
+}
+
+class ConsoleTestOnceMiddle : public ConsoleTestOnceBase
+{
+   typedef ConsoleTestOnceBase Parent;
+
+public:
+   DECLARE_CONOBJECT(ConsoleTestOnceMiddle);
+   static void initPersistFields();
+};
+IMPLEMENT_CONOBJECT(ConsoleTestOnceMiddle);
+
+void ConsoleTestOnceMiddle::initPersistFields()
+{
+   REGISTER_FIELDS_ONCE(ConsoleTestOnceMiddle);
+   registerField("m", TypeS32, Offset(mValues, ConsoleTestOnceMiddle) + 8);
+   Parent::initPersistFields();
+   unregisterField("a");
+}
+
+class ConsoleTestOnceLeaf : public ConsoleTestOnceMiddle
+{
+   typedef ConsoleTestOnceMiddle Parent;
+
+public:
+   DECLARE_CONOBJECT(ConsoleTestOnceLeaf);
+   static void initPersistFields();
+};
+IMPLEMENT_CONOBJECT(ConsoleTestOnceLeaf);
+
+void ConsoleTestOnceLeaf::initPersistFields()
+{
+   REGISTER_FIELDS_ONCE(ConsoleTestOnceLeaf);
+   registerField("a", TypeF32, Offset(mValues, ConsoleTestOnceLeaf) + 12);
+   Parent::initPersistFields();
+}
+
+class ConsoleTestOnceTwig : public ConsoleTestOnceMiddle
+{
+   typedef ConsoleTestOnceMiddle Parent;
+
+public:
+   DECLARE_CONOBJECT(ConsoleTestOnceTwig);
+   static void initPersistFields();
+};
+IMPLEMENT_CONOBJECT(ConsoleTestOnceTwig);
+
+void ConsoleTestOnceTwig::initPersistFields()
+{
+   REGISTER_FIELDS_ONCE(ConsoleTestOnceTwig);
+   Parent::initPersistFields();
+   registerField("t", TypeS32, Offset(mValues, ConsoleTestOnceTwig) + 12);
+}
 
 // Classes of the net class tables: one datablock, three objects and four events.
 #define CONSOLE_TEST_NET_CLASS(name, mask, type)                                                             \
@@ -147,6 +221,39 @@ TEST_F(ConsoleClasses, FieldListsWithGroupsArraysAndValidators)
    EXPECT_NE(nullptr, gadget->findField(intern("size")));
    EXPECT_EQ(nullptr, gadget->findField(intern("removed")));
    EXPECT_NE(nullptr, gadget->findField(intern("extra")));
+}
+
+TEST_F(ConsoleClasses, FieldsRegisteredOnceComeOutAsIfEveryBodyRan)
+{
+   struct Case
+   {
+      AbstractClassRep* rep;
+      const char* names;
+   } cases[] = {
+       {ConsoleTestOnceBase::getStaticClassRep(), "a b"},
+       {ConsoleTestOnceMiddle::getStaticClassRep(), "m b"},
+       // The middle class's removal takes the leaf's own "a", the first of that name.
+       {ConsoleTestOnceLeaf::getStaticClassRep(), "m a b"},
+       {ConsoleTestOnceTwig::getStaticClassRep(), "m b t"},
+   };
+   for (const Case& c : cases)
+   {
+      std::string names;
+      for (const ConsoleField& field : c.rep->mFieldList)
+         names += (names.empty() ? "" : " ") + std::string(field.name);
+      EXPECT_EQ(c.names, names) << c.rep->getClassName();
+   }
+   const AbstractClassRep::FieldList& leaf = ConsoleTestOnceLeaf::getStaticClassRep()->mFieldList;
+   EXPECT_EQ(TypeS32, leaf[1].type);
+   EXPECT_EQ(U32(offsetof(ConsoleTestOnceBase, mValues)), leaf[1].offset);
+   EXPECT_EQ(&gOnceValidator, leaf[2].validator);
+
+   // Outside the start-up the body runs each time.
+   ConsoleObject::fieldListUnderConstruction().clear();
+   ConsoleTestOnceTwig::initPersistFields();
+   ConsoleTestOnceTwig::initPersistFields();
+   EXPECT_EQ(6u, ConsoleObject::fieldListUnderConstruction().size());
+   ConsoleObject::fieldListUnderConstruction().clear();
 }
 
 TEST_F(ConsoleClasses, ManyFieldsAreFoundByNameAlsoAfterTheClassGainsFields)

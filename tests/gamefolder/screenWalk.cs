@@ -1,8 +1,9 @@
 // Walks every screen of the shipped game in a window, as a player meets them, started by
 // screenWalk.sh with "-seed 7 -turns 1 -exec" this file: the main menu, a new match, planning, the
-// map screen, the planner planning the other side after "End turn", the turn's playback and the end
-// of the match. Each screen is captured with the engine's screenshot; screenWalk.sh checks pixels in
-// them. Every console error line of the run goes to errors.log beside the shots.
+// map screen, the planner planning the other side after "End turn", the turn's playback, the end
+// of the match, and the main menu showing the error of a level that will not generate. Each screen
+// is captured with the engine's screenshot; screenWalk.sh checks pixels in them. Every console error
+// line of the run up to that error goes to errors.log beside the shots.
 
 $Walk::dir = getUserDataDirectory() @ "/screenWalk";
 createPath($Walk::dir @ "/");
@@ -118,12 +119,59 @@ function Walk::end()
 function Walk::back()
 {
    EndOfMatchMenu.performClick();
-   Walk::when("$Screens::current $= \"MainMenuGui\"", "Walk::done", 20);
+   Walk::when("$Screens::current $= \"MainMenuGui\"", "Walk::badLevel", 20);
+}
+
+/// A level that will not generate (no lots in the block): the error it meets is logged and shown on
+/// the main menu, never a blank screen. From here errors are the walk's own doing: they are no
+/// longer collected.
+function Walk::badLevel()
+{
+   WalkErrors.detach();
+   $Walk::lots = $City::Lots;
+   $City::Lots = 0;
+   MainMenuNewMatch.performClick();
+   Walk::when("$Screens::current $= \"NewMatchGui\"", "Walk::startBadLevel", 20);
+}
+
+function Walk::startBadLevel()
+{
+   NewMatchPlayer.performClick();
+   Walk::when("$Screens::current $= \"MainMenuGui\" && MainMenuError.text !$= \"\"", "Walk::badLevelShown", 50);
+}
+
+function Walk::badLevelShown()
+{
+   $City::Lots = $Walk::lots;
+   if (strstr(MainMenuError.text, "$City::Lots") < 0)
+      Walk::fail("the main menu shows \"" @ MainMenuError.text @ "\" for a level that does not generate");
+   else
+      Walk::shot("failed", "Walk::again");
+}
+
+/// With the lots set again a new match starts, and the main menu no longer holds the old error.
+function Walk::again()
+{
+   MainMenuNewMatch.performClick();
+   Walk::when("$Screens::current $= \"NewMatchGui\"", "Walk::startAgain", 20);
+}
+
+function Walk::startAgain()
+{
+   NewMatchPlayer.performClick();
+   Walk::when("$Screens::current $= \"PlanningGui\"", "Walk::startedAgain", 100);
+}
+
+function Walk::startedAgain()
+{
+   if (MainMenuError.text !$= "")
+      Walk::fail("the main menu still shows \"" @ MainMenuError.text @ "\" after a match started");
+   else
+      Walk::done();
 }
 
 function Walk::done()
 {
-   WalkErrors.detach();
    Walk::say("done " @ $Walk::dir);
    quit();
 }

@@ -2,7 +2,8 @@
 // this file. The driver names each point to click on a line "input: click X Y" (window
 // coordinates); turnByInput.sh clicks it with xdotool and the driver waits for what the click does:
 // "New match", "Play against the planner", a unit of team 1 in the plan view, two waypoints beside
-// it, M to the map screen and M back, "End turn". Then the team's turn file must hold the unit's
+// it (the plan view captured before and after them: turnByInput.sh finds them drawn where they were
+// clicked), M to the map screen and M back, "End turn". Then the team's turn file must hold the unit's
 // plan with the two waypoints, and at the end of the turn the unit stands within a unit's width of
 // the last one, unless it died. The playback's controls are then used in turn (start of the turn,
 // step, back, play, pause), "Continue" ends the one-turn match and "Main menu" leaves its end.
@@ -16,6 +17,18 @@ function Input::fail(%what)
 {
    Input::say("failed " @ %what);
    quitWithErrorMessage("turnByInput: " @ %what);
+}
+
+/// Captures the window as %name.png beside the run's data; the capture is written at the end of a
+/// frame. turnByInput.sh reads it from the line "input: shot NAME FILE X1 Y1 X2 Y2" with the
+/// clicked points.
+function Input::shot(%name)
+{
+   %file = getUserDataDirectory() @ "/" @ %name @ ".png";
+   screenShot(%file, "PNG");
+   Input::say("shot " @ %name @ " " @ %file @ " " @ (getWord($Input::at, 0) + 60) SPC getWord($Input::at, 1) SPC
+              (getWord($Input::at, 0) + 60) SPC (getWord($Input::at, 1) + 60));
+   return %file;
 }
 
 function Input::clickControl(%control)
@@ -90,6 +103,7 @@ function Input::planning(%tries)
 
 function Input::firstWaypoint()
 {
+   Input::shot("selected");
    Input::say("click " @ (getWord($Input::at, 0) + 60) SPC getWord($Input::at, 1));
    Input::when("getWordCount($Planning::waypoints) == 1", "Input::secondWaypoint", 100);
 }
@@ -97,7 +111,15 @@ function Input::firstWaypoint()
 function Input::secondWaypoint()
 {
    Input::say("click " @ (getWord($Input::at, 0) + 60) SPC (getWord($Input::at, 1) + 60));
-   Input::when("getWordCount($Planning::waypoints) == 2", "Input::toMap", 100);
+   Input::when("getWordCount($Planning::waypoints) == 2", "Input::shootWaypoints", 100);
+}
+
+/// The plan view with the two waypoints placed; turnByInput.sh looks for their markers at the
+/// clicked points, which the shot taken before the first click lacks.
+function Input::shootWaypoints()
+{
+   %file = Input::shot("waypoints");
+   Input::when("isFile(\"" @ %file @ "\")", "Input::toMap", 50);
 }
 
 function Input::toMap()

@@ -2,7 +2,8 @@
 # A player's turn played with xdotool in a window on Xvfb: turnByInput.cs names each point to
 # click on a line "input: click X Y" and each key to press on a line "input: key NAME", and this
 # script clicks or presses it; the script checks what the input did and ends with "input: done ..."
-# (or "input: skip ..." while the plan view cannot be clicked).
+# (or "input: skip ..." while the plan view cannot be clicked). On "input: shot ..." lines it notes
+# the plan view's captures, in which it looks for the clicked waypoints.
 #
 #    turnByInput.sh VL2
 #
@@ -27,8 +28,29 @@ export TMPDIR="$work/tmp" XDG_DATA_HOME="$work/data" SDL_VIDEODRIVER=x11
 pid=$!
 trap 'kill $pid 2> /dev/null; rm -rf "$work"' EXIT
 
+# The plan view shot after the two clicks shows the unit's plan at each clicked point, in the dark
+# blue team 1's plans draw in; the shot taken before the first click shows none there.
+checkWaypoints()
+{
+   local entry name file x1 y1 x2 y2 kind folder="" table="$work/waypoints.pixels"
+   : > "$table"
+   for entry in "${shots[@]}"; do
+      read -r name file x1 y1 x2 y2 <<< "$entry"
+      folder=$(dirname "$file")
+      kind=has
+      [ "$name" = selected ] && kind=lacks
+      echo "$name $kind $((x1 - 8)) $((y1 - 8)) $((x1 + 8)) $((y1 + 8)) 23 61 153 16" >> "$table"
+      echo "$name $kind $((x2 - 8)) $((y2 - 8)) $((x2 + 8)) $((y2 + 8)) 23 61 153 16" >> "$table"
+   done
+   [ ${#shots[@]} -eq 2 ] && python3 "$here/pixels.py" "$folder" "$table" >&2 && return 0
+   cat "$table" >&2
+   echo "turnByInput: the waypoints are not drawn where they were clicked" >&2
+   return 1
+}
+
 window=""
 done=0
+shots=()
 # Each line is acted on once; the game waits for its clicks, so the loop only follows the output.
 for ((pass = 0; pass < 1200; pass++)); do
    mapfile -t lines < <(sed -n 's/^input: //p' "$work/output")
@@ -52,10 +74,13 @@ for ((pass = 0; pass < 1200; pass++)); do
             echo "turnByInput: ${line#skip }" >&2
             exit 77
             ;;
+         shot\ *)
+            shots+=("${line#shot }")
+            ;;
          done\ *)
             wait $pid
             status=$?
-            [ $status -eq 0 ] && exit 0
+            [ $status -eq 0 ] && checkWaypoints && exit 0
             cat "$work/output" >&2
             exit 1
             ;;

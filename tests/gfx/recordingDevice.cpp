@@ -53,6 +53,11 @@ void RecordingTarget::activate()
    mDevice->record("activate " + mDevice->label(this));
 }
 
+void RecordingTarget::resolve()
+{
+   mDevice->record("resolve " + mDevice->label(this));
+}
+
 void RecordingTarget::deactivate()
 {
    mDevice->record("deactivate " + mDevice->label(this));

@@ -76,6 +76,8 @@ public:
    void activate() override;
    void deactivate() override;
    void attachTexture(RenderSlot slot, GFXTextureObject* texture, U32 mipLevel, U32 face) override {}
+   /// Records "resolve <name>".
+   void resolve() override;
    void releaseForReset() override {}
    void resurrect() override {}
    String describe() const override { return String(); }

@@ -6,6 +6,8 @@
 #include "lighting/lightManager.h"
 #include "materials/customMaterial.h"
 #include "materials/materialTestSupport.h"
+#include "postEffects/postEffect.h"
+#include "postEffects/postEffectManager.h"
 
 #include <gtest/gtest.h>
 
@@ -187,4 +189,40 @@ TEST_F(ShaderDataTest, CustomMaterialsFindTheirShaderData)
    CustomMaterial* custom = dynamic_cast<CustomMaterial*>(Sim::lookupObject("UsesShader"));
    ASSERT_NE(custom, nullptr);
    EXPECT_EQ(custom->shaderData(), Sim::lookupObject("Found"));
+}
+
+TEST_F(ShaderDataTest, APostEffectResolvesItsOwnTargetBeforeLeavingIt)
+{
+   mDevice = new GFXTest::RecordingDevice;
+   mDevice->adapterType = OpenGL;
+   mDevice->installTextureManager(new GFXTest::RecordingTextureManager);
+   StrongRefPtr<GFXTest::RecordingTarget> window = mDevice->makeTarget("window", Point2I(64, 32));
+   mDevice->bindRenderTarget(window);
+   const bool ownsEffects = PostEffectManager::get() == nullptr;
+   if (ownsEffects)
+      PostEffectManager::createGlobal();
+   declare("PfxResolveShader", kGLFiles);
+   eval("new PostEffect(PfxResolved) { shader = PfxResolveShader; target = \"$outTex\"; };"
+        "new PostEffect(PfxInPlace) { shader = PfxResolveShader; };");
+   auto resolvesOf = [&](const char* name)
+   {
+      auto* effect = dynamic_cast<PostEffect*>(Sim::lookupObject(name));
+      EXPECT_NE(effect, nullptr) << name;
+      if (!effect)
+         return -1;
+      GFXTexHandle inOut;
+      mDevice->takeCalls();
+      effect->runEffect(nullptr, inOut);
+      int resolves = 0;
+      for (const std::string& call : mDevice->takeCalls())
+         resolves += call.rfind("resolve ", 0) == 0 ? 1 : 0;
+      return resolves;
+   };
+   // An effect drawing into a texture of its own resolves it once; one drawing over the active
+   // target resolves nothing.
+   EXPECT_EQ(resolvesOf("PfxResolved"), 1);
+   EXPECT_EQ(resolvesOf("PfxInPlace"), 0);
+   mDevice->bindRenderTarget(nullptr);
+   if (ownsEffects)
+      PostEffectManager::destroyGlobal();
 }

@@ -7,10 +7,14 @@
 #include "console/simTestSupport.h"
 #include "gfx/gfxTarget.h"
 #include "gfx/recordingDevice.h"
+#include "gfx/textureTestDevice.h"
 #include "renderBins/renderBinManager.h"
+#include "renderBins/renderPassStateToken.h"
+#include "renderBins/renderTexTargetBinManager.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -399,6 +403,66 @@ TEST_F(RenderPassManagerTest, DepthTargetFallsBackToTheDefaultDepthStencil)
    EXPECT_EQ(pass->depthTargetTexture(), fallback);
    pass->setDepthTargetTexture(nullptr);
    EXPECT_EQ(depth->refCount(), 1u);
+}
+} // namespace
+
+namespace
+{
+TEST_F(RenderPassManagerTest, ATextureTargetBinResolvesTheEntryItDrewBeforeLeavingIt)
+{
+   GFXTest::RecordingDevice device;
+   device.installTextureManager(new GFXTest::RecordingTextureManager);
+   StrongRefPtr<GFXTest::RecordingTarget> window = device.makeTarget("window", Point2I(64, 32));
+   device.bindRenderTarget(window);
+   RenderTexTargetBinManager* texBin = SimTest::inRoot(
+       new RenderTexTargetBinManager("Mesh", 1.0f, 1.0f, GFXFormatR8G8B8A8, Point2I(16, 16), 2));
+   ASSERT_TRUE(texBin->registerWithSim());
+   for (U32 frame = 0; frame < 2; frame++)
+   {
+      if (frame > 0)
+         GFXDevice::eventSignal().raise(GFXDeviceEventStartOfFrame);
+      ASSERT_TRUE(texBin->beginTargetRender(nullptr));
+      const std::string entry = device.label(texBin->targetAt(frame).get());
+      device.takeCalls();
+      texBin->endTargetRender(nullptr);
+      const std::vector<std::string> calls = device.takeCalls();
+      EXPECT_EQ(std::count(calls.begin(), calls.end(), "resolve " + entry), 1) << frame;
+      EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                              [](const std::string& call) { return call.rfind("resolve", 0) == 0; }),
+                1)
+          << frame;
+   }
+   // Ending without a begin leaves the targets alone.
+   device.takeCalls();
+   texBin->endTargetRender(nullptr);
+   for (const std::string& call : device.takeCalls())
+      EXPECT_NE(call.rfind("resolve", 0), 0u) << call;
+   device.bindRenderTarget(nullptr);
+}
+
+TEST_F(RenderPassManagerTest, AFormatTokenResolvesItsTargetWhenItCloses)
+{
+   GFXTest::RecordingDevice device;
+   device.installTextureManager(new GFXTest::RecordingTextureManager);
+   StrongRefPtr<GFXTest::RecordingTarget> window = device.makeTarget("window", Point2I(64, 32));
+   device.bindRenderTarget(window);
+   RenderFormatToken* token = SimTest::inRoot(new RenderFormatToken());
+   token->setFormats(GFXFormatR8G8B8A8, GFXFormatD24S8);
+   ASSERT_TRUE(token->registerWithSim());
+   token->setEnabled(true);
+   const auto resolves = [](const std::vector<std::string>& calls)
+   {
+      return std::count_if(calls.begin(), calls.end(),
+                           [](const std::string& call) { return call.rfind("resolve", 0) == 0; });
+   };
+   device.takeCalls();
+   token->process(nullptr, nullptr);
+   ASSERT_EQ(token->state(), RenderFormatToken::Active);
+   EXPECT_EQ(resolves(device.takeCalls()), 0);
+   token->process(nullptr, nullptr);
+   EXPECT_EQ(token->state(), RenderFormatToken::Done);
+   EXPECT_EQ(resolves(device.takeCalls()), 1);
+   device.bindRenderTarget(nullptr);
 }
 } // namespace
 

@@ -3,6 +3,7 @@
 
 #include "shaderGeneration/shaderFeature.h"
 
+#include "materials/matTextureTarget.h"
 #include "materials/materialPassData.h"
 #include "shaderGeneration/extrusionFeatures.h"
 #include "shaderGeneration/generatorFixture.h"
@@ -323,4 +324,52 @@ TEST(ShaderFeaturesTest, DeferredFeaturesComeAndGo)
    EXPECT_EQ(registry.featureFor(MFT_RTLighting), nullptr);
    EXPECT_EQ(registry.featureFor(MFT_PrePassConditioner), nullptr);
    EXPECT_EQ(fixture.prepass.conditioner(), nullptr);
+}
+
+namespace
+{
+NamedTexTarget* gRefractTarget = nullptr;
+std::vector<U32> gRefractSlotsAsked;
+
+NamedTexTarget* refractTargetHere()
+{
+   return gRefractTarget;
+}
+
+GFXTextureObject* refractTextureOnDemand(U32 slot)
+{
+   gRefractSlotsAsked.push_back(slot);
+   return nullptr;
+}
+} // namespace
+
+TEST(ShaderFeaturesTest, PlanarReflectionAsksTheRefractionTargetForItsTextureWhenGenerated)
+{
+   NamedTexTarget refract;
+   refract.setTextureDelegate(NamedTexTarget::TexDelegate(&refractTextureOnDemand));
+   gRefractTarget = &refract;
+   const RefractTargetQuery previous = setRefractTargetSource(&refractTargetHere);
+   const MaterialFeatureType *vt = &MFT_VertTransform, *dc = &MFT_DiffuseColor;
+   for (const GFXAdapterType language : {OpenGL, D3D9})
+   {
+      gRefractSlotsAsked.clear();
+      GeneratorFixture fixture(language);
+      ASSERT_NE(fixture.generate({vt, dc, &MFT_PlanarReflection, &MFT_ForwardShading}, MeshFormat, false, {}),
+                nullptr);
+      EXPECT_EQ(gRefractSlotsAsked, std::vector<U32>{0u}) << language;
+   }
+   // Without the feature the target is not asked; without a target nothing is.
+   gRefractSlotsAsked.clear();
+   {
+      GeneratorFixture fixture(OpenGL);
+      ASSERT_NE(fixture.generate({vt, dc, &MFT_ForwardShading}, MeshFormat, false, {}), nullptr);
+   }
+   gRefractTarget = nullptr;
+   {
+      GeneratorFixture fixture(OpenGL);
+      ASSERT_NE(fixture.generate({vt, dc, &MFT_PlanarReflection, &MFT_ForwardShading}, MeshFormat, false, {}),
+                nullptr);
+   }
+   EXPECT_TRUE(gRefractSlotsAsked.empty());
+   setRefractTargetSource(previous);
 }

@@ -3,6 +3,7 @@
 // instancing variant of a material instance.
 
 #include "console/sim.h"
+#include "console/simEvents.h"
 #include "gfx/gfxVertexTypes.h"
 #include "gfx/recordingDevice.h"
 #include "materials/material.h"
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -170,6 +172,93 @@ TEST_F(TSMeshRenderTest, SkinsCarryOneMatrixPerBone)
    empty->submitRender(instance->getMaterialList(), options, false, nullptr, shape->sharedVertexBuffer,
                        "Skin");
    EXPECT_FALSE(bin->kept.empty());
+}
+
+/// The packed vertices a skin's slice holds after skinning its bind pose by the instance's pose.
+std::vector<U8> skinnedHere(const TSShape& shape, const TSSkinMesh& skin, const Vector<MatrixF>& nodes)
+{
+   std::vector<U8> bytes(shape.vertexArray.bytes(), shape.vertexArray.bytes() + shape.vertexArray.size());
+   for (const TSSkinMesh::VertexInfluences& record : skin.influenceTable)
+   {
+      Point3F position(0, 0, 0), normal(0, 0, 0);
+      for (S32 i = 0; i < record.count; i++)
+      {
+         MatrixF bone;
+         bone.mul(nodes[skin.boneNodes[record.bones[i]]], skin.bindTransforms[record.bones[i]]);
+         position += bone.mulP(skin.bindPositions[record.vertex]) * record.weights[i];
+         normal += bone.mulV(skin.bindNormals[record.vertex]) * record.weights[i];
+      }
+      U8* vertex = bytes.data() + skin.vertexOffset + size_t(record.vertex) * skin.vertexSize;
+      std::memcpy(vertex, &position, 12);
+      std::memcpy(vertex + 16, &normal, 12);
+   }
+   return bytes;
+}
+
+TEST_F(TSMeshRenderTest, AnInstanceOnItsOwnBufferDrawsFromItsOwnCopy)
+{
+   auto shape = makeFixtureShape();
+   const std::vector<U8> packed(shape->vertexArray.bytes(),
+                                shape->vertexArray.bytes() + shape->vertexArray.size());
+   auto buffersOf = [&](TSShapeInstance& instance)
+   {
+      bin->kept.clear();
+      instance.setCurrentDetail(0);
+      instance.draw(options);
+      std::vector<GFXVertexBuffer*> used;
+      for (const MeshRenderInst* inst : bin->kept)
+         used.push_back(inst->vertexBuffer);
+      return used;
+   };
+   auto bytesOf = [](GFXVertexBuffer* buffer)
+   { return static_cast<GFXTest::RecordingVertexBuffer*>(buffer)->bytes(); };
+
+   auto shared = instanceOf(*shape);
+   for (GFXVertexBuffer* used : buffersOf(*shared))
+      EXPECT_EQ(used, shape->sharedVertexBuffer.get());
+   EXPECT_EQ(shared->ownVertexBuffer(), nullptr);
+
+   // Asked for, the instance draws every object from its own buffer, made once; with the shared
+   // buffer in use the GPU skins, so the copy holds the packed bytes unchanged.
+   auto own = instanceOf(*shape);
+   own->useOwnVertexBuffer = true;
+   own->nodeTransforms()[1].setPosition(Point3F(0, 0, 2));
+   const std::vector<GFXVertexBuffer*> first = buffersOf(*own);
+   GFXVertexBuffer* copy = own->ownVertexBuffer();
+   ASSERT_NE(copy, nullptr);
+   EXPECT_NE(copy, shape->sharedVertexBuffer.get());
+   ASSERT_FALSE(first.empty());
+   for (GFXVertexBuffer* used : first)
+      EXPECT_EQ(used, copy);
+   EXPECT_EQ(bytesOf(copy), packed);
+   for (GFXVertexBuffer* used : buffersOf(*own))
+      EXPECT_EQ(used, copy);
+
+   // With the shared buffer switched off every instance takes its own, and the skin's vertices are
+   // skinned into it, once per sim time.
+   struct SwitchOff
+   {
+      SwitchOff() { TSShape::smUseSharedVertexBuffer = false; }
+      ~SwitchOff() { TSShape::smUseSharedVertexBuffer = true; }
+   } off;
+   const auto& skin = static_cast<const TSSkinMesh&>(*shape->meshes[8]);
+   ASSERT_FALSE(skin.influenceTable.empty());
+   auto plain = instanceOf(*shape);
+   plain->nodeTransforms()[1].setPosition(Point3F(0, 0, 2));
+   plain->nodeTransforms()[2].setPosition(Point3F(1, 0, 0));
+   buffersOf(*plain);
+   ASSERT_NE(plain->ownVertexBuffer(), nullptr);
+   const std::vector<U8> posed = skinnedHere(*shape, skin, plain->nodeTransforms());
+   EXPECT_NE(posed, packed);
+   EXPECT_EQ(bytesOf(plain->ownVertexBuffer()), posed);
+
+   plain->nodeTransforms()[1].setPosition(Point3F(0, 0, -3));
+   buffersOf(*plain);
+   EXPECT_EQ(bytesOf(plain->ownVertexBuffer()), posed);
+   Sim::advanceTime(32);
+   buffersOf(*plain);
+   EXPECT_EQ(bytesOf(plain->ownVertexBuffer()), skinnedHere(*shape, skin, plain->nodeTransforms()));
+   EXPECT_NE(bytesOf(plain->ownVertexBuffer()), posed);
 }
 
 TEST_F(TSMeshRenderTest, BillboardsTurnTowardTheCamera)

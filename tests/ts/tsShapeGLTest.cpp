@@ -438,6 +438,44 @@ TEST_F(TSShapeGLTest, ABentBarSkinsOnTheGPUAsItDoesOnTheCPU)
    expectCoverage(*frame, screen, skin.indexList, "bent bar");
 }
 
+TEST_F(TSShapeGLTest, AnInstanceOnItsOwnBufferDrawsTheSharedBuffersPixels)
+{
+   material("OwnWhite", "cubeMat", ColorF(1.0f, 1.0f, 1.0f, 1.0f));
+   TSShape* bar = keep(makeBentBar());
+   TSShapeInstance* shared = instanceOf(bar);
+   TSShapeInstance* own = instanceOf(bar);
+   own->useOwnVertexBuffer = true;
+   const Point3F place(0, 3.5f, -1);
+   for (TSShapeInstance* instance : {shared, own})
+   {
+      instance->setCurrentDetail(0);
+      instance->animateSubtrees(true);
+   }
+   std::unique_ptr<GBitmap> sharedFrame = render({{shared, at(place)}});
+   // The own instance makes one GL buffer at its first draw and none at the next.
+   int buffersMade = 0;
+   GLTEST_COUNT(glGenBuffers, buffersMade);
+   std::unique_ptr<GBitmap> ownFrame = render({{own, at(place)}});
+   EXPECT_EQ(buffersMade, 1);
+   ASSERT_NE(own->ownVertexBuffer(), nullptr);
+   render({{own, at(place)}});
+   EXPECT_EQ(buffersMade, 1);
+
+   U32 lit = 0, differing = 0;
+   for (U32 y = 0; y < 64; y++)
+      for (U32 x = 0; x < 64; x++)
+      {
+         const U8* a = sharedFrame->getAddress(x, y);
+         const U8* b = ownFrame->getAddress(x, y);
+         lit += a[0] > 128 ? 1 : 0;
+         differing += std::equal(a, a + 3, b) ? 0 : 1;
+      }
+   EXPECT_GT(lit, 60u);
+   EXPECT_EQ(differing, 0u);
+   if (differing)
+      writePng(ownFrame.get(), outputFolder() + "/own buffer.png");
+}
+
 /// The bent bar posed by two threads: "sway" turns "upper" about x, the blend "curl" turns "lower"
 /// back about y on top of its bind pose.
 TEST_F(TSShapeGLTest, ABarPosedByTwoThreadsDrawsWhereTheirKeysPutIt)

@@ -28,6 +28,7 @@ for (%i = 0; %i < 5; %i++)
 {
    %fade = 1 - (%i + 1) * 0.15;
    displayFlatMaterial("DefaultWallMaterial_Fade" @ %i, "0.55 0.55 0.6" SPC %fade, true, true);
+   displayFlatMaterial("DefaultWallTopMaterial_Fade" @ %i, "0.55 0.55 0.6" SPC %fade, false, true);
    displayFlatMaterial("DefaultWallNormalEdgeMaterial_Fade" @ %i, "0.75 0.75 0.8" SPC %fade, false, true);
    displayFlatMaterial("DefaultWallLowEdgeMaterial_Fade" @ %i, "0.65 0.65 0.5" SPC %fade, false, true);
 }

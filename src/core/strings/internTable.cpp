@@ -146,8 +146,8 @@ InternTable::InternTable() : mStorage(DataChunker::DefaultChunkSize)
 
 InternTable::Entry* InternTable::findEntry(const char* text, U32 length, U32 hash, bool caseSensitive) const
 {
-   for (Entry* entry = mBuckets[hash % mBuckets.size()]; entry; entry = entry->next)
-      if (sameText(entry->text, text, length, caseSensitive))
+   for (Entry* entry = mBuckets[bucketOf(hash)]; entry; entry = entry->next)
+      if (entry->hash == hash && sameText(entry->text, text, length, caseSensitive))
          return entry;
    return nullptr;
 }
@@ -165,9 +165,10 @@ StringTableEntry InternTable::internLength(const char* text, U32 length, bool ca
    copy[length] = '\0';
    entry->text = copy;
    entry->next = nullptr;
+   entry->hash = hash;
 
    // Appended, so a name's first spelling stays ahead of case-sensitive variants.
-   Entry** link = &mBuckets[hash % mBuckets.size()];
+   Entry** link = &mBuckets[bucketOf(hash)];
    while (*link)
       link = &(*link)->next;
    *link = entry;
@@ -221,7 +222,7 @@ void InternTable::rehash(U32 bucketCount)
    {
       Entry* entry = all;
       all = all->next;
-      Entry*& head = mBuckets[hashOfLength(entry->text, U32(std::strlen(entry->text))) % mBuckets.size()];
+      Entry*& head = mBuckets[bucketOf(entry->hash)];
       entry->next = head;
       head = entry;
    }

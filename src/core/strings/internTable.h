@@ -53,7 +53,10 @@ private:
    {
       const char* text;
       Entry* next; // next entry of the same bucket
+      U32 hash;    // of the text, compared before the text and kept for rehashing
    };
+
+   U32 bucketOf(U32 hash) const { return U32((U64(hash) * mBuckets.size()) >> 32); }
 
    /// The entry equal to the first 'length' bytes of 'text' (no 0 byte among them), or null.
    Entry* findEntry(const char* text, U32 length, U32 hash, bool caseSensitive) const;

@@ -14,6 +14,7 @@ SPLINE_EDITOR_CONSOLE_TYPE(GuiMeshRoadEditorCtrl, TypeGuiMeshRoadEditorCtrl)
 
 void GuiMeshRoadEditorCtrl::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GuiMeshRoadEditorCtrl);
    Parent::initPersistFields();
    registerField("DefaultWidth", TypeF32, Offset(mDefaultWidth, GuiMeshRoadEditorCtrl));
    registerField("DefaultDepth", TypeF32, Offset(mDefaultDepth, GuiMeshRoadEditorCtrl));

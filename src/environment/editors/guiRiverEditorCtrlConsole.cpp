@@ -14,6 +14,7 @@ SPLINE_EDITOR_CONSOLE_TYPE(GuiRiverEditorCtrl, TypeGuiRiverEditorCtrl)
 
 void GuiRiverEditorCtrl::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GuiRiverEditorCtrl);
    Parent::initPersistFields();
    registerField("DefaultWidth", TypeF32, Offset(mDefaultWidth, GuiRiverEditorCtrl));
    registerField("DefaultDepth", TypeF32, Offset(mDefaultDepth, GuiRiverEditorCtrl));

@@ -13,6 +13,7 @@ SPLINE_EDITOR_CONSOLE_TYPE(GuiRoadEditorCtrl, TypeGuiRoadEditorCtrl)
 
 void GuiRoadEditorCtrl::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GuiRoadEditorCtrl);
    Parent::initPersistFields();
    registerField("DefaultWidth", TypeF32, Offset(mDefaultWidth, GuiRoadEditorCtrl));
    registerField("HoverSplineColor", TypeColorI, Offset(mHoverSplineColor, GuiRoadEditorCtrl));

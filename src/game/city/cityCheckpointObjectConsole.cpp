@@ -23,6 +23,7 @@ ConsoleDocClass(CityCheckpointObject,
 
 void CityCheckpointObject::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(CityCheckpointObject);
    beginFieldGroup("Media");
    registerField("testIconCamera", TypeBool, Offset(testIconCamera, CityCheckpointObject));
    endFieldGroup("Media");

@@ -83,6 +83,7 @@ CityLayoutDef::~CityLayoutDef()
 
 void CityLayoutDef::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(CityLayoutDef);
    // The settings that shape the members' geometry mark the definition dirty when set.
    auto dirtying = [](const char* name, S32 type, U32 offset, const char* docs)
    { registerFieldWithAccessors(name, type, offset, &setDirtyingField, defaultFieldGetFn, docs); };

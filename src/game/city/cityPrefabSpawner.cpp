@@ -203,6 +203,7 @@ void CityPrefabSpawner::processAndAppend(CitySpawnList& local, CitySpawnList& li
 
 void CityPrefabSpawnerSelectBuildings::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(CityPrefabSpawnerSelectBuildings);
    registerFieldWithAccessors("cityDefs", TypeString, Offset(mCityDefsText, CityPrefabSpawnerSelectBuildings),
                               &setCityDefs, &getCityDefs, "List of city defs to select");
    registerField("queryInput", TypeBool, Offset(queryInput, CityPrefabSpawnerSelectBuildings),
@@ -299,6 +300,7 @@ void CityPrefabSpawnerSelectBuildings::process(CitySpawnList& list)
 
 void CityPrefabSpawnerCentroid::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(CityPrefabSpawnerCentroid);
    registerHeightFields<CityPrefabSpawnerCentroid>();
    Parent::initPersistFields();
 }
@@ -314,6 +316,7 @@ void CityPrefabSpawnerCentroid::process(CitySpawnList& list)
 
 void CityPrefabSpawnerSpawnAlongPoints::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(CityPrefabSpawnerSpawnAlongPoints);
    registerHeightFields<CityPrefabSpawnerSpawnAlongPoints>();
    registerField("divisor", TypeS32, Offset(divisor, CityPrefabSpawnerSpawnAlongPoints),
                  "Divisor for selecting points along outline");
@@ -386,6 +389,7 @@ void CityPrefabSpawnerSpawnAlongPoints::process(CitySpawnList& list)
 
 void CityPrefabSpawnerMarkPoints::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(CityPrefabSpawnerMarkPoints);
    registerField("prefabType", TypeS32, Offset(prefabType, CityPrefabSpawnerMarkPoints),
                  "Sets prefab type if >= 0");
    registerField("instanceType", TypeS32, Offset(instanceType, CityPrefabSpawnerMarkPoints),
@@ -423,6 +427,7 @@ void CityPrefabSpawnerMarkPoints::process(CitySpawnList& list)
 
 void CityPrefabSpawnerSetObjectFields::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(CityPrefabSpawnerSetObjectFields);
    registerFieldWithAccessors("buildingTexXOffset", TypeString,
                               Offset(mTexXOffsetText, CityPrefabSpawnerSetObjectFields), &setTexXOffset,
                               &getTexXOffset, "...");
@@ -491,6 +496,7 @@ void CityPrefabSpawnerSetObjectFields::process(CitySpawnList& list)
 
 void CityPrefabSpawnerOnRoof::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(CityPrefabSpawnerOnRoof);
    registerHeightFields<CityPrefabSpawnerOnRoof>();
    registerField("includeEdge", TypeBool, Offset(includeEdge, CityPrefabSpawnerOnRoof), "Exclude edges");
    registerField("gridSize", TypePoint2I, Offset(gridSize, CityPrefabSpawnerOnRoof),

@@ -61,6 +61,7 @@ CityShapeOutline::~CityShapeOutline() = default;
 
 void CityShapeOutline::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(CityShapeOutline);
    registerFieldWithAccessors("vert", TypePoint2FVector, Offset(vert, CityShapeOutline), &setGeometryField,
                               defaultFieldGetFn, "Vert list of the outline.");
    registerCityRoadFields<CityShapeOutline>();

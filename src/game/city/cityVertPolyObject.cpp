@@ -59,6 +59,7 @@ CityVertPolyObject::~CityVertPolyObject()
 
 void CityVertPolyObject::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(CityVertPolyObject);
    registerFieldElements("vert", TypePoint2F, Offset(vert, CityVertPolyObject), MaxVerts);
    registerField("nVerts", TypeS32, Offset(nVerts, CityVertPolyObject));
    registerCityRoadFields<CityVertPolyObject>();

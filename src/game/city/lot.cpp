@@ -31,6 +31,7 @@ const F32 WeirdCorner = 31.0f;
 
 void Lot::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(Lot);
    registerFieldElements("vert", TypePoint2F, Offset(vert, Lot), MaxVerts);
    registerField("nVerts", TypeS32, Offset(nVerts, Lot));
    registerField("height", TypeF32, Offset(height, Lot));

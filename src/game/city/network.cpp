@@ -85,6 +85,7 @@ const char* cityObjectName(const SimObject* object)
 
 void NTNode::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(NTNode);
    registerField("pos", TypePoint3F, Offset(pos, NTNode));
    registerFieldElements("edge", TypeNTEdgeLink, Offset(edge, NTNode), MaxEdges);
    registerFieldElements("edge_name", TypeString, Offset(edge_name, NTNode), MaxEdges);
@@ -160,6 +161,7 @@ void NTNode::postLoad()
 
 void NTEdge::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(NTEdge);
    registerField("node1", TypeNTNodeLink, Offset(node1, NTEdge));
    registerField("node2", TypeNTNodeLink, Offset(node2, NTEdge));
    registerField("node1_name", TypeString, Offset(node1_name, NTEdge));
@@ -206,6 +208,7 @@ void NTEdge::postLoad()
 
 void NTItem::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(NTItem);
    registerField("printName", TypeCaseString, Offset(printName, NTItem));
    registerField("iconType", TypeString, Offset(iconType, NTItem));
    Parent::initPersistFields();
@@ -215,6 +218,7 @@ void NTItem::initPersistFields()
 
 void Network::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(Network);
    registerFieldElements("node", TypeNTNodeLink, Offset(node, Network), MaxNodes);
    registerField("nNodes", TypeS32, Offset(nNodes, Network));
    registerFieldElements("edge", TypeNTEdgeLink, Offset(edge, Network), MaxEdges);

@@ -22,6 +22,7 @@ const size_t OpenListReserve = 1024;
 
 void NetworkPath::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(NetworkPath);
    registerField("network", TypeNetworkLink, Offset(network, NetworkPath));
    registerField("startNode", TypeNTNodeLink, Offset(startNode, NetworkPath));
    registerField("stopNode", TypeNTNodeLink, Offset(stopNode, NetworkPath));

@@ -24,6 +24,7 @@ static SimObjectRefType<Anim> sTypeAnim(&TypeAnim, "TypeAnim");
 
 void Anim::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(Anim);
    // Only the two fields: the object's own field table is left out.
    registerField("name", TypeString, Offset(mName, Anim), "The animation's name.");
    registerFieldElements("frameFiles", TypeString, Offset(frameFiles, Anim), kMaxFrames,

@@ -46,6 +46,7 @@ DistortionRenderEffect::~DistortionRenderEffect()
 
 void DistortionRenderEffect::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(DistortionRenderEffect);
    registerField("distortionMaterial", TypeRealString, Offset(mDistortionMaterial, DistortionRenderEffect),
                  "The material that bends the picture behind the square.");
    Parent::initPersistFields();

@@ -27,6 +27,7 @@ MultipartShapeBuilder::~MultipartShapeBuilder()
 
 void MultipartShapeBuilder::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(MultipartShapeBuilder);
    registerField("initMaterials", TypeBool, Offset(initMaterials, MultipartShapeBuilder),
                  "Init materials on load");
    Parent::initPersistFields();

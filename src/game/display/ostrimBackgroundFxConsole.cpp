@@ -23,6 +23,7 @@ static SimObjectRefType<OstrimBackgroundFx> sTypeOstrimBackgroundFx(&TypeOstrimB
 
 void OstrimBackgroundFx::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(OstrimBackgroundFx);
    beginFieldGroup("Rendering");
    registerField("textureAtlas", TypeRealString, Offset(mTextureAtlasPath, OstrimBackgroundFx),
                  "The texture atlas index (.tai) the splats take their cells from.");

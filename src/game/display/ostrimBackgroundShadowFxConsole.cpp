@@ -19,5 +19,6 @@ static SimObjectRefType<OstrimBackgroundShadowFx>
 
 void OstrimBackgroundShadowFx::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(OstrimBackgroundShadowFx);
    Parent::initPersistFields();
 }

@@ -38,6 +38,7 @@ const char* OstrimEncounterObject::getOutlineRenderTypeField(void* object, void*
 
 void OstrimEncounterObject::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(OstrimEncounterObject);
    Parent::initPersistFields();
    beginFieldGroup("Rendering");
    registerField("debrisMaterial", TypeMaterialName, Offset(mDebrisMaterial, OstrimEncounterObject),

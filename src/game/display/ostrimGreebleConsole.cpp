@@ -27,6 +27,7 @@ static SimObjectRefType<OstrimGreebleManager> sTypeOstrimGreebleManager(&TypeOst
 
 void OstrimGreebleDisplay::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(OstrimGreebleDisplay);
    beginFieldGroup("Rendering");
    registerField("greebleMaterial", TypeString, Offset(mGreebleMaterial, OstrimGreebleDisplay),
                  "The greeble material the box is drawn with; its \"gameSize\" sizes the box.");

@@ -19,6 +19,7 @@ static SimObjectRefType<OstrimOrderDisplay> sTypeOstrimOrderDisplay(&TypeOstrimO
 
 void OstrimOrderDisplay::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(OstrimOrderDisplay);
    beginFieldGroup("Rendering");
    registerField("textureAtlas", TypeString, Offset(textureAtlas, OstrimOrderDisplay), "");
    registerField("textureName", TypeString, Offset(mTextureName, OstrimOrderDisplay), "");

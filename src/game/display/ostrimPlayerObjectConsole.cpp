@@ -30,6 +30,7 @@ ColorF gInvulCooldownColor(0.2f, 1.0f, 0.2f, 1.0f);
 
 void OstrimPlayerObject::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(OstrimPlayerObject);
    Parent::initPersistFields();
    registerField("ovrALMTex1", TypeColorF, Offset(ovrALMTex1, OstrimPlayerObject));
    registerField("ovrALMTex2", TypeColorF, Offset(ovrALMTex2, OstrimPlayerObject));

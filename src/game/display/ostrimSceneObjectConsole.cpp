@@ -28,6 +28,7 @@ static SimObjectRefType<OstrimBallObject> sTypeOstrimBallObject(&TypeOstrimBallO
 
 void OstrimSceneObject::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(OstrimSceneObject);
    beginFieldGroup("Rendering");
    registerField("shapeFile", TypeShapeFilename, Offset(mShapeFile, OstrimSceneObject),
                  "The path to the DTS shape file.");
@@ -40,6 +41,7 @@ void OstrimSceneObject::initPersistFields()
 
 void OstrimBallObject::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(OstrimBallObject);
    Parent::initPersistFields();
 }
 

@@ -25,6 +25,7 @@ static SimObjectRefType<OstrimVolumeDisplay> sTypeOstrimVolumeDisplay(&TypeOstri
 
 void OstrimVolumeDisplay::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(OstrimVolumeDisplay);
    beginFieldGroup("Rendering");
    registerField("surfaceMaterial", TypeMaterialName, Offset(surfaceMaterial, OstrimVolumeDisplay), "");
    registerField("extendedSurfaceMaterial", TypeMaterialName,

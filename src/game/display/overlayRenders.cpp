@@ -47,6 +47,8 @@ void OverlayRender::setMaterial(const char* name)
    poolKey = overlayPoolKey(mMaterialName);
    Material* material = Sim::lookupObjectOf<Material>(mMaterialName);
    MaterialManager* manager = MaterialManager::get();
+   if (!material)
+      MaterialManager::noteMissingMaterial(mMaterialName);
    if (!material || !manager)
       return;
    mMaterial = material;

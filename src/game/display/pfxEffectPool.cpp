@@ -510,7 +510,9 @@ void PFXEffectPool::setSource(StringTableEntry sourceName, U32 sourceKind)
             bounds = Box3F(Point3F(0, 0, 0), Point3F(0, 0, 0));
       }
    }
-   else if (Korvex::FS::fileExists(Korvex::Path(ForkParticleEmitterNode::effectPath(name))))
+   else if (!Korvex::FS::fileExists(Korvex::Path(ForkParticleEmitterNode::effectPath(name))))
+      Platform::noteMissingName("PFXEffectPool", "prefab or effect", name);
+   else
    {
       if (auto effect = ForkParticleEmitterNode::loadEffect(name))
       {

@@ -6,8 +6,10 @@
 #include "core/strings/internTable.h"
 #include "game/display/ringRenders.h"
 #include "game/display/teamPlanElement.h"
+#include "game/encounter/gameCoordinates.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "gameObjects/world/prefab.h"
+#include "math/mMatrix.h"
 
 #include <cmath>
 #include <cstdint>
@@ -291,6 +293,33 @@ PFXInstance* acquirePooledEffectByKind(PrefabType* row, U32 kind, S32 particleSy
 {
    PFXEffectPool* pool = row ? row->poolOfKind(kind) : nullptr;
    return pool ? pool->acquire(particleSystem) : nullptr;
+}
+
+void placeLinePiece(PFXInstance& piece, const Point2F& from, const Point2F& to, F32 baseHeight)
+{
+   const Point3F a = gameToWorldCoordFrom2D(from, true), b = gameToWorldCoordFrom2D(to, true);
+   const Point3F d = b - a;
+   // A line of no length keeps no stray direction's length.
+   const bool none =
+       F64(d.x) * F64(d.x) <= 0.0001 && F64(d.y) * F64(d.y) <= 0.0001 && F64(d.z) * F64(d.z) <= 0.0001;
+   const F32 length = none ? 0.0f : d.len();
+   MatrixF placed(EulerAnglesF(0.0f, 0.0f, std::atan2(d.x, d.y)));
+   placed.scale(Point3F(piece.orderDisplayAspect().x * 102.4f, length, 1.0f));
+   placed.setPosition(Point3F(a.x + d.x * 0.5f, a.y + d.y * 0.5f, a.z + d.z * 0.5f + baseHeight + 0.01f));
+   piece.setTransform(placed);
+   piece.setOrderDisplayUV(Point2F(0.0f, 0.0f), Point2F(1.0f, (to - from).len() / 1024.0f));
+}
+
+PFXInstance* PlanElementRegistry::placeLineEffect(U32 kind, U32 index, const Point2F& from, const Point2F& to,
+                                                  PFXInstanceHandle* handle)
+{
+   PFXInstance* line = acquirePooledEffectByKind(typeAt(index), kind, -1);
+   if (!line)
+      return nullptr;
+   if (handle)
+      attachHandle(*handle, line);
+   placeLinePiece(*line, from, to, 0.0f);
+   return line;
 }
 
 PlanElementRegistry::PlanElementRegistry(Vector<DynamicPrefabRecord>& dynamicDefs) : mDefs(dynamicDefs)

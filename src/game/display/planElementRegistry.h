@@ -30,6 +30,12 @@ struct PrefabType
 /// null row, a code that selects no pool, or when the pool gives none.
 PFXInstance* acquirePooledEffectByKind(PrefabType* row, U32 kind, S32 particleSystem);
 
+/// Lays a line piece between two game points: at the midpoint of their world points (at the world
+/// base height, raised by 0.01), turned about the vertical so its length (its y axis) runs along the
+/// line, as wide as its order display reports (x 102.4) and as long as the line, its texture
+/// repeating once every 1024 game units.
+void placeLinePiece(PFXInstance& piece, const Point2F& from, const Point2F& to, F32 baseHeight);
+
 class PlanElementRegistry
 {
 public:
@@ -54,6 +60,10 @@ public:
    U32 typeCount() const;
    /// The row of a type index (static or dynamic); null when there is none.
    PrefabType* typeAt(U32 index);
+   /// An instance of the row's pool of the kind code laid as a line between two game points, the
+   /// handle (when given) attached to it; null when the row or its pool gives none.
+   PFXInstance* placeLineEffect(U32 kind, U32 index, const Point2F& from, const Point2F& to,
+                                PFXInstanceHandle* handle);
 
    void recycleAll();
    void clearAll();

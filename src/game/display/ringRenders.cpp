@@ -175,6 +175,10 @@ void WaypointRingRender::setMaterials(const char* bandName, const char* pulseNam
    mPulseName = gInternTable->intern(pulseName ? pulseName : "");
    CustomMaterial* band = Sim::lookupObjectOf<CustomMaterial>(mBandName);
    CustomMaterial* pulse = Sim::lookupObjectOf<CustomMaterial>(mPulseName);
+   if (!band)
+      MaterialManager::noteMissingMaterial(mBandName);
+   if (!pulse)
+      MaterialManager::noteMissingMaterial(mPulseName);
    if (!band || !pulse)
       return;
    mBandMaterial = band;
@@ -279,7 +283,10 @@ void UnitRadiusRing::setMaterial(const char* name)
    mName = gInternTable->intern(name ? name : "");
    CustomMaterial* material = Sim::lookupObjectOf<CustomMaterial>(mName);
    if (!material)
+   {
+      MaterialManager::noteMissingMaterial(mName);
       return;
+   }
    mMaterial = material;
    if (!(mInstance = newRingInstance(material)))
       return;

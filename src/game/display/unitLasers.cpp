@@ -130,27 +130,6 @@ void GamePlayer::updateLasers()
    }
 }
 
-void GamePlayer::playSpecialAnimation(StringTableEntry name, bool force)
-{
-   OstrimPlayerObject* model = unitModelOf(this);
-   if (model && (force || !model->threadIsPlaying(0, name)))
-   {
-      model->playOnThread(0, name, 0.0f, 0.0f);
-      baseAnimStart = now();
-   }
-   specialAnimPlaying = true;
-   specialAnim = name;
-}
-
-void GamePlayer::playSpecialAnimationByType(S32 type)
-{
-   static const char* const kNames[] = {"comchat", "hacker", "cower", "talk"};
-   const StringTableEntry name = type >= 0 && type < 4
-                                     ? gInternTable->intern(kNames[type])
-                                     : (specialAnim ? specialAnim : gInternTable->emptyEntry());
-   playSpecialAnimation(name, true);
-}
-
 // clang-format off
 DefineEngineFunctionWithLimits(spawnPlayerTargetLine, void,
    (S32 playerId, String prefabName, String lockedPrefabName), (0, "", ""), 4, 4, "")

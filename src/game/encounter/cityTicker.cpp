@@ -30,6 +30,7 @@ void (*gRebuildCityTextHook)() = nullptr;
 
 void Squad::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(Squad);
    registerField("position", TypePoint3F, Offset(position, Squad));
    registerField("currentRenderPos", TypePoint3F, Offset(currentRenderPos, Squad));
    Parent::initPersistFields();
@@ -54,6 +55,7 @@ ConsoleMethod(Squad, setTargetRenderPos, void, 7, 7, "")
 
 void CityTicker::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(CityTicker);
    registerField("initiatingAIBreak", TypeS32, Offset(initiatingAIBreak, CityTicker));
    Parent::initPersistFields();
 }

@@ -25,6 +25,7 @@ ScriptEncounter::~ScriptEncounter()
 
 void ScriptEncounter::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(ScriptEncounter);
    registerField("nScriptBuildings", TypeS32, Offset(nScriptBuildings, ScriptEncounter));
    registerFieldElements("scriptBuildingZone", TypeString, Offset(scriptBuildingZone, ScriptEncounter),
                          kMaxBuildings);

@@ -29,6 +29,7 @@ S32 getUnitAIClassFromString(const char* text)
 
 void UnitAIType::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(UnitAIType);
 #define VL2_FIELD(member, type) registerField(#member, type, Offset(member, UnitAIType))
    VL2_FIELD(unitAIClass, TypeString);
    VL2_FIELD(killScore, TypeF32);

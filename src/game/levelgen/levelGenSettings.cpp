@@ -88,6 +88,7 @@ void registerWallKind(S32 kind)
 
 void LevelGenSettings::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(LevelGenSettings);
    registerField("useFoyerSubgen", TypeBool, Offset(useFoyerSubgen, LevelGenSettings));
    registerField("foyerSubgen", TypeString, Offset(foyerSubgen, LevelGenSettings));
    registerField("closeBackgroundSubgen", TypeString, Offset(closeBackgroundSubgen, LevelGenSettings));

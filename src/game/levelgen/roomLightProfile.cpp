@@ -36,6 +36,7 @@ RoomLightProfile::RoomLightProfile()
 
 void RoomLightProfile::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(RoomLightProfile);
    // Only the profile's own fields: SimObject's are not listed.
    registerField("chance", TypeF32, Offset(chance, RoomLightProfile));
    registerField("minRoomSize", TypeF32, Offset(minRoomSize, RoomLightProfile));

@@ -123,6 +123,7 @@ DedavudeZozoroz::~DedavudeZozoroz()
 
 void DedavudeZozoroz::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(DedavudeZozoroz);
    registerField("activeTeam", TypeS32, Offset(activeTeam, DedavudeZozoroz));
    registerField("playbackTime", TypeF32, Offset(playbackTime, DedavudeZozoroz));
    registerField("outcomePlaybackTime", TypeF32, Offset(outcomePlaybackTime, DedavudeZozoroz));

@@ -363,7 +363,6 @@ public:
    /// The level's walls were edited: the walls-changed flag is set, the running terrain takes a new
    /// geometry stamp and every light is flagged for rebuilding.
    void flagWallsDirty();
-   void addObjectToTurn(ObjectBase* object) { addObject(object); }
    /// Reads the encounter file into a new encounter and loads a turn state from it; null when the
    /// file cannot be read.
    TurnState* loadEncounterFile(const char* path, bool flag);

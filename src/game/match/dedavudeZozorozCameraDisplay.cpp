@@ -27,6 +27,7 @@
 #include "gui/3d/guiTSControl.h"
 #include "gui/core/guiCanvas.h"
 #include "materials/material.h"
+#include "materials/materialManager.h"
 #include "math/mMathFn.h"
 #include "postEffects/postEffect.h"
 #include "renderBins/renderMotionBlurMgr.h"
@@ -365,7 +366,10 @@ void DedavudeZozoroz::setWallEdgeWidth(F32 width)
    {
       Material* material = Sim::lookupObjectOf<Material>(name);
       if (!material)
+      {
+         MaterialManager::noteMissingMaterial(name);
          continue;
+      }
       material->mLineWidth[0] = half;
       for (S32 stage = 1; stage <= 2; stage++)
          if (material->mUseALM[stage])

@@ -10,6 +10,7 @@
 #include "console/engineAPI.h"
 #include "console/sim.h"
 #include "console/simSet.h"
+#include "core/resourceManager.h"
 #include "core/strings/internTable.h"
 #include "game/display/matchFxDisplay.h"
 #include "game/display/multipartShapeBuilder.h"
@@ -134,12 +135,12 @@ S32 prefabTypeAt(U32 row)
    return manager && manager->planElements() ? S32(row) : OstrimPlayerObject::NoPrefab;
 }
 
-/// Mounts the unit's weapon (or its riot shield) on the model. The unit's own state is left alone: a
-/// run with display models hashes as one without.
-void mountUnitWeapon(OstrimPlayerObject& model, const GamePlayer& unit)
+/// Mounts the unit's weapon (or its riot shield) on the model; the weapon's hold pose, empty for
+/// none. The unit's turn state is left alone: a run with display models hashes as one without.
+const char* mountUnitWeapon(OstrimPlayerObject& model, const GamePlayer& unit)
 {
    if (!unit.dataBlock)
-      return;
+      return "";
    const S32 weapon = unit.dataBlock->weaponTypeValue;
    for (U32 i = 0; i < sizeof(kWeaponMounts) / sizeof(kWeaponMounts[0]); i++)
    {
@@ -150,15 +151,16 @@ void mountUnitWeapon(OstrimPlayerObject& model, const GamePlayer& unit)
          break;
       model.mountPrefab(0, prefabTypeAt(row.prefabType), getWeaponTypeMountNode(weapon));
       model.setMountOffset(0, Point3F(0.0f, 0.0f, 0.0f), true);
-      return;
+      return row.holdPose;
    }
    if (unit.dataBlock->projectileType != 9)
-      return;
+      return "";
    const char* node = Con::readVariable("$gShieldAttachNodeName");
    model.mountPrefab(1, prefabTypeNamed("PET_PlayerWeaponShield"), node);
    model.mountPrefab(3, prefabTypeNamed("PET_PlayerWeaponShieldHit"), node);
    for (S32 slot : {1, 3})
       model.setMountOffset(slot, Point3F(0.0f, 0.0f, 0.0f), true);
+   return "";
 }
 
 /// The unit's model: the one named "PlayerInst-<id>" made again ready, or a new one.
@@ -188,17 +190,28 @@ OstrimPlayerObject* createUnitModel(GamePlayer* unit)
           data.baseModel && data.baseModel[0] ? Sim::lookupObjectOf<SceneObject>(data.baseModel) : nullptr;
       if (source)
       {
+         // The copied shape plays the template's animations.
          model->copyShapeFrom(source);
-         if (!Sim::lookupObjectOf<TSStatic>("Player1Template"))
+         TSStatic* player1 = Sim::lookupObjectOf<TSStatic>("Player1Template");
+         if (!player1)
             Con::errorPrintf("Failed to find player 1 template");
+         else if (TSShape* shape = model->getShapeResource().getPointer())
+         {
+            Resource<TSShape> animations =
+                ResourceManager::instance().loadResource(Korvex::Path(player1->shapeName()));
+            if (TSShape* from = animations.getPointer())
+               shape->shareAnimationFrom(from);
+         }
       }
       else if (const char* file = UnitModelPaths::choose(data, unit->alive, unit->deathVariantB, nullptr))
          model->setShapeFile(file);
    }
    model->clearMounts();
-   mountUnitWeapon(*model, *unit);
+   unit->animation.holdAnim = gInternTable->intern(mountUnitWeapon(*model, *unit));
    model->finishSetup();
    unit->displayLink = model;
+   unit->animation.deathAnimPending = true;
+   unit->resetSceneAnimation();
    return model;
 }
 

@@ -26,6 +26,7 @@ StadiumDef::StadiumDef()
 
 void StadiumDef::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(StadiumDef);
    registerField("missionName", TypeString, Offset(missionName, StadiumDef), "Mission to load.");
    registerField("simpleMissionName", TypeString, Offset(simpleMissionName, StadiumDef), "Mission to load.");
    registerField("wallPrefabs", TypeString, Offset(wallPrefabs, StadiumDef), "Prefabs file for wall.");
@@ -43,6 +44,7 @@ void StadiumDef::onRemove()
 
 void TeamDef::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(TeamDef);
    beginFieldGroup("TeamDef");
    registerField("ColorA", TypeColorF, Offset(ColorA, TeamDef),
                  "Applied to player textures marked by diffuseTintA.");

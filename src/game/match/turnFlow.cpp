@@ -574,6 +574,12 @@ void DedavudeZozoroz::stepTicks(S32 n, bool updateEachStep)
                      callScript("debugScriptOnEnterNewTurn");
                   reseedForTime(playbackTime);
                   mTurnState->startTurnForUnits(playbackTime);
+                  // A turn start before the current one was crossed when its turn was played, and
+                  // the crossing gave every unit, the fallen too, its start-of-turn update. Passing
+                  // it again gives the same, so the replayed turn start is the one play left.
+                  if (playbackTime < turnStartTime)
+                     for (GamePlayer* unit : mTurnState->units)
+                        unit->enterNewTurn(false);
                   break;
                }
       processDeleteList();

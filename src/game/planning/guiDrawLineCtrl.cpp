@@ -29,6 +29,7 @@ GuiDrawLineCtrl::~GuiDrawLineCtrl() = default;
 
 void GuiDrawLineCtrl::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GuiDrawLineCtrl);
    registerField("lineStart", TypePoint2F, Offset(lineStart, GuiDrawLineCtrl));
    registerField("lineEnd", TypePoint2F, Offset(lineEnd, GuiDrawLineCtrl));
    registerField("drawThick", TypeBool, Offset(drawThick, GuiDrawLineCtrl));

@@ -113,6 +113,7 @@ GuiMinimapCtrl::~GuiMinimapCtrl() = default;
 
 void GuiMinimapCtrl::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GuiMinimapCtrl);
    registerField("targetSize", TypePoint2I, Offset(mTargetSize, GuiMinimapCtrl));
    registerField("targetFormat", TypeGFXFormat, Offset(mTargetFormat, GuiMinimapCtrl));
    registerField("targetName", TypeRealString, Offset(mTargetName, GuiMinimapCtrl));

@@ -31,6 +31,7 @@ MapTSCtrl::MapTSCtrl() = default;
 
 void MapTSCtrl::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(MapTSCtrl);
    registerField("lastGroundPointMove", TypePoint3F, Offset(lastGroundPointMove, MapTSCtrl), "");
    registerField("lastGroundPointMoveLen", TypeF32, Offset(lastGroundPointMoveLen, MapTSCtrl), "");
    Parent::initPersistFields();

@@ -42,6 +42,7 @@ PlayerReticleObject::~PlayerReticleObject()
 
 void PlayerReticleObject::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(PlayerReticleObject);
    beginFieldGroup("PlayerReticleObject");
    registerField("lineLength", TypeF32, Offset(lineLength, PlayerReticleObject));
    registerField("lineDist1", TypeF32, Offset(lineDist1, PlayerReticleObject));

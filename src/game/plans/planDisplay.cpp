@@ -8,6 +8,7 @@
 // in between leaves nothing dangling. Drawing also lays out the rectangles picking reads. Main
 // thread only.
 
+#include "game/display/lineOfFireDisplay.h"
 #include "game/display/pfxEffectPool.h"
 #include "game/display/planDrawContext.h"
 #include "game/display/planElementRegistry.h"
@@ -103,23 +104,11 @@ void placeAt(PFXInstance* instance, const Point3F& position)
 }
 
 /// A textured line between two game points: the piece of the element type in the context's pool
-/// style and tint at the midpoint raised by 0.01, its length along its y axis, as wide as its order
-/// display's cell reports.
+/// style and tint, laid along the line (lowered by 0.1 in mode 2).
 void drawLine(U32 type, PlanDrawContext& context, const Point2F& from, const Point2F& to)
 {
-   PFXInstance* line = acquireTinted(type, context);
-   if (!line)
-      return;
-   const F32 base = context.mode == 2 ? -0.1f : 0.0f;
-   const Point3F a = worldPoint(from, 0.0f), b = worldPoint(to, 0.0f);
-   const F32 dx = b.x - a.x, dy = b.y - a.y;
-   const F32 length = std::sqrt(dx * dx + dy * dy);
-   MatrixF placed(EulerAnglesF(0.0f, 0.0f, std::atan2(dx, dy)));
-   placed.scale(Point3F(line->orderDisplayAspect().x * 102.4f, length, 1.0f));
-   placed.setPosition(Point3F((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f, base + 0.01f));
-   line->setTransform(placed);
-   // The texture repeats once every 1024 game units along the line.
-   line->setOrderDisplayUV(Point2F(0.0f, 0.0f), Point2F(1.0f, (to - from).len() / 1024.0f));
+   if (PFXInstance* line = acquireTinted(type, context))
+      placeLinePiece(*line, from, to, context.mode == 2 ? -0.1f : 0.0f);
 }
 
 /// A piece placed at a game point at game height 0.1 (lowered when dimmed), turned about the
@@ -778,14 +767,7 @@ Point2F drawTestedLine(PlanDrawContext& context, U32 type, const Point2F& from, 
    TurnState* state = manager ? manager->getTurnState() : nullptr;
    if (!state)
       return Point2F(-1.0f, -1.0f);
-   Point2F end = to;
-   if (extend)
-   {
-      const Point2F along = to - from;
-      const F32 length = along.len();
-      if (length > 0.0f)
-         end = from + along * (1000.0f / length);
-   }
+   const Point2F end = extend ? extendedLineEnd(from, to) : to;
    Point2F stop = end;
    const bool blocked = state->castSegment(from, end, nullptr, 1, true, false) && !state->hits.empty();
    if (blocked)

@@ -244,7 +244,11 @@ void assembleAnimationProgram(Timeline& timeline, InterstateBuild& build, const 
 
 void Timeline::buildAnimationProgram(const Vector<Timeline*>& timelines, const Timeline* ball)
 {
-   buildWith(*this, timelines, ball, DedavudeZozoroz::displayGenerator());
+   // The ball's timeline keys its flight instead of a unit's animations.
+   if (kind == BallKind)
+      buildBallFlightProgram();
+   else
+      buildWith(*this, timelines, ball, DedavudeZozoroz::displayGenerator());
 }
 
 void buildPlayTimelines(const Vector<Timeline*>& units, Timeline& ball, MRandomLCG& display, S32 seed)

@@ -812,6 +812,36 @@ public:
    /// animation again.
    void playSpecialAnimationByType(S32 type);
 
+   // --- what the model plays (unitAnimation.cpp) ----------------------------------------------------
+   /// The model's animation state. Display state: it lives outside the turn state, so copies do not
+   /// carry it and the state hash does not read it, and a shown match hashes as a headless one. Times
+   /// are match-clock milliseconds.
+   struct Animation
+   {
+      StringTableEntry baseAnim = nullptr;
+      StringTableEntry specialAnim = nullptr;
+      /// The weapon's hold pose on thread 1, empty for none (set with the weapon's mount).
+      StringTableEntry holdAnim = nullptr;
+      F32 baseAnimStart = 0.0f;
+      F32 upperAnimStart = -1.0f;
+      /// When the death pose began; until it plays, the unit's time of death stands.
+      F32 deathAnimStart = -1.0f;
+      bool specialAnimPlaying = false;
+      bool shieldRaised = false;
+      bool runningUnaimed = false;
+      bool deathAnimPending = false;
+   };
+   Animation animation;
+   /// The model's threads made again and the animations started over: the hold pose, "run" now,
+   /// the state chosen with force.
+   void resetSceneAnimation() override;
+   /// Chooses the base animation state from the unit's motion, aim and stance, loops it on real
+   /// ticks (a dead unit takes its death pose once) and keeps the threads in step.
+   void selectAnimation(bool force);
+   void playBaseAnimation(StringTableEntry name, bool force);
+   /// Thread 0 at the seconds since its animation began, thread 2 at those since the upper-body one.
+   void syncAnimationThreads();
+
 private:
    void makeSideUnit();
    /// Step 26 of the tick: toward the move target by one step, with the spot test, crowding and

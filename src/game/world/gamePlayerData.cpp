@@ -315,6 +315,7 @@ GamePlayerData::GamePlayerData()
 
 void GamePlayerData::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GamePlayerData);
    // Registration order of the script fields (the record's order differs in two places).
 #define VL2_FIELD(member, type) registerField(#member, type, Offset(member, GamePlayerData))
    VL2_FIELD(isGlobalDB, TypeBool);
@@ -704,6 +705,7 @@ PlayerAnimData::~PlayerAnimData()
 
 void PlayerAnimData::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(PlayerAnimData);
    char fieldName[96];
    char variable[96];
    char value[16];

@@ -266,7 +266,10 @@ void GamePlayer::tick()
 
    // 8: a unit standing in fog after the turn start only animates.
    if (gcmFogOfWarEnabled && inFogZone && manager && manager->isAtOrPastTurnStart())
+   {
+      selectAnimation(false);
       return;
+   }
 
    // 9-10: script hooks and the riot shield.
    if (alive)
@@ -281,7 +284,10 @@ void GamePlayer::tick()
    deathEffectsStep(state, realTick);
    sniperTrails.update();
    if (!alive)
+   {
+      selectAnimation(false);
       return;
+   }
 
    // 13-15: the tutorial trigger, hostages and the bid zone.
    tutorialHostageAndBidZones();
@@ -401,7 +407,8 @@ void GamePlayer::tick()
    else if (++ticksWithoutTarget > 1 && aimMode == 3)
       aimWithoutTarget = true;
 
-   // 32: animation is display work.
+   // 32: what the model plays (display state, outside the turn state).
+   selectAnimation(false);
    // 33: a minigun or flame volume kills what it reaches until its time is up.
    if (meleeActive)
    {

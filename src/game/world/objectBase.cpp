@@ -36,8 +36,6 @@ void ObjectBase::releaseSceneObject()
    displayLink = nullptr;
 }
 
-void ObjectBase::resetSceneAnimation() {}
-
 void ObjectBase::destroySceneObject()
 {
    // The object leaves the manager's replication lists and its display object loses its link to

@@ -454,6 +454,7 @@ void Debris::submitRenderInstances(SceneRenderState* state)
 
 void Debris::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(Debris);
    beginFieldGroup("Debris");
    registerField("lifetime", TypeF32, Offset(mLifetime, Debris),
                  "Length of time for this debris object to exist. When expired, the object will be deleted.");

@@ -43,6 +43,7 @@ ConsoleDocClass(Debris, "@brief Base debris class. Uses the DebrisData datablock
 
 void ExplosionData::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(ExplosionData);
    typedef ExplosionData T;
    registerField("explosionShape", TypeShapeFilename, Offset(explosionShape, T),
                  "@brief Optional DTS or DAE shape to place at the center of the explosion.\n\n"
@@ -142,6 +143,7 @@ void ExplosionData::initPersistFields()
 
 void DebrisData::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(DebrisData);
    typedef DebrisData T;
    beginFieldGroup("Display");
    registerField("texture", TypeString, Offset(textureName, T),

@@ -82,6 +82,7 @@ ForkParticleEmitterNode::~ForkParticleEmitterNode()
 
 void ForkParticleEmitterNode::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(ForkParticleEmitterNode);
    beginFieldGroup("Fork");
    registerFieldWithAccessors("effectName", TypeString, Offset(mEffectName, ForkParticleEmitterNode),
                               setEffectNameField, getEffectNameField,

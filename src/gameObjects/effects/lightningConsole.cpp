@@ -69,6 +69,7 @@ DefineSimCallbackSlot(Lightning, applyDamage, LightningDamageHost,
 
 void LightningData::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(LightningData);
    typedef LightningData T;
    registerField("strikeSound", TypeSFXTrackName, Offset(strikeSound, T),
                  "Sound profile to play when a lightning strike occurs.");
@@ -82,6 +83,7 @@ void LightningData::initPersistFields()
 
 void Lightning::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(Lightning);
    typedef Lightning T;
    beginFieldGroup("Strikes");
    registerField("strikesPerMinute", TypeS32, Offset(strikesPerMinute, T),

@@ -170,6 +170,7 @@ void ParticleDataFields::init()
 
 void ParticleData::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(ParticleData);
    ParticleDataFields::init();
    Parent::initPersistFields();
 }
@@ -259,6 +260,7 @@ void ParticleEmitterDataFields::init()
 
 void ParticleEmitterData::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(ParticleEmitterData);
    ParticleEmitterDataFields::init();
    Parent::initPersistFields();
 }
@@ -273,6 +275,7 @@ DefineSimMethod(ParticleEmitterData, reload, void, (), , 0, 0,
 
 void ParticleEmitterNodeData::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(ParticleEmitterNodeData);
    registerField(
        "timeMultiple", TypeF32, Offset(timeMultiple, ParticleEmitterNodeData),
        "@brief Time multiplier for particle emitter nodes.\n\n"
@@ -303,6 +306,7 @@ void ParticleEmitterNodeFields::init()
 
 void ParticleEmitterNode::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(ParticleEmitterNode);
    ParticleEmitterNodeFields::init();
    Parent::initPersistFields();
 }
@@ -334,6 +338,7 @@ DefineSimMethod(ParticleEmitterNode, setEmitterDataBlock, void, (ParticleEmitter
 
 void SplashData::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(SplashData);
    typedef SplashData T;
    registerField("soundProfile", TypeSFXTrackName, Offset(soundProfile, T), "SFXProfile effect to play.");
    registerField("scale", TypePoint3F, Offset(scale, T),

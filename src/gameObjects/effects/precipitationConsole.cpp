@@ -35,6 +35,7 @@ ConsoleDocClass(
 
 void PrecipitationData::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(PrecipitationData);
    typedef PrecipitationData T;
    registerField("soundProfile", TypeSFXTrackName, Offset(soundProfile, T),
                  "Looping SFXProfile effect to play while Precipitation is active.");
@@ -152,6 +153,7 @@ void PrecipitationFields::init()
 
 void Precipitation::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(Precipitation);
    PrecipitationFields::init();
    Parent::initPersistFields();
 }

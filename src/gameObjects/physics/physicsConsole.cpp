@@ -103,6 +103,7 @@ static EnumConsoleType<S32> sPhysicsSimType(&TypePhysicsSimType, "TypePhysicsSim
 
 void PhysicsShapeData::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(PhysicsShapeData);
    Parent::initPersistFields();
    typedef PhysicsShapeData T;
    beginFieldGroup("Media");
@@ -130,6 +131,7 @@ void PhysicsShapeData::initPersistFields()
 
 void PhysicsDebrisData::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(PhysicsDebrisData);
    typedef PhysicsDebrisData T;
    beginFieldGroup("Display");
    registerField("shapeFile", TypeShapeFilename, Offset(shapeName, T),
@@ -162,6 +164,7 @@ DefineSimConsoleMethod(PhysicsDebrisData, preload, void, (), , 2, 2, "")
 
 void PhysicsShape::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(PhysicsShape);
    beginFieldGroup("PhysicsShape");
    registerField("playAmbient", TypeBool, Offset(playAmbient, PhysicsShape),
                  "@brief Enables or disables playing of an ambient animation upon loading the shape.\n\n"

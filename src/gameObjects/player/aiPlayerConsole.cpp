@@ -21,6 +21,7 @@ OBJECT_POINTER_CONSOLE_TYPE(AIPlayer)
 
 void AIPlayer::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(AIPlayer);
    beginFieldGroup("AI");
    registerField(
        "mMoveTolerance", TypeF32, Offset(moveTolerance, AIPlayer),

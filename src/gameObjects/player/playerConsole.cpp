@@ -176,6 +176,7 @@ void PlayerData::invokeScriptAiCallback(Player* player, const char* name)
 
 void PlayerData::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(PlayerData);
    registerField("pickupRadius", TypeF32, Offset(pickupRadius, PlayerData),
                  "Radius around the player to collide with Items in the scene (on server).");
    registerField("maxTimeScale", TypeF32, Offset(maxTimeScale, PlayerData),
@@ -447,6 +448,7 @@ void PlayerData::initPersistFields()
 
 void Player::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(Player);
    Parent::initPersistFields();
 }
 

@@ -31,6 +31,7 @@ const char* emptySurfaceField(void*, void*, const char*)
 
 void ConvexShape::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(ConvexShape);
    beginFieldGroup("Rendering");
    registerField("material", TypeMaterialName, Offset(mMaterialName, ConvexShape),
                  "Material used to render the ConvexShape surface.");

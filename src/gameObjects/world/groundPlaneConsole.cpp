@@ -15,6 +15,7 @@ static SimObjectRefType<GroundPlane> sTypeGroundPlane(&TypeGroundPlane, "TypeGro
 
 void GroundPlane::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GroundPlane);
    beginFieldGroup("Plane");
    registerField("squareSize", TypeF32, Offset(mSquareSize, GroundPlane),
                  "Square size in meters to which %GroundPlane subdivides its geometry.");

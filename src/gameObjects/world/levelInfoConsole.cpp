@@ -17,6 +17,7 @@ static SimObjectRefType<LevelInfo> sTypeLevelInfo(&TypeLevelInfo, "TypeLevelInfo
 
 void LevelInfo::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(LevelInfo);
    beginFieldGroup("Visibility");
    registerField("nearClip", TypeF32, Offset(mNearClip, LevelInfo),
                  "Nearest distance from the camera at which the world is drawn.");

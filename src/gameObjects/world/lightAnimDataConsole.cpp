@@ -43,6 +43,7 @@ template<U32 N> void registerChannel(const char* prefix, U32 offset)
 
 void LightAnimData::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(LightAnimData);
    beginFieldGroup("Offset", "Translation relative to the light's position.");
    registerChannel<3>("offset", Offset(mOffset, LightAnimData));
    endFieldGroup("Offset");

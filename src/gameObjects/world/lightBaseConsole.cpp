@@ -34,6 +34,7 @@ template<class T> bool setDataField(void* object, void* address, const char*, co
 
 void LightBase::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(LightBase);
    beginFieldGroup("Light");
    registerField("isEnabled", TypeBool, Offset(mIsEnabled, LightBase),
                  "Enables the light's rendering and function in the scene.");

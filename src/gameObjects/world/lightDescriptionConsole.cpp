@@ -14,6 +14,7 @@ ConsoleDocClass(LightDescription,
 
 void LightDescription::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(LightDescription);
    beginFieldGroup("Light");
    registerField("color", TypeColorF, Offset(mColor, LightDescription), "Base colour of the light.");
    registerField("brightness", TypeF32, Offset(mBrightness, LightDescription),

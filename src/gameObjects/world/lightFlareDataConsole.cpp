@@ -14,6 +14,7 @@ ConsoleDocClass(LightFlareData, "A lens flare of up to twenty elements drawn for
 
 void LightFlareData::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(LightFlareData);
    beginFieldGroup("LightFlareData");
    registerField("overallScale", TypeF32, Offset(mScale, LightFlareData), "Size scale of all elements.");
    registerField("occlusionRadius", TypeF32, Offset(mOcclusionRadius, LightFlareData),

@@ -32,6 +32,7 @@ MissionArea::MissionArea()
 
 void MissionArea::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(MissionArea);
    beginFieldGroup("Dimensions");
    registerField("area", TypeRectI, Offset(mArea, MissionArea),
                  "Four integers (X, Y, Width, Height) which define the level's boundaries.");

@@ -158,6 +158,7 @@ WayPoint::WayPoint()
 
 void WayPoint::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(WayPoint);
    beginFieldGroup("Misc");
    registerField("markerName", TypeCaseString, Offset(mName, WayPoint),
                  "Unique name representing this waypoint.");
@@ -186,6 +187,7 @@ void WayPoint::inspectPostApply()
 
 void SpawnSphere::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(SpawnSphere);
    beginFieldGroup("Spawn");
    registerField("spawnClass", TypeRealString, Offset(mSpawnClass, SpawnSphere),
                  "Object class to create (eg. Player, AIPlayer, Debris etc)");
@@ -250,6 +252,7 @@ DefineSimMethod(SpawnSphere, spawnObject, S32, (const char* additionalProps), ("
 
 void CameraBookmark::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(CameraBookmark);
    Parent::initPersistFields();
    unregisterField("nameTag");
 }

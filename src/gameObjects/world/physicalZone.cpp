@@ -62,6 +62,7 @@ PhysicalZone::~PhysicalZone() = default;
 
 void PhysicalZone::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(PhysicalZone);
    beginFieldGroup("Misc");
    registerField("velocityMod", TypeF32, Offset(mVelocityMod, PhysicalZone),
                  "Multiply velocity of objects entering zone by this value every tick.");

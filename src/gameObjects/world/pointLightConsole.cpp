@@ -21,6 +21,7 @@ static SimObjectRefType<SpotLight> sTypeSpotLight(&TypeSpotLight, "TypeSpotLight
 
 void PointLight::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(PointLight);
    beginFieldGroup("Light");
    registerField("radius", TypeF32, Offset(mRadius, PointLight), "Falloff distance of the light.");
    endFieldGroup("Light");
@@ -31,6 +32,7 @@ void PointLight::initPersistFields()
 
 void SpotLight::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(SpotLight);
    beginFieldGroup("Light");
    registerField("range", TypeF32, Offset(mRange, SpotLight), "");
    registerField("innerAngle", TypeF32, Offset(mInnerConeAngle, SpotLight), "");

@@ -47,6 +47,7 @@ Prefab::Prefab()
 
 void Prefab::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(Prefab);
    beginFieldGroup("Prefab");
    registerFieldWithAccessors("filename", TypePrefabFilename, Offset(mFileName, Prefab), &setFileField,
                               defaultFieldGetFn, "The prefab file: a $ThisPrefab group declaration.");

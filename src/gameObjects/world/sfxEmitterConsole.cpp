@@ -19,6 +19,7 @@ OBJECT_POINTER_CONSOLE_TYPE(SFXEmitter)
 
 void SFXEmitter::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(SFXEmitter);
    beginFieldGroup("Media");
    registerField("track", TypeSFXTrackName, Offset(mTrack, SFXEmitter),
                  "The track which the emitter should play.");

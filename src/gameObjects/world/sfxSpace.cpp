@@ -21,6 +21,7 @@ SFXSpace::SFXSpace()
 
 void SFXSpace::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(SFXSpace);
    Parent::initPersistFields();
    // Spaces draw only as editor volumes.
    getStaticClassRep()->mRenderEnabled = false;

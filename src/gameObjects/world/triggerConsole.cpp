@@ -48,6 +48,7 @@ DefineSimCallbackSlot(TriggerData, onLeaveTrigger, TriggerObjectHost, ( Trigger*
 
 void TriggerData::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(TriggerData);
    beginFieldGroup("Callbacks");
    registerField(
        "tickPeriodMS", TypeS32, Offset(tickPeriodMS, TriggerData),
@@ -102,6 +103,7 @@ bool Trigger::setTickCommand(void* object, void*, const char*, const char*)
 
 void Trigger::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(Trigger);
    registerField("polyhedron", TypeTriggerPolyhedron, Offset(mPolyhedron, Trigger),
                  "Defines a non-rectangular area for the trigger.");
    registerFieldWithAccessors("enterCommand", TypeCommand, Offset(mEnterCommand, Trigger), setEnterCommand,

@@ -16,6 +16,7 @@ OBJECT_POINTER_CONSOLE_TYPE(Zone)
 
 void Zone::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(Zone);
    Parent::initPersistFields();
    // Zones draw only as editor volumes.
    getStaticClassRep()->mRenderEnabled = false;

@@ -3,6 +3,7 @@
 #include "console/console.h"
 #include "core/stream/fileStream.h"
 #include "core/volume.h"
+#include "gfx/gfxShaderSource.h"
 #include "gfx/gl/gfxGLDevice.h"
 #include "gfx/gl/glFunctions.h"
 #include "math/mMatrix.h"
@@ -71,11 +72,6 @@ bool sameBytes(const U8* a, const U8* b, U32 size)
       if (a[i] != b[i])
          return false;
    return true;
-}
-
-bool isSpace(char c)
-{
-   return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
 void reportIncludeFailure(const String& path)
@@ -324,60 +320,20 @@ void GFXGLShader::releaseProgram()
    mProgram = mVertexShader = mFragmentShader = 0;
 }
 
-bool GFXGLShader::expandIncludes(const Korvex::Path& path, const String& text, String& out, U32 depth)
+bool GFXGLShader::expandIncludes(const Korvex::Path& path, const String& text, String& out)
 {
    out = text;
-   static const char kDirective[] = "#include";
-   const U32 directiveLength = sizeof(kDirective) - 1;
-   U32 position = 0;
-   while (true)
+   String failed;
+   switch (GFXShaderSource::expandText(path, out, failed))
    {
-      const S32 found = out.findText(kDirective, position);
-      if (found < 0)
-         return true;
-      const U32 start = U32(found);
-      U32 cursor = start + directiveLength;
-      const char* chars = out.chars();
-      const U32 length = out.byteLength();
-      if (cursor >= length || !isSpace(chars[cursor]))
-      {
-         position = cursor;
-         continue;
-      }
-      while (cursor < length && isSpace(chars[cursor]))
-         cursor++;
-      // The opening quote; a directive cut off at the end of the text ends the search.
-      if (cursor >= length)
-         return true;
-      cursor++;
-      const U32 nameStart = cursor;
-      while (cursor < length && chars[cursor] != '"' && cursor - nameStart < 255)
-         cursor++;
-      if (cursor >= length || chars[cursor] != '"')
-         return true;
-      const String name(chars + nameStart, cursor - nameStart);
-      const U32 directiveEnd = cursor + 1;
-
-      String includePath =
-          Korvex::Path::compressPath(Korvex::Path::joinWith(path.directoryPart(), '/', name));
-      String includeText;
-      bool opened = depth < MaxIncludeDepth && readText(Korvex::Path(includePath), includeText);
-      if (!opened && depth < MaxIncludeDepth)
-      {
-         includePath = Korvex::Path::compressPath(name);
-         opened = readText(Korvex::Path(includePath), includeText);
-      }
-      if (!opened)
-      {
-         reportIncludeFailure(includePath);
-         return false;
-      }
-      String expanded;
-      if (!expandIncludes(Korvex::Path(includePath), includeText, expanded, depth + 1))
-         return false;
-      out.replaceRange(start, directiveEnd - start, expanded);
-      // Go on right after the inserted text, whatever its length.
-      position = start + expanded.byteLength();
+   case GFXShaderSource::Expanded:
+      return true;
+   case GFXShaderSource::MalformedInclude:
+      Con::errorPrintf("GFXGLShader::_handleIncludes - Malformed include in '%s'.", failed.chars());
+      return false;
+   default:
+      reportIncludeFailure(failed);
+      return false;
    }
 }
 

@@ -117,12 +117,6 @@ private:
 class GFXGLShader : public GFXShader
 {
 public:
-   enum
-   {
-      /// Nesting of includes beyond this is treated as a cycle.
-      MaxIncludeDepth = 32,
-   };
-
    GFXGLShader();
    ~GFXGLShader() override;
 
@@ -140,7 +134,7 @@ public:
    void resurrect() override {}
 
    /// The file's text with its includes expanded, or false after reporting the include that failed.
-   static bool expandIncludes(const Korvex::Path& path, const String& text, String& out, U32 depth = 0);
+   static bool expandIncludes(const Korvex::Path& path, const String& text, String& out);
    /// Bytes of one element of a constant kind.
    static U32 constTypeSize(GFXConstType type);
 

@@ -47,6 +47,7 @@ EnumConsoleType<S32> sRenderStyleType(&TypeGuiTSRenderStyles, "TypeGuiTSRenderSt
 
 void GuiTSCtrl::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GuiTSCtrl);
    beginFieldGroup("Camera");
    registerField("cameraZRot", TypeF32, Offset(mCameraZRot, GuiTSCtrl), "Z rotation angle of camera.");
    registerField("forceFOV", TypeF32, Offset(mForceFOV, GuiTSCtrl),

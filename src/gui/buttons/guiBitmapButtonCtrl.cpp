@@ -138,6 +138,7 @@ bool GuiBitmapButtonCtrl::setAutoFitField(void* object, void*, const char*, cons
 
 void GuiBitmapButtonCtrl::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GuiBitmapButtonCtrl);
    beginFieldGroup("Bitmap");
    registerFieldWithAccessors("bitmap", TypeStringFilename, Offset(mBitmapName, GuiBitmapButtonCtrl),
                               setBitmapField, defaultFieldGetFn,

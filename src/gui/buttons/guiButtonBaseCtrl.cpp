@@ -99,6 +99,7 @@ GuiButtonBaseCtrl::GuiButtonBaseCtrl()
 
 void GuiButtonBaseCtrl::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GuiButtonBaseCtrl);
    beginFieldGroup("Button");
    registerField("text", TypeCaseString, Offset(mButtonText, GuiButtonBaseCtrl),
                  "Text label to display on button (if button class supports text labels).");

@@ -65,6 +65,7 @@ GuiDiamondButtonCtrl::~GuiDiamondButtonCtrl()
 
 void GuiDiamondButtonCtrl::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GuiDiamondButtonCtrl);
    Parent::initPersistFields();
    registerField("bitmap", TypeFilename, Offset(mBitmapName, GuiDiamondButtonCtrl));
 }

@@ -81,6 +81,7 @@ bool GuiIconButtonCtrl::setAutoSizeField(void* object, void*, const char*, const
 
 void GuiIconButtonCtrl::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GuiIconButtonCtrl);
    registerField("buttonMargin", TypePoint2I, Offset(mButtonMargin, GuiIconButtonCtrl),
                  "Margin area around the button.\n");
    registerField("iconBitmap", TypeFilename, Offset(mBitmapName, GuiIconButtonCtrl),

@@ -31,6 +31,7 @@ GuiSwatchButtonCtrl::GuiSwatchButtonCtrl()
 
 void GuiSwatchButtonCtrl::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GuiSwatchButtonCtrl);
    registerField("color", TypeColorF, Offset(mSwatchColor, GuiSwatchButtonCtrl),
                  "The foreground color of GuiSwatchButtonCtrl");
    Parent::initPersistFields();

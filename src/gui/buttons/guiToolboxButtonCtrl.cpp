@@ -28,6 +28,7 @@ GuiToolboxButtonCtrl::GuiToolboxButtonCtrl()
 
 void GuiToolboxButtonCtrl::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GuiToolboxButtonCtrl);
    registerField("normalBitmap", TypeFilename, Offset(mNormalBitmapName, GuiToolboxButtonCtrl));
    registerField("loweredBitmap", TypeFilename, Offset(mLoweredBitmapName, GuiToolboxButtonCtrl));
    registerField("hoverBitmap", TypeFilename, Offset(mHoverBitmapName, GuiToolboxButtonCtrl));

@@ -82,6 +82,7 @@ GuiAutoScrollCtrl::GuiAutoScrollCtrl()
 
 void GuiAutoScrollCtrl::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GuiAutoScrollCtrl);
    beginFieldGroup("Scrolling");
    registerField("scrollDirection", TypeGuiAutoScrollDirection, Offset(mScrollDirection, GuiAutoScrollCtrl),
                  "Direction in which the child control is moved.");

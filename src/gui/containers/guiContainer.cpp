@@ -48,6 +48,7 @@ bool GuiContainer::setDockingField(void* object, void*, const char*, const char*
 
 void GuiContainer::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GuiContainer);
    beginFieldGroup("Layout");
    registerFieldWithAccessors("docking", TypeGuiDockingType, Offset(mDocking, GuiContainer), setDockingField,
                               defaultFieldGetFn);

@@ -41,6 +41,7 @@ GuiControlArrayControl::GuiControlArrayControl()
 
 void GuiControlArrayControl::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GuiControlArrayControl);
    beginFieldGroup("Array");
    registerField("colCount", TypeS32, Offset(mColCount, GuiControlArrayControl),
                  "Number of colums in the array.");
@@ -145,6 +146,7 @@ GuiDynamicCtrlArrayControl::GuiDynamicCtrlArrayControl()
 
 void GuiDynamicCtrlArrayControl::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GuiDynamicCtrlArrayControl);
    registerField("colCount", TypeS32, Offset(mColCount, GuiDynamicCtrlArrayControl),
                  "Number of columns the child controls have been arranged into. This value is calculated "
                  "automatically when children are added, removed or resized; writing it directly has no "

@@ -45,6 +45,7 @@ GuiDragAndDropControl::GuiDragAndDropControl() = default;
 
 void GuiDragAndDropControl::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GuiDragAndDropControl);
    registerField("deleteOnMouseUp", TypeBool, Offset(mDeleteOnMouseUp, GuiDragAndDropControl),
                  "If true, the control deletes itself when the left mouse button is released.\n\nIf at this "
                  "point, the drag&drop control still contains its payload, it will be deleted along with the "

@@ -100,6 +100,7 @@ bool GuiFormCtrl::setHasMenuField(void* object, void*, const char*, const char* 
 
 void GuiFormCtrl::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GuiFormCtrl);
    registerField("caption", TypeRealString, Offset(mCaption, GuiFormCtrl));
    registerField("contentLibrary", TypeString, Offset(mContentLibrary, GuiFormCtrl));
    registerField("content", TypeString, Offset(mContent, GuiFormCtrl));
@@ -322,6 +323,7 @@ GuiPaneControl::GuiPaneControl()
 
 void GuiPaneControl::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GuiPaneControl);
    beginFieldGroup("Pane");
    registerField("caption", TypeRealString, Offset(mCaption, GuiPaneControl),
                  "Text label to display as the pane header.");

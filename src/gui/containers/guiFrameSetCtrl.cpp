@@ -89,6 +89,7 @@ GuiFrameSetCtrl::~GuiFrameSetCtrl()
 
 void GuiFrameSetCtrl::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GuiFrameSetCtrl);
    registerField("columns", TypeS32Vector, Offset(mColumnOffsets, GuiFrameSetCtrl),
                  "A vector of column offsets (determines the width of each column).");
    registerField("rows", TypeS32Vector, Offset(mRowOffsets, GuiFrameSetCtrl),

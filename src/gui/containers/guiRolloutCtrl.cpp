@@ -76,6 +76,7 @@ bool GuiRolloutCtrl::setExpandedField(void* object, void*, const char*, const ch
 
 void GuiRolloutCtrl::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GuiRolloutCtrl);
    beginFieldGroup("Rollout");
    registerField("caption", TypeRealString, Offset(mCaption, GuiRolloutCtrl),
                  "Text label to display on the rollout header.");

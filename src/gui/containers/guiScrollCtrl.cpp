@@ -89,6 +89,7 @@ GuiScrollCtrl::~GuiScrollCtrl() = default;
 
 void GuiScrollCtrl::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GuiScrollCtrl);
    // The group opens under its old misspelt name and closes under the right one.
    beginFieldGroup("Scolling");
    registerField("willFirstRespond", TypeBool, Offset(mWillFirstRespond, GuiScrollCtrl));

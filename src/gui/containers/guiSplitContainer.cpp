@@ -96,6 +96,7 @@ GuiSplitContainer::GuiSplitContainer()
 
 void GuiSplitContainer::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GuiSplitContainer);
    beginFieldGroup("Splitter", "Options to configure split panels contained by this control");
    registerField(
        "orientation", TypeGuiSplitOrientation, Offset(mOrientation, GuiSplitContainer),

@@ -98,6 +98,7 @@ GuiStackControl::GuiStackControl()
 
 void GuiStackControl::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GuiStackControl);
    beginFieldGroup("Stacking");
    registerField("stackingType", TypeGuiStackingType, Offset(mStackingType, GuiStackControl),
                  "Determines the method used to position the child controls.\n\n");

@@ -80,6 +80,7 @@ bool GuiTabBookCtrl::setSelectedPageField(void* object, void*, const char*, cons
 
 void GuiTabBookCtrl::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GuiTabBookCtrl);
    beginFieldGroup("TabBook");
    registerField("tabPosition", TypeGuiTabPosition, Offset(mTabPosition, GuiTabBookCtrl),
                  "Where to place the tab page headers.");

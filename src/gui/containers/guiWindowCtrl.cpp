@@ -86,6 +86,7 @@ GuiWindowCtrl::GuiWindowCtrl()
 
 void GuiWindowCtrl::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GuiWindowCtrl);
    beginFieldGroup("Window");
    registerField("text", TypeRealString, Offset(mText, GuiWindowCtrl), "Text label to display in titlebar.");
    registerField("resizeWidth", TypeBool, Offset(mResizeWidth, GuiWindowCtrl),

@@ -30,6 +30,7 @@ using RectMath::finiteRect;
 
 void GuiAnimatedBitmapCtrl::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GuiAnimatedBitmapCtrl);
    Parent::initPersistFields();
    beginFieldGroup("Misc");
    registerField("frameSize", TypePoint2I, Offset(mFrameSize, GuiAnimatedBitmapCtrl));

@@ -82,6 +82,7 @@ bool GuiBitmapCtrl::setBitmapField(void* object, void*, const char*, const char*
 
 void GuiBitmapCtrl::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GuiBitmapCtrl);
    beginFieldGroup("Bitmap");
    registerFieldWithAccessors("bitmap", TypeImageFilename, Offset(mBitmapName, GuiBitmapCtrl), setBitmapField,
                               defaultFieldGetFn, "The bitmap file to display in the control.");

@@ -198,6 +198,7 @@ GuiColorPickerCtrl::GuiColorPickerCtrl()
 
 void GuiColorPickerCtrl::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GuiColorPickerCtrl);
    beginFieldGroup("ColorPicker");
    registerField("baseColor", TypeColorF, Offset(mBaseColor, GuiColorPickerCtrl));
    registerField("pickColor", TypeColorF, Offset(mPickColor, GuiColorPickerCtrl));

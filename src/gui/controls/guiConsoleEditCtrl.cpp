@@ -54,6 +54,7 @@ GuiConsoleEditCtrl::~GuiConsoleEditCtrl() = default;
 
 void GuiConsoleEditCtrl::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GuiConsoleEditCtrl);
    beginFieldGroup("GuiConsoleEditCtrl");
    registerField("useSiblingScroller", TypeBool, Offset(mUseSiblingScroller, GuiConsoleEditCtrl));
    endFieldGroup("GuiConsoleEditCtrl");

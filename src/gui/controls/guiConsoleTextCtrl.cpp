@@ -30,6 +30,7 @@ GuiConsoleTextCtrl::~GuiConsoleTextCtrl() = default;
 
 void GuiConsoleTextCtrl::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GuiConsoleTextCtrl);
    beginFieldGroup("GuiConsoleTextCtrl");
    registerField("expression", TypeRealString, Offset(mExpression, GuiConsoleTextCtrl));
    endFieldGroup("GuiConsoleTextCtrl");

@@ -18,6 +18,7 @@ GuiDecoyCtrl::GuiDecoyCtrl() = default;
 
 void GuiDecoyCtrl::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GuiDecoyCtrl);
    registerField("isDecoy", TypeBool, Offset(mIsDecoy, GuiDecoyCtrl), "Sets this control to decoy mode");
    Parent::initPersistFields();
 }

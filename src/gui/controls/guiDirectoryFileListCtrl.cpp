@@ -53,6 +53,7 @@ bool GuiDirectoryFileListCtrl::setFilterField(void* object, void*, const char*, 
 
 void GuiDirectoryFileListCtrl::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GuiDirectoryFileListCtrl);
    registerFieldWithAccessors("filePath", TypeString, Offset(mFilePath, GuiDirectoryFileListCtrl),
                               setPathField, defaultFieldGetFn,
                               "Path in game directory from which to list files.");

@@ -68,6 +68,7 @@ bool GuiFileTreeCtrl::setFileFilterField(void* object, void*, const char*, const
 
 void GuiFileTreeCtrl::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GuiFileTreeCtrl);
    beginFieldGroup("File Tree");
    registerField("rootPath", TypeRealString, Offset(mRootPath, GuiFileTreeCtrl),
                  "Path in game directory that should be displayed in the control.");

@@ -71,6 +71,7 @@ const char* const kRemovedProfileFields[] = {
 
 void GuiGameListMenuProfile::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GuiGameListMenuProfile);
    registerField("hitAreaUpperLeft", TypePoint2I, Offset(mHitAreaUpperLeft, GuiGameListMenuProfile),
                  "Position of the upper left corner of the row hit area (relative to row's top left corner)");
    registerField(
@@ -177,6 +178,7 @@ GuiGameListMenuCtrl::~GuiGameListMenuCtrl() = default;
 
 void GuiGameListMenuCtrl::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GuiGameListMenuCtrl);
    registerField("debugRender", TypeBool, Offset(mDebugRender, GuiGameListMenuCtrl),
                  "Enable debug rendering");
    registerField("callbackOnA", TypeString, Offset(mCallbackOnA, GuiGameListMenuCtrl),

@@ -50,6 +50,7 @@ std::vector<StringTableEntry> optionUnits(const char* text)
 
 void GuiGameListOptionsProfile::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GuiGameListOptionsProfile);
    registerField("columnSplit", TypeS32, Offset(mColumnSplit, GuiGameListOptionsProfile),
                  "Padding between the leftmost edge of the control, and the row's left arrow.");
    registerField("rightPad", TypeS32, Offset(mRightPad, GuiGameListOptionsProfile),
@@ -76,6 +77,7 @@ void GuiGameListOptionsProfile::enforceConstraints()
 
 void GuiGameListOptionsCtrl::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GuiGameListOptionsCtrl);
    Parent::initPersistFields();
 }
 

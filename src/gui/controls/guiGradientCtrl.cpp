@@ -181,6 +181,7 @@ GuiGradientCtrl::GuiGradientCtrl()
 
 void GuiGradientCtrl::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GuiGradientCtrl);
    beginFieldGroup("ColorPicker");
    registerField("baseColor", TypeColorF, Offset(mBaseColor, GuiGradientCtrl));
    registerField("pickColor", TypeColorF, Offset(mPickColor, GuiGradientCtrl));

@@ -110,6 +110,7 @@ GuiListBoxCtrl::~GuiListBoxCtrl() = default;
 
 void GuiListBoxCtrl::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GuiListBoxCtrl);
    registerField("allowMultipleSelections", TypeBool, Offset(mAllowMultipleSelections, GuiListBoxCtrl),
                  "If true, will allow the selection of multiple items in the listbox.\n");
    registerField("fitParentWidth", TypeBool, Offset(mFitParentWidth, GuiListBoxCtrl),

@@ -104,6 +104,7 @@ const char* GuiMLTextCtrl::getDeniedSoundField(void* object, void*, const char*)
 
 void GuiMLTextCtrl::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GuiMLTextCtrl);
    beginFieldGroup("Text");
    registerField("lineSpacing", TypeS32, Offset(mLineSpacing, GuiMLTextCtrl),
                  "The number of blank pixels to place between each line.\n");

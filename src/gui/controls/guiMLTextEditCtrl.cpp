@@ -45,6 +45,7 @@ GuiMLTextEditCtrl::~GuiMLTextEditCtrl() = default;
 
 void GuiMLTextEditCtrl::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GuiMLTextEditCtrl);
    registerField(
        "escapeCommand", TypeRealString, Offset(mEscapeCommand, GuiMLTextEditCtrl),
        "Script function to run whenever the 'escape' key is pressed when this control is in focus.\n");

@@ -30,6 +30,7 @@ GuiMaterialCtrl::~GuiMaterialCtrl()
 
 void GuiMaterialCtrl::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GuiMaterialCtrl);
    beginFieldGroup("Material");
    registerFieldWithAccessors("materialName", TypeStringFilename, Offset(mMaterialName, GuiMaterialCtrl),
                               setMaterialNameField, nullptr, "");

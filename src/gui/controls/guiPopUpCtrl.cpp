@@ -814,6 +814,7 @@ void GuiPopUpMenuBase::onRender(const Point2I& offset, const RectI& updateRect)
 
 void GuiPopUpMenuCtrl::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GuiPopUpMenuCtrl);
    static const char* const docs[5] = {"", "", "", "", ""};
    registerPopUpFields(docs);
    Parent::initPersistFields();

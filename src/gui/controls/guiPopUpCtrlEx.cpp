@@ -49,6 +49,7 @@ void GuiPopupTextListCtrlEx::renderCell(Point2I offset, Point2I cell, bool selec
 
 void GuiPopUpMenuCtrlEx::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GuiPopUpMenuCtrlEx);
    static const char* const docs[5] = {"Length of menu when it extends", "Deprecated\n@internal",
                                        "Reverses text list if popup extends up, instead of down",
                                        "File name of bitmap to use", "Boundaries of bitmap displayed"};

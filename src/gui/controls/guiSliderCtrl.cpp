@@ -59,6 +59,7 @@ GuiSliderCtrl::GuiSliderCtrl()
 
 void GuiSliderCtrl::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GuiSliderCtrl);
    beginFieldGroup("Slider");
    registerField("range", TypePoint2F, Offset(mRange, GuiSliderCtrl),
                  "Min and max values corresponding to left and right slider position.");

@@ -27,6 +27,7 @@ GuiTabPageCtrl::GuiTabPageCtrl()
 
 void GuiTabPageCtrl::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GuiTabPageCtrl);
    registerField("fitBook", TypeBool, Offset(mFitBook, GuiTabPageCtrl),
                  "Determines whether to resize this page when it is added to the tab book. If true, the page "
                  "will be resized according to the tab book extents and <i>tabPosition</i> property.");

@@ -45,6 +45,7 @@ const char* GuiTextCtrl::getTextField(void* object, void*, const char*)
 
 void GuiTextCtrl::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GuiTextCtrl);
    registerFieldWithAccessors("text", TypeCaseString, Offset(mInitialText, GuiTextCtrl), setTextField,
                               getTextField, "The text to show on the control.");
    registerField("textID", TypeString, Offset(mInitialTextID, GuiTextCtrl),

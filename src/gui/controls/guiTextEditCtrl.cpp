@@ -106,6 +106,7 @@ const char* GuiTextEditCtrl::getDeniedSoundField(void* object, void*, const char
 
 void GuiTextEditCtrl::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GuiTextEditCtrl);
    beginFieldGroup("Text Input");
    registerField("validate", TypeRealString, Offset(mValidateCommand, GuiTextEditCtrl),
                  "Script command to be called when the first validater is lost.\n");

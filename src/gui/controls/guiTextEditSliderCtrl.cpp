@@ -129,6 +129,7 @@ GuiTextEditSliderCtrl::GuiTextEditSliderCtrl()
 
 void GuiTextEditSliderCtrl::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GuiTextEditSliderCtrl);
    registerFieldWithAccessors("format", TypeString, Offset(mFormat, GuiTextEditSliderCtrl), setFormatField,
                               nullptr, "Character format type to place in the control.\n");
    registerField("range", TypePoint2F, Offset(mRange, GuiTextEditSliderCtrl),
@@ -409,6 +410,7 @@ void GuiTextEditSliderCtrl::onRender(const Point2I& offset, const RectI& updateR
 
 void GuiTextEditSliderBitmapCtrl::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GuiTextEditSliderBitmapCtrl);
    Parent::initPersistFields();
    registerField("bitmap", TypeFilename, Offset(mBitmapName, GuiTextEditSliderBitmapCtrl),
                  "Unused: the arrows come from the profile's bitmap array.\n");

@@ -92,6 +92,7 @@ GuiTextListCtrl::~GuiTextListCtrl() = default;
 
 void GuiTextListCtrl::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GuiTextListCtrl);
    registerField(
        "columns", TypeS32Vector, Offset(mColumns, GuiTextListCtrl),
        "A vector of column offsets.  The number of values determines the number of columns in the table.\n");

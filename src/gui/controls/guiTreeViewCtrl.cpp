@@ -151,6 +151,7 @@ GuiTreeViewCtrl::~GuiTreeViewCtrl()
 
 void GuiTreeViewCtrl::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GuiTreeViewCtrl);
    beginFieldGroup("TreeView");
    registerField("tabSize", TypeS32, Offset(mTabSize, GuiTreeViewCtrl));
    registerField("textOffset", TypeS32, Offset(mTextOffset, GuiTreeViewCtrl));

@@ -72,6 +72,7 @@ const char* GuiCanvas::getAttachControlField(void* object, void*, const char*)
 
 void GuiCanvas::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GuiCanvas);
    beginFieldGroup("Mouse Handling");
    registerField("alwaysHandleMouseButtons", TypeBool, Offset(mAlwaysHandleMouseButtons, GuiCanvas),
                  "Deal with mouse buttons, even if the cursor is hidden.");

@@ -18,6 +18,7 @@
 #include "gui/core/guiCursor.h"
 #include "gui/core/guiOffscreenCanvas.h"
 #include "lighting/lightManager.h"
+#include "materials/materialManager.h"
 #include "math/mMatrix.h"
 #include "platform/platformTime.h"
 #include "windowManager/platformCursorController.h"
@@ -205,6 +206,9 @@ void GuiCanvas::renderFrame(bool preRenderOnly, bool)
    if (!device || !mPlatformWindow->isVisible() || !device->allowRender() || device->isInScene())
       return;
    SimObjectHold hold(this);
+   // The materials' clock moves once a frame, before anything of the frame is drawn.
+   if (MaterialManager* materials = MaterialManager::get())
+      materials->updateTime();
 
    // A changed GUI scale takes effect at the start of the frame.
    const F32 scale = guiScalePreference();

@@ -93,6 +93,7 @@ const char* GuiControl::getTransitionField(void*, void* address, const char*)
 
 void GuiControl::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GuiControl);
    beginFieldGroup("Layout");
    registerField("position", TypePoint2I, Offset(mPosition, GuiControl),
                  "The position relative to the parent control.");

@@ -154,6 +154,7 @@ const char* GuiControlProfile::getSoundField(void* object, void* address, const 
 
 void GuiControlProfile::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GuiControlProfile);
    beginFieldGroup("Behavior");
    registerField("tab", TypeBool, Offset(mTabable, GuiControlProfile));
    registerField("canKeyFocus", TypeBool, Offset(mCanKeyFocus, GuiControlProfile),

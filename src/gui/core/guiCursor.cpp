@@ -20,6 +20,7 @@ ConsoleDocClass(GuiCursor, "@brief A cursor skin with its own image, hot spot (\
 
 void GuiCursor::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GuiCursor);
    registerField("hotSpot", TypePoint2I, Offset(mHotSpot, GuiCursor),
                  "The location of the cursor's hot spot (which pixel carries the click).");
    registerField(

@@ -29,6 +29,7 @@ GuiOffscreenCanvas::~GuiOffscreenCanvas() = default;
 
 void GuiOffscreenCanvas::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GuiOffscreenCanvas);
    registerField("targetSize", TypePoint2I, Offset(mTargetSize, GuiOffscreenCanvas));
    registerField("targetFormat", TypeGFXFormat, Offset(mTargetFormat, GuiOffscreenCanvas));
    registerField("targetName", TypeRealString, Offset(mTargetName, GuiOffscreenCanvas));
@@ -178,7 +179,7 @@ void GuiOffscreenCanvas::renderFrame(bool preRenderOnly, bool)
    if (mCursorEnabled && mShowCursor && mDefaultCursor)
       mDefaultCursor->render(Point2I(S32(mCursorPt.x), S32(mCursorPt.y)) - mDefaultCursor->hotSpot());
    device->drawUtilOnDemand()->resetModulationColor();
-   // The texture target draws straight into its colour texture: popping the target makes it readable.
+   mTarget->resolve();
    device->popTargetStack();
 
    mLastRenderTime = Platform::realMillis();

@@ -17,6 +17,7 @@ ConsoleDocClass(GuiScriptNotifyCtrl,
 
 void GuiScriptNotifyCtrl::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GuiScriptNotifyCtrl);
    beginFieldGroup("Callbacks");
    registerField("onChildAdded", TypeBool, Offset(mOnChildAdded, GuiScriptNotifyCtrl),
                  "Enables/disables onChildAdded callback");

@@ -34,6 +34,7 @@ GuiEaseViewCtrl::GuiEaseViewCtrl() : mEase(Ease::In, Ease::Cubic) {}
 
 void GuiEaseViewCtrl::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GuiEaseViewCtrl);
    Parent::initPersistFields();
    registerField("ease", TypeEaseF, Offset(mEase, GuiEaseViewCtrl));
    registerField("easeColor", TypeColorF, Offset(mEaseColor, GuiEaseViewCtrl));

@@ -23,6 +23,7 @@ ConsoleDocClass(GuiEditCtrl, "@brief Native side of the GUI editor.\n\n"
 
 void GuiEditCtrl::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GuiEditCtrl);
    beginFieldGroup("Snapping");
    registerField("snapToControls", TypeBool, Offset(mSnapToControls, GuiEditCtrl),
                  "If true, edge and center snapping will work against controls.");

@@ -25,6 +25,7 @@ const ColorI kTick(0, 0, 0, 255);
 
 void GuiEditorRuler::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GuiEditorRuler);
    registerField("refCtrl", TypeRealString, Offset(mRefCtrl, GuiEditorRuler));
    registerField("editCtrl", TypeRealString, Offset(mEditCtrl, GuiEditorRuler));
    Parent::initPersistFields();

@@ -67,6 +67,7 @@ GuiFilterCtrl::GuiFilterCtrl()
 
 void GuiFilterCtrl::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GuiFilterCtrl);
    registerField("controlPoints", TypeS32, Offset(mControlPoints, GuiFilterCtrl),
                  "Total number of control points in the spline curve.");
    registerField("filter", TypeF32Vector, Offset(mFilter, GuiFilterCtrl), "Vector of control points.");

@@ -77,6 +77,7 @@ GuiGraphCtrl::GuiGraphCtrl()
 
 void GuiGraphCtrl::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GuiGraphCtrl);
    beginFieldGroup("Graph");
    registerField("centerY", TypeF32, Offset(mCenterY, GuiGraphCtrl), "Ratio of where to place the center coordinate of the graph on the Y axis. 0.5=middle height of control.\n\nThis is unused.");
    registerFieldElements("plotColor", TypeColorF, Offset(mPlotColor, GuiGraphCtrl), MaxPlots, "Color to use for the plotting curves in the graph.");

@@ -55,6 +55,7 @@ S32 toPixels(F32 extent, F32 fraction)
 
 void GuiRectHandles::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GuiRectHandles);
    registerField("handleRect", TypeRectF, Offset(mHandleRect, GuiRectHandles), "RectF of handle's box.");
    registerField("handleSize", TypeS32, Offset(mHandleSize, GuiRectHandles), "Size of handles in pixels.");
    registerField("useCustomColor", TypeBool, Offset(mUseCustomColor, GuiRectHandles),

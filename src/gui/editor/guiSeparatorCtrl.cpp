@@ -51,6 +51,7 @@ GuiSeparatorCtrl::GuiSeparatorCtrl()
 
 void GuiSeparatorCtrl::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GuiSeparatorCtrl);
    registerField("invisible", TypeBool, Offset(mInvisible, GuiSeparatorCtrl));
    registerField("caption", TypeRealString, Offset(mCaption, GuiSeparatorCtrl),
                  "Optional text label to display.");

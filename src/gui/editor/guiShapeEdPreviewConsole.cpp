@@ -127,6 +127,7 @@ const char* getThreadPingPong(void* object, void*, const char*)
 
 void GuiShapeEdPreview::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GuiShapeEdPreview);
    beginFieldGroup("Rendering");
    registerField("editSun", TypeBool, Offset(mEditSun, GuiShapeEdPreview),
                  "If true, dragging the gizmo will rotate the sun direction");

@@ -33,6 +33,7 @@ GuiClockHud::GuiClockHud() = default;
 
 void GuiClockHud::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GuiClockHud);
    beginFieldGroup("Misc");
    registerField("showFill", TypeBool, Offset(mShowFill, GuiClockHud),
                  "If true, draws a background color behind the control.");

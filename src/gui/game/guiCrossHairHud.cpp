@@ -32,6 +32,7 @@ GuiCrossHairHud::GuiCrossHairHud() = default;
 
 void GuiCrossHairHud::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GuiCrossHairHud);
    beginFieldGroup("Damage");
    registerField("damageFillColor", TypeColorF, Offset(mDamageFillColor, GuiCrossHairHud),
                  "As the health bar depletes, this color will represent the health loss amount.");

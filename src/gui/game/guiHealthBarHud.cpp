@@ -22,6 +22,7 @@ GuiHealthBarHud::GuiHealthBarHud() = default;
 
 void GuiHealthBarHud::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GuiHealthBarHud);
    beginFieldGroup("Colors");
    registerField("fillColor", TypeColorF, Offset(mFillColor, GuiHealthBarHud),
                  "Standard color for the background of the control.");

@@ -57,6 +57,7 @@ GuiObjectView::~GuiObjectView()
 
 void GuiObjectView::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GuiObjectView);
    beginFieldGroup("Model");
    registerField("shapeFile", TypeStringFilename, Offset(mModelName, GuiObjectView),
                  "The object model shape file to show in the view.");

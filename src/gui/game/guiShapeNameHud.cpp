@@ -32,6 +32,7 @@ GuiShapeNameHud::GuiShapeNameHud() = default;
 
 void GuiShapeNameHud::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GuiShapeNameHud);
    beginFieldGroup("Colors");
    registerField("fillColor", TypeColorF, Offset(mFillColor, GuiShapeNameHud),
                  "Standard color for the background of the control.");

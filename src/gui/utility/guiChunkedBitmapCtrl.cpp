@@ -32,6 +32,7 @@ ConsoleDocClass(
 
 void GuiChunkedBitmapCtrl::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GuiChunkedBitmapCtrl);
    beginFieldGroup("GuiChunkedBitmapCtrl");
    registerField("bitmap", TypeFilename, Offset(mBitmapName, GuiChunkedBitmapCtrl),
                  "This is the bitmap to render to the control.");

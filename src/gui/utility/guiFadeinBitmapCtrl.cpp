@@ -76,6 +76,7 @@ void raise(GuiFadeinBitmapCtrl* control, GuiFadeinCallbackHost host, const char*
 
 void GuiFadeinBitmapCtrl::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GuiFadeinBitmapCtrl);
    beginFieldGroup("Fading");
    registerField("fadeColor", TypeColorF, Offset(mFadeColor, GuiFadeinBitmapCtrl),
                  "Color to fade in from and fade out to.");
@@ -176,6 +177,7 @@ void GuiFadeinBitmapCtrl::onDone()
 
 void GuiIdleCamFadeBitmapCtrl::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GuiIdleCamFadeBitmapCtrl);
    // Field names are one case-insensitive name across all classes, spelt as first registered:
    // "fadeinTime" here would change how every other class writes its "fadeInTime" field.
    registerField("fadeInTime", TypeS32, Offset(mFadeInTime, GuiIdleCamFadeBitmapCtrl));

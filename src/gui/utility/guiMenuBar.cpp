@@ -90,6 +90,7 @@ void GuiMenuBar::onRemove()
 
 void GuiMenuBar::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GuiMenuBar);
    registerField("padding", TypeS32, Offset(mPadding, GuiMenuBar), "Extra padding to add to the bounds of the control.");
    Parent::initPersistFields();
 }

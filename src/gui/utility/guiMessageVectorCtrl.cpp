@@ -75,6 +75,7 @@ GuiMessageVectorCtrl::~GuiMessageVectorCtrl()
 
 void GuiMessageVectorCtrl::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GuiMessageVectorCtrl);
    registerField("lineSpacing", TypeS32, Offset(mLineSpacing, GuiMessageVectorCtrl));
    registerField("lineContinuedIndex", TypeS32, Offset(mLineContinuedIndex, GuiMessageVectorCtrl));
    registerFieldElements("allowedMatches", TypeRealString, Offset(mAllowedMatches, GuiMessageVectorCtrl),

@@ -70,6 +70,7 @@ GuiMouseEventCtrl::GuiMouseEventCtrl()
 
 void GuiMouseEventCtrl::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GuiMouseEventCtrl);
    beginFieldGroup("Input");
    registerField("lockMouse", TypeBool, Offset(mLockMouse, GuiMouseEventCtrl),
                  "Whether the control should lock the mouse between up and down button events.");

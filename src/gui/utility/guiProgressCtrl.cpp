@@ -157,6 +157,7 @@ void GuiProgressCtrl::onRender(const Point2I& offset, const RectI& updateRect)
 
 void GuiProgressBitmapCtrl::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GuiProgressBitmapCtrl);
    registerFieldWithAccessors("bitmap", TypeFilename, Offset(mBitmapName, GuiProgressBitmapCtrl),
                               setBitmapField, nullptr,
                               "~Path to the bitmap file to use for rendering the progress bar.\n\n"

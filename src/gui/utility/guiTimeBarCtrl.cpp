@@ -35,6 +35,7 @@ GuiTimeBarCtrl::GuiTimeBarCtrl()
 
 void GuiTimeBarCtrl::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GuiTimeBarCtrl);
    Parent::initPersistFields();
    beginFieldGroup("TimeBar");
    registerField("timeRange", TypePoint2F, Offset(mTimeRange, GuiTimeBarCtrl));

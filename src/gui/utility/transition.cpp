@@ -30,6 +30,7 @@ Transition::~Transition()
 
 void Transition::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(Transition);
    Parent::initPersistFields();
    registerFieldElements("dataString", TypeRealString, Offset(mDataString, Transition), ChannelCount);
    registerFieldElements("dataStep", TypeS32, Offset(mDataStep, Transition), ChannelCount);

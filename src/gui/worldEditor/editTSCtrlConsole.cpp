@@ -58,6 +58,7 @@ DisplayTypeConstant gDisplayTypes[] = {
 
 void EditTSCtrl::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(EditTSCtrl);
    beginFieldGroup("Grid");
    registerField("gridSize", TypeF32, Offset(mGridSize, EditTSCtrl));
    registerField("gridColor", TypeColorI, Offset(mGridColor, EditTSCtrl));

@@ -131,6 +131,7 @@ ConsoleSetType(TypeGizmoProfile)
 
 void GizmoProfile::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GizmoProfile);
    registerField("alignment", TypeGizmoAlignment, Offset(alignment, GizmoProfile));
    registerField("mode", TypeGizmoMode, Offset(mode, GizmoProfile));
    registerField("snapToGrid", TypeBool, Offset(snapToGrid, GizmoProfile));

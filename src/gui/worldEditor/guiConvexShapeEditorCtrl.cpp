@@ -128,6 +128,7 @@ GuiConvexEditorCtrl::~GuiConvexEditorCtrl()
 
 void GuiConvexEditorCtrl::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GuiConvexEditorCtrl);
    registerField("isDirty", TypeBool, Offset(isDirty, GuiConvexEditorCtrl));
    registerField("materialName", TypeString, Offset(materialName, GuiConvexEditorCtrl));
    Parent::initPersistFields();

@@ -77,6 +77,7 @@ GuiDecalEditorCtrl::GuiDecalEditorCtrl() = default;
 
 void GuiDecalEditorCtrl::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GuiDecalEditorCtrl);
    registerField("currentDecalData", TypeDecalData, Offset(mCurrentDecalData, GuiDecalEditorCtrl));
    Parent::initPersistFields();
 }

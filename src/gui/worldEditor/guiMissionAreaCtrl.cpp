@@ -62,6 +62,7 @@ GuiMissionAreaCtrl::~GuiMissionAreaCtrl() = default;
 
 void GuiMissionAreaCtrl::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GuiMissionAreaCtrl);
    registerField("squareBitmap", TypeBool, Offset(mSquareBitmap, GuiMissionAreaCtrl), "");
    registerField("handleBitmap", TypeImageFilename, Offset(mHandleBitmap, GuiMissionAreaCtrl),
                  "Bitmap file for the mission area handles.\n");

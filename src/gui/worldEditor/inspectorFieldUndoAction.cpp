@@ -22,6 +22,7 @@ InspectorFieldUndoAction::InspectorFieldUndoAction()
 
 void InspectorFieldUndoAction::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(InspectorFieldUndoAction);
    registerField("inspectorGui", TypeGuiInspectorRef, Offset(mInspectorGui, InspectorFieldUndoAction), "");
    registerField("objectId", TypeS32, Offset(mObjectId, InspectorFieldUndoAction), "");
    registerField("fieldName", TypeString, Offset(mFieldName, InspectorFieldUndoAction), "");

@@ -67,6 +67,7 @@ bool requireTerrain(TerrainEditor* editor, const char* method)
 
 void TerrainEditor::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(TerrainEditor);
    beginFieldGroup("Misc");
    registerField("isDirty", TypeBool, Offset(mIsDirty, TerrainEditor));
    registerField("isMissionDirty", TypeBool, Offset(mIsMissionDirty, TerrainEditor));

@@ -134,6 +134,7 @@ bool setObjectsUseBoxCenterField(void* object, void*, const char*, const char* v
 
 void WorldEditor::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(WorldEditor);
    beginFieldGroup("Grid");
    registerField("gridSnap", TypeBool, Offset(gridSnap, WorldEditor),
                  "If true, transform operations will snap to the grid.");

@@ -165,6 +165,7 @@ AdvancedLightBinManager::~AdvancedLightBinManager()
 
 void AdvancedLightBinManager::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(AdvancedLightBinManager);
    Parent::initPersistFields();
 }
 

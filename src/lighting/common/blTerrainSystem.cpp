@@ -106,10 +106,14 @@ void blTerrainProxy::beginLighting()
    const size_t floats = std::max<size_t>(size_t(mLightMapSize) * mLightMapSize * 4, 1);
    mLightmap = new F32[floats];
    std::fill(mLightmap, mLightmap + floats, 0.0f);
+   const U64 squares = U64(block->blockSize()) * block->blockSize();
+   mShadowMask.resizeBits(squares > 0xFFFFFFFFull ? 0 : U32(squares), false);
 }
 
 bool blTerrainProxy::preLight(LightInfo* light)
 {
+   if (mShadowMask.bitCount())
+      mShadowMask.clearAll();
    return terrain() && light && light->mType == LightInfo::Vector;
 }
 
@@ -128,6 +132,12 @@ void blTerrainProxy::lightWith(LightInfo* light)
       return;
    const U32 start = Platform::tickMilliseconds();
    const size_t size = mLightMapSize;
+
+   mShadowVolume = std::make_unique<ShadowVolume>();
+   if (SceneLighting* bake = SceneLighting::current())
+      for (SceneLighting::ObjectProxy* proxy : bake->litObjects())
+         if (proxy->castsShadowVolume())
+            proxy->addToShadowVolume(mShadowVolume.get(), light, -1);
 
    Point3F toLight = -light->getDirection();
    toLight.normalizeGuarded();
@@ -164,7 +174,10 @@ void blTerrainProxy::lightWith(LightInfo* light)
       block->lightMapChanged();
    // A size the bitmap refuses leaves it empty.
    if (!bitmap->getBits())
+   {
+      mShadowVolume.reset();
       return;
+   }
    std::memset(bitmap->getBits(), 0, bitmap->getByteSize());
 
    // The blur works in place: a texel sees the already blurred texels before it. The outer ring
@@ -195,7 +208,9 @@ void blTerrainProxy::lightWith(LightInfo* light)
                             ColorI(toByte(texel[0]), toByte(texel[1]), toByte(texel[2]), 255));
       }
 
-   Con::normalPrintf("    = terrain lit in %3.3f seconds", F32(Platform::tickMilliseconds() - start) / 1000.0f);
+   mShadowVolume.reset();
+   Con::normalPrintf("    = terrain lit in %3.3f seconds",
+                     F32(Platform::tickMilliseconds() - start) / 1000.0f);
 }
 
 bool blTerrainProxy::restoreFromChunk(PersistInfo::PersistChunk* chunk)

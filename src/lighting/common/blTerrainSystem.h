@@ -5,8 +5,11 @@
 // The proxy bakes the block's light map: from every texel a ray towards each vector light, lit
 // texels adding 1 to the texel's sum, then a 3 x 3 blur in place and bytes clamped at 255.
 
+#include "core/util/bitArray.h"
 #include "lighting/common/persistInfo.h"
 #include "lighting/common/sceneLighting.h"
+
+#include <memory>
 
 class GBitmap;
 class LightMapTerrain;
@@ -37,11 +40,13 @@ public:
    explicit blTerrainProxy(SceneObject* object);
    ~blTerrainProxy() override;
 
-   /// Allocates the zeroed light-map buffer (light-map size² colours).
+   /// Allocates the zeroed light-map buffer (light-map size² colours) and sizes the shadow mask to
+   /// a bit per square.
    void beginLighting() override;
-   /// True while the terrain exists and the light is a vector light.
+   /// True while the terrain exists and the light is a vector light; clears the shadow mask.
    bool preLight(LightInfo* light) override;
-   /// One vector light's pass over the light map.
+   /// One vector light's pass over the light map. The bake's shadow-volume casters add their
+   /// shadows to a volume that lives for the pass.
    void lightWith(LightInfo* light) override;
    /// The CRC of the terrain file.
    U32 computeValidation() override;
@@ -52,11 +57,18 @@ public:
    bool storeToChunk(PersistInfo::PersistChunk* chunk) override;
 
    LightMapTerrain* terrain() const;
+   const BitArray& shadowMask() const { return mShadowMask; }
+   /// The shadow volume of the light being baked; null outside a pass.
+   const ShadowVolume* shadowVolume() const { return mShadowVolume.get(); }
 
 private:
    /// r, g, b, a per texel.
    F32* mLightmap = nullptr;
    U32 mLightMapSize = 0;
+   /// One bit per terrain square.
+   BitArray mShadowMask;
+   /// The shadow volume of the light being baked; only during lightWith.
+   std::unique_ptr<ShadowVolume> mShadowVolume;
 };
 
 class blTerrainSystem : public SceneLightingInterface

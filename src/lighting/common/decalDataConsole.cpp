@@ -14,6 +14,7 @@ ConsoleDocClass(DecalData, "A kind of decal: its material, size, life, fading an
 
 void DecalData::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(DecalData);
    beginFieldGroup("Decal");
    registerField("size", TypeF32, Offset(size, DecalData),
                  "Width and height of the decal square before scaling.");

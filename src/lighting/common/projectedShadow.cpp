@@ -406,6 +406,7 @@ void ProjectedShadow::renderToTexture(F32 cameraDistance, const SceneRenderState
       mParent->submitRenderInstances(&shadowState);
       pass->runPass(&shadowState);
    }
+   mRenderTarget->resolve();
    device->popTargetStack();
 
    if (cameraDistance < smShadowFilterDistance)

@@ -18,6 +18,14 @@
 #include <cstdio>
 #include <cstring>
 
+void ShadowVolume::addPolygon(SceneObject* caster, const Vector<Point3F>& points)
+{
+   Polygon polygon;
+   polygon.caster = caster;
+   polygon.points = points;
+   mPolygons.push_back(polygon);
+}
+
 SceneLighting* SceneLighting::smCurrent = nullptr;
 String SceneLighting::smCallback;
 U32 SceneLighting::smMissionCrc = 0xFFFFFFFF;

@@ -15,17 +15,38 @@
 #include "core/util/str.h"
 #include "core/util/vector.h"
 #include "lighting/common/persistInfo.h"
+#include "math/mPoint3.h"
 #include "platform/types.h"
 
 class LightInfo;
 struct ColorF;
 struct RayHitInfo;
 
+class PlaneF;
 class SceneLightingInterface;
 class SceneManager;
 class SceneObject;
 class SimGroup;
 class Stream;
+
+/// The shadow a light's occluders cast during one terrain pass: the polygons the casting proxies
+/// add, each with the object that cast it. Made empty at the start of the pass, dropped at its end.
+class ShadowVolume
+{
+public:
+   struct Polygon
+   {
+      SceneObject* caster = nullptr;
+      Vector<Point3F> points;
+   };
+
+   void addPolygon(SceneObject* caster, const Vector<Point3F>& points);
+   const Vector<Polygon>& polygons() const { return mPolygons; }
+   bool isEmpty() const { return mPolygons.empty(); }
+
+private:
+   Vector<Polygon> mPolygons;
+};
 
 /// The lighting interfaces a light manager holds, with the unions of their object type masks.
 class SceneLightingInterfaces
@@ -86,7 +107,12 @@ public:
       virtual bool restoreFromChunk(PersistInfo::PersistChunk* chunk);
       /// Writes the validation value into the chunk.
       virtual bool storeToChunk(PersistInfo::PersistChunk* chunk);
+      /// Whether the object adds its shadow to the volume of a terrain pass.
       virtual bool castsShadowVolume() { return false; }
+      /// The planes that bound the object's shadow from the light; none by default.
+      virtual void shadowClipPlanes(LightInfo*, Vector<PlaneF>&) {}
+      /// Adds the object's shadow from the light to the volume, at a detail level (-1: any).
+      virtual void addToShadowVolume(ShadowVolume*, LightInfo*, S32) {}
 
       /// The object, or null once it was deleted.
       SceneObject* object() const;
@@ -171,6 +197,8 @@ public:
 
    const char* cacheFile() const { return mCacheFileName; }
    const Vector<ObjectProxy*>& proxies() const { return mProxies; }
+   /// The proxies taking part in the current phase.
+   const Vector<ObjectProxy*>& litObjects() const { return mLitObjects; }
    /// For tests of the file name: makes the proxy list the bake's own.
    void adoptProxy(ObjectProxy* proxy) { mProxies.push_back(proxy); }
    SceneLightingInterfaces* interfaces() const { return mInterfaces; }

@@ -334,6 +334,13 @@ void LightShadowMap::beginTarget(GFXTextureObject* color, U32 width, U32 height,
                         0);
 }
 
+void LightShadowMap::endTarget()
+{
+   if (mRenderTarget)
+      mRenderTarget->resolve();
+   GFXDevice::get()->popTargetStack();
+}
+
 void LightShadowMap::renderCasters(RenderPassManager* pass, const SceneRenderState* camera,
                                    const ViewFrustum& frustum, U32 objectMask)
 {
@@ -370,7 +377,7 @@ void SingleLightShadowMap::renderToTexture(RenderPassManager* pass, const SceneR
    device->applyViewport(RectI(0, 0, S32(size), S32(size)));
 
    renderCasters(pass, state, frustum, CasterTypes);
-   device->popTargetStack();
+   endTarget();
 }
 
 bool CubeLightShadowMap::setTextureStage(U32 kind, ShadowLightConstantSet* constants)
@@ -441,7 +448,7 @@ void CubeLightShadowMap::renderToTexture(RenderPassManager* pass, const SceneRen
       device->applyViewport(RectI(0, 0, S32(size), S32(size)));
       renderCasters(pass, state, frustum, CasterTypes);
    }
-   device->popTargetStack();
+   endTarget();
 }
 
 ShadowType ParaboloidLightShadowMap::getShadowType() const
@@ -468,7 +475,7 @@ void ParaboloidLightShadowMap::renderToTexture(RenderPassManager* pass, const Sc
    device->applyViewport(RectI(0, 0, S32(size), S32(size)));
    ViewFrustum frustum(true, -range, range, range, -range, 1.0f, range, mLight->mTransform);
    renderCasters(pass, state, frustum, CasterTypes);
-   device->popTargetStack();
+   endTarget();
 }
 
 ShadowType DualParaboloidLightShadowMap::getShadowType() const
@@ -528,5 +535,5 @@ void DualParaboloidLightShadowMap::renderToTexture(RenderPassManager* pass, cons
       back.setColumn(1, -back.getColumn(1));
       renderHalf(back, 0.01f, range, 0x4000E96);
    }
-   device->popTargetStack();
+   endTarget();
 }

@@ -101,6 +101,8 @@ protected:
    /// Attaches the colour texture (or cube face) and a pooled depth texture of its size, makes the
    /// target active and clears to white, depth 1 and stencil 0.
    void beginTarget(GFXTextureObject* color, U32 width, U32 height, GFXCubemap* cube = nullptr, U32 face = 0);
+   /// Resolves the target drawn into and pops the device's target stack.
+   void endTarget();
    /// Binds the shadow manager's tap-rotation texture at the light shader's sampler.
    static void bindTapRotation(ShadowLightConstantSet* constants);
    /// Renders the casters of the object types through a shadow state of the frustum.

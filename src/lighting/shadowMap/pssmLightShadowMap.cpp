@@ -347,7 +347,7 @@ void PSSMLightShadowMap::renderToTexture(RenderPassManager* pass, const SceneRen
          Con::writeFloatVariable("$pref::TS::smallestVisiblePixelSize", savedSmallest);
       }
    }
-   device->popTargetStack();
+   endTarget();
 }
 
 void PSSMLightShadowMap::setShaderParameters(GFXShaderConstBuffer* buffer, ShadowLightConstantSet* constants)

@@ -32,6 +32,7 @@ SimObject* canvasOf(SimObject* object)
 
 void PopupMenu::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(PopupMenu);
    registerField("isPopup", TypeBool, Offset(mIsPopup, PopupMenu),
                  "true if this is a pop-up/context menu. defaults to false.");
    registerField("barTitle", TypeCaseString, Offset(mBarTitle, PopupMenu),

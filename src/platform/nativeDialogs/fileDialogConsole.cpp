@@ -78,6 +78,7 @@ template<U8 Bit> const char* getStyleField(void* object, void*, const char*)
 
 void FileDialog::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(FileDialog);
    registerFieldWithAccessors("defaultPath", TypeString, Offset(mData.defaultPath, FileDialog),
                               setDefaultPathField, defaultFieldGetFn,
                               "The default directory path when the dialog is shown.");
@@ -100,6 +101,7 @@ void FileDialog::initPersistFields()
 
 void OpenFileDialog::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(OpenFileDialog);
    registerFieldWithAccessors("MustExist", TypeBool, Offset(mStyleFieldByte, OpenFileDialog),
                               setStyleField<StyleMustExist>, getStyleField<StyleMustExist>,
                               "True/False whether the file returned must exist or not");
@@ -111,6 +113,7 @@ void OpenFileDialog::initPersistFields()
 
 void SaveFileDialog::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(SaveFileDialog);
    registerFieldWithAccessors("OverwritePrompt", TypeBool, Offset(mStyleFieldByte, SaveFileDialog),
                               setStyleField<StyleOverwritePrompt>, getStyleField<StyleOverwritePrompt>,
                               "True/False whether the dialog should prompt before accepting an existing file "
@@ -120,6 +123,7 @@ void SaveFileDialog::initPersistFields()
 
 void OpenFolderDialog::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(OpenFolderDialog);
    registerField("fileMustExist", TypeFilename, Offset(mMustExistInDir, OpenFolderDialog),
                  "File that must be in selected folder for it to be valid");
    Parent::initPersistFields();

@@ -27,15 +27,6 @@ ThreadPool* gGlobalPool = nullptr;
 // Built when the library is loaded; the node free lists it first uses outlive it.
 UpdatingPriorityQueue<ThreadPool::WorkItem> gMainThreadQueue;
 
-// One debugger line per queued item would flood standard error, which stands in for the debugger
-// output here; it is written only under a debugger or with VL2_DEBUG_OUTPUT set (not "0").
-bool perItemDebugLinesWanted()
-{
-   static const bool underDebugger = Platform::debuggerAttached();
-   const char* setting = std::getenv("VL2_DEBUG_OUTPUT");
-   return underDebugger || (setting && setting[0] && !(setting[0] == '0' && !setting[1]));
-}
-
 U32 processorWorkerCount()
 {
    // The processor record, once filled at start-up, already holds the topology: reading it again
@@ -145,7 +136,7 @@ void ThreadPool::queueWorkItem(WorkItem* item)
    if (!mWorkersStarted)
       startWorkers();
 
-   if (perItemDebugLinesWanted())
+   if (Platform::debugLinesWanted())
       Platform::outputDebugLine("dCompare: %u %u %u\n", mBusyCount.load(), mUnblockedCount.load(),
                                 mWorkerCount.load());
    if (mBusyCount.load() != mWorkerCount.load())

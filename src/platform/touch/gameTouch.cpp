@@ -52,6 +52,7 @@ GameTouch::~GameTouch()
 
 void GameTouch::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GameTouch);
    Parent::initPersistFields();
    beginFieldGroup("Misc");
    S32 pointType = point2ITypeId();

@@ -24,6 +24,7 @@ SceneSimpleZone::SceneSimpleZone() : mAmbientLightColor(0.1f, 0.1f, 0.1f, 1.0f)
 
 void SceneSimpleZone::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(SceneSimpleZone);
    beginFieldGroup("Lighting");
    registerFieldWithAccessors(
        "useAmbientLightColor", TypeBool, Offset(mUseAmbientLightColor, SceneSimpleZone), setFieldUseAmbient,

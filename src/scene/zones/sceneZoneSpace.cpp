@@ -19,6 +19,7 @@ SceneZoneSpace::~SceneZoneSpace()
 
 void SceneZoneSpace::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(SceneZoneSpace);
    beginFieldGroup("Zoning");
    registerFieldWithAccessors("zoneGroup", TypeS32, Offset(mZoneGroup, SceneZoneSpace), setFieldZoneGroup,
                               defaultFieldGetFn, "ID of group the zone is part of.");

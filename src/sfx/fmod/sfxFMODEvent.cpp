@@ -158,6 +158,7 @@ SFXFMODEvent::SFXFMODEvent(SFXFMODEventGroup* group, FMOD_EVENT* handle) : mGrou
 
 void SFXFMODEvent::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(SFXFMODEvent);
    beginFieldGroup("DO NOT MODIFY!!");
    registerField("fmodGroup", TypeSFXFMODEventGroup, Offset(mGroup, SFXFMODEvent), "DO NOT MODIFY!!");
    registerField("fmodName", TypeRealString, Offset(mName, SFXFMODEvent), "DO NOT MODIFY!!");

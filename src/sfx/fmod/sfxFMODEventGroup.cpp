@@ -61,6 +61,7 @@ SFXFMODEventGroup::SFXFMODEventGroup(SFXFMODProject* project, FMOD_EVENTGROUP* h
 
 void SFXFMODEventGroup::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(SFXFMODEventGroup);
    beginFieldGroup("DO NOT MODIFY!!");
    registerField("fmodProject", TypeSFXFMODProject, Offset(mProject, SFXFMODEventGroup), "DO NOT MODIFY!!");
    registerField("fmodGroup", TypeSFXFMODEventGroup, Offset(mParent, SFXFMODEventGroup), "DO NOT MODIFY!!");

@@ -148,6 +148,7 @@ SFXFMODProject::~SFXFMODProject()
 
 void SFXFMODProject::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(SFXFMODProject);
    beginFieldGroup("FMOD");
    registerField("fileName", TypeStringFilename, Offset(mFileName, SFXFMODProject),
                  "The compiled .fev file from FMOD Designer.");

@@ -50,6 +50,7 @@ S32 indexOf(const Vector<SimObjectPtr<SimComponent>>& list, const SimComponent* 
 
 void SimComponent::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(SimComponent);
    beginFieldGroup("Component");
    registerFieldWithAccessors("Template", TypeBool, Offset(mTemplate, SimComponent), setTemplateField,
                               defaultFieldGetFn,

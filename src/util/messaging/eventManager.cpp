@@ -136,6 +136,7 @@ EventManager::~EventManager()
 
 void EventManager::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(EventManager);
    registerFieldWithAccessors("queue", TypeString, Offset(mQueue, EventManager), setQueueField,
                               defaultFieldGetFn, "List of events currently waiting");
 }

@@ -10,6 +10,7 @@ DefineSimCreateExport(MessageForwarder);
 
 void MessageForwarder::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(MessageForwarder);
    registerField("toQueue", TypeCaseString, Offset(mToQueue, MessageForwarder),
                  "Name of queue to forward to");
    Parent::initPersistFields();

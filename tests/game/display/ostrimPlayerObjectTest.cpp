@@ -644,6 +644,36 @@ TEST_F(OstrimPlayerObjectTest, AUnitBothHoveredAndSelectedIsHighlightedOnce)
    }
 }
 
+// The selected unit shows its team's mouse-over highlight, as a hovered one does; the selected
+// kinds are made beside them and stay hidden.
+TEST_F(OstrimPlayerObjectTest, ASelectedUnitShowsItsTeamsMouseOverHighlight)
+{
+   GamePlayer* blue = addUnit(1, 1);
+   GamePlayer* orange = addUnit(2, 2, Point2F(160.0f, 100.0f));
+   replicate();
+   PlanSelection& selected = PlanEditor::get().selected;
+   PlanEditor::get().mouseOverSelected.unitId = -1;
+   const struct
+   {
+      GamePlayer* unit;
+      U32 mouseOver;
+      U32 selectedKind;
+   } rows[] = {{blue, 0, 1}, {orange, 2, 3}};
+   for (const auto& row : rows)
+   {
+      selected.unitId = S32(row.unit->id);
+      manager->updateUnitHighlights();
+      const U64 key =
+          U64(reinterpret_cast<uintptr_t>(unitModelOf(row.unit)->getShapeResource().getPointer()));
+      auto* mouseOver = dynamic_cast<PlayerHighlight*>(manager->findHighlight(row.mouseOver, key));
+      auto* selectedKind = dynamic_cast<PlayerHighlight*>(manager->findHighlight(row.selectedKind, key));
+      ASSERT_NE(mouseOver, nullptr) << "team " << row.unit->team;
+      ASSERT_NE(selectedKind, nullptr) << "team " << row.unit->team;
+      EXPECT_TRUE(mouseOver->isRenderEnabled()) << "team " << row.unit->team;
+      EXPECT_FALSE(selectedKind->isRenderEnabled()) << "team " << row.unit->team;
+   }
+}
+
 TEST_F(OstrimPlayerObjectTest, TheHighlightDetailsTakeExactlyFourValues)
 {
    eval("setPlayerHighlightDetails(1, 2, 3, 4);");
@@ -990,6 +1020,74 @@ std::vector<std::string> linesStartingWith(const VL2Test::ConsoleCapture& captur
    return lines;
 }
 } // namespace
+
+namespace
+{
+/// A unit skeleton with a box on its root; with 'animated' two sequences follow, their names after
+/// the skeleton's own, as an exporter writes a template of the same skeleton.
+std::string skeletonShapeBytes(bool animated)
+{
+   auto shape = std::make_unique<TSShape>();
+   TSShape& s = *shape;
+   for (const char* name : {"Bip01", "Bip01 Spine"})
+   {
+      TSShape::Node node;
+      node.nameIndex = TimelineTest::addName(s, name);
+      node.parentIndex = s.nodes.empty() ? -1 : 0;
+      s.nodes.push_back(node);
+      s.rootPoseRotations.push_back(PackedQuat());
+      s.rootPoseTranslations.push_back(Point3F(0, 0, 0));
+   }
+   s.subShapeNodeStart.push_back(0);
+   s.subShapeNodeCount.push_back(2);
+   TSShapeTest::addObject(
+       s, "Box", 0,
+       TSShapeTest::makeListMesh(TSShapeTest::boxCorners(Point3F(-0.5f, -0.5f, 0), Point3F(0.5f, 0.5f, 1)),
+                                 TSShapeTest::boxTriangles()));
+   s.subShapeObjectStart.push_back(0);
+   s.subShapeObjectCount.push_back(1);
+   TSShapeTest::addDetail(s, "detail2", 2.0f);
+   if (animated)
+      for (const char* name : {"idle", "run"})
+         TimelineTest::addSequence(s, name, 1.0f, 2, {1}, {{Point3F(0, 0, 0), Point3F(0.1f, 0, 0)}});
+   for (TSShape::Sequence& sequence : s.sequences())
+      sequence.computeDirtyFlags();
+   s.rebuildDerivedData();
+   return TSShapeTest::writeShape(s);
+}
+} // namespace
+
+TEST_F(OstrimPlayerObjectTest, AModelCopiedFromABaseModelPlaysTheTemplatesAnimations)
+{
+   for (const auto& file : {std::pair("shapes/skeleton.dts", false), std::pair("shapes/template.dts", true)})
+   {
+      game.folder().write(file.first, "");
+      std::ofstream(game.native(file.first), std::ios::binary) << skeletonShapeBytes(file.second);
+   }
+   eval("new TSStatic(BaseUnitShape) { shapeName = \"shapes/skeleton.dts\"; };");
+   made.push_back(Sim::lookupObject("BaseUnitShape")->getId());
+   data.baseModel = gInternTable->intern("BaseUnitShape");
+   {
+      // Without the template the copy stands as it is, with an error line.
+      VL2Test::ConsoleCapture capture;
+      addUnit(1, 1);
+      replicate();
+      EXPECT_TRUE(capture.contains("Failed to find player 1 template"));
+      ASSERT_NE(unitModelOf(state->units[0]), nullptr);
+      EXPECT_FALSE(unitModelOf(state->units[0])->hasSequence("run"));
+   }
+   eval("new TSStatic(Player1Template) { shapeName = \"shapes/template.dts\"; };");
+   made.push_back(Sim::lookupObject("Player1Template")->getId());
+   addUnit(2, 1);
+   replicate();
+   OstrimPlayerObject* model = unitModelOf(state->units[1]);
+   ASSERT_NE(model, nullptr);
+   EXPECT_NE(std::string(model->getShapeResource().path().fullPathString().chars()).find("skeleton.dts"),
+             std::string::npos)
+       << "the base model's own shape";
+   EXPECT_TRUE(model->hasSequence("idle")) << "the template's sequences";
+   EXPECT_TRUE(model->hasSequence("run"));
+}
 
 TEST_F(OstrimPlayerObjectTest, ShapeDumpAndBallBoneSamplesOfTheFirstUnit)
 {

@@ -194,11 +194,12 @@ TEST_F(UnitLasersTest, TwinBeamsCloseInAsTheAimTimeRunsDown)
 TEST_F(UnitLasersTest, SpecialAnimationsPlayOnUnitsWithModelsAndTheTestEffectOnTheFirstUnit)
 {
    eval("playAnim(2);");
-   EXPECT_EQ(shooter->specialAnim, gInternTable->intern("cower"));
-   EXPECT_TRUE(shooter->specialAnimPlaying);
-   EXPECT_FALSE(target->specialAnimPlaying) << "no model";
+   EXPECT_EQ(shooter->animation.specialAnim, gInternTable->intern("cower"));
+   EXPECT_TRUE(shooter->animation.specialAnimPlaying);
+   EXPECT_FALSE(target->animation.specialAnimPlaying) << "no model";
    eval("playAnim(7);");
-   EXPECT_EQ(shooter->specialAnim, gInternTable->intern("cower")) << "an unknown type plays the current one";
+   EXPECT_EQ(shooter->animation.specialAnim, gInternTable->intern("cower"))
+       << "an unknown type plays the current one";
 
    MatchEffects& effects = manager->matchEffects();
    const U32 before = effects.spawnCount();

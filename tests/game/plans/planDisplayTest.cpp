@@ -7,6 +7,7 @@
 
 #include "game/castFixture.h"
 #include "game/display/displayTestSupport.h"
+#include "game/display/lineOfFireDisplay.h"
 #include "game/display/ostrimOrderDisplay.h"
 #include "game/display/overlayRenders.h"
 #include "game/display/planDrawContext.h"
@@ -543,6 +544,62 @@ TEST_F(PlanDisplayTest, TestedLinesStopAtTheFirstWall)
    EXPECT_EQ(none.x, -1.0f);
    EXPECT_EQ(none.y, -1.0f);
    EXPECT_EQ(drawnPlanPieceCount(), 0u);
+}
+
+TEST_F(PlanDisplayTest, LinesOfFireEndWhereTheShotWouldAndShowTheTargetsCover)
+{
+   PlanElementRegistry& registry = *manager->planElements();
+   const Point2F from(100, 50);
+   const struct
+   {
+      const char* what;
+      S32 wall; // 0 none, 1 full, 2 low
+      F32 wallX;
+      bool cover, extend;
+      F32 toX, endX;
+      U32 covered;
+   } rows[] = {
+       {"open ground", 0, 0, true, false, 400, 400, 0},
+       {"a full wall stops it", 1, 200, true, false, 400, 200, 0},
+       {"a low wall by the target covers it", 2, 380, true, false, 400, 400, 1},
+       {"cover not asked for", 2, 380, false, false, 400, 400, 0},
+       {"a low wall by the shooter covers nothing", 2, 120, true, false, 400, 400, 0},
+       {"extended to 1000 units", 0, 0, true, true, 150, 1100, 0},
+   };
+   for (const auto& row : rows)
+   {
+      SCOPED_TRACE(row.what);
+      state->terrain->walls.clear();
+      if (row.wall)
+         state->terrain->walls.push_back(GameTest::castFixtureWall(row.wallX, -100, 10, 300, row.wall == 2));
+      Point2F to(row.toX, 50);
+      PFXInstanceHandle handle;
+      const Point2F end = drawLineOfFire(registry, 31, 60, from, to, row.cover, false, &handle, row.extend);
+      EXPECT_NEAR(end.x, row.endX, 1e-3f);
+      EXPECT_NEAR(end.y, 50.0f, 1e-3f);
+      EXPECT_NEAR(to.x, row.extend ? 1100.0f : row.toX, 1e-3f) << "the caller's end moves only when extended";
+      ASSERT_EQ(shown(60, 31), 1u);
+      EXPECT_EQ(shown(119, 31), row.covered);
+      // The piece lies along the line, at the midpoint of its world ends just above the ground.
+      PFXInstance* line = registry.typeAt(60)->poolOfKind(31)->inUse[0];
+      const MatrixF& placed = line->objects[0]->transformRef();
+      const Point3F a = gameToWorldCoordFrom2D(from, true), b = gameToWorldCoordFrom2D(end, true);
+      const Point3F middle = (a + b) * 0.5f;
+      EXPECT_NEAR(placed.getPosition().x, middle.x, 1e-3f);
+      EXPECT_NEAR(placed.getPosition().y, middle.y, 1e-3f);
+      EXPECT_NEAR(placed.getPosition().z, middle.z + 0.01f, 1e-4f);
+      EXPECT_NEAR(placed.getColumn(1).len(), (b - a).len(), 1e-3f) << "as long as the line";
+      PFXInstance* last = row.covered ? registry.typeAt(119)->poolOfKind(31)->inUse[0] : line;
+      EXPECT_EQ(PFXInstance::resolve(handle), last) << "the caller's handle tracks the last piece laid";
+      registry.recycleAll();
+   }
+   manager->setTurnState(nullptr);
+   Point2F to(400, 50);
+   const Point2F none = drawLineOfFire(registry, 31, 60, from, to, true, false, nullptr, true);
+   EXPECT_EQ(none.x, -1.0f);
+   EXPECT_EQ(none.y, -1.0f);
+   EXPECT_EQ(to.x, 400.0f) << "nothing moves without a turn";
+   EXPECT_EQ(shown(60, 31), 0u);
 }
 
 TEST_F(PlanDisplayTest, TheCursorLineRunsFromTheSelectedPointToTheMouse)

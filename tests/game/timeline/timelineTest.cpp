@@ -451,7 +451,9 @@ TEST(TimelineBuild, BallFlightProgram)
    ball.appendEvent(eventOf(TET_BallThrown, 100.0f, Point2F(1, 2)));
    ball.appendEvent(eventOf(TET_BallThrown, 200.0f, Point2F(3, 4)));
    ball.appendEvent(eventOf(TET_BallCaught, 900.0f, Point2F(5, 6)));
-   ball.buildBallFlightProgram();
+   // The builder keys the ball's flight in place of a unit's animations.
+   ball.buildAnimationProgram(Vector<Timeline*>(), nullptr);
+   EXPECT_TRUE(ball.animProgram.empty()) << "no animations for the ball";
    EXPECT_EQ(timesOf(ball.moveProgram), (std::vector<F32>{199, 200, 900, 901}));
    EXPECT_EQ(ball.sampleMoveProgram(0.0f, false), Point2F(-10000, -10000));
    EXPECT_EQ(ball.sampleMoveProgram(200.0f, false), Point2F(3, 4));

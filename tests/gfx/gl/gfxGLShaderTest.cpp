@@ -62,7 +62,8 @@ TEST_F(GLShader, IncludesExpandNestedEmptyAndNotDirectives)
        {"#include \"empty.glsl\"#include \"c.glsl\"", true, "C\n"},
        {"#includeX \"c.glsl\"", true, "#includeX \"c.glsl\""},
        {"x #include", true, "x #include"},
-       {"#include \"c.glsl", true, "#include \"c.glsl"},
+       // A directive without its closing quote fails the source, as every back-end reads them.
+       {"#include \"c.glsl", false, nullptr},
        {"#include \"missing.glsl\"", false, nullptr},
        {"#include \"self.glsl\"", false, nullptr},
    };
@@ -78,7 +79,8 @@ TEST_F(GLShader, IncludesExpandNestedEmptyAndNotDirectives)
       {
          bool reported = false;
          for (const auto& line : capture.all())
-            reported = reported || line.text.find("failed to open include '") == 0;
+            reported = reported || line.text.find("failed to open include '") == 0 ||
+                       line.text.find("GFXGLShader::_handleIncludes - Malformed include in '") == 0;
          EXPECT_TRUE(reported) << test.text;
       }
    }

@@ -15,6 +15,7 @@
 #include "gui/core/guiCursor.h"
 #include "gui/guiGLTestSupport.h"
 #include "gui/guiPixelCheck.h"
+#include "materials/materialManager.h"
 
 #include <fstream>
 #include <string>
@@ -516,4 +517,24 @@ TEST_F(GuiCanvasGLTest, ControlsDrawnTogetherStillCoverWhatCameBefore)
       for (S32 x = 201; x < 318; x++)
          ink += at(image.get(), x, y).r > 128 ? 1 : 0;
    EXPECT_GT(ink, 100);
+}
+
+TEST_F(GuiCanvasGLTest, EachFrameMovesTheMaterialsClockByTheElapsedTime)
+{
+   const bool owned = MaterialManager::get() == nullptr;
+   if (owned)
+      MaterialManager::createGlobal();
+   MaterialManager& materials = *MaterialManager::get();
+   eval("Canvas.setContent(new GuiControl());");
+   frame();
+   const F32 start = materials.totalTime();
+   EXPECT_EQ(materials.lastUpdateTime(), Sim::currentTime()) << "the frame set the clock";
+   Sim::advanceTime(250);
+   frame();
+   EXPECT_NEAR(materials.totalTime() - start, 0.25f, 1e-4f);
+   Sim::advanceTime(500);
+   frame();
+   EXPECT_NEAR(materials.totalTime() - start, 0.75f, 1e-4f);
+   if (owned)
+      MaterialManager::destroyGlobal();
 }

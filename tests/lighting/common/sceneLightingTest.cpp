@@ -1,5 +1,6 @@
 #include "lighting/common/sceneLighting.h"
 
+#include "lighting/common/blTerrainSystem.h"
 #include "lighting/common/sceneLightingTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -134,6 +135,123 @@ TEST_F(SceneLightingTest, AnOldLightMapOfAnotherSizeIsReplacedAndTheTextureDropp
    Texels lit(8, std::vector<F32>(8, 1.0f));
    expectLightMap(*terrain->lightMap(), lit);
    EXPECT_GE(terrain->textureDrops, 1u);
+}
+
+namespace
+{
+/// What a shadow-volume caster found when a terrain pass asked it for its shadow.
+struct VolumeCall
+{
+   const ShadowVolume* volume;
+   /// The terrain proxy's own volume at that moment.
+   const ShadowVolume* terrainVolume;
+   std::vector<SceneObject*> castersBefore;
+   LightInfo* light;
+   S32 level;
+};
+
+/// A static box's proxy that casts a volume shadow: it adds the box's top face.
+class VolumeCaster : public SceneLighting::ObjectProxy
+{
+public:
+   VolumeCaster(SceneObject* object, std::vector<VolumeCall>* calls) : ObjectProxy(object), mCalls(calls) {}
+   U32 computeValidation() override { return 7; }
+   bool castsShadowVolume() override { return true; }
+   void addToShadowVolume(ShadowVolume* volume, LightInfo* light, S32 level) override
+   {
+      VolumeCall call{volume, nullptr, {}, light, level};
+      for (SceneLighting::ObjectProxy* proxy : SceneLighting::current()->litObjects())
+         if (auto* terrain = dynamic_cast<blTerrainProxy*>(proxy))
+            call.terrainVolume = terrain->shadowVolume();
+      for (const ShadowVolume::Polygon& polygon : volume->polygons())
+         call.castersBefore.push_back(polygon.caster);
+      mCalls->push_back(call);
+      const Box3F& box = object()->getWorldBox();
+      Vector<Point3F> top;
+      top.push_back(Point3F(box.minExtents.x, box.minExtents.y, box.maxExtents.z));
+      top.push_back(Point3F(box.maxExtents.x, box.minExtents.y, box.maxExtents.z));
+      top.push_back(box.maxExtents);
+      top.push_back(Point3F(box.minExtents.x, box.maxExtents.y, box.maxExtents.z));
+      volume->addPolygon(object(), top);
+   }
+
+private:
+   std::vector<VolumeCall>* mCalls;
+};
+
+class VolumeCasterSystem : public SceneLightingInterface
+{
+public:
+   explicit VolumeCasterSystem(std::vector<VolumeCall>* calls) : mCalls(calls) {}
+   SceneLighting::ObjectProxy* createProxy(SceneObject* object) override
+   {
+      return object->getTypeMask() & StaticShapeObjectType ? new VolumeCaster(object, mCalls) : nullptr;
+   }
+   PersistInfo::PersistChunk* createChunk(U32) override { return nullptr; }
+   bool chunkForProxy(SceneLighting::ObjectProxy*, PersistInfo::PersistChunk**) override { return false; }
+   U32 objectTypeMask() override { return StaticShapeObjectType; }
+
+private:
+   std::vector<VolumeCall>* mCalls;
+};
+} // namespace
+
+TEST_F(SceneLightingTest, VolumeShadowCastersFillEachTerrainPassesOwnVolume)
+{
+   FakeTerrain* terrain = addTerrain(0xABCD);
+   SunObject* sun = addSun(Point3F(0.0f, 0.0f, -1.0f));
+   sun->addLight(Point3F(0.0f, 0.0f, -1.0f));
+   SceneObject* first = addBox(2, 4);
+   SceneObject* second = addBox(5, 5);
+   std::vector<VolumeCall> calls;
+   lighting.lightingInterfaces().add(new VolumeCasterSystem(&calls));
+   eval("$sceneLighting::cacheLighting = \"0\";");
+   const bool started = lightScene();
+   const bool ended = runBake();
+   eval("$sceneLighting::cacheLighting = \"\";");
+   ASSERT_TRUE(started);
+   ASSERT_TRUE(ended);
+
+   // Per vector light one fresh volume, the terrain's own, that both casters fill in turn at
+   // level -1: the second finds the first's shadow in it.
+   ASSERT_EQ(calls.size(), 4u);
+   std::vector<SceneObject*> order;
+   for (U32 light = 0; light < 2; light++)
+   {
+      const VolumeCall& a = calls[light * 2];
+      const VolumeCall& b = calls[light * 2 + 1];
+      EXPECT_NE(a.volume, nullptr);
+      EXPECT_EQ(a.volume, a.terrainVolume);
+      EXPECT_EQ(b.volume, a.volume);
+      EXPECT_EQ(b.light, a.light);
+      EXPECT_EQ(a.level, -1);
+      EXPECT_EQ(b.level, -1);
+      EXPECT_TRUE(a.castersBefore.empty()) << light;
+      ASSERT_EQ(b.castersBefore.size(), 1u);
+      order.push_back(b.castersBefore[0]);
+   }
+   EXPECT_NE(calls[0].light, calls[2].light);
+   EXPECT_EQ(order[0], order[1]);
+   EXPECT_TRUE(order[0] == first || order[0] == second);
+
+   // The rays still decide the light map: the boxes shade their texels under both suns.
+   EXPECT_LT(terrain->lightMap()->getAddress(3, 3)[0], 255);
+   EXPECT_EQ(terrain->lightMap()->getAddress(0, 7)[0], 255);
+}
+
+TEST_F(SceneLightingTest, TheTerrainProxyKeepsABitPerSquareClearedBeforeEachObjectPass)
+{
+   FakeTerrain* terrain = addTerrain(0xABCD);
+   blTerrainProxy proxy(terrain);
+   EXPECT_EQ(proxy.shadowMask().bitCount(), 0u);
+   proxy.beginLighting();
+   ASSERT_EQ(proxy.shadowMask().bitCount(), 64u);
+   const_cast<BitArray&>(proxy.shadowMask()).set(9);
+   LightInfo sun;
+   sun.mType = LightInfo::Vector;
+   EXPECT_TRUE(proxy.preLight(&sun));
+   EXPECT_FALSE(proxy.shadowMask().test(9));
+   EXPECT_EQ(proxy.shadowVolume(), nullptr);
 }
 
 TEST_F(SceneLightingTest, StepsLogTheirLinesInOrderAndProgressClimbsToOne)

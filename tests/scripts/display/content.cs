@@ -92,8 +92,8 @@ for (%i = 0; %i < 4; %i++)
    %looked = %looked SPC "DefaultBloodSplatter" @ %i;
 // Each wall style's edge and top fades, one per extruded copy.
 for (%i = 0; %i < 5; %i++)
-   %looked = %looked SPC "DefaultWallMaterial_Fade" @ %i SPC "DefaultWallNormalEdgeMaterial_Fade" @ %i
-      SPC "DefaultWallLowEdgeMaterial_Fade" @ %i;
+   %looked = %looked SPC "DefaultWallMaterial_Fade" @ %i SPC "DefaultWallTopMaterial_Fade" @ %i
+      SPC "DefaultWallNormalEdgeMaterial_Fade" @ %i SPC "DefaultWallLowEdgeMaterial_Fade" @ %i;
 for (%i = 0; %i < getWordCount(%looked); %i++)
    check(isObject(getWord(%looked, %i)), "no material " @ getWord(%looked, %i));
 

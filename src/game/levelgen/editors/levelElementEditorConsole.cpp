@@ -13,6 +13,7 @@ IMPLEMENT_LEVEL_EDITOR_CLASS(LevelElementEditor);
 
 void LevelElementEditor::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(LevelElementEditor);
    declareEditorFields();
 }
 

@@ -51,6 +51,7 @@ IMPLEMENT_LEVEL_EDITOR_CLASS(WallBaseEditor);
 
 void WallBaseEditor::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(WallBaseEditor);
    declareEditorFields();
 }
 

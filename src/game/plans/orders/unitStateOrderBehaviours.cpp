@@ -149,6 +149,7 @@ void AnimateOrder::execute(PlanExecInfo&, GamePlayer* unit)
       return;
    unit->specialAnim = gInternTable->intern(kAnimations[animation]);
    unit->upperAnimStart = unit->now();
+   unit->playSpecialAnimationByType(animation);
 }
 
 void UnitAIOrder::execute(PlanExecInfo&, GamePlayer* unit)

@@ -84,7 +84,7 @@ public:
    /// Attaches a face level of a cube map (or nothing).
    void attachTextureCubemap(RenderSlot slot, GFXCubemap* cubemap, U32 face, U32 mipLevel = 0);
    /// Copies each multisampled slot into level 0 of its texture.
-   void resolve();
+   void resolve() override;
    /// Copies colour target 0 into level 0 of the texture.
    void resolveTo(GFXTextureObject* texture) override;
    void releaseForReset() override;

@@ -46,6 +46,7 @@ GuiInspector::~GuiInspector()
 
 void GuiInspector::initPersistFields()
 {
+   REGISTER_FIELDS_ONCE(GuiInspector);
    beginFieldGroup("Inspector");
    registerField("dividerMargin", TypeS32, Offset(mDividerMargin, GuiInspector));
    registerField("groupFilters", TypeRealString, Offset(mGroupFilters, GuiInspector),
