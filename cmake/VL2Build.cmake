@@ -42,9 +42,16 @@ function(vl2_sanitized_program target)
    if(NOT VL2_SANITIZE)
       return()
    endif()
-   target_sources(${target} PRIVATE ${VL2_SOURCE_ROOT}/tests/support/sanitizerDefaults.cpp)
+   # Each file is compiled once for all the programs (about 80 in the address-sanitizer tree).
+   if(NOT TARGET vl2_sanitizer_defaults)
+      add_library(vl2_sanitizer_defaults OBJECT ${VL2_SOURCE_ROOT}/tests/support/sanitizerDefaults.cpp)
+      add_library(vl2_graphics_drivers_kept OBJECT ${VL2_SOURCE_ROOT}/tests/support/graphicsDriversKept.cpp)
+      target_link_libraries(vl2_sanitizer_defaults PRIVATE vl2_options)
+      target_link_libraries(vl2_graphics_drivers_kept PRIVATE vl2_options)
+   endif()
+   target_link_libraries(${target} PRIVATE vl2_sanitizer_defaults)
    if("GRAPHICS" IN_LIST ARGN)
-      target_sources(${target} PRIVATE ${VL2_SOURCE_ROOT}/tests/support/graphicsDriversKept.cpp)
+      target_link_libraries(${target} PRIVATE vl2_graphics_drivers_kept)
    endif()
 endfunction()
 get_filename_component(VL2_SOURCE_ROOT ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
@@ -69,10 +76,14 @@ target_link_libraries(vl2_options INTERFACE Threads::Threads ${CMAKE_DL_LIBS})
 # The programs and libraries only the tests, the benchmarks and the fuzz runs use link with lld
 # where it is found: the system's linker took 1.5 s of processor for each benchmark that links the
 # engine's objects, lld 0.4 s. What ships (libVL2_64.so, vl2 and the sound libraries beside them,
-# marked VL2_SHIPPED) keeps the system's linker and its options.
+# marked VL2_SHIPPED) keeps the system's linker and its options. The sanitizer trees ship nothing:
+# everything there links with lld (libVL2_64.so in 2.8 s of processor instead of 9.5 s).
 include(CheckLinkerFlag)
 check_linker_flag(CXX -fuse-ld=lld VL2_LINKER_LLD)
-if(VL2_LINKER_LLD)
+if(VL2_LINKER_LLD AND (VL2_SANITIZE OR VL2_TSAN))
+   set(VL2_LINKER_ALL_LLD ON)
+   target_link_options(vl2_options INTERFACE -fuse-ld=lld)
+elseif(VL2_LINKER_LLD)
    target_link_options(vl2_options INTERFACE "$<$<NOT:$<BOOL:$<TARGET_PROPERTY:VL2_SHIPPED>>>:-fuse-ld=lld>")
 endif()
 

@@ -242,17 +242,25 @@ S32 GuiTreeViewCtrl::getParentId(S32 id) const
 }
 
 /// Links a new item as the last child of 'parent', or as the last top-level item.
-static void appendChild(GuiTreeViewCtrl::TreeItem*& root, GuiTreeViewCtrl::TreeItem* parent,
-                        GuiTreeViewCtrl::TreeItem* item)
+void GuiTreeViewCtrl::appendChild(TreeItem* parent, TreeItem* item)
 {
-   GuiTreeViewCtrl::TreeItem*& head = parent ? parent->firstChild : root;
+   TreeItem*& head = parent ? parent->firstChild : mRoot;
    item->parent = parent;
-   if (!head)
+   TreeItem* last = head;
+   // Items appended one after another (a list of thousands filled in a loop) would otherwise walk
+   // the whole list each: the item appended before is taken when it is still live, under the same
+   // parent, linked and last.
+   TreeItem* appended = getItem(mAppendedId);
+   if (appended && appended->generation == mAppendedGeneration && appended->parent == parent &&
+       !appended->next && (appended->previous ? appended->previous->next == appended : head == appended))
+      last = appended;
+   mAppendedId = item->id;
+   mAppendedGeneration = item->generation;
+   if (!last)
    {
       head = item;
       return;
    }
-   GuiTreeViewCtrl::TreeItem* last = head;
    while (last->next)
       last = last->next;
    last->next = item;
@@ -278,7 +286,7 @@ KORVEX_MODULE_API S32 GuiTreeViewCtrl::insertItem(S32 parentId, const char* text
    item->setValue(value);
    item->normalImage = S8(normalImage);
    item->expandedImage = S8(expandedImage);
-   appendChild(mRoot, parent, item);
+   appendChild(parent, item);
    if (!parent || isItemExpanded(parent))
       mFlags |= RebuildPending;
    return item->id;
@@ -296,7 +304,7 @@ S32 GuiTreeViewCtrl::insertObjectItem(S32 parentId, SimObject* object)
    mRoot = item->next;
    mRoot->previous = nullptr;
    item->next = nullptr;
-   appendChild(mRoot, nullptr, item);
+   appendChild(nullptr, item);
    return item->id;
 }
 

@@ -108,6 +108,8 @@ public:
    bool removeItem(S32 id, bool deleteObjects);
    void clear();
    void releaseItem(TreeItem* item, bool deleteObjects);
+   /// Links a new item as the last child of 'parent', or as the last top-level item.
+   void appendChild(TreeItem* parent, TreeItem* item);
    void releaseSubtree(TreeItem* item, TreeItem* stopAt, bool deleteObjects);
    TreeItem* getItem(S32 id) const;
    S32 getParentId(S32 id) const;
@@ -308,6 +310,10 @@ protected:
    TreeItem* mFreeItems = nullptr;
    S32 mLiveItemCount = 0;
    TreeItem* mRoot = nullptr;
+   /// The item appendChild linked last, by id and generation: where it is still the last of its
+   /// parent's children, the next item appended there goes after it without walking the list.
+   S32 mAppendedId = 0;
+   U32 mAppendedGeneration = 0;
    std::vector<TreeItem*> mVisibleItems;
    S32 mMaxWidth = 0;
    std::vector<TreeItem*> mSelectedItems;

@@ -96,6 +96,50 @@ TEST_F(GuiTreeViewTest, InsertRemoveAndReuseIds)
    EXPECT_TRUE(console.contains("GuiTreeViewCtrl::getParent: invalid item id!"));
 }
 
+// Appending goes after the item appended last only while that is still the last of the same
+// parent's children: removed, under another parent, cleared away or followed by another item, the
+// end is found again. Each row: the steps, then the children of "p" and the top level in order.
+TEST_F(GuiTreeViewTest, AppendsKeepTheOrderWhateverHappenedToTheItemAppendedLast)
+{
+   // The children's texts in list order, each link checked both ways.
+   const auto order = [this](GuiTreeViewCtrl::TreeItem* head)
+   {
+      std::string text;
+      const GuiTreeViewCtrl::TreeItem* previous = nullptr;
+      for (GuiTreeViewCtrl::TreeItem* item = head; item; previous = item, item = item->next)
+      {
+         EXPECT_EQ(item->previous, previous);
+         char label[64];
+         tree->getDisplayText(item, sizeof(label), label);
+         text += text.empty() ? "" : " ";
+         text += label;
+      }
+      return text;
+   };
+   const S32 p = insert(0, "p");
+   const S32 a = insert(p, "a");
+   insert(p, "b");
+   const S32 c = insert(p, "c");
+   // The last appended removed, its slot taken by a new top-level item.
+   EXPECT_TRUE(tree->removeItem(c, false));
+   EXPECT_EQ(insert(0, "q"), c);
+   insert(p, "d");
+   // Appended under another parent in between.
+   insert(a, "a1");
+   insert(p, "e");
+   EXPECT_EQ(order(tree->getItem(p)->firstChild), "a b d e");
+   EXPECT_EQ(order(tree->getItem(a)->firstChild), "a1");
+   EXPECT_EQ(order(tree->firstRootItem()), "p q");
+   // All cleared: the ids start again at 1 with new items.
+   tree->clear();
+   const S32 x = insert(0, "x");
+   insert(0, "y");
+   insert(x, "x1");
+   insert(0, "z");
+   EXPECT_EQ(order(tree->firstRootItem()), "x y z");
+   EXPECT_EQ(order(tree->getItem(x)->firstChild), "x1");
+}
+
 TEST_F(GuiTreeViewTest, AccessorsRefuseTheWrongKindOfItem)
 {
    eval("new ScriptObject(Thing);");
