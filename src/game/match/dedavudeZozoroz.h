@@ -188,6 +188,16 @@ public:
    TeamMaterialManager* teamMaterials() const { return mTeamMaterials; }
    PlanElementRegistry* planElements() const { return mPlanElements; }
    PFXEffectRegistry* effectRegistry() const { return mEffectRegistry; }
+   /// The effects shown on a selected waypoint, time handle and aim icon, registered by each full
+   /// replication; -1 until the first.
+   enum SelectionEffect
+   {
+      SelectedWaypoint,
+      SelectedTimeHandle,
+      SelectedAimIcon,
+      SelectionEffectCount
+   };
+   S32 selectionEffect(SelectionEffect which) const { return mSelectionEffects[which]; }
    /// The pools of the floor overlays (target zones, view cones) handed out each frame.
    OverlayRenderPools* overlayRenders() const { return mOverlayRenders; }
    /// A target-zone outline this frame: corners in game coordinates, the colour as bytes, an entry
@@ -1067,6 +1077,7 @@ private:
    TeamMaterialManager* mTeamMaterials = nullptr;
    PlanElementRegistry* mPlanElements = nullptr;
    PFXEffectRegistry* mEffectRegistry = nullptr;
+   S32 mSelectionEffects[SelectionEffectCount] = {-1, -1, -1};
    CameraLine* mCameraTimeline = nullptr;
    Vector<Timeline*> mTimelines;
    Timeline* mBallTimeline = nullptr;

@@ -110,10 +110,10 @@ void DedavudeZozoroz::placeSelectionIndicators(GamePlayer* selected)
       if (instance)
          mEffectRegistry->deactivate(instance);
       handle.detach();
-      const StringTableEntry name = gInternTable->intern("WaypointWhileSelected");
-      U32 index = mEffectRegistry->findEffect(name);
-      if (index == PFXEffectRegistry::NoEffect)
-         index = mEffectRegistry->registerEffect(name, false);
+      // Registered by the full replication; a match drawn before one registers it here.
+      U32 index = U32(mSelectionEffects[SelectedWaypoint]);
+      if (mSelectionEffects[SelectedWaypoint] < 0)
+         index = mEffectRegistry->registerEffect(gInternTable->intern("WaypointWhileSelected"), false);
       instance =
           mEffectRegistry->activateEffect(index, 30, true, 0, MatrixF(), Point3F(1.0f, 1.0f, 1.0f), -1.0f);
       attachHandle(handle, instance);

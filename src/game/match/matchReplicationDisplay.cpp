@@ -368,7 +368,14 @@ void DedavudeZozoroz::replicateEncounter()
          Con::warnPrintf("Failed to find team %i definition data-block", team);
    releaseOverlayRenders();
    if (mEffectRegistry)
+   {
+      static const char* const selectionNames[SelectionEffectCount] = {
+          "WaypointWhileSelected", "TimeHandleWhileSelected", "AimIconWhileSelected"};
+      for (S32 i = 0; i < SelectionEffectCount; i++)
+         mSelectionEffects[i] =
+             S32(mEffectRegistry->registerEffect(gInternTable->intern(selectionNames[i]), false));
       PlanEditor::get().registerSelectionEffect(*mEffectRegistry);
+   }
 
    SimGroup* group = encounterGroup();
    bool groupIsNew = false;

@@ -123,8 +123,13 @@ ConsoleFunction(doPlayOneFrame, void, 1, 2, "")
    DedavudeZozoroz* m = manager();
    if (!m)
       return;
-   // The signal records are copied with the state and rebuilt only at game start and turn starts.
-   if (m->playbackTime == 0.0f && m->mInEditor)
+   // Mid-turn the signal records are recounted from the plans as they stand now.
+   if (m->playbackTime != 0.0f)
+   {
+      if (TurnState* state = m->getTurnState())
+         state->generatePPTurnInfoForTeams();
+   }
+   else if (m->mInEditor)
       m->saveTurnStartState();
    m->playing = true;
    m->stepTicks(1, false);

@@ -810,17 +810,20 @@ void DedavudeZozoroz::play()
       PlanEditor::get().finishUnitStartDrag();
    if (playing)
       return;
-   if (mInEditor)
-   {
-      if (playbackTime == 0.0f && mTurnState)
-      {
-         if (!mTurnStartState)
-            mTurnStartState = new TurnState();
-         mTurnState->copyTo(*mTurnStartState);
-      }
-   }
-   else if (playbackTime >= turnEndTime)
+   if (!mInEditor && playbackTime >= turnEndTime)
       return;
+   // Mid-turn the signal records are recounted from the plans as they stand now.
+   if (playbackTime != 0.0f)
+   {
+      if (mTurnState)
+         mTurnState->generatePPTurnInfoForTeams();
+   }
+   else if (mInEditor && mTurnState)
+   {
+      if (!mTurnStartState)
+         mTurnStartState = new TurnState();
+      mTurnState->copyTo(*mTurnStartState);
+   }
    playing = true;
    callScript("setPlayPauseButtonToShowPause");
 }

@@ -445,6 +445,29 @@ TEST_F(OstrimPlayerObjectTest, ReplicatingTwiceLeavesOneEncounterViewAndAModelPe
    EXPECT_EQ(manager->replicatedObjects().size(), 2u);
 }
 
+// The full replication registers the effects of a selected waypoint, time handle and aim icon and
+// keeps their indices; a second replication finds the same ones.
+TEST_F(OstrimPlayerObjectTest, ReplicationRegistersTheSelectionEffects)
+{
+   const struct
+   {
+      DedavudeZozoroz::SelectionEffect which;
+      const char* name;
+   } rows[] = {{DedavudeZozoroz::SelectedWaypoint, "WaypointWhileSelected"},
+               {DedavudeZozoroz::SelectedTimeHandle, "TimeHandleWhileSelected"},
+               {DedavudeZozoroz::SelectedAimIcon, "AimIconWhileSelected"}};
+   for (S32 pass = 0; pass < 2; pass++)
+   {
+      replicate();
+      for (const auto& row : rows)
+      {
+         const U32 index = manager->effectRegistry()->findEffect(gInternTable->intern(row.name));
+         ASSERT_NE(index, PFXEffectRegistry::NoEffect) << row.name;
+         EXPECT_EQ(manager->selectionEffect(row.which), S32(index)) << row.name << ", pass " << pass;
+      }
+   }
+}
+
 // A replicated unit carries its weapon type's prefab on slot 0; a riot-shield unit of another weapon
 // type carries the two shield parts instead, at the node scripts name. The mine launcher's prefab
 // row has no constant name of its own.

@@ -379,6 +379,53 @@ TEST_F(TurnFlowTests, GoingToATurnStartLetsTheSelectionGoUntilAReselect)
    }
 }
 
+// Starting play, or one frame of it, away from the match start recounts the plans' outstanding
+// signals, so a stale count never holds a waiting unit; at the match start the counts stand.
+TEST_F(TurnFlowTests, PlayingMidTurnRecountsTheSignals)
+{
+   const struct
+   {
+      const char* what;
+      bool inEditor;
+      F32 at;
+      const char* call;
+      bool atTurnEnd;
+      bool recounted;
+   } rows[] = {
+       {"play mid-turn", false, 640.0f, "doPlay();", false, true},
+       {"play mid-turn in the editor", true, 640.0f, "doPlay();", false, true},
+       {"play at the start", false, 0.0f, "doPlay();", false, false},
+       {"play in the editor at the start", true, 0.0f, "doPlay();", false, false},
+       {"play at the turn end", false, 640.0f, "doPlay();", true, false},
+       {"one frame mid-turn", false, 640.0f, "doPlayOneFrame();", false, true},
+       {"one frame mid-turn in the editor", true, 640.0f, "doPlayOneFrame();", false, true},
+   };
+   startMatch({0}, 3200.0f);
+   for (const auto& row : rows)
+   {
+      manager->mInEditor = row.inEditor;
+      manager->setPlaybackTime(row.at);
+      const F32 turnEnd = manager->turnEndTime;
+      if (row.atTurnEnd)
+         manager->turnEndTime = row.at;
+      TurnState* turn = manager->getTurnState();
+      for (S32 team = 1; team <= 2; team++)
+      {
+         TurnSignalRecord stale;
+         stale.signal = 42;
+         stale.outstanding = 3;
+         turn->signalCounts[team].clear();
+         turn->signalCounts[team].push_back(stale);
+      }
+      evalInTurnFlow(row.call);
+      manager->pause();
+      manager->mInEditor = false;
+      manager->turnEndTime = turnEnd;
+      for (S32 team = 1; team <= 2; team++)
+         EXPECT_EQ(turn->signalCounts[team].size(), row.recounted ? 0u : 1u) << row.what << ", team " << team;
+   }
+}
+
 TEST_F(TurnFlowTests, GuardedFunctionsIdleWhilePlayingIsDisabled)
 {
    startMatch({0}, 5000.0f);
