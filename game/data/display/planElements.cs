@@ -15,7 +15,8 @@ $Display::PlanElements[marker] =
    "UnitOrderingTex6 UnitOrderingTex7 UnitOrderingTex8 UnitOrderingTex9 MouseOverOrder " @
    "WaypointIconInvalidPos WaypointIconSelected WaypointIconSelectedMouseOver UnitAimHandle " @
    "UnitStatusIconHaveTarget UnitTargetReticle MissionTargetVolumePrefab " @
-   "WaypointOnSelectedFX WaypointCreatedFX";
+   "WaypointOnSelectedFX WaypointCreatedFX WaypointWhileSelected TimeHandleWhileSelected " @
+   "AimIconWhileSelected";
 $Display::PlanElements[order] =
    "UnitOrderDuck UnitOrderStand UnitOrderIgnoreEnemy UnitOrderTargetEnemy " @
    "UnitOrderWaitUntilSeeEnemy UnitOrderIndirectFire UnitOrderIndirectFireTarget " @
