@@ -137,14 +137,7 @@ TEST_F(LevelFrameBench, ALargeLevelAgainstAPlainProgram)
    const std::vector<U8> enginePixels = framePixels(mDevice);
    plain.frame();
    const std::vector<U8> plainPixels = framePixels(mDevice);
-   U32 differing = 0;
-   for (size_t i = 0; i < enginePixels.size(); i += 4)
-      for (size_t c = 0; c < 3; c++)
-         if (std::abs(int(enginePixels[i + c]) - int(plainPixels[i + c])) > 1)
-         {
-            differing++;
-            break;
-         }
+   const U32 differing = GLBench::differingPixels(enginePixels, plainPixels);
    if (differing == 0)
       std::printf("%u walls, %u vertices, %u indices: engine %d draws, %d triangles %8.3f ms; plain GL "
                   "%8.3f ms; ratio %5.2f (goal at most 1.5)\n",

@@ -283,14 +283,7 @@ int main()
       const std::vector<U8> enginePixels = framePixels(device);
       plain.frame();
       const std::vector<U8> plainPixels = framePixels(device);
-      U32 differing = 0;
-      for (size_t i = 0; i < enginePixels.size(); i += 4)
-         for (size_t c = 0; c < 3; c++)
-            if (std::abs(int(enginePixels[i + c]) - int(plainPixels[i + c])) > 1)
-            {
-               differing++;
-               break;
-            }
+      const U32 differing = GLBench::differingPixels(enginePixels, plainPixels);
       if (differing == 0)
          std::printf(
              "32 units with overlays, highlights and tracers  %d draws  engine %8.3f ms  plain GL %8.3f "

@@ -16,6 +16,7 @@
 #include "glBenchSupport.h"
 #include "platformPOSIX/sdlLibrary.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -641,4 +642,19 @@ private:
    static inline FrameReplay* sRecording = nullptr;
    static inline GLFunctionTable sReal;
 };
+/// The pixels of two RGBA frames of one size whose colour differs by more than one level in any
+/// channel: the replay's frame must have the engine frame's pixels for the ratio to mean anything.
+inline U32 differingPixels(const std::vector<U8>& enginePixels, const std::vector<U8>& plainPixels)
+{
+   U32 differing = 0;
+   for (size_t i = 0; i + 3 < enginePixels.size() && i + 3 < plainPixels.size(); i += 4)
+      for (size_t c = 0; c < 3; c++)
+         if (std::abs(int(enginePixels[i + c]) - int(plainPixels[i + c])) > 1)
+         {
+            differing++;
+            break;
+         }
+   return differing;
+}
+
 } // namespace GLBench
