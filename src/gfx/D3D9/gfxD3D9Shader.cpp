@@ -12,9 +12,6 @@
 #include <string>
 #include <vector>
 
-bool GFXD3D9Shader::smReportErrors = true;
-bool GFXD3D9Shader::smReportWarnings = true;
-
 namespace
 {
 const char kCacheTag[4] = {'t', 'c', 's', 'f'};
@@ -466,13 +463,13 @@ bool GFXD3D9Shader::init()
    const F32 deviceVersion = device ? device->shaderModelVersion() : 0.0f;
    if (mPixelVersion > deviceVersion)
    {
-      if (smReportErrors)
+      if (reportErrors)
          Con::errorPrintf("GFXD3D9Shader::init - Bad pixel shader version!");
       return false;
    }
    if (mPixelVersion < 1.0f && !mPixelFile.fullPathString().hasNoChars())
    {
-      if (smReportErrors)
+      if (reportErrors)
          Con::errorPrintf("GFXD3D9Shader::init - Pixel shaders not supported on SM %.1f!", mPixelVersion);
       return false;
    }
@@ -522,7 +519,7 @@ bool GFXD3D9Shader::init()
       if (!compileStage(mVertexFile, vertexProfile, macros, mVertexFloatLayout, mVertexIntLayout))
       {
          resetHandles();
-         if (smReportErrors)
+         if (reportErrors)
             Con::errorPrintf("GFXD3D9Shader::init - Unable to compile vertex shader for '%s'.",
                              vertexPath.chars());
          return false;
@@ -530,7 +527,7 @@ bool GFXD3D9Shader::init()
       if (!compileStage(mPixelFile, pixelProfile, macros, mPixelFloatLayout, mPixelIntLayout))
       {
          resetHandles();
-         if (smReportErrors)
+         if (reportErrors)
             Con::errorPrintf("GFXD3D9Shader::init - Unable to compile pixel shader for '%s'.",
                              pixelPath.chars());
          return false;
@@ -699,7 +696,7 @@ bool GFXD3D9Shader::compileStage(const Korvex::Path& path, const String& profile
    const bool hlsl = extension.equalsWithMode("hlsl", String::IgnoreCase);
    if (!hlsl && !extension.equalsWithMode("obj", String::IgnoreCase))
    {
-      if (smReportErrors)
+      if (reportErrors)
          Con::errorPrintf("GFXD3D9Shader::_compileShader - Unsupported shader file type '%s'.",
                           fullPath.chars());
       return false;
@@ -710,7 +707,7 @@ bool GFXD3D9Shader::compileStage(const Korvex::Path& path, const String& profile
    if (!Korvex::FS::readWholeFile(path, fileBytes, fileSize, true))
    {
       Con::errorPrintf("GFXD3D9Shader::initShader - failed to open shader '%s'.", fullPath.chars());
-      if (smReportErrors)
+      if (reportErrors)
          Con::errorPrintf("GFXD3D9Shader::_compileShader - Failed to open shader file '%s'.",
                           fullPath.chars());
       return false;
@@ -740,7 +737,7 @@ bool GFXD3D9Shader::compileStage(const Korvex::Path& path, const String& profile
    else if (fileSize)
       std::memcpy(code->GetBufferPointer(), fileData.get(), fileSize);
 
-   if (FAILED(result) && smReportErrors)
+   if (FAILED(result) && reportErrors)
       Con::errorPrintf("GFXD3D9Shader::_compileShader - Error compiling shader: %s: %s (%x)",
                        d3dErrorName(result), d3dErrorDescription(result), U32(result));
    D3D9ConstantTable table;
@@ -758,15 +755,15 @@ bool GFXD3D9Shader::compileStage(const Korvex::Path& path, const String& profile
       text = text.subString(0, length ? S32(length - 1) : 0);
       if (FAILED(result))
       {
-         if (smReportErrors)
+         if (reportErrors)
             Con::errorPrintf("   %s", text.chars());
       }
-      else if (smReportWarnings)
+      else if (reportWarnings)
          Con::warnPrintf("%s", text.chars());
    }
    else if (!code)
    {
-      if (smReportErrors)
+      if (reportErrors)
          Con::errorPrintf(
              "GFXD3D9Shader::_compileShader - no compiled code produced; possibly missing file '%s'.",
              fullPath.chars());
@@ -803,10 +800,10 @@ bool GFXD3D9Shader::compileStage(const Korvex::Path& path, const String& profile
    const bool created = usable && createStageObject(profile, code->GetBufferPointer());
    if (created && hasTable)
       collectConstants(table, floatLayout, intLayout);
-   if (allowCSF() && !writeCompiledCache(path, code->GetBufferPointer(), codeSize) && smReportErrors)
+   if (allowCSF() && !writeCompiledCache(path, code->GetBufferPointer(), codeSize) && reportErrors)
       Con::errorPrintf("GFXD3D9Shader::_compileShader - Unable to save shader compile output for: %s",
                        fullPath.chars());
-   if (!created && smReportErrors)
+   if (!created && reportErrors)
       Con::errorPrintf("GFXD3D9Shader::_compileShader - Unable to create shader for '%s'.", fullPath.chars());
    GFXD3D9Device::releaseD3DObject(code);
    GFXD3D9Device::releaseD3DObject(errors);

@@ -158,10 +158,6 @@ public:
    /// The same from a stream positioned at the tag.
    static bool readCacheStream(Stream& stream, Vector<U8>& code);
 
-   /// Messages of builds: errors and warnings are printed only while these are set.
-   static bool smReportErrors;
-   static bool smReportWarnings;
-
 private:
    bool compileStage(const Korvex::Path& path, const String& profile, const Vector<D3D_SHADER_MACRO>& macros,
                      GFXD3D9ShaderBufferLayout* floatLayout, GFXD3D9ShaderBufferLayout* intLayout);

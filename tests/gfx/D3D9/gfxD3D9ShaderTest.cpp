@@ -79,8 +79,8 @@ protected:
       mBuffers.clear();
       mShaders.clear();
       Con::writeBoolVariable("shaders::allowCSF", false);
-      GFXD3D9Shader::smReportErrors = true;
-      GFXD3D9Shader::smReportWarnings = true;
+      GFXShader::reportErrors = true;
+      GFXShader::reportWarnings = true;
       D3D9Standin::setValidateWithGlslang(true);
    }
 
@@ -218,7 +218,7 @@ TEST_F(D3D9ShaderTest, AnUnknownHandleBecomesValidWhenARebuildAddsIt)
 
    // A failed rebuild leaves the handles reset until a build succeeds.
    mFolder.write("shader_V.hlsl", "#include \"nowhere.h\"\n");
-   GFXD3D9Shader::smReportErrors = false;
+   GFXShader::reportErrors = false;
    EXPECT_FALSE(shader->recompile());
    EXPECT_FALSE(later->isValid());
 }
@@ -252,7 +252,7 @@ TEST_F(D3D9ShaderTest, CompiledShaderCacheIsWrittenThenLoadedWhateverTheMacros)
    GFXD3D9Shader* vertexOnly = nullptr;
    EXPECT_TRUE(build(vertexOnly, 3.0f, {}, "shader_V.hlsl", ""));
    Con::writeBoolVariable("shaders::allowCSF", false);
-   GFXD3D9Shader::smReportErrors = false;
+   GFXShader::reportErrors = false;
    EXPECT_FALSE(build(vertexOnly, 3.0f, {}, "shader_V.hlsl", ""));
 }
 
@@ -382,7 +382,7 @@ TEST_F(D3D9ShaderTest, CompilerErrorsCarryTheSourceLine)
 
    // Quiet while the flags are off, except the messages that are always printed.
    console.clear();
-   GFXD3D9Shader::smReportErrors = false;
+   GFXShader::reportErrors = false;
    EXPECT_FALSE(build(shader, 3.0f, {}, "shader_V.hlsl", "bad_P.hlsl"));
    EXPECT_FALSE(console.contains("Unable to compile"));
 }
