@@ -20,14 +20,24 @@ struct PackedQuat
       const F32 scale = 1.0f / 32767.0f;
       return RotationQuatF(F32(x) * scale, F32(y) * scale, F32(z) * scale, F32(w) * scale);
    }
-   /// Each component × 32767, truncated toward zero.
+   /// Each component × 32767, truncated toward zero. A blend can leave a component a hair past
+   /// ±1, which would not fit; such components take the end of the range (NaN packs as 0).
    PackedQuat& fromFloatQuat(const RotationQuatF& q)
    {
-      x = S16(q.x * 32767.0f);
-      y = S16(q.y * 32767.0f);
-      z = S16(q.z * 32767.0f);
-      w = S16(q.w * 32767.0f);
+      x = packComponent(q.x);
+      y = packComponent(q.y);
+      z = packComponent(q.z);
+      w = packComponent(q.w);
       return *this;
+   }
+   static S16 packComponent(F32 value)
+   {
+      const F32 scaled = value * 32767.0f;
+      if (scaled >= 32767.0f)
+         return 32767;
+      if (scaled <= -32767.0f)
+         return -32767;
+      return scaled == scaled ? S16(scaled) : S16(0);
    }
    bool equals(const PackedQuat& other) const
    {

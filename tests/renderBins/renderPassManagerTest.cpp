@@ -414,9 +414,10 @@ TEST_F(RenderPassManagerTest, ATextureTargetBinResolvesTheEntryItDrewBeforeLeavi
    device.installTextureManager(new GFXTest::RecordingTextureManager);
    StrongRefPtr<GFXTest::RecordingTarget> window = device.makeTarget("window", Point2I(64, 32));
    device.bindRenderTarget(window);
-   RenderTexTargetBinManager* texBin = SimTest::inRoot(
-       new RenderTexTargetBinManager("Mesh", 1.0f, 1.0f, GFXFormatR8G8B8A8, Point2I(16, 16), 2));
+   RenderTexTargetBinManager* texBin =
+       new RenderTexTargetBinManager("Mesh", 1.0f, 1.0f, GFXFormatR8G8B8A8, Point2I(16, 16), 2);
    ASSERT_TRUE(texBin->registerWithSim());
+   SimTest::inRoot(texBin);
    for (U32 frame = 0; frame < 2; frame++)
    {
       if (frame > 0)
@@ -446,9 +447,10 @@ TEST_F(RenderPassManagerTest, AFormatTokenResolvesItsTargetWhenItCloses)
    device.installTextureManager(new GFXTest::RecordingTextureManager);
    StrongRefPtr<GFXTest::RecordingTarget> window = device.makeTarget("window", Point2I(64, 32));
    device.bindRenderTarget(window);
-   RenderFormatToken* token = SimTest::inRoot(new RenderFormatToken());
+   RenderFormatToken* token = new RenderFormatToken();
    token->setFormats(GFXFormatR8G8B8A8, GFXFormatD24S8);
    ASSERT_TRUE(token->registerWithSim());
+   SimTest::inRoot(token);
    token->setEnabled(true);
    const auto resolves = [](const std::vector<std::string>& calls)
    {

@@ -5,6 +5,8 @@
 #include "ts/tsMesh.h"
 #include "ts/tsShapeFixture.h"
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 namespace
@@ -41,6 +43,24 @@ TEST(NodeBitSetTest, CountsInsertsAndErasesBits)
    EXPECT_EQ(other.countAll(), 41u - 3u);
    other.clearThrough(40);
    EXPECT_FALSE(other.testAll());
+}
+
+TEST(PackedQuatTest, ComponentsPastTheUnitRangeTakeItsEnd)
+{
+   // A blend can leave a component a hair past 1; packing must not overflow 16 bits.
+   const struct
+   {
+      F32 value;
+      S16 packed;
+   } rows[] = {{0.5f, 16383},       {-0.5f, -16383}, {1.0f, 32767},     {1.00001f, 32767},
+               {-1.00001f, -32767}, {4.0f, 32767},   {std::nanf(""), 0}};
+   for (const auto& row : rows)
+   {
+      PackedQuat q;
+      q.fromFloatQuat(RotationQuatF(row.value, 0.0f, 0.0f, row.value));
+      EXPECT_EQ(q.x, row.packed) << row.value;
+      EXPECT_EQ(q.w, row.packed) << row.value;
+   }
 }
 
 TEST(TSShapeTest, DetailLookupFollowsTheSizes)

@@ -191,7 +191,10 @@ protected:
       return data.get();
    }
    const Vector<ViewconeRender*>& cones() { return manager->overlayRenders()->viewcones.activeList(); }
-   const Vector<PlayerTargetZoneRender*>& zones() { return manager->overlayRenders()->targetZones.activeList(); }
+   const Vector<PlayerTargetZoneRender*>& zones()
+   {
+      return manager->overlayRenders()->targetZones.activeList();
+   }
    /// A fresh frame: the overlays back in their pools, the plans drawn again.
    void drawFrame()
    {
@@ -569,7 +572,7 @@ TEST_F(PlanDisplayTest, LinesOfFireEndWhereTheShotWouldAndShowTheTargetsCover)
    for (const auto& row : rows)
    {
       SCOPED_TRACE(row.what);
-      state->terrain->walls.clear();
+      state->terrain->clearWalls();
       if (row.wall)
          state->terrain->walls.push_back(GameTest::castFixtureWall(row.wallX, -100, 10, 300, row.wall == 2));
       Point2F to(row.toX, 50);
@@ -766,7 +769,8 @@ TEST_F(PlanDisplayTest, AimOrdersShowTheirTargetsByTheEdgeTheyAreDrawnOn)
       manager->drawPlans();
       for (const Row& row : rows)
       {
-         SCOPED_TRACE(testing::Message() << getOrderTypeName(row.order->type) << " selected edge " << onSelectedEdge);
+         SCOPED_TRACE(testing::Message()
+                      << getOrderTypeName(row.order->type) << " selected edge " << onSelectedEdge);
          // Elsewhere a short arrow 19 units from the icon points at the target.
          const Point2F towards = point - row.order->iconPos;
          expectNear(row.order->targetPoint,
@@ -800,7 +804,8 @@ TEST_F(PlanDisplayTest, AimOrdersShowTheirTargetsByTheEdgeTheyAreDrawnOn)
    gcmIsTutorial = false;
    expectNear(lastFocusAimOrderTargetRenderPos, focus->targetPoint);
    char expected[64];
-   std::snprintf(expected, sizeof(expected), "%g %g", double(focus->targetPoint.x), double(focus->targetPoint.y));
+   std::snprintf(expected, sizeof(expected), "%g %g", double(focus->targetPoint.x),
+                 double(focus->targetPoint.y));
    EXPECT_EQ(eval("getLastFocusAimOrderTargetRenderPos();"), expected);
 }
 
@@ -959,7 +964,8 @@ TEST_F(PlanDisplayTest, TheSelectedOrderEmphasisesItsLineAndPulsesItsIcon)
       const F32 angle = -GameMath::headingOf(Point2F(b.x - a.x, b.y - a.y)) * 3.1415927f / 180.0f;
       const MatrixF expected(EulerAnglesF(0.0f, 0.0f, angle));
       const Point3F turned =
-          manager->planElements()->typeAt(61)->poolOfKind(31)->inUse[0]->objects[0]->transformRef().getColumn(0);
+          manager->planElements()->typeAt(61)->poolOfKind(31)->inUse[0]->objects[0]->transformRef().getColumn(
+              0);
       const Point3F wanted = expected.getColumn(0) * (0.1f * 18.0f);
       EXPECT_NEAR(turned.x, wanted.x, 1e-4f);
       EXPECT_NEAR(turned.y, wanted.y, 1e-4f);
@@ -994,14 +1000,24 @@ TEST_F(PlanDisplayTest, TheSelectedOrderEmphasisesItsLineAndPulsesItsIcon)
       manager->drawPlans();
       SCOPED_TRACE(row.position);
       ASSERT_EQ(shown(57, 31), 1u);
-      EXPECT_NEAR(manager->planElements()->typeAt(57)->poolOfKind(31)->inUse[0]->objects[0]->transformRef()
+      EXPECT_NEAR(manager->planElements()
+                      ->typeAt(57)
+                      ->poolOfKind(31)
+                      ->inUse[0]
+                      ->objects[0]
+                      ->transformRef()
                       .getColumn(0)
                       .len(),
                   row.scale, 1e-4f);
    }
    // Other orders keep their size.
    EXPECT_NEAR(placeOf(50, 31).z, gameToWorldCoord(Point3F(0, 0, 0.1f), true).z, 1e-5f);
-   EXPECT_NEAR(manager->planElements()->typeAt(50)->poolOfKind(31)->inUse[0]->objects[0]->transformRef()
+   EXPECT_NEAR(manager->planElements()
+                   ->typeAt(50)
+                   ->poolOfKind(31)
+                   ->inUse[0]
+                   ->objects[0]
+                   ->transformRef()
                    .getColumn(0)
                    .len(),
                1.8f, 1e-4f);
@@ -1073,11 +1089,21 @@ TEST_F(PlanDisplayTest, TheMarkerMetricsSizeIconsAndTheirRectangles)
    EXPECT_EQ(icon->pickRect.extent, Point2F(24, 24));
    EXPECT_EQ(aimed->targetRect, RectF(485.5f, 85.5f, 30, 30));
    ASSERT_EQ(shown(61, 31), 1u);
-   EXPECT_NEAR(manager->planElements()->typeAt(61)->poolOfKind(31)->inUse[0]->objects[0]->transformRef()
+   EXPECT_NEAR(manager->planElements()
+                   ->typeAt(61)
+                   ->poolOfKind(31)
+                   ->inUse[0]
+                   ->objects[0]
+                   ->transformRef()
                    .getColumn(0)
                    .len(),
                3.0f, 1e-4f);
-   EXPECT_NEAR(manager->planElements()->typeAt(50)->poolOfKind(31)->inUse[0]->objects[0]->transformRef()
+   EXPECT_NEAR(manager->planElements()
+                   ->typeAt(50)
+                   ->poolOfKind(31)
+                   ->inUse[0]
+                   ->objects[0]
+                   ->transformRef()
                    .getColumn(0)
                    .len(),
                2.4f, 1e-4f);
@@ -1157,8 +1183,8 @@ TEST_F(PlanDisplayTest, WaitsShowTheirHandleAndTheTimeStillToWait)
    EXPECT_FLOAT_EQ(middle->elapsedDisplayTime, 500.0f) << "prepared from the record";
    ASSERT_EQ(shown(10, 31), 1u);
    const Point2F standing = unit->getPosition();
-   const Point2F barMiddle =
-       (middle->durationHandle(0.0f) + middle->durationHandle(1500.0f)) * 0.5f + standing - middle->start.position;
+   const Point2F barMiddle = (middle->durationHandle(0.0f) + middle->durationHandle(1500.0f)) * 0.5f +
+                             standing - middle->start.position;
    EXPECT_TRUE(pieceAt(10, 31, barMiddle));
    EXPECT_NEAR(placeOf(10, 31).z, 0.11f, 1e-5f);
    EXPECT_TRUE(pieceAt(7, 31, standing));
@@ -1238,7 +1264,8 @@ TEST_F(PlanDisplayTest, TheSelectedUnitPreviewsItsWeaponFromTheSelectedPoint)
          expectNear(editor.previewPolygon[0], from);
          const F32 heading = GameMath::headingOf(mouse - from);
          expectNear(editor.previewPolygon[1], from + GameMath::headingToDirection(heading - 30.0f) * 50.0f);
-         expectNear(editor.previewPolygon.last(), from + GameMath::headingToDirection(heading + 30.0f) * 50.0f);
+         expectNear(editor.previewPolygon.last(),
+                    from + GameMath::headingToDirection(heading + 30.0f) * 50.0f);
       }
    }
    // A throw flies as the projectile would, tick by tick, as far as the arm reaches, with the blast
@@ -1269,7 +1296,12 @@ TEST_F(PlanDisplayTest, TheSelectedUnitPreviewsItsWeaponFromTheSelectedPoint)
       }
       ASSERT_EQ(shown(20, 31), 1u);
       EXPECT_TRUE(pieceAt(20, 31, end));
-      EXPECT_NEAR(manager->planElements()->typeAt(20)->poolOfKind(31)->inUse[0]->objects[0]->transformRef()
+      EXPECT_NEAR(manager->planElements()
+                      ->typeAt(20)
+                      ->poolOfKind(31)
+                      ->inUse[0]
+                      ->objects[0]
+                      ->transformRef()
                       .getColumn(0)
                       .len(),
                   5.0f, 1e-4f)
@@ -1333,7 +1365,8 @@ TEST_F(PlanDisplayTest, SelectionDebuggingOutlinesPickRectanglesAndTargets)
    aimed->targetIconIndex = 61;
    aimed->targetPoint = Point2F(500, 100);
    PlanEditor::get().selected.order = icon;
-   const U32 before[4] = {countDebugBoxes(red), countDebugBoxes(blue), countDebugBoxes(cyan), countDebugBoxes(white)};
+   const U32 before[4] = {countDebugBoxes(red), countDebugBoxes(blue), countDebugBoxes(cyan),
+                          countDebugBoxes(white)};
    manager->drawPlans();
    EXPECT_EQ(countDebugBoxes(red), before[0]) << "nothing unless asked";
    gDebugPlanSelection = true;
@@ -1345,11 +1378,13 @@ TEST_F(PlanDisplayTest, SelectionDebuggingOutlinesPickRectanglesAndTargets)
    EXPECT_EQ(countDebugBoxes(white) - before[3], 3u) << "the three waypoints' icon rectangles";
    // The red box is the selected order's pick rectangle.
    const DebugDrawer::DebugPrimitive* selectedBox = nullptr;
-   for (const DebugDrawer::DebugPrimitive* p = DebugDrawer::instance()->newest(); p && !selectedBox; p = p->next)
+   for (const DebugDrawer::DebugPrimitive* p = DebugDrawer::instance()->newest(); p && !selectedBox;
+        p = p->next)
       if (p->kind == DebugDrawer::Box && p->color == red)
          selectedBox = p;
    ASSERT_NE(selectedBox, nullptr);
-   const Point3F corner = gameToWorldCoord(Point3F(icon->pickRect.point.x, icon->pickRect.point.y, 0.1f), true);
+   const Point3F corner =
+       gameToWorldCoord(Point3F(icon->pickRect.point.x, icon->pickRect.point.y, 0.1f), true);
    EXPECT_NEAR(std::min(selectedBox->a.x, selectedBox->b.x), corner.x, 1e-4f);
 }
 
@@ -1392,7 +1427,8 @@ TEST_F(PlanDisplayTest, TheFrameLaysOutTheAimBoxAndItsDebugOutlines)
    manager->drawPlans();
    EXPECT_TRUE(plan->selectedPointSet);
    expectNear(plan->aimPoint, Point2F(200, 300));
-   EXPECT_EQ(std::vector<S32>(plan->displayRect, plan->displayRect + 4), (std::vector<S32>{190, 130, 20, 20}));
+   EXPECT_EQ(std::vector<S32>(plan->displayRect, plan->displayRect + 4),
+             (std::vector<S32>{190, 130, 20, 20}));
    EXPECT_EQ(node->hookCount(0), 0u) << "no debug drawing unless asked";
 
    const ColorF orange(1, 0.5f, 0, 1), yellow(1, 1, 0, 1), green(0, 1, 0, 1), magenta(1, 0, 1, 1);
