@@ -35,15 +35,6 @@ const int kFrames = 15;
 const F32 kCell = 60.0f;
 U32 gSide = 40;
 
-/// The window's pixels as the last frame left them.
-std::vector<U8> framePixels(GFXDevice* device)
-{
-   device->flushRenderTarget();
-   std::vector<U8> pixels(size_t(kWidth) * kHeight * 4);
-   gGL.glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-   return pixels;
-}
-
 class LevelFrameBench : public DisplayTest::DisplayGLFixture
 {
 protected:
@@ -134,9 +125,9 @@ TEST_F(LevelFrameBench, ALargeLevelAgainstAPlainProgram)
    // The plain side must do the engine's work: the two frames' pixels are compared, and a ratio is
    // printed only when they agree.
    engineFrame();
-   const std::vector<U8> enginePixels = framePixels(mDevice);
+   const std::vector<U8> enginePixels = GLBench::framePixels(mDevice, kWidth, kHeight);
    plain.frame();
-   const std::vector<U8> plainPixels = framePixels(mDevice);
+   const std::vector<U8> plainPixels = GLBench::framePixels(mDevice, kWidth, kHeight);
    const U32 differing = GLBench::differingPixels(enginePixels, plainPixels);
    if (differing == 0)
       std::printf("%u walls, %u vertices, %u indices: engine %d draws, %d triangles %8.3f ms; plain GL "

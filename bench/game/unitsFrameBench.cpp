@@ -56,14 +56,6 @@ using GLBench::secondsSince;
 const S32 kWidth = 640;
 const S32 kHeight = 360;
 
-/// The window's pixels as the last frame left them.
-std::vector<U8> framePixels(GFXDevice* device)
-{
-   device->flushRenderTarget();
-   std::vector<U8> pixels(size_t(kWidth) * kHeight * 4);
-   gGL.glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-   return pixels;
-}
 const U32 kUnits = 32;
 const int kFrames = 15;
 /// The world view's type mask: everything but the minimap's bit.
@@ -280,9 +272,9 @@ int main()
       // The plain side must do the engine's work: the two frames' pixels are compared, and a ratio is
       // printed only when they agree.
       engineFrame();
-      const std::vector<U8> enginePixels = framePixels(device);
+      const std::vector<U8> enginePixels = GLBench::framePixels(device, kWidth, kHeight);
       plain.frame();
-      const std::vector<U8> plainPixels = framePixels(device);
+      const std::vector<U8> plainPixels = GLBench::framePixels(device, kWidth, kHeight);
       const U32 differing = GLBench::differingPixels(enginePixels, plainPixels);
       if (differing == 0)
          std::printf(

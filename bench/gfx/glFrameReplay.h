@@ -642,6 +642,15 @@ private:
    static inline FrameReplay* sRecording = nullptr;
    static inline GLFunctionTable sReal;
 };
+/// The window's RGBA pixels as the last frame left them.
+inline std::vector<U8> framePixels(GFXDevice* device, S32 width, S32 height)
+{
+   device->flushRenderTarget();
+   std::vector<U8> pixels(size_t(width) * height * 4);
+   gGL.glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+   return pixels;
+}
+
 /// The pixels of two RGBA frames of one size whose colour differs by more than one level in any
 /// channel: the replay's frame must have the engine frame's pixels for the ratio to mean anything.
 inline U32 differingPixels(const std::vector<U8>& enginePixels, const std::vector<U8>& plainPixels)
