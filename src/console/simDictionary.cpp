@@ -1,8 +1,10 @@
 #include "console/simDictionary.h"
 
 #include "console/simObject.h"
+#include "platform/platformAssert.h"
 
 #include <atomic>
+#include <cstdlib>
 
 namespace
 {
@@ -31,6 +33,32 @@ void noteIdIndexChange()
 {
    SimIdFinds::gChanges.fetch_add(1, std::memory_order_release);
 }
+
+/// Frees the thread's remembered finds when it ends.
+struct RememberedFindsOwner
+{
+   ~RememberedFindsOwner()
+   {
+      if (SimIdFinds::tRemembered != SimIdFinds::gNoFinds)
+         std::free(const_cast<SimIdFinds::RememberedFind*>(SimIdFinds::tRemembered));
+      SimIdFinds::tRemembered = SimIdFinds::gNoFinds;
+   }
+};
+thread_local RememberedFindsOwner tRememberedFindsOwner;
+
+SimIdFinds::RememberedFind* keptFinds()
+{
+   if (SimIdFinds::tRemembered == SimIdFinds::gNoFinds)
+   {
+      // Taking the owner makes it, so it frees the finds when the thread ends.
+      (void)&tRememberedFindsOwner;
+      void* finds = std::calloc(SimIdFinds::RememberedFindCount, sizeof(SimIdFinds::RememberedFind));
+      if (!finds)
+         Platform::outOfMemory();
+      SimIdFinds::tRemembered = static_cast<SimIdFinds::RememberedFind*>(finds);
+   }
+   return const_cast<SimIdFinds::RememberedFind*>(SimIdFinds::tRemembered);
+}
 } // namespace
 
 // --- SimIdIndex --------------------------------------------------------------------------------------------
@@ -39,6 +67,8 @@ SimIdIndex::SimIdIndex()
 {
    for (SimObject*& bucket : mBuckets)
       bucket = nullptr;
+   for (std::atomic<U32>& changes : mBucketChanges)
+      changes.store(0, std::memory_order_relaxed);
 }
 
 SimIdIndex::~SimIdIndex()
@@ -52,7 +82,7 @@ void SimIdIndex::insert(SimObject* object)
    SimObject*& bucket = mBuckets[object->mId & BucketMask];
    object->mNextInIds = bucket;
    bucket = object;
-   noteIdIndexChange();
+   noteBucketChange(object->mId);
 }
 
 void SimIdIndex::remove(SimObject* object)
@@ -62,7 +92,7 @@ void SimIdIndex::remove(SimObject* object)
       if (*walk == object)
       {
          *walk = object->mNextInIds;
-         noteIdIndexChange();
+         noteBucketChange(object->mId);
          return;
       }
 }
@@ -73,13 +103,20 @@ void SimIdIndex::noteIdChanged()
    noteIdIndexChange();
 }
 
+void SimIdIndex::noteBucketChange(SimObjectId id)
+{
+   mBucketChanges[id & BucketMask].fetch_add(1, std::memory_order_release);
+}
+
 SimObject* SimIdIndex::findAndRemember(SimObjectId id)
 {
+   SimIdFinds::RememberedFind* finds = keptFinds();
    IndexLock lock(&mMutex);
    SimObject* object = findLocked(id);
-   // Changes wait for the lock, so the count read here is the one the result belongs to.
-   SimIdFinds::tRemembered[id & (SimIdFinds::RememberedFindCount - 1)] =
-       SimIdFinds::RememberedFind{SimIdFinds::gChanges.load(std::memory_order_acquire), this, id, object};
+   // Changes wait for the lock, so the counts read here are the ones the result belongs to.
+   finds[id & (SimIdFinds::RememberedFindCount - 1)] =
+       SimIdFinds::RememberedFind{SimIdFinds::gChanges.load(std::memory_order_acquire), this, id,
+                                  mBucketChanges[id & BucketMask].load(std::memory_order_relaxed), object};
    return object;
 }
 

@@ -173,6 +173,46 @@ TEST_F(SimLookupTest, FindsByIdFollowEveryChangeOfTheIndex)
    reused->deleteObject();
 }
 
+// Ids 4096 apart share a bucket of the index, ids 1024 apart a place among the remembered finds: a
+// change among some of them shows in the next find of each, whichever was found before.
+TEST_F(SimLookupTest, FindsOfIdsSharingABucketOrAPlaceFollowEachOthersChanges)
+{
+   const SimObjectId ids[] = {20000, 20000 + SimIdIndex::BucketCount, 20000 + 2 * SimIdIndex::BucketCount,
+                              20000 + SimIdFinds::RememberedFindCount, 20001};
+   std::vector<SimObject*> made;
+   for (SimObjectId id : {ids[0], ids[1], ids[3], ids[4]})
+   {
+      Sim::forceNextObjectId(id);
+      made.push_back(make());
+   }
+   auto expectFound = [&](const std::vector<SimObject*>& expected)
+   {
+      for (int round = 0; round < 2; round++)
+         for (size_t i = 0; i < expected.size(); i++)
+            EXPECT_EQ(Sim::objectById(ids[i]), expected[i]) << "id " << ids[i] << " round " << round;
+   };
+   expectFound({made[0], made[1], nullptr, made[2], made[3]});
+
+   made[1]->deleteObject();
+   expectFound({made[0], nullptr, nullptr, made[2], made[3]});
+
+   // Registered in the bucket after finds of it failed.
+   Sim::forceNextObjectId(ids[2]);
+   SimObject* third = make();
+   expectFound({made[0], nullptr, third, made[2], made[3]});
+
+   made[0]->deleteObject();
+   made[3]->deleteObject();
+   expectFound({nullptr, nullptr, third, made[2], nullptr});
+
+   Sim::forceNextObjectId(ids[1]);
+   SimObject* again = make();
+   expectFound({nullptr, again, third, made[2], nullptr});
+   for (SimObject* object : {again, third, made[2]})
+      object->deleteObject();
+   expectFound({nullptr, nullptr, nullptr, nullptr, nullptr});
+}
+
 TEST_F(SimLookupTest, AnIdTakenInsideOnAddNoLongerFindsTheObjectByTheOldId)
 {
    SimTestRenumbered* object = new SimTestRenumbered();
