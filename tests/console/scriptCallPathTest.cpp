@@ -2,6 +2,7 @@
 // results, the frames' locals, the lookups a call site remembers and the call-depth limit.
 
 #include "console/scriptTestSupport.h"
+#include "console/sim.h"
 #include "console/stringStack.h"
 
 #include <gtest/gtest.h>
@@ -146,6 +147,54 @@ TEST_F(ScriptFixture, ACallSiteFollowsRedefinitionsPackagesAndLinks)
    eval("function SiteA::act(%this) { return \"own\"; }");
    EXPECT_EQ(eval("return methodSite(SiteA);"), "own");
    eval("SiteA.delete(); SiteB.delete();");
+}
+
+// The same method and field sites meet an object renamed, a package over its method, the object
+// deleted and another of another class made with its id: each call and read answers for the object
+// the text names now.
+TEST_F(ScriptFixture, MethodAndFieldSitesFollowObjectsRenamedDeletedAndTheirIdsReused)
+{
+   eval("function ReuseA::who(%this) { return \"A\" @ %this.f @ %this.g[2]; }"
+        "function ReuseB::who(%this) { return \"B\" @ %this.f @ %this.g[2]; }"
+        "function whoOf(%o) { return %o.who(); }"
+        "function fieldOf(%o) { return %o.f + %o.g[2]; }"
+        "package ReusePackage { function ReuseA::who(%this) { return \"packaged\" @ %this.f; } };");
+   Sim::forceNextObjectId(30000);
+   eval("new ScriptObject(ReuseName) { class = \"ReuseA\"; f = 1; g2 = 10; };");
+   const std::string id = "30000";
+   for (int round = 0; round < 2; round++)
+   {
+      EXPECT_EQ(eval("return whoOf(ReuseName);"), "A110");
+      EXPECT_EQ(eval(("return whoOf(" + id + ");").c_str()), "A110");
+      EXPECT_EQ(eval(("return fieldOf(" + id + ");").c_str()), "11");
+   }
+
+   eval("ReuseName.setName(\"ReuseRenamed\");");
+   mCapture.clear();
+   EXPECT_EQ(eval("return whoOf(ReuseName);"), "");
+   EXPECT_TRUE(logged(mCapture, "Unable to find object: 'ReuseName'"));
+   EXPECT_EQ(eval("return whoOf(ReuseRenamed);"), "A110");
+
+   eval("activatePackage(ReusePackage);");
+   EXPECT_EQ(eval(("return whoOf(" + id + ");").c_str()), "packaged1");
+   eval("deactivatePackage(ReusePackage);");
+   EXPECT_EQ(eval(("return whoOf(" + id + ");").c_str()), "A110");
+
+   eval("ReuseRenamed.delete();");
+   mCapture.clear();
+   EXPECT_EQ(eval(("return whoOf(" + id + ");").c_str()), "");
+   EXPECT_TRUE(logged(mCapture, "Unable to find object: '30000'"));
+   EXPECT_EQ(eval(("return fieldOf(" + id + ");").c_str()), "0");
+
+   Sim::forceNextObjectId(30000);
+   eval("new ScriptObject(ReuseName) { class = \"ReuseB\"; f = 2; g2 = 20; };");
+   for (int round = 0; round < 2; round++)
+   {
+      EXPECT_EQ(eval(("return whoOf(" + id + ");").c_str()), "B220");
+      EXPECT_EQ(eval("return whoOf(ReuseName);"), "B220");
+      EXPECT_EQ(eval(("return fieldOf(" + id + ");").c_str()), "22");
+   }
+   eval("ReuseName.delete();");
 }
 
 TEST_F(ScriptFixture, ArgumentsReachTheirCalleesAsWritten)
@@ -538,13 +587,14 @@ TEST_F(ScriptFixture, ConstantArgumentsReachEveryKindOfCalleeAsWritten)
    // A constant handed to a call goes as a number only when it is a whole number as "%d" writes
    // it; every callee (script function, numeric function, native function, method) and every
    // reading of it sees the constant's own text.
-   eval("function constEcho(%a) { return %a @ \"|\" @ strlen(%a) @ \"|\" @ (%a + 1) @ \"|\" @ (%a $= \"0\"); }"
-        "function constPlus(%a) { return %a + 1; }"
-        "function constTwice(%a, %a) { return %a; }"
-        "function constGlobal($constArgument) { return $constArgument @ \"|\" @ strlen($constArgument); }"
-        "function ConstArgs::add(%this, %n) { %this.total = %this.total + %n; return %this.total; }"
-        "new ScriptObject(ConstTarget) { class = \"ConstArgs\"; total = 0; };"
-        "linkNamespaces(\"ConstArgs\", \"ScriptObject\");");
+   eval(
+       "function constEcho(%a) { return %a @ \"|\" @ strlen(%a) @ \"|\" @ (%a + 1) @ \"|\" @ (%a $= \"0\"); }"
+       "function constPlus(%a) { return %a + 1; }"
+       "function constTwice(%a, %a) { return %a; }"
+       "function constGlobal($constArgument) { return $constArgument @ \"|\" @ strlen($constArgument); }"
+       "function ConstArgs::add(%this, %n) { %this.total = %this.total + %n; return %this.total; }"
+       "new ScriptObject(ConstTarget) { class = \"ConstArgs\"; total = 0; };"
+       "linkNamespaces(\"ConstArgs\", \"ScriptObject\");");
    struct Case
    {
       const char* constant;
