@@ -34,30 +34,52 @@ void noteIdIndexChange()
    SimIdFinds::gChanges.fetch_add(1, std::memory_order_release);
 }
 
-/// Frees the thread's remembered finds when it ends.
-struct RememberedFindsOwner
+/// Counts the changes that void the finds by bucket too (an id written in place, an index gone).
+/// Starts above zero so that a thread's empty finds never match.
+std::atomic<U64> gWholeChanges{1};
+
+void noteWholeIndexChange()
 {
-   ~RememberedFindsOwner()
+   gWholeChanges.fetch_add(1, std::memory_order_release);
+   noteIdIndexChange();
+}
+
+/// A find behind the remembered finds: it holds while the whole-index count and the count of its
+/// id's bucket are the same, so a change elsewhere in the index leaves it.
+struct BucketFind
+{
+   U64 wholeChanges;
+   const SimIdIndex* index;
+   SimObjectId id;
+   U32 bucketChanges;
+   SimObject* object;
+};
+
+/// Each thread's finds by bucket, in the slot of their id's low bits; made at its first find that
+/// takes the lock, freed when the thread ends.
+thread_local BucketFind* tBucketFinds = nullptr;
+
+struct BucketFindsOwner
+{
+   ~BucketFindsOwner()
    {
-      if (SimIdFinds::tRemembered != SimIdFinds::gNoFinds)
-         std::free(const_cast<SimIdFinds::RememberedFind*>(SimIdFinds::tRemembered));
-      SimIdFinds::tRemembered = SimIdFinds::gNoFinds;
+      std::free(tBucketFinds);
+      tBucketFinds = nullptr;
    }
 };
-thread_local RememberedFindsOwner tRememberedFindsOwner;
+thread_local BucketFindsOwner tBucketFindsOwner;
 
-SimIdFinds::RememberedFind* keptFinds()
+BucketFind* keptBucketFinds()
 {
-   if (SimIdFinds::tRemembered == SimIdFinds::gNoFinds)
+   if (!tBucketFinds)
    {
       // Taking the owner makes it, so it frees the finds when the thread ends.
-      (void)&tRememberedFindsOwner;
-      void* finds = std::calloc(SimIdFinds::RememberedFindCount, sizeof(SimIdFinds::RememberedFind));
-      if (!finds)
+      (void)&tBucketFindsOwner;
+      tBucketFinds = static_cast<BucketFind*>(std::calloc(SimIdIndex::BucketFindCount, sizeof(BucketFind)));
+      if (!tBucketFinds)
          Platform::outOfMemory();
-      SimIdFinds::tRemembered = static_cast<SimIdFinds::RememberedFind*>(finds);
    }
-   return const_cast<SimIdFinds::RememberedFind*>(SimIdFinds::tRemembered);
+   return tBucketFinds;
 }
 } // namespace
 
@@ -73,7 +95,7 @@ SimIdIndex::SimIdIndex()
 
 SimIdIndex::~SimIdIndex()
 {
-   noteIdIndexChange();
+   noteWholeIndexChange();
 }
 
 void SimIdIndex::insert(SimObject* object)
@@ -100,23 +122,37 @@ void SimIdIndex::remove(SimObject* object)
 void SimIdIndex::noteIdChanged()
 {
    IndexLock lock(&mMutex);
-   noteIdIndexChange();
+   noteWholeIndexChange();
 }
 
 void SimIdIndex::noteBucketChange(SimObjectId id)
 {
+   // The bucket's count moves before the count of all changes: a thread that reads the latter
+   // unchanged and then the bucket's unchanged has a find that held at both reads.
    mBucketChanges[id & BucketMask].fetch_add(1, std::memory_order_release);
+   noteIdIndexChange();
 }
 
 SimObject* SimIdIndex::findAndRemember(SimObjectId id)
 {
-   SimIdFinds::RememberedFind* finds = keptFinds();
+   SimIdFinds::RememberedFind& remembered =
+       SimIdFinds::tRemembered[id & (SimIdFinds::RememberedFindCount - 1)];
+   BucketFind& byBucket = keptBucketFinds()[id & (BucketFindCount - 1)];
+   const U64 changes = SimIdFinds::gChanges.load(std::memory_order_acquire);
+   const U64 wholeChanges = gWholeChanges.load(std::memory_order_acquire);
+   if (byBucket.wholeChanges == wholeChanges && byBucket.index == this && byBucket.id == id &&
+       byBucket.bucketChanges == mBucketChanges[id & BucketMask].load(std::memory_order_acquire))
+   {
+      remembered = SimIdFinds::RememberedFind{changes, this, id, byBucket.object};
+      return byBucket.object;
+   }
    IndexLock lock(&mMutex);
    SimObject* object = findLocked(id);
    // Changes wait for the lock, so the counts read here are the ones the result belongs to.
-   finds[id & (SimIdFinds::RememberedFindCount - 1)] =
-       SimIdFinds::RememberedFind{SimIdFinds::gChanges.load(std::memory_order_acquire), this, id,
-                                  mBucketChanges[id & BucketMask].load(std::memory_order_relaxed), object};
+   remembered =
+       SimIdFinds::RememberedFind{SimIdFinds::gChanges.load(std::memory_order_acquire), this, id, object};
+   byBucket = BucketFind{gWholeChanges.load(std::memory_order_acquire), this, id,
+                         mBucketChanges[id & BucketMask].load(std::memory_order_relaxed), object};
    return object;
 }
 

@@ -4,8 +4,10 @@
 // index) and by name inside a group (one index per group). Chains run through link members of the
 // objects themselves, so entering an object allocates nothing. The two global indexes lock their
 // own mutex on every operation so that other threads may look objects up, except that the id index
-// answers a find it remembers without the lock: each thread remembers its recent finds, each until
-// the next change of its id's bucket, since scripts find the same objects again and again.
+// answers a find it remembers without the lock: each thread remembers its recent finds until the
+// next change of any id index, since scripts find the same few objects again and again, and more
+// finds, each until the next change of its id's bucket, for scripts that walk hundreds of objects
+// while they delete and make others.
 
 #include "console/sim.h"
 #include "core/strings/internTable.h"
@@ -30,34 +32,35 @@ class SimIdIndex;
 
 namespace SimIdFinds
 {
-/// Counts the changes that void every remembered find (an id written in place, an index gone).
+/// Counts the changes of every id index (entered, removed, an id written in place, gone).
 /// Starts above zero so that a thread's empty remembered finds never match.
 inline std::atomic<U64> gChanges{1};
 
-/// A find remembered by one thread: it holds while the change count and the count of changes of
-/// its id's bucket are the same.
+/// A find remembered by one thread: it holds while the change count is the same.
 struct RememberedFind
 {
    U64 changes;
    const SimIdIndex* index;
    SimObjectId id;
-   U32 bucketChanges;
    SimObject* object;
 };
 
 enum
 {
-   /// Enough for the objects a script walks in a round (a set of a few hundred) to stay found.
-   RememberedFindCount = 1024,
+   RememberedFindCount = 32,
 };
 
-/// What a thread reads before its first find: zeroed finds, which hold for no index.
-inline const RememberedFind gNoFinds[RememberedFindCount] = {};
-/// Each thread's own finds, in the slot of their id's low bits; made at the thread's first find
-/// through an index, freed when the thread ends.
-inline thread_local const RememberedFind* tRemembered = gNoFinds;
+/// Each thread's own finds, in the slot of their id's low bits.
+inline thread_local RememberedFind tRemembered[RememberedFindCount];
 
-inline const RememberedFind* remembered(const SimIdIndex* index, SimObjectId id);
+/// This thread's find of 'id' in 'index' when it still holds, else null.
+inline const RememberedFind* remembered(const SimIdIndex* index, SimObjectId id)
+{
+   const RememberedFind& find = tRemembered[id & (RememberedFindCount - 1)];
+   return find.changes == gChanges.load(std::memory_order_acquire) && find.index == index && find.id == id
+              ? &find
+              : nullptr;
+}
 } // namespace SimIdFinds
 
 class SimIdIndex
@@ -86,36 +89,26 @@ public:
    /// An entered object's id was written in place (an object changing its id inside its onAdd):
    /// finds remembered before no longer hold.
    void noteIdChanged();
-   /// The count of insertions and removals in the bucket of 'id'.
-   U32 bucketChanges(SimObjectId id) const
+
+   /// How many finds by bucket a thread keeps.
+   enum
    {
-      return mBucketChanges[id & BucketMask].load(std::memory_order_acquire);
-   }
+      BucketFindCount = 1024,
+   };
 
 private:
    /// Kept out of line so that a remembered find costs no register saves.
    __attribute__((noinline)) SimObject* findAndRemember(SimObjectId id);
    SimObject* findLocked(SimObjectId id);
-
-   /// A change of one bucket voids only the finds of its ids: a script deleting and making objects
-   /// keeps its finds of the others.
+   /// An insertion or removal in the bucket of 'id'.
    void noteBucketChange(SimObjectId id);
 
    SimObject* mBuckets[BucketCount];
+   /// The insertions and removals of each bucket so far: a find by bucket holds while its bucket's
+   /// count stays.
    std::atomic<U32> mBucketChanges[BucketCount];
    Mutex mMutex;
 };
-
-/// This thread's find of 'id' in 'index' when it still holds, else null.
-inline const SimIdFinds::RememberedFind* SimIdFinds::remembered(const SimIdIndex* index, SimObjectId id)
-{
-   const RememberedFind& find = tRemembered[id & (RememberedFindCount - 1)];
-   // A slot never written holds changes 0 and matches nothing; a written one names its index.
-   return find.id == id && find.index == index && find.changes == gChanges.load(std::memory_order_acquire) &&
-                  find.bucketChanges == index->bucketChanges(id)
-              ? &find
-              : nullptr;
-}
 
 /// Objects keyed by their interned name. The bucket array starts at 29 buckets and grows to
 /// 2n + 1 whenever the entries outnumber the buckets.

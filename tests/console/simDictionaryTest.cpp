@@ -173,12 +173,16 @@ TEST_F(SimLookupTest, FindsByIdFollowEveryChangeOfTheIndex)
    reused->deleteObject();
 }
 
-// Ids 4096 apart share a bucket of the index, ids 1024 apart a place among the remembered finds: a
-// change among some of them shows in the next find of each, whichever was found before.
+// Ids 4096 apart share a bucket of the index, ids 1024 apart a place among the finds by bucket, ids
+// 32 apart one among the remembered finds: a change among some of them shows in the next find of
+// each, whichever was found before.
 TEST_F(SimLookupTest, FindsOfIdsSharingABucketOrAPlaceFollowEachOthersChanges)
 {
-   const SimObjectId ids[] = {20000, 20000 + SimIdIndex::BucketCount, 20000 + 2 * SimIdIndex::BucketCount,
-                              20000 + SimIdFinds::RememberedFindCount, 20001};
+   const SimObjectId ids[] = {20000,
+                              20000 + SimIdIndex::BucketCount,
+                              20000 + 2 * SimIdIndex::BucketCount,
+                              20000 + SimIdIndex::BucketFindCount,
+                              20000 + SimIdFinds::RememberedFindCount};
    std::vector<SimObject*> made;
    for (SimObjectId id : {ids[0], ids[1], ids[3], ids[4]})
    {
