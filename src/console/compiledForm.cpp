@@ -28,17 +28,10 @@ enum
 {
    /// Longer code is left to the interpreter: the translation is bounded.
    MaxWords = 4096,
-   MaxLocals = 64,
    /// Arguments a call hands over (the string stack's argument vector holds the name and these).
    MaxArguments = StringStack::MaxArgs - 1,
    /// Cases a TextSwitch compares (a longer chain goes on with the tests after them).
    MaxTextCases = 64,
-};
-
-enum Mode : U8
-{
-   Region,
-   Whole,
 };
 
 /// Where an opcode may stand: in a region, in a region's calls (a region with calls takes both),
@@ -515,6 +508,8 @@ private:
          instruction.handler = handlerOf(instruction.kind, instruction.operation);
          if (jumps(instruction.kind))
             instruction.jumpTo = &mCode.code[instruction.target];
+         if (instruction.kind == Invoke)
+            instruction.callSite = &mCode.sites[instruction.site];
       }
       for (U32 i = 0; i < mBlock->lineBreakPairCount; i++)
       {

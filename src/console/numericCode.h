@@ -1,22 +1,31 @@
 #pragma once
 
-// The compiled form of a block's words: the one instruction set and instruction record of the loop
-// regions (scriptLoopCode.cpp, which run on the interpreter's variables and leave to it) and of the
-// whole functions (scriptNumericCalls.cpp, which run on frames of their own), as the one translator
-// (compiledForm.cpp) makes them: the kinds, operands and numbering of the instructions, the table
-// of their handlers and the handlers both modes run alike. Only those three files include it.
+// The compiled form of a block's words: the one instruction set and instruction record of loop
+// regions (entered from the interpreter, scriptLoopCode.cpp; they run on its variables and leave to
+// it) and whole functions (called from it, scriptNumericCalls.cpp; they run on frames of their
+// own), as the one translator (compiledForm.cpp) makes them and the one evaluator
+// (scriptNumericCalls.cpp) runs them: the kinds, operands and handler numbering of the
+// instructions, and what the two modes keep of what they translated. Only those three files
+// include it.
 
 #include "console/codeBlock.h"
 #include "console/consoleDictionary.h"
 #include "console/opcodes.h"
 #include "console/rememberedField.h"
+#include "console/scriptLoopCode.h"
+#include "console/scriptNumericCalls.h"
+#include "console/stringStack.h"
 #include "core/strings/stringFunctions.h"
 #include "platform/types.h"
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstring>
 #include <deque>
 #include <vector>
+
+class NamespaceEntry;
 
 namespace NumericCode
 {
@@ -297,6 +306,7 @@ inline bool lowerKey(const char* text, U64 key[2])
 }
 
 struct Translated;
+struct CallState;
 
 /// A case of a TextSwitch: its constant with the letters lowered, and where a match goes.
 struct TextCase
@@ -392,6 +402,9 @@ struct Instruction
    const Argument* arguments = nullptr;
    /// A TextSwitch's cases (where no case matches it goes to 'target').
    const TextCase* cases = nullptr;
+   /// A call's site, and in a region the state of its calls (set once the code is complete).
+   const Site* callSite = nullptr;
+   CallState* callState = nullptr;
 };
 
 /// What the translator makes of a loop region or a whole function.
@@ -426,6 +439,81 @@ struct Translated
    U64 storedLocals = 0;
 };
 
+/// A translated region's call: the function it found last, and what the run under way hands over.
+struct CallState
+{
+   /// Per argument, the entry of its local (or of its index local) in the run under way.
+   std::vector<Dictionary::Entry*> entries;
+   /// The function found under the namespaces' 'changeCount' in 'scope' (an object's namespace).
+   U32 changeCount = 0;
+   const void* scope = nullptr;
+   NamespaceEntry* entry = nullptr;
+   /// The call handed to the whole-function code, with its argument texts and whole numbers: kept
+   /// from call to call (made afresh, it is cleared each time).
+   ScriptNumericCalls::Call call;
+   const char* argv[StringStack::MaxArgs] = {};
+   S32 wholes[StringStack::MaxArgs] = {};
+};
+
+/// A translated region and what its runs keep.
+struct Loop : Translated
+{
+   /// Per call site, its state.
+   std::vector<CallState> calls;
+   /// Runs that left at a call the whole-function code refused after few calls it took, one after
+   /// the other: from a few on, the loop is left to the interpreter while the namespaces stay as
+   /// they are ('givenUpAt').
+   U32 refusedRuns = 0;
+   bool givenUp = false;
+   U32 givenUpAt = 0;
+};
+
+/// The modes of the translator and the evaluator.
+enum Mode : U8
+{
+   /// A loop region, from a backward jump's target to that jump, on the interpreter's variables.
+   Region,
+   /// A whole function, on frames of its own.
+   Whole,
+};
+
+const U32 MaxLocals = 64;
+
+/// A float index that writes as a whole number: from 0 below a million (six significant digits, as
+/// a float variable's text has).
+/// Kept inline: the element handlers run it on every turn.
+[[gnu::always_inline]] inline bool wholeIndex(const Dictionary::Entry* local, S32* index)
+{
+   const F32 value = local->fval;
+   if (local->type != Dictionary::Entry::TypeInternalFloat || !(value >= 0.0f && value < 1.0e6f) ||
+       std::signbit(value) || F32(S32(value)) != value)
+      return false;
+   *index = S32(value);
+   return true;
+}
+
+/// The float a Float element holds.
+inline F32 elementFloat(U32 bits)
+{
+   F32 value;
+   std::memcpy(&value, &bits, sizeof(value));
+   return value;
+}
+inline F32 elementFloat(const Dictionary::Element* element)
+{
+   return elementFloat(element->bits);
+}
+
+/// Runs the region 'loop' for the interpreter's 'run' from its first instruction until it leaves
+/// (the evaluator, scriptNumericCalls.cpp).
+void runRegion(Loop& loop, ScriptLoopCode::Run& run);
+
+/// Makes the call of a region's Invoke 'at' when the whole-function code takes it: its arguments
+/// off the stacks (their tops in 'itop' and 'ftop') and its result where the words after the call
+/// put it. False, with nothing changed, when the interpreter must make it (scriptLoopCode.cpp).
+bool invokeFromRegion(const Instruction& at, S64* ints, F64* floats, U32* itop, U32* ftop,
+                      const ScriptLoopCode::Run& run);
+
 /// Translates the loop region that starts at 'start' (the target of a backward jump) into 'region',
 /// made fresh: its code ends in a Leave, and leaves wherever it jumps out. 'floats' and 'strings'
 /// are the constants of the code running. False when no region can be translated there.
@@ -436,148 +524,3 @@ bool translateRegion(const CodeBlock* block, const F64* floats, const char* stri
 /// made fresh. False when it does not qualify.
 bool translateWhole(const CodeBlock* block, U32 offset, Translated* function);
 } // namespace NumericCode
-
-// The operations of the handler families, in the order of their opcodes.
-#define FLOAT_OPERATIONS(X, family) X(family, Add, +) X(family, Sub, -) X(family, Mul, *) X(family, Div, /)
-#define FLOAT_COMPARISONS(X, family)                                                                         \
-   X(family, Eq, ==) X(family, Gt, >) X(family, Ge, >=) X(family, Lt, <) X(family, Le, <=) X(family, Ne, !=)
-#define INT_OPERATIONS(X, family)                                                                            \
-   X(family, Xor, x ^ y)                                                                                     \
-   X(family, Mod, ScriptOpcodes::intModulo(x, y))                                                            \
-   X(family, BitAnd, x& y)                                                                                   \
-   X(family, BitOr, x | y)                                                                                   \
-   X(family, ShiftRight, x >> (y & 63))                                                                      \
-   X(family, ShiftLeft, S64(U64(x) << (y & 63)))                                                             \
-   X(family, And, (x && y) ? 1 : 0)                                                                          \
-   X(family, Or, (x || y) ? 1 : 0)
-#define HANDLER_ADDRESS(family, name, operation) &&family##name,
-
-// The handler table of an execute loop, in the order handlerOf numbers the handlers. LOOP and
-// FUNCTION give the addresses of the kinds only loops or only whole functions have: HANDLER_ADDRESS
-// in the code that runs them, an address of the loop's own for a kind its translation never makes.
-// clang-format off
-#define KIND_HANDLERS(LOOP, FUNCTION)                                                                        \
-   &&PushInt, &&PushFloat, &&LoadInt, &&LoadFloat,                                                           \
-   &&StoreInt, &&StoreFloat, &&StoreIntDrop, &&StoreFloatDrop,                                               \
-   FLOAT_OPERATIONS(HANDLER_ADDRESS, FloatBinary)                                                            \
-   FLOAT_COMPARISONS(HANDLER_ADDRESS, FloatCompare)                                                          \
-   INT_OPERATIONS(HANDLER_ADDRESS, IntBinary)                                                                \
-   &&IntNot, &&FloatNot, &&IntComplement, &&FloatNeg,                                                        \
-   &&FloatToInt, &&IntToFloat, &&FloatToNone, &&IntToNone,                                                   \
-   &&Jump, &&JumpIfFloatFalse, &&JumpIfIntFalse, &&JumpIfFloatTrue,                                          \
-   &&JumpIfIntTrue, &&JumpIfFalseKeep, &&JumpIfTrueKeep,                                                     \
-   FLOAT_OPERATIONS(HANDLER_ADDRESS, LocalFloatBinary)                                                       \
-   FLOAT_OPERATIONS(LOOP, LocalLocalBinary)                                                                  \
-   FLOAT_OPERATIONS(HANDLER_ADDRESS, LocalConstBinary)                                                       \
-   FLOAT_OPERATIONS(LOOP, LocalConstBinaryStore)                                                             \
-   FLOAT_COMPARISONS(HANDLER_ADDRESS, LocalConstCompareJump)                                                 \
-   FLOAT_COMPARISONS(HANDLER_ADDRESS, FloatCompareJump)                                                      \
-   INT_OPERATIONS(LOOP, FloatToIntConstBinary)                                                               \
-   INT_OPERATIONS(LOOP, FloatToIntConstBinaryStore)                                                          \
-   FLOAT_COMPARISONS(LOOP, LocalStepCompareJump)                                                             \
-   INT_OPERATIONS(LOOP, LocalFloatToIntConstBinaryStore)                                                     \
-   LOOP(, ElementLoadInt, ) LOOP(, ElementLoadFloat, ) LOOP(, ElementStoreInt, )                             \
-   LOOP(, ElementStoreFloat, ) LOOP(, ElementStoreIntDrop, ) LOOP(, ElementStoreFloatDrop, )                 \
-   INT_OPERATIONS(LOOP, LocalIntConstBinary)                                                                 \
-   &&Invoke, LOOP(, Leave, )                                                                                 \
-   FUNCTION(, LocalTextCompareJump, ) FUNCTION(, TextSwitch, )                                               \
-   FUNCTION(, FieldFloat, ) FUNCTION(, FieldInt, ) FUNCTION(, FieldSetFloat, ) FUNCTION(, FieldSetInt, )     \
-   FUNCTION(, FieldStoreFloat, ) FUNCTION(, FieldStoreInt, ) FUNCTION(, FieldSetText, )                      \
-   FUNCTION(, ReturnFloat, ) FUNCTION(, ReturnInt, ) FUNCTION(, ReturnLocal, ) FUNCTION(, ReturnEmpty, )     \
-   FUNCTION(, ReturnWhole, ) FUNCTION(, ReturnText, ) FUNCTION(, ReturnField, )
-// clang-format on
-
-// Handlers for an execute loop that names its stacks 'ints' and 'floats', their tops 'itop' and
-// 'ftop', its instructions 'code' and the running one 'at', and defines DISPATCH, NEXT_INSTRUCTION
-// and JUMP_IF.
-#define FLOAT_BINARY(family, name, op)                                                                       \
-   family##name : floats[ftop - 1] = floats[ftop] op floats[ftop - 1];                                       \
-   ftop--;                                                                                                   \
-   NEXT_INSTRUCTION;
-#define FLOAT_COMPARE(family, name, op)                                                                      \
-   family##name:                                                                                             \
-   {                                                                                                         \
-      const bool holds = floats[ftop] op floats[ftop - 1];                                                   \
-      ftop -= 2;                                                                                             \
-      ints[++itop] = holds;                                                                                  \
-      NEXT_INSTRUCTION;                                                                                      \
-   }
-#define INT_BINARY(family, name, expression)                                                                 \
-   family##name:                                                                                             \
-   {                                                                                                         \
-      const S64 x = ints[itop];                                                                              \
-      const S64 y = ints[itop - 1];                                                                          \
-      ints[--itop] = (expression);                                                                           \
-      NEXT_INSTRUCTION;                                                                                      \
-   }
-#define FLOAT_COMPARE_JUMP(family, name, op)                                                                 \
-   family##name:                                                                                             \
-   {                                                                                                         \
-      const bool holds = floats[ftop] op floats[ftop - 1];                                                   \
-      ftop -= 2;                                                                                             \
-      JUMP_IF(holds == at->jumpWhen);                                                                        \
-   }
-// The instructions without operands or locals, and the jumps.
-#define PLAIN_HANDLERS                                                                                       \
-   IntNot:                                                                                                   \
-   ints[itop] = ints[itop] == 0;                                                                             \
-   NEXT_INSTRUCTION;                                                                                         \
-   FloatNot:                                                                                                 \
-   {                                                                                                         \
-      const F64 value = floats[ftop--];                                                                      \
-      ints[++itop] = value == 0;                                                                             \
-      NEXT_INSTRUCTION;                                                                                      \
-   }                                                                                                         \
-   IntComplement:                                                                                            \
-   ints[itop] = ~ints[itop];                                                                                 \
-   NEXT_INSTRUCTION;                                                                                         \
-   FloatNeg:                                                                                                 \
-   floats[ftop] = -floats[ftop];                                                                             \
-   NEXT_INSTRUCTION;                                                                                         \
-   FloatToInt:                                                                                               \
-   {                                                                                                         \
-      const F64 value = floats[ftop--];                                                                      \
-      ints[++itop] = ScriptOpcodes::floatToInt(value);                                                       \
-      NEXT_INSTRUCTION;                                                                                      \
-   }                                                                                                         \
-   IntToFloat:                                                                                               \
-   {                                                                                                         \
-      const S64 value = ints[itop--];                                                                        \
-      floats[++ftop] = F64(F32(value));                                                                      \
-      NEXT_INSTRUCTION;                                                                                      \
-   }                                                                                                         \
-   FloatToNone:                                                                                              \
-   ftop--;                                                                                                   \
-   NEXT_INSTRUCTION;                                                                                         \
-   IntToNone:                                                                                                \
-   itop--;                                                                                                   \
-   NEXT_INSTRUCTION;                                                                                         \
-   Jump:                                                                                                     \
-   at = code + at->target;                                                                                   \
-   DISPATCH;                                                                                                 \
-   JumpIfFloatFalse:                                                                                         \
-   JUMP_IF(floats[ftop--] == 0);                                                                             \
-   JumpIfIntFalse:                                                                                           \
-   JUMP_IF(ints[itop--] == 0);                                                                               \
-   JumpIfFloatTrue:                                                                                          \
-   JUMP_IF(!(floats[ftop--] == 0));                                                                          \
-   JumpIfIntTrue:                                                                                            \
-   JUMP_IF(ints[itop--] != 0);                                                                               \
-   JumpIfFalseKeep:                                                                                          \
-   if (ints[itop] == 0)                                                                                      \
-      at = code + at->target;                                                                                \
-   else                                                                                                      \
-   {                                                                                                         \
-      itop--;                                                                                                \
-      at++;                                                                                                  \
-   }                                                                                                         \
-   DISPATCH;                                                                                                 \
-   JumpIfTrueKeep:                                                                                           \
-   if (ints[itop] != 0)                                                                                      \
-      at = code + at->target;                                                                                \
-   else                                                                                                      \
-   {                                                                                                         \
-      itop--;                                                                                                \
-      at++;                                                                                                  \
-   }                                                                                                         \
-   DISPATCH;

@@ -1,8 +1,9 @@
 // The whole functions of the compiled form (see scriptNumericCalls.h; compiledForm.cpp translates
-// them): the resolution of the functions a run reaches, and the loop that runs
-// them. Every instruction does what the interpreter's handlers do with the same words; values
-// handed between functions are made and read as the interpreter makes and reads their texts, with
-// the text itself made only where it is not a whole number.
+// them): the resolution of the functions a run reaches, their frames and calls, and the one
+// evaluator that runs the instructions of functions and loop regions alike. Every instruction does
+// what the interpreter's handlers do with the same words; values handed between functions are made
+// and read as the interpreter makes and reads their texts, with the text itself made only where it
+// is not a whole number.
 
 #include "console/scriptNumericCalls.h"
 
@@ -11,6 +12,7 @@
 #include "console/consoleDictionary.h"
 #include "console/consoleInternal.h"
 #include "console/consoleObject.h"
+#include "console/globalArrays.h"
 #include "console/numberText.h"
 #include "console/numericCode.h"
 #include "console/opcodes.h"
@@ -29,11 +31,13 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -1153,34 +1157,356 @@ __attribute__((noinline)) Result fieldResult(const Dictionary::Entry* frame, con
    return fieldResultSlowly(object, at);
 }
 
-/// Runs 'root' in the frame at 'frame' until it returns; null 'root' only publishes the handlers.
-/// 'lastNamed' receives the function of a named block the interpreter would have made current last.
-Result execute(Function* root, Dictionary::Entry* frame, U32 intTop, U32 floatTop, U32 depthLeft,
-               Function** lastNamed)
+// The operations of the handler families, in the order of their opcodes.
+#define FLOAT_OPERATIONS(X, family) X(family, Add, +) X(family, Sub, -) X(family, Mul, *) X(family, Div, /)
+#define FLOAT_COMPARISONS(X, family)                                                                         \
+   X(family, Eq, ==) X(family, Gt, >) X(family, Ge, >=) X(family, Lt, <) X(family, Le, <=) X(family, Ne, !=)
+#define INT_OPERATIONS(X, family)                                                                            \
+   X(family, Xor, x ^ y)                                                                                     \
+   X(family, Mod, ScriptOpcodes::intModulo(x, y))                                                            \
+   X(family, BitAnd, x& y)                                                                                   \
+   X(family, BitOr, x | y)                                                                                   \
+   X(family, ShiftRight, x >> (y & 63))                                                                      \
+   X(family, ShiftLeft, S64(U64(x) << (y & 63)))                                                             \
+   X(family, And, (x && y) ? 1 : 0)                                                                          \
+   X(family, Or, (x || y) ? 1 : 0)
+#define HANDLER_ADDRESS(family, name, operation) &&family##name,
+
+// The handler table of the evaluator, in the order handlerOf numbers the handlers. REGION and
+// FUNCTION give the addresses of the kinds only regions or only functions have: HANDLER_ADDRESS in
+// the mode that runs them, a stop of the other mode's own for a kind its translation never makes.
+// clang-format off
+#define KIND_HANDLERS(REGION, FUNCTION)                                                                        \
+   &&PushInt, &&PushFloat, &&LoadInt, &&LoadFloat,                                                           \
+   &&StoreInt, &&StoreFloat, &&StoreIntDrop, &&StoreFloatDrop,                                               \
+   FLOAT_OPERATIONS(HANDLER_ADDRESS, FloatBinary)                                                            \
+   FLOAT_COMPARISONS(HANDLER_ADDRESS, FloatCompare)                                                          \
+   INT_OPERATIONS(HANDLER_ADDRESS, IntBinary)                                                                \
+   &&IntNot, &&FloatNot, &&IntComplement, &&FloatNeg,                                                        \
+   &&FloatToInt, &&IntToFloat, &&FloatToNone, &&IntToNone,                                                   \
+   &&Jump, &&JumpIfFloatFalse, &&JumpIfIntFalse, &&JumpIfFloatTrue,                                          \
+   &&JumpIfIntTrue, &&JumpIfFalseKeep, &&JumpIfTrueKeep,                                                     \
+   FLOAT_OPERATIONS(HANDLER_ADDRESS, LocalFloatBinary)                                                       \
+   FLOAT_OPERATIONS(REGION, LocalLocalBinary)                                                                  \
+   FLOAT_OPERATIONS(HANDLER_ADDRESS, LocalConstBinary)                                                       \
+   FLOAT_OPERATIONS(REGION, LocalConstBinaryStore)                                                             \
+   FLOAT_COMPARISONS(HANDLER_ADDRESS, LocalConstCompareJump)                                                 \
+   FLOAT_COMPARISONS(HANDLER_ADDRESS, FloatCompareJump)                                                      \
+   INT_OPERATIONS(REGION, FloatToIntConstBinary)                                                               \
+   INT_OPERATIONS(REGION, FloatToIntConstBinaryStore)                                                          \
+   FLOAT_COMPARISONS(REGION, LocalStepCompareJump)                                                             \
+   INT_OPERATIONS(REGION, LocalFloatToIntConstBinaryStore)                                                     \
+   REGION(, ElementLoadInt, ) REGION(, ElementLoadFloat, ) REGION(, ElementStoreInt, )                             \
+   REGION(, ElementStoreFloat, ) REGION(, ElementStoreIntDrop, ) REGION(, ElementStoreFloatDrop, )                 \
+   INT_OPERATIONS(REGION, LocalIntConstBinary)                                                                 \
+   &&Invoke, REGION(, Leave, )                                                                                 \
+   FUNCTION(, LocalTextCompareJump, ) FUNCTION(, TextSwitch, )                                               \
+   FUNCTION(, FieldFloat, ) FUNCTION(, FieldInt, ) FUNCTION(, FieldSetFloat, ) FUNCTION(, FieldSetInt, )     \
+   FUNCTION(, FieldStoreFloat, ) FUNCTION(, FieldStoreInt, ) FUNCTION(, FieldSetText, )                      \
+   FUNCTION(, ReturnFloat, ) FUNCTION(, ReturnInt, ) FUNCTION(, ReturnLocal, ) FUNCTION(, ReturnEmpty, )     \
+   FUNCTION(, ReturnWhole, ) FUNCTION(, ReturnText, ) FUNCTION(, ReturnField, )
+// clang-format on
+
+// Handlers for the evaluator, which names its stacks 'ints' and 'floats', their tops 'itop' and
+// 'ftop' and the running instruction 'at', and defines DISPATCH, NEXT_INSTRUCTION and JUMP_IF.
+#define FLOAT_BINARY(family, name, op)                                                                       \
+   family##name : floats[ftop - 1] = floats[ftop] op floats[ftop - 1];                                       \
+   ftop--;                                                                                                   \
+   NEXT_INSTRUCTION;
+#define FLOAT_COMPARE(family, name, op)                                                                      \
+   family##name:                                                                                             \
+   {                                                                                                         \
+      const bool holds = floats[ftop] op floats[ftop - 1];                                                   \
+      ftop -= 2;                                                                                             \
+      ints[++itop] = holds;                                                                                  \
+      NEXT_INSTRUCTION;                                                                                      \
+   }
+#define INT_BINARY(family, name, expression)                                                                 \
+   family##name:                                                                                             \
+   {                                                                                                         \
+      const S64 x = ints[itop];                                                                              \
+      const S64 y = ints[itop - 1];                                                                          \
+      ints[--itop] = (expression);                                                                           \
+      NEXT_INSTRUCTION;                                                                                      \
+   }
+#define FLOAT_COMPARE_JUMP(family, name, op)                                                                 \
+   family##name:                                                                                             \
+   {                                                                                                         \
+      const bool holds = floats[ftop] op floats[ftop - 1];                                                   \
+      ftop -= 2;                                                                                             \
+      JUMP_IF(holds == at->jumpWhen);                                                                        \
+   }
+// A jump that keeps the value it tests on the stack when it jumps, and drops it when it does not.
+#define JUMP_KEEPING(condition)                                                                              \
+   if (condition)                                                                                            \
+      at = at->jumpTo;                                                                                       \
+   else                                                                                                      \
+   {                                                                                                         \
+      itop--;                                                                                                \
+      at++;                                                                                                  \
+   }                                                                                                         \
+   DISPATCH;
+// The instructions without operands or locals, and the jumps.
+#define PLAIN_HANDLERS                                                                                       \
+   IntNot:                                                                                                   \
+   ints[itop] = ints[itop] == 0;                                                                             \
+   NEXT_INSTRUCTION;                                                                                         \
+   FloatNot:                                                                                                 \
+   {                                                                                                         \
+      const F64 value = floats[ftop--];                                                                      \
+      ints[++itop] = value == 0;                                                                             \
+      NEXT_INSTRUCTION;                                                                                      \
+   }                                                                                                         \
+   IntComplement:                                                                                            \
+   ints[itop] = ~ints[itop];                                                                                 \
+   NEXT_INSTRUCTION;                                                                                         \
+   FloatNeg:                                                                                                 \
+   floats[ftop] = -floats[ftop];                                                                             \
+   NEXT_INSTRUCTION;                                                                                         \
+   FloatToInt:                                                                                               \
+   {                                                                                                         \
+      const F64 value = floats[ftop--];                                                                      \
+      ints[++itop] = ScriptOpcodes::floatToInt(value);                                                       \
+      NEXT_INSTRUCTION;                                                                                      \
+   }                                                                                                         \
+   IntToFloat:                                                                                               \
+   {                                                                                                         \
+      const S64 value = ints[itop--];                                                                        \
+      floats[++ftop] = F64(F32(value));                                                                      \
+      NEXT_INSTRUCTION;                                                                                      \
+   }                                                                                                         \
+   FloatToNone:                                                                                              \
+   ftop--;                                                                                                   \
+   NEXT_INSTRUCTION;                                                                                         \
+   IntToNone:                                                                                                \
+   itop--;                                                                                                   \
+   NEXT_INSTRUCTION;                                                                                         \
+   Jump:                                                                                                     \
+   at = at->jumpTo;                                                                                          \
+   DISPATCH;                                                                                                 \
+   JumpIfFloatFalse:                                                                                         \
+   JUMP_IF(floats[ftop--] == 0);                                                                             \
+   JumpIfIntFalse:                                                                                           \
+   JUMP_IF(ints[itop--] == 0);                                                                               \
+   JumpIfFloatTrue:                                                                                          \
+   JUMP_IF(!(floats[ftop--] == 0));                                                                          \
+   JumpIfIntTrue:                                                                                            \
+   JUMP_IF(ints[itop--] != 0);                                                                               \
+   JumpIfFalseKeep:                                                                                          \
+   JUMP_KEEPING(ints[itop] == 0)                                                                             \
+   JumpIfTrueKeep:                                                                                           \
+   JUMP_KEEPING(ints[itop] != 0)
+
+// The one evaluator of the compiled form: one dispatch over the handler table, made once for each
+// mode. A region runs on the interpreter's variables, bound to its instructions before the run
+// ('entry'), until it leaves; a function runs on the frames from 'frame' until it returns, and the
+// calls between functions run here too.
+
+/// What a LocalFloatBinary of 'operation' gives for 'local' and the stack top 'top'.
+inline F64 floatOperation(U8 operation, const Dictionary::Entry* local, F64 top)
 {
-   // In the order handlerOf numbers them; a function has none of a loop's own kinds.
-#define NOT_MADE_ADDRESS(family, name, operation) &&NotMade,
-   static const void* const sTable[] = {KIND_HANDLERS(NOT_MADE_ADDRESS, HANDLER_ADDRESS)};
-#undef NOT_MADE_ADDRESS
-   static_assert(sizeof(sTable) / sizeof(sTable[0]) == sHandlerCount, "one handler per kind and operation");
-   if (!root)
+   const F64 value = local->fval;
+   // The sum first: it is the usual one.
+   if (operation == OP_FLOAT_ADD)
+      return value + top;
+   if (operation == OP_FLOAT_SUB)
+      return value - top;
+   return operation == OP_FLOAT_MUL ? value * top : value / top;
+}
+
+/// ScriptOpcodes::floatToInt of floatOperation's value. A sum or difference of a local holding a
+/// whole number from 0 below 2^24 (its float is that number) and a whole 'top' below 2^52 is exact
+/// either way: it is taken on the integers, so that a loop's turn does not wait on the local's
+/// conversions to and from float ("%sum = (%sum + %x) % 7").
+inline S64 integerOfOperation(U8 operation, const Dictionary::Entry* local, F64 top)
+{
+   if (local->type == Dictionary::Entry::TypeInternalInt && local->ival < (1u << 24) &&
+       (operation == OP_FLOAT_ADD || operation == OP_FLOAT_SUB) && std::fabs(top) < 4503599627370496.0)
    {
-      sHandlers = sTable;
-      return Result();
+      const S64 whole = S64(top);
+      if (F64(whole) == top)
+         return operation == OP_FLOAT_ADD ? S64(local->ival) + whole : S64(local->ival) - whole;
+   }
+   return ScriptOpcodes::floatToInt(floatOperation(operation, local, top));
+}
+
+/// The local kept at its place in the frame, as Run::findLocal finds it: null when it is not there
+/// yet or is not an internal variable.
+inline Dictionary::Entry* placedLocal(Dictionary::Entry* slot)
+{
+   return slot->name && slot->type < 0 ? slot : nullptr;
+}
+
+/// Readies a region's 'instruction' for a run on the locals 'entries' (null where not found): it
+/// runs 'handler', or leaves to the interpreter at once when a local it uses is not there or a store
+/// it does must take the full path. Nothing a loop runs changes either during the run.
+void prepare(Instruction& instruction, Dictionary::Entry* const* entries, const void* handler,
+             const void* leave, const Dictionary* elements, const void* globalHandler)
+{
+   instruction.address = handler;
+   if (instruction.kind == Invoke)
+   {
+      // Every local the call reads is there; the one it stores into takes any text.
+      const Site& site = *instruction.callSite;
+      CallState& state = *instruction.callState;
+      bool runs = true;
+      state.entries.assign(site.arguments.size(), nullptr);
+      for (size_t i = 0; i < site.arguments.size(); i++)
+      {
+         const Argument& argument = site.arguments[i];
+         if (argument.form == Argument::Element && !elements)
+            runs = false;
+         if (argument.form == Argument::Local ||
+             (argument.form == Argument::Element && argument.index == Argument::Local))
+         {
+            state.entries[i] = entries[argument.local];
+            runs = runs && state.entries[i];
+         }
+      }
+      if (instruction.conversion == ToLocal)
+      {
+         Dictionary::Entry* const entry = entries[instruction.local];
+         instruction.entry = entry;
+         runs = runs && entry && !entry->isConstant && !entry->notify;
+      }
+      if (!runs)
+         instruction.address = leave;
+      return;
+   }
+   if (!selectsLocal(instruction.kind))
+      return;
+   if (isElementKind(instruction.kind) && instruction.globalBase)
+      instruction.address = globalHandler;
+   else if (isElementKind(instruction.kind) && !elements)
+   {
+      instruction.address = leave;
+      return;
+   }
+   Dictionary::Entry* const entry = entries[instruction.local];
+   instruction.entry = entry;
+   bool runs = entry && (!storesLocal(instruction.kind) || ScriptVariables::isPlainNumberVariable(entry)) &&
+               (!isElementKind(instruction.kind) || entry->type < 0);
+   if (instruction.kind == LocalLocalBinary || instruction.kind == LocalFloatToIntConstBinaryStore)
+   {
+      instruction.firstEntry = entries[instruction.firstLocal];
+      runs = runs && instruction.firstEntry;
+   }
+   if (!runs)
+      instruction.address = leave;
+}
+
+/// The calls a region's run that ends at a refusal must have made for the refusal not to count
+/// towards leaving the loop to the interpreter.
+const U32 CallsOfAUsefulRun = 16;
+
+// A handler of the other mode is never reached: its label stays unused there.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-label"
+
+/// What a run of each mode starts from and gives back to.
+template<Mode mode> using StartOf = std::conditional_t<mode == Region, Loop, Function>;
+template<Mode mode> using OutOf = std::conditional_t<mode == Region, ScriptLoopCode::Run, Function*>;
+
+/// Runs a region ('start', for the interpreter's run 'out', whose stack tops are 'intTop' and
+/// 'floatTop') or a function ('start', in the frame at 'frame', with the stack tops 'intTop' and
+/// 'floatTop' and 'depthLeft' script runs that may still nest) from its first instruction. A
+/// function's run returns its result, with 'out' the function of a named block the interpreter
+/// would have made current last; without 'start' it only publishes the handlers.
+template<Mode mode>
+Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 floatTop, U32 depthLeft,
+               OutOf<mode>* out)
+{
+#define LEAVE_ADDRESS(family, name, operation) &&Leave,
+#define NOT_MADE_ADDRESS(family, name, operation) &&NotMade,
+   const Instruction* code;
+   // Regions.
+   Loop* loop = nullptr;
+   ScriptLoopCode::Run* run = nullptr;
+   Dictionary* elements = nullptr;
+   GlobalArrays* globals = nullptr;
+   // Functions.
+   Function* root = nullptr;
+   Function** lastNamed = nullptr;
+   if constexpr (mode == Region)
+   {
+      loop = start;
+      run = out;
+   }
+   else
+   {
+      root = start;
+      lastNamed = out;
    }
    Function* function = root;
-   Function* named = root->named ? root : nullptr;
-   const Instruction* code = root->code.data();
+   Function* named = nullptr;
+   Record* records = nullptr;
+   char* emptyText = nullptr;
+   if constexpr (mode == Region)
+   {
+      // In the order handlerOf numbers them; a region has none of a function's own kinds.
+      static const void* const sTable[] = {KIND_HANDLERS(HANDLER_ADDRESS, LEAVE_ADDRESS)};
+      static_assert(sizeof(sTable) / sizeof(sTable[0]) == sHandlerCount,
+                    "one handler per kind and operation");
+      // The global element kinds' handlers, in the order of ElementLoadInt .. ElementStoreFloatDrop.
+      static const void* const sGlobalHandlers[] = {&&GlobalLoadInt,      &&GlobalLoadFloat,
+                                                    &&GlobalStoreInt,     &&GlobalStoreFloat,
+                                                    &&GlobalStoreIntDrop, &&GlobalStoreFloatDrop};
+      static_assert(sizeof(sGlobalHandlers) / sizeof(sGlobalHandlers[0]) ==
+                        ElementStoreFloatDrop - ElementLoadInt + 1,
+                    "one handler per element kind");
+      Dictionary::Entry* entries[MaxLocals];
+      for (U32 i = 0; i < loop->locals.size(); i++)
+         entries[i] = run->slots && loop->places[i] >= 0 ? placedLocal(run->slots + loop->places[i])
+                                                         : run->findLocal(run->context, loop->locals[i]);
+      elements = run->elements;
+      for (Instruction& instruction : loop->code)
+         prepare(instruction, entries, sTable[instruction.handler], &&Leave, elements,
+                 isElementKind(instruction.kind) ? sGlobalHandlers[instruction.kind - ElementLoadInt]
+                                                 : nullptr);
+      globals = gEvalState.globalVars.globalArrays();
+      code = loop->code.data();
+   }
+   else
+   {
+      // In the order handlerOf numbers them; a function has none of a region's own kinds.
+      static const void* const sTable[] = {KIND_HANDLERS(NOT_MADE_ADDRESS, HANDLER_ADDRESS)};
+      static_assert(sizeof(sTable) / sizeof(sTable[0]) == sHandlerCount,
+                    "one handler per kind and operation");
+      if (!root)
+      {
+         sHandlers = sTable;
+         return Result();
+      }
+      named = root->named ? root : nullptr;
+      code = root->code.data();
+      records = sRecords.data();
+      emptyText = sPool.emptyText;
+   }
+#undef LEAVE_ADDRESS
+#undef NOT_MADE_ADDRESS
    const Instruction* at = code;
    S64* const ints = gIntStack;
    F64* const floats = gFloatStack;
    U32 itop = intTop;
    U32 ftop = floatTop;
-   Record* const records = sRecords.data();
-   U32 depth = 0;
-   char* const emptyText = sPool.emptyText;
    Dictionary::Entry* local;
+   // Functions: the calls under way, and the result of the last one.
+   U32 depth = 0;
    Result result;
+   // Regions: the variable the interpreter would have selected last.
+   Dictionary::Entry* selected = nullptr;
+   // Regions: the element selected last, whose joined name the interpreter's selection leaves on
+   // the string stack: it is written there once, as the loop leaves; the instruction that selected
+   // it (its indexed base or global base).
+   S32 lastElement = -1;
+   const Instruction* lastAt = nullptr;
+   GlobalArrays::Array* array;
+   GlobalArrays::Element* bare;
+   Dictionary::Element* element;
+   Dictionary::Entry* variable;
+   S32 index;
+   // Regions: the calls the run made.
+   U32 callsMade = 0;
 
 #define DISPATCH goto * at->address
 #define NEXT_INSTRUCTION                                                                                     \
@@ -1192,30 +1518,195 @@ Result execute(Function* root, Dictionary::Entry* frame, U32 intTop, U32 floatTo
 #define JUMP_IF(condition)                                                                                   \
    do                                                                                                        \
    {                                                                                                         \
-      at = (condition) ? code + at->target : at + 1;                                                         \
+      at = (condition) ? at->jumpTo : at + 1;                                                                \
       DISPATCH;                                                                                              \
    } while (0)
-#define SELECT_LOCAL local = frame + at->local
-#define STORE(label, store, slow, value)                                                                     \
+// The instruction's local: a region's bound entry (the interpreter's selection from then on), a
+// function's frame entry.
+#define SELECT_LOCAL                                                                                         \
+   if constexpr (mode == Region)                                                                             \
+   {                                                                                                         \
+      local = at->entry;                                                                                     \
+      selected = local;                                                                                      \
+   }                                                                                                         \
+   else                                                                                                      \
+      local = frame + at->local
+// A region stores only into plain variables (prepare), a function's locals may be bound.
+#define STORE(label, plainStore, quickStore, slowStore, value)                                               \
    label:                                                                                                    \
    SELECT_LOCAL;                                                                                             \
-   if (!ScriptVariables::store(local, value))                                                                \
-      slow(local, value);                                                                                    \
-   NEXT_INSTRUCTION;
-#define LOCAL_CONST_BINARY(family, name, op)                                                                 \
-   family##name : SELECT_LOCAL;                                                                              \
-   floats[++ftop] = F64(local->fval) op at->floatValue;                                                      \
+   if constexpr (mode == Region)                                                                             \
+      ScriptVariables::plainStore(local, value);                                                             \
+   else if (!ScriptVariables::quickStore(local, value))                                                      \
+      slowStore(local, value);                                                                               \
    NEXT_INSTRUCTION;
 #define LOCAL_FLOAT_BINARY(family, name, op)                                                                 \
    family##name : SELECT_LOCAL;                                                                              \
    floats[ftop] = F64(local->fval) op floats[ftop];                                                          \
    NEXT_INSTRUCTION;
+#define LOCAL_LOCAL_BINARY(family, name, op)                                                                 \
+   family##name : SELECT_LOCAL;                                                                              \
+   floats[++ftop] = F64(local->fval) op F64(at->firstEntry->fval);                                           \
+   NEXT_INSTRUCTION;
+#define LOCAL_CONST_BINARY(family, name, op)                                                                 \
+   family##name : SELECT_LOCAL;                                                                              \
+   floats[++ftop] = F64(local->fval) op at->floatValue;                                                      \
+   NEXT_INSTRUCTION;
+#define LOCAL_CONST_BINARY_STORE(family, name, op)                                                           \
+   family##name : SELECT_LOCAL;                                                                              \
+   ScriptVariables::storeFloatPlain(local, F32(F64(local->fval) op at->floatValue));                         \
+   NEXT_INSTRUCTION;
 #define LOCAL_CONST_COMPARE_JUMP(family, name, op)                                                           \
    family##name : SELECT_LOCAL;                                                                              \
    JUMP_IF((F64(local->fval) op at->floatValue) == at->jumpWhen);
+#define LOCAL_INT_CONST_BINARY(family, name, expression)                                                     \
+   family##name:                                                                                             \
+   {                                                                                                         \
+      SELECT_LOCAL;                                                                                          \
+      const S64 x = S64(S32(local->ival));                                                                   \
+      const S64 y = at->intValue;                                                                            \
+      ints[++itop] = (expression);                                                                           \
+      NEXT_INSTRUCTION;                                                                                      \
+   }
+#define FLOAT_TO_INT_CONST_BINARY(family, name, expression)                                                  \
+   family##name:                                                                                             \
+   {                                                                                                         \
+      const S64 x = ScriptOpcodes::floatToInt(floats[ftop--]);                                               \
+      const S64 y = at->intValue;                                                                            \
+      ints[++itop] = (expression);                                                                           \
+      NEXT_INSTRUCTION;                                                                                      \
+   }
+// The store of an integer operation on a constant and the integer 'integer' of the float work.
+#define CONST_BINARY_STORE(label, integer, expression)                                                       \
+   label:                                                                                                    \
+   {                                                                                                         \
+      const S64 x = (integer);                                                                               \
+      const S64 y = at->intValue;                                                                            \
+      SELECT_LOCAL;                                                                                          \
+      ScriptVariables::storeIntPlain(local, S32(expression));                                                \
+      NEXT_INSTRUCTION;                                                                                      \
+   }
+#define FLOAT_TO_INT_CONST_BINARY_STORE(family, name, expression)                                            \
+   CONST_BINARY_STORE(family##name, ScriptOpcodes::floatToInt(floats[ftop--]), expression)
+#define LOCAL_FLOAT_TO_INT_CONST_BINARY_STORE(family, name, expression)                                      \
+   CONST_BINARY_STORE(family##name, integerOfOperation(at->floatOperation, at->firstEntry, floats[ftop--]),  \
+                      expression)
+#define LOCAL_STEP_COMPARE_JUMP(family, name, op)                                                            \
+   family##name:                                                                                             \
+   {                                                                                                         \
+      SELECT_LOCAL;                                                                                          \
+      const F32 value = F32(F64(local->fval) + at->floatValue);                                              \
+      ScriptVariables::storeFloatPlain(local, value);                                                        \
+      JUMP_IF((F64(value) op at->limit) == at->jumpWhen);                                                    \
+   }
+// The index of an element's load or store: the whole number its local holds, from 0 up to the
+// frame's limit; the loop leaves before the instruction for any other value.
+#define SELECT_INDEX                                                                                         \
+   local = at->entry;                                                                                        \
+   if (local->type == Dictionary::Entry::TypeInternalInt)                                                    \
+      index = S32(local->ival);                                                                              \
+   else if (!wholeIndex(local, &index))                                                                      \
+      goto Leave;                                                                                            \
+   if (U32(index) >= U32(Dictionary::MaxElementIndex))                                                       \
+      goto Leave;
+#define NOTE_ELEMENT                                                                                         \
+   lastElement = index;                                                                                      \
+   lastAt = at;                                                                                              \
+   selected = nullptr;
+// The element a load reads as a number, as the selection of the joined name finds it; the loop
+// leaves before the instruction when it is missing or holds a bound value.
+#define SELECT_ELEMENT_TO_READ                                                                               \
+   SELECT_INDEX;                                                                                             \
+   element = elements->elementAt(at->base, U32(index));                                                      \
+   if (!element || element->kind == Dictionary::Element::Missing)                                            \
+      goto Leave;                                                                                            \
+   if (element->kind == Dictionary::Element::Variable)                                                       \
+   {                                                                                                         \
+      variable = elements->elementVariable(at->base, U32(index));                                            \
+      if (variable->type >= 0)                                                                               \
+         goto Leave;                                                                                         \
+   }                                                                                                         \
+   NOTE_ELEMENT;
+// A number store into the element (made when missing), as the store into the variable the joined
+// name selects leaves it.
+#define ELEMENT_STORE(label, type, kindName, plainStore, value)                                              \
+   label:                                                                                                    \
+   {                                                                                                         \
+      SELECT_INDEX;                                                                                          \
+      element = elements->elementAt(at->base, U32(index));                                                   \
+      if (element && element->kind == Dictionary::Element::Variable)                                         \
+      {                                                                                                      \
+         variable = elements->elementVariable(at->base, U32(index));                                         \
+         if (!ScriptVariables::isPlainNumberVariable(variable))                                              \
+            goto Leave;                                                                                      \
+         ScriptVariables::plainStore(variable, value);                                                       \
+      }                                                                                                      \
+      else                                                                                                   \
+      {                                                                                                      \
+         if (!element || element->kind == Dictionary::Element::Missing)                                      \
+            element = elements->elementForStore(at->base, U32(index));                                       \
+         const type stored = value;                                                                          \
+         std::memcpy(&element->bits, &stored, 4);                                                            \
+         element->kind = Dictionary::Element::kindName;                                                      \
+      }                                                                                                      \
+      NOTE_ELEMENT;                                                                                          \
+      NEXT_INSTRUCTION;                                                                                      \
+   }
+// The bare global element the index selects, as GlobalArrays::select finds it; the loop leaves
+// before the instruction when the array or the element's page is not there.
+#define SELECT_GLOBAL                                                                                        \
+   SELECT_INDEX;                                                                                             \
+   array = globals->arrayOf(at->globalBase);                                                                 \
+   if (!array || !(bare = GlobalArrays::elementIn(array, U32(index))))                                       \
+      goto Leave;
+// A global element's number load: a lent entry holding an internal variable, or a bare number; the
+// loop leaves for anything else (missing, a text, a bound value).
+#define GLOBAL_LOAD(label, push, fromVariable, fromInteger, fromFloat)                                       \
+   label:                                                                                                    \
+   SELECT_GLOBAL;                                                                                            \
+   if (bare->kind == GlobalArrays::Element::Lent)                                                            \
+   {                                                                                                         \
+      variable = bare->entry;                                                                                \
+      if (variable->type >= 0)                                                                               \
+         goto Leave;                                                                                         \
+      push = fromVariable;                                                                                   \
+   }                                                                                                         \
+   else if (bare->kind == GlobalArrays::Element::Integer)                                                    \
+      push = fromInteger;                                                                                    \
+   else if (bare->kind == GlobalArrays::Element::Float)                                                      \
+      push = fromFloat;                                                                                      \
+   else                                                                                                      \
+      goto Leave;                                                                                            \
+   NOTE_ELEMENT;                                                                                             \
+   NEXT_INSTRUCTION;
+// A number store into a global element that holds a number already (lent or bare), as the store
+// into the selected entry leaves it; the loop leaves for a missing or text-holding element.
+#define GLOBAL_STORE(label, type, kindName, plainStore, value)                                               \
+   label:                                                                                                    \
+   {                                                                                                         \
+      SELECT_GLOBAL;                                                                                         \
+      if (bare->kind == GlobalArrays::Element::Lent)                                                         \
+      {                                                                                                      \
+         variable = bare->entry;                                                                             \
+         if (!ScriptVariables::isPlainNumberVariable(variable))                                              \
+            goto Leave;                                                                                      \
+         ScriptVariables::plainStore(variable, value);                                                       \
+      }                                                                                                      \
+      else if (bare->kind == GlobalArrays::Element::Integer || bare->kind == GlobalArrays::Element::Float)   \
+      {                                                                                                      \
+         const type stored = value;                                                                          \
+         std::memcpy(&bare->bits, &stored, 4);                                                               \
+         bare->kind = GlobalArrays::Element::kindName;                                                       \
+      }                                                                                                      \
+      else                                                                                                   \
+         goto Leave;                                                                                         \
+      NOTE_ELEMENT;                                                                                          \
+      NEXT_INSTRUCTION;                                                                                      \
+   }
 
    DISPATCH;
 
+   // Both modes.
 PushInt:
    ints[++itop] = at->intValue;
    NEXT_INSTRUCTION;
@@ -1230,18 +1721,140 @@ LoadFloat:
    SELECT_LOCAL;
    floats[++ftop] = F64(local->fval);
    NEXT_INSTRUCTION;
-   STORE(StoreInt, storeIntQuickly, storeIntSlowly, S32(ints[itop]))
-   STORE(StoreFloat, storeFloatQuickly, storeFloatSlowly, F32(floats[ftop]))
-   STORE(StoreIntDrop, storeIntQuickly, storeIntSlowly, S32(ints[itop--]))
-   STORE(StoreFloatDrop, storeFloatQuickly, storeFloatSlowly, F32(floats[ftop--]))
+   STORE(StoreInt, storeIntPlain, storeIntQuickly, storeIntSlowly, S32(ints[itop]))
+   STORE(StoreFloat, storeFloatPlain, storeFloatQuickly, storeFloatSlowly, F32(floats[ftop]))
+   STORE(StoreIntDrop, storeIntPlain, storeIntQuickly, storeIntSlowly, S32(ints[itop--]))
+   STORE(StoreFloatDrop, storeFloatPlain, storeFloatQuickly, storeFloatSlowly, F32(floats[ftop--]))
    FLOAT_OPERATIONS(FLOAT_BINARY, FloatBinary)
    FLOAT_COMPARISONS(FLOAT_COMPARE, FloatCompare)
    INT_OPERATIONS(INT_BINARY, IntBinary)
    PLAIN_HANDLERS
-   FLOAT_OPERATIONS(LOCAL_CONST_BINARY, LocalConstBinary)
    FLOAT_OPERATIONS(LOCAL_FLOAT_BINARY, LocalFloatBinary)
+   FLOAT_OPERATIONS(LOCAL_CONST_BINARY, LocalConstBinary)
    FLOAT_COMPARISONS(LOCAL_CONST_COMPARE_JUMP, LocalConstCompareJump)
    FLOAT_COMPARISONS(FLOAT_COMPARE_JUMP, FloatCompareJump)
+
+Invoke:
+   if constexpr (mode == Region)
+   {
+      // Copies: the stack tops themselves stay in registers.
+      U32 callIntTop = itop;
+      U32 callFloatTop = ftop;
+      const bool ran = invokeFromRegion(*at, ints, floats, &callIntTop, &callFloatTop, *run);
+      itop = callIntTop;
+      ftop = callFloatTop;
+      if (!ran)
+      {
+         loop->refusedRuns = callsMade < CallsOfAUsefulRun ? loop->refusedRuns + 1 : 0;
+         goto Leave;
+      }
+      callsMade++;
+      // The call leaves the interpreter no variable selected but the one its result went into, and
+      // its result on the string stack.
+      selected = at->conversion == ToLocal ? at->entry : nullptr;
+      lastElement = -1;
+      NEXT_INSTRUCTION;
+   }
+   else
+   {
+      // Every call counts as a nested script run; at the limit the callee does not run and its
+      // result is empty.
+      if (__builtin_expect(depth + 1 >= depthLeft, 0))
+      {
+         reportOverflow();
+         ftop -= at->floatArguments;
+         itop -= at->intArguments;
+         sCalledTop -= at->calledArguments;
+         result = Result::ofText("");
+         goto consume;
+      }
+      Function* const callee = static_cast<Function*>(at->callee);
+      Dictionary::Entry* const calleeFrame = frame + function->localCount;
+      openFrame(*at, frame, calleeFrame, ints + itop, floats + ftop, emptyText);
+      ftop -= at->floatArguments;
+      itop -= at->intArguments;
+      sCalledTop -= at->calledArguments;
+      records[depth] = Record{at, frame, function, itop, ftop};
+      depth++;
+      if (callee->named)
+         named = callee;
+      function = callee;
+      frame = calleeFrame;
+      code = callee->code.data();
+      at = code;
+      DISPATCH;
+   }
+
+   // Regions: the fused runs of loop turns, elements of indexed bases and global arrays, the leave.
+   FLOAT_OPERATIONS(LOCAL_LOCAL_BINARY, LocalLocalBinary)
+   FLOAT_OPERATIONS(LOCAL_CONST_BINARY_STORE, LocalConstBinaryStore)
+   INT_OPERATIONS(FLOAT_TO_INT_CONST_BINARY, FloatToIntConstBinary)
+   INT_OPERATIONS(FLOAT_TO_INT_CONST_BINARY_STORE, FloatToIntConstBinaryStore)
+   FLOAT_COMPARISONS(LOCAL_STEP_COMPARE_JUMP, LocalStepCompareJump)
+   INT_OPERATIONS(LOCAL_FLOAT_TO_INT_CONST_BINARY_STORE, LocalFloatToIntConstBinaryStore)
+   INT_OPERATIONS(LOCAL_INT_CONST_BINARY, LocalIntConstBinary)
+ElementLoadInt:
+   SELECT_ELEMENT_TO_READ;
+   if (element->kind == Dictionary::Element::Variable)
+      ints[++itop] = S64(S32(variable->ival));
+   else if (element->kind == Dictionary::Element::Integer)
+      ints[++itop] = S64(S32(element->bits));
+   else
+      ints[++itop] = S64(S32(U32(ScriptOpcodes::floatToInt(elementFloat(element)))));
+   NEXT_INSTRUCTION;
+ElementLoadFloat:
+   SELECT_ELEMENT_TO_READ;
+   if (element->kind == Dictionary::Element::Variable)
+      floats[++ftop] = F64(variable->fval);
+   else if (element->kind == Dictionary::Element::Integer)
+      floats[++ftop] = F64(F32(element->bits));
+   else
+      floats[++ftop] = F64(elementFloat(element));
+   NEXT_INSTRUCTION;
+   ELEMENT_STORE(ElementStoreInt, S32, Integer, storeIntPlain, S32(ints[itop]))
+   ELEMENT_STORE(ElementStoreFloat, F32, Float, storeFloatPlain, F32(floats[ftop]))
+   ELEMENT_STORE(ElementStoreIntDrop, S32, Integer, storeIntPlain, S32(ints[itop--]))
+   ELEMENT_STORE(ElementStoreFloatDrop, F32, Float, storeFloatPlain, F32(floats[ftop--]))
+   GLOBAL_LOAD(GlobalLoadInt, ints[++itop], S64(S32(variable->ival)), S64(S32(bare->bits)),
+               S64(S32(U32(ScriptOpcodes::floatToInt(elementFloat(bare->bits))))))
+   GLOBAL_LOAD(GlobalLoadFloat, floats[++ftop], F64(variable->fval), F64(F32(bare->bits)),
+               F64(elementFloat(bare->bits)))
+   GLOBAL_STORE(GlobalStoreInt, S32, Integer, storeIntPlain, S32(ints[itop]))
+   GLOBAL_STORE(GlobalStoreFloat, F32, Float, storeFloatPlain, F32(floats[ftop]))
+   GLOBAL_STORE(GlobalStoreIntDrop, S32, Integer, storeIntPlain, S32(ints[itop--]))
+   GLOBAL_STORE(GlobalStoreFloatDrop, F32, Float, storeFloatPlain, F32(floats[ftop--]))
+Leave:
+   if constexpr (mode == Region)
+   {
+      // A leave inside a call's arguments goes back to the call's first word.
+      itop -= at->callInts;
+      ftop -= at->callFloats;
+      if (at->pendingConstant)
+         ints[++itop] = at->pendingValue;
+      // The element selected last is the interpreter's variable from here on.
+      if (lastElement >= 0 && lastAt->globalBase)
+      {
+         const StringTableEntry base = lastAt->globalBase;
+         gStringStack.setJoined(base, U32(std::strlen(base)), lastElement);
+         U32 baseLength;
+         if (!selected)
+            selected = globals->select(base, U32(lastElement), false, &baseLength);
+      }
+      else if (lastElement >= 0)
+      {
+         const U32 base = lastAt->base;
+         gStringStack.setJoined(elements->indexedBase(base), elements->indexedBaseLength(base), lastElement);
+         if (!selected)
+            selected = elements->elementEntry(base, U32(lastElement));
+      }
+      run->ip = at->ip;
+      run->intTop = itop;
+      run->floatTop = ftop;
+      run->selected = selected;
+   }
+   return Result();
+
+   // Functions: text tests, fields and returns.
 LocalTextCompareJump:
    SELECT_LOCAL;
    JUMP_IF(localTextIs(local, at->text) == at->jumpWhen);
@@ -1249,37 +1862,6 @@ TextSwitch:
    SELECT_LOCAL;
    at = code + textSwitchTarget(local, *at);
    DISPATCH;
-
-Invoke:
-{
-   // Every call counts as a nested script run; at the limit the callee does not run and its
-   // result is empty.
-   if (__builtin_expect(depth + 1 >= depthLeft, 0))
-   {
-      reportOverflow();
-      ftop -= at->floatArguments;
-      itop -= at->intArguments;
-      sCalledTop -= at->calledArguments;
-      result = Result::ofText("");
-      goto consume;
-   }
-   Function* const callee = static_cast<Function*>(at->callee);
-   Dictionary::Entry* const calleeFrame = frame + function->localCount;
-   openFrame(*at, frame, calleeFrame, ints + itop, floats + ftop, emptyText);
-   ftop -= at->floatArguments;
-   itop -= at->intArguments;
-   sCalledTop -= at->calledArguments;
-   records[depth] = Record{at, frame, function, itop, ftop};
-   depth++;
-   if (callee->named)
-      named = callee;
-   function = callee;
-   frame = calleeFrame;
-   code = callee->code.data();
-   at = code;
-   DISPATCH;
-}
-
 FieldFloat:
    floats[++ftop] = readField<F64, floatOfWhole, readFieldFloatSlowly>(frame, *at);
    NEXT_INSTRUCTION;
@@ -1301,7 +1883,6 @@ FieldStoreInt:
 FieldSetText:
    setFieldText(frame, *at);
    NEXT_INSTRUCTION;
-
 ReturnFloat:
    result = Result::ofNumber(floats[ftop], 9);
    goto returned;
@@ -1312,9 +1893,9 @@ ReturnLocal:
    SELECT_LOCAL;
    result = localResult(local);
    goto returned;
-// A loop's own kind, which the translation of a function never makes.
+// A region's own kind, which the translation of a function never makes.
 NotMade:
-   AssertFatal(false, "A loop's instruction in a function's code");
+   AssertFatal(false, "A region's instruction in a function's code");
 ReturnEmpty:
    result = Result::ofText("");
    goto returned;
@@ -1372,14 +1953,30 @@ consume:
 #undef JUMP_IF
 #undef SELECT_LOCAL
 #undef STORE
-#undef LOCAL_CONST_BINARY
 #undef LOCAL_FLOAT_BINARY
+#undef LOCAL_LOCAL_BINARY
+#undef LOCAL_CONST_BINARY
+#undef LOCAL_CONST_BINARY_STORE
 #undef LOCAL_CONST_COMPARE_JUMP
+#undef LOCAL_INT_CONST_BINARY
+#undef FLOAT_TO_INT_CONST_BINARY
+#undef CONST_BINARY_STORE
+#undef FLOAT_TO_INT_CONST_BINARY_STORE
+#undef LOCAL_STEP_COMPARE_JUMP
+#undef LOCAL_FLOAT_TO_INT_CONST_BINARY_STORE
+#undef SELECT_INDEX
+#undef SELECT_ELEMENT_TO_READ
+#undef NOTE_ELEMENT
+#undef SELECT_GLOBAL
+#undef GLOBAL_LOAD
+#undef GLOBAL_STORE
+#undef ELEMENT_STORE
 }
+#pragma GCC diagnostic pop
 
 void publishHandlers()
 {
-   execute(nullptr, nullptr, 0, 0, 0, nullptr);
+   execute<Whole>(nullptr, nullptr, 0, 0, 0, nullptr);
 }
 
 /// The result handed back to the interpreter: its text in a buffer that lasts until the next run.
@@ -1447,7 +2044,8 @@ __attribute__((always_inline)) inline bool runFunction(Function* root, Call& cal
       ScriptLoopCode::sRunCount++;
    sRunning = true;
    Function* lastNamed = nullptr;
-   const Result result = execute(root, frame, gIntStackTop, gFloatStackTop, call.depthLeft, &lastNamed);
+   const Result result =
+       execute<Whole>(root, frame, gIntStackTop, gFloatStackTop, call.depthLeft, &lastNamed);
    sRunning = false;
    // The current file the calls would have left: the caller's when it has one (the interpreter set
    // it and restores it), else that of the last named block made current.
@@ -1515,3 +2113,8 @@ bool run(Call& call)
    return root && runFunction(root, call);
 }
 } // namespace ScriptNumericCalls
+
+void NumericCode::runRegion(Loop& loop, ScriptLoopCode::Run& run)
+{
+   ScriptNumericCalls::execute<Region>(&loop, nullptr, run.intTop, run.floatTop, 0, &run);
+}
