@@ -45,6 +45,8 @@ new LevelGenSettings(CitySettings)
    internalCutInFoyerWallWidth = 6;
    doorEdgeSpace = 10;
    allBackgroundSubgen = "yard";
+   // Cut-ins (yards cut out of a building) are floored as yards (data/display/floors.cs).
+   cutInFloorTexture = "yard";
 };
 CitySettings.buildingFloorTextures[0] = "wood";
 CitySettings.buildingFloorTextureChance[0] = 1;
@@ -57,6 +59,11 @@ $City::Margin = 250;
 $City::LotWidth = 500;
 $City::LotDepth = 400;
 $City::LotGap = 200;
+// The road runs along the top of the block, from y 0 to $City::RoadDepth.
+$City::RoadDepth = 100;
 $City::LotTop = 400;
 $City::BuildingInset = 20;
 $City::TurnLength = 5000;
+// The floor of the foyer space between a building's rooms (a floor layout of
+// data/display/floors.cs).
+$City::FoyerFloor = "tiles";

@@ -52,6 +52,29 @@ function Levels::addOutline(%e, %name, %x, %y, %w, %h)
    %e.finishAddComplexTrigger(%name, "");
 }
 
+/// The floors the generator leaves out, and the ground around the block. The generator floors a
+/// building's rooms (buildingFloorTextures) and its cut-ins (cutInFloorTexture), not the foyer
+/// space between the rooms: each foyer gets the foyer floor as a textured copy of its zone. The
+/// walkable ground is the road, the ground between it and each lot and the lots: one zone,
+/// "overallCombined", drawn as the ground, and the no-go floor all around it.
+///
+/// They come after the squads are dealt: every zone made draws on the generator the dealing draws
+/// its spots from, and none of them is anything a unit stands in or a wall is made from. The
+/// ground the generation itself reads (the lot borders) is the one made before, the road's: the
+/// road's middle faces the gap between two lots, so the generator finds no roadside ground.
+function Levels::floors(%e)
+{
+   %e.duplicateTriggersWithPrefix("complexFoyerRoom", "texture*" @ $City::FoyerFloor);
+   for (%lot = 0; %lot < $City::Lots; %lot++)
+   {
+      %x = $City::Margin + %lot * ($City::LotWidth + $City::LotGap);
+      Levels::addOutline(%e, "roadSideZone_*" @ getAndIncrementNextLevelGenId(), %x, $City::RoadDepth,
+                         $City::LotWidth, $City::LotTop - $City::RoadDepth);
+   }
+   %e.constructEntireLevelZone("mml_roadLot_1", false);
+   %e.doSurroundingNoGoTexture();
+}
+
 // The most lots a city block holds: each lot is a building the generator cuts into rooms, and the
 // block is one zone along one road, so a longer row only makes a level too wide to play and too slow
 // to generate.
@@ -86,7 +109,7 @@ function Levels::generate(%seed, %file)
    %width = $City::Lots * $City::LotWidth + ($City::Lots - 1) * $City::LotGap;
    %left = $City::Margin;
    %e.addTrigger(0, -100, %width + 2 * %left, $City::LotTop + $City::LotDepth + 100 + $City::Margin, "gameZone");
-   %e.addTrigger(%left - 200, 0, %width + 400, 100, "mml_roadLot_1");
+   %e.addTrigger(%left - 200, 0, %width + 400, $City::RoadDepth, "mml_roadLot_1");
    for (%lot = 0; %lot < $City::Lots; %lot++)
    {
       %x = %left + %lot * ($City::LotWidth + $City::LotGap);
@@ -118,6 +141,7 @@ function Levels::generate(%seed, %file)
    if (!%e.spawnUnitsWallWise(-1, 4, getWord(%squad, 0), getWord(%squad, 1), getWord(%squad, 2), getWord(%squad, 3),
                               getWord(%squad, 0), getWord(%squad, 1), getWord(%squad, 2), getWord(%squad, 3)))
       return Levels::fail("the squads could not be dealt along the walls");
+   Levels::floors(%e);
    %e.saveEncounter(%file);
    if (!isFile(%file))
       return Levels::fail("cannot write " @ %file);
