@@ -35,7 +35,9 @@ function Levels::makeBuilding(%e, %lot)
    if (%lens $= "")
       return Levels::fail("no room corner fits in lot " @ %lot);
    %e.subDivideTriggerFromVert(%name, 0, getWord(%lens, 0), getWord(%lens, 1), 1, "complexRecurseRoom");
-   %e.subDivideTriggerFromVert(%name, 2, 150, 150, 0, "complexRecurseRoom");
+   // The second corner is a room, or with $City::Yards set a yard cut out of the building (a
+   // cut-in, floored as a yard).
+   %e.subDivideTriggerFromVert(%name, 2, 150, 150, 0, $City::Yards ? "complexRecurseCutIn" : "complexRecurseRoom");
    %e.complexRecurseCreateGeometry(%name, CitySettings, true, "", false, false);
    %e.finishedComplexRecurseTriggerGenStage(%name);
    return true;

@@ -1,7 +1,15 @@
 // The level's floors in the shipped game's planning view, started by floors.sh with "-seed 7
 // -turns 1 -exec" this file: the rooms' wood, the foyer space's tiles between the rooms, the
-// walkable ground (the road and the lots) and the no-go ground around it. The planning view is
-// captured; "floors: SHOT" names the capture, and floors.pixels checks it.
+// walkable ground (the road and the lots) and the no-go ground around it; run from floorsYards.cs,
+// in a level whose buildings have yards cut out of them, the yards' floor too. The planning view
+// is captured as $Floors::shotName; "floors: SHOT" names the capture, and floors.pixels checks it.
+// Every console error line of the run goes to the log SHOTErrors.log beside it.
+
+if ($Floors::shotName $= "")
+   $Floors::shotName = "planning";
+// Every console error line of the run goes to a log beside the capture.
+new ConsoleLogger(FloorsErrors, getUserDataDirectory() @ "/" @ $Floors::shotName @ "Errors.log", false);
+FloorsErrors.level = "error";
 
 function Floors::fail(%what)
 {
@@ -37,7 +45,7 @@ function Floors::newMatch()
 
 function Floors::planning()
 {
-   $Floors::shot = getUserDataDirectory() @ "/planning.png";
+   $Floors::shot = getUserDataDirectory() @ "/" @ $Floors::shotName @ ".png";
    screenShot($Floors::shot, "PNG");
    Floors::when("isFile($Floors::shot)", "Floors::done", 50);
 }
