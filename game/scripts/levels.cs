@@ -57,23 +57,28 @@ function Levels::addOutline(%e, %name, %x, %y, %w, %h)
 /// The floors the generator leaves out, and the ground around the block. The generator floors a
 /// building's rooms (buildingFloorTextures) and its cut-ins (cutInFloorTexture), not the foyer
 /// space between the rooms: each foyer gets the foyer floor as a textured copy of its zone. The
-/// walkable ground is the road, the ground between it and each lot and the lots: one zone,
+/// walkable ground is the road, the ground between it and the lots and the lots: one zone,
 /// "overallCombined", drawn as the ground, and the no-go floor all around it.
 ///
 /// They come after the squads are dealt: every zone made draws on the generator the dealing draws
-/// its spots from, and none of them is anything a unit stands in or a wall is made from. The
-/// ground the generation itself reads (the lot borders) is the one made before, the road's: the
-/// road's middle faces the gap between two lots, so the generator finds no roadside ground.
+/// its spots from, and none of them is anything a unit stands in or a wall is made from.
 function Levels::floors(%e)
 {
    %e.duplicateTriggersWithPrefix("complexFoyerRoom", "texture*" @ $City::FoyerFloor);
-   for (%lot = 0; %lot < $City::Lots; %lot++)
+   // The generator finds the ground between the road and the lots (roadside zones) only when the
+   // road's middle faces a lot, with an odd number of lots; with an even number it faces the gap
+   // between two, and the walkable ground the generation read (for the lot borders) was the road
+   // alone. Then each lot's front yard joins it here.
+   if (!%e.hasTriggerWithPrefix("roadSideZone_"))
    {
-      %x = $City::Margin + %lot * ($City::LotWidth + $City::LotGap);
-      Levels::addOutline(%e, "roadSideZone_*" @ getAndIncrementNextLevelGenId(), %x, $City::RoadDepth,
-                         $City::LotWidth, $City::LotTop - $City::RoadDepth);
+      for (%lot = 0; %lot < $City::Lots; %lot++)
+      {
+         %x = $City::Margin + %lot * ($City::LotWidth + $City::LotGap);
+         Levels::addOutline(%e, "roadSideZone_*" @ getAndIncrementNextLevelGenId(), %x, $City::RoadDepth,
+                            $City::LotWidth, $City::LotTop - $City::RoadDepth);
+      }
+      %e.constructEntireLevelZone("mml_roadLot_1", false);
    }
-   %e.constructEntireLevelZone("mml_roadLot_1", false);
    %e.doSurroundingNoGoTexture();
 }
 

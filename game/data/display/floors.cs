@@ -1,11 +1,12 @@
 // The level's floors. The level generator gives each room of a building a textured zone named
 // after one of the building's floor textures ("texture*wood*N", levelGen.cs), each cut-in one
-// named after the cut-in floor ("texture*yard*N") and closed rooms "texture*MissionNoGoAreaFloor01*N";
-// the level script gives the foyer space between the rooms the foyer floor ("texture*tiles") and
-// the ground around the walkable ground the no-go floor ("texture*MissionNoGoAreaFloor01",
-// levels.cs). The display lays each as a city polygon in the city layout definition of that name,
-// through the prefab TriggerZoneVolumePrefab (planElements.cs). The walkable ground itself (the
-// road and the lots: the zone "overallCombined") is the prefab OverallCombinedZone's floor, in
+// named after the cut-in floor ("texture*yard*N") and closed rooms
+// "texture*MissionNoGoAreaFloor01*N"; the level script gives the foyer space between the rooms
+// the foyer floor ("texture*tiles") and the ground around the walkable ground the no-go floor
+// ("texture*MissionNoGoAreaFloor01", levels.cs). The display lays each as a city polygon in the
+// city layout definition of that name, through the prefab TriggerZoneVolumePrefab
+// (planElements.cs). The walkable ground itself (the road and the lots: the zone
+// "overallCombined") is the prefab OverallCombinedZone's floor (art/prefabs/ground.cs), in
 // GroundFloorMaterial, under the buildings' floors. The floors are lit, so that the level's lights
 // and a blast's flash brighten them; under the ambient light alone each keeps a tone of its own.
 

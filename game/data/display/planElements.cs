@@ -4,8 +4,8 @@
 // ring (unit radii, the view range, the waypoints of a plan), a zone (zones and volumes: a volume
 // display the game fills with the outline, the gambit view's cells among them), a floor (a city
 // polygon the game fills with a textured zone's outline), the walkable ground (a volume display's
-// floor) and an icon (unit, item and weapon icons
-// and effects; the waypoint effects use the marker). Their materials are team tinted (teams.cs).
+// floor, art/prefabs/ground.cs) and an icon (unit, item and weapon icons and effects; the waypoint
+// effects use the marker). Their materials are team tinted (teams.cs).
 
 // Name lists by look; the game scripts may read them.
 $Display::PlanElements[marker] =
