@@ -92,10 +92,8 @@ SceneContainer::SceneContainer()
    for (SceneBinRef& bin : mBins)
       bin = SceneBinRef{nullptr, nullptr, nullptr, nullptr};
    mOverflowBin = SceneBinRef{nullptr, nullptr, nullptr, nullptr};
-   // One chunk ready before the first object arrives.
-   SceneBinRef* chunk = allocateRef();
-   chunk->nextInBin = mFreeRefs;
-   mFreeRefs = chunk;
+   // The first chunk of references is made when the first object arrives: a run that places none
+   // (the global containers are made at start-up) never touches its 128 KB.
 }
 
 SceneContainer::~SceneContainer()
