@@ -280,11 +280,15 @@ void AbstractClassRep::addSceneClassToggles(AbstractClassRep* rep)
    if (!isSceneClass)
       return;
 
+   // Joined by hand: every scene class binds two at start-up.
    char name[1024];
-   std::snprintf(name, sizeof(name), "$%s::isRenderable", rep->mClassName);
+   const size_t length = std::min(std::strlen(rep->mClassName), sizeof(name) - 32);
+   name[0] = '$';
+   std::memcpy(name + 1, rep->mClassName, length);
+   std::strcpy(name + 1 + length, "::isRenderable");
    Con::bindTypedVariable(name, TypeBool, &rep->mRenderEnabled,
                           "@brief Disables rendering of all instances of this type.\n\n");
-   std::snprintf(name, sizeof(name), "$%s::isSelectable", rep->mClassName);
+   std::strcpy(name + 1 + length, "::isSelectable");
    Con::bindTypedVariable(name, TypeBool, &rep->mSelectionEnabled,
                           "@brief Disables selection of all instances of this type.\n\n");
 }
