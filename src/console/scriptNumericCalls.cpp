@@ -78,7 +78,7 @@ struct ObjectKind
       const U32 relevant =
           SimObject::staticFieldAccess | SimObject::dynamicFieldAccess | SimObject::logChanges;
       const AbstractClassRep* rep = object->getOwnClassRep();
-      return ObjectKind{slot, object->getNamespace(), rep, rep ? U32(rep->mFieldList.size()) : 0,
+      return ObjectKind{slot, object->getNamespace(), rep, rep ? U32(rep->fieldList().size()) : 0,
                         object->getFlags() & relevant};
    }
    bool operator==(const ObjectKind& other) const
@@ -97,7 +97,7 @@ struct ObjectKind
       if (object->getNamespace() != nameSpace || (object->getFlags() & relevant) != flags)
          return false;
       const AbstractClassRep* rep = object->getOwnClassRep();
-      return rep == classRep && (rep ? U32(rep->mFieldList.size()) : 0) == fieldCount;
+      return rep == classRep && (rep ? U32(rep->fieldList().size()) : 0) == fieldCount;
    }
 };
 
