@@ -3,12 +3,12 @@
 // map screen, the planner planning the other side after "End turn", the turn's playback, the end
 // of the match, and the main menu showing the error of a level that will not generate. Each screen
 // is captured with the engine's screenshot; screenWalk.sh checks pixels in them. Every console error
-// line of the run up to that error goes to errors.log beside the shots.
+// and warning line of the run up to that error goes to errors.log beside the shots.
 
 $Walk::dir = getUserDataDirectory() @ "/screenWalk";
 createPath($Walk::dir @ "/");
 new ConsoleLogger(WalkErrors, $Walk::dir @ "/errors.log", false);
-WalkErrors.level = "error";
+WalkErrors.level = "warning";
 
 function Walk::say(%line)
 {

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The shipped game's screens in a window on Xvfb (real OpenGL on Mesa): screenWalk.cs walks them
-# and captures each; pixels.py checks the captures against screenWalk.pixels; any console error
-# line of the run fails the walk, but for the lines awaitedErrors.txt lets pass, and so does any call
-# of a function the game does not define.
+# and captures each; pixels.py checks the captures against screenWalk.pixels; any console error or
+# warning line of the run fails the walk, but for the lines awaitedErrors.txt lets pass, and so does
+# any call of a function the game does not define.
 #
 #    screenWalk.sh VL2
 #
