@@ -71,8 +71,39 @@ function Walk::start()
    Walk::when("$Screens::current $= \"PlanningGui\"", "Walk::planning", 100);
 }
 
-function Walk::planning()
+/// Planning: a unit of team 1 is selected and given two waypoints, as the plan view's clicks would
+/// (the plan view's mouse call at the unit, then at the ground points under two screen points beside
+/// it), once the planning camera shows the unit. "walk: waypoint X Y" names each screen point, where
+/// screenWalk.sh looks for the waypoint drawn.
+function Walk::planning(%tries)
 {
+   if (%tries $= "")
+      %tries = 50;
+   %unit = getWord(getTeamUnitIdString(1, " "), 0);
+   %at = getCameraPosOfPlayerWithId(%unit);
+   %x = mFloor(getWord(%at, 0));
+   %y = mFloor(getWord(%at, 1));
+   if (%x < 20 || %y < 20 || %x > 480 || %y > 480)
+   {
+      if (%tries <= 0)
+         Walk::fail("the plan view never showed unit " @ %unit @ " (at " @ %at @ ")");
+      else
+         schedule(100, 0, "Walk::planning", %tries - 1);
+      return;
+   }
+   %pos = getUnitIdPos(%unit);
+   leftMouseDown(getWord(%pos, 0), getWord(%pos, 1), 1);
+   if (getSelectedPlayerId() != %unit)
+      Walk::fail("unit " @ %unit @ " is not selected");
+   foreach$ (%point in (%x + 60) @ "," @ %y SPC (%x + 60) @ "," @ (%y + 60))
+   {
+      %screen = strreplace(%point, ",", " ");
+      %ground = cameraToWorldCoords(%screen);
+      leftMouseDown(getWord(%ground, 0), getWord(%ground, 1), 1);
+      Walk::say("waypoint " @ %screen);
+   }
+   if (getWordCount($Planning::waypoints) != 2)
+      Walk::fail("the plan holds the waypoints " @ $Planning::waypoints);
    Walk::shot("planning", "Walk::toMap");
 }
 
