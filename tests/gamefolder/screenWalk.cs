@@ -113,8 +113,17 @@ function Walk::toMap()
    Walk::when("$Screens::current $= \"MapScreenGui\"", "Walk::map", 20);
 }
 
+/// The map shows the block the way up the plan view and the minimap show it: the game zone's top
+/// left corner (the road's end) above and left of its bottom right corner.
 function Walk::map()
 {
+   %zone = getGameZoneArea();
+   %x = getWord(%zone, 0);
+   %y = getWord(%zone, 1);
+   %topLeft = MapScreenTSCtrl.project(ostrimCoordToKorvexCoord(%x SPC %y SPC 0));
+   %bottomRight = MapScreenTSCtrl.project(ostrimCoordToKorvexCoord(%x + getWord(%zone, 2) SPC %y + getWord(%zone, 3) SPC 0));
+   if (getWord(%topLeft, 0) >= getWord(%bottomRight, 0) || getWord(%topLeft, 1) >= getWord(%bottomRight, 1))
+      Walk::fail("the map shows the game zone's corners at " @ %topLeft @ " and " @ %bottomRight);
    Walk::shot("map", "Walk::endTurn");
 }
 
