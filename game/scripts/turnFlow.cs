@@ -108,7 +108,6 @@ function TurnFlow::startThreadedPlanner(%team)
    Match.activeTeam = 3 - %team;
    TurnFlow::seedPlannerPass(%team);
    $TurnFlow::threadedStepsDone = false;
-   $TurnFlow::threadStopped = false;
    $TurnFlow::planning = true;
    charonDoPreThreadSteps(TurnFlow::startFile($TurnFlow::turn), TurnFlow::sideFile($TurnFlow::turn, %team));
    charonDoThreadSteps();
@@ -210,16 +209,15 @@ function showAIProgress(%step, %subStep, %atEndOfThreadableSteps)
 {
    $TurnFlow::aiProgressStep = %step;
 }
+// The planner's strategy texts and its list of AI types: the game shows neither.
 function redoAIStrategyStrings() { }
 function aiTypeAdd(%name) { }
 function getAITurnFinishedThreadedSteps()
 {
    $TurnFlow::threadedStepsDone = true;
 }
-function onAIThreadStopped()
-{
-   $TurnFlow::threadStopped = true;
-}
+// The worker stopped because it was asked to: the game never asks it.
+function onAIThreadStopped() { }
 
 /// Steps the planner on this thread until it has written %team's side file.
 function TurnFlow::stepPlannerToEnd(%team)
