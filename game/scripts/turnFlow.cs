@@ -54,6 +54,12 @@ function TurnFlow::newMatch(%seed, %turns)
    // Neither side sees the other's plans; the planner's grid is rebuilt each turn.
    $gcmTeamWhichCanSeeOppPlans = 0;
    $gNeedToRedoNavNodesAndGrid = true;
+   // Each unit kind the squad names is a datablock of data/units.cs; dealing a name that is none
+   // would only fail for want of walls.
+   foreach$ (%kind in $Game::Squad)
+      if (!isObject(%kind) || %kind.getClassName() !$= "GamePlayerData")
+         return TurnFlow::fail("The squad ($Game::Squad) names \"" @ %kind @ "\", which is no unit kind " @
+                               "(a GamePlayerData of data/units.cs).");
    %level = TurnFlow::folder() @ "/level.enc";
    if (!Levels::generate(%seed, %level))
    {

@@ -1,9 +1,10 @@
 // Walks every screen of the shipped game in a window, as a player meets them, started by
 // screenWalk.sh with "-seed 7 -turns 1 -exec" this file: the main menu, a new match, planning, the
 // map screen, the planner planning the other side after "End turn", the turn's playback, the end
-// of the match, and the main menu showing the error of a level that will not generate. Each screen
-// is captured with the engine's screenshot; screenWalk.sh checks pixels in them. Every console error
-// and warning line of the run up to that error goes to errors.log beside the shots.
+// of the match, and the main menu showing the error of a level that will not generate and of a
+// squad naming a unit kind that does not exist. Each screen is captured with the engine's
+// screenshot; screenWalk.sh checks pixels in them. Every console error and warning line of the run
+// up to the first of those errors goes to errors.log beside the shots.
 
 $Walk::dir = getUserDataDirectory() @ "/screenWalk";
 createPath($Walk::dir @ "/");
@@ -186,7 +187,31 @@ function Walk::badLevelShown()
    if (strstr(MainMenuError.text, "$City::Lots") < 0)
       Walk::fail("the main menu shows \"" @ MainMenuError.text @ "\" for a level that does not generate");
    else
-      Walk::shot("failed", "Walk::again");
+      Walk::shot("failed", "Walk::badSquad");
+}
+
+/// A squad naming a unit kind no datablock defines: the main menu names it.
+function Walk::badSquad()
+{
+   $Walk::squad = $Game::Squad;
+   $Game::Squad = "Rifleman Sapper";
+   MainMenuNewMatch.performClick();
+   Walk::when("$Screens::current $= \"NewMatchGui\"", "Walk::startBadSquad", 20);
+}
+
+function Walk::startBadSquad()
+{
+   NewMatchPlayer.performClick();
+   Walk::when("$Screens::current $= \"MainMenuGui\" && MainMenuError.text !$= \"\"", "Walk::badSquadShown", 50);
+}
+
+function Walk::badSquadShown()
+{
+   $Game::Squad = $Walk::squad;
+   if (strstr(MainMenuError.text, "\"Sapper\"") < 0)
+      Walk::fail("the main menu shows \"" @ MainMenuError.text @ "\" for a squad of a missing unit kind");
+   else
+      Walk::again();
 }
 
 /// With the lots set again a new match starts, and the main menu no longer holds the old error.
