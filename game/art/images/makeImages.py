@@ -19,11 +19,10 @@ def chunk(kind, body):
     return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
 
 
-def write_png(name, pixels):
-    """pixels: rows of (r, g, b, a) tuples."""
-    height = len(pixels)
-    width = len(pixels[0])
-    raw = b"".join(b"\x00" + bytes(channel for pixel in row for channel in pixel) for row in pixels)
+def write_png(name, width, height, colour_at):
+    """Writes the image whose pixel (x, y) is colour_at(x, y), an (r, g, b, a) tuple."""
+    raw = b"".join(b"\x00" + bytes(channel for x in range(width) for channel in colour_at(x, y))
+                   for y in range(height))
     header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
     png = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) +
            chunk(b"IEND", b""))
@@ -33,44 +32,39 @@ def write_png(name, pixels):
 
 def order_icons():
     clear, white = (0, 0, 0, 0), (255, 255, 255, 255)
-    rows = []
-    for y in range(32):
-        row = []
-        for x in range(64):
-            cell, u = divmod(x, 32)
-            inside = 2 <= u < 30 and 2 <= y < 30
-            hollow = 6 <= u < 26 and 6 <= y < 26
-            row.append(white if inside and (cell == 1 or not hollow) else clear)
-        rows.append(row)
-    write_png("orderIcons.png", rows)
+
+    def colour_at(x, y):
+        cell, u = divmod(x, 32)
+        inside = 2 <= u < 30 and 2 <= y < 30
+        hollow = 6 <= u < 26 and 6 <= y < 26
+        return white if inside and (cell == 1 or not hollow) else clear
+
+    write_png("orderIcons.png", 64, 32, colour_at)
 
 
 def time_box():
     dark, light, face = (60, 60, 60, 255), (200, 200, 200, 255), (210, 210, 210, 255)
-    rows = []
-    for y in range(16):
-        row = []
-        for x in range(12):
-            # The inner rim runs along the top and both sides, not the bottom.
-            rim = min(x, y, 11 - x, 15 - y) == 0
-            row.append(dark if rim else light if x in (1, 10) or y == 1 else face)
-        rows.append(row)
-    write_png("timeBox.png", rows)
+
+    def colour_at(x, y):
+        # The inner rim runs along the top and both sides, not the bottom.
+        if min(x, y, 11 - x, 15 - y) == 0:
+            return dark
+        return light if x in (1, 10) or y == 1 else face
+
+    write_png("timeBox.png", 12, 16, colour_at)
 
 
 def minimap_frame():
     separator, amber = (255, 0, 255, 255), (255, 200, 0, 255)
-    rows = []
-    for y in range(15):
-        row = []
-        for x in range(14):
-            piece_row, v = divmod(y, 5)
-            piece_column, u = divmod(x, 5)
-            # The middle row has its two side pieces (left and right) in its first two cells.
-            present = piece_row != 1 or piece_column < 2
-            row.append(amber if v > 0 and u < 4 and present else separator)
-        rows.append(row)
-    write_png("minimapFrame.png", rows)
+
+    def colour_at(x, y):
+        piece_row, v = divmod(y, 5)
+        piece_column, u = divmod(x, 5)
+        # The middle row has its two side pieces (left and right) in its first two cells.
+        present = piece_row != 1 or piece_column < 2
+        return amber if v > 0 and u < 4 and present else separator
+
+    write_png("minimapFrame.png", 14, 15, colour_at)
 
 
 if __name__ == "__main__":
