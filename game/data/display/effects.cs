@@ -75,11 +75,10 @@ datablock ExplosionData(BlastExplosion)
 // The gunshot each of the squad's guns fires with (art/sounds/shot.wav, made by makeSounds.py): the
 // match names these profiles when a unit fires (scripts/explosions.cs plays them). The machine
 // gun, the marksman's rifle and the shotgun sound alike.
-datablock SFXDescription(ShotSoundDescription)
+// Played once, heard the same everywhere in the view, as the blast, and softer.
+datablock SFXDescription(ShotSoundDescription : BlastSoundDescription)
 {
    volume = 0.6;
-   isLooping = false;
-   is3D = false;
 };
 
 datablock SFXProfile(vl2Audio_level_mg_fire)
