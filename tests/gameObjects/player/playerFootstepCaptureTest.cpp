@@ -58,6 +58,11 @@ using ThreadTest::waitFor;
 class PlayerFootstepCaptureTest : public PlayerFixture
 {
 protected:
+   /// The engine's clock stands still: a sound's voice starts where the sound's own clock stands,
+   /// and a machine slow enough to let milliseconds pass between the foot coming down and its voice
+   /// would start the step that far in, its loudest part cut off.
+   ThreadTest::ScopedManualClock manual;
+
    void SetUp() override
    {
       PlayerFixture::SetUp();
