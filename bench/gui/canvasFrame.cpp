@@ -1,11 +1,13 @@
 // A GUI frame of a full screen of controls: 500 controls (opaque fills, one-pixel borders and a line
 // of text each) on a canvas of 1280 x 720 through the OpenGL device, beside a plain GL program that
-// draws the same quads, lines and glyph quads (from the same font sheet) in one upload and three
-// draws a frame; for comparison the plain program also draws each control's three pieces on their
-// own (1500 draws, as the canvas makes). They take turns; each run is 10 frames with glFinish at
-// the end of each, and the medians of 5 runs are compared, in wall time and in the process's CPU
-// time (the main thread and llvmpipe's threads together, which a busy machine disturbs less). Run
-// with SDL_VIDEODRIVER=offscreen; compare runs with equal LP_NUM_THREADS.
+// draws the same triangles (the canvas's black backdrop and its screen's border, the fills, the
+// outlines, and the glyph quads from the same font sheet cut at each label's clip) in one upload and
+// three draws a frame; for comparison the plain program also draws each control's three pieces on
+// their own (1500 draws, as the canvas makes). They take turns; each run is 10 frames with glFinish
+// at the end of each, and the medians of 5 runs are compared, in wall time and in the process's CPU
+// time (the main thread and llvmpipe's threads together, which a busy machine disturbs less). A
+// ratio is printed only when both frames have the same pixels. Run with SDL_VIDEODRIVER=offscreen;
+// compare runs with equal LP_NUM_THREADS.
 
 #include "plainGLFrame.h"
 
@@ -48,21 +50,24 @@ String labelOf(S32 index)
 }
 
 /// The same picture in plain GL: every vertex uploaded once a frame, then the fills, the outlines
-/// and the glyph quads in one draw each.
-void setUpPlain(PlainFrame::PlainGL& plain, GFont* font)
+/// (eight triangles each, as the canvas draws them) and the glyph quads (cut at each label's clip
+/// rectangle) in one draw each.
+void setUpPlain(PlainFrame::PlainGL& plain, GFont* font, GuiControl* screen)
 {
    using namespace PlainFrame;
    plain.setUp();
    Batch& fills = plain.addBatch(GL_TRIANGLES, Flat);
-   Batch& lines = plain.addBatch(GL_LINES, Flat);
+   Batch& lines = plain.addBatch(GL_TRIANGLES, Flat);
    Batch& glyphs = plain.addBatch(GL_TRIANGLES, Glyph, PlainGL::sheetOf(font));
+   plain.addScreen(fills, lines, kWidth, kHeight, {screen});
    for (S32 i = 0; i < kColumns * kRows; i++)
    {
       plain.startControl();
       const RectI r = cellOf(i);
       PlainGL::addFill(fills, r, ColorI(200, 200, 200, 255));
       PlainGL::addOutline(lines, r, ColorI(0, 0, 0, 255));
-      PlainGL::addText(glyphs, font, labelOf(i).chars(), r, ColorI(0, 0, 0, 255));
+      const RectI clip = PlainGL::childClip(r);
+      PlainGL::addText(glyphs, font, labelOf(i).chars(), r, ColorI(0, 0, 0, 255), &clip);
    }
    plain.finish();
 }
@@ -103,7 +108,7 @@ int main()
       return 1;
    }
    PlainFrame::PlainGL plain;
-   setUpPlain(plain, look->font());
+   setUpPlain(plain, look->font(), screen);
    const PlainFrame::FrameTimes t =
        PlainFrame::compareFrames(canvas, plain, kWidth, kHeight, kRuns, kFramesPerRun);
    // The plain program must draw the canvas's picture: the ratios mean nothing otherwise.

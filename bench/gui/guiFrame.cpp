@@ -1,10 +1,11 @@
 // A dialog's frame: a full 1280 x 720 screen of 300 text buttons drawn from a nine-part skin, each
 // with its label and a text label under it, inside a scroll control, through the OpenGL device,
-// beside the plain GL peer of canvasFrame drawing the same pieces (nine textured quads a button from
-// the same skin, the glyph quads of both texts from the same font sheet) in one upload and two draws
-// a frame. They take turns; each run is 10 frames with glFinish after each, and the medians of 5
-// runs are compared (goal: at most 2). It also times adding 5,000 buttons to a stack control in a
-// scroll control, with the stack frozen while they are added and without: an unfrozen stack lays
+// beside the plain GL peer of canvasFrame drawing the same pieces (the canvas's black backdrop and
+// the borders of the screen and its scroll control, nine textured quads a button from the same skin,
+// the glyph quads of both texts from the same font sheet) in one upload and four draws a frame. They
+// take turns; each run is 10 frames with glFinish after each, and the medians of 5 runs are compared
+// (goal: at most 2), when both frames have the same pixels. It also times adding 5,000 buttons to a stack
+// control in a scroll control, with the stack frozen while they are added and without: an unfrozen stack lays
 // out all its rows again at each addition, so that build grows with the square of the rows.
 //
 //   guiFrame          run with SDL_VIDEODRIVER=offscreen; compare runs with equal LP_NUM_THREADS
@@ -44,11 +45,15 @@ RectI labelOf(S32 index)
 
 /// The plain program's pieces: each button's nine skin quads where the nine-part image puts them,
 /// then the glyphs of its label and of the text label below.
-void setUpPlain(PlainFrame::PlainGL& plain, GFont* buttonFont, GFont* labelFont, NinePart* skin)
+void setUpPlain(PlainFrame::PlainGL& plain, GFont* buttonFont, GFont* labelFont, NinePart* skin,
+                std::initializer_list<GuiControl*> containers)
 {
    using namespace PlainFrame;
    plain.setUp();
    GFXTextureObject* skinTexture = skin->texture();
+   Batch& fills = plain.addBatch(GL_TRIANGLES, Flat);
+   Batch& outlines = plain.addBatch(GL_TRIANGLES, Flat);
+   plain.addScreen(fills, outlines, kWidth, kHeight, containers);
    Batch& skins =
        plain.addBatch(GL_TRIANGLES, Textured, static_cast<GFXGLTextureObject*>(skinTexture)->glName());
    Batch& glyphs = plain.addBatch(GL_TRIANGLES, Glyph, PlainGL::sheetOf(buttonFont));
@@ -59,9 +64,10 @@ void setUpPlain(PlainFrame::PlainGL& plain, GFont* buttonFont, GFont* labelFont,
       plain.startControl();
       const RectI r = buttonOf(i);
       PlainGL::addNinePart(skins, r, skin->rects(), textureWidth, textureHeight, white);
-      PlainGL::addText(glyphs, buttonFont, String::formatted("Item %d", i).chars(), r, black);
+      const RectI buttonClip = PlainGL::childClip(r), labelClip = PlainGL::childClip(labelOf(i));
+      PlainGL::addText(glyphs, buttonFont, String::formatted("Item %d", i).chars(), r, black, &buttonClip);
       PlainGL::addText(glyphs, labelFont, String::formatted("Row %d", i / kColumns).chars(), labelOf(i),
-                       black);
+                       black, &labelClip);
    }
    plain.finish();
 }
@@ -148,7 +154,9 @@ int main()
       return 1;
    }
    PlainFrame::PlainGL plain;
-   setUpPlain(plain, skinLook->font(), labelLook->font(), skin);
+   setUpPlain(plain, skinLook->font(), labelLook->font(), skin,
+              {Sim::lookupObjectOf<GuiControl>("Screen"), Sim::lookupObjectOf<GuiControl>("Scroller"),
+               Sim::lookupObjectOf<GuiControl>("Sheet")});
    const PlainFrame::FrameTimes t =
        PlainFrame::compareFrames(canvas, plain, kWidth, kHeight, kRuns, kFramesPerRun);
    // The plain program must draw the canvas's picture: the ratios mean nothing otherwise.

@@ -1,8 +1,9 @@
 // Nine-part images: 500 rectangles a frame, each drawn from a nine-part skin by NinePart::render
 // (one batch of nine textured quads a rectangle) through the canvas and the OpenGL device, beside a
-// plain GL program drawing the same 4,500 textured quads from one buffer in one draw a frame. They
-// take turns; each run is 10 frames with glFinish after each, and the medians of 5 runs are compared
-// (goal: at most 1.5).
+// plain GL program drawing the same 4,500 textured quads from one buffer in one draw a frame (after
+// the canvas's black backdrop and its screen's border, two more). They take turns; each run is 10
+// frames with glFinish after each, and the medians of 5 runs are compared (goal: at most 1.5), when
+// both frames have the same pixels.
 //
 //   ninePart          run with SDL_VIDEODRIVER=offscreen; compare runs with equal LP_NUM_THREADS
 
@@ -80,6 +81,9 @@ int main()
    }
    PlainFrame::PlainGL plain;
    plain.setUp();
+   PlainFrame::Batch& fills = plain.addBatch(GL_TRIANGLES, PlainFrame::Flat);
+   PlainFrame::Batch& outlines = plain.addBatch(GL_TRIANGLES, PlainFrame::Flat);
+   plain.addScreen(fills, outlines, kWidth, kHeight, {screen});
    GFXTextureObject* texture = skin->texture();
    PlainFrame::Batch& quads = plain.addBatch(GL_TRIANGLES, PlainFrame::Textured,
                                              static_cast<GFXGLTextureObject*>(texture)->glName());

@@ -12,6 +12,7 @@
 #include "gfx/gFont.h"
 #include "gfx/gl/gfxGLTextureObject.h"
 #include "gui/core/guiCanvas.h"
+#include "gui/core/guiControlProfile.h"
 #include "guiBenchStart.h"
 #include "math/mMatrix.h"
 #include "math/mRect.h"
@@ -20,6 +21,7 @@
 #include <cstdio>
 #include <ctime>
 #include <deque>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -119,34 +121,84 @@ public:
       addQuad(batch, F32(r.point.x), F32(r.point.y), F32(r.point.x + r.extent.x), F32(r.point.y + r.extent.y),
               0, 0, 0, 0, c);
    }
+   /// A one-pixel frame on the rectangle's outer pixels, as the draw utility draws an outline: the
+   /// same eight triangles (a strip of ten points round the frame).
    static void addOutline(Batch& batch, const RectI& r, const ColorI& c)
    {
-      const F32 x0 = F32(r.point.x) + 0.5f, y0 = F32(r.point.y) + 0.5f, x1 = x0 + F32(r.extent.x),
-                y1 = y0 + F32(r.extent.y);
-      const F32 outline[8][2] = {{x0, y0}, {x1, y0}, {x1, y0}, {x1, y1},
-                                 {x1, y1}, {x0, y1}, {x0, y1}, {x0, y0}};
-      for (const auto& p : outline)
-         batch.vertices.push_back({p[0], p[1], 0, 0, c.red, c.green, c.blue, c.alpha});
+      const F32 x0 = F32(r.point.x), y0 = F32(r.point.y), x1 = F32(r.point.x + r.extent.x),
+                y1 = F32(r.point.y + r.extent.y);
+      const F32 strip[10][2] = {{x0, y0}, {x0 + 1, y0 + 1}, {x1, y0}, {x1 - 1, y0 + 1},
+                                {x1, y1}, {x1 - 1, y1 - 1}, {x0, y1}, {x0 + 1, y1 - 1},
+                                {x0, y0}, {x0 + 1, y0 + 1}};
+      for (int t = 0; t < 8; t++)
+      {
+         const int order[3] = {t % 2 ? t + 1 : t, t % 2 ? t : t + 1, t + 2};
+         for (int k : order)
+            batch.vertices.push_back({strip[k][0], strip[k][1], 0, 0, c.red, c.green, c.blue, c.alpha});
+      }
    }
-   /// The text centred in the rectangle, one quad a glyph from the font's first sheet.
-   static void addText(Batch& batch, GFont* font, const char* text, const RectI& r, const ColorI& c)
+   /// What the canvas draws under its controls: black over the whole screen, then each full-screen
+   /// container's fill and border as its profile gives them (the screen of a benchmark has the
+   /// default profile's one-pixel border). The frame then needs no clear.
+   void addScreen(Batch& fills, Batch& outlines, S32 width, S32 height,
+                  std::initializer_list<GuiControl*> containers)
+   {
+      startControl();
+      const RectI screen(0, 0, width, height);
+      addFill(fills, screen, ColorI(0, 0, 0, 255));
+      for (GuiControl* container : containers)
+         if (GuiControlProfile* profile = container ? container->getProfile() : nullptr)
+         {
+            if (profile->mOpaque)
+               addFill(fills, container->getBounds(), profile->mFillColor);
+            if (profile->mBorder == 1)
+               addOutline(outlines, container->getBounds(), profile->mBorderColor);
+         }
+      mClears = false;
+   }
+   /// The text centred in the rectangle as a control aligns it (from the left where it is wider),
+   /// one quad a glyph from the font's first sheet, cut at 'clip' where one is given as the control's
+   /// clip rectangle cuts it.
+   static void addText(Batch& batch, GFont* font, const char* text, const RectI& r, const ColorI& c,
+                       const RectI* clip = nullptr)
    {
       const F32 side = F32(GFont::sheetSize());
-      F32 penX = F32(r.point.x) + F32((r.extent.x - S32(font->textWidthPrecise(text))) / 2);
-      const F32 penY =
-          F32(r.point.y) + F32((r.extent.y - S32(font->getHeight())) / 2) + F32(font->getBaseline());
+      const S32 width = S32(font->textWidthPrecise(text)), height = S32(font->getHeight());
+      F32 penX = F32(r.point.x) + F32(r.extent.x >= width ? (r.extent.x - width) / 2 : 0);
+      const F32 penY = F32(r.point.y) +
+                       F32(height > r.extent.y ? -((height - r.extent.y) >> 1) : (r.extent.y - height) >> 1) +
+                       F32(font->getBaseline());
       for (const char* ch = text; *ch; ch++)
       {
          const GlyphInfo& glyph = font->glyphFor(U8(*ch));
-         const F32 gx = penX + F32(glyph.xOrigin), gy = penY - F32(glyph.yOrigin);
-         const F32 u0 = F32(glyph.xOffset) / side, v0 = F32(glyph.yOffset) / side;
-         addQuad(batch, gx, gy, gx + F32(glyph.width), gy + F32(glyph.height), u0, v0,
-                 u0 + F32(glyph.width) / side, v0 + F32(glyph.height) / side, c);
+         F32 gx0 = penX + F32(glyph.xOrigin), gy0 = penY - F32(glyph.yOrigin);
+         F32 gx1 = gx0 + F32(glyph.width), gy1 = gy0 + F32(glyph.height);
+         F32 u0 = F32(glyph.xOffset) / side, v0 = F32(glyph.yOffset) / side;
+         F32 u1 = u0 + F32(glyph.width) / side, v1 = v0 + F32(glyph.height) / side;
          penX += F32(glyph.xIncrement);
+         if (clip)
+         {
+            // The sheet's coordinates move with the cut edges, so the pixels left keep their texels.
+            const F32 cx0 = F32(clip->point.x), cy0 = F32(clip->point.y);
+            const F32 cx1 = cx0 + F32(clip->extent.x), cy1 = cy0 + F32(clip->extent.y);
+            if (gx1 <= cx0 || gx0 >= cx1 || gy1 <= cy0 || gy0 >= cy1)
+               continue;
+            const F32 du = (u1 - u0) / (gx1 - gx0), dv = (v1 - v0) / (gy1 - gy0);
+            if (gx0 < cx0)
+               u0 += (cx0 - gx0) * du, gx0 = cx0;
+            if (gx1 > cx1)
+               u1 -= (gx1 - cx1) * du, gx1 = cx1;
+            if (gy0 < cy0)
+               v0 += (cy0 - gy0) * dv, gy0 = cy0;
+            if (gy1 > cy1)
+               v1 -= (gy1 - cy1) * dv, gy1 = cy1;
+         }
+         addQuad(batch, gx0, gy0, gx1, gy1, u0, v0, u1, v1, c);
       }
    }
-   /// The nine quads a nine-part image of equal corners draws into the rectangle, textured from its
-   /// pieces: corners at their size, edges and centre stretched between them.
+   /// The rectangle a container's drawing gives its child: the child's own, one pixel wider and
+   /// taller.
+   static RectI childClip(const RectI& r) { return RectI(r.point, r.extent + Point2I(1, 1)); }
    /// A nine-part image over 'r' as NinePart draws it, its centre stretched: the pieces in the
    /// skin's order (top left, top right, top, left, right, bottom left, bottom, bottom right, centre),
    /// the edges' sources one pixel in from the ends they stretch along and the centre's one pixel in
@@ -202,8 +254,11 @@ public:
       {
          gGL.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
          gGL.glViewport(0, 0, width, height);
-         gGL.glClearColor(0, 0, 0, 0);
-         gGL.glClear(GL_COLOR_BUFFER_BIT);
+         if (mClears)
+         {
+            gGL.glClearColor(0, 0, 0, 0);
+            gGL.glClear(GL_COLOR_BUFFER_BIT);
+         }
          gGL.glEnable(GL_BLEND);
          gGL.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
          gGL.glUseProgram(mProgram);
@@ -260,6 +315,8 @@ private:
 
    GLuint mProgram = 0, mVao = 0, mVbo = 0;
    GLint mProjection = -1, mShading = -1;
+   /// False once the pieces cover the whole frame ('addScreen').
+   bool mClears = true;
    /// A deque: the batches handed out stay where they are as more are added.
    std::deque<Batch> mBatches;
 };
@@ -347,7 +404,7 @@ inline std::vector<U8> framebufferPixels(GLuint framebuffer, S32 width, S32 heig
 }
 
 /// The pixels of the canvas's frame, read from the window's target as the frame left it, and of the
-/// plain program's that differ.
+/// plain program's that differ, over the whole frame (the canvas draws black under its controls).
 inline U32 differingPixels(GuiCanvas* canvas, PlainGL& plain, GLuint framebuffer, S32 width, S32 height)
 {
    canvas->renderFrame(false, true);
@@ -380,25 +437,9 @@ inline U32 differingPixels(GuiCanvas* canvas, PlainGL& plain, GLuint framebuffer
       if (plainFile)
          std::fclose(plainFile);
    }
-   // A canvas with content does not clear the window: pixels that no control covers keep what the
-   // window held, so only the area of the content's controls is compared.
-   S32 left = 0, top = 0, right = width, bottom = height;
-   if (GuiControl* content = canvas->getContent())
-   {
-      left = width, top = height, right = 0, bottom = 0;
-      for (U32 i = 0; i < content->size(); i++)
-         if (GuiControl* child = dynamic_cast<GuiControl*>(content->at(i)))
-         {
-            const RectI bounds = child->getBounds();
-            left = std::min(left, bounds.point.x);
-            top = std::min(top, bounds.point.y);
-            right = std::max(right, bounds.point.x + bounds.extent.x);
-            bottom = std::max(bottom, bounds.point.y + bounds.extent.y);
-         }
-   }
    U32 differing = 0;
-   for (S32 y = std::max(0, top); y < std::min(height, bottom); y++)
-      for (S32 x = std::max(0, left); x < std::min(width, right); x++)
+   for (S32 y = 0; y < height; y++)
+      for (S32 x = 0; x < width; x++)
       {
          // The bitmap's rows go down the screen, GL's up.
          const U8* a = drawn->getAddress(x, y);

@@ -8,8 +8,10 @@
 //   on one thread each update refills the rings before the next block is mixed. The sound
 //   system's clock is driven by hand and advances by one block's time for each block;
 // - a plain program: the same files decoded with ov_read and summed into a float mix of the same
-//   format (48 kHz stereo, each mono sample to both channels).
+//   format at the sounds' volume (48 kHz stereo, each mono sample to both channels).
 //
+// A first, unmeasured run keeps both mixes: the ratio is printed only when they hold the same
+// samples (after the sound system's silent start) and no block was mixed while a ring lacked data.
 // It prints both medians and their ratio (the goal is at most 1.3), and the page faults and system
 // time of each side a run.
 //
@@ -43,6 +45,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -84,8 +87,9 @@ double median(std::vector<double> values)
    return values[values.size() / 2];
 }
 
-/// The plain program: every file decoded to 16-bit samples and summed into the stereo float mix.
-double plainMix(const std::string& file, float* sink)
+/// The plain program: every file decoded to 16-bit samples and summed into the stereo float mix at
+/// the sounds' volume, as the provider's mixer sums them. With 'capture' each block's mix is kept.
+double plainMix(const std::string& file, float gain, float* sink, std::vector<float>* capture)
 {
    const double start = processSeconds();
    std::vector<OggVorbis_File> files(Voices);
@@ -123,11 +127,13 @@ double plainMix(const std::string& file, float* sink)
          for (size_t i = 0; i < filled; i++)
          {
             const float value = float(samples[i]) / 32768.0f;
-            mix[i * 2] += value;
-            mix[i * 2 + 1] += value;
+            mix[i * 2] += gain * value;
+            mix[i * 2 + 1] += gain * value;
          }
       }
       sink[0] += mix[0];
+      if (capture)
+         capture->insert(capture->end(), mix.begin(), mix.end());
    }
    return processSeconds() - start;
 }
@@ -152,8 +158,10 @@ bool allFed(const std::vector<SFXSound*>& sounds)
 }
 
 /// The sound system: the sounds played from the start, the mix rendered until all have stopped.
+/// With 'capture' each block's mix is kept.
 double engineMix(SFXSystem* system, SFXProfile* profile, void (*render)(unsigned, float*),
-                 Platform::ManualTimeSource* clock, float* sink, U32* blocks, U32* starved)
+                 Platform::ManualTimeSource* clock, float* sink, U32* blocks, U32* starved,
+                 std::vector<float>* capture)
 {
    const double start = processSeconds();
    std::vector<SFXSound*> sounds;
@@ -173,6 +181,8 @@ double engineMix(SFXSystem* system, SFXProfile* profile, void (*render)(unsigned
          (*starved)++;
       render(Block, mix.data());
       sink[0] += mix[0];
+      if (capture)
+         capture->insert(capture->end(), mix.begin(), mix.end());
       *blocks = block + 1;
       if (std::all_of(sounds.begin(), sounds.end(), [](SFXSound* sound) { return sound->isStopped(); }))
          break;
@@ -180,6 +190,44 @@ double engineMix(SFXSystem* system, SFXProfile* profile, void (*render)(unsigned
    for (SFXSound* sound : sounds)
       sound->deleteObject();
    return processSeconds() - start;
+}
+
+/// The mix between its first and last sounding value: the sound system's voices start after the
+/// update that gives them their first packets, the plain program's at once.
+std::vector<float> sounding(const std::vector<float>& mix)
+{
+   size_t first = 0, last = mix.size();
+   while (first < last && mix[first] == 0.0f)
+      first++;
+   while (last > first && mix[last - 1] == 0.0f)
+      last--;
+   // From a whole frame's start.
+   first -= first % 2;
+   return std::vector<float>(mix.begin() + std::ptrdiff_t(first), mix.begin() + std::ptrdiff_t(last));
+}
+
+/// Where two mixes differ: the values (after their silent starts) further apart than a rounding,
+/// and the difference of their lengths.
+struct MixDifference
+{
+   size_t values = 0;
+   size_t lengths = 0;
+   float largest = 0.0f;
+};
+
+MixDifference compareMixes(const std::vector<float>& engine, const std::vector<float>& plain)
+{
+   const std::vector<float> a = sounding(engine), b = sounding(plain);
+   MixDifference difference;
+   difference.lengths = a.size() > b.size() ? a.size() - b.size() : b.size() - a.size();
+   for (size_t i = 0; i < std::min(a.size(), b.size()); i++)
+   {
+      const float apart = std::fabs(a[i] - b[i]);
+      difference.largest = std::max(difference.largest, apart);
+      if (apart > 1e-5f)
+         difference.values++;
+   }
+   return difference;
 }
 } // namespace
 
@@ -236,6 +284,16 @@ int main(int argc, char** argv)
 
    float sink = 0.0f;
    U32 blocks = 0, starved = 0;
+   // One run unmeasured, both mixes kept: the ratio means something only when the sound system
+   // mixed the plain program's samples.
+   std::vector<float> engineCapture, plainCapture;
+   engineMix(system, profile, render, &clock, &sink, &blocks, &starved, &engineCapture);
+   plainMix(file, description->mVolume, &sink, &plainCapture);
+   const MixDifference difference = compareMixes(engineCapture, plainCapture);
+   const U32 checkStarved = starved;
+   starved = 0;
+   std::vector<float>().swap(engineCapture);
+   std::vector<float>().swap(plainCapture);
    std::vector<double> engineTimes, plainTimes;
    long engineFaults = 0, plainFaults = 0;
    std::string runsText;
@@ -243,9 +301,9 @@ int main(int argc, char** argv)
    for (int run = 0; run < runs; run++)
    {
       const Usage before = usageNow();
-      engineTimes.push_back(engineMix(system, profile, render, &clock, &sink, &blocks, &starved));
+      engineTimes.push_back(engineMix(system, profile, render, &clock, &sink, &blocks, &starved, nullptr));
       const Usage between = usageNow();
-      plainTimes.push_back(plainMix(file, &sink));
+      plainTimes.push_back(plainMix(file, description->mVolume, &sink, nullptr));
       const Usage after = usageNow();
       engineFaults += between.faults - before.faults;
       char line[96];
@@ -267,10 +325,19 @@ int main(int argc, char** argv)
    std::printf("page faults a run: %ld sound system, %ld plain; system time a run: %.3f s, %.3f s\n",
                engineFaults / runs, plainFaults / runs, engineSystem / runs, plainSystem / runs);
    std::printf("by run, sound system/plain: %s\n", runsText.c_str());
-   std::printf("ratio: %.2f (goal <= 1.3)\n", engine / plain);
+   int status = 0;
+   if (difference.values != 0 || difference.lengths != 0 || checkStarved != 0)
+   {
+      std::printf("no ratio: the mixes differ (%zu values more than 1e-5 apart, largest %g; lengths %zu "
+                  "values apart; %u blocks mixed while a ring lacked data), not the same work\n",
+                  difference.values, double(difference.largest), difference.lengths, checkStarved);
+      status = 1;
+   }
+   else
+      std::printf("ratio: %.2f (goal <= 1.3); the mixes are the same samples\n", engine / plain);
 
    SFXSystem::shutdown();
    std::filesystem::remove_all(folder);
    Platform::setTimeSource(nullptr);
-   return 0;
+   return status;
 }

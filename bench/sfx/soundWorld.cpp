@@ -1,7 +1,10 @@
 // Times the 3D sound world as a listener walks 10,000 steps among 1,000 sound spaces of random
 // places and sizes: each step moves the listener and updates the ambience stack. Beside it, in the
-// same run, the plain way: each step tests the point against every space's box. Prints the median
-// milliseconds of each walk, the stack entries at the end and the ratio (goal: at most 0.5).
+// same run, the plain way: each step tests the point against every space's box and sorts the spaces
+// that hold it, smallest last, as the stack orders their ambiences. An unmeasured walk first checks,
+// step by step, that the stack holds the plain way's spaces in its order. Prints the median
+// milliseconds of each walk, the stack entries at the end and the ratio (goal: at most 0.5), the
+// ratio only when every step agreed.
 //
 //   soundWorld [runs]     default 9 walks each
 
@@ -83,24 +86,45 @@ int main(int argc, char** argv)
       }
       return ConsoleBench::secondsSince(start);
    };
+   // The plain way's spaces holding 'point', in the stack's order (largest first).
+   auto spacesHolding = [&](const Point3F& point, std::vector<SFXSpace*>& holding)
+   {
+      holding.clear();
+      for (const auto& space : spaces)
+         if (space->getWorldBox().isContained(point) && space->pointInside(point))
+            holding.push_back(space.get());
+      std::sort(holding.begin(), holding.end(),
+                [](SFXSpace* a, SFXSpace* b) { return SFX3DWorld::sortKeyOf(a) > SFX3DWorld::sortKeyOf(b); });
+   };
    U32 plainHeld = 0;
    auto plainWalk = [&](int)
    {
       const auto start = ConsoleBench::Clock::now();
       std::vector<SFXSpace*> holding;
       for (const Point3F& point : points)
-      {
-         holding.clear();
-         for (const auto& space : spaces)
-            if (space->getWorldBox().isContained(point) && space->pointInside(point))
-               holding.push_back(space.get());
-         std::sort(holding.begin(), holding.end(),
-                   [](SFXSpace* a, SFXSpace* b)
-                   { return SFX3DWorld::sortKeyOf(a) > SFX3DWorld::sortKeyOf(b); });
-      }
+         spacesHolding(point, holding);
       plainHeld = U32(holding.size());
       return ConsoleBench::secondsSince(start);
    };
+   // The check: after each step the stack above the global entry holds the ambiences of the spaces
+   // the plain way finds, in the same order.
+   U32 differingSteps = 0, heldSteps = 0;
+   {
+      std::vector<SFXSpace*> holding;
+      for (const Point3F& point : points)
+      {
+         MatrixF at;
+         at.setPosition(point);
+         listener.setTransform(at);
+         world.updateAmbiences();
+         spacesHolding(point, holding);
+         bool same = stack.getStackSize() == holding.size() + 1;
+         for (U32 i = 0; same && i < holding.size(); i++)
+            same = stack.getEntry(i + 1)->getAmbience() == holding[i]->getSoundAmbience();
+         differingSteps += same ? 0 : 1;
+         heldSteps += holding.empty() ? 0 : 1;
+      }
+   }
    const double worldSeconds = ConsoleBench::medianOf(worldWalk, 0, runs);
    const double plainSeconds = ConsoleBench::medianOf(plainWalk, 0, runs);
    std::printf("spaces 1000, steps 10000, runs %d\n", runs);
@@ -108,9 +132,14 @@ int main(int argc, char** argv)
                stack.getStackSize() - 1);
    std::printf("plain box tests  : %8.3f ms, %3u spaces hold the last point\n", plainSeconds * 1000.0,
                plainHeld);
-   std::printf("world / plain    : %.2f (goal <= 0.50)\n", worldSeconds / plainSeconds);
+   std::printf("steps inside a space: %u; steps where the stack and the plain way differ: %u\n", heldSteps,
+               differingSteps);
+   if (differingSteps == 0)
+      std::printf("world / plain    : %.2f (goal <= 0.50)\n", worldSeconds / plainSeconds);
+   else
+      std::printf("no ratio: the stack did not hold the plain way's spaces, not the same work\n");
    world.setListenerObject(nullptr);
    for (const auto& space : spaces)
       world.unregisterObject(space.get());
-   return 0;
+   return differingSteps == 0 ? 0 : 1;
 }

@@ -58,6 +58,11 @@ using ThreadTest::waitFor;
 class PlayerFootstepCaptureTest : public PlayerFixture
 {
 protected:
+   /// The engine's clock stands still: a sound's voice starts where the sound's own clock stands,
+   /// and a machine slow enough to let milliseconds pass between the foot coming down and its voice
+   /// would start the step that far in, its loudest part cut off.
+   ThreadTest::ScopedManualClock manual;
+
    void SetUp() override
    {
       PlayerFixture::SetUp();
@@ -147,10 +152,11 @@ TEST_F(PlayerFootstepCaptureTest, AStepLandsWhereTheMixStoodAsLoudAsItsFile)
    hold.release();
    const size_t expected = heldAt + block;
    ASSERT_TRUE(waitFor([&] { return fileSize(capture) >= (expected + kStepFrames + 3 * block) * 8; }));
-
-   const std::string bytes = SFXTestMedia::readFile(capture);
-   std::vector<float> played(bytes.size() / 4);
-   std::memcpy(played.data(), bytes.data(), played.size() * 4);
+   // The mixer does not wait for the disk: held again, so the capture stops growing while it is
+   // read, and only the frames measured are read.
+   hold.close();
+   const std::vector<float> played =
+       FmodEngineTest::captureFrames(capture, expected + kStepFrames + 3 * block);
    size_t start = 0;
    while (start * 2 < played.size() && std::fabs(played[start * 2]) < 1e-3f)
       start++;

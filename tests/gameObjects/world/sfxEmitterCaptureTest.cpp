@@ -42,8 +42,8 @@ std::vector<S16> toneSamples()
 {
    std::vector<S16> samples(kToneFrames);
    for (U32 i = 0; i < kToneFrames; i++)
-      samples[i] = S16(std::lround(
-          12000.0 * std::sin(2.0 * M_PI * 440.0 * double(i) / double(STANDIN_FMOD_MIX_RATE))));
+      samples[i] = S16(
+          std::lround(12000.0 * std::sin(2.0 * M_PI * 440.0 * double(i) / double(STANDIN_FMOD_MIX_RATE))));
    return samples;
 }
 
@@ -197,10 +197,11 @@ void SFXEmitterCaptureTest::captureAtTwoPlaces(SFXDistanceModel model, double le
    hold.release();
    const size_t fartherFrom = heldAt + 2 * block;
    ASSERT_TRUE(waitFor([&] { return fileSize(capture) / 8 >= fartherFrom + kLoopFrames + block; }));
-
-   const std::string bytes = SFXTestMedia::readFile(capture);
-   std::vector<float> played(bytes.size() / 4);
-   std::memcpy(played.data(), bytes.data(), played.size() * 4);
+   // The mixer does not wait for the disk: held again, so the capture stops growing while it is
+   // read, and only the frames measured are read.
+   hold.close();
+   const std::vector<float> played =
+       FmodEngineTest::captureFrames(capture, fartherFrom + kLoopFrames + block);
    ASSERT_GE(played.size() / 2, fartherFrom + kLoopFrames);
    ASSERT_GE(heldAt, block + kLoopFrames + playing);
    // Where the capture was heard, for a failure's message.
@@ -208,7 +209,7 @@ void SFXEmitterCaptureTest::captureAtTwoPlaces(SFXDistanceModel model, double le
    for (size_t i = 0; i < played.size() / 2; i++)
       heardFrames += std::fabs(played[i * 2]) > 1e-4f ? 1 : 0;
    where << "voice heard from frame " << playing << ", held at " << heldAt << ", blocks of " << block << ", "
-         << heardFrames << " of " << played.size() / 2 << " frames heard";
+         << heardFrames << " of the " << played.size() / 2 << " frames read heard";
    levels[0] = levelAgainst(played, heldAt - block - kLoopFrames, loop);
    levels[1] = levelAgainst(played, fartherFrom, loop);
    // Both sides hear the same.

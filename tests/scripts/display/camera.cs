@@ -84,8 +84,10 @@ function waitForShot(%tries)
    }
    // The zoom the plan scripts ask for happens about the pointer, at the view's upper-left
    // corner here, and glides there frame by frame.
+   // Polls of 50 ms: a frame advances the clock by at most 1024 ms, so 2,000 polls span at least
+   // 100 frames however slow each is, and the glide takes some six.
    ztcZoom(1.25);
-   waitForGlide(100);
+   waitForGlide(2000);
 }
 
 function waitForGlide(%tries)

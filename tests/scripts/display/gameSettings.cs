@@ -44,13 +44,21 @@ Canvas.setContent(PlanGui);
 $gUsePlanningCam = true;
 centerCameraOnLivingVisibleUnits();
 
-// A shot is taken as the next frame is drawn, so a setting changes only after it.
+// A shot is taken as the next frame is drawn: a setting changes only once its file is written, so
+// a slow frame never lets the change into the shot.
+function afterShot(%file, %next)
+{
+   if (isFile(%file))
+      schedule(100, 0, %next);
+   else
+      schedule(50, 0, afterShot, %file, %next);
+}
 function shootShortGradient()
 {
    echo("gradient start and height" SPC $GMS::gradientAmbientStart SPC $GMS::gradientAmbientHeight);
    screenShot("shortGradient", "PNG");
    echo("PIXEL shortGradient.png 320 240 255 255 255 4 the wall's top past the gradient's end");
-   schedule(500, 0, stretchGradient);
+   afterShot("shortGradient.png", stretchGradient);
 }
 function stretchGradient()
 {
@@ -61,7 +69,7 @@ function shootLongGradient()
 {
    screenShot("longGradient", "PNG");
    echo("PIXEL longGradient.png 320 240 140 140 140 8 the wall's top halfway up a gradient of height 5");
-   schedule(500, 0, restoreAndQuit);
+   afterShot("longGradient.png", restoreAndQuit);
 }
 function restoreAndQuit()
 {

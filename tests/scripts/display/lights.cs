@@ -51,11 +51,21 @@ function checkLitScene(%shot, %manager)
    echo("PIXEL" SPC %shot SPC "639 479 0 0 0 0 the last column and row under" SPC %manager);
 }
 
+// A shot is written once a frame has drawn: the next step waits for its file, so a slow frame never
+// lets the next step's change into the shot.
+function afterShot(%file, %next)
+{
+   if (isFile(%file))
+      schedule(100, 0, %next);
+   else
+      schedule(50, 0, afterShot, %file, %next);
+}
+
 function shootBasic()
 {
    screenShot("basicLit", "PNG");
    checkLitScene("basicLit.png", "Basic Lighting");
-   schedule(500, 0, switchManager);
+   afterShot("basicLit.png", switchManager);
 }
 function switchManager()
 {
@@ -66,7 +76,7 @@ function shootAdvanced()
 {
    screenShot("advancedLit", "PNG");
    checkLitScene("advancedLit.png", "Advanced Lighting");
-   schedule(500, 0, limitToSecondLight);
+   afterShot("advancedLit.png", limitToSecondLight);
 }
 // Drawing limited to the second light: the level's only light goes out, the wall stays.
 function limitToSecondLight()
@@ -79,7 +89,7 @@ function shootForced()
    screenShot("secondLightOnly", "PNG");
    echo("PIXEL secondLightOnly.png 320 197 0 0 0 0 the floor at the light when only a second light draws");
    echo("PIXEL secondLightOnly.png 320 240 140 140 153 12 the wall's top when only a second light draws");
-   schedule(500, 0, quit);
+   afterShot("secondLightOnly.png", quit);
 }
 // The first shot waits for the first frame, however long start-up takes.
 function onGameWarmedUp()

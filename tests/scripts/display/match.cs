@@ -81,9 +81,13 @@ function shootScene(%i)
    screenShot(%shot @ "Scene", "PNG");
    checkScene(%shot @ "Scene.png", getField($managers, %i));
    if (%i == 0)
-      schedule(500, 0, switchManager, 1, "shootScene");
+      afterShot(%shot @ "Scene.png", "switchToAdvanced");
    else
-      schedule(500, 0, selectAndPlan);
+      afterShot(%shot @ "Scene.png", "selectAndPlan");
+}
+function switchToAdvanced()
+{
+   switchManager(1, "shootScene");
 }
 function switchManager(%i, %next)
 {
@@ -108,7 +112,8 @@ function shootPlan(%i)
    else
       schedule(500, 0, quit);
 }
-// A shot is written once a frame has drawn: the deselection waits for its file.
+// A shot is written once a frame has drawn: the step that changes the scene after it waits for its
+// file, so a slow frame never lets the change into the shot.
 function afterShot(%file, %next)
 {
    if (isFile(%file))

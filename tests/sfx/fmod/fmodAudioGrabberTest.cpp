@@ -3,6 +3,7 @@
 
 #include "sfx/fmod/fmodAudioGrabber.h"
 
+#include "platform/threads/threadTestSupport.h"
 #include "sfx/fmod/sfxFMODTestSupport.h"
 #include "sfx/sfxDescription.h"
 #include "sfx/sfxTestMedia.h"
@@ -217,15 +218,14 @@ TEST_F(FMODCaptureTest, SdlOutputPlaysWhatTheManualRenderMixes)
       ASSERT_TRUE(device);
       ASSERT_EQ(fmod.getOutput(), STANDIN_FMOD_OUTPUT_SDL);
       // The driver writes as fast as the callback mixes: waits until the file has grown by well
-      // over the sound since it started playing; the bound only guards against a hang.
+      // over the sound since it started playing, however slowly a loaded machine mixes.
       auto fileSize = [&]
       {
          struct stat info;
          return stat(capture.c_str(), &info) == 0 ? size_t(info.st_size) : size_t(0);
       };
       const size_t startSize = fileSize();
-      for (int i = 0; i < 6000 && fileSize() < startSize + 12000 * 8 * 4; ++i)
-         usleep(1000);
+      EXPECT_TRUE(ThreadTest::waitFor([&] { return fileSize() >= startSize + 12000 * 8 * 4; }));
    }
    setenv("SDL_AUDIODRIVER", "dummy", 1);
    unsetenv("SDL_DISKAUDIOFILE");

@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -23,6 +24,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace FmodEngineTest
 {
@@ -127,6 +129,13 @@ public:
       }
       mOpened.notify_all();
    }
+   /// Holds the mixing thread again at its next block: a capture stops growing while the test
+   /// reads it, however slowly the test runs.
+   void close()
+   {
+      std::lock_guard<std::mutex> guard(mLock);
+      mOpen = false;
+   }
    /// The mixing thread has reached the hold at least once.
    bool reached() const { return mReached.load(); }
    /// Frames of the last block the unit saw.
@@ -161,6 +170,19 @@ inline size_t fileSize(const std::string& path)
 {
    struct stat info;
    return stat(path.c_str(), &info) == 0 ? size_t(info.st_size) : size_t(0);
+}
+
+/// The first 'frames' stereo float frames of a capture of SDL's disk driver (fewer when it holds
+/// fewer): only what a test measures is read, however far the mixer ran ahead of it.
+inline std::vector<float> captureFrames(const std::string& path, size_t frames)
+{
+   std::vector<float> played(frames * 2);
+   FILE* file = std::fopen(path.c_str(), "rb");
+   const size_t read = file ? std::fread(played.data(), sizeof(float) * 2, frames, file) : 0;
+   if (file)
+      std::fclose(file);
+   played.resize(read * 2);
+   return played;
 }
 
 /// Sets an environment variable for the scope and puts back what was there.
