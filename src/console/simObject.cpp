@@ -447,6 +447,9 @@ void SimObject::freeNotify(NotifyEntry* entry)
    if (!entry)
       return;
    entry->kind = FreeEntry;
+   // A free entry keeps no object's address: the leak check would count it as a reference and miss
+   // an object nobody deleted until a later use of the entry wrote over it.
+   entry->pointer = nullptr;
    entry->next = static_cast<NotifyEntry*>(notifyPool().freeList);
    notifyPool().freeList = entry;
 }

@@ -345,23 +345,24 @@ TEST_F(ScriptLoopCodeTest, LoopsOverLocalArraysMatchTheInterpreterWithLocalsByNa
 
 TEST_F(ScriptLoopCodeTest, LoopsOverGlobalArraysMatchTheInterpreter)
 {
-   // Each case starts from no "$l" globals, so that both runs see the same arrays.
+   // Each case starts without its arrays, so that both runs see the same ones (only its own: "$l*"
+   // would take the engine's "$Light::" settings too).
    eval("$Con::warnUndefinedVariables = true;");
    expectSameOutcome({
-       {"deleteVariables(\"$l*\"); for (%i = 0; %i < 50; %i++) $lg[%i] = %i * 1.5; "
+       {"deleteVariables(\"$lg*\"); for (%i = 0; %i < 50; %i++) $lg[%i] = %i * 1.5; "
         "for (%i = 0; %i < 50; %i++) { %s += $lg[%i] + $lg[%i] * 2; $lg[%i] = $lg[%i] << 1; }",
         "%s SPC $lg3 SPC $lg[49] SPC $lg[\"7\"]"},
        // Missing elements warn; texts, fractions and negative indexes are the interpreter's.
-       {"deleteVariables(\"$l*\"); $lt[1] = \"abc\"; $lt[2] = \"7x\"; "
+       {"deleteVariables(\"$lt*\"); deleteVariables(\"$lh*\"); $lt[1] = \"abc\"; $lt[2] = \"7x\"; "
         "for (%i = 0; %i < 4; %i++) %s += $lt[%i]; for (%i = -1; %i < 2; %i += 0.5) $lh[%i] = %i * 2;",
         "%s SPC $lt1 SPC $lh-1 SPC $lh0.5 SPC $lh[1] SPC $lh1.5"},
        // More elements than entries lent at once: most stay bare between the loops.
-       {"deleteVariables(\"$l*\"); for (%i = 0; %i < 20000; %i++) $lb[%i] = %i; "
+       {"deleteVariables(\"$lb*\"); for (%i = 0; %i < 20000; %i++) $lb[%i] = %i; "
         "for (%i = 0; %i < 20000; %i++) %s += $lb[%i]; "
         "for (%i = 0; %i < 20000; %i++) $lb[%i] = $lb[%i] + 0.5;",
         "%s SPC $lb[5] SPC $lb19999 SPC $lb[0]"},
        // Elements deleted or made texts by a call inside the loop.
-       {"deleteVariables(\"$l*\"); for (%i = 0; %i < 100; %i++) $ld[%i] = %i; "
+       {"deleteVariables(\"$ld*\"); for (%i = 0; %i < 100; %i++) $ld[%i] = %i; "
         "for (%i = 0; %i < 100; %i++) { %s += $ld[%i]; if (%i == 50) deleteVariables(\"$ld*\"); "
         "if (%i == 20) eval(\"$ld[30] = \\\"4t\\\";\"); }",
         "%s SPC $ld3 SPC $ld[70] SPC $ld30"},

@@ -78,6 +78,10 @@ public:
    ~SoundsPlaying()
    {
       SFXSystem::shutdown();
+      // The descriptions, profiles and play list are in no group, so the sim's shutdown would not
+      // delete them: the newest first, the play list before what it links to.
+      for (auto object = mObjects.rbegin(); object != mObjects.rend(); ++object)
+         (*object)->deleteObject();
       SFXFileStream::unregisterExtension(".wav");
       Platform::setTimeSource(nullptr);
    }
@@ -99,10 +103,14 @@ public:
 private:
    template<class T> T* registered(T* object)
    {
-      EXPECT_TRUE(object->registerWithSim());
+      const bool added = object->registerWithSim();
+      EXPECT_TRUE(added);
+      if (added)
+         mObjects.push_back(object);
       return object;
    }
 
+   std::vector<SimObject*> mObjects;
    Platform::ManualTimeSource mClock{S64(1) << 40};
    SFXNullProvider mProvider;
    SFXSystem* mSystem = nullptr;
