@@ -85,6 +85,7 @@ void convertNode(const ClipperLib::PolyNode& node, U32 index, PolygonSet& out)
    for (U32 c = 0; c < childCount; c++)
       convertNode(*node.Childs[c], firstChild + c, out);
 }
+
 /// Reverses the point order of the node's contour and of all its descendants'.
 void reverseContours(ClipperLib::PolyNode& node)
 {

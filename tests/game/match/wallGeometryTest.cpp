@@ -223,7 +223,7 @@ TEST_F(WallGeometry, WallsMeetingAtOnePointStillGetTheirTops)
    // A room closed by a ring of walls whose last piece meets the one beside it at a single point,
    // as a door wall's corner meets the wall piece above it: the merged outline touches itself there
    // and the triangulator rejects it as it stands. Every wall still gets its top, each part of it
-   // once.
+   // once, facing up.
    terrain.walls.push_back(GameTest::makeBoxWall(0, 0, 100, 10));
    terrain.walls.push_back(GameTest::makeBoxWall(0, 0, 10, 100));
    terrain.walls.push_back(GameTest::makeBoxWall(90, 0, 10, 100));
@@ -249,6 +249,7 @@ TEST_F(WallGeometry, WallsMeetingAtOnePointStillGetTheirTops)
          const Point3F& b = clipper.meshVertices[batch.firstVertex + corners[3 * t + 1]].point;
          const Point3F& c = clipper.meshVertices[batch.firstVertex + corners[3 * t + 2]].point;
          area += std::fabs(F64(mCross(b - a, c - a).z)) * 0.5;
+         EXPECT_GT(faceNormal(clipper, batch, U32(t)).z, 0.0f) << "caps face up";
       }
    }
    // World units are tenths of game ones: the walls cover 3550 game units, 35.5 world units.
