@@ -47,19 +47,42 @@ function Screens::openWindow()
 // The views' camera: the client end of the game's own local connection controls it.
 datablock CameraData(GameCameraData) {};
 
+// The level's ambient light: how bright every lit surface is where no room light or flash reaches.
+// At this level the floors keep their own tones apart at a glance (the rooms' wood, the foyers'
+// tiles, the yards, the walkable ground and the darker no-go ground around it) and stay darker than
+// the walls' tops, while a room light or a blast's flash still brightens them well past it.
+$Screens::Ambient = "0.45 0.45 0.45 1";
+
+/// The view's sunlight: the ambient light alone. The sun itself is black, so that it lights no
+/// surface from any side and casts no shadow.
+function Screens::openSunlight()
+{
+   if (isObject(GameSun))
+      return;
+   new Sun(GameSun) {
+      color = "0 0 0 1";
+      ambient = $Screens::Ambient;
+      brightness = 1;
+      castShadows = false;
+      coronaEnabled = false;
+   };
+}
+
 /// The game's view of its own match: a local server holds the level's objects, a local connection
 /// joins it and, once the datablocks have reached it, controls a camera the plan, playback and map
 /// views draw from. False, with $Screens::viewError set, when the connection does not open.
 function Screens::openView()
 {
    // Everything within the level's reach is ghosted to the view.
+   // The view's ambient light takes the sun's at once, not blended in over the first seconds.
    if (!isObject(GameLevelInfo))
-      new LevelInfo(GameLevelInfo) { visibleDistance = 10000; };
+      new LevelInfo(GameLevelInfo) { visibleDistance = 10000; ambientLightBlendPhase = 0; };
    // The decal manager keeps a level's decals beside its mission file ("<mission>.mis.decals") and
    // makes an empty one at the first decal (the units' shadows are decals). The generated level has
    // no mission file: the name points into the match's folder, not the folder vl2 runs in.
    createPath(TurnFlow::folder() @ "/");
    $Client::MissionFile = TurnFlow::folder() @ "/level.mis";
+   Screens::openSunlight();
    %error = new GameConnection(ServerConnection).connectLocal();
    if (%error !$= "")
    {

@@ -64,9 +64,10 @@ else
                >> "$work/blast.pixels" ;;
          esac
       done < "$work/shots"
-      # The wood floor of the rooms (game/data/display/floors.cs) is drawn in its own colour, dark
-      # where only the ambient light reaches it, never the backdrop's blue.
-      printf 'after has 0 0 600 600 13 9 6 2\n' >> "$work/blast.pixels"
+      # The wood floor of the rooms (game/data/display/floors.cs) is drawn in its own colour in the
+      # level's ambient light (game/scripts/screens.cs) where no light reaches it, never the
+      # backdrop's blue.
+      printf 'after has 0 0 600 600 57 41 25 2\n' >> "$work/blast.pixels"
       python3 "$here/pixels.py" "$(dirname "$(head -1 "$work/shots" | cut -d' ' -f1)")" "$work/blast.pixels" \
          | sed 's/^/blastInPlayback: /' >&2
       [ "${PIPESTATUS[0]}" = 0 ] || failed=1

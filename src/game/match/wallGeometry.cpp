@@ -6,6 +6,7 @@
 #include "game/encounter/gameCoordinates.h"
 #include "game/match/wallClipper.h"
 #include "game/match/wallRenderTables.h"
+#include "game/world/polygonBuilder.h"
 #include "game/world/polygonFill.h"
 
 #include <algorithm>
@@ -22,6 +23,9 @@ const F32 kEdgeStripInset = 0.05f;
 const F32 kOutlineOddV = 0.1f;
 // Six vertices a segment: 10,000 segments stay below 65,536 vertices.
 const U32 kEdgeStripSegmentsPerBatch = 10000;
+// Slits between walls narrower than this (game units) are closed when a merged outline cannot be
+// filled as it stands: two steps of the clipper's grid.
+const F32 kClosedSlitWidth = 4.0f / 18.0f;
 
 /// A kind's vertices and indices as they are built, before they join the shared arrays.
 struct KindMesh
@@ -229,6 +233,18 @@ void writeOutline(const PolygonFill& fill, U32 p, const WallRenderRecord& info, 
    out.finish(fill.writePartOutlineStrip(p, indices, false, 0));
 }
 
+/// Fills the group's merged area. Walls that meet at a single point (a door wall's corner on the wall
+/// piece beside it) leave a merged outline that touches itself, which the triangulator rejects: the
+/// walls would get no tops. Such an area is filled again with its hair-wide slits closed.
+void fillGroup(const WallGroup& group, PolygonFill& fill)
+{
+   if (fill.build(group.polygon))
+      return;
+   PolygonSet closed;
+   if (PolygonBuilder::closeNarrowGaps(group.polygon, kClosedSlitWidth, closed))
+      fill.build(closed);
+}
+
 /// The group's render record when the group can be drawn: a first wall, contours and a stored
 /// record for its wall type.
 const WallRenderRecord* drawableRecord(const WallGroup& group, const Vector<WallRenderRecord>& renderTable)
@@ -302,7 +318,7 @@ void WallClipper::countGeometry(const Vector<WallRenderRecord>& renderTable, Wal
       const WallRenderRecord* info = drawableRecord(*group, renderTable);
       if (!info)
          continue;
-      fill.build(group->polygon);
+      fillGroup(*group, fill);
       for (U32 p = 0; p < fill.getPartCount(); p++)
          countPart(fill, p, group->firstWall->lowWall, info->wallEdges, sizes);
    }
@@ -337,7 +353,7 @@ WallGeometrySizes WallClipper::buildGeometry(const Vector<WallRenderRecord>& ren
          reported = true;
          continue;
       }
-      fill.build(group->polygon);
+      fillGroup(*group, fill);
       WallBase* wall = group->firstWall;
       const S32 renderIndex = group->renderInfoIndex;
       for (U32 p = 0; p < fill.getPartCount(); p++)

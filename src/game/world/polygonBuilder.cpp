@@ -6,6 +6,7 @@
 
 #include <clipper.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 // The system's Clipper library is built with 64-bit coordinates and no third coordinate; a
@@ -83,6 +84,14 @@ void convertNode(const ClipperLib::PolyNode& node, U32 index, PolygonSet& out)
       out.contours()[firstChild + c] = PolygonSet::Contour();
    for (U32 c = 0; c < childCount; c++)
       convertNode(*node.Childs[c], firstChild + c, out);
+}
+
+/// Reverses the point order of the node's contour and of all its descendants'.
+void reverseContours(ClipperLib::PolyNode& node)
+{
+   std::reverse(node.Contour.begin(), node.Contour.end());
+   for (ClipperLib::PolyNode* child : node.Childs)
+      reverseContours(*child);
 }
 } // namespace
 
@@ -203,6 +212,51 @@ bool PolygonBuilder::build(PolygonSet& out, S32 clipType, bool strictlySimple)
       return false;
    out.contours().push_back(PolygonSet::Contour());
    convertNode(*mTree, 0, out);
+   out.setBuildStamp(takePolygonBuildStamp());
+   return true;
+}
+
+bool PolygonBuilder::closeNarrowGaps(const PolygonSet& set, F32 width, PolygonSet& out)
+{
+   out.clear();
+   // The set's points came out of the clipper's integers: rounding takes them back exactly.
+   ClipperLib::Paths paths;
+   for (U32 c = 0; c < set.contours().size(); c++)
+   {
+      ClipperLib::Path path;
+      for (const Point2F& point : set.contourPoints(c))
+      {
+         const F64 x = F64(point.x) * kClipperScale;
+         const F64 y = F64(point.y) * kClipperScale;
+         if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > kClipperRange ||
+             std::fabs(y) > kClipperRange)
+            return false;
+         path.push_back(
+             ClipperLib::IntPoint(ClipperLib::cInt(std::llround(x)), ClipperLib::cInt(std::llround(y))));
+      }
+      if (path.size() >= 3)
+         paths.push_back(path);
+   }
+   const F64 reach = F64(width) * 0.5 * kClipperScale;
+   ClipperLib::PolyTree tree;
+   try
+   {
+      ClipperLib::ClipperOffset grow;
+      grow.AddPaths(paths, ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
+      ClipperLib::Paths grown;
+      grow.Execute(grown, reach);
+      ClipperLib::ClipperOffset shrink;
+      shrink.AddPaths(grown, ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
+      shrink.Execute(tree, -reach);
+   }
+   catch (...)
+   {
+      return false;
+   }
+   // The offset winds its results the other way from the builder's reversed solutions.
+   reverseContours(tree);
+   out.contours().push_back(PolygonSet::Contour());
+   convertNode(tree, 0, out);
    out.setBuildStamp(takePolygonBuildStamp());
    return true;
 }

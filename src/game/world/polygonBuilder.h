@@ -41,6 +41,11 @@ public:
    bool buildPolygonSet(PolygonSet& out, bool intersect, bool strictlySimple);
    bool buildUnion(PolygonSet& out, bool strictlySimple);
 
+   /// The set with every slit and contact narrower than 'width' (game units) closed: grown by half
+   /// the width, then shrunk by as much. An outline that touches itself becomes an outer contour and
+   /// its hole. False (the set left empty) when clipping fails.
+   static bool closeNarrowGaps(const PolygonSet& set, F32 width, PolygonSet& out);
+
 private:
    /// Converts and adds one closed path; refuses coordinates Clipper cannot take.
    void addPoints(const Point2F* points, U32 count, bool subject);

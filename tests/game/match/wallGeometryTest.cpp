@@ -217,3 +217,44 @@ TEST_F(WallGeometry, BatchesPastSixteenBitsStartANewBase)
    terrain.walls.clear();
 }
 } // namespace
+
+TEST_F(WallGeometry, WallsMeetingAtOnePointStillGetTheirTops)
+{
+   // A room closed by a ring of walls whose last piece meets the one beside it at a single point,
+   // as a door wall's corner meets the wall piece above it: the merged outline touches itself there
+   // and the triangulator rejects it as it stands. Every wall still gets its top, each part of it
+   // once, facing up.
+   terrain.walls.push_back(GameTest::makeBoxWall(0, 0, 100, 10));
+   terrain.walls.push_back(GameTest::makeBoxWall(0, 0, 10, 100));
+   terrain.walls.push_back(GameTest::makeBoxWall(90, 0, 10, 100));
+   terrain.walls.push_back(GameTest::makeBoxWall(0, 90, 50, 10));
+   terrain.walls.push_back(GameTest::makeWall(
+       {Point2F(50, 95), Point2F(60, 90), Point2F(100, 90), Point2F(100, 100), Point2F(60, 100)}));
+   buildWallGroups(terrain);
+   WallClipper& clipper = getWallClipper();
+   const WallGeometrySizes built = clipper.buildGeometry(table(false));
+   WallGeometrySizes counted;
+   clipper.countGeometry(table(false), counted);
+   EXPECT_EQ(built.vertexTotal(), counted.vertexTotal());
+   EXPECT_EQ(built.indexTotal(), counted.indexTotal());
+   F64 area = 0.0;
+   for (const WallBatch& batch : clipper.batches)
+   {
+      if (batch.kind != WallBatchCap)
+         continue;
+      const U16* corners = clipper.meshIndices.address() + batch.firstIndex;
+      for (S32 t = 0; t < batch.triangleCount; t++)
+      {
+         const Point3F& a = clipper.meshVertices[batch.firstVertex + corners[3 * t]].point;
+         const Point3F& b = clipper.meshVertices[batch.firstVertex + corners[3 * t + 1]].point;
+         const Point3F& c = clipper.meshVertices[batch.firstVertex + corners[3 * t + 2]].point;
+         area += std::fabs(F64(mCross(b - a, c - a).z)) * 0.5;
+         EXPECT_GT(faceNormal(clipper, batch, U32(t)).z, 0.0f) << "caps face up";
+      }
+   }
+   // World units are tenths of game ones: the walls cover 3550 game units, 35.5 world units.
+   EXPECT_NEAR(area, 35.5, 0.05);
+   for (WallBase* wall : terrain.walls)
+      delete wall;
+   terrain.walls.clear();
+}
