@@ -5,8 +5,9 @@
 // opcodes of one table (sTaken) and translate what they share alike: constants, arithmetic,
 // comparisons with the jumps that branch on them, conversions, a local's loads and stores, and the
 // arguments and results of calls. What only one mode runs is chosen by mode where the words are
-// read: elements of indexed bases and global arrays and the fused runs of loop turns in regions,
-// fields, text tests, nested calls and returns in functions.
+// read: elements of indexed bases and the fused runs of loop turns in regions, fields, text tests,
+// nested calls and returns in functions. Both take the number loads and stores of global arrays'
+// elements: a region leaves before one it cannot finish, a function takes the interpreter's path.
 
 #include "console/codeBlock.h"
 #include "console/frameLayout.h"
@@ -81,10 +82,10 @@ const struct Taken
     {OP_STRING_TO_NONE, 1, InCalls},
     {OP_STORE_VAR_STRING, 1, InCalls},
     // An element's selection, which translates only as a whole.
-    {OP_LOAD_IDENT, 3, InRegions | InRegionCalls},
-    {OP_STRING_REWIND, 1, InRegions | InRegionCalls},
-    {OP_SELECT_VAR_BY_STRING, 1, InRegions | InRegionCalls},
-    {OP_SELECT_VAR_BY_STRING_CREATE, 1, InRegions | InRegionCalls},
+    {OP_LOAD_IDENT, 3, Everywhere},
+    {OP_STRING_REWIND, 1, Everywhere},
+    {OP_SELECT_VAR_BY_STRING, 1, Everywhere},
+    {OP_SELECT_VAR_BY_STRING_CREATE, 1, Everywhere},
     {OP_SELECT_FIELD, 3, InFunctions},
     {OP_SELECT_OBJECT, 1, InFunctions},
     {OP_LOAD_FIELD_FLOAT, 1, InFunctions},
@@ -645,8 +646,10 @@ private:
       case OP_CALL_RESOLVE:
          return translateCall(ip, opcode);
       case OP_LOAD_IDENT:
-         return mMode == Region ? (mOpenCalls.empty() ? translateElement(ip) : translateElementArgument(ip))
-                                : 0;
+         // A function's elements are of global arrays (it has no indexed bases), outside calls.
+         return mOpenCalls.empty() ? translateElement(ip)
+                : mMode == Region  ? translateElementArgument(ip)
+                                   : 0;
       case OP_STORE_FIELD_FLOAT:
       case OP_STORE_FIELD_INT:
          return translateFieldStore(ip, opcode == OP_STORE_FIELD_INT);
@@ -1485,7 +1488,8 @@ private:
 
    static bool usesLocal(const Instruction& instruction)
    {
-      return selects(instruction.kind) || instruction.kind == ReturnLocal || storesResult(instruction);
+      return selects(instruction.kind) || isElementKind(instruction.kind) ||
+             instruction.kind == ReturnLocal || storesResult(instruction);
    }
    static bool storesResult(const Instruction& instruction)
    {

@@ -828,3 +828,31 @@ TEST_F(ScriptNumericCallsTest, ARepeatedRefusalHoldsOnlyWhileNothingItDependsOnC
                       "function NcKind::later(%this) { return %this.w; }", "7 7", 2);
    eval("NcKindClosed.delete(); NcKindOpen.delete();");
 }
+
+TEST_F(ScriptNumericCallsTest, GlobalArrayElementsInFunctionsMatchTheInterpreter)
+{
+   eval("$Con::warnUndefinedVariables = true;");
+   expectSameOutcome({
+       // Loads and stores by a whole index; a missing element (which warns), texts in a number slot,
+       // indices that select by the joined name: negative, fractional, a text, past the arrays' range.
+       {"function ncFill(%n) { for (%i = 0; %i < %n; %i++) $ncArr[%i] = %i * 2; return $ncArr[%n - 1]; }"
+        "function ncSumArr(%n) { %s = 0; for (%i = 0; %i < %n; %i++) %s += $ncArr[%i]; return %s; }"
+        "function ncAt(%k) { return $ncArr[%k] + 1; }"
+        "function ncBits(%k) { return $ncArr[%k] | 0; }"
+        "function ncPut(%k, %v) { $ncArr[%k] = %v + 0; $ncInt[%k] = %v | 0; return $ncArr[%k] * 2 + "
+        "$ncInt[%k]; }",
+        "deleteVariables(\"$ncArr*\"); deleteVariables(\"$ncInt*\");"
+        "echo(ncFill(10) SPC ncSumArr(10) SPC ncSumArr(12));"
+        "$ncArr[3] = \"abc\"; $ncArr[4] = \"2.5x\"; $ncArr[5] = 1.25; echo(ncSumArr(6) SPC ncBits(4));"
+        "echo(ncAt(-1) SPC ncAt(1.5) SPC ncAt(\"x\") SPC ncAt(2000000) SPC ncAt(\"07\"));"
+        "echo(ncPut(\"k\", 3) SPC ncPut(-2, 4) SPC ncPut(2.5, 1) SPC ncPut(11, 6));"
+        "echo($ncArrk SPC $ncArr[-2] SPC $ncArr[2.5] SPC $ncArr[11] SPC $ncInt[11] SPC $ncIntk);"
+        "return ncSumArr(5);"},
+       // A function reading elements from a loop that changes them with eval and deleteVariables
+       // (a function calls no built-in itself): each read finds its element again.
+       {"function ncEvRead(%k) { return $ncEv[%k] * 2 + 1; }",
+        "$ncEv[0] = 3; $ncEv[1] = 4; %t = 0; for (%i = 0; %i < 8; %i++) { %t = %t * 3 + ncEvRead(%i % 2);"
+        "if (%i == 2) eval(\"$ncEv[1] = \\\"7x\\\";\"); if (%i == 4) deleteVariables(\"$ncEv*\");"
+        "if (%i == 6) $ncEv[0] = 0.5; } echo(%t); return %t;"},
+   });
+}
