@@ -985,6 +985,9 @@ private:
          return 0;
       made.base = base ? U8(base - 1) : 0;
       const U32 use = opcodeFollowing(ip + 10);
+      if (mMode == Whole && made.globalBase && selection == OP_SELECT_VAR_BY_STRING &&
+          use == OP_LOAD_VAR_STRING)
+         return translateElementCopy(ip, made);
       if (selection == OP_SELECT_VAR_BY_STRING && (use == OP_LOAD_VAR_INT || use == OP_LOAD_VAR_FLOAT))
       {
          made.kind = use == OP_LOAD_VAR_INT ? ElementLoadInt : ElementLoadFloat;
@@ -995,6 +998,28 @@ private:
           (use != OP_STORE_VAR_INT && use != OP_STORE_VAR_FLOAT))
          return 0;
       return 11 + addStore(made, ip, ip + 11, use == OP_STORE_VAR_INT, ElementStoreInt);
+   }
+
+   /// `$b[%j] = $a[%i];` after the source's selection at 'ip' ('source'): the words taken, 0 when the
+   /// text goes elsewhere.
+   U32 translateElementCopy(U32 ip, Instruction source)
+   {
+      Instruction made{ElementCopy};
+      const U32 to = ip + 12;
+      if (!follows(ip + 11, OP_STRING_ADVANCE) || !follows(to, OP_LOAD_IDENT))
+         return 0;
+      const StringTableEntry base = mReader.identAt(to + 1);
+      if (!base || base[0] != '$' || !follows(to + 3, OP_STRING_ADVANCE) || !follows(to + 4, OP_SELECT_VAR) ||
+          !follows(to + 7, OP_LOAD_VAR_STRING) || !follows(to + 8, OP_STRING_REWIND) ||
+          !follows(to + 9, OP_SELECT_VAR_BY_STRING_CREATE) || !follows(to + 10, OP_STRING_DROP_REWIND) ||
+          !follows(to + 11, OP_STORE_VAR_STRING) || !follows(to + 12, OP_STRING_TO_NONE) ||
+          !selectionAt(to + 4, &made))
+         return 0;
+      made.globalBase = base;
+      made.sourceBase = source.globalBase;
+      made.firstLocal = source.local;
+      add(made, ip);
+      return to + 13 - ip;
    }
 
    // Calls and their arguments. A region's calls do not nest, and the number work of their
@@ -1457,6 +1482,9 @@ private:
             else if (!(known & bit))
                return false;
          }
+         // A copy's source index is read too.
+         if (instruction.kind == ElementCopy && !(known >> instruction.firstLocal & 1))
+            return false;
          if (ends(instruction))
             continue;
          const auto reach = [&](U32 to)
@@ -1489,7 +1517,7 @@ private:
    static bool usesLocal(const Instruction& instruction)
    {
       return selects(instruction.kind) || isElementKind(instruction.kind) ||
-             instruction.kind == ReturnLocal || storesResult(instruction);
+             instruction.kind == ElementCopy || instruction.kind == ReturnLocal || storesResult(instruction);
    }
    static bool storesResult(const Instruction& instruction)
    {

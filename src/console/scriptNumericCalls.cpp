@@ -973,18 +973,18 @@ __attribute__((noinline)) void storeIntSlowly(Dictionary::Entry* entry, S32 valu
 /// A function's global element `$base[%i]` ('at' names the base, 'index' is the local) as the
 /// interpreter selects it: by base and number for a whole index in the arrays' range, else by the
 /// joined name. A missing one read warns as the interpreter's read does.
-__attribute__((noinline)) Dictionary::Entry* selectGlobalElement(const Instruction& at,
+__attribute__((noinline)) Dictionary::Entry* selectGlobalElement(StringTableEntry base,
                                                                  const Dictionary::Entry* index, bool create)
 {
    S32 whole = 0;
    const bool isWhole = index->type == Dictionary::Entry::TypeInternalInt ? (whole = S32(index->ival), true)
                                                                           : wholeIndex(index, &whole);
    Dictionary::Entry* element = nullptr;
-   std::string joined = at.globalBase;
+   std::string joined = base;
    if (isWhole && U32(whole) < U32(Dictionary::MaxElementIndex))
    {
       U32 baseLength;
-      element = gEvalState.globalVars.globalArrays()->select(at.globalBase, U32(whole), create, &baseLength);
+      element = gEvalState.globalVars.globalArrays()->select(base, U32(whole), create, &baseLength);
       if (element || !Con::warnUndefinedVariables)
          return element;
       joined += std::to_string(whole);
@@ -1004,12 +1004,12 @@ __attribute__((noinline)) Dictionary::Entry* selectGlobalElement(const Instructi
 /// The number a function's load of a global element reads, as the interpreter's load reads it.
 __attribute__((noinline)) S64 globalElementInt(const Instruction& at, const Dictionary::Entry* index)
 {
-   const Dictionary::Entry* element = selectGlobalElement(at, index, false);
+   const Dictionary::Entry* element = selectGlobalElement(at.globalBase, index, false);
    return !element ? 0 : element->type < 0 ? S64(S32(element->ival)) : S64(element->intValue());
 }
 __attribute__((noinline)) F64 globalElementFloat(const Instruction& at, const Dictionary::Entry* index)
 {
-   const Dictionary::Entry* element = selectGlobalElement(at, index, false);
+   const Dictionary::Entry* element = selectGlobalElement(at.globalBase, index, false);
    return !element ? 0.0 : element->type < 0 ? F64(element->fval) : F64(element->floatValue());
 }
 
@@ -1018,10 +1018,37 @@ template<class Value, bool quickly(Dictionary::Entry*, Value), void slowly(Dicti
 __attribute__((noinline)) void storeGlobalElement(const Instruction& at, const Dictionary::Entry* index,
                                                   Value value)
 {
-   if (Dictionary::Entry* element = selectGlobalElement(at, index, true))
+   if (Dictionary::Entry* element = selectGlobalElement(at.globalBase, index, true))
       if (!quickly(element, value))
          slowly(element, value);
 }
+/// ElementCopy: the source's text as the interpreter's load writes it, stored into the destination
+/// (made when missing) as its text store does. The text is held apart: both may be one element.
+__attribute__((noinline)) void copyGlobalElement(const Instruction& at, const Dictionary::Entry* frame)
+{
+   const Dictionary::Entry* source = selectGlobalElement(at.sourceBase, frame + at.firstLocal, false);
+   char number[ScriptNumbers::TextSize];
+   std::string held;
+   const char* text = "";
+   if (source && source->type == Dictionary::Entry::TypeInternalInt)
+   {
+      ScriptNumbers::formatInt(number, S32(source->ival));
+      text = number;
+   }
+   else if (source && source->type == Dictionary::Entry::TypeInternalFloat)
+   {
+      ScriptNumbers::formatFloat(number, source->fval, Dictionary::Entry::TextPrecision);
+      text = number;
+   }
+   else if (source)
+   {
+      held = source->textValue();
+      text = held.c_str();
+   }
+   if (Dictionary::Entry* destination = selectGlobalElement(at.globalBase, frame + at.local, true))
+      destination->setStringValue(text);
+}
+
 const auto storeGlobalInt = storeGlobalElement<S32, ScriptVariables::storeIntQuickly, storeIntSlowly>;
 const auto storeGlobalFloat = storeGlobalElement<F32, ScriptVariables::storeFloatQuickly, storeFloatSlowly>;
 
@@ -1265,6 +1292,7 @@ __attribute__((noinline)) Result fieldResult(const Dictionary::Entry* frame, con
    FUNCTION(, LocalTextCompareJump, ) FUNCTION(, TextSwitch, )                                               \
    FUNCTION(, FieldFloat, ) FUNCTION(, FieldInt, ) FUNCTION(, FieldSetFloat, ) FUNCTION(, FieldSetInt, )     \
    FUNCTION(, FieldStoreFloat, ) FUNCTION(, FieldStoreInt, ) FUNCTION(, FieldSetText, )                      \
+   FUNCTION(, ElementCopy, )                                                                                 \
    FUNCTION(, ReturnFloat, ) FUNCTION(, ReturnInt, ) FUNCTION(, ReturnLocal, ) FUNCTION(, ReturnEmpty, )     \
    FUNCTION(, ReturnWhole, ) FUNCTION(, ReturnText, ) FUNCTION(, ReturnField, )
 // clang-format on
@@ -1965,6 +1993,9 @@ FieldStoreInt:
    NEXT_INSTRUCTION;
 FieldSetText:
    setFieldText(frame, *at);
+   NEXT_INSTRUCTION;
+ElementCopy:
+   copyGlobalElement(*at, frame);
    NEXT_INSTRUCTION;
 ReturnFloat:
    result = Result::ofNumber(floats[ftop], 9);

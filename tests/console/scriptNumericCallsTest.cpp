@@ -856,3 +856,22 @@ TEST_F(ScriptNumericCallsTest, GlobalArrayElementsInFunctionsMatchTheInterpreter
         "if (%i == 6) $ncEv[0] = 0.5; } echo(%t); return %t;"},
    });
 }
+
+TEST_F(ScriptNumericCallsTest, GlobalElementCopiesInFunctionsMatchTheInterpreter)
+{
+   eval("$Con::warnUndefinedVariables = true;");
+   expectSameOutcome({
+       // Texts, whole numbers, floats as six digits write them, a missing source (which warns and
+       // copies the empty text), an element copied onto itself, indices by the joined name.
+       {"function ncCopy(%i, %j) { $ncTo[%j] = $ncFrom[%i]; $ncFrom[%j] = $ncFrom[%j]; return $ncTo[%j] + 0; "
+        "}"
+        "function ncCopyAll(%n) { for (%k = 0; %k < %n; %k++) $ncTo[%k] = $ncFrom[%k]; return %n; }",
+        "deleteVariables(\"$ncTo*\"); deleteVariables(\"$ncFrom*\");"
+        "$ncFrom[0] = \"text\"; $ncFrom[1] = 7; $ncFrom[2] = 1 / 3; $ncFrom[3] = \"007\"; $ncFrom[4] = 2.5;"
+        "echo(ncCopyAll(6) SPC $ncTo[0] SPC $ncTo[1] SPC $ncTo[2] SPC $ncTo[3] SPC $ncTo[4] @ \"|\" @ "
+        "$ncTo[5]);"
+        "echo(ncCopy(1, \"x\") SPC ncCopy(-1, 2.5) SPC ncCopy(4, 9) SPC $ncTox SPC $ncTo[2.5] @ \"|\" SPC "
+        "$ncTo[9]);"
+        "echo($ncTo[2] * 3 SPC ncCopy(2, 2) * 3); return ncCopy(3, 3);"},
+   });
+}
