@@ -831,6 +831,9 @@ private:
             return 0;
          if (next == OP_STRING_ADVANCE_NUL)
             return translateTextComparison(ip, made);
+         if (!made.creates)
+            if (const U32 size = translateTextCopy(ip, ip + 4, made))
+               return size;
          made.kind = ReturnLocal;
          const U32 size = localReturnSize(ip + 4);
          if (size)
@@ -987,7 +990,10 @@ private:
       const U32 use = opcodeFollowing(ip + 10);
       if (mMode == Whole && made.globalBase && selection == OP_SELECT_VAR_BY_STRING &&
           use == OP_LOAD_VAR_STRING)
-         return translateElementCopy(ip, made);
+      {
+         made.sourceBase = made.globalBase;
+         return translateTextCopy(ip, ip + 11, made);
+      }
       if (selection == OP_SELECT_VAR_BY_STRING && (use == OP_LOAD_VAR_INT || use == OP_LOAD_VAR_FLOAT))
       {
          made.kind = use == OP_LOAD_VAR_INT ? ElementLoadInt : ElementLoadFloat;
@@ -1000,13 +1006,26 @@ private:
       return 11 + addStore(made, ip, ip + 11, use == OP_STORE_VAR_INT, ElementStoreInt);
    }
 
-   /// `$b[%j] = $a[%i];` after the source's selection at 'ip' ('source'): the words taken, 0 when the
-   /// text goes elsewhere.
-   U32 translateElementCopy(U32 ip, Instruction source)
+   /// A text copy whose source ('source': its local, or its global base and index) is read from 'ip'
+   /// and whose destination's words start at 'at': the words taken, 0 when the text goes elsewhere.
+   U32 translateTextCopy(U32 ip, U32 at, const Instruction& source)
    {
-      Instruction made{ElementCopy};
-      const U32 to = ip + 12;
-      if (!follows(ip + 11, OP_STRING_ADVANCE) || !follows(to, OP_LOAD_IDENT))
+      Instruction made{TextCopy};
+      made.sourceBase = source.sourceBase;
+      made.firstLocal = source.local;
+      if (!mOpenCalls.empty())
+         return 0;
+      if (follows(at, OP_SELECT_VAR_CREATE) && follows(at + 3, OP_STORE_VAR_STRING) &&
+          follows(at + 4, OP_STRING_TO_NONE))
+      {
+         // `%a = %a;` would store a text into the variable that holds it.
+         if (!selectionAt(at, &made) || (!made.sourceBase && made.local == made.firstLocal))
+            return 0;
+         add(made, ip);
+         return at + 5 - ip;
+      }
+      const U32 to = at + 1;
+      if (!follows(at, OP_STRING_ADVANCE) || !follows(to, OP_LOAD_IDENT))
          return 0;
       const StringTableEntry base = mReader.identAt(to + 1);
       if (!base || base[0] != '$' || !follows(to + 3, OP_STRING_ADVANCE) || !follows(to + 4, OP_SELECT_VAR) ||
@@ -1016,8 +1035,6 @@ private:
           !selectionAt(to + 4, &made))
          return 0;
       made.globalBase = base;
-      made.sourceBase = source.globalBase;
-      made.firstLocal = source.local;
       add(made, ip);
       return to + 13 - ip;
    }
@@ -1474,6 +1491,9 @@ private:
          pending.pop_back();
          const Instruction& instruction = code[index];
          U64 known = there[index];
+         // A copy's source is read before its destination is made.
+         if (instruction.kind == TextCopy && !(known >> instruction.firstLocal & 1))
+            return false;
          if (usesLocal(instruction))
          {
             const U64 bit = U64(1) << instruction.local;
@@ -1482,9 +1502,6 @@ private:
             else if (!(known & bit))
                return false;
          }
-         // A copy's source index is read too.
-         if (instruction.kind == ElementCopy && !(known >> instruction.firstLocal & 1))
-            return false;
          if (ends(instruction))
             continue;
          const auto reach = [&](U32 to)
@@ -1516,8 +1533,8 @@ private:
 
    static bool usesLocal(const Instruction& instruction)
    {
-      return selects(instruction.kind) || isElementKind(instruction.kind) ||
-             instruction.kind == ElementCopy || instruction.kind == ReturnLocal || storesResult(instruction);
+      return selects(instruction.kind) || isElementKind(instruction.kind) || instruction.kind == TextCopy ||
+             instruction.kind == ReturnLocal || storesResult(instruction);
    }
    static bool storesResult(const Instruction& instruction)
    {
@@ -1530,7 +1547,8 @@ private:
       for (const Instruction& instruction : mCode.code)
       {
          const bool stores = instruction.kind >= StoreInt && instruction.kind <= StoreFloatDrop;
-         if ((selects(instruction.kind) && (stores || instruction.creates)) || storesResult(instruction))
+         if ((selects(instruction.kind) && (stores || instruction.creates)) || storesResult(instruction) ||
+             (instruction.kind == TextCopy && !instruction.globalBase))
             mCode.storedLocals |= U64(1) << instruction.local;
       }
       return !(mCode.storedLocals & mCode.objectUses);

@@ -1022,30 +1022,33 @@ __attribute__((noinline)) void storeGlobalElement(const Instruction& at, const D
       if (!quickly(element, value))
          slowly(element, value);
 }
-/// ElementCopy: the source's text as the interpreter's load writes it, stored into the destination
-/// (made when missing) as its text store does. The text is held apart: both may be one element.
-__attribute__((noinline)) void copyGlobalElement(const Instruction& at, const Dictionary::Entry* frame)
+/// TextCopy: the source's text as the interpreter's load writes it, stored into the destination
+/// (an element made when missing) as its text store does. An element's text is held apart: the
+/// destination may be the same element.
+__attribute__((noinline)) void copyText(const Instruction& at, Dictionary::Entry* frame)
 {
-   const Dictionary::Entry* source = selectGlobalElement(at.sourceBase, frame + at.firstLocal, false);
    char number[ScriptNumbers::TextSize];
    std::string held;
    const char* text = "";
-   if (source && source->type == Dictionary::Entry::TypeInternalInt)
+   if (!at.sourceBase)
    {
-      ScriptNumbers::formatInt(number, S32(source->ival));
-      text = number;
+      const Dictionary::Entry* source = frame + at.firstLocal;
+      if (!at.globalBase)
+      {
+         storeResult(frame + at.local, localResult(source));
+         return;
+      }
+      text = loadedText(source, number);
    }
-   else if (source && source->type == Dictionary::Entry::TypeInternalFloat)
+   else if (const Dictionary::Entry* source =
+                selectGlobalElement(at.sourceBase, frame + at.firstLocal, false))
    {
-      ScriptNumbers::formatFloat(number, source->fval, Dictionary::Entry::TextPrecision);
-      text = number;
-   }
-   else if (source)
-   {
-      held = source->textValue();
+      held = loadedText(source, number);
       text = held.c_str();
    }
-   if (Dictionary::Entry* destination = selectGlobalElement(at.globalBase, frame + at.local, true))
+   Dictionary::Entry* destination =
+       at.globalBase ? selectGlobalElement(at.globalBase, frame + at.local, true) : frame + at.local;
+   if (destination)
       destination->setStringValue(text);
 }
 
@@ -1292,7 +1295,7 @@ __attribute__((noinline)) Result fieldResult(const Dictionary::Entry* frame, con
    FUNCTION(, LocalTextCompareJump, ) FUNCTION(, TextSwitch, )                                               \
    FUNCTION(, FieldFloat, ) FUNCTION(, FieldInt, ) FUNCTION(, FieldSetFloat, ) FUNCTION(, FieldSetInt, )     \
    FUNCTION(, FieldStoreFloat, ) FUNCTION(, FieldStoreInt, ) FUNCTION(, FieldSetText, )                      \
-   FUNCTION(, ElementCopy, )                                                                                 \
+   FUNCTION(, TextCopy, )                                                                                 \
    FUNCTION(, ReturnFloat, ) FUNCTION(, ReturnInt, ) FUNCTION(, ReturnLocal, ) FUNCTION(, ReturnEmpty, )     \
    FUNCTION(, ReturnWhole, ) FUNCTION(, ReturnText, ) FUNCTION(, ReturnField, )
 // clang-format on
@@ -1994,8 +1997,8 @@ FieldStoreInt:
 FieldSetText:
    setFieldText(frame, *at);
    NEXT_INSTRUCTION;
-ElementCopy:
-   copyGlobalElement(*at, frame);
+TextCopy:
+   copyText(*at, frame);
    NEXT_INSTRUCTION;
 ReturnFloat:
    result = Result::ofNumber(floats[ftop], 9);

@@ -873,5 +873,14 @@ TEST_F(ScriptNumericCallsTest, GlobalElementCopiesInFunctionsMatchTheInterpreter
         "echo(ncCopy(1, \"x\") SPC ncCopy(-1, 2.5) SPC ncCopy(4, 9) SPC $ncTox SPC $ncTo[2.5] @ \"|\" SPC "
         "$ncTo[9]);"
         "echo($ncTo[2] * 3 SPC ncCopy(2, 2) * 3); return ncCopy(3, 3);"},
+       // Locals copied into locals and elements and back: texts, whole numbers, floats, a missing
+       // element read into a local.
+       {"function ncLocals(%a, %i) { %b = %a; %c = %b; $ncTo[%i] = %c; %d = $ncTo[%i]; %e = $ncFrom[%i];"
+        "$ncFrom[%i] = %a; return %d + %e + %b * 2 + $ncFrom[%i]; }"
+        "function ncSwap(%x, %y) { %t = %x; %x = %y; %y = %t; return %x - %y; }",
+        "deleteVariables(\"$ncTo*\"); deleteVariables(\"$ncFrom*\"); $ncFrom[2] = \"4x\";"
+        "echo(ncLocals(\"7\", 1) SPC ncLocals(1 / 3, 2) SPC ncLocals(\"text\", \"k\") SPC ncLocals(2.5, -1));"
+        "echo($ncTo[1] SPC $ncTo[2] SPC $ncTok SPC $ncFrom[2] SPC $ncFrom[-1]);"
+        "echo(ncSwap(3, 10) SPC ncSwap(\"a\", 0.5)); return ncLocals(12, 3);"},
    });
 }
