@@ -641,7 +641,7 @@ struct Result
       return result;
    }
    /// Writes the text into 'buffer' (ScriptNumbers::TextSize bytes) when it is not held elsewhere.
-   const char* textIn(char* buffer) const
+   [[gnu::always_inline]] const char* textIn(char* buffer) const
    {
       switch (form)
       {
@@ -669,7 +669,7 @@ std::vector<CalledArgument> sCalled;
 U32 sCalledTop = 0;
 
 /// The text of a variable as LOAD_VAR_STRING reads it.
-Result localResult(const Dictionary::Entry* local)
+[[gnu::always_inline]] inline Result localResult(const Dictionary::Entry* local)
 {
    if (local->type == Dictionary::Entry::TypeInternalInt)
       return Result::ofWhole(S32(local->ival));
@@ -680,7 +680,7 @@ Result localResult(const Dictionary::Entry* local)
 
 /// The local's text as LOAD_VAR_STRING writes it: a number's is written into 'buffer'
 /// (ScriptNumbers::TextSize bytes).
-inline const char* loadedText(const Dictionary::Entry* local, char* buffer)
+[[gnu::always_inline]] inline const char* loadedText(const Dictionary::Entry* local, char* buffer)
 {
    if (local->type == Dictionary::Entry::TypeInternalString)
       return local->textBuffer;
@@ -1396,7 +1396,7 @@ __attribute__((noinline)) Result fieldResult(const Dictionary::Entry* frame, con
 // calls between functions run here too.
 
 /// What a LocalFloatBinary of 'operation' gives for 'local' and the stack top 'top'.
-inline F64 floatOperation(U8 operation, const Dictionary::Entry* local, F64 top)
+[[gnu::always_inline]] inline F64 floatOperation(U8 operation, const Dictionary::Entry* local, F64 top)
 {
    const F64 value = local->fval;
    // The sum first: it is the usual one.
@@ -1411,7 +1411,7 @@ inline F64 floatOperation(U8 operation, const Dictionary::Entry* local, F64 top)
 /// whole number from 0 below 2^24 (its float is that number) and a whole 'top' below 2^52 is exact
 /// either way: it is taken on the integers, so that a loop's turn does not wait on the local's
 /// conversions to and from float ("%sum = (%sum + %x) % 7").
-inline S64 integerOfOperation(U8 operation, const Dictionary::Entry* local, F64 top)
+[[gnu::always_inline]] inline S64 integerOfOperation(U8 operation, const Dictionary::Entry* local, F64 top)
 {
    if (local->type == Dictionary::Entry::TypeInternalInt && local->ival < (1u << 24) &&
        (operation == OP_FLOAT_ADD || operation == OP_FLOAT_SUB) && std::fabs(top) < 4503599627370496.0)
