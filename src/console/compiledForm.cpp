@@ -5,8 +5,9 @@
 // opcodes of one table (sTaken) and translate what they share alike: constants, arithmetic,
 // comparisons with the jumps that branch on them, conversions, a local's loads and stores, and the
 // arguments and results of calls. What only one mode runs is chosen by mode where the words are
-// read: elements of indexed bases and global arrays and the fused runs of loop turns in regions,
-// fields, text tests, nested calls and returns in functions.
+// read: elements of indexed bases and the fused runs of loop turns in regions, fields, text tests,
+// nested calls and returns in functions. Both take the number loads and stores of global arrays'
+// elements: a region leaves before one it cannot finish, a function takes the interpreter's path.
 
 #include "console/codeBlock.h"
 #include "console/frameLayout.h"
@@ -81,10 +82,10 @@ const struct Taken
     {OP_STRING_TO_NONE, 1, InCalls},
     {OP_STORE_VAR_STRING, 1, InCalls},
     // An element's selection, which translates only as a whole.
-    {OP_LOAD_IDENT, 3, InRegions | InRegionCalls},
-    {OP_STRING_REWIND, 1, InRegions | InRegionCalls},
-    {OP_SELECT_VAR_BY_STRING, 1, InRegions | InRegionCalls},
-    {OP_SELECT_VAR_BY_STRING_CREATE, 1, InRegions | InRegionCalls},
+    {OP_LOAD_IDENT, 3, Everywhere},
+    {OP_STRING_REWIND, 1, Everywhere},
+    {OP_SELECT_VAR_BY_STRING, 1, Everywhere},
+    {OP_SELECT_VAR_BY_STRING_CREATE, 1, Everywhere},
     {OP_SELECT_FIELD, 3, InFunctions},
     {OP_SELECT_OBJECT, 1, InFunctions},
     {OP_LOAD_FIELD_FLOAT, 1, InFunctions},
@@ -645,8 +646,10 @@ private:
       case OP_CALL_RESOLVE:
          return translateCall(ip, opcode);
       case OP_LOAD_IDENT:
-         return mMode == Region ? (mOpenCalls.empty() ? translateElement(ip) : translateElementArgument(ip))
-                                : 0;
+         // A function's elements are of global arrays (it has no indexed bases), outside calls.
+         return mOpenCalls.empty() ? translateElement(ip)
+                : mMode == Region  ? translateElementArgument(ip)
+                                   : 0;
       case OP_STORE_FIELD_FLOAT:
       case OP_STORE_FIELD_INT:
          return translateFieldStore(ip, opcode == OP_STORE_FIELD_INT);
@@ -828,6 +831,9 @@ private:
             return 0;
          if (next == OP_STRING_ADVANCE_NUL)
             return translateTextComparison(ip, made);
+         if (!made.creates)
+            if (const U32 size = translateTextCopy(ip, ip + 4, made))
+               return size;
          made.kind = ReturnLocal;
          const U32 size = localReturnSize(ip + 4);
          if (size)
@@ -982,6 +988,12 @@ private:
          return 0;
       made.base = base ? U8(base - 1) : 0;
       const U32 use = opcodeFollowing(ip + 10);
+      if (mMode == Whole && made.globalBase && selection == OP_SELECT_VAR_BY_STRING &&
+          use == OP_LOAD_VAR_STRING)
+      {
+         made.sourceBase = made.globalBase;
+         return translateTextCopy(ip, ip + 11, made);
+      }
       if (selection == OP_SELECT_VAR_BY_STRING && (use == OP_LOAD_VAR_INT || use == OP_LOAD_VAR_FLOAT))
       {
          made.kind = use == OP_LOAD_VAR_INT ? ElementLoadInt : ElementLoadFloat;
@@ -992,6 +1004,39 @@ private:
           (use != OP_STORE_VAR_INT && use != OP_STORE_VAR_FLOAT))
          return 0;
       return 11 + addStore(made, ip, ip + 11, use == OP_STORE_VAR_INT, ElementStoreInt);
+   }
+
+   /// A text copy whose source ('source': its local, or its global base and index) is read from 'ip'
+   /// and whose destination's words start at 'at': the words taken, 0 when the text goes elsewhere.
+   U32 translateTextCopy(U32 ip, U32 at, const Instruction& source)
+   {
+      Instruction made{TextCopy};
+      made.sourceBase = source.sourceBase;
+      made.firstLocal = source.local;
+      if (!mOpenCalls.empty())
+         return 0;
+      if (follows(at, OP_SELECT_VAR_CREATE) && follows(at + 3, OP_STORE_VAR_STRING) &&
+          follows(at + 4, OP_STRING_TO_NONE))
+      {
+         // `%a = %a;` would store a text into the variable that holds it.
+         if (!selectionAt(at, &made) || (!made.sourceBase && made.local == made.firstLocal))
+            return 0;
+         add(made, ip);
+         return at + 5 - ip;
+      }
+      const U32 to = at + 1;
+      if (!follows(at, OP_STRING_ADVANCE) || !follows(to, OP_LOAD_IDENT))
+         return 0;
+      const StringTableEntry base = mReader.identAt(to + 1);
+      if (!base || base[0] != '$' || !follows(to + 3, OP_STRING_ADVANCE) || !follows(to + 4, OP_SELECT_VAR) ||
+          !follows(to + 7, OP_LOAD_VAR_STRING) || !follows(to + 8, OP_STRING_REWIND) ||
+          !follows(to + 9, OP_SELECT_VAR_BY_STRING_CREATE) || !follows(to + 10, OP_STRING_DROP_REWIND) ||
+          !follows(to + 11, OP_STORE_VAR_STRING) || !follows(to + 12, OP_STRING_TO_NONE) ||
+          !selectionAt(to + 4, &made))
+         return 0;
+      made.globalBase = base;
+      add(made, ip);
+      return to + 13 - ip;
    }
 
    // Calls and their arguments. A region's calls do not nest, and the number work of their
@@ -1446,6 +1491,9 @@ private:
          pending.pop_back();
          const Instruction& instruction = code[index];
          U64 known = there[index];
+         // A copy's source is read before its destination is made.
+         if (instruction.kind == TextCopy && !(known >> instruction.firstLocal & 1))
+            return false;
          if (usesLocal(instruction))
          {
             const U64 bit = U64(1) << instruction.local;
@@ -1485,7 +1533,8 @@ private:
 
    static bool usesLocal(const Instruction& instruction)
    {
-      return selects(instruction.kind) || instruction.kind == ReturnLocal || storesResult(instruction);
+      return selects(instruction.kind) || isElementKind(instruction.kind) || instruction.kind == TextCopy ||
+             instruction.kind == ReturnLocal || storesResult(instruction);
    }
    static bool storesResult(const Instruction& instruction)
    {
@@ -1498,7 +1547,8 @@ private:
       for (const Instruction& instruction : mCode.code)
       {
          const bool stores = instruction.kind >= StoreInt && instruction.kind <= StoreFloatDrop;
-         if ((selects(instruction.kind) && (stores || instruction.creates)) || storesResult(instruction))
+         if ((selects(instruction.kind) && (stores || instruction.creates)) || storesResult(instruction) ||
+             (instruction.kind == TextCopy && !instruction.globalBase))
             mCode.storedLocals |= U64(1) << instruction.local;
       }
       return !(mCode.storedLocals & mCode.objectUses);

@@ -134,9 +134,16 @@ enum Kind : U8
    FieldStoreInt,   // STORE_FIELD_INT
    FieldSetText,    // LOAD_STRING_CONST, STRING_ADVANCE, (the selection), STRING_DROP_REWIND,
                     // STORE_FIELD_STRING, STRING_TO_NONE
-   ReturnFloat,     // FLOAT_TO_STRING, RETURN_STRING
-   ReturnInt,       // INT_TO_STRING, RETURN_STRING
-   ReturnLocal,     // SELECT_VAR, LOAD_VAR_STRING, RETURN_STRING
+   // Functions: a text copied from a local or global element into a local or global element
+   // (`%b = %a;`, `$b[%j] = $a[%i];`): the source's selection (SELECT_VAR 'firstLocal', or the
+   // element of 'sourceBase' by the index 'firstLocal'), LOAD_VAR_STRING, then SELECT_VAR_CREATE
+   // 'local', STORE_VAR_STRING, STRING_TO_NONE, or STRING_ADVANCE, the element of 'globalBase' by
+   // the index 'local' with SELECT_VAR_BY_STRING_CREATE, STRING_DROP_REWIND, STORE_VAR_STRING,
+   // STRING_TO_NONE
+   TextCopy,
+   ReturnFloat, // FLOAT_TO_STRING, RETURN_STRING
+   ReturnInt,   // INT_TO_STRING, RETURN_STRING
+   ReturnLocal, // SELECT_VAR, LOAD_VAR_STRING, RETURN_STRING
    ReturnEmpty,
    ReturnWhole, // LOAD_STRING_CONST of a whole number as "%d" writes it, RETURN_STRING
    ReturnText,  // LOAD_STRING_CONST, RETURN_STRING
@@ -389,8 +396,10 @@ struct Instruction
    S64 intValue = 0;
    S64 pendingValue = 0;
    F64 limit = 0;
-   /// Regions: the base of a global array's element ("$a"), interned; null for a frame's indexed base.
+   /// The base of a global array's element ("$a"), interned; null for a frame's indexed base.
    StringTableEntry globalBase = nullptr;
+   /// TextCopy: the global base of the element copied; null for a local.
+   StringTableEntry sourceBase = nullptr;
    const char* text = nullptr;
    /// A field instruction's field (of the object in the parameter 'local'), and the two latest
    /// finds of it that the instruction keeps (shared with the store into the field it selects): a

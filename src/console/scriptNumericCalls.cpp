@@ -641,7 +641,7 @@ struct Result
       return result;
    }
    /// Writes the text into 'buffer' (ScriptNumbers::TextSize bytes) when it is not held elsewhere.
-   const char* textIn(char* buffer) const
+   [[gnu::always_inline]] const char* textIn(char* buffer) const
    {
       switch (form)
       {
@@ -669,7 +669,7 @@ std::vector<CalledArgument> sCalled;
 U32 sCalledTop = 0;
 
 /// The text of a variable as LOAD_VAR_STRING reads it.
-Result localResult(const Dictionary::Entry* local)
+[[gnu::always_inline]] inline Result localResult(const Dictionary::Entry* local)
 {
    if (local->type == Dictionary::Entry::TypeInternalInt)
       return Result::ofWhole(S32(local->ival));
@@ -680,7 +680,7 @@ Result localResult(const Dictionary::Entry* local)
 
 /// The local's text as LOAD_VAR_STRING writes it: a number's is written into 'buffer'
 /// (ScriptNumbers::TextSize bytes).
-inline const char* loadedText(const Dictionary::Entry* local, char* buffer)
+[[gnu::always_inline]] inline const char* loadedText(const Dictionary::Entry* local, char* buffer)
 {
    if (local->type == Dictionary::Entry::TypeInternalString)
       return local->textBuffer;
@@ -970,6 +970,91 @@ __attribute__((noinline)) void storeIntSlowly(Dictionary::Entry* entry, S32 valu
    entry->storeInt(value);
 }
 
+/// A function's global element `$base[%i]` ('at' names the base, 'index' is the local) as the
+/// interpreter selects it: by base and number for a whole index in the arrays' range, else by the
+/// joined name. A missing one read warns as the interpreter's read does.
+__attribute__((noinline)) Dictionary::Entry* selectGlobalElement(StringTableEntry base,
+                                                                 const Dictionary::Entry* index, bool create)
+{
+   S32 whole = 0;
+   const bool isWhole = index->type == Dictionary::Entry::TypeInternalInt ? (whole = S32(index->ival), true)
+                                                                          : wholeIndex(index, &whole);
+   Dictionary::Entry* element = nullptr;
+   std::string joined = base;
+   if (isWhole && U32(whole) < U32(Dictionary::MaxElementIndex))
+   {
+      U32 baseLength;
+      element = gEvalState.globalVars.globalArrays()->select(base, U32(whole), create, &baseLength);
+      if (element || !Con::warnUndefinedVariables)
+         return element;
+      joined += std::to_string(whole);
+   }
+   else
+   {
+      joined += isWhole ? std::to_string(whole).c_str() : index->textValue();
+      const StringTableEntry name = gInternTable->intern(joined.c_str());
+      element = create ? gEvalState.globalVars.add(name) : gEvalState.globalVars.lookup(name);
+   }
+   if (!element && Con::warnUndefinedVariables)
+      Con::warnPrintfOfKind(ConsoleLogKindScript, "Variable referenced before assignment: %s",
+                            joined.c_str());
+   return element;
+}
+
+/// The number a function's load of a global element reads, as the interpreter's load reads it.
+__attribute__((noinline)) S64 globalElementInt(const Instruction& at, const Dictionary::Entry* index)
+{
+   const Dictionary::Entry* element = selectGlobalElement(at.globalBase, index, false);
+   return !element ? 0 : element->type < 0 ? S64(S32(element->ival)) : S64(element->intValue());
+}
+__attribute__((noinline)) F64 globalElementFloat(const Instruction& at, const Dictionary::Entry* index)
+{
+   const Dictionary::Entry* element = selectGlobalElement(at.globalBase, index, false);
+   return !element ? 0.0 : element->type < 0 ? F64(element->fval) : F64(element->floatValue());
+}
+
+/// A function's number store into a global element, made when missing, as the interpreter's store.
+template<class Value, bool quickly(Dictionary::Entry*, Value), void slowly(Dictionary::Entry*, Value)>
+__attribute__((noinline)) void storeGlobalElement(const Instruction& at, const Dictionary::Entry* index,
+                                                  Value value)
+{
+   if (Dictionary::Entry* element = selectGlobalElement(at.globalBase, index, true))
+      if (!quickly(element, value))
+         slowly(element, value);
+}
+/// TextCopy: the source's text as the interpreter's load writes it, stored into the destination
+/// (an element made when missing) as its text store does. An element's text is held apart: the
+/// destination may be the same element.
+__attribute__((noinline)) void copyText(const Instruction& at, Dictionary::Entry* frame)
+{
+   char number[ScriptNumbers::TextSize];
+   std::string held;
+   const char* text = "";
+   if (!at.sourceBase)
+   {
+      const Dictionary::Entry* source = frame + at.firstLocal;
+      if (!at.globalBase)
+      {
+         storeResult(frame + at.local, localResult(source));
+         return;
+      }
+      text = loadedText(source, number);
+   }
+   else if (const Dictionary::Entry* source =
+                selectGlobalElement(at.sourceBase, frame + at.firstLocal, false))
+   {
+      held = loadedText(source, number);
+      text = held.c_str();
+   }
+   Dictionary::Entry* destination =
+       at.globalBase ? selectGlobalElement(at.globalBase, frame + at.local, true) : frame + at.local;
+   if (destination)
+      destination->setStringValue(text);
+}
+
+const auto storeGlobalInt = storeGlobalElement<S32, ScriptVariables::storeIntQuickly, storeIntSlowly>;
+const auto storeGlobalFloat = storeGlobalElement<F32, ScriptVariables::storeFloatQuickly, storeFloatSlowly>;
+
 // Field instructions, out of the running loop as the interpreter keeps its own: each calls what the
 // interpreter's handlers of the same words call, so that a field ends as they leave it.
 
@@ -1175,8 +1260,16 @@ __attribute__((noinline)) Result fieldResult(const Dictionary::Entry* frame, con
 // The handler table of the evaluator, in the order handlerOf numbers the handlers. REGION and
 // FUNCTION give the addresses of the kinds only regions or only functions have: HANDLER_ADDRESS in
 // the mode that runs them, a stop of the other mode's own for a kind its translation never makes.
+// ELEMENTS gives the element kinds' handlers: a region's of indexed bases (prepare turns a global
+// base's to GLOBAL_ELEMENT_HANDLERS), a function's of global bases, the only ones it has.
 // clang-format off
-#define KIND_HANDLERS(REGION, FUNCTION)                                                                        \
+#define REGION_ELEMENT_HANDLERS                                                                                \
+   &&ElementLoadInt, &&ElementLoadFloat, &&ElementStoreInt,                                                  \
+   &&ElementStoreFloat, &&ElementStoreIntDrop, &&ElementStoreFloatDrop,
+#define GLOBAL_ELEMENT_HANDLERS                                                                                \
+   &&GlobalLoadInt, &&GlobalLoadFloat, &&GlobalStoreInt,                                                     \
+   &&GlobalStoreFloat, &&GlobalStoreIntDrop, &&GlobalStoreFloatDrop,
+#define KIND_HANDLERS(REGION, FUNCTION, ELEMENTS)                                                              \
    &&PushInt, &&PushFloat, &&LoadInt, &&LoadFloat,                                                           \
    &&StoreInt, &&StoreFloat, &&StoreIntDrop, &&StoreFloatDrop,                                               \
    FLOAT_OPERATIONS(HANDLER_ADDRESS, FloatBinary)                                                            \
@@ -1196,13 +1289,13 @@ __attribute__((noinline)) Result fieldResult(const Dictionary::Entry* frame, con
    INT_OPERATIONS(REGION, FloatToIntConstBinaryStore)                                                          \
    FLOAT_COMPARISONS(REGION, LocalStepCompareJump)                                                             \
    INT_OPERATIONS(REGION, LocalFloatToIntConstBinaryStore)                                                     \
-   REGION(, ElementLoadInt, ) REGION(, ElementLoadFloat, ) REGION(, ElementStoreInt, )                             \
-   REGION(, ElementStoreFloat, ) REGION(, ElementStoreIntDrop, ) REGION(, ElementStoreFloatDrop, )                 \
+   ELEMENTS                                                                                                  \
    INT_OPERATIONS(REGION, LocalIntConstBinary)                                                                 \
    &&Invoke, REGION(, Leave, )                                                                                 \
    FUNCTION(, LocalTextCompareJump, ) FUNCTION(, TextSwitch, )                                               \
    FUNCTION(, FieldFloat, ) FUNCTION(, FieldInt, ) FUNCTION(, FieldSetFloat, ) FUNCTION(, FieldSetInt, )     \
    FUNCTION(, FieldStoreFloat, ) FUNCTION(, FieldStoreInt, ) FUNCTION(, FieldSetText, )                      \
+   FUNCTION(, TextCopy, )                                                                                 \
    FUNCTION(, ReturnFloat, ) FUNCTION(, ReturnInt, ) FUNCTION(, ReturnLocal, ) FUNCTION(, ReturnEmpty, )     \
    FUNCTION(, ReturnWhole, ) FUNCTION(, ReturnText, ) FUNCTION(, ReturnField, )
 // clang-format on
@@ -1303,7 +1396,7 @@ __attribute__((noinline)) Result fieldResult(const Dictionary::Entry* frame, con
 // calls between functions run here too.
 
 /// What a LocalFloatBinary of 'operation' gives for 'local' and the stack top 'top'.
-inline F64 floatOperation(U8 operation, const Dictionary::Entry* local, F64 top)
+[[gnu::always_inline]] inline F64 floatOperation(U8 operation, const Dictionary::Entry* local, F64 top)
 {
    const F64 value = local->fval;
    // The sum first: it is the usual one.
@@ -1318,7 +1411,7 @@ inline F64 floatOperation(U8 operation, const Dictionary::Entry* local, F64 top)
 /// whole number from 0 below 2^24 (its float is that number) and a whole 'top' below 2^52 is exact
 /// either way: it is taken on the integers, so that a loop's turn does not wait on the local's
 /// conversions to and from float ("%sum = (%sum + %x) % 7").
-inline S64 integerOfOperation(U8 operation, const Dictionary::Entry* local, F64 top)
+[[gnu::always_inline]] inline S64 integerOfOperation(U8 operation, const Dictionary::Entry* local, F64 top)
 {
    if (local->type == Dictionary::Entry::TypeInternalInt && local->ival < (1u << 24) &&
        (operation == OP_FLOAT_ADD || operation == OP_FLOAT_SUB) && std::fabs(top) < 4503599627370496.0)
@@ -1423,6 +1516,7 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
    Loop* loop = nullptr;
    ScriptLoopCode::Run* run = nullptr;
    Dictionary* elements = nullptr;
+   // Both modes: the global arrays.
    GlobalArrays* globals = nullptr;
    // Functions.
    Function* root = nullptr;
@@ -1444,13 +1538,12 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
    if constexpr (mode == Region)
    {
       // In the order handlerOf numbers them; a region has none of a function's own kinds.
-      static const void* const sTable[] = {KIND_HANDLERS(HANDLER_ADDRESS, LEAVE_ADDRESS)};
+      static const void* const sTable[] = {
+          KIND_HANDLERS(HANDLER_ADDRESS, LEAVE_ADDRESS, REGION_ELEMENT_HANDLERS)};
       static_assert(sizeof(sTable) / sizeof(sTable[0]) == sHandlerCount,
                     "one handler per kind and operation");
       // The global element kinds' handlers, in the order of ElementLoadInt .. ElementStoreFloatDrop.
-      static const void* const sGlobalHandlers[] = {&&GlobalLoadInt,      &&GlobalLoadFloat,
-                                                    &&GlobalStoreInt,     &&GlobalStoreFloat,
-                                                    &&GlobalStoreIntDrop, &&GlobalStoreFloatDrop};
+      static const void* const sGlobalHandlers[] = {GLOBAL_ELEMENT_HANDLERS};
       static_assert(sizeof(sGlobalHandlers) / sizeof(sGlobalHandlers[0]) ==
                         ElementStoreFloatDrop - ElementLoadInt + 1,
                     "one handler per element kind");
@@ -1469,7 +1562,8 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
    else
    {
       // In the order handlerOf numbers them; a function has none of a region's own kinds.
-      static const void* const sTable[] = {KIND_HANDLERS(NOT_MADE_ADDRESS, HANDLER_ADDRESS)};
+      static const void* const sTable[] = {
+          KIND_HANDLERS(NOT_MADE_ADDRESS, HANDLER_ADDRESS, GLOBAL_ELEMENT_HANDLERS)};
       static_assert(sizeof(sTable) / sizeof(sTable[0]) == sHandlerCount,
                     "one handler per kind and operation");
       if (!root)
@@ -1478,6 +1572,7 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
          return Result();
       }
       named = root->named ? root : nullptr;
+      globals = gEvalState.globalVars.globalArrays();
       code = root->code.data();
       records = sRecords.data();
       emptyText = sPool.emptyText;
@@ -1601,14 +1696,17 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
    }
 // The index of an element's load or store: the whole number its local holds, from 0 up to the
 // frame's limit; the loop leaves before the instruction for any other value.
-#define SELECT_INDEX                                                                                         \
-   local = at->entry;                                                                                        \
+#define SELECT_INDEX(refuse)                                                                                 \
+   if constexpr (mode == Region)                                                                             \
+      local = at->entry;                                                                                     \
+   else                                                                                                      \
+      local = frame + at->local;                                                                             \
    if (local->type == Dictionary::Entry::TypeInternalInt)                                                    \
       index = S32(local->ival);                                                                              \
    else if (!wholeIndex(local, &index))                                                                      \
-      goto Leave;                                                                                            \
+      goto refuse;                                                                                           \
    if (U32(index) >= U32(Dictionary::MaxElementIndex))                                                       \
-      goto Leave;
+      goto refuse;
 #define NOTE_ELEMENT                                                                                         \
    lastElement = index;                                                                                      \
    lastAt = at;                                                                                              \
@@ -1616,7 +1714,7 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
 // The element a load reads as a number, as the selection of the joined name finds it; the loop
 // leaves before the instruction when it is missing or holds a bound value.
 #define SELECT_ELEMENT_TO_READ                                                                               \
-   SELECT_INDEX;                                                                                             \
+   SELECT_INDEX(Leave);                                                                                      \
    element = elements->elementAt(at->base, U32(index));                                                      \
    if (!element || element->kind == Dictionary::Element::Missing)                                            \
       goto Leave;                                                                                            \
@@ -1632,7 +1730,7 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
 #define ELEMENT_STORE(label, type, kindName, plainStore, value)                                              \
    label:                                                                                                    \
    {                                                                                                         \
-      SELECT_INDEX;                                                                                          \
+      SELECT_INDEX(Leave);                                                                                   \
       element = elements->elementAt(at->base, U32(index));                                                   \
       if (element && element->kind == Dictionary::Element::Variable)                                         \
       {                                                                                                      \
@@ -1652,23 +1750,25 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
       NOTE_ELEMENT;                                                                                          \
       NEXT_INSTRUCTION;                                                                                      \
    }
-// The bare global element the index selects, as GlobalArrays::select finds it; the loop leaves
-// before the instruction when the array or the element's page is not there.
-#define SELECT_GLOBAL                                                                                        \
-   SELECT_INDEX;                                                                                             \
+// The bare global element the index selects, as GlobalArrays::select finds it; a region leaves
+// before the instruction when the array or the element's page is not there, a function takes the
+// interpreter's path ('slow').
+#define SELECT_GLOBAL(slow)                                                                                  \
+   SELECT_INDEX(slow);                                                                                       \
    array = globals->arrayOf(at->globalBase);                                                                 \
    if (!array || !(bare = GlobalArrays::elementIn(array, U32(index))))                                       \
-      goto Leave;
-// A global element's number load: a lent entry holding an internal variable, or a bare number; the
-// loop leaves for anything else (missing, a text, a bound value).
-#define GLOBAL_LOAD(label, push, fromVariable, fromInteger, fromFloat)                                       \
+      goto slow;
+// A global element's number load: a lent entry holding an internal variable, or a bare number; for
+// anything else (missing, a text, a bound value) a region leaves, a function reads the element as
+// the interpreter does ('slowly').
+#define GLOBAL_LOAD(label, push, fromVariable, fromInteger, fromFloat, slowly)                               \
    label:                                                                                                    \
-   SELECT_GLOBAL;                                                                                            \
+   SELECT_GLOBAL(label##Slowly);                                                                             \
    if (bare->kind == GlobalArrays::Element::Lent)                                                            \
    {                                                                                                         \
       variable = bare->entry;                                                                                \
       if (variable->type >= 0)                                                                               \
-         goto Leave;                                                                                         \
+         goto label##Slowly;                                                                                 \
       push = fromVariable;                                                                                   \
    }                                                                                                         \
    else if (bare->kind == GlobalArrays::Element::Integer)                                                    \
@@ -1676,20 +1776,27 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
    else if (bare->kind == GlobalArrays::Element::Float)                                                      \
       push = fromFloat;                                                                                      \
    else                                                                                                      \
-      goto Leave;                                                                                            \
+      goto label##Slowly;                                                                                    \
    NOTE_ELEMENT;                                                                                             \
-   NEXT_INSTRUCTION;
+   NEXT_INSTRUCTION;                                                                                         \
+   label##Slowly : if constexpr (mode == Region) goto Leave;                                                 \
+   else                                                                                                      \
+   {                                                                                                         \
+      push = slowly(*at, frame + at->local);                                                                 \
+      NEXT_INSTRUCTION;                                                                                      \
+   }
 // A number store into a global element that holds a number already (lent or bare), as the store
-// into the selected entry leaves it; the loop leaves for a missing or text-holding element.
-#define GLOBAL_STORE(label, type, kindName, plainStore, value)                                               \
+// into the selected entry leaves it; for a missing or text-holding element a region leaves, a
+// function stores as the interpreter does ('slowly').
+#define GLOBAL_STORE(label, type, kindName, plainStore, value, slowly)                                       \
    label:                                                                                                    \
    {                                                                                                         \
-      SELECT_GLOBAL;                                                                                         \
+      SELECT_GLOBAL(label##Slowly);                                                                          \
       if (bare->kind == GlobalArrays::Element::Lent)                                                         \
       {                                                                                                      \
          variable = bare->entry;                                                                             \
          if (!ScriptVariables::isPlainNumberVariable(variable))                                              \
-            goto Leave;                                                                                      \
+            goto label##Slowly;                                                                              \
          ScriptVariables::plainStore(variable, value);                                                       \
       }                                                                                                      \
       else if (bare->kind == GlobalArrays::Element::Integer || bare->kind == GlobalArrays::Element::Float)   \
@@ -1699,8 +1806,14 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
          bare->kind = GlobalArrays::Element::kindName;                                                       \
       }                                                                                                      \
       else                                                                                                   \
-         goto Leave;                                                                                         \
+         goto label##Slowly;                                                                                 \
       NOTE_ELEMENT;                                                                                          \
+      NEXT_INSTRUCTION;                                                                                      \
+   }                                                                                                         \
+   label##Slowly : if constexpr (mode == Region) goto Leave;                                                 \
+   else                                                                                                      \
+   {                                                                                                         \
+      slowly(*at, frame + at->local, value);                                                                 \
       NEXT_INSTRUCTION;                                                                                      \
    }
 
@@ -1785,7 +1898,8 @@ Invoke:
       DISPATCH;
    }
 
-   // Regions: the fused runs of loop turns, elements of indexed bases and global arrays, the leave.
+   // Regions: the fused runs of loop turns, elements of indexed bases, the leave; global arrays'
+   // elements in both modes.
    FLOAT_OPERATIONS(LOCAL_LOCAL_BINARY, LocalLocalBinary)
    FLOAT_OPERATIONS(LOCAL_CONST_BINARY_STORE, LocalConstBinaryStore)
    INT_OPERATIONS(FLOAT_TO_INT_CONST_BINARY, FloatToIntConstBinary)
@@ -1816,13 +1930,13 @@ ElementLoadFloat:
    ELEMENT_STORE(ElementStoreIntDrop, S32, Integer, storeIntPlain, S32(ints[itop--]))
    ELEMENT_STORE(ElementStoreFloatDrop, F32, Float, storeFloatPlain, F32(floats[ftop--]))
    GLOBAL_LOAD(GlobalLoadInt, ints[++itop], S64(S32(variable->ival)), S64(S32(bare->bits)),
-               S64(S32(U32(ScriptOpcodes::floatToInt(elementFloat(bare->bits))))))
+               S64(S32(U32(ScriptOpcodes::floatToInt(elementFloat(bare->bits))))), globalElementInt)
    GLOBAL_LOAD(GlobalLoadFloat, floats[++ftop], F64(variable->fval), F64(F32(bare->bits)),
-               F64(elementFloat(bare->bits)))
-   GLOBAL_STORE(GlobalStoreInt, S32, Integer, storeIntPlain, S32(ints[itop]))
-   GLOBAL_STORE(GlobalStoreFloat, F32, Float, storeFloatPlain, F32(floats[ftop]))
-   GLOBAL_STORE(GlobalStoreIntDrop, S32, Integer, storeIntPlain, S32(ints[itop--]))
-   GLOBAL_STORE(GlobalStoreFloatDrop, F32, Float, storeFloatPlain, F32(floats[ftop--]))
+               F64(elementFloat(bare->bits)), globalElementFloat)
+   GLOBAL_STORE(GlobalStoreInt, S32, Integer, storeIntPlain, S32(ints[itop]), storeGlobalInt)
+   GLOBAL_STORE(GlobalStoreFloat, F32, Float, storeFloatPlain, F32(floats[ftop]), storeGlobalFloat)
+   GLOBAL_STORE(GlobalStoreIntDrop, S32, Integer, storeIntPlain, S32(ints[itop--]), storeGlobalInt)
+   GLOBAL_STORE(GlobalStoreFloatDrop, F32, Float, storeFloatPlain, F32(floats[ftop--]), storeGlobalFloat)
 Leave:
    if constexpr (mode == Region)
    {
@@ -1882,6 +1996,9 @@ FieldStoreInt:
    NEXT_INSTRUCTION;
 FieldSetText:
    setFieldText(frame, *at);
+   NEXT_INSTRUCTION;
+TextCopy:
+   copyText(*at, frame);
    NEXT_INSTRUCTION;
 ReturnFloat:
    result = Result::ofNumber(floats[ftop], 9);

@@ -828,3 +828,59 @@ TEST_F(ScriptNumericCallsTest, ARepeatedRefusalHoldsOnlyWhileNothingItDependsOnC
                       "function NcKind::later(%this) { return %this.w; }", "7 7", 2);
    eval("NcKindClosed.delete(); NcKindOpen.delete();");
 }
+
+TEST_F(ScriptNumericCallsTest, GlobalArrayElementsInFunctionsMatchTheInterpreter)
+{
+   eval("$Con::warnUndefinedVariables = true;");
+   expectSameOutcome({
+       // Loads and stores by a whole index; a missing element (which warns), texts in a number slot,
+       // indices that select by the joined name: negative, fractional, a text, past the arrays' range.
+       {"function ncFill(%n) { for (%i = 0; %i < %n; %i++) $ncArr[%i] = %i * 2; return $ncArr[%n - 1]; }"
+        "function ncSumArr(%n) { %s = 0; for (%i = 0; %i < %n; %i++) %s += $ncArr[%i]; return %s; }"
+        "function ncAt(%k) { return $ncArr[%k] + 1; }"
+        "function ncBits(%k) { return $ncArr[%k] | 0; }"
+        "function ncPut(%k, %v) { $ncArr[%k] = %v + 0; $ncInt[%k] = %v | 0; return $ncArr[%k] * 2 + "
+        "$ncInt[%k]; }",
+        "deleteVariables(\"$ncArr*\"); deleteVariables(\"$ncInt*\");"
+        "echo(ncFill(10) SPC ncSumArr(10) SPC ncSumArr(12));"
+        "$ncArr[3] = \"abc\"; $ncArr[4] = \"2.5x\"; $ncArr[5] = 1.25; echo(ncSumArr(6) SPC ncBits(4));"
+        "echo(ncAt(-1) SPC ncAt(1.5) SPC ncAt(\"x\") SPC ncAt(2000000) SPC ncAt(\"07\"));"
+        "echo(ncPut(\"k\", 3) SPC ncPut(-2, 4) SPC ncPut(2.5, 1) SPC ncPut(11, 6));"
+        "echo($ncArrk SPC $ncArr[-2] SPC $ncArr[2.5] SPC $ncArr[11] SPC $ncInt[11] SPC $ncIntk);"
+        "return ncSumArr(5);"},
+       // A function reading elements from a loop that changes them with eval and deleteVariables
+       // (a function calls no built-in itself): each read finds its element again.
+       {"function ncEvRead(%k) { return $ncEv[%k] * 2 + 1; }",
+        "$ncEv[0] = 3; $ncEv[1] = 4; %t = 0; for (%i = 0; %i < 8; %i++) { %t = %t * 3 + ncEvRead(%i % 2);"
+        "if (%i == 2) eval(\"$ncEv[1] = \\\"7x\\\";\"); if (%i == 4) deleteVariables(\"$ncEv*\");"
+        "if (%i == 6) $ncEv[0] = 0.5; } echo(%t); return %t;"},
+   });
+}
+
+TEST_F(ScriptNumericCallsTest, GlobalElementCopiesInFunctionsMatchTheInterpreter)
+{
+   eval("$Con::warnUndefinedVariables = true;");
+   expectSameOutcome({
+       // Texts, whole numbers, floats as six digits write them, a missing source (which warns and
+       // copies the empty text), an element copied onto itself, indices by the joined name.
+       {"function ncCopy(%i, %j) { $ncTo[%j] = $ncFrom[%i]; $ncFrom[%j] = $ncFrom[%j]; return $ncTo[%j] + 0; "
+        "}"
+        "function ncCopyAll(%n) { for (%k = 0; %k < %n; %k++) $ncTo[%k] = $ncFrom[%k]; return %n; }",
+        "deleteVariables(\"$ncTo*\"); deleteVariables(\"$ncFrom*\");"
+        "$ncFrom[0] = \"text\"; $ncFrom[1] = 7; $ncFrom[2] = 1 / 3; $ncFrom[3] = \"007\"; $ncFrom[4] = 2.5;"
+        "echo(ncCopyAll(6) SPC $ncTo[0] SPC $ncTo[1] SPC $ncTo[2] SPC $ncTo[3] SPC $ncTo[4] @ \"|\" @ "
+        "$ncTo[5]);"
+        "echo(ncCopy(1, \"x\") SPC ncCopy(-1, 2.5) SPC ncCopy(4, 9) SPC $ncTox SPC $ncTo[2.5] @ \"|\" SPC "
+        "$ncTo[9]);"
+        "echo($ncTo[2] * 3 SPC ncCopy(2, 2) * 3); return ncCopy(3, 3);"},
+       // Locals copied into locals and elements and back: texts, whole numbers, floats, a missing
+       // element read into a local.
+       {"function ncLocals(%a, %i) { %b = %a; %c = %b; $ncTo[%i] = %c; %d = $ncTo[%i]; %e = $ncFrom[%i];"
+        "$ncFrom[%i] = %a; return %d + %e + %b * 2 + $ncFrom[%i]; }"
+        "function ncSwap(%x, %y) { %t = %x; %x = %y; %y = %t; return %x - %y; }",
+        "deleteVariables(\"$ncTo*\"); deleteVariables(\"$ncFrom*\"); $ncFrom[2] = \"4x\";"
+        "echo(ncLocals(\"7\", 1) SPC ncLocals(1 / 3, 2) SPC ncLocals(\"text\", \"k\") SPC ncLocals(2.5, -1));"
+        "echo($ncTo[1] SPC $ncTo[2] SPC $ncTok SPC $ncFrom[2] SPC $ncFrom[-1]);"
+        "echo(ncSwap(3, 10) SPC ncSwap(\"a\", 0.5)); return ncLocals(12, 3);"},
+   });
+}
