@@ -1584,8 +1584,8 @@ enum IndexedSelection
 /// number load or store leaves the top to be written before it is read, and a drop empties it.
 inline bool overwritesTop(U32 word)
 {
-   return word == OP_LOAD_VAR_INT || word == OP_LOAD_VAR_FLOAT || word == OP_STORE_VAR_INT ||
-          word == OP_STORE_VAR_FLOAT || word == OP_STRING_DROP_REWIND;
+   return word == OP_LOAD_VAR_INT || word == OP_LOAD_VAR_FLOAT || word == OP_LOAD_VAR_STRING ||
+          word == OP_STORE_VAR_INT || word == OP_STORE_VAR_FLOAT || word == OP_STRING_DROP_REWIND;
 }
 
 /// `%a[%i]` selected by its base and the index's number (see isIndexedSelection).
@@ -1644,6 +1644,116 @@ IndexedSelection selectIndexed(const U32* code, U32 ip, Invocation& state, bool 
    *name = place->name;
    *keptVariable = &place->kept;
    return IndexedByName;
+}
+
+/// A variable's value as a text store of its loaded text would take it: a whole number (its text
+/// not written) or a text copied here. Taken before the store's variable is selected, which may
+/// take the entry of the value's variable back.
+struct CopiedValue
+{
+   enum
+   {
+      Room = 128,
+   };
+   bool whole = false;
+   S32 integer = 0;
+   char text[Room];
+
+   /// False when the text does not fit.
+   bool take(const Dictionary::Entry* variable)
+   {
+      if (!variable)
+      {
+         text[0] = 0;
+         return true;
+      }
+      if (variable->type == Dictionary::Entry::TypeInternalInt)
+      {
+         whole = true;
+         integer = S32(variable->ival);
+         return true;
+      }
+      if (variable->type == Dictionary::Entry::TypeInternalFloat)
+      {
+         whole = ScriptNumbers::printsAsInteger(variable->fval, Dictionary::Entry::TextPrecision, &integer);
+         if (!whole)
+            ScriptNumbers::formatFloat(text, variable->fval, Dictionary::Entry::TextPrecision);
+         return true;
+      }
+      const char* value = variable->type == Dictionary::Entry::TypeInternalString ? variable->textBuffer
+                                                                                  : variable->textValue();
+      U32 length = 0;
+      while (length < Room && (text[length] = value[length]) != 0)
+         length++;
+      return length < Room;
+   }
+
+   /// The store of the value's text into 'variable': a plain variable takes a whole number's text
+   /// in place, with the numbers setStringValue reads from it.
+   void storeInto(Dictionary::Entry* variable)
+   {
+      if (!whole)
+      {
+         variable->setStringValue(text);
+         return;
+      }
+      if (!ScriptVariables::isPlainNumberVariable(variable) || integer <= -StringStack::WholeArgumentLimit ||
+          integer >= StringStack::WholeArgumentLimit)
+      {
+         ScriptNumbers::formatInt(text, integer);
+         variable->setStringValue(text);
+         return;
+      }
+      ScriptNumbers::formatInt(variable->inlineText, integer);
+      variable->type = Dictionary::Entry::TypeInternalString;
+      variable->textBuffer = variable->inlineText;
+      variable->bufferLen = Dictionary::Entry::InlineTextSize;
+      variable->ival = U32(integer);
+      variable->fval = F32(integer);
+   }
+
+   void push()
+   {
+      if (whole)
+         gStringStack.setInt(integer);
+      else
+         gStringStack.setText(text);
+   }
+};
+
+/// `$a[%i] = <variable>;` (and `%a[%i] = ...` of an indexed base of the frame), from the text load
+/// of 'source' at 'ip' (its LOAD_VAR_STRING done): the value goes into the element without its text
+/// written on the stack, joined with the element's name and read back. When taken, '*ip' is past the
+/// store, '*variable' the element, and the stack as the store leaves it (the value's text on top
+/// only where top-level code may read it as its result); false when the words must run as written.
+__attribute__((noinline)) bool copyIntoElement(const U32* code, U32* ip, Invocation& state,
+                                               Dictionary::Entry** variable, bool inFunction)
+{
+   const U32 at = *ip + 2;
+   if (code[at - 1] != OP_LOAD_IDENT || !isIndexedSelection(code, at) ||
+       code[at + 8] != OP_SELECT_VAR_BY_STRING_CREATE || code[at + 9] != OP_STRING_DROP_REWIND ||
+       code[at + 10] != OP_STORE_VAR_STRING || code[at + 11] != OP_STRING_TO_NONE)
+      return false;
+   const U32 indexedBase = state.places ? state.places[at] : 0;
+   const StringTableEntry base = identifierAt(code, at);
+   if (!indexedBase && !(base && base[0] == '$'))
+      return false;
+   S32 index;
+   CopiedValue value;
+   if (!wholeIndexLocal(code, at, state, &index) || index < 0 || index >= Dictionary::MaxElementIndex ||
+       !value.take(*variable))
+      return false;
+   U32 baseLength;
+   Dictionary::Entry* element =
+       indexedBase ? state.frame->addElement(indexedBase - 1, U32(index))
+                   : gEvalState.globalVars.globalArrays()->select(base, U32(index), true, &baseLength);
+   state.forgetSelection();
+   *variable = gEvalState.currentVariable = element;
+   value.storeInto(element);
+   if (!inFunction)
+      value.push();
+   *ip = at + 11;
+   return true;
 }
 
 /// Function calls and runs of top-level code (exec and eval within each other) count alike
@@ -2253,6 +2363,8 @@ op_LOAD_VAR_STRING:
          NEXT;
       }
    }
+   if (code[ip] == OP_STRING_ADVANCE && copyIntoElement(code, &ip, state, &variable, argv != nullptr))
+      NEXT;
    pushVariableText(variable);
    NEXT;
 
