@@ -314,11 +314,11 @@ struct Invocation
    Invocation() { fieldIndex[0] = previousFieldIndex[0] = pendingClassName[0] = 0; }
 
    /// The place of the local a variable selection's identifier operand at 'ip' names, or -1.
-   S32 slotAt(U32 ip) const { return places ? S32(places[ip]) - 1 : -1; }
+   [[gnu::always_inline]] S32 slotAt(U32 ip) const { return places ? S32(places[ip]) - 1 : -1; }
 
    /// The local the identifier operand at 'ip' names, when it exists and this invocation knows it
    /// (by its place, or found before by name); null otherwise.
-   Dictionary::Entry* knownLocal(const U32* code, U32 ip)
+   [[gnu::always_inline]] Dictionary::Entry* knownLocal(const U32* code, U32 ip)
    {
       const S32 slot = slotAt(ip);
       return slot >= 0 ? slotEntry(U32(slot)) : locals.find(identifierAt(code, ip));
@@ -1646,81 +1646,6 @@ IndexedSelection selectIndexed(const U32* code, U32 ip, Invocation& state, bool 
    return IndexedByName;
 }
 
-/// A variable's value as a text store of its loaded text would take it: a whole number (its text
-/// not written) or a text copied here. Taken before the store's variable is selected, which may
-/// take the entry of the value's variable back.
-struct CopiedValue
-{
-   enum
-   {
-      Room = 128,
-   };
-   bool whole = false;
-   S32 integer = 0;
-   char text[Room];
-
-   /// False when the text does not fit.
-   bool take(const Dictionary::Entry* variable)
-   {
-      if (!variable)
-      {
-         text[0] = 0;
-         return true;
-      }
-      if (variable->type == Dictionary::Entry::TypeInternalInt)
-      {
-         whole = true;
-         integer = S32(variable->ival);
-         return true;
-      }
-      if (variable->type == Dictionary::Entry::TypeInternalFloat)
-      {
-         whole = ScriptNumbers::printsAsInteger(variable->fval, Dictionary::Entry::TextPrecision, &integer);
-         if (!whole)
-            ScriptNumbers::formatFloat(text, variable->fval, Dictionary::Entry::TextPrecision);
-         return true;
-      }
-      const char* value = variable->type == Dictionary::Entry::TypeInternalString ? variable->textBuffer
-                                                                                  : variable->textValue();
-      U32 length = 0;
-      while (length < Room && (text[length] = value[length]) != 0)
-         length++;
-      return length < Room;
-   }
-
-   /// The store of the value's text into 'variable': a plain variable takes a whole number's text
-   /// in place, with the numbers setStringValue reads from it.
-   void storeInto(Dictionary::Entry* variable)
-   {
-      if (!whole)
-      {
-         variable->setStringValue(text);
-         return;
-      }
-      if (!ScriptVariables::isPlainNumberVariable(variable) || integer <= -StringStack::WholeArgumentLimit ||
-          integer >= StringStack::WholeArgumentLimit)
-      {
-         ScriptNumbers::formatInt(text, integer);
-         variable->setStringValue(text);
-         return;
-      }
-      ScriptNumbers::formatInt(variable->inlineText, integer);
-      variable->type = Dictionary::Entry::TypeInternalString;
-      variable->textBuffer = variable->inlineText;
-      variable->bufferLen = Dictionary::Entry::InlineTextSize;
-      variable->ival = U32(integer);
-      variable->fval = F32(integer);
-   }
-
-   void push()
-   {
-      if (whole)
-         gStringStack.setInt(integer);
-      else
-         gStringStack.setText(text);
-   }
-};
-
 /// `$a[%i] = <variable>;` (and `%a[%i] = ...` of an indexed base of the frame), from the text load
 /// of 'source' at 'ip' (its LOAD_VAR_STRING done): the value goes into the element without its text
 /// written on the stack, joined with the element's name and read back. When taken, '*ip' is past the
@@ -1739,7 +1664,7 @@ __attribute__((noinline)) bool copyIntoElement(const U32* code, U32* ip, Invocat
    if (!indexedBase && !(base && base[0] == '$'))
       return false;
    S32 index;
-   CopiedValue value;
+   Dictionary::CopiedText value;
    if (!wholeIndexLocal(code, at, state, &index) || index < 0 || index >= Dictionary::MaxElementIndex ||
        !value.take(*variable))
       return false;
@@ -1751,7 +1676,10 @@ __attribute__((noinline)) bool copyIntoElement(const U32* code, U32* ip, Invocat
    *variable = gEvalState.currentVariable = element;
    value.storeInto(element);
    if (!inFunction)
-      value.push();
+   {
+      const char* text = value.text();
+      gStringStack.setTextOfLength(text, value.length());
+   }
    *ip = at + 11;
    return true;
 }

@@ -42,18 +42,14 @@ bool foldsToElement(Entry& entry, Element& element)
    {
       // A number's text (what a store of a number read as text leaves) is kept as the number.
       S32 whole;
-      char digits[ScriptNumbers::TextSize];
       if (entry.bufferLen && ScriptNumbers::parseShortInteger(entry.textBuffer, &whole) &&
-          entry.ival == U32(whole) && entry.fval == F32(whole))
+          ScriptVariables::writesAsInteger(entry.textBuffer) && entry.ival == U32(whole) &&
+          entry.fval == F32(whole))
       {
-         ScriptNumbers::formatInt(digits, whole);
-         if (std::strcmp(digits, entry.textBuffer) == 0)
-         {
-            element.kind = Element::WholeText;
-            element.bits = U32(whole);
-            entry.freeText();
-            return true;
-         }
+         element.kind = Element::WholeText;
+         element.bits = U32(whole);
+         entry.freeText();
+         return true;
       }
       element.kind = Element::Text;
       if (entry.bufferLen == 0)
