@@ -537,11 +537,8 @@ __attribute__((noinline)) void bindArguments(const U32* code, U32 ip, U32 count,
    }
 }
 
-/// The local index of `%a[%i]`, for the words from the operand of its LOAD_IDENT at 'ip', when it
-/// holds a number whose text as the load would write it is a whole number's ('value'): an
-/// integer's, a float's that writes as one, or a text that is one. Null when it is missing or
-/// holds anything else.
-Dictionary::Entry* wholeIndexLocal(const U32* code, U32 ip, Invocation& state, S32* value)
+/// The local index of `%a[%i]`, for the words from the operand of its LOAD_IDENT at 'ip', or null.
+inline Dictionary::Entry* indexLocal(const U32* code, U32 ip, Invocation& state)
 {
    StringTableEntry indexName = identifierAt(code, ip + 4);
    Dictionary::Entry* index = state.knownLocal(code, ip + 4);
@@ -551,6 +548,16 @@ Dictionary::Entry* wholeIndexLocal(const U32* code, U32 ip, Invocation& state, S
       if (index)
          state.locals.remember(indexName, index);
    }
+   return index;
+}
+
+/// The local index of `%a[%i]`, for the words from the operand of its LOAD_IDENT at 'ip', when it
+/// holds a number whose text as the load would write it is a whole number's ('value'): an
+/// integer's, a float's that writes as one, or a text that is one. Null when it is missing or
+/// holds anything else.
+Dictionary::Entry* wholeIndexLocal(const U32* code, U32 ip, Invocation& state, S32* value)
+{
+   Dictionary::Entry* index = indexLocal(code, ip, state);
    if (!index)
       return nullptr;
    if (index->type == Dictionary::Entry::TypeInternalInt)
@@ -1588,6 +1595,38 @@ inline bool overwritesTop(U32 word)
           word == OP_STORE_VAR_INT || word == OP_STORE_VAR_FLOAT || word == OP_STRING_DROP_REWIND;
 }
 
+/// `$a[%k]` with %k a local holding a text that ends in the digits of an element's index after
+/// something else ("key12"), for the words from the operand of its LOAD_IDENT at 'ip': the element
+/// of the array named by the base joined with the text before the digits, selected without the
+/// joined name being built, split and looked up; the name is left on the stack unless the next word
+/// writes the top first. False when the words must run as written (any other index, or a missing
+/// element read, which warns there).
+__attribute__((noinline)) bool selectByTextIndex(const U32* code, U32 ip, Invocation& state, bool create,
+                                                 Dictionary::Entry** variable)
+{
+   const StringTableEntry base = identifierAt(code, ip);
+   const Dictionary::Entry* index = indexLocal(code, ip, state);
+   if (!base || base[0] != '$' || !index || index->type != Dictionary::Entry::TypeInternalString)
+      return false;
+   const char* text = index->textBuffer;
+   U32 prefix, element;
+   if (!Dictionary::splitElementName(text, &prefix, &element) || prefix == 0)
+      return false;
+   Dictionary::Entry* selected =
+       gEvalState.globalVars.globalArrays()->selectJoined(base, text, prefix, element, create);
+   if (!selected)
+      return false;
+   if (!overwritesTop(code[ip + 9]))
+   {
+      std::string name(base);
+      name += text;
+      gStringStack.setTextOfLength(name.c_str(), U32(name.size()));
+   }
+   state.forgetSelection();
+   *variable = gEvalState.currentVariable = selected;
+   return true;
+}
+
 /// `%a[%i]` selected by its base and the index's number (see isIndexedSelection).
 IndexedSelection selectIndexed(const U32* code, U32 ip, Invocation& state, bool create,
                                Dictionary::Entry** variable, StringTableEntry* name,
@@ -1604,7 +1643,7 @@ IndexedSelection selectIndexed(const U32* code, U32 ip, Invocation& state, bool 
    S32 value;
    Dictionary::Entry* index = wholeIndexLocal(code, ip, state, &value);
    if (!index)
-      return IndexedNotTaken;
+      return selectByTextIndex(code, ip, state, create, variable) ? IndexedSelected : IndexedNotTaken;
    gEvalState.currentVariable = index;
    const StringTableEntry base = identifierAt(code, ip);
    const bool global = base && base[0] == '$';

@@ -329,6 +329,31 @@ GlobalArrays::Window* GlobalArrays::windowOf(Entry* entry) const
    return nullptr;
 }
 
+GlobalArrays::Entry* GlobalArrays::selectJoined(StringTableEntry base, const char* suffix, U32 length,
+                                                U32 index, bool create)
+{
+   Joining& joining = mJoinings[(cacheSlot(base) + length * 7 + U32(U8(suffix[0]))) & (JoiningCount - 1)];
+   if (joining.base == base && joining.length == length && mSerial == internTableSerial() &&
+       std::memcmp(joining.suffix, suffix, length) == 0)
+      return selectIn(joining.array, index, create);
+   std::string name(base);
+   name.append(suffix, length);
+   const StringTableEntry arrayBase = create
+                                          ? gInternTable->internBytes(name.c_str(), U32(name.size()))
+                                          : gInternTable->findExistingBytes(name.c_str(), U32(name.size()));
+   Array* array = arrayBase ? findArray(arrayBase, create) : nullptr;
+   if (!array)
+      return nullptr;
+   if (length <= Joining::SuffixRoom)
+   {
+      joining.base = base;
+      joining.array = array;
+      joining.length = length;
+      std::memcpy(joining.suffix, suffix, length);
+   }
+   return selectIn(array, index, create);
+}
+
 GlobalArrays::Entry* GlobalArrays::selectSpelt(const char* text, U32 length, U32 index, bool create)
 {
    // Scripts use few arrays, and nearly always spell a base as it was first spelt: the arrays are
@@ -522,4 +547,5 @@ void GlobalArrays::clear()
    mArrayCount = mArrayCapacity = mTableSize = 0;
    mLive = 0;
    std::memset(mCache, 0, sizeof(mCache));
+   std::memset(static_cast<void*>(mJoinings), 0, sizeof(mJoinings));
 }

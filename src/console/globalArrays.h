@@ -121,6 +121,10 @@ public:
          return nullptr;
       return &array->pages[page][index & (PageSize - 1)];
    }
+   /// select of the element 'index' of the array named by 'base' (interned) joined with the first
+   /// 'length' bytes of 'suffix' (no 0 byte among them); null when that is missing and not 'create'.
+   /// The arrays of recent joinings are remembered.
+   Entry* selectJoined(StringTableEntry base, const char* suffix, U32 length, U32 index, bool create);
    /// select for a base given by its text ('length' bytes, not terminated).
    Entry* selectSpelt(const char* text, U32 length, U32 index, bool create);
    /// select for a whole name: false when the name is no element's ('*entry' untouched).
@@ -169,7 +173,24 @@ private:
    static std::string nameOf(const Array* array, U32 index);
    template<class Visit> void forEachLive(Visit&& visit) const;
 
+   struct Joining
+   {
+      enum
+      {
+         SuffixRoom = 15,
+      };
+      StringTableEntry base;
+      Array* array;
+      U32 length;
+      char suffix[SuffixRoom];
+   };
+   enum
+   {
+      JoiningCount = 16,
+   };
+
    Array* mCache[CacheSize] = {};
+   Joining mJoinings[JoiningCount] = {};
    Array** mArrays = nullptr;
    U32 mArrayCount = 0;
    U32 mArrayCapacity = 0;
