@@ -358,13 +358,22 @@ GlobalArrays::Entry* GlobalArrays::selectSpelt(const char* text, U32 length, U32
 {
    // Scripts use few arrays, and nearly always spell a base as it was first spelt: the arrays are
    // compared with the text before the intern table is asked.
+   // The array found last is compared first: a loop's selections nearly always name one.
    if (mArrayCount <= SpeltSearchLimit && mSerial == internTableSerial())
+   {
+      if (mLastSpelt < mArrayCount && mArrays[mLastSpelt]->baseLength == length &&
+          std::memcmp(mArrays[mLastSpelt]->base, text, length) == 0)
+         return selectIn(mArrays[mLastSpelt], index, create);
       for (U32 i = 0; i < mArrayCount; i++)
       {
          Array* array = mArrays[i];
          if (array->baseLength == length && std::memcmp(array->base, text, length) == 0)
+         {
+            mLastSpelt = i;
             return selectIn(array, index, create);
+         }
       }
+   }
    StringTableEntry base =
        create ? gInternTable->internBytes(text, length) : gInternTable->findExistingBytes(text, length);
    U32 baseLength;
