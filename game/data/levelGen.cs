@@ -1,6 +1,6 @@
 // Level-generation settings of the city block: how the buildings' walls are made, where they get
-// doors and windows, their floors and their lights. Every one of the twelve wall kinds has a width:
-// a kind without one makes no walls at all.
+// doors and windows, their floors and their lights. Every one of the twelve wall kinds has a width
+// (a kind without one makes no walls at all) and a door length.
 
 new RoomLightProfile(CityRoomLights)
 {
@@ -43,8 +43,20 @@ new LevelGenSettings(CitySettings)
    cutInExternalWallWidth = 8;
    cutInFoyerWallWidth = 6;
    internalCutInFoyerWallWidth = 6;
+   // A door the generator cuts into a kind of wall without a door length is a gap of length 0.
+   borderDoorLength = 40;
+   externalDoorLength = 40;
+   foyerBorderDoorLength = 40;
+   roomCutInDoorLength = 40;
+   roomInternalCutInDoorLength = 40;
+   cutInBorderDoorLength = 40;
+   cutInExternalDoorLength = 40;
+   cutInFoyerDoorLength = 40;
+   internalCutInFoyerDoorLength = 40;
    doorEdgeSpace = 10;
    allBackgroundSubgen = "yard";
+   // Cut-ins (yards cut out of a building) are floored as yards (data/display/floors.cs).
+   cutInFloorTexture = "yard";
 };
 CitySettings.buildingFloorTextures[0] = "wood";
 CitySettings.buildingFloorTextureChance[0] = 1;
@@ -57,6 +69,13 @@ $City::Margin = 250;
 $City::LotWidth = 500;
 $City::LotDepth = 400;
 $City::LotGap = 200;
+// The road runs along the top of the block, from y 0 to $City::RoadDepth.
+$City::RoadDepth = 100;
 $City::LotTop = 400;
 $City::BuildingInset = 20;
+// Whether each building has a yard cut out of its back corner.
+$City::Yards = false;
 $City::TurnLength = 5000;
+// The floor of the foyer space between a building's rooms (a floor layout of
+// data/display/floors.cs).
+$City::FoyerFloor = "tiles";

@@ -35,7 +35,9 @@ function Levels::makeBuilding(%e, %lot)
    if (%lens $= "")
       return Levels::fail("no room corner fits in lot " @ %lot);
    %e.subDivideTriggerFromVert(%name, 0, getWord(%lens, 0), getWord(%lens, 1), 1, "complexRecurseRoom");
-   %e.subDivideTriggerFromVert(%name, 2, 150, 150, 0, "complexRecurseRoom");
+   // The second corner is a room, or with $City::Yards set a yard cut out of the building (a
+   // cut-in, floored as a yard).
+   %e.subDivideTriggerFromVert(%name, 2, 150, 150, 0, $City::Yards ? "complexRecurseCutIn" : "complexRecurseRoom");
    %e.complexRecurseCreateGeometry(%name, CitySettings, true, "", false, false);
    %e.finishedComplexRecurseTriggerGenStage(%name);
    return true;
@@ -50,6 +52,34 @@ function Levels::addOutline(%e, %name, %x, %y, %w, %h)
    %e.complexTriggerAddVert(%x + %w, %y + %h);
    %e.complexTriggerAddVert(%x, %y + %h);
    %e.finishAddComplexTrigger(%name, "");
+}
+
+/// The floors the generator leaves out, and the ground around the block. The generator floors a
+/// building's rooms (buildingFloorTextures) and its cut-ins (cutInFloorTexture), not the foyer
+/// space between the rooms: each foyer gets the foyer floor as a textured copy of its zone. The
+/// walkable ground is the road, the ground between it and the lots and the lots: one zone,
+/// "overallCombined", drawn as the ground, and the no-go floor all around it.
+///
+/// They come after the squads are dealt: every zone made draws on the generator the dealing draws
+/// its spots from, and none of them is anything a unit stands in or a wall is made from.
+function Levels::floors(%e)
+{
+   %e.duplicateTriggersWithPrefix("complexFoyerRoom", "texture*" @ $City::FoyerFloor);
+   // The generator finds the ground between the road and the lots (roadside zones) only when the
+   // road's middle faces a lot, with an odd number of lots; with an even number it faces the gap
+   // between two, and the walkable ground the generation read (for the lot borders) was the road
+   // alone. Then each lot's front yard joins it here.
+   if (!%e.hasTriggerWithPrefix("roadSideZone_"))
+   {
+      for (%lot = 0; %lot < $City::Lots; %lot++)
+      {
+         %x = $City::Margin + %lot * ($City::LotWidth + $City::LotGap);
+         Levels::addOutline(%e, "roadSideZone_*" @ getAndIncrementNextLevelGenId(), %x, $City::RoadDepth,
+                            $City::LotWidth, $City::LotTop - $City::RoadDepth);
+      }
+      %e.constructEntireLevelZone("mml_roadLot_1", false);
+   }
+   %e.doSurroundingNoGoTexture();
 }
 
 // The most lots a city block holds: each lot is a building the generator cuts into rooms, and the
@@ -86,7 +116,7 @@ function Levels::generate(%seed, %file)
    %width = $City::Lots * $City::LotWidth + ($City::Lots - 1) * $City::LotGap;
    %left = $City::Margin;
    %e.addTrigger(0, -100, %width + 2 * %left, $City::LotTop + $City::LotDepth + 100 + $City::Margin, "gameZone");
-   %e.addTrigger(%left - 200, 0, %width + 400, 100, "mml_roadLot_1");
+   %e.addTrigger(%left - 200, 0, %width + 400, $City::RoadDepth, "mml_roadLot_1");
    for (%lot = 0; %lot < $City::Lots; %lot++)
    {
       %x = %left + %lot * ($City::LotWidth + $City::LotGap);
@@ -118,6 +148,7 @@ function Levels::generate(%seed, %file)
    if (!%e.spawnUnitsWallWise(-1, 4, getWord(%squad, 0), getWord(%squad, 1), getWord(%squad, 2), getWord(%squad, 3),
                               getWord(%squad, 0), getWord(%squad, 1), getWord(%squad, 2), getWord(%squad, 3)))
       return Levels::fail("the squads could not be dealt along the walls");
+   Levels::floors(%e);
    %e.saveEncounter(%file);
    if (!isFile(%file))
       return Levels::fail("cannot write " @ %file);

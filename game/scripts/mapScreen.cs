@@ -38,18 +38,23 @@ function MapScreenGui::onSleep(%this)
    MapScreenKeys.pop();
 }
 
-/// Opens the map over the block: the map camera controller takes the view's camera, 100 above and
-/// 300 back, looking at the block's middle.
+/// Opens the map over the block: the map camera controller takes the view's camera, 300 above the
+/// block's middle and 100 short of it, looking at it.
 function MapScreen::open()
 {
    if ($Screens::current !$= "PlanningGui")
       return;
    Screens::show(MapScreenGui);
    $gCamConControllingCamera = true;
-   if (!isObject(MapCamera))
-      new CamCon(MapCamera);
+   // A controller's reset puts the camera 100 beyond the target along the world's y, which is the
+   // block's top (the road): seen from there the block would stand on its head. A new controller's
+   // basis has its up along the world's y, so a tilt of 200 takes the camera to 100 short of the
+   // target at the same distance, and the map shows the block as the plan view and the minimap do.
+   if (isObject(MapCamera))
+      MapCamera.delete();
+   new CamCon(MapCamera);
    MapCamera.reset();
-   MapCamera.hookCameraMove(0, 100);
+   MapCamera.tiltCameraMove(0, 200);
    %centre = MapScreen::blockCentre();
    MapCamera.lookAt2DPos(getWord(%centre, 0), getWord(%centre, 1));
 }

@@ -125,7 +125,9 @@ function Outcome::watch()
 {
    if ($Screens::current !$= "PlaybackGui")
       return;
-   PlaybackTime.setText("Time " @ mFloor(getOutcomePlaybackTime()) @ " of " @ $City::TurnLength @ " ms");
+   // The outcome's clock stops at the first frame past the turn's end: the turn's time ends there.
+   %time = mClamp(mFloor(getOutcomePlaybackTime()), 0, $City::TurnLength);
+   PlaybackTime.setText("Time " @ %time @ " of " @ $City::TurnLength @ " ms");
    schedule(100, 0, "Outcome::watch");
 }
 

@@ -1,8 +1,9 @@
 // The planning screen: the plan view ("PlanGui") over the level, the minimap, the selected unit's
 // panel, the order buttons and "End turn". The left button selects a unit of the player's team or
 // adds a waypoint to the selected unit's plan; the wheel zooms; the arrow keys pan; M opens the map.
-// Meanwhile the planner plans the other side on its worker thread, with a progress bar; "End turn"
-// waits for it.
+// "End turn" saves the player's plans; the planner then plans the other side on its worker thread,
+// with a progress bar, and the turn plays once it is done (the engine refuses plan edits while the
+// worker runs, so it cannot plan while the player does).
 
 $Planning::panelWidth = 200;
 
@@ -173,8 +174,9 @@ function Planning::deselect()
    Planning::showUnit();
 }
 
-/// Opens the turn's planning: the turn start is saved, the planner starts on the other side and the
-/// player plans (or, planner against planner, both sides are planned and the turn played).
+/// Opens the turn's planning: the turn start is saved and the player plans (the planner plans the
+/// other side once the player ends the turn), or, planner against planner, both sides are planned
+/// and the turn played.
 function Planning::begin()
 {
    if (!TurnFlow::saveTurnStart())
@@ -187,16 +189,14 @@ function Planning::begin()
    $Planning::team = 1;
    $Planning::waypoints = "";
    PlanTurnText.setText("Turn " @ ($TurnFlow::turn + 1) @ " of " @ $TurnFlow::turns);
+   Planning::showUnit();
    Screens::show(PlanningGui);
    PlanMinimap.initialise();
    // The plan view is drawn from the planning camera, which the match manager moves each frame.
    $gUsePlanningCam = true;
    if ($Game::Mode $= "aivsai")
-      centerCameraOnLivingVisibleUnits();
-   else
-      Planning::frameTeam(1);
-   if ($Game::Mode $= "aivsai")
    {
+      centerCameraOnLivingVisibleUnits();
       // Both sides in turn on this thread, as the headless match plans them; the screen is drawn
       // between the passes.
       PlannerProgressText.setText("Planning team 2");
@@ -204,6 +204,7 @@ function Planning::begin()
       schedule(50, 0, "Planning::planBothStep", 2);
       return;
    }
+   Planning::frameTeam(1);
    // The engine refuses plan edits while the planner's worker runs: it plans team 2 once the player
    // ends the turn.
    PlannerProgressText.setText("The planner waits for you");

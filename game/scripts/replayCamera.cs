@@ -67,7 +67,9 @@ function ReplayCamera::shotFor(%spread)
 }
 
 /// Calls the camera function %name with %first and then each of the positions as its arguments
-/// (the framing functions take the points as separate "x y" arguments, at most 17 of them).
+/// (the framing functions take the points as separate "x y" arguments, at most 17 of them). The
+/// call is a statement: camAddTargetFrameFromPos returns nothing, and using the result of a call
+/// that returns nothing is warned of.
 function ReplayCamera::callWithPoints(%name, %first, %positions)
 {
    %call = %name @ "(" @ %first;
@@ -76,7 +78,7 @@ function ReplayCamera::callWithPoints(%name, %first, %positions)
       %count = 17;
    for (%i = 0; %i < %count; %i++)
       %call = %call @ ", \"" @ getField(%positions, %i) @ "\"";
-   return eval("return " @ %call @ ");");
+   eval(%call @ ");");
 }
 
 /// Builds the camera line of the turn just prepared: %ids are the units to frame (those standing at

@@ -55,6 +55,11 @@ function Screens::openView()
    // Everything within the level's reach is ghosted to the view.
    if (!isObject(GameLevelInfo))
       new LevelInfo(GameLevelInfo) { visibleDistance = 10000; };
+   // The decal manager keeps a level's decals beside its mission file ("<mission>.mis.decals") and
+   // makes an empty one at the first decal (the units' shadows are decals). The generated level has
+   // no mission file: the name points into the match's folder, not the folder vl2 runs in.
+   createPath(TurnFlow::folder() @ "/");
+   $Client::MissionFile = TurnFlow::folder() @ "/level.mis";
    %error = new GameConnection(ServerConnection).connectLocal();
    if (%error !$= "")
    {
@@ -115,9 +120,11 @@ function Screens::openCityText()
       error("The city text database does not open; the map screen shows no labels.");
       return;
    }
-   DB.query("CREATE TABLE IF NOT EXISTS cityTextTable(id INTEGER, location TEXT, tags TEXT, priority INTEGER, text TEXT)", 0);
-   DB.query("CREATE TABLE IF NOT EXISTS cityTextLocationTable(location TEXT, wasShownLastRedo INTEGER, hasOffset INTEGER, " @
-            "offsetX INTEGER, offsetY INTEGER)", 0);
+   // Every query leaves a result set, rows or not, until the script clears it.
+   DB.clearResult(DB.query("CREATE TABLE IF NOT EXISTS cityTextTable(id INTEGER, location TEXT, tags TEXT, " @
+                           "priority INTEGER, text TEXT)", 0));
+   DB.clearResult(DB.query("CREATE TABLE IF NOT EXISTS cityTextLocationTable(location TEXT, wasShownLastRedo INTEGER, " @
+                           "hasOffset INTEGER, offsetX INTEGER, offsetY INTEGER)", 0));
 }
 
 function Screens::show(%screen)

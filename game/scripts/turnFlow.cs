@@ -54,6 +54,12 @@ function TurnFlow::newMatch(%seed, %turns)
    // Neither side sees the other's plans; the planner's grid is rebuilt each turn.
    $gcmTeamWhichCanSeeOppPlans = 0;
    $gNeedToRedoNavNodesAndGrid = true;
+   // Each unit kind the squad names is a datablock of data/units.cs; dealing a name that is none
+   // would only fail for want of walls.
+   foreach$ (%kind in $Game::Squad)
+      if (!isObject(%kind) || %kind.getClassName() !$= "GamePlayerData")
+         return TurnFlow::fail("The squad ($Game::Squad) names \"" @ %kind @ "\", which is no unit kind " @
+                               "(a GamePlayerData of data/units.cs).");
    %level = TurnFlow::folder() @ "/level.enc";
    if (!Levels::generate(%seed, %level))
    {
@@ -108,7 +114,6 @@ function TurnFlow::startThreadedPlanner(%team)
    Match.activeTeam = 3 - %team;
    TurnFlow::seedPlannerPass(%team);
    $TurnFlow::threadedStepsDone = false;
-   $TurnFlow::threadStopped = false;
    $TurnFlow::planning = true;
    charonDoPreThreadSteps(TurnFlow::startFile($TurnFlow::turn), TurnFlow::sideFile($TurnFlow::turn, %team));
    charonDoThreadSteps();
@@ -210,16 +215,15 @@ function showAIProgress(%step, %subStep, %atEndOfThreadableSteps)
 {
    $TurnFlow::aiProgressStep = %step;
 }
+// The planner's strategy texts and its list of AI types: the game shows neither.
 function redoAIStrategyStrings() { }
 function aiTypeAdd(%name) { }
 function getAITurnFinishedThreadedSteps()
 {
    $TurnFlow::threadedStepsDone = true;
 }
-function onAIThreadStopped()
-{
-   $TurnFlow::threadStopped = true;
-}
+// The worker stopped because it was asked to: the game never asks it.
+function onAIThreadStopped() { }
 
 /// Steps the planner on this thread until it has written %team's side file.
 function TurnFlow::stepPlannerToEnd(%team)

@@ -1,9 +1,10 @@
 #pragma once
 
-// The internal code of a block: what its words translate into for the numeric loops
-// (scriptLoopCode.h) and whole numeric functions (scriptNumericCalls.h) that run on it, in the one
-// instruction set of numericCode.h. A loop is translated at its first jump back, a function at its
-// first call; the block owns what was translated, and it goes with the block.
+// The compiled form of a block: what its words translate into (compiledForm.cpp, one translator in
+// two modes) for the loop regions (scriptLoopCode.h) and whole functions (scriptNumericCalls.h)
+// that run on it, in the one instruction set of numericCode.h. A loop is translated at its first
+// jump back, a function at its first call; the block owns what was translated, and it goes with
+// the block.
 
 #include "platform/types.h"
 

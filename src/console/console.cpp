@@ -10,6 +10,7 @@
 #include "core/util/journal/journal.h"
 #include "core/util/refBase.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -214,9 +215,12 @@ StringTableEntry prefixedName(const char* name, char prefix)
       name = "";
    if (name[0] == prefix)
       return intern(name);
+   // Joined by hand (every variable bound at start-up comes here), cut as a bounded print would.
    char scratch[NameScratchSize];
+   const size_t length = strnlen(name, sizeof(scratch) - 2);
    scratch[0] = prefix;
-   std::snprintf(scratch + 1, sizeof(scratch) - 1, "%s", name);
+   std::memcpy(scratch + 1, name, length);
+   scratch[length + 1] = 0;
    return intern(scratch);
 }
 
@@ -236,8 +240,8 @@ F32 readFloatVariable(const char* name, F32 defaultValue)
 
 void writeIntVariable(const char* name, S32 value)
 {
-   char text[32];
-   std::snprintf(text, sizeof(text), "%d", value);
+   char text[16];
+   *std::to_chars(text, text + sizeof(text) - 1, value).ptr = 0;
    writeVariable(name, text);
 }
 

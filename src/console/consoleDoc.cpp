@@ -163,7 +163,7 @@ void printMemberComment(const char* docs)
 void printClassFields(Namespace* ns)
 {
    AbstractClassRep* parentRep = ns->mParent ? ns->mParent->mClassRep : nullptr;
-   for (const ConsoleField& field : ns->mClassRep->mFieldList)
+   for (const ConsoleField& field : ns->mClassRep->fieldList())
    {
       switch (field.type)
       {

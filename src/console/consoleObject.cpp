@@ -140,12 +140,13 @@ U32 fieldSlot(StringTableEntry name, U32 mask)
 void AbstractClassRep::buildFieldIndex() const
 {
    U32 size = 16;
-   while (size < mFieldList.size() * 2)
+   const FieldList& fields = fieldList();
+   while (size < fields.size() * 2)
       size *= 2;
    mFieldIndex.setSize(size);
    for (U32 i = 0; i < size; i++)
       mFieldIndex[i] = nullptr;
-   for (const ConsoleField& field : mFieldList)
+   for (const ConsoleField& field : fields)
    {
       U32 slot = fieldSlot(field.name, size - 1);
       while (mFieldIndex[slot] && mFieldIndex[slot]->name != field.name)
@@ -154,26 +155,62 @@ void AbstractClassRep::buildFieldIndex() const
       if (!mFieldIndex[slot])
          mFieldIndex[slot] = &field;
    }
-   mFieldIndexList = mFieldList.address();
-   mFieldIndexCount = mFieldList.size();
+   mFieldIndexList = fields.address();
+   mFieldIndexCount = fields.size();
 }
 
 const ConsoleField* AbstractClassRep::findField(StringTableEntry name) const
 {
-   if (mFieldList.size() < IndexedFieldCount)
+   const FieldList& fields = fieldList();
+   if (fields.size() < IndexedFieldCount)
    {
-      for (const ConsoleField& field : mFieldList)
+      for (const ConsoleField& field : fields)
          if (field.name == name)
             return &field;
       return nullptr;
    }
-   if (mFieldIndexList != mFieldList.address() || mFieldIndexCount != mFieldList.size())
+   if (mFieldIndexList != fields.address() || mFieldIndexCount != fields.size())
       buildFieldIndex();
    const U32 mask = mFieldIndex.size() - 1;
    for (U32 slot = fieldSlot(name, mask); mFieldIndex[slot]; slot = (slot + 1) & mask)
       if (mFieldIndex[slot]->name == name)
          return mFieldIndex[slot];
    return nullptr;
+}
+
+AbstractClassRep::FieldList& AbstractClassRep::ownFieldList()
+{
+   if (mFields != &mFieldList)
+   {
+      mFieldList = *mFields;
+      mFields = &mFieldList;
+   }
+   else if (mFieldsRead)
+   {
+      for (AbstractClassRep* walk = sClassLinkList; walk; walk = walk->nextClass)
+         if (walk->mFields == &mFieldList)
+         {
+            walk->mFieldList = mFieldList;
+            walk->mFields = &walk->mFieldList;
+         }
+      mFieldsRead = false;
+   }
+   return mFieldList;
+}
+
+void AbstractClassRep::shareFieldsOf(const AbstractClassRep* owner)
+{
+   // The list read is always an ancestor's own: 'owner' may itself read one further up.
+   AbstractClassRep* holder = parentClass;
+   for (; holder; holder = holder->parentClass)
+      if (&holder->mFieldList == owner->mFields)
+         break;
+   // A list others read stays where it is.
+   if (!holder || mFieldsRead || mFields == &holder->mFieldList)
+      return;
+   mFieldList.freeStorage();
+   mFields = &holder->mFieldList;
+   holder->mFieldsRead = true;
 }
 
 void AbstractClassRep::linkIntoClassList(AbstractClassRep* rep)
@@ -243,11 +280,15 @@ void AbstractClassRep::addSceneClassToggles(AbstractClassRep* rep)
    if (!isSceneClass)
       return;
 
+   // Joined by hand: every scene class binds two at start-up.
    char name[1024];
-   std::snprintf(name, sizeof(name), "$%s::isRenderable", rep->mClassName);
+   const size_t length = std::min(std::strlen(rep->mClassName), sizeof(name) - 32);
+   name[0] = '$';
+   std::memcpy(name + 1, rep->mClassName, length);
+   std::strcpy(name + 1 + length, "::isRenderable");
    Con::bindTypedVariable(name, TypeBool, &rep->mRenderEnabled,
                           "@brief Disables rendering of all instances of this type.\n\n");
-   std::snprintf(name, sizeof(name), "$%s::isSelectable", rep->mClassName);
+   std::strcpy(name + 1 + length, "::isSelectable");
    Con::bindTypedVariable(name, TypeBool, &rep->mSelectionEnabled,
                           "@brief Disables selection of all instances of this type.\n\n");
 }
@@ -258,6 +299,28 @@ S32 AbstractClassRep::compareForIds(AbstractClassRep* const* a, AbstractClassRep
       return (*a)->mClassType - (*b)->mClassType;
    return naturalCompareNoCase((*a)->mClassName, (*b)->mClassName);
 }
+
+namespace
+{
+/// The nearest ancestor with fields, when its list is exactly 'fields'.
+const AbstractClassRep* ancestorWithFields(const AbstractClassRep* rep,
+                                           const AbstractClassRep::FieldList& fields)
+{
+   if (fields.empty())
+      return nullptr;
+   for (const AbstractClassRep* walk = rep->getParentClass(); walk; walk = walk->getParentClass())
+   {
+      const AbstractClassRep::FieldList& theirs = walk->fieldList();
+      if (theirs.empty())
+         continue;
+      const bool same =
+          theirs.size() == fields.size() &&
+          std::memcmp(theirs.address(), fields.address(), fields.size() * sizeof(ConsoleField)) == 0;
+      return same ? walk : nullptr;
+   }
+   return nullptr;
+}
+} // namespace
 
 void AbstractClassRep::initializeAll()
 {
@@ -281,9 +344,11 @@ void AbstractClassRep::initializeAll()
       walk->init();
       // A list that is the class's recorded fields and no more is in place already.
       const bool recordedAsIs = walk->mFieldsStartUp == startUps && !walk->mFieldsRecordedEmpty &&
-                                walk->mFieldList.size() == underConstruction.size();
-      if (!underConstruction.empty() && !recordedAsIs)
-         walk->mFieldList = underConstruction;
+                                walk->fieldList().size() == underConstruction.size();
+      if (const AbstractClassRep* same = ancestorWithFields(walk, underConstruction))
+         walk->shareFieldsOf(same);
+      else if (!underConstruction.empty() && !recordedAsIs)
+         walk->ownFieldList() = underConstruction;
       underConstruction.clear();
    }
    FieldRegistration::setStartUp(0);
@@ -343,7 +408,7 @@ FieldRegistration::FieldRegistration(AbstractClassRep& rep)
       if (rep.mFieldsRecordedEmpty)
          return;
       const U32 start = list.size();
-      appendFields(list, rep.mFieldList.address(), rep.mFieldList.size());
+      appendFields(list, rep.fieldList().address(), rep.fieldList().size());
       for (U32 i = start; i < list.size(); i++)
          if (list[i].validator)
             list[i].validator->fieldIndex = S32(i);
@@ -371,8 +436,9 @@ FieldRegistration::~FieldRegistration()
    mRep->mFieldsRecordedEmpty = list.size() <= mStart;
    if (list.size() > mStart)
    {
-      mRep->mFieldList.clear();
-      appendFields(mRep->mFieldList, list.address() + mStart, list.size() - mStart);
+      AbstractClassRep::FieldList& own = mRep->ownFieldList();
+      own.clear();
+      appendFields(own, list.address() + mStart, list.size() - mStart);
    }
 }
 
@@ -442,7 +508,7 @@ const AbstractClassRep::FieldList& ConsoleObject::getFieldList() const
 {
    static const AbstractClassRep::FieldList empty;
    AbstractClassRep* rep = getOwnClassRep();
-   return rep ? rep->mFieldList : empty;
+   return rep ? rep->fieldList() : empty;
 }
 
 void ConsoleObject::printError(const char* format, ...) const

@@ -62,13 +62,16 @@ struct ConsoleField
    S32 type = 0;
    U32 offset = 0;
    S32 elementCount = 1;
-   const EngineEnumTable* table = nullptr;
    U32 flags = 0;
+   const EngineEnumTable* table = nullptr;
    TypeValidator* validator = nullptr;
    ConsoleFieldSetFn setDataFn = defaultFieldSetFn;
    ConsoleFieldGetFn getDataFn = defaultFieldGetFn;
    ConsoleFieldWriteFn writeDataFn = nullptr;
 };
+// Laid out without padding: every class's field list holds these, 21,000 of them at start-up, and
+// lists are compared whole when a class's list is found to be its parent's.
+static_assert(std::has_unique_object_representations_v<ConsoleField>);
 
 class AbstractClassRep : public ConsoleBaseType
 {
@@ -114,7 +117,6 @@ public:
    Namespace* mNamespace = nullptr;
    const char* mCategory = "";
    const char* mDescription = "";
-   FieldList mFieldList;
    bool mRenderEnabled = true;
    bool mSelectionEnabled = true;
 
@@ -130,6 +132,13 @@ public:
    bool isSubclassOf(const AbstractClassRep* other) const;
    bool isClassNamed(const char* name) const;
    const Field* findField(StringTableEntry name) const;
+
+   /// The class's fields in registration order. A class whose fields are its parent's exactly
+   /// (most classes that register none of their own) reads its parent's list.
+   const FieldList& fieldList() const { return *mFields; }
+   /// The list to change: a list read from the parent becomes the class's own copy first, and a
+   /// list other classes read is copied to each of them first.
+   FieldList& ownFieldList();
 
    // As the console type of pointers to instances.
    const char* typeClassName() override { return mClassName; }
@@ -164,6 +173,14 @@ private:
    mutable const Field* mFieldIndexList = nullptr;
    mutable U32 mFieldIndexCount = 0;
    void buildFieldIndex() const;
+
+   /// The list this class owns; empty while it reads another class's (mFields).
+   FieldList mFieldList;
+   const FieldList* mFields = &mFieldList;
+   /// Another class reads mFieldList.
+   bool mFieldsRead = false;
+   /// Reads 'owner's list from now on instead of its own.
+   void shareFieldsOf(const AbstractClassRep* owner);
 
    friend class FieldRegistration;
    /// The console start-up whose registration filled mFieldList with the fields this class's

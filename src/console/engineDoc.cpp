@@ -361,7 +361,7 @@ void writeField(DocWriter& out, const ConsoleField& field)
 
 void writeClassFields(DocWriter& out, AbstractClassRep* rep)
 {
-   for (const ConsoleField& field : rep->mFieldList)
+   for (const ConsoleField& field : rep->fieldList())
    {
       switch (field.type)
       {

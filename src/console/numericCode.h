@@ -1,21 +1,31 @@
 #pragma once
 
-// The one instruction set of the internal codes of numeric loops (scriptLoopCode.cpp) and of whole
-// numeric functions (scriptNumericCalls.cpp), and what they share: the reading of a block's words,
-// the opcodes they take, the kinds, operands and stack effects of the instructions, the numbering
-// and table of their handlers, the translation of the instructions both have and the handlers of
-// the instructions both run alike. Only those two files include it.
+// The compiled form of a block's words: the one instruction set and instruction record of loop
+// regions (entered from the interpreter, scriptLoopCode.cpp; they run on its variables and leave to
+// it) and whole functions (called from it, scriptNumericCalls.cpp; they run on frames of their
+// own), as the one translator (compiledForm.cpp) makes them and the one evaluator
+// (scriptNumericCalls.cpp) runs them: the kinds, operands and handler numbering of the
+// instructions, and what the two modes keep of what they translated. Only those three files
+// include it.
 
 #include "console/codeBlock.h"
-#include "console/numberText.h"
+#include "console/consoleDictionary.h"
 #include "console/opcodes.h"
+#include "console/rememberedField.h"
+#include "console/scriptLoopCode.h"
+#include "console/scriptNumericCalls.h"
+#include "console/stringStack.h"
+#include "core/strings/stringFunctions.h"
 #include "platform/types.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstring>
-#include <iterator>
-#include <unordered_map>
+#include <deque>
 #include <vector>
+
+class NamespaceEntry;
 
 namespace NumericCode
 {
@@ -39,70 +49,6 @@ inline bool isJump(U32 opcode)
 {
    return opcode >= OP_JUMP_IF_FLOAT_FALSE && opcode <= OP_JUMP;
 }
-
-/// Words of the instructions a numeric loop may hold; 0 for every other opcode.
-inline U32 supportedSize(U32 opcode)
-{
-   if (opcode == OP_PUSH_INT_CONST || opcode == OP_PUSH_FLOAT_CONST || isJump(opcode))
-      return 2;
-   if (opcode == OP_SELECT_VAR || opcode == OP_SELECT_VAR_CREATE)
-      return 3;
-   if (isFloatArithmetic(opcode) || isFloatComparison(opcode) || isIntBinary(opcode))
-      return 1;
-   switch (opcode)
-   {
-   case OP_LOAD_VAR_INT:
-   case OP_LOAD_VAR_FLOAT:
-   case OP_STORE_VAR_INT:
-   case OP_STORE_VAR_FLOAT:
-   case OP_INT_NOT:
-   case OP_FLOAT_NOT:
-   case OP_INT_COMPLEMENT:
-   case OP_FLOAT_NEG:
-   case OP_FLOAT_TO_INT:
-   case OP_INT_TO_FLOAT:
-   case OP_FLOAT_TO_NONE:
-   case OP_INT_TO_NONE:
-      return 1;
-   default:
-      return 0;
-   }
-}
-
-/// Whether a constant text is a whole number as "%d" writes it ('whole'), which a call may hand on as
-/// that number: its text reads back the same.
-inline bool isWholeConstant(const char* text, S32* whole)
-{
-   char written[ScriptNumbers::TextSize];
-   return ScriptNumbers::parseShortInteger(text, whole) && ScriptNumbers::formatInt(written, *whole) &&
-          std::strcmp(written, text) == 0;
-}
-
-/// Reads a block's words for translation: an armed breakpoint reads as the opcode it covers.
-class Reader
-{
-public:
-   explicit Reader(const CodeBlock* block) : mBlock(block) {}
-
-   U32 opcodeAt(U32 ip) const
-   {
-      if (ip >= mBlock->codeSize)
-         return OP_INVALID;
-      const U32 word = mBlock->code[ip];
-      if (word != OP_BREAKPOINT)
-         return word;
-      // The opcode the interpreter runs when it meets this breakpoint.
-      U32 line, covered;
-      mBlock->lineAtIp(ip, &line, &covered);
-      return covered;
-   }
-   U32 word(U32 ip) const { return mBlock->code[ip]; }
-   StringTableEntry identAt(U32 ip) const { return ScriptOpcodes::identifierAt(mBlock->code, ip); }
-   U32 codeSize() const { return mBlock->codeSize; }
-
-private:
-   const CodeBlock* mBlock;
-};
 
 /// The one instruction set of the internal codes: the kinds both codes have, then those of loops
 /// (which run on the interpreter's variables and leave to it), then those of whole functions (which
@@ -293,614 +239,288 @@ const U32 sHandlerCount =
 
 /// The handler of 'instruction', one per kind in the order of the kinds and one per operation for
 /// the kinds operationsOf gives several.
-template<class Instruction> U16 handlerOf(const Instruction& instruction)
+inline U16 handlerOf(Kind kind, U32 operation)
 {
    U32 first = 0;
-   for (U32 kind = 0; kind < instruction.kind; kind++)
-      first += operationsOf(Kind(kind));
-   switch (operationsOf(instruction.kind))
+   for (U32 before = 0; before < kind; before++)
+      first += operationsOf(Kind(before));
+   switch (operationsOf(kind))
    {
    case sFloatOperations:
-      return U16(first + instruction.operation - OP_FLOAT_ADD);
+      return U16(first + operation - OP_FLOAT_ADD);
    case sFloatComparisons:
-      return U16(first + instruction.operation - OP_FLOAT_EQ);
+      return U16(first + operation - OP_FLOAT_EQ);
    case sIntOperations:
-      return U16(first + intOperationIndex(instruction.operation));
+      return U16(first + intOperationIndex(operation));
    default:
       return U16(first);
    }
 }
 
-/// The stack depths every instruction of 'code' starts with, relative to its start: they must agree
-/// wherever paths meet, never go below the start, and no path may run past the last instruction.
-/// Code that does otherwise (damaged) is left to the interpreter's checks. 'Code' tells, for an
-/// instruction, what it needs on the stacks and how it changes them (effect; on a keep-jump the
-/// path that falls through), whether it ends its path (ends), jumps (jumps), always jumps (always)
-/// or keeps its value on the jump (keeps). False when the depths do not agree; else the deepest
-/// depths reached.
-template<class Code, class Instruction>
-bool measureDepths(const std::vector<Instruction>& code, U32* intDepth, U32* floatDepth)
+inline bool isElementKind(Kind kind)
 {
-   struct Depth
+   return kind >= ElementLoadInt && kind <= ElementStoreFloatDrop;
+}
+
+/// Whether an instruction of 'kind' reads or stores its local ('local').
+inline bool selectsLocal(Kind kind)
+{
+   return (kind >= LoadInt && kind <= StoreFloatDrop) ||
+          (kind >= LocalFloatBinary && kind <= LocalConstCompareJump) || kind == FloatToIntConstBinaryStore ||
+          kind == LocalStepCompareJump || kind == LocalFloatToIntConstBinaryStore || isElementKind(kind) ||
+          kind == LocalIntConstBinary || kind == LocalTextCompareJump;
+}
+
+/// Whether an instruction of 'kind' stores a number into its local.
+inline bool storesLocal(Kind kind)
+{
+   return (kind >= StoreInt && kind <= StoreFloatDrop) || kind == LocalConstBinaryStore ||
+          kind == FloatToIntConstBinaryStore || kind == LocalStepCompareJump ||
+          kind == LocalFloatToIntConstBinaryStore;
+}
+
+inline bool isFieldKind(Kind kind)
+{
+   return (kind >= FieldFloat && kind <= FieldSetText) || kind == ReturnField;
+}
+
+/// The kinds that may jump (to 'target').
+inline bool jumps(Kind kind)
+{
+   return (kind >= Jump && kind <= JumpIfTrueKeep) || kind == LocalConstCompareJump ||
+          kind == FloatCompareJump || kind == LocalStepCompareJump || kind == LocalTextCompareJump;
+}
+
+/// 'text' with its letters lowered as two words of eight bytes (the first byte lowest), zero-padded:
+/// false when it has 16 bytes or more.
+inline bool lowerKey(const char* text, U64 key[2])
+{
+   key[0] = key[1] = 0;
+   for (U32 length = 0; text[length]; length++)
    {
-      S32 ints = -1;
-      S32 floats = 0;
-   };
-   std::vector<Depth> depths(code.size());
-   depths[0] = Depth{0, 0};
-   std::vector<U32> pending{0};
-   S32 maxInts = 0;
-   S32 maxFloats = 0;
-   while (!pending.empty())
-   {
-      const U32 index = pending.back();
-      pending.pop_back();
-      const Instruction& instruction = code[index];
-      const Depth in = depths[index];
-      S32 needInts = 0, needFloats = 0, ints = 0, floats = 0;
-      Code::effect(instruction, &needInts, &needFloats, &ints, &floats);
-      if (in.ints < needInts || in.floats < needFloats)
+      if (length == 15)
          return false;
-      const Depth out{in.ints + ints, in.floats + floats};
-      maxInts = std::max(maxInts, std::max(in.ints, out.ints));
-      maxFloats = std::max(maxFloats, std::max(in.floats, out.floats));
-      if (Code::ends(instruction))
-         continue;
-      const auto reach = [&](U32 to, Depth depth)
-      {
-         if (to >= code.size())
-            return false;
-         if (depths[to].ints < 0)
-         {
-            depths[to] = depth;
-            pending.push_back(to);
-            return true;
-         }
-         return depths[to].ints == depth.ints && depths[to].floats == depth.floats;
-      };
-      if (Code::jumps(instruction))
-      {
-         Depth taken = out;
-         // A kept value stays on the stack on the jump only.
-         if (Code::keeps(instruction))
-            taken.ints++;
-         if (!reach(instruction.target, taken))
-            return false;
-         if (Code::always(instruction))
-            continue;
-      }
-      if (!reach(index + 1, out))
-         return false;
+      key[length / 8] |= U64(U8(toLowerAscii(text[length]))) << (8 * (length % 8));
    }
-   *intDepth = U32(maxInts);
-   *floatDepth = U32(maxFloats);
    return true;
 }
 
-/// The translation both codes share: constants, comparisons with the jumps that branch on them,
-/// jumps, arithmetic, conversions and the loads and stores of a selected local. 'Derived' adds what
-/// is its own through these hooks:
-///   code()                          the instructions made so far
-///   place(instruction, ip)          appends an instruction that starts at 'ip'
-///   selects(kind)                   whether an instruction of 'kind' selects its local
-///   floatConstant(index)            a float constant of the block
-///   selectOperand(ip, made)         the local of the selection at 'ip' in a fused run, into 'made'
-///   plainConstant(made)             undoes what selectOperand set when the run is not fused
-///   fuseConstantStore(ip, made)     a constant operation on a local stored back to it: words or 0
-///   fuseIntConstant(ip, made)       an integer constant with what follows it: words or 0
-///   translateSelection(ip)          a selection with what uses it
-///   translateOwn(ip, opcode, size)  the code's own instructions: false when 'opcode' is not one,
-///                                   else the words taken (0: untranslatable)
-///   useSelected(made)               a use of the local the instruction before selected
-///   fuseLoad(ip, useIp, made, size) a float load fused with the selection after it: false when it
-///                                   does not fuse, else the words from 'useIp' (0: untranslatable)
-///   mayStore(local)                 whether a store to 'local' may be translated here
-template<class Derived, class Instruction> class Translation
+struct Translated;
+struct CallState;
+
+/// A case of a TextSwitch: its constant with the letters lowered, and where a match goes.
+struct TextCase
 {
-public:
-   using Kind = decltype(Instruction::kind);
-
-   /// What selectOperand found.
-   enum Operand
-   {
-      Selected,
-      NotLocal,
-      Untranslatable,
-   };
-
-   /// The kinds that may jump (to 'target').
-   static bool jumps(Kind kind)
-   {
-      return (kind >= Kind::Jump && kind <= Kind::JumpIfTrueKeep) || kind == Kind::LocalConstCompareJump ||
-             kind == Kind::FloatCompareJump || kind == Kind::LocalStepCompareJump ||
-             kind == Kind::LocalTextCompareJump;
-   }
-
-   // What measureDepths asks of an instruction, besides whether it ends its path.
-   static bool jumps(const Instruction& instruction) { return jumps(instruction.kind); }
-   static bool keeps(const Instruction& instruction)
-   {
-      return instruction.kind == Kind::JumpIfFalseKeep || instruction.kind == Kind::JumpIfTrueKeep;
-   }
-   static bool always(const Instruction& instruction) { return instruction.kind == Kind::Jump; }
-
-protected:
-   explicit Translation(const Reader& reader) : mReader(reader) {}
-
-   Derived& self() { return *static_cast<Derived*>(this); }
-
-   /// The opcode at 'ip' when it may join the run before it: inside the code and no jump lands on it.
-   U32 opcodeFollowing(U32 ip) const
-   {
-      return ip < mEnd && !mTargets[ip - mStart] ? mReader.opcodeAt(ip) : OP_INVALID;
-   }
-   bool follows(U32 ip, U32 opcode) const { return opcodeFollowing(ip) == opcode; }
-
-   static bool isSelection(U32 opcode) { return opcode == OP_SELECT_VAR || opcode == OP_SELECT_VAR_CREATE; }
-
-   void add(Instruction instruction, U32 ip)
-   {
-      if (Derived::selects(instruction.kind))
-         mSelected = instruction.local;
-      mIndexOf.emplace(ip, U32(self().code().size()));
-      self().place(instruction, ip);
-   }
-
-   /// 'made' as the compare-and-jump 'kind' starting at 'ip' when the instruction at 'jumpIp' branches
-   /// on the comparison: the words taken, 0 when it does not.
-   U32 addCompareJump(Instruction made, Kind kind, U32 ip, U32 jumpIp)
-   {
-      const U32 next = opcodeFollowing(jumpIp);
-      if (next != OP_JUMP_IF_INT_FALSE && next != OP_JUMP_IF_INT_TRUE)
-         return 0;
-      made.kind = kind;
-      made.jumpWhen = next == OP_JUMP_IF_INT_TRUE;
-      made.target = mReader.word(jumpIp + 1);
-      add(made, ip);
-      return jumpIp + 2 - ip;
-   }
-
-   /// Translates the instruction (or fused run) at 'ip'; the words it took, 0 when the code cannot
-   /// be translated.
-   U32 translateAt(U32 ip)
-   {
-      const U32 opcode = mReader.opcodeAt(ip);
-      // The variable the instruction before selected, known when nothing jumps in between.
-      const S32 selected = mTargets[ip - mStart] ? -1 : mSelected;
-      mSelected = -1;
-      Instruction made{Kind::PushInt};
-      if (opcode == OP_PUSH_FLOAT_CONST)
-      {
-         made.floatValue = self().floatConstant(mReader.word(ip + 1));
-         const U32 operation = opcodeFollowing(ip + 6);
-         if (isSelection(opcodeFollowing(ip + 2)) && follows(ip + 5, OP_LOAD_VAR_FLOAT) &&
-             (isFloatArithmetic(operation) || isFloatComparison(operation)))
-         {
-            const Operand operand = self().selectOperand(ip + 2, &made);
-            if (operand == Untranslatable)
-               return 0;
-            if (operand == Selected)
-            {
-               made.operation = U8(operation);
-               if (isFloatArithmetic(operation))
-               {
-                  if (const U32 size = self().fuseConstantStore(ip, made))
-                     return size;
-                  made.kind = Kind::LocalConstBinary;
-                  add(made, ip);
-                  return 7;
-               }
-               if (const U32 size = addCompareJump(made, Kind::LocalConstCompareJump, ip, ip + 7))
-                  return size;
-            }
-         }
-         self().plainConstant(&made);
-         made.kind = Kind::PushFloat;
-         add(made, ip);
-         return 2;
-      }
-      if (opcode == OP_PUSH_INT_CONST)
-      {
-         made.kind = Kind::PushInt;
-         made.intValue = S64(mReader.word(ip + 1));
-         if (const U32 size = self().fuseIntConstant(ip, made))
-            return size;
-         add(made, ip);
-         return 2;
-      }
-      if (isSelection(opcode))
-         return self().translateSelection(ip);
-      if (isFloatComparison(opcode))
-      {
-         made.operation = U8(opcode);
-         if (const U32 size = addCompareJump(made, Kind::FloatCompareJump, ip, ip + 1))
-            return size;
-         made.kind = Kind::FloatCompare;
-         add(made, ip);
-         return 1;
-      }
-      if (isJump(opcode))
-      {
-         static const Kind sJumps[] = {Kind::JumpIfFloatFalse,
-                                       Kind::JumpIfIntFalse,
-                                       Kind::JumpIfFloatTrue,
-                                       Kind::JumpIfIntTrue,
-                                       Kind::JumpIfFalseKeep,
-                                       Kind::JumpIfTrueKeep,
-                                       Kind::Jump};
-         made.kind = sJumps[opcode - OP_JUMP_IF_FLOAT_FALSE];
-         made.target = mReader.word(ip + 1);
-         add(made, ip);
-         return 2;
-      }
-      U32 size;
-      if (self().translateOwn(ip, opcode, &size))
-         return size;
-      made.operation = U8(opcode);
-      if (isFloatArithmetic(opcode))
-         made.kind = Kind::FloatBinary;
-      else if (isIntBinary(opcode))
-         made.kind = Kind::IntBinary;
-      else
-      {
-         // The instructions without operands.
-         static const struct
-         {
-            U32 opcode;
-            Kind kind;
-         } sPlain[] = {
-             {OP_INT_NOT, Kind::IntNot},
-             {OP_FLOAT_NOT, Kind::FloatNot},
-             {OP_INT_COMPLEMENT, Kind::IntComplement},
-             {OP_FLOAT_NEG, Kind::FloatNeg},
-             {OP_FLOAT_TO_INT, Kind::FloatToInt},
-             {OP_INT_TO_FLOAT, Kind::IntToFloat},
-             {OP_FLOAT_TO_NONE, Kind::FloatToNone},
-             {OP_INT_TO_NONE, Kind::IntToNone},
-         };
-         const auto plain = std::find_if(std::begin(sPlain), std::end(sPlain),
-                                         [opcode](const auto& entry) { return entry.opcode == opcode; });
-         if (plain == std::end(sPlain))
-         {
-            // A load or store of the variable selected just before; any other is not known here.
-            if (selected < 0)
-               return 0;
-            made.local = U16(selected);
-            self().useSelected(&made);
-            return translateUse(ip, ip, opcode, made);
-         }
-         made.kind = plain->kind;
-      }
-      add(made, ip);
-      return 1;
-   }
-
-   /// The load or store 'use' at 'useIp' of the local in 'made', with what fuses with it; the
-   /// instruction starts at 'ip'. The words from 'useIp' on that it took.
-   U32 translateUse(U32 ip, U32 useIp, U32 use, Instruction made)
-   {
-      switch (use)
-      {
-      case OP_LOAD_VAR_INT:
-         made.kind = Kind::LoadInt;
-         add(made, ip);
-         return 1;
-      case OP_LOAD_VAR_FLOAT:
-         if (isSelection(opcodeFollowing(useIp + 1)))
-         {
-            U32 size;
-            if (self().fuseLoad(ip, useIp, made, &size))
-               return size;
-         }
-         if (isFloatArithmetic(opcodeFollowing(useIp + 1)))
-         {
-            made.kind = Kind::LocalFloatBinary;
-            made.operation = U8(mReader.opcodeAt(useIp + 1));
-            add(made, ip);
-            return 2;
-         }
-         made.kind = Kind::LoadFloat;
-         add(made, ip);
-         return 1;
-      case OP_STORE_VAR_INT:
-      case OP_STORE_VAR_FLOAT:
-      {
-         if (!self().mayStore(made.local))
-            return 0;
-         const bool isInt = use == OP_STORE_VAR_INT;
-         if (follows(useIp + 1, isInt ? OP_INT_TO_NONE : OP_FLOAT_TO_NONE))
-         {
-            made.kind = isInt ? Kind::StoreIntDrop : Kind::StoreFloatDrop;
-            add(made, ip);
-            return 2;
-         }
-         made.kind = isInt ? Kind::StoreInt : Kind::StoreFloat;
-         add(made, ip);
-         return 1;
-      }
-      default:
-         return 0;
-      }
-   }
-
-   Reader mReader;
-   U32 mStart = 0;
-   U32 mEnd = 0;
-   /// Per word of the code: whether a jump lands there.
-   std::vector<bool> mTargets;
-   /// The instruction index of each instruction start.
-   std::unordered_map<U32, U32> mIndexOf;
-   /// The local the last instruction translated selected, -1 when it selected none.
-   S32 mSelected = -1;
+   /// The lowered text, zero-padded, when it is shorter than sizeof(key); else 'text' is compared.
+   U64 key[2] = {0, 0};
+   bool keyed = false;
+   const char* text = nullptr;
+   /// The instruction index a match goes to.
+   U32 onEqual = 0;
 };
-} // namespace NumericCode
 
-// The operations of the handler families, in the order of their opcodes.
-#define FLOAT_OPERATIONS(X, family) X(family, Add, +) X(family, Sub, -) X(family, Mul, *) X(family, Div, /)
-#define FLOAT_COMPARISONS(X, family)                                                                         \
-   X(family, Eq, ==) X(family, Gt, >) X(family, Ge, >=) X(family, Lt, <) X(family, Le, <=) X(family, Ne, !=)
-#define INT_OPERATIONS(X, family)                                                                            \
-   X(family, Xor, x ^ y)                                                                                     \
-   X(family, Mod, ScriptOpcodes::intModulo(x, y))                                                            \
-   X(family, BitAnd, x& y)                                                                                   \
-   X(family, BitOr, x | y)                                                                                   \
-   X(family, ShiftRight, x >> (y & 63))                                                                      \
-   X(family, ShiftLeft, S64(U64(x) << (y & 63)))                                                             \
-   X(family, And, (x && y) ? 1 : 0)                                                                          \
-   X(family, Or, (x || y) ? 1 : 0)
-#define HANDLER_ADDRESS(family, name, operation) &&family##name,
-
-// The handler table of an execute loop, in the order handlerOf numbers the handlers. LOOP and
-// FUNCTION give the addresses of the kinds only loops or only whole functions have: HANDLER_ADDRESS
-// in the code that runs them, an address of the loop's own for a kind its translation never makes.
-// clang-format off
-#define KIND_HANDLERS(LOOP, FUNCTION)                                                                        \
-   &&PushInt, &&PushFloat, &&LoadInt, &&LoadFloat,                                                           \
-   &&StoreInt, &&StoreFloat, &&StoreIntDrop, &&StoreFloatDrop,                                               \
-   FLOAT_OPERATIONS(HANDLER_ADDRESS, FloatBinary)                                                            \
-   FLOAT_COMPARISONS(HANDLER_ADDRESS, FloatCompare)                                                          \
-   INT_OPERATIONS(HANDLER_ADDRESS, IntBinary)                                                                \
-   &&IntNot, &&FloatNot, &&IntComplement, &&FloatNeg,                                                        \
-   &&FloatToInt, &&IntToFloat, &&FloatToNone, &&IntToNone,                                                   \
-   &&Jump, &&JumpIfFloatFalse, &&JumpIfIntFalse, &&JumpIfFloatTrue,                                          \
-   &&JumpIfIntTrue, &&JumpIfFalseKeep, &&JumpIfTrueKeep,                                                     \
-   FLOAT_OPERATIONS(HANDLER_ADDRESS, LocalFloatBinary)                                                       \
-   FLOAT_OPERATIONS(LOOP, LocalLocalBinary)                                                                  \
-   FLOAT_OPERATIONS(HANDLER_ADDRESS, LocalConstBinary)                                                       \
-   FLOAT_OPERATIONS(LOOP, LocalConstBinaryStore)                                                             \
-   FLOAT_COMPARISONS(HANDLER_ADDRESS, LocalConstCompareJump)                                                 \
-   FLOAT_COMPARISONS(HANDLER_ADDRESS, FloatCompareJump)                                                      \
-   INT_OPERATIONS(LOOP, FloatToIntConstBinary)                                                               \
-   INT_OPERATIONS(LOOP, FloatToIntConstBinaryStore)                                                          \
-   FLOAT_COMPARISONS(LOOP, LocalStepCompareJump)                                                             \
-   INT_OPERATIONS(LOOP, LocalFloatToIntConstBinaryStore)                                                     \
-   LOOP(, ElementLoadInt, ) LOOP(, ElementLoadFloat, ) LOOP(, ElementStoreInt, )                             \
-   LOOP(, ElementStoreFloat, ) LOOP(, ElementStoreIntDrop, ) LOOP(, ElementStoreFloatDrop, )                 \
-   INT_OPERATIONS(LOOP, LocalIntConstBinary)                                                                 \
-   &&Invoke, LOOP(, Leave, )                                                                                 \
-   FUNCTION(, LocalTextCompareJump, ) FUNCTION(, TextSwitch, )                                               \
-   FUNCTION(, FieldFloat, ) FUNCTION(, FieldInt, ) FUNCTION(, FieldSetFloat, ) FUNCTION(, FieldSetInt, )     \
-   FUNCTION(, FieldStoreFloat, ) FUNCTION(, FieldStoreInt, ) FUNCTION(, FieldSetText, )                      \
-   FUNCTION(, ReturnFloat, ) FUNCTION(, ReturnInt, ) FUNCTION(, ReturnLocal, ) FUNCTION(, ReturnEmpty, )     \
-   FUNCTION(, ReturnWhole, ) FUNCTION(, ReturnText, ) FUNCTION(, ReturnField, )
-// clang-format on
-
-// Handlers for an execute loop that names its stacks 'ints' and 'floats', their tops 'itop' and
-// 'ftop', its instructions 'code' and the running one 'at', and defines DISPATCH, NEXT_INSTRUCTION
-// and JUMP_IF.
-#define FLOAT_BINARY(family, name, op)                                                                       \
-   family##name : floats[ftop - 1] = floats[ftop] op floats[ftop - 1];                                       \
-   ftop--;                                                                                                   \
-   NEXT_INSTRUCTION;
-#define FLOAT_COMPARE(family, name, op)                                                                      \
-   family##name:                                                                                             \
-   {                                                                                                         \
-      const bool holds = floats[ftop] op floats[ftop - 1];                                                   \
-      ftop -= 2;                                                                                             \
-      ints[++itop] = holds;                                                                                  \
-      NEXT_INSTRUCTION;                                                                                      \
-   }
-#define INT_BINARY(family, name, expression)                                                                 \
-   family##name:                                                                                             \
-   {                                                                                                         \
-      const S64 x = ints[itop];                                                                              \
-      const S64 y = ints[itop - 1];                                                                          \
-      ints[--itop] = (expression);                                                                           \
-      NEXT_INSTRUCTION;                                                                                      \
-   }
-#define FLOAT_COMPARE_JUMP(family, name, op)                                                                 \
-   family##name:                                                                                             \
-   {                                                                                                         \
-      const bool holds = floats[ftop] op floats[ftop - 1];                                                   \
-      ftop -= 2;                                                                                             \
-      JUMP_IF(holds == at->jumpWhen);                                                                        \
-   }
-// The instructions without operands or locals, and the jumps.
-#define PLAIN_HANDLERS                                                                                       \
-   IntNot:                                                                                                   \
-   ints[itop] = ints[itop] == 0;                                                                             \
-   NEXT_INSTRUCTION;                                                                                         \
-   FloatNot:                                                                                                 \
-   {                                                                                                         \
-      const F64 value = floats[ftop--];                                                                      \
-      ints[++itop] = value == 0;                                                                             \
-      NEXT_INSTRUCTION;                                                                                      \
-   }                                                                                                         \
-   IntComplement:                                                                                            \
-   ints[itop] = ~ints[itop];                                                                                 \
-   NEXT_INSTRUCTION;                                                                                         \
-   FloatNeg:                                                                                                 \
-   floats[ftop] = -floats[ftop];                                                                             \
-   NEXT_INSTRUCTION;                                                                                         \
-   FloatToInt:                                                                                               \
-   {                                                                                                         \
-      const F64 value = floats[ftop--];                                                                      \
-      ints[++itop] = ScriptOpcodes::floatToInt(value);                                                       \
-      NEXT_INSTRUCTION;                                                                                      \
-   }                                                                                                         \
-   IntToFloat:                                                                                               \
-   {                                                                                                         \
-      const S64 value = ints[itop--];                                                                        \
-      floats[++ftop] = F64(F32(value));                                                                      \
-      NEXT_INSTRUCTION;                                                                                      \
-   }                                                                                                         \
-   FloatToNone:                                                                                              \
-   ftop--;                                                                                                   \
-   NEXT_INSTRUCTION;                                                                                         \
-   IntToNone:                                                                                                \
-   itop--;                                                                                                   \
-   NEXT_INSTRUCTION;                                                                                         \
-   Jump:                                                                                                     \
-   at = code + at->target;                                                                                   \
-   DISPATCH;                                                                                                 \
-   JumpIfFloatFalse:                                                                                         \
-   JUMP_IF(floats[ftop--] == 0);                                                                             \
-   JumpIfIntFalse:                                                                                           \
-   JUMP_IF(ints[itop--] == 0);                                                                               \
-   JumpIfFloatTrue:                                                                                          \
-   JUMP_IF(!(floats[ftop--] == 0));                                                                          \
-   JumpIfIntTrue:                                                                                            \
-   JUMP_IF(ints[itop--] != 0);                                                                               \
-   JumpIfFalseKeep:                                                                                          \
-   if (ints[itop] == 0)                                                                                      \
-      at = code + at->target;                                                                                \
-   else                                                                                                      \
-   {                                                                                                         \
-      itop--;                                                                                                \
-      at++;                                                                                                  \
-   }                                                                                                         \
-   DISPATCH;                                                                                                 \
-   JumpIfTrueKeep:                                                                                           \
-   if (ints[itop] != 0)                                                                                      \
-      at = code + at->target;                                                                                \
-   else                                                                                                      \
-   {                                                                                                         \
-      itop--;                                                                                                \
-      at++;                                                                                                  \
-   }                                                                                                         \
-   DISPATCH;
-
-namespace NumericCode
+/// A call the code makes: of a plain function (CallFunction), a method (CallMethod: the first
+/// argument names the object) or, in a function, Parent:: (CallParent).
+struct Site
 {
-/// What an instruction of 'kind' needs on the stacks ('needInts', 'needFloats') and how it changes
-/// them ('ints', 'floats'; on a keep-jump, the path that falls through). An Invoke takes its number
-/// arguments ('intArguments', 'floatArguments') and pushes its result when 'conversion' makes it a
-/// number.
-inline void stackEffect(Kind kind, U32 intArguments, U32 floatArguments, Conversion conversion, S32* needInts,
-                        S32* needFloats, S32* ints, S32* floats)
+   U32 kind = CallFunction;
+   StringTableEntry name = nullptr;
+   StringTableEntry nameSpace = nullptr;
+   /// The CALL word, where the caller's frame says it is during the call.
+   U32 callIp = 0;
+   std::vector<Argument> arguments;
+};
+
+/// The one instruction record of both modes. What a loop region's run binds ('address', 'entry',
+/// 'firstEntry') is set by each run; what a function's resolution finds ('callee', 'arguments',
+/// 'resolvedIn') by each resolution; the rest by the translation.
+struct Instruction
 {
-   switch (kind)
-   {
-   case PushInt:
-   case LoadInt:
-      *ints = 1;
-      break;
-   case PushFloat:
-   case LoadFloat:
-   case LocalConstBinary:
-      *floats = 1;
-      break;
-   case StoreInt:
-      *needInts = 1;
-      break;
-   case StoreFloat:
-   case FloatNeg:
-   case LocalFloatBinary:
-      *needFloats = 1;
-      break;
-   case StoreIntDrop:
-   case IntToNone:
-   case JumpIfIntFalse:
-   case JumpIfIntTrue:
-   case JumpIfFalseKeep:
-   case JumpIfTrueKeep:
-      *needInts = 1;
-      *ints = -1;
-      break;
-   case StoreFloatDrop:
-   case FloatToNone:
-   case JumpIfFloatFalse:
-   case JumpIfFloatTrue:
-      *needFloats = 1;
-      *floats = -1;
-      break;
-   case FloatBinary:
-      *needFloats = 2;
-      *floats = -1;
-      break;
-   case FloatCompare:
-      *needFloats = 2;
-      *floats = -2;
-      *ints = 1;
-      break;
-   case FloatCompareJump:
-      *needFloats = 2;
-      *floats = -2;
-      break;
-   case IntBinary:
-      *needInts = 2;
-      *ints = -1;
-      break;
-   case IntNot:
-   case IntComplement:
-      *needInts = 1;
-      break;
-   case FloatNot:
-   case FloatToInt:
-      *needFloats = 1;
-      *floats = -1;
-      *ints = 1;
-      break;
-   case IntToFloat:
-      *needInts = 1;
-      *ints = -1;
-      *floats = 1;
-      break;
-   case LocalLocalBinary:
-   case ElementLoadFloat:
-   case FieldFloat:
-      *floats = 1;
-      break;
-   case FloatToIntConstBinary:
-      *needFloats = 1;
-      *floats = -1;
-      *ints = 1;
-      break;
-   case FloatToIntConstBinaryStore:
-   case LocalFloatToIntConstBinaryStore:
-   case ElementStoreFloatDrop:
-   case FieldSetFloat:
-      *needFloats = 1;
-      *floats = -1;
-      break;
-   case ElementLoadInt:
-   case LocalIntConstBinary:
-   case FieldInt:
-      *ints = 1;
-      break;
-   case ElementStoreInt:
-   case ReturnInt:
-   case FieldStoreInt:
-      *needInts = 1;
-      break;
-   case ElementStoreFloat:
-   case ReturnFloat:
-   case FieldStoreFloat:
-      *needFloats = 1;
-      break;
-   case ElementStoreIntDrop:
-   case FieldSetInt:
-      *needInts = 1;
-      *ints = -1;
-      break;
-   case Invoke:
-      *needInts = S32(intArguments);
-      *needFloats = S32(floatArguments);
-      *ints = -S32(intArguments) + (conversion == ToInt ? 1 : 0);
-      *floats = -S32(floatArguments) + (conversion == ToFloat ? 1 : 0);
-      break;
-   default:
-      break;
-   }
+   Kind kind;
+   /// The compiled opcode of the arithmetic or comparison.
+   U8 operation = 0;
+   /// The float arithmetic before a LocalFloatToIntConstBinaryStore.
+   U8 floatOperation = 0;
+   /// A compare-and-jump's branch sense: jumps when the comparison gives this.
+   bool jumpWhen = false;
+   /// What the words after an Invoke do with its result.
+   Conversion conversion = ToNone;
+   /// A local's selection was SELECT_VAR_CREATE: the variable need not be there before.
+   bool creates = false;
+   /// Regions: the instruction comes after a PUSH_INT_CONST that a later FloatToIntConstBinary took
+   /// in: a leave before that instruction's end pushes the constant ('pendingValue') first.
+   bool pendingConstant = false;
+   /// Regions: the instruction is part of a call's arguments (or is the call): it leaves at the
+   /// call's first word ('ip'), taking off the values pushed since ('callInts', 'callFloats').
+   bool inCall = false;
+   U8 callInts = 0;
+   U8 callFloats = 0;
+   /// Regions: the indexed base of an element's load or store, in the frame's layout.
+   U8 base = 0;
+   /// Every case of a TextSwitch is shorter than 16 bytes.
+   bool allKeyed = false;
+   U16 local = 0;
+   U16 firstLocal = 0;
+   /// The handler that runs the instruction: its kind, and its operation for the kinds that have one.
+   U16 handler = 0;
+   /// The numbers a call takes off the stacks, and the results of other calls it takes.
+   U16 floatArguments = 0;
+   U16 intArguments = 0;
+   U16 calledArguments = 0;
+   /// The handler's address (regions: for the run under way; the leave to the interpreter when a
+   /// local the instruction needs is not there or a store must take the full path).
+   const void* address = nullptr;
+   /// Regions: the entries of 'local' and 'firstLocal' in the run under way.
+   Dictionary::Entry* entry = nullptr;
+   Dictionary::Entry* firstEntry = nullptr;
+   /// Regions: a jump's instruction.
+   const Instruction* jumpTo = nullptr;
+   /// Regions: where the instruction's first word is: the interpreter goes on there when it leaves
+   /// before it.
+   U32 ip = 0;
+   /// A jump's instruction index (while translating: its compiled target).
+   U32 target = 0;
+   /// A call's site in its code.
+   U32 site = 0;
+   /// Functions: the stamp of the resolution that filled in 'callee' and 'arguments'.
+   U32 resolvedIn = 0;
+   U32 caseCount = 0;
+   F64 floatValue = 0;
+   S64 intValue = 0;
+   S64 pendingValue = 0;
+   F64 limit = 0;
+   /// Regions: the base of a global array's element ("$a"), interned; null for a frame's indexed base.
+   StringTableEntry globalBase = nullptr;
+   const char* text = nullptr;
+   /// A field instruction's field (of the object in the parameter 'local'), and the two latest
+   /// finds of it that the instruction keeps (shared with the store into the field it selects): a
+   /// method of a parent class reached with objects of two classes in turns finds both.
+   StringTableEntry field = nullptr;
+   RememberedField* finds = nullptr;
+   /// Functions: a call's function and arguments, filled in by the resolution.
+   Translated* callee = nullptr;
+   const Argument* arguments = nullptr;
+   /// A TextSwitch's cases (where no case matches it goes to 'target').
+   const TextCase* cases = nullptr;
+   /// A call's site, and in a region the state of its calls (set once the code is complete).
+   const Site* callSite = nullptr;
+   CallState* callState = nullptr;
+};
+
+/// What the translator makes of a loop region or a whole function.
+struct Translated
+{
+   CodeBlock* block = nullptr;
+   std::vector<Instruction> code;
+   std::vector<StringTableEntry> locals;
+   /// Regions: per local, its place in the frame of the function the loop is in, or -1 (top-level
+   /// code, or a function without a layout): a local with a place lives there.
+   std::vector<S32> places;
+   /// The line starts inside the code: a breakpoint armed on any of them keeps runs out.
+   std::vector<U32> lineStarts;
+   std::vector<Site> sites;
+   /// The cases of the TextSwitch instructions.
+   std::vector<TextCase> textCases;
+   /// The field instructions' finds, where they stay while the code does.
+   std::deque<std::array<RememberedField, 2>> finds;
+   U32 intDepth = 0;
+   U32 floatDepth = 0;
+   /// Functions: the declared parameters are the first locals.
+   U32 parameterCount = 0;
+   U32 localCount = 0;
+   /// Functions: some jump goes back.
+   bool loops = false;
+   /// Functions: the block has a file name, which the interpreter makes the current file as the
+   /// function starts and as a call of it returns.
+   bool named = false;
+   /// Functions: parameters used as objects (fields, methods called on them), and locals stored or
+   /// created anywhere in the body, by slot.
+   U64 objectUses = 0;
+   U64 storedLocals = 0;
+};
+
+/// A translated region's call: the function it found last, and what the run under way hands over.
+struct CallState
+{
+   /// Per argument, the entry of its local (or of its index local) in the run under way.
+   std::vector<Dictionary::Entry*> entries;
+   /// The function found under the namespaces' 'changeCount' in 'scope' (an object's namespace).
+   U32 changeCount = 0;
+   const void* scope = nullptr;
+   NamespaceEntry* entry = nullptr;
+   /// The call handed to the whole-function code, with its argument texts and whole numbers: kept
+   /// from call to call (made afresh, it is cleared each time).
+   ScriptNumericCalls::Call call;
+   const char* argv[StringStack::MaxArgs] = {};
+   S32 wholes[StringStack::MaxArgs] = {};
+};
+
+/// A translated region and what its runs keep.
+struct Loop : Translated
+{
+   /// Per call site, its state.
+   std::vector<CallState> calls;
+   /// Runs that left at a call the whole-function code refused after few calls it took, one after
+   /// the other: from a few on, the loop is left to the interpreter while the namespaces stay as
+   /// they are ('givenUpAt').
+   U32 refusedRuns = 0;
+   bool givenUp = false;
+   U32 givenUpAt = 0;
+};
+
+/// The modes of the translator and the evaluator.
+enum Mode : U8
+{
+   /// A loop region, from a backward jump's target to that jump, on the interpreter's variables.
+   Region,
+   /// A whole function, on frames of its own.
+   Whole,
+};
+
+const U32 MaxLocals = 64;
+
+/// A float index that writes as a whole number: from 0 below a million (six significant digits, as
+/// a float variable's text has).
+/// Kept inline: the element handlers run it on every turn.
+[[gnu::always_inline]] inline bool wholeIndex(const Dictionary::Entry* local, S32* index)
+{
+   const F32 value = local->fval;
+   if (local->type != Dictionary::Entry::TypeInternalFloat || !(value >= 0.0f && value < 1.0e6f) ||
+       std::signbit(value) || F32(S32(value)) != value)
+      return false;
+   *index = S32(value);
+   return true;
 }
+
+/// The float a Float element holds.
+inline F32 elementFloat(U32 bits)
+{
+   F32 value;
+   std::memcpy(&value, &bits, sizeof(value));
+   return value;
+}
+inline F32 elementFloat(const Dictionary::Element* element)
+{
+   return elementFloat(element->bits);
+}
+
+/// Runs the region 'loop' for the interpreter's 'run' from its first instruction until it leaves
+/// (the evaluator, scriptNumericCalls.cpp).
+void runRegion(Loop& loop, ScriptLoopCode::Run& run);
+
+/// Makes the call of a region's Invoke 'at' when the whole-function code takes it: its arguments
+/// off the stacks (their tops in 'itop' and 'ftop') and its result where the words after the call
+/// put it. False, with nothing changed, when the interpreter must make it (scriptLoopCode.cpp).
+bool invokeFromRegion(const Instruction& at, S64* ints, F64* floats, U32* itop, U32* ftop,
+                      const ScriptLoopCode::Run& run);
+
+/// Translates the loop region that starts at 'start' (the target of a backward jump) into 'region',
+/// made fresh: its code ends in a Leave, and leaves wherever it jumps out. 'floats' and 'strings'
+/// are the constants of the code running. False when no region can be translated there.
+bool translateRegion(const CodeBlock* block, const F64* floats, const char* strings, U32 start,
+                     Translated* region);
+
+/// Translates the whole function whose declaration's operands are at 'offset' into 'function',
+/// made fresh. False when it does not qualify.
+bool translateWhole(const CodeBlock* block, U32 offset, Translated* function);
 } // namespace NumericCode

@@ -46,7 +46,7 @@ inline SimFieldDictionary::Entry* heldEntry(const RememberedField& find, SimObje
    const SimFieldDictionary* dictionary = object->getFieldDictionary();
    if (!dictionary || dictionary->serial() != find.dictionarySerial)
       return nullptr;
-   return rep->mFieldList.address() == list && rep->mFieldList.size() == count ? entry : nullptr;
+   return rep->fieldList().address() == list && rep->fieldList().size() == count ? entry : nullptr;
 }
 
 inline void holdEntry(RememberedField& find, SimObject* object, StringTableEntry name,
@@ -56,8 +56,8 @@ inline void holdEntry(RememberedField& find, SimObject* object, StringTableEntry
    find.name = name;
    find.entry = entry;
    find.rep = rep;
-   find.fieldList = rep->mFieldList.address();
-   find.fieldCount = rep->mFieldList.size();
+   find.fieldList = rep->fieldList().address();
+   find.fieldCount = rep->fieldList().size();
    find.dictionarySerial = object->getFieldDictionary()->serial();
 }
 

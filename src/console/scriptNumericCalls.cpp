@@ -1,8 +1,9 @@
-// The internal code of whole numeric functions (see scriptNumericCalls.h): translation of a
-// function's compiled words, the resolution of the functions a run reaches, and the loop that runs
-// them. Every instruction does what the interpreter's handlers do with the same words; values
-// handed between functions are made and read as the interpreter makes and reads their texts, with
-// the text itself made only where it is not a whole number.
+// The whole functions of the compiled form (see scriptNumericCalls.h; compiledForm.cpp translates
+// them): the resolution of the functions a run reaches, their frames and calls, and the one
+// evaluator that runs the instructions of functions and loop regions alike. Every instruction does
+// what the interpreter's handlers do with the same words; values handed between functions are made
+// and read as the interpreter makes and reads their texts, with the text itself made only where it
+// is not a whole number.
 
 #include "console/scriptNumericCalls.h"
 
@@ -11,6 +12,7 @@
 #include "console/consoleDictionary.h"
 #include "console/consoleInternal.h"
 #include "console/consoleObject.h"
+#include "console/globalArrays.h"
 #include "console/numberText.h"
 #include "console/numericCode.h"
 #include "console/opcodes.h"
@@ -29,11 +31,13 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -50,78 +54,9 @@ using namespace NumericCode;
 
 enum
 {
-   /// Longer functions are left to the interpreter: the translation is bounded.
-   MaxFunctionWords = 4096,
-   MaxLocals = 64,
-   /// Arguments a call hands over (the string stack's argument vector holds the name and these).
    MaxArguments = StringStack::MaxArgs - 1,
    /// Kinds of objects remembered as usable for runs from one function.
    MaxUsableKinds = 4,
-   /// Cases a TextSwitch compares (a longer chain goes on with the tests after them).
-   MaxTextCases = 64,
-};
-
-struct Function;
-
-/// A case of a TextSwitch: its constant with the letters lowered, and where a match goes.
-struct TextCase
-{
-   /// The lowered text, zero-padded, when it is shorter than sizeof(key); else 'text' is compared.
-   U64 key[2] = {0, 0};
-   bool keyed = false;
-   const char* text = nullptr;
-   /// The instruction index a match goes to.
-   U32 onEqual = 0;
-};
-
-/// A call of a function, resolved when a run starts.
-struct Site
-{
-   /// CallFunction, CallMethod (the first argument is the object) or CallParent.
-   U32 kind = CallFunction;
-   StringTableEntry name = nullptr;
-   StringTableEntry nameSpace = nullptr;
-   std::vector<Argument> arguments;
-};
-
-struct Instruction
-{
-   Kind kind;
-   /// The compiled opcode of the arithmetic or comparison.
-   U8 operation = 0;
-   /// A compare-and-jump's branch sense: jumps when the comparison gives this.
-   bool jumpWhen = false;
-   Conversion conversion = ToNone;
-   U16 local = 0;
-   /// A local's selection was SELECT_VAR_CREATE: the variable need not be there before.
-   bool creates = false;
-   U16 handler = 0;
-   const void* address = nullptr;
-   /// A jump's instruction index (while translating: its compiled target).
-   U32 target = 0;
-   /// A call's site in its function.
-   U32 site = 0;
-   F64 floatValue = 0;
-   S64 intValue = 0;
-   const char* text = nullptr;
-   /// A field instruction's field (of the object in the parameter 'local'), and the two latest
-   /// finds of it that the instruction keeps (shared with the store into the field it selects): a
-   /// method of a parent class reached with objects of two classes in turns finds both.
-   StringTableEntry field = nullptr;
-   RememberedField* finds = nullptr;
-   /// A call's function and arguments, filled in by the resolution ('resolvedIn' its stamp).
-   Function* callee = nullptr;
-   U32 resolvedIn = 0;
-   const Argument* arguments = nullptr;
-   /// A TextSwitch's cases (where no case matches it goes to 'target').
-   const TextCase* cases = nullptr;
-   U32 caseCount = 0;
-   /// Every case's constant is shorter than 16 bytes.
-   bool allKeyed = false;
-   /// The numbers a call takes off the stacks, and the results of other calls it takes.
-   U16 floatArguments = 0;
-   U16 intArguments = 0;
-   U16 calledArguments = 0;
 };
 
 /// What a run's verdict depends on of an object: where its methods are found, its class's fields
@@ -143,7 +78,7 @@ struct ObjectKind
       const U32 relevant =
           SimObject::staticFieldAccess | SimObject::dynamicFieldAccess | SimObject::logChanges;
       const AbstractClassRep* rep = object->getOwnClassRep();
-      return ObjectKind{slot, object->getNamespace(), rep, rep ? U32(rep->mFieldList.size()) : 0,
+      return ObjectKind{slot, object->getNamespace(), rep, rep ? U32(rep->fieldList().size()) : 0,
                         object->getFlags() & relevant};
    }
    bool operator==(const ObjectKind& other) const
@@ -162,7 +97,7 @@ struct ObjectKind
       if (object->getNamespace() != nameSpace || (object->getFlags() & relevant) != flags)
          return false;
       const AbstractClassRep* rep = object->getOwnClassRep();
-      return rep == classRep && (rep ? U32(rep->mFieldList.size()) : 0) == fieldCount;
+      return rep == classRep && (rep ? U32(rep->fieldList().size()) : 0) == fieldCount;
    }
 };
 
@@ -176,34 +111,9 @@ struct Bound
    bool operator==(const Bound& other) const { return object == other.object && rootSlot == other.rootSlot; }
 };
 
-struct Function
+/// A translated function and the verdict on runs from it.
+struct Function : Translated
 {
-   CodeBlock* block = nullptr;
-   std::vector<Instruction> code;
-   /// The cases of the function's TextSwitch instructions.
-   std::vector<TextCase> textCases;
-   /// The field instructions' finds, where they stay while the function does.
-   std::deque<std::array<RememberedField, 2>> finds;
-   std::vector<StringTableEntry> locals;
-   U32 localCount = 0;
-   /// The declared parameters are the first locals.
-   U32 parameterCount = 0;
-   std::vector<Site> sites;
-   /// The line starts of the body: a breakpoint armed on any of them keeps runs out.
-   std::vector<U32> lineStarts;
-   U32 intDepth = 0;
-   U32 floatDepth = 0;
-   /// Some jump goes back: the function loops.
-   bool loops = false;
-   /// The block has a file name, which the interpreter makes the current file as the function
-   /// starts and as a call of it returns.
-   bool named = false;
-
-   /// Parameters used as objects here (fields, methods called on them), and locals stored or
-   /// created anywhere in the body, by slot.
-   U64 objectUses = 0;
-   U64 storedLocals = 0;
-
    /// The verdict on runs from here, valid under 'closureAt' while the objects named by the
    /// parameters in 'objectSlots' are of the kinds in 'objectKinds' (see ObjectKind), the
    /// function's namespace is 'closureNamespace' and no resolution has given a call another callee
@@ -248,760 +158,8 @@ struct Function
    std::vector<std::vector<Bound>> seen;
 };
 
-/// Words of the instructions a function may hold; 0 for every other opcode.
-U32 functionWordSize(U32 opcode)
-{
-   if (const U32 size = supportedSize(opcode))
-      return size;
-   if (opcode == OP_LOAD_STRING_CONST)
-      return 2;
-   if (opcode == OP_CALL_RESOLVE || opcode == OP_CALL)
-      return 6;
-   if (opcode == OP_SELECT_FIELD)
-      return 3;
-   switch (opcode)
-   {
-   case OP_SELECT_OBJECT:
-   case OP_LOAD_FIELD_FLOAT:
-   case OP_LOAD_FIELD_INT:
-   case OP_LOAD_FIELD_STRING:
-   case OP_STORE_FIELD_FLOAT:
-   case OP_STORE_FIELD_INT:
-   case OP_STORE_FIELD_STRING:
-   case OP_STORE_VAR_STRING:
-   case OP_STRING_ADVANCE:
-   case OP_STRING_DROP_REWIND:
-   case OP_LOAD_VAR_STRING:
-   case OP_FLOAT_TO_STRING:
-   case OP_INT_TO_STRING:
-   case OP_STRING_TO_INT:
-   case OP_STRING_TO_FLOAT:
-   case OP_STRING_TO_NONE:
-   case OP_STRING_ADVANCE_NUL:
-   case OP_STRING_COMPARE:
-   case OP_PUSH_ARG:
-   case OP_BEGIN_CALL_ARGS:
-   case OP_RETURN_STRING:
-   case OP_RETURN_EMPTY:
-      return 1;
-   default:
-      return 0;
-   }
-}
-
 /// The handler addresses of the running loop, in the order handlerOf numbers them.
 const void* const* sHandlers = nullptr;
-
-bool ends(const Instruction& instruction)
-{
-   return endsPath(instruction.kind, instruction.conversion);
-}
-
-/// 'text' with its letters lowered as two words of eight bytes (the first byte lowest), zero-padded:
-/// false when it has 16 bytes or more.
-bool lowerKey(const char* text, U64 key[2])
-{
-   key[0] = key[1] = 0;
-   for (U32 length = 0; text[length]; length++)
-   {
-      if (length == 15)
-         return false;
-      key[length / 8] |= U64(U8(toLowerAscii(text[length]))) << (8 * (length % 8));
-   }
-   return true;
-}
-
-class Translator : public Translation<Translator, Instruction>
-{
-   template<class Code, class Any>
-   friend bool NumericCode::measureDepths(const std::vector<Any>& code, U32* intDepth, U32* floatDepth);
-   friend class Translation<Translator, Instruction>;
-
-public:
-   Translator(const CodeBlock* block, U32 offset) : Translation(Reader(block)), mBlock(block), mOffset(offset)
-   {
-   }
-
-   std::unique_ptr<Function> translate()
-   {
-      const U32* code = mBlock->code;
-      const U32 codeSize = mBlock->codeSize;
-      if (mOffset + 9 > codeSize)
-         return nullptr;
-      const U32 declared = code[mOffset + 8];
-      if (declared > MaxArguments || mOffset + 9 + 2 * declared > codeSize)
-         return nullptr;
-      mStart = mOffset + 9 + 2 * declared;
-      mEnd = code[mOffset + 7];
-      if (mEnd > codeSize || mEnd <= mStart || mEnd - mStart > MaxFunctionWords)
-         return nullptr;
-      mFunction->block = const_cast<CodeBlock*>(mBlock);
-      mFunction->named = mBlock->name != nullptr;
-      for (U32 i = 0; i < declared; i++)
-      {
-         StringTableEntry name = mReader.identAt(mOffset + 9 + 2 * i);
-         U16 slot;
-         // A parameter bound twice or a global parameter is left to the interpreter.
-         if (!name ||
-             std::find(mFunction->locals.begin(), mFunction->locals.end(), name) != mFunction->locals.end())
-            return nullptr;
-         if (!localAt(name, &slot))
-            return nullptr;
-      }
-      mFunction->parameterCount = declared;
-      if (!markTargets())
-         return nullptr;
-      for (U32 ip = mStart; ip < mEnd;)
-      {
-         const U32 size = translateAt(ip);
-         if (!size)
-            return nullptr;
-         ip += size;
-      }
-      if (!mOpenCalls.empty() || !resolveJumps() || !measureDepths() || !checkAssignments() ||
-          !checkObjectParameters())
-         return nullptr;
-      fuseTextSwitches();
-      for (U32 i = 0; i < mBlock->lineBreakPairCount; i++)
-      {
-         const U32 ip = mBlock->lineBreakPairs[2 * i + 1];
-         if (ip >= mStart && ip < mEnd)
-            mFunction->lineStarts.push_back(ip);
-      }
-      mFunction->localCount = U32(mFunction->locals.size());
-      for (Instruction& instruction : mFunction->code)
-      {
-         instruction.handler = handlerOf(instruction);
-         instruction.address = sHandlers[instruction.handler];
-      }
-      return std::move(mFunction);
-   }
-
-private:
-   /// Where a text test at 'index' goes when the texts are equal and when they differ.
-   void textTestTargets(U32 index, U32* onEqual, U32* onDiffer) const
-   {
-      const Instruction& test = mFunction->code[index];
-      *onEqual = test.jumpWhen ? test.target : index + 1;
-      *onDiffer = test.jumpWhen ? index + 1 : test.target;
-   }
-
-   /// Makes the first test of each chain of text tests on one local, where each failing test goes
-   /// straight to the next, a TextSwitch over the chain's constants. The tests of the chain stay
-   /// as they are for any other jump that reaches them; nothing runs between the tests of a chain,
-   /// so one reading of the local answers them all.
-   void fuseTextSwitches()
-   {
-      std::vector<Instruction>& code = mFunction->code;
-      std::vector<std::pair<U32, U32>> switches; // first test, its cases' start
-      std::vector<bool> visited(code.size());
-      for (U32 first = 0; first < code.size(); first++)
-      {
-         if (code[first].kind != LocalTextCompareJump)
-            continue;
-         const U32 start = U32(mFunction->textCases.size());
-         std::fill(visited.begin(), visited.end(), false);
-         U32 index = first, onEqual = 0, onDiffer = 0;
-         for (;;)
-         {
-            visited[index] = true;
-            textTestTargets(index, &onEqual, &onDiffer);
-            TextCase textCase;
-            textCase.text = code[index].text;
-            textCase.onEqual = onEqual;
-            textCase.keyed = lowerKey(textCase.text, textCase.key);
-            mFunction->textCases.push_back(textCase);
-            if (onDiffer >= code.size() || visited[onDiffer] || code[onDiffer].kind != LocalTextCompareJump ||
-                code[onDiffer].local != code[first].local ||
-                mFunction->textCases.size() - start >= MaxTextCases)
-               break;
-            index = onDiffer;
-         }
-         if (mFunction->textCases.size() - start < 2)
-         {
-            mFunction->textCases.resize(start);
-            continue;
-         }
-         code[first].kind = TextSwitch;
-         code[first].target = onDiffer;
-         code[first].caseCount = U32(mFunction->textCases.size() - start);
-         code[first].allKeyed = std::all_of(mFunction->textCases.begin() + start, mFunction->textCases.end(),
-                                            [](const TextCase& textCase) { return textCase.keyed; });
-         switches.emplace_back(first, start);
-      }
-      // The cases stay where they are now.
-      for (const auto& made : switches)
-         code[made.first].cases = mFunction->textCases.data() + made.second;
-   }
-
-   /// Jump targets must be instruction starts inside the body, reached at the same call nesting.
-   bool markTargets()
-   {
-      mStarts.assign(mEnd - mStart, false);
-      mTargets.assign(mEnd - mStart, false);
-      for (U32 ip = mStart; ip < mEnd;)
-      {
-         const U32 size = functionWordSize(mReader.opcodeAt(ip));
-         if (!size || ip + size > mEnd)
-            return false;
-         mStarts[ip - mStart] = true;
-         ip += size;
-      }
-      for (U32 ip = mStart; ip < mEnd; ip += functionWordSize(mReader.opcodeAt(ip)))
-         if (isJump(mReader.opcodeAt(ip)))
-         {
-            const U32 target = mReader.word(ip + 1);
-            if (target < mStart || target >= mEnd || !mStarts[target - mStart])
-               return false;
-            mTargets[target - mStart] = true;
-         }
-      return true;
-   }
-
-   bool localAt(StringTableEntry name, U16* slot)
-   {
-      if (!name || name[0] == '$')
-         return false;
-      std::vector<StringTableEntry>& locals = mFunction->locals;
-      const auto found = std::find(locals.begin(), locals.end(), name);
-      if (found != locals.end())
-      {
-         *slot = U16(found - locals.begin());
-         return true;
-      }
-      if (locals.size() >= MaxLocals)
-         return false;
-      *slot = U16(locals.size());
-      locals.push_back(name);
-      return true;
-   }
-
-   /// The local of the selection at 'ip', with its kind.
-   bool selectionAt(U32 ip, Instruction* made)
-   {
-      made->creates = mReader.opcodeAt(ip) == OP_SELECT_VAR_CREATE;
-      return localAt(mReader.identAt(ip + 1), &made->local);
-   }
-
-   static bool selects(Kind kind)
-   {
-      return (kind >= LoadInt && kind <= StoreFloatDrop) || kind == LocalConstBinary ||
-             kind == LocalFloatBinary || kind == LocalConstCompareJump || kind == LocalTextCompareJump;
-   }
-
-   // What the shared translation asks of the function code.
-   std::vector<Instruction>& code() { return mFunction->code; }
-   void place(const Instruction& instruction, U32 ip)
-   {
-      mJumpNesting.emplace(ip, U32(mOpenCalls.size()));
-      mFunction->code.push_back(instruction);
-      if (jumps(instruction.kind))
-         mJumpSources.push_back(ip);
-   }
-   F64 floatConstant(U32 index) const { return mBlock->functionFloats[index]; }
-   Operand selectOperand(U32 ip, Instruction* made)
-   {
-      return selectionAt(ip, made) ? Selected : Untranslatable;
-   }
-   static void plainConstant(Instruction* made) { made->creates = false; }
-   static U32 fuseConstantStore(U32, const Instruction&) { return 0; }
-   static U32 fuseIntConstant(U32, const Instruction&) { return 0; }
-   static void useSelected(Instruction* made) { made->creates = true; }
-   static bool fuseLoad(U32, U32, const Instruction&, U32*) { return false; }
-   bool mayStore(U16 local) const { return !takenAsArgument(local); }
-
-   /// Words that make no instruction still map to the next one a jump to them reaches.
-   void addNothing(U32 ip)
-   {
-      mIndexOf.emplace(ip, U32(mFunction->code.size()));
-      mJumpNesting.emplace(ip, U32(mOpenCalls.size()));
-   }
-
-   /// The instructions only functions have: calls and their arguments, and returns.
-   bool translateOwn(U32 ip, U32 opcode, U32* size)
-   {
-      switch (opcode)
-      {
-      case OP_BEGIN_CALL_ARGS:
-         addNothing(ip);
-         mOpenCalls.emplace_back();
-         *size = 1;
-         return true;
-      case OP_FLOAT_TO_STRING:
-      case OP_INT_TO_STRING:
-         *size = translateText(ip, opcode == OP_INT_TO_STRING);
-         return true;
-      case OP_CALL_RESOLVE:
-      case OP_CALL:
-         *size = translateCall(ip, opcode);
-         return true;
-      case OP_STORE_FIELD_FLOAT:
-      case OP_STORE_FIELD_INT:
-         *size = translateFieldStore(ip, opcode == OP_STORE_FIELD_INT);
-         return true;
-      case OP_RETURN_EMPTY:
-         add(Instruction{ReturnEmpty}, ip);
-         *size = 1;
-         return true;
-      case OP_LOAD_STRING_CONST:
-         *size = follows(ip + 2, OP_STRING_ADVANCE) ? translateFieldSetText(ip) : translateConstantResult(ip);
-         return true;
-      default:
-         return false;
-      }
-   }
-
-   /// A selection with the load, store or return that uses it.
-   U32 translateSelection(U32 ip)
-   {
-      Instruction made{PushInt};
-      if (!selectionAt(ip, &made))
-         return 0;
-      if (isFieldSelection(ip))
-         return translateField(ip, made);
-      if (opcodeFollowing(ip + 3) == OP_LOAD_VAR_STRING)
-      {
-         if (opcodeFollowing(ip + 4) == OP_STRING_ADVANCE_NUL)
-            return translateTextComparison(ip, made);
-         if (opcodeFollowing(ip + 4) == OP_PUSH_ARG)
-         {
-            // The variable must be there when the argument is taken.
-            mSelectionIp = ip;
-            if (made.creates || !addLocalArgument(made))
-               return 0;
-            mLocalArguments.push_back(PendingRead{ip, made.local});
-            return 5;
-         }
-         made.kind = ReturnLocal;
-         const U32 size = localReturnSize(ip + 4);
-         if (size)
-            add(made, ip);
-         return size ? 4 + size : 0;
-      }
-      const U32 size = translateUse(ip, ip + 3, opcodeFollowing(ip + 3), made);
-      return size ? size + 3 : 0;
-   }
-
-   /// `%v $= "text"` at 'ip' with the branch on it: the local's text compared with the constant
-   /// where both stand. A local the selection would make is left to the interpreter.
-   U32 translateTextComparison(U32 ip, Instruction made)
-   {
-      if (made.creates || !follows(ip + 5, OP_LOAD_STRING_CONST) || !follows(ip + 7, OP_STRING_COMPARE))
-         return 0;
-      made.text = mBlock->functionStrings + mReader.word(ip + 6);
-      return addCompareJump(made, LocalTextCompareJump, ip, ip + 8);
-   }
-
-   /// The words after the load of a local's text at 'ip' that return that text: its RETURN_STRING,
-   /// which may be where the other branch of `%c ? %a : %b` jumps to, or a JUMP to such a
-   /// RETURN_STRING (the first branch). 0 when neither follows. A jump to a RETURN_STRING taken into
-   /// a return here that is not itself such a JUMP finds no instruction there and leaves the function
-   /// to the interpreter.
-   U32 localReturnSize(U32 ip) const
-   {
-      if (ip < mEnd && mReader.opcodeAt(ip) == OP_RETURN_STRING)
-         return 1;
-      if (!follows(ip, OP_JUMP))
-         return 0;
-      const U32 target = mReader.word(ip + 1);
-      return target >= mStart && target < mEnd && mStarts[target - mStart] &&
-                     mReader.opcodeAt(target) == OP_RETURN_STRING
-                 ? 2
-                 : 0;
-   }
-
-   /// A constant text returned or passed: a whole number that reads back as its text is handed on
-   /// as that.
-   U32 translateConstantResult(U32 ip)
-   {
-      const char* text = mBlock->functionStrings + mReader.word(ip + 1);
-      S32 whole = 0;
-      const bool isWhole = isWholeConstant(text, &whole);
-      if (opcodeFollowing(ip + 2) == OP_PUSH_ARG)
-      {
-         if (mOpenCalls.empty() || mOpenCalls.back().size() >= MaxArguments)
-            return 0;
-         Argument argument;
-         argument.form = isWhole ? Argument::Whole : Argument::Text;
-         argument.whole = whole;
-         argument.text = text;
-         mOpenCalls.back().push_back(argument);
-         addNothing(ip);
-         return 3;
-      }
-      if (opcodeFollowing(ip + 2) != OP_RETURN_STRING)
-         return 0;
-      Instruction made{ReturnText};
-      made.text = text;
-      if (isWhole)
-      {
-         made.kind = ReturnWhole;
-         made.intValue = whole;
-      }
-      add(made, ip);
-      return 3;
-   }
-
-   /// A number made text: an argument of the call being gathered (the number stays on its stack
-   /// until the call), or the function's result.
-   U32 translateText(U32 ip, bool isInt)
-   {
-      const U32 next = opcodeFollowing(ip + 1);
-      if (next == OP_STRING_ADVANCE)
-         return translateFieldSet(ip, isInt);
-      if (next == OP_RETURN_STRING)
-      {
-         Instruction made{isInt ? ReturnInt : ReturnFloat};
-         add(made, ip);
-         return 2;
-      }
-      if (next != OP_PUSH_ARG || mOpenCalls.empty() || mOpenCalls.back().size() >= MaxArguments)
-         return 0;
-      addNothing(ip);
-      Argument argument;
-      argument.form = isInt ? Argument::Int : Argument::Float;
-      mOpenCalls.back().push_back(argument);
-      return 2;
-   }
-
-   /// The text of a local as an argument: read when the call starts, so the arguments after it
-   /// must not store to it.
-   bool addLocalArgument(const Instruction& selection)
-   {
-      if (mOpenCalls.empty() || mOpenCalls.back().size() >= MaxArguments)
-         return false;
-      Argument argument;
-      argument.form = Argument::Local;
-      argument.local = selection.local;
-      mOpenCalls.back().push_back(argument);
-      addNothing(mSelectionIp);
-      return true;
-   }
-
-   /// A store to a local whose text an open call has taken as an argument would change it.
-   bool takenAsArgument(U16 local) const
-   {
-      for (const std::vector<Argument>& call : mOpenCalls)
-         for (const Argument& argument : call)
-            if (argument.form == Argument::Local && argument.local == local)
-               return true;
-      return false;
-   }
-
-   /// SELECT_VAR p, LOAD_VAR_STRING, SELECT_OBJECT, SELECT_FIELD f at 'ip' (the selection of p read).
-   bool isFieldSelection(U32 ip) const
-   {
-      return mReader.opcodeAt(ip) == OP_SELECT_VAR && follows(ip + 3, OP_LOAD_VAR_STRING) &&
-             follows(ip + 4, OP_SELECT_OBJECT) && follows(ip + 5, OP_SELECT_FIELD);
-   }
-
-   /// The field of a selection at 'ip' on the object of a parameter the body never stores.
-   bool fieldOf(U32 ip, Instruction* made)
-   {
-      made->kind = PushInt;
-      if (!selectionAt(ip, made) || made->creates || made->local >= mFunction->parameterCount)
-         return false;
-      made->field = mReader.identAt(ip + 6);
-      if (!made->field)
-         return false;
-      mFunction->objectUses |= U64(1) << made->local;
-      made->finds = mFunction->finds.emplace_back().data();
-      // STORE_FIELD_FLOAT and STORE_FIELD_INT store into the field the interpreter selected last.
-      mLastField = *made;
-      mLastFieldEnd = ip + 8;
-      mLastFieldValid = true;
-      return true;
-   }
-
-   /// A field selection with its load or the return of its text.
-   U32 translateField(U32 ip, Instruction made)
-   {
-      if (!fieldOf(ip, &made))
-         return 0;
-      switch (opcodeFollowing(ip + 8))
-      {
-      case OP_LOAD_FIELD_FLOAT:
-         made.kind = FieldFloat;
-         break;
-      case OP_LOAD_FIELD_INT:
-         made.kind = FieldInt;
-         break;
-      case OP_LOAD_FIELD_STRING:
-         if (opcodeFollowing(ip + 9) != OP_RETURN_STRING)
-            return 0;
-         made.kind = ReturnField;
-         add(made, ip);
-         return 10;
-      default:
-         return 0;
-      }
-      mLastFieldEnd = ip + 9;
-      add(made, ip);
-      return 9;
-   }
-
-   /// `%p.f = <number>;`: the number made text, the field selected and the text stored.
-   U32 translateFieldSet(U32 ip, bool isInt)
-   {
-      Instruction made{PushInt};
-      if (!follows(ip + 2, OP_SELECT_VAR) || !isFieldSelection(ip + 2) ||
-          !follows(ip + 10, OP_STRING_DROP_REWIND) || !follows(ip + 11, OP_STORE_FIELD_STRING) ||
-          !follows(ip + 12, OP_STRING_TO_NONE) || !fieldOf(ip + 2, &made))
-         return 0;
-      made.kind = isInt ? FieldSetInt : FieldSetFloat;
-      mLastFieldEnd = ip + 13;
-      add(made, ip);
-      return 13;
-   }
-
-   /// `%p.f = "text";`: the constant stored as the field's text.
-   U32 translateFieldSetText(U32 ip)
-   {
-      Instruction made{PushInt};
-      if (!follows(ip + 3, OP_SELECT_VAR) || !isFieldSelection(ip + 3) ||
-          !follows(ip + 11, OP_STRING_DROP_REWIND) || !follows(ip + 12, OP_STORE_FIELD_STRING) ||
-          !follows(ip + 13, OP_STRING_TO_NONE) || !fieldOf(ip + 3, &made))
-         return 0;
-      made.kind = FieldSetText;
-      made.text = mBlock->functionStrings + mReader.word(ip + 1);
-      mLastFieldEnd = ip + 14;
-      add(made, ip);
-      return 14;
-   }
-
-   /// `%p.f += <number>;`: the number stays on its stack for what follows, but for a dropped text.
-   U32 translateFieldStore(U32 ip, bool isInt)
-   {
-      if (!mLastFieldValid)
-         return 0;
-      // Every path to the store comes from the selection.
-      for (U32 word = mLastFieldEnd; word <= ip; word++)
-         if (mTargets[word - mStart])
-            return 0;
-      Instruction made = mLastField;
-      made.kind = isInt ? FieldStoreInt : FieldStoreFloat;
-      add(made, ip);
-      return follows(ip + 1, OP_STRING_TO_NONE) ? 2 : 1;
-   }
-
-   U32 translateCall(U32 ip, U32 opcode)
-   {
-      const U32 callKind = mReader.word(ip + 5);
-      if (mOpenCalls.empty() || (opcode == OP_CALL_RESOLVE) != (callKind == CallFunction) ||
-          (callKind != CallFunction && callKind != CallMethod && callKind != CallParent))
-         return 0;
-      // A call leaves the interpreter no field selected.
-      mLastFieldValid = false;
-      Instruction made{Invoke};
-      switch (opcodeFollowing(ip + 6))
-      {
-      case OP_STRING_TO_FLOAT:
-         made.conversion = ToFloat;
-         break;
-      case OP_STRING_TO_INT:
-         made.conversion = ToInt;
-         break;
-      case OP_STRING_TO_NONE:
-         made.conversion = ToNone;
-         break;
-      case OP_RETURN_STRING:
-         made.conversion = PassOn;
-         break;
-      case OP_PUSH_ARG:
-         // The call around this one takes the result; its room is checked below.
-         made.conversion = ToArgument;
-         break;
-      case OP_SELECT_VAR_CREATE:
-         // `%r = f(...);`
-         if (!follows(ip + 9, OP_STORE_VAR_STRING) || !follows(ip + 10, OP_STRING_TO_NONE) ||
-             !localAt(mReader.identAt(ip + 7), &made.local))
-            return 0;
-         made.conversion = ToLocal;
-         made.creates = true;
-         break;
-      default:
-         return 0;
-      }
-      Site site;
-      site.kind = callKind;
-      site.name = mReader.identAt(ip + 1);
-      site.nameSpace = mReader.identAt(ip + 3);
-      if (!site.name)
-         return 0;
-      site.arguments = std::move(mOpenCalls.back());
-      mOpenCalls.pop_back();
-      if (made.conversion == ToLocal && takenAsArgument(made.local))
-         return 0;
-      if (made.conversion == ToArgument)
-      {
-         if (mOpenCalls.empty() || mOpenCalls.back().size() >= MaxArguments)
-            return 0;
-         Argument argument;
-         argument.form = Argument::Called;
-         mOpenCalls.back().push_back(argument);
-      }
-      if (callKind == CallMethod)
-      {
-         // The object is a parameter's text.
-         if (site.arguments.empty() || site.arguments[0].form != Argument::Local ||
-             site.arguments[0].local >= mFunction->parameterCount)
-            return 0;
-         mFunction->objectUses |= U64(1) << site.arguments[0].local;
-      }
-      // Each argument's place below the stack tops when the call starts.
-      U16 floatsAbove = 0, intsAbove = 0, calledAbove = 0;
-      for (auto argument = site.arguments.rbegin(); argument != site.arguments.rend(); ++argument)
-         if (argument->form == Argument::Float || argument->form == Argument::Int)
-            argument->depth = argument->form == Argument::Int ? intsAbove++ : floatsAbove++;
-         else if (argument->form == Argument::Called)
-            argument->depth = calledAbove++;
-      made.site = U32(mFunction->sites.size());
-      made.floatArguments = floatsAbove;
-      made.intArguments = intsAbove;
-      made.calledArguments = calledAbove;
-      mFunction->sites.push_back(std::move(site));
-      add(made, ip);
-      return made.conversion == ToLocal ? 11 : 7;
-   }
-
-   bool resolveJumps()
-   {
-      for (const U32 source : mJumpSources)
-      {
-         Instruction& instruction = mFunction->code[mIndexOf[source]];
-         const U32 target = instruction.target;
-         const auto found = mIndexOf.find(target);
-         // A jump into or out of a call's arguments is not code the compiler makes.
-         if (found == mIndexOf.end() || found->second >= mFunction->code.size() ||
-             mJumpNesting[target] != mJumpNesting[source])
-            return false;
-         instruction.target = found->second;
-         if (target <= source)
-            mFunction->loops = true;
-      }
-      return true;
-   }
-
-   /// The stack depths of the function, with room for a call's result.
-   bool measureDepths()
-   {
-      if (!NumericCode::measureDepths<Translator>(mFunction->code, &mFunction->intDepth,
-                                                  &mFunction->floatDepth))
-         return false;
-      mFunction->intDepth++;
-      mFunction->floatDepth++;
-      return true;
-   }
-
-   // What measureDepths asks of an instruction.
-   static bool ends(const Instruction& instruction) { return ScriptNumericCalls::ends(instruction); }
-
-   static void effect(const Instruction& instruction, S32* needInts, S32* needFloats, S32* ints, S32* floats)
-   {
-      stackEffect(instruction.kind, instruction.intArguments, instruction.floatArguments,
-                  instruction.conversion, needInts, needFloats, ints, floats);
-   }
-
-   /// Every local read is there on every path to the read: passed as a parameter or made by an
-   /// earlier selection that creates it. The interpreter warns about any other read; such functions
-   /// stay with it.
-   bool checkAssignments()
-   {
-      const std::vector<Instruction>& code = mFunction->code;
-      U64 parameters = 0;
-      for (U32 slot = 0; slot < mFunction->parameterCount; slot++)
-         parameters |= U64(1) << slot;
-      const U64 unknown = ~U64(0);
-      std::vector<U64> there(code.size(), unknown);
-      std::vector<bool> seen(code.size(), false);
-      there[0] = parameters;
-      seen[0] = true;
-      std::vector<U32> pending{0};
-      while (!pending.empty())
-      {
-         const U32 index = pending.back();
-         pending.pop_back();
-         const Instruction& instruction = code[index];
-         U64 known = there[index];
-         if (usesLocal(instruction))
-         {
-            const U64 bit = U64(1) << instruction.local;
-            if (instruction.creates)
-               known |= bit;
-            else if (!(known & bit))
-               return false;
-         }
-         if (ends(instruction))
-            continue;
-         const auto reach = [&](U32 to)
-         {
-            const U64 merged = seen[to] ? (there[to] & known) : known;
-            if (!seen[to] || merged != there[to])
-            {
-               seen[to] = true;
-               there[to] = merged;
-               pending.push_back(to);
-            }
-         };
-         if (jumps(instruction.kind))
-         {
-            reach(instruction.target);
-            if (instruction.kind == Jump)
-               continue;
-         }
-         reach(index + 1);
-      }
-      for (const PendingRead& read : mLocalArguments)
-      {
-         const U32 index = mIndexOf[read.ip];
-         if (index >= code.size() || (seen[index] && !(there[index] >> read.local & 1)))
-            return false;
-      }
-      return true;
-   }
-
-   static bool usesLocal(const Instruction& instruction)
-   {
-      return selects(instruction.kind) || instruction.kind == ReturnLocal || storesResult(instruction);
-   }
-   static bool storesResult(const Instruction& instruction)
-   {
-      return instruction.kind == Invoke && instruction.conversion == ToLocal;
-   }
-
-   /// A parameter used as an object is never stored: its object is known when a run starts.
-   bool checkObjectParameters()
-   {
-      for (const Instruction& instruction : mFunction->code)
-      {
-         const bool stores = instruction.kind >= StoreInt && instruction.kind <= StoreFloatDrop;
-         if ((selects(instruction.kind) && (stores || instruction.creates)) || storesResult(instruction))
-            mFunction->storedLocals |= U64(1) << instruction.local;
-      }
-      return !(mFunction->storedLocals & mFunction->objectUses);
-   }
-
-   const CodeBlock* mBlock;
-   const U32 mOffset;
-   std::vector<bool> mStarts;
-   /// The call nesting at each instruction start: jumps stay at one nesting.
-   std::unordered_map<U32, U32> mJumpNesting;
-   std::vector<U32> mJumpSources;
-   std::vector<std::vector<Argument>> mOpenCalls;
-   /// Locals read as arguments: each must be there at the instruction that follows the read.
-   struct PendingRead
-   {
-      U32 ip;
-      U16 local;
-   };
-   std::vector<PendingRead> mLocalArguments;
-   U32 mSelectionIp = 0;
-   /// The field the last field selection chose, and where the words after that selection start.
-   Instruction mLastField{PushInt};
-   U32 mLastFieldEnd = 0;
-   bool mLastFieldValid = false;
-   std::unique_ptr<Function> mFunction = std::make_unique<Function>();
-};
 } // namespace
 
 struct Table
@@ -1023,7 +181,15 @@ __attribute__((noinline)) Function* findFunction(CodeBlock* block, U32 offset)
       table = new Table;
    auto found = table->functions.find(offset);
    if (found == table->functions.end())
-      found = table->functions.emplace(offset, Translator(block, offset).translate()).first;
+   {
+      auto function = std::make_unique<Function>();
+      if (translateWhole(block, offset, function.get()))
+         for (Instruction& instruction : function->code)
+            instruction.address = sHandlers[instruction.handler];
+      else
+         function.reset();
+      found = table->functions.emplace(offset, std::move(function)).first;
+   }
    Function* function = found->second.get();
    knownSlot(block, offset) = Known{block, offset, function && function->quickRefusal, function, table};
    return found->second.get();
@@ -1059,11 +225,6 @@ bool fieldIsPlain(SimObject* object, StringTableEntry field)
 {
    return object->isFlagSet(SimObject::dynamicFieldAccess) && !object->isFlagSet(SimObject::logChanges) &&
           !(object->isFlagSet(SimObject::staticFieldAccess) && object->findField(field));
-}
-
-bool isFieldInstruction(Kind kind)
-{
-   return (kind >= FieldFloat && kind <= FieldSetText) || kind == ReturnField;
 }
 
 /// The text of argv[i], written into 'buffer' (ScriptNumbers::TextSize bytes) when it is a whole
@@ -1249,7 +410,7 @@ private:
       Function* function = visit.function;
       for (Instruction& instruction : function->code)
       {
-         if (isFieldInstruction(instruction.kind))
+         if (isFieldKind(instruction.kind))
          {
             SimObject* object = objectOf(visit, instruction.local);
             if (!object || !fieldIsPlain(object, instruction.field))
@@ -1719,7 +880,7 @@ __attribute__((noinline)) void openFrame(const Instruction& call, Dictionary::En
                                          Dictionary::Entry* calleeFrame, const S64* ints, const F64* floats,
                                          char* emptyText)
 {
-   const Function* callee = call.callee;
+   const Function* callee = static_cast<const Function*>(call.callee);
    const U32 localCount = callee->localCount;
    // The parameters are the first locals, in order; each is made fresh as it is bound.
    const U32 parameterCount = callee->parameterCount;
@@ -1996,34 +1157,356 @@ __attribute__((noinline)) Result fieldResult(const Dictionary::Entry* frame, con
    return fieldResultSlowly(object, at);
 }
 
-/// Runs 'root' in the frame at 'frame' until it returns; null 'root' only publishes the handlers.
-/// 'lastNamed' receives the function of a named block the interpreter would have made current last.
-Result execute(Function* root, Dictionary::Entry* frame, U32 intTop, U32 floatTop, U32 depthLeft,
-               Function** lastNamed)
+// The operations of the handler families, in the order of their opcodes.
+#define FLOAT_OPERATIONS(X, family) X(family, Add, +) X(family, Sub, -) X(family, Mul, *) X(family, Div, /)
+#define FLOAT_COMPARISONS(X, family)                                                                         \
+   X(family, Eq, ==) X(family, Gt, >) X(family, Ge, >=) X(family, Lt, <) X(family, Le, <=) X(family, Ne, !=)
+#define INT_OPERATIONS(X, family)                                                                            \
+   X(family, Xor, x ^ y)                                                                                     \
+   X(family, Mod, ScriptOpcodes::intModulo(x, y))                                                            \
+   X(family, BitAnd, x& y)                                                                                   \
+   X(family, BitOr, x | y)                                                                                   \
+   X(family, ShiftRight, x >> (y & 63))                                                                      \
+   X(family, ShiftLeft, S64(U64(x) << (y & 63)))                                                             \
+   X(family, And, (x && y) ? 1 : 0)                                                                          \
+   X(family, Or, (x || y) ? 1 : 0)
+#define HANDLER_ADDRESS(family, name, operation) &&family##name,
+
+// The handler table of the evaluator, in the order handlerOf numbers the handlers. REGION and
+// FUNCTION give the addresses of the kinds only regions or only functions have: HANDLER_ADDRESS in
+// the mode that runs them, a stop of the other mode's own for a kind its translation never makes.
+// clang-format off
+#define KIND_HANDLERS(REGION, FUNCTION)                                                                        \
+   &&PushInt, &&PushFloat, &&LoadInt, &&LoadFloat,                                                           \
+   &&StoreInt, &&StoreFloat, &&StoreIntDrop, &&StoreFloatDrop,                                               \
+   FLOAT_OPERATIONS(HANDLER_ADDRESS, FloatBinary)                                                            \
+   FLOAT_COMPARISONS(HANDLER_ADDRESS, FloatCompare)                                                          \
+   INT_OPERATIONS(HANDLER_ADDRESS, IntBinary)                                                                \
+   &&IntNot, &&FloatNot, &&IntComplement, &&FloatNeg,                                                        \
+   &&FloatToInt, &&IntToFloat, &&FloatToNone, &&IntToNone,                                                   \
+   &&Jump, &&JumpIfFloatFalse, &&JumpIfIntFalse, &&JumpIfFloatTrue,                                          \
+   &&JumpIfIntTrue, &&JumpIfFalseKeep, &&JumpIfTrueKeep,                                                     \
+   FLOAT_OPERATIONS(HANDLER_ADDRESS, LocalFloatBinary)                                                       \
+   FLOAT_OPERATIONS(REGION, LocalLocalBinary)                                                                  \
+   FLOAT_OPERATIONS(HANDLER_ADDRESS, LocalConstBinary)                                                       \
+   FLOAT_OPERATIONS(REGION, LocalConstBinaryStore)                                                             \
+   FLOAT_COMPARISONS(HANDLER_ADDRESS, LocalConstCompareJump)                                                 \
+   FLOAT_COMPARISONS(HANDLER_ADDRESS, FloatCompareJump)                                                      \
+   INT_OPERATIONS(REGION, FloatToIntConstBinary)                                                               \
+   INT_OPERATIONS(REGION, FloatToIntConstBinaryStore)                                                          \
+   FLOAT_COMPARISONS(REGION, LocalStepCompareJump)                                                             \
+   INT_OPERATIONS(REGION, LocalFloatToIntConstBinaryStore)                                                     \
+   REGION(, ElementLoadInt, ) REGION(, ElementLoadFloat, ) REGION(, ElementStoreInt, )                             \
+   REGION(, ElementStoreFloat, ) REGION(, ElementStoreIntDrop, ) REGION(, ElementStoreFloatDrop, )                 \
+   INT_OPERATIONS(REGION, LocalIntConstBinary)                                                                 \
+   &&Invoke, REGION(, Leave, )                                                                                 \
+   FUNCTION(, LocalTextCompareJump, ) FUNCTION(, TextSwitch, )                                               \
+   FUNCTION(, FieldFloat, ) FUNCTION(, FieldInt, ) FUNCTION(, FieldSetFloat, ) FUNCTION(, FieldSetInt, )     \
+   FUNCTION(, FieldStoreFloat, ) FUNCTION(, FieldStoreInt, ) FUNCTION(, FieldSetText, )                      \
+   FUNCTION(, ReturnFloat, ) FUNCTION(, ReturnInt, ) FUNCTION(, ReturnLocal, ) FUNCTION(, ReturnEmpty, )     \
+   FUNCTION(, ReturnWhole, ) FUNCTION(, ReturnText, ) FUNCTION(, ReturnField, )
+// clang-format on
+
+// Handlers for the evaluator, which names its stacks 'ints' and 'floats', their tops 'itop' and
+// 'ftop' and the running instruction 'at', and defines DISPATCH, NEXT_INSTRUCTION and JUMP_IF.
+#define FLOAT_BINARY(family, name, op)                                                                       \
+   family##name : floats[ftop - 1] = floats[ftop] op floats[ftop - 1];                                       \
+   ftop--;                                                                                                   \
+   NEXT_INSTRUCTION;
+#define FLOAT_COMPARE(family, name, op)                                                                      \
+   family##name:                                                                                             \
+   {                                                                                                         \
+      const bool holds = floats[ftop] op floats[ftop - 1];                                                   \
+      ftop -= 2;                                                                                             \
+      ints[++itop] = holds;                                                                                  \
+      NEXT_INSTRUCTION;                                                                                      \
+   }
+#define INT_BINARY(family, name, expression)                                                                 \
+   family##name:                                                                                             \
+   {                                                                                                         \
+      const S64 x = ints[itop];                                                                              \
+      const S64 y = ints[itop - 1];                                                                          \
+      ints[--itop] = (expression);                                                                           \
+      NEXT_INSTRUCTION;                                                                                      \
+   }
+#define FLOAT_COMPARE_JUMP(family, name, op)                                                                 \
+   family##name:                                                                                             \
+   {                                                                                                         \
+      const bool holds = floats[ftop] op floats[ftop - 1];                                                   \
+      ftop -= 2;                                                                                             \
+      JUMP_IF(holds == at->jumpWhen);                                                                        \
+   }
+// A jump that keeps the value it tests on the stack when it jumps, and drops it when it does not.
+#define JUMP_KEEPING(condition)                                                                              \
+   if (condition)                                                                                            \
+      at = at->jumpTo;                                                                                       \
+   else                                                                                                      \
+   {                                                                                                         \
+      itop--;                                                                                                \
+      at++;                                                                                                  \
+   }                                                                                                         \
+   DISPATCH;
+// The instructions without operands or locals, and the jumps.
+#define PLAIN_HANDLERS                                                                                       \
+   IntNot:                                                                                                   \
+   ints[itop] = ints[itop] == 0;                                                                             \
+   NEXT_INSTRUCTION;                                                                                         \
+   FloatNot:                                                                                                 \
+   {                                                                                                         \
+      const F64 value = floats[ftop--];                                                                      \
+      ints[++itop] = value == 0;                                                                             \
+      NEXT_INSTRUCTION;                                                                                      \
+   }                                                                                                         \
+   IntComplement:                                                                                            \
+   ints[itop] = ~ints[itop];                                                                                 \
+   NEXT_INSTRUCTION;                                                                                         \
+   FloatNeg:                                                                                                 \
+   floats[ftop] = -floats[ftop];                                                                             \
+   NEXT_INSTRUCTION;                                                                                         \
+   FloatToInt:                                                                                               \
+   {                                                                                                         \
+      const F64 value = floats[ftop--];                                                                      \
+      ints[++itop] = ScriptOpcodes::floatToInt(value);                                                       \
+      NEXT_INSTRUCTION;                                                                                      \
+   }                                                                                                         \
+   IntToFloat:                                                                                               \
+   {                                                                                                         \
+      const S64 value = ints[itop--];                                                                        \
+      floats[++ftop] = F64(F32(value));                                                                      \
+      NEXT_INSTRUCTION;                                                                                      \
+   }                                                                                                         \
+   FloatToNone:                                                                                              \
+   ftop--;                                                                                                   \
+   NEXT_INSTRUCTION;                                                                                         \
+   IntToNone:                                                                                                \
+   itop--;                                                                                                   \
+   NEXT_INSTRUCTION;                                                                                         \
+   Jump:                                                                                                     \
+   at = at->jumpTo;                                                                                          \
+   DISPATCH;                                                                                                 \
+   JumpIfFloatFalse:                                                                                         \
+   JUMP_IF(floats[ftop--] == 0);                                                                             \
+   JumpIfIntFalse:                                                                                           \
+   JUMP_IF(ints[itop--] == 0);                                                                               \
+   JumpIfFloatTrue:                                                                                          \
+   JUMP_IF(!(floats[ftop--] == 0));                                                                          \
+   JumpIfIntTrue:                                                                                            \
+   JUMP_IF(ints[itop--] != 0);                                                                               \
+   JumpIfFalseKeep:                                                                                          \
+   JUMP_KEEPING(ints[itop] == 0)                                                                             \
+   JumpIfTrueKeep:                                                                                           \
+   JUMP_KEEPING(ints[itop] != 0)
+
+// The one evaluator of the compiled form: one dispatch over the handler table, made once for each
+// mode. A region runs on the interpreter's variables, bound to its instructions before the run
+// ('entry'), until it leaves; a function runs on the frames from 'frame' until it returns, and the
+// calls between functions run here too.
+
+/// What a LocalFloatBinary of 'operation' gives for 'local' and the stack top 'top'.
+inline F64 floatOperation(U8 operation, const Dictionary::Entry* local, F64 top)
 {
-   // In the order handlerOf numbers them; a function has none of a loop's own kinds.
-#define NOT_MADE_ADDRESS(family, name, operation) &&NotMade,
-   static const void* const sTable[] = {KIND_HANDLERS(NOT_MADE_ADDRESS, HANDLER_ADDRESS)};
-#undef NOT_MADE_ADDRESS
-   static_assert(sizeof(sTable) / sizeof(sTable[0]) == sHandlerCount, "one handler per kind and operation");
-   if (!root)
+   const F64 value = local->fval;
+   // The sum first: it is the usual one.
+   if (operation == OP_FLOAT_ADD)
+      return value + top;
+   if (operation == OP_FLOAT_SUB)
+      return value - top;
+   return operation == OP_FLOAT_MUL ? value * top : value / top;
+}
+
+/// ScriptOpcodes::floatToInt of floatOperation's value. A sum or difference of a local holding a
+/// whole number from 0 below 2^24 (its float is that number) and a whole 'top' below 2^52 is exact
+/// either way: it is taken on the integers, so that a loop's turn does not wait on the local's
+/// conversions to and from float ("%sum = (%sum + %x) % 7").
+inline S64 integerOfOperation(U8 operation, const Dictionary::Entry* local, F64 top)
+{
+   if (local->type == Dictionary::Entry::TypeInternalInt && local->ival < (1u << 24) &&
+       (operation == OP_FLOAT_ADD || operation == OP_FLOAT_SUB) && std::fabs(top) < 4503599627370496.0)
    {
-      sHandlers = sTable;
-      return Result();
+      const S64 whole = S64(top);
+      if (F64(whole) == top)
+         return operation == OP_FLOAT_ADD ? S64(local->ival) + whole : S64(local->ival) - whole;
+   }
+   return ScriptOpcodes::floatToInt(floatOperation(operation, local, top));
+}
+
+/// The local kept at its place in the frame, as Run::findLocal finds it: null when it is not there
+/// yet or is not an internal variable.
+inline Dictionary::Entry* placedLocal(Dictionary::Entry* slot)
+{
+   return slot->name && slot->type < 0 ? slot : nullptr;
+}
+
+/// Readies a region's 'instruction' for a run on the locals 'entries' (null where not found): it
+/// runs 'handler', or leaves to the interpreter at once when a local it uses is not there or a store
+/// it does must take the full path. Nothing a loop runs changes either during the run.
+void prepare(Instruction& instruction, Dictionary::Entry* const* entries, const void* handler,
+             const void* leave, const Dictionary* elements, const void* globalHandler)
+{
+   instruction.address = handler;
+   if (instruction.kind == Invoke)
+   {
+      // Every local the call reads is there; the one it stores into takes any text.
+      const Site& site = *instruction.callSite;
+      CallState& state = *instruction.callState;
+      bool runs = true;
+      state.entries.assign(site.arguments.size(), nullptr);
+      for (size_t i = 0; i < site.arguments.size(); i++)
+      {
+         const Argument& argument = site.arguments[i];
+         if (argument.form == Argument::Element && !elements)
+            runs = false;
+         if (argument.form == Argument::Local ||
+             (argument.form == Argument::Element && argument.index == Argument::Local))
+         {
+            state.entries[i] = entries[argument.local];
+            runs = runs && state.entries[i];
+         }
+      }
+      if (instruction.conversion == ToLocal)
+      {
+         Dictionary::Entry* const entry = entries[instruction.local];
+         instruction.entry = entry;
+         runs = runs && entry && !entry->isConstant && !entry->notify;
+      }
+      if (!runs)
+         instruction.address = leave;
+      return;
+   }
+   if (!selectsLocal(instruction.kind))
+      return;
+   if (isElementKind(instruction.kind) && instruction.globalBase)
+      instruction.address = globalHandler;
+   else if (isElementKind(instruction.kind) && !elements)
+   {
+      instruction.address = leave;
+      return;
+   }
+   Dictionary::Entry* const entry = entries[instruction.local];
+   instruction.entry = entry;
+   bool runs = entry && (!storesLocal(instruction.kind) || ScriptVariables::isPlainNumberVariable(entry)) &&
+               (!isElementKind(instruction.kind) || entry->type < 0);
+   if (instruction.kind == LocalLocalBinary || instruction.kind == LocalFloatToIntConstBinaryStore)
+   {
+      instruction.firstEntry = entries[instruction.firstLocal];
+      runs = runs && instruction.firstEntry;
+   }
+   if (!runs)
+      instruction.address = leave;
+}
+
+/// The calls a region's run that ends at a refusal must have made for the refusal not to count
+/// towards leaving the loop to the interpreter.
+const U32 CallsOfAUsefulRun = 16;
+
+// A handler of the other mode is never reached: its label stays unused there.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-label"
+
+/// What a run of each mode starts from and gives back to.
+template<Mode mode> using StartOf = std::conditional_t<mode == Region, Loop, Function>;
+template<Mode mode> using OutOf = std::conditional_t<mode == Region, ScriptLoopCode::Run, Function*>;
+
+/// Runs a region ('start', for the interpreter's run 'out', whose stack tops are 'intTop' and
+/// 'floatTop') or a function ('start', in the frame at 'frame', with the stack tops 'intTop' and
+/// 'floatTop' and 'depthLeft' script runs that may still nest) from its first instruction. A
+/// function's run returns its result, with 'out' the function of a named block the interpreter
+/// would have made current last; without 'start' it only publishes the handlers.
+template<Mode mode>
+Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 floatTop, U32 depthLeft,
+               OutOf<mode>* out)
+{
+#define LEAVE_ADDRESS(family, name, operation) &&Leave,
+#define NOT_MADE_ADDRESS(family, name, operation) &&NotMade,
+   const Instruction* code;
+   // Regions.
+   Loop* loop = nullptr;
+   ScriptLoopCode::Run* run = nullptr;
+   Dictionary* elements = nullptr;
+   GlobalArrays* globals = nullptr;
+   // Functions.
+   Function* root = nullptr;
+   Function** lastNamed = nullptr;
+   if constexpr (mode == Region)
+   {
+      loop = start;
+      run = out;
+   }
+   else
+   {
+      root = start;
+      lastNamed = out;
    }
    Function* function = root;
-   Function* named = root->named ? root : nullptr;
-   const Instruction* code = root->code.data();
+   Function* named = nullptr;
+   Record* records = nullptr;
+   char* emptyText = nullptr;
+   if constexpr (mode == Region)
+   {
+      // In the order handlerOf numbers them; a region has none of a function's own kinds.
+      static const void* const sTable[] = {KIND_HANDLERS(HANDLER_ADDRESS, LEAVE_ADDRESS)};
+      static_assert(sizeof(sTable) / sizeof(sTable[0]) == sHandlerCount,
+                    "one handler per kind and operation");
+      // The global element kinds' handlers, in the order of ElementLoadInt .. ElementStoreFloatDrop.
+      static const void* const sGlobalHandlers[] = {&&GlobalLoadInt,      &&GlobalLoadFloat,
+                                                    &&GlobalStoreInt,     &&GlobalStoreFloat,
+                                                    &&GlobalStoreIntDrop, &&GlobalStoreFloatDrop};
+      static_assert(sizeof(sGlobalHandlers) / sizeof(sGlobalHandlers[0]) ==
+                        ElementStoreFloatDrop - ElementLoadInt + 1,
+                    "one handler per element kind");
+      Dictionary::Entry* entries[MaxLocals];
+      for (U32 i = 0; i < loop->locals.size(); i++)
+         entries[i] = run->slots && loop->places[i] >= 0 ? placedLocal(run->slots + loop->places[i])
+                                                         : run->findLocal(run->context, loop->locals[i]);
+      elements = run->elements;
+      for (Instruction& instruction : loop->code)
+         prepare(instruction, entries, sTable[instruction.handler], &&Leave, elements,
+                 isElementKind(instruction.kind) ? sGlobalHandlers[instruction.kind - ElementLoadInt]
+                                                 : nullptr);
+      globals = gEvalState.globalVars.globalArrays();
+      code = loop->code.data();
+   }
+   else
+   {
+      // In the order handlerOf numbers them; a function has none of a region's own kinds.
+      static const void* const sTable[] = {KIND_HANDLERS(NOT_MADE_ADDRESS, HANDLER_ADDRESS)};
+      static_assert(sizeof(sTable) / sizeof(sTable[0]) == sHandlerCount,
+                    "one handler per kind and operation");
+      if (!root)
+      {
+         sHandlers = sTable;
+         return Result();
+      }
+      named = root->named ? root : nullptr;
+      code = root->code.data();
+      records = sRecords.data();
+      emptyText = sPool.emptyText;
+   }
+#undef LEAVE_ADDRESS
+#undef NOT_MADE_ADDRESS
    const Instruction* at = code;
    S64* const ints = gIntStack;
    F64* const floats = gFloatStack;
    U32 itop = intTop;
    U32 ftop = floatTop;
-   Record* const records = sRecords.data();
-   U32 depth = 0;
-   char* const emptyText = sPool.emptyText;
    Dictionary::Entry* local;
+   // Functions: the calls under way, and the result of the last one.
+   U32 depth = 0;
    Result result;
+   // Regions: the variable the interpreter would have selected last.
+   Dictionary::Entry* selected = nullptr;
+   // Regions: the element selected last, whose joined name the interpreter's selection leaves on
+   // the string stack: it is written there once, as the loop leaves; the instruction that selected
+   // it (its indexed base or global base).
+   S32 lastElement = -1;
+   const Instruction* lastAt = nullptr;
+   GlobalArrays::Array* array;
+   GlobalArrays::Element* bare;
+   Dictionary::Element* element;
+   Dictionary::Entry* variable;
+   S32 index;
+   // Regions: the calls the run made.
+   U32 callsMade = 0;
 
 #define DISPATCH goto * at->address
 #define NEXT_INSTRUCTION                                                                                     \
@@ -2035,30 +1518,195 @@ Result execute(Function* root, Dictionary::Entry* frame, U32 intTop, U32 floatTo
 #define JUMP_IF(condition)                                                                                   \
    do                                                                                                        \
    {                                                                                                         \
-      at = (condition) ? code + at->target : at + 1;                                                         \
+      at = (condition) ? at->jumpTo : at + 1;                                                                \
       DISPATCH;                                                                                              \
    } while (0)
-#define SELECT_LOCAL local = frame + at->local
-#define STORE(label, store, slow, value)                                                                     \
+// The instruction's local: a region's bound entry (the interpreter's selection from then on), a
+// function's frame entry.
+#define SELECT_LOCAL                                                                                         \
+   if constexpr (mode == Region)                                                                             \
+   {                                                                                                         \
+      local = at->entry;                                                                                     \
+      selected = local;                                                                                      \
+   }                                                                                                         \
+   else                                                                                                      \
+      local = frame + at->local
+// A region stores only into plain variables (prepare), a function's locals may be bound.
+#define STORE(label, plainStore, quickStore, slowStore, value)                                               \
    label:                                                                                                    \
    SELECT_LOCAL;                                                                                             \
-   if (!ScriptVariables::store(local, value))                                                                \
-      slow(local, value);                                                                                    \
-   NEXT_INSTRUCTION;
-#define LOCAL_CONST_BINARY(family, name, op)                                                                 \
-   family##name : SELECT_LOCAL;                                                                              \
-   floats[++ftop] = F64(local->fval) op at->floatValue;                                                      \
+   if constexpr (mode == Region)                                                                             \
+      ScriptVariables::plainStore(local, value);                                                             \
+   else if (!ScriptVariables::quickStore(local, value))                                                      \
+      slowStore(local, value);                                                                               \
    NEXT_INSTRUCTION;
 #define LOCAL_FLOAT_BINARY(family, name, op)                                                                 \
    family##name : SELECT_LOCAL;                                                                              \
    floats[ftop] = F64(local->fval) op floats[ftop];                                                          \
    NEXT_INSTRUCTION;
+#define LOCAL_LOCAL_BINARY(family, name, op)                                                                 \
+   family##name : SELECT_LOCAL;                                                                              \
+   floats[++ftop] = F64(local->fval) op F64(at->firstEntry->fval);                                           \
+   NEXT_INSTRUCTION;
+#define LOCAL_CONST_BINARY(family, name, op)                                                                 \
+   family##name : SELECT_LOCAL;                                                                              \
+   floats[++ftop] = F64(local->fval) op at->floatValue;                                                      \
+   NEXT_INSTRUCTION;
+#define LOCAL_CONST_BINARY_STORE(family, name, op)                                                           \
+   family##name : SELECT_LOCAL;                                                                              \
+   ScriptVariables::storeFloatPlain(local, F32(F64(local->fval) op at->floatValue));                         \
+   NEXT_INSTRUCTION;
 #define LOCAL_CONST_COMPARE_JUMP(family, name, op)                                                           \
    family##name : SELECT_LOCAL;                                                                              \
    JUMP_IF((F64(local->fval) op at->floatValue) == at->jumpWhen);
+#define LOCAL_INT_CONST_BINARY(family, name, expression)                                                     \
+   family##name:                                                                                             \
+   {                                                                                                         \
+      SELECT_LOCAL;                                                                                          \
+      const S64 x = S64(S32(local->ival));                                                                   \
+      const S64 y = at->intValue;                                                                            \
+      ints[++itop] = (expression);                                                                           \
+      NEXT_INSTRUCTION;                                                                                      \
+   }
+#define FLOAT_TO_INT_CONST_BINARY(family, name, expression)                                                  \
+   family##name:                                                                                             \
+   {                                                                                                         \
+      const S64 x = ScriptOpcodes::floatToInt(floats[ftop--]);                                               \
+      const S64 y = at->intValue;                                                                            \
+      ints[++itop] = (expression);                                                                           \
+      NEXT_INSTRUCTION;                                                                                      \
+   }
+// The store of an integer operation on a constant and the integer 'integer' of the float work.
+#define CONST_BINARY_STORE(label, integer, expression)                                                       \
+   label:                                                                                                    \
+   {                                                                                                         \
+      const S64 x = (integer);                                                                               \
+      const S64 y = at->intValue;                                                                            \
+      SELECT_LOCAL;                                                                                          \
+      ScriptVariables::storeIntPlain(local, S32(expression));                                                \
+      NEXT_INSTRUCTION;                                                                                      \
+   }
+#define FLOAT_TO_INT_CONST_BINARY_STORE(family, name, expression)                                            \
+   CONST_BINARY_STORE(family##name, ScriptOpcodes::floatToInt(floats[ftop--]), expression)
+#define LOCAL_FLOAT_TO_INT_CONST_BINARY_STORE(family, name, expression)                                      \
+   CONST_BINARY_STORE(family##name, integerOfOperation(at->floatOperation, at->firstEntry, floats[ftop--]),  \
+                      expression)
+#define LOCAL_STEP_COMPARE_JUMP(family, name, op)                                                            \
+   family##name:                                                                                             \
+   {                                                                                                         \
+      SELECT_LOCAL;                                                                                          \
+      const F32 value = F32(F64(local->fval) + at->floatValue);                                              \
+      ScriptVariables::storeFloatPlain(local, value);                                                        \
+      JUMP_IF((F64(value) op at->limit) == at->jumpWhen);                                                    \
+   }
+// The index of an element's load or store: the whole number its local holds, from 0 up to the
+// frame's limit; the loop leaves before the instruction for any other value.
+#define SELECT_INDEX                                                                                         \
+   local = at->entry;                                                                                        \
+   if (local->type == Dictionary::Entry::TypeInternalInt)                                                    \
+      index = S32(local->ival);                                                                              \
+   else if (!wholeIndex(local, &index))                                                                      \
+      goto Leave;                                                                                            \
+   if (U32(index) >= U32(Dictionary::MaxElementIndex))                                                       \
+      goto Leave;
+#define NOTE_ELEMENT                                                                                         \
+   lastElement = index;                                                                                      \
+   lastAt = at;                                                                                              \
+   selected = nullptr;
+// The element a load reads as a number, as the selection of the joined name finds it; the loop
+// leaves before the instruction when it is missing or holds a bound value.
+#define SELECT_ELEMENT_TO_READ                                                                               \
+   SELECT_INDEX;                                                                                             \
+   element = elements->elementAt(at->base, U32(index));                                                      \
+   if (!element || element->kind == Dictionary::Element::Missing)                                            \
+      goto Leave;                                                                                            \
+   if (element->kind == Dictionary::Element::Variable)                                                       \
+   {                                                                                                         \
+      variable = elements->elementVariable(at->base, U32(index));                                            \
+      if (variable->type >= 0)                                                                               \
+         goto Leave;                                                                                         \
+   }                                                                                                         \
+   NOTE_ELEMENT;
+// A number store into the element (made when missing), as the store into the variable the joined
+// name selects leaves it.
+#define ELEMENT_STORE(label, type, kindName, plainStore, value)                                              \
+   label:                                                                                                    \
+   {                                                                                                         \
+      SELECT_INDEX;                                                                                          \
+      element = elements->elementAt(at->base, U32(index));                                                   \
+      if (element && element->kind == Dictionary::Element::Variable)                                         \
+      {                                                                                                      \
+         variable = elements->elementVariable(at->base, U32(index));                                         \
+         if (!ScriptVariables::isPlainNumberVariable(variable))                                              \
+            goto Leave;                                                                                      \
+         ScriptVariables::plainStore(variable, value);                                                       \
+      }                                                                                                      \
+      else                                                                                                   \
+      {                                                                                                      \
+         if (!element || element->kind == Dictionary::Element::Missing)                                      \
+            element = elements->elementForStore(at->base, U32(index));                                       \
+         const type stored = value;                                                                          \
+         std::memcpy(&element->bits, &stored, 4);                                                            \
+         element->kind = Dictionary::Element::kindName;                                                      \
+      }                                                                                                      \
+      NOTE_ELEMENT;                                                                                          \
+      NEXT_INSTRUCTION;                                                                                      \
+   }
+// The bare global element the index selects, as GlobalArrays::select finds it; the loop leaves
+// before the instruction when the array or the element's page is not there.
+#define SELECT_GLOBAL                                                                                        \
+   SELECT_INDEX;                                                                                             \
+   array = globals->arrayOf(at->globalBase);                                                                 \
+   if (!array || !(bare = GlobalArrays::elementIn(array, U32(index))))                                       \
+      goto Leave;
+// A global element's number load: a lent entry holding an internal variable, or a bare number; the
+// loop leaves for anything else (missing, a text, a bound value).
+#define GLOBAL_LOAD(label, push, fromVariable, fromInteger, fromFloat)                                       \
+   label:                                                                                                    \
+   SELECT_GLOBAL;                                                                                            \
+   if (bare->kind == GlobalArrays::Element::Lent)                                                            \
+   {                                                                                                         \
+      variable = bare->entry;                                                                                \
+      if (variable->type >= 0)                                                                               \
+         goto Leave;                                                                                         \
+      push = fromVariable;                                                                                   \
+   }                                                                                                         \
+   else if (bare->kind == GlobalArrays::Element::Integer)                                                    \
+      push = fromInteger;                                                                                    \
+   else if (bare->kind == GlobalArrays::Element::Float)                                                      \
+      push = fromFloat;                                                                                      \
+   else                                                                                                      \
+      goto Leave;                                                                                            \
+   NOTE_ELEMENT;                                                                                             \
+   NEXT_INSTRUCTION;
+// A number store into a global element that holds a number already (lent or bare), as the store
+// into the selected entry leaves it; the loop leaves for a missing or text-holding element.
+#define GLOBAL_STORE(label, type, kindName, plainStore, value)                                               \
+   label:                                                                                                    \
+   {                                                                                                         \
+      SELECT_GLOBAL;                                                                                         \
+      if (bare->kind == GlobalArrays::Element::Lent)                                                         \
+      {                                                                                                      \
+         variable = bare->entry;                                                                             \
+         if (!ScriptVariables::isPlainNumberVariable(variable))                                              \
+            goto Leave;                                                                                      \
+         ScriptVariables::plainStore(variable, value);                                                       \
+      }                                                                                                      \
+      else if (bare->kind == GlobalArrays::Element::Integer || bare->kind == GlobalArrays::Element::Float)   \
+      {                                                                                                      \
+         const type stored = value;                                                                          \
+         std::memcpy(&bare->bits, &stored, 4);                                                               \
+         bare->kind = GlobalArrays::Element::kindName;                                                       \
+      }                                                                                                      \
+      else                                                                                                   \
+         goto Leave;                                                                                         \
+      NOTE_ELEMENT;                                                                                          \
+      NEXT_INSTRUCTION;                                                                                      \
+   }
 
    DISPATCH;
 
+   // Both modes.
 PushInt:
    ints[++itop] = at->intValue;
    NEXT_INSTRUCTION;
@@ -2073,18 +1721,140 @@ LoadFloat:
    SELECT_LOCAL;
    floats[++ftop] = F64(local->fval);
    NEXT_INSTRUCTION;
-   STORE(StoreInt, storeIntQuickly, storeIntSlowly, S32(ints[itop]))
-   STORE(StoreFloat, storeFloatQuickly, storeFloatSlowly, F32(floats[ftop]))
-   STORE(StoreIntDrop, storeIntQuickly, storeIntSlowly, S32(ints[itop--]))
-   STORE(StoreFloatDrop, storeFloatQuickly, storeFloatSlowly, F32(floats[ftop--]))
+   STORE(StoreInt, storeIntPlain, storeIntQuickly, storeIntSlowly, S32(ints[itop]))
+   STORE(StoreFloat, storeFloatPlain, storeFloatQuickly, storeFloatSlowly, F32(floats[ftop]))
+   STORE(StoreIntDrop, storeIntPlain, storeIntQuickly, storeIntSlowly, S32(ints[itop--]))
+   STORE(StoreFloatDrop, storeFloatPlain, storeFloatQuickly, storeFloatSlowly, F32(floats[ftop--]))
    FLOAT_OPERATIONS(FLOAT_BINARY, FloatBinary)
    FLOAT_COMPARISONS(FLOAT_COMPARE, FloatCompare)
    INT_OPERATIONS(INT_BINARY, IntBinary)
    PLAIN_HANDLERS
-   FLOAT_OPERATIONS(LOCAL_CONST_BINARY, LocalConstBinary)
    FLOAT_OPERATIONS(LOCAL_FLOAT_BINARY, LocalFloatBinary)
+   FLOAT_OPERATIONS(LOCAL_CONST_BINARY, LocalConstBinary)
    FLOAT_COMPARISONS(LOCAL_CONST_COMPARE_JUMP, LocalConstCompareJump)
    FLOAT_COMPARISONS(FLOAT_COMPARE_JUMP, FloatCompareJump)
+
+Invoke:
+   if constexpr (mode == Region)
+   {
+      // Copies: the stack tops themselves stay in registers.
+      U32 callIntTop = itop;
+      U32 callFloatTop = ftop;
+      const bool ran = invokeFromRegion(*at, ints, floats, &callIntTop, &callFloatTop, *run);
+      itop = callIntTop;
+      ftop = callFloatTop;
+      if (!ran)
+      {
+         loop->refusedRuns = callsMade < CallsOfAUsefulRun ? loop->refusedRuns + 1 : 0;
+         goto Leave;
+      }
+      callsMade++;
+      // The call leaves the interpreter no variable selected but the one its result went into, and
+      // its result on the string stack.
+      selected = at->conversion == ToLocal ? at->entry : nullptr;
+      lastElement = -1;
+      NEXT_INSTRUCTION;
+   }
+   else
+   {
+      // Every call counts as a nested script run; at the limit the callee does not run and its
+      // result is empty.
+      if (__builtin_expect(depth + 1 >= depthLeft, 0))
+      {
+         reportOverflow();
+         ftop -= at->floatArguments;
+         itop -= at->intArguments;
+         sCalledTop -= at->calledArguments;
+         result = Result::ofText("");
+         goto consume;
+      }
+      Function* const callee = static_cast<Function*>(at->callee);
+      Dictionary::Entry* const calleeFrame = frame + function->localCount;
+      openFrame(*at, frame, calleeFrame, ints + itop, floats + ftop, emptyText);
+      ftop -= at->floatArguments;
+      itop -= at->intArguments;
+      sCalledTop -= at->calledArguments;
+      records[depth] = Record{at, frame, function, itop, ftop};
+      depth++;
+      if (callee->named)
+         named = callee;
+      function = callee;
+      frame = calleeFrame;
+      code = callee->code.data();
+      at = code;
+      DISPATCH;
+   }
+
+   // Regions: the fused runs of loop turns, elements of indexed bases and global arrays, the leave.
+   FLOAT_OPERATIONS(LOCAL_LOCAL_BINARY, LocalLocalBinary)
+   FLOAT_OPERATIONS(LOCAL_CONST_BINARY_STORE, LocalConstBinaryStore)
+   INT_OPERATIONS(FLOAT_TO_INT_CONST_BINARY, FloatToIntConstBinary)
+   INT_OPERATIONS(FLOAT_TO_INT_CONST_BINARY_STORE, FloatToIntConstBinaryStore)
+   FLOAT_COMPARISONS(LOCAL_STEP_COMPARE_JUMP, LocalStepCompareJump)
+   INT_OPERATIONS(LOCAL_FLOAT_TO_INT_CONST_BINARY_STORE, LocalFloatToIntConstBinaryStore)
+   INT_OPERATIONS(LOCAL_INT_CONST_BINARY, LocalIntConstBinary)
+ElementLoadInt:
+   SELECT_ELEMENT_TO_READ;
+   if (element->kind == Dictionary::Element::Variable)
+      ints[++itop] = S64(S32(variable->ival));
+   else if (element->kind == Dictionary::Element::Integer)
+      ints[++itop] = S64(S32(element->bits));
+   else
+      ints[++itop] = S64(S32(U32(ScriptOpcodes::floatToInt(elementFloat(element)))));
+   NEXT_INSTRUCTION;
+ElementLoadFloat:
+   SELECT_ELEMENT_TO_READ;
+   if (element->kind == Dictionary::Element::Variable)
+      floats[++ftop] = F64(variable->fval);
+   else if (element->kind == Dictionary::Element::Integer)
+      floats[++ftop] = F64(F32(element->bits));
+   else
+      floats[++ftop] = F64(elementFloat(element));
+   NEXT_INSTRUCTION;
+   ELEMENT_STORE(ElementStoreInt, S32, Integer, storeIntPlain, S32(ints[itop]))
+   ELEMENT_STORE(ElementStoreFloat, F32, Float, storeFloatPlain, F32(floats[ftop]))
+   ELEMENT_STORE(ElementStoreIntDrop, S32, Integer, storeIntPlain, S32(ints[itop--]))
+   ELEMENT_STORE(ElementStoreFloatDrop, F32, Float, storeFloatPlain, F32(floats[ftop--]))
+   GLOBAL_LOAD(GlobalLoadInt, ints[++itop], S64(S32(variable->ival)), S64(S32(bare->bits)),
+               S64(S32(U32(ScriptOpcodes::floatToInt(elementFloat(bare->bits))))))
+   GLOBAL_LOAD(GlobalLoadFloat, floats[++ftop], F64(variable->fval), F64(F32(bare->bits)),
+               F64(elementFloat(bare->bits)))
+   GLOBAL_STORE(GlobalStoreInt, S32, Integer, storeIntPlain, S32(ints[itop]))
+   GLOBAL_STORE(GlobalStoreFloat, F32, Float, storeFloatPlain, F32(floats[ftop]))
+   GLOBAL_STORE(GlobalStoreIntDrop, S32, Integer, storeIntPlain, S32(ints[itop--]))
+   GLOBAL_STORE(GlobalStoreFloatDrop, F32, Float, storeFloatPlain, F32(floats[ftop--]))
+Leave:
+   if constexpr (mode == Region)
+   {
+      // A leave inside a call's arguments goes back to the call's first word.
+      itop -= at->callInts;
+      ftop -= at->callFloats;
+      if (at->pendingConstant)
+         ints[++itop] = at->pendingValue;
+      // The element selected last is the interpreter's variable from here on.
+      if (lastElement >= 0 && lastAt->globalBase)
+      {
+         const StringTableEntry base = lastAt->globalBase;
+         gStringStack.setJoined(base, U32(std::strlen(base)), lastElement);
+         U32 baseLength;
+         if (!selected)
+            selected = globals->select(base, U32(lastElement), false, &baseLength);
+      }
+      else if (lastElement >= 0)
+      {
+         const U32 base = lastAt->base;
+         gStringStack.setJoined(elements->indexedBase(base), elements->indexedBaseLength(base), lastElement);
+         if (!selected)
+            selected = elements->elementEntry(base, U32(lastElement));
+      }
+      run->ip = at->ip;
+      run->intTop = itop;
+      run->floatTop = ftop;
+      run->selected = selected;
+   }
+   return Result();
+
+   // Functions: text tests, fields and returns.
 LocalTextCompareJump:
    SELECT_LOCAL;
    JUMP_IF(localTextIs(local, at->text) == at->jumpWhen);
@@ -2092,37 +1862,6 @@ TextSwitch:
    SELECT_LOCAL;
    at = code + textSwitchTarget(local, *at);
    DISPATCH;
-
-Invoke:
-{
-   // Every call counts as a nested script run; at the limit the callee does not run and its
-   // result is empty.
-   if (__builtin_expect(depth + 1 >= depthLeft, 0))
-   {
-      reportOverflow();
-      ftop -= at->floatArguments;
-      itop -= at->intArguments;
-      sCalledTop -= at->calledArguments;
-      result = Result::ofText("");
-      goto consume;
-   }
-   Function* const callee = at->callee;
-   Dictionary::Entry* const calleeFrame = frame + function->localCount;
-   openFrame(*at, frame, calleeFrame, ints + itop, floats + ftop, emptyText);
-   ftop -= at->floatArguments;
-   itop -= at->intArguments;
-   sCalledTop -= at->calledArguments;
-   records[depth] = Record{at, frame, function, itop, ftop};
-   depth++;
-   if (callee->named)
-      named = callee;
-   function = callee;
-   frame = calleeFrame;
-   code = callee->code.data();
-   at = code;
-   DISPATCH;
-}
-
 FieldFloat:
    floats[++ftop] = readField<F64, floatOfWhole, readFieldFloatSlowly>(frame, *at);
    NEXT_INSTRUCTION;
@@ -2144,7 +1883,6 @@ FieldStoreInt:
 FieldSetText:
    setFieldText(frame, *at);
    NEXT_INSTRUCTION;
-
 ReturnFloat:
    result = Result::ofNumber(floats[ftop], 9);
    goto returned;
@@ -2155,9 +1893,9 @@ ReturnLocal:
    SELECT_LOCAL;
    result = localResult(local);
    goto returned;
-// A loop's own kind, which the translation of a function never makes.
+// A region's own kind, which the translation of a function never makes.
 NotMade:
-   AssertFatal(false, "A loop's instruction in a function's code");
+   AssertFatal(false, "A region's instruction in a function's code");
 ReturnEmpty:
    result = Result::ofText("");
    goto returned;
@@ -2215,14 +1953,30 @@ consume:
 #undef JUMP_IF
 #undef SELECT_LOCAL
 #undef STORE
-#undef LOCAL_CONST_BINARY
 #undef LOCAL_FLOAT_BINARY
+#undef LOCAL_LOCAL_BINARY
+#undef LOCAL_CONST_BINARY
+#undef LOCAL_CONST_BINARY_STORE
 #undef LOCAL_CONST_COMPARE_JUMP
+#undef LOCAL_INT_CONST_BINARY
+#undef FLOAT_TO_INT_CONST_BINARY
+#undef CONST_BINARY_STORE
+#undef FLOAT_TO_INT_CONST_BINARY_STORE
+#undef LOCAL_STEP_COMPARE_JUMP
+#undef LOCAL_FLOAT_TO_INT_CONST_BINARY_STORE
+#undef SELECT_INDEX
+#undef SELECT_ELEMENT_TO_READ
+#undef NOTE_ELEMENT
+#undef SELECT_GLOBAL
+#undef GLOBAL_LOAD
+#undef GLOBAL_STORE
+#undef ELEMENT_STORE
 }
+#pragma GCC diagnostic pop
 
 void publishHandlers()
 {
-   execute(nullptr, nullptr, 0, 0, 0, nullptr);
+   execute<Whole>(nullptr, nullptr, 0, 0, 0, nullptr);
 }
 
 /// The result handed back to the interpreter: its text in a buffer that lasts until the next run.
@@ -2290,7 +2044,8 @@ __attribute__((always_inline)) inline bool runFunction(Function* root, Call& cal
       ScriptLoopCode::sRunCount++;
    sRunning = true;
    Function* lastNamed = nullptr;
-   const Result result = execute(root, frame, gIntStackTop, gFloatStackTop, call.depthLeft, &lastNamed);
+   const Result result =
+       execute<Whole>(root, frame, gIntStackTop, gFloatStackTop, call.depthLeft, &lastNamed);
    sRunning = false;
    // The current file the calls would have left: the caller's when it has one (the interpreter set
    // it and restores it), else that of the last named block made current.
@@ -2358,3 +2113,8 @@ bool run(Call& call)
    return root && runFunction(root, call);
 }
 } // namespace ScriptNumericCalls
+
+void NumericCode::runRegion(Loop& loop, ScriptLoopCode::Run& run)
+{
+   ScriptNumericCalls::execute<Region>(&loop, nullptr, run.intTop, run.floatTop, 0, &run);
+}

@@ -1,13 +1,12 @@
 #include "console/simJSONDocument.h"
 
 #include "console/console.h"
+#include "console/jsonLibrary.h"
 #include "console/simEngineExports.h"
 #include "console/simObjectTypes.h"
 #include "console/stringStack.h"
 #include "core/stream/replacementFileStream.h"
 #include "core/volume.h"
-
-#include <jansson.h>
 
 #include <cinttypes>
 #include <cstdio>

@@ -713,7 +713,7 @@ void SimObject::assignFieldsFrom(SimObject* source)
    {
       static const StringTableEntry nameField = intern("name");
       static const StringTableEntry persistentIdField = intern("persistentId");
-      for (const ConsoleField& field : sourceClass->mFieldList)
+      for (const ConsoleField& field : sourceClass->fieldList())
       {
          if (isMarker(field) || field.name == nameField || field.name == persistentIdField)
             continue;

@@ -8,14 +8,13 @@
 #include "core/strings/unicode.h"
 #include "core/util/frameScratch.h"
 #include "core/util/path.h"
+#include "core/util/zip/zlibLibrary.h"
 #include "core/volume.h"
 #include "gfx/bitmap/gBitmap.h"
 #include "gfx/bitmap/loaders/bitmapPng.h"
 #include "gfx/gfxDevice.h"
 #include "math/mRect.h"
 #include "platform/platformFilePaths.h"
-
-#include <zlib.h>
 
 #include <algorithm>
 #include <cctype>
@@ -361,10 +360,10 @@ bool GFont::write(Stream& stream)
       for (U32 i = 0; i < count; i++)
          indices[i] = mRemap[lowest + i] - 1;
       toFromBigEndian(indices.data(), count);
-      std::vector<Bytef> packed(compressBound(sourceBytes));
+      std::vector<Bytef> packed(zlibLibrary().compressBound(sourceBytes));
       uLongf packedBytes = packed.size();
-      const int result = compress2(packed.data(), &packedBytes,
-                                   reinterpret_cast<const Bytef*>(indices.data()), sourceBytes, 9);
+      const int result = zlibLibrary().compress2(
+          packed.data(), &packedBytes, reinterpret_cast<const Bytef*>(indices.data()), sourceBytes, 9);
       if (result != Z_OK)
          return false;
       stream.writeU32(U32(packedBytes));
@@ -480,8 +479,8 @@ bool GFont::read(Stream& stream)
       const U32 count = highest - lowest + 1;
       std::vector<S32> indices(count);
       uLongf unpackedBytes = count * sizeof(S32);
-      const int result =
-          uncompress(reinterpret_cast<Bytef*>(indices.data()), &unpackedBytes, packed.data(), packedBytes);
+      const int result = zlibLibrary().uncompress(reinterpret_cast<Bytef*>(indices.data()), &unpackedBytes,
+                                                  packed.data(), packedBytes);
       bool valid = result == Z_OK && unpackedBytes == count * sizeof(S32);
       if (valid)
       {

@@ -4,6 +4,7 @@
 // and descent, and glyph coverage comes in 65 levels.
 
 #include "core/util/consoleSeam.h"
+#include "platform/platformDlibrary.h"
 #include "platform/platformFont.h"
 
 #include <array>
@@ -14,8 +15,46 @@
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
 
+// FreeType and fontconfig are opened at the first font a run makes: a run that draws no text never
+// loads them (nor the image, compression and XML libraries they bring).
+#define KORVEX_FREETYPE_FUNCTIONS(X)                                                                         \
+   X(FT_Done_Face)                                                                                           \
+   X(FT_Done_FreeType)                                                                                       \
+   X(FT_Get_Char_Index)                                                                                      \
+   X(FT_Get_Sfnt_Table)                                                                                      \
+   X(FT_GlyphSlot_Embolden)                                                                                  \
+   X(FT_Init_FreeType)                                                                                       \
+   X(FT_Load_Glyph)                                                                                          \
+   X(FT_New_Face)                                                                                            \
+   X(FT_Render_Glyph)                                                                                        \
+   X(FT_Set_Char_Size)                                                                                       \
+   X(FT_Set_Transform)
+#define KORVEX_FONTCONFIG_FUNCTIONS(X)                                                                       \
+   X(FcConfigDestroy)                                                                                        \
+   X(FcConfigSubstitute)                                                                                     \
+   X(FcDefaultSubstitute)                                                                                    \
+   X(FcFontMatch)                                                                                            \
+   X(FcInitLoadConfigAndFonts)                                                                               \
+   X(FcPatternAddBool)                                                                                       \
+   X(FcPatternAddInteger)                                                                                    \
+   X(FcPatternAddString)                                                                                     \
+   X(FcPatternCreate)                                                                                        \
+   X(FcPatternDestroy)                                                                                       \
+   X(FcPatternGetBool)                                                                                       \
+   X(FcPatternGetInteger)                                                                                    \
+   X(FcPatternGetMatrix)                                                                                     \
+   X(FcPatternGetString)
+
 namespace
 {
+KORVEX_LIBRARY_TABLE(FreeTypeLibrary, KORVEX_FREETYPE_FUNCTIONS)
+KORVEX_LIBRARY_TABLE(FontConfigLibrary, KORVEX_FONTCONFIG_FUNCTIONS)
+KORVEX_REQUIRED_LIBRARY(FreeTypeLibrary, KORVEX_FREETYPE_FUNCTIONS, freeType, "libfreetype.so.6")
+KORVEX_REQUIRED_LIBRARY(FontConfigLibrary, KORVEX_FONTCONFIG_FUNCTIONS, fontConfig, "libfontconfig.so.1")
+
+/// The font device context is open (createFontDeviceContext); its FreeType library is made at the
+/// first font.
+bool gContextOpen = false;
 FT_Library gLibrary = nullptr;
 /// fontconfig's configuration, loaded at the first face lookup of a context: loading it parses some
 /// forty configuration files and the font caches, which a run that draws no text never needs.
@@ -39,10 +78,10 @@ struct FaceMatch
 void readSynthesis(FcPattern* found, FaceMatch& match)
 {
    FcBool embolden = FcFalse;
-   FcPatternGetBool(found, FC_EMBOLDEN, 0, &embolden);
+   fontConfig().FcPatternGetBool(found, FC_EMBOLDEN, 0, &embolden);
    match.embolden = embolden == FcTrue;
    FcMatrix* matrix = nullptr;
-   if (FcPatternGetMatrix(found, FC_MATRIX, 0, &matrix) == FcResultMatch && matrix)
+   if (fontConfig().FcPatternGetMatrix(found, FC_MATRIX, 0, &matrix) == FcResultMatch && matrix)
    {
       match.transformed = true;
       match.transform.xx = FT_Fixed(std::lround(matrix->xx * 65536.0));
@@ -52,10 +91,18 @@ void readSynthesis(FcPattern* found, FaceMatch& match)
    }
 }
 
+/// The context's FreeType library, made now when the context has none yet; null without a context.
+FT_Library openedLibrary()
+{
+   if (!gLibrary && gContextOpen && freeType().FT_Init_FreeType(&gLibrary) != 0)
+      gLibrary = nullptr;
+   return gLibrary;
+}
+
 FcConfig* loadedConfig()
 {
    if (!gConfig && gLibrary)
-      gConfig = FcInitLoadConfigAndFonts();
+      gConfig = fontConfig().FcInitLoadConfigAndFonts();
    return gConfig;
 }
 
@@ -64,29 +111,29 @@ bool matchFace(const FontFaceStyle& style, FaceMatch& match)
    FcConfig* config = loadedConfig();
    if (!config)
       return false;
-   FcPattern* pattern = FcPatternCreate();
-   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(style.face.chars()));
-   FcPatternAddInteger(pattern, FC_WEIGHT, style.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-   FcPatternAddInteger(pattern, FC_SLANT, style.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-   FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-   FcConfigSubstitute(config, pattern, FcMatchPattern);
-   FcDefaultSubstitute(pattern);
+   FcPattern* pattern = fontConfig().FcPatternCreate();
+   fontConfig().FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(style.face.chars()));
+   fontConfig().FcPatternAddInteger(pattern, FC_WEIGHT, style.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+   fontConfig().FcPatternAddInteger(pattern, FC_SLANT, style.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+   fontConfig().FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+   fontConfig().FcConfigSubstitute(config, pattern, FcMatchPattern);
+   fontConfig().FcDefaultSubstitute(pattern);
    FcResult result;
-   FcPattern* found = FcFontMatch(config, pattern, &result);
-   FcPatternDestroy(pattern);
+   FcPattern* found = fontConfig().FcFontMatch(config, pattern, &result);
+   fontConfig().FcPatternDestroy(pattern);
    if (!found)
       return false;
    FcChar8* file = nullptr;
    int index = 0;
-   bool haveFile = FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch;
-   FcPatternGetInteger(found, FC_INDEX, 0, &index);
+   bool haveFile = fontConfig().FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch;
+   fontConfig().FcPatternGetInteger(found, FC_INDEX, 0, &index);
    if (haveFile)
    {
       match.file = reinterpret_cast<const char*>(file);
       match.index = index;
       readSynthesis(found, match);
    }
-   FcPatternDestroy(found);
+   fontConfig().FcPatternDestroy(found);
    return haveFile;
 }
 
@@ -150,21 +197,22 @@ private:
 WinFont::~WinFont()
 {
    if (mFace && gLibrary && mGeneration == gContextGeneration)
-      FT_Done_Face(mFace);
+      freeType().FT_Done_Face(mFace);
 }
 
 bool WinFont::createFont(const char* name, U32 size, S32 charset)
 {
    if (!name || size == 0)
       return false;
-   if (!gLibrary)
+   if (!openedLibrary())
    {
       Con::errorPrintf("WinFont::createFont - no font device context");
       return false;
    }
    FontFaceStyle style = parseFontFaceStyle(name);
    FaceMatch match;
-   if (!matchFace(style, match) || FT_New_Face(gLibrary, match.file.chars(), match.index, &mFace) != 0)
+   if (!matchFace(style, match) ||
+       freeType().FT_New_Face(gLibrary, match.file.chars(), match.index, &mFace) != 0)
    {
       mFace = nullptr;
       Con::errorPrintf("WinFont::createFont - no font for \"%s\"", name);
@@ -173,7 +221,7 @@ bool WinFont::createFont(const char* name, U32 size, S32 charset)
    mGeneration = gContextGeneration;
    mEmbolden = match.embolden;
    if (match.transformed)
-      FT_Set_Transform(mFace, &match.transform, nullptr);
+      freeType().FT_Set_Transform(mFace, &match.transform, nullptr);
    return setCellHeight(size);
 }
 
@@ -185,7 +233,7 @@ bool WinFont::setCellHeight(U32 size)
       return false;
    F64 ascent = mFace->ascender;
    F64 descent = -mFace->descender;
-   const TT_OS2* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(mFace, FT_SFNT_OS2));
+   const TT_OS2* os2 = static_cast<const TT_OS2*>(freeType().FT_Get_Sfnt_Table(mFace, FT_SFNT_OS2));
    if (os2 && os2->version != 0xFFFF && os2->usWinAscent + os2->usWinDescent > 0)
    {
       ascent = os2->usWinAscent;
@@ -194,7 +242,7 @@ bool WinFont::setCellHeight(U32 size)
    if (ascent + descent <= 0)
       return false;
    F64 emPixels = F64(size) * mFace->units_per_EM / (ascent + descent);
-   if (FT_Set_Char_Size(mFace, 0, FT_F26Dot6(std::lround(emPixels * 64.0)), 72, 72) != 0)
+   if (freeType().FT_Set_Char_Size(mFace, 0, FT_F26Dot6(std::lround(emPixels * 64.0)), 72, 72) != 0)
       return false;
    mHeight = size;
    mAscent = U32(std::lround(F64(size) * ascent / (ascent + descent)));
@@ -206,12 +254,13 @@ GlyphRecord& WinFont::glyphFor(U16 character)
    gGlyph = GlyphRecord();
    gGlyph.bitmapIndex = -1;
    FT_GlyphSlot slot = mFace->glyph;
-   if (FT_Load_Glyph(mFace, FT_Get_Char_Index(mFace, character), FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0)
+   if (freeType().FT_Load_Glyph(mFace, freeType().FT_Get_Char_Index(mFace, character),
+                                FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0)
       return gGlyph;
    if (mEmbolden)
-      FT_GlyphSlot_Embolden(slot);
+      freeType().FT_GlyphSlot_Embolden(slot);
    S32 advance = S32((slot->advance.x + 32) >> 6);
-   bool rendered = FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0;
+   bool rendered = freeType().FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0;
    if (!rendered || slot->bitmap.width == 0 || slot->bitmap.rows == 0)
    {
       // No outline to draw (a space): the character still moves the pen.
@@ -246,25 +295,23 @@ namespace Platform
 {
 bool createFontDeviceContext()
 {
-   if (gLibrary)
+   if (gContextOpen)
       return true;
-   if (FT_Init_FreeType(&gLibrary) != 0)
-   {
-      gLibrary = nullptr;
-      return false;
-   }
+   gContextOpen = true;
    gContextGeneration++;
    return true;
 }
 
 void destroyFontDeviceContext()
 {
-   if (!gLibrary)
+   if (!gContextOpen)
       return;
+   gContextOpen = false;
    if (gConfig)
-      FcConfigDestroy(gConfig);
+      fontConfig().FcConfigDestroy(gConfig);
    gConfig = nullptr;
-   FT_Done_FreeType(gLibrary);
+   if (gLibrary)
+      freeType().FT_Done_FreeType(gLibrary);
    gLibrary = nullptr;
 }
 } // namespace Platform

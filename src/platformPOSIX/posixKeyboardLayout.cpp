@@ -3,14 +3,33 @@
 #include "platform/input/input.h"
 
 #ifdef VL2_HAVE_XKBCOMMON
+#include "platform/platformDlibrary.h"
+
 #include <xkbcommon/xkbcommon.h>
 #endif
 
 #include <memory>
 
 #ifdef VL2_HAVE_XKBCOMMON
+// libxkbcommon, opened when the first layout is read: a run that translates no key never loads it.
+#define KORVEX_XKBCOMMON_FUNCTIONS(X)                                                                        \
+   X(xkb_context_new)                                                                                        \
+   X(xkb_context_unref)                                                                                      \
+   X(xkb_keymap_mod_get_index)                                                                               \
+   X(xkb_keymap_new_from_names)                                                                              \
+   X(xkb_keymap_unref)                                                                                       \
+   X(xkb_keysym_to_utf32)                                                                                    \
+   X(xkb_state_key_get_level)                                                                                \
+   X(xkb_state_key_get_one_sym)                                                                              \
+   X(xkb_state_new)                                                                                          \
+   X(xkb_state_unref)                                                                                        \
+   X(xkb_state_update_mask)
+
 namespace
 {
+KORVEX_LIBRARY_TABLE(XkbCommonLibrary, KORVEX_XKBCOMMON_FUNCTIONS)
+KORVEX_REQUIRED_LIBRARY(XkbCommonLibrary, KORVEX_XKBCOMMON_FUNCTIONS, xkb, "libxkbcommon.so.0")
+
 /// The Linux input key number of a keyboard scan code (0x80 marks the extended keys).
 U32 evdevKeyOfScanCode(U32 scanCode)
 {
@@ -76,14 +95,14 @@ class XkbKeyboardLayout : public KeyboardLayout
 public:
    XkbKeyboardLayout(xkb_context* context, xkb_keymap* keymap) : mContext(context), mKeymap(keymap)
    {
-      mShift = xkb_keymap_mod_get_index(keymap, XKB_MOD_NAME_SHIFT);
-      mNumLock = xkb_keymap_mod_get_index(keymap, XKB_MOD_NAME_NUM);
-      mLevelThree = xkb_keymap_mod_get_index(keymap, "Mod5");
+      mShift = xkb().xkb_keymap_mod_get_index(keymap, XKB_MOD_NAME_SHIFT);
+      mNumLock = xkb().xkb_keymap_mod_get_index(keymap, XKB_MOD_NAME_NUM);
+      mLevelThree = xkb().xkb_keymap_mod_get_index(keymap, "Mod5");
    }
    ~XkbKeyboardLayout() override
    {
-      xkb_keymap_unref(mKeymap);
-      xkb_context_unref(mContext);
+      xkb().xkb_keymap_unref(mKeymap);
+      xkb().xkb_context_unref(mContext);
    }
 
    Translation translate(U32 keyCode, ShiftState state) const override
@@ -93,22 +112,22 @@ public:
       if (evdev == 0)
          return result;
       xkb_keycode_t key = evdev + 8;
-      std::unique_ptr<xkb_state, decltype(&xkb_state_unref)> keyState(xkb_state_new(mKeymap),
-                                                                      &xkb_state_unref);
+      std::unique_ptr<xkb_state, decltype(&xkb_state_unref)> keyState(xkb().xkb_state_new(mKeymap),
+                                                                      xkb().xkb_state_unref);
       if (!keyState)
          return result;
-      xkb_state_update_mask(keyState.get(), modifierMask(state), 0, maskOf(mNumLock), 0, 0, 0);
+      xkb().xkb_state_update_mask(keyState.get(), modifierMask(state), 0, maskOf(mNumLock), 0, 0, 0);
       // Ctrl and alt give a character only where the key has a third level.
-      if (state == Goofy && xkb_state_key_get_level(keyState.get(), key, 0) < 2)
+      if (state == Goofy && xkb().xkb_state_key_get_level(keyState.get(), key, 0) < 2)
          return result;
-      xkb_keysym_t keysym = xkb_state_key_get_one_sym(keyState.get(), key);
+      xkb_keysym_t keysym = xkb().xkb_state_key_get_one_sym(keyState.get(), key);
       if (isDeadKeysym(keysym))
       {
          result.character = spacingCharacterOfDeadKey(keysym);
          result.dead = result.character != 0;
          return result;
       }
-      U32 codePoint = xkb_keysym_to_utf32(keysym);
+      U32 codePoint = xkb().xkb_keysym_to_utf32(keysym);
       result.character = codePoint <= 0xFFFF ? UTF16(codePoint) : 0;
       return result;
    }
@@ -145,16 +164,16 @@ namespace Platform
 KeyboardLayout* makeXkbKeyboardLayout(const char* layout, const char* variant)
 {
 #ifdef VL2_HAVE_XKBCOMMON
-   xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+   xkb_context* context = xkb().xkb_context_new(XKB_CONTEXT_NO_FLAGS);
    if (!context)
       return nullptr;
    xkb_rule_names names = {};
    names.layout = layout && layout[0] ? layout : nullptr;
    names.variant = variant && variant[0] ? variant : nullptr;
-   xkb_keymap* keymap = xkb_keymap_new_from_names(context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS);
+   xkb_keymap* keymap = xkb().xkb_keymap_new_from_names(context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS);
    if (!keymap)
    {
-      xkb_context_unref(context);
+      xkb().xkb_context_unref(context);
       return nullptr;
    }
    return new XkbKeyboardLayout(context, keymap);

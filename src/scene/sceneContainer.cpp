@@ -92,17 +92,16 @@ SceneContainer::SceneContainer()
    for (SceneBinRef& bin : mBins)
       bin = SceneBinRef{nullptr, nullptr, nullptr, nullptr};
    mOverflowBin = SceneBinRef{nullptr, nullptr, nullptr, nullptr};
-   // One chunk ready before the first object arrives.
-   SceneBinRef* chunk = allocateRef();
-   chunk->nextInBin = mFreeRefs;
-   mFreeRefs = chunk;
+   // The first chunk of references is made when the first object arrives: a run that places none
+   // (the global containers are made at start-up) never touches its 128 KB.
 }
 
 SceneContainer::~SceneContainer()
 {
    for (SceneBinRef* chunk : mRefChunks)
    {
-      for (U32 i = 0; i < RefChunkSize; i++)
+      const U32 used = chunk == mRefChunks.last() ? RefChunkSize - mUnusedRefs : RefChunkSize;
+      for (U32 i = 0; i < used; i++)
          if (SceneObject* object = chunk[i].object)
             Con::warnPrintf("Error, a %s (%p) isn't properly out of the bins!", object->getClassName(),
                             static_cast<void*>(object));
@@ -114,16 +113,20 @@ SceneContainer::~SceneContainer()
 
 SceneBinRef* SceneContainer::allocateRef()
 {
-   if (!mFreeRefs)
+   if (mFreeRefs)
    {
-      SceneBinRef* chunk = new SceneBinRef[RefChunkSize];
-      for (U32 i = 0; i < RefChunkSize; i++)
-         chunk[i] = SceneBinRef{nullptr, i + 1 < RefChunkSize ? &chunk[i + 1] : nullptr, nullptr, nullptr};
-      mRefChunks.push_back(chunk);
-      mFreeRefs = chunk;
+      SceneBinRef* ref = mFreeRefs;
+      mFreeRefs = ref->nextInBin;
+      return ref;
    }
-   SceneBinRef* ref = mFreeRefs;
-   mFreeRefs = ref->nextInBin;
+   if (mUnusedRefs == 0)
+   {
+      // Left uninitialised: each reference is set as it is handed out.
+      mRefChunks.push_back(new SceneBinRef[RefChunkSize]);
+      mUnusedRefs = RefChunkSize;
+   }
+   SceneBinRef* ref = &mRefChunks.last()[RefChunkSize - mUnusedRefs--];
+   *ref = SceneBinRef{nullptr, nullptr, nullptr, nullptr};
    return ref;
 }
 

@@ -196,6 +196,9 @@ private:
 
    SceneBinRef* mFreeRefs = nullptr;
    Vector<SceneBinRef*> mRefChunks;
+   /// References at the end of the newest chunk never handed out yet: they join the free list one
+   /// by one as they are first needed, so a chunk's pages are touched only as far as it is used.
+   U32 mUnusedRefs = 0;
    SceneBinRef mBins[BinCount * BinCount];
    SceneBinRef mOverflowBin;
 

@@ -36,9 +36,8 @@ bool sameHost(const NetAddress& a, const NetAddress& b)
 AddressRateLimiter::AddressRateLimiter(U32 perHostBurst, U32 perHostPerSecond, U32 totalBurst,
                                        U32 totalPerSecond)
     : mPerHostBurst(perHostBurst), mPerHostPerSecond(perHostPerSecond), mTotalBurst(totalBurst),
-      mTotalPerSecond(totalPerSecond)
+      mTotalPerSecond(totalPerSecond), mTotal{0, 0, false}
 {
-   reset();
 }
 
 void AddressRateLimiter::reset()
@@ -46,6 +45,7 @@ void AddressRateLimiter::reset()
    mTotal = Bucket{0, 0, false};
    for (Bucket& bucket : mHosts)
       bucket = Bucket{0, 0, false};
+   mCleared = true;
 }
 
 bool AddressRateLimiter::take(Bucket& bucket, U32 burst, U32 perSecond, U32 now)
@@ -70,6 +70,8 @@ bool AddressRateLimiter::take(Bucket& bucket, U32 burst, U32 perSecond, U32 now)
 
 bool AddressRateLimiter::allow(const NetAddress& address, U32 now)
 {
+   if (!mCleared)
+      reset();
    Bucket& host = mHosts[hashAddressBytes(address) % BucketCount];
    // The host's bucket is charged first, so one noisy host cannot use up everyone's answers.
    if (!take(host, mPerHostBurst, mPerHostPerSecond, now))

@@ -45,5 +45,8 @@ private:
    U32 mTotalBurst;
    U32 mTotalPerSecond;
    Bucket mTotal;
+   /// The host buckets are cleared at the first answer counted, not when the limiter is made: most
+   /// processes count none, and clearing them would touch all 48 KB at start-up.
+   bool mCleared = false;
    Bucket mHosts[BucketCount];
 };

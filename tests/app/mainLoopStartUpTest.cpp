@@ -137,7 +137,11 @@ TEST_F(StartUpProbes, ARunThatQuitsAtOnceLoadsNoneOfTheLibrariesOpenedAtFirstUse
    ASSERT_TRUE(mapped(lines, "libVL2_64.so")) << "the loader's report is missing";
    for (const char* library :
         {"libSDL2", "libsqlite3", "libmng", "libvorbisfile", "libcurl", "libEGL_mesa", "libfmodex64",
-         "libasound", "libpulse", "libX11", "libVL2_collada", "libcollada-dom", "libxml2"})
+         "libasound", "libpulse", "libX11", "libVL2_collada", "libcollada-dom", "libxml2",
+         // Nor the font, image, compression, keyboard layout, JSON and EGL libraries, nor what
+         // they bring.
+         "libfreetype", "libfontconfig", "libexpat", "libbrotli", "libpng16", "libz.so", "libjpeg", "libgif",
+         "libsquish", "libgomp", "libxkbcommon", "libjansson", "libEGL.so", "libGLdispatch"})
       EXPECT_FALSE(mapped(lines, library)) << library;
    EXPECT_EQ(count(lines, "1 1"), 1u);
 }

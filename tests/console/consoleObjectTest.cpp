@@ -150,6 +150,33 @@ void ConsoleTestOnceTwig::initPersistFields()
    registerField("t", TypeS32, Offset(mValues, ConsoleTestOnceTwig) + 12);
 }
 
+// Two children with the twig's fields and none of their own: one inherits its registration, the
+// other's runs the parent's and adds nothing.
+class ConsoleTestOnceSprig : public ConsoleTestOnceTwig
+{
+   typedef ConsoleTestOnceTwig Parent;
+
+public:
+   DECLARE_CONOBJECT(ConsoleTestOnceSprig);
+};
+IMPLEMENT_CONOBJECT(ConsoleTestOnceSprig);
+
+class ConsoleTestOnceEcho : public ConsoleTestOnceTwig
+{
+   typedef ConsoleTestOnceTwig Parent;
+
+public:
+   DECLARE_CONOBJECT(ConsoleTestOnceEcho);
+   static void initPersistFields();
+};
+IMPLEMENT_CONOBJECT(ConsoleTestOnceEcho);
+
+void ConsoleTestOnceEcho::initPersistFields()
+{
+   REGISTER_FIELDS_ONCE(ConsoleTestOnceEcho);
+   Parent::initPersistFields();
+}
+
 // Classes of the net class tables: one datablock, three objects and four events.
 #define CONSOLE_TEST_NET_CLASS(name, mask, type)                                                             \
    class name : public ConsoleObject                                                                         \
@@ -199,7 +226,7 @@ protected:
 
 TEST_F(ConsoleClasses, FieldListsWithGroupsArraysAndValidators)
 {
-   const AbstractClassRep::FieldList& fields = ConsoleTestWidget::getStaticClassRep()->mFieldList;
+   const AbstractClassRep::FieldList& fields = ConsoleTestWidget::getStaticClassRep()->fieldList();
    ASSERT_EQ(7u, fields.size());
    EXPECT_STREQ("Render_Options_begingroup", fields[0].name);
    EXPECT_STREQ("Render Options", fields[0].groupName);
@@ -239,11 +266,11 @@ TEST_F(ConsoleClasses, FieldsRegisteredOnceComeOutAsIfEveryBodyRan)
    for (const Case& c : cases)
    {
       std::string names;
-      for (const ConsoleField& field : c.rep->mFieldList)
+      for (const ConsoleField& field : c.rep->fieldList())
          names += (names.empty() ? "" : " ") + std::string(field.name);
       EXPECT_EQ(c.names, names) << c.rep->getClassName();
    }
-   const AbstractClassRep::FieldList& leaf = ConsoleTestOnceLeaf::getStaticClassRep()->mFieldList;
+   const AbstractClassRep::FieldList& leaf = ConsoleTestOnceLeaf::getStaticClassRep()->fieldList();
    EXPECT_EQ(TypeS32, leaf[1].type);
    EXPECT_EQ(U32(offsetof(ConsoleTestOnceBase, mValues)), leaf[1].offset);
    EXPECT_EQ(&gOnceValidator, leaf[2].validator);
@@ -256,10 +283,48 @@ TEST_F(ConsoleClasses, FieldsRegisteredOnceComeOutAsIfEveryBodyRan)
    ConsoleObject::fieldListUnderConstruction().clear();
 }
 
+TEST_F(ConsoleClasses, AClassWithItsParentsFieldsReadsTheParentsListUntilOneOfThemChanges)
+{
+   AbstractClassRep* twig = ConsoleTestOnceTwig::getStaticClassRep();
+   AbstractClassRep* sprig = ConsoleTestOnceSprig::getStaticClassRep();
+   AbstractClassRep* echo = ConsoleTestOnceEcho::getStaticClassRep();
+   const auto names = [](const AbstractClassRep* rep)
+   {
+      std::string text;
+      for (const ConsoleField& field : rep->fieldList())
+         text += (text.empty() ? "" : " ") + std::string(field.name);
+      return text;
+   };
+   EXPECT_EQ(&twig->fieldList(), &sprig->fieldList());
+   EXPECT_EQ(&twig->fieldList(), &echo->fieldList());
+   EXPECT_EQ(twig->findField(intern("t")), &twig->fieldList()[2]);
+   EXPECT_EQ(sprig->findField(intern("t")), &twig->fieldList()[2]);
+
+   // A field the twig gains is its own: the children keep the list they had.
+   ConsoleField late;
+   late.name = intern("late");
+   late.type = TypeS32;
+   twig->ownFieldList().push_back(late);
+   EXPECT_EQ("m b t late", names(twig));
+   EXPECT_EQ("m b t", names(sprig));
+   EXPECT_EQ("m b t", names(echo));
+   EXPECT_NE(nullptr, twig->findField(intern("late")));
+   EXPECT_EQ(nullptr, sprig->findField(intern("late")));
+   twig->ownFieldList().setSize(3);
+
+   // And one a child gains is the child's alone.
+   sprig->ownFieldList().push_back(late);
+   EXPECT_EQ("m b t late", names(sprig));
+   EXPECT_EQ("m b t", names(twig));
+   EXPECT_EQ("m b t", names(echo));
+   sprig->ownFieldList().setSize(3);
+   EXPECT_EQ("m b t", names(sprig));
+}
+
 TEST_F(ConsoleClasses, ManyFieldsAreFoundByNameAlsoAfterTheClassGainsFields)
 {
    AbstractClassRep* rep = ConsoleTestWideWidget::getStaticClassRep();
-   const U32 declared = rep->mFieldList.size();
+   const U32 declared = rep->fieldList().size();
    ASSERT_EQ(11u, declared);
    struct Case
    {
@@ -290,13 +355,13 @@ TEST_F(ConsoleClasses, ManyFieldsAreFoundByNameAlsoAfterTheClassGainsFields)
       field.name = intern(name);
       field.type = TypeS32;
       field.offset = 1000;
-      rep->mFieldList.push_back(field);
+      rep->ownFieldList().push_back(field);
       ASSERT_NE(nullptr, rep->findField(intern(name))) << name;
       EXPECT_EQ(1000u, rep->findField(intern(name))->offset);
    }
    for (const Case& c : cases)
       check(c);
-   rep->mFieldList.setSize(declared);
+   rep->ownFieldList().setSize(declared);
    EXPECT_EQ(nullptr, rep->findField(intern("late0")));
 }
 

@@ -557,16 +557,16 @@ TEST_F(SimObjectFieldsTest, FieldsReadAgainFollowChangesToTheirObjectAndItsClass
    first->storeFieldValue(name("late"), nullptr, "dynamic");
    EXPECT_EQ(read(first, "late"), "dynamic");
    AbstractClassRep* rep = first->getOwnClassRep();
-   const U32 declared = rep->mFieldList.size();
+   const U32 declared = rep->fieldList().size();
    ConsoleField late = *rep->findField(name("internalName"));
    late.name = name("late");
-   rep->mFieldList.push_back(late);
+   rep->ownFieldList().push_back(late);
    // The internal name is interned: it prints as the process first spelled it.
    first->storeFieldValue(name("internalName"), nullptr, "inner");
    EXPECT_EQ(read(first, "late"), ConsoleTest::spelling("inner"));
    first->storeFieldValue(name("late"), nullptr, "outer");
    EXPECT_EQ(first->getInternalName(), ConsoleTest::spelling("outer"));
-   rep->mFieldList.setSize(declared);
+   rep->ownFieldList().setSize(declared);
    EXPECT_EQ(read(first, "late"), "dynamic");
 
    // An object made after one is deleted, perhaps in its place, has none of its fields.
@@ -703,15 +703,15 @@ TEST_F(SimObjectFieldsTest, IndexedFieldsReadAgainFollowChangesToTheirObjectAndI
 
    // A static field the class gains takes the indexed name's elements, until it goes again.
    AbstractClassRep* rep = first->getOwnClassRep();
-   const U32 declared = rep->mFieldList.size();
+   const U32 declared = rep->fieldList().size();
    ConsoleField late = *rep->findField(name("internalName"));
    late.name = name("v");
-   rep->mFieldList.push_back(late);
+   rep->ownFieldList().push_back(late);
    first->storeFieldValue(name("v"), "0", "inner");
    EXPECT_EQ(first->getInternalName(), ConsoleTest::spelling("inner"));
    EXPECT_EQ(read(first, "v", "0"), ConsoleTest::spelling("inner"));
    EXPECT_EQ(read(first, "v", "3"), "");
-   rep->mFieldList.setSize(declared);
+   rep->ownFieldList().setSize(declared);
    EXPECT_EQ(read(first, "v", "3"), "5");
    EXPECT_EQ(read(first, "v", "0"), "");
 

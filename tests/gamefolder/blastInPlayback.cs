@@ -6,11 +6,11 @@
 // "blast: sound SOURCES" (the sound system's sources, one " | " between two), "blast: shot FILE X Y"
 // (the view 150 ms into the blast and once it is over, with the blast's point on the screen),
 // "blast: gone yes|no"
-// and "blast: none in the playback" when the turn played without a blast. Every console error line
-// goes to blastErrors.log.
+// and "blast: none in the playback" when the turn played without a blast. Every console error and
+// warning line goes to blastErrors.log.
 
 new ConsoleLogger(BlastErrors, getUserDataDirectory() @ "/blastErrors.log", false);
-BlastErrors.level = "error";
+BlastErrors.level = "warning";
 
 /// The first explosion object in the game's view, or 0.
 function Blast::find()

@@ -7,9 +7,9 @@
 #
 #    blastInPlayback.sh VL2 SEED
 #
-# SEED is a match whose first turn throws a grenade. No console error line may appear but those
-# awaitedErrors.txt lets pass. Without xvfb-run the test is skipped (exit 77), or fails when
-# VL2_REQUIRE_PEERS=1.
+# SEED is a match whose first turn throws a grenade. No console error or warning line may appear
+# but those awaitedErrors.txt lets pass. Without xvfb-run the test is skipped (exit 77), or fails
+# when VL2_REQUIRE_PEERS=1.
 set -u
 vl2=$1
 seed=$2

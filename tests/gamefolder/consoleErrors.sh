@@ -1,6 +1,6 @@
-# Sourced by the window tests: unexpectedErrors LOG prints each console error line of LOG (a
-# ConsoleLogger's file at level "error") that awaitedErrors.txt does not let pass, and fails when
-# there is one.
+# Sourced by the window tests: unexpectedErrors LOG prints each console error or warning line of
+# LOG (a ConsoleLogger's file at level "warning", which the calls of a function nobody defined reach
+# too) that awaitedErrors.txt does not let pass, and fails when there is one.
 unexpectedErrors()
 {
    local log=$1 line pattern found=0
@@ -12,14 +12,15 @@ unexpectedErrors()
       for pattern in "${awaited[@]}"; do
          [[ -n $pattern && $line == $pattern ]] && continue 2
       done
-      echo "console error: $line"
+      echo "console line: $line"
       found=1
    done < "$log"
    return $found
 }
 
 # unknownCommands OUTPUT prints each line of vl2's OUTPUT where the engine or a script called a
-# function nobody defined (a warning, so not in the error log), and fails when there is one.
+# function nobody defined before the test's logger was attached, and fails when there is one. From a
+# match's start vl2 prints only errors and the match's lines: the logger sees the rest.
 unknownCommands()
 {
    ! grep -E 'Unknown command' "$1"

@@ -1,14 +1,15 @@
 // Walks every screen of the shipped game in a window, as a player meets them, started by
 // screenWalk.sh with "-seed 7 -turns 1 -exec" this file: the main menu, a new match, planning, the
 // map screen, the planner planning the other side after "End turn", the turn's playback, the end
-// of the match, and the main menu showing the error of a level that will not generate. Each screen
-// is captured with the engine's screenshot; screenWalk.sh checks pixels in them. Every console error
-// line of the run up to that error goes to errors.log beside the shots.
+// of the match, and the main menu showing the error of a level that will not generate and of a
+// squad naming a unit kind that does not exist. Each screen is captured with the engine's
+// screenshot; screenWalk.sh checks pixels in them. Every console error and warning line of the run
+// up to the first of those errors goes to errors.log beside the shots.
 
 $Walk::dir = getUserDataDirectory() @ "/screenWalk";
 createPath($Walk::dir @ "/");
 new ConsoleLogger(WalkErrors, $Walk::dir @ "/errors.log", false);
-WalkErrors.level = "error";
+WalkErrors.level = "warning";
 
 function Walk::say(%line)
 {
@@ -71,8 +72,39 @@ function Walk::start()
    Walk::when("$Screens::current $= \"PlanningGui\"", "Walk::planning", 100);
 }
 
-function Walk::planning()
+/// Planning: a unit of team 1 is selected and given two waypoints, as the plan view's clicks would
+/// (the plan view's mouse call at the unit, then at the ground points under two screen points beside
+/// it), once the planning camera shows the unit. "walk: waypoint X Y" names each screen point, where
+/// screenWalk.sh looks for the waypoint drawn.
+function Walk::planning(%tries)
 {
+   if (%tries $= "")
+      %tries = 50;
+   %unit = getWord(getTeamUnitIdString(1, " "), 0);
+   %at = getCameraPosOfPlayerWithId(%unit);
+   %x = mFloor(getWord(%at, 0));
+   %y = mFloor(getWord(%at, 1));
+   if (%x < 20 || %y < 20 || %x > 480 || %y > 480)
+   {
+      if (%tries <= 0)
+         Walk::fail("the plan view never showed unit " @ %unit @ " (at " @ %at @ ")");
+      else
+         schedule(100, 0, "Walk::planning", %tries - 1);
+      return;
+   }
+   %pos = getUnitIdPos(%unit);
+   leftMouseDown(getWord(%pos, 0), getWord(%pos, 1), 1);
+   if (getSelectedPlayerId() != %unit)
+      Walk::fail("unit " @ %unit @ " is not selected");
+   foreach$ (%point in (%x + 60) @ "," @ %y SPC (%x + 60) @ "," @ (%y + 60))
+   {
+      %screen = strreplace(%point, ",", " ");
+      %ground = cameraToWorldCoords(%screen);
+      leftMouseDown(getWord(%ground, 0), getWord(%ground, 1), 1);
+      Walk::say("waypoint " @ %screen);
+   }
+   if (getWordCount($Planning::waypoints) != 2)
+      Walk::fail("the plan holds the waypoints " @ $Planning::waypoints);
    Walk::shot("planning", "Walk::toMap");
 }
 
@@ -82,8 +114,17 @@ function Walk::toMap()
    Walk::when("$Screens::current $= \"MapScreenGui\"", "Walk::map", 20);
 }
 
+/// The map shows the block the way up the plan view and the minimap show it: the game zone's top
+/// left corner (the road's end) above and left of its bottom right corner.
 function Walk::map()
 {
+   %zone = getGameZoneArea();
+   %x = getWord(%zone, 0);
+   %y = getWord(%zone, 1);
+   %topLeft = MapScreenTSCtrl.project(ostrimCoordToKorvexCoord(%x SPC %y SPC 0));
+   %bottomRight = MapScreenTSCtrl.project(ostrimCoordToKorvexCoord(%x + getWord(%zone, 2) SPC %y + getWord(%zone, 3) SPC 0));
+   if (getWord(%topLeft, 0) >= getWord(%bottomRight, 0) || getWord(%topLeft, 1) >= getWord(%bottomRight, 1))
+      Walk::fail("the map shows the game zone's corners at " @ %topLeft @ " and " @ %bottomRight);
    Walk::shot("map", "Walk::endTurn");
 }
 
@@ -146,7 +187,31 @@ function Walk::badLevelShown()
    if (strstr(MainMenuError.text, "$City::Lots") < 0)
       Walk::fail("the main menu shows \"" @ MainMenuError.text @ "\" for a level that does not generate");
    else
-      Walk::shot("failed", "Walk::again");
+      Walk::shot("failed", "Walk::badSquad");
+}
+
+/// A squad naming a unit kind no datablock defines: the main menu names it.
+function Walk::badSquad()
+{
+   $Walk::squad = $Game::Squad;
+   $Game::Squad = "Rifleman Sapper";
+   MainMenuNewMatch.performClick();
+   Walk::when("$Screens::current $= \"NewMatchGui\"", "Walk::startBadSquad", 20);
+}
+
+function Walk::startBadSquad()
+{
+   NewMatchPlayer.performClick();
+   Walk::when("$Screens::current $= \"MainMenuGui\" && MainMenuError.text !$= \"\"", "Walk::badSquadShown", 50);
+}
+
+function Walk::badSquadShown()
+{
+   $Game::Squad = $Walk::squad;
+   if (strstr(MainMenuError.text, "\"Sapper\"") < 0)
+      Walk::fail("the main menu shows \"" @ MainMenuError.text @ "\" for a squad of a missing unit kind");
+   else
+      Walk::again();
 }
 
 /// With the lots set again a new match starts, and the main menu no longer holds the old error.

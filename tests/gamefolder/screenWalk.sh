@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The shipped game's screens in a window on Xvfb (real OpenGL on Mesa): screenWalk.cs walks them
-# and captures each; pixels.py checks the captures against screenWalk.pixels; any console error
-# line of the run fails the walk, but for the lines awaitedErrors.txt lets pass, and so does any call
-# of a function the game does not define.
+# and captures each; pixels.py checks the captures against screenWalk.pixels; any console error or
+# warning line of the run fails the walk, but for the lines awaitedErrors.txt lets pass, and so does
+# any call of a function the game does not define.
 #
 #    screenWalk.sh VL2
 #
@@ -29,7 +29,16 @@ if [ $status -ne 0 ] || [ -z "$shots" ]; then
    exit 1
 fi
 failed=0
-python3 "$here/pixels.py" "$shots" "$here/screenWalk.pixels" >&2 || failed=1
+# The waypoints placed in planning, drawn in the dark blue of team 1's plans where they were placed.
+cp "$here/screenWalk.pixels" "$work/pixels"
+sed -n 's/^walk: waypoint //p' "$work/output" | while read -r x y; do
+   echo "planning has $((x - 8)) $((y - 8)) $((x + 8)) $((y + 8)) 23 61 153 16" >> "$work/pixels"
+done
+if [ "$(grep -c '^walk: waypoint ' "$work/output")" != 2 ]; then
+   echo "screenWalk: the walk placed no waypoints" >&2
+   failed=1
+fi
+python3 "$here/pixels.py" "$shots" "$work/pixels" >&2 || failed=1
 . "$here/consoleErrors.sh"
 unexpectedErrors "$shots/errors.log" | sed 's/^/screenWalk: /' >&2
 [ "${PIPESTATUS[0]}" = 0 ] || failed=1

@@ -7,6 +7,10 @@
 // plan with the two waypoints, and at the end of the turn the unit stands within a unit's width of
 // the last one, unless it died. The playback's controls are then used in turn (start of the turn,
 // step, back, play, pause), "Continue" ends the one-turn match and "Main menu" leaves its end.
+// Every console error and warning line of the run goes to inputErrors.log.
+
+new ConsoleLogger(InputErrors, getUserDataDirectory() @ "/inputErrors.log", false);
+InputErrors.level = "warning";
 
 function Input::say(%line)
 {
@@ -91,10 +95,8 @@ function Input::planning(%tries)
    }
    if ($Input::at $= "")
    {
-      // The plan view is drawn through the client's camera; without one no click lands on the level.
-      Input::say("skip the plan view shows unit " @ $Input::unit @ " at " @ getCameraPosOfPlayerWithId($Input::unit) @
-                 ", outside the view: it has no camera");
-      quit();
+      Input::fail("the plan view shows unit " @ $Input::unit @ " at " @ getCameraPosOfPlayerWithId($Input::unit) @
+                  ", outside the view");
       return;
    }
    Input::say("click " @ $Input::at);
@@ -261,6 +263,7 @@ function Input::endOfMatch()
 
 function Input::done()
 {
+   InputErrors.detach();
    Input::say("done unit " @ $Input::unit);
    quit();
 }

@@ -2,8 +2,9 @@
 # A player's turn played with xdotool in a window on Xvfb: turnByInput.cs names each point to
 # click on a line "input: click X Y" and each key to press on a line "input: key NAME", and this
 # script clicks or presses it; the script checks what the input did and ends with "input: done ..."
-# (or "input: skip ..." while the plan view cannot be clicked). On "input: shot ..." lines it notes
-# the plan view's captures, in which it looks for the clicked waypoints.
+# (or "input: failed ..."). On "input: shot ..." lines it notes the plan view's captures, in which
+# it looks for the clicked waypoints. No console error or warning line may appear but those
+# awaitedErrors.txt lets pass.
 #
 #    turnByInput.sh VL2
 #
@@ -48,6 +49,16 @@ checkWaypoints()
    return 1
 }
 
+# No console error or warning line in the run, and no call of a function the game does not define.
+noConsoleLines()
+{
+   . "$here/consoleErrors.sh"
+   unexpectedErrors "$work/data/inputErrors.log" | sed 's/^/turnByInput: /' >&2
+   [ "${PIPESTATUS[0]}" = 0 ] || return 1
+   unknownCommands "$work/output" | sed 's/^/turnByInput: /' >&2
+   [ "${PIPESTATUS[0]}" = 0 ]
+}
+
 window=""
 done=0
 shots=()
@@ -69,18 +80,13 @@ for ((pass = 0; pass < 1200; pass++)); do
             # Keys go to the window that has the focus.
             xdotool windowfocus --sync "$window" key "${line#key }"
             ;;
-         skip\ *)
-            wait $pid
-            echo "turnByInput: ${line#skip }" >&2
-            exit 77
-            ;;
          shot\ *)
             shots+=("${line#shot }")
             ;;
          done\ *)
             wait $pid
             status=$?
-            [ $status -eq 0 ] && checkWaypoints && exit 0
+            [ $status -eq 0 ] && checkWaypoints && noConsoleLines && exit 0
             cat "$work/output" >&2
             exit 1
             ;;

@@ -1,12 +1,13 @@
 // Watches planner against planner in the window, started by watchInWindow.sh with "-aivsai" and
 // this file: each turn's playback is left with "Continue" once it has played to the turn's end,
 // and vl2 quits at the end of the match. The turn lines printed meanwhile are compared with the
-// headless match's. Every console error line of the run goes to watchErrors.log. At the start of
+// headless match's. Every console error and warning line of the run goes to watchErrors.log. At the start of
 // the second turn's playback the view is captured with the unit of team 1 that fell in the first
 // turn lying where it fell: "watch: fallen SHOT X Y" names the capture and the unit's point in it.
+// "watch: a shot heard" says that a gun's shot sound played in a playback.
 
 new ConsoleLogger(WatchErrors, getUserDataDirectory() @ "/watchErrors.log", false);
-WatchErrors.level = "error";
+WatchErrors.level = "warning";
 
 // The functions the engine calls into the game on the way through a match, explosions among
 // them (no blast need fall in the two turns watched): each must be defined.
@@ -21,6 +22,13 @@ Watch::checkCallbacks();
 
 function Watch::poll()
 {
+   // The first turn's shots are heard: a gun's shot sound plays while its playback runs.
+   if (!$Watch::shotHeard && $Screens::current $= "PlaybackGui" &&
+       strstr(sfxDumpSourcesToString(), "track=vl2Audio_level_") >= 0)
+   {
+      $Watch::shotHeard = true;
+      TurnFlow::say("watch: a shot heard");
+   }
    // Team 1's units as the first turn starts, the one to fall among them.
    if ($Watch::team1 $= "")
       $Watch::team1 = getTeamUnitIdString(1, " ");

@@ -4,9 +4,9 @@
 #    watchInWindow.sh VL2 SEED TURNS GOLDEN
 #
 # GOLDEN is the headless match's golden; its first TURNS turn lines must be printed, the unit of
-# team 1 that falls in turn 1 must lie drawn at its point in turn 2, and no console error line but
-# those awaitedErrors.txt lets pass. Without xvfb-run the test is skipped (exit 77),
-# or fails when VL2_REQUIRE_PEERS=1.
+# team 1 that falls in turn 1 must lie drawn at its point in turn 2, a gun's shot must be heard in a
+# playback, and no console error or warning line but those awaitedErrors.txt lets pass. Without
+# xvfb-run the test is skipped (exit 77), or fails when VL2_REQUIRE_PEERS=1.
 set -u
 vl2=$1
 seed=$2
@@ -49,8 +49,13 @@ printf '%s has %s 4 10 25 4\n%s lacks %s 38 102 255 24\n' "$name" "$area" "$name
 failed=0
 python3 "$here/pixels.py" "$(dirname "$shot")" "$work/fallen.pixels" | sed 's/^/watchInWindow: /' >&2
 [ "${PIPESTATUS[0]}" = 0 ] || failed=1
-# Later turns draw what earlier ones left (fallen units among them): no console error on the way,
-# and no call of a function the game does not define.
+# The first turn's fire is heard, each shot with its gun's sound.
+if ! grep -q '^watch: a shot heard$' "$work/output"; then
+   echo "watchInWindow: no gun's shot was heard in the playback" >&2
+   failed=1
+fi
+# Later turns draw what earlier ones left (fallen units among them): no console error or warning on
+# the way, and no call of a function the game does not define.
 . "$here/consoleErrors.sh"
 unexpectedErrors "$work/data/watchErrors.log" | sed 's/^/watchInWindow: /' >&2
 [ "${PIPESTATUS[0]}" = 0 ] || failed=1

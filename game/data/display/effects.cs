@@ -1,7 +1,7 @@
 // What a blast looks and sounds like in the game's views: a burst of flame that swells, reddens
 // and fades to smoke over about a second, a flash of light on the walls and floor around it, and
 // a crack with a rumble. Everything here is made by the project: the flame is the soft round sprite
-// of art/images/lightFalloff.png tinted, the sound is art/sounds/blast.wav (made by makeBlast.py).
+// of art/images/lightFalloff.png tinted, the sound is art/sounds/blast.wav (made by makeSounds.py).
 // scripts/explosions.cs places one BlastExplosion where the match says a blast goes off.
 
 // The blast's own description, so that the sound plays wherever the display data is loaded: once,
@@ -71,3 +71,22 @@ datablock ExplosionData(BlastExplosion)
    lightStartBrightness = 3;
    lightEndBrightness = 0;
 };
+
+// The gunshot each of the squad's guns fires with (art/sounds/shot.wav, made by makeSounds.py): the
+// match names these profiles when a unit fires (scripts/explosions.cs plays them). The machine
+// gun, the marksman's rifle and the shotgun sound alike.
+// Played once, heard the same everywhere in the view, as the blast, and softer.
+datablock SFXDescription(ShotSoundDescription : BlastSoundDescription)
+{
+   volume = 0.6;
+};
+
+datablock SFXProfile(vl2Audio_level_mg_fire)
+{
+   filename = "art/sounds/shot.wav";
+   description = ShotSoundDescription;
+};
+
+datablock SFXProfile(vl2Audio_level_sniper_fire : vl2Audio_level_mg_fire) {};
+
+datablock SFXProfile(vl2Audio_level_shotgun_fire : vl2Audio_level_mg_fire) {};

@@ -1,10 +1,11 @@
 // The plan-element prefabs: every name the plan-element registry looks up, each a Prefab made
-// from one of seven placeholder looks in art/prefabs/: a flat marker (waypoints, aim and target
+// from one of eight placeholder looks in art/prefabs/: a flat marker (waypoints, aim and target
 // points), an order icon (a cell of the order icon atlas), a path piece (edges, lines, passes), a
 // ring (unit radii, the view range, the waypoints of a plan), a zone (zones and volumes: a volume
 // display the game fills with the outline, the gambit view's cells among them), a floor (a city
-// polygon the game fills with a textured zone's outline) and an icon (unit, item and weapon icons
-// and effects; the waypoint effects use the marker). Their materials are team tinted (teams.cs).
+// polygon the game fills with a textured zone's outline), the walkable ground (a volume display's
+// floor, art/prefabs/ground.cs) and an icon (unit, item and weapon icons and effects; the waypoint
+// effects use the marker). Their materials are team tinted (teams.cs).
 
 // Name lists by look; the game scripts may read them.
 $Display::PlanElements[marker] =
@@ -45,9 +46,10 @@ $Display::PlanElements[zone] =
    "BidStartZoneEnemyPrefab BidZoneActivatedPrefab BidZoneUnactivatedPrefab AlarmZonePrefab " @
    "BidPhaseSpawnZonePrefab MySpawnZoneQuietPrefab MySpawnZonePrefab HisSpawnZonePrefab " @
    "DisputeExitZonePrefab ExitZonePrefab UnlockZoneOpenPrefab UnlockZoneClosedPrefab " @
-   "OverallCombinedZone TutorialTriggerZonePrefab";
-// A textured zone's floor (floors.cs).
+   "TutorialTriggerZonePrefab";
+// A textured zone's floor, and the walkable ground's (floors.cs).
 $Display::PlanElements[floor] = "TriggerZoneVolumePrefab";
+$Display::PlanElements[ground] = "OverallCombinedZone";
 $Display::PlanElements[icon] =
    "points_prefab fieldgoal_prefab UnitIconAssault UnitIconCivillian UnitIconDev " @
    "UnitIconCommando UnitIconSniper UnitIconShotgun UnitIconRocket UnitIconGrenade " @
@@ -72,7 +74,7 @@ $Display::PlanElements[icon] =
 // match exists, and it runs here at once when the canvas already does.
 function makePlanElementPrefabs()
 {
-   foreach$ (%look in "marker order line ring zone floor icon")
+   foreach$ (%look in "marker order line ring zone floor ground icon")
    {
       %names = $Display::PlanElements[%look];
       for (%i = 0; %i < getWordCount(%names); %i++)

@@ -1,6 +1,7 @@
 // The looks of the game's screens: flat colours a screenshot can be checked against.
-//    backdrop  30 38 56     panels   48 58 80     buttons  214 168 64 (text dark)
-//    progress  90 200 110   title and labels in white
+//    backdrop  30 38 56     panels   48 58 80     progress  90 200 110   title and labels in white
+//    buttons   the core button frame (core/art/gui/images/buttonFrame, its face 226 228 232) with
+//              dark text; their fill colours show only where the frame's picture is missing
 
 new GuiControlProfile(GameBackdropProfile)
 {

@@ -1,6 +1,7 @@
 #include "game/encounter/commMessageProcessor.h"
 
 #include "console/console.h"
+#include "console/jsonLibrary.h"
 #include "console/simEngineExports.h"
 #include "console/simFieldDictionary.h"
 #include "console/stringStack.h"
@@ -14,7 +15,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <jansson.h>
 #include <memory>
 #include <strings.h>
 

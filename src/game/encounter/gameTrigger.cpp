@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cfloat>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -544,8 +545,11 @@ void GameTrigger::writeRecord(Stream& stream) const
    stream.writeF32(creationTag);
    stream.writeF32(kOutlineRecordMarker);
    stream.writeF32(kOutlineRecordMarker);
-   stream.writeF32(rect.extent.x);
-   stream.writeF32(rect.extent.y);
+   // A zone whose outline encloses no area has an empty volume, whose bounding box has no finite
+   // extent: the record stores 0 for it, as every reader refuses a float that is not a number (the
+   // outline that follows is what a reader builds the zone from).
+   stream.writeF32(std::isfinite(rect.extent.x) ? rect.extent.x : 0.0f);
+   stream.writeF32(std::isfinite(rect.extent.y) ? rect.extent.y : 0.0f);
    if (!buildingIds.empty())
    {
       stream.writeShortString("version");

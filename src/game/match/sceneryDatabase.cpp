@@ -1,9 +1,8 @@
 #include "game/match/sceneryDatabase.h"
 
 #include "console/console.h"
+#include "console/jsonLibrary.h"
 #include "core/stream/stream.h"
-
-#include <jansson.h>
 
 #include <string>
 

@@ -1,11 +1,42 @@
 #include "gfx/bitmap/dxtCompress.h"
 
+#include "platform/platformDlibrary.h"
+
 #include <squish.h>
 
 #include <cstring>
 
 namespace
 {
+/// libsquish, opened at the first block compressed or expanded: a run that converts no DXT
+/// texture never loads it (nor the OpenMP runtime it brings). Its two functions are C++ ones,
+/// bound by their linkage names.
+struct SquishLibrary
+{
+   decltype(&squish::CompressMasked) compressMasked;
+   decltype(&squish::Decompress) decompress;
+};
+
+const SquishLibrary& squishLibrary()
+{
+   static SquishLibrary table;
+   static const bool loaded =
+       (Platform::loadRequiredLibrary(
+            "libsquish.so.0",
+            [](DLibrary& library) -> const char*
+            {
+               if (!Platform::bindFunction(library, "_ZN6squish14CompressMaskedEPKhiPviPf",
+                                           table.compressMasked))
+                  return "squish::CompressMasked";
+               if (!Platform::bindFunction(library, "_ZN6squish10DecompressEPhPKvi", table.decompress))
+                  return "squish::Decompress";
+               return nullptr;
+            }),
+        true);
+   (void)loaded;
+   return table;
+}
+
 U32 blocksAlong(U32 side)
 {
    return side == 0 ? 1 : (side + 3) / 4;
@@ -41,6 +72,7 @@ void dxtCompressLevel(const U8* rgba, U32 width, U32 height, GFXFormat format, b
    // thread team, which costs more than it saves on texture-sized levels.
    U8* out = static_cast<U8*>(blocks);
    const U32 blockBytes = gfxFormatDXTBlockBytes(format);
+   const auto compressMasked = squishLibrary().compressMasked;
    for (U32 by = 0; by < height; by += 4)
       for (U32 bx = 0; bx < width; bx += 4, out += blockBytes)
       {
@@ -52,7 +84,7 @@ void dxtCompressLevel(const U8* rgba, U32 width, U32 height, GFXFormat format, b
                std::memcpy(block + (y * 4 + x) * 4, rgba + ((by + y) * width + bx + x) * 4, 4);
                mask |= 1 << (y * 4 + x);
             }
-         squish::CompressMasked(block, mask, out, flags);
+         compressMasked(block, mask, out, flags, nullptr);
       }
 }
 
@@ -61,11 +93,12 @@ void dxtDecompressLevel(const void* blocks, U32 width, U32 height, GFXFormat for
    const int flags = squishKind(format);
    const U8* in = static_cast<const U8*>(blocks);
    const U32 blockBytes = gfxFormatDXTBlockBytes(format);
+   const auto decompress = squishLibrary().decompress;
    for (U32 by = 0; by < height; by += 4)
       for (U32 bx = 0; bx < width; bx += 4, in += blockBytes)
       {
          U8 block[16 * 4];
-         squish::Decompress(block, in, flags);
+         decompress(block, in, flags);
          for (U32 y = 0; y < 4 && by + y < height; y++)
             for (U32 x = 0; x < 4 && bx + x < width; x++)
                std::memcpy(rgba + ((by + y) * width + bx + x) * 4, block + (y * 4 + x) * 4, 4);

@@ -25,6 +25,23 @@
 #include <string.h>
 #include <strings.h>
 
+// EGL, opened at the first renderer probe: a run that makes no graphics device never loads it.
+#define KORVEX_EGL_FUNCTIONS(X)                                                                              \
+   X(eglBindAPI)                                                                                             \
+   X(eglChooseConfig)                                                                                        \
+   X(eglCreateContext)                                                                                       \
+   X(eglDestroyContext)                                                                                      \
+   X(eglGetProcAddress)                                                                                      \
+   X(eglInitialize)                                                                                          \
+   X(eglMakeCurrent)                                                                                         \
+   X(eglTerminate)
+
+namespace
+{
+KORVEX_LIBRARY_TABLE(EGLLibrary, KORVEX_EGL_FUNCTIONS)
+KORVEX_REQUIRED_LIBRARY(EGLLibrary, KORVEX_EGL_FUNCTIONS, egl, "libEGL.so.1")
+} // namespace
+
 namespace
 {
 const Swizzle<U8, 4> kIdentitySwizzle32({0, 1, 2, 3});
@@ -54,7 +71,7 @@ void* sdlResolver(const char* name)
 
 void* eglResolver(const char* name)
 {
-   return reinterpret_cast<void*>(eglGetProcAddress(name));
+   return reinterpret_cast<void*>(egl().eglGetProcAddress(name));
 }
 
 /// Major * 10 + minor of the current context's version, 0 when it cannot be read.
@@ -72,34 +89,36 @@ U32 contextVersion()
 bool probeThroughEGL(String& renderer, U32& version)
 {
    PFNEGLGETPLATFORMDISPLAYEXTPROC getPlatformDisplay =
-       reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+       reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(egl().eglGetProcAddress("eglGetPlatformDisplayEXT"));
    if (!getPlatformDisplay)
       return false;
    EGLDisplay display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-   if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr))
+   if (display == EGL_NO_DISPLAY || !egl().eglInitialize(display, nullptr, nullptr))
       return false;
    bool found = false;
    EGLConfig config = nullptr;
    EGLint configCount = 0;
    const EGLint configAttributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_NONE};
-   if (eglBindAPI(EGL_OPENGL_API) && eglChooseConfig(display, configAttributes, &config, 1, &configCount))
+   if (egl().eglBindAPI(EGL_OPENGL_API) &&
+       egl().eglChooseConfig(display, configAttributes, &config, 1, &configCount))
    {
-      EGLContext context = eglCreateContext(display, configCount ? config : nullptr, EGL_NO_CONTEXT, nullptr);
+      EGLContext context =
+          egl().eglCreateContext(display, configCount ? config : nullptr, EGL_NO_CONTEXT, nullptr);
       if (context != EGL_NO_CONTEXT)
       {
-         if (eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context))
+         if (egl().eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context))
          {
             GLFunctions::load(eglResolver);
             version = contextVersion();
             const GLubyte* text = gGL.glGetString ? gGL.glGetString(GL_RENDERER) : nullptr;
             renderer = text ? String(reinterpret_cast<const char*>(text)) : String();
             found = true;
-            eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+            egl().eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
          }
-         eglDestroyContext(display, context);
+         egl().eglDestroyContext(display, context);
       }
    }
-   eglTerminate(display);
+   egl().eglTerminate(display);
    // Entries of that context must not be called later.
    GLFunctions::table() = GLFunctionTable();
    return found;

@@ -5,6 +5,7 @@
 #include "game/world/segmentHit.h"
 #include "platform/platform.h"
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -139,6 +140,25 @@ TEST_F(GameTriggers, RecordRoundTrips)
    }
    EXPECT_EQ(recordOf(rect).find("version"), std::string::npos);
    EXPECT_NE(recordOf(outline).find("version"), std::string::npos);
+}
+
+// The level generator makes zones that enclose no area (the door zone of a door of length 0): the
+// volume is empty and its bounding box has no finite extent. The record still reads back, so that
+// the level file holding it loads.
+TEST_F(GameTriggers, AZoneWithoutAreaReadsBack)
+{
+   VL2Test::ConsoleCapture console;
+   GameTrigger flat("dontPasteHere*19",
+                    Vector<Point2F>{Point2F(579.643f, 667.083f), Point2F(579.681f, 663.083f),
+                                    Point2F(579.681f, 663.083f), Point2F(579.643f, 667.083f)});
+   ASSERT_FALSE(std::isfinite(flat.rect.extent.x));
+   std::string bytes = recordOf(flat);
+   std::unique_ptr<MemStream> stream(GameTest::readerOf(bytes));
+   GameTrigger read;
+   ASSERT_TRUE(read.readRecord(*stream));
+   EXPECT_STREQ(read.name, "dontPasteHere*19");
+   EXPECT_EQ(read.outline.size(), 4u);
+   EXPECT_EQ(recordOf(read), bytes);
 }
 
 TEST_F(GameTriggers, DamagedRecordsAreRefused)

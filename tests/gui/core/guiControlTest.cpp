@@ -310,8 +310,8 @@ TEST_F(GuiControlTest, RegistrationsMatchTheirTables)
              << c.name << " " << binding;
    }
    // The array control adds callbacks, no fields of its own.
-   EXPECT_EQ(AbstractClassRep::findByName("GuiArrayCtrl")->mFieldList.size(),
-             AbstractClassRep::findByName("GuiControl")->mFieldList.size());
+   EXPECT_EQ(AbstractClassRep::findByName("GuiArrayCtrl")->fieldList().size(),
+             AbstractClassRep::findByName("GuiControl")->fieldList().size());
 
    // A profile made while "GuiDefaultProfile" exists copies it, so the defaults are read from one made
    // while that name is free.

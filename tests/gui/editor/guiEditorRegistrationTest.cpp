@@ -256,7 +256,7 @@ TEST_F(GuiEditorRegistrationTest, TheSeparatorsFieldsComeInTheirOrder)
    const AbstractClassRep* rep = AbstractClassRep::findByName("GuiSeparatorCtrl");
    ASSERT_NE(rep, nullptr);
    std::string names;
-   for (U32 i = 0; i < rep->mFieldList.size() && i < 5; i++)
-      names += std::string(rep->mFieldList[i].name) + " ";
+   for (U32 i = 0; i < rep->fieldList().size() && i < 5; i++)
+      names += std::string(rep->fieldList()[i].name) + " ";
    EXPECT_EQ(names, "invisible caption leftMargin borderMargin type ");
 }

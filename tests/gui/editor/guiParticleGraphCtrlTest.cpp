@@ -139,7 +139,7 @@ TEST_F(GuiParticleGraphCtrlTest, TheClassItsTypesAndExportsAsScriptsAndHostsSeeT
       EXPECT_EQ(table->values[i].value, rows[i].value) << i;
    }
    // No field beyond the base control's.
-   EXPECT_EQ(rep->mFieldList.size(), AbstractClassRep::findByName("GuiControl")->mFieldList.size());
+   EXPECT_EQ(rep->fieldList().size(), AbstractClassRep::findByName("GuiControl")->fieldList().size());
 }
 
 TEST_F(GuiParticleGraphCtrlTest, PlotsStartWithTheirColoursAndRanges)

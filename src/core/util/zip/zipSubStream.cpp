@@ -1,7 +1,8 @@
 #include "core/util/zip/zipSubStream.h"
 
+#include "core/util/zip/zlibLibrary.h"
+
 #include <algorithm>
-#include <zlib.h>
 
 namespace
 {
@@ -22,7 +23,7 @@ bool ZipSubRStream::attachStream(Stream* stream)
 {
    detachStream();
    mZip = new z_stream_s{};
-   if (inflateInit2(mZip, RawDeflateWindowBits) != Z_OK)
+   if (zlibLibrary().inflateInit2_(mZip, RawDeflateWindowBits, ZLIB_VERSION, int(sizeof(z_stream))) != Z_OK)
    {
       delete mZip;
       mZip = nullptr;
@@ -41,7 +42,7 @@ void ZipSubRStream::detachStream()
 {
    if (mZip)
    {
-      inflateEnd(mZip);
+      zlibLibrary().inflateEnd(mZip);
       delete mZip;
       mZip = nullptr;
    }
@@ -60,7 +61,7 @@ void ZipSubRStream::setCompressedSize(U32 size)
 
 void ZipSubRStream::restart()
 {
-   inflateReset(mZip);
+   zlibLibrary().inflateReset(mZip);
    mZip->next_in = mInput;
    mZip->avail_in = 0;
    mInputPosition = mAttachPosition;
@@ -101,7 +102,7 @@ bool ZipSubRStream::readBytes(U32 count, void* buffer)
    {
       uInt inputBefore = mZip->avail_in;
       uInt roomBefore = mZip->avail_out;
-      int result = inflate(mZip, Z_SYNC_FLUSH);
+      int result = zlibLibrary().inflate(mZip, Z_SYNC_FLUSH);
       if (result == Z_STREAM_END)
       {
          outcome = EOS;
@@ -162,8 +163,9 @@ bool ZipSubWStream::attachStream(Stream* stream)
 {
    detachStream();
    mZip = new z_stream_s{};
-   if (deflateInit2(mZip, Z_DEFAULT_COMPRESSION, Z_DEFLATED, RawDeflateWindowBits, DeflateMemoryLevel,
-                    Z_DEFAULT_STRATEGY) != Z_OK)
+   if (zlibLibrary().deflateInit2_(mZip, Z_DEFAULT_COMPRESSION, Z_DEFLATED, RawDeflateWindowBits,
+                                   DeflateMemoryLevel, Z_DEFAULT_STRATEGY, ZLIB_VERSION,
+                                   int(sizeof(z_stream))) != Z_OK)
    {
       delete mZip;
       mZip = nullptr;
@@ -202,14 +204,14 @@ void ZipSubWStream::detachStream()
          finished = false;
       else
       {
-         int result = deflate(mZip, Z_FINISH);
+         int result = zlibLibrary().deflate(mZip, Z_FINISH);
          if (result == Z_STREAM_END)
             break;
          finished = result == Z_OK;
       }
    }
    finished = finished && writeOutput();
-   deflateEnd(mZip);
+   zlibLibrary().deflateEnd(mZip);
    delete mZip;
    mZip = nullptr;
    delete[] mOutput;
@@ -242,7 +244,7 @@ bool ZipSubWStream::writeBytes(U32 count, const void* buffer)
          mStatus = IOError;
          return false;
       }
-      deflate(mZip, Z_NO_FLUSH);
+      zlibLibrary().deflate(mZip, Z_NO_FLUSH);
    }
    mStatus = Ok;
    mPosition += count;

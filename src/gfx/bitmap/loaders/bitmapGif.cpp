@@ -7,8 +7,25 @@
 #include "core/util/consoleSeam.h"
 #include "gfx/bitmap/gBitmap.h"
 #include "gfx/bitmap/loaders/imageLoaders.h"
+#include "platform/platformDlibrary.h"
 
 #include <gif_lib.h>
+
+// giflib, opened at the first GIF read: a run that touches no GIF image never loads it.
+#define KORVEX_GIF_FUNCTIONS(X)                                                                              \
+   X(DGifCloseFile)                                                                                          \
+   X(DGifGetExtension)                                                                                       \
+   X(DGifGetExtensionNext)                                                                                   \
+   X(DGifGetImageDesc)                                                                                       \
+   X(DGifGetLine)                                                                                            \
+   X(DGifGetRecordType)                                                                                      \
+   X(DGifOpen)
+
+namespace
+{
+KORVEX_LIBRARY_TABLE(GifLibrary, KORVEX_GIF_FUNCTIONS)
+KORVEX_REQUIRED_LIBRARY(GifLibrary, KORVEX_GIF_FUNCTIONS, giflib, "libgif.so.7")
+} // namespace
 
 namespace
 {
@@ -69,7 +86,7 @@ void placeRow(GBitmap* bitmap, const GifByteType* indices, U32 count, U32 left, 
 
 bool readFirstImage(GifFileType* gif, GBitmap* bitmap)
 {
-   if (DGifGetImageDesc(gif) == GIF_ERROR)
+   if (giflib().DGifGetImageDesc(gif) == GIF_ERROR)
       return false;
    const bool rgba = gif->SBackGroundColor != 0;
    const GFXFormat format = rgba ? GFXFormatR8G8B8A8 : GFXFormatR8G8B8;
@@ -91,7 +108,7 @@ bool readFirstImage(GifFileType* gif, GBitmap* bitmap)
    bool ok = true;
    for (U32 i = 0; i < height && ok; i++)
    {
-      ok = DGifGetLine(gif, line, int(width)) != GIF_ERROR;
+      ok = giflib().DGifGetLine(gif, line, int(width)) != GIF_ERROR;
       if (ok && map)
          placeRow(bitmap, line, width, U32(image.Left),
                   U32(image.Top) + (image.Interlace ? interlacedRow(i, height) : i), map,
@@ -106,7 +123,7 @@ bool decode(GifFileType* gif, GBitmap* bitmap)
    for (;;)
    {
       GifRecordType type;
-      if (DGifGetRecordType(gif, &type) == GIF_ERROR)
+      if (giflib().DGifGetRecordType(gif, &type) == GIF_ERROR)
          return false;
       switch (type)
       {
@@ -116,10 +133,10 @@ bool decode(GifFileType* gif, GBitmap* bitmap)
       {
          int code = 0;
          GifByteType* extension = nullptr;
-         if (DGifGetExtension(gif, &code, &extension) == GIF_ERROR)
+         if (giflib().DGifGetExtension(gif, &code, &extension) == GIF_ERROR)
             return false;
          while (extension)
-            if (DGifGetExtensionNext(gif, &extension) == GIF_ERROR)
+            if (giflib().DGifGetExtensionNext(gif, &extension) == GIF_ERROR)
                return false;
          break;
       }
@@ -134,10 +151,10 @@ bool decode(GifFileType* gif, GBitmap* bitmap)
 bool readGIF(Stream& stream, GBitmap* bitmap)
 {
    int error = 0;
-   GifFileType* gif = DGifOpen(&stream, gifReadData, &error);
+   GifFileType* gif = giflib().DGifOpen(&stream, gifReadData, &error);
    if (!gif)
       return false;
    const bool ok = decode(gif, bitmap);
-   DGifCloseFile(gif, &error);
+   giflib().DGifCloseFile(gif, &error);
    return ok;
 }

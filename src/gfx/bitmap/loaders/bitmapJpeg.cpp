@@ -14,6 +14,7 @@
 #include "core/util/consoleSeam.h"
 #include "gfx/bitmap/gBitmap.h"
 #include "gfx/bitmap/loaders/imageLoaders.h"
+#include "platform/platformDlibrary.h"
 
 #include <csetjmp>
 #include <cstdio>
@@ -21,6 +22,29 @@
 #include <jpeglib.h>
 
 #include <jerror.h>
+
+// libjpeg, opened at the first JPEG read or written: a run that touches no JPEG image never loads it.
+#define KORVEX_JPEG_FUNCTIONS(X)                                                                             \
+   X(jpeg_CreateCompress)                                                                                    \
+   X(jpeg_CreateDecompress)                                                                                  \
+   X(jpeg_destroy_compress)                                                                                  \
+   X(jpeg_destroy_decompress)                                                                                \
+   X(jpeg_finish_compress)                                                                                   \
+   X(jpeg_finish_decompress)                                                                                 \
+   X(jpeg_read_header)                                                                                       \
+   X(jpeg_read_scanlines)                                                                                    \
+   X(jpeg_resync_to_restart)                                                                                 \
+   X(jpeg_set_defaults)                                                                                      \
+   X(jpeg_start_compress)                                                                                    \
+   X(jpeg_start_decompress)                                                                                  \
+   X(jpeg_std_error)                                                                                         \
+   X(jpeg_write_scanlines)
+
+namespace
+{
+KORVEX_LIBRARY_TABLE(JpegLibrary, KORVEX_JPEG_FUNCTIONS)
+KORVEX_REQUIRED_LIBRARY(JpegLibrary, KORVEX_JPEG_FUNCTIONS, libjpeg, "libjpeg.so.62")
+} // namespace
 
 namespace
 {
@@ -76,7 +100,7 @@ void jpegEmitMessage(j_common_ptr info, int level)
 
 void installErrorManager(j_common_ptr info, JpegErrorManager& manager)
 {
-   info->err = jpeg_std_error(&manager.pub);
+   info->err = libjpeg().jpeg_std_error(&manager.pub);
    manager.pub.error_exit = jpegErrorExit;
    manager.pub.output_message = jpegOutputMessage;
    manager.libraryEmit = manager.pub.emit_message;
@@ -144,7 +168,7 @@ void attachSource(j_decompress_ptr info, JpegSource& source, Stream& stream)
    source.pub.init_source = sourceInit;
    source.pub.fill_input_buffer = sourceFill;
    source.pub.skip_input_data = sourceSkip;
-   source.pub.resync_to_restart = jpeg_resync_to_restart;
+   source.pub.resync_to_restart = libjpeg().jpeg_resync_to_restart;
    source.pub.term_source = sourceTerm;
    source.pub.bytes_in_buffer = 0;
    source.pub.next_input_byte = nullptr;
@@ -196,16 +220,16 @@ bool readJPEG(Stream& stream, GBitmap* bitmap)
    installErrorManager(reinterpret_cast<j_common_ptr>(&info), errors);
    if (setjmp(errors.jump))
    {
-      jpeg_destroy_decompress(&info);
+      libjpeg().jpeg_destroy_decompress(&info);
       bitmap->deallocate();
       return false;
    }
-   jpeg_create_decompress(&info);
+   libjpeg().jpeg_CreateDecompress(&info, JPEG_LIB_VERSION, sizeof(info));
    // The decoder's own buffers (whole-image coefficients of progressive files) stay within the
    // bitmap limit; beyond it the library fails instead of allocating.
    info.mem->max_memory_to_use = long(GBitmap::getAllocationLimit());
    attachSource(&info, source, stream);
-   jpeg_read_header(&info, TRUE);
+   libjpeg().jpeg_read_header(&info, TRUE);
 
    GFXFormat format;
    if (info.out_color_space == JCS_GRAYSCALE)
@@ -215,16 +239,16 @@ bool readJPEG(Stream& stream, GBitmap* bitmap)
    else
    {
       Con::errorPrintf("readJPEG - only greyscale and RGB images are read");
-      jpeg_destroy_decompress(&info);
+      libjpeg().jpeg_destroy_decompress(&info);
       return false;
    }
    if (!GBitmap::checkAllocation(info.image_width, info.image_height, GBitmap::bytesPerPixelOf(format),
                                  "readJPEG"))
    {
-      jpeg_destroy_decompress(&info);
+      libjpeg().jpeg_destroy_decompress(&info);
       return false;
    }
-   jpeg_start_decompress(&info);
+   libjpeg().jpeg_start_decompress(&info);
    if (tooSmallForItsBlocks(info, stream))
    {
       // Reported as the library reports the file ending early.
@@ -236,16 +260,16 @@ bool readJPEG(Stream& stream, GBitmap* bitmap)
    while (info.output_scanline < info.output_height)
    {
       JSAMPROW row = bitmap->getAddress(0, S32(info.output_scanline));
-      if (jpeg_read_scanlines(&info, &row, 1) != 1)
+      if (libjpeg().jpeg_read_scanlines(&info, &row, 1) != 1)
       {
          // Only a suspending source returns no row, and ours never suspends.
          bitmap->deallocate();
-         jpeg_destroy_decompress(&info);
+         libjpeg().jpeg_destroy_decompress(&info);
          return false;
       }
    }
-   jpeg_finish_decompress(&info);
-   jpeg_destroy_decompress(&info);
+   libjpeg().jpeg_finish_decompress(&info);
+   libjpeg().jpeg_destroy_decompress(&info);
    bitmap->setHasTransparency(false);
    return true;
 }
@@ -263,23 +287,23 @@ bool writeJPEG(GBitmap* bitmap, Stream& stream, U32 compressionLevel)
    installErrorManager(reinterpret_cast<j_common_ptr>(&info), errors);
    if (setjmp(errors.jump))
    {
-      jpeg_destroy_compress(&info);
+      libjpeg().jpeg_destroy_compress(&info);
       return false;
    }
-   jpeg_create_compress(&info);
+   libjpeg().jpeg_CreateCompress(&info, JPEG_LIB_VERSION, sizeof(info));
    attachDestination(&info, destination, stream);
    info.image_width = bitmap->getWidth();
    info.image_height = bitmap->getHeight();
    info.input_components = int(bitmap->getBytesPerPixel());
    info.in_color_space = format == GFXFormatA8 ? JCS_GRAYSCALE : JCS_RGB;
-   jpeg_set_defaults(&info);
-   jpeg_start_compress(&info, TRUE);
+   libjpeg().jpeg_set_defaults(&info);
+   libjpeg().jpeg_start_compress(&info, TRUE);
    while (info.next_scanline < info.image_height)
    {
       JSAMPROW row = bitmap->getAddress(0, S32(info.next_scanline));
-      jpeg_write_scanlines(&info, &row, 1);
+      libjpeg().jpeg_write_scanlines(&info, &row, 1);
    }
-   jpeg_finish_compress(&info);
-   jpeg_destroy_compress(&info);
+   libjpeg().jpeg_finish_compress(&info);
+   libjpeg().jpeg_destroy_compress(&info);
    return true;
 }

@@ -10,17 +10,72 @@
 #include "core/util/consoleSeam.h"
 #include "gfx/bitmap/gBitmap.h"
 #include "gfx/bitmap/loaders/imageLoaders.h"
+#include "platform/platformDlibrary.h"
 
 #include <png.h>
 
 #include <cstdlib>
+
+// libpng, opened at the first PNG read or written: a run that touches no PNG image never loads it.
+#define KORVEX_PNG_FUNCTIONS(X)                                                                              \
+   X(png_create_info_struct)                                                                                 \
+   X(png_create_read_struct_2)                                                                               \
+   X(png_create_write_struct)                                                                                \
+   X(png_destroy_read_struct)                                                                                \
+   X(png_destroy_write_struct)                                                                               \
+   X(png_error)                                                                                              \
+   X(png_get_bit_depth)                                                                                      \
+   X(png_get_channels)                                                                                       \
+   X(png_get_color_type)                                                                                     \
+   X(png_get_image_height)                                                                                   \
+   X(png_get_image_width)                                                                                    \
+   X(png_get_io_ptr)                                                                                         \
+   X(png_get_rowbytes)                                                                                       \
+   X(png_get_valid)                                                                                          \
+   X(png_longjmp)                                                                                            \
+   X(png_read_end)                                                                                           \
+   X(png_read_image)                                                                                         \
+   X(png_read_info)                                                                                          \
+   X(png_read_update_info)                                                                                   \
+   X(png_set_IHDR)                                                                                           \
+   X(png_set_chunk_cache_max)                                                                                \
+   X(png_set_chunk_malloc_max)                                                                               \
+   X(png_set_compression_level)                                                                              \
+   X(png_set_compression_strategy)                                                                           \
+   X(png_set_compression_window_bits)                                                                        \
+   X(png_set_expand)                                                                                         \
+   X(png_set_filter)                                                                                         \
+   X(png_set_gray_to_rgb)                                                                                    \
+   X(png_set_interlace_handling)                                                                             \
+   X(png_set_longjmp_fn)                                                                                     \
+   X(png_set_read_fn)                                                                                        \
+   X(png_set_sBIT)                                                                                           \
+   X(png_set_sig_bytes)                                                                                      \
+   X(png_set_strip_16)                                                                                       \
+   X(png_set_user_limits)                                                                                    \
+   X(png_set_write_fn)                                                                                       \
+   X(png_sig_cmp)                                                                                            \
+   X(png_write_end)                                                                                          \
+   X(png_write_image)                                                                                        \
+   X(png_write_info)                                                                                         \
+   X(png_write_row)
+
+namespace
+{
+KORVEX_LIBRARY_TABLE(PngLibrary, KORVEX_PNG_FUNCTIONS)
+KORVEX_REQUIRED_LIBRARY(PngLibrary, KORVEX_PNG_FUNCTIONS, libpng, "libpng16.so.16")
+} // namespace
+
+// The jump buffer of png.h's macro, through the table.
+#undef png_jmpbuf
+#define png_jmpbuf(png) (*libpng().png_set_longjmp_fn((png), longjmp, sizeof(jmp_buf)))
 
 namespace
 {
 void pngError(png_structp png, png_const_charp message)
 {
    Con::errorPrintf("Error reading PNG file:\n %s", message);
-   png_longjmp(png, 1);
+   libpng().png_longjmp(png, 1);
 }
 
 void pngWarning(png_structp, png_const_charp) {}
@@ -42,16 +97,16 @@ void pngFree(png_structp, png_voidp pointer)
 
 void pngReadData(png_structp png, png_bytep data, png_size_t length)
 {
-   Stream* stream = static_cast<Stream*>(png_get_io_ptr(png));
+   Stream* stream = static_cast<Stream*>(libpng().png_get_io_ptr(png));
    if (imageStreamRead(*stream, data, U32(length)) != length)
-      png_error(png, "Read Error");
+      libpng().png_error(png, "Read Error");
 }
 
 void pngWriteData(png_structp png, png_bytep data, png_size_t length)
 {
-   Stream* stream = static_cast<Stream*>(png_get_io_ptr(png));
+   Stream* stream = static_cast<Stream*>(libpng().png_get_io_ptr(png));
    if (!stream->writeBytes(U32(length), data))
-      png_error(png, "Write Error");
+      libpng().png_error(png, "Write Error");
 }
 
 void pngFlush(png_structp) {}
@@ -65,37 +120,37 @@ bool isWritableFormat(GFXFormat format)
 /// Picks the transformations for the image and answers the bitmap format they produce.
 GFXFormat chooseReadFormat(png_structp png, png_infop info)
 {
-   const int colorType = png_get_color_type(png, info);
-   const int bitDepth = png_get_bit_depth(png, info);
-   const bool transparency = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+   const int colorType = libpng().png_get_color_type(png, info);
+   const int bitDepth = libpng().png_get_bit_depth(png, info);
+   const bool transparency = libpng().png_get_valid(png, info, PNG_INFO_tRNS) != 0;
    // Grey with a transparency chunk would expand to two bytes a pixel, more than an A8 or 16-bit
    // grey bitmap holds; it is read as grey with alpha instead.
    const bool plainGrey = colorType == PNG_COLOR_TYPE_GRAY && !transparency;
 
    if (bitDepth == 16 && !plainGrey)
-      png_set_strip_16(png);
+      libpng().png_set_strip_16(png);
    if (transparency)
-      png_set_expand(png);
+      libpng().png_set_expand(png);
    switch (colorType)
    {
    case PNG_COLOR_TYPE_GRAY:
-      png_set_expand(png);
+      libpng().png_set_expand(png);
       if (transparency)
       {
-         png_set_gray_to_rgb(png);
+         libpng().png_set_gray_to_rgb(png);
          return GFXFormatR8G8B8A8;
       }
       return bitDepth == 16 ? GFXFormatR5G6B5 : GFXFormatA8;
    case PNG_COLOR_TYPE_RGB:
    case PNG_COLOR_TYPE_PALETTE:
-      png_set_expand(png);
+      libpng().png_set_expand(png);
       return transparency ? GFXFormatR8G8B8A8 : GFXFormatR8G8B8;
    case PNG_COLOR_TYPE_GRAY_ALPHA:
-      png_set_expand(png);
-      png_set_gray_to_rgb(png);
+      libpng().png_set_expand(png);
+      libpng().png_set_gray_to_rgb(png);
       return GFXFormatR8G8B8A8;
    case PNG_COLOR_TYPE_RGB_ALPHA:
-      png_set_expand(png);
+      libpng().png_set_expand(png);
       return GFXFormatR8G8B8A8;
    default:
       return GFXFormatR8G8B8;
@@ -124,23 +179,23 @@ void setHeader(png_structp png, png_infop info, GFXFormat format, U32 width, U32
       colorType = PNG_COLOR_TYPE_GRAY;
       bitDepth = 16;
    }
-   png_set_IHDR(png, info, width, height, bitDepth, colorType, PNG_INTERLACE_NONE,
-                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+   libpng().png_set_IHDR(png, info, width, height, bitDepth, colorType, PNG_INTERLACE_NONE,
+                         PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
    if (format == GFXFormatR5G6B5)
    {
       // 16-bit grey samples are held most significant byte first, as PNG stores them.
       png_color_8 significant = {};
       significant.gray = 16;
-      png_set_sBIT(png, info, &significant);
+      libpng().png_set_sBIT(png, info, &significant);
    }
 }
 
 void setCompression(png_structp png, U32 level, int strategy, int filters)
 {
-   png_set_compression_strategy(png, strategy);
-   png_set_compression_window_bits(png, 15);
-   png_set_compression_level(png, int(level > 9 ? 9 : level));
-   png_set_filter(png, 0, filters);
+   libpng().png_set_compression_strategy(png, strategy);
+   libpng().png_set_compression_window_bits(png, 15);
+   libpng().png_set_compression_level(png, int(level > 9 ? 9 : level));
+   libpng().png_set_filter(png, 0, filters);
 }
 
 /// The one write of a whole bitmap with the given zlib settings.
@@ -148,31 +203,31 @@ bool writePNGWith(GBitmap* bitmap, Stream& stream, U32 level, int strategy, int 
 {
    if (!isWritableFormat(bitmap->getFormat()) || !bitmap->getBits())
       return false;
-   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
+   png_structp png = libpng().png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
    if (!png)
       return false;
-   png_infop info = png_create_info_struct(png);
+   png_infop info = libpng().png_create_info_struct(png);
    if (!info)
    {
-      png_destroy_write_struct(&png, nullptr);
+      libpng().png_destroy_write_struct(&png, nullptr);
       return false;
    }
    png_bytep* volatile rows = nullptr;
    if (setjmp(png_jmpbuf(png)))
    {
       std::free(rows);
-      png_destroy_write_struct(&png, &info);
+      libpng().png_destroy_write_struct(&png, &info);
       return false;
    }
-   png_set_write_fn(png, &stream, pngWriteData, pngFlush);
+   libpng().png_set_write_fn(png, &stream, pngWriteData, pngFlush);
    setCompression(png, level, strategy, filters);
    setHeader(png, info, bitmap->getFormat(), bitmap->getWidth(), bitmap->getHeight());
-   png_write_info(png, info);
+   libpng().png_write_info(png, info);
    rows = rowPointers(bitmap, bitmap->getHeight());
-   png_write_image(png, rows);
-   png_write_end(png, info);
+   libpng().png_write_image(png, rows);
+   libpng().png_write_end(png, info);
    std::free(rows);
-   png_destroy_write_struct(&png, &info);
+   libpng().png_destroy_write_struct(&png, &info);
    return true;
 }
 
@@ -204,68 +259,69 @@ private:
 bool readPNG(Stream& stream, GBitmap* bitmap)
 {
    png_byte signature[8];
-   if (!stream.readBytes(8, signature) || png_sig_cmp(signature, 0, 8) != 0)
+   if (!stream.readBytes(8, signature) || libpng().png_sig_cmp(signature, 0, 8) != 0)
       return false;
 
-   png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning, nullptr,
-                                              pngBoundedMalloc, pngFree);
+   png_structp png = libpng().png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning,
+                                                       nullptr, pngBoundedMalloc, pngFree);
    if (!png)
       return false;
-   png_infop info = png_create_info_struct(png);
-   png_infop endInfo = png_create_info_struct(png);
+   png_infop info = libpng().png_create_info_struct(png);
+   png_infop endInfo = libpng().png_create_info_struct(png);
    if (!info || !endInfo)
    {
-      png_destroy_read_struct(&png, &info, &endInfo);
+      libpng().png_destroy_read_struct(&png, &info, &endInfo);
       return false;
    }
    png_bytep* volatile rows = nullptr;
    if (setjmp(png_jmpbuf(png)))
    {
       std::free(rows);
-      png_destroy_read_struct(&png, &info, &endInfo);
+      libpng().png_destroy_read_struct(&png, &info, &endInfo);
       return false;
    }
-   png_set_user_limits(png, GBitmap::MaxDimension, GBitmap::MaxDimension);
-   png_set_chunk_malloc_max(png, kLargestReadAllocation);
-   png_set_chunk_cache_max(png, 1000);
-   png_set_read_fn(png, &stream, pngReadData);
-   png_set_sig_bytes(png, 8);
-   png_read_info(png, info);
+   libpng().png_set_user_limits(png, GBitmap::MaxDimension, GBitmap::MaxDimension);
+   libpng().png_set_chunk_malloc_max(png, kLargestReadAllocation);
+   libpng().png_set_chunk_cache_max(png, 1000);
+   libpng().png_set_read_fn(png, &stream, pngReadData);
+   libpng().png_set_sig_bytes(png, 8);
+   libpng().png_read_info(png, info);
 
    bitmap->deallocate();
-   const U32 width = png_get_image_width(png, info);
-   const U32 height = png_get_image_height(png, info);
+   const U32 width = libpng().png_get_image_width(png, info);
+   const U32 height = libpng().png_get_image_height(png, info);
    // Rows are not paid for before there is data for them: deflate expands at most 1,032 times, so
    // a file far smaller than its declared pixels is damaged and refused before any allocation.
    const U64 rawBytes =
-       (U64(width) * png_get_bit_depth(png, info) * png_get_channels(png, info) + 7) / 8 * height;
+       (U64(width) * libpng().png_get_bit_depth(png, info) * libpng().png_get_channels(png, info) + 7) / 8 *
+       height;
    const U64 left = stream.totalSize() > stream.tell() ? stream.totalSize() - stream.tell() : 0;
    if (rawBytes > left * 1100 + 4096)
    {
       Con::errorPrintf("readPNG - the file declares %u x %u pixels, more than its %llu bytes can hold", width,
                        height, (unsigned long long)left);
-      png_destroy_read_struct(&png, &info, &endInfo);
+      libpng().png_destroy_read_struct(&png, &info, &endInfo);
       return false;
    }
-   if (png_get_valid(png, info, PNG_INFO_sRGB))
+   if (libpng().png_get_valid(png, info, PNG_INFO_sRGB))
       Con::warnPrintf("PNG IS SRGB");
    const GFXFormat format = chooseReadFormat(png, info);
-   png_set_interlace_handling(png);
-   png_read_update_info(png, info);
+   libpng().png_set_interlace_handling(png);
+   libpng().png_read_update_info(png, info);
 
    const U32 bytesPerPixel = GBitmap::bytesPerPixelOf(format);
-   if (png_get_rowbytes(png, info) != png_size_t(width) * bytesPerPixel ||
+   if (libpng().png_get_rowbytes(png, info) != png_size_t(width) * bytesPerPixel ||
        !GBitmap::checkAllocation(width, height, bytesPerPixel, "readPNG"))
    {
-      png_destroy_read_struct(&png, &info, &endInfo);
+      libpng().png_destroy_read_struct(&png, &info, &endInfo);
       return false;
    }
    bitmap->allocatePixels(width, height, false, format);
    rows = rowPointers(bitmap, height);
-   png_read_image(png, rows);
-   png_read_end(png, endInfo);
+   libpng().png_read_image(png, rows);
+   libpng().png_read_end(png, endInfo);
    std::free(rows);
-   png_destroy_read_struct(&png, &info, &endInfo);
+   libpng().png_destroy_read_struct(&png, &info, &endInfo);
 
    bitmap->checkForTransparency();
    return true;
@@ -317,7 +373,7 @@ void PNGRowWriter::destroy()
    png_structp png = static_cast<png_structp>(mPng);
    png_infop info = static_cast<png_infop>(mInfo);
    if (png)
-      png_destroy_write_struct(&png, info ? &info : nullptr);
+      libpng().png_destroy_write_struct(&png, info ? &info : nullptr);
    mPng = mInfo = nullptr;
    mActive = false;
 }
@@ -327,10 +383,10 @@ bool PNGRowWriter::begin(GFXFormat format, S32 width, S32 height, Stream& stream
    destroy();
    if (!isWritableFormat(format) || width <= 0 || height <= 0)
       return false;
-   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
+   png_structp png = libpng().png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
    if (!png)
       return false;
-   png_infop info = png_create_info_struct(png);
+   png_infop info = libpng().png_create_info_struct(png);
    mPng = png;
    mInfo = info;
    if (!info)
@@ -343,10 +399,10 @@ bool PNGRowWriter::begin(GFXFormat format, S32 width, S32 height, Stream& stream
       destroy();
       return false;
    }
-   png_set_write_fn(png, &stream, pngWriteData, pngFlush);
+   libpng().png_set_write_fn(png, &stream, pngWriteData, pngFlush);
    setCompression(png, compressionLevel, 0, PNG_ALL_FILTERS);
    setHeader(png, info, format, U32(width), U32(height));
-   png_write_info(png, info);
+   libpng().png_write_info(png, info);
    mFormat = format;
    mWidth = U32(width);
    mActive = true;
@@ -366,7 +422,7 @@ bool PNGRowWriter::writeRows(GBitmap* bitmap, U32 rowCount)
    }
    const U32 rows = rowCount < bitmap->getHeight() ? rowCount : bitmap->getHeight();
    for (U32 y = 0; y < rows; y++)
-      png_write_row(png, bitmap->getAddress(0, S32(y)));
+      libpng().png_write_row(png, bitmap->getAddress(0, S32(y)));
    return true;
 }
 
@@ -376,6 +432,6 @@ void PNGRowWriter::end()
       return;
    png_structp png = static_cast<png_structp>(mPng);
    if (setjmp(png_jmpbuf(png)) == 0)
-      png_write_end(png, static_cast<png_infop>(mInfo));
+      libpng().png_write_end(png, static_cast<png_infop>(mInfo));
    destroy();
 }

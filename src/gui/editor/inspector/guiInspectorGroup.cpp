@@ -181,7 +181,7 @@ bool GuiInspectorGroup::inspectGroup()
    bool inArray = false;
    GuiStackControl* arrayStack = nullptr;
    bool newRows = false;
-   const AbstractClassRep::FieldList& fields = rep->mFieldList;
+   const AbstractClassRep::FieldList& fields = rep->fieldList();
    for (U32 i = 0; i < fields.size(); i++)
    {
       const ConsoleField& entry = fields[i];

@@ -1,0 +1,1638 @@
+// The one translator of a block's words into its compiled form (numericCode.h), in two modes: a
+// loop region, from a backward jump's target to that jump (it runs on the interpreter's variables
+// and hands back to it before any instruction it cannot finish alone), and a whole function, its
+// body (it runs on frames of its own and calls other such functions straight). Both modes take the
+// opcodes of one table (sTaken) and translate what they share alike: constants, arithmetic,
+// comparisons with the jumps that branch on them, conversions, a local's loads and stores, and the
+// arguments and results of calls. What only one mode runs is chosen by mode where the words are
+// read: elements of indexed bases and global arrays and the fused runs of loop turns in regions,
+// fields, text tests, nested calls and returns in functions.
+
+#include "console/codeBlock.h"
+#include "console/frameLayout.h"
+#include "console/numberText.h"
+#include "console/numericCode.h"
+#include "console/stringStack.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <unordered_map>
+#include <vector>
+
+namespace NumericCode
+{
+namespace
+{
+enum
+{
+   /// Longer code is left to the interpreter: the translation is bounded.
+   MaxWords = 4096,
+   /// Arguments a call hands over (the string stack's argument vector holds the name and these).
+   MaxArguments = StringStack::MaxArgs - 1,
+   /// Cases a TextSwitch compares (a longer chain goes on with the tests after them).
+   MaxTextCases = 64,
+};
+
+/// Where an opcode may stand: in a region, in a region's calls (a region with calls takes both),
+/// in a function.
+enum Where : U8
+{
+   InRegions = 1,
+   InRegionCalls = 2,
+   InFunctions = 4,
+   Everywhere = InRegions | InRegionCalls | InFunctions,
+   InCalls = InRegionCalls | InFunctions,
+};
+
+/// The opcodes the compiled form takes besides the arithmetic, comparisons and jumps, with their
+/// words and where they may stand.
+const struct Taken
+{
+   U32 opcode;
+   U8 size;
+   U8 where;
+} sTaken[] = {
+    {OP_SELECT_VAR, 3, Everywhere},
+    {OP_SELECT_VAR_CREATE, 3, Everywhere},
+    {OP_LOAD_VAR_INT, 1, Everywhere},
+    {OP_LOAD_VAR_FLOAT, 1, Everywhere},
+    {OP_STORE_VAR_INT, 1, Everywhere},
+    {OP_STORE_VAR_FLOAT, 1, Everywhere},
+    {OP_INT_NOT, 1, Everywhere},
+    {OP_FLOAT_NOT, 1, Everywhere},
+    {OP_INT_COMPLEMENT, 1, Everywhere},
+    {OP_FLOAT_NEG, 1, Everywhere},
+    {OP_FLOAT_TO_INT, 1, Everywhere},
+    {OP_INT_TO_FLOAT, 1, Everywhere},
+    {OP_FLOAT_TO_NONE, 1, Everywhere},
+    {OP_INT_TO_NONE, 1, Everywhere},
+    {OP_STRING_ADVANCE, 1, Everywhere},
+    {OP_LOAD_VAR_STRING, 1, Everywhere},
+    {OP_CALL, 6, InCalls},
+    {OP_CALL_RESOLVE, 6, InCalls},
+    {OP_LOAD_STRING_CONST, 2, InCalls},
+    {OP_BEGIN_CALL_ARGS, 1, InCalls},
+    {OP_PUSH_ARG, 1, InCalls},
+    {OP_INT_TO_STRING, 1, InCalls},
+    {OP_FLOAT_TO_STRING, 1, InCalls},
+    {OP_STRING_TO_INT, 1, InCalls},
+    {OP_STRING_TO_FLOAT, 1, InCalls},
+    {OP_STRING_TO_NONE, 1, InCalls},
+    {OP_STORE_VAR_STRING, 1, InCalls},
+    // An element's selection, which translates only as a whole.
+    {OP_LOAD_IDENT, 3, InRegions | InRegionCalls},
+    {OP_STRING_REWIND, 1, InRegions | InRegionCalls},
+    {OP_SELECT_VAR_BY_STRING, 1, InRegions | InRegionCalls},
+    {OP_SELECT_VAR_BY_STRING_CREATE, 1, InRegions | InRegionCalls},
+    {OP_SELECT_FIELD, 3, InFunctions},
+    {OP_SELECT_OBJECT, 1, InFunctions},
+    {OP_LOAD_FIELD_FLOAT, 1, InFunctions},
+    {OP_LOAD_FIELD_INT, 1, InFunctions},
+    {OP_LOAD_FIELD_STRING, 1, InFunctions},
+    {OP_STORE_FIELD_FLOAT, 1, InFunctions},
+    {OP_STORE_FIELD_INT, 1, InFunctions},
+    {OP_STORE_FIELD_STRING, 1, InFunctions},
+    {OP_STRING_DROP_REWIND, 1, InFunctions},
+    {OP_STRING_ADVANCE_NUL, 1, InFunctions},
+    {OP_STRING_COMPARE, 1, InFunctions},
+    {OP_RETURN_STRING, 1, InFunctions},
+    {OP_RETURN_EMPTY, 1, InFunctions},
+};
+
+/// Words of the instruction 'opcode' starts where code of 'where' may hold it; 0 elsewhere.
+U32 wordSize(U32 opcode, U8 where)
+{
+   if (opcode == OP_PUSH_INT_CONST || opcode == OP_PUSH_FLOAT_CONST || isJump(opcode))
+      return 2;
+   if (isFloatArithmetic(opcode) || isFloatComparison(opcode) || isIntBinary(opcode))
+      return 1;
+   for (const Taken& taken : sTaken)
+      if (taken.opcode == opcode)
+         return taken.where & where ? taken.size : 0;
+   return 0;
+}
+
+/// Whether a constant text is a whole number as "%d" writes it ('whole'), which a call may hand on as
+/// that number: its text reads back the same.
+bool isWholeConstant(const char* text, S32* whole)
+{
+   char written[ScriptNumbers::TextSize];
+   return ScriptNumbers::parseShortInteger(text, whole) && ScriptNumbers::formatInt(written, *whole) &&
+          std::strcmp(written, text) == 0;
+}
+
+/// Reads a block's words for translation: an armed breakpoint reads as the opcode it covers.
+class Reader
+{
+public:
+   explicit Reader(const CodeBlock* block) : mBlock(block) {}
+
+   U32 opcodeAt(U32 ip) const
+   {
+      if (ip >= mBlock->codeSize)
+         return OP_INVALID;
+      const U32 word = mBlock->code[ip];
+      if (word != OP_BREAKPOINT)
+         return word;
+      // The opcode the interpreter runs when it meets this breakpoint.
+      U32 line, covered;
+      mBlock->lineAtIp(ip, &line, &covered);
+      return covered;
+   }
+   U32 word(U32 ip) const { return mBlock->code[ip]; }
+   StringTableEntry identAt(U32 ip) const { return ScriptOpcodes::identifierAt(mBlock->code, ip); }
+   U32 codeSize() const { return mBlock->codeSize; }
+
+private:
+   const CodeBlock* mBlock;
+};
+
+/// The end of the region that starts at 'start': just past the last jump back to 'start' before the
+/// first instruction code of 'where' may not hold. 0 when there is none.
+U32 regionEnd(const Reader& reader, U32 start, U8 where)
+{
+   U32 end = 0;
+   for (U32 ip = start; ip < reader.codeSize() && ip - start < MaxWords;)
+   {
+      const U32 opcode = reader.opcodeAt(ip);
+      const U32 size = wordSize(opcode, where);
+      if (!size || ip + size > reader.codeSize())
+         break;
+      if (isJump(opcode) && reader.word(ip + 1) == start)
+         end = ip + size;
+      ip += size;
+   }
+   return end;
+}
+
+/// What an instruction of 'kind' needs on the stacks ('needInts', 'needFloats') and how it changes
+/// them ('ints', 'floats'; on a keep-jump, the path that falls through). An Invoke takes its number
+/// arguments ('intArguments', 'floatArguments') and pushes its result when 'conversion' makes it a
+/// number.
+void stackEffect(Kind kind, U32 intArguments, U32 floatArguments, Conversion conversion, S32* needInts,
+                 S32* needFloats, S32* ints, S32* floats)
+{
+   switch (kind)
+   {
+   case PushInt:
+   case LoadInt:
+      *ints = 1;
+      break;
+   case PushFloat:
+   case LoadFloat:
+   case LocalConstBinary:
+      *floats = 1;
+      break;
+   case StoreInt:
+      *needInts = 1;
+      break;
+   case StoreFloat:
+   case FloatNeg:
+   case LocalFloatBinary:
+      *needFloats = 1;
+      break;
+   case StoreIntDrop:
+   case IntToNone:
+   case JumpIfIntFalse:
+   case JumpIfIntTrue:
+   case JumpIfFalseKeep:
+   case JumpIfTrueKeep:
+      *needInts = 1;
+      *ints = -1;
+      break;
+   case StoreFloatDrop:
+   case FloatToNone:
+   case JumpIfFloatFalse:
+   case JumpIfFloatTrue:
+      *needFloats = 1;
+      *floats = -1;
+      break;
+   case FloatBinary:
+      *needFloats = 2;
+      *floats = -1;
+      break;
+   case FloatCompare:
+      *needFloats = 2;
+      *floats = -2;
+      *ints = 1;
+      break;
+   case FloatCompareJump:
+      *needFloats = 2;
+      *floats = -2;
+      break;
+   case IntBinary:
+      *needInts = 2;
+      *ints = -1;
+      break;
+   case IntNot:
+   case IntComplement:
+      *needInts = 1;
+      break;
+   case FloatNot:
+   case FloatToInt:
+      *needFloats = 1;
+      *floats = -1;
+      *ints = 1;
+      break;
+   case IntToFloat:
+      *needInts = 1;
+      *ints = -1;
+      *floats = 1;
+      break;
+   case LocalLocalBinary:
+   case ElementLoadFloat:
+   case FieldFloat:
+      *floats = 1;
+      break;
+   case FloatToIntConstBinary:
+      *needFloats = 1;
+      *floats = -1;
+      *ints = 1;
+      break;
+   case FloatToIntConstBinaryStore:
+   case LocalFloatToIntConstBinaryStore:
+   case ElementStoreFloatDrop:
+   case FieldSetFloat:
+      *needFloats = 1;
+      *floats = -1;
+      break;
+   case ElementLoadInt:
+   case LocalIntConstBinary:
+   case FieldInt:
+      *ints = 1;
+      break;
+   case ElementStoreInt:
+   case ReturnInt:
+   case FieldStoreInt:
+      *needInts = 1;
+      break;
+   case ElementStoreFloat:
+   case ReturnFloat:
+   case FieldStoreFloat:
+      *needFloats = 1;
+      break;
+   case ElementStoreIntDrop:
+   case FieldSetInt:
+      *needInts = 1;
+      *ints = -1;
+      break;
+   case Invoke:
+      *needInts = S32(intArguments);
+      *needFloats = S32(floatArguments);
+      *ints = -S32(intArguments) + (conversion == ToInt ? 1 : 0);
+      *floats = -S32(floatArguments) + (conversion == ToFloat ? 1 : 0);
+      break;
+   default:
+      break;
+   }
+}
+
+/// What an instruction needs on the stacks and how it changes them (on a keep-jump, the path that
+/// falls through).
+void effect(const Instruction& instruction, S32* needInts, S32* needFloats, S32* ints, S32* floats)
+{
+   stackEffect(instruction.kind, instruction.intArguments, instruction.floatArguments, instruction.conversion,
+               needInts, needFloats, ints, floats);
+}
+
+bool ends(const Instruction& instruction)
+{
+   return endsPath(instruction.kind, instruction.conversion);
+}
+
+/// The stack depths every instruction of 'code' starts with, relative to its start: they must agree
+/// wherever paths meet, never go below the start, and no path may run past the last instruction.
+/// Code that does otherwise (damaged) is left to the interpreter's checks. False when the depths do
+/// not agree; else the deepest depths reached.
+bool measureDepths(const std::vector<Instruction>& code, U32* intDepth, U32* floatDepth)
+{
+   struct Depth
+   {
+      S32 ints = -1;
+      S32 floats = 0;
+   };
+   std::vector<Depth> depths(code.size());
+   depths[0] = Depth{0, 0};
+   std::vector<U32> pending{0};
+   S32 maxInts = 0;
+   S32 maxFloats = 0;
+   while (!pending.empty())
+   {
+      const U32 index = pending.back();
+      pending.pop_back();
+      const Instruction& instruction = code[index];
+      const Depth in = depths[index];
+      S32 needInts = 0, needFloats = 0, ints = 0, floats = 0;
+      effect(instruction, &needInts, &needFloats, &ints, &floats);
+      if (in.ints < needInts || in.floats < needFloats)
+         return false;
+      const Depth out{in.ints + ints, in.floats + floats};
+      maxInts = std::max(maxInts, std::max(in.ints, out.ints));
+      maxFloats = std::max(maxFloats, std::max(in.floats, out.floats));
+      if (ends(instruction))
+         continue;
+      const auto reach = [&](U32 to, Depth depth)
+      {
+         if (to >= code.size())
+            return false;
+         if (depths[to].ints < 0)
+         {
+            depths[to] = depth;
+            pending.push_back(to);
+            return true;
+         }
+         return depths[to].ints == depth.ints && depths[to].floats == depth.floats;
+      };
+      if (jumps(instruction.kind))
+      {
+         Depth taken = out;
+         // A kept value stays on the stack on the jump only.
+         if (instruction.kind == JumpIfFalseKeep || instruction.kind == JumpIfTrueKeep)
+            taken.ints++;
+         if (!reach(instruction.target, taken))
+            return false;
+         if (instruction.kind == Jump)
+            continue;
+      }
+      if (!reach(index + 1, out))
+         return false;
+   }
+   *intDepth = U32(maxInts);
+   *floatDepth = U32(maxFloats);
+   return true;
+}
+
+/// An element's selection leaves no local selected for the words after it.
+bool selects(Kind kind)
+{
+   return selectsLocal(kind) && !isElementKind(kind);
+}
+
+/// Whether an instruction leaves the integer stack alone and runs on (no jump): a call's
+/// arguments take off what they push, and a call leaves nothing there but an integer result.
+bool keepsToFloats(const Instruction& instruction)
+{
+   if (instruction.kind == Invoke)
+      return instruction.conversion != ToInt;
+   if (instruction.inCall)
+      return true;
+   switch (instruction.kind)
+   {
+   case PushFloat:
+   case LoadFloat:
+   case StoreFloat:
+   case FloatBinary:
+   case FloatNeg:
+   case LocalFloatBinary:
+   case LocalLocalBinary:
+   case LocalConstBinary:
+      return true;
+   default:
+      return false;
+   }
+}
+
+class Translator
+{
+public:
+   Translator(const CodeBlock* block, Mode mode, U8 where, const F64* floats, const char* strings,
+              Translated* out)
+       : mReader(block), mBlock(block), mMode(mode), mWhere(where), mFloats(floats), mStrings(strings),
+         mCode(*out)
+   {
+      mCode.block = const_cast<CodeBlock*>(block);
+      if (mode == Region && block->frameLayouts)
+         mPlaces = block->frameLayouts->places();
+   }
+
+   /// The region from 'start' to 'end'.
+   bool translateRegion(U32 start, U32 end)
+   {
+      mStart = start;
+      mEnd = end;
+      if (!markTargets() || !translateWords())
+         return false;
+      mCode.code.push_back(leaveAt(mEnd));
+      if (!resolveJumps() || !measureDepths())
+         return false;
+      finish();
+      return true;
+   }
+
+   /// The function whose declaration's operands are at 'offset'.
+   bool translateWhole(U32 offset)
+   {
+      const U32* code = mBlock->code;
+      const U32 codeSize = mBlock->codeSize;
+      if (offset + 9 > codeSize)
+         return false;
+      const U32 declared = code[offset + 8];
+      if (declared > MaxArguments || offset + 9 + 2 * declared > codeSize)
+         return false;
+      mStart = offset + 9 + 2 * declared;
+      mEnd = code[offset + 7];
+      if (mEnd > codeSize || mEnd <= mStart || mEnd - mStart > MaxWords)
+         return false;
+      mCode.named = mBlock->name != nullptr;
+      for (U32 i = 0; i < declared; i++)
+      {
+         StringTableEntry name = mReader.identAt(offset + 9 + 2 * i);
+         U16 slot;
+         // A parameter bound twice or a global parameter is left to the interpreter.
+         if (!name || std::find(mCode.locals.begin(), mCode.locals.end(), name) != mCode.locals.end() ||
+             !localNamed(name, -1, &slot))
+            return false;
+      }
+      mCode.parameterCount = declared;
+      if (!markTargets() || !translateWords() || !resolveJumps() || !measureDepths() || !checkAssignments() ||
+          !checkObjectParameters())
+         return false;
+      fuseTextSwitches();
+      finish();
+      return true;
+   }
+
+private:
+   static Instruction leaveAt(U32 ip)
+   {
+      Instruction leave{Leave};
+      leave.ip = ip;
+      return leave;
+   }
+
+   /// Every instruction start, and the starts jumps land on: a jump inside the code lands on an
+   /// instruction start; one out of it leaves a region, and is not in a function.
+   bool markTargets()
+   {
+      mStarts.assign(mEnd - mStart, false);
+      mTargets.assign(mEnd - mStart, false);
+      for (U32 ip = mStart; ip < mEnd;)
+      {
+         const U32 size = wordSize(mReader.opcodeAt(ip), mWhere);
+         if (!size || ip + size > mEnd)
+            return false;
+         mStarts[ip - mStart] = true;
+         ip += size;
+      }
+      for (U32 ip = mStart; ip < mEnd; ip += wordSize(mReader.opcodeAt(ip), mWhere))
+         if (isJump(mReader.opcodeAt(ip)))
+         {
+            const U32 target = mReader.word(ip + 1);
+            const bool inside = target >= mStart && target < mEnd;
+            if (inside ? !mStarts[target - mStart] : mMode == Whole)
+               return false;
+            if (inside)
+               mTargets[target - mStart] = true;
+         }
+      return true;
+   }
+
+   bool translateWords()
+   {
+      for (U32 ip = mStart; ip < mEnd;)
+      {
+         const U32 size = translateAt(ip);
+         if (!size || mBroken)
+            return false;
+         ip += size;
+      }
+      return mOpenCalls.empty();
+   }
+
+   /// Handlers, jumps' instructions, line starts and locals, once the code is complete.
+   void finish()
+   {
+      for (Instruction& instruction : mCode.code)
+      {
+         instruction.handler = handlerOf(instruction.kind, instruction.operation);
+         if (jumps(instruction.kind))
+            instruction.jumpTo = &mCode.code[instruction.target];
+         if (instruction.kind == Invoke)
+            instruction.callSite = &mCode.sites[instruction.site];
+      }
+      for (U32 i = 0; i < mBlock->lineBreakPairCount; i++)
+      {
+         const U32 ip = mBlock->lineBreakPairs[2 * i + 1];
+         if (ip >= mStart && ip < mEnd)
+            mCode.lineStarts.push_back(ip);
+      }
+      mCode.localCount = U32(mCode.locals.size());
+   }
+
+   /// The opcode at 'ip' when it may join the run before it: inside the code and no jump lands on it.
+   U32 opcodeFollowing(U32 ip) const
+   {
+      return ip < mEnd && !mTargets[ip - mStart] ? mReader.opcodeAt(ip) : OP_INVALID;
+   }
+   bool follows(U32 ip, U32 opcode) const { return opcodeFollowing(ip) == opcode; }
+
+   static bool isSelection(U32 opcode) { return opcode == OP_SELECT_VAR || opcode == OP_SELECT_VAR_CREATE; }
+
+   /// The local 'name' ('place' in the frame of the function a region is in, or -1).
+   bool localNamed(StringTableEntry name, S32 place, U16* slot)
+   {
+      if (!name || name[0] == '$')
+         return false;
+      std::vector<StringTableEntry>& locals = mCode.locals;
+      const auto found = std::find(locals.begin(), locals.end(), name);
+      if (found != locals.end())
+      {
+         const size_t i = size_t(found - locals.begin());
+         // Selections of one local that disagree on its place find it by name.
+         if (mCode.places[i] != place)
+            mCode.places[i] = -1;
+         *slot = U16(i);
+         return true;
+      }
+      if (locals.size() >= MaxLocals)
+         return false;
+      *slot = U16(locals.size());
+      locals.push_back(name);
+      mCode.places.push_back(place);
+      return true;
+   }
+
+   /// The local a selection at 'ip' names (false for a global), and whether the selection creates it.
+   bool selectionAt(U32 ip, Instruction* made)
+   {
+      made->creates = mReader.opcodeAt(ip) == OP_SELECT_VAR_CREATE;
+      return localNamed(mReader.identAt(ip + 1), mPlaces ? S32(mPlaces[ip + 1]) - 1 : -1, &made->local);
+   }
+
+   void add(Instruction instruction, U32 ip)
+   {
+      if (selects(instruction.kind))
+         mSelected = instruction.local;
+      mIndexOf.emplace(ip, U32(mCode.code.size()));
+      mJumpNesting.emplace(ip, U32(mOpenCalls.size()));
+      instruction.ip = ip;
+      if (mMode == Region && !mOpenCalls.empty())
+         placeArgumentWork(&instruction);
+      mCode.code.push_back(instruction);
+   }
+
+   /// Words that make no instruction still map to the next one a jump to them reaches.
+   void addNothing(U32 ip)
+   {
+      mIndexOf.emplace(ip, U32(mCode.code.size()));
+      mJumpNesting.emplace(ip, U32(mOpenCalls.size()));
+   }
+
+   /// A region's instruction of a call's arguments: number work without stores or jumps, which a
+   /// leave undoes back to the call's first word.
+   void placeArgumentWork(Instruction* instruction)
+   {
+      S32 needInts = 0, needFloats = 0, ints = 0, floats = 0;
+      effect(*instruction, &needInts, &needFloats, &ints, &floats);
+      if (storesLocal(instruction->kind) || jumps(instruction->kind) || isElementKind(instruction->kind) ||
+          instruction->kind == Leave || mCallInts < needInts || mCallFloats < needFloats)
+         mBroken = true;
+      instruction->inCall = true;
+      instruction->ip = mCallStart;
+      instruction->callInts = U8(mCallInts);
+      instruction->callFloats = U8(mCallFloats);
+      mCallInts += ints;
+      mCallFloats += floats;
+      if (mCallInts > 255 || mCallFloats > 255)
+         mBroken = true;
+   }
+
+   /// 'made' as the compare-and-jump 'kind' starting at 'ip' when the instruction at 'jumpIp' branches
+   /// on the comparison: the words taken, 0 when it does not.
+   U32 addCompareJump(Instruction made, Kind kind, U32 ip, U32 jumpIp)
+   {
+      const U32 next = opcodeFollowing(jumpIp);
+      if (next != OP_JUMP_IF_INT_FALSE && next != OP_JUMP_IF_INT_TRUE)
+         return 0;
+      made.kind = kind;
+      made.jumpWhen = next == OP_JUMP_IF_INT_TRUE;
+      made.target = mReader.word(jumpIp + 1);
+      add(made, ip);
+      return jumpIp + 2 - ip;
+   }
+
+   /// Translates the instruction (or fused run) at 'ip'; the words it took, 0 when the code cannot
+   /// be translated.
+   U32 translateAt(U32 ip)
+   {
+      const U32 opcode = mReader.opcodeAt(ip);
+      // The variable the instruction before selected, known when nothing jumps in between.
+      const S32 selected = mTargets[ip - mStart] ? -1 : mSelected;
+      mSelected = -1;
+      Instruction made{PushInt};
+      switch (opcode)
+      {
+      case OP_PUSH_FLOAT_CONST:
+         return translateFloatConstant(ip);
+      case OP_PUSH_INT_CONST:
+         made.intValue = S64(mReader.word(ip + 1));
+         if (const U32 size = fuseIntConstant(ip, made))
+            return size;
+         add(made, ip);
+         return 2;
+      case OP_SELECT_VAR:
+      case OP_SELECT_VAR_CREATE:
+         return translateSelection(ip);
+      case OP_BEGIN_CALL_ARGS:
+         return beginCall(ip);
+      case OP_LOAD_STRING_CONST:
+         return translateStringConstant(ip);
+      case OP_FLOAT_TO_STRING:
+      case OP_INT_TO_STRING:
+         return translateNumberText(ip, opcode == OP_INT_TO_STRING);
+      case OP_CALL:
+      case OP_CALL_RESOLVE:
+         return translateCall(ip, opcode);
+      case OP_LOAD_IDENT:
+         return mMode == Region ? (mOpenCalls.empty() ? translateElement(ip) : translateElementArgument(ip))
+                                : 0;
+      case OP_STORE_FIELD_FLOAT:
+      case OP_STORE_FIELD_INT:
+         return translateFieldStore(ip, opcode == OP_STORE_FIELD_INT);
+      case OP_RETURN_EMPTY:
+         add(Instruction{ReturnEmpty}, ip);
+         return 1;
+      case OP_FLOAT_TO_INT:
+         // Inside a call's arguments the conversion stays plain: their instructions leave at the
+         // call's first word, which the fusion's constant would not.
+         if (mMode == Region && mOpenCalls.empty())
+            if (const U32 size = translateConstantOperation(ip))
+               return size;
+         break;
+      default:
+         break;
+      }
+      if (isFloatComparison(opcode))
+      {
+         made.operation = U8(opcode);
+         if (const U32 size = addCompareJump(made, FloatCompareJump, ip, ip + 1))
+            return size;
+         made.kind = FloatCompare;
+         add(made, ip);
+         return 1;
+      }
+      if (isJump(opcode))
+      {
+         static const Kind sJumps[] = {JumpIfFloatFalse,
+                                       JumpIfIntFalse,
+                                       JumpIfFloatTrue,
+                                       JumpIfIntTrue,
+                                       JumpIfFalseKeep,
+                                       JumpIfTrueKeep,
+                                       Jump};
+         made.kind = sJumps[opcode - OP_JUMP_IF_FLOAT_FALSE];
+         made.target = mReader.word(ip + 1);
+         add(made, ip);
+         return 2;
+      }
+      made.operation = U8(opcode);
+      if (isFloatArithmetic(opcode))
+         made.kind = FloatBinary;
+      else if (isIntBinary(opcode))
+         made.kind = IntBinary;
+      else
+      {
+         // The instructions without operands.
+         static const struct
+         {
+            U32 opcode;
+            Kind kind;
+         } sPlain[] = {
+             {OP_INT_NOT, IntNot},
+             {OP_FLOAT_NOT, FloatNot},
+             {OP_INT_COMPLEMENT, IntComplement},
+             {OP_FLOAT_NEG, FloatNeg},
+             {OP_FLOAT_TO_INT, FloatToInt},
+             {OP_INT_TO_FLOAT, IntToFloat},
+             {OP_FLOAT_TO_NONE, FloatToNone},
+             {OP_INT_TO_NONE, IntToNone},
+         };
+         const auto plain = std::find_if(std::begin(sPlain), std::end(sPlain),
+                                         [opcode](const auto& entry) { return entry.opcode == opcode; });
+         if (plain == std::end(sPlain))
+         {
+            // A load or store of the variable selected just before; any other is not known here.
+            if (selected < 0)
+               return 0;
+            made.local = U16(selected);
+            made.creates = true;
+            return translateUse(ip, ip, opcode, made);
+         }
+         made.kind = plain->kind;
+      }
+      add(made, ip);
+      return 1;
+   }
+
+   /// PUSH_FLOAT_CONST, with the selection, float load and operation or comparison that may follow.
+   U32 translateFloatConstant(U32 ip)
+   {
+      Instruction made{PushFloat};
+      made.floatValue = mFloats[mReader.word(ip + 1)];
+      const U32 operation = opcodeFollowing(ip + 6);
+      if (isSelection(opcodeFollowing(ip + 2)) && follows(ip + 5, OP_LOAD_VAR_FLOAT) &&
+          (isFloatArithmetic(operation) || isFloatComparison(operation)))
+      {
+         if (selectionAt(ip + 2, &made))
+         {
+            made.operation = U8(operation);
+            if (isFloatArithmetic(operation))
+            {
+               if (const U32 size = fuseConstantStore(ip, made))
+                  return size;
+               made.kind = LocalConstBinary;
+               add(made, ip);
+               return 7;
+            }
+            if (const U32 size = addCompareJump(made, LocalConstCompareJump, ip, ip + 7))
+               return size;
+         }
+         // A global in a fused run: a region leaves the constant alone; a function is not taken.
+         else if (mMode == Whole)
+            return 0;
+      }
+      made.kind = PushFloat;
+      made.creates = false;
+      made.operation = 0;
+      add(made, ip);
+      return 2;
+   }
+
+   /// The load or store 'use' at 'useIp' of the local in 'made', with what fuses with it; the
+   /// instruction starts at 'ip'. The words from 'useIp' on that it took.
+   U32 translateUse(U32 ip, U32 useIp, U32 use, Instruction made)
+   {
+      switch (use)
+      {
+      case OP_LOAD_VAR_INT:
+         made.kind = LoadInt;
+         add(made, ip);
+         return 1;
+      case OP_LOAD_VAR_FLOAT:
+         if (isSelection(opcodeFollowing(useIp + 1)))
+         {
+            U32 size;
+            if (fuseLoad(ip, useIp, made, &size))
+               return size;
+         }
+         if (isFloatArithmetic(opcodeFollowing(useIp + 1)))
+         {
+            made.kind = LocalFloatBinary;
+            made.operation = U8(mReader.opcodeAt(useIp + 1));
+            add(made, ip);
+            return 2;
+         }
+         made.kind = LoadFloat;
+         add(made, ip);
+         return 1;
+      case OP_STORE_VAR_INT:
+      case OP_STORE_VAR_FLOAT:
+      {
+         // A store to a local whose text an open call has taken as an argument would change it.
+         if (takenAsArgument(made.local))
+            return 0;
+         return 1 + addStore(made, ip, useIp + 1, use == OP_STORE_VAR_INT, StoreInt);
+      }
+      default:
+         return 0;
+      }
+   }
+
+   /// 'made' as a number store, of the four kinds from 'first' (integer, float, and each with its
+   /// value dropped), whose value the word at 'next' may drop: the words from 'next' on it took.
+   U32 addStore(Instruction made, U32 ip, U32 next, bool isInt, Kind first)
+   {
+      static_assert(StoreFloatDrop - StoreInt == 3 && ElementStoreFloatDrop - ElementStoreInt == 3,
+                    "integer, float, integer dropped, float dropped");
+      const bool dropped = follows(next, isInt ? OP_INT_TO_NONE : OP_FLOAT_TO_NONE);
+      made.kind = Kind(first + (isInt ? 0 : 1) + (dropped ? 2 : 0));
+      add(made, ip);
+      return dropped ? 1 : 0;
+   }
+
+   /// A selection with the load, store, argument, test or return that uses it.
+   U32 translateSelection(U32 ip)
+   {
+      Instruction made{PushInt};
+      if (!selectionAt(ip, &made))
+         return 0;
+      if (mMode == Whole && isFieldSelection(ip))
+         return translateField(ip, made);
+      if (opcodeFollowing(ip + 3) == OP_LOAD_VAR_STRING)
+      {
+         const U32 next = opcodeFollowing(ip + 4);
+         if (next == OP_PUSH_ARG)
+            return translateLocalArgument(ip, made);
+         if (mMode != Whole)
+            return 0;
+         if (next == OP_STRING_ADVANCE_NUL)
+            return translateTextComparison(ip, made);
+         made.kind = ReturnLocal;
+         const U32 size = localReturnSize(ip + 4);
+         if (size)
+            add(made, ip);
+         return size ? 4 + size : 0;
+      }
+      const U32 size = translateUse(ip, ip + 3, opcodeFollowing(ip + 3), made);
+      return size ? size + 3 : 0;
+   }
+
+   // The fused runs of regions: the usual steps of a loop's turn as one instruction each.
+
+   /// "%i++", "%x *= 2": the operation stored back and its value dropped.
+   U32 fuseConstantStore(U32 ip, Instruction made)
+   {
+      if (mMode != Region || opcodeFollowing(ip + 7) != OP_STORE_VAR_FLOAT ||
+          !follows(ip + 8, OP_FLOAT_TO_NONE))
+         return 0;
+      if (const U32 size = fuseStepCompare(ip, made))
+         return size;
+      made.kind = LocalConstBinaryStore;
+      add(made, ip);
+      return 9;
+   }
+
+   /// "%i % 6": the constant, the local's integer and the operation on the two.
+   U32 fuseIntConstant(U32 ip, Instruction made)
+   {
+      const U32 operation = opcodeFollowing(ip + 6);
+      if (mMode != Region || !isSelection(opcodeFollowing(ip + 2)) || !follows(ip + 5, OP_LOAD_VAR_INT) ||
+          !isIntBinary(operation) || !selectionAt(ip + 2, &made))
+         return 0;
+      made.kind = LocalIntConstBinary;
+      made.operation = U8(operation);
+      add(made, ip);
+      return 7;
+   }
+
+   /// A step of a local ("%i++", "%i -= 2") and the comparison of that local with a constant that
+   /// branches: the words taken, 0 when they do not fuse.
+   U32 fuseStepCompare(U32 ip, Instruction made)
+   {
+      const U32 compareIp = ip + 9;
+      if (made.operation != OP_FLOAT_ADD && made.operation != OP_FLOAT_SUB)
+         return 0;
+      const U32 comparison = opcodeFollowing(compareIp + 6);
+      Instruction compared{PushInt};
+      if (!follows(compareIp, OP_PUSH_FLOAT_CONST) || !isSelection(opcodeFollowing(compareIp + 2)) ||
+          !follows(compareIp + 5, OP_LOAD_VAR_FLOAT) || !isFloatComparison(comparison) ||
+          !selectionAt(compareIp + 2, &compared) || compared.local != made.local)
+         return 0;
+      // x - c is x + -c, to the last bit.
+      if (made.operation == OP_FLOAT_SUB)
+         made.floatValue = -made.floatValue;
+      made.operation = U8(comparison);
+      made.limit = mFloats[mReader.word(compareIp + 1)];
+      return addCompareJump(made, LocalStepCompareJump, ip, compareIp + 7);
+   }
+
+   /// A float load of one local, one of another and an operation on the two.
+   bool fuseLoad(U32 ip, U32 useIp, Instruction made, U32* size)
+   {
+      if (mMode != Region || !follows(useIp + 4, OP_LOAD_VAR_FLOAT) ||
+          !isFloatArithmetic(opcodeFollowing(useIp + 5)))
+         return false;
+      *size = 0;
+      made.kind = LocalLocalBinary;
+      made.firstLocal = made.local;
+      if (!selectionAt(useIp + 1, &made))
+         return true;
+      made.operation = U8(mReader.opcodeAt(useIp + 5));
+      add(made, ip);
+      *size = 6;
+      return true;
+   }
+
+   /// FLOAT_TO_INT and an integer operation on a constant pushed before the float work that made
+   /// the value, with the store of the result that may follow: the words taken, 0 when they do not
+   /// fuse. The constant's instruction goes; the instructions between remember it for a leave.
+   U32 translateConstantOperation(U32 ip)
+   {
+      const U32 operation = opcodeFollowing(ip + 1);
+      if (!isIntBinary(operation))
+         return 0;
+      std::vector<Instruction>& code = mCode.code;
+      size_t constant = code.size();
+      while (constant > 0 && keepsToFloats(code[constant - 1]))
+         constant--;
+      if (constant == 0 || code[constant - 1].kind != PushInt)
+         return 0;
+      constant--;
+      // A jump into the float work would come with a constant of its own.
+      for (U32 word = code[constant].ip + 1; word <= ip; word++)
+         if (mTargets[word - mStart])
+            return 0;
+      Instruction made{FloatToIntConstBinary};
+      made.operation = U8(operation);
+      made.intValue = code[constant].intValue;
+      made.pendingValue = made.intValue;
+      made.pendingConstant = true;
+      U32 size = 2;
+      if (isSelection(opcodeFollowing(ip + 2)) && follows(ip + 5, OP_STORE_VAR_INT) &&
+          follows(ip + 6, OP_INT_TO_NONE) && selectionAt(ip + 2, &made))
+      {
+         made.kind = FloatToIntConstBinaryStore;
+         size = 7;
+      }
+      U32 first = ip;
+      // The float operation with a local just before joins in.
+      if (made.kind == FloatToIntConstBinaryStore && code.size() > constant + 1 &&
+          code.back().kind == LocalFloatBinary)
+      {
+         made.kind = LocalFloatToIntConstBinaryStore;
+         made.firstLocal = code.back().local;
+         made.floatOperation = code.back().operation;
+         first = code.back().ip;
+         mIndexOf.erase(first);
+         code.pop_back();
+      }
+      const U32 constantIp = code[constant].ip;
+      code.erase(code.begin() + ptrdiff_t(constant));
+      for (auto& start : mIndexOf)
+         if (start.second > constant)
+            start.second--;
+      mIndexOf[constantIp] = U32(constant);
+      for (size_t i = constant; i < code.size(); i++)
+      {
+         code[i].pendingConstant = true;
+         code[i].pendingValue = made.intValue;
+      }
+      mHasPendingConstants = true;
+      add(made, first);
+      return size;
+   }
+
+   /// An element of an indexed base or a global array selected by a local index, with its load or
+   /// number store: the words taken, 0 when they are not that.
+   U32 translateElement(U32 ip)
+   {
+      Instruction made{Leave};
+      const U32 base = mPlaces ? mPlaces[ip + 1] : 0;
+      const U32 selection = opcodeFollowing(ip + 9);
+      const StringTableEntry name = mReader.identAt(ip + 1);
+      // A global base's array is found by its name as the loop runs.
+      if (!base && name && name[0] == '$')
+         made.globalBase = name;
+      if ((!base && !made.globalBase) || !follows(ip + 3, OP_STRING_ADVANCE) ||
+          !follows(ip + 4, OP_SELECT_VAR) || !follows(ip + 7, OP_LOAD_VAR_STRING) ||
+          !follows(ip + 8, OP_STRING_REWIND) ||
+          (selection != OP_SELECT_VAR_BY_STRING && selection != OP_SELECT_VAR_BY_STRING_CREATE) ||
+          !selectionAt(ip + 4, &made))
+         return 0;
+      made.base = base ? U8(base - 1) : 0;
+      const U32 use = opcodeFollowing(ip + 10);
+      if (selection == OP_SELECT_VAR_BY_STRING && (use == OP_LOAD_VAR_INT || use == OP_LOAD_VAR_FLOAT))
+      {
+         made.kind = use == OP_LOAD_VAR_INT ? ElementLoadInt : ElementLoadFloat;
+         add(made, ip);
+         return 11;
+      }
+      if (selection != OP_SELECT_VAR_BY_STRING_CREATE ||
+          (use != OP_STORE_VAR_INT && use != OP_STORE_VAR_FLOAT))
+         return 0;
+      return 11 + addStore(made, ip, ip + 11, use == OP_STORE_VAR_INT, ElementStoreInt);
+   }
+
+   // Calls and their arguments. A region's calls do not nest, and the number work of their
+   // arguments leaves at the call's first word; a function's nest, a call's result may be an
+   // argument of the call around it.
+
+   /// BEGIN_CALL_ARGS: the arguments of a call follow.
+   U32 beginCall(U32 ip)
+   {
+      if (mMode == Region)
+      {
+         if (!mOpenCalls.empty())
+            return 0;
+         mCallStart = ip;
+         mCallInts = mCallFloats = 0;
+         mElementBase = 0;
+      }
+      // A jump to the call reaches its first instruction.
+      addNothing(ip);
+      mOpenCalls.emplace_back();
+      return 1;
+   }
+
+   bool addArgument(const Argument& argument)
+   {
+      if (mOpenCalls.empty() || mOpenCalls.back().size() >= MaxArguments)
+         return false;
+      mOpenCalls.back().push_back(argument);
+      return true;
+   }
+
+   /// A store to a local whose text an open call has taken as an argument would change it.
+   bool takenAsArgument(U16 local) const
+   {
+      for (const std::vector<Argument>& call : mOpenCalls)
+         for (const Argument& argument : call)
+            if (argument.form == Argument::Local && argument.local == local)
+               return true;
+      return false;
+   }
+
+   /// A local's text as an argument (SELECT_VAR, LOAD_VAR_STRING, PUSH_ARG), read when the call
+   /// starts: the arguments after it must not store to it, and it must be there (not created).
+   U32 translateLocalArgument(U32 ip, const Instruction& selection)
+   {
+      Argument argument;
+      argument.form = Argument::Local;
+      argument.local = selection.local;
+      if (selection.creates || mElementBase || !addArgument(argument))
+         return 0;
+      addNothing(ip);
+      if (mMode == Whole)
+         mLocalArguments.push_back(PendingRead{ip, selection.local});
+      return 5;
+   }
+
+   /// LOAD_STRING_CONST: a constant text passed (a whole number that reads back as its text is
+   /// handed on as that), returned, or stored into a field.
+   U32 translateStringConstant(U32 ip)
+   {
+      if (mMode == Whole && follows(ip + 2, OP_STRING_ADVANCE))
+         return translateFieldSetText(ip);
+      Argument argument;
+      argument.form = Argument::Text;
+      argument.text = mStrings + mReader.word(ip + 1);
+      if (isWholeConstant(argument.text, &argument.whole))
+         argument.form = Argument::Whole;
+      const U32 next = opcodeFollowing(ip + 2);
+      if (next == OP_PUSH_ARG)
+      {
+         if (mElementBase || !addArgument(argument))
+            return 0;
+         addNothing(ip);
+         return 3;
+      }
+      if (mMode != Whole || next != OP_RETURN_STRING)
+         return 0;
+      Instruction made{argument.form == Argument::Whole ? ReturnWhole : ReturnText};
+      made.text = argument.text;
+      made.intValue = argument.whole;
+      add(made, ip);
+      return 3;
+   }
+
+   /// A number made text: an argument of the call being gathered (the number stays on its stack
+   /// until the call), the index of an element whose text is the argument, a function's result or
+   /// a field's new value.
+   U32 translateNumberText(U32 ip, bool isInt)
+   {
+      const U32 next = opcodeFollowing(ip + 1);
+      if (mMode == Whole && next == OP_STRING_ADVANCE)
+         return translateFieldSet(ip, isInt);
+      if (mMode == Whole && next == OP_RETURN_STRING)
+      {
+         add(Instruction{isInt ? ReturnInt : ReturnFloat}, ip);
+         return 2;
+      }
+      Argument argument;
+      argument.form = isInt ? Argument::Int : Argument::Float;
+      if (mElementBase)
+      {
+         // After LOAD_IDENT and STRING_ADVANCE: INT_TO_STRING, STRING_REWIND, SELECT_VAR_BY_STRING,
+         // LOAD_VAR_STRING, PUSH_ARG.
+         if (!isInt || !follows(ip + 1, OP_STRING_REWIND) || !follows(ip + 2, OP_SELECT_VAR_BY_STRING) ||
+             !follows(ip + 3, OP_LOAD_VAR_STRING) || !follows(ip + 4, OP_PUSH_ARG))
+            return 0;
+         argument.index = Argument::Int;
+         argument.form = Argument::Element;
+         argument.base = U8(mElementBase - 1);
+         mElementBase = 0;
+         return addArgument(argument) ? 5 : 0;
+      }
+      if (next != OP_PUSH_ARG || !addArgument(argument))
+         return 0;
+      addNothing(ip);
+      return 2;
+   }
+
+   /// LOAD_IDENT of an indexed base and STRING_ADVANCE in a region's call's arguments: the text of
+   /// the element a local's whole number selects as an argument, or the start of one whose index
+   /// the following number work makes.
+   U32 translateElementArgument(U32 ip)
+   {
+      const U32 base = mPlaces ? mPlaces[ip + 1] : 0;
+      if (!base || mElementBase || !follows(ip + 3, OP_STRING_ADVANCE))
+         return 0;
+      Argument argument;
+      argument.form = Argument::Element;
+      argument.base = U8(base - 1);
+      if (follows(ip + 4, OP_SELECT_VAR) && follows(ip + 7, OP_LOAD_VAR_STRING) &&
+          follows(ip + 8, OP_STRING_REWIND) && follows(ip + 9, OP_SELECT_VAR_BY_STRING) &&
+          follows(ip + 10, OP_LOAD_VAR_STRING) && follows(ip + 11, OP_PUSH_ARG))
+      {
+         Instruction selection{PushInt};
+         if (!selectionAt(ip + 4, &selection))
+            return 0;
+         argument.local = selection.local;
+         return addArgument(argument) ? 12 : 0;
+      }
+      mElementBase = base;
+      return 4;
+   }
+
+   /// CALL_RESOLVE of a plain function, CALL of a method or (in a function) Parent::, with what
+   /// takes the result: the words taken, 0 when they are not a call the code makes.
+   U32 translateCall(U32 ip, U32 opcode)
+   {
+      const bool whole = mMode == Whole;
+      const U32 callKind = mReader.word(ip + 5);
+      if (mOpenCalls.empty() || mElementBase || (opcode == OP_CALL_RESOLVE) != (callKind == CallFunction) ||
+          (callKind != CallFunction && callKind != CallMethod && (!whole || callKind != CallParent)))
+         return 0;
+      // A call leaves the interpreter no field selected.
+      mLastFieldValid = false;
+      Instruction made{Invoke};
+      U32 size = 7;
+      switch (opcodeFollowing(ip + 6))
+      {
+      case OP_STRING_TO_FLOAT:
+         made.conversion = ToFloat;
+         break;
+      case OP_STRING_TO_INT:
+         made.conversion = ToInt;
+         break;
+      case OP_STRING_TO_NONE:
+         made.conversion = ToNone;
+         break;
+      case OP_RETURN_STRING:
+         if (!whole)
+            return 0;
+         made.conversion = PassOn;
+         break;
+      case OP_PUSH_ARG:
+         // The call around this one takes the result; its room is checked below.
+         if (!whole)
+            return 0;
+         made.conversion = ToArgument;
+         break;
+      case OP_SELECT_VAR_CREATE:
+         // `%r = f(...);`
+         if (!follows(ip + 9, OP_STORE_VAR_STRING) || !follows(ip + 10, OP_STRING_TO_NONE) ||
+             !selectionAt(ip + 6, &made))
+            return 0;
+         made.conversion = ToLocal;
+         size = 11;
+         break;
+      default:
+         return 0;
+      }
+      Site site;
+      site.kind = callKind;
+      site.name = mReader.identAt(ip + 1);
+      site.nameSpace = mReader.identAt(ip + 3);
+      site.callIp = ip;
+      if (!site.name)
+         return 0;
+      site.arguments = std::move(mOpenCalls.back());
+      mOpenCalls.pop_back();
+      if (callKind == CallMethod && site.arguments.empty())
+         return 0;
+      if (made.conversion == ToLocal && takenAsArgument(made.local))
+         return 0;
+      if (made.conversion == ToArgument)
+      {
+         Argument argument;
+         argument.form = Argument::Called;
+         if (!addArgument(argument))
+            return 0;
+      }
+      if (whole && callKind == CallMethod)
+      {
+         // The object is a parameter's text.
+         if (site.arguments[0].form != Argument::Local || site.arguments[0].local >= mCode.parameterCount)
+            return 0;
+         mCode.objectUses |= U64(1) << site.arguments[0].local;
+      }
+      // Each argument's place below the stack tops when the call starts.
+      U16 floatsAbove = 0, intsAbove = 0, calledAbove = 0;
+      for (auto argument = site.arguments.rbegin(); argument != site.arguments.rend(); ++argument)
+         if (argument->form == Argument::Int ||
+             (argument->form == Argument::Element && argument->index == Argument::Int))
+            argument->depth = intsAbove++;
+         else if (argument->form == Argument::Float)
+            argument->depth = floatsAbove++;
+         else if (argument->form == Argument::Called)
+            argument->depth = calledAbove++;
+      if (!whole)
+      {
+         // The stacks hold the arguments alone; nothing jumps into the call.
+         if (intsAbove != mCallInts || floatsAbove != mCallFloats)
+            return 0;
+         for (U32 word = mCallStart + 1; word < ip + size; word++)
+            if (mTargets[word - mStart])
+               return 0;
+         made.inCall = true;
+         made.callInts = U8(intsAbove);
+         made.callFloats = U8(floatsAbove);
+      }
+      made.site = U32(mCode.sites.size());
+      made.floatArguments = floatsAbove;
+      made.intArguments = intsAbove;
+      made.calledArguments = calledAbove;
+      mCode.sites.push_back(std::move(site));
+      add(made, ip);
+      // A region's call leaves at its first word.
+      if (!whole)
+         mCode.code.back().ip = mCallStart;
+      return size;
+   }
+
+   // The text tests, fields and returns of functions.
+
+   /// `%v $= "text"` at 'ip' with the branch on it: the local's text compared with the constant
+   /// where both stand. A local the selection would make is left to the interpreter.
+   U32 translateTextComparison(U32 ip, Instruction made)
+   {
+      if (made.creates || !follows(ip + 5, OP_LOAD_STRING_CONST) || !follows(ip + 7, OP_STRING_COMPARE))
+         return 0;
+      made.text = mStrings + mReader.word(ip + 6);
+      return addCompareJump(made, LocalTextCompareJump, ip, ip + 8);
+   }
+
+   /// The words after the load of a local's text at 'ip' that return that text: its RETURN_STRING,
+   /// which may be where the other branch of `%c ? %a : %b` jumps to, or a JUMP to such a
+   /// RETURN_STRING (the first branch). 0 when neither follows. A jump to a RETURN_STRING taken into
+   /// a return here that is not itself such a JUMP finds no instruction there and leaves the function
+   /// to the interpreter.
+   U32 localReturnSize(U32 ip) const
+   {
+      if (ip < mEnd && mReader.opcodeAt(ip) == OP_RETURN_STRING)
+         return 1;
+      if (!follows(ip, OP_JUMP))
+         return 0;
+      const U32 target = mReader.word(ip + 1);
+      return target >= mStart && target < mEnd && mStarts[target - mStart] &&
+                     mReader.opcodeAt(target) == OP_RETURN_STRING
+                 ? 2
+                 : 0;
+   }
+
+   /// SELECT_VAR p, LOAD_VAR_STRING, SELECT_OBJECT, SELECT_FIELD f at 'ip' (the selection of p read).
+   bool isFieldSelection(U32 ip) const
+   {
+      return mReader.opcodeAt(ip) == OP_SELECT_VAR && follows(ip + 3, OP_LOAD_VAR_STRING) &&
+             follows(ip + 4, OP_SELECT_OBJECT) && follows(ip + 5, OP_SELECT_FIELD);
+   }
+
+   /// The field of a selection at 'ip' on the object of a parameter the body never stores.
+   bool fieldOf(U32 ip, Instruction* made)
+   {
+      made->kind = PushInt;
+      if (!selectionAt(ip, made) || made->creates || made->local >= mCode.parameterCount)
+         return false;
+      made->field = mReader.identAt(ip + 6);
+      if (!made->field)
+         return false;
+      mCode.objectUses |= U64(1) << made->local;
+      made->finds = mCode.finds.emplace_back().data();
+      // STORE_FIELD_FLOAT and STORE_FIELD_INT store into the field the interpreter selected last.
+      mLastField = *made;
+      mLastFieldEnd = ip + 8;
+      mLastFieldValid = true;
+      return true;
+   }
+
+   /// A field selection with its load or the return of its text.
+   U32 translateField(U32 ip, Instruction made)
+   {
+      if (!fieldOf(ip, &made))
+         return 0;
+      switch (opcodeFollowing(ip + 8))
+      {
+      case OP_LOAD_FIELD_FLOAT:
+         made.kind = FieldFloat;
+         break;
+      case OP_LOAD_FIELD_INT:
+         made.kind = FieldInt;
+         break;
+      case OP_LOAD_FIELD_STRING:
+         if (opcodeFollowing(ip + 9) != OP_RETURN_STRING)
+            return 0;
+         made.kind = ReturnField;
+         add(made, ip);
+         return 10;
+      default:
+         return 0;
+      }
+      mLastFieldEnd = ip + 9;
+      add(made, ip);
+      return 9;
+   }
+
+   /// `%p.f = <number>;`: the number made text, the field selected and the text stored.
+   U32 translateFieldSet(U32 ip, bool isInt)
+   {
+      Instruction made{PushInt};
+      if (!follows(ip + 2, OP_SELECT_VAR) || !isFieldSelection(ip + 2) ||
+          !follows(ip + 10, OP_STRING_DROP_REWIND) || !follows(ip + 11, OP_STORE_FIELD_STRING) ||
+          !follows(ip + 12, OP_STRING_TO_NONE) || !fieldOf(ip + 2, &made))
+         return 0;
+      made.kind = isInt ? FieldSetInt : FieldSetFloat;
+      mLastFieldEnd = ip + 13;
+      add(made, ip);
+      return 13;
+   }
+
+   /// `%p.f = "text";`: the constant stored as the field's text.
+   U32 translateFieldSetText(U32 ip)
+   {
+      Instruction made{PushInt};
+      if (!follows(ip + 3, OP_SELECT_VAR) || !isFieldSelection(ip + 3) ||
+          !follows(ip + 11, OP_STRING_DROP_REWIND) || !follows(ip + 12, OP_STORE_FIELD_STRING) ||
+          !follows(ip + 13, OP_STRING_TO_NONE) || !fieldOf(ip + 3, &made))
+         return 0;
+      made.kind = FieldSetText;
+      made.text = mStrings + mReader.word(ip + 1);
+      mLastFieldEnd = ip + 14;
+      add(made, ip);
+      return 14;
+   }
+
+   /// `%p.f += <number>;`: the number stays on its stack for what follows, but for a dropped text.
+   U32 translateFieldStore(U32 ip, bool isInt)
+   {
+      if (!mLastFieldValid)
+         return 0;
+      // Every path to the store comes from the selection.
+      for (U32 word = mLastFieldEnd; word <= ip; word++)
+         if (mTargets[word - mStart])
+            return 0;
+      Instruction made = mLastField;
+      made.kind = isInt ? FieldStoreInt : FieldStoreFloat;
+      add(made, ip);
+      return follows(ip + 1, OP_STRING_TO_NONE) ? 2 : 1;
+   }
+
+   // What holds once the words are translated.
+
+   /// Jump targets become instruction indices, reached at the call nesting of the jump; a region's
+   /// target outside it leaves there.
+   bool resolveJumps()
+   {
+      std::unordered_map<U32, U32> leaves;
+      std::vector<Instruction>& code = mCode.code;
+      const size_t count = code.size();
+      for (size_t i = 0; i < count; i++)
+      {
+         Instruction& instruction = code[i];
+         if (!jumps(instruction.kind))
+            continue;
+         const U32 target = instruction.target;
+         if (target >= mStart && target < mEnd)
+         {
+            const auto found = mIndexOf.find(target);
+            if (found == mIndexOf.end() || found->second >= count ||
+                mJumpNesting[target] != mJumpNesting[instruction.ip])
+               return false;
+            if (target <= instruction.ip)
+               mCode.loops = true;
+            instruction.target = found->second;
+            continue;
+         }
+         const auto known = leaves.find(target);
+         if (known != leaves.end())
+         {
+            instruction.target = known->second;
+            continue;
+         }
+         const U32 index = U32(code.size());
+         leaves.emplace(target, index);
+         code.push_back(leaveAt(target));
+         // push_back may have moved the instructions.
+         code[i].target = index;
+      }
+      return true;
+   }
+
+   /// The stack depths of the code, with room in a function for a call's result and in a region for
+   /// a constant a leave pushes.
+   bool measureDepths()
+   {
+      if (!NumericCode::measureDepths(mCode.code, &mCode.intDepth, &mCode.floatDepth))
+         return false;
+      if (mMode == Whole)
+      {
+         mCode.intDepth++;
+         mCode.floatDepth++;
+      }
+      else if (mHasPendingConstants)
+         mCode.intDepth++;
+      return true;
+   }
+
+   /// Every local a function reads is there on every path to the read: passed as a parameter or made
+   /// by an earlier selection that creates it. The interpreter warns about any other read; such
+   /// functions stay with it.
+   bool checkAssignments()
+   {
+      const std::vector<Instruction>& code = mCode.code;
+      U64 parameters = 0;
+      for (U32 slot = 0; slot < mCode.parameterCount; slot++)
+         parameters |= U64(1) << slot;
+      const U64 unknown = ~U64(0);
+      std::vector<U64> there(code.size(), unknown);
+      std::vector<bool> seen(code.size(), false);
+      there[0] = parameters;
+      seen[0] = true;
+      std::vector<U32> pending{0};
+      while (!pending.empty())
+      {
+         const U32 index = pending.back();
+         pending.pop_back();
+         const Instruction& instruction = code[index];
+         U64 known = there[index];
+         if (usesLocal(instruction))
+         {
+            const U64 bit = U64(1) << instruction.local;
+            if (instruction.creates)
+               known |= bit;
+            else if (!(known & bit))
+               return false;
+         }
+         if (ends(instruction))
+            continue;
+         const auto reach = [&](U32 to)
+         {
+            const U64 merged = seen[to] ? (there[to] & known) : known;
+            if (!seen[to] || merged != there[to])
+            {
+               seen[to] = true;
+               there[to] = merged;
+               pending.push_back(to);
+            }
+         };
+         if (jumps(instruction.kind))
+         {
+            reach(instruction.target);
+            if (instruction.kind == Jump)
+               continue;
+         }
+         reach(index + 1);
+      }
+      for (const PendingRead& read : mLocalArguments)
+      {
+         const U32 index = mIndexOf[read.ip];
+         if (index >= code.size() || (seen[index] && !(there[index] >> read.local & 1)))
+            return false;
+      }
+      return true;
+   }
+
+   static bool usesLocal(const Instruction& instruction)
+   {
+      return selects(instruction.kind) || instruction.kind == ReturnLocal || storesResult(instruction);
+   }
+   static bool storesResult(const Instruction& instruction)
+   {
+      return instruction.kind == Invoke && instruction.conversion == ToLocal;
+   }
+
+   /// A parameter used as an object is never stored: its object is known when a run starts.
+   bool checkObjectParameters()
+   {
+      for (const Instruction& instruction : mCode.code)
+      {
+         const bool stores = instruction.kind >= StoreInt && instruction.kind <= StoreFloatDrop;
+         if ((selects(instruction.kind) && (stores || instruction.creates)) || storesResult(instruction))
+            mCode.storedLocals |= U64(1) << instruction.local;
+      }
+      return !(mCode.storedLocals & mCode.objectUses);
+   }
+
+   /// Where a text test at 'index' goes when the texts are equal and when they differ.
+   void textTestTargets(U32 index, U32* onEqual, U32* onDiffer) const
+   {
+      const Instruction& test = mCode.code[index];
+      *onEqual = test.jumpWhen ? test.target : index + 1;
+      *onDiffer = test.jumpWhen ? index + 1 : test.target;
+   }
+
+   /// Makes the first test of each chain of text tests on one local, where each failing test goes
+   /// straight to the next, a TextSwitch over the chain's constants. The tests of the chain stay
+   /// as they are for any other jump that reaches them; nothing runs between the tests of a chain,
+   /// so one reading of the local answers them all.
+   void fuseTextSwitches()
+   {
+      std::vector<Instruction>& code = mCode.code;
+      std::vector<TextCase>& textCases = mCode.textCases;
+      std::vector<std::pair<U32, U32>> switches; // first test, its cases' start
+      std::vector<bool> visited(code.size());
+      for (U32 first = 0; first < code.size(); first++)
+      {
+         if (code[first].kind != LocalTextCompareJump)
+            continue;
+         const U32 start = U32(textCases.size());
+         std::fill(visited.begin(), visited.end(), false);
+         U32 index = first, onEqual = 0, onDiffer = 0;
+         for (;;)
+         {
+            visited[index] = true;
+            textTestTargets(index, &onEqual, &onDiffer);
+            TextCase textCase;
+            textCase.text = code[index].text;
+            textCase.onEqual = onEqual;
+            textCase.keyed = lowerKey(textCase.text, textCase.key);
+            textCases.push_back(textCase);
+            if (onDiffer >= code.size() || visited[onDiffer] || code[onDiffer].kind != LocalTextCompareJump ||
+                code[onDiffer].local != code[first].local || textCases.size() - start >= MaxTextCases)
+               break;
+            index = onDiffer;
+         }
+         if (textCases.size() - start < 2)
+         {
+            textCases.resize(start);
+            continue;
+         }
+         code[first].kind = TextSwitch;
+         code[first].target = onDiffer;
+         code[first].caseCount = U32(textCases.size() - start);
+         code[first].allKeyed = std::all_of(textCases.begin() + start, textCases.end(),
+                                            [](const TextCase& textCase) { return textCase.keyed; });
+         switches.emplace_back(first, start);
+      }
+      // The cases stay where they are now.
+      for (const auto& made : switches)
+         code[made.first].cases = textCases.data() + made.second;
+   }
+
+   Reader mReader;
+   const CodeBlock* mBlock;
+   const Mode mMode;
+   /// The opcodes taken (wordSize).
+   const U8 mWhere;
+   /// The constants of the code running.
+   const F64* mFloats;
+   const char* mStrings;
+   Translated& mCode;
+   /// Regions: the places of the block's frame layouts (the indexed bases of identifier loads), or
+   /// null.
+   const U16* mPlaces = nullptr;
+   U32 mStart = 0;
+   U32 mEnd = 0;
+   /// Per word of the code: whether an instruction starts there, whether a jump lands there.
+   std::vector<bool> mStarts;
+   std::vector<bool> mTargets;
+   /// The instruction index of each instruction start, and the call nesting there: jumps stay at
+   /// one nesting.
+   std::unordered_map<U32, U32> mIndexOf;
+   std::unordered_map<U32, U32> mJumpNesting;
+   /// The local the last instruction translated selected, -1 when it selected none.
+   S32 mSelected = -1;
+   /// The arguments of the calls being gathered, innermost last.
+   std::vector<std::vector<Argument>> mOpenCalls;
+   /// Regions: a leave pushes a constant a later instruction took in.
+   bool mHasPendingConstants = false;
+   /// Regions: something the code cannot do was met where the translation goes on (a store or a
+   /// jump in a call's arguments).
+   bool mBroken = false;
+   /// Regions: the call whose arguments are being translated: its first word and the values they
+   /// have pushed so far.
+   U32 mCallStart = 0;
+   S32 mCallInts = 0;
+   S32 mCallFloats = 0;
+   /// Regions: an element argument whose index the number work under way makes: its base + 1, 0
+   /// for none.
+   U32 mElementBase = 0;
+   /// Functions: locals read as arguments: each must be there at the instruction that follows the
+   /// read.
+   struct PendingRead
+   {
+      U32 ip;
+      U16 local;
+   };
+   std::vector<PendingRead> mLocalArguments;
+   /// Functions: the field the last field selection chose, and where the words after that selection
+   /// start.
+   Instruction mLastField{PushInt};
+   U32 mLastFieldEnd = 0;
+   bool mLastFieldValid = false;
+};
+} // namespace
+
+bool translateRegion(const CodeBlock* block, const F64* floats, const char* strings, U32 start,
+                     Translated* region)
+{
+   // With its calls, or else the part before the first call that jumps back.
+   const Reader reader(block);
+   const U8 withCalls = InRegions | InRegionCalls;
+   const U32 end = regionEnd(reader, start, withCalls);
+   if (end && Translator(block, Region, withCalls, floats, strings, region).translateRegion(start, end))
+      return true;
+   const U32 plainEnd = regionEnd(reader, start, InRegions);
+   if (!plainEnd || plainEnd == end)
+      return false;
+   *region = Translated();
+   return Translator(block, Region, InRegions, floats, strings, region).translateRegion(start, plainEnd);
+}
+
+bool translateWhole(const CodeBlock* block, U32 offset, Translated* function)
+{
+   return Translator(block, Whole, InFunctions, block->functionFloats, block->functionStrings, function)
+       .translateWhole(offset);
+}
+} // namespace NumericCode

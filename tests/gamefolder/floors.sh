@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# The level's floors in the shipped game's planning view, in a window on Xvfb: floors.cs starts a
+# match and captures the view, in the shipped level and (floorsYards.cs) in one with yards;
+# pixels.py checks the captures against floors.pixels; any console error line of either run fails
+# the test.
+#
+#    floors.sh VL2
+#
+# Without xvfb-run the test is skipped (exit 77), or fails when VL2_REQUIRE_PEERS=1.
+set -u
+vl2=$1
+here=$(cd "$(dirname "$0")" && pwd)
+if ! command -v xvfb-run > /dev/null; then
+   echo "floors: xvfb-run is not installed" >&2
+   [ "${VL2_REQUIRE_PEERS:-0}" = 1 ] && exit 1
+   exit 77
+fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/tmp"
+export TMPDIR="$work/tmp" XDG_DATA_HOME="$work/data"
+# The shipped level, then one with yards cut out of its buildings: both captures land in one folder.
+shots=""
+for exec in floors.cs floorsYards.cs; do
+   xvfb-run -a -s "-screen 0 1280x1024x24" env SDL_VIDEODRIVER=x11 "$vl2" -seed 7 -turns 1 -exec "$here/$exec" \
+      > "$work/output" 2>&1
+   status=$?
+   shot=$(sed -n 's/^floors: //p' "$work/output")
+   if [ $status -ne 0 ] || [ -z "$shot" ]; then
+      cat "$work/output" >&2
+      echo "floors: the view of $exec was not captured (status $status)" >&2
+      exit 1
+   fi
+   shots="$shots ${shot%.png}"
+done
+failed=0
+python3 "$here/pixels.py" "$(dirname "$shot")" "$here/floors.pixels" | sed 's/^/floors: /' >&2
+[ "${PIPESTATUS[0]}" = 0 ] || failed=1
+# No console error line in either run (a level that does not load among them).
+. "$here/consoleErrors.sh"
+for shot in $shots; do
+   unexpectedErrors "${shot}Errors.log" | sed 's/^/floors: /' >&2
+   [ "${PIPESTATUS[0]}" = 0 ] || failed=1
+done
+exit $failed
