@@ -314,11 +314,11 @@ struct Invocation
    Invocation() { fieldIndex[0] = previousFieldIndex[0] = pendingClassName[0] = 0; }
 
    /// The place of the local a variable selection's identifier operand at 'ip' names, or -1.
-   S32 slotAt(U32 ip) const { return places ? S32(places[ip]) - 1 : -1; }
+   [[gnu::always_inline]] S32 slotAt(U32 ip) const { return places ? S32(places[ip]) - 1 : -1; }
 
    /// The local the identifier operand at 'ip' names, when it exists and this invocation knows it
    /// (by its place, or found before by name); null otherwise.
-   Dictionary::Entry* knownLocal(const U32* code, U32 ip)
+   [[gnu::always_inline]] Dictionary::Entry* knownLocal(const U32* code, U32 ip)
    {
       const S32 slot = slotAt(ip);
       return slot >= 0 ? slotEntry(U32(slot)) : locals.find(identifierAt(code, ip));
@@ -537,11 +537,8 @@ __attribute__((noinline)) void bindArguments(const U32* code, U32 ip, U32 count,
    }
 }
 
-/// The local index of `%a[%i]`, for the words from the operand of its LOAD_IDENT at 'ip', when it
-/// holds a number whose text as the load would write it is a whole number's ('value'): an
-/// integer's, a float's that writes as one, or a text that is one. Null when it is missing or
-/// holds anything else.
-Dictionary::Entry* wholeIndexLocal(const U32* code, U32 ip, Invocation& state, S32* value)
+/// The local index of `%a[%i]`, for the words from the operand of its LOAD_IDENT at 'ip', or null.
+inline Dictionary::Entry* indexLocal(const U32* code, U32 ip, Invocation& state)
 {
    StringTableEntry indexName = identifierAt(code, ip + 4);
    Dictionary::Entry* index = state.knownLocal(code, ip + 4);
@@ -551,6 +548,16 @@ Dictionary::Entry* wholeIndexLocal(const U32* code, U32 ip, Invocation& state, S
       if (index)
          state.locals.remember(indexName, index);
    }
+   return index;
+}
+
+/// The local index of `%a[%i]`, for the words from the operand of its LOAD_IDENT at 'ip', when it
+/// holds a number whose text as the load would write it is a whole number's ('value'): an
+/// integer's, a float's that writes as one, or a text that is one. Null when it is missing or
+/// holds anything else.
+Dictionary::Entry* wholeIndexLocal(const U32* code, U32 ip, Invocation& state, S32* value)
+{
+   Dictionary::Entry* index = indexLocal(code, ip, state);
    if (!index)
       return nullptr;
    if (index->type == Dictionary::Entry::TypeInternalInt)
@@ -1584,8 +1591,40 @@ enum IndexedSelection
 /// number load or store leaves the top to be written before it is read, and a drop empties it.
 inline bool overwritesTop(U32 word)
 {
-   return word == OP_LOAD_VAR_INT || word == OP_LOAD_VAR_FLOAT || word == OP_STORE_VAR_INT ||
-          word == OP_STORE_VAR_FLOAT || word == OP_STRING_DROP_REWIND;
+   return word == OP_LOAD_VAR_INT || word == OP_LOAD_VAR_FLOAT || word == OP_LOAD_VAR_STRING ||
+          word == OP_STORE_VAR_INT || word == OP_STORE_VAR_FLOAT || word == OP_STRING_DROP_REWIND;
+}
+
+/// `$a[%k]` with %k a local holding a text that ends in the digits of an element's index after
+/// something else ("key12"), for the words from the operand of its LOAD_IDENT at 'ip': the element
+/// of the array named by the base joined with the text before the digits, selected without the
+/// joined name being built, split and looked up; the name is left on the stack unless the next word
+/// writes the top first. False when the words must run as written (any other index, or a missing
+/// element read, which warns there).
+__attribute__((noinline)) bool selectByTextIndex(const U32* code, U32 ip, Invocation& state, bool create,
+                                                 Dictionary::Entry** variable)
+{
+   const StringTableEntry base = identifierAt(code, ip);
+   const Dictionary::Entry* index = indexLocal(code, ip, state);
+   if (!base || base[0] != '$' || !index || index->type != Dictionary::Entry::TypeInternalString)
+      return false;
+   const char* text = index->textBuffer;
+   U32 prefix, element;
+   if (!Dictionary::splitElementName(text, &prefix, &element) || prefix == 0)
+      return false;
+   Dictionary::Entry* selected =
+       gEvalState.globalVars.globalArrays()->selectJoined(base, text, prefix, element, create);
+   if (!selected)
+      return false;
+   if (!overwritesTop(code[ip + 9]))
+   {
+      std::string name(base);
+      name += text;
+      gStringStack.setTextOfLength(name.c_str(), U32(name.size()));
+   }
+   state.forgetSelection();
+   *variable = gEvalState.currentVariable = selected;
+   return true;
 }
 
 /// `%a[%i]` selected by its base and the index's number (see isIndexedSelection).
@@ -1604,7 +1643,7 @@ IndexedSelection selectIndexed(const U32* code, U32 ip, Invocation& state, bool 
    S32 value;
    Dictionary::Entry* index = wholeIndexLocal(code, ip, state, &value);
    if (!index)
-      return IndexedNotTaken;
+      return selectByTextIndex(code, ip, state, create, variable) ? IndexedSelected : IndexedNotTaken;
    gEvalState.currentVariable = index;
    const StringTableEntry base = identifierAt(code, ip);
    const bool global = base && base[0] == '$';
@@ -1644,6 +1683,44 @@ IndexedSelection selectIndexed(const U32* code, U32 ip, Invocation& state, bool 
    *name = place->name;
    *keptVariable = &place->kept;
    return IndexedByName;
+}
+
+/// `$a[%i] = <variable>;` (and `%a[%i] = ...` of an indexed base of the frame), from the text load
+/// of 'source' at 'ip' (its LOAD_VAR_STRING done): the value goes into the element without its text
+/// written on the stack, joined with the element's name and read back. When taken, '*ip' is past the
+/// store, '*variable' the element, and the stack as the store leaves it (the value's text on top
+/// only where top-level code may read it as its result); false when the words must run as written.
+__attribute__((noinline)) bool copyIntoElement(const U32* code, U32* ip, Invocation& state,
+                                               Dictionary::Entry** variable, bool inFunction)
+{
+   const U32 at = *ip + 2;
+   if (code[at - 1] != OP_LOAD_IDENT || !isIndexedSelection(code, at) ||
+       code[at + 8] != OP_SELECT_VAR_BY_STRING_CREATE || code[at + 9] != OP_STRING_DROP_REWIND ||
+       code[at + 10] != OP_STORE_VAR_STRING || code[at + 11] != OP_STRING_TO_NONE)
+      return false;
+   const U32 indexedBase = state.places ? state.places[at] : 0;
+   const StringTableEntry base = identifierAt(code, at);
+   if (!indexedBase && !(base && base[0] == '$'))
+      return false;
+   S32 index;
+   Dictionary::CopiedText value;
+   if (!wholeIndexLocal(code, at, state, &index) || index < 0 || index >= Dictionary::MaxElementIndex ||
+       !value.take(*variable))
+      return false;
+   U32 baseLength;
+   Dictionary::Entry* element =
+       indexedBase ? state.frame->addElement(indexedBase - 1, U32(index))
+                   : gEvalState.globalVars.globalArrays()->select(base, U32(index), true, &baseLength);
+   state.forgetSelection();
+   *variable = gEvalState.currentVariable = element;
+   value.storeInto(element);
+   if (!inFunction)
+   {
+      const char* text = value.text();
+      gStringStack.setTextOfLength(text, value.length());
+   }
+   *ip = at + 11;
+   return true;
 }
 
 /// Function calls and runs of top-level code (exec and eval within each other) count alike
@@ -2253,6 +2330,8 @@ op_LOAD_VAR_STRING:
          NEXT;
       }
    }
+   if (code[ip] == OP_STRING_ADVANCE && copyIntoElement(code, &ip, state, &variable, argv != nullptr))
+      NEXT;
    pushVariableText(variable);
    NEXT;
 

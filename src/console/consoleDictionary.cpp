@@ -375,6 +375,71 @@ void Dictionary::Entry::storeFloat(F32 value)
    storeNumber(TypeInternalFloat, U32(ScriptOpcodes::floatToInt(value)), value, text);
 }
 
+// --- copies of values ---
+
+bool Dictionary::CopiedText::take(const Entry* variable)
+{
+   if (!variable)
+   {
+      mText[0] = 0;
+      mNumbersKnown = true;
+      return true;
+   }
+   if (variable->type == Entry::TypeInternalInt)
+   {
+      mWhole = true;
+      mInteger = S32(variable->ival);
+      return true;
+   }
+   if (variable->type == Entry::TypeInternalFloat)
+   {
+      mWhole = ScriptNumbers::printsAsInteger(variable->fval, Entry::TextPrecision, &mInteger);
+      if (!mWhole)
+         mLength = ScriptNumbers::formatFloat(mText, variable->fval, Entry::TextPrecision);
+      return true;
+   }
+   mNumbersKnown = variable->type == Entry::TypeInternalString;
+   const char* value = mNumbersKnown ? variable->textBuffer : variable->textValue();
+   mIval = variable->ival;
+   mFval = variable->fval;
+   while (mLength < Room && (mText[mLength] = value[mLength]) != 0)
+      mLength++;
+   return mLength < Room;
+}
+
+const char* Dictionary::CopiedText::text()
+{
+   if (mWhole)
+   {
+      // A short whole number's text reads back as the number: it keeps it as a text would.
+      mLength = ScriptNumbers::formatInt(mText, mInteger);
+      mNumbersKnown =
+          mInteger > -StringStack::WholeArgumentLimit && mInteger < StringStack::WholeArgumentLimit;
+      mIval = U32(mInteger);
+      mFval = F32(mInteger);
+      mWhole = false;
+   }
+   return mText;
+}
+
+void Dictionary::CopiedText::storeInto(Entry* variable)
+{
+   text();
+   // A plain variable takes a short text in place, with the numbers setStringValue reads from it.
+   if (!mNumbersKnown || mLength >= Entry::InlineTextSize || variable->type >= 0 || variable->isConstant ||
+       variable->notify || !variable->holdsNoAllocatedText())
+   {
+      variable->setStringValue(mText);
+      return;
+   }
+   std::memcpy(variable->inlineText, mText, mLength + 1);
+   variable->type = Entry::TypeInternalString;
+   variable->textBuffer = variable->inlineText;
+   variable->bufferLen = Entry::InlineTextSize;
+   variable->ival = mIval;
+   variable->fval = mFval;
+}
+
 // --- the dictionary ---
 
 Dictionary::Dictionary(ExprEvalState* state) : hashTable(&ownHashTable), exprState(state)

@@ -118,6 +118,8 @@ public:
       void raiseNotify() const;
    };
 
+   class CopiedText;
+
    explicit Dictionary(ExprEvalState* state = nullptr);
    /// Makes this the dictionary of globals: it keeps global arrays (globalArrays.h). Only while empty.
    void holdGlobalArrays();
@@ -439,6 +441,36 @@ private:
    HashTableData ownHashTable;
    ExprEvalState* exprState;
    GlobalArrays* mGlobalArrays = nullptr;
+};
+
+/// A variable's value as the store of its text into another variable takes it, taken before that
+/// variable is selected (which may take the entry of the value's variable back): a whole number,
+/// its text written only when asked for, or a copy of the text with the numbers read from it.
+class Dictionary::CopiedText
+{
+public:
+   /// False when the text is too long to be copied here.
+   bool take(const Entry* variable);
+   /// The store of the value's text into 'variable', as setStringValue of it stores it.
+   void storeInto(Entry* variable);
+   /// The value's text, written now where it is a whole number's.
+   const char* text();
+   U32 length() const { return mLength; }
+
+private:
+   enum
+   {
+      Room = 128,
+   };
+   /// The value is the whole number mInteger, its text not written.
+   bool mWhole = false;
+   /// mText holds the text (mLength bytes) of a plain variable, kept beside the numbers read from it.
+   bool mNumbersKnown = false;
+   S32 mInteger = 0;
+   U32 mLength = 0;
+   U32 mIval = 0;
+   F32 mFval = 0.0f;
+   char mText[Room];
 };
 
 class ExprEvalState

@@ -42,18 +42,14 @@ bool foldsToElement(Entry& entry, Element& element)
    {
       // A number's text (what a store of a number read as text leaves) is kept as the number.
       S32 whole;
-      char digits[ScriptNumbers::TextSize];
       if (entry.bufferLen && ScriptNumbers::parseShortInteger(entry.textBuffer, &whole) &&
-          entry.ival == U32(whole) && entry.fval == F32(whole))
+          ScriptVariables::writesAsInteger(entry.textBuffer) && entry.ival == U32(whole) &&
+          entry.fval == F32(whole))
       {
-         ScriptNumbers::formatInt(digits, whole);
-         if (std::strcmp(digits, entry.textBuffer) == 0)
-         {
-            element.kind = Element::WholeText;
-            element.bits = U32(whole);
-            entry.freeText();
-            return true;
-         }
+         element.kind = Element::WholeText;
+         element.bits = U32(whole);
+         entry.freeText();
+         return true;
       }
       element.kind = Element::Text;
       if (entry.bufferLen == 0)
@@ -333,17 +329,51 @@ GlobalArrays::Window* GlobalArrays::windowOf(Entry* entry) const
    return nullptr;
 }
 
+GlobalArrays::Entry* GlobalArrays::selectJoined(StringTableEntry base, const char* suffix, U32 length,
+                                                U32 index, bool create)
+{
+   Joining& joining = mJoinings[(cacheSlot(base) + length * 7 + U32(U8(suffix[0]))) & (JoiningCount - 1)];
+   if (joining.base == base && joining.length == length && mSerial == internTableSerial() &&
+       std::memcmp(joining.suffix, suffix, length) == 0)
+      return selectIn(joining.array, index, create);
+   std::string name(base);
+   name.append(suffix, length);
+   const StringTableEntry arrayBase = create
+                                          ? gInternTable->internBytes(name.c_str(), U32(name.size()))
+                                          : gInternTable->findExistingBytes(name.c_str(), U32(name.size()));
+   Array* array = arrayBase ? findArray(arrayBase, create) : nullptr;
+   if (!array)
+      return nullptr;
+   if (length <= Joining::SuffixRoom)
+   {
+      joining.base = base;
+      joining.array = array;
+      joining.length = length;
+      std::memcpy(joining.suffix, suffix, length);
+   }
+   return selectIn(array, index, create);
+}
+
 GlobalArrays::Entry* GlobalArrays::selectSpelt(const char* text, U32 length, U32 index, bool create)
 {
    // Scripts use few arrays, and nearly always spell a base as it was first spelt: the arrays are
    // compared with the text before the intern table is asked.
+   // The array found last is compared first: a loop's selections nearly always name one.
    if (mArrayCount <= SpeltSearchLimit && mSerial == internTableSerial())
+   {
+      if (mLastSpelt < mArrayCount && mArrays[mLastSpelt]->baseLength == length &&
+          std::memcmp(mArrays[mLastSpelt]->base, text, length) == 0)
+         return selectIn(mArrays[mLastSpelt], index, create);
       for (U32 i = 0; i < mArrayCount; i++)
       {
          Array* array = mArrays[i];
          if (array->baseLength == length && std::memcmp(array->base, text, length) == 0)
+         {
+            mLastSpelt = i;
             return selectIn(array, index, create);
+         }
       }
+   }
    StringTableEntry base =
        create ? gInternTable->internBytes(text, length) : gInternTable->findExistingBytes(text, length);
    U32 baseLength;
@@ -526,4 +556,5 @@ void GlobalArrays::clear()
    mArrayCount = mArrayCapacity = mTableSize = 0;
    mLive = 0;
    std::memset(mCache, 0, sizeof(mCache));
+   std::memset(static_cast<void*>(mJoinings), 0, sizeof(mJoinings));
 }

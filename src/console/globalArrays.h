@@ -82,7 +82,7 @@ public:
    /// The entry of element 'index' (below Dictionary::MaxElementIndex) of the array of 'base'
    /// (interned), made as an empty text when missing and 'create'; else null. 'baseLength' receives
    /// the base's length when there is an array.
-   Entry* select(StringTableEntry base, U32 index, bool create, U32* baseLength)
+   [[gnu::always_inline]] Entry* select(StringTableEntry base, U32 index, bool create, U32* baseLength)
    {
       Array* array = mCache[cacheSlot(base)];
       if (!array || array->base != base || mSerial != internTableSerial())
@@ -93,7 +93,7 @@ public:
       return selectIn(array, index, create);
    }
    /// The element's lent entry when it has one, else the slow path's answer.
-   Entry* selectIn(Array* array, U32 index, bool create)
+   [[gnu::always_inline]] Entry* selectIn(Array* array, U32 index, bool create)
    {
       const U32 page = index >> PageShift;
       if (page < array->pageCount && array->pages[page])
@@ -106,7 +106,7 @@ public:
    }
    /// The array of 'base' (interned) when it has one, else null; nothing is lent. It stays valid
    /// until the arrays are cleared or the intern table is replaced.
-   Array* arrayOf(StringTableEntry base)
+   [[gnu::always_inline]] Array* arrayOf(StringTableEntry base)
    {
       Array* array = mCache[cacheSlot(base)];
       if (!array || array->base != base || mSerial != internTableSerial())
@@ -121,6 +121,10 @@ public:
          return nullptr;
       return &array->pages[page][index & (PageSize - 1)];
    }
+   /// select of the element 'index' of the array named by 'base' (interned) joined with the first
+   /// 'length' bytes of 'suffix' (no 0 byte among them); null when that is missing and not 'create'.
+   /// The arrays of recent joinings are remembered.
+   Entry* selectJoined(StringTableEntry base, const char* suffix, U32 length, U32 index, bool create);
    /// select for a base given by its text ('length' bytes, not terminated).
    Entry* selectSpelt(const char* text, U32 length, U32 index, bool create);
    /// select for a whole name: false when the name is no element's ('*entry' untouched).
@@ -169,7 +173,24 @@ private:
    static std::string nameOf(const Array* array, U32 index);
    template<class Visit> void forEachLive(Visit&& visit) const;
 
+   struct Joining
+   {
+      enum
+      {
+         SuffixRoom = 15,
+      };
+      StringTableEntry base;
+      Array* array;
+      U32 length;
+      char suffix[SuffixRoom];
+   };
+   enum
+   {
+      JoiningCount = 16,
+   };
+
    Array* mCache[CacheSize] = {};
+   Joining mJoinings[JoiningCount] = {};
    Array** mArrays = nullptr;
    U32 mArrayCount = 0;
    U32 mArrayCapacity = 0;
@@ -178,6 +199,8 @@ private:
    U32 mTableSize = 0;
    U32 mSerial = 0;
    U32 mLive = 0;
+   /// The index in mArrays of the array selectSpelt found last.
+   U32 mLastSpelt = 0;
 
    Window* mBlocks[WindowCount / WindowBlock] = {};
    U32 mWindowsMade = 0;

@@ -144,6 +144,59 @@ TEST_F(ScriptFixture, TextIndexesSelectTheVariablesTheirJoinedNamesName)
    EXPECT_EQ(eval("return textIndexRead(7) SPC textIndexRead(\"07\") SPC $textIndex[3 + 4];"), "v7/ / v7");
 }
 
+TEST_F(ScriptFixture, TextIndexesEndingInDigitsSelectTheElementsTheirJoinedNamesName)
+{
+   // A text index ending in an element's digits after something else ("key12") selects the element
+   // of the array its joined name names, ignoring case, as the joined name does; other texts select
+   // the variables they spell. Stores, reads, missing reads with their warning, a listing and a
+   // removal by the joined names all see the same variables.
+   eval("function textKeyStore(%k, %v) { $textKey[%k] = %v; $textKey[%k] += 1; return $textKey[%k]; }"
+        "function textKeyRead(%k) { return $textKey[%k]; }");
+   const struct
+   {
+      const char* index;
+      const char* variable;
+   } cases[] = {{"key12", "$textKeykey12"},
+                {"KEY12", "$textKeykey12"},
+                {"key0", "$textKeykey0"},
+                {"key012", "$textKeykey012"},
+                {"a-5", "$textKeya-5"},
+                {"-5", "$textKey-5"},
+                {"k 7", "$textKeyk 7"},
+                {"key", "$textKeykey"},
+                {"x123456789", "$textKeyx123456789"},
+                {"x16777216", "$textKeyx16777216"},
+                {"x16777215", "$textKeyx16777215"}};
+   S32 value = 10;
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.index);
+      const std::string index = c.index;
+      EXPECT_EQ(eval(("return textKeyStore(\"" + index + "\", " + std::to_string(value) + ");").c_str()),
+                std::to_string(value + 1));
+      EXPECT_EQ(eval(("return getVariable(\"" + std::string(c.variable) + "\");").c_str()),
+                std::to_string(value + 1));
+      EXPECT_EQ(
+          eval(("return textKeyRead(\"" + index + "\") SPC isDefined(\"" + c.variable + "\");").c_str()),
+          std::to_string(value + 1) + " 1");
+      EXPECT_EQ(eval(("%k = \"" + index + "\"; $textKey[%k] = $textKey[%k] @ \"!\"; return getVariable(\"" +
+                      c.variable + "\");")
+                         .c_str()),
+                std::to_string(value + 1) + "!");
+      value += 10;
+   }
+   EXPECT_EQ(eval("return textKeyRead(\"Key12\") SPC textKeyRead(\"key13\") @ \"|\";"), "21! |");
+   Con::warnUndefinedVariables = true;
+   takeLines();
+   eval("textKeyRead(\"key13\");");
+   Con::warnUndefinedVariables = false;
+   EXPECT_TRUE(mCapture.has(ConsoleLogLevelWarning, "Variable referenced before assignment: $textKeykey13"));
+   gEvalState.globalVars.deleteVariables("$textKeykey1*");
+   EXPECT_EQ(eval("return textKeyRead(\"key12\") @ \"|\" @ textKeyRead(\"key0\");"), "|31!");
+   gEvalState.globalVars.deleteVariables("$textKey*");
+   EXPECT_EQ(eval("return textKeyRead(\"key0\") @ \"|\" @ isDefined(\"$textKeykey0\");"), "|0");
+}
+
 TEST_F(ScriptFixture, CaseTestsRunTogetherGiveThePlainResults)
 {
    // These are the interpreter's case tests: the dispatchers that do number work only would

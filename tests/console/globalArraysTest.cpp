@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using ScriptRunTest::ScriptFixture;
 
@@ -132,4 +133,92 @@ TEST_F(ScriptFixture, GlobalElementsAreListedRemovedAndCompletedByName)
    EXPECT_EQ(eval("return isDefined(\"$gaNamed250\") SPC isDefined(\"$gaNamed251\");"), "0 1");
    gEvalState.globalVars.deleteVariables("$gaNamed*");
    EXPECT_EQ(eval("return isDefined(\"$gaNamed251\") SPC isDefined(\"$gaNamed007\");"), "0 0");
+}
+
+namespace
+{
+/// Lends 'count' windows to fresh elements of the array of 'base'.
+void lendWindows(const char* base, U32 count)
+{
+   GlobalArrays& arrays = *gEvalState.globalVars.globalArrays();
+   U32 length;
+   const StringTableEntry interned = gInternTable->intern(base);
+   for (U32 i = 0; i < count; i++)
+      arrays.select(interned, i, true, &length);
+}
+
+/// Lines 'first' to 'first' + 'count' of 'lines', each with 'base' cut from its front.
+std::vector<std::string> linesPast(const std::vector<std::string>& lines, U32 first, U32 count,
+                                   const std::string& base)
+{
+   std::vector<std::string> values;
+   for (U32 i = first; i < first + count && i < lines.size(); i++)
+      values.push_back(lines[i].compare(0, base.size(), base) == 0 ? lines[i].substr(base.size())
+                                                                   : "?" + lines[i]);
+   return values;
+}
+} // namespace
+
+TEST_F(ScriptFixture, ElementCopiesLeaveWhatTheStoreOfTheValuesTextLeaves)
+{
+   // `$a[%k] = <variable>;` and `%a[%k] = <variable>;` store the value without writing its text on
+   // the stack: every kind of value (numbers of both kinds, texts that read as numbers and not, a
+   // missing element) reads, compares and exports as the store of its text through a
+   // concatenation leaves it, in a function and in top-level code.
+   eval("function gcCopyAll()"
+        "{"
+        "   %src[0] = 41 | 1;  %src[1] = -7 | 0;  %src[2] = 2.5 * 3;  %src[3] = 2 * 3;"
+        "   %src[4] = \"007\";  %src[5] = \"-12\";  %src[6] = \"\";"
+        "   %src[7] = \"a word long enough to need its own buffer\";"
+        "   %src[8] = 2000000000 | 0;  %src[9] = 1e10 * 1;  %src[10] = 0 * -1;  %src[11] = 1 / 3;"
+        "   for (%k = 0; %k < 13; %k++)"
+        "   {"
+        "      $gcText[%k] = %src[%k] @ \"\";"
+        "      $gcCopy[%k] = %src[%k];"
+        "      %dst[%k] = %src[%k];"
+        "      $gcLocal[%k] = %dst[%k] @ \"\";"
+        "      %plain = %src[%k];"
+        "      $gcPlain[%k] = %plain;"
+        "      $gcAgain[%k] = $gcCopy[%k];"
+        "   }"
+        "}"
+        "gcCopyAll();");
+   takeLines();
+   const char* bases[] = {"$gcText", "$gcCopy", "$gcLocal", "$gcPlain", "$gcAgain"};
+   for (const char* base : bases)
+      gEvalState.globalVars.exportVariables((std::string(base) + "*").c_str(), nullptr, false);
+   const std::vector<std::string> lines = takeLines();
+   ASSERT_EQ(lines.size(), 5u * 13u);
+   EXPECT_EQ(lines[0], "$gcText0 = \"41\";");
+   EXPECT_EQ(lines[4], "$gcText12 = \"\";");
+   for (U32 copy = 1; copy < 5; copy++)
+   {
+      SCOPED_TRACE(bases[copy]);
+      EXPECT_EQ(linesPast(lines, 13 * copy, 13, bases[copy]), linesPast(lines, 0, 13, bases[0]));
+   }
+   // Texts stay texts and numbers read back as the numbers their texts are.
+   EXPECT_EQ(eval("return $gcCopy[4] $= \"007\" SPC $gcCopy[4] + 1 SPC $gcCopy[1] + 1 SPC $gcCopy[2] * 2;"),
+             "1 8 -6 15");
+   EXPECT_EQ(eval("return $gcCopy[10] SPC $gcCopy[11] SPC $gcCopy[8] SPC $gcCopy[9];"),
+             "-0 0.333333 2000000000 1e+10");
+   // Top-level code: its result is the text the store left on the stack.
+   EXPECT_EQ(eval("%k = 2; $gcTop[%k] = $gcCopy[%k];"), "7.5");
+   EXPECT_EQ(eval("%k = 4; %v = $gcCopy[%k]; $gcTop[%k] = %v;"), "007");
+   EXPECT_EQ(eval("return $gcTop2 SPC $gcTop4;"), "7.5 007");
+   gEvalState.globalVars.deleteVariables("$gcCopy*");
+   EXPECT_EQ(eval("return isDefined(\"$gcCopy3\") SPC isDefined(\"$gcAgain3\") SPC $gcAgain3;"), "0 1 6");
+   gEvalState.globalVars.deleteVariables("$gc*");
+}
+
+TEST_F(ScriptFixture, AnElementCopiedOutOfTheOldestWindowKeepsItsValue)
+{
+   // The copied element's entry is the next one taken back when the store's element is lent one:
+   // the value is taken before.
+   lendWindows("$gcFloodA", GlobalArrays::WindowCount);
+   eval("%k = 0; $gcOld[%k] = \"kept text\"; $gcOldNumber[%k] = 17 | 0;");
+   lendWindows("$gcFloodB", GlobalArrays::WindowCount - 2);
+   EXPECT_EQ(eval("function gcCopyOld(%k) { $gcNew[%k] = $gcOld[%k]; $gcNewNumber[%k] = $gcOldNumber[%k]; }"
+                  "gcCopyOld(0); return $gcNew0 SPC $gcNewNumber0;"),
+             "kept text 17");
+   gEvalState.globalVars.deleteVariables("$gc*");
 }
