@@ -171,6 +171,7 @@ TEST_F(AIThreadFixture, AStopWhileTheWorkerWaitsOnAProgressCallReturns)
 TEST_F(AIThreadFixture, WhileTheWorkerHoldsThePlannerOnlyPlanEditsRun)
 {
    const char* const planEdits[] = {
+       "addWaypointHere(40, 40, false);",
        "deleteLastWaypoint();",
        "cClearThisPlan();",
        "deleteCurrentSelection();",
@@ -202,6 +203,7 @@ TEST_F(AIThreadFixture, WhileTheWorkerHoldsThePlannerOnlyPlanEditsRun)
                         "!$refusalsTried) { $refusalsTried = 1; " +
                         body + " } $progressCalls++; }")
                            .c_str());
+   Con::evaluateScript("$waypointsPlaced = 0; function scriptOnNewWaypoint() { $waypointsPlaced++; }");
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
    auto fingerprint = [manager]
    {
@@ -219,6 +221,7 @@ TEST_F(AIThreadFixture, WhileTheWorkerHoldsThePlannerOnlyPlanEditsRun)
    ASSERT_TRUE(pumpUntil([this] { return !planner->thread->isAlive(); }));
    EXPECT_EQ(Con::readIntVariable("$refusalsTried", 0), 1);
    EXPECT_FALSE(planner->copyHoldsLivePlans);
+   EXPECT_EQ(Con::readIntVariable("$waypointsPlaced", 0), 1) << "a waypoint placed while the worker plans";
    for (const char* command : planEdits)
    {
       const std::string name(command, std::strchr(command, '(') - command);
