@@ -2,23 +2,32 @@
 // only (never while the planner looks ahead or a turn is replayed), so they touch nothing the
 // match's state depends on. A blast is drawn as a BlastExplosion (data/display/effects.cs): a burst
 // of flame, a flash of light and the blast's sound, all from the one explosion object. A gunshot
-// plays its profile's sound; the bullets and the sniper's trail are drawn by the engine itself.
+// plays its profile's sound and flashes at the muzzle, a bullet's end throws sparks and a thrown
+// grenade leaves a puff of smoke (placeholders of the same kind); the bullets and the sniper's trail
+// are drawn by the engine itself.
 
 /// A blast at (%x, %y, %z) in game coordinates, thrown by a unit armed with %weaponType ("" for
 /// none). Without the game's view (the headless match) there is nothing to draw it in.
 function spawnExplosion(%x, %y, %z, %weaponType)
 {
+   // The blast goes off at the floor; the flame rises from a little above it.
+   Explosions::show(BlastExplosion, %x, %y, %z, 0.5, "spawnExplosion: the blast");
+}
+
+/// Places an explosion object of %data %rise above the game point (%x, %y, %z); %what names it in
+/// the error line when it cannot be shown. Without the game's view (the headless match) there is
+/// nothing to draw it in.
+function Explosions::show(%data, %x, %y, %z, %rise, %what)
+{
    if (!isObject(ServerConnection))
       return;
-   // The blast goes off at the floor; the flame rises from a little above it.
-   %at = VectorAdd(ostrimCoordToKorvexCoord(%x SPC %y SPC %z), "0 0 0.5");
-   %blast = new Explosion()
+   %effect = new Explosion()
    {
-      dataBlock = BlastExplosion;
-      position = %at;
+      dataBlock = %data;
+      position = VectorAdd(ostrimCoordToKorvexCoord(%x SPC %y SPC %z), "0 0" SPC %rise);
    };
-   if (!isObject(%blast))
-      error("spawnExplosion: the blast at " @ %x SPC %y @ " could not be shown");
+   if (!isObject(%effect))
+      error(%what @ " at " @ %x SPC %y @ " could not be shown");
 }
 
 /// The sparks a blast throws at (%x, %y, %z): the blast's own burst of flame shows them.
@@ -37,8 +46,8 @@ function spawnSceneryExplosion(%id, %x, %y, %z, %index, %name)
 
 /// The sound named %profile at the world point (%x, %y): the match names a sound for each weapon
 /// fired, each bullet's hit and each grenade thrown or bouncing. The game plays those it defines a
-/// profile of, the guns' shots (data/display/effects.cs); the others stay silent (a blast is heard
-/// through its explosion).
+/// profile of (data/display/effects.cs): the guns' shots, the hits, a grenade's throw and bounce; the
+/// others stay silent (a blast is heard through its explosion).
 function sfxPlayWithPos(%profile, %x, %y)
 {
    if (isObject(%profile))
@@ -46,11 +55,18 @@ function sfxPlayWithPos(%profile, %x, %y)
 }
 
 /// A unit (%id, of datablock %dataBlock) fired from the muzzle point (%x, %y, %z) facing %heading:
-/// the game draws no muzzle flash; the shot is heard (sfxPlayWithPos) and its bullets drawn.
-function spawnMuzzleflash(%id, %x, %y, %z, %heading, %dataBlock) { }
+/// a flash there; the shot is heard (sfxPlayWithPos) and its bullets drawn.
+function spawnMuzzleflash(%id, %x, %y, %z, %heading, %dataBlock)
+{
+   Explosions::show(MuzzleFlashExplosion, %x, %y, %z, 0, "spawnMuzzleflash: the flash");
+}
 
-/// A bullet of kind %kind ended at (%x, %y, %z) against a wall or a unit: the game draws no sparks.
-function spawnSmallSparks(%x, %y, %z, %kind) { }
+/// A bullet of kind %kind ended at (%x, %y, %z) against a wall or a unit: a spray of sparks there
+/// (the hit is heard through sfxPlayWithPos).
+function spawnSmallSparks(%x, %y, %z, %kind)
+{
+   Explosions::show(SparksExplosion, %x, %y, %z, 1, "spawnSmallSparks: the sparks");
+}
 
 /// A marksman's, a breacher's and a grenadier's shot, and a grenade bouncing off a wall: the match
 /// names their sounds through sfxPlayWithPos, so nothing more is needed here.
@@ -59,5 +75,9 @@ function scriptOnFireShotgun() { }
 function scriptOnFireGrenade() { }
 function scriptGrenadeBounceHook() { }
 
-/// Grenade %id thrown from (%x, %y) towards %heading: the game draws no trail behind it.
-function spawnGrenadeTrail(%id, %x, %y, %heading) { }
+/// Grenade %id thrown from (%x, %y) towards %heading: a puff of smoke where it leaves the hand (its
+/// throw and bounces are heard through sfxPlayWithPos).
+function spawnGrenadeTrail(%id, %x, %y, %heading)
+{
+   Explosions::show(GrenadePuffExplosion, %x, %y, 0, 1, "spawnGrenadeTrail: the puff");
+}

@@ -1,9 +1,9 @@
 // The planning screen: the plan view ("PlanGui") over the level, the minimap, the selected unit's
 // panel, the order buttons and "End turn". The left button selects a unit of the player's team or
 // adds a waypoint to the selected unit's plan; the wheel zooms; the arrow keys pan; M opens the map.
-// "End turn" saves the player's plans; the planner then plans the other side on its worker thread,
-// with a progress bar, and the turn plays once it is done (the engine refuses plan edits while the
-// worker runs, so it cannot plan while the player does).
+// As planning opens, the planner starts planning the other side on its worker thread, with a
+// progress bar: its copy of the turn holds none of the player's plans, so the player edits them
+// meanwhile. "End turn" saves the player's plans, waits for the worker and plays the turn.
 
 $Planning::panelWidth = 200;
 
@@ -174,9 +174,9 @@ function Planning::deselect()
    Planning::showUnit();
 }
 
-/// Opens the turn's planning: the turn start is saved and the player plans (the planner plans the
-/// other side once the player ends the turn), or, planner against planner, both sides are planned
-/// and the turn played.
+/// Opens the turn's planning: the turn start is saved, the planner starts on the other side on its
+/// worker thread and the player plans; or, planner against planner, both sides are planned and the
+/// turn played.
 function Planning::begin()
 {
    if (!TurnFlow::saveTurnStart())
@@ -188,6 +188,10 @@ function Planning::begin()
    $Planning::ended = false;
    $Planning::team = 1;
    $Planning::waypoints = "";
+   // The planner's first step loads the turn start into the match, so it runs before the screen
+   // shows the match's units.
+   if ($Game::Mode !$= "aivsai")
+      TurnFlow::startThreadedPlanner(2);
    PlanTurnText.setText("Turn " @ ($TurnFlow::turn + 1) @ " of " @ $TurnFlow::turns);
    Planning::showUnit();
    Screens::show(PlanningGui);
@@ -205,10 +209,9 @@ function Planning::begin()
       return;
    }
    Planning::frameTeam(1);
-   // The engine refuses plan edits while the planner's worker runs: it plans team 2 once the player
-   // ends the turn.
-   PlannerProgressText.setText("The planner waits for you");
+   PlannerProgressText.setText("The planner plans team 2");
    PlannerProgress.setValue(0);
+   Planning::watchPlanner();
 }
 
 function Planning::planBothStep(%team)
@@ -244,8 +247,8 @@ function Planning::watchPlanner()
    schedule(100, 0, "Planning::watchPlanner");
 }
 
-/// Ends the player's turn: the player's plans are saved, the planner plans the other side on its
-/// worker thread with its progress shown, and the turn is played once it is done.
+/// Ends the player's turn: the player's plans are saved and the turn is played once the planner's
+/// worker is done (its progress still shown).
 function Planning::endTurn()
 {
    if (!$Planning::open || $Planning::ended)
@@ -256,9 +259,8 @@ function Planning::endTurn()
       Screens::showError($TurnFlow::error);
       return;
    }
-   PlannerProgressText.setText("The planner plans team 2");
-   TurnFlow::startThreadedPlanner(2);
-   Planning::watchPlanner();
+   if (!TurnFlow::threadedPlannerDone())
+      PlannerProgressText.setText("Waiting for the planner");
    Planning::finishTurn();
 }
 

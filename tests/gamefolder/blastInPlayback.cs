@@ -12,7 +12,8 @@
 new ConsoleLogger(BlastErrors, getUserDataDirectory() @ "/blastErrors.log", false);
 BlastErrors.level = "warning";
 
-/// The first explosion object in the game's view, or 0.
+/// The first blast in the game's view, or 0 (muzzle flashes, sparks and grenade puffs are explosion
+/// objects too).
 function Blast::find()
 {
    if (!isObject(ServerConnection))
@@ -20,7 +21,7 @@ function Blast::find()
    for (%i = 0; %i < ServerConnection.getCount(); %i++)
    {
       %object = ServerConnection.getObject(%i);
-      if (%object.getClassName() $= "Explosion")
+      if (%object.getClassName() $= "Explosion" && %object.getDataBlock().getName() $= "BlastExplosion")
          return %object;
    }
    return 0;

@@ -3,7 +3,9 @@
 // coordinates); turnByInput.sh clicks it with xdotool and the driver waits for what the click does:
 // "New match", "Play against the planner", a unit of team 1 in the plan view, two waypoints beside
 // it (the plan view captured before and after them: turnByInput.sh finds them drawn where they were
-// clicked), M to the map screen and M back, "End turn". Then the team's turn file must hold the unit's
+// clicked), M to the map screen and M back, "End turn". The planner plans team 2 on its worker from
+// the moment planning opens: its progress bar is captured filled to its step while the player clicks
+// and full once it is done, the steps it reports must rise, and the clicks must be taken meanwhile. Then the team's turn file must hold the unit's
 // plan with the two waypoints, and at the end of the turn the unit stands within a unit's width of
 // the last one, unless it died. The playback's controls are then used in turn (start of the turn,
 // step, back, play, pause), "Continue" ends the one-turn match and "Main menu" leaves its end.
@@ -33,6 +35,32 @@ function Input::shot(%name)
    Input::say("shot " @ %name @ " " @ %file @ " " @ (getWord($Input::at, 0) + 60) SPC getWord($Input::at, 1) SPC
               (getWord($Input::at, 0) + 60) SPC (getWord($Input::at, 1) + 60));
    return %file;
+}
+
+// The planner's reported steps, in order, and the waypoints placed while its worker ran.
+$Input::plannerSteps = "";
+$Input::placedWhilePlanning = 0;
+package InputPlannerSteps
+{
+   function showAIProgress(%step, %subStep, %atEndOfThreadableSteps)
+   {
+      Parent::showAIProgress(%step, %subStep, %atEndOfThreadableSteps);
+      if ($Planning::open && getWord($Input::plannerSteps, getWordCount($Input::plannerSteps) - 1) !$= %step)
+         $Input::plannerSteps = trim($Input::plannerSteps SPC %step);
+   }
+};
+activatePackage(InputPlannerSteps);
+
+/// Names the filled part of the planner's progress bar in the shot %name ("input: bar NAME X1 Y1 X2
+/// Y2"): turnByInput.sh finds the bar's colour there.
+function Input::barShot(%name)
+{
+   %at = PlannerProgress.getGlobalPosition();
+   %filled = mFloor(PlannerProgress.getValue() * getWord(PlannerProgress.getExtent(), 0));
+   if (%filled < 4)
+      Input::fail("the planner's progress bar shows " @ PlannerProgress.getValue() @ " in the shot " @ %name);
+   %y = getWord(%at, 1) + mFloor(getWord(PlannerProgress.getExtent(), 1) / 2);
+   Input::say("bar " @ %name SPC getWord(%at, 0) + %filled - 3 SPC %y - 2 SPC getWord(%at, 0) + %filled - 1 SPC %y + 2);
 }
 
 function Input::clickControl(%control)
@@ -106,14 +134,24 @@ function Input::planning(%tries)
 function Input::firstWaypoint()
 {
    Input::shot("selected");
+   Input::barShot("selected");
    Input::say("click " @ (getWord($Input::at, 0) + 60) SPC getWord($Input::at, 1));
-   Input::when("getWordCount($Planning::waypoints) == 1", "Input::secondWaypoint", 100);
+   Input::when("Input::placed(1)", "Input::secondWaypoint", 100);
+}
+/// The %n-th waypoint is placed; counts it when the planner's worker had not finished by then.
+function Input::placed(%n)
+{
+   if (getWordCount($Planning::waypoints) < %n)
+      return false;
+   if (!TurnFlow::threadedPlannerDone() && $Input::placedWhilePlanning < %n)
+      $Input::placedWhilePlanning = %n;
+   return true;
 }
 
 function Input::secondWaypoint()
 {
    Input::say("click " @ (getWord($Input::at, 0) + 60) SPC (getWord($Input::at, 1) + 60));
-   Input::when("getWordCount($Planning::waypoints) == 2", "Input::shootWaypoints", 100);
+   Input::when("Input::placed(2)", "Input::shootWaypoints", 100);
 }
 
 /// The plan view with the two waypoints placed; turnByInput.sh looks for their markers at the
@@ -136,7 +174,25 @@ function Input::fromMap()
    Input::when("$Screens::current $= \"PlanningGui\"", "Input::endTurn", 100);
 }
 
+/// Once the planner's worker is done its bar is full; its reported steps rose one by one.
 function Input::endTurn()
+{
+   Input::when("TurnFlow::threadedPlannerDone()", "Input::plannerReady", 600);
+}
+function Input::plannerReady()
+{
+   %steps = $Input::plannerSteps;
+   for (%i = 1; %i < getWordCount(%steps); %i++)
+      if (getWord(%steps, %i) <= getWord(%steps, %i - 1))
+         Input::fail("the planner's steps do not rise: " @ %steps);
+   if (getWordCount(%steps) < 3)
+      Input::fail("the planner reported the steps " @ %steps @ " only");
+   Input::say("planner steps " @ %steps @ "; waypoints placed while it planned: " @ $Input::placedWhilePlanning);
+   Input::shot("ready");
+   Input::barShot("ready");
+   Input::when("isFile(\"" @ getUserDataDirectory() @ "/ready.png\")", "Input::clickEndTurn", 50);
+}
+function Input::clickEndTurn()
 {
    Input::clickControl(PlanEndTurn);
    Input::when("$Screens::current $= \"PlaybackGui\"", "Input::checkFile", 600);

@@ -30,7 +30,9 @@ pid=$!
 trap 'kill $pid 2> /dev/null; rm -rf "$work"' EXIT
 
 # The plan view shot after the two clicks shows the unit's plan at each clicked point, in the dark
-# blue team 1's plans draw in; the shot taken before the first click shows none there.
+# blue team 1's plans draw in; the shot taken before the first click shows none there. The planner's
+# progress bar shows its green at the end of its filled part in the shot before the clicks and in the
+# shot once the planner is done.
 checkWaypoints()
 {
    local entry name file x1 y1 x2 y2 kind folder="" table="$work/waypoints.pixels"
@@ -43,7 +45,11 @@ checkWaypoints()
       echo "$name $kind $((x1 - 8)) $((y1 - 8)) $((x1 + 8)) $((y1 + 8)) 23 61 153 16" >> "$table"
       echo "$name $kind $((x2 - 8)) $((y2 - 8)) $((x2 + 8)) $((y2 + 8)) 23 61 153 16" >> "$table"
    done
-   [ ${#shots[@]} -eq 2 ] && python3 "$here/pixels.py" "$folder" "$table" >&2 && return 0
+   for entry in "${bars[@]}"; do
+      read -r name x1 y1 x2 y2 <<< "$entry"
+      echo "$name has $x1 $y1 $x2 $y2 90 200 110 16" >> "$table"
+   done
+   [ ${#shots[@]} -eq 2 ] && [ ${#bars[@]} -eq 2 ] && python3 "$here/pixels.py" "$folder" "$table" >&2 && return 0
    cat "$table" >&2
    echo "turnByInput: the waypoints are not drawn where they were clicked" >&2
    return 1
@@ -62,6 +68,7 @@ noConsoleLines()
 window=""
 done=0
 shots=()
+bars=()
 # Each line is acted on once; the game waits for its clicks, so the loop only follows the output.
 for ((pass = 0; pass < 1200; pass++)); do
    mapfile -t lines < <(sed -n 's/^input: //p' "$work/output")
@@ -81,7 +88,10 @@ for ((pass = 0; pass < 1200; pass++)); do
             xdotool windowfocus --sync "$window" key "${line#key }"
             ;;
          shot\ *)
-            shots+=("${line#shot }")
+            [ "${line#shot ready}" = "$line" ] && shots+=("${line#shot }")
+            ;;
+         bar\ *)
+            bars+=("${line#bar }")
             ;;
          done\ *)
             wait $pid

@@ -4,7 +4,8 @@
 // headless match's. Every console error and warning line of the run goes to watchErrors.log. At the start of
 // the second turn's playback the view is captured with the unit of team 1 that fell in the first
 // turn lying where it fell: "watch: fallen SHOT X Y" names the capture and the unit's point in it.
-// "watch: a shot heard" says that a gun's shot sound played in a playback.
+// "watch: a shot heard" says that a gun's shot sound played in a playback, "watch: a hit heard" that
+// a bullet's hit did.
 
 new ConsoleLogger(WatchErrors, getUserDataDirectory() @ "/watchErrors.log", false);
 WatchErrors.level = "warning";
@@ -14,7 +15,8 @@ WatchErrors.level = "warning";
 function Watch::checkCallbacks()
 {
    foreach$ (%name in "onDataBlockObjectReceived onGhostAlwaysStarted onFocusGained onFocusLost " @
-             "spawnExplosion spawnLargeSparks soundExplosionHook spawnSceneryExplosion")
+             "spawnExplosion spawnLargeSparks soundExplosionHook spawnSceneryExplosion spawnMuzzleflash " @
+             "spawnSmallSparks spawnGrenadeTrail")
       if (!isFunction(%name))
          error("watch: the game defines no " @ %name);
 }
@@ -23,11 +25,17 @@ Watch::checkCallbacks();
 function Watch::poll()
 {
    // The first turn's shots are heard: a gun's shot sound plays while its playback runs.
-   if (!$Watch::shotHeard && $Screens::current $= "PlaybackGui" &&
-       strstr(sfxDumpSourcesToString(), "track=vl2Audio_level_") >= 0)
+   %sources = $Screens::current $= "PlaybackGui" ? sfxDumpSourcesToString() : "";
+   if (!$Watch::shotHeard && strstr(%sources, "track=vl2Audio_level_") >= 0 && strstr(%sources, "_fire") >= 0)
    {
       $Watch::shotHeard = true;
       TurnFlow::say("watch: a shot heard");
+   }
+   // ... and the bullets' hits, where they end against a wall or a unit.
+   if (!$Watch::hitHeard && strstr(%sources, "track=vl2Audio_level_bullet_hit_") >= 0)
+   {
+      $Watch::hitHeard = true;
+      TurnFlow::say("watch: a hit heard");
    }
    // Team 1's units as the first turn starts, the one to fall among them.
    if ($Watch::team1 $= "")

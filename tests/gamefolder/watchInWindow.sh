@@ -54,6 +54,10 @@ if ! grep -q '^watch: a shot heard$' "$work/output"; then
    echo "watchInWindow: no gun's shot was heard in the playback" >&2
    failed=1
 fi
+if ! grep -q '^watch: a hit heard$' "$work/output"; then
+   echo "watchInWindow: no bullet's hit was heard in the playback" >&2
+   failed=1
+fi
 # Later turns draw what earlier ones left (fallen units among them): no console error or warning on
 # the way, and no call of a function the game does not define.
 . "$here/consoleErrors.sh"

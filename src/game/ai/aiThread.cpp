@@ -7,8 +7,11 @@
 #include "game/ai/charon.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/turnState.h"
+#include "game/world/gamePlayer.h"
 #include "platform/platform.h"
 #include "platform/threads/mutex.h"
+
+#include <unordered_set>
 
 CharonIterationThread::~CharonIterationThread()
 {
@@ -38,12 +41,35 @@ void CharonIterationThread::run()
    Con::executeFunction(1, argv);
 }
 
+namespace
+{
+/// Whether a unit of 'copy' holds a plan that a unit of the manager's current turn holds.
+bool turnHoldsPlansOf(const TurnState* copy, const DedavudeZozoroz* manager)
+{
+   const TurnState* live = manager ? manager->getTurnState() : nullptr;
+   if (!copy || !live)
+      return false;
+   if (copy == live)
+      return true;
+   std::unordered_set<const Plan*> livePlans;
+   for (const GamePlayer* unit : live->units)
+      for (U32 i = 0; i < unit->plans.size(); i++)
+         livePlans.insert(unit->plans.getPlan(i));
+   for (const GamePlayer* unit : copy->units)
+      for (U32 i = 0; i < unit->plans.size(); i++)
+         if (livePlans.count(unit->plans.getPlan(i)))
+            return true;
+   return false;
+}
+} // namespace
+
 void Charon::startThreadSteps()
 {
    if (finished || !thread)
       return;
    // A body from an earlier turn has ended (its end was reported); join it before the next start.
    thread->join();
+   copyHoldsLivePlans = turnHoldsPlansOf(turnState.get(), DedavudeZozoroz::instance());
    thread->start(nullptr);
 }
 
@@ -75,6 +101,17 @@ bool Charon::tryEntry(const char* name)
       return true;
    Con::errorPrintf("%s - the AI thread is running, call refused", name);
    return false;
+}
+
+bool Charon::workerRunsOnLivePlans()
+{
+   if (!mutex || mutex->acquire(false))
+   {
+      if (mutex)
+         mutex->release();
+      return false;
+   }
+   return copyHoldsLivePlans;
 }
 
 void Charon::releaseEntry()

@@ -139,6 +139,11 @@ public:
    bool tryEntry(const char* name);
    void releaseEntry();
    bool hasWorker() const { return thread != nullptr; }
+   /// True while the worker holds the planner and its turn copy holds plans of the manager's
+   /// current turn (decided as the worker starts): those plans must not change under it.
+   bool workerRunsOnLivePlans();
+   /// Set as the worker starts: the turn copy holds a plan that a unit of the current turn holds.
+   bool copyHoldsLivePlans = false;
 
    /// True while a test run steps its copy as the manager's current turn.
    static bool testRunning() { return smTestRunning; }

@@ -28,7 +28,7 @@ void endDeployment(DedavudeZozoroz& manager)
 DedavudeZozoroz* seekToStart(const char* command)
 {
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
-   if (!manager || planEditRefused(command))
+   if (!manager || matchEditRefused(command))
       return nullptr;
    manager->setPlaybackTime(0.0f);
    return manager;
@@ -39,7 +39,7 @@ DedavudeZozoroz* seekToStart(const char* command)
 DedavudeZozoroz* dropPointArgs(const char* command, const char* const* argv, Point2F& point)
 {
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
-   if (!manager || !planPointArgs(command, argv[1], argv[2], point) || planEditRefused(command))
+   if (!manager || !planPointArgs(command, argv[1], argv[2], point) || matchEditRefused(command))
       return nullptr;
    return manager;
 }

@@ -88,7 +88,7 @@ ConsoleFunction(simulateNoise, void, 4, 4, "")
 {
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
    TurnState* state = planCurrentTurn();
-   if (!manager || !state || !manager->playing || planEditRefused("simulateNoise"))
+   if (!manager || !state || !manager->playing || matchEditRefused("simulateNoise"))
       return;
    const S32 team = planIntegerArg(argv[3]);
    // A noise without a source: only the units that panic on a threat react, by scheduling it.

@@ -4,14 +4,36 @@
 #include "game/ai/charon.h"
 #include "game/match/dedavudeZozoroz.h"
 
-bool planEditRefused(const char* command)
+namespace
 {
-   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+bool steppingRefused(DedavudeZozoroz* manager, const char* command)
+{
    if (manager && manager->isStepping())
    {
       Con::errorPrintf("%s - the match is stepping, call refused", command);
       return true;
    }
+   return false;
+}
+} // namespace
+
+bool planEditRefused(const char* command)
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   if (steppingRefused(manager, command))
+      return true;
+   Charon* planner = manager ? Charon::matchPlanner() : nullptr;
+   if (!planner || !planner->workerRunsOnLivePlans())
+      return false;
+   Con::errorPrintf("%s - the AI thread is running, call refused", command);
+   return true;
+}
+
+bool matchEditRefused(const char* command)
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   if (steppingRefused(manager, command))
+      return true;
    Charon* planner = manager ? Charon::matchPlanner() : nullptr;
    if (!planner)
       return false;

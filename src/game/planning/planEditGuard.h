@@ -1,8 +1,12 @@
 #pragma once
 
-// The common refusal of the planning commands that change a plan, a unit or a trigger: the match
-// state belongs to the planner's worker while it holds the planner, and to the tick while the
-// match is stepping (a command run from a script hook of the tick).
+// The common refusals of the planning commands. The match state belongs to the tick while the match
+// is stepping (a command run from a script hook of the tick). While the planner's worker holds the
+// planner, its turn copy is its own: plans may still be edited unless that copy holds plans of the
+// current turn, while units and triggers, which the copy was taken from, are left alone.
 
-/// True, after one error line naming the command, when the edit must not run now.
+/// True, after one error line naming the command, when a plan edit must not run now.
 bool planEditRefused(const char* command);
+/// True, after one error line naming the command, when an edit of units, triggers or other match
+/// objects must not run now.
+bool matchEditRefused(const char* command);

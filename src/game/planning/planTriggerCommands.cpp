@@ -74,7 +74,7 @@ template<class Match> void deleteTriggers(const Match& matches, bool force, bool
 
 ConsoleFunction(addTrigger, void, 6, 6, "")
 {
-   if (planEditRefused("addTrigger"))
+   if (matchEditRefused("addTrigger"))
       return;
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
    Encounter* encounter = manager ? manager->getEncounter() : nullptr;
@@ -90,7 +90,7 @@ ConsoleFunction(addTrigger, void, 6, 6, "")
 
 ConsoleFunction(doCreateTrigger, void, 6, 7, "")
 {
-   if (planEditRefused("doCreateTrigger"))
+   if (matchEditRefused("doCreateTrigger"))
       return;
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
    Encounter* encounter = manager ? manager->getEncounter() : nullptr;
@@ -117,7 +117,7 @@ ConsoleFunction(doCreateTrigger, void, 6, 7, "")
 
 ConsoleFunction(cDeleteTrigger, void, 3, 3, "")
 {
-   if (planEditRefused("cDeleteTrigger"))
+   if (matchEditRefused("cDeleteTrigger"))
       return;
    StringTableEntry name = gInternTable->intern(argv[1]);
    const bool force = planIntegerArg(argv[2]) != 0;
@@ -126,7 +126,7 @@ ConsoleFunction(cDeleteTrigger, void, 3, 3, "")
 
 ConsoleFunction(cDeleteTriggerByPrefix, void, 3, 3, "")
 {
-   if (planEditRefused("cDeleteTriggerByPrefix"))
+   if (matchEditRefused("cDeleteTriggerByPrefix"))
       return;
    const char* prefix = argv[1];
    const size_t length = std::strlen(prefix);

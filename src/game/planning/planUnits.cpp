@@ -87,14 +87,14 @@ void PlanEditor::addPanelHere(const Point2F& point, F32 hackDuration, const char
 ConsoleFunction(addPanel, void, 5, 5, "")
 {
    Point2F point;
-   if (planPointArgs("addPanel", argv[1], argv[2], point) && !planEditRefused("addPanel"))
+   if (planPointArgs("addPanel", argv[1], argv[2], point) && !matchEditRefused("addPanel"))
       PlanEditor::get().addPanelHere(point, planNumberArg(argv[3]), argv[4]);
 }
 
 ConsoleFunction(addUnit, void, 7, 7, "")
 {
    Point2F point;
-   if (planPointArgs("addUnit", argv[1], argv[2], point) && !planEditRefused("addUnit"))
+   if (planPointArgs("addUnit", argv[1], argv[2], point) && !matchEditRefused("addUnit"))
       PlanEditor::get().addUnitHere(point, planIntegerArg(argv[4]), argv[5], argv[6]);
 }
 
@@ -102,7 +102,7 @@ ConsoleFunction(addUnit, void, 7, 7, "")
 ConsoleFunction(addUnitSP, void, 7, 7, "")
 {
    Point2F point;
-   if (!planPointArgs("addUnitSP", argv[1], argv[2], point) || planEditRefused("addUnitSP"))
+   if (!planPointArgs("addUnitSP", argv[1], argv[2], point) || matchEditRefused("addUnitSP"))
       return;
    if (DedavudeZozoroz* manager = DedavudeZozoroz::instance())
       manager->addPlayer(point, planIntegerArg(argv[4]), argv[5], false, nullptr, argv[6]);
@@ -110,7 +110,7 @@ ConsoleFunction(addUnitSP, void, 7, 7, "")
 
 ConsoleFunction(setSelectedUnitAtt, void, 2, 2, "")
 {
-   if (planEditRefused("setSelectedUnitAtt"))
+   if (matchEditRefused("setSelectedUnitAtt"))
       return;
    if (GamePlayer* unit = PlanEditor::get().selected.getUnit())
       unit->applyNameString(argv[1]);
@@ -118,20 +118,20 @@ ConsoleFunction(setSelectedUnitAtt, void, 2, 2, "")
 
 ConsoleFunction(editUnit, void, 5, 5, "")
 {
-   if (!planEditRefused("editUnit"))
+   if (!matchEditRefused("editUnit"))
       PlanEditor::get().editUnit(planIntegerArg(argv[2]), argv[3], argv[4]);
 }
 
 ConsoleFunction(deleteSelectedUnit, void, 1, 1, "")
 {
-   if (!planEditRefused("deleteSelectedUnit"))
+   if (!matchEditRefused("deleteSelectedUnit"))
       PlanEditor::get().deleteSelectedUnit();
 }
 
 // As deleteSelectedUnit, outside the match editor too.
 ConsoleFunction(deleteSelectedUnitCampaign, void, 1, 1, "")
 {
-   if (planEditRefused("deleteSelectedUnitCampaign"))
+   if (matchEditRefused("deleteSelectedUnitCampaign"))
       return;
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
    PlanEditor& editor = PlanEditor::get();
@@ -141,7 +141,7 @@ ConsoleFunction(deleteSelectedUnitCampaign, void, 1, 1, "")
 
 ConsoleFunction(deleteUnitWithId, void, 2, 2, "")
 {
-   if (planEditRefused("deleteUnitWithId"))
+   if (matchEditRefused("deleteUnitWithId"))
       return;
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
    GamePlayer* unit = planUnitArg(argv[1]);
@@ -152,7 +152,7 @@ ConsoleFunction(deleteUnitWithId, void, 2, 2, "")
 // The units leave at the match manager's next pass over its deletions.
 ConsoleFunction(deleteAllUnits, void, 1, 1, "")
 {
-   if (planEditRefused("deleteAllUnits"))
+   if (matchEditRefused("deleteAllUnits"))
       return;
    if (TurnState* state = planCurrentTurn())
       for (GamePlayer* unit : state->units)
@@ -161,7 +161,7 @@ ConsoleFunction(deleteAllUnits, void, 1, 1, "")
 
 ConsoleFunction(deleteAllUnitsForTeam, void, 2, 2, "")
 {
-   if (planEditRefused("deleteAllUnitsForTeam"))
+   if (matchEditRefused("deleteAllUnitsForTeam"))
       return;
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
    TurnState* state = planCurrentTurn();
@@ -181,7 +181,7 @@ ConsoleFunction(deleteAllUnitsForTeam, void, 2, 2, "")
 ConsoleFunction(deleteObjectHere, void, 3, 3, "")
 {
    Point2F point;
-   if (!planPointArgs("deleteObjectHere", argv[1], argv[2], point) || planEditRefused("deleteObjectHere"))
+   if (!planPointArgs("deleteObjectHere", argv[1], argv[2], point) || matchEditRefused("deleteObjectHere"))
       return;
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
    if (!manager || !manager->canAddOrderAtSelection())

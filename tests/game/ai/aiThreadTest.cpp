@@ -166,10 +166,12 @@ TEST_F(AIThreadFixture, AStopWhileTheWorkerWaitsOnAProgressCallReturns)
 }
 
 // The planning screen's editing commands, run while the worker holds the planner (from its progress
-// callback), each print the refusal and change no plan, unit or trigger of the match.
-TEST_F(AIThreadFixture, PlanEditingCommandsRefuseWhileTheWorkerHoldsThePlanner)
+// callback). The worker's turn copy holds none of the match's plans, so plan edits run; the commands
+// that change units, triggers or deployment print the refusal and change none of them.
+TEST_F(AIThreadFixture, WhileTheWorkerHoldsThePlannerOnlyPlanEditsRun)
 {
-   const char* const commands[] = {
+   const char* const planEdits[] = {
+       "addWaypointHere(40, 40, false);",
        "deleteLastWaypoint();",
        "cClearThisPlan();",
        "deleteCurrentSelection();",
@@ -181,6 +183,8 @@ TEST_F(AIThreadFixture, PlanEditingCommandsRefuseWhileTheWorkerHoldsThePlanner)
        "addCheckLocationOrder(10, 10);",
        "cAttackEnemyHere(10, 10);",
        "tryHackPanelHere(10, 10);",
+   };
+   const char* const matchEdits[] = {
        "addUnit(50, 60, 0, 1, \"x\", \"\");",
        "deleteSelectedUnit();",
        "doCreateTrigger(\"made\", 0, 0, 50, 50);",
@@ -191,23 +195,22 @@ TEST_F(AIThreadFixture, PlanEditingCommandsRefuseWhileTheWorkerHoldsThePlanner)
        "c_cancelDeployingUnit();",
    };
    std::string body = "selectMyUnit();";
-   for (const char* command : commands)
+   for (const char* command : planEdits)
+      body += command;
+   for (const char* command : matchEdits)
       body += command;
    Con::evaluateScript(("$refusalsTried = 0; function showAIProgress(%s, %t, %e) { if (%s == 2 && "
                         "!$refusalsTried) { $refusalsTried = 1; " +
                         body + " } $progressCalls++; }")
                            .c_str());
+   Con::evaluateScript("$waypointsPlaced = 0; function scriptOnNewWaypoint() { $waypointsPlaced++; }");
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
    auto fingerprint = [manager]
    {
       std::string text = std::to_string(manager->getEncounter()->triggers.size());
       for (const GamePlayer* unit : manager->getTurnState()->units)
-      {
          text += " unit " + std::to_string(unit->id) + " " + std::to_string(unit->getPosition().x) + " " +
                  std::to_string(unit->getPosition().y);
-         if (const Plan* plan = unit->plans.getCurrentPlan())
-            text += GameTest::bytesOf([plan](Stream& stream) { plan->write(stream, 14); });
-      }
       return text;
    };
    LevelCapture log;
@@ -216,7 +219,15 @@ TEST_F(AIThreadFixture, PlanEditingCommandsRefuseWhileTheWorkerHoldsThePlanner)
    callFunction({"charonDoThreadSteps"});
    ASSERT_TRUE(pumpUntil([] { return Con::readIntVariable("$finishedCalls", 0) == 1; }));
    ASSERT_TRUE(pumpUntil([this] { return !planner->thread->isAlive(); }));
-   for (const char* command : commands)
+   EXPECT_EQ(Con::readIntVariable("$refusalsTried", 0), 1);
+   EXPECT_FALSE(planner->copyHoldsLivePlans);
+   EXPECT_EQ(Con::readIntVariable("$waypointsPlaced", 0), 1) << "a waypoint placed while the worker plans";
+   for (const char* command : planEdits)
+   {
+      const std::string name(command, std::strchr(command, '(') - command);
+      EXPECT_FALSE(log.has(ConsoleLogLevelError, name + " - the AI thread is running, call refused")) << name;
+   }
+   for (const char* command : matchEdits)
    {
       const std::string name(command, std::strchr(command, '(') - command);
       EXPECT_TRUE(log.has(ConsoleLogLevelError, name + " - the AI thread is running, call refused")) << name;

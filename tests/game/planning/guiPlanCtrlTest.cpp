@@ -61,8 +61,10 @@ public:
 class PlannerHold
 {
 public:
-   PlannerHold() : planner(std::make_unique<Charon>())
+   /// A worker whose turn copy holds the current turn's plans (onLivePlans) or only its own.
+   explicit PlannerHold(bool onLivePlans = true) : planner(std::make_unique<Charon>())
    {
+      planner->copyHoldsLivePlans = onLivePlans;
       Charon::setMatchPlanner(planner.get());
       worker = std::thread(
           [this]
@@ -793,6 +795,22 @@ TEST_F(PlanView, ADragWhileThePlannerHoldsThePlansIsRefused)
    drag({Point2F(200, 100), Point2F(230, 130)});
    EXPECT_POINT_NEAR(plan->edges[2]->start.position, Point2F(230, 130));
    EXPECT_EQ(plan->findMalformation(), nullptr);
+}
+
+TEST_F(PlanView, APlannerOnItsOwnCopyLeavesPlansEditableButNotUnits)
+{
+   Plan* plan = route({Point2F(100, 100), Point2F(200, 100), Point2F(300, 100)}, 2);
+   VL2Test::ConsoleCapture capture;
+   {
+      PlannerHold planner(false);
+      select(plan, 2);
+      drag({Point2F(200, 100), Point2F(230, 130)});
+      Con::evaluateScript("deleteSelectedUnit();");
+   }
+   EXPECT_FALSE(capture.contains("GuiPlanCtrl::onMouseDragged - the AI thread is running"));
+   EXPECT_POINT_NEAR(plan->edges[2]->start.position, Point2F(230, 130));
+   EXPECT_EQ(plan->findMalformation(), nullptr);
+   EXPECT_TRUE(capture.contains("deleteSelectedUnit - the AI thread is running, call refused"));
 }
 
 TEST_F(PlanView, ARefusedDragLocksItsGestureUntilTheRelease)
