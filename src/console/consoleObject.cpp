@@ -380,9 +380,14 @@ namespace
 U32 sRegistrationStartUp = 0;
 FieldRegistration* sInnermostRegistration = nullptr;
 
-void appendFields(AbstractClassRep::FieldList& list, const ConsoleField* fields, U32 count)
+void appendFields(AbstractClassRep::FieldList& list, const ConsoleField* fields, U32 count,
+                  bool exact = false)
 {
-   list.reserve(list.size() + count);
+   // A class's own list is filled once and kept: no spare room (about 150 KB over all classes).
+   if (exact)
+      list.reserveExact(list.size() + count);
+   else
+      list.reserve(list.size() + count);
    for (U32 i = 0; i < count; i++)
       list.push_back(fields[i]);
 }
@@ -438,7 +443,7 @@ FieldRegistration::~FieldRegistration()
    {
       AbstractClassRep::FieldList& own = mRep->ownFieldList();
       own.clear();
-      appendFields(own, list.address() + mStart, list.size() - mStart);
+      appendFields(own, list.address() + mStart, list.size() - mStart, true);
    }
 }
 

@@ -85,3 +85,21 @@ KORVEX_MODULE_API bool reallocVectorStorage(U32* capacity, U32* count, void** el
    *capacity = newCapacity;
    return true;
 }
+
+KORVEX_MODULE_API bool reallocVectorStorageExact(U32* capacity, U32* count, void** elements, U32 newCount,
+                                                 U32 elementSize)
+{
+#ifdef VL2_VECTOR_SPARE_ROOM
+   return reallocVectorStorage(capacity, count, elements, newCount, elementSize);
+#else
+   if (newCount == 0)
+      return reallocVectorStorage(capacity, count, elements, newCount, elementSize);
+   void* storage = std::realloc(*elements, size_t(newCount) * elementSize);
+   if (!storage)
+      Platform::outOfMemory();
+   *elements = storage;
+   *count = newCount;
+   *capacity = newCount;
+   return true;
+#endif
+}

@@ -22,6 +22,9 @@ inline U32 vectorCapacityFor(U32 count)
 /// Sets count to newCount and reallocates the raw array to the rounded capacity; a new count of 0
 /// frees it. Used directly only for element types that may be moved bytewise.
 bool reallocVectorStorage(U32* capacity, U32* count, void** elements, U32 newCount, U32 elementSize);
+/// The same with a capacity of exactly newCount (still rounded in sanitizer builds, which keep
+/// spare room of their own).
+bool reallocVectorStorageExact(U32* capacity, U32* count, void** elements, U32 newCount, U32 elementSize);
 
 template<class T> class Vector
 {
@@ -81,6 +84,23 @@ public:
    {
       if (count > mCapacity)
          setCapacity(vectorCapacityFor(count));
+   }
+
+   /// Makes sure 'count' elements fit, with no spare room when it has to grow: for lists filled
+   /// once and kept, such as a class's fields. Later growth rounds as usual.
+   void reserveExact(U32 count)
+   {
+      if (count <= mCapacity)
+         return;
+      if constexpr (std::is_trivially_copyable_v<T>)
+      {
+         U32 unused = mCount;
+         void* storage = mArray;
+         reallocVectorStorageExact(&mCapacity, &unused, &storage, count, sizeof(T));
+         mArray = static_cast<T*>(storage);
+      }
+      else
+         setCapacity(count);
    }
 
    /// Trims the storage to the next multiple of 16 of the count (frees it when empty).

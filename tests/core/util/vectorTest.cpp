@@ -54,6 +54,35 @@ TEST(VectorTest, CapacityGrowsInStepsOfSixteenAndCompactTrims)
    EXPECT_EQ(numbers.capacity(), 0u);
 }
 
+TEST(VectorTest, AnExactReserveLeavesNoSpareRoomAndKeepsTheElements)
+{
+   Vector<U32> numbers;
+   for (U32 i = 0; i < 3; i++)
+      numbers.push_back(i);
+   numbers.reserveExact(21);
+#if defined(VL2_ADDRESS_SANITIZER) || defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+   EXPECT_GE(numbers.capacity(), 21u);
+#else
+   EXPECT_EQ(numbers.capacity(), 21u);
+#endif
+   EXPECT_EQ(joined(numbers), "012");
+   for (U32 i = 3; i < 21; i++)
+      numbers.push_back(i % 10);
+   numbers.push_back(1);
+   EXPECT_EQ(numbers.size(), 22u);
+   EXPECT_EQ(numbers.capacity(), 32u);
+   EXPECT_EQ(joined(numbers), "0123456789012345678901");
+   // Room that is there already is kept.
+   numbers.reserveExact(5);
+   EXPECT_EQ(numbers.capacity(), 32u);
+
+   Vector<Tracked> texts;
+   texts.push_back(Tracked("a"));
+   texts.reserveExact(20);
+   EXPECT_EQ(texts.capacity(), 20u);
+   EXPECT_EQ(texts[0].text, "a");
+}
+
 #if defined(VL2_ADDRESS_SANITIZER)
 // Under the address sanitizer a vector's block has spare room past its capacity (vector.cpp): a read
 // there is still reported, after growing into the room and after trimming back.
