@@ -114,9 +114,11 @@ void RenderBinManager::sortElements()
    // A lambda rather than the function's address, so that the comparison is inlined.
    auto precedes = [](const MainSortElem& a, const MainSortElem& b) { return elementPrecedes(a, b); };
    // Most frames submit a bin in its order already (many draws of one material): such a list keeps
-   // the order it came in, which is also the order its records lie in the pass storage.
+   // the order it came in, which is also the order its records lie in the pass storage. Records
+   // with equal keys keep their submission order too: overlapping draws of one material and buffer
+   // (a surface's raised copies) would otherwise swap with whatever else the bin holds.
    if (!std::is_sorted(mElementList.begin(), mElementList.end(), precedes))
-      std::sort(mElementList.begin(), mElementList.end(), precedes);
+      std::stable_sort(mElementList.begin(), mElementList.end(), precedes);
 }
 
 void RenderBinManager::storeElement(RenderInst* inst)

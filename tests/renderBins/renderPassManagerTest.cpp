@@ -189,6 +189,32 @@ TEST_F(RenderPassManagerTest, ElementsOfEqualKeysKeepTheOrderTheyCameIn)
    EXPECT_EQ(submitted, order);
 }
 
+TEST_F(RenderPassManagerTest, TiesKeepTheirOrderAmongOtherKeys)
+{
+   // Overlapping copies of one surface share material and buffer, so their keys tie; interleaved
+   // with other draws they must still come out as submitted, or which copy shows depends on the
+   // keys (heap addresses) of everything else in the bin.
+   LogBin* sorted = bin("sorted", "Mesh", 1.0f);
+   pass->addManager(sorted);
+   std::vector<RenderInst*> tied;
+   for (U32 i = 0; i < 60; i++)
+   {
+      RenderInst* inst = instance(RenderInstType::Mesh());
+      const bool tie = i % 3 != 0;
+      inst->sortKey = tie ? 100 : (i * 37) % 200;
+      inst->sortKey2 = 0;
+      pass->addInstance(inst);
+      if (tie)
+         tied.push_back(inst);
+   }
+   sorted->sortElements();
+   std::vector<RenderInst*> order;
+   for (const auto& element : sorted->elements())
+      if (std::find(tied.begin(), tied.end(), element.inst) != tied.end())
+         order.push_back(element.inst);
+   EXPECT_EQ(tied, order);
+}
+
 TEST_F(RenderPassManagerTest, OtherBinTypesRegisterEachDistinctTypeOnce)
 {
    LogBin* listing = new LogBin("", 1.0f, 1.0f, &log);
