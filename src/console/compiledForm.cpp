@@ -871,8 +871,15 @@ private:
       const StringTableEntry name = mReader.identAt(ip + 1);
       if (mMode != Whole || !mOpenCalls.empty() || !name || name[0] != '$')
          return 0;
-      made.globalBase = name;
       const U32 use = opcodeFollowing(ip + 3);
+      // `%n = $size;` copies the global's text.
+      if (!made.creates && use == OP_LOAD_VAR_STRING)
+      {
+         made.sourceBase = name;
+         made.plainSource = true;
+         return translateTextCopy(ip, ip + 4, made);
+      }
+      made.globalBase = name;
       if (!made.creates && (use == OP_LOAD_VAR_INT || use == OP_LOAD_VAR_FLOAT))
       {
          made.kind = use == OP_LOAD_VAR_INT ? GlobalVarLoadInt : GlobalVarLoadFloat;
@@ -1052,6 +1059,7 @@ private:
    {
       Instruction made{TextCopy};
       made.sourceBase = source.sourceBase;
+      made.plainSource = source.plainSource;
       made.firstLocal = source.local;
       if (!mOpenCalls.empty())
          return 0;
@@ -1532,7 +1540,8 @@ private:
          const Instruction& instruction = code[index];
          U64 known = there[index];
          // A copy's source is read before its destination is made.
-         if (instruction.kind == TextCopy && !(known >> instruction.firstLocal & 1))
+         if (instruction.kind == TextCopy && !instruction.plainSource &&
+             !(known >> instruction.firstLocal & 1))
             return false;
          if (usesLocal(instruction))
          {

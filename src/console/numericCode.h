@@ -413,6 +413,8 @@ struct Instruction
    StringTableEntry globalBase = nullptr;
    /// TextCopy: the global base of the element copied; null for a local.
    StringTableEntry sourceBase = nullptr;
+   /// TextCopy: 'sourceBase' names a plain global, not an array.
+   bool plainSource = false;
    const char* text = nullptr;
    /// A field instruction's field (of the object in the parameter 'local'), and the two latest
    /// finds of it that the instruction keeps (shared with the store into the field it selects): a

@@ -1022,6 +1022,17 @@ __attribute__((noinline)) void storeGlobalElement(const Instruction& at, const D
       if (!quickly(element, value))
          slowly(element, value);
 }
+/// The plain global 'name' as the interpreter's selection finds it: made by a store ('create'), and
+/// a missing one read warns as the interpreter's read does.
+__attribute__((noinline)) Dictionary::Entry* globalNamed(StringTableEntry name, bool create)
+{
+   Dictionary::Entry* variable =
+       create ? gEvalState.globalVars.add(name) : gEvalState.globalVars.lookup(name);
+   if (!variable && Con::warnUndefinedVariables)
+      Con::warnPrintfOfKind(ConsoleLogKindScript, "Variable referenced before assignment: %s", name);
+   return variable;
+}
+
 /// TextCopy: the source's text as the interpreter's load writes it, stored into the destination
 /// (an element made when missing) as its text store does. An element's text is held apart: the
 /// destination may be the same element.
@@ -1041,7 +1052,8 @@ __attribute__((noinline)) void copyText(const Instruction& at, Dictionary::Entry
       text = loadedText(source, number);
    }
    else if (const Dictionary::Entry* source =
-                selectGlobalElement(at.sourceBase, frame + at.firstLocal, false))
+                at.plainSource ? globalNamed(at.sourceBase, false)
+                               : selectGlobalElement(at.sourceBase, frame + at.firstLocal, false))
    {
       held = loadedText(source, number);
       text = held.c_str();
@@ -1055,15 +1067,9 @@ __attribute__((noinline)) void copyText(const Instruction& at, Dictionary::Entry
 const auto storeGlobalInt = storeGlobalElement<S32, ScriptVariables::storeIntQuickly, storeIntSlowly>;
 const auto storeGlobalFloat = storeGlobalElement<F32, ScriptVariables::storeFloatQuickly, storeFloatSlowly>;
 
-/// The plain global a function's load or store names ('at'), as the interpreter's selection finds
-/// it: made by a store, and a missing one read warns as the interpreter's read does.
-__attribute__((noinline)) Dictionary::Entry* globalVariable(const Instruction& at, bool create)
+Dictionary::Entry* globalVariable(const Instruction& at, bool create)
 {
-   Dictionary::Entry* variable =
-       create ? gEvalState.globalVars.add(at.globalBase) : gEvalState.globalVars.lookup(at.globalBase);
-   if (!variable && Con::warnUndefinedVariables)
-      Con::warnPrintfOfKind(ConsoleLogKindScript, "Variable referenced before assignment: %s", at.globalBase);
-   return variable;
+   return globalNamed(at.globalBase, create);
 }
 __attribute__((noinline)) S64 globalVariableInt(const Instruction& at)
 {
@@ -1082,7 +1088,8 @@ __attribute__((noinline)) void storeGlobalVariable(const Instruction& at, Value 
       if (!quickly(variable, value))
          slowly(variable, value);
 }
-const auto storeGlobalVariableInt = storeGlobalVariable<S32, ScriptVariables::storeIntQuickly, storeIntSlowly>;
+const auto storeGlobalVariableInt =
+    storeGlobalVariable<S32, ScriptVariables::storeIntQuickly, storeIntSlowly>;
 const auto storeGlobalVariableFloat =
     storeGlobalVariable<F32, ScriptVariables::storeFloatQuickly, storeFloatSlowly>;
 /// A step of a plain global by the instruction's constant, as the interpreter's load, operation and

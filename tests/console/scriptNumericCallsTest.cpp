@@ -116,7 +116,7 @@ protected:
          EXPECT_EQ(plain.runs, 0u);
          if (c.entered)
          {
-            EXPECT_GT(fast.runs, 0u) << c.functions;
+            EXPECT_GT(fast.runs, 0u) << c.functions << c.calls;
          }
          else
          {
@@ -892,7 +892,8 @@ TEST_F(ScriptNumericCallsTest, PlainGlobalsInFunctionsMatchTheInterpreter)
        // and fractions in them, a step whose value is used, integer and float stores.
        {"function ncTake(%n) { %i = $ncSize; $ncSize++; $ncLast = %n * 2; $ncBits = %n | 1; return %i; }"
         "function ncDrop() { $ncSize--; %n = $ncSize; return %n + ($ncBits & 6); }"
-        "function ncSteps(%k) { %t = ($ncStep += 0.5) * %k; $ncStep *= 3; $ncStep /= 2; return %t + $ncStep; }"
+        "function ncSteps(%k) { %t = ($ncStep += 0.5) * %k; $ncStep *= 3; $ncStep /= 2; return %t + $ncStep; "
+        "}"
         "function ncGone() { return $ncGone + ($ncGone | 0) + 1; }"
         "function ncGlobal(%x) { return %x + $ncGlobalValue; }",
         "$ncGlobalValue = 4; echo(ncGlobal(1)); deleteVariables(\"$ncSize\"); deleteVariables(\"$ncStep\");"
@@ -907,5 +908,10 @@ TEST_F(ScriptNumericCallsTest, PlainGlobalsInFunctionsMatchTheInterpreter)
         "$ncCounter = 1; %t = \"\"; for (%i = 0; %i < 8; %i++) { %t = %t SPC ncCount(%i);"
         "if (%i == 2) eval(\"$ncCounter = \\\"7x\\\";\"); if (%i == 4) deleteVariables(\"$ncCount*\");"
         "if (%i == 6) $ncCounter = 0.5; } echo(%t); export(\"$ncCounter\"); return %t;"},
+       // Each of the functions above runs compiled on its own.
+       {"", "deleteVariables(\"$ncSize\"); echo(ncTake(1) SPC ncTake(2));"},
+       {"", "$ncSize = 3; $ncBits = 5; echo(ncDrop());"},
+       {"", "deleteVariables(\"$ncStep\"); echo(ncSteps(3));"},
+       {"", "echo(ncGone());"},
    });
 }
