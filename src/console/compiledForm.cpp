@@ -178,22 +178,28 @@ void stackEffect(Kind kind, U32 intArguments, U32 floatArguments, Conversion con
    {
    case PushInt:
    case LoadInt:
+   case GlobalVarLoadInt:
       *ints = 1;
       break;
    case PushFloat:
    case LoadFloat:
+   case GlobalVarLoadFloat:
+   case GlobalVarStep:
    case LocalConstBinary:
       *floats = 1;
       break;
    case StoreInt:
+   case GlobalVarStoreInt:
       *needInts = 1;
       break;
    case StoreFloat:
+   case GlobalVarStoreFloat:
    case FloatNeg:
    case LocalFloatBinary:
       *needFloats = 1;
       break;
    case StoreIntDrop:
+   case GlobalVarStoreIntDrop:
    case IntToNone:
    case JumpIfIntFalse:
    case JumpIfIntTrue:
@@ -203,6 +209,7 @@ void stackEffect(Kind kind, U32 intArguments, U32 floatArguments, Conversion con
       *ints = -1;
       break;
    case StoreFloatDrop:
+   case GlobalVarStoreFloatDrop:
    case FloatToNone:
    case JumpIfFloatFalse:
    case JumpIfFloatTrue:
@@ -751,9 +758,21 @@ private:
             if (const U32 size = addCompareJump(made, LocalConstCompareJump, ip, ip + 7))
                return size;
          }
-         // A global in a fused run: a region leaves the constant alone; a function is not taken.
-         else if (mMode == Whole)
-            return 0;
+         // A global in a fused run: a region leaves the constant alone; a function takes a step of
+         // a global ("$size++") as one instruction and a plain load after the constant.
+         else if (mMode == Whole && made.creates)
+         {
+            const StringTableEntry name = mReader.identAt(ip + 3);
+            if (!mOpenCalls.empty() || !name || name[0] != '$' || !isFloatArithmetic(operation) ||
+                !follows(ip + 7, OP_STORE_VAR_FLOAT))
+               return 0;
+            made.globalBase = name;
+            made.operation = U8(operation);
+            const bool dropped = follows(ip + 8, OP_FLOAT_TO_NONE);
+            made.kind = dropped ? GlobalVarStepDrop : GlobalVarStep;
+            add(made, ip);
+            return dropped ? 9 : 8;
+         }
       }
       made.kind = PushFloat;
       made.creates = false;
@@ -806,7 +825,8 @@ private:
    /// value dropped), whose value the word at 'next' may drop: the words from 'next' on it took.
    U32 addStore(Instruction made, U32 ip, U32 next, bool isInt, Kind first)
    {
-      static_assert(StoreFloatDrop - StoreInt == 3 && ElementStoreFloatDrop - ElementStoreInt == 3,
+      static_assert(StoreFloatDrop - StoreInt == 3 && ElementStoreFloatDrop - ElementStoreInt == 3 &&
+                        GlobalVarStoreFloatDrop - GlobalVarStoreInt == 3,
                     "integer, float, integer dropped, float dropped");
       const bool dropped = follows(next, isInt ? OP_INT_TO_NONE : OP_FLOAT_TO_NONE);
       made.kind = Kind(first + (isInt ? 0 : 1) + (dropped ? 2 : 0));
@@ -819,7 +839,7 @@ private:
    {
       Instruction made{PushInt};
       if (!selectionAt(ip, &made))
-         return 0;
+         return translateGlobalVariable(ip, made);
       if (mMode == Whole && isFieldSelection(ip))
          return translateField(ip, made);
       if (opcodeFollowing(ip + 3) == OP_LOAD_VAR_STRING)
@@ -842,6 +862,33 @@ private:
       }
       const U32 size = translateUse(ip, ip + 3, opcodeFollowing(ip + 3), made);
       return size ? size + 3 : 0;
+   }
+
+   /// A function's number load or store of a plain global ('made' its selection at 'ip'): the words
+   /// taken, 0 for anything else. The variable is found by name as the interpreter finds it.
+   U32 translateGlobalVariable(U32 ip, Instruction made)
+   {
+      const StringTableEntry name = mReader.identAt(ip + 1);
+      if (mMode != Whole || !mOpenCalls.empty() || !name || name[0] != '$')
+         return 0;
+      const U32 use = opcodeFollowing(ip + 3);
+      // `%n = $size;` copies the global's text.
+      if (!made.creates && use == OP_LOAD_VAR_STRING)
+      {
+         made.sourceBase = name;
+         made.plainSource = true;
+         return translateTextCopy(ip, ip + 4, made);
+      }
+      made.globalBase = name;
+      if (!made.creates && (use == OP_LOAD_VAR_INT || use == OP_LOAD_VAR_FLOAT))
+      {
+         made.kind = use == OP_LOAD_VAR_INT ? GlobalVarLoadInt : GlobalVarLoadFloat;
+         add(made, ip);
+         return 4;
+      }
+      if (!made.creates || (use != OP_STORE_VAR_INT && use != OP_STORE_VAR_FLOAT))
+         return 0;
+      return 4 + addStore(made, ip, ip + 4, use == OP_STORE_VAR_INT, GlobalVarStoreInt);
    }
 
    // The fused runs of regions: the usual steps of a loop's turn as one instruction each.
@@ -1012,6 +1059,7 @@ private:
    {
       Instruction made{TextCopy};
       made.sourceBase = source.sourceBase;
+      made.plainSource = source.plainSource;
       made.firstLocal = source.local;
       if (!mOpenCalls.empty())
          return 0;
@@ -1492,7 +1540,8 @@ private:
          const Instruction& instruction = code[index];
          U64 known = there[index];
          // A copy's source is read before its destination is made.
-         if (instruction.kind == TextCopy && !(known >> instruction.firstLocal & 1))
+         if (instruction.kind == TextCopy && !instruction.plainSource &&
+             !(known >> instruction.firstLocal & 1))
             return false;
          if (usesLocal(instruction))
          {

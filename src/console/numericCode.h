@@ -141,6 +141,19 @@ enum Kind : U8
    // the index 'local' with SELECT_VAR_BY_STRING_CREATE, STRING_DROP_REWIND, STORE_VAR_STRING,
    // STRING_TO_NONE
    TextCopy,
+   // Functions: SELECT_VAR of a plain global ('globalBase' names it) with LOAD_VAR_INT or
+   // LOAD_VAR_FLOAT ("$size"), or SELECT_VAR_CREATE with a number store ("$size = %n"), its value
+   // dropped after
+   GlobalVarLoadInt,
+   GlobalVarLoadFloat,
+   GlobalVarStoreInt,
+   GlobalVarStoreFloat,
+   GlobalVarStoreIntDrop,
+   GlobalVarStoreFloatDrop,
+   // Functions: PUSH_FLOAT_CONST, SELECT_VAR_CREATE of a plain global, LOAD_VAR_FLOAT, FLOAT_ADD ..
+   // FLOAT_DIV ('operation'), STORE_VAR_FLOAT ("$size++", "$size -= 2"), its value dropped after
+   GlobalVarStep,
+   GlobalVarStepDrop,
    ReturnFloat, // FLOAT_TO_STRING, RETURN_STRING
    ReturnInt,   // INT_TO_STRING, RETURN_STRING
    ReturnLocal, // SELECT_VAR, LOAD_VAR_STRING, RETURN_STRING
@@ -400,6 +413,8 @@ struct Instruction
    StringTableEntry globalBase = nullptr;
    /// TextCopy: the global base of the element copied; null for a local.
    StringTableEntry sourceBase = nullptr;
+   /// TextCopy: 'sourceBase' names a plain global, not an array.
+   bool plainSource = false;
    const char* text = nullptr;
    /// A field instruction's field (of the object in the parameter 'local'), and the two latest
    /// finds of it that the instruction keeps (shared with the store into the field it selects): a

@@ -1022,6 +1022,17 @@ __attribute__((noinline)) void storeGlobalElement(const Instruction& at, const D
       if (!quickly(element, value))
          slowly(element, value);
 }
+/// The plain global 'name' as the interpreter's selection finds it: made by a store ('create'), and
+/// a missing one read warns as the interpreter's read does.
+__attribute__((noinline)) Dictionary::Entry* globalNamed(StringTableEntry name, bool create)
+{
+   Dictionary::Entry* variable =
+       create ? gEvalState.globalVars.add(name) : gEvalState.globalVars.lookup(name);
+   if (!variable && Con::warnUndefinedVariables)
+      Con::warnPrintfOfKind(ConsoleLogKindScript, "Variable referenced before assignment: %s", name);
+   return variable;
+}
+
 /// TextCopy: the source's text as the interpreter's load writes it, stored into the destination
 /// (an element made when missing) as its text store does. An element's text is held apart: the
 /// destination may be the same element.
@@ -1041,7 +1052,8 @@ __attribute__((noinline)) void copyText(const Instruction& at, Dictionary::Entry
       text = loadedText(source, number);
    }
    else if (const Dictionary::Entry* source =
-                selectGlobalElement(at.sourceBase, frame + at.firstLocal, false))
+                at.plainSource ? globalNamed(at.sourceBase, false)
+                               : selectGlobalElement(at.sourceBase, frame + at.firstLocal, false))
    {
       held = loadedText(source, number);
       text = held.c_str();
@@ -1054,6 +1066,59 @@ __attribute__((noinline)) void copyText(const Instruction& at, Dictionary::Entry
 
 const auto storeGlobalInt = storeGlobalElement<S32, ScriptVariables::storeIntQuickly, storeIntSlowly>;
 const auto storeGlobalFloat = storeGlobalElement<F32, ScriptVariables::storeFloatQuickly, storeFloatSlowly>;
+
+Dictionary::Entry* globalVariable(const Instruction& at, bool create)
+{
+   return globalNamed(at.globalBase, create);
+}
+__attribute__((noinline)) S64 globalVariableInt(const Instruction& at)
+{
+   const Dictionary::Entry* variable = globalVariable(at, false);
+   return !variable ? 0 : variable->type < 0 ? S64(S32(variable->ival)) : S64(variable->intValue());
+}
+__attribute__((noinline)) F64 globalVariableFloat(const Instruction& at)
+{
+   const Dictionary::Entry* variable = globalVariable(at, false);
+   return !variable ? 0.0 : variable->type < 0 ? F64(variable->fval) : F64(variable->floatValue());
+}
+template<class Value, bool quickly(Dictionary::Entry*, Value), void slowly(Dictionary::Entry*, Value)>
+__attribute__((noinline)) void storeGlobalVariable(const Instruction& at, Value value)
+{
+   if (Dictionary::Entry* variable = globalVariable(at, true))
+      if (!quickly(variable, value))
+         slowly(variable, value);
+}
+const auto storeGlobalVariableInt =
+    storeGlobalVariable<S32, ScriptVariables::storeIntQuickly, storeIntSlowly>;
+const auto storeGlobalVariableFloat =
+    storeGlobalVariable<F32, ScriptVariables::storeFloatQuickly, storeFloatSlowly>;
+/// A step of a plain global by the instruction's constant, as the interpreter's load, operation and
+/// store leave it: the value the operation made.
+__attribute__((noinline)) F64 stepGlobalVariable(const Instruction& at)
+{
+   const F64 constant = at.floatValue;
+   Dictionary::Entry* variable = globalVariable(at, true);
+   const F64 value = !variable ? 0.0 : variable->type < 0 ? F64(variable->fval) : F64(variable->floatValue());
+   F64 made;
+   switch (at.operation)
+   {
+   case OP_FLOAT_ADD:
+      made = value + constant;
+      break;
+   case OP_FLOAT_SUB:
+      made = value - constant;
+      break;
+   case OP_FLOAT_MUL:
+      made = value * constant;
+      break;
+   default:
+      made = value / constant;
+      break;
+   }
+   if (variable && !ScriptVariables::storeFloatQuickly(variable, F32(made)))
+      storeFloatSlowly(variable, F32(made));
+   return made;
+}
 
 // Field instructions, out of the running loop as the interpreter keeps its own: each calls what the
 // interpreter's handlers of the same words call, so that a field ends as they leave it.
@@ -1296,6 +1361,9 @@ __attribute__((noinline)) Result fieldResult(const Dictionary::Entry* frame, con
    FUNCTION(, FieldFloat, ) FUNCTION(, FieldInt, ) FUNCTION(, FieldSetFloat, ) FUNCTION(, FieldSetInt, )     \
    FUNCTION(, FieldStoreFloat, ) FUNCTION(, FieldStoreInt, ) FUNCTION(, FieldSetText, )                      \
    FUNCTION(, TextCopy, )                                                                                 \
+   FUNCTION(, GlobalVarLoadInt, ) FUNCTION(, GlobalVarLoadFloat, ) FUNCTION(, GlobalVarStoreInt, )           \
+   FUNCTION(, GlobalVarStoreFloat, ) FUNCTION(, GlobalVarStoreIntDrop, ) FUNCTION(, GlobalVarStoreFloatDrop, ) \
+   FUNCTION(, GlobalVarStep, ) FUNCTION(, GlobalVarStepDrop, )                                             \
    FUNCTION(, ReturnFloat, ) FUNCTION(, ReturnInt, ) FUNCTION(, ReturnLocal, ) FUNCTION(, ReturnEmpty, )     \
    FUNCTION(, ReturnWhole, ) FUNCTION(, ReturnText, ) FUNCTION(, ReturnField, )
 // clang-format on
@@ -1999,6 +2067,30 @@ FieldSetText:
    NEXT_INSTRUCTION;
 TextCopy:
    copyText(*at, frame);
+   NEXT_INSTRUCTION;
+GlobalVarLoadInt:
+   ints[++itop] = globalVariableInt(*at);
+   NEXT_INSTRUCTION;
+GlobalVarLoadFloat:
+   floats[++ftop] = globalVariableFloat(*at);
+   NEXT_INSTRUCTION;
+GlobalVarStoreInt:
+   storeGlobalVariableInt(*at, S32(ints[itop]));
+   NEXT_INSTRUCTION;
+GlobalVarStoreFloat:
+   storeGlobalVariableFloat(*at, F32(floats[ftop]));
+   NEXT_INSTRUCTION;
+GlobalVarStoreIntDrop:
+   storeGlobalVariableInt(*at, S32(ints[itop--]));
+   NEXT_INSTRUCTION;
+GlobalVarStoreFloatDrop:
+   storeGlobalVariableFloat(*at, F32(floats[ftop--]));
+   NEXT_INSTRUCTION;
+GlobalVarStep:
+   floats[++ftop] = stepGlobalVariable(*at);
+   NEXT_INSTRUCTION;
+GlobalVarStepDrop:
+   stepGlobalVariable(*at);
    NEXT_INSTRUCTION;
 ReturnFloat:
    result = Result::ofNumber(floats[ftop], 9);

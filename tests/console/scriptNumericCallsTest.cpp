@@ -116,7 +116,7 @@ protected:
          EXPECT_EQ(plain.runs, 0u);
          if (c.entered)
          {
-            EXPECT_GT(fast.runs, 0u) << c.functions;
+            EXPECT_GT(fast.runs, 0u) << c.functions << c.calls;
          }
          else
          {
@@ -340,12 +340,11 @@ TEST_F(ScriptNumericCallsTest, FunctionsThatDoNotQualifyRunAsBefore)
        // A local read before it is set.
        {"function ncUnset(%x) { if (%x) %y = 1; return %y + %x; }", "echo(ncUnset(0) SPC ncUnset(1));",
         false},
-       // A callee that prints, one that works on texts, a global, a method call, an unknown one.
+       // A callee that prints, one that works on texts, a method call, an unknown one.
        {"function ncPrints(%x) { echo(%x); return %x; }"
         "function ncCallsPrints(%x) { return ncPrints(%x) + 1; }"
-        "function ncGlobal(%x) { return %x + $ncGlobalValue; }"
         "function ncMissing(%x) { return ncNotDefinedAnywhere(%x) + 1; }",
-        "$ncGlobalValue = 4; echo(ncCallsPrints(2) SPC ncGlobal(1) SPC ncMissing(3));", false},
+        "echo(ncCallsPrints(2) SPC ncMissing(3));", false},
        // A local compared as text before it is set.
        {"function ncUnsetCase(%x) { if (%x) %y = \"a\"; switch$ (%y) { case \"a\": return 1; } return 0; }",
         "echo(ncUnsetCase(0) SPC ncUnsetCase(1));", false},
@@ -882,5 +881,37 @@ TEST_F(ScriptNumericCallsTest, GlobalElementCopiesInFunctionsMatchTheInterpreter
         "echo(ncLocals(\"7\", 1) SPC ncLocals(1 / 3, 2) SPC ncLocals(\"text\", \"k\") SPC ncLocals(2.5, -1));"
         "echo($ncTo[1] SPC $ncTo[2] SPC $ncTok SPC $ncFrom[2] SPC $ncFrom[-1]);"
         "echo(ncSwap(3, 10) SPC ncSwap(\"a\", 0.5)); return ncLocals(12, 3);"},
+   });
+}
+
+TEST_F(ScriptNumericCallsTest, PlainGlobalsInFunctionsMatchTheInterpreter)
+{
+   eval("$Con::warnUndefinedVariables = true;");
+   expectSameOutcome({
+       // Loads, stores and steps of plain globals: missing ones (a read warns, a step makes it), texts
+       // and fractions in them, a step whose value is used, integer and float stores.
+       {"function ncTake(%n) { %i = $ncSize; $ncSize++; $ncLast = %n * 2; $ncBits = %n | 1; return %i; }"
+        "function ncDrop() { $ncSize--; %n = $ncSize; return %n + ($ncBits & 6); }"
+        "function ncSteps(%k) { %t = ($ncStep += 0.5) * %k; $ncStep *= 3; $ncStep /= 2; return %t + $ncStep; "
+        "}"
+        "function ncGone() { return $ncGone + ($ncGone | 0) + 1; }"
+        "function ncGlobal(%x) { return %x + $ncGlobalValue; }",
+        "$ncGlobalValue = 4; echo(ncGlobal(1)); deleteVariables(\"$ncSize\"); deleteVariables(\"$ncStep\");"
+        "echo(ncTake(3) SPC ncTake(4) SPC ncTake(5) SPC $ncSize SPC $ncLast SPC $ncBits);"
+        "echo(ncDrop() SPC ncDrop() SPC $ncSize SPC ncGone() SPC ncSteps(2) SPC ncSteps(-1) SPC $ncStep);"
+        "$ncSize = \"4abc\"; echo(ncTake(1.5) SPC $ncSize); $ncSize = 2.75; echo(ncTake(\"x\") SPC $ncSize);"
+        "$ncBits = \"text\"; echo(ncDrop() SPC $ncBits); $ncStep = \"\"; echo(ncSteps(4));"
+        "export(\"$ncS*\"); export(\"$ncLast\"); return ncTake(9) SPC $ncSize;"},
+       // A function reading and stepping a global from a loop that changes it with eval and
+       // deleteVariables between the calls: each call finds the variable again.
+       {"function ncCount(%d) { $ncCounter = $ncCounter + %d; $ncCounter++; return $ncCounter * 2; }",
+        "$ncCounter = 1; %t = \"\"; for (%i = 0; %i < 8; %i++) { %t = %t SPC ncCount(%i);"
+        "if (%i == 2) eval(\"$ncCounter = \\\"7x\\\";\"); if (%i == 4) deleteVariables(\"$ncCount*\");"
+        "if (%i == 6) $ncCounter = 0.5; } echo(%t); export(\"$ncCounter\"); return %t;"},
+       // Each of the functions above runs compiled on its own.
+       {"", "deleteVariables(\"$ncSize\"); echo(ncTake(1) SPC ncTake(2));"},
+       {"", "$ncSize = 3; $ncBits = 5; echo(ncDrop());"},
+       {"", "deleteVariables(\"$ncStep\"); echo(ncSteps(3));"},
+       {"", "echo(ncGone());"},
    });
 }
