@@ -10,15 +10,8 @@
 set -u
 vl2=$1
 here=$(cd "$(dirname "$0")" && pwd)
-if ! command -v xvfb-run > /dev/null; then
-   echo "floors: xvfb-run is not installed" >&2
-   [ "${VL2_REQUIRE_PEERS:-0}" = 1 ] && exit 1
-   exit 77
-fi
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir "$work/tmp"
-export TMPDIR="$work/tmp" XDG_DATA_HOME="$work/data"
+. "$here/inWindow.sh"
+inWindow floors
 # The shipped level, then one with yards cut out of its buildings: both captures land in one folder.
 shots=""
 for exec in floors.cs floorsYards.cs; do

@@ -13,15 +13,8 @@ seed=$2
 turns=$3
 golden=$4
 here=$(cd "$(dirname "$0")" && pwd)
-if ! command -v xvfb-run > /dev/null; then
-   echo "watchInWindow: xvfb-run is not installed" >&2
-   [ "${VL2_REQUIRE_PEERS:-0}" = 1 ] && exit 1
-   exit 77
-fi
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir "$work/tmp"
-export TMPDIR="$work/tmp" XDG_DATA_HOME="$work/data"
+. "$here/inWindow.sh"
+inWindow watchInWindow
 xvfb-run -a -s "-screen 0 1280x1024x24" env SDL_VIDEODRIVER=x11 "$vl2" -aivsai -seed "$seed" -turns "$turns" \
    -exec "$here/watchInWindow.cs" > "$work/output" 2>&1
 status=$?
