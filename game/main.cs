@@ -97,10 +97,10 @@ exec("scripts/turnFlow.cs");
 exec("scripts/explosions.cs");
 exec("scripts/headless.cs");
 
-// The main loop's calls: the game needs nothing done at these points.
+// The main loop's calls: at exit the planner's worker stops first.
 function onGameWarmedUp() { }
 function onQuit() { }
-function onExit() { }
+function onExit() { TurnFlow::stopPlanner(); }
 
 // A test driver given with -headless runs in place of the headless match.
 if ($Game::Headless && $Game::Exec !$= "")

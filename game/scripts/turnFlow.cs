@@ -222,8 +222,16 @@ function getAITurnFinishedThreadedSteps()
 {
    $TurnFlow::threadedStepsDone = true;
 }
-// The worker stopped because it was asked to: the game never asks it.
+// The worker stopped because it was asked to: the game asks it only when it quits.
 function onAIThreadStopped() { }
+
+/// Stops the planner's worker if it still plans: it reads the units' datablocks, which the engine
+/// deletes as it shuts down. For a game that quits during planning.
+function TurnFlow::stopPlanner()
+{
+   if ($TurnFlow::planning && !$TurnFlow::threadedStepsDone)
+      stopAIThreadTerminally();
+}
 
 /// Steps the planner on this thread until it has written %team's side file.
 function TurnFlow::stepPlannerToEnd(%team)
