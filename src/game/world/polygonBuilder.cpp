@@ -19,12 +19,14 @@ const F64 kClipperScale = 18.0;
 // Clipper's largest accepted coordinate.
 const F64 kClipperRange = 4611686018427387903.0;
 
-bool toClipper(F32 value, ClipperLib::cInt& out)
+/// The clipper's integer for a coordinate, cut toward zero, or rounded where the coordinate came out
+/// of the clipper's integers (rounding takes it back exactly); false for a non-finite or huge one.
+bool toClipper(F32 value, ClipperLib::cInt& out, bool rounded = false)
 {
    F64 scaled = F64(value) * kClipperScale;
    if (!std::isfinite(scaled) || std::fabs(scaled) > kClipperRange)
       return false;
-   out = ClipperLib::cInt(std::trunc(scaled));
+   out = ClipperLib::cInt(rounded ? std::round(scaled) : std::trunc(scaled));
    return true;
 }
 
@@ -219,20 +221,17 @@ bool PolygonBuilder::build(PolygonSet& out, S32 clipType, bool strictlySimple)
 bool PolygonBuilder::closeNarrowGaps(const PolygonSet& set, F32 width, PolygonSet& out)
 {
    out.clear();
-   // The set's points came out of the clipper's integers: rounding takes them back exactly.
+   // The set's points came out of the clipper's integers: they are rounded back.
    ClipperLib::Paths paths;
    for (U32 c = 0; c < set.contours().size(); c++)
    {
       ClipperLib::Path path;
       for (const Point2F& point : set.contourPoints(c))
       {
-         const F64 x = F64(point.x) * kClipperScale;
-         const F64 y = F64(point.y) * kClipperScale;
-         if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > kClipperRange ||
-             std::fabs(y) > kClipperRange)
+         ClipperLib::IntPoint converted;
+         if (!toClipper(point.x, converted.X, true) || !toClipper(point.y, converted.Y, true))
             return false;
-         path.push_back(
-             ClipperLib::IntPoint(ClipperLib::cInt(std::llround(x)), ClipperLib::cInt(std::llround(y))));
+         path.push_back(converted);
       }
       if (path.size() >= 3)
          paths.push_back(path);
