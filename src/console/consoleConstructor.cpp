@@ -53,16 +53,23 @@ ConsoleConstructor::ConsoleConstructor(DocumentationKind kind, const char* class
 
 void ConsoleConstructor::setup() const
 {
-   if (sc)
-      Con::addStringCommand(className, funcName, sc, usage, mina, maxa, toolOnly, header);
-   else if (ic)
-      Con::addIntCommand(className, funcName, ic, usage, mina, maxa, toolOnly, header);
-   else if (fc)
-      Con::addFloatCommand(className, funcName, fc, usage, mina, maxa, toolOnly, header);
-   else if (vc)
-      Con::addVoidCommand(className, funcName, vc, usage, mina, maxa, toolOnly, header);
-   else if (bc)
-      Con::addBoolCommand(className, funcName, bc, usage, mina, maxa, toolOnly, header);
+   // The record's texts are the registering code's literals: their names are interned in place.
+   if (sc || ic || fc || vc || bc)
+   {
+      Namespace* space =
+          className ? Namespace::obtain(GlobalIntern::internStatic(className)) : Namespace::global();
+      StringTableEntry name = GlobalIntern::internStatic(funcName);
+      if (sc)
+         space->addStringCommand(name, sc, usage, mina, maxa, toolOnly, header);
+      else if (ic)
+         space->addIntCommand(name, ic, usage, mina, maxa, toolOnly, header);
+      else if (fc)
+         space->addFloatCommand(name, fc, usage, mina, maxa, toolOnly, header);
+      else if (vc)
+         space->addVoidCommand(name, vc, usage, mina, maxa, toolOnly, header);
+      else
+         space->addBoolCommand(name, bc, usage, mina, maxa, toolOnly, header);
+   }
    else if (group)
       Con::addCommandGroupBoundary(className, funcName, usage);
    else if (callback)

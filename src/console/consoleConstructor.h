@@ -52,6 +52,7 @@ public:
    bool toolOnly = false;
    S32 mina = 0;
    S32 maxa = 0;
+   // Texts that live as long as the library (its literals): setup interns them without a copy.
    const char* funcName = nullptr;
    const char* className = nullptr;
    const char* usage = nullptr;

@@ -236,7 +236,7 @@ public:
                     const char* description = "")
        : AbstractClassRep(typeIdPtr, typeName)
    {
-      mClassName = gInternTable->intern(className);
+      mClassName = gInternTable->internStatic(className);
       mClassSizeof = S32(sizeof(T));
       parentClass = parent;
       mClassGroupMask = groupMask;

@@ -36,7 +36,7 @@ ConsoleBaseType::ConsoleBaseType(S32 size, S32* idPtr, const char* typeName)
     : mTypeId(gTypeCount++), mValueSize(size), mNext(gFirstType)
 {
    InternTable::createGlobal();
-   mTypeName = gInternTable->intern(typeName);
+   mTypeName = gInternTable->internStatic(typeName);
    if (idPtr)
       *idPtr = mTypeId;
    gFirstType = this;

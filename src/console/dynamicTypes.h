@@ -20,6 +20,7 @@ struct EngineEnumTable;
 class ConsoleBaseType
 {
 public:
+   /// 'typeName' lives as long as the library (a literal): it is interned without a copy.
    ConsoleBaseType(S32 size, S32* idPtr, const char* typeName);
    virtual ~ConsoleBaseType() = default;
    ConsoleBaseType(const ConsoleBaseType&) = delete;

@@ -152,18 +152,27 @@ InternTable::Entry* InternTable::findEntry(const char* text, U32 length, U32 has
    return nullptr;
 }
 
-StringTableEntry InternTable::internLength(const char* text, U32 length, bool caseSensitive)
+StringTableEntry InternTable::internLength(const char* text, U32 length, bool caseSensitive, bool keepText)
 {
    U32 hash = hashOfLength(text, length);
    if (Entry* existing = findEntry(text, length, hash, caseSensitive))
       return existing->text;
 
-   // The record and its text share one allocation.
-   Entry* entry = static_cast<Entry*>(mStorage.allocBytes(U32(sizeof(Entry)) + length + 1));
-   char* copy = reinterpret_cast<char*>(entry + 1);
-   std::memcpy(copy, text, length);
-   copy[length] = '\0';
-   entry->text = copy;
+   Entry* entry;
+   if (keepText)
+   {
+      entry = static_cast<Entry*>(mStorage.allocBytes(U32(sizeof(Entry))));
+      entry->text = text;
+   }
+   else
+   {
+      // The record and its text share one allocation.
+      entry = static_cast<Entry*>(mStorage.allocBytes(U32(sizeof(Entry)) + length + 1));
+      char* copy = reinterpret_cast<char*>(entry + 1);
+      std::memcpy(copy, text, length);
+      copy[length] = '\0';
+      entry->text = copy;
+   }
    entry->next = nullptr;
    entry->hash = hash;
 
@@ -175,12 +184,18 @@ StringTableEntry InternTable::internLength(const char* text, U32 length, bool ca
 
    if (++mItemCount > 2 * mBuckets.size())
       rehash(4 * mBuckets.size() - 1);
-   return copy;
+   return entry->text;
 }
 
 KORVEX_MODULE_API StringTableEntry InternTable::intern(const char* text, bool caseSensitive)
 {
    return internBytes(text, U32_MAX, caseSensitive);
+}
+
+StringTableEntry InternTable::internStatic(const char* text, bool caseSensitive)
+{
+   text = orEmpty(text);
+   return internLength(text, U32(std::strlen(text)), caseSensitive, true);
 }
 
 StringTableEntry InternTable::internBytes(const char* text, U32 length, bool caseSensitive)

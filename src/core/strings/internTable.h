@@ -33,6 +33,9 @@ public:
 
    /// The entry for 'text', made when missing. A null text is the empty text.
    StringTableEntry intern(const char* text, bool caseSensitive = false);
+   /// As intern, for a text that lives as long as the table (a string literal of the code that
+   /// registers console names): a new entry points at the text itself instead of a copy.
+   StringTableEntry internStatic(const char* text, bool caseSensitive = false);
    /// Interns the first 'length' bytes of 'text' (fewer when a 0 byte comes first).
    StringTableEntry internBytes(const char* text, U32 length, bool caseSensitive = false);
    /// Interns 'first' followed by 'second' (cut at 1,023 bytes, as a bounded print would), joined
@@ -63,7 +66,8 @@ private:
 
    /// The entry equal to the first 'length' bytes of 'text' (no 0 byte among them), or null.
    Entry* findEntry(const char* text, U32 length, U32 hash, bool caseSensitive) const;
-   StringTableEntry internLength(const char* text, U32 length, bool caseSensitive);
+   /// 'keepText': the new entry points at 'text' (terminated at 'length'), which outlives the table.
+   StringTableEntry internLength(const char* text, U32 length, bool caseSensitive, bool keepText = false);
 
    Vector<Entry*> mBuckets;
    U32 mItemCount = 0;
@@ -80,5 +84,11 @@ inline StringTableEntry intern(const char* text, bool caseSensitive = false)
 {
    InternTable::createGlobal();
    return gInternTable->intern(text, caseSensitive);
+}
+/// As InternTable::internStatic in the global table, making the table first if there is none yet.
+inline StringTableEntry internStatic(const char* text, bool caseSensitive = false)
+{
+   InternTable::createGlobal();
+   return gInternTable->internStatic(text, caseSensitive);
 }
 } // namespace GlobalIntern

@@ -51,6 +51,41 @@ TEST(InternTableTest, CaseInsensitiveByDefaultKeepingTheFirstSpelling)
    EXPECT_EQ(table.findExisting("player", true), lower);
 }
 
+TEST(InternTableTest, StaticTextsAreKeptInPlaceWithTheSameLookups)
+{
+   static const char staticName[] = "SceneObject";
+   static const char otherSpelling[] = "SCENEOBJECT";
+   static const char caseKept[] = "sceneobject";
+   InternTable table;
+
+   // A new name is its literal; every later spelling, copied or static, finds the first.
+   StringTableEntry entry = table.internStatic(staticName);
+   EXPECT_EQ(entry, staticName);
+   EXPECT_EQ(table.intern("sceneObject"), entry);
+   EXPECT_EQ(table.internStatic(otherSpelling), entry);
+   EXPECT_EQ(table.findExisting("SceneObject", true), entry);
+   EXPECT_EQ(table.findExisting("sceneobject", true), nullptr);
+
+   // A case-sensitive static variant stands beside the first spelling, as a copied one would.
+   StringTableEntry variant = table.internStatic(caseKept, true);
+   EXPECT_EQ(variant, caseKept);
+   EXPECT_EQ(table.intern("sceneobject", true), variant);
+   EXPECT_EQ(table.intern("SCENEobject"), entry);
+
+   // A name interned by copy first stays the copy.
+   StringTableEntry copied = table.intern("Player");
+   static const char playerLiteral[] = "player";
+   EXPECT_EQ(table.internStatic(playerLiteral), copied);
+   EXPECT_STREQ(copied, "Player");
+
+   // Static entries survive growth and keep their first place in their chains.
+   for (int i = 0; i < 500; i++)
+      table.intern(("name" + std::to_string(i)).c_str());
+   EXPECT_EQ(table.intern("SCENEOBJECT"), entry);
+   EXPECT_EQ(table.findExisting("sceneobject", true), variant);
+   EXPECT_EQ(table.internStatic(nullptr), table.emptyEntry());
+}
+
 TEST(InternTableTest, EmptyAndNullTextsShareTheEmptyEntry)
 {
    InternTable table;
