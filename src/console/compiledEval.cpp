@@ -327,6 +327,14 @@ struct Invocation
    /// frame->slotEntry(slot), read through the kept array.
    Dictionary::Entry* slotEntry(U32 slot) const { return slots[slot].name ? &slots[slot] : nullptr; }
 
+   /// An object selection (null: no object has the text or id): the object selected before is kept
+   /// as the previous one. Returns the object.
+   SimObject* selectObject(SimObject* object)
+   {
+      previousObject = currentObject;
+      return currentObject = object;
+   }
+
    /// A field selection: the field selected before is kept as the previous one.
    void selectField(StringTableEntry name)
    {
@@ -448,7 +456,7 @@ inline bool selectObjectField(Invocation& state, const U32* code, U32 ip, Dictio
       return false;
    state.forgetSelection();
    gEvalState.currentVariable = local;
-   state.currentObject = object;
+   state.selectObject(object);
    state.selectField(identifierAt(code, ip + 5));
    return true;
 }
@@ -2432,9 +2440,7 @@ op_LOAD_VAR_STRING:
        S32(variable->ival) >= 0)
    {
       ip++;
-      state.previousObject = state.currentObject;
-      state.currentObject = objectById(S32(variable->ival));
-      if (!state.currentObject)
+      if (!state.selectObject(objectById(S32(variable->ival))))
          gStringStack.setInt(S32(variable->ival));
       GO_ON_TO_FIELD;
    }
@@ -2477,12 +2483,8 @@ op_STORE_VAR_STRING:
    NEXT;
 
 op_SELECT_OBJECT:
-{
-   state.previousObject = state.currentObject;
-   const char* text = gStringStack.topText();
-   state.currentObject = lookupObjectText(text, true);
+   state.selectObject(lookupObjectText(gStringStack.topText(), true));
    GO_ON_TO_FIELD;
-}
 
 op_SELECT_NEW_OBJECT:
    state.currentObject = state.newObject;
