@@ -468,21 +468,49 @@ inline bool isObjectFieldSelection(const U32* code, U32 ip)
           code[ip + 4] == OP_SELECT_OBJECT && code[ip + 5] == OP_SELECT_FIELD;
 }
 
-/// `%obj.field = <number>;` from the STRING_ADVANCE at 'ip' that follows the number's text (the words
-/// after it select the field, isObjectFieldSelection), for the whole number 'value' (the top text is
-/// its text): the field takes the number with its text, which stays on the top as the store leaves
-/// it, and nothing is read back from the text. Returns the ip after the store, or 'ip' when the words
-/// must run as written.
+/// A field's index, its text cut to the room there is.
+void selectFieldIndex(Invocation& state, const char* text)
+{
+   U32 length = U32(std::strlen(text));
+   if (length >= FieldIndexSize)
+   {
+      Con::errorPrintf("Array value truncated (was %u bytes long!)", length);
+      length = FieldIndexSize - 1;
+   }
+   std::memcpy(state.fieldIndex, text, length);
+   state.fieldIndex[length] = 0;
+}
+
+/// `%obj.field = <number>;` and `%obj.field[<number>] = <text>;` from the STRING_ADVANCE at 'ip' that
+/// follows the number's text (the words after it select the field, isObjectFieldSelection), for the
+/// whole number 'value' (the top text is its text). The field takes the number with its text, which
+/// stays on the top as the store leaves it, and nothing is read back from the text; an index is taken
+/// from the top, which then drops back to the text stored. Returns the ip after the store, or 'ip'
+/// when the words must run as written.
 __attribute__((noinline)) U32 storeWholeIntoField(Invocation& state, const U32* code, U32 ip, S32 value,
                                                   Dictionary::Entry** variable)
 {
-   if (code[ip + 9] != OP_STRING_DROP_REWIND || code[ip + 10] != OP_STORE_FIELD_STRING)
+   if (code[ip + 9] != OP_STRING_DROP_REWIND)
+      return ip;
+   const bool indexed = code[ip + 10] == OP_SELECT_FIELD_INDEX && code[ip + 11] == OP_STRING_DROP_REWIND &&
+                        code[ip + 12] == OP_STORE_FIELD_STRING;
+   // The text stored lies below the index: the second drop must find the start saved before it.
+   if (indexed ? gStringStack.startStackSize() <= std::max(state.stringStartBase, gStringStack.frameBase())
+               : code[ip + 10] != OP_STORE_FIELD_STRING)
       return ip;
    Dictionary::Entry* local = state.knownLocal(code, ip + 2);
    if (!local || !selectObjectField(state, code, ip + 2, local))
       return ip;
    *variable = local;
-   storeFieldInteger(state.currentObject, state.field, nullptr, gStringStack.topText(), value);
+   if (indexed)
+   {
+      selectFieldIndex(state, gStringStack.topText());
+      gStringStack.dropAndRewind();
+      state.currentObject->storeFieldValue(state.field, state.fieldIndex, gStringStack.topText());
+      ip += 2;
+   }
+   else
+      storeFieldInteger(state.currentObject, state.field, nullptr, gStringStack.topText(), value);
    ip += 11;
    return code[ip] == OP_STRING_TO_NONE ? ip + 1 : ip;
 }
@@ -1592,19 +1620,6 @@ inline bool floatComparison(U32 operation, F64 x, F64 y)
    default:
       return x != y;
    }
-}
-
-/// A field's index, its text cut to the room there is.
-void selectFieldIndex(Invocation& state, const char* text)
-{
-   U32 length = U32(std::strlen(text));
-   if (length >= FieldIndexSize)
-   {
-      Con::errorPrintf("Array value truncated (was %u bytes long!)", length);
-      length = FieldIndexSize - 1;
-   }
-   std::memcpy(state.fieldIndex, text, length);
-   state.fieldIndex[length] = 0;
 }
 
 /// The id of the selected set's child whose internal name is the string-stack top, or 0.

@@ -138,6 +138,25 @@ TEST_F(ScriptFixture, ObjectsSelectedThroughNumberVariablesAreTheObjectsTheirTex
        {"%o = new ScriptObject(); %o.internalName = 9 % 5; %r = %o.internalName @ \"|\" @ "
         "%o.getFieldValue(\"internalName\"); %o.delete(); return %r;",
         "4|4"},
+       // Elements of array fields stored with a number for their index.
+       {"%o = new ScriptObject(); %o.v[2 + 1] = \"a\"; %o.v[7 % 4] = %o.v3 @ \"b\"; %r = %o.v3 @ \"|\" @ "
+        "%o.v[3] @ \"|\" @ %o.getFieldValue(\"v3\"); %o.delete(); return %r;",
+        "ab|ab|ab"},
+       {"%o = new ScriptObject(); %o.v[1 / 2] = 5; %o.v[0 - 3] = 4; %r = %o.getFieldValue(\"v0.5\") @ \"|\" "
+        "@ "
+        "%o.v[0.5] @ \"|\" @ %o.getFieldValue(\"v-3\"); %o.delete(); return %r;",
+        "5|5|4"},
+       {"%o = new ScriptObject(); %o.v[1] = 5; %o.v[2 - 1] = \"\"; %r = %o.getDynamicFieldCount() @ \"|\" @ "
+        "%o.v1; %o.delete(); return %r;",
+        "0|"},
+       {"%o = new ScriptObject(); for (%i = 0; %i < 5; %i++) %o.t[%i % 3] = %i * 2; %o.t[2 * 3] = 1;"
+        "%o.t[3 * 2] = %o.t6 + 1; %r = %o.t0 SPC %o.t1 SPC %o.t2 SPC (%o.t[1] + 1) SPC %o.t6; %o.delete(); "
+        "return %r;",
+        "6 8 4 9 2"},
+       {"%v = 999999; %v.x[1 + 0] = 5; return %v;", "5"},
+       {"%o = new ScriptObject(); %o.internalName[0 + 0] = \"n\"; %r = %o.internalName @ \"|\" @ "
+        "%o.getFieldValue(\"internalName\"); %o.delete(); return %r;",
+        "n|n"},
    };
    for (const Case& c : cases)
       EXPECT_EQ(eval(("function selectCase() {" + std::string(c.body) + "} return selectCase();").c_str()),
