@@ -2574,8 +2574,12 @@ op_STORE_FIELD_INT:
 
 op_STORE_FIELD_FLOAT:
    NEED_FLOATS(1);
-   gStringStack.setFloat(FLOAT_TOP);
+   // A whole number's text is the one its integer writes.
    state.storedWhole = ScriptNumbers::printsAsInteger(FLOAT_TOP, 9, &state.storedInteger);
+   if (state.storedWhole)
+      gStringStack.setInt(state.storedInteger);
+   else
+      gStringStack.setFloat(FLOAT_TOP);
    goto op_STORE_FIELD_STRING;
 
 op_STORE_FIELD_STRING:
