@@ -1267,11 +1267,13 @@ U32 performCall(CodeBlock* block, const U32* code, U32 ip, NamespaceEntry* entry
    {
       const char* returned = entry->cb.mStringCallbackFunc(object, count, callArgv);
       gStringStack.popFrame();
-      // A whole number handed to a call (an object's id: `%set.getObject(%i).step()`) goes as that
-      // number, as a constant does: the callee binds it or finds its object without reading a text.
+      // An object's id that is the object of a method call (`%set.getObject(%i).step()`) goes as
+      // the whole number it is, as a constant does: the call finds its object and binds it without
+      // reading a text.
       S32 whole;
-      if (nextOpcode == OP_PUSH_ARG && returned && ScriptVariables::writesAsInteger(returned) &&
-          ScriptNumbers::parseShortInteger(returned, &whole))
+      if (nextOpcode == OP_PUSH_ARG && code[ip + 1] == OP_CALL && code[ip + 6] == CallMethod &&
+          gStringStack.startStackSize() == gStringStack.frameBase() && returned &&
+          ScriptVariables::writesAsInteger(returned) && ScriptNumbers::parseShortInteger(returned, &whole))
       {
          gStringStack.pushWholeArgument(whole);
          ip++;

@@ -199,8 +199,9 @@ TEST_F(ScriptFixture, MethodAndFieldSitesFollowObjectsRenamedDeletedAndTheirIdsR
 
 TEST_F(ScriptFixture, TextResultsHandedToCallsReachThemAsTheirTexts)
 {
-   // A built-in's result that is a whole number (an object's id from getObject) is handed on as a
-   // number; the callee must see its text, its number and its object as the text would give them.
+   // A built-in's result that is a whole number and the object of a method call (an object's id from
+   // getObject) is handed on as a number; every callee must see its text, its number and its object
+   // as the text would give them.
    eval(
        "function textProbe(%x) { return %x @ \"|\" @ (%x + 1) @ \"|\" @ strlen(%x); }"
        "function IdSetProbe::who(%this) { return %this.tag; }"
@@ -211,6 +212,11 @@ TEST_F(ScriptFixture, TextResultsHandedToCallsReachThemAsTheirTexts)
    mCapture.clear();
    EXPECT_EQ(eval("return setCase();"), "t|1|1|t||1|0");
    EXPECT_TRUE(logged(mCapture, "Set::getObject - index out of range."));
+   // The object of a method call named by such a result: the warning names it as its text.
+   mCapture.clear();
+   EXPECT_EQ(eval("return getWord(\"999999 x\", 0).who() @ getSubStr(\"0999999\", 0, 7).who();"), "");
+   EXPECT_TRUE(logged(mCapture, "Unable to find object: '999999' attempting to call function 'who'"));
+   EXPECT_TRUE(logged(mCapture, "Unable to find object: '0999999' attempting to call function 'who'"));
    expectResults({
        {"return textProbe(getSubStr(\"007\", 0, 3));", "007|8|3"},
        {"return textProbe(getWord(\"12 x\", 0));", "12|13|2"},
