@@ -163,7 +163,12 @@ def main():
                 time.sleep(0.05)
     failures = []
     stopped = set()
+    started = time.monotonic()
+    ended = {}
     while any(process.poll() is None for _, _, _, process in running):
+        for script, _, _, process in running:
+            if process.returncode is not None and script not in ended:
+                ended[script] = time.monotonic() - started
         failed = any(process.returncode not in (None, 0) for _, _, _, process in running)
         late = time.monotonic() > deadline
         if failed or late:
@@ -176,6 +181,8 @@ def main():
                     failures.append("%s %s" % (os.path.basename(script), why))
             break
         time.sleep(0.05)
+    for script, _, _, process in running:
+        ended.setdefault(script, time.monotonic() - started)
     for script, out_file, log, process in running:
         output = open(log).read()
         name = os.path.basename(script)
@@ -190,7 +197,9 @@ def main():
             failures.append("%s: %s" % (name, error))
     if failures:
         for script, out_file, log, process in running:
-            sys.stderr.write("--- %s\n%s" % (os.path.basename(script), open(log).read()))
+            how = "stopped" if script in stopped else "ended"
+            sys.stderr.write("--- %s (%s after %.1f s)\n%s" % (os.path.basename(script), how, ended[script],
+                                                               open(log).read()))
         for failure in failures:
             sys.stderr.write("runPeers: %s\n" % failure)
         sys.stderr.write("runPeers: the logs and pictures are kept in %s\n" % folder)
