@@ -542,7 +542,12 @@ void SimObject::dropAllWatches()
    {
       NotifyEntry* next = entry->next;
       if (entry->kind == Watching)
+      {
+         // An object watching itself holds both entries of the pair.
+         if (next == entry->counterpart)
+            next = next->next;
          freeWatchPair(entry);
+      }
       entry = next;
    }
 }

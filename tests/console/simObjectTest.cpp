@@ -235,6 +235,8 @@ TEST_F(SimObjectTest, WatchesTakenOffEitherEndOfALongListTellOnlyTheWatchersLeft
    }
    SimObject::addDeletionWatch(watchers[5], watched);
    SimObject::addDeletionWatch(watchers[5], watchers[6]);
+   // One watches itself as well: both entries of that watch lie side by side in its own list.
+   SimObject::addDeletionWatch(watchers[2], watchers[2]);
    for (int i : {11, 0, 10, 1, 5, 7})
       SimObject::removeDeletionWatch(watchers[i], watched);
    SimObject::removeDeletionWatch(watchers[0], watched);
