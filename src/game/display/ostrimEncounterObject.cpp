@@ -99,16 +99,6 @@ GFXPrimitive* trianglePrimitive(RenderPassManager* pass, U32 startVertex, U32 st
    return primitive;
 }
 
-/// The placement times a lift along z.
-MatrixF raisedBy(const MatrixF& placement, F32 z)
-{
-   MatrixF lift;
-   lift.setPosition(Point3F(0.0f, 0.0f, z));
-   MatrixF raised = placement;
-   raised.mul(lift);
-   return raised;
-}
-
 void gatherLights(MeshRenderInst* inst, const Point3F& centre, F32 radius)
 {
    LightQuery lights(4);
@@ -799,7 +789,7 @@ void OstrimEncounterObject::submitWallBatch(SceneRenderState* state, const OpenB
    const S32 extrusions = std::min<S32>(record.extrudeCount, S32(WallRenderRecord::kMaxExtrusions));
    if (extrusions <= 0)
    {
-      inst->objectToWorld = pass->allocUniqueXform(raisedBy(placement, record.startZ * 0.1f));
+      inst->objectToWorld = pass->allocUniqueXform(raisedPlacement(placement, record.startZ * 0.1f));
       chooseMeshRenderType(bin, material, inst);
       pass->addInstance(inst);
       mLastWallInstances++;
@@ -823,7 +813,7 @@ void OstrimEncounterObject::submitWallBatch(SceneRenderState* state, const OpenB
          continue;
       MeshRenderInst* copy = pass->allocInst<MeshRenderInst>();
       *copy = *inst;
-      copy->objectToWorld = pass->allocUniqueXform(raisedBy(placement, z));
+      copy->objectToWorld = pass->allocUniqueXform(raisedPlacement(placement, z));
       copy->debugName = "EXTRUDED WALL";
       copy->materialInstance = copyMaterial;
       copy->sortKey = U64(reinterpret_cast<uintptr_t>(copyMaterial));
