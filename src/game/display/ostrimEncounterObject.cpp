@@ -279,10 +279,13 @@ struct OstrimEncounterObject::OpenBatch
    S32 infoIndex = -1;
    WallBase* wall = nullptr;
    bool tall = false;
+   /// The parts' bounds in the unplaced world coordinates of the wall mesh.
+   Box3F bounds;
 
    void openWith(const WallBatch& part, WallBase* partWall)
    {
       open = true;
+      bounds = part.bounds;
       startIndex = U32(part.firstIndex);
       startVertex = U32(part.firstVertex);
       triangleCount = U32(part.triangleCount);
@@ -744,6 +747,7 @@ void OstrimEncounterObject::submitWalls(SceneRenderState* state, GameTerrain& te
          {
             batch.triangleCount += U32(part.triangleCount);
             batch.vertexCount = std::max(batch.vertexCount, U32(part.vertexCount));
+            batch.bounds.extend(part.bounds);
             continue;
          }
          submitWallBatch(state, batch, records, placement);
@@ -780,9 +784,15 @@ void OstrimEncounterObject::submitWallBatch(SceneRenderState* state, const OpenB
        trianglePrimitive(pass, batch.startVertex, batch.startIndex, batch.triangleCount, batch.vertexCount);
    inst->sortKey = U64(reinterpret_cast<uintptr_t>(material));
    inst->sortKey2 = U64(reinterpret_cast<uintptr_t>(mWallVertices.get()));
-   // A wall batch's lights come from a query on the sphere of radius 0 at the world origin.
+   // The lights that reach the batch's walls where they are drawn.
    if (material->isForwardLit())
-      gatherLights(inst, Point3F(0.0f, 0.0f, 0.0f), 0.0f);
+   {
+      Box3F placed = batch.bounds;
+      placement.mul(placed);
+      SphereF sphere;
+      placed.enclosingSphere(&sphere);
+      gatherLights(inst, sphere.center, sphere.radius);
+   }
    const bool outline = batch.kind == WallBatchOutline || batch.kind == WallBatchEdgeStrip;
    const U8 bin = outline ? mOutlineRenderType : getRenderType();
 
