@@ -378,11 +378,12 @@ bool selects(Kind kind)
 }
 
 /// Whether an instruction leaves the integer stack alone and runs on (no jump): a call's
-/// arguments take off what they push, and a call leaves nothing there but an integer result.
+/// arguments take off what they push, and a call leaves nothing there but an integer result. A
+/// function's call that takes integers is not known to take only those its arguments pushed.
 bool keepsToFloats(const Instruction& instruction)
 {
    if (instruction.kind == Invoke)
-      return instruction.conversion != ToInt;
+      return instruction.conversion != ToInt && (instruction.inCall || instruction.intArguments == 0);
    if (instruction.inCall)
       return true;
    switch (instruction.kind)
@@ -666,7 +667,7 @@ private:
       case OP_FLOAT_TO_INT:
          // Inside a call's arguments the conversion stays plain: their instructions leave at the
          // call's first word, which the fusion's constant would not.
-         if (mMode == Region && mOpenCalls.empty())
+         if (mOpenCalls.empty())
             if (const U32 size = translateConstantOperation(ip))
                return size;
          break;
@@ -891,13 +892,12 @@ private:
       return 4 + addStore(made, ip, ip + 4, use == OP_STORE_VAR_INT, GlobalVarStoreInt);
    }
 
-   // The fused runs of regions: the usual steps of a loop's turn as one instruction each.
+   // The fused runs: the usual steps of a loop's turn as one instruction each.
 
    /// "%i++", "%x *= 2": the operation stored back and its value dropped.
    U32 fuseConstantStore(U32 ip, Instruction made)
    {
-      if (mMode != Region || opcodeFollowing(ip + 7) != OP_STORE_VAR_FLOAT ||
-          !follows(ip + 8, OP_FLOAT_TO_NONE))
+      if (opcodeFollowing(ip + 7) != OP_STORE_VAR_FLOAT || !follows(ip + 8, OP_FLOAT_TO_NONE))
          return 0;
       if (const U32 size = fuseStepCompare(ip, made))
          return size;
@@ -910,7 +910,7 @@ private:
    U32 fuseIntConstant(U32 ip, Instruction made)
    {
       const U32 operation = opcodeFollowing(ip + 6);
-      if (mMode != Region || !isSelection(opcodeFollowing(ip + 2)) || !follows(ip + 5, OP_LOAD_VAR_INT) ||
+      if (!isSelection(opcodeFollowing(ip + 2)) || !follows(ip + 5, OP_LOAD_VAR_INT) ||
           !isIntBinary(operation) || !selectionAt(ip + 2, &made))
          return 0;
       made.kind = LocalIntConstBinary;
@@ -943,14 +943,13 @@ private:
    /// A float load of one local, one of another and an operation on the two.
    bool fuseLoad(U32 ip, U32 useIp, Instruction made, U32* size)
    {
-      if (mMode != Region || !follows(useIp + 4, OP_LOAD_VAR_FLOAT) ||
-          !isFloatArithmetic(opcodeFollowing(useIp + 5)))
+      if (!follows(useIp + 4, OP_LOAD_VAR_FLOAT) || !isFloatArithmetic(opcodeFollowing(useIp + 5)))
          return false;
-      *size = 0;
       made.kind = LocalLocalBinary;
       made.firstLocal = made.local;
+      // A global second goes its own way.
       if (!selectionAt(useIp + 1, &made))
-         return true;
+         return false;
       made.operation = U8(mReader.opcodeAt(useIp + 5));
       add(made, ip);
       *size = 6;
@@ -1543,6 +1542,10 @@ private:
          if (instruction.kind == TextCopy && !instruction.plainSource &&
              !(known >> instruction.firstLocal & 1))
             return false;
+         // The first local of a fused run of two reads is read too.
+         if ((instruction.kind == LocalLocalBinary || instruction.kind == LocalFloatToIntConstBinaryStore) &&
+             !(known >> instruction.firstLocal & 1))
+            return false;
          if (usesLocal(instruction))
          {
             const U64 bit = U64(1) << instruction.local;
@@ -1595,7 +1598,7 @@ private:
    {
       for (const Instruction& instruction : mCode.code)
       {
-         const bool stores = instruction.kind >= StoreInt && instruction.kind <= StoreFloatDrop;
+         const bool stores = storesLocal(instruction.kind);
          if ((selects(instruction.kind) && (stores || instruction.creates)) || storesResult(instruction) ||
              (instruction.kind == TextCopy && !instruction.globalBase))
             mCode.storedLocals |= U64(1) << instruction.local;

@@ -1345,17 +1345,17 @@ __attribute__((noinline)) Result fieldResult(const Dictionary::Entry* frame, con
    &&Jump, &&JumpIfFloatFalse, &&JumpIfIntFalse, &&JumpIfFloatTrue,                                          \
    &&JumpIfIntTrue, &&JumpIfFalseKeep, &&JumpIfTrueKeep,                                                     \
    FLOAT_OPERATIONS(HANDLER_ADDRESS, LocalFloatBinary)                                                       \
-   FLOAT_OPERATIONS(REGION, LocalLocalBinary)                                                                  \
+   FLOAT_OPERATIONS(HANDLER_ADDRESS, LocalLocalBinary)                                                                  \
    FLOAT_OPERATIONS(HANDLER_ADDRESS, LocalConstBinary)                                                       \
-   FLOAT_OPERATIONS(REGION, LocalConstBinaryStore)                                                             \
+   FLOAT_OPERATIONS(HANDLER_ADDRESS, LocalConstBinaryStore)                                                             \
    FLOAT_COMPARISONS(HANDLER_ADDRESS, LocalConstCompareJump)                                                 \
    FLOAT_COMPARISONS(HANDLER_ADDRESS, FloatCompareJump)                                                      \
-   INT_OPERATIONS(REGION, FloatToIntConstBinary)                                                               \
-   INT_OPERATIONS(REGION, FloatToIntConstBinaryStore)                                                          \
-   FLOAT_COMPARISONS(REGION, LocalStepCompareJump)                                                             \
-   INT_OPERATIONS(REGION, LocalFloatToIntConstBinaryStore)                                                     \
+   INT_OPERATIONS(HANDLER_ADDRESS, FloatToIntConstBinary)                                                               \
+   INT_OPERATIONS(HANDLER_ADDRESS, FloatToIntConstBinaryStore)                                                          \
+   FLOAT_COMPARISONS(HANDLER_ADDRESS, LocalStepCompareJump)                                                             \
+   INT_OPERATIONS(HANDLER_ADDRESS, LocalFloatToIntConstBinaryStore)                                                     \
    ELEMENTS                                                                                                  \
-   INT_OPERATIONS(REGION, LocalIntConstBinary)                                                                 \
+   INT_OPERATIONS(HANDLER_ADDRESS, LocalIntConstBinary)                                                                 \
    &&Invoke, REGION(, Leave, )                                                                                 \
    FUNCTION(, LocalTextCompareJump, ) FUNCTION(, TextSwitch, )                                               \
    FUNCTION(, FieldFloat, ) FUNCTION(, FieldInt, ) FUNCTION(, FieldSetFloat, ) FUNCTION(, FieldSetInt, )     \
@@ -1694,7 +1694,20 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
    }                                                                                                         \
    else                                                                                                      \
       local = frame + at->local
-// A region stores only into plain variables (prepare), a function's locals may be bound.
+// The first local of a fused run that reads two.
+#define FIRST_LOCAL (mode == Region ? at->firstEntry : frame + at->firstLocal)
+// A number store into the instruction's local: a region stores only into plain variables
+// (prepare), a function's locals may be bound.
+#define STORE_FLOAT_INTO_LOCAL(value)                                                                        \
+   if constexpr (mode == Region)                                                                             \
+      ScriptVariables::storeFloatPlain(local, value);                                                        \
+   else if (!ScriptVariables::storeFloatQuickly(local, value))                                               \
+   storeFloatSlowly(local, value)
+#define STORE_INT_INTO_LOCAL(value)                                                                          \
+   if constexpr (mode == Region)                                                                             \
+      ScriptVariables::storeIntPlain(local, value);                                                          \
+   else if (!ScriptVariables::storeIntQuickly(local, value))                                                 \
+   storeIntSlowly(local, value)
 #define STORE(label, plainStore, quickStore, slowStore, value)                                               \
    label:                                                                                                    \
    SELECT_LOCAL;                                                                                             \
@@ -1709,16 +1722,20 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
    NEXT_INSTRUCTION;
 #define LOCAL_LOCAL_BINARY(family, name, op)                                                                 \
    family##name : SELECT_LOCAL;                                                                              \
-   floats[++ftop] = F64(local->fval) op F64(at->firstEntry->fval);                                           \
+   floats[++ftop] = F64(local->fval) op F64(FIRST_LOCAL->fval);                                              \
    NEXT_INSTRUCTION;
 #define LOCAL_CONST_BINARY(family, name, op)                                                                 \
    family##name : SELECT_LOCAL;                                                                              \
    floats[++ftop] = F64(local->fval) op at->floatValue;                                                      \
    NEXT_INSTRUCTION;
 #define LOCAL_CONST_BINARY_STORE(family, name, op)                                                           \
-   family##name : SELECT_LOCAL;                                                                              \
-   ScriptVariables::storeFloatPlain(local, F32(F64(local->fval) op at->floatValue));                         \
-   NEXT_INSTRUCTION;
+   family##name:                                                                                             \
+   {                                                                                                         \
+      SELECT_LOCAL;                                                                                          \
+      const F32 value = F32(F64(local->fval) op at->floatValue);                                             \
+      STORE_FLOAT_INTO_LOCAL(value);                                                                         \
+      NEXT_INSTRUCTION;                                                                                      \
+   }
 #define LOCAL_CONST_COMPARE_JUMP(family, name, op)                                                           \
    family##name : SELECT_LOCAL;                                                                              \
    JUMP_IF((F64(local->fval) op at->floatValue) == at->jumpWhen);
@@ -1746,20 +1763,21 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
       const S64 x = (integer);                                                                               \
       const S64 y = at->intValue;                                                                            \
       SELECT_LOCAL;                                                                                          \
-      ScriptVariables::storeIntPlain(local, S32(expression));                                                \
+      const S32 value = S32(expression);                                                                     \
+      STORE_INT_INTO_LOCAL(value);                                                                           \
       NEXT_INSTRUCTION;                                                                                      \
    }
 #define FLOAT_TO_INT_CONST_BINARY_STORE(family, name, expression)                                            \
    CONST_BINARY_STORE(family##name, ScriptOpcodes::floatToInt(floats[ftop--]), expression)
 #define LOCAL_FLOAT_TO_INT_CONST_BINARY_STORE(family, name, expression)                                      \
-   CONST_BINARY_STORE(family##name, integerOfOperation(at->floatOperation, at->firstEntry, floats[ftop--]),  \
+   CONST_BINARY_STORE(family##name, integerOfOperation(at->floatOperation, FIRST_LOCAL, floats[ftop--]),     \
                       expression)
 #define LOCAL_STEP_COMPARE_JUMP(family, name, op)                                                            \
    family##name:                                                                                             \
    {                                                                                                         \
       SELECT_LOCAL;                                                                                          \
       const F32 value = F32(F64(local->fval) + at->floatValue);                                              \
-      ScriptVariables::storeFloatPlain(local, value);                                                        \
+      STORE_FLOAT_INTO_LOCAL(value);                                                                         \
       JUMP_IF((F64(value) op at->limit) == at->jumpWhen);                                                    \
    }
 // The index of an element's load or store: the whole number its local holds, from 0 up to the
@@ -2162,6 +2180,9 @@ consume:
 #undef JUMP_IF
 #undef SELECT_LOCAL
 #undef STORE
+#undef FIRST_LOCAL
+#undef STORE_FLOAT_INTO_LOCAL
+#undef STORE_INT_INTO_LOCAL
 #undef LOCAL_FLOAT_BINARY
 #undef LOCAL_LOCAL_BINARY
 #undef LOCAL_CONST_BINARY
