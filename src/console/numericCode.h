@@ -118,13 +118,16 @@ enum Kind : U8
    // conversion
    Invoke,
    Leave, // loops: back to the interpreter at 'ip'
-   // Functions: SELECT_VAR, LOAD_VAR_STRING, STRING_ADVANCE_NUL, LOAD_STRING_CONST, STRING_COMPARE
+   /// Loops that hand back before some word: first, where each turn starts (the turns are counted).
+   Turn,
+   // SELECT_VAR, LOAD_VAR_STRING, STRING_ADVANCE_NUL, LOAD_STRING_CONST, STRING_COMPARE
    // and JUMP_IF_INT_FALSE or JUMP_IF_INT_TRUE: `%v $= "text"` with its branch, as each case of a
    // switch$
    LocalTextCompareJump,
    // A chain of LocalTextCompareJump on one local, each failing test going to the next (the cases
    // of a switch$): the local's text is read once and compared with the constants in order.
    TextSwitch,
+   // Functions (a region hands back before them): fields of the objects of parameters
    FieldFloat,    // SELECT_VAR p, LOAD_VAR_STRING, SELECT_OBJECT, SELECT_FIELD f, LOAD_FIELD_FLOAT
    FieldInt,      // ... LOAD_FIELD_INT
    FieldSetFloat, // FLOAT_TO_STRING, STRING_ADVANCE, (the selection), STRING_DROP_REWIND, STORE_FIELD_STRING,
@@ -134,14 +137,15 @@ enum Kind : U8
    FieldStoreInt,   // STORE_FIELD_INT
    FieldSetText,    // LOAD_STRING_CONST, STRING_ADVANCE, (the selection), STRING_DROP_REWIND,
                     // STORE_FIELD_STRING, STRING_TO_NONE
-   // Functions: a text copied from a local or global element into a local or global element
-   // (`%b = %a;`, `$b[%j] = $a[%i];`): the source's selection (SELECT_VAR 'firstLocal', or the
-   // element of 'sourceBase' by the index 'firstLocal'), LOAD_VAR_STRING, then SELECT_VAR_CREATE
-   // 'local', STORE_VAR_STRING, STRING_TO_NONE, or STRING_ADVANCE, the element of 'globalBase' by
-   // the index 'local' with SELECT_VAR_BY_STRING_CREATE, STRING_DROP_REWIND, STORE_VAR_STRING,
-   // STRING_TO_NONE
+   // A text copied from a local, a plain global, a global element or a constant ('text') into a
+   // local or (in functions) a global element (`%b = %a;`, `$b[%j] = $a[%i];`, `%v = "0 0 0";`):
+   // the source's selection (SELECT_VAR 'firstLocal', or the element of 'sourceBase' by the index
+   // 'firstLocal') and LOAD_VAR_STRING, or LOAD_STRING_CONST, then SELECT_VAR_CREATE 'local',
+   // STORE_VAR_STRING, STRING_TO_NONE, or STRING_ADVANCE, the element of 'globalBase' by the index
+   // 'local' with SELECT_VAR_BY_STRING_CREATE, STRING_DROP_REWIND, STORE_VAR_STRING, STRING_TO_NONE.
+   // Regions copy no element's text.
    TextCopy,
-   // Functions: SELECT_VAR of a plain global ('globalBase' names it) with LOAD_VAR_INT or
+   // SELECT_VAR of a plain global ('globalBase' names it) with LOAD_VAR_INT or
    // LOAD_VAR_FLOAT ("$size"), or SELECT_VAR_CREATE with a number store ("$size = %n"), its value
    // dropped after
    GlobalVarLoadInt,
@@ -150,10 +154,15 @@ enum Kind : U8
    GlobalVarStoreFloat,
    GlobalVarStoreIntDrop,
    GlobalVarStoreFloatDrop,
-   // Functions: PUSH_FLOAT_CONST, SELECT_VAR_CREATE of a plain global, LOAD_VAR_FLOAT, FLOAT_ADD ..
+   // PUSH_FLOAT_CONST, SELECT_VAR_CREATE of a plain global, LOAD_VAR_FLOAT, FLOAT_ADD ..
    // FLOAT_DIV ('operation'), STORE_VAR_FLOAT ("$size++", "$size -= 2"), its value dropped after
    GlobalVarStep,
    GlobalVarStepDrop,
+   // SELECT_VAR_CREATE of a plain global, LOAD_VAR_FLOAT, FLOAT_ADD .. FLOAT_DIV, STORE_VAR_FLOAT
+   // ("$sum += %x"): the operand is the float stack's top, the value made replaces it (or is
+   // dropped after)
+   GlobalVarApply,
+   GlobalVarApplyDrop,
    ReturnFloat, // FLOAT_TO_STRING, RETURN_STRING
    ReturnInt,   // INT_TO_STRING, RETURN_STRING
    ReturnLocal, // SELECT_VAR, LOAD_VAR_STRING, RETURN_STRING
@@ -288,7 +297,7 @@ inline bool selectsLocal(Kind kind)
    return (kind >= LoadInt && kind <= StoreFloatDrop) ||
           (kind >= LocalFloatBinary && kind <= LocalConstCompareJump) || kind == FloatToIntConstBinaryStore ||
           kind == LocalStepCompareJump || kind == LocalFloatToIntConstBinaryStore || isElementKind(kind) ||
-          kind == LocalIntConstBinary || kind == LocalTextCompareJump;
+          kind == LocalIntConstBinary || kind == LocalTextCompareJump || kind == TextSwitch;
 }
 
 /// Whether an instruction of 'kind' stores a number into its local.
@@ -367,6 +376,8 @@ struct Instruction
    Conversion conversion = ToNone;
    /// A local's selection was SELECT_VAR_CREATE: the variable need not be there before.
    bool creates = false;
+   /// Regions: a Leave before a word the region does not run (not its end or a jump out of it).
+   bool handBack = false;
    /// Regions: the instruction comes after a PUSH_INT_CONST that a later FloatToIntConstBinary took
    /// in: a leave before that instruction's end pushes the constant ('pendingValue') first.
    bool pendingConstant = false;

@@ -238,7 +238,8 @@ namespace
 {
 using namespace NumericCode;
 
-/// Refused runs in a row after which a loop that calls is left to the interpreter.
+/// Refused runs in a row (or runs that handed back after few turns) after which a loop is left to
+/// the interpreter.
 const U32 MaxRefusedRuns = 3;
 
 std::unique_ptr<Loop> translateLoop(const CodeBlock* block, const F64* floats, const char* strings, U32 start)
@@ -287,9 +288,10 @@ bool run(CodeBlock* block, const F64* floats, Run& run)
       table->lastStart = run.ip;
       table->lastLoop = loop;
    }
-   // Calls run only in a function's body, and not in a loop whose calls were refused in a row.
-   if (!loop || (!loop->sites.empty() &&
-                 (!run.inFunction || (loop->givenUp && loop->givenUpAt == Namespace::changeCount()))))
+   // Calls run only in a function's body; a loop whose calls were refused in a row, or that handed
+   // back after few turns, is left to the interpreter.
+   if (!loop || (!loop->sites.empty() && !run.inFunction) ||
+       (loop->givenUp && loop->givenUpAt == Namespace::changeCount()))
    {
       block->compiled.untranslatedLoop = run.ip;
       return false;

@@ -537,3 +537,50 @@ TEST_F(ScriptLoopCodeTest, AnArmedBreakpointKeepsALoopsCallsOnTheInterpreter)
    }
    code->unlinkLoaded();
 }
+
+TEST_F(ScriptLoopCodeTest, TextTestsCopiesAndPlainGlobalsInLoopsMatchTheInterpreter)
+{
+   // Each body first calls a native function, so that the function runs on the interpreter and its
+   // loops on regions.
+   eval("$Con::warnUndefinedVariables = true;");
+   expectSameOutcome({
+       // Text tests and the cases of a switch$ on a local that a constant store changes, and a
+       // local's text copied.
+       {"strlen(\"\"); %op = \"add\"; for (%i = 0; %i < 30; %i++) { if (%op $= \"add\") %n++; "
+        "if (%op $= \"ADD\") %n += 2; if (%i == 10) %op = \"mul\"; if (%i == 20) %op = 20; "
+        "switch$ (%op) { case \"add\": %n += 3; case \"mul\": %n += 5; case \"20\": %n += 7; "
+        "default: %n -= 1; } %last = %op; }",
+        "%n SPC %op SPC %last"},
+       // Plain globals read, stored and stepped, a missing one read (the interpreter warns on every
+       // turn), and a global's text copied into a local.
+       {"strlen(\"\"); deleteVariables(\"$lcg*\"); for (%i = 0; %i < 20; %i++) { $lcgSum += %i; "
+        "$lcgTwice = $lcgSum * 2; $lcgBits = %i | 1; %t = $lcgTwice; $lcgSteps++; }",
+        "$lcgSum SPC $lcgTwice SPC $lcgBits SPC %t SPC $lcgSteps"},
+       {"strlen(\"\"); for (%i = 0; %i < 3; %i++) %s = %s + $lcgNever + %i;", "%s"},
+       // A global holding a long text, and a constant global: their stores are the interpreter's.
+       {"strlen(\"\"); $lcgLong = \"123456789012345678901234567890\"; for (%i = 0; %i < 4; %i++) "
+        "$lcgLong = $lcgLong + 1;",
+        "$lcgLong"},
+   });
+}
+
+TEST_F(ScriptLoopCodeTest, LoopsHandBackBeforeWhatTheyDoNotRunAndMatchTheInterpreter)
+{
+   eval("$Con::warnUndefinedVariables = true;");
+   expectSameOutcome({
+       // A field written on some turns, and a return from the middle of the loop.
+       {"%o = new ScriptObject(); for (%i = 0; %i < 60; %i++) { %s += %i; if (%i % 10 == 0) "
+        "%o.count++; if (%i == 47) break; } %r = %o.count; %o.delete();",
+        "%s SPC %r SPC %i"},
+       // A field on every turn: the loop stays with the interpreter.
+       {"%o = new ScriptObject(); for (%i = 0; %i < 30; %i++) %o.x = %o.x + %i; %r = %o.x; %o.delete();",
+        "%r", false},
+   });
+   eval("function lcFind(%n) { strlen(\"\"); for (%i = 0; %i < 100; %i++) { %s += %i; if (%i == %n) "
+        "return %s SPC %i; } return \"none\" SPC %s; }");
+   for (const bool internalCode : {false, true})
+   {
+      ScriptLoopCode::sEnabled = internalCode;
+      EXPECT_EQ(eval("return lcFind(37) SPC lcFind(200) SPC lcFind(0);"), "703 37 none 4950 0 0");
+   }
+}

@@ -942,3 +942,19 @@ TEST_F(ScriptNumericCallsTest, FusedStepsOfALoopsTurnInFunctionsMatchTheInterpre
        {"function nfUnmade(%a) { %s = (%a + %never) % 5; return %s; }", "echo(nfUnmade(8));", false},
    });
 }
+
+TEST_F(ScriptNumericCallsTest, ConstantTextsAndGlobalUpdatesInFunctionsMatchTheInterpreter)
+{
+   eval("$Con::warnUndefinedVariables = true;");
+   expectSameOutcome({
+       // Constant texts stored into locals (a number's text, a vector's) and into global elements,
+       // and a global updated by a number on the stack (missing, a text, a fraction).
+       {"function ncConstants(%n) { %v = \"0 0 0\"; %w = \"12\"; if (%n > 2) %v = \"1 2 3\"; "
+        "$ncText[%n] = \"t\"; $ncSum = %w + %n; return %v; }"
+        "function ncUpdate(%x) { $ncTotal += %x; $ncTotal -= %x * 0.5; $ncRatio /= %x; return $ncTotal; }",
+        "deleteVariables(\"$ncTotal\"); $ncRatio = \"8x\"; echo(ncConstants(1) SPC $ncSum SPC ncConstants(3) "
+        "SPC $ncSum SPC $ncText1 SPC $ncText[3]); echo(ncUpdate(4) SPC ncUpdate(1.5) SPC $ncRatio); $ncTotal "
+        "= \"2.5abc\";"
+        "return ncUpdate(2) SPC $ncTotal;"},
+   });
+}
