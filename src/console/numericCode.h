@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <string>
 #include <vector>
 
 class NamespaceEntry;
@@ -488,6 +489,10 @@ struct CallState
    ScriptNumericCalls::Call call;
    const char* argv[StringStack::MaxArgs] = {};
    S32 wholes[StringStack::MaxArgs] = {};
+   /// A native function's arguments: each one's text, written or copied here (the call may run
+   /// script that changes the variable the text came from).
+   std::string texts[StringStack::MaxArgs];
+   const char* nativeArgv[StringStack::MaxArgs] = {};
 };
 
 /// A translated region and what its runs keep.
@@ -501,6 +506,9 @@ struct Loop : Translated
    U32 refusedRuns = 0;
    bool givenUp = false;
    U32 givenUpAt = 0;
+   /// A run is under way: a native function it called may run script that reaches the same loop,
+   /// which runs on the interpreter then (the run's instructions are bound to its own variables).
+   bool running = false;
 };
 
 /// The modes of the translator and the evaluator.
@@ -543,11 +551,22 @@ inline F32 elementFloat(const Dictionary::Element* element)
 /// (the evaluator, scriptNumericCalls.cpp).
 void runRegion(Loop& loop, ScriptLoopCode::Run& run);
 
-/// Makes the call of a region's Invoke 'at' when the whole-function code takes it: its arguments
-/// off the stacks (their tops in 'itop' and 'ftop') and its result where the words after the call
-/// put it. False, with nothing changed, when the interpreter must make it (scriptLoopCode.cpp).
-bool invokeFromRegion(const Instruction& at, S64* ints, F64* floats, U32* itop, U32* ftop,
-                      const ScriptLoopCode::Run& run);
+/// What came of a region's call.
+enum RegionCall : U8
+{
+   /// The interpreter must make it: nothing changed.
+   CallRefused,
+   CallMade,
+   /// Made, and the region leaves after it: a native function armed a breakpoint.
+   CallMadeLeaveAfter,
+};
+
+/// Makes the call of a region's Invoke 'at': of a script function when the whole-function code
+/// takes it, of a native function as the interpreter calls it. Its arguments come off the stacks
+/// (their tops in 'itop' and 'ftop') and its result goes where the words after the call put it
+/// (scriptLoopCode.cpp).
+RegionCall invokeFromRegion(const Instruction& at, S64* ints, F64* floats, U32* itop, U32* ftop,
+                            const ScriptLoopCode::Run& run);
 
 /// Translates the loop region that starts at 'start' (the target of a backward jump) into 'region',
 /// made fresh: its code ends in a Leave, and leaves wherever it jumps out. 'floats' and 'strings'

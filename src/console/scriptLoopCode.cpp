@@ -8,6 +8,7 @@
 #include "console/scriptLoopCode.h"
 
 #include "console/codeBlock.h"
+#include "console/console.h"
 #include "console/consoleInternal.h"
 #include "console/globalArrays.h"
 #include "console/numericCode.h"
@@ -106,10 +107,103 @@ NamespaceEntry* calledEntry(const Site& site, CallState& state, const char* cons
    return entry;
 }
 
+/// Whether the interpreter would call the native function 'entry' with 'argc' texts (it is not a
+/// tools-only function called from elsewhere, the count is in its limits) and take its result as
+/// the words after the call do ('conversion': a void function's result is not used, which warns).
+bool callsNatively(const NamespaceEntry* entry, U32 argc, Conversion conversion)
+{
+   switch (entry->mType)
+   {
+   case NamespaceEntry::StringCallbackType:
+   case NamespaceEntry::IntCallbackType:
+   case NamespaceEntry::FloatCallbackType:
+   case NamespaceEntry::BoolCallbackType:
+      break;
+   case NamespaceEntry::VoidCallbackType:
+      if (conversion != ToNone)
+         return false;
+      break;
+   default:
+      return false;
+   }
+   return !(entry->mToolOnly && !Con::isCurrentScriptToolScript()) &&
+          !(entry->mMinArgs && S32(argc) < entry->mMinArgs) &&
+          !(entry->mMaxArgs && S32(argc) > entry->mMaxArgs);
+}
+
+/// The call of the native function 'entry' with the texts 'argv' on 'object' (the interpreter's
+/// %this, or the object of a method call), its result where the words after the call put it, as
+/// the interpreter takes the callback's result.
+void callNatively(const Instruction& at, const NamespaceEntry* entry, SimObject* object, U32 argc,
+                  const char** argv, S64* ints, F64* floats, U32* itop, U32* ftop)
+{
+   char text[ScriptNumbers::TextSize];
+   const S32 count = S32(argc);
+   const char* returned = nullptr;
+   switch (entry->mType)
+   {
+   case NamespaceEntry::StringCallbackType:
+      returned = entry->cb.mStringCallbackFunc(object, count, argv);
+      if (!returned)
+         returned = "";
+      break;
+   case NamespaceEntry::IntCallbackType:
+   case NamespaceEntry::BoolCallbackType:
+   {
+      const S32 value = entry->mType == NamespaceEntry::IntCallbackType
+                            ? entry->cb.mIntCallbackFunc(object, count, argv)
+                            : (entry->cb.mBoolCallbackFunc(object, count, argv) ? 1 : 0);
+      if (at.conversion == ToInt)
+         ints[++*itop] = S64(U32(value));
+      else if (at.conversion == ToFloat)
+         floats[++*ftop] = F64(value);
+      else if (at.conversion == ToLocal)
+         ScriptNumbers::formatInt(text, value);
+      returned = text;
+      break;
+   }
+   case NamespaceEntry::FloatCallbackType:
+   {
+      const F64 value = entry->cb.mFloatCallbackFunc(object, count, argv);
+      if (at.conversion == ToInt)
+         ints[++*itop] = ScriptOpcodes::floatToInt(value);
+      else if (at.conversion == ToFloat)
+         floats[++*ftop] = value;
+      else if (at.conversion == ToLocal)
+         ScriptNumbers::formatFloat(text, value, 9);
+      returned = text;
+      break;
+   }
+   default:
+      entry->cb.mVoidCallbackFunc(object, count, argv);
+      return;
+   }
+   if (at.conversion != ToLocal && entry->mType != NamespaceEntry::StringCallbackType)
+      return;
+   // A text result is read as the conversions after the call read the text.
+   if (entry->mType == NamespaceEntry::StringCallbackType && at.conversion == ToInt)
+      ints[++*itop] = S64(U32(ScriptNumbers::parseSaturatedInt(returned)));
+   else if (entry->mType == NamespaceEntry::StringCallbackType && at.conversion == ToFloat)
+      floats[++*ftop] = F64(ScriptNumbers::parseFloat(returned));
+   else if (at.conversion == ToLocal)
+      at.entry->setStringValue(returned);
+}
+/// As the interpreter makes a call: the stacks without the arguments (their tops 'intTop' and
+/// 'floatTop'), the caller's frame at the call. The caller puts the object of a method as %this.
+void enterCall(const ScriptLoopCode::Run& run, const Site& site, U32 intTop, U32 floatTop)
+{
+   gIntStackTop = intTop;
+   gFloatStackTop = floatTop;
+   if (Dictionary* frame = gEvalState.currentFrame())
+   {
+      frame->code = run.block;
+      frame->ip = site.callIp;
+   }
+}
 } // namespace
 
-__attribute__((noinline)) bool invokeFromRegion(const Instruction& at, S64* ints, F64* floats, U32* itop,
-                                                U32* ftop, const ScriptLoopCode::Run& run)
+__attribute__((noinline)) RegionCall invokeFromRegion(const Instruction& at, S64* ints, F64* floats,
+                                                      U32* itop, U32* ftop, const ScriptLoopCode::Run& run)
 {
    const Site& site = *at.callSite;
    CallState& state = *at.callState;
@@ -128,7 +222,7 @@ __attribute__((noinline)) bool invokeFromRegion(const Instruction& at, S64* ints
       {
       case Argument::Local:
          if (!variableArgument(state.entries[i], &whole, &text))
-            return false;
+            return CallRefused;
          break;
       case Argument::Whole:
          whole = argument.whole;
@@ -140,19 +234,19 @@ __attribute__((noinline)) bool invokeFromRegion(const Instruction& at, S64* ints
          // As INT_TO_STRING writes it.
          whole = S32(ints[*itop - argument.depth]);
          if (whole <= -StringStack::WholeArgumentLimit || whole >= StringStack::WholeArgumentLimit)
-            return false;
+            return CallRefused;
          break;
       case Argument::Float:
          if (!ScriptNumbers::printsAsInteger(floats[*ftop - argument.depth], 9, &whole))
-            return false;
+            return CallRefused;
          break;
       case Argument::Element:
          if (!elementArgument(argument, state.entries[i], ints, *itop, elements, &whole, &text))
-            return false;
+            return CallRefused;
          break;
       case Argument::Called:
          // A loop's calls do not nest: none is another's argument.
-         return false;
+         return CallRefused;
       }
       if (text)
          argv[i + 1] = text;
@@ -165,11 +259,49 @@ __attribute__((noinline)) bool invokeFromRegion(const Instruction& at, S64* ints
    }
    SimObject* object = nullptr;
    NamespaceEntry* entry = calledEntry(site, state, argv, wholeMask, wholes, &object);
-   if (!entry || entry->mType != NamespaceEntry::ConsoleFunctionType || !entry->mFunctionOffset ||
-       !entry->mCode)
-      return false;
+   if (!entry)
+      return CallRefused;
    const U32 intTop = *itop - at.intArguments;
    const U32 floatTop = *ftop - at.floatArguments;
+   if (entry->mType != NamespaceEntry::ConsoleFunctionType)
+   {
+      if (!callsNatively(entry, count + 1, at.conversion))
+         return CallRefused;
+      // The texts the interpreter hands over: whole numbers written, and texts copied.
+      const char** const texts = state.nativeArgv;
+      texts[0] = site.name;
+      for (U32 i = 1; i <= count; i++)
+      {
+         std::string& held = state.texts[i];
+         if (wholeMask >> (i - 1) & 1)
+         {
+            char written[ScriptNumbers::TextSize];
+            ScriptNumbers::formatInt(written, wholes[i]);
+            held.assign(written);
+         }
+         else
+            held.assign(argv[i]);
+         texts[i] = held.c_str();
+      }
+      // A method's object is held while the call runs.
+      *itop = intTop;
+      *ftop = floatTop;
+      enterCall(run, site, intTop, floatTop);
+      SimObject* const savedThis = gEvalState.thisObject;
+      if (object)
+      {
+         gEvalState.thisObject = object;
+         object->acquireHold();
+      }
+      const U32 armings = CodeBlock::breakpointArmings();
+      callNatively(at, entry, gEvalState.thisObject, count + 1, texts, ints, floats, itop, ftop);
+      gEvalState.thisObject = savedThis;
+      if (object)
+         object->releaseHold();
+      return CodeBlock::breakpointArmings() == armings ? CallMade : CallMadeLeaveAfter;
+   }
+   if (!entry->mFunctionOffset || !entry->mCode)
+      return CallRefused;
    ScriptNumericCalls::Call& call = state.call;
    call.block = entry->mCode;
    call.offset = entry->mFunctionOffset;
@@ -181,22 +313,14 @@ __attribute__((noinline)) bool invokeFromRegion(const Instruction& at, S64* ints
    call.methodObject = object;
    call.numberWanted = at.conversion != ToNone;
    call.depthLeft = run.depthLeft;
-   // As the interpreter makes the call: the stacks without the arguments, the caller's frame at
-   // the call, the object as %this's.
-   gIntStackTop = intTop;
-   gFloatStackTop = floatTop;
-   if (Dictionary* frame = gEvalState.currentFrame())
-   {
-      frame->code = run.block;
-      frame->ip = site.callIp;
-   }
+   enterCall(run, site, intTop, floatTop);
    SimObject* const savedThis = gEvalState.thisObject;
    if (object)
       gEvalState.thisObject = object;
    const bool ran = ScriptNumericCalls::run(call);
    gEvalState.thisObject = savedThis;
    if (!ran)
-      return false;
+      return CallRefused;
    *itop = intTop;
    *ftop = floatTop;
    switch (at.conversion)
@@ -224,7 +348,7 @@ __attribute__((noinline)) bool invokeFromRegion(const Instruction& at, S64* ints
    case ToArgument:
       break;
    }
-   return true;
+   return CallMade;
 }
 
 } // namespace NumericCode
@@ -301,9 +425,14 @@ bool run(CodeBlock* block, const F64* floats, Run& run)
          return false;
    if (run.intTop + loop->intDepth >= ValueStackSize || run.floatTop + loop->floatDepth >= ValueStackSize)
       return false;
+   // A native function the loop calls may reach the loop again: that run is the interpreter's.
+   if (loop->running)
+      return false;
    sRunCount++;
    run.block = block;
+   loop->running = true;
    runRegion(*loop, run);
+   loop->running = false;
    if (loop->refusedRuns >= MaxRefusedRuns)
    {
       loop->givenUp = true;

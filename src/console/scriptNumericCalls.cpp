@@ -1991,10 +1991,10 @@ Invoke:
       // Copies: the stack tops themselves stay in registers.
       U32 callIntTop = itop;
       U32 callFloatTop = ftop;
-      const bool ran = invokeFromRegion(*at, ints, floats, &callIntTop, &callFloatTop, *run);
+      const RegionCall made = invokeFromRegion(*at, ints, floats, &callIntTop, &callFloatTop, *run);
       itop = callIntTop;
       ftop = callFloatTop;
-      if (!ran)
+      if (made == CallRefused)
       {
          loop->refusedRuns = callsMade < CallsOfAUsefulRun ? loop->refusedRuns + 1 : 0;
          goto Leave;
@@ -2004,6 +2004,12 @@ Invoke:
       // its result on the string stack.
       selected = at->conversion == ToLocal ? at->entry : nullptr;
       lastElement = -1;
+      emptied = false;
+      if (made == CallMadeLeaveAfter)
+      {
+         ++at;
+         goto Leave;
+      }
       NEXT_INSTRUCTION;
    }
    else

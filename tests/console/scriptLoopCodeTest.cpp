@@ -584,3 +584,37 @@ TEST_F(ScriptLoopCodeTest, LoopsHandBackBeforeWhatTheyDoNotRunAndMatchTheInterpr
       EXPECT_EQ(eval("return lcFind(37) SPC lcFind(200) SPC lcFind(0);"), "703 37 none 4950 0 0");
    }
 }
+
+TEST_F(ScriptLoopCodeTest, NativeFunctionsCalledFromLoopsMatchTheInterpreter)
+{
+   eval("$Con::warnUndefinedVariables = true;");
+   eval(sLoopCallees);
+   expectSameOutcome({
+       // Text, integer, float, boolean and void results read as numbers, stored, dropped; numbers,
+       // locals' texts and constants as arguments.
+       {"%t = \"the quick brown fox\"; for (%i = 0; %i < 12; %i++) { %w = getWord(%t, %i % 4); "
+        "%n = %n + strlen(%w) + getWordCount(%t); %r = mSqrt(%i * 4); %f = %f + mSqrt(%i); "
+        "%b = isObject(%i); %v = getSubStr(%w, 1, 2); %x = strlen(%v) * getWord(\"3 4 5\", %i % 3); "
+        "echo(%w); }",
+        "%n SPC %r SPC %f SPC %b SPC %v SPC %x SPC %w"},
+       // Methods of an object and a set, the object deleted in the loop (later calls warn), wrong
+       // argument counts and a void result used (the interpreter's messages).
+       {"%s = new SimSet(); %s.add(new ScriptObject(LcNative)); %o = \"LcNative\"; for (%i = 0; %i < 6; "
+        "%i++) { "
+        "%c = %c + %s.getCount() + (%o.getId() == %o); if (%i == 3) %o.delete(); %e = strlen(); "
+        "%u = echo(%i); }",
+        "%c SPC %e SPC %u SPC %s.getCount()"},
+       // Natives that run script: eval changing and making the loop's locals, call() of a
+       // function, a function redefined in the middle.
+       {"for (%i = 0; %i < 8; %i++) { %a = %a + call(\"lcTwice\", %i); eval(\"%k = %i * 10;\"); "
+        "%m = %m + %k; if (%i == 4) eval(\"function lcTwice(%x) { return %x * 3; }\"); } "
+        "eval(\"function lcTwice(%x) { return %x * 2; }\");",
+        "%a SPC %k SPC %m"},
+   });
+   // A loop whose every turn calls natives stays on its compiled form: one run for all its turns.
+   eval("function lcNatives(%n) { %t = \"a b c\"; for (%i = 0; %i < %n; %i++) { %w = getWord(%t, %i % 3); "
+        "%s = %s + strlen(%w) + getWordCount(%t); } return %s; }");
+   const U32 runs = ScriptLoopCode::sRunCount;
+   EXPECT_EQ(eval("return lcNatives(100);"), "400");
+   EXPECT_EQ(ScriptLoopCode::sRunCount - runs, 1u);
+}
