@@ -509,6 +509,10 @@ struct Loop : Translated
    /// A run is under way: a native function it called may run script that reaches the same loop,
    /// which runs on the interpreter then (the run's instructions are bound to its own variables).
    bool running = false;
+   /// The run under way: the turns it began, and whether a text test left the string stack's top
+   /// empty after the last element's selection.
+   U32 turns = 0;
+   bool emptied = false;
 };
 
 /// The modes of the translator and the evaluator.

@@ -1646,6 +1646,8 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
                                                  : nullptr);
       globals = gEvalState.globalVars.globalArrays();
       code = loop->code.data();
+      loop->turns = 0;
+      loop->emptied = false;
    }
    else
    {
@@ -1688,11 +1690,10 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
    Dictionary::Element* element;
    Dictionary::Entry* variable;
    S32 index;
-   // Regions: the calls the run made, the turns it began, and whether a text test emptied the
-   // string stack's top after the last element's selection.
+   // Regions: the calls the run made. The turns it began and whether a text test emptied the
+   // string stack's top after the last element's selection are kept in the loop, out of the
+   // registers of the hot instructions.
    U32 callsMade = 0;
-   U32 turns = 0;
-   bool emptied = false;
 
 #define DISPATCH goto * at->address
 #define NEXT_INSTRUCTION                                                                                     \
@@ -2004,7 +2005,7 @@ Invoke:
       // its result on the string stack.
       selected = at->conversion == ToLocal ? at->entry : nullptr;
       lastElement = -1;
-      emptied = false;
+      loop->emptied = false;
       if (made == CallMadeLeaveAfter)
       {
          ++at;
@@ -2105,11 +2106,11 @@ Leave:
          if (!selected)
             selected = elements->elementEntry(base, U32(lastElement));
       }
-      else if (emptied)
+      else if (loop->emptied)
          gStringStack.setEmpty();
       // A run that hands back after few turns counts towards leaving the loop to the interpreter.
       if (at->handBack)
-         loop->refusedRuns = turns <= TurnsOfAUsefulRun ? loop->refusedRuns + 1 : 0;
+         loop->refusedRuns = loop->turns <= TurnsOfAUsefulRun ? loop->refusedRuns + 1 : 0;
       run->ip = at->ip;
       run->intTop = itop;
       run->floatTop = ftop;
@@ -2117,7 +2118,7 @@ Leave:
    }
    return Result();
 Turn:
-   turns++;
+   loop->turns++;
    NEXT_INSTRUCTION;
 
    // Text tests and copies, plain globals; then the fields and returns of functions.
@@ -2126,7 +2127,7 @@ LocalTextCompareJump:
    if constexpr (mode == Region)
    {
       lastElement = -1;
-      emptied = true;
+      loop->emptied = true;
    }
    JUMP_IF(localTextIs(local, at->text) == at->jumpWhen);
 TextSwitch:
@@ -2134,7 +2135,7 @@ TextSwitch:
    if constexpr (mode == Region)
    {
       lastElement = -1;
-      emptied = true;
+      loop->emptied = true;
    }
    at = code + textSwitchTarget(local, *at);
    DISPATCH;
