@@ -2005,7 +2005,6 @@ Invoke:
       // its result on the string stack.
       selected = at->conversion == ToLocal ? at->entry : nullptr;
       lastElement = -1;
-      loop->emptied = false;
       if (made == CallMadeLeaveAfter)
       {
          ++at;
