@@ -10,6 +10,7 @@
 
 #include "console/codeBlock.h"
 #include "console/consoleDictionary.h"
+#include "console/numberText.h"
 #include "console/opcodes.h"
 #include "console/rememberedField.h"
 #include "console/scriptLoopCode.h"
@@ -489,8 +490,9 @@ struct CallState
    ScriptNumericCalls::Call call;
    const char* argv[StringStack::MaxArgs] = {};
    S32 wholes[StringStack::MaxArgs] = {};
-   /// A native function's arguments: each one's text, written or copied here (the call may run
-   /// script that changes the variable the text came from).
+   /// A native function's arguments: a whole number's text written here, a variable's text copied
+   /// here (the call may run script that changes the variable), a constant's where it is.
+   char wholeTexts[StringStack::MaxArgs][ScriptNumbers::TextSize] = {};
    std::string texts[StringStack::MaxArgs];
    const char* nativeArgv[StringStack::MaxArgs] = {};
 };

@@ -271,18 +271,18 @@ __attribute__((noinline)) RegionCall invokeFromRegion(const Instruction& at, S64
       const char** const texts = state.nativeArgv;
       texts[0] = site.name;
       for (U32 i = 1; i <= count; i++)
-      {
-         std::string& held = state.texts[i];
          if (wholeMask >> (i - 1) & 1)
          {
-            char written[ScriptNumbers::TextSize];
-            ScriptNumbers::formatInt(written, wholes[i]);
-            held.assign(written);
+            ScriptNumbers::formatInt(state.wholeTexts[i], wholes[i]);
+            texts[i] = state.wholeTexts[i];
          }
+         else if (site.arguments[i - 1].form == Argument::Text)
+            texts[i] = argv[i];
          else
-            held.assign(argv[i]);
-         texts[i] = held.c_str();
-      }
+         {
+            state.texts[i].assign(argv[i]);
+            texts[i] = state.texts[i].c_str();
+         }
       // A method's object is held while the call runs.
       *itop = intTop;
       *ftop = floatTop;
