@@ -200,6 +200,53 @@ void enterCall(const ScriptLoopCode::Run& run, const Site& site, U32 intTop, U32
       frame->ip = site.callIp;
    }
 }
+/// A region's call of the native function 'entry' (see invokeFromRegion), out of the way of the
+/// script calls' path.
+__attribute__((noinline)) RegionCall callNativeFromRegion(const Instruction& at, const NamespaceEntry* entry,
+                                                          SimObject* object, const char* const* argv,
+                                                          U32 wholeMask, S64* ints, F64* floats, U32 intTop,
+                                                          U32 floatTop, U32* itop, U32* ftop,
+                                                          const ScriptLoopCode::Run& run)
+{
+   const Site& site = *at.callSite;
+   CallState& state = *at.callState;
+   const S32* const wholes = state.wholes;
+   const U32 count = U32(site.arguments.size());
+   if (!callsNatively(entry, count + 1, at.conversion))
+      return CallRefused;
+   // The texts the interpreter hands over: whole numbers written, and texts copied.
+   const char** const texts = state.nativeArgv;
+   texts[0] = site.name;
+   for (U32 i = 1; i <= count; i++)
+      if (wholeMask >> (i - 1) & 1)
+      {
+         ScriptNumbers::formatInt(state.wholeTexts[i], wholes[i]);
+         texts[i] = state.wholeTexts[i];
+      }
+      else if (site.arguments[i - 1].form == Argument::Text)
+         texts[i] = argv[i];
+      else
+      {
+         state.texts[i].assign(argv[i]);
+         texts[i] = state.texts[i].c_str();
+      }
+   // A method's object is held while the call runs.
+   *itop = intTop;
+   *ftop = floatTop;
+   enterCall(run, site, intTop, floatTop);
+   SimObject* const savedThis = gEvalState.thisObject;
+   if (object)
+   {
+      gEvalState.thisObject = object;
+      object->acquireHold();
+   }
+   const U32 armings = CodeBlock::breakpointArmings();
+   callNatively(at, entry, gEvalState.thisObject, count + 1, texts, ints, floats, itop, ftop);
+   gEvalState.thisObject = savedThis;
+   if (object)
+      object->releaseHold();
+   return CodeBlock::breakpointArmings() == armings ? CallMade : CallMadeLeaveAfter;
+}
 } // namespace
 
 __attribute__((noinline)) RegionCall invokeFromRegion(const Instruction& at, S64* ints, F64* floats,
@@ -264,42 +311,8 @@ __attribute__((noinline)) RegionCall invokeFromRegion(const Instruction& at, S64
    const U32 intTop = *itop - at.intArguments;
    const U32 floatTop = *ftop - at.floatArguments;
    if (entry->mType != NamespaceEntry::ConsoleFunctionType)
-   {
-      if (!callsNatively(entry, count + 1, at.conversion))
-         return CallRefused;
-      // The texts the interpreter hands over: whole numbers written, and texts copied.
-      const char** const texts = state.nativeArgv;
-      texts[0] = site.name;
-      for (U32 i = 1; i <= count; i++)
-         if (wholeMask >> (i - 1) & 1)
-         {
-            ScriptNumbers::formatInt(state.wholeTexts[i], wholes[i]);
-            texts[i] = state.wholeTexts[i];
-         }
-         else if (site.arguments[i - 1].form == Argument::Text)
-            texts[i] = argv[i];
-         else
-         {
-            state.texts[i].assign(argv[i]);
-            texts[i] = state.texts[i].c_str();
-         }
-      // A method's object is held while the call runs.
-      *itop = intTop;
-      *ftop = floatTop;
-      enterCall(run, site, intTop, floatTop);
-      SimObject* const savedThis = gEvalState.thisObject;
-      if (object)
-      {
-         gEvalState.thisObject = object;
-         object->acquireHold();
-      }
-      const U32 armings = CodeBlock::breakpointArmings();
-      callNatively(at, entry, gEvalState.thisObject, count + 1, texts, ints, floats, itop, ftop);
-      gEvalState.thisObject = savedThis;
-      if (object)
-         object->releaseHold();
-      return CodeBlock::breakpointArmings() == armings ? CallMade : CallMadeLeaveAfter;
-   }
+      return callNativeFromRegion(at, entry, object, argv, wholeMask, ints, floats, intTop, floatTop, itop,
+                                  ftop, run);
    if (!entry->mFunctionOffset || !entry->mCode)
       return CallRefused;
    ScriptNumericCalls::Call& call = state.call;
