@@ -617,4 +617,13 @@ TEST_F(ScriptLoopCodeTest, NativeFunctionsCalledFromLoopsMatchTheInterpreter)
    const U32 runs = ScriptLoopCode::sRunCount;
    EXPECT_EQ(eval("return lcNatives(100);"), "400");
    EXPECT_EQ(ScriptLoopCode::sRunCount - runs, 1u);
+   // A native function that runs the same loop again from inside it (the inner run is the
+   // interpreter's, on its own frame).
+   eval("function lcAgain(%n) { for (%i = 0; %i < 3; %i++) { if (%n > 0) %r = %r + call(\"lcAgain\", %n - 1); "
+        "%r = %r + %i + 1; } return %r; }");
+   for (const bool internalCode : {false, true})
+   {
+      ScriptLoopCode::sEnabled = internalCode;
+      EXPECT_EQ(eval("return lcAgain(3);"), "240") << internalCode;
+   }
 }
