@@ -28,26 +28,46 @@ namespace NumericCode
 {
 namespace
 {
-/// The text a call binds for a variable's value: a whole number "%d" writes (below the interpreter's
-/// limit for such arguments) as 'whole', a text as 'text'; false for a number written otherwise.
-inline bool variableArgument(const Dictionary::Entry* variable, S32* whole, const char** text)
+/// A whole number handed over as an argument: below the interpreter's limit for such arguments as
+/// 'whole', else as its text, written into 'buffer' (ScriptNumbers::TextSize bytes).
+inline void wholeArgument(S32 value, char* buffer, S32* whole, const char** text)
 {
-   if (variable->type == Dictionary::Entry::TypeInternalString)
+   *whole = value;
+   if (value <= -StringStack::WholeArgumentLimit || value >= StringStack::WholeArgumentLimit)
    {
-      *text = variable->textValue();
-      return true;
+      ScriptNumbers::formatInt(buffer, value);
+      *text = buffer;
    }
-   if (variable->type == Dictionary::Entry::TypeInternalInt)
-      *whole = S32(variable->ival);
-   else if (variable->type != Dictionary::Entry::TypeInternalFloat ||
-            !ScriptNumbers::printsAsInteger(F64(variable->fval), Dictionary::Entry::TextPrecision, whole))
-      return false;
-   return *whole > -StringStack::WholeArgumentLimit && *whole < StringStack::WholeArgumentLimit;
 }
 
-/// The element argument's text, as the selection of the joined name finds the element.
+/// The text a call binds for a number: a whole number "%d" writes as wholeArgument hands it over,
+/// another as its text with 'precision' digits, written into 'buffer'.
+inline void numberArgument(F64 value, S32 precision, char* buffer, S32* whole, const char** text)
+{
+   if (ScriptNumbers::printsAsInteger(value, precision, whole))
+      wholeArgument(*whole, buffer, whole, text);
+   else
+   {
+      ScriptNumbers::formatFloat(buffer, value, precision);
+      *text = buffer;
+   }
+}
+
+/// The text a call binds for a variable's value, as its load writes it: see numberArgument.
+inline void variableArgument(const Dictionary::Entry* variable, char* buffer, S32* whole, const char** text)
+{
+   if (variable->type == Dictionary::Entry::TypeInternalInt)
+      wholeArgument(S32(variable->ival), buffer, whole, text);
+   else if (variable->type == Dictionary::Entry::TypeInternalFloat)
+      numberArgument(F64(variable->fval), Dictionary::Entry::TextPrecision, buffer, whole, text);
+   else
+      *text = variable->textValue();
+}
+
+/// The element argument's text, as the selection of the joined name finds the element; false when
+/// it is missing (the interpreter warns) or the index is not one the frame's elements hold.
 bool elementArgument(const Argument& argument, const Dictionary::Entry* indexLocal, const S64* ints, U32 itop,
-                     Dictionary* elements, S32* whole, const char** text)
+                     Dictionary* elements, char* buffer, S32* whole, const char** text)
 {
    S32 index;
    if (argument.index == Argument::Int)
@@ -62,13 +82,12 @@ bool elementArgument(const Argument& argument, const Dictionary::Entry* indexLoc
    if (!element || element->kind == Dictionary::Element::Missing)
       return false;
    if (element->kind == Dictionary::Element::Variable)
-      return variableArgument(elements->elementVariable(argument.base, U32(index)), whole, text);
-   if (element->kind == Dictionary::Element::Integer)
-      *whole = S32(element->bits);
-   else if (!ScriptNumbers::printsAsInteger(F64(elementFloat(element)), Dictionary::Entry::TextPrecision,
-                                            whole))
-      return false;
-   return *whole > -StringStack::WholeArgumentLimit && *whole < StringStack::WholeArgumentLimit;
+      variableArgument(elements->elementVariable(argument.base, U32(index)), buffer, whole, text);
+   else if (element->kind == Dictionary::Element::Integer)
+      wholeArgument(S32(element->bits), buffer, whole, text);
+   else
+      numberArgument(F64(elementFloat(element)), Dictionary::Entry::TextPrecision, buffer, whole, text);
+   return true;
 }
 
 /// The function a loop's call reaches, as the interpreter finds it, with the object of a method
@@ -223,7 +242,7 @@ __attribute__((noinline)) RegionCall callNativeFromRegion(const Instruction& at,
          ScriptNumbers::formatInt(state.wholeTexts[i], wholes[i]);
          texts[i] = state.wholeTexts[i];
       }
-      else if (site.arguments[i - 1].form == Argument::Text)
+      else if (site.arguments[i - 1].form == Argument::Text || argv[i] == state.wholeTexts[i])
          texts[i] = argv[i];
       else
       {
@@ -268,8 +287,7 @@ __attribute__((noinline)) RegionCall invokeFromRegion(const Instruction& at, S64
       switch (argument.form)
       {
       case Argument::Local:
-         if (!variableArgument(state.entries[i], &whole, &text))
-            return CallRefused;
+         variableArgument(state.entries[i], state.wholeTexts[i + 1], &whole, &text);
          break;
       case Argument::Whole:
          whole = argument.whole;
@@ -279,16 +297,15 @@ __attribute__((noinline)) RegionCall invokeFromRegion(const Instruction& at, S64
          break;
       case Argument::Int:
          // As INT_TO_STRING writes it.
-         whole = S32(ints[*itop - argument.depth]);
-         if (whole <= -StringStack::WholeArgumentLimit || whole >= StringStack::WholeArgumentLimit)
-            return CallRefused;
+         wholeArgument(S32(ints[*itop - argument.depth]), state.wholeTexts[i + 1], &whole, &text);
          break;
       case Argument::Float:
-         if (!ScriptNumbers::printsAsInteger(floats[*ftop - argument.depth], 9, &whole))
-            return CallRefused;
+         // As FLOAT_TO_STRING writes it.
+         numberArgument(floats[*ftop - argument.depth], 9, state.wholeTexts[i + 1], &whole, &text);
          break;
       case Argument::Element:
-         if (!elementArgument(argument, state.entries[i], ints, *itop, elements, &whole, &text))
+         if (!elementArgument(argument, state.entries[i], ints, *itop, elements, state.wholeTexts[i + 1],
+                              &whole, &text))
             return CallRefused;
          break;
       case Argument::Called:

@@ -597,6 +597,12 @@ TEST_F(ScriptLoopCodeTest, NativeFunctionsCalledFromLoopsMatchTheInterpreter)
         "%b = isObject(%i); %v = getSubStr(%w, 1, 2); %x = strlen(%v) * getWord(\"3 4 5\", %i % 3); "
         "echo(%w); }",
         "%n SPC %r SPC %f SPC %b SPC %v SPC %x SPC %w"},
+       // Arguments that are no whole numbers, or past the whole arguments' limit: fractions from the
+       // stack and from locals, a float local, large integers.
+       {"%h = 0.25; for (%i = 0; %i < 9; %i++) { %q = %q + mFloor(%i / 3) + mSqrt(%i * 0.5); "
+        "%c = getSubStr(\"abcdefghij\", %i / 2, %h * 8); %l = strlen(%i * 1000000000 + %h); %h += 0.5; "
+        "%k = %k + mAbs(%h) + strlen(%i << 30); }",
+        "%q SPC %c SPC %l SPC %h SPC %k"},
        // Methods of an object and a set, the object deleted in the loop (later calls warn), wrong
        // argument counts and a void result used (the interpreter's messages).
        {"%s = new SimSet(); %s.add(new ScriptObject(LcNative)); %o = \"LcNative\"; for (%i = 0; %i < 6; "
@@ -619,8 +625,9 @@ TEST_F(ScriptLoopCodeTest, NativeFunctionsCalledFromLoopsMatchTheInterpreter)
    EXPECT_EQ(ScriptLoopCode::sRunCount - runs, 1u);
    // A native function that runs the same loop again from inside it (the inner run is the
    // interpreter's, on its own frame).
-   eval("function lcAgain(%n) { for (%i = 0; %i < 3; %i++) { if (%n > 0) %r = %r + call(\"lcAgain\", %n - 1); "
-        "%r = %r + %i + 1; } return %r; }");
+   eval(
+       "function lcAgain(%n) { for (%i = 0; %i < 3; %i++) { if (%n > 0) %r = %r + call(\"lcAgain\", %n - 1); "
+       "%r = %r + %i + 1; } return %r; }");
    for (const bool internalCode : {false, true})
    {
       ScriptLoopCode::sEnabled = internalCode;
