@@ -2,12 +2,13 @@
 // loop region, from a backward jump's target to that jump (it runs on the interpreter's variables
 // and hands back to it before any instruction it cannot finish alone), and a whole function, its
 // body (it runs on frames of its own and calls other such functions straight). Both modes take the
-// opcodes of one table (sTaken) and translate what they share alike: constants, arithmetic,
-// comparisons with the jumps that branch on them, conversions, a local's loads and stores, and the
-// arguments and results of calls. What only one mode runs is chosen by mode where the words are
-// read: elements of indexed bases and the fused runs of loop turns in regions, fields, text tests,
-// nested calls and returns in functions. Both take the number loads and stores of global arrays'
-// elements: a region leaves before one it cannot finish, a function takes the interpreter's path.
+// opcodes of one table (sTaken) and translate them alike: constants, arithmetic, comparisons with
+// the jumps that branch on them, conversions, the fused runs of a loop's turn, a local's loads and
+// stores, text tests and switch$ cases, text copies and constant texts, plain globals, global
+// arrays' elements, and the arguments and results of calls. What a mode cannot run is chosen where
+// the words are read: a region hands back to the interpreter before a field or a return (and copies
+// no element's text, its calls do not nest); a function takes no element of an indexed base (its
+// frames have none) and is refused whole for a word it does not translate.
 
 #include "console/codeBlock.h"
 #include "console/frameLayout.h"

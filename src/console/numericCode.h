@@ -85,21 +85,21 @@ enum Kind : U8
    JumpIfFalseKeep,
    JumpIfTrueKeep,
    LocalFloatBinary,      // SELECT_VAR, LOAD_VAR_FLOAT, FLOAT_ADD .. FLOAT_DIV
-   LocalLocalBinary,      // loops: SELECT_VAR, LOAD_VAR_FLOAT, then the same of another local ('local')
+   LocalLocalBinary,      // SELECT_VAR, LOAD_VAR_FLOAT, then the same of another local ('local')
                           // after the first ('firstLocal')
    LocalConstBinary,      // PUSH_FLOAT_CONST, SELECT_VAR, LOAD_VAR_FLOAT, FLOAT_ADD .. FLOAT_DIV
-   LocalConstBinaryStore, // loops: ... then STORE_VAR_FLOAT, FLOAT_TO_NONE ("%i++", "%x *= 2")
+   LocalConstBinaryStore, // ... then STORE_VAR_FLOAT, FLOAT_TO_NONE ("%i++", "%x *= 2")
    LocalConstCompareJump, // PUSH_FLOAT_CONST, SELECT_VAR, LOAD_VAR_FLOAT, FLOAT_EQ .. FLOAT_NE,
                           // JUMP_IF_INT_FALSE or JUMP_IF_INT_TRUE
    FloatCompareJump,      // FLOAT_EQ .. FLOAT_NE, JUMP_IF_INT_FALSE or JUMP_IF_INT_TRUE
-   // Loops: FLOAT_TO_INT, INT_XOR .. INT_OR on the integer constant pushed before the float work
+   // FLOAT_TO_INT, INT_XOR .. INT_OR on the integer constant pushed before the float work
    // that made the value ('intValue'; its PUSH_INT_CONST has no instruction of its own).
    FloatToIntConstBinary,
    FloatToIntConstBinaryStore, // ... then SELECT_VAR, STORE_VAR_INT, INT_TO_NONE ("%x = %y % 7")
-   // Loops: a LocalConstBinaryStore adding or subtracting, then a LocalConstCompareJump of the same
+   // A LocalConstBinaryStore adding or subtracting, then a LocalConstCompareJump of the same
    // local ("%i++" and "%i < 10" of a for loop): 'floatValue' is added, 'limit' compared with.
    LocalStepCompareJump,
-   // Loops: a LocalFloatBinary ('floatOperation' of 'firstLocal'), then FloatToIntConstBinaryStore
+   // A LocalFloatBinary ('floatOperation' of 'firstLocal'), then FloatToIntConstBinaryStore
    // ("%sum = (%sum + %x) % 7"): the sum goes to the conversion without the stack between.
    LocalFloatToIntConstBinaryStore,
    // Loops: LOAD_IDENT of an indexed base ('base'), STRING_ADVANCE, SELECT_VAR of the index
@@ -111,7 +111,7 @@ enum Kind : U8
    ElementStoreFloat,
    ElementStoreIntDrop,
    ElementStoreFloatDrop,
-   // Loops: PUSH_INT_CONST, SELECT_VAR, LOAD_VAR_INT, INT_XOR .. INT_OR: an integer operation of a
+   // PUSH_INT_CONST, SELECT_VAR, LOAD_VAR_INT, INT_XOR .. INT_OR: an integer operation of a
    // local and a constant ("%i % 6")
    LocalIntConstBinary,
    // BEGIN_CALL_ARGS .. CALL_RESOLVE or CALL and what takes the result: in a loop the call of a

@@ -1,9 +1,10 @@
 // The loop regions of the compiled form (see scriptLoopCode.h): where the interpreter enters them at
-// a backward jump, and the calls they hand to the whole-function code. compiledForm.cpp translates
-// them and the evaluator (scriptNumericCalls.cpp) runs them: every instruction does what the
-// interpreter's handlers do with the same words, on the same number stacks and the same variable
-// entries; an instruction that cannot finish alone leaves before it has changed anything, with the
-// stacks as the interpreter would have them at its first word.
+// a backward jump, and the calls they make: of script functions on the whole-function code, of
+// native functions as the interpreter calls them. compiledForm.cpp translates them and the
+// evaluator (scriptNumericCalls.cpp) runs them: every instruction does what the interpreter's
+// handlers do with the same words, on the same number stacks and the same variable entries; an
+// instruction that cannot finish alone leaves before it has changed anything, with the stacks as
+// the interpreter would have them at its first word.
 
 #include "console/scriptLoopCode.h"
 

@@ -2042,8 +2042,8 @@ Invoke:
       DISPATCH;
    }
 
-   // Regions: the fused runs of loop turns, elements of indexed bases, the leave; global arrays'
-   // elements in both modes.
+   // The fused runs of loop turns; elements of indexed bases (regions) and of global arrays; the
+   // leave and the turn (regions).
    FLOAT_OPERATIONS(LOCAL_LOCAL_BINARY, LocalLocalBinary)
    FLOAT_OPERATIONS(LOCAL_CONST_BINARY_STORE, LocalConstBinaryStore)
    INT_OPERATIONS(FLOAT_TO_INT_CONST_BINARY, FloatToIntConstBinary)
