@@ -29,35 +29,44 @@ namespace NumericCode
 {
 namespace
 {
+/// The texts of the arguments below, out of the way of the whole numbers most calls hand over.
+__attribute__((noinline)) const char* writeWholeText(char* buffer, S32 value)
+{
+   ScriptNumbers::formatInt(buffer, value);
+   return buffer;
+}
+__attribute__((noinline)) const char* writeNumberText(char* buffer, F64 value, S32 precision)
+{
+   ScriptNumbers::formatFloat(buffer, value, precision);
+   return buffer;
+}
+
 /// A whole number handed over as an argument: below the interpreter's limit for such arguments as
 /// 'whole', else as its text, written into 'buffer' (ScriptNumbers::TextSize bytes).
 inline void wholeArgument(S32 value, char* buffer, S32* whole, const char** text)
 {
    *whole = value;
-   if (value <= -StringStack::WholeArgumentLimit || value >= StringStack::WholeArgumentLimit)
-   {
-      ScriptNumbers::formatInt(buffer, value);
-      *text = buffer;
-   }
+   if (__builtin_expect(value <= -StringStack::WholeArgumentLimit || value >= StringStack::WholeArgumentLimit,
+                        0))
+      *text = writeWholeText(buffer, value);
 }
 
 /// The text a call binds for a number: a whole number "%d" writes as wholeArgument hands it over,
 /// another as its text with 'precision' digits, written into 'buffer'.
 inline void numberArgument(F64 value, S32 precision, char* buffer, S32* whole, const char** text)
 {
-   if (ScriptNumbers::printsAsInteger(value, precision, whole))
+   if (__builtin_expect(ScriptNumbers::printsAsInteger(value, precision, whole), 1))
       wholeArgument(*whole, buffer, whole, text);
    else
-   {
-      ScriptNumbers::formatFloat(buffer, value, precision);
-      *text = buffer;
-   }
+      *text = writeNumberText(buffer, value, precision);
 }
 
 /// The text a call binds for a variable's value, as its load writes it: see numberArgument.
 inline void variableArgument(const Dictionary::Entry* variable, char* buffer, S32* whole, const char** text)
 {
-   if (variable->type == Dictionary::Entry::TypeInternalInt)
+   if (variable->type == Dictionary::Entry::TypeInternalString)
+      *text = variable->textValue();
+   else if (variable->type == Dictionary::Entry::TypeInternalInt)
       wholeArgument(S32(variable->ival), buffer, whole, text);
    else if (variable->type == Dictionary::Entry::TypeInternalFloat)
       numberArgument(F64(variable->fval), Dictionary::Entry::TextPrecision, buffer, whole, text);
