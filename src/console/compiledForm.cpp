@@ -1,4 +1,4 @@
-// The one translator of a block's words into its compiled form (numericCode.h), in two modes: a
+// The one translator of a block's words into its compiled form (compiledForm.h), in two modes: a
 // loop region, from a backward jump's target to that jump (it runs on the interpreter's variables
 // and hands back to it before any instruction it cannot finish alone), and a whole function, its
 // body (it runs on frames of its own and calls other such functions straight). Both modes take the
@@ -13,7 +13,7 @@
 #include "console/codeBlock.h"
 #include "console/frameLayout.h"
 #include "console/numberText.h"
-#include "console/numericCode.h"
+#include "console/compiledForm.h"
 #include "console/stringStack.h"
 
 #include <algorithm>

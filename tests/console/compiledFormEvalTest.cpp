@@ -1,6 +1,5 @@
-#include "console/scriptNumericCalls.h"
+#include "console/compiledForm.h"
 
-#include "console/scriptLoopCode.h"
 #include "console/scriptTestSupport.h"
 #include "console/sim.h"
 #include "console/simFieldDictionary.h"

@@ -1,20 +1,18 @@
-// The loop regions of the compiled form (see scriptLoopCode.h): where the interpreter enters them at
+// The loop regions of the compiled form (see compiledForm.h): where the interpreter enters them at
 // a backward jump, and the calls they make: of script functions on the whole-function code, of
 // native functions as the interpreter calls them. compiledForm.cpp translates them and the
-// evaluator (scriptNumericCalls.cpp) runs them: every instruction does what the interpreter's
+// evaluator (compiledFormEval.cpp) runs them: every instruction does what the interpreter's
 // handlers do with the same words, on the same number stacks and the same variable entries; an
 // instruction that cannot finish alone leaves before it has changed anything, with the stacks as
 // the interpreter would have them at its first word.
 
-#include "console/scriptLoopCode.h"
+#include "console/compiledForm.h"
 
 #include "console/codeBlock.h"
 #include "console/console.h"
 #include "console/consoleInternal.h"
 #include "console/globalArrays.h"
-#include "console/numericCode.h"
 #include "console/scriptFieldAccess.h"
-#include "console/scriptNumericCalls.h"
 #include "console/simObject.h"
 #include "console/stringStack.h"
 

@@ -1,11 +1,11 @@
-// The whole functions of the compiled form (see scriptNumericCalls.h; compiledForm.cpp translates
+// The whole functions of the compiled form (see compiledForm.h; compiledForm.cpp translates
 // them): the resolution of the functions a run reaches, their frames and calls, and the one
 // evaluator that runs the instructions of functions and loop regions alike. Every instruction does
 // what the interpreter's handlers do with the same words; values handed between functions are made
 // and read as the interpreter makes and reads their texts, with the text itself made only where it
 // is not a whole number.
 
-#include "console/scriptNumericCalls.h"
+#include "console/compiledForm.h"
 
 #include "console/codeBlock.h"
 #include "console/console.h"
@@ -14,11 +14,9 @@
 #include "console/consoleObject.h"
 #include "console/globalArrays.h"
 #include "console/numberText.h"
-#include "console/numericCode.h"
 #include "console/opcodes.h"
 #include "console/rememberedField.h"
 #include "console/scriptFieldAccess.h"
-#include "console/scriptLoopCode.h"
 #include "console/simFieldDictionary.h"
 #include "console/simIdFinds.h"
 #include "console/simObject.h"

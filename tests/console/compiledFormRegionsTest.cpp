@@ -1,9 +1,8 @@
-#include "console/scriptLoopCode.h"
+#include "console/compiledForm.h"
 
 #include "console/codeBlock.h"
 #include "console/frameLayout.h"
 #include "console/opcodes.h"
-#include "console/scriptNumericCalls.h"
 #include "console/scriptTestSupport.h"
 #include "console/stringStack.h"
 #include "core/stream/memStream.h"
