@@ -1723,6 +1723,75 @@ __attribute__((noinline)) bool copyIntoElement(const U32* code, U32* ip, Invocat
    return true;
 }
 
+/// `%s = %s @ <operand>;` (or SPC, TAB, NL) with the operand a constant or another local, from the
+/// text load of the local 's' at 'ip' (its LOAD_VAR_STRING done): the operand's text is appended to
+/// the variable where it stands instead of the whole text being joined on the stack and stored back.
+/// When taken, '*ip' is past the statement, '*variable' is 's' and the stack as the store leaves it
+/// (the joined text on top only where top-level code may read it as its result); false when the
+/// words must run as written.
+__attribute__((noinline)) bool appendToVariable(const U32* code, U32* ip, Invocation& state,
+                                                Dictionary::Entry** variable, bool inFunction)
+{
+   Dictionary::Entry* target = *variable;
+   if (!target || target->type != Dictionary::Entry::TypeInternalString || target->isConstant ||
+       target->notify)
+      return false;
+   U32 at = *ip;
+   char separator = 0;
+   if (code[at] == OP_STRING_ADVANCE_CHAR)
+   {
+      separator = char(code[at + 1] & 0xFF);
+      if (!separator)
+         return false;
+      at += 2;
+   }
+   else
+      at++;
+   const char* text;
+   U32 length;
+   char number[StringStack::NumberSlot];
+   Dictionary::Entry* operand = nullptr;
+   if (code[at] == OP_LOAD_STRING_CONST)
+   {
+      text = state.strings + code[at + 1];
+      at += 2;
+   }
+   else if (code[at] == OP_SELECT_VAR && code[at + 3] == OP_LOAD_VAR_STRING)
+   {
+      operand = state.knownLocal(code, at + 1);
+      if (!operand || operand == target || operand->type >= 0)
+         return false;
+      at += 4;
+      text = nullptr;
+   }
+   else
+      return false;
+   if (code[at] != OP_STRING_REWIND || code[at + 1] != OP_SELECT_VAR_CREATE ||
+       code[at + 4] != OP_STORE_VAR_STRING || code[at + 5] != OP_STRING_TO_NONE ||
+       state.knownLocal(code, at + 2) != target)
+      return false;
+   // The operand's text as its load would write it.
+   if (operand && operand->type == Dictionary::Entry::TypeInternalInt)
+      length = ScriptNumbers::formatInt(number, S32(operand->ival));
+   else if (operand && operand->type == Dictionary::Entry::TypeInternalFloat)
+      length = ScriptNumbers::formatFloat(number, operand->fval, Dictionary::Entry::TextPrecision);
+   else
+   {
+      if (operand)
+         text = operand->textBuffer;
+      length = U32(std::strlen(text));
+   }
+   if (operand && operand->type != Dictionary::Entry::TypeInternalString)
+      text = number;
+   state.forgetSelection();
+   *variable = gEvalState.currentVariable = target;
+   target->appendText(separator, text, length);
+   if (!inFunction)
+      gStringStack.setText(target->textBuffer);
+   *ip = at + 5;
+   return true;
+}
+
 /// Function calls and runs of top-level code (exec and eval within each other) count alike
 /// towards the depth refused here.
 /// LOAD_TAGGED_STRING, whose operand is at 'ip': the constant's tagged texts become their tags in
@@ -2331,6 +2400,9 @@ op_LOAD_VAR_STRING:
       }
    }
    if (code[ip] == OP_STRING_ADVANCE && copyIntoElement(code, &ip, state, &variable, argv != nullptr))
+      NEXT;
+   if ((code[ip] == OP_STRING_ADVANCE_CHAR || code[ip] == OP_STRING_ADVANCE) &&
+       appendToVariable(code, &ip, state, &variable, argv != nullptr))
       NEXT;
    pushVariableText(variable);
    NEXT;
