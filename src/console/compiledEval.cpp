@@ -1144,7 +1144,9 @@ U32 performCall(CodeBlock* block, const U32* code, U32 ip, NamespaceEntry* entry
       return room ? ip : CallDamaged;
    }
 
-   // Native functions read their arguments as texts.
+   // Native functions read their arguments as texts; those that read one as a number may take a
+   // whole number's value from the call's record.
+   const StringStack::NativeCall nativeCall{callArgv, wholes.mask, wholes.values};
    StringStack::writeWholeTexts(callArgv, wholes);
    const char* nsName = entry->mNamespace ? entry->mNamespace->displayName() : "";
    if (entry->mToolOnly && !Con::isCurrentScriptToolScript())
@@ -1172,6 +1174,7 @@ U32 performCall(CodeBlock* block, const U32* code, U32 ip, NamespaceEntry* entry
    const S32 count = S32(callArgc);
    const U32 nextOpcode = code[ip];
    bool room = true;
+   const StringStack::NativeCall outerCall = StringStack::enterNativeCall(nativeCall);
    switch (entry->mType)
    {
    case NamespaceEntry::StringCallbackType:
@@ -1237,6 +1240,7 @@ U32 performCall(CodeBlock* block, const U32* code, U32 ip, NamespaceEntry* entry
       gStringStack.setText("");
       break;
    }
+   StringStack::leaveNativeCall(outerCall);
    gEvalState.thisObject = savedThis;
    if (heldObject)
       heldObject->releaseHold();

@@ -167,6 +167,33 @@ public:
       wholes.mask = 0;
    }
 
+   /// The whole-number arguments of the native function script calls now (the innermost such call):
+   /// their texts are written too, but a callee that reads an argument as a number may take it from
+   /// here. Main thread only; the argument vector tells the calls apart.
+   struct NativeCall
+   {
+      const char* const* argv = nullptr;
+      U32 mask = 0;
+      const S32* values = nullptr;
+   };
+   /// Makes 'call' the native call running now; returns the one it replaces, which the caller puts
+   /// back when the call returns.
+   static NativeCall enterNativeCall(const NativeCall& call)
+   {
+      const NativeCall outer = sNativeCall;
+      sNativeCall = call;
+      return outer;
+   }
+   static void leaveNativeCall(const NativeCall& outer) { sNativeCall = outer; }
+   /// True, with its value, when argv[i] of the native call running now is a whole number.
+   static bool wholeArgument(const char* const* argv, S32 i, S32* value)
+   {
+      if (argv != sNativeCall.argv || i < 1 || i >= MaxArgs || !(sNativeCall.mask >> (i - 1) & 1))
+         return false;
+      *value = sNativeCall.values[i];
+      return true;
+   }
+
    /// Opens an argument frame.
    void pushFrame();
    /// Closes the innermost frame; the top text is again the one before the frame was opened.
@@ -221,6 +248,13 @@ public:
    void resetFunctionOffset() { mFunctionOffset = 0; }
    char* reserveArgBuffer(U32 size);
    char* reserveReturnBuffer(U32 size);
+   /// True when 'text' lies in the return buffer (which its next growth may move).
+   bool holdsInReturnBuffer(const char* text) const
+   {
+      const uintptr_t at = reinterpret_cast<uintptr_t>(text);
+      const uintptr_t buffer = reinterpret_cast<uintptr_t>(mReturnBuffer);
+      return at >= buffer && at < buffer + mReturnBufferSize;
+   }
 
    U32 frameCount() const { return mFrameOffsets.size(); }
    U32 startStackSize() const { return mStartOffsets.size(); }
@@ -243,6 +277,8 @@ private:
    /// The mark after the empty text of a whole-number argument, and where its value is kept.
    static constexpr char WholeMark = 0x57;
    static constexpr U32 WholeValueAt = 4;
+
+   static NativeCall sNativeCall;
 
    char* mBuffer = nullptr;
    U32 mBufferSize = 0;

@@ -56,3 +56,88 @@ TEST_F(ScriptFixture, TextsAppendedToTheirOwnVariableReadAsTheJoinedTexts)
    EXPECT_EQ(eval("%tq = \"a\"; %tr = 4; %tq = %tq @ %tr;"), "a4");
    EXPECT_TRUE(takeLines().empty());
 }
+
+TEST_F(ScriptFixture, StringFunctionsReadNumberArgumentsAsTheirTexts)
+{
+   // Each index reaches the function as a constant, as a local assigned it and as a script
+   // function's argument (numbers among them go as numbers, without their texts read back): every
+   // way gives what the text gives, for whole numbers, signs, saturation, blanks and trailing letters.
+   const char* calls[] = {"getWord(\"one two three four\", N)",
+                          "getWords(\"one two three four\", N, N)",
+                          "getSubStr(\"one two three four\", N, 3)",
+                          "getSubStr(\"one two three four\", 2, N)",
+                          "strpos(\"one two three four\", \"o\", N)",
+                          "setWord(\"one two three four\", N, \"x\")",
+                          "removeWord(\"one two three four\", N)",
+                          "getField(\"a\" TAB \"b\" TAB \"c\", N)",
+                          "isspace(\"one two\", N)"};
+   const char* values[] = {"0",      "1",           "2",          "3",          "7",         "-1",
+                           "\"-0\"", "-2147483648", "2147483647", "3000000000", "999999999", "1000000000",
+                           "\" 2\"", "\"2x\"",      "\"x\"",      "\"\"",       "1.5"};
+   auto with = [](std::string text, const std::string& value)
+   {
+      for (size_t at; (at = text.find('N')) != std::string::npos;)
+         text.replace(at, 1, value);
+      return text;
+   };
+   for (const char* call : calls)
+   {
+      eval(("function tpArgument(%n) { return " + with(call, "%n") + "; }").c_str());
+      for (const char* value : values)
+      {
+         SCOPED_TRACE(with(call, value));
+         // Joined to the empty text, the index goes as text.
+         const std::string expected =
+             eval(("return " + with(call, "(\"\" @ " + std::string(value) + ")") + ";").c_str());
+         EXPECT_EQ(eval(("return " + with(call, value) + ";").c_str()), expected);
+         EXPECT_EQ(eval(("function tpLocal() { %n = " + std::string(value) + "; return " + with(call, "%n") +
+                         "; } return tpLocal();")
+                            .c_str()),
+                   expected);
+         EXPECT_EQ(eval(("return tpArgument(" + std::string(value) + ");").c_str()), expected);
+      }
+   }
+   // A few of them as the texts give them.
+   EXPECT_EQ(
+       eval("return getWord(\"one two three four\", 3000000000) @ getSubStr(\"abcdef\", \" 2\", \"2x\");"),
+       "cd");
+   EXPECT_EQ(
+       eval("%k = 2; return getWords(\"one two three four\", %k - 1, %k) @ strrepeat(\"ab\", %k, \"-\");"),
+       "two three-ab-ab");
+}
+
+TEST_F(ScriptFixture, StringFunctionsTakeTextsLyingInTheReturnBuffer)
+{
+   // A native caller may hand one function's result, still in the return buffer, to the next: the
+   // result is the same as for a copy of it, also when the new result outgrows the buffer.
+   auto run = [](std::vector<const char*> argv)
+   { return std::string(Con::executeFunction(S32(argv.size()), argv.data())); };
+   const std::string longText(6000, 'l');
+   struct Case
+   {
+      std::vector<const char*> argv;
+      std::string expected;
+   };
+   const std::vector<Case> cases = {
+       {{"strreplace", nullptr, "l", longText.c_str()},
+        "he" + longText + longText + "o wor" + longText + "d"},
+       {{"strreplace", nullptr, "o", "0"}, "hell0 w0rld"},
+       {{"strreplace", "o and l", nullptr, "x"}, "o and l"},
+       {{"strreplace", "hello world", "o", nullptr}, "hellhello world whello worldrld"},
+       {{"getWord", nullptr, "1"}, "world"},
+       {{"getWords", nullptr, "0", "1"}, "hello world"},
+       {{"getSubStr", nullptr, "3", "5"}, "lo wo"},
+       {{"strupr", nullptr}, "HELLO WORLD"},
+       {{"trim", nullptr}, "hello world"},
+       {{"removeWord", nullptr, "1"}, "hello"},
+   };
+   for (const Case& c : cases)
+   {
+      const char* inBuffer = Con::cstringToReturnBuffer("hello world");
+      std::vector<const char*> argv = c.argv;
+      for (const char*& argument : argv)
+         if (!argument)
+            argument = inBuffer;
+      EXPECT_EQ(run(argv), c.expected) << c.argv[0];
+   }
+}
