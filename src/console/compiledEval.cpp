@@ -1174,7 +1174,10 @@ U32 performCall(CodeBlock* block, const U32* code, U32 ip, NamespaceEntry* entry
    const S32 count = S32(callArgc);
    const U32 nextOpcode = code[ip];
    bool room = true;
-   const StringStack::NativeCall outerCall = StringStack::enterNativeCall(nativeCall);
+   // Without whole numbers the record is left as it is: it names another call's vector.
+   const bool recorded = nativeCall.mask != 0;
+   const StringStack::NativeCall outerCall =
+       recorded ? StringStack::enterNativeCall(nativeCall) : StringStack::NativeCall();
    switch (entry->mType)
    {
    case NamespaceEntry::StringCallbackType:
@@ -1240,7 +1243,8 @@ U32 performCall(CodeBlock* block, const U32* code, U32 ip, NamespaceEntry* entry
       gStringStack.setText("");
       break;
    }
-   StringStack::leaveNativeCall(outerCall);
+   if (recorded)
+      StringStack::leaveNativeCall(outerCall);
    gEvalState.thisObject = savedThis;
    if (heldObject)
       heldObject->releaseHold();
