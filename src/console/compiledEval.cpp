@@ -1001,6 +1001,9 @@ U32 performCall(CodeBlock* block, const U32* code, U32 ip, NamespaceEntry* entry
    // Whole numbers among the arguments have no text yet: what reads them as texts writes them first.
    StringStack::ArgumentWholes wholes;
    const U32 callArgc = gStringStack.copyArguments(calledName, callArgv, &wholes);
+   // A variable's own text goes as it is only to a function that reads texts where they are.
+   if (wholes.referenced && !(callKind == CallFunction && entry && entry->mReadsTextsOnly))
+      StringStack::writeReferencedTexts(callArgv, wholes);
 
    SimObject* savedThis = gEvalState.thisObject;
    // The object of a method call, held while the call runs: the call may delete it.
@@ -1800,6 +1803,41 @@ __attribute__((noinline)) bool appendToVariable(const U32* code, U32* ip, Invoca
    return true;
 }
 
+/// A variable's text handed to a call, from its PUSH_ARG (at 'ip' - 1, the LOAD_VAR_STRING done):
+/// when no word from 'ip' up to the call can change a variable (constants, known locals read,
+/// arithmetic, conversions, further arguments) the argument holds where the text is instead of a
+/// copy of it; true when taken. Short texts are copied: that costs less than the look ahead.
+__attribute__((noinline)) bool referenceArgument(const U32* code, U32 ip, Invocation& state,
+                                                 const Dictionary::Entry* variable)
+{
+   const char* text = variable->textBuffer;
+   const U32 length = U32(std::strlen(text));
+   if (length < StringStack::ShortTextSize)
+      return false;
+   for (U32 at = ip, steps = 0; steps < 32; steps++)
+   {
+      const U32 opcode = code[at];
+      if (opcode == OP_CALL_RESOLVE)
+      {
+         if (code[at + 5] != CallFunction)
+            return false;
+         gStringStack.pushTextReference(text, length);
+         return true;
+      }
+      if (opcode == OP_PUSH_ARG || (opcode >= OP_FLOAT_EQ && opcode <= OP_FLOAT_NEG) ||
+          (opcode >= OP_LOAD_VAR_INT && opcode <= OP_LOAD_VAR_STRING) ||
+          (opcode >= OP_STRING_TO_INT && opcode <= OP_INT_TO_NONE))
+         at++;
+      else if (opcode == OP_LOAD_STRING_CONST || opcode == OP_PUSH_INT_CONST || opcode == OP_PUSH_FLOAT_CONST)
+         at += 2;
+      else if (opcode == OP_SELECT_VAR && state.knownLocal(code, at + 1))
+         at += 3;
+      else
+         return false;
+   }
+   return false;
+}
+
 /// Function calls and runs of top-level code (exec and eval within each other) count alike
 /// towards the depth refused here.
 /// LOAD_TAGGED_STRING, whose operand is at 'ip': the constant's tagged texts become their tags in
@@ -2403,6 +2441,12 @@ op_LOAD_VAR_STRING:
       if (code[ip] == OP_PUSH_ARG && wholeArgumentOf(variable, &whole))
       {
          gStringStack.pushWholeArgument(whole);
+         ip++;
+         NEXT;
+      }
+      if (code[ip] == OP_PUSH_ARG && variable && variable->type == Dictionary::Entry::TypeInternalString &&
+          referenceArgument(code, ip + 1, state, variable))
+      {
          ip++;
          NEXT;
       }

@@ -396,37 +396,39 @@ const char* substring(const char* text, S32 start, S32 numChars)
 // --- words, fields and records
 // --------------------------------------------------------------------------------------
 
-ConsoleFunction(firstWord, const char*, 2, 2, "(string text) The first word of the text.")
+ConsoleReadingFunction(firstWord, const char*, 2, 2, "(string text) The first word of the text.")
 {
    return getUnit(argv[1], 0, Words);
 }
 
-ConsoleFunction(restWords, const char*, 2, 2, "(string text) Everything after the first word of the text.")
+ConsoleReadingFunction(restWords, const char*, 2, 2,
+                       "(string text) Everything after the first word of the text.")
 {
    const char* separator = argv[1] + std::strcspn(argv[1], Words);
    return *separator ? separator + 1 : "";
 }
 
 #define UNIT_FUNCTIONS(Unit, Plural, separators)                                                             \
-   ConsoleFunction(get##Unit, const char*, 3, 3, "(string text, int index) The unit at the index.")          \
+   ConsoleReadingFunction(get##Unit, const char*, 3, 3, "(string text, int index) The unit at the index.")   \
    {                                                                                                         \
       return getUnit(argv[1], argumentInt(argv, 2), separators);                                             \
    }                                                                                                         \
-   ConsoleFunction(get##Plural, const char*, 3, 4,                                                           \
-                   "(string text, int startIndex, int endIndex=-1) The units from start to end.")            \
+   ConsoleReadingFunction(get##Plural, const char*, 3, 4,                                                    \
+                          "(string text, int startIndex, int endIndex=-1) The units from start to end.")     \
    {                                                                                                         \
       return getUnits(argv[1], argumentInt(argv, 2), rangeEnd(argc, argv), separators);                      \
    }                                                                                                         \
-   ConsoleFunction(get##Unit##Count, S32, 2, 2, "(string text) The number of units in the text.")            \
+   ConsoleReadingFunction(get##Unit##Count, S32, 2, 2, "(string text) The number of units in the text.")     \
    {                                                                                                         \
       return countUnits(argv[1], separators);                                                                \
    }                                                                                                         \
-   ConsoleFunction(set##Unit, const char*, 4, 4,                                                             \
-                   "(string text, int index, string replacement) The text with the unit replaced.")          \
+   ConsoleReadingFunction(set##Unit, const char*, 4, 4,                                                      \
+                          "(string text, int index, string replacement) The text with the unit replaced.")   \
    {                                                                                                         \
       return setUnit("set" #Unit, argv[1], argumentInt(argv, 2), argv[3], separators);                       \
    }                                                                                                         \
-   ConsoleFunction(remove##Unit, const char*, 3, 3, "(string text, int index) The text without the unit.")   \
+   ConsoleReadingFunction(remove##Unit, const char*, 3, 3,                                                   \
+                          "(string text, int index) The text without the unit.")                             \
    {                                                                                                         \
       return removeUnit(argv[1], argumentInt(argv, 2), separators);                                          \
    }
@@ -436,11 +438,11 @@ UNIT_FUNCTIONS(Field, Fields, Fields)
 UNIT_FUNCTIONS(Record, Records, Records)
 
 #define PART_FUNCTIONS(getName, countName, separators)                                                       \
-   ConsoleFunction(getName, const char*, 3, 3, "")                                                           \
+   ConsoleReadingFunction(getName, const char*, 3, 3, "")                                                    \
    {                                                                                                         \
       return getUnit(argv[1], argumentInt(argv, 2), separators);                                             \
    }                                                                                                         \
-   ConsoleFunction(countName, S32, 2, 2, "")                                                                 \
+   ConsoleReadingFunction(countName, S32, 2, 2, "")                                                          \
    {                                                                                                         \
       return countUnits(argv[1], separators);                                                                \
    }
@@ -450,12 +452,12 @@ PART_FUNCTIONS(getDotPart, getDotCount, ".")
 PART_FUNCTIONS(getPathPart, getPathCount, "/")
 PART_FUNCTIONS(getStar, getStarCount, "*")
 
-ConsoleFunction(getStars, const char*, 3, 4, "")
+ConsoleReadingFunction(getStars, const char*, 3, 4, "")
 {
    return getUnits(argv[1], argumentInt(argv, 2), argc > 3 ? argumentInt(argv, 3) : RangeToEnd, "*");
 }
 
-ConsoleFunction(setStar, const char*, 4, 4, "")
+ConsoleReadingFunction(setStar, const char*, 4, 4, "")
 {
    return setUnit("setStar", argv[1], argumentInt(argv, 2), argv[3], "*");
 }
@@ -463,19 +465,21 @@ ConsoleFunction(setStar, const char*, 4, 4, "")
 // --- searching and comparing
 // -------------------------------------------------------------------------------------
 
-ConsoleFunction(strlen, S32, 2, 2, "(string str) Get the length of the given string in bytes.")
+ConsoleReadingFunction(strlen, S32, 2, 2, "(string str) Get the length of the given string in bytes.")
 {
    return S32(std::strlen(argv[1]));
 }
 
-ConsoleFunction(strstr, S32, 3, 3, "(string string, string substring) Index of the first occurrence, or -1.")
+ConsoleReadingFunction(strstr, S32, 3, 3,
+                       "(string string, string substring) Index of the first occurrence, or -1.")
 {
    const char* found = std::strstr(argv[1], argv[2]);
    return found ? S32(found - argv[1]) : -1;
 }
 
-ConsoleFunction(strpos, S32, 3, 4,
-                "(string haystack, string needle, int offset=0) First index at or after offset, or -1.")
+ConsoleReadingFunction(
+    strpos, S32, 3, 4,
+    "(string haystack, string needle, int offset=0) First index at or after offset, or -1.")
 {
    const S32 offset = argc > 3 ? argumentInt(argv, 3) : 0;
    const S32 length = S32(std::strlen(argv[1]));
@@ -485,19 +489,22 @@ ConsoleFunction(strpos, S32, 3, 4,
    return found ? S32(found - argv[1]) : -1;
 }
 
-ConsoleFunction(strchr, const char*, 3, 3, "(string str, string chr) The rest of str from the first chr.")
+ConsoleReadingFunction(strchr, const char*, 3, 3,
+                       "(string str, string chr) The rest of str from the first chr.")
 {
    const char* found = std::strchr(argv[1], argv[2][0]);
    return (found && argv[2][0]) ? found : "";
 }
 
-ConsoleFunction(strrchr, const char*, 3, 3, "(string str, string chr) The rest of str from the last chr.")
+ConsoleReadingFunction(strrchr, const char*, 3, 3,
+                       "(string str, string chr) The rest of str from the last chr.")
 {
    const char* found = std::strrchr(argv[1], argv[2][0]);
    return (found && argv[2][0]) ? found : "";
 }
 
-ConsoleFunction(strchrpos, S32, 3, 4, "(string str, string chr, int start=0) Index of the first chr, or -1.")
+ConsoleReadingFunction(strchrpos, S32, 3, 4,
+                       "(string str, string chr, int start=0) Index of the first chr, or -1.")
 {
    const S32 start = argc > 3 ? argumentInt(argv, 3) : 0;
    const S32 length = S32(std::strlen(argv[1]));
@@ -507,7 +514,8 @@ ConsoleFunction(strchrpos, S32, 3, 4, "(string str, string chr, int start=0) Ind
    return (found && argv[2][0]) ? S32(found - argv[1]) : -1;
 }
 
-ConsoleFunction(strrchrpos, S32, 3, 4, "(string str, string chr, int start=0) Index of the last chr, or -1.")
+ConsoleReadingFunction(strrchrpos, S32, 3, 4,
+                       "(string str, string chr, int start=0) Index of the last chr, or -1.")
 {
    const S32 start = argc > 3 ? argumentInt(argv, 3) : 0;
    const S32 length = S32(std::strlen(argv[1]));
@@ -519,61 +527,66 @@ ConsoleFunction(strrchrpos, S32, 3, 4, "(string str, string chr, int start=0) In
    return S32(found - argv[1]);
 }
 
-ConsoleFunction(strcmp, S32, 3, 3, "(string str1, string str2) Case-sensitive comparison: -1, 0 or 1.")
+ConsoleReadingFunction(strcmp, S32, 3, 3, "(string str1, string str2) Case-sensitive comparison: -1, 0 or 1.")
 {
    return sign(std::strcmp(argv[1], argv[2]));
 }
 
-ConsoleFunction(stricmp, S32, 3, 3, "(string str1, string str2) Comparison ignoring case.")
+ConsoleReadingFunction(stricmp, S32, 3, 3, "(string str1, string str2) Comparison ignoring case.")
 {
    return compareTextNoCase(argv[1], argv[2]);
 }
 
-ConsoleFunction(strnatcmp, S32, 3, 3, "(string str1, string str2) Natural-order comparison: -1, 0 or 1.")
+ConsoleReadingFunction(strnatcmp, S32, 3, 3,
+                       "(string str1, string str2) Natural-order comparison: -1, 0 or 1.")
 {
    return sign(naturalCompare(argv[1], argv[2]));
 }
 
-ConsoleFunction(strinatcmp, S32, 3, 3, "(string str1, string str2) Natural-order comparison ignoring case.")
+ConsoleReadingFunction(strinatcmp, S32, 3, 3,
+                       "(string str1, string str2) Natural-order comparison ignoring case.")
 {
    return sign(naturalCompareNoCase(argv[1], argv[2]));
 }
 
-ConsoleFunction(startsWith, bool, 3, 4, "(string str, string prefix, bool caseSensitive=false)")
+ConsoleReadingFunction(startsWith, bool, 3, 4, "(string str, string prefix, bool caseSensitive=false)")
 {
    return startsWithText(argv[1], argv[2], argc > 3 && Con::textToBool(argv[3]));
 }
 
-ConsoleFunction(endsWith, bool, 3, 4, "(string str, string suffix, bool caseSensitive=false)")
+ConsoleReadingFunction(endsWith, bool, 3, 4, "(string str, string suffix, bool caseSensitive=false)")
 {
    return endsWithText(argv[1], argv[2], argc > 3 && Con::textToBool(argv[3]));
 }
 
-ConsoleFunction(strIsMatchExpr, bool, 3, 4, "(string pattern, string str, bool caseSensitive=false)")
+ConsoleReadingFunction(strIsMatchExpr, bool, 3, 4, "(string pattern, string str, bool caseSensitive=false)")
 {
    return matchesPattern(argv[1], argv[2], argc > 3 && Con::textToBool(argv[3]));
 }
 
-ConsoleFunction(strIsMatchMultipleExpr, bool, 3, 4, "(string patterns, string str, bool caseSensitive=false)")
+ConsoleReadingFunction(strIsMatchMultipleExpr, bool, 3, 4,
+                       "(string patterns, string str, bool caseSensitive=false)")
 {
    return matchesAnyPattern(argv[1], argv[2], argc > 3 && Con::textToBool(argv[3]));
 }
 
-ConsoleFunction(isalnum, bool, 3, 3, "(string str, int index) Whether the character is a letter or digit.")
+ConsoleReadingFunction(isalnum, bool, 3, 3,
+                       "(string str, int index) Whether the character is a letter or digit.")
 {
    const S32 index = argumentInt(argv, 2);
    return index >= 0 && index < S32(std::strlen(argv[1])) &&
           std::isalnum(static_cast<unsigned char>(argv[1][index]));
 }
 
-ConsoleFunction(isspace, bool, 3, 3, "(string str, int index) Whether the character is white space.")
+ConsoleReadingFunction(isspace, bool, 3, 3, "(string str, int index) Whether the character is white space.")
 {
    const S32 index = argumentInt(argv, 2);
    return index >= 0 && index < S32(std::strlen(argv[1])) &&
           std::isspace(static_cast<unsigned char>(argv[1][index]));
 }
 
-ConsoleFunction(isLikelyANumber, bool, 1, 2, "(string haystack) Whether the text starts like a number.")
+ConsoleReadingFunction(isLikelyANumber, bool, 1, 2,
+                       "(string haystack) Whether the text starts like a number.")
 {
    if (argc < 2)
       return false;
@@ -581,12 +594,12 @@ ConsoleFunction(isLikelyANumber, bool, 1, 2, "(string haystack) Whether the text
    return *text >= '0' && *text <= '9';
 }
 
-ConsoleFunction(strasc, S32, 2, 2, "(string chr) The code point of the first character.")
+ConsoleReadingFunction(strasc, S32, 2, 2, "(string chr) The code point of the first character.")
 {
    return argv[1][0] ? S32(decodeUtf8Char(argv[1])) : 0;
 }
 
-ConsoleFunction(getTrailingNumber, S32, 2, 2, "(string str) The number at the end of the text, or -1.")
+ConsoleReadingFunction(getTrailingNumber, S32, 2, 2, "(string str) The number at the end of the text, or -1.")
 {
    std::string base;
    return splitTrailingNumber(argv[1], &base);
@@ -595,7 +608,8 @@ ConsoleFunction(getTrailingNumber, S32, 2, 2, "(string str) The number at the en
 // --- changing text
 // ----------------------------------------------------------------------------------------------
 
-ConsoleFunction(getSubStr, const char*, 3, 4, "(string str, int start, int numChars=-1) A part of the text.")
+ConsoleReadingFunction(getSubStr, const char*, 3, 4,
+                       "(string str, int start, int numChars=-1) A part of the text.")
 {
    return substring(argv[1], argumentInt(argv, 2), argc > 3 ? argumentInt(argv, 3) : -1);
 }
@@ -612,17 +626,17 @@ template<class Change> const char* changedCharacters(const char* text, Change ch
 }
 } // namespace
 
-ConsoleFunction(strlwr, const char*, 2, 2, "(string str) The text in lower case.")
+ConsoleReadingFunction(strlwr, const char*, 2, 2, "(string str) The text in lower case.")
 {
    return changedCharacters(argv[1], toLowerAscii);
 }
 
-ConsoleFunction(strupr, const char*, 2, 2, "(string str) The text in upper case.")
+ConsoleReadingFunction(strupr, const char*, 2, 2, "(string str) The text in upper case.")
 {
    return changedCharacters(argv[1], toUpperAscii);
 }
 
-ConsoleFunction(ltrim, const char*, 2, 2, "(string str) The text without leading white space.")
+ConsoleReadingFunction(ltrim, const char*, 2, 2, "(string str) The text without leading white space.")
 {
    const char* text = argv[1];
    while (isTrimSpace(*text))
@@ -630,7 +644,7 @@ ConsoleFunction(ltrim, const char*, 2, 2, "(string str) The text without leading
    return text;
 }
 
-ConsoleFunction(rtrim, const char*, 2, 2, "(string str) The text without trailing white space.")
+ConsoleReadingFunction(rtrim, const char*, 2, 2, "(string str) The text without trailing white space.")
 {
    size_t length = std::strlen(argv[1]);
    while (length && isTrimSpace(argv[1][length - 1]))
@@ -638,7 +652,8 @@ ConsoleFunction(rtrim, const char*, 2, 2, "(string str) The text without trailin
    return toReturnBuffer(argv[1], length);
 }
 
-ConsoleFunction(trim, const char*, 2, 2, "(string str) The text without leading and trailing white space.")
+ConsoleReadingFunction(trim, const char*, 2, 2,
+                       "(string str) The text without leading and trailing white space.")
 {
    const char* text = argv[1];
    while (isTrimSpace(*text))
@@ -649,8 +664,8 @@ ConsoleFunction(trim, const char*, 2, 2, "(string str) The text without leading 
    return toReturnBuffer(text, length);
 }
 
-ConsoleFunction(stripChars, const char*, 3, 3,
-                "(string str, string chars) The text without those characters.")
+ConsoleReadingFunction(stripChars, const char*, 3, 3,
+                       "(string str, string chars) The text without those characters.")
 {
    std::string text;
    for (const char* c = argv[1]; *c; c++)
@@ -669,7 +684,8 @@ DefineEngineFunction(sanitizeStripChars, const char*, (const char* str, const ch
    return toReturnBuffer(text);
 }
 
-ConsoleFunction(strreplace, const char*, 4, 4, "(string source, string from, string to) Replaces every from.")
+ConsoleReadingFunction(strreplace, const char*, 4, 4,
+                       "(string source, string from, string to) Replaces every from.")
 {
    const char* source = argv[1];
    const char* from = argv[2];
@@ -704,7 +720,7 @@ ConsoleFunction(strreplace, const char*, 4, 4, "(string source, string from, str
    return result;
 }
 
-ConsoleFunction(
+ConsoleReadingFunction(
     strrepeat, const char*, 3, 4,
     "(string str, int numTimes, string delimiter=\"\") The delimiter and the text, numTimes times.")
 {
@@ -721,7 +737,7 @@ ConsoleFunction(
    return toReturnBuffer(text);
 }
 
-ConsoleFunction(strformat, const char*, 3, 3, "(string format, string value) The value formatted.")
+ConsoleReadingFunction(strformat, const char*, 3, 3, "(string format, string value) The value formatted.")
 {
    std::string result;
    if (!formatOneValue(argv[1], argv[2], &result))
@@ -732,29 +748,31 @@ ConsoleFunction(strformat, const char*, 3, 3, "(string format, string value) The
    return toReturnBuffer(result);
 }
 
-ConsoleFunction(stripTrailingNumber, const char*, 2, 2, "(string str) The text without its trailing number.")
+ConsoleReadingFunction(stripTrailingNumber, const char*, 2, 2,
+                       "(string str) The text without its trailing number.")
 {
    std::string base;
    splitTrailingNumber(argv[1], &base);
    return toReturnBuffer(base);
 }
 
-ConsoleFunction(collapseEscape, const char*, 2, 2,
-                "(string text) The text with its escape sequences replaced.")
+ConsoleReadingFunction(collapseEscape, const char*, 2, 2,
+                       "(string text) The text with its escape sequences replaced.")
 {
    std::string text = argv[1];
    unescapeScriptString(text.data());
    return toReturnBuffer(text.c_str());
 }
 
-ConsoleFunction(expandEscape, const char*, 2, 2, "(string text) The text with escape sequences put in.")
+ConsoleReadingFunction(expandEscape, const char*, 2, 2,
+                       "(string text) The text with escape sequences put in.")
 {
    char* buffer = Con::reserveReturnBuffer(U32(std::strlen(argv[1])) * 4 + 1);
    escapeScriptString(buffer, argv[1]);
    return buffer;
 }
 
-ConsoleFunction(getTag, const char*, 2, 2, "")
+ConsoleReadingFunction(getTag, const char*, 2, 2, "")
 {
    const char* text = argv[1];
    if (text[0] != ScriptTags::TagByte)

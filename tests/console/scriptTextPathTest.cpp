@@ -141,3 +141,60 @@ TEST_F(ScriptFixture, StringFunctionsTakeTextsLyingInTheReturnBuffer)
       EXPECT_EQ(run(argv), c.expected) << c.argv[0];
    }
 }
+
+TEST_F(ScriptFixture, VariableTextsHandedToCallsKeepTheirValues)
+{
+   // A string function reads a long variable's text where it stands when nothing before the call
+   // can change it; every other callee, and every call whose later arguments change the variable,
+   // gets the text as it was when the argument was written.
+   eval("function tpTake(%a, %b) { %a = \"changed\"; return %b; }"
+        "function tpHolder::keep(%this, %a) { %a = \"changed\"; return %a; }");
+   struct Case
+   {
+      const char* script;
+      const char* expected;
+   };
+   const Case cases[] = {
+       {"%s = \"a text long enough to be read where it is\"; return getSubStr(%s, 2, 4) @ strlen(%s) @ "
+        "strpos(%s, \"where\", 3);",
+        "text4130"},
+       {"%s = \"a text long enough to be read where it is\"; %k = 3; %n = 2; return getSubStr(%s, %k * %n, "
+        "%n + 1) @ getWord(%s, %k - 1);",
+        " lolong"},
+       {"%s = \"alpha beta gamma delta epsilon\"; %rest = nextToken(%s, \"tok\", \" \"); return %s TAB %tok "
+        "TAB "
+        "%rest;",
+        "alpha beta gamma delta epsilon\talpha\tbeta gamma delta epsilon"},
+       {"%s = \"a text long enough to be read where it is\"; return tpTake(%s, %s) TAB %s;",
+        "a text long enough to be read where it is\ta text long enough to be read where it is"},
+       {"%s = \"a text long enough to be read where it is\"; %o = new ScriptObject() { class = tpHolder; }; "
+        "%r = "
+        "%o.keep(%s); %o.delete(); return %r TAB %s;",
+        "changed\ta text long enough to be read where it is"},
+       {"%s = \"a text long enough to be read where it is\"; return getSubStr(%s, 0, strlen(%s = \"changed "
+        "now\")) TAB %s;",
+        "a text long\tchanged now"},
+       {"%s = \"a text long enough to be read where it is\"; return getSubStr(%s, 0, %s = 6) TAB %s;",
+        "a text\t6"},
+       {"$tpGlobal = \"a global text long enough to be read where it is\"; return getWords($tpGlobal, 1, 2);",
+        "global text"},
+   };
+   for (const Case& c : cases)
+      EXPECT_EQ(eval((std::string("function tpCase() { ") + c.script + " } return tpCase();").c_str()),
+                c.expected)
+          << c.script;
+   // The argument checks and their messages stay as they are.
+   takeLines();
+   EXPECT_EQ(
+       eval("function tpWrong() { %s = \"a text long enough to be read where it is\"; return strlen(%s, "
+            "%s); } return tpWrong();"),
+       "");
+   const std::vector<std::string> lines = takeLines();
+   ASSERT_EQ(lines.size(), 2u);
+   EXPECT_NE(lines[0].find("::strlen - wrong number of arguments (got 3, expected min 2 and max 2)."),
+             std::string::npos)
+       << lines[0];
+   EXPECT_NE(lines[1].find("usage: (string str) Get the length of the given string in bytes."),
+             std::string::npos)
+       << lines[1];
+}
