@@ -1803,39 +1803,60 @@ __attribute__((noinline)) bool appendToVariable(const U32* code, U32* ip, Invoca
    return true;
 }
 
-/// A variable's text handed to a call, from its PUSH_ARG (at 'ip' - 1, the LOAD_VAR_STRING done):
-/// when no word from 'ip' up to the call can change a variable (constants, known locals read,
-/// arithmetic, conversions, further arguments) the argument holds where the text is instead of a
-/// copy of it; true when taken. Short texts are copied: that costs less than the look ahead.
-__attribute__((noinline)) bool referenceArgument(const U32* code, U32 ip, Invocation& state,
-                                                 const Dictionary::Entry* variable)
+/// Whether no word from 'ip' up to the call that ends its argument list can change a variable:
+/// constants, locals read, arithmetic, conversions and further arguments, up to a plain function
+/// call's CALL_RESOLVE. A missing local read warns only when undefined variables warn, and the
+/// caller asks only when they do not.
+bool quietUpToCall(const U32* code, U32 ip)
 {
-   const char* text = variable->textBuffer;
-   const U32 length = U32(std::strlen(text));
-   if (length < StringStack::ShortTextSize)
-      return false;
    for (U32 at = ip, steps = 0; steps < 32; steps++)
    {
       const U32 opcode = code[at];
       if (opcode == OP_CALL_RESOLVE)
-      {
-         if (code[at + 5] != CallFunction)
-            return false;
-         gStringStack.pushTextReference(text, length);
-         return true;
-      }
+         return code[at + 5] == CallFunction;
       if (opcode == OP_PUSH_ARG || (opcode >= OP_FLOAT_EQ && opcode <= OP_FLOAT_NEG) ||
           (opcode >= OP_LOAD_VAR_INT && opcode <= OP_LOAD_VAR_STRING) ||
           (opcode >= OP_STRING_TO_INT && opcode <= OP_INT_TO_NONE))
          at++;
       else if (opcode == OP_LOAD_STRING_CONST || opcode == OP_PUSH_INT_CONST || opcode == OP_PUSH_FLOAT_CONST)
          at += 2;
-      else if (opcode == OP_SELECT_VAR && state.knownLocal(code, at + 1))
+      else if (opcode == OP_SELECT_VAR && identifierAt(code, at + 1) && identifierAt(code, at + 1)[0] == '%')
          at += 3;
       else
          return false;
    }
    return false;
+}
+
+/// quietUpToCall's answers at argument sites, each holding while no breakpoint was armed and no block
+/// made ready since (either may have changed the words).
+struct QuietSite
+{
+   const U32* site = nullptr;
+   U32 armings = 0;
+   bool quiet = false;
+};
+const U32 QuietSiteSlots = 256;
+QuietSite sQuietSites[QuietSiteSlots];
+
+/// A variable's text handed to a call, from its PUSH_ARG (at 'ip' - 1, the LOAD_VAR_STRING done):
+/// when nothing up to the call can change a variable the argument holds where the text is instead of
+/// a copy of it; true when taken. Short texts are copied: that costs less than the look ahead.
+__attribute__((noinline)) bool referenceArgument(const U32* code, U32 ip, const Dictionary::Entry* variable)
+{
+   if (Con::warnUndefinedVariables)
+      return false;
+   const char* text = variable->textBuffer;
+   const U32 length = U32(std::strlen(text));
+   if (length < StringStack::ShortTextSize)
+      return false;
+   QuietSite& slot = sQuietSites[(reinterpret_cast<uintptr_t>(code + ip) >> 2) & (QuietSiteSlots - 1)];
+   if (slot.site != code + ip || slot.armings != CodeBlock::breakpointArmings())
+      slot = QuietSite{code + ip, CodeBlock::breakpointArmings(), quietUpToCall(code, ip)};
+   if (!slot.quiet)
+      return false;
+   gStringStack.pushTextReference(text, length);
+   return true;
 }
 
 /// Function calls and runs of top-level code (exec and eval within each other) count alike
@@ -2445,7 +2466,7 @@ op_LOAD_VAR_STRING:
          NEXT;
       }
       if (code[ip] == OP_PUSH_ARG && variable && variable->type == Dictionary::Entry::TypeInternalString &&
-          referenceArgument(code, ip + 1, state, variable))
+          referenceArgument(code, ip + 1, variable))
       {
          ip++;
          NEXT;
