@@ -2605,8 +2605,9 @@ op_LOAD_VAR_STRING:
          ip++;
          NEXT;
       }
+      // A text in the entry itself is short: it is copied.
       if (code[ip] == OP_PUSH_ARG && variable && variable->type == Dictionary::Entry::TypeInternalString &&
-          referenceArgument(code, ip + 1, variable))
+          !variable->holdsNoAllocatedText() && referenceArgument(code, ip + 1, variable))
       {
          ip++;
          NEXT;
