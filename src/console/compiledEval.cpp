@@ -1089,6 +1089,9 @@ U32 performCall(CodeBlock* block, const U32* code, U32 ip, NamespaceEntry* entry
    // Whole numbers among the arguments have no text yet: what reads them as texts writes them first.
    StringStack::ArgumentWholes wholes;
    const U32 callArgc = gStringStack.copyArguments(calledName, callArgv, &wholes);
+   // A variable's own text goes as it is only to a function that reads texts where they are.
+   if (wholes.referenced && !(callKind == CallFunction && entry && entry->mReadsTextsOnly))
+      StringStack::writeReferencedTexts(callArgv, wholes);
 
    SimObject* savedThis = gEvalState.thisObject;
    // The object of a method call, held while the call runs: the call may delete it.
@@ -1232,7 +1235,9 @@ U32 performCall(CodeBlock* block, const U32* code, U32 ip, NamespaceEntry* entry
       return room ? ip : CallDamagedIp;
    }
 
-   // Native functions read their arguments as texts.
+   // Native functions read their arguments as texts; those that read one as a number may take a
+   // whole number's value from the call's record.
+   const StringStack::NativeCall nativeCall{callArgv, wholes.mask, wholes.values};
    StringStack::writeWholeTexts(callArgv, wholes);
    const char* nsName = entry->mNamespace ? entry->mNamespace->displayName() : "";
    if (entry->mToolOnly && !Con::isCurrentScriptToolScript())
@@ -1260,6 +1265,10 @@ U32 performCall(CodeBlock* block, const U32* code, U32 ip, NamespaceEntry* entry
    const S32 count = S32(callArgc);
    const U32 nextOpcode = code[ip];
    bool room = true;
+   // Without whole numbers the record is left as it is: it names another call's vector.
+   const bool recorded = nativeCall.mask != 0;
+   const StringStack::NativeCall outerCall =
+       recorded ? StringStack::enterNativeCall(nativeCall) : StringStack::NativeCall();
    switch (entry->mType)
    {
    case NamespaceEntry::StringCallbackType:
@@ -1337,6 +1346,8 @@ U32 performCall(CodeBlock* block, const U32* code, U32 ip, NamespaceEntry* entry
       gStringStack.setText("");
       break;
    }
+   if (recorded)
+      StringStack::leaveNativeCall(outerCall);
    gEvalState.thisObject = savedThis;
    if (heldObject)
       heldObject->releaseHold();
@@ -1856,6 +1867,131 @@ __attribute__((noinline)) bool copyIntoElement(const U32* code, U32* ip, Invocat
       gStringStack.setTextOfLength(text, value.length());
    }
    *ip = at + 11;
+   return true;
+}
+
+/// `%s = %s @ <operand>;` (or SPC, TAB, NL) with the operand a constant or another local, from the
+/// text load of the local 's' at 'ip' (its LOAD_VAR_STRING done): the operand's text is appended to
+/// the variable where it stands instead of the whole text being joined on the stack and stored back.
+/// When taken, '*ip' is past the statement, '*variable' is 's' and the stack as the store leaves it
+/// (the joined text on top only where top-level code may read it as its result); false when the
+/// words must run as written.
+__attribute__((noinline)) bool appendToVariable(const U32* code, U32* ip, Invocation& state,
+                                                Dictionary::Entry** variable, bool inFunction)
+{
+   Dictionary::Entry* target = *variable;
+   if (!target || target->type != Dictionary::Entry::TypeInternalString || target->isConstant ||
+       target->notify)
+      return false;
+   U32 at = *ip;
+   char separator = 0;
+   if (code[at] == OP_STRING_ADVANCE_CHAR)
+   {
+      separator = char(code[at + 1] & 0xFF);
+      if (!separator)
+         return false;
+      at += 2;
+   }
+   else
+      at++;
+   const char* text;
+   U32 length;
+   char number[StringStack::NumberSlot];
+   Dictionary::Entry* operand = nullptr;
+   if (code[at] == OP_LOAD_STRING_CONST)
+   {
+      text = state.strings + code[at + 1];
+      at += 2;
+   }
+   else if (code[at] == OP_SELECT_VAR && code[at + 3] == OP_LOAD_VAR_STRING)
+   {
+      operand = state.knownLocal(code, at + 1);
+      if (!operand || operand == target || operand->type >= 0)
+         return false;
+      at += 4;
+      text = nullptr;
+   }
+   else
+      return false;
+   if (code[at] != OP_STRING_REWIND || code[at + 1] != OP_SELECT_VAR_CREATE ||
+       code[at + 4] != OP_STORE_VAR_STRING || code[at + 5] != OP_STRING_TO_NONE ||
+       state.knownLocal(code, at + 2) != target)
+      return false;
+   // The operand's text as its load would write it.
+   if (operand && operand->type == Dictionary::Entry::TypeInternalInt)
+      length = ScriptNumbers::formatInt(number, S32(operand->ival));
+   else if (operand && operand->type == Dictionary::Entry::TypeInternalFloat)
+      length = ScriptNumbers::formatFloat(number, operand->fval, Dictionary::Entry::TextPrecision);
+   else
+   {
+      if (operand)
+         text = operand->textBuffer;
+      length = U32(std::strlen(text));
+   }
+   if (operand && operand->type != Dictionary::Entry::TypeInternalString)
+      text = number;
+   state.forgetSelection();
+   *variable = gEvalState.currentVariable = target;
+   target->appendText(separator, text, length);
+   if (!inFunction)
+      gStringStack.setText(target->textBuffer);
+   *ip = at + 5;
+   return true;
+}
+
+/// Whether no word from 'ip' up to the call that ends its argument list can change a variable:
+/// constants, locals read, arithmetic, conversions and further arguments, up to a plain function
+/// call's CALL_RESOLVE. A missing local read warns only when undefined variables warn, and the
+/// caller asks only when they do not.
+bool quietUpToCall(const U32* code, U32 ip)
+{
+   for (U32 at = ip, steps = 0; steps < 32; steps++)
+   {
+      const U32 opcode = code[at];
+      if (opcode == OP_CALL_RESOLVE)
+         return code[at + 5] == CallFunction;
+      if (opcode == OP_PUSH_ARG || (opcode >= OP_FLOAT_EQ && opcode <= OP_FLOAT_NEG) ||
+          (opcode >= OP_LOAD_VAR_INT && opcode <= OP_LOAD_VAR_STRING) ||
+          (opcode >= OP_STRING_TO_INT && opcode <= OP_INT_TO_NONE))
+         at++;
+      else if (opcode == OP_LOAD_STRING_CONST || opcode == OP_PUSH_INT_CONST || opcode == OP_PUSH_FLOAT_CONST)
+         at += 2;
+      else if (opcode == OP_SELECT_VAR && identifierAt(code, at + 1) && identifierAt(code, at + 1)[0] == '%')
+         at += 3;
+      else
+         return false;
+   }
+   return false;
+}
+
+/// quietUpToCall's answers at argument sites, each holding while no breakpoint was armed and no block
+/// made ready since (either may have changed the words).
+struct QuietSite
+{
+   const U32* site = nullptr;
+   U32 armings = 0;
+   bool quiet = false;
+};
+const U32 QuietSiteSlots = 256;
+QuietSite sQuietSites[QuietSiteSlots];
+
+/// A variable's text handed to a call, from its PUSH_ARG (at 'ip' - 1, the LOAD_VAR_STRING done):
+/// when nothing up to the call can change a variable the argument holds where the text is instead of
+/// a copy of it; true when taken. Short texts are copied: that costs less than the look ahead.
+__attribute__((noinline)) bool referenceArgument(const U32* code, U32 ip, const Dictionary::Entry* variable)
+{
+   if (Con::warnUndefinedVariables)
+      return false;
+   const char* text = variable->textBuffer;
+   const U32 length = U32(std::strlen(text));
+   if (length < StringStack::ShortTextSize)
+      return false;
+   QuietSite& slot = sQuietSites[(reinterpret_cast<uintptr_t>(code + ip) >> 2) & (QuietSiteSlots - 1)];
+   if (slot.site != code + ip || slot.armings != CodeBlock::breakpointArmings())
+      slot = QuietSite{code + ip, CodeBlock::breakpointArmings(), quietUpToCall(code, ip)};
+   if (!slot.quiet)
+      return false;
+   gStringStack.pushTextReference(text, length);
    return true;
 }
 
@@ -2468,8 +2604,18 @@ op_LOAD_VAR_STRING:
          ip++;
          NEXT;
       }
+      // A text in the entry itself is short: it is copied.
+      if (code[ip] == OP_PUSH_ARG && variable && variable->type == Dictionary::Entry::TypeInternalString &&
+          !variable->holdsNoAllocatedText() && referenceArgument(code, ip + 1, variable))
+      {
+         ip++;
+         NEXT;
+      }
    }
    if (code[ip] == OP_STRING_ADVANCE && copyIntoElement(code, &ip, state, &variable, argv != nullptr))
+      NEXT;
+   if ((code[ip] == OP_STRING_ADVANCE_CHAR || code[ip] == OP_STRING_ADVANCE) &&
+       appendToVariable(code, &ip, state, &variable, argv != nullptr))
       NEXT;
    pushVariableText(variable);
    NEXT;

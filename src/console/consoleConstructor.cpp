@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "console/consoleInternal.h"
+#include "core/strings/internTable.h"
 #include "platform/platformAssert.h"
 
 namespace
@@ -78,6 +79,9 @@ void ConsoleConstructor::setup() const
       Con::namespaceByName(className)->setUsage(usage);
    else
       AssertISV(false, "Found a ConsoleConstructor with an indeterminate type!");
+   if (readsTextsOnly)
+      if (NamespaceEntry* entry = Con::namespaceByName(className)->entryNamed(gInternTable->intern(funcName)))
+         entry->mReadsTextsOnly = true;
 }
 
 void ConsoleConstructor::setupAll()

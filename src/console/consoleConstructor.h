@@ -50,6 +50,9 @@ public:
    bool ns = false;
    bool callback = false;
    bool toolOnly = false;
+   /// The function only reads its argument texts while it runs and runs no script (see
+   /// NamespaceEntry::mReadsTextsOnly).
+   bool readsTextsOnly = false;
    S32 mina = 0;
    S32 maxa = 0;
    // Texts that live as long as the library (its literals): setup interns them without a copy.
@@ -114,6 +117,14 @@ private:
 #define ConsoleFunction(name, returnType, minArgs, maxArgs, usage)                                           \
    static returnType c##name(SimObject*, S32, const char** argv);                                            \
    static ConsoleConstructor g##name##obj(nullptr, #name, c##name, usage, minArgs, maxArgs);                 \
+   static returnType c##name(SimObject*, S32 argc, const char** argv)
+
+/// A ConsoleFunction that only reads its argument texts while it runs and runs no script: script may
+/// hand it a variable's own text instead of a copy.
+#define ConsoleReadingFunction(name, returnType, minArgs, maxArgs, usage)                                    \
+   static returnType c##name(SimObject*, S32, const char** argv);                                            \
+   static ConsoleConstructor g##name##obj(nullptr, #name, c##name, usage, minArgs, maxArgs);                 \
+   [[maybe_unused]] static const bool g##name##reads = (g##name##obj.readsTextsOnly = true);                 \
    static returnType c##name(SimObject*, S32 argc, const char** argv)
 
 /// A console method of 'className'; the body receives 'object' (a className*), 'argc' and 'argv'.

@@ -288,6 +288,47 @@ void Dictionary::Entry::setStringValue(const char* text)
    raiseNotify();
 }
 
+void Dictionary::Entry::appendText(char separator, const char* text, U32 length)
+{
+   const U32 oldLength = U32(std::strlen(textBuffer));
+   const U32 total = oldLength + (separator ? 1 : 0) + length;
+   if (holdsNoAllocatedText() && total < InlineTextSize)
+   {
+      if (textBuffer != inlineText)
+      {
+         textBuffer = inlineText;
+         bufferLen = InlineTextSize;
+      }
+   }
+   else if (holdsNoAllocatedText() || bufferLen < ownTextSize(total))
+   {
+      // Texts built by repeated appends grow by half again, so each byte is moved a bounded number
+      // of times.
+      const U32 room = std::max(ownTextSize(total), ownTextSize(bufferLen + bufferLen / 2));
+      char* grown;
+      if (holdsNoAllocatedText())
+      {
+         grown = static_cast<char*>(std::malloc(room));
+         if (grown)
+            std::memcpy(grown, textBuffer, oldLength);
+      }
+      else
+         grown = static_cast<char*>(std::realloc(textBuffer, room));
+      if (!grown)
+         Platform::outOfMemory();
+      textBuffer = grown;
+      bufferLen = room;
+   }
+   char* end = textBuffer + oldLength;
+   if (separator)
+      *end++ = separator;
+   std::memcpy(end, text, length);
+   end[length] = 0;
+   readNumbers(textBuffer, total);
+   type = TypeInternalString;
+   raiseNotify();
+}
+
 void Dictionary::Entry::readNumbers(const char* text, U32 length)
 {
    // A short whole number (most stored texts) is read once for both values, as each reads it.

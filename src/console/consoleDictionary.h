@@ -89,6 +89,11 @@ public:
       const char* textValue() const;
 
       void setStringValue(const char* text);
+      /// setStringValue of the entry's own text followed by 'separator' (none when 0) and the
+      /// 'length' bytes of 'text', which must lie outside the entry: the text grows in place, its
+      /// room by half again when it must move. A plain internal text variable only (not constant,
+      /// not watched).
+      void appendText(char separator, const char* text, U32 length);
       /// setStringValue for an entry just made (a plain variable holding nothing, neither constant
       /// nor watched): a short text that reads as no number is copied into the entry in one pass.
       void setFreshText(const char* text);

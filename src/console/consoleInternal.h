@@ -42,6 +42,9 @@ public:
    S16 mMinArgs = 0;
    S16 mMaxArgs = 0;
    bool mToolOnly = false;
+   /// A native function that only reads its argument texts while it runs and runs no script: the
+   /// interpreter may hand it a variable's own text instead of a copy.
+   bool mReadsTextsOnly = false;
    StringTableEntry mPackage = nullptr;
    const char* mUsage = nullptr;
    ConsoleFunctionHeader* mHeader = nullptr;

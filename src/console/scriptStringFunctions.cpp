@@ -43,15 +43,38 @@ const char* toReturnBuffer(const std::string& text)
    return buffer;
 }
 
-const char* cutToReturnBuffer(const char* text, size_t length)
+/// The 'length' bytes at 'text' as a text of their own in the return buffer.
+const char* toReturnBuffer(const char* text, size_t length)
 {
-   return toReturnBuffer(std::string(text, std::min(length, GetLimit)));
+   // A text in the return buffer itself is copied out first: growing the buffer may move it.
+   if (gStringStack.holdsInReturnBuffer(text))
+      return toReturnBuffer(std::string(text, length));
+   char* buffer = Con::reserveReturnBuffer(U32(length) + 1);
+   std::memcpy(buffer, text, length);
+   buffer[length] = 0;
+   return buffer;
 }
 
-S32 argumentInt(const char* text)
+const char* cutToReturnBuffer(const char* text, size_t length)
 {
-   const long long value = std::strtoll(text, nullptr, 10);
-   return value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : S32(value);
+   return toReturnBuffer(text, std::min(length, GetLimit));
+}
+
+/// The text read as strtoll reads it, saturated to 32 bits.
+S32 textInt(const char* text)
+{
+   S32 value;
+   if (ScriptNumbers::parseShortInteger(text, &value))
+      return value;
+   const long long parsed = std::strtoll(text, nullptr, 10);
+   return parsed > INT_MAX ? INT_MAX : parsed < INT_MIN ? INT_MIN : S32(parsed);
+}
+
+/// argv[i] read as an integer: a whole number script passed as one is taken as it is.
+S32 argumentInt(const char** argv, S32 i)
+{
+   S32 value;
+   return StringStack::wholeArgument(argv, i, &value) ? value : textInt(argv[i]);
 }
 
 // --- units
@@ -157,7 +180,7 @@ const char* removeUnit(const char* text, S32 index, const char* separators)
    }
    const size_t length = std::strcspn(text, separators);
    if (!text[length])
-      return toReturnBuffer(std::string(start, text == start ? 0 : size_t(text - start - 1)));
+      return toReturnBuffer(start, text == start ? 0 : size_t(text - start - 1));
    return toReturnBuffer(std::string(start, size_t(text - start)) + (text + length + 1));
 }
 
@@ -166,7 +189,7 @@ S32 rangeEnd(S32 argc, const char** argv)
 {
    if (argc < 4)
       return RangeToEnd;
-   const S32 end = argumentInt(argv[3]);
+   const S32 end = argumentInt(argv, 3);
    return end < 0 ? RangeToEnd : end;
 }
 
@@ -340,7 +363,7 @@ bool formatOneValue(const char* format, const char* value, std::string* result)
    const bool isInteger = std::strchr("cdioxXu", letter) != nullptr;
    char buffer[64];
    if (isInteger)
-      std::snprintf(buffer, sizeof(buffer), format, argumentInt(value));
+      std::snprintf(buffer, sizeof(buffer), format, textInt(value));
    else
       std::snprintf(buffer, sizeof(buffer), format, F64(std::strtof(value, nullptr)));
    *result = buffer;
@@ -366,46 +389,48 @@ const char* substring(const char* text, S32 start, S32 numChars)
    }
    if (start > length)
       return "";
-   return toReturnBuffer(std::string(text + start, size_t(std::min(count, length - start))));
+   return toReturnBuffer(text + start, size_t(std::min(count, length - start)));
 }
 } // namespace
 
 // --- words, fields and records
 // --------------------------------------------------------------------------------------
 
-ConsoleFunction(firstWord, const char*, 2, 2, "(string text) The first word of the text.")
+ConsoleReadingFunction(firstWord, const char*, 2, 2, "(string text) The first word of the text.")
 {
    return getUnit(argv[1], 0, Words);
 }
 
-ConsoleFunction(restWords, const char*, 2, 2, "(string text) Everything after the first word of the text.")
+ConsoleReadingFunction(restWords, const char*, 2, 2,
+                       "(string text) Everything after the first word of the text.")
 {
    const char* separator = argv[1] + std::strcspn(argv[1], Words);
    return *separator ? separator + 1 : "";
 }
 
 #define UNIT_FUNCTIONS(Unit, Plural, separators)                                                             \
-   ConsoleFunction(get##Unit, const char*, 3, 3, "(string text, int index) The unit at the index.")          \
+   ConsoleReadingFunction(get##Unit, const char*, 3, 3, "(string text, int index) The unit at the index.")   \
    {                                                                                                         \
-      return getUnit(argv[1], argumentInt(argv[2]), separators);                                             \
+      return getUnit(argv[1], argumentInt(argv, 2), separators);                                             \
    }                                                                                                         \
-   ConsoleFunction(get##Plural, const char*, 3, 4,                                                           \
-                   "(string text, int startIndex, int endIndex=-1) The units from start to end.")            \
+   ConsoleReadingFunction(get##Plural, const char*, 3, 4,                                                    \
+                          "(string text, int startIndex, int endIndex=-1) The units from start to end.")     \
    {                                                                                                         \
-      return getUnits(argv[1], argumentInt(argv[2]), rangeEnd(argc, argv), separators);                      \
+      return getUnits(argv[1], argumentInt(argv, 2), rangeEnd(argc, argv), separators);                      \
    }                                                                                                         \
-   ConsoleFunction(get##Unit##Count, S32, 2, 2, "(string text) The number of units in the text.")            \
+   ConsoleReadingFunction(get##Unit##Count, S32, 2, 2, "(string text) The number of units in the text.")     \
    {                                                                                                         \
       return countUnits(argv[1], separators);                                                                \
    }                                                                                                         \
-   ConsoleFunction(set##Unit, const char*, 4, 4,                                                             \
-                   "(string text, int index, string replacement) The text with the unit replaced.")          \
+   ConsoleReadingFunction(set##Unit, const char*, 4, 4,                                                      \
+                          "(string text, int index, string replacement) The text with the unit replaced.")   \
    {                                                                                                         \
-      return setUnit("set" #Unit, argv[1], argumentInt(argv[2]), argv[3], separators);                       \
+      return setUnit("set" #Unit, argv[1], argumentInt(argv, 2), argv[3], separators);                       \
    }                                                                                                         \
-   ConsoleFunction(remove##Unit, const char*, 3, 3, "(string text, int index) The text without the unit.")   \
+   ConsoleReadingFunction(remove##Unit, const char*, 3, 3,                                                   \
+                          "(string text, int index) The text without the unit.")                             \
    {                                                                                                         \
-      return removeUnit(argv[1], argumentInt(argv[2]), separators);                                          \
+      return removeUnit(argv[1], argumentInt(argv, 2), separators);                                          \
    }
 
 UNIT_FUNCTIONS(Word, Words, Words)
@@ -413,11 +438,11 @@ UNIT_FUNCTIONS(Field, Fields, Fields)
 UNIT_FUNCTIONS(Record, Records, Records)
 
 #define PART_FUNCTIONS(getName, countName, separators)                                                       \
-   ConsoleFunction(getName, const char*, 3, 3, "")                                                           \
+   ConsoleReadingFunction(getName, const char*, 3, 3, "")                                                    \
    {                                                                                                         \
-      return getUnit(argv[1], argumentInt(argv[2]), separators);                                             \
+      return getUnit(argv[1], argumentInt(argv, 2), separators);                                             \
    }                                                                                                         \
-   ConsoleFunction(countName, S32, 2, 2, "")                                                                 \
+   ConsoleReadingFunction(countName, S32, 2, 2, "")                                                          \
    {                                                                                                         \
       return countUnits(argv[1], separators);                                                                \
    }
@@ -427,34 +452,36 @@ PART_FUNCTIONS(getDotPart, getDotCount, ".")
 PART_FUNCTIONS(getPathPart, getPathCount, "/")
 PART_FUNCTIONS(getStar, getStarCount, "*")
 
-ConsoleFunction(getStars, const char*, 3, 4, "")
+ConsoleReadingFunction(getStars, const char*, 3, 4, "")
 {
-   return getUnits(argv[1], argumentInt(argv[2]), argc > 3 ? argumentInt(argv[3]) : RangeToEnd, "*");
+   return getUnits(argv[1], argumentInt(argv, 2), argc > 3 ? argumentInt(argv, 3) : RangeToEnd, "*");
 }
 
-ConsoleFunction(setStar, const char*, 4, 4, "")
+ConsoleReadingFunction(setStar, const char*, 4, 4, "")
 {
-   return setUnit("setStar", argv[1], argumentInt(argv[2]), argv[3], "*");
+   return setUnit("setStar", argv[1], argumentInt(argv, 2), argv[3], "*");
 }
 
 // --- searching and comparing
 // -------------------------------------------------------------------------------------
 
-ConsoleFunction(strlen, S32, 2, 2, "(string str) Get the length of the given string in bytes.")
+ConsoleReadingFunction(strlen, S32, 2, 2, "(string str) Get the length of the given string in bytes.")
 {
    return S32(std::strlen(argv[1]));
 }
 
-ConsoleFunction(strstr, S32, 3, 3, "(string string, string substring) Index of the first occurrence, or -1.")
+ConsoleReadingFunction(strstr, S32, 3, 3,
+                       "(string string, string substring) Index of the first occurrence, or -1.")
 {
    const char* found = std::strstr(argv[1], argv[2]);
    return found ? S32(found - argv[1]) : -1;
 }
 
-ConsoleFunction(strpos, S32, 3, 4,
-                "(string haystack, string needle, int offset=0) First index at or after offset, or -1.")
+ConsoleReadingFunction(
+    strpos, S32, 3, 4,
+    "(string haystack, string needle, int offset=0) First index at or after offset, or -1.")
 {
-   const S32 offset = argc > 3 ? argumentInt(argv[3]) : 0;
+   const S32 offset = argc > 3 ? argumentInt(argv, 3) : 0;
    const S32 length = S32(std::strlen(argv[1]));
    if (offset < 0 || offset > length)
       return -1;
@@ -462,21 +489,24 @@ ConsoleFunction(strpos, S32, 3, 4,
    return found ? S32(found - argv[1]) : -1;
 }
 
-ConsoleFunction(strchr, const char*, 3, 3, "(string str, string chr) The rest of str from the first chr.")
+ConsoleReadingFunction(strchr, const char*, 3, 3,
+                       "(string str, string chr) The rest of str from the first chr.")
 {
    const char* found = std::strchr(argv[1], argv[2][0]);
    return (found && argv[2][0]) ? found : "";
 }
 
-ConsoleFunction(strrchr, const char*, 3, 3, "(string str, string chr) The rest of str from the last chr.")
+ConsoleReadingFunction(strrchr, const char*, 3, 3,
+                       "(string str, string chr) The rest of str from the last chr.")
 {
    const char* found = std::strrchr(argv[1], argv[2][0]);
    return (found && argv[2][0]) ? found : "";
 }
 
-ConsoleFunction(strchrpos, S32, 3, 4, "(string str, string chr, int start=0) Index of the first chr, or -1.")
+ConsoleReadingFunction(strchrpos, S32, 3, 4,
+                       "(string str, string chr, int start=0) Index of the first chr, or -1.")
 {
-   const S32 start = argc > 3 ? argumentInt(argv[3]) : 0;
+   const S32 start = argc > 3 ? argumentInt(argv, 3) : 0;
    const S32 length = S32(std::strlen(argv[1]));
    if (start < 0 || (start != 0 && start >= length))
       return -1;
@@ -484,9 +514,10 @@ ConsoleFunction(strchrpos, S32, 3, 4, "(string str, string chr, int start=0) Ind
    return (found && argv[2][0]) ? S32(found - argv[1]) : -1;
 }
 
-ConsoleFunction(strrchrpos, S32, 3, 4, "(string str, string chr, int start=0) Index of the last chr, or -1.")
+ConsoleReadingFunction(strrchrpos, S32, 3, 4,
+                       "(string str, string chr, int start=0) Index of the last chr, or -1.")
 {
-   const S32 start = argc > 3 ? argumentInt(argv[3]) : 0;
+   const S32 start = argc > 3 ? argumentInt(argv, 3) : 0;
    const S32 length = S32(std::strlen(argv[1]));
    if (start < 0 || (start != 0 && start >= length))
       return -1;
@@ -496,61 +527,66 @@ ConsoleFunction(strrchrpos, S32, 3, 4, "(string str, string chr, int start=0) In
    return S32(found - argv[1]);
 }
 
-ConsoleFunction(strcmp, S32, 3, 3, "(string str1, string str2) Case-sensitive comparison: -1, 0 or 1.")
+ConsoleReadingFunction(strcmp, S32, 3, 3, "(string str1, string str2) Case-sensitive comparison: -1, 0 or 1.")
 {
    return sign(std::strcmp(argv[1], argv[2]));
 }
 
-ConsoleFunction(stricmp, S32, 3, 3, "(string str1, string str2) Comparison ignoring case.")
+ConsoleReadingFunction(stricmp, S32, 3, 3, "(string str1, string str2) Comparison ignoring case.")
 {
    return compareTextNoCase(argv[1], argv[2]);
 }
 
-ConsoleFunction(strnatcmp, S32, 3, 3, "(string str1, string str2) Natural-order comparison: -1, 0 or 1.")
+ConsoleReadingFunction(strnatcmp, S32, 3, 3,
+                       "(string str1, string str2) Natural-order comparison: -1, 0 or 1.")
 {
    return sign(naturalCompare(argv[1], argv[2]));
 }
 
-ConsoleFunction(strinatcmp, S32, 3, 3, "(string str1, string str2) Natural-order comparison ignoring case.")
+ConsoleReadingFunction(strinatcmp, S32, 3, 3,
+                       "(string str1, string str2) Natural-order comparison ignoring case.")
 {
    return sign(naturalCompareNoCase(argv[1], argv[2]));
 }
 
-ConsoleFunction(startsWith, bool, 3, 4, "(string str, string prefix, bool caseSensitive=false)")
+ConsoleReadingFunction(startsWith, bool, 3, 4, "(string str, string prefix, bool caseSensitive=false)")
 {
    return startsWithText(argv[1], argv[2], argc > 3 && Con::textToBool(argv[3]));
 }
 
-ConsoleFunction(endsWith, bool, 3, 4, "(string str, string suffix, bool caseSensitive=false)")
+ConsoleReadingFunction(endsWith, bool, 3, 4, "(string str, string suffix, bool caseSensitive=false)")
 {
    return endsWithText(argv[1], argv[2], argc > 3 && Con::textToBool(argv[3]));
 }
 
-ConsoleFunction(strIsMatchExpr, bool, 3, 4, "(string pattern, string str, bool caseSensitive=false)")
+ConsoleReadingFunction(strIsMatchExpr, bool, 3, 4, "(string pattern, string str, bool caseSensitive=false)")
 {
    return matchesPattern(argv[1], argv[2], argc > 3 && Con::textToBool(argv[3]));
 }
 
-ConsoleFunction(strIsMatchMultipleExpr, bool, 3, 4, "(string patterns, string str, bool caseSensitive=false)")
+ConsoleReadingFunction(strIsMatchMultipleExpr, bool, 3, 4,
+                       "(string patterns, string str, bool caseSensitive=false)")
 {
    return matchesAnyPattern(argv[1], argv[2], argc > 3 && Con::textToBool(argv[3]));
 }
 
-ConsoleFunction(isalnum, bool, 3, 3, "(string str, int index) Whether the character is a letter or digit.")
+ConsoleReadingFunction(isalnum, bool, 3, 3,
+                       "(string str, int index) Whether the character is a letter or digit.")
 {
-   const S32 index = argumentInt(argv[2]);
+   const S32 index = argumentInt(argv, 2);
    return index >= 0 && index < S32(std::strlen(argv[1])) &&
           std::isalnum(static_cast<unsigned char>(argv[1][index]));
 }
 
-ConsoleFunction(isspace, bool, 3, 3, "(string str, int index) Whether the character is white space.")
+ConsoleReadingFunction(isspace, bool, 3, 3, "(string str, int index) Whether the character is white space.")
 {
-   const S32 index = argumentInt(argv[2]);
+   const S32 index = argumentInt(argv, 2);
    return index >= 0 && index < S32(std::strlen(argv[1])) &&
           std::isspace(static_cast<unsigned char>(argv[1][index]));
 }
 
-ConsoleFunction(isLikelyANumber, bool, 1, 2, "(string haystack) Whether the text starts like a number.")
+ConsoleReadingFunction(isLikelyANumber, bool, 1, 2,
+                       "(string haystack) Whether the text starts like a number.")
 {
    if (argc < 2)
       return false;
@@ -558,12 +594,12 @@ ConsoleFunction(isLikelyANumber, bool, 1, 2, "(string haystack) Whether the text
    return *text >= '0' && *text <= '9';
 }
 
-ConsoleFunction(strasc, S32, 2, 2, "(string chr) The code point of the first character.")
+ConsoleReadingFunction(strasc, S32, 2, 2, "(string chr) The code point of the first character.")
 {
    return argv[1][0] ? S32(decodeUtf8Char(argv[1])) : 0;
 }
 
-ConsoleFunction(getTrailingNumber, S32, 2, 2, "(string str) The number at the end of the text, or -1.")
+ConsoleReadingFunction(getTrailingNumber, S32, 2, 2, "(string str) The number at the end of the text, or -1.")
 {
    std::string base;
    return splitTrailingNumber(argv[1], &base);
@@ -572,28 +608,35 @@ ConsoleFunction(getTrailingNumber, S32, 2, 2, "(string str) The number at the en
 // --- changing text
 // ----------------------------------------------------------------------------------------------
 
-ConsoleFunction(getSubStr, const char*, 3, 4, "(string str, int start, int numChars=-1) A part of the text.")
+ConsoleReadingFunction(getSubStr, const char*, 3, 4,
+                       "(string str, int start, int numChars=-1) A part of the text.")
 {
-   return substring(argv[1], argumentInt(argv[2]), argc > 3 ? argumentInt(argv[3]) : -1);
+   return substring(argv[1], argumentInt(argv, 2), argc > 3 ? argumentInt(argv, 3) : -1);
 }
 
-ConsoleFunction(strlwr, const char*, 2, 2, "(string str) The text in lower case.")
+namespace
 {
-   std::string text = argv[1];
-   for (char& c : text)
-      c = toLowerAscii(c);
-   return toReturnBuffer(text);
+/// The text with each character changed by 'change', in the return buffer.
+template<class Change> const char* changedCharacters(const char* text, Change change)
+{
+   const char* result = toReturnBuffer(text, std::strlen(text));
+   for (char* c = const_cast<char*>(result); *c; c++)
+      *c = change(*c);
+   return result;
+}
+} // namespace
+
+ConsoleReadingFunction(strlwr, const char*, 2, 2, "(string str) The text in lower case.")
+{
+   return changedCharacters(argv[1], toLowerAscii);
 }
 
-ConsoleFunction(strupr, const char*, 2, 2, "(string str) The text in upper case.")
+ConsoleReadingFunction(strupr, const char*, 2, 2, "(string str) The text in upper case.")
 {
-   std::string text = argv[1];
-   for (char& c : text)
-      c = toUpperAscii(c);
-   return toReturnBuffer(text);
+   return changedCharacters(argv[1], toUpperAscii);
 }
 
-ConsoleFunction(ltrim, const char*, 2, 2, "(string str) The text without leading white space.")
+ConsoleReadingFunction(ltrim, const char*, 2, 2, "(string str) The text without leading white space.")
 {
    const char* text = argv[1];
    while (isTrimSpace(*text))
@@ -601,15 +644,16 @@ ConsoleFunction(ltrim, const char*, 2, 2, "(string str) The text without leading
    return text;
 }
 
-ConsoleFunction(rtrim, const char*, 2, 2, "(string str) The text without trailing white space.")
+ConsoleReadingFunction(rtrim, const char*, 2, 2, "(string str) The text without trailing white space.")
 {
    size_t length = std::strlen(argv[1]);
    while (length && isTrimSpace(argv[1][length - 1]))
       length--;
-   return toReturnBuffer(std::string(argv[1], length));
+   return toReturnBuffer(argv[1], length);
 }
 
-ConsoleFunction(trim, const char*, 2, 2, "(string str) The text without leading and trailing white space.")
+ConsoleReadingFunction(trim, const char*, 2, 2,
+                       "(string str) The text without leading and trailing white space.")
 {
    const char* text = argv[1];
    while (isTrimSpace(*text))
@@ -617,11 +661,11 @@ ConsoleFunction(trim, const char*, 2, 2, "(string str) The text without leading 
    size_t length = std::strlen(text);
    while (length && isTrimSpace(text[length - 1]))
       length--;
-   return toReturnBuffer(std::string(text, length));
+   return toReturnBuffer(text, length);
 }
 
-ConsoleFunction(stripChars, const char*, 3, 3,
-                "(string str, string chars) The text without those characters.")
+ConsoleReadingFunction(stripChars, const char*, 3, 3,
+                       "(string str, string chars) The text without those characters.")
 {
    std::string text;
    for (const char* c = argv[1]; *c; c++)
@@ -640,27 +684,47 @@ DefineEngineFunction(sanitizeStripChars, const char*, (const char* str, const ch
    return toReturnBuffer(text);
 }
 
-ConsoleFunction(strreplace, const char*, 4, 4, "(string source, string from, string to) Replaces every from.")
+ConsoleReadingFunction(strreplace, const char*, 4, 4,
+                       "(string source, string from, string to) Replaces every from.")
 {
-   const size_t fromLength = std::strlen(argv[2]);
+   const char* source = argv[1];
+   const char* from = argv[2];
+   const size_t fromLength = std::strlen(from);
    if (!fromLength)
-      return argv[1];
-   std::string text;
-   const char* walk = argv[1];
-   for (const char* found; (found = std::strstr(walk, argv[2])) != nullptr; walk = found + fromLength)
+      return source;
+   // Texts in the return buffer itself are copied out first: the result is written there.
+   std::string copies[3];
+   const char* to = argv[3];
+   for (const char** text : {&source, &from, &to})
+      if (gStringStack.holdsInReturnBuffer(*text))
+         *text = (copies[text == &source ? 0 : text == &from ? 1 : 2] = *text).c_str();
+   // The result's length first, then the result written once.
+   size_t count = 0;
+   for (const char* found = source; (found = std::strstr(found, from)) != nullptr; found += fromLength)
+      count++;
+   const size_t toLength = std::strlen(to);
+   char* result =
+       Con::reserveReturnBuffer(U32(std::strlen(source) + count * toLength - count * fromLength) + 1);
+   char* out = result;
+   const char* walk = source;
+   for (; count; count--)
    {
-      text.append(walk, size_t(found - walk));
-      text += argv[3];
+      const char* found = std::strstr(walk, from);
+      std::memcpy(out, walk, size_t(found - walk));
+      out += found - walk;
+      std::memcpy(out, to, toLength);
+      out += toLength;
+      walk = found + fromLength;
    }
-   text += walk;
-   return toReturnBuffer(text);
+   std::strcpy(out, walk);
+   return result;
 }
 
-ConsoleFunction(
+ConsoleReadingFunction(
     strrepeat, const char*, 3, 4,
     "(string str, int numTimes, string delimiter=\"\") The delimiter and the text, numTimes times.")
 {
-   const S32 count = argumentInt(argv[2]);
+   const S32 count = argumentInt(argv, 2);
    if (count < 0)
       return argv[1];
    const char* delimiter = argc > 3 ? argv[3] : "";
@@ -673,7 +737,7 @@ ConsoleFunction(
    return toReturnBuffer(text);
 }
 
-ConsoleFunction(strformat, const char*, 3, 3, "(string format, string value) The value formatted.")
+ConsoleReadingFunction(strformat, const char*, 3, 3, "(string format, string value) The value formatted.")
 {
    std::string result;
    if (!formatOneValue(argv[1], argv[2], &result))
@@ -684,29 +748,31 @@ ConsoleFunction(strformat, const char*, 3, 3, "(string format, string value) The
    return toReturnBuffer(result);
 }
 
-ConsoleFunction(stripTrailingNumber, const char*, 2, 2, "(string str) The text without its trailing number.")
+ConsoleReadingFunction(stripTrailingNumber, const char*, 2, 2,
+                       "(string str) The text without its trailing number.")
 {
    std::string base;
    splitTrailingNumber(argv[1], &base);
    return toReturnBuffer(base);
 }
 
-ConsoleFunction(collapseEscape, const char*, 2, 2,
-                "(string text) The text with its escape sequences replaced.")
+ConsoleReadingFunction(collapseEscape, const char*, 2, 2,
+                       "(string text) The text with its escape sequences replaced.")
 {
    std::string text = argv[1];
    unescapeScriptString(text.data());
    return toReturnBuffer(text.c_str());
 }
 
-ConsoleFunction(expandEscape, const char*, 2, 2, "(string text) The text with escape sequences put in.")
+ConsoleReadingFunction(expandEscape, const char*, 2, 2,
+                       "(string text) The text with escape sequences put in.")
 {
    char* buffer = Con::reserveReturnBuffer(U32(std::strlen(argv[1])) * 4 + 1);
    escapeScriptString(buffer, argv[1]);
    return buffer;
 }
 
-ConsoleFunction(getTag, const char*, 2, 2, "")
+ConsoleReadingFunction(getTag, const char*, 2, 2, "")
 {
    const char* text = argv[1];
    if (text[0] != ScriptTags::TagByte)

@@ -13,6 +13,7 @@
 #include <sys/mman.h>
 
 StringStack gStringStack;
+StringStack::NativeCall StringStack::sNativeCall;
 
 namespace
 {

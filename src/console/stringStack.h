@@ -129,6 +129,10 @@ public:
    {
       U32 mask = 0;
       S32 values[MaxArgs];
+      /// Bit i - 1: argv[i] is a variable's own text (pushTextReference); values[i] is then its
+      /// length and rooms[i] the room kept for its copy.
+      U32 referenced = 0;
+      char* rooms[MaxArgs];
    };
    /// The largest magnitude (exclusive) pushWholeArgument keeps as a number: a call binds the "%d"
    /// text of such a value as that value (nine digits at most).
@@ -155,6 +159,43 @@ public:
       mBuffer[mStart] = 0;
       mLength = 0;
    }
+   /// Ends the argument on top as PUSH_ARG does, as the 'length' bytes of 'text', a variable's own
+   /// text that nothing changes before the call takes its arguments: the argument holds where the
+   /// text is, in room for a copy of it, which copyArguments makes unless the callee reads the text
+   /// where it is. Outside an argument frame the text is copied at once.
+   void pushTextReference(const char* text, U32 length)
+   {
+      if (__builtin_expect(mFrameOffsets.empty(), 0))
+      {
+         setTextOfLength(text, length);
+         advanceChar(0);
+         return;
+      }
+      saveStart();
+      const U32 room = referenceRoom(length);
+      grow(mStart + room + 1);
+      char* record = mBuffer + mStart;
+      record[0] = 0;
+      record[1] = ReferenceMark;
+      std::memcpy(record + ReferenceTextAt, &text, sizeof(text));
+      std::memcpy(record + ReferenceLengthAt, &length, sizeof(length));
+      mStart += room;
+      mBuffer[mStart] = 0;
+      mLength = 0;
+   }
+   /// Copies the referenced texts among the arguments into their rooms and points 'argv' there; the
+   /// referenced mask is then empty.
+   static void writeReferencedTexts(const char** argv, ArgumentWholes& wholes)
+   {
+      for (U32 mask = wholes.referenced; mask; mask &= mask - 1)
+      {
+         const U32 i = U32(__builtin_ctz(mask)) + 1;
+         std::memcpy(wholes.rooms[i], argv[i], U32(wholes.values[i]) + 1);
+         argv[i] = wholes.rooms[i];
+      }
+      wholes.referenced = 0;
+   }
+
    /// Writes the texts of the whole-number arguments in 'wholes' where 'argv' points at them (the
    /// room copyArguments handed out); the mask is then empty.
    static void writeWholeTexts(const char** argv, ArgumentWholes& wholes)
@@ -165,6 +206,33 @@ public:
          ScriptNumbers::formatInt(const_cast<char*>(argv[i]), wholes.values[i]);
       }
       wholes.mask = 0;
+   }
+
+   /// The whole-number arguments of the native function script calls now (the innermost such call):
+   /// their texts are written too, but a callee that reads an argument as a number may take it from
+   /// here. Main thread only; the argument vector tells the calls apart.
+   struct NativeCall
+   {
+      const char* const* argv = nullptr;
+      U32 mask = 0;
+      const S32* values = nullptr;
+   };
+   /// Makes 'call' the native call running now; returns the one it replaces, which the caller puts
+   /// back when the call returns.
+   static NativeCall enterNativeCall(const NativeCall& call)
+   {
+      const NativeCall outer = sNativeCall;
+      sNativeCall = call;
+      return outer;
+   }
+   static void leaveNativeCall(const NativeCall& outer) { sNativeCall = outer; }
+   /// True, with its value, when argv[i] of the native call running now is a whole number.
+   static bool wholeArgument(const char* const* argv, S32 i, S32* value)
+   {
+      if (argv != sNativeCall.argv || i < 1 || i >= MaxArgs || !(sNativeCall.mask >> (i - 1) & 1))
+         return false;
+      *value = sNativeCall.values[i];
+      return true;
    }
 
    /// Opens an argument frame.
@@ -181,6 +249,7 @@ public:
       ArgumentWholes wholes;
       const U32 count = copyArguments(name, argv, &wholes);
       writeWholeTexts(argv, wholes);
+      writeReferencedTexts(argv, wholes);
       return count;
    }
    /// As copyArguments, but the whole-number arguments come in 'wholes' with their texts not yet
@@ -189,6 +258,7 @@ public:
    {
       U32 count = 0;
       wholes->mask = 0;
+      wholes->referenced = 0;
       if (!mFrameOffsets.empty())
       {
          const U32 frameStart = mFrameOffsets.last();
@@ -211,6 +281,21 @@ public:
                   std::memcpy(&wholes->values[i], mBuffer + start + WholeValueAt, sizeof(S32));
                }
             }
+            else if (__builtin_expect(mBuffer[start] == 0, 0) && mBuffer[start + 1] == ReferenceMark)
+            {
+               // A referenced text, likewise told by its room's size.
+               const U32 next = frameStart + i + 1;
+               const U32 end = next < mStartOffsets.size() ? mStartOffsets[next] : mStart;
+               U32 length;
+               std::memcpy(&length, mBuffer + start + ReferenceLengthAt, sizeof(length));
+               if (end - start == referenceRoom(length))
+               {
+                  wholes->referenced |= 1u << (i - 1);
+                  wholes->values[i] = S32(length);
+                  wholes->rooms[i] = mBuffer + start;
+                  std::memcpy(&argv[i], mBuffer + start + ReferenceTextAt, sizeof(const char*));
+               }
+            }
          }
       }
       argv[0] = name;
@@ -221,6 +306,13 @@ public:
    void resetFunctionOffset() { mFunctionOffset = 0; }
    char* reserveArgBuffer(U32 size);
    char* reserveReturnBuffer(U32 size);
+   /// True when 'text' lies in the return buffer (which its next growth may move).
+   bool holdsInReturnBuffer(const char* text) const
+   {
+      const uintptr_t at = reinterpret_cast<uintptr_t>(text);
+      const uintptr_t buffer = reinterpret_cast<uintptr_t>(mReturnBuffer);
+      return at >= buffer && at < buffer + mReturnBufferSize;
+   }
 
    U32 frameCount() const { return mFrameOffsets.size(); }
    U32 startStackSize() const { return mStartOffsets.size(); }
@@ -243,6 +335,14 @@ private:
    /// The mark after the empty text of a whole-number argument, and where its value is kept.
    static constexpr char WholeMark = 0x57;
    static constexpr U32 WholeValueAt = 4;
+   /// The mark of a referenced text, where its address and length are kept, and its room: never
+   /// a number's, so the two are told apart by size as well.
+   static constexpr char ReferenceMark = 0x52;
+   static constexpr U32 ReferenceTextAt = 8;
+   static constexpr U32 ReferenceLengthAt = 16;
+   static U32 referenceRoom(U32 length) { return (length < NumberSlot ? NumberSlot : length) + 8; }
+
+   static NativeCall sNativeCall;
 
    char* mBuffer = nullptr;
    U32 mBufferSize = 0;
