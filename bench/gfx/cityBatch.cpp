@@ -117,8 +117,6 @@ struct PlainCity
          }
       }
       def.collectRuns(runs);
-      for (const CityBatchRun& run : runs)
-         std::printf("DEBUG run category %d triangles %u\n", run.category, run.triangleCount);
 
       const char* vertex =
           "#version 150\nin vec3 vPosition;\nin vec3 vNormal;\nuniform mat4 modelViewProj;\n"
