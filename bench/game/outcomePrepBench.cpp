@@ -85,10 +85,11 @@ int main()
           const double prepared = medianSeconds([&] { prepareOutcomeTimelines(manager); });
           std::printf("outcome preparation of 10 units, %d ticks: %.4f s; plain re-simulation: %.4f s\n",
                       ticks, prepared, plain);
-          // Both must run the same turn: where the plain run leaves each unit is where the preparation's
-          // run ended it (its end-of-turn event), compared outside the times.
+          // Both must run the same turn: when and where the plain run leaves each unit is when and where
+          // the preparation's run ended it (its end-of-turn event), compared outside the times.
           manager.setPlaybackTime(0.0f);
           manager.stepTicks(ticks);
+          const F32 plainEnd = manager.playbackTime;
           std::vector<std::pair<S32, Point2F>> ends;
           for (GamePlayer* unit : manager.getTurnState()->units)
              if (unit)
@@ -102,7 +103,9 @@ int main()
              for (S32 i = 0; timeline && i < S32(timeline->events.size()); i++)
                 if (timeline->events[i].type == TET_EndTurn)
                    end = &timeline->events[i];
-             elsewhere += end && (end->position - at).len() <= 0.01f ? 0 : 1;
+             elsewhere +=
+                 end && (end->position - at).len() <= 0.01f && std::fabs(end->time - plainEnd) <= 0.01f ? 0
+                                                                                                        : 1;
           }
           if (elsewhere == 0 && !ends.empty())
              std::printf("ratio %.3f (goal 2.5: %.3f of it)\n", prepared / plain, prepared / plain / 2.5);

@@ -144,13 +144,9 @@ bool setEngineSize(FT_Face face, U32 cell)
 }
 
 /// The codes of the range whose glyph in the font has another black box or advance than FreeType's
-/// rendering of the code on a new face of the file and size: both sides must make the same glyphs.
-U32 otherGlyphs(FT_Library library, GFont* font, U32 first, U32 last)
+/// rendering of the code on the face the plain side ran on: both sides must make the same glyphs.
+U32 otherGlyphs(FT_Face face, GFont* font, U32 first, U32 last)
 {
-   FT_Face face;
-   if (FT_New_Face(library, kFaceFile, 0, &face))
-      return last - first + 1;
-   setEngineSize(face, 14);
    U32 other = 0;
    for (U32 code = first; code <= last; code++)
    {
@@ -169,7 +165,6 @@ U32 otherGlyphs(FT_Library library, GFont* font, U32 first, U32 last)
                    ? 1
                    : 0;
    }
-   FT_Done_Face(face);
    return other;
 }
 
@@ -270,7 +265,7 @@ int main()
           {[&] { populate(fonts[run++], range.first, range.last); },
            [&] { populate(sheeted[sheetedRun++], range.first, range.last); }, std::ref(freeType)});
       const Timing& engine = timings[0];
-      const U32 other = otherGlyphs(library, fonts[0], range.first, range.last);
+      const U32 other = otherGlyphs(freeType.faces[0], fonts[0], range.first, range.last);
       if (other > 0)
       {
          std::printf("%-21s no ratio: %u of %u glyphs differ from FreeType's, not the same work\n",
