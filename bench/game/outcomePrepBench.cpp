@@ -86,7 +86,8 @@ int main()
           std::printf("outcome preparation of 10 units, %d ticks: %.4f s; plain re-simulation: %.4f s\n",
                       ticks, prepared, plain);
           // Both must run the same turn: when and where the plain run leaves each unit is when and where
-          // the preparation's run ended it (its end-of-turn event), compared outside the times.
+          // the preparation's run ended it (its end-of-turn event, in event time), compared outside the
+          // times.
           manager.setPlaybackTime(0.0f);
           manager.stepTicks(ticks);
           const F32 plainEnd = manager.playbackTime;
@@ -103,9 +104,10 @@ int main()
              for (S32 i = 0; timeline && i < S32(timeline->events.size()); i++)
                 if (timeline->events[i].type == TET_EndTurn)
                    end = &timeline->events[i];
-             elsewhere +=
-                 end && (end->position - at).len() <= 0.01f && std::fabs(end->time - plainEnd) <= 0.01f ? 0
-                                                                                                        : 1;
+             elsewhere += end && (end->position - at).len() <= 0.01f &&
+                                  std::fabs(end->time - plainEnd * kSimTimeScale) <= 0.5f
+                              ? 0
+                              : 1;
           }
           if (elsewhere == 0 && !ends.empty())
              std::printf("ratio %.3f (goal 2.5: %.3f of it)\n", prepared / plain, prepared / plain / 2.5);
