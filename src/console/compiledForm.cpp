@@ -1,18 +1,19 @@
-// The one translator of a block's words into its compiled form (numericCode.h), in two modes: a
+// The one translator of a block's words into its compiled form (compiledForm.h), in two modes: a
 // loop region, from a backward jump's target to that jump (it runs on the interpreter's variables
 // and hands back to it before any instruction it cannot finish alone), and a whole function, its
 // body (it runs on frames of its own and calls other such functions straight). Both modes take the
-// opcodes of one table (sTaken) and translate what they share alike: constants, arithmetic,
-// comparisons with the jumps that branch on them, conversions, a local's loads and stores, and the
-// arguments and results of calls. What only one mode runs is chosen by mode where the words are
-// read: elements of indexed bases and the fused runs of loop turns in regions, fields, text tests,
-// nested calls and returns in functions. Both take the number loads and stores of global arrays'
-// elements: a region leaves before one it cannot finish, a function takes the interpreter's path.
+// opcodes of one table (sTaken) and translate them alike: constants, arithmetic, comparisons with
+// the jumps that branch on them, conversions, the fused runs of a loop's turn, a local's loads and
+// stores, text tests and switch$ cases, text copies and constant texts, plain globals, global
+// arrays' elements, and the arguments and results of calls. What a mode cannot run is chosen where
+// the words are read: a region hands back to the interpreter before a field or a return (and copies
+// no element's text, its calls do not nest); a function takes no element of an indexed base (its
+// frames have none) and is refused whole for a word it does not translate.
 
 #include "console/codeBlock.h"
 #include "console/frameLayout.h"
 #include "console/numberText.h"
-#include "console/numericCode.h"
+#include "console/compiledForm.h"
 #include "console/stringStack.h"
 
 #include <algorithm>
@@ -35,74 +36,63 @@ enum
    MaxTextCases = 64,
 };
 
-/// Where an opcode may stand: in a region, in a region's calls (a region with calls takes both),
-/// in a function.
-enum Where : U8
-{
-   InRegions = 1,
-   InRegionCalls = 2,
-   InFunctions = 4,
-   Everywhere = InRegions | InRegionCalls | InFunctions,
-   InCalls = InRegionCalls | InFunctions,
-};
-
 /// The opcodes the compiled form takes besides the arithmetic, comparisons and jumps, with their
-/// words and where they may stand.
+/// words: one rule for both modes. A function's translation runs every word it takes; a region
+/// runs them too, or hands back to the interpreter before one it does not run (a field, a return),
+/// at a statement's first word.
 const struct Taken
 {
    U32 opcode;
    U8 size;
-   U8 where;
 } sTaken[] = {
-    {OP_SELECT_VAR, 3, Everywhere},
-    {OP_SELECT_VAR_CREATE, 3, Everywhere},
-    {OP_LOAD_VAR_INT, 1, Everywhere},
-    {OP_LOAD_VAR_FLOAT, 1, Everywhere},
-    {OP_STORE_VAR_INT, 1, Everywhere},
-    {OP_STORE_VAR_FLOAT, 1, Everywhere},
-    {OP_INT_NOT, 1, Everywhere},
-    {OP_FLOAT_NOT, 1, Everywhere},
-    {OP_INT_COMPLEMENT, 1, Everywhere},
-    {OP_FLOAT_NEG, 1, Everywhere},
-    {OP_FLOAT_TO_INT, 1, Everywhere},
-    {OP_INT_TO_FLOAT, 1, Everywhere},
-    {OP_FLOAT_TO_NONE, 1, Everywhere},
-    {OP_INT_TO_NONE, 1, Everywhere},
-    {OP_STRING_ADVANCE, 1, Everywhere},
-    {OP_LOAD_VAR_STRING, 1, Everywhere},
-    {OP_CALL, 6, InCalls},
-    {OP_CALL_RESOLVE, 6, InCalls},
-    {OP_LOAD_STRING_CONST, 2, InCalls},
-    {OP_BEGIN_CALL_ARGS, 1, InCalls},
-    {OP_PUSH_ARG, 1, InCalls},
-    {OP_INT_TO_STRING, 1, InCalls},
-    {OP_FLOAT_TO_STRING, 1, InCalls},
-    {OP_STRING_TO_INT, 1, InCalls},
-    {OP_STRING_TO_FLOAT, 1, InCalls},
-    {OP_STRING_TO_NONE, 1, InCalls},
-    {OP_STORE_VAR_STRING, 1, InCalls},
-    // An element's selection, which translates only as a whole.
-    {OP_LOAD_IDENT, 3, Everywhere},
-    {OP_STRING_REWIND, 1, Everywhere},
-    {OP_SELECT_VAR_BY_STRING, 1, Everywhere},
-    {OP_SELECT_VAR_BY_STRING_CREATE, 1, Everywhere},
-    {OP_SELECT_FIELD, 3, InFunctions},
-    {OP_SELECT_OBJECT, 1, InFunctions},
-    {OP_LOAD_FIELD_FLOAT, 1, InFunctions},
-    {OP_LOAD_FIELD_INT, 1, InFunctions},
-    {OP_LOAD_FIELD_STRING, 1, InFunctions},
-    {OP_STORE_FIELD_FLOAT, 1, InFunctions},
-    {OP_STORE_FIELD_INT, 1, InFunctions},
-    {OP_STORE_FIELD_STRING, 1, InFunctions},
-    {OP_STRING_DROP_REWIND, 1, InFunctions},
-    {OP_STRING_ADVANCE_NUL, 1, InFunctions},
-    {OP_STRING_COMPARE, 1, InFunctions},
-    {OP_RETURN_STRING, 1, InFunctions},
-    {OP_RETURN_EMPTY, 1, InFunctions},
+    {OP_SELECT_VAR, 3},
+    {OP_SELECT_VAR_CREATE, 3},
+    {OP_LOAD_VAR_INT, 1},
+    {OP_LOAD_VAR_FLOAT, 1},
+    {OP_STORE_VAR_INT, 1},
+    {OP_STORE_VAR_FLOAT, 1},
+    {OP_INT_NOT, 1},
+    {OP_FLOAT_NOT, 1},
+    {OP_INT_COMPLEMENT, 1},
+    {OP_FLOAT_NEG, 1},
+    {OP_FLOAT_TO_INT, 1},
+    {OP_INT_TO_FLOAT, 1},
+    {OP_FLOAT_TO_NONE, 1},
+    {OP_INT_TO_NONE, 1},
+    {OP_STRING_ADVANCE, 1},
+    {OP_LOAD_VAR_STRING, 1},
+    {OP_CALL, 6},
+    {OP_CALL_RESOLVE, 6},
+    {OP_LOAD_STRING_CONST, 2},
+    {OP_BEGIN_CALL_ARGS, 1},
+    {OP_PUSH_ARG, 1},
+    {OP_INT_TO_STRING, 1},
+    {OP_FLOAT_TO_STRING, 1},
+    {OP_STRING_TO_INT, 1},
+    {OP_STRING_TO_FLOAT, 1},
+    {OP_STRING_TO_NONE, 1},
+    {OP_STORE_VAR_STRING, 1},
+    {OP_LOAD_IDENT, 3},
+    {OP_STRING_REWIND, 1},
+    {OP_SELECT_VAR_BY_STRING, 1},
+    {OP_SELECT_VAR_BY_STRING_CREATE, 1},
+    {OP_SELECT_FIELD, 3},
+    {OP_SELECT_OBJECT, 1},
+    {OP_LOAD_FIELD_FLOAT, 1},
+    {OP_LOAD_FIELD_INT, 1},
+    {OP_LOAD_FIELD_STRING, 1},
+    {OP_STORE_FIELD_FLOAT, 1},
+    {OP_STORE_FIELD_INT, 1},
+    {OP_STORE_FIELD_STRING, 1},
+    {OP_STRING_DROP_REWIND, 1},
+    {OP_STRING_ADVANCE_NUL, 1},
+    {OP_STRING_COMPARE, 1},
+    {OP_RETURN_STRING, 1},
+    {OP_RETURN_EMPTY, 1},
 };
 
-/// Words of the instruction 'opcode' starts where code of 'where' may hold it; 0 elsewhere.
-U32 wordSize(U32 opcode, U8 where)
+/// Words of the instruction 'opcode' starts; 0 for an opcode the compiled form does not take.
+U32 wordSize(U32 opcode)
 {
    if (opcode == OP_PUSH_INT_CONST || opcode == OP_PUSH_FLOAT_CONST || isJump(opcode))
       return 2;
@@ -110,7 +100,7 @@ U32 wordSize(U32 opcode, U8 where)
       return 1;
    for (const Taken& taken : sTaken)
       if (taken.opcode == opcode)
-         return taken.where & where ? taken.size : 0;
+         return taken.size;
    return 0;
 }
 
@@ -150,15 +140,16 @@ private:
 };
 
 /// The end of the region that starts at 'start': just past the last jump back to 'start' before the
-/// first instruction code of 'where' may not hold. 0 when there is none.
-U32 regionEnd(const Reader& reader, U32 start, U8 where)
+/// first instruction the compiled form does not take (and, without 'withCalls', before the first
+/// call). 0 when there is none.
+U32 regionEnd(const Reader& reader, U32 start, bool withCalls)
 {
    U32 end = 0;
    for (U32 ip = start; ip < reader.codeSize() && ip - start < MaxWords;)
    {
       const U32 opcode = reader.opcodeAt(ip);
-      const U32 size = wordSize(opcode, where);
-      if (!size || ip + size > reader.codeSize())
+      const U32 size = wordSize(opcode);
+      if (!size || ip + size > reader.codeSize() || (!withCalls && opcode == OP_BEGIN_CALL_ARGS))
          break;
       if (isJump(opcode) && reader.word(ip + 1) == start)
          end = ip + size;
@@ -180,6 +171,13 @@ void stackEffect(Kind kind, U32 intArguments, U32 floatArguments, Conversion con
    case LoadInt:
    case GlobalVarLoadInt:
       *ints = 1;
+      break;
+   case GlobalVarApply:
+      *needFloats = 1;
+      break;
+   case GlobalVarApplyDrop:
+      *needFloats = 1;
+      *floats = -1;
       break;
    case PushFloat:
    case LoadFloat:
@@ -378,11 +376,12 @@ bool selects(Kind kind)
 }
 
 /// Whether an instruction leaves the integer stack alone and runs on (no jump): a call's
-/// arguments take off what they push, and a call leaves nothing there but an integer result.
+/// arguments take off what they push, and a call leaves nothing there but an integer result. A
+/// function's call that takes integers is not known to take only those its arguments pushed.
 bool keepsToFloats(const Instruction& instruction)
 {
    if (instruction.kind == Invoke)
-      return instruction.conversion != ToInt;
+      return instruction.conversion != ToInt && (instruction.inCall || instruction.intArguments == 0);
    if (instruction.inCall)
       return true;
    switch (instruction.kind)
@@ -404,10 +403,8 @@ bool keepsToFloats(const Instruction& instruction)
 class Translator
 {
 public:
-   Translator(const CodeBlock* block, Mode mode, U8 where, const F64* floats, const char* strings,
-              Translated* out)
-       : mReader(block), mBlock(block), mMode(mode), mWhere(where), mFloats(floats), mStrings(strings),
-         mCode(*out)
+   Translator(const CodeBlock* block, Mode mode, const F64* floats, const char* strings, Translated* out)
+       : mReader(block), mBlock(block), mMode(mode), mFloats(floats), mStrings(strings), mCode(*out)
    {
       mCode.block = const_cast<CodeBlock*>(block);
       if (mode == Region && block->frameLayouts)
@@ -422,8 +419,11 @@ public:
       if (!markTargets() || !translateWords())
          return false;
       mCode.code.push_back(leaveAt(mEnd));
-      if (!resolveJumps() || !measureDepths())
+      if (!resolveJumps() || (mHandsBack && !completesTurns()) || !measureDepths())
          return false;
+      if (mHandsBack)
+         countTurns();
+      fuseTextSwitches();
       finish();
       return true;
    }
@@ -477,13 +477,13 @@ private:
       mTargets.assign(mEnd - mStart, false);
       for (U32 ip = mStart; ip < mEnd;)
       {
-         const U32 size = wordSize(mReader.opcodeAt(ip), mWhere);
+         const U32 size = wordSize(mReader.opcodeAt(ip));
          if (!size || ip + size > mEnd)
             return false;
          mStarts[ip - mStart] = true;
          ip += size;
       }
-      for (U32 ip = mStart; ip < mEnd; ip += wordSize(mReader.opcodeAt(ip), mWhere))
+      for (U32 ip = mStart; ip < mEnd; ip += wordSize(mReader.opcodeAt(ip)))
          if (isJump(mReader.opcodeAt(ip)))
          {
             const U32 target = mReader.word(ip + 1);
@@ -500,12 +500,76 @@ private:
    {
       for (U32 ip = mStart; ip < mEnd;)
       {
-         const U32 size = translateAt(ip);
+         const bool atStatement = mOpenCalls.empty();
+         U32 size = translateAt(ip);
+         // A region hands back before a word it does not run, but in a call's arguments (whose
+         // instructions leave at the call's first word).
+         if (!size && mMode == Region && atStatement && mOpenCalls.empty() && !mBroken)
+            size = handBack(ip);
          if (!size || mBroken)
             return false;
          ip += size;
       }
       return mOpenCalls.empty();
+   }
+
+   /// A leave to the interpreter at 'ip', which runs the word there itself: the words it covers.
+   U32 handBack(U32 ip)
+   {
+      Instruction leave = leaveAt(ip);
+      leave.handBack = true;
+      add(leave, ip);
+      mHandsBack = true;
+      return wordSize(mReader.opcodeAt(ip));
+   }
+
+   /// Whether some path from the region's start goes back to it without handing back: a region
+   /// that hands back on every turn is left to the interpreter.
+   bool completesTurns() const
+   {
+      const std::vector<Instruction>& code = mCode.code;
+      std::vector<bool> seen(code.size(), false);
+      std::vector<U32> pending{0};
+      seen[0] = true;
+      while (!pending.empty())
+      {
+         const U32 index = pending.back();
+         pending.pop_back();
+         const Instruction& instruction = code[index];
+         if (ends(instruction))
+            continue;
+         const auto reach = [&](U32 to)
+         {
+            if (to < code.size() && !seen[to])
+            {
+               seen[to] = true;
+               pending.push_back(to);
+            }
+         };
+         if (jumps(instruction.kind))
+         {
+            if (instruction.target == 0)
+               return true;
+            reach(instruction.target);
+            if (instruction.kind == Jump)
+               continue;
+         }
+         reach(index + 1);
+      }
+      return false;
+   }
+
+   /// Puts a Turn first, where every jump back to the start lands: a run that hands back after few
+   /// turns counts towards leaving the loop to the interpreter.
+   void countTurns()
+   {
+      std::vector<Instruction>& code = mCode.code;
+      for (Instruction& instruction : code)
+         if (jumps(instruction.kind) && instruction.target != 0)
+            instruction.target++;
+      Instruction turn{Turn};
+      turn.ip = mStart;
+      code.insert(code.begin(), turn);
    }
 
    /// Handlers, jumps' instructions, line starts and locals, once the code is complete.
@@ -666,7 +730,7 @@ private:
       case OP_FLOAT_TO_INT:
          // Inside a call's arguments the conversion stays plain: their instructions leave at the
          // call's first word, which the fusion's constant would not.
-         if (mMode == Region && mOpenCalls.empty())
+         if (mOpenCalls.empty())
             if (const U32 size = translateConstantOperation(ip))
                return size;
          break;
@@ -758,9 +822,9 @@ private:
             if (const U32 size = addCompareJump(made, LocalConstCompareJump, ip, ip + 7))
                return size;
          }
-         // A global in a fused run: a region leaves the constant alone; a function takes a step of
-         // a global ("$size++") as one instruction and a plain load after the constant.
-         else if (mMode == Whole && made.creates)
+         // A global in a fused run: a step of a global ("$size++") is one instruction, a plain load
+         // after the constant another.
+         else if (made.creates)
          {
             const StringTableEntry name = mReader.identAt(ip + 3);
             if (!mOpenCalls.empty() || !name || name[0] != '$' || !isFloatArithmetic(operation) ||
@@ -847,13 +911,14 @@ private:
          const U32 next = opcodeFollowing(ip + 4);
          if (next == OP_PUSH_ARG)
             return translateLocalArgument(ip, made);
-         if (mMode != Whole)
-            return 0;
          if (next == OP_STRING_ADVANCE_NUL)
             return translateTextComparison(ip, made);
          if (!made.creates)
             if (const U32 size = translateTextCopy(ip, ip + 4, made))
                return size;
+         // A region hands back before a return.
+         if (mMode != Whole)
+            return 0;
          made.kind = ReturnLocal;
          const U32 size = localReturnSize(ip + 4);
          if (size)
@@ -869,7 +934,7 @@ private:
    U32 translateGlobalVariable(U32 ip, Instruction made)
    {
       const StringTableEntry name = mReader.identAt(ip + 1);
-      if (mMode != Whole || !mOpenCalls.empty() || !name || name[0] != '$')
+      if (!mOpenCalls.empty() || !name || name[0] != '$')
          return 0;
       const U32 use = opcodeFollowing(ip + 3);
       // `%n = $size;` copies the global's text.
@@ -880,6 +945,17 @@ private:
          return translateTextCopy(ip, ip + 4, made);
       }
       made.globalBase = name;
+      // `$sum += %x;`: the operand is on the float stack.
+      const U32 operation = opcodeFollowing(ip + 4);
+      if (made.creates && use == OP_LOAD_VAR_FLOAT && isFloatArithmetic(operation) &&
+          follows(ip + 5, OP_STORE_VAR_FLOAT))
+      {
+         made.operation = U8(operation);
+         const bool dropped = follows(ip + 6, OP_FLOAT_TO_NONE);
+         made.kind = dropped ? GlobalVarApplyDrop : GlobalVarApply;
+         add(made, ip);
+         return dropped ? 7 : 6;
+      }
       if (!made.creates && (use == OP_LOAD_VAR_INT || use == OP_LOAD_VAR_FLOAT))
       {
          made.kind = use == OP_LOAD_VAR_INT ? GlobalVarLoadInt : GlobalVarLoadFloat;
@@ -891,13 +967,12 @@ private:
       return 4 + addStore(made, ip, ip + 4, use == OP_STORE_VAR_INT, GlobalVarStoreInt);
    }
 
-   // The fused runs of regions: the usual steps of a loop's turn as one instruction each.
+   // The fused runs: the usual steps of a loop's turn as one instruction each.
 
    /// "%i++", "%x *= 2": the operation stored back and its value dropped.
    U32 fuseConstantStore(U32 ip, Instruction made)
    {
-      if (mMode != Region || opcodeFollowing(ip + 7) != OP_STORE_VAR_FLOAT ||
-          !follows(ip + 8, OP_FLOAT_TO_NONE))
+      if (opcodeFollowing(ip + 7) != OP_STORE_VAR_FLOAT || !follows(ip + 8, OP_FLOAT_TO_NONE))
          return 0;
       if (const U32 size = fuseStepCompare(ip, made))
          return size;
@@ -910,7 +985,7 @@ private:
    U32 fuseIntConstant(U32 ip, Instruction made)
    {
       const U32 operation = opcodeFollowing(ip + 6);
-      if (mMode != Region || !isSelection(opcodeFollowing(ip + 2)) || !follows(ip + 5, OP_LOAD_VAR_INT) ||
+      if (!isSelection(opcodeFollowing(ip + 2)) || !follows(ip + 5, OP_LOAD_VAR_INT) ||
           !isIntBinary(operation) || !selectionAt(ip + 2, &made))
          return 0;
       made.kind = LocalIntConstBinary;
@@ -943,14 +1018,13 @@ private:
    /// A float load of one local, one of another and an operation on the two.
    bool fuseLoad(U32 ip, U32 useIp, Instruction made, U32* size)
    {
-      if (mMode != Region || !follows(useIp + 4, OP_LOAD_VAR_FLOAT) ||
-          !isFloatArithmetic(opcodeFollowing(useIp + 5)))
+      if (!follows(useIp + 4, OP_LOAD_VAR_FLOAT) || !isFloatArithmetic(opcodeFollowing(useIp + 5)))
          return false;
-      *size = 0;
       made.kind = LocalLocalBinary;
       made.firstLocal = made.local;
+      // A global second goes its own way.
       if (!selectionAt(useIp + 1, &made))
-         return true;
+         return false;
       made.operation = U8(mReader.opcodeAt(useIp + 5));
       add(made, ip);
       *size = 6;
@@ -1035,6 +1109,8 @@ private:
          return 0;
       made.base = base ? U8(base - 1) : 0;
       const U32 use = opcodeFollowing(ip + 10);
+      // A region's copies read no element's text: a missing one warns, and the region could not
+      // hand back after that.
       if (mMode == Whole && made.globalBase && selection == OP_SELECT_VAR_BY_STRING &&
           use == OP_LOAD_VAR_STRING)
       {
@@ -1061,19 +1137,21 @@ private:
       made.sourceBase = source.sourceBase;
       made.plainSource = source.plainSource;
       made.firstLocal = source.local;
+      made.text = source.text;
       if (!mOpenCalls.empty())
          return 0;
       if (follows(at, OP_SELECT_VAR_CREATE) && follows(at + 3, OP_STORE_VAR_STRING) &&
           follows(at + 4, OP_STRING_TO_NONE))
       {
          // `%a = %a;` would store a text into the variable that holds it.
-         if (!selectionAt(at, &made) || (!made.sourceBase && made.local == made.firstLocal))
+         if (!selectionAt(at, &made) || (!made.sourceBase && !made.text && made.local == made.firstLocal))
             return 0;
          add(made, ip);
          return at + 5 - ip;
       }
+      // A region stores no element's text: its selection leaves the joined name behind.
       const U32 to = at + 1;
-      if (!follows(at, OP_STRING_ADVANCE) || !follows(to, OP_LOAD_IDENT))
+      if (mMode != Whole || !follows(at, OP_STRING_ADVANCE) || !follows(to, OP_LOAD_IDENT))
          return 0;
       const StringTableEntry base = mReader.identAt(to + 1);
       if (!base || base[0] != '$' || !follows(to + 3, OP_STRING_ADVANCE) || !follows(to + 4, OP_SELECT_VAR) ||
@@ -1146,7 +1224,8 @@ private:
    U32 translateStringConstant(U32 ip)
    {
       if (mMode == Whole && follows(ip + 2, OP_STRING_ADVANCE))
-         return translateFieldSetText(ip);
+         if (const U32 size = translateFieldSetText(ip))
+            return size;
       Argument argument;
       argument.form = Argument::Text;
       argument.text = mStrings + mReader.word(ip + 1);
@@ -1159,6 +1238,14 @@ private:
             return 0;
          addNothing(ip);
          return 3;
+      }
+      // `%v = "text";`
+      if (next == OP_SELECT_VAR_CREATE || next == OP_STRING_ADVANCE)
+      {
+         Instruction source{TextCopy};
+         source.text = argument.text;
+         if (const U32 size = translateTextCopy(ip, ip + 2, source))
+            return size;
       }
       if (mMode != Whole || next != OP_RETURN_STRING)
          return 0;
@@ -1540,7 +1627,11 @@ private:
          const Instruction& instruction = code[index];
          U64 known = there[index];
          // A copy's source is read before its destination is made.
-         if (instruction.kind == TextCopy && !instruction.plainSource &&
+         if (instruction.kind == TextCopy && !instruction.plainSource && !instruction.text &&
+             !(known >> instruction.firstLocal & 1))
+            return false;
+         // The first local of a fused run of two reads is read too.
+         if ((instruction.kind == LocalLocalBinary || instruction.kind == LocalFloatToIntConstBinaryStore) &&
              !(known >> instruction.firstLocal & 1))
             return false;
          if (usesLocal(instruction))
@@ -1595,7 +1686,7 @@ private:
    {
       for (const Instruction& instruction : mCode.code)
       {
-         const bool stores = instruction.kind >= StoreInt && instruction.kind <= StoreFloatDrop;
+         const bool stores = storesLocal(instruction.kind);
          if ((selects(instruction.kind) && (stores || instruction.creates)) || storesResult(instruction) ||
              (instruction.kind == TextCopy && !instruction.globalBase))
             mCode.storedLocals |= U64(1) << instruction.local;
@@ -1662,8 +1753,6 @@ private:
    Reader mReader;
    const CodeBlock* mBlock;
    const Mode mMode;
-   /// The opcodes taken (wordSize).
-   const U8 mWhere;
    /// The constants of the code running.
    const F64* mFloats;
    const char* mStrings;
@@ -1686,6 +1775,8 @@ private:
    std::vector<std::vector<Argument>> mOpenCalls;
    /// Regions: a leave pushes a constant a later instruction took in.
    bool mHasPendingConstants = false;
+   /// Regions: the code hands back before some word.
+   bool mHandsBack = false;
    /// Regions: something the code cannot do was met where the translation goes on (a store or a
    /// jump in a call's arguments).
    bool mBroken = false;
@@ -1718,20 +1809,19 @@ bool translateRegion(const CodeBlock* block, const F64* floats, const char* stri
 {
    // With its calls, or else the part before the first call that jumps back.
    const Reader reader(block);
-   const U8 withCalls = InRegions | InRegionCalls;
-   const U32 end = regionEnd(reader, start, withCalls);
-   if (end && Translator(block, Region, withCalls, floats, strings, region).translateRegion(start, end))
+   const U32 end = regionEnd(reader, start, true);
+   if (end && Translator(block, Region, floats, strings, region).translateRegion(start, end))
       return true;
-   const U32 plainEnd = regionEnd(reader, start, InRegions);
+   const U32 plainEnd = regionEnd(reader, start, false);
    if (!plainEnd || plainEnd == end)
       return false;
    *region = Translated();
-   return Translator(block, Region, InRegions, floats, strings, region).translateRegion(start, plainEnd);
+   return Translator(block, Region, floats, strings, region).translateRegion(start, plainEnd);
 }
 
 bool translateWhole(const CodeBlock* block, U32 offset, Translated* function)
 {
-   return Translator(block, Whole, InFunctions, block->functionFloats, block->functionStrings, function)
+   return Translator(block, Whole, block->functionFloats, block->functionStrings, function)
        .translateWhole(offset);
 }
 } // namespace NumericCode
