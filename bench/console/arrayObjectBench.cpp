@@ -23,6 +23,9 @@ namespace
 {
 using namespace ConsoleBench;
 
+/// Runs of either side that did not end holding all N pairs.
+int gShortRuns = 0;
+
 double runArray(U32 count)
 {
    std::vector<String> texts;
@@ -33,6 +36,10 @@ double runArray(U32 count)
    for (U32 i = 0; i < count; i++)
       array->push_back(texts[i], texts[count - 1 - i]);
    const double seconds = secondsSince(start);
+   // The array must hold every pair, in order: the first and the last compared.
+   if (U32(array->count()) != count ||
+       (count > 0 && (array->getKey(0) != texts[0] || array->getValue(S32(count) - 1) != texts[0])))
+      gShortRuns++;
    array->deleteObject();
    return seconds;
 }
@@ -46,7 +53,9 @@ double runPeer(U32 count)
    const Clock::time_point start = Clock::now();
    for (U32 i = 0; i < count; i++)
       pairs.emplace_back(texts[i], texts[count - 1 - i]);
-   return secondsSince(start);
+   const double seconds = secondsSince(start);
+   gShortRuns += pairs.size() == count ? 0 : 1;
+   return seconds;
 }
 
 double runScript(U32 count)
@@ -55,6 +64,7 @@ double runScript(U32 count)
    const Clock::time_point start = Clock::now();
    Con::evaluateScriptFormatted("for (%%i = 0; %%i < %u; %%i++) $benchArray.add(%%i, %%i);", count);
    const double seconds = secondsSince(start);
+   gShortRuns += U32(std::atoi(Con::evaluateScript("return $benchArray.count();"))) == count ? 0 : 1;
    Con::evaluateScript("$benchArray.delete();");
    return seconds;
 }
@@ -73,10 +83,16 @@ int main(int argc, char** argv)
       ours[i] = medianOf(runArray, sizes[i], 3);
       peer[i] = medianOf(runPeer, sizes[i], 3);
       script[i] = medianOf(runScript, sizes[i], 3);
-      std::printf("%u adds: ArrayObject %.3f s, std::vector %.3f s, ratio %.2f; by script %.3f s\n", sizes[i],
-                  ours[i], peer[i], ours[i] / peer[i], script[i]);
+      if (gShortRuns == 0)
+         std::printf("%u adds: ArrayObject %.3f s, std::vector %.3f s, ratio %.2f; by script %.3f s\n",
+                     sizes[i], ours[i], peer[i], ours[i] / peer[i], script[i]);
+      else
+         std::printf(
+             "%u adds: ArrayObject %.3f s, std::vector %.3f s, by script %.3f s; no ratio: %d runs did "
+             "not end with every pair held, not the same work\n",
+             sizes[i], ours[i], peer[i], script[i], gShortRuns);
    }
    std::printf("growth from %u to %u: ArrayObject %.2f, std::vector %.2f, by script %.2f\n", sizes[0],
                sizes[1], ours[1] / ours[0], peer[1] / peer[0], script[1] / script[0]);
-   return 0;
+   return gShortRuns > 0 ? 1 : 0;
 }

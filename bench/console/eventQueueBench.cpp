@@ -68,6 +68,9 @@ Workload makeWorkload(U32 count)
    return work;
 }
 
+/// Runs of either side that did not queue and cancel every event.
+int gIncompleteRuns = 0;
+
 double runQueue(const Workload& work)
 {
    std::vector<U32> ids(work.times.size());
@@ -77,7 +80,15 @@ double runQueue(const Workload& work)
       ids[i] = Sim::queueEvent(target, new BenchEvent(), work.times[i]);
    for (U32 position : work.cancelOrder)
       Sim::dropQueuedEvent(ids[position]);
-   return secondsSince(start);
+   const double seconds = secondsSince(start);
+   // Every event was queued (a refused one has id 0) and none is left.
+   for (U32 id : ids)
+      if (id == 0 || Sim::isEventPending(id))
+      {
+         gIncompleteRuns++;
+         break;
+      }
+   return seconds;
 }
 
 double runPeer(const Workload& work)
@@ -105,7 +116,10 @@ double runPeer(const Workload& work)
       queue.erase(found->second);
       byId.erase(found);
    }
-   return secondsSince(start);
+   const double seconds = secondsSince(start);
+   if (!queue.empty() || !byId.empty())
+      gIncompleteRuns++;
+   return seconds;
 }
 
 } // namespace
@@ -122,9 +136,16 @@ int main(int argc, char** argv)
       const Workload work = makeWorkload(sizes[i]);
       ours[i] = medianOf(runQueue, work, 5);
       peer[i] = medianOf(runPeer, work, 5);
-      std::printf("%u posts and cancels: event queue %.3f s, std::multimap %.3f s, ratio %.2f\n", sizes[i],
-                  ours[i], peer[i], ours[i] / peer[i]);
+      if (gIncompleteRuns == 0)
+         std::printf("%u posts and cancels: event queue %.3f s, std::multimap %.3f s, ratio %.2f\n", sizes[i],
+                     ours[i], peer[i], ours[i] / peer[i]);
+      else
+         std::printf("%u posts and cancels: event queue %.3f s, std::multimap %.3f s, no ratio: %d runs left "
+                     "events queued or refused one, not the same work\n",
+                     sizes[i], ours[i], peer[i], gIncompleteRuns);
    }
+   if (gIncompleteRuns > 0)
+      return 1;
    std::printf("growth from %u to %u: event queue %.2f, std::multimap %.2f\n", sizes[0], sizes[1],
                ours[1] / ours[0], peer[1] / peer[0]);
    return 0;

@@ -115,6 +115,25 @@ double pythonSeconds(const std::string& folder, int count)
    return std::atof(text);
 }
 
+/// Whether the folder holds the 'count' files each side was to write, each with the contents.
+bool holdsEveryFile(const std::string& folder, int count)
+{
+   const size_t size = std::strlen(Contents);
+   for (int i = 0; i < count; i++)
+   {
+      const std::string path = folder + "/file" + std::to_string(i) + ".txt";
+      std::error_code error;
+      if (std::filesystem::file_size(path, error) != size || error)
+         return false;
+   }
+   std::FILE* first = std::fopen((folder + "/file0.txt").c_str(), "rb");
+   char text[64] = {};
+   const size_t got = first ? std::fread(text, 1, sizeof(text) - 1, first) : 0;
+   if (first)
+      std::fclose(first);
+   return count == 0 || (got == size && std::strcmp(text, Contents) == 0);
+}
+
 double median(std::vector<double> values)
 {
    std::sort(values.begin(), values.end());
@@ -156,6 +175,7 @@ int main(int argc, char** argv)
 
    std::vector<double> ours, safe, python;
    std::vector<std::vector<double>> oursBlocks, safeBlocks;
+   int missing = 0;
    for (int run = 0; run < Runs; run++)
    {
       std::string engineFolder = std::string(base) + "/engine" + std::to_string(run);
@@ -170,6 +190,10 @@ int main(int argc, char** argv)
          safe.push_back(total(safeBlocks.back()));
       }
       python.push_back(pythonSeconds(pythonFolder, count));
+      // Each side must have written every file, whole; checked outside the times.
+      missing += holdsEveryFile(engineFolder, count) ? 0 : 1;
+      missing += run < safeRuns && !holdsEveryFile(safeFolder, count) ? 1 : 0;
+      missing += holdsEveryFile(pythonFolder, count) ? 0 : 1;
       std::filesystem::remove_all(engineFolder);
       std::filesystem::remove_all(safeFolder);
       std::filesystem::remove_all(pythonFolder);
@@ -179,7 +203,10 @@ int main(int argc, char** argv)
    std::printf("engine (FileStream): median %.3f s\n", median(ours));
    std::printf("engine safe save (ReplacementFileStream): median %.3f s\n", median(safe));
    std::printf("python open/write:   median %.3f s\n", median(python));
-   std::printf("ratio engine / python: %.2f\n", median(ours) / median(python));
+   if (missing == 0)
+      std::printf("ratio engine / python: %.2f\n", median(ours) / median(python));
+   else
+      std::printf("no ratio: %d folders lack files or contents, not the same work\n", missing);
 
    const std::vector<double> plainMedians = medianBlocks(oursBlocks);
    const std::vector<double> safeMedians = medianBlocks(safeBlocks);
@@ -191,5 +218,5 @@ int main(int argc, char** argv)
    if (plainMedians.size() > 1)
       std::printf("last / first block: FileStream %.2f, safe save %.2f\n",
                   plainMedians.back() / plainMedians.front(), safeMedians.back() / safeMedians.front());
-   return 0;
+   return missing == 0 ? 0 : 1;
 }

@@ -156,7 +156,14 @@ int main(int argc, char** argv)
                frames, FrameMS, alive);
    std::printf("debris frame advance:  %.1f ns per piece-frame\n", debrisNs);
    std::printf("plain container rays:  %.1f ns per ray (%llu hits)\n", rayNs, (unsigned long long)hits);
-   std::printf("ratio debris / rays: %.2f (goal <= 1.5)\n", debrisNs / rayNs);
+   // Every piece must have lived through every frame, or the debris side advanced fewer pieces than
+   // the peer cast rays for.
+   const bool same = alive == pieceCount;
+   if (same)
+      std::printf("ratio debris / rays: %.2f (goal <= 1.5)\n", debrisNs / rayNs);
+   else
+      std::printf("no ratio: %u of %u pieces lived through the frames, not the same work\n", alive,
+                  pieceCount);
 
    for (SceneTest::BoxObject* wall : walls)
    {
@@ -169,5 +176,5 @@ int main(int argc, char** argv)
    Sim::shutDown();
    NetStringTable::destroyGlobal();
    Con::shutDown();
-   return 0;
+   return same ? 0 : 1;
 }

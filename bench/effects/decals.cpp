@@ -242,10 +242,16 @@ int main(int argc, char** argv)
             plainRuns.push_back(plain.frame());
          }
          const double engine = GLBench::median(engineRuns), plainTime = GLBench::median(plainRuns);
-         std::printf(
-             "decals: engine %.3f ms, plain GL %.3f ms a frame (medians of %d), ratio %.2f (goal at most "
-             "1.5)\n",
-             engine * 1e3, plainTime * 1e3, frames, engine / plainTime);
+         if (result == 0)
+            std::printf(
+                "decals: engine %.3f ms, plain GL %.3f ms a frame (medians of %d), ratio %.2f (goal at most "
+                "1.5)\n",
+                engine * 1e3, plainTime * 1e3, frames, engine / plainTime);
+         else
+            std::printf(
+                "decals: engine %.3f ms, plain GL %.3f ms a frame (medians of %d), no ratio: the plain "
+                "side draws other pixels, not the same work\n",
+                engine * 1e3, plainTime * 1e3, frames);
          std::printf(
              "decals: the first frame, clipping every decal: %.3f ms, %.2f us a decal beyond a frame\n",
              clipFrame * 1e3, (clipFrame - engine) * 1e6 / 2000.0);

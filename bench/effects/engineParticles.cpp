@@ -231,9 +231,16 @@ int main(int argc, char** argv)
                double(engineParticles) / double(frames));
    std::printf("engine emitters: %.2f ns per particle-frame\n", engineNs);
    std::printf("flat loop:       %.2f ns per particle-frame\n", flatNs);
-   std::printf("ratio engine / flat: %.2f (goal <= 2)\n", engineNs / flatNs);
+   // Both must carry the same number of live particles through every frame.
+   const bool same = engineParticles == flatParticles;
+   if (same)
+      std::printf("ratio engine / flat: %.2f (goal <= 2)\n", engineNs / flatNs);
+   else
+      std::printf(
+          "no ratio: the emitters carried %llu particle-frames, the flat loop %llu, not the same work\n",
+          (unsigned long long)engineParticles, (unsigned long long)flatParticles);
    for (ParticleEmitter* emitter : emitters)
       emitter->deleteObject();
    Sim::shutDown();
-   return 0;
+   return same ? 0 : 1;
 }

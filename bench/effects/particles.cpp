@@ -37,6 +37,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -324,18 +325,32 @@ int runDraw(int nodeCount, int particles, int frames, const char* only)
                }
          for (int warm = 0; warm < 3 && !result; warm++)
             engineFrame(device, window->gfxTarget(), pass, nodes);
-         const U32 engineLit = result ? 0 : GLBench::litPixels(device, window);
+         const std::unique_ptr<GBitmap> engineImage = GLBench::backBuffer(device, window);
+         const U32 engineLit = result ? 0 : GLBench::litPixels(engineImage.get());
          PlainParticles plain;
          plain.setUp(vertices, emitterCounts, kind.shapeByte, viewProjection);
          plain.frame();
-         const U32 plainLit = GLBench::litPixels(device, window);
+         const std::unique_ptr<GBitmap> plainImage = GLBench::backBuffer(device, window);
+         const U32 plainLit = GLBench::litPixels(plainImage.get());
+         // The plain program must draw the nodes' picture.
+         const GLBench::FrameDifference difference =
+             engineImage && plainImage ? GLBench::compareFrames(*engineImage, *plainImage, 2)
+                                       : GLBench::FrameDifference{U32(kDrawSize * kDrawSize), 255};
          std::vector<double> engineRuns, plainRuns;
          for (int i = 0; i < frames && !result; i++)
          {
             engineRuns.push_back(engineFrame(device, window->gfxTarget(), pass, nodes));
             plainRuns.push_back(plain.frame());
          }
-         if (!result)
+         if (!result && difference.pixels > 0)
+         {
+            std::printf(
+                "%-9s %d nodes, %u particles: no ratio: %u of %d pixels differ (by up to %u), not the same "
+                "work\n",
+                kind.name, nodeCount, drawn, difference.pixels, kDrawSize * kDrawSize, difference.largest);
+            result = 1;
+         }
+         else if (!result)
          {
             const double engine = GLBench::median(engineRuns), plainTime = GLBench::median(plainRuns);
             std::printf(
@@ -414,6 +429,27 @@ int main(int argc, char** argv)
                                : plainBuild(emitter, vertices.data());
       return std::chrono::duration<double>(Clock::now() - start).count();
    };
+   // The plain loop must write the node's vertices: each emitter's compared once, outside the times.
+   U32 otherVertices = 0;
+   {
+      std::vector<GFXVertexPCT> plainVertices(vertices.size());
+      for (FrkEmitterInstance* instance : instances)
+         for (const FrkEmitter& emitter : instance->emitters())
+         {
+            const U32 written = ForkParticleEmitterNode::buildVertices(emitter, Point3F(1, 0, 0),
+                                                                       Point3F(0, 1, 0), Point3F(0, 0, 1),
+                                                                       vertices.data(), U32(vertices.size()));
+            const U32 plainWritten = plainBuild(emitter, plainVertices.data());
+            otherVertices += written == plainWritten ? 0 : 1;
+            for (U32 v = 0; v < std::min(written, plainWritten); v++)
+               otherVertices += (vertices[v].point - plainVertices[v].point).len() <= 1e-5f &&
+                                        std::memcmp(&vertices[v].color, &plainVertices[v].color,
+                                                    sizeof(GFXVertexColor)) == 0 &&
+                                        vertices[v].texCoord == plainVertices[v].texCoord
+                                    ? 0
+                                    : 1;
+         }
+   }
    std::vector<double> engineRuns, plainRuns;
    for (int i = 0; i < 5; i++)
    {
@@ -422,14 +458,21 @@ int main(int argc, char** argv)
    }
    const double perFrame = double(frames) * double(effects) * double(particles);
    const double engine = medianOf(engineRuns) / perFrame * 1e9, plain = medianOf(plainRuns) / perFrame * 1e9;
-   std::printf(
-       "%d effects x %d particles, %d frames: node %.2f ns, plain %.2f ns a particle-frame, ratio %.2f"
-       " (%u vertices)\n",
-       effects, particles, frames, engine, plain, engine / plain, total);
+   if (otherVertices == 0)
+      std::printf(
+          "%d effects x %d particles, %d frames: node %.2f ns, plain %.2f ns a particle-frame, ratio %.2f"
+          " (%u vertices)\n",
+          effects, particles, frames, engine, plain, engine / plain, total);
+   else
+      std::printf(
+          "%d effects x %d particles: node %.2f ns, plain %.2f ns a particle-frame, no ratio: %u vertices "
+          "differ, not the same work\n",
+          effects, particles, engine, plain, otherVertices);
    for (FrkEmitterInstance* instance : instances)
       system->destroyInstance(instance);
    system->clear();
    FrkDataServer::instance().clear();
    effect.reset();
-   return runDraw(effects, particles, std::min(frames, 100), argc > 4 ? argv[4] : nullptr);
+   const int drawn = runDraw(effects, particles, std::min(frames, 100), argc > 4 ? argv[4] : nullptr);
+   return otherVertices == 0 ? drawn : 1;
 }

@@ -261,16 +261,21 @@ int main(int argc, char** argv)
              "of %u; %u pixels differ by more than 2 (largest difference %u)\n",
              foliage->placedCount(), quads.size(), engineLit, plainLit, U32(kSize * kSize), difference.pixels,
              difference.largest);
-         if (quads.empty() || engineLit == 0 || plainLit == 0)
+         if (quads.empty() || engineLit == 0 || plainLit == 0 || difference.pixels > 0)
             result = 1;
          const auto [engine, plainTime] = GLBench::alternateFrames(
              frames, side, [&] { return GLBench::objectFrame(device, window->gfxTarget(), pass, foliage); },
              [&] { return plain.frame(); });
-         if (side == "both")
+         if (side == "both" && result == 0)
             std::printf(
                 "foliage: replicator %.3f ms, plain GL %.3f ms a frame (medians of %d), ratio %.2f (goal at "
                 "most 1.5)\n",
                 engine * 1e3, plainTime * 1e3, frames, engine / plainTime);
+         else if (side == "both")
+            std::printf(
+                "foliage: replicator %.3f ms, plain GL %.3f ms a frame (medians of %d), no ratio: the "
+                "plain side draws other pixels, not the same work\n",
+                engine * 1e3, plainTime * 1e3, frames);
       }
       if (added)
          foliage->deleteObject();

@@ -153,16 +153,21 @@ int main(int argc, char** argv)
              "(largest difference %u)\n",
              drawnBillboards, drawnBatches, quads, fadedOut, partlyFaded, engineLit, plainLit,
              U32(kSize * kSize), difference.pixels, difference.largest);
-         if (drawnBillboards == 0 || engineLit == 0 || plainLit == 0)
+         if (drawnBillboards == 0 || engineLit == 0 || plainLit == 0 || difference.pixels > 0)
             result = 1;
          const auto [engine, plainTime] = GLBench::alternateFrames(
              frames, side, [&] { return GLBench::objectFrame(device, window->gfxTarget(), pass, cover); },
              [&] { return plain.frame(); });
-         if (side == "both")
+         if (side == "both" && result == 0)
             std::printf(
                 "ground cover: cover %.3f ms, plain GL %.3f ms a frame (medians of %d), ratio %.2f (goal at "
                 "most 1.5)\n",
                 engine * 1e3, plainTime * 1e3, frames, engine / plainTime);
+         else if (side == "both")
+            std::printf(
+                "ground cover: cover %.3f ms, plain GL %.3f ms a frame (medians of %d), no ratio: the "
+                "plain side draws other pixels, not the same work\n",
+                engine * 1e3, plainTime * 1e3, frames);
       }
       if (LightManager* active = LightManager::getActiveLM())
          active->deactivate();

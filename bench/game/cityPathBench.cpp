@@ -156,13 +156,24 @@ int main(int argc, char** argv)
                                                node->searchVisited = false;
                                    });
 
-   // How many nodes each search closes, once more outside the timing.
+   // How many nodes each search closes, and the length of the path it found, once more outside the
+   // timing.
    long closed = 0;
+   std::vector<float> ourLengths;
    for (const auto& pair : pairs)
    {
       path->startNode = nodes[pair.first];
       path->stopNode = nodes[pair.second];
       path->search();
+      float length = -1.0f;
+      if (path->finished)
+      {
+         length = 0.0f;
+         for (S32 i = 0; i < path->pathLength(); i++)
+            if (NTEdge* edge = path->reversePathEdgeAt(i))
+               length += edge->len;
+      }
+      ourLengths.push_back(length);
       for (NTNode* node : nodes)
          closed += node->searchVisited ? 1 : 0;
    }
@@ -190,6 +201,27 @@ int main(int argc, char** argv)
       }
    };
 
+   // Both must find every path, and paths of the same length (a grid has many shortest paths, all of
+   // one length): the peer's distances, once more outside the timing.
+   U32 otherLengths = 0;
+   for (size_t i = 0; i < pairs.size(); i++)
+   {
+      long ignored = 0;
+      float length = -1.0f;
+      try
+      {
+         boost::astar_search(graph, size_t(pairs[i].first), StraightLine(pairs[i].second),
+                             boost::predecessor_map(predecessors.data())
+                                 .distance_map(distances.data())
+                                 .visitor(StopAtGoal(pairs[i].second, &ignored)));
+      }
+      catch (const FoundGoal&)
+      {
+         length = distances[size_t(pairs[i].second)];
+      }
+      otherLengths += std::fabs(length - ourLengths[i]) > 1e-3f * std::max(1.0f, length) ? 1 : 0;
+   }
+
    // The two run in turns, so that both see the same load of the machine; the ratio is the median
    // of the runs' ratios.
    std::vector<double> ours, peer, ratios;
@@ -215,8 +247,13 @@ int main(int argc, char** argv)
    std::printf("  boost::astar_search   %9.2f ms  (%d found)\n", peerMs, found);
    std::printf("  nodes closed a search: %.1f ours, %.1f the peer's\n", double(closed) / Searches,
                double(examined) / Searches);
-   std::printf("  ratio                 %9.2f  (median of the runs' ratios)\n", median(ratios));
+   std::printf("  paths of another length than the peer's: %u\n", otherLengths);
+   const bool same = finished == Searches && found == Searches && otherLengths == 0;
+   if (same)
+      std::printf("  ratio                 %9.2f  (median of the runs' ratios)\n", median(ratios));
+   else
+      std::printf("  no ratio: the searches found other paths, not the same work\n");
    Sim::shutDown();
    Con::shutDown();
-   return 0;
+   return same ? 0 : 1;
 }

@@ -197,7 +197,16 @@ int main(int argc, char** argv)
    std::printf("places %d, lines %d, boxes shown %d\n", places, 3 * places, int(shown.size()));
    std::printf("text pass:           %.3f ms\n", ours);
    std::printf("the same statements: %.3f ms\n", plain);
-   std::printf("ratio pass / statements: %.2f (goal <= 2)\n", ours / plain);
+   // The statements must leave marked shown the places the pass showed (they ran last), outside the
+   // times.
+   std::vector<std::string> afterPlain = shownPlaces(path), expected = shown;
+   std::sort(afterPlain.begin(), afterPlain.end());
+   std::sort(expected.begin(), expected.end());
+   const bool same = !shown.empty() && afterPlain == expected;
+   if (same)
+      std::printf("ratio pass / statements: %.2f (goal <= 2)\n", ours / plain);
+   else
+      std::printf("no ratio: the statements and the pass mark other places shown, not the same work\n");
    std::remove(path.c_str());
-   return 0;
+   return same ? 0 : 1;
 }

@@ -141,6 +141,7 @@ int main(int argc, char** argv)
    const double megabytes = double(bytes.size()) / (1024.0 * 1024.0);
 
    double saveMs = medianMs(runs, [&] { saved(*large); });
+   int failedLoads = 0;
    double loadMs = medianMs(runs,
                             [&]
                             {
@@ -148,8 +149,17 @@ int main(int argc, char** argv)
                                MemStream stream(U32(bytes.size()), bytes.data(), true, false);
                                EncounterReadResult result;
                                if (!loaded->readBody(stream, true, result))
-                                  std::fprintf(stderr, "encounterIoBench: the saved level does not load\n");
+                                  failedLoads++;
                             });
+   // The load must read the whole file back, as the peer walks all of it: the loaded encounter saved
+   // again gives the same bytes, checked outside the times.
+   {
+      StrongRefPtr<Encounter> loaded(new Encounter());
+      MemStream stream(U32(bytes.size()), bytes.data(), true, false);
+      EncounterReadResult result;
+      if (!loaded->readBody(stream, true, result) || saved(*loaded) != bytes)
+         failedLoads++;
+   }
    // The peer: the same bytes as plain 32-bit values through a MemStream.
    volatile U32 sink = 0;
    double peerMs = medianMs(runs,
@@ -170,7 +180,11 @@ int main(int argc, char** argv)
    std::printf("load: %.2f ms, %.1f MB/s\n", loadMs, megabytes / (loadMs / 1000.0));
    std::printf("peer, the same values through a MemStream: %.3f ms, %.1f MB/s\n", peerMs,
                megabytes / (peerMs / 1000.0));
-   std::printf("load / peer: %.1f\n", loadMs / peerMs);
+   if (failedLoads == 0)
+      std::printf("load / peer: %.1f\n", loadMs / peerMs);
+   else
+      std::printf("no ratio: %d loads did not give the saved encounter back, not the same work\n",
+                  failedLoads);
    large = nullptr;
-   return 0;
+   return failedLoads == 0 ? 0 : 1;
 }

@@ -198,43 +198,59 @@ void cleanTree(const ClipperLib::PolyNode& node, size_t& points)
       cleanTree(*child, points);
 }
 
-void benchBuilder(int runs)
+/// Every polygon built through PolygonBuilder; answers the points kept.
+size_t buildAll(const std::vector<Vector<Point2F>>& polygons)
+{
+   size_t points = 0;
+   for (const Vector<Point2F>& outline : polygons)
+   {
+      PolygonBuilder builder;
+      builder.reset();
+      builder.addContour(outline, true);
+      PolygonSet set;
+      builder.buildPolygonSet(set, false, false);
+      points += set.vertices().size();
+   }
+   return points;
+}
+
+/// Every polygon through Clipper alone, the result cleaned; answers the points kept.
+size_t clipAll(const std::vector<Vector<Point2F>>& polygons)
+{
+   size_t points = 0;
+   for (const Vector<Point2F>& outline : polygons)
+   {
+      ClipperLib::Clipper c;
+      c.ReverseSolution(true);
+      c.AddPath(toPath(outline), ClipperLib::ptSubject, true);
+      ClipperLib::PolyTree tree;
+      c.Execute(ClipperLib::ctDifference, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+      cleanTree(tree, points);
+   }
+   return points;
+}
+
+bool benchBuilder(int runs)
 {
    std::vector<Vector<Point2F>> polygons = randomPolygons(5000);
+   // Both must keep the same cleaned outlines: their points counted once outside the timing.
+   const size_t ourPoints = buildAll(polygons), clipperPoints = clipAll(polygons);
    size_t sink = 0;
-   double ours = timed(runs,
-                       [&]
-                       {
-                          for (const Vector<Point2F>& points : polygons)
-                          {
-                             PolygonBuilder builder;
-                             builder.reset();
-                             builder.addContour(points, true);
-                             PolygonSet set;
-                             builder.buildPolygonSet(set, false, false);
-                             sink += set.vertices().size();
-                          }
-                       });
-   double clipper =
-       timed(runs,
-             [&]
-             {
-                for (const Vector<Point2F>& points : polygons)
-                {
-                   ClipperLib::Clipper c;
-                   c.ReverseSolution(true);
-                   c.AddPath(toPath(points), ClipperLib::ptSubject, true);
-                   ClipperLib::PolyTree tree;
-                   c.Execute(ClipperLib::ctDifference, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
-                   cleanTree(tree, sink);
-                }
-             });
+   double ours = timed(runs, [&] { sink += buildAll(polygons); });
+   double clipper = timed(runs, [&] { sink += clipAll(polygons); });
+   if (ourPoints != clipperPoints)
+   {
+      std::printf("polygon builds: no ratio: %zu points against %zu, not the same work\n", ourPoints,
+                  clipperPoints);
+      return false;
+   }
    std::printf("polygon builds, 5000 polygons of 24 vertices: PolygonBuilder %.2f ms, Clipper alone %.2f ms; "
                "ratio %.2f (goal <= 1.5) (%zu)\n",
                ours, clipper, ours / clipper, sink % 2);
+   return true;
 }
 
-void benchContains(int runs)
+bool benchContains(int runs)
 {
    Vector<Point2F> star = randomPolygons(1)[0];
    PolygonBuilder builder;
@@ -248,6 +264,26 @@ void benchContains(int runs)
    for (int i = 0; i < 1000000; i++)
       points.push_back(Point2F(set.minX() + random.randomUnit() * (set.maxX() - set.minX()),
                                set.minY() + random.randomUnit() * (set.maxY() - set.minY())));
+   // Both must answer the same points alike, checked once outside the timing. Clipper tests the point
+   // rounded to its grid of 1/18, so a point within that of the outline may be answered either way
+   // (that strip covers about one point in two thousand here): more than one in a thousand answered
+   // otherwise means another polygon.
+   size_t otherwise = 0;
+   for (const Point2F& p : points)
+   {
+      const bool ours = set.containsPoint(p);
+      const bool clipper =
+          ClipperLib::PointInPolygon(ClipperLib::IntPoint(ClipperLib::cInt(std::trunc(F64(p.x) * 18.0)),
+                                                          ClipperLib::cInt(std::trunc(F64(p.y) * 18.0))),
+                                     path) != 0;
+      otherwise += ours != clipper ? 1 : 0;
+   }
+   if (otherwise * 1000 > points.size())
+   {
+      std::printf("point tests: no ratio: %zu of %zu points answered otherwise, not the same work\n",
+                  otherwise, points.size());
+      return false;
+   }
    U32 sink = 0;
    double ours = timed(runs,
                        [&]
@@ -268,8 +304,10 @@ void benchContains(int runs)
                                         : 0;
                           });
    std::printf("point tests, 1 M points in a %u-vertex polygon: containsPoint %.2f ms, "
-               "ClipperLib::PointInPolygon %.2f ms; ratio %.2f (goal <= 1.0) (%u)\n",
-               set.contours()[1].vertexCount, ours, clipper, ours / clipper, sink % 2);
+               "ClipperLib::PointInPolygon %.2f ms; ratio %.2f (goal <= 1.0) (%zu answered otherwise at the "
+               "outline; %u)\n",
+               set.contours()[1].vertexCount, ours, clipper, ours / clipper, otherwise, sink % 2);
+   return true;
 }
 } // namespace
 
@@ -278,7 +316,7 @@ int main(int argc, char** argv)
    int runs = argc > 1 ? std::atoi(argv[1]) : 7;
    InternTable::createGlobal();
    benchCasts(runs);
-   benchBuilder(runs);
-   benchContains(runs);
-   return 0;
+   const bool built = benchBuilder(runs);
+   const bool contained = benchContains(runs);
+   return built && contained ? 0 : 1;
 }

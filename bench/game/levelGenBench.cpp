@@ -92,8 +92,8 @@ int main(int argc, char** argv)
                                        Platform::setRandomSeed(11);
                                        corners.clear();
                                        GameTrigger window("temp", *target);
-                                       LevelGen::placeTemplateWindow(*source, level.get(), window, *target, search,
-                                                                     "levelGenBench", &corners);
+                                       LevelGen::placeTemplateWindow(*source, level.get(), window, *target,
+                                                                     search, "levelGenBench", &corners);
                                        searchBest = window.getRectCorner();
                                     });
 
@@ -122,10 +122,11 @@ int main(int argc, char** argv)
 
    std::printf("levelGen window search: %u windows of 600 x 400 over 3000 walls\n", corners.size());
    std::printf("search: %.2f ms, plain loop over the same windows: %.2f ms\n", searchMs, peerMs);
-   std::printf("search / plain loop = %.2f (goal <= 3)\n", peerMs > 0.0 ? searchMs / peerMs : 0.0);
    // The window's corner comes back through its outline: the same window within a rounding.
    const bool same = (searchBest - peerBest).len() < 0.5f;
-   if (!same)
+   if (same)
+      std::printf("search / plain loop = %.2f (goal <= 3)\n", peerMs > 0.0 ? searchMs / peerMs : 0.0);
+   else
       std::printf("levelGenBench: the search chose (%g, %g), the plain loop (%g, %g)\n", double(searchBest.x),
                   double(searchBest.y), double(peerBest.x), double(peerBest.y));
    source = nullptr;

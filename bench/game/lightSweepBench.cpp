@@ -16,8 +16,8 @@
 #include <CGAL/Triangular_expansion_visibility_2.h>
 
 #include <algorithm>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -68,7 +68,8 @@ Block makeBlock(U32 edges)
    {
       const F32 x = F32(k % side) * kCell + 8.0f + 20.0f * generator.randomUnit();
       const F32 y = F32(k / side) * kCell + 8.0f + 20.0f * generator.randomUnit();
-      const F32 right = x + 5.0f + 20.0f * generator.randomUnit(), top = y + 5.0f + 20.0f * generator.randomUnit();
+      const F32 right = x + 5.0f + 20.0f * generator.randomUnit(),
+                top = y + 5.0f + 20.0f * generator.randomUnit();
       const Point2F corners[4] = {Point2F(x, y), Point2F(right, y), Point2F(right, top), Point2F(x, top)};
       for (U32 c = 0; c < 4; c++)
       {
@@ -84,9 +85,11 @@ Block makeBlock(U32 edges)
    return block;
 }
 
-/// The sweep of every light; returns the triangles made, so that nothing is optimised away.
-U64 sweepAll(const Block& block, double& perLight)
+/// The sweep of every light; returns the triangles made, so that nothing is optimised away, and
+/// counts the lights that saw anything in 'answered'.
+U64 sweepAll(const Block& block, double& perLight, U32& answered)
 {
+   answered = 0;
    LightVisibility sweep;
    U64 triangles = 0;
    const Clock::time_point start = Clock::now();
@@ -94,6 +97,7 @@ U64 sweepAll(const Block& block, double& perLight)
    {
       sweep.build(centre, kRadius, &block.walls, true);
       triangles += sweep.output.size() / 2;
+      answered += sweep.output.empty() ? 0 : 1;
    }
    perLight = microsecondsSince(start) / F64(block.centres.size());
    return triangles;
@@ -127,9 +131,11 @@ void prepareCgal(const Block& block, CgalScene& scene)
    scene.visibility = new Visibility(scene.environment);
 }
 
-/// CGAL's visibility of every light; returns the edges of the visible regions.
-U64 cgalAll(const Block& block, CgalScene& scene, double& perLight)
+/// CGAL's visibility of every light; returns the edges of the visible regions, and counts the lights
+/// it found a region for in 'answered'.
+U64 cgalAll(const Block& block, CgalScene& scene, double& perLight, U32& answered)
 {
+   answered = 0;
    U64 edges = 0;
    const Clock::time_point start = Clock::now();
    for (const Point2F& centre : block.centres)
@@ -142,6 +148,7 @@ U64 cgalAll(const Block& block, CgalScene& scene, double& perLight)
       Arrangement seen;
       scene.visibility->compute_visibility(query, *face, seen);
       edges += seen.number_of_edges();
+      answered += seen.number_of_edges() > 0 ? 1 : 0;
    }
    perLight = microsecondsSince(start) / F64(block.centres.size());
    return edges;
@@ -151,7 +158,9 @@ U64 cgalAll(const Block& block, CgalScene& scene, double& perLight)
 int main(int argc, char** argv)
 {
    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
-   std::printf("lightSweepBench: %u lights of radius %.0f, medians of %d runs\n", kLights, double(kRadius), runs);
+   std::printf("lightSweepBench: %u lights of radius %.0f, medians of %d runs\n", kLights, double(kRadius),
+               runs);
+   int status = 0;
    for (U32 edges : {500u, 1000u, 2000u})
    {
       const Block block = makeBlock(edges);
@@ -161,19 +170,30 @@ int main(int argc, char** argv)
       const double preparation = microsecondsSince(prepared);
       std::vector<double> ours, theirs;
       U64 triangles = 0, visibleEdges = 0;
+      U32 sweepAnswered = 0, cgalAnswered = 0;
       for (int run = 0; run < runs; run++)
       {
          double a = 0.0, b = 0.0;
-         triangles = sweepAll(block, a);
-         visibleEdges = cgalAll(block, scene, b);
+         triangles = sweepAll(block, a, sweepAnswered);
+         visibleEdges = cgalAll(block, scene, b, cgalAnswered);
          ours.push_back(a);
          theirs.push_back(b);
       }
       const double sweepTime = median(ours), cgalTime = median(theirs);
-      std::printf("%5u edges: sweep %8.1f us a light (%llu triangles), CGAL %8.1f us a light (%llu edges; "
-                  "prepared once in %.1f ms), ratio %.2f (goal at most 1.5)\n",
-                  block.walls.size(), sweepTime, (unsigned long long)triangles, cgalTime,
-                  (unsigned long long)visibleEdges, preparation / 1000.0, sweepTime / cgalTime);
+      // Both must answer every light: a region seen from each.
+      if (sweepAnswered == kLights && cgalAnswered == kLights)
+         std::printf("%5u edges: sweep %8.1f us a light (%llu triangles), CGAL %8.1f us a light (%llu edges; "
+                     "prepared once in %.1f ms), ratio %.2f (goal at most 1.5)\n",
+                     block.walls.size(), sweepTime, (unsigned long long)triangles, cgalTime,
+                     (unsigned long long)visibleEdges, preparation / 1000.0, sweepTime / cgalTime);
+      else
+      {
+         std::printf(
+             "%5u edges: sweep %8.1f us a light, CGAL %8.1f us a light, no ratio: the sweep answered %u of "
+             "%u lights, CGAL %u, not the same work\n",
+             block.walls.size(), sweepTime, cgalTime, sweepAnswered, kLights, cgalAnswered);
+         status = 1;
+      }
    }
-   return 0;
+   return status;
 }

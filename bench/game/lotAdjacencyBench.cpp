@@ -101,10 +101,11 @@ int main(int argc, char** argv)
    std::printf("lotAdjacencyBench: %d lots\n", network->nLots);
    std::printf("  calculateLotAdjacencyFor, box test first  %9.2f ms  (%zu found)\n", boxMs, withBox);
    std::printf("  the same without the box test             %9.2f ms  (%zu found)\n", plainMs, without);
-   std::printf("  ratio                                     %9.2f\n", boxMs / plainMs);
+   if (withBox == without)
+      std::printf("  ratio                                     %9.2f\n", boxMs / plainMs);
+   else
+      std::printf("  no ratio: the answers differ, not the same work\n");
    std::printf("  doGeneralLotAdjacencyCalcs                %9.2f ms\n", generalMs);
-   if (withBox != without)
-      std::printf("lotAdjacencyBench: the answers differ\n");
    Sim::shutDown();
    Con::shutDown();
    return withBox == without ? 0 : 1;

@@ -15,7 +15,9 @@
 #include "game/matchHarness.h"
 #include "game/timeline/outcomePrep.h"
 #include "game/timeline/timeline.h"
+#include "game/timeline/timelineRecords.h"
 #include "game/world/gamePlayer.h"
+#include "game/world/timelineVocabulary.h"
 #include "platformPOSIX/posixVolume.h"
 #include "walkerLevel.h"
 
@@ -83,7 +85,39 @@ int main()
           const double prepared = medianSeconds([&] { prepareOutcomeTimelines(manager); });
           std::printf("outcome preparation of 10 units, %d ticks: %.4f s; plain re-simulation: %.4f s\n",
                       ticks, prepared, plain);
-          std::printf("ratio %.3f (goal 2.5: %.3f of it)\n", prepared / plain, prepared / plain / 2.5);
+          // Both must run the same turn: when and where the plain run leaves each unit is when and where
+          // the preparation's run ended it (its end-of-turn event, in event time), compared outside the
+          // times.
+          manager.setPlaybackTime(0.0f);
+          manager.stepTicks(ticks);
+          const F32 plainEnd = manager.playbackTime;
+          std::vector<std::pair<S32, Point2F>> ends;
+          for (GamePlayer* unit : manager.getTurnState()->units)
+             if (unit)
+                ends.push_back({unit->id, unit->getPosition()});
+          manager.setPlaybackTime(0.0f);
+          U32 elsewhere = 0;
+          for (const auto& [id, at] : ends)
+          {
+             const Timeline* timeline = manager.getTimelineById(id);
+             const TimelineEvent* end = nullptr;
+             for (S32 i = 0; timeline && i < S32(timeline->events.size()); i++)
+                if (timeline->events[i].type == TET_EndTurn)
+                   end = &timeline->events[i];
+             elsewhere += end && (end->position - at).len() <= 0.01f &&
+                                  std::fabs(end->time - plainEnd * kSimTimeScale) <= 0.5f
+                              ? 0
+                              : 1;
+          }
+          if (elsewhere == 0 && !ends.empty())
+             std::printf("ratio %.3f (goal 2.5: %.3f of it)\n", prepared / plain, prepared / plain / 2.5);
+          else
+          {
+             std::printf("no ratio: %u of %zu units end the preparation's run elsewhere than the plain run, "
+                         "not the same work\n",
+                         elsewhere, ends.size());
+             status = 1;
+          }
           return status;
        });
 }

@@ -139,6 +139,7 @@ int turnAgainstResimulation(Play& play)
           }
           const Timeline ballSignalled = *manager.ballTimeline();
           std::vector<double> builds, resimulations;
+          int shortRuns = 0;
           for (int run = 0; run < 5; run++)
           {
              for (U32 i = 0; i < manager.timelines().size(); i++)
@@ -151,8 +152,20 @@ int turnAgainstResimulation(Play& play)
              start = Clock::now();
              manager.stepTicks(S32((turnEnd - turnStart) / 32.0f));
              resimulations.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+             // The re-simulation must cover the whole turn, and the build give every unit a program.
+             shortRuns += std::fabs(manager.playbackTime - turnEnd) <= 32.0f ? 0 : 1;
+             for (Timeline* timeline : manager.timelines())
+                shortRuns += timeline->kind == Timeline::UnitKind && timeline->animProgram.empty() ? 1 : 0;
           }
           const double built = median(builds), resimulated = median(resimulations);
+          if (shortRuns > 0)
+          {
+             std::printf(
+                 "%-26s %8.3f ms; re-simulating the turn %8.3f ms; no ratio: %d runs fell short of the "
+                 "turn's end or left a unit without a program\n",
+                 "a turn's timelines", built, resimulated, shortRuns);
+             return 1;
+          }
           std::printf(
               "%-26s %8.3f ms; re-simulating the turn (%.0f to %.0f ms) %8.3f ms; ratio %.3f (goal at most "
               "0.25)\n",

@@ -120,6 +120,7 @@ int main(int argc, char** argv)
    Korvex::FS::mount("bench", files.get());
 
    std::vector<double> resimulation, resimulationCpu, copies, saves;
+   int shortRuns = 0, failedSaves = 0;
    for (int run = 0; run < runs; run++)
    {
       StrongRefPtr<Encounter> encounter(buildMatch(datablock));
@@ -133,8 +134,11 @@ int main(int argc, char** argv)
       resimulationCpu.push_back(threadCpuMs() - cpuStart);
       resimulation.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
       if (manager->playbackTime != F32(kTurns) * kTurnLength)
+      {
          std::fprintf(stderr, "turnFlowBench: the re-simulation stopped at %.3f\n",
                       double(manager->playbackTime));
+         shortRuns++;
+      }
       // The turn played back, up to the planning time where a copy is taken and the match saved.
       manager->setPlaybackTime(manager->turnStartTime);
 
@@ -145,20 +149,29 @@ int main(int argc, char** argv)
 
       start = Clock::now();
       if (!manager->saveEncounter("bench:/match.enc", "bench", false))
+      {
          std::fprintf(stderr, "turnFlowBench: the save failed\n");
+         failedSaves++;
+      }
       saves.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
       manager->setEncounter(nullptr);
       manager->resetMatch(false, nullptr);
    }
    const double simulatedMs = double(kTurns) * double(kTurnLength);
    const double resimulationMs = median(resimulation);
-   std::printf("re-simulation of %d turns (%.0f ms of match, 10 units): %.2f ms, %.0fx real time\n", kTurns,
-               simulatedMs, resimulationMs, simulatedMs / resimulationMs);
+   // A run that stopped short of the last turn did less than the match's work: no multiple then.
+   if (shortRuns == 0)
+      std::printf("re-simulation of %d turns (%.0f ms of match, 10 units): %.2f ms, %.0fx real time\n",
+                  kTurns, simulatedMs, resimulationMs, simulatedMs / resimulationMs);
+   else
+      std::printf("re-simulation of %d turns: %.2f ms, no multiple: %d of %d runs stopped short\n", kTurns,
+                  resimulationMs, shortRuns, runs);
    const double cpuMs = median(resimulationCpu);
-   std::printf("the same in processor time: %.2f ms, %.0fx real time\n", cpuMs, simulatedMs / cpuMs);
+   if (shortRuns == 0)
+      std::printf("the same in processor time: %.2f ms, %.0fx real time\n", cpuMs, simulatedMs / cpuMs);
    std::printf("turn state copy: %.1f us\n", median(copies));
    std::printf("full save to a file: %.2f ms\n", median(saves));
    std::remove((std::string(folder) + "/match.enc").c_str());
    rmdir(folder);
-   return 0;
+   return shortRuns == 0 && failedSaves == 0 ? 0 : 1;
 }

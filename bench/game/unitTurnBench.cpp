@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -56,8 +57,9 @@ void buildLevel(TurnState& state, GamePlayerData& data, S32 units, bool withGrid
       state.terrain->rebuildCells(RectF(0, 0, kLevelSide, kLevelSide), &state);
 }
 
-/// Microseconds per tick of one turn (median of the runs).
-double turnMicroseconds(S32 units, bool withGrid, int runs, GamePlayerData& data)
+/// Microseconds per tick of one turn (median of the runs); 'where' gets a hash of the units' last
+/// positions, which the grid must not change.
+double turnMicroseconds(S32 units, bool withGrid, int runs, GamePlayerData& data, U64* where)
 {
    std::vector<double> times;
    for (int run = 0; run < runs; run++)
@@ -68,6 +70,17 @@ double turnMicroseconds(S32 units, bool withGrid, int runs, GamePlayerData& data
       for (S32 tick = 0; tick < kTicks; tick++)
          state->tick();
       times.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count() / kTicks);
+      U64 hash = 1469598103934665603ull;
+      for (GamePlayer* unit : state->units)
+      {
+         const Point2F at = unit->getPosition();
+         U32 bits[2];
+         std::memcpy(bits, &at.x, 4);
+         std::memcpy(bits + 1, &at.y, 4);
+         hash = (hash ^ bits[0]) * 1099511628211ull;
+         hash = (hash ^ bits[1]) * 1099511628211ull;
+      }
+      *where = hash;
    }
    return median(times);
 }
@@ -78,14 +91,25 @@ int main(int argc, char** argv)
    int runs = argc > 1 ? std::atoi(argv[1]) : 7;
    InternTable::createGlobal();
    GamePlayerData* data = new GamePlayerData();
+   int status = 0;
    for (S32 units : {8, 16, 32, 64})
    {
-      double grid = turnMicroseconds(units, true, runs, *data);
-      double plain = turnMicroseconds(units, false, runs, *data);
+      U64 gridWhere = 0, plainWhere = 0;
+      double grid = turnMicroseconds(units, true, runs, *data, &gridWhere);
+      double plain = turnMicroseconds(units, false, runs, *data, &plainWhere);
+      // Both must walk the units to the same places: the grid only answers the casts sooner.
+      if (gridWhere != plainWhere)
+      {
+         std::printf("%2d units: no ratio: the units end elsewhere with the grid than without, not the same "
+                     "work\n",
+                     units);
+         status = 1;
+         continue;
+      }
       std::printf(
           "%2d units, %d ticks: grid %.1f us/tick (%.2f us/unit), no grid %.1f us/tick (%.2f us/unit); "
           "no grid / grid %.2f\n",
           units, kTicks, grid, grid / units, plain, plain / units, plain / grid);
    }
-   return 0;
+   return status;
 }

@@ -145,6 +145,9 @@ double downloadOnce(U32 sequence)
    return seconds;
 }
 
+/// Runs of the plain side whose client did not get every event.
+U32 gShortEventRuns = 0;
+
 /// Seconds until the plain connection's client holds all 1,000 events.
 double eventsOnce()
 {
@@ -168,6 +171,7 @@ double eventsOnce()
    while (gEventsReceived < kDataBlocks && passes++ < 100000)
       NetPeerTest::runNetworkPass(kPassMs);
    const double seconds = secondsSince(start);
+   gShortEventRuns += gEventsReceived == kDataBlocks ? 0 : 1;
    client->deleteObject();
    runPasses(2);
    return seconds;
@@ -222,7 +226,17 @@ int main(int argc, char** argv)
                downloadSeconds * 1000.0, runs);
    std::printf("the same bytes as 1,000 ordered events on a plain connection: %.2f ms\n",
                eventSeconds * 1000.0);
-   std::printf("ratio: %.2f (goal at most 2)\n", downloadSeconds / eventSeconds);
+   // Each download ends only when the server hears that all 1,000 datablocks loaded; the plain side
+   // must have delivered all 1,000 events in every run too.
+   int status = 0;
+   if (gShortEventRuns == 0)
+      std::printf("ratio: %.2f (goal at most 2)\n", downloadSeconds / eventSeconds);
+   else
+   {
+      std::printf("no ratio: %u runs of the plain side delivered fewer than %u events, not the same work\n",
+                  gShortEventRuns, kDataBlocks);
+      status = 1;
+   }
 
    // Part 2: 64 clients controlling objects the server moves.
    std::vector<GameConnection*> clients;
@@ -263,5 +277,5 @@ int main(int argc, char** argv)
        gPacketsSent);
    for (GameConnection* client : clients)
       client->deleteObject();
-   return 0;
+   return status;
 }

@@ -57,8 +57,8 @@ double bestSeconds(const std::function<void()>& run)
    return best;
 }
 
-/// Times both sides over the placements and prints one line.
-void compare(const char* label, Convex& a, Convex& b, BulletReference::ReferenceConvex& referenceA,
+/// Times both sides over the placements and prints one line; false when they answered otherwise.
+bool compare(const char* label, Convex& a, Convex& b, BulletReference::ReferenceConvex& referenceA,
              BulletReference::ReferenceConvex& referenceB, const std::vector<Placement>& placements)
 {
    std::vector<F32> ours(placements.size());
@@ -96,10 +96,18 @@ void compare(const char* label, Convex& a, Convex& b, BulletReference::Reference
    }
    const double ourRate = double(placements.size()) / ourSeconds;
    const double theirRate = double(placements.size()) / theirSeconds;
-   std::printf("%-10s %8.0f queries/s  Bullet %8.0f queries/s  ratio %.2f (goal >= 1)  "
-               "largest difference %.2e over %u pairs apart; %zu touching, %u of them apart here\n",
-               label, ourRate, theirRate, ourRate / theirRate, double(largest), apart,
-               placements.size() - apart, touchingMissed);
+   // The same answers within the engine's resolution, or no ratio.
+   const bool same = largest <= touching && touchingMissed == 0;
+   if (same)
+      std::printf("%-10s %8.0f queries/s  Bullet %8.0f queries/s  ratio %.2f (goal >= 1)  "
+                  "largest difference %.2e over %u pairs apart; %zu touching, %u of them apart here\n",
+                  label, ourRate, theirRate, ourRate / theirRate, double(largest), apart,
+                  placements.size() - apart, touchingMissed);
+   else
+      std::printf("%-10s %8.0f queries/s  Bullet %8.0f queries/s  no ratio: distances differ by up to %.2e, "
+                  "%u touching pairs apart here, not the same answers\n",
+                  label, ourRate, theirRate, double(largest), touchingMissed);
+   return same;
 }
 
 std::vector<Placement> placementsOf(U32 count, U32 seed, F32 reach)
@@ -122,6 +130,7 @@ int main(int argc, char** argv)
    Con::startUp();
    Sim::startUp();
    Korvex::Win32::mountDrives();
+   int status = 0;
    {
       // Box against box.
       BoxConvex boxA, boxB;
@@ -129,7 +138,8 @@ int main(int argc, char** argv)
       boxB.mSize = Point3F(0.3f, 0.6f, 0.2f);
       auto referenceA = BulletReference::ReferenceConvex::box(boxA.mSize);
       auto referenceB = BulletReference::ReferenceConvex::box(boxB.mSize);
-      compare("box-box", boxA, boxB, *referenceA, *referenceB, placementsOf(count, 3, 2.0f));
+      if (!compare("box-box", boxA, boxB, *referenceA, *referenceB, placementsOf(count, 3, 2.0f)))
+         status = 1;
 
       // Hull against hull: two wedge shapes' collision hulls.
       VL2Test::TempFolder folder;
@@ -157,11 +167,12 @@ int main(int argc, char** argv)
       hullB.findCollisionMesh();
       auto wedgeA = BulletReference::ReferenceConvex::hull(TSShapeTest::hullWedgeCorners());
       auto wedgeB = BulletReference::ReferenceConvex::hull(TSShapeTest::hullWedgeCorners());
-      compare("hull-hull", hullA, hullB, *wedgeA, *wedgeB, placementsOf(count, 5, 2.0f));
+      if (!compare("hull-hull", hullA, hullB, *wedgeA, *wedgeB, placementsOf(count, 5, 2.0f)))
+         status = 1;
       for (ShapeBase* owner : {&ownerA, &ownerB})
          owner->shapeData = nullptr;
    }
    Sim::shutDown();
    Con::shutDown();
-   return 0;
+   return status;
 }

@@ -18,6 +18,7 @@
 #include <BulletDynamics/Character/btKinematicCharacterController.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -263,6 +264,15 @@ int main(int argc, char** argv)
    std::printf("players, movement and collision: %.0f player-ticks per second\n", movementRate);
    std::printf("Bullet character controllers:   %.0f character-ticks per second (mean travel %.1f)\n",
                bulletRate, bulletTravel);
-   std::printf("ratio movement and collision / Bullet: %.2f (goal >= 1)\n", movementRate / bulletRate);
-   return 0;
+   // The two models walk the same circles among the same boxes: their mean travel agrees within a
+   // tenth, or one side walked another way.
+   const bool same =
+       std::fabs(engine.meanTravel - bulletTravel) <= 0.1f * std::max(engine.meanTravel, bulletTravel) &&
+       bulletTravel > 0.0f;
+   if (same)
+      std::printf("ratio movement and collision / Bullet: %.2f (goal >= 1)\n", movementRate / bulletRate);
+   else
+      std::printf("no ratio: the players travelled %.1f, Bullet's characters %.1f, not the same walk\n",
+                  engine.meanTravel, bulletTravel);
+   return same ? 0 : 1;
 }

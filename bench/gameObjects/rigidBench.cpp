@@ -29,6 +29,8 @@ namespace
 using Clock = std::chrono::steady_clock;
 const F32 kSpacing = 1.5f;
 const F32 kDropHeight = 0.5f;
+/// How far from the floor's top a resting box's bottom may end: the engine's contact band and more.
+const F32 kRestBand = 0.2f;
 
 double secondsSince(Clock::time_point start)
 {
@@ -42,7 +44,7 @@ Point3F gridPoint(U32 index, U32 columns, F32 height)
 
 /// The engine's bodies: returns the seconds their ticks took, the mean final height and a hash of
 /// the bytes of every final transform (equal hashes show that a speed-up kept the results).
-double runEngine(U32 bodies, U32 ticks, U32 columns, F32* meanHeight, U32* finalHash)
+double runEngine(U32 bodies, U32 ticks, U32 columns, F32* meanHeight, U32* finalHash, U32* resting)
 {
    Con::evaluateScript("datablock RigidShapeData(BenchBox) { shapeFile = \"shapes/itemBox.dts\"; "
                        "massCenter = \"0 0 0.2\"; bodyRestitution = 0.3; bodyFriction = 0.5; };",
@@ -87,6 +89,7 @@ double runEngine(U32 bodies, U32 ticks, U32 columns, F32* meanHeight, U32* final
       for (U32 i = 0; i < sizeof(MatrixF); i++)
          hash = (hash ^ bytes[i]) * 16777619u;
       height += shape->transformRef().getPosition().z;
+      *resting += std::fabs(shape->transformRef().getPosition().z) <= kRestBand ? 1 : 0;
       SceneContainer::global().removeObject(shape);
       shape->deleteObject();
    }
@@ -98,7 +101,7 @@ double runEngine(U32 bodies, U32 ticks, U32 columns, F32* meanHeight, U32* final
 }
 
 /// Bullet's bodies, sleeping off: the seconds of their steps and the mean final height.
-double runBullet(U32 bodies, U32 ticks, U32 columns, F32* meanHeight)
+double runBullet(U32 bodies, U32 ticks, U32 columns, F32* meanHeight, U32* resting)
 {
    btDefaultCollisionConfiguration configuration;
    btCollisionDispatcher dispatcher(&configuration);
@@ -140,6 +143,7 @@ double runBullet(U32 bodies, U32 ticks, U32 columns, F32* meanHeight)
    for (std::unique_ptr<btRigidBody>& body : rigid)
    {
       height += F32(body->getWorldTransform().getOrigin().z()) - 0.2f;
+      *resting += std::fabs(F32(body->getWorldTransform().getOrigin().z()) - 0.2f) <= kRestBand ? 1 : 0;
       world.removeRigidBody(body.get());
    }
    world.removeRigidBody(&ground);
@@ -158,9 +162,9 @@ int main(int argc, char** argv)
    startShapeEngineForFuzzing();
 
    F32 engineHeight = 0.0f, bulletHeight = 0.0f;
-   U32 engineHash = 0;
-   const double engineSeconds = runEngine(bodies, ticks, columns, &engineHeight, &engineHash);
-   const double bulletSeconds = runBullet(bodies, ticks, columns, &bulletHeight);
+   U32 engineHash = 0, engineResting = 0, bulletResting = 0;
+   const double engineSeconds = runEngine(bodies, ticks, columns, &engineHeight, &engineHash, &engineResting);
+   const double bulletSeconds = runBullet(bodies, ticks, columns, &bulletHeight, &bulletResting);
    const double bodyTicks = double(bodies) * double(ticks);
    const double engineRate = bodyTicks / engineSeconds;
    const double bulletRate = bodyTicks / bulletSeconds;
@@ -169,6 +173,14 @@ int main(int argc, char** argv)
                engineRate, engineHeight, engineHash);
    std::printf("Bullet bodies: %.0f body-ticks per second (mean bottom height %.3f)\n", bulletRate,
                bulletHeight);
-   std::printf("ratio rigid shapes / Bullet: %.2f (goal >= 0.5)\n", engineRate / bulletRate);
-   return 0;
+   // Both sets must end resting on the floor (the engine's within its contact band): a box through the
+   // floor or bounced away would time another fall.
+   const bool resting = engineResting == bodies && bulletResting == bodies;
+   if (resting)
+      std::printf("ratio rigid shapes / Bullet: %.2f (goal >= 0.5)\n", engineRate / bulletRate);
+   else
+      std::printf("no ratio: %u of the engine's and %u of Bullet's %u boxes rest on the floor, not the same "
+                  "work\n",
+                  engineResting, bulletResting, bodies);
+   return resting ? 0 : 1;
 }

@@ -111,9 +111,16 @@ int main(int argc, char** argv)
                (unsigned long long)listSteps);
    std::printf("vector of virtual calls: %.2f ns per object-tick (%llu steps)\n", peerNs,
                (unsigned long long)peerSteps);
-   std::printf("ratio list / vector: %.2f (goal <= 1.5)\n", listNs / peerNs);
+   // Both must call every object's step once a tick in each of their five runs.
+   const U64 expectedSteps = U64(objectCount) * ticks * 5;
+   if (listSteps == expectedSteps && peerSteps == expectedSteps)
+      std::printf("ratio list / vector: %.2f (goal <= 1.5)\n", listNs / peerNs);
+   else
+      std::printf("no ratio: the list made %llu steps, the vector %llu, of %llu, not the same work\n",
+                  (unsigned long long)listSteps, (unsigned long long)peerSteps,
+                  (unsigned long long)expectedSteps);
    std::printf("allocations during the list's ticks: %llu (goal 0)\n", (unsigned long long)listAllocations);
    for (std::unique_ptr<IdleObject>& object : objects)
       object->enableTicking(false);
-   return 0;
+   return listSteps == expectedSteps && peerSteps == expectedSteps ? 0 : 1;
 }

@@ -76,7 +76,7 @@ std::vector<Point3F> boxFaces(const Box3F& box)
    return out;
 }
 
-void compare(const char* type, TSStatic* object, const BulletReference::ReferenceMesh& reference,
+bool compare(const char* type, TSStatic* object, const BulletReference::ReferenceMesh& reference,
              const std::vector<Segment>& segments)
 {
    std::vector<F32> ours(segments.size()), theirs(segments.size());
@@ -106,9 +106,18 @@ void compare(const char* type, TSStatic* object, const BulletReference::Referenc
    }
    const double ourRate = double(segments.size()) / ourSeconds;
    const double theirRate = double(segments.size()) / theirSeconds;
-   std::printf("%-15s %9.0f casts/s  Bullet %9.0f casts/s  time ratio %.2f  %u of %zu hit, %u answered "
-               "differently\n",
-               type, ourRate, theirRate, ourSeconds / theirSeconds, hits, segments.size(), differ);
+   // Segments that graze an edge may be answered either way; more than one in ten thousand means the
+   // two test other triangles.
+   const bool same = differ * 10000 <= segments.size();
+   if (same)
+      std::printf("%-15s %9.0f casts/s  Bullet %9.0f casts/s  time ratio %.2f  %u of %zu hit, %u answered "
+                  "differently\n",
+                  type, ourRate, theirRate, ourSeconds / theirSeconds, hits, segments.size(), differ);
+   else
+      std::printf("%-15s %9.0f casts/s  Bullet %9.0f casts/s  no ratio: %u of %zu answered differently, not "
+                  "the same work\n",
+                  type, ourRate, theirRate, differ, segments.size());
+   return same;
 }
 } // namespace
 
@@ -125,9 +134,10 @@ int main(int argc, char** argv)
    const std::vector<Segment> segments = segmentsOf(count);
    const BulletReference::ReferenceMesh boundsMesh(boxFaces(building->bounds));
    const BulletReference::ReferenceMesh buildingMesh(TSShapeTest::buildingTriangles(*building));
-   std::printf("tsStaticRayBench: %u segments on the building (%zu triangles); goal: time ratio at most 2 for "
-               "Visible Mesh\n",
-               count, TSShapeTest::buildingTriangles(*building).size() / 3);
+   std::printf(
+       "tsStaticRayBench: %u segments on the building (%zu triangles); goal: time ratio at most 2 for "
+       "Visible Mesh\n",
+       count, TSShapeTest::buildingTriangles(*building).size() / 3);
    int status = 0;
    for (const char* type : {"Bounds", "Collision Mesh", "Visible Mesh"})
    {
@@ -143,7 +153,8 @@ int main(int argc, char** argv)
          status = 1;
          break;
       }
-      compare(type, object, std::string(type) == "Bounds" ? boundsMesh : buildingMesh, segments);
+      if (!compare(type, object, std::string(type) == "Bounds" ? boundsMesh : buildingMesh, segments))
+         status = 1;
       object->deleteObject();
    }
    Sim::shutDown();

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -46,8 +47,34 @@ double median(std::vector<double> values)
    return values[values.size() / 2];
 }
 
-/// The engine's way, as the polygon fill runs it; returns the number of triangles.
-U32 triangulateWithSweep(const PolygonGenerator::Polygon& polygon)
+/// Twice the signed area of a triangle.
+double doubleArea(double ax, double ay, double bx, double by, double cx, double cy)
+{
+   return (bx - ax) * (cy - ay) - (cx - ax) * (by - ay);
+}
+
+/// The area the polygon covers: its outer ring's less its holes'.
+double ringsArea(const PolygonGenerator::Polygon& polygon)
+{
+   double total = 0.0;
+   for (size_t r = 0; r < polygon.rings.size(); r++)
+   {
+      const PolygonGenerator::Ring& ring = polygon.rings[r];
+      double twice = 0.0;
+      for (size_t i = 0; i < ring.size(); i++)
+      {
+         const PolygonGenerator::Vertex& a = ring[i];
+         const PolygonGenerator::Vertex& b = ring[(i + 1) % ring.size()];
+         twice += double(a.x) * double(b.y) - double(b.x) * double(a.y);
+      }
+      total += (r == 0 ? 0.5 : -0.5) * std::fabs(twice);
+   }
+   return total;
+}
+
+/// The engine's way, as the polygon fill runs it; returns the number of triangles, and their area
+/// when asked (after the sweep).
+U32 triangulateWithSweep(const PolygonGenerator::Polygon& polygon, double* area = nullptr)
 {
    p2tjs::resetPools(10000);
    std::vector<Vector<U32>> rings;
@@ -66,6 +93,17 @@ U32 triangulateWithSweep(const PolygonGenerator::Polygon& polygon)
    {
       std::fprintf(stderr, "triangulationBench: the sweep failed: %s\n", result.message.chars());
       std::exit(1);
+   }
+   if (area)
+   {
+      *area = 0.0;
+      for (U32 index : context.getTriangles())
+      {
+         const p2tjs::Triangle& t = p2tjs::getTriangle(index);
+         const p2tjs::Point &a = p2tjs::getPoint(t.points[0]), &b = p2tjs::getPoint(t.points[1]),
+                            &c = p2tjs::getPoint(t.points[2]);
+         *area += 0.5 * std::fabs(doubleArea(a.x, a.y, b.x, b.y, c.x, c.y));
+      }
    }
    return context.getTriangles().size();
 }
@@ -105,7 +143,8 @@ size_t countInteriorFaces(CDT& cdt)
    return interior;
 }
 
-size_t triangulateWithCGAL(const PolygonGenerator::Polygon& polygon)
+/// CGAL's way; returns the number of triangles inside, and their area when asked (after the flood).
+size_t triangulateWithCGAL(const PolygonGenerator::Polygon& polygon, double* area = nullptr)
 {
    CDT cdt;
    for (const PolygonGenerator::Ring& ring : polygon.rings)
@@ -116,7 +155,19 @@ size_t triangulateWithCGAL(const PolygonGenerator::Polygon& polygon)
          points.emplace_back(v.x, v.y);
       cdt.insert_constraint(points.begin(), points.end(), true);
    }
-   return countInteriorFaces(cdt);
+   const size_t interior = countInteriorFaces(cdt);
+   if (area)
+   {
+      *area = 0.0;
+      for (CDT::Face_handle face : cdt.finite_face_handles())
+         if (face->info() % 2 == 1)
+         {
+            const Kernel::Point_2 &a = face->vertex(0)->point(), &b = face->vertex(1)->point(),
+                                  &c = face->vertex(2)->point();
+            *area += 0.5 * std::fabs(doubleArea(a.x(), a.y(), b.x(), b.y(), c.x(), c.y()));
+         }
+   }
+   return interior;
 }
 } // namespace
 
@@ -147,6 +198,20 @@ int main(int argc, char** argv)
                HoleVertices, vertices);
    std::printf("triangles: sweep %u, CGAL %zu\n", sweepTriangles, cgalTriangles);
    std::printf("median of %d runs: sweep %.3f ms, CGAL constrained Delaunay %.3f ms\n", runs, sweep, cgal);
+   // Both must cover the polygon: the same triangles, and the same area (the outer ring's less the
+   // holes'), found once more outside the timing.
+   const double polygonArea = ringsArea(polygon);
+   double sweepArea = 0.0, cgalArea = 0.0;
+   triangulateWithSweep(polygon, &sweepArea);
+   triangulateWithCGAL(polygon, &cgalArea);
+   std::printf("area: polygon %.1f, sweep's triangles %.1f, CGAL's %.1f\n", polygonArea, sweepArea, cgalArea);
+   const double slack = 1e-6 * polygonArea;
+   if (sweepTriangles != cgalTriangles || std::fabs(sweepArea - polygonArea) > slack ||
+       std::fabs(cgalArea - polygonArea) > slack)
+   {
+      std::printf("no ratio: the two cover the polygon otherwise, not the same work\n");
+      return 1;
+   }
    std::printf("ratio sweep / CGAL: %.2f\n", sweep / cgal);
-   return sweepTriangles == cgalTriangles ? 0 : 1;
+   return 0;
 }

@@ -168,11 +168,16 @@ struct PlainCity
    }
 };
 
-/// The pixels of the last frame that are not the clear colour.
-U32 drawnPixels(GFXGLDevice* device)
+/// The last frame read back.
+std::unique_ptr<GBitmap> lastFrame(GFXGLDevice* device)
 {
    device->flushRenderTarget();
-   std::unique_ptr<GBitmap> frame(gScreenShot->captureBackBuffer());
+   return std::unique_ptr<GBitmap>(gScreenShot->captureBackBuffer());
+}
+
+/// The pixels of a frame that are not the clear colour.
+U32 drawnPixels(const GBitmap* frame)
+{
    U32 drawn = 0;
    for (U32 y = 0; frame && y < frame->getHeight(); y++)
       for (U32 x = 0; x < frame->getWidth(); x++)
@@ -181,6 +186,12 @@ U32 drawnPixels(GFXGLDevice* device)
          drawn += (pixel[0] | pixel[1] | pixel[2]) != 0;
       }
    return drawn;
+}
+
+/// The pixels where two frames differ by more than one in a channel; all of them when one is missing.
+U32 differingPixels(const GBitmap* a, const GBitmap* b)
+{
+   return a && b ? GLBench::compareFrames(*a, *b, 1).pixels : U32(kWidth * kHeight);
 }
 
 double sceneFrame(GFXDevice* device, PlatformWindow* window)
@@ -227,20 +238,26 @@ int main()
       else
       {
          sceneFrame(device, window);
-         const U32 batchedPixels = drawnPixels(device);
+         const std::unique_ptr<GBitmap> batchedFrame = lastFrame(device);
+         const U32 batchedPixels = drawnPixels(batchedFrame.get());
          def->updateMaterial();
          MatrixF viewProjection = device->projectionMatrix();
          viewProjection.mul(device->worldMatrix());
          PlainCity plain;
          plain.setUp(*def, viewProjection);
          plain.frame();
-         const U32 plainPixels = drawnPixels(device);
+         const std::unique_ptr<GBitmap> plainFrame = lastFrame(device);
          gDisableCVPBatching = true;
          sceneFrame(device, window);
-         const U32 singlePixels = drawnPixels(device);
+         const std::unique_ptr<GBitmap> singleFrame = lastFrame(device);
          gDisableCVPBatching = false;
-         std::printf("pixels drawn: batched %u, one by one %u, plain %u\n", batchedPixels, singlePixels,
-                     plainPixels);
+         const U32 plainDiffer = differingPixels(batchedFrame.get(), plainFrame.get()),
+                   singleDiffer = differingPixels(batchedFrame.get(), singleFrame.get());
+         std::printf(
+             "pixels drawn: batched %u, one by one %u, plain %u; differing from the batched frame: one "
+             "by one %u, plain %u\n",
+             batchedPixels, drawnPixels(singleFrame.get()), drawnPixels(plainFrame.get()), singleDiffer,
+             plainDiffer);
 
          std::vector<double> batchedRuns, singleRuns, plainRuns;
          for (int i = 0; i < kFrames; i++)
@@ -256,9 +273,8 @@ int main()
          U32 vertices = 0;
          for (U32 c = 0; c < CityBatchCategoryCount; c++)
             vertices += def->lastLayout()[c];
-         // The three must draw the same buildings: ratios are printed only when they cover as many
-         // pixels.
-         if (batchedPixels > 0 && batchedPixels == singlePixels && batchedPixels == plainPixels)
+         // The three must draw the same picture: ratios are printed only when their pixels agree.
+         if (batchedPixels > 0 && singleDiffer == 0 && plainDiffer == 0)
             std::printf(
                 "%d buildings (%u vertices, %u runs): batched %.2f ms a frame, one by one %.2f ms, plain "
                 "GL %.2f ms; batched / plain %.2f (goal at most 1.5), one by one / plain %.2f\n",

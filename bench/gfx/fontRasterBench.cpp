@@ -8,7 +8,9 @@
 //
 //   - glyphs per second of a new font populating 0x20-0x7F, and the Greek and Cyrillic ranges,
 //     against FT_Load_Glyph and FT_Render_Glyph over the same codes on a new face of the same
-//     file and size each run, as each engine run has a new font (goal: at most 2 times slower);
+//     file and size each run (the engine's size: a 14-pixel cell over the face's Windows ascent and
+//     descent), as each engine run has a new font (goal: at most 2 times slower); every glyph's box
+//     and advance must match FreeType's for a ratio to be printed;
 //     beside them the same population into a new font whose first sheet already exists, and the
 //     page faults of a run: a new font's first glyph makes its 256 x 256 sheet, whose fresh pages
 //     cost several microseconds each on a virtual machine (the sheet is cleared only as far as
@@ -27,9 +29,11 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -124,6 +128,46 @@ Resource<GFont> freshFont(U32 size)
    return font;
 }
 
+/// The face set to the engine's size 14: a cell of 14 pixels spanning the face's Windows ascent and
+/// descent (its OS/2 table, else its horizontal header), as the engine's fonts are sized.
+bool setEngineSize(FT_Face face, U32 cell)
+{
+   double ascent = face->ascender, descent = -face->descender;
+   const TT_OS2* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+   if (os2 && os2->version != 0xFFFF && os2->usWinAscent + os2->usWinDescent > 0)
+   {
+      ascent = os2->usWinAscent;
+      descent = os2->usWinDescent;
+   }
+   const double em = double(cell) * face->units_per_EM / (ascent + descent);
+   return FT_Set_Char_Size(face, 0, FT_F26Dot6(std::lround(em * 64.0)), 72, 72) == 0;
+}
+
+/// The codes of the range whose glyph in the font has another black box or advance than FreeType's
+/// rendering of the code on the face the plain side ran on: both sides must make the same glyphs.
+U32 otherGlyphs(FT_Face face, GFont* font, U32 first, U32 last)
+{
+   U32 other = 0;
+   for (U32 code = first; code <= last; code++)
+   {
+      const FT_UInt index = FT_Get_Char_Index(face, code);
+      const S32 mapped = font->mappedIndex(code);
+      if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0 ||
+          FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0)
+      {
+         other += mapped >= 0 && font->glyphAt(U32(mapped)).width > 0 ? 1 : 0;
+         continue;
+      }
+      const FT_Bitmap& bitmap = face->glyph->bitmap;
+      other += mapped < 0 || font->glyphAt(U32(mapped)).width != bitmap.width ||
+                       font->glyphAt(U32(mapped)).height != bitmap.rows ||
+                       font->glyphAt(U32(mapped)).xIncrement != S32((face->glyph->advance.x + 32) >> 6)
+                   ? 1
+                   : 0;
+   }
+   return other;
+}
+
 void populate(GFont* font, U32 first, U32 last)
 {
    for (U32 code = first; code <= last; code++)
@@ -144,7 +188,7 @@ struct FreeTypeRuns
             std::printf("cannot open %s\n", kFaceFile);
             std::exit(1);
          }
-         FT_Set_Pixel_Sizes(face, 0, 14);
+         setEngineSize(face, 14);
       }
    }
    ~FreeTypeRuns()
@@ -196,6 +240,7 @@ int main()
       return 1;
    }
 
+   int status = 0;
    const Range ranges[] = {{"ASCII 0x20-0x7F", 0x20, 0x7F},
                            {"Greek 0x391-0x3C9", 0x391, 0x3C9},
                            {"Cyrillic 0x410-0x44F", 0x410, 0x44F}};
@@ -220,6 +265,14 @@ int main()
           {[&] { populate(fonts[run++], range.first, range.last); },
            [&] { populate(sheeted[sheetedRun++], range.first, range.last); }, std::ref(freeType)});
       const Timing& engine = timings[0];
+      const U32 other = otherGlyphs(freeType.faces[0], fonts[0], range.first, range.last);
+      if (other > 0)
+      {
+         std::printf("%-21s no ratio: %u of %u glyphs differ from FreeType's, not the same work\n",
+                     range.name, other, glyphs);
+         status = 1;
+         continue;
+      }
       const Timing& withSheet = timings[1];
       const Timing& plain = timings[2];
       std::printf("%-21s %14.0f %12.0f %6.2f %6.2f | %17.0f %6.2f | %5.1f / %5.1f\n", range.name,
@@ -261,5 +314,5 @@ int main()
    Platform::destroyFontDeviceContext();
    Korvex::FS::mountSystem().unmount(volume.get());
    std::filesystem::remove_all(folder);
-   return 0;
+   return status;
 }

@@ -114,6 +114,43 @@ double psnr(const U8* a, const U8* b, size_t count)
    return sum == 0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / (sum / double(count)));
 }
 
+int gStatus = 0;
+
+/// Whether ours and the peer's decoding of one file agree: the same size, and the same colours (a
+/// JPEG within 40 dB, decoders rounding their transforms apart); prints why not.
+bool samePicture(const char* what, GBitmap& ours, const U8* theirs, int width, int height, int channels,
+                 bool lossy)
+{
+   if (S32(ours.getWidth()) != width || S32(ours.getHeight()) != height || ours.getBytesPerPixel() < 3 ||
+       channels < 3)
+   {
+      std::printf("%-28s no ratio: ours %u x %u, stb_image %d x %d, not the same work\n", what,
+                  ours.getWidth(), ours.getHeight(), width, height);
+      return false;
+   }
+   double sum = 0.0;
+   size_t differing = 0;
+   for (int y = 0; y < height; y++)
+      for (int x = 0; x < width; x++)
+      {
+         const U8* a = ours.getAddress(x, y);
+         const U8* b = theirs + (size_t(y) * width + x) * channels;
+         for (int c = 0; c < 3; c++)
+         {
+            const double d = double(a[c]) - double(b[c]);
+            sum += d * d;
+            differing += d != 0.0 ? 1 : 0;
+         }
+      }
+   const double agreement =
+       sum == 0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / (sum / (3.0 * width * height)));
+   if (lossy ? agreement >= 40.0 : differing == 0)
+      return true;
+   std::printf("%-28s no ratio: %zu channels differ from stb_image's (%.1f dB), not the same work\n", what,
+               differing, agreement);
+   return false;
+}
+
 void printRatio(const char* what, double ours, double peer, const char* peerName, double pixels)
 {
    std::printf("%-28s ours %7.1f MPixel/s   %-16s %7.1f MPixel/s   ratio %.2f\n", what, pixels / ours / 1e6,
@@ -173,10 +210,22 @@ void benchReaders(const std::string& folder, U32 side)
              ok = ok && data;
              stbi_image_free(data);
           });
-      if (!ok)
+      // Both must read the same picture: one decoding of each compared, outside the times.
+      MemStream stream(U32(bytes.size()), bytes.data(), true, false);
+      GBitmap decoded;
+      const bool read = decoded.readBitmap(extension, stream);
+      int w = 0, h = 0, n = 0;
+      stbi_uc* theirs = stbi_load_from_memory(bytes.data(), int(bytes.size()), &w, &h, &n, 0);
+      if (!ok || !read || !theirs)
+      {
          std::printf("%-28s a reader failed\n", kind.name);
-      else
+         gStatus = 1;
+      }
+      else if (samePicture(kind.name, decoded, theirs, w, h, n, std::strstr(kind.file, ".jpg") != nullptr))
          printRatio(kind.name, ours, peer, "stb_image", pixels);
+      else
+         gStatus = 1;
+      stbi_image_free(theirs);
    }
 }
 
@@ -236,11 +285,20 @@ void benchDXT(U32 side)
                oursCompared[i] = 255;
          char label[64];
          std::snprintf(label, sizeof(label), "%s compress", kind.name);
-         printRatio(label, oursTime, peerTime, mode == STB_DXT_NORMAL ? "stb_dxt" : "stb_dxt (high)", pixels);
-         std::printf("%-28s PSNR ours %.1f dB, %s %.1f dB\n", "",
-                     psnr(oursCompared.data(), source.data(), source.size()),
-                     mode == STB_DXT_NORMAL ? "stb_dxt" : "stb_dxt (high)",
-                     psnr(peerDecoded.data(), source.data(), source.size()));
+         const double oursPsnr = psnr(oursCompared.data(), source.data(), source.size());
+         const double peerPsnr = psnr(peerDecoded.data(), source.data(), source.size());
+         // Both must compress the whole picture: every block of it, decoding to it within 30 dB.
+         if (ours.size() == peer.size() && oursPsnr >= 30.0 && peerPsnr >= 30.0)
+            printRatio(label, oursTime, peerTime, mode == STB_DXT_NORMAL ? "stb_dxt" : "stb_dxt (high)",
+                       pixels);
+         else
+         {
+            std::printf("%-28s no ratio: %zu bytes of blocks against %zu, not the same work\n", label,
+                        ours.size(), peer.size());
+            gStatus = 1;
+         }
+         std::printf("%-28s PSNR ours %.1f dB, %s %.1f dB\n", "", oursPsnr,
+                     mode == STB_DXT_NORMAL ? "stb_dxt" : "stb_dxt (high)", peerPsnr);
       }
    }
 }
@@ -276,7 +334,30 @@ void benchPNGWrite(U32 side)
           stbi_write_png_to_func(appendBytes, &peerBytes, int(side), int(side), 3, bitmap.getBits(),
                                  int(side * 3));
        });
-   printRatio("PNG write (RGB, level 6)", ours, peer, "stb_image_write", double(side) * side);
+   // Both files must hold the picture: each read back by stb_image, outside the times.
+   MemStream written(1 << 20, true, true);
+   bitmap.writeBitmap("png", written, 6);
+   U32 lost = 0;
+   for (const auto& [data, size] :
+        {std::pair<const U8*, size_t>(static_cast<const U8*>(written.getBuffer()), written.tell()),
+         std::pair<const U8*, size_t>(peerBytes.data(), peerBytes.size())})
+   {
+      int w = 0, h = 0, n = 0;
+      stbi_uc* back = stbi_load_from_memory(data, int(size), &w, &h, &n, 3);
+      lost += back && w == int(side) && h == int(side) &&
+                      std::memcmp(back, bitmap.getBits(), size_t(side) * side * 3) == 0
+                  ? 0
+                  : 1;
+      stbi_image_free(back);
+   }
+   if (lost == 0)
+      printRatio("PNG write (RGB, level 6)", ours, peer, "stb_image_write", double(side) * side);
+   else
+   {
+      std::printf("%-28s no ratio: %u of the two files do not read back as the picture, not the same work\n",
+                  "PNG write (RGB, level 6)", lost);
+      gStatus = 1;
+   }
    std::printf("%-28s size ours %u bytes, stb_image_write %zu bytes, ratio %.2f\n", "", oursSize,
                peerBytes.size(), double(oursSize) / double(peerBytes.size()));
 }
@@ -299,5 +380,5 @@ int main(int argc, char** argv)
    benchDXT(side);
    benchPNGWrite(side);
    std::filesystem::remove_all(folderTemplate);
-   return 0;
+   return gStatus;
 }

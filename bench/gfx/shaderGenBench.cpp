@@ -158,6 +158,7 @@ int main(int argc, char** argv)
    GFXTest::RecordingDevice device;
    device.adapterType = OpenGL;
 
+   int status = 0;
    std::vector<F64> ratios;
    F64 totalGeneration = 0;
    F64 totalDriver = 0;
@@ -198,7 +199,8 @@ int main(int argc, char** argv)
             std::vector<F64> compile;
             for (U32 run = 0; run < runs; run++)
                compile.push_back(compileAndDraw(gl, vertex, pixel));
-            driver = median(compile);
+            // Every run must have built and drawn the generated files; a run that failed compiled less.
+            driver = *std::min_element(compile.begin(), compile.end()) > 0 ? median(compile) : -1.0;
          }
          const F64 generated = median(generation);
          totalGeneration += generated;
@@ -208,6 +210,12 @@ int main(int argc, char** argv)
             ratios.push_back(generated / driver);
             std::printf("%-44s %9.3f ms %11.3f ms %7.1f%%\n", c.name.c_str(), generated * 1e3, driver * 1e3,
                         100.0 * generated / driver);
+         }
+         else if (gl.ready())
+         {
+            std::printf("%-44s %9.3f ms, no ratio: the driver did not build the files\n", c.name.c_str(),
+                        generated * 1e3);
+            status = 1;
          }
          else
             std::printf("%-44s %9.3f ms\n", c.name.c_str(), generated * 1e3);
@@ -289,5 +297,5 @@ int main(int argc, char** argv)
    written += count - U32(before.size());
    std::printf("second process: %u shader files written of %u (goal 0)\n", written, count);
    std::filesystem::remove_all(folder);
-   return 0;
+   return status;
 }

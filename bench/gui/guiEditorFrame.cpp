@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -80,10 +81,49 @@ int main()
    }
    const double plainMs = GLBench::median(plainRuns) * 1000.0,
                 editorMs = GLBench::median(editorRuns) * 1000.0;
-   std::printf(
-       "guiEditorFrame: %d controls at %d x %d: with the editor (%d selected, 20 guides) %.2f ms a frame, "
-       "without %.2f ms, ratio %.2f (goal at most 1.5)\n",
-       kControls, kWidth, kHeight, kSelected, editorMs, plainMs, editorMs / plainMs);
+   // Both frames must draw the whole GUI: the GUI alone shows all 500 tiles, and wherever the editor's
+   // frame shows the GUI's colours (not its handles, lines and guides) it shows the GUI alone's pixel.
+   const auto shot = [&]
+   {
+      canvas->renderFrame(false, true);
+      gGL.glFinish();
+      return GLBench::backBuffer(GFXDevice::get(), canvas->platformWindow());
+   };
+   Con::evaluateScript("Screen.add(Root);");
+   const std::unique_ptr<GBitmap> plainImage = shot();
+   Con::evaluateScript("Ed.add(Root); Screen.add(Ed); Ed.setContentControl(Root);");
+   const std::unique_ptr<GBitmap> editorImage = shot();
+   Con::evaluateScript("Screen.remove(Ed);");
+   const auto isTile = [](const U8* p) { return p[0] == 90 && p[1] == 120 && p[2] == 160; };
+   const auto isGui = [&](const U8* p) { return isTile(p) || (p[0] == 30 && p[1] == 30 && p[2] == 30); };
+   U32 tiles = 0, editorTiles = 0, otherwise = U32(kWidth * kHeight);
+   if (plainImage && editorImage && S32(plainImage->getWidth()) == kWidth &&
+       S32(editorImage->getWidth()) == kWidth)
+   {
+      otherwise = 0;
+      for (U32 y = 0; y < U32(kHeight); y++)
+         for (U32 x = 0; x < U32(kWidth); x++)
+         {
+            const U8* alone = plainImage->getAddress(x, y);
+            const U8* edited = editorImage->getAddress(x, y);
+            tiles += isTile(alone) ? 1 : 0;
+            editorTiles += isTile(edited) ? 1 : 0;
+            otherwise += isGui(edited) && std::memcmp(alone, edited, 3) != 0 ? 1 : 0;
+         }
+   }
+   const U32 allTiles = U32(kControls) * 40 * 20;
+   const bool same = tiles == allTiles && editorTiles > 0 && otherwise == 0;
+   if (same)
+      std::printf(
+          "guiEditorFrame: %d controls at %d x %d: with the editor (%d selected, 20 guides) %.2f ms a frame, "
+          "without %.2f ms, ratio %.2f (goal at most 1.5)\n",
+          kControls, kWidth, kHeight, kSelected, editorMs, plainMs, editorMs / plainMs);
+   else
+      std::printf(
+          "guiEditorFrame: with the editor %.2f ms a frame, without %.2f ms, no ratio: the GUI alone shows "
+          "%u of %u tile pixels, the editor's frame %u pixels of the GUI's colours elsewhere, not the same "
+          "work\n",
+          editorMs, plainMs, tiles, allTiles, otherwise);
    PlainFrame::shutDown();
-   return 0;
+   return same ? 0 : 1;
 }

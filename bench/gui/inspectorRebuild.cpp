@@ -9,9 +9,12 @@
 #include "console/consoleTypes.h"
 #include "gui/editor/inspector/guiInspector.h"
 #include "gui/editor/inspector/guiInspectorField.h"
+#include "gui/editor/inspector/guiInspectorGroup.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -94,8 +97,27 @@ int main()
    }
    const double inspector = median(inspectorRuns);
    const double rows = median(plainRuns);
+   // Both must show the 100 fields: the inspector a row for each "valueN", the stack a name and a value
+   // text for each, counted once more outside the times.
+   Con::evaluateScript("Insp.inspect(BenchThing);");
+   U32 fieldRows = 0;
+   if (GuiInspector* shown = Sim::lookupObjectOf<GuiInspector>("Insp"))
+      for (GuiInspectorGroup* group : shown->getGroups())
+         for (const SimObjectPtr<GuiInspectorField>& row : group->getRows())
+            fieldRows += row && row->getField() && std::strncmp(row->getField()->name, "value", 5) == 0;
+   Con::evaluateScript("Insp.inspect(0);");
+   Con::evaluateScript(plain.c_str());
+   const U32 textRows = U32(std::atoi(Con::evaluateScript("return Rows.getCount();")));
+   Con::evaluateScript("Rows.delete();");
    std::printf("inspect %d fields and draw the first frame: %.2f ms (goal < 16)\n", kFields, inspector);
    std::printf("build and draw %d plain text rows: %.2f ms\n", kFields, rows);
-   std::printf("inspector / plain rows: %.2f (goal <= 3)\n", rows > 0 ? inspector / rows : 0.0);
+   if (fieldRows == U32(kFields) && textRows == U32(2 * kFields))
+      std::printf("inspector / plain rows: %.2f (goal <= 3)\n", rows > 0 ? inspector / rows : 0.0);
+   else
+   {
+      std::printf("no ratio: the inspector shows %u field rows, the stack %u texts, not the same work\n",
+                  fieldRows, textRows);
+      return 1;
+   }
    return 0;
 }

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -269,12 +270,22 @@ int main()
       pangoRuns.push_back(secondsSince(start));
    }
    const double markupMs = median(markupRuns) * 1000.0, pangoMs = median(pangoRuns) * 1000.0;
-   std::printf("markupLayout: %zu bytes of text in %zu paragraphs (%zu colour changes) at %d pixels: markup "
-               "control %.2f ms (%d lines), Pango %.2f ms (%d lines), ratio %.2f (goal at most 1.5)\n",
-               text.plainBytes, text.paragraphs.size(), text.colourChanges, kWidth, markupMs, markupLines,
-               pangoMs, pangoLines, markupMs / pangoMs);
+   // Both must lay the whole text out at the width: as many lines within one in twenty, since the two
+   // measure words apart (Pango's scaled size and its own shaping make some a pixel wider), which moves
+   // breaks.
+   const bool same = markupLines > 0 && std::abs(markupLines - pangoLines) * 20 <= markupLines;
+   if (same)
+      std::printf(
+          "markupLayout: %zu bytes of text in %zu paragraphs (%zu colour changes) at %d pixels: markup "
+          "control %.2f ms (%d lines), Pango %.2f ms (%d lines), ratio %.2f (goal at most 1.5)\n",
+          text.plainBytes, text.paragraphs.size(), text.colourChanges, kWidth, markupMs, markupLines, pangoMs,
+          pangoLines, markupMs / pangoMs);
+   else
+      std::printf("markupLayout: markup control %.2f ms (%d lines), Pango %.2f ms (%d lines), no ratio: the "
+                  "two break the text otherwise, not the same work\n",
+                  markupMs, markupLines, pangoMs, pangoLines);
    control->deleteObject();
    Sim::shutDown();
    GFXDevice::destroyCurrent();
-   return 0;
+   return same ? 0 : 1;
 }

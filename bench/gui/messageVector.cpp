@@ -127,13 +127,20 @@ int main()
    chat->detach();
    const double s = GLBench::median(smallRuns), l = GLBench::median(largeRuns),
                 p = GLBench::median(plainRuns);
-   std::printf(
-       "messageVector: attaching 10,000 wrapped lines (%zu rows; the plain wrap %zu): %.1f ms, the font's "
-       "widths alone %.1f ms, ratio %.2f (goal at most 2)\n",
-       rows, plainRows, s, p, s / p);
+   // The plain wrap must break the lines into the rows the view built.
+   if (rows == plainRows && rows > 0)
+      std::printf(
+          "messageVector: attaching 10,000 wrapped lines (%zu rows; the plain wrap %zu): %.1f ms, the font's "
+          "widths alone %.1f ms, ratio %.2f (goal at most 2)\n",
+          rows, plainRows, s, p, s / p);
+   else
+      std::printf(
+          "messageVector: attaching 10,000 wrapped lines %.1f ms, the font's widths alone %.1f ms, no "
+          "ratio: %zu rows against the plain wrap's %zu, not the same work\n",
+          s, p, rows, plainRows);
    std::printf("messageVector: 20,000 lines %.1f ms, %.2f times 10,000 (goal at most 2.2)\n", l, l / s);
    Sim::shutDown();
    PlatformWindowManager::destroySingleton();
    GFXDevice::destroyCurrent();
-   return 0;
+   return rows == plainRows && rows > 0 ? 0 : 1;
 }

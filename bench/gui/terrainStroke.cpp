@@ -29,6 +29,10 @@ struct Run
 {
    double strokeSeconds = 0.0, plainSeconds = 0.0, undoSeconds = 0.0, redoSeconds = 0.0;
    U32 recorded = 0, longestChain = 0;
+   /// Height-map vertices where the plain loop left another height than the stroke.
+   U32 differing = 0;
+   /// The largest difference, in steps of the map.
+   U32 largest = 0;
 };
 
 /// The mouse position of a step: a diagonal from (50, 50) to (extent - 50, extent - 50).
@@ -51,7 +55,7 @@ Run stroke(const std::vector<TerrainBlock*>& blocks, F32 extent)
 {
    Run run;
    UndoManager* manager = Sim::lookupObjectOf<UndoManager>("EUndoManager");
-   std::vector<std::vector<U16>> original;
+   std::vector<std::vector<U16>> original, stroked;
    for (TerrainBlock* block : blocks)
       original.emplace_back(block->file()->heightMap().begin(), block->file()->heightMap().end());
 
@@ -83,6 +87,8 @@ Run stroke(const std::vector<TerrainBlock*>& blocks, F32 extent)
       editor.endUndoSelection();
       editor.flushGridUpdate(false);
       run.strokeSeconds = ConsoleBench::secondsSince(start);
+      for (TerrainBlock* block : blocks)
+         stroked.emplace_back(block->file()->heightMap().begin(), block->file()->heightMap().end());
 
       const ConsoleBench::Clock::time_point undoStart = ConsoleBench::Clock::now();
       manager->undo();
@@ -140,6 +146,21 @@ Run stroke(const std::vector<TerrainBlock*>& blocks, F32 extent)
       block->refreshGrid(min, max, false);
    }
    run.plainSeconds = ConsoleBench::secondsSince(plainStart);
+   // The plain loop must raise the vertices the stroke raised, by as much: within half a height unit
+   // (16 steps of the map). The stroke keeps a step's heights unrounded for the step's repeat where the
+   // plain loop reads them back rounded from the map, so the two drift apart by up to a step a step
+   // where the brush passes many times; a vertex the plain loop leaves alone moves by whole units.
+   for (U32 i = 0; i < blocks.size(); i++)
+   {
+      const auto& heights = blocks[i]->file()->heightMap();
+      for (size_t k = 0; k < stroked[i].size(); k++)
+      {
+         const int apart =
+             k < size_t(heights.size()) ? std::abs(int(heights[k]) - int(stroked[i][k])) : 65536;
+         run.largest = std::max(run.largest, U32(apart));
+         run.differing += apart <= 16 ? 0 : 1;
+      }
+   }
 
    for (U32 i = 0; i < blocks.size(); i++)
    {
@@ -151,12 +172,22 @@ Run stroke(const std::vector<TerrainBlock*>& blocks, F32 extent)
    return run;
 }
 
-void print(const char* what, const Run& run)
+/// Prints the run; false when the plain loop left other heights than the stroke.
+bool print(const char* what, const Run& run)
 {
-   std::printf("%s: stroke %.1f ms, plain loop %.1f ms, ratio %.2f (goal <= 2); undo %.1f ms, redo %.1f ms "
-               "(goal < 50 each); %u vertices recorded, longest bucket chain %u\n",
-               what, run.strokeSeconds * 1e3, run.plainSeconds * 1e3, run.strokeSeconds / run.plainSeconds,
-               run.undoSeconds * 1e3, run.redoSeconds * 1e3, run.recorded, run.longestChain);
+   if (run.differing == 0)
+      std::printf(
+          "%s: stroke %.1f ms, plain loop %.1f ms, ratio %.2f (goal <= 2); undo %.1f ms, redo %.1f ms "
+          "(goal < 50 each); %u vertices recorded, longest bucket chain %u; heights at most %u steps apart\n",
+          what, run.strokeSeconds * 1e3, run.plainSeconds * 1e3, run.strokeSeconds / run.plainSeconds,
+          run.undoSeconds * 1e3, run.redoSeconds * 1e3, run.recorded, run.longestChain, run.largest);
+   else
+      std::printf(
+          "%s: stroke %.1f ms, plain loop %.1f ms, no ratio: %u vertices end more than 16 steps apart (up "
+          "to %u), not the same work; undo %.1f ms, redo %.1f ms (goal < 50 each)\n",
+          what, run.strokeSeconds * 1e3, run.plainSeconds * 1e3, run.differing, run.largest,
+          run.undoSeconds * 1e3, run.redoSeconds * 1e3);
+   return run.differing == 0;
 }
 } // namespace
 
@@ -176,7 +207,7 @@ int main()
       std::printf("could not load %s\n", big.c_str());
       return 1;
    }
-   print("one 1024 x 1024 block", stroke({whole}, 1024.0f));
+   bool same = print("one 1024 x 1024 block", stroke({whole}, 1024.0f));
    whole->deleteObject();
 
    std::vector<TerrainBlock*> quarters;
@@ -193,6 +224,6 @@ int main()
       }
       quarters.push_back(block);
    }
-   print("four 512 x 512 blocks", stroke(quarters, 1024.0f));
-   return 0;
+   same = print("four 512 x 512 blocks", stroke(quarters, 1024.0f)) && same;
+   return same ? 0 : 1;
 }

@@ -20,12 +20,23 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace
 {
 using Clock = std::chrono::steady_clock;
 const int kRuns = 5;
+
+/// An object's row as the tree shows it: id, class and name, the class alone when unnamed.
+void walkLabel(SimObject* object, char* label, size_t size)
+{
+   if (object->getName() && *object->getName())
+      std::snprintf(label, size, "%d: %s - %s", S32(object->getId()), object->getClassName(),
+                    object->getName());
+   else
+      std::snprintf(label, size, "%d: %s", S32(object->getId()), object->getClassName());
+}
 
 template<class Work> double medianMs(Work work)
 {
@@ -86,12 +97,24 @@ int main()
           char label[256];
           for (U32 i = 0; i < group->size(); i++)
           {
-             SimObject* object = group->at(i);
-             std::snprintf(label, sizeof(label), "%d: %s - %s", S32(object->getId()), object->getClassName(),
-                           object->getName() ? object->getName() : "");
+             walkLabel(group->at(i), label, sizeof(label));
              sink = sink + (font ? font->textWidth(label) : 0);
           }
        });
+
+   // The walk must format what the tree shows: every member's row, its text the walk's label, checked
+   // outside the times.
+   U32 sameRows = 0;
+   for (const GuiTreeViewCtrl::TreeItem* item : tree->visibleItems())
+   {
+      SimObject* object = item ? item->getObject() : nullptr;
+      if (!object || object->getGroup() != group)
+         continue;
+      char shown[256], label[256];
+      tree->getDisplayText(item, sizeof(shown), shown);
+      walkLabel(object, label, sizeof(label));
+      sameRows += std::strcmp(shown, label) == 0 ? 1 : 0;
+   }
 
    GuiListBoxCtrl* list = new GuiListBoxCtrl();
    list->registerWithSim();
@@ -103,10 +126,15 @@ int main()
    std::printf("tree open of %u objects (%zu rows): %.2f ms\n", opened, rows, open);
    std::printf("rebuild after one insertion: %.2f ms\n", rebuild);
    std::printf("plain walk formatting and measuring the labels: %.2f ms\n", walk);
-   std::printf("open / walk: %.2f (goal <= 3), rebuild / walk: %.2f (goal <= 3)\n", open / walk,
-               rebuild / walk);
+   const bool same = sameRows == group->size();
+   if (same)
+      std::printf("open / walk: %.2f (goal <= 3), rebuild / walk: %.2f (goal <= 3)\n", open / walk,
+                  rebuild / walk);
+   else
+      std::printf("no ratio: %u of %u members' rows show the walk's label, not the same work\n", sameRows,
+                  group->size());
    std::printf("list box mirroring 2,000 objects, one frame: %.2f ms (%d items)\n", mirror,
                list->itemCount());
    profile->decLoadCount();
-   return 0;
+   return same ? 0 : 1;
 }

@@ -242,12 +242,20 @@ int main()
          const double viewMs = GLBench::median(viewRuns) * 1e3, directMs = GLBench::median(directRuns) * 1e3;
          const double viewCpuMs = GLBench::median(viewCpu) * 1e3,
                       directCpuMs = GLBench::median(directCpu) * 1e3;
-         std::printf(
-             "tsView: reference scene at %d x %d: 3D view %.3f ms a frame, renderView %.3f ms, ratio %.3f "
-             "(goal at most 1.1; medians of %d runs of %d frames)\n",
-             size.x, size.y, viewMs, directMs, viewMs / directMs, kRuns, kFramesPerRun);
-         std::printf("tsView: CPU time a frame: 3D view %.3f ms, renderView %.3f ms, ratio %.3f\n", viewCpuMs,
-                     directCpuMs, viewCpuMs / directCpuMs);
+         if (good)
+         {
+            std::printf(
+                "tsView: reference scene at %d x %d: 3D view %.3f ms a frame, renderView %.3f ms, ratio %.3f "
+                "(goal at most 1.1; medians of %d runs of %d frames)\n",
+                size.x, size.y, viewMs, directMs, viewMs / directMs, kRuns, kFramesPerRun);
+            std::printf("tsView: CPU time a frame: 3D view %.3f ms, renderView %.3f ms, ratio %.3f\n",
+                        viewCpuMs, directCpuMs, viewCpuMs / directCpuMs);
+         }
+         else
+            std::printf(
+                "tsView: 3D view %.3f ms a frame, renderView %.3f ms, no ratio: the two frames differ, not "
+                "the same work\n",
+                viewMs, directMs);
 
          SceneManager::getSceneRenderSignal().removeDelegate(&lights, &LightsDuringRenders::onRender);
          canvas->setContent(nullptr);

@@ -24,6 +24,8 @@
 #include "scene/sceneManager.h"
 
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <vector>
 
 namespace
@@ -170,7 +172,9 @@ int main()
       std::fprintf(stderr, "worldEditorSelection: the band took %u objects, the visit %zu, of %u\n", banded,
                    visited, kObjects);
 
-   // Adding to and emptying a selection and a plain set.
+   // Adding to and emptying a selection and a plain set; afterwards, outside the times, each must take
+   // all 10,000.
+   U32 selectionHeld = 0, plainHeld = 0;
    WorldEditorSelection* selection = new WorldEditorSelection;
    selection->registerWithSim();
    SimSet* plain = new SimSet;
@@ -181,8 +185,20 @@ int main()
       selectionRuns.push_back(addAndClearMs(selection, objects));
       plainRuns.push_back(addAndClearMs(plain, objects));
    }
+   for (SceneObject* object : objects)
+   {
+      selection->addObject(object);
+      plain->addObject(object);
+   }
+   selectionHeld = selection->size();
+   plainHeld = plain->size();
+   selection->removeAllObjects();
+   plain->removeAllObjects();
 
-   // One move step of all of them.
+   // One move step of all of them; each run's loop moves them back, so they end where they began.
+   std::vector<Point3F> placedAt;
+   for (SceneObject* object : objects)
+      placedAt.push_back(object->transformRef().getPosition());
    for (SceneObject* object : objects)
       selection->addObject(object);
    const Point3F step(0.01f, 0.0f, 0.0f);
@@ -202,6 +218,9 @@ int main()
       loopRuns.push_back(GLBench::secondsSince(start) * 1000.0);
    }
    selection->removeAllObjects();
+   U32 movedAway = 0;
+   for (size_t i = 0; i < objects.size(); i++)
+      movedAway += (objects[i]->transformRef().getPosition() - placedAt[i]).len() > 1e-3f ? 1 : 0;
 
    // The editor's frame of icons beside the same quads drawn by a plain control, taking turns.
    IconQuads* quads = new IconQuads;
@@ -224,24 +243,65 @@ int main()
       editor->setVisible(true);
    }
 
+   // The quads must show the editor's icons: one frame of each compared. The editor also draws its
+   // axes in the lower left corner (two lines of 15 pixels), which the quads leave out: that corner is
+   // blanked in both before they are compared.
+   const auto shot = [&]
+   {
+      canvas->renderFrame(false, true);
+      gGL.glFinish();
+      std::unique_ptr<GBitmap> image = GLBench::backBuffer(GFXDevice::get(), canvas->platformWindow());
+      for (U32 y = U32(kHeight) - 64; image && y < U32(kHeight); y++)
+         for (U32 x = 0; x < 48; x++)
+            std::memset(image->getAddress(x, y), 0, 3);
+      return image;
+   };
+   const std::unique_ptr<GBitmap> editorImage = shot();
+   editor->setVisible(false);
+   quads->setVisible(true);
+   const std::unique_ptr<GBitmap> quadsImage = shot();
+   quads->setVisible(false);
+   editor->setVisible(true);
+   const U32 iconsDiffer = editorImage && quadsImage
+                               ? GLBench::compareFrames(*editorImage, *quadsImage, 1).pixels
+                               : U32(kWidth * kHeight);
+
    const double b = GLBench::median(bandRuns), v = GLBench::median(visitRuns);
    const double s = GLBench::median(selectionRuns), p = GLBench::median(plainRuns);
    const double m = GLBench::median(moveRuns), l = GLBench::median(loopRuns);
    const double e = GLBench::median(editorFrames), q = GLBench::median(quadFrames);
-   std::printf("worldEditorSelection: a rubber band over %u objects %.2f ms, the container's frustum visit "
-               "%.2f ms, ratio %.2f (goal at most 3)\n",
-               kObjects, b, v, b / v);
-   std::printf("worldEditorSelection: adding and clearing %u objects %.1f ms, a plain SimSet %.1f ms, ratio "
-               "%.2f (goal at most 2)\n",
-               kObjects, s, p, s / p);
-   std::printf(
-       "worldEditorSelection: one move step of %u objects %.2f ms, a setTransform loop %.2f ms, ratio "
-       "%.2f (goal at most 1.5)\n",
-       kObjects, m, l, m / l);
-   std::printf("worldEditorSelection: an editor frame of %u icons at %d x %d %.2f ms, the draw utility's "
-               "quads %.2f ms, ratio %.2f (goal at most 1.5)\n",
-               quads->rects.size() ? U32(quads->rects.size()) : 0u, kWidth, kHeight, e, q, e / q);
+   // Each ratio only when its two sides did the same work.
+   int status = 0;
+   const auto row = [&status](bool same, const std::string& what, double ours, double peer, const char* goal,
+                              const char* why)
+   {
+      if (same)
+         std::printf("worldEditorSelection: %s: %.2f ms against %.2f ms, ratio %.2f (goal %s)\n",
+                     what.c_str(), ours, peer, ours / peer, goal);
+      else
+      {
+         std::printf("worldEditorSelection: %s: %.2f ms against %.2f ms, no ratio: %s, not the same work\n",
+                     what.c_str(), ours, peer, why);
+         status = 1;
+      }
+   };
+   const std::string objectCount = std::to_string(kObjects);
+   row(banded == kObjects && visited == kObjects,
+       "a rubber band over " + objectCount + " objects, the container's frustum visit", b, v, "at most 3",
+       "the two took other objects");
+   row(selectionHeld == kObjects && plainHeld == kObjects,
+       "adding and clearing " + objectCount + " objects, a plain SimSet", s, p, "at most 2",
+       "a set did not take them all");
+   row(movedAway == 0, "one move step of " + objectCount + " objects, a setTransform loop", m, l,
+       "at most 1.5", "the step and the loop moved them by other amounts");
+   row(iconsDiffer == 0 && !quads->rects.empty(),
+       "an editor frame of " + std::to_string(quads->rects.size()) +
+           " icons at 1024 x 768, the draw utility's quads",
+       e, q, "at most 1.5", "the quads show other pixels");
+   if (iconsDiffer)
+      std::printf("worldEditorSelection: %u pixels differ between the editor's icons and the quads\n",
+                  iconsDiffer);
    PlainFrame::shutDown();
    SceneManager::destroyGlobal();
-   return 0;
+   return status;
 }

@@ -170,10 +170,19 @@ int main(int argc, char** argv)
                bruteSubmitted);
    std::printf("plain frustum test    : %8.3f ms, %5u objects inside the six planes\n", plain * 1000.0,
                plainKept);
-   std::printf("scene / brute render  : %.2f\n", render / bruteRender);
+   // The brute render must submit what the plain test keeps, and the zones a part of it: what they cull
+   // beyond the frustum is their saving, not less work of another kind.
+   const bool same = submitted > 0 && submitted <= bruteSubmitted && bruteSubmitted == plainKept;
+   if (same)
+      std::printf("scene / brute render  : %.2f\n", render / bruteRender);
+   else
+      std::printf(
+          "scene / brute render  : no ratio: %u submitted through the zones, %u by the brute render, %u "
+          "inside the planes\n",
+          submitted, bruteSubmitted, plainKept);
 
    for (auto& object : owned)
       scene.extractObject(object.get());
    pass->deleteObject();
-   return 0;
+   return same ? 0 : 1;
 }

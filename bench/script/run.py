@@ -99,6 +99,11 @@ def extra_rows(vl2, lua, runs, folder):
     try:
         empty = [vl2 + [os.path.join(HERE, "empty.cs")], [lua, os.path.join(HERE, "empty.lua")]]
         full = [vl2 + [os.path.join(HERE, "memory_globals.cs")], [lua, os.path.join(HERE, "memory_globals.lua")]]
+        # Both must hold the same table: each program's result line, from one run outside the peaks.
+        held = [run_once(command, folder)[1] for command in full]
+        if held[0] != ["result 199999"] or held[1] != held[0]:
+            print("%-12s MISMATCH: vl2 %r, lua %r" % ("globals_mem", held[0], held[1]))
+            return False
         grown = []
         for base, command in zip(empty, full):
             base_peak = statistics.median(peak_kib(base) for _ in range(max(runs // 3, 1)))

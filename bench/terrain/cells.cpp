@@ -279,7 +279,14 @@ int run(GFXDevice* device, PlatformWindow* window)
          std::printf("every leaf: %u cells, %llu triangles (plain draw %d): cells %.2f ms, plain %.2f ms\n",
                      cells, static_cast<unsigned long long>(triangles), int(draws.indexCount / 3),
                      engine * 1000.0, plain * 1000.0);
-         std::printf("ratio: %.2f (goal 1.3)\n", engine / plain);
+         if (differing == 0 && drawn > 0)
+            std::printf("ratio: %.2f (goal 1.3)\n", engine / plain);
+         else
+         {
+            std::printf("no ratio: the plain draw shows other pixels (%u differ), not the same work\n",
+                        differing);
+            status = 1;
+         }
       }
 
       // The default level of detail from the terrain's south edge, 250 units up, looking along +y.

@@ -38,6 +38,7 @@ namespace
 {
 using Clock = std::chrono::steady_clock;
 const U32 kRuns = 5;
+int gStatus = 0;
 
 double secondsOf(const std::function<void()>& work)
 {
@@ -52,9 +53,10 @@ double median(std::vector<double> values)
    return values[values.size() / 2];
 }
 
-const char* const kHead = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-                          "<COLLADA xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" version=\"1.4.1\">\n"
-                          "<asset><unit meter=\"1\"/><up_axis>Z_UP</up_axis></asset>\n";
+const char* const kHead =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+    "<COLLADA xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" version=\"1.4.1\">\n"
+    "<asset><unit meter=\"1\"/><up_axis>Z_UP</up_axis></asset>\n";
 
 void floatSource(std::ostringstream& out, const std::string& id, const std::vector<float>& values, U32 stride,
                  const char* params)
@@ -86,10 +88,12 @@ std::string gridMesh(U32 columns, U32 rows, bool sharedCorner, const char* id)
    floatSource(out, std::string(id) + "-pos", positions, 3, "XYZ");
    floatSource(out, std::string(id) + "-nrm", normals, 3, "XYZ");
    floatSource(out, std::string(id) + "-uv", uvs, 2, "ST");
-   out << "<vertices id=\"" << id << "-vtx\"><input semantic=\"POSITION\" source=\"#" << id << "-pos\"/></vertices>\n";
+   out << "<vertices id=\"" << id << "-vtx\"><input semantic=\"POSITION\" source=\"#" << id
+       << "-pos\"/></vertices>\n";
    out << "<triangles count=\"" << columns * rows * 2 << "\" material=\"mat\">"
        << "<input semantic=\"VERTEX\" source=\"#" << id << "-vtx\" offset=\"0\"/>"
-       << "<input semantic=\"NORMAL\" source=\"#" << id << "-nrm\" offset=\"" << (sharedCorner ? 1 : 0) << "\"/>"
+       << "<input semantic=\"NORMAL\" source=\"#" << id << "-nrm\" offset=\"" << (sharedCorner ? 1 : 0)
+       << "\"/>"
        << "<input semantic=\"TEXCOORD\" source=\"#" << id << "-uv\" offset=\"" << (sharedCorner ? 1 : 0)
        << "\" set=\"0\"/><p>";
    // One index a corner where the streams share it: the parser refuses text nodes above 10 MB.
@@ -125,7 +129,8 @@ std::string skinnedDocument()
 {
    const U32 columns = 99, rows = 199, joints = 40;
    std::ostringstream out;
-   out << kHead << "<library_geometries>" << gridMesh(columns, rows, false, "body") << "</library_geometries>\n";
+   out << kHead << "<library_geometries>" << gridMesh(columns, rows, false, "body")
+       << "</library_geometries>\n";
    out << "<library_controllers><controller id=\"skin\"><skin source=\"#body\">"
        << "<bind_shape_matrix>1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1</bind_shape_matrix>"
        << "<source id=\"joints\"><Name_array id=\"joints-a\" count=\"" << joints << "\">";
@@ -140,7 +145,8 @@ std::string skinnedDocument()
    for (float v : binds)
       out << v << ' ';
    out << "</float_array><technique_common><accessor source=\"#binds-a\" count=\"" << joints
-       << "\" stride=\"16\"><param name=\"TRANSFORM\" type=\"float4x4\"/></accessor></technique_common></source>\n";
+       << "\" stride=\"16\"><param name=\"TRANSFORM\" "
+          "type=\"float4x4\"/></accessor></technique_common></source>\n";
    std::vector<float> weights;
    std::ostringstream v, vcount;
    const U32 vertices = (columns + 1) * (rows + 1);
@@ -176,8 +182,8 @@ std::string skinnedDocument()
       floatSource(out, id + "-in", times, 1, "T");
       floatSource(out, id + "-out", angles, 1, "A");
       out << "<sampler id=\"" << id << "-s\"><input semantic=\"INPUT\" source=\"#" << id
-          << "-in\"/><input semantic=\"OUTPUT\" source=\"#" << id << "-out\"/></sampler><channel source=\"#" << id
-          << "-s\" target=\"j" << j << "/turn.ANGLE\"/></animation>\n";
+          << "-in\"/><input semantic=\"OUTPUT\" source=\"#" << id << "-out\"/></sampler><channel source=\"#"
+          << id << "-s\" target=\"j" << j << "/turn.ANGLE\"/></animation>\n";
    }
    out << "</library_animations>\n<library_animation_clips>";
    for (U32 clip = 0; clip < 2; clip++)
@@ -190,8 +196,9 @@ std::string skinnedDocument()
    }
    out << "</library_animation_clips>\n<library_visual_scenes><visual_scene id=\"scene\">";
    for (U32 j = 0; j < joints; j++)
-      out << "<node id=\"j" << j << "\" name=\"j" << j << "\" sid=\"j" << j << "\" type=\"JOINT\"><translate>0 "
-          << (j == 0 ? 0.0f : 0.5f) << " 0</translate><rotate sid=\"turn\">1 0 0 0</rotate>";
+      out << "<node id=\"j" << j << "\" name=\"j" << j << "\" sid=\"j" << j
+          << "\" type=\"JOINT\"><translate>0 " << (j == 0 ? 0.0f : 0.5f)
+          << " 0</translate><rotate sid=\"turn\">1 0 0 0</rotate>";
    for (U32 j = 0; j < joints; j++)
       out << "</node>";
    out << "<node id=\"body-node\" name=\"Body\"><instance_controller url=\"#skin\"><skeleton>#j0</skeleton>"
@@ -229,9 +236,24 @@ struct Figures
    double parse = 0;
    double cached = 0;
    U32 triangles = 0;
+   /// The faces of Assimp's export; -1 when it failed.
+   S64 peerTriangles = -1;
    U32 sequences = 0;
    S32 keyframes = 0;
 };
+
+/// The faces of an .obj file (lines "f ..."); -1 when it cannot be read.
+S64 objFaces(const std::string& path)
+{
+   std::ifstream in(path);
+   if (!in)
+      return -1;
+   S64 faces = 0;
+   std::string line;
+   while (std::getline(in, line))
+      faces += line.rfind("f ", 0) == 0 ? 1 : 0;
+   return faces;
+}
 
 U32 triangleCount(const TSShape& shape)
 {
@@ -252,7 +274,8 @@ Figures measure(const std::string& folder, const std::string& name, const std::s
    {
       clearColladaDatabase();
       std::unique_ptr<TSShape> shape;
-      imports.push_back(secondsOf([&] { shape.reset(importColladaShapeUncached(Korvex::Path(path.c_str()))); }));
+      imports.push_back(
+          secondsOf([&] { shape.reset(importColladaShapeUncached(Korvex::Path(path.c_str()))); }));
       if (!shape)
       {
          std::printf("%s: the import failed\n", name.c_str());
@@ -264,22 +287,29 @@ Figures measure(const std::string& folder, const std::string& name, const std::s
       for (const TSShape::Sequence& sequence : shape->sequences())
          figures.keyframes += sequence.numKeyframes;
       clearColladaDatabase();
-      parses.push_back(secondsOf(
-          [&] { openColladaDocumentFromMemory(path.c_str(), text.data(), U32(text.size())); }));
+      parses.push_back(
+          secondsOf([&] { openColladaDocumentFromMemory(path.c_str(), text.data(), U32(text.size())); }));
       clearColladaDatabase();
       if (withPeer)
+      {
+         bool exported = false;
          peers.push_back(secondsOf(
-             [&]
-             {
-                if (!run({"/usr/bin/assimp", "export", path, folder + "/" + name + ".obj"}))
-                   std::printf("%s: assimp failed\n", name.c_str());
+             [&] {
+                exported = run({"/usr/bin/assimp", "export", path, folder + "/" + name + ".obj"});
              }));
+         if (!exported)
+            std::printf("%s: assimp failed\n", name.c_str());
+         // Assimp must have read the same triangles: its export's faces counted outside the time.
+         const S64 faces = exported ? objFaces(folder + "/" + name + ".obj") : -1;
+         figures.peerTriangles = r == 0 || figures.peerTriangles == faces ? faces : -1;
+      }
    }
    // The cached load: the first load writes the cache, the later ones read it.
    std::unique_ptr<TSShape>(loadColladaShape(Korvex::Path(path.c_str())));
    clearColladaDatabase();
    for (U32 r = 0; r < kRuns; r++)
-      cached.push_back(secondsOf([&] { std::unique_ptr<TSShape>(loadColladaShape(Korvex::Path(path.c_str()))); }));
+      cached.push_back(
+          secondsOf([&] { std::unique_ptr<TSShape>(loadColladaShape(Korvex::Path(path.c_str()))); }));
    figures.import = median(imports);
    figures.parse = median(parses);
    figures.assimp = withPeer ? median(peers) : 0.0;
@@ -293,10 +323,19 @@ void report(const char* what, const Figures& f, double goal)
                f.keyframes);
    std::printf("  import %.3f s, plain parse %.3f s (%.0f%% of the import)\n", f.import, f.parse,
                100.0 * f.parse / f.import);
-   std::printf("  assimp export %.3f s: ratio %.2f (goal <= %.0f) %s\n", f.assimp, f.import / f.assimp, goal,
-               f.import / f.assimp <= goal ? "met" : "MISSED");
-   std::printf("  cached load %.4f s: ratio %.3f of the import (goal <= 0.1) %s\n", f.cached, f.cached / f.import,
-               f.cached / f.import <= 0.1 ? "met" : "MISSED");
+   if (f.peerTriangles == S64(f.triangles))
+      std::printf("  assimp export %.3f s: ratio %.2f (goal <= %.0f) %s\n", f.assimp, f.import / f.assimp,
+                  goal, f.import / f.assimp <= goal ? "met" : "MISSED");
+   else
+   {
+      std::printf(
+          "  assimp export %.3f s: no ratio: its export holds %lld faces, the import %u triangles, not "
+          "the same work\n",
+          f.assimp, (long long)f.peerTriangles, f.triangles);
+      gStatus = 1;
+   }
+   std::printf("  cached load %.4f s: ratio %.3f of the import (goal <= 0.1) %s\n", f.cached,
+               f.cached / f.import, f.cached / f.import <= 0.1 ? "met" : "MISSED");
 }
 } // namespace
 
@@ -315,13 +354,14 @@ int main()
 
    const Figures half = measure(folder, "shared50k", staticDocument(250, 100, true), false);
    const Figures full = measure(folder, "shared100k", staticDocument(250, 200, true), false);
-   std::printf("one shared position index: %u triangles %.3f s, %u triangles %.3f s: ratio %.2f (goal <= 3) %s\n",
-               half.triangles, half.import, full.triangles, full.import, full.import / half.import,
-               full.import / half.import <= 3.0 ? "met" : "MISSED");
+   std::printf(
+       "one shared position index: %u triangles %.3f s, %u triangles %.3f s: ratio %.2f (goal <= 3) %s\n",
+       half.triangles, half.import, full.triangles, full.import, full.import / half.import,
+       full.import / half.import <= 3.0 ? "met" : "MISSED");
 
    clearColladaDatabase();
    std::filesystem::remove_all(folder);
    Korvex::FS::mountSystem().unmount(root.get());
    Sim::shutDown();
-   return 0;
+   return gStatus;
 }

@@ -224,7 +224,8 @@ int main()
           {
              const Opcode::Ray& r = rays[i];
              const K::Point_3 from(r.origin.x, r.origin.y, r.origin.z);
-             const auto hit = cgalTree.first_intersection(K::Ray_3(from, K::Vector_3(r.direction.x, r.direction.y, r.direction.z)));
+             const auto hit = cgalTree.first_intersection(
+                 K::Ray_3(from, K::Vector_3(r.direction.x, r.direction.y, r.direction.z)));
              cgalHits[i] = Hit();
              if (!hit)
                 continue;
@@ -237,9 +238,9 @@ int main()
    for (size_t i = 0; i < rays.size(); i++)
    {
       const bool oneMisses = (ours[i].triangle == UINT32_MAX) != (cgalHits[i].triangle == UINT32_MAX);
-      const bool otherTriangle = cgalHits[i].triangle != ours[i].triangle &&
-                                 std::fabs(ours[i].distance - cgalHits[i].distance) >
-                                     1e-4f * std::max(1.0f, ours[i].distance);
+      const bool otherTriangle =
+          cgalHits[i].triangle != ours[i].triangle &&
+          std::fabs(ours[i].distance - cgalHits[i].distance) > 1e-4f * std::max(1.0f, ours[i].distance);
       cgalDiffer += oneMisses || otherTriangle;
    }
    std::printf("tree build: ours %.2f ms, Embree %.2f ms (%.2f times), CGAL AABB tree %.2f ms\n",
@@ -250,6 +251,7 @@ int main()
                cgalCast / ourCast, cgalDiffer);
 
    // --- hulls ---
+   int status = 0;
    std::vector<std::array<float, 3>> cloud;
    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
    while (cloud.size() < 100000)
@@ -281,10 +283,21 @@ int main()
           CGAL::convex_hull_3(cgalCloud.begin(), cgalCloud.end(), out);
           cgalVertices = out.number_of_vertices();
        });
-   std::printf(
-       "hull of %zu points: ours %.2f ms (%u vertices), CGAL %.2f ms (%zu vertices): %.2f times (goal: at "
-       "most 2)\n",
-       cloud.size(), ourHull * 1e3, hull.outputVertexCount, cgalHull * 1e3, cgalVertices, ourHull / cgalHull);
+   // Both hulls must have the same corners: the counts compared.
+   if (hull.outputVertexCount == cgalVertices)
+      std::printf(
+          "hull of %zu points: ours %.2f ms (%u vertices), CGAL %.2f ms (%zu vertices): %.2f times (goal: at "
+          "most 2)\n",
+          cloud.size(), ourHull * 1e3, hull.outputVertexCount, cgalHull * 1e3, cgalVertices,
+          ourHull / cgalHull);
+   else
+   {
+      std::printf(
+          "hull of %zu points: ours %.2f ms (%u vertices), CGAL %.2f ms (%zu vertices): no ratio, not "
+          "the same hull\n",
+          cloud.size(), ourHull * 1e3, hull.outputVertexCount, cgalHull * 1e3, cgalVertices);
+      status = 1;
+   }
 
    // --- fitting ---
    std::vector<std::array<float, 3>> few(cloud.begin(), cloud.begin() + 10000);
@@ -312,5 +325,5 @@ int main()
    std::printf("fitting 10,000 points: box %.2f ms, sphere %.2f ms, capsule %.2f ms; decomposition of 2,000 "
                "triangles at depth 4: %.2f ms (%u hulls)\n",
                box * 1e3, sphere * 1e3, capsule * 1e3, decomposition * 1e3, hulls);
-   return 0;
+   return status;
 }

@@ -168,10 +168,20 @@ std::string tempFile()
    return path;
 }
 
-void report(const char* what, double engine, double plain, double goal)
+int gStatus = 0;
+
+/// One row: the ratio when both sides did the same work ('same'), else why not.
+void report(const char* what, double engine, double plain, double goal, bool same, const char* otherwise)
 {
-   std::printf("%-44s engine %8.3f ms  plain %8.3f ms  ratio %5.2f  (goal %.1f)\n", what, engine * 1e3,
-               plain * 1e3, engine / plain, goal);
+   if (same)
+      std::printf("%-44s engine %8.3f ms  plain %8.3f ms  ratio %5.2f  (goal %.1f)\n", what, engine * 1e3,
+                  plain * 1e3, engine / plain, goal);
+   else
+   {
+      std::printf("%-44s engine %8.3f ms  plain %8.3f ms  no ratio: %s, not the same work\n", what,
+                  engine * 1e3, plain * 1e3, otherwise);
+      gStatus = 1;
+   }
 }
 } // namespace
 
@@ -218,7 +228,8 @@ int main()
       for (U32 r = 0; r < 4; r++)
          for (U32 c = 0; c < 4; c++)
             largest = std::max(largest, std::fabs(actual(r, c) - expected[c][r]));
-      report("node pass, 200 x 60 nodes, 60 frames", median(engineTimes), median(plainTimes), 1.5);
+      report("node pass, 200 x 60 nodes, 60 frames", median(engineTimes), median(plainTimes), 1.5,
+             largest <= 1e-4f, "the poses differ");
       std::printf("  largest difference of the last node's matrix: %g\n", double(largest));
    }
 
@@ -292,7 +303,8 @@ int main()
              }));
          plainCount = bin->count;
       }
-      report("submission, 200 skinned instances, 60 frames", median(engineTimes), median(plainTimes), 1.5);
+      report("submission, 200 skinned instances, 60 frames", median(engineTimes), median(plainTimes), 1.5,
+             engineCount == plainCount && engineCount > 0, "the bin was handed other instances");
       std::printf("  instances handed to the bin: engine %u, plain %u a run\n", engineCount, plainCount);
       instances.clear();
       pass->deleteObject();
@@ -334,11 +346,11 @@ int main()
       std::remove(path.c_str());
       char label[80];
       std::snprintf(label, sizeof(label), "loading v28, %zu bytes", bytes.size());
-      report(label, median(engineTimes), median(plainTimes), 3.0);
+      report(label, median(engineTimes), median(plainTimes), 3.0, loaded, "the file did not read back");
       if (!loaded)
          std::printf("  the file did not read back\n");
    }
    shape.reset();
    Sim::shutDown();
-   return 0;
+   return gStatus;
 }

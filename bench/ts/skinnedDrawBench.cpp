@@ -223,9 +223,28 @@ int main()
          plainTimes.push_back(plain.frame(framebuffer));
       }
       const double engine = median(engineTimes), loop = median(plainTimes);
-      std::printf("200 skinned instances, 60 bones       engine %8.3f ms  plain GL %8.3f ms  ratio %5.2f  "
-                  "(goal 1.5)\n",
-                  engine * 1e3, loop * 1e3, engine / loop);
+      // The plain loop must draw the engine's picture: the two frames compared, a ratio only when they
+      // agree.
+      engineFrame();
+      const std::unique_ptr<GBitmap> engineImage = GLBench::backBuffer(device, window);
+      plain.frame(framebuffer);
+      const std::unique_ptr<GBitmap> plainImage = GLBench::backBuffer(device, window);
+      const GLBench::FrameDifference difference = engineImage && plainImage
+                                                      ? GLBench::compareFrames(*engineImage, *plainImage, 1)
+                                                      : GLBench::FrameDifference{U32(kWidth * kHeight), 255};
+      const U32 lit = GLBench::litPixels(engineImage.get());
+      if (difference.pixels == 0 && lit > 0)
+         std::printf("200 skinned instances, 60 bones       engine %8.3f ms  plain GL %8.3f ms  ratio %5.2f  "
+                     "(goal 1.5; %u pixels drawn)\n",
+                     engine * 1e3, loop * 1e3, engine / loop, lit);
+      else
+      {
+         std::printf(
+             "200 skinned instances, 60 bones       engine %8.3f ms  plain GL %8.3f ms  no ratio: %u of "
+             "%d pixels differ (by up to %u, %u drawn), not the same work\n",
+             engine * 1e3, loop * 1e3, difference.pixels, kWidth * kHeight, difference.largest, lit);
+         result = 1;
+      }
 
       // An imposter level's images, made beside a shape file of a temporary folder.
       char folder[] = "/tmp/skinnedDrawBenchXXXXXX";

@@ -119,8 +119,22 @@ std::string makeArchive(const std::string& folder)
    return archive;
 }
 
-/// Reads every member through the mounted volume; returns the bytes read.
-U64 readEveryMember(const std::string& archive)
+/// Bytes and the sum of their values: what two readers of one archive must agree on, whatever the
+/// order of its members.
+struct ByteSum
+{
+   U64 bytes = 0;
+   U64 sum = 0;
+   void add(const char* data, size_t size)
+   {
+      bytes += size;
+      for (size_t i = 0; i < size; i++)
+         sum += U8(data[i]);
+   }
+};
+
+/// Reads every member through the mounted volume; returns the bytes read (and sums them when asked).
+U64 readEveryMember(const std::string& archive, ByteSum* summed = nullptr)
 {
    FS::FileSystemRef volume = new ZipFileSystem(archive.c_str());
    FS::mount("bench", volume.get());
@@ -139,10 +153,40 @@ U64 readEveryMember(const std::string& archive)
          std::exit(1);
       }
       while (U32 got = file->readBytes(buffer.data(), U32(buffer.size())))
+      {
          total += got;
+         if (summed)
+            summed->add(buffer.data(), got);
+      }
    }
    FS::mountSystem().unmount(volume.get());
    return total;
+}
+
+/// What `unzip -p` writes for the archive, summed; false when it failed.
+bool unzipSum(const std::string& archive, ByteSum& summed)
+{
+   int output[2];
+   if (pipe(output) != 0)
+      return false;
+   const char* argv[] = {"unzip", "-p", archive.c_str(), nullptr};
+   posix_spawn_file_actions_t actions;
+   posix_spawn_file_actions_init(&actions);
+   posix_spawn_file_actions_adddup2(&actions, output[1], 1);
+   posix_spawn_file_actions_addclose(&actions, output[0]);
+   pid_t child;
+   const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, const_cast<char**>(argv), environ);
+   posix_spawn_file_actions_destroy(&actions);
+   close(output[1]);
+   std::vector<char> buffer(256 * 1024);
+   ssize_t got;
+   while ((got = read(output[0], buffer.data(), buffer.size())) > 0)
+      summed.add(buffer.data(), size_t(got));
+   close(output[0]);
+   int status = 0;
+   if (spawned == 0)
+      waitpid(child, &status, 0);
+   return spawned == 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 double secondsOf(const std::function<void()>& work)
@@ -158,22 +202,38 @@ double median(std::vector<double> values)
    return values[values.size() / 2];
 }
 
-void compare(const std::string& archive)
+/// Times both readers; false when they did not read the same bytes.
+bool compare(const std::string& archive)
 {
-   U64 bytes = readEveryMember(archive);
-   runQuietly({"unzip", "-p", archive});
+   // Both must read the same member data: the bytes and their sum compared, outside the times.
+   ByteSum ourSum, theirSum;
+   U64 bytes = readEveryMember(archive, &ourSum);
+   const bool unzipped = unzipSum(archive, theirSum);
    std::vector<double> ours, unzip;
+   int failedRuns = 0;
    for (int run = 0; run < Runs; run++)
    {
       ours.push_back(secondsOf([&] { readEveryMember(archive); }));
-      unzip.push_back(secondsOf([&] { runQuietly({"unzip", "-p", archive}); }));
+      int status = 0;
+      unzip.push_back(secondsOf([&] { status = runQuietly({"unzip", "-p", archive}); }));
+      failedRuns += status == 0 ? 0 : 1;
    }
    double archiveMB = double(std::filesystem::file_size(archive)) / (1 << 20);
    std::printf("archive: %.1f MB, %.1f MB of member data\n", archiveMB, double(bytes) / (1 << 20));
    std::printf("zip volume: median %.3f s (%.0f MB/s)\n", median(ours),
                double(bytes) / (1 << 20) / median(ours));
    std::printf("unzip -p:   median %.3f s\n", median(unzip));
-   std::printf("ratio zip volume / unzip -p: %.2f\n", median(ours) / median(unzip));
+   if (unzipped && failedRuns == 0 && ourSum.bytes == theirSum.bytes && ourSum.sum == theirSum.sum)
+   {
+      std::printf("ratio zip volume / unzip -p: %.2f\n", median(ours) / median(unzip));
+      return true;
+   }
+   std::printf("no ratio: the zip volume read %llu bytes (sum %llu), unzip -p %llu (sum %llu, %d runs "
+               "failed), not the same work\n",
+               (unsigned long long)ourSum.bytes, (unsigned long long)ourSum.sum,
+               (unsigned long long)theirSum.bytes, (unsigned long long)theirSum.sum,
+               failedRuns + (unzipped ? 0 : 1));
+   return false;
 }
 } // namespace
 
@@ -192,8 +252,7 @@ int main(int argc, char** argv)
    }
    if (argc == 3 && std::strcmp(argv[1], "--archive") == 0)
    {
-      compare(absolute);
-      return 0;
+      return compare(absolute) ? 0 : 1;
    }
    if (argc != 1)
    {
@@ -203,7 +262,7 @@ int main(int argc, char** argv)
    char folder[] = "/tmp/zipReadBench.XXXXXX";
    if (!mkdtemp(folder))
       return 1;
-   compare(makeArchive(folder));
+   const bool same = compare(makeArchive(folder));
    std::filesystem::remove_all(folder);
-   return 0;
+   return same ? 0 : 1;
 }
