@@ -13,7 +13,7 @@ namespace
 {
 const F32 kTick = 0.032f;
 
-void expectNear(const Point3F& actual, const Point3F& expected, F32 tolerance)
+void expectPointNear(const Point3F& actual, const Point3F& expected, F32 tolerance)
 {
    EXPECT_NEAR(actual.x, expected.x, tolerance);
    EXPECT_NEAR(actual.y, expected.y, tolerance);
@@ -81,7 +81,7 @@ TEST(RigidBodyStateTest, ASteadySpinTurnsByItsRateTimesTheTime)
    const Point3F xAxis = placed.mulV(Point3F(1, 0, 0));
    EXPECT_NEAR(std::atan2(xAxis.y, xAxis.x), 1.0f, 1e-5f);
    EXPECT_NEAR(xAxis.z, 0.0f, 1e-6f);
-   expectNear(body.pointVelocity(Point3F(1, 0, 0)), Point3F(0, 1, 0), 1e-6f);
+   expectPointNear(body.pointVelocity(Point3F(1, 0, 0)), Point3F(0, 1, 0), 1e-6f);
 }
 
 TEST(RigidBodyStateTest, ABodyTurnsAboutItsMassCentre)
@@ -94,8 +94,8 @@ TEST(RigidBodyStateTest, ABodyTurnsAboutItsMassCentre)
    // Half a turn: the origin goes round the mass centre to (2, 0, 0).
    for (S32 step = 0; step < 100; step++)
       body.stepMotion(0.01f);
-   expectNear(body.worldMassCentre, Point3F(1, 0, 0), 1e-4f);
-   expectNear(body.position, Point3F(2, 0, 0), 1e-4f);
+   expectPointNear(body.worldMassCentre, Point3F(1, 0, 0), 1e-4f);
+   expectPointNear(body.position, Point3F(2, 0, 0), 1e-4f);
 }
 
 TEST(RigidBodyStateTest, AnImpulseAtAnOffsetMovesAndTurns)
@@ -107,7 +107,7 @@ TEST(RigidBodyStateTest, AnImpulseAtAnOffsetMovesAndTurns)
    EXPECT_EQ(body.linearVelocity, Point3F(0, 0.5f, 0));
    EXPECT_EQ(body.angularMomentum, Point3F(0, 0, 1));
    // Sphere inertia 0.4 x 2 = 0.8.
-   expectNear(body.angularVelocity, Point3F(0, 0, 1.25f), 1e-6f);
+   expectPointNear(body.angularVelocity, Point3F(0, 0, 1.25f), 1e-6f);
    EXPECT_NEAR(body.inverseBodyInertia(0, 0), 1.25f, 1e-6f);
    EXPECT_EQ(body.inverseBodyInertia(3, 3), 1.0f);
 }

@@ -21,12 +21,12 @@
 
 namespace
 {
-const std::string kCorpus = VL2Test::sourcePath("/tests/fuzz/corpus/prefabUpdateFuzz");
+const std::string kPrefabCorpus = VL2Test::sourcePath("/tests/fuzz/corpus/prefabUpdateFuzz");
 
-std::vector<std::string> inputs()
+std::vector<std::string> prefabInputs()
 {
    std::vector<std::string> out;
-   for (const auto& entry : std::filesystem::directory_iterator(kCorpus))
+   for (const auto& entry : std::filesystem::directory_iterator(kPrefabCorpus))
    {
       std::ifstream file(entry.path(), std::ios::binary);
       out.emplace_back(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
@@ -37,13 +37,13 @@ std::vector<std::string> inputs()
       out.emplace_back(seed.begin(), seed.end());
       // The seeds join the corpus when asked (how the committed seed files were made).
       if (std::getenv("VL2_WRITE_PREFAB_CORPUS"))
-         std::ofstream(kCorpus + "/seed-" + std::to_string(kind), std::ios::binary)
+         std::ofstream(kPrefabCorpus + "/seed-" + std::to_string(kind), std::ios::binary)
              .write(reinterpret_cast<const char*>(seed.data()), std::streamsize(seed.size()));
    }
    return out;
 }
 
-bool runInput(const std::string& bytes)
+bool runPrefabInput(const std::string& bytes)
 {
    return PrefabUpdateCheck::run(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
@@ -99,15 +99,15 @@ TEST_F(PrefabUpdateMutationTest, TheSeedsReadBackAsWritten)
 
 TEST_F(PrefabUpdateMutationTest, CorpusSeedsAndDamagedCopiesAreUsedOrRefused)
 {
-   const std::vector<std::string> all = inputs();
+   const std::vector<std::string> all = prefabInputs();
    for (const std::string& input : all)
-      ASSERT_TRUE(runInput(input)) << "input of " << input.size() << " bytes";
+      ASSERT_TRUE(runPrefabInput(input)) << "input of " << input.size() << " bytes";
 
    std::mt19937 random(33138);
    for (U32 i = 0; i < 20000; i++)
    {
       const std::string copy = VL2Test::mutateBytes(all[random() % all.size()], random, 0);
-      ASSERT_TRUE(runInput(copy)) << "damaged copy " << i;
+      ASSERT_TRUE(runPrefabInput(copy)) << "damaged copy " << i;
    }
 }
 } // namespace
