@@ -196,6 +196,7 @@ void stackEffect(Kind kind, U32 intArguments, U32 floatArguments, Conversion con
    case GlobalVarStoreFloat:
    case FloatNeg:
    case LocalFloatBinary:
+   case GlobalVarStepBy:
       *needFloats = 1;
       break;
    case StoreIntDrop:
@@ -210,6 +211,7 @@ void stackEffect(Kind kind, U32 intArguments, U32 floatArguments, Conversion con
       break;
    case StoreFloatDrop:
    case GlobalVarStoreFloatDrop:
+   case GlobalVarStepByDrop:
    case FloatToNone:
    case JumpIfFloatFalse:
    case JumpIfFloatTrue:
@@ -302,6 +304,18 @@ void effect(const Instruction& instruction, S32* needInts, S32* needFloats, S32*
 {
    stackEffect(instruction.kind, instruction.intArguments, instruction.floatArguments, instruction.conversion,
                needInts, needFloats, ints, floats);
+   // An element's index made by the words before is on top, taken off first.
+   const IndexForm index = instruction.kind == TextCopy ? instruction.sourceIndexForm : instruction.indexForm;
+   if (index == IndexFloat)
+   {
+      ++*needFloats;
+      --*floats;
+   }
+   else if (index == IndexInt)
+   {
+      ++*needInts;
+      --*ints;
+   }
 }
 
 bool ends(const Instruction& instruction)
@@ -505,7 +519,7 @@ private:
             return false;
          ip += size;
       }
-      return mOpenCalls.empty();
+      return mOpenCalls.empty() && mComputedElements.empty();
    }
 
    /// Handlers, jumps' instructions, line starts and locals, once the code is complete.
@@ -886,6 +900,17 @@ private:
          add(made, ip);
          return 4;
       }
+      const U32 operation = opcodeFollowing(ip + 4);
+      // `$total += %n;`: the operand is the float the words before made.
+      if (made.creates && use == OP_LOAD_VAR_FLOAT && isFloatArithmetic(operation) &&
+          follows(ip + 5, OP_STORE_VAR_FLOAT))
+      {
+         made.operation = U8(operation);
+         const bool dropped = follows(ip + 6, OP_FLOAT_TO_NONE);
+         made.kind = dropped ? GlobalVarStepByDrop : GlobalVarStepBy;
+         add(made, ip);
+         return dropped ? 7 : 6;
+      }
       if (!made.creates || (use != OP_STORE_VAR_INT && use != OP_STORE_VAR_FLOAT))
          return 0;
       return 4 + addStore(made, ip, ip + 4, use == OP_STORE_VAR_INT, GlobalVarStoreInt);
@@ -1016,58 +1041,123 @@ private:
       return size;
    }
 
-   /// An element of an indexed base or a global array selected by a local index, with its load or
-   /// number store: the words taken, 0 when they are not that.
+   /// An element of an indexed base or a global array, with its load or number store (or, in a
+   /// function, the copy of its text): the words taken, 0 when they are not that. A region's index
+   /// is a local; a function's may be a whole constant or the number the words after make, whose
+   /// conversion to text finishes the element (translateComputedElement).
    U32 translateElement(U32 ip)
    {
       Instruction made{Leave};
       const U32 base = mPlaces ? mPlaces[ip + 1] : 0;
-      const U32 selection = opcodeFollowing(ip + 9);
       const StringTableEntry name = mReader.identAt(ip + 1);
-      // A global base's array is found by its name as the loop runs.
+      // A global base's array is found by its name as the code runs.
       if (!base && name && name[0] == '$')
          made.globalBase = name;
-      if ((!base && !made.globalBase) || !follows(ip + 3, OP_STRING_ADVANCE) ||
-          !follows(ip + 4, OP_SELECT_VAR) || !follows(ip + 7, OP_LOAD_VAR_STRING) ||
-          !follows(ip + 8, OP_STRING_REWIND) ||
-          (selection != OP_SELECT_VAR_BY_STRING && selection != OP_SELECT_VAR_BY_STRING_CREATE) ||
-          !selectionAt(ip + 4, &made))
+      if ((!base && !made.globalBase) || !follows(ip + 3, OP_STRING_ADVANCE))
          return 0;
       made.base = base ? U8(base - 1) : 0;
-      const U32 use = opcodeFollowing(ip + 10);
+      if (follows(ip + 4, OP_SELECT_VAR) && follows(ip + 7, OP_LOAD_VAR_STRING) &&
+          follows(ip + 8, OP_STRING_REWIND) && selectionAt(ip + 4, &made))
+         return translateElementUse(ip, ip + 9, made);
+      if (mMode != Whole || !made.globalBase)
+         return 0;
+      if (follows(ip + 4, OP_LOAD_STRING_CONST) && follows(ip + 6, OP_STRING_REWIND))
+      {
+         if (!constantIndexOf(name, mStrings + mReader.word(ip + 5), &made.constantIndex))
+            return 0;
+         made.indexForm = IndexConstant;
+         return translateElementUse(ip, ip + 7, made);
+      }
+      // The index is the number the words up to its conversion make. A base ending in a digit
+      // would join into the name of another array's element.
+      const char last = name[std::strlen(name) - 1];
+      if (last >= '0' && last <= '9')
+         return 0;
+      mComputedElements.push_back(ComputedElement{ip, U32(mOpenCalls.size()), name});
+      addNothing(ip);
+      return 4;
+   }
+
+   /// The whole constant a function's element of the global 'base' is indexed by ('text'), when
+   /// the name they join splits into that base and the number as the interpreter splits it.
+   static bool constantIndexOf(StringTableEntry base, const char* text, U32* index)
+   {
+      S32 whole;
+      if (!isWholeConstant(text, &whole))
+         return false;
+      std::string joined = base;
+      joined += text;
+      U32 prefix;
+      return Dictionary::splitElementName(joined.c_str(), &prefix, index) && prefix == std::strlen(base);
+   }
+
+   /// The conversion of a number to text at 'ip' that ends the index of the element whose words
+   /// translateElement began ('isInt': INT_TO_STRING): the element with what uses it; 0 when the
+   /// words are something else.
+   U32 translateComputedElement(U32 ip, bool isInt)
+   {
+      const ComputedElement begun = mComputedElements.back();
+      mComputedElements.pop_back();
+      if (begun.calls != mOpenCalls.size() || !follows(ip + 1, OP_STRING_REWIND))
+         return 0;
+      Instruction made{Leave};
+      made.globalBase = begun.base;
+      made.indexForm = isInt ? IndexInt : IndexFloat;
+      return translateElementUse(ip, ip + 2, made);
+   }
+
+   /// What uses an element whose selection by the joined name is at 'at' (its index found): its
+   /// number load or store, or, in a function, the copy of its text. The instruction starts at
+   /// 'ip'.
+   U32 translateElementUse(U32 ip, U32 at, Instruction made)
+   {
+      const U32 selection = opcodeFollowing(at);
+      const U32 use = opcodeFollowing(at + 1);
       if (mMode == Whole && made.globalBase && selection == OP_SELECT_VAR_BY_STRING &&
           use == OP_LOAD_VAR_STRING)
       {
          made.sourceBase = made.globalBase;
-         return translateTextCopy(ip, ip + 11, made);
+         made.sourceIndexForm = made.indexForm;
+         made.sourceConstantIndex = made.constantIndex;
+         return translateTextCopy(ip, at + 2, made);
       }
       if (selection == OP_SELECT_VAR_BY_STRING && (use == OP_LOAD_VAR_INT || use == OP_LOAD_VAR_FLOAT))
       {
          made.kind = use == OP_LOAD_VAR_INT ? ElementLoadInt : ElementLoadFloat;
          add(made, ip);
-         return 11;
+         return at + 2 - ip;
       }
       if (selection != OP_SELECT_VAR_BY_STRING_CREATE ||
           (use != OP_STORE_VAR_INT && use != OP_STORE_VAR_FLOAT))
          return 0;
-      return 11 + addStore(made, ip, ip + 11, use == OP_STORE_VAR_INT, ElementStoreInt);
+      return at + 2 - ip + addStore(made, ip, at + 2, use == OP_STORE_VAR_INT, ElementStoreInt);
    }
 
    /// A text copy whose source ('source': its local, or its global base and index) is read from 'ip'
    /// and whose destination's words start at 'at': the words taken, 0 when the text goes elsewhere.
+   /// The destination is a local, a plain global or a global element indexed by a local or a
+   /// constant.
    U32 translateTextCopy(U32 ip, U32 at, const Instruction& source)
    {
       Instruction made{TextCopy};
       made.sourceBase = source.sourceBase;
       made.plainSource = source.plainSource;
       made.firstLocal = source.local;
+      made.sourceIndexForm = source.sourceIndexForm;
+      made.sourceConstantIndex = source.sourceConstantIndex;
       if (!mOpenCalls.empty())
          return 0;
       if (follows(at, OP_SELECT_VAR_CREATE) && follows(at + 3, OP_STORE_VAR_STRING) &&
           follows(at + 4, OP_STRING_TO_NONE))
       {
+         const StringTableEntry name = mReader.identAt(at + 1);
+         if (name && name[0] == '$')
+         {
+            made.globalBase = name;
+            made.plainDestination = true;
+         }
          // `%a = %a;` would store a text into the variable that holds it.
-         if (!selectionAt(at, &made) || (!made.sourceBase && made.local == made.firstLocal))
+         else if (!selectionAt(at, &made) || (!made.sourceBase && made.local == made.firstLocal))
             return 0;
          add(made, ip);
          return at + 5 - ip;
@@ -1076,15 +1166,26 @@ private:
       if (!follows(at, OP_STRING_ADVANCE) || !follows(to, OP_LOAD_IDENT))
          return 0;
       const StringTableEntry base = mReader.identAt(to + 1);
-      if (!base || base[0] != '$' || !follows(to + 3, OP_STRING_ADVANCE) || !follows(to + 4, OP_SELECT_VAR) ||
-          !follows(to + 7, OP_LOAD_VAR_STRING) || !follows(to + 8, OP_STRING_REWIND) ||
-          !follows(to + 9, OP_SELECT_VAR_BY_STRING_CREATE) || !follows(to + 10, OP_STRING_DROP_REWIND) ||
-          !follows(to + 11, OP_STORE_VAR_STRING) || !follows(to + 12, OP_STRING_TO_NONE) ||
-          !selectionAt(to + 4, &made))
+      if (!base || base[0] != '$' || !follows(to + 3, OP_STRING_ADVANCE))
+         return 0;
+      U32 end;
+      if (follows(to + 4, OP_SELECT_VAR) && follows(to + 7, OP_LOAD_VAR_STRING) && selectionAt(to + 4, &made))
+         end = to + 8;
+      else if (follows(to + 4, OP_LOAD_STRING_CONST) &&
+               constantIndexOf(base, mStrings + mReader.word(to + 5), &made.constantIndex))
+      {
+         made.indexForm = IndexConstant;
+         end = to + 6;
+      }
+      else
+         return 0;
+      if (!follows(end, OP_STRING_REWIND) || !follows(end + 1, OP_SELECT_VAR_BY_STRING_CREATE) ||
+          !follows(end + 2, OP_STRING_DROP_REWIND) || !follows(end + 3, OP_STORE_VAR_STRING) ||
+          !follows(end + 4, OP_STRING_TO_NONE))
          return 0;
       made.globalBase = base;
       add(made, ip);
-      return to + 13 - ip;
+      return end + 5 - ip;
    }
 
    // Calls and their arguments. A region's calls do not nest, and the number work of their
@@ -1175,6 +1276,8 @@ private:
    U32 translateNumberText(U32 ip, bool isInt)
    {
       const U32 next = opcodeFollowing(ip + 1);
+      if (!mComputedElements.empty() && next == OP_STRING_REWIND)
+         return translateComputedElement(ip, isInt);
       if (mMode == Whole && next == OP_STRING_ADVANCE)
          return translateFieldSet(ip, isInt);
       if (mMode == Whole && next == OP_RETURN_STRING)
@@ -1540,7 +1643,7 @@ private:
          const Instruction& instruction = code[index];
          U64 known = there[index];
          // A copy's source is read before its destination is made.
-         if (instruction.kind == TextCopy && !instruction.plainSource &&
+         if (instruction.kind == TextCopy && readsSourceLocal(instruction) &&
              !(known >> instruction.firstLocal & 1))
             return false;
          if (usesLocal(instruction))
@@ -1582,8 +1685,18 @@ private:
 
    static bool usesLocal(const Instruction& instruction)
    {
-      return selects(instruction.kind) || isElementKind(instruction.kind) || instruction.kind == TextCopy ||
-             instruction.kind == ReturnLocal || storesResult(instruction);
+      if (isElementKind(instruction.kind))
+         return instruction.indexForm == IndexLocal;
+      if (instruction.kind == TextCopy)
+         return !instruction.globalBase ||
+                (!instruction.plainDestination && instruction.indexForm == IndexLocal);
+      return selects(instruction.kind) || instruction.kind == ReturnLocal || storesResult(instruction);
+   }
+   /// A TextCopy reads its source local, or the local that indexes its source element.
+   static bool readsSourceLocal(const Instruction& instruction)
+   {
+      return !instruction.sourceBase ||
+             (!instruction.plainSource && instruction.sourceIndexForm == IndexLocal);
    }
    static bool storesResult(const Instruction& instruction)
    {
@@ -1697,6 +1810,15 @@ private:
    /// Regions: an element argument whose index the number work under way makes: its base + 1, 0
    /// for none.
    U32 mElementBase = 0;
+   /// Functions: the elements of global arrays whose index the number work under way makes: where
+   /// each began (its LOAD_IDENT), the calls open there and its base; the innermost last.
+   struct ComputedElement
+   {
+      U32 ip;
+      U32 calls;
+      StringTableEntry base;
+   };
+   std::vector<ComputedElement> mComputedElements;
    /// Functions: locals read as arguments: each must be there at the instruction that follows the
    /// read.
    struct PendingRead

@@ -154,6 +154,9 @@ enum Kind : U8
    // FLOAT_DIV ('operation'), STORE_VAR_FLOAT ("$size++", "$size -= 2"), its value dropped after
    GlobalVarStep,
    GlobalVarStepDrop,
+   // ... the same by the float the words before made ("$total += %n")
+   GlobalVarStepBy,
+   GlobalVarStepByDrop,
    ReturnFloat, // FLOAT_TO_STRING, RETURN_STRING
    ReturnInt,   // INT_TO_STRING, RETURN_STRING
    ReturnLocal, // SELECT_VAR, LOAD_VAR_STRING, RETURN_STRING
@@ -204,6 +207,17 @@ struct Argument
    U16 depth = 0;
    S32 whole = 0;
    const char* text = nullptr;
+};
+
+/// Functions: where the index of a global array's element comes from: a local ('local'; a TextCopy's
+/// source: 'firstLocal'), a whole constant ('constantIndex', 'sourceConstantIndex'), or the number the
+/// words before made (`$a[%i + 1]`, `$a[(%i - 1) >> 1]`), taken off the float or the integer stack.
+enum IndexForm : U8
+{
+   IndexLocal,
+   IndexConstant,
+   IndexFloat,
+   IndexInt,
 };
 
 const U32 sFloatOperations = 4;  // FLOAT_ADD .. FLOAT_DIV
@@ -415,6 +429,14 @@ struct Instruction
    StringTableEntry sourceBase = nullptr;
    /// TextCopy: 'sourceBase' names a plain global, not an array.
    bool plainSource = false;
+   /// TextCopy: 'globalBase' names a plain global, not an array.
+   bool plainDestination = false;
+   /// Functions: where the index of the element of 'globalBase' comes from, and of a TextCopy's
+   /// source element; the constants of IndexConstant.
+   IndexForm indexForm = IndexLocal;
+   IndexForm sourceIndexForm = IndexLocal;
+   U32 constantIndex = 0;
+   U32 sourceConstantIndex = 0;
    const char* text = nullptr;
    /// A field instruction's field (of the object in the parameter 'local'), and the two latest
    /// finds of it that the instruction keeps (shared with the store into the field it selects): a

@@ -970,15 +970,59 @@ __attribute__((noinline)) void storeIntSlowly(Dictionary::Entry* entry, S32 valu
    entry->storeInt(value);
 }
 
-/// A function's global element `$base[%i]` ('at' names the base, 'index' is the local) as the
-/// interpreter selects it: by base and number for a whole index in the arrays' range, else by the
-/// joined name. A missing one read warns as the interpreter's read does.
+/// The index of a function's global element as its instruction has it: a local, a whole constant,
+/// or the number the words before made, taken off its stack ('number').
+struct ElementIndex
+{
+   IndexForm form;
+   const Dictionary::Entry* local;
+   U32 constant;
+   F64 number;
+
+   /// The index of the element of 'at' (its destination's for a TextCopy).
+   static ElementIndex of(const Instruction& at, const Dictionary::Entry* frame, F64 number)
+   {
+      return ElementIndex{at.indexForm, frame + at.local, at.constantIndex, number};
+   }
+   /// The index of a TextCopy's source element.
+   static ElementIndex ofSource(const Instruction& at, const Dictionary::Entry* frame, F64 number)
+   {
+      return ElementIndex{at.sourceIndexForm, frame + at.firstLocal, at.sourceConstantIndex, number};
+   }
+
+   /// The whole number the index writes as, when it does: its text joined with the base names the
+   /// element.
+   [[gnu::always_inline]] bool whole(S32* value) const
+   {
+      switch (form)
+      {
+      case IndexLocal:
+         if (local->type == Dictionary::Entry::TypeInternalInt)
+         {
+            *value = S32(local->ival);
+            return true;
+         }
+         return wholeIndex(local, value);
+      case IndexConstant:
+         *value = S32(constant);
+         return true;
+      case IndexInt:
+         *value = S32(number);
+         return true;
+      default:
+         return ScriptNumbers::printsAsInteger(number, 9, value);
+      }
+   }
+};
+
+/// A function's global element `$base[...]` as the interpreter selects it: by base and number for a
+/// whole index in the arrays' range, else by the joined name. A missing one read warns as the
+/// interpreter's read does.
 __attribute__((noinline)) Dictionary::Entry* selectGlobalElement(StringTableEntry base,
-                                                                 const Dictionary::Entry* index, bool create)
+                                                                 const ElementIndex& index, bool create)
 {
    S32 whole = 0;
-   const bool isWhole = index->type == Dictionary::Entry::TypeInternalInt ? (whole = S32(index->ival), true)
-                                                                          : wholeIndex(index, &whole);
+   const bool isWhole = index.whole(&whole);
    Dictionary::Entry* element = nullptr;
    std::string joined = base;
    if (isWhole && U32(whole) < U32(Dictionary::MaxElementIndex))
@@ -991,7 +1035,16 @@ __attribute__((noinline)) Dictionary::Entry* selectGlobalElement(StringTableEntr
    }
    else
    {
-      joined += isWhole ? std::to_string(whole).c_str() : index->textValue();
+      char number[ScriptNumbers::TextSize];
+      if (isWhole)
+         joined += std::to_string(whole);
+      else if (index.form == IndexLocal)
+         joined += index.local->textValue();
+      else
+      {
+         ScriptNumbers::formatFloat(number, index.number, 9);
+         joined += number;
+      }
       const StringTableEntry name = gInternTable->intern(joined.c_str());
       element = create ? gEvalState.globalVars.add(name) : gEvalState.globalVars.lookup(name);
    }
@@ -1001,13 +1054,29 @@ __attribute__((noinline)) Dictionary::Entry* selectGlobalElement(StringTableEntr
    return element;
 }
 
+/// selectGlobalElement, the element of a whole index that is there found without leaving the
+/// caller.
+[[gnu::always_inline]] inline Dictionary::Entry* globalElement(StringTableEntry base,
+                                                               const ElementIndex& index, bool create)
+{
+   S32 whole;
+   if (index.whole(&whole) && U32(whole) < U32(Dictionary::MaxElementIndex))
+   {
+      U32 baseLength;
+      if (Dictionary::Entry* element =
+              gEvalState.globalVars.globalArrays()->select(base, U32(whole), create, &baseLength))
+         return element;
+   }
+   return selectGlobalElement(base, index, create);
+}
+
 /// The number a function's load of a global element reads, as the interpreter's load reads it.
-__attribute__((noinline)) S64 globalElementInt(const Instruction& at, const Dictionary::Entry* index)
+__attribute__((noinline)) S64 globalElementInt(const Instruction& at, const ElementIndex& index)
 {
    const Dictionary::Entry* element = selectGlobalElement(at.globalBase, index, false);
    return !element ? 0 : element->type < 0 ? S64(S32(element->ival)) : S64(element->intValue());
 }
-__attribute__((noinline)) F64 globalElementFloat(const Instruction& at, const Dictionary::Entry* index)
+__attribute__((noinline)) F64 globalElementFloat(const Instruction& at, const ElementIndex& index)
 {
    const Dictionary::Entry* element = selectGlobalElement(at.globalBase, index, false);
    return !element ? 0.0 : element->type < 0 ? F64(element->fval) : F64(element->floatValue());
@@ -1015,7 +1084,7 @@ __attribute__((noinline)) F64 globalElementFloat(const Instruction& at, const Di
 
 /// A function's number store into a global element, made when missing, as the interpreter's store.
 template<class Value, bool quickly(Dictionary::Entry*, Value), void slowly(Dictionary::Entry*, Value)>
-__attribute__((noinline)) void storeGlobalElement(const Instruction& at, const Dictionary::Entry* index,
+__attribute__((noinline)) void storeGlobalElement(const Instruction& at, const ElementIndex& index,
                                                   Value value)
 {
    if (Dictionary::Entry* element = selectGlobalElement(at.globalBase, index, true))
@@ -1034,34 +1103,35 @@ __attribute__((noinline)) Dictionary::Entry* globalNamed(StringTableEntry name, 
 }
 
 /// TextCopy: the source's text as the interpreter's load writes it, stored into the destination
-/// (an element made when missing) as its text store does. An element's text is held apart: the
-/// destination may be the same element.
-__attribute__((noinline)) void copyText(const Instruction& at, Dictionary::Entry* frame)
+/// (made when missing) as its text store does. The value is taken before the destination is
+/// selected: the destination may be the same variable, and an element's selection may take back
+/// the entry another element was lent. 'number' is a source index the words before made.
+__attribute__((noinline)) void copyText(const Instruction& at, Dictionary::Entry* frame, F64 number)
 {
-   char number[ScriptNumbers::TextSize];
+   if (!at.sourceBase && !at.globalBase)
+   {
+      storeResult(frame + at.local, localResult(frame + at.firstLocal));
+      return;
+   }
+   const Dictionary::Entry* source =
+       !at.sourceBase   ? frame + at.firstLocal
+       : at.plainSource ? globalNamed(at.sourceBase, false)
+                        : globalElement(at.sourceBase, ElementIndex::ofSource(at, frame, number), false);
+   Dictionary::CopiedText value;
    std::string held;
-   const char* text = "";
-   if (!at.sourceBase)
-   {
-      const Dictionary::Entry* source = frame + at.firstLocal;
-      if (!at.globalBase)
-      {
-         storeResult(frame + at.local, localResult(source));
-         return;
-      }
-      text = loadedText(source, number);
-   }
-   else if (const Dictionary::Entry* source =
-                at.plainSource ? globalNamed(at.sourceBase, false)
-                               : selectGlobalElement(at.sourceBase, frame + at.firstLocal, false))
-   {
-      held = loadedText(source, number);
-      text = held.c_str();
-   }
-   Dictionary::Entry* destination =
-       at.globalBase ? selectGlobalElement(at.globalBase, frame + at.local, true) : frame + at.local;
-   if (destination)
-      destination->setStringValue(text);
+   const bool taken = value.take(source);
+   if (!taken)
+      held = source->textValue();
+   Dictionary::Entry* destination = !at.globalBase ? frame + at.local
+                                    : at.plainDestination
+                                        ? globalNamed(at.globalBase, true)
+                                        : globalElement(at.globalBase, ElementIndex::of(at, frame, 0), true);
+   if (!destination)
+      return;
+   if (taken)
+      value.storeInto(destination);
+   else
+      destination->setStringValue(held.c_str());
 }
 
 const auto storeGlobalInt = storeGlobalElement<S32, ScriptVariables::storeIntQuickly, storeIntSlowly>;
@@ -1092,11 +1162,11 @@ const auto storeGlobalVariableInt =
     storeGlobalVariable<S32, ScriptVariables::storeIntQuickly, storeIntSlowly>;
 const auto storeGlobalVariableFloat =
     storeGlobalVariable<F32, ScriptVariables::storeFloatQuickly, storeFloatSlowly>;
-/// A step of a plain global by the instruction's constant, as the interpreter's load, operation and
-/// store leave it: the value the operation made.
-__attribute__((noinline)) F64 stepGlobalVariable(const Instruction& at)
+/// A step of a plain global by the instruction's constant ('operand' given: by that number), as the
+/// interpreter's load, operation and store leave it: the value the operation made.
+__attribute__((noinline)) F64 stepGlobalVariable(const Instruction& at, F64 operand)
 {
-   const F64 constant = at.floatValue;
+   const F64 constant = operand;
    Dictionary::Entry* variable = globalVariable(at, true);
    const F64 value = !variable ? 0.0 : variable->type < 0 ? F64(variable->fval) : F64(variable->floatValue());
    F64 made;
@@ -1118,6 +1188,10 @@ __attribute__((noinline)) F64 stepGlobalVariable(const Instruction& at)
    if (variable && !ScriptVariables::storeFloatQuickly(variable, F32(made)))
       storeFloatSlowly(variable, F32(made));
    return made;
+}
+F64 stepGlobalVariable(const Instruction& at)
+{
+   return stepGlobalVariable(at, at.floatValue);
 }
 
 // Field instructions, out of the running loop as the interpreter keeps its own: each calls what the
@@ -1364,6 +1438,7 @@ __attribute__((noinline)) Result fieldResult(const Dictionary::Entry* frame, con
    FUNCTION(, GlobalVarLoadInt, ) FUNCTION(, GlobalVarLoadFloat, ) FUNCTION(, GlobalVarStoreInt, )           \
    FUNCTION(, GlobalVarStoreFloat, ) FUNCTION(, GlobalVarStoreIntDrop, ) FUNCTION(, GlobalVarStoreFloatDrop, ) \
    FUNCTION(, GlobalVarStep, ) FUNCTION(, GlobalVarStepDrop, )                                             \
+   FUNCTION(, GlobalVarStepBy, ) FUNCTION(, GlobalVarStepByDrop, )                                         \
    FUNCTION(, ReturnFloat, ) FUNCTION(, ReturnInt, ) FUNCTION(, ReturnLocal, ) FUNCTION(, ReturnEmpty, )     \
    FUNCTION(, ReturnWhole, ) FUNCTION(, ReturnText, ) FUNCTION(, ReturnField, )
 // clang-format on
@@ -1668,6 +1743,7 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
    Dictionary::Element* element;
    Dictionary::Entry* variable;
    S32 index;
+   F64 indexNumber = 0.0;
    // Regions: the calls the run made.
    U32 callsMade = 0;
 
@@ -1763,18 +1839,36 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
       JUMP_IF((F64(value) op at->limit) == at->jumpWhen);                                                    \
    }
 // The index of an element's load or store: the whole number its local holds, from 0 up to the
-// frame's limit; the loop leaves before the instruction for any other value.
+// frame's limit; the loop leaves before the instruction for any other value. A function's index may
+// also be a constant or the number on top of a stack (taken off, kept in 'indexNumber' for the
+// interpreter's path).
 #define SELECT_INDEX(refuse)                                                                                 \
-   if constexpr (mode == Region)                                                                             \
-      local = at->entry;                                                                                     \
+   if (mode == Whole && __builtin_expect(at->indexForm != IndexLocal, 0))                                    \
+   {                                                                                                         \
+      if (at->indexForm == IndexConstant)                                                                    \
+         index = S32(at->constantIndex);                                                                     \
+      else                                                                                                   \
+      {                                                                                                      \
+         indexNumber = at->indexForm == IndexFloat ? floats[ftop--] : F64(S32(ints[itop--]));                \
+         if (!(indexNumber >= 0.0 && indexNumber < F64(Dictionary::MaxElementIndex)) ||                      \
+             std::signbit(indexNumber) || F64(S32(indexNumber)) != indexNumber)                              \
+            goto refuse;                                                                                     \
+         index = S32(indexNumber);                                                                           \
+      }                                                                                                      \
+   }                                                                                                         \
    else                                                                                                      \
-      local = frame + at->local;                                                                             \
-   if (local->type == Dictionary::Entry::TypeInternalInt)                                                    \
-      index = S32(local->ival);                                                                              \
-   else if (!wholeIndex(local, &index))                                                                      \
-      goto refuse;                                                                                           \
-   if (U32(index) >= U32(Dictionary::MaxElementIndex))                                                       \
-      goto refuse;
+   {                                                                                                         \
+      if constexpr (mode == Region)                                                                          \
+         local = at->entry;                                                                                  \
+      else                                                                                                   \
+         local = frame + at->local;                                                                          \
+      if (local->type == Dictionary::Entry::TypeInternalInt)                                                 \
+         index = S32(local->ival);                                                                           \
+      else if (!wholeIndex(local, &index))                                                                   \
+         goto refuse;                                                                                        \
+      if (U32(index) >= U32(Dictionary::MaxElementIndex))                                                    \
+         goto refuse;                                                                                        \
+   }
 #define NOTE_ELEMENT                                                                                         \
    lastElement = index;                                                                                      \
    lastAt = at;                                                                                              \
@@ -1850,7 +1944,7 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
    label##Slowly : if constexpr (mode == Region) goto Leave;                                                 \
    else                                                                                                      \
    {                                                                                                         \
-      push = slowly(*at, frame + at->local);                                                                 \
+      push = slowly(*at, ElementIndex::of(*at, frame, indexNumber));                                         \
       NEXT_INSTRUCTION;                                                                                      \
    }
 // A number store into a global element that holds a number already (lent or bare), as the store
@@ -1881,7 +1975,7 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
    label##Slowly : if constexpr (mode == Region) goto Leave;                                                 \
    else                                                                                                      \
    {                                                                                                         \
-      slowly(*at, frame + at->local, value);                                                                 \
+      slowly(*at, ElementIndex::of(*at, frame, indexNumber), value);                                         \
       NEXT_INSTRUCTION;                                                                                      \
    }
 
@@ -2066,7 +2160,11 @@ FieldSetText:
    setFieldText(frame, *at);
    NEXT_INSTRUCTION;
 TextCopy:
-   copyText(*at, frame);
+   if (at->sourceIndexForm == IndexFloat)
+      indexNumber = floats[ftop--];
+   else if (at->sourceIndexForm == IndexInt)
+      indexNumber = F64(S32(ints[itop--]));
+   copyText(*at, frame, indexNumber);
    NEXT_INSTRUCTION;
 GlobalVarLoadInt:
    ints[++itop] = globalVariableInt(*at);
@@ -2091,6 +2189,12 @@ GlobalVarStep:
    NEXT_INSTRUCTION;
 GlobalVarStepDrop:
    stepGlobalVariable(*at);
+   NEXT_INSTRUCTION;
+GlobalVarStepBy:
+   floats[ftop] = stepGlobalVariable(*at, floats[ftop]);
+   NEXT_INSTRUCTION;
+GlobalVarStepByDrop:
+   stepGlobalVariable(*at, floats[ftop--]);
    NEXT_INSTRUCTION;
 ReturnFloat:
    result = Result::ofNumber(floats[ftop], 9);
