@@ -10,6 +10,7 @@
 
 #include "console/codeBlock.h"
 #include "console/consoleDictionary.h"
+#include "console/numberText.h"
 #include "console/opcodes.h"
 #include "console/rememberedField.h"
 #include "console/scriptLoopCode.h"
@@ -536,6 +537,14 @@ const U32 MaxLocals = 64;
       return false;
    *index = S32(value);
    return true;
+}
+
+/// A text index that joins into the name of a whole number's element (a number passed or copied as
+/// its text): as the interpreter's selection reads it.
+inline bool wholeTextIndex(const Dictionary::Entry* local, S32* index)
+{
+   return local->type == Dictionary::Entry::TypeInternalString && local->textBuffer &&
+          ScriptNumbers::isWholeIndexText(local->textBuffer, index);
 }
 
 /// The float a Float element holds.

@@ -1002,7 +1002,7 @@ struct ElementIndex
             *value = S32(local->ival);
             return true;
          }
-         return wholeIndex(local, value);
+         return wholeIndex(local, value) || wholeTextIndex(local, value);
       case IndexConstant:
          *value = S32(constant);
          return true;
@@ -1864,7 +1864,7 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
          local = frame + at->local;                                                                          \
       if (local->type == Dictionary::Entry::TypeInternalInt)                                                 \
          index = S32(local->ival);                                                                           \
-      else if (!wholeIndex(local, &index))                                                                   \
+      else if (!wholeIndex(local, &index) && (mode == Region || !wholeTextIndex(local, &index)))             \
          goto refuse;                                                                                        \
       if (U32(index) >= U32(Dictionary::MaxElementIndex))                                                    \
          goto refuse;                                                                                        \

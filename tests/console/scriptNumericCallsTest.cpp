@@ -847,6 +847,10 @@ TEST_F(ScriptNumericCallsTest, GlobalArrayElementsInFunctionsMatchTheInterpreter
         "echo(ncPut(\"k\", 3) SPC ncPut(-2, 4) SPC ncPut(2.5, 1) SPC ncPut(11, 6));"
         "echo($ncArrk SPC $ncArr[-2] SPC $ncArr[2.5] SPC $ncArr[11] SPC $ncInt[11] SPC $ncIntk);"
         "return ncSumArr(5);"},
+       // Indices passed as texts: whole numbers' (found by number), and texts that only look like one.
+       {"", "echo(ncAt(\"3\") SPC ncAt(\"-0\") SPC ncAt(\"-1\") SPC ncAt(\"16777216\") SPC ncAt(\" 2\"));"
+            "echo(ncPut(\"4\", 5) SPC ncPut(\"04\", 6) SPC ncPut(\"0\", 7) SPC $ncArr4 SPC $ncArr04);"
+            "export(\"$ncArr*\"); return ncSumArr(\"5\");"},
        // A function reading elements from a loop that changes them with eval and deleteVariables
        // (a function calls no built-in itself): each read finds its element again.
        {"function ncEvRead(%k) { return $ncEv[%k] * 2 + 1; }",
