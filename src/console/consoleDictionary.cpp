@@ -424,6 +424,11 @@ const char* Dictionary::CopiedText::text()
 
 void Dictionary::CopiedText::storeInto(Entry* variable)
 {
+   if (mWhole)
+   {
+      ScriptVariables::storeWholeText(variable, mInteger);
+      return;
+   }
    text();
    // A plain variable takes a short text in place, with the numbers setStringValue reads from it.
    if (!mNumbersKnown || mLength >= Entry::InlineTextSize || variable->type >= 0 || variable->isConstant ||

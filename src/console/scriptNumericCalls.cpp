@@ -1102,10 +1102,98 @@ __attribute__((noinline)) Dictionary::Entry* globalNamed(StringTableEntry name, 
    return variable;
 }
 
+/// The bare element of a global array a whole index selects, when its page is there (it may be
+/// missing or lent); null otherwise.
+[[gnu::always_inline]] inline GlobalArrays::Element* bareElement(GlobalArrays* globals, StringTableEntry base,
+                                                                 const ElementIndex& index)
+{
+   S32 whole;
+   GlobalArrays::Array* array;
+   if (!index.whole(&whole) || U32(whole) >= U32(Dictionary::MaxElementIndex) ||
+       !(array = globals->arrayOf(base)))
+      return nullptr;
+   return GlobalArrays::elementIn(array, U32(whole));
+}
+
+/// What a TextCopy carries without its text written or parsed: a whole number, or a text held in
+/// a variable's own entry with the numbers read from it.
+struct CopiedValue
+{
+   bool isWhole = false;
+   S32 whole = 0;
+   char text[Dictionary::Entry::InlineTextSize];
+   U32 ival = 0;
+   F32 fval = 0.0f;
+
+   /// The whole number the value's text is, when a bare element can hold it as that.
+   bool wholeText(S32* value) const
+   {
+      *value = whole;
+      return isWhole ||
+             (ScriptNumbers::isWholeIndexText(text, value) && ival == U32(*value) && fval == F32(*value));
+   }
+   /// The store of the value's text into 'entry', as setStringValue of it leaves it.
+   void storeInto(Dictionary::Entry* entry) const
+   {
+      if (isWhole)
+         ScriptVariables::storeWholeText(entry, whole);
+      else if (!ScriptVariables::isPlainNumberVariable(entry))
+         entry->setStringValue(text);
+      else
+      {
+         std::memcpy(entry->inlineText, text, sizeof(text));
+         entry->type = Dictionary::Entry::TypeInternalString;
+         entry->textBuffer = entry->inlineText;
+         entry->bufferLen = Dictionary::Entry::InlineTextSize;
+         entry->ival = ival;
+         entry->fval = fval;
+      }
+   }
+};
+
+/// TextCopy of 'value' into its destination, as the store of its text leaves it: an element that is
+/// not lent takes a whole number's text bare.
+__attribute__((noinline)) void storeCopied(const Instruction& at, Dictionary::Entry* frame,
+                                           const CopiedValue& value)
+{
+   Dictionary::Entry* destination;
+   if (!at.globalBase)
+      destination = frame + at.local;
+   else if (at.plainDestination)
+      destination = globalNamed(at.globalBase, true);
+   else
+   {
+      GlobalArrays* globals = gEvalState.globalVars.globalArrays();
+      const ElementIndex index = ElementIndex::of(at, frame, 0);
+      S32 slot, whole;
+      GlobalArrays::Array* array;
+      GlobalArrays::Element* element = nullptr;
+      if (index.whole(&slot) && U32(slot) < U32(Dictionary::MaxElementIndex) &&
+          (array = globals->arrayOf(at.globalBase)))
+      {
+         element = GlobalArrays::elementIn(array, U32(slot));
+         if ((!element || element->kind != GlobalArrays::Element::Lent) && value.wholeText(&whole))
+         {
+            element = globals->bareForStore(array, U32(slot));
+            element->kind = GlobalArrays::Element::WholeText;
+            element->bits = U32(whole);
+            return;
+         }
+      }
+      destination = element && element->kind == GlobalArrays::Element::Lent
+                        ? element->entry
+                        : globalElement(at.globalBase, index, true);
+   }
+   if (destination)
+      value.storeInto(destination);
+}
+
 /// TextCopy: the source's text as the interpreter's load writes it, stored into the destination
 /// (made when missing) as its text store does. The value is taken before the destination is
 /// selected: the destination may be the same variable, and an element's selection may take back
-/// the entry another element was lent. 'number' is a source index the words before made.
+/// the entry another element was lent. A whole number's text or a text held in place (most copies)
+/// go without a text written or parsed where that can wait, and bare elements are read and stored
+/// without an entry lent. 'number' is a source index the words before made.
 __attribute__((noinline)) void copyText(const Instruction& at, Dictionary::Entry* frame, F64 number)
 {
    if (!at.sourceBase && !at.globalBase)
@@ -1113,10 +1201,44 @@ __attribute__((noinline)) void copyText(const Instruction& at, Dictionary::Entry
       storeResult(frame + at.local, localResult(frame + at.firstLocal));
       return;
    }
-   const Dictionary::Entry* source =
-       !at.sourceBase   ? frame + at.firstLocal
-       : at.plainSource ? globalNamed(at.sourceBase, false)
-                        : globalElement(at.sourceBase, ElementIndex::ofSource(at, frame, number), false);
+   CopiedValue copied;
+   const Dictionary::Entry* source;
+   if (!at.sourceBase)
+      source = frame + at.firstLocal;
+   else if (at.plainSource)
+      source = globalNamed(at.sourceBase, false);
+   else
+   {
+      const ElementIndex index = ElementIndex::ofSource(at, frame, number);
+      const GlobalArrays::Element* bare =
+          bareElement(gEvalState.globalVars.globalArrays(), at.sourceBase, index);
+      if (bare && bare->kind == GlobalArrays::Element::Lent)
+         source = bare->entry;
+      else if (bare && bare->kind != GlobalArrays::Element::Missing &&
+               GlobalArrays::holdsWhole(*bare, &copied.whole))
+      {
+         copied.isWhole = true;
+         storeCopied(at, frame, copied);
+         return;
+      }
+      else
+         source = globalElement(at.sourceBase, index, false);
+   }
+   if (source && source->type == Dictionary::Entry::TypeInternalString &&
+       source->textBuffer == source->inlineText)
+   {
+      std::memcpy(copied.text, source->inlineText, sizeof(copied.text));
+      copied.ival = source->ival;
+      copied.fval = source->fval;
+      storeCopied(at, frame, copied);
+      return;
+   }
+   if (source && ScriptVariables::textIsWhole(source, &copied.whole))
+   {
+      copied.isWhole = true;
+      storeCopied(at, frame, copied);
+      return;
+   }
    Dictionary::CopiedText value;
    std::string held;
    const bool taken = value.take(source);
@@ -1920,10 +2042,10 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
    array = globals->arrayOf(at->globalBase);                                                                 \
    if (!array || !(bare = GlobalArrays::elementIn(array, U32(index))))                                       \
       goto slow;
-// A global element's number load: a lent entry holding an internal variable, or a bare number; for
-// anything else (missing, a text, a bound value) a region leaves, a function reads the element as
-// the interpreter does ('slowly').
-#define GLOBAL_LOAD(label, push, fromVariable, fromInteger, fromFloat, slowly)                               \
+// A global element's number load: a lent entry holding an internal variable, or a bare number or
+// whole number's text; for anything else (missing, another text, a bound value) a region leaves, a
+// function reads the element as the interpreter does ('slowly').
+#define GLOBAL_LOAD(label, push, fromVariable, fromInteger, fromFloat, fromWhole, slowly)                    \
    label:                                                                                                    \
    SELECT_GLOBAL(label##Slowly);                                                                             \
    if (bare->kind == GlobalArrays::Element::Lent)                                                            \
@@ -1937,6 +2059,8 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
       push = fromInteger;                                                                                    \
    else if (bare->kind == GlobalArrays::Element::Float)                                                      \
       push = fromFloat;                                                                                      \
+   else if (bare->kind == GlobalArrays::Element::WholeText || bare->kind == GlobalArrays::Element::Whole)    \
+      push = fromWhole;                                                                                      \
    else                                                                                                      \
       goto label##Slowly;                                                                                    \
    NOTE_ELEMENT;                                                                                             \
@@ -1947,9 +2071,9 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
       push = slowly(*at, ElementIndex::of(*at, frame, indexNumber));                                         \
       NEXT_INSTRUCTION;                                                                                      \
    }
-// A number store into a global element that holds a number already (lent or bare), as the store
-// into the selected entry leaves it; for a missing or text-holding element a region leaves, a
-// function stores as the interpreter does ('slowly').
+// A number store into a global element that holds a number or a whole number's text already (lent
+// or bare), as the store into the selected entry leaves it; for a missing or text-holding element a
+// region leaves, a function stores as the interpreter does ('slowly').
 #define GLOBAL_STORE(label, type, kindName, plainStore, value, slowly)                                       \
    label:                                                                                                    \
    {                                                                                                         \
@@ -1961,7 +2085,8 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
             goto label##Slowly;                                                                              \
          ScriptVariables::plainStore(variable, value);                                                       \
       }                                                                                                      \
-      else if (bare->kind == GlobalArrays::Element::Integer || bare->kind == GlobalArrays::Element::Float)   \
+      else if (bare->kind == GlobalArrays::Element::Integer || bare->kind == GlobalArrays::Element::Float || \
+               bare->kind == GlobalArrays::Element::Whole || bare->kind == GlobalArrays::Element::WholeText) \
       {                                                                                                      \
          const type stored = value;                                                                          \
          std::memcpy(&bare->bits, &stored, 4);                                                               \
@@ -2092,9 +2217,10 @@ ElementLoadFloat:
    ELEMENT_STORE(ElementStoreIntDrop, S32, Integer, storeIntPlain, S32(ints[itop--]))
    ELEMENT_STORE(ElementStoreFloatDrop, F32, Float, storeFloatPlain, F32(floats[ftop--]))
    GLOBAL_LOAD(GlobalLoadInt, ints[++itop], S64(S32(variable->ival)), S64(S32(bare->bits)),
-               S64(S32(U32(ScriptOpcodes::floatToInt(elementFloat(bare->bits))))), globalElementInt)
+               S64(S32(U32(ScriptOpcodes::floatToInt(elementFloat(bare->bits))))), S64(S32(bare->bits)),
+               globalElementInt)
    GLOBAL_LOAD(GlobalLoadFloat, floats[++ftop], F64(variable->fval), F64(F32(bare->bits)),
-               F64(elementFloat(bare->bits)), globalElementFloat)
+               F64(elementFloat(bare->bits)), F64(F32(S32(bare->bits))), globalElementFloat)
    GLOBAL_STORE(GlobalStoreInt, S32, Integer, storeIntPlain, S32(ints[itop]), storeGlobalInt)
    GLOBAL_STORE(GlobalStoreFloat, F32, Float, storeFloatPlain, F32(floats[ftop]), storeGlobalFloat)
    GLOBAL_STORE(GlobalStoreIntDrop, S32, Integer, storeIntPlain, S32(ints[itop--]), storeGlobalInt)

@@ -900,6 +900,15 @@ TEST_F(ScriptNumericCallsTest, GlobalElementCopiesInFunctionsMatchTheInterpreter
         "echo(ncCopy(1, \"x\") SPC ncCopy(-1, 2.5) SPC ncCopy(4, 9) SPC $ncTox SPC $ncTo[2.5] @ \"|\" SPC "
         "$ncTo[9]);"
         "echo($ncTo[2] * 3 SPC ncCopy(2, 2) * 3); return ncCopy(3, 3);"},
+       // Arrays longer than the entries lent at once, so that elements are read and stored both bare
+       // and through entries: whole numbers, fractions, texts.
+       {"function ncBig(%n) { for (%i = 0; %i < %n; %i++) { $ncBigA[%i] = %i * 3; $ncBigF[%i] = %i / 4;"
+        "$ncBigB[%i] = $ncBigA[%i]; %j = %n - %i - 1; $ncBigC[%j] = $ncBigB[%i]; $ncBigG[%i] = $ncBigF[%i]; }"
+        "%s = 0; for (%i = 0; %i < %n; %i++) { %s = (%s + $ncBigC[%i] * (%i % 7) + $ncBigG[%i]) % 1000003;"
+        "%t = $ncBigC[%i]; $ncBigA[%i] = %t; } return %s; }",
+        "deleteVariables(\"$ncBig*\"); echo(ncBig(20000) SPC $ncBigC[3] SPC $ncBigB[19999] SPC $ncBigG[7]);"
+        "$ncBigB[7] = 2.5; $ncBigA[8] = \"-3\"; $ncBigF[9] = \"text\"; echo(ncBig(18000) SPC $ncBigA[8] SPC "
+        "$ncBigG[9] SPC $ncBigC[19999]); return $ncBigC[0] SPC $ncBigB[100] SPC $ncBigG[19998];"},
        // Copies from and into elements of constant and computed indices and plain globals: the
        // element copied into itself, indices that select by the joined name, a missing source.
        {"function ncTop(%k) { %t = $ncFrom[0]; $ncTop = $ncFrom[0]; $ncTo[1] = %k; $ncTo[2] = $ncFrom[%k + "
