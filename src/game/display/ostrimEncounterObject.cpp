@@ -790,7 +790,9 @@ void OstrimEncounterObject::submitWallBatch(SceneRenderState* state, const OpenB
        trianglePrimitive(pass, batch.startVertex, batch.startIndex, batch.triangleCount, batch.vertexCount);
    inst->sortKey = U64(reinterpret_cast<uintptr_t>(material));
    inst->sortKey2 = U64(reinterpret_cast<uintptr_t>(mWallVertices.get()));
-   gatherLights(inst, Point3F(0.0f, 0.0f, 0.0f), 0.0f);
+   // A wall batch's lights come from a query on the sphere of radius 0 at the world origin.
+   if (material->isForwardLit())
+      gatherLights(inst, Point3F(0.0f, 0.0f, 0.0f), 0.0f);
    const bool outline = batch.kind == WallBatchOutline || batch.kind == WallBatchEdgeStrip;
    const U8 bin = outline ? mOutlineRenderType : getRenderType();
 

@@ -5,6 +5,7 @@
 #include "console/simEvents.h"
 #include "console/simSet.h"
 #include "core/util/consoleSeam.h"
+#include "core/util/frameScratch.h"
 #include "gfx/gFont.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxDrawUtil.h"
@@ -69,9 +70,19 @@ U32 primitivesOf(GFXPrimitiveType type, U32 vertices)
 class DebugDrawer::Batch
 {
 public:
-   Batch(GFXStateBlock* depth, GFXStateBlock* noDepth)
-       : mVertices(new GFXVertexPCT[BatchVertices]), mDepthBlock(depth), mNoDepthBlock(noDepth)
+   Batch(GFXStateBlock* depth, GFXStateBlock* noDepth) : mDepthBlock(depth), mNoDepthBlock(noDepth)
    {
+      // The frame scratch area serves every frame without a fresh 3 MB allocation; where it has
+      // no room (a tool that made a small one, or none) the heap serves.
+      const U32 bytes = BatchVertices * sizeof(GFXVertexPCT);
+      if (FrameScratch::isInitialized() &&
+          FrameScratch::getCapacity() - FrameScratch::getLevel() >= bytes + 4)
+         mVertices = static_cast<GFXVertexPCT*>(FrameScratch::alloc(bytes));
+      else
+      {
+         mOwned.reset(new GFXVertexPCT[BatchVertices]);
+         mVertices = mOwned.get();
+      }
       const GFXVertexColor white(ColorI(255, 255, 255, 255));
       for (U32 i = 0; i < BatchVertices; i++)
          mVertices[i].color = white;
@@ -91,6 +102,7 @@ public:
       {
          mVertices[mVertexCount + i].point = points[i];
          mVertices[mVertexCount + i].color = packed;
+         mVertices[mVertexCount + i].texCoord = Point2F(0.0f, 0.0f);
       }
       mVertexCount += count;
    }
@@ -108,7 +120,7 @@ public:
          buffer->lock(0, mVertexCount, &memory);
       if (memory)
       {
-         std::memcpy(memory, mVertices.get(), mVertexCount * sizeof(GFXVertexPCT));
+         std::memcpy(memory, mVertices, mVertexCount * sizeof(GFXVertexPCT));
          buffer->unlock();
          U32 start = 0;
          for (U32 i = 0; i < mRunCount; i++)
@@ -143,7 +155,9 @@ private:
       return desc.vertexColorEnable ? 2 : 1;
    }
 
-   std::unique_ptr<GFXVertexPCT[]> mVertices;
+   FrameScratchMark mScratchLevel;
+   std::unique_ptr<GFXVertexPCT[]> mOwned;
+   GFXVertexPCT* mVertices = nullptr;
    Run mRuns[BatchRuns];
    U32 mRunCount = 0;
    U32 mVertexCount = 0;

@@ -23,8 +23,9 @@
 
 namespace DisplayTest
 {
-/// Keeps, of every mesh instance it is given, the label, the height of its placement and the range
-/// it draws (start vertex, vertex count, start index, triangles; zeros without a primitive).
+/// Keeps, of every mesh instance it is given, the label, the translation of its placement (and its
+/// height alone) and the range it draws (start vertex, vertex count, start index, triangles; zeros
+/// without a primitive).
 class RecordingBin : public RenderBinManager
 {
 public:
@@ -40,7 +41,9 @@ public:
    {
       MeshRenderInst* mesh = static_cast<MeshRenderInst*>(inst);
       labels.push_back(mesh->debugName ? mesh->debugName : "");
-      heights.push_back(mesh->objectToWorld ? mesh->objectToWorld->getPosition().z : -1.0f);
+      const Point3F position = mesh->objectToWorld ? mesh->objectToWorld->getPosition() : Point3F(0, 0, -1);
+      positions.push_back(position);
+      heights.push_back(position.z);
       Range range;
       if (const GFXPrimitive* primitive = mesh->primitive)
          range = Range{primitive->startVertex, primitive->numVertices, primitive->startIndex,
@@ -57,6 +60,7 @@ public:
       return found;
    }
    std::vector<std::string> labels;
+   std::vector<Point3F> positions;
    std::vector<F32> heights;
    std::vector<Range> ranges;
 };

@@ -120,6 +120,38 @@ TEST_F(VolumeGLTest, SurfaceCopiesStackWithTheExtendedMaterial)
    volume->deleteObject();
 }
 
+TEST_F(VolumeGLTest, SurfaceCopiesTakeTheirOwnTranslationWhateverTheRenderOffset)
+{
+   // The copies keep the surface's scale but not its translation: from extrusionStartZ equal to
+   // startZ the first copy lies on the surface itself, and under an encounter render offset the
+   // copies stay over the unshifted region while the surface moves with the offset.
+   OstrimVolumeDisplay* volume = addVolume(false);
+   volume->renderOutline = false;
+   volume->duplicateZHeight = 20.0f;
+   Con::evaluateScript((std::string(volume->getIdString()) + ".duplicateZCount = 2;").c_str());
+   Point3F keptOffset, keptScale;
+   getEncounterRenderOffsetAndScale(keptOffset, keptScale);
+   for (const Point3F& offset : {Point3F(0, 0, 0), Point3F(4, -2, 0.5f)})
+   {
+      SCOPED_TRACE(offset.x);
+      applyEncounterRenderOffset(offset, Point3F(1, 1, 1));
+      RecordingBin* bin = record(volume, SPT_Diffuse);
+      ASSERT_EQ(bin->labels.size(), 3u);
+      EXPECT_EQ(bin->positions[0], offset) << "the surface";
+      EXPECT_EQ(bin->positions[1], Point3F(0, 0, 0)) << "the first copy";
+      EXPECT_EQ(bin->positions[2], Point3F(0, 0, 2)) << "the second copy";
+   }
+   // The surface (green, at 2.1 world units) right of the middle, the copies (blue, the nearer at
+   // 3.6) around it.
+   std::unique_ptr<GBitmap> frame = render(volume);
+   EXPECT_GT(channelAt(frame.get(), Point2F(-2.5f, 0), 2), 250) << "a copy over the unshifted region";
+   EXPECT_LT(channelAt(frame.get(), Point2F(-2.5f, 0), 1), 5) << "and no surface there";
+   EXPECT_GT(channelAt(frame.get(), Point2F(7.5f, 0), 1), 250) << "the shifted surface";
+   EXPECT_LT(channelAt(frame.get(), Point2F(7.5f, 0), 2), 5) << "beyond the copies";
+   applyEncounterRenderOffset(keptOffset, keptScale);
+   volume->deleteObject();
+}
+
 TEST_F(VolumeGLTest, TheDebugOutlineOutlivesTheSetAndMissingMaterialsAreNamed)
 {
    OstrimVolumeDisplay* volume = new OstrimVolumeDisplay();

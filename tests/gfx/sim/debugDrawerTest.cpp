@@ -7,11 +7,13 @@
 #include "console/simTestSupport.h"
 #include "core/gameVolume.h"
 #include "core/util/consoleSeam.h"
+#include "core/util/frameScratch.h"
 #include "gfx/gfxVertexTypes.h"
 #include "gfx/recordingDevice.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -171,6 +173,37 @@ TEST_F(DebugDrawerTest, RingAndBoxEdgePoints)
    EXPECT_EQ(Point3F(10, 22, 30), edges[23]);
    EXPECT_EQ(Point3F(11, 20, 30), edges[0]);
    EXPECT_EQ(Point3F(11, 20, 33), edges[1]);
+}
+
+TEST_F(DebugDrawerTest, TheBatchTakesTheFrameScratchAreaAndGivesItBack)
+{
+   // A scratch area with room for the batch, filled with a pattern that shows unwritten vertex
+   // fields, its level above zero as inside a frame.
+   const U32 keptCapacity = FrameScratch::isInitialized() ? FrameScratch::getCapacity() : 0;
+   FrameScratch::init(8u << 20);
+   std::memset(FrameScratch::alloc(8u << 20), 0xAB, 8u << 20);
+   FrameScratch::setLevel(64);
+   drawer->drawLine(kX, kY, ColorF(1, 0, 0, 1));
+   render();
+   EXPECT_EQ(FrameScratch::getLevel(), 64u);
+   ASSERT_EQ(device.draws.size(), 1u);
+   ASSERT_EQ(device.draws[0].vertices.size(), 2 * sizeof(GFXVertexPCT));
+   const GFXVertexPCT* vertices = reinterpret_cast<const GFXVertexPCT*>(device.draws[0].vertices.data());
+   for (U32 i = 0; i < 2; i++)
+   {
+      EXPECT_EQ(vertices[i].point, i == 0 ? kX : kY);
+      EXPECT_EQ(vertices[i].texCoord, Point2F(0, 0));
+      EXPECT_EQ(vertices[i].color.packed, GFXVertexColor(ColorI(255, 0, 0, 255)).packed);
+   }
+   // The batch lay where the level stood: its unused vertices keep their preset white.
+   const GFXVertexPCT* batch =
+       static_cast<const GFXVertexPCT*>(FrameScratch::alloc(3 * sizeof(GFXVertexPCT)));
+   EXPECT_EQ(batch[2].color.packed, 0xFFFFFFFFu);
+   FrameScratch::setLevel(64);
+   if (keptCapacity)
+      FrameScratch::init(keptCapacity);
+   else
+      FrameScratch::shutdown();
 }
 
 TEST_F(DebugDrawerTest, ShapesLiveUntilTheirTimeRunsOut)
