@@ -781,6 +781,7 @@ private:
                 !follows(ip + 7, OP_STORE_VAR_FLOAT))
                return 0;
             made.globalBase = name;
+            made.plainName = namesNoElement(name);
             made.operation = U8(operation);
             const bool dropped = follows(ip + 8, OP_FLOAT_TO_NONE);
             made.kind = dropped ? GlobalVarStepDrop : GlobalVarStep;
@@ -891,9 +892,11 @@ private:
       {
          made.sourceBase = name;
          made.plainSource = true;
+         made.plainSourceName = namesNoElement(name);
          return translateTextCopy(ip, ip + 4, made);
       }
       made.globalBase = name;
+      made.plainName = namesNoElement(name);
       if (!made.creates && (use == OP_LOAD_VAR_INT || use == OP_LOAD_VAR_FLOAT))
       {
          made.kind = use == OP_LOAD_VAR_INT ? GlobalVarLoadInt : GlobalVarLoadFloat;
@@ -1078,6 +1081,13 @@ private:
       return 4;
    }
 
+   /// Whether a plain global's name names no array's element (as "$a12" names one).
+   static bool namesNoElement(StringTableEntry name)
+   {
+      U32 prefix, index;
+      return !Dictionary::splitElementName(name, &prefix, &index);
+   }
+
    /// The whole constant a function's element of the global 'base' is indexed by ('text'), when
    /// the name they join splits into that base and the number as the interpreter splits it.
    static bool constantIndexOf(StringTableEntry base, const char* text, U32* index)
@@ -1142,6 +1152,7 @@ private:
       Instruction made{TextCopy};
       made.sourceBase = source.sourceBase;
       made.plainSource = source.plainSource;
+      made.plainSourceName = source.plainSourceName;
       made.firstLocal = source.local;
       made.sourceIndexForm = source.sourceIndexForm;
       made.sourceConstantIndex = source.sourceConstantIndex;
@@ -1155,6 +1166,7 @@ private:
          {
             made.globalBase = name;
             made.plainDestination = true;
+            made.plainName = namesNoElement(name);
          }
          // `%a = %a;` would store a text into the variable that holds it.
          else if (!selectionAt(at, &made) || (!made.sourceBase && made.local == made.firstLocal))

@@ -432,6 +432,10 @@ struct Instruction
    bool plainSource = false;
    /// TextCopy: 'globalBase' names a plain global, not an array.
    bool plainDestination = false;
+   /// The plain global 'globalBase' (and a TextCopy's 'sourceBase') names no array's element: it is
+   /// found among the plain variables alone.
+   bool plainName = false;
+   bool plainSourceName = false;
    /// Functions: where the index of the element of 'globalBase' comes from, and of a TextCopy's
    /// source element; the constants of IndexConstant.
    IndexForm indexForm = IndexLocal;

@@ -1098,11 +1098,14 @@ __attribute__((noinline)) void storeGlobalElement(const Instruction& at, const D
          slowly(element, value);
 }
 /// The plain global 'name' as the interpreter's selection finds it: made by a store ('create'), and
-/// a missing one read warns as the interpreter's read does.
-__attribute__((noinline)) Dictionary::Entry* globalNamed(StringTableEntry name, bool create)
+/// a missing one read warns as the interpreter's read does. 'plain': the name names no array's
+/// element.
+__attribute__((noinline)) Dictionary::Entry* globalNamed(StringTableEntry name, bool create, bool plain)
 {
-   Dictionary::Entry* variable =
-       create ? gEvalState.globalVars.add(name) : gEvalState.globalVars.lookup(name);
+   Dictionary& globals = gEvalState.globalVars;
+   Dictionary::Entry* variable = plain    ? create ? globals.addPlain(name) : globals.lookupPlain(name)
+                                    : create ? globals.add(name)
+                                          : globals.lookup(name);
    if (!variable && Con::warnUndefinedVariables)
       Con::warnPrintfOfKind(ConsoleLogKindScript, "Variable referenced before assignment: %s", name);
    return variable;
@@ -1166,7 +1169,7 @@ __attribute__((noinline)) void storeCopied(const Instruction& at, Dictionary::En
    if (!at.globalBase)
       destination = frame + at.local;
    else if (at.plainDestination)
-      destination = globalNamed(at.globalBase, true);
+      destination = globalNamed(at.globalBase, true, at.plainName);
    else
    {
       GlobalArrays* globals = gEvalState.globalVars.globalArrays();
@@ -1212,7 +1215,7 @@ __attribute__((noinline)) void copyText(const Instruction& at, Dictionary::Entry
    if (!at.sourceBase)
       source = frame + at.firstLocal;
    else if (at.plainSource)
-      source = globalNamed(at.sourceBase, false);
+      source = globalNamed(at.sourceBase, false, at.plainSourceName);
    else
    {
       const ElementIndex index = ElementIndex::ofSource(at, frame, number);
@@ -1252,7 +1255,7 @@ __attribute__((noinline)) void copyText(const Instruction& at, Dictionary::Entry
       held = source->textValue();
    Dictionary::Entry* destination = !at.globalBase ? frame + at.local
                                     : at.plainDestination
-                                        ? globalNamed(at.globalBase, true)
+                                        ? globalNamed(at.globalBase, true, at.plainName)
                                         : globalElement(at.globalBase, ElementIndex::of(at, frame, 0), true);
    if (!destination)
       return;
@@ -1267,7 +1270,7 @@ const auto storeGlobalFloat = storeGlobalElement<F32, ScriptVariables::storeFloa
 
 Dictionary::Entry* globalVariable(const Instruction& at, bool create)
 {
-   return globalNamed(at.globalBase, create);
+   return globalNamed(at.globalBase, create, at.plainName);
 }
 __attribute__((noinline)) S64 globalVariableInt(const Instruction& at)
 {

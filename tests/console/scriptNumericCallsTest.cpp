@@ -961,6 +961,12 @@ TEST_F(ScriptNumericCallsTest, PlainGlobalsInFunctionsMatchTheInterpreter)
         "deleteVariables(\"$ncTotal\"); echo(ncStepBy(2) SPC ncStepBy(3) SPC $ncTotal);"
         "$ncTotal = \"4abc\"; echo(ncStepBy(0.5) SPC $ncTotal); echo(ncStepBy(0) SPC $ncTotal);"
         "$ncTotal = 1; echo(ncStepBy(\"x\") SPC ncStepBy(-1.5)); export(\"$ncTotal\"); return ncStepBy(7);"},
+       // A plain global whose name is an array's element's ("$ncG7" is $ncG[7]).
+       {"function ncNamedEl(%k) { $ncG7 += %k; $ncG7++; %t = $ncG7; $ncH = $ncG[7]; $ncG8 = %t;"
+        "return %t + $ncH + $ncG7 * 2 + $ncG[8]; }",
+        "$ncG[7] = 3; echo(ncNamedEl(2)); $ncG7 = \"x\"; echo(ncNamedEl(1) SPC $ncG[7]);"
+        "deleteVariables(\"$ncG*\"); echo(ncNamedEl(1)); export(\"$ncG*\"); export(\"$ncH\"); return "
+        "$ncG[8];"},
        // Each of the functions above runs compiled on its own.
        {"", "deleteVariables(\"$ncSize\"); echo(ncTake(1) SPC ncTake(2));"},
        {"", "$ncSize = 3; $ncBits = 5; echo(ncDrop());"},
