@@ -160,9 +160,6 @@ struct Function : Translated
 
 /// The handler addresses of the running loop, in the order handlerOf numbers them.
 const void* const* sHandlers = nullptr;
-/// The index of a function's element that the words before made, taken off its stack for the
-/// interpreter's path (kept out of the evaluator's registers).
-F64 sIndexNumber = 0.0;
 } // namespace
 
 struct Table
@@ -1074,26 +1071,23 @@ __attribute__((noinline)) Dictionary::Entry* selectGlobalElement(StringTableEntr
 }
 
 /// The number a function's load of a global element reads, as the interpreter's load reads it.
-__attribute__((noinline)) S64 globalElementInt(const Instruction& at, const Dictionary::Entry* frame)
+__attribute__((noinline)) S64 globalElementInt(const Instruction& at, const ElementIndex& index)
 {
-   const Dictionary::Entry* element =
-       selectGlobalElement(at.globalBase, ElementIndex::of(at, frame, sIndexNumber), false);
+   const Dictionary::Entry* element = selectGlobalElement(at.globalBase, index, false);
    return !element ? 0 : element->type < 0 ? S64(S32(element->ival)) : S64(element->intValue());
 }
-__attribute__((noinline)) F64 globalElementFloat(const Instruction& at, const Dictionary::Entry* frame)
+__attribute__((noinline)) F64 globalElementFloat(const Instruction& at, const ElementIndex& index)
 {
-   const Dictionary::Entry* element =
-       selectGlobalElement(at.globalBase, ElementIndex::of(at, frame, sIndexNumber), false);
+   const Dictionary::Entry* element = selectGlobalElement(at.globalBase, index, false);
    return !element ? 0.0 : element->type < 0 ? F64(element->fval) : F64(element->floatValue());
 }
 
 /// A function's number store into a global element, made when missing, as the interpreter's store.
 template<class Value, bool quickly(Dictionary::Entry*, Value), void slowly(Dictionary::Entry*, Value)>
-__attribute__((noinline)) void storeGlobalElement(const Instruction& at, const Dictionary::Entry* frame,
+__attribute__((noinline)) void storeGlobalElement(const Instruction& at, const ElementIndex& index,
                                                   Value value)
 {
-   if (Dictionary::Entry* element =
-           selectGlobalElement(at.globalBase, ElementIndex::of(at, frame, sIndexNumber), true))
+   if (Dictionary::Entry* element = selectGlobalElement(at.globalBase, index, true))
       if (!quickly(element, value))
          slowly(element, value);
 }
@@ -1874,6 +1868,7 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
    Dictionary::Element* element;
    Dictionary::Entry* variable;
    S32 index;
+   F64 indexNumber = 0.0;
    // Regions: the calls the run made.
    U32 callsMade = 0;
 
@@ -1970,7 +1965,7 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
    }
 // The index of an element's load or store: the whole number its local holds, from 0 up to the
 // frame's limit; the loop leaves before the instruction for any other value. A function's index may
-// also be a constant or the number on top of a stack (taken off, kept in 'sIndexNumber' for the
+// also be a constant or the number on top of a stack (taken off, kept in 'indexNumber' for the
 // interpreter's path).
 #define SELECT_INDEX(refuse)                                                                                 \
    if (mode == Whole && __builtin_expect(at->indexForm != IndexLocal, 0))                                    \
@@ -1979,11 +1974,11 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
          index = S32(at->constantIndex);                                                                     \
       else                                                                                                   \
       {                                                                                                      \
-         sIndexNumber = at->indexForm == IndexFloat ? floats[ftop--] : F64(S32(ints[itop--]));               \
-         if (!(sIndexNumber >= 0.0 && sIndexNumber < F64(Dictionary::MaxElementIndex)) ||                    \
-             std::signbit(sIndexNumber) || F64(S32(sIndexNumber)) != sIndexNumber)                           \
+         indexNumber = at->indexForm == IndexFloat ? floats[ftop--] : F64(S32(ints[itop--]));                \
+         if (!(indexNumber >= 0.0 && indexNumber < F64(Dictionary::MaxElementIndex)) ||                      \
+             std::signbit(indexNumber) || F64(S32(indexNumber)) != indexNumber)                              \
             goto refuse;                                                                                     \
-         index = S32(sIndexNumber);                                                                          \
+         index = S32(indexNumber);                                                                           \
       }                                                                                                      \
    }                                                                                                         \
    else                                                                                                      \
@@ -2076,7 +2071,7 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
    label##Slowly : if constexpr (mode == Region) goto Leave;                                                 \
    else                                                                                                      \
    {                                                                                                         \
-      push = slowly(*at, frame);                                                                             \
+      push = slowly(*at, ElementIndex::of(*at, frame, indexNumber));                                         \
       NEXT_INSTRUCTION;                                                                                      \
    }
 // A number store into a global element that holds a number or a whole number's text already (lent
@@ -2108,7 +2103,7 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
    label##Slowly : if constexpr (mode == Region) goto Leave;                                                 \
    else                                                                                                      \
    {                                                                                                         \
-      slowly(*at, frame, value);                                                                             \
+      slowly(*at, ElementIndex::of(*at, frame, indexNumber), value);                                         \
       NEXT_INSTRUCTION;                                                                                      \
    }
 
@@ -2295,10 +2290,10 @@ FieldSetText:
    NEXT_INSTRUCTION;
 TextCopy:
    if (at->sourceIndexForm == IndexFloat)
-      sIndexNumber = floats[ftop--];
+      indexNumber = floats[ftop--];
    else if (at->sourceIndexForm == IndexInt)
-      sIndexNumber = F64(S32(ints[itop--]));
-   copyText(*at, frame, sIndexNumber);
+      indexNumber = F64(S32(ints[itop--]));
+   copyText(*at, frame, indexNumber);
    NEXT_INSTRUCTION;
 GlobalVarLoadInt:
    ints[++itop] = globalVariableInt(*at);
