@@ -5,7 +5,10 @@
 //
 //   netBench [round trips] [events]      defaults 500 and 50000
 //
-// Prints the median and mean round-trip time in milliseconds and the events per second.
+// Prints the median and mean round-trip time in milliseconds and the events per second. A
+// connection holds at most NetConnection::CommandQueueLimit commands waiting and refuses more, so
+// the client keeps its queue at that limit rather than posting every event at once; the server
+// answers the last event with the number it received, which must be all of them.
 
 #include "console/console.h"
 #include "console/consoleCalls.h"
@@ -42,6 +45,7 @@ using Clock = std::chrono::steady_clock;
 bool gQuit = false;
 S32 gReceived = 0;
 S32 gPongs = 0;
+long gPongValue = 0;
 double gPongRealTime = 0.0;
 Clock::time_point gEpoch = Clock::now();
 // The command names as tagged strings of this process.
@@ -154,7 +158,7 @@ ConsoleFunction(serverCmdBenchCount, void, 3, 3, "")
 {
    gReceived++;
    if (std::strtol(argv[2], nullptr, 10) < 0)
-      command("commandToClient", {argv[1], gPongTag.c_str(), "-1"});
+      command("commandToClient", {argv[1], gPongTag.c_str(), std::to_string(gReceived).c_str()});
 }
 
 ConsoleFunction(serverCmdBenchQuit, void, 2, 2, "")
@@ -165,6 +169,7 @@ ConsoleFunction(serverCmdBenchQuit, void, 2, 2, "")
 ConsoleFunction(clientCmdBenchPong, void, 2, 2, "")
 {
    gPongs++;
+   gPongValue = std::strtol(argv[1], nullptr, 10);
    gPongRealTime = secondsNow();
 }
 
@@ -210,10 +215,19 @@ int main(int argc, char** argv)
 
    const int pongsBefore = gPongs;
    const double start = secondsNow();
-   for (int i = 1; i < events; i++)
-      command("commandToServer", {gCountTag.c_str(), "1"});
-   command("commandToServer", {gCountTag.c_str(), "-1"});
-   const bool delivered = runUntil([pongsBefore] { return gPongs > pongsBefore; }, 120.0);
+   int sent = 0;
+   const bool answered = runUntil(
+       [&]
+       {
+          while (sent < events && connection->orderedEventsPending() < NetConnection::CommandQueueLimit)
+          {
+             sent++;
+             command("commandToServer", {gCountTag.c_str(), sent == events ? "-1" : "1"});
+          }
+          return gPongs > pongsBefore;
+       },
+       120.0);
+   const bool delivered = answered && gPongValue == events;
    const double seconds = gPongRealTime - start;
 
    command("commandToServer", {gQuitTag.c_str()});
@@ -226,8 +240,10 @@ int main(int argc, char** argv)
    if (delivered)
       std::printf("guaranteed ordered events: %d in %.3f s, %.0f events per second\n", events, seconds,
                   double(events) / seconds);
+   else if (answered)
+      std::printf("guaranteed ordered events: the server received %ld of %d\n", gPongValue, events);
    else
       std::printf("guaranteed ordered events: not all delivered within the time limit\n");
    std::fflush(stdout);
-   std::_Exit(0);
+   std::_Exit(delivered ? 0 : 1);
 }

@@ -315,11 +315,20 @@ bool startGame(S32 argc, const char** argv)
    publishArguments(argc, argv);
 
    mountVolumes();
+   // A script named on the command line is known from the folder vl2 was started in, so its full
+   // path is taken before the change into the main script folder.
+   char givenPath[1024] = {0};
+   const bool named = argc >= 2 && argv[1][0];
+   if (named)
+      Platform::expandToFullPath(argv[1], givenPath, sizeof(givenPath), Platform::currentDirectory());
    Platform::setCurrentDirectory(Platform::mainScriptDirectory());
 
    const char* scriptName = "main.cs";
    std::unique_ptr<U8[]> script;
-   if (argc >= 2 && argv[1][0] && readScript(argv[1], script))
+   if (named && readScript(givenPath, script))
+      scriptName = givenPath;
+   // A name not found there is still looked for in the game folder, as it always was.
+   else if (named && readScript(argv[1], script))
       scriptName = argv[1];
    else if (!readScript(scriptName, script))
    {

@@ -24,7 +24,6 @@
 // A block lives while it is referenced: by a running invocation, by each namespace entry of a
 // script function it defines, and by whoever created it. Main thread only.
 
-#include "console/compiledForm.h"
 #include "core/strings/internTable.h"
 #include "core/util/refBase.h"
 #include "platform/types.h"
@@ -32,6 +31,32 @@
 class FrameLayouts;
 class Namespace;
 class Stream;
+
+namespace ScriptLoopCode
+{
+struct Table;
+}
+namespace ScriptNumericCalls
+{
+struct Table;
+}
+
+/// What the compiled form (compiledForm.h) translated of a block: a loop at its first jump back, a
+/// function at its first call; it goes with the block.
+struct CompiledForm
+{
+   CompiledForm() = default;
+   CompiledForm(const CompiledForm&) = delete;
+   CompiledForm& operator=(const CompiledForm&) = delete;
+   ~CompiledForm();
+
+   /// The translated loops by start, made on first use.
+   ScriptLoopCode::Table* loops = nullptr;
+   /// The translated functions by declaration, made on first use.
+   ScriptNumericCalls::Table* functions = nullptr;
+   /// The start of the last loop found to have no internal code: its jump back asks no more.
+   U32 untranslatedLoop = ~0u;
+};
 
 class CodeBlock : public StrongRefBase
 {
@@ -70,7 +95,7 @@ public:
    /// (gap, length) runs of the lines that have code.
    U32* breakList = nullptr;
    CodeBlock* nextFile = nullptr;
-   /// The internal code of the block's numeric loops and functions, made as they are first run.
+   /// The compiled form of the block's loops and functions, made as they are first run.
    CompiledForm compiled;
    /// The places of each function's locals in its frame, found when the block is made ready to run.
    FrameLayouts* frameLayouts = nullptr;

@@ -17,8 +17,7 @@
 #include "console/objectCreation.h"
 #include "console/opcodes.h"
 #include "console/scriptFieldAccess.h"
-#include "console/scriptLoopCode.h"
-#include "console/scriptNumericCalls.h"
+#include "console/compiledForm.h"
 #include "console/scriptTags.h"
 #include "console/simFieldDictionary.h"
 #include "console/simIdFinds.h"
@@ -327,6 +326,14 @@ struct Invocation
    /// frame->slotEntry(slot), read through the kept array.
    Dictionary::Entry* slotEntry(U32 slot) const { return slots[slot].name ? &slots[slot] : nullptr; }
 
+   /// An object selection (null: no object has the text or id): the object selected before is kept
+   /// as the previous one. Returns the object.
+   SimObject* selectObject(SimObject* object)
+   {
+      previousObject = currentObject;
+      return currentObject = object;
+   }
+
    /// A field selection: the field selected before is kept as the previous one.
    void selectField(StringTableEntry name)
    {
@@ -433,6 +440,87 @@ __attribute__((noinline)) void storeSelectedField(Invocation& state, Dictionary:
    else
       state.currentObject->storeFieldValue(state.field, state.fieldIndexOrNull(state.fieldIndex),
                                            gStringStack.topText());
+}
+
+/// `%obj.field` with 'local' holding an object's id as a number, from the operand of its SELECT_VAR at
+/// 'ip' (SELECT_VAR, LOAD_VAR_STRING, SELECT_OBJECT, SELECT_FIELD): the local, its object and the
+/// field selected in one step, as the four words leave them. False when no object has the id: the
+/// words then run as written (a component read of the id's text).
+inline bool selectObjectField(Invocation& state, const U32* code, U32 ip, Dictionary::Entry* local)
+{
+   if (local->type != Dictionary::Entry::TypeInternalInt || S32(local->ival) < 0)
+      return false;
+   SimObject* object = objectById(S32(local->ival));
+   if (!object)
+      return false;
+   state.forgetSelection();
+   gEvalState.currentVariable = local;
+   state.selectObject(object);
+   state.selectField(identifierAt(code, ip + 5));
+   return true;
+}
+
+/// Whether the words at 'ip' are `%obj.field` as selectObjectField takes them.
+inline bool isObjectFieldSelection(const U32* code, U32 ip)
+{
+   return code[ip] == OP_SELECT_VAR && code[ip + 3] == OP_LOAD_VAR_STRING &&
+          code[ip + 4] == OP_SELECT_OBJECT && code[ip + 5] == OP_SELECT_FIELD;
+}
+
+/// A field's index, its text cut to the room there is.
+void selectFieldIndex(Invocation& state, const char* text)
+{
+   U32 length = U32(std::strlen(text));
+   if (length >= FieldIndexSize)
+   {
+      Con::errorPrintf("Array value truncated (was %u bytes long!)", length);
+      length = FieldIndexSize - 1;
+   }
+   std::memcpy(state.fieldIndex, text, length);
+   state.fieldIndex[length] = 0;
+}
+
+/// `%obj.field = <number>;` and `%obj.field[<number>] = <text>;` from the STRING_ADVANCE at 'ip' that
+/// follows the number's text (the words after it select the field, isObjectFieldSelection), for the
+/// whole number 'value' (the top text is its text). The field takes the number with its text, which
+/// stays on the top as the store leaves it, and nothing is read back from the text; an index is taken
+/// from the top, which then drops back to the text stored. Returns the ip after the store, or 'ip'
+/// when the words must run as written.
+__attribute__((noinline)) U32 storeWholeIntoField(Invocation& state, const U32* code, U32 ip, S32 value,
+                                                  Dictionary::Entry** variable)
+{
+   if (code[ip + 9] != OP_STRING_DROP_REWIND)
+      return ip;
+   const bool indexed = code[ip + 10] == OP_SELECT_FIELD_INDEX && code[ip + 11] == OP_STRING_DROP_REWIND &&
+                        code[ip + 12] == OP_STORE_FIELD_STRING;
+   // The text stored lies below the index: the second drop must find the start saved before it.
+   if (indexed ? gStringStack.startStackSize() <= std::max(state.stringStartBase, gStringStack.frameBase())
+               : code[ip + 10] != OP_STORE_FIELD_STRING)
+      return ip;
+   Dictionary::Entry* local = state.knownLocal(code, ip + 2);
+   if (!local || !selectObjectField(state, code, ip + 2, local))
+      return ip;
+   *variable = local;
+   if (indexed)
+   {
+      selectFieldIndex(state, gStringStack.topText());
+      gStringStack.dropAndRewind();
+      state.currentObject->storeFieldValue(state.field, state.fieldIndex, gStringStack.topText());
+      ip += 2;
+   }
+   else
+      storeFieldInteger(state.currentObject, state.field, nullptr, gStringStack.topText(), value);
+   ip += 11;
+   return code[ip] == OP_STRING_TO_NONE ? ip + 1 : ip;
+}
+
+/// storeWholeIntoField of a float whose text (on the top) is that of a whole number.
+U32 storeNumberIntoField(Invocation& state, const U32* code, U32 ip, F64 value, Dictionary::Entry** variable)
+{
+   S32 whole;
+   return ScriptNumbers::printsAsInteger(value, 9, &whole)
+              ? storeWholeIntoField(state, code, ip, whole, variable)
+              : ip;
 }
 
 /// `%r = f();` when the call's result is the whole number 'value' (whose text the string-stack top
@@ -948,7 +1036,7 @@ NamespaceEntry* resolveCall(CodeBlock* block, const U32* code, U32 ip)
 }
 
 /// The ip performCall returns when a number result finds its stack full.
-const U32 CallDamaged = ~0u;
+const U32 CallDamagedIp = ~0u;
 
 bool pushIntResult(S64 value)
 {
@@ -985,7 +1073,7 @@ void dropCall(SimObject* savedThis, SimObject* heldObject)
 /// then answers true and the result is in gNumberResultValue. In a function's body ('inFunction')
 /// `%r = f();` makes no text of a whole-number result: nothing reads the top after a statement
 /// there (top-level code returns its last text, so it is always made there). The stack
-/// tops are in their globals. Returns the ip to go on at, or CallDamaged.
+/// tops are in their globals. Returns the ip to go on at, or CallDamagedIp.
 U32 performCall(CodeBlock* block, const U32* code, U32 ip, NamespaceEntry* entry, Namespace* thisNamespace,
                 StringTableEntry functionName, bool noCalls, bool passNumber, bool inFunction,
                 bool* numberHeld)
@@ -1140,7 +1228,7 @@ U32 performCall(CodeBlock* block, const U32* code, U32 ip, NamespaceEntry* entry
       gEvalState.thisObject = savedThis;
       if (heldObject)
          heldObject->releaseHold();
-      return room ? ip : CallDamaged;
+      return room ? ip : CallDamagedIp;
    }
 
    // Native functions read their arguments as texts.
@@ -1177,6 +1265,18 @@ U32 performCall(CodeBlock* block, const U32* code, U32 ip, NamespaceEntry* entry
    {
       const char* returned = entry->cb.mStringCallbackFunc(object, count, callArgv);
       gStringStack.popFrame();
+      // An object's id that is the object of a method call (`%set.getObject(%i).step()`) goes as
+      // the whole number it is, as a constant does: the call finds its object and binds it without
+      // reading a text.
+      S32 whole;
+      if (nextOpcode == OP_PUSH_ARG && code[ip + 1] == OP_CALL && code[ip + 6] == CallMethod &&
+          gStringStack.startStackSize() == gStringStack.frameBase() && returned &&
+          ScriptVariables::writesAsInteger(returned) && ScriptNumbers::parseShortInteger(returned, &whole))
+      {
+         gStringStack.pushWholeArgument(whole);
+         ip++;
+         break;
+      }
       gStringStack.setText(returned);
       break;
    }
@@ -1239,7 +1339,56 @@ U32 performCall(CodeBlock* block, const U32* code, U32 ip, NamespaceEntry* entry
    gEvalState.thisObject = savedThis;
    if (heldObject)
       heldObject->releaseHold();
-   return room ? ip : CallDamaged;
+   return room ? ip : CallDamagedIp;
+}
+
+enum CallOutcome
+{
+   CallGoesOn,
+   /// The callee's number is the caller's result too: the next word returns it (state.numberResult).
+   CallReturnsNumber,
+   CallDamaged,
+};
+
+/// The call of the CALL or CALL_RESOLVE (with 'resolving') words whose operands are at '*ip', for an
+/// invocation of 'block': the function found, the call run and its result placed as performCall
+/// places it; a whole-number result `%r = f();` stores goes into the variable as a number ('*variable'
+/// then selects it). '*ip' is left where the code goes on. Nothing selected before a call is used
+/// after it: the call may delete variables and objects.
+CallOutcome callFromCode(CodeBlock* block, Invocation& state, const U32* code, U32* ip, bool resolving,
+                         Namespace* thisNamespace, StringTableEntry functionName, bool noCalls,
+                         bool inFunction, Dictionary::Entry** variable)
+{
+   NamespaceEntry* entry = nullptr;
+   const bool haveFrame = gStringStack.frameCount() > state.stringFrameBase;
+   if (resolving && !(entry = resolveCall(block, code, *ip)))
+   {
+      *ip += 5;
+      if (!haveFrame)
+         return CallDamaged;
+      gStringStack.popFrame();
+      gStringStack.setText("");
+      return CallGoesOn;
+   }
+   if (!haveFrame)
+      return CallDamaged;
+   state.forgetObjects();
+   *variable = gEvalState.currentVariable = nullptr;
+   bool numberHeld = false;
+   *ip = performCall(block, code, *ip, entry, thisNamespace, functionName, noCalls, state.numberWanted,
+                     inFunction, &numberHeld);
+   if (*ip == CallDamagedIp)
+      return CallDamaged;
+   if (!numberHeld)
+      return CallGoesOn;
+   if (code[*ip] == OP_SELECT_VAR_CREATE)
+   {
+      *variable = storeWholeResult(state, code, *ip, gNumberResultValue);
+      *ip += 4;
+      return CallGoesOn;
+   }
+   state.numberResult = gNumberResultValue;
+   return CallReturnsNumber;
 }
 
 /// A failed assert at 'ip': the assert handler, then the script debugger or the native one.
@@ -1471,19 +1620,6 @@ inline bool floatComparison(U32 operation, F64 x, F64 y)
    default:
       return x != y;
    }
-}
-
-/// A field's index, its text cut to the room there is.
-void selectFieldIndex(Invocation& state, const char* text)
-{
-   U32 length = U32(std::strlen(text));
-   if (length >= FieldIndexSize)
-   {
-      Con::errorPrintf("Array value truncated (was %u bytes long!)", length);
-      length = FieldIndexSize - 1;
-   }
-   std::memcpy(state.fieldIndex, text, length);
-   state.fieldIndex[length] = 0;
 }
 
 /// The id of the selected set's child whose internal name is the string-stack top, or 0.
@@ -2057,11 +2193,10 @@ const char* CodeBlock::interpret(U32 ip, StringTableEntry functionName, Namespac
       &&op_FOREACH_BEGIN, &&op_FOREACH_WORDS_BEGIN, &&op_FOREACH_NEXT, &&op_FOREACH_END};
    // clang-format on
 
-   // Call state shared by OP_CALL_RESOLVE and OP_CALL.
-   NamespaceEntry* callEntry = nullptr;
-   // A comparison's result for branchOnHolds; a callee's result handed back as a number.
+   // Whether the call word is CALL_RESOLVE (the two share one body).
+   bool resolving = false;
+   // A comparison's result for branchOnHolds.
    bool holds = false;
-   bool numberHeld = false;
    // The form of the variable selection and foreach opcodes that share one body.
    bool byString = false;
    bool create = false;
@@ -2232,6 +2367,12 @@ op_SELECT_VAR:
    if (code[ip + 2] >= OP_LOAD_VAR_INT && code[ip + 2] <= OP_LOAD_VAR_STRING)
       if (Dictionary::Entry* local = state.knownLocal(code, ip))
       {
+         if (isObjectFieldSelection(code, ip - 1) && selectObjectField(state, code, ip, local))
+         {
+            variable = local;
+            ip += 7;
+            NEXT;
+         }
          state.forgetSelection();
          variable = gEvalState.currentVariable = local;
          ip += 3;
@@ -2314,9 +2455,7 @@ op_LOAD_VAR_STRING:
        S32(variable->ival) >= 0)
    {
       ip++;
-      state.previousObject = state.currentObject;
-      state.currentObject = objectById(S32(variable->ival));
-      if (!state.currentObject)
+      if (!state.selectObject(objectById(S32(variable->ival))))
          gStringStack.setInt(S32(variable->ival));
       GO_ON_TO_FIELD;
    }
@@ -2359,12 +2498,8 @@ op_STORE_VAR_STRING:
    NEXT;
 
 op_SELECT_OBJECT:
-{
-   state.previousObject = state.currentObject;
-   const char* text = gStringStack.topText();
-   state.currentObject = lookupObjectText(text, true);
+   state.selectObject(lookupObjectText(gStringStack.topText(), true));
    GO_ON_TO_FIELD;
-}
 
 op_SELECT_NEW_OBJECT:
    state.currentObject = state.newObject;
@@ -2439,8 +2574,12 @@ op_STORE_FIELD_INT:
 
 op_STORE_FIELD_FLOAT:
    NEED_FLOATS(1);
-   gStringStack.setFloat(FLOAT_TOP);
+   // A whole number's text is the one its integer writes.
    state.storedWhole = ScriptNumbers::printsAsInteger(FLOAT_TOP, 9, &state.storedInteger);
+   if (state.storedWhole)
+      gStringStack.setInt(state.storedInteger);
+   else
+      gStringStack.setFloat(FLOAT_TOP);
    goto op_STORE_FIELD_STRING;
 
 op_STORE_FIELD_STRING:
@@ -2504,6 +2643,8 @@ op_FLOAT_TO_STRING:
       }
    }
    gStringStack.setFloat(gFloatStack[ftop--]);
+   if (code[ip] == OP_STRING_ADVANCE && isObjectFieldSelection(code, ip + 1))
+      ip = storeNumberIntoField(state, code, ip, gFloatStack[ftop + 1], &variable);
    NEXT;
 
 op_FLOAT_TO_NONE:
@@ -2542,6 +2683,8 @@ op_INT_TO_STRING:
       NEXT;
    }
    gStringStack.setInt(S32(gIntStack[itop--]));
+   if (code[ip] == OP_STRING_ADVANCE && isObjectFieldSelection(code, ip + 1))
+      ip = storeWholeIntoField(state, code, ip, S32(gIntStack[itop + 1]), &variable);
    NEXT;
 
 op_INT_TO_NONE:
@@ -2656,43 +2799,23 @@ op_LOAD_IDENT:
    NEXT;
 
 op_CALL_RESOLVE:
-   SYNC_OUT;
-   callEntry = resolveCall(this, code, ip);
-   if (!callEntry)
-   {
-      ip += 5;
-      NEED_FRAME;
-      gStringStack.popFrame();
-      gStringStack.setText("");
-      NEXT;
-   }
-   goto callWithEntry;
-
+   resolving = true;
+   goto callFromCode;
 op_CALL:
-   callEntry = nullptr;
-callWithEntry:
-   NEED_FRAME;
+   resolving = false;
+callFromCode:
    SYNC_OUT;
-   // A call may delete variables and objects; nothing selected before it is used after it.
-   state.forgetObjects();
-   variable = gEvalState.currentVariable = nullptr;
-   numberHeld = false;
-   ip = performCall(this, code, ip, callEntry, thisNamespace, functionName, noCalls, state.numberWanted,
-                    argv != nullptr, &numberHeld);
-   SYNC_IN;
-   if (ip == CallDamaged)
-      goto damaged;
-   if (!numberHeld)
-      NEXT;
-   if (code[ip] == OP_SELECT_VAR_CREATE)
+   switch (callFromCode(this, state, code, &ip, resolving, thisNamespace, functionName, noCalls,
+                        argv != nullptr, &variable))
    {
-      variable = storeWholeResult(state, code, ip, gNumberResultValue);
-      ip += 4;
+   case CallDamaged:
+      goto damaged;
+   case CallReturnsNumber:
+      goto returnNumber;
+   default:
+      SYNC_IN;
       NEXT;
    }
-   // The callee's number is this function's result too (the next word returns it).
-   state.numberResult = gNumberResultValue;
-   goto returnNumber;
 
 op_STRING_ADVANCE:
    gStringStack.advance();

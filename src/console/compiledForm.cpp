@@ -1,18 +1,20 @@
-// The one translator of a block's words into its compiled form (numericCode.h), in two modes: a
+// The one translator of a block's words into its compiled form (compiledForm.h), in two modes: a
 // loop region, from a backward jump's target to that jump (it runs on the interpreter's variables
 // and hands back to it before any instruction it cannot finish alone), and a whole function, its
 // body (it runs on frames of its own and calls other such functions straight). Both modes take the
-// opcodes of one table (sTaken) and translate what they share alike: constants, arithmetic,
-// comparisons with the jumps that branch on them, conversions, a local's loads and stores, and the
-// arguments and results of calls. What only one mode runs is chosen by mode where the words are
-// read: elements of indexed bases and the fused runs of loop turns in regions, fields, text tests,
-// nested calls and returns in functions. Both take the number loads and stores of global arrays'
-// elements: a region leaves before one it cannot finish, a function takes the interpreter's path.
+// opcodes of one table (sTaken) and translate them alike: constants, arithmetic, comparisons with
+// the jumps that branch on them, conversions, the fused runs of a loop's turn, a local's loads and
+// stores, text tests and switch$ cases, text copies and constant texts, plain globals, global
+// arrays' elements, and the arguments and results of calls. What a mode cannot run is chosen where
+// the words are read: a region hands back to the interpreter before a field or a return (and copies
+// no element's text nor a text into a plain global, indexes an element by a local only, its calls
+// do not nest); a function takes no element of an indexed base (its frames have none) and is
+// refused whole for a word it does not translate.
 
+#include "console/compiledForm.h"
 #include "console/codeBlock.h"
 #include "console/frameLayout.h"
 #include "console/numberText.h"
-#include "console/numericCode.h"
 #include "console/stringStack.h"
 
 #include <algorithm>
@@ -35,74 +37,63 @@ enum
    MaxTextCases = 64,
 };
 
-/// Where an opcode may stand: in a region, in a region's calls (a region with calls takes both),
-/// in a function.
-enum Where : U8
-{
-   InRegions = 1,
-   InRegionCalls = 2,
-   InFunctions = 4,
-   Everywhere = InRegions | InRegionCalls | InFunctions,
-   InCalls = InRegionCalls | InFunctions,
-};
-
 /// The opcodes the compiled form takes besides the arithmetic, comparisons and jumps, with their
-/// words and where they may stand.
+/// words: one rule for both modes. A function's translation runs every word it takes; a region
+/// runs them too, or hands back to the interpreter before one it does not run (a field, a return),
+/// at a statement's first word.
 const struct Taken
 {
    U32 opcode;
    U8 size;
-   U8 where;
 } sTaken[] = {
-    {OP_SELECT_VAR, 3, Everywhere},
-    {OP_SELECT_VAR_CREATE, 3, Everywhere},
-    {OP_LOAD_VAR_INT, 1, Everywhere},
-    {OP_LOAD_VAR_FLOAT, 1, Everywhere},
-    {OP_STORE_VAR_INT, 1, Everywhere},
-    {OP_STORE_VAR_FLOAT, 1, Everywhere},
-    {OP_INT_NOT, 1, Everywhere},
-    {OP_FLOAT_NOT, 1, Everywhere},
-    {OP_INT_COMPLEMENT, 1, Everywhere},
-    {OP_FLOAT_NEG, 1, Everywhere},
-    {OP_FLOAT_TO_INT, 1, Everywhere},
-    {OP_INT_TO_FLOAT, 1, Everywhere},
-    {OP_FLOAT_TO_NONE, 1, Everywhere},
-    {OP_INT_TO_NONE, 1, Everywhere},
-    {OP_STRING_ADVANCE, 1, Everywhere},
-    {OP_LOAD_VAR_STRING, 1, Everywhere},
-    {OP_CALL, 6, InCalls},
-    {OP_CALL_RESOLVE, 6, InCalls},
-    {OP_LOAD_STRING_CONST, 2, InCalls},
-    {OP_BEGIN_CALL_ARGS, 1, InCalls},
-    {OP_PUSH_ARG, 1, InCalls},
-    {OP_INT_TO_STRING, 1, InCalls},
-    {OP_FLOAT_TO_STRING, 1, InCalls},
-    {OP_STRING_TO_INT, 1, InCalls},
-    {OP_STRING_TO_FLOAT, 1, InCalls},
-    {OP_STRING_TO_NONE, 1, InCalls},
-    {OP_STORE_VAR_STRING, 1, InCalls},
-    // An element's selection, which translates only as a whole.
-    {OP_LOAD_IDENT, 3, Everywhere},
-    {OP_STRING_REWIND, 1, Everywhere},
-    {OP_SELECT_VAR_BY_STRING, 1, Everywhere},
-    {OP_SELECT_VAR_BY_STRING_CREATE, 1, Everywhere},
-    {OP_SELECT_FIELD, 3, InFunctions},
-    {OP_SELECT_OBJECT, 1, InFunctions},
-    {OP_LOAD_FIELD_FLOAT, 1, InFunctions},
-    {OP_LOAD_FIELD_INT, 1, InFunctions},
-    {OP_LOAD_FIELD_STRING, 1, InFunctions},
-    {OP_STORE_FIELD_FLOAT, 1, InFunctions},
-    {OP_STORE_FIELD_INT, 1, InFunctions},
-    {OP_STORE_FIELD_STRING, 1, InFunctions},
-    {OP_STRING_DROP_REWIND, 1, InFunctions},
-    {OP_STRING_ADVANCE_NUL, 1, InFunctions},
-    {OP_STRING_COMPARE, 1, InFunctions},
-    {OP_RETURN_STRING, 1, InFunctions},
-    {OP_RETURN_EMPTY, 1, InFunctions},
+    {OP_SELECT_VAR, 3},
+    {OP_SELECT_VAR_CREATE, 3},
+    {OP_LOAD_VAR_INT, 1},
+    {OP_LOAD_VAR_FLOAT, 1},
+    {OP_STORE_VAR_INT, 1},
+    {OP_STORE_VAR_FLOAT, 1},
+    {OP_INT_NOT, 1},
+    {OP_FLOAT_NOT, 1},
+    {OP_INT_COMPLEMENT, 1},
+    {OP_FLOAT_NEG, 1},
+    {OP_FLOAT_TO_INT, 1},
+    {OP_INT_TO_FLOAT, 1},
+    {OP_FLOAT_TO_NONE, 1},
+    {OP_INT_TO_NONE, 1},
+    {OP_STRING_ADVANCE, 1},
+    {OP_LOAD_VAR_STRING, 1},
+    {OP_CALL, 6},
+    {OP_CALL_RESOLVE, 6},
+    {OP_LOAD_STRING_CONST, 2},
+    {OP_BEGIN_CALL_ARGS, 1},
+    {OP_PUSH_ARG, 1},
+    {OP_INT_TO_STRING, 1},
+    {OP_FLOAT_TO_STRING, 1},
+    {OP_STRING_TO_INT, 1},
+    {OP_STRING_TO_FLOAT, 1},
+    {OP_STRING_TO_NONE, 1},
+    {OP_STORE_VAR_STRING, 1},
+    {OP_LOAD_IDENT, 3},
+    {OP_STRING_REWIND, 1},
+    {OP_SELECT_VAR_BY_STRING, 1},
+    {OP_SELECT_VAR_BY_STRING_CREATE, 1},
+    {OP_SELECT_FIELD, 3},
+    {OP_SELECT_OBJECT, 1},
+    {OP_LOAD_FIELD_FLOAT, 1},
+    {OP_LOAD_FIELD_INT, 1},
+    {OP_LOAD_FIELD_STRING, 1},
+    {OP_STORE_FIELD_FLOAT, 1},
+    {OP_STORE_FIELD_INT, 1},
+    {OP_STORE_FIELD_STRING, 1},
+    {OP_STRING_DROP_REWIND, 1},
+    {OP_STRING_ADVANCE_NUL, 1},
+    {OP_STRING_COMPARE, 1},
+    {OP_RETURN_STRING, 1},
+    {OP_RETURN_EMPTY, 1},
 };
 
-/// Words of the instruction 'opcode' starts where code of 'where' may hold it; 0 elsewhere.
-U32 wordSize(U32 opcode, U8 where)
+/// Words of the instruction 'opcode' starts; 0 for an opcode the compiled form does not take.
+U32 wordSize(U32 opcode)
 {
    if (opcode == OP_PUSH_INT_CONST || opcode == OP_PUSH_FLOAT_CONST || isJump(opcode))
       return 2;
@@ -110,7 +101,7 @@ U32 wordSize(U32 opcode, U8 where)
       return 1;
    for (const Taken& taken : sTaken)
       if (taken.opcode == opcode)
-         return taken.where & where ? taken.size : 0;
+         return taken.size;
    return 0;
 }
 
@@ -150,15 +141,16 @@ private:
 };
 
 /// The end of the region that starts at 'start': just past the last jump back to 'start' before the
-/// first instruction code of 'where' may not hold. 0 when there is none.
-U32 regionEnd(const Reader& reader, U32 start, U8 where)
+/// first instruction the compiled form does not take (and, without 'withCalls', before the first
+/// call). 0 when there is none.
+U32 regionEnd(const Reader& reader, U32 start, bool withCalls)
 {
    U32 end = 0;
    for (U32 ip = start; ip < reader.codeSize() && ip - start < MaxWords;)
    {
       const U32 opcode = reader.opcodeAt(ip);
-      const U32 size = wordSize(opcode, where);
-      if (!size || ip + size > reader.codeSize())
+      const U32 size = wordSize(opcode);
+      if (!size || ip + size > reader.codeSize() || (!withCalls && opcode == OP_BEGIN_CALL_ARGS))
          break;
       if (isJump(opcode) && reader.word(ip + 1) == start)
          end = ip + size;
@@ -181,6 +173,13 @@ void stackEffect(Kind kind, U32 intArguments, U32 floatArguments, Conversion con
    case GlobalVarLoadInt:
       *ints = 1;
       break;
+   case GlobalVarApply:
+      *needFloats = 1;
+      break;
+   case GlobalVarApplyDrop:
+      *needFloats = 1;
+      *floats = -1;
+      break;
    case PushFloat:
    case LoadFloat:
    case GlobalVarLoadFloat:
@@ -196,7 +195,6 @@ void stackEffect(Kind kind, U32 intArguments, U32 floatArguments, Conversion con
    case GlobalVarStoreFloat:
    case FloatNeg:
    case LocalFloatBinary:
-   case GlobalVarStepBy:
       *needFloats = 1;
       break;
    case StoreIntDrop:
@@ -211,7 +209,6 @@ void stackEffect(Kind kind, U32 intArguments, U32 floatArguments, Conversion con
       break;
    case StoreFloatDrop:
    case GlobalVarStoreFloatDrop:
-   case GlobalVarStepByDrop:
    case FloatToNone:
    case JumpIfFloatFalse:
    case JumpIfFloatTrue:
@@ -392,11 +389,12 @@ bool selects(Kind kind)
 }
 
 /// Whether an instruction leaves the integer stack alone and runs on (no jump): a call's
-/// arguments take off what they push, and a call leaves nothing there but an integer result.
+/// arguments take off what they push, and a call leaves nothing there but an integer result. A
+/// function's call that takes integers is not known to take only those its arguments pushed.
 bool keepsToFloats(const Instruction& instruction)
 {
    if (instruction.kind == Invoke)
-      return instruction.conversion != ToInt;
+      return instruction.conversion != ToInt && (instruction.inCall || instruction.intArguments == 0);
    if (instruction.inCall)
       return true;
    switch (instruction.kind)
@@ -418,10 +416,8 @@ bool keepsToFloats(const Instruction& instruction)
 class Translator
 {
 public:
-   Translator(const CodeBlock* block, Mode mode, U8 where, const F64* floats, const char* strings,
-              Translated* out)
-       : mReader(block), mBlock(block), mMode(mode), mWhere(where), mFloats(floats), mStrings(strings),
-         mCode(*out)
+   Translator(const CodeBlock* block, Mode mode, const F64* floats, const char* strings, Translated* out)
+       : mReader(block), mBlock(block), mMode(mode), mFloats(floats), mStrings(strings), mCode(*out)
    {
       mCode.block = const_cast<CodeBlock*>(block);
       if (mode == Region && block->frameLayouts)
@@ -436,8 +432,11 @@ public:
       if (!markTargets() || !translateWords())
          return false;
       mCode.code.push_back(leaveAt(mEnd));
-      if (!resolveJumps() || !measureDepths())
+      if (!resolveJumps() || (mHandsBack && !completesTurns()) || !measureDepths())
          return false;
+      if (mHandsBack)
+         countTurns();
+      fuseTextSwitches();
       finish();
       return true;
    }
@@ -491,13 +490,13 @@ private:
       mTargets.assign(mEnd - mStart, false);
       for (U32 ip = mStart; ip < mEnd;)
       {
-         const U32 size = wordSize(mReader.opcodeAt(ip), mWhere);
+         const U32 size = wordSize(mReader.opcodeAt(ip));
          if (!size || ip + size > mEnd)
             return false;
          mStarts[ip - mStart] = true;
          ip += size;
       }
-      for (U32 ip = mStart; ip < mEnd; ip += wordSize(mReader.opcodeAt(ip), mWhere))
+      for (U32 ip = mStart; ip < mEnd; ip += wordSize(mReader.opcodeAt(ip)))
          if (isJump(mReader.opcodeAt(ip)))
          {
             const U32 target = mReader.word(ip + 1);
@@ -514,12 +513,76 @@ private:
    {
       for (U32 ip = mStart; ip < mEnd;)
       {
-         const U32 size = translateAt(ip);
+         const bool atStatement = mOpenCalls.empty();
+         U32 size = translateAt(ip);
+         // A region hands back before a word it does not run, but in a call's arguments (whose
+         // instructions leave at the call's first word).
+         if (!size && mMode == Region && atStatement && mOpenCalls.empty() && !mBroken)
+            size = handBack(ip);
          if (!size || mBroken)
             return false;
          ip += size;
       }
       return mOpenCalls.empty() && mComputedElements.empty();
+   }
+
+   /// A leave to the interpreter at 'ip', which runs the word there itself: the words it covers.
+   U32 handBack(U32 ip)
+   {
+      Instruction leave = leaveAt(ip);
+      leave.handBack = true;
+      add(leave, ip);
+      mHandsBack = true;
+      return wordSize(mReader.opcodeAt(ip));
+   }
+
+   /// Whether some path from the region's start goes back to it without handing back: a region
+   /// that hands back on every turn is left to the interpreter.
+   bool completesTurns() const
+   {
+      const std::vector<Instruction>& code = mCode.code;
+      std::vector<bool> seen(code.size(), false);
+      std::vector<U32> pending{0};
+      seen[0] = true;
+      while (!pending.empty())
+      {
+         const U32 index = pending.back();
+         pending.pop_back();
+         const Instruction& instruction = code[index];
+         if (ends(instruction))
+            continue;
+         const auto reach = [&](U32 to)
+         {
+            if (to < code.size() && !seen[to])
+            {
+               seen[to] = true;
+               pending.push_back(to);
+            }
+         };
+         if (jumps(instruction.kind))
+         {
+            if (instruction.target == 0)
+               return true;
+            reach(instruction.target);
+            if (instruction.kind == Jump)
+               continue;
+         }
+         reach(index + 1);
+      }
+      return false;
+   }
+
+   /// Puts a Turn first, where every jump back to the start lands: a run that hands back after few
+   /// turns counts towards leaving the loop to the interpreter.
+   void countTurns()
+   {
+      std::vector<Instruction>& code = mCode.code;
+      for (Instruction& instruction : code)
+         if (jumps(instruction.kind) && instruction.target != 0)
+            instruction.target++;
+      Instruction turn{Turn};
+      turn.ip = mStart;
+      code.insert(code.begin(), turn);
    }
 
    /// Handlers, jumps' instructions, line starts and locals, once the code is complete.
@@ -680,7 +743,7 @@ private:
       case OP_FLOAT_TO_INT:
          // Inside a call's arguments the conversion stays plain: their instructions leave at the
          // call's first word, which the fusion's constant would not.
-         if (mMode == Region && mOpenCalls.empty())
+         if (mOpenCalls.empty())
             if (const U32 size = translateConstantOperation(ip))
                return size;
          break;
@@ -772,9 +835,9 @@ private:
             if (const U32 size = addCompareJump(made, LocalConstCompareJump, ip, ip + 7))
                return size;
          }
-         // A global in a fused run: a region leaves the constant alone; a function takes a step of
-         // a global ("$size++") as one instruction and a plain load after the constant.
-         else if (mMode == Whole && made.creates)
+         // A global in a fused run: a step of a global ("$size++") is one instruction, a plain load
+         // after the constant another.
+         else if (made.creates)
          {
             const StringTableEntry name = mReader.identAt(ip + 3);
             if (!mOpenCalls.empty() || !name || name[0] != '$' || !isFloatArithmetic(operation) ||
@@ -862,13 +925,14 @@ private:
          const U32 next = opcodeFollowing(ip + 4);
          if (next == OP_PUSH_ARG)
             return translateLocalArgument(ip, made);
-         if (mMode != Whole)
-            return 0;
          if (next == OP_STRING_ADVANCE_NUL)
             return translateTextComparison(ip, made);
          if (!made.creates)
             if (const U32 size = translateTextCopy(ip, ip + 4, made))
                return size;
+         // A region hands back before a return.
+         if (mMode != Whole)
+            return 0;
          made.kind = ReturnLocal;
          const U32 size = localReturnSize(ip + 4);
          if (size)
@@ -884,7 +948,7 @@ private:
    U32 translateGlobalVariable(U32 ip, Instruction made)
    {
       const StringTableEntry name = mReader.identAt(ip + 1);
-      if (mMode != Whole || !mOpenCalls.empty() || !name || name[0] != '$')
+      if (!mOpenCalls.empty() || !name || name[0] != '$')
          return 0;
       const U32 use = opcodeFollowing(ip + 3);
       // `%n = $size;` copies the global's text.
@@ -897,35 +961,34 @@ private:
       }
       made.globalBase = name;
       made.plainName = namesNoElement(name);
+      // `$sum += %x;`: the operand is on the float stack.
+      const U32 operation = opcodeFollowing(ip + 4);
+      if (made.creates && use == OP_LOAD_VAR_FLOAT && isFloatArithmetic(operation) &&
+          follows(ip + 5, OP_STORE_VAR_FLOAT))
+      {
+         made.operation = U8(operation);
+         const bool dropped = follows(ip + 6, OP_FLOAT_TO_NONE);
+         made.kind = dropped ? GlobalVarApplyDrop : GlobalVarApply;
+         add(made, ip);
+         return dropped ? 7 : 6;
+      }
       if (!made.creates && (use == OP_LOAD_VAR_INT || use == OP_LOAD_VAR_FLOAT))
       {
          made.kind = use == OP_LOAD_VAR_INT ? GlobalVarLoadInt : GlobalVarLoadFloat;
          add(made, ip);
          return 4;
       }
-      const U32 operation = opcodeFollowing(ip + 4);
-      // `$total += %n;`: the operand is the float the words before made.
-      if (made.creates && use == OP_LOAD_VAR_FLOAT && isFloatArithmetic(operation) &&
-          follows(ip + 5, OP_STORE_VAR_FLOAT))
-      {
-         made.operation = U8(operation);
-         const bool dropped = follows(ip + 6, OP_FLOAT_TO_NONE);
-         made.kind = dropped ? GlobalVarStepByDrop : GlobalVarStepBy;
-         add(made, ip);
-         return dropped ? 7 : 6;
-      }
       if (!made.creates || (use != OP_STORE_VAR_INT && use != OP_STORE_VAR_FLOAT))
          return 0;
       return 4 + addStore(made, ip, ip + 4, use == OP_STORE_VAR_INT, GlobalVarStoreInt);
    }
 
-   // The fused runs of regions: the usual steps of a loop's turn as one instruction each.
+   // The fused runs: the usual steps of a loop's turn as one instruction each.
 
    /// "%i++", "%x *= 2": the operation stored back and its value dropped.
    U32 fuseConstantStore(U32 ip, Instruction made)
    {
-      if (mMode != Region || opcodeFollowing(ip + 7) != OP_STORE_VAR_FLOAT ||
-          !follows(ip + 8, OP_FLOAT_TO_NONE))
+      if (opcodeFollowing(ip + 7) != OP_STORE_VAR_FLOAT || !follows(ip + 8, OP_FLOAT_TO_NONE))
          return 0;
       if (const U32 size = fuseStepCompare(ip, made))
          return size;
@@ -938,7 +1001,7 @@ private:
    U32 fuseIntConstant(U32 ip, Instruction made)
    {
       const U32 operation = opcodeFollowing(ip + 6);
-      if (mMode != Region || !isSelection(opcodeFollowing(ip + 2)) || !follows(ip + 5, OP_LOAD_VAR_INT) ||
+      if (!isSelection(opcodeFollowing(ip + 2)) || !follows(ip + 5, OP_LOAD_VAR_INT) ||
           !isIntBinary(operation) || !selectionAt(ip + 2, &made))
          return 0;
       made.kind = LocalIntConstBinary;
@@ -971,14 +1034,13 @@ private:
    /// A float load of one local, one of another and an operation on the two.
    bool fuseLoad(U32 ip, U32 useIp, Instruction made, U32* size)
    {
-      if (mMode != Region || !follows(useIp + 4, OP_LOAD_VAR_FLOAT) ||
-          !isFloatArithmetic(opcodeFollowing(useIp + 5)))
+      if (!follows(useIp + 4, OP_LOAD_VAR_FLOAT) || !isFloatArithmetic(opcodeFollowing(useIp + 5)))
          return false;
-      *size = 0;
       made.kind = LocalLocalBinary;
       made.firstLocal = made.local;
+      // A global second goes its own way.
       if (!selectionAt(useIp + 1, &made))
-         return true;
+         return false;
       made.operation = U8(mReader.opcodeAt(useIp + 5));
       add(made, ip);
       *size = 6;
@@ -1123,6 +1185,8 @@ private:
    {
       const U32 selection = opcodeFollowing(at);
       const U32 use = opcodeFollowing(at + 1);
+      // A region's copies read no element's text: a missing one warns, and the region could not
+      // hand back after that.
       if (mMode == Whole && made.globalBase && selection == OP_SELECT_VAR_BY_STRING &&
           use == OP_LOAD_VAR_STRING)
       {
@@ -1156,6 +1220,7 @@ private:
       made.firstLocal = source.local;
       made.sourceIndexForm = source.sourceIndexForm;
       made.sourceConstantIndex = source.sourceConstantIndex;
+      made.text = source.text;
       if (!mOpenCalls.empty())
          return 0;
       if (follows(at, OP_SELECT_VAR_CREATE) && follows(at + 3, OP_STORE_VAR_STRING) &&
@@ -1164,18 +1229,24 @@ private:
          const StringTableEntry name = mReader.identAt(at + 1);
          if (name && name[0] == '$')
          {
+            // A region's store into a plain global may need the interpreter's messages (a constant,
+            // a watched variable): it hands back before it.
+            if (mMode != Whole)
+               return 0;
             made.globalBase = name;
             made.plainDestination = true;
             made.plainName = namesNoElement(name);
          }
          // `%a = %a;` would store a text into the variable that holds it.
-         else if (!selectionAt(at, &made) || (!made.sourceBase && made.local == made.firstLocal))
+         else if (!selectionAt(at, &made) ||
+                  (!made.sourceBase && !made.text && made.local == made.firstLocal))
             return 0;
          add(made, ip);
          return at + 5 - ip;
       }
+      // A region stores no element's text: its selection leaves the joined name behind.
       const U32 to = at + 1;
-      if (!follows(at, OP_STRING_ADVANCE) || !follows(to, OP_LOAD_IDENT))
+      if (mMode != Whole || !follows(at, OP_STRING_ADVANCE) || !follows(to, OP_LOAD_IDENT))
          return 0;
       const StringTableEntry base = mReader.identAt(to + 1);
       if (!base || base[0] != '$' || !follows(to + 3, OP_STRING_ADVANCE))
@@ -1259,7 +1330,8 @@ private:
    U32 translateStringConstant(U32 ip)
    {
       if (mMode == Whole && follows(ip + 2, OP_STRING_ADVANCE))
-         return translateFieldSetText(ip);
+         if (const U32 size = translateFieldSetText(ip))
+            return size;
       Argument argument;
       argument.form = Argument::Text;
       argument.text = mStrings + mReader.word(ip + 1);
@@ -1272,6 +1344,14 @@ private:
             return 0;
          addNothing(ip);
          return 3;
+      }
+      // `%v = "text";`
+      if (next == OP_SELECT_VAR_CREATE || next == OP_STRING_ADVANCE)
+      {
+         Instruction source{TextCopy};
+         source.text = argument.text;
+         if (const U32 size = translateTextCopy(ip, ip + 2, source))
+            return size;
       }
       if (mMode != Whole || next != OP_RETURN_STRING)
          return 0;
@@ -1658,6 +1738,10 @@ private:
          if (instruction.kind == TextCopy && readsSourceLocal(instruction) &&
              !(known >> instruction.firstLocal & 1))
             return false;
+         // The first local of a fused run of two reads is read too.
+         if ((instruction.kind == LocalLocalBinary || instruction.kind == LocalFloatToIntConstBinaryStore) &&
+             !(known >> instruction.firstLocal & 1))
+            return false;
          if (usesLocal(instruction))
          {
             const U64 bit = U64(1) << instruction.local;
@@ -1707,8 +1791,8 @@ private:
    /// A TextCopy reads its source local, or the local that indexes its source element.
    static bool readsSourceLocal(const Instruction& instruction)
    {
-      return !instruction.sourceBase ||
-             (!instruction.plainSource && instruction.sourceIndexForm == IndexLocal);
+      return !instruction.text && (!instruction.sourceBase ||
+                                   (!instruction.plainSource && instruction.sourceIndexForm == IndexLocal));
    }
    static bool storesResult(const Instruction& instruction)
    {
@@ -1720,7 +1804,7 @@ private:
    {
       for (const Instruction& instruction : mCode.code)
       {
-         const bool stores = instruction.kind >= StoreInt && instruction.kind <= StoreFloatDrop;
+         const bool stores = storesLocal(instruction.kind);
          if ((selects(instruction.kind) && (stores || instruction.creates)) || storesResult(instruction) ||
              (instruction.kind == TextCopy && !instruction.globalBase))
             mCode.storedLocals |= U64(1) << instruction.local;
@@ -1787,8 +1871,6 @@ private:
    Reader mReader;
    const CodeBlock* mBlock;
    const Mode mMode;
-   /// The opcodes taken (wordSize).
-   const U8 mWhere;
    /// The constants of the code running.
    const F64* mFloats;
    const char* mStrings;
@@ -1811,6 +1893,8 @@ private:
    std::vector<std::vector<Argument>> mOpenCalls;
    /// Regions: a leave pushes a constant a later instruction took in.
    bool mHasPendingConstants = false;
+   /// Regions: the code hands back before some word.
+   bool mHandsBack = false;
    /// Regions: something the code cannot do was met where the translation goes on (a store or a
    /// jump in a call's arguments).
    bool mBroken = false;
@@ -1852,20 +1936,19 @@ bool translateRegion(const CodeBlock* block, const F64* floats, const char* stri
 {
    // With its calls, or else the part before the first call that jumps back.
    const Reader reader(block);
-   const U8 withCalls = InRegions | InRegionCalls;
-   const U32 end = regionEnd(reader, start, withCalls);
-   if (end && Translator(block, Region, withCalls, floats, strings, region).translateRegion(start, end))
+   const U32 end = regionEnd(reader, start, true);
+   if (end && Translator(block, Region, floats, strings, region).translateRegion(start, end))
       return true;
-   const U32 plainEnd = regionEnd(reader, start, InRegions);
+   const U32 plainEnd = regionEnd(reader, start, false);
    if (!plainEnd || plainEnd == end)
       return false;
    *region = Translated();
-   return Translator(block, Region, InRegions, floats, strings, region).translateRegion(start, plainEnd);
+   return Translator(block, Region, floats, strings, region).translateRegion(start, plainEnd);
 }
 
 bool translateWhole(const CodeBlock* block, U32 offset, Translated* function)
 {
-   return Translator(block, Whole, InFunctions, block->functionFloats, block->functionStrings, function)
+   return Translator(block, Whole, block->functionFloats, block->functionStrings, function)
        .translateWhole(offset);
 }
 } // namespace NumericCode

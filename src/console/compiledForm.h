@@ -1,33 +1,777 @@
 #pragma once
 
-// The compiled form of a block: what its words translate into (compiledForm.cpp, one translator in
-// two modes) for the loop regions (scriptLoopCode.h) and whole functions (scriptNumericCalls.h)
-// that run on it, in the one instruction set of numericCode.h. A loop is translated at its first
-// jump back, a function at its first call; the block owns what was translated, and it goes with
-// the block.
+// The compiled form of a block's words: what the interpreter runs of them on internal code, in two
+// modes over one instruction set and one instruction record. A loop region, from a backward jump's
+// target to that jump, runs on the interpreter's variables and hands back to it before what it does
+// not run (compiledFormRegions.cpp); a whole function runs on frames of its own, and calls between
+// such functions go from one function's code straight to the other's (compiledFormEval.cpp, which
+// holds the one evaluator of both modes). compiledForm.cpp translates the words, once per block,
+// by one table of the opcodes taken; the block owns what was translated (CodeBlock::compiled).
 
+#include "console/consoleDictionary.h"
+#include "console/numberText.h"
+#include "console/opcodes.h"
+#include "console/rememberedField.h"
+#include "console/stringStack.h"
+#include "console/variableStores.h"
+#include "core/strings/stringFunctions.h"
 #include "platform/types.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <vector>
+
+class CodeBlock;
+
+// Loop regions. A loop is translated at the first backward jump that reaches it, from that jump's
+// target to the jump, by the one table of the opcodes the compiled form takes; a word a region does
+// not run (a field, a return) becomes a hand-back to the interpreter there, and a loop none of
+// whose turns runs without handing back stays with the interpreter. A region runs on the
+// interpreter's number stacks and variables (locals, their indexed elements, global arrays' elements
+// and plain globals), makes its calls (of script functions on the whole-function code when it takes
+// them, of native functions as the interpreter calls them) and leaves before any instruction it
+// cannot finish alone, with the stacks, the selected variable and the string stack's top as the
+// interpreter would have them there. A loop that hands back, or has calls refused, after few turns
+// run after run is left to the interpreter while the namespaces stay as they are.
+class CodeBlock;
 
 namespace ScriptLoopCode
 {
+/// Loops run on the internal code; tests turn it off to compare with the plain interpreter.
+extern bool sEnabled;
+/// Loops entered so far, and runs of whole numeric functions with loops (compiledForm.h):
+/// tests check that their loops ran on an internal code.
+extern U32 sRunCount;
+
+/// What a loop run takes and gives back.
+struct Run
+{
+   /// In: the target of the backward jump. Out: where the interpreter goes on.
+   U32 ip = 0;
+   /// The number stack tops, in and out.
+   U32 intTop = 0;
+   U32 floatTop = 0;
+   /// Out: the last variable selected, null when the loop selected none.
+   Dictionary::Entry* selected = nullptr;
+   /// The entry of local 'name' as the interpreter would select it, or null when the interpreter
+   /// must do the selection (missing, or not a plain variable).
+   Dictionary::Entry* (*findLocal)(void* context, StringTableEntry name) = nullptr;
+   void* context = nullptr;
+   /// The running function's frame when it has the indexed bases of its layout, else null (an
+   /// element's load or store then leaves to the interpreter).
+   Dictionary* elements = nullptr;
+   /// With 'elements', the frame's places (Dictionary::slotArray): the loop's locals that have a
+   /// place are found there, the others by findLocal.
+   Dictionary::Entry* slots = nullptr;
+   /// The code runs in a function's body, where no statement's text is read after it, and makes
+   /// its calls: loops that call functions run only there.
+   bool inFunction = false;
+   /// The script runs that may still be nested below the running one, for the loop's calls.
+   U32 depthLeft = 0;
+   /// The string constants of the code running.
+   const char* strings = nullptr;
+   /// The block running (run sets it).
+   CodeBlock* block = nullptr;
+};
+
+/// Runs the loop that starts at run.ip, when there is one and no breakpoint is armed in it; false
+/// (and nothing changed) otherwise. 'floats' is the float table of the code running.
+bool run(CodeBlock* block, const F64* floats, Run& run);
+
+/// The translated loops of a block, made on first use.
 struct Table;
-}
+void destroy(Table* table);
+} // namespace ScriptLoopCode
+
+// Whole functions. A script function runs on the compiled form when its whole body translates (by
+// the same table: number work, text tests and switch$ cases, text copies and constant texts, plain
+// globals and global arrays' elements, fields of the objects its parameters name, returns) and it
+// calls only script functions that do too (plain functions, methods of those objects, Parent::),
+// with arguments made of numbers, locals, constants or other such calls' results. A call of such a
+// function from the interpreter runs it, and every function it calls, on frames of flat variable
+// entries; nothing inside such a run can run script or native code (a run whose objects have static
+// fields, change logging or methods routed elsewhere is refused), so the functions and objects it
+// reaches are resolved when it starts; what the run leaves (texts, fields, results, messages) is
+// what the interpreter leaves. A function that calls a native function stays with the interpreter,
+// and its loops run as regions.
+class CodeBlock;
+class Namespace;
+class SimObject;
+
 namespace ScriptNumericCalls
 {
-struct Table;
+/// Runs entered so far: tests check that their functions ran on the internal code.
+extern U32 sRunCount;
+/// Resolutions of what a run reaches (tests check that repeated runs are not resolved again).
+extern U32 sResolutionCount;
+/// Whole functions run on the internal code (when ScriptLoopCode::sEnabled too); tests turn it off
+/// to run loops on the loop code alone.
+extern bool sEnabled;
+
+/// A call of a script function from the interpreter.
+struct Call
+{
+   /// The function: its block and the offset of its declaration's operands.
+   CodeBlock* block = nullptr;
+   U32 offset = 0;
+   /// The namespace the function was found in (its Parent:: calls look in its parents).
+   Namespace* thisNamespace = nullptr;
+   /// The arguments as the interpreter hands them (argv[0] is the function's name).
+   U32 argc = 0;
+   const char** argv = nullptr;
+   /// Bit i - 1 set: argv[i] is the whole number wholes[i], whose text is not written (argv[i] is
+   /// the empty text).
+   U32 wholeMask = 0;
+   const S32* wholes = nullptr;
+   /// For a method call, the object the interpreter found by argv[1] (as an object selection finds
+   /// it, but for a text of several words, which a selection refuses).
+   SimObject* methodObject = nullptr;
+   /// The caller takes a whole-number result without its text.
+   bool numberWanted = false;
+   /// The script runs that may still be nested (the call itself counts as one).
+   U32 depthLeft = 0;
+
+   /// Out: the result text (the interpreter copies it at once), or the whole number when
+   /// 'numberHeld'. With 'wholeUnwritten' the result is the whole number 'number', whose text the
+   /// caller writes where it keeps it ('text' is null).
+   const char* text = nullptr;
+   bool numberHeld = false;
+   bool wholeUnwritten = false;
+   S32 number = 0;
+};
+
+/// Runs the call on the internal code when the function and everything it calls qualify and
+/// nothing could observe the frames it does not make (no debugger, no trace, no armed
+/// breakpoint); false, with nothing done, otherwise. A function known not to qualify, or whose
+/// call is refused as its last one was, costs one probe of the Known slots and a few compares.
+bool run(Call& call);
+
+/// The functions asked for lately, qualifying or not, by block and offset, so that the call of a
+/// function known not to qualify costs a call one probe.
+struct Known
+{
+   CodeBlock* block = nullptr;
+   U32 offset = 0;
+   /// The function's last call was refused in a way refusedAgain checks.
+   bool refused = false;
+   /// Null when the function does not qualify.
+   void* function = nullptr;
+   /// The block's table, which owns the function.
+   void* table = nullptr;
+};
+const U32 KnownSlots = 64;
+extern Known sKnown[KnownSlots];
+
+inline Known& knownSlot(CodeBlock* block, U32 offset)
+{
+   // Functions of one block differ in their offsets, blocks in their addresses' higher bits.
+   return sKnown[(U32(reinterpret_cast<uintptr_t>(block) >> 6) ^ offset) & (KnownSlots - 1)];
 }
 
-struct CompiledForm
-{
-   CompiledForm() = default;
-   CompiledForm(const CompiledForm&) = delete;
-   CompiledForm& operator=(const CompiledForm&) = delete;
-   ~CompiledForm();
+/// True when the call of the qualifying 'function' of a Known slot (marked 'refused' by the
+/// resolution that refused its last call), found in 'thisNamespace', with the
+/// arguments in 'argv' (argv[0] is its name; those in 'wholeMask' are the whole numbers of
+/// 'wholes', as in Call) and, for a method call, the object the interpreter found, is refused as
+/// that call was: the namespaces, the functions the calls reached and the object the verdict
+/// depends on are as they were.
+bool refusedAgain(const void* function, Namespace* thisNamespace, U32 argc, const char** argv, U32 wholeMask,
+                  const S32* wholes, SimObject* methodObject);
 
-   /// The translated loops by start, made on first use.
-   ScriptLoopCode::Table* loops = nullptr;
-   /// The translated functions by declaration, made on first use.
-   ScriptNumericCalls::Table* functions = nullptr;
-   /// The start of the last loop found to have no internal code: its jump back asks no more.
-   U32 untranslatedLoop = ~0u;
+/// The translated functions of a block, made on first use.
+struct Table;
+void destroy(Table* table);
+} // namespace ScriptNumericCalls
+
+class NamespaceEntry;
+
+namespace NumericCode
+{
+inline bool isFloatArithmetic(U32 opcode)
+{
+   return opcode >= OP_FLOAT_ADD && opcode <= OP_FLOAT_DIV;
+}
+
+inline bool isFloatComparison(U32 opcode)
+{
+   return opcode >= OP_FLOAT_EQ && opcode <= OP_FLOAT_NE;
+}
+
+inline bool isIntBinary(U32 opcode)
+{
+   return (opcode >= OP_INT_XOR && opcode <= OP_INT_BIT_OR) ||
+          (opcode >= OP_INT_SHIFT_RIGHT && opcode <= OP_INT_OR);
+}
+
+inline bool isJump(U32 opcode)
+{
+   return opcode >= OP_JUMP_IF_FLOAT_FALSE && opcode <= OP_JUMP;
+}
+
+/// The one instruction set of the internal codes: the kinds both codes have, then those of loops
+/// (which run on the interpreter's variables and leave to it), then those of whole functions (which
+/// run on frames of their own). Each code translates to the kinds it runs; handler tables list
+/// every kind (KIND_HANDLERS), a kind the code never makes pointing at a stop of its own.
+enum Kind : U8
+{
+   PushInt,
+   PushFloat,
+   LoadInt,        // SELECT_VAR, LOAD_VAR_INT
+   LoadFloat,      // SELECT_VAR, LOAD_VAR_FLOAT
+   StoreInt,       // SELECT_VAR, STORE_VAR_INT
+   StoreFloat,     // SELECT_VAR, STORE_VAR_FLOAT
+   StoreIntDrop,   // ... then INT_TO_NONE
+   StoreFloatDrop, // ... then FLOAT_TO_NONE
+   FloatBinary,    // FLOAT_ADD .. FLOAT_DIV ('operation')
+   FloatCompare,   // FLOAT_EQ .. FLOAT_NE, the result pushed
+   IntBinary,      // INT_XOR .. INT_OR
+   IntNot,
+   FloatNot,
+   IntComplement,
+   FloatNeg,
+   FloatToInt,
+   IntToFloat,
+   FloatToNone,
+   IntToNone,
+   Jump,
+   JumpIfFloatFalse,
+   JumpIfIntFalse,
+   JumpIfFloatTrue,
+   JumpIfIntTrue,
+   JumpIfFalseKeep,
+   JumpIfTrueKeep,
+   LocalFloatBinary,      // SELECT_VAR, LOAD_VAR_FLOAT, FLOAT_ADD .. FLOAT_DIV
+   LocalLocalBinary,      // SELECT_VAR, LOAD_VAR_FLOAT, then the same of another local ('local')
+                          // after the first ('firstLocal')
+   LocalConstBinary,      // PUSH_FLOAT_CONST, SELECT_VAR, LOAD_VAR_FLOAT, FLOAT_ADD .. FLOAT_DIV
+   LocalConstBinaryStore, // ... then STORE_VAR_FLOAT, FLOAT_TO_NONE ("%i++", "%x *= 2")
+   LocalConstCompareJump, // PUSH_FLOAT_CONST, SELECT_VAR, LOAD_VAR_FLOAT, FLOAT_EQ .. FLOAT_NE,
+                          // JUMP_IF_INT_FALSE or JUMP_IF_INT_TRUE
+   FloatCompareJump,      // FLOAT_EQ .. FLOAT_NE, JUMP_IF_INT_FALSE or JUMP_IF_INT_TRUE
+   // FLOAT_TO_INT, INT_XOR .. INT_OR on the integer constant pushed before the float work
+   // that made the value ('intValue'; its PUSH_INT_CONST has no instruction of its own).
+   FloatToIntConstBinary,
+   FloatToIntConstBinaryStore, // ... then SELECT_VAR, STORE_VAR_INT, INT_TO_NONE ("%x = %y % 7")
+   // A LocalConstBinaryStore adding or subtracting, then a LocalConstCompareJump of the same
+   // local ("%i++" and "%i < 10" of a for loop): 'floatValue' is added, 'limit' compared with.
+   LocalStepCompareJump,
+   // A LocalFloatBinary ('floatOperation' of 'firstLocal'), then FloatToIntConstBinaryStore
+   // ("%sum = (%sum + %x) % 7"): the sum goes to the conversion without the stack between.
+   LocalFloatToIntConstBinaryStore,
+   // Loops: LOAD_IDENT of an indexed base ('base'), STRING_ADVANCE, SELECT_VAR of the index
+   // ('local'), LOAD_VAR_STRING, STRING_REWIND, SELECT_VAR_BY_STRING: the element's load ("%a[%i]")
+   ElementLoadInt,
+   ElementLoadFloat,
+   // ... or, with SELECT_VAR_BY_STRING_CREATE, its store ("%a[%i] = 1"), its value dropped after
+   ElementStoreInt,
+   ElementStoreFloat,
+   ElementStoreIntDrop,
+   ElementStoreFloatDrop,
+   // PUSH_INT_CONST, SELECT_VAR, LOAD_VAR_INT, INT_XOR .. INT_OR: an integer operation of a
+   // local and a constant ("%i % 6")
+   LocalIntConstBinary,
+   // BEGIN_CALL_ARGS .. CALL_RESOLVE or CALL and what takes the result: in a loop the call of a
+   // script function, its number arguments on the stacks (the instructions between make them); in
+   // a function CALL_RESOLVE of a plain function, CALL of a method or Parent::, and the result's
+   // conversion
+   Invoke,
+   Leave, // loops: back to the interpreter at 'ip'
+   /// Loops that hand back before some word: first, where each turn starts (the turns are counted).
+   Turn,
+   // SELECT_VAR, LOAD_VAR_STRING, STRING_ADVANCE_NUL, LOAD_STRING_CONST, STRING_COMPARE
+   // and JUMP_IF_INT_FALSE or JUMP_IF_INT_TRUE: `%v $= "text"` with its branch, as each case of a
+   // switch$
+   LocalTextCompareJump,
+   // A chain of LocalTextCompareJump on one local, each failing test going to the next (the cases
+   // of a switch$): the local's text is read once and compared with the constants in order.
+   TextSwitch,
+   // Functions (a region hands back before them): fields of the objects of parameters
+   FieldFloat,    // SELECT_VAR p, LOAD_VAR_STRING, SELECT_OBJECT, SELECT_FIELD f, LOAD_FIELD_FLOAT
+   FieldInt,      // ... LOAD_FIELD_INT
+   FieldSetFloat, // FLOAT_TO_STRING, STRING_ADVANCE, (the selection), STRING_DROP_REWIND, STORE_FIELD_STRING,
+                  // STRING_TO_NONE
+   FieldSetInt,   // INT_TO_STRING, ... as FieldSetFloat
+   FieldStoreFloat, // STORE_FIELD_FLOAT into the field the last selection chose
+   FieldStoreInt,   // STORE_FIELD_INT
+   FieldSetText,    // LOAD_STRING_CONST, STRING_ADVANCE, (the selection), STRING_DROP_REWIND,
+                    // STORE_FIELD_STRING, STRING_TO_NONE
+   // A text copied from a local, a plain global, a global element or a constant ('text') into a
+   // local or (in functions) a global element (`%b = %a;`, `$b[%j] = $a[%i];`, `%v = "0 0 0";`):
+   // the source's selection (SELECT_VAR 'firstLocal', or the element of 'sourceBase' by the index
+   // 'firstLocal') and LOAD_VAR_STRING, or LOAD_STRING_CONST, then SELECT_VAR_CREATE 'local',
+   // STORE_VAR_STRING, STRING_TO_NONE, or STRING_ADVANCE, the element of 'globalBase' by the index
+   // 'local' with SELECT_VAR_BY_STRING_CREATE, STRING_DROP_REWIND, STORE_VAR_STRING, STRING_TO_NONE.
+   // Regions copy no element's text.
+   TextCopy,
+   // SELECT_VAR of a plain global ('globalBase' names it) with LOAD_VAR_INT or
+   // LOAD_VAR_FLOAT ("$size"), or SELECT_VAR_CREATE with a number store ("$size = %n"), its value
+   // dropped after
+   GlobalVarLoadInt,
+   GlobalVarLoadFloat,
+   GlobalVarStoreInt,
+   GlobalVarStoreFloat,
+   GlobalVarStoreIntDrop,
+   GlobalVarStoreFloatDrop,
+   // PUSH_FLOAT_CONST, SELECT_VAR_CREATE of a plain global, LOAD_VAR_FLOAT, FLOAT_ADD ..
+   // FLOAT_DIV ('operation'), STORE_VAR_FLOAT ("$size++", "$size -= 2"), its value dropped after
+   GlobalVarStep,
+   GlobalVarStepDrop,
+   // SELECT_VAR_CREATE of a plain global, LOAD_VAR_FLOAT, FLOAT_ADD .. FLOAT_DIV, STORE_VAR_FLOAT
+   // ("$sum += %x"): the operand is the float stack's top, the value made replaces it (or is
+   // dropped after)
+   GlobalVarApply,
+   GlobalVarApplyDrop,
+   ReturnFloat, // FLOAT_TO_STRING, RETURN_STRING
+   ReturnInt,   // INT_TO_STRING, RETURN_STRING
+   ReturnLocal, // SELECT_VAR, LOAD_VAR_STRING, RETURN_STRING
+   ReturnEmpty,
+   ReturnWhole, // LOAD_STRING_CONST of a whole number as "%d" writes it, RETURN_STRING
+   ReturnText,  // LOAD_STRING_CONST, RETURN_STRING
+   ReturnField, // (the selection), LOAD_FIELD_STRING, RETURN_STRING
+   KindCount,
 };
+
+/// What the words after an Invoke do with the call's result.
+enum Conversion : U8
+{
+   ToFloat, // STRING_TO_FLOAT
+   ToInt,   // STRING_TO_INT
+   ToNone,  // STRING_TO_NONE
+   /// Functions: RETURN_STRING, the result is the caller's too.
+   PassOn,
+   /// Functions: PUSH_ARG, the result is an argument of the call being gathered around this one.
+   ToArgument,
+   /// SELECT_VAR_CREATE, STORE_VAR_STRING, STRING_TO_NONE: the result goes into a local
+   /// (`%r = f(...);`).
+   ToLocal,
+};
+
+/// One argument of an internal call: a number the code before left on its stack ('depth' below its
+/// top when the call starts), the text of a local ('local'), a constant text ('whole' when it is a
+/// whole number as "%d" writes it), the result of a call made while a function gathered the
+/// arguments ('depth' below the top of the run's results kept for arguments), or, in a loop, the
+/// text of an element of an indexed base ('base') selected by the whole number of a local or of the
+/// integer stack ('index').
+struct Argument
+{
+   enum Form : U8
+   {
+      Float,
+      Int,
+      Local,
+      Whole,
+      Text,
+      Called,
+      Element,
+   };
+   Form form = Local;
+   Form index = Local;
+   U8 base = 0;
+   U16 local = 0;
+   U16 depth = 0;
+   S32 whole = 0;
+   const char* text = nullptr;
+};
+
+/// Functions: where the index of a global array's element comes from: a local ('local'; a TextCopy's
+/// source: 'firstLocal'), a whole constant ('constantIndex', 'sourceConstantIndex'), or the number the
+/// words before made (`$a[%i + 1]`, `$a[(%i - 1) >> 1]`), taken off the float or the integer stack.
+enum IndexForm : U8
+{
+   IndexLocal,
+   IndexConstant,
+   IndexFloat,
+   IndexInt,
+};
+
+const U32 sFloatOperations = 4;  // FLOAT_ADD .. FLOAT_DIV
+const U32 sFloatComparisons = 6; // FLOAT_EQ .. FLOAT_NE
+const U32 sIntOperations = 8;
+const U32 sIntOpcodes[sIntOperations] = {OP_INT_XOR,         OP_INT_MOD,        OP_INT_BIT_AND, OP_INT_BIT_OR,
+                                         OP_INT_SHIFT_RIGHT, OP_INT_SHIFT_LEFT, OP_INT_AND,     OP_INT_OR};
+
+/// The handler index of an integer operation among sIntOpcodes.
+inline U32 intOperationIndex(U32 opcode)
+{
+   return U32(std::find(sIntOpcodes, sIntOpcodes + sIntOperations, opcode) - sIntOpcodes);
+}
+
+// Handlers: one per kind, and one per operation for the kinds that carry one, so that the hot
+// instructions branch once.
+inline U32 operationsOf(Kind kind)
+{
+   switch (kind)
+   {
+   case FloatBinary:
+   case LocalFloatBinary:
+   case LocalLocalBinary:
+   case LocalConstBinary:
+   case LocalConstBinaryStore:
+      return sFloatOperations;
+   case FloatCompare:
+   case FloatCompareJump:
+   case LocalConstCompareJump:
+   case LocalStepCompareJump:
+      return sFloatComparisons;
+   case IntBinary:
+   case FloatToIntConstBinary:
+   case FloatToIntConstBinaryStore:
+   case LocalFloatToIntConstBinaryStore:
+   case LocalIntConstBinary:
+      return sIntOperations;
+   default:
+      return 1;
+   }
+}
+
+/// Whether an instruction of 'kind' ends its path: a loop's leave, a function's return, or a call
+/// whose result the function returns ('conversion').
+inline bool endsPath(Kind kind, Conversion conversion)
+{
+   return kind == Leave || kind >= ReturnFloat || (kind == Invoke && conversion == PassOn);
+}
+
+/// The handlers a table holds: one per kind and operation.
+const U32 sHandlerCount =
+    KindCount + 5 * (sFloatOperations - 1) + 4 * (sFloatComparisons - 1) + 5 * (sIntOperations - 1);
+
+/// The handler of 'instruction', one per kind in the order of the kinds and one per operation for
+/// the kinds operationsOf gives several.
+inline U16 handlerOf(Kind kind, U32 operation)
+{
+   U32 first = 0;
+   for (U32 before = 0; before < kind; before++)
+      first += operationsOf(Kind(before));
+   switch (operationsOf(kind))
+   {
+   case sFloatOperations:
+      return U16(first + operation - OP_FLOAT_ADD);
+   case sFloatComparisons:
+      return U16(first + operation - OP_FLOAT_EQ);
+   case sIntOperations:
+      return U16(first + intOperationIndex(operation));
+   default:
+      return U16(first);
+   }
+}
+
+inline bool isElementKind(Kind kind)
+{
+   return kind >= ElementLoadInt && kind <= ElementStoreFloatDrop;
+}
+
+/// Whether an instruction of 'kind' reads or stores its local ('local').
+inline bool selectsLocal(Kind kind)
+{
+   return (kind >= LoadInt && kind <= StoreFloatDrop) ||
+          (kind >= LocalFloatBinary && kind <= LocalConstCompareJump) || kind == FloatToIntConstBinaryStore ||
+          kind == LocalStepCompareJump || kind == LocalFloatToIntConstBinaryStore || isElementKind(kind) ||
+          kind == LocalIntConstBinary || kind == LocalTextCompareJump || kind == TextSwitch;
+}
+
+/// Whether an instruction of 'kind' stores a number into its local.
+inline bool storesLocal(Kind kind)
+{
+   return (kind >= StoreInt && kind <= StoreFloatDrop) || kind == LocalConstBinaryStore ||
+          kind == FloatToIntConstBinaryStore || kind == LocalStepCompareJump ||
+          kind == LocalFloatToIntConstBinaryStore;
+}
+
+inline bool isFieldKind(Kind kind)
+{
+   return (kind >= FieldFloat && kind <= FieldSetText) || kind == ReturnField;
+}
+
+/// The kinds that may jump (to 'target').
+inline bool jumps(Kind kind)
+{
+   return (kind >= Jump && kind <= JumpIfTrueKeep) || kind == LocalConstCompareJump ||
+          kind == FloatCompareJump || kind == LocalStepCompareJump || kind == LocalTextCompareJump;
+}
+
+/// 'text' with its letters lowered as two words of eight bytes (the first byte lowest), zero-padded:
+/// false when it has 16 bytes or more.
+inline bool lowerKey(const char* text, U64 key[2])
+{
+   key[0] = key[1] = 0;
+   for (U32 length = 0; text[length]; length++)
+   {
+      if (length == 15)
+         return false;
+      key[length / 8] |= U64(U8(toLowerAscii(text[length]))) << (8 * (length % 8));
+   }
+   return true;
+}
+
+struct Translated;
+struct CallState;
+
+/// A case of a TextSwitch: its constant with the letters lowered, and where a match goes.
+struct TextCase
+{
+   /// The lowered text, zero-padded, when it is shorter than sizeof(key); else 'text' is compared.
+   U64 key[2] = {0, 0};
+   bool keyed = false;
+   const char* text = nullptr;
+   /// The instruction index a match goes to.
+   U32 onEqual = 0;
+};
+
+/// A call the code makes: of a plain function (CallFunction), a method (CallMethod: the first
+/// argument names the object) or, in a function, Parent:: (CallParent).
+struct Site
+{
+   U32 kind = CallFunction;
+   StringTableEntry name = nullptr;
+   StringTableEntry nameSpace = nullptr;
+   /// The CALL word, where the caller's frame says it is during the call.
+   U32 callIp = 0;
+   std::vector<Argument> arguments;
+};
+
+/// The one instruction record of both modes. What a loop region's run binds ('address', 'entry',
+/// 'firstEntry') is set by each run; what a function's resolution finds ('callee', 'arguments',
+/// 'resolvedIn') by each resolution; the rest by the translation.
+struct Instruction
+{
+   Kind kind;
+   /// The compiled opcode of the arithmetic or comparison.
+   U8 operation = 0;
+   /// The float arithmetic before a LocalFloatToIntConstBinaryStore.
+   U8 floatOperation = 0;
+   /// A compare-and-jump's branch sense: jumps when the comparison gives this.
+   bool jumpWhen = false;
+   /// What the words after an Invoke do with its result.
+   Conversion conversion = ToNone;
+   /// A local's selection was SELECT_VAR_CREATE: the variable need not be there before.
+   bool creates = false;
+   /// Regions: a Leave before a word the region does not run (not its end or a jump out of it).
+   bool handBack = false;
+   /// Regions: the instruction comes after a PUSH_INT_CONST that a later FloatToIntConstBinary took
+   /// in: a leave before that instruction's end pushes the constant ('pendingValue') first.
+   bool pendingConstant = false;
+   /// Regions: the instruction is part of a call's arguments (or is the call): it leaves at the
+   /// call's first word ('ip'), taking off the values pushed since ('callInts', 'callFloats').
+   bool inCall = false;
+   U8 callInts = 0;
+   U8 callFloats = 0;
+   /// Regions: the indexed base of an element's load or store, in the frame's layout.
+   U8 base = 0;
+   /// Every case of a TextSwitch is shorter than 16 bytes.
+   bool allKeyed = false;
+   U16 local = 0;
+   U16 firstLocal = 0;
+   /// The handler that runs the instruction: its kind, and its operation for the kinds that have one.
+   U16 handler = 0;
+   /// The numbers a call takes off the stacks, and the results of other calls it takes.
+   U16 floatArguments = 0;
+   U16 intArguments = 0;
+   U16 calledArguments = 0;
+   /// The handler's address (regions: for the run under way; the leave to the interpreter when a
+   /// local the instruction needs is not there or a store must take the full path).
+   const void* address = nullptr;
+   /// Regions: the entries of 'local' and 'firstLocal' in the run under way.
+   Dictionary::Entry* entry = nullptr;
+   Dictionary::Entry* firstEntry = nullptr;
+   /// Regions: a jump's instruction.
+   const Instruction* jumpTo = nullptr;
+   /// Regions: where the instruction's first word is: the interpreter goes on there when it leaves
+   /// before it.
+   U32 ip = 0;
+   /// A jump's instruction index (while translating: its compiled target).
+   U32 target = 0;
+   /// A call's site in its code.
+   U32 site = 0;
+   /// Functions: the stamp of the resolution that filled in 'callee' and 'arguments'.
+   U32 resolvedIn = 0;
+   U32 caseCount = 0;
+   F64 floatValue = 0;
+   S64 intValue = 0;
+   S64 pendingValue = 0;
+   F64 limit = 0;
+   /// The base of a global array's element ("$a"), interned; null for a frame's indexed base.
+   StringTableEntry globalBase = nullptr;
+   /// TextCopy: the global base of the element copied; null for a local.
+   StringTableEntry sourceBase = nullptr;
+   /// TextCopy: 'sourceBase' names a plain global, not an array.
+   bool plainSource = false;
+   /// TextCopy: 'globalBase' names a plain global, not an array.
+   bool plainDestination = false;
+   /// The plain global 'globalBase' (and a TextCopy's 'sourceBase') names no array's element: it is
+   /// found among the plain variables alone.
+   bool plainName = false;
+   bool plainSourceName = false;
+   /// Functions: where the index of the element of 'globalBase' comes from, and of a TextCopy's
+   /// source element; the constants of IndexConstant.
+   IndexForm indexForm = IndexLocal;
+   IndexForm sourceIndexForm = IndexLocal;
+   U32 constantIndex = 0;
+   U32 sourceConstantIndex = 0;
+   const char* text = nullptr;
+   /// A field instruction's field (of the object in the parameter 'local'), and the two latest
+   /// finds of it that the instruction keeps (shared with the store into the field it selects): a
+   /// method of a parent class reached with objects of two classes in turns finds both.
+   StringTableEntry field = nullptr;
+   RememberedField* finds = nullptr;
+   /// Functions: a call's function and arguments, filled in by the resolution.
+   Translated* callee = nullptr;
+   const Argument* arguments = nullptr;
+   /// A TextSwitch's cases (where no case matches it goes to 'target').
+   const TextCase* cases = nullptr;
+   /// A call's site, and in a region the state of its calls (set once the code is complete).
+   const Site* callSite = nullptr;
+   CallState* callState = nullptr;
+};
+
+/// What the translator makes of a loop region or a whole function.
+struct Translated
+{
+   CodeBlock* block = nullptr;
+   std::vector<Instruction> code;
+   std::vector<StringTableEntry> locals;
+   /// Regions: per local, its place in the frame of the function the loop is in, or -1 (top-level
+   /// code, or a function without a layout): a local with a place lives there.
+   std::vector<S32> places;
+   /// The line starts inside the code: a breakpoint armed on any of them keeps runs out.
+   std::vector<U32> lineStarts;
+   std::vector<Site> sites;
+   /// The cases of the TextSwitch instructions.
+   std::vector<TextCase> textCases;
+   /// The field instructions' finds, where they stay while the code does.
+   std::deque<std::array<RememberedField, 2>> finds;
+   U32 intDepth = 0;
+   U32 floatDepth = 0;
+   /// Functions: the declared parameters are the first locals.
+   U32 parameterCount = 0;
+   U32 localCount = 0;
+   /// Functions: some jump goes back.
+   bool loops = false;
+   /// Functions: the block has a file name, which the interpreter makes the current file as the
+   /// function starts and as a call of it returns.
+   bool named = false;
+   /// Functions: parameters used as objects (fields, methods called on them), and locals stored or
+   /// created anywhere in the body, by slot.
+   U64 objectUses = 0;
+   U64 storedLocals = 0;
+};
+
+/// A translated region's call: the function it found last, and what the run under way hands over.
+struct CallState
+{
+   /// Per argument, the entry of its local (or of its index local) in the run under way.
+   std::vector<Dictionary::Entry*> entries;
+   /// The function found under the namespaces' 'changeCount' in 'scope' (an object's namespace).
+   U32 changeCount = 0;
+   const void* scope = nullptr;
+   NamespaceEntry* entry = nullptr;
+   /// The call handed to the whole-function code, with its argument texts and whole numbers: kept
+   /// from call to call (made afresh, it is cleared each time).
+   ScriptNumericCalls::Call call;
+   const char* argv[StringStack::MaxArgs] = {};
+   S32 wholes[StringStack::MaxArgs] = {};
+   /// A native function's arguments: a whole number's text written here, a variable's text copied
+   /// here (the call may run script that changes the variable), a constant's where it is.
+   char wholeTexts[StringStack::MaxArgs][ScriptNumbers::TextSize] = {};
+   std::string texts[StringStack::MaxArgs];
+   const char* nativeArgv[StringStack::MaxArgs] = {};
+};
+
+/// A translated region and what its runs keep.
+struct Loop : Translated
+{
+   /// Per call site, its state.
+   std::vector<CallState> calls;
+   /// Runs that left at a call the whole-function code refused after few calls it took, one after
+   /// the other: from a few on, the loop is left to the interpreter while the namespaces stay as
+   /// they are ('givenUpAt').
+   U32 refusedRuns = 0;
+   bool givenUp = false;
+   U32 givenUpAt = 0;
+   /// A run is under way: a native function it called may run script that reaches the same loop,
+   /// which runs on the interpreter then (the run's instructions are bound to its own variables).
+   bool running = false;
+   /// The run under way: the turns it began, and whether a text test left the string stack's top
+   /// empty after the last element's selection.
+   U32 turns = 0;
+   bool emptied = false;
+};
+
+/// The modes of the translator and the evaluator.
+enum Mode : U8
+{
+   /// A loop region, from a backward jump's target to that jump, on the interpreter's variables.
+   Region,
+   /// A whole function, on frames of its own.
+   Whole,
+};
+
+const U32 MaxLocals = 64;
+
+/// A float index that writes as a whole number: from 0 below a million (six significant digits, as
+/// a float variable's text has).
+/// Kept inline: the element handlers run it on every turn.
+[[gnu::always_inline]] inline bool wholeIndex(const Dictionary::Entry* local, S32* index)
+{
+   const F32 value = local->fval;
+   if (local->type != Dictionary::Entry::TypeInternalFloat || !(value >= 0.0f && value < 1.0e6f) ||
+       std::signbit(value) || F32(S32(value)) != value)
+      return false;
+   *index = S32(value);
+   return true;
+}
+
+/// A text index that joins into the name of a whole number's element (a number passed or copied as
+/// its text): as the interpreter's selection reads it.
+inline bool wholeTextIndex(const Dictionary::Entry* local, S32* index)
+{
+   return local->type == Dictionary::Entry::TypeInternalString && local->textBuffer &&
+          ScriptNumbers::isWholeIndexText(local->textBuffer, index);
+}
+
+/// The float a Float element holds.
+inline F32 elementFloat(U32 bits)
+{
+   F32 value;
+   std::memcpy(&value, &bits, sizeof(value));
+   return value;
+}
+inline F32 elementFloat(const Dictionary::Element* element)
+{
+   return elementFloat(element->bits);
+}
+
+/// Runs the region 'loop' for the interpreter's 'run' from its first instruction until it leaves
+/// (the evaluator, compiledFormEval.cpp).
+void runRegion(Loop& loop, ScriptLoopCode::Run& run);
+
+/// What came of a region's call.
+enum RegionCall : U8
+{
+   /// The interpreter must make it: nothing changed.
+   CallRefused,
+   CallMade,
+   /// Made, and the region leaves after it: a native function armed a breakpoint.
+   CallMadeLeaveAfter,
+};
+
+/// Makes the call of a region's Invoke 'at': of a script function when the whole-function code
+/// takes it, of a native function as the interpreter calls it. Its arguments come off the stacks
+/// (their tops in 'itop' and 'ftop') and its result goes where the words after the call put it
+/// (compiledFormRegions.cpp).
+RegionCall invokeFromRegion(const Instruction& at, S64* ints, F64* floats, U32* itop, U32* ftop,
+                            const ScriptLoopCode::Run& run);
+
+/// Translates the loop region that starts at 'start' (the target of a backward jump) into 'region',
+/// made fresh: its code ends in a Leave, and leaves wherever it jumps out. 'floats' and 'strings'
+/// are the constants of the code running. False when no region can be translated there.
+bool translateRegion(const CodeBlock* block, const F64* floats, const char* strings, U32 start,
+                     Translated* region);
+
+/// Translates the whole function whose declaration's operands are at 'offset' into 'function',
+/// made fresh. False when it does not qualify.
+bool translateWhole(const CodeBlock* block, U32 offset, Translated* function);
+} // namespace NumericCode

@@ -1,7 +1,7 @@
 #pragma once
 
 // The interpreter's object selection and field reads (compiledEval.cpp), for the function code
-// (scriptNumericCalls.cpp), whose field instructions must leave every field as these leave it.
+// (compiledFormEval.cpp), whose field instructions must leave every field as these leave it.
 
 #include "core/strings/internTable.h"
 #include "platform/types.h"

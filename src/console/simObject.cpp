@@ -23,6 +23,12 @@ struct SimObject::NotifyEntry
    NotifyKind kind;
    void* pointer;
    NotifyEntry* next;
+   /// The link that points at this entry: the list's head or the previous entry's next.
+   NotifyEntry** link;
+   /// A watch's entry in the other object's list (Watching and WatchedBy come in pairs), so either
+   /// side takes both out at once: a set or a datablock watched by thousands of objects does not
+   /// search its list for each of them.
+   NotifyEntry* counterpart;
 };
 
 namespace
@@ -439,6 +445,8 @@ SimObject::NotifyEntry* SimObject::allocNotify(NotifyKind kind, void* pointer)
    entry->kind = kind;
    entry->pointer = pointer;
    entry->next = nullptr;
+   entry->link = nullptr;
+   entry->counterpart = nullptr;
    return entry;
 }
 
@@ -450,55 +458,97 @@ void SimObject::freeNotify(NotifyEntry* entry)
    // A free entry keeps no object's address: the leak check would count it as a reference and miss
    // an object nobody deleted until a later use of the entry wrote over it.
    entry->pointer = nullptr;
+   entry->counterpart = nullptr;
+   entry->link = nullptr;
    entry->next = static_cast<NotifyEntry*>(notifyPool().freeList);
    notifyPool().freeList = entry;
 }
 
-void SimObject::pushNotify(NotifyKind kind, void* pointer)
+SimObject::NotifyEntry* SimObject::pushNotify(NotifyKind kind, void* pointer)
 {
    NotifyEntry* entry = allocNotify(kind, pointer);
    entry->next = mNotifyList;
+   entry->link = &mNotifyList;
+   if (mNotifyList)
+      mNotifyList->link = &entry->next;
    mNotifyList = entry;
+   return entry;
+}
+
+/// Takes an entry out of the list it is in.
+void SimObject::unlinkEntry(NotifyEntry* entry)
+{
+   *entry->link = entry->next;
+   if (entry->next)
+      entry->next->link = entry->link;
+   entry->next = nullptr;
+   entry->link = nullptr;
 }
 
 SimObject::NotifyEntry* SimObject::unlinkNotify(NotifyKind kind, void* pointer)
 {
-   for (NotifyEntry** link = &mNotifyList; *link; link = &(*link)->next)
-      if ((*link)->kind == kind && (*link)->pointer == pointer)
+   for (NotifyEntry* entry = mNotifyList; entry; entry = entry->next)
+      if (entry->kind == kind && entry->pointer == pointer)
       {
-         NotifyEntry* entry = *link;
-         *link = entry->next;
+         unlinkEntry(entry);
          return entry;
       }
    return nullptr;
 }
 
+void SimObject::freeWatchPair(NotifyEntry* entry)
+{
+   NotifyEntry* counterpart = entry->counterpart;
+   unlinkEntry(entry);
+   freeNotify(entry);
+   if (counterpart)
+   {
+      unlinkEntry(counterpart);
+      freeNotify(counterpart);
+   }
+}
+
 void SimObject::addDeletionWatch(SimObject* watcher, SimObject* watched)
 {
-   watched->pushNotify(WatchedBy, watcher);
-   watcher->pushNotify(Watching, watched);
+   NotifyEntry* by = watched->pushNotify(WatchedBy, watcher);
+   NotifyEntry* of = watcher->pushNotify(Watching, watched);
+   by->counterpart = of;
+   of->counterpart = by;
 }
 
 void SimObject::removeDeletionWatch(SimObject* watcher, SimObject* watched)
 {
-   freeNotify(watched->unlinkNotify(WatchedBy, watcher));
-   freeNotify(watcher->unlinkNotify(Watching, watched));
+   // Both lists are walked side by side: the watch is found in the shorter one's time (a member in
+   // its set's list of thousands, the set in the member's list of a few), and a list ending without
+   // it means there is none, as each entry has its counterpart in the other list. Entries of a pair
+   // are pushed together, so the first of either list is the pair of the latest such watch.
+   NotifyEntry* inWatched = watched->mNotifyList;
+   NotifyEntry* inWatcher = watcher->mNotifyList;
+   while (inWatched && inWatcher)
+   {
+      if (inWatched->kind == WatchedBy && inWatched->pointer == watcher)
+         return freeWatchPair(inWatched);
+      if (inWatcher->kind == Watching && inWatcher->pointer == watched)
+         return freeWatchPair(inWatcher);
+      inWatched = inWatched->next;
+      inWatcher = inWatcher->next;
+   }
 }
 
 void SimObject::dropAllWatches()
 {
-   NotifyEntry** link = &mNotifyList;
-   while (*link)
+   NotifyEntry* entry = mNotifyList;
+   while (entry)
    {
-      NotifyEntry* entry = *link;
-      if (entry->kind != Watching)
+      NotifyEntry* next = entry->next;
+      if (entry->kind == Watching)
       {
-         link = &entry->next;
-         continue;
+         // An object watching itself holds both entries of the pair.
+         if (next == entry->counterpart)
+            next = next->next;
+         freeWatchPair(entry);
       }
-      *link = entry->next;
-      freeNotify(static_cast<SimObject*>(entry->pointer)->unlinkNotify(WatchedBy, this));
-      freeNotify(entry);
+      entry = next;
    }
 }
 
@@ -506,20 +556,22 @@ void SimObject::notifyWatchersOfDeletion()
 {
    while (NotifyEntry* entry = mNotifyList)
    {
-      mNotifyList = entry->next;
+      unlinkEntry(entry);
+      NotifyEntry* counterpart = entry->counterpart;
       switch (entry->kind)
       {
       case WatchedBy:
       {
          SimObject* watcher = static_cast<SimObject*>(entry->pointer);
-         NotifyEntry* counterpart = watcher->unlinkNotify(Watching, this);
+         unlinkEntry(counterpart);
          watcher->onWatchedObjectDeleted(this);
          freeNotify(counterpart);
          break;
       }
       case Watching:
          // A watch set up while this object was being removed: take it off the watched object too.
-         freeNotify(static_cast<SimObject*>(entry->pointer)->unlinkNotify(WatchedBy, this));
+         unlinkEntry(counterpart);
+         freeNotify(counterpart);
          break;
       case Reference:
          *static_cast<SimObject**>(entry->pointer) = nullptr;

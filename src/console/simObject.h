@@ -242,9 +242,12 @@ private:
    };
    static NotifyEntry* allocNotify(NotifyKind kind, void* pointer);
    static void freeNotify(NotifyEntry* entry);
-   void pushNotify(NotifyKind kind, void* pointer);
+   NotifyEntry* pushNotify(NotifyKind kind, void* pointer);
+   static void unlinkEntry(NotifyEntry* entry);
    /// Unlinks the first entry of that kind and pointer; null when there is none.
    NotifyEntry* unlinkNotify(NotifyKind kind, void* pointer);
+   /// Unlinks and frees a watch's entry and its counterpart in the other object's list.
+   static void freeWatchPair(NotifyEntry* entry);
    /// Tells watchers, drops watches and leaves the group for an object deleted unregistered.
    void detachUnregistered();
    void writeIdText();

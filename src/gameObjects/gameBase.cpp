@@ -62,12 +62,13 @@ void GameBase::watchDataBlock(bool on)
    mWatchingDataBlock = on;
    if (on)
    {
-      mDataBlock->reloadSignal.insertByOrder(this, &GameBase::handleDataBlockReload, 0.5f);
+      mReloadLink = mDataBlock->reloadSignal.insertLinkByOrder(this, &GameBase::handleDataBlockReload, 0.5f);
       addDeletionWatch(this, mDataBlock);
    }
    else
    {
-      mDataBlock->reloadSignal.removeDelegate(this, &GameBase::handleDataBlockReload);
+      mDataBlock->reloadSignal.removeLink(mReloadLink);
+      mReloadLink = nullptr;
       removeDeletionWatch(this, mDataBlock);
    }
 }
@@ -102,7 +103,8 @@ void GameBase::onWatchedObjectDeleted(SimObject* object)
    if (mDataBlock && object == mDataBlock)
    {
       // The deletion already took the watch away on both sides.
-      mDataBlock->reloadSignal.removeDelegate(this, &GameBase::handleDataBlockReload);
+      mDataBlock->reloadSignal.removeLink(mReloadLink);
+      mReloadLink = nullptr;
       mWatchingDataBlock = false;
       mDataBlock = nullptr;
       onDataBlockGone();

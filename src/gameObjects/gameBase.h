@@ -153,6 +153,9 @@ protected:
 private:
    /// The reload delegate and the deletion watch are on mDataBlock.
    bool mWatchingDataBlock = false;
+   /// This object's delegate in the datablock's reload signal while it watches the datablock:
+   /// thousands of objects may share one datablock, and each takes its own out without a search.
+   SignalBase::DelegateLink* mReloadLink = nullptr;
 
    /// Hooks or unhooks the reload delegate and the deletion watch of the current datablock.
    void watchDataBlock(bool on);

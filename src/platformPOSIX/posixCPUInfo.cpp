@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <set>
 #include <unistd.h>
 #include <utility>
@@ -10,36 +11,65 @@
 
 namespace
 {
-/// Reads the first number in a small file; false when it cannot be read.
-bool readNumber(const char* path, long& value)
+const char* const kCpuFolder = "/sys/devices/system/cpu";
+
+/// The text of a small file of the processor folder, without stdio's buffer; false when it
+/// cannot be read.
+bool readSmallFile(const char* path, char* text, size_t size)
 {
-   FILE* file = std::fopen(path, "re");
-   if (!file)
+   const int file = ::open(path, O_RDONLY | O_CLOEXEC);
+   if (file < 0)
       return false;
-   bool ok = std::fscanf(file, "%ld", &value) == 1;
-   std::fclose(file);
-   return ok;
+   const ssize_t got = ::read(file, text, size - 1);
+   ::close(file);
+   if (got <= 0)
+      return false;
+   text[got] = 0;
+   return true;
+}
+
+/// The processors of a list such as "0-3,6" (the form of the "online" file and of the topology
+/// lists); false when none could be read.
+bool parseProcessorList(char* text, std::set<long>& processors)
+{
+   for (char* range = std::strtok(text, ",\n"); range; range = std::strtok(nullptr, ",\n"))
+   {
+      char* end;
+      long first = std::strtol(range, &end, 10);
+      if (end == range)
+         continue;
+      long last = *end == '-' ? std::strtol(end + 1, nullptr, 10) : first;
+      for (long cpu = first; cpu <= last && cpu - first < 4096; cpu++)
+         processors.insert(cpu);
+   }
+   return !processors.empty();
+}
+
+/// The processors a topology list of 'cpu' names ("core_cpus_list" for its core's threads,
+/// "package_cpus_list" for its package's), else those of the older file of the same meaning.
+bool readTopologyList(long cpu, const char* name, const char* olderName, std::set<long>& processors)
+{
+   char path[128];
+   char text[1024];
+   std::snprintf(path, sizeof(path), "%s/cpu%ld/topology/%s", kCpuFolder, cpu, name);
+   if (!readSmallFile(path, text, sizeof(text)))
+   {
+      std::snprintf(path, sizeof(path), "%s/cpu%ld/topology/%s", kCpuFolder, cpu, olderName);
+      if (!readSmallFile(path, text, sizeof(text)))
+         return false;
+   }
+   return parseProcessorList(text, processors);
 }
 
 /// The online processors: "0-3,6" as in /sys/devices/system/cpu/online.
 std::set<long> onlineProcessors()
 {
    std::set<long> processors;
-   FILE* file = std::fopen("/sys/devices/system/cpu/online", "re");
-   if (!file)
-      return processors;
-   char text[1024] = "";
-   if (!std::fgets(text, sizeof(text), file))
-      text[0] = 0;
-   std::fclose(file);
-   for (char* range = std::strtok(text, ",\n"); range; range = std::strtok(nullptr, ",\n"))
-   {
-      char* end;
-      long first = std::strtol(range, &end, 10);
-      long last = *end == '-' ? std::strtol(end + 1, nullptr, 10) : first;
-      for (long cpu = first; cpu <= last && cpu - first < 4096; cpu++)
-         processors.insert(cpu);
-   }
+   char path[128];
+   char text[1024];
+   std::snprintf(path, sizeof(path), "%s/online", kCpuFolder);
+   if (readSmallFile(path, text, sizeof(text)))
+      parseProcessorList(text, processors);
    return processors;
 }
 
@@ -53,25 +83,31 @@ S32 countProcessors(U32& logical, U32& cores, U32& packages)
 {
    logical = cores = packages = 0;
    std::set<long> processors = onlineProcessors();
-   std::set<std::pair<long, long>> coreIds;
-   std::set<long> packageIds;
+   // A core's list and a package's list name every processor they hold, so a list is read only
+   // for a processor that no list read before named: a file or two per core, not two per processor.
+   std::set<long> inCountedCore, inCountedPackage;
+   U32 coreCount = 0, packageCount = 0;
+   bool unplaced = false;
    for (long cpu : processors)
    {
-      char path[128];
-      long core = 0, package = 0;
-      std::snprintf(path, sizeof(path), "/sys/devices/system/cpu/cpu%ld/topology/core_id", cpu);
-      bool known = readNumber(path, core);
-      std::snprintf(path, sizeof(path), "/sys/devices/system/cpu/cpu%ld/topology/physical_package_id", cpu);
-      known = readNumber(path, package) && known;
-      // Without topology each processor counts as a core of its own.
-      if (!known)
+      // Without topology each processor counts as a core of its own, in the one package.
+      if (!inCountedCore.count(cpu))
       {
-         core = cpu;
-         package = 0;
+         readTopologyList(cpu, "core_cpus_list", "thread_siblings_list", inCountedCore);
+         inCountedCore.insert(cpu);
+         coreCount++;
       }
-      coreIds.insert({package, core});
-      packageIds.insert(package);
+      if (!inCountedPackage.count(cpu))
+      {
+         if (readTopologyList(cpu, "package_cpus_list", "core_siblings_list", inCountedPackage))
+            packageCount++;
+         else
+            unplaced = true;
+         inCountedPackage.insert(cpu);
+      }
    }
+   if (unplaced && packageCount == 0)
+      packageCount = 1;
    if (processors.empty())
    {
       long online = sysconf(_SC_NPROCESSORS_ONLN);
@@ -83,8 +119,8 @@ S32 countProcessors(U32& logical, U32& cores, U32& packages)
    else
    {
       logical = U32(processors.size());
-      cores = U32(coreIds.size());
-      packages = U32(packageIds.size());
+      cores = coreCount;
+      packages = packageCount;
    }
 
    if (cores == 1 && logical > 1)

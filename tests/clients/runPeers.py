@@ -10,7 +10,10 @@ script's folder copied in; the game volume, and so every relative name, is that 
 An ARG "{port}" stands for one free UDP port, the same in every peer. Each peer is a vl2 process running SCRIPT with the ARGs, all started together (the first one is
 the server: it is given a moment's head start by waiting for its "LISTENING" line). OUT (may be
 "-") holds lines that must appear in that order in the peer's output; other lines may come
-between. Every peer must exit 0 by itself within the time limit.
+between. Every peer must exit 0 by itself within the time limit, LIMIT_SECONDS for the whole run
+(below CTest's TIMEOUT, so a run that never ends is stopped here and its logs shown). The peers'
+scripts wait for the events they need without limits of their own, so a loaded machine only makes
+a run longer; once a peer fails the others are stopped, their wait being moot.
 
 A peer may print "PIXEL <png> <x> <y> <r> <g> <b> <tolerance> <what>": the PNG file it wrote
 must hold that colour at that point (each channel within the tolerance); "PIXELNOT ..." the same
@@ -26,7 +29,7 @@ import tempfile
 import time
 import zlib
 
-LIMIT_SECONDS = 60
+LIMIT_SECONDS = 100
 
 
 def read_png(path):
@@ -140,6 +143,7 @@ def main():
     probe.close()
     peers = [[port if word == "{port}" else word.replace("{port}", port) for word in peer] for peer in peers]
     folder = tempfile.mkdtemp(prefix="vl2peers")
+    deadline = time.monotonic() + LIMIT_SECONDS
     running = []
     for index, (script, out_file, *arguments) in enumerate(peers):
         script = os.path.abspath(script)
@@ -153,23 +157,37 @@ def main():
         running.append((script, out_file, log, process))
         if index == 0 and len(peers) > 1:
             # The clients start once the server listens.
-            deadline = time.monotonic() + LIMIT_SECONDS
             while "LISTENING" not in open(log).read():
                 if process.poll() is not None or time.monotonic() > deadline:
                     break
                 time.sleep(0.05)
     failures = []
-    deadline = time.monotonic() + LIMIT_SECONDS
-    for script, out_file, log, process in running:
-        try:
-            process.wait(timeout=max(1, deadline - time.monotonic()))
-        except subprocess.TimeoutExpired:
-            process.kill()
-            process.wait()
-            failures.append("%s did not stop by itself" % script)
+    stopped = set()
+    started = time.monotonic()
+    ended = {}
+    while any(process.poll() is None for _, _, _, process in running):
+        for script, _, _, process in running:
+            if process.returncode is not None and script not in ended:
+                ended[script] = time.monotonic() - started
+        failed = any(process.returncode not in (None, 0) for _, _, _, process in running)
+        late = time.monotonic() > deadline
+        if failed or late:
+            why = "did not stop within %d s" % LIMIT_SECONDS if late else "was stopped: another peer failed"
+            for script, out_file, log, process in running:
+                if process.poll() is None:
+                    process.kill()
+                    process.wait()
+                    stopped.add(script)
+                    failures.append("%s %s" % (os.path.basename(script), why))
+            break
+        time.sleep(0.05)
+    for script, _, _, process in running:
+        ended.setdefault(script, time.monotonic() - started)
     for script, out_file, log, process in running:
         output = open(log).read()
         name = os.path.basename(script)
+        if script in stopped:
+            continue
         if process.returncode != 0:
             failures.append("%s exited with status %d" % (name, process.returncode))
         expected_in_order(output, out_file, failures, name)
@@ -179,7 +197,9 @@ def main():
             failures.append("%s: %s" % (name, error))
     if failures:
         for script, out_file, log, process in running:
-            sys.stderr.write("--- %s\n%s" % (os.path.basename(script), open(log).read()))
+            how = "stopped" if script in stopped else "ended"
+            sys.stderr.write("--- %s (%s after %.1f s)\n%s" % (os.path.basename(script), how, ended[script],
+                                                               open(log).read()))
         for failure in failures:
             sys.stderr.write("runPeers: %s\n" % failure)
         sys.stderr.write("runPeers: the logs and pictures are kept in %s\n" % folder)

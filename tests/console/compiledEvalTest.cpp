@@ -1,7 +1,7 @@
 #include "console/codeBlock.h"
 
 #include "console/frameLayout.h"
-#include "console/scriptNumericCalls.h"
+#include "console/compiledForm.h"
 #include "console/scriptTestSupport.h"
 #include "console/stringStack.h"
 #include "platform/platformAssert.h"

@@ -55,6 +55,19 @@ TEST_F(ScriptFixture, DynamicFieldsReadAlikeHoweverTheirNumbersWereStored)
        {"%o.f += -1000000000;", "-1e+09|-999999999|-1e+09|-1|0|-1e+09|f\t-1e+09"},
        {"%o.f += 5; %o.f = %o.f @ \"\";", "5|6|5|5|0|5|f\t5"},
        {"%o.f += 5; %o.f = %o.f + 0.25;", "5.25|6.25|5.25|5|0|5.25|f\t5.25"},
+       // Numbers stored as the value of an assignment, integer and float results alike.
+       {"%o.f = (7 + 5) % 5;", "2|3|2|2|0|2|f\t2"},
+       {"%o.f = -9 % 4;", "-1|0|-1|-1|0|-1|f\t-1"},
+       {"%o.f = 3 * 4;", "12|13|12|12|0|12|f\t12"},
+       {"%o.f = 1 / 4;", "0.25|1.25|0.25|0|0|0.25|f\t0.25"},
+       {"%o.f = 0 * -1;", "-0|1|-0|0|1|-0|f\t-0"},
+       {"%o.f = 5; %o.f = %o.f * 2 - 10;", "0|1|0|0|1|0|f\t0"},
+       {"%o.f = 123456789 * 10;",
+        "1.23456789e+09|1.23456794e+09|1.23456794e+09|1|0|1.23456789e+09|f\t1.23456789e+09"},
+       {"%o.f = 2147483647 | 0;",
+        "2147483647|2.14748365e+09|2.14748365e+09|2147483647|0|2147483647|f\t2147483647"},
+       {"%o.f = 999999999 + 1;", "1e+09|1e+09|1e+09|1|0|1e+09|f\t1e+09"},
+       {"%o.f = 1e9 - 1;", "999999999|1e+09|1e+09|999999999|0|999999999|f\t999999999"},
    };
    for (const Case& c : cases)
    {
@@ -116,6 +129,34 @@ TEST_F(ScriptFixture, ObjectsSelectedThroughNumberVariablesAreTheObjectsTheirTex
        {"%o = new ScriptObject(); %q = new ScriptObject(); %q.f = 9; %o.f = %q.f + 1; %r = %o.f; "
         "%o.delete(); %q.delete(); return %r;",
         "10"},
+       // A number stored into a field of an id no object has goes into the id's component; a
+       // static field takes the number's text.
+       {"%v = 7; %v.y = 2 % 5; return %v;", "7 2"},
+       {"%v = 999999; %v.x = 5 % 3; return %v;", "2"},
+       {"%v = 999999; %v.y = 3 * 3; return %v;", "999999 9"},
+       {"%o = new ScriptObject(); %o.x = 1; %p = %o; %o.delete(); %p.x = 4 % 3; return %p;", "1"},
+       {"%o = new ScriptObject(); %o.internalName = 9 % 5; %r = %o.internalName @ \"|\" @ "
+        "%o.getFieldValue(\"internalName\"); %o.delete(); return %r;",
+        "4|4"},
+       // Elements of array fields stored with a number for their index.
+       {"%o = new ScriptObject(); %o.v[2 + 1] = \"a\"; %o.v[7 % 4] = %o.v3 @ \"b\"; %r = %o.v3 @ \"|\" @ "
+        "%o.v[3] @ \"|\" @ %o.getFieldValue(\"v3\"); %o.delete(); return %r;",
+        "ab|ab|ab"},
+       {"%o = new ScriptObject(); %o.v[1 / 2] = 5; %o.v[0 - 3] = 4; %r = %o.getFieldValue(\"v0.5\") @ \"|\" "
+        "@ "
+        "%o.v[0.5] @ \"|\" @ %o.getFieldValue(\"v-3\"); %o.delete(); return %r;",
+        "5|5|4"},
+       {"%o = new ScriptObject(); %o.v[1] = 5; %o.v[2 - 1] = \"\"; %r = %o.getDynamicFieldCount() @ \"|\" @ "
+        "%o.v1; %o.delete(); return %r;",
+        "0|"},
+       {"%o = new ScriptObject(); for (%i = 0; %i < 5; %i++) %o.t[%i % 3] = %i * 2; %o.t[2 * 3] = 1;"
+        "%o.t[3 * 2] = %o.t6 + 1; %r = %o.t0 SPC %o.t1 SPC %o.t2 SPC (%o.t[1] + 1) SPC %o.t6; %o.delete(); "
+        "return %r;",
+        "6 8 4 9 2"},
+       {"%v = 999999; %v.x[1 + 0] = 5; return %v;", "5"},
+       {"%o = new ScriptObject(); %o.internalName[0 + 0] = \"n\"; %r = %o.internalName @ \"|\" @ "
+        "%o.getFieldValue(\"internalName\"); %o.delete(); return %r;",
+        "n|n"},
    };
    for (const Case& c : cases)
       EXPECT_EQ(eval(("function selectCase() {" + std::string(c.body) + "} return selectCase();").c_str()),

@@ -197,6 +197,38 @@ TEST_F(ScriptFixture, MethodAndFieldSitesFollowObjectsRenamedDeletedAndTheirIdsR
    eval("ReuseName.delete();");
 }
 
+TEST_F(ScriptFixture, TextResultsHandedToCallsReachThemAsTheirTexts)
+{
+   // A built-in's result that is a whole number and the object of a method call (an object's id from
+   // getObject) is handed on as a number; every callee must see its text, its number and its object
+   // as the text would give them.
+   eval(
+       "function textProbe(%x) { return %x @ \"|\" @ (%x + 1) @ \"|\" @ strlen(%x); }"
+       "function IdSetProbe::who(%this) { return %this.tag; }"
+       "function setCase() { %s = new SimSet(); %a = new ScriptObject() { class = IdSetProbe; tag = \"t\"; };"
+       "  %s.add(%a); %r = %s.getObject(0).who() @ \"|\" @ (textProbe(%s.getObject(0)) $= textProbe(%a)) @"
+       "  \"|\" @ (%s.getObject(0) == %a) @ \"|\" @ getWord(%a SPC \"x\", 0).who();"
+       "  %a.delete(); %r = %r @ \"|\" @ textProbe(%s.getObject(0)); %s.delete(); return %r; }");
+   mCapture.clear();
+   EXPECT_EQ(eval("return setCase();"), "t|1|1|t||1|0");
+   EXPECT_TRUE(logged(mCapture, "Set::getObject - index out of range."));
+   // The object of a method call named by such a result: the warning names it as its text.
+   mCapture.clear();
+   EXPECT_EQ(eval("return getWord(\"999999 x\", 0).who() @ getSubStr(\"0999999\", 0, 7).who();"), "");
+   EXPECT_TRUE(logged(mCapture, "Unable to find object: '999999' attempting to call function 'who'"));
+   EXPECT_TRUE(logged(mCapture, "Unable to find object: '0999999' attempting to call function 'who'"));
+   expectResults({
+       {"return textProbe(getSubStr(\"007\", 0, 3));", "007|8|3"},
+       {"return textProbe(getWord(\"12 x\", 0));", "12|13|2"},
+       {"return textProbe(getWord(\"-45 x\", 0));", "-45|-44|3"},
+       {"return textProbe(getSubStr(\"-0\", 0, 2));", "-0|1|2"},
+       {"return textProbe(getSubStr(\"123456789\", 0, 9));", "123456789|123456793|9"},
+       {"return textProbe(getSubStr(\"1234567890\", 0, 10));", "1234567890|1.23456794e+09|10"},
+       // Built-ins read such an argument as its text.
+       {"return strlen(getWord(\"123 x\", 0)) SPC getWord(getWord(\"5 6\", 1), 0);", "3 6"},
+   });
+}
+
 TEST_F(ScriptFixture, ArgumentsReachTheirCalleesAsWritten)
 {
    eval("function joinAll(%a, %b, %c, %d, %e, %f, %g, %h, %i, %j, %k, %l, %m, %n, %o, %p, %q, %r, %s, %t,"

@@ -221,6 +221,44 @@ TEST_F(SimObjectTest, DeletionWatchesTellTheWatcherOnceAndLeaveNoEntries)
    EXPECT_EQ(gLog, (std::vector<std::string>{"onRemove, in group: no"}));
 }
 
+TEST_F(SimObjectTest, WatchesTakenOffEitherEndOfALongListTellOnlyTheWatchersLeft)
+{
+   // One object watched by many, as a datablock is by the objects using it; watches are taken off
+   // from the newest, from the oldest and from the middle, one watch was set twice, and a watch
+   // that is not there is asked to go.
+   SimTestRecorder* watched = makeLoose<SimTestRecorder>("SimTestManyWatched");
+   std::vector<SimTestRecorder*> watchers;
+   for (int i = 0; i < 12; i++)
+   {
+      watchers.push_back(makeLoose<SimTestRecorder>(("SimTestWatcher" + std::to_string(i)).c_str()));
+      SimObject::addDeletionWatch(watchers.back(), watched);
+   }
+   SimObject::addDeletionWatch(watchers[5], watched);
+   SimObject::addDeletionWatch(watchers[5], watchers[6]);
+   // One watches itself as well: both entries of that watch lie side by side in its own list.
+   SimObject::addDeletionWatch(watchers[2], watchers[2]);
+   for (int i : {11, 0, 10, 1, 5, 7})
+      SimObject::removeDeletionWatch(watchers[i], watched);
+   SimObject::removeDeletionWatch(watchers[0], watched);
+   SimObject::removeDeletionWatch(watched, watchers[3]);
+
+   gLog.clear();
+   watched->deleteObject();
+   // Each of the seven watchers left (2, 3, 4, 5, 6, 8, 9) is told once; the one that watched
+   // twice still watched once.
+   std::vector<std::string> expected{"onRemove, in group: no"};
+   expected.insert(expected.end(), 7, "watched deleted: SimTestManyWatched");
+   EXPECT_EQ(gLog, expected);
+
+   // The watch of another object set beside them is untouched.
+   gLog.clear();
+   watchers[6]->deleteObject();
+   EXPECT_EQ(gLog, (std::vector<std::string>{"onRemove, in group: no", "watched deleted: SimTestWatcher6"}));
+   for (SimTestRecorder* watcher : watchers)
+      if (watcher != watchers[6])
+         watcher->deleteObject();
+}
+
 TEST_F(SimObjectTest, RegisteredReferencesReadNullAfterDeletion)
 {
    SimObject* object = make();

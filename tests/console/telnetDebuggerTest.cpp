@@ -1,8 +1,7 @@
 #include "console/telnetDebugger.h"
 
 #include "console/codeBlock.h"
-#include "console/scriptLoopCode.h"
-#include "console/scriptNumericCalls.h"
+#include "console/compiledForm.h"
 #include "console/scriptTestSupport.h"
 #include "console/telnetTestSupport.h"
 #include "platform/platformAssert.h"

@@ -8,6 +8,11 @@
 
 #include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <set>
+#include <string>
+#include <unistd.h>
+#include <utility>
 
 TEST(PlatformCPUTest, ProcessorRecordAndReport)
 {
@@ -28,6 +33,36 @@ TEST(PlatformCPUTest, ProcessorRecordAndReport)
    S32 code = Platform::countProcessors(logical, cores, packages);
    EXPECT_EQ(code == Platform::TopologyMultiCore || code == Platform::TopologyMultiCoreHyperThreaded,
              info.isMultiCore);
+}
+
+// The counts read from the core and package lists agree with each processor's own core and
+// package numbers, the machine's topology read the long way.
+TEST(PlatformCPUTest, TopologyCountsMatchEachProcessorsCoreAndPackageNumbers)
+{
+   const long online = sysconf(_SC_NPROCESSORS_ONLN);
+   std::set<std::pair<long, long>> coreIds;
+   std::set<long> packageIds;
+   long readable = 0;
+   for (long cpu = 0; cpu < online; cpu++)
+   {
+      const std::string folder = "/sys/devices/system/cpu/cpu" + std::to_string(cpu) + "/topology/";
+      long core = -1, package = -1;
+      std::ifstream(folder + "core_id") >> core;
+      std::ifstream(folder + "physical_package_id") >> package;
+      if (core < 0 || package < 0)
+         continue;
+      readable++;
+      coreIds.insert({package, core});
+      packageIds.insert(package);
+   }
+   if (readable != online)
+      GTEST_SKIP() << "this machine does not show every processor's topology";
+
+   U32 logical = 0, cores = 0, packages = 0;
+   Platform::countProcessors(logical, cores, packages);
+   EXPECT_EQ(logical, U32(online));
+   EXPECT_EQ(cores, U32(coreIds.size()));
+   EXPECT_EQ(packages, U32(packageIds.size()));
 }
 
 TEST(PlatformCPUTest, MathStartUpReportsTheChosenExtensions)

@@ -185,6 +185,18 @@ StringTableEntry InternTable::internBytes(const char* text, U32 length, bool cas
    return internLength(text, U32(strnlen(text, length)), caseSensitive);
 }
 
+StringTableEntry InternTable::internJoined(const char* first, const char* second, bool caseSensitive)
+{
+   char joined[1024];
+   first = orEmpty(first);
+   second = orEmpty(second);
+   const size_t firstLength = strnlen(first, sizeof(joined) - 1);
+   const size_t secondLength = strnlen(second, sizeof(joined) - 1 - firstLength);
+   std::memcpy(joined, first, firstLength);
+   std::memcpy(joined + firstLength, second, secondLength);
+   return internLength(joined, U32(firstLength + secondLength), caseSensitive);
+}
+
 StringTableEntry InternTable::findExisting(const char* text, bool caseSensitive) const
 {
    return findExistingBytes(text, U32_MAX, caseSensitive);

@@ -35,6 +35,9 @@ public:
    StringTableEntry intern(const char* text, bool caseSensitive = false);
    /// Interns the first 'length' bytes of 'text' (fewer when a 0 byte comes first).
    StringTableEntry internBytes(const char* text, U32 length, bool caseSensitive = false);
+   /// Interns 'first' followed by 'second' (cut at 1,023 bytes, as a bounded print would), joined
+   /// without a formatted print.
+   StringTableEntry internJoined(const char* first, const char* second, bool caseSensitive = false);
    /// The entry for 'text', or null; never inserts. A null text is the empty text.
    StringTableEntry findExisting(const char* text, bool caseSensitive = false) const;
    /// The entry whose text is exactly the first 'length' bytes of 'text', or null.

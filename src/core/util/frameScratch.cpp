@@ -42,12 +42,21 @@ void* alloc(U32 size)
    if (!gBuffer || U64(start) + size > gCapacity)
    {
       // Running past the area would corrupt memory: stop here.
-      AssertISV(false, formatToScratch("FrameScratch::alloc - FrameScratch exhausted (%u bytes asked at level %u of %u)",
-                                       size, start, gCapacity));
+      AssertISV(false, formatToScratch(
+                           "FrameScratch::alloc - FrameScratch exhausted (%u bytes asked at level %u of %u)",
+                           size, start, gCapacity));
       Platform::exitProcess(1);
    }
    gLevel = start + size;
    return gBuffer + start;
+}
+
+void* tryAlloc(U64 size)
+{
+   const U64 start = (U64(gLevel) + 3u) & ~U64(3);
+   if (!gBuffer || start + size > gCapacity)
+      return nullptr;
+   return alloc(U32(size));
 }
 
 U32 getLevel()

@@ -17,11 +17,14 @@ bool isInitialized();
 /// Rounds the level up to a multiple of 4 and hands out 'size' bytes. Running past the capacity
 /// is a fatal error.
 void* alloc(U32 size);
+/// Like alloc where the area has room for 'size' bytes after that rounding; null where it has
+/// none or there is no area (the caller takes memory elsewhere).
+void* tryAlloc(U64 size);
 
 U32 getLevel();
 void setLevel(U32 level);
 U32 getCapacity();
-}
+} // namespace FrameScratch
 
 /// Saves the scratch level on construction and restores it on destruction.
 class FrameScratchMark

@@ -164,6 +164,17 @@ public:
       insertByOrder(DelegateSig(object, method), order);
    }
 
+   /// Adds a delegate as insertByOrder does and answers its link, which removeLink takes out
+   /// without a search: for an owner among thousands of delegates of one signal.
+   template<class T, class U>
+   DelegateLink* insertLinkByOrder(U* object, R (T::*method)(Args...), F32 order = 0.5f)
+   {
+      Link* link = new Link(DelegateSig(object, method));
+      mList.insertByOrder(link, order);
+      return link;
+   }
+   using SignalBase::removeLink;
+
    /// Removes the first link bound to the same object and function; nothing when there is none.
    void removeDelegate(const DelegateSig& delegate)
    {

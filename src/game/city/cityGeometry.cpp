@@ -227,9 +227,8 @@ public:
    CollisionScratch(U32 vertexCount, U32 indexCount)
    {
       const U32 bytes = vertexCount * U32(sizeof(GFXVertexPCNT)) + indexCount * U32(sizeof(U16)) + 8;
-      if (FrameScratch::isInitialized() && FrameScratch::getLevel() + bytes < FrameScratch::getCapacity())
-         mArea = static_cast<U8*>(FrameScratch::alloc(bytes));
-      else
+      mArea = static_cast<U8*>(FrameScratch::tryAlloc(bytes));
+      if (!mArea)
       {
          mHeap.setSize(bytes);
          mArea = mHeap.address();

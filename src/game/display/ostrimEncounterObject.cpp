@@ -99,16 +99,6 @@ GFXPrimitive* trianglePrimitive(RenderPassManager* pass, U32 startVertex, U32 st
    return primitive;
 }
 
-/// The placement times a lift along z.
-MatrixF raisedBy(const MatrixF& placement, F32 z)
-{
-   MatrixF lift;
-   lift.setPosition(Point3F(0.0f, 0.0f, z));
-   MatrixF raised = placement;
-   raised.mul(lift);
-   return raised;
-}
-
 void gatherLights(MeshRenderInst* inst, const Point3F& centre, F32 radius)
 {
    LightQuery lights(4);
@@ -289,10 +279,13 @@ struct OstrimEncounterObject::OpenBatch
    S32 infoIndex = -1;
    WallBase* wall = nullptr;
    bool tall = false;
+   /// The parts' bounds in the unplaced world coordinates of the wall mesh.
+   Box3F bounds;
 
    void openWith(const WallBatch& part, WallBase* partWall)
    {
       open = true;
+      bounds = part.bounds;
       startIndex = U32(part.firstIndex);
       startVertex = U32(part.firstVertex);
       triangleCount = U32(part.triangleCount);
@@ -754,6 +747,7 @@ void OstrimEncounterObject::submitWalls(SceneRenderState* state, GameTerrain& te
          {
             batch.triangleCount += U32(part.triangleCount);
             batch.vertexCount = std::max(batch.vertexCount, U32(part.vertexCount));
+            batch.bounds.extend(part.bounds);
             continue;
          }
          submitWallBatch(state, batch, records, placement);
@@ -790,16 +784,22 @@ void OstrimEncounterObject::submitWallBatch(SceneRenderState* state, const OpenB
        trianglePrimitive(pass, batch.startVertex, batch.startIndex, batch.triangleCount, batch.vertexCount);
    inst->sortKey = U64(reinterpret_cast<uintptr_t>(material));
    inst->sortKey2 = U64(reinterpret_cast<uintptr_t>(mWallVertices.get()));
-   // A wall batch's lights come from a query on the sphere of radius 0 at the world origin.
+   // The lights that reach the batch's walls where they are drawn.
    if (material->isForwardLit())
-      gatherLights(inst, Point3F(0.0f, 0.0f, 0.0f), 0.0f);
+   {
+      Box3F placed = batch.bounds;
+      placement.mul(placed);
+      SphereF sphere;
+      placed.enclosingSphere(&sphere);
+      gatherLights(inst, sphere.center, sphere.radius);
+   }
    const bool outline = batch.kind == WallBatchOutline || batch.kind == WallBatchEdgeStrip;
    const U8 bin = outline ? mOutlineRenderType : getRenderType();
 
    const S32 extrusions = std::min<S32>(record.extrudeCount, S32(WallRenderRecord::kMaxExtrusions));
    if (extrusions <= 0)
    {
-      inst->objectToWorld = pass->allocUniqueXform(raisedBy(placement, record.startZ * 0.1f));
+      inst->objectToWorld = pass->allocUniqueXform(raisedPlacement(placement, record.startZ * 0.1f));
       chooseMeshRenderType(bin, material, inst);
       pass->addInstance(inst);
       mLastWallInstances++;
@@ -823,7 +823,7 @@ void OstrimEncounterObject::submitWallBatch(SceneRenderState* state, const OpenB
          continue;
       MeshRenderInst* copy = pass->allocInst<MeshRenderInst>();
       *copy = *inst;
-      copy->objectToWorld = pass->allocUniqueXform(raisedBy(placement, z));
+      copy->objectToWorld = pass->allocUniqueXform(raisedPlacement(placement, z));
       copy->debugName = "EXTRUDED WALL";
       copy->materialInstance = copyMaterial;
       copy->sortKey = U64(reinterpret_cast<uintptr_t>(copyMaterial));

@@ -593,9 +593,8 @@ void OstrimVolumeDisplay::submitRenderInstances(SceneRenderState* state)
          *copy = *inst;
          copy->materialInstance = extended;
          chooseMeshRenderType(getRenderType(), extended, copy);
-         MatrixF raised = placement;
-         raised.setPosition(Point3F(0.0f, 0.0f, z));
-         copy->objectToWorld = pass->allocUniqueXform(raised);
+         // Raised from where the surface is placed, so that the copies follow the render offset.
+         copy->objectToWorld = pass->allocUniqueXform(raisedPlacement(placement, z));
          Box3F bounds = batch.bounds;
          bounds.minExtents.z += z;
          bounds.maxExtents.z += z;

@@ -104,6 +104,15 @@ void applyEncounterRenderOffset(const Point3F& offset, const Point3F& scale)
    // Zone displays and the map camera belong to the display; they rebuild from these values.
 }
 
+MatrixF raisedPlacement(const MatrixF& placement, F32 z)
+{
+   MatrixF lift;
+   lift.setPosition(Point3F(0.0f, 0.0f, z));
+   MatrixF raised = placement;
+   raised.mul(lift);
+   return raised;
+}
+
 void cameraBasisFromDirection(const Point3F& forward, F32 roll, Point3F& right, Point3F& forwardOut,
                               Point3F& up)
 {

@@ -20,6 +20,9 @@ Point3F getEncounterRenderScale();
 void getEncounterRenderOffsetAndScale(Point3F& offset, Point3F& scale);
 /// Stores the offset and scale; zone displays are rebuilt at the new place.
 void applyEncounterRenderOffset(const Point3F& offset, const Point3F& scale);
+/// A placement (render scale and offset) times a lift of 'z' along its z: copies of a surface
+/// drawn above it stay with it wherever the placement puts it.
+MatrixF raisedPlacement(const MatrixF& placement, F32 z);
 
 /// Right, forward and up of a camera looking along 'forward', rolled by 'roll' radians.
 void cameraBasisFromDirection(const Point3F& forward, F32 roll, Point3F& right, Point3F& forwardOut,

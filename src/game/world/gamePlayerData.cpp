@@ -706,27 +706,20 @@ PlayerAnimData::~PlayerAnimData()
 void PlayerAnimData::initPersistFields()
 {
    REGISTER_FIELDS_ONCE(PlayerAnimData);
-   char fieldName[96];
-   char variable[96];
-   char value[16];
+   // Names joined without a formatted print: every start-up makes some 300 of them here.
    for (S32 i = 0; i < kNamedStates; i++)
    {
       const char* state = getInterstateName(i);
-      std::snprintf(fieldName, sizeof(fieldName), "animList_%s", state);
-      registerFieldElements(gInternTable->intern(fieldName), TypeString,
+      registerFieldElements(gInternTable->internJoined("animList_", state), TypeString,
                             U32(Offset(animList, PlayerAnimData) + i * kEntries * sizeof(StringTableEntry)),
                             kEntries);
-      std::snprintf(fieldName, sizeof(fieldName), "animAddendum_%s", state);
       registerFieldElements(
-          gInternTable->intern(fieldName), TypeString,
+          gInternTable->internJoined("animAddendum_", state), TypeString,
           U32(Offset(animAddendum, PlayerAnimData) + i * kEntries * sizeof(StringTableEntry)), kEntries);
-      std::snprintf(fieldName, sizeof(fieldName), "animSFX_%s", state);
-      registerFieldElements(gInternTable->intern(fieldName), TypeString,
+      registerFieldElements(gInternTable->internJoined("animSFX_", state), TypeString,
                             U32(Offset(animSFX, PlayerAnimData) + i * kEntries * sizeof(StringTableEntry)),
                             kEntries);
-      std::snprintf(variable, sizeof(variable), "$%s", state);
-      std::snprintf(value, sizeof(value), "%d", i);
-      Con::writeVariable(variable, value);
+      Con::writeIntVariable(gInternTable->internJoined("$", state), i);
    }
    Parent::initPersistFields();
 }

@@ -21,12 +21,9 @@ GFXGLLockMemory::~GFXGLLockMemory()
 void* GFXGLLockMemory::take(U32 size)
 {
    giveBack();
-   if (FrameScratch::isInitialized() && FrameScratch::getCapacity() - FrameScratch::getLevel() >= size)
-   {
-      mScratchLevel = FrameScratch::getLevel();
-      mMemory = static_cast<U8*>(FrameScratch::alloc(size));
-      mFromScratch = mMemory != nullptr;
-   }
+   mScratchLevel = FrameScratch::getLevel();
+   mMemory = static_cast<U8*>(FrameScratch::tryAlloc(size));
+   mFromScratch = mMemory != nullptr;
    if (!mMemory)
    {
       if (mHeapSize < size)

@@ -65,17 +65,6 @@ GLenum minificationFilter(const GFXSamplerDesc& sampler, bool mipmapped)
       return GL_NEAREST_MIPMAP_LINEAR;
    return GL_NEAREST;
 }
-
-/// Scratch memory of that size, else nothing; the caller falls back to the heap.
-U8* scratchOrNull(U32 bytes)
-{
-   if (!FrameScratch::isInitialized())
-      return nullptr;
-   const U32 level = FrameScratch::getLevel();
-   if (FrameScratch::getCapacity() - level < bytes)
-      return nullptr;
-   return static_cast<U8*>(FrameScratch::alloc(bytes));
-}
 } // namespace
 
 // --- GFXGLTextureObject ------------------------------------------------------------------------------
@@ -187,7 +176,7 @@ GFXLockedRect* GFXGLTextureObject::lock(U32 mipLevel, RectI* rect)
 
    const U32 bytes = U32(mLockRect.extent.x) * U32(mLockRect.extent.y) * 4;
    mLockScratchLevel = FrameScratch::isInitialized() ? FrameScratch::getLevel() : 0;
-   U8* bits = scratchOrNull(bytes);
+   U8* bits = static_cast<U8*>(FrameScratch::tryAlloc(bytes));
    if (!bits)
    {
       delete[] mLockHeap;

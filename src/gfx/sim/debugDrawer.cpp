@@ -75,10 +75,8 @@ public:
       // The frame scratch area serves every frame without a fresh 3 MB allocation; where it has
       // no room (a tool that made a small one, or none) the heap serves.
       const U32 bytes = BatchVertices * sizeof(GFXVertexPCT);
-      if (FrameScratch::isInitialized() &&
-          FrameScratch::getCapacity() - FrameScratch::getLevel() >= bytes + 4)
-         mVertices = static_cast<GFXVertexPCT*>(FrameScratch::alloc(bytes));
-      else
+      mVertices = static_cast<GFXVertexPCT*>(FrameScratch::tryAlloc(bytes));
+      if (!mVertices)
       {
          mOwned.reset(new GFXVertexPCT[BatchVertices]);
          mVertices = mOwned.get();

@@ -102,10 +102,8 @@ class RecordStorage
 public:
    explicit RecordStorage(U64 size)
    {
-      const U64 start = (U64(FrameScratch::getLevel()) + 3) & ~U64(3);
-      if (FrameScratch::isInitialized() && start + size <= FrameScratch::getCapacity())
-         mMemory = FrameScratch::alloc(U32(size));
-      else if (size <= SIZE_MAX)
+      mMemory = FrameScratch::tryAlloc(size);
+      if (!mMemory && size <= SIZE_MAX)
       {
          mHeap.reset(new (std::nothrow) U8[size_t(size)]);
          mMemory = mHeap.get();

@@ -115,6 +115,10 @@ private:
    U16 mPort = 0;
 };
 
+/// How long the test waits at most for what the server process does: a bound for a server that
+/// never answers, not a time it needs.
+constexpr int kPeerSeconds = 60;
+
 /// A game server in its own process: vl2 running tests/fixtures/net/queryServer.cs on a port.
 class ServerProcess
 {
@@ -151,15 +155,19 @@ public:
    ServerProcess(const ServerProcess&) = delete;
    ServerProcess& operator=(const ServerProcess&) = delete;
 
-   /// Reads the server's output until it says it is ready; false after ten seconds or when it ends.
+   /// Reads the server's output until it says it is ready; false when it ends first, or after a
+   /// minute (a start on a loaded machine under the sanitizers takes a few seconds).
    bool waitUntilReady()
    {
       std::string seen;
       char block[4096];
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kPeerSeconds);
       while (seen.find("QUERY SERVER READY") == std::string::npos)
       {
+         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+             deadline - std::chrono::steady_clock::now());
          pollfd entry = {mOutput, POLLIN, 0};
-         if (mPid <= 0 || poll(&entry, 1, 10000) <= 0)
+         if (mPid <= 0 || left.count() <= 0 || poll(&entry, 1, int(left.count())) <= 0)
             return false;
          const ssize_t got = read(mOutput, block, sizeof(block));
          if (got <= 0)
@@ -688,7 +696,7 @@ TEST_F(ServerQueryTest, AServerInAnotherProcessIsFoundByASingleServerQuery)
                         Net::process();
                         Sim::advanceTime(1);
                      },
-                     10);
+                     kPeerSeconds);
    EXPECT_NE(variable("status").find("done:One server found.|"), std::string::npos) << variable("status");
    ASSERT_EQ(value("setServerInfo(0)"), "1");
    EXPECT_EQ(variable("ServerInfo::Name"), "A server name of thirty ");

@@ -94,6 +94,23 @@ TEST(InternTableTest, ByteLengthLookupsMatchWholeEntriesOnly)
    EXPECT_EQ(std::string(full), longName) << "long texts are interned whole, never cut";
 }
 
+TEST(InternTableTest, JoinedTextsAreTheEntriesOfTheWholeText)
+{
+   InternTable table;
+   StringTableEntry whole = table.intern("animList_root");
+   EXPECT_EQ(table.internJoined("animList_", "root"), whole);
+   EXPECT_EQ(table.internJoined("ANIMLIST_", "Root"), whole);
+   EXPECT_NE(table.internJoined("ANIMLIST_", "Root", true), whole);
+   EXPECT_EQ(table.internJoined("", "animList_root"), whole);
+   EXPECT_EQ(table.internJoined("animList_root", nullptr), whole);
+   EXPECT_EQ(table.internJoined(nullptr, nullptr), table.emptyEntry());
+
+   // Cut at 1,023 bytes, as a print into 1,024 would be.
+   const std::string first(1000, 'a'), second(100, 'b');
+   EXPECT_EQ(std::string(table.internJoined(first.c_str(), second.c_str())), first + std::string(23, 'b'));
+   EXPECT_EQ(std::string(table.internJoined((first + first).c_str(), "b")), std::string(1023, 'a'));
+}
+
 TEST(InternTableTest, GrowsToFourTimesMinusOneKeepingPointers)
 {
    InternTable table;

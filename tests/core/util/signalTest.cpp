@@ -107,6 +107,24 @@ TEST_F(SignalTest, RemoveDelegateMatchesObjectAndFunction)
    EXPECT_TRUE(signal.isEmpty());
 }
 
+TEST_F(SignalTest, ALinkKeptFromItsInsertionIsRemovedAloneEvenBesideTwins)
+{
+   // The same object and function attached twice: the kept link takes out that one, not the first.
+   Listener a = make("a"), b = make("b"), c = make("c");
+   signal.insertByOrder(&a, &Listener::onEvent);
+   SignalBase::DelegateLink* second = signal.insertLinkByOrder(&a, &Listener::onEvent, 0.75f);
+   SignalBase::DelegateLink* early = signal.insertLinkByOrder(&b, &Listener::onEvent, 0.25f);
+   attach({&c});
+   signal.raise();
+   EXPECT_EQ(gCalls, (Calls{"b", "a", "c", "a"}));
+
+   gCalls.clear();
+   signal.removeLink(second);
+   signal.removeLink(early);
+   signal.raise();
+   EXPECT_EQ(gCalls, (Calls{"a", "c"}));
+}
+
 TEST_F(SignalTest, DelegateRemovingItselfLetsTheRestRun)
 {
    Listener a = make("a"), b = make("b"), c = make("c");

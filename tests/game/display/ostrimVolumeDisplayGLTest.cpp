@@ -120,11 +120,11 @@ TEST_F(VolumeGLTest, SurfaceCopiesStackWithTheExtendedMaterial)
    volume->deleteObject();
 }
 
-TEST_F(VolumeGLTest, SurfaceCopiesTakeTheirOwnTranslationWhateverTheRenderOffset)
+TEST_F(VolumeGLTest, SurfaceCopiesFollowTheSurfaceUnderTheRenderOffset)
 {
-   // The copies keep the surface's scale but not its translation: from extrusionStartZ equal to
-   // startZ the first copy lies on the surface itself, and under an encounter render offset the
-   // copies stay over the unshifted region while the surface moves with the offset.
+   // The copies are raised from the surface's own placement: from extrusionStartZ equal to startZ
+   // the first copy lies on the surface itself, and under an encounter render offset the copies
+   // move with the surface.
    OstrimVolumeDisplay* volume = addVolume(false);
    volume->renderOutline = false;
    volume->duplicateZHeight = 20.0f;
@@ -138,16 +138,15 @@ TEST_F(VolumeGLTest, SurfaceCopiesTakeTheirOwnTranslationWhateverTheRenderOffset
       RecordingBin* bin = record(volume, SPT_Diffuse);
       ASSERT_EQ(bin->labels.size(), 3u);
       EXPECT_EQ(bin->positions[0], offset) << "the surface";
-      EXPECT_EQ(bin->positions[1], Point3F(0, 0, 0)) << "the first copy";
-      EXPECT_EQ(bin->positions[2], Point3F(0, 0, 2)) << "the second copy";
+      EXPECT_EQ(bin->positions[1], offset) << "the first copy";
+      EXPECT_EQ(bin->positions[2], offset + Point3F(0, 0, 2)) << "the second copy";
    }
-   // The surface (green, at 2.1 world units) right of the middle, the copies (blue, the nearer at
-   // 3.6) around it.
+   // The copies (blue) over the shifted surface (green), nothing over the unshifted region.
    std::unique_ptr<GBitmap> frame = render(volume);
-   EXPECT_GT(channelAt(frame.get(), Point2F(-2.5f, 0), 2), 250) << "a copy over the unshifted region";
-   EXPECT_LT(channelAt(frame.get(), Point2F(-2.5f, 0), 1), 5) << "and no surface there";
-   EXPECT_GT(channelAt(frame.get(), Point2F(7.5f, 0), 1), 250) << "the shifted surface";
-   EXPECT_LT(channelAt(frame.get(), Point2F(7.5f, 0), 2), 5) << "beyond the copies";
+   EXPECT_GT(channelAt(frame.get(), Point2F(4, -2), 2), 250) << "a copy over the shifted surface";
+   EXPECT_LT(channelAt(frame.get(), Point2F(4, -2), 1), 5) << "which the copies cover";
+   EXPECT_LT(channelAt(frame.get(), Point2F(-2.5f, 0), 2), 5) << "no copy left over the unshifted region";
+   EXPECT_LT(channelAt(frame.get(), Point2F(-2.5f, 0), 1), 5) << "nor a surface";
    applyEncounterRenderOffset(keptOffset, keptScale);
    volume->deleteObject();
 }

@@ -1,12 +1,11 @@
 // Where the level's walls take their point lights from, in the game's view: the level of match.cs
 // (the wall across the middle) with its wall tops drawn in the lit DefaultWallMaterial and a lit
 // floor below the wall (makeTestVolumeDisplay, as in pointLights.cs). Under "Basic Lighting" each
-// wall batch gets the lights whose sphere reaches the world origin (the level display's light
-// query on the sphere of radius 0 there, off the bottom left of the view): a PointLight of radius
-// 15 hanging between the wall's left end and the floor lights the floor and leaves the wall's top
-// as it was; the same light with a radius of 60, which reaches the origin, lights the wall's top
-// too. "Advanced Lighting" lights the wall's top with the radius 15 light, since its lights do not
-// go through the query.
+// wall batch gets the lights that reach the batch's walls where they are drawn: a PointLight of
+// radius 15 hanging between the wall's left end and the floor lights the wall's top there and the
+// floor, not the wall's far end; hung by the wall's right end it lights that end alone, though it
+// does not reach the world origin (off the bottom left of the view). "Advanced Lighting" lights
+// the wall's top the same way without going through the light query.
 
 $pref::Video::displayDevice = "OpenGL";
 $pref::Video::mode = "640 480 false 32 60 0";
@@ -50,41 +49,46 @@ function groundAt(%x, %y)
    return VectorAdd(%near, VectorScale(VectorSub(%far, %near), %t));
 }
 
-/// A PointLight of the radius 2 world units above the wall's top (25 game units high), between
-/// the wall's left end and the floor; the one before goes.
-function hangLight(%radius)
+/// A PointLight of radius 15 2 world units above the wall's top (25 game units high), below the
+/// wall in the view at the pixel column %x; the one before goes.
+function hangLight(%x)
 {
    if (isObject($light))
       $light.delete();
    $light = new PointLight() {
-      position = VectorAdd(groundAt(170, 285), "0 0 4.5");
-      radius = %radius;
+      position = VectorAdd(groundAt(%x, 285), "0 0 4.5");
+      radius = 15;
       brightness = 5;
       color = "1 1 1 1";
    };
 }
 
-/// The pixels of a shot: %wallLit and %floorLit say whether the light reaches the wall's top near
-/// it and the floor beside it.
-function checkShot(%shot, %what, %wallLit, %floorLit)
+/// One pixel of the wall's top: lit (well away from its unlit colour) or not.
+function checkWall(%shot, %at, %lit, %what)
 {
-   %wall = "the wall's top near the light" SPC %what;
-   if (%wallLit)
-      echo("NOTPIXEL" SPC %shot SPC "175 255 14 14 15 40" SPC %wall @ ", lit");
+   if (%lit)
+      echo("NOTPIXEL" SPC %shot SPC %at SPC "14 14 15 40" SPC %what @ ", lit");
    else
-      echo("PIXEL" SPC %shot SPC "175 255 14 14 15 4" SPC %wall);
+      echo("PIXEL" SPC %shot SPC %at SPC "14 14 15 4" SPC %what);
+}
+
+/// The pixels of a shot: %leftLit, %floorLit and %rightLit say whether the light reaches the
+/// wall's top at its left end, the floor below that end and the wall's top at its right end.
+function checkShot(%shot, %what, %leftLit, %floorLit, %rightLit)
+{
+   checkWall(%shot, "175 255", %leftLit, "the wall's top at its left end" SPC %what);
    if (%floorLit)
-      echo("PIXEL" SPC %shot SPC "175 300 255 255 255 8 the floor beside the light" SPC %what);
+      echo("PIXEL" SPC %shot SPC "175 300 255 255 255 8 the floor below the wall's left end" SPC %what);
    else
-      echo("PIXEL" SPC %shot SPC "175 300 8 8 8 4 the floor beside the light" SPC %what);
-   echo("PIXEL" SPC %shot SPC "500 240 14 14 15 4 the wall's top beyond the light's reach" SPC %what);
+      echo("PIXEL" SPC %shot SPC "175 300 8 8 8 4 the floor below the wall's left end" SPC %what);
+   checkWall(%shot, "500 240", %rightLit, "the wall's top at its right end" SPC %what);
 }
 
 // A shot is written once a frame has drawn: the next step waits for its file.
-function shoot(%name, %what, %wallLit, %floorLit, %next)
+function shoot(%name, %what, %leftLit, %floorLit, %rightLit, %next)
 {
    screenShot(%name, "PNG");
-   checkShot(%name @ ".png", %what, %wallLit, %floorLit);
+   checkShot(%name @ ".png", %what, %leftLit, %floorLit, %rightLit);
    afterShot(%name @ ".png", %next);
 }
 function afterShot(%file, %next)
@@ -95,26 +99,26 @@ function afterShot(%file, %next)
       schedule(50, 0, afterShot, %file, %next);
 }
 
-function shootUnlit() { shoot("unlit", "without a light", false, false, "lightNear"); }
-function lightNear()
+function shootUnlit() { shoot("unlit", "without a light", false, false, false, "lightLeft"); }
+function lightLeft()
 {
-   hangLight(15);
-   schedule(300, 0, shootNear);
+   hangLight(170);
+   schedule(300, 0, shootLeft);
 }
-function shootNear() { shoot("near", "under Basic Lighting, radius 15", false, true, "lightToOrigin"); }
-function lightToOrigin()
+function shootLeft() { shoot("left", "under Basic Lighting, the light at the left end", true, true, false, "lightRight"); }
+function lightRight()
 {
-   hangLight(60);
-   schedule(300, 0, shootToOrigin);
+   hangLight(500);
+   schedule(300, 0, shootRight);
 }
-function shootToOrigin() { shoot("origin", "under Basic Lighting, radius 60", true, true, "switchToAdvanced"); }
+function shootRight() { shoot("right", "under Basic Lighting, the light at the right end", false, false, true, "switchToAdvanced"); }
 function switchToAdvanced()
 {
-   hangLight(15);
+   hangLight(170);
    echo("Advanced Lighting" SPC setLightManager("Advanced Lighting"));
    schedule(300, 0, shootAdvanced);
 }
-function shootAdvanced() { shoot("advanced", "under Advanced Lighting, radius 15", true, true, "quit"); }
+function shootAdvanced() { shoot("advanced", "under Advanced Lighting, the light at the left end", true, true, false, "quit"); }
 
 // The first shot waits for the first frame, however long start-up takes.
 function onGameWarmedUp()

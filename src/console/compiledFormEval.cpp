@@ -1,11 +1,11 @@
-// The whole functions of the compiled form (see scriptNumericCalls.h; compiledForm.cpp translates
+// The whole functions of the compiled form (see compiledForm.h; compiledForm.cpp translates
 // them): the resolution of the functions a run reaches, their frames and calls, and the one
 // evaluator that runs the instructions of functions and loop regions alike. Every instruction does
 // what the interpreter's handlers do with the same words; values handed between functions are made
 // and read as the interpreter makes and reads their texts, with the text itself made only where it
 // is not a whole number.
 
-#include "console/scriptNumericCalls.h"
+#include "console/compiledForm.h"
 
 #include "console/codeBlock.h"
 #include "console/console.h"
@@ -14,11 +14,9 @@
 #include "console/consoleObject.h"
 #include "console/globalArrays.h"
 #include "console/numberText.h"
-#include "console/numericCode.h"
 #include "console/opcodes.h"
 #include "console/rememberedField.h"
 #include "console/scriptFieldAccess.h"
-#include "console/scriptLoopCode.h"
 #include "console/simFieldDictionary.h"
 #include "console/simIdFinds.h"
 #include "console/simObject.h"
@@ -1154,20 +1152,35 @@ struct CopiedValue
    }
 };
 
+/// The index of a TextCopy's destination element ('second': the entry of its index local).
+inline ElementIndex destinationIndex(const Instruction& at, const Dictionary::Entry* second)
+{
+   return ElementIndex{at.indexForm, second, at.constantIndex, 0.0};
+}
+
+/// A TextCopy's destination ('second': the entry of 'local', the destination or its index), made
+/// when missing.
+Dictionary::Entry* copyDestination(const Instruction& at, Dictionary::Entry* second)
+{
+   if (!at.globalBase)
+      return second;
+   if (at.plainDestination)
+      return globalNamed(at.globalBase, true, at.plainName);
+   return globalElement(at.globalBase, destinationIndex(at, second), true);
+}
+
 /// TextCopy of 'value' into its destination, as the store of its text leaves it: an element that is
 /// not lent takes a whole number's text bare.
-__attribute__((noinline)) void storeCopied(const Instruction& at, Dictionary::Entry* frame,
+__attribute__((noinline)) void storeCopied(const Instruction& at, Dictionary::Entry* second,
                                            const CopiedValue& value)
 {
    Dictionary::Entry* destination;
-   if (!at.globalBase)
-      destination = frame + at.local;
-   else if (at.plainDestination)
-      destination = globalNamed(at.globalBase, true, at.plainName);
+   if (!at.globalBase || at.plainDestination)
+      destination = copyDestination(at, second);
    else
    {
       GlobalArrays* globals = gEvalState.globalVars.globalArrays();
-      const ElementIndex index = ElementIndex::of(at, frame, 0);
+      const ElementIndex index = destinationIndex(at, second);
       S32 slot, whole;
       GlobalArrays::Array* array;
       GlobalArrays::Element* element = nullptr;
@@ -1191,28 +1204,37 @@ __attribute__((noinline)) void storeCopied(const Instruction& at, Dictionary::En
       value.storeInto(destination);
 }
 
-/// TextCopy: the source's text as the interpreter's load writes it, stored into the destination
-/// (made when missing) as its text store does. The value is taken before the destination is
-/// selected: the destination may be the same variable, and an element's selection may take back
-/// the entry another element was lent. A whole number's text or a text held in place (most copies)
-/// go without a text written or parsed where that can wait, and bare elements are read and stored
-/// without an entry lent. 'number' is a source index the words before made.
-__attribute__((noinline)) void copyText(const Instruction& at, Dictionary::Entry* frame, F64 number)
+/// TextCopy: the source's text (a constant text, a local, a plain global or a global element) as
+/// the interpreter's load writes it, stored into the destination (made when missing) as its text
+/// store does; 'first' is the entry of 'firstLocal' (the source local or its index), 'second' that
+/// of 'local' (the destination or its index), 'number' a source index the words before made. The
+/// value is taken before the destination is selected: the destination may be the same variable,
+/// and an element's selection may take back the entry another element was lent. A whole number's
+/// text or a text held in place (most copies) go without a text written or parsed where that can
+/// wait, and bare elements are read and stored without an entry lent.
+__attribute__((noinline)) void copyText(const Instruction& at, const Dictionary::Entry* first,
+                                        Dictionary::Entry* second, F64 number)
 {
+   if (at.text)
+   {
+      if (Dictionary::Entry* destination = copyDestination(at, second))
+         destination->setStringValue(at.text);
+      return;
+   }
    if (!at.sourceBase && !at.globalBase)
    {
-      storeResult(frame + at.local, localResult(frame + at.firstLocal));
+      storeResult(second, localResult(first));
       return;
    }
    CopiedValue copied;
    const Dictionary::Entry* source;
    if (!at.sourceBase)
-      source = frame + at.firstLocal;
+      source = first;
    else if (at.plainSource)
       source = globalNamed(at.sourceBase, false, at.plainSourceName);
    else
    {
-      const ElementIndex index = ElementIndex::ofSource(at, frame, number);
+      const ElementIndex index{at.sourceIndexForm, first, at.sourceConstantIndex, number};
       const GlobalArrays::Element* bare =
           bareElement(gEvalState.globalVars.globalArrays(), at.sourceBase, index);
       if (bare && bare->kind == GlobalArrays::Element::Lent)
@@ -1221,7 +1243,7 @@ __attribute__((noinline)) void copyText(const Instruction& at, Dictionary::Entry
                GlobalArrays::holdsWhole(*bare, &copied.whole))
       {
          copied.isWhole = true;
-         storeCopied(at, frame, copied);
+         storeCopied(at, second, copied);
          return;
       }
       else
@@ -1233,13 +1255,13 @@ __attribute__((noinline)) void copyText(const Instruction& at, Dictionary::Entry
       std::memcpy(copied.text, source->inlineText, sizeof(copied.text));
       copied.ival = source->ival;
       copied.fval = source->fval;
-      storeCopied(at, frame, copied);
+      storeCopied(at, second, copied);
       return;
    }
    if (source && ScriptVariables::textIsWhole(source, &copied.whole))
    {
       copied.isWhole = true;
-      storeCopied(at, frame, copied);
+      storeCopied(at, second, copied);
       return;
    }
    Dictionary::CopiedText value;
@@ -1247,10 +1269,7 @@ __attribute__((noinline)) void copyText(const Instruction& at, Dictionary::Entry
    const bool taken = value.take(source);
    if (!taken)
       held = source->textValue();
-   Dictionary::Entry* destination = !at.globalBase ? frame + at.local
-                                    : at.plainDestination
-                                        ? globalNamed(at.globalBase, true, at.plainName)
-                                        : globalElement(at.globalBase, ElementIndex::of(at, frame, 0), true);
+   Dictionary::Entry* destination = copyDestination(at, second);
    if (!destination)
       return;
    if (taken)
@@ -1266,33 +1285,27 @@ Dictionary::Entry* globalVariable(const Instruction& at, bool create)
 {
    return globalNamed(at.globalBase, create, at.plainName);
 }
-__attribute__((noinline)) S64 globalVariableInt(const Instruction& at)
+/// A region's plain global: found as the interpreter's selection finds it, without its warning (a
+/// region hands back before the read of a missing one, and the interpreter warns).
+__attribute__((noinline)) Dictionary::Entry* regionGlobal(const Instruction& at, bool create)
 {
-   const Dictionary::Entry* variable = globalVariable(at, false);
+   return create ? gEvalState.globalVars.add(at.globalBase) : gEvalState.globalVars.lookup(at.globalBase);
+}
+/// The number loads of a variable, as LOAD_VAR_INT and LOAD_VAR_FLOAT read it.
+inline S64 variableInt(const Dictionary::Entry* variable)
+{
    return !variable ? 0 : variable->type < 0 ? S64(S32(variable->ival)) : S64(variable->intValue());
 }
-__attribute__((noinline)) F64 globalVariableFloat(const Instruction& at)
+inline F64 variableFloat(const Dictionary::Entry* variable)
 {
-   const Dictionary::Entry* variable = globalVariable(at, false);
    return !variable ? 0.0 : variable->type < 0 ? F64(variable->fval) : F64(variable->floatValue());
 }
-template<class Value, bool quickly(Dictionary::Entry*, Value), void slowly(Dictionary::Entry*, Value)>
-__attribute__((noinline)) void storeGlobalVariable(const Instruction& at, Value value)
+/// The instruction's operation on a plain global and 'constant' (its own constant, or the operand
+/// on the stack) stored back, as the interpreter's load, operation and store leave it: the value
+/// the operation made.
+__attribute__((noinline)) F64 applyToVariable(const Instruction& at, Dictionary::Entry* variable,
+                                              F64 constant)
 {
-   if (Dictionary::Entry* variable = globalVariable(at, true))
-      if (!quickly(variable, value))
-         slowly(variable, value);
-}
-const auto storeGlobalVariableInt =
-    storeGlobalVariable<S32, ScriptVariables::storeIntQuickly, storeIntSlowly>;
-const auto storeGlobalVariableFloat =
-    storeGlobalVariable<F32, ScriptVariables::storeFloatQuickly, storeFloatSlowly>;
-/// A step of a plain global by the instruction's constant ('operand' given: by that number), as the
-/// interpreter's load, operation and store leave it: the value the operation made.
-__attribute__((noinline)) F64 stepGlobalVariable(const Instruction& at, F64 operand)
-{
-   const F64 constant = operand;
-   Dictionary::Entry* variable = globalVariable(at, true);
    const F64 value = !variable ? 0.0 : variable->type < 0 ? F64(variable->fval) : F64(variable->floatValue());
    F64 made;
    switch (at.operation)
@@ -1314,9 +1327,9 @@ __attribute__((noinline)) F64 stepGlobalVariable(const Instruction& at, F64 oper
       storeFloatSlowly(variable, F32(made));
    return made;
 }
-F64 stepGlobalVariable(const Instruction& at)
+F64 stepVariable(const Instruction& at, Dictionary::Entry* variable)
 {
-   return stepGlobalVariable(at, at.floatValue);
+   return applyToVariable(at, variable, at.floatValue);
 }
 
 // Field instructions, out of the running loop as the interpreter keeps its own: each calls what the
@@ -1522,8 +1535,9 @@ __attribute__((noinline)) Result fieldResult(const Dictionary::Entry* frame, con
 #define HANDLER_ADDRESS(family, name, operation) &&family##name,
 
 // The handler table of the evaluator, in the order handlerOf numbers the handlers. REGION and
-// FUNCTION give the addresses of the kinds only regions or only functions have: HANDLER_ADDRESS in
-// the mode that runs them, a stop of the other mode's own for a kind its translation never makes.
+// FUNCTION give the addresses of the kinds only one mode runs (a region's leave and turn, a
+// function's fields and returns, before which a region hands back): HANDLER_ADDRESS in the mode
+// that runs them, a stop of the other mode's own for a kind its translation never makes.
 // ELEMENTS gives the element kinds' handlers: a region's of indexed bases (prepare turns a global
 // base's to GLOBAL_ELEMENT_HANDLERS), a function's of global bases, the only ones it has.
 // clang-format off
@@ -1544,26 +1558,24 @@ __attribute__((noinline)) Result fieldResult(const Dictionary::Entry* frame, con
    &&Jump, &&JumpIfFloatFalse, &&JumpIfIntFalse, &&JumpIfFloatTrue,                                          \
    &&JumpIfIntTrue, &&JumpIfFalseKeep, &&JumpIfTrueKeep,                                                     \
    FLOAT_OPERATIONS(HANDLER_ADDRESS, LocalFloatBinary)                                                       \
-   FLOAT_OPERATIONS(REGION, LocalLocalBinary)                                                                  \
+   FLOAT_OPERATIONS(HANDLER_ADDRESS, LocalLocalBinary)                                                                  \
    FLOAT_OPERATIONS(HANDLER_ADDRESS, LocalConstBinary)                                                       \
-   FLOAT_OPERATIONS(REGION, LocalConstBinaryStore)                                                             \
+   FLOAT_OPERATIONS(HANDLER_ADDRESS, LocalConstBinaryStore)                                                             \
    FLOAT_COMPARISONS(HANDLER_ADDRESS, LocalConstCompareJump)                                                 \
    FLOAT_COMPARISONS(HANDLER_ADDRESS, FloatCompareJump)                                                      \
-   INT_OPERATIONS(REGION, FloatToIntConstBinary)                                                               \
-   INT_OPERATIONS(REGION, FloatToIntConstBinaryStore)                                                          \
-   FLOAT_COMPARISONS(REGION, LocalStepCompareJump)                                                             \
-   INT_OPERATIONS(REGION, LocalFloatToIntConstBinaryStore)                                                     \
+   INT_OPERATIONS(HANDLER_ADDRESS, FloatToIntConstBinary)                                                               \
+   INT_OPERATIONS(HANDLER_ADDRESS, FloatToIntConstBinaryStore)                                                          \
+   FLOAT_COMPARISONS(HANDLER_ADDRESS, LocalStepCompareJump)                                                             \
+   INT_OPERATIONS(HANDLER_ADDRESS, LocalFloatToIntConstBinaryStore)                                                     \
    ELEMENTS                                                                                                  \
-   INT_OPERATIONS(REGION, LocalIntConstBinary)                                                                 \
-   &&Invoke, REGION(, Leave, )                                                                                 \
-   FUNCTION(, LocalTextCompareJump, ) FUNCTION(, TextSwitch, )                                               \
+   INT_OPERATIONS(HANDLER_ADDRESS, LocalIntConstBinary)                                                                 \
+   &&Invoke, REGION(, Leave, ) REGION(, Turn, )                                                                \
+   &&LocalTextCompareJump, &&TextSwitch,                                                                     \
    FUNCTION(, FieldFloat, ) FUNCTION(, FieldInt, ) FUNCTION(, FieldSetFloat, ) FUNCTION(, FieldSetInt, )     \
    FUNCTION(, FieldStoreFloat, ) FUNCTION(, FieldStoreInt, ) FUNCTION(, FieldSetText, )                      \
-   FUNCTION(, TextCopy, )                                                                                 \
-   FUNCTION(, GlobalVarLoadInt, ) FUNCTION(, GlobalVarLoadFloat, ) FUNCTION(, GlobalVarStoreInt, )           \
-   FUNCTION(, GlobalVarStoreFloat, ) FUNCTION(, GlobalVarStoreIntDrop, ) FUNCTION(, GlobalVarStoreFloatDrop, ) \
-   FUNCTION(, GlobalVarStep, ) FUNCTION(, GlobalVarStepDrop, )                                             \
-   FUNCTION(, GlobalVarStepBy, ) FUNCTION(, GlobalVarStepByDrop, )                                         \
+   &&TextCopy, &&GlobalVarLoadInt, &&GlobalVarLoadFloat, &&GlobalVarStoreInt,                                \
+   &&GlobalVarStoreFloat, &&GlobalVarStoreIntDrop, &&GlobalVarStoreFloatDrop,                                \
+   &&GlobalVarStep, &&GlobalVarStepDrop, &&GlobalVarApply, &&GlobalVarApplyDrop,                             \
    FUNCTION(, ReturnFloat, ) FUNCTION(, ReturnInt, ) FUNCTION(, ReturnLocal, ) FUNCTION(, ReturnEmpty, )     \
    FUNCTION(, ReturnWhole, ) FUNCTION(, ReturnText, ) FUNCTION(, ReturnField, )
 // clang-format on
@@ -1698,6 +1710,12 @@ inline Dictionary::Entry* placedLocal(Dictionary::Entry* slot)
    return slot->name && slot->type < 0 ? slot : nullptr;
 }
 
+// The handlers' addresses are labels of the evaluator, which lasts: GCC takes a label stored for
+// the run as a local's address.
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 12
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdangling-pointer"
+#endif
 /// Readies a region's 'instruction' for a run on the locals 'entries' (null where not found): it
 /// runs 'handler', or leaves to the interpreter at once when a local it uses is not there or a store
 /// it does must take the full path. Nothing a loop runs changes either during the run.
@@ -1734,6 +1752,16 @@ void prepare(Instruction& instruction, Dictionary::Entry* const* entries, const 
          instruction.address = leave;
       return;
    }
+   if (instruction.kind == TextCopy)
+   {
+      // The destination is there, and the source local when it reads one.
+      instruction.entry = entries[instruction.local];
+      const bool readsLocal = !instruction.text && !instruction.sourceBase;
+      instruction.firstEntry = readsLocal ? entries[instruction.firstLocal] : nullptr;
+      if (!instruction.entry || (readsLocal && !instruction.firstEntry))
+         instruction.address = leave;
+      return;
+   }
    if (!selectsLocal(instruction.kind))
       return;
    if (isElementKind(instruction.kind) && instruction.globalBase)
@@ -1755,10 +1783,14 @@ void prepare(Instruction& instruction, Dictionary::Entry* const* entries, const 
    if (!runs)
       instruction.address = leave;
 }
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 12
+#pragma GCC diagnostic pop
+#endif
 
-/// The calls a region's run that ends at a refusal must have made for the refusal not to count
-/// towards leaving the loop to the interpreter.
+/// The calls a region's run that ends at a refusal must have made, and the turns one that hands
+/// back must have begun, for the run not to count towards leaving the loop to the interpreter.
 const U32 CallsOfAUsefulRun = 16;
+const U32 TurnsOfAUsefulRun = 4;
 
 // A handler of the other mode is never reached: its label stays unused there.
 #pragma GCC diagnostic push
@@ -1826,6 +1858,8 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
                                                  : nullptr);
       globals = gEvalState.globalVars.globalArrays();
       code = loop->code.data();
+      loop->turns = 0;
+      loop->emptied = false;
    }
    else
    {
@@ -1869,7 +1903,9 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
    Dictionary::Entry* variable;
    S32 index;
    F64 indexNumber = 0.0;
-   // Regions: the calls the run made.
+   // Regions: the calls the run made. The turns it began and whether a text test emptied the
+   // string stack's top after the last element's selection are kept in the loop, out of the
+   // registers of the hot instructions.
    U32 callsMade = 0;
 
 #define DISPATCH goto * at->address
@@ -1895,31 +1931,52 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
    }                                                                                                         \
    else                                                                                                      \
       local = frame + at->local
-// A region stores only into plain variables (prepare), a function's locals may be bound.
+// The first local of a fused run that reads two.
+#define FIRST_LOCAL (mode == Region ? at->firstEntry : frame + at->firstLocal)
+// A number store into the instruction's local: a region stores only into plain variables
+// (prepare), a function's locals may be bound.
+#define STORE_FLOAT_INTO_LOCAL(value)                                                                        \
+   if constexpr (mode == Region)                                                                             \
+      ScriptVariables::storeFloatPlain(local, value);                                                        \
+   else if (!ScriptVariables::storeFloatQuickly(local, value))                                               \
+   storeFloatSlowly(local, value)
+#define STORE_INT_INTO_LOCAL(value)                                                                          \
+   if constexpr (mode == Region)                                                                             \
+      ScriptVariables::storeIntPlain(local, value);                                                          \
+   else if (!ScriptVariables::storeIntQuickly(local, value))                                                 \
+   storeIntSlowly(local, value)
+// The value is taken off the stack once, whichever store takes it.
 #define STORE(label, plainStore, quickStore, slowStore, value)                                               \
    label:                                                                                                    \
-   SELECT_LOCAL;                                                                                             \
-   if constexpr (mode == Region)                                                                             \
-      ScriptVariables::plainStore(local, value);                                                             \
-   else if (!ScriptVariables::quickStore(local, value))                                                      \
-      slowStore(local, value);                                                                               \
-   NEXT_INSTRUCTION;
+   {                                                                                                         \
+      SELECT_LOCAL;                                                                                          \
+      const auto stored = value;                                                                             \
+      if constexpr (mode == Region)                                                                          \
+         ScriptVariables::plainStore(local, stored);                                                         \
+      else if (!ScriptVariables::quickStore(local, stored))                                                  \
+         slowStore(local, stored);                                                                           \
+      NEXT_INSTRUCTION;                                                                                      \
+   }
 #define LOCAL_FLOAT_BINARY(family, name, op)                                                                 \
    family##name : SELECT_LOCAL;                                                                              \
    floats[ftop] = F64(local->fval) op floats[ftop];                                                          \
    NEXT_INSTRUCTION;
 #define LOCAL_LOCAL_BINARY(family, name, op)                                                                 \
    family##name : SELECT_LOCAL;                                                                              \
-   floats[++ftop] = F64(local->fval) op F64(at->firstEntry->fval);                                           \
+   floats[++ftop] = F64(local->fval) op F64(FIRST_LOCAL->fval);                                              \
    NEXT_INSTRUCTION;
 #define LOCAL_CONST_BINARY(family, name, op)                                                                 \
    family##name : SELECT_LOCAL;                                                                              \
    floats[++ftop] = F64(local->fval) op at->floatValue;                                                      \
    NEXT_INSTRUCTION;
 #define LOCAL_CONST_BINARY_STORE(family, name, op)                                                           \
-   family##name : SELECT_LOCAL;                                                                              \
-   ScriptVariables::storeFloatPlain(local, F32(F64(local->fval) op at->floatValue));                         \
-   NEXT_INSTRUCTION;
+   family##name:                                                                                             \
+   {                                                                                                         \
+      SELECT_LOCAL;                                                                                          \
+      const F32 value = F32(F64(local->fval) op at->floatValue);                                             \
+      STORE_FLOAT_INTO_LOCAL(value);                                                                         \
+      NEXT_INSTRUCTION;                                                                                      \
+   }
 #define LOCAL_CONST_COMPARE_JUMP(family, name, op)                                                           \
    family##name : SELECT_LOCAL;                                                                              \
    JUMP_IF((F64(local->fval) op at->floatValue) == at->jumpWhen);
@@ -1947,20 +2004,21 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
       const S64 x = (integer);                                                                               \
       const S64 y = at->intValue;                                                                            \
       SELECT_LOCAL;                                                                                          \
-      ScriptVariables::storeIntPlain(local, S32(expression));                                                \
+      const S32 value = S32(expression);                                                                     \
+      STORE_INT_INTO_LOCAL(value);                                                                           \
       NEXT_INSTRUCTION;                                                                                      \
    }
 #define FLOAT_TO_INT_CONST_BINARY_STORE(family, name, expression)                                            \
    CONST_BINARY_STORE(family##name, ScriptOpcodes::floatToInt(floats[ftop--]), expression)
 #define LOCAL_FLOAT_TO_INT_CONST_BINARY_STORE(family, name, expression)                                      \
-   CONST_BINARY_STORE(family##name, integerOfOperation(at->floatOperation, at->firstEntry, floats[ftop--]),  \
+   CONST_BINARY_STORE(family##name, integerOfOperation(at->floatOperation, FIRST_LOCAL, floats[ftop--]),     \
                       expression)
 #define LOCAL_STEP_COMPARE_JUMP(family, name, op)                                                            \
    family##name:                                                                                             \
    {                                                                                                         \
       SELECT_LOCAL;                                                                                          \
       const F32 value = F32(F64(local->fval) + at->floatValue);                                              \
-      ScriptVariables::storeFloatPlain(local, value);                                                        \
+      STORE_FLOAT_INTO_LOCAL(value);                                                                         \
       JUMP_IF((F64(value) op at->limit) == at->jumpWhen);                                                    \
    }
 // The index of an element's load or store: the whole number its local holds, from 0 up to the
@@ -2106,6 +2164,31 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
       slowly(*at, ElementIndex::of(*at, frame, indexNumber), value);                                         \
       NEXT_INSTRUCTION;                                                                                      \
    }
+// A region's plain global, the interpreter's selection from then on: it hands back before the read
+// of a missing one and a store into one that is not a plain variable (a constant, a watched or
+// bound one), which the interpreter makes with its messages.
+#define REGION_GLOBAL(create)                                                                                \
+   variable = regionGlobal(*at, create);                                                                     \
+   if (!variable || (create && !ScriptVariables::isPlainNumberVariable(variable)))                           \
+      goto Leave;                                                                                            \
+   selected = variable;
+// A plain global, found as the interpreter finds it (REGION_GLOBAL in a region).
+#define GLOBAL_SELECTED(create)                                                                              \
+   if constexpr (mode == Region)                                                                             \
+   {                                                                                                         \
+      REGION_GLOBAL(create);                                                                                 \
+   }                                                                                                         \
+   else                                                                                                      \
+      variable = globalVariable(*at, create)
+#define GLOBAL_VARIABLE_STORE(label, quickly, slowly, value)                                                 \
+   label:                                                                                                    \
+   {                                                                                                         \
+      GLOBAL_SELECTED(true);                                                                                 \
+      const auto stored = value;                                                                             \
+      if (variable && !ScriptVariables::quickly(variable, stored))                                           \
+         slowly(variable, stored);                                                                           \
+      NEXT_INSTRUCTION;                                                                                      \
+   }
 
    DISPATCH;
 
@@ -2143,10 +2226,10 @@ Invoke:
       // Copies: the stack tops themselves stay in registers.
       U32 callIntTop = itop;
       U32 callFloatTop = ftop;
-      const bool ran = invokeFromRegion(*at, ints, floats, &callIntTop, &callFloatTop, *run);
+      const RegionCall made = invokeFromRegion(*at, ints, floats, &callIntTop, &callFloatTop, *run);
       itop = callIntTop;
       ftop = callFloatTop;
-      if (!ran)
+      if (made == CallRefused)
       {
          loop->refusedRuns = callsMade < CallsOfAUsefulRun ? loop->refusedRuns + 1 : 0;
          goto Leave;
@@ -2156,6 +2239,11 @@ Invoke:
       // its result on the string stack.
       selected = at->conversion == ToLocal ? at->entry : nullptr;
       lastElement = -1;
+      if (made == CallMadeLeaveAfter)
+      {
+         ++at;
+         goto Leave;
+      }
       NEXT_INSTRUCTION;
    }
    else
@@ -2188,8 +2276,8 @@ Invoke:
       DISPATCH;
    }
 
-   // Regions: the fused runs of loop turns, elements of indexed bases, the leave; global arrays'
-   // elements in both modes.
+   // The fused runs of loop turns; elements of indexed bases (regions) and of global arrays; the
+   // leave and the turn (regions).
    FLOAT_OPERATIONS(LOCAL_LOCAL_BINARY, LocalLocalBinary)
    FLOAT_OPERATIONS(LOCAL_CONST_BINARY_STORE, LocalConstBinaryStore)
    INT_OPERATIONS(FLOAT_TO_INT_CONST_BINARY, FloatToIntConstBinary)
@@ -2252,21 +2340,83 @@ Leave:
          if (!selected)
             selected = elements->elementEntry(base, U32(lastElement));
       }
+      else if (loop->emptied)
+         gStringStack.setEmpty();
+      // A run that hands back after few turns counts towards leaving the loop to the interpreter.
+      if (at->handBack)
+         loop->refusedRuns = loop->turns <= TurnsOfAUsefulRun ? loop->refusedRuns + 1 : 0;
       run->ip = at->ip;
       run->intTop = itop;
       run->floatTop = ftop;
       run->selected = selected;
    }
    return Result();
+Turn:
+   loop->turns++;
+   NEXT_INSTRUCTION;
 
-   // Functions: text tests, fields and returns.
+   // Text tests and copies, plain globals; then the fields and returns of functions.
 LocalTextCompareJump:
    SELECT_LOCAL;
+   if constexpr (mode == Region)
+   {
+      lastElement = -1;
+      loop->emptied = true;
+   }
    JUMP_IF(localTextIs(local, at->text) == at->jumpWhen);
 TextSwitch:
    SELECT_LOCAL;
+   if constexpr (mode == Region)
+   {
+      lastElement = -1;
+      loop->emptied = true;
+   }
    at = code + textSwitchTarget(local, *at);
    DISPATCH;
+TextCopy:
+   if constexpr (mode == Region)
+   {
+      copyText(*at, at->firstEntry, at->entry, 0.0);
+      selected = at->entry;
+      lastElement = -1;
+   }
+   else
+   {
+      if (at->sourceIndexForm == IndexFloat)
+         indexNumber = floats[ftop--];
+      else if (at->sourceIndexForm == IndexInt)
+         indexNumber = F64(S32(ints[itop--]));
+      copyText(*at, frame + at->firstLocal, frame + at->local, indexNumber);
+   }
+   NEXT_INSTRUCTION;
+GlobalVarLoadInt:
+   GLOBAL_SELECTED(false);
+   ints[++itop] = variableInt(variable);
+   NEXT_INSTRUCTION;
+GlobalVarLoadFloat:
+   GLOBAL_SELECTED(false);
+   floats[++ftop] = variableFloat(variable);
+   NEXT_INSTRUCTION;
+   GLOBAL_VARIABLE_STORE(GlobalVarStoreInt, storeIntQuickly, storeIntSlowly, S32(ints[itop]))
+   GLOBAL_VARIABLE_STORE(GlobalVarStoreFloat, storeFloatQuickly, storeFloatSlowly, F32(floats[ftop]))
+   GLOBAL_VARIABLE_STORE(GlobalVarStoreIntDrop, storeIntQuickly, storeIntSlowly, S32(ints[itop--]))
+   GLOBAL_VARIABLE_STORE(GlobalVarStoreFloatDrop, storeFloatQuickly, storeFloatSlowly, F32(floats[ftop--]))
+GlobalVarStep:
+   GLOBAL_SELECTED(true);
+   floats[++ftop] = stepVariable(*at, variable);
+   NEXT_INSTRUCTION;
+GlobalVarStepDrop:
+   GLOBAL_SELECTED(true);
+   stepVariable(*at, variable);
+   NEXT_INSTRUCTION;
+GlobalVarApply:
+   GLOBAL_SELECTED(true);
+   floats[ftop] = applyToVariable(*at, variable, floats[ftop]);
+   NEXT_INSTRUCTION;
+GlobalVarApplyDrop:
+   GLOBAL_SELECTED(true);
+   applyToVariable(*at, variable, floats[ftop--]);
+   NEXT_INSTRUCTION;
 FieldFloat:
    floats[++ftop] = readField<F64, floatOfWhole, readFieldFloatSlowly>(frame, *at);
    NEXT_INSTRUCTION;
@@ -2287,43 +2437,6 @@ FieldStoreInt:
    NEXT_INSTRUCTION;
 FieldSetText:
    setFieldText(frame, *at);
-   NEXT_INSTRUCTION;
-TextCopy:
-   if (at->sourceIndexForm == IndexFloat)
-      indexNumber = floats[ftop--];
-   else if (at->sourceIndexForm == IndexInt)
-      indexNumber = F64(S32(ints[itop--]));
-   copyText(*at, frame, indexNumber);
-   NEXT_INSTRUCTION;
-GlobalVarLoadInt:
-   ints[++itop] = globalVariableInt(*at);
-   NEXT_INSTRUCTION;
-GlobalVarLoadFloat:
-   floats[++ftop] = globalVariableFloat(*at);
-   NEXT_INSTRUCTION;
-GlobalVarStoreInt:
-   storeGlobalVariableInt(*at, S32(ints[itop]));
-   NEXT_INSTRUCTION;
-GlobalVarStoreFloat:
-   storeGlobalVariableFloat(*at, F32(floats[ftop]));
-   NEXT_INSTRUCTION;
-GlobalVarStoreIntDrop:
-   storeGlobalVariableInt(*at, S32(ints[itop--]));
-   NEXT_INSTRUCTION;
-GlobalVarStoreFloatDrop:
-   storeGlobalVariableFloat(*at, F32(floats[ftop--]));
-   NEXT_INSTRUCTION;
-GlobalVarStep:
-   floats[++ftop] = stepGlobalVariable(*at);
-   NEXT_INSTRUCTION;
-GlobalVarStepDrop:
-   stepGlobalVariable(*at);
-   NEXT_INSTRUCTION;
-GlobalVarStepBy:
-   floats[ftop] = stepGlobalVariable(*at, floats[ftop]);
-   NEXT_INSTRUCTION;
-GlobalVarStepByDrop:
-   stepGlobalVariable(*at, floats[ftop--]);
    NEXT_INSTRUCTION;
 ReturnFloat:
    result = Result::ofNumber(floats[ftop], 9);
@@ -2395,6 +2508,9 @@ consume:
 #undef JUMP_IF
 #undef SELECT_LOCAL
 #undef STORE
+#undef FIRST_LOCAL
+#undef STORE_FLOAT_INTO_LOCAL
+#undef STORE_INT_INTO_LOCAL
 #undef LOCAL_FLOAT_BINARY
 #undef LOCAL_LOCAL_BINARY
 #undef LOCAL_CONST_BINARY
@@ -2413,6 +2529,9 @@ consume:
 #undef GLOBAL_LOAD
 #undef GLOBAL_STORE
 #undef ELEMENT_STORE
+#undef REGION_GLOBAL
+#undef GLOBAL_SELECTED
+#undef GLOBAL_VARIABLE_STORE
 }
 #pragma GCC diagnostic pop
 

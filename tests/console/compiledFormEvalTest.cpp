@@ -1,6 +1,5 @@
-#include "console/scriptNumericCalls.h"
+#include "console/compiledForm.h"
 
-#include "console/scriptLoopCode.h"
 #include "console/scriptTestSupport.h"
 #include "console/sim.h"
 #include "console/simFieldDictionary.h"
@@ -972,5 +971,48 @@ TEST_F(ScriptNumericCallsTest, PlainGlobalsInFunctionsMatchTheInterpreter)
        {"", "$ncSize = 3; $ncBits = 5; echo(ncDrop());"},
        {"", "deleteVariables(\"$ncStep\"); echo(ncSteps(3));"},
        {"", "echo(ncGone());"},
+   });
+}
+
+TEST_F(ScriptNumericCallsTest, FusedStepsOfALoopsTurnInFunctionsMatchTheInterpreter)
+{
+   eval("$Con::warnUndefinedVariables = true;");
+   expectSameOutcome({
+       // A counted loop with its step and test as one, an integer operation on a float sum stored,
+       // a local's integer operation on a constant.
+       {"function nfSquares(%n) { %s = 0; for (%i = 0; %i < %n; %i++) %s = (%s + %i * %i) % 7; return %s; }"
+        "function nfBits(%i) { return (%i % 6) + (%i & 3); }",
+        "echo(nfSquares(10) SPC nfSquares(0) SPC nfSquares(2.5) SPC nfBits(13) SPC nfBits(\"7.9\"));"
+        "return nfBits(-5);"},
+       // Two locals' float operation, and the stores of the fused runs into parameters holding texts,
+       // fractions and numbers past the floats' whole range.
+       {"function nfPair(%a, %b) { %c = %a + %b; %d = %a * %b; %e = %c - %d; return %e SPC %c; }"
+        "function nfSteps(%t) { %t++; %t *= 2; %t -= 0.25; return %t; }"
+        "function nfMod(%a, %x) { %a = (%a + %x) % 7; return %a; }",
+        "echo(nfPair(3, 4) SPC nfPair(\"2.5\", \"x\") SPC nfSteps(\"5x\") SPC nfSteps(1.5) SPC "
+        "nfSteps(\"\"));"
+        "echo(nfMod(3, 11) SPC nfMod(\"-4\", 2.5) SPC nfMod(16777217, 1) SPC nfMod(\"1e3\", -1));"
+        "return nfSteps(2147483647);"},
+       // An integer operation on a float sum whose call takes an integer argument, and a local read
+       // before it is made (the interpreter's warning).
+       {"function nfCalled(%a, %i) { return (%a + nfBits(%i % 3)) % 7; }",
+        "echo(nfCalled(5, 8) SPC nfCalled(1.5, 2)); return nfCalled(9, 4);"},
+       {"function nfUnmade(%a) { %s = (%a + %never) % 5; return %s; }", "echo(nfUnmade(8));", false},
+   });
+}
+
+TEST_F(ScriptNumericCallsTest, ConstantTextsAndGlobalUpdatesInFunctionsMatchTheInterpreter)
+{
+   eval("$Con::warnUndefinedVariables = true;");
+   expectSameOutcome({
+       // Constant texts stored into locals (a number's text, a vector's) and into global elements,
+       // and a global updated by a number on the stack (missing, a text, a fraction).
+       {"function ncConstants(%n) { %v = \"0 0 0\"; %w = \"12\"; if (%n > 2) %v = \"1 2 3\"; "
+        "$ncText[%n] = \"t\"; $ncSum = %w + %n; return %v; }"
+        "function ncUpdate(%x) { $ncTotal += %x; $ncTotal -= %x * 0.5; $ncRatio /= %x; return $ncTotal; }",
+        "deleteVariables(\"$ncTotal\"); $ncRatio = \"8x\"; echo(ncConstants(1) SPC $ncSum SPC ncConstants(3) "
+        "SPC $ncSum SPC $ncText1 SPC $ncText[3]); echo(ncUpdate(4) SPC ncUpdate(1.5) SPC $ncRatio); $ncTotal "
+        "= \"2.5abc\";"
+        "return ncUpdate(2) SPC $ncTotal;"},
    });
 }

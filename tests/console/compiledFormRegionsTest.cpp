@@ -1,9 +1,8 @@
-#include "console/scriptLoopCode.h"
+#include "console/compiledForm.h"
 
 #include "console/codeBlock.h"
 #include "console/frameLayout.h"
 #include "console/opcodes.h"
-#include "console/scriptNumericCalls.h"
 #include "console/scriptTestSupport.h"
 #include "console/stringStack.h"
 #include "core/stream/memStream.h"
@@ -536,4 +535,101 @@ TEST_F(ScriptLoopCodeTest, AnArmedBreakpointKeepsALoopsCallsOnTheInterpreter)
       code->disarmBreakpointAtLine(line);
    }
    code->unlinkLoaded();
+}
+
+TEST_F(ScriptLoopCodeTest, TextTestsCopiesAndPlainGlobalsInLoopsMatchTheInterpreter)
+{
+   // Each body first calls a native function, so that the function runs on the interpreter and its
+   // loops on regions.
+   eval("$Con::warnUndefinedVariables = true;");
+   expectSameOutcome({
+       // Text tests and the cases of a switch$ on a local that a constant store changes, and a
+       // local's text copied.
+       {"strlen(\"\"); %op = \"add\"; for (%i = 0; %i < 30; %i++) { if (%op $= \"add\") %n++; "
+        "if (%op $= \"ADD\") %n += 2; if (%i == 10) %op = \"mul\"; if (%i == 20) %op = 20; "
+        "switch$ (%op) { case \"add\": %n += 3; case \"mul\": %n += 5; case \"20\": %n += 7; "
+        "default: %n -= 1; } %last = %op; }",
+        "%n SPC %op SPC %last"},
+       // Plain globals read, stored and stepped, a missing one read (the interpreter warns on every
+       // turn), and a global's text copied into a local.
+       {"strlen(\"\"); deleteVariables(\"$lcg*\"); for (%i = 0; %i < 20; %i++) { $lcgSum += %i; "
+        "$lcgTwice = $lcgSum * 2; $lcgBits = %i | 1; %t = $lcgTwice; $lcgSteps++; }",
+        "$lcgSum SPC $lcgTwice SPC $lcgBits SPC %t SPC $lcgSteps"},
+       {"strlen(\"\"); for (%i = 0; %i < 3; %i++) %s = %s + $lcgNever + %i;", "%s"},
+       // A global holding a long text, and a constant global: their stores are the interpreter's.
+       {"strlen(\"\"); $lcgLong = \"123456789012345678901234567890\"; for (%i = 0; %i < 4; %i++) "
+        "$lcgLong = $lcgLong + 1;",
+        "$lcgLong"},
+   });
+}
+
+TEST_F(ScriptLoopCodeTest, LoopsHandBackBeforeWhatTheyDoNotRunAndMatchTheInterpreter)
+{
+   eval("$Con::warnUndefinedVariables = true;");
+   expectSameOutcome({
+       // A field written on some turns, and a return from the middle of the loop.
+       {"%o = new ScriptObject(); for (%i = 0; %i < 60; %i++) { %s += %i; if (%i % 10 == 0) "
+        "%o.count++; if (%i == 47) break; } %r = %o.count; %o.delete();",
+        "%s SPC %r SPC %i"},
+       // A field on every turn: the loop stays with the interpreter.
+       {"%o = new ScriptObject(); for (%i = 0; %i < 30; %i++) %o.x = %o.x + %i; %r = %o.x; %o.delete();",
+        "%r", false},
+   });
+   eval("function lcFind(%n) { strlen(\"\"); for (%i = 0; %i < 100; %i++) { %s += %i; if (%i == %n) "
+        "return %s SPC %i; } return \"none\" SPC %s; }");
+   for (const bool internalCode : {false, true})
+   {
+      ScriptLoopCode::sEnabled = internalCode;
+      EXPECT_EQ(eval("return lcFind(37) SPC lcFind(200) SPC lcFind(0);"), "703 37 none 4950 0 0");
+   }
+}
+
+TEST_F(ScriptLoopCodeTest, NativeFunctionsCalledFromLoopsMatchTheInterpreter)
+{
+   eval("$Con::warnUndefinedVariables = true;");
+   eval(sLoopCallees);
+   expectSameOutcome({
+       // Text, integer, float, boolean and void results read as numbers, stored, dropped; numbers,
+       // locals' texts and constants as arguments.
+       {"%t = \"the quick brown fox\"; for (%i = 0; %i < 12; %i++) { %w = getWord(%t, %i % 4); "
+        "%n = %n + strlen(%w) + getWordCount(%t); %r = mSqrt(%i * 4); %f = %f + mSqrt(%i); "
+        "%b = isObject(%i); %v = getSubStr(%w, 1, 2); %x = strlen(%v) * getWord(\"3 4 5\", %i % 3); "
+        "echo(%w); }",
+        "%n SPC %r SPC %f SPC %b SPC %v SPC %x SPC %w"},
+       // Arguments that are no whole numbers, or past the whole arguments' limit: fractions from the
+       // stack and from locals, a float local, large integers.
+       {"%h = 0.25; for (%i = 0; %i < 9; %i++) { %q = %q + mFloor(%i / 3) + mSqrt(%i * 0.5); "
+        "%c = getSubStr(\"abcdefghij\", %i / 2, %h * 8); %l = strlen(%i * 1000000000 + %h); %h += 0.5; "
+        "%k = %k + mAbs(%h) + strlen(%i << 30); }",
+        "%q SPC %c SPC %l SPC %h SPC %k"},
+       // Methods of an object and a set, the object deleted in the loop (later calls warn), wrong
+       // argument counts and a void result used (the interpreter's messages).
+       {"%s = new SimSet(); %s.add(new ScriptObject(LcNative)); %o = \"LcNative\"; for (%i = 0; %i < 6; "
+        "%i++) { "
+        "%c = %c + %s.getCount() + (%o.getId() == %o); if (%i == 3) %o.delete(); %e = strlen(); "
+        "%u = echo(%i); }",
+        "%c SPC %e SPC %u SPC %s.getCount()"},
+       // Natives that run script: eval changing and making the loop's locals, call() of a
+       // function, a function redefined in the middle.
+       {"for (%i = 0; %i < 8; %i++) { %a = %a + call(\"lcTwice\", %i); eval(\"%k = %i * 10;\"); "
+        "%m = %m + %k; if (%i == 4) eval(\"function lcTwice(%x) { return %x * 3; }\"); } "
+        "eval(\"function lcTwice(%x) { return %x * 2; }\");",
+        "%a SPC %k SPC %m"},
+   });
+   // A loop whose every turn calls natives stays on its compiled form: one run for all its turns.
+   eval("function lcNatives(%n) { %t = \"a b c\"; for (%i = 0; %i < %n; %i++) { %w = getWord(%t, %i % 3); "
+        "%s = %s + strlen(%w) + getWordCount(%t); } return %s; }");
+   const U32 runs = ScriptLoopCode::sRunCount;
+   EXPECT_EQ(eval("return lcNatives(100);"), "400");
+   EXPECT_EQ(ScriptLoopCode::sRunCount - runs, 1u);
+   // A native function that runs the same loop again from inside it (the inner run is the
+   // interpreter's, on its own frame).
+   eval(
+       "function lcAgain(%n) { for (%i = 0; %i < 3; %i++) { if (%n > 0) %r = %r + call(\"lcAgain\", %n - 1); "
+       "%r = %r + %i + 1; } return %r; }");
+   for (const bool internalCode : {false, true})
+   {
+      ScriptLoopCode::sEnabled = internalCode;
+      EXPECT_EQ(eval("return lcAgain(3);"), "240") << internalCode;
+   }
 }

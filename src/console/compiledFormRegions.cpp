@@ -1,0 +1,482 @@
+// The loop regions of the compiled form (see compiledForm.h): where the interpreter enters them at
+// a backward jump, and the calls they make: of script functions on the whole-function code, of
+// native functions as the interpreter calls them. compiledForm.cpp translates them and the
+// evaluator (compiledFormEval.cpp) runs them: every instruction does what the interpreter's
+// handlers do with the same words, on the same number stacks and the same variable entries; an
+// instruction that cannot finish alone leaves before it has changed anything, with the stacks as
+// the interpreter would have them at its first word.
+
+#include "console/compiledForm.h"
+
+#include "console/codeBlock.h"
+#include "console/console.h"
+#include "console/consoleInternal.h"
+#include "console/globalArrays.h"
+#include "console/scriptFieldAccess.h"
+#include "console/simObject.h"
+#include "console/stringStack.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace NumericCode
+{
+namespace
+{
+/// The texts of the arguments below, out of the way of the whole numbers most calls hand over.
+__attribute__((noinline)) const char* writeWholeText(char* buffer, S32 value)
+{
+   ScriptNumbers::formatInt(buffer, value);
+   return buffer;
+}
+__attribute__((noinline)) const char* writeNumberText(char* buffer, F64 value, S32 precision)
+{
+   ScriptNumbers::formatFloat(buffer, value, precision);
+   return buffer;
+}
+
+/// A whole number handed over as an argument: below the interpreter's limit for such arguments as
+/// 'whole', else as its text, written into 'buffer' (ScriptNumbers::TextSize bytes).
+inline void wholeArgument(S32 value, char* buffer, S32* whole, const char** text)
+{
+   *whole = value;
+   if (__builtin_expect(value <= -StringStack::WholeArgumentLimit || value >= StringStack::WholeArgumentLimit,
+                        0))
+      *text = writeWholeText(buffer, value);
+}
+
+/// The text a call binds for a number: a whole number "%d" writes as wholeArgument hands it over,
+/// another as its text with 'precision' digits, written into 'buffer'.
+inline void numberArgument(F64 value, S32 precision, char* buffer, S32* whole, const char** text)
+{
+   if (__builtin_expect(ScriptNumbers::printsAsInteger(value, precision, whole), 1))
+      wholeArgument(*whole, buffer, whole, text);
+   else
+      *text = writeNumberText(buffer, value, precision);
+}
+
+/// The text a call binds for a variable's value, as its load writes it: see numberArgument.
+inline void variableArgument(const Dictionary::Entry* variable, char* buffer, S32* whole, const char** text)
+{
+   if (variable->type == Dictionary::Entry::TypeInternalString)
+      *text = variable->textValue();
+   else if (variable->type == Dictionary::Entry::TypeInternalInt)
+      wholeArgument(S32(variable->ival), buffer, whole, text);
+   else if (variable->type == Dictionary::Entry::TypeInternalFloat)
+      numberArgument(F64(variable->fval), Dictionary::Entry::TextPrecision, buffer, whole, text);
+   else
+      *text = variable->textValue();
+}
+
+/// The element argument's text, as the selection of the joined name finds the element; false when
+/// it is missing (the interpreter warns) or the index is not one the frame's elements hold.
+bool elementArgument(const Argument& argument, const Dictionary::Entry* indexLocal, const S64* ints, U32 itop,
+                     Dictionary* elements, char* buffer, S32* whole, const char** text)
+{
+   S32 index;
+   if (argument.index == Argument::Int)
+      index = S32(ints[itop - argument.depth]);
+   else if (indexLocal->type == Dictionary::Entry::TypeInternalInt)
+      index = S32(indexLocal->ival);
+   else if (!wholeIndex(indexLocal, &index))
+      return false;
+   if (U32(index) >= U32(Dictionary::MaxElementIndex))
+      return false;
+   const Dictionary::Element* element = elements->elementAt(argument.base, U32(index));
+   if (!element || element->kind == Dictionary::Element::Missing)
+      return false;
+   if (element->kind == Dictionary::Element::Variable)
+      variableArgument(elements->elementVariable(argument.base, U32(index)), buffer, whole, text);
+   else if (element->kind == Dictionary::Element::Integer)
+      wholeArgument(S32(element->bits), buffer, whole, text);
+   else
+      numberArgument(F64(elementFloat(element)), Dictionary::Entry::TextPrecision, buffer, whole, text);
+   return true;
+}
+
+/// The function a loop's call reaches, as the interpreter finds it, with the object of a method
+/// call; null when the call is one the interpreter must make (no object, a method routed to
+/// components, no function).
+NamespaceEntry* calledEntry(const Site& site, CallState& state, const char* const* argv, U32 wholeMask,
+                            const S32* wholes, SimObject** object)
+{
+   Namespace* scope = nullptr;
+   if (site.kind == CallMethod)
+   {
+      if (wholeMask & 1)
+         *object = wholes[1] >= 0 ? ScriptFieldAccess::objectOfId(wholes[1]) : nullptr;
+      else
+         *object = std::strchr(argv[1], ' ') ? nullptr : ScriptFieldAccess::objectOfText(argv[1]);
+      if (!*object || !(scope = (*object)->getNamespace()))
+         return nullptr;
+      S32 routing = 0;
+      if ((*object)->handlesConsoleMethod(site.name, &routing) && routing == -2)
+         return nullptr;
+   }
+   const U32 changeCount = Namespace::changeCount();
+   if (state.entry && state.changeCount == changeCount && state.scope == scope)
+      return state.entry;
+   Namespace* nameSpace = scope;
+   if (site.kind == CallFunction)
+      nameSpace = site.nameSpace ? Namespace::findExisting(site.nameSpace) : Namespace::global();
+   NamespaceEntry* entry = nameSpace ? nameSpace->entryNamed(site.name) : nullptr;
+   // Namespaces are made on first use, which leaves the change count as it is: only finds are kept.
+   if (entry)
+   {
+      state.entry = entry;
+      state.changeCount = changeCount;
+      state.scope = scope;
+   }
+   return entry;
+}
+
+/// Whether the interpreter would call the native function 'entry' with 'argc' texts (it is not a
+/// tools-only function called from elsewhere, the count is in its limits) and take its result as
+/// the words after the call do ('conversion': a void function's result is not used, which warns).
+bool callsNatively(const NamespaceEntry* entry, U32 argc, Conversion conversion)
+{
+   switch (entry->mType)
+   {
+   case NamespaceEntry::StringCallbackType:
+   case NamespaceEntry::IntCallbackType:
+   case NamespaceEntry::FloatCallbackType:
+   case NamespaceEntry::BoolCallbackType:
+      break;
+   case NamespaceEntry::VoidCallbackType:
+      if (conversion != ToNone)
+         return false;
+      break;
+   default:
+      return false;
+   }
+   return !(entry->mToolOnly && !Con::isCurrentScriptToolScript()) &&
+          !(entry->mMinArgs && S32(argc) < entry->mMinArgs) &&
+          !(entry->mMaxArgs && S32(argc) > entry->mMaxArgs);
+}
+
+/// The call of the native function 'entry' with the texts 'argv' on 'object' (the interpreter's
+/// %this, or the object of a method call), its result where the words after the call put it, as
+/// the interpreter takes the callback's result.
+void callNatively(const Instruction& at, const NamespaceEntry* entry, SimObject* object, U32 argc,
+                  const char** argv, S64* ints, F64* floats, U32* itop, U32* ftop)
+{
+   char text[ScriptNumbers::TextSize];
+   const S32 count = S32(argc);
+   const char* returned = nullptr;
+   switch (entry->mType)
+   {
+   case NamespaceEntry::StringCallbackType:
+      returned = entry->cb.mStringCallbackFunc(object, count, argv);
+      if (!returned)
+         returned = "";
+      break;
+   case NamespaceEntry::IntCallbackType:
+   case NamespaceEntry::BoolCallbackType:
+   {
+      const S32 value = entry->mType == NamespaceEntry::IntCallbackType
+                            ? entry->cb.mIntCallbackFunc(object, count, argv)
+                            : (entry->cb.mBoolCallbackFunc(object, count, argv) ? 1 : 0);
+      if (at.conversion == ToInt)
+         ints[++*itop] = S64(U32(value));
+      else if (at.conversion == ToFloat)
+         floats[++*ftop] = F64(value);
+      else if (at.conversion == ToLocal)
+         ScriptNumbers::formatInt(text, value);
+      returned = text;
+      break;
+   }
+   case NamespaceEntry::FloatCallbackType:
+   {
+      const F64 value = entry->cb.mFloatCallbackFunc(object, count, argv);
+      if (at.conversion == ToInt)
+         ints[++*itop] = ScriptOpcodes::floatToInt(value);
+      else if (at.conversion == ToFloat)
+         floats[++*ftop] = value;
+      else if (at.conversion == ToLocal)
+         ScriptNumbers::formatFloat(text, value, 9);
+      returned = text;
+      break;
+   }
+   default:
+      entry->cb.mVoidCallbackFunc(object, count, argv);
+      return;
+   }
+   if (at.conversion != ToLocal && entry->mType != NamespaceEntry::StringCallbackType)
+      return;
+   // A text result is read as the conversions after the call read the text.
+   if (entry->mType == NamespaceEntry::StringCallbackType && at.conversion == ToInt)
+      ints[++*itop] = S64(U32(ScriptNumbers::parseSaturatedInt(returned)));
+   else if (entry->mType == NamespaceEntry::StringCallbackType && at.conversion == ToFloat)
+      floats[++*ftop] = F64(ScriptNumbers::parseFloat(returned));
+   else if (at.conversion == ToLocal)
+      at.entry->setStringValue(returned);
+}
+/// As the interpreter makes a call: the stacks without the arguments (their tops 'intTop' and
+/// 'floatTop'), the caller's frame at the call. The caller puts the object of a method as %this.
+void enterCall(const ScriptLoopCode::Run& run, const Site& site, U32 intTop, U32 floatTop)
+{
+   gIntStackTop = intTop;
+   gFloatStackTop = floatTop;
+   if (Dictionary* frame = gEvalState.currentFrame())
+   {
+      frame->code = run.block;
+      frame->ip = site.callIp;
+   }
+}
+/// A region's call of the native function 'entry' (see invokeFromRegion), out of the way of the
+/// script calls' path.
+__attribute__((noinline)) RegionCall callNativeFromRegion(const Instruction& at, const NamespaceEntry* entry,
+                                                          SimObject* object, const char* const* argv,
+                                                          U32 wholeMask, S64* ints, F64* floats, U32 intTop,
+                                                          U32 floatTop, U32* itop, U32* ftop,
+                                                          const ScriptLoopCode::Run& run)
+{
+   const Site& site = *at.callSite;
+   CallState& state = *at.callState;
+   const S32* const wholes = state.wholes;
+   const U32 count = U32(site.arguments.size());
+   if (!callsNatively(entry, count + 1, at.conversion))
+      return CallRefused;
+   // The texts the interpreter hands over: whole numbers written, and texts copied.
+   const char** const texts = state.nativeArgv;
+   texts[0] = site.name;
+   for (U32 i = 1; i <= count; i++)
+      if (wholeMask >> (i - 1) & 1)
+      {
+         ScriptNumbers::formatInt(state.wholeTexts[i], wholes[i]);
+         texts[i] = state.wholeTexts[i];
+      }
+      else if (site.arguments[i - 1].form == Argument::Text || argv[i] == state.wholeTexts[i])
+         texts[i] = argv[i];
+      else
+      {
+         state.texts[i].assign(argv[i]);
+         texts[i] = state.texts[i].c_str();
+      }
+   // A method's object is held while the call runs.
+   *itop = intTop;
+   *ftop = floatTop;
+   enterCall(run, site, intTop, floatTop);
+   SimObject* const savedThis = gEvalState.thisObject;
+   if (object)
+   {
+      gEvalState.thisObject = object;
+      object->acquireHold();
+   }
+   const U32 armings = CodeBlock::breakpointArmings();
+   callNatively(at, entry, gEvalState.thisObject, count + 1, texts, ints, floats, itop, ftop);
+   gEvalState.thisObject = savedThis;
+   if (object)
+      object->releaseHold();
+   return CodeBlock::breakpointArmings() == armings ? CallMade : CallMadeLeaveAfter;
+}
+} // namespace
+
+__attribute__((noinline)) RegionCall invokeFromRegion(const Instruction& at, S64* ints, F64* floats,
+                                                      U32* itop, U32* ftop, const ScriptLoopCode::Run& run)
+{
+   const Site& site = *at.callSite;
+   CallState& state = *at.callState;
+   Dictionary* const elements = run.elements;
+   const U32 count = U32(site.arguments.size());
+   const char** const argv = state.argv;
+   S32* const wholes = state.wholes;
+   U32 wholeMask = 0;
+   argv[0] = site.name;
+   for (U32 i = 0; i < count; i++)
+   {
+      const Argument& argument = site.arguments[i];
+      S32 whole = 0;
+      const char* text = nullptr;
+      switch (argument.form)
+      {
+      case Argument::Local:
+         variableArgument(state.entries[i], state.wholeTexts[i + 1], &whole, &text);
+         break;
+      case Argument::Whole:
+         whole = argument.whole;
+         break;
+      case Argument::Text:
+         text = argument.text;
+         break;
+      case Argument::Int:
+         // As INT_TO_STRING writes it.
+         wholeArgument(S32(ints[*itop - argument.depth]), state.wholeTexts[i + 1], &whole, &text);
+         break;
+      case Argument::Float:
+         // As FLOAT_TO_STRING writes it.
+         numberArgument(floats[*ftop - argument.depth], 9, state.wholeTexts[i + 1], &whole, &text);
+         break;
+      case Argument::Element:
+         if (!elementArgument(argument, state.entries[i], ints, *itop, elements, state.wholeTexts[i + 1],
+                              &whole, &text))
+            return CallRefused;
+         break;
+      case Argument::Called:
+         // A loop's calls do not nest: none is another's argument.
+         return CallRefused;
+      }
+      if (text)
+         argv[i + 1] = text;
+      else
+      {
+         argv[i + 1] = "";
+         wholes[i + 1] = whole;
+         wholeMask |= 1u << i;
+      }
+   }
+   SimObject* object = nullptr;
+   NamespaceEntry* entry = calledEntry(site, state, argv, wholeMask, wholes, &object);
+   if (!entry)
+      return CallRefused;
+   const U32 intTop = *itop - at.intArguments;
+   const U32 floatTop = *ftop - at.floatArguments;
+   if (entry->mType != NamespaceEntry::ConsoleFunctionType)
+      return callNativeFromRegion(at, entry, object, argv, wholeMask, ints, floats, intTop, floatTop, itop,
+                                  ftop, run);
+   if (!entry->mFunctionOffset || !entry->mCode)
+      return CallRefused;
+   ScriptNumericCalls::Call& call = state.call;
+   call.block = entry->mCode;
+   call.offset = entry->mFunctionOffset;
+   call.thisNamespace = entry->mNamespace;
+   call.argc = count + 1;
+   call.argv = argv;
+   call.wholeMask = wholeMask;
+   call.wholes = wholes;
+   call.methodObject = object;
+   call.numberWanted = at.conversion != ToNone;
+   call.depthLeft = run.depthLeft;
+   enterCall(run, site, intTop, floatTop);
+   SimObject* const savedThis = gEvalState.thisObject;
+   if (object)
+      gEvalState.thisObject = object;
+   const bool ran = ScriptNumericCalls::run(call);
+   gEvalState.thisObject = savedThis;
+   if (!ran)
+      return CallRefused;
+   *itop = intTop;
+   *ftop = floatTop;
+   switch (at.conversion)
+   {
+   case ToInt:
+      ints[++*itop] =
+          call.numberHeld ? S64(U32(call.number)) : S64(U32(ScriptNumbers::parseSaturatedInt(call.text)));
+      break;
+   case ToFloat:
+      floats[++*ftop] = call.numberHeld ? F64(F32(call.number)) : F64(ScriptNumbers::parseFloat(call.text));
+      break;
+   case ToLocal:
+      if (!call.numberHeld)
+         at.entry->setStringValue(call.text);
+      else if (!ScriptVariables::storeWholeQuickly(at.entry, call.number))
+      {
+         char text[ScriptNumbers::TextSize];
+         ScriptNumbers::formatInt(text, call.number);
+         at.entry->setStringValue(text);
+      }
+      break;
+   case ToNone:
+   // A loop's calls are not the argument or the result of another.
+   case PassOn:
+   case ToArgument:
+      break;
+   }
+   return CallMade;
+}
+
+} // namespace NumericCode
+
+namespace ScriptLoopCode
+{
+bool sEnabled = true;
+U32 sRunCount = 0;
+
+namespace
+{
+using namespace NumericCode;
+
+/// Refused runs in a row (or runs that handed back after few turns) after which a loop is left to
+/// the interpreter.
+const U32 MaxRefusedRuns = 3;
+
+std::unique_ptr<Loop> translateLoop(const CodeBlock* block, const F64* floats, const char* strings, U32 start)
+{
+   auto loop = std::make_unique<Loop>();
+   if (!translateRegion(block, floats, strings, start, loop.get()))
+      return nullptr;
+   loop->calls.resize(loop->sites.size());
+   for (Instruction& instruction : loop->code)
+      if (instruction.kind == Invoke)
+         instruction.callState = &loop->calls[instruction.site];
+   return loop;
+}
+} // namespace
+
+struct Table
+{
+   /// By start: the loop, or null where no loop can be translated.
+   std::unordered_map<U32, std::unique_ptr<Loop>> loops;
+   /// The last start asked for, to skip the search in a loop that keeps jumping back.
+   U32 lastStart = ~0u;
+   Loop* lastLoop = nullptr;
+};
+
+void destroy(Table* table)
+{
+   delete table;
+}
+
+bool run(CodeBlock* block, const F64* floats, Run& run)
+{
+   if (!sEnabled)
+      return false;
+   Table*& table = block->compiled.loops;
+   if (!table)
+      table = new Table;
+   Loop* loop;
+   if (table->lastStart == run.ip)
+      loop = table->lastLoop;
+   else
+   {
+      auto found = table->loops.find(run.ip);
+      if (found == table->loops.end())
+         found = table->loops.emplace(run.ip, translateLoop(block, floats, run.strings, run.ip)).first;
+      loop = found->second.get();
+      table->lastStart = run.ip;
+      table->lastLoop = loop;
+   }
+   // Calls run only in a function's body; a loop whose calls were refused in a row, or that handed
+   // back after few turns, is left to the interpreter.
+   if (!loop || (!loop->sites.empty() && !run.inFunction) ||
+       (loop->givenUp && loop->givenUpAt == Namespace::changeCount()))
+   {
+      block->compiled.untranslatedLoop = run.ip;
+      return false;
+   }
+   for (const U32 ip : loop->lineStarts)
+      if (block->code[ip] == OP_BREAKPOINT)
+         return false;
+   if (run.intTop + loop->intDepth >= ValueStackSize || run.floatTop + loop->floatDepth >= ValueStackSize)
+      return false;
+   // A native function the loop calls may reach the loop again: that run is the interpreter's.
+   if (loop->running)
+      return false;
+   sRunCount++;
+   run.block = block;
+   loop->running = true;
+   runRegion(*loop, run);
+   loop->running = false;
+   if (loop->refusedRuns >= MaxRefusedRuns)
+   {
+      loop->givenUp = true;
+      loop->givenUpAt = Namespace::changeCount();
+      loop->refusedRuns = 0;
+   }
+   return true;
+}
+} // namespace ScriptLoopCode
