@@ -658,8 +658,7 @@ Dictionary::Entry* wholeIndexLocal(const U32* code, U32 ip, Invocation& state, S
    // A text (an argument, mostly) that is a whole number written as a number writes: digits without
    // a leading zero, so that joining it gives the same name.
    else if (index->type != Dictionary::Entry::TypeInternalString || !index->textBuffer ||
-            (index->textBuffer[index->textBuffer[0] == '-'] == '0' && index->textBuffer[1]) ||
-            !ScriptNumbers::parseShortInteger(index->textBuffer, value))
+            !ScriptNumbers::isWholeIndexText(index->textBuffer, value))
       return nullptr;
    return index;
 }

@@ -7,13 +7,14 @@
 // stores, text tests and switch$ cases, text copies and constant texts, plain globals, global
 // arrays' elements, and the arguments and results of calls. What a mode cannot run is chosen where
 // the words are read: a region hands back to the interpreter before a field or a return (and copies
-// no element's text, its calls do not nest); a function takes no element of an indexed base (its
-// frames have none) and is refused whole for a word it does not translate.
+// no element's text nor a text into a plain global, indexes an element by a local only, its calls
+// do not nest); a function takes no element of an indexed base (its frames have none) and is
+// refused whole for a word it does not translate.
 
+#include "console/compiledForm.h"
 #include "console/codeBlock.h"
 #include "console/frameLayout.h"
 #include "console/numberText.h"
-#include "console/compiledForm.h"
 #include "console/stringStack.h"
 
 #include <algorithm>
@@ -300,6 +301,18 @@ void effect(const Instruction& instruction, S32* needInts, S32* needFloats, S32*
 {
    stackEffect(instruction.kind, instruction.intArguments, instruction.floatArguments, instruction.conversion,
                needInts, needFloats, ints, floats);
+   // An element's index made by the words before is on top, taken off first.
+   const IndexForm index = instruction.kind == TextCopy ? instruction.sourceIndexForm : instruction.indexForm;
+   if (index == IndexFloat)
+   {
+      ++*needFloats;
+      --*floats;
+   }
+   else if (index == IndexInt)
+   {
+      ++*needInts;
+      --*ints;
+   }
 }
 
 bool ends(const Instruction& instruction)
@@ -510,7 +523,7 @@ private:
             return false;
          ip += size;
       }
-      return mOpenCalls.empty();
+      return mOpenCalls.empty() && mComputedElements.empty();
    }
 
    /// A leave to the interpreter at 'ip', which runs the word there itself: the words it covers.
@@ -831,6 +844,7 @@ private:
                 !follows(ip + 7, OP_STORE_VAR_FLOAT))
                return 0;
             made.globalBase = name;
+            made.plainName = namesNoElement(name);
             made.operation = U8(operation);
             const bool dropped = follows(ip + 8, OP_FLOAT_TO_NONE);
             made.kind = dropped ? GlobalVarStepDrop : GlobalVarStep;
@@ -942,9 +956,11 @@ private:
       {
          made.sourceBase = name;
          made.plainSource = true;
+         made.plainSourceName = namesNoElement(name);
          return translateTextCopy(ip, ip + 4, made);
       }
       made.globalBase = name;
+      made.plainName = namesNoElement(name);
       // `$sum += %x;`: the operand is on the float stack.
       const U32 operation = opcodeFollowing(ip + 4);
       if (made.creates && use == OP_LOAD_VAR_FLOAT && isFloatArithmetic(operation) &&
@@ -1090,61 +1106,140 @@ private:
       return size;
    }
 
-   /// An element of an indexed base or a global array selected by a local index, with its load or
-   /// number store: the words taken, 0 when they are not that.
+   /// An element of an indexed base or a global array, with its load or number store (or, in a
+   /// function, the copy of its text): the words taken, 0 when they are not that. A region's index
+   /// is a local; a function's may be a whole constant or the number the words after make, whose
+   /// conversion to text finishes the element (translateComputedElement).
    U32 translateElement(U32 ip)
    {
       Instruction made{Leave};
       const U32 base = mPlaces ? mPlaces[ip + 1] : 0;
-      const U32 selection = opcodeFollowing(ip + 9);
       const StringTableEntry name = mReader.identAt(ip + 1);
-      // A global base's array is found by its name as the loop runs.
+      // A global base's array is found by its name as the code runs.
       if (!base && name && name[0] == '$')
          made.globalBase = name;
-      if ((!base && !made.globalBase) || !follows(ip + 3, OP_STRING_ADVANCE) ||
-          !follows(ip + 4, OP_SELECT_VAR) || !follows(ip + 7, OP_LOAD_VAR_STRING) ||
-          !follows(ip + 8, OP_STRING_REWIND) ||
-          (selection != OP_SELECT_VAR_BY_STRING && selection != OP_SELECT_VAR_BY_STRING_CREATE) ||
-          !selectionAt(ip + 4, &made))
+      if ((!base && !made.globalBase) || !follows(ip + 3, OP_STRING_ADVANCE))
          return 0;
       made.base = base ? U8(base - 1) : 0;
-      const U32 use = opcodeFollowing(ip + 10);
+      if (follows(ip + 4, OP_SELECT_VAR) && follows(ip + 7, OP_LOAD_VAR_STRING) &&
+          follows(ip + 8, OP_STRING_REWIND) && selectionAt(ip + 4, &made))
+         return translateElementUse(ip, ip + 9, made);
+      if (mMode != Whole || !made.globalBase)
+         return 0;
+      if (follows(ip + 4, OP_LOAD_STRING_CONST) && follows(ip + 6, OP_STRING_REWIND))
+      {
+         if (!constantIndexOf(name, mStrings + mReader.word(ip + 5), &made.constantIndex))
+            return 0;
+         made.indexForm = IndexConstant;
+         return translateElementUse(ip, ip + 7, made);
+      }
+      // The index is the number the words up to its conversion make. A base ending in a digit
+      // would join into the name of another array's element.
+      const char last = name[std::strlen(name) - 1];
+      if (last >= '0' && last <= '9')
+         return 0;
+      mComputedElements.push_back(ComputedElement{ip, U32(mOpenCalls.size()), name});
+      addNothing(ip);
+      return 4;
+   }
+
+   /// Whether a plain global's name names no array's element (as "$a12" names one).
+   static bool namesNoElement(StringTableEntry name)
+   {
+      U32 prefix, index;
+      return !Dictionary::splitElementName(name, &prefix, &index);
+   }
+
+   /// The whole constant a function's element of the global 'base' is indexed by ('text'), when
+   /// the name they join splits into that base and the number as the interpreter splits it.
+   static bool constantIndexOf(StringTableEntry base, const char* text, U32* index)
+   {
+      S32 whole;
+      if (!isWholeConstant(text, &whole))
+         return false;
+      std::string joined = base;
+      joined += text;
+      U32 prefix;
+      return Dictionary::splitElementName(joined.c_str(), &prefix, index) && prefix == std::strlen(base);
+   }
+
+   /// The conversion of a number to text at 'ip' that ends the index of the element whose words
+   /// translateElement began ('isInt': INT_TO_STRING): the element with what uses it; 0 when the
+   /// words are something else.
+   U32 translateComputedElement(U32 ip, bool isInt)
+   {
+      const ComputedElement begun = mComputedElements.back();
+      mComputedElements.pop_back();
+      if (begun.calls != mOpenCalls.size() || !follows(ip + 1, OP_STRING_REWIND))
+         return 0;
+      Instruction made{Leave};
+      made.globalBase = begun.base;
+      made.indexForm = isInt ? IndexInt : IndexFloat;
+      return translateElementUse(ip, ip + 2, made);
+   }
+
+   /// What uses an element whose selection by the joined name is at 'at' (its index found): its
+   /// number load or store, or, in a function, the copy of its text. The instruction starts at
+   /// 'ip'.
+   U32 translateElementUse(U32 ip, U32 at, Instruction made)
+   {
+      const U32 selection = opcodeFollowing(at);
+      const U32 use = opcodeFollowing(at + 1);
       // A region's copies read no element's text: a missing one warns, and the region could not
       // hand back after that.
       if (mMode == Whole && made.globalBase && selection == OP_SELECT_VAR_BY_STRING &&
           use == OP_LOAD_VAR_STRING)
       {
          made.sourceBase = made.globalBase;
-         return translateTextCopy(ip, ip + 11, made);
+         made.sourceIndexForm = made.indexForm;
+         made.sourceConstantIndex = made.constantIndex;
+         return translateTextCopy(ip, at + 2, made);
       }
       if (selection == OP_SELECT_VAR_BY_STRING && (use == OP_LOAD_VAR_INT || use == OP_LOAD_VAR_FLOAT))
       {
          made.kind = use == OP_LOAD_VAR_INT ? ElementLoadInt : ElementLoadFloat;
          add(made, ip);
-         return 11;
+         return at + 2 - ip;
       }
       if (selection != OP_SELECT_VAR_BY_STRING_CREATE ||
           (use != OP_STORE_VAR_INT && use != OP_STORE_VAR_FLOAT))
          return 0;
-      return 11 + addStore(made, ip, ip + 11, use == OP_STORE_VAR_INT, ElementStoreInt);
+      return at + 2 - ip + addStore(made, ip, at + 2, use == OP_STORE_VAR_INT, ElementStoreInt);
    }
 
    /// A text copy whose source ('source': its local, or its global base and index) is read from 'ip'
    /// and whose destination's words start at 'at': the words taken, 0 when the text goes elsewhere.
+   /// The destination is a local, a plain global or a global element indexed by a local or a
+   /// constant.
    U32 translateTextCopy(U32 ip, U32 at, const Instruction& source)
    {
       Instruction made{TextCopy};
       made.sourceBase = source.sourceBase;
       made.plainSource = source.plainSource;
+      made.plainSourceName = source.plainSourceName;
       made.firstLocal = source.local;
+      made.sourceIndexForm = source.sourceIndexForm;
+      made.sourceConstantIndex = source.sourceConstantIndex;
       made.text = source.text;
       if (!mOpenCalls.empty())
          return 0;
       if (follows(at, OP_SELECT_VAR_CREATE) && follows(at + 3, OP_STORE_VAR_STRING) &&
           follows(at + 4, OP_STRING_TO_NONE))
       {
+         const StringTableEntry name = mReader.identAt(at + 1);
+         if (name && name[0] == '$')
+         {
+            // A region's store into a plain global may need the interpreter's messages (a constant,
+            // a watched variable): it hands back before it.
+            if (mMode != Whole)
+               return 0;
+            made.globalBase = name;
+            made.plainDestination = true;
+            made.plainName = namesNoElement(name);
+         }
          // `%a = %a;` would store a text into the variable that holds it.
-         if (!selectionAt(at, &made) || (!made.sourceBase && !made.text && made.local == made.firstLocal))
+         else if (!selectionAt(at, &made) ||
+                  (!made.sourceBase && !made.text && made.local == made.firstLocal))
             return 0;
          add(made, ip);
          return at + 5 - ip;
@@ -1154,15 +1249,26 @@ private:
       if (mMode != Whole || !follows(at, OP_STRING_ADVANCE) || !follows(to, OP_LOAD_IDENT))
          return 0;
       const StringTableEntry base = mReader.identAt(to + 1);
-      if (!base || base[0] != '$' || !follows(to + 3, OP_STRING_ADVANCE) || !follows(to + 4, OP_SELECT_VAR) ||
-          !follows(to + 7, OP_LOAD_VAR_STRING) || !follows(to + 8, OP_STRING_REWIND) ||
-          !follows(to + 9, OP_SELECT_VAR_BY_STRING_CREATE) || !follows(to + 10, OP_STRING_DROP_REWIND) ||
-          !follows(to + 11, OP_STORE_VAR_STRING) || !follows(to + 12, OP_STRING_TO_NONE) ||
-          !selectionAt(to + 4, &made))
+      if (!base || base[0] != '$' || !follows(to + 3, OP_STRING_ADVANCE))
+         return 0;
+      U32 end;
+      if (follows(to + 4, OP_SELECT_VAR) && follows(to + 7, OP_LOAD_VAR_STRING) && selectionAt(to + 4, &made))
+         end = to + 8;
+      else if (follows(to + 4, OP_LOAD_STRING_CONST) &&
+               constantIndexOf(base, mStrings + mReader.word(to + 5), &made.constantIndex))
+      {
+         made.indexForm = IndexConstant;
+         end = to + 6;
+      }
+      else
+         return 0;
+      if (!follows(end, OP_STRING_REWIND) || !follows(end + 1, OP_SELECT_VAR_BY_STRING_CREATE) ||
+          !follows(end + 2, OP_STRING_DROP_REWIND) || !follows(end + 3, OP_STORE_VAR_STRING) ||
+          !follows(end + 4, OP_STRING_TO_NONE))
          return 0;
       made.globalBase = base;
       add(made, ip);
-      return to + 13 - ip;
+      return end + 5 - ip;
    }
 
    // Calls and their arguments. A region's calls do not nest, and the number work of their
@@ -1262,6 +1368,8 @@ private:
    U32 translateNumberText(U32 ip, bool isInt)
    {
       const U32 next = opcodeFollowing(ip + 1);
+      if (!mComputedElements.empty() && next == OP_STRING_REWIND)
+         return translateComputedElement(ip, isInt);
       if (mMode == Whole && next == OP_STRING_ADVANCE)
          return translateFieldSet(ip, isInt);
       if (mMode == Whole && next == OP_RETURN_STRING)
@@ -1627,7 +1735,7 @@ private:
          const Instruction& instruction = code[index];
          U64 known = there[index];
          // A copy's source is read before its destination is made.
-         if (instruction.kind == TextCopy && !instruction.plainSource && !instruction.text &&
+         if (instruction.kind == TextCopy && readsSourceLocal(instruction) &&
              !(known >> instruction.firstLocal & 1))
             return false;
          // The first local of a fused run of two reads is read too.
@@ -1673,8 +1781,18 @@ private:
 
    static bool usesLocal(const Instruction& instruction)
    {
-      return selects(instruction.kind) || isElementKind(instruction.kind) || instruction.kind == TextCopy ||
-             instruction.kind == ReturnLocal || storesResult(instruction);
+      if (isElementKind(instruction.kind))
+         return instruction.indexForm == IndexLocal;
+      if (instruction.kind == TextCopy)
+         return !instruction.globalBase ||
+                (!instruction.plainDestination && instruction.indexForm == IndexLocal);
+      return selects(instruction.kind) || instruction.kind == ReturnLocal || storesResult(instruction);
+   }
+   /// A TextCopy reads its source local, or the local that indexes its source element.
+   static bool readsSourceLocal(const Instruction& instruction)
+   {
+      return !instruction.text && (!instruction.sourceBase ||
+                                   (!instruction.plainSource && instruction.sourceIndexForm == IndexLocal));
    }
    static bool storesResult(const Instruction& instruction)
    {
@@ -1788,6 +1906,15 @@ private:
    /// Regions: an element argument whose index the number work under way makes: its base + 1, 0
    /// for none.
    U32 mElementBase = 0;
+   /// Functions: the elements of global arrays whose index the number work under way makes: where
+   /// each began (its LOAD_IDENT), the calls open there and its base; the innermost last.
+   struct ComputedElement
+   {
+      U32 ip;
+      U32 calls;
+      StringTableEntry base;
+   };
+   std::vector<ComputedElement> mComputedElements;
    /// Functions: locals read as arguments: each must be there at the instruction that follows the
    /// read.
    struct PendingRead

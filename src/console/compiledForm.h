@@ -377,6 +377,17 @@ struct Argument
    const char* text = nullptr;
 };
 
+/// Functions: where the index of a global array's element comes from: a local ('local'; a TextCopy's
+/// source: 'firstLocal'), a whole constant ('constantIndex', 'sourceConstantIndex'), or the number the
+/// words before made (`$a[%i + 1]`, `$a[(%i - 1) >> 1]`), taken off the float or the integer stack.
+enum IndexForm : U8
+{
+   IndexLocal,
+   IndexConstant,
+   IndexFloat,
+   IndexInt,
+};
+
 const U32 sFloatOperations = 4;  // FLOAT_ADD .. FLOAT_DIV
 const U32 sFloatComparisons = 6; // FLOAT_EQ .. FLOAT_NE
 const U32 sIntOperations = 8;
@@ -588,6 +599,18 @@ struct Instruction
    StringTableEntry sourceBase = nullptr;
    /// TextCopy: 'sourceBase' names a plain global, not an array.
    bool plainSource = false;
+   /// TextCopy: 'globalBase' names a plain global, not an array.
+   bool plainDestination = false;
+   /// The plain global 'globalBase' (and a TextCopy's 'sourceBase') names no array's element: it is
+   /// found among the plain variables alone.
+   bool plainName = false;
+   bool plainSourceName = false;
+   /// Functions: where the index of the element of 'globalBase' comes from, and of a TextCopy's
+   /// source element; the constants of IndexConstant.
+   IndexForm indexForm = IndexLocal;
+   IndexForm sourceIndexForm = IndexLocal;
+   U32 constantIndex = 0;
+   U32 sourceConstantIndex = 0;
    const char* text = nullptr;
    /// A field instruction's field (of the object in the parameter 'local'), and the two latest
    /// finds of it that the instruction keeps (shared with the store into the field it selects): a
@@ -699,6 +722,14 @@ const U32 MaxLocals = 64;
       return false;
    *index = S32(value);
    return true;
+}
+
+/// A text index that joins into the name of a whole number's element (a number passed or copied as
+/// its text): as the interpreter's selection reads it.
+inline bool wholeTextIndex(const Dictionary::Entry* local, S32* index)
+{
+   return local->type == Dictionary::Entry::TypeInternalString && local->textBuffer &&
+          ScriptNumbers::isWholeIndexText(local->textBuffer, index);
 }
 
 /// The float a Float element holds.

@@ -968,15 +968,59 @@ __attribute__((noinline)) void storeIntSlowly(Dictionary::Entry* entry, S32 valu
    entry->storeInt(value);
 }
 
-/// A function's global element `$base[%i]` ('at' names the base, 'index' is the local) as the
-/// interpreter selects it: by base and number for a whole index in the arrays' range, else by the
-/// joined name. A missing one read warns as the interpreter's read does.
+/// The index of a function's global element as its instruction has it: a local, a whole constant,
+/// or the number the words before made, taken off its stack ('number').
+struct ElementIndex
+{
+   IndexForm form;
+   const Dictionary::Entry* local;
+   U32 constant;
+   F64 number;
+
+   /// The index of the element of 'at' (its destination's for a TextCopy).
+   static ElementIndex of(const Instruction& at, const Dictionary::Entry* frame, F64 number)
+   {
+      return ElementIndex{at.indexForm, frame + at.local, at.constantIndex, number};
+   }
+   /// The index of a TextCopy's source element.
+   static ElementIndex ofSource(const Instruction& at, const Dictionary::Entry* frame, F64 number)
+   {
+      return ElementIndex{at.sourceIndexForm, frame + at.firstLocal, at.sourceConstantIndex, number};
+   }
+
+   /// The whole number the index writes as, when it does: its text joined with the base names the
+   /// element.
+   [[gnu::always_inline]] bool whole(S32* value) const
+   {
+      switch (form)
+      {
+      case IndexLocal:
+         if (local->type == Dictionary::Entry::TypeInternalInt)
+         {
+            *value = S32(local->ival);
+            return true;
+         }
+         return wholeIndex(local, value) || wholeTextIndex(local, value);
+      case IndexConstant:
+         *value = S32(constant);
+         return true;
+      case IndexInt:
+         *value = S32(number);
+         return true;
+      default:
+         return ScriptNumbers::printsAsInteger(number, 9, value);
+      }
+   }
+};
+
+/// A function's global element `$base[...]` as the interpreter selects it: by base and number for a
+/// whole index in the arrays' range, else by the joined name. A missing one read warns as the
+/// interpreter's read does.
 __attribute__((noinline)) Dictionary::Entry* selectGlobalElement(StringTableEntry base,
-                                                                 const Dictionary::Entry* index, bool create)
+                                                                 const ElementIndex& index, bool create)
 {
    S32 whole = 0;
-   const bool isWhole = index->type == Dictionary::Entry::TypeInternalInt ? (whole = S32(index->ival), true)
-                                                                          : wholeIndex(index, &whole);
+   const bool isWhole = index.whole(&whole);
    Dictionary::Entry* element = nullptr;
    std::string joined = base;
    if (isWhole && U32(whole) < U32(Dictionary::MaxElementIndex))
@@ -989,7 +1033,16 @@ __attribute__((noinline)) Dictionary::Entry* selectGlobalElement(StringTableEntr
    }
    else
    {
-      joined += isWhole ? std::to_string(whole).c_str() : index->textValue();
+      char number[ScriptNumbers::TextSize];
+      if (isWhole)
+         joined += std::to_string(whole);
+      else if (index.form == IndexLocal)
+         joined += index.local->textValue();
+      else
+      {
+         ScriptNumbers::formatFloat(number, index.number, 9);
+         joined += number;
+      }
       const StringTableEntry name = gInternTable->intern(joined.c_str());
       element = create ? gEvalState.globalVars.add(name) : gEvalState.globalVars.lookup(name);
    }
@@ -999,13 +1052,29 @@ __attribute__((noinline)) Dictionary::Entry* selectGlobalElement(StringTableEntr
    return element;
 }
 
+/// selectGlobalElement, the element of a whole index that is there found without leaving the
+/// caller.
+[[gnu::always_inline]] inline Dictionary::Entry* globalElement(StringTableEntry base,
+                                                               const ElementIndex& index, bool create)
+{
+   S32 whole;
+   if (index.whole(&whole) && U32(whole) < U32(Dictionary::MaxElementIndex))
+   {
+      U32 baseLength;
+      if (Dictionary::Entry* element =
+              gEvalState.globalVars.globalArrays()->select(base, U32(whole), create, &baseLength))
+         return element;
+   }
+   return selectGlobalElement(base, index, create);
+}
+
 /// The number a function's load of a global element reads, as the interpreter's load reads it.
-__attribute__((noinline)) S64 globalElementInt(const Instruction& at, const Dictionary::Entry* index)
+__attribute__((noinline)) S64 globalElementInt(const Instruction& at, const ElementIndex& index)
 {
    const Dictionary::Entry* element = selectGlobalElement(at.globalBase, index, false);
    return !element ? 0 : element->type < 0 ? S64(S32(element->ival)) : S64(element->intValue());
 }
-__attribute__((noinline)) F64 globalElementFloat(const Instruction& at, const Dictionary::Entry* index)
+__attribute__((noinline)) F64 globalElementFloat(const Instruction& at, const ElementIndex& index)
 {
    const Dictionary::Entry* element = selectGlobalElement(at.globalBase, index, false);
    return !element ? 0.0 : element->type < 0 ? F64(element->fval) : F64(element->floatValue());
@@ -1013,7 +1082,7 @@ __attribute__((noinline)) F64 globalElementFloat(const Instruction& at, const Di
 
 /// A function's number store into a global element, made when missing, as the interpreter's store.
 template<class Value, bool quickly(Dictionary::Entry*, Value), void slowly(Dictionary::Entry*, Value)>
-__attribute__((noinline)) void storeGlobalElement(const Instruction& at, const Dictionary::Entry* index,
+__attribute__((noinline)) void storeGlobalElement(const Instruction& at, const ElementIndex& index,
                                                   Value value)
 {
    if (Dictionary::Entry* element = selectGlobalElement(at.globalBase, index, true))
@@ -1021,47 +1090,192 @@ __attribute__((noinline)) void storeGlobalElement(const Instruction& at, const D
          slowly(element, value);
 }
 /// The plain global 'name' as the interpreter's selection finds it: made by a store ('create'), and
-/// a missing one read warns as the interpreter's read does.
-__attribute__((noinline)) Dictionary::Entry* globalNamed(StringTableEntry name, bool create)
+/// a missing one read warns as the interpreter's read does. 'plain': the name names no array's
+/// element.
+__attribute__((noinline)) Dictionary::Entry* globalNamed(StringTableEntry name, bool create, bool plain)
 {
-   Dictionary::Entry* variable =
-       create ? gEvalState.globalVars.add(name) : gEvalState.globalVars.lookup(name);
+   Dictionary& globals = gEvalState.globalVars;
+   Dictionary::Entry* variable = plain    ? create ? globals.addPlain(name) : globals.lookupPlain(name)
+                                    : create ? globals.add(name)
+                                          : globals.lookup(name);
    if (!variable && Con::warnUndefinedVariables)
       Con::warnPrintfOfKind(ConsoleLogKindScript, "Variable referenced before assignment: %s", name);
    return variable;
 }
 
-/// TextCopy: the source's text as the interpreter's load writes it, stored into the destination
-/// (an element made when missing) as its text store does; 'first' is the entry of 'firstLocal'
-/// (the source local or its index), 'second' that of 'local' (the destination or its index). An
-/// element's text is held apart: the destination may be the same element.
-__attribute__((noinline)) void copyText(const Instruction& at, const Dictionary::Entry* first,
-                                        Dictionary::Entry* second)
+/// The bare element of a global array a whole index selects, when its page is there (it may be
+/// missing or lent); null otherwise.
+[[gnu::always_inline]] inline GlobalArrays::Element* bareElement(GlobalArrays* globals, StringTableEntry base,
+                                                                 const ElementIndex& index)
 {
-   char number[ScriptNumbers::TextSize];
-   std::string held;
-   const char* text = "";
-   if (at.text)
-      text = at.text;
-   else if (!at.sourceBase)
+   S32 whole;
+   GlobalArrays::Array* array;
+   if (!index.whole(&whole) || U32(whole) >= U32(Dictionary::MaxElementIndex) ||
+       !(array = globals->arrayOf(base)))
+      return nullptr;
+   return GlobalArrays::elementIn(array, U32(whole));
+}
+
+/// What a TextCopy carries without its text written or parsed: a whole number, or a text held in
+/// a variable's own entry with the numbers read from it.
+struct CopiedValue
+{
+   bool isWhole = false;
+   S32 whole = 0;
+   char text[Dictionary::Entry::InlineTextSize];
+   U32 ival = 0;
+   F32 fval = 0.0f;
+
+   /// The whole number the value's text is, when a bare element can hold it as that.
+   bool wholeText(S32* value) const
    {
-      if (!at.globalBase)
+      *value = whole;
+      return isWhole ||
+             (ScriptNumbers::isWholeIndexText(text, value) && ival == U32(*value) && fval == F32(*value));
+   }
+   /// The store of the value's text into 'entry', as setStringValue of it leaves it.
+   void storeInto(Dictionary::Entry* entry) const
+   {
+      if (isWhole)
+         ScriptVariables::storeWholeText(entry, whole);
+      else if (!ScriptVariables::isPlainNumberVariable(entry))
+         entry->setStringValue(text);
+      else
       {
-         storeResult(second, localResult(first));
+         std::memcpy(entry->inlineText, text, sizeof(text));
+         entry->type = Dictionary::Entry::TypeInternalString;
+         entry->textBuffer = entry->inlineText;
+         entry->bufferLen = Dictionary::Entry::InlineTextSize;
+         entry->ival = ival;
+         entry->fval = fval;
+      }
+   }
+};
+
+/// The index of a TextCopy's destination element ('second': the entry of its index local).
+inline ElementIndex destinationIndex(const Instruction& at, const Dictionary::Entry* second)
+{
+   return ElementIndex{at.indexForm, second, at.constantIndex, 0.0};
+}
+
+/// A TextCopy's destination ('second': the entry of 'local', the destination or its index), made
+/// when missing.
+Dictionary::Entry* copyDestination(const Instruction& at, Dictionary::Entry* second)
+{
+   if (!at.globalBase)
+      return second;
+   if (at.plainDestination)
+      return globalNamed(at.globalBase, true, at.plainName);
+   return globalElement(at.globalBase, destinationIndex(at, second), true);
+}
+
+/// TextCopy of 'value' into its destination, as the store of its text leaves it: an element that is
+/// not lent takes a whole number's text bare.
+__attribute__((noinline)) void storeCopied(const Instruction& at, Dictionary::Entry* second,
+                                           const CopiedValue& value)
+{
+   Dictionary::Entry* destination;
+   if (!at.globalBase || at.plainDestination)
+      destination = copyDestination(at, second);
+   else
+   {
+      GlobalArrays* globals = gEvalState.globalVars.globalArrays();
+      const ElementIndex index = destinationIndex(at, second);
+      S32 slot, whole;
+      GlobalArrays::Array* array;
+      GlobalArrays::Element* element = nullptr;
+      if (index.whole(&slot) && U32(slot) < U32(Dictionary::MaxElementIndex) &&
+          (array = globals->arrayOf(at.globalBase)))
+      {
+         element = GlobalArrays::elementIn(array, U32(slot));
+         if ((!element || element->kind != GlobalArrays::Element::Lent) && value.wholeText(&whole))
+         {
+            element = globals->bareForStore(array, U32(slot));
+            element->kind = GlobalArrays::Element::WholeText;
+            element->bits = U32(whole);
+            return;
+         }
+      }
+      destination = element && element->kind == GlobalArrays::Element::Lent
+                        ? element->entry
+                        : globalElement(at.globalBase, index, true);
+   }
+   if (destination)
+      value.storeInto(destination);
+}
+
+/// TextCopy: the source's text (a constant text, a local, a plain global or a global element) as
+/// the interpreter's load writes it, stored into the destination (made when missing) as its text
+/// store does; 'first' is the entry of 'firstLocal' (the source local or its index), 'second' that
+/// of 'local' (the destination or its index), 'number' a source index the words before made. The
+/// value is taken before the destination is selected: the destination may be the same variable,
+/// and an element's selection may take back the entry another element was lent. A whole number's
+/// text or a text held in place (most copies) go without a text written or parsed where that can
+/// wait, and bare elements are read and stored without an entry lent.
+__attribute__((noinline)) void copyText(const Instruction& at, const Dictionary::Entry* first,
+                                        Dictionary::Entry* second, F64 number)
+{
+   if (at.text)
+   {
+      if (Dictionary::Entry* destination = copyDestination(at, second))
+         destination->setStringValue(at.text);
+      return;
+   }
+   if (!at.sourceBase && !at.globalBase)
+   {
+      storeResult(second, localResult(first));
+      return;
+   }
+   CopiedValue copied;
+   const Dictionary::Entry* source;
+   if (!at.sourceBase)
+      source = first;
+   else if (at.plainSource)
+      source = globalNamed(at.sourceBase, false, at.plainSourceName);
+   else
+   {
+      const ElementIndex index{at.sourceIndexForm, first, at.sourceConstantIndex, number};
+      const GlobalArrays::Element* bare =
+          bareElement(gEvalState.globalVars.globalArrays(), at.sourceBase, index);
+      if (bare && bare->kind == GlobalArrays::Element::Lent)
+         source = bare->entry;
+      else if (bare && bare->kind != GlobalArrays::Element::Missing &&
+               GlobalArrays::holdsWhole(*bare, &copied.whole))
+      {
+         copied.isWhole = true;
+         storeCopied(at, second, copied);
          return;
       }
-      text = loadedText(first, number);
+      else
+         source = globalElement(at.sourceBase, index, false);
    }
-   else if (const Dictionary::Entry* source = at.plainSource
-                                                  ? globalNamed(at.sourceBase, false)
-                                                  : selectGlobalElement(at.sourceBase, first, false))
+   if (source && source->type == Dictionary::Entry::TypeInternalString &&
+       source->textBuffer == source->inlineText)
    {
-      held = loadedText(source, number);
-      text = held.c_str();
+      std::memcpy(copied.text, source->inlineText, sizeof(copied.text));
+      copied.ival = source->ival;
+      copied.fval = source->fval;
+      storeCopied(at, second, copied);
+      return;
    }
-   Dictionary::Entry* destination = at.globalBase ? selectGlobalElement(at.globalBase, second, true) : second;
-   if (destination)
-      destination->setStringValue(text);
+   if (source && ScriptVariables::textIsWhole(source, &copied.whole))
+   {
+      copied.isWhole = true;
+      storeCopied(at, second, copied);
+      return;
+   }
+   Dictionary::CopiedText value;
+   std::string held;
+   const bool taken = value.take(source);
+   if (!taken)
+      held = source->textValue();
+   Dictionary::Entry* destination = copyDestination(at, second);
+   if (!destination)
+      return;
+   if (taken)
+      value.storeInto(destination);
+   else
+      destination->setStringValue(held.c_str());
 }
 
 const auto storeGlobalInt = storeGlobalElement<S32, ScriptVariables::storeIntQuickly, storeIntSlowly>;
@@ -1069,7 +1283,7 @@ const auto storeGlobalFloat = storeGlobalElement<F32, ScriptVariables::storeFloa
 
 Dictionary::Entry* globalVariable(const Instruction& at, bool create)
 {
-   return globalNamed(at.globalBase, create);
+   return globalNamed(at.globalBase, create, at.plainName);
 }
 /// A region's plain global: found as the interpreter's selection finds it, without its warning (a
 /// region hands back before the read of a missing one, and the interpreter warns).
@@ -1688,6 +1902,7 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
    Dictionary::Element* element;
    Dictionary::Entry* variable;
    S32 index;
+   F64 indexNumber = 0.0;
    // Regions: the calls the run made. The turns it began and whether a text test emptied the
    // string stack's top after the last element's selection are kept in the loop, out of the
    // registers of the hot instructions.
@@ -1807,18 +2022,36 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
       JUMP_IF((F64(value) op at->limit) == at->jumpWhen);                                                    \
    }
 // The index of an element's load or store: the whole number its local holds, from 0 up to the
-// frame's limit; the loop leaves before the instruction for any other value.
+// frame's limit; the loop leaves before the instruction for any other value. A function's index may
+// also be a constant or the number on top of a stack (taken off, kept in 'indexNumber' for the
+// interpreter's path).
 #define SELECT_INDEX(refuse)                                                                                 \
-   if constexpr (mode == Region)                                                                             \
-      local = at->entry;                                                                                     \
+   if (mode == Whole && __builtin_expect(at->indexForm != IndexLocal, 0))                                    \
+   {                                                                                                         \
+      if (at->indexForm == IndexConstant)                                                                    \
+         index = S32(at->constantIndex);                                                                     \
+      else                                                                                                   \
+      {                                                                                                      \
+         indexNumber = at->indexForm == IndexFloat ? floats[ftop--] : F64(S32(ints[itop--]));                \
+         if (!(indexNumber >= 0.0 && indexNumber < F64(Dictionary::MaxElementIndex)) ||                      \
+             std::signbit(indexNumber) || F64(S32(indexNumber)) != indexNumber)                              \
+            goto refuse;                                                                                     \
+         index = S32(indexNumber);                                                                           \
+      }                                                                                                      \
+   }                                                                                                         \
    else                                                                                                      \
-      local = frame + at->local;                                                                             \
-   if (local->type == Dictionary::Entry::TypeInternalInt)                                                    \
-      index = S32(local->ival);                                                                              \
-   else if (!wholeIndex(local, &index))                                                                      \
-      goto refuse;                                                                                           \
-   if (U32(index) >= U32(Dictionary::MaxElementIndex))                                                       \
-      goto refuse;
+   {                                                                                                         \
+      if constexpr (mode == Region)                                                                          \
+         local = at->entry;                                                                                  \
+      else                                                                                                   \
+         local = frame + at->local;                                                                          \
+      if (local->type == Dictionary::Entry::TypeInternalInt)                                                 \
+         index = S32(local->ival);                                                                           \
+      else if (!wholeIndex(local, &index) && (mode == Region || !wholeTextIndex(local, &index)))             \
+         goto refuse;                                                                                        \
+      if (U32(index) >= U32(Dictionary::MaxElementIndex))                                                    \
+         goto refuse;                                                                                        \
+   }
 #define NOTE_ELEMENT                                                                                         \
    lastElement = index;                                                                                      \
    lastAt = at;                                                                                              \
@@ -1870,10 +2103,10 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
    array = globals->arrayOf(at->globalBase);                                                                 \
    if (!array || !(bare = GlobalArrays::elementIn(array, U32(index))))                                       \
       goto slow;
-// A global element's number load: a lent entry holding an internal variable, or a bare number; for
-// anything else (missing, a text, a bound value) a region leaves, a function reads the element as
-// the interpreter does ('slowly').
-#define GLOBAL_LOAD(label, push, fromVariable, fromInteger, fromFloat, slowly)                               \
+// A global element's number load: a lent entry holding an internal variable, or a bare number or
+// whole number's text; for anything else (missing, another text, a bound value) a region leaves, a
+// function reads the element as the interpreter does ('slowly').
+#define GLOBAL_LOAD(label, push, fromVariable, fromInteger, fromFloat, fromWhole, slowly)                    \
    label:                                                                                                    \
    SELECT_GLOBAL(label##Slowly);                                                                             \
    if (bare->kind == GlobalArrays::Element::Lent)                                                            \
@@ -1887,6 +2120,8 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
       push = fromInteger;                                                                                    \
    else if (bare->kind == GlobalArrays::Element::Float)                                                      \
       push = fromFloat;                                                                                      \
+   else if (bare->kind == GlobalArrays::Element::WholeText || bare->kind == GlobalArrays::Element::Whole)    \
+      push = fromWhole;                                                                                      \
    else                                                                                                      \
       goto label##Slowly;                                                                                    \
    NOTE_ELEMENT;                                                                                             \
@@ -1894,12 +2129,12 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
    label##Slowly : if constexpr (mode == Region) goto Leave;                                                 \
    else                                                                                                      \
    {                                                                                                         \
-      push = slowly(*at, frame + at->local);                                                                 \
+      push = slowly(*at, ElementIndex::of(*at, frame, indexNumber));                                         \
       NEXT_INSTRUCTION;                                                                                      \
    }
-// A number store into a global element that holds a number already (lent or bare), as the store
-// into the selected entry leaves it; for a missing or text-holding element a region leaves, a
-// function stores as the interpreter does ('slowly').
+// A number store into a global element that holds a number or a whole number's text already (lent
+// or bare), as the store into the selected entry leaves it; for a missing or text-holding element a
+// region leaves, a function stores as the interpreter does ('slowly').
 #define GLOBAL_STORE(label, type, kindName, plainStore, value, slowly)                                       \
    label:                                                                                                    \
    {                                                                                                         \
@@ -1911,7 +2146,8 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
             goto label##Slowly;                                                                              \
          ScriptVariables::plainStore(variable, value);                                                       \
       }                                                                                                      \
-      else if (bare->kind == GlobalArrays::Element::Integer || bare->kind == GlobalArrays::Element::Float)   \
+      else if (bare->kind == GlobalArrays::Element::Integer || bare->kind == GlobalArrays::Element::Float || \
+               bare->kind == GlobalArrays::Element::Whole || bare->kind == GlobalArrays::Element::WholeText) \
       {                                                                                                      \
          const type stored = value;                                                                          \
          std::memcpy(&bare->bits, &stored, 4);                                                               \
@@ -1925,7 +2161,7 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
    label##Slowly : if constexpr (mode == Region) goto Leave;                                                 \
    else                                                                                                      \
    {                                                                                                         \
-      slowly(*at, frame + at->local, value);                                                                 \
+      slowly(*at, ElementIndex::of(*at, frame, indexNumber), value);                                         \
       NEXT_INSTRUCTION;                                                                                      \
    }
 // A region's plain global, the interpreter's selection from then on: it hands back before the read
@@ -2072,9 +2308,10 @@ ElementLoadFloat:
    ELEMENT_STORE(ElementStoreIntDrop, S32, Integer, storeIntPlain, S32(ints[itop--]))
    ELEMENT_STORE(ElementStoreFloatDrop, F32, Float, storeFloatPlain, F32(floats[ftop--]))
    GLOBAL_LOAD(GlobalLoadInt, ints[++itop], S64(S32(variable->ival)), S64(S32(bare->bits)),
-               S64(S32(U32(ScriptOpcodes::floatToInt(elementFloat(bare->bits))))), globalElementInt)
+               S64(S32(U32(ScriptOpcodes::floatToInt(elementFloat(bare->bits))))), S64(S32(bare->bits)),
+               globalElementInt)
    GLOBAL_LOAD(GlobalLoadFloat, floats[++ftop], F64(variable->fval), F64(F32(bare->bits)),
-               F64(elementFloat(bare->bits)), globalElementFloat)
+               F64(elementFloat(bare->bits)), F64(F32(S32(bare->bits))), globalElementFloat)
    GLOBAL_STORE(GlobalStoreInt, S32, Integer, storeIntPlain, S32(ints[itop]), storeGlobalInt)
    GLOBAL_STORE(GlobalStoreFloat, F32, Float, storeFloatPlain, F32(floats[ftop]), storeGlobalFloat)
    GLOBAL_STORE(GlobalStoreIntDrop, S32, Integer, storeIntPlain, S32(ints[itop--]), storeGlobalInt)
@@ -2139,12 +2376,18 @@ TextSwitch:
 TextCopy:
    if constexpr (mode == Region)
    {
-      copyText(*at, at->firstEntry, at->entry);
+      copyText(*at, at->firstEntry, at->entry, 0.0);
       selected = at->entry;
       lastElement = -1;
    }
    else
-      copyText(*at, frame + at->firstLocal, frame + at->local);
+   {
+      if (at->sourceIndexForm == IndexFloat)
+         indexNumber = floats[ftop--];
+      else if (at->sourceIndexForm == IndexInt)
+         indexNumber = F64(S32(ints[itop--]));
+      copyText(*at, frame + at->firstLocal, frame + at->local, indexNumber);
+   }
    NEXT_INSTRUCTION;
 GlobalVarLoadInt:
    GLOBAL_SELECTED(false);

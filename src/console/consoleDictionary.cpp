@@ -465,6 +465,11 @@ const char* Dictionary::CopiedText::text()
 
 void Dictionary::CopiedText::storeInto(Entry* variable)
 {
+   if (mWhole)
+   {
+      ScriptVariables::storeWholeText(variable, mInteger);
+      return;
+   }
    text();
    // A plain variable takes a short text in place, with the numbers setStringValue reads from it.
    if (!mNumbersKnown || mLength >= Entry::InlineTextSize || variable->type >= 0 || variable->isConstant ||
@@ -858,6 +863,13 @@ Dictionary::Entry* Dictionary::lookup(StringTableEntry name) const
    Entry* element;
    if (mGlobalArrays && mGlobalArrays->selectNamed(name, false, &element))
       return element;
+   return lookupPlain(name);
+}
+
+Dictionary::Entry* Dictionary::lookupPlain(StringTableEntry name) const
+{
+   if (!hashTable->data || !name)
+      return nullptr;
    for (Entry* walk = hashTable->data[bucketOf(name)]; walk; walk = walk->nextEntry)
       if (walk->name == name)
          return walk;
@@ -900,6 +912,12 @@ Dictionary::Entry* Dictionary::add(StringTableEntry name)
    Entry* global;
    if (mGlobalArrays && mGlobalArrays->selectNamed(name, true, &global))
       return global;
+   return addPlain(name);
+}
+
+Dictionary::Entry* Dictionary::addPlain(StringTableEntry name)
+{
+   ensureTable();
    // The bucket is found once: a frame's add runs for every argument of every call.
    U32 bucket = bucketOf(name);
    if (name)

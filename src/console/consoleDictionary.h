@@ -139,6 +139,10 @@ public:
    Entry* lookup(StringTableEntry name) const;
    /// The entry of that name, made as an empty text variable when missing.
    Entry* add(StringTableEntry name);
+   /// lookup and add in the globals' dictionary of a name that names no array's element
+   /// (splitElementName refuses it): found among the plain variables alone.
+   Entry* lookupPlain(StringTableEntry name) const;
+   Entry* addPlain(StringTableEntry name);
    void remove(Entry* entry);
    bool removeNamed(StringTableEntry name);
 

@@ -224,6 +224,42 @@ GlobalArrays::Element* GlobalArrays::elementAt(Array* array, U32 index, bool cre
    return &array->pages[page][index & (PageSize - 1)];
 }
 
+bool GlobalArrays::holdsWhole(const Element& element, S32* value)
+{
+   switch (element.kind)
+   {
+   case Element::Integer:
+   case Element::Whole:
+   case Element::WholeText:
+      // An integer's entry writes "%d" of it; a WholeText's entry holds that text with its numbers.
+      *value = S32(element.bits);
+      break;
+   case Element::Float:
+   {
+      F32 number;
+      std::memcpy(&number, &element.bits, sizeof(number));
+      if (!ScriptNumbers::printsAsInteger(number, Entry::TextPrecision, value))
+         return false;
+      break;
+   }
+   default:
+      return false;
+   }
+   return *value > -StringStack::WholeArgumentLimit && *value < StringStack::WholeArgumentLimit;
+}
+
+GlobalArrays::Element* GlobalArrays::bareForStore(Array* array, U32 index)
+{
+   Element* element = elementAt(array, index, true);
+   if (element->kind == Element::Lent)
+      return nullptr;
+   if (element->kind == Element::Missing)
+      mLive++;
+   else
+      freeElementValue(*element);
+   return element;
+}
+
 GlobalArrays::Entry* GlobalArrays::selectSlowly(Array* array, U32 index, bool create)
 {
    Element* element = elementAt(array, index, create);

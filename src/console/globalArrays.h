@@ -121,6 +121,13 @@ public:
          return nullptr;
       return &array->pages[page][index & (PageSize - 1)];
    }
+   /// Whether a bare element (neither missing nor lent) holds what a copy of its text stores as the
+   /// text of the whole number 'value' (ScriptVariables::textIsWhole of the entry it would be lent).
+   static bool holdsWhole(const Element& element, S32* value);
+   /// Element 'index' of 'array' for a store that leaves it bare: made when missing (a store into
+   /// a missing element makes it), its text freed; null when it is lent (the store goes to its
+   /// entry). The caller sets its kind and value.
+   Element* bareForStore(Array* array, U32 index);
    /// select of the element 'index' of the array named by 'base' (interned) joined with the first
    /// 'length' bytes of 'suffix' (no 0 byte among them); null when that is missing and not 'create'.
    /// The arrays of recent joinings are remembered.

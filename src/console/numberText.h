@@ -77,6 +77,13 @@ inline bool parseShortInteger(const char* text, S32* value)
    return parseShortIntegerOfLength(text, value, &length);
 }
 
+/// A text that joins into an element's name as the text of the whole number 'value' does: digits
+/// without a leading zero, at most nine, after an optional '-'.
+inline bool isWholeIndexText(const char* text, S32* value)
+{
+   return !(text[text[0] == '-'] == '0' && text[1]) && parseShortInteger(text, value);
+}
+
 /// strtol(text, 0, 10) cut to 32 bits, as the console reads integer texts.
 inline S32 parseInt(const char* text)
 {

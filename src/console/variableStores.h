@@ -8,6 +8,7 @@
 #include "console/consoleDictionary.h"
 #include "console/numberText.h"
 #include "console/opcodes.h"
+#include "console/stringStack.h"
 #include "platform/types.h"
 
 namespace ScriptVariables
@@ -48,6 +49,51 @@ inline bool storeFloatQuickly(Dictionary::Entry* entry, F32 value)
       return false;
    storeFloatPlain(entry, value);
    return true;
+}
+
+/// The whole number 'value' a variable's text is when the text's copy stores that number's text
+/// with the numbers read from it (as Dictionary::CopiedText takes and stores it): an integer, a
+/// float that writes as one, or such a text with those numbers; below WholeArgumentLimit in size.
+inline bool textIsWhole(const Dictionary::Entry* entry, S32* value)
+{
+   switch (entry->type)
+   {
+   case Dictionary::Entry::TypeInternalInt:
+      *value = S32(entry->ival);
+      break;
+   case Dictionary::Entry::TypeInternalFloat:
+      if (!ScriptNumbers::printsAsInteger(entry->fval, Dictionary::Entry::TextPrecision, value))
+         return false;
+      break;
+   case Dictionary::Entry::TypeInternalString:
+      if (!entry->textBuffer || !ScriptNumbers::isWholeIndexText(entry->textBuffer, value) ||
+          entry->ival != U32(*value) || entry->fval != F32(*value))
+         return false;
+      break;
+   default:
+      return false;
+   }
+   return *value > -StringStack::WholeArgumentLimit && *value < StringStack::WholeArgumentLimit;
+}
+
+/// The store of the text "%d" writes for 'value', as setStringValue of it leaves the variable: a
+/// plain one takes it in place with the numbers, when they are known (below WholeArgumentLimit).
+inline void storeWholeText(Dictionary::Entry* entry, S32 value)
+{
+   if (value <= -StringStack::WholeArgumentLimit || value >= StringStack::WholeArgumentLimit ||
+       entry->type >= 0 || entry->isConstant || entry->notify || !entry->holdsNoAllocatedText())
+   {
+      char text[ScriptNumbers::TextSize];
+      ScriptNumbers::formatInt(text, value);
+      entry->setStringValue(text);
+      return;
+   }
+   ScriptNumbers::formatInt(entry->inlineText, value);
+   entry->type = Dictionary::Entry::TypeInternalString;
+   entry->textBuffer = entry->inlineText;
+   entry->bufferLen = Dictionary::Entry::InlineTextSize;
+   entry->ival = U32(value);
+   entry->fval = F32(value);
 }
 
 /// Whether a text parseShortInteger accepts is the one "%d" writes for its value (no leading zeros).

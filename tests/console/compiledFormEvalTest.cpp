@@ -846,12 +846,40 @@ TEST_F(ScriptNumericCallsTest, GlobalArrayElementsInFunctionsMatchTheInterpreter
         "echo(ncPut(\"k\", 3) SPC ncPut(-2, 4) SPC ncPut(2.5, 1) SPC ncPut(11, 6));"
         "echo($ncArrk SPC $ncArr[-2] SPC $ncArr[2.5] SPC $ncArr[11] SPC $ncInt[11] SPC $ncIntk);"
         "return ncSumArr(5);"},
+       // Indices passed as texts: whole numbers' (found by number), and texts that only look like one.
+       {"", "echo(ncAt(\"3\") SPC ncAt(\"-0\") SPC ncAt(\"-1\") SPC ncAt(\"16777216\") SPC ncAt(\" 2\"));"
+            "echo(ncPut(\"4\", 5) SPC ncPut(\"04\", 6) SPC ncPut(\"0\", 7) SPC $ncArr4 SPC $ncArr04);"
+            "export(\"$ncArr*\"); return ncSumArr(\"5\");"},
        // A function reading elements from a loop that changes them with eval and deleteVariables
        // (a function calls no built-in itself): each read finds its element again.
        {"function ncEvRead(%k) { return $ncEv[%k] * 2 + 1; }",
         "$ncEv[0] = 3; $ncEv[1] = 4; %t = 0; for (%i = 0; %i < 8; %i++) { %t = %t * 3 + ncEvRead(%i % 2);"
         "if (%i == 2) eval(\"$ncEv[1] = \\\"7x\\\";\"); if (%i == 4) deleteVariables(\"$ncEv*\");"
         "if (%i == 6) $ncEv[0] = 0.5; } echo(%t); return %t;"},
+       // Constant indices and indices the function computes: whole numbers of the float and the
+       // integer work, and those that select by the joined name (a fraction, negative, -0, past the
+       // arrays' range); an index made by a choice and by another element; a missing element.
+       {"function ncHeads(%k) { $ncArr[0] = %k; $ncArr[%k + 1] = %k * 3; $ncInt[(%k - 1) >> 1] = %k | 4;"
+        "return $ncArr[0] + $ncArr[%k + 1] * 2 + $ncInt[(%k - 1) >> 1] + $ncArr[%k % 3]; }"
+        "function ncOdd(%k) { $ncArr[%k * 0.5] = 1; $ncArr[%k - 10] = 2; $ncArr[(0 - %k) * 0] = 3;"
+        "$ncArr[%k * 10000000] = 4; $ncInt[(%k - 5) | 0] = 5; return $ncArr[%k * 0.5] + $ncArr[%k - 10] + "
+        "$ncArr[(0 - %k) * 0] * 10 + $ncArr[%k * 10000000] + $ncInt[(%k - 5) | 0]; }"
+        "function ncPick(%k, %c) { return $ncArr[(%c ? %k : %k + 1) + 0] + $ncArr[$ncArr[%k] + 0] + "
+        "$ncGap[%k + 100]; }",
+        "deleteVariables(\"$ncArr*\"); deleteVariables(\"$ncInt*\"); deleteVariables(\"$ncGap*\");"
+        "echo(ncHeads(1) SPC ncHeads(4) SPC ncHeads(2.5) SPC ncHeads(\"x\"));"
+        "echo(ncOdd(1) SPC ncOdd(3) SPC ncPick(1, 1) SPC ncPick(1, 0) SPC ncPick(0, 1));"
+        "$ncArr[0] = \"4x\"; echo(ncPick(0, 0)); export(\"$ncArr*\"); export(\"$ncInt*\"); return "
+        "ncHeads(3);"},
+       {"", "echo(ncOdd(2));"},
+       {"", "$ncArr[1] = 2; $ncArr[2] = 1; echo(ncPick(1, 0));"},
+       // The same elements changed by eval and deleteVariables between the calls.
+       {"function ncEvHead(%k) { return $ncEv[0] * 3 + $ncEv[%k + 1] + $ncEv[(%k + 1) | 0]; }",
+        "$ncEv[0] = 3; $ncEv[1] = 4; %t = 0; for (%i = 0; %i < 8; %i++) { %t = %t * 3 + ncEvHead(%i % 2 - 1);"
+        "if (%i == 2) eval(\"$ncEv[1] = \\\"7x\\\";\"); if (%i == 4) deleteVariables(\"$ncEv*\");"
+        "if (%i == 6) $ncEv[0] = 0.5; } echo(%t); return %t;"},
+       // A constant index that is no whole number is left to the interpreter.
+       {"function ncNamed() { return $ncArr[\"x\"] + $ncArr[\"01\"]; }", "echo(ncNamed());", false},
    });
 }
 
@@ -871,6 +899,25 @@ TEST_F(ScriptNumericCallsTest, GlobalElementCopiesInFunctionsMatchTheInterpreter
         "echo(ncCopy(1, \"x\") SPC ncCopy(-1, 2.5) SPC ncCopy(4, 9) SPC $ncTox SPC $ncTo[2.5] @ \"|\" SPC "
         "$ncTo[9]);"
         "echo($ncTo[2] * 3 SPC ncCopy(2, 2) * 3); return ncCopy(3, 3);"},
+       // Arrays longer than the entries lent at once, so that elements are read and stored both bare
+       // and through entries: whole numbers, fractions, texts.
+       {"function ncBig(%n) { for (%i = 0; %i < %n; %i++) { $ncBigA[%i] = %i * 3; $ncBigF[%i] = %i / 4;"
+        "$ncBigB[%i] = $ncBigA[%i]; %j = %n - %i - 1; $ncBigC[%j] = $ncBigB[%i]; $ncBigG[%i] = $ncBigF[%i]; }"
+        "%s = 0; for (%i = 0; %i < %n; %i++) { %s = (%s + $ncBigC[%i] * (%i % 7) + $ncBigG[%i]) % 1000003;"
+        "%t = $ncBigC[%i]; $ncBigA[%i] = %t; } return %s; }",
+        "deleteVariables(\"$ncBig*\"); echo(ncBig(20000) SPC $ncBigC[3] SPC $ncBigB[19999] SPC $ncBigG[7]);"
+        "$ncBigB[7] = 2.5; $ncBigA[8] = \"-3\"; $ncBigF[9] = \"text\"; echo(ncBig(18000) SPC $ncBigA[8] SPC "
+        "$ncBigG[9] SPC $ncBigC[19999]); return $ncBigC[0] SPC $ncBigB[100] SPC $ncBigG[19998];"},
+       // Copies from and into elements of constant and computed indices and plain globals: the
+       // element copied into itself, indices that select by the joined name, a missing source.
+       {"function ncTop(%k) { %t = $ncFrom[0]; $ncTop = $ncFrom[0]; $ncTo[1] = %k; $ncTo[2] = $ncFrom[%k + "
+        "1];"
+        "$ncTo[3] = $ncFrom[(%k + 1) | 0]; %u = $ncFrom[%k * 0.5]; $ncLast = %t; $ncFrom[0] = $ncFrom[0];"
+        "$ncTo[0] = $ncTop; return %t + %u * 2 + $ncTop; }",
+        "deleteVariables(\"$ncTo*\"); deleteVariables(\"$ncFrom*\"); deleteVariables(\"$ncTop\");"
+        "echo(ncTop(1)); $ncFrom[0] = \"text\"; $ncFrom[1] = 1 / 3; $ncFrom[2] = 7; $ncFrom[\"0.5\"] = 2.5;"
+        "echo(ncTop(0) SPC ncTop(1) SPC ncTop(-1) SPC ncTop(\"x\")); export(\"$ncTo*\"); export(\"$ncTop\");"
+        "export(\"$ncLast\"); return ncTop(2);"},
        // Locals copied into locals and elements and back: texts, whole numbers, floats, a missing
        // element read into a local.
        {"function ncLocals(%a, %i) { %b = %a; %c = %b; $ncTo[%i] = %c; %d = $ncTo[%i]; %e = $ncFrom[%i];"
@@ -907,6 +954,18 @@ TEST_F(ScriptNumericCallsTest, PlainGlobalsInFunctionsMatchTheInterpreter)
         "$ncCounter = 1; %t = \"\"; for (%i = 0; %i < 8; %i++) { %t = %t SPC ncCount(%i);"
         "if (%i == 2) eval(\"$ncCounter = \\\"7x\\\";\"); if (%i == 4) deleteVariables(\"$ncCount*\");"
         "if (%i == 6) $ncCounter = 0.5; } echo(%t); export(\"$ncCounter\"); return %t;"},
+       // Steps of a global by a number the function computed: missing, a text, a fraction, by zero.
+       {"function ncStepBy(%k) { $ncTotal += %k; $ncTotal -= %k * 0.5; %t = ($ncTotal *= %k) + 1;"
+        "$ncTotal /= %k; return %t + $ncTotal; }",
+        "deleteVariables(\"$ncTotal\"); echo(ncStepBy(2) SPC ncStepBy(3) SPC $ncTotal);"
+        "$ncTotal = \"4abc\"; echo(ncStepBy(0.5) SPC $ncTotal); echo(ncStepBy(0) SPC $ncTotal);"
+        "$ncTotal = 1; echo(ncStepBy(\"x\") SPC ncStepBy(-1.5)); export(\"$ncTotal\"); return ncStepBy(7);"},
+       // A plain global whose name is an array's element's ("$ncG7" is $ncG[7]).
+       {"function ncNamedEl(%k) { $ncG7 += %k; $ncG7++; %t = $ncG7; $ncH = $ncG[7]; $ncG8 = %t;"
+        "return %t + $ncH + $ncG7 * 2 + $ncG[8]; }",
+        "$ncG[7] = 3; echo(ncNamedEl(2)); $ncG7 = \"x\"; echo(ncNamedEl(1) SPC $ncG[7]);"
+        "deleteVariables(\"$ncG*\"); echo(ncNamedEl(1)); export(\"$ncG*\"); export(\"$ncH\"); return "
+        "$ncG[8];"},
        // Each of the functions above runs compiled on its own.
        {"", "deleteVariables(\"$ncSize\"); echo(ncTake(1) SPC ncTake(2));"},
        {"", "$ncSize = 3; $ncBits = 5; echo(ncDrop());"},

@@ -114,13 +114,9 @@ U32 hashOfLength(const char* text, U32 length)
 namespace
 {
 U32 sGlobalTablesMade = 0;
-U32 sGlobalTableSerial = 0;
 } // namespace
 
-U32 internTableSerial()
-{
-   return sGlobalTableSerial;
-}
+U32 gInternTableSerial = 0;
 
 KORVEX_MODULE_API void InternTable::createGlobal()
 {
@@ -128,14 +124,14 @@ KORVEX_MODULE_API void InternTable::createGlobal()
       return;
    gInternTable = new InternTable();
    gInternTable->rehash(GlobalBucketCount);
-   sGlobalTableSerial = ++sGlobalTablesMade;
+   gInternTableSerial = ++sGlobalTablesMade;
 }
 
 void InternTable::destroyGlobal()
 {
    delete gInternTable;
    gInternTable = nullptr;
-   sGlobalTableSerial = 0;
+   gInternTableSerial = 0;
 }
 
 InternTable::InternTable() : mStorage(DataChunker::DefaultChunkSize)

@@ -5,5 +5,10 @@
 
 #include "platform/types.h"
 
-/// A number of its own for each global table made in the process; 0 while there is none.
-U32 internTableSerial();
+/// A number of its own for each global table made in the process; 0 while there is none. Read on
+/// every selection of a global array's element: kept inline.
+extern U32 gInternTableSerial;
+inline U32 internTableSerial()
+{
+   return gInternTableSerial;
+}
