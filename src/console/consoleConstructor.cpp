@@ -60,16 +60,19 @@ void ConsoleConstructor::setup() const
       Namespace* space =
           className ? Namespace::obtain(GlobalIntern::internStatic(className)) : Namespace::global();
       StringTableEntry name = GlobalIntern::internStatic(funcName);
+      NamespaceEntry* entry;
       if (sc)
-         space->addStringCommand(name, sc, usage, mina, maxa, toolOnly, header);
+         entry = space->addStringCommand(name, sc, usage, mina, maxa, toolOnly, header);
       else if (ic)
-         space->addIntCommand(name, ic, usage, mina, maxa, toolOnly, header);
+         entry = space->addIntCommand(name, ic, usage, mina, maxa, toolOnly, header);
       else if (fc)
-         space->addFloatCommand(name, fc, usage, mina, maxa, toolOnly, header);
+         entry = space->addFloatCommand(name, fc, usage, mina, maxa, toolOnly, header);
       else if (vc)
-         space->addVoidCommand(name, vc, usage, mina, maxa, toolOnly, header);
+         entry = space->addVoidCommand(name, vc, usage, mina, maxa, toolOnly, header);
       else
-         space->addBoolCommand(name, bc, usage, mina, maxa, toolOnly, header);
+         entry = space->addBoolCommand(name, bc, usage, mina, maxa, toolOnly, header);
+      // Marked on the entry just made: a lookup by name would rebuild the namespace's table each time.
+      entry->mReadsTextsOnly = readsTextsOnly;
    }
    else if (group)
       Con::addCommandGroupBoundary(className, funcName, usage);
@@ -79,9 +82,6 @@ void ConsoleConstructor::setup() const
       Con::namespaceByName(className)->setUsage(usage);
    else
       AssertISV(false, "Found a ConsoleConstructor with an indeterminate type!");
-   if (readsTextsOnly)
-      if (NamespaceEntry* entry = Con::namespaceByName(className)->entryNamed(gInternTable->intern(funcName)))
-         entry->mReadsTextsOnly = true;
 }
 
 void ConsoleConstructor::setupAll()

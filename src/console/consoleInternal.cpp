@@ -107,6 +107,8 @@ void NamespaceEntry::clear()
    }
    if (mType == ConsoleFunctionType)
       mUsage = nullptr;
+   // Whatever is defined in its place next (a script function) may change the texts it is given.
+   mReadsTextsOnly = false;
 }
 
 String NamespaceEntry::usageLine() const
@@ -437,39 +439,50 @@ NamespaceEntry* Namespace::addCallbackEntry(StringTableEntry name, S32 kind, con
    return entry;
 }
 
-void Namespace::addStringCommand(StringTableEntry name, StringCallback callback, const char* usage,
-                                 S32 minArgs, S32 maxArgs, bool toolOnly, ConsoleFunctionHeader* header)
+NamespaceEntry* Namespace::addStringCommand(StringTableEntry name, StringCallback callback, const char* usage,
+                                            S32 minArgs, S32 maxArgs, bool toolOnly,
+                                            ConsoleFunctionHeader* header)
 {
-   addCallbackEntry(name, Entry::StringCallbackType, usage, minArgs, maxArgs, toolOnly, header)
-       ->cb.mStringCallbackFunc = callback;
+   Entry* entry =
+       addCallbackEntry(name, Entry::StringCallbackType, usage, minArgs, maxArgs, toolOnly, header);
+   entry->cb.mStringCallbackFunc = callback;
+   return entry;
 }
 
-void Namespace::addIntCommand(StringTableEntry name, IntCallback callback, const char* usage, S32 minArgs,
-                              S32 maxArgs, bool toolOnly, ConsoleFunctionHeader* header)
+NamespaceEntry* Namespace::addIntCommand(StringTableEntry name, IntCallback callback, const char* usage,
+                                         S32 minArgs, S32 maxArgs, bool toolOnly,
+                                         ConsoleFunctionHeader* header)
 {
-   addCallbackEntry(name, Entry::IntCallbackType, usage, minArgs, maxArgs, toolOnly, header)
-       ->cb.mIntCallbackFunc = callback;
+   Entry* entry = addCallbackEntry(name, Entry::IntCallbackType, usage, minArgs, maxArgs, toolOnly, header);
+   entry->cb.mIntCallbackFunc = callback;
+   return entry;
 }
 
-void Namespace::addFloatCommand(StringTableEntry name, FloatCallback callback, const char* usage, S32 minArgs,
-                                S32 maxArgs, bool toolOnly, ConsoleFunctionHeader* header)
+NamespaceEntry* Namespace::addFloatCommand(StringTableEntry name, FloatCallback callback, const char* usage,
+                                           S32 minArgs, S32 maxArgs, bool toolOnly,
+                                           ConsoleFunctionHeader* header)
 {
-   addCallbackEntry(name, Entry::FloatCallbackType, usage, minArgs, maxArgs, toolOnly, header)
-       ->cb.mFloatCallbackFunc = callback;
+   Entry* entry = addCallbackEntry(name, Entry::FloatCallbackType, usage, minArgs, maxArgs, toolOnly, header);
+   entry->cb.mFloatCallbackFunc = callback;
+   return entry;
 }
 
-void Namespace::addVoidCommand(StringTableEntry name, VoidCallback callback, const char* usage, S32 minArgs,
-                               S32 maxArgs, bool toolOnly, ConsoleFunctionHeader* header)
+NamespaceEntry* Namespace::addVoidCommand(StringTableEntry name, VoidCallback callback, const char* usage,
+                                          S32 minArgs, S32 maxArgs, bool toolOnly,
+                                          ConsoleFunctionHeader* header)
 {
-   addCallbackEntry(name, Entry::VoidCallbackType, usage, minArgs, maxArgs, toolOnly, header)
-       ->cb.mVoidCallbackFunc = callback;
+   Entry* entry = addCallbackEntry(name, Entry::VoidCallbackType, usage, minArgs, maxArgs, toolOnly, header);
+   entry->cb.mVoidCallbackFunc = callback;
+   return entry;
 }
 
-void Namespace::addBoolCommand(StringTableEntry name, BoolCallback callback, const char* usage, S32 minArgs,
-                               S32 maxArgs, bool toolOnly, ConsoleFunctionHeader* header)
+NamespaceEntry* Namespace::addBoolCommand(StringTableEntry name, BoolCallback callback, const char* usage,
+                                          S32 minArgs, S32 maxArgs, bool toolOnly,
+                                          ConsoleFunctionHeader* header)
 {
-   addCallbackEntry(name, Entry::BoolCallbackType, usage, minArgs, maxArgs, toolOnly, header)
-       ->cb.mBoolCallbackFunc = callback;
+   Entry* entry = addCallbackEntry(name, Entry::BoolCallbackType, usage, minArgs, maxArgs, toolOnly, header);
+   entry->cb.mBoolCallbackFunc = callback;
+   return entry;
 }
 
 void Namespace::removeFunction(Entry* entry)

@@ -127,16 +127,16 @@ public:
    /// Takes a script function defined here out of the namespace, its code block released; lookups
    /// find what they found before it was defined.
    void removeFunction(Entry* entry);
-   void addStringCommand(StringTableEntry name, StringCallback cb, const char* usage, S32 minArgs,
-                         S32 maxArgs, bool toolOnly = false, ConsoleFunctionHeader* header = nullptr);
-   void addIntCommand(StringTableEntry name, IntCallback cb, const char* usage, S32 minArgs, S32 maxArgs,
-                      bool toolOnly = false, ConsoleFunctionHeader* header = nullptr);
-   void addFloatCommand(StringTableEntry name, FloatCallback cb, const char* usage, S32 minArgs, S32 maxArgs,
+   Entry* addStringCommand(StringTableEntry name, StringCallback cb, const char* usage, S32 minArgs,
+                           S32 maxArgs, bool toolOnly = false, ConsoleFunctionHeader* header = nullptr);
+   Entry* addIntCommand(StringTableEntry name, IntCallback cb, const char* usage, S32 minArgs, S32 maxArgs,
                         bool toolOnly = false, ConsoleFunctionHeader* header = nullptr);
-   void addVoidCommand(StringTableEntry name, VoidCallback cb, const char* usage, S32 minArgs, S32 maxArgs,
-                       bool toolOnly = false, ConsoleFunctionHeader* header = nullptr);
-   void addBoolCommand(StringTableEntry name, BoolCallback cb, const char* usage, S32 minArgs, S32 maxArgs,
-                       bool toolOnly = false, ConsoleFunctionHeader* header = nullptr);
+   Entry* addFloatCommand(StringTableEntry name, FloatCallback cb, const char* usage, S32 minArgs,
+                          S32 maxArgs, bool toolOnly = false, ConsoleFunctionHeader* header = nullptr);
+   Entry* addVoidCommand(StringTableEntry name, VoidCallback cb, const char* usage, S32 minArgs, S32 maxArgs,
+                         bool toolOnly = false, ConsoleFunctionHeader* header = nullptr);
+   Entry* addBoolCommand(StringTableEntry name, BoolCallback cb, const char* usage, S32 minArgs, S32 maxArgs,
+                         bool toolOnly = false, ConsoleFunctionHeader* header = nullptr);
    /// A script function declared by compiled code; the entry holds a reference on the code block.
    void addFunction(StringTableEntry name, CodeBlock* code, U32 functionOffset, const char* usage = nullptr,
                     U32 lineNumber = 0);
