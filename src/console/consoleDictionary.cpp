@@ -67,7 +67,7 @@ std::string escapedText(const char* text)
 
 // A float as "%g" writes it, with more digits only when that would read back as another value;
 // those are written as a float literal even when whole, so the variable reads back as a float.
-std::string floatText(F32 value)
+std::string exportedFloatText(F32 value)
 {
    char text[40];
    for (const char* format : {"%g", "%.9g", "%.17g"})
@@ -92,7 +92,7 @@ std::string exportLine(Dictionary::Entry* entry, const char* lineEnd, bool whole
    if (entry->type == Dictionary::Entry::TypeInternalInt)
       line += std::to_string(S32(entry->ival));
    else if (entry->type == Dictionary::Entry::TypeInternalFloat)
-      line += floatText(entry->fval);
+      line += exportedFloatText(entry->fval);
    else
    {
       const char* text = entry->textValue();
