@@ -55,6 +55,20 @@ const char* toReturnBuffer(const char* text, size_t length)
    return buffer;
 }
 
+/// True when a result of 'length' characters can be returned; otherwise prints an error naming the
+/// function and its usage, and the caller returns the empty text without building anything.
+bool resultFits(const char* function, const char* usage, U64 length)
+{
+   if (length <= U64(StringStack::MaxTextLength))
+      return true;
+   Con::errorPrintfOfKind(ConsoleLogKindScript,
+                          "%s: error, the result would be %llu characters, more than the %d a text can "
+                          "hold; usage: %s%s",
+                          function, static_cast<unsigned long long>(length), S32(StringStack::MaxTextLength),
+                          function, usage);
+   return false;
+}
+
 const char* cutToReturnBuffer(const char* text, size_t length)
 {
    return toReturnBuffer(text, std::min(length, GetLimit));
@@ -684,8 +698,14 @@ DefineEngineFunction(sanitizeStripChars, const char*, (const char* str, const ch
    return toReturnBuffer(text);
 }
 
-ConsoleReadingFunction(strreplace, const char*, 4, 4,
-                       "(string source, string from, string to) Replaces every from.")
+namespace
+{
+const char* const StrreplaceUsage = "(string source, string from, string to) Replaces every from.";
+const char* const StrrepeatUsage =
+    "(string str, int numTimes, string delimiter=\"\") The delimiter and the text, numTimes times.";
+} // namespace
+
+ConsoleReadingFunction(strreplace, const char*, 4, 4, StrreplaceUsage)
 {
    const char* source = argv[1];
    const char* from = argv[2];
@@ -698,13 +718,16 @@ ConsoleReadingFunction(strreplace, const char*, 4, 4,
    for (const char** text : {&source, &from, &to})
       if (gStringStack.holdsInReturnBuffer(*text))
          *text = (copies[text == &source ? 0 : text == &from ? 1 : 2] = *text).c_str();
-   // The result's length first, then the result written once.
+   // The result's length first (in 64 bits: a long 'to' put in for many matches passes 4 GB), then
+   // the result written once.
    size_t count = 0;
    for (const char* found = source; (found = std::strstr(found, from)) != nullptr; found += fromLength)
       count++;
    const size_t toLength = std::strlen(to);
-   char* result =
-       Con::reserveReturnBuffer(U32(std::strlen(source) + count * toLength - count * fromLength) + 1);
+   const U64 length = U64(std::strlen(source)) - U64(count) * fromLength + U64(count) * toLength;
+   if (!resultFits("strreplace", StrreplaceUsage, length))
+      return "";
+   char* result = Con::reserveReturnBuffer(U32(length) + 1);
    char* out = result;
    const char* walk = source;
    for (; count; count--)
@@ -720,21 +743,36 @@ ConsoleReadingFunction(strreplace, const char*, 4, 4,
    return result;
 }
 
-ConsoleReadingFunction(
-    strrepeat, const char*, 3, 4,
-    "(string str, int numTimes, string delimiter=\"\") The delimiter and the text, numTimes times.")
+ConsoleReadingFunction(strrepeat, const char*, 3, 4, StrrepeatUsage)
 {
    const S32 count = argumentInt(argv, 2);
    if (count < 0)
       return argv[1];
+   // Texts in the return buffer itself are copied out first: the result is written there.
+   std::string copies[2];
+   const char* text = argv[1];
    const char* delimiter = argc > 3 ? argv[3] : "";
-   std::string text;
+   if (gStringStack.holdsInReturnBuffer(text))
+      text = (copies[0] = text).c_str();
+   if (gStringStack.holdsInReturnBuffer(delimiter))
+      delimiter = (copies[1] = delimiter).c_str();
+   const size_t textLength = std::strlen(text);
+   const size_t delimiterLength = std::strlen(delimiter);
+   // 64 bits: numTimes up to 2^31 - 1 times a long piece passes any 32-bit size.
+   const U64 length = U64(count) * (textLength + delimiterLength);
+   if (!resultFits("strrepeat", StrrepeatUsage, length))
+      return "";
+   char* result = Con::reserveReturnBuffer(U32(length) + 1);
+   char* out = result;
    for (S32 i = 0; i < count; i++)
    {
-      text += delimiter;
-      text += argv[1];
+      std::memcpy(out, delimiter, delimiterLength);
+      out += delimiterLength;
+      std::memcpy(out, text, textLength);
+      out += textLength;
    }
-   return toReturnBuffer(text);
+   *out = 0;
+   return result;
 }
 
 ConsoleReadingFunction(strformat, const char*, 3, 3, "(string format, string value) The value formatted.")

@@ -7,6 +7,7 @@
 #include "math/mPoint3.h"
 #include "platform/platformAssert.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -38,7 +39,7 @@ namespace
 /// The text buffer is one reserved address range that never moves, so argument texts handed to
 /// native functions and the text a word loop splits stay valid while the stack grows; the system
 /// commits its pages as they are first touched.
-const size_t TextBufferReservation = size_t(1) << 30;
+const size_t TextBufferReservation = StringStack::TextBufferReservation;
 
 char* reserveTextBuffer()
 {
@@ -186,6 +187,9 @@ char* StringStack::reserveReturnBuffer(U32 size)
 {
    if (mReturnBufferSize < size)
    {
+      // The size with its slack must not wrap round to a small buffer the caller then overruns.
+      if (size > UINT32_MAX - 2048)
+         Platform::outOfMemory();
       mReturnBufferSize = size + 2048;
       mReturnBuffer = reallocOrDie(mReturnBuffer, mReturnBufferSize);
    }

@@ -34,6 +34,11 @@ public:
       ShortTextSize = 16,
       NumberSlack = 2080,
    };
+   /// The bytes the text buffer reserves: no text on the stack grows past them.
+   static constexpr U32 TextBufferReservation = U32(1) << 30;
+   /// The longest text a function may return: every result is copied onto the stack, which keeps
+   /// room for the frames and texts below it. A longer result is refused, not built.
+   static constexpr U32 MaxTextLength = TextBufferReservation - (U32(1) << 20);
 
    StringStack();
    ~StringStack();
