@@ -122,7 +122,7 @@ U32 addressHash(StringTableEntry base)
 }
 } // namespace
 
-GlobalArrays::GlobalArrays(Dictionary* owner) : mOwner(owner), mSerial(internTableSerial()) {}
+GlobalArrays::GlobalArrays(Dictionary* owner) : mSerial(internTableSerial()), mOwner(owner) {}
 
 GlobalArrays::~GlobalArrays()
 {

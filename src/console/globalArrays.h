@@ -202,7 +202,6 @@ private:
       JoiningCount = 16,
    };
 
-   Dictionary* mOwner;
    Array* mCache[CacheSize] = {};
    Joining mJoinings[JoiningCount] = {};
    Array** mArrays = nullptr;
@@ -219,4 +218,5 @@ private:
    Window* mBlocks[WindowCount / WindowBlock] = {};
    U32 mWindowsMade = 0;
    U32 mHand = 0;
+   Dictionary* mOwner;
 };
