@@ -88,7 +88,7 @@ public:
    [[gnu::always_inline]] Entry* select(StringTableEntry base, U32 index, bool create, U32* baseLength)
    {
       Array* array = mCache[cacheSlot(base)];
-      if (!array || array->base != base || mSerial != internTableSerial())
+      if (__builtin_expect(!array || array->base != base || mSerial != internTableSerial(), 0))
          return selectUncached(base, index, create, baseLength);
       *baseLength = array->baseLength;
       return selectIn(array, index, create);
@@ -169,7 +169,7 @@ private:
    };
    static U32 cacheSlot(StringTableEntry base) { return U32(uintptr_t(base) >> 4) & (CacheSize - 1); }
    Array* findArray(StringTableEntry base, bool create);
-   Entry* selectUncached(StringTableEntry base, U32 index, bool create, U32* baseLength);
+   [[gnu::cold]] Entry* selectUncached(StringTableEntry base, U32 index, bool create, U32* baseLength);
    /// The element or plain global the base's text ('length' bytes, ending in a digit) joined with
    /// 'index' names.
    Entry* selectByJoinedName(const char* text, U32 length, U32 index, bool create);
