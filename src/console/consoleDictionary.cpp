@@ -524,7 +524,7 @@ void Dictionary::holdGlobalArrays()
 {
    AssertFatal(entryCount() == 0, "Dictionary::holdGlobalArrays - the dictionary is not empty");
    if (!mGlobalArrays)
-      mGlobalArrays = new GlobalArrays();
+      mGlobalArrays = new GlobalArrays(this);
 }
 
 void Dictionary::ownElementEntries(Vector<Entry*>& out) const

@@ -122,7 +122,7 @@ U32 addressHash(StringTableEntry base)
 }
 } // namespace
 
-GlobalArrays::GlobalArrays() : mSerial(internTableSerial()) {}
+GlobalArrays::GlobalArrays(Dictionary* owner) : mSerial(internTableSerial()), mOwner(owner) {}
 
 GlobalArrays::~GlobalArrays()
 {
@@ -193,6 +193,44 @@ GlobalArrays::Array* GlobalArrays::findArray(StringTableEntry base, bool create)
    if (found)
       mCache[cacheSlot(base)] = found;
    return found;
+}
+
+namespace
+{
+bool endsInDigit(const char* text, U32 length)
+{
+   return length && text[length - 1] >= '0' && text[length - 1] <= '9';
+}
+} // namespace
+
+GlobalArrays::Entry* GlobalArrays::selectUncached(StringTableEntry base, U32 index, bool create,
+                                                  U32* baseLength)
+{
+   const U32 length = base ? U32(std::strlen(base)) : 0;
+   if (endsInDigit(base, length))
+   {
+      *baseLength = length;
+      return selectByJoinedName(base, length, index, create);
+   }
+   Array* array = findArray(base, create);
+   if (!array)
+      return nullptr;
+   *baseLength = array->baseLength;
+   return selectIn(array, index, create);
+}
+
+GlobalArrays::Entry* GlobalArrays::selectByJoinedName(const char* text, U32 length, U32 index, bool create)
+{
+   std::string name(text, length);
+   name += std::to_string(index);
+   U32 prefix, element;
+   if (Dictionary::splitElementName(name.c_str(), &prefix, &element))
+      return selectSpelt(name.c_str(), prefix, element, create);
+   // More digits than an element's index has, or a zero first ("$a0" joined with 5): a plain global.
+   if (create)
+      return mOwner->addPlain(gInternTable->intern(name.c_str()));
+   const StringTableEntry existing = gInternTable->findExistingBytes(name.c_str(), U32(name.size()));
+   return existing ? mOwner->lookupPlain(existing) : nullptr;
 }
 
 GlobalArrays::Element* GlobalArrays::elementAt(Array* array, U32 index, bool create)
@@ -410,6 +448,8 @@ GlobalArrays::Entry* GlobalArrays::selectSpelt(const char* text, U32 length, U32
          }
       }
    }
+   if (endsInDigit(text, length))
+      return selectByJoinedName(text, length, index, create);
    StringTableEntry base =
        create ? gInternTable->internBytes(text, length) : gInternTable->findExistingBytes(text, length);
    U32 baseLength;

@@ -74,21 +74,22 @@ public:
       U32 pageCount;
    };
 
-   GlobalArrays();
+   /// 'owner': the globals' dictionary, which keeps the plain globals a joined name may name.
+   explicit GlobalArrays(Dictionary* owner);
    ~GlobalArrays();
    GlobalArrays(const GlobalArrays&) = delete;
    GlobalArrays& operator=(const GlobalArrays&) = delete;
 
    /// The entry of element 'index' (below Dictionary::MaxElementIndex) of the array of 'base'
    /// (interned), made as an empty text when missing and 'create'; else null. 'baseLength' receives
-   /// the base's length when there is an array.
+   /// the base's length when there is an array. A base ending in a digit has no array: it selects
+   /// what the joined name selects ("$a1" and 2 join into "$a12", element 12 of "$a"; a plain global
+   /// when that name is no element's), and 'baseLength' receives its own length.
    [[gnu::always_inline]] Entry* select(StringTableEntry base, U32 index, bool create, U32* baseLength)
    {
       Array* array = mCache[cacheSlot(base)];
-      if (!array || array->base != base || mSerial != internTableSerial())
-         array = findArray(base, create);
-      if (!array)
-         return nullptr;
+      if (__builtin_expect(!array || array->base != base || mSerial != internTableSerial(), 0))
+         return selectUncached(base, index, create, baseLength);
       *baseLength = array->baseLength;
       return selectIn(array, index, create);
    }
@@ -104,8 +105,9 @@ public:
       }
       return selectSlowly(array, index, create);
    }
-   /// The array of 'base' (interned) when it has one, else null; nothing is lent. It stays valid
-   /// until the arrays are cleared or the intern table is replaced.
+   /// The array of 'base' (interned) when it has one, else null (always for a base ending in a
+   /// digit); nothing is lent. It stays valid until the arrays are cleared or the intern table is
+   /// replaced.
    [[gnu::always_inline]] Array* arrayOf(StringTableEntry base)
    {
       Array* array = mCache[cacheSlot(base)];
@@ -167,6 +169,10 @@ private:
    };
    static U32 cacheSlot(StringTableEntry base) { return U32(uintptr_t(base) >> 4) & (CacheSize - 1); }
    Array* findArray(StringTableEntry base, bool create);
+   [[gnu::cold]] Entry* selectUncached(StringTableEntry base, U32 index, bool create, U32* baseLength);
+   /// The element or plain global the base's text ('length' bytes, ending in a digit) joined with
+   /// 'index' names.
+   Entry* selectByJoinedName(const char* text, U32 length, U32 index, bool create);
    Element* elementAt(Array* array, U32 index, bool create);
    Entry* selectSlowly(Array* array, U32 index, bool create);
    /// Lends a window to a live element.
@@ -212,4 +218,5 @@ private:
    Window* mBlocks[WindowCount / WindowBlock] = {};
    U32 mWindowsMade = 0;
    U32 mHand = 0;
+   Dictionary* mOwner;
 };

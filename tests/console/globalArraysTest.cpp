@@ -1,5 +1,6 @@
 #include "console/globalArrays.h"
 
+#include "console/compiledForm.h"
 #include "console/console.h"
 #include "console/consoleDictionary.h"
 #include "console/consoleTypes.h"
@@ -221,4 +222,77 @@ TEST_F(ScriptFixture, AnElementCopiedOutOfTheOldestWindowKeepsItsValue)
                   "gcCopyOld(0); return $gcNew0 SPC $gcNewNumber0;"),
              "kept text 17");
    gEvalState.globalVars.deleteVariables("$gc*");
+}
+
+namespace
+{
+/// Spellings that name one variable: a base and an index join into its name, whatever digits of it
+/// the base holds. %i = 2, %j = 12, %t = "2", %k = 3456789, %f = 5.
+struct Spellings
+{
+   const char* name;
+   std::vector<const char*> spellings;
+};
+const std::vector<Spellings> gOneVariable = {
+    // Element 12 of "$qa".
+    {"$qa12",
+     {"$qa12", "$qa[12]", "$qa1[2]", "$qa1[%i]", "$qa[%j]", "$qa1[%t]", "$qa1[%i + 0]", "$qa[%j * 1]",
+      "$qa1[\"2\"]", "$q[\"a1\" @ %i]"}},
+    // Nine digits: no element, a plain global.
+    {"$qb123456789", {"$qb123456789", "$qb12[3456789]", "$qb12[%k]", "$qb12[%k + 0]", "$qb[123456789]"}},
+    // A zero before other digits: no element either.
+    {"$qc05", {"$qc05", "$qc0[5]", "$qc0[%f]", "$qc0[%f * 1]"}},
+    // A function's local, with "%a" indexed by number too.
+    {"%a12", {"%a12", "%a[12]", "%a1[2]", "%a1[%i]", "%a[%j]", "%a1[%t]", "%a1[%i + 0]", "%a[%j * 1]"}},
+};
+} // namespace
+
+TEST_F(ScriptFixture, EverySpellingOfAnElementsNameReachesOneVariable)
+{
+   const std::string indices = "%i = 2; %j = 12; %t = \"2\"; %k = 3456789; %f = 5;";
+   U32 value = 1000;
+   const U32 runsBefore = ScriptNumericCalls::sRunCount;
+   for (const Spellings& group : gOneVariable)
+      for (size_t w = 0; w < group.spellings.size(); w++)
+         for (size_t r = 0; r < group.spellings.size(); r++)
+         {
+            const std::string write = group.spellings[w], read = group.spellings[r];
+            SCOPED_TRACE(write + " then " + read);
+            // A whole function (on the interpreter, then on the compiled form), plain top-level code
+            // and top-level loops (on the interpreter, then as loop code).
+            const std::string function = "qsCase" + std::to_string(value);
+            eval(("function " + function + "(%i, %j, %t, %k, %f, %v) { " + write + " = %v; return " + read +
+                  "; }")
+                     .c_str());
+            for (const bool internalCode : {false, true})
+            {
+               ScriptLoopCode::sEnabled = internalCode;
+               const std::string v = std::to_string(++value);
+               EXPECT_EQ(eval(("return " + function + "(2, 12, \"2\", 3456789, 5, " + v + ");").c_str()), v);
+               const std::string top = std::to_string(++value);
+               EXPECT_EQ(eval((indices + write + " = " + top + "; return " + read + ";").c_str()), top);
+               const std::string loop = std::to_string(++value);
+               EXPECT_EQ(
+                   eval((indices + "for (%n = 0; %n < 3; %n++) " + write + " = " + loop +
+                         " + %n * 0; %got = 0; for (%n = 0; %n < 3; %n++) %got = " + read + "; return %got;")
+                            .c_str()),
+                   loop);
+            }
+            ScriptLoopCode::sEnabled = true;
+         }
+   EXPECT_GT(ScriptNumericCalls::sRunCount, runsBefore);
+
+   // Stored through every spelling, each global is listed once, under its name.
+   for (const Spellings& group : gOneVariable)
+   {
+      if (group.name[0] != '$')
+         continue;
+      for (size_t k = 0; k < group.spellings.size(); k++)
+         eval((indices + group.spellings[k] + " = \"stored " + std::to_string(k) + "\";").c_str());
+      takeLines();
+      eval(("export(\"" + std::string(group.name, 3) + "*\");").c_str());
+      EXPECT_EQ(takeLines(), std::vector<std::string>{std::string(group.name) + " = \"stored " +
+                                                      std::to_string(group.spellings.size() - 1) + "\";"});
+   }
+   gEvalState.globalVars.deleteVariables("$q*");
 }
