@@ -346,7 +346,9 @@ TEST(ConvexFeatureSet, EdgesMeetWithinTheToleranceAndNotBeyondAtAnyDistanceFromT
       a.collide(b, &list, 0.01f);
       ASSERT_EQ(list.count, c.contacts);
       if (c.contacts)
+      {
          EXPECT_NEAR(std::fabs(list.hits[0].distance), c.gap, 1e-3f);
+      }
    }
 }
 

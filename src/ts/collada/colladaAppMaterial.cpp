@@ -24,6 +24,15 @@ namespace
 using ColladaUtils::named;
 using ColladaUtils::numbersOf;
 
+/// "#id", the reference to an element of this document. Built by appending: g++ 12 warns wrongly
+/// (-Wrestrict) about the same text joined with operator+.
+std::string localReference(const std::string& id)
+{
+   std::string reference = "#";
+   reference += id;
+   return reference;
+}
+
 /// The <color> of a colour-or-texture element, or 'fallback'.
 ColorF colorOf(daeElement* element, const ColorF& fallback)
 {
@@ -60,7 +69,8 @@ String imagePathForInput(daeElement* effect, daeElement* input)
    daeElement* texture = input ? input->getChild("texture") : nullptr;
    if (!profile || !texture)
       return String();
-   daeElement* image = ColladaUtils::resolveUrl(profile, ("#" + texture->getAttribute("texture")).c_str());
+   daeElement* image =
+       ColladaUtils::resolveUrl(profile, localReference(texture->getAttribute("texture")).c_str());
    daeElement* file = named(image, "image") ? image->getChild("init_from") : nullptr;
    return file ? colladaImageFilePath(file->getCharData().c_str()) : String();
 }
@@ -132,7 +142,7 @@ String ColladaUtils::imagePathForSampler(daeElement* effect, daeElement* sampler
    daeElement* initFrom = surface ? surface->getChild("init_from") : nullptr;
    if (!initFrom)
       return String();
-   daeElement* image = resolveUrl(profile, ("#" + initFrom->getCharData()).c_str());
+   daeElement* image = resolveUrl(profile, localReference(initFrom->getCharData()).c_str());
    daeElement* file = named(image, "image") ? image->getChild("init_from") : nullptr;
    return file ? colladaImageFilePath(file->getCharData().c_str()) : String();
 }

@@ -16,7 +16,7 @@ protected:
       S32 n = 0;
       for (const Point2F& c : centres)
       {
-         char name[16];
+         char name[24];
          std::snprintf(name, sizeof(name), "room_%d", n++);
          zone(name, c.x - 2, c.y - 2, 4, 4);
       }

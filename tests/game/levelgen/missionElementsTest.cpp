@@ -64,15 +64,15 @@ protected:
          building.roomIds[building.roomCount++] = r;
       }
       levelGenStateOf(*script).accumulatedBuildings.push_back(building);
-      window(900, 390, 0, -1, 0);    // looks out over open ground
-      window(920, 390, 0, -1, 0);    // within 40 of the first: no look, still a duck
-      window(1100, 610, 0, 1, 1);    // a wall 59.9 away: no look, still a duck
-      wall(1050, 669.9f, 100, 20);   // that wall: a back to a wall too
-      door(1000, 500, 1, 0, 0);      // between the rooms
-      door(800, 500, -1, 0, -1);     // the building's outside door
-      wall(300, 800, 100, 20, true); // low wall in the open: foyer box deploy
+      window(900, 390, 0, -1, 0);      // looks out over open ground
+      window(920, 390, 0, -1, 0);      // within 40 of the first: no look, still a duck
+      window(1100, 610, 0, 1, 1);      // a wall 59.9 away: no look, still a duck
+      wall(1050, 669.9f, 100, 20);     // that wall: a back to a wall too
+      door(1000, 500, 1, 0, 0);        // between the rooms
+      door(800, 500, -1, 0, -1);       // the building's outside door
+      wall(300, 800, 100, 20, true);   // low wall in the open: foyer box deploy
       wall(1500, 1165, 100, 10, true); // low wall at the road: cover looking out
-      wall(200, 200, 100, 40);       // solid: a back to a wall
+      wall(200, 200, 100, 40);         // solid: a back to a wall
    }
 
    void window(F32 x, F32 y, F32 nx, F32 ny, S32 room)
@@ -138,8 +138,8 @@ TEST_F(MissionElements, FixtureBuildingNamesAndCounts)
    {
       const char* name;
       bool present;
-      Point2F at;       // the start, when present
-      S32 facing;       // -2: not checked
+      Point2F at; // the start, when present
+      S32 facing; // -2: not checked
    } rows[] = {
        {"windowLook_0_0", true, Point2F(900, 390), 0},
        {"windowLook_1_1", false, Point2F(), -2},
@@ -178,7 +178,9 @@ TEST_F(MissionElements, FixtureBuildingNamesAndCounts)
          EXPECT_NEAR(start(plan).y, row.at.y, 0.01f) << row.name;
       }
       if (row.facing != -2)
+      {
          EXPECT_EQ(std::abs(plan.patrolFacing), std::abs(row.facing)) << row.name;
+      }
    }
    EXPECT_EQ(countPrefix("windowLook_"), 1);
    EXPECT_EQ(countPrefix("buildingExternalStand_"), 4);
@@ -187,7 +189,8 @@ TEST_F(MissionElements, FixtureBuildingNamesAndCounts)
    // The duck behind a window crouches; loops return to their start.
    const Plan& duck = *made.at("windowDuckBehind_0_1");
    EXPECT_EQ(duck.edges.last()->stacks.last()->orders.last()->type, OT_DuckOrder);
-   for (const char* loop : {"roomPatrol_0_0", "buildingExternalPatrol_0_0", "buildingInternalPatrol_0_0", "roadPatrol_0"})
+   for (const char* loop :
+        {"roomPatrol_0_0", "buildingExternalPatrol_0_0", "buildingInternalPatrol_0_0", "roadPatrol_0"})
       EXPECT_TRUE(returnsToStart(*made.at(loop))) << loop;
 
    // Room patrols walk 50 inside the corners; internal patrols visit both room centres.

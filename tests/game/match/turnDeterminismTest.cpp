@@ -229,7 +229,9 @@ TEST_F(TurnDeterminismTests, ASeekBackFromPastTheTurnEndEqualsTheLiveTurn)
                 << guarded << " from " << past << " to " << to;
             // With end conditions checked, the way back asks them as the live turn did.
             if (guarded && past != to)
+            {
                EXPECT_GT(Con::readIntVariable("$endChecks", 0), 0) << to;
+            }
          }
    manager->checkEndCons = false;
 }

@@ -547,7 +547,9 @@ TEST_F(TimelineLoco, PartnersStandAtTheSyncPoseOfTheChosenVariant)
       ASSERT_EQ(timeline.variantSyncPose(record, c.from, c.to, c.entry, position, rotation), c.found)
           << c.what;
       if (c.found)
+      {
          EXPECT_NEAR((position - c.position).len(), 0.0f, 1e-4f) << c.what;
+      }
    }
    record.programKind = 8;
    Point3F position;

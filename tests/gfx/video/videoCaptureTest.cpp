@@ -224,7 +224,9 @@ TEST_F(VideoCaptureTest, FramesAreStampedFromTheStartOfTheRecording)
       {
          EXPECT_LE(times[i], stepped ? 0u : 900u) << i;
          if (i > 0)
+         {
             EXPECT_GE(times[i], times[i - 1]) << i;
+         }
       }
    }
 }

@@ -80,7 +80,7 @@ protected:
    /// Renders the seconds, lets the sound system follow, then measures a short window.
    F64 levelAfter(F64 seconds)
    {
-      fmod.mix(U32(seconds * STANDIN_FMOD_MIX_RATE));
+      fmod.mix(U32(seconds * F64(STANDIN_FMOD_MIX_RATE)));
       follow(seconds);
       return meanLeft(fmod.mix(48));
    }
