@@ -27,9 +27,10 @@ void TimeManager::onProcess()
 {
    S32 elapsed = mTimer->elapsedMs();
    U32 threshold = mBackground ? mBackgroundInterval : mForegroundInterval;
-   // Yield the processor for what is left of the pass's minimum length instead of spinning.
+   // Yield the processor for what is left of the pass's minimum length instead of spinning; the
+   // last pass has no pass after it to keep apart from.
    S32 remaining = S32(threshold - U32(elapsed));
-   if (remaining > 0)
+   if (remaining > 0 && mPaced && !Process::isShutdownRequested())
       Platform::timeSource().sleepMilliseconds(U32(remaining));
    elapsed = mTimer->elapsedMs();
    mTimer->restart();

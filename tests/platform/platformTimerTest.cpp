@@ -135,3 +135,24 @@ TEST(PrecisionTimersTest, IdsNameTimersUntilStopped)
    EXPECT_EQ(PrecisionTimers::stop(second), 30);
    EXPECT_GT(PrecisionTimers::start(), second);
 }
+
+TEST(TimeManagerTest, ThePassAfterWhichTheLoopEndsIsNotPaced)
+{
+   ManualClock manual;
+   TimeManager manager;
+   EventLog log;
+   manager.timeEvent().insertByOrder(&log, &EventLog::onTime);
+   manager.setForegroundInterval(10);
+
+   // A pass with a quit pending still raises the time event, at once.
+   Process::requestShutdown(0);
+   EXPECT_FALSE(Process::processEvents());
+   EXPECT_FALSE(Process::isShutdownRequested());
+   // Pacing off, as on the last pass of the exit, and on again.
+   manager.setPacing(false);
+   Process::processEvents();
+   manager.setPacing(true);
+   Process::processEvents();
+   EXPECT_EQ(log.events, (std::vector<S32>{0, 0, 10}));
+   EXPECT_EQ(manual.clock.tickMilliseconds(), 1000u + 10);
+}
