@@ -25,7 +25,8 @@ public:
 
 /// Paces the main loop: once per pass it waits out what is left of the pass's minimum length and
 /// raises its time event with the milliseconds the pass took. The wait keeps a running loop from
-/// spinning, so a pass after which the loop ends (a quit is pending, or pacing is off) skips it.
+/// spinning, so a pass after which the loop ends (a quit is pending, or pacing is off) skips it and
+/// raises the event with at least the minimum length all the same.
 class TimeManager
 {
 public:

@@ -111,6 +111,20 @@ TEST_F(MainLoopRun, QuitDuringStartUpEndsAfterOnePassWithTheExitCallbacks)
    EXPECT_TRUE(has(output, "start\nquit\nwarm\nexit\n")) << output;
 }
 
+TEST_F(MainLoopRun, ThePassThatTakesTheQuitAdvancesAsIfItHadWaitedOutItsLength)
+{
+   // The last pass does not sleep for its minimum length, but counts it: an event scheduled that
+   // far ahead before the quit still runs.
+   folder.write("main.cs", "function onQuit() {}\n"
+                           "function onGameWarmedUp() {}\n"
+                           "function onExit() { echo(\"exit\"); }\n"
+                           "schedule(1, 0, \"echo\", \"scheduled\");\n"
+                           "quit();\n");
+   std::string output;
+   EXPECT_EQ(run({}, &output), 0) << output;
+   EXPECT_TRUE(has(output, "scheduled\nexit\n")) << output;
+}
+
 TEST_F(MainLoopRun, TheErrorMessageQuitEndsWithAFailureStatus)
 {
    folder.write("main.cs", "quitWithErrorMessage(\"broken\");\n");
