@@ -9,6 +9,14 @@
 #include <string>
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define VL2_HOST_EXITS_NORMALLY 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define VL2_HOST_EXITS_NORMALLY 1
+#endif
+#endif
+
 namespace
 {
 bool needsQuotes(const char* argument)
@@ -52,10 +60,16 @@ int main(int argc, char** argv)
    static int token;
    int result = korvex_winmain(&token, nullptr, commandLine.c_str());
 
-   // After a failed start-up library threads may still run: end without static destructors.
-   std::fflush(stdout);
-   std::fflush(stderr);
+   // The library has shut down what the process needs (or, after a failed start-up, its threads
+   // may still run): the process ends without its static destructors, which only free memory the
+   // exit returns anyway. Under the sanitizers it ends normally, so that their exit-time reports
+   // (the leak check) still run.
+   std::fflush(nullptr);
+#ifndef VL2_HOST_EXITS_NORMALLY
+   _exit(result);
+#else
    if (result != 0)
       _exit(result);
    return result;
+#endif
 }

@@ -408,9 +408,15 @@ void runExitCallbacks()
       Con::executeFunction0("onExit");
 
    // Events are processed at least once, so script handlers the IRC read thread waits on can run.
+   // Only passes that wait for the read thread to end are paced: the last one has none after it.
    bool processed = false;
-   while (!(tiNet::SocketManager::stop() && processed))
+   for (;;)
    {
+      const bool stopped = tiNet::SocketManager::stop();
+      if (stopped && processed)
+         break;
+      if (gTimeManager)
+         gTimeManager->setPacing(!stopped);
       Process::processEvents();
       processed = true;
    }

@@ -52,7 +52,7 @@ template<class T> T* createRegisteredForHost()
       return EngineExportCall<returnType args>::run(&_fn##className##_##name##impl, a,                       \
                                                     std::integral_constant<size_t, 0>());                    \
    }                                                                                                         \
-   static EngineFunctionInfo _fn##className##_##name##FunctionInfo(                                          \
+   static PermanentRecord<EngineFunctionInfo> _fn##className##_##name##FunctionInfo(                         \
        #name, engineTypeScope(className::staticGetType()), usage, #returnType " " #name #args,               \
        "fn" #className "_" #name, EngineFunctionTypeOf<returnType args>::get(),                              \
        &_fn##className##_##name##defaults, (void*)&fn##className##_##name, 0);                               \
@@ -65,7 +65,7 @@ template<class T> T* createRegisteredForHost()
       return Sim::createRegisteredForHost<className>();                                                      \
    }                                                                                                         \
    static EngineFunctionDefaults<void()> _fn##className##_createdefaults;                                    \
-   static EngineFunctionInfo _fn##className##_createFunctionInfo(                                            \
+   static PermanentRecord<EngineFunctionInfo> _fn##className##_createFunctionInfo(                           \
        "create", engineTypeScope(className::staticGetType()), "Create a new " #className " instance.",       \
        #className "* create()", "fn" #className "_create", EngineFunctionTypeOf<className*()>::get(),        \
        &_fn##className##_createdefaults, (void*)&fn##className##_create, 0)
@@ -87,7 +87,7 @@ template<class T> T* createRegisteredForHost()
       }                                                                                                      \
    }                                                                                                         \
    static EngineFunctionDefaults<void args> _cb##className##_##name##defaults;                               \
-   static EngineFunctionInfo _cb##className##_##name##FunctionInfo(                                          \
+   static PermanentRecord<EngineFunctionInfo> _cb##className##_##name##FunctionInfo(                         \
        #name, engineTypeScope(className::staticGetType()), usage, "virtual " #returnType " " #name #args,    \
        "cb" #className "_" #name, EngineFunctionTypeOf<returnType args>::get(),                              \
        &_cb##className##_##name##defaults, (void*)&cb##className##_##name, EngineFunctionCallout);           \

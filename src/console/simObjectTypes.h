@@ -6,6 +6,7 @@
 
 #include "console/dynamicTypes.h"
 #include "console/simObject.h"
+#include "core/util/permanentRecord.h"
 
 /// The value of a reference type: the text it was given and the object it found last.
 struct SimObjectRef
@@ -64,4 +65,5 @@ private:
 /// In a source file: the console type Type<Class>Ref of a sim class.
 #define SIM_REF_TYPE(className)                                                                              \
    S32 Type##className##Ref = -1;                                                                            \
-   static SimObjectRefType<className> sType##className##Ref(&Type##className##Ref, "Type" #className "Ref")
+   static PermanentRecord<SimObjectRefType<className>> sType##className##Ref(&Type##className##Ref,          \
+                                                                             "Type" #className "Ref")

@@ -27,12 +27,17 @@ void TimeManager::onProcess()
 {
    S32 elapsed = mTimer->elapsedMs();
    U32 threshold = mBackground ? mBackgroundInterval : mForegroundInterval;
-   // Yield the processor for what is left of the pass's minimum length instead of spinning.
+   // Yield the processor for what is left of the pass's minimum length instead of spinning. The
+   // last pass has no pass after it to keep apart from: it counts its minimum length without
+   // waiting it out, so what the time event advances is as if it had waited.
    S32 remaining = S32(threshold - U32(elapsed));
-   if (remaining > 0)
+   const bool lastPass = !mPaced || Process::isShutdownRequested();
+   if (remaining > 0 && !lastPass)
       Platform::timeSource().sleepMilliseconds(U32(remaining));
    elapsed = mTimer->elapsedMs();
    mTimer->restart();
+   if (remaining > 0 && lastPass)
+      elapsed = S32(threshold);
    mTimeEvent.trigger(elapsed);
 }
 

@@ -24,7 +24,9 @@ public:
 };
 
 /// Paces the main loop: once per pass it waits out what is left of the pass's minimum length and
-/// raises its time event with the milliseconds the pass took.
+/// raises its time event with the milliseconds the pass took. The wait keeps a running loop from
+/// spinning, so a pass after which the loop ends (a quit is pending, or pacing is off) skips it and
+/// raises the event with at least the minimum length all the same.
 class TimeManager
 {
 public:
@@ -40,6 +42,9 @@ public:
    void setForegroundInterval(U32 milliseconds) { mForegroundInterval = milliseconds; }
    /// Minimum length of a pass while no window of the program has focus; 10 at first.
    void setBackgroundInterval(U32 milliseconds) { mBackgroundInterval = milliseconds; }
+   /// Whether passes wait out their minimum length (true at first); the shell turns it off for
+   /// the last pass of its exit.
+   void setPacing(bool paced) { mPaced = paced; }
    /// Raised once per pass with the elapsed milliseconds; the shell's time handler listens.
    TimeEvent& timeEvent() { return mTimeEvent; }
 
@@ -52,6 +57,7 @@ private:
    PlatformTimer* mTimer;
    U32 mForegroundInterval = 5;
    U32 mBackgroundInterval = 10;
+   bool mPaced = true;
    TimeEvent mTimeEvent;
 };
 

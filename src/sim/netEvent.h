@@ -18,6 +18,7 @@
 // section (NetConnection::writeEventSection and friends).
 
 #include "console/consoleObject.h"
+#include "core/util/permanentRecord.h"
 
 class BitStream;
 class NetConnection;
@@ -122,7 +123,7 @@ private:
       return event;                                                                                          \
    }                                                                                                         \
    static EngineFunctionDefaults<void()> _fn##className##_createdefaults;                                    \
-   static EngineFunctionInfo _fn##className##_createFunctionInfo(                                            \
+   static PermanentRecord<EngineFunctionInfo> _fn##className##_createFunctionInfo(                           \
        "create", engineTypeScope(className::staticGetType()), "", #className "* create()",                   \
        "fn" #className "_create", EngineFunctionTypeOf<className*()>::get(),                                 \
        &_fn##className##_createdefaults, (void*)&fn##className##_create, 0)

@@ -44,6 +44,15 @@ public:
 
    bool createLock() { return mWake != -1 && mListLock.create(); }
 
+   /// Starts the thread the first time a connection needs it: a program that never connects
+   /// neither makes the thread nor waits for it to end at exit.
+   bool startOnce()
+   {
+      if (!mStarted)
+         mStarted = start();
+      return mStarted;
+   }
+
    bool append(Connection* connection)
    {
       {
@@ -206,6 +215,7 @@ private:
    tiCore::Array<Connection*> mConnections;
    tiPlatform::Mutex mListLock;
    int mWake;
+   bool mStarted = false;
 };
 
 /// The one manager of the process: its read thread, guarded against a connect in progress.
@@ -254,7 +264,7 @@ bool SocketManager::start()
    if (gManager.thread)
       return true;
    _smReadThread* thread = new _smReadThread();
-   if (!thread->createLock() || !thread->start())
+   if (!thread->createLock())
    {
       delete thread;
       return false;
@@ -282,7 +292,7 @@ Connection* SocketManager::connect(const char* host, U16 port, ConnectionCallbac
    // under it; stop answers false meanwhile.
    std::unique_lock<std::mutex> lock(gManager.lock);
    Connection* connection = new Connection(socket, callback, now());
-   if (!gManager.thread || !gManager.thread->append(connection))
+   if (!gManager.thread || !gManager.thread->startOnce() || !gManager.thread->append(connection))
    {
       delete connection;
       lock.unlock();

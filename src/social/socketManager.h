@@ -69,11 +69,11 @@ public:
    /// Most sockets one pass waits on.
    static const U32 MaxPolled = 64;
 
-   /// Makes and starts the read thread; false when it cannot.
+   /// Makes the read thread, which starts with the first connection; false when it cannot.
    static bool start();
-   /// Resolves and connects (blocking this thread), lists the connection and reports onConnect on
-   /// this thread; a failure reports onConnectFailed. Null, without a report, when there is no
-   /// read thread.
+   /// Resolves and connects (blocking this thread), starts the read thread if it has not run yet,
+   /// lists the connection and reports onConnect on this thread; a failure reports onConnectFailed. Null,
+   /// without a report, when there is no read thread.
    static Connection* connect(const char* host, U16 port, ConnectionCallback* callback);
    /// Asks the read thread to end; true once it has ended and was deleted (at once without one).
    static bool stop();

@@ -104,11 +104,13 @@ TEST_F(MainLoopRun, QuitDuringStartUpEndsAfterOnePassWithTheExitCallbacks)
                            "function onGameWarmedUp() { echo(\"warm\"); }\n"
                            "function onExit() { echo(\"exit\"); }\n"
                            "echo(\"start\");\n"
+                           "schedule(1, 0, \"echo\", \"scheduled\");\n"
                            "quit();\n");
    std::string output;
    EXPECT_EQ(run({}, &output), 0) << output;
-   // The pass that takes the quit request still makes its time event.
-   EXPECT_TRUE(has(output, "start\nquit\nwarm\nexit\n")) << output;
+   // The pass that takes the quit request still makes its time event. It does not sleep out its
+   // minimum length but counts it, so an event scheduled that far ahead still runs.
+   EXPECT_TRUE(has(output, "start\nquit\nscheduled\nwarm\nexit\n")) << output;
 }
 
 TEST_F(MainLoopRun, TheErrorMessageQuitEndsWithAFailureStatus)

@@ -135,3 +135,30 @@ TEST(PrecisionTimersTest, IdsNameTimersUntilStopped)
    EXPECT_EQ(PrecisionTimers::stop(second), 30);
    EXPECT_GT(PrecisionTimers::start(), second);
 }
+
+TEST(TimeManagerTest, ThePassAfterWhichTheLoopEndsIsNotPaced)
+{
+   ManualClock manual;
+   TimeManager manager;
+   EventLog log;
+   manager.timeEvent().insertByOrder(&log, &EventLog::onTime);
+   manager.setForegroundInterval(10);
+
+   // A pass with a quit pending raises the time event at once, counting its minimum length: what
+   // the event advances is the same as when it waited.
+   Process::requestShutdown(0);
+   EXPECT_FALSE(Process::processEvents());
+   EXPECT_FALSE(Process::isShutdownRequested());
+   EXPECT_EQ(manual.clock.tickMilliseconds(), 1000u);
+   // Pacing off, as on the last pass of the exit: a pass longer than the minimum counts its length.
+   manager.setPacing(false);
+   Process::processEvents();
+   manual.clock.advanceMilliseconds(12);
+   Process::processEvents();
+   EXPECT_EQ(manual.clock.tickMilliseconds(), 1000u + 12);
+   // Pacing on again.
+   manager.setPacing(true);
+   Process::processEvents();
+   EXPECT_EQ(log.events, (std::vector<S32>{10, 10, 12, 10}));
+   EXPECT_EQ(manual.clock.tickMilliseconds(), 1000u + 12 + 10);
+}

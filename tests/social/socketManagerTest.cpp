@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 namespace
@@ -130,4 +131,32 @@ TEST_F(SocketManagerTest, ConnectionsStillOpenAtStopAreToldTheyEnded)
    ASSERT_TRUE(pollUntil([] { return tiNet::SocketManager::stop(); }));
    EXPECT_EQ(recorder()->log.entries(), (std::vector<std::string>{"connect", "disconnect"}));
    EXPECT_TRUE(server.waitForClientGone());
+}
+
+namespace
+{
+size_t threadCount()
+{
+   size_t count = 0;
+   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+      count++;
+   return count;
+}
+} // namespace
+
+TEST_F(SocketManagerTest, TheReadThreadStartsWithTheFirstConnection)
+{
+   // Started and stopped without a connection, no thread ran: stop has nothing to wait for.
+   const size_t started = threadCount();
+   EXPECT_TRUE(tiNet::SocketManager::stop());
+   EXPECT_EQ(threadCount(), started);
+
+   // The first connection starts the thread, which delivers what arrives.
+   ASSERT_TRUE(tiNet::SocketManager::start());
+   EXPECT_EQ(threadCount(), started);
+   ASSERT_NE(connect(), nullptr);
+   EXPECT_EQ(threadCount(), started + 1);
+   server.sendLine("hello");
+   ASSERT_TRUE(waitFor("line:hello"));
+   EXPECT_EQ(recorder()->log.entries(), (std::vector<std::string>{"connect", "line:hello"}));
 }

@@ -203,7 +203,7 @@ ConsoleDocClass(BanList, "Functions for maintaing a list of banned users.");
       return EngineExportCall<returnType args>::run(&_fn##name##impl, a,                                     \
                                                     std::integral_constant<size_t, 0>());                    \
    }                                                                                                         \
-   static EngineFunctionInfo _fn##name##FunctionInfo(                                                        \
+   static PermanentRecord<EngineFunctionInfo> _fn##name##FunctionInfo(                                       \
        #name, banListScope(), usage, #returnType " " #name #args, "fnBanList_" #name,                        \
        EngineFunctionTypeOf<returnType args>::get(), &_fn##name##defaults, (void*)&fnBanList_##name, 0);     \
    static returnType _fn##name##impl args

@@ -123,7 +123,7 @@ extern "C" KORVEX_EXPORT void fnSimpleMessageEvent_msg(NetConnection* con, const
 }
 
 static EngineFunctionDefaults<void( NetConnection* con, const char* message )> gSimpleMessageDefaults;
-static EngineFunctionInfo gSimpleMessageInfo(
+static PermanentRecord<EngineFunctionInfo> gSimpleMessageInfo(
    "msg", engineTypeScope(SimpleMessageEvent::staticGetType()),
    "Send a SimpleMessageEvent message to the specified connection.",
    "void msg(NetConnection* con, const char* message)", "fnSimpleMessageEvent_msg",

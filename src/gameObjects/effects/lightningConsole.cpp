@@ -49,7 +49,7 @@ extern "C" KORVEX_EXPORT LightningStrikeEvent* fnLightningStrikeEvent_create()
    return event;
 }
 static EngineFunctionDefaults<void()> _fnLightningStrikeEvent_createdefaults;
-static EngineFunctionInfo _fnLightningStrikeEvent_createFunctionInfo(
+static PermanentRecord<EngineFunctionInfo> _fnLightningStrikeEvent_createFunctionInfo(
     "create", engineTypeScope(LightningStrikeEvent::staticGetType()),
     "Create a new LightningStrikeEvent instance.", "LightningStrikeEvent* create()",
     "fnLightningStrikeEvent_create", EngineFunctionTypeOf<LightningStrikeEvent*()>::get(),

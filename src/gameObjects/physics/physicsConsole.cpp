@@ -276,7 +276,7 @@ extern "C" KORVEX_EXPORT RadialImpulseEvent* fnRadialImpulseEvent_create()
    return event;
 }
 static EngineFunctionDefaults<void()> _fnRadialImpulseEvent_createdefaults;
-static EngineFunctionInfo _fnRadialImpulseEvent_createFunctionInfo(
+static PermanentRecord<EngineFunctionInfo> _fnRadialImpulseEvent_createFunctionInfo(
     "create", engineTypeScope(RadialImpulseEvent::staticGetType()),
     "Create a new RadialImpulseEvent instance.", "RadialImpulseEvent* create()",
     "fnRadialImpulseEvent_create", EngineFunctionTypeOf<RadialImpulseEvent*()>::get(),
