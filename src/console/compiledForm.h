@@ -817,11 +817,16 @@ inline void numberArgument(F64 value, S32 precision, char* buffer, S32* whole, c
       *text = writeNumberText(buffer, value, precision);
 }
 
-/// The text a call binds for a variable's value, as its load writes it: see numberArgument.
-inline void variableArgument(const Dictionary::Entry* variable, char* buffer, S32* whole, const char** text)
+/// The text a call binds for a variable's value, as its load writes it: see numberArgument. A text
+/// the variable holds itself names the variable in 'held'.
+inline void variableArgument(const Dictionary::Entry* variable, char* buffer, S32* whole, const char** text,
+                             const Dictionary::Entry** held)
 {
    if (variable->type == Dictionary::Entry::TypeInternalString)
+   {
       *text = variable->textBuffer;
+      *held = variable;
+   }
    else if (variable->type == Dictionary::Entry::TypeInternalInt)
       wholeArgument(S32(variable->ival), buffer, whole, text);
    else if (variable->type == Dictionary::Entry::TypeInternalFloat)
@@ -833,7 +838,8 @@ inline void variableArgument(const Dictionary::Entry* variable, char* buffer, S3
 /// The element argument's text, as the selection of the joined name finds the element; false when
 /// it is missing (the interpreter warns) or the index is not one the frame's elements hold.
 inline bool elementArgument(const Argument& argument, const Dictionary::Entry* indexLocal, const S64* ints,
-                            U32 itop, Dictionary* elements, char* buffer, S32* whole, const char** text)
+                            U32 itop, Dictionary* elements, char* buffer, S32* whole, const char** text,
+                            const Dictionary::Entry** held)
 {
    S32 index;
    if (argument.index == Argument::Int)
@@ -848,7 +854,7 @@ inline bool elementArgument(const Argument& argument, const Dictionary::Entry* i
    if (!element || element->kind == Dictionary::Element::Missing)
       return false;
    if (element->kind == Dictionary::Element::Variable)
-      variableArgument(elements->elementVariable(argument.base, U32(index)), buffer, whole, text);
+      variableArgument(elements->elementVariable(argument.base, U32(index)), buffer, whole, text, held);
    else if (element->kind == Dictionary::Element::Integer)
       wholeArgument(S32(element->bits), buffer, whole, text);
    else
@@ -859,16 +865,16 @@ inline bool elementArgument(const Argument& argument, const Dictionary::Entry* i
 /// The value a region's call hands over for 'argument' (its local's or index local's entry in the
 /// run under way is 'entry'; the stacks' tops are 'itop' and 'ftop'): a whole number in 'whole'
 /// with 'text' left null, or a text (a number's written into 'buffer', ScriptNumbers::TextSize
-/// bytes). False when the interpreter must make the call: an element that is not there, or the
-/// result of another call.
+/// bytes); a text a variable holds itself names the variable in 'held'. False when the interpreter
+/// must make the call: an element that is not there, or the result of another call.
 inline bool argumentValue(const Argument& argument, const Dictionary::Entry* entry, const S64* ints,
                           const F64* floats, U32 itop, U32 ftop, Dictionary* elements, char* buffer,
-                          S32* whole, const char** text)
+                          S32* whole, const char** text, const Dictionary::Entry** held)
 {
    switch (argument.form)
    {
    case Argument::Local:
-      variableArgument(entry, buffer, whole, text);
+      variableArgument(entry, buffer, whole, text, held);
       return true;
    case Argument::Whole:
       *whole = argument.whole;
@@ -885,7 +891,7 @@ inline bool argumentValue(const Argument& argument, const Dictionary::Entry* ent
       numberArgument(floats[ftop - argument.depth], 9, buffer, whole, text);
       return true;
    case Argument::Element:
-      return elementArgument(argument, entry, ints, itop, elements, buffer, whole, text);
+      return elementArgument(argument, entry, ints, itop, elements, buffer, whole, text, held);
    default:
       // A loop's calls do not nest: none is another's argument.
       return false;

@@ -2763,11 +2763,24 @@ __attribute__((noinline)) bool bindFromRegion(const Function* root, const Instru
    {
       S32 whole = 0;
       const char* text = nullptr;
-      if (!argumentValue(*argument, *entries, ints, floats, itop, ftop, elements, *buffer, &whole, &text))
+      const Dictionary::Entry* held = nullptr;
+      if (!argumentValue(*argument, *entries, ints, floats, itop, ftop, elements, *buffer, &whole, &text,
+                         &held))
          return false;
       if (argument < bound)
       {
-         bindParameter(parameter++, *names++, whole, text, emptyText);
+         // A short text a variable holds itself is copied whole.
+         if (held && text)
+         {
+            resetName(parameter, *names, emptyText);
+            clearValue(parameter);
+            if (!parameter->setFreshTextOf(*held))
+               bindText(parameter, text);
+            parameter++;
+            names++;
+         }
+         else
+            bindParameter(parameter++, *names++, whole, text, emptyText);
          *poolObjects++ = objectOfFirst;
          objectOfFirst = nullptr;
       }
@@ -2828,11 +2841,22 @@ RegionCall callKnownFromRegion(const Instruction& at, S64* ints, F64* floats, U3
    {
       // The object the first argument names, of the namespace the function was found in and of the
       // kind the verdict holds for, its method not routed elsewhere.
-      S32 whole = 0;
-      const char* text = nullptr;
-      if (!argumentValue(site.arguments[0], state.entries[0], ints, floats, *itop, *ftop, run.elements,
-                         state.wholeTexts[1], &whole, &text) ||
-          !(object = methodObjectOf(whole, text)) || object->getNamespace() != known.scope)
+      // Most objects are a local holding the id as a whole number.
+      const Argument& first = site.arguments[0];
+      const Dictionary::Entry* local = state.entries[0];
+      if (first.form == Argument::Local && local->type == Dictionary::Entry::TypeInternalInt &&
+          S32(local->ival) >= 0 && S32(local->ival) < StringStack::WholeArgumentLimit)
+         object = ScriptFieldAccess::objectOfId(S32(local->ival));
+      else
+      {
+         S32 whole = 0;
+         const char* text = nullptr;
+         const Dictionary::Entry* held = nullptr;
+         if (argumentValue(first, local, ints, floats, *itop, *ftop, run.elements, state.wholeTexts[1],
+                           &whole, &text, &held))
+            object = methodObjectOf(whole, text);
+      }
+      if (!object || object->getNamespace() != known.scope)
          return CallRefused;
       S32 routing = 0;
       if (object->handlesConsoleMethod(site.name, &routing) && routing == -2)

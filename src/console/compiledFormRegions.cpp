@@ -79,8 +79,9 @@ bool argumentsOf(const Instruction& at, const S64* ints, const F64* floats, U32 
    {
       S32 whole = 0;
       const char* text = nullptr;
+      const Dictionary::Entry* held = nullptr;
       if (!argumentValue(site.arguments[i], state.entries[i], ints, floats, itop, ftop, run.elements,
-                         state.wholeTexts[i + 1], &whole, &text))
+                         state.wholeTexts[i + 1], &whole, &text, &held))
          return false;
       if (text)
          state.argv[i + 1] = text;
@@ -237,8 +238,9 @@ __attribute__((noinline)) RegionCall invokeFromRegion(const Instruction& at, S64
    {
       S32 whole = 0;
       const char* text = nullptr;
+      const Dictionary::Entry* held = nullptr;
       if (!argumentValue(site.arguments[0], state.entries[0], ints, floats, *itop, *ftop, run.elements,
-                         state.wholeTexts[1], &whole, &text))
+                         state.wholeTexts[1], &whole, &text, &held))
          return CallRefused;
       object = methodObjectOf(whole, text);
    }

@@ -518,6 +518,14 @@ TEST_F(ScriptLoopCodeTest, ALoopsCallsOfAFunctionTheyRanBeforeMatchTheInterprete
        {"for (%i = 0; %i < 12; %i++) { %a = %a + lcApply(\"add\", %i); %b = %b + lcTwice(%i, %i * 2); "
         "if (%i > 8) %c = %c + lcTwice(%i, %n[%i]); }",
         "%a SPC %b SPC %c"},
+       // Texts that locals and elements hold themselves, or not, bound as parameters: read as words,
+       // numbers and switch$ cases.
+       {"%t[0] = \"inf\"; %t[1] = \"nan\"; %t[2] = \"12\"; %t[3] = \"\"; %t[4] = "
+        "\"abcdefghijklmnopqrstuvwxyz\"; "
+        "%t[5] = \"Add\"; %t[6] = \"0x10\"; %t[7] = \" 5\"; %l = \"mul\"; for (%i = 0; %i < 24; %i++) { %w = "
+        "lcWord(%t[%i % 8]); %n = %n + lcTwice(%t[%i % 8]); %v = %v + lcApply(%t[%i % 8], %i, 2) + "
+        "lcApply(%l, %i, 3); }",
+        "%w SPC %n SPC %v"},
        // The callee is defined again inside the loop as one that prints, then as it was.
        {"for (%i = 0; %i < 14; %i++) { %x = %x + lcTwice(%i); if (%i == 5) eval(\"function lcTwice(%x) { "
         "echo(\\\"t\\\" SPC %x); return %x * 3; }\"); if (%i == 8) eval(\"function lcTwice(%x) { return %x "
