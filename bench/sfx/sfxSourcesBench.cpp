@@ -174,7 +174,6 @@ int main()
       sound->setTransform(transform);
       sound->setVolume(unit(random));
       sound->setPriority(unit(random) * 2.0f);
-      sound->play();
       sounds.push_back(sound);
       plain.positions.push_back(position);
       plain.volumes.push_back(sound->getVolume());
@@ -187,12 +186,22 @@ int main()
       plain.groupVolume = group->getAttenuatedVolume();
       plain.groupPriority = group->getEffectivePriority();
    }
-   plain.attenuated.resize(SoundCount);
-   plain.effectivePitches.resize(SoundCount);
-   plain.effectivePriorities.resize(SoundCount);
-   plain.order.resize(SoundCount);
-   plain.voiced.resize(SoundCount);
-
+   // The sounds start most important first, so the first audible ones take the voices and no
+   // later one needs to take a voice back. Whether a voiced sound may give its voice up depends on
+   // how far it has played, which is the time the run took: started in another order, the hand-out
+   // would differ from run to run.
+   {
+      plain.attenuated.resize(SoundCount);
+      plain.effectivePitches.resize(SoundCount);
+      plain.effectivePriorities.resize(SoundCount);
+      plain.order.resize(SoundCount);
+      plain.voiced.resize(SoundCount);
+      plainUpdate(plain, U32(VoiceCount));
+      for (U32 index : plain.order)
+         sounds[index]->play();
+      for (U32 i = 0; i < SoundCount; i++)
+         plain.startTimes[i] = sounds[i]->getPlayStartTime();
+   }
    std::vector<double> engineTimes, plainTimes;
    for (int run = 0; run < Runs; run++)
    {
