@@ -1,9 +1,10 @@
 // The whole functions of the compiled form (see compiledForm.h; compiledForm.cpp translates
-// them): the resolution of the functions a run reaches, their frames and calls, and the one
-// evaluator that runs the instructions of functions and loop regions alike. Every instruction does
-// what the interpreter's handlers do with the same words; values handed between functions are made
-// and read as the interpreter makes and reads their texts, with the text itself made only where it
-// is not a whole number.
+// them): the resolution of the functions a run reaches, their frames and calls, a loop region's
+// calls of such functions (bound straight from the region's variables), and the one evaluator that
+// runs the instructions of functions and loop regions alike. Every instruction does what the
+// interpreter's handlers do with the same words; values handed between functions are made and read
+// as the interpreter makes and reads their texts, with the text itself made only where it is not a
+// whole number.
 
 #include "console/compiledForm.h"
 

@@ -1,6 +1,8 @@
 // The loop regions of the compiled form (see compiledForm.h): where the interpreter enters them at
 // a backward jump, and the calls they make: of script functions on the whole-function code, of
-// native functions as the interpreter calls them. compiledForm.cpp translates them and the
+// native functions as the interpreter calls them (a call of the function a call site ran last, while
+// what that run depended on holds, takes the evaluator's own path, callKnownFromRegion in
+// compiledFormEval.cpp, before it comes here). compiledForm.cpp translates them and the
 // evaluator (compiledFormEval.cpp) runs them: every instruction does what the interpreter's
 // handlers do with the same words, on the same number stacks and the same variable entries; an
 // instruction that cannot finish alone leaves before it has changed anything, with the stacks as
