@@ -701,6 +701,9 @@ struct RegionCallee
 struct CallState
 {
    RegionCallee callee;
+   /// The stretch of region code (see sCallStretch in compiledFormEval.cpp) in which 'callee' was
+   /// last found to hold: within it nothing 'callee' depends on can move.
+   U64 calleeHeldIn = 0;
    /// Per argument, the entry of its local (or of its index local) in the run under way.
    std::vector<Dictionary::Entry*> entries;
    /// The function found under the namespaces' 'changeCount' in 'scope' (an object's namespace).

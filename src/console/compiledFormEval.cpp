@@ -1796,6 +1796,12 @@ void prepare(Instruction& instruction, Dictionary::Entry* const* entries, const 
 RegionCall callKnownFromRegion(const Instruction& at, S64* ints, F64* floats, U32* itop, U32* ftop,
                                const ScriptLoopCode::Run& run);
 
+/// The stretches of region code that run no script or native code of their own: one begins as a
+/// region starts and after every call the general path makes (invokeFromRegion), which may run
+/// either. What a region's known callee depends on (RegionCallee, runsAllowed) moves only there, so
+/// it is checked once a stretch per call site.
+U64 sCallStretch = 1;
+
 /// The calls a region's run that ends at a refusal must have made, and the turns one that hands
 /// back must have begun, for the run not to count towards leaving the loop to the interpreter.
 const U32 CallsOfAUsefulRun = 16;
@@ -1869,6 +1875,7 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
       code = loop->code.data();
       loop->turns = 0;
       loop->emptied = false;
+      sCallStretch++;
    }
    else
    {
@@ -2237,7 +2244,10 @@ Invoke:
       U32 callFloatTop = ftop;
       RegionCall made = callKnownFromRegion(*at, ints, floats, &callIntTop, &callFloatTop, *run);
       if (made == CallRefused)
+      {
          made = invokeFromRegion(*at, ints, floats, &callIntTop, &callFloatTop, *run);
+         sCallStretch++;
+      }
       itop = callIntTop;
       ftop = callFloatTop;
       if (made == CallRefused)
@@ -2739,6 +2749,32 @@ bool run(Call& call)
 
 namespace
 {
+/// The whole number a region's call hands over for 'argument' without a text (as argumentValue
+/// makes it) when it comes straight from a local holding an integer, the integer stack or a
+/// constant: most arguments. False for the others, which take argumentValue.
+[[gnu::always_inline]] inline bool quickWholeArgument(const Argument& argument,
+                                                      const Dictionary::Entry* entry, const S64* ints,
+                                                      U32 itop, S32* whole)
+{
+   switch (argument.form)
+   {
+   case Argument::Local:
+      if (entry->type != Dictionary::Entry::TypeInternalInt)
+         return false;
+      *whole = S32(entry->ival);
+      break;
+   case Argument::Int:
+      *whole = S32(ints[itop - argument.depth]);
+      break;
+   case Argument::Whole:
+      *whole = argument.whole;
+      return true;
+   default:
+      return false;
+   }
+   return *whole > -StringStack::WholeArgumentLimit && *whole < StringStack::WholeArgumentLimit;
+}
+
 /// Binds the parameters of the pool's first frame for a region's call 'at' of 'root': each
 /// argument's value as the interpreter's words make it; the arguments past the parameters are made
 /// too, as the interpreter makes them (an element that is not there warns). False when the
@@ -2763,6 +2799,14 @@ __attribute__((noinline)) bool bindFromRegion(const Function* root, const Instru
    for (; argument != end; ++argument, ++entries, ++buffer)
    {
       S32 whole = 0;
+      if (argument < bound && quickWholeArgument(*argument, *entries, ints, itop, &whole))
+      {
+         resetName(parameter, *names++, emptyText);
+         ScriptVariables::storeWholePlain(parameter++, whole);
+         *poolObjects++ = objectOfFirst;
+         objectOfFirst = nullptr;
+         continue;
+      }
       const char* text = nullptr;
       const Dictionary::Entry* held = nullptr;
       if (!argumentValue(*argument, *entries, ints, floats, itop, ftop, elements, *buffer, &whole, &text,
@@ -2833,9 +2877,14 @@ RegionCall callKnownFromRegion(const Instruction& at, S64* ints, F64* floats, U3
    CallState& state = *at.callState;
    const RegionCallee& known = state.callee;
    Function* const root = static_cast<Function*>(known.function);
-   if (!root || known.changeCount != Namespace::changeCount() || known.resolutions != sResolutionCount ||
-       known.armings != CodeBlock::breakpointArmings() || known.depthLeft != run.depthLeft || !runsAllowed())
-      return CallRefused;
+   if (state.calleeHeldIn != sCallStretch)
+   {
+      if (!root || known.changeCount != Namespace::changeCount() || known.resolutions != sResolutionCount ||
+          known.armings != CodeBlock::breakpointArmings() || known.depthLeft != run.depthLeft ||
+          !runsAllowed())
+         return CallRefused;
+      state.calleeHeldIn = sCallStretch;
+   }
    const Site& site = *at.callSite;
    SimObject* object = nullptr;
    if (site.kind == CallMethod)

@@ -538,6 +538,14 @@ TEST_F(ScriptLoopCodeTest, ALoopsCallsOfAFunctionTheyRanBeforeMatchTheInterprete
         "== 1) %r = %r + lcDrop(%o[%i]); %r = %r + %o[%i].inc(1); } for (%i = 0; %i < 10; %i++) if "
         "(isObject(%o[%i])) %o[%i].delete();",
         "%r"},
+       // A native call between two calls of one turn turns tracing on and off, or defines the second
+       // call's function again: every call after it sees the change.
+       {"for (%i = 0; %i < 12; %i++) { %x = %x + lcTwice(%i); if (%i == 5) trace(true); %y = %y + "
+        "lcHalf(%i); if (%i == 7) trace(false); }",
+        "%x SPC %y"},
+       {"for (%i = 0; %i < 12; %i++) { %x = %x + lcTwice(%i); if (%i == 6) eval(\"function lcHalf(%x) { "
+        "return %x / 4; }\"); %y = %y + lcHalf(%i); } eval(\"function lcHalf(%x) { return %x / 2; }\");",
+        "%x SPC %y"},
        // A loop whose function calls itself from inside the loop: the inner run of the same loop.
        {"%r = lcOuter(2);", "%r", false},
        // Objects of two classes in turns at one call, and an object replaced under its name by one of
