@@ -701,8 +701,7 @@ struct RegionCallee
 struct CallState
 {
    RegionCallee callee;
-   /// The stretch of region code (see sCallStretch in compiledFormEval.cpp) in which 'callee' was
-   /// last found to hold: within it nothing 'callee' depends on can move.
+   /// The stretch of region code (sCallStretch) in which 'callee' was last found to hold.
    U64 calleeHeldIn = 0;
    /// Per argument, the entry of its local (or of its index local) in the run under way.
    std::vector<Dictionary::Entry*> entries;
@@ -904,6 +903,13 @@ inline bool argumentValue(const Argument& argument, const Dictionary::Entry* ent
 /// Runs the region 'loop' for the interpreter's 'run' from its first instruction until it leaves
 /// (the evaluator, compiledFormEval.cpp).
 void runRegion(Loop& loop, ScriptLoopCode::Run& run);
+
+/// The stretches of region code that run no script or native code: one begins as a region starts
+/// and as a call takes the general path (invokeFromRegion), which may run either. The same loop
+/// does not run as a region again inside such a call, so its call sites' checks made before it
+/// hold in no later stretch. What a region's known callee depends on (RegionCallee, and whether
+/// whole runs may start) moves only in such code: it is checked once a stretch per call site.
+extern U64 sCallStretch;
 
 /// What came of a region's call.
 enum RegionCall : U8

@@ -1788,19 +1788,11 @@ void prepare(Instruction& instruction, Dictionary::Entry* const* entries, const 
 #pragma GCC diagnostic pop
 #endif
 
-/// A region's call 'at' of the whole function it ran last from there, where nothing its verdict
-/// depends on has moved since (RegionCallee): made as a call inside a run makes it, its parameters
-/// bound straight from the arguments' sources and its result taken where the words after the call
-/// put it. CallRefused, with nothing changed, when the general path must take it
-/// (invokeFromRegion).
-RegionCall callKnownFromRegion(const Instruction& at, S64* ints, F64* floats, U32* itop, U32* ftop,
-                               const ScriptLoopCode::Run& run);
-
-/// The stretches of region code that run no script or native code of their own: one begins as a
-/// region starts and after every call the general path makes (invokeFromRegion), which may run
-/// either. What a region's known callee depends on (RegionCallee, runsAllowed) moves only there, so
-/// it is checked once a stretch per call site.
-U64 sCallStretch = 1;
+/// Makes a region's call 'at' (as invokeFromRegion, which it calls when it must): of the whole
+/// function the site ran last, while nothing that function's verdict depends on has moved, by
+/// callKnownFromRegion. Out of the region's code, which keeps its registers.
+__attribute__((noinline)) RegionCall callFromRegion(const Instruction& at, S64* ints, F64* floats, U32* itop,
+                                                    U32* ftop, const ScriptLoopCode::Run& run);
 
 /// The calls a region's run that ends at a refusal must have made, and the turns one that hands
 /// back must have begun, for the run not to count towards leaving the loop to the interpreter.
@@ -2242,12 +2234,7 @@ Invoke:
       // Copies: the stack tops themselves stay in registers.
       U32 callIntTop = itop;
       U32 callFloatTop = ftop;
-      RegionCall made = callKnownFromRegion(*at, ints, floats, &callIntTop, &callFloatTop, *run);
-      if (made == CallRefused)
-      {
-         made = invokeFromRegion(*at, ints, floats, &callIntTop, &callFloatTop, *run);
-         sCallStretch++;
-      }
+      const RegionCall made = callFromRegion(*at, ints, floats, &callIntTop, &callFloatTop, *run);
       itop = callIntTop;
       ftop = callFloatTop;
       if (made == CallRefused)
@@ -2871,8 +2858,13 @@ RegionRun runForRegion(Call& call, const Instruction& at, const S64* ints, const
 
 namespace
 {
-RegionCall callKnownFromRegion(const Instruction& at, S64* ints, F64* floats, U32* itop, U32* ftop,
-                               const ScriptLoopCode::Run& run)
+/// A region's call 'at' of the whole function it ran last from there, where nothing its verdict
+/// depends on has moved since (RegionCallee): made as a call inside a run makes it, its parameters
+/// bound straight from the arguments' sources and its result taken where the words after the call
+/// put it. CallRefused, with nothing changed, when the general path must take it.
+[[gnu::always_inline]] inline RegionCall callKnownFromRegion(const Instruction& at, S64* ints, F64* floats,
+                                                             U32* itop, U32* ftop,
+                                                             const ScriptLoopCode::Run& run)
 {
    CallState& state = *at.callState;
    const RegionCallee& known = state.callee;
@@ -2952,8 +2944,28 @@ RegionCall callKnownFromRegion(const Instruction& at, S64* ints, F64* floats, U3
    }
    return CallMade;
 }
+
+/// callFromRegion of a site with a known callee.
+__attribute__((noinline)) RegionCall callKnownOrInvoke(const Instruction& at, S64* ints, F64* floats,
+                                                       U32* itop, U32* ftop, const ScriptLoopCode::Run& run)
+{
+   const RegionCall made = callKnownFromRegion(at, ints, floats, itop, ftop, run);
+   return made != CallRefused ? made : invokeFromRegion(at, ints, floats, itop, ftop, run);
+}
+
+RegionCall callFromRegion(const Instruction& at, S64* ints, F64* floats, U32* itop, U32* ftop,
+                          const ScriptLoopCode::Run& run)
+{
+   // A site that ran no whole function last (a native function's) goes the general way at once,
+   // without the known callee's registers.
+   if (!at.callState->callee.function)
+      return invokeFromRegion(at, ints, floats, itop, ftop, run);
+   return callKnownOrInvoke(at, ints, floats, itop, ftop, run);
+}
 } // namespace
 } // namespace ScriptNumericCalls
+
+U64 NumericCode::sCallStretch = 1;
 
 void NumericCode::runRegion(Loop& loop, ScriptLoopCode::Run& run)
 {

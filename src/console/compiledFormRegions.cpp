@@ -233,6 +233,8 @@ __attribute__((noinline)) RegionCall callNativeFromRegion(const Instruction& at,
 __attribute__((noinline)) RegionCall invokeFromRegion(const Instruction& at, S64* ints, F64* floats,
                                                       U32* itop, U32* ftop, const ScriptLoopCode::Run& run)
 {
+   // What follows may run script or native code: the region's known callees are checked again.
+   sCallStretch++;
    const Site& site = *at.callSite;
    CallState& state = *at.callState;
    SimObject* object = nullptr;
