@@ -703,6 +703,11 @@ struct CallState
    RegionCallee callee;
    /// The stretch of region code (sCallStretch) in which 'callee' was last found to hold.
    U64 calleeHeldIn = 0;
+   /// A method call's object found by the id 'objectId' and found to hold in the stretch
+   /// 'objectHeldIn'.
+   U64 objectHeldIn = 0;
+   S32 objectId = 0;
+   SimObject* object = nullptr;
    /// Per argument, the entry of its local (or of its index local) in the run under way.
    std::vector<Dictionary::Entry*> entries;
    /// The function found under the namespaces' 'changeCount' in 'scope' (an object's namespace).
@@ -908,7 +913,8 @@ void runRegion(Loop& loop, ScriptLoopCode::Run& run);
 /// and as a call takes the general path (invokeFromRegion), which may run either. The same loop
 /// does not run as a region again inside such a call, so its call sites' checks made before it
 /// hold in no later stretch. What a region's known callee depends on (RegionCallee, and whether
-/// whole runs may start) moves only in such code: it is checked once a stretch per call site.
+/// whole runs may start) moves only in such code, and only there do objects come, go or change
+/// their kind: each is checked once a stretch per call site.
 extern U64 sCallStretch;
 
 /// What came of a region's call.

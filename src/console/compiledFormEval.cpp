@@ -2858,6 +2858,26 @@ RegionRun runForRegion(Call& call, const Instruction& at, const S64* ints, const
 
 namespace
 {
+/// Whether a region's method call at 'site' of the known callee 'root' (found as 'known' says) may
+/// run on 'object': of the namespace the function was found in and of the kind the verdict holds
+/// for, its methods not routed elsewhere.
+inline bool methodObjectHolds(const Function* root, const RegionCallee& known, const Site& site,
+                              SimObject* object)
+{
+   if (!object || object->getNamespace() != known.scope)
+      return false;
+   S32 routing = 0;
+   if (object->handlesConsoleMethod(site.name, &routing) && routing == -2)
+      return false;
+   for (const ObjectKind& kind : root->objectKinds)
+      if (!kind.describes(object))
+         return false;
+   for (const auto& method : root->methodsCalled)
+      if (object->handlesConsoleMethod(method.second, &routing) && routing == -2)
+         return false;
+   return true;
+}
+
 /// A region's call 'at' of the whole function it ran last from there, where nothing its verdict
 /// depends on has moved since (RegionCallee): made as a call inside a run makes it, its parameters
 /// bound straight from the arguments' sources and its result taken where the words after the call
@@ -2881,14 +2901,28 @@ namespace
    SimObject* object = nullptr;
    if (site.kind == CallMethod)
    {
-      // The object the first argument names, of the namespace the function was found in and of the
-      // kind the verdict holds for, its method not routed elsewhere.
-      // Most objects are a local holding the id as a whole number.
+      // The object the first argument names, as methodObjectHolds wants it. Most objects are a
+      // local holding the id as a whole number.
       const Argument& first = site.arguments[0];
       const Dictionary::Entry* local = state.entries[0];
       if (first.form == Argument::Local && local->type == Dictionary::Entry::TypeInternalInt &&
           S32(local->ival) >= 0 && S32(local->ival) < StringStack::WholeArgumentLimit)
-         object = ScriptFieldAccess::objectOfId(S32(local->ival));
+      {
+         // Within a stretch no object comes or goes and none changes its kind: the object of the
+         // id checked last there is the same and holds as it did.
+         const S32 id = S32(local->ival);
+         if (state.objectHeldIn == sCallStretch && state.objectId == id)
+            object = state.object;
+         else
+         {
+            object = ScriptFieldAccess::objectOfId(id);
+            if (!methodObjectHolds(root, known, site, object))
+               return CallRefused;
+            state.objectHeldIn = sCallStretch;
+            state.objectId = id;
+            state.object = object;
+         }
+      }
       else
       {
          S32 whole = 0;
@@ -2897,18 +2931,9 @@ namespace
          if (argumentValue(first, local, ints, floats, *itop, *ftop, run.elements, state.wholeTexts[1],
                            &whole, &text, &held))
             object = methodObjectOf(whole, text);
+         if (!methodObjectHolds(root, known, site, object))
+            return CallRefused;
       }
-      if (!object || object->getNamespace() != known.scope)
-         return CallRefused;
-      S32 routing = 0;
-      if (object->handlesConsoleMethod(site.name, &routing) && routing == -2)
-         return CallRefused;
-      for (const ObjectKind& kind : root->objectKinds)
-         if (!kind.describes(object))
-            return CallRefused;
-      for (const auto& method : root->methodsCalled)
-         if (object->handlesConsoleMethod(method.second, &routing) && routing == -2)
-            return CallRefused;
    }
    else if (!root->objectKinds.empty())
       return CallRefused;

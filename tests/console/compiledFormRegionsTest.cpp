@@ -507,6 +507,7 @@ TEST_F(ScriptLoopCodeTest, ALoopsCallsOfAFunctionTheyRanBeforeMatchTheInterprete
    eval("$Con::warnUndefinedVariables = true;");
    eval(sLoopCallees);
    eval("function LcOther::inc(%this, %n) { return %n * 100; }"
+        "function LcOther::get(%this) { return 7; }"
         "linkNamespaces(\"LcOther\", \"ScriptObject\");"
         "function lcDrop(%o) { %o.delete(); return 1; }"
         "function lcSwap() { LcSame.delete(); new ScriptObject(LcSame) { class = \"LcOther\"; }; }"
@@ -555,6 +556,12 @@ TEST_F(ScriptLoopCodeTest, ALoopsCallsOfAFunctionTheyRanBeforeMatchTheInterprete
         "for (%i = 0; %i < 16; %i++) { %o = %c; if (%i % 4 >= 2) %o = %d; %r = %r + %o.inc(%i); %r = %r + "
         "%s.inc(1); if (%i == 7) lcSwap(); } "
         "%c.delete(); %d.delete(); LcSame.delete();",
+        "%r"},
+       // Two calls of one turn on the object whose id a local holds, then the object deleted and the
+       // local given one of another class.
+       {"%c = new ScriptObject() { class = \"LcCounter\"; count = 0; }; %d = new ScriptObject() { class = "
+        "\"LcOther\"; }; for (%i = 0; %i < 12; %i++) { %r = %r + %c.inc(1); %r = %r + %c.get(); if (%i == 5) "
+        "{ %c.delete(); %c = %d; } } %d.delete();",
         "%r"},
        // An object named by a text of two words: each call is the interpreter's.
        {"new ScriptObject(LcTwo) { class = \"LcCounter\"; count = 0; }; %t = \"LcTwo 1\"; %w = \"LcTwo\"; "
