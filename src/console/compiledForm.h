@@ -103,6 +103,11 @@ class CodeBlock;
 class Namespace;
 class SimObject;
 
+namespace NumericCode
+{
+struct Instruction;
+}
+
 namespace ScriptNumericCalls
 {
 /// Runs entered so far: tests check that their functions ran on the internal code.
@@ -150,6 +155,24 @@ struct Call
 /// breakpoint); false, with nothing done, otherwise. A function known not to qualify, or whose
 /// call is refused as its last one was, costs one probe of the Known slots and a few compares.
 bool run(Call& call);
+
+/// What came of a loop region's call offered to runForRegion.
+enum RegionRun : U8
+{
+   Ran,
+   /// The interpreter must make the call: nothing changed that it would not.
+   Refused,
+   /// The verdict depends on what the arguments' texts name: the call goes through run.
+   ByTexts,
+};
+
+/// Runs a loop region's call 'at' of a script function (the members of 'call' before 'argc' set,
+/// with 'methodObject', 'numberWanted' and 'depthLeft') as run runs it, when the function's last
+/// verdict holds for the call without the arguments' texts: each parameter bound straight from its
+/// argument's source in the region's run (the stacks' tops 'itop' and 'ftop', the frame's
+/// 'elements'), the result handed to 'call' as run hands it.
+RegionRun runForRegion(Call& call, const NumericCode::Instruction& at, const S64* ints, const F64* floats,
+                       U32 itop, U32 ftop, Dictionary* elements);
 
 /// The functions asked for lately, qualifying or not, by block and offset, so that the call of a
 /// function known not to qualify costs a call one probe.
@@ -659,9 +682,32 @@ struct Translated
    U64 storedLocals = 0;
 };
 
+/// The whole function a region's call ran last, and what its verdict held under then: the object's
+/// namespace the function was found in (null for a plain function), the namespaces' change count,
+/// the resolutions made so far, the breakpoint armings and the runs that may nest. While they stay,
+/// a call finds the same function with the same verdict, and checks only its object's kind and the
+/// room on the stacks (see ScriptNumericCalls::runForRegion).
+struct RegionCallee
+{
+   void* function = nullptr;
+   const Namespace* scope = nullptr;
+   U32 changeCount = 0;
+   U32 resolutions = 0;
+   U32 armings = 0;
+   U32 depthLeft = 0;
+};
+
 /// A translated region's call: the function it found last, and what the run under way hands over.
 struct CallState
 {
+   RegionCallee callee;
+   /// The stretch of region code (sCallStretch) in which 'callee' was last found to hold.
+   U64 calleeHeldIn = 0;
+   /// A method call's object found by the id 'objectId' and found to hold in the stretch
+   /// 'objectHeldIn'.
+   U64 objectHeldIn = 0;
+   S32 objectId = 0;
+   SimObject* object = nullptr;
    /// Per argument, the entry of its local (or of its index local) in the run under way.
    std::vector<Dictionary::Entry*> entries;
    /// The function found under the namespaces' 'changeCount' in 'scope' (an object's namespace).
@@ -744,9 +790,132 @@ inline F32 elementFloat(const Dictionary::Element* element)
    return elementFloat(element->bits);
 }
 
+// The arguments of a region's calls, as the interpreter's words make their texts.
+
+/// The texts of the arguments below, out of the way of the whole numbers most calls hand over.
+inline __attribute__((noinline)) const char* writeWholeText(char* buffer, S32 value)
+{
+   ScriptNumbers::formatInt(buffer, value);
+   return buffer;
+}
+inline __attribute__((noinline)) const char* writeNumberText(char* buffer, F64 value, S32 precision)
+{
+   ScriptNumbers::formatFloat(buffer, value, precision);
+   return buffer;
+}
+
+/// A whole number handed over as an argument: below the interpreter's limit for such arguments as
+/// 'whole', else as its text, written into 'buffer' (ScriptNumbers::TextSize bytes).
+inline void wholeArgument(S32 value, char* buffer, S32* whole, const char** text)
+{
+   *whole = value;
+   if (__builtin_expect(value <= -StringStack::WholeArgumentLimit || value >= StringStack::WholeArgumentLimit,
+                        0))
+      *text = writeWholeText(buffer, value);
+}
+
+/// The text a call binds for a number: a whole number "%d" writes as wholeArgument hands it over,
+/// another as its text with 'precision' digits, written into 'buffer'.
+inline void numberArgument(F64 value, S32 precision, char* buffer, S32* whole, const char** text)
+{
+   if (__builtin_expect(ScriptNumbers::printsAsInteger(value, precision, whole), 1))
+      wholeArgument(*whole, buffer, whole, text);
+   else
+      *text = writeNumberText(buffer, value, precision);
+}
+
+/// The text a call binds for a variable's value, as its load writes it: see numberArgument. A text
+/// the variable holds itself names the variable in 'held'.
+inline void variableArgument(const Dictionary::Entry* variable, char* buffer, S32* whole, const char** text,
+                             const Dictionary::Entry** held)
+{
+   if (variable->type == Dictionary::Entry::TypeInternalString)
+   {
+      *text = variable->textBuffer;
+      *held = variable;
+   }
+   else if (variable->type == Dictionary::Entry::TypeInternalInt)
+      wholeArgument(S32(variable->ival), buffer, whole, text);
+   else if (variable->type == Dictionary::Entry::TypeInternalFloat)
+      numberArgument(F64(variable->fval), Dictionary::Entry::TextPrecision, buffer, whole, text);
+   else
+      *text = variable->textValue();
+}
+
+/// The element argument's text, as the selection of the joined name finds the element; false when
+/// it is missing (the interpreter warns) or the index is not one the frame's elements hold.
+inline bool elementArgument(const Argument& argument, const Dictionary::Entry* indexLocal, const S64* ints,
+                            U32 itop, Dictionary* elements, char* buffer, S32* whole, const char** text,
+                            const Dictionary::Entry** held)
+{
+   S32 index;
+   if (argument.index == Argument::Int)
+      index = S32(ints[itop - argument.depth]);
+   else if (indexLocal->type == Dictionary::Entry::TypeInternalInt)
+      index = S32(indexLocal->ival);
+   else if (!wholeIndex(indexLocal, &index))
+      return false;
+   if (U32(index) >= U32(Dictionary::MaxElementIndex))
+      return false;
+   const Dictionary::Element* element = elements->elementAt(argument.base, U32(index));
+   if (!element || element->kind == Dictionary::Element::Missing)
+      return false;
+   if (element->kind == Dictionary::Element::Variable)
+      variableArgument(elements->elementVariable(argument.base, U32(index)), buffer, whole, text, held);
+   else if (element->kind == Dictionary::Element::Integer)
+      wholeArgument(S32(element->bits), buffer, whole, text);
+   else
+      numberArgument(F64(elementFloat(element)), Dictionary::Entry::TextPrecision, buffer, whole, text);
+   return true;
+}
+
+/// The value a region's call hands over for 'argument' (its local's or index local's entry in the
+/// run under way is 'entry'; the stacks' tops are 'itop' and 'ftop'): a whole number in 'whole'
+/// with 'text' left null, or a text (a number's written into 'buffer', ScriptNumbers::TextSize
+/// bytes); a text a variable holds itself names the variable in 'held'. False when the interpreter
+/// must make the call: an element that is not there, or the result of another call.
+inline bool argumentValue(const Argument& argument, const Dictionary::Entry* entry, const S64* ints,
+                          const F64* floats, U32 itop, U32 ftop, Dictionary* elements, char* buffer,
+                          S32* whole, const char** text, const Dictionary::Entry** held)
+{
+   switch (argument.form)
+   {
+   case Argument::Local:
+      variableArgument(entry, buffer, whole, text, held);
+      return true;
+   case Argument::Whole:
+      *whole = argument.whole;
+      return true;
+   case Argument::Text:
+      *text = argument.text;
+      return true;
+   case Argument::Int:
+      // As INT_TO_STRING writes it.
+      wholeArgument(S32(ints[itop - argument.depth]), buffer, whole, text);
+      return true;
+   case Argument::Float:
+      // As FLOAT_TO_STRING writes it.
+      numberArgument(floats[ftop - argument.depth], 9, buffer, whole, text);
+      return true;
+   case Argument::Element:
+      return elementArgument(argument, entry, ints, itop, elements, buffer, whole, text, held);
+   default:
+      // A loop's calls do not nest: none is another's argument.
+      return false;
+   }
+}
+
 /// Runs the region 'loop' for the interpreter's 'run' from its first instruction until it leaves
 /// (the evaluator, compiledFormEval.cpp).
 void runRegion(Loop& loop, ScriptLoopCode::Run& run);
+
+/// The stretches of region code that run no script or native code: one begins as a region starts
+/// and as a call takes the general path (invokeFromRegion), which may run either. The same loop
+/// does not run as a region again inside such a call, so its call sites' checks made before it
+/// hold in no later stretch. What a region's known callee depends on (RegionCallee, and whether
+/// whole runs may start) moves only in such code, and only there do objects come, go or change
+/// their kind: each is checked once a stretch per call site.
+extern U64 sCallStretch;
 
 /// What came of a region's call.
 enum RegionCall : U8
@@ -757,6 +926,23 @@ enum RegionCall : U8
    /// Made, and the region leaves after it: a native function armed a breakpoint.
    CallMadeLeaveAfter,
 };
+
+/// The object a method call's first argument names, as the interpreter finds it: a whole number's
+/// by its id, a text of one word by its id or name; null for none or a text of several words.
+SimObject* methodObjectOf(S32 whole, const char* text);
+
+/// As the interpreter makes a region's call at 'site': the stacks without the arguments (their tops
+/// 'intTop' and 'floatTop'), the caller's frame at the call.
+inline void enterCall(const ScriptLoopCode::Run& run, const Site& site, U32 intTop, U32 floatTop)
+{
+   gIntStackTop = intTop;
+   gFloatStackTop = floatTop;
+   if (Dictionary* frame = gEvalState.currentFrame())
+   {
+      frame->code = run.block;
+      frame->ip = site.callIp;
+   }
+}
 
 /// Makes the call of a region's Invoke 'at': of a script function when the whole-function code
 /// takes it, of a native function as the interpreter calls it. Its arguments come off the stacks

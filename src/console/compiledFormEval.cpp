@@ -1,9 +1,10 @@
 // The whole functions of the compiled form (see compiledForm.h; compiledForm.cpp translates
-// them): the resolution of the functions a run reaches, their frames and calls, and the one
-// evaluator that runs the instructions of functions and loop regions alike. Every instruction does
-// what the interpreter's handlers do with the same words; values handed between functions are made
-// and read as the interpreter makes and reads their texts, with the text itself made only where it
-// is not a whole number.
+// them): the resolution of the functions a run reaches, their frames and calls, a loop region's
+// calls of such functions (bound straight from the region's variables), and the one evaluator that
+// runs the instructions of functions and loop regions alike. Every instruction does what the
+// interpreter's handlers do with the same words; values handed between functions are made and read
+// as the interpreter makes and reads their texts, with the text itself made only where it is not a
+// whole number.
 
 #include "console/compiledForm.h"
 
@@ -1787,6 +1788,12 @@ void prepare(Instruction& instruction, Dictionary::Entry* const* entries, const 
 #pragma GCC diagnostic pop
 #endif
 
+/// Makes a region's call 'at' (as invokeFromRegion, which it calls when it must): of the whole
+/// function the site ran last, while nothing that function's verdict depends on has moved, by
+/// callKnownFromRegion. Out of the region's code, which keeps its registers.
+__attribute__((noinline)) RegionCall callFromRegion(const Instruction& at, S64* ints, F64* floats, U32* itop,
+                                                    U32* ftop, const ScriptLoopCode::Run& run);
+
 /// The calls a region's run that ends at a refusal must have made, and the turns one that hands
 /// back must have begun, for the run not to count towards leaving the loop to the interpreter.
 const U32 CallsOfAUsefulRun = 16;
@@ -1860,6 +1867,7 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
       code = loop->code.data();
       loop->turns = 0;
       loop->emptied = false;
+      sCallStretch++;
    }
    else
    {
@@ -2226,7 +2234,7 @@ Invoke:
       // Copies: the stack tops themselves stay in registers.
       U32 callIntTop = itop;
       U32 callFloatTop = ftop;
-      const RegionCall made = invokeFromRegion(*at, ints, floats, &callIntTop, &callFloatTop, *run);
+      const RegionCall made = callFromRegion(*at, ints, floats, &callIntTop, &callFloatTop, *run);
       itop = callIntTop;
       ftop = callFloatTop;
       if (made == CallRefused)
@@ -2540,8 +2548,6 @@ void publishHandlers()
    execute<Whole>(nullptr, nullptr, 0, 0, 0, nullptr);
 }
 
-/// The result handed back to the interpreter: its text in a buffer that lasts until the next run.
-char sResultText[ScriptNumbers::TextSize];
 } // namespace
 
 void destroy(Table* table)
@@ -2557,44 +2563,49 @@ void destroy(Table* table)
 
 namespace
 {
-/// Runs a qualifying function when it and everything it reaches can run now.
-__attribute__((always_inline)) inline bool runFunction(Function* root, Call& call)
+/// Whether a run of 'root', whose verdict holds, can start now from the stack tops gIntStackTop and
+/// gFloatStackTop: no breakpoint armed in what it reaches, and room for every frame it may make on
+/// the number stacks and in the entry pool.
+inline bool readyToRun(Function* root, U32 depthLeft)
 {
-   // The objects the parameters name, where the run uses them as objects.
-   SimObject* objects[MaxArguments];
-   if (call.argc - 1 < root->parameterCount ||
-       !resolveClosure(root, call, Namespace::changeCount(), objects) || breakpointArmed(root))
+   if (breakpointArmed(root))
       return false;
-   // Every frame of the run fits on the number stacks and in the entry pool.
-   const U64 frames = call.depthLeft;
+   const U64 frames = depthLeft;
    if (gIntStackTop + frames * root->closureIntDepth >= ValueStackSize ||
        gFloatStackTop + frames * root->closureFloatDepth >= ValueStackSize)
       return false;
    sPool.reserve(U32(frames * root->closureLocals) + 1);
    if (sRecords.size() < frames)
       sRecords.resize(frames);
+   return true;
+}
 
-   Dictionary::Entry* frame = sPool.entries.get();
-   char* const emptyText = sPool.emptyText;
-   SimObject** const poolObjects = sPool.objects.get();
-   const U32 localCount = U32(root->locals.size());
-   const U32 parameterCount = root->parameterCount;
-   const U64 objectSlots = root->objectSlots;
-   for (U32 i = 0; i < parameterCount; i++)
+/// Binds a parameter of the run's first frame: a whole number (no 'text') binds as that number, a
+/// text as the interpreter binds it.
+[[gnu::always_inline]] inline void bindParameter(Dictionary::Entry* parameter, StringTableEntry name,
+                                                 S32 whole, const char* text, char* emptyText)
+{
+   resetName(parameter, name, emptyText);
+   if (!text)
+      ScriptVariables::storeWholePlain(parameter, whole);
+   else
    {
-      resetName(frame + i, root->locals[i], emptyText);
-      // A whole number binds as the number its text reads as.
-      if (call.wholeMask >> i & 1)
-         ScriptVariables::storeWholePlain(frame + i, call.wholes[i + 1]);
-      else
-      {
-         clearValue(frame + i);
-         bindText(frame + i, call.argv[i + 1]);
-      }
-      poolObjects[i] = objectSlots >> i & 1 ? objects[i] : nullptr;
+      clearValue(parameter);
+      bindText(parameter, text);
    }
-   for (U32 slot = parameterCount; slot < localCount; slot++)
-      resetLocal(frame + slot, root->locals[slot], emptyText);
+}
+
+/// The result handed back to the interpreter: its text in a buffer that lasts until the next run.
+char sResultText[ScriptNumbers::TextSize];
+
+/// Runs 'root' on the pool's first frame, whose parameters are bound, from the stack tops
+/// gIntStackTop and gFloatStackTop.
+Result runBound(Function* root, U32 depthLeft)
+{
+   Dictionary::Entry* const frame = sPool.entries.get();
+   const U32 localCount = U32(root->locals.size());
+   for (U32 slot = root->parameterCount; slot < localCount; slot++)
+      resetLocal(frame + slot, root->locals[slot], sPool.emptyText);
 
    sCalledTop = 0;
    // As the interpreter does at every entry: the argument buffer starts again.
@@ -2605,8 +2616,7 @@ __attribute__((always_inline)) inline bool runFunction(Function* root, Call& cal
       ScriptLoopCode::sRunCount++;
    sRunning = true;
    Function* lastNamed = nullptr;
-   const Result result =
-       execute<Whole>(root, frame, gIntStackTop, gFloatStackTop, call.depthLeft, &lastNamed);
+   const Result result = execute<Whole>(root, frame, gIntStackTop, gFloatStackTop, depthLeft, &lastNamed);
    sRunning = false;
    // The current file the calls would have left: the caller's when it has one (the interpreter set
    // it and restores it), else that of the last named block made current.
@@ -2616,12 +2626,62 @@ __attribute__((always_inline)) inline bool runFunction(Function* root, Call& cal
       Con::currentFile = lastNamed->block->name;
       Con::currentRoot = lastNamed->block->modPath;
    }
+   return result;
+}
+
+/// runBound for 'call', its result handed to 'call'.
+void enterRun(Function* root, Call& call)
+{
+   const Result result = runBound(root, call.depthLeft);
    call.numberHeld = call.numberWanted && result.form == Result::Whole;
    call.number = result.whole;
    // A number handed back as a number needs no text; the text of another whole number the caller
    // writes where it keeps it.
    call.wholeUnwritten = !call.numberHeld && result.form == Result::Whole;
    call.text = call.wholeUnwritten ? nullptr : call.numberHeld ? "" : result.textIn(sResultText);
+}
+
+/// Runs a qualifying function when it and everything it reaches can run now.
+__attribute__((always_inline)) inline bool runFunction(Function* root, Call& call)
+{
+   // The objects the parameters name, where the run uses them as objects.
+   SimObject* objects[MaxArguments];
+   if (call.argc - 1 < root->parameterCount ||
+       !resolveClosure(root, call, Namespace::changeCount(), objects) || !readyToRun(root, call.depthLeft))
+      return false;
+   Dictionary::Entry* frame = sPool.entries.get();
+   char* const emptyText = sPool.emptyText;
+   SimObject** const poolObjects = sPool.objects.get();
+   const U64 objectSlots = root->objectSlots;
+   for (U32 i = 0; i < root->parameterCount; i++)
+   {
+      // A whole number binds as the number its text reads as.
+      bindParameter(frame + i, root->locals[i], call.wholeMask >> i & 1 ? call.wholes[i + 1] : 0,
+                    call.wholeMask >> i & 1 ? nullptr : call.argv[i + 1], emptyText);
+      poolObjects[i] = objectSlots >> i & 1 ? objects[i] : nullptr;
+   }
+   enterRun(root, call);
+   return true;
+}
+
+/// Whether the verdict of the last resolution of 'root' holds for a call found in 'thisNamespace'
+/// whose objects are at most the method call's 'object' (verdictHolds, without the texts of the
+/// arguments): a usable verdict, under the same namespaces, on no object or on that one's kind.
+inline bool verdictHoldsOnObject(const Function* root, Namespace* thisNamespace, SimObject* object)
+{
+   if (!root->closureKnown || !root->closureUsable ||
+       !resolvedUnder(root, Namespace::changeCount(), thisNamespace))
+      return false;
+   for (const ObjectKind& kind : root->objectKinds)
+      if (kind.slot != 0 || !object || !kind.describes(object))
+         return false;
+   // Methods are called only on objects the verdict depends on: the first parameter's.
+   for (const auto& method : root->methodsCalled)
+   {
+      S32 routing = 0;
+      if (method.first != 0 || (object->handlesConsoleMethod(method.second, &routing) && routing == -2))
+         return false;
+   }
    return true;
 }
 } // namespace
@@ -2673,7 +2733,264 @@ bool run(Call& call)
       root = findFunction(call.block, call.offset);
    return root && runFunction(root, call);
 }
+
+namespace
+{
+/// The whole number a region's call hands over for 'argument' without a text (as argumentValue
+/// makes it) when it comes straight from a local holding an integer, the integer stack or a
+/// constant: most arguments. False for the others, which take argumentValue.
+[[gnu::always_inline]] inline bool quickWholeArgument(const Argument& argument,
+                                                      const Dictionary::Entry* entry, const S64* ints,
+                                                      U32 itop, S32* whole)
+{
+   switch (argument.form)
+   {
+   case Argument::Local:
+      if (entry->type != Dictionary::Entry::TypeInternalInt)
+         return false;
+      *whole = S32(entry->ival);
+      break;
+   case Argument::Int:
+      *whole = S32(ints[itop - argument.depth]);
+      break;
+   case Argument::Whole:
+      *whole = argument.whole;
+      return true;
+   default:
+      return false;
+   }
+   return *whole > -StringStack::WholeArgumentLimit && *whole < StringStack::WholeArgumentLimit;
+}
+
+/// Binds the parameters of the pool's first frame for a region's call 'at' of 'root': each
+/// argument's value as the interpreter's words make it; the arguments past the parameters are made
+/// too, as the interpreter makes them (an element that is not there warns). False when the
+/// interpreter must make the call. 'object' is the object of the first parameter where the verdict
+/// depends on it.
+__attribute__((noinline)) bool bindFromRegion(const Function* root, const Instruction& at, SimObject* object,
+                                              const S64* ints, const F64* floats, U32 itop, U32 ftop,
+                                              Dictionary* elements)
+{
+   const Site& site = *at.callSite;
+   CallState& state = *at.callState;
+   Dictionary::Entry* parameter = sPool.entries.get();
+   SimObject** poolObjects = sPool.objects.get();
+   char* const emptyText = sPool.emptyText;
+   const StringTableEntry* names = root->locals.data();
+   const Argument* argument = site.arguments.data();
+   const Argument* const bound = argument + root->parameterCount;
+   const Argument* const end = argument + site.arguments.size();
+   Dictionary::Entry* const* entries = state.entries.data();
+   char(*buffer)[ScriptNumbers::TextSize] = state.wholeTexts + 1;
+   SimObject* objectOfFirst = root->objectSlots & 1 ? object : nullptr;
+   for (; argument != end; ++argument, ++entries, ++buffer)
+   {
+      S32 whole = 0;
+      if (argument < bound && quickWholeArgument(*argument, *entries, ints, itop, &whole))
+      {
+         resetName(parameter, *names++, emptyText);
+         ScriptVariables::storeWholePlain(parameter++, whole);
+         *poolObjects++ = objectOfFirst;
+         objectOfFirst = nullptr;
+         continue;
+      }
+      const char* text = nullptr;
+      const Dictionary::Entry* held = nullptr;
+      if (!argumentValue(*argument, *entries, ints, floats, itop, ftop, elements, *buffer, &whole, &text,
+                         &held))
+         return false;
+      if (argument < bound)
+      {
+         // A short text a variable holds itself is copied whole.
+         if (held && text)
+         {
+            resetName(parameter, *names, emptyText);
+            clearValue(parameter);
+            if (!parameter->setFreshTextOf(*held))
+               bindText(parameter, text);
+            parameter++;
+            names++;
+         }
+         else
+            bindParameter(parameter++, *names++, whole, text, emptyText);
+         *poolObjects++ = objectOfFirst;
+         objectOfFirst = nullptr;
+      }
+   }
+   return true;
+}
+
+/// Whether whole runs may start: the internal code is on, and nothing observes the frames a run
+/// does not make.
+inline bool runsAllowed()
+{
+   return ScriptLoopCode::sEnabled && sEnabled && !TelnetDebugger::observesScripts() && !gEvalState.traceOn &&
+          !sRunning;
+}
+} // namespace
+
+RegionRun runForRegion(Call& call, const Instruction& at, const S64* ints, const F64* floats, U32 itop,
+                       U32 ftop, Dictionary* elements)
+{
+   RegionCallee& known = at.callState->callee;
+   known = RegionCallee();
+   if (!runsAllowed() || !call.depthLeft)
+      return Refused;
+   Function* const root = functionAt(call.block, call.offset);
+   if (!root || at.callSite->arguments.size() < root->parameterCount)
+      return Refused;
+   SimObject* const object = call.methodObject;
+   if (!verdictHoldsOnObject(root, call.thisNamespace, object))
+      return ByTexts;
+   if (!readyToRun(root, call.depthLeft))
+      return Refused;
+   if (!bindFromRegion(root, at, object, ints, floats, itop, ftop, elements))
+      return Refused;
+   known = RegionCallee{root,
+                        object ? object->getNamespace() : nullptr,
+                        Namespace::changeCount(),
+                        sResolutionCount,
+                        CodeBlock::breakpointArmings(),
+                        call.depthLeft};
+   enterRun(root, call);
+   return Ran;
+}
+
+namespace
+{
+/// Whether a region's method call at 'site' of the known callee 'root' (found as 'known' says) may
+/// run on 'object': of the namespace the function was found in and of the kind the verdict holds
+/// for, its methods not routed elsewhere.
+inline bool methodObjectHolds(const Function* root, const RegionCallee& known, const Site& site,
+                              SimObject* object)
+{
+   if (!object || object->getNamespace() != known.scope)
+      return false;
+   S32 routing = 0;
+   if (object->handlesConsoleMethod(site.name, &routing) && routing == -2)
+      return false;
+   for (const ObjectKind& kind : root->objectKinds)
+      if (!kind.describes(object))
+         return false;
+   for (const auto& method : root->methodsCalled)
+      if (object->handlesConsoleMethod(method.second, &routing) && routing == -2)
+         return false;
+   return true;
+}
+
+/// A region's call 'at' of the whole function it ran last from there, where nothing its verdict
+/// depends on has moved since (RegionCallee): made as a call inside a run makes it, its parameters
+/// bound straight from the arguments' sources and its result taken where the words after the call
+/// put it. CallRefused, with nothing changed, when the general path must take it.
+[[gnu::always_inline]] inline RegionCall callKnownFromRegion(const Instruction& at, S64* ints, F64* floats,
+                                                             U32* itop, U32* ftop,
+                                                             const ScriptLoopCode::Run& run)
+{
+   CallState& state = *at.callState;
+   const RegionCallee& known = state.callee;
+   Function* const root = static_cast<Function*>(known.function);
+   if (state.calleeHeldIn != sCallStretch)
+   {
+      if (!root || known.changeCount != Namespace::changeCount() || known.resolutions != sResolutionCount ||
+          known.armings != CodeBlock::breakpointArmings() || known.depthLeft != run.depthLeft ||
+          !runsAllowed())
+         return CallRefused;
+      state.calleeHeldIn = sCallStretch;
+   }
+   const Site& site = *at.callSite;
+   SimObject* object = nullptr;
+   if (site.kind == CallMethod)
+   {
+      // The object the first argument names, as methodObjectHolds wants it. Most objects are a
+      // local holding the id as a whole number.
+      const Argument& first = site.arguments[0];
+      const Dictionary::Entry* local = state.entries[0];
+      if (first.form == Argument::Local && local->type == Dictionary::Entry::TypeInternalInt &&
+          S32(local->ival) >= 0 && S32(local->ival) < StringStack::WholeArgumentLimit)
+      {
+         // Within a stretch no object comes or goes and none changes its kind: the object of the
+         // id checked last there is the same and holds as it did.
+         const S32 id = S32(local->ival);
+         if (state.objectHeldIn == sCallStretch && state.objectId == id)
+            object = state.object;
+         else
+         {
+            object = ScriptFieldAccess::objectOfId(id);
+            if (!methodObjectHolds(root, known, site, object))
+               return CallRefused;
+            state.objectHeldIn = sCallStretch;
+            state.objectId = id;
+            state.object = object;
+         }
+      }
+      else
+      {
+         S32 whole = 0;
+         const char* text = nullptr;
+         const Dictionary::Entry* held = nullptr;
+         if (argumentValue(first, local, ints, floats, *itop, *ftop, run.elements, state.wholeTexts[1],
+                           &whole, &text, &held))
+            object = methodObjectOf(whole, text);
+         if (!methodObjectHolds(root, known, site, object))
+            return CallRefused;
+      }
+   }
+   else if (!root->objectKinds.empty())
+      return CallRefused;
+   const U32 intTop = *itop - at.intArguments;
+   const U32 floatTop = *ftop - at.floatArguments;
+   const U64 frames = run.depthLeft;
+   if (intTop + frames * root->closureIntDepth >= ValueStackSize ||
+       floatTop + frames * root->closureFloatDepth >= ValueStackSize ||
+       !bindFromRegion(root, at, object, ints, floats, *itop, *ftop, run.elements))
+      return CallRefused;
+   enterCall(run, site, intTop, floatTop);
+   SimObject* const savedThis = gEvalState.thisObject;
+   if (object)
+      gEvalState.thisObject = object;
+   const Result result = runBound(root, run.depthLeft);
+   gEvalState.thisObject = savedThis;
+   *itop = intTop;
+   *ftop = floatTop;
+   // As the interpreter takes a result handed back as a number, or its text.
+   switch (at.conversion)
+   {
+   case ToInt:
+      ints[++*itop] = S64(U32(result.form == Result::Whole ? result.whole : resultAsInt(result)));
+      break;
+   case ToFloat:
+      floats[++*ftop] = result.form == Result::Whole ? F64(F32(result.whole)) : resultAsFloat(result);
+      break;
+   case ToLocal:
+      storeResult(at.entry, result);
+      break;
+   default:
+      break;
+   }
+   return CallMade;
+}
+
+/// callFromRegion of a site with a known callee.
+__attribute__((noinline)) RegionCall callKnownOrInvoke(const Instruction& at, S64* ints, F64* floats,
+                                                       U32* itop, U32* ftop, const ScriptLoopCode::Run& run)
+{
+   const RegionCall made = callKnownFromRegion(at, ints, floats, itop, ftop, run);
+   return made != CallRefused ? made : invokeFromRegion(at, ints, floats, itop, ftop, run);
+}
+
+RegionCall callFromRegion(const Instruction& at, S64* ints, F64* floats, U32* itop, U32* ftop,
+                          const ScriptLoopCode::Run& run)
+{
+   // A site that ran no whole function last (a native function's) goes the general way at once,
+   // without the known callee's registers.
+   if (!at.callState->callee.function)
+      return invokeFromRegion(at, ints, floats, itop, ftop, run);
+   return callKnownOrInvoke(at, ints, floats, itop, ftop, run);
+}
+} // namespace
 } // namespace ScriptNumericCalls
+
+U64 NumericCode::sCallStretch = 1;
 
 void NumericCode::runRegion(Loop& loop, ScriptLoopCode::Run& run)
 {

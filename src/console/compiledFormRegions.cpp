@@ -1,6 +1,8 @@
 // The loop regions of the compiled form (see compiledForm.h): where the interpreter enters them at
 // a backward jump, and the calls they make: of script functions on the whole-function code, of
-// native functions as the interpreter calls them. compiledForm.cpp translates them and the
+// native functions as the interpreter calls them (a call of the function a call site ran last, while
+// what that run depended on holds, takes the evaluator's own path, callKnownFromRegion in
+// compiledFormEval.cpp, before it comes here). compiledForm.cpp translates them and the
 // evaluator (compiledFormEval.cpp) runs them: every instruction does what the interpreter's
 // handlers do with the same words, on the same number stacks and the same variable entries; an
 // instruction that cannot finish alone leaves before it has changed anything, with the stacks as
@@ -25,96 +27,27 @@
 
 namespace NumericCode
 {
+SimObject* methodObjectOf(S32 whole, const char* text)
+{
+   if (!text)
+      return whole >= 0 ? ScriptFieldAccess::objectOfId(whole) : nullptr;
+   return std::strchr(text, ' ') ? nullptr : ScriptFieldAccess::objectOfText(text);
+}
+
 namespace
 {
-/// The texts of the arguments below, out of the way of the whole numbers most calls hand over.
-__attribute__((noinline)) const char* writeWholeText(char* buffer, S32 value)
-{
-   ScriptNumbers::formatInt(buffer, value);
-   return buffer;
-}
-__attribute__((noinline)) const char* writeNumberText(char* buffer, F64 value, S32 precision)
-{
-   ScriptNumbers::formatFloat(buffer, value, precision);
-   return buffer;
-}
-
-/// A whole number handed over as an argument: below the interpreter's limit for such arguments as
-/// 'whole', else as its text, written into 'buffer' (ScriptNumbers::TextSize bytes).
-inline void wholeArgument(S32 value, char* buffer, S32* whole, const char** text)
-{
-   *whole = value;
-   if (__builtin_expect(value <= -StringStack::WholeArgumentLimit || value >= StringStack::WholeArgumentLimit,
-                        0))
-      *text = writeWholeText(buffer, value);
-}
-
-/// The text a call binds for a number: a whole number "%d" writes as wholeArgument hands it over,
-/// another as its text with 'precision' digits, written into 'buffer'.
-inline void numberArgument(F64 value, S32 precision, char* buffer, S32* whole, const char** text)
-{
-   if (__builtin_expect(ScriptNumbers::printsAsInteger(value, precision, whole), 1))
-      wholeArgument(*whole, buffer, whole, text);
-   else
-      *text = writeNumberText(buffer, value, precision);
-}
-
-/// The text a call binds for a variable's value, as its load writes it: see numberArgument.
-inline void variableArgument(const Dictionary::Entry* variable, char* buffer, S32* whole, const char** text)
-{
-   if (variable->type == Dictionary::Entry::TypeInternalString)
-      *text = variable->textValue();
-   else if (variable->type == Dictionary::Entry::TypeInternalInt)
-      wholeArgument(S32(variable->ival), buffer, whole, text);
-   else if (variable->type == Dictionary::Entry::TypeInternalFloat)
-      numberArgument(F64(variable->fval), Dictionary::Entry::TextPrecision, buffer, whole, text);
-   else
-      *text = variable->textValue();
-}
-
-/// The element argument's text, as the selection of the joined name finds the element; false when
-/// it is missing (the interpreter warns) or the index is not one the frame's elements hold.
-bool elementArgument(const Argument& argument, const Dictionary::Entry* indexLocal, const S64* ints, U32 itop,
-                     Dictionary* elements, char* buffer, S32* whole, const char** text)
-{
-   S32 index;
-   if (argument.index == Argument::Int)
-      index = S32(ints[itop - argument.depth]);
-   else if (indexLocal->type == Dictionary::Entry::TypeInternalInt)
-      index = S32(indexLocal->ival);
-   else if (!wholeIndex(indexLocal, &index))
-      return false;
-   if (U32(index) >= U32(Dictionary::MaxElementIndex))
-      return false;
-   const Dictionary::Element* element = elements->elementAt(argument.base, U32(index));
-   if (!element || element->kind == Dictionary::Element::Missing)
-      return false;
-   if (element->kind == Dictionary::Element::Variable)
-      variableArgument(elements->elementVariable(argument.base, U32(index)), buffer, whole, text);
-   else if (element->kind == Dictionary::Element::Integer)
-      wholeArgument(S32(element->bits), buffer, whole, text);
-   else
-      numberArgument(F64(elementFloat(element)), Dictionary::Entry::TextPrecision, buffer, whole, text);
-   return true;
-}
-
-/// The function a loop's call reaches, as the interpreter finds it, with the object of a method
-/// call; null when the call is one the interpreter must make (no object, a method routed to
-/// components, no function).
-NamespaceEntry* calledEntry(const Site& site, CallState& state, const char* const* argv, U32 wholeMask,
-                            const S32* wholes, SimObject** object)
+/// The function a loop's call reaches, as the interpreter finds it, for a method call on 'object'
+/// (the one its first argument names; null for a plain function); null when the call is one the
+/// interpreter must make (no object, a method routed to components, no function).
+NamespaceEntry* calledEntry(const Site& site, CallState& state, SimObject* object)
 {
    Namespace* scope = nullptr;
    if (site.kind == CallMethod)
    {
-      if (wholeMask & 1)
-         *object = wholes[1] >= 0 ? ScriptFieldAccess::objectOfId(wholes[1]) : nullptr;
-      else
-         *object = std::strchr(argv[1], ' ') ? nullptr : ScriptFieldAccess::objectOfText(argv[1]);
-      if (!*object || !(scope = (*object)->getNamespace()))
+      if (!object || !(scope = object->getNamespace()))
          return nullptr;
       S32 routing = 0;
-      if ((*object)->handlesConsoleMethod(site.name, &routing) && routing == -2)
+      if (object->handlesConsoleMethod(site.name, &routing) && routing == -2)
          return nullptr;
    }
    const U32 changeCount = Namespace::changeCount();
@@ -132,6 +65,36 @@ NamespaceEntry* calledEntry(const Site& site, CallState& state, const char* cons
       state.scope = scope;
    }
    return entry;
+}
+
+/// The texts and whole numbers of the call's arguments, as the interpreter hands them over
+/// (ScriptNumericCalls::Call): false when the interpreter must make the call.
+bool argumentsOf(const Instruction& at, const S64* ints, const F64* floats, U32 itop, U32 ftop,
+                 const ScriptLoopCode::Run& run, U32* wholeMask)
+{
+   const Site& site = *at.callSite;
+   CallState& state = *at.callState;
+   const U32 count = U32(site.arguments.size());
+   state.argv[0] = site.name;
+   *wholeMask = 0;
+   for (U32 i = 0; i < count; i++)
+   {
+      S32 whole = 0;
+      const char* text = nullptr;
+      const Dictionary::Entry* held = nullptr;
+      if (!argumentValue(site.arguments[i], state.entries[i], ints, floats, itop, ftop, run.elements,
+                         state.wholeTexts[i + 1], &whole, &text, &held))
+         return false;
+      if (text)
+         state.argv[i + 1] = text;
+      else
+      {
+         state.argv[i + 1] = "";
+         state.wholes[i + 1] = whole;
+         *wholeMask |= 1u << i;
+      }
+   }
+   return true;
 }
 
 /// Whether the interpreter would call the native function 'entry' with 'argc' texts (it is not a
@@ -215,31 +178,22 @@ void callNatively(const Instruction& at, const NamespaceEntry* entry, SimObject*
    else if (at.conversion == ToLocal)
       at.entry->setStringValue(returned);
 }
-/// As the interpreter makes a call: the stacks without the arguments (their tops 'intTop' and
-/// 'floatTop'), the caller's frame at the call. The caller puts the object of a method as %this.
-void enterCall(const ScriptLoopCode::Run& run, const Site& site, U32 intTop, U32 floatTop)
-{
-   gIntStackTop = intTop;
-   gFloatStackTop = floatTop;
-   if (Dictionary* frame = gEvalState.currentFrame())
-   {
-      frame->code = run.block;
-      frame->ip = site.callIp;
-   }
-}
 /// A region's call of the native function 'entry' (see invokeFromRegion), out of the way of the
 /// script calls' path.
 __attribute__((noinline)) RegionCall callNativeFromRegion(const Instruction& at, const NamespaceEntry* entry,
-                                                          SimObject* object, const char* const* argv,
-                                                          U32 wholeMask, S64* ints, F64* floats, U32 intTop,
-                                                          U32 floatTop, U32* itop, U32* ftop,
+                                                          SimObject* object, S64* ints, F64* floats,
+                                                          U32 intTop, U32 floatTop, U32* itop, U32* ftop,
                                                           const ScriptLoopCode::Run& run)
 {
    const Site& site = *at.callSite;
    CallState& state = *at.callState;
    const S32* const wholes = state.wholes;
+   const char* const* const argv = state.argv;
    const U32 count = U32(site.arguments.size());
-   if (!callsNatively(entry, count + 1, at.conversion))
+   U32 wholeMask;
+   if (!callsNatively(entry, count + 1, at.conversion) ||
+       !argumentsOf(at, ints, floats, intTop + at.intArguments, floatTop + at.floatArguments, run,
+                    &wholeMask))
       return CallRefused;
    // The texts the interpreter hands over: whole numbers written, and texts copied.
    const char** const texts = state.nativeArgv;
@@ -279,75 +233,35 @@ __attribute__((noinline)) RegionCall callNativeFromRegion(const Instruction& at,
 __attribute__((noinline)) RegionCall invokeFromRegion(const Instruction& at, S64* ints, F64* floats,
                                                       U32* itop, U32* ftop, const ScriptLoopCode::Run& run)
 {
+   // What follows may run script or native code: the region's known callees are checked again.
+   sCallStretch++;
    const Site& site = *at.callSite;
    CallState& state = *at.callState;
-   Dictionary* const elements = run.elements;
-   const U32 count = U32(site.arguments.size());
-   const char** const argv = state.argv;
-   S32* const wholes = state.wholes;
-   U32 wholeMask = 0;
-   argv[0] = site.name;
-   for (U32 i = 0; i < count; i++)
+   SimObject* object = nullptr;
+   if (site.kind == CallMethod)
    {
-      const Argument& argument = site.arguments[i];
       S32 whole = 0;
       const char* text = nullptr;
-      switch (argument.form)
-      {
-      case Argument::Local:
-         variableArgument(state.entries[i], state.wholeTexts[i + 1], &whole, &text);
-         break;
-      case Argument::Whole:
-         whole = argument.whole;
-         break;
-      case Argument::Text:
-         text = argument.text;
-         break;
-      case Argument::Int:
-         // As INT_TO_STRING writes it.
-         wholeArgument(S32(ints[*itop - argument.depth]), state.wholeTexts[i + 1], &whole, &text);
-         break;
-      case Argument::Float:
-         // As FLOAT_TO_STRING writes it.
-         numberArgument(floats[*ftop - argument.depth], 9, state.wholeTexts[i + 1], &whole, &text);
-         break;
-      case Argument::Element:
-         if (!elementArgument(argument, state.entries[i], ints, *itop, elements, state.wholeTexts[i + 1],
-                              &whole, &text))
-            return CallRefused;
-         break;
-      case Argument::Called:
-         // A loop's calls do not nest: none is another's argument.
+      const Dictionary::Entry* held = nullptr;
+      if (!argumentValue(site.arguments[0], state.entries[0], ints, floats, *itop, *ftop, run.elements,
+                         state.wholeTexts[1], &whole, &text, &held))
          return CallRefused;
-      }
-      if (text)
-         argv[i + 1] = text;
-      else
-      {
-         argv[i + 1] = "";
-         wholes[i + 1] = whole;
-         wholeMask |= 1u << i;
-      }
+      object = methodObjectOf(whole, text);
    }
-   SimObject* object = nullptr;
-   NamespaceEntry* entry = calledEntry(site, state, argv, wholeMask, wholes, &object);
+   NamespaceEntry* entry = calledEntry(site, state, object);
    if (!entry)
       return CallRefused;
    const U32 intTop = *itop - at.intArguments;
    const U32 floatTop = *ftop - at.floatArguments;
    if (entry->mType != NamespaceEntry::ConsoleFunctionType)
-      return callNativeFromRegion(at, entry, object, argv, wholeMask, ints, floats, intTop, floatTop, itop,
-                                  ftop, run);
+      return callNativeFromRegion(at, entry, object, ints, floats, intTop, floatTop, itop, ftop, run);
    if (!entry->mFunctionOffset || !entry->mCode)
       return CallRefused;
    ScriptNumericCalls::Call& call = state.call;
    call.block = entry->mCode;
    call.offset = entry->mFunctionOffset;
    call.thisNamespace = entry->mNamespace;
-   call.argc = count + 1;
-   call.argv = argv;
-   call.wholeMask = wholeMask;
-   call.wholes = wholes;
+   call.argc = U32(site.arguments.size()) + 1;
    call.methodObject = object;
    call.numberWanted = at.conversion != ToNone;
    call.depthLeft = run.depthLeft;
@@ -355,9 +269,23 @@ __attribute__((noinline)) RegionCall invokeFromRegion(const Instruction& at, S64
    SimObject* const savedThis = gEvalState.thisObject;
    if (object)
       gEvalState.thisObject = object;
-   const bool ran = ScriptNumericCalls::run(call);
+   // Straight from the arguments' sources when the function's last verdict holds for this object;
+   // else through their texts, as the interpreter's call hands them over.
+   ScriptNumericCalls::RegionRun ran =
+       ScriptNumericCalls::runForRegion(call, at, ints, floats, *itop, *ftop, run.elements);
+   if (ran == ScriptNumericCalls::ByTexts)
+   {
+      ran = ScriptNumericCalls::Refused;
+      if (argumentsOf(at, ints, floats, *itop, *ftop, run, &call.wholeMask))
+      {
+         call.argv = state.argv;
+         call.wholes = state.wholes;
+         if (ScriptNumericCalls::run(call))
+            ran = ScriptNumericCalls::Ran;
+      }
+   }
    gEvalState.thisObject = savedThis;
-   if (!ran)
+   if (ran != ScriptNumericCalls::Ran)
       return CallRefused;
    *itop = intTop;
    *ftop = floatTop;

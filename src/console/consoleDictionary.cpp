@@ -383,6 +383,20 @@ void Dictionary::Entry::setFreshText(const char* text)
    setStringValue(text);
 }
 
+bool Dictionary::Entry::setFreshTextOf(const Entry& source)
+{
+   if (source.type != TypeInternalString || source.textBuffer != source.inlineText ||
+       !startsWithNoNumber(source.inlineText))
+      return false;
+   std::memcpy(inlineText, source.inlineText, InlineTextSize);
+   fval = 0.0f;
+   ival = 0;
+   type = TypeInternalString;
+   textBuffer = inlineText;
+   bufferLen = InlineTextSize;
+   return true;
+}
+
 void Dictionary::Entry::storeNumber(S32 internalType, U32 intValue, F32 floatValue, const char* text)
 {
    if (refuseConstant())

@@ -14,28 +14,29 @@
 namespace ScriptVariables
 {
 // Number stores of internal variables without constants or watchers are done here, with the
-// values Dictionary::Entry::storeInt and storeFloat keep; everything else goes through them.
-inline bool isPlainNumberVariable(const Dictionary::Entry* entry)
+// values Dictionary::Entry::storeInt and storeFloat keep; everything else goes through them. Kept
+// inline always: the evaluators' hot stores must not become calls when their code grows.
+[[gnu::always_inline]] inline bool isPlainNumberVariable(const Dictionary::Entry* entry)
 {
    return entry->type < 0 && !entry->isConstant && !entry->notify && entry->holdsNoAllocatedText();
 }
 
 /// The store of a variable known to be plain.
-inline void storeIntPlain(Dictionary::Entry* entry, S32 value)
+[[gnu::always_inline]] inline void storeIntPlain(Dictionary::Entry* entry, S32 value)
 {
    entry->ival = U32(value);
    entry->fval = F32(U32(value));
    entry->type = Dictionary::Entry::TypeInternalInt;
 }
 
-inline void storeFloatPlain(Dictionary::Entry* entry, F32 value)
+[[gnu::always_inline]] inline void storeFloatPlain(Dictionary::Entry* entry, F32 value)
 {
    entry->fval = value;
    entry->ival = U32(ScriptOpcodes::floatToInt(value));
    entry->type = Dictionary::Entry::TypeInternalFloat;
 }
 
-inline bool storeIntQuickly(Dictionary::Entry* entry, S32 value)
+[[gnu::always_inline]] inline bool storeIntQuickly(Dictionary::Entry* entry, S32 value)
 {
    if (!isPlainNumberVariable(entry))
       return false;
@@ -43,7 +44,7 @@ inline bool storeIntQuickly(Dictionary::Entry* entry, S32 value)
    return true;
 }
 
-inline bool storeFloatQuickly(Dictionary::Entry* entry, F32 value)
+[[gnu::always_inline]] inline bool storeFloatQuickly(Dictionary::Entry* entry, F32 value)
 {
    if (!isPlainNumberVariable(entry))
       return false;

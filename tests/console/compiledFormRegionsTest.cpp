@@ -500,6 +500,76 @@ TEST_F(ScriptLoopCodeTest, ObjectsDeletedAndNamespacesChangedInALoopMatchTheInte
    });
 }
 
+TEST_F(ScriptLoopCodeTest, ALoopsCallsOfAFunctionTheyRanBeforeMatchTheInterpreterWhenThingsMove)
+{
+   // Each loop turns often enough for its calls to run on what their last call found, then something
+   // that call depended on moves.
+   eval("$Con::warnUndefinedVariables = true;");
+   eval(sLoopCallees);
+   eval("function LcOther::inc(%this, %n) { return %n * 100; }"
+        "function LcOther::get(%this) { return 7; }"
+        "linkNamespaces(\"LcOther\", \"ScriptObject\");"
+        "function lcDrop(%o) { %o.delete(); return 1; }"
+        "function lcSwap() { LcSame.delete(); new ScriptObject(LcSame) { class = \"LcOther\"; }; }"
+        "function lcOuter(%n) { for (%i = 0; %i < 8; %i++) { %s = %s + lcTwice(%i); if (%n > 0 && %i == 3) "
+        "{ echo(\"in\" SPC %n); %s = %s + lcOuter(%n - 1); } } return %s; }");
+   expectSameOutcome({
+       // Too few arguments (the missing parameter is empty), and too many, one an element that is not
+       // there (the interpreter warns).
+       {"for (%i = 0; %i < 12; %i++) { %a = %a + lcApply(\"add\", %i); %b = %b + lcTwice(%i, %i * 2); "
+        "if (%i > 8) %c = %c + lcTwice(%i, %n[%i]); }",
+        "%a SPC %b SPC %c"},
+       // Texts that locals and elements hold themselves, or not, bound as parameters: read as words,
+       // numbers and switch$ cases.
+       {"%t[0] = \"inf\"; %t[1] = \"nan\"; %t[2] = \"12\"; %t[3] = \"\"; %t[4] = "
+        "\"abcdefghijklmnopqrstuvwxyz\"; "
+        "%t[5] = \"Add\"; %t[6] = \"0x10\"; %t[7] = \" 5\"; %l = \"mul\"; for (%i = 0; %i < 24; %i++) { %w = "
+        "lcWord(%t[%i % 8]); %n = %n + lcTwice(%t[%i % 8]); %v = %v + lcApply(%t[%i % 8], %i, 2) + "
+        "lcApply(%l, %i, 3); }",
+        "%w SPC %n SPC %v"},
+       // The callee is defined again inside the loop as one that prints, then as it was.
+       {"for (%i = 0; %i < 14; %i++) { %x = %x + lcTwice(%i); if (%i == 5) eval(\"function lcTwice(%x) { "
+        "echo(\\\"t\\\" SPC %x); return %x * 3; }\"); if (%i == 8) eval(\"function lcTwice(%x) { return %x "
+        "* 2; }\"); }",
+        "%x"},
+       // A callee that deletes the objects the loop calls methods of, named by the elements of a local
+       // array (named, so that the warnings read the same).
+       {"for (%i = 0; %i < 10; %i++) { new ScriptObject(\"LcDrop\" @ %i) { class = \"LcCounter\"; count = 0; "
+        "}; %o[%i] = \"LcDrop\" @ %i; } for (%i = 0; %i < 10; %i++) { %r = %r + %o[%i].inc(%i); if (%i % 3 "
+        "== 1) %r = %r + lcDrop(%o[%i]); %r = %r + %o[%i].inc(1); } for (%i = 0; %i < 10; %i++) if "
+        "(isObject(%o[%i])) %o[%i].delete();",
+        "%r"},
+       // A native call between two calls of one turn turns tracing on and off, or defines the second
+       // call's function again: every call after it sees the change.
+       {"for (%i = 0; %i < 12; %i++) { %x = %x + lcTwice(%i); if (%i == 5) trace(true); %y = %y + "
+        "lcHalf(%i); if (%i == 7) trace(false); }",
+        "%x SPC %y"},
+       {"for (%i = 0; %i < 12; %i++) { %x = %x + lcTwice(%i); if (%i == 6) eval(\"function lcHalf(%x) { "
+        "return %x / 4; }\"); %y = %y + lcHalf(%i); } eval(\"function lcHalf(%x) { return %x / 2; }\");",
+        "%x SPC %y"},
+       // A loop whose function calls itself from inside the loop: the inner run of the same loop.
+       {"%r = lcOuter(2);", "%r", false},
+       // Objects of two classes in turns at one call, and an object replaced under its name by one of
+       // another class.
+       {"%c = new ScriptObject() { class = \"LcCounter\"; count = 0; }; %d = new ScriptObject() { class = "
+        "\"LcOther\"; }; new ScriptObject(LcSame) { class = \"LcCounter\"; count = 0; }; %s = \"LcSame\"; "
+        "for (%i = 0; %i < 16; %i++) { %o = %c; if (%i % 4 >= 2) %o = %d; %r = %r + %o.inc(%i); %r = %r + "
+        "%s.inc(1); if (%i == 7) lcSwap(); } "
+        "%c.delete(); %d.delete(); LcSame.delete();",
+        "%r"},
+       // Two calls of one turn on the object whose id a local holds, then the object deleted and the
+       // local given one of another class.
+       {"%c = new ScriptObject() { class = \"LcCounter\"; count = 0; }; %d = new ScriptObject() { class = "
+        "\"LcOther\"; }; for (%i = 0; %i < 12; %i++) { %r = %r + %c.inc(1); %r = %r + %c.get(); if (%i == 5) "
+        "{ %c.delete(); %c = %d; } } %d.delete();",
+        "%r"},
+       // An object named by a text of two words: each call is the interpreter's.
+       {"new ScriptObject(LcTwo) { class = \"LcCounter\"; count = 0; }; %t = \"LcTwo 1\"; %w = \"LcTwo\"; "
+        "for (%i = 0; %i < 10; %i++) { %u = %u + %t.inc(1); %u = %u + %w.inc(1); } LcTwo.delete();",
+        "%u"},
+   });
+}
+
 TEST_F(ScriptLoopCodeTest, AnArmedBreakpointKeepsALoopsCallsOnTheInterpreter)
 {
    StrongRefPtr<CodeBlock> code = new CodeBlock();
