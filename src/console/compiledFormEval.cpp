@@ -23,6 +23,7 @@
 #include "console/stringStack.h"
 #include "console/telnetDebugger.h"
 #include "console/variableStores.h"
+#include "core/strings/internTableSerial.h"
 #include "core/strings/stringFunctions.h"
 #include "platform/platformAssert.h"
 
@@ -413,6 +414,12 @@ private:
             SimObject* object = objectOf(visit, instruction.local);
             if (!object || !fieldIsPlain(object, instruction.field))
                return false;
+            if (instruction.kind == FieldPut && instruction.valueForm == ValueField)
+            {
+               SimObject* source = objectOf(visit, instruction.sourceLocal);
+               if (!source || !fieldIsPlain(source, instruction.sourceField))
+                  return false;
+            }
             continue;
          }
          if (instruction.kind != Invoke)
@@ -1341,157 +1348,227 @@ inline SimObject* objectAt(const Dictionary::Entry* frame, U32 slot)
    return sPool.objects[U32(frame - sPool.entries.get()) + slot];
 }
 
-/// The entry of the instruction's field on 'object' when one of the instruction's finds holds.
-inline SimFieldDictionary::Entry* keptEntry(SimObject* object, const Instruction& at)
+/// The index of an array field's element taken by a field instruction: a whole number, or a float
+/// that does not write as one ('number').
+struct FieldIndex
 {
-   if (SimFieldDictionary::Entry* entry = heldEntry(at.finds[0], object, at.field))
-      return entry;
-   return heldEntry(at.finds[1], object, at.field);
-}
+   bool whole = true;
+   S32 integer = 0;
+   F64 number = 0;
+};
 
-/// Keeps the find the field reads and stores have of the instruction's field on 'object' as the
-/// instruction's latest, the one before it second.
-__attribute__((noinline)) void keepFind(SimObject* object, const Instruction& at)
+/// The instruction's index, off its stack when the words before made it; none for a plain field.
+[[gnu::always_inline]] inline FieldIndex takeFieldIndex(const Instruction& at, const S64* ints, U32& itop,
+                                                        const F64* floats, U32& ftop)
 {
-   RememberedField latest{};
-   copyRememberedField(object, at.field, &latest);
-   if (!latest.object)
-      return;
-   if (at.finds[0].object != object)
-      at.finds[1] = at.finds[0];
-   at.finds[0] = latest;
-}
-
-/// A field read of a whole number through the instruction's find: true with it.
-inline bool keptInteger(SimObject* object, const Instruction& at, S32* integer)
-{
-   SimFieldDictionary::Entry* entry = keptEntry(object, at);
-   return entry && entry->value && SimFieldDictionary::integerOf(entry, integer);
-}
-
-/// The entry's whole number when one of the instruction's finds holds and the entry has learnt
-/// it is a plain one: the reads' common case, answered without a frame of their own.
-inline bool heldInteger(SimObject* object, const Instruction& at, S32* integer)
-{
-   SimFieldDictionary::Entry* entry = keptEntry(object, at);
-   if (!entry || !entry->value || entry->integerState != SimFieldDictionary::IntegerHeld)
-      return false;
-   *integer = entry->integer;
-   return true;
-}
-
-__attribute__((noinline)) F64 readFieldFloatSlowly(SimObject* object, const Instruction& at)
-{
-   S32 integer;
-   if (keptInteger(object, at, &integer))
-      return F64(F32(integer));
-   const F64 value = ScriptFieldAccess::fieldAsFloat(object, at.field);
-   keepFind(object, at);
-   return value;
-}
-
-__attribute__((noinline)) S64 readFieldIntSlowly(SimObject* object, const Instruction& at)
-{
-   S32 integer;
-   if (!keptInteger(object, at, &integer))
+   FieldIndex index;
+   if (!at.fieldIndexed)
+      return index;
+   if (at.indexForm == IndexInt)
+      index.integer = S32(ints[itop--]);
+   else if (at.indexForm == IndexFloat)
    {
-      integer = ScriptFieldAccess::fieldAsInt(object, at.field);
-      keepFind(object, at);
+      index.number = floats[ftop--];
+      index.whole = ScriptNumbers::printsAsInteger(index.number, 9, &index.integer);
+   }
+   else
+      index.integer = S32(at.constantIndex);
+   return index;
+}
+
+/// The index's text as SELECT_FIELD_INDEX takes it (INT_TO_STRING's or FLOAT_TO_STRING's), written
+/// into 'buffer' (ScriptNumbers::TextSize bytes); null for a plain field.
+inline const char* indexText(const Instruction& at, const FieldIndex& index, char* buffer)
+{
+   if (!at.fieldIndexed)
+      return nullptr;
+   if (index.whole)
+      ScriptNumbers::formatInt(buffer, index.integer);
+   else
+      ScriptNumbers::formatFloat(buffer, index.number, 9);
+   return buffer;
+}
+
+/// The name of the array field's element, joined and kept for the small whole indexes.
+__attribute__((noinline)) StringTableEntry joinIndexedName(const Instruction& at, const FieldIndex& index)
+{
+   char text[ScriptNumbers::TextSize];
+   const StringTableEntry name = joinedFieldName(at.field, indexText(at, index, text));
+   JoinedFieldNames& joined = *at.joined;
+   if (index.whole && U32(index.integer) < JoinedFieldNames::Count)
+   {
+      if (joined.serial != internTableSerial())
+      {
+         std::fill(std::begin(joined.names), std::end(joined.names), nullptr);
+         joined.serial = internTableSerial();
+      }
+      joined.names[index.integer] = name;
+   }
+   return name;
+}
+
+/// The name of the dynamic field the instruction reaches with 'index'.
+inline StringTableEntry fieldName(const Instruction& at, const FieldIndex& index)
+{
+   if (!at.fieldIndexed)
+      return at.field;
+   const JoinedFieldNames& joined = *at.joined;
+   if (index.whole && U32(index.integer) < JoinedFieldNames::Count && joined.serial == internTableSerial())
+      if (const StringTableEntry name = joined.names[index.integer])
+         return name;
+   return joinIndexedName(at, index);
+}
+
+/// The object's dynamic field of that name, null when it has none. The run's resolution found the
+/// instructions' fields plain on objects of the kinds the run has (dynamic, no static field of the
+/// name, no change logging), so the dictionary alone answers, as the interpreter's search would.
+inline SimFieldDictionary::Entry* dynamicEntry(SimObject* object, StringTableEntry name)
+{
+   const SimFieldDictionary* dictionary = object->getFieldDictionary();
+   return dictionary ? dictionary->findEntry(name) : nullptr;
+}
+
+/// LOAD_FIELD_FLOAT: a whole number as its text reads at single precision, else the interpreter's read.
+__attribute__((noinline)) F64 readFieldFloat(SimObject* object, const Instruction& at,
+                                             const FieldIndex& index)
+{
+   S32 integer;
+   SimFieldDictionary::Entry* entry = dynamicEntry(object, fieldName(at, index));
+   if (entry && entry->value && SimFieldDictionary::integerOf(entry, &integer))
+      return F64(F32(integer));
+   char text[ScriptNumbers::TextSize];
+   return ScriptFieldAccess::fieldAsFloat(object, at.field, indexText(at, index, text));
+}
+
+/// LOAD_FIELD_INT, as readFieldFloat.
+__attribute__((noinline)) S64 readFieldInt(SimObject* object, const Instruction& at, const FieldIndex& index)
+{
+   S32 integer;
+   SimFieldDictionary::Entry* entry = dynamicEntry(object, fieldName(at, index));
+   if (!entry || !entry->value || !SimFieldDictionary::integerOf(entry, &integer))
+   {
+      char text[ScriptNumbers::TextSize];
+      integer = ScriptFieldAccess::fieldAsInt(object, at.field, indexText(at, index, text));
    }
    return S64(U32(integer));
 }
 
-/// LOAD_FIELD_FLOAT and LOAD_FIELD_INT: the whole number of a kept find, as 'ofWhole' reads it,
-/// where one holds; else the read of 'slowly'.
-template<class Value, Value ofWhole(S32), Value slowly(SimObject*, const Instruction&)>
-__attribute__((noinline)) Value readField(const Dictionary::Entry* frame, const Instruction& at)
-{
-   SimObject* object = objectAt(frame, at.local);
-   S32 integer;
-   if (heldInteger(object, at, &integer))
-      return ofWhole(integer);
-   return slowly(object, at);
-}
-
-inline F64 floatOfWhole(S32 integer)
-{
-   return F64(F32(integer));
-}
-
-inline S64 intOfWhole(S32 integer)
-{
-   return S64(U32(integer));
-}
-
-/// storeFieldInteger of the whole number 'integer' through the instruction's find.
-inline void storeKeptInteger(SimObject* object, const Instruction& at, S32 integer)
+/// storeFieldInteger of the whole number 'integer'.
+__attribute__((noinline)) void storeFieldWhole(SimObject* object, const Instruction& at,
+                                               const FieldIndex& index, S32 integer)
 {
    char text[ScriptNumbers::TextSize];
    const U32 length = ScriptNumbers::formatInt(text, integer);
-   if (SimFieldDictionary::Entry* entry = keptEntry(object, at))
+   if (SimFieldDictionary::Entry* entry = dynamicEntry(object, fieldName(at, index)))
    {
       storeEntryInteger(object, entry, text, length, integer);
       return;
    }
-   storeFieldInteger(object, at.field, nullptr, text, integer);
-   keepFind(object, at);
+   char indexBuffer[ScriptNumbers::TextSize];
+   storeFieldInteger(object, at.field, indexText(at, index, indexBuffer), text, integer);
 }
 
-/// STORE_FIELD_STRING of the text FLOAT_TO_STRING or INT_TO_STRING made, and STORE_FIELD_FLOAT: a
-/// whole number of at most nine digits goes in beside its text, as the store of the text learns it.
-__attribute__((noinline)) void setFieldFloat(const Dictionary::Entry* frame, const Instruction& at, F64 value)
+/// STORE_FIELD_STRING of 'text', which is no field's own.
+__attribute__((noinline)) void storeFieldText(SimObject* object, const Instruction& at,
+                                              const FieldIndex& index, const char* text)
 {
-   SimObject* object = objectAt(frame, at.local);
+   // An empty text removes the field, which the store does.
+   if (text[0])
+      if (SimFieldDictionary::Entry* entry = dynamicEntry(object, fieldName(at, index)))
+      {
+         storeEntryText(object, entry, text);
+         return;
+      }
+   char indexBuffer[ScriptNumbers::TextSize];
+   object->storeFieldValue(at.field, indexText(at, index, indexBuffer), text);
+}
+
+/// STORE_FIELD_STRING of the text FLOAT_TO_STRING made, and STORE_FIELD_FLOAT: a whole number of at
+/// most nine digits goes in beside its text, as the store of the text learns it.
+inline void storeFieldFloat(SimObject* object, const Instruction& at, const FieldIndex& index, F64 value)
+{
    S32 whole;
    if (__builtin_expect(ScriptNumbers::printsAsInteger(value, 9, &whole), 1))
    {
-      storeKeptInteger(object, at, whole);
+      storeFieldWhole(object, at, index, whole);
       return;
    }
    char text[ScriptNumbers::TextSize];
    ScriptNumbers::formatFloat(text, value, 9);
-   object->storeFieldValue(at.field, nullptr, text);
+   storeFieldText(object, at, index, text);
 }
 
-__attribute__((noinline)) void setFieldInt(const Dictionary::Entry* frame, const Instruction& at, S32 value)
+/// STORE_FIELD_STRING of the text INT_TO_STRING made.
+inline void storeFieldInt(SimObject* object, const Instruction& at, const FieldIndex& index, S32 value)
 {
-   SimObject* object = objectAt(frame, at.local);
    if (__builtin_expect(value > -1000000000 && value < 1000000000, 1))
    {
-      storeKeptInteger(object, at, value);
+      storeFieldWhole(object, at, index, value);
       return;
    }
    char text[ScriptNumbers::TextSize];
    ScriptNumbers::formatInt(text, value);
-   object->storeFieldValue(at.field, nullptr, text);
+   storeFieldText(object, at, index, text);
 }
 
-/// STORE_FIELD_STRING of a constant text.
-__attribute__((noinline)) void setFieldText(const Dictionary::Entry* frame, const Instruction& at)
+/// LOAD_FIELD_STRING of the field 'sourceField' of the object in 'sourceLocal', then its store: a
+/// whole number as "%d" writes it goes in as a number, another text as a copy.
+__attribute__((noinline)) void copyField(const Dictionary::Entry* frame, const Instruction& at,
+                                         const FieldIndex& index)
 {
-   SimObject* object = objectAt(frame, at.local);
-   // An empty text removes the field, which the store does.
-   if (at.text[0])
-      if (SimFieldDictionary::Entry* entry = keptEntry(object, at))
+   SimObject* source = objectAt(frame, at.sourceLocal);
+   SimFieldDictionary::Entry* entry = dynamicEntry(source, at.sourceField);
+   S32 whole;
+   const char* text;
+   std::string copied;
+   if (entry)
+   {
+      if (entry->value && SimFieldDictionary::integerOf(entry, &whole) &&
+          ScriptVariables::writesAsInteger(entry->value))
       {
-         storeEntryText(object, entry, at.text);
+         storeFieldWhole(objectAt(frame, at.local), at, index, whole);
          return;
       }
-   object->storeFieldValue(at.field, nullptr, at.text);
-   keepFind(object, at);
+      text = entry->value ? entry->value : "";
+   }
+   else
+      text = source->lookupFieldValue(at.sourceField, nullptr);
+   // The store may write over the text it copies (a field copied into itself).
+   copied = text;
+   storeFieldText(objectAt(frame, at.local), at, index, copied.c_str());
 }
 
-/// STORE_FIELD_INT: a whole number goes in beside its text.
-__attribute__((noinline)) void storeFieldInt(const Dictionary::Entry* frame, const Instruction& at, S32 value)
+/// A FieldPut: the value of its form stored.
+[[gnu::always_inline]] inline void putField(const Dictionary::Entry* frame, const Instruction& at,
+                                            const S64* ints, U32& itop, const F64* floats, U32& ftop)
 {
-   storeKeptInteger(objectAt(frame, at.local), at, value);
+   const FieldIndex index = takeFieldIndex(at, ints, itop, floats, ftop);
+   switch (at.valueForm)
+   {
+   case ValueInt:
+      storeFieldInt(objectAt(frame, at.local), at, index, S32(ints[itop--]));
+      break;
+   case ValueFloat:
+      storeFieldFloat(objectAt(frame, at.local), at, index, floats[ftop--]);
+      break;
+   case ValueText:
+      storeFieldText(objectAt(frame, at.local), at, index, at.text);
+      break;
+   default:
+      copyField(frame, at, index);
+      break;
+   }
 }
 
-/// fieldResult where no find holds a whole number the entry has learnt.
-__attribute__((noinline)) Result fieldResultSlowly(SimObject* object, const Instruction& at)
+/// LOAD_FIELD_STRING, RETURN_STRING: the field's whole number when its text is the one "%d" writes
+/// for it (whoever takes the result as text writes the same text), else its text (which lasts
+/// until the field is next written, after the result is read).
+__attribute__((noinline)) Result fieldResult(const Dictionary::Entry* frame, const Instruction& at,
+                                             const FieldIndex& index)
 {
+   SimObject* object = objectAt(frame, at.local);
    S32 whole;
-   if (SimFieldDictionary::Entry* entry = keptEntry(object, at))
+   if (SimFieldDictionary::Entry* entry = dynamicEntry(object, fieldName(at, index)))
    {
       if (!entry->value)
          return Result::ofText("");
@@ -1499,24 +1576,11 @@ __attribute__((noinline)) Result fieldResultSlowly(SimObject* object, const Inst
          return Result::ofWhole(whole);
       return Result::ofText(entry->value);
    }
-   const Result result = ScriptFieldAccess::fieldAsWholeNumber(object, at.field, &whole)
-                             ? Result::ofWhole(whole)
-                             : Result::ofText(object->lookupFieldValue(at.field, nullptr));
-   keepFind(object, at);
-   return result;
-}
-
-/// LOAD_FIELD_STRING, RETURN_STRING: the field's whole number when its text is the one "%d" writes
-/// for it (whoever takes the result as text writes the same text), else its text (which lasts
-/// until the field is next written, after the result is read).
-__attribute__((noinline)) Result fieldResult(const Dictionary::Entry* frame, const Instruction& at)
-{
-   SimObject* object = objectAt(frame, at.local);
-   const SimFieldDictionary::Entry* entry = keptEntry(object, at);
-   if (entry && entry->value && entry->integerState == SimFieldDictionary::IntegerHeld &&
-       ScriptVariables::writesAsInteger(entry->value))
-      return Result::ofWhole(entry->integer);
-   return fieldResultSlowly(object, at);
+   char text[ScriptNumbers::TextSize];
+   const char* indexed = indexText(at, index, text);
+   return ScriptFieldAccess::fieldAsWholeNumber(object, at.field, indexed, &whole)
+              ? Result::ofWhole(whole)
+              : Result::ofText(object->lookupFieldValue(at.field, indexed));
 }
 
 // The operations of the handler families, in the order of their opcodes.
@@ -1573,6 +1637,7 @@ __attribute__((noinline)) Result fieldResult(const Dictionary::Entry* frame, con
    &&LocalTextCompareJump, &&TextSwitch,                                                                     \
    FUNCTION(, FieldFloat, ) FUNCTION(, FieldInt, ) FUNCTION(, FieldSetFloat, ) FUNCTION(, FieldSetInt, )     \
    FUNCTION(, FieldStoreFloat, ) FUNCTION(, FieldStoreInt, ) FUNCTION(, FieldSetText, )                      \
+   FUNCTION(, FieldIndexFloat, ) FUNCTION(, FieldIndexInt, ) FUNCTION(, FieldPut, )                          \
    &&TextCopy, &&GlobalVarLoadInt, &&GlobalVarLoadFloat, &&GlobalVarStoreInt,                                \
    &&GlobalVarStoreFloat, &&GlobalVarStoreIntDrop, &&GlobalVarStoreFloatDrop,                                \
    &&GlobalVarStep, &&GlobalVarStepDrop, &&GlobalVarApply, &&GlobalVarApplyDrop,                             \
@@ -2418,25 +2483,42 @@ GlobalVarApplyDrop:
    applyToVariable(*at, variable, floats[ftop--]);
    NEXT_INSTRUCTION;
 FieldFloat:
-   floats[++ftop] = readField<F64, floatOfWhole, readFieldFloatSlowly>(frame, *at);
+   floats[++ftop] = readFieldFloat(objectAt(frame, at->local), *at, FieldIndex());
    NEXT_INSTRUCTION;
 FieldInt:
-   ints[++itop] = readField<S64, intOfWhole, readFieldIntSlowly>(frame, *at);
+   ints[++itop] = readFieldInt(objectAt(frame, at->local), *at, FieldIndex());
    NEXT_INSTRUCTION;
 FieldSetFloat:
-   setFieldFloat(frame, *at, floats[ftop--]);
+   storeFieldFloat(objectAt(frame, at->local), *at, FieldIndex(), floats[ftop--]);
    NEXT_INSTRUCTION;
 FieldSetInt:
-   setFieldInt(frame, *at, S32(ints[itop--]));
+   storeFieldInt(objectAt(frame, at->local), *at, FieldIndex(), S32(ints[itop--]));
    NEXT_INSTRUCTION;
 FieldStoreFloat:
-   setFieldFloat(frame, *at, floats[ftop]);
+   storeFieldFloat(objectAt(frame, at->local), *at, takeFieldIndex(*at, ints, itop, floats, ftop),
+                   floats[ftop]);
    NEXT_INSTRUCTION;
 FieldStoreInt:
-   storeFieldInt(frame, *at, S32(ints[itop]));
+   storeFieldWhole(objectAt(frame, at->local), *at, takeFieldIndex(*at, ints, itop, floats, ftop),
+                   S32(ints[itop]));
    NEXT_INSTRUCTION;
 FieldSetText:
-   setFieldText(frame, *at);
+   storeFieldText(objectAt(frame, at->local), *at, FieldIndex(), at->text);
+   NEXT_INSTRUCTION;
+FieldIndexFloat:
+{
+   const FieldIndex index = takeFieldIndex(*at, ints, itop, floats, ftop);
+   floats[++ftop] = readFieldFloat(objectAt(frame, at->local), *at, index);
+   NEXT_INSTRUCTION;
+}
+FieldIndexInt:
+{
+   const FieldIndex index = takeFieldIndex(*at, ints, itop, floats, ftop);
+   ints[++itop] = readFieldInt(objectAt(frame, at->local), *at, index);
+   NEXT_INSTRUCTION;
+}
+FieldPut:
+   putField(frame, *at, ints, itop, floats, ftop);
    NEXT_INSTRUCTION;
 ReturnFloat:
    result = Result::ofNumber(floats[ftop], 9);
@@ -2461,7 +2543,7 @@ ReturnText:
    result = Result::ofText(at->text);
    goto returned;
 ReturnField:
-   result = fieldResult(frame, *at);
+   result = fieldResult(frame, *at, takeFieldIndex(*at, ints, itop, floats, ftop));
    goto returned;
 
 returned:
