@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <map>
 #include <unordered_map>
 #include <vector>
 
@@ -1613,6 +1614,10 @@ private:
       if (!made->field)
          return false;
       mCode.objectUses |= U64(1) << made->local;
+      FieldFind*& find = mFinds[{made->local, made->field}];
+      if (!find)
+         find = &mCode.fieldFinds.emplace_back();
+      made->find = find;
       // STORE_FIELD_FLOAT and STORE_FIELD_INT store into the field the interpreter selected last.
       mLastField = *made;
       mLastFieldEnd = ip + 8;
@@ -1654,6 +1659,8 @@ private:
       made->indexForm = index.indexForm;
       made->constantIndex = index.constantIndex;
       made->joined = &mCode.joinedNames.emplace_back();
+      // Elements have finds of their own.
+      made->find = &mCode.fieldFinds.emplace_back();
       mLastField = *made;
       mLastFieldEnd = end;
       mLastFieldValid = index.indexForm == IndexConstant;
@@ -1769,6 +1776,7 @@ private:
       made.text = value.text;
       made.sourceLocal = value.local;
       made.sourceField = value.field;
+      made.sourceFind = value.find;
       if (indexSize)
          indexField(&made, index, end);
       else
@@ -2123,6 +2131,8 @@ private:
    std::vector<PendingRead> mLocalArguments;
    /// Functions: the field the last field selection chose, and where the words after that selection
    /// start.
+   /// The finds of the plain fields by parameter and name.
+   std::map<std::pair<U16, StringTableEntry>, FieldFind*> mFinds;
    /// A FieldPut's value waiting for its index (translateFieldPut), and the code's size then.
    bool mPutPending = false;
    Instruction mPendingValue{PushInt};

@@ -409,6 +409,18 @@ struct JoinedFieldNames
    StringTableEntry names[Count] = {};
 };
 
+/// A field instruction's last find of a dynamic field: the entry of 'name' in 'dictionary', which
+/// holds while the dictionary has that serial (SimFieldDictionary::serial). The instructions of one
+/// function that reach one plain field of one parameter's object share theirs: a method reads and
+/// stores the same fields of each object it is called for.
+struct FieldFind
+{
+   const void* dictionary = nullptr;
+   U64 serial = 0;
+   StringTableEntry name = nullptr;
+   void* entry = nullptr;
+};
+
 /// Functions: where the index of a global array's element comes from: a local ('local'; a TextCopy's
 /// source: 'firstLocal'), a whole constant ('constantIndex', 'sourceConstantIndex'), or the number the
 /// words before made (`$a[%i + 1]`, `$a[(%i - 1) >> 1]`), taken off the float or the integer stack.
@@ -648,6 +660,8 @@ struct Instruction
    /// array field whose element's index comes as 'indexForm' says (IndexConstant: 'constantIndex'
    /// as a whole number), its elements' names joined in 'joined'.
    StringTableEntry field = nullptr;
+   FieldFind* find = nullptr;
+   FieldFind* sourceFind = nullptr;
    bool fieldIndexed = false;
    JoinedFieldNames* joined = nullptr;
    /// A FieldPut's value, and the field whose text it copies.
@@ -680,6 +694,8 @@ struct Translated
    std::vector<TextCase> textCases;
    /// The array fields' joined names, where they stay while the code does.
    std::deque<JoinedFieldNames> joinedNames;
+   /// The field instructions' finds.
+   std::deque<FieldFind> fieldFinds;
    U32 intDepth = 0;
    U32 floatDepth = 0;
    /// Functions: the declared parameters are the first locals.

@@ -1357,6 +1357,9 @@ struct FieldIndex
    F64 number = 0;
 };
 
+/// What a plain field's instruction passes for the index it has not.
+const FieldIndex sNoIndex;
+
 /// The instruction's index, off its stack when the words before made it; none for a plain field.
 [[gnu::always_inline]] inline FieldIndex takeFieldIndex(const Instruction& at, const S64* ints, U32& itop,
                                                         const F64* floats, U32& ftop)
@@ -1373,6 +1376,14 @@ struct FieldIndex
    }
    else
       index.integer = S32(at.constantIndex);
+   return index;
+}
+
+/// The index of a compound store's element: its constant, none for a plain field.
+inline FieldIndex constantFieldIndex(const Instruction& at)
+{
+   FieldIndex index;
+   index.integer = S32(at.constantIndex);
    return index;
 }
 
@@ -1422,18 +1433,26 @@ inline StringTableEntry fieldName(const Instruction& at, const FieldIndex& index
 /// The object's dynamic field of that name, null when it has none. The run's resolution found the
 /// instructions' fields plain on objects of the kinds the run has (dynamic, no static field of the
 /// name, no change logging), so the dictionary alone answers, as the interpreter's search would.
-inline SimFieldDictionary::Entry* dynamicEntry(SimObject* object, StringTableEntry name)
+inline SimFieldDictionary::Entry* dynamicEntry(SimObject* object, FieldFind& find, StringTableEntry name)
 {
    const SimFieldDictionary* dictionary = object->getFieldDictionary();
-   return dictionary ? dictionary->findEntry(name) : nullptr;
+   if (!dictionary)
+      return nullptr;
+   if (find.dictionary == dictionary && find.name == name && find.serial == dictionary->serial())
+      return static_cast<SimFieldDictionary::Entry*>(find.entry);
+   SimFieldDictionary::Entry* entry = dictionary->findEntry(name);
+   if (entry)
+      find = FieldFind{dictionary, dictionary->serial(), name, entry};
+   return entry;
 }
 
 /// LOAD_FIELD_FLOAT: a whole number as its text reads at single precision, else the interpreter's read.
-__attribute__((noinline)) F64 readFieldFloat(SimObject* object, const Instruction& at,
+__attribute__((noinline)) F64 readFieldFloat(const Dictionary::Entry* frame, const Instruction& at,
                                              const FieldIndex& index)
 {
+   SimObject* object = objectAt(frame, at.local);
    S32 integer;
-   SimFieldDictionary::Entry* entry = dynamicEntry(object, fieldName(at, index));
+   SimFieldDictionary::Entry* entry = dynamicEntry(object, *at.find, fieldName(at, index));
    if (entry && entry->value && SimFieldDictionary::integerOf(entry, &integer))
       return F64(F32(integer));
    char text[ScriptNumbers::TextSize];
@@ -1441,10 +1460,12 @@ __attribute__((noinline)) F64 readFieldFloat(SimObject* object, const Instructio
 }
 
 /// LOAD_FIELD_INT, as readFieldFloat.
-__attribute__((noinline)) S64 readFieldInt(SimObject* object, const Instruction& at, const FieldIndex& index)
+__attribute__((noinline)) S64 readFieldInt(const Dictionary::Entry* frame, const Instruction& at,
+                                           const FieldIndex& index)
 {
+   SimObject* object = objectAt(frame, at.local);
    S32 integer;
-   SimFieldDictionary::Entry* entry = dynamicEntry(object, fieldName(at, index));
+   SimFieldDictionary::Entry* entry = dynamicEntry(object, *at.find, fieldName(at, index));
    if (!entry || !entry->value || !SimFieldDictionary::integerOf(entry, &integer))
    {
       char text[ScriptNumbers::TextSize];
@@ -1454,12 +1475,12 @@ __attribute__((noinline)) S64 readFieldInt(SimObject* object, const Instruction&
 }
 
 /// storeFieldInteger of the whole number 'integer'.
-__attribute__((noinline)) void storeFieldWhole(SimObject* object, const Instruction& at,
-                                               const FieldIndex& index, S32 integer)
+[[gnu::always_inline]] inline void storeFieldWhole(SimObject* object, const Instruction& at,
+                                                   const FieldIndex& index, S32 integer)
 {
    char text[ScriptNumbers::TextSize];
    const U32 length = ScriptNumbers::formatInt(text, integer);
-   if (SimFieldDictionary::Entry* entry = dynamicEntry(object, fieldName(at, index)))
+   if (SimFieldDictionary::Entry* entry = dynamicEntry(object, *at.find, fieldName(at, index)))
    {
       storeEntryInteger(object, entry, text, length, integer);
       return;
@@ -1474,7 +1495,7 @@ __attribute__((noinline)) void storeFieldText(SimObject* object, const Instructi
 {
    // An empty text removes the field, which the store does.
    if (text[0])
-      if (SimFieldDictionary::Entry* entry = dynamicEntry(object, fieldName(at, index)))
+      if (SimFieldDictionary::Entry* entry = dynamicEntry(object, *at.find, fieldName(at, index)))
       {
          storeEntryText(object, entry, text);
          return;
@@ -1485,8 +1506,10 @@ __attribute__((noinline)) void storeFieldText(SimObject* object, const Instructi
 
 /// STORE_FIELD_STRING of the text FLOAT_TO_STRING made, and STORE_FIELD_FLOAT: a whole number of at
 /// most nine digits goes in beside its text, as the store of the text learns it.
-inline void storeFieldFloat(SimObject* object, const Instruction& at, const FieldIndex& index, F64 value)
+__attribute__((noinline)) void storeFieldFloat(const Dictionary::Entry* frame, const Instruction& at,
+                                               const FieldIndex& index, F64 value)
 {
+   SimObject* object = objectAt(frame, at.local);
    S32 whole;
    if (__builtin_expect(ScriptNumbers::printsAsInteger(value, 9, &whole), 1))
    {
@@ -1498,9 +1521,11 @@ inline void storeFieldFloat(SimObject* object, const Instruction& at, const Fiel
    storeFieldText(object, at, index, text);
 }
 
-/// STORE_FIELD_STRING of the text INT_TO_STRING made.
-inline void storeFieldInt(SimObject* object, const Instruction& at, const FieldIndex& index, S32 value)
+/// STORE_FIELD_STRING of the text INT_TO_STRING made, and STORE_FIELD_INT.
+__attribute__((noinline)) void storeFieldInt(const Dictionary::Entry* frame, const Instruction& at,
+                                             const FieldIndex& index, S32 value)
 {
+   SimObject* object = objectAt(frame, at.local);
    if (__builtin_expect(value > -1000000000 && value < 1000000000, 1))
    {
       storeFieldWhole(object, at, index, value);
@@ -1517,7 +1542,7 @@ __attribute__((noinline)) void copyField(const Dictionary::Entry* frame, const I
                                          const FieldIndex& index)
 {
    SimObject* source = objectAt(frame, at.sourceLocal);
-   SimFieldDictionary::Entry* entry = dynamicEntry(source, at.sourceField);
+   SimFieldDictionary::Entry* entry = dynamicEntry(source, *at.sourceFind, at.sourceField);
    S32 whole;
    const char* text;
    std::string copied;
@@ -1538,26 +1563,14 @@ __attribute__((noinline)) void copyField(const Dictionary::Entry* frame, const I
    storeFieldText(objectAt(frame, at.local), at, index, copied.c_str());
 }
 
-/// A FieldPut: the value of its form stored.
-[[gnu::always_inline]] inline void putField(const Dictionary::Entry* frame, const Instruction& at,
-                                            const S64* ints, U32& itop, const F64* floats, U32& ftop)
+/// A FieldPut of a text: a constant, or another field's.
+__attribute__((noinline)) void putFieldText(const Dictionary::Entry* frame, const Instruction& at,
+                                            const FieldIndex& index)
 {
-   const FieldIndex index = takeFieldIndex(at, ints, itop, floats, ftop);
-   switch (at.valueForm)
-   {
-   case ValueInt:
-      storeFieldInt(objectAt(frame, at.local), at, index, S32(ints[itop--]));
-      break;
-   case ValueFloat:
-      storeFieldFloat(objectAt(frame, at.local), at, index, floats[ftop--]);
-      break;
-   case ValueText:
+   if (at.valueForm == ValueText)
       storeFieldText(objectAt(frame, at.local), at, index, at.text);
-      break;
-   default:
+   else
       copyField(frame, at, index);
-      break;
-   }
 }
 
 /// LOAD_FIELD_STRING, RETURN_STRING: the field's whole number when its text is the one "%d" writes
@@ -1568,7 +1581,7 @@ __attribute__((noinline)) Result fieldResult(const Dictionary::Entry* frame, con
 {
    SimObject* object = objectAt(frame, at.local);
    S32 whole;
-   if (SimFieldDictionary::Entry* entry = dynamicEntry(object, fieldName(at, index)))
+   if (SimFieldDictionary::Entry* entry = dynamicEntry(object, *at.find, fieldName(at, index)))
    {
       if (!entry->value)
          return Result::ofText("");
@@ -2483,43 +2496,51 @@ GlobalVarApplyDrop:
    applyToVariable(*at, variable, floats[ftop--]);
    NEXT_INSTRUCTION;
 FieldFloat:
-   floats[++ftop] = readFieldFloat(objectAt(frame, at->local), *at, FieldIndex());
+   floats[++ftop] = readFieldFloat(frame, *at, sNoIndex);
    NEXT_INSTRUCTION;
 FieldInt:
-   ints[++itop] = readFieldInt(objectAt(frame, at->local), *at, FieldIndex());
+   ints[++itop] = readFieldInt(frame, *at, sNoIndex);
    NEXT_INSTRUCTION;
 FieldSetFloat:
-   storeFieldFloat(objectAt(frame, at->local), *at, FieldIndex(), floats[ftop--]);
+   storeFieldFloat(frame, *at, sNoIndex, floats[ftop--]);
    NEXT_INSTRUCTION;
 FieldSetInt:
-   storeFieldInt(objectAt(frame, at->local), *at, FieldIndex(), S32(ints[itop--]));
+   storeFieldInt(frame, *at, sNoIndex, S32(ints[itop--]));
    NEXT_INSTRUCTION;
+// A compound store's element has a constant index, as its load had.
 FieldStoreFloat:
-   storeFieldFloat(objectAt(frame, at->local), *at, takeFieldIndex(*at, ints, itop, floats, ftop),
-                   floats[ftop]);
+   storeFieldFloat(frame, *at, constantFieldIndex(*at), floats[ftop]);
    NEXT_INSTRUCTION;
 FieldStoreInt:
-   storeFieldWhole(objectAt(frame, at->local), *at, takeFieldIndex(*at, ints, itop, floats, ftop),
-                   S32(ints[itop]));
+   storeFieldInt(frame, *at, constantFieldIndex(*at), S32(ints[itop]));
    NEXT_INSTRUCTION;
 FieldSetText:
-   storeFieldText(objectAt(frame, at->local), *at, FieldIndex(), at->text);
+   storeFieldText(objectAt(frame, at->local), *at, sNoIndex, at->text);
    NEXT_INSTRUCTION;
 FieldIndexFloat:
 {
    const FieldIndex index = takeFieldIndex(*at, ints, itop, floats, ftop);
-   floats[++ftop] = readFieldFloat(objectAt(frame, at->local), *at, index);
+   floats[++ftop] = readFieldFloat(frame, *at, index);
    NEXT_INSTRUCTION;
 }
 FieldIndexInt:
 {
    const FieldIndex index = takeFieldIndex(*at, ints, itop, floats, ftop);
-   ints[++itop] = readFieldInt(objectAt(frame, at->local), *at, index);
+   ints[++itop] = readFieldInt(frame, *at, index);
    NEXT_INSTRUCTION;
 }
 FieldPut:
-   putField(frame, *at, ints, itop, floats, ftop);
+{
+   // The index lies above the number stored, when the words before made both.
+   const FieldIndex index = takeFieldIndex(*at, ints, itop, floats, ftop);
+   if (at->valueForm == ValueInt)
+      storeFieldInt(frame, *at, index, S32(ints[itop--]));
+   else if (at->valueForm == ValueFloat)
+      storeFieldFloat(frame, *at, index, floats[ftop--]);
+   else
+      putFieldText(frame, *at, index);
    NEXT_INSTRUCTION;
+}
 ReturnFloat:
    result = Result::ofNumber(floats[ftop], 9);
    goto returned;
