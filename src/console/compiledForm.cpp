@@ -938,6 +938,13 @@ private:
       if (opcodeFollowing(ip + 3) == OP_LOAD_VAR_STRING)
       {
          const U32 next = opcodeFollowing(ip + 4);
+         if (mMode == Whole && next == OP_STRING_ADVANCE && !made.creates)
+         {
+            if (const U32 size = translateIndexedField(ip))
+               return size;
+            if (const U32 size = translatePendingPut(ip))
+               return size;
+         }
          if (next == OP_PUSH_ARG)
             return translateLocalArgument(ip, made);
          if (next == OP_STRING_ADVANCE_NUL)
@@ -948,6 +955,13 @@ private:
          // A region hands back before a return.
          if (mMode != Whole)
             return 0;
+         // `%p.f[%i] = %v;`: the local's text stored into a field.
+         if (next == OP_STRING_ADVANCE && !made.creates)
+         {
+            Instruction value = made;
+            value.valueForm = ValueLocal;
+            return translateFieldPut(ip, value, 5);
+         }
          made.kind = ReturnLocal;
          const U32 size = localReturnSize(ip + 4);
          if (size)
@@ -1627,7 +1641,7 @@ private:
 
    /// The text of an array field's index at 'ip' with the STRING_ADVANCE after it, into 'made': a
    /// whole constant, or a number the words before made. The words taken, 0 for any other.
-   U32 fieldIndexAt(U32 ip, bool first, Instruction* made) const
+   U32 fieldIndexAt(U32 ip, bool first, Instruction* made)
    {
       const U32 opcode = first ? mReader.opcodeAt(ip) : opcodeFollowing(ip);
       U32 size = 1;
@@ -1642,6 +1656,16 @@ private:
       }
       else if (opcode == OP_INT_TO_STRING || opcode == OP_FLOAT_TO_STRING)
          made->indexForm = opcode == OP_INT_TO_STRING ? IndexInt : IndexFloat;
+      else if (opcode == OP_SELECT_VAR && follows(ip + 3, OP_LOAD_VAR_STRING))
+      {
+         // A local's text (`%p.f[%i]`), which must be there as every local read is.
+         Instruction selection{PushInt};
+         if (!selectionAt(ip, &selection))
+            return 0;
+         made->indexForm = IndexLocal;
+         made->firstLocal = selection.local;
+         size = 4;
+      }
       else
          return 0;
       return follows(ip + size, OP_STRING_ADVANCE) ? size + 1 : 0;
@@ -1658,6 +1682,7 @@ private:
       made->fieldIndexed = true;
       made->indexForm = index.indexForm;
       made->constantIndex = index.constantIndex;
+      made->firstLocal = index.firstLocal;
       made->joined = &mCode.joinedNames.emplace_back();
       // Elements have finds of their own.
       made->find = &mCode.fieldFinds.emplace_back();
@@ -1739,12 +1764,15 @@ private:
       const U32 indexSize = fieldIndexAt(ip, true, &index);
       if (!mPutPending || !indexSize || !fieldSelectionFollows(ip + indexSize))
          return 0;
-      if (mPendingValue.valueForm == ValueField)
+      if (mPendingValue.valueForm >= ValueField)
          for (size_t i = mPendingCode; i < mCode.code.size(); i++)
          {
             const Kind kind = mCode.code[i].kind;
-            if (kind == Invoke || kind == FieldSetFloat || kind == FieldSetInt || kind == FieldStoreFloat ||
-                kind == FieldStoreInt || kind == FieldSetText || kind == FieldPut)
+            const bool storesField = kind == FieldSetFloat || kind == FieldSetInt ||
+                                     kind == FieldStoreFloat || kind == FieldStoreInt ||
+                                     kind == FieldSetText || kind == FieldPut;
+            const bool storesVariable = storesLocal(kind) || kind == TextCopy;
+            if (kind == Invoke || (mPendingValue.valueForm == ValueField ? storesField : storesVariable))
                return 0;
          }
       const U32 size = addFieldPut(ip, mPendingValue, ip + indexSize, indexSize, index);
@@ -1944,9 +1972,14 @@ private:
          if (instruction.kind == TextCopy && readsSourceLocal(instruction) &&
              !(known >> instruction.firstLocal & 1))
             return false;
-         // The first local of a fused run of two reads is read too.
-         if ((instruction.kind == LocalLocalBinary || instruction.kind == LocalFloatToIntConstBinaryStore) &&
+         // The first local of a fused run of two reads is read too, and the local that indexes a field.
+         if ((instruction.kind == LocalLocalBinary || instruction.kind == LocalFloatToIntConstBinaryStore ||
+              (isFieldKind(instruction.kind) && instruction.fieldIndexed &&
+               instruction.indexForm == IndexLocal)) &&
              !(known >> instruction.firstLocal & 1))
+            return false;
+         if (instruction.kind == FieldPut && instruction.valueForm == ValueLocal &&
+             !(known >> instruction.sourceLocal & 1))
             return false;
          if (usesLocal(instruction))
          {

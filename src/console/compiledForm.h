@@ -387,14 +387,15 @@ struct Argument
 };
 
 /// Functions: what a FieldPut stores: a number made text (off the integer or the float stack), a
-/// constant text ('text'), or the text of another field ('sourceField' of the object in the
-/// parameter 'sourceLocal').
+/// constant text ('text'), the text of another field ('sourceField' of the object in the
+/// parameter 'sourceLocal'), or that of the local 'sourceLocal'.
 enum FieldValue : U8
 {
    ValueInt,
    ValueFloat,
    ValueText,
    ValueField,
+   ValueLocal,
 };
 
 /// The interned names of an array field's elements of the whole indexes from 0 (`%p.f[2]` is the

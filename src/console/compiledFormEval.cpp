@@ -1348,21 +1348,65 @@ inline SimObject* objectAt(const Dictionary::Entry* frame, U32 slot)
    return sPool.objects[U32(frame - sPool.entries.get()) + slot];
 }
 
-/// The index of an array field's element taken by a field instruction: a whole number, or a float
-/// that does not write as one ('number').
+/// The index of an array field's element taken by a field instruction: a whole number, a number
+/// that does not write as one ('number', written with 'precision' digits), or a local's text.
 struct FieldIndex
 {
    bool whole = true;
+   U8 precision = 9;
    S32 integer = 0;
    F64 number = 0;
+   const char* text = nullptr;
 };
 
 /// What a plain field's instruction passes for the index it has not.
 const FieldIndex sNoIndex;
 
+enum
+{
+   /// The room SELECT_FIELD_INDEX has for an index's text, terminator included.
+   FieldIndexRoom = 256,
+};
+
+/// A local's text taken as an index: cut to the room SELECT_FIELD_INDEX has, with its error.
+__attribute__((noinline)) const char* cutIndexText(const char* text)
+{
+   static char cut[FieldIndexRoom];
+   const size_t length = std::strlen(text);
+   if (length < FieldIndexRoom)
+      return text;
+   Con::errorPrintf("Array value truncated (was %u bytes long!)", U32(length));
+   std::memcpy(cut, text, FieldIndexRoom - 1);
+   cut[FieldIndexRoom - 1] = 0;
+   return cut;
+}
+
+/// The index in the local 'local', as LOAD_VAR_STRING writes its text.
+__attribute__((noinline)) FieldIndex localFieldIndex(const Dictionary::Entry* local)
+{
+   FieldIndex index;
+   const Result text = localResult(local);
+   if (text.form == Result::Whole)
+      index.integer = text.whole;
+   else if (text.form == Result::Number)
+   {
+      index.whole = false;
+      index.number = text.number;
+      index.precision = text.precision;
+   }
+   else if (!ScriptVariables::writesAsInteger(text.text) ||
+            !ScriptNumbers::parseShortInteger(text.text, &index.integer))
+   {
+      index.whole = false;
+      index.text = cutIndexText(text.text);
+   }
+   return index;
+}
+
 /// The instruction's index, off its stack when the words before made it; none for a plain field.
-[[gnu::always_inline]] inline FieldIndex takeFieldIndex(const Instruction& at, const S64* ints, U32& itop,
-                                                        const F64* floats, U32& ftop)
+[[gnu::always_inline]] inline FieldIndex takeFieldIndex(const Dictionary::Entry* frame, const Instruction& at,
+                                                        const S64* ints, U32& itop, const F64* floats,
+                                                        U32& ftop)
 {
    FieldIndex index;
    if (!at.fieldIndexed)
@@ -1374,6 +1418,8 @@ const FieldIndex sNoIndex;
       index.number = floats[ftop--];
       index.whole = ScriptNumbers::printsAsInteger(index.number, 9, &index.integer);
    }
+   else if (at.indexForm == IndexLocal)
+      return localFieldIndex(frame + at.firstLocal);
    else
       index.integer = S32(at.constantIndex);
    return index;
@@ -1387,16 +1433,19 @@ inline FieldIndex constantFieldIndex(const Instruction& at)
    return index;
 }
 
-/// The index's text as SELECT_FIELD_INDEX takes it (INT_TO_STRING's or FLOAT_TO_STRING's), written
-/// into 'buffer' (ScriptNumbers::TextSize bytes); null for a plain field.
+/// The index's text as SELECT_FIELD_INDEX takes it (INT_TO_STRING's, FLOAT_TO_STRING's or the
+/// local's), written into 'buffer' (ScriptNumbers::TextSize bytes) for a number; null for a plain
+/// field.
 inline const char* indexText(const Instruction& at, const FieldIndex& index, char* buffer)
 {
    if (!at.fieldIndexed)
       return nullptr;
+   if (index.text)
+      return index.text;
    if (index.whole)
       ScriptNumbers::formatInt(buffer, index.integer);
    else
-      ScriptNumbers::formatFloat(buffer, index.number, 9);
+      ScriptNumbers::formatFloat(buffer, index.number, index.precision);
    return buffer;
 }
 
@@ -1542,35 +1591,51 @@ __attribute__((noinline)) void copyField(const Dictionary::Entry* frame, const I
                                          const FieldIndex& index)
 {
    SimObject* source = objectAt(frame, at.sourceLocal);
+   SimObject* object = objectAt(frame, at.local);
    SimFieldDictionary::Entry* entry = dynamicEntry(source, *at.sourceFind, at.sourceField);
    S32 whole;
-   const char* text;
-   std::string copied;
-   if (entry)
+   if (entry && entry->value && SimFieldDictionary::integerOf(entry, &whole) &&
+       ScriptVariables::writesAsInteger(entry->value))
    {
-      if (entry->value && SimFieldDictionary::integerOf(entry, &whole) &&
-          ScriptVariables::writesAsInteger(entry->value))
-      {
-         storeFieldWhole(objectAt(frame, at.local), at, index, whole);
-         return;
-      }
-      text = entry->value ? entry->value : "";
+      // The source's text is the one the number writes: it goes in as it is.
+      SimFieldDictionary::Entry* target = dynamicEntry(object, *at.find, fieldName(at, index));
+      if (!target)
+         storeFieldWhole(object, at, index, whole);
+      else if (target != entry)
+         storeEntryInteger(object, target, entry->value, entry->length, whole);
+      else
+         object->onDynamicFieldModified(entry->slotName, entry->value);
+      return;
    }
-   else
-      text = source->lookupFieldValue(at.sourceField, nullptr);
    // The store may write over the text it copies (a field copied into itself).
-   copied = text;
-   storeFieldText(objectAt(frame, at.local), at, index, copied.c_str());
+   const std::string copied =
+       entry ? (entry->value ? entry->value : "") : source->lookupFieldValue(at.sourceField, nullptr);
+   storeFieldText(object, at, index, copied.c_str());
 }
 
-/// A FieldPut of a text: a constant, or another field's.
+/// A FieldPut of a text: a constant, another field's or a local's (a number's as LOAD_VAR_STRING
+/// writes it).
 __attribute__((noinline)) void putFieldText(const Dictionary::Entry* frame, const Instruction& at,
                                             const FieldIndex& index)
 {
-   if (at.valueForm == ValueText)
-      storeFieldText(objectAt(frame, at.local), at, index, at.text);
-   else
+   if (at.valueForm == ValueField)
+   {
       copyField(frame, at, index);
+      return;
+   }
+   if (at.valueForm == ValueText)
+   {
+      storeFieldText(objectAt(frame, at.local), at, index, at.text);
+      return;
+   }
+   const Dictionary::Entry* local = frame + at.sourceLocal;
+   if (local->type == Dictionary::Entry::TypeInternalInt)
+   {
+      storeFieldInt(frame, at, index, S32(local->ival));
+      return;
+   }
+   char buffer[ScriptNumbers::TextSize];
+   storeFieldText(objectAt(frame, at.local), at, index, loadedText(local, buffer));
 }
 
 /// LOAD_FIELD_STRING, RETURN_STRING: the field's whole number when its text is the one "%d" writes
@@ -2519,20 +2584,20 @@ FieldSetText:
    NEXT_INSTRUCTION;
 FieldIndexFloat:
 {
-   const FieldIndex index = takeFieldIndex(*at, ints, itop, floats, ftop);
+   const FieldIndex index = takeFieldIndex(frame, *at, ints, itop, floats, ftop);
    floats[++ftop] = readFieldFloat(frame, *at, index);
    NEXT_INSTRUCTION;
 }
 FieldIndexInt:
 {
-   const FieldIndex index = takeFieldIndex(*at, ints, itop, floats, ftop);
+   const FieldIndex index = takeFieldIndex(frame, *at, ints, itop, floats, ftop);
    ints[++itop] = readFieldInt(frame, *at, index);
    NEXT_INSTRUCTION;
 }
 FieldPut:
 {
    // The index lies above the number stored, when the words before made both.
-   const FieldIndex index = takeFieldIndex(*at, ints, itop, floats, ftop);
+   const FieldIndex index = takeFieldIndex(frame, *at, ints, itop, floats, ftop);
    if (at->valueForm == ValueInt)
       storeFieldInt(frame, *at, index, S32(ints[itop--]));
    else if (at->valueForm == ValueFloat)
@@ -2564,7 +2629,7 @@ ReturnText:
    result = Result::ofText(at->text);
    goto returned;
 ReturnField:
-   result = fieldResult(frame, *at, takeFieldIndex(*at, ints, itop, floats, ftop));
+   result = fieldResult(frame, *at, takeFieldIndex(frame, *at, ints, itop, floats, ftop));
    goto returned;
 
 returned:

@@ -573,7 +573,11 @@ TEST_F(ScriptNumericCallsTest, ArrayFieldsAndFieldCopiesMatchTheInterpreter)
         "function NcArr::bumped(%this) { %this.v[%this.k++] = %this.x + 1; return %this.v[%this.k - 1]; }"
         "function ncArrFill(%o, %n) { for (%i = 0; %i < %n; %i++) %o.f[%i + 0] = %i * 2; return %o.f[%n - "
         "1]; }"
-        "function ncArrGet(%o) { return %o.v[1] + 1; }");
+        "function ncArrGet(%o) { return %o.v[1] + 1; }"
+        // Indexes in locals: numbers, texts, an empty one (the plain field) and one past the room
+        // an index has, which the interpreter cuts with an error.
+        "function NcArr::byLocal(%this, %k) { %this.l[%k] = %this.x; %this.m[%k] = 3; %h = %k * 0.5;"
+        " %this.h[%h] = %k; return %this.l[%k] + %this.m[%k] + %this.h[%h]; }");
    const std::string made = "%o = new ScriptObject() { class = \"NcArr\"; x = 5; speed = 3; hits = 0; };";
    const std::vector<std::string> calls = {
        // The shape of the objects benchmark, with texts in some of the elements read as numbers.
@@ -586,6 +590,10 @@ TEST_F(ScriptNumericCallsTest, ArrayFieldsAndFieldCopiesMatchTheInterpreter)
            "echo(%o.back(-4) SPC %o.clear() SPC %o.bumped() SPC %o.bumped() SPC ncArrFill(%o, 5));"
            "%o.label = 12; echo(%o.put(2147483647) SPC %o.w2 SPC %o.put(1e10));" +
            after,
+       made +
+           "%long = strrepeat(\"i\", 300); echo(%o.byLocal(2) SPC %o.byLocal(-1) SPC %o.byLocal(2.5) SPC"
+           " %o.byLocal(\"007\") SPC %o.byLocal(\"\") SPC %o.byLocal(\"a b\") SPC %o.byLocal(%long));" +
+           after,
        // Elements that hold texts, numbers with fractions and nothing.
        made +
            "%o.v0 = \"0x10\"; %o.v1 = \" 7\"; echo(%o.back(0) SPC %o.back(2) SPC %o.back(3) SPC "
@@ -595,8 +603,9 @@ TEST_F(ScriptNumericCallsTest, ArrayFieldsAndFieldCopiesMatchTheInterpreter)
    for (const std::string& call : calls)
       expectSameOutcome({{"", call.c_str()}});
    // Each function alone runs on the internal code.
-   for (const char* one : {"%r = %o.put(4);", "%r = %o.back(5);", "%r = %o.clear();", "%r = %o.bumped();",
-                           "%r = ncArrFill(%o, 5);", "%r = %o.step();", "%r = %o.score();"})
+   for (const char* one :
+        {"%r = %o.put(4);", "%r = %o.back(5);", "%r = %o.clear();", "%r = %o.bumped();",
+         "%r = ncArrFill(%o, 5);", "%r = %o.step();", "%r = %o.score();", "%r = %o.byLocal(3);"})
       expectSameOutcome({{"", (made + one + "echo(%r);" + after).c_str()}});
    // What the internal code does not take: an index that is no whole constant, an array field named
    // like a field the class declares, an object deleted in the method, no object at all.
