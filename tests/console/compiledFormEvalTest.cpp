@@ -594,6 +594,15 @@ TEST_F(ScriptNumericCallsTest, ArrayFieldsAndFieldCopiesMatchTheInterpreter)
            "%long = strrepeat(\"i\", 300); echo(%o.byLocal(2) SPC %o.byLocal(-1) SPC %o.byLocal(2.5) SPC"
            " %o.byLocal(\"007\") SPC %o.byLocal(\"\") SPC %o.byLocal(\"a b\") SPC %o.byLocal(%long));" +
            after,
+       // Objects made and deleted between the calls, as the benchmark's set steps them: the finds one
+       // object left are not taken for another's, even one made where a deleted one was. Some have
+       // a text, a fraction or nothing where the others have numbers, and an index in a local.
+       "%s = \"\"; for (%i = 0; %i < 12; %i++) { %p[%i % 3] = new ScriptObject() { class = \"NcArr\";"
+       " x = %i; speed = %i % 4 == 1 ? \"4 apples\" : %i % 4 == 2 ? \"\" : %i * 0.25; hits = 0; };"
+       " %p[%i % 3].trail[%i % 2] = %i % 5 == 0 ? \"t\" : %i; %s = %s SPC %p[%i % 3].step() SPC"
+       " %p[%i % 3].step() SPC %p[%i % 3].byLocal(%i % 3 == 0 ? \"x\" : %i)"
+       " SPC %p[0].score(); if (%i % 3 == 2) for (%j = 0; %j < 3; %j++) %p[%j].delete(); }"
+       " echo(%s);",
        // Elements that hold texts, numbers with fractions and nothing.
        made +
            "%o.v0 = \"0x10\"; %o.v1 = \" 7\"; echo(%o.back(0) SPC %o.back(2) SPC %o.back(3) SPC "
