@@ -410,16 +410,21 @@ struct JoinedFieldNames
    StringTableEntry names[Count] = {};
 };
 
-/// A field instruction's last find of a dynamic field: the entry of 'name' in 'dictionary', which
-/// holds while the dictionary has that serial (SimFieldDictionary::serial). The instructions of one
-/// function that reach one plain field of one parameter's object share theirs: a method reads and
-/// stores the same fields of each object it is called for.
+/// A field instruction's last finds of a dynamic field, each the entry of 'name' in 'dictionary',
+/// which holds while the dictionary has that serial (SimFieldDictionary::serial): the latest first,
+/// the one of the dictionary before it second, so that calls taking two objects by turns find both.
+/// The instructions of one function that reach one plain field of one parameter's object share
+/// theirs: a method reads and stores the same fields of each object it is called for.
 struct FieldFind
 {
-   const void* dictionary = nullptr;
-   U64 serial = 0;
-   StringTableEntry name = nullptr;
-   void* entry = nullptr;
+   struct Held
+   {
+      const void* dictionary = nullptr;
+      U64 serial = 0;
+      StringTableEntry name = nullptr;
+      void* entry = nullptr;
+   };
+   Held held[2];
 };
 
 /// Functions: where the index of a global array's element comes from: a local ('local'; a TextCopy's

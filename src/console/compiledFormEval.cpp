@@ -1487,12 +1487,33 @@ inline SimFieldDictionary::Entry* dynamicEntry(SimObject* object, FieldFind& fin
    const SimFieldDictionary* dictionary = object->getFieldDictionary();
    if (!dictionary)
       return nullptr;
-   if (find.dictionary == dictionary && find.name == name && find.serial == dictionary->serial())
-      return static_cast<SimFieldDictionary::Entry*>(find.entry);
+   for (const FieldFind::Held& held : find.held)
+      if (held.dictionary == dictionary && held.name == name && held.serial == dictionary->serial())
+         return static_cast<SimFieldDictionary::Entry*>(held.entry);
    SimFieldDictionary::Entry* entry = dictionary->findEntry(name);
    if (entry)
-      find = FieldFind{dictionary, dictionary->serial(), name, entry};
+   {
+      if (find.held[0].dictionary != dictionary)
+         find.held[1] = find.held[0];
+      find.held[0] = FieldFind::Held{dictionary, dictionary->serial(), name, entry};
+   }
    return entry;
+}
+
+/// A plain field's whole number when the instruction's latest find holds for the frame's object, read
+/// without a frame of its own (a method called for one object finds its fields so); false for the
+/// full read.
+[[gnu::always_inline]] inline bool heldWhole(const Dictionary::Entry* frame, const Instruction& at,
+                                             S32* whole)
+{
+   const SimFieldDictionary* dictionary = objectAt(frame, at.local)->getFieldDictionary();
+   const FieldFind::Held& held = at.find->held[0];
+   if (!dictionary || held.dictionary != dictionary || held.name != at.field ||
+       held.serial != dictionary->serial())
+      return false;
+   const SimFieldDictionary::Entry* entry = static_cast<const SimFieldDictionary::Entry*>(held.entry);
+   *whole = entry->integer;
+   return entry->value && entry->integerState == SimFieldDictionary::IntegerHeld;
 }
 
 /// LOAD_FIELD_FLOAT: a whole number as its text reads at single precision, else the interpreter's read.
@@ -2561,11 +2582,17 @@ GlobalVarApplyDrop:
    applyToVariable(*at, variable, floats[ftop--]);
    NEXT_INSTRUCTION;
 FieldFloat:
-   floats[++ftop] = readFieldFloat(frame, *at, sNoIndex);
+{
+   S32 whole;
+   floats[++ftop] = heldWhole(frame, *at, &whole) ? F64(F32(whole)) : readFieldFloat(frame, *at, sNoIndex);
    NEXT_INSTRUCTION;
+}
 FieldInt:
-   ints[++itop] = readFieldInt(frame, *at, sNoIndex);
+{
+   S32 whole;
+   ints[++itop] = heldWhole(frame, *at, &whole) ? S64(U32(whole)) : readFieldInt(frame, *at, sNoIndex);
    NEXT_INSTRUCTION;
+}
 FieldSetFloat:
    storeFieldFloat(frame, *at, sNoIndex, floats[ftop--]);
    NEXT_INSTRUCTION;
