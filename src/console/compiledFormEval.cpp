@@ -2098,26 +2098,27 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
 // The first local of a fused run that reads two.
 #define FIRST_LOCAL (mode == Region ? at->firstEntry : frame + at->firstLocal)
 // A number store into the instruction's local: a region stores only into plain variables
-// (prepare), a function's locals may be bound.
+// (prepare), a function's locals may be bound. The test is written out (it is storeFloatQuickly's)
+// so that the store stays in the loop.
 #define STORE_FLOAT_INTO_LOCAL(value)                                                                        \
-   if constexpr (mode == Region)                                                                             \
+   if (mode == Region || ScriptVariables::isPlainNumberVariable(local))                                      \
       ScriptVariables::storeFloatPlain(local, value);                                                        \
-   else if (!ScriptVariables::storeFloatQuickly(local, value))                                               \
-   storeFloatSlowly(local, value)
+   else                                                                                                      \
+      storeFloatSlowly(local, value)
 #define STORE_INT_INTO_LOCAL(value)                                                                          \
-   if constexpr (mode == Region)                                                                             \
+   if (mode == Region || ScriptVariables::isPlainNumberVariable(local))                                      \
       ScriptVariables::storeIntPlain(local, value);                                                          \
-   else if (!ScriptVariables::storeIntQuickly(local, value))                                                 \
-   storeIntSlowly(local, value)
+   else                                                                                                      \
+      storeIntSlowly(local, value)
 // The value is taken off the stack once, whichever store takes it.
-#define STORE(label, plainStore, quickStore, slowStore, value)                                               \
+#define STORE(label, plainStore, slowStore, value)                                                           \
    label:                                                                                                    \
    {                                                                                                         \
       SELECT_LOCAL;                                                                                          \
       const auto stored = value;                                                                             \
-      if constexpr (mode == Region)                                                                          \
+      if (mode == Region || ScriptVariables::isPlainNumberVariable(local))                                   \
          ScriptVariables::plainStore(local, stored);                                                         \
-      else if (!ScriptVariables::quickStore(local, stored))                                                  \
+      else                                                                                                   \
          slowStore(local, stored);                                                                           \
       NEXT_INSTRUCTION;                                                                                      \
    }
@@ -2371,10 +2372,10 @@ LoadFloat:
    SELECT_LOCAL;
    floats[++ftop] = F64(local->fval);
    NEXT_INSTRUCTION;
-   STORE(StoreInt, storeIntPlain, storeIntQuickly, storeIntSlowly, S32(ints[itop]))
-   STORE(StoreFloat, storeFloatPlain, storeFloatQuickly, storeFloatSlowly, F32(floats[ftop]))
-   STORE(StoreIntDrop, storeIntPlain, storeIntQuickly, storeIntSlowly, S32(ints[itop--]))
-   STORE(StoreFloatDrop, storeFloatPlain, storeFloatQuickly, storeFloatSlowly, F32(floats[ftop--]))
+   STORE(StoreInt, storeIntPlain, storeIntSlowly, S32(ints[itop]))
+   STORE(StoreFloat, storeFloatPlain, storeFloatSlowly, F32(floats[ftop]))
+   STORE(StoreIntDrop, storeIntPlain, storeIntSlowly, S32(ints[itop--]))
+   STORE(StoreFloatDrop, storeFloatPlain, storeFloatSlowly, F32(floats[ftop--]))
    FLOAT_OPERATIONS(FLOAT_BINARY, FloatBinary)
    FLOAT_COMPARISONS(FLOAT_COMPARE, FloatCompare)
    INT_OPERATIONS(INT_BINARY, IntBinary)

@@ -14,8 +14,9 @@
 namespace ScriptVariables
 {
 // Number stores of internal variables without constants or watchers are done here, with the
-// values Dictionary::Entry::storeInt and storeFloat keep; everything else goes through them.
-inline bool isPlainNumberVariable(const Dictionary::Entry* entry)
+// values Dictionary::Entry::storeInt and storeFloat keep; everything else goes through them. The
+// test is a few loads, kept in the loops that store numbers.
+[[gnu::always_inline]] inline bool isPlainNumberVariable(const Dictionary::Entry* entry)
 {
    return entry->type < 0 && !entry->isConstant && !entry->notify && entry->holdsNoAllocatedText();
 }
