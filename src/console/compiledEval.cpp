@@ -4,6 +4,7 @@
 
 #include "console/codeBlock.h"
 
+#include "console/compiledForm.h"
 #include "console/console.h"
 #include "console/consoleCalls.h"
 #include "console/consoleDictionary.h"
@@ -17,7 +18,6 @@
 #include "console/objectCreation.h"
 #include "console/opcodes.h"
 #include "console/scriptFieldAccess.h"
-#include "console/compiledForm.h"
 #include "console/scriptTags.h"
 #include "console/simFieldDictionary.h"
 #include "console/simIdFinds.h"
@@ -3081,19 +3081,20 @@ SimObject* ScriptFieldAccess::objectOfId(S32 id)
    return objectById(id);
 }
 
-F64 ScriptFieldAccess::fieldAsFloat(SimObject* object, StringTableEntry field)
+F64 ScriptFieldAccess::fieldAsFloat(SimObject* object, StringTableEntry field, const char* index)
 {
-   return ::fieldAsFloat(object, field, nullptr);
+   return ::fieldAsFloat(object, field, index);
 }
 
-S32 ScriptFieldAccess::fieldAsInt(SimObject* object, StringTableEntry field)
+S32 ScriptFieldAccess::fieldAsInt(SimObject* object, StringTableEntry field, const char* index)
 {
-   return ::fieldAsInt(object, field, nullptr);
+   return ::fieldAsInt(object, field, index);
 }
 
-bool ScriptFieldAccess::fieldAsWholeNumber(SimObject* object, StringTableEntry field, S32* integer)
+bool ScriptFieldAccess::fieldAsWholeNumber(SimObject* object, StringTableEntry field, const char* index,
+                                           S32* integer)
 {
-   return ::fieldAsWholeNumber(object, field, nullptr, integer);
+   return ::fieldAsWholeNumber(object, field, index, integer);
 }
 
 #undef SYNC_OUT

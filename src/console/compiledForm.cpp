@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <map>
 #include <unordered_map>
 #include <vector>
 
@@ -78,6 +79,7 @@ const struct Taken
     {OP_SELECT_VAR_BY_STRING, 1},
     {OP_SELECT_VAR_BY_STRING_CREATE, 1},
     {OP_SELECT_FIELD, 3},
+    {OP_SELECT_FIELD_INDEX, 1},
     {OP_SELECT_OBJECT, 1},
     {OP_LOAD_FIELD_FLOAT, 1},
     {OP_LOAD_FIELD_INT, 1},
@@ -284,6 +286,12 @@ void stackEffect(Kind kind, U32 intArguments, U32 floatArguments, Conversion con
       *needInts = 1;
       *ints = -1;
       break;
+   case FieldIndexFloat:
+      *floats = 1;
+      break;
+   case FieldIndexInt:
+      *ints = 1;
+      break;
    case Invoke:
       *needInts = S32(intArguments);
       *needFloats = S32(floatArguments);
@@ -301,6 +309,12 @@ void effect(const Instruction& instruction, S32* needInts, S32* needFloats, S32*
 {
    stackEffect(instruction.kind, instruction.intArguments, instruction.floatArguments, instruction.conversion,
                needInts, needFloats, ints, floats);
+   // A field's number stored lies below the index, if the words before made that too.
+   if (instruction.kind == FieldPut && instruction.valueForm <= ValueFloat)
+   {
+      ++*(instruction.valueForm == ValueInt ? needInts : needFloats);
+      --*(instruction.valueForm == ValueInt ? ints : floats);
+   }
    // An element's index made by the words before is on top, taken off first.
    const IndexForm index = instruction.kind == TextCopy ? instruction.sourceIndexForm : instruction.indexForm;
    if (index == IndexFloat)
@@ -491,7 +505,8 @@ private:
       for (U32 ip = mStart; ip < mEnd;)
       {
          const U32 size = wordSize(mReader.opcodeAt(ip));
-         if (!size || ip + size > mEnd)
+         // Array fields are functions' alone: a loop that has one stays as it was translated before.
+         if (!size || ip + size > mEnd || (mMode == Region && mReader.opcodeAt(ip) == OP_SELECT_FIELD_INDEX))
             return false;
          mStarts[ip - mStart] = true;
          ip += size;
@@ -523,7 +538,7 @@ private:
             return false;
          ip += size;
       }
-      return mOpenCalls.empty() && mComputedElements.empty();
+      return mOpenCalls.empty() && mComputedElements.empty() && !mPutPending;
    }
 
    /// A leave to the interpreter at 'ip', which runs the word there itself: the words it covers.
@@ -923,6 +938,13 @@ private:
       if (opcodeFollowing(ip + 3) == OP_LOAD_VAR_STRING)
       {
          const U32 next = opcodeFollowing(ip + 4);
+         if (mMode == Whole && next == OP_STRING_ADVANCE && !made.creates)
+         {
+            if (const U32 size = translateIndexedField(ip))
+               return size;
+            if (const U32 size = translatePendingPut(ip))
+               return size;
+         }
          if (next == OP_PUSH_ARG)
             return translateLocalArgument(ip, made);
          if (next == OP_STRING_ADVANCE_NUL)
@@ -933,6 +955,13 @@ private:
          // A region hands back before a return.
          if (mMode != Whole)
             return 0;
+         // `%p.f[%i] = %v;`: the local's text stored into a field.
+         if (next == OP_STRING_ADVANCE && !made.creates)
+         {
+            Instruction value = made;
+            value.valueForm = ValueLocal;
+            return translateFieldPut(ip, value, 5);
+         }
          made.kind = ReturnLocal;
          const U32 size = localReturnSize(ip + 4);
          if (size)
@@ -1330,8 +1359,14 @@ private:
    U32 translateStringConstant(U32 ip)
    {
       if (mMode == Whole && follows(ip + 2, OP_STRING_ADVANCE))
+      {
          if (const U32 size = translateFieldSetText(ip))
             return size;
+         if (const U32 size = translateIndexedField(ip))
+            return size;
+         if (const U32 size = translatePendingPut(ip))
+            return size;
+      }
       Argument argument;
       argument.form = Argument::Text;
       argument.text = mStrings + mReader.word(ip + 1);
@@ -1353,6 +1388,12 @@ private:
          if (const U32 size = translateTextCopy(ip, ip + 2, source))
             return size;
       }
+      if (mMode == Whole && next == OP_STRING_ADVANCE)
+      {
+         Instruction value{PushInt};
+         value.text = argument.text;
+         return translateFieldPut(ip, value, 3);
+      }
       if (mMode != Whole || next != OP_RETURN_STRING)
          return 0;
       Instruction made{argument.form == Argument::Whole ? ReturnWhole : ReturnText};
@@ -1371,7 +1412,17 @@ private:
       if (!mComputedElements.empty() && next == OP_STRING_REWIND)
          return translateComputedElement(ip, isInt);
       if (mMode == Whole && next == OP_STRING_ADVANCE)
-         return translateFieldSet(ip, isInt);
+      {
+         if (const U32 size = translateFieldSet(ip, isInt))
+            return size;
+         if (const U32 size = translateIndexedField(ip))
+            return size;
+         if (const U32 size = translatePendingPut(ip))
+            return size;
+         Instruction value{PushInt};
+         value.valueForm = isInt ? ValueInt : ValueFloat;
+         return translateFieldPut(ip, value, 2);
+      }
       if (mMode == Whole && next == OP_RETURN_STRING)
       {
          add(Instruction{isInt ? ReturnInt : ReturnFloat}, ip);
@@ -1577,12 +1628,189 @@ private:
       if (!made->field)
          return false;
       mCode.objectUses |= U64(1) << made->local;
-      made->finds = mCode.finds.emplace_back().data();
+      FieldFind*& find = mFinds[{made->local, made->field}];
+      if (!find)
+         find = &mCode.fieldFinds.emplace_back();
+      made->find = find;
       // STORE_FIELD_FLOAT and STORE_FIELD_INT store into the field the interpreter selected last.
       mLastField = *made;
       mLastFieldEnd = ip + 8;
       mLastFieldValid = true;
       return true;
+   }
+
+   /// The text of an array field's index at 'ip' with the STRING_ADVANCE after it, into 'made': a
+   /// whole constant, or a number the words before made. The words taken, 0 for any other.
+   U32 fieldIndexAt(U32 ip, bool first, Instruction* made)
+   {
+      const U32 opcode = first ? mReader.opcodeAt(ip) : opcodeFollowing(ip);
+      U32 size = 1;
+      if (opcode == OP_LOAD_STRING_CONST)
+      {
+         S32 whole;
+         if (!isWholeConstant(mStrings + mReader.word(ip + 1), &whole))
+            return 0;
+         made->indexForm = IndexConstant;
+         made->constantIndex = U32(whole);
+         size = 2;
+      }
+      else if (opcode == OP_INT_TO_STRING || opcode == OP_FLOAT_TO_STRING)
+         made->indexForm = opcode == OP_INT_TO_STRING ? IndexInt : IndexFloat;
+      else if (opcode == OP_SELECT_VAR && follows(ip + 3, OP_LOAD_VAR_STRING))
+      {
+         // A local's text (`%p.f[%i]`), which must be there as every local read is.
+         Instruction selection{PushInt};
+         if (!selectionAt(ip, &selection))
+            return 0;
+         made->indexForm = IndexLocal;
+         made->firstLocal = selection.local;
+         size = 4;
+      }
+      else
+         return 0;
+      return follows(ip + size, OP_STRING_ADVANCE) ? size + 1 : 0;
+   }
+
+   /// Whether a field selection of a parameter's object starts at 'ip', which is not a jump's target.
+   bool fieldSelectionFollows(U32 ip) const { return follows(ip, OP_SELECT_VAR) && isFieldSelection(ip); }
+
+   /// Makes 'made' (its field chosen by fieldOf) the element of its array field that 'index' gives;
+   /// the instruction ends before 'end'. A later compound store finds the same element only by a
+   /// constant index, as the words between hold no other.
+   void indexField(Instruction* made, const Instruction& index, U32 end)
+   {
+      made->fieldIndexed = true;
+      made->indexForm = index.indexForm;
+      made->constantIndex = index.constantIndex;
+      made->firstLocal = index.firstLocal;
+      made->joined = &mCode.joinedNames.emplace_back();
+      // Elements have finds of their own.
+      made->find = &mCode.fieldFinds.emplace_back();
+      mLastField = *made;
+      mLastFieldEnd = end;
+      mLastFieldValid = index.indexForm == IndexConstant;
+   }
+
+   /// An array field's element read (LOAD_FIELD_FLOAT, LOAD_FIELD_INT) or returned as text, from
+   /// its index's text at 'ip'.
+   U32 translateIndexedField(U32 ip)
+   {
+      Instruction index{PushInt};
+      const U32 indexSize = fieldIndexAt(ip, true, &index);
+      const U32 at = ip + indexSize;
+      if (!indexSize || !fieldSelectionFollows(at) || !follows(at + 8, OP_STRING_DROP_REWIND) ||
+          !follows(at + 9, OP_SELECT_FIELD_INDEX))
+         return 0;
+      Kind kind;
+      U32 end = at + 11;
+      switch (opcodeFollowing(at + 10))
+      {
+      case OP_LOAD_FIELD_FLOAT:
+         kind = FieldIndexFloat;
+         break;
+      case OP_LOAD_FIELD_INT:
+         kind = FieldIndexInt;
+         break;
+      case OP_LOAD_FIELD_STRING:
+         if (!follows(at + 11, OP_RETURN_STRING))
+            return 0;
+         kind = ReturnField;
+         end++;
+         break;
+      default:
+         return 0;
+      }
+      Instruction made{PushInt};
+      if (!fieldOf(at, &made))
+         return 0;
+      made.kind = kind;
+      indexField(&made, index, end);
+      add(made, ip);
+      return end - ip;
+   }
+
+   /// A store into a field (see FieldPut) of the text at 'ip' whose form 'value' gives (with its
+   /// constant, or the field it copies), the value's words with its STRING_ADVANCE 'valueSize'.
+   /// A value whose index's words come between it and the store (`%p.f[%p.n % 4] = %p.x;`) waits
+   /// for them (translatePendingPut): a number stays on its stack below the index, a text or a
+   /// field is taken at the store, which no store or call between may change.
+   U32 translateFieldPut(U32 ip, const Instruction& value, U32 valueSize)
+   {
+      U32 at = ip + valueSize;
+      Instruction index{PushInt};
+      U32 indexSize = 0;
+      if (!fieldSelectionFollows(at))
+      {
+         indexSize = fieldIndexAt(at, false, &index);
+         if (!indexSize || !fieldSelectionFollows(at + indexSize))
+         {
+            if (mPutPending)
+               return 0;
+            mPutPending = true;
+            mPendingValue = value;
+            mPendingCode = mCode.code.size();
+            addNothing(ip);
+            return valueSize;
+         }
+         at += indexSize;
+      }
+      return addFieldPut(ip, value, at, indexSize, index);
+   }
+
+   /// The index's text at 'ip' and the store of the value waiting for it.
+   U32 translatePendingPut(U32 ip)
+   {
+      Instruction index{PushInt};
+      const U32 indexSize = fieldIndexAt(ip, true, &index);
+      if (!mPutPending || !indexSize || !fieldSelectionFollows(ip + indexSize))
+         return 0;
+      if (mPendingValue.valueForm >= ValueField)
+         for (size_t i = mPendingCode; i < mCode.code.size(); i++)
+         {
+            const Kind kind = mCode.code[i].kind;
+            const bool storesField = kind == FieldSetFloat || kind == FieldSetInt ||
+                                     kind == FieldStoreFloat || kind == FieldStoreInt ||
+                                     kind == FieldSetText || kind == FieldPut;
+            const bool storesVariable = storesLocal(kind) || kind == TextCopy;
+            if (kind == Invoke || (mPendingValue.valueForm == ValueField ? storesField : storesVariable))
+               return 0;
+         }
+      const U32 size = addFieldPut(ip, mPendingValue, ip + indexSize, indexSize, index);
+      if (size)
+         mPutPending = false;
+      return size;
+   }
+
+   /// A FieldPut of 'value' into the field selected at 'at', with an index of 'indexSize' words
+   /// before it: the words from 'ip' to the store's end, 0 when they are not such a store.
+   U32 addFieldPut(U32 ip, const Instruction& value, U32 at, U32 indexSize, const Instruction& index)
+   {
+      U32 end = at + 8;
+      if (indexSize)
+      {
+         if (!follows(end, OP_STRING_DROP_REWIND) || !follows(end + 1, OP_SELECT_FIELD_INDEX))
+            return 0;
+         end += 2;
+      }
+      if (!follows(end, OP_STRING_DROP_REWIND) || !follows(end + 1, OP_STORE_FIELD_STRING) ||
+          !follows(end + 2, OP_STRING_TO_NONE))
+         return 0;
+      end += 3;
+      Instruction made{PushInt};
+      if (!fieldOf(at, &made))
+         return 0;
+      made.kind = FieldPut;
+      made.valueForm = value.valueForm;
+      made.text = value.text;
+      made.sourceLocal = value.local;
+      made.sourceField = value.field;
+      made.sourceFind = value.find;
+      if (indexSize)
+         indexField(&made, index, end);
+      else
+         mLastFieldEnd = end;
+      add(made, ip);
+      return end - ip;
    }
 
    /// A field selection with its load or the return of its text.
@@ -1599,6 +1827,12 @@ private:
          made.kind = FieldInt;
          break;
       case OP_LOAD_FIELD_STRING:
+         if (follows(ip + 9, OP_STRING_ADVANCE))
+         {
+            // The field's text stored into another field (or the same).
+            made.valueForm = ValueField;
+            return translateFieldPut(ip, made, 10);
+         }
          if (opcodeFollowing(ip + 9) != OP_RETURN_STRING)
             return 0;
          made.kind = ReturnField;
@@ -1738,9 +1972,14 @@ private:
          if (instruction.kind == TextCopy && readsSourceLocal(instruction) &&
              !(known >> instruction.firstLocal & 1))
             return false;
-         // The first local of a fused run of two reads is read too.
-         if ((instruction.kind == LocalLocalBinary || instruction.kind == LocalFloatToIntConstBinaryStore) &&
+         // The first local of a fused run of two reads is read too, and the local that indexes a field.
+         if ((instruction.kind == LocalLocalBinary || instruction.kind == LocalFloatToIntConstBinaryStore ||
+              (isFieldKind(instruction.kind) && instruction.fieldIndexed &&
+               instruction.indexForm == IndexLocal)) &&
              !(known >> instruction.firstLocal & 1))
+            return false;
+         if (instruction.kind == FieldPut && instruction.valueForm == ValueLocal &&
+             !(known >> instruction.sourceLocal & 1))
             return false;
          if (usesLocal(instruction))
          {
@@ -1925,6 +2164,12 @@ private:
    std::vector<PendingRead> mLocalArguments;
    /// Functions: the field the last field selection chose, and where the words after that selection
    /// start.
+   /// The finds of the plain fields by parameter and name.
+   std::map<std::pair<U16, StringTableEntry>, FieldFind*> mFinds;
+   /// A FieldPut's value waiting for its index (translateFieldPut), and the code's size then.
+   bool mPutPending = false;
+   Instruction mPendingValue{PushInt};
+   size_t mPendingCode = 0;
    Instruction mLastField{PushInt};
    U32 mLastFieldEnd = 0;
    bool mLastFieldValid = false;

@@ -11,7 +11,6 @@
 #include "console/consoleDictionary.h"
 #include "console/numberText.h"
 #include "console/opcodes.h"
-#include "console/rememberedField.h"
 #include "console/stringStack.h"
 #include "console/variableStores.h"
 #include "core/strings/stringFunctions.h"
@@ -322,6 +321,16 @@ enum Kind : U8
    FieldStoreInt,   // STORE_FIELD_INT
    FieldSetText,    // LOAD_STRING_CONST, STRING_ADVANCE, (the selection), STRING_DROP_REWIND,
                     // STORE_FIELD_STRING, STRING_TO_NONE
+   // An element of an array field (`%p.f[%i % 4]`): the index's text (a whole constant, or the
+   // number the words before made: INT_TO_STRING or FLOAT_TO_STRING), STRING_ADVANCE, (the
+   // selection), STRING_DROP_REWIND, SELECT_FIELD_INDEX, LOAD_FIELD_FLOAT or LOAD_FIELD_INT
+   FieldIndexFloat,
+   FieldIndexInt,
+   // A field's store of any text ('valueForm': a number made text, a constant, another field's
+   // text), into an array field's element or a plain field: the value's text, STRING_ADVANCE, the
+   // index's text and STRING_ADVANCE when there is one, (the selection), STRING_DROP_REWIND and
+   // SELECT_FIELD_INDEX with an index, STRING_DROP_REWIND, STORE_FIELD_STRING, STRING_TO_NONE
+   FieldPut,
    // A text copied from a local, a plain global, a global element or a constant ('text') into a
    // local or (in functions) a global element (`%b = %a;`, `$b[%j] = $a[%i];`, `%v = "0 0 0";`):
    // the source's selection (SELECT_VAR 'firstLocal', or the element of 'sourceBase' by the index
@@ -398,6 +407,47 @@ struct Argument
    U16 depth = 0;
    S32 whole = 0;
    const char* text = nullptr;
+};
+
+/// Functions: what a FieldPut stores: a number made text (off the integer or the float stack), a
+/// constant text ('text'), the text of another field ('sourceField' of the object in the
+/// parameter 'sourceLocal'), or that of the local 'sourceLocal'.
+enum FieldValue : U8
+{
+   ValueInt,
+   ValueFloat,
+   ValueText,
+   ValueField,
+   ValueLocal,
+};
+
+/// The interned names of an array field's elements of the whole indexes from 0 (`%p.f[2]` is the
+/// field "f2"), joined once for a field instruction while the intern table is the one they came from.
+struct JoinedFieldNames
+{
+   enum
+   {
+      Count = 32,
+   };
+   U32 serial = 0;
+   StringTableEntry names[Count] = {};
+};
+
+/// A field instruction's last finds of a dynamic field, each the entry of 'name' in 'dictionary',
+/// which holds while the dictionary has that serial (SimFieldDictionary::serial): the latest first,
+/// the one of the dictionary before it second, so that calls taking two objects by turns find both.
+/// The instructions of one function that reach one plain field of one parameter's object share
+/// theirs: a method reads and stores the same fields of each object it is called for.
+struct FieldFind
+{
+   struct Held
+   {
+      const void* dictionary = nullptr;
+      U64 serial = 0;
+      StringTableEntry name = nullptr;
+      void* entry = nullptr;
+   };
+   Held held[2];
 };
 
 /// Functions: where the index of a global array's element comes from: a local ('local'; a TextCopy's
@@ -506,7 +556,7 @@ inline bool storesLocal(Kind kind)
 
 inline bool isFieldKind(Kind kind)
 {
-   return (kind >= FieldFloat && kind <= FieldSetText) || kind == ReturnField;
+   return (kind >= FieldFloat && kind <= FieldPut) || kind == ReturnField;
 }
 
 /// The kinds that may jump (to 'target').
@@ -635,11 +685,18 @@ struct Instruction
    U32 constantIndex = 0;
    U32 sourceConstantIndex = 0;
    const char* text = nullptr;
-   /// A field instruction's field (of the object in the parameter 'local'), and the two latest
-   /// finds of it that the instruction keeps (shared with the store into the field it selects): a
-   /// method of a parent class reached with objects of two classes in turns finds both.
+   /// A field instruction's field (of the object in the parameter 'local'); with 'fieldIndexed', an
+   /// array field whose element's index comes as 'indexForm' says (IndexConstant: 'constantIndex'
+   /// as a whole number), its elements' names joined in 'joined'.
    StringTableEntry field = nullptr;
-   RememberedField* finds = nullptr;
+   FieldFind* find = nullptr;
+   FieldFind* sourceFind = nullptr;
+   bool fieldIndexed = false;
+   JoinedFieldNames* joined = nullptr;
+   /// A FieldPut's value, and the field whose text it copies.
+   FieldValue valueForm = ValueText;
+   U16 sourceLocal = 0;
+   StringTableEntry sourceField = nullptr;
    /// Functions: a call's function and arguments, filled in by the resolution.
    Translated* callee = nullptr;
    const Argument* arguments = nullptr;
@@ -664,8 +721,10 @@ struct Translated
    std::vector<Site> sites;
    /// The cases of the TextSwitch instructions.
    std::vector<TextCase> textCases;
-   /// The field instructions' finds, where they stay while the code does.
-   std::deque<std::array<RememberedField, 2>> finds;
+   /// The array fields' joined names, where they stay while the code does.
+   std::deque<JoinedFieldNames> joinedNames;
+   /// The field instructions' finds.
+   std::deque<FieldFind> fieldFinds;
    U32 intDepth = 0;
    U32 floatDepth = 0;
    /// Functions: the declared parameters are the first locals.

@@ -24,6 +24,7 @@
 #include "console/stringStack.h"
 #include "console/telnetDebugger.h"
 #include "console/variableStores.h"
+#include "core/strings/internTableSerial.h"
 #include "core/strings/stringFunctions.h"
 #include "platform/platformAssert.h"
 
@@ -414,6 +415,12 @@ private:
             SimObject* object = objectOf(visit, instruction.local);
             if (!object || !fieldIsPlain(object, instruction.field))
                return false;
+            if (instruction.kind == FieldPut && instruction.valueForm == ValueField)
+            {
+               SimObject* source = objectOf(visit, instruction.sourceLocal);
+               if (!source || !fieldIsPlain(source, instruction.sourceField))
+                  return false;
+            }
             continue;
          }
          if (instruction.kind != Invoke)
@@ -1342,157 +1349,326 @@ inline SimObject* objectAt(const Dictionary::Entry* frame, U32 slot)
    return sPool.objects[U32(frame - sPool.entries.get()) + slot];
 }
 
-/// The entry of the instruction's field on 'object' when one of the instruction's finds holds.
-inline SimFieldDictionary::Entry* keptEntry(SimObject* object, const Instruction& at)
+/// The index of an array field's element taken by a field instruction: a whole number, a number
+/// that does not write as one ('number', written with 'precision' digits), or a local's text.
+struct FieldIndex
 {
-   if (SimFieldDictionary::Entry* entry = heldEntry(at.finds[0], object, at.field))
-      return entry;
-   return heldEntry(at.finds[1], object, at.field);
+   bool whole = true;
+   U8 precision = 9;
+   S32 integer = 0;
+   F64 number = 0;
+   const char* text = nullptr;
+};
+
+/// What a plain field's instruction passes for the index it has not.
+const FieldIndex sNoIndex;
+
+enum
+{
+   /// The room SELECT_FIELD_INDEX has for an index's text, terminator included.
+   FieldIndexRoom = 256,
+};
+
+/// A local's text taken as an index: cut to the room SELECT_FIELD_INDEX has, with its error.
+__attribute__((noinline)) const char* cutIndexText(const char* text)
+{
+   static char cut[FieldIndexRoom];
+   const size_t length = std::strlen(text);
+   if (length < FieldIndexRoom)
+      return text;
+   Con::errorPrintf("Array value truncated (was %u bytes long!)", U32(length));
+   std::memcpy(cut, text, FieldIndexRoom - 1);
+   cut[FieldIndexRoom - 1] = 0;
+   return cut;
 }
 
-/// Keeps the find the field reads and stores have of the instruction's field on 'object' as the
-/// instruction's latest, the one before it second.
-__attribute__((noinline)) void keepFind(SimObject* object, const Instruction& at)
+/// The index in the local 'local', as LOAD_VAR_STRING writes its text.
+__attribute__((noinline)) FieldIndex localFieldIndex(const Dictionary::Entry* local)
 {
-   RememberedField latest{};
-   copyRememberedField(object, at.field, &latest);
-   if (!latest.object)
-      return;
-   if (at.finds[0].object != object)
-      at.finds[1] = at.finds[0];
-   at.finds[0] = latest;
-}
-
-/// A field read of a whole number through the instruction's find: true with it.
-inline bool keptInteger(SimObject* object, const Instruction& at, S32* integer)
-{
-   SimFieldDictionary::Entry* entry = keptEntry(object, at);
-   return entry && entry->value && SimFieldDictionary::integerOf(entry, integer);
-}
-
-/// The entry's whole number when one of the instruction's finds holds and the entry has learnt
-/// it is a plain one: the reads' common case, answered without a frame of their own.
-inline bool heldInteger(SimObject* object, const Instruction& at, S32* integer)
-{
-   SimFieldDictionary::Entry* entry = keptEntry(object, at);
-   if (!entry || !entry->value || entry->integerState != SimFieldDictionary::IntegerHeld)
-      return false;
-   *integer = entry->integer;
-   return true;
-}
-
-__attribute__((noinline)) F64 readFieldFloatSlowly(SimObject* object, const Instruction& at)
-{
-   S32 integer;
-   if (keptInteger(object, at, &integer))
-      return F64(F32(integer));
-   const F64 value = ScriptFieldAccess::fieldAsFloat(object, at.field);
-   keepFind(object, at);
-   return value;
-}
-
-__attribute__((noinline)) S64 readFieldIntSlowly(SimObject* object, const Instruction& at)
-{
-   S32 integer;
-   if (!keptInteger(object, at, &integer))
+   FieldIndex index;
+   const Result text = localResult(local);
+   if (text.form == Result::Whole)
+      index.integer = text.whole;
+   else if (text.form == Result::Number)
    {
-      integer = ScriptFieldAccess::fieldAsInt(object, at.field);
-      keepFind(object, at);
+      index.whole = false;
+      index.number = text.number;
+      index.precision = text.precision;
+   }
+   else if (!ScriptVariables::writesAsInteger(text.text) ||
+            !ScriptNumbers::parseShortInteger(text.text, &index.integer))
+   {
+      index.whole = false;
+      index.text = cutIndexText(text.text);
+   }
+   return index;
+}
+
+/// The instruction's index, off its stack when the words before made it; none for a plain field.
+[[gnu::always_inline]] inline FieldIndex takeFieldIndex(const Dictionary::Entry* frame, const Instruction& at,
+                                                        const S64* ints, U32& itop, const F64* floats,
+                                                        U32& ftop)
+{
+   FieldIndex index;
+   if (!at.fieldIndexed)
+      return index;
+   if (at.indexForm == IndexInt)
+      index.integer = S32(ints[itop--]);
+   else if (at.indexForm == IndexFloat)
+   {
+      index.number = floats[ftop--];
+      index.whole = ScriptNumbers::printsAsInteger(index.number, 9, &index.integer);
+   }
+   else if (at.indexForm == IndexLocal)
+      return localFieldIndex(frame + at.firstLocal);
+   else
+      index.integer = S32(at.constantIndex);
+   return index;
+}
+
+/// The index of a compound store's element: its constant, none for a plain field.
+inline FieldIndex constantFieldIndex(const Instruction& at)
+{
+   FieldIndex index;
+   index.integer = S32(at.constantIndex);
+   return index;
+}
+
+/// The index's text as SELECT_FIELD_INDEX takes it (INT_TO_STRING's, FLOAT_TO_STRING's or the
+/// local's), written into 'buffer' (ScriptNumbers::TextSize bytes) for a number; null for a plain
+/// field.
+inline const char* indexText(const Instruction& at, const FieldIndex& index, char* buffer)
+{
+   if (!at.fieldIndexed)
+      return nullptr;
+   if (index.text)
+      return index.text;
+   if (index.whole)
+      ScriptNumbers::formatInt(buffer, index.integer);
+   else
+      ScriptNumbers::formatFloat(buffer, index.number, index.precision);
+   return buffer;
+}
+
+/// The name of the array field's element, joined and kept for the small whole indexes.
+__attribute__((noinline)) StringTableEntry joinIndexedName(const Instruction& at, const FieldIndex& index)
+{
+   char text[ScriptNumbers::TextSize];
+   const StringTableEntry name = joinedFieldName(at.field, indexText(at, index, text));
+   JoinedFieldNames& joined = *at.joined;
+   if (index.whole && U32(index.integer) < JoinedFieldNames::Count)
+   {
+      if (joined.serial != internTableSerial())
+      {
+         std::fill(std::begin(joined.names), std::end(joined.names), nullptr);
+         joined.serial = internTableSerial();
+      }
+      joined.names[index.integer] = name;
+   }
+   return name;
+}
+
+/// The name of the dynamic field the instruction reaches with 'index'.
+inline StringTableEntry fieldName(const Instruction& at, const FieldIndex& index)
+{
+   if (!at.fieldIndexed)
+      return at.field;
+   const JoinedFieldNames& joined = *at.joined;
+   if (index.whole && U32(index.integer) < JoinedFieldNames::Count && joined.serial == internTableSerial())
+      if (const StringTableEntry name = joined.names[index.integer])
+         return name;
+   return joinIndexedName(at, index);
+}
+
+/// The object's dynamic field of that name, null when it has none. The run's resolution found the
+/// instructions' fields plain on objects of the kinds the run has (dynamic, no static field of the
+/// name, no change logging), so the dictionary alone answers, as the interpreter's search would.
+inline SimFieldDictionary::Entry* dynamicEntry(SimObject* object, FieldFind& find, StringTableEntry name)
+{
+   const SimFieldDictionary* dictionary = object->getFieldDictionary();
+   if (!dictionary)
+      return nullptr;
+   for (const FieldFind::Held& held : find.held)
+      if (held.dictionary == dictionary && held.name == name && held.serial == dictionary->serial())
+         return static_cast<SimFieldDictionary::Entry*>(held.entry);
+   SimFieldDictionary::Entry* entry = dictionary->findEntry(name);
+   if (entry)
+   {
+      if (find.held[0].dictionary != dictionary)
+         find.held[1] = find.held[0];
+      find.held[0] = FieldFind::Held{dictionary, dictionary->serial(), name, entry};
+   }
+   return entry;
+}
+
+/// A plain field's whole number when the instruction's latest find holds for the frame's object, read
+/// without a frame of its own (a method called for one object finds its fields so); false for the
+/// full read.
+[[gnu::always_inline]] inline bool heldWhole(const Dictionary::Entry* frame, const Instruction& at,
+                                             S32* whole)
+{
+   const SimFieldDictionary* dictionary = objectAt(frame, at.local)->getFieldDictionary();
+   const FieldFind::Held& held = at.find->held[0];
+   if (!dictionary || held.dictionary != dictionary || held.name != at.field ||
+       held.serial != dictionary->serial())
+      return false;
+   const SimFieldDictionary::Entry* entry = static_cast<const SimFieldDictionary::Entry*>(held.entry);
+   *whole = entry->integer;
+   return entry->value && entry->integerState == SimFieldDictionary::IntegerHeld;
+}
+
+/// LOAD_FIELD_FLOAT: a whole number as its text reads at single precision, else the interpreter's read.
+__attribute__((noinline)) F64 readFieldFloat(const Dictionary::Entry* frame, const Instruction& at,
+                                             const FieldIndex& index)
+{
+   SimObject* object = objectAt(frame, at.local);
+   S32 integer;
+   SimFieldDictionary::Entry* entry = dynamicEntry(object, *at.find, fieldName(at, index));
+   if (entry && entry->value && SimFieldDictionary::integerOf(entry, &integer))
+      return F64(F32(integer));
+   char text[ScriptNumbers::TextSize];
+   return ScriptFieldAccess::fieldAsFloat(object, at.field, indexText(at, index, text));
+}
+
+/// LOAD_FIELD_INT, as readFieldFloat.
+__attribute__((noinline)) S64 readFieldInt(const Dictionary::Entry* frame, const Instruction& at,
+                                           const FieldIndex& index)
+{
+   SimObject* object = objectAt(frame, at.local);
+   S32 integer;
+   SimFieldDictionary::Entry* entry = dynamicEntry(object, *at.find, fieldName(at, index));
+   if (!entry || !entry->value || !SimFieldDictionary::integerOf(entry, &integer))
+   {
+      char text[ScriptNumbers::TextSize];
+      integer = ScriptFieldAccess::fieldAsInt(object, at.field, indexText(at, index, text));
    }
    return S64(U32(integer));
 }
 
-/// LOAD_FIELD_FLOAT and LOAD_FIELD_INT: the whole number of a kept find, as 'ofWhole' reads it,
-/// where one holds; else the read of 'slowly'.
-template<class Value, Value ofWhole(S32), Value slowly(SimObject*, const Instruction&)>
-__attribute__((noinline)) Value readField(const Dictionary::Entry* frame, const Instruction& at)
-{
-   SimObject* object = objectAt(frame, at.local);
-   S32 integer;
-   if (heldInteger(object, at, &integer))
-      return ofWhole(integer);
-   return slowly(object, at);
-}
-
-inline F64 floatOfWhole(S32 integer)
-{
-   return F64(F32(integer));
-}
-
-inline S64 intOfWhole(S32 integer)
-{
-   return S64(U32(integer));
-}
-
-/// storeFieldInteger of the whole number 'integer' through the instruction's find.
-inline void storeKeptInteger(SimObject* object, const Instruction& at, S32 integer)
+/// storeFieldInteger of the whole number 'integer'.
+[[gnu::always_inline]] inline void storeFieldWhole(SimObject* object, const Instruction& at,
+                                                   const FieldIndex& index, S32 integer)
 {
    char text[ScriptNumbers::TextSize];
    const U32 length = ScriptNumbers::formatInt(text, integer);
-   if (SimFieldDictionary::Entry* entry = keptEntry(object, at))
+   if (SimFieldDictionary::Entry* entry = dynamicEntry(object, *at.find, fieldName(at, index)))
    {
       storeEntryInteger(object, entry, text, length, integer);
       return;
    }
-   storeFieldInteger(object, at.field, nullptr, text, integer);
-   keepFind(object, at);
+   char indexBuffer[ScriptNumbers::TextSize];
+   storeFieldInteger(object, at.field, indexText(at, index, indexBuffer), text, integer);
 }
 
-/// STORE_FIELD_STRING of the text FLOAT_TO_STRING or INT_TO_STRING made, and STORE_FIELD_FLOAT: a
-/// whole number of at most nine digits goes in beside its text, as the store of the text learns it.
-__attribute__((noinline)) void setFieldFloat(const Dictionary::Entry* frame, const Instruction& at, F64 value)
+/// STORE_FIELD_STRING of 'text', which is no field's own.
+__attribute__((noinline)) void storeFieldText(SimObject* object, const Instruction& at,
+                                              const FieldIndex& index, const char* text)
+{
+   // An empty text removes the field, which the store does.
+   if (text[0])
+      if (SimFieldDictionary::Entry* entry = dynamicEntry(object, *at.find, fieldName(at, index)))
+      {
+         storeEntryText(object, entry, text);
+         return;
+      }
+   char indexBuffer[ScriptNumbers::TextSize];
+   object->storeFieldValue(at.field, indexText(at, index, indexBuffer), text);
+}
+
+/// STORE_FIELD_STRING of the text FLOAT_TO_STRING made, and STORE_FIELD_FLOAT: a whole number of at
+/// most nine digits goes in beside its text, as the store of the text learns it.
+__attribute__((noinline)) void storeFieldFloat(const Dictionary::Entry* frame, const Instruction& at,
+                                               const FieldIndex& index, F64 value)
 {
    SimObject* object = objectAt(frame, at.local);
    S32 whole;
    if (__builtin_expect(ScriptNumbers::printsAsInteger(value, 9, &whole), 1))
    {
-      storeKeptInteger(object, at, whole);
+      storeFieldWhole(object, at, index, whole);
       return;
    }
    char text[ScriptNumbers::TextSize];
    ScriptNumbers::formatFloat(text, value, 9);
-   object->storeFieldValue(at.field, nullptr, text);
+   storeFieldText(object, at, index, text);
 }
 
-__attribute__((noinline)) void setFieldInt(const Dictionary::Entry* frame, const Instruction& at, S32 value)
+/// STORE_FIELD_STRING of the text INT_TO_STRING made, and STORE_FIELD_INT.
+__attribute__((noinline)) void storeFieldInt(const Dictionary::Entry* frame, const Instruction& at,
+                                             const FieldIndex& index, S32 value)
 {
    SimObject* object = objectAt(frame, at.local);
    if (__builtin_expect(value > -1000000000 && value < 1000000000, 1))
    {
-      storeKeptInteger(object, at, value);
+      storeFieldWhole(object, at, index, value);
       return;
    }
    char text[ScriptNumbers::TextSize];
    ScriptNumbers::formatInt(text, value);
-   object->storeFieldValue(at.field, nullptr, text);
+   storeFieldText(object, at, index, text);
 }
 
-/// STORE_FIELD_STRING of a constant text.
-__attribute__((noinline)) void setFieldText(const Dictionary::Entry* frame, const Instruction& at)
+/// LOAD_FIELD_STRING of the field 'sourceField' of the object in 'sourceLocal', then its store: a
+/// whole number as "%d" writes it goes in as a number, another text as a copy.
+__attribute__((noinline)) void copyField(const Dictionary::Entry* frame, const Instruction& at,
+                                         const FieldIndex& index)
+{
+   SimObject* source = objectAt(frame, at.sourceLocal);
+   SimObject* object = objectAt(frame, at.local);
+   SimFieldDictionary::Entry* entry = dynamicEntry(source, *at.sourceFind, at.sourceField);
+   S32 whole;
+   if (entry && entry->value && SimFieldDictionary::integerOf(entry, &whole) &&
+       ScriptVariables::writesAsInteger(entry->value))
+   {
+      // The source's text is the one the number writes: it goes in as it is.
+      SimFieldDictionary::Entry* target = dynamicEntry(object, *at.find, fieldName(at, index));
+      if (!target)
+         storeFieldWhole(object, at, index, whole);
+      else if (target != entry)
+         storeEntryInteger(object, target, entry->value, entry->length, whole);
+      else
+         object->onDynamicFieldModified(entry->slotName, entry->value);
+      return;
+   }
+   // The store may write over the text it copies (a field copied into itself).
+   const std::string copied =
+       entry ? (entry->value ? entry->value : "") : source->lookupFieldValue(at.sourceField, nullptr);
+   storeFieldText(object, at, index, copied.c_str());
+}
+
+/// A FieldPut of a text: a constant, another field's or a local's (a number's as LOAD_VAR_STRING
+/// writes it).
+__attribute__((noinline)) void putFieldText(const Dictionary::Entry* frame, const Instruction& at,
+                                            const FieldIndex& index)
+{
+   if (at.valueForm == ValueField)
+   {
+      copyField(frame, at, index);
+      return;
+   }
+   if (at.valueForm == ValueText)
+   {
+      storeFieldText(objectAt(frame, at.local), at, index, at.text);
+      return;
+   }
+   const Dictionary::Entry* local = frame + at.sourceLocal;
+   if (local->type == Dictionary::Entry::TypeInternalInt)
+   {
+      storeFieldInt(frame, at, index, S32(local->ival));
+      return;
+   }
+   char buffer[ScriptNumbers::TextSize];
+   storeFieldText(objectAt(frame, at.local), at, index, loadedText(local, buffer));
+}
+
+/// LOAD_FIELD_STRING, RETURN_STRING: the field's whole number when its text is the one "%d" writes
+/// for it (whoever takes the result as text writes the same text), else its text (which lasts
+/// until the field is next written, after the result is read).
+__attribute__((noinline)) Result fieldResult(const Dictionary::Entry* frame, const Instruction& at,
+                                             const FieldIndex& index)
 {
    SimObject* object = objectAt(frame, at.local);
-   // An empty text removes the field, which the store does.
-   if (at.text[0])
-      if (SimFieldDictionary::Entry* entry = keptEntry(object, at))
-      {
-         storeEntryText(object, entry, at.text);
-         return;
-      }
-   object->storeFieldValue(at.field, nullptr, at.text);
-   keepFind(object, at);
-}
-
-/// STORE_FIELD_INT: a whole number goes in beside its text.
-__attribute__((noinline)) void storeFieldInt(const Dictionary::Entry* frame, const Instruction& at, S32 value)
-{
-   storeKeptInteger(objectAt(frame, at.local), at, value);
-}
-
-/// fieldResult where no find holds a whole number the entry has learnt.
-__attribute__((noinline)) Result fieldResultSlowly(SimObject* object, const Instruction& at)
-{
    S32 whole;
-   if (SimFieldDictionary::Entry* entry = keptEntry(object, at))
+   if (SimFieldDictionary::Entry* entry = dynamicEntry(object, *at.find, fieldName(at, index)))
    {
       if (!entry->value)
          return Result::ofText("");
@@ -1500,24 +1676,11 @@ __attribute__((noinline)) Result fieldResultSlowly(SimObject* object, const Inst
          return Result::ofWhole(whole);
       return Result::ofText(entry->value);
    }
-   const Result result = ScriptFieldAccess::fieldAsWholeNumber(object, at.field, &whole)
-                             ? Result::ofWhole(whole)
-                             : Result::ofText(object->lookupFieldValue(at.field, nullptr));
-   keepFind(object, at);
-   return result;
-}
-
-/// LOAD_FIELD_STRING, RETURN_STRING: the field's whole number when its text is the one "%d" writes
-/// for it (whoever takes the result as text writes the same text), else its text (which lasts
-/// until the field is next written, after the result is read).
-__attribute__((noinline)) Result fieldResult(const Dictionary::Entry* frame, const Instruction& at)
-{
-   SimObject* object = objectAt(frame, at.local);
-   const SimFieldDictionary::Entry* entry = keptEntry(object, at);
-   if (entry && entry->value && entry->integerState == SimFieldDictionary::IntegerHeld &&
-       ScriptVariables::writesAsInteger(entry->value))
-      return Result::ofWhole(entry->integer);
-   return fieldResultSlowly(object, at);
+   char text[ScriptNumbers::TextSize];
+   const char* indexed = indexText(at, index, text);
+   return ScriptFieldAccess::fieldAsWholeNumber(object, at.field, indexed, &whole)
+              ? Result::ofWhole(whole)
+              : Result::ofText(object->lookupFieldValue(at.field, indexed));
 }
 
 // The operations of the handler families, in the order of their opcodes.
@@ -1574,6 +1737,7 @@ __attribute__((noinline)) Result fieldResult(const Dictionary::Entry* frame, con
    &&LocalTextCompareJump, &&TextSwitch,                                                                     \
    FUNCTION(, FieldFloat, ) FUNCTION(, FieldInt, ) FUNCTION(, FieldSetFloat, ) FUNCTION(, FieldSetInt, )     \
    FUNCTION(, FieldStoreFloat, ) FUNCTION(, FieldStoreInt, ) FUNCTION(, FieldSetText, )                      \
+   FUNCTION(, FieldIndexFloat, ) FUNCTION(, FieldIndexInt, ) FUNCTION(, FieldPut, )                          \
    &&TextCopy, &&GlobalVarLoadInt, &&GlobalVarLoadFloat, &&GlobalVarStoreInt,                                \
    &&GlobalVarStoreFloat, &&GlobalVarStoreIntDrop, &&GlobalVarStoreFloatDrop,                                \
    &&GlobalVarStep, &&GlobalVarStepDrop, &&GlobalVarApply, &&GlobalVarApplyDrop,                             \
@@ -1942,26 +2106,27 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
 // The first local of a fused run that reads two.
 #define FIRST_LOCAL (mode == Region ? at->firstEntry : frame + at->firstLocal)
 // A number store into the instruction's local: a region stores only into plain variables
-// (prepare), a function's locals may be bound.
+// (prepare), a function's locals may be bound. The test is written out (it is storeFloatQuickly's)
+// so that the store stays in the loop.
 #define STORE_FLOAT_INTO_LOCAL(value)                                                                        \
-   if constexpr (mode == Region)                                                                             \
+   if (mode == Region || ScriptVariables::isPlainNumberVariable(local))                                      \
       ScriptVariables::storeFloatPlain(local, value);                                                        \
-   else if (!ScriptVariables::storeFloatQuickly(local, value))                                               \
-   storeFloatSlowly(local, value)
+   else                                                                                                      \
+      storeFloatSlowly(local, value)
 #define STORE_INT_INTO_LOCAL(value)                                                                          \
-   if constexpr (mode == Region)                                                                             \
+   if (mode == Region || ScriptVariables::isPlainNumberVariable(local))                                      \
       ScriptVariables::storeIntPlain(local, value);                                                          \
-   else if (!ScriptVariables::storeIntQuickly(local, value))                                                 \
-   storeIntSlowly(local, value)
+   else                                                                                                      \
+      storeIntSlowly(local, value)
 // The value is taken off the stack once, whichever store takes it.
-#define STORE(label, plainStore, quickStore, slowStore, value)                                               \
+#define STORE(label, plainStore, slowStore, value)                                                           \
    label:                                                                                                    \
    {                                                                                                         \
       SELECT_LOCAL;                                                                                          \
       const auto stored = value;                                                                             \
-      if constexpr (mode == Region)                                                                          \
+      if (mode == Region || ScriptVariables::isPlainNumberVariable(local))                                   \
          ScriptVariables::plainStore(local, stored);                                                         \
-      else if (!ScriptVariables::quickStore(local, stored))                                                  \
+      else                                                                                                   \
          slowStore(local, stored);                                                                           \
       NEXT_INSTRUCTION;                                                                                      \
    }
@@ -2215,10 +2380,10 @@ LoadFloat:
    SELECT_LOCAL;
    floats[++ftop] = F64(local->fval);
    NEXT_INSTRUCTION;
-   STORE(StoreInt, storeIntPlain, storeIntQuickly, storeIntSlowly, S32(ints[itop]))
-   STORE(StoreFloat, storeFloatPlain, storeFloatQuickly, storeFloatSlowly, F32(floats[ftop]))
-   STORE(StoreIntDrop, storeIntPlain, storeIntQuickly, storeIntSlowly, S32(ints[itop--]))
-   STORE(StoreFloatDrop, storeFloatPlain, storeFloatQuickly, storeFloatSlowly, F32(floats[ftop--]))
+   STORE(StoreInt, storeIntPlain, storeIntSlowly, S32(ints[itop]))
+   STORE(StoreFloat, storeFloatPlain, storeFloatSlowly, F32(floats[ftop]))
+   STORE(StoreIntDrop, storeIntPlain, storeIntSlowly, S32(ints[itop--]))
+   STORE(StoreFloatDrop, storeFloatPlain, storeFloatSlowly, F32(floats[ftop--]))
    FLOAT_OPERATIONS(FLOAT_BINARY, FloatBinary)
    FLOAT_COMPARISONS(FLOAT_COMPARE, FloatCompare)
    INT_OPERATIONS(INT_BINARY, IntBinary)
@@ -2426,26 +2591,57 @@ GlobalVarApplyDrop:
    applyToVariable(*at, variable, floats[ftop--]);
    NEXT_INSTRUCTION;
 FieldFloat:
-   floats[++ftop] = readField<F64, floatOfWhole, readFieldFloatSlowly>(frame, *at);
+{
+   S32 whole;
+   floats[++ftop] = heldWhole(frame, *at, &whole) ? F64(F32(whole)) : readFieldFloat(frame, *at, sNoIndex);
    NEXT_INSTRUCTION;
+}
 FieldInt:
-   ints[++itop] = readField<S64, intOfWhole, readFieldIntSlowly>(frame, *at);
+{
+   S32 whole;
+   ints[++itop] = heldWhole(frame, *at, &whole) ? S64(U32(whole)) : readFieldInt(frame, *at, sNoIndex);
    NEXT_INSTRUCTION;
+}
 FieldSetFloat:
-   setFieldFloat(frame, *at, floats[ftop--]);
+   storeFieldFloat(frame, *at, sNoIndex, floats[ftop--]);
    NEXT_INSTRUCTION;
 FieldSetInt:
-   setFieldInt(frame, *at, S32(ints[itop--]));
+   storeFieldInt(frame, *at, sNoIndex, S32(ints[itop--]));
    NEXT_INSTRUCTION;
+// A compound store's element has a constant index, as its load had.
 FieldStoreFloat:
-   setFieldFloat(frame, *at, floats[ftop]);
+   storeFieldFloat(frame, *at, constantFieldIndex(*at), floats[ftop]);
    NEXT_INSTRUCTION;
 FieldStoreInt:
-   storeFieldInt(frame, *at, S32(ints[itop]));
+   storeFieldInt(frame, *at, constantFieldIndex(*at), S32(ints[itop]));
    NEXT_INSTRUCTION;
 FieldSetText:
-   setFieldText(frame, *at);
+   storeFieldText(objectAt(frame, at->local), *at, sNoIndex, at->text);
    NEXT_INSTRUCTION;
+FieldIndexFloat:
+{
+   const FieldIndex index = takeFieldIndex(frame, *at, ints, itop, floats, ftop);
+   floats[++ftop] = readFieldFloat(frame, *at, index);
+   NEXT_INSTRUCTION;
+}
+FieldIndexInt:
+{
+   const FieldIndex index = takeFieldIndex(frame, *at, ints, itop, floats, ftop);
+   ints[++itop] = readFieldInt(frame, *at, index);
+   NEXT_INSTRUCTION;
+}
+FieldPut:
+{
+   // The index lies above the number stored, when the words before made both.
+   const FieldIndex index = takeFieldIndex(frame, *at, ints, itop, floats, ftop);
+   if (at->valueForm == ValueInt)
+      storeFieldInt(frame, *at, index, S32(ints[itop--]));
+   else if (at->valueForm == ValueFloat)
+      storeFieldFloat(frame, *at, index, floats[ftop--]);
+   else
+      putFieldText(frame, *at, index);
+   NEXT_INSTRUCTION;
+}
 ReturnFloat:
    result = Result::ofNumber(floats[ftop], 9);
    goto returned;
@@ -2469,7 +2665,7 @@ ReturnText:
    result = Result::ofText(at->text);
    goto returned;
 ReturnField:
-   result = fieldResult(frame, *at);
+   result = fieldResult(frame, *at, takeFieldIndex(frame, *at, ints, itop, floats, ftop));
    goto returned;
 
 returned:

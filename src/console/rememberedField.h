@@ -2,8 +2,7 @@
 
 // A find of one object's dynamic field, kept so that reading or writing the field again skips the
 // search of the class's static fields and of the dictionary's buckets. The field reads and stores
-// keep recent finds in a small table (simObjectFields.cpp); code that reaches the same field from
-// one place again and again (an instruction of the function code) keeps its own.
+// keep recent finds in a small table (simObjectFields.cpp).
 
 #include "console/consoleObject.h"
 #include "console/simFieldDictionary.h"
@@ -61,9 +60,6 @@ inline void holdEntry(RememberedField& find, SimObject* object, StringTableEntry
    find.dictionarySerial = object->getFieldDictionary()->serial();
 }
 
-/// Copies into 'find' the find that the field reads and stores keep of the object's dynamic field
-/// 'name' (without index), when one holds; 'find' is left as it is otherwise.
-void copyRememberedField(SimObject* object, StringTableEntry name, RememberedField* find);
 /// SimObject::storeFieldValue of a non-empty text into the object's field whose entry a holding
 /// find gave.
 void storeEntryText(SimObject* object, SimFieldDictionary::Entry* entry, const char* text);

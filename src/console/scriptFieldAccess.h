@@ -15,10 +15,11 @@ namespace ScriptFieldAccess
 SimObject* objectOfText(const char* text);
 /// objectOfText of the text of the id 'id' (not negative), without the text.
 SimObject* objectOfId(S32 id);
-/// LOAD_FIELD_FLOAT and LOAD_FIELD_INT of a field without index.
-F64 fieldAsFloat(SimObject* object, StringTableEntry field);
-S32 fieldAsInt(SimObject* object, StringTableEntry field);
+/// LOAD_FIELD_FLOAT and LOAD_FIELD_INT of a field, with the index text SELECT_FIELD_INDEX took
+/// (null for none).
+F64 fieldAsFloat(SimObject* object, StringTableEntry field, const char* index = nullptr);
+S32 fieldAsInt(SimObject* object, StringTableEntry field, const char* index = nullptr);
 /// LOAD_FIELD_STRING before a RETURN_STRING whose caller takes a whole number: true with the
 /// number when the field's text is that number as "%d" writes it.
-bool fieldAsWholeNumber(SimObject* object, StringTableEntry field, S32* integer);
+bool fieldAsWholeNumber(SimObject* object, StringTableEntry field, const char* index, S32* integer);
 } // namespace ScriptFieldAccess

@@ -93,11 +93,6 @@ SimFieldDictionary::~SimFieldDictionary()
    clear();
 }
 
-U32 SimFieldDictionary::bucketOf(StringTableEntry name)
-{
-   return hashInternedString(name) % HashTableSize;
-}
-
 U32 SimFieldDictionary::indexSlotOf(StringTableEntry name) const
 {
    // Names are interned: their addresses, spread by a multiplication, key the index.
@@ -152,16 +147,6 @@ void SimFieldDictionary::freeIndex()
    std::free(mIndex);
    mIndex = nullptr;
    mIndexMask = 0;
-}
-
-SimFieldDictionary::Entry* SimFieldDictionary::findEntry(StringTableEntry name) const
-{
-   if (mIndex)
-      return mIndex[indexSlotOf(name)];
-   for (Entry* walk = mHashTable[bucketOf(name)]; walk; walk = walk->next)
-      if (walk->slotName == name)
-         return walk;
-   return nullptr;
 }
 
 SimFieldDictionary::Entry* SimFieldDictionary::addEntry(StringTableEntry name, const char* value,

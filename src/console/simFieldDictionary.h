@@ -11,6 +11,7 @@
 #include "platform/types.h"
 
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 
 class ConsoleBaseType;
@@ -33,6 +34,9 @@ String declaredNameText(const char* name);
 /// else false; 'text' is its text as SimObject::lookupFieldValue gives it either way.
 bool lookupFieldInteger(SimObject* object, StringTableEntry fieldName, const char* index, S32* integer,
                         const char** text);
+/// The name of the dynamic field that a field name with an index text reaches (pos and 2 name the
+/// field pos2), interned; the field name itself for a null or empty index.
+StringTableEntry joinedFieldName(StringTableEntry fieldName, const char* index);
 /// SimObject::storeFieldValue of the whole number 'integer' whose "%d" text is 'text'.
 void storeFieldInteger(SimObject* object, StringTableEntry fieldName, const char* index, const char* text,
                        S32 integer);
@@ -138,7 +142,16 @@ public:
    void setFieldTypeById(StringTableEntry name, S32 typeId);
    /// The value, or null.
    const char* valueOf(StringTableEntry name) const;
-   Entry* findEntry(StringTableEntry name) const;
+   Entry* findEntry(StringTableEntry name) const
+   {
+      // Kept inline: the field reads and stores of the script code find their entries here.
+      if (mIndex)
+         return mIndex[indexSlotOf(name)];
+      for (Entry* walk = mHashTable[bucketOf(name)]; walk; walk = walk->next)
+         if (walk->slotName == name)
+            return walk;
+      return nullptr;
+   }
    /// The entry whose name equals the text ignoring case.
    Entry* findEntryByText(const String& text) const;
    /// The id of the field's type; that of "TypeString" for a missing or untyped field.
@@ -162,7 +175,8 @@ public:
 private:
    friend class SimFieldDictionaryCursor;
 
-   static U32 bucketOf(StringTableEntry name);
+   /// Names are interned: the address keys the bucket (shifted as hashInternedString does).
+   static U32 bucketOf(StringTableEntry name) { return U32(uintptr_t(name) >> 2) % HashTableSize; }
    /// Reads the entry's text as a plain whole number once, for integerOf.
    static void learnInteger(Entry* entry);
    /// Puts a copy of the non-empty 'value' in the entry, reusing its buffer where it fits.

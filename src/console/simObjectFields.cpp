@@ -613,6 +613,11 @@ KORVEX_MODULE_API void SimObject::storeFieldValue(StringTableEntry fieldName, co
    onDynamicFieldModified(name, value);
 }
 
+StringTableEntry joinedFieldName(StringTableEntry fieldName, const char* index)
+{
+   return dynamicFieldName(fieldName, index);
+}
+
 bool lookupFieldInteger(SimObject* object, StringTableEntry fieldName, const char* index, S32* integer,
                         const char** text)
 {
@@ -647,17 +652,6 @@ void storeEntryText(SimObject* object, SimFieldDictionary::Entry* entry, const c
 {
    SimFieldDictionary::replaceValue(entry, text);
    object->onDynamicFieldModified(entry->slotName, text);
-}
-
-void copyRememberedField(SimObject* object, StringTableEntry name, RememberedField* find)
-{
-   const RememberedField* pair = rememberedPair(readFinds(), object, name);
-   for (U32 i = 0; i < 2; i++)
-      if (heldEntry(pair[i], object, name))
-      {
-         *find = pair[i];
-         return;
-      }
 }
 
 bool SimObject::hasField(const char* name, bool lookStatic, bool lookDynamic)

@@ -547,6 +547,88 @@ TEST_F(ScriptNumericCallsTest, MethodsOnObjectFieldsMatchTheInterpreter)
    });
 }
 
+TEST_F(ScriptNumericCallsTest, ArrayFieldsAndFieldCopiesMatchTheInterpreter)
+{
+   // What each case leaves on the object, as getFieldValue and the dynamic field listing see it.
+   const char* listing =
+       "%n = %o.getDynamicFieldCount(); %l = %n;"
+       "for (%k = 0; %k < %n; %k++) %l = %l SPC %o.getDynamicField(%k); echo(%l);"
+       "echo(%o.getFieldValue(\"trail\", 1) SPC %o.getFieldValue(\"trail1\") SPC %o.v[-2] SPC"
+       " %o.v[\"2.5\"] SPC %o.c3e+09);";
+   const std::string after = std::string(listing) + "%o.delete();";
+   eval("function NcArr::step(%this) { %this.x = (%this.x + %this.speed) % 1000; %this.hits++;"
+        " %this.trail[%this.hits % 4] = %this.x; return %this.x; }"
+        "function NcArr::score(%this) {"
+        " return %this.hits + %this.trail[0] + %this.trail[1] + %this.trail[2] + %this.trail[3]; }"
+        // Indexes made as integers, as floats (negative, with a fraction, past nine digits) and
+        // constant; numbers, constants, empty texts and other fields' texts stored; a field
+        // copied into itself and a missing one copied over an element, which removes it.
+        "function NcArr::put(%this, %i) { %this.v[%i - 4] = %i * 1.5; %this.v[%i | 0] = \"text\";"
+        " %this.w[2] = %this.label; %this.v[7] += %i; %this.c[%i * 1000000000] = 1; %this.x = %this.x;"
+        " %this.v[5] = \"five\"; %this.trail[3] = %this.missing; %this.u[%i / 2] = %this.v[%i | 0] + 1;"
+        " %this.n[%this.hits % 2] = %this.hits; return %this.v[%i - 4]; }"
+        "function NcArr::back(%this, %i) { return %this.v[%i / 2]; }"
+        "function NcArr::clear(%this) { %this.v[5] = \"\"; %this.v[7] = \"\"; return %this.v[7] + 1; }"
+        // The value is taken before the index, whose words store into a field too.
+        "function NcArr::bumped(%this) { %this.v[%this.k++] = %this.x + 1; return %this.v[%this.k - 1]; }"
+        "function ncArrFill(%o, %n) { for (%i = 0; %i < %n; %i++) %o.f[%i + 0] = %i * 2; return %o.f[%n - "
+        "1]; }"
+        "function ncArrGet(%o) { return %o.v[1] + 1; }"
+        // Indexes in locals: numbers, texts, an empty one (the plain field) and one past the room
+        // an index has, which the interpreter cuts with an error.
+        "function NcArr::byLocal(%this, %k) { %this.l[%k] = %this.x; %this.m[%k] = 3; %h = %k * 0.5;"
+        " %this.h[%h] = %k; return %this.l[%k] + %this.m[%k] + %this.h[%h]; }");
+   const std::string made = "%o = new ScriptObject() { class = \"NcArr\"; x = 5; speed = 3; hits = 0; };";
+   const std::vector<std::string> calls = {
+       // The shape of the objects benchmark, with texts in some of the elements read as numbers.
+       made +
+           "%r = \"\"; for (%i = 0; %i < 6; %i++) %r = %r SPC %o.step(); echo(%r SPC %o.score());"
+           "%o.trail1 = \"abc\"; %o.trail2 = \"2.5\"; echo(%o.score() SPC %o.step() SPC %o.score());" +
+           after,
+       made +
+           "%o.label = \"a label\"; echo(%o.put(4) SPC %o.put(-2) SPC %o.put(2.5) SPC %o.back(5));"
+           "echo(%o.back(-4) SPC %o.clear() SPC %o.bumped() SPC %o.bumped() SPC ncArrFill(%o, 5));"
+           "%o.label = 12; echo(%o.put(2147483647) SPC %o.w2 SPC %o.put(1e10));" +
+           after,
+       made +
+           "%long = strrepeat(\"i\", 300); echo(%o.byLocal(2) SPC %o.byLocal(-1) SPC %o.byLocal(2.5) SPC"
+           " %o.byLocal(\"007\") SPC %o.byLocal(\"\") SPC %o.byLocal(\"a b\") SPC %o.byLocal(%long));" +
+           after,
+       // Objects made and deleted between the calls, as the benchmark's set steps them: the finds one
+       // object left are not taken for another's, even one made where a deleted one was. Some have
+       // a text, a fraction or nothing where the others have numbers, and an index in a local.
+       "%s = \"\"; for (%i = 0; %i < 12; %i++) { %p[%i % 3] = new ScriptObject() { class = \"NcArr\";"
+       " x = %i; speed = %i % 4 == 1 ? \"4 apples\" : %i % 4 == 2 ? \"\" : %i * 0.25; hits = 0; };"
+       " %p[%i % 3].trail[%i % 2] = %i % 5 == 0 ? \"t\" : %i; %s = %s SPC %p[%i % 3].step() SPC"
+       " %p[%i % 3].step() SPC %p[%i % 3].byLocal(%i % 3 == 0 ? \"x\" : %i)"
+       " SPC %p[0].score(); if (%i % 3 == 2) for (%j = 0; %j < 3; %j++) %p[%j].delete(); }"
+       " echo(%s);",
+       // Elements that hold texts, numbers with fractions and nothing.
+       made +
+           "%o.v0 = \"0x10\"; %o.v1 = \" 7\"; echo(%o.back(0) SPC %o.back(2) SPC %o.back(3) SPC "
+           "ncArrGet(%o));" +
+           after,
+   };
+   for (const std::string& call : calls)
+      expectSameOutcome({{"", call.c_str()}});
+   // Each function alone runs on the internal code.
+   for (const char* one :
+        {"%r = %o.put(4);", "%r = %o.back(5);", "%r = %o.clear();", "%r = %o.bumped();",
+         "%r = ncArrFill(%o, 5);", "%r = %o.step();", "%r = %o.score();", "%r = %o.byLocal(3);"})
+      expectSameOutcome({{"", (made + one + "echo(%r);" + after).c_str()}});
+   // What the internal code does not take: an index that is no whole constant, an array field named
+   // like a field the class declares, an object deleted in the method, no object at all.
+   expectSameOutcome({
+       {"function NcArr::named(%this) { return %this.v[\"a\"] + 1; }",
+        (made + "echo(%o.named());" + after).c_str(), false},
+       {"function NcArr::declared(%this) { %this.internalName[0] = 5; return %this.internalName[0]; }",
+        (made + "echo(%o.declared() SPC %o.getInternalName());" + after).c_str(), false},
+       {"function NcArr::gone(%this) { %this.v[1] = 1; %this.delete(); return %this.v[1] + 1; }",
+        (made + "%id = %o.getId(); echo(%o.gone() SPC isObject(%id));").c_str(), false},
+       {"", "echo(ncArrGet(\"NcNoSuchArrObject\") SPC ncArrGet(\"\"));", false},
+   });
+}
+
 TEST_F(ScriptNumericCallsTest, ResultsKeptInLocalsAndConstantFieldTextsStayOnTheInternalCode)
 {
    // One run each: the functions themselves run on the internal code, not only their callees.
