@@ -95,27 +95,32 @@ endif()
 #
 # A batch holds files of one folder only, in name order, each folder cut into batches of at most
 # batchSize files. A file added to a folder therefore meets only files of its own folder, never
-# those of an unrelated one. Files of one folder with their own compile options are batched apart
-# from the others, with those options. A source marked SKIP_UNITY_BUILD_INCLUSION or
-# SKIP_PRECOMPILE_HEADERS, and any source that is not C++ or lies outside the calling folder, is
-# compiled on its own; -DVL2_UNITY_BUILD=OFF compiles every file on its own.
+# those of an unrelated one. With JOIN <n>, a folder of fewer than n files is batched with its
+# parent folder's files instead (deepest folders first, so small sibling folders gather in their
+# parent; a small top-level folder joins the other small top-level ones): a batch of a few files
+# spends most of its time on what every batch compiles. Files of one folder with their own compile
+# options are batched apart from the others, with those options. A source marked
+# SKIP_UNITY_BUILD_INCLUSION or SKIP_PRECOMPILE_HEADERS, and any source that is not C++ or lies
+# outside the calling folder, is compiled on its own; -DVL2_UNITY_BUILD=OFF compiles every file on
+# its own.
 #
 # The batch files (<build folder>/unity/<folder>_<n>.cpp) include their files by the path below
 # the calling folder, which must be an include folder of the target: the batches read the same in
 # every clone, so ccache shares their objects between clones.
 #
-#    vl2_unity_sources(<variable> <batchSize> <source>...)
+#    vl2_unity_sources(<variable> <batchSize> [JOIN <n>] <source>...)
 #
 # sets <variable> to what the target compiles: the batches and the sources compiled on their own.
 option(VL2_UNITY_BUILD "Compile the engine and the unit tests in batches of sources" ON)
 function(vl2_unity_sources variable batchSize)
+   cmake_parse_arguments(PARSE_ARGV 2 UNITY "" "JOIN" "")
    if(NOT VL2_UNITY_BUILD)
-      set(${variable} ${ARGN} PARENT_SCOPE)
+      set(${variable} ${UNITY_UNPARSED_ARGUMENTS} PARENT_SCOPE)
       return()
    endif()
    set(compiled)
    set(folders)
-   foreach(source ${ARGN})
+   foreach(source ${UNITY_UNPARSED_ARGUMENTS})
       get_filename_component(path ${source} ABSOLUTE)
       file(RELATIVE_PATH relative ${CMAKE_CURRENT_SOURCE_DIR} ${path})
       get_source_file_property(alone ${source} SKIP_UNITY_BUILD_INCLUSION)
@@ -144,6 +149,45 @@ function(vl2_unity_sources variable batchSize)
       set(options_${key} "${options}")
    endforeach()
    list(REMOVE_DUPLICATES folders)
+   if(UNITY_JOIN)
+      # Each folder's depth (slashes in its path; the top folder is -1), deepest first.
+      set(maxDepth 0)
+      foreach(key ${folders})
+         string(REGEX REPLACE "[^/]" "" slashes "${folder_${key}}")
+         string(LENGTH "${slashes}" depth_${key})
+         if(folder_${key} STREQUAL "top")
+            set(depth_${key} -1)
+         elseif(depth_${key} GREATER maxDepth)
+            set(maxDepth ${depth_${key}})
+         endif()
+      endforeach()
+      foreach(depth RANGE ${maxDepth} 0 -1)
+         foreach(key ${folders})
+            list(LENGTH files_${key} count)
+            if(NOT depth_${key} EQUAL depth OR NOT count LESS UNITY_JOIN)
+               continue()
+            endif()
+            get_filename_component(parent ${folder_${key}} DIRECTORY)
+            if(parent STREQUAL "")
+               set(parent top)
+            endif()
+            # The parent's batches with the same options as this folder's.
+            string(MAKE_C_IDENTIFIER ${parent} parentKey)
+            string(REGEX MATCH "_[0-9a-f]+$" optionsSuffix "${key}")
+            if(NOT options_${key} STREQUAL "")
+               string(APPEND parentKey ${optionsSuffix})
+            endif()
+            if(NOT parentKey IN_LIST folders)
+               list(APPEND folders ${parentKey})
+               set(folder_${parentKey} ${parent})
+               set(options_${parentKey} "${options_${key}}")
+               math(EXPR depth_${parentKey} "${depth} - 1")
+            endif()
+            list(APPEND files_${parentKey} ${files_${key}})
+            list(REMOVE_ITEM folders ${key})
+         endforeach()
+      endforeach()
+   endif()
    set(batchFolder ${CMAKE_CURRENT_BINARY_DIR}/unity)
    set(batches)
    foreach(key ${folders})

@@ -196,7 +196,7 @@ private:
    ThreadPool mPool{"GLOBAL", 1};
 };
 
-class NetTest : public testing::Test
+class PlatformNetTest : public testing::Test
 {
 protected:
    void SetUp() override
@@ -254,7 +254,7 @@ protected:
 };
 } // namespace
 
-TEST_F(NetTest, DatagramsTravelBothWaysOverIPv4AndIPv6)
+TEST_F(PlatformNetTest, DatagramsTravelBothWaysOverIPv4AndIPv6)
 {
    gNetVariables["pref::Net::IPV6Enabled"] = "1";
    gNetVariables["pref::Net::Multicast6Enabled"] = "0";
@@ -310,7 +310,7 @@ TEST_F(NetTest, DatagramsTravelBothWaysOverIPv4AndIPv6)
              Net::WrongAddressType);
 }
 
-TEST_F(NetTest, OwnDatagramsAndOversizedOnesAreNotReported)
+TEST_F(PlatformNetTest, OwnDatagramsAndOversizedOnesAreNotReported)
 {
    U16 port = freeUdpPort();
    ASSERT_TRUE(Net::openUdpPorts(port));
@@ -325,7 +325,7 @@ TEST_F(NetTest, OwnDatagramsAndOversizedOnesAreNotReported)
    EXPECT_EQ(events.packets[0].data, "small");
 }
 
-TEST_F(NetTest, UdpPreferences)
+TEST_F(PlatformNetTest, UdpPreferences)
 {
    VL2Test::ConsoleCapture console;
    gNetVariables["pref::Net::IPV4Enabled"] = "false";
@@ -343,7 +343,7 @@ TEST_F(NetTest, UdpPreferences)
    EXPECT_FALSE(Net::addressTypeAvailable(NetAddress::IPv6Multicast));
 }
 
-TEST_F(NetTest, TcpConnectionsOverBothFamilies)
+TEST_F(PlatformNetTest, TcpConnectionsOverBothFamilies)
 {
    struct Case
    {
@@ -388,7 +388,7 @@ TEST_F(NetTest, TcpConnectionsOverBothFamilies)
    }
 }
 
-TEST_F(NetTest, WritesToAConnectionThePeerClosedFailWithoutASignal)
+TEST_F(PlatformNetTest, WritesToAConnectionThePeerClosedFailWithoutASignal)
 {
    U16 port = freeTcpPort();
    NetSocket listener = Net::listenOnPort(port, NetAddress::IPv4);
@@ -405,7 +405,7 @@ TEST_F(NetTest, WritesToAConnectionThePeerClosedFailWithoutASignal)
    Net::closeConnection(listener);
 }
 
-TEST_F(NetTest, ConnectsByNameLookUpOnTheGlobalPool)
+TEST_F(PlatformNetTest, ConnectsByNameLookUpOnTheGlobalPool)
 {
    Net::setHostLookupFunction(
        [](const char* text, NetAddress* out)
@@ -439,7 +439,7 @@ TEST_F(NetTest, ConnectsByNameLookUpOnTheGlobalPool)
    Net::closeConnection(listener);
 }
 
-TEST_F(NetTest, ANameWithoutPortConnectsToTheDefaultPort)
+TEST_F(PlatformNetTest, ANameWithoutPortConnectsToTheDefaultPort)
 {
    Net::setHostLookupFunction([](const char*, NetAddress* out)
                               { return Net::parseAddress("127.0.0.1", out, false, 0); });
@@ -451,7 +451,7 @@ TEST_F(NetTest, ANameWithoutPortConnectsToTheDefaultPort)
    EXPECT_EQ(events.statesOf(client)[1], U32(Net::Connected));
 }
 
-TEST_F(NetTest, RefusedTextsAndHandles)
+TEST_F(PlatformNetTest, RefusedTextsAndHandles)
 {
    EXPECT_FALSE(Net::connectTo("ipx:1.2.3.4:5").isValid());
    EXPECT_FALSE(Net::connectTo("broadcast:28000").isValid());
@@ -472,7 +472,7 @@ TEST_F(NetTest, RefusedTextsAndHandles)
    NetSocket::closeHandle(b);
 }
 
-TEST_F(NetTest, JournalPlaybackAnswersRecordedResultsWithoutTheNetwork)
+TEST_F(PlatformNetTest, JournalPlaybackAnswersRecordedResultsWithoutTheNetwork)
 {
    GameVolume game(false);
    U16 port = freeUdpPort();

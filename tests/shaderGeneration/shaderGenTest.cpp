@@ -29,12 +29,6 @@ std::string readFile(const std::string& path)
    return text.str();
 }
 
-bool exists(const std::string& path)
-{
-   struct stat info;
-   return stat(path.c_str(), &info) == 0;
-}
-
 S64 modifiedNanoseconds(const std::string& path)
 {
    struct stat info;
@@ -209,7 +203,7 @@ TEST_F(ShaderGenerationTest, NoNewShadersWithoutFilesGivesNull)
    Con::writeVariable("ShaderGen::GenNewShaders", "0");
    const FeatureData fd = vertTransformOnly();
    EXPECT_EQ(request(fd), nullptr);
-   EXPECT_FALSE(exists(fileFor(fd, "_V.", "glsl150")));
+   EXPECT_FALSE(VL2Test::pathExists(fileFor(fd, "_V.", "glsl150")));
    Con::writeVariable("ShaderGen::GenNewShaders", "1");
    EXPECT_NE(request(fd), nullptr);
 }
@@ -233,11 +227,11 @@ TEST_F(ShaderGenerationTest, DevelopmentModeRemovesOnlyGeneratorFiles)
    folder.write("autogenConditioners.h", "stale");
    Con::writeVariable("Platform::isDevMode", "1");
    start(OpenGL);
-   EXPECT_TRUE(exists(folder.file("notes.txt")));
-   EXPECT_FALSE(exists(folder.file("old_V.glsl150")));
-   EXPECT_FALSE(exists(folder.file("old_P.glsl150")));
-   EXPECT_FALSE(exists(folder.file("old_P.d9csf")));
-   EXPECT_FALSE(exists(folder.file("autogenConditioners.h")));
+   EXPECT_TRUE(VL2Test::pathExists(folder.file("notes.txt")));
+   EXPECT_FALSE(VL2Test::pathExists(folder.file("old_V.glsl150")));
+   EXPECT_FALSE(VL2Test::pathExists(folder.file("old_P.glsl150")));
+   EXPECT_FALSE(VL2Test::pathExists(folder.file("old_P.d9csf")));
+   EXPECT_FALSE(VL2Test::pathExists(folder.file("autogenConditioners.h")));
 
    // Development mode rewrites files that exist.
    const FeatureData fd = vertTransformOnly();
@@ -294,8 +288,8 @@ TEST_F(ShaderGenerationTest, LightManagersAndGlobalMacrosChangeTheKey)
    EXPECT_NE(basic, advanced);
    EXPECT_NE(basicKey, advancedKey);
    EXPECT_NE(basicKey, plain);
-   EXPECT_TRUE(exists(folder.file(std::string(basicKey.chars()) + "_V.glsl150")));
-   EXPECT_TRUE(exists(folder.file(std::string(advancedKey.chars()) + "_V.glsl150")));
+   EXPECT_TRUE(VL2Test::pathExists(folder.file(std::string(basicKey.chars()) + "_V.glsl150")));
+   EXPECT_TRUE(VL2Test::pathExists(folder.file(std::string(advancedKey.chars()) + "_V.glsl150")));
 }
 
 TEST_F(ShaderGenerationTest, TheGameFolderIsNoCache)

@@ -15,6 +15,8 @@
 #include <iterator>
 #include <mutex>
 #include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -165,6 +167,19 @@ std::string readFileText(const std::string& path)
 {
    std::ifstream in(path, std::ios::binary);
    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool pathExists(const std::string& path)
+{
+   struct stat info;
+   return stat(path.c_str(), &info) == 0;
+}
+
+long maxResidentKilobytes()
+{
+   struct rusage usage;
+   getrusage(RUSAGE_SELF, &usage);
+   return usage.ru_maxrss;
 }
 
 int runProgram(const std::vector<std::string>& argv, std::string* output,

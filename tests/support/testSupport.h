@@ -69,6 +69,12 @@ private:
 /// The bytes of a file; empty when it cannot be read.
 std::string readFileText(const std::string& path);
 
+/// True when a file or folder is at the path.
+bool pathExists(const std::string& path);
+
+/// The process's peak resident memory so far, in kilobytes.
+long maxResidentKilobytes();
+
 /// Runs a program with arguments (no shell) and returns its exit status (128 + signal on a
 /// crash); standard output and error are captured into 'output' when given.
 int runProgram(const std::vector<std::string>& argv, std::string* output = nullptr,

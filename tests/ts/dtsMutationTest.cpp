@@ -17,7 +17,6 @@
 #include <cstring>
 #include <fstream>
 #include <random>
-#include <sys/resource.h>
 
 namespace
 {
@@ -68,13 +67,6 @@ std::string mutate(const std::string& source, std::mt19937& random)
    return bytes;
 }
 
-long maxResidentKilobytes()
-{
-   struct rusage usage;
-   getrusage(RUSAGE_SELF, &usage);
-   return usage.ru_maxrss;
-}
-
 bool printedAReaderLine(const VL2Test::ConsoleCapture& console)
 {
    for (const char* line :
@@ -101,7 +93,7 @@ TEST(DtsMutationTest, TwentyThousandShapeMutantsAreReadOrRefused)
              std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()));
       }
    }
-   const long residentBefore = maxResidentKilobytes();
+   const long residentBefore = VL2Test::maxResidentKilobytes();
    std::mt19937 random(19210628u);
    U32 read = 0;
    U32 refused = 0;
@@ -129,7 +121,7 @@ TEST(DtsMutationTest, TwentyThousandShapeMutantsAreReadOrRefused)
    }
    EXPECT_GT(read, 1000u);
    EXPECT_GT(refused, 1000u);
-   EXPECT_LT(maxResidentKilobytes() - residentBefore, 512L * 1024) << "kilobytes";
+   EXPECT_LT(VL2Test::maxResidentKilobytes() - residentBefore, 512L * 1024) << "kilobytes";
 }
 
 TEST(DtsMutationTest, SequenceFileMutantsAppendWholeOrChangeNothing)

@@ -121,14 +121,6 @@ std::string unitShapeBytes(const std::string& file)
    return writeShape(*shape);
 }
 
-std::string readFile(const std::string& path)
-{
-   std::ifstream in(path, std::ios::binary);
-   std::stringstream text;
-   text << in.rdbuf();
-   return text.str();
-}
-
 // The unit shapes in the game folder are what this builder writes; VL2_WRITE_UNIT_SHAPES=1 writes
 // them again.
 TEST(FitSourceShapes, TheGameFolderHoldsWhatTheBuilderWrites)
@@ -139,7 +131,7 @@ TEST(FitSourceShapes, TheGameFolderHoldsWhatTheBuilderWrites)
       ASSERT_FALSE(bytes.empty()) << file;
       if (std::getenv("VL2_WRITE_UNIT_SHAPES"))
          std::ofstream(kShapesDir + file, std::ios::binary) << bytes;
-      EXPECT_EQ(readFile(kShapesDir + file), bytes) << file;
+      EXPECT_EQ(VL2Test::readFileText(kShapesDir + file), bytes) << file;
       auto shape = readShape(bytes);
       ASSERT_NE(shape, nullptr) << file;
       ASSERT_FALSE(shape->meshes.empty());

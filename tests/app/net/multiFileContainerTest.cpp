@@ -1,9 +1,9 @@
 #include "app/net/multiFileContainer.h"
 
 #include "console/scriptTestSupport.h"
+#include "support/testSupport.h"
 
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 namespace
@@ -29,12 +29,6 @@ std::string container(const std::vector<Entry>& entries)
    return bytes;
 }
 
-bool exists(const std::string& path)
-{
-   struct stat info;
-   return stat(path.c_str(), &info) == 0;
-}
-
 class MultiFileContainerTest : public ScriptRunTest::ScriptFixture
 {
 protected:
@@ -54,8 +48,8 @@ TEST_F(MultiFileContainerTest, ExtractsEveryFileAndCleansThemUp)
    EXPECT_EQ(ConsoleTest::readFile(out + "/b.bin"), std::string("\0\1\2", 3));
 
    MultiFileContainer::cleanup(result.c_str());
-   EXPECT_FALSE(exists(out + "/a.txt"));
-   EXPECT_FALSE(exists(out + "/b.bin"));
+   EXPECT_FALSE(VL2Test::pathExists(out + "/a.txt"));
+   EXPECT_FALSE(VL2Test::pathExists(out + "/b.bin"));
 }
 
 TEST_F(MultiFileContainerTest, UnsafeNamesAndOverlongSizesEndTheExtraction)
@@ -78,8 +72,8 @@ TEST_F(MultiFileContainerTest, UnsafeNamesAndOverlongSizesEndTheExtraction)
           << c.entries[0].name;
       if (c.written[0])
       {
-         EXPECT_FALSE(exists(out + "/" + c.written)) << c.entries[0].name;
-         EXPECT_FALSE(exists(mFolder.file(c.written))) << c.entries[0].name;
+         EXPECT_FALSE(VL2Test::pathExists(out + "/" + c.written)) << c.entries[0].name;
+         EXPECT_FALSE(VL2Test::pathExists(mFolder.file(c.written))) << c.entries[0].name;
       }
    }
    EXPECT_STREQ(MultiFileContainer::extract(mFolder.file("missing.multi").c_str(), out.c_str()).chars(), "");

@@ -2,6 +2,7 @@
 // back, and a tiled capture of a 1024 x 768 window assembles a 2048 x 1536 image that passes
 // pngcheck.
 
+#include "gfx/bitmap/imageTestSupport.h"
 #include "gfx/gl/glTestSupport.h"
 
 #include <fstream>
@@ -25,12 +26,6 @@ public:
 ColorI tileColor(const Point2I& tile)
 {
    return ColorI(U8(30 + tile.x * 100), U8(60 + tile.y * 100), 90, 255);
-}
-
-std::vector<U8> readFile(const std::string& path)
-{
-   std::ifstream file(path, std::ios::binary);
-   return std::vector<U8>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
 bool pngcheckPasses(const std::string& path)
@@ -81,7 +76,7 @@ TEST_F(GLScreenShot, APNGDecodesToThePixelsGLReadsBack)
    std::string output;
    ASSERT_EQ(VL2Test::runProgram({"/usr/bin/convert", png, "-depth", "8", "rgb:" + raw}, &output), 0)
        << output;
-   const std::vector<U8> decoded = readFile(raw);
+   const std::vector<U8> decoded = ImageTest::readFile(raw);
    ASSERT_EQ(decoded.size(), width * height * 3);
    for (U32 y = 0; y < height; y++)
       for (U32 x = 0; x < width; x++)

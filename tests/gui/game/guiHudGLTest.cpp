@@ -20,10 +20,10 @@ namespace
 {
 using GLTest::Rgb;
 
-const Rgb kBlack{0, 0, 0};
-const Rgb kGreen{0, 255, 0};
-const Rgb kBlue{0, 0, 255};
-const Rgb kRed{255, 0, 0};
+const Rgb kHudBlack{0, 0, 0};
+const Rgb kHudGreen{0, 255, 0};
+const Rgb kHudBlue{0, 0, 255};
+const Rgb kHudRed{255, 0, 0};
 const Rgb kWhite{255, 255, 255};
 const Rgb kOrange{255, 153, 0};
 
@@ -89,25 +89,25 @@ TEST_F(GuiHudGLTest, TheHealthBarFillsByHealthOrEnergyAndPulsesWhenLow)
         "new GuiHealthBarHud(Square) { position = \"500 100\"; extent = \"40 40\"; fillColor = \"0 0 1 1\";"
         "   showFrame = false; damageFillColor = \"0 1 0 1\"; };");
    // Without a connection nothing is drawn, not even the fill.
-   expect({{150, 110, kBlack, "no fill"}}, "no connection: ");
+   expect({{150, 110, kHudBlack, "no fill"}}, "no connection: ");
 
    ShapeBase* player = connectPlayer();
    ASSERT_NE(player, nullptr);
    // BoxData: maximum damage 2, maximum energy 10.
    player->damageLevel = 1.5f;
-   expect({{110, 110, kGreen, "the quarter of health left"},
-           {160, 110, kBlue, "the fill beyond it"},
-           {100, 105, kRed, "the frame"},
-           {410, 260, kGreen, "the bottom quarter upright"},
-           {410, 200, kBlue, "above it"},
-           {520, 135, kGreen, "a square bar grows upwards"},
-           {520, 115, kBlue, "above its quarter"}},
+   expect({{110, 110, kHudGreen, "the quarter of health left"},
+           {160, 110, kHudBlue, "the fill beyond it"},
+           {100, 105, kHudRed, "the frame"},
+           {410, 260, kHudGreen, "the bottom quarter upright"},
+           {410, 200, kHudBlue, "above it"},
+           {520, 135, kHudGreen, "a square bar grows upwards"},
+           {520, 115, kHudBlue, "above its quarter"}},
           "damage 1.5: ");
    EXPECT_NEAR(named<GuiHealthBarHud>("Across")->value(), 0.25f, 1e-6f);
 
    eval("Across.displayEnergy = true;");
    player->assignEnergyLevel(8.0f);
-   expect({{250, 110, kGreen, "eight tenths of energy"}, {270, 110, kBlue, "beyond it"}}, "energy: ");
+   expect({{250, 110, kHudGreen, "eight tenths of energy"}, {270, 110, kHudBlue, "beyond it"}}, "energy: ");
 
    // Below the threshold the bar's alpha runs 0, 1, 0 over a period of 500 ms.
    eval("Across.displayEnergy = false; Across.pulseRate = 500; Across.pulseThreshold = 0.3;");
@@ -116,7 +116,8 @@ TEST_F(GuiHudGLTest, TheHealthBarFillsByHealthOrEnergyAndPulsesWhenLow)
       U32 at;
       Rgb color;
       F32 alpha;
-   } pulse[] = {{0, kBlue, 0.0f}, {250, kGreen, 1.0f}, {125, Rgb{0, 128, 128}, 0.5f}, {0, kBlue, 0.0f}};
+   } pulse[] = {
+       {0, kHudBlue, 0.0f}, {250, kHudGreen, 1.0f}, {125, Rgb{0, 128, 128}, 0.5f}, {0, kHudBlue, 0.0f}};
    for (const auto& p : pulse)
    {
       advanceTo(p.at, 500);
@@ -127,13 +128,13 @@ TEST_F(GuiHudGLTest, TheHealthBarFillsByHealthOrEnergyAndPulsesWhenLow)
    // A negative period does not pulse either: the bar stays whole rather than vanishing.
    eval("Across.pulseRate = -500;");
    advanceTo(125, 500);
-   expect({{110, 110, kGreen, "no pulse with a negative period"}}, "negative period: ");
+   expect({{110, 110, kHudGreen, "no pulse with a negative period"}}, "negative period: ");
    EXPECT_EQ(std::string(eval("return Across.damageFillColor;")), "0 1 0 1");
    // Above the threshold it does not pulse.
    eval("Across.pulseRate = 500;");
    player->damageLevel = 0.2f;
    advanceTo(0, 500);
-   expect({{110, 110, kGreen, "no pulse above the threshold"}}, "healthy: ");
+   expect({{110, 110, kHudGreen, "no pulse above the threshold"}}, "healthy: ");
 }
 
 TEST_F(GuiHudGLTest, TheCrossHairShowsTheHealthOfTheNamedShapeAhead)
@@ -148,8 +149,8 @@ TEST_F(GuiHudGLTest, TheCrossHairShowsTheHealthOfTheNamedShapeAhead)
    // The bar's top centre lies 32 below the middle (320, 240): a 50 x 4 frame from (295, 272) and a
    // 49 x 3 fill one pixel in.
    serverTarget->damageLevel = 0.0f;
-   expect({{296, 273, kGreen, "the fill's first pixel"},
-           {343, 275, kGreen, "the fill's last pixel"},
+   expect({{296, 273, kHudGreen, "the fill's first pixel"},
+           {343, 275, kHudGreen, "the fill's last pixel"},
            {295, 272, kOrange, "the frame's corner"},
            {295, 275, kOrange, "the frame's left side"},
            {320, 270, kWhite, "the cross-hair above the bar"}},
@@ -162,7 +163,7 @@ TEST_F(GuiHudGLTest, TheCrossHairShowsTheHealthOfTheNamedShapeAhead)
    serverTarget->damageLevel = 2.0f;
    expect({{300, 274, kWhite, "no fill"}, {300, 272, kOrange, "the frame"}}, "full damage: ");
    serverTarget->damageLevel = 2.0f * (1.0f - 1.5f / 49.0f);
-   expect({{296, 274, kGreen, "a bar of one is drawn"}, {298, 274, kWhite, "no wider than two"}},
+   expect({{296, 274, kHudGreen, "a bar of one is drawn"}, {298, 274, kWhite, "no wider than two"}},
           "one pixel: ");
 
    // Without a named shape ahead there is no bar; in third person not even the cross-hair.
@@ -173,7 +174,7 @@ TEST_F(GuiHudGLTest, TheCrossHairShowsTheHealthOfTheNamedShapeAhead)
    MatrixF swung;
    client->computeCameraTransform(1000.0f, &swung);
    ASSERT_FALSE(client->isFirstPerson());
-   expect({{320, 240, kBlack, "nothing"}}, "third person: ");
+   expect({{320, 240, kHudBlack, "nothing"}}, "third person: ");
 }
 
 TEST_F(GuiHudGLTest, ShapeNamesAreDrawnOverTheShapesInsideAGameView)
@@ -214,5 +215,5 @@ TEST_F(GuiHudGLTest, ShapeNamesAreDrawnOverTheShapesInsideAGameView)
    eval("Screen.delete();");
    show("new GuiShapeNameHud(Loose) { profile = Plain; position = \"0 0\"; extent = \"640 480\";"
         "   fillColor = \"0 0 1 1\"; frameColor = \"1 0 0 1\"; };");
-   expect({{320, 200, kBlue, "the fill alone"}, {0, 0, kBlue, "no frame"}}, "loose: ");
+   expect({{320, 200, kHudBlue, "the fill alone"}, {0, 0, kHudBlue, "no frame"}}, "loose: ");
 }

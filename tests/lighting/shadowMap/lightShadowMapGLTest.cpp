@@ -34,7 +34,7 @@
 
 namespace
 {
-const S32 kSize = 128;
+const S32 kWindowSize = 128;
 
 /// A light that casts the box's shadow onto the floor patch at (2, 0, 0), and the shadow type its
 /// map takes.
@@ -87,8 +87,8 @@ protected:
       Con::writeVariable("$pref::Shadows::disable", "0");
       DeferredSceneFixture::TearDown();
    }
-   S32 windowWidth() const override { return kSize; }
-   S32 windowHeight() const override { return kSize; }
+   S32 windowWidth() const override { return kWindowSize; }
+   S32 windowHeight() const override { return kWindowSize; }
 
    std::unique_ptr<MatInstance> instanceOf(Material& material)
    {
@@ -161,7 +161,7 @@ protected:
                             0);
       mDevice->setWorldMatrix(mWorldToCamera);
       mDevice->applyFrustumPlanes(-1.0f, 1.0f, -1.0f, 1.0f, 1.0f, 100.0f, true);
-      mDevice->applyViewport(RectI(0, 0, kSize, kSize));
+      mDevice->applyViewport(RectI(0, 0, kWindowSize, kWindowSize));
       if (mSun)
          mAdvanced.setSpecialLight(0, mSun.get());
       if (mSpot)
@@ -179,7 +179,7 @@ protected:
       // x right, y forward, z up; a 90 degree view maps x / y and z / y to -1..1.
       const F32 sx = camera.x / camera.y;
       const F32 sy = camera.z / camera.y;
-      return Point2I(S32((sx * 0.5f + 0.5f) * kSize), S32((0.5f - sy * 0.5f) * kSize));
+      return Point2I(S32((sx * 0.5f + 0.5f) * kWindowSize), S32((0.5f - sy * 0.5f) * kWindowSize));
    }
 
    /// The mean brightness of the 5 x 5 pixels around a world point.

@@ -40,14 +40,6 @@ std::string section(const std::string& text, const std::string& open, size_t fro
    return text.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
 }
 
-std::string readFile(const std::string& path)
-{
-   std::ifstream in(path, std::ios::binary);
-   std::stringstream text;
-   text << in.rdbuf();
-   return text.str();
-}
-
 /// A unit quad of kind 0 (points A, B, C, D) without material.
 void addQuad(PolyListBuilder& b)
 {
@@ -212,7 +204,7 @@ TEST(ColladaExportTest, WrittenFileReimportsAndAssimpReadsIt)
       b.poly(-1, 0, {face[0], face[1], face[2], face[3]});
    const std::string path = folder.file("box.dae");
    ColladaUtils::exportToCollada(path.c_str(), b.list, "Box");
-   const std::string text = readFile(path);
+   const std::string text = VL2Test::readFileText(path);
    ASSERT_FALSE(text.empty());
    EXPECT_EQ(text, std::string(ColladaUtils::exportColladaText(path.c_str(), b.list, "Box").chars())
                            .substr(0, text.find("<created>")) +
@@ -300,7 +292,7 @@ TEST(ColladaExportTest, UnwritableDestinationIsReported)
    const std::string target = folder.file("taken");
    ColladaUtils::exportToCollada(target.c_str(), b.list, "q");
    EXPECT_TRUE(capture.contains("ColladaUtils::exportToCollada(): Unable to export to " + target));
-   EXPECT_EQ(readFile(folder.file("taken/file")), "x");
+   EXPECT_EQ(VL2Test::readFileText(folder.file("taken/file")), "x");
 }
 
 TEST(ColladaExportTest, ExportsValidateAgainstTheSchema)
@@ -313,7 +305,7 @@ TEST(ColladaExportTest, ExportsValidateAgainstTheSchema)
    VL2Test::TempFolder folder;
    // The schema imports the XML namespace's own schema from the web for its one use, xml:base; a
    // copy of it names a local declaration of that attribute instead, so nothing is fetched.
-   std::string schemaText = readFile(schema);
+   std::string schemaText = VL2Test::readFileText(schema);
    const std::string remote = "schemaLocation=\"http://www.w3.org/2001/03/xml.xsd\"";
    const size_t remoteAt = schemaText.find(remote);
    ASSERT_NE(remoteAt, std::string::npos);
@@ -352,7 +344,7 @@ TEST(ColladaExportTest, ExportsValidateAgainstTheSchema)
    {
       const std::string path = folder.file(std::string("art/") + c.name + ".dae");
       ColladaUtils::exportToCollada(path.c_str(), c.shape.list, c.name);
-      ASSERT_FALSE(readFile(path).empty()) << c.name;
+      ASSERT_FALSE(VL2Test::readFileText(path).empty()) << c.name;
       std::string output;
       EXPECT_TRUE(VL2Test::readerAccepts(xmllint, {"--noout", "--nonet", "--huge", "--schema", localSchema},
                                          path, output))

@@ -19,20 +19,12 @@
 #include <iterator>
 #include <random>
 #include <sstream>
-#include <sys/resource.h>
 
 namespace
 {
 std::string colladaSeed(const char* name)
 {
    return VL2Test::readFileText(VL2Test::fixturePath("/collada/") + name);
-}
-
-long maxResidentKilobytes()
-{
-   struct rusage usage;
-   getrusage(RUSAGE_SELF, &usage);
-   return usage.ru_maxrss;
 }
 
 bool printedAnError(const ConsoleTest::LevelCapture& capture)
@@ -141,7 +133,7 @@ TEST_F(ColladaMutationTest, FourThousandMutantsBuildOrAreRefused)
                                              colladaSeed("placed.dae")};
    for (const std::string& source : sources)
       ASSERT_FALSE(source.empty());
-   const long residentBefore = maxResidentKilobytes();
+   const long residentBefore = VL2Test::maxResidentKilobytes();
    std::mt19937 random(20260328u);
    U32 built = 0;
    U32 refused = 0;
@@ -181,5 +173,5 @@ TEST_F(ColladaMutationTest, FourThousandMutantsBuildOrAreRefused)
 #else
    const long boundKilobytes = 512L * 1024;
 #endif
-   EXPECT_LT(maxResidentKilobytes() - residentBefore, boundKilobytes) << "kilobytes";
+   EXPECT_LT(VL2Test::maxResidentKilobytes() - residentBefore, boundKilobytes) << "kilobytes";
 }

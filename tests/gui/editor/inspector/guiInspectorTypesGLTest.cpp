@@ -21,9 +21,9 @@ namespace
 {
 using GLTest::Rgb;
 
-const Rgb kBlack{0, 0, 0};
-const Rgb kGreen{0, 250, 0};
-const Rgb kRed{250, 0, 0};
+const Rgb kSwatchBlack{0, 0, 0};
+const Rgb kSwatchGreen{0, 250, 0};
+const Rgb kSwatchRed{250, 0, 0};
 const Rgb kLine{250, 250, 0};
 const Rgb kHighlight{0, 0, 250};
 const Rgb kPicture{0, 250, 250};
@@ -103,17 +103,17 @@ TEST_F(GuiInspectorTypesGLTest, TheSwatchShowsTheColourAndTheRowItsDividerAndHig
    // as the draw utility's vertical lines do.
    const S32 lineX = flagAt.x + flag->getEditRect().point.x - 5 - 1;
    const S32 midY = flagAt.y + flag->getExtent().y / 2;
-   expect({{middle.x, middle.y, kGreen, "swatch in the field's colour"},
+   expect({{middle.x, middle.y, kSwatchGreen, "swatch in the field's colour"},
            {lineX, midY, kLine, "divider line"},
-           {lineX + 2, midY, kBlack, "right of the divider"},
-           {flagAt.x + 2, flagAt.y + 2, kBlack, "caption not highlighted"}},
+           {lineX + 2, midY, kSwatchBlack, "right of the divider"},
+           {flagAt.x + 2, flagAt.y + 2, kSwatchBlack, "caption not highlighted"}},
           "inspector rows: ");
 
    // An edit repaints the swatch; a highlighted caption takes the highlight fill.
    Con::writeVariable("$row", tint->getIdString());
    eval("$row.apply(\"250 0 0 255\");");
    named<GuiInspector>("Insp")->setHighlightField(flag);
-   expect({{middle.x, middle.y, kRed, "swatch after the edit"},
+   expect({{middle.x, middle.y, kSwatchRed, "swatch after the edit"},
            {flagAt.x + 2, flagAt.y + 2, kHighlight, "highlighted caption"}},
           "after the edit: ");
 }
@@ -140,7 +140,7 @@ TEST_F(GuiInspectorTypesGLTest, AnImageRowPreviewsItsPictureAsTheTooltip)
    expect({{at.x + 75, at.y + 20 + 75, kPicture, "middle of the preview"},
            {at.x + 2, at.y + 22, kPicture, "top left of the preview"},
            {at.x + 147, at.y + 167, kPicture, "bottom right of the preview"},
-           {at.x + 75, at.y + 20 + 152, kBlack, "below the preview"}},
+           {at.x + 75, at.y + 20 + 152, kSwatchBlack, "below the preview"}},
           "image preview: ");
 }
 
@@ -162,9 +162,9 @@ TEST_F(GuiInspectorTypesGLTest, ACheckBoxRowStandsItsBoxFourPixelsIn)
    const S32 middle = left.y + box->getExtent().y / 2;
    const ColorI on = GuiTest::cellColor(1);
    const Rgb onRgb{on.red, on.green, on.blue};
-   expect({{left.x + 3, middle, kBlack, "the indent before the box"},
+   expect({{left.x + 3, middle, kSwatchBlack, "the indent before the box"},
            {left.x + 4, middle, onRgb, "the box's left column"},
            {left.x + 15, middle, onRgb, "the box's right column"},
-           {left.x + 16, middle, kBlack, "after the box"}},
+           {left.x + 16, middle, kSwatchBlack, "after the box"}},
           "check-box row: ");
 }
