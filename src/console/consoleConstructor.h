@@ -13,6 +13,7 @@
 
 #include <type_traits>
 
+class Namespace;
 class SimObject;
 
 typedef const char* (*StringCallback)(SimObject* object, S32 argc, const char** argv);
@@ -107,7 +108,13 @@ private:
    void fill(const char* className, const char* funcName, const char* usage, S32 minArgs, S32 maxArgs,
              bool toolOnly, ConsoleFunctionHeader* header);
    void link();
-   void setup() const;
+   /// The namespace of the last class a record named, kept through setupAll.
+   struct ClassSpace
+   {
+      const char* className = nullptr;
+      Namespace* space = nullptr;
+   };
+   void setup(ClassSpace& last) const;
 };
 
 // --- classic registration with argument vectors ----------------------------------------------------------
