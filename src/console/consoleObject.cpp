@@ -617,6 +617,17 @@ FieldRegistration::~FieldRegistration()
    U32 at = 0;
    while (first < list.pieces.size() && at < mStart)
       at += FieldsUnderConstruction::pieceSize(list.pieces[first++]);
+   // A run of own fields that the body's first fields joined (the caller's came just before) is
+   // split where the body began.
+   if (at > mStart && !list.pieces[first - 1].rep)
+   {
+      const U32 withinBody = at - mStart;
+      Piece& run = list.pieces[first - 1];
+      run.count -= withinBody;
+      const Piece bodyRun{nullptr, run.start + run.count, withinBody};
+      list.pieces.insert(first, bodyRun);
+      at = mStart;
+   }
    if (at == mStart && first < list.pieces.size())
    {
       mRep->setFields(list.pieces.address() + first, list.pieces.size() - first, list.fields.address());

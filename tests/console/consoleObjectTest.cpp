@@ -239,6 +239,22 @@ public:
 };
 IMPLEMENT_CONOBJECT(ConsoleTestPieceLeaf);
 
+// A class registering a field of its own before its parent's body, which the class's start-up
+// records: the run of the two classes' fields is parted where the parent's body began.
+class ConsoleTestPieceSprout : public ConsoleTestPieceMiddle
+{
+   typedef ConsoleTestPieceMiddle Parent;
+
+public:
+   DECLARE_CONOBJECT(ConsoleTestPieceSprout);
+   static void initPersistFields()
+   {
+      registerField("sprout", TypeS32, Offset(mValues, ConsoleTestPieceSprout) + 4);
+      Parent::initPersistFields();
+   }
+};
+IMPLEMENT_CONOBJECT(ConsoleTestPieceSprout);
+
 // Classes of the net class tables: one datablock, three objects and four events.
 #define CONSOLE_TEST_NET_CLASS(name, mask, type)                                                             \
    class name : public ConsoleObject                                                                         \
@@ -595,6 +611,7 @@ TEST_F(ConsoleClasses, ListsHoldingOtherClassesListsKeepThemWhenTheyChange)
    EXPECT_EQ("x y", fieldNames(base));
    EXPECT_EQ("before x y after", fieldNames(middle));
    EXPECT_EQ("before x y after leaf", fieldNames(leaf));
+   EXPECT_EQ("sprout before x y after", fieldNames(ConsoleTestPieceSprout::getStaticClassRep()));
    EXPECT_EQ(&leaf->fieldList()[3], leaf->findField(intern("after")));
 
    // A field the base gains is its own; the middle class changing keeps the leaf's list as it was.
