@@ -57,7 +57,7 @@ ConsoleConstructor::ConsoleConstructor(DocumentationKind kind, const char* class
 void ConsoleConstructor::setup(ClassSpace& last) const
 {
    // The record's texts are the registering code's literals: their names are interned in place.
-   if (sc || ic || fc || vc || bc)
+   if (kind != NoCallback)
    {
       // A class's methods are registered one after another: the same class name as the record
       // before finds its namespace without interning and looking it up again.
@@ -74,16 +74,16 @@ void ConsoleConstructor::setup(ClassSpace& last) const
       }
       StringTableEntry name = GlobalIntern::internStatic(funcName);
       NamespaceEntry* entry;
-      if (sc)
-         entry = space->addStringCommand(name, sc, usage, mina, maxa, toolOnly, header);
-      else if (ic)
-         entry = space->addIntCommand(name, ic, usage, mina, maxa, toolOnly, header);
-      else if (fc)
-         entry = space->addFloatCommand(name, fc, usage, mina, maxa, toolOnly, header);
-      else if (vc)
-         entry = space->addVoidCommand(name, vc, usage, mina, maxa, toolOnly, header);
+      if (kind == StringResult)
+         entry = space->addStringCommand(name, function.sc, usage, mina, maxa, toolOnly, header);
+      else if (kind == IntResult)
+         entry = space->addIntCommand(name, function.ic, usage, mina, maxa, toolOnly, header);
+      else if (kind == FloatResult)
+         entry = space->addFloatCommand(name, function.fc, usage, mina, maxa, toolOnly, header);
+      else if (kind == VoidResult)
+         entry = space->addVoidCommand(name, function.vc, usage, mina, maxa, toolOnly, header);
       else
-         entry = space->addBoolCommand(name, bc, usage, mina, maxa, toolOnly, header);
+         entry = space->addBoolCommand(name, function.bc, usage, mina, maxa, toolOnly, header);
       // Marked on the entry just made: a lookup by name would rebuild the namespace's table each time.
       entry->mReadsTextsOnly = readsTextsOnly;
    }
