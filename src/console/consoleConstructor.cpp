@@ -5,6 +5,8 @@
 #include "core/strings/internTable.h"
 #include "platform/platformAssert.h"
 
+#include <cstring>
+
 namespace
 {
 // Constant-initialised: records link themselves in during static initialisation.
@@ -52,25 +54,36 @@ ConsoleConstructor::ConsoleConstructor(DocumentationKind kind, const char* class
         false, headerRecord);
 }
 
-void ConsoleConstructor::setup() const
+void ConsoleConstructor::setup(ClassSpace& last) const
 {
    // The record's texts are the registering code's literals: their names are interned in place.
-   if (sc || ic || fc || vc || bc)
+   if (kind != NoCallback)
    {
-      Namespace* space =
-          className ? Namespace::obtain(GlobalIntern::internStatic(className)) : Namespace::global();
+      // A class's methods are registered one after another: the same class name as the record
+      // before finds its namespace without interning and looking it up again.
+      Namespace* space;
+      if (!className)
+         space = Namespace::global();
+      else if (last.className && (last.className == className || std::strcmp(last.className, className) == 0))
+         space = last.space;
+      else
+      {
+         space = Namespace::obtain(GlobalIntern::internStatic(className));
+         last.className = className;
+         last.space = space;
+      }
       StringTableEntry name = GlobalIntern::internStatic(funcName);
       NamespaceEntry* entry;
-      if (sc)
-         entry = space->addStringCommand(name, sc, usage, mina, maxa, toolOnly, header);
-      else if (ic)
-         entry = space->addIntCommand(name, ic, usage, mina, maxa, toolOnly, header);
-      else if (fc)
-         entry = space->addFloatCommand(name, fc, usage, mina, maxa, toolOnly, header);
-      else if (vc)
-         entry = space->addVoidCommand(name, vc, usage, mina, maxa, toolOnly, header);
+      if (kind == StringResult)
+         entry = space->addStringCommand(name, function.sc, usage, mina, maxa, toolOnly, header);
+      else if (kind == IntResult)
+         entry = space->addIntCommand(name, function.ic, usage, mina, maxa, toolOnly, header);
+      else if (kind == FloatResult)
+         entry = space->addFloatCommand(name, function.fc, usage, mina, maxa, toolOnly, header);
+      else if (kind == VoidResult)
+         entry = space->addVoidCommand(name, function.vc, usage, mina, maxa, toolOnly, header);
       else
-         entry = space->addBoolCommand(name, bc, usage, mina, maxa, toolOnly, header);
+         entry = space->addBoolCommand(name, function.bc, usage, mina, maxa, toolOnly, header);
       // Marked on the entry just made: a lookup by name would rebuild the namespace's table each time.
       entry->mReadsTextsOnly = readsTextsOnly;
    }
@@ -86,8 +99,9 @@ void ConsoleConstructor::setup() const
 
 void ConsoleConstructor::setupAll()
 {
+   ClassSpace last;
    for (ConsoleConstructor* walk = gFirst; walk; walk = walk->next)
-      walk->setup();
+      walk->setup(last);
 }
 
 ConsoleConstructor* ConsoleConstructor::first()

@@ -13,6 +13,7 @@
 
 #include <type_traits>
 
+class Namespace;
 class SimObject;
 
 typedef const char* (*StringCallback)(SimObject* object, S32 argc, const char** argv);
@@ -41,11 +42,26 @@ struct ConsoleFunctionHeader
 class ConsoleConstructor
 {
 public:
-   StringCallback sc = nullptr;
-   IntCallback ic = nullptr;
-   FloatCallback fc = nullptr;
-   VoidCallback vc = nullptr;
-   BoolCallback bc = nullptr;
+   /// The result kind of a function's callback; none for a documentation record.
+   enum CallbackKind : U8
+   {
+      NoCallback,
+      StringResult,
+      IntResult,
+      FloatResult,
+      VoidResult,
+      BoolResult,
+   };
+   /// One member, the one 'kind' names: some 4,000 records live from start to exit.
+   union Function
+   {
+      StringCallback sc;
+      IntCallback ic;
+      FloatCallback fc;
+      VoidCallback vc;
+      BoolCallback bc;
+   } function = {};
+   CallbackKind kind = NoCallback;
    bool group = false;
    bool ns = false;
    bool callback = false;
@@ -69,18 +85,34 @@ public:
                       ConsoleFunctionHeader* header = nullptr)
    {
       if constexpr (std::is_same_v<Callback, StringCallback>)
-         sc = callback;
+      {
+         function.sc = callback;
+         kind = StringResult;
+      }
       else if constexpr (std::is_same_v<Callback, IntCallback>)
-         ic = callback;
+      {
+         function.ic = callback;
+         kind = IntResult;
+      }
       else if constexpr (std::is_same_v<Callback, FloatCallback>)
-         fc = callback;
+      {
+         function.fc = callback;
+         kind = FloatResult;
+      }
       else if constexpr (std::is_same_v<Callback, VoidCallback>)
-         vc = callback;
+      {
+         function.vc = callback;
+         kind = VoidResult;
+      }
       else
       {
          static_assert(std::is_same_v<Callback, BoolCallback>, "not a console callback");
-         bc = callback;
+         function.bc = callback;
+         kind = BoolResult;
       }
+      // A null callback makes no function.
+      if (!callback)
+         kind = NoCallback;
       fill(className, funcName, usage, minArgs, maxArgs, toolOnly, header);
    }
 
@@ -107,7 +139,13 @@ private:
    void fill(const char* className, const char* funcName, const char* usage, S32 minArgs, S32 maxArgs,
              bool toolOnly, ConsoleFunctionHeader* header);
    void link();
-   void setup() const;
+   /// The namespace of the last class a record named, kept through setupAll.
+   struct ClassSpace
+   {
+      const char* className = nullptr;
+      Namespace* space = nullptr;
+   };
+   void setup(ClassSpace& last) const;
 };
 
 // --- classic registration with argument vectors ----------------------------------------------------------

@@ -9,6 +9,8 @@
 #include "core/util/dataChunker.h"
 #include "platform/platformAssert.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -92,6 +94,33 @@ U32 slotOf(StringTableEntry name, U32 size)
 }
 
 using GlobalIntern::intern;
+
+const size_t NumberedNameSize = 1024;
+
+/// The interned "<name>_<number><suffix>", cut at the buffer's size as a bounded print would. Joined
+/// by hand: every script callback's entry is named so at start-up, and a formatted print took some
+/// 1,000 instructions a name.
+StringTableEntry numberedName(char (&buffer)[NumberedNameSize], const char* name, U32 number,
+                              const char* suffix)
+{
+   char digits[16];
+   const char* digitsEnd = std::to_chars(digits, digits + sizeof(digits), number).ptr;
+   size_t used = 0;
+   const auto append = [&](const char* text, size_t length)
+   {
+      length = std::min(length, sizeof(buffer) - 1 - used);
+      std::memcpy(buffer + used, text, length);
+      used += length;
+   };
+   const char* shownName = name ? name : "(null)";
+   append(shownName, std::strlen(shownName));
+   append("_", 1);
+   append(digits, size_t(digitsEnd - digits));
+   append(suffix, std::strlen(suffix));
+   buffer[used] = 0;
+   InternTable::createGlobal();
+   return gInternTable->internBytes(buffer, U32(used));
+}
 } // namespace
 
 // --- entries ---
@@ -397,6 +426,7 @@ const char* Namespace::tabComplete(const char* prevText, S32 baseLen, bool forwa
 NamespaceEntry* Namespace::createLocalEntry(StringTableEntry name)
 {
    NamespaceState& s = state();
+   Entry** indexed = nullptr;
    // A package's root copy shares its base's list (buildHashTable hands it over): it is searched.
    if (mPackage && mPackage == s.rootPackage)
    {
@@ -407,10 +437,16 @@ NamespaceEntry* Namespace::createLocalEntry(StringTableEntry name)
             return walk;
          }
    }
-   else if (auto* node = s.localEntries.find(LocalEntryKey{this, name}))
+   else
    {
-      node->value->clear();
-      return node->value;
+      // One probe finds the entry the name replaces or makes the place of the new one.
+      auto [node, added] = s.localEntries.insertUnique(LocalEntryKey{this, name}, nullptr);
+      if (!added)
+      {
+         node->value->clear();
+         return node->value;
+      }
+      indexed = &node->value;
    }
 
    Entry* entry = new (s.namespaceAllocator.allocBytes(sizeof(Entry))) Entry();
@@ -420,8 +456,8 @@ NamespaceEntry* Namespace::createLocalEntry(StringTableEntry name)
    entry->mNext = mEntryList;
    mEntryList = entry;
    mEntryCount++;
-   if (!mPackage || mPackage != s.rootPackage)
-      s.localEntries.insertUnique(LocalEntryKey{this, name}, entry);
+   if (indexed)
+      *indexed = entry;
    return entry;
 }
 
@@ -519,9 +555,8 @@ void Namespace::addFunction(StringTableEntry name, CodeBlock* code, U32 function
 
 void Namespace::addScriptCallback(const char* callbackName, const char* usage, ConsoleFunctionHeader* header)
 {
-   char name[1024];
-   std::snprintf(name, sizeof(name), "%s_%u_cb", callbackName, state().callbackCounter++);
-   Entry* entry = createLocalEntry(intern(name));
+   char name[NumberedNameSize];
+   Entry* entry = createLocalEntry(numberedName(name, callbackName, state().callbackCounter++, "_cb"));
    trashCache();
    entry->mUsage = usage;
    entry->mHeader = header;
@@ -534,9 +569,8 @@ void Namespace::addScriptCallback(const char* callbackName, const char* usage, C
 void Namespace::addGroupBoundary(const char* groupName, const char* usage)
 {
    const char* lastUsage = mEntryList ? mEntryList->mUsage : nullptr;
-   char name[1024];
-   std::snprintf(name, sizeof(name), "%s_%u", groupName, state().groupCounter++);
-   Entry* entry = createLocalEntry(intern(name));
+   char name[NumberedNameSize];
+   Entry* entry = createLocalEntry(numberedName(name, groupName, state().groupCounter++, ""));
    trashCache();
    entry->mType = Entry::GroupMarker;
    entry->mMinArgs = -1;

@@ -34,23 +34,26 @@ public:
       BoolCallbackType = 5,
    };
 
+   // The small members share one 16-byte stretch: an entry takes 80 bytes, and the engine makes
+   // some 4,000 of them at start-up.
    Namespace* mNamespace = nullptr;
    NamespaceEntry* mNext = nullptr;
    StringTableEntry mFunctionName = nullptr;
-   S32 mType = InvalidFunctionType;
+   /// One of Kind.
+   S8 mType = InvalidFunctionType;
+   bool mToolOnly = false;
    /// Argument limits counting the name (and the object of a method); 0 means unchecked.
    S16 mMinArgs = 0;
    S16 mMaxArgs = 0;
-   bool mToolOnly = false;
    /// A native function that only reads its argument texts while it runs and runs no script: the
    /// interpreter may hand it a variable's own text instead of a copy.
    bool mReadsTextsOnly = false;
+   U32 mFunctionOffset = 0;
+   U32 mFunctionLineNumber = 0;
    StringTableEntry mPackage = nullptr;
    const char* mUsage = nullptr;
    ConsoleFunctionHeader* mHeader = nullptr;
    CodeBlock* mCode = nullptr;
-   U32 mFunctionOffset = 0;
-   U32 mFunctionLineNumber = 0;
    union
    {
       StringCallback mStringCallbackFunc;
@@ -83,6 +86,8 @@ public:
    /// Result type, name and argument list.
    String getPrototypeString() const;
 };
+static_assert(sizeof(void*) != 8 || sizeof(NamespaceEntry) == 80,
+              "an entry's small members fill one stretch");
 
 class Namespace
 {

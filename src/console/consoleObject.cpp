@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 
@@ -52,9 +53,84 @@ StringTableEntry delimiterName(const char* name, const char* suffix)
    return intern(buffer);
 }
 
+/// The fields of the pieces in order, appended to 'out'; their own runs lie in 'fields'.
+void appendPieces(AbstractClassRep::FieldList& out, const Vector<AbstractClassRep::FieldPiece>& pieces,
+                  const ConsoleField* fields)
+{
+   for (const AbstractClassRep::FieldPiece& piece : pieces)
+   {
+      if (piece.rep)
+         for (const ConsoleField& field : piece.rep->fieldList())
+            out.push_back(field);
+      else
+         for (U32 i = 0; i < piece.count; i++)
+            out.push_back(fields[piece.start + i]);
+   }
+}
+
+/// The list a class's initPersistFields builds, in pieces as a class's list is kept. With no pieces
+/// 'fields' is the whole list (always so outside the start-up); the start-up adds other classes'
+/// recorded lists as pieces instead of copying them.
+struct FieldsUnderConstruction
+{
+   typedef AbstractClassRep::FieldPiece Piece;
+   Vector<Piece> pieces;
+   AbstractClassRep::FieldList fields;
+
+   static U32 pieceSize(const Piece& piece) { return piece.rep ? piece.rep->fieldCount() : piece.count; }
+   U32 size() const
+   {
+      if (pieces.empty())
+         return fields.size();
+      U32 total = 0;
+      for (const Piece& piece : pieces)
+         total += pieceSize(piece);
+      return total;
+   }
+   void clear()
+   {
+      pieces.clear();
+      fields.clear();
+   }
+   void append(const ConsoleField& field)
+   {
+      if (!pieces.empty())
+      {
+         if (pieces.last().rep)
+            pieces.push_back(Piece{nullptr, fields.size(), 0});
+         pieces.last().count++;
+      }
+      fields.push_back(field);
+   }
+   /// Another class's whole list follows.
+   void appendList(const AbstractClassRep* rep)
+   {
+      if (pieces.empty() && !fields.empty())
+         pieces.push_back(Piece{nullptr, 0, fields.size()});
+      pieces.push_back(Piece{rep, 0, 0});
+   }
+   /// The pieces copied out into 'fields'.
+   void spellOut()
+   {
+      if (pieces.empty())
+         return;
+      AbstractClassRep::FieldList whole;
+      whole.reserve(size());
+      appendPieces(whole, pieces, fields.address());
+      fields.swap(whole);
+      pieces.clear();
+   }
+};
+
+FieldsUnderConstruction& underConstruction()
+{
+   static FieldsUnderConstruction list;
+   return list;
+}
+
 void appendField(const ConsoleField& field)
 {
-   ConsoleObject::fieldListUnderConstruction().push_back(field);
+   underConstruction().append(field);
 }
 
 ConsoleField makeField(const char* name, S32 type, U32 offset, S32 elementCount, const char* docs, U32 flags)
@@ -178,39 +254,137 @@ const ConsoleField* AbstractClassRep::findField(StringTableEntry name) const
    return nullptr;
 }
 
-AbstractClassRep::FieldList& AbstractClassRep::ownFieldList()
+U32 AbstractClassRep::fieldCount() const
 {
-   if (mFields != &mFieldList)
-   {
-      mFieldList = *mFields;
-      mFields = &mFieldList;
-   }
-   else if (mFieldsRead)
-   {
-      for (AbstractClassRep* walk = sClassLinkList; walk; walk = walk->nextClass)
-         if (walk->mFields == &mFieldList)
-         {
-            walk->mFieldList = mFieldList;
-            walk->mFields = &walk->mFieldList;
-         }
-      mFieldsRead = false;
-   }
-   return mFieldList;
+   if (mFieldPieces.empty())
+      return mOwnFields.size();
+   U32 count = 0;
+   for (const FieldPiece& piece : mFieldPieces)
+      count += piece.rep ? piece.rep->fieldCount() : piece.count;
+   return count;
 }
 
-void AbstractClassRep::shareFieldsOf(const AbstractClassRep* owner)
+namespace
 {
-   // The list read is always an ancestor's own: 'owner' may itself read one further up.
-   AbstractClassRep* holder = parentClass;
-   for (; holder; holder = holder->parentClass)
-      if (&holder->mFieldList == owner->mFields)
-         break;
-   // A list others read stays where it is.
-   if (!holder || mFieldsRead || mFields == &holder->mFieldList)
+/// Joins lists on their first read (a list may be read first from any thread).
+std::recursive_mutex& fieldJoinLock()
+{
+   static std::recursive_mutex lock;
+   return lock;
+}
+} // namespace
+
+const AbstractClassRep::FieldList& AbstractClassRep::joinedFieldList() const
+{
+   if (mFieldPieces.size() == 1 && mFieldPieces[0].rep)
+      return mFieldPieces[0].rep->fieldList();
+   if (!mFieldsJoined.load(std::memory_order_acquire))
+   {
+      std::lock_guard<std::recursive_mutex> hold(fieldJoinLock());
+      if (!mFieldsJoined.load(std::memory_order_relaxed))
+      {
+         mJoinedFields.reserveExact(fieldCount());
+         appendPieces(mJoinedFields, mFieldPieces, mOwnFields.address());
+         mFieldsJoined.store(true, std::memory_order_release);
+      }
+   }
+   return mJoinedFields;
+}
+
+void AbstractClassRep::clearFields()
+{
+   mFieldPieces.freeStorage();
+   mOwnFields.clear();
+   mJoinedFields.freeStorage();
+   mFieldsJoined.store(false, std::memory_order_relaxed);
+   mFieldsValidated = false;
+   mFieldIndexList = nullptr;
+}
+
+void AbstractClassRep::setFields(const FieldPiece* pieces, U32 pieceCount, const ConsoleField* fields)
+{
+   releaseReaders();
+   clearFields();
+   U32 ownCount = 0;
+   U32 classPieces = 0;
+   for (U32 i = 0; i < pieceCount; i++)
+   {
+      ownCount += pieces[i].rep ? 0 : pieces[i].count;
+      classPieces += pieces[i].rep ? 1 : 0;
+   }
+   mOwnFields.reserveExact(ownCount);
+   if (classPieces)
+      mFieldPieces.reserveExact(pieceCount);
+   for (U32 i = 0; i < pieceCount; i++)
+   {
+      const FieldPiece& piece = pieces[i];
+      if (!piece.rep)
+      {
+         if (!piece.count)
+            continue;
+         if (classPieces)
+            mFieldPieces.push_back(FieldPiece{nullptr, mOwnFields.size(), piece.count});
+         for (U32 j = 0; j < piece.count; j++)
+         {
+            mOwnFields.push_back(fields[piece.start + j]);
+            mFieldsValidated = mFieldsValidated || fields[piece.start + j].validator;
+         }
+         continue;
+      }
+      // A class whose list is one other class's whole list stands for that class.
+      const AbstractClassRep* rep = piece.rep;
+      while (rep->mFieldPieces.size() == 1 && rep->mFieldPieces[0].rep)
+         rep = rep->mFieldPieces[0].rep;
+      if (rep->fieldCount() == 0)
+         continue;
+      mFieldsValidated = mFieldsValidated || rep->mFieldsValidated;
+      mFieldPieces.push_back(FieldPiece{rep, 0, 0});
+      const_cast<AbstractClassRep*>(rep)->mFieldsRead = true;
+   }
+   // Pieces of own runs alone are the own fields as they stand.
+   bool holdsClass = false;
+   for (const FieldPiece& piece : mFieldPieces)
+      holdsClass = holdsClass || piece.rep;
+   if (!holdsClass)
+      mFieldPieces.freeStorage();
+}
+
+void AbstractClassRep::spellOutFields()
+{
+   if (mFieldPieces.empty())
       return;
-   mFieldList.freeStorage();
-   mFields = &holder->mFieldList;
-   holder->mFieldsRead = true;
+   FieldList whole;
+   const FieldList& fields = fieldList();
+   whole.reserveExact(fields.size());
+   for (const ConsoleField& field : fields)
+      whole.push_back(field);
+   const bool validated = mFieldsValidated;
+   clearFields();
+   mOwnFields.swap(whole);
+   mFieldsValidated = validated;
+}
+
+void AbstractClassRep::releaseReaders()
+{
+   if (!mFieldsRead)
+      return;
+   for (AbstractClassRep* walk = sClassLinkList; walk; walk = walk->nextClass)
+      for (const FieldPiece& piece : walk->mFieldPieces)
+         if (piece.rep == this)
+         {
+            walk->spellOutFields();
+            break;
+         }
+   mFieldsRead = false;
+}
+
+AbstractClassRep::FieldList& AbstractClassRep::ownFieldList()
+{
+   releaseReaders();
+   spellOutFields();
+   // The caller may add any field.
+   mFieldsValidated = true;
+   return mOwnFields;
 }
 
 void AbstractClassRep::linkIntoClassList(AbstractClassRep* rep)
@@ -300,28 +474,6 @@ S32 AbstractClassRep::compareForIds(AbstractClassRep* const* a, AbstractClassRep
    return naturalCompareNoCase((*a)->mClassName, (*b)->mClassName);
 }
 
-namespace
-{
-/// The nearest ancestor with fields, when its list is exactly 'fields'.
-const AbstractClassRep* ancestorWithFields(const AbstractClassRep* rep,
-                                           const AbstractClassRep::FieldList& fields)
-{
-   if (fields.empty())
-      return nullptr;
-   for (const AbstractClassRep* walk = rep->getParentClass(); walk; walk = walk->getParentClass())
-   {
-      const AbstractClassRep::FieldList& theirs = walk->fieldList();
-      if (theirs.empty())
-         continue;
-      const bool same =
-          theirs.size() == fields.size() &&
-          std::memcmp(theirs.address(), fields.address(), fields.size() * sizeof(ConsoleField)) == 0;
-      return same ? walk : nullptr;
-   }
-   return nullptr;
-}
-} // namespace
-
 void AbstractClassRep::initializeAll()
 {
    for (AbstractClassRep* walk = sClassLinkList; walk; walk = walk->nextClass)
@@ -337,20 +489,41 @@ void AbstractClassRep::initializeAll()
 
    static U32 startUps = 0;
    FieldRegistration::setStartUp(++startUps);
-   AbstractClassRep::FieldList& underConstruction = ConsoleObject::fieldListUnderConstruction();
+   // Lists of an earlier start-up are made again.
    for (AbstractClassRep* walk = sClassLinkList; walk; walk = walk->nextClass)
    {
-      underConstruction.clear();
-      walk->init();
-      // A list that is the class's recorded fields and no more is in place already.
-      const bool recordedAsIs = walk->mFieldsStartUp == startUps && !walk->mFieldsRecordedEmpty &&
-                                walk->fieldList().size() == underConstruction.size();
-      if (const AbstractClassRep* same = ancestorWithFields(walk, underConstruction))
-         walk->shareFieldsOf(same);
-      else if (!underConstruction.empty() && !recordedAsIs)
-         walk->ownFieldList() = underConstruction;
-      underConstruction.clear();
+      walk->mFieldsRead = false;
+      walk->clearFields();
+      walk->mOwnFields.freeStorage();
    }
+   FieldsUnderConstruction& list = underConstruction();
+   for (AbstractClassRep* walk = sClassLinkList; walk; walk = walk->nextClass)
+   {
+      list.clear();
+      walk->init();
+      bool holdsItself = false;
+      for (const FieldPiece& piece : list.pieces)
+         holdsItself = holdsItself || piece.rep == walk;
+      if (holdsItself && list.pieces.size() == 1)
+         continue; // The class's recorded list is in place.
+      if (holdsItself)
+      {
+         // Fields added after the class's recorded ones (by its consoleInit): its own from now on.
+         list.spellOut();
+         walk->ownFieldList() = list.fields;
+         walk->mFieldIndexList = nullptr;
+      }
+      else if (list.pieces.empty())
+      {
+         const FieldPiece whole{nullptr, 0, list.fields.size()};
+         walk->setFields(&whole, 1, list.fields.address());
+      }
+      else
+         walk->setFields(list.pieces.address(), list.pieces.size(), list.fields.address());
+   }
+   list.clear();
+   list.pieces.freeStorage();
+   list.fields.freeStorage();
    FieldRegistration::setStartUp(0);
 
    ClassTables& tables = classTables();
@@ -380,17 +553,6 @@ namespace
 U32 sRegistrationStartUp = 0;
 FieldRegistration* sInnermostRegistration = nullptr;
 
-void appendFields(AbstractClassRep::FieldList& list, const ConsoleField* fields, U32 count,
-                  bool exact = false)
-{
-   // A class's own list is filled once and kept: no spare room (about 150 KB over all classes).
-   if (exact)
-      list.reserveExact(list.size() + count);
-   else
-      list.reserve(list.size() + count);
-   for (U32 i = 0; i < count; i++)
-      list.push_back(fields[i]);
-}
 } // namespace
 
 void FieldRegistration::setStartUp(U32 startUp)
@@ -403,8 +565,8 @@ FieldRegistration::FieldRegistration(AbstractClassRep& rep)
 {
    if (!sRegistrationStartUp)
       return;
-   AbstractClassRep::FieldList& list = ConsoleObject::fieldListUnderConstruction();
-   if (rep.mFieldsStartUp == sRegistrationStartUp && (!rep.mFieldsRemoveByName || list.empty()))
+   FieldsUnderConstruction& list = underConstruction();
+   if (rep.mFieldsStartUp == sRegistrationStartUp && (!rep.mFieldsRemoveByName || list.size() == 0))
    {
       mReused = true;
       if (rep.mFieldsRemoveByName)
@@ -412,16 +574,22 @@ FieldRegistration::FieldRegistration(AbstractClassRep& rep)
             outer->mRemovesByName = true;
       if (rep.mFieldsRecordedEmpty)
          return;
-      const U32 start = list.size();
-      appendFields(list, rep.fieldList().address(), rep.fieldList().size());
-      for (U32 i = start; i < list.size(); i++)
-         if (list[i].validator)
-            list[i].validator->fieldIndex = S32(i);
+      // The recorded fields follow as a piece: the list holds the class's list. Their validators
+      // take their places in this list, as when the body registers them.
+      if (rep.mFieldsValidated)
+      {
+         const U32 start = list.size();
+         const AbstractClassRep::FieldList& fields = rep.fieldList();
+         for (U32 i = 0; i < fields.size(); i++)
+            if (fields[i].validator)
+               fields[i].validator->fieldIndex = S32(start + i);
+      }
+      list.appendList(&rep);
       return;
    }
    mRep = &rep;
    mOuter = sInnermostRegistration;
-   mStart = ConsoleObject::fieldListUnderConstruction().size();
+   mStart = list.size();
    mRecording = rep.mFieldsStartUp != sRegistrationStartUp;
    sInnermostRegistration = this;
 }
@@ -435,16 +603,52 @@ FieldRegistration::~FieldRegistration()
       mOuter->mRemovesByName = true;
    if (!mRecording)
       return;
-   const AbstractClassRep::FieldList& list = ConsoleObject::fieldListUnderConstruction();
+   FieldsUnderConstruction& list = underConstruction();
+   const U32 size = list.size();
    mRep->mFieldsStartUp = sRegistrationStartUp;
    mRep->mFieldsRemoveByName = mRemovesByName;
-   mRep->mFieldsRecordedEmpty = list.size() <= mStart;
-   if (list.size() > mStart)
+   mRep->mFieldsRecordedEmpty = size <= mStart;
+   if (size <= mStart)
+      return;
+   // The body's fields begin at a piece (unless a removal spelled the list out): those pieces are
+   // recorded as they stand.
+   typedef AbstractClassRep::FieldPiece Piece;
+   U32 first = 0;
+   U32 at = 0;
+   while (first < list.pieces.size() && at < mStart)
+      at += FieldsUnderConstruction::pieceSize(list.pieces[first++]);
+   // A run of own fields that the body's first fields joined (the caller's came just before) is
+   // split where the body began.
+   if (at > mStart && !list.pieces[first - 1].rep)
    {
-      AbstractClassRep::FieldList& own = mRep->ownFieldList();
-      own.clear();
-      appendFields(own, list.address() + mStart, list.size() - mStart, true);
+      const U32 withinBody = at - mStart;
+      Piece& run = list.pieces[first - 1];
+      run.count -= withinBody;
+      const Piece bodyRun{nullptr, run.start + run.count, withinBody};
+      list.pieces.insert(first, bodyRun);
+      at = mStart;
    }
+   if (at == mStart && first < list.pieces.size())
+   {
+      mRep->setFields(list.pieces.address() + first, list.pieces.size() - first, list.fields.address());
+      // What follows holds the class's list instead.
+      U32 ownEnd = list.fields.size();
+      for (U32 i = first; i < list.pieces.size(); i++)
+         if (!list.pieces[i].rep)
+         {
+            ownEnd = list.pieces[i].start;
+            break;
+         }
+      list.pieces.setSize(first);
+      list.fields.setSize(ownEnd);
+      list.appendList(mRep);
+      return;
+   }
+   list.spellOut();
+   const Piece own{nullptr, mStart, size - mStart};
+   mRep->setFields(&own, 1, list.fields.address());
+   list.fields.setSize(mStart);
+   list.appendList(mRep);
 }
 
 void FieldRegistration::noteRemoval(S32 removedIndex)
@@ -536,8 +740,9 @@ void ConsoleObject::printWarning(const char* format, ...) const
 
 AbstractClassRep::FieldList& ConsoleObject::fieldListUnderConstruction()
 {
-   static AbstractClassRep::FieldList list;
-   return list;
+   FieldsUnderConstruction& list = underConstruction();
+   list.spellOut();
+   return list.fields;
 }
 
 void ConsoleObject::registerField(const char* name, S32 type, U32 offset, const char* docs, U32 flags)
@@ -574,7 +779,7 @@ void ConsoleObject::registerFieldWithValidator(const char* name, S32 type, U32 o
    ConsoleField field = makeField(name, type, offset, 1, docs, 0);
    field.validator = validator;
    if (validator)
-      validator->fieldIndex = S32(fieldListUnderConstruction().size());
+      validator->fieldIndex = S32(underConstruction().size());
    appendField(field);
 }
 

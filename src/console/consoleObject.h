@@ -22,6 +22,7 @@
 #include "core/util/str.h"
 #include "core/util/vector.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstddef>
 #include <type_traits>
@@ -69,8 +70,7 @@ struct ConsoleField
    ConsoleFieldGetFn getDataFn = defaultFieldGetFn;
    ConsoleFieldWriteFn writeDataFn = nullptr;
 };
-// Laid out without padding: every class's field list holds these, 21,000 of them at start-up, and
-// lists are compared whole when a class's list is found to be its parent's.
+// Laid out without padding: every class's field list holds these.
 static_assert(std::has_unique_object_representations_v<ConsoleField>);
 
 class AbstractClassRep : public ConsoleBaseType
@@ -124,6 +124,8 @@ public:
    virtual ConsoleObject* create() const = 0;
    /// Links the namespace, declares the fields; the base adds the scene-class toggles.
    virtual void init();
+   /// Runs the class's initPersistFields, which adds its fields to the list under construction.
+   virtual void registerFields() {}
 
    const char* getClassName() const { return mClassName; }
    Namespace* getNameSpace() const { return mNamespace; }
@@ -133,12 +135,26 @@ public:
    bool isClassNamed(const char* name) const;
    const Field* findField(StringTableEntry name) const;
 
-   /// The class's fields in registration order. A class whose fields are its parent's exactly
-   /// (most classes that register none of their own) reads its parent's list.
-   const FieldList& fieldList() const { return *mFields; }
-   /// The list to change: a list read from the parent becomes the class's own copy first, and a
-   /// list other classes read is copied to each of them first.
+   /// The class's fields in registration order. A class whose fields begin with an ancestor's whole
+   /// list keeps only the fields after it and joins the two on the first read; one with no fields
+   /// of its own beyond the ancestor's reads the ancestor's list.
+   const FieldList& fieldList() const { return mFieldPieces.empty() ? mOwnFields : joinedFieldList(); }
+   /// The number of fields, without joining the list.
+   U32 fieldCount() const;
+   /// The list to change: the class's whole list becomes its own first, and the classes whose lists
+   /// hold it keep the list they had.
    FieldList& ownFieldList();
+
+   /// A stretch of a field list kept in pieces: the whole list of another class, or a run of fields
+   /// of the list's own.
+   struct FieldPiece
+   {
+      /// The class whose whole list the piece is; null for a run of own fields.
+      const AbstractClassRep* rep;
+      /// The run's place and length among the own fields.
+      U32 start;
+      U32 count;
+   };
 
    // As the console type of pointers to instances.
    const char* typeClassName() override { return mClassName; }
@@ -174,19 +190,32 @@ private:
    mutable U32 mFieldIndexCount = 0;
    void buildFieldIndex() const;
 
-   /// The list this class owns; empty while it reads another class's (mFields).
-   FieldList mFieldList;
-   const FieldList* mFields = &mFieldList;
-   /// Another class reads mFieldList.
+   /// The list as pieces (empty: mOwnFields is the whole list), and the fields of its own runs.
+   /// Start-up builds lists this way: a child's list holds its parent's, and most are never read.
+   Vector<FieldPiece> mFieldPieces;
+   FieldList mOwnFields;
+   /// The pieces joined, made on the first read.
+   mutable FieldList mJoinedFields;
+   mutable std::atomic<bool> mFieldsJoined = false;
+   /// Some class's pieces hold this one's list.
    bool mFieldsRead = false;
-   /// Reads 'owner's list from now on instead of its own.
-   void shareFieldsOf(const AbstractClassRep* owner);
+   /// A field of the list may have a validator (whose index a registration that takes the list sets).
+   bool mFieldsValidated = false;
+   const FieldList& joinedFieldList() const;
+   /// The list becomes those pieces, whose own runs lie in 'fields'.
+   void setFields(const FieldPiece* pieces, U32 pieceCount, const ConsoleField* fields);
+   /// No list, and no storage of one.
+   void clearFields();
+   /// The whole list becomes mOwnFields, with no pieces.
+   void spellOutFields();
+   /// Classes whose pieces hold this one's list take their whole lists as their own.
+   void releaseReaders();
 
    friend class FieldRegistration;
-   /// The console start-up whose registration filled mFieldList with the fields this class's
-   /// initPersistFields adds (0: none yet).
+   /// The console start-up whose registration recorded the fields this class's initPersistFields
+   /// adds as the class's list (0: none yet).
    U32 mFieldsStartUp = 0;
-   /// The body added no fields (mFieldList was left as it was).
+   /// The body added no fields (the list was left as it was).
    bool mFieldsRecordedEmpty = false;
    /// The body removes fields by name: its recorded fields stand for it only on an empty list,
    /// where a removal cannot reach fields registered before it.
@@ -194,9 +223,10 @@ private:
 };
 
 /// Runs a class's initPersistFields once per console start-up. The first run records the fields the
-/// body adds; a later call (each child calls Parent::initPersistFields) appends the recorded fields
-/// instead of running the body again, so the lists come out as if every body ran each time.
-/// Outside the start-up's class initialisation the body always runs.
+/// body adds; a later call (each child calls Parent::initPersistFields) takes the recorded fields
+/// instead of running the body again, so the lists come out as if every body ran each time: a list
+/// they begin refers to the recorded class's list, elsewhere they are copied in. Outside the
+/// start-up's class initialisation the body always runs.
 class FieldRegistration
 {
 public:
@@ -248,6 +278,8 @@ public:
       linkIntoClassList(this);
    }
 
+   void registerFields() override { T::initPersistFields(); }
+
    ConsoleObject* create() const override
    {
       if constexpr (std::is_abstract_v<T> || !std::is_default_constructible_v<T>)
@@ -260,7 +292,7 @@ public:
    {
       if (AbstractClassRep* parent = T::getParentStaticClassRep())
          linkNamespaceUnder(parent);
-      T::initPersistFields();
+      registerFields();
       T::consoleInit();
       AbstractClassRep::init();
    }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -295,7 +297,15 @@ TEST_F(ConsoleNamespaces, GroupsAndCallbackDeclarationsOnlyDocument)
    NamespaceEntry* group = callback->mNext;
    EXPECT_EQ(NamespaceEntry::GroupMarker, group->mType);
    EXPECT_STREQ("doc of documented", group->mUsage);
-   EXPECT_EQ(0, std::strncmp(group->mFunctionName, "Drawing_", 8));
+
+   // Their entries are named by the declared name, a running number and the kind's suffix, cut as a
+   // bounded print of 1,024 bytes would cut them.
+   EXPECT_TRUE(std::regex_match(callback->mFunctionName, std::regex("onChanged_[0-9]+_cb")))
+       << callback->mFunctionName;
+   EXPECT_TRUE(std::regex_match(group->mFunctionName, std::regex("Drawing_[0-9]+"))) << group->mFunctionName;
+   static const std::string longName(1100, 'c');
+   ns->addScriptCallback(longName.c_str(), "", &header);
+   EXPECT_EQ(std::string(1023, 'c'), ns->mEntryList->mFunctionName);
 }
 
 TEST_F(ConsoleNamespaces, BacktraceNamesTheFrames)

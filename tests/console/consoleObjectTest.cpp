@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <unordered_map>
 
 namespace
 {
@@ -17,6 +18,19 @@ public:
 };
 ConsoleTestRangeValidator gValidator;
 ConsoleTestRangeValidator gOnceValidator;
+ConsoleTestRangeValidator gPieceValidator;
+} // namespace
+
+namespace
+{
+/// The class's field names, blank-separated.
+std::string fieldNames(const AbstractClassRep* rep)
+{
+   std::string text;
+   for (const ConsoleField& field : rep->fieldList())
+      text += (text.empty() ? "" : " ") + std::string(field.name);
+   return text;
+}
 } // namespace
 
 class ConsoleTestWidget : public ConsoleObject
@@ -177,6 +191,70 @@ void ConsoleTestOnceEcho::initPersistFields()
    Parent::initPersistFields();
 }
 
+// A class whose fields come before and after its parent's, and a child of it adding its own.
+class ConsoleTestPieceBase : public ConsoleObject
+{
+   typedef ConsoleObject Parent;
+
+public:
+   DECLARE_CONOBJECT(ConsoleTestPieceBase);
+   static void initPersistFields()
+   {
+      REGISTER_FIELDS_ONCE(ConsoleTestPieceBase);
+      registerField("x", TypeS32, Offset(mValues, ConsoleTestPieceBase));
+      registerFieldWithValidator("y", TypeS32, Offset(mValues, ConsoleTestPieceBase) + 4, &gPieceValidator);
+   }
+   S32 mValues[4] = {};
+};
+IMPLEMENT_CONOBJECT(ConsoleTestPieceBase);
+
+class ConsoleTestPieceMiddle : public ConsoleTestPieceBase
+{
+   typedef ConsoleTestPieceBase Parent;
+
+public:
+   DECLARE_CONOBJECT(ConsoleTestPieceMiddle);
+   static void initPersistFields()
+   {
+      REGISTER_FIELDS_ONCE(ConsoleTestPieceMiddle);
+      registerField("before", TypeS32, Offset(mValues, ConsoleTestPieceMiddle) + 8);
+      Parent::initPersistFields();
+      registerField("after", TypeS32, Offset(mValues, ConsoleTestPieceMiddle) + 12);
+   }
+};
+IMPLEMENT_CONOBJECT(ConsoleTestPieceMiddle);
+
+class ConsoleTestPieceLeaf : public ConsoleTestPieceMiddle
+{
+   typedef ConsoleTestPieceMiddle Parent;
+
+public:
+   DECLARE_CONOBJECT(ConsoleTestPieceLeaf);
+   static void initPersistFields()
+   {
+      REGISTER_FIELDS_ONCE(ConsoleTestPieceLeaf);
+      Parent::initPersistFields();
+      registerField("leaf", TypeS32, Offset(mValues, ConsoleTestPieceLeaf));
+   }
+};
+IMPLEMENT_CONOBJECT(ConsoleTestPieceLeaf);
+
+// A class registering a field of its own before its parent's body, which the class's start-up
+// records: the run of the two classes' fields is parted where the parent's body began.
+class ConsoleTestPieceSprout : public ConsoleTestPieceMiddle
+{
+   typedef ConsoleTestPieceMiddle Parent;
+
+public:
+   DECLARE_CONOBJECT(ConsoleTestPieceSprout);
+   static void initPersistFields()
+   {
+      registerField("sprout", TypeS32, Offset(mValues, ConsoleTestPieceSprout) + 4);
+      Parent::initPersistFields();
+   }
+};
+IMPLEMENT_CONOBJECT(ConsoleTestPieceSprout);
+
 // Classes of the net class tables: one datablock, three objects and four events.
 #define CONSOLE_TEST_NET_CLASS(name, mask, type)                                                             \
    class name : public ConsoleObject                                                                         \
@@ -264,12 +342,7 @@ TEST_F(ConsoleClasses, FieldsRegisteredOnceComeOutAsIfEveryBodyRan)
        {ConsoleTestOnceTwig::getStaticClassRep(), "m b t"},
    };
    for (const Case& c : cases)
-   {
-      std::string names;
-      for (const ConsoleField& field : c.rep->fieldList())
-         names += (names.empty() ? "" : " ") + std::string(field.name);
-      EXPECT_EQ(c.names, names) << c.rep->getClassName();
-   }
+      EXPECT_EQ(c.names, fieldNames(c.rep)) << c.rep->getClassName();
    const AbstractClassRep::FieldList& leaf = ConsoleTestOnceLeaf::getStaticClassRep()->fieldList();
    EXPECT_EQ(TypeS32, leaf[1].type);
    EXPECT_EQ(U32(offsetof(ConsoleTestOnceBase, mValues)), leaf[1].offset);
@@ -288,13 +361,6 @@ TEST_F(ConsoleClasses, AClassWithItsParentsFieldsReadsTheParentsListUntilOneOfTh
    AbstractClassRep* twig = ConsoleTestOnceTwig::getStaticClassRep();
    AbstractClassRep* sprig = ConsoleTestOnceSprig::getStaticClassRep();
    AbstractClassRep* echo = ConsoleTestOnceEcho::getStaticClassRep();
-   const auto names = [](const AbstractClassRep* rep)
-   {
-      std::string text;
-      for (const ConsoleField& field : rep->fieldList())
-         text += (text.empty() ? "" : " ") + std::string(field.name);
-      return text;
-   };
    EXPECT_EQ(&twig->fieldList(), &sprig->fieldList());
    EXPECT_EQ(&twig->fieldList(), &echo->fieldList());
    EXPECT_EQ(twig->findField(intern("t")), &twig->fieldList()[2]);
@@ -305,20 +371,20 @@ TEST_F(ConsoleClasses, AClassWithItsParentsFieldsReadsTheParentsListUntilOneOfTh
    late.name = intern("late");
    late.type = TypeS32;
    twig->ownFieldList().push_back(late);
-   EXPECT_EQ("m b t late", names(twig));
-   EXPECT_EQ("m b t", names(sprig));
-   EXPECT_EQ("m b t", names(echo));
+   EXPECT_EQ("m b t late", fieldNames(twig));
+   EXPECT_EQ("m b t", fieldNames(sprig));
+   EXPECT_EQ("m b t", fieldNames(echo));
    EXPECT_NE(nullptr, twig->findField(intern("late")));
    EXPECT_EQ(nullptr, sprig->findField(intern("late")));
    twig->ownFieldList().setSize(3);
 
    // And one a child gains is the child's alone.
    sprig->ownFieldList().push_back(late);
-   EXPECT_EQ("m b t late", names(sprig));
-   EXPECT_EQ("m b t", names(twig));
-   EXPECT_EQ("m b t", names(echo));
+   EXPECT_EQ("m b t late", fieldNames(sprig));
+   EXPECT_EQ("m b t", fieldNames(twig));
+   EXPECT_EQ("m b t", fieldNames(echo));
    sprig->ownFieldList().setSize(3);
-   EXPECT_EQ("m b t", names(sprig));
+   EXPECT_EQ("m b t", fieldNames(sprig));
 }
 
 TEST_F(ConsoleClasses, ManyFieldsAreFoundByNameAlsoAfterTheClassGainsFields)
@@ -487,4 +553,95 @@ TEST_F(ConsoleClasses, ErrorsCarryTheClassName)
    widget.printWarning("odd");
    EXPECT_TRUE(capture.has(ConsoleLogLevelError, "ConsoleTestWidget - bad value 3"));
    EXPECT_TRUE(capture.has(ConsoleLogLevelWarning, "ConsoleTestWidget - odd"));
+}
+
+namespace
+{
+/// A class's field list as text, one field a line, every member that can differ between two builds
+/// of the list of one process.
+std::string fieldListText(const AbstractClassRep::FieldList& fields, bool withAddresses = true)
+{
+   std::string text;
+   char line[256];
+   const auto address = [withAddresses](const void* pointer)
+   { return withAddresses ? pointer : (pointer ? reinterpret_cast<const void*>(1) : nullptr); };
+   for (const ConsoleField& field : fields)
+   {
+      std::snprintf(
+          line, sizeof(line),
+          " type %d offset %u count %d flags %u table %p validator %p set %p get %p write %p", field.type,
+          field.offset, field.elementCount, field.flags, address(field.table), address(field.validator),
+          field.setDataFn == defaultFieldSetFn ? nullptr
+                                               : address(reinterpret_cast<const void*>(field.setDataFn)),
+          field.getDataFn == defaultFieldGetFn ? nullptr
+                                               : address(reinterpret_cast<const void*>(field.getDataFn)),
+          address(reinterpret_cast<const void*>(field.writeDataFn)));
+      text += std::string(field.name ? field.name : "(null)") + " [" +
+              (field.groupName ? field.groupName : "") + "]" + line + " docs " +
+              (field.docs ? field.docs : "(none)") + "\n";
+   }
+   return text;
+}
+} // namespace
+
+TEST_F(ConsoleClasses, EveryClassHasTheListItsBodiesGiveWhenEachRunsInFull)
+{
+   // Outside the start-up every initPersistFields runs its whole body, its parents' with it: the
+   // list each class had from the start-up, read for the first time here, is that one.
+   U32 classes = 0;
+   for (AbstractClassRep* rep = AbstractClassRep::first(); rep; rep = rep->nextClass, classes++)
+   {
+      const std::string kept = fieldListText(rep->fieldList());
+      EXPECT_EQ(rep->fieldList().size(), rep->fieldCount()) << rep->getClassName();
+      ConsoleObject::fieldListUnderConstruction().clear();
+      rep->registerFields();
+      EXPECT_EQ(fieldListText(ConsoleObject::fieldListUnderConstruction()), kept) << rep->getClassName();
+   }
+   ConsoleObject::fieldListUnderConstruction().clear();
+   EXPECT_GT(classes, 400u);
+}
+
+TEST_F(ConsoleClasses, ListsHoldingOtherClassesListsKeepThemWhenTheyChange)
+{
+   AbstractClassRep* base = ConsoleTestPieceBase::getStaticClassRep();
+   AbstractClassRep* middle = ConsoleTestPieceMiddle::getStaticClassRep();
+   AbstractClassRep* leaf = ConsoleTestPieceLeaf::getStaticClassRep();
+   EXPECT_EQ(4u, middle->fieldCount());
+   EXPECT_EQ(5u, leaf->fieldCount());
+   EXPECT_EQ("x y", fieldNames(base));
+   EXPECT_EQ("before x y after", fieldNames(middle));
+   EXPECT_EQ("before x y after leaf", fieldNames(leaf));
+   EXPECT_EQ("sprout before x y after", fieldNames(ConsoleTestPieceSprout::getStaticClassRep()));
+   EXPECT_EQ(&leaf->fieldList()[3], leaf->findField(intern("after")));
+
+   // A field the base gains is its own; the middle class changing keeps the leaf's list as it was.
+   ConsoleField late;
+   late.name = intern("late");
+   late.type = TypeS32;
+   base->ownFieldList().push_back(late);
+   middle->ownFieldList().push_back(late);
+   EXPECT_EQ("x y late", fieldNames(base));
+   EXPECT_EQ("before x y after late", fieldNames(middle));
+   EXPECT_EQ("before x y after leaf", fieldNames(leaf));
+   EXPECT_EQ(nullptr, leaf->findField(intern("late")));
+   base->ownFieldList().setSize(2);
+   middle->ownFieldList().setSize(4);
+   EXPECT_EQ("before x y after", fieldNames(middle));
+}
+
+TEST_F(ConsoleClasses, AValidatorsIndexIsItsPlaceInTheLastListRegisteringIt)
+{
+   // The classes register in the order of the class list, each as if its bodies ran in full: a
+   // validator ends at its last field's place in the last class's list that holds it.
+   std::unordered_map<const TypeValidator*, S32> expected;
+   for (AbstractClassRep* rep = AbstractClassRep::first(); rep; rep = rep->nextClass)
+   {
+      const AbstractClassRep::FieldList& fields = rep->fieldList();
+      for (U32 i = 0; i < fields.size(); i++)
+         if (fields[i].validator)
+            expected[fields[i].validator] = S32(i);
+   }
+   EXPECT_NE(expected.end(), expected.find(&gPieceValidator));
+   for (const auto& [validator, index] : expected)
+      EXPECT_EQ(index, validator->fieldIndex);
 }
