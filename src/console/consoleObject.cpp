@@ -176,6 +176,11 @@ const char* defaultFieldGetFn(void*, void*, const char* value)
    return value;
 }
 
+const char* emptyFieldGetFn(void*, void*, const char*)
+{
+   return "";
+}
+
 // --- AbstractClassRep ---
 
 AbstractClassRep::AbstractClassRep(S32* typeIdPtr, const char* typeName)

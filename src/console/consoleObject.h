@@ -52,6 +52,8 @@ typedef bool (*ConsoleFieldWriteFn)(void* object, StringTableEntry fieldName);
 
 bool defaultFieldSetFn(void* object, void* fieldAddress, const char* index, const char* value);
 const char* defaultFieldGetFn(void* object, void* fieldAddress, const char* value);
+/// The getter of a field that only takes text (a list of nodes, say): it always reads as empty.
+const char* emptyFieldGetFn(void* object, void* fieldAddress, const char* value);
 
 /// One entry of a class's field list: a field, or a delimiter of a group or an array.
 struct ConsoleField

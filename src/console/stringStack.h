@@ -345,7 +345,7 @@ private:
    static constexpr char ReferenceMark = 0x52;
    static constexpr U32 ReferenceTextAt = 8;
    static constexpr U32 ReferenceLengthAt = 16;
-   static U32 referenceRoom(U32 length) { return (length < NumberSlot ? NumberSlot : length) + 8; }
+   static U32 referenceRoom(U32 length) { return (length < U32(NumberSlot) ? U32(NumberSlot) : length) + 8; }
 
    static NativeCall sNativeCall;
 

@@ -61,13 +61,6 @@ const GFXVertFormat* DecalRoadVertex::format()
 
 namespace
 {
-/// Normalised; a zero vector becomes (0, 0, 1).
-Point3F unit(Point3F v)
-{
-   v.normalize();
-   return v;
-}
-
 PlaneF planeThrough(const Point3F& normal, const Point3F& point)
 {
    return PlaneF(normal, -mDot(normal, point));
@@ -411,8 +404,8 @@ void DecalRoad::buildCrossSections()
       DecalRoadCrossSection& section = mCrossSections[i];
       if (i + 1 < count)
       {
-         section.forward = unit(mCrossSections[i + 1].centre - section.centre);
-         section.side = unit(mCross(section.forward, section.up));
+         section.forward = PointMath::normalized(mCrossSections[i + 1].centre - section.centre);
+         section.side = PointMath::normalized(mCross(section.forward, section.up));
       }
       else if (i > 0)
       {
@@ -455,8 +448,10 @@ void DecalRoad::clipToTerrain()
       box.minExtents.z -= 5.0f;
       box.maxExtents.z += 5.0f;
 
-      const PlaneF start = planeThrough(unit(mCross(unit(a.right - a.left), a.up)), a.left);
-      const PlaneF end = planeThrough(unit(mCross(a.up, unit(b.right - b.left))), b.left);
+      const PlaneF start =
+          planeThrough(PointMath::normalized(mCross(PointMath::normalized(a.right - a.left), a.up)), a.left);
+      const PlaneF end =
+          planeThrough(PointMath::normalized(mCross(a.up, PointMath::normalized(b.right - b.left))), b.left);
 
       bool pinchedLeft = false, pinchedRight = false;
       Point3F linePoint, lineDirection;
@@ -485,12 +480,15 @@ void DecalRoad::clipToTerrain()
       if (pinchedLeft)
          b.left = a.left;
       else
-         list.mClipPlanes.push_back(planeThrough(unit(mCross(a.up, unit(b.left - a.left))), a.left));
+         list.mClipPlanes.push_back(planeThrough(
+             PointMath::normalized(mCross(a.up, PointMath::normalized(b.left - a.left))), a.left));
       if (pinchedRight)
          b.right = a.right;
       else
-         list.mClipPlanes.push_back(planeThrough(unit(mCross(unit(b.right - a.right), a.up)), a.right));
-      list.mClipPlanes.push_back(planeThrough(unit(mCross(a.up, unit(b.right - b.left))), b.left));
+         list.mClipPlanes.push_back(planeThrough(
+             PointMath::normalized(mCross(PointMath::normalized(b.right - a.right), a.up)), a.right));
+      list.mClipPlanes.push_back(
+          planeThrough(PointMath::normalized(mCross(a.up, PointMath::normalized(b.right - b.left))), b.left));
 
       container.gatherPolyList(0, box, TerrainObjectType, &list);
       list.removeUnusedVertices();
@@ -545,7 +543,7 @@ void DecalRoad::clipToTerrain()
       const U32 s = pieces[k]->section;
       const DecalRoadCrossSection& a = mCrossSections[s];
       const DecalRoadCrossSection& b = mCrossSections[s + 1];
-      const Point3F along = unit(b.centre - a.centre);
+      const Point3F along = PointMath::normalized(b.centre - a.centre);
       if (k == 0)
       {
          distance = 0.0f;

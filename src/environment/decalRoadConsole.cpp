@@ -28,15 +28,10 @@ DecalRoad* roadOf(void* object)
    return static_cast<DecalRoad*>(static_cast<ConsoleObject*>(object));
 }
 
-bool setNodeField(void* object, void*, const char*, const char* value)
+bool setDecalNodeField(void* object, void*, const char*, const char* value)
 {
    roadOf(object)->addNodeFromText(value);
    return false;
-}
-
-const char* emptyField(void*, void*, const char*)
-{
-   return "";
 }
 
 bool setTextureLengthField(void* object, void*, const char*, const char* value)
@@ -77,8 +72,8 @@ void DecalRoad::initPersistFields()
                               "DecalRoad(s) are rendered in descending renderPriority order.");
    endFieldGroup("DecalRoad");
    beginFieldGroup("Internal");
-   registerFieldWithAccessors("node", TypeString, Offset(mNodeField, DecalRoad), &setNodeField, &emptyField,
-                              "Do not modify, for internal use.");
+   registerFieldWithAccessors("node", TypeString, Offset(mNodeField, DecalRoad), &setDecalNodeField,
+                              emptyFieldGetFn, "Do not modify, for internal use.");
    endFieldGroup("Internal");
    Parent::initPersistFields();
 }

@@ -50,12 +50,6 @@ const GFXVertFormat* MeshRoadVertex::format()
 
 namespace
 {
-Point3F unit(Point3F v)
-{
-   v.normalize();
-   return v;
-}
-
 F32 clampNodeSize(F32 value)
 {
    return std::isnan(value) ? 0.25f : std::clamp(value, 0.25f, 50.0f);
@@ -349,7 +343,7 @@ void MeshRoad::buildCrossSections()
           section.centre = point;
           section.width = value.width;
           section.depth = value.depth;
-          section.normal = unit(value.normal);
+          section.normal = PointMath::normalized(value.normal);
           section.parentNode = parent;
           section.splineTime = time;
           mCrossSections.push_back(section);

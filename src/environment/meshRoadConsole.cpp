@@ -23,15 +23,10 @@ static SimObjectRefType<MeshRoad> sTypeMeshRoad(&TypeMeshRoad, "TypeMeshRoad");
 
 namespace
 {
-bool setNodeField(void* object, void*, const char*, const char* value)
+bool setMeshNodeField(void* object, void*, const char*, const char* value)
 {
    static_cast<MeshRoad*>(static_cast<ConsoleObject*>(object))->addNodeFromText(value);
    return false;
-}
-
-const char* emptyField(void*, void*, const char*)
-{
-   return "";
 }
 } // namespace
 
@@ -54,8 +49,8 @@ void MeshRoad::initPersistFields()
                  "Subdivide segments widthwise this many times when generating vertices.");
    endFieldGroup("MeshRoad");
    beginFieldGroup("Internal");
-   registerFieldWithAccessors("Node", TypeString, Offset(mNodeField, MeshRoad), &setNodeField, &emptyField,
-                              "Do not modify, for internal use.");
+   registerFieldWithAccessors("Node", TypeString, Offset(mNodeField, MeshRoad), &setMeshNodeField,
+                              emptyFieldGetFn, "Do not modify, for internal use.");
    endFieldGroup("Internal");
    Parent::initPersistFields();
 }

@@ -24,11 +24,6 @@ bool setNodeField(void* object, void*, const char*, const char* value)
    static_cast<River*>(static_cast<ConsoleObject*>(object))->addNodeFromText(value);
    return false;
 }
-
-const char* emptyField(void*, void*, const char*)
-{
-   return "";
-}
 } // namespace
 
 void River::initPersistFields()
@@ -49,7 +44,7 @@ void River::initPersistFields()
                  "unsubdivided without undulation effects.");
    endFieldGroup("River");
    beginFieldGroup("Internal");
-   registerFieldWithAccessors("Node", TypeString, Offset(mNodeField, River), &setNodeField, &emptyField,
+   registerFieldWithAccessors("Node", TypeString, Offset(mNodeField, River), &setNodeField, emptyFieldGetFn,
                               "For internal use, do not modify.");
    endFieldGroup("Internal");
    Parent::initPersistFields();

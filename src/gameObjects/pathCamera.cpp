@@ -16,7 +16,7 @@
 
 namespace
 {
-const U32 kTickMilliseconds = 32;
+using TickConstants::kTickMilliseconds;
 using TickConstants::kTickSeconds;
 /// Bits of one knot in the update: eight floats, its type and its path.
 const U32 kKnotBits = 8 * 32 + 2 + 1;

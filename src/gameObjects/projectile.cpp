@@ -36,8 +36,8 @@
 
 namespace
 {
+using TickConstants::kTickMilliseconds;
 using TickConstants::kTickSeconds;
-const U32 kTickMilliseconds = 32;
 const F64 kProjectileGravity = 9.81;
 const F32 kBounceLift = 0.05f;
 const F32 kExplosionLift = 0.001f;
@@ -481,7 +481,8 @@ void Projectile::presimulate(F32 dt)
 
    Point3F oldPosition = flightPosition;
    if (projectileData->isBallistic)
-      flightVelocity.z = F32(F64(flightVelocity.z) - F64(projectileData->gravityMod) * kProjectileGravity * F64(dt));
+      flightVelocity.z =
+          F32(F64(flightVelocity.z) - F64(projectileData->gravityMod) * kProjectileGravity * F64(dt));
    Point3F newPosition = oldPosition + flightVelocity * dt;
 
    ShapeBase* suspendedSource = sourceShape;

@@ -40,7 +40,7 @@ typedef void (*ProjectileDataCollisionHost)(SimObject* data, SimObject* projecti
                                             Point3F position, Point3F normal);
 typedef void (*ProjectileDataExplodeHost)(SimObject* data, SimObject* projectile, Point3F position, F32 fade);
 
-const char* pointText(const Point3F& point, char* buffer, size_t size)
+const char* writePointText(const Point3F& point, char* buffer, size_t size)
 {
    std::snprintf(buffer, size, "%g %g %g", point.x, point.y, point.z);
    return buffer;
@@ -95,16 +95,16 @@ const char* getInitialPositionField(void* object, void*, const char*)
 {
    Projectile* projectile = projectileOf(object);
    char* buffer = Con::reserveReturnBuffer(96);
-   return pointText(projectile->initialPositionSet ? projectile->initialPosition : projectile->flightPosition,
-                    buffer, 96);
+   return writePointText(
+       projectile->initialPositionSet ? projectile->initialPosition : projectile->flightPosition, buffer, 96);
 }
 
 const char* getInitialVelocityField(void* object, void*, const char*)
 {
    Projectile* projectile = projectileOf(object);
    char* buffer = Con::reserveReturnBuffer(96);
-   return pointText(projectile->initialVelocitySet ? projectile->initialVelocity : projectile->flightVelocity,
-                    buffer, 96);
+   return writePointText(
+       projectile->initialVelocitySet ? projectile->initialVelocity : projectile->flightVelocity, buffer, 96);
 }
 } // namespace
 
@@ -185,8 +185,8 @@ void ProjectileData::invokeScriptOnCollision(Projectile* projectile, SceneObject
    char fadeText[32], positionText[96], normalText[96];
    std::snprintf(fadeText, sizeof(fadeText), "%.9g", fade);
    Con::executeMethod5(this, "onCollision", projectile->getIdString(), hit->getIdString(), fadeText,
-                       pointText(position, positionText, sizeof(positionText)),
-                       pointText(normal, normalText, sizeof(normalText)));
+                       writePointText(position, positionText, sizeof(positionText)),
+                       writePointText(normal, normalText, sizeof(normalText)));
 }
 
 void ProjectileData::invokeScriptOnExplode(Projectile* projectile, const Point3F& position, F32 fade)
@@ -201,7 +201,7 @@ void ProjectileData::invokeScriptOnExplode(Projectile* projectile, const Point3F
    char fadeText[32], positionText[96];
    std::snprintf(fadeText, sizeof(fadeText), "%.9g", fade);
    Con::executeMethod3(this, "onExplode", projectile->getIdString(),
-                       pointText(position, positionText, sizeof(positionText)), fadeText);
+                       writePointText(position, positionText, sizeof(positionText)), fadeText);
 }
 
 void Projectile::initPersistFields()

@@ -45,7 +45,7 @@ DefineSimCallbackSlot(ShapeBaseData, onForceUncloak, ShapeReasonHost, ( ShapeBas
 
 namespace
 {
-const char* idText(SimObject* object)
+const char* objectIdText(SimObject* object)
 {
    return object ? object->getIdString() : "0";
 }
@@ -56,7 +56,7 @@ void raiseState(ShapeStateHost host, ShapeBaseData* data, ShapeBase* object, con
    if (host)
       host(data, object, lastState);
    else if (data->isProperlyAdded())
-      Con::executeMethod2(data, name, idText(object), lastState);
+      Con::executeMethod2(data, name, objectIdText(object), lastState);
 }
 
 void raiseContact(ShapeContactHost host, ShapeBaseData* data, ShapeBase* object, SceneObject* other,
@@ -73,7 +73,7 @@ void raiseContact(ShapeContactHost host, ShapeBaseData* data, ShapeBase* object,
    char lengthText[32];
    std::snprintf(vectorText, sizeof(vectorText), "%g %g %g", vector.x, vector.y, vector.z);
    std::snprintf(lengthText, sizeof(lengthText), "%.9g", length);
-   Con::executeMethod4(data, name, idText(object), idText(other), vectorText, lengthText);
+   Con::executeMethod4(data, name, objectIdText(object), objectIdText(other), vectorText, lengthText);
 }
 } // namespace
 
@@ -112,7 +112,7 @@ void ShapeBaseData::invokeScriptOnDamage(ShapeBase* object, F32 delta)
    {
       char deltaText[32];
       std::snprintf(deltaText, sizeof(deltaText), "%.9g", delta);
-      Con::executeMethod2(this, "onDamage", idText(object), deltaText);
+      Con::executeMethod2(this, "onDamage", objectIdText(object), deltaText);
    }
 }
 
@@ -124,7 +124,7 @@ void ShapeBaseData::invokeScriptOnTrigger(ShapeBase* object, S32 index, bool sta
    {
       char indexText[16];
       std::snprintf(indexText, sizeof(indexText), "%d", index);
-      Con::executeMethod3(this, "onTrigger", idText(object), indexText, state ? "1" : "0");
+      Con::executeMethod3(this, "onTrigger", objectIdText(object), indexText, state ? "1" : "0");
    }
 }
 
@@ -136,7 +136,7 @@ void ShapeBaseData::invokeScriptOnEndSequence(ShapeBase* object, S32 slot)
    {
       char slotText[16];
       std::snprintf(slotText, sizeof(slotText), "%d", slot);
-      Con::executeMethod2(this, "onEndSequence", idText(object), slotText);
+      Con::executeMethod2(this, "onEndSequence", objectIdText(object), slotText);
    }
 }
 
@@ -145,7 +145,7 @@ void ShapeBaseData::invokeScriptOnForceUncloak(ShapeBase* object, const char* re
    if (cbShapeBaseData_onForceUncloak)
       cbShapeBaseData_onForceUncloak(this, object, reason);
    else if (isProperlyAdded())
-      Con::executeMethod2(this, "onForceUncloak", idText(object), reason);
+      Con::executeMethod2(this, "onForceUncloak", objectIdText(object), reason);
 }
 
 // --- fields --------------------------------------------------------------------------------------

@@ -29,7 +29,7 @@ const S32 kColourBits = 7;
 const S32 kEnumBits = 3;
 const S32 kMagnitudeBits = 15;
 
-bool isEmpty(const char* text)
+bool isBlank(const char* text)
 {
    return !text || !text[0];
 }
@@ -40,7 +40,7 @@ StringTableEntry emptyText()
 }
 
 /// Names keep their case: state names and file names travel as the server wrote them.
-StringTableEntry readName(BitStream* stream)
+StringTableEntry readCasedName(BitStream* stream)
 {
    char text[256];
    stream->readPackedString(text);
@@ -268,7 +268,7 @@ void ShapeBaseImageData::inspectPostApply()
 
 S32 ShapeBaseImageData::stateIndexByName(const char* name) const
 {
-   if (isEmpty(name))
+   if (isBlank(name))
       return -1;
    for (S32 i = 0; i < MaxStates; i++)
       if (stateName[i] && strcasecmp(stateName[i], name) == 0)
@@ -359,7 +359,7 @@ bool ShapeBaseImageData::preload(bool server, String& errorText)
    {
       if (i == 1)
       {
-         if (!(eyeOffsetSet || useEyeNode) || isEmpty(shapeFile[1]))
+         if (!(eyeOffsetSet || useEyeNode) || isBlank(shapeFile[1]))
          {
             // No first-person shape: what the stream named in it names nothing here.
             if (!server)
@@ -461,7 +461,7 @@ void ShapeBaseImageData::resolveClientReferences()
 bool ShapeBaseImageData::loadImageShape(S32 index, bool server, String& errorText)
 {
    const char* name = shapeFile[index];
-   if (index == 0 && isEmpty(name))
+   if (index == 0 && isBlank(name))
    {
       errorText = "Bad Datablock from server";
       return false;
@@ -531,7 +531,7 @@ void ShapeBaseImageData::findStateIndices(S32 index)
    for (S32 j = 0; j < MaxStates; j++)
    {
       StateData& state = imageStates[j];
-      if (!isEmpty(stateSequence[j]))
+      if (!isBlank(stateSequence[j]))
       {
          state.sequenceIndex[index] = shape->findSequence(stateSequence[j]);
          if (stateSequenceRandomFlash[j])
@@ -548,7 +548,7 @@ void ShapeBaseImageData::findStateIndices(S32 index)
       if (state.hasFlashSequence[index])
          hasFlashSequences[index] = true;
       state.ignoreLoadedForReady = stateIgnoreLoadedForReady[j];
-      if (!isEmpty(stateEmitterNode[j]))
+      if (!isBlank(stateEmitterNode[j]))
          state.emitterNodeIndex[index] = shape->findNode(stateEmitterNode[j]);
       if (state.emitterNodeIndex[index] == -1)
          state.emitterNodeIndex[index] = muzzlePointIndex[index];
@@ -654,7 +654,7 @@ void ShapeBaseImageData::packData(BitStream* stream)
    stream->writeF32(shellVelocity);
    writeDataBlockRef(stream, casing ? S32(casing->getId()) : casingId);
    for (S32 i = 0; i < MaxStates; i++)
-      if (stream->putFlag(!isEmpty(imageStates[i].name)))
+      if (stream->putFlag(!isBlank(imageStates[i].name)))
          packState(stream, imageStates[i]);
    stream->writeU32(U32(maxConcurrentSounds));
    stream->putFlag(useRemainderDT);
@@ -730,10 +730,10 @@ void ShapeBaseImageData::unpackData(BitStream* stream)
       stream->readU32(imageShapeCrc[0]);
       stream->readU32(imageShapeCrc[1]);
    }
-   shapeFile[0] = readName(stream);
-   shapeFile[1] = readName(stream);
-   imageAnimPrefix = readName(stream);
-   imageAnimPrefixFP = readName(stream);
+   shapeFile[0] = readCasedName(stream);
+   shapeFile[1] = readCasedName(stream);
+   imageAnimPrefix = readCasedName(stream);
+   imageAnimPrefixFP = readCasedName(stream);
    U32 mount = 0;
    stream->readU32(mount);
    mountPoint = S32(mount);
@@ -796,7 +796,7 @@ void ShapeBaseImageData::unpackData(BitStream* stream)
 
 void ShapeBaseImageData::unpackState(BitStream* stream, StateData& state, S32& emitterId)
 {
-   state.name = readName(stream);
+   state.name = readCasedName(stream);
    S32* const targets[] = {&state.nextOnLoaded[0],  &state.nextOnLoaded[1],     &state.nextOnAmmo[0],
                            &state.nextOnAmmo[1],    &state.nextOnTarget[0],     &state.nextOnTarget[1],
                            &state.nextOnWet[0],     &state.nextOnWet[1],        &state.nextOnTrigger[0],
@@ -832,7 +832,7 @@ void ShapeBaseImageData::unpackState(BitStream* stream, StateData& state, S32& e
    state.sequenceTransitionOut = stream->getFlag();
    state.sequenceNeverTransition = stream->getFlag();
    state.sequenceTransitionTime = stream->getFlag() ? readFloat(stream, 0.0f) : 0.0f;
-   state.shapeSequence = readName(stream);
+   state.shapeSequence = readCasedName(stream);
    state.scaleShapeSequence = stream->getFlag();
    state.energyDrain = stream->getFlag() ? readFloat(stream, 0.0f) : 0.0f;
    state.loaded = StateData::LoadedState(readEnum(stream, StateData::NumLoadedStates));

@@ -55,7 +55,7 @@ struct LightManagerSubscription
 };
 LightManagerSubscription gLightManagerSubscription;
 
-std::string lowerKey(const String& key)
+std::string shaderKey(const String& key)
 {
    return std::string(key.makeLowercase().chars());
 }
@@ -167,7 +167,7 @@ GFXShader* ShaderData::getShader(const Vector<GFXShaderMacro>& macros)
       merged.push_back(macro);
 
    const String key = macroKey(macros);
-   auto found = mShaders.find(lowerKey(key));
+   auto found = mShaders.find(shaderKey(key));
    if (found != mShaders.end())
       return found->second;
 
@@ -176,7 +176,7 @@ GFXShader* ShaderData::getShader(const Vector<GFXShaderMacro>& macros)
    const String name = String::formatted("_%s%x%x", ownName, U32(hash >> 32), U32(hash & 0xFFFFFFFFu));
    GFXShader* shader = compile(merged, name);
    if (shader)
-      mShaders[lowerKey(key)] = shader;
+      mShaders[shaderKey(key)] = shader;
    return shader;
 }
 

@@ -67,6 +67,13 @@ inline RectI withinReach(S64 x, S64 y, S64 w, S64 h, const RectI& area, S32 marg
    return RectI(S32(left), S32(top), S32(right - left), S32(bottom - top));
 }
 
+/// Whether the point lies in the rectangle: x <= px < x + width and y <= py < y + height.
+inline bool insideRect(const RectF& rect, const Point2F& point)
+{
+   return rect.point.x <= point.x && point.x < rect.point.x + rect.extent.x && rect.point.y <= point.y &&
+          point.y < rect.point.y + rect.extent.y;
+}
+
 /// Whether the corner and the extent are all finite.
 inline bool finiteRect(const RectF& rect)
 {

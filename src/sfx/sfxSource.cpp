@@ -34,7 +34,7 @@ DefineSimCallbackSlot(SFXSource, onParameterValueChange, SFXSourceParameterHost,
 
 namespace
 {
-template<class T> T clampValue(T value, T low, T high)
+template<class T> T clampTo(T value, T low, T high)
 {
    return value < low ? low : (value > high ? high : value);
 }
@@ -727,7 +727,7 @@ void SFXSource::_updateVolume(const MatrixF& listener)
    }
 
    mDistToListener = (mTransform.getPosition() - listener.getPosition()).len();
-   F32 d = clampValue(mDistToListener, mMinDistance, mMaxDistance) - mMinDistance;
+   F32 d = clampTo(mDistToListener, mMinDistance, mMaxDistance) - mMinDistance;
    SFXSystem* system = SFXSystem::getSingleton();
    SFXDistanceModel model = system ? system->getDistanceModel() : SFXDistanceModelLinear;
    F32 gain = 1.0f;
@@ -760,14 +760,14 @@ void SFXSource::_updatePriority()
 
 void SFXSource::setVolume(F32 volume)
 {
-   mVolume = clampValue(volume, 0.0f, 1.0f);
+   mVolume = clampTo(volume, 0.0f, 1.0f);
    mPreFadeVolume = mVolume;
    _updateVolume(listenerTransform());
 }
 
 void SFXSource::setPitch(F32 pitch)
 {
-   mPitch = clampValue(pitch, 0.001f, 2.0f);
+   mPitch = clampTo(pitch, 0.001f, 2.0f);
    _updatePitch();
 }
 
@@ -804,13 +804,13 @@ void SFXSource::setFadeTimesCustom(F32 fadeInTime, F32 fadeOutTime)
 
 void SFXSource::setModulativeVolume(F32 volume)
 {
-   mModulativeVolume = clampValue(volume, 0.0f, 1.0f);
+   mModulativeVolume = clampTo(volume, 0.0f, 1.0f);
    _updateVolume(listenerTransform());
 }
 
 void SFXSource::setModulativePitch(F32 pitch)
 {
-   mModulativePitch = clampValue(pitch, 0.001f, 2.0f);
+   mModulativePitch = clampTo(pitch, 0.001f, 2.0f);
    _updatePitch();
 }
 
@@ -828,10 +828,10 @@ void SFXSource::setMinMaxDistance(F32 minDistance, F32 maxDistance)
 
 void SFXSource::setCone(F32 innerAngle, F32 outerAngle, F32 outsideVolume)
 {
-   mConeInsideAngle = clampValue(innerAngle, 0.0f, 360.0f);
+   mConeInsideAngle = clampTo(innerAngle, 0.0f, 360.0f);
    F32 outer = outerAngle < 360.0f ? outerAngle : 360.0f;
    mConeOutsideAngle = outer > mConeInsideAngle ? outer : mConeInsideAngle;
-   mConeOutsideVolume = clampValue(outsideVolume, 0.0f, 1.0f);
+   mConeOutsideVolume = clampTo(outsideVolume, 0.0f, 1.0f);
 }
 
 bool SFXSource::setConeChecked(F32 innerAngle, F32 outerAngle, F32 outsideVolume)

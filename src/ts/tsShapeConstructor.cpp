@@ -87,11 +87,6 @@ bool appendSequenceEntry(void* object, void*, const char*, const char* value)
    return false;
 }
 
-const char* emptyField(void*, void*, const char*)
-{
-   return "";
-}
-
 void shapeLoaded(Resource<TSShape>& resource)
 {
    if (TSShapeConstructor* constructor =
@@ -159,7 +154,7 @@ void TSShapeConstructor::initPersistFields()
    endFieldGroup("Collada");
 
    beginFieldGroup("Sequences");
-   registerFieldWithAccessors("sequence", TypeStringFilename, 0, appendSequenceEntry, emptyField,
+   registerFieldWithAccessors("sequence", TypeStringFilename, 0, appendSequenceEntry, emptyFieldGetFn,
                               "An animation file and the name the new sequence gets.");
    endFieldGroup("Sequences");
 

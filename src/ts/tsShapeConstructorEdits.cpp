@@ -589,10 +589,6 @@ String fittedObjectName(const char* base, U32 i)
    return name;
 }
 
-bool isIdentity(const MatrixF& m)
-{
-   return m == MatrixF();
-}
 } // namespace
 
 DefineEngineMethod(
@@ -646,7 +642,7 @@ DefineEngineMethod(
    {
       MatrixF pose;
       shape.rootPoseNodeTransform(node, pose);
-      if (!isIdentity(pose))
+      if (!pose.isIdentity())
          object->setNodeTransform(colNode.chars(), TransformF::Identity, false);
    }
 
@@ -660,7 +656,7 @@ DefineEngineMethod(
       // no collision query would find it: fitted meshes always land in their collision level.
       shape.addMeshAtSize(result.mesh, objectName.chars(), size, true, true);
       String nodeName = colNode;
-      if (!isIdentity(result.transform))
+      if (!result.transform.isIdentity())
       {
          AngAxisF rotation;
          rotation.setFromMatrix(result.transform);

@@ -13,7 +13,7 @@
 
 namespace
 {
-bool hasExtension(const char* path, const char* extension)
+bool pathHasExtension(const char* path, const char* extension)
 {
    return Korvex::Path(path).extensionPart().equalsWithMode(String(extension), String::IgnoreCase);
 }
@@ -129,7 +129,7 @@ bool addSequenceFromDsq(TSShape& shape, const char* path, const char* fromSeq, c
 bool TSShape::addSequence(const char* path, const char* fromSeq, const char* newName, S32 start, S32 end,
                           bool padRot, bool padTrans)
 {
-   if (hasExtension(path, "dsq"))
+   if (pathHasExtension(path, "dsq"))
       return addSequenceFromDsq(*this, path, fromSeq, newName, start, end);
    if (findSequence(newName) >= 0)
       return false;
@@ -137,7 +137,7 @@ bool TSShape::addSequence(const char* path, const char* fromSeq, const char* new
    Resource<TSShape> resource;
    const TSShape* src = this;
    String sourceName = path;
-   if (hasExtension(path, "dts") || hasExtension(path, "dae"))
+   if (pathHasExtension(path, "dts") || pathHasExtension(path, "dae"))
    {
       resource = ResourceManager::instance().loadResource(Korvex::Path(TSShapeEdit::expandedFileName(path)));
       src = resource.getPointer();

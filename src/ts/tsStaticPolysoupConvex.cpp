@@ -41,14 +41,6 @@ namespace
 /// Owners whose unsupported box query was reported already.
 std::unordered_set<const SceneObject*> gReportedOwners;
 
-bool isIdentity(const MatrixF& matrix)
-{
-   for (U32 i = 0; i < 16; i++)
-      if (matrix[i] != MatrixF::Identity[i])
-         return false;
-   return true;
-}
-
 /// The tetrahedron's faces over the corner order a, b, c, apex, each wound outward.
 const U32 kFaces[4][3] = {{0, 1, 2}, {0, 3, 1}, {1, 3, 2}, {2, 3, 0}};
 const U32 kEdges[6][2] = {{0, 1}, {1, 2}, {2, 0}, {0, 3}, {1, 3}, {2, 3}};
@@ -56,7 +48,7 @@ const U32 kEdges[6][2] = {{0, 1}, {1, 2}, {2, 0}, {0, 3}, {1, 3}, {2, 3}};
 
 Box3F TSStaticPolysoupConvex::computeBounds(const MatrixF& matrix, const Point3F& scale)
 {
-   if (isIdentity(matrix) && scale == Point3F(1, 1, 1))
+   if (matrix.isIdentity() && scale == Point3F(1, 1, 1))
       return box;
    if (gReportedOwners.insert(mObject).second)
       Con::errorPrintf("TSStaticPolysoupConvex::getBoundingBox - box query with a transform and scale is "

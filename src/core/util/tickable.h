@@ -11,6 +11,7 @@ namespace TickConstants
 {
 inline constexpr F32 kTickSeconds = 0.032f;
 inline constexpr F32 kTickMs = 32.0f;
+inline constexpr U32 kTickMilliseconds = 32;
 } // namespace TickConstants
 
 class ITickable

@@ -24,7 +24,6 @@
 
 namespace
 {
-constexpr S32 kWindowSize = RatingWindow::kSize;
 
 /// Candidate offsets around a node, in the order they are expanded.
 const S32 kOffsets[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
@@ -40,9 +39,9 @@ F32 walkTime(F32 distance, F32 speed)
 
 PlanBuilder::PlanBuilder(Charon* planner_, BackupPlanRun* run_, GamePlayer* unit_, S32 mode_, S32 extraSteps_)
     : run(run_), unit(unit_), planner(planner_), mode(mode_), extraSteps(extraSteps_),
-      mTable(new PlanBuilderNode*[kWindowSize * kWindowSize])
+      mTable(new PlanBuilderNode*[RatingWindow::kSize * RatingWindow::kSize])
 {
-   std::memset(mTable.get(), 0, sizeof(PlanBuilderNode*) * kWindowSize * kWindowSize);
+   std::memset(mTable.get(), 0, sizeof(PlanBuilderNode*) * RatingWindow::kSize * RatingWindow::kSize);
 }
 
 PlanBuilder::~PlanBuilder()
@@ -55,7 +54,7 @@ PlanBuilder::~PlanBuilder()
 
 PlanBuilderNode*& PlanBuilder::slot(S32 column, S32 row)
 {
-   return mTable[column * kWindowSize + row];
+   return mTable[column * RatingWindow::kSize + row];
 }
 
 const GridCell* PlanBuilder::gridCellAt(S32 column, S32 row) const
@@ -127,7 +126,7 @@ F32 PlanBuilder::estimate(S32 column, S32 row) const
 
 bool PlanBuilder::isBestDucked(S32 column, S32 row) const
 {
-   return planner->windowBestDucked[column * kWindowSize + row] != 0.0f;
+   return planner->windowBestDucked[column * RatingWindow::kSize + row] != 0.0f;
 }
 
 void PlanBuilder::insertOpen(PlanBuilderNode* node)
@@ -399,7 +398,8 @@ bool PlanBuilder::buildPlan()
    Vector<Point2F> positions;
    for (const PlanBuilderNode* node : path)
       positions.push_back(run->grid->cellCentre(node->column + origin.x, node->row + origin.y));
-   auto cellIndex = [](const PlanBuilderNode* node) { return node->column * kWindowSize + node->row; };
+   auto cellIndex = [](const PlanBuilderNode* node)
+   { return node->column * RatingWindow::kSize + node->row; };
 
    const Point2F start = unit->getPosition();
    plan->addWaypoint(start, 0.0f);

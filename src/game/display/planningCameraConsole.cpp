@@ -6,7 +6,6 @@
 #include "console/console.h"
 #include "console/engineAPI.h"
 #include "console/stringStack.h"
-#include "math/mathTypes.h"
 #include "game/display/matchFxDisplay.h"
 #include "game/encounter/encounter.h"
 #include "game/encounter/gameCoordinates.h"
@@ -14,17 +13,13 @@
 #include "game/match/turnState.h"
 #include "game/planning/guiPlanCtrl.h"
 #include "game/world/gamePlayer.h"
+#include "math/mathTypes.h"
 
 #include <cstdio>
 #include <cstdlib>
 
 namespace
 {
-DedavudeZozoroz* manager()
-{
-   return DedavudeZozoroz::instance();
-}
-
 F32 number(const char* text)
 {
    return text ? F32(std::atof(text)) : 0.0f;
@@ -62,13 +57,13 @@ Vector<Point2F> livingVisibleUnits(const DedavudeZozoroz& match)
 
 ConsoleFunction(centerCameraOnLivingVisibleUnits, void, 1, 1, "")
 {
-   if (DedavudeZozoroz* match = manager())
+   if (DedavudeZozoroz* match = DedavudeZozoroz::instance())
       match->planningCamera().centreOnPoints(livingVisibleUnits(*match));
 }
 
 ConsoleFunction(getPlanningCameraCenterX, F32, 1, 1, "")
 {
-   if (DedavudeZozoroz* match = manager())
+   if (DedavudeZozoroz* match = DedavudeZozoroz::instance())
    {
       const PlanCameraRect& t = match->planningCamera().target;
       return t.minX + (t.maxX - t.minX) * 0.5f;
@@ -78,7 +73,7 @@ ConsoleFunction(getPlanningCameraCenterX, F32, 1, 1, "")
 
 ConsoleFunction(getPlanningCameraCenterY, F32, 1, 1, "")
 {
-   if (DedavudeZozoroz* match = manager())
+   if (DedavudeZozoroz* match = DedavudeZozoroz::instance())
    {
       const PlanCameraRect& t = match->planningCamera().target;
       return t.minY + (t.maxY - t.minY) * 0.5f;
@@ -88,28 +83,28 @@ ConsoleFunction(getPlanningCameraCenterY, F32, 1, 1, "")
 
 ConsoleFunction(getPlanningCameraX, F32, 1, 1, "")
 {
-   return manager() ? manager()->planningCamera().position.x : 0.0f;
+   return DedavudeZozoroz::instance() ? DedavudeZozoroz::instance()->planningCamera().position.x : 0.0f;
 }
 
 ConsoleFunction(getPlanningCameraY, F32, 1, 1, "")
 {
-   return manager() ? manager()->planningCamera().position.y : 0.0f;
+   return DedavudeZozoroz::instance() ? DedavudeZozoroz::instance()->planningCamera().position.y : 0.0f;
 }
 
 ConsoleFunction(getPlanningCameraZoom, F32, 1, 1, "")
 {
-   return manager() ? manager()->planningCamera().zoom : 0.0f;
+   return DedavudeZozoroz::instance() ? DedavudeZozoroz::instance()->planningCamera().zoom : 0.0f;
 }
 
 ConsoleFunction(moveCameraByPixels, void, 3, 3, "")
 {
-   if (DedavudeZozoroz* match = manager())
+   if (DedavudeZozoroz* match = DedavudeZozoroz::instance())
       match->planningCamera().moveCameraByPixels(number(argv[1]), number(argv[2]));
 }
 
 ConsoleFunction(printPlanningCamera, void, 1, 1, "")
 {
-   if (DedavudeZozoroz* match = manager())
+   if (DedavudeZozoroz* match = DedavudeZozoroz::instance())
    {
       const PlanCameraRect& t = match->planningCamera().target;
       Con::normalPrintf("plan cam min: %f %f", F64(t.minX), F64(t.minY));
@@ -119,13 +114,13 @@ ConsoleFunction(printPlanningCamera, void, 1, 1, "")
 
 ConsoleFunction(setPlanningCameraXY, void, 3, 3, "")
 {
-   if (DedavudeZozoroz* match = manager())
+   if (DedavudeZozoroz* match = DedavudeZozoroz::instance())
       match->planningCamera().centreOn(number(argv[1]), number(argv[2]));
 }
 
 ConsoleFunction(setPlanningCameraZoom, void, 2, 2, "")
 {
-   if (DedavudeZozoroz* match = manager())
+   if (DedavudeZozoroz* match = DedavudeZozoroz::instance())
    {
       PlanningCamera& camera = match->planningCamera();
       camera.height = camera.zoom = number(argv[1]);
@@ -135,7 +130,7 @@ ConsoleFunction(setPlanningCameraZoom, void, 2, 2, "")
 
 ConsoleFunction(testCoords, void, 1, 1, "")
 {
-   if (!manager())
+   if (!DedavudeZozoroz::instance())
       return;
    for (const Point3F& p : {Point3F(0.0f, 0.0f, 0.0f), Point3F(10.0f, 10.0f, 10.0f)})
       (void)worldToGameCoord(gameToWorldCoord(p, false), false);
@@ -144,7 +139,7 @@ ConsoleFunction(testCoords, void, 1, 1, "")
 
 ConsoleFunction(testSCP, void, 1, 1, "")
 {
-   if (DedavudeZozoroz* match = manager())
+   if (DedavudeZozoroz* match = DedavudeZozoroz::instance())
       match->planningCamera().setFromPosition();
 }
 
@@ -154,18 +149,18 @@ ConsoleFunction(testSCP, void, 1, 1, "")
 DefineEngineFunction(GetPlanCameraPosition, const char*, (), , "")
 // clang-format on
 {
-   if (!manager())
+   if (!DedavudeZozoroz::instance())
       return "0 0 0";
-   return formatPoint(manager()->planningCamera().worldPosition());
+   return formatPoint(DedavudeZozoroz::instance()->planningCamera().worldPosition());
 }
 
 // clang-format off
 DefineEngineFunction(GetPlanCameraTarget, const char*, (), , "")
 // clang-format on
 {
-   if (!manager())
+   if (!DedavudeZozoroz::instance())
       return "0 0 0";
-   const Point2F& c = manager()->planningCamera().centre;
+   const Point2F& c = DedavudeZozoroz::instance()->planningCamera().centre;
    return formatPoint(Point3F(c.x, c.y, 0.0f));
 }
 
@@ -173,7 +168,7 @@ DefineEngineFunction(GetPlanCameraTarget, const char*, (), , "")
 DefineEngineFunction(SetPlanCameraZTarget, void, (F32 zTarget), (0.0f), "")
 // clang-format on
 {
-   if (DedavudeZozoroz* match = manager())
+   if (DedavudeZozoroz* match = DedavudeZozoroz::instance())
       match->planningCamera().setZoom(zTarget);
 }
 
@@ -208,7 +203,7 @@ DefineEngineFunction(SetPlanEndCorners, void, (Point3F a, Point3F b, Point3F c, 
 
 ConsoleFunction(centerCameraOn, void, 5, 6, "")
 {
-   DedavudeZozoroz* match = manager();
+   DedavudeZozoroz* match = DedavudeZozoroz::instance();
    if (!match)
       return;
    PlanningCamera& camera = match->planningCamera();
@@ -237,20 +232,20 @@ ConsoleFunction(centerCameraOn, void, 5, 6, "")
 
 ConsoleFunction(moveCamera, void, 3, 3, "")
 {
-   if (DedavudeZozoroz* match = manager())
+   if (DedavudeZozoroz* match = DedavudeZozoroz::instance())
       match->planningCamera().moveBy(number(argv[1]), number(argv[2]));
 }
 
 ConsoleFunction(setCameraArea, void, 6, 6, "")
 {
-   if (DedavudeZozoroz* match = manager())
-      match->setCameraArea(Point2F(number(argv[1]), number(argv[2])), Point2F(number(argv[3]), number(argv[4])),
-                           Con::textToBool(argv[5]));
+   if (DedavudeZozoroz* match = DedavudeZozoroz::instance())
+      match->setCameraArea(Point2F(number(argv[1]), number(argv[2])),
+                           Point2F(number(argv[3]), number(argv[4])), Con::textToBool(argv[5]));
 }
 
 ConsoleFunction(setCurrentCameraArea, void, 5, 5, "")
 {
-   if (DedavudeZozoroz* match = manager())
+   if (DedavudeZozoroz* match = DedavudeZozoroz::instance())
    {
       PlanningCamera& camera = match->planningCamera();
       camera.moving = false;
@@ -262,7 +257,7 @@ ConsoleFunction(setCurrentCameraArea, void, 5, 5, "")
 
 ConsoleFunction(setTargetCameraArea, void, 5, 5, "")
 {
-   if (DedavudeZozoroz* match = manager())
+   if (DedavudeZozoroz* match = DedavudeZozoroz::instance())
    {
       PlanningCamera& camera = match->planningCamera();
       camera.target = PlanCameraRect::spanned(Point2F(number(argv[1]), number(argv[2])),
@@ -273,17 +268,17 @@ ConsoleFunction(setTargetCameraArea, void, 5, 5, "")
 
 ConsoleFunction(getCurrentCameraArea, const char*, 1, 1, "")
 {
-   return manager() ? formatArea(manager()->planningCamera().view) : "";
+   return DedavudeZozoroz::instance() ? formatArea(DedavudeZozoroz::instance()->planningCamera().view) : "";
 }
 
 ConsoleFunction(getTargetCameraArea, const char*, 1, 1, "")
 {
-   return manager() ? formatArea(manager()->planningCamera().target) : "";
+   return DedavudeZozoroz::instance() ? formatArea(DedavudeZozoroz::instance()->planningCamera().target) : "";
 }
 
 ConsoleFunction(ztcZoom, void, 2, 4, "")
 {
-   DedavudeZozoroz* match = manager();
+   DedavudeZozoroz* match = DedavudeZozoroz::instance();
    if (!match)
       return;
    GuiPlanCtrl* view = GuiPlanCtrl::current();

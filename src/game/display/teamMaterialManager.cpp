@@ -544,7 +544,7 @@ const ColorF& tintColourFor(const TeamDef& definition, S32 group)
    }
 }
 
-Point4F asPoint(const ColorF& colour)
+Point4F colourAsPoint(const ColorF& colour)
 {
    return Point4F(colour.red, colour.green, colour.blue, colour.alpha);
 }
@@ -563,8 +563,8 @@ void applyTeamTintConstants(const Vector<MaterialOverrideEntry>& entries, const 
       MaterialOverrideUniform* uniform = entry.uniform.get();
       if (!definition || !uniform)
          continue;
-      uniform->float4Entry(teamColor).value = asPoint(tintColourFor(*definition, entry.group));
-      uniform->float4Entry(tint1).value = asPoint(definition->ALMTint1);
-      uniform->float4Entry(tint2).value = asPoint(definition->ALMTint2);
+      uniform->float4Entry(teamColor).value = colourAsPoint(tintColourFor(*definition, entry.group));
+      uniform->float4Entry(tint1).value = colourAsPoint(definition->ALMTint1);
+      uniform->float4Entry(tint2).value = colourAsPoint(definition->ALMTint2);
    }
 }

@@ -19,6 +19,7 @@
 #include <strings.h>
 
 using LevelPrep::floatArgument;
+using LevelPrep::hasPrefix;
 using LevelPrep::intArgument;
 
 namespace
@@ -52,11 +53,6 @@ WallBase* copyWallShape(const WallBase& source, const Point2F& offset)
    rect.point += offset;
    wall->setRect(rect);
    return wall;
-}
-
-bool beginsWith(StringTableEntry name, const char* prefix)
-{
-   return name && strncasecmp(name, prefix, std::strlen(prefix)) == 0;
 }
 
 /// The encounter of the object, or null after the command's error line.
@@ -161,8 +157,8 @@ ConsoleMethod(ScriptEncounter, doDelWallsHere, void, 2, 2, "")
    for (U32 t = encounter->triggers.size(); t-- > 0;)
    {
       GameTrigger* trigger = encounter->triggers[t];
-      bool erase = beginsWith(trigger->name, "erase");
-      if (!erase && !beginsWith(trigger->name, "DELWALLSHERE"))
+      bool erase = hasPrefix(trigger->name, "erase");
+      if (!erase && !hasPrefix(trigger->name, "DELWALLSHERE"))
          continue;
       for (U32 i = walls.size(); i-- > 0;)
       {
@@ -230,7 +226,7 @@ ConsoleMethod(ScriptEncounter, removeSpuriousTriggers, void, 2, 2, "")
    {
       StringTableEntry name = encounter->triggers[t]->name;
       for (const char* prefix : {"spawngroup", "noSpawn", "spawnArea", "hotspot", "blockHole"})
-         if (beginsWith(name, prefix))
+         if (hasPrefix(name, prefix))
          {
             GameTrigger* trigger = encounter->triggers[t];
             encounter->removeTriggerAt(t);
@@ -331,7 +327,7 @@ ConsoleMethod(ScriptEncounter, importGenWallsAndTriggersFrom, void, 3, 3, "")
    if (!source)
       return;
    for (const GameTrigger* trigger : source->triggers)
-      if (beginsWith(trigger->name, "NoWallsHere") || beginsWith(trigger->name, "NoHighWallsHere"))
+      if (hasPrefix(trigger->name, "NoWallsHere") || hasPrefix(trigger->name, "NoHighWallsHere"))
          encounter->pushTrigger(new GameTrigger(trigger->name, trigger->rect));
    for (const WallBase* wall : source->terrain->walls)
       encounter->terrain->walls.push_back(copyWallShape(*wall, Point2F()));

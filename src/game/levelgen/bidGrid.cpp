@@ -13,14 +13,6 @@
 
 #include <algorithm>
 
-namespace
-{
-Point2F rectCentre(const RectF& r)
-{
-   return Point2F(r.point.x + r.extent.x * 0.5f, r.point.y + r.extent.y * 0.5f);
-}
-} // namespace
-
 namespace LevelGen
 {
 void generateBidGrid(Encounter& encounter, F32 cellSize)

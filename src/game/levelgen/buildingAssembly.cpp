@@ -13,6 +13,7 @@
 #include "game/encounter/scriptEncounter.h"
 #include "game/gameVariables.h"
 #include "game/levelgen/complexRecurse.h"
+#include "game/levelgen/levelGenFrame.h"
 #include "game/levelgen/levelGenSettings.h"
 #include "game/world/gameTerrain.h"
 #include "game/world/polygonBuilder.h"
@@ -65,16 +66,6 @@ Vector<Point2F> counterClockwise(Vector<Point2F> points)
 {
    if (!isPositiveWinding(points))
       reversePoints(points);
-   return points;
-}
-
-Vector<Point2F> quad(const Point2F& a, const Point2F& b, const Point2F& c, const Point2F& d)
-{
-   Vector<Point2F> points;
-   points.push_back(a);
-   points.push_back(b);
-   points.push_back(c);
-   points.push_back(d);
    return points;
 }
 
@@ -265,10 +256,10 @@ void gatherBuilding(ComplexRecurseState& state, ComplexRoomRecord& room, S32& do
       t.normalizeGuarded();
       const Point2F n(t.y, -t.x);
       building.outlineBuilder->addContour(
-          counterClockwise(quad(s + n * 32.0f, e + n * 32.0f, e - n * 32.0f, s - n * 32.0f)), true);
+          counterClockwise(quadPoints(s + n * 32.0f, e + n * 32.0f, e - n * 32.0f, s - n * 32.0f)), true);
       building.shrunkBuilder->addContour(
-          counterClockwise(quad(s + n * 32.0f + t * 9.0f, e + n * 32.0f - t * 9.0f, e - n * 32.0f - t * 9.0f,
-                                s - n * 32.0f + t * 9.0f)),
+          counterClockwise(quadPoints(s + n * 32.0f + t * 9.0f, e + n * 32.0f - t * 9.0f,
+                                      e - n * 32.0f - t * 9.0f, s - n * 32.0f + t * 9.0f)),
           true);
    }
 

@@ -9,6 +9,8 @@
 #include "game/encounter/gameTrigger.h"
 #include "game/levelgen/complexRecurse.h"
 #include "math/mPoint2.h"
+#include "math/mRandom.h"
+#include "math/mRect.h"
 #include "platform/types.h"
 
 class Encounter;
@@ -37,6 +39,35 @@ inline Vector<Point2F> contourPointList(const ContourPolygon& contour)
    for (S32 i = 0; i < contour.count; i++)
       points.push_back(contour.points[i]);
    return points;
+}
+
+/// The four corners as a point list, in the order given.
+inline Vector<Point2F> quadPoints(const Point2F& a, const Point2F& b, const Point2F& c, const Point2F& d)
+{
+   Vector<Point2F> points;
+   points.push_back(a);
+   points.push_back(b);
+   points.push_back(c);
+   points.push_back(d);
+   return points;
+}
+
+inline Point2F rectCentre(const RectF& r)
+{
+   return Point2F(r.point.x + r.extent.x * 0.5f, r.point.y + r.extent.y * 0.5f);
+}
+
+/// Random order from the engine's generator: each pick moves a remaining element to the end.
+template<class T> void shuffleFromGlobal(Vector<T>& list)
+{
+   Vector<T> left = list;
+   list.clear();
+   while (!left.empty())
+   {
+      const U32 index = U32(randomIntBetween(0, S32(left.size()) - 1));
+      list.push_back(left[index]);
+      left.erase(index);
+   }
 }
 
 /// Appends one record for each usable contour: contours of C to 2C points keep every second point,

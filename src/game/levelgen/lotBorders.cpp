@@ -32,16 +32,6 @@ Point2F rightNormal(const Point2F& d)
    return Point2F(d.y, -d.x);
 }
 
-Vector<Point2F> quad(const Point2F& a, const Point2F& b, const Point2F& c, const Point2F& d)
-{
-   Vector<Point2F> points;
-   points.push_back(a);
-   points.push_back(b);
-   points.push_back(c);
-   points.push_back(d);
-   return points;
-}
-
 void pushNamed(Encounter& encounter, const char* format, const Vector<Point2F>& outline)
 {
    const String name = String::formatted(format, Encounter::nextLevelGenId());
@@ -166,7 +156,7 @@ void buildLotBorders(ScriptEncounter& script, GameTrigger& zone, const char* wal
          if (!zone.containsPoint(gp + nrm * 20.0f))
             nrm = -nrm;
          const Vector<Point2F> clear =
-             quad(gp + nrm * 40.0f, hp + nrm * 40.0f, hp - nrm * 40.0f, gp - nrm * 40.0f);
+             quadPoints(gp + nrm * 40.0f, hp + nrm * 40.0f, hp - nrm * 40.0f, gp - nrm * 40.0f);
          encounter.pushTrigger(new GameTrigger("delWallsHere", clear));
          if (!ground)
             continue;
@@ -176,11 +166,11 @@ void buildLotBorders(ScriptEncounter& script, GameTrigger& zone, const char* wal
          {
             pushNamed(encounter, "breachEntryPoint*%i", clear);
             pushNamed(encounter, "breachEntryPointLarge*%i",
-                      quad(gp - u * 200.0f, hp + u * 200.0f, hp + u * 200.0f - nrm * 200.0f,
-                           gp - u * 200.0f - nrm * 200.0f));
+                      quadPoints(gp - u * 200.0f, hp + u * 200.0f, hp + u * 200.0f - nrm * 200.0f,
+                                 gp - u * 200.0f - nrm * 200.0f));
             pushNamed(encounter, "fogUnlockZone*missionLot*%i",
-                      quad(gp + nrm * 40.0f - u * 40.0f, hp + nrm * 40.0f + u * 40.0f,
-                           hp - nrm * 40.0f + u * 40.0f, gp - nrm * 40.0f - u * 40.0f));
+                      quadPoints(gp + nrm * 40.0f - u * 40.0f, hp + nrm * 40.0f + u * 40.0f,
+                                 hp - nrm * 40.0f + u * 40.0f, gp - nrm * 40.0f - u * 40.0f));
          }
          else if (!bothInside)
          {
@@ -221,14 +211,14 @@ void buildNoBorders(ScriptEncounter& script, GameTrigger& zone)
       for (F32 t = 0.0f; t < length; t += 250.0f)
       {
          const Point2F p = a + u * t;
-         pushNamed(
-             encounter, "breachEntryPoint*%i",
-             quad(p - u * 25.0f, p + u * 25.0f, p + u * 25.0f + nrm * 50.0f, p - u * 25.0f + nrm * 50.0f));
+         pushNamed(encounter, "breachEntryPoint*%i",
+                   quadPoints(p - u * 25.0f, p + u * 25.0f, p + u * 25.0f + nrm * 50.0f,
+                              p - u * 25.0f + nrm * 50.0f));
          if (!zone.containsPoint(p + nrm * 20.0f))
             nrm = -nrm;
          pushNamed(encounter, "breachEntryPointLarge*%i",
-                   quad(p - u * 225.0f, p + u * 225.0f, p + u * 225.0f - nrm * 200.0f,
-                        p - u * 225.0f - nrm * 200.0f));
+                   quadPoints(p - u * 225.0f, p + u * 225.0f, p + u * 225.0f - nrm * 200.0f,
+                              p - u * 225.0f - nrm * 200.0f));
       }
    }
 }

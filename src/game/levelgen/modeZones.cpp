@@ -10,6 +10,7 @@
 #include "game/encounter/gameTrigger.h"
 #include "game/encounter/levelPreparation.h"
 #include "game/encounter/scriptEncounter.h"
+#include "game/levelgen/levelGenFrame.h"
 #include "game/match/simFloatEnvironment.h"
 #include "game/match/spotTests.h"
 #include "platform/platform.h"
@@ -44,11 +45,6 @@ struct CandidateAreas
 
    Vector<GameTrigger*> zones;
 };
-
-Point2F rectCentre(const RectF& r)
-{
-   return Point2F(r.point.x + r.extent.x * 0.5f, r.point.y + r.extent.y * 0.5f);
-}
 
 /// Path lengths between the areas' centres (-1 without a path, 0 from an area to itself) and how
 /// many others each area's paths reach.

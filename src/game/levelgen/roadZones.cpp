@@ -19,16 +19,6 @@ using LevelGen::floatArg;
 
 namespace
 {
-Vector<Point2F> quad(const Point2F& a, const Point2F& b, const Point2F& c, const Point2F& d)
-{
-   Vector<Point2F> points;
-   points.push_back(a);
-   points.push_back(b);
-   points.push_back(c);
-   points.push_back(d);
-   return points;
-}
-
 /// The zone of the list (other than 'except') found 60 units off edge k of the zone, on the side
 /// away from it; null for an edge shorter than 60 or nothing there.
 GameTrigger* neighbourAcrossEdge(const GameTrigger& zone, S32 k, const Vector<GameTrigger*>& list,
@@ -267,7 +257,7 @@ void lookForRoadsideZonesAround(Encounter& encounter, const GameTrigger& road)
                    });
       }
       const String name = String::formatted("roadSideZone_*%i", Encounter::nextLevelGenId());
-      GameTrigger* side = new GameTrigger(name.chars(), quad(ca, cb, b, a));
+      GameTrigger* side = new GameTrigger(name.chars(), quadPoints(ca, cb, b, a));
       encounter.pushTrigger(side);
       anything.push_back(side);
    }
@@ -429,9 +419,10 @@ ConsoleMethod(ScriptEncounter, doRoadExitZones, void, 2, 2, "")
    {
       const Point2F u = guardedUnit(exit.p1 - exit.p0);
       const String name = String::formatted("exitZone*0*%i", Encounter::nextLevelGenId());
-      encounter->pushTrigger(new GameTrigger(name.chars(), quad(exit.p0 + u * 40.0f, exit.p1 - u * 40.0f,
-                                                                exit.p1 - u * 55.0f + exit.inward * 40.0f,
-                                                                exit.p0 + u * 55.0f + exit.inward * 40.0f)));
+      encounter->pushTrigger(
+          new GameTrigger(name.chars(), quadPoints(exit.p0 + u * 40.0f, exit.p1 - u * 40.0f,
+                                                   exit.p1 - u * 55.0f + exit.inward * 40.0f,
+                                                   exit.p0 + u * 55.0f + exit.inward * 40.0f)));
    }
 }
 
@@ -454,10 +445,12 @@ ConsoleMethod(ScriptEncounter, doSpecialRoadSpawnTriggers, void, 6, 6, "")
    const Point2F u = guardedUnit(d);
    const Point2F r(u.y, -u.x);
    const F32 h = F32(std::min(F64(d.len()) / 2.0, 50.0));
-   encounter->pushTrigger(new GameTrigger("spawn*teamType=vehicleSide_A*spawnType=wallwise",
-                                          quad(p1 + u * h - r * 750.0f, p1 + u * h + r * 750.0f,
-                                               p1 - u * 500.0f + r * 750.0f, p1 - u * 500.0f - r * 750.0f)));
-   encounter->pushTrigger(new GameTrigger("spawn*teamType=vehicleSide_B*spawnType=wallwise",
-                                          quad(p2 - u * h - r * 750.0f, p2 - u * h + r * 750.0f,
-                                               p2 + u * 500.0f + r * 750.0f, p2 + u * 500.0f - r * 750.0f)));
+   encounter->pushTrigger(
+       new GameTrigger("spawn*teamType=vehicleSide_A*spawnType=wallwise",
+                       quadPoints(p1 + u * h - r * 750.0f, p1 + u * h + r * 750.0f,
+                                  p1 - u * 500.0f + r * 750.0f, p1 - u * 500.0f - r * 750.0f)));
+   encounter->pushTrigger(
+       new GameTrigger("spawn*teamType=vehicleSide_B*spawnType=wallwise",
+                       quadPoints(p2 - u * h - r * 750.0f, p2 - u * h + r * 750.0f,
+                                  p2 + u * 500.0f + r * 750.0f, p2 + u * 500.0f - r * 750.0f)));
 }

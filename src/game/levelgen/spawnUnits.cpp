@@ -58,18 +58,6 @@ void wallSpawnCandidates(const Vector<Point2F>& outline, Vector<Point2F>& out)
 
 namespace
 {
-template<class T> void shuffleFromGlobal(Vector<T>& list)
-{
-   Vector<T> left = list;
-   list.clear();
-   while (!left.empty())
-   {
-      const U32 index = U32(randomIntBetween(0, S32(left.size()) - 1));
-      list.push_back(left[index]);
-      left.erase(index);
-   }
-}
-
 F32 longestOutlineEdge(const Vector<Point2F>& points)
 {
    F32 longest = 0.0f;
@@ -84,11 +72,6 @@ bool insideAny(const Vector<GameTrigger*>& zones, const Point2F& p)
       if (zone && zone->containsPoint(p))
          return true;
    return false;
-}
-
-Point2F rectCentre(const RectF& r)
-{
-   return Point2F(r.point.x + r.extent.x / 2.0f, r.point.y + r.extent.y / 2.0f);
 }
 
 /// One spawn run over the encounter of the script object.
@@ -269,7 +252,8 @@ private:
       const Point2F& p = record.spawnPoint;
       if (mZoneMode)
       {
-         const char* agent = record.datablock && record.datablock->cityAgent ? record.datablock->cityAgent : "";
+         const char* agent =
+             record.datablock && record.datablock->cityAgent ? record.datablock->cityAgent : "";
          mEncounter.pushTrigger(new GameTrigger(String::formatted("optDeploy*%s", agent).chars(),
                                                 RectF(p.x - 5.0f, p.y - 5.0f, 10.0f, 10.0f)));
          return;
@@ -424,8 +408,8 @@ ConsoleMethod(ScriptEncounter, spawnUnitsSystemDoWallwise, void, 3, 4, "")
    // The lists stay as they are: a later zone deletion must not pull a zone out mid-run.
    const Vector<GameTrigger*> zones = state.spawnTriggers;
    const Vector<GameTrigger*> avoid = state.avoidSpawnTriggers;
-   spawnWallwise(*object, LevelGen::floatArg(argv[2]), state.unitsToSpawn, zones, argc > 3 && flagArg(argv[3]),
-                 &avoid);
+   spawnWallwise(*object, LevelGen::floatArg(argv[2]), state.unitsToSpawn, zones,
+                 argc > 3 && flagArg(argv[3]), &avoid);
 }
 
 ConsoleMethod(ScriptEncounter, didNotSpawnUnit, bool, 3, 3, "")

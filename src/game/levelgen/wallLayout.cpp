@@ -12,6 +12,7 @@
 #include "game/encounter/scriptEncounter.h"
 #include "game/gameVariables.h"
 #include "game/levelgen/complexRecurse.h"
+#include "game/levelgen/levelGenFrame.h"
 #include "game/levelgen/levelGenSettings.h"
 #include "game/levelgen/wallStrips.h"
 #include "game/world/gameTerrain.h"
@@ -27,16 +28,6 @@ namespace
 /// The doors one wall edge holds at most: far above any building's, low enough that settings of
 /// hair-thin doors cannot fill the level with them.
 constexpr U32 kMaxDoorsPerEdge = 256;
-
-Vector<Point2F> quad(const Point2F& a, const Point2F& b, const Point2F& c, const Point2F& d)
-{
-   Vector<Point2F> points;
-   points.push_back(a);
-   points.push_back(b);
-   points.push_back(c);
-   points.push_back(d);
-   return points;
-}
 
 /// Whether at least two of the 2 x 2 squares whose lower corners are the points are not clear.
 bool cornersBlocked(Encounter& encounter, const Vector<Point2F>& corners)
@@ -83,7 +74,7 @@ void createWallStyleSubGenZone(ScriptEncounter& script, Point2F start, Point2F e
                          style ? style : "", sx, sy, ex, ey, bufType, seed);
    const Point2F n = perpendicular2D(start, end);
    script.getEncounter()->pushTrigger(
-       new GameTrigger(name.chars(), quad(start, start + n * 10.0f, end + n * 10.0f, end)));
+       new GameTrigger(name.chars(), quadPoints(start, start + n * 10.0f, end + n * 10.0f, end)));
 }
 
 void createBuildingUnlockZone(ScriptEncounter& script, S32 building, const Point2F& origin,
@@ -300,7 +291,7 @@ void BuildingPass::layOutDoors(WallEdgeRecord& edge, const WallPieceStyle& style
       {
          const Point2F h = perpendicular2D(gs, ge) * (style.width / 4.0f);
          WallBase* door = new WallBase(style.lowWall, 0);
-         door->setOutline(quad(gs - h, gs + h, ge + h, ge - h));
+         door->setOutline(quadPoints(gs - h, gs + h, ge + h, ge - h));
          door->isDoor = true;
          door->keep = true;
          encounter.terrain->walls.push_back(door);
@@ -343,14 +334,14 @@ void BuildingPass::doorZones(const WallEdgeRecord& edge, const Point2F& gs, cons
    const Point2F d = edge.dir;
    const Point2F n(d.y, -d.x);
    const bool outward = edge.type == WallEdgeExternal || edge.type == WallEdgeFoyerExternal;
-   const Vector<Point2F> box11 = quad(gs + d * 2.0f - n * (1.1f * w), ge - d * 2.0f - n * (1.1f * w),
-                                      ge - d * 2.0f + n * (1.1f * w), gs + d * 2.0f + n * (1.1f * w));
+   const Vector<Point2F> box11 = quadPoints(gs + d * 2.0f - n * (1.1f * w), ge - d * 2.0f - n * (1.1f * w),
+                                            ge - d * 2.0f + n * (1.1f * w), gs + d * 2.0f + n * (1.1f * w));
    auto named = [](const char* format) { return String::formatted(format, Encounter::nextLevelGenId()); };
 
    if (accumulate && outward)
    {
-      const Vector<Point2F> box =
-          quad(gs + d * 2.0f - n * w, ge - d * 2.0f - n * w, ge - d * 2.0f + n * w, gs + d * 2.0f + n * w);
+      const Vector<Point2F> box = quadPoints(gs + d * 2.0f - n * w, ge - d * 2.0f - n * w,
+                                             ge - d * 2.0f + n * w, gs + d * 2.0f + n * w);
       const F32 s = zone.containsPoint(ge - d * 2.0f + n * w) ? 1.0f : -1.0f;
       if (cornersBlocked(encounter, box))
       {
@@ -373,8 +364,8 @@ void BuildingPass::doorZones(const WallEdgeRecord& edge, const Point2F& gs, cons
       Point2F m = edge.side == 1 ? edge.normal2 : edge.normal1;
       if (outward && zone.containsPoint(gs + m * 10.0f))
          m = -m;
-      const Vector<Point2F> large =
-          quad(gs - d * 200.0f, ge + d * 200.0f, ge + d * 200.0f + m * 200.0f, gs - d * 200.0f + m * 200.0f);
+      const Vector<Point2F> large = quadPoints(gs - d * 200.0f, ge + d * 200.0f, ge + d * 200.0f + m * 200.0f,
+                                               gs - d * 200.0f + m * 200.0f);
       const Vector<Point2F>* outlines[2] = {&box11, &large};
       const char* formats[2] = {"breachEntryPoint*%i", "breachEntryPointLarge*%i"};
       for (S32 k = 0; k < 2; k++)
@@ -420,9 +411,9 @@ void BuildingPass::doorZones(const WallEdgeRecord& edge, const Point2F& gs, cons
       if (cornersBlocked(encounter, box11))
       {
          const String name = named("lotExit*%i");
-         encounter.pushTrigger(new GameTrigger(name.chars(), quad(gs + d * 2.0f, ge - d * 2.0f,
-                                                                  ge - d * 2.0f + n * (0.75f * w * s),
-                                                                  gs + d * 2.0f + n * (0.75f * w * s))));
+         encounter.pushTrigger(new GameTrigger(
+             name.chars(), quadPoints(gs + d * 2.0f, ge - d * 2.0f, ge - d * 2.0f + n * (0.75f * w * s),
+                                      gs + d * 2.0f + n * (0.75f * w * s))));
       }
    }
 }

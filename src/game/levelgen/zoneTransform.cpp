@@ -40,19 +40,6 @@ bool placementGrid(const GameTrigger& zone, const char* method, Vector<Point2F>&
    return true;
 }
 
-/// Random order from the engine's generator: each pick moves a remaining point to the end.
-void shuffleFromGlobal(Vector<Point2F>& points)
-{
-   Vector<Point2F> left = points;
-   points.clear();
-   while (!left.empty())
-   {
-      const U32 index = U32(randomIntBetween(0, S32(left.size()) - 1));
-      points.push_back(left[index]);
-      left.erase(index);
-   }
-}
-
 /// Puts the zone's world centre on the point: its origin becomes point + s.
 void placeAt(GameTrigger& zone, const Point2F& point, const Point2F& s)
 {
@@ -78,8 +65,9 @@ Point2F longestEdgeDirection(const GameTrigger& zone, F32* length)
 }
 
 /// The encounter of the ScriptEncounter the text names, with the object; null when there is none.
-void transformZone(ScriptEncounter& self, GameTrigger& templateZone, GameTrigger& target, ScriptEncounter& templ,
-                   StringTableEntry mode, StringTableEntry copyName, StringTableEntry avoidPrefix)
+void transformZone(ScriptEncounter& self, GameTrigger& templateZone, GameTrigger& target,
+                   ScriptEncounter& templ, StringTableEntry mode, StringTableEntry copyName,
+                   StringTableEntry avoidPrefix)
 {
    Encounter& encounter = *self.getEncounter();
    Encounter& source = *templ.getEncounter();
@@ -110,9 +98,10 @@ void transformZone(ScriptEncounter& self, GameTrigger& templateZone, GameTrigger
    const Point2F templateCentre = templateZone.worldCentre();
    const Point2F centre = zone->worldCentre();
 
-   auto paste = [&](const Point2F& pasteOffset, bool scaleDistances, F32 factor) {
-      source.pasteTriggerContent(&encounter, templateZone, pasteOffset, true, angle, zone->worldCentre(), false, "",
-                                 scaleDistances, factor, &self, copyName, false);
+   auto paste = [&](const Point2F& pasteOffset, bool scaleDistances, F32 factor)
+   {
+      source.pasteTriggerContent(&encounter, templateZone, pasteOffset, true, angle, zone->worldCentre(),
+                                 false, "", scaleDistances, factor, &self, copyName, false);
    };
 
    if (mode == scale || mode == exact)
@@ -214,8 +203,8 @@ bool createMaxSizedZone(ScriptEncounter& self, GameTrigger& templateZone, GameTr
                         StringTableEntry copyName)
 {
    Encounter& encounter = *self.getEncounter();
-   const F32 angle =
-       GameMath::headingDelta(longestEdgeDirection(templateZone, nullptr), longestEdgeDirection(target, nullptr));
+   const F32 angle = GameMath::headingDelta(longestEdgeDirection(templateZone, nullptr),
+                                            longestEdgeDirection(target, nullptr));
    GameTrigger* zone = new GameTrigger(copyName, templateZone);
    encounter.pushTrigger(zone);
    if (angle != 0.0f)
@@ -256,11 +245,12 @@ ConsoleMethod(ScriptEncounter, transformZoneToOtherZone, void, 8, 8, "")
    GameTrigger* target = templateZone ? encounter->findTrigger(argv[3]) : nullptr;
    if (!target)
    {
-      Con::errorPrintf("transformZoneToOtherZone: couldn't find trigger: %s", templateZone ? argv[3] : argv[2]);
+      Con::errorPrintf("transformZoneToOtherZone: couldn't find trigger: %s",
+                       templateZone ? argv[3] : argv[2]);
       return;
    }
    transformZone(*object, *templateZone, *target, *templ, gInternTable->intern(argv[5]),
-                           gInternTable->intern(argv[6]), gInternTable->intern(argv[7]));
+                 gInternTable->intern(argv[6]), gInternTable->intern(argv[7]));
 }
 
 ConsoleMethod(ScriptEncounter, createMaxSizedEntireLotZone, bool, 6, 6, "")
@@ -279,7 +269,8 @@ ConsoleMethod(ScriptEncounter, createMaxSizedEntireLotZone, bool, 6, 6, "")
    GameTrigger* target = templateZone ? encounter->findTrigger(argv[4]) : nullptr;
    if (!target)
    {
-      Con::errorPrintf("createMaxSizedEntireLotZone: couldn't find trigger: %s", templateZone ? argv[4] : argv[3]);
+      Con::errorPrintf("createMaxSizedEntireLotZone: couldn't find trigger: %s",
+                       templateZone ? argv[4] : argv[3]);
       return false;
    }
    return createMaxSizedZone(*object, *templateZone, *target, gInternTable->intern(argv[5]));

@@ -507,6 +507,11 @@ Encounter* DedavudeZozoroz::getEncounter() const
    return mEncounter;
 }
 
+Encounter* DedavudeZozoroz::currentEncounter()
+{
+   return smInstance ? smInstance->mEncounter : nullptr;
+}
+
 void DedavudeZozoroz::setEncounter(Encounter* encounter)
 {
    mEncounter = encounter;

@@ -121,6 +121,8 @@ public:
 
    /// The process-wide manager, or null.
    static DedavudeZozoroz* instance() { return smInstance; }
+   /// The running match's encounter; null without a match or before its level is set up.
+   static Encounter* currentEncounter();
    /// The class's size and the places of members on both sides of the public fields, as the
    /// compiler of the file that asks lays them out (see checkMatchManagerLayout).
    static constexpr U64 layoutKey();

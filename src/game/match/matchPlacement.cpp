@@ -30,12 +30,6 @@ TurnState* currentTurn()
    return manager ? manager->getTurnState() : nullptr;
 }
 
-Encounter* currentEncounter()
-{
-   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
-   return manager ? manager->getEncounter() : nullptr;
-}
-
 bool startsWith(const char* name, const char* prefix)
 {
    return name && std::strncmp(name, prefix, std::strlen(prefix)) == 0;
@@ -113,7 +107,7 @@ void placeInStartZones(TurnState& state, GamePlayer& unit, StartZoneCursor& side
 
 ConsoleFunction(putUnitsInStartZones, void, 1, 1, "")
 {
-   Encounter* encounter = currentEncounter();
+   Encounter* encounter = DedavudeZozoroz::currentEncounter();
    TurnState* state = currentTurn();
    if (!encounter)
       return;
@@ -243,7 +237,7 @@ ConsoleFunction(startingPosClipCheck, bool, 1, 1, "")
 ConsoleFunction(getThirdDownScore, F32, 1, 1, "")
 {
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
-   Encounter* encounter = currentEncounter();
+   Encounter* encounter = DedavudeZozoroz::currentEncounter();
    if (!encounter || !triggerNamedExactly(*encounter, "move1") || !triggerNamedExactly(*encounter, "move2") ||
        !manager->gameZoneTrigger())
    {

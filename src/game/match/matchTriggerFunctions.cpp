@@ -25,12 +25,6 @@
 
 namespace
 {
-Encounter* currentEncounter()
-{
-   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
-   return manager ? manager->getEncounter() : nullptr;
-}
-
 bool hasPrefix(const GameTrigger& trigger, const char* prefix)
 {
    return trigger.name && strncasecmp(trigger.name, prefix, std::strlen(prefix)) == 0;
@@ -45,7 +39,7 @@ const char* rectText(const RectF& r)
 Vector<GameTrigger*> triggersHere(const char* x, const char* y, const char* ownOnly)
 {
    Vector<GameTrigger*> found;
-   Encounter* encounter = currentEncounter();
+   Encounter* encounter = DedavudeZozoroz::currentEncounter();
    if (!encounter)
       return found;
    const Point2F point(std::strtof(x, nullptr), std::strtof(y, nullptr));
@@ -63,7 +57,7 @@ Vector<GameTrigger*> triggersHere(const char* x, const char* y, const char* ownO
 
 GameTrigger* nthWithPrefix(const char* prefix, S32 n)
 {
-   Encounter* encounter = currentEncounter();
+   Encounter* encounter = DedavudeZozoroz::currentEncounter();
    if (!encounter || n < 0)
       return nullptr;
    for (GameTrigger* trigger : encounter->triggers)
@@ -119,7 +113,7 @@ ConsoleFunction(getTriggersHere, const char*, 4, 4, "")
 ConsoleFunction(deleteTriggerHere, void, 3, 3, "")
 {
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
-   Encounter* encounter = currentEncounter();
+   Encounter* encounter = DedavudeZozoroz::currentEncounter();
    if (!encounter)
       return;
    const Point2F point(std::strtof(argv[1], nullptr), std::strtof(argv[2], nullptr));
@@ -155,7 +149,7 @@ ConsoleFunction(deleteTriggerHere, void, 3, 3, "")
 
 ConsoleFunction(getFirstTriggerWithPrefix, const char*, 2, 3, "")
 {
-   Encounter* encounter = currentEncounter();
+   Encounter* encounter = DedavudeZozoroz::currentEncounter();
    if (!encounter)
       return "";
    const bool byTeam = argc > 2;
@@ -231,7 +225,7 @@ ConsoleFunction(getTeamInTargetBox, S32, 1, 1, "")
 {
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
    TurnState* state = manager ? manager->getTurnState() : nullptr;
-   Encounter* encounter = currentEncounter();
+   Encounter* encounter = DedavudeZozoroz::currentEncounter();
    if (!state || !encounter)
       return -1;
    for (const GamePlayer* unit : state->units)
@@ -244,7 +238,7 @@ ConsoleFunction(getTeamInTargetBox, S32, 1, 1, "")
 
 ConsoleFunction(reverseMoveTrigger, void, 4, 5, "")
 {
-   Encounter* encounter = currentEncounter();
+   Encounter* encounter = DedavudeZozoroz::currentEncounter();
    if (argc > 4)
       if (ScriptEncounter* holder = Sim::lookupObjectOf<ScriptEncounter>(argv[4]))
          if (holder->getEncounter())
@@ -258,7 +252,7 @@ namespace
 void printTriggerList()
 {
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
-   Encounter* encounter = currentEncounter();
+   Encounter* encounter = DedavudeZozoroz::currentEncounter();
    if (!encounter)
       return;
    TurnState* state = manager->getTurnState();

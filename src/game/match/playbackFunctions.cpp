@@ -18,15 +18,10 @@
 
 namespace
 {
-DedavudeZozoroz* manager()
-{
-   return DedavudeZozoroz::instance();
-}
-
 /// The manager when the guarded function may run: null without one or while playing is disabled.
 DedavudeZozoroz* guarded()
 {
-   DedavudeZozoroz* m = manager();
+   DedavudeZozoroz* m = DedavudeZozoroz::instance();
    return m && !m->disablePlaying ? m : nullptr;
 }
 
@@ -98,7 +93,7 @@ ConsoleFunction(togglePlayState, void, 1, 1, "")
 
 ConsoleFunction(playPsychoff, void, 1, 1, "")
 {
-   if (DedavudeZozoroz* m = manager())
+   if (DedavudeZozoroz* m = DedavudeZozoroz::instance())
       m->resetTurnStates();
 }
 
@@ -110,7 +105,7 @@ ConsoleFunction(doTick, void, 1, 1, "")
 
 ConsoleFunction(tickOneFrame, void, 1, 1, "")
 {
-   DedavudeZozoroz* m = manager();
+   DedavudeZozoroz* m = DedavudeZozoroz::instance();
    if (!m)
       return;
    m->duringRealTick = true;
@@ -120,7 +115,7 @@ ConsoleFunction(tickOneFrame, void, 1, 1, "")
 
 ConsoleFunction(doPlayOneFrame, void, 1, 2, "")
 {
-   DedavudeZozoroz* m = manager();
+   DedavudeZozoroz* m = DedavudeZozoroz::instance();
    if (!m)
       return;
    // Mid-turn the signal records are recounted from the plans as they stand now.
@@ -138,7 +133,7 @@ ConsoleFunction(doPlayOneFrame, void, 1, 2, "")
 
 ConsoleFunction(doServerRunThrough, void, 1, 1, "")
 {
-   if (DedavudeZozoroz* m = manager())
+   if (DedavudeZozoroz* m = DedavudeZozoroz::instance())
       m->stepTicks(S32(std::trunc(m->turnEndTime / 32.0f + 1.0f)), true);
 }
 
@@ -162,7 +157,7 @@ ConsoleFunction(doRewind, void, 1, 1, "")
 
 ConsoleFunction(setTimelinePlaybackTime, void, 2, 2, "")
 {
-   if (DedavudeZozoroz* m = manager())
+   if (DedavudeZozoroz* m = DedavudeZozoroz::instance())
    {
       m->setDisplayTime(F32(std::atof(argv[1])));
       m->refreshUnitDisplays();
@@ -173,7 +168,7 @@ ConsoleFunction(setTimelinePlaybackTime, void, 2, 2, "")
 
 ConsoleFunction(doPlayOneFrameOutcome, void, 1, 2, "")
 {
-   if (DedavudeZozoroz* m = manager())
+   if (DedavudeZozoroz* m = DedavudeZozoroz::instance())
       m->stepOneFrame(false, 0.0f);
 }
 
@@ -185,7 +180,7 @@ ConsoleFunction(doGoBackOneFrame, void, 1, 1, "")
 
 ConsoleFunction(doSetOutcomeTime, void, 2, 2, "")
 {
-   DedavudeZozoroz* m = manager();
+   DedavudeZozoroz* m = DedavudeZozoroz::instance();
    if (!m)
       return;
    const F32 time = F32(std::atof(argv[1]));
@@ -230,7 +225,7 @@ ConsoleFunction(goToStartOfPrevTurnOutcome, void, 1, 1, "")
 
 ConsoleFunction(updatePlayerAnimationNoAdvance, void, 1, 1, "")
 {
-   if (DedavudeZozoroz* m = manager())
+   if (DedavudeZozoroz* m = DedavudeZozoroz::instance())
    {
       m->followReplication();
       m->stepPlaybackSideEffects(0.0f);
@@ -239,7 +234,7 @@ ConsoleFunction(updatePlayerAnimationNoAdvance, void, 1, 1, "")
 
 ConsoleFunction(prepOutcome, void, 1, 1, "")
 {
-   if (DedavudeZozoroz* m = manager())
+   if (DedavudeZozoroz* m = DedavudeZozoroz::instance())
       m->prepareOutcomePlayback();
 }
 
@@ -250,26 +245,26 @@ ConsoleFunction(playing3DOutcome, bool, 1, 1, "")
 
 ConsoleFunction(getDilatedOutcomeTime, F32, 1, 1, "")
 {
-   DedavudeZozoroz* m = manager();
+   DedavudeZozoroz* m = DedavudeZozoroz::instance();
    return m ? m->getDilatedOutcomeTime() : 0.0f;
 }
 
 ConsoleFunction(getBasicDilatedTimeFor, F32, 2, 2, "")
 {
-   DedavudeZozoroz* m = manager();
+   DedavudeZozoroz* m = DedavudeZozoroz::instance();
    const F32 time = F32(std::atof(argv[1]));
    return m ? m->dilateTime(time) : time * 1.48f;
 }
 
 ConsoleFunction(getCurrentOutcomeSimSpeed, F32, 1, 1, "")
 {
-   DedavudeZozoroz* m = manager();
+   DedavudeZozoroz* m = DedavudeZozoroz::instance();
    return m ? m->measuredPlaybackRate() : 0.0f;
 }
 
 ConsoleFunction(getNonDilatedWeirdOutcomeTime, F32, 1, 1, "")
 {
-   DedavudeZozoroz* m = manager();
+   DedavudeZozoroz* m = DedavudeZozoroz::instance();
    return m ? m->outcomeViewTime() : 0.0f;
 }
 
@@ -367,14 +362,14 @@ ConsoleFunction(doPrevTurn, void, 1, 1, "")
 
 ConsoleFunction(turnBoundaryStuff, void, 1, 1, "")
 {
-   DedavudeZozoroz* m = manager();
+   DedavudeZozoroz* m = DedavudeZozoroz::instance();
    if (m && !m->aiProcess)
       m->turnBoundaryStuff(false);
 }
 
 ConsoleFunction(sillySubmittedCall, void, 1, 1, "")
 {
-   DedavudeZozoroz* m = manager();
+   DedavudeZozoroz* m = DedavudeZozoroz::instance();
    if (!m)
       return;
    m->turnEndTime = m->turnStartTime;
@@ -385,14 +380,14 @@ ConsoleFunction(sillySubmittedCall, void, 1, 1, "")
 
 ConsoleFunction(clearTurnStartTimes, void, 1, 1, "")
 {
-   DedavudeZozoroz* m = manager();
+   DedavudeZozoroz* m = DedavudeZozoroz::instance();
    if (Encounter* encounter = m ? m->getEncounter() : nullptr)
       encounter->turnStarts.clear();
 }
 
 ConsoleFunction(removeXTurnStartTimes, void, 2, 2, "")
 {
-   DedavudeZozoroz* m = manager();
+   DedavudeZozoroz* m = DedavudeZozoroz::instance();
    Encounter* encounter = m ? m->getEncounter() : nullptr;
    if (!encounter)
       return;
@@ -402,7 +397,7 @@ ConsoleFunction(removeXTurnStartTimes, void, 2, 2, "")
 
 ConsoleFunction(getTurnStartTimes, const char*, 1, 2, "")
 {
-   const Vector<S32>* starts = turnStarts(manager());
+   const Vector<S32>* starts = turnStarts(DedavudeZozoroz::instance());
    const char* separator = argc > 1 && flagArgument(argv[1]) ? " " : "\t";
    char buffer[256] = {};
    U32 length = 0;
@@ -420,7 +415,7 @@ ConsoleFunction(getTurnStartTimes, const char*, 1, 2, "")
 
 ConsoleFunction(getTurnStartFor, S32, 2, 2, "")
 {
-   DedavudeZozoroz* m = manager();
+   DedavudeZozoroz* m = DedavudeZozoroz::instance();
    if (!m)
       return 0;
    const S32 turn = std::atoi(argv[1]);
@@ -431,7 +426,7 @@ ConsoleFunction(getTurnStartFor, S32, 2, 2, "")
 
 ConsoleFunction(getTurnLenFor, S32, 2, 2, "")
 {
-   DedavudeZozoroz* m = manager();
+   DedavudeZozoroz* m = DedavudeZozoroz::instance();
    const S32 turn = std::atoi(argv[1]);
    const S32 n = turnCount(m);
    if (!m || turn < 0 || turn >= n)
@@ -446,83 +441,83 @@ ConsoleFunction(getTurnLenFor, S32, 2, 2, "")
 
 ConsoleFunction(getPrevTurnStartTime, F32, 1, 1, "")
 {
-   return previousTurnStart(manager());
+   return previousTurnStart(DedavudeZozoroz::instance());
 }
 
 ConsoleFunction(getNTurns, S32, 1, 1, "")
 {
-   DedavudeZozoroz* m = manager();
+   DedavudeZozoroz* m = DedavudeZozoroz::instance();
    return m && m->getEncounter() ? turnCount(m) : 1;
 }
 
 ConsoleFunction(getCurrentTurnNumber, S32, 1, 1, "")
 {
-   return turnCount(manager()) - 1;
+   return turnCount(DedavudeZozoroz::instance()) - 1;
 }
 
 ConsoleFunction(getTurnThatWeAreIn, S32, 1, 1, "")
 {
-   DedavudeZozoroz* m = manager();
+   DedavudeZozoroz* m = DedavudeZozoroz::instance();
    return m ? m->turnIndexOf(m->playbackTime) : 0;
 }
 
 ConsoleFunction(getOutcomeTurnThatWeAreIn, S32, 1, 1, "")
 {
-   DedavudeZozoroz* m = manager();
+   DedavudeZozoroz* m = DedavudeZozoroz::instance();
    return m ? m->turnIndexOf(m->displayTime()) : 0;
 }
 
 ConsoleFunction(getOutcomePlaybackTime, F32, 1, 1, "")
 {
-   DedavudeZozoroz* m = manager();
+   DedavudeZozoroz* m = DedavudeZozoroz::instance();
    return m ? m->outcomePlaybackTime : 0.0f;
 }
 
 ConsoleFunction(getNonDilatedOutcomeTime, F32, 1, 1, "")
 {
-   DedavudeZozoroz* m = manager();
+   DedavudeZozoroz* m = DedavudeZozoroz::instance();
    return m ? m->displayTime() : 0.0f;
 }
 
 ConsoleFunction(getTimelinePlaybackTime, F32, 1, 1, "")
 {
-   DedavudeZozoroz* m = manager();
+   DedavudeZozoroz* m = DedavudeZozoroz::instance();
    return m ? m->displayTime() : 0.0f;
 }
 
 ConsoleFunction(isVelmoraPlaying, bool, 1, 1, "")
 {
-   DedavudeZozoroz* m = manager();
+   DedavudeZozoroz* m = DedavudeZozoroz::instance();
    return m && m->playing;
 }
 
 ConsoleFunction(isPlanning, bool, 1, 1, "")
 {
-   DedavudeZozoroz* m = manager();
+   DedavudeZozoroz* m = DedavudeZozoroz::instance();
    return m && (m->mInEditor || (m->loadingPhaseFinished && m->playbackTime >= m->turnStartTime));
 }
 
 ConsoleFunction(isTestingOrPlanning, bool, 1, 1, "")
 {
-   DedavudeZozoroz* m = manager();
+   DedavudeZozoroz* m = DedavudeZozoroz::instance();
    return m && (m->mInEditor || (m->loadingPhaseFinished && m->playbackTime >= m->turnStartTime));
 }
 
 ConsoleFunction(isTesting, bool, 1, 1, "")
 {
-   DedavudeZozoroz* m = manager();
+   DedavudeZozoroz* m = DedavudeZozoroz::instance();
    return m && (m->mInEditor || m->loadingPhaseFinished) && m->playbackTime > m->turnStartTime;
 }
 
 ConsoleFunction(tutAreWeAtTurnStart, bool, 1, 1, "")
 {
-   DedavudeZozoroz* m = manager();
+   DedavudeZozoroz* m = DedavudeZozoroz::instance();
    return m && m->displayTime() <= m->turnStartTime + 32.0f;
 }
 
 ConsoleFunction(areWeAtStartOfCurrentOutcomeTurn, S32, 1, 1, "")
 {
-   DedavudeZozoroz* m = manager();
+   DedavudeZozoroz* m = DedavudeZozoroz::instance();
    return m && m->isAtStartOfOutcomeTurn() ? 1 : 0;
 }
 
@@ -533,7 +528,7 @@ ConsoleFunction(isPreBallTurn, bool, 1, 1, "")
 
 ConsoleFunction(isTurnOfTurnover, S32, 1, 2, "")
 {
-   DedavudeZozoroz* m = manager();
+   DedavudeZozoroz* m = DedavudeZozoroz::instance();
    TurnState* state = m ? m->getTurnState() : nullptr;
    if (!state || state->turnoverTime == -1.0f)
       return 0;
@@ -543,7 +538,7 @@ ConsoleFunction(isTurnOfTurnover, S32, 1, 2, "")
 
 ConsoleFunction(isTurnAfterTurnover, bool, 1, 1, "")
 {
-   DedavudeZozoroz* m = manager();
+   DedavudeZozoroz* m = DedavudeZozoroz::instance();
    TurnState* state = m ? m->getTurnState() : nullptr;
    return state && state->turnoverTime != -1.0f && state->turnoverTime >= F32(m->lastTurnStartTime) - 64.0f &&
           state->turnoverTime < m->turnStartTime - 64.0f;

@@ -23,12 +23,6 @@ F32 matchPlaybackTime()
    return manager ? manager->playbackTime : 0.0f;
 }
 
-Encounter* currentEncounter()
-{
-   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
-   return manager ? manager->getEncounter() : nullptr;
-}
-
 /// The state's signal record for the number in the team's row, or null.
 TurnSignalRecord* findSignal(Vector<TurnSignalRecord>& row, S32 signal)
 {
@@ -44,7 +38,7 @@ TurnSignalRecord* findSignal(Vector<TurnSignalRecord>& row, S32 signal)
 void TurnState::penetrationPass()
 {
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
-   Encounter* encounter = currentEncounter();
+   Encounter* encounter = DedavudeZozoroz::currentEncounter();
    const F32 now = matchPlaybackTime();
    if (!manager || !encounter || manager->bidWinner <= 0 || now < F32(manager->penetrationStartTime))
       return;
@@ -87,7 +81,7 @@ void TurnState::penetrationPass()
 
 bool TurnState::zoneHasUnitNotOfTeam(StringTableEntry zoneName, S32 team) const
 {
-   Encounter* encounter = currentEncounter();
+   Encounter* encounter = DedavudeZozoroz::currentEncounter();
    if (!encounter || !zoneName)
       return false;
    const GameTrigger* zone = nullptr;

@@ -84,8 +84,8 @@ GamePlayer* PlanEditor::findEnemyNear(const Point2F& point)
 
 namespace
 {
-OrderGates gates(bool hostage, bool disabled, const char* word = nullptr, const char* allowedBy = nullptr,
-                 const char* tutorialStep = nullptr, bool edge = false)
+OrderGates targetGates(bool hostage, bool disabled, const char* word = nullptr,
+                       const char* allowedBy = nullptr, const char* tutorialStep = nullptr, bool edge = false)
 {
    OrderGates made;
    made.refusedForHostage = hostage;
@@ -97,7 +97,7 @@ OrderGates gates(bool hostage, bool disabled, const char* word = nullptr, const 
    return made;
 }
 
-bool addOrder(const char* command, const OrderGates& orderGates, const std::function<Order*()>& make)
+bool addTargetOrder(const char* command, const OrderGates& orderGates, const std::function<Order*()>& make)
 {
    return !planEditRefused(command) && addOrderAtEditorSelection(orderGates, make);
 }
@@ -160,7 +160,7 @@ bool selectionCanTakeOrder(bool respectDisabled)
    {                                                                                                         \
       Point2F point;                                                                                         \
       if (planPointArgs(#command, argv[1], argv[2], point))                                                  \
-         addOrder(#command, gates(__VA_ARGS__), [point] { return new OrderClass(point); });                  \
+         addTargetOrder(#command, targetGates(__VA_ARGS__), [point] { return new OrderClass(point); });      \
    }
 
 PLAN_POINT_ORDER_COMMAND(addCheckLocationOrder, 2, CheckLocationOrder, true, true)
@@ -169,16 +169,16 @@ PLAN_POINT_ORDER_COMMAND(addCheckLocationOrder2, 3, CheckLocationOrder2, true, t
 
 bool PlanEditor::addFocusAimOrder(const Point2F& point)
 {
-   return addOrder("addFocusAimOrder", gates(false, true),
-                   [point] { return new FocusAimOrder(point); });
+   return addTargetOrder("addFocusAimOrder", targetGates(false, true),
+                         [point] { return new FocusAimOrder(point); });
 }
 
 bool PlanEditor::addIndirectFireOrder(const Point2F& point)
 {
    const GamePlayerData* data = selectedData();
    const bool withoutTarget = data && data->projectileType == 4;
-   return addOrder("addIndirectFireOrder", gates(false, false, nullptr, "$tutAllowMA"),
-                   [point, withoutTarget] { return new IndirectFireOrder(point, withoutTarget); });
+   return addTargetOrder("addIndirectFireOrder", targetGates(false, false, nullptr, "$tutAllowMA"),
+                         [point, withoutTarget] { return new IndirectFireOrder(point, withoutTarget); });
 }
 
 ConsoleFunction(addFocusAimOrder, void, 3, 3, "")
@@ -192,16 +192,16 @@ ConsoleFunction(addMoveAimDirectionOrder, void, 3, 3, "")
 {
    Point2F point;
    if (planPointArgs("addMoveAimDirectionOrder", argv[1], argv[2], point))
-      addOrder("addMoveAimDirectionOrder", gates(true, true),
-               [point] { return new MoveAimDirectionOrder(point - selectionPoint()); });
+      addTargetOrder("addMoveAimDirectionOrder", targetGates(true, true),
+                     [point] { return new MoveAimDirectionOrder(point - selectionPoint()); });
 }
 
 ConsoleFunction(addSimpleAimOrder, void, 3, 3, "")
 {
    Point2F point;
    if (planPointArgs("addSimpleAimOrder", argv[1], argv[2], point))
-      addOrder("addSimpleAimOrder", gates(false, true),
-               [point] { return new SimpleAimOrder(headingOf(point - selectionPoint())); });
+      addTargetOrder("addSimpleAimOrder", targetGates(false, true),
+                     [point] { return new SimpleAimOrder(headingOf(point - selectionPoint())); });
 }
 
 ConsoleFunction(addMoveAimOrder, void, 4, 4, "")
@@ -209,23 +209,23 @@ ConsoleFunction(addMoveAimOrder, void, 4, 4, "")
    Point2F point;
    if (!planPointArgs("addMoveAimOrder", argv[1], argv[2], point))
       return;
-   addOrder("addMoveAimOrder", gates(true, false, "FocusAimOrder"),
-            [point]() -> Order*
-            {
-               // The tutorial's move-aim lesson takes only points inside its zone.
-               DedavudeZozoroz* manager = DedavudeZozoroz::instance();
-               if (manager && manager->inTutorial)
-                  if (const GameTrigger* zone = manager->findTrigger("TutCreateMAOIn"))
+   addTargetOrder("addMoveAimOrder", targetGates(true, false, "FocusAimOrder"),
+                  [point]() -> Order*
                   {
-                     if (!zone->containsPoint(point))
-                        return nullptr;
-                     callPlanScript({"tutAddedMAOOrder"});
-                  }
-               const GamePlayerData* data = selectedData();
-               if (data && data->useFocusAim)
-                  return new MoveAimFocusOrder(point);
-               return new MoveAimOrder3(point);
-            });
+                     // The tutorial's move-aim lesson takes only points inside its zone.
+                     DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+                     if (manager && manager->inTutorial)
+                        if (const GameTrigger* zone = manager->findTrigger("TutCreateMAOIn"))
+                        {
+                           if (!zone->containsPoint(point))
+                              return nullptr;
+                           callPlanScript({"tutAddedMAOOrder"});
+                        }
+                     const GamePlayerData* data = selectedData();
+                     if (data && data->useFocusAim)
+                        return new MoveAimFocusOrder(point);
+                     return new MoveAimOrder3(point);
+                  });
 }
 
 ConsoleFunction(tryAddIndirectFireOrder, bool, 3, 3, "")
@@ -257,7 +257,7 @@ ConsoleFunction(tryHackPanelHere, bool, 3, 3, "")
       if (object->objectType == OT_Panel && (object->position - point).len() < 40.0f)
       {
          PlanEditor::get().addWaypoint(point);
-         addOrderAtEditorSelection(gates(false, true), [] { return new HackPanelOrder(); });
+         addOrderAtEditorSelection(targetGates(false, true), [] { return new HackPanelOrder(); });
          return true;
       }
    return false;
@@ -274,7 +274,7 @@ ConsoleFunction(addIgnoreEnemyOrder, bool, 3, 3, "")
       return false;
    const S32 id = enemy->id;
    const Point2F at = enemy->getPosition();
-   if (addOrderAtEditorSelection(gates(false, false, nullptr, "$tutAllowIgnore"),
+   if (addOrderAtEditorSelection(targetGates(false, false, nullptr, "$tutAllowIgnore"),
                                  [id] { return new IgnoreEnemyOrder(id); }))
    {
       DedavudeZozoroz* manager = DedavudeZozoroz::instance();
@@ -295,7 +295,7 @@ void addPrioritiseCommand(const char* command, const char* x, const char* y, S32
    if (GamePlayer* enemy = enemyArgs(command, "addPrioritiseEnemyOrder", x, y, false))
    {
       const S32 id = enemy->id;
-      addOrderAtEditorSelection(gates(false, true),
+      addOrderAtEditorSelection(targetGates(false, true),
                                 [id, position] { return new PrioritiseEnemyOrder(id, position); });
    }
 }
@@ -318,7 +318,7 @@ ConsoleFunction(addTargetEnemyOrder, void, 3, 3, "")
    if (GamePlayer* enemy = enemyArgs("addTargetEnemyOrder", "addTargetEnemyOrder", argv[1], argv[2], false))
    {
       const S32 id = enemy->id;
-      addOrderAtEditorSelection(gates(false, true, nullptr, nullptr, "OnAddedFocusEnemyOrder"),
+      addOrderAtEditorSelection(targetGates(false, true, nullptr, nullptr, "OnAddedFocusEnemyOrder"),
                                 [id] { return new TargetEnemyOrder(id); });
    }
 }
@@ -331,7 +331,7 @@ ConsoleFunction(addUnprioritiseEnemyOrder, void, 3, 3, "")
            enemyArgs("addUnprioritiseEnemyOrder", "addUnprioritiseEnemyOrder", argv[1], argv[2], false))
    {
       const S32 id = enemy->id;
-      addOrderAtEditorSelection(gates(false, true), [id] { return new UnprioritiseEnemyOrder(id); });
+      addOrderAtEditorSelection(targetGates(false, true), [id] { return new UnprioritiseEnemyOrder(id); });
    }
 }
 
@@ -415,7 +415,7 @@ void addZoneCommand(const char* command, const char* name, bool ignore)
          Con::errorPrintf("addTargetZoneOrder: could not find trigger %s", zone);
       return;
    }
-   addOrderAtEditorSelection(gates(false, true, nullptr, nullptr, nullptr, true),
+   addOrderAtEditorSelection(targetGates(false, true, nullptr, nullptr, nullptr, true),
                              [zone, ignore]() -> Order*
                              {
                                 if (ignore)
@@ -438,14 +438,16 @@ ConsoleFunction(addTargetZoneOrder, void, 2, 2, "")
 ConsoleFunction(addScriptEvalOrder, void, 2, 2, "")
 {
    StringTableEntry text = gInternTable->intern(argv[1]);
-   addOrder("addScriptEvalOrder", gates(false, true), [text] { return new ScriptEvalOrder(text); });
+   addTargetOrder("addScriptEvalOrder", targetGates(false, true),
+                  [text] { return new ScriptEvalOrder(text); });
 }
 
 ConsoleFunction(addSwapWithUnitOrder, void, 2, 2, "")
 {
    StringTableEntry name = gInternTable->intern(argv[1]);
-   addOrder("addSwapWithUnitOrder", gates(false, false, nullptr, "$tutAllowClearIgnore", nullptr, true),
-            [name] { return new SwapWithUnitOrder(name); });
+   addTargetOrder("addSwapWithUnitOrder",
+                  targetGates(false, false, nullptr, "$tutAllowClearIgnore", nullptr, true),
+                  [name] { return new SwapWithUnitOrder(name); });
 }
 
 ConsoleFunction(addSpawnerOrder, void, 13, 13, "")
@@ -462,13 +464,13 @@ ConsoleFunction(addSpawnerOrder, void, 13, 13, "")
    settings.activationZone = optionalText(7);
    settings.deactivationZone = optionalText(9);
    settings.occupancyZone = optionalText(11);
-   addOrder("addSpawnerOrder", gates(false, true, nullptr, nullptr, nullptr, true),
-            [&settings]
-            {
-               SpawnerOrder* order = new SpawnerOrder();
-               order->copyOwnFrom(settings);
-               return order;
-            });
+   addTargetOrder("addSpawnerOrder", targetGates(false, true, nullptr, nullptr, nullptr, true),
+                  [&settings]
+                  {
+                     SpawnerOrder* order = new SpawnerOrder();
+                     order->copyOwnFrom(settings);
+                     return order;
+                  });
 }
 
 ConsoleFunction(addTAWOrder, void, 4, 4, "")
@@ -479,7 +481,7 @@ ConsoleFunction(addTAWOrder, void, 4, 4, "")
    const bool sends = Con::textToBool(argv[2]);
    const bool waits = Con::textToBool(argv[3]);
    addOrderAtEditorSelection(
-       gates(false, true),
+       targetGates(false, true),
        [signal, sends, waits]() -> Order*
        {
           PlanEditor& editor = PlanEditor::get();

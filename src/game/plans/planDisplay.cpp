@@ -157,7 +157,8 @@ bool targetLineEnd(const Order& order, const Point2F& stackPoint, Point2F& end)
           manager && order.targetZoneName ? manager->findTrigger(order.targetZoneName) : nullptr;
       if (!zone)
          return false;
-      end = Point2F(zone->rect.point.x + zone->rect.extent.x * 0.5f, zone->rect.point.y + zone->rect.extent.y * 0.5f);
+      end = Point2F(zone->rect.point.x + zone->rect.extent.x * 0.5f,
+                    zone->rect.point.y + zone->rect.extent.y * 0.5f);
    }
    else
       end = order.targetPoint;
@@ -183,8 +184,9 @@ void drawOrderNumber(S32 number, const Point2F& iconPos, const Point2F& directio
    char text[16];
    std::snprintf(text, sizeof(text), "%i", number);
    Vector<PFXInstance*> glyphs;
-   drawFontText(*registry, text, worldPoint(Point2F(centre.x - square * 0.5f, centre.y), dimmed ? -0.9f : 0.1f),
-                1, &colour, 0.1f * square, -1.0f, &glyphs);
+   drawFontText(*registry, text,
+                worldPoint(Point2F(centre.x - square * 0.5f, centre.y), dimmed ? -0.9f : 0.1f), 1, &colour,
+                0.1f * square, -1.0f, &glyphs);
    for (PFXInstance* glyph : glyphs)
       drawnPieces().push_back(glyph->handle());
 }
@@ -210,9 +212,10 @@ void drawOrderText(const Order& order)
                 &order.textColour, factor * labelSize, factor * labelSize * 0.5f, &glyphs);
    if (gDebugPlans)
       if (DebugDrawer* drawer = DebugDrawer::instance())
-         drawer->drawBox(Point3F(measured.point.x, measured.point.y, at.z),
-                         Point3F(measured.point.x + measured.extent.x, measured.point.y + measured.extent.y, at.z),
-                         ColorF(1.0f, 0.0f, 0.0f, 1.0f));
+         drawer->drawBox(
+             Point3F(measured.point.x, measured.point.y, at.z),
+             Point3F(measured.point.x + measured.extent.x, measured.point.y + measured.extent.y, at.z),
+             ColorF(1.0f, 0.0f, 0.0f, 1.0f));
    for (PFXInstance* glyph : glyphs)
       drawnPieces().push_back(glyph->handle());
 }
@@ -254,7 +257,8 @@ void drawOrderViewcone(const Point2F& from, const Point2F& direction)
 void teamColourBytes(const GamePlayer& unit, U8 out[4])
 {
    const DedavudeZozoroz* manager = DedavudeZozoroz::instance();
-   const ColorF colour = manager ? manager->getTeamColour(unit.team == 3 ? 2 : unit.team) : ColorF(1, 1, 1, 1);
+   const ColorF colour =
+       manager ? manager->getTeamColour(unit.team == 3 ? 2 : unit.team) : ColorF(1, 1, 1, 1);
    const F32 parts[4] = {colour.red, colour.green, colour.blue, colour.alpha};
    for (U32 i = 0; i < 4; i++)
       out[i] = U8(std::min(1.0f, std::max(0.0f, parts[i])) * 255.0f + 0.5f);
@@ -281,7 +285,8 @@ void drawFocusZones(const GamePlayer& unit, const Point2F& from, const Point2F& 
    {
       // A triangle pointing back at the unit, its near side closed through its middle.
       const Point2F base = target + u * (0.5f * data->focusAimOuterDistY);
-      const Point2F outer[4] = {base + n * data->focusAimOuterDistX, target - u * (2.0f * data->focusAimOuterDistY),
+      const Point2F outer[4] = {base + n * data->focusAimOuterDistX,
+                                target - u * (2.0f * data->focusAimOuterDistY),
                                 base - n * data->focusAimOuterDistX, base};
       manager->addTargetZoneRender(outer, colour, 1);
    }
@@ -321,7 +326,8 @@ Point2F targetLineStart(const Order& order, const Point2F& stackPoint)
 {
    const PlanEditor& editor = PlanEditor::get();
    const bool targetsPoint = !order.targetIsUnit && !order.targetIsZone;
-   return targetsPoint && order.emphasiseSelectedLine && editor.selected.order == &order && !editor.dragInProgress
+   return targetsPoint && order.emphasiseSelectedLine && editor.selected.order == &order &&
+                  !editor.dragInProgress
               ? stackPoint
               : order.iconPos;
 }
@@ -330,7 +336,8 @@ Point2F targetLineStart(const Order& order, const Point2F& stackPoint)
 /// that emphasises it, a neutral line from the stack to its icon first), or while a focus or
 /// indirect-fire order is dragged the dotted line from its target to where it would drop, or while
 /// a focus target is dragged the dotted line from the target to the icon.
-void drawTargetLine(const Order& order, const Point2F& stackPoint, const Point2F& end, PlanDrawContext& context)
+void drawTargetLine(const Order& order, const Point2F& stackPoint, const Point2F& end,
+                    PlanDrawContext& context)
 {
    const PlanEditor& editor = PlanEditor::get();
    const bool selectedOrder = editor.selected.order == &order;
@@ -398,7 +405,8 @@ void drawStackIcons(OrderStack& stack, const PlanExecInfo* info, const PlanEdge*
                 linePieceTransform(worldPoint(connectorFrom, 0.0f), worldPoint(order.iconPos, 0.0f), dimmed));
       if (gDebugPlanSelection)
       {
-         debugRect(order.pickRect, selectedOrder ? ColorF(1.0f, 0.0f, 0.0f, 1.0f) : ColorF(0.0f, 0.0f, 1.0f, 1.0f));
+         debugRect(order.pickRect,
+                   selectedOrder ? ColorF(1.0f, 0.0f, 0.0f, 1.0f) : ColorF(0.0f, 0.0f, 1.0f, 1.0f));
          // A focus aim on the selected edge marks its icon, its point and its target.
          if (const MoveAimFocusOrder* focus = orderAs<MoveAimFocusOrder>(&order))
             if (editor.selected.edge == edge)
@@ -431,7 +439,8 @@ void drawStackIcons(OrderStack& stack, const PlanExecInfo* info, const PlanEdge*
       if (!order.hideTarget && !orderTargetHiddenByVisibility(order) && order.type != OT_TurnBoundaryOrder)
       {
          Point2F end;
-         if (order.lineStyle != Order::kNoIcon && order.lineStyle >= 0 && targetLineEnd(order, stackPoint, end))
+         if (order.lineStyle != Order::kNoIcon && order.lineStyle >= 0 &&
+             targetLineEnd(order, stackPoint, end))
             drawTargetLine(order, stackPoint, end, context);
          context.setElementKind(0);
          const Point2F centre = order.targetRelative ? order.targetPoint + stackPoint : order.targetPoint;
@@ -455,7 +464,8 @@ void drawStackIcons(OrderStack& stack, const PlanExecInfo* info, const PlanEdge*
          {
             // The ticker's scale changes the square only.
             const F32 side = targetSize * tickerValue(order.targetScaleTicker, 1.0f);
-            debugRect(RectF(centre.x - side * 0.5f, centre.y - side * 0.5f, side, side), ColorF(0.0f, 1.0f, 1.0f, 1.0f));
+            debugRect(RectF(centre.x - side * 0.5f, centre.y - side * 0.5f, side, side),
+                      ColorF(0.0f, 1.0f, 1.0f, 1.0f));
          }
          if (order.showSelectionRing && hovered && editor.mouseOverSelected.secondary)
             drawSelectionRing(context, centre, iconSize + 7.0f, dimmed);
@@ -468,12 +478,6 @@ bool ordersHiddenOn(const PlanEdge* edge)
 {
    const PlanEditor& editor = PlanEditor::get();
    return editor.hideOrders || (gOnlyordersOnSelWPMode && editor.selected.edge != edge);
-}
-
-bool insideRect(const RectF& rect, const Point2F& point)
-{
-   return point.x >= rect.point.x && point.y >= rect.point.y && point.x < rect.point.x + rect.extent.x &&
-          point.y < rect.point.y + rect.extent.y;
 }
 
 /// The preview line from the selected point of the edge to the mouse on the ground: dotted within
@@ -494,7 +498,7 @@ void drawCursorLine(const PlanEdge* edge, PlanDrawContext& context)
    if (const PlanPosEdge* move = edge->asPlanPosEdge())
       from = move->start.position + (move->end.position - move->start.position) * editor.selected.percent;
    const Point2F to = editor.mouseGroundPoint;
-   if (!insideRect(zone->rect, from) || !insideRect(zone->rect, to))
+   if (!RectMath::insideRect(zone->rect, from) || !RectMath::insideRect(zone->rect, to))
       return;
    const GamePlayer* unit = editor.selected.getUnit();
    const F32 reach = unit && unit->dataBlock ? unit->dataBlock->maxRange : 0.0f;
@@ -517,8 +521,8 @@ void drawWaitIndicator(const PlanTimeEdge& wait, const Point2F& waypoint, const 
    if (remaining > 0.0f)
       if (PFXInstance* bar = acquireTinted(kTimeBarType, context))
       {
-         MatrixF placed = linePieceTransform(worldPoint(base, 0.0f),
-                                             worldPoint(wait.durationHandle(remaining) + offset, 0.0f), dimmed);
+         MatrixF placed = linePieceTransform(
+             worldPoint(base, 0.0f), worldPoint(wait.durationHandle(remaining) + offset, 0.0f), dimmed);
          placed.setPosition(Point3F(placed.getPosition().x, placed.getPosition().y, dimmed ? 0.01f : 0.11f));
          bar->setTransform(placed);
       }
@@ -670,7 +674,8 @@ void drawPreviews(Plan& plan, GamePlayer& unit, PlanDrawContext& context)
       editor.previewPolygon.push_back(from);
       for (U32 i = 0; i <= steps; i++)
          editor.previewPolygon.push_back(
-             from + GameMath::headingToDirection(heading - width * 0.5f + width * F32(i) / steps) * data->weaponArg1);
+             from + GameMath::headingToDirection(heading - width * 0.5f + width * F32(i) / steps) *
+                        data->weaponArg1);
       break;
    }
    default:

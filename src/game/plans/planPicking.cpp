@@ -32,13 +32,6 @@ bool excluded(const PlanPickExclusions* exclusions, const PlanElementBase* eleme
    return false;
 }
 
-/// x <= px < x + width and y <= py < y + height.
-bool insideRect(const RectF& rect, const Point2F& point)
-{
-   return rect.point.x <= point.x && point.x < rect.point.x + rect.extent.x && rect.point.y <= point.y &&
-          point.y < rect.point.y + rect.extent.y;
-}
-
 bool inEditor()
 {
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
@@ -94,9 +87,9 @@ bool PlanEdge::pick(const Point2F& point, PlanSelection& out, const PlanPickExcl
              excluded(exclusions, order))
             continue;
          bool target = false;
-         if (!insideRect(order->pickRect, point))
+         if (!RectMath::insideRect(order->pickRect, point))
          {
-            if (!order->targetRectValid || noTargetIcons || !insideRect(order->targetRect, point))
+            if (!order->targetRectValid || noTargetIcons || !RectMath::insideRect(order->targetRect, point))
                continue;
             target = true;
          }
@@ -167,7 +160,7 @@ bool PlanTimeEdge::pick(const Point2F& point, PlanSelection& out, const PlanPick
    const Point2F centre(pickRect.point.x + pickRect.extent.x * 0.5f,
                         pickRect.point.y + pickRect.extent.y * 0.5f);
    const F32 d2 = (point - centre).lenSquared();
-   if (insideRect(pickRect, point))
+   if (RectMath::insideRect(pickRect, point))
       out.pickClass = kInsideWaypointPick;
    else if (d2 < 400.0f)
       out.pickClass = kNearWaypointPick;
@@ -269,7 +262,7 @@ bool Plan::trySelecPlanElement(const Point2F& point, PlanSelection& out, const P
          consider(i, nullptr);
    }
 
-   const bool handleHit = insideRect(pickRect, point);
+   const bool handleHit = RectMath::insideRect(pickRect, point);
    if (!haveBest && !handleHit)
       return false;
 

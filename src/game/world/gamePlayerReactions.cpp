@@ -58,16 +58,10 @@ bool UnitReaction::registeredBy(const Plan* inPlan, S32 edge, S32 stack, S32 ord
 
 namespace
 {
-Encounter* currentEncounter()
-{
-   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
-   return manager ? manager->getEncounter() : nullptr;
-}
-
 /// The serial of the current encounter's trigger of that name; -1 when there is none.
 S32 findEncounterTrigger(StringTableEntry name)
 {
-   Encounter* encounter = currentEncounter();
+   Encounter* encounter = DedavudeZozoroz::currentEncounter();
    if (!encounter || !name || !name[0])
       return -1;
    for (GameTrigger* trigger : encounter->triggers)
@@ -79,7 +73,7 @@ S32 findEncounterTrigger(StringTableEntry name)
 /// The zone a reaction registered with; null when it found none or the zone is gone since.
 const GameTrigger* reactionZone(const ReactionData& data)
 {
-   Encounter* encounter = data.zoneSerial != -1 ? currentEncounter() : nullptr;
+   Encounter* encounter = data.zoneSerial != -1 ? DedavudeZozoroz::currentEncounter() : nullptr;
    return encounter ? encounter->findTriggerBySerial(data.zoneSerial) : nullptr;
 }
 

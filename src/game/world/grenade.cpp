@@ -8,6 +8,7 @@
 #include "console/console.h"
 #include "console/consoleCalls.h"
 #include "core/stream/stream.h"
+#include "core/util/tickable.h"
 #include "game/encounter/encounter.h"
 #include "game/encounter/gameTrigger.h"
 #include "game/gameVariables.h"
@@ -31,7 +32,7 @@
 
 namespace
 {
-constexpr F32 kTickSeconds = 0.032f;
+using TickConstants::kTickSeconds;
 
 Point2F reflect(const Point2F& v, const Point2F& n)
 {

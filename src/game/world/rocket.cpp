@@ -4,6 +4,7 @@
 
 #include "console/console.h"
 #include "console/consoleCalls.h"
+#include "core/util/tickable.h"
 #include "game/encounter/gameCoordinates.h"
 #include "game/encounter/gameTrigger.h"
 #include "game/gameVariables.h"
@@ -22,10 +23,10 @@
 
 namespace
 {
-constexpr F32 kTickSeconds = 0.032f;
+using TickConstants::kTickSeconds;
 
 /// "sfxPlayWithPos" with the sound at the point's world position.
-void playAt(const char* sound, const Point2F& point)
+void playAtPoint(const char* sound, const Point2F& point)
 {
    const Point2F world = gameToWorldCoord2D(point, false);
    char x[32], y[32];
@@ -100,7 +101,7 @@ bool Rocket::launch(const LaunchRecord& record, F32 speed)
       std::snprintf(heading, sizeof(heading), "%.9g", F64(rotation));
       const char* argv[] = {"spawnRocketExhaust", idText, x, y, heading};
       Con::executeFunction(5, argv);
-      playAt("vl2audio_level_rocket_fire", position);
+      playAtPoint("vl2audio_level_rocket_fire", position);
    }
    return true;
 }
@@ -211,7 +212,7 @@ void Rocket::explode()
    destroyed = true;
    new GameExplosion(*state, here, blastRadius, 0.6f * blastRadius, 1000.0f, state->findUnit(shooter), this);
    if (isRealMatchTick())
-      playAt("vl2audio_level_rocket_explosion", here);
+      playAtPoint("vl2audio_level_rocket_explosion", here);
    // Wall damage marks the terrain changed; the fog zones it opens come with the fog rules.
    GameExplosion::blastWalls(*state, here, 0.6f * blastRadius);
    state->terrainChanged = true;

@@ -22,11 +22,6 @@ bool setSurfaceField(void* object, void*, const char*, const char* value)
    static_cast<ConvexShape*>(static_cast<ConsoleObject*>(object))->addSurfaceFromText(value);
    return false;
 }
-
-const char* emptySurfaceField(void*, void*, const char*)
-{
-   return "";
-}
 } // namespace
 
 void ConvexShape::initPersistFields()
@@ -38,7 +33,7 @@ void ConvexShape::initPersistFields()
    endFieldGroup("Rendering");
    beginFieldGroup("Internal");
    registerFieldWithAccessors("surface", TypeRealString, Offset(mSurfaceField, ConvexShape), &setSurfaceField,
-                              &emptySurfaceField, "Do not modify, for internal use.",
+                              emptyFieldGetFn, "Do not modify, for internal use.",
                               EnginePropertyHideInInspectors);
    endFieldGroup("Internal");
    Parent::initPersistFields();

@@ -13,6 +13,7 @@
 #include "gfx/primBuilder.h"
 #include "gui/core/guiCanvas.h"
 #include "gui/core/guiControlProfile.h"
+#include "math/mColorBytes.h"
 #include "math/mathTypes.h"
 #include "windowManager/platformWindow.h"
 
@@ -63,12 +64,6 @@ const ColorF kClearWhite(1.0f, 1.0f, 1.0f, 0.0f);
 const ColorF kBlack(0.0f, 0.0f, 0.0f, 1.0f);
 const ColorF kClearBlack(0.0f, 0.0f, 0.0f, 0.0f);
 const ColorI kSelector(255, 255, 255, 191);
-
-U8 channelByte(F32 value)
-{
-   // Channels outside 0..1 are held at the ends so that the conversion stays defined.
-   return U8(std::trunc(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f));
-}
 
 /// The draw utility's queued draws go first, so that the immediate primitives land above them.
 void flushQueued(GFXDevice* device)
@@ -378,8 +373,7 @@ void GuiColorPickerCtrl::renderColorBox(const RectI& bounds)
    case pDropperBackground:
       break;
    default:
-      draw->drawFilledRect(p, ColorI(channelByte(mBaseColor.red), channelByte(mBaseColor.green),
-                                     channelByte(mBaseColor.blue), channelByte(mBaseColor.alpha)));
+      draw->drawFilledRect(p, mColorToBytes(mBaseColor));
       break;
    }
 }

@@ -42,16 +42,16 @@ DefineSimCallbackSlot(GuiGradientSwatchCtrl, onDoubleClick, GuiGradientSwatchCal
 
 namespace
 {
-const EngineEnumTable::Value kModeValues[] = {
+const EngineEnumTable::Value kGradientModeValues[] = {
     {GuiGradientCtrl::pHorizColorRange, "HorizColor", ""},
     {GuiGradientCtrl::pHorizAlphaRange, "HorizAlpha", ""},
 };
-const EngineEnumTable kModeTable = {2, kModeValues};
+const EngineEnumTable kGradientModeTable = {2, kGradientModeValues};
 
 const EngineTypeInfo* engineTypeGuiGradientPickMode()
 {
    static EngineZeroedTypeInfo type("GuiGradientPickMode", engineApiGlobalScope(), EngineTypeKindEnum,
-                                    sizeof(S32), "", EngineTypeInstantiable, nullptr, &kModeTable);
+                                    sizeof(S32), "", EngineTypeInstantiable, nullptr, &kGradientModeTable);
    return &type;
 }
 } // namespace
@@ -59,8 +59,8 @@ const EngineTypeInfo* engineTypeGuiGradientPickMode()
 S32 TypeGuiGradientPickMode = -1;
 namespace
 {
-EnumConsoleType<S32> sModeType(&TypeGuiGradientPickMode, "TypeGuiGradientPickMode",
-                               engineTypeGuiGradientPickMode());
+EnumConsoleType<S32> sGradientModeType(&TypeGuiGradientPickMode, "TypeGuiGradientPickMode",
+                                       engineTypeGuiGradientPickMode());
 
 // Parts of the gradient further than this outside the update rectangle are not drawn.
 const S32 kDrawReach = 1 << 20;

@@ -15,6 +15,7 @@
 #include "gfx/gfxDrawUtil.h"
 #include "gui/containers/guiScrollCtrl.h"
 #include "gui/core/guiControlProfile.h"
+#include "math/mColorBytes.h"
 #include "platform/input/inputEvent.h"
 
 #include <algorithm>
@@ -56,22 +57,6 @@ DefineSimCallbackSlot(GuiListBoxCtrl, onUnSelect, GuiListBoxItemHost, ( const ch
 namespace
 {
 using GFXDrawing::drawUtil;
-
-/// One channel as a byte: value × 255 + 0.5, truncated; values outside 0..1 (or not numbers) end at
-/// the nearest byte rather than outside it.
-U8 channelByte(F32 value)
-{
-   if (!(value > 0.0f))
-      return 0;
-   const F32 scaled = value * 255.0f + 0.5f;
-   return scaled >= 255.0f ? 255 : U8(scaled);
-}
-
-ColorI toColorI(const ColorF& color)
-{
-   return ColorI(channelByte(color.red), channelByte(color.green), channelByte(color.blue),
-                 channelByte(color.alpha));
-}
 
 String indexText(S32 index)
 {
@@ -737,7 +722,7 @@ void GuiListBoxCtrl::onRender(const Point2I& offset, const RectI& updateRect)
       if (mColorBullet && item->hasColor)
       {
          const Point2I at(offset.x + 1 + mProfile->mTextOffset.x, rowY + 6);
-         draw->drawFilledRect(RectI(at, Point2I(5, 5)), toColorI(item->color));
+         draw->drawFilledRect(RectI(at, Point2I(5, 5)), mColorToBytes(item->color));
          draw->drawRectOutline(RectI(at.x - 1, at.y - 1, 7, 7), ColorI(0, 0, 0, 255));
          bulletShift = 9;
       }
@@ -754,7 +739,7 @@ void GuiListBoxCtrl::renderItem(const RectI& rect, ListBoxItem* item)
       return;
    if (item->selected)
       draw->drawFilledRect(rect, mProfile->mFillColorSEL);
-   draw->setModulationColor(item->hasColor ? toColorI(item->color) : mProfile->fontColor());
+   draw->setModulationColor(item->hasColor ? mColorToBytes(item->color) : mProfile->fontColor());
    drawAlignedText(Point2I(rect.point.x + 2, rect.point.y), rect.extent, item->text, false);
 }
 

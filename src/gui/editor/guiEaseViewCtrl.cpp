@@ -7,7 +7,7 @@
 #include "console/simObjectTypes.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxDrawUtil.h"
-#include "math/mSaturate.h"
+#include "math/mColorBytes.h"
 #include "math/mathTypes.h"
 
 IMPLEMENT_CONOBJECT_FULL(GuiEaseViewCtrl, 0, AbstractClassRep::NetClassTypeNone, 0, "Gui Editor",
@@ -21,13 +21,6 @@ ConsoleDocClass(GuiEaseViewCtrl, "@brief Control that display an EaseF curve.\n\
 
 namespace
 {
-/// Each channel as the integer part of channel x 255 + 0.5, held to 0..255: a GUI file's colour past
-/// 1 wrapped round a byte.
-ColorI toColorI(const ColorF& c)
-{
-   return ColorI(mChannelToByte(c.red), mChannelToByte(c.green), mChannelToByte(c.blue),
-                 mChannelToByte(c.alpha));
-}
 } // namespace
 
 GuiEaseViewCtrl::GuiEaseViewCtrl() : mEase(Ease::In, Ease::Cubic) {}
@@ -64,7 +57,7 @@ void GuiEaseViewCtrl::onRender(const Point2I& offset, const RectI& updateRect)
    GFXDrawUtil* draw = device->drawUtilOnDemand();
    const F32 w = F32(mExtent.x), h = F32(mExtent.y);
    const F32 left = F32(offset.x + 1), bottom = F32(offset.y) + h;
-   const ColorI axis = toColorI(mAxisColor), curve = toColorI(mEaseColor);
+   const ColorI axis = mColorToBytes(mAxisColor), curve = mColorToBytes(mEaseColor);
    draw->drawLine2F(left, F32(offset.y), left, bottom, axis);
    draw->drawLine2F(left, bottom, left + w, bottom, axis);
    // One segment a column, only for the columns being drawn: a control as wide as the integer

@@ -27,19 +27,19 @@ ConsoleDocClass(GuiParticleGraphCtrl,
 namespace
 {
 // In alphabetical order of the names.
-const EngineEnumTable::Value kGraphTypeValues[] = {
+const EngineEnumTable::Value kParticleGraphTypeValues[] = {
     {GuiParticleGraphBar, "bar", ""},
     {GuiParticleGraphFilled, "filled", ""},
     {GuiParticleGraphPoint, "point", ""},
     {GuiParticleGraphPolyline, "polyline", ""},
 };
-const EngineEnumTable kGraphTypeTable = {4, kGraphTypeValues};
+const EngineEnumTable kParticleGraphTypeTable = {4, kParticleGraphTypeValues};
 
 const EngineTypeInfo* engineTypeGuiParticleGraphType()
 {
    static EngineZeroedTypeInfo type("GuiParticleGraphType", engineApiGlobalScope(), EngineTypeKindEnum,
                                     sizeof(S32), "@internal\n\n@ingroup GuiCore", EngineTypeInstantiable,
-                                    nullptr, &kGraphTypeTable);
+                                    nullptr, &kParticleGraphTypeTable);
    return &type;
 }
 
@@ -90,8 +90,8 @@ bool readableSample(S32 sample)
 S32 TypeGuiParticleGraphType = -1;
 namespace
 {
-EnumConsoleType<S32> sGraphType(&TypeGuiParticleGraphType, "TypeGuiParticleGraphType",
-                                engineTypeGuiParticleGraphType());
+EnumConsoleType<S32> sParticleGraphType(&TypeGuiParticleGraphType, "TypeGuiParticleGraphType",
+                                        engineTypeGuiParticleGraphType());
 }
 
 // clang-format off

@@ -14,6 +14,7 @@
 #include "gui/game/shapePreview.h"
 #include "gui/worldEditor/gizmoProfile.h"
 #include "lighting/lightInfo.h"
+#include "math/mColorBytes.h"
 #include "platform/platformTime.h"
 #include "scene/sceneManager.h"
 #include "ts/collada/colladaExport.h"
@@ -32,12 +33,6 @@ const ColorI kGreen(0, 255, 0, 255);
 const ColorI kRed(255, 0, 0, 255);
 /// More grid lines than this along one axis and the grid is left out.
 const F32 kMaxGridLines = 10000.0f;
-
-ColorI toColorI(const ColorF& c)
-{
-   auto byte = [](F32 v) { return U8(std::max(0.0f, std::min(v, 1.0f)) * 255.0f + 0.5f); };
-   return ColorI(byte(c.red), byte(c.green), byte(c.blue), byte(c.alpha));
-}
 
 /// Depth test off, depth write on, no culling: the skeleton shows through the model.
 GFXRenderStateDesc overlayDesc()
@@ -266,7 +261,7 @@ void GuiShapeEdPreview::drawSunArrows()
    GFXRenderStateDesc desc;
    desc.setDepthTest(true, true);
    GFXDrawUtil* draw = GFXDevice::get()->drawUtilOnDemand();
-   const ColorI color = toColorI(mSun->mColor);
+   const ColorI color = mColorToBytes(mSun->mColor);
    const Point3F offsets[4] = {Point3F(0.0f, 0.0f, 0.0f), u8, r8, u8 + r8};
    for (const Point3F& o : offsets)
       draw->drawArrow(desc, p1 + o, p2 + o, color);

@@ -32,11 +32,11 @@ const EngineEnumTable::Value kModeValues[] = {
 };
 const EngineEnumTable kModeTable = {4, kModeValues};
 
-const EngineEnumTable::Value kAlignmentValues[] = {
+const EngineEnumTable::Value kGizmoAlignmentValues[] = {
     {AlignWorld, "World", "Align the gizmo with the world."},
     {AlignObject, "Object", "Align the gizmo with the object."},
 };
-const EngineEnumTable kAlignmentTable = {2, kAlignmentValues};
+const EngineEnumTable kGizmoAlignmentTable = {2, kGizmoAlignmentValues};
 
 const EngineTypeInfo* engineTypeGizmoMode()
 {
@@ -49,7 +49,7 @@ const EngineTypeInfo* engineTypeGizmoAlignment()
 {
    static EngineZeroedTypeInfo type("GizmoAlignment", engineApiGlobalScope(), EngineTypeKindEnum, sizeof(S32),
                                     "Whether the gizmo should be aligned with the world, or with the object.",
-                                    EngineTypeInstantiable, nullptr, &kAlignmentTable);
+                                    EngineTypeInstantiable, nullptr, &kGizmoAlignmentTable);
    return &type;
 }
 
@@ -108,7 +108,7 @@ public:
 };
 
 GizmoEnumType sModeType(&TypeGizmoMode, "TypeGizmoMode", engineTypeGizmoMode());
-GizmoEnumType sAlignmentType(&TypeGizmoAlignment, "TypeGizmoAlignment", engineTypeGizmoAlignment());
+GizmoEnumType sGizmoAlignmentType(&TypeGizmoAlignment, "TypeGizmoAlignment", engineTypeGizmoAlignment());
 } // namespace
 
 // The profile by name or id, held weakly: a deleted profile reads as none.

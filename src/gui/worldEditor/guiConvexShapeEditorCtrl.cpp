@@ -50,7 +50,7 @@ namespace
 {
 const ColorI kFaceColor(255, 50, 255, 255);
 const ColorI kDimEdgeColor(255, 255, 255, 100);
-const ColorI kWhite(255, 255, 255, 255);
+const ColorI kWhiteEdge(255, 255, 255, 255);
 
 /// Only ConvexShapes stop a face pick.
 bool convexOnly(RayHitInfo* info)
@@ -66,11 +66,6 @@ MatrixF scaledTransform(const ConvexShape* shape)
 }
 
 using PointMath::normalized;
-
-UndoManager* findUndoManager()
-{
-   return Sim::lookupObjectOf<UndoManager>("EUndoManager");
-}
 
 SimGroup* findGroup(const char* name)
 {
@@ -528,7 +523,7 @@ void GuiConvexEditorCtrl::handleDelete()
    const S32 face = checkedFace(shape, selectedFace);
    if (face < 0)
    {
-      UndoManager* manager = findUndoManager();
+      UndoManager* manager = editorUndoManager();
       if (!manager)
       {
          Con::errorPrintf("GuiConvexEditorCtrl::handleDelete() - EUndoManager not found!");
@@ -598,7 +593,7 @@ void GuiConvexEditorCtrl::submitUndo(S32 kind, ConvexShape* shape)
 
 void GuiConvexEditorCtrl::submitUndo(S32 kind, const Vector<ConvexShape*>& shapes)
 {
-   UndoManager* manager = findUndoManager();
+   UndoManager* manager = editorUndoManager();
    undoManager = manager;
    if (!manager)
    {
@@ -1262,7 +1257,7 @@ void GuiConvexEditorCtrl::renderScene(const RectI& updateRect)
          desc.setBlending(true, GFXBlendSrcAlpha, GFXBlendInvSrcAlpha, GFXBlendOpAdd);
          desc.setDepthTest(true, true);
          device->drawUtilOnDemand()->drawBoxCornerBrackets(desc, size, shape->transformRef().mulP(centre),
-                                                           shape->transformRef(), kWhite);
+                                                           shape->transformRef(), kWhiteEdge);
       }
       else
          shape->renderFaceEdges(-1, kDimEdgeColor);
@@ -1272,7 +1267,7 @@ void GuiConvexEditorCtrl::renderScene(const RectI& updateRect)
          shape->renderFaceEdges(hoverOn, kFaceColor);
    }
    if (device && hover && hover != shape)
-      hover->renderFaceEdges(-1, kWhite);
+      hover->renderFaceEdges(-1, kWhiteEdge);
 
    if (gizmo && gizmo->currentMode != RotateMode && usePivot)
    {

@@ -49,11 +49,6 @@ namespace
 {
 const ColorI kWhite(255, 255, 255, 255);
 
-UndoManager* findUndoManager()
-{
-   return Sim::lookupObjectOf<UndoManager>("EUndoManager");
-}
-
 const char* lookupNameOf(const DecalInstance& decal)
 {
    return decal.dataBlock ? decal.dataBlock->lookupName.chars() : "";
@@ -253,7 +248,7 @@ void GuiDecalEditorCtrl::on3DMouseDown(const Gui3DMouseEvent& event)
    assignNextId(decal);
    mSelectedDecal = decal->id;
    syncGizmoToDecal(decal);
-   UndoManager* manager = findUndoManager();
+   UndoManager* manager = editorUndoManager();
    if (!manager)
    {
       Con::errorPrintf("GuiDecalEditorCtrl::on3DMouseDown() - EUndoManager not found!");
@@ -287,7 +282,7 @@ void GuiDecalEditorCtrl::on3DMouseDragged(const Gui3DMouseEvent& event)
          assignNextId(copy);
          mSelectedDecal = copy->id;
          syncGizmoToDecal(copy);
-         if (UndoManager* undo = findUndoManager())
+         if (UndoManager* undo = editorUndoManager())
          {
             auto* action = new DICreateUndoAction("Create Decal");
             action->setEditor(this);
@@ -392,7 +387,7 @@ void GuiDecalEditorCtrl::deleteSelectedDecal()
    DecalInstance* decal = selectedDecal();
    if (!decal)
       return;
-   UndoManager* manager = findUndoManager();
+   UndoManager* manager = editorUndoManager();
    if (!manager)
    {
       Con::errorPrintf("GuiDecalEditorCtrl::deleteSelectedDecal() - EUndoManager not found!");
@@ -417,7 +412,7 @@ void GuiDecalEditorCtrl::deleteDecalDatablock(const char* name)
    DecalData* data = Sim::lookupObjectOf<DecalData>(name);
    if (!data)
       return;
-   UndoManager* manager = findUndoManager();
+   UndoManager* manager = editorUndoManager();
    if (!manager)
    {
       Con::errorPrintf("GuiDecalEditorCtrl::deleteDecalDatablock() - EUndoManager not found!");
@@ -464,7 +459,7 @@ void GuiDecalEditorCtrl::retargetDecalDatablock(const char* from, const char* to
    DecalData* toData = Sim::lookupObjectOf<DecalData>(to);
    if (!fromData || !toData)
       return;
-   UndoManager* manager = findUndoManager();
+   UndoManager* manager = editorUndoManager();
    if (!manager)
    {
       Con::errorPrintf("GuiDecalEditorCtrl::retargetDecalDatablock() - EUndoManager not found!");

@@ -4,6 +4,7 @@
 #include "console/sim.h"
 #include "gui/worldEditor/terrainActions.h"
 #include "gui/worldEditor/terrainBrushes.h"
+#include "gui/worldEditor/worldEditorUndo.h"
 #include "scene/sceneContainer.h"
 #include "terrain/terrMaterial.h"
 #include "terrain/terrainBlock.h"
@@ -39,11 +40,6 @@ void detachFromEditors(TerrainBlock* block)
 inline U16 clampedFixedHeight(F32 height)
 {
    return U16(S32(std::clamp(height, 0.0f, TerrainEditorData::MaxHeight) * 32.0f));
-}
-
-UndoManager* findUndoManager()
-{
-   return Sim::lookupObjectOf<UndoManager>("EUndoManager");
 }
 
 /// The rectangle brought inside a block's grid (0..N on both axes).
@@ -880,7 +876,7 @@ void TerrainEditorData::flagWholeTerrainForMaterials()
 
 void TerrainEditorData::submitUndo(Selection* selection)
 {
-   UndoManager* manager = findUndoManager();
+   UndoManager* manager = editorUndoManager();
    if (!manager)
    {
       Con::errorPrintf("TerrainEditor::submitUndo() - EUndoManager not found!");
@@ -1286,7 +1282,7 @@ String TerrainEditorData::getTerrainBlocksMaterialList() const
 
 void TerrainEditorData::submitMaterialUndo(const char* name)
 {
-   UndoManager* manager = findUndoManager();
+   UndoManager* manager = editorUndoManager();
    if (!manager)
    {
       Con::errorPrintf("TerrainEditor::submitMaterialUndo() - EUndoManager not found!");

@@ -13,6 +13,7 @@
 #include "gameObjects/world/explodePrefabUndoAction.h"
 #include "gameObjects/world/prefab.h"
 #include "gui/worldEditor/worldEditorSelection.h"
+#include "gui/worldEditor/worldEditorUndo.h"
 #include "math/mPolyhedron.h"
 #include "math/mQuat.h"
 #include "math/mathUtils.h"
@@ -26,11 +27,6 @@
 
 namespace
 {
-UndoManager* editorUndoManager()
-{
-   return Sim::lookupObjectOf<UndoManager>("EUndoManager");
-}
-
 /// The members as weak references, so that callbacks and deletions cannot leave a walk on freed
 /// objects.
 Vector<SimObjectPtr<SimObject>> membersOf(WorldEditorSelection* selection)

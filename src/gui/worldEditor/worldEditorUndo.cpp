@@ -35,6 +35,11 @@ void notifyScript(UndoAction* action, const char* name)
 }
 } // namespace
 
+UndoManager* editorUndoManager()
+{
+   return Sim::lookupObjectOf<UndoManager>("EUndoManager");
+}
+
 // --- WorldEditorUndoAction ------------------------------------------------------------------------
 
 WorldEditorUndoAction::WorldEditorUndoAction(const char* description, SimObject* editor)
@@ -57,7 +62,7 @@ void WorldEditorUndoAction::addEntry(SimObject* object)
 WorldEditorUndoAction* WorldEditorUndoAction::createUndo(SimObject* editor, WorldEditorSelection* selection,
                                                          const char* description)
 {
-   UndoManager* manager = Sim::lookupObjectOf<UndoManager>("EUndoManager");
+   UndoManager* manager = editorUndoManager();
    if (!manager)
    {
       Con::errorPrintf("WorldEditor::createUndo() - EUndoManager not found!");

@@ -13,6 +13,9 @@
 
 class WorldEditorSelection;
 
+/// The editors' shared undo manager, the object named "EUndoManager"; null when there is none.
+UndoManager* editorUndoManager();
+
 /// What a transform record needs of the editor that made it; the world editor provides it.
 class WorldEditorUndoClient
 {

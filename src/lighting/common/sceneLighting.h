@@ -22,7 +22,7 @@ class LightInfo;
 struct ColorF;
 struct RayHitInfo;
 
-class PlaneF;
+struct PlaneF;
 class SceneLightingInterface;
 class SceneManager;
 class SceneObject;

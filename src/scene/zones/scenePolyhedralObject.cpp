@@ -251,26 +251,18 @@ bool containsPoint(const Polyhedron& body, const Point3F& point)
 }
 } // namespace ScenePolyhedron
 
-namespace
-{
-const char* emptyPolyhedronField(void*, void*, const char*)
-{
-   return "";
-}
-} // namespace
-
 template<class B, U32 Bit> void ScenePolyhedralObject<B, Bit>::initPersistFields()
 {
    typedef ScenePolyhedralObject<B, Bit> This;
    B::beginFieldGroup("Internal");
    B::registerFieldWithAccessors("plane", TypeRealString, Offset(mPolyhedronField, This),
-                                 &setPolyhedronField<'p'>, &emptyPolyhedronField, "For internal use only.",
+                                 &setPolyhedronField<'p'>, emptyFieldGetFn, "For internal use only.",
                                  EnginePropertyHideInInspectors);
    B::registerFieldWithAccessors("point", TypeRealString, Offset(mPolyhedronField, This),
-                                 &setPolyhedronField<'o'>, &emptyPolyhedronField, "For internal use only.",
+                                 &setPolyhedronField<'o'>, emptyFieldGetFn, "For internal use only.",
                                  EnginePropertyHideInInspectors);
    B::registerFieldWithAccessors("edge", TypeRealString, Offset(mPolyhedronField, This),
-                                 &setPolyhedronField<'e'>, &emptyPolyhedronField, "For internal use only.",
+                                 &setPolyhedronField<'e'>, emptyFieldGetFn, "For internal use only.",
                                  EnginePropertyHideInInspectors);
    B::endFieldGroup("Internal");
    Parent::initPersistFields();
