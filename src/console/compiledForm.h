@@ -803,6 +803,10 @@ struct Loop : Translated
    /// empty after the last element's selection.
    U32 turns = 0;
    bool emptied = false;
+   /// The result of a nested call (a method call's object), held as a whole number: the outer
+   /// call reads it as a local's.
+   Dictionary::Entry called;
+   Loop() { called.init(nullptr); }
 };
 
 /// The modes of the translator and the evaluator.
@@ -958,8 +962,11 @@ inline bool argumentValue(const Argument& argument, const Dictionary::Entry* ent
       return true;
    case Argument::Element:
       return elementArgument(argument, entry, ints, itop, elements, buffer, whole, text, held);
+   case Argument::Called:
+      // A region's nested call left its result in the loop's entry.
+      variableArgument(entry, buffer, whole, text, held);
+      return true;
    default:
-      // A loop's calls do not nest: none is another's argument.
       return false;
    }
 }
@@ -984,6 +991,9 @@ enum RegionCall : U8
    CallMade,
    /// Made, and the region leaves after it: a native function armed a breakpoint.
    CallMadeLeaveAfter,
+   /// A nested call made whose result is not a whole number: the interpreter makes the call around
+   /// it with the text in CallState::texts[0].
+   CallMadeHandOver,
 };
 
 /// The object a method call's first argument names, as the interpreter finds it: a whole number's
