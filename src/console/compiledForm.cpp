@@ -1578,9 +1578,16 @@ private:
          made.inCall = true;
          made.callInts = U8(intsAbove);
          made.callFloats = U8(floatsAbove);
-         // A nested call takes its arguments off the stacks: the outer call has none there.
+         // A nested call takes its arguments off the stacks: the outer call has none there, and
+         // reads the nested call's result as a local.
          if (made.conversion == ToArgument)
             mCallInts = mCallFloats = 0;
+         for (Argument& argument : site.arguments)
+            if (argument.form == Argument::Called)
+            {
+               argument.form = Argument::Local;
+               argument.local = Argument::CalledLocal;
+            }
       }
       made.site = U32(mCode.sites.size());
       made.floatArguments = floatsAbove;

@@ -400,6 +400,8 @@ struct Argument
       Called,
       Element,
    };
+   /// A region's local that is the result of the nested call before the call (Loop::called).
+   static constexpr U16 CalledLocal = 0xffff;
    Form form = Local;
    Form index = Local;
    U8 base = 0;
@@ -769,6 +771,8 @@ struct CallState
    SimObject* object = nullptr;
    /// Per argument, the entry of its local (or of its index local) in the run under way.
    std::vector<Dictionary::Entry*> entries;
+   /// The loop's entry for a nested call's result (Loop::called).
+   Dictionary::Entry* called = nullptr;
    /// The function found under the namespaces' 'changeCount' in 'scope' (an object's namespace).
    U32 changeCount = 0;
    const void* scope = nullptr;
@@ -806,6 +810,8 @@ struct Loop : Translated
    /// The result of a nested call (a method call's object), held as a whole number: the outer
    /// call reads it as a local's.
    Dictionary::Entry called;
+   /// Where the run that handed a call over to the interpreter goes on (0: at the leave's ip).
+   U32 handOver = 0;
    Loop() { called.init(nullptr); }
 };
 
@@ -962,11 +968,8 @@ inline bool argumentValue(const Argument& argument, const Dictionary::Entry* ent
       return true;
    case Argument::Element:
       return elementArgument(argument, entry, ints, itop, elements, buffer, whole, text, held);
-   case Argument::Called:
-      // A region's nested call left its result in the loop's entry.
-      variableArgument(entry, buffer, whole, text, held);
-      return true;
    default:
+      // A region's nested call leaves its result in the loop's entry, read as a local's.
       return false;
    }
 }

@@ -1884,8 +1884,8 @@ inline Dictionary::Entry* placedLocal(Dictionary::Entry* slot)
 /// Readies a region's 'instruction' for a run on the locals 'entries' (null where not found): it
 /// runs 'handler', or leaves to the interpreter at once when a local it uses is not there or a store
 /// it does must take the full path. Nothing a loop runs changes either during the run.
-void prepare(Instruction& instruction, Dictionary::Entry* const* entries, Dictionary::Entry* called,
-             const void* handler, const void* leave, const Dictionary* elements, const void* globalHandler)
+void prepare(Instruction& instruction, Dictionary::Entry* const* entries, const void* handler,
+             const void* leave, const Dictionary* elements, const void* globalHandler)
 {
    instruction.address = handler;
    if (instruction.kind == Invoke)
@@ -1903,14 +1903,11 @@ void prepare(Instruction& instruction, Dictionary::Entry* const* entries, Dictio
          if (argument.form == Argument::Local ||
              (argument.form == Argument::Element && argument.index == Argument::Local))
          {
-            state.entries[i] = entries[argument.local];
+            state.entries[i] =
+                argument.local == Argument::CalledLocal ? state.called : entries[argument.local];
             runs = runs && state.entries[i];
          }
-         else if (argument.form == Argument::Called)
-            state.entries[i] = called;
       }
-      if (instruction.conversion == ToArgument)
-         instruction.entry = called;
       if (instruction.conversion == ToLocal)
       {
          Dictionary::Entry* const entry = entries[instruction.local];
@@ -2055,7 +2052,7 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
                                                          : run->findLocal(run->context, loop->locals[i]);
       elements = run->elements;
       for (Instruction& instruction : loop->code)
-         prepare(instruction, entries, &loop->called, sTable[instruction.handler], &&Leave, elements,
+         prepare(instruction, entries, sTable[instruction.handler], &&Leave, elements,
                  isElementKind(instruction.kind) ? sGlobalHandlers[instruction.kind - ElementLoadInt]
                                                  : nullptr);
       globals = gEvalState.globalVars.globalArrays();
@@ -2085,8 +2082,6 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
 #undef LEAVE_ADDRESS
 #undef NOT_MADE_ADDRESS
    const Instruction* at = code;
-   // Regions: where a leave that handed a call over goes on (0: at the instruction's ip).
-   [[maybe_unused]] U32 handOver = 0;
    S64* const ints = gIntStack;
    F64* const floats = gFloatStack;
    U32 itop = intTop;
@@ -2435,16 +2430,28 @@ Invoke:
       const RegionCall made = callFromRegion(*at, ints, floats, &callIntTop, &callFloatTop, *run);
       itop = callIntTop;
       ftop = callFloatTop;
-      if (made == CallRefused && at->calledArguments)
+      if (__builtin_expect(made != CallMade, 0))
       {
-         // The object came from the nested call just made: the interpreter makes this call.
-         loop->refusedRuns = callsMade < CallsOfAUsefulRun ? loop->refusedRuns + 1 : 0;
-         handOver = handOverCalled(*loop, *at, nullptr);
-         goto Leave;
-      }
-      if (made == CallRefused)
-      {
-         loop->refusedRuns = callsMade < CallsOfAUsefulRun ? loop->refusedRuns + 1 : 0;
+         if (made == CallRefused)
+         {
+            loop->refusedRuns = callsMade < CallsOfAUsefulRun ? loop->refusedRuns + 1 : 0;
+            // An object the nested call just made gave: the interpreter makes this call.
+            if (at->calledArguments)
+               loop->handOver = handOverCalled(*loop, *at, nullptr);
+            goto Leave;
+         }
+         callsMade++;
+         selected = at->conversion == ToLocal ? at->entry : nullptr;
+         lastElement = -1;
+         if (made == CallMadeHandOver || at->conversion == ToArgument)
+         {
+            // The call around this one is the interpreter's, its object given.
+            loop->refusedRuns = callsMade < CallsOfAUsefulRun ? loop->refusedRuns + 1 : 0;
+            loop->handOver = handOverCalled(
+                *loop, at[1], made == CallMadeHandOver ? at->callState->texts[0].c_str() : nullptr);
+            goto Leave;
+         }
+         ++at;
          goto Leave;
       }
       callsMade++;
@@ -2452,19 +2459,6 @@ Invoke:
       // its result on the string stack.
       selected = at->conversion == ToLocal ? at->entry : nullptr;
       lastElement = -1;
-      if (made == CallMadeHandOver || (made == CallMadeLeaveAfter && at->conversion == ToArgument))
-      {
-         // The call around this one is the interpreter's, its object given.
-         loop->refusedRuns = callsMade < CallsOfAUsefulRun ? loop->refusedRuns + 1 : 0;
-         handOver = handOverCalled(*loop, at[1],
-                                   made == CallMadeHandOver ? at->callState->texts[0].c_str() : nullptr);
-         goto Leave;
-      }
-      if (made == CallMadeLeaveAfter)
-      {
-         ++at;
-         goto Leave;
-      }
       NEXT_INSTRUCTION;
    }
    else
@@ -2566,7 +2560,8 @@ Leave:
       // A run that hands back after few turns counts towards leaving the loop to the interpreter.
       if (at->handBack)
          loop->refusedRuns = loop->turns <= TurnsOfAUsefulRun ? loop->refusedRuns + 1 : 0;
-      run->ip = handOver ? handOver : at->ip;
+      run->ip = loop->handOver ? loop->handOver : at->ip;
+      loop->handOver = 0;
       run->intTop = itop;
       run->floatTop = ftop;
       run->selected = selected;
@@ -2990,7 +2985,6 @@ namespace
    switch (argument.form)
    {
    case Argument::Local:
-   case Argument::Called:
       if (entry->type != Dictionary::Entry::TypeInternalInt)
          return false;
       *whole = S32(entry->ival);
@@ -3150,9 +3144,8 @@ inline bool methodObjectHolds(const Function* root, const RegionCallee& known, c
       // local holding the id as a whole number.
       const Argument& first = site.arguments[0];
       const Dictionary::Entry* local = state.entries[0];
-      if ((first.form == Argument::Local || first.form == Argument::Called) &&
-          local->type == Dictionary::Entry::TypeInternalInt && S32(local->ival) >= 0 &&
-          S32(local->ival) < StringStack::WholeArgumentLimit)
+      if (first.form == Argument::Local && local->type == Dictionary::Entry::TypeInternalInt &&
+          S32(local->ival) >= 0 && S32(local->ival) < StringStack::WholeArgumentLimit)
       {
          // Within a stretch no object comes or goes and none changes its kind: the object of the
          // id checked last there is the same and holds as it did.

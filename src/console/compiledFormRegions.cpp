@@ -362,7 +362,13 @@ std::unique_ptr<Loop> translateLoop(const CodeBlock* block, const F64* floats, c
    loop->calls.resize(loop->sites.size());
    for (Instruction& instruction : loop->code)
       if (instruction.kind == Invoke)
+      {
          instruction.callState = &loop->calls[instruction.site];
+         instruction.callState->called = &loop->called;
+         // A nested call's result goes into the loop's entry.
+         if (instruction.conversion == ToArgument)
+            instruction.entry = &loop->called;
+      }
    return loop;
 }
 } // namespace
