@@ -1309,8 +1309,16 @@ private:
    {
       if (mMode == Region)
       {
+         // One call nests: the object of a method call (`%set.getObject(%k).step()`), its first
+         // and only argument; the outer call's first word stays where a leave goes back to.
          if (!mOpenCalls.empty())
-            return 0;
+         {
+            if (mOpenCalls.size() != 1 || !mOpenCalls.back().empty() || mCallStart + 1 != ip)
+               return 0;
+            addNothing(ip);
+            mOpenCalls.emplace_back();
+            return 1;
+         }
          mCallStart = ip;
          mCallInts = mCallFloats = 0;
          mElementBase = 0;
@@ -1504,8 +1512,10 @@ private:
          made.conversion = PassOn;
          break;
       case OP_PUSH_ARG:
-         // The call around this one takes the result; its room is checked below.
-         if (!whole)
+         // The call around this one takes the result; its room is checked below. In a region, the
+         // result is the object of the method call that follows at once.
+         if (!whole &&
+             (mOpenCalls.size() != 2 || !follows(ip + 7, OP_CALL) || mReader.word(ip + 12) != CallMethod))
             return 0;
          made.conversion = ToArgument;
          break;
@@ -1568,6 +1578,16 @@ private:
          made.inCall = true;
          made.callInts = U8(intsAbove);
          made.callFloats = U8(floatsAbove);
+         // A nested call takes its arguments off the stacks: the outer call has none there, and
+         // reads the nested call's result as a local.
+         if (made.conversion == ToArgument)
+            mCallInts = mCallFloats = 0;
+         for (Argument& argument : site.arguments)
+            if (argument.form == Argument::Called)
+            {
+               argument.form = Argument::Local;
+               argument.local = Argument::CalledLocal;
+            }
       }
       made.site = U32(mCode.sites.size());
       made.floatArguments = floatsAbove;

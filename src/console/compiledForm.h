@@ -400,6 +400,8 @@ struct Argument
       Called,
       Element,
    };
+   /// A region's local that is the result of the nested call before the call (Loop::called).
+   static constexpr U16 CalledLocal = 0xffff;
    Form form = Local;
    Form index = Local;
    U8 base = 0;
@@ -769,6 +771,8 @@ struct CallState
    SimObject* object = nullptr;
    /// Per argument, the entry of its local (or of its index local) in the run under way.
    std::vector<Dictionary::Entry*> entries;
+   /// The loop's entry for a nested call's result (Loop::called).
+   Dictionary::Entry* called = nullptr;
    /// The function found under the namespaces' 'changeCount' in 'scope' (an object's namespace).
    U32 changeCount = 0;
    const void* scope = nullptr;
@@ -803,6 +807,12 @@ struct Loop : Translated
    /// empty after the last element's selection.
    U32 turns = 0;
    bool emptied = false;
+   /// The result of a nested call (a method call's object), held as a whole number: the outer
+   /// call reads it as a local's.
+   Dictionary::Entry called;
+   /// Where the run that handed a call over to the interpreter goes on (0: at the leave's ip).
+   U32 handOver = 0;
+   Loop() { called.init(nullptr); }
 };
 
 /// The modes of the translator and the evaluator.
@@ -959,7 +969,7 @@ inline bool argumentValue(const Argument& argument, const Dictionary::Entry* ent
    case Argument::Element:
       return elementArgument(argument, entry, ints, itop, elements, buffer, whole, text, held);
    default:
-      // A loop's calls do not nest: none is another's argument.
+      // A region's nested call leaves its result in the loop's entry, read as a local's.
       return false;
    }
 }
@@ -984,6 +994,9 @@ enum RegionCall : U8
    CallMade,
    /// Made, and the region leaves after it: a native function armed a breakpoint.
    CallMadeLeaveAfter,
+   /// A nested call made whose result is not a whole number: the interpreter makes the call around
+   /// it with the text in CallState::texts[0].
+   CallMadeHandOver,
 };
 
 /// The object a method call's first argument names, as the interpreter finds it: a whole number's

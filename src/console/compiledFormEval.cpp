@@ -1903,7 +1903,8 @@ void prepare(Instruction& instruction, Dictionary::Entry* const* entries, const 
          if (argument.form == Argument::Local ||
              (argument.form == Argument::Element && argument.index == Argument::Local))
          {
-            state.entries[i] = entries[argument.local];
+            state.entries[i] =
+                argument.local == Argument::CalledLocal ? state.called : entries[argument.local];
             runs = runs && state.entries[i];
          }
       }
@@ -1957,6 +1958,33 @@ void prepare(Instruction& instruction, Dictionary::Entry* const* entries, const 
 /// callKnownFromRegion. Out of the region's code, which keeps its registers.
 __attribute__((noinline)) RegionCall callFromRegion(const Instruction& at, S64* ints, F64* floats, U32* itop,
                                                     U32* ftop, const ScriptLoopCode::Run& run);
+
+/// Hands the method call 'outer', whose object a nested call made just now gave (the text 'text',
+/// or the whole number in the loop's entry), to the interpreter: its argument frame made as the
+/// interpreter's words leave it before the call word, where it goes on (the ip returned). The
+/// string stack's top is emptied first when a text test left it so.
+__attribute__((noinline)) U32 handOverCalled(Loop& loop, const Instruction& outer, const char* text)
+{
+   if (loop.emptied)
+      gStringStack.setEmpty();
+   loop.emptied = false;
+   gStringStack.pushFrame();
+   const S32 whole = S32(loop.called.ival);
+   char written[ScriptNumbers::TextSize];
+   if (!text && gStringStack.startStackSize() == gStringStack.frameBase())
+      gStringStack.pushWholeArgument(whole);
+   else
+   {
+      if (!text)
+      {
+         ScriptNumbers::formatInt(written, whole);
+         text = written;
+      }
+      gStringStack.setText(text);
+      gStringStack.advanceChar(0);
+   }
+   return outer.callSite->callIp;
+}
 
 /// The calls a region's run that ends at a refusal must have made, and the turns one that hands
 /// back must have begun, for the run not to count towards leaving the loop to the interpreter.
@@ -2402,9 +2430,28 @@ Invoke:
       const RegionCall made = callFromRegion(*at, ints, floats, &callIntTop, &callFloatTop, *run);
       itop = callIntTop;
       ftop = callFloatTop;
-      if (made == CallRefused)
+      if (__builtin_expect(made != CallMade, 0))
       {
-         loop->refusedRuns = callsMade < CallsOfAUsefulRun ? loop->refusedRuns + 1 : 0;
+         if (made == CallRefused)
+         {
+            loop->refusedRuns = callsMade < CallsOfAUsefulRun ? loop->refusedRuns + 1 : 0;
+            // An object the nested call just made gave: the interpreter makes this call.
+            if (at->calledArguments)
+               loop->handOver = handOverCalled(*loop, *at, nullptr);
+            goto Leave;
+         }
+         callsMade++;
+         selected = at->conversion == ToLocal ? at->entry : nullptr;
+         lastElement = -1;
+         if (made == CallMadeHandOver || at->conversion == ToArgument)
+         {
+            // The call around this one is the interpreter's, its object given.
+            loop->refusedRuns = callsMade < CallsOfAUsefulRun ? loop->refusedRuns + 1 : 0;
+            loop->handOver = handOverCalled(
+                *loop, at[1], made == CallMadeHandOver ? at->callState->texts[0].c_str() : nullptr);
+            goto Leave;
+         }
+         ++at;
          goto Leave;
       }
       callsMade++;
@@ -2412,11 +2459,6 @@ Invoke:
       // its result on the string stack.
       selected = at->conversion == ToLocal ? at->entry : nullptr;
       lastElement = -1;
-      if (made == CallMadeLeaveAfter)
-      {
-         ++at;
-         goto Leave;
-      }
       NEXT_INSTRUCTION;
    }
    else
@@ -2518,7 +2560,8 @@ Leave:
       // A run that hands back after few turns counts towards leaving the loop to the interpreter.
       if (at->handBack)
          loop->refusedRuns = loop->turns <= TurnsOfAUsefulRun ? loop->refusedRuns + 1 : 0;
-      run->ip = at->ip;
+      run->ip = loop->handOver ? loop->handOver : at->ip;
+      loop->handOver = 0;
       run->intTop = itop;
       run->floatTop = ftop;
       run->selected = selected;

@@ -116,6 +116,9 @@ bool callsNatively(const NamespaceEntry* entry, U32 argc, Conversion conversion)
    default:
       return false;
    }
+   // A nested call's result is the object of the call around it: an object's id, as a text.
+   if (conversion == ToArgument && entry->mType != NamespaceEntry::StringCallbackType)
+      return false;
    return !(entry->mToolOnly && !Con::isCurrentScriptToolScript()) &&
           !(entry->mMinArgs && S32(argc) < entry->mMinArgs) &&
           !(entry->mMaxArgs && S32(argc) > entry->mMaxArgs);
@@ -123,8 +126,9 @@ bool callsNatively(const NamespaceEntry* entry, U32 argc, Conversion conversion)
 
 /// The call of the native function 'entry' with the texts 'argv' on 'object' (the interpreter's
 /// %this, or the object of a method call), its result where the words after the call put it, as
-/// the interpreter takes the callback's result.
-void callNatively(const Instruction& at, const NamespaceEntry* entry, SimObject* object, U32 argc,
+/// the interpreter takes the callback's result. False when a nested call's result is a text the
+/// call around it must take from the interpreter (in the state's texts[0]).
+bool callNatively(const Instruction& at, const NamespaceEntry* entry, SimObject* object, U32 argc,
                   const char** argv, S64* ints, F64* floats, U32* itop, U32* ftop)
 {
    char text[ScriptNumbers::TextSize];
@@ -166,10 +170,23 @@ void callNatively(const Instruction& at, const NamespaceEntry* entry, SimObject*
    }
    default:
       entry->cb.mVoidCallbackFunc(object, count, argv);
-      return;
+      return true;
    }
    if (at.conversion != ToLocal && entry->mType != NamespaceEntry::StringCallbackType)
-      return;
+      return true;
+   if (at.conversion == ToArgument)
+   {
+      // As the interpreter hands an id on to the method call around the call: a whole number.
+      S32 whole;
+      if (ScriptVariables::writesAsInteger(returned) && ScriptNumbers::parseShortInteger(returned, &whole) &&
+          whole > -StringStack::WholeArgumentLimit && whole < StringStack::WholeArgumentLimit)
+      {
+         ScriptVariables::storeWholePlain(at.entry, whole);
+         return true;
+      }
+      at.callState->texts[0].assign(returned);
+      return false;
+   }
    // A text result is read as the conversions after the call read the text.
    if (entry->mType == NamespaceEntry::StringCallbackType && at.conversion == ToInt)
       ints[++*itop] = S64(U32(ScriptNumbers::parseSaturatedInt(returned)));
@@ -177,6 +194,7 @@ void callNatively(const Instruction& at, const NamespaceEntry* entry, SimObject*
       floats[++*ftop] = F64(ScriptNumbers::parseFloat(returned));
    else if (at.conversion == ToLocal)
       at.entry->setStringValue(returned);
+   return true;
 }
 /// A region's call of the native function 'entry' (see invokeFromRegion), out of the way of the
 /// script calls' path.
@@ -222,10 +240,13 @@ __attribute__((noinline)) RegionCall callNativeFromRegion(const Instruction& at,
       object->acquireHold();
    }
    const U32 armings = CodeBlock::breakpointArmings();
-   callNatively(at, entry, gEvalState.thisObject, count + 1, texts, ints, floats, itop, ftop);
+   const bool kept =
+       callNatively(at, entry, gEvalState.thisObject, count + 1, texts, ints, floats, itop, ftop);
    gEvalState.thisObject = savedThis;
    if (object)
       object->releaseHold();
+   if (!kept)
+      return CallMadeHandOver;
    return CodeBlock::breakpointArmings() == armings ? CallMade : CallMadeLeaveAfter;
 }
 } // namespace
@@ -255,7 +276,8 @@ __attribute__((noinline)) RegionCall invokeFromRegion(const Instruction& at, S64
    const U32 floatTop = *ftop - at.floatArguments;
    if (entry->mType != NamespaceEntry::ConsoleFunctionType)
       return callNativeFromRegion(at, entry, object, ints, floats, intTop, floatTop, itop, ftop, run);
-   if (!entry->mFunctionOffset || !entry->mCode)
+   // A nested call of a script function is the interpreter's.
+   if (!entry->mFunctionOffset || !entry->mCode || at.conversion == ToArgument)
       return CallRefused;
    ScriptNumericCalls::Call& call = state.call;
    call.block = entry->mCode;
@@ -340,7 +362,13 @@ std::unique_ptr<Loop> translateLoop(const CodeBlock* block, const F64* floats, c
    loop->calls.resize(loop->sites.size());
    for (Instruction& instruction : loop->code)
       if (instruction.kind == Invoke)
+      {
          instruction.callState = &loop->calls[instruction.site];
+         instruction.callState->called = &loop->called;
+         // A nested call's result goes into the loop's entry.
+         if (instruction.conversion == ToArgument)
+            instruction.entry = &loop->called;
+      }
    return loop;
 }
 } // namespace

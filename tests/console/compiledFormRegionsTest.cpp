@@ -399,6 +399,9 @@ const char* const sLoopCallees =
     "function LcBase::inc(%this, %n) { %this.count = %this.count + %n; return %this.count; }"
     "function LcCounter::inc(%this, %n) { return Parent::inc(%this, %n * 2); }"
     "function LcCounter::get(%this) { return %this.count; }"
+    "function LcCounter::gone(%this) { %c = %this.count; %this.delete(); return %c; }"
+    "function lcShift(%s) { %s.remove(%s.getObject(0)); %s.add(new ScriptObject() { class = \"LcCounter\"; "
+    "count = 50; }); }"
     "function LcCounter::own(%this, %n) { for (%i = 0; %i < %n; %i++) %s = %s + %this.get() + %this.inc(1); "
     "return %s @ \"\"; }"
     "function LcCounter::parents(%this, %n) { for (%i = 0; %i < %n; %i++) %s = %s + Parent::inc(%this, 1); "
@@ -679,6 +682,18 @@ TEST_F(ScriptLoopCodeTest, NativeFunctionsCalledFromLoopsMatchTheInterpreter)
         "%c = %c + %s.getCount() + (%o.getId() == %o); if (%i == 3) %o.delete(); %e = strlen(); "
         "%u = echo(%i); }",
         "%c SPC %e SPC %u SPC %s.getCount()"},
+       // Methods of the objects a set's getObject gives: script methods and natives, the result
+       // summed and stored; indexes past the end (an empty text, which warns); an object named by a
+       // native's text; objects deleted by their method, removed and added while the loop runs.
+       {"%s = new SimSet(); for (%i = 0; %i < 5; %i++) %s.add(new ScriptObject() { class = \"LcCounter\"; "
+        "count = %i; }); for (%k = 0; %k < 7; %k++) { %r = %r + %s.getObject(%k).get(); "
+        "%g = %s.getObject(%k).inc(); %d = %d + %s.getObject(%k).getId() - %s.getObject(%k); } "
+        "%o = new ScriptObject(LcNamed) { class = \"LcCounter\"; count = 3; }; %s.add(%o); "
+        "for (%k = 0; %k < 4; %k++) { %n = %n + %o.getName().get(); %w = %o.getName().getName(); } "
+        "for (%k = 0; %k < %s.getCount(); %k++) { %t = %t + %s.getObject(%k).get(); if (%k == 2) "
+        "lcShift(%s); }"
+        "for (%k = 0; %k < 8; %k++) %v = %v + %s.getObject(0).gone(); %s.deleteAllObjects(); %s.delete();",
+        "%r SPC %g SPC %d SPC %n SPC %w SPC %t SPC %v"},
        // Natives that run script: eval changing and making the loop's locals, call() of a
        // function, a function redefined in the middle.
        {"for (%i = 0; %i < 8; %i++) { %a = %a + call(\"lcTwice\", %i); eval(\"%k = %i * 10;\"); "
