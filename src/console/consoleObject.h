@@ -140,7 +140,14 @@ public:
    /// The class's fields in registration order. A class whose fields begin with an ancestor's whole
    /// list keeps only the fields after it and joins the two on the first read; one with no fields
    /// of its own beyond the ancestor's reads the ancestor's list.
-   const FieldList& fieldList() const { return mFieldPieces.empty() ? mOwnFields : joinedFieldList(); }
+   const FieldList& fieldList() const
+   {
+      // Followed inline: field finds ask for the list on every access.
+      const AbstractClassRep* rep = this;
+      while (rep->mFieldPieces.size() == 1 && rep->mFieldPieces[0].rep)
+         rep = rep->mFieldPieces[0].rep;
+      return rep->mFieldPieces.empty() ? rep->mOwnFields : rep->joinedFieldList();
+   }
    /// The number of fields, without joining the list.
    U32 fieldCount() const;
    /// The list to change: the class's whole list becomes its own first, and the classes whose lists

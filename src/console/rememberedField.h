@@ -45,7 +45,8 @@ inline SimFieldDictionary::Entry* heldEntry(const RememberedField& find, SimObje
    const SimFieldDictionary* dictionary = object->getFieldDictionary();
    if (!dictionary || dictionary->serial() != find.dictionarySerial)
       return nullptr;
-   return rep->fieldList().address() == list && rep->fieldList().size() == count ? entry : nullptr;
+   const AbstractClassRep::FieldList& fields = rep->fieldList();
+   return fields.address() == list && fields.size() == count ? entry : nullptr;
 }
 
 inline void holdEntry(RememberedField& find, SimObject* object, StringTableEntry name,
@@ -55,8 +56,9 @@ inline void holdEntry(RememberedField& find, SimObject* object, StringTableEntry
    find.name = name;
    find.entry = entry;
    find.rep = rep;
-   find.fieldList = rep->fieldList().address();
-   find.fieldCount = rep->fieldList().size();
+   const AbstractClassRep::FieldList& fields = rep->fieldList();
+   find.fieldList = fields.address();
+   find.fieldCount = fields.size();
    find.dictionarySerial = object->getFieldDictionary()->serial();
 }
 
