@@ -281,8 +281,7 @@ std::recursive_mutex& fieldJoinLock()
 
 const AbstractClassRep::FieldList& AbstractClassRep::joinedFieldList() const
 {
-   if (mFieldPieces.size() == 1 && mFieldPieces[0].rep)
-      return mFieldPieces[0].rep->fieldList();
+   // A list that is one ancestor's whole list never comes here: fieldList() follows it.
    if (!mFieldsJoined.load(std::memory_order_acquire))
    {
       std::lock_guard<std::recursive_mutex> hold(fieldJoinLock());
