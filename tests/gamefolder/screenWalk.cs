@@ -1,6 +1,6 @@
 // Walks every screen of the shipped game in a window, as a player meets them, started by
 // screenWalk.sh with "-seed 7 -turns 1 -exec" this file: the main menu, a new match, planning, the
-// map screen, the planner planning the other side after "End turn", the turn's playback, the end
+// map screen, the planner's progress on the other side, "End turn" and the turn's playback, the end
 // of the match, and the main menu showing the error of a level that will not generate and of a
 // squad naming a unit kind that does not exist. Each screen is captured with the engine's
 // screenshot; screenWalk.sh checks pixels in them. Every console error and warning line of the run
@@ -128,12 +128,24 @@ function Walk::map()
    Walk::shot("map", "Walk::endTurn");
 }
 
-/// "End turn": the planner plans the other side, its progress shown, and the turn plays.
+/// Back on the planning screen the planner's progress on the other side is shown. It is captured
+/// before "End turn": a planner already done lets the click start the turn's playback at once.
 function Walk::endTurn()
 {
    MapScreen::close();
+   Walk::when("$Screens::current $= \"PlanningGui\"", "Walk::plannerShown", 20);
+}
+
+function Walk::plannerShown()
+{
+   Walk::shot("planner", "Walk::pressEndTurn");
+}
+
+/// "End turn": the turn plays once the planner is done.
+function Walk::pressEndTurn()
+{
    PlanEndTurn.performClick();
-   Walk::shot("planner", "Walk::waitForPlayback");
+   Walk::waitForPlayback();
 }
 
 function Walk::waitForPlayback()
