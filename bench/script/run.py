@@ -6,7 +6,8 @@
 Every program prints a "result ..." line, which must be the same in both languages, and a
 "time_ms N" line: the wall time it measured around its own work (getRealTime in scripts, the
 clock of "date" in Lua). Each program runs N times (11 by default) through vl2, as users run
-scripts, and, when a scriptrun is given or found in the build, through scriptrun too. The table
+scripts, and, when a scriptrun is given or found in the build, through scriptrun too; the sides
+take turns, one run each, so that a machine whose speed drifts weighs on both alike. The table
 gives the medians of the programs' own figures, their ratio ours/Lua against the goal, and the
 geometric mean of the ratios; the goals are judged on these figures. The whole-process wall time
 less the start-up of an empty program (empty.cs, empty.lua; its own row) is printed beside them.
@@ -125,17 +126,26 @@ def extra_rows(vl2, lua, runs, folder):
     return True
 
 
+def timed_together(commands, runs, folder):
+    """For each command its median whole-process wall time, median own figure (ms) and the result
+    lines of its last run. The commands take turns, one run each per round, so that the machine's
+    speed drifting between rounds weighs on every side alike."""
+    walls = [[] for _ in commands]
+    owns = [[] for _ in commands]
+    results = [None for _ in commands]
+    for _ in range(runs):
+        for index, command in enumerate(commands):
+            elapsed, results[index], own = run_once(command, folder)
+            walls[index].append(elapsed)
+            if own is not None:
+                owns[index].append(own)
+    return [(statistics.median(wall), statistics.median(own) if own else None, result)
+            for wall, own, result in zip(walls, owns, results)]
+
+
 def timed(command, runs, folder):
     """Median whole-process wall time, median own figure (ms) and the result lines of the last run."""
-    walls = []
-    owns = []
-    results = None
-    for _ in range(runs):
-        elapsed, results, own = run_once(command, folder)
-        walls.append(elapsed)
-        if own is not None:
-            owns.append(own)
-    return statistics.median(walls), statistics.median(owns) if owns else None, results
+    return timed_together([command], runs, folder)[0]
 
 
 def program_copy(path, changes, folder):
@@ -178,9 +188,9 @@ def main():
     with tempfile.TemporaryDirectory() as folder:
         if not options.quick:
             empty_cs = os.path.join(HERE, "empty.cs")
-            ours_start = timed(vl2 + [empty_cs], runs, folder)[0]
-            lua_start = timed([options.lua, os.path.join(HERE, "empty.lua")], runs, folder)[0]
-            run_start = timed(scriptrun + [empty_cs], runs, folder)[0] if scriptrun else 0.0
+            starts = timed_together([vl2 + [empty_cs], [options.lua, os.path.join(HERE, "empty.lua")]] +
+                                    ([scriptrun + [empty_cs]] if scriptrun else []), runs, folder)
+            ours_start, lua_start = starts[0][0], starts[1][0]
             header = "%-12s %9s %9s %7s %6s   %12s %12s %7s" % ("program", "ours_ms", "lua_ms", "ratio", "goal",
                                                                 "ours_wall_s", "lua_wall_s", "ratio")
             if scriptrun:
@@ -193,11 +203,10 @@ def main():
             script = program_copy(os.path.join(HERE, name + ".cs"), changes, folder)
             lua = program_copy(os.path.join(HERE, name + ".lua"), changes, folder)
             try:
-                ours_wall, ours_own, ours_results = timed(vl2 + [script], runs, folder)
-                lua_wall, lua_own, lua_results = timed([options.lua, lua], runs, folder)
-                run_own, run_results = None, ours_results
-                if scriptrun:
-                    _, run_own, run_results = timed(scriptrun[:1] + [script], runs, folder)
+                sides = timed_together([vl2 + [script], [options.lua, lua]] +
+                                       ([scriptrun[:1] + [script]] if scriptrun else []), runs, folder)
+                (ours_wall, ours_own, ours_results), (lua_wall, lua_own, lua_results) = sides[:2]
+                run_own, run_results = (sides[2][1], sides[2][2]) if scriptrun else (None, ours_results)
             except RuntimeError as error:
                 print("%-12s FAILED: %s" % (name, error))
                 failed = True
