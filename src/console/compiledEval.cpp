@@ -275,9 +275,12 @@ struct Invocation
    U32 failIp = 0;
    StringTableEntry field = nullptr;
    StringTableEntry previousField = nullptr;
-   // Only the texts up to their terminators are meaningful; the constructor empties them.
-   char fieldIndex[FieldIndexSize];
-   char previousFieldIndex[FieldIndexSize];
+   // The index texts of the field selected and of the one before it, in the two buffers of
+   // 'indexTexts' (a selection swaps them). Only the texts up to their terminators are meaningful;
+   // the constructor empties them.
+   char indexTexts[2][FieldIndexSize];
+   char* fieldIndex = indexTexts[0];
+   char* previousFieldIndex = indexTexts[1];
    const char* pendingDoc = nullptr;
    char pendingClassName[ClassNameSize];
    const char* pendingClassDescription = nullptr;
@@ -311,6 +314,9 @@ struct Invocation
    U32 stringStartBase = 0;
 
    Invocation() { fieldIndex[0] = previousFieldIndex[0] = pendingClassName[0] = 0; }
+   // The index texts are found through pointers into the invocation itself.
+   Invocation(const Invocation&) = delete;
+   Invocation& operator=(const Invocation&) = delete;
 
    /// The place of the local a variable selection's identifier operand at 'ip' names, or -1.
    [[gnu::always_inline]] S32 slotAt(U32 ip) const { return places ? S32(places[ip]) - 1 : -1; }
@@ -338,10 +344,8 @@ struct Invocation
    void selectField(StringTableEntry name)
    {
       previousField = field;
-      if (fieldIndex[0])
-         std::memcpy(previousFieldIndex, fieldIndex, std::strlen(fieldIndex) + 1);
-      else
-         previousFieldIndex[0] = 0;
+      // The selected index becomes the previous one; the other buffer takes the new (empty) one.
+      std::swap(fieldIndex, previousFieldIndex);
       field = name;
       fieldIndex[0] = 0;
    }
@@ -436,7 +440,7 @@ __attribute__((noinline)) void storeSelectedField(Invocation& state, Dictionary:
       state.writeComponent(variable);
    else if (whole)
       storeFieldInteger(state.currentObject, state.field, state.fieldIndexOrNull(state.fieldIndex),
-                        gStringStack.topText(), state.storedInteger);
+                        gStringStack.topText(), gStringStack.topLength(), state.storedInteger);
    else
       state.currentObject->storeFieldValue(state.field, state.fieldIndexOrNull(state.fieldIndex),
                                            gStringStack.topText());
@@ -467,10 +471,9 @@ inline bool isObjectFieldSelection(const U32* code, U32 ip)
           code[ip + 4] == OP_SELECT_OBJECT && code[ip + 5] == OP_SELECT_FIELD;
 }
 
-/// A field's index, its text cut to the room there is.
-void selectFieldIndex(Invocation& state, const char* text)
+/// A field's index, its text ('length' bytes) cut to the room there is.
+void selectFieldIndex(Invocation& state, const char* text, U32 length)
 {
-   U32 length = U32(std::strlen(text));
    if (length >= FieldIndexSize)
    {
       Con::errorPrintf("Array value truncated (was %u bytes long!)", length);
@@ -503,24 +506,16 @@ __attribute__((noinline)) U32 storeWholeIntoField(Invocation& state, const U32* 
    *variable = local;
    if (indexed)
    {
-      selectFieldIndex(state, gStringStack.topText());
+      selectFieldIndex(state, gStringStack.topText(), gStringStack.topLength());
       gStringStack.dropAndRewind();
       state.currentObject->storeFieldValue(state.field, state.fieldIndex, gStringStack.topText());
       ip += 2;
    }
    else
-      storeFieldInteger(state.currentObject, state.field, nullptr, gStringStack.topText(), value);
+      storeFieldInteger(state.currentObject, state.field, nullptr, gStringStack.topText(),
+                        gStringStack.topLength(), value);
    ip += 11;
    return code[ip] == OP_STRING_TO_NONE ? ip + 1 : ip;
-}
-
-/// storeWholeIntoField of a float whose text (on the top) is that of a whole number.
-U32 storeNumberIntoField(Invocation& state, const U32* code, U32 ip, F64 value, Dictionary::Entry** variable)
-{
-   S32 whole;
-   return ScriptNumbers::printsAsInteger(value, 9, &whole)
-              ? storeWholeIntoField(state, code, ip, whole, variable)
-              : ip;
 }
 
 /// `%r = f();` when the call's result is the whole number 'value' (whose text the string-stack top
@@ -2664,7 +2659,7 @@ op_SELECT_FIELD:
 
 op_SELECT_FIELD_INDEX:
    SYNC_OUT;
-   selectFieldIndex(state, gStringStack.topText());
+   selectFieldIndex(state, gStringStack.topText(), U32(std::strlen(gStringStack.topText())));
    NEXT;
 
 op_SET_FIELD_TYPE:
@@ -2788,9 +2783,19 @@ op_FLOAT_TO_STRING:
          goto elementSelected;
       }
    }
-   gStringStack.setFloat(gFloatStack[ftop--]);
    if (code[ip] == OP_STRING_ADVANCE && isObjectFieldSelection(code, ip + 1))
-      ip = storeNumberIntoField(state, code, ip, gFloatStack[ftop + 1], &variable);
+   {
+      // A whole number's text is the one its integer writes, and the store may take the number.
+      S32 whole;
+      if (ScriptNumbers::printsAsInteger(FLOAT_TOP, 9, &whole))
+      {
+         ftop--;
+         gStringStack.setInt(whole);
+         ip = storeWholeIntoField(state, code, ip, whole, &variable);
+         NEXT;
+      }
+   }
+   gStringStack.setFloat(gFloatStack[ftop--]);
    NEXT;
 
 op_FLOAT_TO_NONE:

@@ -150,6 +150,9 @@ public:
    }
    /// The number of fields, without joining the list.
    U32 fieldCount() const;
+   /// A count renewed whenever any class's field list may change (its list is set, cleared or
+   /// handed out to be changed): a find made against the lists holds while the count stays.
+   static U32 fieldListsChanged() { return sFieldListsChanged.load(std::memory_order_relaxed); }
    /// The list to change: the class's whole list becomes its own first, and the classes whose lists
    /// hold it keep the list they had.
    FieldList& ownFieldList();
@@ -190,6 +193,7 @@ public:
 
 protected:
    static AbstractClassRep* sClassLinkList;
+   static std::atomic<U32> sFieldListsChanged;
 
 private:
    /// The field names hashed to their first field, for classes with many fields; made on the first

@@ -230,8 +230,20 @@ SimFieldDictionary::Entry* SimFieldDictionary::storeText(StringTableEntry name, 
 
 void SimFieldDictionary::replaceValue(Entry* entry, const char* value)
 {
+   // A plain whole number's text (a counter's, an index's) is measured as it is read; a text within
+   // the entry's own is copied as any other.
+   S32 integer = 0;
+   U32 length;
+   const bool plain = ScriptNumbers::parseShortIntegerOfLength(value, &integer, &length);
+   const char* old = entry->value;
+   if (plain && (!old || value < old || value > old + entry->length))
+   {
+      replaceInteger(entry, value, length, integer);
+      return;
+   }
    copyValue(entry, value);
-   learnInteger(entry);
+   entry->integerState = plain ? IntegerHeld : IntegerAbsent;
+   entry->integer = integer;
 }
 
 void SimFieldDictionary::copyValue(Entry* entry, const char* value)

@@ -40,6 +40,9 @@ StringTableEntry joinedFieldName(StringTableEntry fieldName, const char* index);
 /// SimObject::storeFieldValue of the whole number 'integer' whose "%d" text is 'text'.
 void storeFieldInteger(SimObject* object, StringTableEntry fieldName, const char* index, const char* text,
                        S32 integer);
+/// storeFieldInteger of a 'text' of 'length' bytes.
+void storeFieldInteger(SimObject* object, StringTableEntry fieldName, const char* index, const char* text,
+                       U32 length, S32 integer);
 
 class SimFieldDictionary
 {

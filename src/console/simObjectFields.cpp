@@ -278,14 +278,14 @@ void rememberEntry(SimObject* object, StringTableEntry name, const char* index,
       RememberedField* pair = rememberedPair(keptFinds(), object, name);
       if (pair[0].object != object || pair[0].name != name)
          pair[1] = pair[0];
-      holdEntry(pair[0], object, name, entry, rep);
+      holdEntry(pair[0], object, name, entry);
       return;
    }
    IndexKey key;
    if (!indexKeyOf(index, &key))
       return;
    RememberedIndexedField& slot = rememberedIndexedSlot(keptFinds(), object, name, key);
-   holdEntry(slot.field, object, name, entry, rep);
+   holdEntry(slot.field, object, name, entry);
    slot.indexLow = key.low;
    slot.indexHigh = key.high;
 }
@@ -630,9 +630,15 @@ bool lookupFieldInteger(SimObject* object, StringTableEntry fieldName, const cha
 void storeFieldInteger(SimObject* object, StringTableEntry fieldName, const char* index, const char* text,
                        S32 integer)
 {
+   storeFieldInteger(object, fieldName, index, text, U32(std::strlen(text)), integer);
+}
+
+void storeFieldInteger(SimObject* object, StringTableEntry fieldName, const char* index, const char* text,
+                       U32 length, S32 integer)
+{
    if (SimFieldDictionary::Entry* entry = rememberedEntry(object, fieldName, index))
    {
-      storeEntryInteger(object, entry, text, U32(std::strlen(text)), integer);
+      storeEntryInteger(object, entry, text, length, integer);
       return;
    }
    SimFieldDictionary* dictionary = object->getFieldDictionary();
