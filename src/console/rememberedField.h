@@ -53,6 +53,10 @@ inline void holdEntry(RememberedField& find, SimObject* object, StringTableEntry
    find.fieldLists = AbstractClassRep::fieldListsChanged();
 }
 
+/// The entry of the object's dynamic field of that plain name when the field reads and stores keep
+/// a find of it that holds, else null.
+SimFieldDictionary::Entry* rememberedPlainEntry(SimObject* object, StringTableEntry name);
+
 /// SimObject::storeFieldValue of a non-empty text into the object's field whose entry a holding
 /// find gave.
 void storeEntryText(SimObject* object, SimFieldDictionary::Entry* entry, const char* text);

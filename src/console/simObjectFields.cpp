@@ -654,6 +654,11 @@ void storeFieldInteger(SimObject* object, StringTableEntry fieldName, const char
    object->onDynamicFieldModified(name, text);
 }
 
+SimFieldDictionary::Entry* rememberedPlainEntry(SimObject* object, StringTableEntry name)
+{
+   return rememberedEntry(object, name, nullptr);
+}
+
 void storeEntryText(SimObject* object, SimFieldDictionary::Entry* entry, const char* text)
 {
    SimFieldDictionary::replaceValue(entry, text);
