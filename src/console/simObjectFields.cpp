@@ -596,21 +596,26 @@ KORVEX_MODULE_API void SimObject::storeFieldValue(StringTableEntry fieldName, co
          storeEntryText(this, entry, value);
          return;
       }
-   if (isFlagSet(staticFieldAccess))
-      if (const ConsoleField* field = findField(fieldName))
-      {
-         storeStaticField(this, field, fieldName, index, value);
-         return;
-      }
+   // The search, out of line: a store of a remembered field sets up nothing for it.
+   [ this, fieldName, index, value ]() __attribute__((noinline))
+   {
+      if (isFlagSet(staticFieldAccess))
+         if (const ConsoleField* field = findField(fieldName))
+         {
+            storeStaticField(this, field, fieldName, index, value);
+            return;
+         }
 
-   if (!isFlagSet(dynamicFieldAccess))
-      return;
-   if (!mFieldDictionary)
-      mFieldDictionary = new SimFieldDictionary();
-   StringTableEntry name = dynamicFieldName(fieldName, index);
-   SimFieldDictionary::Entry* entry = mFieldDictionary->setField(name, value);
-   rememberEntry(this, fieldName, index, entry);
-   onDynamicFieldModified(name, value);
+      if (!isFlagSet(dynamicFieldAccess))
+         return;
+      if (!mFieldDictionary)
+         mFieldDictionary = new SimFieldDictionary();
+      StringTableEntry name = dynamicFieldName(fieldName, index);
+      SimFieldDictionary::Entry* entry = mFieldDictionary->setField(name, value);
+      rememberEntry(this, fieldName, index, entry);
+      onDynamicFieldModified(name, value);
+   }
+   ();
 }
 
 StringTableEntry joinedFieldName(StringTableEntry fieldName, const char* index)

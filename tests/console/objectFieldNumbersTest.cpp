@@ -68,6 +68,16 @@ TEST_F(ScriptFixture, DynamicFieldsReadAlikeHoweverTheirNumbersWereStored)
         "1234567890|1.23456794e+09|1.23456794e+09|1234567890|0|1234567890|f\t1234567890"},
        {"%o.f = \"12345678901234567890\"; %o.f = \"9\";", "9|10|9|9|0|9|f\t9"},
        {"%o.f = \"12\"; %o.f = \"\";", "|1|0|0|1||"},
+       // Values that outgrow the room of the one before and shrink into it again.
+       {"%o.f = 5; %o.f = \"123456789012345678901234567890\"; %o.f = 6;", "6|7|6|6|0|6|f\t6"},
+       {"%o.f = \"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\"; %o.f = "
+        "12;",
+        "12|13|12|12|0|12|f\t12"},
+       {"for (%i = 0; %i < 30; %i++) %o.f = %i % 3 ? %i * 1000 : \"abcdefghijklmnopqrstu\" @ %i;",
+        "29000|29001|29000|29000|0|29000|f\t29000"},
+       {"for (%i = 0; %i < 30; %i++) %o.f = %i % 3 ? %i * 1000 : \"abcdefghijklmnopqrstu\" @ %i; %o.f = "
+        "%o.f @ %o.f;",
+        "2900029000|2.90002893e+09|2.90002893e+09|2147483647|0|2900029000|f\t2900029000"},
        {"%o.f += 123456789; %o.f += 1;", "123456793|123456793|123456792|123456793|0|123456793|f\t123456793"},
        {"%o.f = \"12abc\"; %o.f %= 5;", "2|3|2|2|0|2|f\t2"},
        {"%o.f = 7; %o.f %= 0;", "0|1|0|0|1|0|f\t0"},
