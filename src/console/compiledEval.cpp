@@ -503,7 +503,8 @@ __attribute__((noinline)) S32 selectedFieldAsInt(Invocation& state)
 
 /// storeFieldInteger of the whole number 'integer', whose text ('length' bytes) is 'text', into the
 /// selected object's plain field, through the invocation's finds.
-void storeSelectedWhole(Invocation& state, const char* text, U32 length, S32 integer)
+[[gnu::always_inline]] inline void storeSelectedWhole(Invocation& state, const char* text, U32 length,
+                                                      S32 integer)
 {
    SimObject* object = state.currentObject;
    StringTableEntry field = state.field;
