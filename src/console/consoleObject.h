@@ -154,7 +154,8 @@ public:
    /// handed out to be changed): a find made against the lists holds while the count stays.
    static U32 fieldListsChanged() { return sFieldListsChanged.load(std::memory_order_relaxed); }
    /// The list to change: the class's whole list becomes its own first, and the classes whose lists
-   /// hold it keep the list they had.
+   /// hold it keep the list they had. Taking it renews fieldListsChanged(), so a change is made on
+   /// the list just taken (taken again for a change after fields were read).
    FieldList& ownFieldList();
 
    /// A stretch of a field list kept in pieces: the whole list of another class, or a run of fields
