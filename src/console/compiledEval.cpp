@@ -17,6 +17,7 @@
 #include "console/numberText.h"
 #include "console/objectCreation.h"
 #include "console/opcodes.h"
+#include "console/rememberedField.h"
 #include "console/scriptFieldAccess.h"
 #include "console/scriptTags.h"
 #include "console/simFieldDictionary.h"
@@ -260,6 +261,41 @@ using ScriptVariables::storeIntQuickly;
 using ScriptVariables::storeWholeQuickly;
 using ScriptVariables::writesAsInteger;
 
+/// The plain dynamic fields an invocation has read or stored, by name, kept as the field reads and
+/// stores keep their finds (rememberedField.h) and holding as those do: a loop's field reads and
+/// stores go to their entries without the search of the thread's finds.
+struct InvocationFieldFinds
+{
+   enum
+   {
+      Size = 8,
+   };
+   /// A slot is only read when its bit is set: an invocation starts by clearing one word.
+   U32 filled = 0;
+   RememberedField finds[Size];
+
+   static U32 slotOf(StringTableEntry name)
+   {
+      return U32((uintptr_t(name) >> 3) ^ (uintptr_t(name) >> 7)) & (Size - 1);
+   }
+   /// The entry of the object's field of that plain name when a find kept here holds, else null.
+   SimFieldDictionary::Entry* held(SimObject* object, StringTableEntry name) const
+   {
+      const U32 slot = slotOf(name);
+      return (filled >> slot & 1) ? heldEntry(finds[slot], object, name) : nullptr;
+   }
+   /// Keeps the thread's find of the field when it has one, after a read or store that missed here.
+   __attribute__((noinline)) void keep(SimObject* object, StringTableEntry name)
+   {
+      SimFieldDictionary::Entry* entry = rememberedPlainEntry(object, name);
+      if (!entry)
+         return;
+      const U32 slot = slotOf(name);
+      holdEntry(finds[slot], object, name, entry);
+      filled |= 1u << slot;
+   }
+};
+
 /// Numbers given to invocations: one is never given twice in a process.
 U64 gInvocationsNumbered = 0;
 
@@ -275,9 +311,12 @@ struct Invocation
    U32 failIp = 0;
    StringTableEntry field = nullptr;
    StringTableEntry previousField = nullptr;
-   // Only the texts up to their terminators are meaningful; the constructor empties them.
-   char fieldIndex[FieldIndexSize];
-   char previousFieldIndex[FieldIndexSize];
+   // The index texts of the field selected and of the one before it, in the two buffers of
+   // 'indexTexts' (a selection swaps them). Only the texts up to their terminators are meaningful;
+   // the constructor empties them.
+   char indexTexts[2][FieldIndexSize];
+   char* fieldIndex = indexTexts[0];
+   char* previousFieldIndex = indexTexts[1];
    const char* pendingDoc = nullptr;
    char pendingClassName[ClassNameSize];
    const char* pendingClassDescription = nullptr;
@@ -292,6 +331,7 @@ struct Invocation
    S32 storedInteger = 0;
    ObjectCreationStack creation;
    LocalVariableCache locals;
+   InvocationFieldFinds fieldFinds;
    /// A script function's own frame, and the places of its locals' selections when it has them
    /// (FrameLayouts::places; null for top-level code and functions without locals).
    Dictionary* frame = nullptr;
@@ -311,6 +351,9 @@ struct Invocation
    U32 stringStartBase = 0;
 
    Invocation() { fieldIndex[0] = previousFieldIndex[0] = pendingClassName[0] = 0; }
+   // The index texts are found through pointers into the invocation itself.
+   Invocation(const Invocation&) = delete;
+   Invocation& operator=(const Invocation&) = delete;
 
    /// The place of the local a variable selection's identifier operand at 'ip' names, or -1.
    [[gnu::always_inline]] S32 slotAt(U32 ip) const { return places ? S32(places[ip]) - 1 : -1; }
@@ -338,10 +381,8 @@ struct Invocation
    void selectField(StringTableEntry name)
    {
       previousField = field;
-      if (fieldIndex[0])
-         std::memcpy(previousFieldIndex, fieldIndex, std::strlen(fieldIndex) + 1);
-      else
-         previousFieldIndex[0] = 0;
+      // The selected index becomes the previous one; the other buffer takes the new (empty) one.
+      std::swap(fieldIndex, previousFieldIndex);
       field = name;
       fieldIndex[0] = 0;
    }
@@ -425,6 +466,57 @@ struct Invocation
    }
 };
 
+/// LOAD_FIELD_FLOAT or LOAD_FIELD_INT of the selected object's field through the invocation's
+/// finds: 'read' is the full read (fieldAsFloat, fieldAsInt), 'ofInteger' and 'ofText' its number
+/// of a field holding a whole number or another text.
+template<typename Number, typename Read, typename OfInteger, typename OfText>
+[[gnu::always_inline]] inline Number readSelectedField(Invocation& state, Read read, OfInteger ofInteger,
+                                                       OfText ofText)
+{
+   SimObject* object = state.currentObject;
+   StringTableEntry field = state.field;
+   if (state.fieldIndex[0])
+      return read(object, field, state.fieldIndex);
+   if (SimFieldDictionary::Entry* entry = state.fieldFinds.held(object, field))
+   {
+      S32 integer;
+      if (!entry->value)
+         return ofText("");
+      return SimFieldDictionary::integerOf(entry, &integer) ? ofInteger(integer) : ofText(entry->value);
+   }
+   const Number value = read(object, field, nullptr);
+   state.fieldFinds.keep(object, field);
+   return value;
+}
+
+__attribute__((noinline)) F64 selectedFieldAsFloat(Invocation& state)
+{
+   return readSelectedField<F64>(
+       state, fieldAsFloat, [](S32 integer) { return F64(F32(integer)); }, textToFloat);
+}
+
+__attribute__((noinline)) S32 selectedFieldAsInt(Invocation& state)
+{
+   return readSelectedField<S32>(
+       state, fieldAsInt, [](S32 integer) { return integer; }, ScriptNumbers::parseSaturatedInt);
+}
+
+/// storeFieldInteger of the whole number 'integer', whose text ('length' bytes) is 'text', into the
+/// selected object's plain field, through the invocation's finds.
+[[gnu::always_inline]] inline void storeSelectedWhole(Invocation& state, const char* text, U32 length,
+                                                      S32 integer)
+{
+   SimObject* object = state.currentObject;
+   StringTableEntry field = state.field;
+   if (SimFieldDictionary::Entry* entry = state.fieldFinds.held(object, field))
+   {
+      storeEntryInteger(object, entry, text, length, integer);
+      return;
+   }
+   storeFieldInteger(object, field, nullptr, text, length, integer);
+   state.fieldFinds.keep(object, field);
+}
+
 /// STORE_FIELD_* other than a text into an object's field: a whole number a number store left in
 /// the state goes into the selected object's field beside its text, any value into the component
 /// the selection names. Out of the dispatch loop, as the field reads are.
@@ -434,9 +526,11 @@ __attribute__((noinline)) void storeSelectedField(Invocation& state, Dictionary:
    state.storedWhole = false;
    if (!state.currentObject)
       state.writeComponent(variable);
+   else if (whole && !state.fieldIndex[0])
+      storeSelectedWhole(state, gStringStack.topText(), gStringStack.topLength(), state.storedInteger);
    else if (whole)
-      storeFieldInteger(state.currentObject, state.field, state.fieldIndexOrNull(state.fieldIndex),
-                        gStringStack.topText(), state.storedInteger);
+      storeFieldInteger(state.currentObject, state.field, state.fieldIndex, gStringStack.topText(),
+                        gStringStack.topLength(), state.storedInteger);
    else
       state.currentObject->storeFieldValue(state.field, state.fieldIndexOrNull(state.fieldIndex),
                                            gStringStack.topText());
@@ -467,10 +561,9 @@ inline bool isObjectFieldSelection(const U32* code, U32 ip)
           code[ip + 4] == OP_SELECT_OBJECT && code[ip + 5] == OP_SELECT_FIELD;
 }
 
-/// A field's index, its text cut to the room there is.
-void selectFieldIndex(Invocation& state, const char* text)
+/// A field's index, its text ('length' bytes) cut to the room there is.
+void selectFieldIndex(Invocation& state, const char* text, U32 length)
 {
-   U32 length = U32(std::strlen(text));
    if (length >= FieldIndexSize)
    {
       Con::errorPrintf("Array value truncated (was %u bytes long!)", length);
@@ -503,24 +596,15 @@ __attribute__((noinline)) U32 storeWholeIntoField(Invocation& state, const U32* 
    *variable = local;
    if (indexed)
    {
-      selectFieldIndex(state, gStringStack.topText());
+      selectFieldIndex(state, gStringStack.topText(), gStringStack.topLength());
       gStringStack.dropAndRewind();
       state.currentObject->storeFieldValue(state.field, state.fieldIndex, gStringStack.topText());
       ip += 2;
    }
    else
-      storeFieldInteger(state.currentObject, state.field, nullptr, gStringStack.topText(), value);
+      storeSelectedWhole(state, gStringStack.topText(), gStringStack.topLength(), value);
    ip += 11;
    return code[ip] == OP_STRING_TO_NONE ? ip + 1 : ip;
-}
-
-/// storeWholeIntoField of a float whose text (on the top) is that of a whole number.
-U32 storeNumberIntoField(Invocation& state, const U32* code, U32 ip, F64 value, Dictionary::Entry** variable)
-{
-   S32 whole;
-   return ScriptNumbers::printsAsInteger(value, 9, &whole)
-              ? storeWholeIntoField(state, code, ip, whole, variable)
-              : ip;
 }
 
 /// `%r = f();` when the call's result is the whole number 'value' (whose text the string-stack top
@@ -2664,7 +2748,7 @@ op_SELECT_FIELD:
 
 op_SELECT_FIELD_INDEX:
    SYNC_OUT;
-   selectFieldIndex(state, gStringStack.topText());
+   selectFieldIndex(state, gStringStack.topText(), U32(std::strlen(gStringStack.topText())));
    NEXT;
 
 op_SET_FIELD_TYPE:
@@ -2675,8 +2759,7 @@ op_SET_FIELD_TYPE:
 op_LOAD_FIELD_INT:
    SYNC_OUT;
    if (state.currentObject)
-      PUSH_INT(
-          S64(U32(fieldAsInt(state.currentObject, state.field, state.fieldIndexOrNull(state.fieldIndex)))));
+      PUSH_INT(S64(U32(selectedFieldAsInt(state))));
    else
    {
       state.readComponent(sValueBuffer);
@@ -2687,7 +2770,7 @@ op_LOAD_FIELD_INT:
 op_LOAD_FIELD_FLOAT:
    SYNC_OUT;
    if (state.currentObject)
-      PUSH_FLOAT(fieldAsFloat(state.currentObject, state.field, state.fieldIndexOrNull(state.fieldIndex)));
+      PUSH_FLOAT(selectedFieldAsFloat(state));
    else
    {
       state.readComponent(sValueBuffer);
@@ -2788,9 +2871,19 @@ op_FLOAT_TO_STRING:
          goto elementSelected;
       }
    }
-   gStringStack.setFloat(gFloatStack[ftop--]);
    if (code[ip] == OP_STRING_ADVANCE && isObjectFieldSelection(code, ip + 1))
-      ip = storeNumberIntoField(state, code, ip, gFloatStack[ftop + 1], &variable);
+   {
+      // A whole number's text is the one its integer writes, and the store may take the number.
+      S32 whole;
+      if (ScriptNumbers::printsAsInteger(FLOAT_TOP, 9, &whole))
+      {
+         ftop--;
+         gStringStack.setInt(whole);
+         ip = storeWholeIntoField(state, code, ip, whole, &variable);
+         NEXT;
+      }
+   }
+   gStringStack.setFloat(gFloatStack[ftop--]);
    NEXT;
 
 op_FLOAT_TO_NONE:

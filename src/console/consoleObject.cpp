@@ -16,6 +16,7 @@
 #include <unordered_map>
 
 AbstractClassRep* AbstractClassRep::sClassLinkList = nullptr;
+std::atomic<U32> AbstractClassRep::sFieldListsChanged = 0;
 
 namespace
 {
@@ -297,6 +298,7 @@ const AbstractClassRep::FieldList& AbstractClassRep::joinedFieldList() const
 
 void AbstractClassRep::clearFields()
 {
+   sFieldListsChanged.fetch_add(1, std::memory_order_relaxed);
    mFieldPieces.freeStorage();
    mOwnFields.clear();
    mJoinedFields.freeStorage();
@@ -386,8 +388,9 @@ AbstractClassRep::FieldList& AbstractClassRep::ownFieldList()
 {
    releaseReaders();
    spellOutFields();
-   // The caller may add any field.
+   // The caller may add any field, and change any.
    mFieldsValidated = true;
+   sFieldListsChanged.fetch_add(1, std::memory_order_relaxed);
    return mOwnFields;
 }
 

@@ -150,8 +150,12 @@ public:
    }
    /// The number of fields, without joining the list.
    U32 fieldCount() const;
+   /// A count renewed whenever any class's field list may change (its list is set, cleared or
+   /// handed out to be changed): a find made against the lists holds while the count stays.
+   static U32 fieldListsChanged() { return sFieldListsChanged.load(std::memory_order_relaxed); }
    /// The list to change: the class's whole list becomes its own first, and the classes whose lists
-   /// hold it keep the list they had.
+   /// hold it keep the list they had. Taking it renews fieldListsChanged(), so a change is made on
+   /// the list just taken (taken again for a change after fields were read).
    FieldList& ownFieldList();
 
    /// A stretch of a field list kept in pieces: the whole list of another class, or a run of fields
@@ -190,6 +194,7 @@ public:
 
 protected:
    static AbstractClassRep* sClassLinkList;
+   static std::atomic<U32> sFieldListsChanged;
 
 private:
    /// The field names hashed to their first field, for classes with many fields; made on the first

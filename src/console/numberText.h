@@ -27,7 +27,7 @@ inline U32 formatInt(char* buffer, S32 value)
 
 /// True, with the integer, when formatFloat writes 'value' as that integer: a whole number with
 /// no more digits than the precision (-0 keeps its sign, so it is not one).
-inline bool printsAsInteger(F64 value, S32 precision, S32* integer)
+[[gnu::always_inline]] inline bool printsAsInteger(F64 value, S32 precision, S32* integer)
 {
    const F64 limit = precision >= 9 ? 1e9 : 1e6;
    if (!(value > -limit && value < limit) || value != F64(S32(value)) || (value == 0 && std::signbit(value)))

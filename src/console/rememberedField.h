@@ -11,18 +11,17 @@
 /// A find holds while the object's field dictionary has the serial it had (no entry of it has been
 /// given back, so the entry is alive and is still the object's entry of the name; an object made
 /// where a deleted one was has a dictionary of its own), the object still takes static and dynamic
-/// fields, and its class's field list is the one that was searched. A zeroed find holds for no object.
+/// fields, and no class's field list has changed since the search (so its class still has no static
+/// field of the name). A zeroed find holds for no object.
 struct RememberedField
 {
    SimObject* object;
    StringTableEntry name;
    SimFieldDictionary::Entry* entry;
-   /// The object's class: the same while the object is, which the entry's life vouches for.
-   const AbstractClassRep* rep;
-   const ConsoleField* fieldList;
-   U32 fieldCount;
    /// The serial of the object's field dictionary when the entry was found.
    U64 dictionarySerial;
+   /// AbstractClassRep::fieldListsChanged() when the entry was found.
+   U32 fieldLists;
 };
 
 inline bool takesBothFieldKinds(const SimObject* object)
@@ -35,32 +34,28 @@ inline bool takesBothFieldKinds(const SimObject* object)
 inline SimFieldDictionary::Entry* heldEntry(const RememberedField& find, SimObject* object,
                                             StringTableEntry name)
 {
-   // Read once: the class's list could be the find's memory as far as the compiler knows.
-   const AbstractClassRep* rep = find.rep;
-   const ConsoleField* list = find.fieldList;
-   const U32 count = find.fieldCount;
-   SimFieldDictionary::Entry* entry = find.entry;
    if (find.object != object || find.name != name || !takesBothFieldKinds(object))
       return nullptr;
    const SimFieldDictionary* dictionary = object->getFieldDictionary();
-   if (!dictionary || dictionary->serial() != find.dictionarySerial)
+   if (!dictionary || dictionary->serial() != find.dictionarySerial ||
+       find.fieldLists != AbstractClassRep::fieldListsChanged())
       return nullptr;
-   const AbstractClassRep::FieldList& fields = rep->fieldList();
-   return fields.address() == list && fields.size() == count ? entry : nullptr;
+   return find.entry;
 }
 
 inline void holdEntry(RememberedField& find, SimObject* object, StringTableEntry name,
-                      SimFieldDictionary::Entry* entry, const AbstractClassRep* rep)
+                      SimFieldDictionary::Entry* entry)
 {
    find.object = object;
    find.name = name;
    find.entry = entry;
-   find.rep = rep;
-   const AbstractClassRep::FieldList& fields = rep->fieldList();
-   find.fieldList = fields.address();
-   find.fieldCount = fields.size();
    find.dictionarySerial = object->getFieldDictionary()->serial();
+   find.fieldLists = AbstractClassRep::fieldListsChanged();
 }
+
+/// The entry of the object's dynamic field of that plain name when the field reads and stores keep
+/// a find of it that holds, else null.
+SimFieldDictionary::Entry* rememberedPlainEntry(SimObject* object, StringTableEntry name);
 
 /// SimObject::storeFieldValue of a non-empty text into the object's field whose entry a holding
 /// find gave.

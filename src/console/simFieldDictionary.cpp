@@ -82,6 +82,7 @@ void SimFieldDictionary::freeEntry(Entry* entry)
    std::free(entry->value);
    entry->value = nullptr;
    entry->length = 0;
+   entry->room = 0;
    entry->next = entryPool().freeList;
    entryPool().freeList = entry;
 }
@@ -154,8 +155,8 @@ SimFieldDictionary::Entry* SimFieldDictionary::addEntry(StringTableEntry name, c
 {
    Entry* entry = allocEntry();
    entry->slotName = name;
-   entry->length = value ? U32(std::strlen(value)) : 0;
-   entry->value = value ? duplicateText(value) : nullptr;
+   entry->value = nullptr;
+   takeCopy(entry, value, value ? std::strlen(value) : 0);
    entry->type = type;
    learnInteger(entry);
    Entry*& bucket = mHashTable[bucketOf(name)];
@@ -230,8 +231,20 @@ SimFieldDictionary::Entry* SimFieldDictionary::storeText(StringTableEntry name, 
 
 void SimFieldDictionary::replaceValue(Entry* entry, const char* value)
 {
+   // A plain whole number's text (a counter's, an index's) is measured as it is read; a text within
+   // the entry's own is copied as any other.
+   S32 integer = 0;
+   U32 length;
+   const bool plain = ScriptNumbers::parseShortIntegerOfLength(value, &integer, &length);
+   const char* old = entry->value;
+   if (plain && (!old || value < old || value > old + entry->length))
+   {
+      replaceInteger(entry, value, length, integer);
+      return;
+   }
    copyValue(entry, value);
-   learnInteger(entry);
+   entry->integerState = plain ? IntegerHeld : IntegerAbsent;
+   entry->integer = integer;
 }
 
 void SimFieldDictionary::copyValue(Entry* entry, const char* value)
@@ -240,16 +253,32 @@ void SimFieldDictionary::copyValue(Entry* entry, const char* value)
    // often and keep their length.
    char* old = entry->value;
    const size_t length = std::strlen(value);
-   const size_t oldLength = old ? entry->length : 0;
-   entry->length = U32(length);
-   if (old && length <= oldLength && oldLength <= length + size_t(ReusedSlack))
+   const size_t room = old ? entry->room : 0;
+   if (old && length < room && room <= length + 1 + size_t(ReusedSlack))
    {
       std::memmove(old, value, length + 1);
+      entry->length = U32(length);
       return;
    }
-   char* copy = duplicateText(value);
+   // The old text goes after the copy is made: the value may be part of it.
+   entry->value = nullptr;
+   takeCopy(entry, value, length);
    std::free(old);
+}
+
+void SimFieldDictionary::takeCopy(Entry* entry, const char* value, size_t length)
+{
+   entry->length = value ? U32(length) : 0;
+   entry->room = 0;
+   if (!value)
+      return;
+   const size_t room = std::max(length + 1, size_t(LeastRoom));
+   char* copy = static_cast<char*>(std::malloc(room));
+   if (!copy)
+      Platform::outOfMemory();
+   std::memcpy(copy, value, length + 1);
    entry->value = copy;
+   entry->room = U32(room);
 }
 
 void SimFieldDictionary::setFieldType(StringTableEntry name, ConsoleBaseType* type)

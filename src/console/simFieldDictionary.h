@@ -40,6 +40,9 @@ StringTableEntry joinedFieldName(StringTableEntry fieldName, const char* index);
 /// SimObject::storeFieldValue of the whole number 'integer' whose "%d" text is 'text'.
 void storeFieldInteger(SimObject* object, StringTableEntry fieldName, const char* index, const char* text,
                        S32 integer);
+/// storeFieldInteger of a 'text' of 'length' bytes.
+void storeFieldInteger(SimObject* object, StringTableEntry fieldName, const char* index, const char* text,
+                       U32 length, S32 integer);
 
 class SimFieldDictionary
 {
@@ -61,6 +64,8 @@ public:
       S32 integer;
       /// The length of 'value' (0 without one): a new value written over it needs no count of the old.
       U32 length;
+      /// The bytes 'value' has room for, its terminator included (0 without one).
+      U32 room;
    };
 
    enum IntegerState
@@ -76,8 +81,10 @@ public:
       /// From this many entries on, names are found through an index of their own, so that a
       /// dictionary of many fields finds each in one probe instead of walking a bucket.
       IndexedCount = 32,
-      /// How much longer an old value may be than the new one that is written over it.
+      /// How much more room an old value may have than the new one that is written over it needs.
       ReusedSlack = 64,
+      /// The least room a value is given: a short value that changes (a counter's) keeps its room.
+      LeastRoom = 16,
    };
 
    SimFieldDictionary();
@@ -111,7 +118,7 @@ public:
       // terminator, as two words that may overlap: a number's text has at most 11 bytes.
       char* old = entry->value;
       const U32 size = length + 1;
-      if (old && size <= 16 && length <= entry->length && entry->length <= length + ReusedSlack)
+      if (old && size <= 16 && size <= entry->room && entry->room <= size + ReusedSlack)
       {
          if (size >= 8)
          {
@@ -181,6 +188,8 @@ private:
    static void learnInteger(Entry* entry);
    /// Puts a copy of the non-empty 'value' in the entry, reusing its buffer where it fits.
    static void copyValue(Entry* entry, const char* value);
+   /// Gives the entry a buffer of its own holding the 'length' bytes of 'value' (null for none).
+   static void takeCopy(Entry* entry, const char* value, size_t length);
    static void holdInteger(Entry* entry, S32 integer)
    {
       entry->integerState = integer > -1000000000 && integer < 1000000000 ? IntegerHeld : IntegerAbsent;

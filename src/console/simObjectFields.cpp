@@ -278,14 +278,14 @@ void rememberEntry(SimObject* object, StringTableEntry name, const char* index,
       RememberedField* pair = rememberedPair(keptFinds(), object, name);
       if (pair[0].object != object || pair[0].name != name)
          pair[1] = pair[0];
-      holdEntry(pair[0], object, name, entry, rep);
+      holdEntry(pair[0], object, name, entry);
       return;
    }
    IndexKey key;
    if (!indexKeyOf(index, &key))
       return;
    RememberedIndexedField& slot = rememberedIndexedSlot(keptFinds(), object, name, key);
-   holdEntry(slot.field, object, name, entry, rep);
+   holdEntry(slot.field, object, name, entry);
    slot.indexLow = key.low;
    slot.indexHigh = key.high;
 }
@@ -596,21 +596,26 @@ KORVEX_MODULE_API void SimObject::storeFieldValue(StringTableEntry fieldName, co
          storeEntryText(this, entry, value);
          return;
       }
-   if (isFlagSet(staticFieldAccess))
-      if (const ConsoleField* field = findField(fieldName))
-      {
-         storeStaticField(this, field, fieldName, index, value);
-         return;
-      }
+   // The search, out of line: a store of a remembered field sets up nothing for it.
+   [ this, fieldName, index, value ]() __attribute__((noinline))
+   {
+      if (isFlagSet(staticFieldAccess))
+         if (const ConsoleField* field = findField(fieldName))
+         {
+            storeStaticField(this, field, fieldName, index, value);
+            return;
+         }
 
-   if (!isFlagSet(dynamicFieldAccess))
-      return;
-   if (!mFieldDictionary)
-      mFieldDictionary = new SimFieldDictionary();
-   StringTableEntry name = dynamicFieldName(fieldName, index);
-   SimFieldDictionary::Entry* entry = mFieldDictionary->setField(name, value);
-   rememberEntry(this, fieldName, index, entry);
-   onDynamicFieldModified(name, value);
+      if (!isFlagSet(dynamicFieldAccess))
+         return;
+      if (!mFieldDictionary)
+         mFieldDictionary = new SimFieldDictionary();
+      StringTableEntry name = dynamicFieldName(fieldName, index);
+      SimFieldDictionary::Entry* entry = mFieldDictionary->setField(name, value);
+      rememberEntry(this, fieldName, index, entry);
+      onDynamicFieldModified(name, value);
+   }
+   ();
 }
 
 StringTableEntry joinedFieldName(StringTableEntry fieldName, const char* index)
@@ -630,9 +635,15 @@ bool lookupFieldInteger(SimObject* object, StringTableEntry fieldName, const cha
 void storeFieldInteger(SimObject* object, StringTableEntry fieldName, const char* index, const char* text,
                        S32 integer)
 {
+   storeFieldInteger(object, fieldName, index, text, U32(std::strlen(text)), integer);
+}
+
+void storeFieldInteger(SimObject* object, StringTableEntry fieldName, const char* index, const char* text,
+                       U32 length, S32 integer)
+{
    if (SimFieldDictionary::Entry* entry = rememberedEntry(object, fieldName, index))
    {
-      storeEntryInteger(object, entry, text, U32(std::strlen(text)), integer);
+      storeEntryInteger(object, entry, text, length, integer);
       return;
    }
    SimFieldDictionary* dictionary = object->getFieldDictionary();
@@ -646,6 +657,11 @@ void storeFieldInteger(SimObject* object, StringTableEntry fieldName, const char
    StringTableEntry name = dynamicFieldName(fieldName, index);
    rememberEntry(object, fieldName, index, dictionary->setIntegerField(name, text, integer));
    object->onDynamicFieldModified(name, text);
+}
+
+SimFieldDictionary::Entry* rememberedPlainEntry(SimObject* object, StringTableEntry name)
+{
+   return rememberedEntry(object, name, nullptr);
 }
 
 void storeEntryText(SimObject* object, SimFieldDictionary::Entry* entry, const char* text)

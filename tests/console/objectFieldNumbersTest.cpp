@@ -11,6 +11,15 @@
 
 using ScriptRunTest::ScriptFixture;
 
+namespace
+{
+/// A script that runs 'body' as the body of a function of its own and returns its result.
+std::string asFunction(const char* body)
+{
+   return std::string("function caseBody() {") + body + "} return caseBody();";
+}
+} // namespace
+
 TEST_F(ScriptFixture, DynamicFieldsReadAlikeHoweverTheirNumbersWereStored)
 {
    // The field as text, as a float plus one and times one, as an integer, compared with 0, through
@@ -49,6 +58,26 @@ TEST_F(ScriptFixture, DynamicFieldsReadAlikeHoweverTheirNumbersWereStored)
        // The second field is emptied again: the list order of two fields is the hash table's.
        {"%o.f[1] += 3; %o.f = %o.f1 + %o.f[1]; %o.f1 = \"\";", "6|7|6|6|0|6|f\t6"},
        {"%o.f += 5; %o.f = \"\";", "|1|0|0|1||"},
+       // Texts written over a field's text: a whole number's is read as one, any other is not.
+       {"%o.f = \"12\"; %o.f = \"34\";", "34|35|34|34|0|34|f\t34"},
+       {"%o.f = \"abc\"; %o.f = \"-12\";", "-12|-11|-12|-12|0|-12|f\t-12"},
+       {"%o.f = 5; %o.f = \"1.5\";", "1.5|2.5|1.5|1|0|1.5|f\t1.5"},
+       {"%o.f = \"12\"; %o.f = \"abc\";", "abc|1|0|0|1|abc|f\tabc"},
+       {"%o.f = \"12\"; %o.f = \"-0\";", "-0|1|-0|0|1|-0|f\t-0"},
+       {"%o.f = \"12\"; %o.f = \"1234567890\";",
+        "1234567890|1.23456794e+09|1.23456794e+09|1234567890|0|1234567890|f\t1234567890"},
+       {"%o.f = \"12345678901234567890\"; %o.f = \"9\";", "9|10|9|9|0|9|f\t9"},
+       {"%o.f = \"12\"; %o.f = \"\";", "|1|0|0|1||"},
+       // Values that outgrow the room of the one before and shrink into it again.
+       {"%o.f = 5; %o.f = \"123456789012345678901234567890\"; %o.f = 6;", "6|7|6|6|0|6|f\t6"},
+       {"%o.f = \"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\"; %o.f = "
+        "12;",
+        "12|13|12|12|0|12|f\t12"},
+       {"for (%i = 0; %i < 30; %i++) %o.f = %i % 3 ? %i * 1000 : \"abcdefghijklmnopqrstu\" @ %i;",
+        "29000|29001|29000|29000|0|29000|f\t29000"},
+       {"for (%i = 0; %i < 30; %i++) %o.f = %i % 3 ? %i * 1000 : \"abcdefghijklmnopqrstu\" @ %i; %o.f = "
+        "%o.f @ %o.f;",
+        "2900029000|2.90002893e+09|2.90002893e+09|2147483647|0|2900029000|f\t2900029000"},
        {"%o.f += 123456789; %o.f += 1;", "123456793|123456793|123456792|123456793|0|123456793|f\t123456793"},
        {"%o.f = \"12abc\"; %o.f %= 5;", "2|3|2|2|0|2|f\t2"},
        {"%o.f = 7; %o.f %= 0;", "0|1|0|0|1|0|f\t0"},
@@ -159,9 +188,7 @@ TEST_F(ScriptFixture, ObjectsSelectedThroughNumberVariablesAreTheObjectsTheirTex
         "n|n"},
    };
    for (const Case& c : cases)
-      EXPECT_EQ(eval(("function selectCase() {" + std::string(c.body) + "} return selectCase();").c_str()),
-                c.expected)
-          << c.body;
+      EXPECT_EQ(eval(asFunction(c.body).c_str()), c.expected) << c.body;
 }
 
 TEST_F(ScriptFixture, OneFieldReadingPlaceFollowsEveryChangeBetweenItsReads)
@@ -198,7 +225,61 @@ TEST_F(ScriptFixture, OneFieldReadingPlaceFollowsEveryChangeBetweenItsReads)
         "4/4/4 x/0/0 x 9/9/9"},
    };
    for (const Case& c : cases)
-      EXPECT_EQ(eval(("function siteCase() {" + std::string(c.body) + "} return siteCase();").c_str()),
-                c.expected)
-          << c.body;
+      EXPECT_EQ(eval(asFunction(c.body).c_str()), c.expected) << c.body;
+}
+
+TEST_F(ScriptFixture, AFunctionsFieldReadsAndStoresFollowEveryChangeBetweenThem)
+{
+   // A function's loop reads and stores its object's fields again and again (the invocation keeps
+   // its finds of them) while the fields, the object and the objects around it change.
+   struct Case
+   {
+      const char* body;
+      const char* expected;
+   };
+   const Case cases[] = {
+       // The object deleted and another made (perhaps in its place) between the reads.
+       {"%o = new ScriptObject(); %o.f = 1; for (%i = 0; %i < 4; %i++) { %r = %r @ (%o.f + 1) @ \",\"; %o.f "
+        "= %o.f + 1; if (%i == 1) { %o.delete(); %o = new ScriptObject(); %o.g = 5; } } %o.delete(); return "
+        "%r;",
+        "2,3,1,2,"},
+       // The field emptied between the stores.
+       {"%o = new ScriptObject(); for (%i = 0; %i < 6; %i++) { %o.f = %o.f + 1; %r = %r @ %o.f @ \",\"; if "
+        "(%i % 3 == 1) %o.f = \"\"; } %o.delete(); return %r;",
+        "1,2,1,2,3,1,"},
+       // The field given a text, a fraction and a text that starts with a number.
+       {"%o = new ScriptObject(); %o.f = 3; for (%i = 0; %i < 5; %i++) { %r = %r @ (%o.f * 2) @ \",\"; if "
+        "(%i == 0) %o.f = \"abc\"; else if (%i == 1) %o.f = 0.5; else if (%i == 2) %o.f = \"12x\"; else %o.f "
+        "= %o.f + 1; } %o.delete(); return %r;",
+        "6,0,1,24,26,"},
+       // The field set through a method between the reads.
+       {"%o = new ScriptObject(); %o.f = 2; for (%i = 0; %i < 4; %i++) { %r = %r @ (%o.f | 0) @ \",\"; "
+        "%o.setFieldValue(\"f\", %i * 10); %o.f = %o.f + 1; } %o.delete(); return %r;",
+        "2,1,11,21,"},
+       // Two objects taking turns at the same reads and stores.
+       {"%a = new ScriptObject(); %b = new ScriptObject(); %a.f = 1; %b.f = 100; for (%i = 0; %i < 4; %i++) "
+        "{ %o = %i % 2 ? %b : %a; %o.f = %o.f + 1; %r = %r @ %o.f @ \",\"; } %r = %r @ %a.f SPC %b.f; "
+        "%a.delete(); %b.delete(); return %r;",
+        "2,101,3,102,3 102"},
+       // A new object each turn.
+       {"%o = new ScriptObject(); for (%i = 0; %i < 4; %i++) { %o.f = %o.f + 1; %o.g = %o.f * 2; %r = %r @ "
+        "%o.g @ \",\"; %o.delete(); %o = new ScriptObject(); } %o.delete(); return %r;",
+        "2,2,2,2,"},
+       // The field emptied, then an entry of it without a value.
+       {"%o = new ScriptObject(); %o.f = 5; for (%i = 0; %i < 3; %i++) { %r = %r @ (%o.f + 0) @ \",\"; %o.f "
+        "= \"\"; %o.setFieldType(\"f\", \"TypeS32\"); } %r = %r @ %o.getFieldValue(\"f\") @ \"|\"; "
+        "%o.delete(); return %r;",
+        "5,0,0,|"},
+       // A static field read and stored beside a dynamic one.
+       {"%o = new ScriptObject(); %o.internalName = \"n\"; for (%i = 0; %i < 3; %i++) { %o.f = %o.f + 1; "
+        "%o.internalName = %o.f; %r = %r @ %o.internalName @ (%o.internalName + 1) @ \",\"; } %o.delete(); "
+        "return %r;",
+        "12,23,34,"},
+       // Stores that add to the field, and its element of the joined name.
+       {"%o = new ScriptObject(); for (%i = 0; %i < 3; %i++) { %o.f++; %o.f += 2; %r = %r @ %o.f @ \",\"; "
+        "%o.f[1] = %o.f; %r = %r @ %o.f1 @ \";\"; } %o.delete(); return %r;",
+        "3,3;6,6;9,9;"},
+   };
+   for (const Case& c : cases)
+      EXPECT_EQ(eval(asFunction(c.body).c_str()), c.expected) << c.body;
 }
