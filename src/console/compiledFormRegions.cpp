@@ -196,6 +196,22 @@ bool callNatively(const Instruction& at, const NamespaceEntry* entry, SimObject*
       at.entry->setStringValue(returned);
    return true;
 }
+
+/// The text a native call hands over for the whole number 'whole' in argument slot 'slot': written
+/// into the slot's buffer, unless the slot's last call wrote the same number there (a method's
+/// object, a constant).
+inline const char* nativeWholeText(CallState& state, U32 slot, S32 whole)
+{
+   char* const buffer = state.nativeTexts[slot];
+   if (!(state.nativeWritten >> slot & 1) || state.nativeWholes[slot] != whole)
+   {
+      ScriptNumbers::formatInt(buffer, whole);
+      state.nativeWholes[slot] = whole;
+      state.nativeWritten |= 1u << slot;
+   }
+   return buffer;
+}
+
 /// A region's call of the native function 'entry' (see invokeFromRegion), out of the way of the
 /// script calls' path.
 __attribute__((noinline)) RegionCall callNativeFromRegion(const Instruction& at, const NamespaceEntry* entry,
@@ -205,30 +221,41 @@ __attribute__((noinline)) RegionCall callNativeFromRegion(const Instruction& at,
 {
    const Site& site = *at.callSite;
    CallState& state = *at.callState;
-   const S32* const wholes = state.wholes;
-   const char* const* const argv = state.argv;
    const U32 count = U32(site.arguments.size());
-   U32 wholeMask;
-   if (!callsNatively(entry, count + 1, at.conversion) ||
-       !argumentsOf(at, ints, floats, intTop + at.intArguments, floatTop + at.floatArguments, run,
-                    &wholeMask))
+   if (!callsNatively(entry, count + 1, at.conversion))
       return CallRefused;
-   // The texts the interpreter hands over: whole numbers written, and texts copied.
+   // The texts the interpreter hands over: whole numbers written, and texts copied (the call may
+   // run script that changes the variable they come from).
+   const U32 argumentIntTop = intTop + at.intArguments;
+   const U32 argumentFloatTop = floatTop + at.floatArguments;
    const char** const texts = state.nativeArgv;
    texts[0] = site.name;
    for (U32 i = 1; i <= count; i++)
-      if (wholeMask >> (i - 1) & 1)
+   {
+      const Argument& argument = site.arguments[i - 1];
+      S32 whole = 0;
+      const char* text = nullptr;
+      const Dictionary::Entry* held = nullptr;
+      char* const buffer = state.nativeTexts[i];
+      if (!argumentValue(argument, state.entries[i - 1], ints, floats, argumentIntTop, argumentFloatTop,
+                         run.elements, buffer, &whole, &text, &held))
+         return CallRefused;
+      if (!text)
+         texts[i] = nativeWholeText(state, i, whole);
+      else if (text == buffer)
       {
-         ScriptNumbers::formatInt(state.wholeTexts[i], wholes[i]);
-         texts[i] = state.wholeTexts[i];
+         // A number's text written over the slot's whole number.
+         state.nativeWritten &= ~(1u << i);
+         texts[i] = text;
       }
-      else if (site.arguments[i - 1].form == Argument::Text || argv[i] == state.wholeTexts[i])
-         texts[i] = argv[i];
+      else if (argument.form == Argument::Text)
+         texts[i] = text;
       else
       {
-         state.texts[i].assign(argv[i]);
+         state.texts[i].assign(text);
          texts[i] = state.texts[i].c_str();
       }
+   }
    // A method's object is held while the call runs.
    *itop = intTop;
    *ftop = floatTop;

@@ -675,6 +675,11 @@ TEST_F(ScriptLoopCodeTest, NativeFunctionsCalledFromLoopsMatchTheInterpreter)
         "%c = getSubStr(\"abcdefghij\", %i / 2, %h * 8); %l = strlen(%i * 1000000000 + %h); %h += 0.5; "
         "%k = %k + mAbs(%h) + strlen(%i << 30); }",
         "%q SPC %c SPC %l SPC %h SPC %k"},
+       // An argument whose text is a whole number's, then a fraction's, then the same whole
+       // number's again: each call hands over the text of its own value.
+       {"for (%i = 0; %i < 9; %i++) { %h = 7 + (%i % 3 == 1) * 0.5; %n = %n * 4 + strlen(%h); "
+        "%m = %m + strlen(%i * 1.25) + strlen(%i % 2); %v = getWord(%h, 0); }",
+        "%n SPC %m SPC %v"},
        // Methods of an object and a set, the object deleted in the loop (later calls warn), wrong
        // argument counts and a void result used (the interpreter's messages).
        {"%s = new SimSet(); %s.add(new ScriptObject(LcNative)); %o = \"LcNative\"; for (%i = 0; %i < 6; "
