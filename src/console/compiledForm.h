@@ -793,6 +793,10 @@ struct CallState
    U32 nativeWritten = 0;
    std::string texts[StringStack::MaxArgs];
    const char* nativeArgv[StringStack::MaxArgs] = {};
+   /// The native function last found callable from the site as the interpreter calls it, under
+   /// the namespaces' change count 'nativeCheckedAt'.
+   const NamespaceEntry* nativeChecked = nullptr;
+   U32 nativeCheckedAt = 0;
 };
 
 /// A translated region and what its runs keep.

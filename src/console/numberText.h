@@ -20,6 +20,24 @@ const U32 TextSize = 32;
 /// "%d": the length written before the terminator.
 inline U32 formatInt(char* buffer, S32 value)
 {
+   // The small counts and indexes most texts hold, without the general conversion.
+   const U32 small = U32(value);
+   if (small < 10)
+   {
+      buffer[0] = char('0' + small);
+      buffer[1] = 0;
+      return 1;
+   }
+   if (small < 1000)
+   {
+      const U32 length = small < 100 ? 2 : 3;
+      buffer[length - 1] = char('0' + small % 10);
+      buffer[length - 2] = char('0' + small / 10 % 10);
+      if (length == 3)
+         buffer[0] = char('0' + small / 100);
+      buffer[length] = 0;
+      return length;
+   }
    const std::to_chars_result end = std::to_chars(buffer, buffer + TextSize - 1, value);
    *end.ptr = 0;
    return U32(end.ptr - buffer);

@@ -699,6 +699,13 @@ TEST_F(ScriptLoopCodeTest, NativeFunctionsCalledFromLoopsMatchTheInterpreter)
         "lcShift(%s); }"
         "for (%k = 0; %k < 8; %k++) %v = %v + %s.getObject(0).gone(); %s.deleteAllObjects(); %s.delete();",
         "%r SPC %g SPC %d SPC %n SPC %w SPC %t SPC %v"},
+       // Nested natives' texts that are no object's id as "%d" writes it: a leading zero, ten digits,
+       // a sign; and ids of objects there and not.
+       {"%o = new ScriptObject() { class = \"LcCounter\"; count = 5; }; %w = \"0\" @ %o SPC \"007 1234567890 "
+        "-5 0 \" @ %o SPC 99999; for (%i = 0; %i < 14; %i++) { %j = %i % 7; %n = %n * 3 + getWord(%w, "
+        "%j).get(); "
+        "} %o.delete();",
+        "%n"},
        // Natives that run script: eval changing and making the loop's locals, call() of a
        // function, a function redefined in the middle.
        {"for (%i = 0; %i < 8; %i++) { %a = %a + call(\"lcTwice\", %i); eval(\"%k = %i * 10;\"); "
