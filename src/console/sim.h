@@ -72,6 +72,8 @@ SIM_ROOT_SETS(SIM_DECLARE_ROOT_SET)
 
 /// The registered object with that id; the most recently registered one when ids repeat.
 SimObject* objectById(SimObjectId id);
+/// objectById, for a caller that found no remembered find of 'id' (SimIdFinds::rememberedObject).
+SimObject* objectByIdNotRemembered(SimObjectId id);
 /// The object a text names: a decimal id, a global name, "/" and a path from the RootGroup, an id or
 /// a name followed by "/" and a path, or a local variable ("%name") of the running script function
 /// holding an id. Never interns the text.

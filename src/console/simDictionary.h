@@ -86,6 +86,8 @@ public:
       const SimIdFinds::RememberedFind* find = SimIdFinds::remembered(this, id);
       return find ? find->object : findAndRemember(id);
    }
+   /// find, for a caller that found no remembered find of 'id' (SimIdFinds::remembered).
+   SimObject* findNotRemembered(SimObjectId id) { return findAndRemember(id); }
    /// An entered object's id was written in place (an object changing its id inside its onAdd):
    /// finds remembered before no longer hold.
    void noteIdChanged();

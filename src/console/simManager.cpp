@@ -271,6 +271,11 @@ SimObject* objectById(SimObjectId id)
    return gSim.idIndex ? gSim.idIndex->find(id) : nullptr;
 }
 
+SimObject* objectByIdNotRemembered(SimObjectId id)
+{
+   return gSim.idIndex ? gSim.idIndex->findNotRemembered(id) : nullptr;
+}
+
 SimObject* lookupObject(const char* text)
 {
    if (!text)
