@@ -399,6 +399,8 @@ const char* const sLoopCallees =
     "function LcBase::inc(%this, %n) { %this.count = %this.count + %n; return %this.count; }"
     "function LcCounter::inc(%this, %n) { return Parent::inc(%this, %n * 2); }"
     "function LcCounter::get(%this) { return %this.count; }"
+    "function LcCounter::bare() { %n = %n + 2; return %n; }"
+    "function LcCounter::one() { return 1; }"
     "function LcCounter::gone(%this) { %c = %this.count; %this.delete(); return %c; }"
     "function lcShift(%s) { %s.remove(%s.getObject(0)); %s.add(new ScriptObject() { class = \"LcCounter\"; "
     "count = 50; }); }"
@@ -435,6 +437,17 @@ TEST_F(ScriptLoopCodeTest, LoopsThatCallFunctionsMatchTheInterpreter)
        // A function returning nothing, a text, and one that prints.
        {"for (%i = 0; %i < 4; %i++) { %n = lcNothing(%i); %w = lcWord(%i); %l = lcLoud(%i); }",
         "%n SPC %w SPC %l"},
+       // Methods called with their object's id alone, the object given as a whole number (by a
+       // nested call, or a local holding one): ones that declare no parameter (with a local and
+       // without), one given an argument past its parameters (an element there in the first turns,
+       // then not: a missing one warns).
+       {"%o = new ScriptObject() { class = \"LcCounter\"; count = 3; }; %s = new SimSet(); %s.add(%o); "
+        "for (%i = 0; %i < 6; %i++) %r = %r + %s.getObject(0).bare() + %s.getObject(0).one(); %s.delete(); "
+        "%o.delete();",
+        "%r"},
+       {"%o = new ScriptObject() { class = \"LcCounter\"; count = 3; }; %p = %o | 0; %e[0] = 1; %e[1] = 2; "
+        "for (%i = 0; %i < 6; %i++) %t = %t + %p.get(%e[%i]) + %p.get(); %o.delete();",
+        "%t"},
        // Deep calls, and one past the depth limit (its result is empty, after the message).
        {"for (%i = 0; %i < 3; %i++) %d = %d + lcDeep(1018 + %i * 4);", "%d"},
        // Method calls with Parent:: on an object made in the function, stored and read as numbers.
