@@ -514,6 +514,18 @@ TEST_F(ScriptLoopCodeTest, ObjectsDeletedAndNamespacesChangedInALoopMatchTheInte
         "2; }\"); %d.delete();",
         "%r SPC %x"},
    });
+   // Objects held by their ids as whole numbers, one deleted and another made while the loop runs:
+   // later calls on the deleted one's id find none (warning with the id, which differs from run
+   // to run, so the results alone are compared).
+   eval("function lcHeld() { %o = new ScriptObject() { class = \"LcCounter\"; count = 2; }; %p = %o | 0; "
+        "%q = new ScriptObject() { class = \"LcCounter\"; count = 5; } | 0; for (%i = 0; %i < 8; %i++) { "
+        "%r = %r + %p.get() * 10 + %q.get(); if (%i == 3) { %o.delete(); %n = new ScriptObject() { class = "
+        "\"LcCounter\"; count = 9; }; } } %q.delete(); %n.delete(); return %r; }");
+   for (const bool internalCode : {false, true})
+   {
+      ScriptLoopCode::sEnabled = internalCode;
+      EXPECT_EQ(eval("return lcHeld();"), "120") << internalCode;
+   }
 }
 
 TEST_F(ScriptLoopCodeTest, ALoopsCallsOfAFunctionTheyRanBeforeMatchTheInterpreterWhenThingsMove)
