@@ -227,7 +227,7 @@ inline const char* nativeWholeText(CallState& state, U32 slot, S32 whole)
    char* const buffer = state.nativeTexts[slot];
    if (!(state.nativeWritten >> slot & 1) || state.nativeWholes[slot] != whole)
    {
-      ScriptNumbers::formatInt(buffer, whole);
+      ScriptNumbers::formatSmallInt(buffer, whole);
       state.nativeWholes[slot] = whole;
       state.nativeWritten |= 1u << slot;
    }

@@ -20,7 +20,15 @@ const U32 TextSize = 32;
 /// "%d": the length written before the terminator.
 inline U32 formatInt(char* buffer, S32 value)
 {
-   // The small counts and indexes most texts hold, without the general conversion.
+   const std::to_chars_result end = std::to_chars(buffer, buffer + TextSize - 1, value);
+   *end.ptr = 0;
+   return U32(end.ptr - buffer);
+}
+
+/// formatInt, with the small counts and indexes written without the general conversion: kept out of
+/// formatInt itself, which many hot paths inline.
+inline U32 formatSmallInt(char* buffer, S32 value)
+{
    const U32 small = U32(value);
    if (small < 10)
    {
@@ -38,9 +46,7 @@ inline U32 formatInt(char* buffer, S32 value)
       buffer[length] = 0;
       return length;
    }
-   const std::to_chars_result end = std::to_chars(buffer, buffer + TextSize - 1, value);
-   *end.ptr = 0;
-   return U32(end.ptr - buffer);
+   return formatInt(buffer, value);
 }
 
 /// True, with the integer, when formatFloat writes 'value' as that integer: a whole number with

@@ -11,7 +11,7 @@
 
 namespace
 {
-TEST(NumberTextTest, FormatIntWritesWhatPrintfWrites)
+TEST(NumberTextTest, FormatIntAndFormatSmallIntWriteWhatPrintfWrites)
 {
    // Every number of the short forms and their edges, then the general conversion's.
    std::vector<S32> values;
@@ -23,11 +23,14 @@ TEST(NumberTextTest, FormatIntWritesWhatPrintfWrites)
    {
       char expected[ScriptNumbers::TextSize];
       std::snprintf(expected, sizeof(expected), "%d", value);
-      // Bytes past the terminator show a length written wrong.
-      char buffer[ScriptNumbers::TextSize];
-      std::memset(buffer, 'x', sizeof(buffer));
-      EXPECT_EQ(ScriptNumbers::formatInt(buffer, value), std::strlen(expected)) << value;
-      EXPECT_STREQ(buffer, expected) << value;
+      for (const auto format : {ScriptNumbers::formatInt, ScriptNumbers::formatSmallInt})
+      {
+         // Bytes past the terminator show a length written wrong.
+         char buffer[ScriptNumbers::TextSize];
+         std::memset(buffer, 'x', sizeof(buffer));
+         EXPECT_EQ(format(buffer, value), std::strlen(expected)) << value;
+         EXPECT_STREQ(buffer, expected) << value;
+      }
    }
 }
 } // namespace
