@@ -334,9 +334,14 @@ __attribute__((noinline)) RegionCall invokeFromRegion(const Instruction& at, S64
    const char* text = nullptr;
    if (site.kind == CallMethod)
    {
+      // Most objects are a local holding the id as a whole number: as argumentValue hands it over.
+      const Dictionary::Entry* const local = state.entries[0];
       const Dictionary::Entry* held = nullptr;
-      if (!argumentValue(site.arguments[0], state.entries[0], ints, floats, *itop, *ftop, run.elements,
-                         state.wholeTexts[1], &whole, &text, &held))
+      if (site.arguments[0].form == Argument::Local && local->type == Dictionary::Entry::TypeInternalInt &&
+          S32(local->ival) >= 0 && S32(local->ival) < StringStack::WholeArgumentLimit)
+         whole = S32(local->ival);
+      else if (!argumentValue(site.arguments[0], local, ints, floats, *itop, *ftop, run.elements,
+                              state.wholeTexts[1], &whole, &text, &held))
          return CallRefused;
       object = methodObjectOf(whole, text);
    }
