@@ -102,6 +102,7 @@ public:
    }
 
    using KeptFind = SimIdFinds::KeptFind;
+   /// Whether 'kept' is a find of 'id' in this index that still holds.
    bool holds(const KeptFind& kept, SimObjectId id) const
    {
       return kept.wholeChanges == SimIdFinds::gWholeChanges.load(std::memory_order_acquire) &&
