@@ -99,7 +99,7 @@ inline SimObject* objectById(S32 id)
 {
    bool known;
    SimObject* object = SimIdFinds::rememberedObject(SimObjectId(id), &known);
-   return known ? object : Sim::objectById(SimObjectId(id));
+   return known ? object : Sim::objectByIdNotRemembered(SimObjectId(id));
 }
 
 /// Sim::lookupObject, with object ids (the usual object texts of scripts) read here directly. With

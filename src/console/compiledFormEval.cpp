@@ -3097,6 +3097,12 @@ RegionRun runForRegion(Call& call, const Instruction& at, const S64* ints, const
 
 namespace
 {
+/// The finds by id of the objects of regions' method calls, in the slot of their id's low bits: a
+/// loop calling a method on each object of a set finds them all again in turn, more than the
+/// thread's remembered finds hold. Regions run on the interpreter's one thread.
+const U32 ObjectFindCount = 1024;
+SimIdFinds::KeptFind sObjectFinds[ObjectFindCount] = {};
+
 /// Whether a region's method call at 'site' of the known callee 'root' (found as 'known' says) may
 /// run on 'object': of the namespace the function was found in and of the kind the verdict holds
 /// for, its methods not routed elsewhere.
@@ -3138,6 +3144,8 @@ inline bool methodObjectHolds(const Function* root, const RegionCallee& known, c
    }
    const Site& site = *at.callSite;
    SimObject* object = nullptr;
+   // The id of a method call's object held by a local as a whole number, -1 for another.
+   S32 id = -1;
    if (site.kind == CallMethod)
    {
       // The object the first argument names, as methodObjectHolds wants it. Most objects are a
@@ -3149,12 +3157,12 @@ inline bool methodObjectHolds(const Function* root, const RegionCallee& known, c
       {
          // Within a stretch no object comes or goes and none changes its kind: the object of the
          // id checked last there is the same and holds as it did.
-         const S32 id = S32(local->ival);
+         id = S32(local->ival);
          if (state.objectHeldIn == sCallStretch && state.objectId == id)
             object = state.object;
          else
          {
-            object = ScriptFieldAccess::objectOfId(id);
+            object = SimIdFinds::keptObject(SimObjectId(id), sObjectFinds[U32(id) & (ObjectFindCount - 1)]);
             if (!methodObjectHolds(root, known, site, object))
                return CallRefused;
             state.objectHeldIn = sCallStretch;
@@ -3180,8 +3188,17 @@ inline bool methodObjectHolds(const Function* root, const RegionCallee& known, c
    const U32 floatTop = *ftop - at.floatArguments;
    const U64 frames = run.depthLeft;
    if (intTop + frames * root->closureIntDepth >= ValueStackSize ||
-       floatTop + frames * root->closureFloatDepth >= ValueStackSize ||
-       !bindFromRegion(root, at, object, ints, floats, *itop, *ftop, run.elements))
+       floatTop + frames * root->closureFloatDepth >= ValueStackSize)
+      return CallRefused;
+   if (id >= 0 && site.arguments.size() == 1 && root->parameterCount == 1)
+   {
+      // The object's id is the only argument (%o.m()): bound as bindFromRegion binds it.
+      Dictionary::Entry* const parameter = sPool.entries.get();
+      resetName(parameter, root->locals[0], sPool.emptyText);
+      ScriptVariables::storeWholePlain(parameter, id);
+      sPool.objects[0] = root->objectSlots & 1 ? object : nullptr;
+   }
+   else if (!bindFromRegion(root, at, object, ints, floats, *itop, *ftop, run.elements))
       return CallRefused;
    enterCall(run, site, intTop, floatTop);
    SimObject* const savedThis = gEvalState.thisObject;

@@ -124,6 +124,27 @@ bool callsNatively(const NamespaceEntry* entry, U32 argc, Conversion conversion)
           !(entry->mMaxArgs && S32(argc) > entry->mMaxArgs);
 }
 
+/// The value of an object's id text, digits without a leading zero below the whole arguments'
+/// limit (as "%d" writes the id): most nested calls' results. False for any other text.
+inline bool idTextValue(const char* text, S32* value)
+{
+   U32 result = U8(text[0]) - U32('0');
+   if (result > 9 || (result == 0 && text[1]))
+      return false;
+   U32 length = 1;
+   for (U32 digit; (digit = U8(text[length]) - U32('0')) <= 9; length++)
+   {
+      // Nine digits at most: below the limit.
+      if (length == 9)
+         return false;
+      result = result * 10 + digit;
+   }
+   if (text[length])
+      return false;
+   *value = S32(result);
+   return true;
+}
+
 /// The call of the native function 'entry' with the texts 'argv' on 'object' (the interpreter's
 /// %this, or the object of a method call), its result where the words after the call put it, as
 /// the interpreter takes the callback's result. False when a nested call's result is a text the
@@ -178,8 +199,9 @@ bool callNatively(const Instruction& at, const NamespaceEntry* entry, SimObject*
    {
       // As the interpreter hands an id on to the method call around the call: a whole number.
       S32 whole;
-      if (ScriptVariables::writesAsInteger(returned) && ScriptNumbers::parseShortInteger(returned, &whole) &&
-          whole > -StringStack::WholeArgumentLimit && whole < StringStack::WholeArgumentLimit)
+      if (idTextValue(returned, &whole) ||
+          (ScriptVariables::writesAsInteger(returned) && ScriptNumbers::parseShortInteger(returned, &whole) &&
+           whole > -StringStack::WholeArgumentLimit && whole < StringStack::WholeArgumentLimit))
       {
          ScriptVariables::storeWholePlain(at.entry, whole);
          return true;
@@ -196,39 +218,88 @@ bool callNatively(const Instruction& at, const NamespaceEntry* entry, SimObject*
       at.entry->setStringValue(returned);
    return true;
 }
+
+/// The text a native call hands over for the whole number 'whole' in argument slot 'slot': written
+/// into the slot's buffer, unless the slot's last call wrote the same number there (a method's
+/// object, a constant).
+inline const char* nativeWholeText(CallState& state, U32 slot, S32 whole)
+{
+   char* const buffer = state.nativeTexts[slot];
+   if (!(state.nativeWritten >> slot & 1) || state.nativeWholes[slot] != whole)
+   {
+      ScriptNumbers::formatSmallInt(buffer, whole);
+      state.nativeWholes[slot] = whole;
+      state.nativeWritten |= 1u << slot;
+   }
+   return buffer;
+}
+
+/// The text a native call hands over in argument slot 'slot' for the value argumentValue gave
+/// ('whole' when 'text' is null; a number's text written into 'buffer').
+inline const char* nativeArgumentText(CallState& state, U32 slot, const Argument& argument, S32 whole,
+                                      const char* text, const char* buffer)
+{
+   if (!text)
+      return nativeWholeText(state, slot, whole);
+   if (text == buffer)
+   {
+      // A number's text written over the slot's whole number.
+      if (buffer == state.nativeTexts[slot])
+         state.nativeWritten &= ~(1u << slot);
+      return text;
+   }
+   if (argument.form == Argument::Text)
+      return text;
+   // A variable's text is copied: the call may run script that changes the variable.
+   state.texts[slot].assign(text);
+   return state.texts[slot].c_str();
+}
+
 /// A region's call of the native function 'entry' (see invokeFromRegion), out of the way of the
-/// script calls' path.
+/// script calls' path. A method call's object came from its first argument's value, 'firstWhole'
+/// or 'firstText' (written into state.wholeTexts[1] for a number).
 __attribute__((noinline)) RegionCall callNativeFromRegion(const Instruction& at, const NamespaceEntry* entry,
-                                                          SimObject* object, S64* ints, F64* floats,
+                                                          SimObject* object, S32 firstWhole,
+                                                          const char* firstText, S64* ints, F64* floats,
                                                           U32 intTop, U32 floatTop, U32* itop, U32* ftop,
                                                           const ScriptLoopCode::Run& run)
 {
    const Site& site = *at.callSite;
    CallState& state = *at.callState;
-   const S32* const wholes = state.wholes;
-   const char* const* const argv = state.argv;
    const U32 count = U32(site.arguments.size());
-   U32 wholeMask;
-   if (!callsNatively(entry, count + 1, at.conversion) ||
-       !argumentsOf(at, ints, floats, intTop + at.intArguments, floatTop + at.floatArguments, run,
-                    &wholeMask))
-      return CallRefused;
+   // The verdict holds while the site finds the same entry under the same namespaces (a tools-only
+   // function's depends on the script running).
+   const U32 changeCount = Namespace::changeCount();
+   if (state.nativeChecked != entry || state.nativeCheckedAt != changeCount || entry->mToolOnly)
+   {
+      if (!callsNatively(entry, count + 1, at.conversion))
+         return CallRefused;
+      state.nativeChecked = entry;
+      state.nativeCheckedAt = changeCount;
+   }
    // The texts the interpreter hands over: whole numbers written, and texts copied.
+   const U32 argumentIntTop = intTop + at.intArguments;
+   const U32 argumentFloatTop = floatTop + at.floatArguments;
    const char** const texts = state.nativeArgv;
    texts[0] = site.name;
-   for (U32 i = 1; i <= count; i++)
-      if (wholeMask >> (i - 1) & 1)
-      {
-         ScriptNumbers::formatInt(state.wholeTexts[i], wholes[i]);
-         texts[i] = state.wholeTexts[i];
-      }
-      else if (site.arguments[i - 1].form == Argument::Text || argv[i] == state.wholeTexts[i])
-         texts[i] = argv[i];
-      else
-      {
-         state.texts[i].assign(argv[i]);
-         texts[i] = state.texts[i].c_str();
-      }
+   U32 i = 1;
+   if (site.kind == CallMethod)
+   {
+      texts[1] = nativeArgumentText(state, 1, site.arguments[0], firstWhole, firstText, state.wholeTexts[1]);
+      i = 2;
+   }
+   for (; i <= count; i++)
+   {
+      const Argument& argument = site.arguments[i - 1];
+      S32 whole = 0;
+      const char* text = nullptr;
+      const Dictionary::Entry* held = nullptr;
+      char* const buffer = state.nativeTexts[i];
+      if (!argumentValue(argument, state.entries[i - 1], ints, floats, argumentIntTop, argumentFloatTop,
+                         run.elements, buffer, &whole, &text, &held))
+         return CallRefused;
+      texts[i] = nativeArgumentText(state, i, argument, whole, text, buffer);
+   }
    // A method's object is held while the call runs.
    *itop = intTop;
    *ftop = floatTop;
@@ -259,13 +330,18 @@ __attribute__((noinline)) RegionCall invokeFromRegion(const Instruction& at, S64
    const Site& site = *at.callSite;
    CallState& state = *at.callState;
    SimObject* object = nullptr;
+   S32 whole = 0;
+   const char* text = nullptr;
    if (site.kind == CallMethod)
    {
-      S32 whole = 0;
-      const char* text = nullptr;
+      // Most objects are a local holding the id as a whole number: as argumentValue hands it over.
+      const Dictionary::Entry* const local = state.entries[0];
       const Dictionary::Entry* held = nullptr;
-      if (!argumentValue(site.arguments[0], state.entries[0], ints, floats, *itop, *ftop, run.elements,
-                         state.wholeTexts[1], &whole, &text, &held))
+      if (site.arguments[0].form == Argument::Local && local->type == Dictionary::Entry::TypeInternalInt &&
+          S32(local->ival) >= 0 && S32(local->ival) < StringStack::WholeArgumentLimit)
+         whole = S32(local->ival);
+      else if (!argumentValue(site.arguments[0], local, ints, floats, *itop, *ftop, run.elements,
+                              state.wholeTexts[1], &whole, &text, &held))
          return CallRefused;
       object = methodObjectOf(whole, text);
    }
@@ -275,7 +351,8 @@ __attribute__((noinline)) RegionCall invokeFromRegion(const Instruction& at, S64
    const U32 intTop = *itop - at.intArguments;
    const U32 floatTop = *ftop - at.floatArguments;
    if (entry->mType != NamespaceEntry::ConsoleFunctionType)
-      return callNativeFromRegion(at, entry, object, ints, floats, intTop, floatTop, itop, ftop, run);
+      return callNativeFromRegion(at, entry, object, whole, text, ints, floats, intTop, floatTop, itop, ftop,
+                                  run);
    // A nested call of a script function is the interpreter's.
    if (!entry->mFunctionOffset || !entry->mCode || at.conversion == ToArgument)
       return CallRefused;

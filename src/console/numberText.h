@@ -25,6 +25,30 @@ inline U32 formatInt(char* buffer, S32 value)
    return U32(end.ptr - buffer);
 }
 
+/// formatInt, with the small counts and indexes written without the general conversion: kept out of
+/// formatInt itself, which many hot paths inline.
+inline U32 formatSmallInt(char* buffer, S32 value)
+{
+   const U32 small = U32(value);
+   if (small < 10)
+   {
+      buffer[0] = char('0' + small);
+      buffer[1] = 0;
+      return 1;
+   }
+   if (small < 1000)
+   {
+      const U32 length = small < 100 ? 2 : 3;
+      buffer[length - 1] = char('0' + small % 10);
+      buffer[length - 2] = char('0' + small / 10 % 10);
+      if (length == 3)
+         buffer[0] = char('0' + small / 100);
+      buffer[length] = 0;
+      return length;
+   }
+   return formatInt(buffer, value);
+}
+
 /// True, with the integer, when formatFloat writes 'value' as that integer: a whole number with
 /// no more digits than the precision (-0 keeps its sign, so it is not one).
 [[gnu::always_inline]] inline bool printsAsInteger(F64 value, S32 precision, S32* integer)

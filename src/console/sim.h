@@ -14,6 +14,10 @@ class SimObject;
 class SimSet;
 class SimGroup;
 class SimDataBlockGroup;
+namespace SimIdFinds
+{
+struct KeptFind;
+}
 
 /// The named sets and groups made at start-up, in creation order (they take ids 1091 upward).
 /// DataBlockGroup, made last, is the one whose name stays changeable.
@@ -72,6 +76,11 @@ SIM_ROOT_SETS(SIM_DECLARE_ROOT_SET)
 
 /// The registered object with that id; the most recently registered one when ids repeat.
 SimObject* objectById(SimObjectId id);
+/// objectById, for a caller that found no remembered find of 'id' (SimIdFinds::rememberedObject).
+SimObject* objectByIdNotRemembered(SimObjectId id);
+/// objectById by the caller's own find 'kept' (SimIdFinds::keptObject), made there when it does
+/// not hold.
+SimObject* objectByIdKept(SimObjectId id, SimIdFinds::KeptFind& kept);
 /// The object a text names: a decimal id, a global name, "/" and a path from the RootGroup, an id or
 /// a name followed by "/" and a path, or a local variable ("%name") of the running script function
 /// holding an id. Never interns the text.

@@ -34,26 +34,14 @@ void noteIdIndexChange()
    SimIdFinds::gChanges.fetch_add(1, std::memory_order_release);
 }
 
-/// Counts the changes that void the finds by bucket too (an id written in place, an index gone).
-/// Starts above zero so that a thread's empty finds never match.
-std::atomic<U64> gWholeChanges{1};
-
 void noteWholeIndexChange()
 {
-   gWholeChanges.fetch_add(1, std::memory_order_release);
+   SimIdFinds::gWholeChanges.fetch_add(1, std::memory_order_release);
    noteIdIndexChange();
 }
 
-/// A find behind the remembered finds: it holds while the whole-index count and the count of its
-/// id's bucket are the same, so a change elsewhere in the index leaves it.
-struct BucketFind
-{
-   U64 wholeChanges;
-   const SimIdIndex* index;
-   SimObjectId id;
-   U32 bucketChanges;
-   SimObject* object;
-};
+/// A find behind the remembered finds.
+using BucketFind = SimIdIndex::KeptFind;
 
 /// Each thread's finds by bucket, in the slot of their id's low bits; made at its first find that
 /// takes the lock, freed when the thread ends.
@@ -139,20 +127,30 @@ SimObject* SimIdIndex::findAndRemember(SimObjectId id)
        SimIdFinds::tRemembered[id & (SimIdFinds::RememberedFindCount - 1)];
    BucketFind& byBucket = keptBucketFinds()[id & (BucketFindCount - 1)];
    const U64 changes = SimIdFinds::gChanges.load(std::memory_order_acquire);
-   const U64 wholeChanges = gWholeChanges.load(std::memory_order_acquire);
-   if (byBucket.wholeChanges == wholeChanges && byBucket.index == this && byBucket.id == id &&
-       byBucket.bucketChanges == mBucketChanges[id & BucketMask].load(std::memory_order_acquire))
+   if (holds(byBucket, id))
    {
       remembered = SimIdFinds::RememberedFind{changes, this, id, byBucket.object};
       return byBucket.object;
    }
    IndexLock lock(&mMutex);
-   SimObject* object = findLocked(id);
-   // Changes wait for the lock, so the counts read here are the ones the result belongs to.
+   SimObject* object = keepLocked(id, byBucket);
    remembered =
        SimIdFinds::RememberedFind{SimIdFinds::gChanges.load(std::memory_order_acquire), this, id, object};
-   byBucket = BucketFind{gWholeChanges.load(std::memory_order_acquire), this, id,
-                         mBucketChanges[id & BucketMask].load(std::memory_order_relaxed), object};
+   return object;
+}
+
+SimObject* SimIdIndex::findAndKeep(SimObjectId id, KeptFind& kept)
+{
+   IndexLock lock(&mMutex);
+   return keepLocked(id, kept);
+}
+
+SimObject* SimIdIndex::keepLocked(SimObjectId id, KeptFind& kept)
+{
+   SimObject* object = findLocked(id);
+   // Changes wait for the lock, so the counts read here are the ones the result belongs to.
+   kept = KeptFind{SimIdFinds::gWholeChanges.load(std::memory_order_acquire), this, id,
+                   mBucketChanges[id & BucketMask].load(std::memory_order_relaxed), object};
    return object;
 }
 

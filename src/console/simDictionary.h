@@ -35,6 +35,9 @@ namespace SimIdFinds
 /// Counts the changes of every id index (entered, removed, an id written in place, gone).
 /// Starts above zero so that a thread's empty remembered finds never match.
 inline std::atomic<U64> gChanges{1};
+/// Counts the changes that void the finds by bucket too (an id written in place, an index gone).
+/// Starts above zero so that empty finds never match.
+inline std::atomic<U64> gWholeChanges{1};
 
 /// A find remembered by one thread: it holds while the change count is the same.
 struct RememberedFind
@@ -48,6 +51,17 @@ struct RememberedFind
 enum
 {
    RememberedFindCount = 32,
+};
+
+/// A find by bucket, kept by one thread: it holds while the whole-index count and the count of its
+/// id's bucket stay (SimIdIndex::holds), so a change elsewhere in the index leaves it.
+struct KeptFind
+{
+   U64 wholeChanges;
+   const SimIdIndex* index;
+   SimObjectId id;
+   U32 bucketChanges;
+   SimObject* object;
 };
 
 /// Each thread's own finds, in the slot of their id's low bits.
@@ -86,6 +100,23 @@ public:
       const SimIdFinds::RememberedFind* find = SimIdFinds::remembered(this, id);
       return find ? find->object : findAndRemember(id);
    }
+
+   using KeptFind = SimIdFinds::KeptFind;
+   /// Whether 'kept' is a find of 'id' in this index that still holds.
+   bool holds(const KeptFind& kept, SimObjectId id) const
+   {
+      return kept.wholeChanges == SimIdFinds::gWholeChanges.load(std::memory_order_acquire) &&
+             kept.index == this && kept.id == id &&
+             kept.bucketChanges == mBucketChanges[id & BucketMask].load(std::memory_order_acquire);
+   }
+   /// find, answered by the caller's own 'kept' when it holds for 'id' (a caller of one thread
+   /// that finds many objects in turn: more than the remembered finds hold), else made there.
+   SimObject* findKept(SimObjectId id, KeptFind& kept)
+   {
+      return holds(kept, id) ? kept.object : findAndKeep(id, kept);
+   }
+   /// find, for a caller that found no remembered find of 'id' (SimIdFinds::remembered).
+   SimObject* findNotRemembered(SimObjectId id) { return findAndRemember(id); }
    /// An entered object's id was written in place (an object changing its id inside its onAdd):
    /// finds remembered before no longer hold.
    void noteIdChanged();
@@ -99,6 +130,9 @@ public:
 private:
    /// Kept out of line so that a remembered find costs no register saves.
    __attribute__((noinline)) SimObject* findAndRemember(SimObjectId id);
+   __attribute__((noinline)) SimObject* findAndKeep(SimObjectId id, KeptFind& kept);
+   /// The find of 'id', kept in 'kept'; the lock is held.
+   SimObject* keepLocked(SimObjectId id, KeptFind& kept);
    SimObject* findLocked(SimObjectId id);
    /// An insertion or removal in the bucket of 'id'.
    void noteBucketChange(SimObjectId id);

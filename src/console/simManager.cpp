@@ -271,6 +271,16 @@ SimObject* objectById(SimObjectId id)
    return gSim.idIndex ? gSim.idIndex->find(id) : nullptr;
 }
 
+SimObject* objectByIdNotRemembered(SimObjectId id)
+{
+   return gSim.idIndex ? gSim.idIndex->findNotRemembered(id) : nullptr;
+}
+
+SimObject* objectByIdKept(SimObjectId id, SimIdFinds::KeptFind& kept)
+{
+   return gSim.idIndex ? gSim.idIndex->findKept(id, kept) : nullptr;
+}
+
 SimObject* lookupObject(const char* text)
 {
    if (!text)

@@ -399,6 +399,8 @@ const char* const sLoopCallees =
     "function LcBase::inc(%this, %n) { %this.count = %this.count + %n; return %this.count; }"
     "function LcCounter::inc(%this, %n) { return Parent::inc(%this, %n * 2); }"
     "function LcCounter::get(%this) { return %this.count; }"
+    "function LcCounter::bare() { %n = %n + 2; return %n; }"
+    "function LcCounter::one() { return 1; }"
     "function LcCounter::gone(%this) { %c = %this.count; %this.delete(); return %c; }"
     "function lcShift(%s) { %s.remove(%s.getObject(0)); %s.add(new ScriptObject() { class = \"LcCounter\"; "
     "count = 50; }); }"
@@ -435,6 +437,17 @@ TEST_F(ScriptLoopCodeTest, LoopsThatCallFunctionsMatchTheInterpreter)
        // A function returning nothing, a text, and one that prints.
        {"for (%i = 0; %i < 4; %i++) { %n = lcNothing(%i); %w = lcWord(%i); %l = lcLoud(%i); }",
         "%n SPC %w SPC %l"},
+       // Methods called with their object's id alone, the object given as a whole number (by a
+       // nested call, or a local holding one): ones that declare no parameter (with a local and
+       // without), one given an argument past its parameters (an element there in the first turns,
+       // then not: a missing one warns).
+       {"%o = new ScriptObject() { class = \"LcCounter\"; count = 3; }; %s = new SimSet(); %s.add(%o); "
+        "for (%i = 0; %i < 6; %i++) %r = %r + %s.getObject(0).bare() + %s.getObject(0).one(); %s.delete(); "
+        "%o.delete();",
+        "%r"},
+       {"%o = new ScriptObject() { class = \"LcCounter\"; count = 3; }; %p = %o | 0; %e[0] = 1; %e[1] = 2; "
+        "for (%i = 0; %i < 6; %i++) %t = %t + %p.get(%e[%i]) + %p.get(); %o.delete();",
+        "%t"},
        // Deep calls, and one past the depth limit (its result is empty, after the message).
        {"for (%i = 0; %i < 3; %i++) %d = %d + lcDeep(1018 + %i * 4);", "%d"},
        // Method calls with Parent:: on an object made in the function, stored and read as numbers.
@@ -501,6 +514,18 @@ TEST_F(ScriptLoopCodeTest, ObjectsDeletedAndNamespacesChangedInALoopMatchTheInte
         "2; }\"); %d.delete();",
         "%r SPC %x"},
    });
+   // Objects held by their ids as whole numbers, one deleted and another made while the loop runs:
+   // later calls on the deleted one's id find none (warning with the id, which differs from run
+   // to run, so the results alone are compared).
+   eval("function lcHeld() { %o = new ScriptObject() { class = \"LcCounter\"; count = 2; }; %p = %o | 0; "
+        "%q = new ScriptObject() { class = \"LcCounter\"; count = 5; } | 0; for (%i = 0; %i < 8; %i++) { "
+        "%r = %r + %p.get() * 10 + %q.get(); if (%i == 3) { %o.delete(); %n = new ScriptObject() { class = "
+        "\"LcCounter\"; count = 9; }; } } %q.delete(); %n.delete(); return %r; }");
+   for (const bool internalCode : {false, true})
+   {
+      ScriptLoopCode::sEnabled = internalCode;
+      EXPECT_EQ(eval("return lcHeld();"), "120") << internalCode;
+   }
 }
 
 TEST_F(ScriptLoopCodeTest, ALoopsCallsOfAFunctionTheyRanBeforeMatchTheInterpreterWhenThingsMove)
@@ -675,6 +700,11 @@ TEST_F(ScriptLoopCodeTest, NativeFunctionsCalledFromLoopsMatchTheInterpreter)
         "%c = getSubStr(\"abcdefghij\", %i / 2, %h * 8); %l = strlen(%i * 1000000000 + %h); %h += 0.5; "
         "%k = %k + mAbs(%h) + strlen(%i << 30); }",
         "%q SPC %c SPC %l SPC %h SPC %k"},
+       // An argument whose text is a whole number's, then a fraction's, then the same whole
+       // number's again: each call hands over the text of its own value.
+       {"for (%i = 0; %i < 9; %i++) { %h = 7 + (%i % 3 == 1) * 0.5; %n = %n * 4 + strlen(%h); "
+        "%m = %m + strlen(%i * 1.25) + strlen(%i % 2); %v = getWord(%h, 0); }",
+        "%n SPC %m SPC %v"},
        // Methods of an object and a set, the object deleted in the loop (later calls warn), wrong
        // argument counts and a void result used (the interpreter's messages).
        {"%s = new SimSet(); %s.add(new ScriptObject(LcNative)); %o = \"LcNative\"; for (%i = 0; %i < 6; "
@@ -694,6 +724,13 @@ TEST_F(ScriptLoopCodeTest, NativeFunctionsCalledFromLoopsMatchTheInterpreter)
         "lcShift(%s); }"
         "for (%k = 0; %k < 8; %k++) %v = %v + %s.getObject(0).gone(); %s.deleteAllObjects(); %s.delete();",
         "%r SPC %g SPC %d SPC %n SPC %w SPC %t SPC %v"},
+       // Nested natives' texts that are no object's id as "%d" writes it: a leading zero, ten digits,
+       // a sign; and ids of objects there and not.
+       {"%o = new ScriptObject() { class = \"LcCounter\"; count = 5; }; %w = \"0\" @ %o SPC \"007 1234567890 "
+        "-5 0 \" @ %o SPC 99999; for (%i = 0; %i < 14; %i++) { %j = %i % 7; %n = %n * 3 + getWord(%w, "
+        "%j).get(); "
+        "} %o.delete();",
+        "%n"},
        // Natives that run script: eval changing and making the loop's locals, call() of a
        // function, a function redefined in the middle.
        {"for (%i = 0; %i < 8; %i++) { %a = %a + call(\"lcTwice\", %i); eval(\"%k = %i * 10;\"); "

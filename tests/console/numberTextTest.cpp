@@ -1,0 +1,36 @@
+// Numbers written as script texts: the quick paths write what snprintf writes.
+
+#include "console/numberText.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+TEST(NumberTextTest, FormatIntAndFormatSmallIntWriteWhatPrintfWrites)
+{
+   // Every number of the short forms and their edges, then the general conversion's.
+   std::vector<S32> values;
+   for (S32 value = -20; value <= 1100; value++)
+      values.push_back(value);
+   for (const S32 value : {9999, 10000, 123456789, 999999999, 1000000000, -999, -1000, INT_MAX, INT_MIN})
+      values.push_back(value);
+   for (const S32 value : values)
+   {
+      char expected[ScriptNumbers::TextSize];
+      std::snprintf(expected, sizeof(expected), "%d", value);
+      for (const auto format : {ScriptNumbers::formatInt, ScriptNumbers::formatSmallInt})
+      {
+         // Bytes past the terminator show a length written wrong.
+         char buffer[ScriptNumbers::TextSize];
+         std::memset(buffer, 'x', sizeof(buffer));
+         EXPECT_EQ(format(buffer, value), std::strlen(expected)) << value;
+         EXPECT_STREQ(buffer, expected) << value;
+      }
+   }
+}
+} // namespace
