@@ -15,6 +15,7 @@
 #include "console/codeBlock.h"
 #include "console/frameLayout.h"
 #include "console/numberText.h"
+#include "console/simFieldDictionary.h"
 #include "console/stringStack.h"
 
 #include <algorithm>
@@ -1650,7 +1651,11 @@ private:
       mCode.objectUses |= U64(1) << made->local;
       FieldFind*& find = mFinds[{made->local, made->field}];
       if (!find)
+      {
          find = &mCode.fieldFinds.emplace_back();
+         find->field = made->field;
+         find->bucket = SimFieldDictionary::bucketOf(made->field);
+      }
       made->find = find;
       // STORE_FIELD_FLOAT and STORE_FIELD_INT store into the field the interpreter selected last.
       mLastField = *made;

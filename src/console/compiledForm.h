@@ -450,6 +450,10 @@ struct FieldFind
       void* entry = nullptr;
    };
    Held held[2];
+   /// The plain field the find serves (null for an array field's elements) and its bucket in a
+   /// field dictionary, worked out once: each search of a new object's dictionary starts there.
+   StringTableEntry field = nullptr;
+   U32 bucket = 0;
 };
 
 /// Functions: where the index of a global array's element comes from: a local ('local'; a TextCopy's

@@ -1491,7 +1491,8 @@ inline SimFieldDictionary::Entry* dynamicEntry(SimObject* object, FieldFind& fin
    for (const FieldFind::Held& held : find.held)
       if (held.dictionary == dictionary && held.name == name && held.serial == dictionary->serial())
          return static_cast<SimFieldDictionary::Entry*>(held.entry);
-   SimFieldDictionary::Entry* entry = dictionary->findEntry(name);
+   SimFieldDictionary::Entry* entry =
+       name == find.field ? dictionary->findEntry(name, find.bucket) : dictionary->findEntry(name);
    if (entry)
    {
       if (find.held[0].dictionary != dictionary)

@@ -149,16 +149,21 @@ public:
    void setFieldTypeById(StringTableEntry name, S32 typeId);
    /// The value, or null.
    const char* valueOf(StringTableEntry name) const;
-   Entry* findEntry(StringTableEntry name) const
+   Entry* findEntry(StringTableEntry name) const { return findEntry(name, bucketOf(name)); }
+   /// findEntry of a name whose bucketOf is 'bucket'.
+   Entry* findEntry(StringTableEntry name, U32 bucket) const
    {
       // Kept inline: the field reads and stores of the script code find their entries here.
       if (mIndex)
          return mIndex[indexSlotOf(name)];
-      for (Entry* walk = mHashTable[bucketOf(name)]; walk; walk = walk->next)
+      for (Entry* walk = mHashTable[bucket]; walk; walk = walk->next)
          if (walk->slotName == name)
             return walk;
       return nullptr;
    }
+   /// The bucket of the name's entry. Names are interned: the address keys it (shifted as
+   /// hashInternedString does).
+   static U32 bucketOf(StringTableEntry name) { return U32(uintptr_t(name) >> 2) % HashTableSize; }
    /// The entry whose name equals the text ignoring case.
    Entry* findEntryByText(const String& text) const;
    /// The id of the field's type; that of "TypeString" for a missing or untyped field.
@@ -182,8 +187,6 @@ public:
 private:
    friend class SimFieldDictionaryCursor;
 
-   /// Names are interned: the address keys the bucket (shifted as hashInternedString does).
-   static U32 bucketOf(StringTableEntry name) { return U32(uintptr_t(name) >> 2) % HashTableSize; }
    /// Reads the entry's text as a plain whole number once, for integerOf.
    static void learnInteger(Entry* entry);
    /// Puts a copy of the non-empty 'value' in the entry, reusing its buffer where it fits.
