@@ -78,8 +78,8 @@ SIM_ROOT_SETS(SIM_DECLARE_ROOT_SET)
 SimObject* objectById(SimObjectId id);
 /// objectById, for a caller that found no remembered find of 'id' (SimIdFinds::rememberedObject).
 SimObject* objectByIdNotRemembered(SimObjectId id);
-/// objectById by the caller's own find 'kept' (SimIdFinds::keptObject), made there when it does
-/// not hold.
+/// objectById, made in the caller's own find 'kept' when that does not hold (SimIdFinds::keptObject
+/// checks it first).
 SimObject* objectByIdKept(SimObjectId id, SimIdFinds::KeptFind& kept);
 /// The object a text names: a decimal id, a global name, "/" and a path from the RootGroup, an id or
 /// a name followed by "/" and a path, or a local variable ("%name") of the running script function

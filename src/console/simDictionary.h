@@ -109,12 +109,9 @@ public:
              kept.index == this && kept.id == id &&
              kept.bucketChanges == mBucketChanges[id & BucketMask].load(std::memory_order_acquire);
    }
-   /// find, answered by the caller's own 'kept' when it holds for 'id' (a caller of one thread
-   /// that finds many objects in turn: more than the remembered finds hold), else made there.
-   SimObject* findKept(SimObjectId id, KeptFind& kept)
-   {
-      return holds(kept, id) ? kept.object : findAndKeep(id, kept);
-   }
+   /// find, kept in the caller's own 'kept' (a caller of one thread that finds many objects in
+   /// turn: more than the remembered finds hold), for one whose find does not hold (holds).
+   __attribute__((noinline)) SimObject* findAndKeep(SimObjectId id, KeptFind& kept);
    /// find, for a caller that found no remembered find of 'id' (SimIdFinds::remembered).
    SimObject* findNotRemembered(SimObjectId id) { return findAndRemember(id); }
    /// An entered object's id was written in place (an object changing its id inside its onAdd):
@@ -130,7 +127,6 @@ public:
 private:
    /// Kept out of line so that a remembered find costs no register saves.
    __attribute__((noinline)) SimObject* findAndRemember(SimObjectId id);
-   __attribute__((noinline)) SimObject* findAndKeep(SimObjectId id, KeptFind& kept);
    /// The find of 'id', kept in 'kept'; the lock is held.
    SimObject* keepLocked(SimObjectId id, KeptFind& kept);
    SimObject* findLocked(SimObjectId id);

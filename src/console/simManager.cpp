@@ -278,7 +278,7 @@ SimObject* objectByIdNotRemembered(SimObjectId id)
 
 SimObject* objectByIdKept(SimObjectId id, SimIdFinds::KeptFind& kept)
 {
-   return gSim.idIndex ? gSim.idIndex->findKept(id, kept) : nullptr;
+   return gSim.idIndex ? gSim.idIndex->findAndKeep(id, kept) : nullptr;
 }
 
 SimObject* lookupObject(const char* text)
