@@ -1550,13 +1550,14 @@ __attribute__((noinline)) S64 readFieldInt(const Dictionary::Entry* frame, const
 [[gnu::always_inline]] inline void storeFieldWhole(SimObject* object, const Instruction& at,
                                                    const FieldIndex& index, S32 integer)
 {
-   char text[ScriptNumbers::TextSize];
-   const U32 length = ScriptNumbers::formatInt(text, integer);
    if (SimFieldDictionary::Entry* entry = dynamicEntry(object, *at.find, fieldName(at, index)))
    {
-      storeEntryInteger(object, entry, text, length, integer);
+      SimFieldDictionary::replaceWhole(entry, integer);
+      object->onDynamicFieldModified(entry->slotName, entry->value);
       return;
    }
+   char text[ScriptNumbers::TextSize];
+   ScriptNumbers::formatInt(text, integer);
    char indexBuffer[ScriptNumbers::TextSize];
    storeFieldInteger(object, at.field, indexText(at, index, indexBuffer), text, integer);
 }

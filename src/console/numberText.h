@@ -25,11 +25,9 @@ inline U32 formatInt(char* buffer, S32 value)
    return U32(end.ptr - buffer);
 }
 
-/// formatInt, with the small counts and indexes written without the general conversion: kept out of
-/// formatInt itself, which many hot paths inline.
-inline U32 formatSmallInt(char* buffer, S32 value)
+/// "%d" of a whole number under 10000 (at most five bytes with the terminator): the length.
+inline U32 writeSmallWhole(char* buffer, U32 small)
 {
-   const U32 small = U32(value);
    if (small < 10)
    {
       buffer[0] = char('0' + small);
@@ -46,6 +44,20 @@ inline U32 formatSmallInt(char* buffer, S32 value)
       buffer[length] = 0;
       return length;
    }
+   buffer[0] = char('0' + small / 1000);
+   buffer[1] = char('0' + small / 100 % 10);
+   buffer[2] = char('0' + small / 10 % 10);
+   buffer[3] = char('0' + small % 10);
+   buffer[4] = 0;
+   return 4;
+}
+
+/// formatInt, with the small counts and indexes written without the general conversion: kept out of
+/// formatInt itself, which many hot paths inline.
+inline U32 formatSmallInt(char* buffer, S32 value)
+{
+   if (U32(value) < 1000)
+      return writeSmallWhole(buffer, U32(value));
    return formatInt(buffer, value);
 }
 

@@ -8,7 +8,6 @@
 #include "console/simObject.h"
 #include "core/stream/stream.h"
 #include "core/strings/stringFunctions.h"
-#include "core/util/dataChunker.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -17,11 +16,10 @@
 
 namespace
 {
-/// The process-wide pool of entries: a free list refilled from a chunker that never gives its memory
-/// back.
+/// The process-wide pool of entries: a free list refilled with blocks that are never given back.
+/// Each entry takes one cache line of its own, so a find and a short value touch one line.
 struct EntryPool
 {
-   DataChunker chunker{16368};
    SimFieldDictionary::Entry* freeList = nullptr;
 };
 
@@ -35,8 +33,19 @@ SimFieldDictionary::Entry* allocEntry()
 {
    EntryPool& pool = entryPool();
    if (!pool.freeList)
-      return static_cast<SimFieldDictionary::Entry*>(
-          pool.chunker.allocBytes(sizeof(SimFieldDictionary::Entry)));
+   {
+      // Listed from the end, so that entries made one after another sit side by side.
+      const size_t count = 256;
+      auto* block = static_cast<SimFieldDictionary::Entry*>(
+          std::aligned_alloc(alignof(SimFieldDictionary::Entry), count * sizeof(SimFieldDictionary::Entry)));
+      if (!block)
+         Platform::outOfMemory();
+      for (size_t i = count; i-- > 0;)
+      {
+         block[i].next = pool.freeList;
+         pool.freeList = block + i;
+      }
+   }
    SimFieldDictionary::Entry* entry = pool.freeList;
    pool.freeList = entry->next;
    return entry;
@@ -79,7 +88,7 @@ std::atomic<U64> SimFieldDictionary::sSerials{0};
 
 void SimFieldDictionary::freeEntry(Entry* entry)
 {
-   std::free(entry->value);
+   freeValue(entry);
    entry->value = nullptr;
    entry->length = 0;
    entry->room = 0;
@@ -247,6 +256,12 @@ void SimFieldDictionary::replaceValue(Entry* entry, const char* value)
    entry->integer = integer;
 }
 
+void SimFieldDictionary::replaceWholeText(Entry* entry, S32 integer)
+{
+   char text[ScriptNumbers::TextSize];
+   replaceInteger(entry, text, ScriptNumbers::formatInt(text, integer), integer);
+}
+
 void SimFieldDictionary::copyValue(Entry* entry, const char* value)
 {
    // A new value about as long as the old one takes its place: counters and flags change
@@ -260,10 +275,13 @@ void SimFieldDictionary::copyValue(Entry* entry, const char* value)
       entry->length = U32(length);
       return;
    }
-   // The old text goes after the copy is made: the value may be part of it.
+   // The old text goes after the copy is made: the value may be part of it (a text too long for
+   // the entry's own room is not part of that).
+   const bool heldOwn = old == entry->shortText;
    entry->value = nullptr;
    takeCopy(entry, value, length);
-   std::free(old);
+   if (!heldOwn)
+      std::free(old);
 }
 
 void SimFieldDictionary::takeCopy(Entry* entry, const char* value, size_t length)
@@ -272,6 +290,13 @@ void SimFieldDictionary::takeCopy(Entry* entry, const char* value, size_t length
    entry->room = 0;
    if (!value)
       return;
+   if (length < ShortRoom)
+   {
+      std::memcpy(entry->shortText, value, length + 1);
+      entry->value = entry->shortText;
+      entry->room = ShortRoom;
+      return;
+   }
    const size_t room = std::max(length + 1, size_t(LeastRoom));
    char* copy = static_cast<char*>(std::malloc(room));
    if (!copy)

@@ -5,6 +5,7 @@
 // optional console type. Entries come from a process-wide pool and are never given back to the
 // system. Main thread only.
 
+#include "console/numberText.h"
 #include "core/strings/internTable.h"
 #include "core/util/str.h"
 #include "core/util/vector.h"
@@ -12,6 +13,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 class ConsoleBaseType;
@@ -44,28 +46,33 @@ void storeFieldInteger(SimObject* object, StringTableEntry fieldName, const char
 void storeFieldInteger(SimObject* object, StringTableEntry fieldName, const char* index, const char* text,
                        U32 length, S32 integer);
 
-class SimFieldDictionary
+class alignas(64) SimFieldDictionary
 {
 public:
-   struct Entry
+   /// One cache line: a find reads its name, a number's read its integer, and a short value's
+   /// text sits in the entry itself.
+   struct alignas(64) Entry
    {
       StringTableEntry slotName;
-      /// A heap copy, or null for an entry made by setFieldType alone.
+      /// A copy of its own (shortText, or a heap copy for a longer one), or null for an entry made
+      /// by setFieldType alone.
       char* value;
       Entry* next;
       /// The entry ahead of this one in its bucket, null for the first.
       Entry* prev;
       /// Null for a plain string.
       ConsoleBaseType* type;
-      /// Whether the value is a plain whole number of at most nine digits ('integer'), as reading
-      /// it as a number would find: given when it is stored from a number, learnt from the text
-      /// when it is stored as text (IntegerUnknown only where something wrote the text alone).
-      U8 integerState;
       S32 integer;
       /// The length of 'value' (0 without one): a new value written over it needs no count of the old.
       U32 length;
       /// The bytes 'value' has room for, its terminator included (0 without one).
       U32 room;
+      /// Whether the value is a plain whole number of at most nine digits ('integer'), as reading
+      /// it as a number would find: given when it is stored from a number, learnt from the text
+      /// when it is stored as text (IntegerUnknown only where something wrote the text alone).
+      U8 integerState;
+      /// The value's text when it is short enough: any whole number of nine digits and its sign.
+      char shortText[11];
    };
 
    enum IntegerState
@@ -83,7 +90,9 @@ public:
       IndexedCount = 32,
       /// How much more room an old value may have than the new one that is written over it needs.
       ReusedSlack = 64,
-      /// The least room a value is given: a short value that changes (a counter's) keeps its room.
+      /// The room of an entry's own text (Entry::shortText).
+      ShortRoom = 11,
+      /// The least room a heap value is given: a value that changes length keeps its room.
       LeastRoom = 16,
    };
 
@@ -138,6 +147,19 @@ public:
       else
          copyValue(entry, text);
       holdInteger(entry, integer);
+   }
+   /// replaceInteger of a whole number of at most nine digits: a small one is written straight
+   /// into the entry's own text when the entry keeps its value there (a short value's).
+   static void replaceWhole(Entry* entry, S32 integer)
+   {
+      if (entry->value == entry->shortText && U32(integer) < 10000)
+      {
+         entry->length = ScriptNumbers::writeSmallWhole(entry->shortText, U32(integer));
+         entry->integerState = IntegerHeld;
+         entry->integer = integer;
+         return;
+      }
+      replaceWholeText(entry, integer);
    }
    /// A number no other dictionary of the process has had, renewed whenever one of its entries is
    /// given back. An entry found earlier is still this dictionary's entry of that name while the
@@ -199,6 +221,14 @@ private:
       entry->integer = integer;
    }
    static void freeEntry(Entry* entry);
+   /// replaceWhole of any whole number of at most nine digits.
+   static void replaceWholeText(Entry* entry, S32 integer);
+   /// Gives back a heap copy of the entry's value (its own text needs none).
+   static void freeValue(Entry* entry)
+   {
+      if (entry->value != entry->shortText)
+         std::free(entry->value);
+   }
    Entry* addEntry(StringTableEntry name, const char* value, ConsoleBaseType* type);
    /// setField's work: the entry now holding the text, or null when the value removed it.
    Entry* storeText(StringTableEntry name, const char* value);
@@ -218,10 +248,10 @@ private:
    static U64 takeSerial() { return sSerials.fetch_add(1, std::memory_order_relaxed) + 1; }
    /// The serials handed out so far (dictionaries are made on worker threads too).
    static std::atomic<U64> sSerials;
+   // A find reads the serial, the index and a bucket: the first two share the first cache line.
    U64 mSerial = takeSerial();
-
-   Entry* mHashTable[HashTableSize] = {};
    Entry** mIndex = nullptr;
+   Entry* mHashTable[HashTableSize] = {};
    U32 mIndexMask = 0;
    S32 mEntryCount = 0;
    S32 mChangeCount = 0;
@@ -229,6 +259,8 @@ private:
 };
 
 /// Walks a dictionary's entries bucket by bucket; a null dictionary gives an empty walk.
+static_assert(sizeof(SimFieldDictionary::Entry) == 64, "an entry is one cache line");
+
 class SimFieldDictionaryCursor
 {
 public:

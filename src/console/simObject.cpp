@@ -641,11 +641,6 @@ void SimObject::onStaticFieldModified(const char* fieldName, const char* value)
    logFieldChange(fieldName, value);
 }
 
-void SimObject::onDynamicFieldModified(const char* fieldName, const char* value)
-{
-   logFieldChange(fieldName, value);
-}
-
 // --- debug texts -----------------------------------------------------------------------------------------
 
 String SimObject::describeForDebug() const

@@ -202,7 +202,13 @@ public:
    virtual void onGroupRemove() {}
    virtual void onNameChange(StringTableEntry newName) {}
    virtual void onStaticFieldModified(const char* fieldName, const char* value);
-   virtual void onDynamicFieldModified(const char* fieldName, const char* value);
+   /// A dynamic field was set: reported as logFieldChange reports it. Not virtual: every field
+   /// store of a script calls it, and only change logging acts on it.
+   void onDynamicFieldModified(const char* fieldName, const char* value)
+   {
+      if (isFlagSet(logChanges))
+         logFieldChange(fieldName, value);
+   }
    virtual void inspectPreApply() {}
    virtual void inspectPostApply() {}
    virtual void onWatchedObjectDeleted(SimObject* object) {}

@@ -11,19 +11,26 @@
 
 namespace
 {
-TEST(NumberTextTest, FormatIntAndFormatSmallIntWriteWhatPrintfWrites)
+/// writeSmallWhole as the other writers are called.
+U32 smallWhole(char* buffer, S32 value)
+{
+   return U32(value) < 10000 ? ScriptNumbers::writeSmallWhole(buffer, U32(value))
+                             : ScriptNumbers::formatInt(buffer, value);
+}
+
+TEST(NumberTextTest, FormatIntAndTheSmallWritersWriteWhatPrintfWrites)
 {
    // Every number of the short forms and their edges, then the general conversion's.
    std::vector<S32> values;
-   for (S32 value = -20; value <= 1100; value++)
+   for (S32 value = -20; value <= 10010; value++)
       values.push_back(value);
-   for (const S32 value : {9999, 10000, 123456789, 999999999, 1000000000, -999, -1000, INT_MAX, INT_MIN})
+   for (const S32 value : {123456789, 999999999, 1000000000, -999, -1000, INT_MAX, INT_MIN})
       values.push_back(value);
    for (const S32 value : values)
    {
       char expected[ScriptNumbers::TextSize];
       std::snprintf(expected, sizeof(expected), "%d", value);
-      for (const auto format : {ScriptNumbers::formatInt, ScriptNumbers::formatSmallInt})
+      for (const auto format : {ScriptNumbers::formatInt, ScriptNumbers::formatSmallInt, smallWhole})
       {
          // Bytes past the terminator show a length written wrong.
          char buffer[ScriptNumbers::TextSize];

@@ -78,6 +78,16 @@ TEST_F(ScriptFixture, DynamicFieldsReadAlikeHoweverTheirNumbersWereStored)
        {"for (%i = 0; %i < 30; %i++) %o.f = %i % 3 ? %i * 1000 : \"abcdefghijklmnopqrstu\" @ %i; %o.f = "
         "%o.f @ %o.f;",
         "2900029000|2.90002893e+09|2.90002893e+09|2147483647|0|2900029000|f\t2900029000"},
+       // Values about as long as the room an entry keeps for a short value itself, and whole numbers
+       // about the lengths written without the general conversion, stored in a loop and alone.
+       {"%o.f = \"abcdefghij\"; %o.f = \"abcdefghijk\"; %o.f = 5;", "5|6|5|5|0|5|f\t5"},
+       {"%o.f = \"abcdefghijk\"; %o.f = \"abcdefghij\";", "abcdefghij|1|0|0|1|abcdefghij|f\tabcdefghij"},
+       {"%o.f = -999999999; %o.f = 12;", "12|13|12|12|0|12|f\t12"},
+       {"%o.f = 9999; %o.f += 1;", "10000|10001|10000|10000|0|10000|f\t10000"},
+       {"for (%i = 9985; %i < 10010; %i++) %o.f = %i;", "10009|10010|10009|10009|0|10009|f\t10009"},
+       {"for (%i = 10010; %i > 995; %i -= 5) %o.f = %i;", "1000|1001|1000|1000|0|1000|f\t1000"},
+       {"for (%i = 0; %i < 12; %i++) %o.f = %o.f @ %i;",
+        "01234567891011|1.23456795e+12|1.23456795e+12|2147483647|0|01234567891011|f\t01234567891011"},
        {"%o.f += 123456789; %o.f += 1;", "123456793|123456793|123456792|123456793|0|123456793|f\t123456793"},
        {"%o.f = \"12abc\"; %o.f %= 5;", "2|3|2|2|0|2|f\t2"},
        {"%o.f = 7; %o.f %= 0;", "0|1|0|0|1|0|f\t0"},
