@@ -1343,10 +1343,11 @@ F64 stepVariable(const Instruction& at, Dictionary::Entry* variable)
 // Field instructions, out of the running loop as the interpreter keeps its own: each calls what the
 // interpreter's handlers of the same words call, so that a field ends as they leave it.
 
-/// The object of the parameter 'slot' of the frame at 'frame'.
-inline SimObject* objectAt(const Dictionary::Entry* frame, U32 slot)
+/// The objects beside the parameters of the frame at 'frame' (EntryPool::objects): a function's run
+/// works them out as its frame changes, and its field instructions take the object of a slot there.
+inline SimObject* const* frameObjects(const Dictionary::Entry* frame)
 {
-   return sPool.objects[U32(frame - sPool.entries.get()) + slot];
+   return sPool.objects.get() + (frame - sPool.entries.get());
 }
 
 /// The index of an array field's element taken by a field instruction: a whole number, a number
@@ -1505,10 +1506,9 @@ inline SimFieldDictionary::Entry* dynamicEntry(SimObject* object, FieldFind& fin
 /// A plain field's whole number when the instruction's latest find holds for the frame's object, read
 /// without a frame of its own (a method called for one object finds its fields so); false for the
 /// full read.
-[[gnu::always_inline]] inline bool heldWhole(const Dictionary::Entry* frame, const Instruction& at,
-                                             S32* whole)
+[[gnu::always_inline]] inline bool heldWhole(SimObject* const* objects, const Instruction& at, S32* whole)
 {
-   const SimFieldDictionary* dictionary = objectAt(frame, at.local)->getFieldDictionary();
+   const SimFieldDictionary* dictionary = objects[at.local]->getFieldDictionary();
    const FieldFind::Held& held = at.find->held[0];
    if (!dictionary || held.dictionary != dictionary || held.name != at.field ||
        held.serial != dictionary->serial())
@@ -1519,10 +1519,10 @@ inline SimFieldDictionary::Entry* dynamicEntry(SimObject* object, FieldFind& fin
 }
 
 /// LOAD_FIELD_FLOAT: a whole number as its text reads at single precision, else the interpreter's read.
-__attribute__((noinline)) F64 readFieldFloat(const Dictionary::Entry* frame, const Instruction& at,
+__attribute__((noinline)) F64 readFieldFloat(SimObject* const* objects, const Instruction& at,
                                              const FieldIndex& index)
 {
-   SimObject* object = objectAt(frame, at.local);
+   SimObject* object = objects[at.local];
    S32 integer;
    SimFieldDictionary::Entry* entry = dynamicEntry(object, *at.find, fieldName(at, index));
    if (entry && entry->value && SimFieldDictionary::integerOf(entry, &integer))
@@ -1532,10 +1532,10 @@ __attribute__((noinline)) F64 readFieldFloat(const Dictionary::Entry* frame, con
 }
 
 /// LOAD_FIELD_INT, as readFieldFloat.
-__attribute__((noinline)) S64 readFieldInt(const Dictionary::Entry* frame, const Instruction& at,
+__attribute__((noinline)) S64 readFieldInt(SimObject* const* objects, const Instruction& at,
                                            const FieldIndex& index)
 {
-   SimObject* object = objectAt(frame, at.local);
+   SimObject* object = objects[at.local];
    S32 integer;
    SimFieldDictionary::Entry* entry = dynamicEntry(object, *at.find, fieldName(at, index));
    if (!entry || !entry->value || !SimFieldDictionary::integerOf(entry, &integer))
@@ -1579,10 +1579,10 @@ __attribute__((noinline)) void storeFieldText(SimObject* object, const Instructi
 
 /// STORE_FIELD_STRING of the text FLOAT_TO_STRING made, and STORE_FIELD_FLOAT: a whole number of at
 /// most nine digits goes in beside its text, as the store of the text learns it.
-__attribute__((noinline)) void storeFieldFloat(const Dictionary::Entry* frame, const Instruction& at,
+__attribute__((noinline)) void storeFieldFloat(SimObject* const* objects, const Instruction& at,
                                                const FieldIndex& index, F64 value)
 {
-   SimObject* object = objectAt(frame, at.local);
+   SimObject* object = objects[at.local];
    S32 whole;
    if (__builtin_expect(ScriptNumbers::printsAsInteger(value, 9, &whole), 1))
    {
@@ -1595,10 +1595,10 @@ __attribute__((noinline)) void storeFieldFloat(const Dictionary::Entry* frame, c
 }
 
 /// STORE_FIELD_STRING of the text INT_TO_STRING made, and STORE_FIELD_INT.
-__attribute__((noinline)) void storeFieldInt(const Dictionary::Entry* frame, const Instruction& at,
+__attribute__((noinline)) void storeFieldInt(SimObject* const* objects, const Instruction& at,
                                              const FieldIndex& index, S32 value)
 {
-   SimObject* object = objectAt(frame, at.local);
+   SimObject* object = objects[at.local];
    if (__builtin_expect(value > -1000000000 && value < 1000000000, 1))
    {
       storeFieldWhole(object, at, index, value);
@@ -1611,11 +1611,11 @@ __attribute__((noinline)) void storeFieldInt(const Dictionary::Entry* frame, con
 
 /// LOAD_FIELD_STRING of the field 'sourceField' of the object in 'sourceLocal', then its store: a
 /// whole number as "%d" writes it goes in as a number, another text as a copy.
-__attribute__((noinline)) void copyField(const Dictionary::Entry* frame, const Instruction& at,
+__attribute__((noinline)) void copyField(SimObject* const* objects, const Instruction& at,
                                          const FieldIndex& index)
 {
-   SimObject* source = objectAt(frame, at.sourceLocal);
-   SimObject* object = objectAt(frame, at.local);
+   SimObject* source = objects[at.sourceLocal];
+   SimObject* object = objects[at.local];
    SimFieldDictionary::Entry* entry = dynamicEntry(source, *at.sourceFind, at.sourceField);
    S32 whole;
    if (entry && entry->value && SimFieldDictionary::integerOf(entry, &whole) &&
@@ -1639,36 +1639,36 @@ __attribute__((noinline)) void copyField(const Dictionary::Entry* frame, const I
 
 /// A FieldPut of a text: a constant, another field's or a local's (a number's as LOAD_VAR_STRING
 /// writes it).
-__attribute__((noinline)) void putFieldText(const Dictionary::Entry* frame, const Instruction& at,
-                                            const FieldIndex& index)
+__attribute__((noinline)) void putFieldText(const Dictionary::Entry* frame, SimObject* const* objects,
+                                            const Instruction& at, const FieldIndex& index)
 {
    if (at.valueForm == ValueField)
    {
-      copyField(frame, at, index);
+      copyField(objects, at, index);
       return;
    }
    if (at.valueForm == ValueText)
    {
-      storeFieldText(objectAt(frame, at.local), at, index, at.text);
+      storeFieldText(objects[at.local], at, index, at.text);
       return;
    }
    const Dictionary::Entry* local = frame + at.sourceLocal;
    if (local->type == Dictionary::Entry::TypeInternalInt)
    {
-      storeFieldInt(frame, at, index, S32(local->ival));
+      storeFieldInt(objects, at, index, S32(local->ival));
       return;
    }
    char buffer[ScriptNumbers::TextSize];
-   storeFieldText(objectAt(frame, at.local), at, index, loadedText(local, buffer));
+   storeFieldText(objects[at.local], at, index, loadedText(local, buffer));
 }
 
 /// LOAD_FIELD_STRING, RETURN_STRING: the field's whole number when its text is the one "%d" writes
 /// for it (whoever takes the result as text writes the same text), else its text (which lasts
 /// until the field is next written, after the result is read).
-__attribute__((noinline)) Result fieldResult(const Dictionary::Entry* frame, const Instruction& at,
+__attribute__((noinline)) Result fieldResult(SimObject* const* objects, const Instruction& at,
                                              const FieldIndex& index)
 {
-   SimObject* object = objectAt(frame, at.local);
+   SimObject* object = objects[at.local];
    S32 whole;
    if (SimFieldDictionary::Entry* entry = dynamicEntry(object, *at.find, fieldName(at, index)))
    {
@@ -2084,6 +2084,10 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
 #undef LEAVE_ADDRESS
 #undef NOT_MADE_ADDRESS
    const Instruction* at = code;
+   // Functions: the objects beside the current frame's parameters.
+   SimObject* const* objects = nullptr;
+   if constexpr (mode == Whole)
+      objects = frameObjects(frame);
    S64* const ints = gIntStack;
    F64* const floats = gFloatStack;
    U32 itop = intTop;
@@ -2488,6 +2492,7 @@ Invoke:
          named = callee;
       function = callee;
       frame = calleeFrame;
+      objects = frameObjects(frame);
       code = callee->code.data();
       at = code;
       DISPATCH;
@@ -2638,41 +2643,42 @@ GlobalVarApplyDrop:
 FieldFloat:
 {
    S32 whole;
-   floats[++ftop] = heldWhole(frame, *at, &whole) ? F64(F32(whole)) : readFieldFloat(frame, *at, sNoIndex);
+   floats[++ftop] =
+       heldWhole(objects, *at, &whole) ? F64(F32(whole)) : readFieldFloat(objects, *at, sNoIndex);
    NEXT_INSTRUCTION;
 }
 FieldInt:
 {
    S32 whole;
-   ints[++itop] = heldWhole(frame, *at, &whole) ? S64(U32(whole)) : readFieldInt(frame, *at, sNoIndex);
+   ints[++itop] = heldWhole(objects, *at, &whole) ? S64(U32(whole)) : readFieldInt(objects, *at, sNoIndex);
    NEXT_INSTRUCTION;
 }
 FieldSetFloat:
-   storeFieldFloat(frame, *at, sNoIndex, floats[ftop--]);
+   storeFieldFloat(objects, *at, sNoIndex, floats[ftop--]);
    NEXT_INSTRUCTION;
 FieldSetInt:
-   storeFieldInt(frame, *at, sNoIndex, S32(ints[itop--]));
+   storeFieldInt(objects, *at, sNoIndex, S32(ints[itop--]));
    NEXT_INSTRUCTION;
 // A compound store's element has a constant index, as its load had.
 FieldStoreFloat:
-   storeFieldFloat(frame, *at, constantFieldIndex(*at), floats[ftop]);
+   storeFieldFloat(objects, *at, constantFieldIndex(*at), floats[ftop]);
    NEXT_INSTRUCTION;
 FieldStoreInt:
-   storeFieldInt(frame, *at, constantFieldIndex(*at), S32(ints[itop]));
+   storeFieldInt(objects, *at, constantFieldIndex(*at), S32(ints[itop]));
    NEXT_INSTRUCTION;
 FieldSetText:
-   storeFieldText(objectAt(frame, at->local), *at, sNoIndex, at->text);
+   storeFieldText(objects[at->local], *at, sNoIndex, at->text);
    NEXT_INSTRUCTION;
 FieldIndexFloat:
 {
    const FieldIndex index = takeFieldIndex(frame, *at, ints, itop, floats, ftop);
-   floats[++ftop] = readFieldFloat(frame, *at, index);
+   floats[++ftop] = readFieldFloat(objects, *at, index);
    NEXT_INSTRUCTION;
 }
 FieldIndexInt:
 {
    const FieldIndex index = takeFieldIndex(frame, *at, ints, itop, floats, ftop);
-   ints[++itop] = readFieldInt(frame, *at, index);
+   ints[++itop] = readFieldInt(objects, *at, index);
    NEXT_INSTRUCTION;
 }
 FieldPut:
@@ -2680,11 +2686,11 @@ FieldPut:
    // The index lies above the number stored, when the words before made both.
    const FieldIndex index = takeFieldIndex(frame, *at, ints, itop, floats, ftop);
    if (at->valueForm == ValueInt)
-      storeFieldInt(frame, *at, index, S32(ints[itop--]));
+      storeFieldInt(objects, *at, index, S32(ints[itop--]));
    else if (at->valueForm == ValueFloat)
-      storeFieldFloat(frame, *at, index, floats[ftop--]);
+      storeFieldFloat(objects, *at, index, floats[ftop--]);
    else
-      putFieldText(frame, *at, index);
+      putFieldText(frame, objects, *at, index);
    NEXT_INSTRUCTION;
 }
 ReturnFloat:
@@ -2710,7 +2716,7 @@ ReturnText:
    result = Result::ofText(at->text);
    goto returned;
 ReturnField:
-   result = fieldResult(frame, *at, takeFieldIndex(frame, *at, ints, itop, floats, ftop));
+   result = fieldResult(objects, *at, takeFieldIndex(frame, *at, ints, itop, floats, ftop));
    goto returned;
 
 returned:
@@ -2723,6 +2729,7 @@ returned:
       const Record& record = records[--depth];
       at = record.call;
       frame = record.frame;
+      objects = frameObjects(frame);
       function = record.function;
       code = function->code.data();
       if (function->named)
