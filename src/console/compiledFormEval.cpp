@@ -68,6 +68,9 @@ struct ObjectKind
    const AbstractClassRep* classRep = nullptr;
    U32 fieldCount = 0;
    U32 flags = 0;
+   /// AbstractClassRep::fieldListsChanged() when 'classRep' was last found to have 'fieldCount'
+   /// fields: while it stays, no list has changed and the count holds without being taken again.
+   mutable U32 fieldsCountedAt = 0;
 
    /// The kind of 'object', or of no object (null): a run refused for want of it stays refused while
    /// there is none.
@@ -77,9 +80,14 @@ struct ObjectKind
          return ObjectKind{slot, nullptr, nullptr, 0, ~0u};
       const U32 relevant =
           SimObject::staticFieldAccess | SimObject::dynamicFieldAccess | SimObject::logChanges;
+      const U32 counted = AbstractClassRep::fieldListsChanged();
       const AbstractClassRep* rep = object->getOwnClassRep();
-      return ObjectKind{slot, object->getNamespace(), rep, rep ? U32(rep->fieldList().size()) : 0,
-                        object->getFlags() & relevant};
+      return ObjectKind{slot,
+                        object->getNamespace(),
+                        rep,
+                        rep ? U32(rep->fieldList().size()) : 0,
+                        object->getFlags() & relevant,
+                        counted};
    }
    bool operator==(const ObjectKind& other) const
    {
@@ -97,7 +105,17 @@ struct ObjectKind
       if (object->getNamespace() != nameSpace || (object->getFlags() & relevant) != flags)
          return false;
       const AbstractClassRep* rep = object->getOwnClassRep();
-      return rep == classRep && (rep ? U32(rep->fieldList().size()) : 0) == fieldCount;
+      if (rep != classRep)
+         return false;
+      if (!rep)
+         return fieldCount == 0;
+      const U32 changes = AbstractClassRep::fieldListsChanged();
+      if (changes == fieldsCountedAt)
+         return true;
+      if (U32(rep->fieldList().size()) != fieldCount)
+         return false;
+      fieldsCountedAt = changes;
+      return true;
    }
 };
 
@@ -2084,10 +2102,12 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
 #undef LEAVE_ADDRESS
 #undef NOT_MADE_ADDRESS
    const Instruction* at = code;
-   // Functions: the objects beside the current frame's parameters.
+   // Functions: the objects beside the parameters of 'objectsFrame', worked out when a field
+   // instruction of another frame first wants them.
    SimObject* const* objects = nullptr;
-   if constexpr (mode == Whole)
-      objects = frameObjects(frame);
+   const Dictionary::Entry* objectsFrame = nullptr;
+#define FRAME_OBJECTS                                                                                        \
+   (objectsFrame == frame ? objects : (objectsFrame = frame, objects = frameObjects(frame)))
    S64* const ints = gIntStack;
    F64* const floats = gFloatStack;
    U32 itop = intTop;
@@ -2492,7 +2512,6 @@ Invoke:
          named = callee;
       function = callee;
       frame = calleeFrame;
-      objects = frameObjects(frame);
       code = callee->code.data();
       at = code;
       DISPATCH;
@@ -2644,41 +2663,42 @@ FieldFloat:
 {
    S32 whole;
    floats[++ftop] =
-       heldWhole(objects, *at, &whole) ? F64(F32(whole)) : readFieldFloat(objects, *at, sNoIndex);
+       heldWhole(FRAME_OBJECTS, *at, &whole) ? F64(F32(whole)) : readFieldFloat(FRAME_OBJECTS, *at, sNoIndex);
    NEXT_INSTRUCTION;
 }
 FieldInt:
 {
    S32 whole;
-   ints[++itop] = heldWhole(objects, *at, &whole) ? S64(U32(whole)) : readFieldInt(objects, *at, sNoIndex);
+   ints[++itop] =
+       heldWhole(FRAME_OBJECTS, *at, &whole) ? S64(U32(whole)) : readFieldInt(FRAME_OBJECTS, *at, sNoIndex);
    NEXT_INSTRUCTION;
 }
 FieldSetFloat:
-   storeFieldFloat(objects, *at, sNoIndex, floats[ftop--]);
+   storeFieldFloat(FRAME_OBJECTS, *at, sNoIndex, floats[ftop--]);
    NEXT_INSTRUCTION;
 FieldSetInt:
-   storeFieldInt(objects, *at, sNoIndex, S32(ints[itop--]));
+   storeFieldInt(FRAME_OBJECTS, *at, sNoIndex, S32(ints[itop--]));
    NEXT_INSTRUCTION;
 // A compound store's element has a constant index, as its load had.
 FieldStoreFloat:
-   storeFieldFloat(objects, *at, constantFieldIndex(*at), floats[ftop]);
+   storeFieldFloat(FRAME_OBJECTS, *at, constantFieldIndex(*at), floats[ftop]);
    NEXT_INSTRUCTION;
 FieldStoreInt:
-   storeFieldInt(objects, *at, constantFieldIndex(*at), S32(ints[itop]));
+   storeFieldInt(FRAME_OBJECTS, *at, constantFieldIndex(*at), S32(ints[itop]));
    NEXT_INSTRUCTION;
 FieldSetText:
-   storeFieldText(objects[at->local], *at, sNoIndex, at->text);
+   storeFieldText(FRAME_OBJECTS[at->local], *at, sNoIndex, at->text);
    NEXT_INSTRUCTION;
 FieldIndexFloat:
 {
    const FieldIndex index = takeFieldIndex(frame, *at, ints, itop, floats, ftop);
-   floats[++ftop] = readFieldFloat(objects, *at, index);
+   floats[++ftop] = readFieldFloat(FRAME_OBJECTS, *at, index);
    NEXT_INSTRUCTION;
 }
 FieldIndexInt:
 {
    const FieldIndex index = takeFieldIndex(frame, *at, ints, itop, floats, ftop);
-   ints[++itop] = readFieldInt(objects, *at, index);
+   ints[++itop] = readFieldInt(FRAME_OBJECTS, *at, index);
    NEXT_INSTRUCTION;
 }
 FieldPut:
@@ -2686,11 +2706,11 @@ FieldPut:
    // The index lies above the number stored, when the words before made both.
    const FieldIndex index = takeFieldIndex(frame, *at, ints, itop, floats, ftop);
    if (at->valueForm == ValueInt)
-      storeFieldInt(objects, *at, index, S32(ints[itop--]));
+      storeFieldInt(FRAME_OBJECTS, *at, index, S32(ints[itop--]));
    else if (at->valueForm == ValueFloat)
-      storeFieldFloat(objects, *at, index, floats[ftop--]);
+      storeFieldFloat(FRAME_OBJECTS, *at, index, floats[ftop--]);
    else
-      putFieldText(frame, objects, *at, index);
+      putFieldText(frame, FRAME_OBJECTS, *at, index);
    NEXT_INSTRUCTION;
 }
 ReturnFloat:
@@ -2716,7 +2736,7 @@ ReturnText:
    result = Result::ofText(at->text);
    goto returned;
 ReturnField:
-   result = fieldResult(objects, *at, takeFieldIndex(frame, *at, ints, itop, floats, ftop));
+   result = fieldResult(FRAME_OBJECTS, *at, takeFieldIndex(frame, *at, ints, itop, floats, ftop));
    goto returned;
 
 returned:
@@ -2729,7 +2749,6 @@ returned:
       const Record& record = records[--depth];
       at = record.call;
       frame = record.frame;
-      objects = frameObjects(frame);
       function = record.function;
       code = function->code.data();
       if (function->named)
@@ -2759,6 +2778,7 @@ consume:
    }
    NEXT_INSTRUCTION;
 
+#undef FRAME_OBJECTS
 #undef DISPATCH
 #undef NEXT_INSTRUCTION
 #undef JUMP_IF

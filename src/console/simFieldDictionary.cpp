@@ -10,6 +10,7 @@
 #include "core/strings/stringFunctions.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -254,12 +255,6 @@ void SimFieldDictionary::replaceValue(Entry* entry, const char* value)
    copyValue(entry, value);
    entry->integerState = plain ? IntegerHeld : IntegerAbsent;
    entry->integer = integer;
-}
-
-void SimFieldDictionary::replaceWholeText(Entry* entry, S32 integer)
-{
-   char text[ScriptNumbers::TextSize];
-   replaceInteger(entry, text, ScriptNumbers::formatInt(text, integer), integer);
 }
 
 void SimFieldDictionary::copyValue(Entry* entry, const char* value)

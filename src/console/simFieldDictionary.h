@@ -12,6 +12,7 @@
 #include "platform/types.h"
 
 #include <atomic>
+#include <charconv>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -150,7 +151,7 @@ public:
    }
    /// replaceInteger of a whole number of at most nine digits: a small one is written straight
    /// into the entry's own text when the entry keeps its value there (a short value's).
-   static void replaceWhole(Entry* entry, S32 integer)
+   [[gnu::always_inline]] static void replaceWhole(Entry* entry, S32 integer)
    {
       if (entry->value == entry->shortText && U32(integer) < 10000)
       {
@@ -159,7 +160,21 @@ public:
          entry->integer = integer;
          return;
       }
-      replaceWholeText(entry, integer);
+      // Any whole number of nine digits and its sign fits the entry's own text.
+      if (entry->value == entry->shortText)
+      {
+         const std::to_chars_result end =
+             std::to_chars(entry->shortText, entry->shortText + ShortRoom - 1, integer);
+         if (end.ec == std::errc())
+         {
+            *end.ptr = 0;
+            entry->length = U32(end.ptr - entry->shortText);
+            holdInteger(entry, integer);
+            return;
+         }
+      }
+      char text[ScriptNumbers::TextSize];
+      replaceInteger(entry, text, ScriptNumbers::formatInt(text, integer), integer);
    }
    /// A number no other dictionary of the process has had, renewed whenever one of its entries is
    /// given back. An entry found earlier is still this dictionary's entry of that name while the
@@ -221,8 +236,6 @@ private:
       entry->integer = integer;
    }
    static void freeEntry(Entry* entry);
-   /// replaceWhole of any whole number of at most nine digits.
-   static void replaceWholeText(Entry* entry, S32 integer);
    /// Gives back a heap copy of the entry's value (its own text needs none).
    static void freeValue(Entry* entry)
    {

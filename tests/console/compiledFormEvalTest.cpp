@@ -718,6 +718,36 @@ TEST_F(ScriptNumericCallsTest, ObjectsTheRunCannotTakeStayWithTheInterpreter)
    EXPECT_EQ(run(later, true).runs, 0u);
 }
 
+TEST_F(ScriptNumericCallsTest, AClassThatGainsAFieldBetweenRunsHasItReadAndStoredAsTheInterpreterDoes)
+{
+   // A loop calls a method of each object of a set, as a loop region does; between runs the objects'
+   // class gains a static field of the name the method uses as a dynamic field, and loses it again.
+   eval("function NcGainer::bump(%this) { %this.late = %this.late + 1; return %this.late; }"
+        "function ncBumpAll(%set) { %t = 0; %n = %set.getCount();"
+        "  for (%k = 0; %k < %n; %k++) %t = %t + %set.getObject(%k).bump(); return %t; }"
+        "$ncGainers = new SimSet();"
+        "for (%i = 0; %i < 3; %i++) $ncGainers.add(new ScriptObject() { class = \"NcGainer\"; });");
+   const char* calls = "return ncBumpAll($ncGainers) SPC $ncGainers.getObject(0).internalName;";
+   EXPECT_EQ(run(calls, true).result, "3 ");
+   const Outcome warm = run(calls, true);
+   EXPECT_EQ(warm.result, "6 ");
+   EXPECT_GT(warm.runs, 0u);
+   SimObject* first = Sim::lookupObject(eval("return $ncGainers.getObject(0);").c_str());
+   ASSERT_TRUE(first);
+   AbstractClassRep* rep = first->getOwnClassRep();
+   const U32 declared = rep->fieldList().size();
+   ConsoleField late = *rep->findField(ConsoleTest::intern("internalName"));
+   late.name = ConsoleTest::intern("late");
+   rep->ownFieldList().push_back(late);
+   // "late" is the internal name now: empty at first, then the counts stored there.
+   EXPECT_EQ(run(calls, true).result, "3 1");
+   EXPECT_EQ(run(calls, true).result, "6 2");
+   rep->ownFieldList().setSize(declared);
+   // The dynamic fields are where they were.
+   EXPECT_EQ(run(calls, true).result, "9 2");
+   eval("$ncGainers.deleteAllObjects(); $ncGainers.delete();");
+}
+
 TEST_F(ScriptNumericCallsTest, LoggedChangesStillCallTheScriptInOrder)
 {
    eval("function logMapChange(%name, %field, %value) { echo(\"changed\" SPC %name SPC %field SPC %value); }"
