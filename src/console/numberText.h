@@ -25,6 +25,12 @@ inline U32 formatInt(char* buffer, S32 value)
    return U32(end.ptr - buffer);
 }
 
+/// The two digits of each number under 100.
+inline constexpr char sDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 /// "%d" of a whole number under 10000 (at most five bytes with the terminator): the length.
 inline U32 writeSmallWhole(char* buffer, U32 small)
 {
@@ -34,22 +40,25 @@ inline U32 writeSmallWhole(char* buffer, U32 small)
       buffer[1] = 0;
       return 1;
    }
-   if (small < 1000)
+   if (small < 100)
    {
-      const U32 length = small < 100 ? 2 : 3;
-      buffer[length - 1] = char('0' + small % 10);
-      buffer[length - 2] = char('0' + small / 10 % 10);
-      if (length == 3)
-         buffer[0] = char('0' + small / 100);
-      buffer[length] = 0;
-      return length;
+      std::memcpy(buffer, sDigitPairs + 2 * small, 2);
+      buffer[2] = 0;
+      return 2;
    }
-   buffer[0] = char('0' + small / 1000);
-   buffer[1] = char('0' + small / 100 % 10);
-   buffer[2] = char('0' + small / 10 % 10);
-   buffer[3] = char('0' + small % 10);
-   buffer[4] = 0;
-   return 4;
+   const U32 high = small / 100;
+   const U32 low = small - high * 100;
+   U32 length = 3;
+   if (high < 10)
+      buffer[0] = char('0' + high);
+   else
+   {
+      std::memcpy(buffer, sDigitPairs + 2 * high, 2);
+      length = 4;
+   }
+   std::memcpy(buffer + length - 2, sDigitPairs + 2 * low, 2);
+   buffer[length] = 0;
+   return length;
 }
 
 /// formatInt, with the small counts and indexes written without the general conversion: kept out of
