@@ -256,55 +256,34 @@ bool callNatively(const Instruction& at, const NamespaceEntry* entry, SimObject*
    return true;
 }
 
-/// argumentValue, with the local holding a whole number first: most arguments of a loop's native
-/// calls (a count or an index, in an int or a float variable).
-[[gnu::always_inline]] inline bool nativeArgumentValue(const Argument& argument,
-                                                       const Dictionary::Entry* entry, const S64* ints,
-                                                       const F64* floats, U32 itop, U32 ftop,
-                                                       Dictionary* elements, char* buffer, S32* whole,
-                                                       const char** text, const Dictionary::Entry** held)
+/// The whole number a local hands over as argumentValue does, without a text: an int below the
+/// whole arguments' limit, or a float that writes as a whole number (as printsAsInteger finds it:
+/// below a million, not -0). Most arguments of a loop's native calls (a count, an index).
+[[gnu::always_inline]] inline bool localWhole(const Dictionary::Entry* entry, S32* whole)
 {
-   if (argument.form == Argument::Local)
+   if (entry->type == Dictionary::Entry::TypeInternalInt)
    {
-      if (entry->type == Dictionary::Entry::TypeInternalInt &&
-          S32(entry->ival) > -StringStack::WholeArgumentLimit &&
-          S32(entry->ival) < StringStack::WholeArgumentLimit)
-      {
-         *whole = S32(entry->ival);
-         return true;
-      }
-      // A float that writes as a whole number (as printsAsInteger finds it: below a million, not -0).
-      const F32 value = entry->fval;
-      if (entry->type == Dictionary::Entry::TypeInternalFloat && value > -1.0e6f && value < 1.0e6f &&
-          value == F32(S32(value)) && !(value == 0 && std::signbit(value)))
-      {
-         *whole = S32(value);
-         return true;
-      }
+      *whole = S32(entry->ival);
+      return *whole > -StringStack::WholeArgumentLimit && *whole < StringStack::WholeArgumentLimit;
    }
-   return argumentValue(argument, entry, ints, floats, itop, ftop, elements, buffer, whole, text, held);
+   const F32 value = entry->fval;
+   if (entry->type != Dictionary::Entry::TypeInternalFloat || !(value > -1.0e6f && value < 1.0e6f) ||
+       value != F32(S32(value)) || (value == 0 && std::signbit(value)))
+      return false;
+   *whole = S32(value);
+   return true;
 }
 
-/// The text a native call hands over for the whole number 'whole' in argument slot 'slot': written
-/// into the slot's buffer, unless the slot's last call wrote the same number there (a method's
-/// object, a constant).
-inline const char* nativeWholeText(CallState& state, U32 slot, S32 whole)
+/// The text a native call hands over for the whole number 'whole' in argument slot 'slot', written
+/// into the slot's buffer each call: the native function may write into its arguments' texts
+/// (nextToken does), so none is handed over again, nor from the small numbers' table itself.
+[[gnu::always_inline]] inline const char* nativeWholeText(CallState& state, U32 slot, S32 whole)
 {
    char* const buffer = state.nativeTexts[slot];
    if (U32(whole) < SmallTextCount)
-   {
-      // Copied, not handed over from the table: a native function may write into its arguments.
       std::memcpy(buffer, sSmallTexts.texts[whole], SmallTextSize);
-      state.nativeWholes[slot] = whole;
-      state.nativeWritten |= 1u << slot;
-      return buffer;
-   }
-   if (!(state.nativeWritten >> slot & 1) || state.nativeWholes[slot] != whole)
-   {
-      ScriptNumbers::formatSmallInt(buffer, whole);
-      state.nativeWholes[slot] = whole;
-      state.nativeWritten |= 1u << slot;
-   }
+   else
+      writeWholeText(buffer, whole);
    return buffer;
 }
 
@@ -315,14 +294,7 @@ inline const char* nativeArgumentText(CallState& state, U32 slot, const Argument
 {
    if (!text)
       return nativeWholeText(state, slot, whole);
-   if (text == buffer)
-   {
-      // A number's text written over the slot's whole number.
-      if (buffer == state.nativeTexts[slot])
-         state.nativeWritten &= ~(1u << slot);
-      return text;
-   }
-   if (argument.form == Argument::Text)
+   if (text == buffer || argument.form == Argument::Text)
       return text;
    // A variable's text is copied: the call may run script that changes the variable.
    state.texts[slot].assign(text);
@@ -364,12 +336,18 @@ callNativeFromRegion(const Instruction& at, const NamespaceEntry* entry, SimObje
    for (; i <= count; i++)
    {
       const Argument& argument = site.arguments[i - 1];
+      const Dictionary::Entry* const local = state.entries[i - 1];
       S32 whole = 0;
+      if (argument.form == Argument::Local && localWhole(local, &whole))
+      {
+         texts[i] = nativeWholeText(state, i, whole);
+         continue;
+      }
       const char* text = nullptr;
       const Dictionary::Entry* held = nullptr;
       char* const buffer = state.nativeTexts[i];
-      if (!nativeArgumentValue(argument, state.entries[i - 1], ints, floats, argumentIntTop, argumentFloatTop,
-                               run.elements, buffer, &whole, &text, &held))
+      if (!argumentValue(argument, local, ints, floats, argumentIntTop, argumentFloatTop, run.elements,
+                         buffer, &whole, &text, &held))
          return CallRefused;
       texts[i] = nativeArgumentText(state, i, argument, whole, text, buffer);
    }
