@@ -20,14 +20,14 @@
 // Natives that move objects' ids while a loop runs: 'to' takes the id of 'from', which takes a new
 // one; the next object made takes the id given.
 // clang-format off
-DefineEngineFunction(lcGiveId, void, ( SimObject* from, SimObject* to ), , "Gives from's id to to.")
+DefineEngineFunction(lcTestGiveId, void, ( SimObject* from, SimObject* to ), , "Gives from's id to to.")
 {
    const SimObjectId id = from->getId();
    from->setId(0);
    to->setId(id);
 }
 
-DefineEngineFunction(lcNextId, void, ( S32 id ), , "Makes the next object take the id.")
+DefineEngineFunction(lcTestNextId, void, ( S32 id ), , "Makes the next object take the id.")
 {
    Sim::forceNextObjectId(SimObjectId(id));
 }
@@ -798,9 +798,10 @@ TEST_F(ScriptLoopCodeTest, NativeMethodCallsFindTheObjectTheirIdNamesNow)
    // is found), deleted again, and an object without the method made with it (which the
    // interpreter reports); the set deleted with nothing in its place. The messages name the ids,
    // which differ from run to run: they are compared without.
-   eval("function lcShadow(%id) { lcNextId(%id); %s = new SimSet(); %s.add(new ScriptObject()); return %s; }"
+   eval("function lcShadow(%id) { lcTestNextId(%id); %s = new SimSet(); %s.add(new ScriptObject()); return "
+        "%s; }"
         "function lcUnshadow(%s) { %s.deleteAllObjects(); %s.delete(); }"
-        "function lcOther(%id) { lcNextId(%id); return new ScriptObject(); }"
+        "function lcOther(%id) { lcTestNextId(%id); return new ScriptObject(); }"
         "function lcGone(%id) { %id.deleteAllObjects(); %id.delete(); }");
    const std::string sets = "%a = new SimSet(); %a.add(new ScriptObject()); %a.add(new ScriptObject()); "
                             "%b = new SimSet(); %b.add(new ScriptObject()); %p = %a | 0; %q = %b | 0; ";
@@ -809,7 +810,7 @@ TEST_F(ScriptLoopCodeTest, NativeMethodCallsFindTheObjectTheirIdNamesNow)
        sets +
            "for (%i = 0; %i < 8; %i++) { %r = (%r * 10 + %p.getCount() * 3 + %q.getCount()) % 1000000000; if "
            "(%i == 3) "
-           "lcGiveId(%a, %b); }" +
+           "lcTestGiveId(%a, %b); }" +
            clear,
        sets +
            "for (%i = 0; %i < 9; %i++) { %r = (%r * 10 + %p.getCount()) % 1000000000; if (%i == 2) %n = "
