@@ -788,13 +788,10 @@ struct CallState
    S32 wholes[StringStack::MaxArgs] = {};
    /// The texts of numbers the arguments' sources write (argumentValue's buffers).
    char wholeTexts[StringStack::MaxArgs][ScriptNumbers::TextSize] = {};
-   /// A native function's arguments: a number's text written in 'nativeTexts' (bit i of
-   /// 'nativeWritten' set: slot i holds the text of the whole number nativeWholes[i], which the next
-   /// call of the same number hands over unwritten), a variable's text copied into 'texts' (the call
-   /// may run script that changes the variable), a constant's where it is.
+   /// A native function's arguments: a number's text written in 'nativeTexts', a variable's text
+   /// copied into 'texts' (the call may run script that changes the variable), a constant's where
+   /// it is.
    char nativeTexts[StringStack::MaxArgs][ScriptNumbers::TextSize] = {};
-   S32 nativeWholes[StringStack::MaxArgs] = {};
-   U32 nativeWritten = 0;
    std::string texts[StringStack::MaxArgs];
    const char* nativeArgv[StringStack::MaxArgs] = {};
    /// The native function last found callable from the site as the interpreter calls it, under

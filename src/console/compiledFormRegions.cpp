@@ -15,6 +15,7 @@
 #include "console/consoleInternal.h"
 #include "console/globalArrays.h"
 #include "console/scriptFieldAccess.h"
+#include "console/simIdFinds.h"
 #include "console/simObject.h"
 #include "console/stringStack.h"
 
@@ -36,6 +37,42 @@ SimObject* methodObjectOf(S32 whole, const char* text)
 
 namespace
 {
+/// The finds by id of the objects of the method calls made here, in the slot of their id's low
+/// bits: a loop calls a method on the same object each turn, or on each object of a set in turn.
+/// Regions run on the interpreter's one thread.
+const U32 ObjectFindCount = 1024;
+SimIdFinds::KeptFind sObjectFinds[ObjectFindCount] = {};
+
+/// methodObjectOf of a whole number, by the kept finds.
+inline SimObject* methodObjectOfWhole(S32 whole)
+{
+   return whole >= 0
+              ? SimIdFinds::keptObject(SimObjectId(whole), sObjectFinds[U32(whole) & (ObjectFindCount - 1)])
+              : nullptr;
+}
+
+/// The texts of the whole numbers below SmallTextCount as "%d" writes them, each in SmallTextSize
+/// bytes: a native call's argument text of a small number is copied from here in one move.
+const U32 SmallTextCount = 10000;
+const U32 SmallTextSize = 8;
+struct SmallTexts
+{
+   char texts[SmallTextCount][SmallTextSize];
+};
+constexpr SmallTexts makeSmallTexts()
+{
+   SmallTexts made{};
+   for (U32 value = 0; value < SmallTextCount; value++)
+   {
+      U32 length = value < 10 ? 1 : value < 100 ? 2 : value < 1000 ? 3 : 4;
+      for (U32 rest = value, at = length; at > 0; rest /= 10)
+         made.texts[value][--at] = char('0' + rest % 10);
+   }
+   return made;
+}
+constexpr SmallTexts sSmallTexts = makeSmallTexts();
+static_assert(SmallTextSize <= ScriptNumbers::TextSize, "a small text fits an argument's buffer");
+
 /// The function a loop's call reaches, as the interpreter finds it, for a method call on 'object'
 /// (the one its first argument names; null for a plain function); null when the call is one the
 /// interpreter must make (no object, a method routed to components, no function).
@@ -219,18 +256,34 @@ bool callNatively(const Instruction& at, const NamespaceEntry* entry, SimObject*
    return true;
 }
 
-/// The text a native call hands over for the whole number 'whole' in argument slot 'slot': written
-/// into the slot's buffer, unless the slot's last call wrote the same number there (a method's
-/// object, a constant).
-inline const char* nativeWholeText(CallState& state, U32 slot, S32 whole)
+/// The whole number a local hands over as argumentValue does, without a text: an int below the
+/// whole arguments' limit, or a float that writes as a whole number (as printsAsInteger finds it:
+/// below a million, not -0). Most arguments of a loop's native calls (a count, an index).
+[[gnu::always_inline]] inline bool localWhole(const Dictionary::Entry* entry, S32* whole)
+{
+   if (entry->type == Dictionary::Entry::TypeInternalInt)
+   {
+      *whole = S32(entry->ival);
+      return *whole > -StringStack::WholeArgumentLimit && *whole < StringStack::WholeArgumentLimit;
+   }
+   const F32 value = entry->fval;
+   if (entry->type != Dictionary::Entry::TypeInternalFloat || !(value > -1.0e6f && value < 1.0e6f) ||
+       value != F32(S32(value)) || (value == 0 && std::signbit(value)))
+      return false;
+   *whole = S32(value);
+   return true;
+}
+
+/// The text a native call hands over for the whole number 'whole' in argument slot 'slot', written
+/// into the slot's buffer each call: the native function may write into its arguments' texts
+/// (nextToken does), so none is handed over again, nor from the small numbers' table itself.
+[[gnu::always_inline]] inline const char* nativeWholeText(CallState& state, U32 slot, S32 whole)
 {
    char* const buffer = state.nativeTexts[slot];
-   if (!(state.nativeWritten >> slot & 1) || state.nativeWholes[slot] != whole)
-   {
-      ScriptNumbers::formatSmallInt(buffer, whole);
-      state.nativeWholes[slot] = whole;
-      state.nativeWritten |= 1u << slot;
-   }
+   if (U32(whole) < SmallTextCount)
+      std::memcpy(buffer, sSmallTexts.texts[whole], SmallTextSize);
+   else
+      writeWholeText(buffer, whole);
    return buffer;
 }
 
@@ -241,28 +294,20 @@ inline const char* nativeArgumentText(CallState& state, U32 slot, const Argument
 {
    if (!text)
       return nativeWholeText(state, slot, whole);
-   if (text == buffer)
-   {
-      // A number's text written over the slot's whole number.
-      if (buffer == state.nativeTexts[slot])
-         state.nativeWritten &= ~(1u << slot);
-      return text;
-   }
-   if (argument.form == Argument::Text)
+   if (text == buffer || argument.form == Argument::Text)
       return text;
    // A variable's text is copied: the call may run script that changes the variable.
    state.texts[slot].assign(text);
    return state.texts[slot].c_str();
 }
 
-/// A region's call of the native function 'entry' (see invokeFromRegion), out of the way of the
-/// script calls' path. A method call's object came from its first argument's value, 'firstWhole'
-/// or 'firstText' (written into state.wholeTexts[1] for a number).
-__attribute__((noinline)) RegionCall callNativeFromRegion(const Instruction& at, const NamespaceEntry* entry,
-                                                          SimObject* object, S32 firstWhole,
-                                                          const char* firstText, S64* ints, F64* floats,
-                                                          U32 intTop, U32 floatTop, U32* itop, U32* ftop,
-                                                          const ScriptLoopCode::Run& run)
+/// A region's call of the native function 'entry' (see invokeFromRegion). A method call's object
+/// came from its first argument's value, 'firstWhole' or 'firstText' (written into
+/// state.wholeTexts[1] for a number).
+[[gnu::always_inline]] inline RegionCall
+callNativeFromRegion(const Instruction& at, const NamespaceEntry* entry, SimObject* object, S32 firstWhole,
+                     const char* firstText, S64* ints, F64* floats, U32 intTop, U32 floatTop, U32* itop,
+                     U32* ftop, const ScriptLoopCode::Run& run)
 {
    const Site& site = *at.callSite;
    CallState& state = *at.callState;
@@ -291,12 +336,18 @@ __attribute__((noinline)) RegionCall callNativeFromRegion(const Instruction& at,
    for (; i <= count; i++)
    {
       const Argument& argument = site.arguments[i - 1];
+      const Dictionary::Entry* const local = state.entries[i - 1];
       S32 whole = 0;
+      if (argument.form == Argument::Local && localWhole(local, &whole))
+      {
+         texts[i] = nativeWholeText(state, i, whole);
+         continue;
+      }
       const char* text = nullptr;
       const Dictionary::Entry* held = nullptr;
       char* const buffer = state.nativeTexts[i];
-      if (!argumentValue(argument, state.entries[i - 1], ints, floats, argumentIntTop, argumentFloatTop,
-                         run.elements, buffer, &whole, &text, &held))
+      if (!argumentValue(argument, local, ints, floats, argumentIntTop, argumentFloatTop, run.elements,
+                         buffer, &whole, &text, &held))
          return CallRefused;
       texts[i] = nativeArgumentText(state, i, argument, whole, text, buffer);
    }
@@ -320,39 +371,18 @@ __attribute__((noinline)) RegionCall callNativeFromRegion(const Instruction& at,
       return CallMadeHandOver;
    return CodeBlock::breakpointArmings() == armings ? CallMade : CallMadeLeaveAfter;
 }
-} // namespace
 
-__attribute__((noinline)) RegionCall invokeFromRegion(const Instruction& at, S64* ints, F64* floats,
-                                                      U32* itop, U32* ftop, const ScriptLoopCode::Run& run)
+/// A region's call of the script function 'entry' (see invokeFromRegion) on 'object' (null for a
+/// plain function), out of the way of the native calls' path.
+__attribute__((noinline)) RegionCall callScriptFromRegion(const Instruction& at, const NamespaceEntry* entry,
+                                                          SimObject* object, S64* ints, F64* floats,
+                                                          U32* itop, U32* ftop,
+                                                          const ScriptLoopCode::Run& run)
 {
-   // What follows may run script or native code: the region's known callees are checked again.
-   sCallStretch++;
    const Site& site = *at.callSite;
    CallState& state = *at.callState;
-   SimObject* object = nullptr;
-   S32 whole = 0;
-   const char* text = nullptr;
-   if (site.kind == CallMethod)
-   {
-      // Most objects are a local holding the id as a whole number: as argumentValue hands it over.
-      const Dictionary::Entry* const local = state.entries[0];
-      const Dictionary::Entry* held = nullptr;
-      if (site.arguments[0].form == Argument::Local && local->type == Dictionary::Entry::TypeInternalInt &&
-          S32(local->ival) >= 0 && S32(local->ival) < StringStack::WholeArgumentLimit)
-         whole = S32(local->ival);
-      else if (!argumentValue(site.arguments[0], local, ints, floats, *itop, *ftop, run.elements,
-                              state.wholeTexts[1], &whole, &text, &held))
-         return CallRefused;
-      object = methodObjectOf(whole, text);
-   }
-   NamespaceEntry* entry = calledEntry(site, state, object);
-   if (!entry)
-      return CallRefused;
    const U32 intTop = *itop - at.intArguments;
    const U32 floatTop = *ftop - at.floatArguments;
-   if (entry->mType != NamespaceEntry::ConsoleFunctionType)
-      return callNativeFromRegion(at, entry, object, whole, text, ints, floats, intTop, floatTop, itop, ftop,
-                                  run);
    // A nested call of a script function is the interpreter's.
    if (!entry->mFunctionOffset || !entry->mCode || at.conversion == ToArgument)
       return CallRefused;
@@ -414,6 +444,39 @@ __attribute__((noinline)) RegionCall invokeFromRegion(const Instruction& at, S64
       break;
    }
    return CallMade;
+}
+} // namespace
+
+__attribute__((noinline)) RegionCall invokeFromRegion(const Instruction& at, S64* ints, F64* floats,
+                                                      U32* itop, U32* ftop, const ScriptLoopCode::Run& run)
+{
+   // What follows may run script or native code: the region's known callees are checked again.
+   sCallStretch++;
+   const Site& site = *at.callSite;
+   CallState& state = *at.callState;
+   SimObject* object = nullptr;
+   S32 whole = 0;
+   const char* text = nullptr;
+   if (site.kind == CallMethod)
+   {
+      // Most objects are a local holding the id as a whole number: as argumentValue hands it over.
+      const Dictionary::Entry* const local = state.entries[0];
+      const Dictionary::Entry* held = nullptr;
+      if (site.arguments[0].form == Argument::Local && local->type == Dictionary::Entry::TypeInternalInt &&
+          S32(local->ival) >= 0 && S32(local->ival) < StringStack::WholeArgumentLimit)
+         whole = S32(local->ival);
+      else if (!argumentValue(site.arguments[0], local, ints, floats, *itop, *ftop, run.elements,
+                              state.wholeTexts[1], &whole, &text, &held))
+         return CallRefused;
+      object = text ? methodObjectOf(whole, text) : methodObjectOfWhole(whole);
+   }
+   NamespaceEntry* entry = calledEntry(site, state, object);
+   if (!entry)
+      return CallRefused;
+   if (entry->mType == NamespaceEntry::ConsoleFunctionType)
+      return callScriptFromRegion(at, entry, object, ints, floats, itop, ftop, run);
+   return callNativeFromRegion(at, entry, object, whole, text, ints, floats, *itop - at.intArguments,
+                               *ftop - at.floatArguments, itop, ftop, run);
 }
 
 } // namespace NumericCode

@@ -1,9 +1,12 @@
 #include "console/compiledForm.h"
 
 #include "console/codeBlock.h"
+#include "console/engineAPI.h"
 #include "console/frameLayout.h"
 #include "console/opcodes.h"
 #include "console/scriptTestSupport.h"
+#include "console/sim.h"
+#include "console/simObject.h"
 #include "console/stringStack.h"
 #include "core/stream/memStream.h"
 
@@ -13,6 +16,22 @@
 
 #include <string>
 #include <vector>
+
+// Natives that move objects' ids while a loop runs: 'to' takes the id of 'from', which takes a new
+// one; the next object made takes the id given.
+// clang-format off
+DefineEngineFunction(lcTestGiveId, void, ( SimObject* from, SimObject* to ), , "Gives from's id to to.")
+{
+   const SimObjectId id = from->getId();
+   from->setId(0);
+   to->setId(id);
+}
+
+DefineEngineFunction(lcTestNextId, void, ( S32 id ), , "Makes the next object take the id.")
+{
+   Sim::forceNextObjectId(SimObjectId(id));
+}
+// clang-format on
 
 using ScriptRunTest::ScriptFixture;
 typedef std::vector<std::string> Lines;
@@ -700,6 +719,22 @@ TEST_F(ScriptLoopCodeTest, NativeFunctionsCalledFromLoopsMatchTheInterpreter)
         "%c = getSubStr(\"abcdefghij\", %i / 2, %h * 8); %l = strlen(%i * 1000000000 + %h); %h += 0.5; "
         "%k = %k + mAbs(%h) + strlen(%i << 30); }",
         "%q SPC %c SPC %l SPC %h SPC %k"},
+       // Whole numbers around the lengths of their texts, negative, past the small ones and past
+       // the whole arguments' limit, in int and float locals and from the stack; floats that write
+       // as no whole number (-0, a million, fractions).
+       {"for (%i = 0; %i < 12; %i++) { %w = getWord(\"0 9 10 99 100 999 1000 9999 10000 -1 123456 "
+        "999999999\", %i); %v = %w | 0; %f = %w * 1; %t = getWord(%v, 0); %s = (%s * 31 + strlen(%v) + "
+        "getWord(%v, 0) + getWord(%f, 0) * 3 + getWord(%v + 1, 0) * 7 + strlen(%f)) % 1000003; } "
+        "%z = -0.5 * 0; %m = 999999.5 + 0.5; %n = -999999.5 + 0.5; %d = 1000000000 | 0; for (%i = 0; %i < "
+        "3; %i++) { %u = (%u * 31 + strlen(%z) + strlen(%m) * 3 + strlen(%n) * 7 + strlen(%m - 0.5) * 11 + "
+        "strlen(%d) * 13 + strlen(-%d) * 17 + getWord(%d - 1, 0)) % 1000003; %x = getWord(%z, 0); }",
+        "%s SPC %t SPC %u SPC %x"},
+       // A native that writes into its argument's text (nextToken ends the token there): each call
+       // hands over the number's whole text, the same number's too.
+       {"%c = 10203 | 0; for (%i = 0; %i < 12; %i++) { %r = nextToken(%i * 101, \"tok\", \"0\"); "
+        "%s = %s * 7 + strlen(%r) + strlen(%tok); %q = nextToken(%c, \"tok\", \"0\"); "
+        "%e = nextToken(10203, \"tok\", \"0\"); %n = %n * 3 + strlen(%q) + strlen(%e) + strlen(%tok); }",
+        "%s SPC %n SPC %r SPC %q"},
        // An argument whose text is a whole number's, then a fraction's, then the same whole
        // number's again: each call hands over the text of its own value.
        {"for (%i = 0; %i < 9; %i++) { %h = 7 + (%i % 3 == 1) * 0.5; %n = %n * 4 + strlen(%h); "
@@ -753,5 +788,55 @@ TEST_F(ScriptLoopCodeTest, NativeFunctionsCalledFromLoopsMatchTheInterpreter)
    {
       ScriptLoopCode::sEnabled = internalCode;
       EXPECT_EQ(eval("return lcAgain(3);"), "240") << internalCode;
+   }
+}
+
+TEST_F(ScriptLoopCodeTest, NativeMethodCallsFindTheObjectTheirIdNamesNow)
+{
+   // Sets held by their ids as whole numbers, whose ids move while the loop runs: one set's id
+   // goes to the other; a newer set of one made with the first one's id (the newest of equal ids
+   // is found), deleted again, and an object without the method made with it (which the
+   // interpreter reports); the set deleted with nothing in its place. The messages name the ids,
+   // which differ from run to run: they are compared without.
+   eval("function lcShadow(%id) { lcTestNextId(%id); %s = new SimSet(); %s.add(new ScriptObject()); return "
+        "%s; }"
+        "function lcUnshadow(%s) { %s.deleteAllObjects(); %s.delete(); }"
+        "function lcOther(%id) { lcTestNextId(%id); return new ScriptObject(); }"
+        "function lcGone(%id) { %id.deleteAllObjects(); %id.delete(); }");
+   const std::string sets = "%a = new SimSet(); %a.add(new ScriptObject()); %a.add(new ScriptObject()); "
+                            "%b = new SimSet(); %b.add(new ScriptObject()); %p = %a | 0; %q = %b | 0; ";
+   const std::string clear = " %a.deleteAllObjects(); %a.delete(); %b.deleteAllObjects(); %b.delete();";
+   const std::vector<std::string> cases = {
+       sets +
+           "for (%i = 0; %i < 8; %i++) { %r = (%r * 10 + %p.getCount() * 3 + %q.getCount()) % 1000000000; if "
+           "(%i == 3) "
+           "lcTestGiveId(%a, %b); }" +
+           clear,
+       sets +
+           "for (%i = 0; %i < 9; %i++) { %r = (%r * 10 + %p.getCount()) % 1000000000; if (%i == 2) %n = "
+           "lcShadow(%p); "
+           "if (%i == 4) lcUnshadow(%n); if (%i == 6) %o = lcOther(%p); } %o.delete();" +
+           clear,
+       sets +
+           "for (%i = 0; %i < 6; %i++) { %r = (%r * 10 + %p.getCount() + isObject(%p) * 5) % 1000000000; if "
+           "(%i == 2) "
+           "lcGone(%p); } %a = new SimSet();" +
+           clear,
+   };
+   auto withoutDigits = [](Lines lines)
+   {
+      for (std::string& line : lines)
+         line.erase(std::remove_if(line.begin(), line.end(), [](char c) { return c >= '0' && c <= '9'; }),
+                    line.end());
+      return lines;
+   };
+   for (const std::string& body : cases)
+   {
+      eval(("function loopCase() {" + body + " return %r; }").c_str());
+      const Outcome plain = runCase(false);
+      const Outcome fast = runCase(true);
+      EXPECT_EQ(fast.result, plain.result) << body;
+      EXPECT_EQ(withoutDigits(fast.lines), withoutDigits(plain.lines)) << body;
+      EXPECT_GT(fast.runs, 0u) << body;
    }
 }
