@@ -51,27 +51,8 @@ inline SimObject* methodObjectOfWhole(S32 whole)
               : nullptr;
 }
 
-/// The texts of the whole numbers below SmallTextCount as "%d" writes them, each in SmallTextSize
-/// bytes: a native call's argument text of a small number is copied from here in one move.
-const U32 SmallTextCount = 10000;
-const U32 SmallTextSize = 8;
-struct SmallTexts
-{
-   char texts[SmallTextCount][SmallTextSize];
-};
-constexpr SmallTexts makeSmallTexts()
-{
-   SmallTexts made{};
-   for (U32 value = 0; value < SmallTextCount; value++)
-   {
-      U32 length = value < 10 ? 1 : value < 100 ? 2 : value < 1000 ? 3 : 4;
-      for (U32 rest = value, at = length; at > 0; rest /= 10)
-         made.texts[value][--at] = char('0' + rest % 10);
-   }
-   return made;
-}
-constexpr SmallTexts sSmallTexts = makeSmallTexts();
-static_assert(SmallTextSize <= ScriptNumbers::TextSize, "a small text fits an argument's buffer");
+static_assert(ScriptNumbers::SmallWholeSize <= ScriptNumbers::TextSize,
+              "a small text fits an argument's buffer");
 
 /// The function a loop's call reaches, as the interpreter finds it, for a method call on 'object'
 /// (the one its first argument names; null for a plain function); null when the call is one the
@@ -280,8 +261,8 @@ bool callNatively(const Instruction& at, const NamespaceEntry* entry, SimObject*
 [[gnu::always_inline]] inline const char* nativeWholeText(CallState& state, U32 slot, S32 whole)
 {
    char* const buffer = state.nativeTexts[slot];
-   if (U32(whole) < SmallTextCount)
-      std::memcpy(buffer, sSmallTexts.texts[whole], SmallTextSize);
+   if (U32(whole) < ScriptNumbers::SmallWholeCount)
+      std::memcpy(buffer, ScriptNumbers::smallWholeText(U32(whole)), ScriptNumbers::SmallWholeSize);
    else
       writeWholeText(buffer, whole);
    return buffer;

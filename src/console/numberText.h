@@ -25,49 +25,28 @@ inline U32 formatInt(char* buffer, S32 value)
    return U32(end.ptr - buffer);
 }
 
-/// The two digits of each number under 100.
-inline constexpr char sDigitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
-/// "%d" of a whole number under 10000 (at most five bytes with the terminator): the length.
-inline U32 writeSmallWhole(char* buffer, U32 small)
+/// The whole numbers below SmallWholeCount have their "%d" texts kept, each padded with terminators
+/// to SmallWholeSize bytes, so that a small number's text is copied in one move.
+const U32 SmallWholeCount = 10000;
+const U32 SmallWholeSize = 8;
+struct SmallWholeTexts
 {
-   if (small < 10)
-   {
-      buffer[0] = char('0' + small);
-      buffer[1] = 0;
-      return 1;
-   }
-   if (small < 100)
-   {
-      std::memcpy(buffer, sDigitPairs + 2 * small, 2);
-      buffer[2] = 0;
-      return 2;
-   }
-   const U32 high = small / 100;
-   const U32 low = small - high * 100;
-   U32 length = 3;
-   if (high < 10)
-      buffer[0] = char('0' + high);
-   else
-   {
-      std::memcpy(buffer, sDigitPairs + 2 * high, 2);
-      length = 4;
-   }
-   std::memcpy(buffer + length - 2, sDigitPairs + 2 * low, 2);
-   buffer[length] = 0;
-   return length;
+   char texts[SmallWholeCount][SmallWholeSize];
+};
+extern const SmallWholeTexts sSmallWholeTexts;
+
+/// The padded text of a whole number under SmallWholeCount.
+inline const char* smallWholeText(U32 small)
+{
+   return sSmallWholeTexts.texts[small];
 }
 
-/// formatInt, with the small counts and indexes written without the general conversion: kept out of
-/// formatInt itself, which many hot paths inline.
-inline U32 formatSmallInt(char* buffer, S32 value)
+/// "%d" of a whole number under SmallWholeCount, into a buffer of at least SmallWholeSize bytes: the
+/// length.
+inline U32 writeSmallWhole(char* buffer, U32 small)
 {
-   if (U32(value) < 1000)
-      return writeSmallWhole(buffer, U32(value));
-   return formatInt(buffer, value);
+   std::memcpy(buffer, smallWholeText(small), SmallWholeSize);
+   return small < 10 ? 1 : small < 100 ? 2 : small < 1000 ? 3 : 4;
 }
 
 /// True, with the integer, when formatFloat writes 'value' as that integer: a whole number with

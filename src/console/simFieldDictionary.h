@@ -153,7 +153,7 @@ public:
    /// into the entry's own text when the entry keeps its value there (a short value's).
    [[gnu::always_inline]] static void replaceWhole(Entry* entry, S32 integer)
    {
-      if (entry->value == entry->shortText && U32(integer) < 10000)
+      if (entry->value == entry->shortText && U32(integer) < ScriptNumbers::SmallWholeCount)
       {
          entry->length = ScriptNumbers::writeSmallWhole(entry->shortText, U32(integer));
          entry->integerState = IntegerHeld;
@@ -273,6 +273,8 @@ private:
 
 /// Walks a dictionary's entries bucket by bucket; a null dictionary gives an empty walk.
 static_assert(sizeof(SimFieldDictionary::Entry) == 64, "an entry is one cache line");
+static_assert(ScriptNumbers::SmallWholeSize <= SimFieldDictionary::ShortRoom,
+              "a small number's padded text fits an entry's own text");
 
 class SimFieldDictionaryCursor
 {

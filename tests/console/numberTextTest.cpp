@@ -11,14 +11,14 @@
 
 namespace
 {
-/// writeSmallWhole as the other writers are called.
+/// writeSmallWhole as formatInt is called.
 U32 smallWhole(char* buffer, S32 value)
 {
-   return U32(value) < 10000 ? ScriptNumbers::writeSmallWhole(buffer, U32(value))
-                             : ScriptNumbers::formatInt(buffer, value);
+   return U32(value) < ScriptNumbers::SmallWholeCount ? ScriptNumbers::writeSmallWhole(buffer, U32(value))
+                                                      : ScriptNumbers::formatInt(buffer, value);
 }
 
-TEST(NumberTextTest, FormatIntAndTheSmallWritersWriteWhatPrintfWrites)
+TEST(NumberTextTest, FormatIntAndTheSmallWriterWriteWhatPrintfWrites)
 {
    // Every number of the short forms and their edges, then the general conversion's.
    std::vector<S32> values;
@@ -30,7 +30,7 @@ TEST(NumberTextTest, FormatIntAndTheSmallWritersWriteWhatPrintfWrites)
    {
       char expected[ScriptNumbers::TextSize];
       std::snprintf(expected, sizeof(expected), "%d", value);
-      for (const auto format : {ScriptNumbers::formatInt, ScriptNumbers::formatSmallInt, smallWhole})
+      for (const auto format : {ScriptNumbers::formatInt, smallWhole})
       {
          // Bytes past the terminator show a length written wrong.
          char buffer[ScriptNumbers::TextSize];
