@@ -11,6 +11,7 @@
 #include "console/consoleDictionary.h"
 #include "console/numberText.h"
 #include "console/opcodes.h"
+#include "console/simIdFinds.h"
 #include "console/stringStack.h"
 #include "console/variableStores.h"
 #include "core/strings/stringFunctions.h"
@@ -1013,6 +1014,20 @@ enum RegionCall : U8
 /// The object a method call's first argument names, as the interpreter finds it: a whole number's
 /// by its id, a text of one word by its id or name; null for none or a text of several words.
 SimObject* methodObjectOf(S32 whole, const char* text);
+
+/// The finds by id of the objects of regions' method calls, native and script ones alike, in the
+/// slot of their id's low bits: a loop calling a method on each object of a set finds them all again
+/// in turn, more than the thread's remembered finds hold. Regions run on the interpreter's one thread.
+const U32 ObjectFindCount = 1024;
+extern SimIdFinds::KeptFind sObjectFinds[ObjectFindCount];
+
+/// methodObjectOf of a whole number, through the kept finds.
+inline SimObject* methodObjectOfWhole(S32 whole)
+{
+   return whole >= 0
+              ? SimIdFinds::keptObject(SimObjectId(whole), sObjectFinds[U32(whole) & (ObjectFindCount - 1)])
+              : nullptr;
+}
 
 /// As the interpreter makes a region's call at 'site': the stacks without the arguments (their tops
 /// 'intTop' and 'floatTop'), the caller's frame at the call.

@@ -3126,12 +3126,6 @@ RegionRun runForRegion(Call& call, const Instruction& at, const S64* ints, const
 
 namespace
 {
-/// The finds by id of the objects of regions' method calls, in the slot of their id's low bits: a
-/// loop calling a method on each object of a set finds them all again in turn, more than the
-/// thread's remembered finds hold. Regions run on the interpreter's one thread.
-const U32 ObjectFindCount = 1024;
-SimIdFinds::KeptFind sObjectFinds[ObjectFindCount] = {};
-
 /// Whether a region's method call at 'site' of the known callee 'root' (found as 'known' says) may
 /// run on 'object': of the namespace the function was found in and of the kind the verdict holds
 /// for, its methods not routed elsewhere.
@@ -3191,7 +3185,7 @@ inline bool methodObjectHolds(const Function* root, const RegionCallee& known, c
             object = state.object;
          else
          {
-            object = SimIdFinds::keptObject(SimObjectId(id), sObjectFinds[U32(id) & (ObjectFindCount - 1)]);
+            object = methodObjectOfWhole(id);
             if (!methodObjectHolds(root, known, site, object))
                return CallRefused;
             state.objectHeldIn = sCallStretch;

@@ -35,21 +35,10 @@ SimObject* methodObjectOf(S32 whole, const char* text)
    return std::strchr(text, ' ') ? nullptr : ScriptFieldAccess::objectOfText(text);
 }
 
-namespace
-{
-/// The finds by id of the objects of the method calls made here, in the slot of their id's low
-/// bits: a loop calls a method on the same object each turn, or on each object of a set in turn.
-/// Regions run on the interpreter's one thread.
-const U32 ObjectFindCount = 1024;
 SimIdFinds::KeptFind sObjectFinds[ObjectFindCount] = {};
 
-/// methodObjectOf of a whole number, by the kept finds.
-inline SimObject* methodObjectOfWhole(S32 whole)
+namespace
 {
-   return whole >= 0
-              ? SimIdFinds::keptObject(SimObjectId(whole), sObjectFinds[U32(whole) & (ObjectFindCount - 1)])
-              : nullptr;
-}
 
 static_assert(ScriptNumbers::SmallWholeSize <= ScriptNumbers::TextSize,
               "a small text fits an argument's buffer");
