@@ -245,8 +245,9 @@ bool callNatively(const Instruction& at, const NamespaceEntry* entry, SimObject*
 }
 
 /// The text a native call hands over for the whole number 'whole' in argument slot 'slot', written
-/// into the slot's buffer each call: the native function may write into its arguments' texts
-/// (nextToken does), so none is handed over again, nor from the small numbers' table itself.
+/// into the slot's buffer each call, as the interpreter writes each call's arguments: a native
+/// function is handed texts it may write into, none handed over again, nor the small numbers'
+/// table itself.
 [[gnu::always_inline]] inline const char* nativeWholeText(CallState& state, U32 slot, S32 whole)
 {
    char* const buffer = state.nativeTexts[slot];

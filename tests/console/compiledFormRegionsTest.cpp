@@ -729,8 +729,11 @@ TEST_F(ScriptLoopCodeTest, NativeFunctionsCalledFromLoopsMatchTheInterpreter)
         "3; %i++) { %u = (%u * 31 + strlen(%z) + strlen(%m) * 3 + strlen(%n) * 7 + strlen(%m - 0.5) * 11 + "
         "strlen(%d) * 13 + strlen(-%d) * 17 + getWord(%d - 1, 0)) % 1000003; %x = getWord(%z, 0); }",
         "%s SPC %t SPC %u SPC %x"},
-       // A native that writes into its argument's text (nextToken ends the token there): each call
-       // hands over the number's whole text, the same number's too.
+       // nextToken, which ends its token in a copy of its text: each call is handed the number's
+       // whole text, the same number's too, and a constant text stays as the code has it.
+       {"for (%i = 0; %i < 4; %i++) { %r = nextToken(\"ab0cd\", \"tok\", \"0\"); "
+        "%n = %n * 5 + strlen(%r) + strlen(%tok); }",
+        "%n SPC %r SPC %tok"},
        {"%c = 10203 | 0; for (%i = 0; %i < 12; %i++) { %r = nextToken(%i * 101, \"tok\", \"0\"); "
         "%s = %s * 7 + strlen(%r) + strlen(%tok); %q = nextToken(%c, \"tok\", \"0\"); "
         "%e = nextToken(10203, \"tok\", \"0\"); %n = %n * 3 + strlen(%q) + strlen(%e) + strlen(%tok); }",
