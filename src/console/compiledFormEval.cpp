@@ -1362,7 +1362,8 @@ F64 stepVariable(const Instruction& at, Dictionary::Entry* variable)
 // interpreter's handlers of the same words call, so that a field ends as they leave it.
 
 /// The objects beside the parameters of the frame at 'frame' (EntryPool::objects): a function's run
-/// works them out as its frame changes, and its field instructions take the object of a slot there.
+/// works them out once a frame's field instruction first wants them (FRAME_OBJECTS), and its field
+/// instructions take the object of a slot there.
 inline SimObject* const* frameObjects(const Dictionary::Entry* frame)
 {
    return sPool.objects.get() + (frame - sPool.entries.get());

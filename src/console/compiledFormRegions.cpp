@@ -37,12 +37,11 @@ SimObject* methodObjectOf(S32 whole, const char* text)
 
 SimIdFinds::KeptFind sObjectFinds[ObjectFindCount] = {};
 
-namespace
-{
-
 static_assert(ScriptNumbers::SmallWholeSize <= ScriptNumbers::TextSize,
               "a small text fits an argument's buffer");
 
+namespace
+{
 /// The function a loop's call reaches, as the interpreter finds it, for a method call on 'object'
 /// (the one its first argument names; null for a plain function); null when the call is one the
 /// interpreter must make (no object, a method routed to components, no function).
@@ -236,12 +235,8 @@ bool callNatively(const Instruction& at, const NamespaceEntry* entry, SimObject*
       *whole = S32(entry->ival);
       return *whole > -StringStack::WholeArgumentLimit && *whole < StringStack::WholeArgumentLimit;
    }
-   const F32 value = entry->fval;
-   if (entry->type != Dictionary::Entry::TypeInternalFloat || !(value > -1.0e6f && value < 1.0e6f) ||
-       value != F32(S32(value)) || (value == 0 && std::signbit(value)))
-      return false;
-   *whole = S32(value);
-   return true;
+   return entry->type == Dictionary::Entry::TypeInternalFloat &&
+          ScriptNumbers::printsAsInteger(F64(entry->fval), Dictionary::Entry::TextPrecision, whole);
 }
 
 /// The text a native call hands over for the whole number 'whole' in argument slot 'slot', written
