@@ -10,7 +10,6 @@
 #include "core/strings/stringFunctions.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <string>

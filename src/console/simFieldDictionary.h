@@ -149,29 +149,23 @@ public:
          copyValue(entry, text);
       holdInteger(entry, integer);
    }
-   /// replaceInteger of a whole number of at most nine digits: a small one is written straight
-   /// into the entry's own text when the entry keeps its value there (a short value's).
+   /// replaceInteger of a whole number of at most nine digits, written straight into the entry's own
+   /// text when the entry keeps its value there (a short value's).
    [[gnu::always_inline]] static void replaceWhole(Entry* entry, S32 integer)
    {
-      if (entry->value == entry->shortText && U32(integer) < ScriptNumbers::SmallWholeCount)
-      {
-         entry->length = ScriptNumbers::writeSmallWhole(entry->shortText, U32(integer));
-         entry->integerState = IntegerHeld;
-         entry->integer = integer;
-         return;
-      }
-      // Any whole number of nine digits and its sign fits the entry's own text.
       if (entry->value == entry->shortText)
       {
-         const std::to_chars_result end =
-             std::to_chars(entry->shortText, entry->shortText + ShortRoom - 1, integer);
-         if (end.ec == std::errc())
+         if (U32(integer) < ScriptNumbers::SmallWholeCount)
+            entry->length = ScriptNumbers::writeSmallWhole(entry->shortText, U32(integer));
+         else
          {
-            *end.ptr = 0;
-            entry->length = U32(end.ptr - entry->shortText);
-            holdInteger(entry, integer);
-            return;
+            // Any whole number of nine digits and its sign fits the entry's own text.
+            char* const end = std::to_chars(entry->shortText, entry->shortText + ShortRoom - 1, integer).ptr;
+            *end = 0;
+            entry->length = U32(end - entry->shortText);
          }
+         holdInteger(entry, integer);
+         return;
       }
       char text[ScriptNumbers::TextSize];
       replaceInteger(entry, text, ScriptNumbers::formatInt(text, integer), integer);
@@ -271,11 +265,11 @@ private:
    bool mDirty = false;
 };
 
-/// Walks a dictionary's entries bucket by bucket; a null dictionary gives an empty walk.
 static_assert(sizeof(SimFieldDictionary::Entry) == 64, "an entry is one cache line");
 static_assert(ScriptNumbers::SmallWholeSize <= SimFieldDictionary::ShortRoom,
               "a small number's padded text fits an entry's own text");
 
+/// Walks a dictionary's entries bucket by bucket; a null dictionary gives an empty walk.
 class SimFieldDictionaryCursor
 {
 public:
