@@ -47,7 +47,7 @@ void storeFieldInteger(SimObject* object, StringTableEntry fieldName, const char
 void storeFieldInteger(SimObject* object, StringTableEntry fieldName, const char* index, const char* text,
                        U32 length, S32 integer);
 
-class alignas(64) SimFieldDictionary
+class SimFieldDictionary
 {
 public:
    /// One cache line: a find reads its name, a number's read its integer, and a short value's
