@@ -255,14 +255,16 @@ bool callNatively(const Instruction& at, const NamespaceEntry* entry, SimObject*
 
 /// The text a native call hands over in argument slot 'slot' for the value argumentValue gave
 /// ('whole' when 'text' is null; a number's text written into 'buffer').
-inline const char* nativeArgumentText(CallState& state, U32 slot, const Argument& argument, S32 whole,
-                                      const char* text, const char* buffer)
+inline const char* nativeArgumentText(CallState& state, U32 slot, S32 whole, const char* text,
+                                      const char* buffer)
 {
    if (!text)
       return nativeWholeText(state, slot, whole);
-   if (text == buffer || argument.form == Argument::Text)
+   if (text == buffer)
       return text;
-   // A variable's text is copied: the call may run script that changes the variable.
+   // Another text is copied, as the interpreter copies each argument: the call may run script that
+   // changes a variable, and the native may write into its argument (nextToken ends its token
+   // there), which must not reach a variable or the code's constant.
    state.texts[slot].assign(text);
    return state.texts[slot].c_str();
 }
@@ -296,7 +298,7 @@ callNativeFromRegion(const Instruction& at, const NamespaceEntry* entry, SimObje
    U32 i = 1;
    if (site.kind == CallMethod)
    {
-      texts[1] = nativeArgumentText(state, 1, site.arguments[0], firstWhole, firstText, state.wholeTexts[1]);
+      texts[1] = nativeArgumentText(state, 1, firstWhole, firstText, state.wholeTexts[1]);
       i = 2;
    }
    for (; i <= count; i++)
@@ -315,7 +317,7 @@ callNativeFromRegion(const Instruction& at, const NamespaceEntry* entry, SimObje
       if (!argumentValue(argument, local, ints, floats, argumentIntTop, argumentFloatTop, run.elements,
                          buffer, &whole, &text, &held))
          return CallRefused;
-      texts[i] = nativeArgumentText(state, i, argument, whole, text, buffer);
+      texts[i] = nativeArgumentText(state, i, whole, text, buffer);
    }
    // A method's object is held while the call runs.
    *itop = intTop;

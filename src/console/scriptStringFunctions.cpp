@@ -850,10 +850,7 @@ DefineEngineFunction(getPathFileName, const char*, (const char* name), ,
 
 ConsoleFunction(nextToken, const char*, 4, 4, "")
 {
-   // The token is ended in a copy of the text: the argument may be a constant of the calling code,
-   // which a loop's compiled form hands over as it is.
-   std::string copy(argv[1]);
-   char* text = copy.data();
+   char* text = const_cast<char*>(argv[1]);
    const char* delimiters = argv[3];
    while (*text && std::strchr(delimiters, *text))
       text++;
@@ -871,7 +868,7 @@ ConsoleFunction(nextToken, const char*, 4, 4, "")
       gEvalState.globalVars.setVariable(Con::prefixedName(argv[2], '$'), text);
    while (*rest && std::strchr(delimiters, *rest))
       rest++;
-   return Con::cstringToReturnBuffer(rest);
+   return rest;
 }
 
 #undef UNIT_FUNCTIONS

@@ -729,8 +729,8 @@ TEST_F(ScriptLoopCodeTest, NativeFunctionsCalledFromLoopsMatchTheInterpreter)
         "3; %i++) { %u = (%u * 31 + strlen(%z) + strlen(%m) * 3 + strlen(%n) * 7 + strlen(%m - 0.5) * 11 + "
         "strlen(%d) * 13 + strlen(-%d) * 17 + getWord(%d - 1, 0)) % 1000003; %x = getWord(%z, 0); }",
         "%s SPC %t SPC %u SPC %x"},
-       // nextToken, which ends its token in a copy of its text: each call is handed the number's
-       // whole text, the same number's too, and a constant text stays as the code has it.
+       // nextToken, which ends its token in its argument's text: each call is handed the number's
+       // whole text, the same number's too, and its own copy of a constant text.
        {"for (%i = 0; %i < 4; %i++) { %r = nextToken(\"ab0cd\", \"tok\", \"0\"); "
         "%n = %n * 5 + strlen(%r) + strlen(%tok); }",
         "%n SPC %r SPC %tok"},
