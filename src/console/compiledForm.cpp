@@ -269,6 +269,7 @@ void stackEffect(Kind kind, U32 intArguments, U32 floatArguments, Conversion con
       break;
    case ElementLoadInt:
    case LocalIntConstBinary:
+   case FieldIntConstBinary:
    case FieldInt:
       *ints = 1;
       break;
@@ -422,6 +423,7 @@ bool keepsToFloats(const Instruction& instruction)
    case LocalFloatBinary:
    case LocalLocalBinary:
    case LocalConstBinary:
+   case FieldFloat:
       return true;
    default:
       return false;
@@ -833,6 +835,8 @@ private:
    {
       Instruction made{PushFloat};
       made.floatValue = mFloats[mReader.word(ip + 1)];
+      if (const U32 size = fuseFieldStep(ip, made))
+         return size;
       const U32 operation = opcodeFollowing(ip + 6);
       if (isSelection(opcodeFollowing(ip + 2)) && follows(ip + 5, OP_LOAD_VAR_FLOAT) &&
           (isFloatArithmetic(operation) || isFloatComparison(operation)))
@@ -1027,9 +1031,37 @@ private:
       return 9;
    }
 
-   /// "%i % 6": the constant, the local's integer and the operation on the two.
+   /// "%p.f++", "%p.f *= 2" in a function: the constant, the plain field's number and the operation,
+   /// stored back into the field and dropped.
+   U32 fuseFieldStep(U32 ip, Instruction made)
+   {
+      const U32 operation = opcodeFollowing(ip + 11);
+      if (!follows(ip + 2, OP_SELECT_VAR) || !isFieldSelection(ip + 2) ||
+          !follows(ip + 10, OP_LOAD_FIELD_FLOAT) || !isFloatArithmetic(operation) ||
+          !follows(ip + 12, OP_STORE_FIELD_FLOAT) || !follows(ip + 13, OP_FLOAT_TO_NONE) ||
+          !fieldOf(ip + 2, &made))
+         return 0;
+      made.kind = FieldConstStep;
+      made.operation = U8(operation);
+      mLastFieldEnd = ip + 14;
+      add(made, ip);
+      return 14;
+   }
+
+   /// "%i % 6": the constant, the local's integer and the operation on the two; "%p.f % 4" the
+   /// same of a plain field in a function.
    U32 fuseIntConstant(U32 ip, Instruction made)
    {
+      const U32 fieldOperation = opcodeFollowing(ip + 11);
+      if (follows(ip + 2, OP_SELECT_VAR) && isFieldSelection(ip + 2) && follows(ip + 10, OP_LOAD_FIELD_INT) &&
+          isIntBinary(fieldOperation) && fieldOf(ip + 2, &made))
+      {
+         made.kind = FieldIntConstBinary;
+         made.operation = U8(fieldOperation);
+         mLastFieldEnd = ip + 12;
+         add(made, ip);
+         return 12;
+      }
       const U32 operation = opcodeFollowing(ip + 6);
       if (!isSelection(opcodeFollowing(ip + 2)) || !follows(ip + 5, OP_LOAD_VAR_INT) ||
           !isIntBinary(operation) || !selectionAt(ip + 2, &made))
@@ -1795,7 +1827,7 @@ private:
             const Kind kind = mCode.code[i].kind;
             const bool storesField = kind == FieldSetFloat || kind == FieldSetInt ||
                                      kind == FieldStoreFloat || kind == FieldStoreInt ||
-                                     kind == FieldSetText || kind == FieldPut;
+                                     kind == FieldConstStep || kind == FieldSetText || kind == FieldPut;
             const bool storesVariable = storesLocal(kind) || kind == TextCopy;
             if (kind == Invoke || (mPendingValue.valueForm == ValueField ? storesField : storesVariable))
                return 0;

@@ -320,8 +320,14 @@ enum Kind : U8
    FieldSetInt,   // INT_TO_STRING, ... as FieldSetFloat
    FieldStoreFloat, // STORE_FIELD_FLOAT into the field the last selection chose
    FieldStoreInt,   // STORE_FIELD_INT
-   FieldSetText,    // LOAD_STRING_CONST, STRING_ADVANCE, (the selection), STRING_DROP_REWIND,
-                    // STORE_FIELD_STRING, STRING_TO_NONE
+   // PUSH_FLOAT_CONST, (the selection), LOAD_FIELD_FLOAT, FLOAT_ADD .. FLOAT_DIV ('operation'),
+   // STORE_FIELD_FLOAT, FLOAT_TO_NONE ("%p.f++", "%p.f -= 2"): the field found once
+   FieldConstStep,
+   // PUSH_INT_CONST, (the selection), LOAD_FIELD_INT, INT_XOR .. INT_OR: an integer operation of a
+   // plain field and a constant ("%p.f % 4")
+   FieldIntConstBinary,
+   FieldSetText, // LOAD_STRING_CONST, STRING_ADVANCE, (the selection), STRING_DROP_REWIND,
+                 // STORE_FIELD_STRING, STRING_TO_NONE
    // An element of an array field (`%p.f[%i % 4]`): the index's text (a whole constant, or the
    // number the words before made: INT_TO_STRING or FLOAT_TO_STRING), STRING_ADVANCE, (the
    // selection), STRING_DROP_REWIND, SELECT_FIELD_INDEX, LOAD_FIELD_FLOAT or LOAD_FIELD_INT
@@ -502,6 +508,7 @@ inline U32 operationsOf(Kind kind)
    case FloatToIntConstBinaryStore:
    case LocalFloatToIntConstBinaryStore:
    case LocalIntConstBinary:
+   case FieldIntConstBinary:
       return sIntOperations;
    default:
       return 1;
@@ -517,7 +524,7 @@ inline bool endsPath(Kind kind, Conversion conversion)
 
 /// The handlers a table holds: one per kind and operation.
 const U32 sHandlerCount =
-    KindCount + 5 * (sFloatOperations - 1) + 4 * (sFloatComparisons - 1) + 5 * (sIntOperations - 1);
+    KindCount + 5 * (sFloatOperations - 1) + 4 * (sFloatComparisons - 1) + 6 * (sIntOperations - 1);
 
 /// The handler of 'instruction', one per kind in the order of the kinds and one per operation for
 /// the kinds operationsOf gives several.

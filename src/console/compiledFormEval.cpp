@@ -1628,6 +1628,36 @@ __attribute__((noinline)) void storeFieldInt(SimObject* const* objects, const In
    storeFieldText(object, at, index, text);
 }
 
+/// FieldConstStep: the field's number and the constant, the operation's value stored back. A
+/// sum or difference of a whole number below 2^24 (exact at single precision, as the load reads
+/// it) and a whole constant is taken on the integers, in the entry the load found.
+__attribute__((noinline)) void stepField(SimObject* const* objects, const Instruction& at)
+{
+   SimObject* object = objects[at.local];
+   SimFieldDictionary::Entry* entry = dynamicEntry(object, *at.find, at.field);
+   S32 integer;
+   if (entry && entry->value && SimFieldDictionary::integerOf(entry, &integer) && integer > -(1 << 24) &&
+       integer < (1 << 24) && (at.operation == OP_FLOAT_ADD || at.operation == OP_FLOAT_SUB) &&
+       std::fabs(at.floatValue) < F64(1 << 30) && at.floatValue == F64(S32(at.floatValue)))
+   {
+      const S32 constant = S32(at.floatValue);
+      const S32 value = at.operation == OP_FLOAT_ADD ? integer + constant : integer - constant;
+      if (value > -1000000000 && value < 1000000000)
+      {
+         SimFieldDictionary::replaceWhole(entry, value);
+         object->onDynamicFieldModified(entry->slotName, entry->value);
+         return;
+      }
+   }
+   const F64 field = readFieldFloat(objects, at, sNoIndex);
+   const F64 constant = at.floatValue;
+   const F64 value = at.operation == OP_FLOAT_ADD   ? field + constant
+                     : at.operation == OP_FLOAT_SUB ? field - constant
+                     : at.operation == OP_FLOAT_MUL ? field * constant
+                                                    : field / constant;
+   storeFieldFloat(objects, at, sNoIndex, value);
+}
+
 /// LOAD_FIELD_STRING of the field 'sourceField' of the object in 'sourceLocal', then its store: a
 /// whole number as "%d" writes it goes in as a number, another text as a copy.
 __attribute__((noinline)) void copyField(SimObject* const* objects, const Instruction& at,
@@ -1757,7 +1787,9 @@ __attribute__((noinline)) Result fieldResult(SimObject* const* objects, const In
    &&Invoke, REGION(, Leave, ) REGION(, Turn, )                                                                \
    &&LocalTextCompareJump, &&TextSwitch,                                                                     \
    FUNCTION(, FieldFloat, ) FUNCTION(, FieldInt, ) FUNCTION(, FieldSetFloat, ) FUNCTION(, FieldSetInt, )     \
-   FUNCTION(, FieldStoreFloat, ) FUNCTION(, FieldStoreInt, ) FUNCTION(, FieldSetText, )                      \
+   FUNCTION(, FieldStoreFloat, ) FUNCTION(, FieldStoreInt, ) FUNCTION(, FieldConstStep, )                    \
+   INT_OPERATIONS(FUNCTION, FieldIntConstBinary)                                                             \
+   FUNCTION(, FieldSetText, )                                                                                \
    FUNCTION(, FieldIndexFloat, ) FUNCTION(, FieldIndexInt, ) FUNCTION(, FieldPut, )                          \
    &&TextCopy, &&GlobalVarLoadInt, &&GlobalVarLoadFloat, &&GlobalVarStoreInt,                                \
    &&GlobalVarStoreFloat, &&GlobalVarStoreIntDrop, &&GlobalVarStoreFloatDrop,                                \
@@ -2213,6 +2245,16 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
    {                                                                                                         \
       SELECT_LOCAL;                                                                                          \
       const S64 x = S64(S32(local->ival));                                                                   \
+      const S64 y = at->intValue;                                                                            \
+      ints[++itop] = (expression);                                                                           \
+      NEXT_INSTRUCTION;                                                                                      \
+   }
+#define FIELD_INT_CONST_BINARY(family, name, expression)                                                     \
+   family##name:                                                                                             \
+   {                                                                                                         \
+      S32 whole;                                                                                             \
+      const S64 x = heldWhole(FRAME_OBJECTS, *at, &whole) ? S64(U32(whole))                                  \
+                                                          : readFieldInt(FRAME_OBJECTS, *at, sNoIndex);      \
       const S64 y = at->intValue;                                                                            \
       ints[++itop] = (expression);                                                                           \
       NEXT_INSTRUCTION;                                                                                      \
@@ -2687,6 +2729,10 @@ FieldStoreFloat:
 FieldStoreInt:
    storeFieldInt(FRAME_OBJECTS, *at, constantFieldIndex(*at), S32(ints[itop]));
    NEXT_INSTRUCTION;
+FieldConstStep:
+   stepField(FRAME_OBJECTS, *at);
+   NEXT_INSTRUCTION;
+   INT_OPERATIONS(FIELD_INT_CONST_BINARY, FieldIntConstBinary)
 FieldSetText:
    storeFieldText(FRAME_OBJECTS[at->local], *at, sNoIndex, at->text);
    NEXT_INSTRUCTION;
@@ -2794,6 +2840,7 @@ consume:
 #undef LOCAL_CONST_BINARY_STORE
 #undef LOCAL_CONST_COMPARE_JUMP
 #undef LOCAL_INT_CONST_BINARY
+#undef FIELD_INT_CONST_BINARY
 #undef FLOAT_TO_INT_CONST_BINARY
 #undef CONST_BINARY_STORE
 #undef FLOAT_TO_INT_CONST_BINARY_STORE

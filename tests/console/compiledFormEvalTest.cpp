@@ -100,6 +100,29 @@ protected:
       EXPECT_EQ(after.runs, runs);
    }
 
+   /// The objects 'plainName' and 'fastName' hold each of 'names' with the same text and the same
+   /// whole number beside it ('context' names the case).
+   void expectSameFields(const char* plainName, const char* fastName,
+                         std::initializer_list<const char*> names, const std::string& context = "")
+   {
+      SimFieldDictionary* plainFields = Sim::lookupObject(plainName)->getFieldDictionary();
+      SimFieldDictionary* fastFields = Sim::lookupObject(fastName)->getFieldDictionary();
+      ASSERT_TRUE(plainFields && fastFields);
+      for (const char* name : names)
+      {
+         StringTableEntry field = gInternTable->intern(name);
+         const SimFieldDictionary::Entry* plainEntry = plainFields->findEntry(field);
+         const SimFieldDictionary::Entry* fastEntry = fastFields->findEntry(field);
+         ASSERT_TRUE(plainEntry && fastEntry) << name << context;
+         EXPECT_STREQ(fastEntry->value, plainEntry->value) << name << context;
+         EXPECT_EQ(fastEntry->integerState, plainEntry->integerState) << name << context;
+         if (plainEntry->integerState == SimFieldDictionary::IntegerHeld)
+         {
+            EXPECT_EQ(fastEntry->integer, plainEntry->integer) << name << context;
+         }
+      }
+   }
+
    /// Runs every case's calls with the interpreter alone and with the internal code, and compares
    /// the printed lines and the result.
    void expectSameOutcome(const std::vector<CallCase>& cases)
@@ -887,23 +910,73 @@ TEST_F(ScriptNumericCallsTest, FieldsKeepTheTextsAndWholeNumbersTheInterpreterLe
    const Outcome fast = run((std::string("%o = NcKeptFast;") + work).c_str(), true);
    EXPECT_EQ(fast.result, plain.result);
    EXPECT_EQ(fast.runs, 4u);
-   SimFieldDictionary* plainFields = Sim::lookupObject("NcKeptPlain")->getFieldDictionary();
-   SimFieldDictionary* fastFields = Sim::lookupObject("NcKeptFast")->getFieldDictionary();
-   ASSERT_TRUE(plainFields && fastFields);
-   for (const char* name : {"sum", "half", "bits", "mask", "hits", "total", "read", "late"})
-   {
-      StringTableEntry field = gInternTable->intern(name);
-      const SimFieldDictionary::Entry* plainEntry = plainFields->findEntry(field);
-      const SimFieldDictionary::Entry* fastEntry = fastFields->findEntry(field);
-      ASSERT_TRUE(plainEntry && fastEntry) << name;
-      EXPECT_STREQ(fastEntry->value, plainEntry->value) << name;
-      EXPECT_EQ(fastEntry->integerState, plainEntry->integerState) << name;
-      if (plainEntry->integerState == SimFieldDictionary::IntegerHeld)
-      {
-         EXPECT_EQ(fastEntry->integer, plainEntry->integer) << name;
-      }
-   }
+   expectSameFields("NcKeptPlain", "NcKeptFast",
+                    {"sum", "half", "bits", "mask", "hits", "total", "read", "late"});
    eval("NcKeptPlain.delete(); NcKeptFast.delete();");
+}
+
+TEST_F(ScriptNumericCallsTest, AFieldSteppedByAConstantEndsAsTheInterpreterLeavesIt)
+{
+   // Each field starts at a value around an edge of the step's whole-number path: single
+   // precision's last exact whole number, nine digits, a text, leading zeros, a zero made negative.
+   eval("function NcStep::work(%this) { %this.up++; %this.down--; %this.twice *= 2; %this.quarter /= 4;"
+        " %this.half += 0.5; %this.back -= 3; %this.big += 1; %this.none++; return %this.up; }");
+   const struct
+   {
+      const char* start;
+      const char* name;
+   } fields[] = {{"16777215", "up"}, {"-16777215", "down"}, {"0", "twice"}, {"3", "quarter"},
+                 {"1", "half"},      {"999999998", "back"}, {"abc", "big"}, {"007", "up"},
+                 {"-0", "twice"},    {"16777216", "down"},  {"2", "back"},  {"999999998", "big"}};
+   for (const auto& field : fields)
+   {
+      const std::string make = std::string("%o = new ScriptObject(NcStepPlain) { class = \"NcStep\"; ") +
+                               field.name + " = \"" + field.start + "\"; };" +
+                               " %p = new ScriptObject(NcStepFast) { class = \"NcStep\"; " + field.name +
+                               " = \"" + field.start + "\"; };";
+      eval(make.c_str());
+      const char* work = ".work(); %o.work(); return %o.work();";
+      const Outcome plain = run((std::string("%o = NcStepPlain; %o") + work).c_str(), false);
+      const Outcome fast = run((std::string("%o = NcStepFast; %o") + work).c_str(), true);
+      EXPECT_EQ(fast.result, plain.result) << field.name << " " << field.start;
+      EXPECT_EQ(fast.runs, 3u);
+      expectSameFields("NcStepPlain", "NcStepFast",
+                       {"up", "down", "twice", "quarter", "half", "back", "big", "none"},
+                       std::string(" from ") + field.start);
+      eval("NcStepPlain.delete(); NcStepFast.delete();");
+   }
+}
+
+TEST_F(ScriptNumericCallsTest, IntegerOperationsOfFieldsAndConstantsMatchTheInterpreter)
+{
+   // A field's integer with a constant, alone, stored back and after float work on two fields.
+   const char* operations[] = {"%this.a % 4",
+                               "%this.a & 6",
+                               "%this.a >> 1",
+                               "%this.a << 3",
+                               "%this.a ^ 5",
+                               "%this.a | 8",
+                               "(%this.a + %this.b) % 7",
+                               "(%this.a * %this.b) % 1000",
+                               "(%this.b - %this.a) >> 1"};
+   std::string functions;
+   std::string each;
+   for (size_t i = 0; i < sizeof(operations) / sizeof(operations[0]); i++)
+   {
+      functions += "function NcIntOp::op" + std::to_string(i) + "(%this) { return " + operations[i] + "; }";
+      each += (i ? " SPC %o.op" : "%o.op") + std::to_string(i) + "()";
+   }
+   functions += "function NcIntOp::store(%this) { %this.a %= 5; %this.b |= 2; return %this.b % 3; }";
+   eval(functions.c_str());
+   std::string calls;
+   for (const char* a : {"9", "-9", "2147483647", "abc", "007", "", "1e10", "-0", "3.7", "16777217"})
+      for (const char* b : {"2", "-3.5", "x"})
+         calls += std::string("%o = new ScriptObject() { class = \"NcIntOp\"; a = \"") + a + "\"; b = \"" +
+                  b + "\"; }; echo(" + each + " SPC %o.store() SPC %o.a SPC %o.b SPC " + each +
+                  "); %o.delete();";
+   calls +=
+       "%o = new ScriptObject() { class = \"NcIntOp\"; }; echo(" + each + " SPC %o.store()); %o.delete();";
+   expectSameOutcome({{"", calls.c_str()}});
 }
 
 TEST_F(ScriptNumericCallsTest, ARepeatedRefusalHoldsOnlyWhileNothingItDependsOnChanged)
