@@ -1690,14 +1690,6 @@ inline U32 constantOperationAfter(const U32* code, U32 ip)
    return taken ? operation : 0;
 }
 
-inline F64 floatArithmetic(U32 operation, F64 x, F64 y)
-{
-   return operation == OP_FLOAT_ADD   ? x + y
-          : operation == OP_FLOAT_SUB ? x - y
-          : operation == OP_FLOAT_MUL ? x * y
-                                      : x / y;
-}
-
 inline bool floatComparison(U32 operation, F64 x, F64 y)
 {
    switch (operation)
@@ -2951,7 +2943,7 @@ op_PUSH_FLOAT_CONST:
       ip += 6;
       if (operation >= OP_FLOAT_ADD)
       {
-         const F64 value = floatArithmetic(operation, x, constant);
+         const F64 value = ScriptOpcodes::floatArithmetic(operation, x, constant);
          // "%i++" and "%i += 1" store the sum back and drop it.
          if (code[ip] == OP_STORE_VAR_FLOAT && code[ip + 1] == OP_FLOAT_TO_NONE)
          {

@@ -457,8 +457,9 @@ struct FieldFind
       void* entry = nullptr;
    };
    Held held[2];
-   /// The plain field the find serves (null for an array field's elements) and its bucket in a
-   /// field dictionary, worked out once: each search of a new object's dictionary starts there.
+   /// The field the instructions select (an array field's base, which no element's name equals)
+   /// and its bucket in a field dictionary, worked out once: each search of a new object's
+   /// dictionary for that name starts there.
    StringTableEntry field = nullptr;
    U32 bucket = 0;
 };

@@ -1332,23 +1332,7 @@ inline F64 variableFloat(const Dictionary::Entry* variable)
 __attribute__((noinline)) F64 applyToVariable(const Instruction& at, Dictionary::Entry* variable,
                                               F64 constant)
 {
-   const F64 value = !variable ? 0.0 : variable->type < 0 ? F64(variable->fval) : F64(variable->floatValue());
-   F64 made;
-   switch (at.operation)
-   {
-   case OP_FLOAT_ADD:
-      made = value + constant;
-      break;
-   case OP_FLOAT_SUB:
-      made = value - constant;
-      break;
-   case OP_FLOAT_MUL:
-      made = value * constant;
-      break;
-   default:
-      made = value / constant;
-      break;
-   }
+   const F64 made = ScriptOpcodes::floatArithmetic(at.operation, variableFloat(variable), constant);
    if (variable && !ScriptVariables::storeFloatQuickly(variable, F32(made)))
       storeFloatSlowly(variable, F32(made));
    return made;
@@ -1565,14 +1549,22 @@ __attribute__((noinline)) S64 readFieldInt(SimObject* const* objects, const Inst
    return S64(U32(integer));
 }
 
+/// The whole number 'integer' of at most nine digits written over the object's dynamic field whose
+/// entry a find gave, and the change reported as the store reports it.
+[[gnu::always_inline]] inline void storeEntryWhole(SimObject* object, SimFieldDictionary::Entry* entry,
+                                                   S32 integer)
+{
+   SimFieldDictionary::replaceWhole(entry, integer);
+   object->onDynamicFieldModified(entry->slotName, entry->value);
+}
+
 /// storeFieldInteger of the whole number 'integer'.
 [[gnu::always_inline]] inline void storeFieldWhole(SimObject* object, const Instruction& at,
                                                    const FieldIndex& index, S32 integer)
 {
    if (SimFieldDictionary::Entry* entry = dynamicEntry(object, *at.find, fieldName(at, index)))
    {
-      SimFieldDictionary::replaceWhole(entry, integer);
-      object->onDynamicFieldModified(entry->slotName, entry->value);
+      storeEntryWhole(object, entry, integer);
       return;
    }
    char text[ScriptNumbers::TextSize];
@@ -1644,17 +1636,12 @@ __attribute__((noinline)) void stepField(SimObject* const* objects, const Instru
       const S32 value = at.operation == OP_FLOAT_ADD ? integer + constant : integer - constant;
       if (value > -1000000000 && value < 1000000000)
       {
-         SimFieldDictionary::replaceWhole(entry, value);
-         object->onDynamicFieldModified(entry->slotName, entry->value);
+         storeEntryWhole(object, entry, value);
          return;
       }
    }
-   const F64 field = readFieldFloat(objects, at, sNoIndex);
-   const F64 constant = at.floatValue;
-   const F64 value = at.operation == OP_FLOAT_ADD   ? field + constant
-                     : at.operation == OP_FLOAT_SUB ? field - constant
-                     : at.operation == OP_FLOAT_MUL ? field * constant
-                                                    : field / constant;
+   const F64 value =
+       ScriptOpcodes::floatArithmetic(at.operation, readFieldFloat(objects, at, sNoIndex), at.floatValue);
    storeFieldFloat(objects, at, sNoIndex, value);
 }
 
@@ -1896,13 +1883,7 @@ __attribute__((noinline)) Result fieldResult(SimObject* const* objects, const In
 /// What a LocalFloatBinary of 'operation' gives for 'local' and the stack top 'top'.
 [[gnu::always_inline]] inline F64 floatOperation(U8 operation, const Dictionary::Entry* local, F64 top)
 {
-   const F64 value = local->fval;
-   // The sum first: it is the usual one.
-   if (operation == OP_FLOAT_ADD)
-      return value + top;
-   if (operation == OP_FLOAT_SUB)
-      return value - top;
-   return operation == OP_FLOAT_MUL ? value * top : value / top;
+   return ScriptOpcodes::floatArithmetic(operation, local->fval, top);
 }
 
 /// ScriptOpcodes::floatToInt of floatOperation's value. A sum or difference of a local holding a

@@ -35,6 +35,12 @@ struct SmallWholeTexts
 };
 extern const SmallWholeTexts sSmallWholeTexts;
 
+/// The length of the "%d" text of a whole number under SmallWholeCount.
+constexpr U32 smallWholeLength(U32 small)
+{
+   return small < 10 ? 1 : small < 100 ? 2 : small < 1000 ? 3 : 4;
+}
+
 /// The padded text of a whole number under SmallWholeCount.
 inline const char* smallWholeText(U32 small)
 {
@@ -46,7 +52,7 @@ inline const char* smallWholeText(U32 small)
 inline U32 writeSmallWhole(char* buffer, U32 small)
 {
    std::memcpy(buffer, smallWholeText(small), SmallWholeSize);
-   return small < 10 ? 1 : small < 100 ? 2 : small < 1000 ? 3 : 4;
+   return smallWholeLength(small);
 }
 
 /// True, with the integer, when formatFloat writes 'value' as that integer: a whole number with

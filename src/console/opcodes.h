@@ -167,4 +167,13 @@ inline S64 intModulo(S64 x, S64 y)
       return 0;
    return x % y;
 }
+/// FLOAT_ADD .. FLOAT_DIV ('operation') of 'x', the operand read last, and 'y'.
+inline F64 floatArithmetic(U32 operation, F64 x, F64 y)
+{
+   // The sum first: it is the usual one.
+   return operation == OP_FLOAT_ADD   ? x + y
+          : operation == OP_FLOAT_SUB ? x - y
+          : operation == OP_FLOAT_MUL ? x * y
+                                      : x / y;
+}
 } // namespace ScriptOpcodes
