@@ -9,6 +9,7 @@
 #include "core/strings/stringFunctions.h"
 #include "platform/threads/thread.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -363,10 +364,14 @@ int SQLiteObject::rowCallback(void* resultSet, int columnCount, char** values, c
       for (int i = 0; i < columnCount; i++)
          set->columnNames.push_back(String(columnNames[i]));
    }
-   Vector<String> row;
+   // The list's room doubles as rows arrive, so each row is moved a bounded number of times
+   // however many the query gives; growing by the vector's fixed step moved every row so far.
+   if (set->rows.size() == set->rows.capacity())
+      set->rows.reserve(std::max<U32>(16, set->rows.capacity() * 2));
+   Vector<String>& row = set->rows.emplace_back();
+   row.reserve(U32(columnCount));
    for (int i = 0; i < columnCount; i++)
       row.push_back(String(values[i] ? values[i] : "NULL"));
-   set->rows.push_back(row);
    set->rowCount++;
    return 0;
 }
