@@ -211,3 +211,16 @@ TEST_F(SFXFileStreamTest, AWaveFormatThatDoesNotPlayIsNamedOnceAndWiderPcmPlays)
       EXPECT_TRUE(console.lines().empty()) << bits;
    }
 }
+
+TEST_F(SFXFileStreamTest, AChainedOggStreamOfPartsInOtherFormatsIsRefusedAndSaysWhy)
+{
+   // One format serves the whole stream: a part of other channels or another rate cannot play.
+   const std::string path = mFolder.file("chain.ogg");
+   writeFile(path, oggFile(1, 22050, 5000, 0.3f, 11) + oggFile(2, 44100, 5000, 0.3f, 12));
+   VL2Test::ConsoleCapture console;
+   EXPECT_EQ(openedBy(path), "none");
+   EXPECT_EQ(console.lines(),
+             std::vector<std::string>{"SFXFileStream::create - " + path +
+                                      ": part 2 of the chained stream has 2 channels at 44100 "
+                                      "Hz, part 1 has 1 at 22050 Hz; every part must match"});
+}
