@@ -480,6 +480,7 @@ Vector<OrderStack::IconLayout> OrderStack::layoutIcons(const PlanExecInfo* info,
       }
       // Kinds shown by a word or a value draw it here, where it is drawn, and are picked by its box.
       layoutOrderLabels(*order, stackPoint);
+      order->layoutIcon(stackPoint, icon.position, info);
       icons.push_back(icon);
    }
    if (lastIconOut && !icons.empty())

@@ -1523,4 +1523,40 @@ TEST_F(PlanDisplayTest, APlanNotDrawnYetStillShowsItsPreviews)
    EXPECT_TRUE(pieceAt(13, 31, Point2F(200, 300)));
    expectNear(plan->aimPoint, Point2F(200, 300));
 }
+
+TEST_F(PlanDisplayTest, SignalOrdersGatherTheirPlacesForTheNamedUnitsTeam)
+{
+   TAWOrder* first = addToMiddleStack(new TAWOrder(3, true, false));
+   TAWOrder* second = addToMiddleStack(new TAWOrder(3, false, true));
+   addToMiddleStack(new TAWOrder(9, true, false));
+   addToMiddleStack(new TAWOrder(-1, true, false));
+   manager->drawPlans();
+   for (const auto& team : manager->signalPositions)
+      for (const Vector<Point2F>& positions : team)
+         EXPECT_TRUE(positions.empty()) << "no unit named for the signal display";
+
+   GamePlayer* other = addUnit(2, 2, Point2F(500, 500));
+   const struct
+   {
+      S32 named;
+      U32 team;
+   } rows[] = {{unit->id, 0}, {other->id, 1}};
+   for (const auto& row : rows)
+   {
+      SCOPED_TRACE(row.named);
+      manager->signalDisplayUnitId = row.named;
+      manager->drawPlans();
+      const Vector<Point2F>& threes = manager->signalPositions[row.team][3];
+      ASSERT_EQ(threes.size(), 2u) << "laid out afresh each frame";
+      expectNear(threes[0], first->iconPos);
+      expectNear(threes[1], second->iconPos);
+      EXPECT_TRUE(manager->signalPositions[1 - row.team][3].empty());
+      U32 gathered = 0;
+      for (const auto& team : manager->signalPositions)
+         for (const Vector<Point2F>& positions : team)
+            gathered += positions.size();
+      EXPECT_EQ(gathered, 2u) << "signals above 8 and below 0 are not gathered";
+   }
+   manager->signalDisplayUnitId = -1;
+}
 } // namespace
