@@ -1,6 +1,7 @@
 #include "gfx/gl/gfxGLTextureObject.h"
 
 #include "console/console.h"
+#include "core/resourceManager.h"
 #include "core/util/frameScratch.h"
 #include "gfx/bitmap/ddsFile.h"
 #include "gfx/bitmap/dxtCompress.h"
@@ -640,6 +641,31 @@ void GFXGLCubemap::initStaticFromFaces(GFXTexHandle* faces)
    GFXGLDevice::current()->bindTextureForUpdate(GL_TEXTURE_CUBE_MAP, 0);
 }
 
+void GFXGLCubemap::holdDDS(DDSFile* dds)
+{
+   if (dds == heldDDS())
+      return;
+   mDDSCopy.reset();
+   mDDSResource = Resource<DDSFile>();
+   if (!dds->mSourcePath.fullPathString().hasNoChars())
+   {
+      Resource<DDSFile> shared = ResourceManager::instance().findResource(dds->mSourcePath);
+      if (!shared.isNull() && shared.getPointer() == dds)
+      {
+         mDDSResource = shared;
+         return;
+      }
+   }
+   mDDSCopy.reset(new DDSFile(*dds));
+}
+
+DDSFile* GFXGLCubemap::heldDDS() const
+{
+   if (mDDSCopy)
+      return mDDSCopy.get();
+   return mDDSResource.isNull() ? nullptr : mDDSResource.getPointer();
+}
+
 void GFXGLCubemap::initStaticFromDDS(DDSFile* dds)
 {
    if (mName || !dds)
@@ -649,6 +675,8 @@ void GFXGLCubemap::initStaticFromDDS(DDSFile* dds)
       Con::errorPrintf("GFXGLCubemap::initStaticFromDDS - the file holds no cube map");
       return;
    }
+   holdDDS(dds);
+   dds = heldDDS();
    mFaceSize = std::max(1u, dds->getWidth());
    mFormat = dds->getFormat();
    const GLenum internalFormat = GFXGLTextureInternalFormat[mFormat];
@@ -703,6 +731,8 @@ void GFXGLCubemap::resurrect()
       return;
    if (mDynamicSize)
       initDynamic(mDynamicSize, mFormat);
+   else if (DDSFile* dds = heldDDS())
+      initStaticFromDDS(dds);
    else if (mFaces[0])
    {
       GFXTexHandle faces[FaceCount];
