@@ -23,6 +23,8 @@ public:
    ~GFXGLTextureObject() override;
 
    GLuint glName() const { return mName; }
+   /// The pixel-unpack buffer four-byte uploads and locks go through.
+   GLuint glUnpackBuffer() const { return mUnpackBuffer; }
    GLenum glTarget() const { return mTarget; }
    bool isNonPowerOfTwo() const { return mNonPowerOfTwo; }
 

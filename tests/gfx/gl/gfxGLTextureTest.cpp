@@ -603,3 +603,62 @@ TEST_F(GLTexture, ADDSCubeMapKeepsItsFacesOverADeviceReset)
    device()->bindCubemap(0, fromFile);
    device()->applyPendingStates(false);
 }
+
+namespace
+{
+/// The bytes the texture's pixel-unpack buffer was last given (0 for none).
+GLint unpackBufferBytes(GFXTextureObject* texture)
+{
+   const GLuint buffer = static_cast<GFXGLTextureObject*>(texture)->glUnpackBuffer();
+   if (!buffer)
+      return 0;
+   GLint bytes = 0;
+   gGL.glBindBuffer(GL_PIXEL_UNPACK_BUFFER, buffer);
+   gGL.glGetBufferParameteriv(GL_PIXEL_UNPACK_BUFFER, GL_BUFFER_SIZE, &bytes);
+   gGL.glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+   return bytes;
+}
+} // namespace
+
+// Four-byte bitmaps and locks reach the texture through its pixel-unpack buffer, which is unbound
+// again after, so that the next upload from memory is read from memory.
+TEST_F(GLTexture, FourBytePixelsGoThroughTheTexturesUnpackBuffer)
+{
+   // A 6 x 3 bitmap in its 8 x 4 texture: only its own pixels, row by row.
+   GFXTexHandle padded = GFXTexHandle::fromBitmap(gradient(6, 3, GFXFormatR8G8B8A8),
+                                                  &GFXDefaultPersistentProfile, true, "padded");
+   ASSERT_TRUE(padded);
+   EXPECT_EQ(padded->getWidth(), 8u);
+   EXPECT_EQ(unpackBufferBytes(padded), 6 * 3 * 4);
+   GLint bound = -1;
+   gGL.glGetIntegerv(GL_PIXEL_UNPACK_BUFFER_BINDING, &bound);
+   EXPECT_EQ(bound, 0);
+   GBitmap back(8, 4, false, GFXFormatR8G8B8A8);
+   ASSERT_TRUE(padded->readIntoBitmap(&back));
+   for (U32 y = 0; y < 3; y++)
+      for (U32 x = 0; x < 6; x++)
+      {
+         EXPECT_EQ(back.getAddress(x, y)[0], x * 16) << x << " " << y;
+         EXPECT_EQ(back.getAddress(x, y)[1], y * 16) << x << " " << y;
+      }
+
+   // A lock hands its rectangle's pixels over the same way.
+   RectI corner(4, 0, 2, 2);
+   GFXLockedRect* locked = padded->lock(0, &corner);
+   ASSERT_NE(locked, nullptr);
+   memset(locked->bits, 77, 2 * 2 * 4);
+   padded->unlockLevel(0);
+   EXPECT_EQ(unpackBufferBytes(padded), 2 * 2 * 4);
+   gGL.glGetIntegerv(GL_PIXEL_UNPACK_BUFFER_BINDING, &bound);
+   EXPECT_EQ(bound, 0);
+   ASSERT_TRUE(padded->readIntoBitmap(&back));
+   EXPECT_EQ(back.getAddress(5, 1)[2], 77);
+   EXPECT_EQ(back.getAddress(3, 1)[0], 3 * 16) << "outside the rectangle";
+
+   // A one-byte bitmap goes straight from memory.
+   GBitmap* grey = new GBitmap(4, 4, false, GFXFormatA8);
+   memset(grey->getBits(0), 200, 16);
+   GFXTexHandle alpha = GFXTexHandle::fromBitmap(grey, &GFXDefaultPersistentProfile, true, "alpha");
+   ASSERT_TRUE(alpha);
+   EXPECT_EQ(unpackBufferBytes(alpha), 0);
+}
