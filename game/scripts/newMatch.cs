@@ -28,13 +28,22 @@ function NewMatch::build()
    %screen.add(Screens::button(NewMatchWatch, "Watch planner against planner", %x, %y + 110, 320,
                                "NewMatch::start(NewMatchSeed.getText(), \"aivsai\");"));
    %screen.add(Screens::button(NewMatchBack, "Back", %x, %y + 180, 320, "Screens::show(MainMenuGui);"));
+   %screen.add(Screens::label(NewMatchError, "", %x, %y + 30, 320, 24));
 }
 NewMatch::build();
 
 /// Generates the level for %seed and opens the first turn's planning.
 function NewMatch::start(%seed, %mode)
 {
-   $Game::Seed = mFloor(%seed);
+   // The seed is a whole number, as on the command line; anything else is said, not played.
+   %seed = trim(%seed);
+   if (!Game::isSeed(%seed))
+   {
+      NewMatchError.setText("The seed is a whole number, not \"" @ %seed @ "\".");
+      return;
+   }
+   NewMatchError.setText("");
+   $Game::Seed = %seed;
    $Game::Mode = %mode;
    // An error an earlier try met is not this one's.
    MainMenuError.setText("");
