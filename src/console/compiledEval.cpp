@@ -82,7 +82,7 @@ char sValueBuffer[ValueBufferSize];
 
 using GlobalIntern::intern;
 
-using ScriptOpcodes::identifierAt;
+using ScriptMachine::identifierAt;
 
 /// Where the current frame is, for the debugger's stack report and for backtraces.
 void recordFrameIp(CodeBlock* block, U32 ip)
@@ -253,13 +253,13 @@ Dictionary::Entry* findLoopLocal(void* context, StringTableEntry name)
    return entry && entry->type < 0 ? entry : nullptr;
 }
 
-using ScriptVariables::bindArgument;
-using ScriptVariables::bindFreshArgument;
-using ScriptVariables::isPlainNumberVariable;
-using ScriptVariables::storeFloatQuickly;
-using ScriptVariables::storeIntQuickly;
-using ScriptVariables::storeWholeQuickly;
-using ScriptVariables::writesAsInteger;
+using ScriptMachine::bindArgument;
+using ScriptMachine::bindFreshArgument;
+using ScriptMachine::isPlainNumberVariable;
+using ScriptMachine::storeFloatQuickly;
+using ScriptMachine::storeIntQuickly;
+using ScriptMachine::storeWholeQuickly;
+using ScriptMachine::writesAsInteger;
 
 /// The plain dynamic fields an invocation has read or stored, by name, kept as the field reads and
 /// stores keep their finds (rememberedField.h) and holding as those do: a loop's field reads and
@@ -695,7 +695,7 @@ __attribute__((noinline)) void bindArguments(const U32* code, U32 ip, U32 count,
             if (Dictionary::Entry* bound = frame->slotEntry(i))
                bindArgumentAt(bound, argv, i + 1, wholes);
             else if (wholes && (wholes->mask >> i & 1))
-               ScriptVariables::storeWholePlain(frame->addSlot(i), wholes->values[i + 1]);
+               ScriptMachine::storeWholePlain(frame->addSlot(i), wholes->values[i + 1]);
             else
                bindFreshArgument(frame->addSlot(i), argv[i + 1]);
          }
@@ -965,7 +965,7 @@ __attribute__((noinline)) U32 skipFailingCaseTests(const U32* code, U32 codeSize
 }
 
 /// Keeps the local 'variable' in its record of the table of joined names for this invocation.
-void keepIndexedLocal(JoinedNames::KeptVariable* kept, Dictionary::Entry* variable, Invocation& state)
+void keepIndexedLocal(ScriptMachine::KeptVariable* kept, Dictionary::Entry* variable, Invocation& state)
 {
    if (!state.number)
       state.number = ++gInvocationsNumbered;
@@ -974,7 +974,7 @@ void keepIndexedLocal(JoinedNames::KeptVariable* kept, Dictionary::Entry* variab
 }
 
 /// The local this invocation last selected by a joined name, or null.
-Dictionary::Entry* keptLocal(const JoinedNames::KeptVariable* kept, const Invocation& state)
+Dictionary::Entry* keptLocal(const ScriptMachine::KeptVariable* kept, const Invocation& state)
 {
    return kept && state.number && kept->invocation == state.number
               ? static_cast<Dictionary::Entry*>(kept->variable)
@@ -1259,7 +1259,7 @@ U32 performCall(CodeBlock* block, const U32* code, U32 ip, NamespaceEntry* entry
          // A script function whose body is number work only runs on the internal code when it can,
          // with its result as interpret would give it. A whole-number result not taken as a number
          // comes back unwritten: its text is written below.
-         ScriptNumericCalls::Call call{entry->mCode,
+         ScriptMachine::WholeCall call{entry->mCode,
                                        entry->mFunctionOffset,
                                        entry->mNamespace,
                                        callArgc,
@@ -1269,7 +1269,7 @@ U32 performCall(CodeBlock* block, const U32* code, U32 ip, NamespaceEntry* entry
                                        heldObject,
                                        wanted,
                                        gCallDepth < MaxCallDepth ? MaxCallDepth - gCallDepth : 0};
-         if (ScriptNumericCalls::run(call))
+         if (ScriptMachine::runWhole(call))
          {
             if (call.wholeUnwritten)
                wholeUnwritten = true;
@@ -1364,7 +1364,7 @@ U32 performCall(CodeBlock* block, const U32* code, U32 ip, NamespaceEntry* entry
       S32 whole;
       if (nextOpcode == OP_PUSH_ARG && code[ip + 1] == OP_CALL && code[ip + 6] == CallMethod &&
           gStringStack.startStackSize() == gStringStack.frameBase() && returned &&
-          ScriptVariables::writesAsInteger(returned) && ScriptNumbers::parseShortInteger(returned, &whole))
+          ScriptMachine::writesAsInteger(returned) && ScriptNumbers::parseShortInteger(returned, &whole))
       {
          gStringStack.pushWholeArgument(whole);
          ip++;
@@ -1403,7 +1403,7 @@ U32 performCall(CodeBlock* block, const U32* code, U32 ip, NamespaceEntry* entry
       if (nextOpcode == OP_STRING_TO_INT)
       {
          ip++;
-         room = pushIntResult(ScriptOpcodes::floatToInt(returned));
+         room = pushIntResult(ScriptMachine::floatToInt(returned));
       }
       else if (nextOpcode == OP_STRING_TO_FLOAT)
       {
@@ -1589,7 +1589,7 @@ namespace
 /// The variable a selection by name selects: by its place, in the locals found before, or in its
 /// scope; warns of one not there when asked to.
 Dictionary::Entry* selectNamed(Invocation& state, StringTableEntry name, S32* selectedSlot, bool create,
-                               JoinedNames::KeptVariable** keptVariable)
+                               ScriptMachine::KeptVariable** keptVariable)
 {
    Dictionary::Entry* variable;
    state.forgetSelection();
@@ -1729,7 +1729,7 @@ SimObjectId childByInternalName(Invocation& state, bool recurse, U32 ip)
 Dictionary::Entry* runLoopCode(CodeBlock* block, Invocation& state, bool inFunction, U32* ip, U32* itop,
                                U32* ftop)
 {
-   ScriptLoopCode::Run loop;
+   ScriptMachine::LoopRun loop;
    loop.ip = *ip;
    loop.intTop = *itop;
    loop.floatTop = *ftop;
@@ -1740,7 +1740,7 @@ Dictionary::Entry* runLoopCode(CodeBlock* block, Invocation& state, bool inFunct
    loop.inFunction = inFunction;
    loop.depthLeft = gCallDepth < MaxCallDepth ? MaxCallDepth - gCallDepth : 0;
    loop.strings = state.strings;
-   if (!ScriptLoopCode::run(block, state.floats, loop))
+   if (!ScriptMachine::runLoop(block, state.floats, loop))
       return nullptr;
    *ip = loop.ip;
    *itop = loop.intTop;
@@ -1755,7 +1755,7 @@ Dictionary::Entry* runLoopCode(CodeBlock* block, Invocation& state, bool inFunct
 /// name: an element of the frame's indexed bases, or a local kept under the name. Otherwise null,
 /// with 'name' the interned joined name to select by.
 Dictionary::Entry* selectByJoinedName(Invocation& state, bool create, StringTableEntry* name,
-                                      JoinedNames::KeptVariable** keptVariable)
+                                      ScriptMachine::KeptVariable** keptVariable)
 {
    Dictionary* frame = gEvalState.currentFrame();
    U32 base, index;
@@ -1776,7 +1776,7 @@ Dictionary::Entry* selectByJoinedName(Invocation& state, bool create, StringTabl
          state.forgetSelection();
          return gEvalState.currentVariable = element;
       }
-   *name = JoinedNames::intern(text, keptVariable);
+   *name = ScriptMachine::internJoinedName(text, keptVariable);
    Dictionary::Entry* local = keptLocal(*keptVariable, state);
    if (!local)
       return nullptr;
@@ -1852,7 +1852,7 @@ __attribute__((noinline)) bool selectByTextIndex(const U32* code, U32 ip, Invoca
 /// `%a[%i]` selected by its base and the index's number (see isIndexedSelection).
 IndexedSelection selectIndexed(const U32* code, U32 ip, Invocation& state, bool create,
                                Dictionary::Entry** variable, StringTableEntry* name,
-                               JoinedNames::KeptVariable** keptVariable)
+                               ScriptMachine::KeptVariable** keptVariable)
 {
    // An indexed base of the frame finds its element by number.
    if (state.places && state.places[ip])
@@ -1891,7 +1891,7 @@ IndexedSelection selectIndexed(const U32* code, U32 ip, Invocation& state, bool 
       *name = gInternTable->intern(gStringStack.topText());
       return IndexedByName;
    }
-   JoinedNames::IndexedPlace* place = JoinedNames::indexedPlace(base, value);
+   ScriptMachine::IndexedPlace* place = ScriptMachine::indexedPlace(base, value);
    if (!place)
       return IndexedNotTaken;
    gStringStack.setTextOfLength(place->name, place->nameLength);
@@ -2413,7 +2413,7 @@ const char* CodeBlock::interpret(U32 ip, StringTableEntry functionName, Namespac
    bool byString = false;
    bool create = false;
    StringTableEntry indexedName = nullptr;
-   JoinedNames::KeptVariable* keptVariable = nullptr;
+   ScriptMachine::KeptVariable* keptVariable = nullptr;
    // The place of the local a selection by fixed name selects, or -1.
    S32 selectedSlot = -1;
    // The element a number's text selects.
@@ -2537,7 +2537,7 @@ op_RETURN_STRING:
    FLOAT_COMPARE(op_FLOAT_NE, !=)
 
    INT_BINARY(op_INT_XOR, x ^ y)
-   INT_BINARY(op_INT_MOD, ScriptOpcodes::intModulo(x, y))
+   INT_BINARY(op_INT_MOD, ScriptMachine::intModulo(x, y))
    INT_BINARY(op_INT_BIT_AND, x & y)
    INT_BINARY(op_INT_BIT_OR, x | y)
    INT_BINARY(op_INT_SHIFT_RIGHT, x >> (y & 63))
@@ -2829,7 +2829,7 @@ op_FLOAT_TO_INT:
 {
    NEED_FLOATS(1);
    const F64 value = gFloatStack[ftop--];
-   PUSH_INT(ScriptOpcodes::floatToInt(value));
+   PUSH_INT(ScriptMachine::floatToInt(value));
    NEXT;
 }
 
@@ -2943,7 +2943,7 @@ op_PUSH_FLOAT_CONST:
       ip += 6;
       if (operation >= OP_FLOAT_ADD)
       {
-         const F64 value = ScriptOpcodes::floatArithmetic(operation, x, constant);
+         const F64 value = ScriptMachine::floatArithmetic(operation, x, constant);
          // "%i++" and "%i += 1" store the sum back and drop it.
          if (code[ip] == OP_STORE_VAR_FLOAT && code[ip + 1] == OP_FLOAT_TO_NONE)
          {
@@ -2992,7 +2992,7 @@ op_LOAD_STRING_CONST:
    // A constant handed to a call that is a whole number as "%d" writes it goes as that number: the
    // callee binds it as its text would bind, and its text is written wherever something reads it.
    S32 whole;
-   if (code[ip] == OP_PUSH_ARG && ScriptVariables::writesAsInteger(constant) &&
+   if (code[ip] == OP_PUSH_ARG && ScriptMachine::writesAsInteger(constant) &&
        ScriptNumbers::parseShortInteger(constant, &whole))
    {
       gStringStack.pushWholeArgument(whole);
@@ -3156,28 +3156,28 @@ done:
    return closeInvocation(this, state, result, argv != nullptr, functionName, thisNamespace, packageName);
 }
 
-SimObject* ScriptFieldAccess::objectOfText(const char* text)
+SimObject* ScriptMachine::objectOfText(const char* text)
 {
    return lookupObjectText(text, true);
 }
 
-SimObject* ScriptFieldAccess::objectOfId(S32 id)
+SimObject* ScriptMachine::objectOfId(S32 id)
 {
    return objectById(id);
 }
 
-F64 ScriptFieldAccess::fieldAsFloat(SimObject* object, StringTableEntry field, const char* index)
+F64 ScriptMachine::fieldAsFloat(SimObject* object, StringTableEntry field, const char* index)
 {
    return ::fieldAsFloat(object, field, index);
 }
 
-S32 ScriptFieldAccess::fieldAsInt(SimObject* object, StringTableEntry field, const char* index)
+S32 ScriptMachine::fieldAsInt(SimObject* object, StringTableEntry field, const char* index)
 {
    return ::fieldAsInt(object, field, index);
 }
 
-bool ScriptFieldAccess::fieldAsWholeNumber(SimObject* object, StringTableEntry field, const char* index,
-                                           S32* integer)
+bool ScriptMachine::fieldAsWholeNumber(SimObject* object, StringTableEntry field, const char* index,
+                                       S32* integer)
 {
    return ::fieldAsWholeNumber(object, field, index, integer);
 }

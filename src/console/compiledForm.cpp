@@ -25,7 +25,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace NumericCode
+namespace ScriptMachine
 {
 namespace
 {
@@ -136,7 +136,7 @@ public:
       return covered;
    }
    U32 word(U32 ip) const { return mBlock->code[ip]; }
-   StringTableEntry identAt(U32 ip) const { return ScriptOpcodes::identifierAt(mBlock->code, ip); }
+   StringTableEntry identAt(U32 ip) const { return identifierAt(mBlock->code, ip); }
    U32 codeSize() const { return mBlock->codeSize; }
 
 private:
@@ -1992,7 +1992,7 @@ private:
    /// a constant a leave pushes.
    bool measureDepths()
    {
-      if (!NumericCode::measureDepths(mCode.code, &mCode.intDepth, &mCode.floatDepth))
+      if (!ScriptMachine::measureDepths(mCode.code, &mCode.intDepth, &mCode.floatDepth))
          return false;
       if (mMode == Whole)
       {
@@ -2253,4 +2253,4 @@ bool translateWhole(const CodeBlock* block, U32 offset, Translated* function)
    return Translator(block, Whole, block->functionFloats, block->functionStrings, function)
        .translateWhole(offset);
 }
-} // namespace NumericCode
+} // namespace ScriptMachine

@@ -27,6 +27,9 @@
 #include <vector>
 
 class CodeBlock;
+class Namespace;
+class NamespaceEntry;
+class SimObject;
 
 // Loop regions. A loop is translated at the first backward jump that reaches it, from that jump's
 // target to the jump, by the one table of the opcodes the compiled form takes; a word a region does
@@ -38,18 +41,18 @@ class CodeBlock;
 // cannot finish alone, with the stacks, the selected variable and the string stack's top as the
 // interpreter would have them there. A loop that hands back, or has calls refused, after few turns
 // run after run is left to the interpreter while the namespaces stay as they are.
-class CodeBlock;
-
-namespace ScriptLoopCode
+namespace ScriptMachine
 {
+struct Instruction;
+
 /// Loops run on the internal code; tests turn it off to compare with the plain interpreter.
-extern bool sEnabled;
+extern bool sLoops;
 /// Loops entered so far, and runs of whole numeric functions with loops (compiledForm.h):
 /// tests check that their loops ran on an internal code.
-extern U32 sRunCount;
+extern U32 sLoopRuns;
 
 /// What a loop run takes and gives back.
-struct Run
+struct LoopRun
 {
    /// In: the target of the backward jump. Out: where the interpreter goes on.
    U32 ip = 0;
@@ -81,12 +84,11 @@ struct Run
 
 /// Runs the loop that starts at run.ip, when there is one and no breakpoint is armed in it; false
 /// (and nothing changed) otherwise. 'floats' is the float table of the code running.
-bool run(CodeBlock* block, const F64* floats, Run& run);
+bool runLoop(CodeBlock* block, const F64* floats, LoopRun& run);
 
 /// The translated loops of a block, made on first use.
-struct Table;
-void destroy(Table* table);
-} // namespace ScriptLoopCode
+struct LoopTable;
+void destroyLoops(LoopTable* table);
 
 // Whole functions. A script function runs on the compiled form when its whole body translates (by
 // the same table: number work, text tests and switch$ cases, text copies and constant texts, plain
@@ -99,27 +101,16 @@ void destroy(Table* table);
 // reaches are resolved when it starts; what the run leaves (texts, fields, results, messages) is
 // what the interpreter leaves. A function that calls a native function stays with the interpreter,
 // and its loops run as regions.
-class CodeBlock;
-class Namespace;
-class SimObject;
-
-namespace NumericCode
-{
-struct Instruction;
-}
-
-namespace ScriptNumericCalls
-{
 /// Runs entered so far: tests check that their functions ran on the internal code.
-extern U32 sRunCount;
+extern U32 sWholeRuns;
 /// Resolutions of what a run reaches (tests check that repeated runs are not resolved again).
-extern U32 sResolutionCount;
-/// Whole functions run on the internal code (when ScriptLoopCode::sEnabled too); tests turn it off
+extern U32 sResolutions;
+/// Whole functions run on the internal code (when sLoops too); tests turn it off
 /// to run loops on the loop code alone.
-extern bool sEnabled;
+extern bool sWholeFunctions;
 
 /// A call of a script function from the interpreter.
-struct Call
+struct WholeCall
 {
    /// The function: its block and the offset of its declaration's operands.
    CodeBlock* block = nullptr;
@@ -154,7 +145,7 @@ struct Call
 /// nothing could observe the frames it does not make (no debugger, no trace, no armed
 /// breakpoint); false, with nothing done, otherwise. A function known not to qualify, or whose
 /// call is refused as its last one was, costs one probe of the Known slots and a few compares.
-bool run(Call& call);
+bool runWhole(WholeCall& call);
 
 /// What came of a loop region's call offered to runForRegion.
 enum RegionRun : U8
@@ -171,8 +162,8 @@ enum RegionRun : U8
 /// verdict holds for the call without the arguments' texts: each parameter bound straight from its
 /// argument's source in the region's run (the stacks' tops 'itop' and 'ftop', the frame's
 /// 'elements'), the result handed to 'call' as run hands it.
-RegionRun runForRegion(Call& call, const NumericCode::Instruction& at, const S64* ints, const F64* floats,
-                       U32 itop, U32 ftop, Dictionary* elements);
+RegionRun runForRegion(WholeCall& call, const Instruction& at, const S64* ints, const F64* floats, U32 itop,
+                       U32 ftop, Dictionary* elements);
 
 /// The functions asked for lately, qualifying or not, by block and offset, so that the call of a
 /// function known not to qualify costs a call one probe.
@@ -199,21 +190,15 @@ inline Known& knownSlot(CodeBlock* block, U32 offset)
 /// True when the call of the qualifying 'function' of a Known slot (marked 'refused' by the
 /// resolution that refused its last call), found in 'thisNamespace', with the
 /// arguments in 'argv' (argv[0] is its name; those in 'wholeMask' are the whole numbers of
-/// 'wholes', as in Call) and, for a method call, the object the interpreter found, is refused as
+/// 'wholes', as in WholeCall) and, for a method call, the object the interpreter found, is refused as
 /// that call was: the namespaces, the functions the calls reached and the object the verdict
 /// depends on are as they were.
 bool refusedAgain(const void* function, Namespace* thisNamespace, U32 argc, const char** argv, U32 wholeMask,
                   const S32* wholes, SimObject* methodObject);
 
 /// The translated functions of a block, made on first use.
-struct Table;
-void destroy(Table* table);
-} // namespace ScriptNumericCalls
-
-class NamespaceEntry;
-
-namespace NumericCode
-{
+struct WholeTable;
+void destroyWholes(WholeTable* table);
 inline bool isFloatArithmetic(U32 opcode)
 {
    return opcode >= OP_FLOAT_ADD && opcode <= OP_FLOAT_DIV;
@@ -760,7 +745,7 @@ struct Translated
 /// namespace the function was found in (null for a plain function), the namespaces' change count,
 /// the resolutions made so far, the breakpoint armings and the runs that may nest. While they stay,
 /// a call finds the same function with the same verdict, and checks only its object's kind and the
-/// room on the stacks (see ScriptNumericCalls::runForRegion).
+/// room on the stacks (see runForRegion).
 struct RegionCallee
 {
    void* function = nullptr;
@@ -792,7 +777,7 @@ struct CallState
    NamespaceEntry* entry = nullptr;
    /// The call handed to the whole-function code, with its argument texts and whole numbers: kept
    /// from call to call (made afresh, it is cleared each time).
-   ScriptNumericCalls::Call call;
+   WholeCall call;
    const char* argv[StringStack::MaxArgs] = {};
    S32 wholes[StringStack::MaxArgs] = {};
    /// The texts of numbers the arguments' sources write (argumentValue's buffers).
@@ -996,7 +981,7 @@ inline bool argumentValue(const Argument& argument, const Dictionary::Entry* ent
 
 /// Runs the region 'loop' for the interpreter's 'run' from its first instruction until it leaves
 /// (the evaluator, compiledFormEval.cpp).
-void runRegion(Loop& loop, ScriptLoopCode::Run& run);
+void runRegion(Loop& loop, LoopRun& run);
 
 /// The stretches of region code that run no script or native code: one begins as a region starts
 /// and as a call takes the general path (invokeFromRegion), which may run either. The same loop
@@ -1039,7 +1024,7 @@ inline SimObject* methodObjectOfWhole(S32 whole)
 
 /// As the interpreter makes a region's call at 'site': the stacks without the arguments (their tops
 /// 'intTop' and 'floatTop'), the caller's frame at the call.
-inline void enterCall(const ScriptLoopCode::Run& run, const Site& site, U32 intTop, U32 floatTop)
+inline void enterCall(const LoopRun& run, const Site& site, U32 intTop, U32 floatTop)
 {
    gIntStackTop = intTop;
    gFloatStackTop = floatTop;
@@ -1055,7 +1040,7 @@ inline void enterCall(const ScriptLoopCode::Run& run, const Site& site, U32 intT
 /// (their tops in 'itop' and 'ftop') and its result goes where the words after the call put it
 /// (compiledFormRegions.cpp).
 RegionCall invokeFromRegion(const Instruction& at, S64* ints, F64* floats, U32* itop, U32* ftop,
-                            const ScriptLoopCode::Run& run);
+                            const LoopRun& run);
 
 /// Translates the loop region that starts at 'start' (the target of a backward jump) into 'region',
 /// made fresh: its code ends in a Leave, and leaves wherever it jumps out. 'floats' and 'strings'
@@ -1066,4 +1051,4 @@ bool translateRegion(const CodeBlock* block, const F64* floats, const char* stri
 /// Translates the whole function whose declaration's operands are at 'offset' into 'function',
 /// made fresh. False when it does not qualify.
 bool translateWhole(const CodeBlock* block, U32 offset, Translated* function);
-} // namespace NumericCode
+} // namespace ScriptMachine

@@ -41,16 +41,15 @@
 #include <unordered_map>
 #include <vector>
 
-namespace ScriptNumericCalls
+namespace ScriptMachine
 {
-U32 sRunCount = 0;
-U32 sResolutionCount = 0;
-bool sEnabled = true;
+U32 sWholeRuns = 0;
+U32 sResolutions = 0;
+bool sWholeFunctions = true;
 Known sKnown[KnownSlots];
 
 namespace
 {
-using namespace NumericCode;
 
 enum
 {
@@ -180,7 +179,7 @@ struct Function : Translated
 const void* const* sHandlers = nullptr;
 } // namespace
 
-struct Table
+struct WholeTable
 {
    /// By declaration offset: the function, or null where it does not qualify.
    std::unordered_map<U32, std::unique_ptr<Function>> functions;
@@ -194,9 +193,9 @@ __attribute__((noinline)) Function* findFunction(CodeBlock* block, U32 offset)
 {
    if (!sHandlers)
       publishHandlers();
-   Table*& table = block->compiled.functions;
+   WholeTable*& table = block->compiled.functions;
    if (!table)
-      table = new Table;
+      table = new WholeTable;
    auto found = table->functions.find(offset);
    if (found == table->functions.end())
    {
@@ -256,7 +255,7 @@ inline const char* argumentText(const char** argv, U32 wholeMask, const S32* who
 }
 
 /// objectOfArgument of an argument other than a method call's own object.
-__attribute__((noinline)) SimObject* objectOfOtherArgument(const Call& call, U32 slot)
+__attribute__((noinline)) SimObject* objectOfOtherArgument(const WholeCall& call, U32 slot)
 {
    if (call.wholeMask >> slot & 1)
    {
@@ -266,21 +265,21 @@ __attribute__((noinline)) SimObject* objectOfOtherArgument(const Call& call, U32
          return call.methodObject;
       const S32 id = call.wholes[slot + 1];
       if (id >= 0)
-         return ScriptFieldAccess::objectOfId(id);
+         return objectOfId(id);
       char text[ScriptNumbers::TextSize];
       ScriptNumbers::formatInt(text, id);
-      return ScriptFieldAccess::objectOfText(text);
+      return objectOfText(text);
    }
    const char* text = call.argv[slot + 1];
    if (slot == 0 && call.methodObject && !std::strchr(text, ' '))
       return call.methodObject;
-   return ScriptFieldAccess::objectOfText(text);
+   return objectOfText(text);
 }
 
 /// The object the argument for the parameter 'slot' names, as the object selection of the
 /// parameter finds it. A method call's object (a whole number, or a text of one word) is the one
 /// the interpreter found, which most calls ask for.
-inline SimObject* objectOfArgument(const Call& call, U32 slot)
+inline SimObject* objectOfArgument(const WholeCall& call, U32 slot)
 {
    if (slot == 0 && call.methodObject && ((call.wholeMask & 1) || !std::strchr(call.argv[1], ' ')))
       return call.methodObject;
@@ -295,7 +294,7 @@ inline SimObject* objectOfArgument(const Call& call, U32 slot)
 class Resolution
 {
 public:
-   Resolution(Function* root, const Call& call, U32 changeCount, SimObject** objects)
+   Resolution(Function* root, const WholeCall& call, U32 changeCount, SimObject** objects)
        : mRoot(root), mCall(call), mChangeCount(changeCount), mObjects(objects)
    {
    }
@@ -468,7 +467,7 @@ private:
    }
 
    Function* const mRoot;
-   const Call& mCall;
+   const WholeCall& mCall;
    const U32 mChangeCount;
    SimObject** const mObjects;
    bool mLasting = true;
@@ -486,7 +485,7 @@ inline bool resolvedUnder(const Function* root, U32 changeCount, const Namespace
 
 /// Whether the verdict of the last resolution holds for this call: the namespaces as they were and
 /// the objects of the same kinds. Fills 'objects' with the objects of the call's parameters.
-bool verdictHolds(const Function* root, const Call& call, U32 changeCount, SimObject** objects)
+bool verdictHolds(const Function* root, const WholeCall& call, U32 changeCount, SimObject** objects)
 {
    if (!root->closureKnown || !resolvedUnder(root, changeCount, call.thisNamespace))
       return false;
@@ -509,7 +508,7 @@ bool verdictHolds(const Function* root, const Call& call, U32 changeCount, SimOb
 /// Whether the objects of this call are of kinds an earlier resolution found usable, while the
 /// last verdict (whose closure every usable kind shares) is a usable one under the same namespaces.
 /// Fills 'objects' as verdictHolds does.
-bool usableBefore(const Function* root, const Call& call, U32 changeCount, SimObject** objects)
+bool usableBefore(const Function* root, const WholeCall& call, U32 changeCount, SimObject** objects)
 {
    if (root->usableKinds.empty() || !root->closureKnown || !root->closureUsable ||
        !resolvedUnder(root, changeCount, call.thisNamespace) || root->usableAt != changeCount ||
@@ -552,13 +551,13 @@ void rememberUsableKinds(Function* root)
 }
 
 /// Resolves what a run from 'root' reaches; false when something does not qualify.
-bool resolveClosure(Function* root, const Call& call, U32 changeCount, SimObject** objects)
+bool resolveClosure(Function* root, const WholeCall& call, U32 changeCount, SimObject** objects)
 {
    if (verdictHolds(root, call, changeCount, objects))
       return root->closureUsable;
    if (usableBefore(root, call, changeCount, objects))
       return true;
-   sResolutionCount++;
+   sResolutions++;
    const bool usable = Resolution(root, call, changeCount, objects).run();
    if (usable)
       rememberUsableKinds(root);
@@ -817,7 +816,7 @@ __attribute__((noinline)) S32 resultAsInt(const Result& result)
 /// signal or a constant's mark), so the test for a plain variable is left out.
 __attribute__((noinline)) void bindText(Dictionary::Entry* entry, const char* text)
 {
-   ScriptVariables::bindFreshArgument(entry, text);
+   bindFreshArgument(entry, text);
 }
 
 /// An argument made by FLOAT_TO_STRING or INT_TO_STRING that is not a short whole number.
@@ -857,7 +856,7 @@ __attribute__((noinline)) void keepCalledArgument(const Result& result)
 /// its text as that number).
 __attribute__((noinline)) void storeResult(Dictionary::Entry* local, const Result& result)
 {
-   if (result.form == Result::Whole && ScriptVariables::storeWholeQuickly(local, result.whole))
+   if (result.form == Result::Whole && storeWholeQuickly(local, result.whole))
       return;
    char text[ScriptNumbers::TextSize];
    local->setStringValue(result.textIn(text));
@@ -920,7 +919,7 @@ __attribute__((noinline)) void openFrame(const Instruction& call, Dictionary::En
          const F64 value = floats[-S32(arguments[i].depth)];
          S32 whole;
          if (__builtin_expect(ScriptNumbers::printsAsInteger(value, 9, &whole), 1))
-            ScriptVariables::storeWholePlain(parameter, whole);
+            storeWholePlain(parameter, whole);
          else
          {
             clearValue(parameter);
@@ -931,7 +930,7 @@ __attribute__((noinline)) void openFrame(const Instruction& call, Dictionary::En
       {
          const S32 whole = S32(ints[-S32(arguments[i].depth)]);
          if (whole > -1000000000 && whole < 1000000000)
-            ScriptVariables::storeWholePlain(parameter, whole);
+            storeWholePlain(parameter, whole);
          else
          {
             clearValue(parameter);
@@ -945,7 +944,7 @@ __attribute__((noinline)) void openFrame(const Instruction& call, Dictionary::En
          const Dictionary::Entry* variable = frame + arguments[i].local;
          if (variable->type == Dictionary::Entry::TypeInternalInt && S32(variable->ival) > -1000000000 &&
              S32(variable->ival) < 1000000000)
-            ScriptVariables::storeWholePlain(parameter, S32(variable->ival));
+            storeWholePlain(parameter, S32(variable->ival));
          else
          {
             clearValue(parameter);
@@ -955,14 +954,14 @@ __attribute__((noinline)) void openFrame(const Instruction& call, Dictionary::En
          sPool.objects[base + U32(calleeFrame - frame) + i] = sPool.objects[base + arguments[i].local];
       }
       else if (arguments[i].form == Argument::Whole)
-         ScriptVariables::storeWholePlain(parameter, arguments[i].whole);
+         storeWholePlain(parameter, arguments[i].whole);
       else if (arguments[i].form == Argument::Called)
       {
          const CalledArgument& kept = sCalled[sCalledTop - 1 - arguments[i].depth];
          // A whole number "%d" writes with at most nine digits binds as that integer.
          if (kept.result.form == Result::Whole && kept.result.whole > -1000000000 &&
              kept.result.whole < 1000000000)
-            ScriptVariables::storeWholePlain(parameter, kept.result.whole);
+            storeWholePlain(parameter, kept.result.whole);
          else
          {
             clearValue(parameter);
@@ -1163,8 +1162,8 @@ struct CopiedValue
    void storeInto(Dictionary::Entry* entry) const
    {
       if (isWhole)
-         ScriptVariables::storeWholeText(entry, whole);
-      else if (!ScriptVariables::isPlainNumberVariable(entry))
+         storeWholeText(entry, whole);
+      else if (!isPlainNumberVariable(entry))
          entry->setStringValue(text);
       else
       {
@@ -1284,7 +1283,7 @@ __attribute__((noinline)) void copyText(const Instruction& at, const Dictionary:
       storeCopied(at, second, copied);
       return;
    }
-   if (source && ScriptVariables::textIsWhole(source, &copied.whole))
+   if (source && textIsWhole(source, &copied.whole))
    {
       copied.isWhole = true;
       storeCopied(at, second, copied);
@@ -1304,8 +1303,8 @@ __attribute__((noinline)) void copyText(const Instruction& at, const Dictionary:
       destination->setStringValue(held.c_str());
 }
 
-const auto storeGlobalInt = storeGlobalElement<S32, ScriptVariables::storeIntQuickly, storeIntSlowly>;
-const auto storeGlobalFloat = storeGlobalElement<F32, ScriptVariables::storeFloatQuickly, storeFloatSlowly>;
+const auto storeGlobalInt = storeGlobalElement<S32, storeIntQuickly, storeIntSlowly>;
+const auto storeGlobalFloat = storeGlobalElement<F32, storeFloatQuickly, storeFloatSlowly>;
 
 Dictionary::Entry* globalVariable(const Instruction& at, bool create)
 {
@@ -1332,8 +1331,8 @@ inline F64 variableFloat(const Dictionary::Entry* variable)
 __attribute__((noinline)) F64 applyToVariable(const Instruction& at, Dictionary::Entry* variable,
                                               F64 constant)
 {
-   const F64 made = ScriptOpcodes::floatArithmetic(at.operation, variableFloat(variable), constant);
-   if (variable && !ScriptVariables::storeFloatQuickly(variable, F32(made)))
+   const F64 made = floatArithmetic(at.operation, variableFloat(variable), constant);
+   if (variable && !storeFloatQuickly(variable, F32(made)))
       storeFloatSlowly(variable, F32(made));
    return made;
 }
@@ -1399,8 +1398,7 @@ __attribute__((noinline)) FieldIndex localFieldIndex(const Dictionary::Entry* lo
       index.number = text.number;
       index.precision = text.precision;
    }
-   else if (!ScriptVariables::writesAsInteger(text.text) ||
-            !ScriptNumbers::parseShortInteger(text.text, &index.integer))
+   else if (!writesAsInteger(text.text) || !ScriptNumbers::parseShortInteger(text.text, &index.integer))
    {
       index.whole = false;
       index.text = cutIndexText(text.text);
@@ -1531,7 +1529,7 @@ __attribute__((noinline)) F64 readFieldFloat(SimObject* const* objects, const In
    if (entry && entry->value && SimFieldDictionary::integerOf(entry, &integer))
       return F64(F32(integer));
    char text[ScriptNumbers::TextSize];
-   return ScriptFieldAccess::fieldAsFloat(object, at.field, indexText(at, index, text));
+   return fieldAsFloat(object, at.field, indexText(at, index, text));
 }
 
 /// LOAD_FIELD_INT, as readFieldFloat.
@@ -1544,7 +1542,7 @@ __attribute__((noinline)) S64 readFieldInt(SimObject* const* objects, const Inst
    if (!entry || !entry->value || !SimFieldDictionary::integerOf(entry, &integer))
    {
       char text[ScriptNumbers::TextSize];
-      integer = ScriptFieldAccess::fieldAsInt(object, at.field, indexText(at, index, text));
+      integer = fieldAsInt(object, at.field, indexText(at, index, text));
    }
    return S64(U32(integer));
 }
@@ -1640,8 +1638,7 @@ __attribute__((noinline)) void stepField(SimObject* const* objects, const Instru
          return;
       }
    }
-   const F64 value =
-       ScriptOpcodes::floatArithmetic(at.operation, readFieldFloat(objects, at, sNoIndex), at.floatValue);
+   const F64 value = floatArithmetic(at.operation, readFieldFloat(objects, at, sNoIndex), at.floatValue);
    storeFieldFloat(objects, at, sNoIndex, value);
 }
 
@@ -1654,8 +1651,7 @@ __attribute__((noinline)) void copyField(SimObject* const* objects, const Instru
    SimObject* object = objects[at.local];
    SimFieldDictionary::Entry* entry = dynamicEntry(source, *at.sourceFind, at.sourceField);
    S32 whole;
-   if (entry && entry->value && SimFieldDictionary::integerOf(entry, &whole) &&
-       ScriptVariables::writesAsInteger(entry->value))
+   if (entry && entry->value && SimFieldDictionary::integerOf(entry, &whole) && writesAsInteger(entry->value))
    {
       // The source's text is the one the number writes: it goes in as it is.
       SimFieldDictionary::Entry* target = dynamicEntry(object, *at.find, fieldName(at, index));
@@ -1710,13 +1706,13 @@ __attribute__((noinline)) Result fieldResult(SimObject* const* objects, const In
    {
       if (!entry->value)
          return Result::ofText("");
-      if (SimFieldDictionary::integerOf(entry, &whole) && ScriptVariables::writesAsInteger(entry->value))
+      if (SimFieldDictionary::integerOf(entry, &whole) && writesAsInteger(entry->value))
          return Result::ofWhole(whole);
       return Result::ofText(entry->value);
    }
    char text[ScriptNumbers::TextSize];
    const char* indexed = indexText(at, index, text);
-   return ScriptFieldAccess::fieldAsWholeNumber(object, at.field, indexed, &whole)
+   return fieldAsWholeNumber(object, at.field, indexed, &whole)
               ? Result::ofWhole(whole)
               : Result::ofText(object->lookupFieldValue(at.field, indexed));
 }
@@ -1727,7 +1723,7 @@ __attribute__((noinline)) Result fieldResult(SimObject* const* objects, const In
    X(family, Eq, ==) X(family, Gt, >) X(family, Ge, >=) X(family, Lt, <) X(family, Le, <=) X(family, Ne, !=)
 #define INT_OPERATIONS(X, family)                                                                            \
    X(family, Xor, x ^ y)                                                                                     \
-   X(family, Mod, ScriptOpcodes::intModulo(x, y))                                                            \
+   X(family, Mod, intModulo(x, y))                                                                           \
    X(family, BitAnd, x& y)                                                                                   \
    X(family, BitOr, x | y)                                                                                   \
    X(family, ShiftRight, x >> (y & 63))                                                                      \
@@ -1844,7 +1840,7 @@ __attribute__((noinline)) Result fieldResult(SimObject* const* objects, const In
    FloatToInt:                                                                                               \
    {                                                                                                         \
       const F64 value = floats[ftop--];                                                                      \
-      ints[++itop] = ScriptOpcodes::floatToInt(value);                                                       \
+      ints[++itop] = floatToInt(value);                                                                      \
       NEXT_INSTRUCTION;                                                                                      \
    }                                                                                                         \
    IntToFloat:                                                                                               \
@@ -1883,10 +1879,10 @@ __attribute__((noinline)) Result fieldResult(SimObject* const* objects, const In
 /// What a LocalFloatBinary of 'operation' gives for 'local' and the stack top 'top'.
 [[gnu::always_inline]] inline F64 floatOperation(U8 operation, const Dictionary::Entry* local, F64 top)
 {
-   return ScriptOpcodes::floatArithmetic(operation, local->fval, top);
+   return floatArithmetic(operation, local->fval, top);
 }
 
-/// ScriptOpcodes::floatToInt of floatOperation's value. A sum or difference of a local holding a
+/// floatToInt of floatOperation's value. A sum or difference of a local holding a
 /// whole number from 0 below 2^24 (its float is that number) and a whole 'top' below 2^52 is exact
 /// either way: it is taken on the integers, so that a loop's turn does not wait on the local's
 /// conversions to and from float ("%sum = (%sum + %x) % 7").
@@ -1899,10 +1895,10 @@ __attribute__((noinline)) Result fieldResult(SimObject* const* objects, const In
       if (F64(whole) == top)
          return operation == OP_FLOAT_ADD ? S64(local->ival) + whole : S64(local->ival) - whole;
    }
-   return ScriptOpcodes::floatToInt(floatOperation(operation, local, top));
+   return floatToInt(floatOperation(operation, local, top));
 }
 
-/// The local kept at its place in the frame, as Run::findLocal finds it: null when it is not there
+/// The local kept at its place in the frame, as LoopRun::findLocal finds it: null when it is not there
 /// yet or is not an internal variable.
 inline Dictionary::Entry* placedLocal(Dictionary::Entry* slot)
 {
@@ -1973,7 +1969,7 @@ void prepare(Instruction& instruction, Dictionary::Entry* const* entries, const 
    }
    Dictionary::Entry* const entry = entries[instruction.local];
    instruction.entry = entry;
-   bool runs = entry && (!storesLocal(instruction.kind) || ScriptVariables::isPlainNumberVariable(entry)) &&
+   bool runs = entry && (!storesLocal(instruction.kind) || isPlainNumberVariable(entry)) &&
                (!isElementKind(instruction.kind) || entry->type < 0);
    if (instruction.kind == LocalLocalBinary || instruction.kind == LocalFloatToIntConstBinaryStore)
    {
@@ -1991,7 +1987,7 @@ void prepare(Instruction& instruction, Dictionary::Entry* const* entries, const 
 /// function the site ran last, while nothing that function's verdict depends on has moved, by
 /// callKnownFromRegion. Out of the region's code, which keeps its registers.
 __attribute__((noinline)) RegionCall callFromRegion(const Instruction& at, S64* ints, F64* floats, U32* itop,
-                                                    U32* ftop, const ScriptLoopCode::Run& run);
+                                                    U32* ftop, const LoopRun& run);
 
 /// Hands the method call 'outer', whose object a nested call made just now gave (the text 'text',
 /// or the whole number in the loop's entry), to the interpreter: its argument frame made as the
@@ -2031,7 +2027,7 @@ const U32 TurnsOfAUsefulRun = 4;
 
 /// What a run of each mode starts from and gives back to.
 template<Mode mode> using StartOf = std::conditional_t<mode == Region, Loop, Function>;
-template<Mode mode> using OutOf = std::conditional_t<mode == Region, ScriptLoopCode::Run, Function*>;
+template<Mode mode> using OutOf = std::conditional_t<mode == Region, LoopRun, Function*>;
 
 /// Runs a region ('start', for the interpreter's run 'out', whose stack tops are 'intTop' and
 /// 'floatTop') or a function ('start', in the frame at 'frame', with the stack tops 'intTop' and
@@ -2047,7 +2043,7 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
    const Instruction* code;
    // Regions.
    Loop* loop = nullptr;
-   ScriptLoopCode::Run* run = nullptr;
+   LoopRun* run = nullptr;
    Dictionary* elements = nullptr;
    // Both modes: the global arrays.
    GlobalArrays* globals = nullptr;
@@ -2177,13 +2173,13 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
 // (prepare), a function's locals may be bound. The test is written out (it is storeFloatQuickly's)
 // so that the store stays in the loop.
 #define STORE_FLOAT_INTO_LOCAL(value)                                                                        \
-   if (mode == Region || ScriptVariables::isPlainNumberVariable(local))                                      \
-      ScriptVariables::storeFloatPlain(local, value);                                                        \
+   if (mode == Region || isPlainNumberVariable(local))                                                       \
+      storeFloatPlain(local, value);                                                                         \
    else                                                                                                      \
       storeFloatSlowly(local, value)
 #define STORE_INT_INTO_LOCAL(value)                                                                          \
-   if (mode == Region || ScriptVariables::isPlainNumberVariable(local))                                      \
-      ScriptVariables::storeIntPlain(local, value);                                                          \
+   if (mode == Region || isPlainNumberVariable(local))                                                       \
+      storeIntPlain(local, value);                                                                           \
    else                                                                                                      \
       storeIntSlowly(local, value)
 // The value is taken off the stack once, whichever store takes it.
@@ -2192,8 +2188,8 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
    {                                                                                                         \
       SELECT_LOCAL;                                                                                          \
       const auto stored = value;                                                                             \
-      if (mode == Region || ScriptVariables::isPlainNumberVariable(local))                                   \
-         ScriptVariables::plainStore(local, stored);                                                         \
+      if (mode == Region || isPlainNumberVariable(local))                                                    \
+         plainStore(local, stored);                                                                          \
       else                                                                                                   \
          slowStore(local, stored);                                                                           \
       NEXT_INSTRUCTION;                                                                                      \
@@ -2243,7 +2239,7 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
 #define FLOAT_TO_INT_CONST_BINARY(family, name, expression)                                                  \
    family##name:                                                                                             \
    {                                                                                                         \
-      const S64 x = ScriptOpcodes::floatToInt(floats[ftop--]);                                               \
+      const S64 x = floatToInt(floats[ftop--]);                                                              \
       const S64 y = at->intValue;                                                                            \
       ints[++itop] = (expression);                                                                           \
       NEXT_INSTRUCTION;                                                                                      \
@@ -2260,7 +2256,7 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
       NEXT_INSTRUCTION;                                                                                      \
    }
 #define FLOAT_TO_INT_CONST_BINARY_STORE(family, name, expression)                                            \
-   CONST_BINARY_STORE(family##name, ScriptOpcodes::floatToInt(floats[ftop--]), expression)
+   CONST_BINARY_STORE(family##name, floatToInt(floats[ftop--]), expression)
 #define LOCAL_FLOAT_TO_INT_CONST_BINARY_STORE(family, name, expression)                                      \
    CONST_BINARY_STORE(family##name, integerOfOperation(at->floatOperation, FIRST_LOCAL, floats[ftop--]),     \
                       expression)
@@ -2331,9 +2327,9 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
       if (element && element->kind == Dictionary::Element::Variable)                                         \
       {                                                                                                      \
          variable = elements->elementVariable(at->base, U32(index));                                         \
-         if (!ScriptVariables::isPlainNumberVariable(variable))                                              \
+         if (!isPlainNumberVariable(variable))                                                               \
             goto Leave;                                                                                      \
-         ScriptVariables::plainStore(variable, value);                                                       \
+         plainStore(variable, value);                                                                        \
       }                                                                                                      \
       else                                                                                                   \
       {                                                                                                      \
@@ -2393,9 +2389,9 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
       if (bare->kind == GlobalArrays::Element::Lent)                                                         \
       {                                                                                                      \
          variable = bare->entry;                                                                             \
-         if (!ScriptVariables::isPlainNumberVariable(variable))                                              \
+         if (!isPlainNumberVariable(variable))                                                               \
             goto label##Slowly;                                                                              \
-         ScriptVariables::plainStore(variable, value);                                                       \
+         plainStore(variable, value);                                                                        \
       }                                                                                                      \
       else if (bare->kind == GlobalArrays::Element::Integer || bare->kind == GlobalArrays::Element::Float || \
                bare->kind == GlobalArrays::Element::Whole || bare->kind == GlobalArrays::Element::WholeText) \
@@ -2420,7 +2416,7 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
 // bound one), which the interpreter makes with its messages.
 #define REGION_GLOBAL(create)                                                                                \
    variable = regionGlobal(*at, create);                                                                     \
-   if (!variable || (create && !ScriptVariables::isPlainNumberVariable(variable)))                           \
+   if (!variable || (create && !isPlainNumberVariable(variable)))                                            \
       goto Leave;                                                                                            \
    selected = variable;
 // A plain global, found as the interpreter finds it (REGION_GLOBAL in a region).
@@ -2436,7 +2432,7 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
    {                                                                                                         \
       GLOBAL_SELECTED(true);                                                                                 \
       const auto stored = value;                                                                             \
-      if (variable && !ScriptVariables::quickly(variable, stored))                                           \
+      if (variable && !quickly(variable, stored))                                                            \
          slowly(variable, stored);                                                                           \
       NEXT_INSTRUCTION;                                                                                      \
    }
@@ -2557,7 +2553,7 @@ ElementLoadInt:
    else if (element->kind == Dictionary::Element::Integer)
       ints[++itop] = S64(S32(element->bits));
    else
-      ints[++itop] = S64(S32(U32(ScriptOpcodes::floatToInt(elementFloat(element)))));
+      ints[++itop] = S64(S32(U32(floatToInt(elementFloat(element)))));
    NEXT_INSTRUCTION;
 ElementLoadFloat:
    SELECT_ELEMENT_TO_READ;
@@ -2573,8 +2569,7 @@ ElementLoadFloat:
    ELEMENT_STORE(ElementStoreIntDrop, S32, Integer, storeIntPlain, S32(ints[itop--]))
    ELEMENT_STORE(ElementStoreFloatDrop, F32, Float, storeFloatPlain, F32(floats[ftop--]))
    GLOBAL_LOAD(GlobalLoadInt, ints[++itop], S64(S32(variable->ival)), S64(S32(bare->bits)),
-               S64(S32(U32(ScriptOpcodes::floatToInt(elementFloat(bare->bits))))), S64(S32(bare->bits)),
-               globalElementInt)
+               S64(S32(U32(floatToInt(elementFloat(bare->bits))))), S64(S32(bare->bits)), globalElementInt)
    GLOBAL_LOAD(GlobalLoadFloat, floats[++ftop], F64(variable->fval), F64(F32(bare->bits)),
                F64(elementFloat(bare->bits)), F64(F32(S32(bare->bits))), globalElementFloat)
    GLOBAL_STORE(GlobalStoreInt, S32, Integer, storeIntPlain, S32(ints[itop]), storeGlobalInt)
@@ -2847,7 +2842,7 @@ void publishHandlers()
 
 } // namespace
 
-void destroy(Table* table)
+void destroyWholes(WholeTable* table)
 {
    if (!table)
       return;
@@ -2884,7 +2879,7 @@ inline bool readyToRun(Function* root, U32 depthLeft)
 {
    resetName(parameter, name, emptyText);
    if (!text)
-      ScriptVariables::storeWholePlain(parameter, whole);
+      storeWholePlain(parameter, whole);
    else
    {
       clearValue(parameter);
@@ -2907,10 +2902,10 @@ Result runBound(Function* root, U32 depthLeft)
    sCalledTop = 0;
    // As the interpreter does at every entry: the argument buffer starts again.
    gStringStack.resetFunctionOffset();
-   sRunCount++;
+   sWholeRuns++;
    // The loops of the functions run on an internal code too.
    if (root->closureLoops)
-      ScriptLoopCode::sRunCount++;
+      sLoopRuns++;
    sRunning = true;
    Function* lastNamed = nullptr;
    const Result result = execute<Whole>(root, frame, gIntStackTop, gFloatStackTop, depthLeft, &lastNamed);
@@ -2927,7 +2922,7 @@ Result runBound(Function* root, U32 depthLeft)
 }
 
 /// runBound for 'call', its result handed to 'call'.
-void enterRun(Function* root, Call& call)
+void enterRun(Function* root, WholeCall& call)
 {
    const Result result = runBound(root, call.depthLeft);
    call.numberHeld = call.numberWanted && result.form == Result::Whole;
@@ -2939,7 +2934,7 @@ void enterRun(Function* root, Call& call)
 }
 
 /// Runs a qualifying function when it and everything it reaches can run now.
-__attribute__((always_inline)) inline bool runFunction(Function* root, Call& call)
+__attribute__((always_inline)) inline bool runFunction(Function* root, WholeCall& call)
 {
    // The objects the parameters name, where the run uses them as objects.
    SimObject* objects[MaxArguments];
@@ -3006,15 +3001,15 @@ bool refusedAgain(const void* function, Namespace* thisNamespace, U32 argc, cons
       if (text[0] != '-' && ScriptNumbers::parseShortInteger(text, &id))
          object = SimIdFinds::rememberedObject(SimObjectId(id), &known);
       if (!known)
-         object = ScriptFieldAccess::objectOfText(text);
+         object = objectOfText(text);
    }
    return kind.describes(object);
 }
 
-bool run(Call& call)
+bool runWhole(WholeCall& call)
 {
-   if (!ScriptLoopCode::sEnabled || !sEnabled || TelnetDebugger::observesScripts() || gEvalState.traceOn ||
-       sRunning || !call.depthLeft)
+   if (!sLoops || !sWholeFunctions || TelnetDebugger::observesScripts() || gEvalState.traceOn || sRunning ||
+       !call.depthLeft)
       return false;
    // One probe answers for a function known not to qualify and for a quick refusal repeated.
    const Known& known = knownSlot(call.block, call.offset);
@@ -3086,7 +3081,7 @@ __attribute__((noinline)) bool bindFromRegion(const Function* root, const Instru
       if (argument < bound && quickWholeArgument(*argument, *entries, ints, itop, &whole))
       {
          resetName(parameter, *names++, emptyText);
-         ScriptVariables::storeWholePlain(parameter++, whole);
+         storeWholePlain(parameter++, whole);
          *poolObjects++ = objectOfFirst;
          objectOfFirst = nullptr;
          continue;
@@ -3121,12 +3116,11 @@ __attribute__((noinline)) bool bindFromRegion(const Function* root, const Instru
 /// does not make.
 inline bool runsAllowed()
 {
-   return ScriptLoopCode::sEnabled && sEnabled && !TelnetDebugger::observesScripts() && !gEvalState.traceOn &&
-          !sRunning;
+   return sLoops && sWholeFunctions && !TelnetDebugger::observesScripts() && !gEvalState.traceOn && !sRunning;
 }
 } // namespace
 
-RegionRun runForRegion(Call& call, const Instruction& at, const S64* ints, const F64* floats, U32 itop,
+RegionRun runForRegion(WholeCall& call, const Instruction& at, const S64* ints, const F64* floats, U32 itop,
                        U32 ftop, Dictionary* elements)
 {
    RegionCallee& known = at.callState->callee;
@@ -3146,7 +3140,7 @@ RegionRun runForRegion(Call& call, const Instruction& at, const S64* ints, const
    known = RegionCallee{root,
                         object ? object->getNamespace() : nullptr,
                         Namespace::changeCount(),
-                        sResolutionCount,
+                        sResolutions,
                         CodeBlock::breakpointArmings(),
                         call.depthLeft};
    enterRun(root, call);
@@ -3180,15 +3174,14 @@ inline bool methodObjectHolds(const Function* root, const RegionCallee& known, c
 /// bound straight from the arguments' sources and its result taken where the words after the call
 /// put it. CallRefused, with nothing changed, when the general path must take it.
 [[gnu::always_inline]] inline RegionCall callKnownFromRegion(const Instruction& at, S64* ints, F64* floats,
-                                                             U32* itop, U32* ftop,
-                                                             const ScriptLoopCode::Run& run)
+                                                             U32* itop, U32* ftop, const LoopRun& run)
 {
    CallState& state = *at.callState;
    const RegionCallee& known = state.callee;
    Function* const root = static_cast<Function*>(known.function);
    if (state.calleeHeldIn != sCallStretch)
    {
-      if (!root || known.changeCount != Namespace::changeCount() || known.resolutions != sResolutionCount ||
+      if (!root || known.changeCount != Namespace::changeCount() || known.resolutions != sResolutions ||
           known.armings != CodeBlock::breakpointArmings() || known.depthLeft != run.depthLeft ||
           !runsAllowed())
          return CallRefused;
@@ -3247,7 +3240,7 @@ inline bool methodObjectHolds(const Function* root, const RegionCallee& known, c
       // The object's id is the only argument (%o.m()): bound as bindFromRegion binds it.
       Dictionary::Entry* const parameter = sPool.entries.get();
       resetName(parameter, root->locals[0], sPool.emptyText);
-      ScriptVariables::storeWholePlain(parameter, id);
+      storeWholePlain(parameter, id);
       sPool.objects[0] = root->objectSlots & 1 ? object : nullptr;
    }
    else if (!bindFromRegion(root, at, object, ints, floats, *itop, *ftop, run.elements))
@@ -3280,14 +3273,14 @@ inline bool methodObjectHolds(const Function* root, const RegionCallee& known, c
 
 /// callFromRegion of a site with a known callee.
 __attribute__((noinline)) RegionCall callKnownOrInvoke(const Instruction& at, S64* ints, F64* floats,
-                                                       U32* itop, U32* ftop, const ScriptLoopCode::Run& run)
+                                                       U32* itop, U32* ftop, const LoopRun& run)
 {
    const RegionCall made = callKnownFromRegion(at, ints, floats, itop, ftop, run);
    return made != CallRefused ? made : invokeFromRegion(at, ints, floats, itop, ftop, run);
 }
 
 RegionCall callFromRegion(const Instruction& at, S64* ints, F64* floats, U32* itop, U32* ftop,
-                          const ScriptLoopCode::Run& run)
+                          const LoopRun& run)
 {
    // A site that ran no whole function last (a native function's) goes the general way at once,
    // without the known callee's registers.
@@ -3296,11 +3289,11 @@ RegionCall callFromRegion(const Instruction& at, S64* ints, F64* floats, U32* it
    return callKnownOrInvoke(at, ints, floats, itop, ftop, run);
 }
 } // namespace
-} // namespace ScriptNumericCalls
+} // namespace ScriptMachine
 
-U64 NumericCode::sCallStretch = 1;
+U64 ScriptMachine::sCallStretch = 1;
 
-void NumericCode::runRegion(Loop& loop, ScriptLoopCode::Run& run)
+void ScriptMachine::runRegion(Loop& loop, ScriptMachine::LoopRun& run)
 {
-   ScriptNumericCalls::execute<Region>(&loop, nullptr, run.intTop, run.floatTop, 0, &run);
+   ScriptMachine::execute<Region>(&loop, nullptr, run.intTop, run.floatTop, 0, &run);
 }

@@ -106,9 +106,9 @@ const OpcodeInfo sOpcodes[] = {
 static_assert(KORVEX_ARRAY_COUNT(sOpcodes) == OP_INVALID, "one entry per opcode");
 } // namespace
 
-namespace ScriptOpcodes
+namespace ScriptMachine
 {
-const char* name(U32 opcode)
+const char* opcodeName(U32 opcode)
 {
    return opcode < OP_INVALID ? sOpcodes[opcode].name : nullptr;
 }
@@ -139,4 +139,4 @@ U32 instructionSize(const U32* code, U32 codeSize, U32 ip)
    }
    return ip + size <= codeSize ? U32(size) : 0;
 }
-} // namespace ScriptOpcodes
+} // namespace ScriptMachine

@@ -125,10 +125,10 @@ enum ScriptCallKind : U32
    CallParent = 2,
 };
 
-namespace ScriptOpcodes
+namespace ScriptMachine
 {
 /// The opcode's name ("OP_JUMP"), or null for a word of 90 or more.
-const char* name(U32 opcode);
+const char* opcodeName(U32 opcode);
 
 /// The operand layout of an opcode, one letter per operand: 'i' identifier (two words), 's' string
 /// offset, 'f' float index, 't' target, 'n' number or flag, and 'a' for OP_DECLARE_FUNCTION's
@@ -176,4 +176,4 @@ inline F64 floatArithmetic(U32 operation, F64 x, F64 y)
           : operation == OP_FLOAT_MUL ? x * y
                                       : x / y;
 }
-} // namespace ScriptOpcodes
+} // namespace ScriptMachine

@@ -11,7 +11,7 @@
 #include "console/stringStack.h"
 #include "platform/types.h"
 
-namespace ScriptVariables
+namespace ScriptMachine
 {
 // Number stores of internal variables without constants or watchers are done here, with the
 // values Dictionary::Entry::storeInt and storeFloat keep; everything else goes through them. Kept
@@ -32,7 +32,7 @@ namespace ScriptVariables
 [[gnu::always_inline]] inline void storeFloatPlain(Dictionary::Entry* entry, F32 value)
 {
    entry->fval = value;
-   entry->ival = U32(ScriptOpcodes::floatToInt(value));
+   entry->ival = U32(floatToInt(value));
    entry->type = Dictionary::Entry::TypeInternalFloat;
 }
 
@@ -146,4 +146,4 @@ inline void bindFreshArgument(Dictionary::Entry* entry, const char* text)
    else
       entry->setFreshText(text);
 }
-} // namespace ScriptVariables
+} // namespace ScriptMachine
