@@ -802,13 +802,13 @@ __attribute__((noinline)) U32 textSwitchTarget(const Dictionary::Entry* local, c
 __attribute__((noinline)) F64 resultAsFloat(const Result& result)
 {
    char buffer[ScriptNumbers::TextSize];
-   return F64(ScriptNumbers::parseFloat(result.textIn(buffer)));
+   return stringToFloat(result.textIn(buffer));
 }
 
-__attribute__((noinline)) S32 resultAsInt(const Result& result)
+__attribute__((noinline)) S64 resultAsInt(const Result& result)
 {
    char buffer[ScriptNumbers::TextSize];
-   return ScriptNumbers::parseSaturatedInt(result.textIn(buffer));
+   return stringToInt(result.textIn(buffer));
 }
 
 /// A text argument: bound as a call binds it, out of the running loop's way. Parameters are bound
@@ -1316,15 +1316,6 @@ __attribute__((noinline)) Dictionary::Entry* regionGlobal(const Instruction& at,
 {
    return create ? gEvalState.globalVars.add(at.globalBase) : gEvalState.globalVars.lookup(at.globalBase);
 }
-/// The number loads of a variable, as LOAD_VAR_INT and LOAD_VAR_FLOAT read it.
-inline S64 variableInt(const Dictionary::Entry* variable)
-{
-   return !variable ? 0 : variable->type < 0 ? S64(S32(variable->ival)) : S64(variable->intValue());
-}
-inline F64 variableFloat(const Dictionary::Entry* variable)
-{
-   return !variable ? 0.0 : variable->type < 0 ? F64(variable->fval) : F64(variable->floatValue());
-}
 /// The instruction's operation on a plain global and 'constant' (its own constant, or the operand
 /// on the stack) stored back, as the interpreter's load, operation and store leave it: the value
 /// the operation made.
@@ -1717,96 +1708,72 @@ __attribute__((noinline)) Result fieldResult(SimObject* const* objects, const In
               : Result::ofText(object->lookupFieldValue(at.field, indexed));
 }
 
-// The operations of the handler families, in the order of their opcodes.
-#define FLOAT_OPERATIONS(X, family) X(family, Add, +) X(family, Sub, -) X(family, Mul, *) X(family, Div, /)
-#define FLOAT_COMPARISONS(X, family)                                                                         \
-   X(family, Eq, ==) X(family, Gt, >) X(family, Ge, >=) X(family, Lt, <) X(family, Le, <=) X(family, Ne, !=)
-#define INT_OPERATIONS(X, family)                                                                            \
-   X(family, Xor, x ^ y)                                                                                     \
-   X(family, Mod, intModulo(x, y))                                                                           \
-   X(family, BitAnd, x& y)                                                                                   \
-   X(family, BitOr, x | y)                                                                                   \
-   X(family, ShiftRight, x >> (y & 63))                                                                      \
-   X(family, ShiftLeft, S64(U64(x) << (y & 63)))                                                             \
-   X(family, And, (x && y) ? 1 : 0)                                                                          \
-   X(family, Or, (x || y) ? 1 : 0)
-#define HANDLER_ADDRESS(family, name, operation) &&family##name,
-
-// The handler table of the evaluator, in the order handlerOf numbers the handlers. REGION and
-// FUNCTION give the addresses of the kinds only one mode runs (a region's leave and turn, a
-// function's fields and returns, before which a region hands back): HANDLER_ADDRESS in the mode
-// that runs them, a stop of the other mode's own for a kind its translation never makes.
-// ELEMENTS gives the element kinds' handlers: a region's of indexed bases (prepare turns a global
-// base's to GLOBAL_ELEMENT_HANDLERS), a function's of global bases, the only ones it has.
-// clang-format off
-#define REGION_ELEMENT_HANDLERS                                                                                \
-   &&ElementLoadInt, &&ElementLoadFloat, &&ElementStoreInt,                                                  \
-   &&ElementStoreFloat, &&ElementStoreIntDrop, &&ElementStoreFloatDrop,
-#define GLOBAL_ELEMENT_HANDLERS                                                                                \
-   &&GlobalLoadInt, &&GlobalLoadFloat, &&GlobalStoreInt,                                                     \
-   &&GlobalStoreFloat, &&GlobalStoreIntDrop, &&GlobalStoreFloatDrop,
-#define KIND_HANDLERS(REGION, FUNCTION, ELEMENTS)                                                              \
-   &&PushInt, &&PushFloat, &&LoadInt, &&LoadFloat,                                                           \
-   &&StoreInt, &&StoreFloat, &&StoreIntDrop, &&StoreFloatDrop,                                               \
-   FLOAT_OPERATIONS(HANDLER_ADDRESS, FloatBinary)                                                            \
-   FLOAT_COMPARISONS(HANDLER_ADDRESS, FloatCompare)                                                          \
-   INT_OPERATIONS(HANDLER_ADDRESS, IntBinary)                                                                \
-   &&IntNot, &&FloatNot, &&IntComplement, &&FloatNeg,                                                        \
-   &&FloatToInt, &&IntToFloat, &&FloatToNone, &&IntToNone,                                                   \
-   &&Jump, &&JumpIfFloatFalse, &&JumpIfIntFalse, &&JumpIfFloatTrue,                                          \
-   &&JumpIfIntTrue, &&JumpIfFalseKeep, &&JumpIfTrueKeep,                                                     \
-   FLOAT_OPERATIONS(HANDLER_ADDRESS, LocalFloatBinary)                                                       \
-   FLOAT_OPERATIONS(HANDLER_ADDRESS, LocalLocalBinary)                                                                  \
-   FLOAT_OPERATIONS(HANDLER_ADDRESS, LocalConstBinary)                                                       \
-   FLOAT_OPERATIONS(HANDLER_ADDRESS, LocalConstBinaryStore)                                                             \
-   FLOAT_COMPARISONS(HANDLER_ADDRESS, LocalConstCompareJump)                                                 \
-   FLOAT_COMPARISONS(HANDLER_ADDRESS, FloatCompareJump)                                                      \
-   INT_OPERATIONS(HANDLER_ADDRESS, FloatToIntConstBinary)                                                               \
-   INT_OPERATIONS(HANDLER_ADDRESS, FloatToIntConstBinaryStore)                                                          \
-   FLOAT_COMPARISONS(HANDLER_ADDRESS, LocalStepCompareJump)                                                             \
-   INT_OPERATIONS(HANDLER_ADDRESS, LocalFloatToIntConstBinaryStore)                                                     \
-   ELEMENTS                                                                                                  \
-   INT_OPERATIONS(HANDLER_ADDRESS, LocalIntConstBinary)                                                                 \
-   &&Invoke, REGION(, Leave, ) REGION(, Turn, )                                                                \
-   &&LocalTextCompareJump, &&TextSwitch,                                                                     \
-   FUNCTION(, FieldFloat, ) FUNCTION(, FieldInt, ) FUNCTION(, FieldSetFloat, ) FUNCTION(, FieldSetInt, )     \
-   FUNCTION(, FieldStoreFloat, ) FUNCTION(, FieldStoreInt, ) FUNCTION(, FieldConstStep, )                    \
-   INT_OPERATIONS(FUNCTION, FieldIntConstBinary)                                                             \
-   FUNCTION(, FieldSetText, )                                                                                \
-   FUNCTION(, FieldIndexFloat, ) FUNCTION(, FieldIndexInt, ) FUNCTION(, FieldPut, )                          \
-   &&TextCopy, &&GlobalVarLoadInt, &&GlobalVarLoadFloat, &&GlobalVarStoreInt,                                \
-   &&GlobalVarStoreFloat, &&GlobalVarStoreIntDrop, &&GlobalVarStoreFloatDrop,                                \
-   &&GlobalVarStep, &&GlobalVarStepDrop, &&GlobalVarApply, &&GlobalVarApplyDrop,                             \
-   FUNCTION(, ReturnFloat, ) FUNCTION(, ReturnInt, ) FUNCTION(, ReturnLocal, ) FUNCTION(, ReturnEmpty, )     \
-   FUNCTION(, ReturnWhole, ) FUNCTION(, ReturnText, ) FUNCTION(, ReturnField, )
-// clang-format on
+// The handler tables of the evaluator, in the order handlerOf numbers the handlers, made from
+// SCRIPT_KINDS: a kind of a family has one handler per operation, labelled by the kind and the
+// operation's name (FloatBinaryAdd). A region's table gives a function's own kinds (fields,
+// returns, before which a region hands back) its leave; a function's table gives a region's own
+// kinds a stop of its own, NotMade, for a kind its translation never makes. The element kinds run
+// on a frame's indexed bases in a region's table (ElementLoadInt) and on global arrays' elements in a
+// function's (GlobalElementLoadInt); a region's element of a global base takes the latter
+// (sGlobalElementHandlers, which prepare gives it).
+#define HANDLER_ADDRESS(kind, NAME, Name, value) &&kind##Name,
+#define LEAVE_ADDRESS(kind, NAME, Name, value) &&Leave,
+#define NOT_MADE_ADDRESS(kind, NAME, Name, value) &&NotMade,
+#define GLOBAL_ELEMENT_ADDRESS(kind, NAME, Name, value) &&Global##kind,
+#define REGION_ADDRESS_Both HANDLER_ADDRESS
+#define REGION_ADDRESS_Region HANDLER_ADDRESS
+#define REGION_ADDRESS_Whole LEAVE_ADDRESS
+#define REGION_ADDRESS_Element HANDLER_ADDRESS
+#define WHOLE_ADDRESS_Both HANDLER_ADDRESS
+#define WHOLE_ADDRESS_Region NOT_MADE_ADDRESS
+#define WHOLE_ADDRESS_Whole HANDLER_ADDRESS
+#define WHOLE_ADDRESS_Element GLOBAL_ELEMENT_ADDRESS
+#define FAMILY_ADDRESSES_Single(ADDRESS, kind) ADDRESS(kind, , , )
+#define FAMILY_ADDRESSES_FloatArithmetic(ADDRESS, kind) SCRIPT_FLOAT_ARITHMETIC(ADDRESS, kind)
+#define FAMILY_ADDRESSES_FloatComparison(ADDRESS, kind) SCRIPT_FLOAT_COMPARISONS(ADDRESS, kind)
+#define FAMILY_ADDRESSES_IntOperation(ADDRESS, kind) SCRIPT_INT_OPERATIONS(ADDRESS, kind)
+#define REGION_ADDRESSES(kind, family, mode, effect) FAMILY_ADDRESSES_##family(REGION_ADDRESS_##mode, kind)
+#define WHOLE_ADDRESSES(kind, family, mode, effect) FAMILY_ADDRESSES_##family(WHOLE_ADDRESS_##mode, kind)
+#define GLOBAL_ELEMENT_ADDRESS_Element GLOBAL_ELEMENT_ADDRESS
+#define GLOBAL_ELEMENT_ADDRESS_Both(kind, NAME, Name, value)
+#define GLOBAL_ELEMENT_ADDRESS_Region(kind, NAME, Name, value)
+#define GLOBAL_ELEMENT_ADDRESS_Whole(kind, NAME, Name, value)
+#define GLOBAL_ELEMENT_ADDRESSES(kind, family, mode, effect) GLOBAL_ELEMENT_ADDRESS_##mode(kind, , , )
 
 // Handlers for the evaluator, which names its stacks 'ints' and 'floats', their tops 'itop' and
 // 'ftop' and the running instruction 'at', and defines DISPATCH, NEXT_INSTRUCTION and JUMP_IF.
-#define FLOAT_BINARY(family, name, op)                                                                       \
-   family##name : floats[ftop - 1] = floats[ftop] op floats[ftop - 1];                                       \
-   ftop--;                                                                                                   \
-   NEXT_INSTRUCTION;
-#define FLOAT_COMPARE(family, name, op)                                                                      \
-   family##name:                                                                                             \
+#define FLOAT_BINARY(kind, NAME, Name, value)                                                                \
+   kind##Name:                                                                                               \
    {                                                                                                         \
-      const bool holds = floats[ftop] op floats[ftop - 1];                                                   \
+      const F64 x = floats[ftop];                                                                            \
+      const F64 y = floats[ftop - 1];                                                                        \
+      floats[--ftop] = (value);                                                                              \
+      NEXT_INSTRUCTION;                                                                                      \
+   }
+#define FLOAT_COMPARE(kind, NAME, Name, value)                                                               \
+   kind##Name:                                                                                               \
+   {                                                                                                         \
+      const F64 x = floats[ftop];                                                                            \
+      const F64 y = floats[ftop - 1];                                                                        \
+      const bool holds = (value);                                                                            \
       ftop -= 2;                                                                                             \
       ints[++itop] = holds;                                                                                  \
       NEXT_INSTRUCTION;                                                                                      \
    }
-#define INT_BINARY(family, name, expression)                                                                 \
-   family##name:                                                                                             \
+#define INT_BINARY(kind, NAME, Name, expression)                                                             \
+   kind##Name:                                                                                               \
    {                                                                                                         \
       const S64 x = ints[itop];                                                                              \
       const S64 y = ints[itop - 1];                                                                          \
       ints[--itop] = (expression);                                                                           \
       NEXT_INSTRUCTION;                                                                                      \
    }
-#define FLOAT_COMPARE_JUMP(family, name, op)                                                                 \
-   family##name:                                                                                             \
+#define FLOAT_COMPARE_JUMP(kind, NAME, Name, value)                                                          \
+   kind##Name:                                                                                               \
    {                                                                                                         \
-      const bool holds = floats[ftop] op floats[ftop - 1];                                                   \
+      const F64 x = floats[ftop];                                                                            \
+      const F64 y = floats[ftop - 1];                                                                        \
+      const bool holds = (value);                                                                            \
       ftop -= 2;                                                                                             \
       JUMP_IF(holds == at->jumpWhen);                                                                        \
    }
@@ -1823,19 +1790,19 @@ __attribute__((noinline)) Result fieldResult(SimObject* const* objects, const In
 // The instructions without operands or locals, and the jumps.
 #define PLAIN_HANDLERS                                                                                       \
    IntNot:                                                                                                   \
-   ints[itop] = ints[itop] == 0;                                                                             \
+   ints[itop] = intNot(ints[itop]);                                                                          \
    NEXT_INSTRUCTION;                                                                                         \
    FloatNot:                                                                                                 \
    {                                                                                                         \
       const F64 value = floats[ftop--];                                                                      \
-      ints[++itop] = value == 0;                                                                             \
+      ints[++itop] = floatNot(value);                                                                        \
       NEXT_INSTRUCTION;                                                                                      \
    }                                                                                                         \
    IntComplement:                                                                                            \
-   ints[itop] = ~ints[itop];                                                                                 \
+   ints[itop] = intComplement(ints[itop]);                                                                   \
    NEXT_INSTRUCTION;                                                                                         \
    FloatNeg:                                                                                                 \
-   floats[ftop] = -floats[ftop];                                                                             \
+   floats[ftop] = floatNegate(floats[ftop]);                                                                 \
    NEXT_INSTRUCTION;                                                                                         \
    FloatToInt:                                                                                               \
    {                                                                                                         \
@@ -1846,7 +1813,7 @@ __attribute__((noinline)) Result fieldResult(SimObject* const* objects, const In
    IntToFloat:                                                                                               \
    {                                                                                                         \
       const S64 value = ints[itop--];                                                                        \
-      floats[++ftop] = F64(F32(value));                                                                      \
+      floats[++ftop] = intToFloat(value);                                                                    \
       NEXT_INSTRUCTION;                                                                                      \
    }                                                                                                         \
    FloatToNone:                                                                                              \
@@ -1859,17 +1826,17 @@ __attribute__((noinline)) Result fieldResult(SimObject* const* objects, const In
    at = at->jumpTo;                                                                                          \
    DISPATCH;                                                                                                 \
    JumpIfFloatFalse:                                                                                         \
-   JUMP_IF(floats[ftop--] == 0);                                                                             \
+   JUMP_IF(floatIsFalse(floats[ftop--]));                                                                    \
    JumpIfIntFalse:                                                                                           \
-   JUMP_IF(ints[itop--] == 0);                                                                               \
+   JUMP_IF(intIsFalse(ints[itop--]));                                                                        \
    JumpIfFloatTrue:                                                                                          \
-   JUMP_IF(!(floats[ftop--] == 0));                                                                          \
+   JUMP_IF(!floatIsFalse(floats[ftop--]));                                                                   \
    JumpIfIntTrue:                                                                                            \
-   JUMP_IF(ints[itop--] != 0);                                                                               \
+   JUMP_IF(!intIsFalse(ints[itop--]));                                                                       \
    JumpIfFalseKeep:                                                                                          \
-   JUMP_KEEPING(ints[itop] == 0)                                                                             \
+   JUMP_KEEPING(intIsFalse(ints[itop]))                                                                      \
    JumpIfTrueKeep:                                                                                           \
-   JUMP_KEEPING(ints[itop] != 0)
+   JUMP_KEEPING(!intIsFalse(ints[itop]))
 
 // The one evaluator of the compiled form: one dispatch over the handler table, made once for each
 // mode. A region runs on the interpreter's variables, bound to its instructions before the run
@@ -2038,8 +2005,6 @@ template<Mode mode>
 Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 floatTop, U32 depthLeft,
                OutOf<mode>* out)
 {
-#define LEAVE_ADDRESS(family, name, operation) &&Leave,
-#define NOT_MADE_ADDRESS(family, name, operation) &&NotMade,
    const Instruction* code;
    // Regions.
    Loop* loop = nullptr;
@@ -2067,12 +2032,11 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
    if constexpr (mode == Region)
    {
       // In the order handlerOf numbers them; a region has none of a function's own kinds.
-      static const void* const sTable[] = {
-          KIND_HANDLERS(HANDLER_ADDRESS, LEAVE_ADDRESS, REGION_ELEMENT_HANDLERS)};
+      static const void* const sTable[] = {SCRIPT_KINDS(REGION_ADDRESSES)};
       static_assert(sizeof(sTable) / sizeof(sTable[0]) == sHandlerCount,
                     "one handler per kind and operation");
       // The global element kinds' handlers, in the order of ElementLoadInt .. ElementStoreFloatDrop.
-      static const void* const sGlobalHandlers[] = {GLOBAL_ELEMENT_HANDLERS};
+      static const void* const sGlobalHandlers[] = {SCRIPT_KINDS(GLOBAL_ELEMENT_ADDRESSES)};
       static_assert(sizeof(sGlobalHandlers) / sizeof(sGlobalHandlers[0]) ==
                         ElementStoreFloatDrop - ElementLoadInt + 1,
                     "one handler per element kind");
@@ -2094,8 +2058,7 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
    else
    {
       // In the order handlerOf numbers them; a function has none of a region's own kinds.
-      static const void* const sTable[] = {
-          KIND_HANDLERS(NOT_MADE_ADDRESS, HANDLER_ADDRESS, GLOBAL_ELEMENT_HANDLERS)};
+      static const void* const sTable[] = {SCRIPT_KINDS(WHOLE_ADDRESSES)};
       static_assert(sizeof(sTable) / sizeof(sTable[0]) == sHandlerCount,
                     "one handler per kind and operation");
       if (!root)
@@ -2109,8 +2072,6 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
       records = sRecords.data();
       emptyText = sPool.emptyText;
    }
-#undef LEAVE_ADDRESS
-#undef NOT_MADE_ADDRESS
    const Instruction* at = code;
    // Functions: the objects beside the parameters of 'objectsFrame', worked out when a field
    // instruction of another frame first wants them.
@@ -2194,31 +2155,53 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
          slowStore(local, stored);                                                                           \
       NEXT_INSTRUCTION;                                                                                      \
    }
-#define LOCAL_FLOAT_BINARY(family, name, op)                                                                 \
-   family##name : SELECT_LOCAL;                                                                              \
-   floats[ftop] = F64(local->fval) op floats[ftop];                                                          \
-   NEXT_INSTRUCTION;
-#define LOCAL_LOCAL_BINARY(family, name, op)                                                                 \
-   family##name : SELECT_LOCAL;                                                                              \
-   floats[++ftop] = F64(local->fval) op F64(FIRST_LOCAL->fval);                                              \
-   NEXT_INSTRUCTION;
-#define LOCAL_CONST_BINARY(family, name, op)                                                                 \
-   family##name : SELECT_LOCAL;                                                                              \
-   floats[++ftop] = F64(local->fval) op at->floatValue;                                                      \
-   NEXT_INSTRUCTION;
-#define LOCAL_CONST_BINARY_STORE(family, name, op)                                                           \
-   family##name:                                                                                             \
+#define LOCAL_FLOAT_BINARY(kind, NAME, Name, value)                                                          \
+   kind##Name:                                                                                               \
    {                                                                                                         \
       SELECT_LOCAL;                                                                                          \
-      const F32 value = F32(F64(local->fval) op at->floatValue);                                             \
-      STORE_FLOAT_INTO_LOCAL(value);                                                                         \
+      const F64 x = F64(local->fval);                                                                        \
+      const F64 y = floats[ftop];                                                                            \
+      floats[ftop] = (value);                                                                                \
       NEXT_INSTRUCTION;                                                                                      \
    }
-#define LOCAL_CONST_COMPARE_JUMP(family, name, op)                                                           \
-   family##name : SELECT_LOCAL;                                                                              \
-   JUMP_IF((F64(local->fval) op at->floatValue) == at->jumpWhen);
-#define LOCAL_INT_CONST_BINARY(family, name, expression)                                                     \
-   family##name:                                                                                             \
+#define LOCAL_LOCAL_BINARY(kind, NAME, Name, value)                                                          \
+   kind##Name:                                                                                               \
+   {                                                                                                         \
+      SELECT_LOCAL;                                                                                          \
+      const F64 x = F64(local->fval);                                                                        \
+      const F64 y = F64(FIRST_LOCAL->fval);                                                                  \
+      floats[++ftop] = (value);                                                                              \
+      NEXT_INSTRUCTION;                                                                                      \
+   }
+#define LOCAL_CONST_BINARY(kind, NAME, Name, value)                                                          \
+   kind##Name:                                                                                               \
+   {                                                                                                         \
+      SELECT_LOCAL;                                                                                          \
+      const F64 x = F64(local->fval);                                                                        \
+      const F64 y = at->floatValue;                                                                          \
+      floats[++ftop] = (value);                                                                              \
+      NEXT_INSTRUCTION;                                                                                      \
+   }
+#define LOCAL_CONST_BINARY_STORE(kind, NAME, Name, value)                                                    \
+   kind##Name:                                                                                               \
+   {                                                                                                         \
+      SELECT_LOCAL;                                                                                          \
+      const F64 x = F64(local->fval);                                                                        \
+      const F64 y = at->floatValue;                                                                          \
+      const F32 stored = F32(value);                                                                         \
+      STORE_FLOAT_INTO_LOCAL(stored);                                                                        \
+      NEXT_INSTRUCTION;                                                                                      \
+   }
+#define LOCAL_CONST_COMPARE_JUMP(kind, NAME, Name, value)                                                    \
+   kind##Name:                                                                                               \
+   {                                                                                                         \
+      SELECT_LOCAL;                                                                                          \
+      const F64 x = F64(local->fval);                                                                        \
+      const F64 y = at->floatValue;                                                                          \
+      JUMP_IF((value) == at->jumpWhen);                                                                      \
+   }
+#define LOCAL_INT_CONST_BINARY(kind, NAME, Name, expression)                                                 \
+   kind##Name:                                                                                               \
    {                                                                                                         \
       SELECT_LOCAL;                                                                                          \
       const S64 x = S64(S32(local->ival));                                                                   \
@@ -2226,8 +2209,8 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
       ints[++itop] = (expression);                                                                           \
       NEXT_INSTRUCTION;                                                                                      \
    }
-#define FIELD_INT_CONST_BINARY(family, name, expression)                                                     \
-   family##name:                                                                                             \
+#define FIELD_INT_CONST_BINARY(kind, NAME, Name, expression)                                                 \
+   kind##Name:                                                                                               \
    {                                                                                                         \
       S32 whole;                                                                                             \
       const S64 x = heldWhole(FRAME_OBJECTS, *at, &whole) ? S64(U32(whole))                                  \
@@ -2236,8 +2219,8 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
       ints[++itop] = (expression);                                                                           \
       NEXT_INSTRUCTION;                                                                                      \
    }
-#define FLOAT_TO_INT_CONST_BINARY(family, name, expression)                                                  \
-   family##name:                                                                                             \
+#define FLOAT_TO_INT_CONST_BINARY(kind, NAME, Name, expression)                                              \
+   kind##Name:                                                                                               \
    {                                                                                                         \
       const S64 x = floatToInt(floats[ftop--]);                                                              \
       const S64 y = at->intValue;                                                                            \
@@ -2255,18 +2238,20 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
       STORE_INT_INTO_LOCAL(value);                                                                           \
       NEXT_INSTRUCTION;                                                                                      \
    }
-#define FLOAT_TO_INT_CONST_BINARY_STORE(family, name, expression)                                            \
-   CONST_BINARY_STORE(family##name, floatToInt(floats[ftop--]), expression)
-#define LOCAL_FLOAT_TO_INT_CONST_BINARY_STORE(family, name, expression)                                      \
-   CONST_BINARY_STORE(family##name, integerOfOperation(at->floatOperation, FIRST_LOCAL, floats[ftop--]),     \
+#define FLOAT_TO_INT_CONST_BINARY_STORE(kind, NAME, Name, expression)                                        \
+   CONST_BINARY_STORE(kind##Name, floatToInt(floats[ftop--]), expression)
+#define LOCAL_FLOAT_TO_INT_CONST_BINARY_STORE(kind, NAME, Name, expression)                                  \
+   CONST_BINARY_STORE(kind##Name, integerOfOperation(at->floatOperation, FIRST_LOCAL, floats[ftop--]),       \
                       expression)
-#define LOCAL_STEP_COMPARE_JUMP(family, name, op)                                                            \
-   family##name:                                                                                             \
+#define LOCAL_STEP_COMPARE_JUMP(kind, NAME, Name, value)                                                     \
+   kind##Name:                                                                                               \
    {                                                                                                         \
       SELECT_LOCAL;                                                                                          \
-      const F32 value = F32(F64(local->fval) + at->floatValue);                                              \
-      STORE_FLOAT_INTO_LOCAL(value);                                                                         \
-      JUMP_IF((F64(value) op at->limit) == at->jumpWhen);                                                    \
+      const F32 stepped = F32(F64(local->fval) + at->floatValue);                                            \
+      STORE_FLOAT_INTO_LOCAL(stepped);                                                                       \
+      const F64 x = F64(stepped);                                                                            \
+      const F64 y = at->limit;                                                                               \
+      JUMP_IF((value) == at->jumpWhen);                                                                      \
    }
 // The index of an element's load or store: the whole number its local holds, from 0 up to the
 // frame's limit; the loop leaves before the instruction for any other value. A function's index may
@@ -2458,14 +2443,14 @@ LoadFloat:
    STORE(StoreFloat, storeFloatPlain, storeFloatSlowly, F32(floats[ftop]))
    STORE(StoreIntDrop, storeIntPlain, storeIntSlowly, S32(ints[itop--]))
    STORE(StoreFloatDrop, storeFloatPlain, storeFloatSlowly, F32(floats[ftop--]))
-   FLOAT_OPERATIONS(FLOAT_BINARY, FloatBinary)
-   FLOAT_COMPARISONS(FLOAT_COMPARE, FloatCompare)
-   INT_OPERATIONS(INT_BINARY, IntBinary)
+   SCRIPT_FLOAT_ARITHMETIC(FLOAT_BINARY, FloatBinary)
+   SCRIPT_FLOAT_COMPARISONS(FLOAT_COMPARE, FloatCompare)
+   SCRIPT_INT_OPERATIONS(INT_BINARY, IntBinary)
    PLAIN_HANDLERS
-   FLOAT_OPERATIONS(LOCAL_FLOAT_BINARY, LocalFloatBinary)
-   FLOAT_OPERATIONS(LOCAL_CONST_BINARY, LocalConstBinary)
-   FLOAT_COMPARISONS(LOCAL_CONST_COMPARE_JUMP, LocalConstCompareJump)
-   FLOAT_COMPARISONS(FLOAT_COMPARE_JUMP, FloatCompareJump)
+   SCRIPT_FLOAT_ARITHMETIC(LOCAL_FLOAT_BINARY, LocalFloatBinary)
+   SCRIPT_FLOAT_ARITHMETIC(LOCAL_CONST_BINARY, LocalConstBinary)
+   SCRIPT_FLOAT_COMPARISONS(LOCAL_CONST_COMPARE_JUMP, LocalConstCompareJump)
+   SCRIPT_FLOAT_COMPARISONS(FLOAT_COMPARE_JUMP, FloatCompareJump)
 
 Invoke:
    if constexpr (mode == Region)
@@ -2539,13 +2524,13 @@ Invoke:
 
    // The fused runs of loop turns; elements of indexed bases (regions) and of global arrays; the
    // leave and the turn (regions).
-   FLOAT_OPERATIONS(LOCAL_LOCAL_BINARY, LocalLocalBinary)
-   FLOAT_OPERATIONS(LOCAL_CONST_BINARY_STORE, LocalConstBinaryStore)
-   INT_OPERATIONS(FLOAT_TO_INT_CONST_BINARY, FloatToIntConstBinary)
-   INT_OPERATIONS(FLOAT_TO_INT_CONST_BINARY_STORE, FloatToIntConstBinaryStore)
-   FLOAT_COMPARISONS(LOCAL_STEP_COMPARE_JUMP, LocalStepCompareJump)
-   INT_OPERATIONS(LOCAL_FLOAT_TO_INT_CONST_BINARY_STORE, LocalFloatToIntConstBinaryStore)
-   INT_OPERATIONS(LOCAL_INT_CONST_BINARY, LocalIntConstBinary)
+   SCRIPT_FLOAT_ARITHMETIC(LOCAL_LOCAL_BINARY, LocalLocalBinary)
+   SCRIPT_FLOAT_ARITHMETIC(LOCAL_CONST_BINARY_STORE, LocalConstBinaryStore)
+   SCRIPT_INT_OPERATIONS(FLOAT_TO_INT_CONST_BINARY, FloatToIntConstBinary)
+   SCRIPT_INT_OPERATIONS(FLOAT_TO_INT_CONST_BINARY_STORE, FloatToIntConstBinaryStore)
+   SCRIPT_FLOAT_COMPARISONS(LOCAL_STEP_COMPARE_JUMP, LocalStepCompareJump)
+   SCRIPT_INT_OPERATIONS(LOCAL_FLOAT_TO_INT_CONST_BINARY_STORE, LocalFloatToIntConstBinaryStore)
+   SCRIPT_INT_OPERATIONS(LOCAL_INT_CONST_BINARY, LocalIntConstBinary)
 ElementLoadInt:
    SELECT_ELEMENT_TO_READ;
    if (element->kind == Dictionary::Element::Variable)
@@ -2568,14 +2553,15 @@ ElementLoadFloat:
    ELEMENT_STORE(ElementStoreFloat, F32, Float, storeFloatPlain, F32(floats[ftop]))
    ELEMENT_STORE(ElementStoreIntDrop, S32, Integer, storeIntPlain, S32(ints[itop--]))
    ELEMENT_STORE(ElementStoreFloatDrop, F32, Float, storeFloatPlain, F32(floats[ftop--]))
-   GLOBAL_LOAD(GlobalLoadInt, ints[++itop], S64(S32(variable->ival)), S64(S32(bare->bits)),
+   GLOBAL_LOAD(GlobalElementLoadInt, ints[++itop], S64(S32(variable->ival)), S64(S32(bare->bits)),
                S64(S32(U32(floatToInt(elementFloat(bare->bits))))), S64(S32(bare->bits)), globalElementInt)
-   GLOBAL_LOAD(GlobalLoadFloat, floats[++ftop], F64(variable->fval), F64(F32(bare->bits)),
+   GLOBAL_LOAD(GlobalElementLoadFloat, floats[++ftop], F64(variable->fval), F64(F32(bare->bits)),
                F64(elementFloat(bare->bits)), F64(F32(S32(bare->bits))), globalElementFloat)
-   GLOBAL_STORE(GlobalStoreInt, S32, Integer, storeIntPlain, S32(ints[itop]), storeGlobalInt)
-   GLOBAL_STORE(GlobalStoreFloat, F32, Float, storeFloatPlain, F32(floats[ftop]), storeGlobalFloat)
-   GLOBAL_STORE(GlobalStoreIntDrop, S32, Integer, storeIntPlain, S32(ints[itop--]), storeGlobalInt)
-   GLOBAL_STORE(GlobalStoreFloatDrop, F32, Float, storeFloatPlain, F32(floats[ftop--]), storeGlobalFloat)
+   GLOBAL_STORE(GlobalElementStoreInt, S32, Integer, storeIntPlain, S32(ints[itop]), storeGlobalInt)
+   GLOBAL_STORE(GlobalElementStoreFloat, F32, Float, storeFloatPlain, F32(floats[ftop]), storeGlobalFloat)
+   GLOBAL_STORE(GlobalElementStoreIntDrop, S32, Integer, storeIntPlain, S32(ints[itop--]), storeGlobalInt)
+   GLOBAL_STORE(GlobalElementStoreFloatDrop, F32, Float, storeFloatPlain, F32(floats[ftop--]),
+                storeGlobalFloat)
 Leave:
    if constexpr (mode == Region)
    {
@@ -2708,7 +2694,7 @@ FieldStoreInt:
 FieldConstStep:
    stepField(FRAME_OBJECTS, *at);
    NEXT_INSTRUCTION;
-   INT_OPERATIONS(FIELD_INT_CONST_BINARY, FieldIntConstBinary)
+   SCRIPT_INT_OPERATIONS(FIELD_INT_CONST_BINARY, FieldIntConstBinary)
 FieldSetText:
    storeFieldText(FRAME_OBJECTS[at->local], *at, sNoIndex, at->text);
    NEXT_INSTRUCTION;
@@ -2783,10 +2769,10 @@ consume:
    switch (at->conversion)
    {
    case ToFloat:
-      floats[++ftop] = result.form == Result::Whole ? F64(F32(result.whole)) : resultAsFloat(result);
+      floats[++ftop] = result.form == Result::Whole ? wholeToFloat(result.whole) : resultAsFloat(result);
       break;
    case ToInt:
-      ints[++itop] = S64(U32(result.form == Result::Whole ? result.whole : resultAsInt(result)));
+      ints[++itop] = result.form == Result::Whole ? wholeToInt(result.whole) : resultAsInt(result);
       break;
    case ToNone:
       break;
@@ -3257,10 +3243,10 @@ inline bool methodObjectHolds(const Function* root, const RegionCallee& known, c
    switch (at.conversion)
    {
    case ToInt:
-      ints[++*itop] = S64(U32(result.form == Result::Whole ? result.whole : resultAsInt(result)));
+      ints[++*itop] = result.form == Result::Whole ? wholeToInt(result.whole) : resultAsInt(result);
       break;
    case ToFloat:
-      floats[++*ftop] = result.form == Result::Whole ? F64(F32(result.whole)) : resultAsFloat(result);
+      floats[++*ftop] = result.form == Result::Whole ? wholeToFloat(result.whole) : resultAsFloat(result);
       break;
    case ToLocal:
       storeResult(at.entry, result);

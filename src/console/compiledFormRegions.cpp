@@ -217,9 +217,9 @@ bool callNatively(const Instruction& at, const NamespaceEntry* entry, SimObject*
    }
    // A text result is read as the conversions after the call read the text.
    if (entry->mType == NamespaceEntry::StringCallbackType && at.conversion == ToInt)
-      ints[++*itop] = S64(U32(ScriptNumbers::parseSaturatedInt(returned)));
+      ints[++*itop] = stringToInt(returned);
    else if (entry->mType == NamespaceEntry::StringCallbackType && at.conversion == ToFloat)
-      floats[++*ftop] = F64(ScriptNumbers::parseFloat(returned));
+      floats[++*ftop] = stringToFloat(returned);
    else if (at.conversion == ToLocal)
       at.entry->setStringValue(returned);
    return true;
@@ -387,11 +387,10 @@ __attribute__((noinline)) RegionCall callScriptFromRegion(const Instruction& at,
    switch (at.conversion)
    {
    case ToInt:
-      ints[++*itop] =
-          call.numberHeld ? S64(U32(call.number)) : S64(U32(ScriptNumbers::parseSaturatedInt(call.text)));
+      ints[++*itop] = call.numberHeld ? wholeToInt(call.number) : stringToInt(call.text);
       break;
    case ToFloat:
-      floats[++*ftop] = call.numberHeld ? F64(F32(call.number)) : F64(ScriptNumbers::parseFloat(call.text));
+      floats[++*ftop] = call.numberHeld ? wholeToFloat(call.number) : stringToFloat(call.text);
       break;
    case ToLocal:
       if (!call.numberHeld)
