@@ -1,22 +1,22 @@
 // The geometry plans are drawn and picked with: the display directions of every edge, the waypoint
 // and order-icon rectangles, the stacks' icon rows with their numbers, the targets the order kinds
 // show where they are drawn (aim arrows, wait handles), the duration handle and the placement of
-// line pieces, sized by the order-marker metrics; and the frame clock plan drawing advances by. Drawing places its pieces by these values and picking reads the
-// rectangles back, so both agree on where an element is. Main thread only (the plan editor's
-// selections are read).
+// line pieces, sized by the order-marker metrics; and the frame clock plan drawing advances by. Drawing
+// places its pieces by these values and picking reads the rectangles back, so both agree on where an element
+// is. Main thread only (the plan editor's selections are read).
 
 #include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/turnState.h"
-#include "game/match/valueTicker.h"
 #include "game/plans/order.h"
-#include "game/plans/plan.h"
 #include "game/plans/orders/aimOrders.h"
 #include "game/plans/orders/flowOrders.h"
+#include "game/plans/plan.h"
 #include "game/plans/planEditor.h"
 #include "game/world/angleGeometry.h"
 #include "game/world/gamePlayer.h"
 #include "platform/platformTime.h"
+#include "util/valueTicker.h"
 
 #include <algorithm>
 #include <cmath>
@@ -198,7 +198,8 @@ Point2F lastDrawnWaitHandlePos;
 
 void handPlanFrameClock(U32 nowMs)
 {
-   sPlanFrameTime = sPlanFrameClockSet && nowMs >= sPlanFrameClock ? F32(nowMs - sPlanFrameClock) / 1000.0f : 0.0f;
+   sPlanFrameTime =
+       sPlanFrameClockSet && nowMs >= sPlanFrameClock ? F32(nowMs - sPlanFrameClock) / 1000.0f : 0.0f;
    sPlanFrameClock = nowMs;
    sPlanFrameClockSet = true;
 }
@@ -218,7 +219,8 @@ F32 takePlanFrameTime()
 bool orderTargetHiddenByVisibility(const Order& order)
 {
    const DedavudeZozoroz* manager = DedavudeZozoroz::instance();
-   return order.targetIsUnit && manager && manager->visMode > 0 && manager->playbackTime < manager->turnStartTime;
+   return order.targetIsUnit && manager && manager->visMode > 0 &&
+          manager->playbackTime < manager->turnStartTime;
 }
 
 Point2F orderDropPosition(const PlanSelection& drop)
@@ -266,7 +268,8 @@ void Plan::prepareDisplay(const PlanExecInfo* info, bool hide, F32 alpha, const 
       const TurnState* state = manager ? manager->getTurnState() : nullptr;
       const GamePlayer* unit = state ? state->findUnit(unitId) : nullptr;
       const S32 owner = unit ? unit->team : team;
-      displayColour = manager ? manager->getTeamColour(owner == 3 ? 2 : owner) : ColorF(1.0f, 1.0f, 1.0f, 1.0f);
+      displayColour =
+          manager ? manager->getTeamColour(owner == 3 ? 2 : owner) : ColorF(1.0f, 1.0f, 1.0f, 1.0f);
       if (displayColour == gPlanReferenceColour)
          displayColour = ColorF(1.0f, 1.0f, 1.0f, 1.0f);
    }
