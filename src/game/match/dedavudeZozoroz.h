@@ -334,7 +334,7 @@ public:
    void precacheShapeFile(const char* path);
    /// The cached handle of the path; an empty handle when the path was never cached.
    ResourceBase cachedShape(const char* path) const;
-   /// Loads a shape by path; the shape runtime sets it (the simulation holds shapes only as handles).
+   /// Loads a shape by path; the display sets it (the simulation holds shapes only as handles).
    static ResourceBase (*smLoadShapeHook)(const char* path);
    /// The renderer hooks every static shape of the group (and its sub-groups) needs on its
    /// materials; for the preload before playback and after materials are re-initialised

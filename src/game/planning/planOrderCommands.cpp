@@ -14,6 +14,7 @@
 #include "game/plans/orders/itemOrders.h"
 #include "game/plans/orders/unitStateOrders.h"
 #include "game/plans/planEditor.h"
+#include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
 
 #include <cstdlib>

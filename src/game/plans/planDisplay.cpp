@@ -20,7 +20,6 @@
 #include "game/match/matchDebugRenderHook.h"
 #include "game/match/teamDefinitions.h"
 #include "game/match/turnState.h"
-#include "game/match/valueTicker.h"
 #include "game/plans/order.h"
 #include "game/plans/orders/aimOrders.h"
 #include "game/plans/orders/flowOrders.h"
@@ -32,6 +31,7 @@
 #include "game/world/gamePlayerData.h"
 #include "game/world/gameProjectile.h"
 #include "gfx/sim/debugDrawer.h"
+#include "util/valueTicker.h"
 
 #include <algorithm>
 #include <cmath>

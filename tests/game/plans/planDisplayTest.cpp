@@ -17,7 +17,6 @@
 #include "game/encounter/gameTrigger.h"
 #include "game/gameVariables.h"
 #include "game/match/turnState.h"
-#include "game/match/valueTicker.h"
 #include "game/plans/order.h"
 #include "game/plans/orders/aimOrders.h"
 #include "game/plans/orders/flowOrders.h"
@@ -31,6 +30,7 @@
 #include "gameObjects/effects/debugRenderHookNode.h"
 #include "gfx/sim/debugDrawer.h"
 #include "platform/platformTime.h"
+#include "util/valueTicker.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "console/consoleCalls.h"
 #include "game/gameVariables.h"
-#include "game/match/valueTicker.h"
+#include "util/valueTicker.h"
 
 #include <cstdio>
 
