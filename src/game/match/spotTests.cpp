@@ -55,7 +55,7 @@ bool isCorridorClear(TurnState& state, const Point2F& a, const Point2F& b)
    return a != b && corridorClear(state, a, b);
 }
 
-bool isCorridorClear(const Point2F& a, const Point2F& b)
+bool isStraightMoveClearInCurrentTurn(const Point2F& a, const Point2F& b)
 {
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
    TurnState* state = manager ? manager->getTurnState() : nullptr;

@@ -22,7 +22,12 @@ bool isStraightMoveClear(TurnState& state, const Point2F& start, const Point2F& 
 /// isStraightMoveClear's corridor; false for equal points.
 bool isCorridorClear(TurnState& state, const Point2F& start, const Point2F& end);
 /// The corridor test on the manager's current turn state; false for equal points or no state.
-bool isCorridorClear(const Point2F& start, const Point2F& end);
+bool isStraightMoveClearInCurrentTurn(const Point2F& start, const Point2F& end);
+/// The same test under the name the plan view's drag repair knows it by.
+inline bool isCorridorClear(const Point2F& start, const Point2F& end)
+{
+   return isStraightMoveClearInCurrentTurn(start, end);
+}
 /// The first free spot on rings of 10, 20, ... units around the point (eight directions each); the
 /// point itself when none is free.
 Point2F findFreeUnitSpotNear(TurnState& state, const Point2F& point, const GameTrigger* zone);

@@ -233,6 +233,7 @@ TEST_F(Casts, SpotTests)
    manager->setTurnState(&state);
    EXPECT_TRUE(isCorridorClear(Point2F(450, 50), Point2F(450, 550))) << "on the current turn";
    EXPECT_FALSE(isCorridorClear(Point2F(50, 250), Point2F(300, 250)));
+   EXPECT_FALSE(isStraightMoveClearInCurrentTurn(Point2F(450, 50), Point2F(450, 50))) << "no length";
    manager->setTurnState(nullptr);
    EXPECT_FALSE(isCorridorClear(Point2F(450, 50), Point2F(450, 550))) << "without a turn";
    manager->setTurnState(before);
