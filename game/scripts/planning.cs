@@ -45,6 +45,7 @@ function Planning::build()
    // on "Continue" lands on no button here.
    %y = %p;
    %panel.add(Screens::label(PlanTurnText, "", 10, %y, %p - 20, 20));
+   %panel.add(Screens::label(PlanSideText, "", 10, %y + 24, %p - 20, 20));
    %panel.add(Screens::label(PlanUnitText, "No unit selected", 10, %y + 48, %p - 20, 20));
    %panel.add(Screens::button(PlanWaitButton, "Wait 1 s", 10, %y + 80, %p - 20, "Planning::addWait();"));
    %panel.add(Screens::button(PlanDeselectButton, "Deselect", 10, %y + 124, %p - 20, "Planning::deselect();"));
@@ -195,6 +196,7 @@ function Planning::begin()
    if ($Game::Mode !$= "aivsai")
       TurnFlow::startThreadedPlanner(2);
    PlanTurnText.setText("Turn " @ ($TurnFlow::turn + 1) @ " of " @ $TurnFlow::turns);
+   Screens::sayPlayerSide(PlanSideText);
    Planning::showUnit();
    Screens::show(PlanningGui);
    PlanMinimap.initialise();

@@ -203,6 +203,27 @@ function Screens::button(%name, %text, %x, %y, %w, %command)
    };
 }
 
+/// The name of team %team's colour ("blue", "orange"), from its team definition.
+function Screens::colourName(%team)
+{
+   %definition = %team == 1 ? $Display::Team1Def : $Display::Team2Def;
+   return strlwr(strreplace(%definition, "TeamDef", ""));
+}
+
+/// What a match screen says of the player's side, in that side's colour (%label takes the profile
+/// of the team's colour); watching the planner play both sides, the player has none.
+function Screens::sayPlayerSide(%label)
+{
+   if ($Game::Mode $= "aivsai")
+   {
+      %label.setProfile(GameLabelProfile);
+      %label.setText("You watch " @ Screens::colourName(1) @ " against " @ Screens::colourName(2));
+      return;
+   }
+   %label.setProfile("GameTeam" @ $Planning::team @ "LabelProfile");
+   %label.setText("You play " @ Screens::colourName($Planning::team) @ " (team " @ $Planning::team @ ")");
+}
+
 /// A white label.
 function Screens::label(%name, %text, %x, %y, %w, %h)
 {

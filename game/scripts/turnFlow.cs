@@ -74,6 +74,9 @@ function TurnFlow::newMatch(%seed, %turns)
    // keeps 0 (read as 1). The match's seed is the level's: every turn file saved from here on
    // carries it.
    Match.firstSeed = %seed;
+   // The units dealt to each side, for the end of the match.
+   for (%team = 1; %team <= 2; %team++)
+      $TurnFlow::dealt[%team] = getNStartingUnitsForTeam(%team);
    Match.activeTeam = 1;
    Match.turnStartTime = 0;
    Match.turnEndTime = $City::TurnLength;

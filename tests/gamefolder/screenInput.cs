@@ -7,6 +7,7 @@
 // later: "New match" opens the new match screen and starts nothing; "Back" of the map screen, with
 // a unit selected, gives the planning view no waypoint; "Continue" after the first turn's playback
 // opens the second turn's planning, which neither ends the turn nor places a waypoint.
+// What the end of the match and the side labels say is checked for each mode and outcome first.
 // Every console error and warning line of the run goes to inputErrors.log.
 
 new ConsoleLogger(InputErrors, getUserDataDirectory() @ "/inputErrors.log", false);
@@ -63,8 +64,33 @@ function Input::layout()
             Input::fail(%button.getName() @ " lies over " @ %control.getName() @ " of " @ %screen @ ", which it opens");
    }
    Input::say("layout checked, " @ %i @ " steps");
+   Input::sayings();
    Input::doubleClickControl(MainMenuNewMatch);
    Input::when("$Screens::current $= \"NewMatchGui\"", "Input::checkNewMatch", 100, 1200);
+}
+
+// What the end of the match and the match screens say, by the mode, the side that won and the
+// player's side (team 1): mode, winner, the end's title, the side's label.
+$Saying[0] = "player 1 You win|You play blue (team 1)";
+$Saying[1] = "player 2 You lose|You play blue (team 1)";
+$Saying[2] = "player 0 Draw|You play blue (team 1)";
+$Saying[3] = "aivsai 2 The orange side wins|You watch blue against orange";
+$Saying[4] = "aivsai 0 Draw|You watch blue against orange";
+
+function Input::sayings()
+{
+   $Planning::team = 1;
+   for (%i = 0; $Saying[%i] !$= ""; %i++)
+   {
+      $Game::Mode = getWord($Saying[%i], 0);
+      $TurnFlow::winner = getWord($Saying[%i], 1);
+      Screens::sayPlayerSide(PlanSideText);
+      %got = $Game::Mode SPC $TurnFlow::winner SPC EndOfMatch::title() @ "|" @ PlanSideText.text;
+      if (%got !$= $Saying[%i])
+         Input::fail("the screens say \"" @ %got @ "\", not \"" @ $Saying[%i] @ "\"");
+   }
+   $Game::Mode = "";
+   $TurnFlow::winner = "";
 }
 
 /// A second after the double click on "New match" its screen is open and no match started.
