@@ -254,6 +254,8 @@ function Planning::begin()
 
 function Planning::planBothStep(%team)
 {
+   if ($TurnFlow::abandoned)
+      return;
    if (!TurnFlow::planSide(%team))
    {
       Screens::showError($TurnFlow::error);
@@ -304,6 +306,8 @@ function Planning::endTurn()
 
 function Planning::finishTurn()
 {
+   if ($TurnFlow::abandoned)
+      return;
    if (!TurnFlow::threadedPlannerDone())
    {
       schedule(100, 0, "Planning::finishTurn");

@@ -46,6 +46,7 @@ function TurnFlow::newMatch(%seed, %turns)
    $TurnFlow::turns = %turns;
    $TurnFlow::turn = 0;
    $TurnFlow::over = false;
+   $TurnFlow::abandoned = false;
    $TurnFlow::planning = false;
    $TurnFlow::endAt = -1;
    $Con::alwaysUseDebugOutput = $Game::Verbose;
@@ -230,6 +231,22 @@ function getAITurnFinishedThreadedSteps()
 }
 // The worker stopped because it was asked to: the game asks it only when it quits.
 function onAIThreadStopped() { }
+
+/// The player left the match: nothing of it goes on. A planner's worker still planning is let
+/// finish (TurnFlow::plannerIdle says when); its plans are not used.
+function TurnFlow::abandon()
+{
+   $TurnFlow::abandoned = true;
+   $TurnFlow::over = true;
+   $Planning::open = false;
+   $Planning::ended = true;
+}
+
+/// Whether the planner's worker is not planning.
+function TurnFlow::plannerIdle()
+{
+   return !$TurnFlow::planning || $TurnFlow::threadedStepsDone;
+}
 
 /// Stops the planner's worker if it still plans: it reads the units' datablocks, which the engine
 /// deletes as it shuts down. For a game that quits during planning.
