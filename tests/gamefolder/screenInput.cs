@@ -4,7 +4,8 @@
 // No button is under a button of the screen before: for each button that opens another screen, no
 // button, field or minimap of that screen lies under it (the views under a screen's first moment
 // take no press). Then double clicks, each followed by a look at the screen it opened a second
-// later: "New match" opens the new match screen and starts nothing; "Back" of the map screen, with
+// later: "New match" opens the new match screen and starts nothing; a click on an enemy names it
+// and keeps the player's unit selected; "Back" of the map screen, with
 // a unit selected, gives the planning view no waypoint; "Continue" after the first turn's playback
 // opens the second turn's planning, which neither ends the turn nor places a waypoint. Escape
 // opens the match's menu over planning and the playback: "Resume", the options (lighting, window
@@ -123,7 +124,47 @@ function Input::checkNewMatch()
 
 function Input::planning()
 {
-   Input::selectUnit("Input::toMap");
+   Input::selectUnit("Input::clickEnemy");
+}
+
+/// A click on an enemy in the view says what is known of it and keeps the player's unit selected.
+/// The view is moved over team 2 first, as the arrow keys would, once the view has drawn it there.
+function Input::clickEnemy()
+{
+   Planning::frameTeam(2);
+   Input::when("Input::enemyInView() !$= \"\"", "Input::pressEnemy", 100);
+}
+
+function Input::enemyInView()
+{
+   foreach$ (%id in getTeamUnitIdString(2, " "))
+   {
+      %at = getUnitIdPos(%id);
+      if (Input::screenOf(%id) !$= "" && Planning::unitAt(getWord(%at, 0), getWord(%at, 1)) == %id)
+         return %id;
+   }
+   return "";
+}
+
+function Input::pressEnemy()
+{
+   $Input::enemy = Input::enemyInView();
+   if ($Input::enemy $= "")
+      return Input::fail("no unit of team 2 stands in the plan view");
+   Input::say("click " @ Input::screenOf($Input::enemy));
+   Input::when("PlanEnemyText.text !$= \"\"", "Input::checkEnemy", 100);
+}
+
+function Input::checkEnemy()
+{
+   %kind = getUnitIdDatablock($Input::enemy);
+   %want = "Enemy " @ %kind.displayName @ "|Weapon: " @ %kind.weaponType @ "|" @ $Input::unit;
+   %got = PlanEnemyText.text @ "|" @ PlanEnemyDetail.text @ "|" @ getSelectedPlayerId();
+   if (%got !$= %want)
+      return Input::fail("a click on enemy " @ $Input::enemy @ " gave \"" @ %got @ "\", not \"" @ %want @ "\"");
+   Input::say("enemy " @ $Input::enemy @ " shown, unit " @ $Input::unit @ " still selected");
+   Planning::frameTeam(1);
+   Input::toMap();
 }
 
 function Input::toMap()
