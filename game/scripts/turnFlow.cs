@@ -17,6 +17,9 @@ function TurnFlow::say(%line)
    printToStdout(%line);
 }
 
+// The most unit kinds a squad holds: each side deals one unit of each.
+$TurnFlow::maxSquad = 8;
+
 // The planner searches in full; true asks its candidate generation to search less.
 $TurnFlow::fastPlanner = false;
 
@@ -57,8 +60,12 @@ function TurnFlow::newMatch(%seed, %turns)
    // Neither side sees the other's plans; the planner's grid is rebuilt each turn.
    $gcmTeamWhichCanSeeOppPlans = 0;
    $gNeedToRedoNavNodesAndGrid = true;
-   // Each unit kind the squad names is a datablock of data/units.cs; dealing a name that is none
-   // would only fail for want of walls.
+   // The squad holds 1 to 8 unit kinds, each a datablock of data/units.cs; dealing a name that is
+   // none would only fail for want of walls.
+   %count = getWordCount($Game::Squad);
+   if (%count < 1 || %count > $TurnFlow::maxSquad)
+      return TurnFlow::fail("The squad ($Game::Squad) \"" @ $Game::Squad @ "\" holds " @ %count @ " unit kinds; a squad " @
+                            "holds 1 to " @ $TurnFlow::maxSquad @ " (set $Game::Squad in data/units.cs).");
    foreach$ (%kind in $Game::Squad)
       if (!isObject(%kind) || %kind.getClassName() !$= "GamePlayerData")
          return TurnFlow::fail("The squad ($Game::Squad) names \"" @ %kind @ "\", which is no unit kind " @
