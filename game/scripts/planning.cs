@@ -41,12 +41,14 @@ function Planning::build()
       position = "10 10";
       extent = %p - 20 SPC %p - 20;
    });
+   // The labels stand where the playback's "Continue" is, the buttons below them: a double click
+   // on "Continue" lands on no button here.
    %y = %p;
    %panel.add(Screens::label(PlanTurnText, "", 10, %y, %p - 20, 20));
-   %panel.add(Screens::label(PlanUnitText, "No unit selected", 10, %y + 24, %p - 20, 20));
-   %panel.add(Screens::button(PlanWaitButton, "Wait 1 s", 10, %y + 56, %p - 20, "Planning::addWait();"));
-   %panel.add(Screens::button(PlanDeselectButton, "Deselect", 10, %y + 100, %p - 20, "Planning::deselect();"));
-   %panel.add(Screens::button(PlanMapButton, "Map (M)", 10, %y + 144, %p - 20, "MapScreen::open();"));
+   %panel.add(Screens::label(PlanUnitText, "No unit selected", 10, %y + 48, %p - 20, 20));
+   %panel.add(Screens::button(PlanWaitButton, "Wait 1 s", 10, %y + 80, %p - 20, "Planning::addWait();"));
+   %panel.add(Screens::button(PlanDeselectButton, "Deselect", 10, %y + 124, %p - 20, "Planning::deselect();"));
+   %panel.add(Screens::button(PlanMapButton, "Map (M)", 10, %y + 168, %p - 20, "MapScreen::open();"));
    %panel.add(Screens::label(PlannerProgressText, "", 10, %h - 130, %p - 20, 20));
    %panel.add(new GuiProgressCtrl(PlannerProgress)
    {
