@@ -826,6 +826,9 @@ public:
    /// The index of the last turn start at or before the playback time (n - 1 with fewer than two).
    S32 currentTurnNumber() const;
    bool isMainThreadRealTick() const;
+   /// The steps the fixed tick takes: one, or while a turn's outcome plays back, as many as bring
+   /// the match to the time the outcome shows (none when it is there already, at most 32).
+   S32 outcomeStepsDue() const;
    bool isPastTurnStart() const;
    bool isAtOrPastTurnStart() const;
    bool canPlayEffects() const;

@@ -192,7 +192,11 @@ void DedavudeZozoroz::processTick()
    findToolTipsText();
    advanceValueTickers();
    advanceMatchDisplayEffects(*this);
-   if (playing)
+   // While a turn's outcome plays back, the match steps as far as the outcome shows, no further:
+   // the outcome runs slower than the fixed tick (and slower still in slow motion), and a match
+   // that ran ahead would flash its shots, sparks and blasts before, and away from, the models the
+   // outcome draws; after a long frame it catches up in one tick.
+   for (S32 step = 0, steps = outcomeStepsDue(); playing && step < steps; step++)
    {
       duringRealTick = true;
       stepTicks(1, false);
