@@ -10,6 +10,8 @@
 //    -verbose    the whole console log on the debugger output, headless too
 //    -exec FILE  runs FILE once the game has started (test drivers); with -headless, in place of
 //                the headless match
+//    -editor     opens the world editor over the level once the window is up
+//    -level FILE plays (or, with -editor, edits) the level saved in FILE instead of generating one
 
 $Game::Seed = 1;
 $Game::Verbose = false;
@@ -17,6 +19,8 @@ $Game::Exec = "";
 $Game::Turns = 8;
 $Game::Headless = false;
 $Game::AIvsAI = false;
+$Game::Editor = false;
+$Game::LevelFile = "";
 for (%i = 1; %i < $Game::argc; %i++)
 {
    %arg = $Game::argv[%i];
@@ -34,19 +38,23 @@ for (%i = 1; %i < $Game::argc; %i++)
       $Game::Headless = true;
    else if (%arg $= "-aivsai")
       $Game::AIvsAI = true;
-   else if ((%arg $= "-seed" || %arg $= "-turns" || %arg $= "-exec") && %i + 1 < $Game::argc)
+   else if (%arg $= "-editor")
+      $Game::Editor = true;
+   else if ((%arg $= "-seed" || %arg $= "-turns" || %arg $= "-exec" || %arg $= "-level") && %i + 1 < $Game::argc)
    {
       %i++;
       if (%arg $= "-seed")
          $Game::Seed = mFloor($Game::argv[%i]);
       else if (%arg $= "-turns")
          $Game::Turns = mFloor($Game::argv[%i]);
+      else if (%arg $= "-level")
+         $Game::LevelFile = $Game::argv[%i];
       else
          $Game::Exec = $Game::argv[%i];
    }
    else
       error("main.cs: unknown argument \"" @ %arg @ "\" (the game takes -headless, -seed N, -turns N, -aivsai, "
-            @ "-verbose, -exec FILE)");
+            @ "-editor, -level FILE, -verbose, -exec FILE)");
 }
 if ($Game::Turns < 1)
    $Game::Turns = 1;
@@ -93,6 +101,7 @@ new DedavudeZozoroz(Match);
 exec("data/units.cs");
 exec("data/levelGen.cs");
 exec("scripts/levels.cs");
+exec("tools/levelFile.cs");
 exec("scripts/turnFlow.cs");
 exec("scripts/explosions.cs");
 exec("scripts/headless.cs");
@@ -112,6 +121,10 @@ else
    exec("scripts/screens.cs");
    if (!Screens::openWindow())
       Headless::run($Game::Seed, $Game::Turns);
-   else if ($Game::Exec !$= "")
-      exec($Game::Exec);
+   else
+   {
+      exec("tools/main.cs");
+      if ($Game::Exec !$= "")
+         exec($Game::Exec);
+   }
 }

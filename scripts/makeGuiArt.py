@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws the GUI pictures of the game folder: the bitmap arrays of the standard control profiles
 (button frames, check box, radio button, scroll bar, window frame), the image a bitmap button shows
-when its own files are missing, and the toolbox button's pressed and hover frames.
+when its own files are missing, the toolbox button's pressed and hover frames, and the inspector's
+add and remove buttons.
 
     scripts/makeGuiArt.py [GAME_FOLDER]
 
@@ -360,6 +361,21 @@ def tool_frame(lowered):
     return cell
 
 
+def field_icon(adds):
+    """16 x 16: the inspector's buttons that add a dynamic field (a green plus) and remove one (a red
+    cross) on a light face."""
+    cell = Picture(16, 16, (238, 241, 247, 255))
+    cell.outline(0, 0, 16, 16, (110, 116, 128, 255))
+    if adds:
+        cell.rect(7, 3, 2, 10, (40, 150, 60, 255))
+        cell.rect(3, 7, 10, 2, (40, 150, 60, 255))
+    else:
+        for k in range(4, 12):
+            cell.rect(k, k, 2, 1, (200, 50, 40, 255))
+            cell.rect(k, 15 - k, 2, 1, (200, 50, 40, 255))
+    return cell
+
+
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "game")
     images = os.path.join(root, "core", "art", "gui", "images")
@@ -372,8 +388,11 @@ def main():
         os.path.join(root, "core", "art", "unavailable.png"): unavailable(),
         os.path.join(root, "sceneeditor", "client", "images", "buttondown.png"): tool_frame(True),
         os.path.join(root, "sceneeditor", "client", "images", "buttonup.png"): tool_frame(False),
+        os.path.join(root, "tools", "gui", "images", "iconAdd.png"): field_icon(True),
+        os.path.join(root, "tools", "gui", "images", "iconDelete.png"): field_icon(False),
     }
     for path, picture in outputs.items():
+        os.makedirs(os.path.dirname(os.path.normpath(path)), exist_ok=True)
         picture.save(os.path.normpath(path))
 
 

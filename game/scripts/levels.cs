@@ -98,6 +98,18 @@ function Levels::checkLots()
    return true;
 }
 
+/// The match's level, saved to %file: the saved level $Game::LevelFile when one is given, else the
+/// one generated for %seed. False (with $Levels::error set) when there is none.
+function Levels::make(%seed, %file)
+{
+   if ($Game::LevelFile $= "")
+      return Levels::generate(%seed, %file);
+   $Levels::error = "";
+   if (!LevelFile::copyTo($Game::LevelFile, %file))
+      return Levels::fail("the level file " @ $Game::LevelFile @ " cannot be read");
+   return true;
+}
+
 /// The generated level for %seed, with both squads dealt, saved to %file. False (with
 /// $Levels::error set) when it did not generate.
 function Levels::generate(%seed, %file)

@@ -48,6 +48,8 @@ function NewMatch::start(%seed, %mode)
       new SimGroup(MissionGroup);
    if (!isObject(EncounterGroup))
       new SimGroup(EncounterGroup);
+   if ($Game::LevelFile !$= "")
+      LevelFile::loadObjects($Game::LevelFile);
    Match.beginReplicateK3DObjects();
    // The match is loaded: from here the plan view draws the plans, with rings round the waypoints.
    Match.loadingPhaseFinished = true;
