@@ -119,12 +119,10 @@ else if ($Game::Headless)
 else
 {
    exec("scripts/screens.cs");
+   // The editors' datablocks go to the view with the game's.
+   exec("tools/main.cs");
    if (!Screens::openWindow())
       Headless::run($Game::Seed, $Game::Turns);
-   else
-   {
-      exec("tools/main.cs");
-      if ($Game::Exec !$= "")
-         exec($Game::Exec);
-   }
+   else if ($Game::Exec !$= "")
+      exec($Game::Exec);
 }

@@ -36,7 +36,6 @@ function LevelTools::build()
    %screen.add(Screens::button(LevelToolMode, "Mode", 200, 96, 90, "LevelTools::nextMode();"));
    PlanningGui.add(%screen);
 }
-LevelTools::build();
 
 GlobalActionMap.bind(keyboard, "f5", "levelToolWallsKey");
 GlobalActionMap.bind(keyboard, "f6", "levelToolLightsKey");
@@ -57,6 +56,8 @@ function LevelTools::toggle(%tool)
 function LevelTools::enter(%tool)
 {
    LevelTools::leave();
+   if (!isObject(LevelToolPanel))
+      LevelTools::build();
    $LevelTools::active = %tool.getName();
    $LevelTools::last = "";
    setActiveEditor(%tool);

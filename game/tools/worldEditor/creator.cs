@@ -20,9 +20,6 @@ function Editor::fillCreator()
    %shapes = EditorCreator.addGroup(0, "Shapes");
    for (%file = findFirstFile("art/shapes/*.dts"); %file !$= ""; %file = findNextFile("art/shapes/*.dts"))
       EditorCreator.addItem(%shapes, fileBase(%file), "new TSStatic() { shapeName = \"" @ %file @ "\"; };");
-   %markers = EditorCreator.addGroup(0, "Markers");
-   EditorCreator.addItem(%markers, "Way point", "new WayPoint() { };");
-   EditorCreator.addItem(%markers, "Spawn sphere", "new SpawnSphere() { radius = 5; };");
    %blocks = EditorCreator.addGroup(0, "Datablocks");
    %count = DataBlockGroup.getCount();
    for (%i = 0; %i < %count; %i++)
@@ -84,19 +81,13 @@ function EditorDropLayer::onRightMouseDown(%this, %modifier, %point, %clicks)
    Editor::status("Placing cancelled.");
 }
 
-/// The ground point (z 0) under the canvas point %point of the view.
+/// The ground point (z 0) under the canvas point %point of the editor's view, which looks straight
+/// down: every depth of the point lies above it.
 function Editor::groundUnder(%point)
 {
    %at = EWorldEditor.getGlobalPosition();
-   %x = getWord(%point, 0) - getWord(%at, 0);
-   %y = getWord(%point, 1) - getWord(%at, 1);
-   %near = EWorldEditor.unproject(%x SPC %y SPC 0);
-   %far = EWorldEditor.unproject(%x SPC %y SPC 1);
-   %dz = getWord(%far, 2) - getWord(%near, 2);
-   if (mAbs(%dz) < 0.0001)
-      return getWord(%near, 0) SPC getWord(%near, 1) SPC 0;
-   %t = -getWord(%near, 2) / %dz;
-   return VectorAdd(%near, VectorScale(VectorSub(%far, %near), %t));
+   %local = getWord(%point, 0) - getWord(%at, 0) SPC getWord(%point, 1) - getWord(%at, 1);
+   return getWords(EWorldEditor.unproject(%local SPC 0), 0, 1) SPC 0;
 }
 
 /// Makes the object of %declaration at %position in the level's objects, selects it alone, snaps it

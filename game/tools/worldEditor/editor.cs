@@ -34,8 +34,21 @@ function Editor::canOpen()
 function Editor::startOnLevel(%seed)
 {
    NewMatch::start(%seed, "player");
-   if (Editor::canOpen())
-      Editor::open();
+   Editor::openOnceDrawn(0);
+}
+
+/// Opens the editor once the plan view has drawn the level's units, which place the view (looking
+/// every 100 ms, at most 100 times).
+function Editor::openOnceDrawn(%tries)
+{
+   if (!Editor::canOpen())
+      return;
+   if (Editor::worldOfGame("0 0") $= "" && %tries < 100)
+   {
+      schedule(100, 0, "Editor::openOnceDrawn", %tries + 1);
+      return;
+   }
+   Editor::open();
 }
 
 function Editor::toggle()
@@ -52,6 +65,8 @@ function Editor::open()
       return;
    // A level tool's edits become the turn's start before the editor takes over.
    LevelTools::leave();
+   if (!isObject(EditorGui))
+      EditorGui::build();
    $Editor::open = true;
    $Editor::returnTo = $Screens::current;
    Editor::levelObjects();
@@ -84,21 +99,41 @@ function Editor::close()
    Screens::show($Editor::returnTo !$= "" ? $Editor::returnTo : PlanningGui);
 }
 
-/// The orthographic view over the planning camera's area.
+/// The orthographic view over the planning camera's area (the team and the ground around it): the
+/// editor's view looks down from the game's camera, which moves over the area's middle.
 function Editor::frameLevel()
 {
    %area = $Planning::area;
-   %width = getWord(%area, 2) - getWord(%area, 0);
-   if (%width <= 0)
-      %width = 1000;
-   // Game units are a tenth of the view's.
-   EWorldEditor.setOrthoFOV(%width / 10);
+   %a = Editor::worldOfGame(getWords(%area, 0, 1));
+   %b = Editor::worldOfGame(getWords(%area, 2, 3));
+   if (%a $= "" || !isObject(GameCamera))
+      return;
+   // The orthographic view's field is half its height.
+   %extent = EWorldEditor.getExtent();
+   %half = mAbs(getWord(%b, 1) - getWord(%a, 1)) / 2;
+   %halfOfWidth = mAbs(getWord(%b, 0) - getWord(%a, 0)) / 2 * getWord(%extent, 1) / getWord(%extent, 0);
+   EWorldEditor.setOrthoFOV(%half > %halfOfWidth ? %half : %halfOfWidth);
+   %centre = VectorScale(VectorAdd(%a, %b), 0.5);
+   GameCamera.setTransform(getWord(%centre, 0) SPC getWord(%centre, 1) SPC 300 SPC "1 0 0 1.5708");
+}
+
+/// The world point (z 0) of the level's ground point %ground (game units): the game's ten units are
+/// one of the world's, and its y runs the other way from the game zone's bottom edge, which a unit's
+/// model and the unit give. "" without a unit on the level.
+function Editor::worldOfGame(%ground)
+{
+   %unit = getWord(getTeamUnitIdString(1, " ") SPC getTeamUnitIdString(2, " "), 0);
+   %model = nameToID("PlayerInst-" @ %unit);
+   if (%unit $= "" || !isObject(%model))
+      return "";
+   %flip = getWord(%model.getPosition(), 1) * 10 + getWord(getUnitIdPos(%unit), 1);
+   return getWord(%ground, 0) / 10 SPC (%flip - getWord(%ground, 1)) / 10 SPC 0;
 }
 
 function Editor::zoom(%factor)
 {
    %fov = EWorldEditor.getOrthoFOV() * %factor;
-   if (%fov >= 5 && %fov <= 2000)
+   if (%fov >= 2 && %fov <= 1000)
       EWorldEditor.setOrthoFOV(%fov);
 }
 

@@ -25,6 +25,7 @@ new GizmoProfile(EGizmoProfile)
 // What the world editor edits: the selection it shows.
 new WorldEditorSelection(EditorSelection);
 
+/// Builds the screen at its first opening, for the canvas as it is then.
 function EditorGui::build()
 {
    %w = getWord(Canvas.getExtent(), 0);
@@ -56,7 +57,7 @@ function EditorGui::build()
    });
    %screen.add(new GuiMouseEventCtrl(EditorDropLayer)
    {
-      profile = GuiTransparentProfile;
+      profile = EditorDropProfile;
       position = "0 20";
       extent = %w - %p SPC %h - 44;
       horizSizing = "width";
@@ -209,10 +210,14 @@ $Editor::menuCommand[403] = "Editor::setGizmoMode(\"Scale\");";
 $Editor::menuCommand[404] = "EWorldEditor.resetSelectedRotation();";
 $Editor::menuCommand[405] = "EWorldEditor.resetSelectedScale();";
 
+function EditorMenuBar::onMenuSelect(%this, %menuId, %menuText)
+{
+   $Editor::openedMenu = %menuText;
+}
+
 function EditorMenuBar::onMenuItemSelect(%this, %menuId, %menuText, %itemId, %itemText)
 {
    if ($Editor::menuCommand[%itemId] !$= "")
       eval($Editor::menuCommand[%itemId]);
 }
 
-EditorGui::build();

@@ -25,6 +25,14 @@ new GuiControlProfile(EditorViewProfile)
    category = "Editor";
 };
 
+// Over the view while the creator's item waits for its place: it takes the click.
+new GuiControlProfile(EditorDropProfile)
+{
+   modal = true;
+   opaque = false;
+   category = "Editor";
+};
+
 new GuiControlProfile(EditorMenuBarProfile : GuiTextProfile)
 {
    opaque = true;
