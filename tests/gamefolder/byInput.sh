@@ -72,8 +72,7 @@ playByInput()
             done\ *)
                wait $pid
                status=$?
-               [ -n "${VL2_KEEP_CAPTURES:-}" ] && mkdir -p "$VL2_KEEP_CAPTURES" && cp "$XDG_DATA_HOME"/*.png \
-                  "$XDG_DATA_HOME"/*.log "$output" "$VL2_KEEP_CAPTURES" 2> /dev/null
+               keepCaptures
                if [ $status -ne 0 ]; then
                   cat "$output" >&2
                   echo "$name: vl2 exited with $status" >&2
@@ -89,6 +88,7 @@ playByInput()
                ;;
             failed\ *)
                wait $pid
+               keepCaptures
                cat "$output" >&2
                return 1
                ;;
@@ -105,6 +105,14 @@ playByInput()
    cat "$output" >&2
    echo "$name: the driver did not finish" >&2
    return 1
+}
+
+keepCaptures()
+{
+   [ -n "${VL2_KEEP_CAPTURES:-}" ] || return 0
+   mkdir -p "$VL2_KEEP_CAPTURES"
+   cp "$XDG_DATA_HOME"/*.png "$XDG_DATA_HOME"/*.log "$output" "$VL2_KEEP_CAPTURES" 2> /dev/null
+   return 0
 }
 
 # No console error or warning line but those let pass, and no call of a function nobody defined.

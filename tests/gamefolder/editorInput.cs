@@ -17,6 +17,7 @@ function Input::note(%line)
 
 function Input::fail(%what)
 {
+   screenShot(getUserDataDirectory() @ "/failed.png", "PNG");
    Input::say("failed " @ %what);
    quitWithErrorMessage($Input::name @ ": " @ %what);
 }

@@ -154,9 +154,14 @@ function EWorldEditor::onClearSelection(%this)
    Editor::showSelected("");
 }
 
+/// An object leaves the selection. The editor empties its selection without clearing the members'
+/// selected marks (a click on the ground, a click on another object), and a marked object draws no
+/// icon to pick it by: the mark goes here.
 function EWorldEditor::onUnSelect(%this, %object)
 {
-   if (%this.getSelectionSize() == 0)
+   if (isObject(%object))
+      %object.setIsSelected(false);
+   if (%this.getSelectionSize() <= 1)
       Editor::showSelected("");
 }
 
@@ -190,6 +195,14 @@ function EditorTree::onSelect(%this, %object)
    EWorldEditor.selectObject(%object);
    $Editor::syncing = false;
    Editor::inspect(%object);
+}
+
+/// A gizmo drag ended: the inspector shows where it left the object.
+function EWorldEditor::onEndDrag(%this, %object)
+{
+   $Editor::dragsEnded++;
+   if (EditorInspector.getNumInspectObjects() > 0)
+      EditorInspector.refresh();
 }
 
 function Editor::inspect(%object)
@@ -264,7 +277,7 @@ function Editor::afterUndo(%text)
 
 function EWorldEditor::onWorldEditorUndo(%this)
 {
-   if (isObject(EditorInspector.getInspectObject()))
+   if (EditorInspector.getNumInspectObjects() > 0)
       EditorInspector.refresh();
 }
 
