@@ -5,6 +5,8 @@
 #    drag X1 Y1 X2 Y2 [BUTTON]    press at the first point, move in steps to the second, release
 #    key NAME                     a key (xdotool's names: f11, ctrl+z, Return)
 #    type TEXT                    the text typed into the window
+#    sync                         F12, which the driver counts: the window takes its input in order,
+#                                 so once the driver has counted it, every input before it is in
 #    pixels SHOT KIND ...         a line of pixels.py's table for the capture SHOT.png of the run's
 #                                 data folder, checked once the driver is done
 #    done TEXT | failed TEXT      the driver's end: vl2 must then exit 0 after done
@@ -65,6 +67,9 @@ playByInput()
                ;;
             type\ *)
                xdotool windowfocus --sync "$window" type --delay 40 "${line#type }"
+               ;;
+            sync)
+               xdotool windowfocus --sync "$window" key F12
                ;;
             pixels\ *)
                echo "${line#pixels }" >> "$table"

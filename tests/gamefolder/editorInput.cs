@@ -29,6 +29,24 @@ function Input::check(%condition, %what)
    return %condition;
 }
 
+// F12 counts the syncs byInput.sh sends: once the count comes, every input before it is in.
+$Input::syncs = 0;
+$Input::syncsAsked = 0;
+GlobalActionMap.bind(keyboard, "f12", "inputSyncKey");
+function inputSyncKey(%down)
+{
+   if (%down)
+      $Input::syncs++;
+}
+
+/// Runs %step once every input named so far has reached the window.
+function Input::sync(%step)
+{
+   $Input::syncsAsked++;
+   Input::say("sync");
+   Input::when("$Input::syncs >= " @ $Input::syncsAsked, %step, 100);
+}
+
 /// Runs %step once %condition holds, asking every 100 ms, at most %tries times.
 function Input::when(%condition, %step, %tries)
 {

@@ -16,6 +16,7 @@ new LevelCollisionCheckEditor(CollisionTool) { gizmoProfile = LevelToolGizmoProf
 
 $LevelTools::active = "";
 $LevelTools::snapshots = 0;
+$LevelTools::newLightBrightness = 225;
 
 function LevelTools::build()
 {
@@ -106,26 +107,35 @@ function LevelTools::viewCentre()
    return mFloor((getWord(%area, 0) + getWord(%area, 2)) / 2) SPC mFloor((getWord(%area, 1) + getWord(%area, 3)) / 2);
 }
 
+/// The panel's buttons: each press is one edit, whatever the tool calls back while it works.
 function LevelTools::newElement()
 {
    LevelTools::commit();
+   $LevelTools::working = true;
    %at = LevelTools::viewCentre();
    %x = getWord(%at, 0);
    %y = getWord(%at, 1);
    if ($LevelTools::active $= "WallTool")
       WallTool.createNewBlock(%x - 100, %y - 4, 200, 8);
    else if ($LevelTools::active $= "LightTool")
-      LightTool.createNewLight(%x - 100, %y - 100, 200, 200);
+   {
+      // As bright as the generated rooms' lights, and a room's reach.
+      LightTool.createNewLight(%x - 40, %y - 40, 80, 80);
+      LightTool.setSelectedLightBrightness($LevelTools::newLightBrightness);
+   }
+   $LevelTools::working = false;
    LevelTools::commit();
 }
 
 function LevelTools::deleteElement()
 {
    LevelTools::commit();
+   $LevelTools::working = true;
    if ($LevelTools::active $= "WallTool")
       WallTool.deleteSelectedBlock();
    else if ($LevelTools::active $= "LightTool")
       LightTool.deleteSelectedLight();
+   $LevelTools::working = false;
    LevelTools::commit();
 }
 
@@ -133,6 +143,7 @@ function LevelTools::deleteElement()
 function LevelTools::nextMode()
 {
    LevelTools::commit();
+   $LevelTools::working = true;
    switch$ ($LevelTools::active)
    {
       case "WallTool":
@@ -145,6 +156,7 @@ function LevelTools::nextMode()
       case "CollisionTool":
          CollisionTool.setDebugMode((CollisionTool.getDebugMode() + 1) % 5);
    }
+   $LevelTools::working = false;
    LevelTools::commit();
 }
 
@@ -164,7 +176,7 @@ function LevelTools::snapshot()
 /// undo step.
 function LevelTools::commit()
 {
-   if ($LevelTools::active $= "" || $LevelTools::last $= "" || $LevelTools::restoring)
+   if ($LevelTools::active $= "" || $LevelTools::last $= "" || $LevelTools::restoring || $LevelTools::working)
       return;
    %now = LevelTools::snapshot();
    if (%now $= "")
