@@ -42,6 +42,10 @@ LAYERS = [
     ("editors", ["gui/editor", "gui/worldEditor", "environment/editors"]),
 ]
 
+# The game: no file outside it includes one of its headers, whatever its layer; the engine asks the game
+# through app/gameInterface.h, which the game fills, and through hooks the game sets.
+GAME_FOLDER = "game"
+
 # Folders whose subfolders are placed one by one: a subfolder missing from LAYERS has no place. The area of
 # the folder itself holds only the files directly in it.
 PLACED_BY_SUBFOLDER = ["game"]
@@ -108,6 +112,9 @@ ALLOWED = [
 ]
 
 HOW_TO_FIX = {
+    "engineToGame": "The engine never includes the game: ask it through app/gameInterface.h (which the game "
+                    "fills when the library loads), or declare a hook in the engine's own area that the game "
+                    "sets; move what both need into the engine.",
     "upward": "A lower area acts on a higher one only through a hook the higher one registers or an "
               "interface it fills (declared in the lower area); move what both sides need down to where "
               "both reach it; give scripts their face in a *Functions.cpp or *Console.cpp file; or, when the "
@@ -186,8 +193,14 @@ def describe(area):
     return area if area.startswith(STANDINS) else "%s (layer %s)" % (area, LAYERS[LAYER_OF[area]][0])
 
 
+def inGame(relative):
+    return relative.startswith(GAME_FOLDER + "/")
+
+
 def judge(relative, fromArea, target, toArea):
     """None when the include is allowed, else (kind, text) of the finding."""
+    if inGame(target) and not inGame(relative):
+        return "engineToGame", "the engine's %s includes the game's %s" % (relative, target)
     if fromArea == toArea:
         return None
     if fromArea.startswith(STANDINS + "/"):

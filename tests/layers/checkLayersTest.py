@@ -59,6 +59,9 @@ CASES = [
     # Its siblings stay with their parent: the rest of gui may not reach up to terrain either.
     ("gui/worldEditor/terrainTool.cpp", []),
     ("gui/controls/terrainView.cpp", [(1, "gui", "terrain", [])]),
+    # No engine file includes the game, though its layer lies above the game's or it is a script face.
+    ("gui/matchView.cpp", [(2, "gui", "game/world", ["gameInterface.h", "hook"])]),
+    ("platform/matchFunctions.cpp", [(2, "platform", "game/world", ["gameInterface.h"])]),
     # A folder missing from the layers fails until it is placed, at the top level and under game/.
     ("mystery/thing.cpp", [(1, "mystery", None, ["no place", "LAYERS"])]),
     ("game/mystery/thing.cpp", [(1, "game/mystery", None, ["no place"])]),

@@ -11,7 +11,6 @@
 #include "game/gameVariables.h"
 #include "game/match/teamDefinitions.h"
 #include "game/match/turnState.h"
-#include "game/match/valueTicker.h"
 #include "game/plans/plan.h"
 #include "game/plans/planEditor.h"
 #include "game/world/encounterLight.h"
@@ -22,6 +21,7 @@
 #include "game/world/wallBase.h"
 #include "platform/threads/thread.h"
 #include "platform/timeSource.h"
+#include "util/valueTicker.h"
 
 #include <atomic>
 #include <cmath>

@@ -334,7 +334,7 @@ public:
    void precacheShapeFile(const char* path);
    /// The cached handle of the path; an empty handle when the path was never cached.
    ResourceBase cachedShape(const char* path) const;
-   /// Loads a shape by path; the shape runtime sets it (the simulation holds shapes only as handles).
+   /// Loads a shape by path; the display sets it (the simulation holds shapes only as handles).
    static ResourceBase (*smLoadShapeHook)(const char* path);
    /// The renderer hooks every static shape of the group (and its sub-groups) needs on its
    /// materials; for the preload before playback and after materials are re-initialised
@@ -1030,6 +1030,11 @@ public:
    bool mDebugCallScriptTickState = false;
    /// Turn-boundary orders show their times (set by "testTurnBoundaryOrder").
    bool showTurnBoundaryLabels = false;
+   /// The unit whose team's signal orders are gathered for the signal display; -1 for none.
+   S32 signalDisplayUnitId = -1;
+   /// Where the drawn signal orders of signals 0 to 8 lie, by team (1 and 2) and signal: laid out
+   /// by each frame's plan drawing, which empties them first.
+   Vector<Point2F> signalPositions[2][9];
    bool disableMRender = false;
    bool finalOutcome = false;
    // Late-match rules

@@ -8,6 +8,7 @@
 #include "console/console.h"
 #include "console/sim.h"
 #include "console/simSet.h"
+#include "core/resourceManager.h"
 #include "game/city/cityLayoutDef.h"
 #include "game/display/matchFxDisplay.h"
 #include "game/display/ostrimPlayerObject.h"
@@ -33,6 +34,7 @@
 #include "platform/threads/thread.h"
 #include "scene/sceneManager.h"
 #include "scene/sceneRenderState.h"
+#include "ts/tsShape.h"
 #include "ts/tsShapeInstance.h"
 
 #include <cmath>
@@ -131,6 +133,16 @@ struct PlanDrawingHook
    }
 };
 PlanDrawingHook sPlanDrawingHook;
+
+/// A shape loaded through the resource manager, as the match manager's cache keeps it.
+ResourceBase loadShapeForCache(const char* path)
+{
+   Resource<TSShape> shape = ResourceManager::instance().loadResource(Korvex::Path(path));
+   return shape;
+}
+
+/// The match manager's shape cache loads its shapes through the shape runtime.
+const bool sShapeLoaderInstalled = (DedavudeZozoroz::smLoadShapeHook = loadShapeForCache, true);
 } // namespace
 
 void DedavudeZozoroz::drawPlans()
@@ -141,6 +153,9 @@ void DedavudeZozoroz::drawPlans()
    GamePlayer* selected = editor.selected.getUnit();
    // The other diffuse views of one frame take 0: the pulses advance once a frame.
    const F32 frameTime = takePlanFrameTime();
+   for (auto& team : signalPositions)
+      for (Vector<Point2F>& positions : team)
+         positions.clear();
    if (!gRenderPlanStuff || !state || !selected)
       return;
    for (GamePlayer* unit : state->units)

@@ -14,8 +14,8 @@
 #include "game/encounter/scriptEncounter.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/turnState.h"
-#include "game/match/valueTicker.h"
 #include "game/world/gamePlayer.h"
+#include "util/valueTicker.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -7,6 +7,7 @@
 #include "game/match/dedavudeZozoroz.h"
 #include "game/timeline/cameraLine.h"
 #include "game/timeline/playTimeline.h"
+#include "gameObjects/camera.h"
 #include "scene/sceneManager.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "console/consoleCalls.h"
 #include "game/gameVariables.h"
-#include "game/match/valueTicker.h"
+#include "util/valueTicker.h"
 
 #include <cstdio>
 
@@ -33,6 +33,7 @@ void TAWOrder::copyOwnFrom(const TAWOrder& other)
    waits = other.waits;
    signal = other.signal;
    signalTexture = other.signalTexture;
+   signalTextureAsked = other.signalTextureAsked;
 }
 
 String TAWOrder::signalTexturePath() const

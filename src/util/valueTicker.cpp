@@ -1,4 +1,6 @@
-#include "game/match/valueTicker.h"
+#include "util/valueTicker.h"
+
+void (*gValueTickersSteppedHook)() = nullptr;
 
 void Ticker::start(TickerData* record)
 {

@@ -1,11 +1,11 @@
-#include "game/match/tickedFieldList.h"
+#include "materials/tickedFieldList.h"
 
+#include "app/gameInterface.h"
 #include "console/console.h"
 #include "console/consoleTypes.h"
 #include "console/keyedFields.h"
 #include "console/simObject.h"
-#include "game/match/dedavudeZozoroz.h"
-#include "game/match/valueTicker.h"
+#include "util/valueTicker.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -61,6 +61,9 @@ void startTickerMethod(SimObject* object, S32, const char** argv)
    if (TickedFieldList* list = TickedFieldList::listOf(object))
       list->startTicker(std::atoi(argv[2]));
 }
+
+/// Every step of the match's tickers writes the ticked fields' new values.
+const bool sHookInstalled = (gValueTickersSteppedHook = TickedFieldList::applyAll, true);
 } // namespace
 
 TickedFieldList::~TickedFieldList()
@@ -72,14 +75,8 @@ TickedFieldList::~TickedFieldList()
 
 void TickedFieldList::dropTicker(Entry& entry)
 {
-   if (!entry.ticker)
-      return;
-   // The manager's running list only points at the ticker: take it out there before freeing it.
-   if (DedavudeZozoroz* manager = DedavudeZozoroz::instance())
-      manager->removeValueTicker(entry.ticker);
-   else
-      delete entry.ticker;
-   entry.ticker = nullptr;
+   // The match's running list only points at the ticker: take it out there before freeing it.
+   Game::releaseValueTicker(entry.ticker);
 }
 
 void TickedFieldList::registerTickedField(U32 index, S32 type, StringTableEntry fieldName,
@@ -137,8 +134,7 @@ void TickedFieldList::startTicker(S32 id)
       // A stopped ticker starts over as a new running one on the table of its name. One finished by
       // the last apply is still listed until the next step: replacing it (rather than listing it
       // again) keeps every ticker listed once, stepped once a tick.
-      DedavudeZozoroz* manager = DedavudeZozoroz::instance();
-      ValueTicker<float>* running = manager ? manager->addValueTicker(entry.tickerName) : nullptr;
+      ValueTicker<float>* running = Game::addValueTicker(entry.tickerName);
       if (!running)
          return;
       dropTicker(entry);

@@ -1,10 +1,11 @@
 #pragma once
 
-// Value tickers: small animation cursors over a named table of values that the match manager keeps
-// (the fade-in of a new order, the turn of an aim target, the running cycle of a target line). A
-// ticker advances one entry per match tick while it is in the manager's active list and holds its
-// last value once finished. Tickers belong to whoever created them (an order, a zone); the manager's
-// list only points at the running ones. A record stays alive as long as a ticker reads it.
+// Value tickers: small animation cursors over a named table of values that the game's match keeps
+// (the fade-in of a new order, the turn of an aim target, the running cycle of a target line, a
+// control's fade). A ticker advances one entry per match tick while it is in the match's active
+// list and holds its last value once finished. Tickers belong to whoever created them (an order, a
+// zone, a control); the match's list only points at the running ones. A record stays alive as long
+// as a ticker reads it. The engine's controls reach the match's tickers through app/gameInterface.h.
 
 #include "core/strings/internTable.h"
 #include "core/util/refBase.h"
@@ -70,3 +71,7 @@ public:
       return data && data->length() > 0 ? data->values[0] : T();
    }
 };
+
+/// Called by the match at the end of each step of its running tickers, under the tickers' lock; the
+/// ticked script fields (materials/tickedFieldList.h) set it to write their new values.
+extern void (*gValueTickersSteppedHook)();

@@ -1,10 +1,10 @@
 #pragma once
 
 // Ticked fields: script fields of an object (a material's glow, an override's uniform) that follow a
-// value table registered with the match manager, one value per match tick. Scripts bind field i with
+// value table registered with the game's match, one value per match tick. Scripts bind field i with
 // `obj.tickers[i] = "field [index] tickerName"` and start it with `obj.startTicker(i)`. Each owning
 // object embeds one list; the lists with entries are also listed process-wide so that the match
-// manager writes every running value after stepping its tickers.
+// writes every running value after stepping its tickers (gValueTickersSteppedHook).
 
 #include "console/consoleObject.h"
 #include "core/strings/internTable.h"
@@ -52,7 +52,7 @@ public:
    const Entry& entry(U32 index) const { return mEntries[index]; }
    SimObject* owner() const { return mOwner; }
 
-   /// Writes every listed list's values: the match manager's tick, after its tickers stepped.
+   /// Writes every listed list's values: the match's tick, after its tickers stepped.
    static void applyAll();
    /// The list of the object, or null when it has no entries.
    static TickedFieldList* listOf(const SimObject* owner);

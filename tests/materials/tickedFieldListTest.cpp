@@ -1,15 +1,15 @@
 // Script fields of materials and override objects following the match manager's ticker tables.
 
-#include "game/match/tickedFieldList.h"
+#include "materials/tickedFieldList.h"
 
 #include "console/console.h"
 #include "console/scriptEval.h"
 #include "console/sim.h"
 #include "game/gameTestSupport.h"
-#include "game/match/valueTicker.h"
 #include "materials/material.h"
 #include "materials/materialOverrideUniform.h"
 #include "support/testSupport.h"
+#include "util/valueTicker.h"
 
 #include <string>
 #include <vector>
