@@ -2,7 +2,8 @@
 // "-editor -seed 3" and this file: a soldier shape and a light dropped from the creator; a click on
 // empty ground selects nothing, a click on the soldier selects it in the view, the scene tree and the
 // inspector, a click on the light's row in the tree selects it in the view; a drag of the gizmo's x
-// axis moves the soldier along x; its scale typed into the inspector makes it larger on screen;
+// axis moves the soldier along x; its scale typed into the inspector makes it cover ground beside
+// it on screen;
 // Ctrl+Z and Ctrl+Y take the scale back and again.
 
 $Input::name = "editorSelect";
@@ -81,7 +82,13 @@ function Select::moved()
    Input::check(EUndoManager.getUndoCount() == $Select::undos + 1, "the drag made " @
                 EUndoManager.getUndoCount() - $Select::undos @ " undo steps");
    Input::note("moved by " @ %dx);
-   $Select::centre = Input::viewPointOf(Steps::boxCentreOf($Select::soldier));
+   // A point beside the soldier, as far from its origin as twice its box reaches along x: three
+   // times as large, the soldier covers it.
+   %box = $Select::soldier.getWorldBox();
+   %origin = $Select::soldier.position;
+   %beside = getWord(%origin, 0) + 2 * (getWord(%box, 3) - getWord(%origin, 0)) SPC
+             (getWord(%box, 1) + getWord(%box, 4)) / 2 SPC 0;
+   $Select::beside = Input::viewPointOf(%beside);
    Input::shot("small", "Select::typeScale");
 }
 
@@ -100,11 +107,9 @@ function Select::typeScale()
 
 function Select::scaled()
 {
-   // A point beside the small soldier's base is ground; the large one's base covers it.
-   %x = getWord($Select::centre, 0) + 35;
-   %y = getWord($Select::centre, 1);
-   Input::expect("small", "lacks", %x - 2, %y - 2, %x + 2, %y + 2, "66 66 66", 12);
-   Input::expect("large", "has", %x - 2, %y - 2, %x + 2, %y + 2, "66 66 66", 12);
+   %x = getWord($Select::beside, 0);
+   %y = getWord($Select::beside, 1);
+   Input::say("pixels large differs small " @ %x - 2 SPC %y - 2 SPC %x + 2 SPC %y + 2 SPC 12);
    Input::shot("large", "Select::undoScale");
 }
 

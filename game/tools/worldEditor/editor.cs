@@ -81,7 +81,8 @@ function Editor::open()
    EditorTree.open(LevelObjects, false);
    EditorTree.buildVisibleTree(true);
    Editor::fillCreator();
-   Editor::inspect("");
+   // The selection stays from the last time the editor was open.
+   Editor::showSelected(EWorldEditor.getSelectionSize() > 0 ? EWorldEditor.getSelectedObject(0) : "");
    EditorKeys.push();
    Editor::status("Editing the level. F11 or File > Play returns to the game.");
 }
@@ -92,8 +93,6 @@ function Editor::close()
       return;
    Editor::cancelDrop();
    EditorKeys.pop();
-   EWorldEditor.clearSelection();
-   EditorInspector.inspect("");
    EditorManager.editorDisabled();
    $Editor::open = false;
    Screens::show($Editor::returnTo !$= "" ? $Editor::returnTo : PlanningGui);
