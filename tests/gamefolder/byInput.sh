@@ -37,7 +37,8 @@ playByInput()
    local name=$1 driver=$2 output="$work/$1.out" table="$work/$1.pixels" pid window="" done=0 pass line status
    shift 2
    : > "$table"
-   SDL_VIDEODRIVER=x11 "$vl2" "$@" -exec "$driver" > "$output" 2>&1 &
+   # A click that gives the window the focus is a click too (SDL drops it otherwise).
+   SDL_VIDEODRIVER=x11 SDL_MOUSE_FOCUS_CLICKTHROUGH=1 "$vl2" "$@" -exec "$driver" > "$output" 2>&1 &
    pid=$!
    for ((pass = 0; pass < 3000; pass++)); do
       mapfile -t lines < <(sed -n 's/^input: //p' "$output")
@@ -46,6 +47,7 @@ playByInput()
          done=$((done + 1))
          if [ -z "$window" ] && [[ $line != done\ * && $line != failed\ * ]]; then
             window=$(xdotool search --sync --onlyvisible --pid $pid | head -1)
+            xdotool windowfocus --sync "$window"
          fi
          case $line in
             click\ *)
@@ -116,7 +118,7 @@ keepCaptures()
 {
    [ -n "${VL2_KEEP_CAPTURES:-}" ] || return 0
    mkdir -p "$VL2_KEEP_CAPTURES"
-   cp "$XDG_DATA_HOME"/*.png "$XDG_DATA_HOME"/*.log "$output" "$VL2_KEEP_CAPTURES" 2> /dev/null
+   cp "$XDG_DATA_HOME"/*.png "$XDG_DATA_HOME"/*.log "$XDG_DATA_HOME"/*.enc "$output" "$VL2_KEEP_CAPTURES" 2> /dev/null
    return 0
 }
 

@@ -100,8 +100,7 @@ function Open::reopened()
    Input::shot("reopened", "Open::play");
 }
 
-/// File > Play: the File menu's third item (Save, Save as, Play); its rows are the font's height
-/// and two pixels, under the bar.
+/// File > Play: the File menu's third item (Save, Save as, Play).
 function Open::play()
 {
    $Editor::openedMenu = "";
@@ -111,7 +110,7 @@ function Open::play()
 
 function Open::playItem()
 {
-   Input::click("30" SPC 20 + 3 + 2 * 18 + 9);
+   Input::click(Steps::menuRowPoint(4, 2));
    Input::when("$Screens::current $= \"PlanningGui\" && !EditorManager.isEditorEnabled()", "Input::done", 50);
 }
 

@@ -92,17 +92,9 @@ function Select::moved()
    Input::shot("small", "Select::typeScale");
 }
 
-/// The scale typed into the inspector's scale field: the soldier is drawn three times as large.
 function Select::typeScale()
 {
-   %edit = Steps::inspectorEdit("scale");
-   if (!Input::check(isObject(%edit), "the inspector has no scale field for the soldier"))
-      return;
-   Input::click(%edit.getGlobalCenter());
-   Input::say("key ctrl+a");
-   Input::say("type 3 3 3");
-   Input::say("key Return");
-   Input::when("$Select::soldier.scale $= \"3 3 3\"", "Select::scaled", 50);
+   Steps::typeIntoField("scale", "3 3 3", "$Select::soldier.scale $= \"3 3 3\"", "Select::scaled");
 }
 
 function Select::scaled()

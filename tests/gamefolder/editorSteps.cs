@@ -68,9 +68,21 @@ function Steps::dropFromCreator(%group, %item, %point, %next)
       return;
    if ($Steps::opened[$Steps::group])
       return Steps::chooseItem();
-   Input::click(Steps::creatorPoint($Steps::group, 6));
    $Steps::opened[$Steps::group] = true;
-   Input::when("EditorCreator.getSelected() == " @ $Steps::group, "Steps::chooseItem", 50);
+   $Steps::groupClicks = 0;
+   Steps::openGroup();
+}
+
+/// The group's box clicked until the group is open: the first click after the editor's screen comes
+/// up is now and then not taken (at most three clicks, each waited for with a sync).
+function Steps::openGroup()
+{
+   if (EditorCreator.getSelected() == $Steps::group)
+      return Steps::chooseItem();
+   if ($Steps::groupClicks++ == 3)
+      return Input::fail("three clicks on the creator's box did not open " @ EditorCreator.getName($Steps::group));
+   Input::click(Steps::creatorPoint($Steps::group, 6));
+   Input::sync("Steps::openGroup");
 }
 
 function Steps::chooseItem()
@@ -137,4 +149,49 @@ function Steps::findEdit(%control)
          return %found;
    }
    return 0;
+}
+
+/// Types %text into the inspector's field %name (a click in its box, Ctrl+A, the text, Return) and
+/// runs %next once %condition holds.
+function Steps::typeIntoField(%name, %text, %condition, %next)
+{
+   $Steps::field = %name;
+   $Steps::text = %text;
+   $Steps::condition = %condition;
+   $Steps::next = %next;
+   $Steps::wheels = 0;
+   Steps::fieldInView();
+}
+
+/// The wheel over the inspector scrolls its rows until the field's box is inside the inspector's
+/// scroll view (at most 40 turns).
+function Steps::fieldInView()
+{
+   %edit = Steps::inspectorEdit($Steps::field);
+   if (!Input::check(isObject(%edit), "the inspector has no " @ $Steps::field @ " field"))
+      return;
+   %bottom = getWord(EditorInspectorScroll.getGlobalPosition(), 1) + getWord(EditorInspectorScroll.getExtent(), 1) - 20;
+   if (getWord(%edit.getGlobalCenter(), 1) > %bottom && $Steps::wheels < 40)
+   {
+      $Steps::wheels++;
+      Input::click(EditorInspectorScroll.getGlobalCenter(), 5);
+      Input::sync("Steps::fieldInView");
+      return;
+   }
+   Input::click(%edit.getGlobalCenter());
+   %text = $Steps::text;
+   %condition = $Steps::condition;
+   %next = $Steps::next;
+   Input::say("key ctrl+a");
+   Input::say("type " @ %text);
+   Input::say("key Return");
+   Input::when(%condition, %next, 50);
+}
+
+/// The window point of row %row of the open menu whose title starts near %x: the menu's list opens
+/// under its title (the bar's height less its margins, 18, and the list's frame, 3), its rows the
+/// menu font's height and two pixels (16).
+function Steps::menuRowPoint(%x, %row)
+{
+   return %x + 16 SPC 21 + %row * 16 + 8;
 }
