@@ -30,13 +30,19 @@ function LevelFile::save(%file)
    %backup = %objects @ ".old";
    %hadObjects = isFile(%objects);
    if (%hadObjects && !pathCopy(%objects, %backup, false))
-      return LevelFile::fail("cannot write " @ %objects @ " (the old level is kept)");
+      return LevelFile::fail("cannot write " @ %objects @ " beside " @ %file @ " (the old level is kept)");
    if (!isObject(LevelObjects))
       new SimGroup(LevelObjects);
+   // The objects' writer keeps what an old file holds outside the objects it writes, and reads it
+   // first: a new file is made empty for it.
+   if (!%hadObjects && !LevelFile::makeEmpty(%objects))
+      return LevelFile::fail("cannot write " @ %objects @ " beside " @ %file @ " (the old level is kept)");
    if (!LevelObjects.save(%objects))
    {
+      if (!%hadObjects)
+         fileDelete(%objects);
       LevelFile::dropBackup(%backup, %hadObjects);
-      return LevelFile::fail("cannot write " @ %objects @ " (the old level is kept)");
+      return LevelFile::fail("cannot write " @ %objects @ " beside " @ %file @ " (the old level is kept)");
    }
    if (!saveEncounter(%file))
    {
@@ -50,6 +56,15 @@ function LevelFile::save(%file)
    }
    LevelFile::dropBackup(%backup, %hadObjects);
    return true;
+}
+
+function LevelFile::makeEmpty(%file)
+{
+   %writer = new FileObject();
+   %made = %writer.openForWrite(%file);
+   %writer.close();
+   %writer.delete();
+   return %made;
 }
 
 function LevelFile::dropBackup(%backup, %had)

@@ -37,6 +37,7 @@ playByInput()
    local name=$1 driver=$2 output="$work/$1.out" table="$work/$1.pixels" pid window="" done=0 pass line status
    shift 2
    : > "$table"
+   : > "$output"
    # A click that gives the window the focus is a click too (SDL drops it otherwise).
    SDL_VIDEODRIVER=x11 SDL_MOUSE_FOCUS_CLICKTHROUGH=1 "$vl2" "$@" -exec "$driver" > "$output" 2>&1 &
    pid=$!
@@ -118,7 +119,7 @@ keepCaptures()
 {
    [ -n "${VL2_KEEP_CAPTURES:-}" ] || return 0
    mkdir -p "$VL2_KEEP_CAPTURES"
-   cp "$XDG_DATA_HOME"/*.png "$XDG_DATA_HOME"/*.log "$XDG_DATA_HOME"/*.enc "$output" "$VL2_KEEP_CAPTURES" 2> /dev/null
+   cp "$XDG_DATA_HOME"/*.png "$XDG_DATA_HOME"/*.log "$XDG_DATA_HOME"/*.enc "$XDG_DATA_HOME"/levels/*.enc "$output" "$VL2_KEEP_CAPTURES" 2> /dev/null
    return 0
 }
 

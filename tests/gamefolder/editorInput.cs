@@ -1,6 +1,7 @@
 // What the editor drivers share (byInput.sh runs them): the input lines, the waits for what an input
 // did, the captures and the points of the editor's screen. $Input::name names the run: its console
-// errors and warnings go to <user data>/<name>.log.
+// errors and warnings go to <user data>/<name>.log. A screen just shown ignores the mouse for a
+// moment (Screens::takesPresses): every wait for a screen waits for that too.
 
 new ConsoleLogger(InputErrors, getUserDataDirectory() @ "/" @ $Input::name @ ".log", false);
 InputErrors.level = "warning";

@@ -24,7 +24,7 @@ function Open::start()
 function Open::leave()
 {
    Input::say("key F11");
-   Input::when("$Screens::current $= \"PlanningGui\" && !$Editor::open", "Open::inPlanning", 50);
+   Input::when("$Screens::current $= \"PlanningGui\" && Screens::takesPresses() && !$Editor::open", "Open::inPlanning", 50);
 }
 
 function Open::inPlanning()
@@ -36,7 +36,7 @@ function Open::inPlanning()
 function Open::reopen()
 {
    Input::say("key F11");
-   Input::when("$Screens::current $= \"EditorGui\" && EditorManager.isEditorEnabled()", "Open::drop", 50);
+   Input::when("$Screens::current $= \"EditorGui\" && Screens::takesPresses() && EditorManager.isEditorEnabled()", "Open::drop", 50);
 }
 
 /// A point light a little below and left of the view's middle.
@@ -75,7 +75,7 @@ function Open::expectEditing(%shot, %other, %at, %kind)
 function Open::leaveAgain()
 {
    Input::say("key F11");
-   Input::when("$Screens::current $= \"PlanningGui\" && !EditorManager.isEditorEnabled()", "Open::planAfter", 50);
+   Input::when("$Screens::current $= \"PlanningGui\" && Screens::takesPresses() && !EditorManager.isEditorEnabled()", "Open::planAfter", 50);
 }
 
 /// The plan view draws the level as before: no label, no disc where the light stands.
@@ -91,7 +91,7 @@ function Open::planAfter()
 function Open::reopenAgain()
 {
    Input::say("key F11");
-   Input::when("$Screens::current $= \"EditorGui\" && EditorManager.isEditorEnabled()", "Open::reopened", 50);
+   Input::when("$Screens::current $= \"EditorGui\" && Screens::takesPresses() && EditorManager.isEditorEnabled()", "Open::reopened", 50);
 }
 
 function Open::reopened()
@@ -111,7 +111,7 @@ function Open::play()
 function Open::playItem()
 {
    Input::click(Steps::menuRowPoint(4, 2));
-   Input::when("$Screens::current $= \"PlanningGui\" && !EditorManager.isEditorEnabled()", "Input::done", 50);
+   Input::when("$Screens::current $= \"PlanningGui\" && Screens::takesPresses() && !EditorManager.isEditorEnabled()", "Input::done", 50);
 }
 
-Input::when("$Editor::open && $Screens::current $= \"EditorGui\"", "Open::start", 300);
+Input::when("$Editor::open && $Screens::current $= \"EditorGui\" && Screens::takesPresses()", "Open::start", 300);

@@ -117,4 +117,4 @@ function Select::redoScale()
    Input::when("$Select::soldier.scale $= \"3 3 3\"", "Input::done", 50);
 }
 
-Input::when("$Editor::open && $Screens::current $= \"EditorGui\"", "Select::start", 300);
+Input::when("$Editor::open && $Screens::current $= \"EditorGui\" && Screens::takesPresses()", "Select::start", 300);

@@ -68,21 +68,9 @@ function Steps::dropFromCreator(%group, %item, %point, %next)
       return;
    if ($Steps::opened[$Steps::group])
       return Steps::chooseItem();
-   $Steps::opened[$Steps::group] = true;
-   $Steps::groupClicks = 0;
-   Steps::openGroup();
-}
-
-/// The group's box clicked until the group is open: the first click after the editor's screen comes
-/// up is now and then not taken (at most three clicks, each waited for with a sync).
-function Steps::openGroup()
-{
-   if (EditorCreator.getSelected() == $Steps::group)
-      return Steps::chooseItem();
-   if ($Steps::groupClicks++ == 3)
-      return Input::fail("three clicks on the creator's box did not open " @ EditorCreator.getName($Steps::group));
    Input::click(Steps::creatorPoint($Steps::group, 6));
-   Input::sync("Steps::openGroup");
+   $Steps::opened[$Steps::group] = true;
+   Input::when("EditorCreator.getSelected() == " @ $Steps::group, "Steps::chooseItem", 50);
 }
 
 function Steps::chooseItem()
@@ -194,4 +182,37 @@ function Steps::fieldInView()
 function Steps::menuRowPoint(%x, %row)
 {
    return %x + 16 SPC 21 + %row * 16 + 8;
+}
+
+/// The level's mission objects as text, one line an object (class, place, turn, scale, radius,
+/// shape), in text order: ids differ from run to run, the objects do not.
+function Steps::describeObjects()
+{
+   %count = 0;
+   for (%i = 0; %i < LevelObjects.getCount(); %i++)
+   {
+      %o = LevelObjects.getObject(%i);
+      %line = %o.getClassName() SPC %o.position SPC %o.rotation SPC %o.scale SPC %o.radius SPC %o.shapeName;
+      // Into its place among the lines so far.
+      for (%at = %count; %at > 0 && strcmp($Steps::lines[%at - 1], %line) > 0; %at--)
+         $Steps::lines[%at] = $Steps::lines[%at - 1];
+      $Steps::lines[%at] = %line;
+      %count++;
+   }
+   %text = "";
+   for (%i = 0; %i < %count; %i++)
+      %text = %text @ $Steps::lines[%i] @ ";";
+   return %text;
+}
+
+/// The lines of the text file %file, "" when it cannot be read.
+function Steps::readLines(%file)
+{
+   %reader = new FileObject();
+   %text = "";
+   if (%reader.openForRead(%file))
+      while (!%reader.isEOF())
+         %text = %text @ %reader.readLine() @ "\n";
+   %reader.delete();
+   return %text;
 }

@@ -47,7 +47,7 @@ function Undo::after(%count, %next)
 function Undo::warmUp()
 {
    Input::say("key F11");
-   Input::when("$Screens::current $= \"PlanningGui\"", "Undo::warmUpTool", 50);
+   Input::when("$Screens::current $= \"PlanningGui\" && Screens::takesPresses()", "Undo::warmUpTool", 50);
 }
 
 function Undo::warmUpTool()
@@ -78,7 +78,7 @@ function Undo::warmUpLeave()
 function Undo::warmUpBack()
 {
    Input::say("key F11");
-   Input::when("$Screens::current $= \"EditorGui\"", "Undo::start", 50);
+   Input::when("$Screens::current $= \"EditorGui\" && Screens::takesPresses()", "Undo::start", 50);
 }
 
 function Undo::start()
@@ -176,7 +176,7 @@ function Undo::toPlanning()
 function Undo::leaveEditor()
 {
    Input::say("key F11");
-   Input::when("$Screens::current $= \"PlanningGui\"", "Undo::wallTool", 50);
+   Input::when("$Screens::current $= \"PlanningGui\" && Screens::takesPresses()", "Undo::wallTool", 50);
 }
 
 function Undo::wallTool()
@@ -228,7 +228,7 @@ function Undo::leaveTool()
 function Undo::toEditor()
 {
    Input::say("key F11");
-   Input::when("$Screens::current $= \"EditorGui\"", "Undo::atEnd", 50);
+   Input::when("$Screens::current $= \"EditorGui\" && Screens::takesPresses()", "Undo::atEnd", 50);
 }
 
 function Undo::atEnd()
@@ -270,4 +270,4 @@ function Undo::redoOne()
    Undo::after(10 - $Undo::left, "Undo::redoOne");
 }
 
-Input::when("$Editor::open && $Screens::current $= \"EditorGui\"", "Undo::warmUp", 300);
+Input::when("$Editor::open && $Screens::current $= \"EditorGui\" && Screens::takesPresses()", "Undo::warmUp", 300);

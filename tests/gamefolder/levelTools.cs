@@ -12,7 +12,7 @@ exec(filePath($Game::Exec) @ "/editorInput.cs");
 function Tools::leaveEditor()
 {
    Input::say("key F11");
-   Input::when("$Screens::current $= \"PlanningGui\" && !$Editor::open", "Tools::checkOpenGround", 50);
+   Input::when("$Screens::current $= \"PlanningGui\" && Screens::takesPresses() && !$Editor::open", "Tools::checkOpenGround", 50);
 }
 
 /// The window point of the plan view showing the ground point %ground (game units): the view looks
@@ -131,7 +131,7 @@ function Tools::endTurn()
 function Tools::clickEndTurn()
 {
    Input::clickControl(PlanEndTurn);
-   Input::when("$Screens::current $= \"PlaybackGui\"", "Tools::playback", 600);
+   Input::when("$Screens::current $= \"PlaybackGui\" && Screens::takesPresses()", "Tools::playback", 600);
 }
 
 function Tools::playback()
@@ -142,7 +142,7 @@ function Tools::playback()
 function Tools::leavePlayback()
 {
    Input::clickControl(PlaybackContinue);
-   Input::when("$Screens::current $= \"PlanningGui\" && $Planning::open", "Tools::nextTurn", 600);
+   Input::when("$Screens::current $= \"PlanningGui\" && Screens::takesPresses() && $Planning::open", "Tools::nextTurn", 600);
 }
 
 /// The next turn's planning: the same probe hits the wall, and the light is as bright.
@@ -181,4 +181,4 @@ function Tools::lightKept()
    Input::when("$LevelTools::active $= \"\"", "Input::done", 50);
 }
 
-Input::when("$Editor::open && $Screens::current $= \"EditorGui\"", "Tools::leaveEditor", 300);
+Input::when("$Editor::open && $Screens::current $= \"EditorGui\" && Screens::takesPresses()", "Tools::leaveEditor", 300);

@@ -181,7 +181,7 @@ function LevelTools::commit()
    %now = LevelTools::snapshot();
    if (%now $= "")
       return;
-   if (getFileCRC(%now) == getFileCRC($LevelTools::last))
+   if (getFileCRC(%now) $= getFileCRC($LevelTools::last))
    {
       fileDelete(%now);
       return;

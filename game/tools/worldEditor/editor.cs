@@ -136,8 +136,10 @@ function Editor::zoom(%factor)
       EWorldEditor.setOrthoFOV(%fov);
 }
 
+/// The status line; $Editor::statusText keeps what it says.
 function Editor::status(%text)
 {
+   $Editor::statusText = %text;
    EditorStatus.setText(" " @ %text);
 }
 
