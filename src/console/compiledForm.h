@@ -45,6 +45,9 @@ namespace ScriptMachine
 {
 struct Instruction;
 
+/// Arguments a call hands over (the string stack's argument vector holds the name and these).
+constexpr U32 MaxArguments = StringStack::MaxArgs - 1;
+
 /// Loops run on the internal code; tests turn it off to compare with the plain interpreter.
 extern bool sLoops;
 /// Loops entered so far, and runs of whole numeric functions with loops (compiledForm.h):

@@ -53,7 +53,6 @@ namespace
 
 enum
 {
-   MaxArguments = StringStack::MaxArgs - 1,
    /// Kinds of objects remembered as usable for runs from one function.
    MaxUsableKinds = 4,
 };

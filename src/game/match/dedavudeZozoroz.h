@@ -502,6 +502,10 @@ public:
    /// The turn index of a time: the last turn start at or before it (0 when none; -1 for no list).
    S32 turnIndexOf(F32 t) const;
    S32 currentTurnIndex() const { return turnIndexOf(playbackTime); }
+   /// The turn the planning view's playback is in becomes the one it watches for turn changes: that
+   /// of the display time.
+   void watchDisplayedTurn() { mCurrentTurnIndex = turnIndexOf(mDisplayTime); }
+   S32 watchedTurnIndex() const { return mCurrentTurnIndex; }
    /// The turn start of the turn index of the playback time.
    F32 getCurrentTurnStart() const;
    /// The latest turn start of the encounter not after the time; 0 when there is none.

@@ -338,7 +338,7 @@ void DedavudeZozoroz::planningViewTurnLogic()
          callScript("spMoveIntoTurn", 2, args);
       }
    }
-   mCurrentTurnIndex = turnIndexOf(mDisplayTime);
+   watchDisplayedTurn();
 }
 
 void DedavudeZozoroz::updateTurnCounterHook()
