@@ -15,7 +15,6 @@
 #include "game/encounter/gameTrigger.h"
 #include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
-#include "game/match/matchDisplayEffects.h"
 #include "game/match/turnState.h"
 #include "game/plans/plan.h"
 #include "game/plans/planEditor.h"
@@ -191,7 +190,7 @@ void DedavudeZozoroz::processTick()
    processDeleteList();
    findToolTipsText();
    advanceValueTickers();
-   advanceMatchDisplayEffects(*this);
+   callDisplay(smDisplay.advanceDisplayEffects, *this);
    if (playing)
    {
       duringRealTick = true;
